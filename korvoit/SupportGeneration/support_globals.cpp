@@ -1,0 +1,20 @@
+#include "support_globals.h"
+
+#include "asg_error.h"
+#include "file_utils.h"
+#include "parameters.h"
+#include "units.h"
+
+short grid_size = kDefaultGridSize;
+int debug_flag = 0;
+int verbose_flag = 0;
+
+void ResetSupportGlobalsForTest() {
+  grid_size = kDefaultGridSize;
+  debug_flag = 0;
+  verbose_flag = 0;
+  ResetUnitFlagsForTest();
+  RegisterSuplimentalErrorHandler(nullptr);
+  ResetParameterTableForTest();
+  ResetDefaultDirsForTest();
+}

@@ -1,0 +1,18 @@
+// Process-wide settings of region finding and support generation that are not
+// owned by one class, kept in one place so tests can put them back to their
+// start values.
+#pragma once
+
+// Box size of the support grid in thousandths of an inch.
+extern short grid_size;
+
+// Start value of grid_size.
+inline constexpr short kDefaultGridSize = 50;
+
+// Diagnostic flags set by "-debug" and "-verbose"; never cleared by a run.
+extern int debug_flag;
+extern int verbose_flag;
+
+// Puts every process-wide value of the mesh layer, region finding and support
+// generation back to its start value. For tests only.
+void ResetSupportGlobalsForTest();

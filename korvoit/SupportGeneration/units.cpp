@@ -1,0 +1,56 @@
+#include "units.h"
+
+namespace {
+
+// Millimetres per inch.
+constexpr double kMillimetresPerInch = 25.4;
+// The integer unit: thousandths of an inch.
+constexpr double kUnitsPerInch = 1000.0;
+
+// The flag that region finding and support generation share.
+namespace primary {
+int is_it_an_inch_part = 1;
+}
+
+// A second flag of the same name kept by the older single-precision helpers;
+// nothing sets it.
+namespace secondary {
+int is_it_an_inch_part = 1;
+}
+
+void set_identity(float matrix[4][4]) {
+  for (int row = 0; row < 4; ++row)
+    for (int col = 0; col < 4; ++col) matrix[row][col] = row == col ? 1.0f : 0.0f;
+}
+
+}  // namespace
+
+int* inch_part() { return &primary::is_it_an_inch_part; }
+
+double get_conversion_factor() {
+  return primary::is_it_an_inch_part ? kUnitsPerInch : kUnitsPerInch / kMillimetresPerInch;
+}
+
+double get_local_units(double value) {
+  return primary::is_it_an_inch_part ? value : value * kMillimetresPerInch;
+}
+
+int* inch_part2() { return &secondary::is_it_an_inch_part; }
+
+float conversion_factor() {
+  return secondary::is_it_an_inch_part ? static_cast<float>(kUnitsPerInch)
+                                       : static_cast<float>(kUnitsPerInch / kMillimetresPerInch);
+}
+
+float local_units(float value) {
+  return secondary::is_it_an_inch_part ? value : value * static_cast<float>(kMillimetresPerInch);
+}
+
+void set_unit_matrix(float matrix[4][4]) { set_identity(matrix); }
+
+void set_unit_matrix2(float matrix[4][4]) { set_identity(matrix); }
+
+void ResetUnitFlagsForTest() {
+  primary::is_it_an_inch_part = 1;
+  secondary::is_it_an_inch_part = 1;
+}
