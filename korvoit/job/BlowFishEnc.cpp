@@ -1,0 +1,256 @@
+#include "BlowFishEnc.h"
+
+#include "BlowFishTables.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <utility>
+
+namespace {
+
+// The largest stream length whose rounded-up length still fits an int.
+constexpr int kMaxStreamLength = INT_MAX & ~(BlowFishEnc::kBlockSize - 1);
+
+std::uint32_t LoadLittleEndian(const std::uint8_t* p) {
+  return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
+         std::uint32_t{p[3]} << 24;
+}
+
+void StoreLittleEndian(std::uint32_t value, std::uint8_t* p) {
+  p[0] = static_cast<std::uint8_t>(value);
+  p[1] = static_cast<std::uint8_t>(value >> 8);
+  p[2] = static_cast<std::uint8_t>(value >> 16);
+  p[3] = static_cast<std::uint8_t>(value >> 24);
+}
+
+std::uint32_t LoadBigEndian(const std::uint8_t* p) {
+  return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 |
+         std::uint32_t{p[3]};
+}
+
+void StoreBigEndian(std::uint32_t value, std::uint8_t* p) {
+  p[0] = static_cast<std::uint8_t>(value >> 24);
+  p[1] = static_cast<std::uint8_t>(value >> 16);
+  p[2] = static_cast<std::uint8_t>(value >> 8);
+  p[3] = static_cast<std::uint8_t>(value);
+}
+
+std::size_t RoundUpToBlock(std::size_t n) {
+  return (n + BlowFishEnc::kBlockSize - 1) / BlowFishEnc::kBlockSize * BlowFishEnc::kBlockSize;
+}
+
+}  // namespace
+
+BlowFishEnc::BlowFishEnc(const char* keyText)
+    : BlowFishEnc(reinterpret_cast<const unsigned char*>(keyText),
+                  keyText ? strnlen(keyText, kMaxKeyTextLength) : 0) {}
+
+BlowFishEnc::BlowFishEnc(const unsigned char* key, std::size_t length)
+    : P_(std::make_unique<PArray>()), S_(std::make_unique<SBoxes>()) {
+  keyLength_ = key ? std::min(length, kMaxKeyTextLength) : 0;
+  if (keyLength_ > 0) std::memcpy(keyText_.data(), key, keyLength_);
+  KeySchedule();
+}
+
+BlowFishEnc::~BlowFishEnc() {
+  // The subkeys are as secret as the key they were made from.
+  SecureZero(P_->data(), sizeof(PArray));
+  SecureZero(S_->data(), sizeof(SBoxes));
+}
+
+void BlowFishEnc::KeySchedule() {
+  std::copy(bf_P.begin(), bf_P.end(), P_->begin());
+  for (std::size_t box = 0; box < S_->size(); ++box)
+    std::copy_n(bf_S.begin() + box * kSBoxWords, kSBoxWords, (*S_)[box].begin());
+
+  // Mix the key into the P-array, its bytes taken cyclically, most
+  // significant first. With no key bytes the P-array stays as published.
+  if (keyLength_ > 0) {
+    std::size_t j = 0;
+    for (std::uint32_t& subkey : *P_) {
+      std::uint32_t data = 0;
+      for (int k = 0; k < 4; ++k) {
+        data = data << 8 | static_cast<unsigned char>(keyText_[j]);
+        j = (j + 1) % keyLength_;
+      }
+      subkey ^= data;
+    }
+  }
+
+  // Replace every subkey and S-box entry, pair by pair, with the chained
+  // encipherment of the all-zero block under the tables as they stand.
+  std::uint32_t left = 0;
+  std::uint32_t right = 0;
+  for (std::size_t i = 0; i < kPWords; i += 2) {
+    BlowFishEnc_encipher(left, right);
+    (*P_)[i] = left;
+    (*P_)[i + 1] = right;
+  }
+  for (auto& box : *S_) {
+    for (std::size_t i = 0; i < kSBoxWords; i += 2) {
+      BlowFishEnc_encipher(left, right);
+      box[i] = left;
+      box[i + 1] = right;
+    }
+  }
+}
+
+std::uint32_t BlowFishEnc::F(std::uint32_t x) const {
+  const SBoxes& s = *S_;
+  const std::uint32_t a = x >> 24;
+  const std::uint32_t b = (x >> 16) & 0xFF;
+  const std::uint32_t c = (x >> 8) & 0xFF;
+  const std::uint32_t d = x & 0xFF;
+  return ((s[0][a] + s[1][b]) ^ s[2][c]) + s[3][d];
+}
+
+void BlowFishEnc::BlowFishEnc_encipher(std::uint32_t& left, std::uint32_t& right) const {
+  const PArray& p = *P_;
+  std::uint32_t l = left ^ p[0];
+  std::uint32_t r = right;
+  for (int i = 1; i < kRounds; i += 2) {
+    r ^= F(l) ^ p[i];
+    l ^= F(r) ^ p[i + 1];
+  }
+  r ^= p[kRounds + 1];
+  left = r;
+  right = l;
+}
+
+void BlowFishEnc::BlowFishEnc_decipher(std::uint32_t& left, std::uint32_t& right) const {
+  const PArray& p = *P_;
+  std::uint32_t l = left ^ p[kRounds + 1];
+  std::uint32_t r = right;
+  for (int i = kRounds; i > 1; i -= 2) {
+    r ^= F(l) ^ p[i];
+    l ^= F(r) ^ p[i - 1];
+  }
+  r ^= p[0];
+  left = r;
+  right = l;
+}
+
+void BlowFishEnc::Encipher(std::uint32_t& left, std::uint32_t& right) const {
+  const PArray& p = *P_;
+  std::uint32_t l = left;
+  std::uint32_t r = right;
+  for (int i = 0; i < kRounds; ++i) {
+    l ^= p[i];
+    r ^= F(l);
+    std::swap(l, r);
+  }
+  std::swap(l, r);
+  r ^= p[kRounds];
+  l ^= p[kRounds + 1];
+  left = l;
+  right = r;
+}
+
+void BlowFishEnc::Decipher(std::uint32_t& left, std::uint32_t& right) const {
+  const PArray& p = *P_;
+  std::uint32_t l = left;
+  std::uint32_t r = right;
+  for (int i = kRounds + 1; i > 1; --i) {
+    l ^= p[i];
+    r ^= F(l);
+    std::swap(l, r);
+  }
+  std::swap(l, r);
+  r ^= p[1];
+  l ^= p[0];
+  left = l;
+  right = r;
+}
+
+void BlowFishEnc::Encipher(char* buffer, int length) const {
+  if (length < 0 || length % kBlockSize != 0) return;
+  auto* bytes = reinterpret_cast<std::uint8_t*>(buffer);
+  for (int offset = 0; offset < length; offset += kBlockSize) {
+    std::uint32_t left = LoadBigEndian(bytes + offset);
+    std::uint32_t right = LoadBigEndian(bytes + offset + 4);
+    BlowFishEnc_encipher(left, right);
+    StoreBigEndian(left, bytes + offset);
+    StoreBigEndian(right, bytes + offset + 4);
+  }
+}
+
+void BlowFishEnc::Decipher(char* buffer, int length) const {
+  if (length < 0 || length % kBlockSize != 0) return;
+  auto* bytes = reinterpret_cast<std::uint8_t*>(buffer);
+  for (int offset = 0; offset < length; offset += kBlockSize) {
+    std::uint32_t left = LoadBigEndian(bytes + offset);
+    std::uint32_t right = LoadBigEndian(bytes + offset + 4);
+    BlowFishEnc_decipher(left, right);
+    StoreBigEndian(left, bytes + offset);
+    StoreBigEndian(right, bytes + offset + 4);
+  }
+}
+
+void BlowFishEnc::EncipherStreamBlocks(std::uint8_t* data, std::size_t length) const {
+  for (std::size_t offset = 0; offset + kBlockSize <= length; offset += kBlockSize) {
+    std::uint32_t left = LoadLittleEndian(data + offset);
+    std::uint32_t right = LoadLittleEndian(data + offset + 4);
+    BlowFishEnc_encipher(left, right);
+    StoreLittleEndian(left, data + offset);
+    StoreLittleEndian(right, data + offset + 4);
+  }
+}
+
+void BlowFishEnc::DecipherStreamBlocks(std::uint8_t* data, std::size_t length) const {
+  for (std::size_t offset = 0; offset + kBlockSize <= length; offset += kBlockSize) {
+    std::uint32_t left = LoadLittleEndian(data + offset);
+    std::uint32_t right = LoadLittleEndian(data + offset + 4);
+    BlowFishEnc_decipher(left, right);
+    StoreLittleEndian(left, data + offset);
+    StoreLittleEndian(right, data + offset + 4);
+  }
+}
+
+int BlowFishEnc::GetOutputLength(int n) const {
+  if (n < 0 || n > kMaxStreamLength) return -1;
+  return static_cast<int>(RoundUpToBlock(static_cast<std::size_t>(n)));
+}
+
+int BlowFishEnc::encryptStream(const char* src, int len, char* dst) {
+  const int rounded = GetOutputLength(len);
+  if (rounded < 0) return -1;
+  if (src != dst && len > 0) std::memmove(dst, src, static_cast<std::size_t>(len));
+  auto* bytes = reinterpret_cast<std::uint8_t*>(dst);
+  if (rounded > len) std::memset(bytes + len, 0, static_cast<std::size_t>(rounded - len));
+  EncipherStreamBlocks(bytes, static_cast<std::size_t>(rounded));
+  return rounded;
+}
+
+int BlowFishEnc::decryptStream(const char* src, int len, char* dst) {
+  if (len < 0) return -1;
+  const auto length = static_cast<std::size_t>(len);
+  if (src != dst && length > 0) std::memmove(dst, src, length);
+  auto* bytes = reinterpret_cast<std::uint8_t*>(dst);
+  const std::size_t whole = length / kBlockSize * kBlockSize;
+  DecipherStreamBlocks(bytes, whole);
+
+  // A cut-off last block: decipher a zero-filled copy so nothing past the
+  // caller's len bytes is read or written.
+  const std::size_t tail = length - whole;
+  if (tail > 0) {
+    std::array<std::uint8_t, kBlockSize> block{};
+    std::memcpy(block.data(), bytes + whole, tail);
+    DecipherStreamBlocks(block.data(), block.size());
+    std::memcpy(bytes + whole, block.data(), tail);
+  }
+  return len;
+}
+
+std::size_t BlowFishEnc::encryptStream(std::vector<std::uint8_t>& buffer) {
+  buffer.resize(RoundUpToBlock(buffer.size()), 0);
+  EncipherStreamBlocks(buffer.data(), buffer.size());
+  return buffer.size();
+}
+
+std::size_t BlowFishEnc::decryptStream(std::vector<std::uint8_t>& buffer) {
+  const std::size_t length = buffer.size();
+  buffer.resize(RoundUpToBlock(length), 0);
+  DecipherStreamBlocks(buffer.data(), buffer.size());
+  return length;
+}
