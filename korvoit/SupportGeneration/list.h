@@ -80,6 +80,10 @@ class LIST {
   LIST_ITEM* append(void* data);
   LIST_ITEM* Myappend(void* data);
   LIST_ITEM* prepend(void* data);
+  // Appends a new N2_VERTEX (from new_N2_VERTEX) at the three floats, each
+  // widened to double, plus 0.5, truncated toward zero; other fields as a new
+  // vertex has them. Returns the new element.
+  LIST_ITEM* AddVertex(float x, float y, float z);
 
   // n <= 0 gives first; otherwise the element n steps along next from first
   // (wrapping round a circular list). Null when an open list ends first.

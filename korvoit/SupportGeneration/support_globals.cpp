@@ -1,6 +1,8 @@
 #include "support_globals.h"
 
 #include "asg_error.h"
+#include "compressed.h"
+#include "ctl.h"
 #include "file_utils.h"
 #include "parameters.h"
 #include "units.h"
@@ -17,4 +19,6 @@ void ResetSupportGlobalsForTest() {
   RegisterSuplimentalErrorHandler(nullptr);
   ResetParameterTableForTest();
   ResetDefaultDirsForTest();
+  ResetCompressedStlForTest();
+  MIN_DISTANCE = kDefaultMinDistance;
 }

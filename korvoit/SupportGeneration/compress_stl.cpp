@@ -1,0 +1,130 @@
+#include "compress_stl.h"
+
+#include "asg_error.h"
+#include "compressed.h"
+#include "file_utils.h"
+#include "support_globals.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace {
+
+constexpr const char* kVersionText = "2.0f";
+// Vertices closer than this (in the STL's units; inches unless "MM") merge.
+constexpr double kDefaultCollapseDistance = 0.00001;
+constexpr double kMillimetresPerInch = 25.4;
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+void print_usage() {
+  std::fputs("Usage compress_stl file.stl [INCH | MM ] [ options ] \n", stdout);
+  std::fputs(" Options are: \n", stdout);
+  std::fputs(" -debug, -verbose, -version, -reportstatus \n", stdout);
+  std::fputs(" -open for compressing non-closed volumes (more memory used) \n", stdout);
+  std::fputs(" -dist <collapse dist> for distance to consider to vertices identical\n", stdout);
+}
+
+// The status file of a run with "-reportstatus": "C" + the file name without
+// its folder, everything from its last '.' replaced by ".msg", in the working
+// folder.
+std::string message_file_name(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::size_t dot = name.rfind('.');
+  if (dot != std::string::npos) name.erase(dot);
+  return "C" + name + ".msg";
+}
+
+}  // namespace
+
+int compress_stl(int argc, char** argv) {
+  bool report_status = false;
+  int open_flag = 0;
+  double collapse = kDefaultCollapseDistance;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg(argv[i]);
+    if (arg == "-debug") {
+      debug_flag = 1;
+    } else if (arg == "-verbose") {
+      verbose_flag = 1;
+    } else if (arg == "-version") {
+      std::printf("%s\n", kVersionText);
+      return 1;
+    } else if (arg == "-reportstatus") {
+      report_status = true;
+    } else if (arg == "-open") {
+      open_flag = 1;
+    } else if (arg == "-dist" && i + 1 < argc) {
+      collapse = std::atof(argv[++i]);
+    }
+  }
+  if (argc < 3) {
+    print_usage();
+    return 1;
+  }
+
+  const std::string argument = argv[1];
+  std::string base;
+  std::string suffix;
+  snap_name(argument, base, suffix);
+  if (base.empty() || suffix.empty()) {
+    ErrorMsg(14, argument);
+    return 1;
+  }
+  if (suffix != "stl") {
+    ErrorMsg(15, argument);
+    return 1;
+  }
+  const std::string stl_name = base + ".stl";
+  FilePtr stl(std::fopen(stl_name.c_str(), "rb"));
+  if (!stl) {
+    ErrorMsg(4, stl_name);
+    return 1;
+  }
+  const std::string ctl_name = base + ".ctl";
+  FilePtr ctl(std::fopen(ctl_name.c_str(), "wb"));
+  if (!ctl) {
+    ErrorMsg(4, ctl_name);
+    return 1;
+  }
+
+  const std::string_view unit_word(argv[2]);
+  int units = kUnitsUnknown;
+  if (unit_word == "MM" || unit_word == "mm") {
+    units = kUnitsMillimetres;
+    collapse *= kMillimetresPerInch;
+  } else if (unit_word == "INCH" || unit_word == "inch") {
+    units = kUnitsInches;
+  }
+
+  FilePtr status_file;
+  if (report_status) status_file.reset(std::fopen(message_file_name(argument).c_str(), "w"));
+
+  COMPRESSED_STL list;
+  bool written = true;
+  // Each solid of the STL is appended; the reader's -1 marks the end.
+  while (list.read_stl(stl.get(), units, open_flag, collapse, report_status ? 1 : 0,
+                       status_file.get()) != -1) {
+    if (list.write(ctl.get()) == -1) written = false;
+    list.clear();
+  }
+  stl.reset();
+  // A list that never reached the disk is a failed conversion, not a result.
+  if (std::fclose(ctl.release()) != 0) written = false;
+  if (!written) {
+    ErrorMsg(6, ctl_name);
+    return 1;
+  }
+  if (report_status) {
+    std::fputs("Done! \n", stderr);
+    if (status_file) std::fputs("Done! \n", status_file.get());
+  }
+  return 0;
+}

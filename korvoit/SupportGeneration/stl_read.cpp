@@ -1,0 +1,499 @@
+// STL readers of the triangle mesh: the enciphered work STL of the job runner,
+// plain ASCII and binary STL, and the extents-only reader. Equal vertices are
+// merged through a hash of their coordinates snapped to MIN_DISTANCE cells.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <bit>
+#include <cctype>
+#include <climits>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BlowFishEnc.h"
+#include "KeyText.h"
+#include "asg_error.h"
+#include "ctl.h"
+#include "supports_hash_table.h"
+#include "triangle_bag.h"
+
+static_assert(std::endian::native == std::endian::little,
+              "STL records are little-endian and are copied as they stand");
+
+namespace {
+
+// Binary STL: an 80-byte header text, a 32-bit count, 50-byte records
+// (normal, three vertices, 16-bit attribute).
+constexpr int kStlHeaderBytes = 80;
+constexpr int kStlRecordBytes = 50;
+constexpr int kRecordVertexOffset = 12;
+constexpr int kRecordAttributeOffset = 48;
+
+// Work STL: the header text, four zero bytes and the count at 84, the
+// records from 88, zero padding to whole cipher blocks.
+constexpr int kWorkHeadBytes = 88;
+constexpr int kWorkCountOffset = 84;
+constexpr std::int64_t kCipherBlock = BlowFishEnc::kBlockSize;
+
+// Records per chunk: the work STL's chunk is 1,638,400 bytes, a whole number
+// of cipher blocks, so every chunk starts on a block boundary; the plain
+// binary reader's chunk is 1,000,000 bytes.
+constexpr int kWorkChunkRecords = 32768;
+constexpr int kPlainChunkRecords = 20000;
+static_assert(kWorkChunkRecords * kStlRecordBytes % kCipherBlock == 0);
+static_assert(kWorkHeadBytes % kCipherBlock == 0);
+
+// The ASCII reader's bag: 4000 blocks of 6500 triangles, 26,000,000 in all
+// (the most a triangle list file holds).
+constexpr int kAsciiBagBlocks = 4000;
+constexpr int kAsciiBagBlockSize = 6500;
+// Characters of a line or word that are looked at; the rest is skipped.
+constexpr std::size_t kAsciiMaxChars = 1023;
+
+// Cell hash weights of vertex merging.
+constexpr double kHashWeightX = 31.3;
+constexpr double kHashWeightY = 24343.0;
+constexpr double kHashWeightZ = 68.265;
+
+constexpr const char* kCountMismatch =
+    "Warning: Number of triangles and vertices do not match in the STL file.\n";
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+// Bytes from the stream's position to its end, or -1 when that is not known.
+std::int64_t BytesLeft(std::FILE* stream) {
+  struct stat info {};
+  if (fstat(fileno(stream), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+  const long position = std::ftell(stream);
+  if (position < 0 || info.st_size < position) return -1;
+  return static_cast<std::int64_t>(info.st_size) - position;
+}
+
+std::int64_t RoundUpToBlock(std::int64_t bytes) {
+  return (bytes + kCipherBlock - 1) / kCipherBlock * kCipherBlock;
+}
+
+// Truncation toward zero to 32 bits that saturates instead of overflowing;
+// a value that is not a number gives 0.
+std::int32_t TruncateToInt32(double value) {
+  if (std::isnan(value)) return 0;
+  if (value >= static_cast<double>(INT32_MAX)) return INT32_MAX;
+  if (value <= static_cast<double>(INT32_MIN)) return INT32_MIN;
+  return static_cast<std::int32_t>(value);
+}
+
+// The coordinate snapped down (toward zero) to its MIN_DISTANCE cell. A zero,
+// negative or non-finite distance leaves it as it is.
+float SnapToCell(float coordinate, float distance) {
+  if (!(distance > 0.0f) || !std::isfinite(distance)) return coordinate;
+  return static_cast<float>(TruncateToInt32(coordinate / distance)) * distance;
+}
+
+PbVec3f PointAt(const unsigned char* bytes) {
+  PbVec3f point;
+  std::memcpy(&point, bytes, sizeof point);
+  return point;
+}
+
+std::int32_t AttributeAt(const unsigned char* bytes) {
+  std::uint16_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return static_cast<std::int16_t>(word);  // sign-extended
+}
+
+// Overwrites key material before its storage is released.
+void WipeText(std::string& text) {
+  volatile char* data = text.data();
+  for (std::size_t i = 0; i < text.size(); ++i) data[i] = 0;
+}
+
+// Merges vertices into a mesh's vertex array: a vertex that matches a stored
+// one gives that one's index, otherwise it is stored at the next index. The
+// table holds records that carry their own index, so no lookup ever searches
+// the vertex array.
+class VertexMerger {
+ public:
+  VertexMerger(LinkedArray<PbVec3f>& vertices, int buckets, std::int64_t limit,
+               std::uint32_t block_bytes)
+      : vertices_(vertices), table_(buckets, PbVec3f_index, PbVec3f_same), limit_(limit) {
+    merged_.init(0, block_bytes);
+  }
+
+  // The index of the vertex, or -1 when storing it would pass the limit.
+  int Merge(const PbVec3f& point) {
+    PbVec3f key = point;
+    if (void* found = table_.find(&key)) return static_cast<Merged*>(found)->index;
+    if (count_ >= limit_) return -1;
+    const auto index = static_cast<std::uint32_t>(count_);
+    Merged* slot = merged_.getPointer(index);
+    *slot = {point, static_cast<int>(count_)};
+    vertices_[index] = point;
+    table_.add(slot, slot);
+    return static_cast<int>(count_++);
+  }
+
+  int count() const { return static_cast<int>(count_); }
+
+ private:
+  // Starts with the point, so the hash and the match read it as a PbVec3f.
+  struct Merged {
+    PbVec3f point;
+    int index;
+  };
+  static_assert(offsetof(Merged, point) == 0);
+
+  LinkedArray<PbVec3f>& vertices_;
+  LinkedArray<Merged> merged_;
+  SUPPORTS_HASH_TABLE table_;
+  std::int64_t limit_;
+  std::int64_t count_ = 0;
+};
+
+// Up to three vertices per triangle: a mesh whose triangles share no vertex
+// is valid.
+std::int64_t VertexLimit(int triangles) { return 3 * std::int64_t{triangles}; }
+
+int VertexReserve(int triangles) {
+  return static_cast<int>(std::min<std::int64_t>(VertexLimit(triangles), INT_MAX));
+}
+
+// Lines and words of an ASCII STL. Any white space separates words; only the
+// first kAsciiMaxChars characters of a line or word are kept.
+class AsciiScanner {
+ public:
+  explicit AsciiScanner(std::FILE* file) : file_(file) {}
+
+  // False at the end of the file when nothing was read.
+  bool ReadLine(std::string& line) {
+    line.clear();
+    int c = std::getc(file_);
+    if (c == EOF) return false;
+    for (; c != EOF && c != '\n'; c = std::getc(file_)) {
+      if (line.size() < kAsciiMaxChars) line.push_back(static_cast<char>(c));
+    }
+    return true;
+  }
+
+  // The next word, across line ends; false at the end of the file.
+  bool ReadWord(std::string& word) {
+    word.clear();
+    int c = std::getc(file_);
+    while (c != EOF && std::isspace(c)) c = std::getc(file_);
+    if (c == EOF) return false;
+    for (; c != EOF && !std::isspace(c); c = std::getc(file_)) {
+      if (word.size() < kAsciiMaxChars) word.push_back(static_cast<char>(c));
+    }
+    if (c != EOF) std::ungetc(c, file_);
+    return true;
+  }
+
+  // The next word as a number; false when there is none or it is not one.
+  bool ReadNumber(float& value) {
+    std::string word;
+    if (!ReadWord(word)) return false;
+    char* end = nullptr;
+    value = std::strtof(word.c_str(), &end);
+    return end != word.c_str() && *end == '\0';
+  }
+
+ private:
+  std::FILE* file_;
+};
+
+std::string FirstWord(const std::string& line) {
+  std::size_t start = 0;
+  while (start < line.size() && std::isspace(static_cast<unsigned char>(line[start]))) ++start;
+  std::size_t end = start;
+  while (end < line.size() && !std::isspace(static_cast<unsigned char>(line[end]))) ++end;
+  return line.substr(start, end - start);
+}
+
+bool SameWord(const std::string& word, const char* keyword) {
+  const std::size_t length = std::strlen(keyword);
+  if (word.size() != length) return false;
+  for (std::size_t i = 0; i < length; ++i) {
+    if (std::tolower(static_cast<unsigned char>(word[i])) != keyword[i]) return false;
+  }
+  return true;
+}
+
+void ReportShortWorkStl(const std::string& path, const char* what) {
+  std::fprintf(stderr, "ERROR: Work STL file %s: %s\n", what, path.c_str());
+}
+
+}  // namespace
+
+std::uint32_t PbVec3f_index(void* point) {
+  const auto* v = static_cast<const PbVec3f*>(point);
+  const float d = MIN_DISTANCE;
+  const double sum = static_cast<double>(SnapToCell(v->x, d)) * kHashWeightX +
+                     static_cast<double>(SnapToCell(v->y, d)) * kHashWeightY +
+                     static_cast<double>(SnapToCell(v->z, d)) * kHashWeightZ;
+  const std::int64_t index = TruncateToInt32(sum);
+  return static_cast<std::uint32_t>(index < 0 ? -index : index);
+}
+
+int PbVec3f_same(void* stored, void* key) {
+  const auto* a = static_cast<const PbVec3f*>(stored);
+  const auto* b = static_cast<const PbVec3f*>(key);
+  const float d = MIN_DISTANCE;
+  return std::fabs(a->x - b->x) < d && std::fabs(a->y - b->y) < d && std::fabs(a->z - b->z) < d;
+}
+
+int CTL::read_stl_encrypted(const std::string& path) {
+  std::string key = KorvoitCipherKey();
+  BlowFishEnc cipher(key.c_str());
+  WipeText(key);
+
+  File file(std::fopen(path.c_str(), "rb"));
+  if (!file) return kStlNotOpened;
+
+  unsigned char head[kWorkHeadBytes];
+  if (std::fread(head, 1, sizeof head, file.get()) != sizeof head) {
+    ReportShortWorkStl(path, "is shorter than its header");
+    return kStlTruncated;
+  }
+  auto* head_chars = reinterpret_cast<char*>(head);
+  cipher.decryptStream(head_chars, kWorkHeadBytes, head_chars);
+  std::memcpy(header.stl_header, head, kStlHeaderBytes);
+  std::int32_t count;
+  std::memcpy(&count, head + kWorkCountOffset, sizeof count);
+  if (count < 1) return kStlNoTriangles;
+
+  // The records and their padding must all be there before anything is sized
+  // by the count.
+  const std::int64_t record_bytes =
+      RoundUpToBlock(kWorkHeadBytes + std::int64_t{count} * kStlRecordBytes) - kWorkHeadBytes;
+  const std::int64_t left = BytesLeft(file.get());
+  if (left < record_bytes) {
+    ReportShortWorkStl(path, "holds fewer triangles than its count");
+    return kStlTruncated;
+  }
+  if (count >= max_triangles) {
+    large_mode = 1;
+    header.num_triangles = count;
+    header.num_vertices = 0;
+    return 0;
+  }
+
+  const auto block_bytes = static_cast<std::uint32_t>(block_size);
+  vertex_array.init(VertexReserve(count), block_bytes);
+  triangle_array.init(count, block_bytes);
+  VertexMerger merger(vertex_array, count, VertexLimit(count), block_bytes);
+  std::vector<unsigned char> chunk(std::size_t{kWorkChunkRecords} * kStlRecordBytes);
+
+  for (int done = 0; done < count;) {
+    const int records = std::min(count - done, kWorkChunkRecords);
+    // The last chunk runs to the end of its last whole cipher block.
+    const auto bytes =
+        static_cast<std::size_t>(RoundUpToBlock(std::int64_t{records} * kStlRecordBytes));
+    if (std::fread(chunk.data(), 1, bytes, file.get()) != bytes) {
+      ReportShortWorkStl(path, "holds fewer triangles than its count");
+      return kStlTruncated;
+    }
+    auto* chars = reinterpret_cast<char*>(chunk.data());
+    cipher.decryptStream(chars, static_cast<int>(bytes), chars);
+    for (int r = 0; r < records; ++r) {
+      const unsigned char* record =
+          chunk.data() + std::size_t{static_cast<unsigned>(r)} * kStlRecordBytes;
+      R_INT4 triangle;
+      for (int k = 0; k < 3; ++k) {
+        const int index = merger.Merge(PointAt(record + kRecordVertexOffset + 12 * k));
+        if (index < 0) return kStlTooManyVertices;
+        triangle.v[k] = index;
+      }
+      triangle.attribute = AttributeAt(record + kRecordAttributeOffset);
+      triangle_array[static_cast<std::uint32_t>(done + r)] = triangle;
+    }
+    done += records;
+  }
+
+  header.num_vertices = merger.count();
+  header.num_triangles = count;
+  vertex_array.numEle = merger.count();
+  triangle_array.numEle = count;
+  header.set_identity();
+  Calculate_normals();
+  return 0;
+}
+
+int CTL::read_stl_new(std::FILE* file, int units, int* asciiOut, int /*ignored*/, float tolerance) {
+  if (file == nullptr) return kStlNotOpened;
+  std::rewind(file);
+  if (ascii_read(file, units, tolerance, 0, 0) == 0) {
+    if (asciiOut) *asciiOut = 0;
+    return 0;
+  }
+  std::rewind(file);
+
+  if (std::fread(header.stl_header, 1, kStlHeaderBytes, file) !=
+      static_cast<std::size_t>(kStlHeaderBytes)) {
+    return kStlNotOpened;
+  }
+  std::int32_t count;
+  if (std::fread(&count, sizeof count, 1, file) != 1) return kStlNotOpened;
+  if (count < 1) return kStlNoTriangles;
+  const std::int64_t left = BytesLeft(file);
+  if (left >= 0 && left < std::int64_t{count} * kStlRecordBytes) {
+    MessageDialog(kCountMismatch);
+    return kStlTooManyVertices;
+  }
+  if (count >= max_triangles) {
+    large_mode = 1;
+    header.num_triangles = count;
+    header.num_vertices = 0;
+    std::rewind(file);
+    return 0;
+  }
+  return read_binary_records(file, count);
+}
+
+int CTL::read_binary_records(std::FILE* file, int count) {
+  const auto block_bytes = static_cast<std::uint32_t>(block_size);
+  vertex_array.init(VertexReserve(count), block_bytes);
+  triangle_array.init(count, block_bytes);
+  VertexMerger merger(vertex_array, count, VertexLimit(count), block_bytes);
+  std::vector<unsigned char> chunk(std::size_t{kPlainChunkRecords} * kStlRecordBytes);
+
+  for (int done = 0; done < count;) {
+    const int records = std::min(count - done, kPlainChunkRecords);
+    if (std::fread(chunk.data(), kStlRecordBytes, static_cast<std::size_t>(records), file) !=
+        static_cast<std::size_t>(records)) {
+      MessageDialog(kCountMismatch);
+      return kStlTooManyVertices;
+    }
+    for (int r = 0; r < records; ++r) {
+      const unsigned char* record =
+          chunk.data() + std::size_t{static_cast<unsigned>(r)} * kStlRecordBytes;
+      R_INT4 triangle;
+      for (int k = 0; k < 3; ++k) {
+        const int index = merger.Merge(PointAt(record + kRecordVertexOffset + 12 * k));
+        if (index < 0) {
+          MessageDialog(kCountMismatch);
+          return kStlTooManyVertices;
+        }
+        triangle.v[k] = index;
+      }
+      triangle.attribute = AttributeAt(record + kRecordAttributeOffset);
+      triangle_array[static_cast<std::uint32_t>(done + r)] = triangle;
+    }
+    done += records;
+  }
+
+  header.num_vertices = merger.count();
+  header.num_triangles = count;
+  vertex_array.numEle = merger.count();
+  triangle_array.numEle = count;
+  header.set_identity();
+  return 0;
+}
+
+int CTL::ascii_read(std::FILE* file, int units, float tolerance, int /*ignored1*/,
+                    int /*ignored2*/) {
+  if (file == nullptr) return -1;
+  AsciiScanner in(file);
+  std::string line;
+  if (!in.ReadLine(line) || FirstWord(line).empty()) return -1;
+  if (!in.ReadLine(line) || !SameWord(FirstWord(line), "facet")) return -1;
+
+  auto bag = std::make_unique<TriangleBAG>(kAsciiBagBlocks, kAsciiBagBlockSize);
+  std::string word;
+  while (in.ReadLine(line)) {
+    if (!SameWord(FirstWord(line), "outer")) continue;
+    R_TRIANGLE triangle{};
+    for (SbVec3f& corner : triangle.vertex) {
+      if (!in.ReadWord(word) || !in.ReadNumber(corner.x) || !in.ReadNumber(corner.y) ||
+          !in.ReadNumber(corner.z)) {
+        return -1;
+      }
+    }
+    triangle.attribute = 0;
+    bag->append(triangle);
+  }
+  return create(*bag, tolerance, units, 0) == 0 ? 0 : -1;
+}
+
+int CTL::create(TriangleBAG& bag, float tolerance, int new_units, int /*ignored*/) {
+  MIN_DISTANCE = tolerance;
+  header.units = new_units;
+  const int count = bag.count();
+  if (count < 1) return -1;  // no mesh to build
+
+  const auto block_bytes = static_cast<std::uint32_t>(block_size);
+  vertex_array.init(VertexReserve(count), block_bytes);
+  triangle_array.init(count, block_bytes);
+  VertexMerger merger(vertex_array, count, VertexLimit(count), block_bytes);
+  for (int t = 0; t < count; ++t) {
+    const R_TRIANGLE& source = bag[t];
+    R_INT4 triangle;
+    for (int k = 0; k < 3; ++k) {
+      const SbVec3f& corner = source.vertex[k];
+      const int index = merger.Merge(PbVec3f{corner.x, corner.y, corner.z});
+      if (index < 0) return -1;
+      triangle.v[k] = index;
+    }
+    triangle.attribute = source.attribute;
+    triangle_array[static_cast<std::uint32_t>(t)] = triangle;
+  }
+
+  header.num_vertices = merger.count();
+  header.num_triangles = count;
+  vertex_array.numEle = merger.count();
+  triangle_array.numEle = count;
+  header.set_identity();
+  return 0;
+}
+
+int CTL::LoadSTLExtOnly(std::FILE* file, int /*ignored*/, int* asciiOut) {
+  // Extents of a file read for them alone start at +-1,000,000.
+  constexpr float kExtentStart = 1000000.0f;
+  if (file == nullptr) return kStlNotOpened;
+  if (std::fread(header.stl_header, 1, kStlHeaderBytes, file) !=
+      static_cast<std::size_t>(kStlHeaderBytes)) {
+    return kStlNotOpened;
+  }
+  std::int32_t count;
+  if (std::fread(&count, sizeof count, 1, file) != 1) return kStlNotOpened;
+  if (count < 1) return kStlNoTriangles;
+
+  large_mode = 1;
+  header.num_vertices = 0;
+  minx = miny = minz = kExtentStart;
+  maxx = maxy = maxz = -kExtentStart;
+  std::vector<unsigned char> chunk(std::size_t{kPlainChunkRecords} * kStlRecordBytes);
+  for (int done = 0; done < count;) {
+    const int records = std::min(count - done, kPlainChunkRecords);
+    const std::size_t got =
+        std::fread(chunk.data(), kStlRecordBytes, static_cast<std::size_t>(records), file);
+    for (std::size_t r = 0; r < got; ++r) {
+      const unsigned char* record = chunk.data() + r * kStlRecordBytes;
+      for (int k = 0; k < 3; ++k) {
+        const PbVec3f p = PointAt(record + kRecordVertexOffset + 12 * k);
+        minx = std::min(minx, p.x);
+        miny = std::min(miny, p.y);
+        minz = std::min(minz, p.z);
+        maxx = std::max(maxx, p.x);
+        maxy = std::max(maxy, p.y);
+        maxz = std::max(maxz, p.z);
+      }
+    }
+    if (got != static_cast<std::size_t>(records)) {
+      MessageDialog(kCountMismatch);
+      return kStlTooManyVertices;
+    }
+    done += records;
+  }
+  header.num_triangles = count;
+  header.set_identity();
+  if (asciiOut && *asciiOut == 0) ascii_source = 1;
+  return 0;
+}
