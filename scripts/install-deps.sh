@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential g++ cmake ninja-build ccache pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libssl-dev admesh
+  libssl-dev admesh libpolyclipping-dev libxml2-dev libtinyxml-dev
 )
 
 missing=()

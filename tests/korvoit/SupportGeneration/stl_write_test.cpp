@@ -45,7 +45,8 @@ struct AdmeshResult {
   int facets = -1;
 };
 
-AdmeshResult RunAdmesh(const std::string& path) {
+AdmeshResult RunAdmesh(const std::string& path, const char* option = nullptr,
+                       const std::string& output_path = std::string()) {
   AdmeshResult result;
   int pipe_ends[2];
   if (pipe(pipe_ends) != 0) return result;
@@ -55,7 +56,10 @@ AdmeshResult RunAdmesh(const std::string& path) {
     dup2(pipe_ends[1], STDERR_FILENO);
     close(pipe_ends[0]);
     close(pipe_ends[1]);
-    execl(kAdmesh, kAdmesh, path.c_str(), static_cast<char*>(nullptr));
+    if (option)
+      execl(kAdmesh, kAdmesh, option, output_path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+    else
+      execl(kAdmesh, kAdmesh, path.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   close(pipe_ends[1]);
@@ -121,6 +125,30 @@ TEST_F(StlWriteTest, BinaryAndAsciiFilesReadElsewhereAndBack) {
     CTL back(0, 0);
     int ascii = 1;
     ASSERT_EQ(ReadBack(path, back, ascii), 0);
+    EXPECT_EQ(ascii, c.ascii ? 0 : 1);
+    EXPECT_EQ(back.num_triangles(), 12);
+    EXPECT_EQ(back.num_vertices(), 8);
+  }
+}
+
+TEST_F(StlWriteTest, ReadsFilesWrittenByAnotherTool) {
+  CTL mesh(0, 0);
+  Fill(mesh, Box(10.0f));
+  ASSERT_EQ(mesh.Calculate_normals(), 0);
+  const std::string source = Path("source.stl");
+  ASSERT_EQ(mesh.SaveCTLasBinarySTL(source, kIdentity, 0, 1), 0);
+
+  struct Case {
+    const char* option;
+    bool ascii;
+  };
+  for (const Case c : {Case{"-a", true}, Case{"-b", false}}) {
+    SCOPED_TRACE(c.option);
+    const std::string written = Path(std::string("admesh") + c.option + ".stl");
+    ASSERT_EQ(RunAdmesh(source, c.option, written).status, 0);
+    CTL back(0, 0);
+    int ascii = 1;
+    ASSERT_EQ(ReadBack(written, back, ascii), 0);
     EXPECT_EQ(ascii, c.ascii ? 0 : 1);
     EXPECT_EQ(back.num_triangles(), 12);
     EXPECT_EQ(back.num_vertices(), 8);

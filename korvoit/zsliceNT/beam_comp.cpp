@@ -1,0 +1,230 @@
+#include "beam_comp.h"
+
+#include <cmath>
+
+#include "old_contours.h"
+#include "poly_boolean.h"
+#include "poly_visitors.h"
+#include "polylist.h"
+#include "userinfo.h"
+
+namespace {
+
+// Factor on the step distance of the smoothing that merges points closer
+// than a few steps: such clusters would only fold over when moved.
+constexpr float kSmoothFactor = 3.5f;
+
+// The probe of a move reaches this far beyond the farthest a vertex may move
+// (in the units of the list), so a move that would just touch an edge counts
+// as crossing it.
+constexpr float kProbeMargin = 1.0f;
+
+// Interior angle above which reflex corners get extra points half a width
+// from the vertex (220 degrees).
+constexpr float kReflexExtraAngle = 3.8397243f;
+// Distances of the extra points, in widths: very reflex corners, reflex
+// corners, and the edge length (in widths) beyond which a point is added.
+constexpr float kVeryReflexPoint = 0.1f;
+constexpr float kReflexPoint = 0.5f;
+constexpr float kMinEdgeWidths = 2.0f;
+
+// Below this the blend between A0 and A1 has no width to spread over.
+constexpr float kMinAngleSpan = 1e-6f;
+
+// Mean directions shorter than this on both axes mean the path doubles back.
+constexpr float kFoldBack = 1e-6f;
+
+float length(const PbVec2f& v) { return std::sqrt(v.length_sq()); }
+
+// Messages about the boolean engine's range speak of the units of this call
+// while it runs, and the engine's plain units come back afterwards, also on
+// the abort path.
+class EngineUnits {
+ public:
+  EngineUnits(double per_cad, double per_slice) {
+    boolobj.units_per_cad = per_cad;
+    boolobj.units_per_slice = per_slice;
+  }
+  ~EngineUnits() {
+    boolobj.units_per_cad = 1.0;
+    boolobj.units_per_slice = 1.0;
+  }
+  EngineUnits(const EngineUnits&) = delete;
+  EngineUnits& operator=(const EngineUnits&) = delete;
+};
+
+}  // namespace
+
+const float BeamComp::inset_change_angles[3] = {0.2617994f, 1.2217305f, 5.0614548f};
+int BeamComp::num_steps = 6;
+float BeamComp::multiple_for_small_angles = 1.0f;
+float BeamComp::dist_at_angle1 = 0.0f;
+float BeamComp::dist_at_angle2 = 0.0f;
+PlistMap BeamComp::plistMap;
+
+PbVec2f inset(const PbVec2f& a, const PbVec2f& b, const PbVec2f& c, float t) {
+  const PbVec2f back = a - b;
+  const PbVec2f forward = b - c;
+  const float back_length = length(back);
+  const float forward_length = length(forward);
+  if (back_length == 0.0f || forward_length == 0.0f) return b;
+  const PbVec2f u = back / back_length;
+  const PbVec2f v = forward / forward_length;
+  PbVec2f w = (u + v) * 0.5f;
+  if (std::fabs(w.x) < kFoldBack && std::fabs(w.y) < kFoldBack) w = PbVec2f(u.x, -u.y);
+  return b + PbVec2f(w.y, -w.x) * (t / length(w));
+}
+
+void BeamComp::calculate_constants(float d) {
+  dist_at_angle1 = d / std::sin(inset_change_angles[1] / 2.0f);
+  dist_at_angle2 = d / std::sin(inset_change_angles[2] / 2.0f);
+}
+
+float BeamComp::desired_inset_distance(float d, float angle) {
+  const float a0 = inset_change_angles[0];
+  const float a1 = inset_change_angles[1];
+  const float a2 = inset_change_angles[2];
+  if (angle < a0) return d * multiple_for_small_angles;
+  if (angle < a1) {
+    if (a1 - a0 < kMinAngleSpan) return d;
+    return d + (angle - a0) * (dist_at_angle1 - d) / (a1 - a0);
+  }
+  // Both edges beside the corner end up d away from where they were.
+  if (angle <= a2) return static_cast<float>(d / std::sin(static_cast<double>(angle) / 2.0));
+  return dist_at_angle2;
+}
+
+int BeamComp::place_additional_point(float D, float this_edge, float other_edge, float angle,
+                                     float& out) {
+  if (angle > inset_change_angles[2]) {
+    out = kVeryReflexPoint * D;
+    return 1;
+  }
+  if (angle < inset_change_angles[1]) {
+    out = std::fmin(other_edge + D, D / std::tan(angle / 2.0f) + kMinEdgeWidths * D);
+    return this_edge > out + kMinEdgeWidths * D ? 1 : 0;
+  }
+  if (angle > kReflexExtraAngle) {
+    out = kReflexPoint * D;
+    return this_edge > kMinEdgeWidths * D ? 1 : 0;
+  }
+  return 0;
+}
+
+DynArray<PbVec2f> BeamComp::add_extra_points(float D, const Polyline2f& polyline) {
+  const int n = polyline.size();
+  // Corners need a point on each side; fewer than three points have none.
+  constexpr int kMinCornerPoints = 3;
+  if (n < kMinCornerPoints) return polyline.points;
+  DynArray<PbVec2f> out;
+  for (int i = 0; i < n; ++i) {
+    const PbVec2f p = polyline[i];
+    const float angle = polyline.angle(i);
+    const PbVec2f before = out.count > 0 ? out[out.count - 1] : polyline[n - 1];
+    const PbVec2f back = before - p;
+    const float e = length(back);
+    const PbVec2f after = (i + 1 < n) ? polyline[i + 1] : out[0];
+    const PbVec2f fwd = after - p;
+    const float f = length(fwd);
+    float at = 0.0f;
+    if (place_additional_point(D, e, f, angle, at)) out.push_back(e > 0.0f ? p + back * (at / e) : p);
+    out.push_back(p);
+    if (place_additional_point(D, f, e, angle, at) && f > 0.0f) out.push_back(p + fwd * (at / f));
+  }
+  return out;
+}
+
+Polyline2f BeamComp::checked_inset(PlistMap& map, const Polylist2f& list, int row, float d) {
+  calculate_constants(d);
+  const Polyline2f& poly = list[row];
+  const int n = poly.size();
+  Polyline2f out;
+  out.tag = poly.tag;
+  out.points.reserve(n);
+  for (int i = 0; i < n; ++i) {
+    const int prev = (i == 0) ? n - 1 : i - 1;
+    const int next = (i + 1 == n) ? 0 : i + 1;
+    const float t = desired_inset_distance(d, poly.angle(i));
+    const PbVec2f probe = ::inset(poly[prev], poly[i], poly[next], dist_at_angle1 + t + kProbeMargin);
+    const bool blocked = map.intersects(list, row, prev, probe) ||
+                         map.intersects(list, row, next, probe) ||
+                         map.intersects(list, row, i, probe);
+    out.points.push_back(blocked ? poly[i] : ::inset(poly[prev], poly[i], poly[next], t));
+  }
+  return out;
+}
+
+Polylist2f BeamComp::inset(const Polylist2f& list, float d) {
+  const float D = std::fabs(d);
+  calculate_constants(D);
+  const float s = D / static_cast<float>(num_steps);
+  AverageClose first_smoothing(kSmoothFactor * s);
+  ReversePoly reverse;
+  Polylist2f work;
+  for (int i = 0; i < list.size(); ++i) {
+    Polyline2f p = first_smoothing(list[i]);
+    if (d < 0.0f) p = reverse(p);
+    Polyline2f prepared;
+    prepared.points = add_extra_points(D, p);
+    prepared.tag = list[i].tag;
+    work.push_back(std::move(prepared));
+  }
+
+  AverageClose step_smoothing(kSmoothFactor * s);
+  for (int step = 0; step < num_steps; ++step) {
+    plistMap.setup(work);
+    for (int j = 0; j < work.size(); ++j) {
+      work[j] = checked_inset(plistMap, work, j, s);
+      work[j] = step_smoothing(work[j]);
+    }
+  }
+  if (d < 0.0f) return work.create(reverse);
+  return work;
+}
+
+Polyline2f BeamComp::inset(const Polyline2f& polyline, float d) {
+  const float D = std::fabs(d);
+  calculate_constants(D);
+  AverageClose smoothing(kSmoothFactor * D / static_cast<float>(num_steps));
+  ReversePoly reverse;
+  Polyline2f p = smoothing(polyline);
+  if (d < 0.0f) p = reverse(p);
+  Polyline2f extended;
+  extended.points = add_extra_points(D, p);
+  extended.tag = polyline.tag;
+  const int n = extended.size();
+  Polyline2f out;
+  out.tag = polyline.tag;
+  for (int i = 0; i < n; ++i) {
+    const int prev = (i == 0) ? n - 1 : i - 1;
+    const int next = (i + 1 == n) ? 0 : i + 1;
+    out.points.push_back(::inset(extended[prev], extended[i], extended[next],
+                                 desired_inset_distance(D, extended.angle(i))));
+  }
+  return d < 0.0f ? reverse(out) : out;
+}
+
+POLYLIST* checked_inset(POLYLIST* list, double d) {
+  if (d == 0.0) return list;
+  const bool hifi = ui && ui->HiFi;
+  const float scale = boolean_scale();
+  POLYLIST* smoothed = list ? POLYLIST::smooth_polylist(list) : nullptr;
+  const Polylist2f contours = hifi ? from_old(smoothed, scale) : from_old(smoothed);
+  delete smoothed;
+
+  // Points beyond the engine's range end the run in the union below; the
+  // steps before it stay defined for any input.
+  EngineUnits units(hifi ? scale : (ui ? ui->res : 1.0), hifi ? scale : 1.0);
+  const Polylist2f moved = BeamComp::inset(contours, static_cast<float>(hifi ? d * scale : d));
+  const Polylist2f cleaned = booleanize(moved);
+  return hifi ? create_old(cleaned, scale) : create_old(cleaned);
+}
+
+void ResetBeamCompGlobalsForTest() {
+  BeamComp::num_steps = 6;
+  BeamComp::multiple_for_small_angles = 1.0f;
+  BeamComp::dist_at_angle1 = 0.0f;
+  BeamComp::dist_at_angle2 = 0.0f;
+  BeamComp::plistMap.release();
+  static_cast<GRID_INDEX2&>(BeamComp::plistMap) = GRID_INDEX2();
+}

@@ -1,0 +1,69 @@
+#include "contour_free_lists.h"
+
+#include <new>
+
+#include "polyline.h"
+#include "polylist.h"
+#include "vertex.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+// A cached block is poisoned, so a vertex or polyline used after it was
+// freed is still reported although its storage is not given back.
+#define CONTOUR_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
+#define CONTOUR_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
+#else
+#define CONTOUR_POISON(p, n) ((void)(p), (void)(n))
+#define CONTOUR_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
+namespace {
+
+// Plain static storage (constant-initialised, never destroyed), so contour
+// objects freed by other static destructors at exit still find their list.
+constinit ContourFreeList g_vertexFreeList{sizeof(VERTEX)};
+constinit ContourFreeList g_polylineFreeList{sizeof(POLYLINE)};
+
+// Hands the cached blocks back to the heap at process exit.
+struct FreeListsAtExit {
+  ~FreeListsAtExit() {
+    g_vertexFreeList.release_all();
+    g_polylineFreeList.release_all();
+  }
+} g_freeListsAtExit;
+
+}  // namespace
+
+void* ContourFreeList::take() {
+  if (head_ == nullptr) return ::operator new(block_size_);
+  Node* node = head_;
+  CONTOUR_UNPOISON(node, block_size_);
+  head_ = node->next;
+  --cached_;
+  return node;
+}
+
+void ContourFreeList::give(void* block) {
+  if (block == nullptr) return;
+  Node* node = static_cast<Node*>(block);
+  node->next = head_;
+  head_ = node;
+  ++cached_;
+  CONTOUR_POISON(node, block_size_);
+}
+
+void ContourFreeList::release_all() {
+  while (head_ != nullptr) {
+    Node* node = head_;
+    CONTOUR_UNPOISON(node, block_size_);
+    head_ = node->next;
+    ::operator delete(node);
+  }
+  cached_ = 0;
+}
+
+ContourFreeList& vertex_free_list() { return g_vertexFreeList; }
+ContourFreeList& polyline_free_list() { return g_polylineFreeList; }
+
+void deleteVertexFreeList() { g_vertexFreeList.release_all(); }
+void deletePolylineFreeList() { g_polylineFreeList.release_all(); }

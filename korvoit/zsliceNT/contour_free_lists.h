@@ -1,0 +1,36 @@
+// The process-wide free lists behind VERTEX and POLYLINE allocation. Every
+// layer makes and drops many thousands of both, so a freed object's storage
+// is kept for the next allocation of the same size instead of going back to
+// the heap; the storage is released at the end of a slicer run
+// (deleteVertexFreeList, deletePolylineFreeList) and at process exit.
+//
+// Used by one thread at a time (the slicer worker, or the main thread after
+// joining it), so no lock.
+#pragma once
+
+#include <cstddef>
+
+class ContourFreeList {
+ public:
+  explicit constexpr ContourFreeList(std::size_t block_size) : block_size_(block_size) {}
+
+  // Storage for one object of block_size bytes: a cached block, else the heap.
+  void* take();
+  // Keeps the storage of a destroyed object for the next take().
+  void give(void* block);
+  // Returns every cached block to the heap.
+  void release_all();
+  // Number of cached blocks (tests).
+  std::size_t cached() const { return cached_; }
+
+ private:
+  struct Node {
+    Node* next;
+  };
+  std::size_t block_size_;
+  Node* head_ = nullptr;
+  std::size_t cached_ = 0;
+};
+
+ContourFreeList& vertex_free_list();
+ContourFreeList& polyline_free_list();

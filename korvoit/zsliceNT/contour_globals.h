@@ -1,0 +1,6 @@
+// Test resets of the readers' process-wide heights (used by
+// ResetContourGlobalsForTest).
+#pragma once
+
+void ResetSeglistReaderForTest();
+void ResetPolylistReaderForTest();

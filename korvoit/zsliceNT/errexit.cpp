@@ -1,0 +1,94 @@
+#include "errexit.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+
+#include "Foundation/ProcessExit.h"
+#include "userinfo.h"
+
+namespace {
+
+// Status of the process when the slicer fails outside any run record.
+constexpr int kNoRunRecordExitStatus = 1;
+
+std::time_t g_timeOrigin = std::time(nullptr);
+
+std::string vformat(const char* format, va_list args) {
+  va_list measure;
+  va_copy(measure, args);
+  const int length = std::vsnprintf(nullptr, 0, format, measure);
+  va_end(measure);
+  if (length <= 0) return std::string();
+  std::string text(static_cast<std::size_t>(length), '\0');
+  std::vsnprintf(text.data(), text.size() + 1, format, args);
+  return text;
+}
+
+}  // namespace
+
+std::string format_elapsed_time(long seconds) {
+  if (seconds < 0) seconds = 0;
+  const long hours = seconds / 3600;
+  const long minutes = (seconds / 60) % 60;
+  const long secs = seconds % 60;
+  char text[64];
+  std::snprintf(text, sizeof text, "%02ld:%02ld:%02ld", hours, minutes, secs);
+  return text;
+}
+
+void get_time(std::nullptr_t) { g_timeOrigin = std::time(nullptr); }
+
+std::string get_time() {
+  const double elapsed = std::difftime(std::time(nullptr), g_timeOrigin);
+  return format_elapsed_time(std::lround(elapsed));
+}
+
+void SetElapsedTimeOriginForTest(std::time_t origin) { g_timeOrigin = origin; }
+
+void ResetErrexitGlobalsForTest() { g_timeOrigin = std::time(nullptr); }
+
+void dump(const char* format, ...) {
+  if (!ui || !ui->has_output()) return;
+  va_list args;
+  va_start(args, format);
+  ui->gdump(format, args);
+  va_end(args);
+}
+
+void errexit(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  const std::string message = vformat(format, args);
+  va_end(args);
+  if (!ui) {
+    const std::string elapsed = get_time();
+    std::fputs(message.c_str(), stdout);
+    std::printf("\nSLICE ABORTED AT %s!\n", elapsed.c_str());
+    std::fflush(stdout);
+    fatal_exit(kNoRunRecordExitStatus);
+  }
+  ui->abort_run(message);
+}
+
+void USERINFO::gerrexit(const char* format, va_list args) { abort_run(vformat(format, args)); }
+
+void USERINFO::gdump(const char* format, va_list args) { gdump_text(vformat(format, args)); }
+
+int strieq(const char* a, const char* b) {
+  if (a == nullptr || b == nullptr) return a == b ? 1 : 0;
+  for (; *a != '\0' && *b != '\0'; ++a, ++b) {
+    if (std::tolower(static_cast<unsigned char>(*a)) !=
+        std::tolower(static_cast<unsigned char>(*b)))
+      return 0;
+  }
+  return *a == *b ? 1 : 0;
+}
+
+std::string strtailZ(const std::string& text, char c, const std::string& suffix) {
+  const std::size_t slash = text.rfind('/');
+  const std::size_t componentStart = slash == std::string::npos ? 0 : slash + 1;
+  const std::size_t cut = text.find(c, componentStart);
+  if (cut == std::string::npos) return text + suffix;
+  return text.substr(0, cut) + suffix;
+}

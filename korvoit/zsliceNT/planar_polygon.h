@@ -1,0 +1,27 @@
+// The planar polygon library of the booleans and the beam-width
+// compensation: single-precision points, growable arrays, closed polylines
+// and lists of them, segment predicates and polyline visitors, plus the
+// clean-up of small holes after an integer-coordinate boolean. Conversion to
+// and from the slicer's own contour lists is in old_contours.h.
+#pragma once
+
+#include "dyn_array.h"
+#include "pb_vec.h"
+#include "planar_predicates.h"
+#include "poly_visitors.h"
+#include "polyline2f.h"
+
+// Largest hole area (square slice units) that the integer-coordinate booleans
+// drop after the fact: holes that small are slivers of the snapping, not
+// features of the part.
+extern float min_hole;
+
+// The address of min_hole, for callers that want another limit.
+float* min_poly_hole();
+
+// The polylines of list, in order, without the clockwise ones whose area
+// magnitude is at most max_area (zero-area polylines go too).
+Polylist2f remove_small_holes(const Polylist2f& list, float max_area);
+
+// Puts min_hole back to its start value (tests).
+void ResetPlanarPolygonGlobalsForTest();

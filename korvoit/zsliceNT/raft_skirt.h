@@ -1,0 +1,57 @@
+// The raft under all models of a build and the skirt around them. The runs
+// of one build collect the outlines here (the run driver unites every layer
+// into baseRaft when the run asks for raft layers, and a run's first
+// skirt-depth layers into baseLBP); on request the raft writer turns them
+// into the one raft slice file of the build, named from the build's first
+// slice file with "_raft.sli".
+//
+// Build-wide state, used by one thread at a time (the job runner joins each
+// slicer run before it asks for the raft). The lists are owned here.
+#pragma once
+
+#include <memory>
+#include <string>
+
+class POLYLIST;
+
+// Union of every layer's contours of the runs that asked for raft layers
+// since the last raft write.
+extern std::unique_ptr<POLYLIST> baseRaft;
+// Union of the skirt outlines of the runs of the build.
+extern std::unique_ptr<POLYLIST> baseLBP;
+// The skirt shape the last skirt write built from baseLBP.
+extern std::unique_ptr<POLYLIST> baseSkirt;
+// Skirt outline of the current run (its first skirt-depth non-empty layers).
+extern std::unique_ptr<POLYLIST> partSkirt;
+extern int raftLayers;          // raft layer count of the build
+extern int skirtDepth;          // skirt layer count (last run with a skirt)
+extern float skirtDistance;     // outer distance of the skirt
+extern float skirtOffset;       // inner distance of the skirt
+extern float layerThickness;    // thickness of the first layer sliced in the build; -1 none yet
+extern std::string slice_file_name;          // slice file of the first run of the build
+extern std::string raftFileName;             // last raft slice file written
+extern std::string solubleSupportFileName;   // last soluble-support slice file
+
+// processBaseRaft modes.
+inline constexpr int RAFT_MODE_RAFT = 0;  // any other mode writes the skirt
+
+// Starts a build: forgets the raft outline, the skirt outlines, the first
+// layer thickness, the raft layer count and the first slice file name, and
+// makes baseLBP a new empty list, which is returned (owned here). The skirt
+// settings and the file names of written files keep their values.
+POLYLIST* initBaseRaft();
+
+// Writes the raft (mode 0) or skirt (other modes) slice file from what the
+// build collected; returns 1 when a file was written, 0 when there was
+// nothing to write. Installs and then destroys its own run record as `ui`.
+// Errors end in the abort path (SliceAbort), which deletes the raft file.
+int processBaseRaft(int mode);
+
+// The skirt shape of an outline: the band between the outline grown by
+// offset and the outline grown by distance (in steps of 0.25). Null for a
+// null or empty outline. outline is left as it is; the caller owns the
+// result.
+POLYLIST* createSkirt(const POLYLIST* outline, float distance, float offset);
+
+// Puts the build-wide values back to their start (tests).
+void ResetRaftGlobalsForTest();

@@ -1,0 +1,135 @@
+// The layer records of one slicer run and the passes that turn each layer's
+// contours into what the generator prints differently: boundaries (the
+// outer wall and concentric inner walls) and the interior split into the
+// down-facing border (nothing of the model below), the up-facing border
+// (nothing above) and the layer border (the rest), with skins that thicken
+// the down- and up-facing regions into the neighbouring layers.
+//
+// Ownership: a CSLICELAYERLIST owns its layers, a layer its border records
+// and skin areas, a border record its contour list. Every pass stops at the
+// next layer when abortZslice is set; errors of the polygon operations end
+// the run through errexit.
+#pragma once
+
+#include <cstdint>
+
+class HATCHINFOLIST;
+class POLYLIST;
+class STREAM;
+
+// A border record: one region of a layer with its tag and the hatch style
+// lists that the options attached to it. Boundaries form a chain (outer
+// wall first, innermost last).
+class CSLAYERBDER {
+ public:
+  explicit CSLAYERBDER(int tag);
+  // Deletes the contour list; the chain links are the owner's business.
+  ~CSLAYERBDER();
+  CSLAYERBDER(const CSLAYERBDER&) = delete;
+  CSLAYERBDER& operator=(const CSLAYERBDER&) = delete;
+
+  bool has_contours() const;
+  // Replaces the contour list (the old one is deleted); an empty list is
+  // stored as none.
+  void set_contours(POLYLIST* list);
+  // Hands the contour list to the caller; the record is left without one.
+  POLYLIST* take_contours();
+
+  unsigned char tag;                          // 22, 1, 12 or 9
+  POLYLIST* contours = nullptr;               // owned
+  const HATCHINFOLIST* style1 = nullptr;      // option data, never written out
+  const HATCHINFOLIST* style2 = nullptr;
+  std::int32_t reserved = 0;
+  CSLAYERBDER* next = nullptr;
+  CSLAYERBDER* prev = nullptr;
+};
+
+class CSLICELAYER {
+ public:
+  CSLICELAYER(float z, float thickness, int reserved, int n);
+  // Deletes the four border chains and the two skin areas, and clears the
+  // next layer's link back to this one.
+  ~CSLICELAYER();
+  CSLICELAYER(const CSLICELAYER&) = delete;
+  CSLICELAYER& operator=(const CSLICELAYER&) = delete;
+
+  float z;          // top of the layer's slab; the output adds the raft offset here
+  float thickness;
+  int reserved;     // always 0
+  int n;            // integer of the layer's z range
+  CSLAYERBDER* boundaries = nullptr;   // tag 22 chain
+  CSLAYERBDER* layerBorder = nullptr;  // tag 1
+  CSLAYERBDER* upBorder = nullptr;     // tag 12
+  CSLAYERBDER* downBorder = nullptr;   // tag 9
+  POLYLIST* upSkin = nullptr;          // gathered from up-facing borders above
+  POLYLIST* downSkin = nullptr;        // gathered from down-facing borders below
+  CSLICELAYER* next = nullptr;
+  CSLICELAYER* prev = nullptr;
+};
+
+// The layers of a run in layer order (bottom first); owns them.
+class CSLICELAYERLIST {
+ public:
+  CSLICELAYERLIST() = default;
+  ~CSLICELAYERLIST();
+  CSLICELAYERLIST(const CSLICELAYERLIST&) = delete;
+  CSLICELAYERLIST& operator=(const CSLICELAYERLIST&) = delete;
+
+  bool empty() const { return first == nullptr; }
+  int count() const;
+  // Deletes every layer.
+  void clear();
+
+  CSLICELAYER* first = nullptr;
+  CSLICELAYER* last = nullptr;
+};
+
+// A zeroed layer record appended at the end of the list; returns it.
+CSLICELAYER* addaCSlayer(CSLICELAYERLIST& list, float z, float thickness, int reserved, int n);
+
+// A border record with a tag and nothing else.
+CSLAYERBDER* init_aCSborder(int tag);
+
+// Attaches a boundary record (tag 22) holding boundary, then the layer
+// border (tag 1, the layer hatch styles), the up-facing border and the
+// down-facing border with their style references for layer number k. The
+// layer takes ownership of the four lists (any may be null or empty).
+void add_all_borders_on_new_layer(CSLICELAYER* layer, POLYLIST* boundary, POLYLIST* layerBorder,
+                                  POLYLIST* up, POLYLIST* down, int k);
+// The up- and down-facing records alone; k decides the fill style.
+CSLAYERBDER* add_UB_with_fillhatch_no_ventdrain(CSLICELAYER* layer, POLYLIST* up, int k);
+CSLAYERBDER* add_DB_with_fillhatch_no_ventdrain(CSLICELAYER* layer, POLYLIST* down, int k);
+
+// Deletes a record chain from record on, with its contour lists.
+void delete_a_CSlayerbder(CSLAYERBDER* record);
+// Takes the layer out of its list's links and deletes it (the list's first
+// and last are the caller's business; prefer CSLICELAYERLIST).
+void delete_a_CSLICELAYER(CSLICELAYER* layer);
+
+// Boundary pass, from last down through the prev links: insets each
+// layer's first boundary by inset (slice units) and adds the run's
+// multiple-boundary count of inner boundaries.
+void generateMultipleBoundariesKVF(CSLICELAYER* last, double inset);
+// A copy of the innermost boundary's contours when the chain holds exactly
+// the multiple-boundary count + 1 records and the innermost has contours;
+// else null. The caller owns the copy.
+POLYLIST* getLBPInterior(const CSLAYERBDER* boundaries);
+// Border classification, from first upward: down-facing, up-facing and
+// layer border of every layer from its interior and its neighbours'.
+void generatedDBLBUBBoundariesKVF(CSLICELAYER* first);
+// Skin pass over the layers from first to last.
+void generateSkins(CSLICELAYER* first, CSLICELAYER* last, int downCount, int upCount);
+
+// Removes the parts of contours narrower than about twice distance:
+// shrinks by distance, grows back and clips to the original. Consumes
+// contours (distance <= 0 returns it unchanged); null when nothing is left.
+// flag is ignored.
+POLYLIST* remove_narrow_areas_by_compensate(POLYLIST* contours, double distance, int flag);
+
+// Writes the layer's boundary records (tags 22, 221, 222), randomised when
+// the run asks for it. Returns the number of records written.
+int outputLBPs(CSLICELAYER* layer, STREAM* stream);
+// Writes the layer border, down-facing and up-facing border (tags 1, 9, 12),
+// each smoothed and cleared of narrow areas first; returns the number of
+// records written.
+int outputDBUBLBs(CSLICELAYER* layer, STREAM* stream);

@@ -1,0 +1,345 @@
+// Part input and layer slicing: a triangle part is read from the enciphered
+// work STL, parked in the intermediate file and streamed back layer by layer;
+// every layer's cut must close into the part's outline. A work STL whose
+// head or count does not match its length is read only as far as it goes.
+#include "part.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "errexit.h"
+#include "korvoit/SupportGeneration/work_stl_fixture.h"
+#include "polylist.h"
+#include "slicer_globals.h"
+#include "stream.h"
+#include "userinfo.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using work_stl_fixture::Mesh;
+
+// A frustum: the square (5, 5)-(25, 25) at z 5 narrowing to (10, 10)-(20, 20)
+// at z 15, outward-facing like the fixture's box. Its width at height z is
+// 20 - (z - 5).
+Mesh Frustum() {
+  const float c[8][3] = {{5, 5, 5},    {25, 5, 5},   {25, 25, 5},  {5, 25, 5},
+                         {10, 10, 15}, {20, 10, 15}, {20, 20, 15}, {10, 20, 15}};
+  const int faces[12][3] = {{0, 2, 1}, {0, 3, 2}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
+                            {1, 2, 6}, {1, 6, 5}, {2, 3, 7}, {2, 7, 6}, {3, 0, 4}, {3, 4, 7}};
+  Mesh mesh;
+  for (const auto& f : faces) {
+    work_stl_fixture::Triangle t;
+    for (int k = 0; k < 3; ++k) std::memcpy(t.v[k], c[f[k]], sizeof t.v[k]);
+    mesh.push_back(t);
+  }
+  return mesh;
+}
+
+double Area(POLYLIST* list) { return list == nullptr ? 0.0 : list->calcPolyArea(); }
+
+class PartTest : public work_stl_fixture::TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    ResetSlicerGlobalsForTest();
+    oldCwd_ = fs::current_path();
+    fs::current_path(dir_);  // the run's intermediate file is made here
+  }
+  void TearDown() override {
+    part_.reset();
+    ResetSlicerGlobalsForTest();
+    fs::current_path(oldCwd_);
+    TempDirTest::TearDown();
+  }
+
+  // A run record as the job runner's argument file sets it up (HiFi,
+  // millimetres, 0.25 layers), plus extra options; then the part is read.
+  // hifi false: whole slice units and z-smoothed layers.
+  void Load(const std::string& stl, std::vector<std::string> extra = {},
+            const std::string& res = "400", bool hifi = true) {
+    // clang-format off
+    std::vector<std::string> args = {
+        "zslice", "-stlFile", stl, "-data", "T",
+        "-HiFi", hifi ? "T" : "F", "-zSmooth", hifi ? "F" : "T",
+        "-units", "1", "-res", res, "-zs", "0.25", "-reorient", "F",
+        "-sliceFile", Path("p.sli"), "-messageFile", Path("p.smf")};
+    // clang-format on
+    args.insert(args.end(), extra.begin(), extra.end());
+    std::vector<const char*> argv;
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    ui = std::make_unique<USERINFO>();
+    ui->getInfo(static_cast<int>(argv.size()), argv.data());
+    part_ = std::make_unique<TRIPART>(ui->triangleFile.get());
+    part_->get_part(stl);
+  }
+
+  std::string Messages() {
+    if (ui && ui->messageFile && ui->messageFile->file) std::fflush(ui->messageFile->file);
+    std::ifstream in(Path("p.smf"));
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  std::unique_ptr<POLYLIST> Slice(int layer, double bottom, double top) {
+    POLYLIST* shell = nullptr;
+    std::unique_ptr<POLYLIST> list(part_->slice_part(layer, bottom, top, &shell));
+    EXPECT_EQ(shell, nullptr);
+    delete shell;
+    return list;
+  }
+
+  std::unique_ptr<TRIPART> part_;
+  fs::path oldCwd_;
+};
+
+// The box (5, 5, 5)-(15, 15, 15): counted, bounded, and every layer through
+// it, streamed back from the intermediate file in rising order, is the one
+// counter-clockwise square; above the part the layers are empty.
+TEST_F(PartTest, WorkStlBoxSlicesToItsSquareOnEveryLayer) {
+  const std::string stl = Path("box_velmora.stl");
+  work_stl_fixture::WriteWorkStl(stl, work_stl_fixture::Box(10.0f, 5.0f));
+  Load(stl);
+
+  EXPECT_EQ(part_->loaded, 1);
+  EXPECT_EQ(facet_count, 12);
+  EXPECT_EQ(part_->triangles, 12);
+  EXPECT_EQ(part_->downflats, 2);
+  EXPECT_EQ(part_->upflats, 2);
+  EXPECT_EQ(part_->verticals, 8);
+  EXPECT_EQ(part_->uptilteds + part_->downtilteds, 0);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_DOUBLE_EQ(part_->min[k], 5.0) << k;
+    EXPECT_DOUBLE_EQ(part_->max[k], 15.0) << k;
+  }
+  // Everything waits in the intermediate file; only read_part brings it back.
+  EXPECT_EQ(part_->first, nullptr);
+
+  std::unique_ptr<POLYLIST> below = Slice(0, 4.75, 5.0);  // below the part: nothing cut
+  EXPECT_TRUE(below == nullptr || below->empty());
+  int layer = 1;
+  for (double bottom = 5.0; bottom < 15.0; bottom += 0.25, ++layer) {
+    SCOPED_TRACE(bottom);
+    std::unique_ptr<POLYLIST> list = Slice(layer, bottom, bottom + 0.25);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->polyline_count(), 1);
+    EXPECT_TRUE(list->head->is_closed());
+    EXPECT_NEAR(Area(list.get()), 100.0, 1e-6);  // counter-clockwise: positive
+    EXPECT_DOUBLE_EQ(list->min.x, 5.0);
+    EXPECT_DOUBLE_EQ(list->min.y, 5.0);
+    EXPECT_DOUBLE_EQ(list->max.x, 15.0);
+    EXPECT_DOUBLE_EQ(list->max.y, 15.0);
+  }
+  std::unique_ptr<POLYLIST> top = Slice(layer, 15.0, 15.25);
+  EXPECT_TRUE(top == nullptr || top->empty());
+  EXPECT_EQ(part_->first, nullptr);  // every triangle ended below this layer
+
+  std::unique_ptr<POLYLIST> above = Slice(layer + 1, 15.25, 15.5);
+  ASSERT_NE(above, nullptr);  // an empty layer, not a missing one
+  EXPECT_TRUE(above->empty());
+  EXPECT_EQ(above->layer, static_cast<std::uint32_t>(layer + 1));
+  EXPECT_DOUBLE_EQ(above->bottom_z, 15.25);
+  EXPECT_DOUBLE_EQ(above->top_z, 15.5);
+}
+
+// The cut styles on the layer 9.5 to 10.5 of the frustum, whose width at z
+// is 20 - (z - 5): lowcut at the bottom, highcut just below the top, midcut
+// at the rounded middle, undersize the smaller and oversize the larger of
+// the two boundary cuts.
+TEST_F(PartTest, CutStylesTakeTheirHeights) {
+  const std::string stl = Path("frustum_velmora.stl");
+  work_stl_fixture::WriteWorkStl(stl, Frustum());
+  auto square = [](double z) { return (25.0 - z) * (25.0 - z); };
+  const struct {
+    const char* style;
+    double area;
+  } cases[] = {
+      {"lowcut", square(9.5)},     {"highcut", square(10.5 - 0.00127)}, {"midcut", square(10.0)},
+      {"undersize", square(10.5)}, {"oversize", square(9.5)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.style);
+    part_.reset();
+    ResetSlicerGlobalsForTest();
+    Load(stl, {"-style", c.style});
+    std::unique_ptr<POLYLIST> list = Slice(1, 9.5, 10.5);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->polyline_count(), 1);
+    // The booleans snap to 1/400 mm.
+    EXPECT_NEAR(Area(list.get()), c.area, 0.2);
+  }
+}
+
+// With zSmooth (whole slice units, 400 per millimetre) a layer is the union
+// of its cuts: on the frustum, the wider outline at the layer's bottom.
+TEST_F(PartTest, ZSmoothedLayerUnitesItsCuts) {
+  const std::string stl = Path("frustum_velmora.stl");
+  work_stl_fixture::WriteWorkStl(stl, Frustum());
+  Load(stl, {}, "400", false);
+  ASSERT_EQ(ui->zSmooth, 1);
+  std::unique_ptr<POLYLIST> list = Slice(1, 3800.0, 4200.0);  // 9.5 to 10.5 mm
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->polyline_count(), 1);
+  const double width = (25.0 - 9.5) * 400.0;
+  EXPECT_NEAR(Area(list.get()), width * width, 0.01 * width * width);
+  EXPECT_NEAR(list->min.x, (5.0 + 4.5 / 2) * 400.0, 2.0);
+}
+
+// The head's count is never trusted beyond the file: what the file holds is
+// read, a head shorter than 88 bytes loads nothing, and a cut-off record is
+// not taken.
+TEST_F(PartTest, TriangleCountIsCappedByTheFileSize) {
+  const Mesh box = work_stl_fixture::Box(10.0f, 5.0f);
+  auto enciphered = [&](std::int32_t count) {
+    std::vector<unsigned char> bytes = work_stl_fixture::PlainWorkStlBytes(box);
+    std::memcpy(bytes.data() + 84, &count, sizeof count);
+    work_stl_fixture::Encipher(bytes);
+    return bytes;
+  };
+  auto cut = [](std::vector<unsigned char> bytes, std::size_t size) {
+    bytes.resize(size);
+    return bytes;
+  };
+  const struct {
+    const char* name;
+    std::vector<unsigned char> bytes;
+    int triangles;
+    int loaded;
+  } cases[] = {
+      {"count beyond the file", enciphered(1000000), 12, 1},
+      {"count far beyond int range of bytes", enciphered(std::numeric_limits<std::int32_t>::max()),
+       12, 1},
+      {"negative count", enciphered(-5), 0, 0},
+      {"file ends inside the sixth record", cut(enciphered(12), 88 + 5 * 50 + 3), 4, 0},
+      {"head only", cut(enciphered(12), 88), 0, 0},
+      {"shorter than the head", cut(enciphered(12), 87), 0, 0},
+      {"empty file", {}, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    part_.reset();
+    ResetSlicerGlobalsForTest();
+    const std::string stl = Path("capped_velmora.stl");
+    work_stl_fixture::WriteBytes(stl, c.bytes);
+    Load(stl);
+    EXPECT_EQ(part_->triangles, c.triangles);
+    EXPECT_EQ(part_->loaded, c.loaded);
+  }
+  // The first cases' message tells what happened.
+  part_.reset();
+  ResetSlicerGlobalsForTest();
+  const std::string stl = Path("capped_velmora.stl");
+  work_stl_fixture::WriteBytes(stl, enciphered(1000));
+  Load(stl);
+  EXPECT_NE(Messages().find("announces 1000 triangles but holds only 12"), std::string::npos);
+}
+
+// A coordinate that is no number ends the run (error 3012): the run's
+// result is -1 and its partial slice file is gone.
+TEST_F(PartTest, NotANumberCoordinateAbortsTheRun) {
+  Mesh box = work_stl_fixture::Box(10.0f, 5.0f);
+  box[7].v[1][2] = std::numeric_limits<float>::quiet_NaN();
+  const std::string stl = Path("nan_velmora.stl");
+  work_stl_fixture::WriteWorkStl(stl, box);
+
+  testing::internal::CaptureStdout();
+  const int status = RunUntilSliceAbort([&] {
+    Load(stl);
+    return 0;
+  });
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(status, -1);
+  EXPECT_NE(out.find("ERROR #3012:  Hexadecimal 7fc00000 is not a valid floating point number"),
+            std::string::npos);
+  EXPECT_NE(out.find("SLICE ABORTED AT"), std::string::npos);
+  EXPECT_FALSE(fs::exists(Path("p.sli")));
+}
+
+// The shell band between a marked stretch of the contour and the same
+// stretch of its offset copy: the strip from x 9 to 10 between the square
+// (0, 0)-(10, 10) and its copy grown inward by 1, marked along x = 10.
+TEST_F(PartTest, ShellBandJoinsMarkedStretchWithItsOffset) {
+  const std::string stl = Path("box_velmora.stl");
+  work_stl_fixture::WriteWorkStl(stl, work_stl_fixture::Box(10.0f, 5.0f));
+  Load(stl);
+  auto square = [](double lo, double hi, int marked_kind) {
+    auto* p = new POLYLINE();
+    const double pts[4][2] = {{lo, lo}, {hi, lo}, {hi, hi}, {lo, hi}};
+    for (int i = 0; i < 4; ++i) {
+      const bool marked = pts[i][0] == hi;
+      p->append_vertex(new VERTEX(DPOINT{pts[i][0], pts[i][1]}, marked ? marked_kind : 0), 1);
+    }
+    p->close_polyline();
+    auto list = std::make_unique<POLYLIST>(3u, 1.0, 1.25);
+    list->append_polyline(p);
+    return list;
+  };
+  std::unique_ptr<POLYLIST> contour = square(0, 10, 1);
+  part_->collect_shellpoints(contour.get());
+  ASSERT_EQ(part_->shell_runs.size(), 1u);
+  EXPECT_EQ(part_->shell_runs[0]->id, 1);
+  EXPECT_EQ(part_->shell_runs[0]->points.size(), 2u);
+
+  // The finished contour lost its kinds; matching points get the run's id.
+  std::unique_ptr<POLYLIST> finished = square(0, 10, 0);
+  part_->process_shellpoints(finished.get());
+  int stamped = 0;
+  const VERTEX* v = finished->head->first;
+  do {
+    if (v->kind == 1) ++stamped;
+    v = v->next;
+  } while (v != finished->head->first);
+  EXPECT_EQ(stamped, 2);
+
+  std::unique_ptr<POLYLIST> offset = square(1, 9, 1);
+  std::unique_ptr<POLYLIST> band(part_->process_shellBoundary(finished.get(), offset.get()));
+  ASSERT_NE(band, nullptr);
+  ASSERT_EQ(band->polyline_count(), 1);
+  EXPECT_NEAR(Area(band.get()), 9.0, 1e-9);  // the trapezoid (9, 1)-(10, 0)-(10, 10)-(9, 9)
+  EXPECT_DOUBLE_EQ(band->min.x, 9.0);
+  EXPECT_DOUBLE_EQ(band->max.x, 10.0);
+}
+
+// Shell points are quantised to the booleans' grid: 1/400 below resolution
+// 1000, 1/10000 from there on; a marked stretch across the first vertex of a
+// ring is two runs.
+TEST_F(PartTest, ShellRunsAreQuantisedAndSplitAtTheFirstVertex) {
+  const struct {
+    const char* res;
+    float x;
+  } cases[] = {{"400", 10.0f}, {"1000", 10.0012f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.res);
+    part_.reset();
+    ResetSlicerGlobalsForTest();
+    const std::string stl = Path("box_velmora.stl");
+    work_stl_fixture::WriteWorkStl(stl, work_stl_fixture::Box(10.0f, 5.0f));
+    Load(stl, {}, c.res);
+    auto* p = new POLYLINE();
+    const double pts[4][3] = {{10.0012, 3, 2}, {20, 3, 0}, {20, 9, 0}, {10, 9, 2}};
+    for (const auto& q : pts)
+      p->append_vertex(new VERTEX(DPOINT{q[0], q[1]}, static_cast<int>(q[2])), 1);
+    p->close_polyline();
+    POLYLIST contour(1u, 0.0, 0.25);
+    contour.append_polyline(p);
+    part_->collect_shellpoints(&contour);
+    ASSERT_EQ(part_->shell_runs.size(), 2u);
+    EXPECT_EQ(part_->shell_runs[0]->id, 1);
+    EXPECT_EQ(part_->shell_runs[1]->id, 2);
+    ASSERT_EQ(part_->shell_runs[0]->points.size(), 1u);
+    EXPECT_EQ(static_cast<float>(part_->shell_runs[0]->points[0].x), c.x);
+    EXPECT_EQ(part_->shell_runs[0]->points[0].y, 3.0);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,281 @@
+// The build-wide raft and skirt: the raft writer's file, its layers and
+// tags, the skirt shape, and what a failure leaves behind.
+#include "raft_skirt.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "errexit.h"
+#include "polylist.h"
+#include "slice_file.h"
+#include "slice_file_decoder.h"
+#include "slicer_globals.h"
+#include "userinfo.h"
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using slice_test::SliceFile;
+
+namespace {
+
+POLYLIST* Square(double x0, double y0, double size) {
+  auto list = std::make_unique<POLYLIST>(1, 0.0, 0.2);
+  auto p = std::make_unique<POLYLINE>();
+  for (const DPOINT& pt : {DPOINT{x0, y0}, DPOINT{x0 + size, y0}, DPOINT{x0 + size, y0 + size},
+                           DPOINT{x0, y0 + size}}) {
+    p->append_vertex(new VERTEX(pt, 0), 1);
+  }
+  p->close_polyline();
+  list->append_polyline(p.release());
+  return list.release();
+}
+
+struct Box {
+  double x0 = 1e100, y0 = 1e100, x1 = -1e100, y1 = -1e100;
+};
+
+Box BoxOf(const std::vector<slice_test::SlicePoint>& points) {
+  Box b;
+  for (const auto& p : points) {
+    b.x0 = std::min(b.x0, p.x);
+    b.y0 = std::min(b.y0, p.y);
+    b.x1 = std::max(b.x1, p.x);
+    b.y1 = std::max(b.y1, p.y);
+  }
+  return b;
+}
+
+Box BoxOf(const POLYLINE* p) {
+  Box b;
+  const VERTEX* v = p->first;
+  do {
+    b.x0 = std::min(b.x0, v->x);
+    b.y0 = std::min(b.y0, v->y);
+    b.x1 = std::max(b.x1, v->x);
+    b.y1 = std::max(b.y1, v->y);
+    v = v->next;
+  } while (v != nullptr && v != p->first);
+  return b;
+}
+
+class RaftSkirtTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetSlicerGlobalsForTest();
+    char dir[] = "/tmp/raft_skirt_testXXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    dir_ = dir;
+    oldCwd_ = fs::current_path();
+    fs::current_path(dir_);  // the raft record's temporary file lies here
+    initBaseRaft();
+    slice_file_name = (dir_ / "part.sli").string();
+    layerThickness = 0.2f;
+  }
+  void TearDown() override {
+    ResetSlicerGlobalsForTest();
+    fs::current_path(oldCwd_);
+    fs::remove_all(dir_);
+  }
+
+  SliceFile Decode(const fs::path& path) {
+    const std::vector<unsigned char> bytes = slice_test::ReadBytes(path);
+    SliceFile file;
+    std::string error;
+    EXPECT_TRUE(slice_test::SliceDecoder(bytes, true).Decode(file, error)) << error;
+    return file;
+  }
+
+  fs::path RaftFile() const { return dir_ / "part_raft.sli"; }
+
+  fs::path dir_, oldCwd_;
+};
+
+TEST_F(RaftSkirtTest, RaftLayersStackAtTheFirstLayerThickness) {
+  struct Case {
+    int layers;
+    std::vector<float> zs;
+    std::vector<int> tags;
+  };
+  const std::vector<Case> cases = {
+      {1, {0.2f}, {SLI_KORVO_RAFT_PART_LAYER}},
+      {3,
+       {0.2f, 0.4f, 0.6f},
+       {SLI_KORVO_RAFT_PLATFORM_LAYER, SLI_KORVO_RAFT_LAYER, SLI_KORVO_RAFT_PART_LAYER}},
+      {4,
+       {0.2f, 0.4f, 0.6f, 0.8f},
+       {SLI_KORVO_RAFT_PLATFORM_LAYER, SLI_KORVO_RAFT_LAYER, SLI_KORVO_RAFT_LAYER,
+        SLI_KORVO_RAFT_PART_LAYER}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.layers);
+    baseRaft.reset(Square(20, 20, 10));
+    raftLayers = c.layers;
+    ASSERT_EQ(processBaseRaft(RAFT_MODE_RAFT), 1);
+    EXPECT_EQ(raftFileName, RaftFile().string());
+    EXPECT_EQ(ui, nullptr);
+    EXPECT_EQ(baseRaft, nullptr);  // consumed by the write
+
+    const SliceFile file = Decode(RaftFile());
+    ASSERT_GE(file.headerLines.size(), 3u);
+    EXPECT_EQ(file.headerLines[0], "!SLICE= CONTOUR -VER 4.00 -RES 400 -ZS 0");
+    EXPECT_EQ(file.headerLines[1], "!");
+    EXPECT_EQ(file.headerLines[2], "");  // no parameters
+    EXPECT_EQ(file.machineType, 0);
+    EXPECT_EQ(file.version, 0.0f);
+    ASSERT_EQ(file.layers.size(), c.zs.size());
+    for (std::size_t i = 0; i < c.zs.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_FLOAT_EQ(file.layers[i].z, c.zs[i]);
+      ASSERT_EQ(file.layers[i].records.size(), 1u);
+      EXPECT_EQ(file.layers[i].records[0].tag, c.tags[i]);
+      // The raft reaches several units beyond the collected outline.
+      ASSERT_EQ(file.layers[i].records[0].contours.size(), 1u);
+      const Box box = BoxOf(file.layers[i].records[0].contours[0]);
+      EXPECT_GT(20 - box.x0, 3.0);
+      EXPECT_LE(20 - box.x0, 5.0 + 1e-3);
+      EXPECT_NEAR(box.x1 - 30, 20 - box.x0, 1e-3);
+    }
+  }
+}
+
+TEST_F(RaftSkirtTest, NothingToWriteLeavesNoFile) {
+  struct Case {
+    const char* what;
+    bool outline;
+    int layers;
+  };
+  for (const Case& c : {Case{"no raft layers", true, 0}, Case{"no outline yet", false, 3}}) {
+    SCOPED_TRACE(c.what);
+    if (c.outline) baseRaft.reset(Square(20, 20, 10));
+    raftLayers = c.layers;
+    EXPECT_EQ(processBaseRaft(RAFT_MODE_RAFT), 0);
+    EXPECT_FALSE(fs::exists(RaftFile()));
+    EXPECT_EQ(ui, nullptr);
+    baseRaft.reset();
+  }
+}
+
+TEST_F(RaftSkirtTest, ASecondRequestWritesOnlyWhatCameAfterTheFirst) {
+  raftLayers = 1;
+  baseRaft.reset(Square(20, 20, 10));
+  ASSERT_EQ(processBaseRaft(RAFT_MODE_RAFT), 1);
+  EXPECT_EQ(processBaseRaft(RAFT_MODE_RAFT), 0);  // nothing new collected
+  baseRaft.reset(Square(100, 100, 10));
+  ASSERT_EQ(processBaseRaft(RAFT_MODE_RAFT), 1);
+  const SliceFile file = Decode(RaftFile());
+  ASSERT_EQ(file.layers.size(), 1u);
+  const Box box = BoxOf(file.layers[0].records.at(0).contours.at(0));
+  EXPECT_GT(box.x0, 90.0);
+}
+
+TEST_F(RaftSkirtTest, CompanionNameIsCutInTheFileNameOnly) {
+  raftLayers = 1;
+  fs::create_directories(dir_ / "jobs.v2");
+  struct Case {
+    std::string slice;
+    std::string raft;
+  };
+  const std::vector<Case> cases = {
+      {(dir_ / "jobs.v2" / "part.x.sli").string(), (dir_ / "jobs.v2" / "part_raft.sli").string()},
+      {(dir_ / "jobs.v2" / "part").string(), (dir_ / "jobs.v2" / "part_raft.sli").string()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.slice);
+    fs::remove(c.raft);
+    slice_file_name = c.slice;
+    baseRaft.reset(Square(20, 20, 10));
+    ASSERT_EQ(processBaseRaft(RAFT_MODE_RAFT), 1);
+    EXPECT_EQ(raftFileName, c.raft);
+    EXPECT_TRUE(fs::exists(c.raft));
+  }
+}
+
+TEST_F(RaftSkirtTest, AFailedRaftWriteDeletesTheRaftFileNotTheModelsSliceFile) {
+  std::ofstream(dir_ / "part.sli") << "the first model's slice file";
+  // The raft file's writes land on a full disk.
+  fs::create_symlink("/dev/full", RaftFile());
+  raftLayers = 2;
+  baseRaft.reset(Square(20, 20, 10));
+  EXPECT_EQ(RunUntilSliceAbort([] { return processBaseRaft(RAFT_MODE_RAFT); }), -1);
+  EXPECT_TRUE(fs::exists(dir_ / "part.sli"));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(RaftFile())));
+  EXPECT_TRUE(fs::exists("/dev/full"));
+
+  // The raft file cannot be made at all: the same.
+  ResetSlicerGlobalsForTest();
+  initBaseRaft();
+  slice_file_name = (dir_ / "part.sli").string();
+  layerThickness = 0.2f;
+  fs::create_directory(RaftFile());
+  raftLayers = 2;
+  baseRaft.reset(Square(20, 20, 10));
+  EXPECT_EQ(RunUntilSliceAbort([] { return processBaseRaft(RAFT_MODE_RAFT); }), -1);
+  EXPECT_TRUE(fs::exists(dir_ / "part.sli"));
+}
+
+TEST_F(RaftSkirtTest, SkirtIsTheBandBetweenTwoOutwardRings) {
+  ui = std::make_unique<USERINFO>();  // the run that asks for it
+  // Distance 1.1: four steps of 0.25 (1.0); offset 0.25.
+  std::unique_ptr<POLYLIST> outline(Square(10, 10, 10));
+  std::unique_ptr<POLYLIST> skirt(createSkirt(outline.get(), 1.1f, 0.25f));
+  ASSERT_NE(skirt, nullptr);
+  ASSERT_EQ(skirt->polyline_count(), 2);
+  POLYLINE* far = skirt->head;
+  POLYLINE* near = far->next;
+  EXPECT_GT(far->calcPolyArea(), 0.0);
+  EXPECT_LT(near->calcPolyArea(), 0.0);  // the near ring is the band's hole
+  const Box f = BoxOf(far), n = BoxOf(near);
+  EXPECT_NEAR(f.x0, 9.0, 1e-4);
+  EXPECT_NEAR(f.x1, 21.0, 1e-4);
+  EXPECT_NEAR(n.x0, 9.75, 1e-4);
+  EXPECT_NEAR(n.y1, 20.25, 1e-4);
+  EXPECT_EQ(skirt->layer, outline->layer);
+  EXPECT_EQ(outline->polyline_count(), 1);  // the outline is left as it is
+
+  EXPECT_EQ(createSkirt(nullptr, 1.1f, 0.25f), nullptr);
+  POLYLIST empty(1, 0.0, 0.0);
+  EXPECT_EQ(createSkirt(&empty, 1.1f, 0.25f), nullptr);
+}
+
+TEST_F(RaftSkirtTest, SkirtModeWritesTheSkirtOnEverySkirtLayer) {
+  baseLBP.reset(Square(10, 10, 10));
+  skirtDepth = 2;
+  skirtDistance = 1.1f;
+  skirtOffset = 0.25f;
+  ASSERT_EQ(processBaseRaft(1), 1);
+  EXPECT_EQ(baseSkirt, nullptr);
+  const SliceFile file = Decode(RaftFile());
+  ASSERT_EQ(file.layers.size(), 2u);
+  for (const auto& layer : file.layers) {
+    EXPECT_THAT(slice_test::Tags(layer), ElementsAre(SLI_SKBOUT));
+    EXPECT_EQ(layer.records[0].contours.size(), 2u);
+  }
+  EXPECT_FLOAT_EQ(file.layers[1].z, 0.4f);
+}
+
+TEST_F(RaftSkirtTest, InitBaseRaftStartsABuild) {
+  baseRaft.reset(Square(0, 0, 1));
+  raftLayers = 3;
+  skirtDepth = 4;
+  raftFileName = "earlier_raft.sli";
+  POLYLIST* lbp = initBaseRaft();
+  ASSERT_NE(lbp, nullptr);
+  EXPECT_EQ(lbp, baseLBP.get());
+  EXPECT_TRUE(lbp->empty());
+  EXPECT_EQ(baseRaft, nullptr);
+  EXPECT_EQ(raftLayers, 0);
+  EXPECT_EQ(layerThickness, -1.0f);
+  EXPECT_TRUE(slice_file_name.empty());
+  EXPECT_EQ(skirtDepth, 4);                       // kept
+  EXPECT_EQ(raftFileName, "earlier_raft.sli");    // kept
+}
+
+}  // namespace

@@ -1,0 +1,232 @@
+#include "slice_numeric.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "errexit.h"
+#include "slicer_globals.h"
+#include "stream.h"
+#include "userinfo.h"
+#include "zrange.h"
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+
+namespace {
+
+template <class F>
+std::string AbortMessage(F&& f) {
+  try {
+    f();
+  } catch (const SliceAbort& abort) {
+    return abort.message;
+  }
+  return "(no abort)";
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class SliceNumericTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetSlicerGlobalsForTest();
+    ui = std::make_unique<USERINFO>();
+  }
+  void TearDown() override { ResetSlicerGlobalsForTest(); }
+
+  // Integer slice units at res 400 with one range from 0, layers of 77.
+  void IntegerModeWithLayersOf77() {
+    ui->HiFi = 0;
+    ui->rangelist->first->zs = 77;
+  }
+};
+
+TEST_F(SliceNumericTest, RoundingRules) {
+  struct Case {
+    double x, round1, floor2, ceil2;
+  };
+  const Case cases[] = {
+      {2.5, 3, 2, 3}, {-2.5, -3, -3, -2}, {-0.4, 0, -1, 0}, {3.0, 3, 2, 4}, {3.2, 3, 3, 4},
+      {-3.0, -3, -4, -2}, {0.0, 0, -1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.x);
+    EXPECT_EQ(round1(c.x), c.round1);
+    EXPECT_EQ(floor2(c.x), c.floor2);
+    EXPECT_EQ(ceil2(c.x), c.ceil2);
+  }
+  EXPECT_EQ(slicer_fmin(1, 2), 1);
+  EXPECT_EQ(slicer_fmin(2, 1), 1);
+}
+
+TEST_F(SliceNumericTest, Round2AndLayerSnapFollowTheFidelityMode) {
+  const DPOINT p{1.5, -2.5};
+  EXPECT_EQ(round2(p), p);
+  EXPECT_EQ(ZlayerRoundOff(100), 100);
+  IntegerModeWithLayersOf77();
+  EXPECT_EQ(round2(p), (DPOINT{2, -3}));
+  EXPECT_EQ(ZlayerRoundOff(100), 77);
+  EXPECT_EQ(ZlayerRoundOff(120), 154);
+}
+
+TEST_F(SliceNumericTest, CtosConvertsRoundsTruncatesAndSnaps) {
+  IntegerModeWithLayersOf77();
+  struct Case {
+    double value;
+    int axis, mode;
+    double expected;
+  };
+  const Case cases[] = {
+      {0.3, CTOS_AXIS_X, CTOS_ROUND, 120},
+      {0.2999, CTOS_AXIS_X, CTOS_ROUND, 120},
+      {0.2999, CTOS_AXIS_X, CTOS_TRUNCATE, 119},
+      {0.2999, CTOS_AXIS_Y, CTOS_SNAP, 119},  // only the z axis snaps
+      {-0.001, CTOS_AXIS_X, CTOS_ROUND, 0},   // s = -0.4: noise around zero
+      {0.25, CTOS_AXIS_Z, CTOS_SNAP, 77},     // s = 100
+      {0.3, CTOS_AXIS_Z, CTOS_SNAP, 154},     // s = 120
+      {0.25, CTOS_AXIS_Z, CTOS_TRUNCATE, 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.value << " axis " << c.axis << " mode " << c.mode);
+    EXPECT_EQ(ctos(c.value, c.axis, c.mode), c.expected);
+  }
+}
+
+TEST_F(SliceNumericTest, CtosEndsTheRunOutsideTheSliceRange) {
+  char dir[] = "/tmp/ctos_testXXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const fs::path messages = fs::path(dir) / "part.smf";
+  ui->messageFile = std::make_unique<STREAM>(messages.string(), 0, STREAM_FORMAT_ASCII, 0);
+
+  EXPECT_EQ(AbortMessage([] { ctos(-0.002, CTOS_AXIS_X, CTOS_ROUND); }), "");
+  EXPECT_THAT(ReadFile(messages),
+              HasSubstr("ERROR #2001:  Part value of -0.002 CAD units is negative:\n"
+                        "Try translating the part\n"));
+
+  ui = std::make_unique<USERINFO>();
+  ui->messageFile = std::make_unique<STREAM>(messages.string(), 0, STREAM_FORMAT_ASCII, 0);
+  EXPECT_EQ(AbortMessage([] { ctos(1000, CTOS_AXIS_X, CTOS_ROUND); }), "");
+  EXPECT_THAT(ReadFile(messages),
+              HasSubstr("ERROR #2000:  Part value of 1000 CAD units\n"
+                        "exceeds the maximum of 327675 SLICE units:\n"
+                        "Try downscaling the part or reducing the resolution\n"));
+  ui.reset();
+  fs::remove_all(dir);
+}
+
+TEST_F(SliceNumericTest, Exbetween) {
+  const DPOINT P{0, 0}, R{5, 5};
+  EXPECT_EQ(exbetween(P, DPOINT{0, 0}, R), 0);
+  EXPECT_EQ(exbetween(P, DPOINT{5, 5}, R), 0);
+  EXPECT_EQ(exbetween(P, DPOINT{2, 3}, R), 1);
+  EXPECT_EQ(exbetween(P, DPOINT{6, 3}, R), 0);
+  EXPECT_EQ(exbetween(R, DPOINT{5, 0}, P), 1);  // box corner, either direction
+}
+
+TEST_F(SliceNumericTest, BetweenInBothModes) {
+  const DPOINT P{0, 0}, R{10, 0};
+  const double tol = 0.25;
+  struct Case {
+    DPOINT Q;
+    int hifi, integer;
+  };
+  const Case cases[] = {
+      {{5, 0}, 1, 1},
+      {{5, 0.2}, 1, 1},
+      {{5, 1}, 0, 0},
+      {{10.2, 0}, 1, 1},  // just past the end, within the tolerance
+      {{12, 0}, 1, 0},    // high fidelity tests the line only
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Q.x << "," << c.Q.y);
+    ui->HiFi = 1;
+    EXPECT_EQ(between(P, c.Q, R, tol), c.hifi);
+    ui->HiFi = 0;
+    EXPECT_EQ(between(P, c.Q, R, tol), c.integer);
+  }
+}
+
+TEST_F(SliceNumericTest, NonparallelIntersection) {
+  struct Case {
+    DPOINT A, B, C, D;
+    int found;
+    DPOINT expected;
+  };
+  const Case cases[] = {
+      {{0, 0}, {10, 10}, {0, 10}, {10, 0}, 1, {5, 5}},
+      {{0, 0}, {10, 10}, {10, 10}, {20, 0}, 0, {}},  // shared end point only
+      {{0, 0}, {10, 0}, {0, 1}, {10, 1}, 0, {}},     // parallel
+      {{0, 0}, {10, 1}, {0, 1}, {10, 0}, 1, {5, 1}},  // crossing at (5, 0.5), rounded
+      {{0, 0}, {4, 4}, {6, 0}, {10, -4}, 0, {}},     // the lines cross outside both
+  };
+  ui->HiFi = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.C.x << "," << c.C.y);
+    DPOINT out{-1, -1};
+    EXPECT_EQ(nonparallel_intersection(c.A, c.B, c.C, c.D, &out), c.found);
+    EXPECT_EQ(out, c.found ? c.expected : (DPOINT{-1, -1}));
+  }
+}
+
+TEST_F(SliceNumericTest, NonparallelIntersectionKeepsMillimetresInHighFidelity) {
+  ui->HiFi = 1;
+  DPOINT out{-1, -1};
+  EXPECT_EQ(nonparallel_intersection({0, 0}, {10, 1}, {0, 1}, {10, 0}, &out), 1);
+  EXPECT_DOUBLE_EQ(out.x, 5.0);
+  EXPECT_DOUBLE_EQ(out.y, 0.5);
+}
+
+TEST_F(SliceNumericTest, ParallelIntersectionFindsTheOverlap) {
+  struct Case {
+    DPOINT A, B, C, D;
+    int count;
+    DPOINT first, second;
+  };
+  const Case cases[] = {
+      {{0, 0}, {10, 0}, {5, 0}, {15, 0}, 2, {5, 0}, {10, 0}},
+      {{0, 0}, {10, 0}, {2, 0}, {4, 0}, 2, {2, 0}, {4, 0}},
+      {{0, 0}, {10, 0}, {5, 0}, {5, 0}, 1, {5, 0}, {5, 0}},  // one point: out2 = out1
+      {{0, 0}, {4, 0}, {5, 0}, {9, 0}, 0, {}, {}},
+      {{0, 0}, {10, 0}, {0, 0}, {10, 0}, 0, {}, {}},  // the same segment: ends only
+      {{0, 0}, {10, 0}, {5, 3}, {15, 3}, 0, {}, {}},  // parallel, apart
+      {{0, 0}, {10, 10}, {0, 10}, {10, 0}, 0, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.C.x << "," << c.C.y << " " << c.D.x << "," << c.D.y);
+    DPOINT one{-1, -1}, two{-1, -1};
+    EXPECT_EQ(parallel_intersection(c.A, c.B, c.C, c.D, &one, &two), c.count);
+    if (c.count > 0) {
+      EXPECT_EQ(one, c.first);
+      EXPECT_EQ(two, c.second);
+    }
+    DPOINT only{-1, -1};
+    EXPECT_EQ(parallel_intersection(c.A, c.B, c.C, c.D, &only, nullptr), c.count > 0 ? 1 : 0);
+    if (c.count > 0) {
+      EXPECT_EQ(only, c.first);
+    }
+  }
+}
+
+TEST_F(SliceNumericTest, ParallelIntersectionWithThreeOverlapPointsEndsTheRun) {
+  // Nearly collinear within the tolerance, and each box holds the other's
+  // points: C, D and A all qualify.
+  DPOINT one, two;
+  EXPECT_EQ(AbortMessage([&] {
+              parallel_intersection({0, 0}, {10, 0.2}, {0, 0.2}, {8, 0}, &one, &two);
+            }),
+            "ERROR #2002:  Error in parallel segment intersection");
+}
+
+}  // namespace
