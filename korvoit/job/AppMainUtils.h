@@ -1,0 +1,69 @@
+// The job state of one korvoit run and the steps of the job: the
+// configuration, the job's models and the material code of each extruder;
+// reading the configuration and the job, preparing every model, finding
+// supports, slicing, and handing the slice files to the build-file
+// generator.
+#pragma once
+
+#include "JobFiles.h"
+#include "PipelineStages.h"
+#include "VelmoraConfig.h"
+#include "VelmoraModel.h"
+#include "VmXMLParams.h"
+
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+class AppMainUtils {
+ public:
+  explicit AppMainUtils(Velmora::PipelineStages& stages);
+
+  void importConfiguration(const std::string& path);
+  // Reads the job file and loads its parts. 0 when the job can be built;
+  // non-zero (reason in failures) when the job file cannot be read, names a
+  // file it may not use, or a part's STL cannot be read.
+  int importXML(const std::string& path);
+  // Prepares, supports and slices every model and lets the generator write
+  // the build file. Every reason the job did not fully succeed lands in
+  // failures.
+  void build(const std::string& buildFilePath);
+
+  void SetConfig(Velmora::Config& config, int materialType);
+  int GetMaterialByCode(int code);
+  int GetCodeFromName(const std::string& name);
+
+  bool createKoritSupportRegions(Velmora::Model* model);
+  bool createKoritSupports(Velmora::Model* model);
+  void autoPartPlacement();
+  void readSTL(const std::string& path, int units);
+  void updateModelTriangles(Velmora::Model* model);
+
+  // The folder "com.dralvik.Velmora" (created when missing); empty when it
+  // cannot be had.
+  const std::string& applicationDir();
+
+  Velmora::Config configuration;
+  std::vector<std::unique_ptr<Velmora::Model>> models;
+  MaterialCodeList materialCodes = kNoMaterialCodes;
+
+  // Why the job did not fully succeed, in the order it happened; empty after
+  // a complete build.
+  std::vector<std::string> failures;
+
+ private:
+  // The support parameter file of the current print mode, in the tool folder.
+  std::string supportParameterFile();
+  // Material type of the code registered for an extruder; -1 outside 0 to 3.
+  int materialTypeOfExtruder(int extruder);
+  // Removes a stage file of the job, only inside the job's folder; logs
+  // "Remove successful" or "Remove failed".
+  bool removeStageFile(const std::string& path);
+  void fail(const std::string& reason);
+
+  Velmora::PipelineStages& stages_;
+  Velmora::JobFolder jobFolder_;
+  std::string applicationDir_;
+  bool applicationDirKnown_ = false;
+};

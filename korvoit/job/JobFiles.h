@@ -1,0 +1,49 @@
+// File handling of the job runner that keeps a job inside its own folder:
+// the job file's folder decides where the tool writes and removes files, and
+// every file it writes replaces its target through a fresh temporary file,
+// so a link planted under a derived name is replaced, never followed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Velmora {
+
+class JobFolder {
+ public:
+  JobFolder() = default;
+
+  // The folder of the job file at jobPath, resolved. False (with the reason)
+  // when the folder cannot be resolved.
+  bool open(const std::string& jobPath, std::string& why);
+
+  bool isOpen() const { return !folder_.empty(); }
+  // The resolved folder, without a trailing '/'.
+  const std::string& path() const { return folder_; }
+
+  // True when path names an entry inside the folder tree: its parent folder
+  // resolves inside it. The entry itself is not followed.
+  bool contains(const std::string& path) const;
+
+ private:
+  bool isInside(const std::string& resolvedPath) const;
+
+  std::string folder_;
+};
+
+// Writes the bytes to path through a temporary file made with mkstemp in the
+// same folder, then renames it over path. False, with the reason, when any
+// step fails; the temporary file is then removed.
+bool WriteFileReplacing(const std::string& path, const char* data, std::size_t size,
+                        std::string& why);
+inline bool WriteFileReplacing(const std::string& path, const std::vector<std::uint8_t>& bytes,
+                               std::string& why) {
+  return WriteFileReplacing(path, reinterpret_cast<const char*>(bytes.data()), bytes.size(), why);
+}
+inline bool WriteFileReplacing(const std::string& path, const std::string& text,
+                               std::string& why) {
+  return WriteFileReplacing(path, text.data(), text.size(), why);
+}
+
+}  // namespace Velmora

@@ -1,0 +1,89 @@
+#include "KorvoitLog.h"
+
+#include "KeyText.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdarg>
+#include <cstdio>
+#include <ctime>
+#include <errno.h>
+#include <vector>
+
+namespace {
+
+// Shown in place of key material that reached a message.
+constexpr const char* kMaskedSecret = "********";
+
+void WriteToStandardError(const std::string& line) {
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fflush(stderr);
+}
+
+KorvoitLogSink g_sink = &WriteToStandardError;
+
+void MaskAll(std::string& text, const std::string& secret) {
+  if (secret.empty()) return;
+  for (std::size_t at = text.find(secret); at != std::string::npos;
+       at = text.find(secret, at + std::char_traits<char>::length(kMaskedSecret)))
+    text.replace(at, secret.size(), kMaskedSecret);
+}
+
+std::string TimeStamp() {
+  using namespace std::chrono;
+  const auto now = system_clock::now();
+  const std::time_t seconds = system_clock::to_time_t(now);
+  const auto millis =
+      static_cast<int>(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  char text[32];
+  const std::size_t length = std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+  char withMillis[40];
+  std::snprintf(withMillis, sizeof withMillis, "%.*s.%03d", static_cast<int>(length), text,
+                millis);
+  return withMillis;
+}
+
+}  // namespace
+
+void KorvoitLog(const std::string& message) {
+  std::string text = message;
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  for (char& c : text)
+    if (c == '\n' || c == '\r') c = ' ';
+  MaskAll(text, KorvoitKeyText());
+  MaskAll(text, KorvoitCipherKey());
+
+  std::string line = TimeStamp();
+  line += ' ';
+  line += program_invocation_short_name;
+  line += '[' + std::to_string(getpid()) + "] ";
+  line += text;
+  line += '\n';
+  g_sink(line);
+}
+
+void KorvoitLogf(const char* format, ...) {
+  std::va_list args;
+  va_start(args, format);
+  std::va_list measure;
+  va_copy(measure, args);
+  const int length = std::vsnprintf(nullptr, 0, format, measure);
+  va_end(measure);
+  std::string message;
+  if (length > 0) {
+    std::vector<char> buffer(static_cast<std::size_t>(length) + 1);
+    std::vsnprintf(buffer.data(), buffer.size(), format, args);
+    message.assign(buffer.data(), static_cast<std::size_t>(length));
+  }
+  va_end(args);
+  KorvoitLog(message);
+}
+
+KorvoitLogSink SetKorvoitLogSink(KorvoitLogSink sink) {
+  KorvoitLogSink previous = g_sink;
+  g_sink = sink ? sink : &WriteToStandardError;
+  return previous;
+}

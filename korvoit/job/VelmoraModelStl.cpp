@@ -1,0 +1,306 @@
+// STL input and output of the job model: format detection, the ASCII and
+// binary readers, the plain binary writers and the enciphered work STL.
+#include "VelmoraModel.h"
+
+#include "BlowFishEnc.h"
+#include "JobFiles.h"
+
+#include <algorithm>
+#include <bit>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <memory>
+
+#include <sys/stat.h>
+
+namespace Velmora {
+
+namespace {
+
+// Plain binary STL: 80-byte header, 32-bit count at 80, records from 84.
+constexpr std::size_t kCountOffset = 80;
+constexpr std::size_t kBinaryHeadSize = 84;
+// One facet record: normal, three corners (3 floats each), 16-bit attribute.
+constexpr std::size_t kRecordSize = 50;
+constexpr std::size_t kAttributeOffset = 48;
+// Work STL: zero at 80..83, the count at 84 and records from 88, so the head
+// is eleven whole cipher blocks.
+constexpr std::size_t kWorkCountOffset = 84;
+constexpr std::size_t kWorkHeadSize = 88;
+constexpr std::size_t kCipherBlock = BlowFishEnc::kBlockSize;
+// Records read from a file per call.
+constexpr std::size_t kRecordsPerChunk = 8192;
+// Largest reservation made from an announced count when the file size is not
+// known (a pipe): the vector grows as records really arrive.
+constexpr std::size_t kBlindReserve = 65536;
+
+std::uint32_t LoadU32(const unsigned char* p) {
+  return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
+         std::uint32_t{p[3]} << 24;
+}
+float LoadF32(const unsigned char* p) { return std::bit_cast<float>(LoadU32(p)); }
+
+void StoreU32(unsigned char* p, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
+}
+void StoreF32(unsigned char* p, float v) { StoreU32(p, std::bit_cast<std::uint32_t>(v)); }
+void StoreU16(unsigned char* p, std::uint16_t v) {
+  p[0] = static_cast<unsigned char>(v);
+  p[1] = static_cast<unsigned char>(v >> 8);
+}
+
+// A record of triangle t under the transform: corners transformed, normal
+// computed from them.
+void PutRecord(unsigned char* p, const Triangle& t, const VmModelMatrix& transform,
+               std::uint16_t attribute) {
+  float corners[3][3];
+  for (int k = 0; k < 3; ++k) transform.getTransformedVertex(t.vertices[k], corners[k]);
+  float normal[3];
+  Triangle::find_normal(corners[0], corners[1], corners[2], normal);
+  for (int a = 0; a < 3; ++a) StoreF32(p + 4 * a, normal[a]);
+  for (int k = 0; k < 3; ++k) {
+    for (int a = 0; a < 3; ++a) StoreF32(p + 12 + 12 * k + 4 * a, corners[k][a]);
+  }
+  StoreU16(p + kAttributeOffset, attribute);
+}
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// The pieces of a line split at blanks, empty pieces dropped.
+std::vector<std::string> Pieces(const std::string& line) {
+  std::vector<std::string> pieces;
+  Model::tokenize(line, pieces, " ", true);
+  return pieces;
+}
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+}  // namespace
+
+bool Model::IsSTLFileASCII(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) return false;
+  std::string line;
+  if (!std::getline(in, line)) return false;
+  std::vector<std::string> pieces = Pieces(line);
+  if (pieces.empty() || Lower(pieces[0]) != "solid") return false;
+  if (!std::getline(in, line)) return false;
+  pieces = Pieces(line);
+  return !pieces.empty() && Lower(pieces[0]) == "facet";
+}
+
+int Model::ReadSTL(const std::string& path) {
+  return IsSTLFileASCII(path) ? ReadASCIIISTL(path) : ReadBinarySTL(path);
+}
+
+int Model::ReadASCIIISTL(const std::string& path) {
+  triangles.clear();
+  triangleCount = 0;
+  lastError.clear();
+  header.fill(' ');
+  std::memcpy(header.data(), kAsciiHeaderText, std::strlen(kAsciiHeaderText));
+  resetExtents();
+
+  std::ifstream in(path);
+  if (!in) {
+    lastError = "cannot open \"" + path + "\": " + std::strerror(errno);
+    return kStlCannotOpen;
+  }
+  const auto cutShort = [&]() {
+    triangles.clear();
+    resetExtents();
+    lastError = "\"" + path + "\" ends inside a facet";
+    return kStlCutShort;
+  };
+  std::string line;
+  while (std::getline(in, line)) {
+    const std::vector<std::string> facet = Pieces(line);
+    if (facet.size() != 5 || Lower(facet[0]) != "facet" || Lower(facet[1]) != "normal") continue;
+    Triangle t;
+    for (int a = 0; a < 3; ++a) t.normal[a] = static_cast<float>(string_to_double(facet[2 + a]));
+    if (!std::getline(in, line)) return cutShort();
+    const std::vector<std::string> loop = Pieces(line);
+    if (!loop.empty() && Lower(loop[0]) == "outer") {
+      for (auto& vertex : t.vertices) {
+        if (!std::getline(in, line)) return cutShort();
+        const std::vector<std::string> corner = Pieces(line);
+        // A short vertex line leaves its missing coordinates at 0.
+        for (std::size_t a = 0; a < 3; ++a) {
+          vertex[a] = a + 1 < corner.size() ? static_cast<float>(string_to_double(corner[a + 1]))
+                                            : 0.0f;
+        }
+        widenExtents(vertex);
+      }
+    }
+    triangles.push_back(t);
+  }
+  if (in.bad()) {
+    triangles.clear();
+    resetExtents();
+    lastError = "cannot read \"" + path + "\"";
+    return kStlCannotOpen;
+  }
+  triangleCount = triangles.size();
+  return 0;
+}
+
+int Model::ReadBinarySTL(const std::string& path) {
+  triangles.clear();
+  triangleCount = 0;
+  lastError.clear();
+  resetExtents();
+
+  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+  if (!file) {
+    lastError = "cannot open \"" + path + "\": " + std::strerror(errno);
+    return kStlCannotOpen;
+  }
+  struct stat info {};
+  const bool sized = ::fstat(fileno(file.get()), &info) == 0 && S_ISREG(info.st_mode);
+
+  unsigned char head[kBinaryHeadSize];
+  if (std::fread(head, 1, sizeof head, file.get()) != sizeof head) {
+    lastError = "\"" + path + "\" is shorter than the 84-byte head of a binary STL";
+    return kStlCutShort;
+  }
+  std::memcpy(header.data(), head, kHeaderSize);
+  const std::uint32_t count = LoadU32(head + kCountOffset);
+  // The count is checked against what the file really holds before anything
+  // is sized by it.
+  if (sized) {
+    const auto held = (static_cast<std::uint64_t>(info.st_size) - kBinaryHeadSize) / kRecordSize;
+    if (count > held) {
+      lastError = "\"" + path + "\" announces " + std::to_string(count) +
+                  " triangles but holds only " + std::to_string(held);
+      return kStlCutShort;
+    }
+    triangles.reserve(count);
+  } else {
+    triangles.reserve(std::min<std::size_t>(count, kBlindReserve));
+  }
+
+  std::vector<unsigned char> chunk(kRecordsPerChunk * kRecordSize);
+  std::uint32_t remaining = count;
+  while (remaining > 0) {
+    const std::size_t records = std::min<std::size_t>(remaining, kRecordsPerChunk);
+    if (std::fread(chunk.data(), kRecordSize, records, file.get()) != records) {
+      triangles.clear();
+      resetExtents();
+      lastError = "\"" + path + "\" ends before its " + std::to_string(count) + " triangles";
+      return kStlCutShort;
+    }
+    for (std::size_t r = 0; r < records; ++r) {
+      const unsigned char* p = chunk.data() + r * kRecordSize;
+      Triangle t;
+      for (int k = 0; k < 3; ++k) {
+        for (int a = 0; a < 3; ++a) t.vertices[k][a] = LoadF32(p + 12 + 12 * k + 4 * a);
+        widenExtents(t.vertices[k]);
+      }
+      t.attribute = static_cast<std::uint16_t>(p[kAttributeOffset] | p[kAttributeOffset + 1] << 8);
+      t.find_normal();
+      triangles.push_back(t);
+    }
+    remaining -= static_cast<std::uint32_t>(records);
+  }
+  triangleCount = triangles.size();
+  return 0;
+}
+
+int Model::ReadBinarySTL(const unsigned char* bytes, int length) {
+  triangles.clear();
+  triangleCount = 0;
+  lastError.clear();
+  resetExtents();
+  if (bytes == nullptr || length < static_cast<int>(kBinaryHeadSize)) {
+    lastError = "buffer is shorter than the 84-byte head of a binary STL";
+    return kStlCutShort;
+  }
+  std::memcpy(header.data(), bytes, kHeaderSize);
+  const std::uint32_t count = LoadU32(bytes + kCountOffset);
+  const auto held = (static_cast<std::size_t>(length) - kBinaryHeadSize) / kRecordSize;
+  if (count > held) {
+    lastError = "buffer announces " + std::to_string(count) + " triangles but holds only " +
+                std::to_string(held);
+    return kStlCutShort;
+  }
+  triangles.reserve(count);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const unsigned char* p = bytes + kBinaryHeadSize + std::size_t{i} * kRecordSize;
+    Triangle t;
+    for (int k = 0; k < 3; ++k) {
+      for (int a = 0; a < 3; ++a) t.vertices[k][a] = LoadF32(p + 12 + 12 * k + 4 * a);
+      widenExtents(t.vertices[k]);
+    }
+    t.attribute = static_cast<std::uint16_t>(p[kAttributeOffset] | p[kAttributeOffset + 1] << 8);
+    t.find_normal();
+    triangles.push_back(t);
+  }
+  triangleCount = triangles.size();
+  return 0;
+}
+
+bool Model::BuildWorkSTLImage(std::vector<std::uint8_t>& image) {
+  if (triangles.size() > std::numeric_limits<std::uint32_t>::max()) {
+    lastError = std::to_string(triangles.size()) + " triangles do not fit the 32-bit count";
+    return false;
+  }
+  const std::size_t length = kWorkHeadSize + kRecordSize * triangles.size();
+  const std::size_t padded = (length + kCipherBlock - 1) / kCipherBlock * kCipherBlock;
+  image.assign(padded, 0);
+  std::memcpy(image.data(), header.data(), kHeaderSize);
+  StoreU32(image.data() + kWorkCountOffset, static_cast<std::uint32_t>(triangles.size()));
+  const VmModelMatrix transform = currentMatrix();
+  for (std::size_t i = 0; i < triangles.size(); ++i) {
+    PutRecord(image.data() + kWorkHeadSize + kRecordSize * i, triangles[i], transform,
+              triangles[i].attribute);
+  }
+  return true;
+}
+
+int Model::WriteSTL() {
+  lastError.clear();
+  std::vector<std::uint8_t> image;
+  if (!BuildWorkSTLImage(image)) return kStlTooLarge;
+  BlowFishEnc cipher(UnScrambleKey(keyText).c_str());
+  cipher.encryptStream(image);
+  std::string why;
+  if (!WriteFileReplacing(workName, image, why)) {
+    lastError = why;
+    return kStlCannotWrite;
+  }
+  return 0;
+}
+
+std::size_t Model::WriteSTL(std::ostream& out) {
+  if (triangles.size() > std::numeric_limits<std::uint32_t>::max()) return 0;
+  unsigned char head[kBinaryHeadSize] = {};
+  std::memcpy(head, header.data(), kHeaderSize);
+  StoreU32(head + kCountOffset, static_cast<std::uint32_t>(triangles.size()));
+  out.write(reinterpret_cast<const char*>(head), sizeof head);
+  const VmModelMatrix transform = currentMatrix();
+  unsigned char record[kRecordSize];
+  for (const Triangle& t : triangles) {
+    PutRecord(record, t, transform, 0);
+    out.write(reinterpret_cast<const char*>(record), sizeof record);
+  }
+  if (!out) return 0;
+  return kBinaryHeadSize + kRecordSize * triangles.size();
+}
+
+int Model::WriteSTL(const std::string& path) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out || WriteSTL(out) == 0) return 1;
+  out.close();
+  return out ? 0 : 1;
+}
+
+}  // namespace Velmora

@@ -1,0 +1,370 @@
+#include "AppMainUtils.h"
+
+#include "CryptFile.h"
+#include "KorvoitLog.h"
+#include "job_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace work_stl_fixture;
+using namespace job_fixture;
+using Velmora::Model;
+
+struct AddCall {
+  std::string path;
+  int printerType, material;
+  float thickness;
+  int extruder, hatchPattern;
+  float spacing;
+  int diamond;
+};
+
+struct ConvergeCall {
+  std::string outputPath;
+  MATERIAL_PROPERTIES materials[kMaterialRecords];
+  int supportExtruder, raftExtruder, sidewalkExtruder, density, printerType;
+};
+
+// Stages that record what the pipeline asks of them.
+struct Recorder {
+  std::vector<std::vector<std::string>> regionArgs, supportArgs;
+  std::vector<std::string> sliced;  // argument files, in order
+  std::vector<AddCall> added;
+  std::vector<ConvergeCall> converged;
+  std::map<std::string, std::string> shellFor;  // argument file -> shell slice file
+  std::string raftFile;                         // answered after every run when set
+  std::string lastArgumentFile;
+  int regionResult = 0;
+  int addResult = 0;
+  std::string failAddFor;  // slice file whose AddSliceModel fails
+  int convergeResult = 0;
+};
+
+class RecordingGenerator : public Velmora::BuildFileGenerator {
+ public:
+  explicit RecordingGenerator(Recorder& r) : r_(r) {}
+  int AddSliceModel(const std::string& path, int printerType, int material, float thickness,
+                    int extruder, int hatchPattern, float spacing, int diamond) override {
+    r_.added.push_back({path, printerType, material, thickness, extruder, hatchPattern, spacing,
+                        diamond});
+    return path == r_.failAddFor ? 5 : r_.addResult;
+  }
+  void SetFirmwareVersion(const std::string&) override {}
+  void SetMinFirmwareVersion(const std::string&) override {}
+  void SetXandYsize(float, float) override {}
+  void SetMaterialParams(MATERIAL_PROPERTIES& record, float density, float diameter,
+                         float) override {
+    record.density = density;
+    record.lengthFactor = diameter;
+  }
+  int ConvergeKorvo(const std::string& outputPath, float, float, int, bool,
+                    MATERIAL_PROPERTIES* materials, float, int supportExtruder, int raftExtruder,
+                    int sidewalkExtruder, int density, int printerType) override {
+    ConvergeCall call{outputPath, {}, supportExtruder, raftExtruder, sidewalkExtruder, density,
+                      printerType};
+    for (int i = 0; i < kMaterialRecords; ++i) call.materials[i] = materials[i];
+    r_.converged.push_back(call);
+    return r_.convergeResult;
+  }
+  std::string failureReason() const override { return "generator failed"; }
+
+ private:
+  Recorder& r_;
+};
+
+class RecordingStages : public Velmora::PipelineStages {
+ public:
+  explicit RecordingStages(Recorder& r) : r_(r) {}
+  double SetSupportGenerationParams(int, double threshold) override { return threshold; }
+  int ctl2odf(const std::vector<std::string>& args, int, int, int, int, float, float, double,
+              float, int, int, int, const float[4][4]) override {
+    r_.regionArgs.push_back(args);
+    return r_.regionResult;
+  }
+  int GenerateDefaults(const std::vector<std::string>& args, int, int, int, int, float, float,
+                       float, float, float, float, int, int) override {
+    r_.supportArgs.push_back(args);
+    return 0;
+  }
+  void initBaseRaftAPI() override {}
+  int zsliceAPI(const std::string& file) override {
+    r_.sliced.push_back(file);
+    r_.lastArgumentFile = file;
+    return 0;
+  }
+  int waitForSliceToComplete(int) override { return 1; }
+  int getShellFileNameAPI(std::string& name) override {
+    const auto found = r_.shellFor.find(r_.lastArgumentFile);
+    if (found == r_.shellFor.end()) return 0;
+    name = found->second;
+    return 1;
+  }
+  int getRaftFileNameAPI(std::string& name, int) override {
+    if (r_.raftFile.empty()) return 0;
+    name = r_.raftFile;
+    return 1;
+  }
+  std::unique_ptr<Velmora::BuildFileGenerator> createGenerator() override {
+    return std::make_unique<RecordingGenerator>(r_);
+  }
+
+ private:
+  Recorder& r_;
+};
+
+// Keeps the log lines of a test.
+std::vector<std::string>* g_lines = nullptr;
+void KeepLine(const std::string& line) { g_lines->push_back(line); }
+
+class PipelineTest : public TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    fs::create_directories(dir_ / "support");
+    setenv("VELMORA_SUPPORT_DIR", Path("support").c_str(), 1);
+    g_lines = &lines_;
+    previousSink_ = SetKorvoitLogSink(&KeepLine);
+  }
+  void TearDown() override {
+    SetKorvoitLogSink(previousSink_);
+    g_lines = nullptr;
+    unsetenv("VELMORA_SUPPORT_DIR");
+    TempDirTest::TearDown();
+  }
+
+  // A part on an extruder, read from a box STL written into the folder.
+  Model* AddPart(AppMainUtils& app, const std::string& name, int extruder, float origin = 0.0f) {
+    WriteBinaryStl(Path(name), Box(10.0f, origin));
+    auto model = std::make_unique<Model>(0.2f, Velmora::PART_MODEL, extruder);
+    model->extruder = extruder;
+    model->units = 1;
+    model->sourcePath = Path(name);
+    model->setModelWorkName(model->sourcePath);
+    EXPECT_EQ(model->ReadSTL(model->sourcePath), 0);
+    app.models.push_back(std::move(model));
+    return app.models.back().get();
+  }
+
+  bool Logged(const std::string& text) const {
+    for (const std::string& line : lines_)
+      if (line.find(text) != std::string::npos) return true;
+    return false;
+  }
+
+  Recorder recorder_;
+  RecordingStages stages_{recorder_};
+  std::vector<std::string> lines_;
+  KorvoitLogSink previousSink_ = nullptr;
+};
+
+TEST_F(PipelineTest, PreparesSupportsAndSlicesEveryModelInTurn) {
+  AppMainUtils app(stages_);
+  Velmora::GlobalConfig& global = app.configuration.global;
+  global.KorvoModel = 3;
+  global.VelmoraCleanUp = false;
+  global.CreateSupports = true;
+  global.default_supports_extruderID = 2;
+  global.default_raft_extruderID = 1;
+  global.CreateRaft = true;
+  global.DefaultHatch = 1;
+  app.materialCodes = {-1, 132, 82, 86};  // -, ABS_RED, PLA_RED, PLA_WHITE
+  Model* left = AddPart(app, "job_Left.stl", 1);
+  Model* right = AddPart(app, "job_Right.stl", 3);
+  recorder_.shellFor[Path("job_Right_velmora.crg")] = Path("job_Right_velmora_2.sli");
+  recorder_.raftFile = Path("job_Right_velmora_raft.sli");
+
+  app.build(Path("job.korvo3"));
+  EXPECT_TRUE(app.failures.empty());
+
+  // Region finding reads the work STL, with the support parameter file of
+  // the tool folder.
+  ASSERT_EQ(recorder_.regionArgs.size(), 2u);
+  EXPECT_EQ(recorder_.regionArgs[0],
+            (std::vector<std::string>{"ctl2odfMain", Path("job_Left_velmora.ctl"), "-p",
+                                      Path("support") + "/korvoit/" +
+                                          app.configuration.current.SupportStyleFile,
+                                      left->workName}));
+  ASSERT_EQ(recorder_.supportArgs.size(), 2u);
+  EXPECT_EQ(recorder_.supportArgs[1][1], Path("job_Right_velmora.odf"));
+  EXPECT_TRUE(fs::exists(left->workName));
+  EXPECT_TRUE(fs::exists(right->workName));
+
+  // Parts first, then their support models.
+  EXPECT_EQ(recorder_.sliced,
+            (std::vector<std::string>{Path("job_Left_velmora.crg"), Path("job_Right_velmora.crg"),
+                                      Path("job_Left_velmora_s.crg"),
+                                      Path("job_Right_velmora_s.crg")}));
+  for (const std::string& file : recorder_.sliced) EXPECT_TRUE(fs::exists(file)) << file;
+
+  // Per model: its slice file, then shell and raft as the slicer reports
+  // them. The shell of the model on extruder 3 goes to extruder 2.
+  std::vector<std::pair<std::string, int>> added;
+  for (const AddCall& call : recorder_.added) added.emplace_back(call.path, call.extruder);
+  const std::string raft = recorder_.raftFile;
+  EXPECT_EQ(added, (std::vector<std::pair<std::string, int>>{
+                       {Path("job_Left_velmora.sli"), 1},   {raft, 1},
+                       {Path("job_Right_velmora.sli"), 3},  {Path("job_Right_velmora_2.sli"), 2},
+                       {raft, 1},                           {Path("job_Left_velmora_s.sli"), 2},
+                       {raft, 1},                           {Path("job_Right_velmora_s.sli"), 2},
+                       {raft, 1}}));
+  EXPECT_EQ(recorder_.added[0].printerType, 3);
+  EXPECT_EQ(recorder_.added[0].material, 0);       // ABS
+  EXPECT_EQ(recorder_.added[2].material, 1);       // PLA
+  EXPECT_EQ(recorder_.added[3].material, 1);       // the shell passes the type itself
+  EXPECT_EQ(recorder_.added[0].hatchPattern, 1);
+
+  ASSERT_EQ(recorder_.converged.size(), 1u);
+  const ConvergeCall& converge = recorder_.converged[0];
+  EXPECT_EQ(converge.outputPath, Path("job.korvo3"));
+  EXPECT_EQ(converge.printerType, 3);
+  EXPECT_EQ(converge.supportExtruder, 2);
+  EXPECT_EQ(converge.raftExtruder, 1);
+  EXPECT_EQ(converge.sidewalkExtruder, -1);
+  const int wantType[] = {-1, 0, 1, 1};
+  const int wantCode[] = {-1, 132, 82, 86};
+  for (int e = 0; e < kMaterialRecords; ++e) {
+    EXPECT_EQ(converge.materials[e].materialType, wantType[e]) << e;
+    EXPECT_EQ(converge.materials[e].materialCode, wantCode[e]) << e;
+  }
+  EXPECT_FLOAT_EQ(converge.materials[1].density, 1.05f);
+  EXPECT_FLOAT_EQ(converge.materials[2].density, 1.25f);
+
+  // Support models last only for the build.
+  ASSERT_EQ(app.models.size(), 2u);
+}
+
+TEST_F(PipelineTest, OnlyPartsThatCannotBeAddedFailTheJob) {
+  struct Case {
+    const char* name;
+    bool failPart;
+    bool failSupport;
+    bool failConverge;
+    std::vector<std::string> reasons;  // texts the failures hold, in order
+  };
+  const Case cases[] = {
+      {"all added", false, false, false, {}},
+      {"support not added", false, true, false, {}},
+      {"part not added", true, false, false, {"was not added"}},
+      {"no build file", false, false, true, {"generator failed"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    recorder_ = Recorder();
+    AppMainUtils app(stages_);
+    app.configuration.global.VelmoraCleanUp = false;
+    app.configuration.global.default_supports_extruderID = 1;
+    Model* part = AddPart(app, "part.stl", 1);
+    if (c.failPart) recorder_.failAddFor = part->getSLIFileName();
+    if (c.failSupport) recorder_.failAddFor = Path("part_velmora_s.sli");
+    if (c.failConverge) recorder_.convergeResult = 1;
+    app.build(Path("job.korvo3"));
+    ASSERT_EQ(app.failures.size(), c.reasons.size());
+    for (std::size_t i = 0; i < c.reasons.size(); ++i)
+      EXPECT_NE(app.failures[i].find(c.reasons[i]), std::string::npos) << app.failures[i];
+  }
+  EXPECT_TRUE(Logged("Cannot Add SliceModel; return code: 5"));
+}
+
+TEST_F(PipelineTest, RaftIsAddedOnlyForARaftExtruder) {
+  for (int raftExtruder : {0, -1}) {
+    SCOPED_TRACE(raftExtruder);
+    recorder_ = Recorder();
+    recorder_.raftFile = Path("part_velmora_raft.sli");
+    AppMainUtils app(stages_);
+    app.configuration.global.VelmoraCleanUp = false;
+    app.configuration.global.CreateSupports = false;
+    app.configuration.global.default_raft_extruderID = raftExtruder;
+    AddPart(app, "part.stl", 1);
+    app.build(Path("job.korvo3"));
+    ASSERT_EQ(recorder_.added.size(), 1u);
+    EXPECT_EQ(recorder_.added[0].path, Path("part_velmora.sli"));
+  }
+}
+
+TEST_F(PipelineTest, ShrinkFactorsScaleOnlyTheWorkStl) {
+  AppMainUtils app(stages_);
+  // Printer type 1 keeps the default print mode with its shrink factors
+  // 1.02, 1.02, 1.04.
+  app.configuration.global.KorvoModel = 1;
+  app.configuration.global.CreateSupports = false;
+  app.configuration.global.VelmoraCleanUp = false;
+  Model* part = AddPart(app, "part.stl", 1, 5.0f);
+  app.build(Path("job.korvo3"));
+  EXPECT_EQ(part->matrices.size(), 1u);
+  EXPECT_FLOAT_EQ(part->extentsMax[0], 15.0f);
+
+  const std::vector<unsigned char> plain = DecipheredFile(part->workName);
+  float top[3] = {-1e30f, -1e30f, -1e30f};
+  float bottom[3] = {1e30f, 1e30f, 1e30f};
+  for (std::size_t i = 0; i < 12; ++i) {
+    for (int k = 0; k < 3; ++k) {
+      float corner[3];
+      WorkCorner(plain, i, k, corner);
+      for (int a = 0; a < 3; ++a) {
+        top[a] = std::max(top[a], corner[a]);
+        bottom[a] = std::min(bottom[a], corner[a]);
+      }
+    }
+  }
+  // Scaled about the lowest corner, which stays.
+  EXPECT_FLOAT_EQ(bottom[0], 5.0f);
+  EXPECT_FLOAT_EQ(top[0], 15.2f);
+  EXPECT_FLOAT_EQ(top[1], 15.2f);
+  EXPECT_FLOAT_EQ(top[2], 15.4f);
+}
+
+TEST_F(PipelineTest, PlacementCentresTheGroupOnThePlate) {
+  AppMainUtils app(stages_);
+  app.configuration.global.KorvoModel = 3;
+  app.configuration.global.DefaultUnits = 1;
+  Model* first = AddPart(app, "a.stl", 1, -10.0f);   // X -10 to 0
+  Model* second = AddPart(app, "b.stl", 2, 20.0f);   // X 20 to 30
+  app.autoPartPlacement();
+  // A 6-inch plate has its centre at 76.2 mm; the group spans -10 to 30 in
+  // X and Y, so both move by 76.2 - 10 and keep their distance.
+  EXPECT_FLOAT_EQ(first->extentsMin[0], -10.0f + 66.2f);
+  EXPECT_FLOAT_EQ(second->extentsMax[0], 30.0f + 66.2f);
+  EXPECT_FLOAT_EQ(first->extentsMin[1], -10.0f + 66.2f);
+  EXPECT_FLOAT_EQ(first->extentsMin[2], -10.0f);
+}
+
+TEST_F(PipelineTest, CleanUpRemovesStageFilesOnlyInTheJobFolder) {
+  fs::create_directories(dir_ / "job");
+  fs::create_directories(dir_ / "elsewhere");
+  WriteBinaryStl(Path("job/part.stl"), Box());
+  WriteText(Path("job/job.xml"),
+            "<?xml version=\"1.0\" ?>\n<Korvo_Creation>\n"
+            "    <default_units>MM</default_units>\n"
+            "    <default_raft_extruderID>1</default_raft_extruderID>\n"
+            "    <default_supports_extruderID>-1</default_supports_extruderID>\n"
+            "    <Extruder>\n        <id>1</id>\n        <material>ABS_RED</material>\n"
+            "        <name>" + Path("job/part.stl") + "</name>\n    </Extruder>\n"
+            "</Korvo_Creation>\n");
+  // The slicer names a raft file outside the job's folder.
+  recorder_.raftFile = Path("elsewhere/part_raft.sli");
+  WriteText(recorder_.raftFile, "not ours");
+
+  AppMainUtils app(stages_);
+  ASSERT_TRUE(app.configuration.global.VelmoraCleanUp);
+  ASSERT_EQ(app.importXML(Path("job/job.xml")), 0);
+  app.build(Path("job/job.korvo3"));
+  EXPECT_TRUE(app.failures.empty());
+  ASSERT_EQ(recorder_.sliced.size(), 1u);
+  EXPECT_FALSE(fs::exists(Path("job/part_velmora.crg")));
+  EXPECT_FALSE(fs::exists(Path("job/part_velmora.stl")));
+  EXPECT_TRUE(fs::exists(Path("job/part.stl")));
+  EXPECT_TRUE(fs::exists(recorder_.raftFile));
+  EXPECT_TRUE(Logged("Remove successful"));
+  EXPECT_TRUE(Logged("outside the job folder"));
+}
+
+}  // namespace

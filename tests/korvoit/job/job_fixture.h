@@ -1,0 +1,93 @@
+// Helpers of the job runner tests: reading back the enciphered work STL the
+// job model writes, and running the korvoit program as a child process.
+#pragma once
+
+#include "korvoit/SupportGeneration/work_stl_fixture.h"
+
+#include "BlowFishEnc.h"
+#include "KeyText.h"
+
+#include <cstdint>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace job_fixture {
+
+using work_stl_fixture::ReadBytes;
+using work_stl_fixture::WriteBytes;
+
+inline std::string ReadText(const std::string& path) {
+  const std::vector<unsigned char> bytes = ReadBytes(path);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+inline void WriteText(const std::string& path, const std::string& text) {
+  WriteBytes(path, std::vector<unsigned char>(text.begin(), text.end()));
+}
+
+inline std::uint32_t U32At(const std::vector<unsigned char>& bytes, std::size_t at) {
+  std::uint32_t value;
+  std::memcpy(&value, bytes.data() + at, 4);
+  return value;
+}
+
+inline float F32At(const std::vector<unsigned char>& bytes, std::size_t at) {
+  float value;
+  std::memcpy(&value, bytes.data() + at, 4);
+  return value;
+}
+
+// A work STL file deciphered whole (padding included).
+inline std::vector<unsigned char> DecipheredFile(const std::string& path) {
+  std::vector<unsigned char> bytes = ReadBytes(path);
+  BlowFishEnc cipher(KorvoitCipherKey().c_str());
+  cipher.decryptStream(bytes);
+  return bytes;
+}
+
+// Corner k of record i of a deciphered work STL.
+inline void WorkCorner(const std::vector<unsigned char>& plain, std::size_t i, int k,
+                       float out[3]) {
+  const std::size_t at = 88 + 50 * i + 12 + 12 * static_cast<std::size_t>(k);
+  for (int a = 0; a < 3; ++a) out[a] = F32At(plain, at + 4 * static_cast<std::size_t>(a));
+}
+
+struct ChildResult {
+  int status = -1;     // exit status, -1 when it did not exit normally
+  std::string errors;  // what it wrote to standard error
+};
+
+// Runs the program with the arguments and extra environment settings
+// ("NAME=value"), standard input empty, standard error captured in errFile.
+inline ChildResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                              const std::vector<std::string>& environment,
+                              const std::string& errFile) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    for (const std::string& setting : environment) ::putenv(const_cast<char*>(setting.c_str()));
+    const int in = ::open("/dev/null", O_RDONLY);
+    const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (in < 0 || err < 0) ::_exit(126);
+    ::dup2(in, 0);
+    ::dup2(err, 2);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    ::execv(program.c_str(), argv.data());
+    ::_exit(127);
+  }
+  ChildResult result;
+  int status = 0;
+  if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return result;
+  if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
+  result.errors = ReadText(errFile);
+  return result;
+}
+
+}  // namespace job_fixture

@@ -1,0 +1,188 @@
+#include "KorvoitMain.h"
+
+#include "CryptFile.h"
+#include "job_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace work_stl_fixture;
+using namespace job_fixture;
+
+TEST(KorvoitModes, ModeAndBuildFileFromTheJobPath) {
+  struct Case {
+    const char* argument;
+    const char* mode;
+    const char* buildFile;
+  };
+  const Case cases[] = {
+      {"/h/job.xml", "xml", "/h/job.korvo3"},
+      {"a.b.xml", "xml", "a.b.korvo3"},
+      {"/h.d/job.Xml", "Xml", "/h.d/job.korvo3"},
+      {"/h/part.stl", "stl", "/h/part.korvo3"},
+      {"/h/x.creation", "creation", "/h/x.korvo3"},
+      {"xml", "xml", "xml.korvo3"},
+      // A dot in a folder name is no extension.
+      {"/h.xml/job", "/h.xml/job", "/h.xml/job.korvo3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.argument);
+    EXPECT_EQ(KorvoitModeOf(c.argument), c.mode);
+    EXPECT_EQ(BuildFilePathFor(c.argument), c.buildFile);
+  }
+}
+
+// Runs korvoit on jobs in a folder of the test, with its own support folder
+// whose configuration keeps the stage files.
+class KorvoitRunTest : public TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    fs::create_directories(dir_ / "support/korvoit");
+    fs::create_directories(dir_ / "hand.off");
+    const std::string config =
+        "<?xml version=\"1.0\"?>\n<Config>\n  <global>\n"
+        "    <VelmoraCleanUp>False</VelmoraCleanUp>\n  </global>\n</Config>\n";
+    ASSERT_TRUE(WriteEncipheredFile(Path("support/korvoit/ConfigurationKorvo123.xml"),
+                                    std::vector<std::uint8_t>(config.begin(), config.end()),
+                                    CryptLayout::Trailer, KorvoitCipherKey())
+                    .ok());
+  }
+
+  ChildResult Run(const std::vector<std::string>& args) {
+    return RunProgram(KORVOIT_PATH, args, {"VELMORA_SUPPORT_DIR=" + Path("support")},
+                      Path("stderr.txt"));
+  }
+
+  // A job file as the application writes it, one Extruder entry per file.
+  void WriteJob(const std::string& path, const std::vector<std::string>& files) {
+    std::string text =
+        "<?xml version=\"1.0\" ?>\n<Korvo_Creation>\n"
+        "    <client_version>1.0.0</client_version>\n"
+        "    <firmware_version>1.00</firmware_version>\n"
+        "    <firmware_min_version>1.00</firmware_min_version>\n"
+        "    <default_units>MM</default_units>\n"
+        "    <default_raft_extruderID>1</default_raft_extruderID>\n"
+        "    <default_supports_extruderID>-1</default_supports_extruderID>\n"
+        "    <default_korvo>KORVO3</default_korvo>\n"
+        "    <default_layer_thickness>0.1925</default_layer_thickness>\n"
+        "    <default_density>HOLLOW</default_density>\n"
+        "    <default_hatch>LINES</default_hatch>\n"
+        "    <x_size>0.0000</x_size>\n"
+        "    <y_size>0.0000</y_size>\n";
+    int id = 1;
+    for (const std::string& file : files) {
+      text += "    <Extruder>\n        <id>" + std::to_string(id++) +
+              "</id>\n        <material>ABS_RED</material>\n        <name>" + file +
+              "</name>\n    </Extruder>\n";
+    }
+    WriteText(path, text + "</Korvo_Creation>\n");
+  }
+
+  std::string HandOff(const std::string& name) const { return Path("hand.off/" + name); }
+};
+
+TEST_F(KorvoitRunTest, BuildWritesStageFilesAndEndsWithoutTheGenerator) {
+  WriteBinaryStl(HandOff("job_Left.stl"), Box(10.0f));
+  WriteText(HandOff("job_Right.stl"), AsciiStlText(SeparateTriangles(3)));
+  WriteJob(HandOff("job.xml"), {HandOff("job_Left.stl"), HandOff("job_Right.stl")});
+
+  const ChildResult result = Run({HandOff("job.xml"), "/tool/path/ignored"});
+  EXPECT_EQ(result.status, 3) << result.errors;
+  EXPECT_NE(result.errors.find("build-file generator not available"), std::string::npos)
+      << result.errors;
+  EXPECT_FALSE(fs::exists(HandOff("job.korvo3")));
+
+  const struct {
+    const char* stem;
+    std::uint32_t triangles;
+  } parts[] = {{"job_Left", 12}, {"job_Right", 3}};
+  for (const auto& part : parts) {
+    SCOPED_TRACE(part.stem);
+    const std::string work = HandOff(std::string(part.stem) + "_velmora.stl");
+    ASSERT_TRUE(fs::exists(work));
+    EXPECT_EQ(U32At(DecipheredFile(work), 84), part.triangles);
+    const std::string crg = ReadText(HandOff(std::string(part.stem) + "_velmora.crg"));
+    EXPECT_EQ(crg.substr(0, crg.find('\n')), "-stlFile " + work);
+    EXPECT_NE(crg.find("-sliceFile " + HandOff(std::string(part.stem) + "_velmora.sli") + "\n"),
+              std::string::npos);
+  }
+}
+
+TEST_F(KorvoitRunTest, RejectsModelFilesOutsideTheJobFolder) {
+  WriteBinaryStl(Path("outside.stl"), Box());
+  fs::create_symlink(Path("outside.stl"), HandOff("link.stl"));
+  struct Case {
+    const char* name;
+    std::string file;
+  };
+  const Case cases[] = {
+      {"parent folder", Path("hand.off/../outside.stl")},
+      {"link out of the folder", HandOff("link.stl")},
+      {"missing file", HandOff("missing.stl")},
+      {"folder", Path("hand.off")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteJob(HandOff("job.xml"), {c.file});
+    const ChildResult result = Run({HandOff("job.xml")});
+    EXPECT_EQ(result.status, 3) << result.errors;
+    EXPECT_NE(result.errors.find("Build failed: the job file"), std::string::npos)
+        << result.errors;
+    EXPECT_FALSE(fs::exists(Path("outside_velmora.stl")));
+    EXPECT_FALSE(fs::exists(HandOff("link_velmora.stl")));
+    EXPECT_FALSE(fs::exists(HandOff("link_velmora.crg")));
+  }
+}
+
+TEST_F(KorvoitRunTest, UnreadableJobsAndPartsEndTheRun) {
+  WriteText(HandOff("broken.xml"), "<Korvo_Creation><Extruder>");
+  ChildResult result = Run({HandOff("broken.xml")});
+  EXPECT_EQ(result.status, 3) << result.errors;
+  EXPECT_NE(result.errors.find("Build failed: cannot read the job file"), std::string::npos)
+      << result.errors;
+
+  result = Run({HandOff("missing.xml")});
+  EXPECT_EQ(result.status, 3) << result.errors;
+  EXPECT_NE(result.errors.find("Build failed: cannot"), std::string::npos) << result.errors;
+
+  // A binary STL cut short.
+  std::vector<unsigned char> cut = BinaryStlBytes(Box());
+  cut.resize(cut.size() - 10);
+  WriteBytes(HandOff("cut.stl"), cut);
+  WriteJob(HandOff("job.xml"), {HandOff("cut.stl")});
+  result = Run({HandOff("job.xml")});
+  EXPECT_EQ(result.status, 3) << result.errors;
+  EXPECT_NE(result.errors.find("File read failed! (2)"), std::string::npos) << result.errors;
+  EXPECT_FALSE(fs::exists(HandOff("cut_velmora.stl")));
+}
+
+TEST_F(KorvoitRunTest, OtherModesEndWithSuccessAndWriteNothing) {
+  WriteBinaryStl(HandOff("part.stl"), Box());
+  const std::vector<std::vector<std::string>> runs = {
+      {},
+      {HandOff("part.stl"), "-korvo1", "-korvo2", "-abs"},
+      {HandOff("job.creation")},
+      {HandOff("job.Xml")},
+  };
+  for (const auto& args : runs) {
+    SCOPED_TRACE(args.empty() ? std::string("no argument") : args[0]);
+    const ChildResult result = Run(args);
+    EXPECT_EQ(result.status, 0) << result.errors;
+    EXPECT_NE(result.errors.find("importing configuration from " + Path("support") +
+                                 "/korvoit/ConfigurationKorvo123.xml"),
+              std::string::npos)
+        << result.errors;
+  }
+  int entries = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir_ / "hand.off")) ++entries;
+  EXPECT_EQ(entries, 1);
+}
+
+}  // namespace
