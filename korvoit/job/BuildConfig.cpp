@@ -1,0 +1,107 @@
+#include "BuildConfig.h"
+
+#include "CryptFile.h"
+#include "Foundation/BundlePath.h"
+#include "KeyText.h"
+
+// TinyXML reads no DTD and resolves no external entity: it knows only the
+// five predefined entities and character references, and it never opens a
+// file or the network while parsing a text. A DOCTYPE is kept as an unknown
+// node and has no effect.
+#include <tinyxml.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Build configuration file of each printer type 1 to 5.
+constexpr const char* kBuildConfigFiles[] = {
+    "Build_Config_Korvo_1.xml", "Build_Config_Korvo_2.xml", "Build_Config_Korvo_3.xml",
+    "Build_Config_KORVO_X.xml", "Build_Config_KORVO_PRO.xml"};
+
+// Print-mode element of each material class 0 to 4.
+constexpr const char* kClassElements[] = {"ABS", "PLA", "RPET", "NYL", "WSS"};
+
+// Result when no print mode of a class matches the thickness. PLA has a
+// code of its own: going on with whatever the record held before would print
+// with the placeholder values.
+constexpr int kNoModeResults[] = {kBuildConfigNoAbsMode, kBuildConfigNoPlaMode,
+                                  kBuildConfigNoRpetMode, kBuildConfigNoNylMode,
+                                  kBuildConfigNoWssMode};
+
+bool InRange(int value, int low, int high) { return value >= low && value <= high; }
+
+}  // namespace
+
+Config::Config() : cipherKey(KorvoitCipherKey()) {}
+
+void Config::setKeyString(const char* key) { cipherKey = key ? key : ""; }
+
+int Config::GetMatTypeFromCodeKorvo3(int code) {
+  if (code == 0 || InRange(code, 76, 81) || InRange(code, 105, 111) || InRange(code, 132, 141))
+    return kMatClassABS;
+  if (code == 1 || InRange(code, 82, 104)) return kMatClassPLA;
+  if (code == 2 || InRange(code, 300, 304)) return kMatClassRPET;
+  if (code == 4 || code == 500) return kMatClassWSS;
+  return kMatClassNone;
+}
+
+int Config::GetMatTypeFromCodeKorvoPro(int code) {
+  if (code == 0 || InRange(code, 250, 273)) return kMatClassABS;
+  if (code == 1 || InRange(code, 200, 224)) return kMatClassPLA;
+  if (code == 3 || InRange(code, 400, 404)) return kMatClassNYL;
+  if (code == 4 || code == 501) return kMatClassWSS;
+  return kMatClassNone;
+}
+
+int Config::Load(int printerType, int modeIndex, float thickness, int materialCode) {
+  if (!InRange(printerType, kPrinterKorvo1, kPrinterKorvoPro) ||
+      !InRange(modeIndex, 0, kPrintModes - 1))
+    return kBuildConfigBadType;
+  try {
+    const std::string folder = Foundation::ToolDirectory();
+    const std::string path =
+        (folder.empty() ? std::string() : folder + "/") + kBuildConfigFiles[printerType - 1];
+    const int materialClass = printerType <= kPrinterKorvo3
+                                  ? GetMatTypeFromCodeKorvo3(materialCode)
+                                  : GetMatTypeFromCodeKorvoPro(materialCode);
+
+    std::fprintf(stderr, "Attempting to load config: %s", path.c_str());
+    if (folder.empty()) return kBuildConfigNoFile;  // no tool folder to look in
+
+    // A trailer whose pad count is not 0..7, a cut-off file and a wrong key
+    // all end as text that is no XML document.
+    std::vector<std::uint8_t> plain;
+    const CryptResult read = ReadEncipheredFile(path, CryptLayout::Trailer, cipherKey, plain);
+    if (read.status == kCryptIoError) return kBuildConfigNoFile;
+    if (!read.ok()) return kBuildConfigBadXml;
+
+    // The text ends at its first zero byte, as the parser reads it.
+    std::string text(plain.begin(), plain.end());
+    if (const std::size_t end = text.find('\0'); end != std::string::npos) text.resize(end);
+    TiXmlDocument document;
+    document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    if (document.Error()) return kBuildConfigBadXml;
+
+    const TiXmlElement* root = document.RootElement();
+    if (!root) return kBuildConfigOk;
+    getGlobalXml(root, printerType);
+    if (materialClass == kMatClassNone) return kBuildConfigOk;
+
+    // The elements of one material follow each other, so the search starts
+    // at the first of them and goes on through every later sibling.
+    for (const TiXmlElement* element = root->FirstChildElement(kClassElements[materialClass]);
+         element; element = element->NextSiblingElement()) {
+      if (CompareThickness(element, thickness)) {
+        getPrintModeXml(printModes[modeIndex], element);
+        return kBuildConfigOk;
+      }
+    }
+    return kNoModeResults[materialClass];
+  } catch (...) {
+    return kBuildConfigException;
+  }
+}

@@ -1,0 +1,287 @@
+// The fills the slice file reader makes while it loads: which blocks get
+// them, their spacing, inset, angle and passes, and the hatcher set-up.
+#include "sli.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+namespace {
+
+struct SliFillCode {
+  int source;
+  int fill;
+  const char* name;
+};
+
+// The fill block each contour code gets.
+constexpr SliFillCode kFillCodes[] = {
+    {kSliLB, kSliLH, "LH"},
+    {kSliSSB, kSliLH, "LH"},
+    {kSliDB, kSliDF, "DF"},
+    {kSliUB, kSliUF, "UF"},
+    {kSliRaftPlatform, kSliRaftPlatformHatch, "KORVO_RAFT_PLATFORM_LAYER_HATCH"},
+    {kSliRaft, kSliRaftHatch, "KORVO_RAFT_LAYER_HATCH"},
+    {kSliRaftPart, kSliRaftPartHatch, "KORVO_RAFT_PART_LAYER_HATCH"},
+    {kSliSKBOUT, kSliSKF, "SKF"},
+};
+
+const SliFillCode* FillCodeOf(int source) {
+  for (const SliFillCode& entry : kFillCodes) {
+    if (entry.source == source) return &entry;
+  }
+  return nullptr;
+}
+
+// Skin fills turn from layer to layer by this angle (degrees), indexed by
+// the layer number modulo 8, so no two neighbouring layers run alike.
+constexpr float NS_Hatch_Angle[8] = {270, 180, 270, 0, 90, 0, 90, 180};
+
+// Interior fills: a single pass runs diagonally; hexagonal and diamond
+// passes bring their own angles.
+constexpr float kSinglePassAngle = 45.0f;
+constexpr float kMultiPassAngle = 0.0f;
+constexpr float kHexagonalAngles[] = {0.0f, 60.0f, 120.0f};
+constexpr float kDiamondAngles[] = {45.0f, 135.0f};
+// Cross hatching alternates two diagonals, spiral turns almost half a turn
+// per layer.
+constexpr float kCrossOddAngle = 45.0f;
+constexpr float kCrossEvenAngle = 135.0f;
+constexpr float kSpiralStepAngle = 179.9f;
+// Raft layers cross each other: platform and interface across, the middle
+// layers along X.
+constexpr float kRaftPlatformAngle = 90.0f;
+constexpr float kRaftAngle = 0.0f;
+constexpr float kRaftInterfaceAngle = 90.0f;
+// A down-facing fill more than one layer above the previous one spans air.
+constexpr int kSpanningLayerGap = 2;
+// Skirt fills without the skin inset are pulled in by a hair (inches), so
+// their ends do not sit on the skirt's own border.
+constexpr float kSkirtHairInset = 0.00001f;
+
+constexpr double kDegToRad = 0.017453292519943;
+
+// Contours of these codes are inset by a real offset when asked.
+bool TakesOffsetInset(int code) {
+  return code == kSliLB || code == kSliDB || code == kSliUB || code == kSliSSB ||
+         code == kSliSKBOUT;
+}
+
+float Inches(float millimetres) { return static_cast<float>(millimetres / kSliMillimetresPerInch); }
+
+LineWidthOnTheFlyFunction g_lineWidthOnTheFly = &lineWidthOnTheFlyNotAvailable;
+
+}  // namespace
+
+int lineWidthOnTheFlyNotAvailable(const std::vector<float>&, float, std::vector<float>& pairs) {
+  pairs.clear();
+  return kInsetNotAvailable;
+}
+
+LineWidthOnTheFlyFunction SetLineWidthOnTheFly(LineWidthOnTheFlyFunction fn) {
+  const LineWidthOnTheFlyFunction previous = g_lineWidthOnTheFly;
+  g_lineWidthOnTheFly = fn ? fn : &lineWidthOnTheFlyNotAvailable;
+  return previous;
+}
+
+SliWorkingPattern sliWorkingPatternFromJob(int jobPattern) {
+  switch (jobPattern) {
+    case kHatchPatternCross:
+      return {kHatchPatternLines, true, false};
+    case kHatchPatternSpiral:
+      return {kHatchPatternLines, false, true};
+    default:
+      return {jobPattern, false, false};
+  }
+}
+
+int hatchPassForPattern(int workingPattern) {
+  switch (workingPattern) {
+    case kHatchPatternHexagonal:
+      return kHatchPassHexagonal;
+    case kHatchPatternDiamond:
+      return kHatchPassDiamond;
+    default:
+      return kHatchPassLines;
+  }
+}
+
+std::vector<SliFillPass> sliFillPasses(int code, const SliWorkingPattern& working, bool multiPass,
+                                       int k, float angle) {
+  if (working.pattern == kHatchPatternLines) {
+    if (working.crossFlag) angle = k % 2 != 0 ? kCrossOddAngle : kCrossEvenAngle;
+    if (working.spiralFlag) angle = static_cast<float>(k) * kSpiralStepAngle;
+    return {{kHatchPassLines, angle}};
+  }
+  const bool interior = code == kSliLB || code == kSliSSB || code == kSliSKBOUT;
+  if (interior && multiPass) {
+    const int pass = hatchPassForPattern(working.pattern);
+    std::vector<SliFillPass> passes;
+    if (working.pattern == kHatchPatternDiamond) {
+      for (float a : kDiamondAngles) passes.push_back({pass, a});
+      return passes;
+    }
+    if (working.pattern == kHatchPatternHexagonal) {
+      for (float a : kHexagonalAngles) passes.push_back({pass, a});
+      return passes;
+    }
+  }
+  return {{kHatchPassLines, angle}};
+}
+
+void sli::makeFills(_VECTOR_INFO& block, _SLI_INFO& layer, NEWHATCH& hatcher, int k) {
+  const int code = block.type;
+  float skinAngle = downAngle + NS_Hatch_Angle[k % 8];
+  if (skinAngle >= 360.0f) skinAngle -= 360.0f;
+
+  float spacing = 0.0f;  // millimetres
+  float insetMm = 0.0f;
+  float angle = 0.0f;
+  bool unsorted = false;
+  bool multiPass = false;
+  switch (code) {
+    case kSliLB:
+      if (remainingDiamondLayers_ > 0) {
+        const int before = remainingDiamondLayers_--;
+        working.pattern = before > 1 ? kHatchPatternDiamond : kHatchPatternLines;
+        multiPass = before > 1;
+      } else {
+        multiPass =
+            working.pattern == kHatchPatternHexagonal || working.pattern == kHatchPatternDiamond;
+      }
+      spacing = interiorSpacing;
+      insetMm = hatchRetraction;
+      angle = multiPass ? kMultiPassAngle : kSinglePassAngle;
+      break;
+    case kSliSSB:
+      if (!wssHatchUnsorted) return;
+      multiPass =
+          working.pattern == kHatchPatternHexagonal || working.pattern == kHatchPatternDiamond;
+      spacing = interiorSpacing;
+      insetMm = hatchRetraction;
+      angle = multiPass ? kMultiPassAngle : kSinglePassAngle;
+      break;
+    case kSliDB:
+      spacing = k - previousDownLayer_ < kSpanningLayerGap ? downSpacing : spanningDownSpacing;
+      previousDownLayer_ = k;
+      insetMm = fillRetraction;
+      angle = skinAngle;
+      unsorted = true;
+      break;
+    case kSliUB:
+      spacing = upSpacing;
+      insetMm = fillRetraction;
+      angle = skinAngle;
+      unsorted = true;
+      break;
+    case kSliRaftPlatform:
+      spacing = raftPlatformSpacing;
+      angle = kRaftPlatformAngle;
+      break;
+    case kSliRaft:
+      spacing = raftSpacing;
+      angle = kRaftAngle;
+      break;
+    case kSliRaftPart:
+      spacing = raftInterfaceSpacing;
+      angle = kRaftInterfaceAngle;
+      break;
+    case kSliSKBOUT:
+      // From the first skirt on, interiors are single lines.
+      working.pattern = kHatchPatternLines;
+      spacing = downSpacing;
+      insetMm =
+          skinInset ? fillRetraction : static_cast<float>(kSkirtHairInset * kSliMillimetresPerInch);
+      angle = skinAngle;
+      break;
+    default:
+      return;  // converted without a fill
+  }
+  const float spacingInches = Inches(spacing);
+  const float insetInches = code == kSliSKBOUT && !skinInset ? kSkirtHairInset : Inches(insetMm);
+  hatcher.setHatchUnsorted(unsorted);
+
+  if (newRetraction && insetInches > 0.0f && TakesOffsetInset(code)) {
+    std::vector<float> pairs;
+    if (g_lineWidthOnTheFly(block.points, insetMm, pairs) == kInsetDone && !pairs.empty()) {
+      block.inset = convertPolygonToVector(pairs);
+      block.insetCount = static_cast<int>(block.inset.size());
+    }
+  }
+  for (const SliFillPass& fill : sliFillPasses(code, working, multiPass, k, angle)) {
+    layer.blocks.push_back(
+        setupFillData(block, hatcher, fill.pass, fill.angle, spacingInches, insetInches));
+  }
+  block.inset.clear();
+  block.inset.shrink_to_fit();
+  block.insetCount = 0;
+}
+
+std::unique_ptr<_VECTOR_INFO> sli::setupFillData(const _VECTOR_INFO& block, NEWHATCH& hatcher,
+                                                 int pass, float angle, float spacing,
+                                                 float inset) {
+  DoFill(hatcher, angle, spacing, block, inset, pass);
+  const int lines = hatcher.getNumberOfHatchLines();
+  const SliFillCode* fillCode = FillCodeOf(block.type);
+  if (lines <= 0 || !fillCode) {
+    hatcher.deleteHatchBuffer();
+    return nullptr;
+  }
+  auto fill = std::make_unique<_VECTOR_INFO>();
+  fill->type = fillCode->fill;
+  fill->name = fillCode->name;
+  const float* buffer = hatcher.getHatchBufferPtr();
+  fill->points.assign(buffer, buffer + 4 * static_cast<std::size_t>(lines));
+  fill->count = 4 * lines;
+  fill->isFill = true;
+  hatcher.deleteHatchBuffer();
+  return fill;
+}
+
+void sli::DoFill(NEWHATCH& hatcher, float angle, float spacing, const _VECTOR_INFO& block,
+                 float inset, int pass) {
+  const bool ownInset = !block.inset.empty();
+  const std::vector<float>& contour = ownInset ? block.inset : block.points;
+  const float pullIn = ownInset ? 0.0f : inset * 1000.0f;  // thousandths of an inch
+
+  hatcher.numberOfHatchLines = 0;
+  hatcher.minHatchDistance = static_cast<float>(minFillInches_ * 1000.0 / hatcher.unitFactor);
+  hatcher.centreX = (minX + maxX) / 2.0f;
+  hatcher.centreY = (minY + maxY) / 2.0f;
+  hatcher.startRetraction = pullIn / hatcher.unitFactor;
+  hatcher.endRetraction = pullIn / hatcher.unitFactor;
+  hatcher.hatchPass = pass;
+
+  const double theta = angle * kDegToRad;
+  const auto c = static_cast<float>(std::cos(theta));
+  const auto s = static_cast<float>(std::sin(theta));
+  const float h = 1000.0f / hatcher.unitFactor * spacing;
+  hatcher.hatchSpacing = h;
+  // A spacing of 0 (or none) would ask for endless lines: no fill.
+  if (!(h > 0.0f) || !std::isfinite(h)) {
+    hatcher.deleteHatchBuffer();
+    return;
+  }
+
+  const double r = 1.0 / h;
+  const double a = s * r;
+  const double b = -(c * r);
+  const double d = -(hatcher.centreX * c + hatcher.centreY * s);
+  const double xs[2] = {minX, maxX};
+  const double ys[2] = {minY, maxY};
+  double lowest = a * xs[0] + b * ys[0];
+  double highest = lowest;
+  for (double x : xs) {
+    for (double y : ys) {
+      lowest = std::min(lowest, a * x + b * y);
+      highest = std::max(highest, a * x + b * y);
+    }
+  }
+  const double v = std::floor(-lowest);
+  int n = 0;
+  if (!hatchLineCount(std::trunc(highest + v + 1.0), n)) {
+    hatcher.deleteHatchBuffer();
+    return;
+  }
+  hatcher.hatchThis(contour, a, b, c, s, d, v, n, angle);
+}
