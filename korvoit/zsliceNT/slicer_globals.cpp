@@ -6,6 +6,7 @@
 #include "poly_boolean.h"
 #include "polylist.h"
 #include "raft_skirt.h"
+#include "slice_api.h"
 #include "slice_file.h"
 #include "support_mesh.h"
 #include "userinfo.h"
@@ -15,6 +16,7 @@ std::atomic<int> sliceReturnStatus{0};
 std::atomic<int> layercount{0};
 
 void ResetSlicerGlobalsForTest() {
+  ResetSliceApiGlobalsForTest();  // first: joins a run still going
   ResetUserinfoGlobalsForTest();
   ResetErrexitGlobalsForTest();
   ResetPolyBooleanGlobalsForTest();

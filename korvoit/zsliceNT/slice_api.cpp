@@ -1,0 +1,213 @@
+// The slicer API and its worker thread.
+#include "slice_api.h"
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include "errexit.h"
+#include "polylist.h"
+#include "raft_skirt.h"
+#include "slicer_globals.h"
+#include "userinfo.h"
+#include "zslice.h"
+
+namespace {
+
+// The status of a run that failed, was aborted or never started.
+constexpr int kFailedRunStatus = -1;
+// getRaftFileName's mode that asks for the soluble-support file.
+constexpr int kSolubleFileMode = 2;
+
+// The worker thread of the last run. It is joined before a new run starts
+// and at process exit, so the process never ends with a run half done; a
+// process exit from the worker itself (a fatal input error) cannot join
+// its own thread and lets it go.
+class SliceThread {
+ public:
+  SliceThread() = default;
+  SliceThread(const SliceThread&) = delete;
+  SliceThread& operator=(const SliceThread&) = delete;
+  ~SliceThread() { join(); }
+
+  void join() {
+    if (!thread.joinable()) return;
+    if (thread.get_id() == std::this_thread::get_id()) thread.detach();
+    else thread.join();
+  }
+
+  std::thread thread;
+};
+
+SliceThread hZsliceThread;
+bool g_failThreadStartForTest = false;
+
+// Ends a slicer activity that failed with something other than the abort
+// path (out of memory, an unexpected exception) the way the abort path
+// would: message, abort line, the record's files closed and its partial
+// outputs deleted.
+void fail_activity(const char* what) {
+  const std::string message = std::string("ERROR: Slicer failure: ") + what;
+  if (ui == nullptr) {
+    std::printf("%s\n", message.c_str());
+    std::fflush(stdout);
+    return;
+  }
+  try {
+    ui->abort_run(message);
+  } catch (const SliceAbort&) {
+  }
+}
+
+// Runs one slicer activity and turns every way it can fail into
+// kFailedRunStatus, so no slicer error escapes to the caller's thread or
+// ends the process.
+template <class Body>
+int run_guarded(Body&& body) {
+  try {
+    return RunUntilSliceAbort(std::forward<Body>(body));
+  } catch (const std::exception& e) {
+    fail_activity(e.what());
+  } catch (...) {
+    fail_activity("unexpected error");
+  }
+  return kFailedRunStatus;
+}
+
+// One run; a run that failed has deleted its shell file, so it reports none.
+int guarded_zslice(int argc, const char* const* argv) {
+  bool completed = false;
+  const int status = run_guarded([&] {
+    const int result = zslice(argc, argv);
+    completed = true;
+    return result;
+  });
+  if (!completed) shellFileName.clear();
+  return status;
+}
+
+void zslice_thread(const std::string& path) {
+  const char* const argv[] = {"zslice", "-p", path.c_str(), nullptr};
+  sliceReturnStatus = 0;
+  sliceReturnStatus = guarded_zslice(3, argv);
+}
+
+}  // namespace
+
+int zsliceAPI(const std::string& path) {
+  hZsliceThread.join();
+  abortZslice = 0;
+  try {
+    if (g_failThreadStartForTest) {
+      throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    }
+    hZsliceThread.thread = std::thread(zslice_thread, path);
+  } catch (const std::exception& e) {
+    // No run happens; the caller must not take the old status for this one.
+    sliceReturnStatus = kFailedRunStatus;
+    std::printf("ERROR: Cannot start the slicer thread: %s\n", e.what());
+    std::fflush(stdout);
+  }
+  return 0;
+}
+
+int waitForSliceToComplete(int /*ignored*/) {
+  hZsliceThread.join();
+  return 1;
+}
+
+int getSliceStatusAPI() { return sliceReturnStatus; }
+
+int zsliceAbort(int flag) {
+  abortZslice = flag != 0 ? 1 : 0;
+  return flag != 0 ? 1 : 0;
+}
+int zsliceAbortAPI(int flag) { return zsliceAbort(flag); }
+
+int getCurrentLayer() { return layercount; }
+int getCurrentLayerAPI() { return getCurrentLayer(); }
+
+int getTotalLayers() { return totalLayersOfRun(); }
+int getTotalLayersAPI() { return getTotalLayers(); }
+
+int getShellFileName(std::string& name) {
+  if (shellFileName.empty()) return 0;
+  name = shellFileName;
+  return 1;
+}
+int getShellFileNameAPI(std::string& name) { return getShellFileName(name); }
+
+int clearShellFileName() {
+  const bool had = !shellFileName.empty();
+  shellFileName.clear();
+  return had ? 1 : 0;
+}
+
+int getRaftFileName(std::string& name, int mode) {
+  if (mode == kSolubleFileMode) {
+    if (solubleSupportFileName.empty()) return 0;
+    name = solubleSupportFileName;
+    return 1;
+  }
+  const int written = run_guarded([mode] { return processBaseRaft(mode); });
+  if (written != 1) {
+    ui.reset();  // a failed write leaves its record behind; its files are closed
+    return 0;
+  }
+  name = raftFileName;
+  return 1;
+}
+int getRaftFileNameAPI(std::string& name, int mode) { return getRaftFileName(name, mode); }
+
+POLYLIST* initBaseRaftAPI() { return initBaseRaft(); }
+
+void zsliceSuspendAPI() {}
+void zsliceResumeAPI() {}
+
+int zsliceAPIMain(int argc, const char* const* argv) {
+  abortZslice = 0;
+  return guarded_zslice(argc, argv);
+}
+
+int lineWidthOnTheFly(int& count, const float* in, std::vector<float>& out, float distance) {
+  const int inputFloats = count;
+  count = 0;
+  out.clear();
+  const int status = run_guarded([&] {
+    ui = std::make_unique<USERINFO>();
+    std::unique_ptr<POLYLIST> contours(POLYLIST::convertToPolylist(inputFloats, in));
+    if (contours != nullptr) {
+      // Consumes the list (or hands it back for distance 0).
+      std::unique_ptr<POLYLIST> offset(
+          POLYLIST::layer_compensate(contours.release(), distance, 1));
+      if (offset != nullptr && !offset->empty()) {
+        POLYLIST::convertPolylistToVectorList(offset.get(), count, out);
+      }
+    }
+    ui.reset();
+    return 0;
+  });
+  if (status != 0) {
+    count = 0;
+    out.clear();
+    ui.reset();
+  }
+  return 0;
+}
+
+int lineWidthOnTheFly(const std::vector<float>& segments, float distance,
+                      std::vector<float>& pairs) {
+  int count = static_cast<int>(segments.size());
+  return lineWidthOnTheFly(count, segments.data(), pairs, distance);
+}
+
+void ResetSliceApiGlobalsForTest() {
+  hZsliceThread.join();
+  g_failThreadStartForTest = false;
+  ResetZsliceGlobalsForTest();
+}
+
+void SetSliceThreadStartFailureForTest(bool fail) { g_failThreadStartForTest = fail; }

@@ -1,0 +1,377 @@
+// The run driver: options, part, the layered pass and the end of a run.
+#include "zslice.h"
+
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <utility>
+
+#include "Foundation/ProcessExit.h"
+#include "contour_boolean.h"
+#include "errexit.h"
+#include "part.h"
+#include "polylist.h"
+#include "raft_skirt.h"
+#include "slice_file.h"
+#include "slice_layer.h"
+#include "slicer_globals.h"
+#include "stream.h"
+#include "support_mesh.h"
+#include "userinfo.h"
+#include "zrange.h"
+
+double beamCompValue = 0.0;
+std::string shellFileName;
+
+namespace {
+
+// The version the slicer reports when it is started without options.
+constexpr const char* kSlicerVersion = "3.01";
+// What a run returns when the abort flag ended it: its slice files are gone.
+constexpr int kAbortedRunStatus = -1;
+
+std::atomic<int> g_totalLayers{0};
+
+bool aborted() { return abortZslice != 0; }
+
+bool has_contours(const POLYLIST* list) { return list != nullptr && !list->empty(); }
+
+const char* plural(long count, const char* suffix) { return count == 1 ? "" : suffix; }
+
+void publish_total_layers() { g_totalLayers = ui != nullptr ? ui->lmax : 0; }
+
+void announce(const char* phase) {
+  dump("%s at %s\n", phase, get_time().c_str());
+  std::fflush(stdout);
+}
+
+RANGE* range_of_layer(int n) {
+  RANGE* range = ui->rangelist != nullptr ? ui->rangelist->get_range(n) : nullptr;
+  if (range == nullptr) errexit("ERROR: No z range for layer %d", n);
+  return range;
+}
+
+// One slab of the window: its contours and the shell band cut out of them.
+struct Slab {
+  std::unique_ptr<POLYLIST> contours;
+  std::unique_ptr<POLYLIST> shell;
+};
+
+Slab slice_slab(PART* part, int layer, double bottom, double top) {
+  POLYLIST* shell = nullptr;
+  std::unique_ptr<POLYLIST> contours(part->slice_part(layer, bottom, top, &shell));
+  return {std::move(contours), std::unique_ptr<POLYLIST>(shell)};
+}
+
+// Appends a layer record holding a copy of contours as its first boundary,
+// with empty borders.
+void add_layer(CSLICELAYERLIST& layers, const POLYLIST* contours, float z, float thickness,
+               int n, int k) {
+  std::unique_ptr<POLYLIST> copy(new POLYLIST(contours, 0));
+  CSLICELAYER* layer = addaCSlayer(layers, z, thickness, 0, n);
+  add_all_borders_on_new_layer(layer, copy.release(), nullptr, nullptr, nullptr, k);
+}
+
+// The run's part and the run-end clean-up that must also happen when an
+// error unwinds the run: the record (kept by the abort path) must not point
+// at the destroyed part, and the contour free lists go back to the heap.
+class RunScope {
+ public:
+  RunScope() = default;
+  RunScope(const RunScope&) = delete;
+  RunScope& operator=(const RunScope&) = delete;
+  ~RunScope() {
+    part.reset();
+    if (ui != nullptr) ui->part = nullptr;
+    g_totalLayers = 0;
+    deleteVertexFreeList();
+    deletePolylineFreeList();
+  }
+  std::unique_ptr<PART> part;
+};
+
+// An aborted run keeps none of its outputs: the end of the record deletes
+// the slice file; the shell file is the driver's to remove.
+void discard_shell_file() {
+  if (shellFileName.empty()) return;
+  std::remove(shellFileName.c_str());
+  shellFileName.clear();
+}
+
+}  // namespace
+
+int totalLayersOfRun() { return g_totalLayers; }
+
+void global_ui_init(int argc, const char* const* argv) {
+  ui = std::make_unique<USERINFO>();
+  ui->getInfo(argc, argv);
+
+  const std::pair<const std::unique_ptr<STREAM>*, const std::string*> outputs[] = {
+      {&ui->sliceFile, &ui->sliceFileName},
+      {&ui->messageFile, nullptr},
+      {&ui->triangleFile, nullptr},
+  };
+  for (const auto& [stream, fallbackName] : outputs) {
+    if (*stream != nullptr && (*stream)->file != nullptr) continue;
+    const std::string name = *stream != nullptr ? (*stream)->name
+                             : fallbackName != nullptr ? *fallbackName
+                                                       : std::string();
+    errexit("ERROR: Cannot open file \"%s\" for writing.", name.c_str());
+  }
+
+  writeSliceTextHeader(ui->logFile.get());
+  writeSliceTextHeader(ui->messageFile.get());
+  if (slice_file_name.empty()) slice_file_name = ui->sliceFileName;
+  if (ui->raftLayers > 0) ::raftLayers = ui->raftLayers;
+}
+
+int dump_basic_infor_wininit(PART* part) {
+  if (part->type == PART_TYPE_TRIANGLES) {
+    const struct {
+      const char* kind;
+      long count;
+    } counts[] = {
+        {"flat downfacing", part->downflats},   {"flat upfacing", part->upflats},
+        {"tilted downfacing", part->downtilteds}, {"tilted upfacing", part->uptilteds},
+        {"vertical", part->verticals},
+    };
+    const long triangles = part->triangles;
+    dump("\n%ld TRIANGLE%s:\n", triangles, plural(triangles, "S"));
+    for (const auto& c : counts) {
+      dump("%ld %s triangle%s\n", c.count, c.kind, plural(c.count, "s"));
+    }
+  }
+  dump("\nDATA EXTENTS:\n");
+  dump("%f <= x <= %f\n", part->min[0], part->max[0]);
+  dump("%f <= y <= %f\n", part->min[1], part->max[1]);
+  dump("%f <= z <= %f\n", part->min[2], part->max[2]);
+  if (part->loaded == 0) return 0;
+
+  const int layers = ui->update_userinfo_inzslice(part->min[2], part->max[2]);
+  publish_total_layers();
+  if (ui->debug & 1) {
+    dump("\n*000: USERINFO:\n");
+    ui->dumpAll();
+  }
+  if (layers <= 0) {
+    dump("NO LAYERS\n");
+    return 0;
+  }
+  if (ui->debug & 2) {
+    dump("\n*001: PART:\n");
+    part->dump_part();
+  }
+  dump("\nLAYER%s: %d\n", plural(layers, "S"), layers);
+  dump("%d <= n <= %d\n", ui->lmin, ui->lmax);
+  dump("%f <= z <= %f\n", ui->min[2], ui->max[2]);
+  return 1;
+}
+
+int zfilter_kvf_slice_stl(PART* part) {
+  const bool hifi = ui->HiFi != 0;
+  const double perCad = ui->res / ui->resScale;  // slice units per CAD unit
+
+  // Start window: the middle slab z1..z2 is the layer being built.
+  const int n = ui->lmin;
+  RANGE* r0 = range_of_layer(n - 1);
+  RANGE* r1 = range_of_layer(n);
+  const double t0 = r0->zs;
+  const double t1 = r1->zs;
+  const double q = ui->min[2] / t0;
+  double z0, z1, z2, z3;
+  if (hifi) {
+    z1 = t0 * std::floor(static_cast<float>(q));
+    z0 = z1 - t0;
+    z2 = z1 + t0;
+  } else {
+    z1 = t0 * std::trunc(q);
+    z0 = z1 - t0;
+    z2 = z1 + t1;
+  }
+  beamCompValue = r1->lbo;
+  partSkirt.reset();
+
+  Slab lower = slice_slab(part, n - 1, z0, z1);
+  Slab middle;
+  if (ui->zSmooth && lower.contours != nullptr) {
+    // The z-smoothed cut of the slab below already reaches into this layer.
+    z0 -= t0;
+    z1 -= t1;
+    z2 -= t1;
+    ++ui->lmax;
+    middle.contours = std::move(lower.contours);
+  } else {
+    if (hifi) ++ui->lmax;
+    middle = slice_slab(part, n, z1, z2);
+  }
+  publish_total_layers();
+
+  CSLICELAYERLIST mainLayers;
+  CSLICELAYERLIST shellLayers;
+  int nonEmptyLayers = 0;
+  if (n <= ui->lmax && !aborted()) {
+    for (int t = n;; ++t) {
+      RANGE* r2 = range_of_layer(t + 1);
+      z3 = z2 + r2->zs;
+      Slab upper = slice_slab(part, t + 1, z2, z3);
+
+      ++layercount;
+      const double from = hifi ? z0 : z0 / perCad;
+      const double to = hifi ? z0 + r0->zs : (r0->zs / ui->resScale + z1) / perCad;
+      dump("Slicing layer %d %.3lf-%.3lf at %s for %s\n", layercount.load(), from, to,
+           get_time().c_str(), ui->stlFile.c_str());
+      std::fflush(stdout);
+
+      beamCompValue = r1->lbo;
+      if (ui->raftLayers > 0) {
+        baseRaft.reset(POLYLIST::union_polylists(baseRaft.release(), middle.contours.get(),
+                                                 KEEP_SECOND_OPERAND));
+      }
+      const float z = static_cast<float>(hifi ? z2 : z2 / ui->resScale);
+      const RANGE* thicknessRange = hifi ? r1 : r0;
+      const auto thickness = static_cast<float>(thicknessRange->zs);
+      if (has_contours(middle.contours.get())) {
+        if (ui->skirt && nonEmptyLayers < ui->skirtDepth) {
+          ::skirtDepth = ui->skirtDepth;
+          ::skirtDistance = ui->skirtDistance;
+          ::skirtOffset = ui->skirtOffset;
+          partSkirt.reset(POLYLIST::union_polylists(partSkirt.release(), middle.contours.get(),
+                                                    KEEP_SECOND_OPERAND));
+        }
+        ++nonEmptyLayers;
+        add_layer(mainLayers, middle.contours.get(), z, thickness, thicknessRange->rmInterior, t);
+        if (layerThickness < 0.0f) layerThickness = static_cast<float>(r1->zs);
+      }
+      if (has_contours(middle.shell.get())) {
+        add_layer(shellLayers, middle.shell.get(), z, thickness, thicknessRange->rmInterior, t);
+      }
+
+      // Shift the window up by one slab; the lower slab is done with.
+      lower = std::move(middle);
+      middle = std::move(upper);
+      r0 = r1;
+      r1 = r2;
+      z0 = z1;
+      z1 = z2;
+      z2 = z3;
+      if (t >= ui->lmax || aborted()) break;
+    }
+  }
+  lower = {};
+  middle = {};
+
+  announce("Generate Boundaries");
+  if (!aborted()) {
+    generateMultipleBoundariesKVF(mainLayers.last, beamCompValue);
+    if (!shellLayers.empty() && !aborted()) {
+      generateMultipleBoundariesKVF(shellLayers.last, beamCompValue);
+    }
+  }
+  if (ui->skirt) {
+    baseLBP.reset(
+        POLYLIST::union_polylists(baseLBP.release(), partSkirt.get(), KEEP_SECOND_OPERAND));
+  }
+  partSkirt.reset();
+
+  announce("Generate Skins");
+  if (!aborted()) {
+    generatedDBLBUBBoundariesKVF(mainLayers.first);
+    if (!aborted()) {
+      generateSkins(mainLayers.first, mainLayers.last, ui->downSkinCount, ui->upSkinCount);
+      if (!shellLayers.empty() && !aborted()) {
+        generatedDBLBUBBoundariesKVF(shellLayers.first);
+        if (!aborted()) {
+          generateSkins(shellLayers.first, shellLayers.last, ui->downSkinCount,
+                        ui->upSkinCount);
+        }
+      }
+    }
+  }
+
+  announce("Output layers");
+  firstLayerLBP = 1;
+  const float zOffset = sliceZOffset(ui->raftLayers, mainLayers.first);
+  writeKVFSliceFile(part, mainLayers, ui->sliceFile.get(), zOffset);
+
+  firstLayerLBP = 1;
+  shellFileName.clear();
+  // An aborted run writes no new file: the shell file would only be removed
+  // again at the end of the run.
+  if (!shellLayers.empty() && !aborted()) {
+    std::string name;
+    ui->openShellFile(name);
+    if (ui->shellFile == nullptr || ui->shellFile->file == nullptr) {
+      errexit("ERROR: Cannot open file \"%s\" for writing.", name.c_str());
+    }
+    shellFileName = name;
+    writeKVFSliceFile(part, shellLayers, ui->shellFile.get(), 0.0f);
+  }
+  return 1;
+}
+
+void postprocess_and_del_part(PART* part) {
+  std::unique_ptr<PART> owned(part);
+  if (part == nullptr) return;
+  if (part->missing > 0 || part->misoriented > 0) dump("\n");
+  if (part->missing > 0) {
+    dump("WARNING #0000:  Missing segments recreated on %d slice layer%s\n", part->missing,
+         plural(part->missing, "s"));
+  }
+  if (part->misoriented > 0) {
+    dump("WARNING #0001: Misoriented segments reoriented on %d slice layer%s\n",
+         part->misoriented, plural(part->misoriented, "s"));
+  }
+}
+
+int zslice(int argc, const char* const* argv) {
+  layercount = 0;
+  g_totalLayers = 0;
+  // A run reports only its own shell file, also when it fails before its
+  // output stage.
+  shellFileName.clear();
+  if (argc < 2) {
+    std::printf("\nSLICE version %s\n", kSlicerVersion);
+    std::printf("For help type: slice -help\n");
+    std::fflush(stdout);
+    fatal_exit(0);
+  }
+  get_time(nullptr);
+
+  RunScope scope;
+  global_ui_init(argc, argv);
+
+  if (ui->data == DATA_TRIANGLES) scope.part = std::make_unique<TRIPART>(ui->triangleFile.get());
+  else scope.part = std::make_unique<POLYPART>(ui->triangleFile.get());
+  ui->part = scope.part.get();
+
+  int result = 0;
+  if (ui->asgstl == 0) {
+    scope.part->get_part(ui->stlFile);
+    if (dump_basic_infor_wininit(scope.part.get()) == 1 && ui->kvf) {
+      zfilter_kvf_slice_stl(scope.part.get());
+    }
+    ui->part = nullptr;
+    postprocess_and_del_part(scope.part.release());
+  } else {
+    ui->part = nullptr;
+    scope.part.reset();
+    writeSliceFileHeader(ui->sliceFile.get(), slice_version_value(ui->version));
+    result = process_stl_file(ui->asgstlFile != nullptr ? ui->asgstlFile->file : nullptr);
+    // A full disk must not pass for a finished support slice file.
+    checkSliceFileWritten(ui->sliceFile.get());
+  }
+
+  ui.reset();  // prints the end line and closes the run's files
+  if (aborted()) {
+    discard_shell_file();
+    return kAbortedRunStatus;
+  }
+  return result;
+}
+
+void ResetZsliceGlobalsForTest() {
+  beamCompValue = 0.0;
+  shellFileName.clear();
+  g_totalLayers = 0;
+}

@@ -1,0 +1,385 @@
+// Slicer runs through the API as the job runner makes them: a work STL and
+// the argument file the runner writes become a slice file on the worker
+// thread; the raft is written on request afterwards. Failures and aborts end
+// the run with -1 and leave no slice file, never the process.
+#include "slice_api.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "korvoit/SupportGeneration/work_stl_fixture.h"
+#include "slice_file_decoder.h"
+#include "slicer_globals.h"
+#include "userinfo.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using slice_test::SliceDecoder;
+using slice_test::SliceFile;
+using work_stl_fixture::Box;
+using work_stl_fixture::Mesh;
+
+constexpr float kLayer = 0.25f;  // exact in binary, so layer heights compare exactly
+constexpr int kRaftLayers = 4;   // what the job runner asks for with a raft
+constexpr double kBorderOffset = 0.35;
+constexpr float kPlaced = 20.0f;  // slice coordinates are never negative: room for the raft
+
+// A 10 mm box standing on the plate at x, y 20..30, z 0..10.
+Mesh PlacedBox() {
+  Mesh mesh = Box(10.0f);
+  for (auto& t : mesh) {
+    for (auto& corner : t.v) {
+      corner[0] += kPlaced;
+      corner[1] += kPlaced;
+    }
+  }
+  return mesh;
+}
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+struct Box2 {
+  double minX = 1e30, minY = 1e30, maxX = -1e30, maxY = -1e30;
+};
+
+Box2 ExtentOf(const std::vector<slice_test::SlicePoint>& points) {
+  Box2 b;
+  for (const auto& p : points) {
+    b.minX = std::min(b.minX, p.x);
+    b.minY = std::min(b.minY, p.y);
+    b.maxX = std::max(b.maxX, p.x);
+    b.maxY = std::max(b.maxY, p.y);
+  }
+  return b;
+}
+
+class SliceRunTest : public work_stl_fixture::TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    ResetSlicerGlobalsForTest();
+    oldCwd_ = fs::current_path();
+    fs::current_path(dir_);  // the runs' intermediate files are made here
+    initBaseRaftAPI();
+  }
+  void TearDown() override {
+    ResetSlicerGlobalsForTest();
+    fs::current_path(oldCwd_);
+    TempDirTest::TearDown();
+  }
+
+  // The argument file of a part model as the job runner writes it, for the
+  // work STL <stem>_velmora.stl; returns its path.
+  std::string WriteCrg(const std::string& stem) {
+    const std::string work = Path(stem + "_velmora.stl");
+    const std::string base = Path(stem + "_velmora");
+    // clang-format off
+    const std::string text =
+        "-stlFile " + work + "\n-data T\n-HiFi T\n-units 1\n-res 400\n-zs 0.25\n"
+        "-range -0.0 -zs 0.25 -lbo 0.35 -rmInterior 0\n-axis z\n-zSmooth T\n-zFilter T\n"
+        "-rmInterior 0\n-patternStyle 1\n-mb 1 0.75 2 2\n-tamsel 0\n-reorient F\n-kvf T\n"
+        "-raft " + std::to_string(kRaftLayers) + "\n-sliceFile " + base + ".sli\n"
+        "-messageFile " + base + ".smf\n-fracture 5 0.25\n";
+    // clang-format on
+    std::ofstream(base + ".crg") << text;
+    return base + ".crg";
+  }
+
+  std::string Sli(const std::string& stem) const { return Path(stem + "_velmora.sli"); }
+  std::string Smf(const std::string& stem) const { return Path(stem + "_velmora.smf"); }
+
+  // Writes the work STL and the argument file, runs the slicer on its
+  // worker thread and joins it; returns the run status.
+  int Run(const std::string& stem, const Mesh& mesh) {
+    work_stl_fixture::WriteWorkStl(Path(stem + "_velmora.stl"), mesh);
+    EXPECT_EQ(zsliceAPI(WriteCrg(stem)), 0);
+    EXPECT_EQ(waitForSliceToComplete(0), 1);
+    return getSliceStatusAPI();
+  }
+
+  static SliceFile Decode(const std::string& path) {
+    SliceFile file;
+    std::string error;
+    EXPECT_TRUE(SliceDecoder(slice_test::ReadBytes(path), true).Decode(file, error))
+        << path << ": " << error;
+    return file;
+  }
+
+  fs::path oldCwd_;
+};
+
+// Whether the message text ends with the run's end line: "\n", the words,
+// the elapsed time as hh:mm:ss, "!\n".
+bool EndsWithRunLine(const std::string& text, const std::string& words) {
+  const std::string pattern = "\n" + words + "00:00:00!\n";
+  if (text.size() < pattern.size()) return false;
+  const std::string tail = text.substr(text.size() - pattern.size());
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    const bool digit = pattern[i] == '0';
+    if (digit ? !std::isdigit(static_cast<unsigned char>(tail[i])) : tail[i] != pattern[i]) {
+      return false;
+    }
+  }
+  return true;
+}
+constexpr const char* kTerminated = "SLICE TERMINATED NORMALLY AT ";
+constexpr const char* kAborted = "SLICE ABORTED AT ";
+
+// A 10 mm box in 0.25 mm layers with a 4-layer raft: 40 layers raised by the
+// raft, each with its outer boundary inset by the border offset; the
+// message file reports the phases and ends normally; the raft request then
+// writes the four raft layers around the collected outline.
+TEST_F(SliceRunTest, BoxBecomesSliceFileAndRaft) {
+  EXPECT_EQ(getTotalLayersAPI(), 0);
+  ASSERT_EQ(Run("box", PlacedBox()), 0);
+
+  const SliceFile sli = Decode(Sli("box"));
+  ASSERT_GE(sli.headerLines.size(), 3u);
+  EXPECT_EQ(sli.headerLines[0], "!SLICE= CONTOUR -VER 4.00 -RES 400 -ZS 0");
+  EXPECT_EQ(sli.headerLines[1], "!");
+  const std::string stlOption = "\n!-stlFile " + Path("box_velmora.stl") + " \n";
+  EXPECT_NE(sli.header.find(stlOption), std::string::npos) << sli.header;
+  for (const char* option : {"-HiFi T ", "-raft 4 ", "-mb 1 0.75 2 2 ", "-fracture 5 0.25 "}) {
+    EXPECT_NE(sli.header.find(option), std::string::npos) << option;
+  }
+  EXPECT_FLOAT_EQ(sli.version, 4.0f);
+
+  ASSERT_EQ(sli.layers.size(), 40u);
+  for (std::size_t i = 0; i < sli.layers.size(); ++i) {
+    SCOPED_TRACE(i);
+    const slice_test::SliceLayer& layer = sli.layers[i];
+    EXPECT_FLOAT_EQ(layer.z, kRaftLayers * kLayer + kLayer * static_cast<float>(i + 1));
+    const auto outer = std::find_if(layer.records.begin(), layer.records.end(),
+                                    [](const auto& r) { return r.tag == 22; });
+    ASSERT_NE(outer, layer.records.end());
+    ASSERT_EQ(outer->contours.size(), 1u);
+    const Box2 b = ExtentOf(outer->contours[0]);
+    EXPECT_NEAR(b.minX, kPlaced + kBorderOffset, 1e-3);
+    EXPECT_NEAR(b.maxY, kPlaced + 10.0 - kBorderOffset, 1e-3);
+  }
+  // Down-facing at the bottom, up-facing at the top.
+  EXPECT_EQ(slice_test::Tags(sli.layers.front()).front(), 9);
+  EXPECT_EQ(slice_test::Tags(sli.layers.back()).front(), 12);
+
+  const std::string messages = ReadText(Smf("box"));
+  for (const char* line : {"Slicing layer 1 ", "Generate Boundaries at ", "Generate Skins at ",
+                           "Output layers at "}) {
+    EXPECT_NE(messages.find(line), std::string::npos) << line;
+  }
+  EXPECT_TRUE(EndsWithRunLine(messages, kTerminated)) << messages;
+
+  std::string shell = "untouched";
+  EXPECT_EQ(getShellFileNameAPI(shell), 0);
+  EXPECT_EQ(shell, "untouched");
+  EXPECT_GE(getCurrentLayerAPI(), 40);
+  EXPECT_EQ(getTotalLayersAPI(), 0);  // no run in progress
+  EXPECT_EQ(ui, nullptr);
+
+  std::string raft;
+  EXPECT_EQ(getRaftFileNameAPI(raft, 2), 0);  // no soluble-support file in this build
+  ASSERT_EQ(getRaftFileNameAPI(raft, 0), 1);
+  EXPECT_EQ(raft, Path("box_velmora_raft.sli"));  // cut in the file name, not the folder
+  const SliceFile raftFile = Decode(raft);
+  EXPECT_FLOAT_EQ(raftFile.version, 0.0f);
+  ASSERT_EQ(raftFile.layers.size(), static_cast<std::size_t>(kRaftLayers));
+  const int raftTags[kRaftLayers] = {34, 35, 35, 36};
+  for (int i = 0; i < kRaftLayers; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_FLOAT_EQ(raftFile.layers[i].z, kLayer * static_cast<float>(i + 1));
+    ASSERT_EQ(raftFile.layers[i].records.size(), 1u);
+    EXPECT_EQ(raftFile.layers[i].records[0].tag, raftTags[i]);
+    const Box2 b = ExtentOf(raftFile.layers[i].records[0].contours.at(0));
+    // Grown outward in 20 bisector steps of 0.25 (each moves a square's
+    // sides by 0.25 / sqrt 2): a margin of about 3.5 mm.
+    EXPECT_NEAR(b.minX, kPlaced - 3.55, 0.01);
+    EXPECT_NEAR(b.maxY, kPlaced + 10.0 + 3.55, 0.01);
+  }
+  // The outline was used up: a second request has nothing to write.
+  EXPECT_EQ(getRaftFileNameAPI(raft, 0), 0);
+  EXPECT_EQ(ui, nullptr);
+}
+
+// A prism 10 mm high over the pentagon (20, 20) (60, 20) (70, 40) (60, 60)
+// (20, 60) whose two sides meeting at (70, 40) are marked for the shell
+// (attribute 1), facing outward like the fixture's box.
+Mesh MarkedPrism() {
+  const float outline[5][2] = {{20, 20}, {60, 20}, {70, 40}, {60, 60}, {20, 60}};
+  const float height = 10.0f;
+  Mesh mesh;
+  const auto add = [&](int i, float zi, int j, float zj, int k, float zk, int attribute) {
+    const auto& o = outline;
+    work_stl_fixture::Triangle t{{{o[i][0], o[i][1], zi}, {o[j][0], o[j][1], zj},
+                                  {o[k][0], o[k][1], zk}},
+                                 static_cast<std::uint16_t>(attribute)};
+    mesh.push_back(t);
+  };
+  for (int i = 1; i + 1 < 5; ++i) {
+    add(0, 0, i + 1, 0, i, 0, 0);                 // bottom, facing down
+    add(0, height, i, height, i + 1, height, 0);  // top
+  }
+  for (int i = 0; i < 5; ++i) {
+    const int j = (i + 1) % 5;
+    const int attribute = i == 1 || i == 2 ? 1 : 0;
+    add(i, 0, j, 0, j, height, attribute);
+    add(i, 0, j, height, i, height, attribute);
+  }
+  return mesh;
+}
+
+// The marked sides give shell layers: the shell file "_2.sli" lies beside
+// the slice file, is not raised by the raft and is reported for that run
+// only.
+TEST_F(SliceRunTest, ShellLayersGoToTheirOwnFileForThisRunOnly) {
+  const Mesh marked = MarkedPrism();
+  ASSERT_EQ(Run("shell", marked), 0);
+  std::string shell;
+  ASSERT_EQ(getShellFileNameAPI(shell), 1);
+  EXPECT_EQ(shell, Path("shell_velmora_2.sli"));
+  const SliceFile shellFile = Decode(shell);
+  ASSERT_FALSE(shellFile.layers.empty());
+  EXPECT_FLOAT_EQ(shellFile.layers.front().z, kLayer);  // no raft offset
+  EXPECT_EQ(shellFile.layers.size(), 40u);
+  for (const auto& layer : shellFile.layers) {
+    for (const auto& record : layer.records) {
+      // Only the band along the marked sides (x from 60 to 70).
+      for (const auto& contour : record.contours) EXPECT_GT(ExtentOf(contour).minX, 55.0);
+    }
+  }
+  EXPECT_FLOAT_EQ(Decode(Sli("shell")).layers.at(0).z, kRaftLayers * kLayer + kLayer);
+
+
+  // Neither a run without shell layers nor a failed one reports the shell
+  // file of the run before it.
+  Mesh broken = PlacedBox();
+  broken[5].v[2][1] = std::numeric_limits<float>::quiet_NaN();
+  const struct {
+    const char* stem;
+    Mesh mesh;
+    int status;
+  } followers[] = {{"plain", PlacedBox(), 0}, {"failed", broken, -1}};
+  for (const auto& follower : followers) {
+    SCOPED_TRACE(follower.stem);
+    ASSERT_EQ(Run("shell", marked), 0);
+    ASSERT_EQ(getShellFileNameAPI(shell), 1);
+    EXPECT_EQ(Run(follower.stem, follower.mesh), follower.status);
+    shell = "untouched";
+    EXPECT_EQ(getShellFileNameAPI(shell), 0);
+    EXPECT_EQ(shell, "untouched");
+  }
+}
+
+// A coordinate that is no number ends the run through the abort path: -1,
+// the abort lines in the message file, no slice file. A thread that cannot
+// be started fails the run at once. Neither spoils the next run.
+TEST_F(SliceRunTest, FailedRunsEndWithMinusOneAndLeaveNoSliceFile) {
+  Mesh broken = PlacedBox();
+  broken[3].v[1][0] = std::numeric_limits<float>::quiet_NaN();
+  EXPECT_EQ(Run("nan", broken), -1);
+  EXPECT_FALSE(fs::exists(Sli("nan")));
+  EXPECT_TRUE(EndsWithRunLine(ReadText(Smf("nan")), kAborted)) << ReadText(Smf("nan"));
+
+  ASSERT_EQ(Run("good", PlacedBox()), 0);
+  ASSERT_TRUE(fs::exists(Sli("good")));
+
+  SetSliceThreadStartFailureForTest(true);
+  work_stl_fixture::WriteWorkStl(Path("late_velmora.stl"), PlacedBox());
+  EXPECT_EQ(zsliceAPI(WriteCrg("late")), 0);
+  EXPECT_EQ(getSliceStatusAPI(), -1);
+  EXPECT_EQ(waitForSliceToComplete(0), 1);
+  EXPECT_FALSE(fs::exists(Sli("late")));
+  SetSliceThreadStartFailureForTest(false);
+
+  EXPECT_EQ(Run("again", PlacedBox()), 0);
+  EXPECT_TRUE(fs::exists(Sli("again")));
+}
+
+// An abort asked for on another thread while the run is in progress: the
+// run's argument file is a pipe, so the run is certainly waiting for its
+// options when the flag is set. The run stops, deletes its slice file and
+// says so.
+TEST_F(SliceRunTest, AbortFromAnotherThreadEndsTheRun) {
+  work_stl_fixture::WriteWorkStl(Path("abort_velmora.stl"), PlacedBox());
+  const std::string crg = WriteCrg("abort");
+  const std::string options = ReadText(crg);
+  fs::remove(crg);
+  ASSERT_EQ(::mkfifo(crg.c_str(), 0600), 0);
+
+  ASSERT_EQ(zsliceAPI(crg), 0);
+  {
+    std::ofstream pipe(crg);  // opens once the run opens its end
+    EXPECT_EQ(zsliceAbortAPI(5), 1);
+    EXPECT_EQ(abortZslice, 1);
+    pipe << options;
+  }
+  EXPECT_EQ(waitForSliceToComplete(0), 1);
+
+  EXPECT_EQ(getSliceStatusAPI(), -1);
+  EXPECT_FALSE(fs::exists(Sli("abort")));
+  const std::string messages = ReadText(Smf("abort"));
+  EXPECT_TRUE(EndsWithRunLine(messages, kAborted)) << messages;
+  EXPECT_EQ(messages.find("TERMINATED"), std::string::npos);
+  std::string shell;
+  EXPECT_EQ(getShellFileNameAPI(shell), 0);
+
+  // The next run starts with the flag clear.
+  EXPECT_EQ(Run("after", PlacedBox()), 0);
+  EXPECT_TRUE(fs::exists(Sli("after")));
+}
+
+// The calls made on the caller's thread report a slicer error as a failure
+// and the process goes on.
+TEST_F(SliceRunTest, CallerThreadEntriesReturnFailuresInsteadOfEndingTheProcess) {
+  const std::string missing = Path("missing.crg");
+  const char* const argv[] = {"zslice", "-p", missing.c_str()};
+  EXPECT_EQ(zsliceAPIMain(3, argv), -1);
+
+  // A raft whose file cannot be created: the model's folder is gone.
+  fs::create_directories(dir_ / "out.d");
+  work_stl_fixture::WriteWorkStl(Path("out.d/m_velmora.stl"), PlacedBox());
+  ASSERT_EQ(zsliceAPI(WriteCrg("out.d/m")), 0);
+  waitForSliceToComplete(0);
+  ASSERT_EQ(getSliceStatusAPI(), 0);
+  fs::remove_all(dir_ / "out.d");
+  std::string raft = "untouched";
+  EXPECT_EQ(getRaftFileNameAPI(raft, 0), 0);
+  EXPECT_EQ(raft, "untouched");
+  EXPECT_EQ(ui, nullptr);
+}
+
+// The generator's inset: a square listed as the slice file lists it
+// (clockwise) shrinks by the distance; nothing in gives nothing out.
+TEST_F(SliceRunTest, LineWidthOnTheFlyInsetsContours) {
+  const std::vector<float> square = {0, 0, 0, 10, 0, 10, 10, 10, 10, 10, 10, 0, 10, 0, 0, 0};
+  std::vector<float> out;
+  ASSERT_EQ(lineWidthOnTheFly(square, 1.0f, out), 0);
+  ASSERT_EQ(out.size(), 12u);  // four corners, the first again, (-1, -1)
+  EXPECT_EQ(out[10], -1.0f);
+  EXPECT_EQ(out[11], -1.0f);
+  for (std::size_t i = 0; i < 10; ++i) {
+    EXPECT_NEAR(std::min(std::fabs(out[i] - 1.0f), std::fabs(out[i] - 9.0f)), 0.0, 1e-4) << i;
+  }
+  EXPECT_EQ(ui, nullptr);
+
+  int count = 0;
+  out.assign(3, 7.0f);
+  EXPECT_EQ(lineWidthOnTheFly(count, nullptr, out, 1.0f), 0);
+  EXPECT_EQ(count, 0);
+  EXPECT_TRUE(out.empty());
+  EXPECT_EQ(ui, nullptr);
+}
+
+}  // namespace
