@@ -24,8 +24,10 @@ inline constexpr int kVertTypeSmoothed = 9;          // merged into the next seg
 inline constexpr int kVertTypeOuterBorder = 22;      // outer border loop (LBP)
 inline constexpr int kVertTypeRetracted = 999;       // cut away from a loop's end: not drawn
 
-// Island number of a move too short to be joined to its island.
-inline constexpr int kIslandTooShort = 911;
+// Island number of a move too short to be joined to its island. Negative, so
+// that no island can carry it: labels are -1 (none), 0 or counted from 1, and
+// a layer with hundreds of islands must not mix its short moves into one.
+inline constexpr int kIslandTooShort = -911;
 
 // Insertion modes of MoveList::AddToList and AddToListIsland.
 inline constexpr int kAddNearest = 0;   // 0 or 1: at the nearest place of one move

@@ -70,10 +70,10 @@ class PipelineStages {
   virtual std::unique_ptr<BuildFileGenerator> createGenerator() = 0;
 };
 
-// What stands in for stages that are not part of the tool yet: region
-// finding, support generation and the slicer succeed without doing anything,
-// and the generator writes nothing and says so ("build-file generator not
-// available").
+// The tool's stages: the layer slicer and the build-file generator (whose
+// slice file reader gets the slicer's contour offsetting); for the stages
+// that are not part of the tool yet, region finding and support generation
+// succeed without doing anything.
 std::unique_ptr<PipelineStages> MakeDefaultPipelineStages();
 
 }  // namespace Velmora

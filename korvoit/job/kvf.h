@@ -10,10 +10,14 @@
 #pragma once
 
 #include "BuildConfig.h"
+#include "KorvoCopy.h"
 #include "MaterialProperties.h"
+#include "TimeEstimate.h"
 
+#include <istream>
 #include <ostream>
 #include <string>
+#include <vector>
 
 class kvf {
  public:
@@ -107,4 +111,82 @@ class kvf {
   void SET_KORVO_QUICK_LAYER_SETTINGS(float minLayerTime, int minLayerDist, int quickLayerTemp,
                                       int quickLayerPauseTemp, float quickLayerJumpSpeed,
                                       int quickLayerFanPWM);
+
+  // Re-reading of the build text and its final copy (KorvoCopy.cpp).
+  std::vector<KVF_VECTOR_BLOCK_INFO> blocks;  // filled by loadKorvo, in text order
+  float moveMinX = 0.0f, moveMaxX = 0.0f;     // extents of the moves after "^InitComplete"
+  float moveMinY = 0.0f, moveMaxY = 0.0f;
+  float moveMinZ = 0.0f, moveMaxZ = 0.0f;
+  float startZ = 0.0f;        // Z at which the estimate starts
+  float dwellSeconds = 0.0f;  // dwells read from the text
+  float layerDistance = 0.0f; // filament length of the layer being copied
+  bool fanOn = false;         // the copy has seen M106 more recently than M107
+
+  // Reads the build text from its start into blocks and runs the estimate;
+  // progress, when given, gets the percentage read after every line.
+  // Returns 0.
+  int loadKorvo(std::istream& text, int ignored1, int ignored2, bool ignored3,
+                void (*progress)(int), float startZ);
+  // The final form of the build text (printer types 3 to 5) or of the
+  // summary: header values filled in, layer markers rewritten, quick layers
+  // adjusted, "\r\n" line ends. Returns 0.
+  int copyKorvo(std::istream& source, std::ostream& destination, float modelHeight,
+                int layerCount, int ignored1, int ignored2, int ignored3, Config configuration);
+  // The final form for printer types 1 and 2: quick layers are cooled and
+  // parked instead of slowed. Returns 0.
+  int copyKorvoOld(std::istream& source, std::ostream& destination, float ignoredHeight,
+                   bool quickLayerFanOn, int ignoredCount, int temp1, int temp2, int temp3);
+  // Writes one quick layer slowed down; true when the layer also pauses.
+  bool quickLayerAdjust(const std::string& layerText, std::ostream& destination,
+                        const PrintMode& printMode, float layerSeconds, int extruder, int model);
+
+  // Build-time and filament estimate (TimeEstimate.cpp).
+  std::vector<BTE_VECTOR_INFO> layerRecords;
+  float totalMinutes = 0.0f;
+  float totalMaterial = 0.0f;
+  float totalPath = 0.0f;
+  int cornerCount = 0;
+  float extruderLength[4] = {0.0f, 0.0f, 0.0f, 0.0f};  // per extruder number 0-3, mm
+
+  int bte();
+  float GetTotalMinutes() const;
+  float GetTotalMaterial() const;
+  float GetExtruderDistance(int extruder) const;
+  float getLayerTime(float z) const;
+  float getLayerDistance(float z) const;
+  static float BreakAngle(float x0, float y0, float x1, float y1, float x2, float y2);
+
+  // Summary XML elements, one line each (BuildSummary.cpp).
+  void XMLStartSummary(std::ostream& out);
+  void XMLEndSummary(std::ostream& out);
+  void XMLPrinterModel(std::ostream& out, int model);
+  void XMLPrinterType(std::ostream& out, int type);
+  void XMLFimrwareVersion(std::ostream& out, const char* version);
+  void XMLMinFirmwareVersion(std::ostream& out, const char* version);
+  void XMLTotalZLayer(std::ostream& out, float z);
+  void XMLTotalLayerCount(std::ostream& out, int count);
+  void XMLLayerThickness(std::ostream& out, float thickness);
+  void XMLSetMaterialE1(std::ostream& out, MATERIAL_PROPERTIES material);
+  void XMLSetMaterialE2(std::ostream& out, MATERIAL_PROPERTIES material);
+  void XMLSetMaterialE3(std::ostream& out, MATERIAL_PROPERTIES material);
+  void XMLSetMaterialLengthE1(std::ostream& out, float length);
+  void XMLSetMaterialLengthE2(std::ostream& out, float length);
+  void XMLSetMaterialLengthE3(std::ostream& out, float length);
+  void XMLSetBreloBottleNumberE1(std::ostream& out, float bottles);
+  void XMLSetBreloBottleNumberE2(std::ostream& out, float bottles);
+  void XMLSetBreloBottleNumberE3(std::ostream& out, float bottles);
+  void XMLSetMaterialWeightE1(std::ostream& out, float grams);
+  void XMLSetMaterialWeightE2(std::ostream& out, float grams);
+  void XMLSetMaterialWeightE3(std::ostream& out, float grams);
+  void XMLSetXsize(std::ostream& out, float x);
+  void XMLSetYsize(std::ostream& out, float y);
+  void XMLDensity(std::ostream& out, int density);
+  void XMLHatch(std::ostream& out, int pattern);
+  void XMLSupports(std::ostream& out, int code);
+  void XMLRaft(std::ostream& out, int code);
+  void XMLVersion(std::ostream& out, const char* version);
+  void XMLLayerDistance(std::ostream& out, int index, float distance);
+  void XMLTotalBuildMaterial(std::ostream& out, float material);
+  void XMLTotalBuildTime(std::ostream& out, float minutes);
+  void XMLLayerDistanceCalculationDescription(std::ostream& out);
 };

@@ -2,6 +2,7 @@
 
 #include "CryptFile.h"
 #include "job_fixture.h"
+#include "korvoit/zsliceNT/slice_file_decoder.h"
 
 #include <gtest/gtest.h>
 
@@ -88,16 +89,17 @@ class KorvoitRunTest : public TempDirTest {
   std::string HandOff(const std::string& name) const { return Path("hand.off/" + name); }
 };
 
-TEST_F(KorvoitRunTest, BuildWritesStageFilesAndEndsWithoutTheGenerator) {
+TEST_F(KorvoitRunTest, BuildWritesStageFilesAndReportsPartsTheGeneratorRefuses) {
   WriteBinaryStl(HandOff("job_Left.stl"), Box(10.0f));
   WriteText(HandOff("job_Right.stl"), AsciiStlText(SeparateTriangles(3)));
   WriteJob(HandOff("job.xml"), {HandOff("job_Left.stl"), HandOff("job_Right.stl")});
 
   const ChildResult result = Run({HandOff("job.xml"), "/tool/path/ignored"});
+  // This configuration's 0.2 mm layers have no print mode in the printer
+  // build configuration: the generator refuses the parts and the job fails.
   EXPECT_EQ(result.status, 3) << result.errors;
-  EXPECT_NE(result.errors.find("build-file generator not available"), std::string::npos)
+  EXPECT_NE(result.errors.find("was not added to the build (code 1)"), std::string::npos)
       << result.errors;
-  EXPECT_FALSE(fs::exists(HandOff("job.korvo3")));
 
   const struct {
     const char* stem;
@@ -113,6 +115,22 @@ TEST_F(KorvoitRunTest, BuildWritesStageFilesAndEndsWithoutTheGenerator) {
     EXPECT_NE(crg.find("-sliceFile " + HandOff(std::string(part.stem) + "_velmora.sli") + "\n"),
               std::string::npos);
   }
+
+  // The slicer ran on every model: the box, 10.4 mm high in the work STL
+  // (the print mode's shrink factor 1.04), became 52 layers of 0.2 mm
+  // raised by the 4-layer raft, and the raft file lies beside it.
+  slice_test::SliceFile sli;
+  std::string error;
+  ASSERT_TRUE(slice_test::SliceDecoder(ReadBytes(HandOff("job_Left_velmora.sli")), true)
+                  .Decode(sli, error))
+      << error;
+  EXPECT_EQ(sli.headerLines.at(0), "!SLICE= CONTOUR -VER 4.00 -RES 400 -ZS 0");
+  ASSERT_EQ(sli.layers.size(), 52u);
+  EXPECT_NEAR(sli.layers[0].z, 5 * 0.2, 1e-5);
+  const std::string messages = ReadText(HandOff("job_Left_velmora.smf"));
+  EXPECT_NE(messages.find("\nSLICE TERMINATED NORMALLY AT "), std::string::npos) << messages;
+  EXPECT_TRUE(fs::exists(HandOff("job_Left_velmora_raft.sli")));
+  EXPECT_TRUE(fs::exists(HandOff("job_Right_velmora.sli")));
 }
 
 TEST_F(KorvoitRunTest, RejectsModelFilesOutsideTheJobFolder) {

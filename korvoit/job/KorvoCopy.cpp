@@ -1,0 +1,472 @@
+// The writer reads its own build text back (loadKorvo) to estimate the
+// build, then copies it into the final form the printer takes: header
+// placeholders filled in, layer markers carrying each layer's time and
+// filament, "\r\n" line ends, and quick layers (layers faster than the
+// minimum layer time) slowed down, paused or cooled so the plastic below
+// has time to set.
+
+#include "kvf.h"
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string_view>
+
+namespace {
+
+constexpr const char* kLineEnd = "\r\n";
+
+// Extents start inverted so the first move sets them.
+constexpr float kNoExtent = 1e30f;
+// Z before the first move after the start-up.
+constexpr float kNoZ = -1.0f;
+// Moves before the first "#Vector" line are taken as border moves.
+constexpr int kDefaultVectorType = 22;
+
+// Allowance for a Z jump (M601) when re-reading, seconds: the Korvo 3 lifts
+// slower than the KorvoPro.
+constexpr float kJumpSecondsKorvo3 = 30.0f;
+constexpr float kJumpSecondsKorvoPro = 15.0f;
+
+// Minutes are turned back into seconds with the factor the printers'
+// firmware uses for the comparison.
+constexpr float kMinutesPerSecond = 0.0167f;
+
+// A paused layer parks the head behind the part, but never past the back
+// of the platform (mm), and moves there quickly (mm/min).
+constexpr float kParkBehindPart = 50.0f;
+constexpr float kParkMaxY = 130.0f;
+// The older printers park in front of and left of the part, inside the
+// platform.
+constexpr float kOldParkClearance = 10.0f;
+constexpr float kOldParkMin = -73.0f;
+
+std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+std::string Format(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  va_list again;
+  va_copy(again, args);
+  const int length = std::vsnprintf(nullptr, 0, format, args);
+  va_end(args);
+  std::string text;
+  if (length > 0) {
+    text.resize(static_cast<std::size_t>(length) + 1);
+    std::vsnprintf(text.data(), text.size(), format, again);
+    text.resize(static_cast<std::size_t>(length));
+  }
+  va_end(again);
+  return text;
+}
+
+bool Contains(std::string_view line, std::string_view key) {
+  return line.find(key) != std::string_view::npos;
+}
+
+bool StartsWith(std::string_view line, std::string_view key) {
+  return line.substr(0, key.size()) == key;
+}
+
+// Reads one line of any length, without its "\n" and a "\r" before it.
+bool ReadLine(std::istream& in, std::string& line) {
+  if (!std::getline(in, line)) return false;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return true;
+}
+
+// The number after the first occurrence of key; fallback when the key is
+// missing or no number follows it.
+float NumberAfter(const std::string& line, std::string_view key, float fallback) {
+  const std::size_t at = line.find(key);
+  if (at == std::string::npos) return fallback;
+  const char* start = line.c_str() + at + key.size();
+  char* end = nullptr;
+  const float value = std::strtof(start, &end);
+  return end == start ? fallback : value;
+}
+
+int IntAfter(const std::string& line, std::string_view key, int fallback) {
+  const std::size_t at = line.find(key);
+  if (at == std::string::npos) return fallback;
+  const char* start = line.c_str() + at + key.size();
+  char* end = nullptr;
+  const long value = std::strtol(start, &end, 10);
+  if (end == start || value < INT_MIN || value > INT_MAX) return fallback;
+  return static_cast<int>(value);
+}
+
+// Whole minutes for the "%d" header value; out-of-range values cannot be
+// converted safely and are clamped.
+int TruncateToInt(float value) {
+  if (std::isnan(value)) return 0;
+  if (value >= static_cast<float>(INT_MAX)) return INT_MAX;
+  if (value <= static_cast<float>(INT_MIN)) return INT_MIN;
+  return static_cast<int>(value);
+}
+
+// Extruder of the last switch-on command in the line, else current.
+int ExtruderSwitchedOn(std::string_view line, int current) {
+  if (Contains(line, "M101")) current = 1;
+  if (Contains(line, "M201")) current = 2;
+  if (Contains(line, "M301")) current = 3;
+  return current;
+}
+
+// Extruder of the last temperature command in the line, else 0.
+int ExtruderOfTemperature(std::string_view line) {
+  int extruder = 0;
+  if (Contains(line, "M104")) extruder = 1;
+  if (Contains(line, "M204")) extruder = 2;
+  if (Contains(line, "M304")) extruder = 3;
+  return extruder;
+}
+
+// The fraction of speed a vector type keeps at least on a quick layer:
+// borders must stay smooth, fills and hatch may slow more. Other types are
+// not slowed.
+bool QuickLayerLimit(const PrintMode& mode, int type, float& limit) {
+  switch (type) {
+    case 1: case 9: case 12: case 22: case 221: case 222:
+      limit = mode.QLBoundaryLimit;
+      return true;
+    case 11: case 14:
+      limit = mode.QLFillLimit;
+      return true;
+    case 2:
+      limit = mode.QLHatchLimit;
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsBoundaryType(int type) {
+  return type == 1 || type == 9 || type == 12 || type == 22 || type == 221 || type == 222;
+}
+
+}  // namespace
+
+int kvf::loadKorvo(std::istream& text, int /*ignored1*/, int /*ignored2*/, bool /*ignored3*/,
+                   void (*progress)(int), float zStart) {
+  units = 1;
+  dwellSeconds = 0.0f;
+  startZ = zStart;
+  moveMinX = moveMinY = moveMinZ = kNoExtent;
+  moveMaxX = moveMaxY = moveMaxZ = -kNoExtent;
+  blocks.clear();
+
+  float currentZ = kNoZ;
+  int currentExtruder = 0;
+  bool extrudersOff = true;
+  float extruderSpeed = 0.0f;
+  bool initComplete = false;
+  bool haveBlock = false;
+  KVF_VECTOR_BLOCK_INFO block;
+  float x = 0.0f, y = 0.0f, z = 0.0f, feed = 0.0f;
+
+  text.clear();
+  text.seekg(0, std::ios::end);
+  const std::streamoff length = text.tellg();
+  text.seekg(0);
+
+  std::string line;
+  while (ReadLine(text, line)) {
+    std::transform(line.begin(), line.end(), line.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+
+    if (StartsWith(line, "M108")) {
+      extruderSpeed = NumberAfter(line, "S", extruderSpeed);
+    } else if (StartsWith(line, "M103")) {
+      extrudersOff = true;
+    } else if (StartsWith(line, "M101") || StartsWith(line, "M201") ||
+               StartsWith(line, "M301")) {
+      extrudersOff = false;
+      currentExtruder = line[1] - '0';
+    } else if (StartsWith(line, "^INITCOMPLETE")) {
+      initComplete = true;
+    } else if (StartsWith(line, "#VECTOR") && Contains(line, " T")) {
+      const int type = IntAfter(line, " T", kDefaultVectorType);
+      if (currentZ != kNoZ && haveBlock) blocks.push_back(std::move(block));
+      block = KVF_VECTOR_BLOCK_INFO{};
+      block.type = type;
+      block.extruderSpeed = extruderSpeed;
+      haveBlock = true;
+    } else if (StartsWith(line, "G4")) {
+      dwellSeconds += NumberAfter(line, "P", 0.0f);
+    } else if (StartsWith(line, "M601")) {
+      if (config && config->global.Model == kPrinterKorvo3) dwellSeconds += kJumpSecondsKorvo3;
+      if (config && config->global.Model == kPrinterKorvoPro)
+        dwellSeconds += kJumpSecondsKorvoPro;
+    } else if (StartsWith(line, "G1")) {
+      x = NumberAfter(line, "X", x);
+      y = NumberAfter(line, "Y", y);
+      z = NumberAfter(line, "Z", z);
+      feed = NumberAfter(line, "F", feed);
+      if (initComplete) {
+        if (z != currentZ) currentZ = z;
+        if (!haveBlock) {
+          block = KVF_VECTOR_BLOCK_INFO{};
+          block.extruderSpeed = extruderSpeed;
+          haveBlock = true;
+        }
+        block.points.push_back({x, y, z, feed, extrudersOff, block.type, currentExtruder});
+        moveMinX = std::min(moveMinX, x);
+        moveMaxX = std::max(moveMaxX, x);
+        moveMinY = std::min(moveMinY, y);
+        moveMaxY = std::max(moveMaxY, y);
+        moveMinZ = std::min(moveMinZ, z);
+        moveMaxZ = std::max(moveMaxZ, z);
+      }
+    }
+
+    if (progress && length > 0) {
+      const std::streamoff position = text.tellg() < 0 ? length : std::streamoff(text.tellg());
+      progress(static_cast<int>(position * 100 / length));
+    }
+  }
+
+  if (haveBlock && !block.points.empty()) blocks.push_back(std::move(block));
+  bte();
+  return 0;
+}
+
+int kvf::copyKorvo(std::istream& source, std::ostream& destination, float modelHeight,
+                   int layerCount, int /*ignored1*/, int /*ignored2*/, int /*ignored3*/,
+                   Config configuration) {
+  std::string buffer;  // the lines of the layer being copied
+  layerDistance = 0.0f;
+  fanOn = false;
+  source.clear();
+  source.seekg(0);
+  if (destination.tellp() > 0) destination.seekp(0);
+
+  float previousMinutes = 0.0f;
+  float previousDistance = 0.0f;
+  float layerSeconds = 0.0f;
+  float extra = 0.0f;  // seconds the layer is short of the minimum layer time
+  bool jumpSeen = false;  // the layer lifts Z (M601): it is slow enough already
+  bool temporaryFan = false;
+  int currentExtruder = 0;
+
+  auto add = [&buffer](const std::string& text) { buffer += text + kLineEnd; };
+  auto flush = [&buffer, &destination]() {
+    destination << buffer;
+    buffer.clear();
+  };
+
+  std::string line;
+  while (ReadLine(source, line)) {
+    if (Contains(line, "M106")) fanOn = true;
+    if (Contains(line, "M107")) fanOn = false;
+    if (Contains(line, "M601")) jumpSeen = true;
+    currentExtruder = ExtruderSwitchedOn(line, currentExtruder);
+
+    if (Contains(line, "^Time:")) {
+      add(Format("^Time:%d", TruncateToInt(getLayerTime(0.0f))));
+    } else if (Contains(line, "^ModelHeight:")) {
+      add(Format("^ModelHeight: %.3f", modelHeight));
+    } else if (Contains(line, "^LayerCount:")) {
+      add(Format("^LayerCount: %d", layerCount));
+    } else if (Contains(line, "^MaterialLengthE1:")) {
+      add(Format("^MaterialLengthE1: %.3f", extruderLength[1]));
+    } else if (Contains(line, "^MaterialLengthE2:")) {
+      add(Format("^MaterialLengthE2: %.3f", extruderLength[2]));
+    } else if (Contains(line, "^MaterialLengthE3:")) {
+      add(Format("^MaterialLengthE3: %.3f", extruderLength[3]));
+    } else if (Contains(line, "^Material:")) {
+      add(Format("^Material: %.3f", getLayerDistance(0.0f)));
+    } else if (Contains(line, "^LayerTime:")) {
+      const float z = NumberAfter(line, "^LayerTime:", 0.0f);
+      const float minutes = getLayerTime(z);
+      if (previousMinutes != 0.0f) {
+        layerSeconds = (minutes - previousMinutes) / kMinutesPerSecond;
+        extra = minLayerTime - layerSeconds > 0.0f ? minLayerTime - layerSeconds : -1.0f;
+      }
+      layerDistance = getLayerDistance(z);
+      if (previousDistance != 0.0f) layerDistance -= previousDistance;
+
+      // A layer with little filament cools with the part fan on.
+      if (!fanOn && static_cast<float>(minLayerDist) > layerDistance) {
+        destination << Format("M106 P%d", quickLayerFanPWM) << kLineEnd;
+        temporaryFan = true;
+      }
+
+      const std::string marker =
+          Format("^LayerTime: %.4f %.3f %.3f", z, minutes, getLayerDistance(z));
+      if (extra > 0.0f && !jumpSeen) {
+        const bool pause = quickLayerAdjust(buffer, destination, configuration.activeMode,
+                                            layerSeconds, currentExtruder,
+                                            configuration.global.Model);
+        buffer.clear();
+        if (pause) {
+          const int pauseSeconds = configuration.printModes[currentExtruder].QuickLayerPause;
+          if (pauseSeconds >= 0) {
+            // Park away from the part while it cools.
+            const float parkX = (moveMinX + moveMaxX) / 2;
+            const float parkY = std::min(moveMaxY + kParkBehindPart, kParkMaxY);
+            add(Format("G1 X%.3f Y%.3f Z%.4f F5000.0", parkX, parkY, z));
+            add(Format("G4 P%d", pauseSeconds));
+          }
+          add(marker);
+          flush();
+        } else {
+          destination << marker << kLineEnd;
+        }
+      } else {
+        add(marker);
+        flush();
+        jumpSeen = false;
+      }
+
+      previousDistance += layerDistance;
+      if (temporaryFan) {
+        destination << "M107" << kLineEnd;
+        temporaryFan = false;
+      }
+      previousMinutes = minutes;
+    } else if (Contains(line, "^InitComplete") || Contains(line, "</Summary>")) {
+      add(line);
+      flush();
+    } else {
+      add(line);
+    }
+  }
+  flush();
+  return 0;
+}
+
+bool kvf::quickLayerAdjust(const std::string& layerText, std::ostream& destination,
+                           const PrintMode& printMode, float layerSeconds, int extruder,
+                           int model) {
+  const float ratio = layerSeconds / printMode.KORVO_MIN_LAYER_TIME;
+  const float limit = printMode.QLBoundaryLimit;
+  const bool pause = ratio < limit;
+
+  destination << Format("#QuickLayer P%0.2f O%0.2f D%d", ratio * 100, limit * 100, pause ? 1 : 0)
+              << kLineEnd;
+  const int temperature =
+      model == kPrinterKorvoPro && pause ? quickLayerPauseTemp : quickLayerTemp;
+  destination << Format("M%d04 S%d P1", extruder, temperature) << kLineEnd;
+  destination << Format("M228 P%d S%d", printMode.QLPrimeHoldOff, printMode.QLReverseHoldOff)
+              << kLineEnd;
+  destination << Format("M227 P%d S%d G%d F%d", printMode.QLPrimeSteps, printMode.QLReverseSteps,
+                        printMode.QLPrimeExtruder, printMode.QLReverseExtruder)
+              << kLineEnd;
+
+  bool extruding = false;
+  int vectorType = 0;
+  bool vectorJustStarted = false;
+  std::istringstream lines(layerText);
+  std::string line;
+  while (ReadLine(lines, line)) {
+    if (Contains(line, "M104") || Contains(line, "M204") || Contains(line, "M304")) {
+      continue;  // the quick-layer temperature above holds for the layer
+    }
+    if (Contains(line, "M101") || Contains(line, "M201") || Contains(line, "M301")) {
+      extruding = true;
+    } else if (Contains(line, "M103")) {
+      if (vectorJustStarted) continue;
+      extruding = false;
+    } else if (Contains(line, "#Vector T")) {
+      vectorType = IntAfter(line, "#Vector T", 0);
+      vectorJustStarted = true;
+    } else if (Contains(line, "M108")) {
+      float typeLimit = 0.0f;
+      const std::size_t at = line.find("M108 S");
+      if (at != std::string::npos && QuickLayerLimit(printMode, vectorType, typeLimit)) {
+        const float speed = NumberAfter(line, "M108 S", 0.0f);
+        line = Format("M108 S%.1f", std::max(ratio * speed, typeLimit * speed));
+      }
+    } else if (StartsWith(line, "G1 ")) {
+      std::istringstream words(line);
+      std::string command, xWord, yWord, zWord, fWord;
+      if (words >> command >> xWord >> yWord >> zWord >> fWord && xWord[0] == 'X' &&
+          fWord[0] == 'F') {
+        const float x = std::strtof(xWord.c_str() + 1, nullptr);
+        float feed = std::strtof(fWord.c_str() + 1, nullptr);
+        float typeLimit = 0.0f;
+        if (extruding && printMode.AdjustQuickLayerSpeed &&
+            QuickLayerLimit(printMode, vectorType, typeLimit)) {
+          feed = std::max(ratio * feed, typeLimit * feed);
+          if (pause && IsBoundaryType(vectorType))
+            feed = std::max(feed, static_cast<float>(printMode.QLMinBorderSpeed));
+        }
+        line = Format("G1 X%.3f %s %s F%.1f", x, yWord.c_str(), zWord.c_str(), feed);
+      }
+      vectorJustStarted = false;
+    } else if (Contains(line, "M227") || Contains(line, "M228") ||
+               Contains(line, "^LayerTime:")) {
+      continue;  // the quick-layer settings above hold for the layer
+    }
+    destination << line << kLineEnd;
+  }
+  return pause;
+}
+
+int kvf::copyKorvoOld(std::istream& source, std::ostream& destination, float /*ignoredHeight*/,
+                      bool quickLayerFanOn, int /*ignoredCount*/, int temp1, int temp2,
+                      int temp3) {
+  source.clear();
+  source.seekg(0);
+  if (destination.tellp() > 0) destination.seekp(0);
+
+  float previousMinutes = 0.0f;
+  float extra = 0.0f;
+  bool temperatureLowered = false;
+  int currentExtruder = -1;
+  int normalTemperature = 0;
+  const int buildTemperatures[4] = {0, temp1, temp2, temp3};
+
+  auto write = [&destination](const std::string& text) { destination << text << kLineEnd; };
+
+  std::string line;
+  while (ReadLine(source, line)) {
+    if (Contains(line, "M106")) fanOn = true;
+    if (Contains(line, "M107")) fanOn = false;
+    if (const int extruder = ExtruderOfTemperature(line); extruder != 0) {
+      currentExtruder = extruder;
+      normalTemperature = buildTemperatures[extruder];
+    }
+
+    if (Contains(line, "^Time:")) {
+      write(Format("^Time:%d", TruncateToInt(getLayerTime(0.0f))));
+    } else if (Contains(line, "^Material:")) {
+      write(Format("^Material: %.3f", getLayerDistance(0.0f)));
+    } else if (Contains(line, "^LayerTime:")) {
+      const float z = NumberAfter(line, "^LayerTime:", 0.0f);
+      const float minutes = getLayerTime(z);
+      if (previousMinutes != 0.0f) {
+        const float seconds = std::floor((minutes - previousMinutes) / kMinutesPerSecond);
+        extra = minLayerTime > seconds ? minLayerTime - seconds : -1.0f;
+      }
+      if (extra > 0.0f) {
+        // Too quick: cool the extruder and wait beside the part.
+        if (!temperatureLowered) {
+          if (!fanOn && quickLayerFanOn) write("M106");
+          write(Format("M%d04 S%d P1", currentExtruder, quickLayerTemp));
+          temperatureLowered = true;
+        }
+        write("M103");
+        const float parkX = std::max(moveMinX - kOldParkClearance, kOldParkMin);
+        const float parkY = std::max(moveMinY - kOldParkClearance, kOldParkMin);
+        write(Format("G1 X%.3f Y%.3f Z%.4f F5000.0", parkX, parkY, z));
+        write("G4 P1");
+      } else if (temperatureLowered) {
+        if (!fanOn && quickLayerFanOn) write("M107");
+        write(Format("M%d04 S%d P1", currentExtruder, normalTemperature));
+        temperatureLowered = false;
+      }
+      write(Format("^LayerTime: %.4f %.3f %.3f", z, minutes, getLayerDistance(z)));
+      previousMinutes = minutes;
+    } else {
+      write(line);
+    }
+  }
+  return 0;
+}

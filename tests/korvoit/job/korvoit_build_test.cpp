@@ -1,0 +1,204 @@
+// korvoit end to end: a job as the application writes it, two models on two
+// extruders, sliced and turned into the enciphered build file and summary.
+#include "CryptFile.h"
+#include "KeyText.h"
+#include "job_fixture.h"
+
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace work_stl_fixture;
+using namespace job_fixture;
+
+// The mesh moved along X.
+Mesh Shifted(Mesh mesh, float dx) {
+  for (Triangle& t : mesh)
+    for (auto& v : t.v) v[0] += dx;
+  return mesh;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t end = text.find('\n', at);
+    lines.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
+    if (end == std::string::npos) break;
+    at = end + 1;
+  }
+  return lines;
+}
+
+// The value of the first header line "^key" ("^key:" or "^key: " value).
+std::string HeaderValue(const std::string& text, const std::string& key) {
+  const std::size_t at = text.find("^" + key + ":");
+  if (at == std::string::npos) return {};
+  std::size_t from = at + key.size() + 2;
+  if (from < text.size() && text[from] == ' ') ++from;
+  return text.substr(from, text.find('\r', from) - from);
+}
+
+// korvoit with the tool's own configuration in a support folder of the test,
+// on jobs in a hand-off folder (whose name has a dot).
+class KorvoitBuildTest : public TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    const fs::path tool = fs::path(KORVOIT_PATH).parent_path();
+    fs::create_directories(dir_ / "support/korvoit");
+    fs::create_directories(dir_ / "hand.off");
+    fs::copy_file(tool / "ConfigurationKorvo123.xml",
+                  dir_ / "support/korvoit/ConfigurationKorvo123.xml");
+  }
+
+  ChildResult Run(const std::string& job) {
+    return RunProgram(KORVOIT_PATH, {job, KORVOIT_PATH}, {"VELMORA_SUPPORT_DIR=" + Path("support")},
+                      Path("stderr.txt"));
+  }
+
+  std::string HandOff(const std::string& name) const { return Path("hand.off/" + name); }
+
+  // The job of the application: left model ABS on extruder 1, right model
+  // PLA on extruder 2, raft on extruder 1, no supports.
+  void WriteApplicationJob() {
+    WriteBinaryStl(HandOff("job_Left.stl"), Box(10.0f));
+    WriteText(HandOff("job_Right.stl"), AsciiStlText(Shifted(Box(6.0f), 14.0f)));
+    std::string job =
+        "<?xml version=\"1.0\" ?>\n<Korvo_Creation>\n"
+        "    <client_version>1.0.0</client_version>\n"
+        "    <firmware_version>1.00</firmware_version>\n"
+        "    <firmware_min_version>1.00</firmware_min_version>\n"
+        "    <default_units>MM</default_units>\n"
+        "    <default_raft_extruderID>1</default_raft_extruderID>\n"
+        "    <default_supports_extruderID>-1</default_supports_extruderID>\n"
+        "    <default_korvo>KORVO3</default_korvo>\n"
+        "    <default_layer_thickness>0.1925</default_layer_thickness>\n"
+        "    <default_density>HOLLOW</default_density>\n"
+        "    <default_hatch>LINES</default_hatch>\n"
+        "    <x_size>20.0000</x_size>\n"
+        "    <y_size>10.0000</y_size>\n";
+    const struct {
+      const char* id;
+      const char* material;
+      const char* file;
+    } extruders[] = {{"1", "ABS_RED", "job_Left.stl"}, {"2", "PLA_WHITE", "job_Right.stl"}};
+    for (const auto& e : extruders) {
+      job += std::string("    <Extruder>\n        <id>") + e.id + "</id>\n        <material>" +
+             e.material + "</material>\n        <name>" + HandOff(e.file) +
+             "</name>\n    </Extruder>\n";
+    }
+    WriteText(HandOff("job.xml"), job + "</Korvo_Creation>\n");
+  }
+};
+
+TEST_F(KorvoitBuildTest, ApplicationJobGivesBuildFileAndSummaryAndNoStageFiles) {
+  WriteApplicationJob();
+  const ChildResult result = Run(HandOff("job.xml"));
+  ASSERT_EQ(result.status, 0) << result.errors;
+
+  // Clean-up is on: only the job, its models and the two outputs remain.
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir_ / "hand.off"))
+    names.insert(entry.path().filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{"job.xml", "job_Left.stl", "job_Right.stl", "job.korvo3",
+                                          "job_summary.xml"}));
+
+  // The build file: whole cipher blocks of CRLF text.
+  const std::vector<unsigned char> file = ReadBytes(HandOff("job.korvo3"));
+  ASSERT_FALSE(file.empty());
+  EXPECT_EQ(file.size() % 8, 0u);
+  ASSERT_EQ(RunProgram(KORVOIT_CRYPT_PATH, {"decipher", HandOff("job.korvo3"), Path("plain")}, {},
+                       Path("crypt.txt"))
+                .status,
+            0);
+  std::string text = ReadText(Path("plain"));
+  ASSERT_LT(text.size(), file.size() + 1);
+  EXPECT_GT(text.size() + 8, file.size());
+  while (!text.empty() && text.back() == '\0') text.pop_back();  // the padding
+  const std::vector<std::string> lines = Lines(text);
+  int moves = 0, extruderOn[3] = {0, 0, 0};
+  for (const std::string& line : lines) {
+    ASSERT_TRUE(!line.empty() && line.back() == '\r') << "line without CRLF: " << line;
+    ASSERT_TRUE(line[0] == '^' || line[0] == 'G' || line[0] == 'M' || line[0] == '#') << line;
+    if (line.rfind("G1 ", 0) == 0) ++moves;
+    for (int e = 1; e <= 2; ++e)
+      if (line.rfind("M" + std::to_string(e) + "01", 0) == 0) ++extruderOn[e];
+  }
+  EXPECT_GT(moves, 100);
+  EXPECT_GT(extruderOn[1], 0);
+  EXPECT_GT(extruderOn[2], 0);
+
+  // The header block first, its placeholders filled in.
+  EXPECT_EQ(lines.front(), "^Firmware:V1.00\r");
+  EXPECT_EQ(HeaderValue(text, "PrinterModel"), "KORVO3");
+  EXPECT_EQ(HeaderValue(text, "MaterialCodeE1"), "132");
+  EXPECT_EQ(HeaderValue(text, "MaterialCodeE2"), "86");
+  EXPECT_EQ(HeaderValue(text, "Raft"), "132");
+  EXPECT_EQ(HeaderValue(text, "Supports"), "-1");
+  EXPECT_EQ(HeaderValue(text, "Pattern"), "Lines");
+  EXPECT_EQ(HeaderValue(text, "Version"), "914");
+  const int layers = std::stoi(HeaderValue(text, "LayerCount"));
+  EXPECT_GT(layers, 50);  // 10 mm of 0.1925 mm layers above the raft
+  EXPECT_GT(std::stof(HeaderValue(text, "ModelHeight")), 10.0f);
+  EXPECT_GT(std::stof(HeaderValue(text, "MaterialLengthE1")), 0.0f);
+  EXPECT_GT(std::stof(HeaderValue(text, "MaterialLengthE2")), 0.0f);
+  EXPECT_GT(std::stoi(HeaderValue(text, "Time")), 0);
+  EXPECT_NE(text.find("\n^InitComplete\r\n"), std::string::npos);
+
+  // The summary: the elements the application reads, each with a value.
+  TiXmlDocument summary;
+  ASSERT_TRUE(summary.LoadFile(HandOff("job_summary.xml").c_str())) << summary.ErrorDesc();
+  const TiXmlElement* root = summary.RootElement();
+  ASSERT_NE(root, nullptr);
+  EXPECT_STREQ(root->Value(), "Summary");
+  std::vector<std::string> elements;
+  for (const TiXmlElement* e = root->FirstChildElement(); e; e = e->NextSiblingElement()) {
+    ASSERT_NE(e->GetText(), nullptr) << e->Value();
+    elements.push_back(e->Value());
+  }
+  const std::vector<std::string> expected = {"PrinterModel",
+                                             "Minfirmware",
+                                             "Firmware",
+                                             "ModelHeight",
+                                             "LayerCount",
+                                             "LayerHeight",
+                                             "MaterialCodeE1",
+                                             "MaterialCodeE2",
+                                             "MaterialCodeE3",
+                                             "MaterialWeightE1",
+                                             "MaterialWeightE2",
+                                             "MaterialWeightE3",
+                                             "XSize",
+                                             "YSize",
+                                             "Density",
+                                             "Pattern",
+                                             "Supports",
+                                             "Raft",
+                                             "Version",
+                                             "Time"};
+  EXPECT_EQ(elements, expected);
+  EXPECT_STREQ(root->FirstChildElement("LayerCount")->GetText(), std::to_string(layers).c_str());
+  EXPECT_STREQ(root->FirstChildElement("MaterialCodeE2")->GetText(), "86");
+  EXPECT_GT(std::stof(root->FirstChildElement("MaterialWeightE1")->GetText()), 0.0f);
+  for (const std::string& line : Lines(ReadText(HandOff("job_summary.xml"))))
+    EXPECT_TRUE(!line.empty() && line.back() == '\r') << line;
+}
+
+TEST_F(KorvoitBuildTest, BuildFileThatCannotBeWrittenFailsWithItsReason) {
+  WriteApplicationJob();
+  fs::create_directories(HandOff("job.korvo3"));  // a folder in its way
+  const ChildResult result = Run(HandOff("job.xml"));
+  EXPECT_EQ(result.status, 3) << result.errors;
+  EXPECT_NE(result.errors.find("Build failed: cannot write the build file"), std::string::npos)
+      << result.errors;
+}
+
+}  // namespace
