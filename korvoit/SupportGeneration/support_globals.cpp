@@ -4,7 +4,11 @@
 #include "compressed.h"
 #include "ctl.h"
 #include "file_utils.h"
+#include "mesh_edges.h"
+#include "odf.h"
 #include "parameters.h"
+#include "region_settings.h"
+#include "solid_rep.h"
 #include "units.h"
 
 short grid_size = kDefaultGridSize;
@@ -18,7 +22,11 @@ void ResetSupportGlobalsForTest() {
   ResetUnitFlagsForTest();
   RegisterSuplimentalErrorHandler(nullptr);
   ResetParameterTableForTest();
+  ResetOdfFileForTest();
   ResetDefaultDirsForTest();
   ResetCompressedStlForTest();
   MIN_DISTANCE = kDefaultMinDistance;
+  ResetRegionSettingsForTest();
+  release_edge_model_globals();
+  solid_rep.reset();
 }

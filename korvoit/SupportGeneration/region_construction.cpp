@@ -1,0 +1,564 @@
+#include "region_construction.h"
+
+#include "gusset_base.h"
+#include "list.h"
+#include "master_grid.h"
+#include "mesh_edges.h"
+#include "n_polylist.h"
+#include "o_polylist.h"
+#include "odf.h"
+#include "plane_predicates.h"
+#include "region_settings.h"
+#include "support_globals.h"
+#include "surface_grid.h"
+#include "thin_overhang.h"
+#include "units.h"
+#include "vertical_lines.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Lowest-perimeter tolerance when the rule is off: far above any part
+// (100 inches, or 2540 millimetres), so every triangle reaches low.
+constexpr float kNoLowestPerimeterInches = 100.0f;
+constexpr float kNoLowestPerimeterMillimetres = 2540.0f;
+// Segments whose direction vectors' cross product is this small are taken as
+// parallel by the overlap test.
+constexpr double kParallelCross = 1e-6;
+// Outline points closer than this (grid units, 3-D) are merged before a
+// record is written.
+constexpr int kCloseOutlinePoints = 5;
+// A walk round one vertex of a sound mesh ends long before this; the bound
+// keeps a broken fan from turning forever.
+constexpr int kFanWalkLimit = 1000;
+// Progress lines per pass.
+constexpr int kProgressSteps = 10;
+
+// The element after it in a first-to-last walk of l (null after the last).
+LIST_ITEM* next_in(const LIST& l, const LIST_ITEM* it) {
+  return it == l.last ? nullptr : it->next;
+}
+
+template <class T>
+T* data_of(const LIST_ITEM* it) {
+  return static_cast<T*>(it->data);
+}
+
+// Progress text goes to standard error (and the stage's message file) only
+// when the stage was asked to report its status.
+void report_status(const char* text) {
+  if (!ctl2odf_reportstatus) return;
+  std::fputs(text, stderr);
+}
+
+void report_percent(int index, int count) {
+  if (!ctl2odf_reportstatus || count <= 0) return;
+  const int step = count >= kProgressSteps ? count / kProgressSteps : 1;
+  if (index % step != 0) return;
+  char line[32];
+  std::snprintf(line, sizeof line, "%4d%% \n",
+                static_cast<int>(static_cast<std::int64_t>(index) * 100 / count));
+  report_status(line);
+}
+
+// One of the triangle's six segment ends lies at or below the limit.
+bool reaches_low(const N_TRIANGLE* t, float limit) {
+  for (const N_SEGMENT* s : t->segments) {
+    if (s == nullptr) continue;
+    if (s->ends[0]->z <= limit || s->ends[1]->z <= limit) return true;
+  }
+  return false;
+}
+
+bool has_all_segments(const N_TRIANGLE* t) {
+  return t->segments[0] != nullptr && t->segments[1] != nullptr && t->segments[2] != nullptr;
+}
+
+// The triangle growth would cross s into: its first triangle when that is not
+// in the region yet, else its second (null on an open edge or when both are).
+N_TRIANGLE* candidate_across(const N_SEGMENT* s) {
+  if (s->triangles[0] != nullptr && !s->triangles[0]->is_it(kTriInRegion)) return s->triangles[0];
+  if (s->triangles[1] != nullptr && !s->triangles[1]->is_it(kTriInRegion)) return s->triangles[1];
+  return nullptr;
+}
+
+// The triangle outside a down-facing region along s: its first triangle
+// unless that one is down-facing, then its second.
+N_TRIANGLE* outer_triangle(const N_SEGMENT* s) {
+  N_TRIANGLE* first = s->triangles[0];
+  if (first != nullptr && !first->is_it(kTriDownFacing)) return first;
+  return s->triangles[1];
+}
+
+// The triangle's segment that joins a and b; null when it has none.
+N_SEGMENT* segment_joining(const N_TRIANGLE* t, const O_VERTEX* a, const O_VERTEX* b) {
+  for (N_SEGMENT* s : t->segments) {
+    if (s == nullptr) continue;
+    if ((s->ends[0] == a && s->ends[1] == b) || (s->ends[0] == b && s->ends[1] == a)) return s;
+  }
+  return nullptr;
+}
+
+double length_3d(const N_SEGMENT* s) {
+  const double dx = s->ends[1]->x - s->ends[0]->x;
+  const double dy = s->ends[1]->y - s->ends[0]->y;
+  const double dz = s->ends[1]->z - s->ends[0]->z;
+  return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+// Counts the vertices lower than an end of s met while walking round s's
+// second end from the triangle outside s, up to the triangle outside next.
+int lower_vertices_round_end(const N_SEGMENT* s, const N_SEGMENT* next) {
+  const O_VERTEX* e = s->ends[1];
+  N_TRIANGLE* start = outer_triangle(s);
+  N_TRIANGLE* stop = next != nullptr ? outer_triangle(next) : nullptr;
+  N_TRIANGLE* t = start;
+  const N_SEGMENT* current = s;
+  int counted = 0;
+  for (int steps = 0; t != nullptr && steps < kFanWalkLimit; ++steps) {
+    const O_VERTEX* v = other_vertex(t, current);
+    if (v == nullptr) break;
+    if (v->z < s->ends[0]->z || v->z < s->ends[1]->z) ++counted;
+    N_SEGMENT* across = segment_joining(t, e, v);
+    if (across == nullptr) break;
+    N_TRIANGLE* beyond = across->triangles[0] != t ? across->triangles[0] : across->triangles[1];
+    if (beyond == nullptr || beyond == t || beyond == stop || beyond == start) break;
+    t = beyond;
+    current = across;
+  }
+  return counted;
+}
+
+// The XY crossing test of two mesh segments (see doesnt_overlap).
+bool segments_cross(const N_SEGMENT* a, const N_SEGMENT* b) {
+  const O_VERTEX* a1 = a->ends[0];
+  const O_VERTEX* a2 = a->ends[1];
+  const O_VERTEX* b1 = b->ends[0];
+  const O_VERTEX* b2 = b->ends[1];
+  if (std::fmax(a1->x, a2->x) < std::fmin(b1->x, b2->x) ||
+      std::fmax(b1->x, b2->x) < std::fmin(a1->x, a2->x) ||
+      std::fmax(a1->y, a2->y) < std::fmin(b1->y, b2->y) ||
+      std::fmax(b1->y, b2->y) < std::fmin(a1->y, a2->y)) {
+    return false;
+  }
+  for (const O_VERTEX* p : {a1, a2})
+    for (const O_VERTEX* q : {b1, b2})
+      if (p->x == q->x && p->y == q->y) return false;
+  const double adx = double{a2->x} - a1->x, ady = double{a2->y} - a1->y;
+  const double bdx = double{b2->x} - b1->x, bdy = double{b2->y} - b1->y;
+  const double cross = adx * bdy - ady * bdx;
+  if (std::fabs(cross) <= kParallelCross) return false;
+  const double t = ((double{b1->x} - a1->x) * bdy - (double{b1->y} - a1->y) * bdx) / cross;
+  const double x = a1->x + t * adx;
+  const double y = a1->y + t * ady;
+  return between(x, a1->x, a2->x) && between(x, b1->x, b2->x) && between(y, a1->y, a2->y) &&
+         between(y, b1->y, b2->y);
+}
+
+// Puts the triangle into the growing region.
+void join_region(N_TRIANGLE* t, LIST& region, MASTER_GRID& master) {
+  region.append(t);
+  master.mark_boxes(t);
+  t->flags |= kTriInRegion;
+}
+
+void release_vlines(LIST& vlines) {
+  for (LIST_ITEM* it = vlines.first; it; it = next_in(vlines, it)) delete data_of<GUSSET_BASE>(it);
+  vlines.clear();
+}
+
+bool write_tag(std::FILE* file, std::string_view tag) {
+  return std::fwrite(tag.data(), 1, tag.size(), file) == tag.size();
+}
+
+}  // namespace
+
+int find_regions(std::FILE* file, std::string_view tag, LinkedArray<N_TRIANGLE>& triangles,
+                 int count, RegionTest test, float min_area, MASTER_GRID& master, float height) {
+  const bool upfacing_pass = tag == kOdfTagUpfacing;
+  report_status(upfacing_pass ? "Constructing Upfacing surfaces: \n"
+                              : "Constructing downfacing regions: \n");
+
+  float tolerance = LowestPerimeterSupportTolerance;
+  if (SupportLowestPerimeterOnly == 0.0f) {
+    tolerance = *inch_part() ? kNoLowestPerimeterInches : kNoLowestPerimeterMillimetres;
+    LowestPerimeterSupportTolerance = tolerance;
+  }
+  const float limit = tolerance + height;
+  const bool lowest_only = SupportLowestPerimeterOnly != 0.0f;
+  // Values other than 0 and 1 switch surface regions off altogether.
+  const bool suppressed = lowest_only && SupportLowestPerimeterOnly != 1.0f;
+  auto low_enough = [&](const N_TRIANGLE* t) {
+    return !lowest_only || (!suppressed && reaches_low(t, limit));
+  };
+
+  for (int i = 0; i < count; ++i) {
+    N_TRIANGLE& t = triangles[static_cast<std::uint32_t>(i)];
+    t.flags &= static_cast<std::uint16_t>(~kTriInRegion);
+    for (N_SEGMENT* s : t.segments)
+      if (s != nullptr) s->mark = 0;
+  }
+
+  LIST region;
+  LIST front;
+  LIST interior;
+  LIST boundary;
+  int region_counter = -1;
+  for (int i = 0; i < count; ++i) {
+    if (abortCtl2odf) return 0;
+    report_percent(i, count);
+    N_TRIANGLE* seed = &triangles[static_cast<std::uint32_t>(i)];
+    if (seed->is_it(kTriInRegion) || !has_all_segments(seed) || !test(seed) || !low_enough(seed))
+      continue;
+
+    join_region(seed, region, master);
+    for (N_SEGMENT* s : seed->segments) {
+      front.append(s);
+      s->mark = 1;
+    }
+    while (front.count > 0) {
+      if (abortCtl2odf) return 0;
+      N_SEGMENT* s = data_of<N_SEGMENT>(front.first);
+      front.first->remove();
+      N_TRIANGLE* candidate = candidate_across(s);
+      const bool accepted = candidate != nullptr && has_all_segments(candidate) &&
+                            (!upfacing_pass || master.test_boxes(candidate)) &&
+                            doesnt_overlap(candidate, s, &front) &&
+                            doesnt_overlap(candidate, s, &boundary) &&
+                            (test(candidate) || (!upfacing_pass && accept_anyway(candidate))) &&
+                            low_enough(candidate);
+      if (!accepted) {
+        boundary.append(s);
+        continue;
+      }
+      join_region(candidate, region, master);
+      interior.append(s);
+      for (N_SEGMENT* other : candidate->segments) {
+        if (other == s) continue;
+        LIST_ITEM* on_front = other->mark ? front.find(other) : nullptr;
+        if (on_front != nullptr) {
+          on_front->remove();
+          interior.append(other);
+        } else {
+          front.append(other);
+        }
+        other->mark = 1;
+      }
+    }
+    int result = 0;
+    if (boundary.count > 2)
+      result = construct_region(file, tag, &boundary, &interior, &region, master, min_area,
+                                &region_counter);
+    boundary.clear();
+    interior.clear();
+    region.clear();
+    master.reset();
+    if (result != 0) return -1;
+  }
+  report_status("done!\n");
+  return 0;
+}
+
+int doesnt_overlap(const N_TRIANGLE* candidate, const N_SEGMENT* s, LIST* list) {
+  if (dont_check_overlap) return 1;
+  const N_SEGMENT* edge =
+      candidate->segments[0] == s ? candidate->segments[1] : candidate->segments[0];
+  if (edge == nullptr || list == nullptr) return 1;
+  for (LIST_ITEM* it = list->first; it; it = next_in(*list, it))
+    if (segments_cross(edge, data_of<N_SEGMENT>(it))) return 0;
+  return 1;
+}
+
+int construct_region(std::FILE* file, std::string_view tag, LIST* boundary, LIST* /*unused*/,
+                     LIST* region_triangles, MASTER_GRID& master, float min_area,
+                     int* region_counter) {
+  const bool upfacing = tag == kOdfTagUpfacing;
+  if (!upfacing) ++*region_counter;
+
+  LIST polygons;
+  SeperateSegmentsIntoPolygons(boundary, &polygons);
+  if (polygons.count == 0) return 0;
+
+  O_POLYLIST polylist;
+  LIST vlines;
+  Segments2Polylist(&polygons, &polylist);
+  FixPolygonDirection(&polygons, &polylist);
+  AddMissingTriangles(region_triangles, &polylist);
+
+  int result = 0;
+  // The outline sum is twice the enclosed area (Segments2Polylist's polygons
+  // keep the shoelace sum); the minimum is compared with it as it stands.
+  const bool small = std::fabs(polylist.calculate_area()) < min_area;
+  const bool kept = !small || (!upfacing && TestAsmallRegion(&polygons, t_len));
+  if (kept) {
+    if (!upfacing) {
+      MakeVlines(&polygons, &vlines);
+      MarkFlags2(region_triangles);
+    }
+    polylist.calculate_extents();
+    polylist.calculate_area();
+    bool written = true;
+    if (!upfacing) {
+      OverhangRgn overhang;
+      const bool thin = IsThinRegion(&polylist, &overhang) != 0;
+      const bool overhanging =
+          Enbl_RemoveOverhangRegions && !thin &&
+          overhang.TestForOverhangRegion(*region_counter, region_triangles, polygons);
+      written = !thin && !overhanging;
+    }
+    if (written)
+      result = SetUpZGrid2(file, tag, &polylist, &vlines, region_triangles, &polygons, master);
+  }
+  release_vlines(vlines);
+  ClearPList(&polylist);
+  ClearListList(&polygons);
+  return result;
+}
+
+int TestAsmallRegion(LIST* polygons, float length) {
+  if (polygons == nullptr || polygons->first == nullptr) return 1;
+  LIST& first_polygon = *data_of<LIST>(polygons->first);
+  const int n = first_polygon.count;
+  double perimeter = 0.0;
+  for (LIST_ITEM* it = first_polygon.first; it; it = next_in(first_polygon, it))
+    perimeter += length_3d(data_of<N_SEGMENT>(it));
+  if (debug_flag) std::printf("\n border seg n %d len %f ", n, perimeter);
+
+  int with_lower = 0;
+  int total = 0;
+  for (LIST_ITEM* p = polygons->first; p; p = next_in(*polygons, p)) {
+    LIST& polygon = *data_of<LIST>(p);
+    for (LIST_ITEM* it = polygon.first; it; it = next_in(polygon, it)) {
+      const LIST_ITEM* following = next_in(polygon, it);
+      if (following == nullptr) following = polygon.first;
+      const int counted =
+          lower_vertices_round_end(data_of<N_SEGMENT>(it), data_of<N_SEGMENT>(following));
+      total += counted;
+      if (counted > 0) ++with_lower;
+    }
+  }
+  if (debug_flag) std::printf(" ver %d totsup %d", with_lower, total);
+
+  const double limit = length;
+  const bool dropped = (perimeter < limit && with_lower > 0) ||
+                       (perimeter < 2 * limit && with_lower > 1) ||
+                       (perimeter < 5 * limit && n > 3 && n / 2 < with_lower);
+  if (dropped && debug_flag) std::printf("  -dropped ");
+  return dropped ? 0 : 1;
+}
+
+void SeperateSegmentsIntoPolygons(LIST* segments, LIST* polygons) {
+  while (segments->first != nullptr) {
+    auto polygon = std::make_unique<LIST>();
+    N_SEGMENT* start = data_of<N_SEGMENT>(segments->first);
+    segments->first->remove();
+    polygon->append(start);
+    const O_VERTEX* p = start->ends[0];
+    const O_VERTEX* q = start->ends[1];
+    while (q != p) {
+      LIST_ITEM* found = nullptr;
+      for (LIST_ITEM* it = segments->first; it; it = next_in(*segments, it)) {
+        N_SEGMENT* s = data_of<N_SEGMENT>(it);
+        if (s->ends[0] == q) {
+          found = it;
+          break;
+        }
+        if (s->ends[1] == q) {
+          std::swap(s->ends[0], s->ends[1]);
+          found = it;
+          break;
+        }
+      }
+      if (found == nullptr) break;
+      N_SEGMENT* s = data_of<N_SEGMENT>(found);
+      found->remove();
+      polygon->append(s);
+      q = s->ends[1];
+    }
+    // Two segments or fewer enclose nothing.
+    if (polygon->count > 2) polygons->append(polygon.release());
+  }
+}
+
+void Segments2Polylist(LIST* polygons, O_POLYLIST* polylist) {
+  for (LIST_ITEM* p = polygons->first; p; p = next_in(*polygons, p)) {
+    LIST& polygon = *data_of<LIST>(p);
+    auto line = std::make_unique<O_POLYLINE>();
+    for (LIST_ITEM* it = polygon.first; it; it = next_in(polygon, it))
+      line->vertices.append(data_of<N_SEGMENT>(it)->ends[0]);
+    line->close();
+    polylist->polygons.append(line.release());
+  }
+}
+
+void FixPolygonDirection(LIST* polygons, O_POLYLIST* polylist) {
+  std::vector<LIST*> loops;
+  std::vector<LIST_ITEM*> lines;
+  for (LIST_ITEM* p = polygons->first; p; p = next_in(*polygons, p))
+    loops.push_back(data_of<LIST>(p));
+  for (LIST_ITEM* l = polylist->polygons.first; l; l = next_in(polylist->polygons, l))
+    lines.push_back(l);
+  const std::size_t n = std::min(loops.size(), lines.size());
+  if (n == 0) return;
+
+  std::size_t exterior = 0;
+  double largest = -1.0;
+  for (std::size_t k = 0; k < n; ++k) {
+    const double magnitude = std::fabs(data_of<O_POLYLINE>(lines[k])->calculate_area());
+    if (magnitude > largest) {
+      largest = magnitude;
+      exterior = k;
+    }
+  }
+  for (std::size_t k = 0; k < n; ++k) {
+    auto* line = data_of<O_POLYLINE>(lines[k]);
+    const bool reverse = k == exterior ? line->area < 0.0 : line->area >= 0.0;
+    if (reverse) {
+      line->vertices.reverse();
+      line->calculate_area();
+      ReverseSegs(loops[k]);
+    }
+    loops[k]->flag = k == exterior ? 1 : 0;
+  }
+  if (lines[exterior] != polylist->polygons.first) {
+    void* line = lines[exterior]->data;
+    lines[exterior]->remove();
+    polylist->polygons.prepend(line);
+  }
+}
+
+void ReverseSegs(LIST* polygon) {
+  for (LIST_ITEM* it = polygon->first; it; it = next_in(*polygon, it)) {
+    N_SEGMENT* s = data_of<N_SEGMENT>(it);
+    std::swap(s->ends[0], s->ends[1]);
+  }
+  polygon->reverse();
+}
+
+void AddMissingTriangles(LIST* region_triangles, O_POLYLIST* polylist) {
+  polylist->calculate_extents();
+  const double min_x = polylist->min[0], max_x = polylist->max[0];
+  const double min_y = polylist->min[1], max_y = polylist->max[1];
+  auto outside = [&](const O_VERTEX* v) {
+    return v->x < min_x || v->x > max_x || v->y < min_y || v->y > max_y;
+  };
+  bool added = false;
+  for (LIST_ITEM* it = region_triangles->first; it; it = next_in(*region_triangles, it)) {
+    O_VERTEX *a, *b, *c;
+    data_of<N_TRIANGLE>(it)->vertices(&a, &b, &c);
+    if (a == nullptr || b == nullptr || c == nullptr) continue;
+    if (!outside(a) && !outside(b) && !outside(c)) continue;
+    auto line = std::make_unique<O_POLYLINE>();
+    line->vertices.append(a);
+    line->vertices.append(c);
+    line->vertices.append(b);
+    line->close();
+    polylist->polygons.append(line.release());
+    added = true;
+    if (verbose_flag) std::printf("WARNING: adding missing triangle\n");
+  }
+  if (added) polylist->calculate_extents();
+}
+
+int IsThinRegion(O_POLYLIST* polylist, OverhangRgn* overhang) {
+  std::vector<std::vector<const O_VERTEX*>> outlines;
+  for (LIST_ITEM* l = polylist->polygons.first; l; l = next_in(polylist->polygons, l)) {
+    O_POLYLINE* line = data_of<O_POLYLINE>(l);
+    std::vector<const O_VERTEX*> points;
+    for (LIST_ITEM* it = line->vertices.first; it; it = next_in(line->vertices, it))
+      points.push_back(data_of<O_VERTEX>(it));
+    outlines.push_back(std::move(points));
+  }
+
+  // The two vertices of one polyline that lie farthest apart in XY.
+  const O_VERTEX* a = nullptr;
+  const O_VERTEX* b = nullptr;
+  double farthest = 0.0;
+  for (const auto& points : outlines) {
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      for (std::size_t j = i + 1; j < points.size(); ++j) {
+        const double dx = double{points[j]->x} - points[i]->x;
+        const double dy = double{points[j]->y} - points[i]->y;
+        const double d = dx * dx + dy * dy;
+        if (d > farthest) {
+          farthest = d;
+          a = points[i];
+          b = points[j];
+        }
+      }
+    }
+  }
+  if (a == nullptr) return 1;
+
+  const double ux = double{b->x} - a->x, uy = double{b->y} - a->y;
+  const double chord = std::sqrt(farthest);
+  double most_negative = 0.0;
+  double most_positive = 0.0;
+  for (const auto& points : outlines) {
+    for (const O_VERTEX* v : points) {
+      if (v == a || v == b) continue;
+      const double d = (ux * (double{v->y} - a->y) - uy * (double{v->x} - a->x)) / chord;
+      if (d < most_negative) {
+        most_negative = d;
+      } else if (d > most_positive) {
+        most_positive = d;
+      }
+    }
+  }
+  const double width = std::fabs(most_negative) + most_positive;
+  if (overhang != nullptr) overhang->SetRectEnvelopeWidth(width);
+  return ThinRegionFactor >= width ? 1 : 0;
+}
+
+void MarkFlags2(LIST* region_triangles) {
+  for (LIST_ITEM* it = region_triangles->first; it; it = next_in(*region_triangles, it)) {
+    N_TRIANGLE* t = data_of<N_TRIANGLE>(it);
+    O_VERTEX *a, *b, *c;
+    t->vertices(&a, &b, &c);
+    for (const O_VERTEX* v : {a, b, c})
+      if (v != nullptr) set(v, kVtxSupported);
+    for (N_SEGMENT* s : t->segments)
+      if (s != nullptr) s->set(kSegTaken);
+  }
+}
+
+void ClearListList(LIST* polygons) {
+  for (LIST_ITEM* it = polygons->first; it; it = next_in(*polygons, it)) delete data_of<LIST>(it);
+  polygons->clear();
+}
+
+void ClearPList(O_POLYLIST* polylist) {
+  for (LIST_ITEM* it = polylist->polygons.first; it; it = next_in(polylist->polygons, it))
+    delete data_of<O_POLYLINE>(it);
+  polylist->polygons.clear();
+}
+
+int SetUpZGrid2(std::FILE* file, std::string_view tag, O_POLYLIST* polylist, LIST* vlines,
+                LIST* /*region_triangles*/, LIST* polygons, MASTER_GRID& master) {
+  auto outline = std::make_unique<N_POLYLIST>(polylist);
+  outline->remove_close_points_3D(kCloseOutlinePoints);
+  SURFACE_GRID grid(std::move(outline));
+  grid.mark_from(master);
+  grid.reset_master(master);
+  grid.mark_boxes_from_segs(polygons);
+
+  if (tag == kOdfTagUpfacing)
+    return write_tag(file, kOdfTagUpfacing) && grid.file_dump(file) == 0 ? 0 : -1;
+
+  // A down-facing region: the SURFACE record of a region without stored
+  // parameters or lines, its grid and its vertical lines.
+  bool ok = write_tag(file, kOdfTagSurface) && write_an_empty_support_lines(file) == 0 &&
+            grid.file_dump(file) == 0;
+  const std::int32_t lines = vlines != nullptr ? vlines->count : 0;
+  ok = ok && std::fwrite(&lines, sizeof lines, 1, file) == 1;
+  if (vlines != nullptr)
+    for (LIST_ITEM* it = vlines->first; ok && it; it = next_in(*vlines, it))
+      ok = data_of<GUSSET_BASE>(it)->file_dump(file) == 0;
+  return ok ? 0 : -1;
+}
