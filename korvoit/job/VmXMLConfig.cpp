@@ -30,17 +30,6 @@ constexpr int kPrinterType1 = 1;
 constexpr int kPrinterType2 = 2;
 constexpr int kPrinterType3 = 3;
 
-bool IsAnyOf(std::string_view name, std::initializer_list<std::string_view> candidates) {
-  for (std::string_view candidate : candidates)
-    if (SameElementName(name, candidate)) return true;
-  return false;
-}
-
-// Value words are compared without regard to case; no text matches nothing.
-bool TextIs(const std::optional<std::string>& text, std::string_view word) {
-  return text && SameElementName(*text, word);
-}
-
 const KeyValueSetter<VmXMLConfig>& GlobalSetter() {
   static const KeyValueSetter<VmXMLConfig> setter{
       {"NewComp", &VmXMLConfig::NewComp},

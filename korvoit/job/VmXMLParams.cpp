@@ -29,16 +29,6 @@ constexpr int kPrinterType3 = 3;
 constexpr int kFirstExtruderId = 0;
 constexpr int kLastExtruderId = 3;
 
-bool IsAnyOf(std::string_view name, std::initializer_list<std::string_view> candidates) {
-  for (std::string_view candidate : candidates)
-    if (SameElementName(name, candidate)) return true;
-  return false;
-}
-
-bool TextIs(const std::optional<std::string>& text, std::string_view word) {
-  return text && SameElementName(*text, word);
-}
-
 const KeyValueSetter<VmXMLParams>& JobSetter() {
   static const KeyValueSetter<VmXMLParams> setter{
       {"default_raft_extruderID", &VmXMLParams::default_raft_extruderID},

@@ -57,6 +57,16 @@ bool SameElementName(std::string_view a, std::string_view b) {
                     [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
 }
 
+bool IsAnyOf(std::string_view name, std::initializer_list<std::string_view> candidates) {
+  for (std::string_view candidate : candidates)
+    if (SameElementName(name, candidate)) return true;
+  return false;
+}
+
+bool TextIs(const std::optional<std::string>& text, std::string_view word) {
+  return text && SameElementName(*text, word);
+}
+
 void VmXMLParserDelegate::parseErrorOccurred(const std::string& description,
                                              const std::string& reason) {
   KorvoitLogf("NSXMLParser ERROR: %s - %s", description.c_str(), reason.c_str());

@@ -13,12 +13,19 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
 
 // Element names are compared without regard to (ASCII) case.
 bool SameElementName(std::string_view a, std::string_view b);
+
+// True when the name is one of the candidates, compared as element names.
+bool IsAnyOf(std::string_view name, std::initializer_list<std::string_view> candidates);
+
+// Value words are compared without regard to case; no text matches nothing.
+bool TextIs(const std::optional<std::string>& text, std::string_view word);
 
 class VmXMLParserDelegate {
  public:
