@@ -2,19 +2,15 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "errexit.h"
+#include "message_file_capture.h"
 #include "slicer_globals.h"
 #include "stream.h"
 #include "userinfo.h"
 
-namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 
 namespace {
@@ -153,25 +149,14 @@ class ZRangeDumpTest : public ZRangeTest {
  protected:
   void SetUp() override {
     ZRangeTest::SetUp();
-    std::string pattern = (fs::temp_directory_path() / "velmora-zrange-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    ui->messageFile = std::make_unique<STREAM>((dir_ / "run.msg").string(), 0,
-                                               STREAM_FORMAT_ASCII, 0);
-    ASSERT_NE(ui->messageFile->file, nullptr);
+    capture_ = std::make_unique<MessageFileCapture>();
   }
   void TearDown() override {
+    capture_.reset();
     ZRangeTest::TearDown();
-    fs::remove_all(dir_);
   }
-  std::string Messages() {
-    ui->messageFile.reset();
-    std::ifstream in(dir_ / "run.msg");
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-  fs::path dir_;
+  std::string Messages() { return capture_->Messages(); }
+  std::unique_ptr<MessageFileCapture> capture_;
 };
 
 TEST_F(ZRangeDumpTest, DumpNumbersTheRanges) {
