@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "ctl2odf_status.h"
 #include "mesh_edges.h"
 #include "n2_vertex.h"
 #include "n_polyline.h"
@@ -20,11 +21,9 @@ namespace {
 // Progress lines are written this many times over a pass.
 constexpr int kProgressSteps = 10;
 
-// Progress text of the passes: standard error under "-reportstatus".
-void progress_text(const char* text) {
-  if (!ctl2odf_reportstatus) return;
-  std::fputs(text, stderr);
-}
+// Progress text of the passes: the stage's one sink (standard error and the
+// message file) under "-reportstatus".
+void progress_text(const char* text) { ctl2odf_status_text(text); }
 
 // "%4d%% \n" for every index that is a multiple of the step.
 void progress_line(int index, int count) {

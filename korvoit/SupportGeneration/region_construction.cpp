@@ -1,5 +1,6 @@
 #include "region_construction.h"
 
+#include "ctl2odf_status.h"
 #include "gusset_base.h"
 #include "list.h"
 #include "master_grid.h"
@@ -50,12 +51,9 @@ T* data_of(const LIST_ITEM* it) {
   return static_cast<T*>(it->data);
 }
 
-// Progress text goes to standard error (and the stage's message file) only
-// when the stage was asked to report its status.
-void report_status(const char* text) {
-  if (!ctl2odf_reportstatus) return;
-  std::fputs(text, stderr);
-}
+// Progress text goes through the stage's one sink (standard error and the
+// message file), only when the stage was asked to report its status.
+void report_status(const char* text) { ctl2odf_status_text(text); }
 
 void report_percent(int index, int count) {
   if (!ctl2odf_reportstatus || count <= 0) return;

@@ -3,7 +3,9 @@
 #include "asg_error.h"
 #include "compressed.h"
 #include "ctl.h"
+#include "ctl2odf_status.h"
 #include "file_utils.h"
+#include "generate_defaults.h"
 #include "mesh_edges.h"
 #include "odf.h"
 #include "parameters.h"
@@ -29,4 +31,6 @@ void ResetSupportGlobalsForTest() {
   ResetRegionSettingsForTest();
   release_edge_model_globals();
   solid_rep.reset();
+  close_ctl2odf_message_file();
+  ResetGenerateDefaultsForTest();
 }

@@ -95,6 +95,17 @@ class SURFACE_REGION : public REGION, public SURFACE_GRID {
   void get_min(int* x, int* y, int* z) const override;
   // The base's line lists, then every gusset's top line.
   void clear_support_lines() override;
+  // The surface's line design: scaffold, or gussets, hatch lines, projected
+  // edges and braces (surface_region_generate.cpp). generate is 1 for a
+  // fresh design, 0 when the stored lines are kept (only the gussets are
+  // made then); the other two switches are not read. Returns 0, or the
+  // scaffold's answer.
+  int basic_support_lines_generation(int generate, int second, int third) override;
+  // Prepares enhanced_evaluator for the rule engine; 1.
+  int EnhancedEvaluator_Setup() override;
+  // The curtains (REGION::generate_triangles), then, without a scaffold,
+  // the gussets. The region's triangle count.
+  int generate_triangles() override;
 
   // ---- queries
 
@@ -121,6 +132,11 @@ class SURFACE_REGION : public REGION, public SURFACE_GRID {
   // needing support, then marks the top vertex of every gusset base as held
   // at its height.
   void initialize_evaluator(int box);
+
+  // 1 when the region lies enclosed inside the part (more than two of its
+  // five probe points are inside), which only the interference detector can
+  // tell; 0 without one.
+  int DetermineIfInternalRegion() const;
 
   // ---- line trimming
 

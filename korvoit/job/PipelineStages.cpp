@@ -1,6 +1,8 @@
 #include "PipelineStages.h"
 
 #include "CconvergekorvoApp.h"
+#include "ctl2odf.h"
+#include "generate_defaults.h"
 #include "sli.h"
 #include "slice_api.h"
 
@@ -44,14 +46,32 @@ class Generator : public BuildFileGenerator {
 
 class PlaceholderStages : public PipelineStages {
  public:
-  double SetSupportGenerationParams(int, double thresholdMM) override { return thresholdMM; }
-  int ctl2odf(const std::vector<std::string>&, int, int, int, int, float, float, double, float,
-              int, int, int, const float[4][4]) override {
-    return 0;
+  // Region finding.
+  double SetSupportGenerationParams(int removeOverhangRegions, double thresholdMM) override {
+    return ::SetSupportGenerationParams(removeOverhangRegions != 0, thresholdMM);
   }
-  int GenerateDefaults(const std::vector<std::string>&, int, int, int, int, float, float, float,
-                       float, float, float, int, int) override {
-    return 0;
+  int ctl2odf(const std::vector<std::string>& args, int maxSupportAngle, int gridSize, int option,
+              int ignored1, float real1, float real2, double ignored2, float writerReal,
+              int ignored3, int units, int convert, const float matrix[4][4]) override {
+    // An argument vector like a program's main: argc entries and a null.
+    std::vector<const char*> argv;
+    for (const std::string& arg : args) argv.push_back(arg.c_str());
+    argv.push_back(nullptr);
+    return ::ctl2odf(static_cast<int>(args.size()), argv.data(), maxSupportAngle, gridSize, option,
+                     ignored1, real1, real2, ignored2, writerReal, ignored3, units, convert != 0,
+                     matrix);
+  }
+  // Support generation.
+  int GenerateDefaults(const std::vector<std::string>& args, int interferenceCheck, int region1,
+                       int region2, int region3, float extentX, float extentY, float extentZ,
+                       float region4, float region5, float layerInches, int region6,
+                       int region7) override {
+    std::vector<const char*> argv;
+    for (const std::string& arg : args) argv.push_back(arg.c_str());
+    argv.push_back(nullptr);
+    return ::GenerateDefaults(static_cast<int>(args.size()), argv.data(), interferenceCheck,
+                              region1, region2, region3, extentX, extentY, extentZ, region4,
+                              region5, layerInches, region6, region7);
   }
   // The layer slicer.
   void initBaseRaftAPI() override { ::initBaseRaftAPI(); }

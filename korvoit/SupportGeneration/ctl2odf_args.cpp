@@ -1,0 +1,143 @@
+// Options and support parameters of region finding.
+#include "ctl2odf.h"
+
+#include "asg_error.h"
+#include "odf.h"
+#include "parameters.h"
+#include "region_settings.h"
+#include "support_globals.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace {
+
+constexpr AsgError kTroubleReading = 5;
+
+// The parameter file used when "-p" names none, looked up in the working
+// folder.
+constexpr const char* kDefaultParameterFile = "default.srg";
+
+// An "Unsupported Inset" of exactly this value in the parameter file is a
+// placeholder that the caller's replacement takes.
+constexpr float kInsetPlaceholder = 2.0f;
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+// Copies the region-finding settings out of the run's parameters; the grid
+// size and the switches are whole numbers.
+void take_settings(const PARAMETERS& p) {
+  grid_size = static_cast<short>(p.value("Grid Size"));
+  max_angle = p.value("Minimum Angle");
+  vtc_norm = p.value("VTC Normal");
+  remove_overlaping = static_cast<int>(p.value("Remove Overlapping"));
+  remove_self_supporting = static_cast<int>(p.value("Remove Self Supporting"));
+  sortRegions = static_cast<int>(p.value("Sort Regions"));
+  LowestPerimeterSupportTolerance = p.value("Lowest Perimeter Support Tolerance");
+  SupportLowestPerimeterOnly = p.value("Support Lowest Perimeter Only");
+  IgnoreEnclosedRegions = static_cast<int>(p.value("Ignore Enclosed Regions"));
+}
+
+// Reads the parameter file into odf.parameters. The grid size the file gives
+// changes the quantisation of some lengths, so the file is read once for
+// that size and again into a set built for it. 1 when the second open fails.
+int read_parameter_file(ODF& odf, const std::string& name, float inset_replacement,
+                        float z_compensation, int support_pattern) {
+  FilePtr file(std::fopen(name.c_str(), "r"));
+  if (!file) return 0;  // a missing file leaves the defaults
+  PARAMETERS scratch;
+  if (scratch.file_read(file.get()) == -1) {
+    ErrorMsg(kTroubleReading, name);
+    return 0;
+  }
+  grid_size = static_cast<short>(scratch.value("Grid Size"));
+  PARAMETERS second;
+  second.re_initialization(grid_size);
+  file.reset(std::fopen(name.c_str(), "r"));
+  if (!file) {
+    ErrorMsg(kTroubleReading, name);
+    return 1;
+  }
+  second.file_read(file.get());
+  second.set("Support Pattern", support_pattern != 0 ? 1.0f : 0.0f);
+  if (second.value("Unsupported Inset") == kInsetPlaceholder)
+    second.set("Unsupported Inset", inset_replacement);
+  second.set("Z Compensation", z_compensation);
+  odf.parameters = second;
+  return 0;
+}
+
+}  // namespace
+
+void print_ctl2odf_usage() {
+  std::fputs(
+      "Usage: ctl2odf filename.ctl < options ... > \n"
+      "       where < options ... > may be any combination of the following options: \n"
+      "       -p fname parameters file [default = default.srg]\n"
+      "       -debug print process information\n"
+      "       -verbose [default = off] display status information\n"
+      "\n"
+      "The following may be set through the parameter file \n"
+      "\tMinimum Angle\n"
+      "\tGrid Size\n"
+      "\tVTC Normal\n"
+      "\tExtents Check\n"
+      "\tMerge Regions\n"
+      "\tRemove Overlapping\n"
+      "\tRemove Self Supporting\n"
+      "\tSubtract Regions\n"
+      "\tSort Regions\n"
+      "\tPartially Supported Test Length\n"
+      "\tMin Width For Triangle Inclusion\n",
+      stdout);
+}
+
+int parse_args(ODF& odf, int argc, const char* const argv[], float inset_replacement,
+               float z_compensation, int support_pattern) {
+  std::string parameter_file = kDefaultParameterFile;
+  if (argc < 2) {
+    print_ctl2odf_usage();
+    return 1;
+  }
+  max_angle = -1.0f;
+  for (int i = 2; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "-p") {
+      // The file name is the next entry; a "-p" at the end has none.
+      if (i + 1 < argc) parameter_file = argv[++i];
+    } else if (arg == "-quick") {
+      dont_check_overlap = 1;
+    } else if (arg == "-verbose") {
+      verbose_flag = 1;
+    } else if (arg == "-debug") {
+      debug_flag = 1;
+    } else if (arg == "-sup_orvane") {
+      sup_orvane = 1;
+    } else if (arg == "-reportstatus") {
+      ctl2odf_reportstatus = 1;
+    }
+  }
+
+  odf.parameters.useDefaults();
+  if (read_parameter_file(odf, parameter_file, inset_replacement, z_compensation,
+                          support_pattern) != 0)
+    return 1;
+  take_settings(odf.parameters);
+
+  if (debug_flag) {
+    std::printf("ctl2odf\n");
+    std::printf("Using parameter file %s.\n", parameter_file.c_str());
+    std::printf("Support Angle = %g\n", static_cast<double>(max_angle));
+  }
+  return 0;
+}
+
+void init_trig(const ODF& odf) {
+  init_region_trig(odf.parameters.value("Min Width For Triangle Inclusion"),
+                   odf.parameters.value("Partially Supported Test Length"));
+}

@@ -1,0 +1,148 @@
+// The steps of region finding between the triangle list and the finished
+// region definition file: mesh preparation, the region passes, the culling
+// and sorting passes and the "_ss.stl" side file.
+#include "ctl2odf.h"
+
+#include "asg_error.h"
+#include "compressed.h"
+#include "edge_point_regions.h"
+#include "file_utils.h"
+#include "master_grid.h"
+#include "mesh_edges.h"
+#include "odf.h"
+#include "region_construction.h"
+#include "region_manager.h"
+#include "region_settings.h"
+#include "solid_rep.h"
+#include "units.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+constexpr AsgError kTroubleOpening = 4;
+constexpr AsgError kTroubleWriting = 6;
+
+constexpr float kMillimetresPerInch = 25.4f;
+
+// Progress after each region pass, per cent.
+constexpr double kProgressUpfacing = 25.0;
+constexpr double kProgressDownfacing = 50.0;
+constexpr double kProgressEdges = 75.0;
+constexpr double kProgressDone = 100.0;
+
+// The empty binary STL of the side file: an 80-byte header and a count.
+constexpr std::size_t kStlHeaderBytes = 80;
+constexpr const char* kSideFileHeader = "Orvane Supports stl file ";
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+// Reads the region definition file beside ctl_path into the manager. False
+// (reported) when it cannot be opened or is short or corrupt.
+bool read_back(const std::string& odf_path, REGION_MANAGER& manager) {
+  FilePtr file(std::fopen(odf_path.c_str(), "rb"));
+  if (!file) {
+    ErrorMsg(kTroubleOpening, odf_path);
+    return false;
+  }
+  // read_odf has reported what it found wrong.
+  return manager.read_odf(odf_path, file.get()) >= 0;
+}
+
+// Writes the manager over the file. False (reported) when it cannot be
+// created or written completely.
+bool write_back(const std::string& odf_path, REGION_MANAGER& manager) {
+  FilePtr file(std::fopen(odf_path.c_str(), "wb"));
+  if (!file) {
+    ErrorMsg(kTroubleOpening, odf_path);
+    return false;
+  }
+  const bool written = manager.dump_odf(file.get()) == 0;
+  const bool closed = std::fclose(file.release()) == 0;
+  if (!written || !closed) {
+    ErrorMsg(kTroubleWriting, odf_path);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int process_the_stl(COMPRESSED_STL& list, LinkedArray<N_TRIANGLE>& triangles, int* triangle_count,
+                    LinkedArray<N_SEGMENT>& segments, int* segment_count) {
+  list.eliminate_degenerates();
+  if (set_up_stl_data(list, triangles, triangle_count, segments, segment_count) != 0) return 1;
+  classify_triangles(triangles, *triangle_count, list.num_vertices());
+  return 0;
+}
+
+int find_and_write_regions(std::FILE* file, COMPRESSED_STL& list,
+                           LinkedArray<N_TRIANGLE>& triangles, int triangle_count,
+                           MASTER_GRID& master, float height) {
+  // The parameter is in inches; the passes compare in part units.
+  if (!*inch_part()) LowestPerimeterSupportTolerance *= kMillimetresPerInch;
+
+  if (find_regions(file, kOdfTagUpfacing, triangles, triangle_count, upfacing, area, master,
+                   height) != 0)
+    return kRegionsWriteFailed;
+  Ctl2odfProgress = kProgressUpfacing;
+  if (abortCtl2odf) return kRegionsAborted;
+
+  if (find_regions(file, kOdfTagRegion, triangles, triangle_count, downfacing, area, master,
+                   height) != 0)
+    return kRegionsWriteFailed;
+  Ctl2odfProgress = kProgressDownfacing;
+  if (abortCtl2odf) return kRegionsAborted;
+
+  if (SupportLowestPerimeterOnly != 0.0f || IgnoreEnclosedRegions != 0) return kRegionsWritten;
+
+  if (find_line_regions(file, triangles, triangle_count) != 0) return kRegionsWriteFailed;
+  Ctl2odfProgress = kProgressEdges;
+  if (abortCtl2odf) return kRegionsAborted;
+
+  if (find_point_regions(file, list.num_vertices()) != 0) return kRegionsWriteFailed;
+  Ctl2odfProgress = kProgressDone;
+  return kRegionsWritten;
+}
+
+int remove_and_cull_bad_regions(const std::string& ctl_path, SOLID_REP* solid) {
+  const std::string path = odf_name(ctl_path);
+  REGION_MANAGER manager;
+  if (!read_back(path, manager)) return 1;
+  if (remove_self_supporting) manager.remove_self_supporting_regions();
+  if (remove_overlaping && solid != nullptr) manager.remove_supported_using_solid(solid);
+  return write_back(path, manager) ? 0 : 1;
+}
+
+int sort_regions(const std::string& ctl_path) {
+  const std::string path = odf_name(ctl_path);
+  REGION_MANAGER manager;
+  if (!read_back(path, manager)) return 1;
+  manager.classify_sort_regions();
+  if (manager.num_regions() == 0) std::printf("No downfacing\n");
+  return write_back(path, manager) ? 0 : 1;
+}
+
+std::FILE* open_stl(const std::string& ctl_path) {
+  std::string base;
+  std::string suffix;
+  snap_name(ctl_path, base, suffix);
+  const std::string name = base + "_ss.stl";
+  std::FILE* file = std::fopen(name.c_str(), "wb");
+  if (file == nullptr) {
+    ErrorMsg(kTroubleOpening, name);
+    return nullptr;
+  }
+  char header[kStlHeaderBytes] = {};
+  std::memcpy(header, kSideFileHeader, std::strlen(kSideFileHeader));
+  const std::uint32_t count = 0;
+  std::fwrite(header, 1, sizeof header, file);
+  std::fwrite(&count, sizeof count, 1, file);
+  return file;
+}

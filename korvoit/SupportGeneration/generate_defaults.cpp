@@ -1,0 +1,211 @@
+#include "generate_defaults.h"
+
+#include "asg_error.h"
+#include "generate_defaults_status.h"
+#include "odf.h"
+#include "region.h"
+#include "region_manager.h"
+#include "solid_rep.h"
+#include "support_globals.h"
+#include "support_stl.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+PARAMETERS defaultParams;
+
+namespace {
+
+constexpr AsgError kTroubleOpening = 4;
+constexpr AsgError kTroubleWriting = 6;
+constexpr AsgError kUsage = 23;
+constexpr AsgError kNotImplemented = 28;
+constexpr AsgError kNoUpfacing = 41;
+constexpr AsgError kNoDownfacing = 42;
+
+constexpr int kSuccess = 0;
+constexpr int kFailure = 1;
+
+// The platform limits are kept in thousandths of an inch; the job runner
+// gives the build extents in inches.
+constexpr float kThousandthsPerInch = 1000.0f;
+
+// Where a region of no known kind is reported from.
+constexpr const char* kAnyRegionLocation = "SupportGeneration/generate_defaults : 441";
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+// What the option scan found.
+struct Options {
+  std::string param_file{kDefaultParamFName};
+  bool use_rules = false;
+  std::string rules_file;
+  bool version = false;
+};
+
+Options ScanOptions(int argc, const char* const* argv) {
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i] != nullptr ? argv[i] : "";
+    if (arg == "-p") {
+      // A "-p" without a following name names nothing.
+      if (i + 1 < argc && argv[i + 1] != nullptr) options.param_file = argv[++i];
+    } else if (arg == "-debug") {
+      debug_flag = 1;
+    } else if (arg == "-verbose") {
+      verbose_flag = 1;
+    } else if (arg == "-norules") {
+      options.use_rules = false;
+    } else if (arg == "-version") {
+      options.version = true;
+      return options;
+    } else if (arg == "-reportstatus") {
+      gen_defaults_reportstatus = 1;
+    } else if (arg == "-userules") {
+      options.use_rules = true;
+      options.rules_file.clear();
+    } else if (arg == "-r") {
+      if (i + 1 >= argc || argv[i + 1] == nullptr) break;
+      options.rules_file = argv[++i];
+      options.use_rules = true;
+    }
+  }
+  return options;
+}
+
+// The region file's name without its extension; a '.' in a folder name
+// never cuts.
+std::string Stem(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  const std::size_t dot = path.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path;
+  return path.substr(0, dot);
+}
+
+// "G" + the region file's base name with its extension replaced by ".msg",
+// in the current folder.
+std::string MessageFileName(const std::string& region_file) {
+  const std::size_t slash = region_file.rfind('/');
+  std::string base = slash == std::string::npos ? region_file : region_file.substr(slash + 1);
+  return "G" + strtail(base, '.', ".msg");
+}
+
+// Progress lines go to standard error (with -verbose or -reportstatus) and
+// into the message file (with -reportstatus).
+class ProgressReport {
+ public:
+  explicit ProgressReport(const std::string& region_file) {
+    if (gen_defaults_reportstatus) file_.reset(std::fopen(MessageFileName(region_file).c_str(), "w"));
+  }
+
+  void region_line(int number, REGION_TYPE type) {
+    if (!verbose_flag && !gen_defaults_reportstatus) return;
+    const char* name = region_type_name(type);
+    std::fprintf(stderr, "Creating supports for Region # %4d , type = %s \n", number, name);
+    if (file_) {
+      std::fprintf(file_.get(), "Creating supports for Region # %4d , type = %s \n", number,
+                   name);
+      std::fflush(file_.get());
+    }
+  }
+
+  void done() {
+    if (!gen_defaults_reportstatus) return;
+    std::fprintf(stderr, "Done! \n");
+    if (file_) std::fprintf(file_.get(), "Done! \n");
+    file_.reset();
+  }
+
+ private:
+  FilePtr file_;
+};
+
+}  // namespace
+
+int GenerateDefaults(int argc, const char* const* argv, int web_mode, int /*unused1*/,
+                     int /*unused2*/, int /*unused3*/, float size_x, float size_y, float size_z,
+                     float /*unused4*/, float /*unused5*/, float /*layer_thickness*/,
+                     int use_edge_distance, int braces_allowed) {
+  REGION_MANAGER manager;
+  const Options options = ScanOptions(argc, argv);
+  if (options.version) {
+    std::printf("%s\n", std::string(GDreleaseNum).c_str());
+    return kFailure;
+  }
+  if (argc < 2 || argv == nullptr || argv[1] == nullptr) {
+    ErrorMsg(kUsage, "");
+    return kFailure;
+  }
+  const std::string region_file = argv[1];
+  FilePtr odf(std::fopen(region_file.c_str(), "rb"));
+  if (!odf) {
+    ErrorMsg(kTroubleOpening, region_file);
+    return kFailure;
+  }
+  ProgressReport report(region_file);
+
+  // A short or corrupt region file is not designed from what was read of it.
+  const int read = manager.read_odf(region_file, odf.get(), false);
+  odf.reset();
+  if (read < 0) return kFailure;
+
+  defaultParams = PARAMETERS();
+  defaultParams.inherit_from_overwrite(manager.parameters);
+
+  if (manager.num_upfaces() == 0) ErrorMsg(kNoUpfacing, "");
+  if (manager.num_regions() == 0) {
+    ErrorMsg(kNoDownfacing, "");
+    return kFailure;
+  }
+
+  const std::string stl_name = Stem(region_file) + "_s.stl";
+  std::FILE* raw_stl = nullptr;
+  manager.create_stl_head(raw_stl, stl_name);
+  FilePtr stl(raw_stl);
+  if (!stl) {
+    ErrorMsg(kTroubleOpening, stl_name);
+    return kFailure;
+  }
+
+  if (options.use_rules) {
+    // Without the rule engine every region keeps its own design, which is
+    // what the engine falls back to when a rule table cannot steer it.
+    ErrorMsg(kNotImplemented, options.rules_file.empty() ? "-userules" : "-r " + options.rules_file);
+  }
+  // The interference test against the part's voxels (web_mode 1 with "Check
+  // Part Support Interfere") is not part of this build; the regions are
+  // designed without it, as when the voxels cannot be built.
+
+  const int count = manager.num_regions();
+  for (int i = 0; i < count; ++i) {
+    if (abortGenDefaults.load() != 0) return kFailure;
+    GenDefaultsProgress = static_cast<double>(i) / count * 100.0;
+    REGION* region = manager.region(i);
+    region->params.inherit_from(defaultParams);
+    region->web_mode = web_mode;
+    region->use_edge_distance = use_edge_distance;
+    region->braces_allowed = braces_allowed;
+    region->SetPlatformMinMax(0.0f, 0.0f, 0.0f, size_x, size_y, size_z, kThousandthsPerInch);
+    if (region->GetRegionType() == REGION_TYPE::Any) std::printf("%s\n", kAnyRegionLocation);
+    report.region_line(i + 1, region->GetRegionType());
+
+    region->generate_lines();
+    region->generate_triangles();
+    manager.append_stl(stl.get(), region, true);
+    region->triangles.clear();
+  }
+
+  solid_rep.reset();
+  const bool written = std::ferror(stl.get()) == 0;
+  const bool closed = std::fclose(stl.release()) == 0;
+  report.done();
+  if (!written || !closed) {
+    ErrorMsg(kTroubleWriting, stl_name);
+    return kFailure;
+  }
+  return kSuccess;
+}

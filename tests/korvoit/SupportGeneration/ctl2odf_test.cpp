@@ -1,0 +1,291 @@
+// Region finding end to end: a work STL in, the triangle list file and the
+// culled, sorted region definition file out, called the way the job runner
+// calls it.
+#include "ctl2odf.h"
+
+#include "compressed.h"
+#include "ctl2odf_status.h"
+#include "line_region.h"
+#include "odf.h"
+#include "region.h"
+#include "region_manager.h"
+#include "region_settings.h"
+#include "solid_rep.h"
+#include "support_globals.h"
+#include "korvoit/SupportGeneration/synthetic_meshes.h"
+#include "korvoit/SupportGeneration/work_stl_fixture.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing::internal::CaptureStderr;
+using testing::internal::CaptureStdout;
+using testing::internal::GetCapturedStderr;
+using testing::internal::GetCapturedStdout;
+using work_stl_fixture::Mesh;
+
+const float kIdentity[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+
+// The angle the job runner passes from the shipped configuration.
+constexpr int kJobAngle = 45;
+
+Mesh Moved(Mesh mesh, float dx, float dy, float dz) {
+  for (auto& t : mesh) {
+    for (auto& v : t.v) {
+      v[0] += dx;
+      v[1] += dy;
+      v[2] += dz;
+    }
+  }
+  return mesh;
+}
+
+Mesh Joined(std::initializer_list<Mesh> parts) {
+  Mesh all;
+  for (const Mesh& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+std::string Text(const std::string& path) {
+  const std::vector<unsigned char> bytes = work_stl_fixture::ReadBytes(path);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// Runs in a fresh folder that is also the working folder (the message file
+// lands there), with every process-wide value at its start.
+class Ctl2odfTest : public work_stl_fixture::TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    ResetSupportGlobalsForTest();
+    previous_dir_ = fs::current_path();
+    fs::current_path(dir_);
+  }
+  void TearDown() override {
+    fs::current_path(previous_dir_);
+    ResetSupportGlobalsForTest();
+    TempDirTest::TearDown();
+  }
+
+  // ctl2odf with the job runner's numbers for an argument vector.
+  static int Call(std::vector<const char*> argv, int units = kUnitsInches, bool convert = true) {
+    return ctl2odf(static_cast<int>(argv.size()), argv.data(), kJobAngle, 50, 0, 1, 0.0f, 0.0f,
+                   0.0, 0.0f, 1, units, convert, kIdentity);
+  }
+
+  // The job runner's call on the work STL of the mesh: "ctl2odfMain", the
+  // ".ctl", "-p", the parameter file, the work STL; extra options after it.
+  int RunJob(const Mesh& mesh, const std::string& parameters,
+             std::vector<const char*> extra = {}, int units = kUnitsInches) {
+    work_stl_fixture::WriteWorkStl(Path("part_velmora.stl"), mesh);
+    work_ = Path("part_velmora.stl");
+    ctl_ = Path("part_velmora.ctl");
+    odf_ = Path("part_velmora.odf");
+    parameters_ = parameters;
+    std::vector<const char*> argv = {"ctl2odfMain", ctl_.c_str(), "-p", parameters_.c_str(),
+                                     work_.c_str()};
+    argv.insert(argv.end(), extra.begin(), extra.end());
+    return Call(argv, units);
+  }
+
+  // The regions of the finished file, in file order.
+  std::vector<REGION*> ReadRegions(REGION_MANAGER& manager) {
+    std::FILE* file = std::fopen(odf_.c_str(), "rb");
+    EXPECT_NE(file, nullptr);
+    std::vector<REGION*> regions;
+    if (file == nullptr) return regions;
+    EXPECT_GE(manager.read_odf(odf_, file, false), 0);
+    std::fclose(file);
+    for (int i = 0; i < manager.num_regions(); ++i) regions.push_back(manager.region(i));
+    return regions;
+  }
+
+  fs::path previous_dir_;
+  std::string work_, ctl_, odf_, parameters_;
+};
+
+// A table (a square ring under its top), an inverted pyramid (a point) and
+// two inverted roofs (ridge lines), the shorter first, each shell on its
+// own: the passes find them in an order that is not the design order.
+Mesh PartWithSurfacesLinesAndPoints() {
+  using namespace synthetic_meshes;
+  return Joined({Moved(InvertedPyramid(), 4.0f, 0.0f, 0.5f), Table(),
+                 Moved(InvertedRoof(0.6f), 3.0f, 0.0f, 0.5f),
+                 Moved(InvertedRoof(1.5f), 2.0f, 0.0f, 0.5f)});
+}
+
+TEST_F(Ctl2odfTest, JobCallWritesCulledSortedRegionFile) {
+  SetSupportGenerationParams(true, 0.2);
+  ASSERT_EQ(RunJob(PartWithSurfacesLinesAndPoints(), Path("missing.srg")), 0);
+  EXPECT_EQ(GetCtl2odfProgress(), 100.0);
+  EXPECT_TRUE(fs::is_regular_file(ctl_));
+
+  const std::string text = Text(odf_);
+  EXPECT_EQ(text.rfind("VERSION 3.0100 GRIDSIZE 50 UNITS", 0), 0u) << text.substr(0, 60);
+  EXPECT_NE(text.find("COMPONENT part_velmora.ctl\n"), std::string::npos);
+  // Point regions come back as short lines.
+  EXPECT_EQ(text.find("POINT_RGN"), std::string::npos);
+
+  REGION_MANAGER manager;
+  const std::vector<REGION*> regions = ReadRegions(manager);
+  std::vector<double> lengths;
+  bool line_seen = false;
+  int surfaces = 0;
+  for (REGION* region : regions) {
+    if (auto* line = dynamic_cast<LINE_REGION*>(region)) {
+      line_seen = true;
+      lengths.push_back(line->line->length());
+    } else {
+      ++surfaces;
+      EXPECT_FALSE(line_seen) << "a surface record after a LINE record";
+    }
+  }
+  EXPECT_GE(surfaces, 1);
+  ASSERT_GE(lengths.size(), 3u);
+  for (std::size_t i = 1; i < lengths.size(); ++i) EXPECT_GE(lengths[i - 1], lengths[i]) << i;
+}
+
+TEST_F(Ctl2odfTest, VersionPrintsReleaseAndTouchesNoFile) {
+  const std::string ctl = Path("part.ctl");
+  for (std::vector<const char*> argv :
+       {std::vector<const char*>{"ctl2odfMain", ctl.c_str(), "-version"},
+        std::vector<const char*>{"ctl2odfMain", ctl.c_str(), "-p", "x.srg", "-version"}}) {
+    CaptureStdout();
+    EXPECT_EQ(Call(argv, kUnitsInches, false), 1);
+    EXPECT_EQ(GetCapturedStdout(), "3.01\n");
+  }
+  EXPECT_TRUE(fs::is_empty(dir_));
+}
+
+TEST_F(Ctl2odfTest, TrianglesSharingNoEdgeAreRefused) {
+  CaptureStdout();
+  const int result = RunJob(work_stl_fixture::SeparateTriangles(20), Path("missing.srg"));
+  const std::string out = GetCapturedStdout();
+  EXPECT_EQ(result, 1);
+  EXPECT_NE(out.find("ERROR: Too many segments: invalid stl file.\nFix file using trevisk.\n"),
+            std::string::npos)
+      << out;
+  EXPECT_FALSE(fs::exists(odf_));
+}
+
+TEST_F(Ctl2odfTest, ParameterFileSettingsReachTheHeader) {
+  struct Case {
+    const char* name;
+    const char* file;       // null: no such file
+    const char* expected;   // a line of the PARAMETERS section
+  };
+  const Case cases[] = {
+      {"missing file gives the defaults", nullptr, "-Minimum Angle \t25.000000\n"},
+      {"missing file gives the default inset", nullptr, "-Unsupported Inset \t0.005000\n"},
+      {"file value", "-Minimum Angle \t40.0\n", "-Minimum Angle \t40.000000\n"},
+      {"inset 2.0 takes the replacement", "-Unsupported Inset \t2.0\n",
+       "-Unsupported Inset \t0.000000\n"},
+      {"inset 1.999 stays", "-Unsupported Inset \t1.999\n", "-Unsupported Inset \t1.999000\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string srg = Path("mode.srg");
+    fs::remove(srg);
+    if (c.file != nullptr) work_stl_fixture::WriteBytes(srg, {c.file, c.file + strlen(c.file)});
+    ASSERT_EQ(RunJob(synthetic_meshes::Table(), srg), 0);
+    EXPECT_NE(Text(odf_).find(c.expected), std::string::npos);
+  }
+  // The angle argument wins over the file's "Minimum Angle".
+  EXPECT_EQ(max_angle, static_cast<float>(kJobAngle));
+}
+
+TEST_F(Ctl2odfTest, ReportStatusWritesOneStreamToStandardErrorAndMessageFile) {
+  CaptureStderr();
+  const int result = RunJob(synthetic_meshes::Table(), Path("missing.srg"), {"-reportstatus"});
+  const std::string errors = GetCapturedStderr();
+  ASSERT_EQ(result, 0);
+  const std::string message = Text(Path("Opart_velmora.msg"));
+  EXPECT_EQ(message, errors);
+  for (const char* heading : {"Constructing Upfacing surfaces: \n",
+                              "Constructing downfacing regions: \n",
+                              "Constructing Line Regions: \n", "Constructing Point Regions:\n"}) {
+    EXPECT_NE(message.find(heading), std::string::npos) << heading;
+  }
+  const std::string tail = "done!\nProcess terminated normally!\n";
+  ASSERT_GE(message.size(), tail.size());
+  EXPECT_EQ(message.substr(message.size() - tail.size()), tail);
+}
+
+TEST_F(Ctl2odfTest, AbortedRunFailsUntilTheRequestIsWithdrawn) {
+  AbortCtl2odf(true);
+  EXPECT_EQ(RunJob(synthetic_meshes::Table(), Path("missing.srg")), 1);
+  EXPECT_EQ(GetCtl2odfProgress(), 25.0);
+  ClearCtl2odfProgress();
+  EXPECT_EQ(GetCtl2odfProgress(), 0.0);
+
+  AbortCtl2odf(false);
+  EXPECT_EQ(RunJob(synthetic_meshes::Table(), Path("missing.srg")), 0);
+  EXPECT_EQ(GetCtl2odfProgress(), 100.0);
+}
+
+TEST_F(Ctl2odfTest, ShortArgumentVectorsAreNotReadPast) {
+  // Exactly argc entries and no terminating null: a read past the end is
+  // caught by the address sanitizer.
+  ASSERT_EQ(RunJob(synthetic_meshes::Table(), Path("missing.srg")), 0);
+  fs::remove(odf_);
+  EXPECT_EQ(Call({"ctl2odfMain", ctl_.c_str(), "-p"}, kUnitsInches, false), 0);
+  EXPECT_TRUE(fs::exists(odf_));
+
+  CaptureStdout();
+  EXPECT_EQ(Call({"ctl2odfMain"}, kUnitsInches, false), 1);
+  // Converting needs the work STL in the fifth entry.
+  EXPECT_EQ(Call({"ctl2odfMain", ctl_.c_str(), "-p", "x.srg"}, kUnitsInches, true), 1);
+  EXPECT_NE(GetCapturedStdout().find("Usage: ctl2odf filename.ctl"), std::string::npos);
+}
+
+TEST_F(Ctl2odfTest, TriangleListThatCannotBeReadWholeFails) {
+  ASSERT_EQ(RunJob(synthetic_meshes::Table(), Path("missing.srg")), 0);
+  fs::remove(odf_);
+  // Vertices whole, triangles cut short.
+  fs::resize_file(ctl_, fs::file_size(ctl_) - 8);
+  CaptureStdout();
+  EXPECT_EQ(Call({"ctl2odfMain", ctl_.c_str()}, kUnitsInches, false), 1);
+  EXPECT_NE(GetCapturedStdout().find("ERROR: Trouble reading file:\n" + ctl_), std::string::npos);
+  EXPECT_FALSE(fs::exists(odf_));
+}
+
+TEST_F(Ctl2odfTest, CorruptRegionFileFailsCullingAndStaysAsItWas) {
+  ASSERT_EQ(RunJob(synthetic_meshes::Table(), Path("missing.srg")), 0);
+  // A SURFACE record whose body breaks off.
+  std::string text = Text(odf_);
+  text += "SURFACE \x01\x02";
+  work_stl_fixture::WriteBytes(odf_, {text.begin(), text.end()});
+  CaptureStdout();
+  EXPECT_EQ(remove_and_cull_bad_regions(ctl_, solid_rep.get()), 1);
+  EXPECT_EQ(sort_regions(ctl_), 1);
+  GetCapturedStdout();
+  EXPECT_EQ(Text(odf_), text);
+}
+
+TEST_F(Ctl2odfTest, OverhangThresholdFollowsTheUnits) {
+  EXPECT_EQ(SetSupportGenerationParams(false, 2.54), 2.54);
+  EXPECT_FALSE(Enbl_RemoveOverhangRegions);
+  ConvertOverhangRegionConstants(kUnitsInches);
+  EXPECT_DOUBLE_EQ(OverhangRegionThreshold, 0.1);
+  ConvertOverhangRegionConstants(kUnitsMillimetres);
+  EXPECT_DOUBLE_EQ(OverhangRegionThreshold, 2.54);
+}
+
+TEST_F(Ctl2odfTest, SideFileIsAnEmptyBinaryStl) {
+  ASSERT_EQ(RunJob(synthetic_meshes::Table(), Path("missing.srg"), {"-sup_orvane"}), 0);
+  const std::vector<unsigned char> bytes = work_stl_fixture::ReadBytes(Path("part_velmora_ss.stl"));
+  ASSERT_EQ(bytes.size(), 84u);
+  EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 25), "Orvane Supports stl file ");
+  EXPECT_EQ(std::vector<unsigned char>(bytes.begin() + 25, bytes.end()),
+            std::vector<unsigned char>(59, 0));
+}
+
+}  // namespace

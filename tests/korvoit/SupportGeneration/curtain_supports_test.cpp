@@ -1,0 +1,297 @@
+#include "curtain_supports.h"
+
+#include "n2_vertex.h"
+#include "n_polyline.h"
+#include "n_polylist.h"
+#include "region.h"
+#include "solid_rep.h"
+#include "support_globals.h"
+#include "surface_region.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+struct Pt {
+  int x, y, z;
+  bool operator<(const Pt& o) const { return std::tie(x, y, z) < std::tie(o.x, o.y, o.z); }
+  bool operator==(const Pt& o) const { return x == o.x && y == o.y && z == o.z; }
+};
+
+// A triangle as its corner set: storing may exchange the first and third
+// corner to orient a wall, which does not change the wall.
+using Corners = std::array<Pt, 3>;
+
+Corners Sorted(Corners c) {
+  std::sort(c.begin(), c.end());
+  return c;
+}
+
+// The region's triangles back in thousandths of an inch (inch part).
+std::vector<Corners> Triangles(const REGION& region) {
+  std::vector<Corners> out;
+  for (const R_TRIANGLE& t : region.triangles) {
+    Corners c;
+    for (int k = 0; k < 3; ++k) {
+      c[k] = {static_cast<int>(std::lround(t.vertex[k].x * 1000.0)),
+              static_cast<int>(std::lround(t.vertex[k].y * 1000.0)),
+              static_cast<int>(std::lround(t.vertex[k].z * 1000.0))};
+    }
+    out.push_back(Sorted(c));
+  }
+  return out;
+}
+
+N_POLYLINE* NewLine(std::initializer_list<Pt> points, int type = kLineSupport) {
+  auto* line = new N_POLYLINE();
+  line->type = type;
+  for (const Pt& p : points) line->vertices.append(new_N2_VERTEX(p.x, p.y, p.z));
+  return line;
+}
+
+void Append(N_POLYLIST& list, std::initializer_list<Pt> points, int type = kLineSupport) {
+  list.polylines.append(NewLine(points, type));
+}
+
+const N_POLYLINE* At(const N_POLYLIST& list, int index) {
+  LIST_ITEM* it = list.polylines.first;
+  for (int i = 0; i < index; ++i) it = it->next;
+  return static_cast<const N_POLYLINE*>(it->data);
+}
+
+// A flat surface region over the rectangle, every box at height z, on a
+// 20-inch platform.
+std::unique_ptr<SURFACE_REGION> FlatRegion(int x0, int y0, int x1, int y1, int z) {
+  auto outline = std::make_unique<N_POLYLIST>();
+  N_POLYLINE* ring = NewLine({{x0, y0, z}, {x1, y0, z}, {x1, y1, z}, {x0, y1, z}});
+  ring->close();
+  outline->polylines.append(ring);
+  auto region = std::make_unique<SURFACE_REGION>(std::move(outline));
+  for (int i = 0; i < region->x_num; ++i) {
+    for (int j = 0; j < region->y_num; ++j) region->set_height(i, j, static_cast<std::uint16_t>(z));
+  }
+  region->SetPlatformMinMax(0, 0, 0, 20, 20, 20, 1000.0f);
+  return region;
+}
+
+// Parameters that keep the up lines plain: no sierras, no lengthening, no
+// intersects, so that every wall pairs a line with its copy on the floor.
+void PlainCurtains(REGION& region, bool separators) {
+  region.params.set("Use Sierras", 0.0f);
+  region.params.set("Use Separators", separators ? 1.0f : 0.0f);
+  region.params.set("Minimum Top Brace Width", 0.0f);
+  region.params.set("Top Intersect", 0.0f);
+  region.params.set("Bottom Intersect", 0.0f);
+  region.params.set("Z Compensation", 0.0f);
+  region.params.set("Support Bottom", 0.0f);
+}
+
+class CurtainSupportsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetSupportGlobalsForTest(); }
+  void TearDown() override { ResetSupportGlobalsForTest(); }
+};
+
+// ------------------------------------------------------------- pline_triangles
+
+TEST_F(CurtainSupportsTest, WallBetweenTwoLinesWalksTheCloserSideAndUsesUpTheLonger) {
+  struct Case {
+    std::string name;
+    std::vector<Pt> top, bottom;
+    std::vector<Corners> expected;
+  };
+  const Pt t0{100, 100, 500}, t1{200, 100, 500}, t2{300, 100, 500}, t3{400, 100, 500};
+  const Pt b0{100, 100, 0}, b1{200, 100, 0}, b3{400, 100, 0};
+  const std::vector<Case> cases = {
+      {"one vertex each", {t0}, {b0}, {}},
+      {"empty bottom", {t0, t1}, {}, {}},
+      // Equal distances advance the bottom line first.
+      {"two over two", {t0, t1}, {b0, b1}, {{t0, b0, b1}, {t0, b1, t1}}},
+      // The top's next vertex is closer to the bottom's start than the
+      // bottom's far end is to the top's start: the top advances first; once
+      // the bottom is used up the top's remaining vertices fan from its end.
+      {"longer top", {t0, t1, t2, t3}, {b0, b3},
+       {{t0, b0, t1}, {t1, b0, b3}, {t1, b3, t2}, {t2, b3, t3}}},
+      {"longer bottom", {t0, t3}, {b0, b1, {300, 100, 0}, b3},
+       {{t0, b0, b1}, {t0, b1, {300, 100, 0}}, {t0, {300, 100, 0}, t3}, {t3, {300, 100, 0}, b3}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto region = FlatRegion(0, 0, 1000, 500, 500);
+    N_POLYLINE top, bottom;
+    for (const Pt& p : c.top) top.vertices.append(new_N2_VERTEX(p.x, p.y, p.z));
+    for (const Pt& p : c.bottom) bottom.vertices.append(new_N2_VERTEX(p.x, p.y, p.z));
+    pline_triangles(*region, &top, &bottom);
+    std::vector<Corners> expected;
+    for (const Corners& e : c.expected) expected.push_back(Sorted(e));
+    EXPECT_EQ(Triangles(*region), expected);
+    EXPECT_EQ(region->triangle_count, static_cast<int>(expected.size()));
+  }
+  auto region = FlatRegion(0, 0, 1000, 500, 500);
+  N_POLYLINE line;
+  line.vertices.append(new_N2_VERTEX(100, 100, 500));
+  pline_triangles(*region, nullptr, &line);
+  pline_triangles(*region, &line, nullptr);
+  EXPECT_EQ(region->triangle_count, 0);
+}
+
+// ---------------------------------------------------------------- separators
+
+TEST_F(CurtainSupportsTest, NewSeparatorsMoveOnlyWhenTheyHaveLength) {
+  auto region = FlatRegion(0, 0, 1000, 500, 500);
+  move_new_separators(*region);  // none made yet
+  EXPECT_EQ(region->separator_lines.polylines.count, 0);
+
+  Append(region->separator_lines, {{0, 0, 120}, {50, 0, 120}});
+  Append(region->separator_bottom_lines, {{0, 0, 0}, {50, 0, 0}});
+
+  // A separator of one vertex has no length: nothing moves.
+  region->new_separators = std::make_unique<N_POLYLIST>();
+  region->new_separator_bottoms = std::make_unique<N_POLYLIST>();
+  Append(*region->new_separators, {{300, 0, 120}});
+  Append(*region->new_separator_bottoms, {{300, 0, 0}});
+  move_new_separators(*region);
+  EXPECT_EQ(region->separator_lines.polylines.count, 1);
+  EXPECT_EQ(region->new_separators->polylines.count, 1);
+
+  Append(*region->new_separators, {{100, 0, 120}, {200, 0, 120}});
+  Append(*region->new_separator_bottoms, {{100, 0, 0}, {200, 0, 0}});
+  move_new_separators(*region);
+  ASSERT_EQ(region->separator_lines.polylines.count, 3);
+  ASSERT_EQ(region->separator_bottom_lines.polylines.count, 3);
+  EXPECT_EQ(region->new_separators->polylines.count, 0);
+  EXPECT_EQ(region->new_separator_bottoms->polylines.count, 0);
+  // Appended after the lines already there, in their own order.
+  EXPECT_EQ(At(region->separator_lines, 0)->vertices.count, 2);
+  EXPECT_EQ(At(region->separator_lines, 1)->vertices.count, 1);
+  EXPECT_EQ(At(region->separator_bottom_lines, 2)->vertices.count, 2);
+}
+
+// ------------------------------------------------------------------ curtains
+
+TEST_F(CurtainSupportsTest, CurtainsWallEveryLinePairAndRebuildTheirUpLines) {
+  auto region = FlatRegion(0, 0, 1000, 500, 500);
+  PlainCurtains(*region, false);
+  // Heights come from the surface (500), the up lines from the platform (0).
+  Append(region->support_lines, {{100, 100, 0}, {200, 100, 0}, {300, 100, 0}});
+  Append(region->support_lines, {{100, 300, 0}, {300, 300, 0}});
+  Append(region->hatch_lines, {{500, 100, 0}, {500, 400, 0}}, kLineHatch);
+  Append(region->brace_lines, {{700, 100, 500}, {700, 300, 500}}, kLineBrace);
+  Append(region->brace_bottom_lines, {{700, 100, 0}, {700, 300, 0}}, kLineBrace);
+
+  // Walls: 3 over 3 and 2 over 2 support, 2 over 2 hatch, 2 over 2 brace.
+  constexpr int kWalls = 4 + 2 + 2 + 2;
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);  // a second run starts from an empty store again
+    EXPECT_EQ(GenerateCurtainSupports(*region), kWalls);
+    EXPECT_EQ(static_cast<int>(region->triangles.size()), kWalls);
+    EXPECT_EQ(region->support_up_lines.polylines.count, 2);
+    EXPECT_EQ(region->hatch_up_lines.polylines.count, 1);
+    for (const Corners& c : Triangles(*region)) {
+      for (const Pt& p : c) EXPECT_TRUE(p.z == 0 || p.z == 500) << p.z;
+    }
+  }
+  // The dispatch builds curtains in either mode.
+  region->web_mode = 1;
+  EXPECT_EQ(generate_region_triangles(*region), kWalls);
+}
+
+TEST_F(CurtainSupportsTest, BraceBottomSpitsAreRemovedBeforeTheWall) {
+  auto region = FlatRegion(0, 0, 1000, 500, 500);
+  PlainCurtains(*region, false);
+  // The bottom's middle vertex drops far below its neighbours (more than
+  // five grid boxes): a spit, which would hang a needle off the wall.
+  Append(region->brace_lines,
+         {{100, 100, 900}, {200, 100, 900}, {300, 100, 900}, {400, 100, 900}, {500, 100, 900}},
+         kLineBrace);
+  Append(region->brace_bottom_lines,
+         {{100, 100, 600}, {200, 100, 600}, {300, 100, 0}, {400, 100, 600}, {500, 100, 600}},
+         kLineBrace);
+  EXPECT_EQ(GenerateCurtainSupports(*region), 5 + 4 - 2);
+  EXPECT_EQ(At(region->brace_bottom_lines, 0)->vertices.count, 4);
+  for (const Corners& c : Triangles(*region)) {
+    for (const Pt& p : c) EXPECT_NE(p.z, 0);
+  }
+}
+
+TEST_F(CurtainSupportsTest, SeparatorsJoinTheirListsAndGetWallsOnlyWhenOn) {
+  struct Case {
+    bool separators;
+    int separator_lines;
+    int triangles;
+  };
+  // Two support lines over the platform (3 and 2 vertices): 4 + 2 walls,
+  // and with separators the same again along the platform.
+  for (const Case c : {Case{false, 0, 6}, Case{true, 2, 12}}) {
+    SCOPED_TRACE(c.separators);
+    auto region = FlatRegion(0, 0, 1000, 500, 500);
+    PlainCurtains(*region, c.separators);
+    Append(region->support_lines, {{100, 100, 0}, {200, 100, 0}, {300, 100, 0}});
+    Append(region->support_lines, {{100, 300, 0}, {300, 300, 0}});
+    EXPECT_EQ(GenerateCurtainSupports(*region), c.triangles);
+    EXPECT_EQ(region->separator_lines.polylines.count, c.separator_lines);
+    EXPECT_EQ(region->separator_bottom_lines.polylines.count, c.separator_lines);
+    if (c.separators) {
+      // The separator walls stand from the platform to "Separator Height".
+      const int height = region->params.con_value("Separator Height");
+      int at_height = 0;
+      for (const Corners& tri : Triangles(*region)) {
+        for (const Pt& p : tri) at_height += p.z == height ? 1 : 0;
+      }
+      EXPECT_GT(at_height, 0);
+    }
+  }
+}
+
+TEST_F(CurtainSupportsTest, SingleSurfaceLineWithoutSolidGetsTheOrdinaryCurtain) {
+  // The sidewall designer needs the part's solid to find walls; without one
+  // (or with a solid far away) the one perimeter line gets the ordinary
+  // curtain and nothing is dereferenced.
+  for (const bool with_solid : {false, true}) {
+    SCOPED_TRACE(with_solid);
+    ResetSupportGlobalsForTest();
+    if (with_solid) {
+      solid_rep = std::make_unique<SOLID_REP>();
+      solid_rep->initialize(grid_size, 0, 0, 1000, 500);
+    }
+    auto region = FlatRegion(0, 0, 1000, 500, 500);
+    PlainCurtains(*region, false);
+    region->params.set("Min_Sidewall_Clearance", 0.002f);
+    Append(region->support_lines,
+           {{100, 100, 500}, {900, 100, 500}, {900, 400, 500}, {100, 400, 500}, {100, 100, 500}});
+    EXPECT_EQ(GenerateCurtainSupports(*region), 5 + 5 - 2);
+    EXPECT_EQ(region->support_up_lines.polylines.count, 1);
+  }
+}
+
+TEST_F(CurtainSupportsTest, SingleSurfaceLineNearAWallIsLeftToTheSidewallDesigner) {
+  // A solid wall just outside the perimeter's right side, within the
+  // clearance probe (0.002 inch / 0.0254 = 78.7 units): the sidewall
+  // designer builds the curtain and the ordinary walls are not made.
+  solid_rep = std::make_unique<SOLID_REP>();
+  solid_rep->initialize(grid_size, 0, 0, 1000, 500);
+  const int wall_column = solid_rep->x_index(975);
+  for (int row = 0; row < solid_rep->y_num; ++row) {
+    solid_rep->add_pt(wall_column, row, 0, +1);
+    solid_rep->add_pt(wall_column, row, 2000, -1);
+  }
+  auto region = FlatRegion(0, 0, 1000, 500, 500);
+  PlainCurtains(*region, false);
+  region->params.set("Min_Sidewall_Clearance", 0.002f);
+  // Designed lines already carry the surface's heights.
+  Append(region->support_lines,
+         {{100, 100, 500}, {900, 100, 500}, {900, 400, 500}, {100, 400, 500}, {100, 100, 500}});
+  EXPECT_GT(GenerateCurtainSupports(*region), 0);
+  EXPECT_EQ(region->support_up_lines.polylines.count, 0);
+}
+
+}  // namespace

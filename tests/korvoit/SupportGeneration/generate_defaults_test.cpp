@@ -1,0 +1,326 @@
+// The support generation stage end to end: region finding's region file of a
+// part with overhangs becomes its support STL, called as the job runner calls
+// it; options, progress, abort and the failures.
+#include "generate_defaults.h"
+
+#include "CRCdll.h"
+#include "ctl2odf.h"
+#include "parameters.h"
+#include "region.h"
+#include "region_manager.h"
+#include "solid_rep.h"
+#include "support_globals.h"
+#include "support_stl.h"
+#include "units.h"
+#include "korvoit/SupportGeneration/synthetic_meshes.h"
+#include "korvoit/SupportGeneration/work_stl_fixture.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace work_stl_fixture;
+
+// The support parameter file the tool ships.
+const std::string kSupportParameters =
+    std::string(VELMORA_TEST_DATA_DIR) + "/../../korvoit/job/config/velmora.srg";
+// What the job runner passes: the build extents of its configuration
+// (inches), the layer thickness in inches.
+constexpr float kBuildExtent = 5.5f;
+constexpr float kLayerInches = 0.1925f / 25.4f;
+constexpr int kSupportAngle = 45;
+constexpr int kGridSize = 50;
+
+std::uint32_t U32(const std::vector<unsigned char>& bytes, std::size_t at) {
+  std::uint32_t value;
+  std::memcpy(&value, bytes.data() + at, 4);
+  return value;
+}
+float F32(const std::vector<unsigned char>& bytes, std::size_t at) {
+  float value;
+  std::memcpy(&value, bytes.data() + at, 4);
+  return value;
+}
+std::uint16_t U16(const std::vector<unsigned char>& bytes, std::size_t at) {
+  std::uint16_t value;
+  std::memcpy(&value, bytes.data() + at, 2);
+  return value;
+}
+
+Mesh Moved(Mesh mesh, float dx, float dy, float scale = 1.0f) {
+  for (Triangle& t : mesh) {
+    for (auto& v : t.v) {
+      for (float& c : v) c *= scale;
+      v[0] += dx;
+      v[1] += dy;
+    }
+  }
+  return mesh;
+}
+
+// An arch along Y: two legs under a roof whose underside is a half ellipse.
+Mesh Arch() {
+  std::vector<synthetic_meshes::P2> profile = {{0.0f, 0.0f}, {0.3f, 0.0f}, {0.3f, 0.6f}};
+  constexpr int kSteps = 12;
+  for (int k = 1; k < kSteps; ++k) {
+    const double angle = M_PI * (1.0 - static_cast<double>(k) / kSteps);
+    profile.push_back({static_cast<float>(1.0 + 0.7 * std::cos(angle)),
+                       static_cast<float>(0.6 + 0.5 * std::sin(angle))});
+  }
+  for (const auto& p : {synthetic_meshes::P2{1.7f, 0.6f}, {1.7f, 0.0f}, {2.0f, 0.0f},
+                        {2.0f, 1.3f}, {0.0f, 1.3f}}) {
+    profile.push_back(p);
+  }
+  return synthetic_meshes::ExtrudeXZ(profile, 0.0f, 1.0f);
+}
+
+// Runs admesh on the file: its exit status and the facet count it reports.
+std::pair<int, int> Admesh(const std::string& path) {
+  constexpr const char* kAdmesh = "/usr/bin/admesh";
+  int ends[2];
+  if (access(kAdmesh, X_OK) != 0 || pipe(ends) != 0) return {-1, -1};
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(ends[1], STDOUT_FILENO);
+    dup2(ends[1], STDERR_FILENO);
+    close(ends[0]);
+    close(ends[1]);
+    execl(kAdmesh, kAdmesh, path.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(ends[1]);
+  std::string output;
+  char buffer[4096];
+  for (ssize_t n; (n = read(ends[0], buffer, sizeof buffer)) > 0;)
+    output.append(buffer, static_cast<std::size_t>(n));
+  close(ends[0]);
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child) return {-1, -1};
+  const std::size_t label = output.find("Number of facets");
+  const std::size_t colon = label == std::string::npos ? label : output.find(':', label);
+  const int facets = colon == std::string::npos ? -1 : std::atoi(output.c_str() + colon + 1);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, facets};
+}
+
+class GenerateDefaultsTest : public TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    ResetSupportGlobalsForTest();
+    AbortCtl2odf(false);
+  }
+  void TearDown() override {
+    ResetSupportGlobalsForTest();
+    TempDirTest::TearDown();
+  }
+
+  // Region finding as the job runner calls it: the work STL <stem>_velmora.stl
+  // becomes <stem>.ctl and <stem>.odf. units: 0 inches, 1 millimetres.
+  std::string FindRegions(const Mesh& mesh, const std::string& stem, int units = 0) {
+    const std::string work = Path(stem + "_velmora.stl");
+    WriteWorkStl(work, mesh);
+    const std::string ctl = Path(stem + ".ctl");
+    const char* argv[] = {"ctl2odfMain", ctl.c_str(), "-p", kSupportParameters.c_str(),
+                          work.c_str()};
+    const float identity[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+    SetSupportGenerationParams(false, 0.0);
+    EXPECT_EQ(ctl2odf(5, argv, kSupportAngle, kGridSize, 0, 1, 0.0f, 0.0f, 0.0, 0.0f, 1, units,
+                      true, identity),
+              0);
+    return Path(stem + ".odf");
+  }
+
+  // Support generation with the job runner's arguments plus extra options.
+  static int Generate(const std::string& odf, std::vector<std::string> extra = {}) {
+    std::vector<std::string> args = {"GenerateDefaultsMain", odf, "-p", kSupportParameters};
+    args.insert(args.end(), extra.begin(), extra.end());
+    std::vector<const char*> argv;
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    return GenerateDefaults(static_cast<int>(argv.size()), argv.data(), 0, 23, 0, 1,
+                            kBuildExtent, kBuildExtent, kBuildExtent, 0.0f, 0.0f, kLayerInches, 1,
+                            1);
+  }
+
+  // An inch part's region file run through both stages; the support STL.
+  std::vector<unsigned char> Supports(const Mesh& mesh, const std::string& stem) {
+    const std::string odf = FindRegions(mesh, stem);
+    EXPECT_NE(solid_rep, nullptr);
+    EXPECT_EQ(Generate(odf), 0);
+    EXPECT_EQ(solid_rep, nullptr) << "the stage deletes the part's solid";
+    return ReadBytes(Path(stem + "_s.stl"));
+  }
+};
+
+// The file's layout, and that every vertex lies within [lo, hi] in x and y
+// and above the platform.
+void ExpectSupportStl(const std::vector<unsigned char>& bytes, float lo, float hi) {
+  ASSERT_GE(bytes.size(), 84u);
+  const std::uint32_t count = U32(bytes, 80);
+  EXPECT_GT(count, 0u);
+  ASSERT_EQ(bytes.size(), 84u + 50u * count);
+  EXPECT_EQ(U32(bytes, 76), CCRC().CalculateSupportsCRC(static_cast<int>(count)));
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::size_t at = 84 + 50 * static_cast<std::size_t>(i);
+    for (int k = 0; k < 3; ++k) ASSERT_EQ(F32(bytes, at + 4 * k), 0.0f) << "normal of " << i;
+    float previous_z = -1.0f;
+    for (int v = 0; v < 3; ++v) {
+      const std::size_t p = at + 12 + 12 * static_cast<std::size_t>(v);
+      const float x = F32(bytes, p), y = F32(bytes, p + 4), z = F32(bytes, p + 8);
+      ASSERT_GE(z, previous_z) << "vertices of " << i << " not sorted by z";
+      previous_z = z;
+      ASSERT_TRUE(x >= lo && x <= hi && y >= lo && y <= hi) << i << ": " << x << ", " << y;
+    }
+    ASSERT_LE(U16(bytes, at + 48), 2u) << "facing code of " << i;
+  }
+}
+
+TEST_F(GenerateDefaultsTest, OverhangingPartsGetAWellFormedRepeatableSupportStl) {
+  const struct {
+    const char* stem;
+    Mesh mesh;
+  } parts[] = {{"table", Moved(synthetic_meshes::Table(), 2.0f, 2.0f)},
+               {"arch", Moved(Arch(), 1.5f, 2.0f)}};
+  for (const auto& part : parts) {
+    SCOPED_TRACE(part.stem);
+    const std::vector<unsigned char> first = Supports(part.mesh, part.stem);
+    ExpectSupportStl(first, 0.0f, kBuildExtent);
+    const auto [status, facets] = Admesh(Path(std::string(part.stem) + "_s.stl"));
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(facets, static_cast<int>(U32(first, 80)));
+
+    // The same part again, from the work STL on: the same bytes.
+    const std::vector<unsigned char> second = Supports(part.mesh, part.stem);
+    EXPECT_EQ(first, second);
+  }
+}
+
+TEST_F(GenerateDefaultsTest, MillimetrePartIsHeldToThePlatformInItsOwnUnit) {
+  // A table in millimetres that overhangs the right edge of the 5.5-inch
+  // (139.7 mm) platform: supports beyond the edge are dropped, the rest stay.
+  const Mesh table = Moved(synthetic_meshes::Table(), 120.0f, 50.0f, 25.4f);
+  const std::string odf = FindRegions(table, "metric", 1);
+  ASSERT_EQ(Generate(odf), 0);
+  const std::vector<unsigned char> bytes = ReadBytes(Path("metric_s.stl"));
+  ASSERT_GE(bytes.size(), 84u);
+  const std::uint32_t count = U32(bytes, 80);
+  ASSERT_GT(count, 0u);
+  float highest_x = 0.0f;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    for (int v = 0; v < 3; ++v) {
+      highest_x = std::max(highest_x, F32(bytes, 84 + 50 * i + 12 + 12 * v));
+    }
+  }
+  EXPECT_LE(highest_x, kBuildExtent * 25.4f);
+  EXPECT_GT(highest_x, 130.0f);  // millimetre supports are not judged in inches
+}
+
+TEST_F(GenerateDefaultsTest, WithoutTheSolidOfRegionFindingTheRegionsAreStillDesigned) {
+  const std::string odf = FindRegions(Moved(synthetic_meshes::Table(), 2.0f, 2.0f), "table");
+  solid_rep.reset();  // a stage run in a process of its own
+  ASSERT_EQ(Generate(odf), 0);
+  ExpectSupportStl(ReadBytes(Path("table_s.stl")), 0.0f, kBuildExtent);
+}
+
+TEST_F(GenerateDefaultsTest, RegionFileWithoutRegionsGivesMessage42AndNoStl) {
+  const std::string odf = Path("empty.odf");
+  {
+    REGION_MANAGER manager;
+    ASSERT_EQ(manager.dump_odf(odf), 0);
+  }
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(Generate(odf), 1);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("WARNING: No upfacing regions."), std::string::npos);
+  EXPECT_NE(out.find("ERROR: No downfacing regions."), std::string::npos);
+  EXPECT_FALSE(fs::exists(Path("empty_s.stl")));
+}
+
+TEST_F(GenerateDefaultsTest, AbortBeforeTheCallLeavesOnlyTheHeader) {
+  const std::string odf = FindRegions(Moved(synthetic_meshes::Table(), 2.0f, 2.0f), "table");
+  AbortGenDefaults(1);
+  EXPECT_EQ(Generate(odf), 1);
+  AbortGenDefaults(0);
+  const std::vector<unsigned char> bytes = ReadBytes(Path("table_s.stl"));
+  ASSERT_EQ(bytes.size(), 84u);
+  EXPECT_EQ(U32(bytes, 80), 0u);
+  EXPECT_EQ(U32(bytes, 76), support_stl_marker(0));
+}
+
+TEST_F(GenerateDefaultsTest, FailuresReturnOne) {
+  const std::string odf = FindRegions(Moved(synthetic_meshes::Table(), 2.0f, 2.0f), "table");
+  testing::internal::CaptureStdout();
+  // A folder where the support STL should go.
+  fs::create_directories(Path("table_s.stl"));
+  EXPECT_EQ(Generate(odf), 1);
+  EXPECT_EQ(Generate(Path("missing.odf")), 1);
+  // Too short to be a region file: its region record breaks off.
+  std::vector<unsigned char> bytes = ReadBytes(odf);
+  bytes.resize(bytes.size() / 2);
+  WriteBytes(Path("short.odf"), bytes);
+  EXPECT_EQ(Generate(Path("short.odf")), 1);
+  EXPECT_FALSE(fs::exists(Path("short_s.stl")));
+  const char* usage[] = {"GenerateDefaultsMain"};
+  EXPECT_EQ(GenerateDefaults(1, usage, 0, 23, 0, 1, 5.5f, 5.5f, 5.5f, 0, 0, 0, 1, 1), 1);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("ERROR: Trouble opening file:\n" + Path("table_s.stl")), std::string::npos);
+  EXPECT_NE(out.find("ERROR: Trouble opening file:\n" + Path("missing.odf")), std::string::npos);
+  EXPECT_NE(out.find("ERROR: Usage: generate_defaults"), std::string::npos);
+}
+
+TEST_F(GenerateDefaultsTest, VersionAnswersBeforeAnyFileIsOpened) {
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(Generate(Path("missing.odf"), {"-debug", "-version", "-verbose"}), 1);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "3.01\n");
+  EXPECT_EQ(debug_flag, 1);  // options before it took effect
+  EXPECT_EQ(verbose_flag, 0);
+}
+
+TEST_F(GenerateDefaultsTest, ReportStatusWritesTheMessageFileInTheCurrentFolder) {
+  fs::create_directories(Path("a/b"));
+  const std::string odf = FindRegions(Moved(synthetic_meshes::Table(), 2.0f, 2.0f), "a/b/part");
+  REGION_MANAGER manager;
+  {
+    std::FILE* file = std::fopen(odf.c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    ASSERT_GT(manager.read_odf(odf, file, false), 0);
+    std::fclose(file);
+  }
+  const int regions = manager.num_regions();
+  const fs::path before = fs::current_path();
+  fs::current_path(dir_);
+  ClearGenDefaultsProgress();
+  testing::internal::CaptureStderr();
+  const int result = Generate(odf, {"-reportstatus"});
+  const std::string errors = testing::internal::GetCapturedStderr();
+  fs::current_path(before);
+  ASSERT_EQ(result, 0);
+
+  std::string expected;
+  for (int i = 1; i <= regions; ++i) {
+    char line[80];
+    std::snprintf(line, sizeof line, "Creating supports for Region # %4d , type = %s \n", i,
+                  region_type_name(manager.region(i - 1)->GetRegionType()));
+    expected += line;
+  }
+  expected += "Done! \n";
+  const std::vector<unsigned char> text = ReadBytes(Path("Gpart.msg"));
+  EXPECT_EQ(std::string(text.begin(), text.end()), expected);
+  EXPECT_NE(errors.find(expected), std::string::npos);
+  EXPECT_NE(expected.find("Region #    1 , type = Surface"), std::string::npos);
+  EXPECT_DOUBLE_EQ(GetGenDefaultsProgress(), (regions - 1) * 100.0 / regions);
+  ClearGenDefaultsProgress();
+  EXPECT_EQ(GetGenDefaultsProgress(), 0.0);
+}
+
+}  // namespace

@@ -1,0 +1,201 @@
+#include "grid_averaging.h"
+
+#include "list.h"
+#include "n2_vertex.h"
+#include "n_polyline.h"
+#include "n_polylist.h"
+#include "support_globals.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct Pt {
+  std::int32_t x, y, z;
+  bool operator==(const Pt& o) const { return x == o.x && y == o.y && z == o.z; }
+};
+
+void PrintTo(const Pt& p, std::ostream* os) { *os << "(" << p.x << "," << p.y << "," << p.z << ")"; }
+
+N2_VERTEX* Vx(LIST_ITEM* item) { return static_cast<N2_VERTEX*>(item->data); }
+
+N_POLYLINE* AddLine(N_POLYLIST& list, const std::vector<Pt>& points, bool closed = false) {
+  auto line = std::make_unique<N_POLYLINE>();
+  for (const Pt& p : points) line->vertices.append(new_N2_VERTEX(p.x, p.y, p.z));
+  if (closed) line->close();
+  line->calculate_area();
+  N_POLYLINE* raw = line.release();
+  list.polylines.append(raw);
+  return raw;
+}
+
+std::vector<std::vector<Pt>> AllPoints(const N_POLYLIST& list) {
+  std::vector<std::vector<Pt>> out;
+  for (LIST_ITEM* l = list.polylines.first; l; l = l == list.polylines.last ? nullptr : l->next) {
+    const auto& line = *static_cast<N_POLYLINE*>(l->data);
+    std::vector<Pt> points;
+    for (LIST_ITEM* it = line.vertices.first; it; it = it == line.vertices.last ? nullptr : it->next)
+      points.push_back({Vx(it)->x, Vx(it)->y, Vx(it)->z});
+    out.push_back(points);
+  }
+  return out;
+}
+
+class GridAveragingTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetSupportGlobalsForTest(); }
+  void TearDown() override { ResetSupportGlobalsForTest(); }
+};
+
+TEST_F(GridAveragingTest, CellsAverageTheirVerticesRoundingHalfUp) {
+  struct Case {
+    std::int64_t x, y, z;
+    std::int16_t count;
+    Pt expected;
+  };
+  const Case cases[] = {
+      {10, 11, 12, 4, {3, 3, 3}},   // 2.5 and 2.75 round up, 3.0 stays
+      {7, 1, -3, 2, {4, 1, -1}},    // 3.5 up, 0.5 up; -1.5 + 0.5 truncates to -1
+      {99, 99, 99, 0, {0, 0, 0}},   // an empty cell averages to nothing
+  };
+  for (const Case& c : cases) {
+    AVERAGE_BOX box;
+    box.x = c.x, box.y = c.y, box.z = c.z, box.count = c.count;
+    box.sum_up();
+    EXPECT_EQ((Pt{static_cast<std::int32_t>(box.x), static_cast<std::int32_t>(box.y),
+                  static_cast<std::int32_t>(box.z)}),
+              c.expected);
+  }
+}
+
+TEST_F(GridAveragingTest, ParallelEdgesInTheSameCellsCollapseIntoOneCentreLine) {
+  // A sliver 1000 long and 20 wide: both long edges fall into one row of
+  // cells 60 wide.
+  std::vector<Pt> ring;
+  for (int x = 0; x <= 1000; x += 50) ring.push_back({x, 0, 300});
+  for (int x = 1000; x >= 0; x -= 50) ring.push_back({x, 20, 300});
+  N_POLYLIST outline;
+  AddLine(outline, ring, true);
+  AVERAGER averager(60, 0, &outline);
+  N_POLYLIST out;
+  averager.extract_polylist(&outline, &out, true);
+
+  const auto lines = AllPoints(out);
+  ASSERT_EQ(lines.size(), 1u);
+  ASSERT_EQ(lines[0].size(), 17u) << "one vertex per cell from 0 to 1000";
+  int previous_x = -1;
+  for (const Pt& p : lines[0]) {
+    EXPECT_EQ(p.y, 10);
+    EXPECT_EQ(p.z, 300);
+    EXPECT_GT(p.x, previous_x);
+    previous_x = p.x;
+  }
+}
+
+TEST_F(GridAveragingTest, OutlineInsideOneCellGivesALineBetweenItsExtremes) {
+  N_POLYLIST outline;
+  AddLine(outline, {{10, 10, 5}, {25, 30, 6}, {40, 12, 7}}, true);
+  AddLine(outline, {{1000, 1000, 5}, {1010, 1010, 5}}, true);  // lies in a cell of its own
+  AVERAGER averager(60, 0, &outline);
+  N_POLYLIST out;
+  averager.extract_polylist(&outline, &out, false);
+  EXPECT_EQ(AllPoints(out), (std::vector<std::vector<Pt>>{{{10, 10, 5}, {40, 12, 7}}}));
+}
+
+TEST_F(GridAveragingTest, HolesAreTracedOnlyWithoutTheSkipFlag) {
+  // Outer boundary counter-clockwise, a hole clockwise, far apart.
+  auto make = [](N_POLYLIST& outline) {
+    AddLine(outline, {{0, 0, 0}, {600, 0, 0}, {600, 600, 0}, {0, 600, 0}}, true);
+    AddLine(outline, {{3000, 3000, 0}, {3000, 3600, 0}, {3600, 3600, 0}, {3600, 3000, 0}}, true);
+  };
+  for (bool skip : {true, false}) {
+    SCOPED_TRACE(skip);
+    N_POLYLIST outline;
+    make(outline);
+    AVERAGER averager(100, 0, &outline);
+    N_POLYLIST out;
+    averager.extract_polylist(&outline, &out, skip);
+    bool reaches_hole = false;
+    for (const auto& line : AllPoints(out))
+      for (const Pt& p : line) reaches_hole = reaches_hole || p.x >= 3000;
+    EXPECT_EQ(reaches_hole, !skip);
+  }
+}
+
+TEST_F(GridAveragingTest, ReenteringATracedCellEndsTheLineAndTheLastOneIsClosed) {
+  struct Case {
+    const char* name;
+    std::vector<Pt> path;  // cells of 100; heights keep neighbours apart
+    std::vector<std::vector<Pt>> expected;
+  };
+  const Case cases[] = {
+      {"turns off through a used cell",
+       {{50, 50, 0}, {150, 50, 300}, {250, 50, 600}, {150, 50, 300}, {150, 150, 900}},
+       {{{50, 50, 0}, {150, 50, 300}, {250, 50, 600}, {150, 150, 900}},
+        {{150, 50, 300}, {150, 150, 900}}}},
+      {"comes back along its own segment",
+       {{50, 50, 0}, {150, 50, 300}, {50, 50, 0}},
+       {{{50, 50, 0}, {150, 50, 300}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    N_POLYLIST outline;
+    AddLine(outline, c.path);
+    AVERAGER averager(100, 0, &outline);
+    N_POLYLIST out;
+    averager.extract_polylist(&outline, &out, true);
+    EXPECT_EQ(AllPoints(out), c.expected);
+  }
+}
+
+TEST_F(GridAveragingTest, NeighboursMergeOnlyStrictlyInsideTheDistance) {
+  struct Case {
+    int second_x;
+    bool merged;
+  };
+  // Cells of 60: d = 80; averages at x = 10 and x = 10 + 80 (or 79).
+  for (const Case& c : {Case{90, false}, Case{89, true}}) {
+    SCOPED_TRACE(c.second_x);
+    N_POLYLIST outline;
+    AddLine(outline, {{10, 10, 0}, {c.second_x, 10, 0}, {c.second_x, 10, 0}});
+    AddLine(outline, {{10, 200, 5000}});  // a second row of cells, far above
+    AVERAGER averager(60, 0, &outline);
+    averager.sum_up();
+    averager.join_close_neighbours(80 * 80);
+    int column = 0, row = 0;
+    EXPECT_TRUE(averager.get_square(c.second_x, 10, &column, &row));
+    EXPECT_EQ(column, c.merged ? 0 : 1);
+    const AVERAGE_BOX& first = averager.cells[0][0];
+    EXPECT_EQ(first.count, c.merged ? 3 : 1);
+    // Count-weighted: (1 * 10 + 2 * 89) / 3.
+    EXPECT_EQ(first.x, c.merged ? 62 : 10);
+  }
+}
+
+TEST_F(GridAveragingTest, LookupsAndEmptyOutlines) {
+  N_POLYLIST outline;
+  AddLine(outline, {{0, 0, 0}, {500, 0, 0}});
+  AVERAGER averager(100, 0, &outline);
+  int column = -1, row = -1;
+  EXPECT_FALSE(averager.get_square(250, 0, &column, &row)) << "a cell without vertices";
+  EXPECT_EQ(column, 2);
+  EXPECT_TRUE(averager.get_square(500, 0, &column, &row));
+  EXPECT_FALSE(averager.get_square(900, 0, &column, &row)) << "outside the grid";
+  EXPECT_EQ(column, 9);
+
+  // An empty outline gives no grid and no lines, and so does extracting an
+  // empty outline from a filled grid.
+  N_POLYLIST empty;
+  AVERAGER none(100, 0, &empty);
+  EXPECT_TRUE(none.cells.empty());
+  N_POLYLIST out;
+  none.extract_polylist(&empty, &out, false);
+  averager.extract_polylist(&empty, &out, false);
+  EXPECT_EQ(out.polylines.count, 0);
+}
+
+}  // namespace

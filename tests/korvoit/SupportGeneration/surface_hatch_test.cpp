@@ -1,0 +1,330 @@
+#include "surface_hatch.h"
+
+#include "list.h"
+#include "n2_vertex.h"
+#include "n_polyline.h"
+#include "n_polylist.h"
+#include "support_globals.h"
+#include "surface_region.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kSurfaceZ = 1000;
+
+struct V {
+  int x, y, z;
+  bool operator==(const V& o) const { return x == o.x && y == o.y && z == o.z; }
+};
+
+std::ostream& operator<<(std::ostream& out, const V& v) {
+  return out << "(" << v.x << ", " << v.y << ", " << v.z << ")";
+}
+
+template <class Visit>
+void ForEach(const LIST& list, Visit visit) {
+  for (LIST_ITEM* it = list.first; it != nullptr; it = it == list.last ? nullptr : it->next)
+    visit(it);
+}
+
+N_POLYLINE* Line(std::initializer_list<V> points, int type = kLineSupport) {
+  auto* line = new N_POLYLINE();
+  line->type = type;
+  for (const V& p : points) line->vertices.append(new_N2_VERTEX(p.x, p.y, p.z));
+  return line;
+}
+
+std::vector<V> Vertices(const N_POLYLINE* line) {
+  std::vector<V> out;
+  ForEach(line->vertices, [&out](LIST_ITEM* it) {
+    const auto* v = static_cast<const N2_VERTEX*>(it->data);
+    out.push_back({v->x, v->y, v->z});
+  });
+  return out;
+}
+
+std::vector<std::vector<V>> Lines(const N_POLYLIST& list) {
+  std::vector<std::vector<V>> out;
+  ForEach(list.polylines, [&out](LIST_ITEM* it) {
+    out.push_back(Vertices(static_cast<const N_POLYLINE*>(it->data)));
+  });
+  return out;
+}
+
+class SurfaceHatchTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetSupportGlobalsForTest(); }
+  void TearDown() override { ResetSupportGlobalsForTest(); }
+
+  // A counter-clockwise rectangular region with every box at height z.
+  static std::unique_ptr<SURFACE_REGION> FlatRegion(int x0, int y0, int x1, int y1,
+                                                    int z = kSurfaceZ) {
+    auto outline = std::make_unique<N_POLYLIST>();
+    N_POLYLINE* ring = Line({{x0, y0, z}, {x1, y0, z}, {x1, y1, z}, {x0, y1, z}});
+    ring->close();
+    ring->calculate_area();
+    outline->polylines.append(ring);
+    auto region = std::make_unique<SURFACE_REGION>(std::move(outline));
+    for (int i = 0; i < region->x_num; ++i)
+      for (int j = 0; j < region->y_num; ++j)
+        region->set_height(i, j, static_cast<std::uint16_t>(z));
+    return region;
+  }
+};
+
+// ------------------------------------------------------------ hatch lines
+
+// Lines run over the grid-aligned extents and stop short of the far edge by
+// three tenths of a spacing: x0 = 0, x1 = 900 and spacing 400 give one line
+// (800 + 120 is not below 900); x1 = 1000 gives two.
+TEST_F(SurfaceHatchTest, HatchLineCountsFollowTheGridAlignedExtents) {
+  struct Case {
+    const char* name;
+    int max_x;
+    int braces_allowed;
+    float diagonal, x_hatch, y_hatch;
+    std::vector<std::vector<V>> lines;
+  };
+  const Case cases[] = {
+      {"one line", 900, 1, 0.0f, 1.0f, 1.0f, {{{400, 0, 0}, {400, 600, 0}}}},
+      {"two lines", 1000, 1, 0.0f, 1.0f, 1.0f,
+       {{{400, 0, 0}, {400, 600, 0}}, {{800, 0, 0}, {800, 600, 0}}}},
+      {"extent rounded up to the grid", 951, 1, 0.0f, 1.0f, 1.0f,
+       {{{400, 0, 0}, {400, 600, 0}}, {{800, 0, 0}, {800, 600, 0}}}},
+      {"connected zigzag", 1000, 1, 1.0f, 1.0f, 1.0f,
+       {{{400, 600, 0}, {400, 0, 0}},
+        {{400, 0, 0}, {800, 600, 0}},
+        {{800, 600, 0}, {800, 0, 0}}}},
+      {"cross hatch without braces", 1000, 0, 1.0f, 1.0f, 1.0f,
+       {{{400, 0, 0}, {400, 600, 0}},
+        {{800, 0, 0}, {800, 600, 0}},
+        {{0, 400, 0}, {1000, 400, 0}}}},
+      {"x hatch only", 1000, 0, 1.0f, 1.0f, 0.0f,
+       {{{400, 0, 0}, {400, 600, 0}}, {{800, 0, 0}, {800, 600, 0}}}},
+      {"y hatch only", 1000, 0, 1.0f, 0.0f, 1.0f, {{{0, 400, 0}, {1000, 400, 0}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto region = FlatRegion(0, 0, c.max_x, 600);
+    region->braces_allowed = c.braces_allowed;
+    region->params.set("Line Spacing", 0.4f);
+    region->params.set("XHatchSpacing", 0.4f);
+    region->params.set("YHatchSpacing", 0.4f);
+    region->params.set("UseDiagHatch", c.diagonal);
+    region->params.set("XHatch", c.x_hatch);
+    region->params.set("YHatch", c.y_hatch);
+    N_POLYLIST lines;
+    generate_hatch_lines(*region, &lines);
+    EXPECT_EQ(Lines(lines), c.lines);
+    ForEach(lines.polylines, [](LIST_ITEM* it) {
+      const auto* line = static_cast<const N_POLYLINE*>(it->data);
+      EXPECT_EQ(line->type, kLineHatch);
+      const auto* first = static_cast<const N2_VERTEX*>(line->vertices.first->data);
+      EXPECT_EQ(first->kind, 0);
+      EXPECT_EQ(first->aux_z, kAuxZUnset);
+    });
+  }
+}
+
+// Extents off the grid are widened outward to grid multiples; a region
+// narrower than one spacing and three tenths gets no lines.
+TEST_F(SurfaceHatchTest, HatchStartsOnTheGridBelowTheOutline) {
+  auto region = FlatRegion(130, 20, 1020, 500);
+  region->params.set("Line Spacing", 0.4f);
+  region->params.set("UseDiagHatch", 0.0f);
+  N_POLYLIST lines;
+  generate_hatch_lines(*region, &lines);
+  // x0 = 100, x1 = 1050: lines at 500 and 900 (900 + 120 < 1050).
+  EXPECT_EQ(Lines(lines), (std::vector<std::vector<V>>{{{500, 0, 0}, {500, 500, 0}},
+                                                        {{900, 0, 0}, {900, 500, 0}}}));
+
+  auto narrow = FlatRegion(0, 0, 500, 500);
+  N_POLYLIST none;
+  narrow->params.set("Line Spacing", 0.4f);
+  generate_hatch_lines(*narrow, &none);
+  EXPECT_EQ(none.polylines.count, 0);
+}
+
+// ------------------------------------------------------------ edge lines
+
+// The outline is inset by "Unsupported Inset" (2 and 2000 taken as 4),
+// opened, quantized on the grid and given the surface's height. A square's
+// corner moves the inset along its bisector, so its extents shrink by
+// inset / sqrt(2) on each side (rounded).
+TEST_F(SurfaceHatchTest, ProjectedEdgesAreTheInsetOutline) {
+  struct Case {
+    float inset_inches;
+    int inset;
+  };
+  // An unreplaced inset of 2 would leave 1, one of 2000 no square at all.
+  for (const Case& c : {Case{0.002f, 3}, Case{2.0f, 3}, Case{0.005f, 4}, Case{0.01f, 7}}) {
+    SCOPED_TRACE(c.inset_inches);
+    auto region = FlatRegion(0, 0, 1000, 1000);
+    region->params.set("Unsupported Inset", c.inset_inches);
+    region->params.set("Double Edge Distance", 0.0f);
+    N_POLYLIST support, hatch;
+    generate_projected_edges(*region, &support, &hatch);
+    ASSERT_EQ(support.polylines.count, 1);
+    const auto* edge = static_cast<const N_POLYLINE*>(support.polylines.first->data);
+    EXPECT_FALSE(edge->vertices.circular());
+    EXPECT_EQ(support.min[0], c.inset);
+    EXPECT_EQ(support.min[1], c.inset);
+    EXPECT_EQ(support.max[0], 1000 - c.inset);
+    EXPECT_EQ(support.max[1], 1000 - c.inset);
+    const std::vector<V> vertices = Vertices(edge);
+    EXPECT_EQ(vertices.front(), vertices.back());  // opened: the cut vertex repeats
+    for (std::size_t i = 1; i < vertices.size(); ++i) {
+      EXPECT_EQ(vertices[i].z, kSurfaceZ);
+      const int dx = vertices[i].x - vertices[i - 1].x;
+      const int dy = vertices[i].y - vertices[i - 1].y;
+      EXPECT_LE(dx * dx + dy * dy, 50 * 50);  // quantized on the grid size
+    }
+    EXPECT_EQ(region->outline->polylines.count, 1);  // the outline itself is untouched
+  }
+}
+
+// With "Double Edge Distance" the edges are averaged into centre lines; a
+// hole's edge is left out when "Support Interior Perims" is 0.
+TEST_F(SurfaceHatchTest, AveragedEdgesLeaveHolesOutUnlessInteriorPerimsAreSupported) {
+  for (float interior : {1.0f, 0.0f}) {
+    SCOPED_TRACE(interior);
+    auto outline = std::make_unique<N_POLYLIST>();
+    N_POLYLINE* outer = Line({{0, 0, kSurfaceZ}, {2000, 0, kSurfaceZ}, {2000, 2000, kSurfaceZ},
+                              {0, 2000, kSurfaceZ}});
+    N_POLYLINE* hole = Line({{800, 800, kSurfaceZ}, {800, 1200, kSurfaceZ},
+                             {1200, 1200, kSurfaceZ}, {1200, 800, kSurfaceZ}});
+    for (N_POLYLINE* ring : {outer, hole}) {
+      ring->close();
+      ring->calculate_area();
+      outline->polylines.append(ring);
+    }
+    ASSERT_LT(hole->area, 0.0);
+    auto region = std::make_unique<SURFACE_REGION>(std::move(outline));
+    for (int i = 0; i < region->x_num; ++i)
+      for (int j = 0; j < region->y_num; ++j) region->set_height(i, j, kSurfaceZ);
+    region->params.set("Double Edge Distance", 0.05f);
+    region->params.set("Support Interior Perims", interior);
+
+    N_POLYLIST support, hatch;
+    generate_projected_edges(*region, &support, &hatch);
+    ASSERT_GT(support.polylines.count, 0);
+    bool near_hole = false;
+    for (const auto& line : Lines(support)) {
+      for (const V& v : line) {
+        EXPECT_EQ(v.z, kSurfaceZ);
+        if (v.x > 700 && v.x < 1300 && v.y > 700 && v.y < 1300) near_hole = true;
+      }
+    }
+    EXPECT_EQ(near_hole, interior != 0.0f);
+  }
+}
+
+TEST_F(SurfaceHatchTest, EmptyOutlineGivesNoEdgeLines) {
+  for (float double_edge : {0.05f, 0.0f}) {
+    SCOPED_TRACE(double_edge);
+    auto region = std::make_unique<SURFACE_REGION>(std::make_unique<N_POLYLIST>());
+    region->params.set("Double Edge Distance", double_edge);
+    N_POLYLIST support, hatch;
+    generate_projected_edges(*region, &support, &hatch);
+    EXPECT_EQ(support.polylines.count, 0);
+  }
+}
+
+// ------------------------------------------------------------ braces
+
+std::vector<int> BraceAnchors(N_POLYLIST& lines, N_POLYLIST& hatch, N_POLYLIST& tops,
+                              int interval) {
+  std::vector<int> xs;
+  place_braces(&lines, &hatch, &tops, interval, [&xs](LIST_ITEM* anchor) {
+    xs.push_back(static_cast<const N2_VERTEX*>(anchor->data)->x);
+  });
+  return xs;
+}
+
+// Braces come after more than twice the interval of walked length; a
+// segment across a hatch chord or a brace line starts the count again; a
+// line that got none gets one at vertex n/2 - 1.
+TEST_F(SurfaceHatchTest, BraceAnchorsAlongASupportLine) {
+  auto straight = [](int vertices) {
+    N_POLYLINE* line = new N_POLYLINE();
+    for (int k = 0; k < vertices; ++k) line->vertices.append(new_N2_VERTEX(300 * k, 0, 0));
+    return line;
+  };
+  struct Case {
+    const char* name;
+    int vertices;
+    std::vector<N_POLYLINE*> hatch, tops;
+    std::vector<int> anchors;
+  };
+  const std::vector<Case> cases = {
+      {"every 1200 walked", 11, {}, {}, {900, 2100}},
+      {"a hatch chord restarts the count", 11,
+       {Line({{1000, -100, 0}, {1000, 0, 0}, {1000, 100, 0}})}, {}, {2100}},
+      {"a brace line restarts the count", 11, {}, {Line({{1000, -100, 0}, {1100, 100, 0}})},
+       {2100}},
+      {"a hatch line across every segment", 3,
+       {Line({{100, -50, 0}, {100, 50, 0}}), Line({{400, -50, 0}, {400, 50, 0}})}, {}, {}},
+      {"too short: at its middle", 2, {}, {}, {0}},
+      {"too short, four vertices", 4, {}, {}, {300}},
+      {"a single vertex", 1, {}, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    N_POLYLIST lines, hatch, tops;
+    lines.polylines.append(straight(c.vertices));
+    for (N_POLYLINE* h : c.hatch) hatch.polylines.append(h);
+    for (N_POLYLINE* t : c.tops) tops.polylines.append(t);
+    EXPECT_EQ(BraceAnchors(lines, hatch, tops, 500), c.anchors);
+  }
+}
+
+TEST_F(SurfaceHatchTest, AddBracesStartsOnTheFirstSide) {
+  auto region = FlatRegion(0, 0, 1000, 1000);
+  region->brace_side = 0;
+  N_POLYLIST lines;
+  add_braces(*region, &lines);
+  EXPECT_EQ(region->brace_side, 1);
+}
+
+// ------------------------------------------------------------ hatch ends
+
+TEST_F(SurfaceHatchTest, HatchEndsSnapOntoNearbyEdgeVertices) {
+  auto region = FlatRegion(0, 0, 2000, 2000);
+  region->params.set("Line Spacing", 0.6f);  // reach 600
+  region->support_lines.polylines.append(
+      Line({{0, 0, 900}, {1000, 0, 910}, {2000, 0, 920}}));
+  region->support_lines.polylines.append(Line({{1000, 2000, 930}, {2000, 2000, 940}}));
+  region->hatch_lines.polylines.append(Line({{990, 100, 0}, {1010, 1900, 0}}, kLineHatch));
+  region->hatch_lines.polylines.append(Line({{1000, 300, 0}, {1000, 1300, 0}}, kLineHatch));
+  region->hatch_lines.polylines.append(Line({{1000, 10, 0}, {1000, 1990, 0}}, kLineBestFit));
+  // As near to (0, 0) as to (1000, 0): the vertex met first wins.
+  region->hatch_lines.polylines.append(Line({{500, 0, 0}}, kLineHatch));
+
+  MakeEndsOfHatchLinesEndOnSupportLines(*region);
+  const auto lines = Lines(region->hatch_lines);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0], (std::vector<V>{{1000, 0, 910}, {1000, 2000, 930}}));
+  // 300 from (1000, 0) snaps; 700 from (1000, 2000) is beyond the reach.
+  EXPECT_EQ(lines[1], (std::vector<V>{{1000, 0, 910}, {1000, 1300, 0}}));
+  EXPECT_EQ(lines[2], (std::vector<V>{{1000, 10, 0}, {1000, 1990, 0}}));  // best-fit: untouched
+  EXPECT_EQ(lines[3], (std::vector<V>{{0, 0, 900}}));
+
+  auto kind = [&region](int line, bool first) {
+    LIST_ITEM* it = region->hatch_lines.polylines.nth(line);
+    const LIST& v = static_cast<const N_POLYLINE*>(it->data)->vertices;
+    return static_cast<const N2_VERTEX*>((first ? v.first : v.last)->data)->kind;
+  };
+  EXPECT_EQ(kind(0, true), kVertexBraceEnd);
+  EXPECT_EQ(kind(0, false), kVertexBraceEnd);
+  EXPECT_EQ(kind(1, true), kVertexBraceEnd);
+  EXPECT_EQ(kind(1, false), kVertexPlain);
+  EXPECT_EQ(kind(2, true), kVertexPlain);
+}
+
+}  // namespace
