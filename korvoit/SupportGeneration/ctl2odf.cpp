@@ -30,11 +30,6 @@ constexpr double kMillimetresPerInch = 25.4;
 // The job runner passes the work STL as the fifth entry.
 constexpr int kWorkStlArgument = 4;
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
-
 // The message file is open only while a run is in progress, whichever way
 // the run ends.
 struct MessageFileScope {
@@ -116,7 +111,7 @@ int ctl2odf(int argc, const char* const argv[], int max_support_angle, int /*gri
   max_angle = static_cast<float>(max_support_angle);
 
   COMPRESSED_STL list;
-  FilePtr ctl_file(list.open(ctl_path));
+  StdioFile ctl_file(list.open(ctl_path));
   if (!ctl_file) return 1;
   *inch_part() = list.get_units(ctl_file.get()) == kUnitsInches ? 1 : 0;
 
@@ -133,7 +128,7 @@ int ctl2odf(int argc, const char* const argv[], int max_support_angle, int /*gri
 
   init_trig(odf_file);
 
-  FilePtr side_file;
+  StdioFile side_file;
   std::FILE* file = odf_file.open_odf(ctl_path);
   if (sup_orvane) side_file.reset(open_stl(ctl_path));
   if (file == nullptr) return 1;

@@ -62,9 +62,9 @@ void ConvertOverhangRegionConstants(int units);
 // (default "default.srg"): sets the option flags, fills odf.parameters from
 // the defaults and the file, and copies the region-finding settings out of
 // them. 1 after the usage text (fewer than two arguments) or when the file
-// cannot be opened a second time; else 0 (also for a missing or unreadable
-// file, which leaves the defaults). A "-p" with nothing after it names no
-// file.
+// cannot be opened or read a second time (the stage then fails); else 0
+// (also for a missing file, or one whose first read fails, which leave the
+// defaults). A "-p" with nothing after it names no file.
 int parse_args(ODF& odf, int argc, const char* const argv[], float inset_replacement,
                float z_compensation, int support_pattern);
 // Prints the usage text on standard output.

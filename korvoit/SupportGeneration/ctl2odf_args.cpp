@@ -2,13 +2,13 @@
 #include "ctl2odf.h"
 
 #include "asg_error.h"
+#include "file_utils.h"
 #include "odf.h"
 #include "parameters.h"
 #include "region_settings.h"
 #include "support_globals.h"
 
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -23,11 +23,6 @@ constexpr const char* kDefaultParameterFile = "default.srg";
 // An "Unsupported Inset" of exactly this value in the parameter file is a
 // placeholder that the caller's replacement takes.
 constexpr float kInsetPlaceholder = 2.0f;
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 // Copies the region-finding settings out of the run's parameters; the grid
 // size and the switches are whole numbers.
@@ -45,10 +40,11 @@ void take_settings(const PARAMETERS& p) {
 
 // Reads the parameter file into odf.parameters. The grid size the file gives
 // changes the quantisation of some lengths, so the file is read once for
-// that size and again into a set built for it. 1 when the second open fails.
+// that size and again into a set built for it. 1 when the second open or
+// read fails.
 int read_parameter_file(ODF& odf, const std::string& name, float inset_replacement,
                         float z_compensation, int support_pattern) {
-  FilePtr file(std::fopen(name.c_str(), "r"));
+  StdioFile file(std::fopen(name.c_str(), "r"));
   if (!file) return 0;  // a missing file leaves the defaults
   PARAMETERS scratch;
   if (scratch.file_read(file.get()) == -1) {
@@ -58,12 +54,13 @@ int read_parameter_file(ODF& odf, const std::string& name, float inset_replaceme
   grid_size = static_cast<short>(scratch.value("Grid Size"));
   PARAMETERS second;
   second.re_initialization(grid_size);
+  // The file may have gone or changed since the first read: the run's
+  // settings would then be half the file's, so the run fails.
   file.reset(std::fopen(name.c_str(), "r"));
-  if (!file) {
+  if (!file || second.file_read(file.get()) == -1) {
     ErrorMsg(kTroubleReading, name);
     return 1;
   }
-  second.file_read(file.get());
   second.set("Support Pattern", support_pattern != 0 ? 1.0f : 0.0f);
   if (second.value("Unsupported Inset") == kInsetPlaceholder)
     second.set("Unsupported Inset", inset_replacement);

@@ -19,7 +19,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 
 namespace {
 
@@ -38,15 +37,10 @@ constexpr double kProgressDone = 100.0;
 constexpr std::size_t kStlHeaderBytes = 80;
 constexpr const char* kSideFileHeader = "Orvane Supports stl file ";
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
-
 // Reads the region definition file beside ctl_path into the manager. False
 // (reported) when it cannot be opened or is short or corrupt.
 bool read_back(const std::string& odf_path, REGION_MANAGER& manager) {
-  FilePtr file(std::fopen(odf_path.c_str(), "rb"));
+  StdioFile file(std::fopen(odf_path.c_str(), "rb"));
   if (!file) {
     ErrorMsg(kTroubleOpening, odf_path);
     return false;
@@ -58,7 +52,7 @@ bool read_back(const std::string& odf_path, REGION_MANAGER& manager) {
 // Writes the manager over the file. False (reported) when it cannot be
 // created or written completely.
 bool write_back(const std::string& odf_path, REGION_MANAGER& manager) {
-  FilePtr file(std::fopen(odf_path.c_str(), "wb"));
+  StdioFile file(std::fopen(odf_path.c_str(), "wb"));
   if (!file) {
     ErrorMsg(kTroubleOpening, odf_path);
     return false;

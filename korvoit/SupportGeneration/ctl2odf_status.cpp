@@ -1,19 +1,19 @@
 #include "ctl2odf_status.h"
 
+#include "file_utils.h"
 #include "odf.h"
 #include "region_settings.h"
 
+#include <cstdint>
 #include <cstdio>
-#include <memory>
 
 namespace {
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
+// A pass reports its progress this many times.
+constexpr int kPercentLinesPerPass = 10;
 
 // Open only while a run with "-reportstatus" is in progress.
-std::unique_ptr<std::FILE, FileCloser> message_file;
+StdioFile message_file;
 
 }  // namespace
 
@@ -25,6 +25,16 @@ void ctl2odf_status_text(const char* text) {
     // Someone watching the file sees each line as the pass writes it.
     std::fflush(message_file.get());
   }
+}
+
+void ctl2odf_status_percent(int index, int count) {
+  if (!ctl2odf_reportstatus || count <= 0) return;
+  const int step = count >= kPercentLinesPerPass ? count / kPercentLinesPerPass : 1;
+  if (index % step != 0) return;
+  char line[32];
+  std::snprintf(line, sizeof line, "%4d%% \n",
+                static_cast<int>(std::int64_t{index} * 100 / count));
+  ctl2odf_status_text(line);
 }
 
 std::string ctl2odf_message_file_name(const std::string& ctl_path) {

@@ -10,6 +10,11 @@
 // without the report-status flag (ctl2odf_reportstatus).
 void ctl2odf_status_text(const char* text);
 
+// The per-cent line "%4d%% \n" of a pass at index of count items, written
+// through ctl2odf_status_text about ten times over the pass (at every
+// multiple of count / 10); nothing for an empty pass.
+void ctl2odf_status_percent(int index, int count);
+
 // The message file of a run on the triangle list file ctl_path: "O" followed
 // by the path's base name (after its last '/') with everything from its last
 // '.' replaced by ".msg" (".msg" appended without a '.'); relative to the

@@ -7,6 +7,7 @@
 #include "sidewall_clearance.h"
 #include "solid_rep.h"
 #include "support_lines.h"
+#include "web_supports.h"
 
 #include <cstdint>
 
@@ -60,9 +61,7 @@ bool curtain_off_sidewall(REGION& region) {
 }  // namespace
 
 int generate_region_triangles(REGION& region) {
-  // Web supports are not built here yet; a web-mode region gets curtains,
-  // which hold the same lines.
-  return GenerateCurtainSupports(region);
+  return region.web_mode != 0 ? GenerateWebSupports(region) : GenerateCurtainSupports(region);
 }
 
 void move_new_separators(REGION& region) {

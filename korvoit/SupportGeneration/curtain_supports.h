@@ -12,9 +12,9 @@
 class N_POLYLINE;
 class REGION;
 
-// The triangle design of a region by its mode: web supports when web_mode is
-// set, else curtains. The web generator is not part of this build, so web mode
-// builds curtains too. Returns the region's triangle count afterwards.
+// The triangle design of a region by its mode: web supports
+// (GenerateWebSupports) when web_mode is set, else curtains. Returns the
+// region's triangle count afterwards.
 int generate_region_triangles(REGION& region);
 
 // Curtain supports of the region. Empties the triangle store, lets the
@@ -35,5 +35,5 @@ void pline_triangles(REGION& region, const N_POLYLINE* top, const N_POLYLINE* bo
 // Moves the separators of the latest up-line pass (new_separators and
 // new_separator_bottoms) to the end of separator_lines and
 // separator_bottom_lines when their total length is not 0. Curtains call it
-// only with "Use Separators" on.
+// only with "Use Separators" on, web supports always.
 void move_new_separators(REGION& region);

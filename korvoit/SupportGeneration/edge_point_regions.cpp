@@ -18,23 +18,6 @@
 
 namespace {
 
-// Progress lines are written this many times over a pass.
-constexpr int kProgressSteps = 10;
-
-// Progress text of the passes: the stage's one sink (standard error and the
-// message file) under "-reportstatus".
-void progress_text(const char* text) { ctl2odf_status_text(text); }
-
-// "%4d%% \n" for every index that is a multiple of the step.
-void progress_line(int index, int count) {
-  if (!ctl2odf_reportstatus) return;
-  const int step = count >= kProgressSteps ? count / kProgressSteps : 1;
-  if (index % step != 0) return;
-  char line[32];
-  std::snprintf(line, sizeof line, "%4d%% \n", static_cast<int>(std::int64_t{index} * 100 / count));
-  progress_text(line);
-}
-
 N_TRIANGLE* triangle_across(const N_SEGMENT* segment, const N_TRIANGLE* from) {
   return segment->triangles[0] != from ? segment->triangles[0] : segment->triangles[1];
 }
@@ -183,10 +166,10 @@ int LowerVertexSupported(N_SEGMENT* segment) {
 // ------------------------------------------------------------------ passes
 
 int find_line_regions(FILE* file, LinkedArray<N_TRIANGLE>& triangles, int triangle_count) {
-  progress_text("Constructing Line Regions: \n");
+  ctl2odf_status_text("Constructing Line Regions: \n");
   O_POLYLINE chain;
   for (int i = 0; i < triangle_count; ++i) {
-    progress_line(i, triangle_count);
+    ctl2odf_status_percent(i, triangle_count);
     const N_TRIANGLE& triangle = triangles[static_cast<std::uint32_t>(i)];
     if (triangle.is_it(kTriUpFacing | kTriInRegion | kTriNarrow)) continue;
     for (N_SEGMENT* segment : triangle.segments) {
@@ -215,16 +198,16 @@ int find_line_regions(FILE* file, LinkedArray<N_TRIANGLE>& triangles, int triang
     }
   }
   if (debug_flag) std::printf("\n");
-  progress_text("done!\n");
+  ctl2odf_status_text("done!\n");
   return 0;
 }
 
 int find_point_regions(FILE* file, int vertex_count) {
-  progress_text("Constructing Point Regions:\n");
+  ctl2odf_status_text("Constructing Point Regions:\n");
   // Only vertices that have a flag byte and a place in the vertex array.
   const int count = std::min({vertex_count, Flags_array.numEle, Vertex_array.numEle});
   for (int i = 0; i < count; ++i) {
-    progress_line(i, count);
+    ctl2odf_status_percent(i, count);
     const auto index = static_cast<std::uint32_t>(i);
     unsigned char& flags = Flags_array[index];
     // Only a vertex of a face that looks down can hang in the air.
@@ -239,6 +222,6 @@ int find_point_regions(FILE* file, int vertex_count) {
         std::fwrite(xyz, sizeof xyz, 1, file) != 1)
       return -1;
   }
-  progress_text("done!\n");
+  ctl2odf_status_text("done!\n");
   return 0;
 }

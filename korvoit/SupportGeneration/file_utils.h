@@ -3,8 +3,16 @@
 // folders, and printing bit patterns for diagnostics.
 #pragma once
 
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
+
+// A stdio stream closed when it goes out of scope.
+struct StdioCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using StdioFile = std::unique_ptr<std::FILE, StdioCloser>;
 
 // Copies source to target byte for byte. With fail_if_exists, an existing
 // (readable) target is left alone and the result is false. False when either

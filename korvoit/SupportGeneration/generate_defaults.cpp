@@ -49,6 +49,7 @@ struct Options {
 
 Options ScanOptions(int argc, const char* const* argv) {
   Options options;
+  if (argv == nullptr) return options;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i] != nullptr ? argv[i] : "";
     if (arg == "-p") {

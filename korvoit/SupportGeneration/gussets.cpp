@@ -6,9 +6,12 @@
 #include "support_globals.h"
 #include "support_lines.h"
 #include "surface_region.h"
+#include "web_supports.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -34,6 +37,9 @@ constexpr int kFootHeight = 150;
 constexpr double kFootSpread = 1.5;
 // The web face's zipper lets the top line run this far ahead of the leg.
 constexpr double kZipperSlack = 10.0;
+// The top line of a web gusset sits this far above the surface, so its
+// columns touch the part without cutting into it.
+constexpr int kWebTopLift = 5;
 
 LIST_ITEM* step(const LIST& list, const LIST_ITEM* it) {
   return it == list.last ? nullptr : it->next;
@@ -170,9 +176,64 @@ int gusset_triangles(SURFACE_REGION& region) {
        it = step(region.gusset_bases, it)) {
     if (it->data == nullptr) continue;
     GUSSET_BASE& base = *G(it);
-    if (base.gline.vertices.count > 1) gusset_triangles(region, base);
+    if (base.gline.vertices.count <= 1) continue;
+    if (region.web_mode != 0)
+      GenerateWebTrussedGusset(region, base);
+    else
+      gusset_triangles(region, base);
   }
   return region.triangle_count;
+}
+
+void GenerateWebTrussedGusset(SURFACE_REGION& region, GUSSET_BASE& base) {
+  if (base.gline.vertices.first == nullptr || base.vline.vertices.first == nullptr) return;
+  N_POLYLINE wall(&base.vline);
+  wall.quantize_z(grid_size);
+  N_POLYLINE top(&base.gline);
+  std::vector<N2_VERTEX*> t, w;
+  for (LIST_ITEM* it = top.vertices.first; it != nullptr; it = step(top.vertices, it))
+    t.push_back(V(it));
+  for (LIST_ITEM* it = wall.vertices.first; it != nullptr; it = step(wall.vertices, it))
+    w.push_back(V(it));
+  const int k = static_cast<int>(t.size()) - 1;
+  const int wall_count = static_cast<int>(w.size());
+  const int half = region.params.con_value("Strand Thickness") / 2;
+
+  // Columns from the top line down to the wall leg, the i-th top vertex to
+  // the i-th wall vertex (the last one once the leg runs out); the top line
+  // sits just above the surface.
+  const N2_VERTEX* partner = nullptr;
+  for (int i = 1; i <= k; ++i) {
+    if (wall_count > i) partner = w[i - 1];
+    N2_VERTEX& ti = *t[i - 1];
+    ti.z += kWebTopLift;
+    if (partner != nullptr && i > 1 && (i % 2 == 0 || i == k))
+      AddCrossColumnBetweenTwoPoints(region, ti, *partner);
+  }
+  if (partner == nullptr || k < 1) return;
+
+  // Ribbons from the wall leg out to the line from the last column's foot to
+  // the far top vertex, each kept a strand's half width clear of the leg.
+  const N2_VERTEX& end = *t[k - 1];
+  const int thickness = region.params.con_value("Projection Thickness");
+  for (int m = 2; m <= std::min(k, wall_count); ++m) {
+    if (end.z == partner->z) continue;
+    const N2_VERTEX& wm = *w[m - 1];
+    const std::int64_t rise = std::int64_t{wm.z} - partner->z;
+    const std::int64_t span = std::int64_t{end.z} - partner->z;
+    N2_VERTEX x(truncate_to_int32(static_cast<double>(
+                    partner->x + (std::int64_t{end.x} - partner->x) * rise / span)),
+                truncate_to_int32(static_cast<double>(
+                    partner->y + (std::int64_t{end.y} - partner->y) * rise / span)),
+                wm.z);
+    const float g = std::sqrt(static_cast<float>(squared_xy(wm, x)));
+    if (g > 0.0f) {
+      const float scale = (g + static_cast<float>(half)) / g;
+      x.x = wm.x + truncate_to_int32((x.x - static_cast<float>(wm.x)) * scale);
+      x.y = wm.y + truncate_to_int32((x.y - static_cast<float>(wm.y)) * scale);
+    }
+    Add2TrianglesBetweenTwoPoints(region, wm, x, thickness);
+  }
 }
 
 namespace {

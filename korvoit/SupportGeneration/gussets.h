@@ -28,11 +28,15 @@ void MakeGLine(SURFACE_REGION& region, GUSSET_BASE& base);
 // Wipes the top line of every gusset base.
 void EraseGLines(SURFACE_REGION& region);
 
-// The triangles of every gusset whose top line has more than one vertex.
-// The web-mode truss is not part of this build: web mode builds curtain-mode
-// gussets too, as it builds curtains. Returns the region's triangle count
-// afterwards.
+// The triangles of every gusset whose top line has more than one vertex: a
+// trussed web gusset in web mode, else the curtain-mode gusset. Returns the
+// region's triangle count afterwards.
 int gusset_triangles(SURFACE_REGION& region);
+
+// Web-mode gusset: crossed columns from the top line down to the wall leg at
+// every other top-line vertex, and ribbons from the wall leg out to the line
+// from the last column's foot to the top line's far end.
+void GenerateWebTrussedGusset(SURFACE_REGION& region, GUSSET_BASE& base);
 
 // The curtain-mode gusset of one base: top and side sierra teeth, an optional
 // pole with its flag, and the web face between the top line and the wall leg

@@ -2,6 +2,7 @@
 
 #include "heap_sort.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -313,7 +314,11 @@ void sort_list_data(LIST& list, ORDERING order, SortArray sort_array) {
 
 void LIST::sort(int (*greater)(void* a, void* b)) {
   sort_list_data(*this, ORDER_ASCENDING,
-                 [greater](void** items, int n) { UTL_heap_sort(items, n, greater); });
+                 [greater](void** items, int n) {
+                   std::stable_sort(items, items + n, [greater](void* a, void* b) {
+                     return greater(b, a) != 0;
+                   });
+                 });
 }
 
 void LIST::sort_int(int offset, ORDERING order) {

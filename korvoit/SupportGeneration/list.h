@@ -125,6 +125,8 @@ class LIST {
   void wipe_out();
 
   // Orders the data ascending by greater(a, b), non-zero when a belongs after b.
+  // Equal data keep their list order, so sorting a list read back from a file
+  // gives the order it was written in.
   void sort(int (*greater)(void* a, void* b));
   // Orders the data by the int32 / float / double at the byte offset inside
   // each record, ascending for ORDER_ASCENDING, descending otherwise.

@@ -38,8 +38,6 @@ constexpr int kCloseOutlinePoints = 5;
 // A walk round one vertex of a sound mesh ends long before this; the bound
 // keeps a broken fan from turning forever.
 constexpr int kFanWalkLimit = 1000;
-// Progress lines per pass.
-constexpr int kProgressSteps = 10;
 
 // The element after it in a first-to-last walk of l (null after the last).
 LIST_ITEM* next_in(const LIST& l, const LIST_ITEM* it) {
@@ -49,20 +47,6 @@ LIST_ITEM* next_in(const LIST& l, const LIST_ITEM* it) {
 template <class T>
 T* data_of(const LIST_ITEM* it) {
   return static_cast<T*>(it->data);
-}
-
-// Progress text goes through the stage's one sink (standard error and the
-// message file), only when the stage was asked to report its status.
-void report_status(const char* text) { ctl2odf_status_text(text); }
-
-void report_percent(int index, int count) {
-  if (!ctl2odf_reportstatus || count <= 0) return;
-  const int step = count >= kProgressSteps ? count / kProgressSteps : 1;
-  if (index % step != 0) return;
-  char line[32];
-  std::snprintf(line, sizeof line, "%4d%% \n",
-                static_cast<int>(static_cast<std::int64_t>(index) * 100 / count));
-  report_status(line);
 }
 
 // One of the triangle's six segment ends lies at or below the limit.
@@ -180,8 +164,8 @@ bool write_tag(std::FILE* file, std::string_view tag) {
 int find_regions(std::FILE* file, std::string_view tag, LinkedArray<N_TRIANGLE>& triangles,
                  int count, RegionTest test, float min_area, MASTER_GRID& master, float height) {
   const bool upfacing_pass = tag == kOdfTagUpfacing;
-  report_status(upfacing_pass ? "Constructing Upfacing surfaces: \n"
-                              : "Constructing downfacing regions: \n");
+  ctl2odf_status_text(upfacing_pass ? "Constructing Upfacing surfaces: \n"
+                                    : "Constructing downfacing regions: \n");
 
   float tolerance = LowestPerimeterSupportTolerance;
   if (SupportLowestPerimeterOnly == 0.0f) {
@@ -210,7 +194,7 @@ int find_regions(std::FILE* file, std::string_view tag, LinkedArray<N_TRIANGLE>&
   int region_counter = -1;
   for (int i = 0; i < count; ++i) {
     if (abortCtl2odf) return 0;
-    report_percent(i, count);
+    ctl2odf_status_percent(i, count);
     N_TRIANGLE* seed = &triangles[static_cast<std::uint32_t>(i)];
     if (seed->is_it(kTriInRegion) || !has_all_segments(seed) || !test(seed) || !low_enough(seed))
       continue;
@@ -259,7 +243,7 @@ int find_regions(std::FILE* file, std::string_view tag, LinkedArray<N_TRIANGLE>&
     master.reset();
     if (result != 0) return -1;
   }
-  report_status("done!\n");
+  ctl2odf_status_text("done!\n");
   return 0;
 }
 

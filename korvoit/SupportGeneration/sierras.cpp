@@ -2,6 +2,7 @@
 // curtain, and the openings that lift its bottom edge off the platform.
 #include "braces.h"
 
+#include "geometry.h"
 #include "list.h"
 #include "n2_vertex.h"
 #include "n_polyline.h"
@@ -10,7 +11,6 @@
 #include "support_globals.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -32,12 +32,6 @@ LIST_ITEM* step(const LIST& list, const LIST_ITEM* it) {
 }
 
 int con(const REGION& region, const char* name) { return region.params.con_value(name); }
-
-double xy_distance(const N2_VERTEX& a, const N2_VERTEX& b) {
-  const double dx = static_cast<double>(b.x) - a.x;
-  const double dy = static_cast<double>(b.y) - a.y;
-  return std::sqrt(dx * dx + dy * dy);
-}
 
 // The state of the walk along a sierra edge.
 struct Runs {
@@ -88,7 +82,7 @@ void add_sierra(REGION& region, N_POLYLINE* line, N_POLYLINE* opposite, int cont
   double remaining = total;
   for (LIST_ITEM* it = step(vertices, vertices.first); it; it = step(vertices, it)) {
     N2_VERTEX* v = V(it);
-    const double d = xy_distance(*V(it->previous), *v);
+    const double d = dist2d(V(it->previous), v);
     remaining -= d;
     const int old_z = v->z;
     if (type == kSierraTop) {

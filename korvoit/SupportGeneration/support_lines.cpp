@@ -340,12 +340,12 @@ void spit_walk(N_POLYLINE* up, std::vector<int>* heights) {
   for (int i = 0; i < n; ++i) z[i] = V(items[i])->z;
   const long long fall = static_cast<long long>(kSpitDropBoxes) * grid_size;
 
-  std::vector<LIST_ITEM*> doomed;
-  // The deleting form drops stretches from the front, so "the first" moves.
-  int first = 0;
+  // The deleting form removes each stretch as the walk meets it, so a later
+  // stretch counts and removes only the vertices still there.
+  std::vector<bool> doomed(n, false);
   auto repair = [&](int from, int to, int reference, int height_index) {
     if (heights == nullptr) {
-      for (int k = from; k <= to; ++k) doomed.push_back(items[k]);
+      for (int k = from; k <= to; ++k) doomed[k] = true;
       return;
     }
     const N2_VERTEX anchor = *V(items[reference]);
@@ -373,16 +373,17 @@ void spit_walk(N_POLYLINE* up, std::vector<int>* heights) {
       }
       open = false;
     } else if (rise) {
-      const int c = i - first;
-      if (c <= kMaxSpitVertices && !last) {
-        repair(first, i - 1, first, first);
-        if (heights == nullptr) first = i;
-      }
+      // The leading stretch: every vertex still on the line before this one.
+      const int first = static_cast<int>(std::find(doomed.begin(), doomed.begin() + i, false) -
+                                         doomed.begin());
+      const int c = static_cast<int>(std::count(doomed.begin(), doomed.begin() + i, false));
+      if (c > 0 && c <= kMaxSpitVertices && !last) repair(first, i - 1, first, first);
     }
   }
   if (open && s != 1 && n - s <= kMaxSpitVertices) repair(s, n - 1, n - 1, n - 1);
 
-  for (LIST_ITEM* item : doomed) free_vertex(item);
+  for (int k = 0; k < n; ++k)
+    if (doomed[k]) free_vertex(items[k]);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "gusset_base.h"
 #include "gussets.h"
+#include "list_visit.h"
 #include "n2_vertex.h"
 #include "n_polyline.h"
 #include "n_polylist.h"
@@ -34,27 +35,16 @@ constexpr int kFilterKeepQuantized = 2;
 // evaluator unprepared (initialize_evaluator ignores boxes below 2).
 constexpr int kNoCutawayBox = 1;
 
-template <class Visit>
-void ForEach(const LIST& list, Visit visit) {
-  for (LIST_ITEM* it = list.first; it != nullptr; it = it == list.last ? nullptr : it->next) {
-    visit(it);
-  }
-}
-
-N2_VERTEX* Vertex(LIST_ITEM* item) { return static_cast<N2_VERTEX*>(item->data); }
-N_POLYLINE* Polyline(LIST_ITEM* item) { return static_cast<N_POLYLINE*>(item->data); }
-GUSSET_BASE* Base(LIST_ITEM* item) { return static_cast<GUSSET_BASE*>(item->data); }
-
 // Web mode: every brace line becomes a support line of its own (type 1),
 // refined to the strand spacing; the brace list is emptied.
 void MoveBracesToSupportLines(N_POLYLIST& brace_lines, N_POLYLIST& support_lines,
                               int strand_spacing) {
   if (brace_lines.polylines.count == 0) return;
-  ForEach(brace_lines.polylines, [&](LIST_ITEM* it) {
+  ForEachItem<N_POLYLINE>(brace_lines.polylines, [&](const N_POLYLINE* line) {
     auto copy = std::make_unique<N_POLYLINE>();
     copy->type = kLineBrace;
-    ForEach(Polyline(it)->vertices,
-            [&](LIST_ITEM* v) { copy->vertices.append(new_N2_VERTEX(*Vertex(v))); });
+    ForEachItem<N2_VERTEX>(line->vertices,
+                           [&](const N2_VERTEX* v) { copy->vertices.append(new_N2_VERTEX(*v)); });
     copy->quantize(strand_spacing);
     support_lines.polylines.append(copy.release());
   });
@@ -149,20 +139,18 @@ int SURFACE_REGION::EnhancedEvaluator_Setup() {
       }
     }
   }
-  ForEach(gusset_bases, [&](LIST_ITEM* it) {
-    GUSSET_BASE* base = Base(it);
+  ForEachItem<GUSSET_BASE>(gusset_bases, [&](const GUSSET_BASE* base) {
     if (base->gline.vertices.count > 0) enhanced_evaluator.mark_supported(&base->gline);
     if (base->vline.vertices.first != nullptr) {
-      enhanced_evaluator.mark_supported(Vertex(base->vline.vertices.first));
+      enhanced_evaluator.mark_supported(static_cast<N2_VERTEX*>(base->vline.vertices.first->data));
     }
   });
   // Line vertices that stand on the surface (not below the region, not
   // under their box's height) hold what lies around them.
   const int lowest = outline->min[2];
   auto mark_lines = [&](N_POLYLIST& lines) {
-    ForEach(lines.polylines, [&](LIST_ITEM* line) {
-      ForEach(Polyline(line)->vertices, [&](LIST_ITEM* v) {
-        const N2_VERTEX* vertex = Vertex(v);
+    ForEachItem<N_POLYLINE>(lines.polylines, [&](const N_POLYLINE* line) {
+      ForEachItem<N2_VERTEX>(line->vertices, [&](const N2_VERTEX* vertex) {
         int box_height = 0;
         if (z_value(vertex, &box_height) == 0) return;
         if (vertex->z >= lowest && vertex->z >= box_height) {

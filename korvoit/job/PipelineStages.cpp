@@ -44,7 +44,7 @@ class Generator : public BuildFileGenerator {
   std::unique_ptr<CconvergekorvoApp> app_ = std::make_unique<CconvergekorvoApp>();
 };
 
-class PlaceholderStages : public PipelineStages {
+class ToolStages : public PipelineStages {
  public:
   // Region finding.
   double SetSupportGenerationParams(int removeOverhangRegions, double thresholdMM) override {
@@ -92,7 +92,7 @@ std::unique_ptr<PipelineStages> MakeDefaultPipelineStages() {
   // The slice file reader insets contours for their fills with the slicer's
   // own offsetting.
   SetLineWidthOnTheFly(::lineWidthOnTheFly);
-  return std::make_unique<PlaceholderStages>();
+  return std::make_unique<ToolStages>();
 }
 
 }  // namespace Velmora

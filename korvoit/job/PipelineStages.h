@@ -70,10 +70,9 @@ class PipelineStages {
   virtual std::unique_ptr<BuildFileGenerator> createGenerator() = 0;
 };
 
-// The tool's stages: the layer slicer and the build-file generator (whose
-// slice file reader gets the slicer's contour offsetting); for the stages
-// that are not part of the tool yet, region finding and support generation
-// succeed without doing anything.
+// The tool's stages: region finding, support generation, the layer slicer
+// and the build-file generator (whose slice file reader gets the slicer's
+// contour offsetting).
 std::unique_ptr<PipelineStages> MakeDefaultPipelineStages();
 
 }  // namespace Velmora

@@ -9,6 +9,7 @@
 #include "region.h"
 #include "support_globals.h"
 #include "surface_grid.h"
+#include "units.h"
 
 #include <gtest/gtest.h>
 
@@ -173,6 +174,24 @@ TEST_F(BracesTest, FootPulledOntoThePlatformEdgeLosesItsFin) {
                                           {{100, 2000, 100}, {0, 2000, 100}},
                                           {{145, 2000, 1020}, {100, 2000, 1020}}}));
   EXPECT_EQ(region_.brace_bottom_lines.polylines.count, 3);
+}
+
+TEST_F(BracesTest, PlatformEdgeIsTheSameForInchAndMillimetreParts) {
+  // Integer coordinates are thousandths of an inch for both kinds of part,
+  // and so are the platform limits (10 inches: 10000): the foot past the
+  // far edge is pulled onto it whatever the part's unit.
+  for (const int inches : {1, 0}) {
+    SCOPED_TRACE(inches);
+    Fresh();
+    *inch_part() = inches;
+    N_POLYLINE* line = Support({{9900, 2000, 1000}, {9900, 1900, 1000}});
+    AddTriangluarBraces(region_, line->vertices.first);
+    EXPECT_EQ(AllPoints(region_.brace_lines),
+              (std::vector<std::vector<Pt>>{{{9900, 2000, 100}, {9530, 2000, 100}},
+                                            {{9900, 2000, 100}, {10000, 2000, 100}},
+                                            {{9855, 2000, 1020}, {9900, 2000, 1020}}}));
+    ResetUnitFlagsForTest();
+  }
 }
 
 TEST_F(BracesTest, NoBraceCloserThan100AboveTheSurfaceBelow) {

@@ -6,6 +6,10 @@
 #include "compressed.h"
 #include "ctl2odf_status.h"
 #include "line_region.h"
+#include "master_grid.h"
+#include "mesh_edges.h"
+#include "n2_vertex.h"
+#include "n_polyline.h"
 #include "odf.h"
 #include "region.h"
 #include "region_manager.h"
@@ -18,6 +22,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -96,13 +102,15 @@ class Ctl2odfTest : public work_stl_fixture::TempDirTest {
     return Call(argv, units);
   }
 
-  // The regions of the finished file, in file order.
-  std::vector<REGION*> ReadRegions(REGION_MANAGER& manager) {
-    std::FILE* file = std::fopen(odf_.c_str(), "rb");
+  // The regions of a region definition file (the finished one by default),
+  // in file order.
+  std::vector<REGION*> ReadRegions(REGION_MANAGER& manager, const std::string& path = "") {
+    const std::string& odf = path.empty() ? odf_ : path;
+    std::FILE* file = std::fopen(odf.c_str(), "rb");
     EXPECT_NE(file, nullptr);
     std::vector<REGION*> regions;
     if (file == nullptr) return regions;
-    EXPECT_GE(manager.read_odf(odf_, file, false), 0);
+    EXPECT_GE(manager.read_odf(odf, file, false), 0);
     std::fclose(file);
     for (int i = 0; i < manager.num_regions(); ++i) regions.push_back(manager.region(i));
     return regions;
@@ -151,6 +159,69 @@ TEST_F(Ctl2odfTest, JobCallWritesCulledSortedRegionFile) {
   EXPECT_GE(surfaces, 1);
   ASSERT_GE(lengths.size(), 3u);
   for (std::size_t i = 1; i < lengths.size(); ++i) EXPECT_GE(lengths[i - 1], lengths[i]) << i;
+}
+
+// The edge and point records the passes write come back out of the region
+// manager as support generation sees them: an edge quantised to the grid, a
+// point as a 10-unit line along Y. Writing them again and reading that back
+// changes no byte.
+TEST_F(Ctl2odfTest, PassRecordsReadBackAsSupportGenerationSeesThem) {
+  using Vertex = std::array<int, 3>;
+  using synthetic_meshes::InvertedPyramid;
+  using synthetic_meshes::InvertedRoof;
+  // A ridge from (300, 0, 0) to (300, 1000, 0) and a tip at (2500, 500, 0).
+  auto model = synthetic_meshes::BuildEdgeModel(
+      Joined({InvertedRoof(), Moved(InvertedPyramid(), 2.0f, 0.0f, 0.0f)}));
+  ASSERT_EQ(model->status, 0);
+  ThinRegionFactor = 1.0 / 25.4;
+  ConvertOverhangRegionConstants(kUnitsInches);
+  ODF odf;
+  std::FILE* file = odf.open_odf(Path("part.ctl"));
+  ASSERT_NE(file, nullptr);
+  ASSERT_EQ(odf.write_version(file, Ctl2OdfreleaseNumValue, grid_size), 0);
+  ASSERT_EQ(odf.write_units(file), 0);
+  ASSERT_EQ(odf.write_global_params(file), 0);
+  {
+    MASTER_GRID master(model->list, grid_size);
+    EXPECT_EQ(find_and_write_regions(file, model->list, model->triangles, model->triangle_count,
+                                     master, 0.0f),
+              kRegionsWritten);
+  }
+  std::fclose(file);
+  EXPECT_EQ(GetCtl2odfProgress(), 100.0);
+  ASSERT_NE(Text(odf.path).find("POINT_RGN "), std::string::npos);
+
+  REGION_MANAGER manager;
+  std::vector<std::vector<Vertex>> lines;
+  for (REGION* region : ReadRegions(manager, odf.path)) {
+    auto* line = dynamic_cast<LINE_REGION*>(region);
+    if (line == nullptr) continue;
+    std::vector<Vertex> vertices;
+    LIST_ITEM* it = line->line->vertices.first;
+    for (int k = 0; k < line->line->vertices.count; ++k, it = it->next) {
+      const auto* v = static_cast<const N2_VERTEX*>(it->data);
+      vertices.push_back({v->x, v->y, v->z});
+    }
+    if (vertices.size() > 1 && vertices.front()[1] > vertices.back()[1])
+      std::reverse(vertices.begin(), vertices.end());
+    lines.push_back(vertices);
+  }
+  std::vector<Vertex> ridge;
+  for (int y = 0; y <= 1000; y += 50) ridge.push_back({300, y, 0});
+  const std::vector<Vertex> tip = {{2500, 495, 0}, {2500, 505, 0}};
+  EXPECT_EQ(lines, (std::vector<std::vector<Vertex>>{ridge, tip}));
+
+  // The first dump turns the point into a LINE record, whose vertices are
+  // marked as quantised when read back; from then on a re-dump is identical.
+  ASSERT_EQ(manager.dump_odf(Path("first.odf")), 0);
+  REGION_MANAGER again;
+  ReadRegions(again, Path("first.odf"));
+  ASSERT_EQ(again.dump_odf(Path("second.odf")), 0);
+  REGION_MANAGER third;
+  ReadRegions(third, Path("second.odf"));
+  ASSERT_EQ(third.dump_odf(Path("third.odf")), 0);
+  EXPECT_EQ(Text(Path("third.odf")), Text(Path("second.odf")));
+  EXPECT_EQ(Text(Path("second.odf")).size(), Text(Path("first.odf")).size());
 }
 
 TEST_F(Ctl2odfTest, VersionPrintsReleaseAndTouchesNoFile) {

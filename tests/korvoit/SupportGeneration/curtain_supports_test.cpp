@@ -7,6 +7,7 @@
 #include "solid_rep.h"
 #include "support_globals.h"
 #include "surface_region.h"
+#include "web_supports.h"
 
 #include <gtest/gtest.h>
 
@@ -93,6 +94,22 @@ void PlainCurtains(REGION& region, bool separators) {
   region.params.set("Bottom Intersect", 0.0f);
   region.params.set("Z Compensation", 0.0f);
   region.params.set("Support Bottom", 0.0f);
+}
+
+// A surface region in web mode with small, round strand dimensions: exposed
+// heights 20 at the top and 10 at the bottom, intersects 10, strands 10
+// thick, separators 120 high; nothing but the platform below it.
+std::unique_ptr<SURFACE_REGION> WebRegion() {
+  auto region = FlatRegion(0, 0, 1000, 500, 500);
+  region->web_mode = 1;
+  PlainCurtains(*region, false);
+  region->params.set("Top Interface Exposed Height", 0.02f);
+  region->params.set("Bottom Interface Exposed Height", 0.01f);
+  region->params.set("Top Interface Intersect Height", 0.01f);
+  region->params.set("Bottom Interface Intersect Height", 0.01f);
+  region->params.set("Strand Thickness", 0.01f);
+  region->params.set("Separator Height", 0.12f);
+  return region;
 }
 
 class CurtainSupportsTest : public ::testing::Test {
@@ -200,9 +217,17 @@ TEST_F(CurtainSupportsTest, CurtainsWallEveryLinePairAndRebuildTheirUpLines) {
       for (const Pt& p : c) EXPECT_TRUE(p.z == 0 || p.z == 500) << p.z;
     }
   }
-  // The dispatch builds curtains in either mode.
-  region->web_mode = 1;
+  // The dispatch builds curtains outside web mode and strands, with their
+  // top peaks, in it.
   EXPECT_EQ(generate_region_triangles(*region), kWalls);
+  auto has_peaks = [&region] {
+    return std::any_of(region->triangles.begin(), region->triangles.end(),
+                       [](const R_TRIANGLE& t) { return t.attribute == kFacingTopPeak; });
+  };
+  EXPECT_FALSE(has_peaks());
+  region->web_mode = 1;
+  EXPECT_GT(generate_region_triangles(*region), 0);
+  EXPECT_TRUE(has_peaks());
 }
 
 TEST_F(CurtainSupportsTest, BraceBottomSpitsAreRemovedBeforeTheWall) {
@@ -292,6 +317,145 @@ TEST_F(CurtainSupportsTest, SingleSurfaceLineNearAWallIsLeftToTheSidewallDesigne
          {{100, 100, 500}, {900, 100, 500}, {900, 400, 500}, {100, 400, 500}, {100, 100, 500}});
   EXPECT_GT(GenerateCurtainSupports(*region), 0);
   EXPECT_EQ(region->support_up_lines.polylines.count, 0);
+}
+
+// --------------------------------------------------------------- web supports
+
+TEST_F(CurtainSupportsTest, StrandColumnWallsStopBelowTheTopAndAboveTheFoot) {
+  // "Z Compensation" 0, exposed heights 20 at the top and 10 at the bottom:
+  // columns up to 40 high are short.
+  struct Case {
+    int height;
+    int wall_top;      // height of the top peak's base
+    int lower_start;   // height of the bottom peak's base
+    int triangles;
+  };
+  for (const Case& c : {Case{2000, 2500 - 20, 500 + 10, 7}, Case{30, 530 - 15, 500 + 16, 2}}) {
+    SCOPED_TRACE(c.height);
+    auto web = WebRegion();
+    REGION& region = *web;
+    const N2_VERTEX lower(1000, 1000, 500), upper(1000, 1000, 500 + c.height);
+    EXPECT_EQ(AddOffsetCrossColumnBetweenTwoPointsWithPeaks(region, lower, upper, 1100, 1000,
+                                                            kLineHatch),
+              c.triangles);
+    int top_peaks = 0, bottom_peaks = 0;
+    const std::vector<Corners> corners = Triangles(region);
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+      const short code = region.triangles[i].attribute;
+      const auto [low, high] = std::minmax_element(
+          corners[i].begin(), corners[i].end(), [](const Pt& a, const Pt& b) { return a.z < b.z; });
+      if (code == kFacingTopPeak) {
+        ++top_peaks;  // base at the walls' top, tip 10 into the part
+        EXPECT_EQ(low->z, c.wall_top);
+        EXPECT_EQ(high->z, upper.z + 10);
+      } else if (code == kFacingBottomPeak) {
+        ++bottom_peaks;  // tip 10 into the floor, base w above the foot
+        EXPECT_EQ(low->z, lower.z - 10);
+        EXPECT_EQ(high->z, c.lower_start);
+      } else {
+        for (const Pt& p : corners[i]) {
+          EXPECT_LE(p.z, c.wall_top);
+          EXPECT_GE(p.z, c.lower_start);
+        }
+      }
+    }
+    EXPECT_EQ(top_peaks, 1);
+    EXPECT_EQ(bottom_peaks, 1);
+  }
+}
+
+TEST_F(CurtainSupportsTest, StrandOnThePlatformStandsOnAFootPlateOutsideSeparators) {
+  for (const bool separator : {false, true}) {
+    SCOPED_TRACE(separator);
+    auto web = WebRegion();
+    REGION& region = *web;
+    if (separator) {
+      region.separator_lines.polylines.append(NewLine({{1000, 1000, 120}, {1100, 1000, 120}}));
+      region.separator_bottom_lines.polylines.append(NewLine({{1000, 1000, 0}, {1100, 1000, 0}}));
+    }
+    const N2_VERTEX lower(1000, 1000, 0), upper(1000, 1000, 1000);
+    const int columns = 7;
+    EXPECT_EQ(AddOffsetCrossColumnBetweenTwoPointsWithPeaks(region, lower, upper, 1100, 1000,
+                                                            kLineHatch),
+              columns + (separator ? 0 : 2));
+    const std::vector<Corners> triangles = Triangles(region);
+    const bool plate = std::any_of(triangles.begin(), triangles.end(), [](const Corners& c) {
+      return c == Corners{{{850, 1000, 0}, {850, 1000, 120}, {1150, 1000, 120}}} ||
+             c == Corners{{{850, 1000, 0}, {1150, 1000, 0}, {1150, 1000, 120}}};
+    });
+    EXPECT_EQ(plate, !separator);
+  }
+
+  // A line vertex on the floor itself gets no strand; the other vertex's
+  // strand is a column with its plate, and the last vertex sends no ribbon.
+  auto web = WebRegion();
+  REGION& region = *web;
+  std::unique_ptr<N_POLYLINE> line(NewLine({{1000, 1000, 0}, {1100, 1000, 1000}}, kLineHatch));
+  EXPECT_EQ(CreateStrands(region, line.get(), 2), 2);
+  EXPECT_EQ(region.triangle_count, 7 + 2);
+}
+
+TEST_F(CurtainSupportsTest, AlternatingProjectionsMakeEveryOtherOne) {
+  // A strand of six vertices 100 apart beside a next strand 50 away: each of
+  // the four lower vertices can send a ribbon one offset up.
+  struct Case {
+    bool alternate;
+    int count;
+  };
+  for (const Case& c : {Case{false, 8}, Case{true, 4}}) {
+    SCOPED_TRACE(c.alternate);
+    auto web = WebRegion();
+    REGION& region = *web;
+    region.params.set("Top Interface Exposed Height", 0.0f);
+    region.params.set("Projection Offset Height", 0.1f);
+    region.params.set("Projection Thickness", 0.01f);
+    std::unique_ptr<N_POLYLINE> strand(NewLine(
+        {{1000, 1000, 0}, {1000, 1000, 100}, {1000, 1000, 200}, {1000, 1000, 300},
+         {1000, 1000, 400}, {1000, 1000, 500}}));
+    EXPECT_EQ(TriangulateAngularProjections(region, strand.get(), 0, c.alternate, 1050, 1000, 2000,
+                                            1050, 1000, 0, 500, true),
+              c.count);
+    EXPECT_EQ(region.triangle_count, c.count);
+  }
+}
+
+TEST_F(CurtainSupportsTest, ShortSeparatorRunsAreLengthenedAtTheirStart) {
+  auto web = WebRegion();
+  REGION& region = *web;
+  region.params.set("Minimum Brace Width", 0.4f);
+  // Two separator runs of 100: the first is lengthened to 400 along its own
+  // line, which lifts the running sum past the minimum, so the second stays.
+  region.separator_lines.polylines.append(NewLine({{1000, 1000, 120}, {1100, 1000, 120}}));
+  region.separator_bottom_lines.polylines.append(NewLine({{1000, 1000, 0}, {1100, 1000, 0}}));
+  region.separator_lines.polylines.append(NewLine({{1000, 2000, 120}, {1100, 2000, 120}}));
+  region.separator_bottom_lines.polylines.append(NewLine({{1000, 2000, 0}, {1100, 2000, 0}}));
+
+  EXPECT_EQ(generate_region_triangles(region), 4 + 2);
+  const auto* first = static_cast<const N_POLYLINE*>(region.separator_lines.polylines.first->data);
+  const auto* first_bottom =
+      static_cast<const N_POLYLINE*>(region.separator_bottom_lines.polylines.first->data);
+  const auto* lead = static_cast<const N2_VERTEX*>(first->vertices.first->data);
+  const auto* lead_bottom = static_cast<const N2_VERTEX*>(first_bottom->vertices.first->data);
+  EXPECT_EQ((Pt{lead->x, lead->y, lead->z}), (Pt{700, 1000, 120}));
+  EXPECT_EQ((Pt{lead_bottom->x, lead_bottom->y, lead_bottom->z}), (Pt{700, 1000, 0}));
+  const auto* second = static_cast<const N_POLYLINE*>(region.separator_lines.polylines.last->data);
+  EXPECT_EQ(second->vertices.count, 2);
+}
+
+TEST_F(CurtainSupportsTest, CrossColumnsAreTwoCrossedWalls) {
+  auto web = WebRegion();
+  REGION& region = *web;
+  const N2_VERTEX a(1000, 1000, 0), b(1000, 1000, 500);
+  EXPECT_EQ(AddCrossColumnBetweenTwoPoints(region, a, b), 4);
+  EXPECT_EQ(AddCrossColumnBetweenTwoPointsWithPeaks(region, a, b), 6);
+  const std::vector<Corners> triangles = Triangles(region);
+  ASSERT_EQ(triangles.size(), 10u);
+  // The first wall runs along x, 5 to each side; the peaks meet the upper
+  // point itself.
+  EXPECT_EQ(triangles[0], (Corners{{{995, 1000, 0}, {995, 1000, 500}, {1005, 1000, 0}}}));
+  EXPECT_EQ(std::count_if(region.triangles.begin(), region.triangles.end(),
+                          [](const R_TRIANGLE& t) { return t.attribute == kFacingTopPeak; }),
+            2);
 }
 
 }  // namespace

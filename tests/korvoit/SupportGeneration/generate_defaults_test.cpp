@@ -12,12 +12,11 @@
 #include "support_globals.h"
 #include "support_stl.h"
 #include "units.h"
+#include "korvoit/SupportGeneration/support_fixture.h"
 #include "korvoit/SupportGeneration/synthetic_meshes.h"
 #include "korvoit/SupportGeneration/work_stl_fixture.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
@@ -31,6 +30,13 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace work_stl_fixture;
+using support_fixture::Admesh;
+using support_fixture::Arch;
+
+// A part in inches moved onto the platform.
+Mesh OnPlatform(const Mesh& mesh, float dx, float dy) {
+  return support_fixture::Placed(mesh, 1.0f, dx, dy);
+}
 
 // The support parameter file the tool ships.
 const std::string kSupportParameters =
@@ -56,61 +62,6 @@ std::uint16_t U16(const std::vector<unsigned char>& bytes, std::size_t at) {
   std::uint16_t value;
   std::memcpy(&value, bytes.data() + at, 2);
   return value;
-}
-
-Mesh Moved(Mesh mesh, float dx, float dy, float scale = 1.0f) {
-  for (Triangle& t : mesh) {
-    for (auto& v : t.v) {
-      for (float& c : v) c *= scale;
-      v[0] += dx;
-      v[1] += dy;
-    }
-  }
-  return mesh;
-}
-
-// An arch along Y: two legs under a roof whose underside is a half ellipse.
-Mesh Arch() {
-  std::vector<synthetic_meshes::P2> profile = {{0.0f, 0.0f}, {0.3f, 0.0f}, {0.3f, 0.6f}};
-  constexpr int kSteps = 12;
-  for (int k = 1; k < kSteps; ++k) {
-    const double angle = M_PI * (1.0 - static_cast<double>(k) / kSteps);
-    profile.push_back({static_cast<float>(1.0 + 0.7 * std::cos(angle)),
-                       static_cast<float>(0.6 + 0.5 * std::sin(angle))});
-  }
-  for (const auto& p : {synthetic_meshes::P2{1.7f, 0.6f}, {1.7f, 0.0f}, {2.0f, 0.0f},
-                        {2.0f, 1.3f}, {0.0f, 1.3f}}) {
-    profile.push_back(p);
-  }
-  return synthetic_meshes::ExtrudeXZ(profile, 0.0f, 1.0f);
-}
-
-// Runs admesh on the file: its exit status and the facet count it reports.
-std::pair<int, int> Admesh(const std::string& path) {
-  constexpr const char* kAdmesh = "/usr/bin/admesh";
-  int ends[2];
-  if (access(kAdmesh, X_OK) != 0 || pipe(ends) != 0) return {-1, -1};
-  const pid_t child = fork();
-  if (child == 0) {
-    dup2(ends[1], STDOUT_FILENO);
-    dup2(ends[1], STDERR_FILENO);
-    close(ends[0]);
-    close(ends[1]);
-    execl(kAdmesh, kAdmesh, path.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(ends[1]);
-  std::string output;
-  char buffer[4096];
-  for (ssize_t n; (n = read(ends[0], buffer, sizeof buffer)) > 0;)
-    output.append(buffer, static_cast<std::size_t>(n));
-  close(ends[0]);
-  int status = 0;
-  if (child < 0 || waitpid(child, &status, 0) != child) return {-1, -1};
-  const std::size_t label = output.find("Number of facets");
-  const std::size_t colon = label == std::string::npos ? label : output.find(':', label);
-  const int facets = colon == std::string::npos ? -1 : std::atoi(output.c_str() + colon + 1);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, facets};
 }
 
 class GenerateDefaultsTest : public TempDirTest {
@@ -189,8 +140,8 @@ TEST_F(GenerateDefaultsTest, OverhangingPartsGetAWellFormedRepeatableSupportStl)
   const struct {
     const char* stem;
     Mesh mesh;
-  } parts[] = {{"table", Moved(synthetic_meshes::Table(), 2.0f, 2.0f)},
-               {"arch", Moved(Arch(), 1.5f, 2.0f)}};
+  } parts[] = {{"table", OnPlatform(synthetic_meshes::Table(), 2.0f, 2.0f)},
+               {"arch", OnPlatform(Arch(), 1.5f, 2.0f)}};
   for (const auto& part : parts) {
     SCOPED_TRACE(part.stem);
     const std::vector<unsigned char> first = Supports(part.mesh, part.stem);
@@ -208,7 +159,7 @@ TEST_F(GenerateDefaultsTest, OverhangingPartsGetAWellFormedRepeatableSupportStl)
 TEST_F(GenerateDefaultsTest, MillimetrePartIsHeldToThePlatformInItsOwnUnit) {
   // A table in millimetres that overhangs the right edge of the 5.5-inch
   // (139.7 mm) platform: supports beyond the edge are dropped, the rest stay.
-  const Mesh table = Moved(synthetic_meshes::Table(), 120.0f, 50.0f, 25.4f);
+  const Mesh table = support_fixture::Placed(synthetic_meshes::Table(), 25.4f, 120.0f, 50.0f);
   const std::string odf = FindRegions(table, "metric", 1);
   ASSERT_EQ(Generate(odf), 0);
   const std::vector<unsigned char> bytes = ReadBytes(Path("metric_s.stl"));
@@ -226,7 +177,7 @@ TEST_F(GenerateDefaultsTest, MillimetrePartIsHeldToThePlatformInItsOwnUnit) {
 }
 
 TEST_F(GenerateDefaultsTest, WithoutTheSolidOfRegionFindingTheRegionsAreStillDesigned) {
-  const std::string odf = FindRegions(Moved(synthetic_meshes::Table(), 2.0f, 2.0f), "table");
+  const std::string odf = FindRegions(OnPlatform(synthetic_meshes::Table(), 2.0f, 2.0f), "table");
   solid_rep.reset();  // a stage run in a process of its own
   ASSERT_EQ(Generate(odf), 0);
   ExpectSupportStl(ReadBytes(Path("table_s.stl")), 0.0f, kBuildExtent);
@@ -247,7 +198,7 @@ TEST_F(GenerateDefaultsTest, RegionFileWithoutRegionsGivesMessage42AndNoStl) {
 }
 
 TEST_F(GenerateDefaultsTest, AbortBeforeTheCallLeavesOnlyTheHeader) {
-  const std::string odf = FindRegions(Moved(synthetic_meshes::Table(), 2.0f, 2.0f), "table");
+  const std::string odf = FindRegions(OnPlatform(synthetic_meshes::Table(), 2.0f, 2.0f), "table");
   AbortGenDefaults(1);
   EXPECT_EQ(Generate(odf), 1);
   AbortGenDefaults(0);
@@ -258,7 +209,7 @@ TEST_F(GenerateDefaultsTest, AbortBeforeTheCallLeavesOnlyTheHeader) {
 }
 
 TEST_F(GenerateDefaultsTest, FailuresReturnOne) {
-  const std::string odf = FindRegions(Moved(synthetic_meshes::Table(), 2.0f, 2.0f), "table");
+  const std::string odf = FindRegions(OnPlatform(synthetic_meshes::Table(), 2.0f, 2.0f), "table");
   testing::internal::CaptureStdout();
   // A folder where the support STL should go.
   fs::create_directories(Path("table_s.stl"));
@@ -288,7 +239,7 @@ TEST_F(GenerateDefaultsTest, VersionAnswersBeforeAnyFileIsOpened) {
 
 TEST_F(GenerateDefaultsTest, ReportStatusWritesTheMessageFileInTheCurrentFolder) {
   fs::create_directories(Path("a/b"));
-  const std::string odf = FindRegions(Moved(synthetic_meshes::Table(), 2.0f, 2.0f), "a/b/part");
+  const std::string odf = FindRegions(OnPlatform(synthetic_meshes::Table(), 2.0f, 2.0f), "a/b/part");
   REGION_MANAGER manager;
   {
     std::FILE* file = std::fopen(odf.c_str(), "rb");

@@ -222,6 +222,44 @@ TEST_F(GussetsTest, CurtainGussetBuildsTeethPoleAndFaceAsConfigured) {
   }
 }
 
+TEST_F(GussetsTest, TopTeethNeedSixTopLineVerticesAfterTheFirstStep) {
+  // The wall drop limits the top line (45 degrees): from a surface at 380 it
+  // reaches x = 1350 (seven vertices after the corner, j = 6), from 330 it
+  // reaches x = 1300 (j = 5).
+  struct Case {
+    int surface_z;
+    bool teeth;
+  };
+  for (const Case& c : {Case{380, true}, Case{330, false}}) {
+    SCOPED_TRACE(c.surface_z);
+    auto region = FlatRegion(1000, 1000, 2000, 1500, c.surface_z);
+    region->params.set("Use Gusset Sierras", 1.0f);
+    region->params.set("Use Flags", 0.0f);
+    GUSSET_BASE& base = AddGusset(*region, 1000, 1250, c.surface_z, 0);
+    MakeGLine(*region, base);
+    gusset_triangles(*region);
+    // The first tooth's tip bites "Top Sierras Intersect" above the raised
+    // top line.
+    EXPECT_EQ(Has(Corners(*region), {1200, 1250, c.surface_z + 12 + 16}), c.teeth);
+  }
+}
+
+TEST_F(GussetsTest, WebGussetIsATrussOfColumnsAndRibbons) {
+  // Surface at 500, wall leg from 500 to 0: the top line reaches x = 1450
+  // (nine steps), the leg has eleven vertices 50 apart. Columns at the 2nd,
+  // 4th, 6th, 8th and 9th top vertex, ribbons from the 2nd to the 9th leg
+  // vertex.
+  auto region = FlatRegion(1000, 1000, 2000, 1500, 500);
+  region->web_mode = 1;
+  GUSSET_BASE& base = AddGusset(*region, 1000, 1250, 500, 0);
+  MakeGLine(*region, base);
+  EXPECT_EQ(gusset_triangles(*region), 5 * 4 + 8 * 2);
+  // The first column stands from the raised top line down to its leg
+  // partner.
+  EXPECT_TRUE(Has(Corners(*region), {1050 - 5, 1250, 505}));
+  EXPECT_TRUE(Has(Corners(*region), {1000 - 5, 1250, 450}));
+}
+
 TEST_F(GussetsTest, NoTrianglesWithoutTopLines) {
   auto region = FlatRegion(1000, 1000, 2000, 1500, 500);
   region->params.set("Use Gussets", 0.0f);

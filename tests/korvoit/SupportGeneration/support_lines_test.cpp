@@ -363,6 +363,10 @@ TEST_F(SupportLinesTest, ShortDeepStretchesOfAnUpLineAreRemoved) {
       {"a low tail from the second vertex stays", {500, 0, 0, 0}, {0, 1, 2, 3}},
       {"small steps are no spits", {500, 300, 100, 300, 500}, {0, 1, 2, 3, 4}},
       {"two vertices are left alone", {500, 0}, {0, 1}},
+      // The second rise finds the low start (vertices 0, 1 and 4, the spit
+      // being gone already) and removes it, each vertex once.
+      {"a second rise after a removed spit",
+       {500, 500, 0, 0, 500, 1000, 1000, 1000, 1000}, {5, 6, 7, 8}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
