@@ -1,6 +1,7 @@
 #include "generate_defaults.h"
 
 #include "asg_error.h"
+#include "file_utils.h"
 #include "generate_defaults_status.h"
 #include "odf.h"
 #include "region.h"
@@ -34,10 +35,6 @@ constexpr float kThousandthsPerInch = 1000.0f;
 // Where a region of no known kind is reported from.
 constexpr const char* kAnyRegionLocation = "SupportGeneration/generate_defaults : 441";
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 // What the option scan found.
 struct Options {
@@ -122,7 +119,7 @@ class ProgressReport {
   }
 
  private:
-  FilePtr file_;
+  StdioFile file_;
 };
 
 }  // namespace
@@ -142,7 +139,7 @@ int GenerateDefaults(int argc, const char* const* argv, int web_mode, int /*unus
     return kFailure;
   }
   const std::string region_file = argv[1];
-  FilePtr odf(std::fopen(region_file.c_str(), "rb"));
+  StdioFile odf(std::fopen(region_file.c_str(), "rb"));
   if (!odf) {
     ErrorMsg(kTroubleOpening, region_file);
     return kFailure;
@@ -166,7 +163,7 @@ int GenerateDefaults(int argc, const char* const* argv, int web_mode, int /*unus
   const std::string stl_name = Stem(region_file) + "_s.stl";
   std::FILE* raw_stl = nullptr;
   manager.create_stl_head(raw_stl, stl_name);
-  FilePtr stl(raw_stl);
+  StdioFile stl(raw_stl);
   if (!stl) {
     ErrorMsg(kTroubleOpening, stl_name);
     return kFailure;

@@ -9,6 +9,8 @@
 #include "surface_region.h"
 #include "web_supports.h"
 
+#include "korvoit/SupportGeneration/vertex_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,11 +24,7 @@
 
 namespace {
 
-struct Pt {
-  int x, y, z;
-  bool operator<(const Pt& o) const { return std::tie(x, y, z) < std::tie(o.x, o.y, o.z); }
-  bool operator==(const Pt& o) const { return x == o.x && y == o.y && z == o.z; }
-};
+using vertex_fixture::Pt;
 
 // A triangle as its corner set: storing may exchange the first and third
 // corner to orient a wall, which does not change the wall.

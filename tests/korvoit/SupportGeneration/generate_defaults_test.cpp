@@ -12,6 +12,7 @@
 #include "support_globals.h"
 #include "support_stl.h"
 #include "units.h"
+#include "korvoit/SupportGeneration/admesh_runner.h"
 #include "korvoit/SupportGeneration/support_fixture.h"
 #include "korvoit/SupportGeneration/synthetic_meshes.h"
 #include "korvoit/SupportGeneration/work_stl_fixture.h"
@@ -30,7 +31,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace work_stl_fixture;
-using support_fixture::Admesh;
 using support_fixture::Arch;
 
 // A part in inches moved onto the platform.
@@ -146,7 +146,7 @@ TEST_F(GenerateDefaultsTest, OverhangingPartsGetAWellFormedRepeatableSupportStl)
     SCOPED_TRACE(part.stem);
     const std::vector<unsigned char> first = Supports(part.mesh, part.stem);
     ExpectSupportStl(first, 0.0f, kBuildExtent);
-    const auto [status, facets] = Admesh(Path(std::string(part.stem) + "_s.stl"));
+    const auto [status, facets] = admesh_runner::RunAdmesh(Path(std::string(part.stem) + "_s.stl"));
     EXPECT_EQ(status, 0);
     EXPECT_EQ(facets, static_cast<int>(U32(first, 80)));
 

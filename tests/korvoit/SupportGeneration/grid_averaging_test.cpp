@@ -6,6 +6,8 @@
 #include "n_polylist.h"
 #include "support_globals.h"
 
+#include "korvoit/SupportGeneration/vertex_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -14,14 +16,8 @@
 
 namespace {
 
-struct Pt {
-  std::int32_t x, y, z;
-  bool operator==(const Pt& o) const { return x == o.x && y == o.y && z == o.z; }
-};
-
-void PrintTo(const Pt& p, std::ostream* os) { *os << "(" << p.x << "," << p.y << "," << p.z << ")"; }
-
-N2_VERTEX* Vx(LIST_ITEM* item) { return static_cast<N2_VERTEX*>(item->data); }
+using vertex_fixture::Pt;
+using vertex_fixture::Vx;
 
 N_POLYLINE* AddLine(N_POLYLIST& list, const std::vector<Pt>& points, bool closed = false) {
   auto line = std::make_unique<N_POLYLINE>();

@@ -9,6 +9,8 @@
 #include "surface_grid.h"
 #include "surface_region.h"
 
+#include "korvoit/SupportGeneration/vertex_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,10 +22,7 @@
 
 namespace {
 
-struct Pt {
-  int x, y, z;
-  bool operator==(const Pt& o) const { return x == o.x && y == o.y && z == o.z; }
-};
+using vertex_fixture::Pt;
 
 std::unique_ptr<N_POLYLIST> Rectangle(int x0, int y0, int x1, int y1, int z) {
   auto outline = std::make_unique<N_POLYLIST>();

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "admesh_runner.h"
 #include "CRCdll.h"
 #include "ctl.h"
 #include "file_utils.h"
@@ -36,46 +37,8 @@ std::string HeaderText(const std::vector<unsigned char>& bytes, std::size_t n) {
 
 const float kIdentity[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
 
-constexpr const char* kAdmesh = "/usr/bin/admesh";
-
-// Runs admesh on the file as a child process; gives its exit status and the
-// facet count it reports (-1 when it reports none).
-struct AdmeshResult {
-  int status = -1;
-  int facets = -1;
-};
-
-AdmeshResult RunAdmesh(const std::string& path, const char* option = nullptr,
-                       const std::string& output_path = std::string()) {
-  AdmeshResult result;
-  int pipe_ends[2];
-  if (pipe(pipe_ends) != 0) return result;
-  const pid_t child = fork();
-  if (child == 0) {
-    dup2(pipe_ends[1], STDOUT_FILENO);
-    dup2(pipe_ends[1], STDERR_FILENO);
-    close(pipe_ends[0]);
-    close(pipe_ends[1]);
-    if (option)
-      execl(kAdmesh, kAdmesh, option, output_path.c_str(), path.c_str(), static_cast<char*>(nullptr));
-    else
-      execl(kAdmesh, kAdmesh, path.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(pipe_ends[1]);
-  std::string output;
-  char buffer[4096];
-  for (ssize_t n; (n = read(pipe_ends[0], buffer, sizeof buffer)) > 0;) output.append(buffer, n);
-  close(pipe_ends[0]);
-  int wait_status = 0;
-  if (child < 0 || waitpid(child, &wait_status, 0) != child) return result;
-  result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
-  // "Number of facets                 :    12                  12"
-  const std::size_t label = output.find("Number of facets");
-  const std::size_t colon = label == std::string::npos ? label : output.find(':', label);
-  if (colon != std::string::npos) result.facets = std::atoi(output.c_str() + colon + 1);
-  return result;
-}
+using admesh_runner::AdmeshResult;
+using admesh_runner::RunAdmesh;
 
 class StlWriteTest : public TempDirTest {
  protected:

@@ -8,6 +8,8 @@
 #include "support_globals.h"
 #include "surface_grid.h"
 
+#include "korvoit/SupportGeneration/vertex_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -18,14 +20,8 @@
 
 namespace {
 
-struct Pt {
-  std::int32_t x, y, z;
-  bool operator==(const Pt& o) const { return x == o.x && y == o.y && z == o.z; }
-};
-
-void PrintTo(const Pt& p, std::ostream* os) { *os << "(" << p.x << "," << p.y << "," << p.z << ")"; }
-
-N2_VERTEX* Vx(LIST_ITEM* item) { return static_cast<N2_VERTEX*>(item->data); }
+using vertex_fixture::Pt;
+using vertex_fixture::Vx;
 
 std::unique_ptr<N_POLYLINE> Line(const std::vector<Pt>& points, int type = kLineSupport) {
   auto line = std::make_unique<N_POLYLINE>();

@@ -5,8 +5,6 @@
 #include "support_globals.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstdint>
@@ -15,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "korvoit/SupportGeneration/admesh_runner.h"
 #include "korvoit/SupportGeneration/work_stl_fixture.h"
 
 namespace {
@@ -179,34 +178,6 @@ TEST_F(SupportStlTest, UnwritableFileLeavesNoStream) {
   EXPECT_EQ(append_stl(stream, RegionWith(Plain(1)).get(), true), -1);
 }
 
-// Runs admesh on the file; its exit status and the facet count it reports.
-std::pair<int, int> Admesh(const std::string& path) {
-  constexpr const char* kAdmesh = "/usr/bin/admesh";
-  int ends[2];
-  if (access(kAdmesh, X_OK) != 0 || pipe(ends) != 0) return {-1, -1};
-  const pid_t child = fork();
-  if (child == 0) {
-    dup2(ends[1], STDOUT_FILENO);
-    dup2(ends[1], STDERR_FILENO);
-    close(ends[0]);
-    close(ends[1]);
-    execl(kAdmesh, kAdmesh, path.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(ends[1]);
-  std::string output;
-  char buffer[4096];
-  for (ssize_t n; (n = read(ends[0], buffer, sizeof buffer)) > 0;)
-    output.append(buffer, static_cast<std::size_t>(n));
-  close(ends[0]);
-  int status = 0;
-  if (child < 0 || waitpid(child, &status, 0) != child) return {-1, -1};
-  const std::size_t label = output.find("Number of facets");
-  const std::size_t colon = label == std::string::npos ? label : output.find(':', label);
-  const int facets = colon == std::string::npos ? -1 : std::atoi(output.c_str() + colon + 1);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, facets};
-}
-
 TEST_F(SupportStlTest, AdmeshReadsAWrittenSupportFile) {
   const std::string path = Create("part_s.stl");
   for (int n : {3, 5}) {
@@ -215,7 +186,7 @@ TEST_F(SupportStlTest, AdmeshReadsAWrittenSupportFile) {
   }
   std::fclose(stream_);
   stream_ = nullptr;
-  const auto [status, facets] = Admesh(path);
+  const auto [status, facets] = admesh_runner::RunAdmesh(path);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(facets, 8);
 }
