@@ -233,6 +233,27 @@ const Workload& StarsUnion() {
 
 enum Op { kUnion, kIntersection };
 
+// Shoelace areas in square millimetres: the engine's and Clipper's results of
+// the same workload must agree, or the timings compare unlike work.
+double AreaMm2(const Polylist2f& list) {
+  double twice = 0;
+  for (int p = 0; p < list.size(); ++p) {
+    const Polyline2f& poly = list[p];
+    for (int i = 0, n = poly.size(); i < n; ++i) {
+      const PbVec2f& a = poly[i];
+      const PbVec2f& b = poly[(i + 1) % n];
+      twice += double{a.x} * b.y - double{b.x} * a.y;
+    }
+  }
+  return twice / 2 / (double{kScale} * kScale);
+}
+
+double AreaMm2(const ClipperLib::Paths& paths) {
+  double sum = 0;
+  for (const ClipperLib::Path& path : paths) sum += ClipperLib::Area(path);
+  return sum / (double{kScale} * kScale);
+}
+
 void RunEngine(benchmark::State& state, const Workload& w, Op op, bool indexed) {
   booleanisor().set_indexed_search(indexed);
   std::int64_t vertices = 0;
@@ -243,22 +264,34 @@ void RunEngine(benchmark::State& state, const Workload& w, Op op, bool indexed) 
       benchmark::DoNotOptimize(out.polys.items.get());
     }
   }
+  double area = 0;  // once more, untimed, for the cross-check
+  for (std::size_t k = 0; k < w.a.size(); ++k)
+    area += AreaMm2(op == kUnion ? w.a[k] + w.b[k] : (w.a[k] & w.b[k]));
+  state.counters["area_mm2"] = area;
   booleanisor().set_indexed_search(true);
   benchmark::DoNotOptimize(vertices);
+}
+
+ClipperLib::Paths ClipperRun(const Workload& w, std::size_t k, Op op) {
+  ClipperLib::Clipper c;
+  c.AddPaths(w.ca[k], ClipperLib::ptSubject, true);
+  if (!w.cb[k].empty()) c.AddPaths(w.cb[k], ClipperLib::ptClip, true);
+  ClipperLib::Paths out;
+  c.Execute(op == kUnion ? ClipperLib::ctUnion : ClipperLib::ctIntersection, out,
+            ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+  return out;
 }
 
 void RunClipper(benchmark::State& state, const Workload& w, Op op) {
   for (auto _ : state) {
     for (std::size_t k = 0; k < w.ca.size(); ++k) {
-      ClipperLib::Clipper c;
-      c.AddPaths(w.ca[k], ClipperLib::ptSubject, true);
-      if (!w.cb[k].empty()) c.AddPaths(w.cb[k], ClipperLib::ptClip, true);
-      ClipperLib::Paths out;
-      c.Execute(op == kUnion ? ClipperLib::ctUnion : ClipperLib::ctIntersection, out,
-                ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+      const ClipperLib::Paths out = ClipperRun(w, k, op);
       benchmark::DoNotOptimize(out.data());
     }
   }
+  double area = 0;
+  for (std::size_t k = 0; k < w.ca.size(); ++k) area += AreaMm2(ClipperRun(w, k, op));
+  state.counters["area_mm2"] = area;
 }
 
 #define POLYGON_BENCH(name, workload, op)                                                      \

@@ -270,7 +270,9 @@ run_prusa() {  # run_prusa CASE STL SUPPORTS RUN
      "${support[@]}" -o "$dir/out.gcode" "$models/$2"
    if [ "$status" = ok ] && [ ! -s "$dir/out.gcode" ]; then status="no output"; fi
    if [ "$status" = ok ]; then
-     note="$(grep -c '^;LAYER_CHANGE' out.gcode || true) layers, $(grep -c '^;TYPE:Support material' out.gcode || true) support sections"
+     # With supports on, PrusaSlicer prints support layers at heights of
+     # their own between the object's: these are layer changes, not layers.
+     note="$(grep -c '^;LAYER_CHANGE' out.gcode || true) layer changes, $(grep -c '^;TYPE:Support material' out.gcode || true) support sections"
    else
      note=$(last_error "$dir/run$4.err")
    fi

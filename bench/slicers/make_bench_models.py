@@ -180,10 +180,14 @@ def main():
     s = max(1, args.scale)
 
     major, minor = 25.0, 8.0
-    tri_torus = torus(major, minor, max(8, 250 // s), max(8, 200 // s))
+    around, tube = max(8, 250 // s), max(8, 200 // s)
+    tri_torus = torus(major, minor, around, tube)
     vol = check_closed(tri_torus)
     exact = 2 * math.pi ** 2 * major * minor ** 2
-    assert abs(vol - exact) / exact < 0.02, f"torus volume {vol} far from {exact}"
+    # Inscribed polygons lose about (2 pi / n)^2 / 6 of a circle's extent in
+    # each direction; coarse (--scale) tessellations lose more than 2 %.
+    tolerance = max(0.02, 2 * sum((2 * math.pi / n) ** 2 / 6 for n in (around, tube)))
+    assert abs(vol - exact) / exact < tolerance, f"torus volume {vol} far from {exact}"
     write_binary_stl(args.outdir / "torus.stl", tri_torus)
     print(f"torus.stl: {len(tri_torus)} triangles, {vol:.0f} mm3")
     rows = [("torus.stl", tri_torus)]

@@ -3,7 +3,9 @@
 
     slicer_table.py elapsed TIMEFILE         seconds of GNU time's "Elapsed" line
     slicer_table.py cpu TIMEFILE             its user plus system seconds
-    slicer_table.py table RESULTS [NOTES]    the side-by-side table and the goal
+    slicer_table.py table RESULTS... [NOTES] the side-by-side table and the goal;
+                                             several results files (of earlier
+                                             --keep runs) are pooled
     slicer_table.py stages PERFREPORT        korvoit's stage shares from a perf
                                              report (--children --sort symbol)
 """
@@ -38,6 +40,11 @@ def cpu(path):
     return f"{total:.2f}"
 
 
+def is_results(path):
+    with open(path) as f:
+        return f.readline().startswith("case\t")
+
+
 def read_results(path):
     with open(path) as f:
         header = f.readline().rstrip("\n").split("\t")
@@ -68,8 +75,12 @@ def summarise(rows):
     return out
 
 
-def table(results, notes_path=None):
-    rows = read_results(results)
+def table(results_paths, notes_path=None):
+    rows = []
+    for session, path in enumerate(results_paths):
+        for row in read_results(path):
+            row["session"] = session
+            rows.append(row)
     summary = summarise(rows)
     cases = list(dict.fromkeys(r["case"] for r in rows))
     slicers = list(dict.fromkeys(r["slicer"] for r in rows))
@@ -94,8 +105,11 @@ def table(results, notes_path=None):
                               e.get("failure", "")))
     widths = [max(len(str(line[i])) for line in lines) for i in range(len(head) - 1)]
     print()
+    runs = max(e["runs"] for e in summary.values())
     print(f"wall time, CPU time (user + system) and peak memory (maximum resident set): medians "
-          f"of {max(int(r['run']) for r in rows)} run(s), one core (taskset -c 0)")
+          f"of {runs} run(s)"
+          + (f" pooled from {len(results_paths)} sessions" if len(results_paths) > 1 else "")
+          + ", one core (taskset -c 0)")
     for line in lines:
         print("  ".join(str(v).ljust(widths[i]) for i, v in enumerate(line[:-1])) + "  " + line[-1])
 
@@ -123,11 +137,29 @@ def table(results, notes_path=None):
               + ("" if leanest_name == fastest_name else
                  f" (least memory: {leanest_name} {leanest['peak']:.1f} MiB)")
               + ("" if len(others) == len(COMPETITORS) else " [only one comparison slicer ran]"))
+        paired = paired_ratios(rows, case, fastest_name)
+        if paired:
+            print(f"    paired runs (back to back, so under the same load): korvoit's CPU time is "
+                  f"{statistics.median(paired):.2f}x {fastest_name}'s in the median, "
+                  f"{min(paired):.2f}x-{max(paired):.2f}x over {len(paired)} run(s)")
     if notes_path:
         with open(notes_path) as f:
             for line in f:
                 if line.strip():
                     print(line.rstrip())
+
+
+def paired_ratios(rows, case, other):
+    """korvoit's CPU time over the other slicer's, run by run: the three
+    slicers of one run follow each other, so a load that comes and goes
+    over minutes touches both sides of a ratio alike."""
+    cpu_of = {}
+    for r in rows:
+        if r["case"] == case and r["status"] == "ok" and r["cpu_s"]:
+            cpu_of[(r["session"], r["run"], r["slicer"])] = float(r["cpu_s"])
+    return [k_cpu / cpu_of[(session, run, other)]
+            for (session, run, slicer), k_cpu in cpu_of.items()
+            if slicer == "korvoit" and cpu_of.get((session, run, other), 0) > 0]
 
 
 # korvoit's stages as they show in a perf profile: (label, symbol patterns).
@@ -205,7 +237,9 @@ def main():
     elif len(sys.argv) >= 3 and sys.argv[1] == "cpu":
         print(cpu(sys.argv[2]))
     elif len(sys.argv) >= 3 and sys.argv[1] == "table":
-        table(sys.argv[2], sys.argv[3] if len(sys.argv) > 3 else None)
+        results = [p for p in sys.argv[2:] if is_results(p)]
+        notes = [p for p in sys.argv[2:] if not is_results(p)]
+        table(results, notes[0] if notes else None)
     elif len(sys.argv) >= 3 and sys.argv[1] == "stages":
         stages(sys.argv[2])
     else:

@@ -176,6 +176,52 @@ TEST_F(GenerateDefaultsTest, MillimetrePartIsHeldToThePlatformInItsOwnUnit) {
   EXPECT_GT(highest_x, 130.0f);  // millimetre supports are not judged in inches
 }
 
+TEST_F(GenerateDefaultsTest, MillimetreTableIsSupportedLikeTheSameTableInInches) {
+  // A 20 mm table whose 2 mm top has its underside at z = 10 mm, and the same
+  // table drawn in inches: the supports must be the same, scaled by 25.4.
+  constexpr float kInch = 25.4f;
+  const Mesh metric = support_fixture::Placed(synthetic_meshes::Table(20.0f, 4.0f, 10.0f, 2.0f),
+                                              1.0f, 40.0f, 40.0f);
+  const Mesh inch = support_fixture::Placed(
+      synthetic_meshes::Table(20.0f / kInch, 4.0f / kInch, 10.0f / kInch, 2.0f / kInch), 1.0f,
+      40.0f / kInch, 40.0f / kInch);
+  ASSERT_EQ(Generate(FindRegions(metric, "metric", 1)), 0);
+  const std::vector<unsigned char> mm = ReadBytes(Path("metric_s.stl"));
+  const std::vector<unsigned char> in = Supports(inch, "inch");
+  ASSERT_GE(mm.size(), 84u);
+  ASSERT_EQ(mm.size(), in.size());
+
+  // Heights in thousandths of an inch above the underside as the surface
+  // grid holds it (10 mm truncated to whole thousandths).
+  PARAMETERS shipped;
+  ASSERT_EQ(shipped.file_read(kSupportParameters), 0);
+  const int underside = static_cast<int>(10.0 * 1000.0 / kInch);
+  const int intersect = shipped.con_value("Top Intersect");
+  const int fin_lift = shipped.con_value("Brace Push Up") - shipped.con_value("Top Height");
+  int fin_tops = 0;
+  const std::uint32_t count = U32(mm, 80);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::size_t at = 84 + 50 * static_cast<std::size_t>(i);
+    ASSERT_EQ(U16(mm, at + 48), U16(in, at + 48)) << "facing code of " << i;
+    for (std::size_t c = 0; c < 9; ++c) {
+      const std::size_t p = at + 12 + 4 * c;
+      ASSERT_NEAR(F32(mm, p) / kInch, F32(in, p), 0.0015f) << "triangle " << i << ", value " << c;
+    }
+    bool fin_top = false;
+    for (int v = 0; v < 3; ++v) {
+      const int above = static_cast<int>(std::lround(F32(in, at + 20 + 12 * v) * 1000.0f)) - underside;
+      // Curtains meet the underside by the top intersect; only a brace fin's
+      // top edge stands higher, by the brace lift.
+      if (above > intersect + 1) {
+        EXPECT_NEAR(above, fin_lift, 1) << "triangle " << i;
+        fin_top = true;
+      }
+    }
+    fin_tops += fin_top ? 1 : 0;
+  }
+  EXPECT_GT(fin_tops, 0) << "the table's edge lines carry braces";
+}
+
 TEST_F(GenerateDefaultsTest, WithoutTheSolidOfRegionFindingTheRegionsAreStillDesigned) {
   const std::string odf = FindRegions(OnPlatform(synthetic_meshes::Table(), 2.0f, 2.0f), "table");
   solid_rep.reset();  // a stage run in a process of its own
