@@ -1,5 +1,7 @@
 #include "CRCdll.h"
 
+#include "file_utils.h"
+
 #include <array>
 #include <cstdio>
 #include <memory>
@@ -27,11 +29,6 @@ constexpr std::size_t kChunkBytes = 1 << 16;
 
 // Size of the check value that writeCrcValue appends.
 constexpr long kCheckValueBytes = 4;
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
 // The register over the first `length` bytes from the file's current
 // position; false when fewer can be read.
@@ -71,7 +68,7 @@ std::uint32_t CCRC::calcCRC(const void* bytes, int length) const {
 }
 
 int CCRC::CompareCRC(unsigned long value, const std::string& path) const {
-  File file(std::fopen(path.c_str(), "rb"));
+  StdioFile file(std::fopen(path.c_str(), "rb"));
   if (!file) return -1;
   const long length = FileLength(file.get());
   if (length < 0) return -1;
@@ -82,7 +79,7 @@ int CCRC::CompareCRC(unsigned long value, const std::string& path) const {
 }
 
 int CCRC::writeCrcValue(const std::string& path) const {
-  File file(std::fopen(path.c_str(), "r+b"));
+  StdioFile file(std::fopen(path.c_str(), "r+b"));
   if (!file) return -1;
   const long length = FileLength(file.get());
   if (length < 0) return -1;

@@ -9,10 +9,6 @@
 
 namespace {
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 // A scaled coordinate in thousandths of an inch, truncated toward zero; the
 // product stays in single precision as the grid code expects. Values beyond
 // the int range (the empty extents of a component without data) saturate
@@ -72,7 +68,7 @@ std::FILE* COMPONENT::open(const std::string& path) {
 }
 
 int COMPONENT::read(const std::string& path) {
-  std::unique_ptr<std::FILE, FileCloser> stream(std::fopen(path.c_str(), "rb"));
+  StdioFile stream(std::fopen(path.c_str(), "rb"));
   if (!stream) return -1;
   if (fp_read(stream.get()) == -1) return -1;
   stream.reset();

@@ -18,11 +18,6 @@ constexpr const char* kVersionText = "2.0f";
 constexpr double kDefaultCollapseDistance = 0.00001;
 constexpr double kMillimetresPerInch = 25.4;
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
-
 void print_usage() {
   std::fputs("Usage compress_stl file.stl [INCH | MM ] [ options ] \n", stdout);
   std::fputs(" Options are: \n", stdout);
@@ -83,13 +78,13 @@ int compress_stl(int argc, char** argv) {
     return 1;
   }
   const std::string stl_name = base + ".stl";
-  FilePtr stl(std::fopen(stl_name.c_str(), "rb"));
+  StdioFile stl(std::fopen(stl_name.c_str(), "rb"));
   if (!stl) {
     ErrorMsg(4, stl_name);
     return 1;
   }
   const std::string ctl_name = base + ".ctl";
-  FilePtr ctl(std::fopen(ctl_name.c_str(), "wb"));
+  StdioFile ctl(std::fopen(ctl_name.c_str(), "wb"));
   if (!ctl) {
     ErrorMsg(4, ctl_name);
     return 1;
@@ -104,7 +99,7 @@ int compress_stl(int argc, char** argv) {
     units = kUnitsInches;
   }
 
-  FilePtr status_file;
+  StdioFile status_file;
   if (report_status) status_file.reset(std::fopen(message_file_name(argument).c_str(), "w"));
 
   COMPRESSED_STL list;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Foundation/ProcessExit.h"
+#include "file_utils.h"
 
 float MIN_DISTANCE = kDefaultMinDistance;
 
@@ -36,11 +37,6 @@ constexpr float kRoundingScale = 1000000.0f;
 // Beyond this a scaled coordinate does not fit a 64-bit integer; such values
 // (and non-numbers) are written as they are.
 constexpr float kRoundingLimit = 9.0e18f;
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
 [[noreturn]] void InvalidCtlFile(int status, const char* message) {
   std::fprintf(stderr, "%s\n", message);
@@ -167,7 +163,7 @@ int CTL::SaveCTLModel(const std::string& path, const float matrix[4][4], int new
   if (header.num_triangles <= 0) return 1;
   if (large_mode) return SaveLargeCTLModel(path, matrix, new_units);
 
-  File file(std::fopen(path.c_str(), "wb"));
+  StdioFile file(std::fopen(path.c_str(), "wb"));
   if (!file) return 1;
   header.format = kCtlFormatIndexed;
   header.units = new_units;

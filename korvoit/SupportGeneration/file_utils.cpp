@@ -22,11 +22,6 @@ const char* const kFallbackLibDir = "/usr/lib/korvoit/lib";
 std::string bin_dir;
 std::string lib_dir;
 
-struct FileCloser {
-  void operator()(FILE* file) const { std::fclose(file); }
-};
-using FilePtr = std::unique_ptr<FILE, FileCloser>;
-
 char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c; }
 
 // The first blank-separated word of text (empty when there is none).
@@ -42,10 +37,10 @@ std::string first_word(const char* text) {
 }  // namespace
 
 bool CopyFile(const std::string& source, const std::string& target, bool fail_if_exists) {
-  if (fail_if_exists && FilePtr(std::fopen(target.c_str(), "r"))) return false;
-  FilePtr in(std::fopen(source.c_str(), "rb"));
+  if (fail_if_exists && StdioFile(std::fopen(target.c_str(), "r"))) return false;
+  StdioFile in(std::fopen(source.c_str(), "rb"));
   if (!in) return false;
-  FilePtr out(std::fopen(target.c_str(), "wb"));
+  StdioFile out(std::fopen(target.c_str(), "wb"));
   if (!out) return false;
   std::vector<char> chunk(kCopyChunkBytes);
   std::size_t got;

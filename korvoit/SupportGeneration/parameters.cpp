@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "asg_error.h"
+#include "file_utils.h"
 #include "support_globals.h"
 
 ParamType PARAMETERS::types[PARAMETERS::kTableEntries];
@@ -38,10 +39,6 @@ constexpr const char* kWordDelimiters = " \t\n";
 constexpr float kThousandthsPerInch = 1000.0f;
 
 const float kUnknownLimit = -1.0f;
-
-struct FileCloser {
-  void operator()(FILE* file) const { std::fclose(file); }
-};
 
 // Quantises x to the step grid starting at minimum; the index of the grid
 // point is rounded half up and truncated toward zero.
@@ -298,7 +295,7 @@ int PARAMETERS::read_parameter_line(FILE* stream) {
 }
 
 int PARAMETERS::file_read(const std::string& path) {
-  std::unique_ptr<FILE, FileCloser> file(std::fopen(path.c_str(), "r"));
+  StdioFile file(std::fopen(path.c_str(), "r"));
   if (!file) return 0;
   return file_read(file.get());
 }

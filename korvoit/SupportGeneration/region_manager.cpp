@@ -41,11 +41,6 @@ constexpr int kEmptyComponentExit = 1;
 // not a keyword and are reported cut to this length.
 constexpr std::size_t kMaxWordLength = 1024;
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
-
 LIST_ITEM* step(const LIST& list, const LIST_ITEM* it) {
   return it == list.last ? nullptr : it->next;
 }
@@ -311,7 +306,7 @@ int REGION_MANAGER::dump(std::FILE* stream, bool custom_draw) {
 }
 
 int REGION_MANAGER::dump_to_file(const std::string& file_name, bool custom_draw) {
-  FilePtr file(std::fopen(file_name.c_str(), "wb"));
+  StdioFile file(std::fopen(file_name.c_str(), "wb"));
   if (!file) return 1;
   const int written = dump(file.get(), custom_draw);
   return std::fclose(file.release()) != 0 ? 1 : written;
@@ -413,7 +408,7 @@ int read_components(const std::string& file_name, LIST* components) {
     ErrorMsg(kTroubleOpening, file_name);
     return 4;
   }
-  FilePtr file(std::fopen(file_name.c_str(), "rb"));
+  StdioFile file(std::fopen(file_name.c_str(), "rb"));
   if (!file) {
     ErrorMsg(kTroubleOpening, file_name);
     return 4;

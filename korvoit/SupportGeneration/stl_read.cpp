@@ -20,6 +20,7 @@
 #include "KeyText.h"
 #include "asg_error.h"
 #include "ctl.h"
+#include "file_utils.h"
 #include "supports_hash_table.h"
 #include "triangle_bag.h"
 
@@ -63,11 +64,6 @@ constexpr double kHashWeightZ = 68.265;
 
 constexpr const char* kCountMismatch =
     "Warning: Number of triangles and vertices do not match in the STL file.\n";
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
 // Bytes from the stream's position to its end, or -1 when that is not known.
 std::int64_t BytesLeft(std::FILE* stream) {
@@ -254,7 +250,7 @@ int CTL::read_stl_encrypted(const std::string& path) {
   BlowFishEnc cipher(key.c_str());
   WipeText(key);
 
-  File file(std::fopen(path.c_str(), "rb"));
+  StdioFile file(std::fopen(path.c_str(), "rb"));
   if (!file) return kStlNotOpened;
 
   unsigned char head[kWorkHeadBytes];

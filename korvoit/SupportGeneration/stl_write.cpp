@@ -43,11 +43,6 @@ constexpr const char* kCouldNotSave =
     " 1. The file did not have WRITE permission.\n"
     " 2. The file may not be in the same directory from which it was opened.";
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
 // "<prefix><host> <user> <number> CRC ": who wrote the file, and where the
 // CRC stamp goes.
 std::string WriterHeaderText(const char* prefix, int number) {
@@ -140,7 +135,7 @@ std::int64_t FileSize(std::FILE* file) {
 // The header text and the register over the triangle records of a binary
 // STL; false when the file is shorter than its count says.
 bool ReadStlForCrc(const std::string& path, std::vector<char>& text, std::uint32_t& crc) {
-  File file(std::fopen(path.c_str(), "rb"));
+  StdioFile file(std::fopen(path.c_str(), "rb"));
   if (!file) return false;
   text.assign(kStlHeaderBytes, '\0');
   std::int32_t count;
@@ -214,7 +209,7 @@ int CTL::SaveModifiedCTLDataAsSTL(std::FILE* file, int units_in, const float mat
 int CTL::SaveCTLasBinarySTL(const std::string& path, const float matrix[4][4], int units_in,
                             int number) {
   if (large_mode) return SaveLargeCTLasBinarySTL(path, matrix, units_in, number);
-  File file(std::fopen(path.c_str(), "wb"));
+  StdioFile file(std::fopen(path.c_str(), "wb"));
   if (!file) {
     MessageDialog(std::string(kCouldNotSave) + "\n");
     return 1;
@@ -267,8 +262,8 @@ int CTL::SaveLargeCTLasBinarySTL(const std::string& path, const float matrix[4][
     std::rename(backup.c_str(), path.c_str());
   };
 
-  File source(std::fopen(backup.c_str(), "rb"));
-  File target(source ? std::fopen(path.c_str(), "wb") : nullptr);
+  StdioFile source(std::fopen(backup.c_str(), "rb"));
+  StdioFile target(source ? std::fopen(path.c_str(), "wb") : nullptr);
   if (!source || !target) {
     source.reset();
     target.reset();
@@ -319,7 +314,7 @@ int CTL::SaveLargeCTLasBinarySTL(const std::string& path, const float matrix[4][
 
 int CTL::SaveCTLasAsciiSTL(const std::string& path, const float matrix[4][4], int units_in) {
   if (large_mode) return 1;
-  File file(std::fopen(path.c_str(), "w"));
+  StdioFile file(std::fopen(path.c_str(), "w"));
   if (!file) {
     MessageDialog(std::string(kCouldNotSave) + "\n");
     return 1;
@@ -378,7 +373,7 @@ int CTL::crcSTLFile(const std::string& path) {
       text.substr(0, tag + std::strlen(kCrcTag)) + " " + std::to_string(crc);
   if (stamped.size() > kStlHeaderBytes) return -1;  // it would be cut short
   const std::vector<char> out = HeaderField(stamped);
-  File file(std::fopen(path.c_str(), "r+b"));
+  StdioFile file(std::fopen(path.c_str(), "r+b"));
   if (!file || !WriteAll(file.get(), out.data(), out.size())) return -1;
   return std::fclose(file.release()) == 0 ? 0 : -1;
 }

@@ -1,5 +1,6 @@
 #include "thin_overhang.h"
 
+#include "file_utils.h"
 #include "geometry.h"
 #include "line2d.h"
 #include "list.h"
@@ -27,10 +28,6 @@ constexpr double kSliverHeight = 0.01;
 // Value of a missing neighbour in the sliver test: the smallest positive
 // double, so a lone neighbour that does not slope down still counts as held.
 constexpr double kMissingNeighbour = DBL_MIN;
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 // The element after it in a first-to-last walk of l (null after the last).
 LIST_ITEM* next_in(const LIST& l, const LIST_ITEM* it) {
@@ -348,7 +345,7 @@ double OverhangRgn::GetClosestDistance_AllVtx(O_VERTEX* p) {
 }
 
 void OverhangRgn::WriteExcel(LIST* segments, const std::string& path) {
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wt"));
+  StdioFile file(std::fopen(path.c_str(), "wt"));
   if (!file) return;
   std::FILE* f = file.get();
   std::fputs(
@@ -395,7 +392,7 @@ void OverhangRgn::WriteExcel(LIST* segments, const std::string& path) {
 }
 
 void OverhangRgn::WriteExcel_SprtVtxUnsprtVtxDist(const std::string& path) {
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wt"));
+  StdioFile file(std::fopen(path.c_str(), "wt"));
   if (!file) return;
   std::FILE* f = file.get();
   std::fputs("\nSUPPORTED VERTICES\n", f);
