@@ -16,10 +16,12 @@
 #include "units.h"
 #include "vertical_lines.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -117,18 +119,35 @@ int lower_vertices_round_end(const N_SEGMENT* s, const N_SEGMENT* next) {
   return counted;
 }
 
-// The XY crossing test of two mesh segments (see doesnt_overlap).
-bool segments_cross(const N_SEGMENT* a, const N_SEGMENT* b) {
+// std::fmax / std::fmin as plain comparisons (the library calls dominate the
+// overlap test otherwise), passing over a NaN argument as they do. Which of
+// two equal zeros comes back does not matter to the < tests they feed.
+inline float max_of(float a, float b) { return (a < b || a != a) ? b : a; }
+inline float min_of(float a, float b) { return (b < a || a != a) ? b : a; }
+
+// A segment's XY extent, for the quick rejection of the crossing test.
+struct XYBox {
+  float min_x, max_x, min_y, max_y;
+};
+
+XYBox box_of(const N_SEGMENT* s) {
+  const O_VERTEX* p = s->ends[0];
+  const O_VERTEX* q = s->ends[1];
+  return XYBox{min_of(p->x, q->x), max_of(p->x, q->x), min_of(p->y, q->y), max_of(p->y, q->y)};
+}
+
+bool boxes_apart(const XYBox& a, const XYBox& b) {
+  return a.max_x < b.min_x || b.max_x < a.min_x || a.max_y < b.min_y || b.max_y < a.min_y;
+}
+
+// The XY crossing test of two mesh segments (see doesnt_overlap); a_box is
+// box_of(a).
+bool segments_cross(const N_SEGMENT* a, const XYBox& a_box, const N_SEGMENT* b) {
+  if (boxes_apart(a_box, box_of(b))) return false;
   const O_VERTEX* a1 = a->ends[0];
   const O_VERTEX* a2 = a->ends[1];
   const O_VERTEX* b1 = b->ends[0];
   const O_VERTEX* b2 = b->ends[1];
-  if (std::fmax(a1->x, a2->x) < std::fmin(b1->x, b2->x) ||
-      std::fmax(b1->x, b2->x) < std::fmin(a1->x, a2->x) ||
-      std::fmax(a1->y, a2->y) < std::fmin(b1->y, b2->y) ||
-      std::fmax(b1->y, b2->y) < std::fmin(a1->y, a2->y)) {
-    return false;
-  }
   for (const O_VERTEX* p : {a1, a2})
     for (const O_VERTEX* q : {b1, b2})
       if (p->x == q->x && p->y == q->y) return false;
@@ -141,6 +160,143 @@ bool segments_cross(const N_SEGMENT* a, const N_SEGMENT* b) {
   const double y = a1->y + t * ady;
   return between(x, a1->x, a2->x) && between(x, b1->x, b2->x) && between(y, a1->y, a2->y) &&
          between(y, b1->y, b2->y);
+}
+
+// The segments of the growing region's front or boundary by the cells of a
+// square XY grid that their boxes touch, so that the overlap test looks only
+// at the segments near the candidate edge instead of walking the whole list.
+// Two boxes that are not apart share a point and so a cell, and
+// segments_cross rejects every pair whose boxes are apart: the answer is the
+// one the walk gives. Mirrors a LIST (duplicates included); the vertices do
+// not move while a region grows, so a segment leaves the cells it entered.
+class SegmentCells {
+ public:
+  // side: the cells' side in grid units (see cell_side_for).
+  explicit SegmentCells(float side) : side_(side) {}
+
+  void add(const N_SEGMENT* s) {
+    CellRange r;
+    if (!cells_of(box_of(s), r)) {
+      everywhere_.push_back(s);
+      return;
+    }
+    for (std::int64_t cy = r.y0; cy <= r.y1; ++cy)
+      for (std::int64_t cx = r.x0; cx <= r.x1; ++cx) cells_[key_of(cx, cy)].push_back(s);
+  }
+
+  void remove(const N_SEGMENT* s) {
+    CellRange r;
+    if (!cells_of(box_of(s), r)) {
+      erase_one(everywhere_, s);
+      return;
+    }
+    for (std::int64_t cy = r.y0; cy <= r.y1; ++cy) {
+      for (std::int64_t cx = r.x0; cx <= r.x1; ++cx) {
+        const auto it = cells_.find(key_of(cx, cy));
+        if (it != cells_.end()) erase_one(it->second, s);
+      }
+    }
+  }
+
+  void clear() {
+    cells_.clear();
+    everywhere_.clear();
+  }
+
+  // Whether edge (of box edge_box) crosses a segment held here; -1 when the
+  // edge's box is too large (or not a number) to look up by cells.
+  int crosses(const N_SEGMENT* edge, const XYBox& edge_box) const {
+    CellRange r;
+    if (!cells_of(edge_box, r)) return -1;
+    for (const N_SEGMENT* s : everywhere_)
+      if (segments_cross(edge, edge_box, s)) return 1;
+    for (std::int64_t cy = r.y0; cy <= r.y1; ++cy) {
+      for (std::int64_t cx = r.x0; cx <= r.x1; ++cx) {
+        const auto it = cells_.find(key_of(cx, cy));
+        if (it == cells_.end()) continue;
+        for (const N_SEGMENT* s : it->second)
+          if (segments_cross(edge, edge_box, s)) return 1;
+      }
+    }
+    return 0;
+  }
+
+ private:
+  // A box over more cells than this is kept (or looked up) outside the
+  // cells: a long edge would cost more cell visits than it saves.
+  static constexpr std::int64_t kMaxCells = 64;
+  // Coordinates beyond this (grid units) are not put into cells.
+  static constexpr float kMaxCoordinate = 1.0e9f;
+
+  struct CellRange {
+    std::int64_t x0, y0, x1, y1;
+  };
+
+  bool cells_of(const XYBox& b, CellRange& r) const {
+    for (const float v : {b.min_x, b.max_x, b.min_y, b.max_y})
+      if (!(std::fabs(v) <= kMaxCoordinate)) return false;  // NaN fails too
+    r.x0 = static_cast<std::int64_t>(std::floor(b.min_x / side_));
+    r.x1 = static_cast<std::int64_t>(std::floor(b.max_x / side_));
+    r.y0 = static_cast<std::int64_t>(std::floor(b.min_y / side_));
+    r.y1 = static_cast<std::int64_t>(std::floor(b.max_y / side_));
+    return (r.x1 - r.x0 + 1) * (r.y1 - r.y0 + 1) <= kMaxCells;
+  }
+
+  static std::uint64_t key_of(std::int64_t cx, std::int64_t cy) {
+    return static_cast<std::uint64_t>(cx) << 32 ^ static_cast<std::uint32_t>(cy);
+  }
+
+  static void erase_one(std::vector<const N_SEGMENT*>& v, const N_SEGMENT* s) {
+    for (auto it = v.begin(); it != v.end(); ++it) {
+      if (*it == s) {
+        *it = v.back();
+        v.pop_back();
+        return;
+      }
+    }
+  }
+
+  float side_;
+  std::unordered_map<std::uint64_t, std::vector<const N_SEGMENT*>> cells_;
+  std::vector<const N_SEGMENT*> everywhere_;
+};
+
+// Cells for the segments of the first count triangles: a power of two near
+// half the median XY extent of a segment, so that a typical segment covers
+// a few cells and a cell holds few segments (the median, because a few long
+// cap triangles do not tell how crowded the mesh is).
+float cell_side_for(LinkedArray<N_TRIANGLE>& triangles, int count) {
+  constexpr float kSmallestSide = 1.0f;
+  constexpr float kLargestSide = 65536.0f;
+  if (count <= 0) return kSmallestSide;
+  std::vector<float> extents;
+  extents.reserve(static_cast<std::size_t>(count) * 3);
+  for (int i = 0; i < count; ++i) {
+    for (const N_SEGMENT* s : triangles[static_cast<std::uint32_t>(i)].segments) {
+      if (s == nullptr) continue;
+      const XYBox b = box_of(s);
+      const float extent = std::max(b.max_x - b.min_x, b.max_y - b.min_y);
+      if (std::isfinite(extent)) extents.push_back(extent);
+    }
+  }
+  if (extents.empty()) return kSmallestSide;
+  const auto middle = extents.begin() + static_cast<std::ptrdiff_t>(extents.size() / 2);
+  std::nth_element(extents.begin(), middle, extents.end());
+  float side = kSmallestSide;
+  while (side * 2.0f <= *middle / 2.0f && side < kLargestSide) side *= 2.0f;
+  return side;
+}
+
+// doesnt_overlap for a list whose segments cells also holds.
+int doesnt_overlap_by_cells(const N_TRIANGLE* candidate, const N_SEGMENT* s, LIST* list,
+                            const SegmentCells& cells) {
+  if (dont_check_overlap) return 1;
+  const N_SEGMENT* edge =
+      candidate->segments[0] == s ? candidate->segments[1] : candidate->segments[0];
+  if (edge == nullptr) return 1;
+  const int crossed = cells.crosses(edge, box_of(edge));
+  if (crossed < 0) return ::doesnt_overlap(candidate, s, list);
+  return crossed == 0 ? 1 : 0;
 }
 
 // Puts the triangle into the growing region.
@@ -191,6 +347,9 @@ int find_regions(std::FILE* file, std::string_view tag, LinkedArray<N_TRIANGLE>&
   LIST front;
   LIST interior;
   LIST boundary;
+  const float cell_side = cell_side_for(triangles, count);
+  SegmentCells front_cells(cell_side);  // front and boundary, by grid cell
+  SegmentCells boundary_cells(cell_side);
   int region_counter = -1;
   for (int i = 0; i < count; ++i) {
     if (abortCtl2odf) return 0;
@@ -202,21 +361,24 @@ int find_regions(std::FILE* file, std::string_view tag, LinkedArray<N_TRIANGLE>&
     join_region(seed, region, master);
     for (N_SEGMENT* s : seed->segments) {
       front.append(s);
+      front_cells.add(s);
       s->mark = 1;
     }
     while (front.count > 0) {
       if (abortCtl2odf) return 0;
       N_SEGMENT* s = data_of<N_SEGMENT>(front.first);
       front.first->remove();
+      front_cells.remove(s);
       N_TRIANGLE* candidate = candidate_across(s);
       const bool accepted = candidate != nullptr && has_all_segments(candidate) &&
                             (!upfacing_pass || master.test_boxes(candidate)) &&
-                            doesnt_overlap(candidate, s, &front) &&
-                            doesnt_overlap(candidate, s, &boundary) &&
+                            doesnt_overlap_by_cells(candidate, s, &front, front_cells) &&
+                            doesnt_overlap_by_cells(candidate, s, &boundary, boundary_cells) &&
                             (test(candidate) || (!upfacing_pass && accept_anyway(candidate))) &&
                             low_enough(candidate);
       if (!accepted) {
         boundary.append(s);
+        boundary_cells.add(s);
         continue;
       }
       join_region(candidate, region, master);
@@ -226,9 +388,11 @@ int find_regions(std::FILE* file, std::string_view tag, LinkedArray<N_TRIANGLE>&
         LIST_ITEM* on_front = other->mark ? front.find(other) : nullptr;
         if (on_front != nullptr) {
           on_front->remove();
+          front_cells.remove(other);
           interior.append(other);
         } else {
           front.append(other);
+          front_cells.add(other);
         }
         other->mark = 1;
       }
@@ -238,6 +402,7 @@ int find_regions(std::FILE* file, std::string_view tag, LinkedArray<N_TRIANGLE>&
       result = construct_region(file, tag, &boundary, &interior, &region, master, min_area,
                                 &region_counter);
     boundary.clear();
+    boundary_cells.clear();
     interior.clear();
     region.clear();
     master.reset();
@@ -252,8 +417,9 @@ int doesnt_overlap(const N_TRIANGLE* candidate, const N_SEGMENT* s, LIST* list) 
   const N_SEGMENT* edge =
       candidate->segments[0] == s ? candidate->segments[1] : candidate->segments[0];
   if (edge == nullptr || list == nullptr) return 1;
+  const XYBox edge_box = box_of(edge);
   for (LIST_ITEM* it = list->first; it; it = next_in(*list, it))
-    if (segments_cross(edge, data_of<N_SEGMENT>(it))) return 0;
+    if (segments_cross(edge, edge_box, data_of<N_SEGMENT>(it))) return 0;
   return 1;
 }
 

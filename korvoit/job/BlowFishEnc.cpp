@@ -3,8 +3,10 @@
 #include "BlowFishTables.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 namespace {
@@ -13,11 +15,20 @@ namespace {
 constexpr int kMaxStreamLength = INT_MAX & ~(BlowFishEnc::kBlockSize - 1);
 
 std::uint32_t LoadLittleEndian(const std::uint8_t* p) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::uint32_t value = 0;
+    std::memcpy(&value, p, sizeof value);
+    return value;
+  }
   return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
          std::uint32_t{p[3]} << 24;
 }
 
 void StoreLittleEndian(std::uint32_t value, std::uint8_t* p) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(p, &value, sizeof value);
+    return;
+  }
   p[0] = static_cast<std::uint8_t>(value);
   p[1] = static_cast<std::uint8_t>(value >> 8);
   p[2] = static_cast<std::uint8_t>(value >> 16);
@@ -34,6 +45,42 @@ void StoreBigEndian(std::uint32_t value, std::uint8_t* p) {
   p[1] = static_cast<std::uint8_t>(value >> 16);
   p[2] = static_cast<std::uint8_t>(value >> 8);
   p[3] = static_cast<std::uint8_t>(value);
+}
+
+// The rounds of one block on the P-array p and the four S-boxes s, unrolled
+// in pairs. Free functions over plain pointers, so that the stream loops
+// inline them and keep the tables' addresses in registers.
+using SBox = std::array<std::uint32_t, 256>;
+constexpr int kCipherRounds = 16;
+
+inline std::uint32_t RoundFunction(const SBox* s, std::uint32_t x) {
+  return ((s[0][x >> 24] + s[1][(x >> 16) & 0xFF]) ^ s[2][(x >> 8) & 0xFF]) + s[3][x & 0xFF];
+}
+
+inline void EncipherBlock(const std::uint32_t* p, const SBox* s, std::uint32_t& left,
+                          std::uint32_t& right) {
+  std::uint32_t l = left ^ p[0];
+  std::uint32_t r = right;
+  for (int i = 1; i < kCipherRounds; i += 2) {
+    r ^= RoundFunction(s, l) ^ p[i];
+    l ^= RoundFunction(s, r) ^ p[i + 1];
+  }
+  r ^= p[kCipherRounds + 1];
+  left = r;
+  right = l;
+}
+
+inline void DecipherBlock(const std::uint32_t* p, const SBox* s, std::uint32_t& left,
+                          std::uint32_t& right) {
+  std::uint32_t l = left ^ p[kCipherRounds + 1];
+  std::uint32_t r = right;
+  for (int i = kCipherRounds; i > 1; i -= 2) {
+    r ^= RoundFunction(s, l) ^ p[i];
+    l ^= RoundFunction(s, r) ^ p[i - 1];
+  }
+  r ^= p[0];
+  left = r;
+  right = l;
 }
 
 std::size_t RoundUpToBlock(std::size_t n) {
@@ -106,29 +153,13 @@ std::uint32_t BlowFishEnc::F(std::uint32_t x) const {
 }
 
 void BlowFishEnc::BlowFishEnc_encipher(std::uint32_t& left, std::uint32_t& right) const {
-  const PArray& p = *P_;
-  std::uint32_t l = left ^ p[0];
-  std::uint32_t r = right;
-  for (int i = 1; i < kRounds; i += 2) {
-    r ^= F(l) ^ p[i];
-    l ^= F(r) ^ p[i + 1];
-  }
-  r ^= p[kRounds + 1];
-  left = r;
-  right = l;
+  static_assert(kCipherRounds == kRounds && std::is_same_v<SBoxes::value_type, SBox>,
+                "the block functions work on the class's tables");
+  EncipherBlock(P_->data(), S_->data(), left, right);
 }
 
 void BlowFishEnc::BlowFishEnc_decipher(std::uint32_t& left, std::uint32_t& right) const {
-  const PArray& p = *P_;
-  std::uint32_t l = left ^ p[kRounds + 1];
-  std::uint32_t r = right;
-  for (int i = kRounds; i > 1; i -= 2) {
-    r ^= F(l) ^ p[i];
-    l ^= F(r) ^ p[i - 1];
-  }
-  r ^= p[0];
-  left = r;
-  right = l;
+  DecipherBlock(P_->data(), S_->data(), left, right);
 }
 
 void BlowFishEnc::Encipher(std::uint32_t& left, std::uint32_t& right) const {
@@ -188,20 +219,24 @@ void BlowFishEnc::Decipher(char* buffer, int length) const {
 }
 
 void BlowFishEnc::EncipherStreamBlocks(std::uint8_t* data, std::size_t length) const {
+  const std::uint32_t* p = P_->data();
+  const SBox* s = S_->data();
   for (std::size_t offset = 0; offset + kBlockSize <= length; offset += kBlockSize) {
     std::uint32_t left = LoadLittleEndian(data + offset);
     std::uint32_t right = LoadLittleEndian(data + offset + 4);
-    BlowFishEnc_encipher(left, right);
+    EncipherBlock(p, s, left, right);
     StoreLittleEndian(left, data + offset);
     StoreLittleEndian(right, data + offset + 4);
   }
 }
 
 void BlowFishEnc::DecipherStreamBlocks(std::uint8_t* data, std::size_t length) const {
+  const std::uint32_t* p = P_->data();
+  const SBox* s = S_->data();
   for (std::size_t offset = 0; offset + kBlockSize <= length; offset += kBlockSize) {
     std::uint32_t left = LoadLittleEndian(data + offset);
     std::uint32_t right = LoadLittleEndian(data + offset + 4);
-    BlowFishEnc_decipher(left, right);
+    DecipherBlock(p, s, left, right);
     StoreLittleEndian(left, data + offset);
     StoreLittleEndian(right, data + offset + 4);
   }

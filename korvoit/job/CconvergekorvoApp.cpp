@@ -567,19 +567,24 @@ bool CconvergekorvoApp::writeSummaryFile() {
 
 std::vector<char> CconvergekorvoApp::EncipherBuildText(const std::string& text,
                                                        const std::string& key) {
+  std::string padded = text;
+  PadAndEncipherBuildText(padded, key);
+  return std::vector<char>(padded.begin(), padded.end());
+}
+
+void CconvergekorvoApp::PadBuildText(std::string& text) {
   constexpr std::size_t kBlock = BlowFishEnc::kBlockSize;
-  const std::size_t padded = (text.size() + kBlock - 1) / kBlock * kBlock;
-  std::vector<char> image(padded, '\0');
+  text.resize((text.size() + kBlock - 1) / kBlock * kBlock, '\0');
+}
+
+void CconvergekorvoApp::PadAndEncipherBuildText(std::string& text, const std::string& key) {
+  PadBuildText(text);
   BlowFishEnc cipher(key.c_str());
-  for (std::size_t at = 0; at < padded; at += kBuildChunkBytes) {
-    const std::size_t piece = std::min(kBuildChunkBytes, padded - at);
-    const std::size_t textBytes = std::min(piece, text.size() - at);
-    std::copy_n(text.data() + at, textBytes, image.data() + at);
-    // The piece is a whole number of blocks, so nothing is padded here; the
-    // bytes past the text are the zeros the image started with.
-    cipher.encryptStream(image.data() + at, static_cast<int>(piece), image.data() + at);
+  for (std::size_t at = 0; at < text.size(); at += kBuildChunkBytes) {
+    // Every piece is a whole number of blocks, so nothing is padded here.
+    const std::size_t piece = std::min(kBuildChunkBytes, text.size() - at);
+    cipher.encryptStream(text.data() + at, static_cast<int>(piece), text.data() + at);
   }
-  return image;
 }
 
 bool CconvergekorvoApp::writeBuildFile() {
@@ -591,20 +596,20 @@ bool CconvergekorvoApp::writeBuildFile() {
     writer->copyKorvoOld(*buildText, finalText, currentZ, activeMode.QuickLayerPartFanOn,
                          layerCount, buildTemp[1], buildTemp[2], buildTemp[3]);
   }
-  const std::string text = finalText.str();
+  // The build text is the largest thing the run holds: from here on it is
+  // held once, enciphered in place, and the generator's text is let go.
+  std::stringstream().swap(*buildText);
+  std::string text = std::move(finalText).str();
+  PadBuildText(text);
   std::string why;
   if (plainCopy) {
     // The plain copy holds the same padded bytes that are enciphered.
-    std::string padded = text;
-    padded.resize((text.size() + BlowFishEnc::kBlockSize - 1) / BlowFishEnc::kBlockSize *
-                      BlowFishEnc::kBlockSize,
-                  '\0');
     const std::string copyPath = PlainCopyPathFor(outputPath, printerType);
-    if (!Velmora::WriteFileReplacing(copyPath, padded, why))
+    if (!Velmora::WriteFileReplacing(copyPath, text, why))
       KorvoitLog("Cannot write the plain copy " + copyPath + ": " + why);
   }
-  const std::vector<char> image = EncipherBuildText(text, keyText);
-  if (!Velmora::WriteFileReplacing(outputPath, image.data(), image.size(), why))
+  PadAndEncipherBuildText(text, keyText);
+  if (!Velmora::WriteFileReplacing(outputPath, text.data(), text.size(), why))
     return fail("cannot write the build file " + outputPath + ": " + why);
   return true;
 }

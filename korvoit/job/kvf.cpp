@@ -1,8 +1,12 @@
 #include "kvf.h"
 
+#include <array>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <iomanip>
+#include <limits>
+#include <string_view>
 
 namespace {
 
@@ -12,6 +16,58 @@ constexpr int kZDecimals = 4;
 constexpr int kFeedDecimals = 1;
 constexpr int kExtruderSpeedDecimals = 1;
 constexpr int kLayerTimeDecimals = 4;
+
+// The widest fixed-format number: sign, every integer digit a double can
+// have, point and decimals.
+constexpr std::size_t kMaxFixedChars =
+    1 + (std::numeric_limits<double>::max_exponent10 + 1) + 1 + kZDecimals;
+
+// One command line of the build text, put together before it goes to the
+// stream: the move lines are most of the text, and the stream's number
+// output looks up the locale's facets for every number. Numbers are written
+// as printf's "%.*f" writes them: std::to_chars with a precision rounds the
+// exact binary value, ties to even, as glibc's printf does, and the build
+// text is written in the classic locale (no grouping, a '.' point).
+class FixedLine {
+ public:
+  static constexpr std::size_t kCapacity = 4 * kMaxFixedChars + 32;
+
+  void text(std::string_view part) {
+    if (part.size() > kCapacity - used_) {
+      failed_ = true;
+      return;
+    }
+    used_ += part.copy(chars_.data() + used_, part.size());
+  }
+  void number(double value, int decimals) {
+    const auto [end, error] = std::to_chars(chars_.data() + used_, chars_.data() + kCapacity,
+                                            value, std::chars_format::fixed, decimals);
+    if (error != std::errc{}) {
+      failed_ = true;
+      return;
+    }
+    used_ = static_cast<std::size_t>(end - chars_.data());
+  }
+  // False (nothing written) when the line did not fit, which its capacity
+  // rules out.
+  bool writeTo(std::ostream& out) const {
+    if (failed_) return false;
+    out.write(chars_.data(), static_cast<std::streamsize>(used_));
+    return true;
+  }
+
+ private:
+  std::array<char, kCapacity> chars_;  // only the used part is ever read
+  std::size_t used_ = 0;
+  bool failed_ = false;
+};
+
+// Leaves the stream's float format as "<< std::fixed << std::setprecision(n)"
+// leaves it: numbers written later without a format of their own rely on it.
+void LeaveFixed(std::ostream& out, int decimals) {
+  out.setf(std::ios_base::fixed, std::ios_base::floatfield);
+  out.precision(decimals);
+}
 
 // Z is written rounded to whole ten-thousandths of a millimetre.
 constexpr float kZScale = 10000.0f;
@@ -193,12 +249,34 @@ void kvf::Move(std::ostream& out, float x, float y, float z, float feed) {
   const double away = scaled > 0 ? scaled + 0.5 : scaled - 0.5;
   double written = std::trunc(away) / kZScale;
   if (written == 0.0) written = 0.0;  // never "-0.0000"
+  FixedLine line;
+  line.text("G1 X");
+  line.number(x, kXYDecimals);
+  line.text(" Y");
+  line.number(y, kXYDecimals);
+  line.text(" Z");
+  line.number(written, kZDecimals);
+  line.text(" F");
+  line.number(feed, kFeedDecimals);
+  line.text("\n");
+  if (line.writeTo(out)) {
+    LeaveFixed(out, kFeedDecimals);
+    return;
+  }
   out << "G1" << std::fixed << std::setprecision(kXYDecimals) << " X" << x << " Y" << y
       << std::setprecision(kZDecimals) << " Z" << written << std::setprecision(kFeedDecimals)
       << " F" << feed << '\n';
 }
 
 void kvf::SetExtruderSpeed(std::ostream& out, int /*extruder*/, float speed) {
+  FixedLine line;
+  line.text("M108 S");
+  line.number(speed, kExtruderSpeedDecimals);
+  line.text("\n");
+  if (line.writeTo(out)) {
+    LeaveFixed(out, kExtruderSpeedDecimals);
+    return;
+  }
   out << "M108 S" << std::fixed << std::setprecision(kExtruderSpeedDecimals) << speed << '\n';
 }
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "errexit.h"
@@ -61,15 +61,108 @@ enum class Want {
   kTouching,      // touches the point in any direction (used backwards)
 };
 
-class SegmentEndIndex {
+// The segments that start (or end) at each point, in list order. Built once
+// per layer as flat arrays: an open-addressing table of the distinct points,
+// each naming its run of entries in one array. A used-up segment's entries
+// are blanked rather than erased, so the runs keep their list order.
+class PointRuns {
  public:
-  explicit SegmentEndIndex(const SEGLIST& list) {
-    std::size_t order = 0;
-    for (SEGMENT* s = list.head; s != nullptr; s = s->next, ++order) {
-      at_start_[key_of(s->start)].push_back(Entry{order, s});
-      at_end_[key_of(s->end)].push_back(Entry{order, s});
+  struct Entry {
+    std::size_t order;
+    SEGMENT* segment;  // null once the segment is used up
+  };
+
+  template <class PointOf>
+  PointRuns(const SEGLIST& list, std::size_t count, PointOf point_of) {
+    std::size_t size = kMinTableSize;
+    while (size < count * 2) size *= 2;  // at most half full: short probes
+    slots_.resize(size);
+    mask_ = size - 1;
+    std::vector<std::uint32_t> slot_of(count);
+    std::size_t i = 0;
+    for (const SEGMENT* s = list.head; s != nullptr; s = s->next, ++i) {
+      const std::size_t slot = find_or_add(key_of(point_of(s)));
+      ++slots_[slot].length;
+      slot_of[i] = static_cast<std::uint32_t>(slot);
+    }
+    std::uint32_t begin = 0;
+    for (Slot& slot : slots_) {
+      slot.begin = begin;
+      begin += slot.length;
+      slot.length = 0;  // counts again as the entries go in
+    }
+    entries_.resize(count);
+    i = 0;
+    for (SEGMENT* s = list.head; s != nullptr; s = s->next, ++i) {
+      Slot& slot = slots_[slot_of[i]];
+      entries_[slot.begin + slot.length++] = Entry{i, s};
     }
   }
+
+  // The entries at p in list order (blanked ones included); empty when none.
+  std::pair<const Entry*, const Entry*> at(const DPOINT& p) const {
+    const Slot* slot = find(key_of(p));
+    if (slot == nullptr) return {nullptr, nullptr};
+    const Entry* first = entries_.data() + slot->begin;
+    return {first, first + slot->length};
+  }
+
+  void forget(const DPOINT& p, const SEGMENT* s) {
+    const Slot* slot = find(key_of(p));
+    if (slot == nullptr) return;
+    Entry* first = entries_.data() + slot->begin;
+    for (Entry* e = first; e != first + slot->length; ++e) {
+      if (e->segment == s) {
+        e->segment = nullptr;
+        return;
+      }
+    }
+  }
+
+ private:
+  static constexpr std::size_t kMinTableSize = 16;
+
+  struct Slot {
+    PointKey key{};
+    std::uint32_t begin = 0;
+    std::uint32_t length = 0;  // 0: a free slot (every used slot has an entry)
+  };
+
+  // A point that equals no point (not a number) gets a slot of its own every
+  // time and is never found, as in a hash map keyed by ==.
+  std::size_t find_or_add(const PointKey& key) {
+    for (std::size_t i = PointKeyHash{}(key) & mask_;; i = (i + 1) & mask_) {
+      Slot& slot = slots_[i];
+      if (slot.length == 0) {
+        slot.key = key;
+        return i;
+      }
+      if (slot.key == key) return i;
+    }
+  }
+
+  const Slot* find(const PointKey& key) const {
+    for (std::size_t i = PointKeyHash{}(key) & mask_;; i = (i + 1) & mask_) {
+      const Slot& slot = slots_[i];
+      if (slot.length == 0) return nullptr;
+      if (slot.key == key) return &slot;
+    }
+  }
+
+  std::vector<Slot> slots_;
+  std::vector<Entry> entries_;
+  std::size_t mask_ = 0;
+};
+
+std::size_t segment_count(const SEGLIST& list) {
+  std::size_t n = 0;
+  for (const SEGMENT* s = list.head; s != nullptr; s = s->next) ++n;
+  return n;
+}
+
+class SegmentEndIndex {
+ public:
+  explicit SegmentEndIndex(const SEGLIST& list) : SegmentEndIndex(list, segment_count(list)) {}
 
   // The earliest segment in list order that the look-up accepts at p; for
   // kTouching, whether it was found by its start is returned in by_start.
@@ -91,44 +184,30 @@ class SegmentEndIndex {
   // Uses s up by unit; a used-up segment leaves the index and the list.
   void deplete(SEGMENT* s, int unit) {
     if (s->count - unit == 0) {
-      forget(at_start_, s->start, s);
-      forget(at_end_, s->end, s);
+      at_start_.forget(s->start, s);
+      at_end_.forget(s->end, s);
     }
     SEGMENT::deplete_segment(s, unit);
   }
 
  private:
-  struct Entry {
-    std::size_t order;
-    SEGMENT* segment;
-  };
-  using Map = std::unordered_map<PointKey, std::vector<Entry>, PointKeyHash>;
+  using Entry = PointRuns::Entry;
 
   template <class Accept>
-  static const Entry* first_accepted(const Map& map, const DPOINT& p, Accept accept) {
-    const auto it = map.find(key_of(p));
-    if (it == map.end()) return nullptr;
-    for (const Entry& e : it->second) {
-      if (accept(e.segment)) return &e;
+  static const Entry* first_accepted(const PointRuns& runs, const DPOINT& p, Accept accept) {
+    const auto [first, last] = runs.at(p);
+    for (const Entry* e = first; e != last; ++e) {
+      if (e->segment != nullptr && accept(e->segment)) return e;
     }
     return nullptr;
   }
 
-  static void forget(Map& map, const DPOINT& p, const SEGMENT* s) {
-    const auto it = map.find(key_of(p));
-    if (it == map.end()) return;
-    auto& entries = it->second;
-    for (auto e = entries.begin(); e != entries.end(); ++e) {
-      if (e->segment == s) {
-        entries.erase(e);
-        break;
-      }
-    }
-    if (entries.empty()) map.erase(it);
-  }
+  SegmentEndIndex(const SEGLIST& list, std::size_t count)
+      : at_start_(list, count, [](const SEGMENT* s) { return s->start; }),
+        at_end_(list, count, [](const SEGMENT* s) { return s->end; }) {}
 
-  Map at_start_;
-  Map at_end_;
+  PointRuns at_start_;
+  PointRuns at_end_;
 };
 
 Match make_match(SEGMENT* s, bool by_start, int unit_if_start, int unit_if_end) {

@@ -2,9 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <functional>
+#include <iomanip>
+#include <limits>
+#include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -186,6 +193,74 @@ TEST(KvfFormat, FixedFormatStaysForLaterFloats) {
             "^LayerHeight:0.5\n"
             "M108 S7.3\n"
             "^LayerTime: 1.0000 2.0000 3.0000\n");
+}
+
+// The move and speed lines as the stream's own number output writes them.
+std::string StreamMove(float zOffset, float x, float y, float z, float feed) {
+  constexpr float kZScale = 10000.0f;
+  const float scaled = (zOffset + z) * kZScale;
+  const double away = scaled > 0 ? scaled + 0.5 : scaled - 0.5;
+  double written = std::trunc(away) / kZScale;
+  if (written == 0.0) written = 0.0;
+  std::ostringstream out;
+  out << "G1" << std::fixed << std::setprecision(3) << " X" << x << " Y" << y
+      << std::setprecision(4) << " Z" << written << std::setprecision(1) << " F" << feed << '\n';
+  return out.str();
+}
+
+std::string StreamSpeed(float speed) {
+  std::ostringstream out;
+  out << "M108 S" << std::fixed << std::setprecision(1) << speed << '\n';
+  return out.str();
+}
+
+TEST(KvfFormat, NumbersMatchTheStreamFormat) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  // Exact binary ties at 1, 3 and 4 decimals (printf rounds them to even),
+  // signed zeros, values that round to a signed zero, extremes.
+  std::vector<float> values = {0.0f,      -0.0f,     0.25f,      0.75f,     -0.25f,
+                               1800.25f,  1800.75f,  0.0625f,    1.0625f,   1.1875f,
+                               -1.1875f,  0.03125f,  0.00005f,   -0.00005f, 0.0004f,
+                               -0.0004f,  0.00049f,  -0.00015f,  0.1925f,   123.4565f,
+                               9.99995f,  -9.99995f, 99.95f,     1e-30f,    -1e-45f,
+                               1e7f,      16777217.0f, 1e30f,    -3e38f,
+                               std::numeric_limits<float>::max(),
+                               std::numeric_limits<float>::lowest(),
+                               std::numeric_limits<float>::denorm_min(),
+                               inf,       -inf,      nan,        -nan};
+  std::mt19937 random(20261213);
+  std::uniform_real_distribution<float> coordinate(-400.0f, 400.0f);
+  std::uniform_int_distribution<std::uint32_t> bits;
+  for (int i = 0; i < 4000; ++i) {
+    values.push_back(coordinate(random));
+    // Whole thousandths and half thousandths: the nearest floats lie just
+    // either side of the tie.
+    values.push_back(static_cast<float>(static_cast<int>(bits(random) % 800000) - 400000) / 2000.0f);
+    values.push_back(std::bit_cast<float>(bits(random)));
+  }
+
+  kvf writer("build.korvo3", nullptr, false);
+  for (const float zOffset : {0.0f, 0.25f}) {
+    writer.zOffset = zOffset;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      const float x = values[i];
+      const float y = values[(i + 1) % values.size()];
+      const float z = values[(i + 2) % values.size()];
+      const float feed = values[(i + 3) % values.size()];
+      std::ostringstream out;
+      writer.Move(out, x, y, z, feed);
+      ASSERT_EQ(out.str(), StreamMove(zOffset, x, y, z, feed))
+          << "x " << std::bit_cast<std::uint32_t>(x) << " y " << std::bit_cast<std::uint32_t>(y)
+          << " z " << std::bit_cast<std::uint32_t>(z) << " feed "
+          << std::bit_cast<std::uint32_t>(feed);
+    }
+  }
+  for (const float speed : values) {
+    std::ostringstream out;
+    writer.SetExtruderSpeed(out, 1, speed);
+    ASSERT_EQ(out.str(), StreamSpeed(speed)) << std::bit_cast<std::uint32_t>(speed);
+  }
 }
 
 TEST(KvfFormat, NullTextFailsTheStream) {
