@@ -21,7 +21,7 @@ def normal(a, b, c):
     u = [b[i] - a[i] for i in range(3)]
     v = [c[i] - a[i] for i in range(3)]
     n = [u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]]
-    length = math.sqrt(sum(x * x for x in n))
+    length = math.sqrt(sum(x * x for x in n)) or 1.0  # a degenerate facet keeps a zero normal
     return [x / length for x in n]
 
 
@@ -88,6 +88,7 @@ def peg(cx, cy, diameter, height):
 
 
 def check_closed(triangles):
+    """Every directed edge once and its reverse once; returns the volume."""
     edges = {}
     volume = 0.0
     for a, b, c in triangles:

@@ -6,22 +6,8 @@
 # Never run by CI or by scripts/install-deps.sh. Idempotent: returns at once
 # when all are present.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/apt-install.sh"
 
 packages=(cura-engine cura prusa-slicer time valgrind linux-perf python3)
 
-missing=()
-for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
-done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
-echo "installing (benchmark only): ${missing[*]}"
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-export DEBIAN_FRONTEND=noninteractive
-if ! $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"; then
-  $SUDO apt-get update -q
-  $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+apt_install_missing " (benchmark only)" "${packages[@]}"

@@ -26,6 +26,11 @@ import argparse
 import math
 import pathlib
 import struct
+import sys
+
+# The mesh checks and facet normals of the sample models serve here too.
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "samples"))
+from make_sample_models import check_closed, normal  # noqa: E402
 
 
 def torus(major, minor, segments_around, segments_tube):
@@ -137,29 +142,6 @@ def arch(width, height, depth, radius, arc_segments, depth_steps):
     assert all(signed_area(t) > 0 for t in caps) and abs(cap_area - shoelace) < 1e-6 * shoelace, \
         "cap triangles overlap or leave gaps"
     return triangles
-
-
-def normal(a, b, c):
-    u = [b[i] - a[i] for i in range(3)]
-    v = [c[i] - a[i] for i in range(3)]
-    n = [u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]]
-    length = math.sqrt(sum(x * x for x in n)) or 1.0
-    return [x / length for x in n]
-
-
-def check_closed(triangles):
-    """Every directed edge once and its reverse once; returns the volume."""
-    edges = {}
-    volume = 0.0
-    for a, b, c in triangles:
-        for e in ((a, b), (b, c), (c, a)):
-            edges[e] = edges.get(e, 0) + 1
-        volume += (a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) +
-                   a[2] * (b[0] * c[1] - b[1] * c[0])) / 6
-    for (a, b), count in edges.items():
-        assert count == 1 and edges.get((b, a)) == 1, f"open or doubled edge {a} {b}"
-    assert volume > 0, "inside out"
-    return volume
 
 
 def write_binary_stl(path, triangles):
