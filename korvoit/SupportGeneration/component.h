@@ -5,6 +5,7 @@
 // derive from it.
 #pragma once
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -84,6 +85,16 @@ class COMPONENT {
   bool extents_stale() const { return minx > maxx; }
   // Puts the extents back to empty.
   void reset_extents();
+  // Widens the extents to take in the point (inline: loaders call it for
+  // every vertex).
+  void extend_extents(float x, float y, float z) {
+    minx = std::min(minx, x);
+    miny = std::min(miny, y);
+    minz = std::min(minz, z);
+    maxx = std::max(maxx, x);
+    maxy = std::max(maxy, y);
+    maxz = std::max(maxz, z);
+  }
 
   float minx = kEmptyExtentMin, miny = kEmptyExtentMin, minz = kEmptyExtentMin;
   float maxx = kEmptyExtentMax, maxy = kEmptyExtentMax, maxz = kEmptyExtentMax;

@@ -3,6 +3,7 @@
 #include "asg_error.h"
 #include "compressed.h"
 #include "file_utils.h"
+#include "odf.h"
 #include "support_globals.h"
 
 #include <cstdio>
@@ -30,11 +31,7 @@ void print_usage() {
 // its folder, everything from its last '.' replaced by ".msg", in the working
 // folder.
 std::string message_file_name(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  const std::size_t dot = name.rfind('.');
-  if (dot != std::string::npos) name.erase(dot);
-  return "C" + name + ".msg";
+  return stage_message_file_name('C', path);
 }
 
 }  // namespace

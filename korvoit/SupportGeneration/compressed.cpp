@@ -154,12 +154,7 @@ void COMPRESSED_STL::translate(float dx, float dy, float dz) {
 void COMPRESSED_STL::recalculate_extents() {
   for (int i = 0; i < num_vertices(); ++i) {
     const SbVec3f& v = vertex_array[static_cast<std::uint32_t>(i)];
-    minx = std::min(minx, v.x);
-    miny = std::min(miny, v.y);
-    minz = std::min(minz, v.z);
-    maxx = std::max(maxx, v.x);
-    maxy = std::max(maxy, v.y);
-    maxz = std::max(maxz, v.z);
+    extend_extents(v.x, v.y, v.z);
   }
 }
 

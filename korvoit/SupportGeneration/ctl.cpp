@@ -1,7 +1,5 @@
 #include "ctl.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -42,16 +40,6 @@ constexpr float kRoundingLimit = 9.0e18f;
   std::fprintf(stderr, "%s\n", message);
   std::fflush(stderr);
   fatal_exit(status);
-}
-
-// Bytes from the stream's position to its end, or -1 when that is not known
-// (not a regular file).
-std::int64_t BytesLeft(std::FILE* stream) {
-  struct stat info {};
-  if (fstat(fileno(stream), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
-  const long position = std::ftell(stream);
-  if (position < 0 || info.st_size < position) return -1;
-  return static_cast<std::int64_t>(info.st_size) - position;
 }
 
 // Multiply by 1,000,000, add 0.5, truncate toward zero to 64 bits and scale
@@ -114,7 +102,7 @@ int CTL::fp_read(std::FILE* stream) {
   }
 
   // Nothing is sized by a count before the file is known to hold it.
-  const std::int64_t left = BytesLeft(stream);
+  const std::int64_t left = ctl_remaining_bytes(stream);
   const std::int64_t vertex_bytes = std::int64_t{vertex_count} * std::int64_t{kCtlVertexBytes};
   if (left >= 0 ? left < vertex_bytes : vertex_count > kCtlMaxCount) {
     InvalidCtlFile(kExitNoVertices, "Invalid CTL file - Cannot read vertex_array");
@@ -215,12 +203,7 @@ void CTL::recalculate_extents() {
   reset_extents();
   for (int i = 0; i < header.num_vertices; ++i) {
     const PbVec3f& v = vertex_array[static_cast<std::uint32_t>(i)];
-    minx = std::min(minx, v.x);
-    miny = std::min(miny, v.y);
-    minz = std::min(minz, v.z);
-    maxx = std::max(maxx, v.x);
-    maxy = std::max(maxy, v.y);
-    maxz = std::max(maxz, v.z);
+    extend_extents(v.x, v.y, v.z);
   }
 }
 

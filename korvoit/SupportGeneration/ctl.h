@@ -208,4 +208,7 @@ class CTL : public COMPONENT {
                              int count);
   // Shared binary path of read_stl_new after the 84-byte head.
   int read_binary_records(std::FILE* file, int count);
+  // Stores the counts of a mesh just built by vertex merging and resets its
+  // matrix to the identity.
+  void set_merged_counts(int vertices, int triangles);
 };

@@ -38,9 +38,7 @@ void ctl2odf_status_percent(int index, int count) {
 }
 
 std::string ctl2odf_message_file_name(const std::string& ctl_path) {
-  const std::size_t slash = ctl_path.rfind('/');
-  std::string base = slash == std::string::npos ? ctl_path : ctl_path.substr(slash + 1);
-  return "O" + strtail(base, '.', ".msg");
+  return stage_message_file_name('O', ctl_path);
 }
 
 bool open_ctl2odf_message_file(const std::string& ctl_path) {

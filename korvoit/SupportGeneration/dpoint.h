@@ -39,6 +39,10 @@ class dPOINT {
   void SetSidewallGapVect(SidewallGapVect* probe) { gap = probe; }
   // Deletes the probe; gap becomes null.
   void DeleteSidewallGapVect();
+
+ private:
+  // Copies every field but the probe.
+  void copy_plain_fields(const dPOINT& other);
 };
 
 // VECTR and SidewallGapVect (a dPOINT's probe is a vector) come with dPOINT.

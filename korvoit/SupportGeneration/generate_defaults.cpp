@@ -87,9 +87,7 @@ std::string Stem(const std::string& path) {
 // "G" + the region file's base name with its extension replaced by ".msg",
 // in the current folder.
 std::string MessageFileName(const std::string& region_file) {
-  const std::size_t slash = region_file.rfind('/');
-  std::string base = slash == std::string::npos ? region_file : region_file.substr(slash + 1);
-  return "G" + strtail(base, '.', ".msg");
+  return stage_message_file_name('G', region_file);
 }
 
 // Progress lines go to standard error (with -verbose or -reportstatus) and

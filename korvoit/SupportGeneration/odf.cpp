@@ -107,6 +107,12 @@ std::string& strtailCompress(std::string& text, char c, std::string_view tail) {
   return text;
 }
 
+std::string stage_message_file_name(char stage, const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  return stage + strtail(base, '.', ".msg");
+}
+
 std::string odf_name(const std::string& ctl_path) {
   std::string base;
   std::string suffix;

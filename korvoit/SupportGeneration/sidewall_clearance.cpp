@@ -8,6 +8,7 @@
 #include "solid_rep.h"
 #include "support_lines.h"
 #include "surface_grid.h"
+#include "units.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,9 +18,6 @@
 
 namespace {
 
-// One thousandth of an inch in millimetres: clearances and solid-test
-// margins are millimetre figures laid out in thousandths of an inch.
-constexpr double kMillimetresPerThou = 0.0254;
 // A probe tip must lie this deep inside the part (in millimetres, above and
 // below the span between the two perimeters) to count as a wall.
 constexpr double kGapMarginMm = 1.0;

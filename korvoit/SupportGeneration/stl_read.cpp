@@ -1,8 +1,6 @@
 // STL readers of the triangle mesh: the enciphered work STL of the job runner,
 // plain ASCII and binary STL, and the extents-only reader. Equal vertices are
 // merged through a hash of their coordinates snapped to MIN_DISTANCE cells.
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <bit>
 #include <cctype>
@@ -64,15 +62,6 @@ constexpr double kHashWeightZ = 68.265;
 
 constexpr const char* kCountMismatch =
     "Warning: Number of triangles and vertices do not match in the STL file.\n";
-
-// Bytes from the stream's position to its end, or -1 when that is not known.
-std::int64_t BytesLeft(std::FILE* stream) {
-  struct stat info {};
-  if (fstat(fileno(stream), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
-  const long position = std::ftell(stream);
-  if (position < 0 || info.st_size < position) return -1;
-  return static_cast<std::int64_t>(info.st_size) - position;
-}
 
 std::int64_t RoundUpToBlock(std::int64_t bytes) {
   return (bytes + kCipherBlock - 1) / kCipherBlock * kCipherBlock;
@@ -153,6 +142,25 @@ class VertexMerger {
   std::int64_t limit_;
   std::int64_t count_ = 0;
 };
+
+// Stores the triangles of the records at chunk (50 bytes each) from index
+// first of the triangle array on, merging their vertices; false when a vertex
+// would pass the merger's limit.
+bool StoreRecords(const unsigned char* chunk, int records, int first, VertexMerger& merger,
+                  LinkedArray<R_INT4>& triangles) {
+  for (int r = 0; r < records; ++r) {
+    const unsigned char* record = chunk + std::size_t{static_cast<unsigned>(r)} * kStlRecordBytes;
+    R_INT4 triangle;
+    for (int k = 0; k < 3; ++k) {
+      const int index = merger.Merge(PointAt(record + kRecordVertexOffset + 12 * k));
+      if (index < 0) return false;
+      triangle.v[k] = index;
+    }
+    triangle.attribute = AttributeAt(record + kRecordAttributeOffset);
+    triangles[static_cast<std::uint32_t>(first + r)] = triangle;
+  }
+  return true;
+}
 
 // Up to three vertices per triangle: a mesh whose triangles share no vertex
 // is valid.
@@ -245,6 +253,14 @@ int PbVec3f_same(void* stored, void* key) {
   return std::fabs(a->x - b->x) < d && std::fabs(a->y - b->y) < d && std::fabs(a->z - b->z) < d;
 }
 
+void CTL::set_merged_counts(int vertices, int triangles) {
+  header.num_vertices = vertices;
+  header.num_triangles = triangles;
+  vertex_array.numEle = vertices;
+  triangle_array.numEle = triangles;
+  header.set_identity();
+}
+
 int CTL::read_stl_encrypted(const std::string& path) {
   std::string key = KorvoitCipherKey();
   BlowFishEnc cipher(key.c_str());
@@ -269,7 +285,7 @@ int CTL::read_stl_encrypted(const std::string& path) {
   // by the count.
   const std::int64_t record_bytes =
       RoundUpToBlock(kWorkHeadBytes + std::int64_t{count} * kStlRecordBytes) - kWorkHeadBytes;
-  const std::int64_t left = BytesLeft(file.get());
+  const std::int64_t left = ctl_remaining_bytes(file.get());
   if (left < record_bytes) {
     ReportShortWorkStl(path, "holds fewer triangles than its count");
     return kStlTruncated;
@@ -298,26 +314,13 @@ int CTL::read_stl_encrypted(const std::string& path) {
     }
     auto* chars = reinterpret_cast<char*>(chunk.data());
     cipher.decryptStream(chars, static_cast<int>(bytes), chars);
-    for (int r = 0; r < records; ++r) {
-      const unsigned char* record =
-          chunk.data() + std::size_t{static_cast<unsigned>(r)} * kStlRecordBytes;
-      R_INT4 triangle;
-      for (int k = 0; k < 3; ++k) {
-        const int index = merger.Merge(PointAt(record + kRecordVertexOffset + 12 * k));
-        if (index < 0) return kStlTooManyVertices;
-        triangle.v[k] = index;
-      }
-      triangle.attribute = AttributeAt(record + kRecordAttributeOffset);
-      triangle_array[static_cast<std::uint32_t>(done + r)] = triangle;
+    if (!StoreRecords(chunk.data(), records, done, merger, triangle_array)) {
+      return kStlTooManyVertices;
     }
     done += records;
   }
 
-  header.num_vertices = merger.count();
-  header.num_triangles = count;
-  vertex_array.numEle = merger.count();
-  triangle_array.numEle = count;
-  header.set_identity();
+  set_merged_counts(merger.count(), count);
   Calculate_normals();
   return 0;
 }
@@ -338,7 +341,7 @@ int CTL::read_stl_new(std::FILE* file, int units, int* asciiOut, int /*ignored*/
   std::int32_t count;
   if (std::fread(&count, sizeof count, 1, file) != 1) return kStlNotOpened;
   if (count < 1) return kStlNoTriangles;
-  const std::int64_t left = BytesLeft(file);
+  const std::int64_t left = ctl_remaining_bytes(file);
   if (left >= 0 && left < std::int64_t{count} * kStlRecordBytes) {
     MessageDialog(kCountMismatch);
     return kStlTooManyVertices;
@@ -367,29 +370,14 @@ int CTL::read_binary_records(std::FILE* file, int count) {
       MessageDialog(kCountMismatch);
       return kStlTooManyVertices;
     }
-    for (int r = 0; r < records; ++r) {
-      const unsigned char* record =
-          chunk.data() + std::size_t{static_cast<unsigned>(r)} * kStlRecordBytes;
-      R_INT4 triangle;
-      for (int k = 0; k < 3; ++k) {
-        const int index = merger.Merge(PointAt(record + kRecordVertexOffset + 12 * k));
-        if (index < 0) {
-          MessageDialog(kCountMismatch);
-          return kStlTooManyVertices;
-        }
-        triangle.v[k] = index;
-      }
-      triangle.attribute = AttributeAt(record + kRecordAttributeOffset);
-      triangle_array[static_cast<std::uint32_t>(done + r)] = triangle;
+    if (!StoreRecords(chunk.data(), records, done, merger, triangle_array)) {
+      MessageDialog(kCountMismatch);
+      return kStlTooManyVertices;
     }
     done += records;
   }
 
-  header.num_vertices = merger.count();
-  header.num_triangles = count;
-  vertex_array.numEle = merger.count();
-  triangle_array.numEle = count;
-  header.set_identity();
+  set_merged_counts(merger.count(), count);
   return 0;
 }
 
@@ -441,11 +429,7 @@ int CTL::create(TriangleBAG& bag, float tolerance, int new_units, int /*ignored*
     triangle_array[static_cast<std::uint32_t>(t)] = triangle;
   }
 
-  header.num_vertices = merger.count();
-  header.num_triangles = count;
-  vertex_array.numEle = merger.count();
-  triangle_array.numEle = count;
-  header.set_identity();
+  set_merged_counts(merger.count(), count);
   return 0;
 }
 
@@ -474,12 +458,7 @@ int CTL::LoadSTLExtOnly(std::FILE* file, int /*ignored*/, int* asciiOut) {
       const unsigned char* record = chunk.data() + r * kStlRecordBytes;
       for (int k = 0; k < 3; ++k) {
         const PbVec3f p = PointAt(record + kRecordVertexOffset + 12 * k);
-        minx = std::min(minx, p.x);
-        miny = std::min(miny, p.y);
-        minz = std::min(minz, p.z);
-        maxx = std::max(maxx, p.x);
-        maxy = std::max(maxy, p.y);
-        maxz = std::max(maxz, p.z);
+        extend_extents(p.x, p.y, p.z);
       }
     }
     if (got != static_cast<std::size_t>(records)) {

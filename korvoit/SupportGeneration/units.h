@@ -9,6 +9,10 @@
 // this address; everything else reads it.
 int* inch_part();
 
+// One thousandth of an inch in millimetres: millimetre clearances and margins
+// laid out in thousandths of an inch are divided by it.
+inline constexpr double kMillimetresPerThou = 0.0254;
+
 // Part units to thousandths of an inch: 1000 for inches, 1000 / 25.4 for mm.
 double get_conversion_factor();
 

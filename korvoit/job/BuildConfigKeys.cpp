@@ -2,6 +2,8 @@
 // values: the "global" element, the print-mode elements and the thickness
 // match that picks a print mode.
 #include "BuildConfig.h"
+#include "TruncateToInt.h"
+#include "file_utils.h"
 
 #include <tinyxml.h>
 
@@ -62,14 +64,6 @@ float NarrowToFloat(double value) {
   return static_cast<float>(value);
 }
 
-// A double truncated toward zero as an int, held to the int range (NaN 0).
-int TruncateToInt(double value) {
-  if (std::isnan(value)) return 0;
-  if (value >= static_cast<double>(INT_MAX)) return INT_MAX;
-  if (value <= static_cast<double>(INT_MIN)) return INT_MIN;
-  return static_cast<int>(value);
-}
-
 float DecimalText(const char* text) { return NarrowToFloat(std::strtod(text, nullptr)); }
 
 // Integer conversion as atoi does it, without its undefined overflow.
@@ -78,15 +72,6 @@ int IntegerText(const char* text) {
   if (value > INT_MAX) return INT_MAX;
   if (value < INT_MIN) return INT_MIN;
   return static_cast<int>(value);
-}
-
-bool EqualsIgnoringCase(const char* text, const char* word) {
-  for (; *text && *word; ++text, ++word) {
-    const unsigned char a = static_cast<unsigned char>(*text);
-    const unsigned char b = static_cast<unsigned char>(*word);
-    if (std::tolower(a) != std::tolower(b)) return false;
-  }
-  return *text == *word;
 }
 
 template <class Record>
@@ -358,9 +343,9 @@ void Config::getGlobalXml(const TiXmlElement* root, int printerType) {
   if (!element) return;
   ReadKeys(global, element, kGlobalKeys);
   if (const char* text = ChildText(element, "DefaultUnits"))
-    global.DefaultUnits = EqualsIgnoringCase(text, "MM") ? 1 : 0;
+    global.DefaultUnits = strcasecmp_j(text, "MM") == 0 ? 1 : 0;
   if (const char* text = ChildText(element, "Material"))
-    global.Material = EqualsIgnoringCase(text, "PLA") ? 1 : 0;
+    global.Material = strcasecmp_j(text, "PLA") == 0 ? 1 : 0;
   // The file names its printer only by where it lies: the type it was
   // loaded for decides the model.
   if (ChildText(element, "Model")) {

@@ -5,6 +5,7 @@
 // value, so every element written has one).
 
 #include "CconvergekorvoApp.h"
+#include "TruncateToInt.h"
 #include "kvf.h"
 
 #include <climits>
@@ -29,13 +30,6 @@ std::string General(float value) {
   char text[64];
   std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
   return text;
-}
-
-int TruncateToInt(float value) {
-  if (std::isnan(value)) return 0;
-  if (value >= static_cast<float>(INT_MAX)) return INT_MAX;
-  if (value <= static_cast<float>(INT_MIN)) return INT_MIN;
-  return static_cast<int>(value);
 }
 
 void Element(std::ostream& out, const std::string& name, const std::string& value) {
@@ -66,16 +60,7 @@ void kvf::XMLStartSummary(std::ostream& out) { out << "<Summary>\n"; }
 void kvf::XMLEndSummary(std::ostream& out) { out << "</Summary>\n"; }
 
 void kvf::XMLPrinterModel(std::ostream& out, int model) {
-  const char* word = "VERDALO";  // the recycled-material edition and any other number
-  switch (model) {
-    case kPrinterKorvo1: word = "KORVO1"; break;
-    case kPrinterKorvo2: word = "KORVO2"; break;
-    case kPrinterKorvo3: word = "KORVO3"; break;
-    case kPrinterKorvoX: word = "KORVOX"; break;
-    case kPrinterKorvoPro: word = "KORVOPRO"; break;
-    default: break;
-  }
-  Element(out, "PrinterModel", std::string(word));
+  Element(out, "PrinterModel", std::string(PrinterModelWord(model)));
 }
 
 void kvf::XMLPrinterType(std::ostream& out, int type) {

@@ -6,6 +6,7 @@
 // disarmed so the next long travel writes them again.
 
 #include "CconvergekorvoApp.h"
+#include "TruncateToInt.h"
 
 #include <climits>
 #include <cmath>
@@ -86,13 +87,6 @@ constexpr float kProFastFeed = 15000.0f;
 constexpr int kProParkJumpDistance = 2;
 constexpr int kProNoJump = 0;
 
-int WholeSeconds(float seconds) {
-  if (std::isnan(seconds)) return 0;
-  if (seconds >= static_cast<float>(INT_MAX)) return INT_MAX;
-  if (seconds <= static_cast<float>(INT_MIN)) return INT_MIN;
-  return static_cast<int>(seconds);
-}
-
 }  // namespace
 
 void CconvergekorvoApp::InitalizeMachine(std::ostream& text, int firstExtruder,
@@ -124,7 +118,7 @@ void CconvergekorvoApp::InitalizeMachine(std::ostream& text, int firstExtruder,
     w.SetAutomaticReverseAndPrime(text, mode.PrimeHoldOff, mode.ReverseHoldOff);
     w.Move(text, 0, 0, kStartupZ, kStartupFeed);
     w.TurnExtruderFanOn(text, kFullFanPwm);
-    w.DwellSecs(text, WholeSeconds(mode.GlueDryTime));
+    w.DwellSecs(text, TruncateToInt(mode.GlueDryTime));
     ExtruderChangeover(text, -1, e, true, true, extruderCount, false);
     w.SetJumpParams(text, mode.ZJumpDistance, mode.ZJumpVelocity, mode.ZJumpMinVectorThreshold);
     if (extruderCount > 1) {
@@ -155,7 +149,7 @@ void CconvergekorvoApp::InitalizeMachine(std::ostream& text, int firstExtruder,
   w.SetAccelDeccelRates(text, mode.AccelRate, mode.DecelRate);
   w.SetAccelDeccelXYThreshold(text, mode.AccelTheshold);
   w.TurnExtruderFanOn(text, kFullFanPwm);
-  w.DwellSecs(text, WholeSeconds(mode.GlueDryTime));
+  w.DwellSecs(text, TruncateToInt(mode.GlueDryTime));
   w.SetJumpParams(text, mode.ZJumpDistance, mode.ZJumpVelocity, mode.ZJumpMinVectorThreshold);
   if (printerType == kPrinterKorvo3)
     ExtruderChangeover(text, -1, e, true, true, extruderCount, false);

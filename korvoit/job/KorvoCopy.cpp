@@ -6,6 +6,7 @@
 // has time to set.
 
 #include "kvf.h"
+#include "TruncateToInt.h"
 
 #include <algorithm>
 #include <cctype>
@@ -98,15 +99,6 @@ int IntAfter(const std::string& line, std::string_view key, int fallback) {
   char* end = nullptr;
   const long value = std::strtol(start, &end, 10);
   if (end == start || value < INT_MIN || value > INT_MAX) return fallback;
-  return static_cast<int>(value);
-}
-
-// Whole minutes for the "%d" header value; out-of-range values cannot be
-// converted safely and are clamped.
-int TruncateToInt(float value) {
-  if (std::isnan(value)) return 0;
-  if (value >= static_cast<float>(INT_MAX)) return INT_MAX;
-  if (value <= static_cast<float>(INT_MIN)) return INT_MIN;
   return static_cast<int>(value);
 }
 

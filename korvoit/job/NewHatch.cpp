@@ -54,6 +54,20 @@ constexpr double kCornerTolerance = 0.00005;
 
 bool IsVertical(float angle) { return angle == 90.0f || angle == 270.0f; }
 
+// The fractions P and Q of a piece of this length that the start and end
+// pull-ins take off.
+void RetractionFractions(float startRetraction, float endRetraction, float length, float& P,
+                         float& Q) {
+  P = startRetraction / length;
+  Q = endRetraction / length;
+  if (P + Q > 1.0f) {
+    const float both = startRetraction + endRetraction;
+    const float scale = 1.0f - (both - length) / both - kRetractionKeep;
+    P *= scale;
+    Q *= scale;
+  }
+}
+
 }  // namespace
 
 bool hatchLineCount(double highestLine, int& n) {
@@ -305,14 +319,8 @@ void NEWHATCH::emitLine(const Family& f, int line, float posA, float posB) {
   if (U <= minHatchDistance || !(U > 0.0f)) return;
   float x1 = xA, y1 = yA, x2 = xB, y2 = yB;
   if (startRetraction != 0.0f || endRetraction != 0.0f) {
-    float P = startRetraction / U;
-    float Q = endRetraction / U;
-    if (P + Q > 1.0f) {
-      const float both = startRetraction + endRetraction;
-      const float scale = 1.0f - (both - U) / both - kRetractionKeep;
-      P *= scale;
-      Q *= scale;
-    }
+    float P, Q;
+    RetractionFractions(startRetraction, endRetraction, U, P, Q);
     x1 = xA + P * dx;
     y1 = yA + P * dy;
     x2 = xB - Q * dx;
@@ -335,14 +343,8 @@ void NEWHATCH::emitDashes(const Family& f, int line, float posLow, float posHigh
   if (!(span / hatchSpacing <= kMaxDashesPerInterval)) return;
 
   if (startRetraction != 0.0f || endRetraction != 0.0f) {
-    float P = startRetraction / span;
-    float Q = endRetraction / span;
-    if (P + Q > 1.0f) {
-      const float both = startRetraction + endRetraction;
-      const float scale = 1.0f - (both - span) / both - kRetractionKeep;
-      P *= scale;
-      Q *= scale;
-    }
+    float P, Q;
+    RetractionFractions(startRetraction, endRetraction, span, P, Q);
     const float du = uB - uA;
     const float dw = wB - wA;
     uA += P * du;

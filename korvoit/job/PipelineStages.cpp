@@ -44,6 +44,16 @@ class Generator : public BuildFileGenerator {
   std::unique_ptr<CconvergekorvoApp> app_ = std::make_unique<CconvergekorvoApp>();
 };
 
+// An argument vector like a program's main gets: an entry per argument and a
+// closing null. The entries point into args.
+std::vector<const char*> ArgumentVector(const std::vector<std::string>& args) {
+  std::vector<const char*> argv;
+  argv.reserve(args.size() + 1);
+  for (const std::string& arg : args) argv.push_back(arg.c_str());
+  argv.push_back(nullptr);
+  return argv;
+}
+
 class ToolStages : public PipelineStages {
  public:
   // Region finding.
@@ -53,10 +63,7 @@ class ToolStages : public PipelineStages {
   int ctl2odf(const std::vector<std::string>& args, int maxSupportAngle, int gridSize, int option,
               int ignored1, float real1, float real2, double ignored2, float writerReal,
               int ignored3, int units, int convert, const float matrix[4][4]) override {
-    // An argument vector like a program's main: argc entries and a null.
-    std::vector<const char*> argv;
-    for (const std::string& arg : args) argv.push_back(arg.c_str());
-    argv.push_back(nullptr);
+    const std::vector<const char*> argv = ArgumentVector(args);
     return ::ctl2odf(static_cast<int>(args.size()), argv.data(), maxSupportAngle, gridSize, option,
                      ignored1, real1, real2, ignored2, writerReal, ignored3, units, convert != 0,
                      matrix);
@@ -66,9 +73,7 @@ class ToolStages : public PipelineStages {
                        int region2, int region3, float extentX, float extentY, float extentZ,
                        float region4, float region5, float layerInches, int region6,
                        int region7) override {
-    std::vector<const char*> argv;
-    for (const std::string& arg : args) argv.push_back(arg.c_str());
-    argv.push_back(nullptr);
+    const std::vector<const char*> argv = ArgumentVector(args);
     return ::GenerateDefaults(static_cast<int>(args.size()), argv.data(), interferenceCheck,
                               region1, region2, region3, extentX, extentY, extentZ, region4,
                               region5, layerInches, region6, region7);

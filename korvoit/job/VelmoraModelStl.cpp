@@ -53,6 +53,17 @@ void StoreU16(unsigned char* p, std::uint16_t v) {
   p[1] = static_cast<unsigned char>(v >> 8);
 }
 
+// The triangle of a binary record: its corners and attribute as stored, its
+// normal computed from the corners.
+Triangle RecordTriangle(const unsigned char* p) {
+  Triangle t;
+  for (int k = 0; k < 3; ++k)
+    for (int a = 0; a < 3; ++a) t.vertices[k][a] = LoadF32(p + 12 + 12 * k + 4 * a);
+  t.attribute = static_cast<std::uint16_t>(p[kAttributeOffset] | p[kAttributeOffset + 1] << 8);
+  t.find_normal();
+  return t;
+}
+
 // A record of triangle t under the transform: corners transformed, normal
 // computed from them.
 void PutRecord(unsigned char* p, const Triangle& t, const VmModelMatrix& transform,
@@ -199,14 +210,8 @@ int Model::ReadBinarySTL(const std::string& path) {
       return kStlCutShort;
     }
     for (std::size_t r = 0; r < records; ++r) {
-      const unsigned char* p = chunk.data() + r * kRecordSize;
-      Triangle t;
-      for (int k = 0; k < 3; ++k) {
-        for (int a = 0; a < 3; ++a) t.vertices[k][a] = LoadF32(p + 12 + 12 * k + 4 * a);
-        widenExtents(t.vertices[k]);
-      }
-      t.attribute = static_cast<std::uint16_t>(p[kAttributeOffset] | p[kAttributeOffset + 1] << 8);
-      t.find_normal();
+      const Triangle t = RecordTriangle(chunk.data() + r * kRecordSize);
+      for (const auto& corner : t.vertices) widenExtents(corner);
       triangles.push_back(t);
     }
     remaining -= static_cast<std::uint32_t>(records);
@@ -234,14 +239,8 @@ int Model::ReadBinarySTL(const unsigned char* bytes, int length) {
   }
   triangles.reserve(count);
   for (std::uint32_t i = 0; i < count; ++i) {
-    const unsigned char* p = bytes + kBinaryHeadSize + std::size_t{i} * kRecordSize;
-    Triangle t;
-    for (int k = 0; k < 3; ++k) {
-      for (int a = 0; a < 3; ++a) t.vertices[k][a] = LoadF32(p + 12 + 12 * k + 4 * a);
-      widenExtents(t.vertices[k]);
-    }
-    t.attribute = static_cast<std::uint16_t>(p[kAttributeOffset] | p[kAttributeOffset + 1] << 8);
-    t.find_normal();
+    const Triangle t = RecordTriangle(bytes + kBinaryHeadSize + std::size_t{i} * kRecordSize);
+    for (const auto& corner : t.vertices) widenExtents(corner);
     triangles.push_back(t);
   }
   triangleCount = triangles.size();

@@ -1,4 +1,5 @@
 #include "kvf.h"
+#include "TruncateToInt.h"
 
 #include <array>
 #include <charconv>
@@ -91,13 +92,6 @@ constexpr float kWipeHalfWidth = 20.0f;
 constexpr float kSquareWidth = 16.0f;
 constexpr float kSquareDepthPerRow = 12.0f;
 
-int TruncateToInt(float value) {
-  if (std::isnan(value)) return 0;
-  if (value >= static_cast<float>(INT_MAX)) return INT_MAX;
-  if (value <= static_cast<float>(INT_MIN)) return INT_MIN;
-  return static_cast<int>(value);
-}
-
 // A header line whose value is a text; a null text fails the stream, as
 // streaming it would.
 void TextHeader(std::ostream& out, const char* key, const char* text) {
@@ -135,17 +129,19 @@ void kvf::MinFirmwareVersion(std::ostream& out, const char* version) {
   TextHeader(out, "^Minfirmware:V", version);
 }
 
-void kvf::PrinterType(std::ostream& out, int type) {
-  const char* word = "VERDALO";  // every number but the five printer types
+const char* kvf::PrinterModelWord(int type) {
   switch (type) {
-    case kPrinterKorvo1: word = "KORVO1"; break;
-    case kPrinterKorvo2: word = "KORVO2"; break;
-    case kPrinterKorvo3: word = "KORVO3"; break;
-    case kPrinterKorvoX: word = "KORVOX"; break;
-    case kPrinterKorvoPro: word = "KORVOPRO"; break;
-    default: break;
+    case kPrinterKorvo1: return "KORVO1";
+    case kPrinterKorvo2: return "KORVO2";
+    case kPrinterKorvo3: return "KORVO3";
+    case kPrinterKorvoX: return "KORVOX";
+    case kPrinterKorvoPro: return "KORVOPRO";
+    default: return "VERDALO";  // the recycled-material edition and any other number
   }
-  out << "^PrinterModel:" << word << '\n';
+}
+
+void kvf::PrinterType(std::ostream& out, int type) {
+  out << "^PrinterModel:" << PrinterModelWord(type) << '\n';
 }
 
 void kvf::SetMaterialE1(std::ostream& out, MATERIAL_PROPERTIES material) {

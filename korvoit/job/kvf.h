@@ -43,6 +43,9 @@ class kvf {
   void FimrwareVersion(std::ostream& out, const char* version);
   void MinFirmwareVersion(std::ostream& out, const char* version);
   void PrinterType(std::ostream& out, int type);
+  // The model word of a printer type ("KORVO1" ... "KORVOPRO"); "VERDALO"
+  // for every other number. Shared by the header and the summary.
+  static const char* PrinterModelWord(int type);
   void SetMaterialE1(std::ostream& out, MATERIAL_PROPERTIES material);
   void SetMaterialE2(std::ostream& out, MATERIAL_PROPERTIES material);
   void SetMaterialE3(std::ostream& out, MATERIAL_PROPERTIES material);

@@ -36,23 +36,6 @@ constexpr float kFoldBack = 1e-6f;
 
 float length(const PbVec2f& v) { return std::sqrt(v.length_sq()); }
 
-// Messages about the boolean engine's range speak of the units of this call
-// while it runs, and the engine's plain units come back afterwards, also on
-// the abort path.
-class EngineUnits {
- public:
-  EngineUnits(double per_cad, double per_slice) {
-    boolobj.units_per_cad = per_cad;
-    boolobj.units_per_slice = per_slice;
-  }
-  ~EngineUnits() {
-    boolobj.units_per_cad = 1.0;
-    boolobj.units_per_slice = 1.0;
-  }
-  EngineUnits(const EngineUnits&) = delete;
-  EngineUnits& operator=(const EngineUnits&) = delete;
-};
-
 }  // namespace
 
 const float BeamComp::inset_change_angles[3] = {0.2617994f, 1.2217305f, 5.0614548f};

@@ -15,22 +15,6 @@ constexpr float kEngineGrid = 1.0f;
 constexpr int kUnionLevel = 0;
 constexpr int kIntersectionLevel = 1;
 
-// Words errors in the caller's units while a boolean of the slicer runs and
-// puts the engine's plain units back afterwards, also on the abort path.
-class EngineUnits {
- public:
-  EngineUnits(double per_cad, double per_slice) {
-    boolobj.units_per_cad = per_cad;
-    boolobj.units_per_slice = per_slice;
-  }
-  ~EngineUnits() {
-    boolobj.units_per_cad = 1.0;
-    boolobj.units_per_slice = 1.0;
-  }
-  EngineUnits(const EngineUnits&) = delete;
-  EngineUnits& operator=(const EngineUnits&) = delete;
-};
-
 Polylist2f run(const Polylist2f& a, int reverse_a, const Polylist2f* b, int reverse_b, int level) {
   Polylist2f result;
   boolobj.add_poly(a, reverse_a);

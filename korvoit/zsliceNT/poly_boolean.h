@@ -16,6 +16,23 @@ class POLYLIST;
 extern Booleanisor boolobj;
 Booleanisor& booleanisor();
 
+// Messages about the engine's range speak of the caller's units while a
+// boolean of the slicer runs; the engine's plain units come back afterwards,
+// also on the abort path.
+class EngineUnits {
+ public:
+  EngineUnits(double per_cad, double per_slice) {
+    boolobj.units_per_cad = per_cad;
+    boolobj.units_per_slice = per_slice;
+  }
+  ~EngineUnits() {
+    boolobj.units_per_cad = 1.0;
+    boolobj.units_per_slice = 1.0;
+  }
+  EngineUnits(const EngineUnits&) = delete;
+  EngineUnits& operator=(const EngineUnits&) = delete;
+};
+
 // The region of positive winding number of the list: self-intersections,
 // overlaps and lone clockwise loops resolved.
 Polylist2f booleanize(const Polylist2f& list);

@@ -109,31 +109,21 @@ POLYLIST* TRIPART::zsmooth_slice_part(int layer, double bottom, double top) {
     if (worth_keeping(*list)) cuts.push_back(std::move(list));
   };
   for (double c = bottom; c < top; c += 1.0) {
-    if (c == bottom) {
-      keep(cut_layer(layer, bottom, top, c, kLowerBoundary, [&](auto&& cut) {
-        for (TRIANGLE* t = first; t != nullptr && t->bottom_z() < c + 1.0;) {
-          TRIANGLE* next = t->next;
-          if (t->top_z() <= c)
-            delete_triangle(t);
-          else
-            cut(*t);
-          t = next;
-        }
-      }));
-    }
     const double e = c + 1.0;
-    if (e == top || marked(e)) {
-      keep(cut_layer(layer, bottom, top, e, kUpperBoundary, [&](auto&& cut) {
-        for (TRIANGLE* t = first; t != nullptr && t->bottom_z() < e;) {
-          TRIANGLE* next = t->next;
-          if (t->top_z() <= c)
-            delete_triangle(t);
-          else
-            cut(*t);
-          t = next;
-        }
-      }));
-    }
+    // Both cuts of the unit from c to e see the triangles that reach into
+    // it; those ending at or below c are done with and dropped.
+    auto walk_unit = [&](auto&& cut) {
+      for (TRIANGLE* t = first; t != nullptr && t->bottom_z() < e;) {
+        TRIANGLE* next = t->next;
+        if (t->top_z() <= c)
+          delete_triangle(t);
+        else
+          cut(*t);
+        t = next;
+      }
+    };
+    if (c == bottom) keep(cut_layer(layer, bottom, top, c, kLowerBoundary, walk_unit));
+    if (e == top || marked(e)) keep(cut_layer(layer, bottom, top, e, kUpperBoundary, walk_unit));
   }
 
   int missing_flag = 0;

@@ -21,27 +21,11 @@
 
 namespace {
 
+using vertex_fixture::At;
+using vertex_fixture::Line;
+using vertex_fixture::Points;
 using vertex_fixture::Pt;
 using vertex_fixture::Vx;
-
-std::unique_ptr<N_POLYLINE> Line(const std::vector<Pt>& points) {
-  auto line = std::make_unique<N_POLYLINE>();
-  for (const Pt& p : points) line->vertices.append(new_N2_VERTEX(p.x, p.y, p.z));
-  return line;
-}
-
-N_POLYLINE* At(const N_POLYLIST& list, int index) {
-  LIST_ITEM* it = list.polylines.first;
-  for (int i = 0; i < index && it; ++i) it = it->next;
-  return it ? static_cast<N_POLYLINE*>(it->data) : nullptr;
-}
-
-std::vector<Pt> Points(const N_POLYLINE& line) {
-  std::vector<Pt> out;
-  for (LIST_ITEM* it = line.vertices.first; it; it = it == line.vertices.last ? nullptr : it->next)
-    out.push_back({Vx(it)->x, Vx(it)->y, Vx(it)->z});
-  return out;
-}
 
 std::vector<std::vector<Pt>> AllPoints(const N_POLYLIST& list) {
   std::vector<std::vector<Pt>> out;

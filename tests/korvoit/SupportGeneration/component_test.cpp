@@ -12,36 +12,16 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
+#include "korvoit/SupportGeneration/support_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using support_fixture::GlobalsTempDirTest;
 using testing::internal::CaptureStderr;
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStderr;
 using testing::internal::GetCapturedStdout;
-
-class TempDirTest : public testing::Test {
- protected:
-  void SetUp() override {
-    ResetSupportGlobalsForTest();
-    std::string pattern = (fs::temp_directory_path() / "velmora-comp-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    if (!dir_.empty()) fs::remove_all(dir_);
-    ResetSupportGlobalsForTest();
-  }
-  fs::path Write(const std::string& name, const std::string& bytes) {
-    const fs::path path = dir_ / name;
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path;
-  }
-  fs::path dir_;
-};
 
 // A component with extents, counting its recalculations.
 class BoxComponent : public COMPONENT {
@@ -62,7 +42,7 @@ class BoxComponent : public COMPONENT {
 // ---------------------------------------------------------------------------
 // COMPONENT
 
-using ComponentFileTest = TempDirTest;
+using ComponentFileTest = GlobalsTempDirTest;
 
 TEST(ComponentTest, NewComponentIsEmptyWithUnknownUnits) {
   COMPONENT c;
@@ -213,7 +193,7 @@ class SlcWriter {
   std::string bytes_;
 };
 
-using SlcTest = TempDirTest;
+using SlcTest = GlobalsTempDirTest;
 
 TEST_F(SlcTest, UnitsComeFromTheFirstUnitKeyword) {
   struct Case {

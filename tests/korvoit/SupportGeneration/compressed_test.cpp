@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
+#include "korvoit/SupportGeneration/support_fixture.h"
 
 namespace {
 
@@ -126,24 +126,8 @@ std::string CubeStl(int claimed_count = 12, int records = 12) {
   return bytes;
 }
 
-class CompressedTest : public testing::Test {
+class CompressedTest : public support_fixture::GlobalsTempDirTest {
  protected:
-  void SetUp() override {
-    ResetSupportGlobalsForTest();
-    std::string pattern = (fs::temp_directory_path() / "velmora-ctl-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    if (!dir_.empty()) fs::remove_all(dir_);
-    ResetSupportGlobalsForTest();
-  }
-  fs::path Write(const std::string& name, const std::string& bytes) {
-    const fs::path path = dir_ / name;
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path;
-  }
   // fp_read of the bytes through a file.
   int Read(COMPRESSED_STL& list, const std::string& bytes) {
     const fs::path path = Write("in.ctl", bytes);
@@ -158,7 +142,6 @@ class CompressedTest : public testing::Test {
     }
     return out;
   }
-  fs::path dir_;
 };
 
 // ---------------------------------------------------------------------------

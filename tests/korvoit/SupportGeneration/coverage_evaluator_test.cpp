@@ -14,21 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "korvoit/SupportGeneration/vertex_fixture.h"
+
 namespace {
 
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
-
-struct Point {
-  int x, y, z;
-};
-
-std::unique_ptr<N_POLYLINE> Line(std::initializer_list<Point> points, int type = kLineSupport) {
-  auto line = std::make_unique<N_POLYLINE>();
-  line->type = type;
-  for (const Point& p : points) line->vertices.append(new_N2_VERTEX(p.x, p.y, p.z));
-  return line;
-}
+using vertex_fixture::Line;
 
 void Add(N_POLYLIST& list, std::unique_ptr<N_POLYLINE> line) {
   list.polylines.append(line.release());

@@ -8,7 +8,7 @@
 #include "CRCdll.h"
 #include "ctl.h"
 #include "support_globals.h"
-#include "triangle_bag.h"
+#include "support_fixture.h"
 #include "work_stl_fixture.h"
 
 namespace {
@@ -58,14 +58,8 @@ TEST_F(CrcFileTest, WriteAndCompareCheckValue) {
 // A mesh written as binary STL carries "CRC " in its header, ready for the stamp.
 TEST_F(CrcFileTest, StampAndValidateBinaryStl) {
   ResetSupportGlobalsForTest();
-  TriangleBAG bag(4, 16);
-  for (const Triangle& t : Box()) {
-    R_TRIANGLE r{};
-    for (int k = 0; k < 3; ++k) r.vertex[k] = {t.v[k][0], t.v[k][1], t.v[k][2]};
-    bag.append(r);
-  }
   CTL mesh(0, 0);
-  ASSERT_EQ(mesh.create(bag, kDefaultMinDistance, 0, 0), 0);
+  support_fixture::FillCtl(mesh, Box());
   const std::string path = Path("box.stl");
   const float identity[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
   ASSERT_EQ(mesh.SaveCTLasBinarySTL(path, identity, 0, 3), 0);

@@ -17,6 +17,7 @@
 #include "solid_rep.h"
 #include "support_globals.h"
 #include "korvoit/SupportGeneration/synthetic_meshes.h"
+#include "korvoit/SupportGeneration/support_fixture.h"
 #include "korvoit/SupportGeneration/work_stl_fixture.h"
 
 #include <gtest/gtest.h>
@@ -67,18 +68,16 @@ std::string Text(const std::string& path) {
 
 // Runs in a fresh folder that is also the working folder (the message file
 // lands there), with every process-wide value at its start.
-class Ctl2odfTest : public work_stl_fixture::TempDirTest {
+class Ctl2odfTest : public support_fixture::GlobalsTempDirTest {
  protected:
   void SetUp() override {
-    TempDirTest::SetUp();
-    ResetSupportGlobalsForTest();
+    GlobalsTempDirTest::SetUp();
     previous_dir_ = fs::current_path();
     fs::current_path(dir_);
   }
   void TearDown() override {
     fs::current_path(previous_dir_);
-    ResetSupportGlobalsForTest();
-    TempDirTest::TearDown();
+    GlobalsTempDirTest::TearDown();
   }
 
   // ctl2odf with the job runner's numbers for an argument vector.

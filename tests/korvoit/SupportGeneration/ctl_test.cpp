@@ -16,6 +16,7 @@
 #include "byte_order.h"
 #include "support_globals.h"
 #include "triangle_bag.h"
+#include "support_fixture.h"
 #include "work_stl_fixture.h"
 
 namespace {
@@ -66,21 +67,11 @@ CTL_HEADER Header(int vertices, int triangles) {
 const std::vector<PbVec3f> kFourVertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
 const std::vector<R_INT4> kTwoTriangles = {{{0, 1, 2}, -3}, {{0, 1, 3}, 7}};
 
-class CtlTest : public TempDirTest {
+class CtlTest : public support_fixture::GlobalsTempDirTest {
  protected:
-  void SetUp() override {
-    TempDirTest::SetUp();
-    ResetSupportGlobalsForTest();
-  }
-
+  // The mesh with every attribute 0.
   static void Fill(CTL& mesh, const Mesh& source) {
-    TriangleBAG bag(4, 16);
-    for (const Triangle& t : source) {
-      R_TRIANGLE r{};
-      for (int k = 0; k < 3; ++k) r.vertex[k] = {t.v[k][0], t.v[k][1], t.v[k][2]};
-      bag.append(r);
-    }
-    ASSERT_EQ(mesh.create(bag, kDefaultMinDistance, 0, 0), 0);
+    support_fixture::FillCtl(mesh, source, /*keep_attributes=*/false);
   }
 
   // fp_read of the bytes; the exit status (or -1) and what went to stderr.

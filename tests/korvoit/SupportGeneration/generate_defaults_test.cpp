@@ -64,16 +64,11 @@ std::uint16_t U16(const std::vector<unsigned char>& bytes, std::size_t at) {
   return value;
 }
 
-class GenerateDefaultsTest : public TempDirTest {
+class GenerateDefaultsTest : public support_fixture::GlobalsTempDirTest {
  protected:
   void SetUp() override {
-    TempDirTest::SetUp();
-    ResetSupportGlobalsForTest();
+    GlobalsTempDirTest::SetUp();
     AbortCtl2odf(false);
-  }
-  void TearDown() override {
-    ResetSupportGlobalsForTest();
-    TempDirTest::TearDown();
   }
 
   // Region finding as the job runner calls it: the work STL <stem>_velmora.stl

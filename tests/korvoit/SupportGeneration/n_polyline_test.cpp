@@ -17,48 +17,18 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
+#include "korvoit/SupportGeneration/support_fixture.h"
+#include "korvoit/SupportGeneration/vertex_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using File = std::unique_ptr<FILE, int (*)(FILE*)>;
-
-struct P {
-  int x, y, z;
-  bool operator==(const P& o) const { return x == o.x && y == o.y && z == o.z; }
-};
-
-void PrintTo(const P& p, std::ostream* os) { *os << "(" << p.x << "," << p.y << "," << p.z << ")"; }
-
-File StreamOf(const std::vector<unsigned char>& bytes) {
-  File file(std::tmpfile(), &std::fclose);
-  if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), file.get());
-  std::rewind(file.get());
-  return file;
-}
-
-std::vector<unsigned char> Contents(FILE* file) {
-  std::rewind(file);
-  std::vector<unsigned char> bytes;
-  for (int c; (c = std::fgetc(file)) != EOF;) bytes.push_back(static_cast<unsigned char>(c));
-  return bytes;
-}
-
-template <class Dump>
-std::string Captured(Dump dump) {
-  File file(std::tmpfile(), &std::fclose);
-  dump(file.get());
-  std::vector<unsigned char> bytes = Contents(file.get());
-  return std::string(bytes.begin(), bytes.end());
-}
-
-template <class T>
-void Put(std::vector<unsigned char>& bytes, T value) {
-  unsigned char raw[sizeof(T)];
-  std::memcpy(raw, &value, sizeof(T));
-  bytes.insert(bytes.end(), raw, raw + sizeof(T));
-}
+using P = vertex_fixture::Pt;
+using vertex_fixture::Captured;
+using vertex_fixture::Contents;
+using vertex_fixture::File;
+using vertex_fixture::Put;
+using vertex_fixture::StreamOf;
 
 N_POLYLINE* Line(N_POLYLINE& line, const std::vector<P>& points, bool closed) {
   for (const P& p : points) line.vertices.append(new_N2_VERTEX(p.x, p.y, p.z));
@@ -590,24 +560,14 @@ TEST_F(NPolylineTest, ShortOrCorruptBinaryInputIsAnError) {
   EXPECT_EQ(reused.vertices.count, 0);
 }
 
-class NPolylineFileTest : public NPolylineTest {
+class NPolylineFileTest : public support_fixture::GlobalsTempDirTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "velmora-npl-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    fs::remove_all(dir_);
-    NPolylineTest::TearDown();
-  }
   static std::string Read(const fs::path& path) {
     std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
   }
-  fs::path dir_;
 };
 
 TEST_F(NPolylineFileTest, TextForm) {

@@ -15,37 +15,17 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
+#include "korvoit/SupportGeneration/support_fixture.h"
+#include "korvoit/SupportGeneration/vertex_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using File = std::unique_ptr<FILE, int (*)(FILE*)>;
-
-struct P {
-  int x, y, z;
-};
-
-File StreamOf(const std::vector<unsigned char>& bytes) {
-  File file(std::tmpfile(), &std::fclose);
-  if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), file.get());
-  std::rewind(file.get());
-  return file;
-}
-
-std::vector<unsigned char> Contents(FILE* file) {
-  std::rewind(file);
-  std::vector<unsigned char> bytes;
-  for (int c; (c = std::fgetc(file)) != EOF;) bytes.push_back(static_cast<unsigned char>(c));
-  return bytes;
-}
-
-template <class T>
-void Put(std::vector<unsigned char>& bytes, T value) {
-  unsigned char raw[sizeof(T)];
-  std::memcpy(raw, &value, sizeof(T));
-  bytes.insert(bytes.end(), raw, raw + sizeof(T));
-}
+using P = vertex_fixture::Pt;
+using vertex_fixture::Contents;
+using vertex_fixture::File;
+using vertex_fixture::Put;
+using vertex_fixture::StreamOf;
 
 // Appends a new polyline of the points to the list and returns it.
 N_POLYLINE* Add(N_POLYLIST& list, const std::vector<P>& points, bool closed, int type = 0) {
@@ -293,19 +273,7 @@ TEST_F(NPolylistTest, ReadableDump) {
             "       0     1000        5\n");
 }
 
-class NPolylistFileTest : public NPolylistTest {
- protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "velmora-npls-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    fs::remove_all(dir_);
-    NPolylistTest::TearDown();
-  }
-  fs::path dir_;
-};
+class NPolylistFileTest : public support_fixture::GlobalsTempDirTest {};
 
 TEST_F(NPolylistFileTest, TextForm) {
   N_POLYLIST empty;

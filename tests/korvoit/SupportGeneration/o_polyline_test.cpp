@@ -10,35 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "korvoit/SupportGeneration/vertex_fixture.h"
+
 namespace {
 
-using File = std::unique_ptr<FILE, int (*)(FILE*)>;
-
-// A temporary stream holding bytes, positioned at its start.
-File StreamOf(const std::vector<unsigned char>& bytes) {
-  File file(std::tmpfile(), &std::fclose);
-  if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), file.get());
-  std::rewind(file.get());
-  return file;
-}
-
-template <class T>
-void Put(std::vector<unsigned char>& bytes, T value) {
-  unsigned char raw[sizeof(T)];
-  std::memcpy(raw, &value, sizeof(T));
-  bytes.insert(bytes.end(), raw, raw + sizeof(T));
-}
-
-// Everything written to a temporary stream by dump.
-template <class Dump>
-std::string Captured(Dump dump) {
-  File file(std::tmpfile(), &std::fclose);
-  dump(file.get());
-  std::rewind(file.get());
-  std::string text;
-  for (int c; (c = std::fgetc(file.get())) != EOF;) text.push_back(static_cast<char>(c));
-  return text;
-}
+using vertex_fixture::Captured;
+using vertex_fixture::File;
+using vertex_fixture::Put;
+using vertex_fixture::StreamOf;
 
 // A polygon over caller-owned vertices (the way region finding builds them).
 struct Polygon {

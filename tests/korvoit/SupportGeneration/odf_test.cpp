@@ -12,39 +12,20 @@
 #include <string>
 #include <vector>
 
+#include "korvoit/SupportGeneration/support_fixture.h"
 #include "korvoit/SupportGeneration/work_stl_fixture.h"
 
 namespace {
 
+using support_fixture::DefaultParameterLines;
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
 using work_stl_fixture::ReadBytes;
 
-class OdfTest : public work_stl_fixture::TempDirTest {
+class OdfTest : public support_fixture::GlobalsTempDirTest {
  protected:
-  void SetUp() override {
-    TempDirTest::SetUp();
-    ResetSupportGlobalsForTest();
-  }
-  void TearDown() override {
-    ResetSupportGlobalsForTest();
-    TempDirTest::TearDown();
-  }
-
   static std::string Text(const std::vector<unsigned char>& bytes) {
     return std::string(bytes.begin(), bytes.end());
-  }
-
-  // The parameter lines a default set writes.
-  static std::string DefaultParameterLines() {
-    PARAMETERS params;
-    std::FILE* file = std::tmpfile();
-    params.ascii_dump_all(file);
-    std::string text(static_cast<std::size_t>(std::ftell(file)), '\0');
-    std::rewind(file);
-    text.resize(std::fread(text.data(), 1, text.size(), file));
-    std::fclose(file);
-    return text;
   }
 
   // Writes the whole header as region finding does; returns the file's text.

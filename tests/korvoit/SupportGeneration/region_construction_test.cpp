@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "korvoit/SupportGeneration/synthetic_meshes.h"
+#include "korvoit/SupportGeneration/support_fixture.h"
 #include "korvoit/SupportGeneration/work_stl_fixture.h"
 
 namespace {
@@ -66,17 +67,8 @@ struct Record {
   }
 };
 
-class RegionConstructionTest : public work_stl_fixture::TempDirTest {
+class RegionConstructionTest : public support_fixture::GlobalsTempDirTest {
  protected:
-  void SetUp() override {
-    TempDirTest::SetUp();
-    ResetSupportGlobalsForTest();
-  }
-  void TearDown() override {
-    ResetSupportGlobalsForTest();
-    TempDirTest::TearDown();
-  }
-
   // Builds the edge model, runs both surface passes as the stage does and
   // reads the records back. `tune` may change the settings before the passes.
   std::vector<Record> Passes(const Mesh& mesh, const std::function<void()>& tune = {}) {

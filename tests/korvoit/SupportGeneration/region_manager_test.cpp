@@ -26,24 +26,19 @@
 #include <string>
 #include <vector>
 
+#include "korvoit/SupportGeneration/support_fixture.h"
+#include "korvoit/SupportGeneration/vertex_fixture.h"
 #include "korvoit/SupportGeneration/work_stl_fixture.h"
 
 namespace {
 
+using Point = vertex_fixture::Pt;
+using support_fixture::DefaultParameterLines;
 using testing::HasSubstr;
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
+using vertex_fixture::Line;
 using work_stl_fixture::ReadBytes;
-
-struct Point {
-  int x, y, z;
-};
-
-std::unique_ptr<N_POLYLINE> Line(std::initializer_list<Point> points) {
-  auto line = std::make_unique<N_POLYLINE>();
-  for (const Point& p : points) line->vertices.append(new_N2_VERTEX(p.x, p.y, p.z));
-  return line;
-}
 
 std::unique_ptr<N_POLYLIST> Rectangle(int x0, int y0, int x1, int y1, int z) {
   auto outline = std::make_unique<N_POLYLIST>();
@@ -114,17 +109,8 @@ class OdfWriter {
   std::FILE* file_;
 };
 
-class RegionManagerTest : public work_stl_fixture::TempDirTest {
+class RegionManagerTest : public support_fixture::GlobalsTempDirTest {
  protected:
-  void SetUp() override {
-    TempDirTest::SetUp();
-    ResetSupportGlobalsForTest();
-  }
-  void TearDown() override {
-    ResetSupportGlobalsForTest();
-    TempDirTest::TearDown();
-  }
-
   // A triangle list file of a unit box.
   void WriteCtl(const std::string& path) {
     std::FILE* stl = std::tmpfile();
@@ -166,17 +152,6 @@ class RegionManagerTest : public work_stl_fixture::TempDirTest {
     }
     SetFatalExitHook(previous);
     return g_exit_status;
-  }
-
-  static std::string DefaultParameterLines() {
-    PARAMETERS params;
-    std::FILE* file = std::tmpfile();
-    params.ascii_dump_all(file);
-    std::string text(static_cast<std::size_t>(std::ftell(file)), '\0');
-    std::rewind(file);
-    text.resize(std::fread(text.data(), 1, text.size(), file));
-    std::fclose(file);
-    return text;
   }
 };
 

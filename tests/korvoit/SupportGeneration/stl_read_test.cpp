@@ -9,6 +9,7 @@
 
 #include "ctl.h"
 #include "support_globals.h"
+#include "support_fixture.h"
 #include "work_stl_fixture.h"
 
 namespace {
@@ -21,13 +22,8 @@ FilePtr Open(const std::string& path) {
   return FilePtr(std::fopen(path.c_str(), "rb"), &std::fclose);
 }
 
-class StlReadTest : public TempDirTest {
+class StlReadTest : public support_fixture::GlobalsTempDirTest {
  protected:
-  void SetUp() override {
-    TempDirTest::SetUp();
-    ResetSupportGlobalsForTest();
-  }
-
   // Each triangle's corners as read equal the mesh's, in order.
   static void ExpectCorners(CTL& read, const Mesh& mesh) {
     ASSERT_EQ(read.num_triangles(), static_cast<int>(mesh.size()));

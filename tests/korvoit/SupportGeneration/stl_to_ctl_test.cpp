@@ -13,6 +13,7 @@
 #include "compressed.h"
 #include "ctl.h"
 #include "support_globals.h"
+#include "support_fixture.h"
 #include "work_stl_fixture.h"
 
 namespace {
@@ -21,13 +22,8 @@ using namespace work_stl_fixture;
 
 const float kIdentity[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
 
-class StlToCtlTest : public TempDirTest {
+class StlToCtlTest : public support_fixture::GlobalsTempDirTest {
  protected:
-  void SetUp() override {
-    TempDirTest::SetUp();
-    ResetSupportGlobalsForTest();
-  }
-
   // Reads the triangle list file back with region finding's reader.
   static int ReadList(const std::string& path, COMPRESSED_STL& list) {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),

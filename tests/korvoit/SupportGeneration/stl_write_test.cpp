@@ -17,10 +17,12 @@
 #include "file_utils.h"
 #include "support_globals.h"
 #include "triangle_bag.h"
+#include "support_fixture.h"
 #include "work_stl_fixture.h"
 
 namespace {
 
+using support_fixture::FillCtl;
 using namespace work_stl_fixture;
 
 using FilePtr = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
@@ -40,25 +42,8 @@ const float kIdentity[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 
 using admesh_runner::AdmeshResult;
 using admesh_runner::RunAdmesh;
 
-class StlWriteTest : public TempDirTest {
+class StlWriteTest : public support_fixture::GlobalsTempDirTest {
  protected:
-  void SetUp() override {
-    TempDirTest::SetUp();
-    ResetSupportGlobalsForTest();
-  }
-
-  // A mesh of the box, built as the ASCII reader builds one.
-  static void Fill(CTL& mesh, const Mesh& source) {
-    TriangleBAG bag(4, 16);
-    for (const Triangle& t : source) {
-      R_TRIANGLE r{};
-      for (int k = 0; k < 3; ++k) r.vertex[k] = {t.v[k][0], t.v[k][1], t.v[k][2]};
-      r.attribute = static_cast<short>(t.attribute);
-      bag.append(r);
-    }
-    ASSERT_EQ(mesh.create(bag, kDefaultMinDistance, 0, 0), 0);
-  }
-
   static int ReadBack(const std::string& path, CTL& mesh, int& ascii) {
     FilePtr file = Open(path);
     ascii = 1;
@@ -68,7 +53,7 @@ class StlWriteTest : public TempDirTest {
 
 TEST_F(StlWriteTest, BinaryAndAsciiFilesReadElsewhereAndBack) {
   CTL mesh(0, 0);
-  Fill(mesh, Box(10.0f));
+  FillCtl(mesh, Box(10.0f));
   ASSERT_EQ(mesh.Calculate_normals(), 0);
 
   struct Case {
@@ -96,7 +81,7 @@ TEST_F(StlWriteTest, BinaryAndAsciiFilesReadElsewhereAndBack) {
 
 TEST_F(StlWriteTest, ReadsFilesWrittenByAnotherTool) {
   CTL mesh(0, 0);
-  Fill(mesh, Box(10.0f));
+  FillCtl(mesh, Box(10.0f));
   ASSERT_EQ(mesh.Calculate_normals(), 0);
   const std::string source = Path("source.stl");
   ASSERT_EQ(mesh.SaveCTLasBinarySTL(source, kIdentity, 0, 1), 0);
@@ -120,7 +105,7 @@ TEST_F(StlWriteTest, ReadsFilesWrittenByAnotherTool) {
 
 TEST_F(StlWriteTest, BinaryHeaderTextAndSupportMarker) {
   CTL mesh(0, 0);
-  Fill(mesh, Box());
+  FillCtl(mesh, Box());
   std::string host, user;
   FillComputerName(host);
   FillUserName(user);
@@ -159,7 +144,7 @@ TEST_F(StlWriteTest, BinaryHeaderTextAndSupportMarker) {
 // translation, and the caller's matrix is left as it was.
 TEST_F(StlWriteTest, MillimetreTranslationOnACopyOfTheMatrix) {
   CTL mesh(0, 0);
-  Fill(mesh, Box());
+  FillCtl(mesh, Box());
   float shift[4][4] = {{1, 0, 0, 1}, {0, 1, 0, 0}, {0, 0, 1, 2}, {0, 0, 0, 1}};
   const std::string path = Path("moved.stl");
   ASSERT_EQ(mesh.SaveCTLasBinarySTL(path, shift, 1, 0), 0);
@@ -211,7 +196,7 @@ TEST_F(StlWriteTest, LargeModeRewrite) {
   EXPECT_FALSE(std::filesystem::exists(path + ".orig"));
 
   CTL normal(0, 0);
-  Fill(normal, Box());
+  FillCtl(normal, Box());
   EXPECT_EQ(normal.SaveLargeCTLasBinarySTL(path, shift, 0, 5), 1);  // not in large mode
   EXPECT_EQ(normal.SaveCTLasAsciiSTL(path, shift, 0), 0);
   EXPECT_EQ(mesh.SaveCTLasAsciiSTL(path, shift, 0), 1);  // large mode
@@ -221,7 +206,7 @@ TEST_F(StlWriteTest, LargeModeRewrite) {
 // the vertices, never unset memory.
 TEST_F(StlWriteTest, NormalsComputedWhenMissing) {
   CTL mesh(0, 0);
-  Fill(mesh, Box());
+  FillCtl(mesh, Box());
   ASSERT_EQ(mesh.normal_array.numEle, 0);
   const std::string path = Path("normals.stl");
   ASSERT_EQ(mesh.SaveCTLasBinarySTL(path, kIdentity, 0, 0), 0);

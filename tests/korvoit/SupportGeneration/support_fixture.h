@@ -1,12 +1,23 @@
 // Helpers of the support generation tests: a real-looking part with a curved
-// overhang (an arch) and placing a test part.
+// overhang (an arch), placing a test part, building a triangle mesh from a
+// test mesh, a temporary folder with the tools'
+// process-wide values reset, and the default parameter lines.
 #pragma once
 
 #include "korvoit/SupportGeneration/synthetic_meshes.h"
 #include "korvoit/SupportGeneration/work_stl_fixture.h"
+#include "ctl.h"
+#include "parameters.h"
+#include "support_globals.h"
+#include "triangle_bag.h"
+
+#include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,5 +56,52 @@ inline Mesh Placed(Mesh mesh, float scale, float dx = 0.0f, float dy = 0.0f) {
   return mesh;
 }
 
+// Builds the triangle mesh from the test mesh as the ASCII reader builds one;
+// without keep_attributes every triangle's attribute is 0.
+inline void FillCtl(CTL& mesh, const Mesh& source, bool keep_attributes = true) {
+  TriangleBAG bag(4, 16);
+  for (const Triangle& t : source) {
+    R_TRIANGLE r{};
+    for (int k = 0; k < 3; ++k) r.vertex[k] = {t.v[k][0], t.v[k][1], t.v[k][2]};
+    if (keep_attributes) r.attribute = static_cast<short>(t.attribute);
+    bag.append(r);
+  }
+  ASSERT_EQ(mesh.create(bag, kDefaultMinDistance, 0, 0), 0);
+}
+
+// A fresh folder per test, with every process-wide value of the tools at its
+// start before the test and put back after it.
+class GlobalsTempDirTest : public work_stl_fixture::TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    ResetSupportGlobalsForTest();
+  }
+  void TearDown() override {
+    ResetSupportGlobalsForTest();
+    TempDirTest::TearDown();
+  }
+
+  // Writes the bytes to the file of that name in the folder (making any
+  // folders it names) and returns its path.
+  std::filesystem::path Write(const std::string& name, const std::string& bytes) {
+    const std::filesystem::path path = dir_ / name;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+};
+
+// The parameter lines a default parameter set writes.
+inline std::string DefaultParameterLines() {
+  PARAMETERS params;
+  std::FILE* file = std::tmpfile();
+  params.ascii_dump_all(file);
+  std::string text(static_cast<std::size_t>(std::ftell(file)), '\0');
+  std::rewind(file);
+  text.resize(std::fread(text.data(), 1, text.size(), file));
+  std::fclose(file);
+  return text;
+}
 
 }  // namespace support_fixture

@@ -20,15 +20,11 @@
 
 namespace {
 
+using vertex_fixture::At;
+using vertex_fixture::Line;
+using vertex_fixture::Points;
 using vertex_fixture::Pt;
 using vertex_fixture::Vx;
-
-std::unique_ptr<N_POLYLINE> Line(const std::vector<Pt>& points, int type = kLineSupport) {
-  auto line = std::make_unique<N_POLYLINE>();
-  line->type = type;
-  for (const Pt& p : points) line->vertices.append(new_N2_VERTEX(p.x, p.y, p.z));
-  return line;
-}
 
 N_POLYLINE* Add(N_POLYLIST& list, std::unique_ptr<N_POLYLINE> line) {
   N_POLYLINE* raw = line.release();
@@ -36,22 +32,10 @@ N_POLYLINE* Add(N_POLYLIST& list, std::unique_ptr<N_POLYLINE> line) {
   return raw;
 }
 
-N_POLYLINE* At(const N_POLYLIST& list, int index) {
-  LIST_ITEM* it = list.polylines.first;
-  for (int i = 0; i < index && it; ++i) it = it->next;
-  return it ? static_cast<N_POLYLINE*>(it->data) : nullptr;
-}
-
 std::vector<N2_VERTEX*> Vertices(const N_POLYLINE& line) {
   std::vector<N2_VERTEX*> out;
   for (LIST_ITEM* it = line.vertices.first; it; it = it == line.vertices.last ? nullptr : it->next)
     out.push_back(Vx(it));
-  return out;
-}
-
-std::vector<Pt> Points(const N_POLYLINE& line) {
-  std::vector<Pt> out;
-  for (const N2_VERTEX* v : Vertices(line)) out.push_back({v->x, v->y, v->z});
   return out;
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "korvoit/SupportGeneration/admesh_runner.h"
+#include "korvoit/SupportGeneration/support_fixture.h"
 #include "korvoit/SupportGeneration/work_stl_fixture.h"
 
 namespace {
@@ -64,16 +65,11 @@ std::unique_ptr<POINT_REGION> RegionWith(const std::vector<Tri>& tris) {
 
 std::vector<Tri> Plain(int n) { return std::vector<Tri>(static_cast<std::size_t>(n), Tri{{0, 0, 1}, 0}); }
 
-class SupportStlTest : public work_stl_fixture::TempDirTest {
+class SupportStlTest : public support_fixture::GlobalsTempDirTest {
  protected:
-  void SetUp() override {
-    TempDirTest::SetUp();
-    ResetSupportGlobalsForTest();
-  }
   void TearDown() override {
     if (stream_) std::fclose(stream_);
-    ResetSupportGlobalsForTest();
-    TempDirTest::TearDown();
+    GlobalsTempDirTest::TearDown();
   }
 
   // Creates the file; the stream is closed by TearDown.

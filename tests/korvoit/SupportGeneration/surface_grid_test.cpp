@@ -13,6 +13,7 @@
 #include "master_grid.h"
 #include "mesh_edges.h"
 #include "support_globals.h"
+#include "support_fixture.h"
 #include "synthetic_meshes.h"
 
 namespace {
@@ -21,17 +22,7 @@ using synthetic_meshes::HandTriangle;
 using work_stl_fixture::ReadBytes;
 using work_stl_fixture::WriteBytes;
 
-class SurfaceGridTest : public work_stl_fixture::TempDirTest {
- protected:
-  void SetUp() override {
-    TempDirTest::SetUp();
-    ResetSupportGlobalsForTest();
-  }
-  void TearDown() override {
-    ResetSupportGlobalsForTest();
-    TempDirTest::TearDown();
-  }
-};
+class SurfaceGridTest : public support_fixture::GlobalsTempDirTest {};
 
 // A closed counter-clockwise outline over [x0, x1] x [y0, y1], its near side
 // at height z0 and its far side at z1 (grid units).

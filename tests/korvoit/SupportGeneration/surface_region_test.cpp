@@ -18,21 +18,14 @@
 #include <string>
 #include <vector>
 
+#include "korvoit/SupportGeneration/vertex_fixture.h"
+
 namespace {
 
+using Point = vertex_fixture::Pt;
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
-
-struct Point {
-  int x, y, z;
-};
-
-std::unique_ptr<N_POLYLINE> Line(std::initializer_list<Point> points, int type = kLineSupport) {
-  auto line = std::make_unique<N_POLYLINE>();
-  line->type = type;
-  for (const Point& p : points) line->vertices.append(new_N2_VERTEX(p.x, p.y, p.z));
-  return line;
-}
+using vertex_fixture::Line;
 
 // One closed counter-clockwise polygon through the points.
 std::unique_ptr<N_POLYLIST> Outline(std::initializer_list<Point> points) {

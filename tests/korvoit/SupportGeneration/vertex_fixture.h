@@ -1,12 +1,20 @@
-// Integer support vertices as the tests write and compare them.
+// Integer support vertices as the tests write and compare them, and the
+// temporary streams the vertex and line record tests read and write.
 #pragma once
 
 #include "list.h"
 #include "n2_vertex.h"
+#include "n_polyline.h"
+#include "n_polylist.h"
 
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
 #include <ostream>
+#include <string>
 #include <tuple>
+#include <vector>
 
 namespace vertex_fixture {
 
@@ -21,5 +29,63 @@ inline void PrintTo(const Pt& p, std::ostream* os) {
 }
 
 inline N2_VERTEX* Vx(LIST_ITEM* item) { return static_cast<N2_VERTEX*>(item->data); }
+
+// An open line of the type through the points.
+inline std::unique_ptr<N_POLYLINE> Line(const std::vector<Pt>& points, int type = kLineSupport) {
+  auto line = std::make_unique<N_POLYLINE>();
+  line->type = type;
+  for (const Pt& p : points) line->vertices.append(new_N2_VERTEX(p.x, p.y, p.z));
+  return line;
+}
+
+// The line at index in the list, or null past its end.
+inline N_POLYLINE* At(const N_POLYLIST& list, int index) {
+  LIST_ITEM* it = list.polylines.first;
+  for (int i = 0; i < index && it; ++i) it = it->next;
+  return it ? static_cast<N_POLYLINE*>(it->data) : nullptr;
+}
+
+// The line's vertices, first to last.
+inline std::vector<Pt> Points(const N_POLYLINE& line) {
+  std::vector<Pt> out;
+  for (LIST_ITEM* it = line.vertices.first; it; it = it == line.vertices.last ? nullptr : it->next)
+    out.push_back({Vx(it)->x, Vx(it)->y, Vx(it)->z});
+  return out;
+}
+
+using File = std::unique_ptr<FILE, int (*)(FILE*)>;
+
+// A temporary stream holding bytes, positioned at its start.
+inline File StreamOf(const std::vector<unsigned char>& bytes) {
+  File file(std::tmpfile(), &std::fclose);
+  if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), file.get());
+  std::rewind(file.get());
+  return file;
+}
+
+// Everything in the stream, read from its start.
+inline std::vector<unsigned char> Contents(FILE* file) {
+  std::rewind(file);
+  std::vector<unsigned char> bytes;
+  for (int c; (c = std::fgetc(file)) != EOF;) bytes.push_back(static_cast<unsigned char>(c));
+  return bytes;
+}
+
+// Everything written to a temporary stream by dump.
+template <class Dump>
+std::string Captured(Dump dump) {
+  File file(std::tmpfile(), &std::fclose);
+  dump(file.get());
+  std::vector<unsigned char> bytes = Contents(file.get());
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// Appends the value's bytes as they lie in memory.
+template <class T>
+void Put(std::vector<unsigned char>& bytes, T value) {
+  unsigned char raw[sizeof(T)];
+  std::memcpy(raw, &value, sizeof(T));
+  bytes.insert(bytes.end(), raw, raw + sizeof(T));
+}
 
 }  // namespace vertex_fixture

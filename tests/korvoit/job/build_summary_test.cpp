@@ -1,5 +1,6 @@
 #include "CconvergekorvoApp.h"
 #include "kvf.h"
+#include "korvoit/job/job_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -10,20 +11,7 @@
 
 namespace {
 
-std::vector<std::string> Lines(const std::string& text, const std::string& end) {
-  std::vector<std::string> lines;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const std::size_t next = text.find(end, at);
-    if (next == std::string::npos) {
-      lines.push_back(text.substr(at));
-      break;
-    }
-    lines.push_back(text.substr(at, next - at));
-    at = next + end.size();
-  }
-  return lines;
-}
+using job_fixture::SplitLines;
 
 // The estimate of a build text re-read with layer thickness 0.2.
 class Estimate : public ::testing::Test {
@@ -175,7 +163,7 @@ class Summary : public ::testing::Test {
   std::vector<std::string> Write() {
     std::stringstream text;
     app.CreateSummary(text);
-    return Lines(text.str(), "\n");
+    return SplitLines(text.str(), "\n");
   }
 
   CconvergekorvoApp app;
@@ -226,7 +214,7 @@ TEST_F(Summary, LayerDistancesAndTheFinalCopy) {
                               {0.6f, 9.0f, 30.0f}};
   std::stringstream text;
   app.CreateSummary(text);
-  std::vector<std::string> lines = Lines(text.str(), "\n");
+  std::vector<std::string> lines = SplitLines(text.str(), "\n");
   ASSERT_EQ(lines.size(), 24u);
   // Filament per layer: the totals and the first layer as they are, later
   // layers as the difference to the layer before.
@@ -239,7 +227,7 @@ TEST_F(Summary, LayerDistancesAndTheFinalCopy) {
   // The stored file is the same lines with "\r\n" ends.
   std::stringstream final;
   app.writer->copyKorvo(text, final, 0.0f, 0, 0, 0, 0, app);
-  EXPECT_EQ(Lines(final.str(), "\r\n"), lines);
+  EXPECT_EQ(SplitLines(final.str(), "\r\n"), lines);
   EXPECT_EQ(final.str().substr(final.str().size() - 12), "</Summary>\r\n");
 }
 

@@ -17,30 +17,10 @@
 namespace {
 
 namespace fs = std::filesystem;
+using reader_fixture::ScopedEnv;
 using reader_fixture::TempDirTest;
 
 constexpr float kThickness = 0.1925f;
-
-// Sets an environment variable for the life of the object.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnv() {
-    if (old_)
-      setenv(name_.c_str(), old_->c_str(), 1);
-    else
-      unsetenv(name_.c_str());
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  std::string name_;
-  std::optional<std::string> old_;
-};
 
 std::string Deciphered(const std::vector<char>& image) {
   std::vector<std::uint8_t> bytes(image.begin(), image.end());

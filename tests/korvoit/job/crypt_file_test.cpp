@@ -1,6 +1,7 @@
 #include "BlowFishEnc.h"
 #include "CryptFile.h"
 #include "KeyText.h"
+#include "korvoit/job/reader_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -166,9 +166,7 @@ std::string FileText(const std::string& path) {
 
 TEST_F(CryptFileTest, ToolUsesTheConfiguredKeyAndReportsFailures) {
   // The child inherits the key text setting of this process.
-  std::optional<std::string> oldKey;
-  if (const char* old = std::getenv(kKeyTextVariable)) oldKey = old;
-  setenv(kKeyTextVariable, "ToolTestKeyText1", 1);
+  reader_fixture::ScopedEnv keyText(kKeyTextVariable, "ToolTestKeyText1");
   const std::string key = KorvoitCipherKey();
   const std::string err = Path("stderr.txt");
 
@@ -198,11 +196,6 @@ TEST_F(CryptFileTest, ToolUsesTheConfiguredKeyAndReportsFailures) {
     EXPECT_EQ(RunTool(arguments, err), 2) << arguments;
     EXPECT_NE(FileText(err).find("usage: korvoit-crypt"), std::string::npos) << arguments;
   }
-
-  if (oldKey)
-    setenv(kKeyTextVariable, oldKey->c_str(), 1);
-  else
-    unsetenv(kKeyTextVariable);
 }
 
 }  // namespace

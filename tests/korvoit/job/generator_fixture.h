@@ -5,6 +5,7 @@
 #pragma once
 
 #include "CconvergekorvoApp.h"
+#include "korvoit/job/job_fixture.h"
 
 #include <cstdio>
 #include <memory>
@@ -97,12 +98,7 @@ struct Rig {
 
   std::string Text() const { return g.buildText->str(); }
 
-  std::vector<std::string> Lines() const {
-    std::vector<std::string> lines;
-    std::istringstream in(Text());
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-  }
+  std::vector<std::string> Lines() const { return job_fixture::SplitLines(Text()); }
 
   // Forgets what was written so far.
   void ClearText() { g.buildText = std::make_unique<std::stringstream>(); }

@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -291,26 +290,6 @@ TEST(GeneratorLayers, ShortHatchMovesStayOutOfEveryIsland) {
 
 // ---- Maintenance purge through a whole build --------------------------------
 
-class ScopedToolDir {
- public:
-  explicit ScopedToolDir(const std::string& dir) {
-    if (const char* old = std::getenv("KORVOIT_TOOL_DIR")) old_ = old;
-    setenv("KORVOIT_TOOL_DIR", dir.c_str(), 1);
-  }
-  ~ScopedToolDir() {
-    if (old_) {
-      setenv("KORVOIT_TOOL_DIR", old_->c_str(), 1);
-    } else {
-      unsetenv("KORVOIT_TOOL_DIR");
-    }
-  }
-  ScopedToolDir(const ScopedToolDir&) = delete;
-  ScopedToolDir& operator=(const ScopedToolDir&) = delete;
-
- private:
-  std::optional<std::string> old_;
-};
-
 // A slice file of square layers in the slicer's layout (float words).
 std::string SquareLayers(int layers, float thickness) {
   std::string bytes = "!SLICE= CONTOUR -VER 4.00 -RES 400 -ZS 0\n!\n";
@@ -358,7 +337,7 @@ TEST_F(GeneratorBuild, IdleExtruderGetsAMaintenancePurgeAfterMaintLayers) {
                                   KorvoitCipherKey())
                   .ok());
   reader_fixture::WriteText(dir_ / "part.sli", SquareLayers(6, 0.2f));
-  ScopedToolDir toolDir(dir_.string());
+  reader_fixture::ScopedEnv toolDir("KORVOIT_TOOL_DIR", dir_.string());
 
   CconvergekorvoApp g;
   testing::internal::CaptureStderr();

@@ -1,4 +1,5 @@
 #include "CconvergekorvoApp.h"
+#include "korvoit/job/job_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +11,7 @@
 
 namespace {
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
+using job_fixture::SplitLines;
 
 // A Korvo 3 generator between two layers: extruder 1 has printed, Z 1.
 class Startup : public ::testing::Test {
@@ -71,7 +67,7 @@ class Startup : public ::testing::Test {
     app.extruderInUse[1] = app.extruderInUse[2] = true;
   }
 
-  std::vector<std::string> Written() { return Lines(app.buildText->str()); }
+  std::vector<std::string> Written() { return SplitLines(app.buildText->str()); }
 
   // Lines that set a temperature.
   std::vector<std::string> Temperatures() {

@@ -1,5 +1,6 @@
-// Helpers of the job runner tests: reading back the enciphered work STL the
-// job model writes, and running the korvoit program as a child process.
+// Helpers of the job runner tests: texts split into lines, reading back the
+// enciphered work STL the job model writes, writing job files, and running
+// the korvoit program as a child process on jobs in a folder of the test.
 #pragma once
 
 #include "korvoit/SupportGeneration/work_stl_fixture.h"
@@ -9,6 +10,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fcntl.h>
 #include <string>
 #include <sys/wait.h>
@@ -28,6 +30,24 @@ inline std::string ReadText(const std::string& path) {
 
 inline void WriteText(const std::string& path, const std::string& text) {
   WriteBytes(path, std::vector<unsigned char>(text.begin(), text.end()));
+}
+
+// The lines of a text that ends them with end; a last line without its end
+// counts, an empty text has none.
+inline std::vector<std::string> SplitLines(const std::string& text,
+                                           const std::string& end = "\n") {
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t next = text.find(end, at);
+    if (next == std::string::npos) {
+      lines.push_back(text.substr(at));
+      break;
+    }
+    lines.push_back(text.substr(at, next - at));
+    at = next + end.size();
+  }
+  return lines;
 }
 
 inline std::uint32_t U32At(const std::vector<unsigned char>& bytes, std::size_t at) {
@@ -55,6 +75,45 @@ inline void WorkCorner(const std::vector<unsigned char>& plain, std::size_t i, i
                        float out[3]) {
   const std::size_t at = 88 + 50 * i + 12 + 12 * static_cast<std::size_t>(k);
   for (int a = 0; a < 3; ++a) out[a] = F32At(plain, at + 4 * static_cast<std::size_t>(a));
+}
+
+// One Extruder entry of a job file.
+struct JobExtruder {
+  int id;
+  std::string material;
+  std::string file;  // the model's path; empty for an extruder without a model
+};
+
+// A job file in millimetres for the Korvo 3 as the application writes it:
+// 0.1925 mm layers, hollow, lines, raft and supports on the given extruders
+// (-1: none), the build size as written ("20.0000") and one Extruder entry
+// per element of extruders.
+inline std::string JobFileText(int raftExtruder, int supportsExtruder, const std::string& xSize,
+                               const std::string& ySize,
+                               const std::vector<JobExtruder>& extruders) {
+  std::string text =
+      "<?xml version=\"1.0\" ?>\n<Korvo_Creation>\n"
+      "    <client_version>1.0.0</client_version>\n"
+      "    <firmware_version>1.00</firmware_version>\n"
+      "    <firmware_min_version>1.00</firmware_min_version>\n"
+      "    <default_units>MM</default_units>\n"
+      "    <default_raft_extruderID>" +
+      std::to_string(raftExtruder) +
+      "</default_raft_extruderID>\n"
+      "    <default_supports_extruderID>" +
+      std::to_string(supportsExtruder) +
+      "</default_supports_extruderID>\n"
+      "    <default_korvo>KORVO3</default_korvo>\n"
+      "    <default_layer_thickness>0.1925</default_layer_thickness>\n"
+      "    <default_density>HOLLOW</default_density>\n"
+      "    <default_hatch>LINES</default_hatch>\n"
+      "    <x_size>" +
+      xSize + "</x_size>\n    <y_size>" + ySize + "</y_size>\n";
+  for (const JobExtruder& e : extruders) {
+    text += "    <Extruder>\n        <id>" + std::to_string(e.id) + "</id>\n        <material>" +
+            e.material + "</material>\n        <name>" + e.file + "</name>\n    </Extruder>\n";
+  }
+  return text + "</Korvo_Creation>\n";
 }
 
 struct ChildResult {
@@ -89,5 +148,29 @@ inline ChildResult RunProgram(const std::string& program, const std::vector<std:
   result.errors = ReadText(errFile);
   return result;
 }
+
+// korvoit on jobs in a hand-off folder of the test (whose name has a dot),
+// with the test's folder "support" as the support folder; its tool folder
+// "support/korvoit" starts empty.
+class KorvoitJobTest : public work_stl_fixture::TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    std::filesystem::create_directories(dir_ / "support/korvoit");
+    std::filesystem::create_directories(dir_ / "hand.off");
+  }
+
+  std::string HandOff(const std::string& name) const { return Path("hand.off/" + name); }
+
+  // korvoit with the arguments, standard error in "stderr.txt".
+  ChildResult Run(const std::vector<std::string>& args) {
+    return RunProgram(KORVOIT_PATH, args, {"VELMORA_SUPPORT_DIR=" + Path("support")},
+                      Path("stderr.txt"));
+  }
+
+  // korvoit on the job "job.xml" as the application calls it: the job, then
+  // the tool's path.
+  ChildResult RunJob() { return Run({HandOff("job.xml"), KORVOIT_PATH}); }
+};
 
 }  // namespace job_fixture

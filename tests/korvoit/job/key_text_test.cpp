@@ -1,33 +1,13 @@
 #include "KeyText.h"
+#include "korvoit/job/reader_fixture.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <optional>
 #include <string>
 
 namespace {
 
-// Sets or unsets KORVOIT_KEY_TEXT for one test and restores it after.
-class ScopedKeyText {
- public:
-  explicit ScopedKeyText(const char* value) {
-    if (const char* old = std::getenv(kKeyTextVariable)) old_ = old;
-    if (value)
-      setenv(kKeyTextVariable, value, 1);
-    else
-      unsetenv(kKeyTextVariable);
-  }
-  ~ScopedKeyText() {
-    if (old_)
-      setenv(kKeyTextVariable, old_->c_str(), 1);
-    else
-      unsetenv(kKeyTextVariable);
-  }
-
- private:
-  std::optional<std::string> old_;
-};
+using reader_fixture::ScopedEnv;
 
 TEST(UnScrambleKey, ReversesAndRaisesEachCharacterByItsPosition) {
   struct Case {
@@ -49,20 +29,20 @@ TEST(UnScrambleKey, ReversesAndRaisesEachCharacterByItsPosition) {
 TEST(KorvoitKeyText, EnvironmentOverridesTheBuiltInText) {
   std::string builtIn;
   {
-    ScopedKeyText unset(nullptr);
+    ScopedEnv unset(kKeyTextVariable, nullptr);
     builtIn = KorvoitKeyText();
     EXPECT_EQ(builtIn.size(), 16u);
   }
   {
-    ScopedKeyText empty("");
+    ScopedEnv empty(kKeyTextVariable, "");
     EXPECT_EQ(KorvoitKeyText(), builtIn);
   }
   {
-    ScopedKeyText set("AnotherKeyText42");
+    ScopedEnv set(kKeyTextVariable, "AnotherKeyText42");
     EXPECT_EQ(KorvoitKeyText(), "AnotherKeyText42");
     EXPECT_EQ(KorvoitCipherKey(), UnScrambleKey("AnotherKeyText42"));
   }
-  ScopedKeyText unset(nullptr);
+  ScopedEnv unset(kKeyTextVariable, nullptr);
   EXPECT_EQ(KorvoitCipherKey(), UnScrambleKey(builtIn));
   EXPECT_FALSE(KorvoitCipherKey().empty());
 }

@@ -1,4 +1,5 @@
 #include "kvf.h"
+#include "korvoit/job/job_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -8,20 +9,7 @@
 
 namespace {
 
-std::vector<std::string> Lines(const std::string& text, const std::string& end = "\n") {
-  std::vector<std::string> lines;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const std::size_t next = text.find(end, at);
-    if (next == std::string::npos) {
-      lines.push_back(text.substr(at));
-      break;
-    }
-    lines.push_back(text.substr(at, next - at));
-    at = next + end.size();
-  }
-  return lines;
-}
+using job_fixture::SplitLines;
 
 // Lines from the first one starting with first up to and including the
 // first one starting with last.
@@ -67,7 +55,7 @@ class KorvoCopy : public ::testing::Test {
     std::stringstream destination;
     writer.copyKorvo(source, destination, 12.5f, 42, 0, 0, 0, config);
     final = destination.str();
-    return Lines(final, "\r\n");
+    return SplitLines(final, "\r\n");
   }
 
   Config config;
@@ -269,7 +257,7 @@ TEST_F(KorvoCopy, OldPrintersCoolAndParkQuickLayersBesideThePart) {
   std::stringstream destination;
   writer.copyKorvoOld(source, destination, 0.0f, true, 0,
                       230, 0, 0);
-  const std::vector<std::string> lines = Lines(destination.str(), "\r\n");
+  const std::vector<std::string> lines = SplitLines(destination.str(), "\r\n");
   std::vector<std::string> expected{"^Korvo:2", "", "", "M104 S230 P1", "^InitComplete", "M101",
                                     "#Vector T22", "G1 X-70.000 Y-60.000 Z0.2000 F6000.0", "",
                                     "#Vector T22", "G1 X-70.000 Y-60.000 Z0.4000 F100.0",

@@ -25,18 +25,6 @@ Mesh Shifted(Mesh mesh, float dx) {
   return mesh;
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const std::size_t end = text.find('\n', at);
-    lines.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
-    if (end == std::string::npos) break;
-    at = end + 1;
-  }
-  return lines;
-}
-
 // The value of the first header line "^key" ("^key:" or "^key: " value).
 std::string HeaderValue(const std::string& text, const std::string& key) {
   const std::size_t at = text.find("^" + key + ":");
@@ -48,60 +36,30 @@ std::string HeaderValue(const std::string& text, const std::string& key) {
 
 // korvoit with the tool's own configuration in a support folder of the test,
 // on jobs in a hand-off folder (whose name has a dot).
-class KorvoitBuildTest : public TempDirTest {
+class KorvoitBuildTest : public KorvoitJobTest {
  protected:
   void SetUp() override {
-    TempDirTest::SetUp();
+    KorvoitJobTest::SetUp();
     const fs::path tool = fs::path(KORVOIT_PATH).parent_path();
-    fs::create_directories(dir_ / "support/korvoit");
-    fs::create_directories(dir_ / "hand.off");
     fs::copy_file(tool / "ConfigurationKorvo123.xml",
                   dir_ / "support/korvoit/ConfigurationKorvo123.xml");
   }
-
-  ChildResult Run(const std::string& job) {
-    return RunProgram(KORVOIT_PATH, {job, KORVOIT_PATH}, {"VELMORA_SUPPORT_DIR=" + Path("support")},
-                      Path("stderr.txt"));
-  }
-
-  std::string HandOff(const std::string& name) const { return Path("hand.off/" + name); }
 
   // The job of the application: left model ABS on extruder 1, right model
   // PLA on extruder 2, raft on extruder 1, no supports.
   void WriteApplicationJob() {
     WriteBinaryStl(HandOff("job_Left.stl"), Box(10.0f));
     WriteText(HandOff("job_Right.stl"), AsciiStlText(Shifted(Box(6.0f), 14.0f)));
-    std::string job =
-        "<?xml version=\"1.0\" ?>\n<Korvo_Creation>\n"
-        "    <client_version>1.0.0</client_version>\n"
-        "    <firmware_version>1.00</firmware_version>\n"
-        "    <firmware_min_version>1.00</firmware_min_version>\n"
-        "    <default_units>MM</default_units>\n"
-        "    <default_raft_extruderID>1</default_raft_extruderID>\n"
-        "    <default_supports_extruderID>-1</default_supports_extruderID>\n"
-        "    <default_korvo>KORVO3</default_korvo>\n"
-        "    <default_layer_thickness>0.1925</default_layer_thickness>\n"
-        "    <default_density>HOLLOW</default_density>\n"
-        "    <default_hatch>LINES</default_hatch>\n"
-        "    <x_size>20.0000</x_size>\n"
-        "    <y_size>10.0000</y_size>\n";
-    const struct {
-      const char* id;
-      const char* material;
-      const char* file;
-    } extruders[] = {{"1", "ABS_RED", "job_Left.stl"}, {"2", "PLA_WHITE", "job_Right.stl"}};
-    for (const auto& e : extruders) {
-      job += std::string("    <Extruder>\n        <id>") + e.id + "</id>\n        <material>" +
-             e.material + "</material>\n        <name>" + HandOff(e.file) +
-             "</name>\n    </Extruder>\n";
-    }
-    WriteText(HandOff("job.xml"), job + "</Korvo_Creation>\n");
+    WriteText(HandOff("job.xml"),
+              JobFileText(1, -1, "20.0000", "10.0000",
+                          {{1, "ABS_RED", HandOff("job_Left.stl")},
+                           {2, "PLA_WHITE", HandOff("job_Right.stl")}}));
   }
 };
 
 TEST_F(KorvoitBuildTest, ApplicationJobGivesBuildFileAndSummaryAndNoStageFiles) {
   WriteApplicationJob();
-  const ChildResult result = Run(HandOff("job.xml"));
+  const ChildResult result = RunJob();
   ASSERT_EQ(result.status, 0) << result.errors;
 
   // Clean-up is on: only the job, its models and the two outputs remain.
@@ -123,7 +81,7 @@ TEST_F(KorvoitBuildTest, ApplicationJobGivesBuildFileAndSummaryAndNoStageFiles) 
   ASSERT_LT(text.size(), file.size() + 1);
   EXPECT_GT(text.size() + 8, file.size());
   while (!text.empty() && text.back() == '\0') text.pop_back();  // the padding
-  const std::vector<std::string> lines = Lines(text);
+  const std::vector<std::string> lines = SplitLines(text);
   int moves = 0, extruderOn[3] = {0, 0, 0};
   for (const std::string& line : lines) {
     ASSERT_TRUE(!line.empty() && line.back() == '\r') << "line without CRLF: " << line;
@@ -188,14 +146,14 @@ TEST_F(KorvoitBuildTest, ApplicationJobGivesBuildFileAndSummaryAndNoStageFiles) 
   EXPECT_STREQ(root->FirstChildElement("LayerCount")->GetText(), std::to_string(layers).c_str());
   EXPECT_STREQ(root->FirstChildElement("MaterialCodeE2")->GetText(), "86");
   EXPECT_GT(std::stof(root->FirstChildElement("MaterialWeightE1")->GetText()), 0.0f);
-  for (const std::string& line : Lines(ReadText(HandOff("job_summary.xml"))))
+  for (const std::string& line : SplitLines(ReadText(HandOff("job_summary.xml"))))
     EXPECT_TRUE(!line.empty() && line.back() == '\r') << line;
 }
 
 TEST_F(KorvoitBuildTest, BuildFileThatCannotBeWrittenFailsWithItsReason) {
   WriteApplicationJob();
   fs::create_directories(HandOff("job.korvo3"));  // a folder in its way
-  const ChildResult result = Run(HandOff("job.xml"));
+  const ChildResult result = RunJob();
   EXPECT_EQ(result.status, 3) << result.errors;
   EXPECT_NE(result.errors.find("Build failed: cannot write the build file"), std::string::npos)
       << result.errors;

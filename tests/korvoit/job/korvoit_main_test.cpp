@@ -41,12 +41,10 @@ TEST(KorvoitModes, ModeAndBuildFileFromTheJobPath) {
 
 // Runs korvoit on jobs in a folder of the test, with its own support folder
 // whose configuration keeps the stage files.
-class KorvoitRunTest : public TempDirTest {
+class KorvoitRunTest : public KorvoitJobTest {
  protected:
   void SetUp() override {
-    TempDirTest::SetUp();
-    fs::create_directories(dir_ / "support/korvoit");
-    fs::create_directories(dir_ / "hand.off");
+    KorvoitJobTest::SetUp();
     const std::string config =
         "<?xml version=\"1.0\"?>\n<Config>\n  <global>\n"
         "    <VelmoraCleanUp>False</VelmoraCleanUp>\n  </global>\n</Config>\n";
@@ -56,37 +54,13 @@ class KorvoitRunTest : public TempDirTest {
                     .ok());
   }
 
-  ChildResult Run(const std::vector<std::string>& args) {
-    return RunProgram(KORVOIT_PATH, args, {"VELMORA_SUPPORT_DIR=" + Path("support")},
-                      Path("stderr.txt"));
-  }
-
   // A job file as the application writes it, one Extruder entry per file.
   void WriteJob(const std::string& path, const std::vector<std::string>& files) {
-    std::string text =
-        "<?xml version=\"1.0\" ?>\n<Korvo_Creation>\n"
-        "    <client_version>1.0.0</client_version>\n"
-        "    <firmware_version>1.00</firmware_version>\n"
-        "    <firmware_min_version>1.00</firmware_min_version>\n"
-        "    <default_units>MM</default_units>\n"
-        "    <default_raft_extruderID>1</default_raft_extruderID>\n"
-        "    <default_supports_extruderID>-1</default_supports_extruderID>\n"
-        "    <default_korvo>KORVO3</default_korvo>\n"
-        "    <default_layer_thickness>0.1925</default_layer_thickness>\n"
-        "    <default_density>HOLLOW</default_density>\n"
-        "    <default_hatch>LINES</default_hatch>\n"
-        "    <x_size>0.0000</x_size>\n"
-        "    <y_size>0.0000</y_size>\n";
+    std::vector<JobExtruder> extruders;
     int id = 1;
-    for (const std::string& file : files) {
-      text += "    <Extruder>\n        <id>" + std::to_string(id++) +
-              "</id>\n        <material>ABS_RED</material>\n        <name>" + file +
-              "</name>\n    </Extruder>\n";
-    }
-    WriteText(path, text + "</Korvo_Creation>\n");
+    for (const std::string& file : files) extruders.push_back({id++, "ABS_RED", file});
+    WriteText(path, JobFileText(1, -1, "0.0000", "0.0000", extruders));
   }
-
-  std::string HandOff(const std::string& name) const { return Path("hand.off/" + name); }
 };
 
 TEST_F(KorvoitRunTest, BuildWritesStageFilesAndReportsPartsTheGeneratorRefuses) {

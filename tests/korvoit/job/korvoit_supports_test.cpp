@@ -25,7 +25,7 @@ class KorvoitSupportsTest : public SupportJobTest {
  protected:
   // Runs korvoit on the job; the deciphered build text, its padding cut.
   std::string BuildText() {
-    const ChildResult result = RunKorvoit();
+    const ChildResult result = RunJob();
     EXPECT_EQ(result.status, 0) << result.errors;
     EXPECT_EQ(RunProgram(KORVOIT_CRYPT_PATH, {"decipher", HandOff("job.korvo3"), Path("plain")},
                          {}, Path("crypt.txt"))

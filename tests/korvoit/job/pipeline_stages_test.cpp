@@ -46,7 +46,7 @@ class PipelineStagesTest : public SupportJobTest {
 TEST_F(PipelineStagesTest, JobWithSupportsRunsRegionFindingAndSupportGeneration) {
   // A 20 mm table top on a 4 mm post: its underside needs support.
   WriteJob(synthetic_meshes::Table(20.0f, 4.0f, 10.0f, 2.0f), 1, 1, "ABS_RED");
-  const ChildResult result = RunKorvoit();
+  const ChildResult result = RunJob();
   ASSERT_EQ(result.status, 0) << result.errors;
   EXPECT_TRUE(fs::is_regular_file(HandOff("job.korvo3")));
 

@@ -1,13 +1,17 @@
 // Helpers of the configuration and job file reader tests: a fresh folder per
-// test, text files, and the job runner's log lines captured in memory.
+// test, text files, environment settings, and the job runner's log lines
+// captured in memory.
 #pragma once
 
 #include "KorvoitLog.h"
+#include "platform/Foundation/scoped_env.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +20,7 @@
 namespace reader_fixture {
 
 namespace fs = std::filesystem;
+using ::ScopedEnv;
 
 // Collects the log lines written while it lives.
 class LogCapture {

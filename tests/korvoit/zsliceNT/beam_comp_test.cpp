@@ -16,8 +16,10 @@
 #include "errexit.h"
 #include "poly_boolean.h"
 #include "poly_visitors.h"
+#include "polyline_test_shapes.h"
 #include "polylist.h"
 #include "slicer_globals.h"
+#include "slicer_test_fixtures.h"
 #include "stream.h"
 #include "userinfo.h"
 
@@ -28,23 +30,10 @@ namespace {
 
 constexpr float kDegree = static_cast<float>(M_PI / 180.0);
 
-using Ring = std::vector<DPOINT>;
-
-Ring Square(double x0, double y0, double x1, double y1) {
-  return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
-}
-Ring Reversed(Ring r) { return Ring(r.rbegin(), r.rend()); }
-
-POLYLIST* Contours(const std::vector<Ring>& rings) {
-  auto list = new POLYLIST(1, 0, 1);
-  for (const Ring& ring : rings) {
-    auto p = new POLYLINE();
-    for (const DPOINT& d : ring) p->append_vertex(new VERTEX(d, 0), 1);
-    p->close_polyline();
-    list->append_polyline(p);
-  }
-  return list;
-}
+using slice_test::Contours;
+using slice_test::Reversed;
+using slice_test::Ring;
+using slice_test::Square;
 
 struct Box {
   double min_x = 1e300, min_y = 1e300, max_x = -1e300, max_y = -1e300;
@@ -83,12 +72,7 @@ class BeamCompTest : public ::testing::Test {
     ResetSlicerGlobalsForTest();
     fs::remove_all(dir_);
   }
-  std::string Messages() const {
-    std::ifstream in(dir_ / "part.smf");
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
+  std::string Messages() const { return slice_test::ReadFile(dir_ / "part.smf"); }
   fs::path dir_;
 };
 

@@ -7,26 +7,19 @@
 #include <vector>
 
 #include "hatchinfo.h"
+#include "polyline_test_shapes.h"
 #include "polylist.h"
 #include "slice_file.h"
 #include "slice_layer.h"
 #include "slicer_globals.h"
+#include "slicer_test_fixtures.h"
 #include "userinfo.h"
 
 namespace {
 
-// A counter-clockwise rectangle ring in a list of its own.
-POLYLIST* Rect(double x0, double y0, double w, double h) {
-  auto list = std::make_unique<POLYLIST>(1, 0.0, 0.2);
-  auto p = std::make_unique<POLYLINE>();
-  for (const DPOINT& pt : {DPOINT{x0, y0}, DPOINT{x0 + w, y0}, DPOINT{x0 + w, y0 + h},
-                           DPOINT{x0, y0 + h}}) {
-    p->append_vertex(new VERTEX(pt, 0), 1);
-  }
-  p->close_polyline();
-  list->append_polyline(p.release());
-  return list.release();
-}
+using slice_test::Box;
+using slice_test::BoxOf;
+using slice_test::Rect;
 
 double Area(POLYLIST* list) {
   if (list == nullptr) return 0.0;
@@ -37,38 +30,14 @@ double Area(POLYLIST* list) {
 
 double RecordArea(CSLAYERBDER* record) { return record != nullptr ? Area(record->contours) : 0.0; }
 
-struct Box {
-  double x0 = 1e100, y0 = 1e100, x1 = -1e100, y1 = -1e100;
-};
-
-Box BoxOf(const POLYLIST* list) {
-  Box b;
-  for (const POLYLINE* p = list->head; p != nullptr; p = p->next) {
-    const VERTEX* v = p->first;
-    do {
-      b.x0 = std::min(b.x0, v->x);
-      b.y0 = std::min(b.y0, v->y);
-      b.x1 = std::max(b.x1, v->x);
-      b.y1 = std::max(b.y1, v->y);
-      v = v->next;
-    } while (v != nullptr && v != p->first);
-  }
-  return b;
-}
-
 int ChainLength(const CSLAYERBDER* b) {
   int n = 0;
   for (; b != nullptr; b = b->next) ++n;
   return n;
 }
 
-class BordersSkinsTest : public ::testing::Test {
+class BordersSkinsTest : public slice_test::SlicerTest {
  protected:
-  void SetUp() override {
-    ResetSlicerGlobalsForTest();
-    ui = std::make_unique<USERINFO>();
-  }
-  void TearDown() override { ResetSlicerGlobalsForTest(); }
 
   // One layer per outline, bottom first, each with its outline as first
   // boundary and empty borders, as the run driver makes them.

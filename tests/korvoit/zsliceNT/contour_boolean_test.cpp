@@ -7,13 +7,18 @@
 #include <memory>
 #include <vector>
 
+#include "polyline_test_shapes.h"
 #include "slicer_globals.h"
+#include "slicer_test_fixtures.h"
 #include "tileinfo.h"
 #include "userinfo.h"
 
 namespace {
 
-using Ring = std::vector<DPOINT>;
+using slice_test::Reversed;
+using slice_test::Ring;
+using slice_test::Rings;
+using slice_test::Square;
 
 POLYLINE* MakeRing(const Ring& points, int kind = 0) {
   auto p = new POLYLINE();
@@ -29,24 +34,6 @@ POLYLIST* Contours(const std::vector<Ring>& rings, std::uint32_t layer = 3) {
   return list;
 }
 
-Ring Square(double x0, double y0, double x1, double y1) {
-  return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
-}
-
-Ring Reversed(Ring r) { return Ring(r.rbegin(), r.rend()); }
-
-std::vector<Ring> Rings(const POLYLIST* list) {
-  std::vector<Ring> out;
-  for (const POLYLINE* p = list->head; p; p = p->next) {
-    out.emplace_back();
-    for (const VERTEX* v = p->first; v; v = v->next) {
-      out.back().push_back(v->point());
-      if (v->next == p->first) break;
-    }
-  }
-  return out;
-}
-
 std::vector<double> Areas(POLYLIST* list) {
   std::vector<double> out;
   for (POLYLINE* p = list->head; p; p = p->next) out.push_back(p->calcPolyArea());
@@ -59,14 +46,7 @@ double TotalArea(POLYLIST* list) {
   return sum;
 }
 
-class ContourBooleanTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ResetSlicerGlobalsForTest();
-    ui = std::make_unique<USERINFO>();  // high fidelity, resolution 400
-  }
-  void TearDown() override { ResetSlicerGlobalsForTest(); }
-};
+class ContourBooleanTest : public slice_test::SlicerTest {};
 
 // Who owns what after each entry point, for empty, null and kept operands.
 // Lists that should have been deleted but were not show up as leaks, lists

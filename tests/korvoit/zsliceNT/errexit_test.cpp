@@ -15,6 +15,7 @@
 
 #include "Foundation/ProcessExit.h"
 #include "slicer_globals.h"
+#include "slicer_test_fixtures.h"
 #include "stream.h"
 #include "userinfo.h"
 
@@ -24,38 +25,19 @@ using ::testing::ContainsRegex;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::StartsWith;
+using slice_test::ReadFile;
 
 namespace {
 
 constexpr const char* kAbortLine = "\nSLICE ABORTED AT [0-9][0-9]:[0-9][0-9]:[0-9][0-9]!\n";
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 int g_exitStatus = -1;
 void RecordExit(int status) { g_exitStatus = status; }
 
 // Runs each test in its own temporary folder, which is also the working
 // directory (where the temporary triangle file of a run lies).
-class ErrexitTest : public ::testing::Test {
+class ErrexitTest : public slice_test::SlicerWorkdirTest {
  protected:
-  void SetUp() override {
-    ResetSlicerGlobalsForTest();
-    char dir[] = "/tmp/errexit_testXXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    dir_ = dir;
-    oldCwd_ = fs::current_path();
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    ResetSlicerGlobalsForTest();
-    fs::current_path(oldCwd_);
-    fs::remove_all(dir_);
-  }
 
   // A run record with its slice, message and temporary triangle files open.
   void StartRun() {
@@ -76,7 +58,7 @@ class ErrexitTest : public ::testing::Test {
     return names;
   }
 
-  fs::path dir_, oldCwd_, slice_, messages_;
+  fs::path slice_, messages_;
 };
 
 TEST_F(ErrexitTest, ElapsedTimeText) {

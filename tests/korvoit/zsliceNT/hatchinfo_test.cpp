@@ -7,32 +7,17 @@
 
 #include "errexit.h"
 #include "message_file_capture.h"
+#include "slicer_test_fixtures.h"
 #include "slicer_globals.h"
 #include "stream.h"
 #include "userinfo.h"
 
 using ::testing::HasSubstr;
+using slice_test::AbortMessage;
 
 namespace {
 
-template <class F>
-std::string AbortMessage(F&& f) {
-  try {
-    f();
-  } catch (const SliceAbort& abort) {
-    return abort.message;
-  }
-  return "(no abort)";
-}
-
-class HatchInfoTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ResetSlicerGlobalsForTest();
-    ui = std::make_unique<USERINFO>();
-  }
-  void TearDown() override { ResetSlicerGlobalsForTest(); }
-};
+class HatchInfoTest : public slice_test::SlicerTest {};
 
 TEST_F(HatchInfoTest, AngleIsCorrectedOnce) {
   struct Case {

@@ -10,43 +10,26 @@
 #include <string>
 #include <vector>
 
+#include "polyline_test_shapes.h"
 #include "polylist.h"
 #include "slicer_globals.h"
+#include "slicer_test_fixtures.h"
 #include "userinfo.h"
 
 namespace {
 
 using Points = std::vector<DPOINT>;
+using slice_test::MakePolyline;
+using slice_test::PointsOf;
 
 // The booleans of the clean-up work on a grid of 1/400 mm in high-fidelity
 // mode: positions that went through them are compared this closely.
 constexpr double kEngineQuantum = 0.003;
 
-POLYLINE* MakeRing(const Points& points, const std::vector<std::int32_t>& kinds = {}) {
-  auto p = std::make_unique<POLYLINE>();
-  for (std::size_t i = 0; i < points.size(); ++i) {
-    auto v = std::make_unique<VERTEX>(points[i], kinds.empty() ? 0 : kinds[i]);
-    p->append_vertex(v.get(), 1);
-    v.release();
-  }
-  p->close_polyline();
-  return p.release();
-}
-
 POLYLIST* MakeList(const std::vector<Points>& rings) {
   auto list = std::make_unique<POLYLIST>(3, 0.5, 0.75);
-  for (const Points& r : rings) list->append_polyline(MakeRing(r));
+  for (const Points& r : rings) list->append_polyline(MakePolyline(r));
   return list.release();
-}
-
-Points PointsOf(const POLYLINE& p) {
-  Points out;
-  const VERTEX* v = p.first;
-  do {
-    out.push_back(v->point());
-    v = v->next;
-  } while (v != nullptr && v != p.first);
-  return out;
 }
 
 bool Near(DPOINT a, DPOINT b, double tol) {
@@ -107,14 +90,7 @@ const Offset kRaw = [](POLYLIST* l, double d) { return POLYLIST::layer_compensat
 const Points kSquare = {{100, 100}, {200, 100}, {200, 200}, {100, 200}};
 const double kDiag = 10.0 / std::sqrt(2.0);  // a corner's move along its bisector, d = 10
 
-class OffsetTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ResetSlicerGlobalsForTest();
-    ui = std::make_unique<USERINFO>();
-  }
-  void TearDown() override { ResetSlicerGlobalsForTest(); }
-};
+class OffsetTest : public slice_test::SlicerTest {};
 
 TEST_F(OffsetTest, SquaresAndHolesMoveToTheLeftOfTheirContours) {
   struct Case {
@@ -214,8 +190,8 @@ TEST_F(OffsetTest, AStripThinnerThanTwiceTheDistanceDisappears) {
 
 TEST_F(OffsetTest, RawOffsetKeepsKindsAndLayer) {
   auto list = std::make_unique<POLYLIST>(9, 2.0, 2.25);
-  POLYLINE* ring = MakeRing({{100, 100}, {150, 100}, {200, 100}, {200, 200}, {100, 200}},
-                            {1, 2, 3, 4, 5});
+  POLYLINE* ring = MakePolyline({{100, 100}, {150, 100}, {200, 100}, {200, 200}, {100, 200}},
+                                true, {1, 2, 3, 4, 5});
   ring->kind = 7;
   list->append_polyline(ring);
   const std::unique_ptr<POLYLIST> out(POLYLIST::layer_compensate_raw(list.release(), 1));

@@ -22,6 +22,7 @@
 #include "korvoit/SupportGeneration/work_stl_fixture.h"
 #include "polylist.h"
 #include "slicer_globals.h"
+#include "slicer_test_fixtures.h"
 #include "stream.h"
 #include "userinfo.h"
 
@@ -87,8 +88,7 @@ class PartTest : public work_stl_fixture::TempDirTest {
 
   std::string Messages() {
     if (ui && ui->messageFile && ui->messageFile->file) std::fflush(ui->messageFile->file);
-    std::ifstream in(Path("p.smf"));
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return slice_test::ReadFile(Path("p.smf"));
   }
 
   std::unique_ptr<POLYLIST> Slice(int layer, double bottom, double top) {

@@ -9,6 +9,7 @@
 #include "old_contours.h"
 #include "polylist.h"
 #include "slicer_globals.h"
+#include "slicer_test_fixtures.h"
 #include "userinfo.h"
 
 namespace {
@@ -160,13 +161,8 @@ TEST(PlanarPolygonTest, RemoveSmallHolesKeepsOuterContoursAndLargeHoles) {
   EXPECT_EQ(*min_poly_hole(), 100.0f);
 }
 
-class OldContoursTest : public ::testing::Test {
+class OldContoursTest : public slice_test::SlicerTest {
  protected:
-  void SetUp() override {
-    ResetSlicerGlobalsForTest();
-    ui = std::make_unique<USERINFO>();
-  }
-  void TearDown() override { ResetSlicerGlobalsForTest(); }
 
   static POLYLINE* Ring(std::vector<DPOINT> points, int kind) {
     auto p = new POLYLINE();

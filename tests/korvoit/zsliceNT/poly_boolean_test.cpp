@@ -14,8 +14,10 @@
 #include "Foundation/ProcessExit.h"
 #include "errexit.h"
 #include "planar_polygon.h"
+#include "polyline_test_shapes.h"
 #include "polylist.h"
 #include "slicer_globals.h"
+#include "slicer_test_fixtures.h"
 #include "stream.h"
 #include "userinfo.h"
 
@@ -23,6 +25,9 @@ namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 
 namespace {
+
+using slice_test::Contours;
+using slice_test::Rings;
 
 using Points = std::vector<std::pair<float, float>>;
 
@@ -158,34 +163,7 @@ class SlicerBooleanTest : public PolyBooleanTest {
     PolyBooleanTest::TearDown();
     fs::remove_all(dir_);
   }
-  std::string Messages() const {
-    std::ifstream in(dir_ / "part.smf");
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-
-  static POLYLIST* Contours(const std::vector<std::vector<DPOINT>>& rings) {
-    auto list = new POLYLIST(1, 0, 1);
-    for (const auto& ring : rings) {
-      auto p = new POLYLINE();
-      for (const DPOINT& d : ring) p->append_vertex(new VERTEX(d, 0), 1);
-      p->close_polyline();
-      list->append_polyline(p);
-    }
-    return list;
-  }
-  static std::vector<std::vector<DPOINT>> Rings(const POLYLIST* list) {
-    std::vector<std::vector<DPOINT>> out;
-    for (const POLYLINE* p = list->head; p; p = p->next) {
-      out.emplace_back();
-      for (const VERTEX* v = p->first; v; v = v->next) {
-        out.back().push_back(v->point());
-        if (v->next == p->first) break;
-      }
-    }
-    return out;
-  }
+  std::string Messages() const { return slice_test::ReadFile(dir_ / "part.smf"); }
 
   fs::path dir_;
 };

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "errexit.h"
+#include "polyline_test_shapes.h"
 #include "polylist.h"
 #include "slicer_globals.h"
 #include "stream.h"
@@ -21,6 +22,8 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+using slice_test::PointsOf;
 
 using Bytes = std::vector<unsigned char>;
 
@@ -78,16 +81,6 @@ Record DecodeHiFi(const Bytes& b) {
   }
   r.size = 5 + 4 * static_cast<std::size_t>(r.count);
   return r;
-}
-
-std::vector<DPOINT> Points(const POLYLINE& p) {
-  std::vector<DPOINT> out;
-  const VERTEX* v = p.first;
-  do {
-    out.push_back(v->point());
-    v = v->next;
-  } while (v != nullptr && v != p.first);
-  return out;
 }
 
 class PolylistBinaryTest : public ::testing::Test {
@@ -220,8 +213,8 @@ TEST_F(PolylistBinaryTest, ReaderReturnsOneLayerPerCallUntilTheEndMarker) {
   ASSERT_EQ(layer->polyline_count(), 2);
   EXPECT_FALSE(layer->head->is_closed());
   // Slice units: the default resolution of 400 per CAD unit.
-  EXPECT_EQ(Points(*layer->head), (std::vector<DPOINT>{{400, 400}, {800, 400}, {800, 800}}));
-  EXPECT_EQ(Points(*layer->tail), (std::vector<DPOINT>{{200, 100}}));
+  EXPECT_EQ(PointsOf(*layer->head), (std::vector<DPOINT>{{400, 400}, {800, 400}, {800, 800}}));
+  EXPECT_EQ(PointsOf(*layer->tail), (std::vector<DPOINT>{{200, 100}}));
   EXPECT_EQ(layer->max, (DPOINT{800, 800}));
   EXPECT_LT(layer->bottom_z, layer->top_z);
   EXPECT_EQ(POLYLIST::read_binary_polylist(in.get()), nullptr);

@@ -8,11 +8,15 @@
 
 #include "contour_free_lists.h"
 #include "errexit.h"
+#include "polyline_test_shapes.h"
 #include "seglist.h"
 #include "slicer_globals.h"
+#include "slicer_test_fixtures.h"
 #include "userinfo.h"
 
 namespace {
+
+using slice_test::LinkedPointsOf;
 
 struct Seg {
   DPOINT from;
@@ -34,22 +38,6 @@ SEGLIST* Segments(const std::vector<Seg>& pieces) {
   return list.release();
 }
 
-// The vertex positions of a polyline in link order, checking the links.
-std::vector<DPOINT> Points(const POLYLINE& p) {
-  std::vector<DPOINT> out;
-  const VERTEX* v = p.first;
-  if (v == nullptr) return out;
-  do {
-    EXPECT_EQ(v->owner, &p);
-    if (v->next != nullptr) {
-      EXPECT_EQ(v->next->prev, v);
-    }
-    out.push_back(v->point());
-    v = v->next;
-  } while (v != nullptr && v != p.first);
-  return out;
-}
-
 std::vector<std::int32_t> Kinds(const POLYLINE& p) {
   std::vector<std::int32_t> out;
   const VERTEX* v = p.first;
@@ -68,14 +56,7 @@ POLYLINE* Chain(const std::vector<DPOINT>& points, bool closed) {
   return p.release();
 }
 
-class PolylistTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ResetSlicerGlobalsForTest();
-    ui = std::make_unique<USERINFO>();
-  }
-  void TearDown() override { ResetSlicerGlobalsForTest(); }
-};
+class PolylistTest : public slice_test::SlicerTest {};
 
 // The section of a box as the triangle cuts leave it: four sides, each
 // running with material on its left, in no particular order.
@@ -94,7 +75,7 @@ TEST_F(PolylistTest, BoxSectionBuildsOneClosedCounterClockwiseContour) {
   EXPECT_TRUE(ring.is_closed());
   EXPECT_EQ(ring.last, ring.first);
   EXPECT_EQ(ring.vertex_count(), 4);
-  EXPECT_EQ(Points(ring).size(), 4u);
+  EXPECT_EQ(LinkedPointsOf(ring).size(), 4u);
   EXPECT_DOUBLE_EQ(list.calcPolyArea(), 100.0);  // counter-clockwise
   EXPECT_EQ(list.min, (DPOINT{0, 0}));
   EXPECT_EQ(list.max, (DPOINT{10, 10}));
@@ -167,16 +148,16 @@ TEST_F(PolylistTest, CloseDropsARepeatedLastVertex) {
 TEST_F(PolylistTest, ReverseKeepsKindsWithTheirEdges) {
   std::unique_ptr<POLYLINE> ring(Chain({{0, 0}, {4, 0}, {4, 4}, {0, 4}}, true));
   ring->reverse_polyline();
-  EXPECT_EQ(Points(*ring), (std::vector<DPOINT>{{0, 0}, {0, 4}, {4, 4}, {4, 0}}));
+  EXPECT_EQ(LinkedPointsOf(*ring), (std::vector<DPOINT>{{0, 0}, {0, 4}, {4, 4}, {4, 0}}));
   // The edge (0,4)->(0,0), tagged 4 at (0,4), now leaves (0,0).
   EXPECT_EQ(Kinds(*ring), (std::vector<std::int32_t>{4, 3, 2, 1}));
   ring->reverse_polyline();
-  EXPECT_EQ(Points(*ring), (std::vector<DPOINT>{{0, 0}, {4, 0}, {4, 4}, {0, 4}}));
+  EXPECT_EQ(LinkedPointsOf(*ring), (std::vector<DPOINT>{{0, 0}, {4, 0}, {4, 4}, {0, 4}}));
   EXPECT_EQ(Kinds(*ring), (std::vector<std::int32_t>{1, 2, 3, 4}));
 
   std::unique_ptr<POLYLINE> chain(Chain({{0, 0}, {4, 0}, {4, 4}}, false));
   chain->reverse_polyline();
-  EXPECT_EQ(Points(*chain), (std::vector<DPOINT>{{4, 4}, {4, 0}, {0, 0}}));
+  EXPECT_EQ(LinkedPointsOf(*chain), (std::vector<DPOINT>{{4, 4}, {4, 0}, {0, 0}}));
   EXPECT_EQ(Kinds(*chain), (std::vector<std::int32_t>{2, 1, 0}));
   EXPECT_EQ(chain->last->point(), (DPOINT{0, 0}));
 }
@@ -187,7 +168,7 @@ TEST_F(PolylistTest, CopiesKeepOrReverseTheRing) {
   POLYLIST same(&source, 0);
   POLYLIST reversed(&source, 1);
   EXPECT_EQ(same.layer, 9u);
-  EXPECT_EQ(Points(*same.head), Points(*source.head));
+  EXPECT_EQ(LinkedPointsOf(*same.head), LinkedPointsOf(*source.head));
   EXPECT_TRUE(reversed.head->is_closed());
   EXPECT_DOUBLE_EQ(source.calcPolyArea(), 16.0);
   EXPECT_DOUBLE_EQ(reversed.calcPolyArea(), -16.0);
@@ -220,7 +201,7 @@ TEST_F(PolylistTest, FlatArraysConvertBothWays) {
       POLYLIST::convertToPolylist(static_cast<int>(square.size()), square.data()));
   ASSERT_EQ(list->polyline_count(), 1);
   EXPECT_TRUE(list->head->is_closed());
-  EXPECT_EQ(Points(*list->head), (std::vector<DPOINT>{{0, 0}, {0, 10}, {10, 10}, {10, 0}}));
+  EXPECT_EQ(LinkedPointsOf(*list->head), (std::vector<DPOINT>{{0, 0}, {0, 10}, {10, 10}, {10, 0}}));
 
   int pairs = 0;
   std::vector<float> floats;

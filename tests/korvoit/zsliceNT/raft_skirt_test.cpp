@@ -14,10 +14,12 @@
 #include <vector>
 
 #include "errexit.h"
+#include "polyline_test_shapes.h"
 #include "polylist.h"
 #include "slice_file.h"
 #include "slice_file_decoder.h"
 #include "slicer_globals.h"
+#include "slicer_test_fixtures.h"
 #include "userinfo.h"
 
 namespace fs = std::filesystem;
@@ -26,76 +28,31 @@ using slice_test::SliceFile;
 
 namespace {
 
-POLYLIST* Square(double x0, double y0, double size) {
-  auto list = std::make_unique<POLYLIST>(1, 0.0, 0.2);
-  auto p = std::make_unique<POLYLINE>();
-  for (const DPOINT& pt : {DPOINT{x0, y0}, DPOINT{x0 + size, y0}, DPOINT{x0 + size, y0 + size},
-                           DPOINT{x0, y0 + size}}) {
-    p->append_vertex(new VERTEX(pt, 0), 1);
-  }
-  p->close_polyline();
-  list->append_polyline(p.release());
-  return list.release();
-}
+using slice_test::Box;
+using slice_test::BoxOf;
 
-struct Box {
-  double x0 = 1e100, y0 = 1e100, x1 = -1e100, y1 = -1e100;
-};
+POLYLIST* Square(double x0, double y0, double size) { return slice_test::Rect(x0, y0, size, size); }
 
 Box BoxOf(const std::vector<slice_test::SlicePoint>& points) {
   Box b;
-  for (const auto& p : points) {
-    b.x0 = std::min(b.x0, p.x);
-    b.y0 = std::min(b.y0, p.y);
-    b.x1 = std::max(b.x1, p.x);
-    b.y1 = std::max(b.y1, p.y);
-  }
+  for (const auto& p : points) slice_test::Widen(b, p.x, p.y);
   return b;
 }
 
-Box BoxOf(const POLYLINE* p) {
-  Box b;
-  const VERTEX* v = p->first;
-  do {
-    b.x0 = std::min(b.x0, v->x);
-    b.y0 = std::min(b.y0, v->y);
-    b.x1 = std::max(b.x1, v->x);
-    b.y1 = std::max(b.y1, v->y);
-    v = v->next;
-  } while (v != nullptr && v != p->first);
-  return b;
-}
-
-class RaftSkirtTest : public ::testing::Test {
+// The raft record's temporary file lies in the working folder.
+class RaftSkirtTest : public slice_test::SlicerWorkdirTest {
  protected:
   void SetUp() override {
-    ResetSlicerGlobalsForTest();
-    char dir[] = "/tmp/raft_skirt_testXXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    dir_ = dir;
-    oldCwd_ = fs::current_path();
-    fs::current_path(dir_);  // the raft record's temporary file lies here
+    SlicerWorkdirTest::SetUp();
+    if (HasFatalFailure()) return;
     initBaseRaft();
     slice_file_name = (dir_ / "part.sli").string();
     layerThickness = 0.2f;
   }
-  void TearDown() override {
-    ResetSlicerGlobalsForTest();
-    fs::current_path(oldCwd_);
-    fs::remove_all(dir_);
-  }
 
-  SliceFile Decode(const fs::path& path) {
-    const std::vector<unsigned char> bytes = slice_test::ReadBytes(path);
-    SliceFile file;
-    std::string error;
-    EXPECT_TRUE(slice_test::SliceDecoder(bytes, true).Decode(file, error)) << error;
-    return file;
-  }
+  SliceFile Decode(const fs::path& path) { return slice_test::DecodeFile(path, true); }
 
   fs::path RaftFile() const { return dir_ / "part_raft.sli"; }
-
-  fs::path dir_, oldCwd_;
 };
 
 TEST_F(RaftSkirtTest, RaftLayersStackAtTheFirstLayerThickness) {

@@ -9,6 +9,7 @@
 #include "errexit.h"
 #include "polylist.h"
 #include "slicer_globals.h"
+#include "slicer_test_fixtures.h"
 #include "userinfo.h"
 
 namespace {
@@ -53,14 +54,7 @@ const SEGMENT* Find(const SEGLIST& list, DPOINT start, DPOINT end) {
   return nullptr;
 }
 
-class SeglistTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ResetSlicerGlobalsForTest();
-    ui = std::make_unique<USERINFO>();
-  }
-  void TearDown() override { ResetSlicerGlobalsForTest(); }
-};
+class SeglistTest : public slice_test::SlicerTest {};
 
 TEST_F(SeglistTest, ConstructionStoresTheLowerEndFirstAndSignsTheDirection) {
   const SEGMENT up({1, 1}, {3, 5}, 1);

@@ -5,6 +5,8 @@
 // the end, trailing bytes) makes the decode fail with a reason.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -200,6 +202,15 @@ class SliceDecoder {
   bool hifi_;
   std::size_t at_ = 0;
 };
+
+// The slice file at path decoded; a file that does not decode fails the
+// calling test with the reason.
+inline SliceFile DecodeFile(const std::filesystem::path& path, bool hifi) {
+  SliceFile file;
+  std::string error;
+  EXPECT_TRUE(SliceDecoder(ReadBytes(path), hifi).Decode(file, error)) << path << ": " << error;
+  return file;
+}
 
 // The tags of a layer's records in file order.
 inline std::vector<int> Tags(const SliceLayer& layer) {

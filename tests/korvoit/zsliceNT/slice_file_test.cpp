@@ -16,10 +16,12 @@
 
 #include "errexit.h"
 #include "parameter.h"
+#include "polyline_test_shapes.h"
 #include "polylist.h"
 #include "slice_file_decoder.h"
 #include "slice_layer.h"
 #include "slicer_globals.h"
+#include "slicer_test_fixtures.h"
 #include "stream.h"
 #include "userinfo.h"
 
@@ -35,47 +37,15 @@ namespace {
 
 constexpr const char* kDefaultHeaderLine = "!SLICE= CONTOUR -VER 4.00 -RES 400 -ZS 0";
 
-// A counter-clockwise square ring.
-POLYLINE* Square(double x0, double y0, double size) {
-  auto p = std::make_unique<POLYLINE>();
-  for (const DPOINT& pt : {DPOINT{x0, y0}, DPOINT{x0 + size, y0}, DPOINT{x0 + size, y0 + size},
-                           DPOINT{x0, y0 + size}}) {
-    p->append_vertex(new VERTEX(pt, 0), 1);
-  }
-  p->close_polyline();
-  return p.release();
-}
-
+// A counter-clockwise square ring in a list of its own.
 POLYLIST* SquareList(double x0, double y0, double size) {
-  auto list = std::make_unique<POLYLIST>(1, 0.0, 0.2);
-  list->append_polyline(Square(x0, y0, size));
-  return list.release();
-}
-
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return slice_test::Rect(x0, y0, size, size);
 }
 
 // Each test runs in its own folder, also the working directory (where a
 // run's temporary triangle file lies).
-class SliceFileTest : public ::testing::Test {
+class SliceFileTest : public slice_test::SlicerWorkdirTest {
  protected:
-  void SetUp() override {
-    ResetSlicerGlobalsForTest();
-    char dir[] = "/tmp/slice_file_testXXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    dir_ = dir;
-    oldCwd_ = fs::current_path();
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    ResetSlicerGlobalsForTest();
-    fs::current_path(oldCwd_);
-    fs::remove_all(dir_);
-  }
 
   // A run record read from the options; with files, also the model, slice
   // and message file options of a job run.
@@ -97,11 +67,7 @@ class SliceFileTest : public ::testing::Test {
   }
 
   SliceFile Decode(const fs::path& path, bool hifi = true) {
-    const std::vector<unsigned char> bytes = slice_test::ReadBytes(path);
-    SliceFile file;
-    std::string error;
-    EXPECT_TRUE(slice_test::SliceDecoder(bytes, hifi).Decode(file, error)) << error;
-    return file;
+    return slice_test::DecodeFile(path, hifi);
   }
 
   // The header and preamble of the record `ui` written to a file of its own.
@@ -113,8 +79,6 @@ class SliceFileTest : public ::testing::Test {
     }
     return Decode(path);
   }
-
-  fs::path dir_, oldCwd_;
 };
 
 TEST_F(SliceFileTest, HeaderLineRecordsTheRunsOptions) {
@@ -208,7 +172,7 @@ TEST_F(SliceFileTest, MessageFileHoldsTheHeaderAndEndsNormally) {
   writeKVFSliceFile(nullptr, layers, ui->sliceFile.get(), 0.0f);
   ui.reset();  // the run's end
 
-  const std::string smf = ReadText(dir_ / "part.smf");
+  const std::string smf = slice_test::ReadFile(dir_ / "part.smf");
   EXPECT_THAT(smf, StartsWith(std::string(kDefaultHeaderLine) + "\n!\n!-stlFile "));
   EXPECT_EQ(smf.find('\r'), std::string::npos);
   EXPECT_THAT(smf, ContainsRegex("\nSLICE TERMINATED NORMALLY AT [0-9][0-9]:[0-9][0-9]:[0-9][0-9]!\n$"));

@@ -12,39 +12,20 @@
 
 #include "errexit.h"
 #include "slicer_globals.h"
+#include "slicer_test_fixtures.h"
 #include "stream.h"
 #include "userinfo.h"
 #include "zrange.h"
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
+using slice_test::AbortMessage;
+using slice_test::ReadFile;
 
 namespace {
 
-template <class F>
-std::string AbortMessage(F&& f) {
-  try {
-    f();
-  } catch (const SliceAbort& abort) {
-    return abort.message;
-  }
-  return "(no abort)";
-}
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-class SliceNumericTest : public ::testing::Test {
+class SliceNumericTest : public slice_test::SlicerTest {
  protected:
-  void SetUp() override {
-    ResetSlicerGlobalsForTest();
-    ui = std::make_unique<USERINFO>();
-  }
-  void TearDown() override { ResetSlicerGlobalsForTest(); }
 
   // Integer slice units at res 400 with one range from 0, layers of 77.
   void IntegerModeWithLayersOf77() {

@@ -12,6 +12,7 @@
 #include "parameter.h"
 #include "polylist.h"
 #include "slicer_globals.h"
+#include "slicer_test_fixtures.h"
 #include "stream.h"
 #include "transformation.h"
 #include "userinfo.h"
@@ -26,21 +27,8 @@ namespace {
 
 // Options are read into `ui`, in a temporary working folder (the run's
 // temporary triangle file lies there).
-class SliceOptionsTest : public ::testing::Test {
+class SliceOptionsTest : public slice_test::SlicerWorkdirTest {
  protected:
-  void SetUp() override {
-    ResetSlicerGlobalsForTest();
-    char dir[] = "/tmp/slice_options_testXXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    dir_ = dir;
-    oldCwd_ = fs::current_path();
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    ResetSlicerGlobalsForTest();
-    fs::current_path(oldCwd_);
-    fs::remove_all(dir_);
-  }
 
   // Reads the options into a fresh record; returns the abort message, or
   // "(no abort)".
@@ -66,7 +54,6 @@ class SliceOptionsTest : public ::testing::Test {
     return path.string();
   }
 
-  fs::path dir_, oldCwd_;
   std::string stdout_;
 };
 
@@ -367,8 +354,7 @@ TEST_F(SliceOptionsTest, DebugDumpShowsTheRecord) {
             "(no abort)");
   ui->dumpAll();
   ui.reset();
-  std::ifstream in(smf);
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string text = slice_test::ReadFile(smf);
   EXPECT_THAT(text, StartsWith("USERINFO "));
   for (const char* line : {"\naxis=z\n", "\ndata=triangles\n", "\ndebug=1\n", "\nmirror=false\n",
                            "\nres=400\n", "\nstyle=highcut\n", "\nversion=4.00\n",

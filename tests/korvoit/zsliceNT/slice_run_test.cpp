@@ -20,13 +20,14 @@
 #include "korvoit/SupportGeneration/work_stl_fixture.h"
 #include "slice_file_decoder.h"
 #include "slicer_globals.h"
+#include "slicer_test_fixtures.h"
 #include "userinfo.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using slice_test::SliceDecoder;
 using slice_test::SliceFile;
+using slice_test::ReadFile;
 using work_stl_fixture::Box;
 using work_stl_fixture::Mesh;
 
@@ -45,11 +46,6 @@ Mesh PlacedBox() {
     }
   }
   return mesh;
-}
-
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path);
-  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 struct Box2 {
@@ -111,13 +107,7 @@ class SliceRunTest : public work_stl_fixture::TempDirTest {
     return getSliceStatusAPI();
   }
 
-  static SliceFile Decode(const std::string& path) {
-    SliceFile file;
-    std::string error;
-    EXPECT_TRUE(SliceDecoder(slice_test::ReadBytes(path), true).Decode(file, error))
-        << path << ": " << error;
-    return file;
-  }
+  static SliceFile Decode(const std::string& path) { return slice_test::DecodeFile(path, true); }
 
   fs::path oldCwd_;
 };
@@ -175,7 +165,7 @@ TEST_F(SliceRunTest, BoxBecomesSliceFileAndRaft) {
   EXPECT_EQ(slice_test::Tags(sli.layers.front()).front(), 9);
   EXPECT_EQ(slice_test::Tags(sli.layers.back()).front(), 12);
 
-  const std::string messages = ReadText(Smf("box"));
+  const std::string messages = ReadFile(Smf("box"));
   for (const char* line : {"Slicing layer 1 ", "Generate Boundaries at ", "Generate Skins at ",
                            "Output layers at "}) {
     EXPECT_NE(messages.find(line), std::string::npos) << line;
@@ -290,7 +280,7 @@ TEST_F(SliceRunTest, FailedRunsEndWithMinusOneAndLeaveNoSliceFile) {
   broken[3].v[1][0] = std::numeric_limits<float>::quiet_NaN();
   EXPECT_EQ(Run("nan", broken), -1);
   EXPECT_FALSE(fs::exists(Sli("nan")));
-  EXPECT_TRUE(EndsWithRunLine(ReadText(Smf("nan")), kAborted)) << ReadText(Smf("nan"));
+  EXPECT_TRUE(EndsWithRunLine(ReadFile(Smf("nan")), kAborted)) << ReadFile(Smf("nan"));
 
   ASSERT_EQ(Run("good", PlacedBox()), 0);
   ASSERT_TRUE(fs::exists(Sli("good")));
@@ -314,7 +304,7 @@ TEST_F(SliceRunTest, FailedRunsEndWithMinusOneAndLeaveNoSliceFile) {
 TEST_F(SliceRunTest, AbortFromAnotherThreadEndsTheRun) {
   work_stl_fixture::WriteWorkStl(Path("abort_velmora.stl"), PlacedBox());
   const std::string crg = WriteCrg("abort");
-  const std::string options = ReadText(crg);
+  const std::string options = ReadFile(crg);
   fs::remove(crg);
   ASSERT_EQ(::mkfifo(crg.c_str(), 0600), 0);
 
@@ -329,7 +319,7 @@ TEST_F(SliceRunTest, AbortFromAnotherThreadEndsTheRun) {
 
   EXPECT_EQ(getSliceStatusAPI(), -1);
   EXPECT_FALSE(fs::exists(Sli("abort")));
-  const std::string messages = ReadText(Smf("abort"));
+  const std::string messages = ReadFile(Smf("abort"));
   EXPECT_TRUE(EndsWithRunLine(messages, kAborted)) << messages;
   EXPECT_EQ(messages.find("TERMINATED"), std::string::npos);
   std::string shell;

@@ -10,27 +10,20 @@
 #include <vector>
 
 #include "errexit.h"
+#include "polyline_test_shapes.h"
 #include "polylist.h"
 #include "slicer_globals.h"
+#include "slicer_test_fixtures.h"
 #include "userinfo.h"
 #include "vert_track.h"
 
 namespace {
 
 using Points = std::vector<DPOINT>;
+using slice_test::MakePolyline;
 
 constexpr std::uint32_t kLayer = 7;
 
-POLYLINE* MakePolyline(const Points& points, bool closed) {
-  auto p = std::make_unique<POLYLINE>();
-  for (const DPOINT& pt : points) {
-    auto v = std::make_unique<VERTEX>(pt, 0);
-    p->append_vertex(v.get(), 1);
-    v.release();
-  }
-  if (closed) p->close_polyline();
-  return p.release();
-}
 
 struct Contour {
   Points points;
@@ -43,27 +36,11 @@ POLYLIST* MakeList(const std::vector<Contour>& contours) {
   return list.release();
 }
 
-// Positions in link order from the first vertex, checking links and owners.
-Points PointsOf(const POLYLINE& p) {
-  Points out;
-  const VERTEX* v = p.first;
-  if (v == nullptr) return out;
-  do {
-    EXPECT_EQ(v->owner, &p);
-    if (v->next != nullptr) {
-      EXPECT_EQ(v->next->prev, v);
-    }
-    out.push_back(v->point());
-    v = v->next;
-  } while (v != nullptr && v != p.first);
-  return out;
-}
-
 std::vector<Points> RingsOf(const POLYLIST& list) {
   std::vector<Points> out;
   for (const POLYLINE* p = list.head; p != nullptr; p = p->next) {
     EXPECT_EQ(p->owner, &list);
-    out.push_back(PointsOf(*p));
+    out.push_back(slice_test::LinkedPointsOf(*p));
   }
   return out;
 }
@@ -77,14 +54,7 @@ std::string AbortMessage(const std::function<void()>& body) {
   return "";
 }
 
-class ContourCleanupTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ResetSlicerGlobalsForTest();
-    ui = std::make_unique<USERINFO>();
-  }
-  void TearDown() override { ResetSlicerGlobalsForTest(); }
-};
+class ContourCleanupTest : public slice_test::SlicerTest {};
 
 // ---- smooth_polylist ----
 

@@ -12,10 +12,12 @@
 
 #include "errexit.h"
 #include "slicer_globals.h"
+#include "slicer_test_fixtures.h"
 #include "userinfo.h"
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
+using slice_test::AbortMessage;
 
 namespace {
 
@@ -36,15 +38,6 @@ class StreamTest : public ::testing::Test {
     const std::string path = (dir_ / name).string();
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
-  }
-  template <class F>
-  std::string AbortMessage(F&& f) {
-    try {
-      f();
-    } catch (const SliceAbort& abort) {
-      return abort.message;
-    }
-    return "(no abort)";
   }
   fs::path dir_;
 };

@@ -23,6 +23,7 @@
 #include "slice_file.h"
 #include "slice_file_decoder.h"
 #include "slicer_globals.h"
+#include "slicer_test_fixtures.h"
 #include "stream.h"
 #include "userinfo.h"
 
@@ -87,18 +88,10 @@ class SupportMeshTest : public work_stl_fixture::TempDirTest {
   // Ends the run (closing its files) and reads the slice file back.
   slice_test::SliceFile Finish() {
     ui.reset();
-    slice_test::SliceFile file;
-    std::string error;
-    EXPECT_TRUE(
-        slice_test::SliceDecoder(slice_test::ReadBytes(Path("sup.sli")), true).Decode(file, error))
-        << error;
-    return file;
+    return slice_test::DecodeFile(Path("sup.sli"), true);
   }
 
-  std::string Messages() {
-    std::ifstream in(Path("sup.smf"));
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  std::string Messages() { return slice_test::ReadFile(Path("sup.smf")); }
 
   std::string stl_;
   fs::path oldCwd_;

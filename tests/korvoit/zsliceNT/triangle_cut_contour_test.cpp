@@ -15,6 +15,7 @@
 #include "polylist.h"
 #include "seglist.h"
 #include "slicer_globals.h"
+#include "slicer_test_fixtures.h"
 #include "triangle.h"
 #include "userinfo.h"
 
@@ -90,14 +91,12 @@ std::vector<Facet> SkewOctahedron() {
   return mesh;
 }
 
-class TriangleCutContourTest : public ::testing::Test {
+class TriangleCutContourTest : public slice_test::SlicerTest {
  protected:
   void SetUp() override {
-    ResetSlicerGlobalsForTest();
-    ui = std::make_unique<USERINFO>();
+    SlicerTest::SetUp();
     ui->zSmooth = 0;
   }
-  void TearDown() override { ResetSlicerGlobalsForTest(); }
 
   // Cuts every facet for the layer bottom..top in the style and joins the
   // pieces into contours, as a part's layer is sliced.

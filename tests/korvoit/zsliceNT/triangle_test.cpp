@@ -15,11 +15,13 @@
 #include "seglist.h"
 #include "segment.h"
 #include "slicer_globals.h"
+#include "slicer_test_fixtures.h"
 #include "transformation.h"
 #include "userinfo.h"
 #include "zrange.h"
 
 using ::testing::HasSubstr;
+using slice_test::AbortMessage;
 
 namespace {
 
@@ -44,24 +46,12 @@ Record Pack(const Facet& v, std::uint16_t attribute = 0) {
   return r;
 }
 
-template <class F>
-std::string AbortMessage(F&& f) {
-  try {
-    f();
-  } catch (const SliceAbort& abort) {
-    return abort.message;
-  }
-  return "(no abort)";
-}
-
-class TriangleTest : public ::testing::Test {
+class TriangleTest : public slice_test::SlicerTest {
  protected:
   void SetUp() override {
-    ResetSlicerGlobalsForTest();
-    ui = std::make_unique<USERINFO>();
+    SlicerTest::SetUp();
     ui->zSmooth = 0;
   }
-  void TearDown() override { ResetSlicerGlobalsForTest(); }
 
   static std::unique_ptr<TRIANGLE> Read(const Facet& v, std::uint16_t attribute = 0) {
     const Record r = Pack(v, attribute);

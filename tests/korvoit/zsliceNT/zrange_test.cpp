@@ -7,11 +7,13 @@
 
 #include "errexit.h"
 #include "message_file_capture.h"
+#include "slicer_test_fixtures.h"
 #include "slicer_globals.h"
 #include "stream.h"
 #include "userinfo.h"
 
 using ::testing::HasSubstr;
+using slice_test::AbortMessage;
 
 namespace {
 
@@ -19,23 +21,8 @@ RANGE* Range(int lmin, double zmin, double zs) {
   return new RANGE(lmin, zmin, zs, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0);
 }
 
-template <class F>
-std::string AbortMessage(F&& f) {
-  try {
-    f();
-  } catch (const SliceAbort& abort) {
-    return abort.message;
-  }
-  return "(no abort)";
-}
-
-class ZRangeTest : public ::testing::Test {
+class ZRangeTest : public slice_test::SlicerTest {
  protected:
-  void SetUp() override {
-    ResetSlicerGlobalsForTest();
-    ui = std::make_unique<USERINFO>();
-  }
-  void TearDown() override { ResetSlicerGlobalsForTest(); }
 
   // Two ranges: layers of 10 from z 0, layers of 5 from z 100 (layer 10).
   void MakeTwoRanges() {
