@@ -21,21 +21,22 @@ function(korvoit_target_options target)
   target_compile_options(${target} PRIVATE -ffp-contract=off)
 endfunction()
 
-# Adds one GoogleTest executable per test source under the given folder
-# (named <prefix>_<file stem>), linked with the given libraries.
-function(velmora_test_suite prefix folder)
-  file(GLOB _sources CONFIGURE_DEPENDS "${folder}/*_test.cpp")
-  foreach(_source IN LISTS _sources)
-    get_filename_component(_stem "${_source}" NAME_WE)
-    set(_name "${prefix}_${_stem}")
-    add_executable(${_name} "${_source}")
-    target_link_libraries(${_name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
-    target_include_directories(${_name} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
-    target_compile_definitions(${_name} PRIVATE
-      VELMORA_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
-      VELMORA_BINARY_DIR="${PROJECT_BINARY_DIR}")
-    gtest_discover_tests(${_name} DISCOVERY_TIMEOUT 60)
-    list(APPEND _targets ${_name})
+# Adds one GoogleTest program made of every test source under the given
+# folders, linked with the given libraries and labelled for ctest.
+#   velmora_test_program(NAME LABEL FOLDERS dir... LIBS lib...)
+function(velmora_test_program name)
+  cmake_parse_arguments(PARSE_ARGV 1 _arg "" "LABEL" "FOLDERS;SOURCES;LIBS")
+  set(_sources ${_arg_SOURCES})
+  foreach(_folder IN LISTS _arg_FOLDERS)
+    file(GLOB _found CONFIGURE_DEPENDS "${_folder}/*_test.cpp")
+    list(APPEND _sources ${_found})
   endforeach()
-  set(${prefix}_TARGETS ${_targets} PARENT_SCOPE)
+  add_executable(${name} ${_sources})
+  target_link_libraries(${name} PRIVATE ${_arg_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}")
+  target_compile_definitions(${name} PRIVATE
+    VELMORA_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
+    VELMORA_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120
+    PROPERTIES LABELS "${_arg_LABEL}")
 endfunction()

@@ -1,6 +1,6 @@
-#include "CRCdll.h"
+#include "korvoit/SupportGeneration/CRCdll.h"
 
-#include "file_utils.h"
+#include "korvoit/SupportGeneration/file_utils.h"
 
 #include <array>
 #include <cstdio>

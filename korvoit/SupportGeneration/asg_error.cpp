@@ -1,4 +1,4 @@
-#include "asg_error.h"
+#include "korvoit/SupportGeneration/asg_error.h"
 
 const char* const ErrorStrings[kAsgErrorCount] = {
     "OK.",

@@ -1,14 +1,14 @@
-#include "braces.h"
+#include "korvoit/SupportGeneration/braces.h"
 
-#include "list.h"
-#include "n2_vertex.h"
-#include "n_polyline.h"
-#include "n_polylist.h"
-#include "parameters.h"
-#include "region.h"
-#include "support_globals.h"
-#include "support_lines.h"
-#include "surface_grid.h"
+#include "korvoit/SupportGeneration/list.h"
+#include "korvoit/SupportGeneration/n2_vertex.h"
+#include "korvoit/SupportGeneration/n_polyline.h"
+#include "korvoit/SupportGeneration/n_polylist.h"
+#include "korvoit/SupportGeneration/parameters.h"
+#include "korvoit/SupportGeneration/region.h"
+#include "korvoit/SupportGeneration/support_globals.h"
+#include "korvoit/SupportGeneration/support_lines.h"
+#include "korvoit/SupportGeneration/surface_grid.h"
 
 #include <algorithm>
 #include <cmath>

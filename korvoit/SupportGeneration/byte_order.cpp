@@ -1,4 +1,4 @@
-#include "byte_order.h"
+#include "korvoit/SupportGeneration/byte_order.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,8 +1,8 @@
-#include "component.h"
+#include "korvoit/SupportGeneration/component.h"
 
-#include "asg_error.h"
-#include "file_utils.h"
-#include "support_globals.h"
+#include "korvoit/SupportGeneration/asg_error.h"
+#include "korvoit/SupportGeneration/file_utils.h"
+#include "korvoit/SupportGeneration/support_globals.h"
 
 #include <limits>
 #include <memory>

@@ -1,10 +1,10 @@
-#include "compress_stl.h"
+#include "korvoit/SupportGeneration/compress_stl.h"
 
-#include "asg_error.h"
-#include "compressed.h"
-#include "file_utils.h"
-#include "odf.h"
-#include "support_globals.h"
+#include "korvoit/SupportGeneration/asg_error.h"
+#include "korvoit/SupportGeneration/compressed.h"
+#include "korvoit/SupportGeneration/file_utils.h"
+#include "korvoit/SupportGeneration/odf.h"
+#include "korvoit/SupportGeneration/support_globals.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,11 +1,11 @@
-#include "compressed.h"
+#include "korvoit/SupportGeneration/compressed.h"
 
-#include "asg_error.h"
-#include "byte_order.h"
-#include "byte_packer.h"
-#include "heap_sort.h"
-#include "supports_hash_table.h"
-#include "triangle_bag.h"
+#include "korvoit/SupportGeneration/asg_error.h"
+#include "korvoit/SupportGeneration/byte_order.h"
+#include "korvoit/SupportGeneration/byte_packer.h"
+#include "korvoit/SupportGeneration/heap_sort.h"
+#include "korvoit/SupportGeneration/supports_hash_table.h"
+#include "korvoit/SupportGeneration/triangle_bag.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,10 +5,10 @@
 // merging, sorting by height) of the mesh layer.
 #pragma once
 
-#include "component.h"
-#include "ctl_file.h"
-#include "linkedarray.h"
-#include "sb_vec.h"
+#include "korvoit/SupportGeneration/component.h"
+#include "korvoit/SupportGeneration/ctl_file.h"
+#include "korvoit/SupportGeneration/linkedarray.h"
+#include "korvoit/SupportGeneration/sb_vec.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,9 +1,9 @@
-#include "coverage_evaluator.h"
+#include "korvoit/SupportGeneration/coverage_evaluator.h"
 
-#include "n_polyline.h"
-#include "n_polylist.h"
-#include "region.h"
-#include "surface_grid.h"
+#include "korvoit/SupportGeneration/n_polyline.h"
+#include "korvoit/SupportGeneration/n_polylist.h"
+#include "korvoit/SupportGeneration/region.h"
+#include "korvoit/SupportGeneration/surface_grid.h"
 
 #include <algorithm>
 #include <cmath>

@@ -9,7 +9,7 @@
 // Coordinates are integers in thousandths of an inch.
 #pragma once
 
-#include "grid_index.h"
+#include "korvoit/SupportGeneration/grid_index.h"
 
 #include <cstdint>
 #include <vector>

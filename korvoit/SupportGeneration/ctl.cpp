@@ -1,4 +1,4 @@
-#include "ctl.h"
+#include "korvoit/SupportGeneration/ctl.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "Foundation/ProcessExit.h"
-#include "file_utils.h"
+#include "platform/Foundation/ProcessExit.h"
+#include "korvoit/SupportGeneration/file_utils.h"
 
 float MIN_DISTANCE = kDefaultMinDistance;
 

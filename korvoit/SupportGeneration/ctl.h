@@ -10,10 +10,10 @@
 #include <cstdio>
 #include <string>
 
-#include "component.h"
-#include "ctl_file.h"
-#include "linkedarray.h"
-#include "matrices.h"
+#include "korvoit/SupportGeneration/component.h"
+#include "korvoit/SupportGeneration/ctl_file.h"
+#include "korvoit/SupportGeneration/linkedarray.h"
+#include "korvoit/SupportGeneration/matrices.h"
 
 class TriangleBAG;
 

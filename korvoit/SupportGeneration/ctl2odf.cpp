@@ -1,19 +1,19 @@
 // The region finding stage: entry, order of the steps, and the progress,
 // abort and overhang settings it exports.
-#include "ctl2odf.h"
+#include "korvoit/SupportGeneration/ctl2odf.h"
 
-#include "asg_error.h"
-#include "compressed.h"
-#include "ctl2odf_status.h"
-#include "file_utils.h"
-#include "master_grid.h"
-#include "mesh_edges.h"
-#include "odf.h"
-#include "region_settings.h"
-#include "solid_rep.h"
-#include "stl_to_ctl.h"
-#include "support_globals.h"
-#include "units.h"
+#include "korvoit/SupportGeneration/asg_error.h"
+#include "korvoit/SupportGeneration/compressed.h"
+#include "korvoit/SupportGeneration/ctl2odf_status.h"
+#include "korvoit/SupportGeneration/file_utils.h"
+#include "korvoit/SupportGeneration/master_grid.h"
+#include "korvoit/SupportGeneration/mesh_edges.h"
+#include "korvoit/SupportGeneration/odf.h"
+#include "korvoit/SupportGeneration/region_settings.h"
+#include "korvoit/SupportGeneration/solid_rep.h"
+#include "korvoit/SupportGeneration/stl_to_ctl.h"
+#include "korvoit/SupportGeneration/support_globals.h"
+#include "korvoit/SupportGeneration/units.h"
 
 #include <cstdio>
 #include <memory>

@@ -14,7 +14,7 @@
 #include <cstdio>
 #include <string>
 
-#include "linkedarray.h"
+#include "korvoit/SupportGeneration/linkedarray.h"
 
 class COMPRESSED_STL;
 class MASTER_GRID;

@@ -1,12 +1,12 @@
 // Options and support parameters of region finding.
-#include "ctl2odf.h"
+#include "korvoit/SupportGeneration/ctl2odf.h"
 
-#include "asg_error.h"
-#include "file_utils.h"
-#include "odf.h"
-#include "parameters.h"
-#include "region_settings.h"
-#include "support_globals.h"
+#include "korvoit/SupportGeneration/asg_error.h"
+#include "korvoit/SupportGeneration/file_utils.h"
+#include "korvoit/SupportGeneration/odf.h"
+#include "korvoit/SupportGeneration/parameters.h"
+#include "korvoit/SupportGeneration/region_settings.h"
+#include "korvoit/SupportGeneration/support_globals.h"
 
 #include <cstdio>
 #include <string>

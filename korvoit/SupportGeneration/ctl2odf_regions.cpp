@@ -1,20 +1,20 @@
 // The steps of region finding between the triangle list and the finished
 // region definition file: mesh preparation, the region passes, the culling
 // and sorting passes and the "_ss.stl" side file.
-#include "ctl2odf.h"
+#include "korvoit/SupportGeneration/ctl2odf.h"
 
-#include "asg_error.h"
-#include "compressed.h"
-#include "edge_point_regions.h"
-#include "file_utils.h"
-#include "master_grid.h"
-#include "mesh_edges.h"
-#include "odf.h"
-#include "region_construction.h"
-#include "region_manager.h"
-#include "region_settings.h"
-#include "solid_rep.h"
-#include "units.h"
+#include "korvoit/SupportGeneration/asg_error.h"
+#include "korvoit/SupportGeneration/compressed.h"
+#include "korvoit/SupportGeneration/edge_point_regions.h"
+#include "korvoit/SupportGeneration/file_utils.h"
+#include "korvoit/SupportGeneration/master_grid.h"
+#include "korvoit/SupportGeneration/mesh_edges.h"
+#include "korvoit/SupportGeneration/odf.h"
+#include "korvoit/SupportGeneration/region_construction.h"
+#include "korvoit/SupportGeneration/region_manager.h"
+#include "korvoit/SupportGeneration/region_settings.h"
+#include "korvoit/SupportGeneration/solid_rep.h"
+#include "korvoit/SupportGeneration/units.h"
 
 #include <cstdint>
 #include <cstdio>

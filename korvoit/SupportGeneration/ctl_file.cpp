@@ -1,6 +1,6 @@
-#include "ctl_file.h"
+#include "korvoit/SupportGeneration/ctl_file.h"
 
-#include "byte_order.h"
+#include "korvoit/SupportGeneration/byte_order.h"
 
 #include <algorithm>
 #include <vector>

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "ctl.h"
+#include "korvoit/SupportGeneration/ctl.h"
 
 namespace {
 

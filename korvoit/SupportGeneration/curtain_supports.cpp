@@ -1,13 +1,13 @@
-#include "curtain_supports.h"
+#include "korvoit/SupportGeneration/curtain_supports.h"
 
-#include "n2_vertex.h"
-#include "n_polyline.h"
-#include "n_polylist.h"
-#include "region.h"
-#include "sidewall_clearance.h"
-#include "solid_rep.h"
-#include "support_lines.h"
-#include "web_supports.h"
+#include "korvoit/SupportGeneration/n2_vertex.h"
+#include "korvoit/SupportGeneration/n_polyline.h"
+#include "korvoit/SupportGeneration/n_polylist.h"
+#include "korvoit/SupportGeneration/region.h"
+#include "korvoit/SupportGeneration/sidewall_clearance.h"
+#include "korvoit/SupportGeneration/solid_rep.h"
+#include "korvoit/SupportGeneration/support_lines.h"
+#include "korvoit/SupportGeneration/web_supports.h"
 
 #include <cstdint>
 

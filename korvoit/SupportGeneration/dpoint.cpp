@@ -1,6 +1,6 @@
-#include "dpoint.h"
+#include "korvoit/SupportGeneration/dpoint.h"
 
-#include "units.h"
+#include "korvoit/SupportGeneration/units.h"
 
 #include <memory>
 #include <utility>

@@ -46,4 +46,4 @@ class dPOINT {
 };
 
 // VECTR and SidewallGapVect (a dPOINT's probe is a vector) come with dPOINT.
-#include "vectr.h"
+#include "korvoit/SupportGeneration/vectr.h"

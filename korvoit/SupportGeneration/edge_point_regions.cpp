@@ -1,4 +1,4 @@
-#include "edge_point_regions.h"
+#include "korvoit/SupportGeneration/edge_point_regions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,15 +6,15 @@
 #include <cstdio>
 #include <string_view>
 
-#include "ctl2odf_status.h"
-#include "mesh_edges.h"
-#include "n2_vertex.h"
-#include "n_polyline.h"
-#include "o_polyline.h"
-#include "odf.h"
-#include "region_settings.h"
-#include "support_globals.h"
-#include "units.h"
+#include "korvoit/SupportGeneration/ctl2odf_status.h"
+#include "korvoit/SupportGeneration/mesh_edges.h"
+#include "korvoit/SupportGeneration/n2_vertex.h"
+#include "korvoit/SupportGeneration/n_polyline.h"
+#include "korvoit/SupportGeneration/o_polyline.h"
+#include "korvoit/SupportGeneration/odf.h"
+#include "korvoit/SupportGeneration/region_settings.h"
+#include "korvoit/SupportGeneration/support_globals.h"
+#include "korvoit/SupportGeneration/units.h"
 
 namespace {
 

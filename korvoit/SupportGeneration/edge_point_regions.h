@@ -11,7 +11,7 @@
 
 #include <cstdio>
 
-#include "linkedarray.h"
+#include "korvoit/SupportGeneration/linkedarray.h"
 
 class N_TRIANGLE;
 struct N_SEGMENT;

@@ -1,4 +1,4 @@
-#include "file_utils.h"
+#include "korvoit/SupportGeneration/file_utils.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,14 +1,14 @@
-#include "generate_defaults.h"
+#include "korvoit/SupportGeneration/generate_defaults.h"
 
-#include "asg_error.h"
-#include "file_utils.h"
-#include "generate_defaults_status.h"
-#include "odf.h"
-#include "region.h"
-#include "region_manager.h"
-#include "solid_rep.h"
-#include "support_globals.h"
-#include "support_stl.h"
+#include "korvoit/SupportGeneration/asg_error.h"
+#include "korvoit/SupportGeneration/file_utils.h"
+#include "korvoit/SupportGeneration/generate_defaults_status.h"
+#include "korvoit/SupportGeneration/odf.h"
+#include "korvoit/SupportGeneration/region.h"
+#include "korvoit/SupportGeneration/region_manager.h"
+#include "korvoit/SupportGeneration/solid_rep.h"
+#include "korvoit/SupportGeneration/support_globals.h"
+#include "korvoit/SupportGeneration/support_stl.h"
 
 #include <cstdio>
 #include <memory>

@@ -11,7 +11,7 @@
 // before each region and never cleared by the stage.
 #pragma once
 
-#include "parameters.h"
+#include "korvoit/SupportGeneration/parameters.h"
 
 #include <string_view>
 

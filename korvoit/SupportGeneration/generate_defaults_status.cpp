@@ -1,6 +1,6 @@
-#include "generate_defaults_status.h"
+#include "korvoit/SupportGeneration/generate_defaults_status.h"
 
-#include "generate_defaults.h"
+#include "korvoit/SupportGeneration/generate_defaults.h"
 
 std::atomic<double> GenDefaultsProgress{0.0};
 std::atomic<unsigned char> abortGenDefaults{0};

@@ -1,9 +1,9 @@
-#include "grid_averaging.h"
+#include "korvoit/SupportGeneration/grid_averaging.h"
 
-#include "list.h"
-#include "n2_vertex.h"
-#include "n_polyline.h"
-#include "n_polylist.h"
+#include "korvoit/SupportGeneration/list.h"
+#include "korvoit/SupportGeneration/n2_vertex.h"
+#include "korvoit/SupportGeneration/n_polyline.h"
+#include "korvoit/SupportGeneration/n_polylist.h"
 
 #include <cmath>
 #include <cstdint>

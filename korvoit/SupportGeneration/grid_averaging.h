@@ -7,7 +7,7 @@
 // Coordinates are thousandths of an inch.
 #pragma once
 
-#include "grid_index.h"
+#include "korvoit/SupportGeneration/grid_index.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "grid_index.h"
+#include "korvoit/SupportGeneration/grid_index.h"
 
 #include <algorithm>
 #include <cmath>

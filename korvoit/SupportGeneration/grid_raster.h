@@ -5,11 +5,11 @@
 // inch in single precision.
 #pragma once
 
-#include "geometry.h"
-#include "grid_index.h"
-#include "mesh_edges.h"
-#include "n2_vertex.h"
-#include "units.h"
+#include "korvoit/SupportGeneration/geometry.h"
+#include "korvoit/SupportGeneration/grid_index.h"
+#include "korvoit/SupportGeneration/mesh_edges.h"
+#include "korvoit/SupportGeneration/n2_vertex.h"
+#include "korvoit/SupportGeneration/units.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,6 +1,6 @@
-#include "gusset_base.h"
+#include "korvoit/SupportGeneration/gusset_base.h"
 
-#include "asg_error.h"
+#include "korvoit/SupportGeneration/asg_error.h"
 
 namespace {
 

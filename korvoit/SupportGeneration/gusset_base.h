@@ -12,7 +12,7 @@
 
 #include <cstdio>
 
-#include "n_polyline.h"
+#include "korvoit/SupportGeneration/n_polyline.h"
 
 class GUSSET_BASE {
  public:

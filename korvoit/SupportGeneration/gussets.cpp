@@ -1,12 +1,12 @@
-#include "gussets.h"
+#include "korvoit/SupportGeneration/gussets.h"
 
-#include "gusset_base.h"
-#include "n2_vertex.h"
-#include "n_polyline.h"
-#include "support_globals.h"
-#include "support_lines.h"
-#include "surface_region.h"
-#include "web_supports.h"
+#include "korvoit/SupportGeneration/gusset_base.h"
+#include "korvoit/SupportGeneration/n2_vertex.h"
+#include "korvoit/SupportGeneration/n_polyline.h"
+#include "korvoit/SupportGeneration/support_globals.h"
+#include "korvoit/SupportGeneration/support_lines.h"
+#include "korvoit/SupportGeneration/surface_region.h"
+#include "korvoit/SupportGeneration/web_supports.h"
 
 #include <algorithm>
 #include <cmath>

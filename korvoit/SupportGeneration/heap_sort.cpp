@@ -1,4 +1,4 @@
-#include "heap_sort.h"
+#include "korvoit/SupportGeneration/heap_sort.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "light_list.h"
+#include "korvoit/SupportGeneration/light_list.h"
 
 // --------------------------------------------------------------- LIGHT_ITEM
 

@@ -1,6 +1,6 @@
-#include "line2d.h"
+#include "korvoit/SupportGeneration/line2d.h"
 
-#include "o_polyline.h"
+#include "korvoit/SupportGeneration/o_polyline.h"
 
 #include <cmath>
 #include <limits>

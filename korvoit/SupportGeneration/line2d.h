@@ -4,7 +4,7 @@
 // line has no end.
 #pragma once
 
-#include "dpoint.h"
+#include "korvoit/SupportGeneration/dpoint.h"
 
 struct O_VERTEX;
 

@@ -1,10 +1,10 @@
-#include "line_region.h"
+#include "korvoit/SupportGeneration/line_region.h"
 
-#include "n2_vertex.h"
-#include "odf.h"
-#include "point_region.h"
-#include "solid_rep.h"
-#include "support_globals.h"
+#include "korvoit/SupportGeneration/n2_vertex.h"
+#include "korvoit/SupportGeneration/odf.h"
+#include "korvoit/SupportGeneration/point_region.h"
+#include "korvoit/SupportGeneration/solid_rep.h"
+#include "korvoit/SupportGeneration/support_globals.h"
 
 #include <cmath>
 #include <cstdint>

@@ -4,9 +4,9 @@
 // support line along the edge, with optional cross braces.
 #pragma once
 
-#include "coverage_evaluator.h"
-#include "n_polyline.h"
-#include "region.h"
+#include "korvoit/SupportGeneration/coverage_evaluator.h"
+#include "korvoit/SupportGeneration/n_polyline.h"
+#include "korvoit/SupportGeneration/region.h"
 
 #include <cstdio>
 #include <memory>

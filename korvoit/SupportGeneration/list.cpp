@@ -1,6 +1,6 @@
-#include "list.h"
+#include "korvoit/SupportGeneration/list.h"
 
-#include "heap_sort.h"
+#include "korvoit/SupportGeneration/heap_sort.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,6 +1,6 @@
-#include "list.h"
+#include "korvoit/SupportGeneration/list.h"
 
-#include "n2_vertex.h"
+#include "korvoit/SupportGeneration/n2_vertex.h"
 
 namespace {
 

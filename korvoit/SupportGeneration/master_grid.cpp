@@ -1,7 +1,7 @@
-#include "master_grid.h"
+#include "korvoit/SupportGeneration/master_grid.h"
 
-#include "component.h"
-#include "grid_raster.h"
+#include "korvoit/SupportGeneration/component.h"
+#include "korvoit/SupportGeneration/grid_raster.h"
 
 #include <cstdlib>
 

@@ -6,7 +6,7 @@
 // an inch, kEmptyHeight for an empty box.
 #pragma once
 
-#include "grid_index.h"
+#include "korvoit/SupportGeneration/grid_index.h"
 
 #include <cstdint>
 #include <vector>

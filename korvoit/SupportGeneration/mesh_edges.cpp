@@ -1,11 +1,11 @@
-#include "mesh_edges.h"
+#include "korvoit/SupportGeneration/mesh_edges.h"
 
-#include "asg_error.h"
-#include "compressed.h"
-#include "geometry.h"
-#include "region_settings.h"
-#include "support_globals.h"
-#include "supports_hash_table.h"
+#include "korvoit/SupportGeneration/asg_error.h"
+#include "korvoit/SupportGeneration/compressed.h"
+#include "korvoit/SupportGeneration/geometry.h"
+#include "korvoit/SupportGeneration/region_settings.h"
+#include "korvoit/SupportGeneration/support_globals.h"
+#include "korvoit/SupportGeneration/supports_hash_table.h"
 
 #include <cmath>
 #include <cstdio>

@@ -9,8 +9,8 @@
 // Mesh coordinates are floats in part units (O_VERTEX).
 #pragma once
 
-#include "linkedarray.h"
-#include "o_polyline.h"
+#include "korvoit/SupportGeneration/linkedarray.h"
+#include "korvoit/SupportGeneration/o_polyline.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
-#include "n2_vertex.h"
+#include "korvoit/SupportGeneration/n2_vertex.h"
 
-#include "o_polyline.h"
-#include "units.h"
+#include "korvoit/SupportGeneration/o_polyline.h"
+#include "korvoit/SupportGeneration/units.h"
 
 #include <cmath>
 #include <cstdlib>

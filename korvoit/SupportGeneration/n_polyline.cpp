@@ -1,8 +1,8 @@
-#include "n_polyline.h"
+#include "korvoit/SupportGeneration/n_polyline.h"
 
-#include "asg_error.h"
-#include "o_polyline.h"
-#include "support_globals.h"
+#include "korvoit/SupportGeneration/asg_error.h"
+#include "korvoit/SupportGeneration/o_polyline.h"
+#include "korvoit/SupportGeneration/support_globals.h"
 
 #include <cmath>
 #include <cstddef>

@@ -15,8 +15,8 @@
 // recompute them (calculate_extents, calculate_area) where they need them.
 #pragma once
 
-#include "list.h"
-#include "n2_vertex.h"
+#include "korvoit/SupportGeneration/list.h"
+#include "korvoit/SupportGeneration/n2_vertex.h"
 
 #include <cstdint>
 #include <cstdio>

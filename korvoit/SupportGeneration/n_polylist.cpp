@@ -1,7 +1,7 @@
-#include "n_polylist.h"
+#include "korvoit/SupportGeneration/n_polylist.h"
 
-#include "asg_error.h"
-#include "o_polylist.h"
+#include "korvoit/SupportGeneration/asg_error.h"
+#include "korvoit/SupportGeneration/o_polylist.h"
 
 #include <cstdint>
 #include <memory>

@@ -4,8 +4,8 @@
 // never hand `polylines` to LIST::wipe_out).
 #pragma once
 
-#include "list.h"
-#include "n_polyline.h"
+#include "korvoit/SupportGeneration/list.h"
+#include "korvoit/SupportGeneration/n_polyline.h"
 
 #include <cstdio>
 #include <string>

@@ -14,7 +14,7 @@
 // polygon that made its own vertices.
 #pragma once
 
-#include "list.h"
+#include "korvoit/SupportGeneration/list.h"
 
 #include <cstdint>
 #include <cstdio>

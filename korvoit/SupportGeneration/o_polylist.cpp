@@ -1,6 +1,6 @@
-#include "o_polylist.h"
+#include "korvoit/SupportGeneration/o_polylist.h"
 
-#include "asg_error.h"
+#include "korvoit/SupportGeneration/asg_error.h"
 
 #include <cstdint>
 #include <string>

@@ -8,8 +8,8 @@
 // those through the polygon list.
 #pragma once
 
-#include "list.h"
-#include "o_polyline.h"
+#include "korvoit/SupportGeneration/list.h"
+#include "korvoit/SupportGeneration/o_polyline.h"
 
 #include <cstdio>
 #include <memory>

@@ -1,9 +1,9 @@
-#include "odf.h"
+#include "korvoit/SupportGeneration/odf.h"
 
-#include "asg_error.h"
-#include "file_utils.h"
-#include "support_globals.h"
-#include "units.h"
+#include "korvoit/SupportGeneration/asg_error.h"
+#include "korvoit/SupportGeneration/file_utils.h"
+#include "korvoit/SupportGeneration/support_globals.h"
+#include "korvoit/SupportGeneration/units.h"
 
 #include <cstdint>
 #include <filesystem>

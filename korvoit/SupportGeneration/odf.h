@@ -6,8 +6,8 @@
 // region block below.
 #pragma once
 
-#include "component.h"
-#include "parameters.h"
+#include "korvoit/SupportGeneration/component.h"
+#include "korvoit/SupportGeneration/parameters.h"
 
 #include <cstdio>
 #include <string>

@@ -1,7 +1,7 @@
 // The fixed description table of the support parameters: names in index order
 // and the defaults, limits, steps, dimensions and groups that
 // one_time_initialization fills in.
-#include "parameters.h"
+#include "korvoit/SupportGeneration/parameters.h"
 
 const char* const PARAMETERS::names[PARAMETERS::kTableEntries] = {
     "Fast Wire Frame",

@@ -1,13 +1,13 @@
-#include "parameters.h"
+#include "korvoit/SupportGeneration/parameters.h"
 
 #include <climits>
 #include <cmath>
 #include <cstring>
 #include <memory>
 
-#include "asg_error.h"
-#include "file_utils.h"
-#include "support_globals.h"
+#include "korvoit/SupportGeneration/asg_error.h"
+#include "korvoit/SupportGeneration/file_utils.h"
+#include "korvoit/SupportGeneration/support_globals.h"
 
 ParamType PARAMETERS::types[PARAMETERS::kTableEntries];
 float PARAMETERS::defaults[PARAMETERS::kTableEntries];

@@ -1,4 +1,4 @@
-#include "plane_predicates.h"
+#include "korvoit/SupportGeneration/plane_predicates.h"
 
 #include <cmath>
 #include <cstdlib>

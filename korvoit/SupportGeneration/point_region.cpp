@@ -1,7 +1,7 @@
-#include "point_region.h"
+#include "korvoit/SupportGeneration/point_region.h"
 
-#include "n2_vertex.h"
-#include "odf.h"
+#include "korvoit/SupportGeneration/n2_vertex.h"
+#include "korvoit/SupportGeneration/odf.h"
 
 POINT_REGION::POINT_REGION(std::int32_t x, std::int32_t y, std::int32_t z) : point{x, y, z} {
   rgn_type = REGION_TYPE::Point;

@@ -4,8 +4,8 @@
 // point region designs nothing itself.
 #pragma once
 
-#include "coverage_evaluator.h"
-#include "region.h"
+#include "korvoit/SupportGeneration/coverage_evaluator.h"
+#include "korvoit/SupportGeneration/region.h"
 
 #include <cstdint>
 #include <cstdio>

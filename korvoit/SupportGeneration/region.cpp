@@ -1,11 +1,11 @@
-#include "region.h"
+#include "korvoit/SupportGeneration/region.h"
 
-#include "line_region.h"
-#include "n2_vertex.h"
-#include "odf.h"
-#include "surface_grid.h"
-#include "surface_region.h"
-#include "units.h"
+#include "korvoit/SupportGeneration/line_region.h"
+#include "korvoit/SupportGeneration/n2_vertex.h"
+#include "korvoit/SupportGeneration/odf.h"
+#include "korvoit/SupportGeneration/surface_grid.h"
+#include "korvoit/SupportGeneration/surface_region.h"
+#include "korvoit/SupportGeneration/units.h"
 
 #include <algorithm>
 #include <cmath>

@@ -16,9 +16,9 @@
 // `using REGION::incorporate;` so the non-virtual merge test stays visible.
 #pragma once
 
-#include "n_polylist.h"
-#include "parameters.h"
-#include "triangle_bag.h"
+#include "korvoit/SupportGeneration/n_polylist.h"
+#include "korvoit/SupportGeneration/parameters.h"
+#include "korvoit/SupportGeneration/triangle_bag.h"
 
 #include <cstdio>
 #include <memory>

@@ -1,11 +1,11 @@
 // The design steps of REGION that belong to the line and triangle designers:
 // the line-generation decision tree, rule-driven generation, braces and the
 // triangle generators. Region finding never runs them.
-#include "region.h"
+#include "korvoit/SupportGeneration/region.h"
 
-#include "braces.h"
-#include "curtain_supports.h"
-#include "support_lines.h"
+#include "korvoit/SupportGeneration/braces.h"
+#include "korvoit/SupportGeneration/curtain_supports.h"
+#include "korvoit/SupportGeneration/support_lines.h"
 
 int REGION::generate_lines() { return generate_region_lines(*this); }
 

@@ -10,8 +10,8 @@
 // "POINT_RGN", "UPFACING"). Point records come back as short line regions.
 #pragma once
 
-#include "list.h"
-#include "parameters.h"
+#include "korvoit/SupportGeneration/list.h"
+#include "korvoit/SupportGeneration/parameters.h"
 
 #include <cstdio>
 #include <ostream>

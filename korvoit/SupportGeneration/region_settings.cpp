@@ -1,6 +1,6 @@
-#include "region_settings.h"
+#include "korvoit/SupportGeneration/region_settings.h"
 
-#include "units.h"
+#include "korvoit/SupportGeneration/units.h"
 
 #include <cmath>
 

@@ -1,14 +1,14 @@
-#include "sidewall_clearance.h"
+#include "korvoit/SupportGeneration/sidewall_clearance.h"
 
-#include "line2d.h"
-#include "list.h"
-#include "n2_vertex.h"
-#include "n_polyline.h"
-#include "region.h"
-#include "solid_rep.h"
-#include "support_lines.h"
-#include "surface_grid.h"
-#include "units.h"
+#include "korvoit/SupportGeneration/line2d.h"
+#include "korvoit/SupportGeneration/list.h"
+#include "korvoit/SupportGeneration/n2_vertex.h"
+#include "korvoit/SupportGeneration/n_polyline.h"
+#include "korvoit/SupportGeneration/region.h"
+#include "korvoit/SupportGeneration/solid_rep.h"
+#include "korvoit/SupportGeneration/support_lines.h"
+#include "korvoit/SupportGeneration/surface_grid.h"
+#include "korvoit/SupportGeneration/units.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,7 +7,7 @@
 // of the region. Coordinates are thousandths of an inch held in doubles.
 #pragma once
 
-#include "dpoint.h"
+#include "korvoit/SupportGeneration/dpoint.h"
 
 #include <cstddef>
 #include <memory>

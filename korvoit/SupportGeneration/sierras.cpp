@@ -1,14 +1,14 @@
 // Sierras and separators: the teeth cut into the top and bottom edges of a
 // curtain, and the openings that lift its bottom edge off the platform.
-#include "braces.h"
+#include "korvoit/SupportGeneration/braces.h"
 
-#include "geometry.h"
-#include "list.h"
-#include "n2_vertex.h"
-#include "n_polyline.h"
-#include "parameters.h"
-#include "region.h"
-#include "support_globals.h"
+#include "korvoit/SupportGeneration/geometry.h"
+#include "korvoit/SupportGeneration/list.h"
+#include "korvoit/SupportGeneration/n2_vertex.h"
+#include "korvoit/SupportGeneration/n_polyline.h"
+#include "korvoit/SupportGeneration/parameters.h"
+#include "korvoit/SupportGeneration/region.h"
+#include "korvoit/SupportGeneration/support_globals.h"
 
 #include <algorithm>
 

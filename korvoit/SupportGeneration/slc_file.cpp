@@ -1,4 +1,4 @@
-#include "slc_file.h"
+#include "korvoit/SupportGeneration/slc_file.h"
 
 #include <algorithm>
 #include <cstring>

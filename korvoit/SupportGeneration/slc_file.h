@@ -3,8 +3,8 @@
 // parts in a row; each is read into its own SLC_FILE.
 #pragma once
 
-#include "component.h"
-#include "sb_vec.h"
+#include "korvoit/SupportGeneration/component.h"
+#include "korvoit/SupportGeneration/sb_vec.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,10 +1,10 @@
-#include "solid_rep.h"
+#include "korvoit/SupportGeneration/solid_rep.h"
 
-#include "component.h"
-#include "grid_raster.h"
-#include "mesh_edges.h"
-#include "support_globals.h"
-#include "units.h"
+#include "korvoit/SupportGeneration/component.h"
+#include "korvoit/SupportGeneration/grid_raster.h"
+#include "korvoit/SupportGeneration/mesh_edges.h"
+#include "korvoit/SupportGeneration/support_globals.h"
+#include "korvoit/SupportGeneration/units.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -7,8 +7,8 @@
 // unsigned 16-bit thousandths of an inch.
 #pragma once
 
-#include "grid_index.h"
-#include "linkedarray.h"
+#include "korvoit/SupportGeneration/grid_index.h"
+#include "korvoit/SupportGeneration/linkedarray.h"
 
 #include <cstdint>
 #include <memory>

@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "BlowFishEnc.h"
-#include "KeyText.h"
-#include "asg_error.h"
-#include "ctl.h"
-#include "file_utils.h"
-#include "supports_hash_table.h"
-#include "triangle_bag.h"
+#include "korvoit/job/BlowFishEnc.h"
+#include "korvoit/job/KeyText.h"
+#include "korvoit/SupportGeneration/asg_error.h"
+#include "korvoit/SupportGeneration/ctl.h"
+#include "korvoit/SupportGeneration/file_utils.h"
+#include "korvoit/SupportGeneration/supports_hash_table.h"
+#include "korvoit/SupportGeneration/triangle_bag.h"
 
 static_assert(std::endian::native == std::endian::little,
               "STL records are little-endian and are copied as they stand");

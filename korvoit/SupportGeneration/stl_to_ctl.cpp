@@ -1,9 +1,9 @@
-#include "stl_to_ctl.h"
+#include "korvoit/SupportGeneration/stl_to_ctl.h"
 
 #include <memory>
 
-#include "ctl.h"
-#include "file_utils.h"
+#include "korvoit/SupportGeneration/ctl.h"
+#include "korvoit/SupportGeneration/file_utils.h"
 
 namespace {
 

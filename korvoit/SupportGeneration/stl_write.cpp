@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "CRCdll.h"
-#include "asg_error.h"
-#include "ctl.h"
-#include "file_utils.h"
+#include "korvoit/SupportGeneration/CRCdll.h"
+#include "korvoit/SupportGeneration/asg_error.h"
+#include "korvoit/SupportGeneration/ctl.h"
+#include "korvoit/SupportGeneration/file_utils.h"
 
 static_assert(std::endian::native == std::endian::little,
               "STL records are written little-endian as they stand in memory");

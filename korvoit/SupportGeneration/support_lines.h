@@ -9,7 +9,7 @@
 // floor under a point is the height set_to_closest_upfacing gives it.
 #pragma once
 
-#include "region.h"
+#include "korvoit/SupportGeneration/region.h"
 
 #include <functional>
 #include <memory>

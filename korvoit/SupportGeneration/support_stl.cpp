@@ -1,7 +1,7 @@
-#include "support_stl.h"
+#include "korvoit/SupportGeneration/support_stl.h"
 
-#include "CRCdll.h"
-#include "region.h"
+#include "korvoit/SupportGeneration/CRCdll.h"
+#include "korvoit/SupportGeneration/region.h"
 
 #include <array>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "supports_hash_table.h"
+#include "korvoit/SupportGeneration/supports_hash_table.h"
 
 #include <cstdio>
 

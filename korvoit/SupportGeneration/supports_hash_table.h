@@ -4,7 +4,7 @@
 // key; the table never owns the data.
 #pragma once
 
-#include "light_list.h"
+#include "korvoit/SupportGeneration/light_list.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,14 +1,14 @@
-#include "surface_grid.h"
+#include "korvoit/SupportGeneration/surface_grid.h"
 
-#include "asg_error.h"
-#include "ctl_file.h"
-#include "geometry.h"
-#include "grid_raster.h"
-#include "list.h"
-#include "master_grid.h"
-#include "mesh_edges.h"
-#include "n2_vertex.h"
-#include "support_globals.h"
+#include "korvoit/SupportGeneration/asg_error.h"
+#include "korvoit/SupportGeneration/ctl_file.h"
+#include "korvoit/SupportGeneration/geometry.h"
+#include "korvoit/SupportGeneration/grid_raster.h"
+#include "korvoit/SupportGeneration/list.h"
+#include "korvoit/SupportGeneration/master_grid.h"
+#include "korvoit/SupportGeneration/mesh_edges.h"
+#include "korvoit/SupportGeneration/n2_vertex.h"
+#include "korvoit/SupportGeneration/support_globals.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,8 +10,8 @@
 // alone; the stored counts must agree with that.
 #pragma once
 
-#include "grid_index.h"
-#include "n_polylist.h"
+#include "korvoit/SupportGeneration/grid_index.h"
+#include "korvoit/SupportGeneration/n_polylist.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,14 +1,14 @@
-#include "surface_hatch.h"
+#include "korvoit/SupportGeneration/surface_hatch.h"
 
-#include "geometry.h"
-#include "grid_averaging.h"
-#include "list.h"
-#include "n2_vertex.h"
-#include "n_polyline.h"
-#include "n_polylist.h"
-#include "region.h"
-#include "support_globals.h"
-#include "surface_region.h"
+#include "korvoit/SupportGeneration/geometry.h"
+#include "korvoit/SupportGeneration/grid_averaging.h"
+#include "korvoit/SupportGeneration/list.h"
+#include "korvoit/SupportGeneration/n2_vertex.h"
+#include "korvoit/SupportGeneration/n_polyline.h"
+#include "korvoit/SupportGeneration/n_polylist.h"
+#include "korvoit/SupportGeneration/region.h"
+#include "korvoit/SupportGeneration/support_globals.h"
+#include "korvoit/SupportGeneration/surface_region.h"
 
 #include <cmath>
 #include <cstdint>

@@ -13,10 +13,10 @@
 // grid, gusset bases) into REGION::read_status.
 #pragma once
 
-#include "coverage_evaluator.h"
-#include "list.h"
-#include "region.h"
-#include "surface_grid.h"
+#include "korvoit/SupportGeneration/coverage_evaluator.h"
+#include "korvoit/SupportGeneration/list.h"
+#include "korvoit/SupportGeneration/region.h"
+#include "korvoit/SupportGeneration/surface_grid.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,17 +1,17 @@
 // The design steps of a surface region: its support lines (scaffold, or
 // gussets, hatch lines, projected edges and braces), the set-up of the
 // evaluator the rule engine asks, and its triangles (curtains, then gussets).
-#include "surface_region.h"
+#include "korvoit/SupportGeneration/surface_region.h"
 
-#include "gusset_base.h"
-#include "gussets.h"
-#include "list_visit.h"
-#include "n2_vertex.h"
-#include "n_polyline.h"
-#include "n_polylist.h"
-#include "support_globals.h"
-#include "support_lines.h"
-#include "surface_hatch.h"
+#include "korvoit/SupportGeneration/gusset_base.h"
+#include "korvoit/SupportGeneration/gussets.h"
+#include "korvoit/SupportGeneration/list_visit.h"
+#include "korvoit/SupportGeneration/n2_vertex.h"
+#include "korvoit/SupportGeneration/n_polyline.h"
+#include "korvoit/SupportGeneration/n_polylist.h"
+#include "korvoit/SupportGeneration/support_globals.h"
+#include "korvoit/SupportGeneration/support_lines.h"
+#include "korvoit/SupportGeneration/surface_hatch.h"
 
 #include <initializer_list>
 #include <memory>

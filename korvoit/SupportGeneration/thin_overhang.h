@@ -6,7 +6,7 @@
 // of the region's rectangular envelope in it first.
 #pragma once
 
-#include "dpoint.h"
+#include "korvoit/SupportGeneration/dpoint.h"
 
 #include <memory>
 #include <string>

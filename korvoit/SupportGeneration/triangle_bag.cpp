@@ -1,6 +1,6 @@
-#include "triangle_bag.h"
+#include "korvoit/SupportGeneration/triangle_bag.h"
 
-#include "Foundation/ProcessExit.h"
+#include "platform/Foundation/ProcessExit.h"
 
 #include <algorithm>
 #include <cstdio>

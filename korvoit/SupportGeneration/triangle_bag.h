@@ -4,7 +4,7 @@
 // one huge allocation and triangles never move once written.
 #pragma once
 
-#include "sb_vec.h"
+#include "korvoit/SupportGeneration/sb_vec.h"
 
 #include <memory>
 #include <vector>

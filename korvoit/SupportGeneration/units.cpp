@@ -1,4 +1,4 @@
-#include "units.h"
+#include "korvoit/SupportGeneration/units.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "vectr.h"
+#include "korvoit/SupportGeneration/vectr.h"
 
-#include "line2d.h"
+#include "korvoit/SupportGeneration/line2d.h"
 
 #include <algorithm>
 #include <cmath>

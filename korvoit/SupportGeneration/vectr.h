@@ -4,7 +4,7 @@
 // work on X and Y and give Z 0; every result vector is a new value.
 #pragma once
 
-#include "dpoint.h"
+#include "korvoit/SupportGeneration/dpoint.h"
 
 #include <cstdint>
 

@@ -1,19 +1,19 @@
-#include "vertical_lines.h"
+#include "korvoit/SupportGeneration/vertical_lines.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 
-#include "asg_error.h"
-#include "geometry.h"
-#include "gusset_base.h"
-#include "list.h"
-#include "mesh_edges.h"
-#include "n2_vertex.h"
-#include "n_polyline.h"
-#include "support_globals.h"
-#include "units.h"
+#include "korvoit/SupportGeneration/asg_error.h"
+#include "korvoit/SupportGeneration/geometry.h"
+#include "korvoit/SupportGeneration/gusset_base.h"
+#include "korvoit/SupportGeneration/list.h"
+#include "korvoit/SupportGeneration/mesh_edges.h"
+#include "korvoit/SupportGeneration/n2_vertex.h"
+#include "korvoit/SupportGeneration/n_polyline.h"
+#include "korvoit/SupportGeneration/support_globals.h"
+#include "korvoit/SupportGeneration/units.h"
 
 const std::int16_t skipvlen = kDefaultGridSize;
 const double shallow_ratio = 2.7474774703567824;

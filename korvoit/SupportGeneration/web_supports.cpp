@@ -1,13 +1,13 @@
-#include "web_supports.h"
+#include "korvoit/SupportGeneration/web_supports.h"
 
-#include "curtain_supports.h"
-#include "geometry.h"
-#include "list.h"
-#include "n2_vertex.h"
-#include "n_polyline.h"
-#include "n_polylist.h"
-#include "region.h"
-#include "support_lines.h"
+#include "korvoit/SupportGeneration/curtain_supports.h"
+#include "korvoit/SupportGeneration/geometry.h"
+#include "korvoit/SupportGeneration/list.h"
+#include "korvoit/SupportGeneration/n2_vertex.h"
+#include "korvoit/SupportGeneration/n_polyline.h"
+#include "korvoit/SupportGeneration/n_polylist.h"
+#include "korvoit/SupportGeneration/region.h"
+#include "korvoit/SupportGeneration/support_lines.h"
 
 #include <algorithm>
 #include <cmath>

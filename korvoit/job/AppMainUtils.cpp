@@ -1,9 +1,9 @@
-#include "AppMainUtils.h"
+#include "korvoit/job/AppMainUtils.h"
 
-#include "ApplicationDirectories.h"
-#include "KorvoitLog.h"
-#include "MaterialCodes.h"
-#include "VmXMLConfig.h"
+#include "korvoit/job/ApplicationDirectories.h"
+#include "korvoit/job/KorvoitLog.h"
+#include "korvoit/job/MaterialCodes.h"
+#include "korvoit/job/VmXMLConfig.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -5,11 +5,11 @@
 // generator.
 #pragma once
 
-#include "JobFiles.h"
-#include "PipelineStages.h"
-#include "VelmoraConfig.h"
-#include "VelmoraModel.h"
-#include "VmXMLParams.h"
+#include "korvoit/job/JobFiles.h"
+#include "korvoit/job/PipelineStages.h"
+#include "korvoit/job/VelmoraConfig.h"
+#include "korvoit/job/VelmoraModel.h"
+#include "korvoit/job/VmXMLParams.h"
 
 #include <memory>
 #include <string>

@@ -1,9 +1,9 @@
 // The build of one job: preparation of every part (work STL, supports),
 // slicing of every model, and the build-file generator's set-up and output.
-#include "AppMainUtils.h"
+#include "korvoit/job/AppMainUtils.h"
 
-#include "KorvoitLog.h"
-#include "MaterialCodes.h"
+#include "korvoit/job/KorvoitLog.h"
+#include "korvoit/job/MaterialCodes.h"
 
 #include <array>
 

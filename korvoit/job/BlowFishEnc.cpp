@@ -1,6 +1,6 @@
-#include "BlowFishEnc.h"
+#include "korvoit/job/BlowFishEnc.h"
 
-#include "BlowFishTables.h"
+#include "korvoit/job/BlowFishTables.h"
 
 #include <algorithm>
 #include <bit>

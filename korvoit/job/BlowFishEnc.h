@@ -5,7 +5,7 @@
 // them big-endian, as the published test vectors are written.
 #pragma once
 
-#include "EncryptionInterface.h"
+#include "korvoit/job/EncryptionInterface.h"
 
 #include <array>
 #include <cstddef>

@@ -1,8 +1,8 @@
-#include "BuildConfig.h"
+#include "korvoit/job/BuildConfig.h"
 
-#include "CryptFile.h"
-#include "Foundation/BundlePath.h"
-#include "KeyText.h"
+#include "korvoit/job/CryptFile.h"
+#include "platform/Foundation/BundlePath.h"
+#include "korvoit/job/KeyText.h"
 
 // TinyXML reads no DTD and resolves no external entity: it knows only the
 // five predefined entities and character references, and it never opens a

@@ -1,9 +1,9 @@
 // The keys of the printer build configuration and how their texts become
 // values: the "global" element, the print-mode elements and the thickness
 // match that picks a print mode.
-#include "BuildConfig.h"
-#include "TruncateToInt.h"
-#include "file_utils.h"
+#include "korvoit/job/BuildConfig.h"
+#include "korvoit/job/TruncateToInt.h"
+#include "korvoit/SupportGeneration/file_utils.h"
 
 #include <tinyxml.h>
 

@@ -4,9 +4,9 @@
 // application's reader expects (it stops at the first element without a
 // value, so every element written has one).
 
-#include "CconvergekorvoApp.h"
-#include "TruncateToInt.h"
-#include "kvf.h"
+#include "korvoit/job/CconvergekorvoApp.h"
+#include "korvoit/job/TruncateToInt.h"
+#include "korvoit/job/kvf.h"
 
 #include <climits>
 #include <cmath>

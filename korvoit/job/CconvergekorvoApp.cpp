@@ -1,11 +1,11 @@
 // Construction, set-up, the build loop and the output files of the
 // build-file generator.
-#include "CconvergekorvoApp.h"
+#include "korvoit/job/CconvergekorvoApp.h"
 
-#include "BlowFishEnc.h"
-#include "JobFiles.h"
-#include "KeyText.h"
-#include "KorvoitLog.h"
+#include "korvoit/job/BlowFishEnc.h"
+#include "korvoit/job/JobFiles.h"
+#include "korvoit/job/KeyText.h"
+#include "korvoit/job/KorvoitLog.h"
 
 #include <algorithm>
 #include <cmath>

@@ -26,11 +26,11 @@
 // steps of those files share them and tests set up and inspect them.
 #pragma once
 
-#include "BuildConfig.h"
-#include "MaterialProperties.h"
-#include "MoveOrdering.h"
-#include "kvf.h"
-#include "sli.h"
+#include "korvoit/job/BuildConfig.h"
+#include "korvoit/job/MaterialProperties.h"
+#include "korvoit/job/MoveOrdering.h"
+#include "korvoit/job/kvf.h"
+#include "korvoit/job/sli.h"
 
 #include <array>
 #include <atomic>

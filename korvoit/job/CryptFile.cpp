@@ -1,6 +1,6 @@
-#include "CryptFile.h"
+#include "korvoit/job/CryptFile.h"
 
-#include "BlowFishEnc.h"
+#include "korvoit/job/BlowFishEnc.h"
 
 #include <cerrno>
 #include <cstdio>

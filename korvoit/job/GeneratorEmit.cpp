@@ -3,8 +3,8 @@
 // vector type, temperature) and write only what changes, and the writing
 // operations of the raft, skirt, border and hatch lists. Supports and fills
 // are in GeneratorEmitFill.cpp.
-#include "CconvergekorvoApp.h"
-#include "GeneratorEmitValues.h"
+#include "korvoit/job/CconvergekorvoApp.h"
+#include "korvoit/job/GeneratorEmitValues.h"
 
 #include <cmath>
 

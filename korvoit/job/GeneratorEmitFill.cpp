@@ -1,8 +1,8 @@
 // Move emission of supports and fills: supports switch between the short
 // and the normal support speed by the length of what they draw; fills take
 // spanning settings on the first fill layer above a layer without fill.
-#include "CconvergekorvoApp.h"
-#include "GeneratorEmitValues.h"
+#include "korvoit/job/CconvergekorvoApp.h"
+#include "korvoit/job/GeneratorEmitValues.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "GeneratorEmitValues.h"
+#include "korvoit/job/GeneratorEmitValues.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // writing operation repeats.
 #pragma once
 
-#include "CconvergekorvoApp.h"
+#include "korvoit/job/CconvergekorvoApp.h"
 
 struct LayerValues {
   float extruderSpeed = 0.0f;

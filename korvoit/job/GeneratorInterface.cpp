@@ -1,11 +1,11 @@
 // The process-wide generator with its plain functions, the stand-alone
 // estimate of a build file and the whole-file cipher helpers.
-#include "GeneratorInterface.h"
+#include "korvoit/job/GeneratorInterface.h"
 
-#include "BlowFishEnc.h"
-#include "CconvergekorvoApp.h"
-#include "CryptFile.h"
-#include "JobFiles.h"
+#include "korvoit/job/BlowFishEnc.h"
+#include "korvoit/job/CconvergekorvoApp.h"
+#include "korvoit/job/CryptFile.h"
+#include "korvoit/job/JobFiles.h"
 
 #include <atomic>
 #include <cstdint>

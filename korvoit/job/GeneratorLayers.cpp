@@ -3,8 +3,8 @@
 // ordered, and everything is written in a fixed order - raft and skirt,
 // supports, then island by island borders, hatch and fills, last whatever
 // belongs to no island.
-#include "CconvergekorvoApp.h"
-#include "GeneratorSegments.h"
+#include "korvoit/job/CconvergekorvoApp.h"
+#include "korvoit/job/GeneratorSegments.h"
 
 #include <vector>
 

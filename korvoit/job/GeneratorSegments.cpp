@@ -1,4 +1,4 @@
-#include "GeneratorSegments.h"
+#include "korvoit/job/GeneratorSegments.h"
 
 #include <algorithm>
 #include <cmath>

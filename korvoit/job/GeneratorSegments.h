@@ -4,7 +4,7 @@
 // lists (joined support runs, skirt perforation, trimmed diamond hatch).
 #pragma once
 
-#include "sli.h"
+#include "korvoit/job/sli.h"
 
 #include <vector>
 

@@ -5,8 +5,8 @@
 // purges the one that takes over, and leaves the reverse/prime settings
 // disarmed so the next long travel writes them again.
 
-#include "CconvergekorvoApp.h"
-#include "TruncateToInt.h"
+#include "korvoit/job/CconvergekorvoApp.h"
+#include "korvoit/job/TruncateToInt.h"
 
 #include <climits>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "JobFiles.h"
+#include "korvoit/job/JobFiles.h"
 
 #include <cerrno>
 #include <cstdio>

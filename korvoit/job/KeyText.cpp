@@ -1,4 +1,4 @@
-#include "KeyText.h"
+#include "korvoit/job/KeyText.h"
 
 #include <cstddef>
 #include <cstdlib>

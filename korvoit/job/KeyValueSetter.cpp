@@ -1,4 +1,4 @@
-#include "KeyValueSetter.h"
+#include "korvoit/job/KeyValueSetter.h"
 
 #include <charconv>
 #include <climits>

@@ -5,8 +5,8 @@
 // minimum layer time) slowed down, paused or cooled so the plastic below
 // has time to set.
 
-#include "kvf.h"
-#include "TruncateToInt.h"
+#include "korvoit/job/kvf.h"
+#include "korvoit/job/TruncateToInt.h"
 
 #include <algorithm>
 #include <cctype>

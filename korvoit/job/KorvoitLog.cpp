@@ -1,6 +1,6 @@
-#include "KorvoitLog.h"
+#include "korvoit/job/KorvoitLog.h"
 
-#include "KeyText.h"
+#include "korvoit/job/KeyText.h"
 
 #include <unistd.h>
 

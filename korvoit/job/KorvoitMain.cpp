@@ -1,8 +1,8 @@
-#include "KorvoitMain.h"
+#include "korvoit/job/KorvoitMain.h"
 
-#include "AppMainUtils.h"
-#include "KorvoitLog.h"
-#include "VmXMLConfig.h"
+#include "korvoit/job/AppMainUtils.h"
+#include "korvoit/job/KorvoitLog.h"
+#include "korvoit/job/VmXMLConfig.h"
 
 #include <cstring>
 

@@ -3,7 +3,7 @@
 // "stl" mode and are otherwise ignored.
 #pragma once
 
-#include "PipelineStages.h"
+#include "korvoit/job/PipelineStages.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
-#include "MaterialCodes.h"
+#include "korvoit/job/MaterialCodes.h"
 
-#include "KorvoitLog.h"
+#include "korvoit/job/KorvoitLog.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "MoveIndex.h"
+#include "korvoit/job/MoveIndex.h"
 
 #include <algorithm>
 #include <cmath>

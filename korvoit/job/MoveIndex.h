@@ -5,8 +5,8 @@
 // ties).
 #pragma once
 
-#include "MoveOrdering.h"
-#include "PointGrid.h"
+#include "korvoit/job/MoveOrdering.h"
+#include "korvoit/job/PointGrid.h"
 
 #include <cstdint>
 #include <unordered_map>

@@ -1,9 +1,9 @@
 // Building and clearing move lists: the segment pool, the insertion modes
 // and the island look-ups.
-#include "MoveOrdering.h"
+#include "korvoit/job/MoveOrdering.h"
 
-#include "MoveIndex.h"
-#include "PointGrid.h"
+#include "korvoit/job/MoveIndex.h"
+#include "korvoit/job/PointGrid.h"
 
 #include <algorithm>
 

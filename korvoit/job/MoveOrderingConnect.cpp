@@ -2,9 +2,9 @@
 // the start of the next. One that crosses a hatch line is not made; one that
 // crosses a border or fill line is made as a travel (type 3) instead of a
 // drawn line (type 2).
-#include "MoveOrdering.h"
+#include "korvoit/job/MoveOrdering.h"
 
-#include "PointGrid.h"
+#include "korvoit/job/PointGrid.h"
 
 #include <algorithm>
 #include <cmath>

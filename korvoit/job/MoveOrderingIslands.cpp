@@ -1,7 +1,7 @@
 // Islands of a border list: every outer border loop starts an island, the
 // other loops join the outer loop whose bounding box is most like theirs,
 // enclosing islands come first, and each island's loops get a writing order.
-#include "MoveOrdering.h"
+#include "korvoit/job/MoveOrdering.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,10 @@
 // Ordering moves within a list and segments within moves: distances,
 // nearest-neighbour chains of moves, start points and loop-end trimming,
 // and the hatch list's combining and left-to-right sort.
-#include "MoveOrdering.h"
+#include "korvoit/job/MoveOrdering.h"
 
-#include "BuildConfig.h"
-#include "PointGrid.h"
+#include "korvoit/job/BuildConfig.h"
+#include "korvoit/job/PointGrid.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,10 @@
-#include "PipelineStages.h"
+#include "korvoit/job/PipelineStages.h"
 
-#include "CconvergekorvoApp.h"
-#include "ctl2odf.h"
-#include "generate_defaults.h"
-#include "sli.h"
-#include "slice_api.h"
+#include "korvoit/job/CconvergekorvoApp.h"
+#include "korvoit/SupportGeneration/ctl2odf.h"
+#include "korvoit/SupportGeneration/generate_defaults.h"
+#include "korvoit/job/sli.h"
+#include "korvoit/zsliceNT/slice_api.h"
 
 namespace Velmora {
 

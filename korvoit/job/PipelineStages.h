@@ -5,7 +5,7 @@
 // and tests can watch the calls.
 #pragma once
 
-#include "MaterialProperties.h"
+#include "korvoit/job/MaterialProperties.h"
 
 #include <memory>
 #include <string>

@@ -1,4 +1,4 @@
-#include "PointGrid.h"
+#include "korvoit/job/PointGrid.h"
 
 #include <algorithm>
 #include <limits>

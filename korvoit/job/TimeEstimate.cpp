@@ -1,7 +1,7 @@
 // The writer's estimate of build time and filament: walks the blocks that
 // loadKorvo read back, layer by layer, and keeps cumulative layer records.
 
-#include "kvf.h"
+#include "korvoit/job/kvf.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
-#include "VelmoraConfig.h"
+#include "korvoit/job/VelmoraConfig.h"
 
-#include "MaterialCodes.h"
+#include "korvoit/job/MaterialCodes.h"
 
 namespace Velmora {
 

@@ -1,6 +1,6 @@
-#include "VelmoraModel.h"
+#include "korvoit/job/VelmoraModel.h"
 
-#include "KeyText.h"
+#include "korvoit/job/KeyText.h"
 
 #include <cmath>
 #include <locale>

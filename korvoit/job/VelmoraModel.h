@@ -5,8 +5,8 @@
 // writes the enciphered work STL that region finding and the slicer read.
 #pragma once
 
-#include "VelmoraTriangle.h"
-#include "VmModelMatrix.h"
+#include "korvoit/job/VelmoraTriangle.h"
+#include "korvoit/job/VmModelMatrix.h"
 
 #include <array>
 #include <cstdint>

@@ -1,9 +1,9 @@
 // STL input and output of the job model: format detection, the ASCII and
 // binary readers, the plain binary writers and the enciphered work STL.
-#include "VelmoraModel.h"
+#include "korvoit/job/VelmoraModel.h"
 
-#include "BlowFishEnc.h"
-#include "JobFiles.h"
+#include "korvoit/job/BlowFishEnc.h"
+#include "korvoit/job/JobFiles.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,8 +1,8 @@
 // The slicer argument file (".crg") of a model: one option per line, in the
 // order the slicer expects, from the settings the job runner copied in.
-#include "VelmoraModel.h"
+#include "korvoit/job/VelmoraModel.h"
 
-#include "JobFiles.h"
+#include "korvoit/job/JobFiles.h"
 
 #include <locale>
 #include <sstream>

@@ -1,4 +1,4 @@
-#include "VelmoraTriangle.h"
+#include "korvoit/job/VelmoraTriangle.h"
 
 #include <cmath>
 

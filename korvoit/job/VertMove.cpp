@@ -1,8 +1,8 @@
 // One move: a chain of segments with its bounding box, and the orderings
 // done inside it.
-#include "MoveIndex.h"
-#include "MoveOrdering.h"
-#include "PointGrid.h"
+#include "korvoit/job/MoveIndex.h"
+#include "korvoit/job/MoveOrdering.h"
+#include "korvoit/job/PointGrid.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "VmModelMatrix.h"
+#include "korvoit/job/VmModelMatrix.h"
 
 #include <cmath>
 

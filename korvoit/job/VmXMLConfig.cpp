@@ -1,10 +1,10 @@
-#include "VmXMLConfig.h"
+#include "korvoit/job/VmXMLConfig.h"
 
-#include "BlowFishEnc.h"
-#include "CryptFile.h"
-#include "KeyText.h"
-#include "KeyValueSetter.h"
-#include "KorvoitLog.h"
+#include "korvoit/job/BlowFishEnc.h"
+#include "korvoit/job/CryptFile.h"
+#include "korvoit/job/KeyText.h"
+#include "korvoit/job/KeyValueSetter.h"
+#include "korvoit/job/KorvoitLog.h"
 
 #include <cstddef>
 #include <cstdint>

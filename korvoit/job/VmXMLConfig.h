@@ -5,8 +5,8 @@
 // the file and fills a Velmora::Config from it.
 #pragma once
 
-#include "VelmoraConfig.h"
-#include "VmXMLParser.h"
+#include "korvoit/job/VelmoraConfig.h"
+#include "korvoit/job/VmXMLParser.h"
 
 #include <cstdint>
 #include <memory>

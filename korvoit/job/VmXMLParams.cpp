@@ -1,9 +1,9 @@
-#include "VmXMLParams.h"
+#include "korvoit/job/VmXMLParams.h"
 
-#include "CryptFile.h"
-#include "KeyValueSetter.h"
-#include "KorvoitLog.h"
-#include "MaterialCodes.h"
+#include "korvoit/job/CryptFile.h"
+#include "korvoit/job/KeyValueSetter.h"
+#include "korvoit/job/KorvoitLog.h"
+#include "korvoit/job/MaterialCodes.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -4,8 +4,8 @@
 // extruder and lists the parts to load.
 #pragma once
 
-#include "VelmoraConfig.h"
-#include "VmXMLParser.h"
+#include "korvoit/job/VelmoraConfig.h"
+#include "korvoit/job/VmXMLParser.h"
 
 #include <array>
 #include <optional>

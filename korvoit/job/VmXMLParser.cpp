@@ -1,6 +1,6 @@
-#include "VmXMLParser.h"
+#include "korvoit/job/VmXMLParser.h"
 
-#include "KorvoitLog.h"
+#include "korvoit/job/KorvoitLog.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>

@@ -1,5 +1,5 @@
 // korvoit: the slicing tool the application starts once per job.
-#include "KorvoitMain.h"
+#include "korvoit/job/KorvoitMain.h"
 
 #include <malloc.h>
 

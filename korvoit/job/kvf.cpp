@@ -1,5 +1,5 @@
-#include "kvf.h"
-#include "TruncateToInt.h"
+#include "korvoit/job/kvf.h"
+#include "korvoit/job/TruncateToInt.h"
 
 #include <array>
 #include <charconv>

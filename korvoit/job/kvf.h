@@ -9,10 +9,10 @@
 // header is written before any of them.
 #pragma once
 
-#include "BuildConfig.h"
-#include "KorvoCopy.h"
-#include "MaterialProperties.h"
-#include "TimeEstimate.h"
+#include "korvoit/job/BuildConfig.h"
+#include "korvoit/job/KorvoCopy.h"
+#include "korvoit/job/MaterialProperties.h"
+#include "korvoit/job/TimeEstimate.h"
 
 #include <istream>
 #include <ostream>

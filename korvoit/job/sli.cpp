@@ -1,6 +1,6 @@
-#include "sli.h"
+#include "korvoit/job/sli.h"
 
-#include "KorvoitLog.h"
+#include "korvoit/job/KorvoitLog.h"
 
 #include <algorithm>
 #include <bit>

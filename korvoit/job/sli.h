@@ -6,7 +6,7 @@
 // (-1, -1) standing for a contour's end. All lengths are millimetres.
 #pragma once
 
-#include "NewHatch.h"
+#include "korvoit/job/NewHatch.h"
 
 #include <cstdint>
 #include <fstream>

@@ -1,6 +1,6 @@
 // The fills the slice file reader makes while it loads: which blocks get
 // them, their spacing, inset, angle and passes, and the hatcher set-up.
-#include "sli.h"
+#include "korvoit/job/sli.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,12 +1,12 @@
-#include "beam_comp.h"
+#include "korvoit/zsliceNT/beam_comp.h"
 
 #include <cmath>
 
-#include "old_contours.h"
-#include "poly_boolean.h"
-#include "poly_visitors.h"
-#include "polylist.h"
-#include "userinfo.h"
+#include "korvoit/zsliceNT/old_contours.h"
+#include "korvoit/zsliceNT/poly_boolean.h"
+#include "korvoit/zsliceNT/poly_visitors.h"
+#include "korvoit/zsliceNT/polylist.h"
+#include "korvoit/zsliceNT/userinfo.h"
 
 namespace {
 

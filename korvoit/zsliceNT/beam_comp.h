@@ -11,9 +11,9 @@
 // worker thread).
 #pragma once
 
-#include "pb_vec.h"
-#include "polyline2f.h"
-#include "segment_grid.h"
+#include "korvoit/zsliceNT/pb_vec.h"
+#include "korvoit/zsliceNT/polyline2f.h"
+#include "korvoit/zsliceNT/segment_grid.h"
 
 class POLYLIST;
 

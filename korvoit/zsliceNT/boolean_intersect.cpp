@@ -16,8 +16,8 @@
 // candidates in the same order, hence the same splits.
 #include <algorithm>
 
-#include "booleanisor.h"
-#include "planar_predicates.h"
+#include "korvoit/zsliceNT/booleanisor.h"
+#include "korvoit/zsliceNT/planar_predicates.h"
 
 namespace {
 

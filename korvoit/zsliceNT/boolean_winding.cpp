@@ -17,7 +17,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "booleanisor.h"
+#include "korvoit/zsliceNT/booleanisor.h"
 
 namespace {
 

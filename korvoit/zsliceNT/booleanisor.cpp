@@ -1,10 +1,10 @@
-#include "booleanisor.h"
+#include "korvoit/zsliceNT/booleanisor.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-#include "errexit.h"
+#include "korvoit/zsliceNT/errexit.h"
 
 void SegsStarting::add(SegsStarting* to, int count) {
   edges.push_back(LineEntry{to, count});

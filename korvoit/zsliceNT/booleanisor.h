@@ -14,11 +14,11 @@
 #include <memory>
 #include <vector>
 
-#include "block_allocator.h"
-#include "dyn_array.h"
-#include "pb_vec.h"
-#include "point_hash.h"
-#include "polyline2f.h"
+#include "korvoit/zsliceNT/block_allocator.h"
+#include "korvoit/zsliceNT/dyn_array.h"
+#include "korvoit/zsliceNT/pb_vec.h"
+#include "korvoit/zsliceNT/point_hash.h"
+#include "korvoit/zsliceNT/polyline2f.h"
 
 struct SegsStarting;
 

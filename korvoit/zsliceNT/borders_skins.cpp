@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <memory>
 
-#include "beam_comp.h"
-#include "contour_boolean.h"
-#include "polylist.h"
-#include "slice_file.h"
-#include "slice_layer.h"
-#include "slicer_globals.h"
-#include "userinfo.h"
+#include "korvoit/zsliceNT/beam_comp.h"
+#include "korvoit/zsliceNT/contour_boolean.h"
+#include "korvoit/zsliceNT/polylist.h"
+#include "korvoit/zsliceNT/slice_file.h"
+#include "korvoit/zsliceNT/slice_layer.h"
+#include "korvoit/zsliceNT/slicer_globals.h"
+#include "korvoit/zsliceNT/userinfo.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "contour_boolean.h"
+#include "korvoit/zsliceNT/contour_boolean.h"
 
 #include <cmath>
 #include <memory>
 
-#include "poly_boolean.h"
+#include "korvoit/zsliceNT/poly_boolean.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 // operand may be null; an empty operand never reaches the engine.
 #pragma once
 
-#include "polylist.h"
+#include "korvoit/zsliceNT/polylist.h"
 
 // Keep flags of union_polylists, intersect_polylists and
 // difference_polylists; they combine (KEEP_BOTH_OPERANDS keeps both).

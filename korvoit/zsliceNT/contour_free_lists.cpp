@@ -1,10 +1,10 @@
-#include "contour_free_lists.h"
+#include "korvoit/zsliceNT/contour_free_lists.h"
 
 #include <new>
 
-#include "polyline.h"
-#include "polylist.h"
-#include "vertex.h"
+#include "korvoit/zsliceNT/polyline.h"
+#include "korvoit/zsliceNT/polylist.h"
+#include "korvoit/zsliceNT/vertex.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>

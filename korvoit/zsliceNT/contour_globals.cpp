@@ -1,6 +1,6 @@
-#include "contour_globals.h"
+#include "korvoit/zsliceNT/contour_globals.h"
 
-#include "polylist.h"
+#include "korvoit/zsliceNT/polylist.h"
 
 void ResetContourGlobalsForTest() {
   ResetSeglistReaderForTest();

@@ -1,7 +1,7 @@
 // Segment predicates of the contour lists, in double precision slice units.
 #include <cmath>
 
-#include "polylist.h"
+#include "korvoit/zsliceNT/polylist.h"
 
 namespace {
 

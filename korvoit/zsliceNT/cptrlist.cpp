@@ -1,4 +1,4 @@
-#include "cptrlist.h"
+#include "korvoit/zsliceNT/cptrlist.h"
 
 CPtrList::CPtrList(int) : cursor_(items_.end()) {}
 

@@ -1,11 +1,11 @@
-#include "errexit.h"
+#include "korvoit/zsliceNT/errexit.h"
 
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 
-#include "Foundation/ProcessExit.h"
-#include "userinfo.h"
+#include "platform/Foundation/ProcessExit.h"
+#include "korvoit/zsliceNT/userinfo.h"
 
 namespace {
 

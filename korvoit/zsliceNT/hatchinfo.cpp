@@ -1,10 +1,10 @@
-#include "hatchinfo.h"
+#include "korvoit/zsliceNT/hatchinfo.h"
 
 #include <cmath>
 #include <cstdint>
 
-#include "errexit.h"
-#include "slice_numeric.h"
+#include "korvoit/zsliceNT/errexit.h"
+#include "korvoit/zsliceNT/slice_numeric.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "old_contours.h"
+#include "korvoit/zsliceNT/old_contours.h"
 
 #include <memory>
 
-#include "polylist.h"
-#include "seglist.h"
-#include "userinfo.h"
+#include "korvoit/zsliceNT/polylist.h"
+#include "korvoit/zsliceNT/seglist.h"
+#include "korvoit/zsliceNT/userinfo.h"
 
 namespace {
 

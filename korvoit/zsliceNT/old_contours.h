@@ -5,7 +5,7 @@
 // the way out rounds every coordinate to a whole slice unit.
 #pragma once
 
-#include "polyline2f.h"
+#include "korvoit/zsliceNT/polyline2f.h"
 
 class POLYLINE;
 class POLYLIST;

@@ -1,10 +1,10 @@
-#include "parameter.h"
+#include "korvoit/zsliceNT/parameter.h"
 
 #include <cctype>
 #include <cstdint>
 #include <cstring>
 
-#include "errexit.h"
+#include "korvoit/zsliceNT/errexit.h"
 
 namespace {
 

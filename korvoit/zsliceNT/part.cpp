@@ -1,19 +1,19 @@
 // The part base: the triangle chain, the chain of stored contour layers, the
 // z window, the intermediate triangle file and the debug dumps.
-#include "part.h"
+#include "korvoit/zsliceNT/part.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
-#include "contour_boolean.h"
-#include "errexit.h"
-#include "slice_numeric.h"
-#include "stream.h"
-#include "triangle.h"
-#include "userinfo.h"
-#include "zrange.h"
+#include "korvoit/zsliceNT/contour_boolean.h"
+#include "korvoit/zsliceNT/errexit.h"
+#include "korvoit/zsliceNT/slice_numeric.h"
+#include "korvoit/zsliceNT/stream.h"
+#include "korvoit/zsliceNT/triangle.h"
+#include "korvoit/zsliceNT/userinfo.h"
+#include "korvoit/zsliceNT/zrange.h"
 
 int facet_count = 0;
 

@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "polylist.h"
-#include "shell_band.h"
+#include "korvoit/zsliceNT/polylist.h"
+#include "korvoit/zsliceNT/shell_band.h"
 
 class STREAM;
 class TRIANGLE;

@@ -1,4 +1,4 @@
-#include "pb_vec.h"
+#include "korvoit/zsliceNT/pb_vec.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "planar_polygon.h"
+#include "korvoit/zsliceNT/planar_polygon.h"
 
 namespace {
 constexpr float kDefaultMinHole = 100.0f;

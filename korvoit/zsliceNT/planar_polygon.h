@@ -5,11 +5,11 @@
 // and from the slicer's own contour lists is in old_contours.h.
 #pragma once
 
-#include "dyn_array.h"
-#include "pb_vec.h"
-#include "planar_predicates.h"
-#include "poly_visitors.h"
-#include "polyline2f.h"
+#include "korvoit/zsliceNT/dyn_array.h"
+#include "korvoit/zsliceNT/pb_vec.h"
+#include "korvoit/zsliceNT/planar_predicates.h"
+#include "korvoit/zsliceNT/poly_visitors.h"
+#include "korvoit/zsliceNT/polyline2f.h"
 
 // Largest hole area (square slice units) that the integer-coordinate booleans
 // drop after the fact: holes that small are slivers of the snapping, not

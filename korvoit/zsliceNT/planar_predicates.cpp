@@ -1,9 +1,9 @@
-#include "planar_predicates.h"
+#include "korvoit/zsliceNT/planar_predicates.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "polyline2f.h"
+#include "korvoit/zsliceNT/polyline2f.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // the angle pi.
 #pragma once
 
-#include "pb_vec.h"
+#include "korvoit/zsliceNT/pb_vec.h"
 
 struct Polylist2f;
 

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "pb_vec.h"
+#include "korvoit/zsliceNT/pb_vec.h"
 
 // Hash of a snapped point: its integer coordinates mixed (the keys lie on a
 // regular grid, so a plain linear combination would crowd whole lines of

@@ -1,9 +1,9 @@
-#include "poly_boolean.h"
+#include "korvoit/zsliceNT/poly_boolean.h"
 
-#include "old_contours.h"
-#include "planar_polygon.h"
-#include "polylist.h"
-#include "userinfo.h"
+#include "korvoit/zsliceNT/old_contours.h"
+#include "korvoit/zsliceNT/planar_polygon.h"
+#include "korvoit/zsliceNT/polylist.h"
+#include "korvoit/zsliceNT/userinfo.h"
 
 namespace {
 

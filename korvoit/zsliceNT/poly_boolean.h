@@ -7,8 +7,8 @@
 // booleans run on one thread at a time (the slicer's worker thread).
 #pragma once
 
-#include "booleanisor.h"
-#include "polyline2f.h"
+#include "korvoit/zsliceNT/booleanisor.h"
+#include "korvoit/zsliceNT/polyline2f.h"
 
 class POLYLIST;
 

@@ -1,6 +1,6 @@
-#include "poly_visitors.h"
+#include "korvoit/zsliceNT/poly_visitors.h"
 
-#include "planar_predicates.h"
+#include "korvoit/zsliceNT/planar_predicates.h"
 
 Polyline2f ExtentsPoly::operator()(const Polyline2f& poly) {
   for (const PbVec2f& p : poly.points) {

@@ -2,7 +2,7 @@
 // of clusters of close points, reversal and removal of back-tracking points.
 #pragma once
 
-#include "polyline2f.h"
+#include "korvoit/zsliceNT/polyline2f.h"
 
 // Widens the four extents by every point; returns empty polylines.
 class ExtentsPoly : public PolylineAlg {

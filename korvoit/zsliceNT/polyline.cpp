@@ -1,13 +1,13 @@
-#include "polyline.h"
+#include "korvoit/zsliceNT/polyline.h"
 
 #include <cstdint>
 #include <memory>
 #include <new>
 #include <utility>
 
-#include "contour_free_lists.h"
-#include "errexit.h"
-#include "polylist.h"
+#include "korvoit/zsliceNT/contour_free_lists.h"
+#include "korvoit/zsliceNT/errexit.h"
+#include "korvoit/zsliceNT/polylist.h"
 
 namespace {
 

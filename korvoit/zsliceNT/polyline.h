@@ -15,7 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "vertex.h"
+#include "korvoit/zsliceNT/vertex.h"
 
 class POLYLIST;
 

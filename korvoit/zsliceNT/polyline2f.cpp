@@ -1,6 +1,6 @@
-#include "polyline2f.h"
+#include "korvoit/zsliceNT/polyline2f.h"
 
-#include "planar_predicates.h"
+#include "korvoit/zsliceNT/planar_predicates.h"
 
 float Polyline2f::angle(int i) const {
   const int n = points.count;

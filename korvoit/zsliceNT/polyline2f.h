@@ -4,8 +4,8 @@
 // polylines; visitors (PolylineAlg) measure or rewrite every polyline of it.
 #pragma once
 
-#include "dyn_array.h"
-#include "pb_vec.h"
+#include "korvoit/zsliceNT/dyn_array.h"
+#include "korvoit/zsliceNT/pb_vec.h"
 
 struct Polyline2f {
   DynArray<PbVec2f> points;

@@ -1,10 +1,10 @@
-#include "polylist.h"
+#include "korvoit/zsliceNT/polylist.h"
 
 #include <cstdint>
 #include <memory>
 
-#include "errexit.h"
-#include "slice_numeric.h"
+#include "korvoit/zsliceNT/errexit.h"
+#include "korvoit/zsliceNT/slice_numeric.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "polyline.h"
+#include "korvoit/zsliceNT/polyline.h"
 
 class SEGLIST;
 class STREAM;

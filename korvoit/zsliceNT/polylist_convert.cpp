@@ -2,7 +2,7 @@
 #include <memory>
 #include <vector>
 
-#include "polylist.h"
+#include "korvoit/zsliceNT/polylist.h"
 
 namespace {
 

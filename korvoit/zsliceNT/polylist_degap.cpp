@@ -2,8 +2,8 @@
 // to nearest end until every contour of the layer is a closed ring.
 #include <memory>
 
-#include "errexit.h"
-#include "polylist.h"
+#include "korvoit/zsliceNT/errexit.h"
+#include "korvoit/zsliceNT/polylist.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "errexit.h"
-#include "polylist.h"
-#include "seglist.h"
+#include "korvoit/zsliceNT/errexit.h"
+#include "korvoit/zsliceNT/polylist.h"
+#include "korvoit/zsliceNT/seglist.h"
 
 namespace {
 

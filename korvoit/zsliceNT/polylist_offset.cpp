@@ -13,8 +13,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "contour_boolean.h"
-#include "polylist.h"
+#include "korvoit/zsliceNT/contour_boolean.h"
+#include "korvoit/zsliceNT/polylist.h"
 
 namespace {
 

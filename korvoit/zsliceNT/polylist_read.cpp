@@ -8,13 +8,13 @@
 #include <memory>
 #include <vector>
 
-#include "contour_globals.h"
-#include "errexit.h"
-#include "polylist.h"
-#include "slice_numeric.h"
-#include "stream.h"
-#include "transformation.h"
-#include "userinfo.h"
+#include "korvoit/zsliceNT/contour_globals.h"
+#include "korvoit/zsliceNT/errexit.h"
+#include "korvoit/zsliceNT/polylist.h"
+#include "korvoit/zsliceNT/slice_numeric.h"
+#include "korvoit/zsliceNT/stream.h"
+#include "korvoit/zsliceNT/transformation.h"
+#include "korvoit/zsliceNT/userinfo.h"
 
 namespace {
 

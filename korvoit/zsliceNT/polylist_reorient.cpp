@@ -4,8 +4,8 @@
 // that pass twice through one point are then split in two.
 #include <memory>
 
-#include "polylist.h"
-#include "seglist.h"
+#include "korvoit/zsliceNT/polylist.h"
+#include "korvoit/zsliceNT/seglist.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 // chains as they are and orders them by nearest ends (vert_track.h).
 #include <memory>
 
-#include "errexit.h"
-#include "polylist.h"
-#include "userinfo.h"
-#include "vert_track.h"
+#include "korvoit/zsliceNT/errexit.h"
+#include "korvoit/zsliceNT/polylist.h"
+#include "korvoit/zsliceNT/userinfo.h"
+#include "korvoit/zsliceNT/vert_track.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <cstring>
 #include <vector>
 
-#include "errexit.h"
-#include "polylist.h"
-#include "stream.h"
-#include "userinfo.h"
+#include "korvoit/zsliceNT/errexit.h"
+#include "korvoit/zsliceNT/polylist.h"
+#include "korvoit/zsliceNT/stream.h"
+#include "korvoit/zsliceNT/userinfo.h"
 
 namespace {
 

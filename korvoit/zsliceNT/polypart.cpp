@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "errexit.h"
-#include "part.h"
-#include "stream.h"
+#include "korvoit/zsliceNT/errexit.h"
+#include "korvoit/zsliceNT/part.h"
+#include "korvoit/zsliceNT/stream.h"
 
 namespace {
 

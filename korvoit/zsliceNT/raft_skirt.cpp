@@ -1,12 +1,12 @@
-#include "raft_skirt.h"
+#include "korvoit/zsliceNT/raft_skirt.h"
 
 #include <utility>
 
-#include "errexit.h"
-#include "polylist.h"
-#include "slice_file.h"
-#include "stream.h"
-#include "userinfo.h"
+#include "korvoit/zsliceNT/errexit.h"
+#include "korvoit/zsliceNT/polylist.h"
+#include "korvoit/zsliceNT/slice_file.h"
+#include "korvoit/zsliceNT/stream.h"
+#include "korvoit/zsliceNT/userinfo.h"
 
 std::unique_ptr<POLYLIST> baseRaft;
 std::unique_ptr<POLYLIST> baseLBP;

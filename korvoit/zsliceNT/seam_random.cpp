@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "polylist.h"
+#include "korvoit/zsliceNT/polylist.h"
 
 POLYLINE* POLYLIST::randomizePolyline(const POLYLINE* polyline) {
   if (polyline == nullptr) return nullptr;

@@ -1,11 +1,11 @@
-#include "seglist.h"
+#include "korvoit/zsliceNT/seglist.h"
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
-#include "errexit.h"
-#include "polylist.h"
+#include "korvoit/zsliceNT/errexit.h"
+#include "korvoit/zsliceNT/polylist.h"
 
 namespace {
 

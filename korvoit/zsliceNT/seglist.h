@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "segment.h"
+#include "korvoit/zsliceNT/segment.h"
 
 class POLYLIST;
 class STREAM;

@@ -7,13 +7,13 @@
 #include <memory>
 #include <string>
 
-#include "contour_globals.h"
-#include "errexit.h"
-#include "seglist.h"
-#include "slice_numeric.h"
-#include "stream.h"
-#include "transformation.h"
-#include "userinfo.h"
+#include "korvoit/zsliceNT/contour_globals.h"
+#include "korvoit/zsliceNT/errexit.h"
+#include "korvoit/zsliceNT/seglist.h"
+#include "korvoit/zsliceNT/slice_numeric.h"
+#include "korvoit/zsliceNT/stream.h"
+#include "korvoit/zsliceNT/transformation.h"
+#include "korvoit/zsliceNT/userinfo.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <memory>
 
-#include "errexit.h"
-#include "seglist.h"
+#include "korvoit/zsliceNT/errexit.h"
+#include "korvoit/zsliceNT/seglist.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "segment.h"
+#include "korvoit/zsliceNT/segment.h"
 
 #include <cstdint>
 #include <memory>
 #include <utility>
 
-#include "errexit.h"
-#include "seglist.h"
-#include "transformation.h"
+#include "korvoit/zsliceNT/errexit.h"
+#include "korvoit/zsliceNT/seglist.h"
+#include "korvoit/zsliceNT/transformation.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 
 #include <cstdint>
 
-#include "slice_numeric.h"
+#include "korvoit/zsliceNT/slice_numeric.h"
 
 class SEGLIST;
 class TRANSFORMATION;

@@ -1,10 +1,10 @@
-#include "segment_grid.h"
+#include "korvoit/zsliceNT/segment_grid.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "planar_predicates.h"
-#include "poly_visitors.h"
+#include "korvoit/zsliceNT/planar_predicates.h"
+#include "korvoit/zsliceNT/poly_visitors.h"
 
 namespace {
 

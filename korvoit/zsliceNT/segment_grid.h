@@ -10,8 +10,8 @@
 // grid before their cells are walked, so cell numbers stay small.
 #pragma once
 
-#include "dyn_array.h"
-#include "polyline2f.h"
+#include "korvoit/zsliceNT/dyn_array.h"
+#include "korvoit/zsliceNT/polyline2f.h"
 
 // A cell (column, row), or a (polyline, edge) pair of the index.
 using CellList = DynArray<MyPair<int, int>>;

@@ -9,10 +9,10 @@
 #include <memory>
 #include <unordered_map>
 
-#include "contour_boolean.h"
-#include "part.h"
-#include "triangle.h"
-#include "userinfo.h"
+#include "korvoit/zsliceNT/contour_boolean.h"
+#include "korvoit/zsliceNT/part.h"
+#include "korvoit/zsliceNT/triangle.h"
+#include "korvoit/zsliceNT/userinfo.h"
 
 namespace {
 

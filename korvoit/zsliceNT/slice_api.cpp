@@ -1,5 +1,5 @@
 // The slicer API and its worker thread.
-#include "slice_api.h"
+#include "korvoit/zsliceNT/slice_api.h"
 
 #include <cstdio>
 #include <exception>
@@ -8,12 +8,12 @@
 #include <thread>
 #include <utility>
 
-#include "errexit.h"
-#include "polylist.h"
-#include "raft_skirt.h"
-#include "slicer_globals.h"
-#include "userinfo.h"
-#include "zslice.h"
+#include "korvoit/zsliceNT/errexit.h"
+#include "korvoit/zsliceNT/polylist.h"
+#include "korvoit/zsliceNT/raft_skirt.h"
+#include "korvoit/zsliceNT/slicer_globals.h"
+#include "korvoit/zsliceNT/userinfo.h"
+#include "korvoit/zsliceNT/zslice.h"
 
 namespace {
 

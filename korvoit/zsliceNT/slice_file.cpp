@@ -1,4 +1,4 @@
-#include "slice_file.h"
+#include "korvoit/zsliceNT/slice_file.h"
 
 #include <cerrno>
 #include <cmath>
@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "errexit.h"
-#include "parameter.h"
-#include "slice_layer.h"
-#include "slicer_globals.h"
-#include "stream.h"
-#include "userinfo.h"
-#include "zrange.h"
+#include "korvoit/zsliceNT/errexit.h"
+#include "korvoit/zsliceNT/parameter.h"
+#include "korvoit/zsliceNT/slice_layer.h"
+#include "korvoit/zsliceNT/slicer_globals.h"
+#include "korvoit/zsliceNT/stream.h"
+#include "korvoit/zsliceNT/userinfo.h"
+#include "korvoit/zsliceNT/zrange.h"
 
 int firstLayerLBP = 1;
 

@@ -1,9 +1,9 @@
-#include "slice_layer.h"
+#include "korvoit/zsliceNT/slice_layer.h"
 
-#include "hatchinfo.h"
-#include "polylist.h"
-#include "slice_file.h"
-#include "userinfo.h"
+#include "korvoit/zsliceNT/hatchinfo.h"
+#include "korvoit/zsliceNT/polylist.h"
+#include "korvoit/zsliceNT/slice_file.h"
+#include "korvoit/zsliceNT/userinfo.h"
 
 CSLAYERBDER::CSLAYERBDER(int tag) : tag(static_cast<unsigned char>(tag)) {}
 

@@ -1,11 +1,11 @@
-#include "slice_numeric.h"
+#include "korvoit/zsliceNT/slice_numeric.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "errexit.h"
-#include "userinfo.h"
-#include "zrange.h"
+#include "korvoit/zsliceNT/errexit.h"
+#include "korvoit/zsliceNT/userinfo.h"
+#include "korvoit/zsliceNT/zrange.h"
 
 namespace {
 

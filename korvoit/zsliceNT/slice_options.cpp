@@ -8,14 +8,14 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "errexit.h"
-#include "hatchinfo.h"
-#include "polylist.h"
-#include "slice_numeric.h"
-#include "stream.h"
-#include "transformation.h"
-#include "userinfo.h"
-#include "zrange.h"
+#include "korvoit/zsliceNT/errexit.h"
+#include "korvoit/zsliceNT/hatchinfo.h"
+#include "korvoit/zsliceNT/polylist.h"
+#include "korvoit/zsliceNT/slice_numeric.h"
+#include "korvoit/zsliceNT/stream.h"
+#include "korvoit/zsliceNT/transformation.h"
+#include "korvoit/zsliceNT/userinfo.h"
+#include "korvoit/zsliceNT/zrange.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
-#include "slicer_globals.h"
+#include "korvoit/zsliceNT/slicer_globals.h"
 
-#include "beam_comp.h"
-#include "errexit.h"
-#include "part.h"
-#include "poly_boolean.h"
-#include "polylist.h"
-#include "raft_skirt.h"
-#include "slice_api.h"
-#include "slice_file.h"
-#include "support_mesh.h"
-#include "userinfo.h"
+#include "korvoit/zsliceNT/beam_comp.h"
+#include "korvoit/zsliceNT/errexit.h"
+#include "korvoit/zsliceNT/part.h"
+#include "korvoit/zsliceNT/poly_boolean.h"
+#include "korvoit/zsliceNT/polylist.h"
+#include "korvoit/zsliceNT/raft_skirt.h"
+#include "korvoit/zsliceNT/slice_api.h"
+#include "korvoit/zsliceNT/slice_file.h"
+#include "korvoit/zsliceNT/support_mesh.h"
+#include "korvoit/zsliceNT/userinfo.h"
 
 std::atomic<int> abortZslice{0};
 std::atomic<int> sliceReturnStatus{0};

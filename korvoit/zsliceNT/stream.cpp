@@ -1,11 +1,11 @@
-#include "stream.h"
+#include "korvoit/zsliceNT/stream.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <strings.h>
 
-#include "errexit.h"
+#include "korvoit/zsliceNT/errexit.h"
 
 namespace {
 

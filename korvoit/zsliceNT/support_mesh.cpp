@@ -1,6 +1,6 @@
 // Support mesh input: the sections of the binary support STL read into one
 // block array of triangles, converted to slice units.
-#include "support_mesh.h"
+#include "korvoit/zsliceNT/support_mesh.h"
 
 #include <algorithm>
 #include <climits>
@@ -11,12 +11,12 @@
 #include <utility>
 #include <vector>
 
-#include "Foundation/ProcessExit.h"
-#include "errexit.h"
-#include "part.h"
-#include "slice_numeric.h"
-#include "stream.h"
-#include "userinfo.h"
+#include "platform/Foundation/ProcessExit.h"
+#include "korvoit/zsliceNT/errexit.h"
+#include "korvoit/zsliceNT/part.h"
+#include "korvoit/zsliceNT/slice_numeric.h"
+#include "korvoit/zsliceNT/stream.h"
+#include "korvoit/zsliceNT/userinfo.h"
 
 int numberOfUpFacingTriangles = 0;
 int numberOfDownFacingTriangles = 0;

@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "linkedarray.h"
+#include "korvoit/SupportGeneration/linkedarray.h"
 
 class POLYLINE;
 class POLYLIST;

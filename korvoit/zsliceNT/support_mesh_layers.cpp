@@ -11,16 +11,16 @@
 #include <new>
 #include <vector>
 
-#include "contour_boolean.h"
-#include "errexit.h"
-#include "part.h"
-#include "polylist.h"
-#include "seglist.h"
-#include "slice_file.h"
-#include "slicer_globals.h"
-#include "support_mesh.h"
-#include "userinfo.h"
-#include "zrange.h"
+#include "korvoit/zsliceNT/contour_boolean.h"
+#include "korvoit/zsliceNT/errexit.h"
+#include "korvoit/zsliceNT/part.h"
+#include "korvoit/zsliceNT/polylist.h"
+#include "korvoit/zsliceNT/seglist.h"
+#include "korvoit/zsliceNT/slice_file.h"
+#include "korvoit/zsliceNT/slicer_globals.h"
+#include "korvoit/zsliceNT/support_mesh.h"
+#include "korvoit/zsliceNT/userinfo.h"
+#include "korvoit/zsliceNT/zrange.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "tileinfo.h"
+#include "korvoit/zsliceNT/tileinfo.h"
 
 #include <climits>
 #include <cmath>
 #include <memory>
 
-#include "contour_boolean.h"
-#include "polylist.h"
+#include "korvoit/zsliceNT/contour_boolean.h"
+#include "korvoit/zsliceNT/polylist.h"
 
 namespace {
 

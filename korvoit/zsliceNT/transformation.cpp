@@ -1,10 +1,10 @@
-#include "transformation.h"
+#include "korvoit/zsliceNT/transformation.h"
 
 #include <cmath>
 #include <cstdint>
 #include <numbers>
 
-#include "errexit.h"
+#include "korvoit/zsliceNT/errexit.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
-#include "triangle.h"
+#include "korvoit/zsliceNT/triangle.h"
 
 #include <cmath>
 #include <cstring>
 #include <utility>
 
-#include "errexit.h"
-#include "seglist.h"
-#include "segment.h"
-#include "slice_numeric.h"
-#include "transformation.h"
-#include "userinfo.h"
+#include "korvoit/zsliceNT/errexit.h"
+#include "korvoit/zsliceNT/seglist.h"
+#include "korvoit/zsliceNT/segment.h"
+#include "korvoit/zsliceNT/slice_numeric.h"
+#include "korvoit/zsliceNT/transformation.h"
+#include "korvoit/zsliceNT/userinfo.h"
 
 namespace {
 

@@ -9,17 +9,17 @@
 #include <memory>
 #include <vector>
 
-#include "BlowFishEnc.h"
-#include "KeyText.h"
-#include "contour_boolean.h"
-#include "errexit.h"
-#include "part.h"
-#include "seglist.h"
-#include "slice_numeric.h"
-#include "stream.h"
-#include "triangle.h"
-#include "userinfo.h"
-#include "zrange.h"
+#include "korvoit/job/BlowFishEnc.h"
+#include "korvoit/job/KeyText.h"
+#include "korvoit/zsliceNT/contour_boolean.h"
+#include "korvoit/zsliceNT/errexit.h"
+#include "korvoit/zsliceNT/part.h"
+#include "korvoit/zsliceNT/seglist.h"
+#include "korvoit/zsliceNT/slice_numeric.h"
+#include "korvoit/zsliceNT/stream.h"
+#include "korvoit/zsliceNT/triangle.h"
+#include "korvoit/zsliceNT/userinfo.h"
+#include "korvoit/zsliceNT/zrange.h"
 
 namespace {
 

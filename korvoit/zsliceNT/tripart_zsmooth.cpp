@@ -7,11 +7,11 @@
 #include <memory>
 #include <vector>
 
-#include "contour_boolean.h"
-#include "part.h"
-#include "seglist.h"
-#include "triangle.h"
-#include "userinfo.h"
+#include "korvoit/zsliceNT/contour_boolean.h"
+#include "korvoit/zsliceNT/part.h"
+#include "korvoit/zsliceNT/seglist.h"
+#include "korvoit/zsliceNT/triangle.h"
+#include "korvoit/zsliceNT/userinfo.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "userinfo.h"
+#include "korvoit/zsliceNT/userinfo.h"
 
 #include <unistd.h>
 
@@ -6,14 +6,14 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "errexit.h"
-#include "hatchinfo.h"
-#include "polylist.h"
-#include "slice_numeric.h"
-#include "slicer_globals.h"
-#include "stream.h"
-#include "transformation.h"
-#include "zrange.h"
+#include "korvoit/zsliceNT/errexit.h"
+#include "korvoit/zsliceNT/hatchinfo.h"
+#include "korvoit/zsliceNT/polylist.h"
+#include "korvoit/zsliceNT/slice_numeric.h"
+#include "korvoit/zsliceNT/slicer_globals.h"
+#include "korvoit/zsliceNT/stream.h"
+#include "korvoit/zsliceNT/transformation.h"
+#include "korvoit/zsliceNT/zrange.h"
 
 std::unique_ptr<USERINFO> ui;
 

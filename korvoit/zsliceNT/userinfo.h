@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "parameter.h"
+#include "korvoit/zsliceNT/parameter.h"
 
 class STREAM;
 class RANGELIST;

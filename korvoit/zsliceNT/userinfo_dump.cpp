@@ -1,13 +1,13 @@
 // The debug dump of a run record (debug bit 0), written through dump.
 #include <cstdint>
 
-#include "errexit.h"
-#include "hatchinfo.h"
-#include "polylist.h"
-#include "stream.h"
-#include "transformation.h"
-#include "userinfo.h"
-#include "zrange.h"
+#include "korvoit/zsliceNT/errexit.h"
+#include "korvoit/zsliceNT/hatchinfo.h"
+#include "korvoit/zsliceNT/polylist.h"
+#include "korvoit/zsliceNT/stream.h"
+#include "korvoit/zsliceNT/transformation.h"
+#include "korvoit/zsliceNT/userinfo.h"
+#include "korvoit/zsliceNT/zrange.h"
 
 namespace {
 

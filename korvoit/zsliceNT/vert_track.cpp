@@ -1,4 +1,4 @@
-#include "vert_track.h"
+#include "korvoit/zsliceNT/vert_track.h"
 
 #include <cmath>
 #include <utility>

@@ -9,7 +9,7 @@
 // POLYLINE) means removing its tracks first.
 #pragma once
 
-#include "vertex.h"
+#include "korvoit/zsliceNT/vertex.h"
 
 // One chain end in a cell of a GRID.
 class VERT_TRACK {

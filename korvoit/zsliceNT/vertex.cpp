@@ -1,12 +1,12 @@
-#include "vertex.h"
+#include "korvoit/zsliceNT/vertex.h"
 
 #include <cstdint>
 #include <new>
 
-#include "contour_free_lists.h"
-#include "errexit.h"
-#include "polyline.h"
-#include "transformation.h"
+#include "korvoit/zsliceNT/contour_free_lists.h"
+#include "korvoit/zsliceNT/errexit.h"
+#include "korvoit/zsliceNT/polyline.h"
+#include "korvoit/zsliceNT/transformation.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "slice_numeric.h"
+#include "korvoit/zsliceNT/slice_numeric.h"
 
 class POLYLINE;
 class TRANSFORMATION;

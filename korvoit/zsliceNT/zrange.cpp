@@ -1,11 +1,11 @@
-#include "zrange.h"
+#include "korvoit/zsliceNT/zrange.h"
 
 #include <algorithm>
 #include <cstdint>
 
-#include "errexit.h"
-#include "slice_numeric.h"
-#include "userinfo.h"
+#include "korvoit/zsliceNT/errexit.h"
+#include "korvoit/zsliceNT/slice_numeric.h"
+#include "korvoit/zsliceNT/userinfo.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The run driver: options, part, the layered pass and the end of a run.
-#include "zslice.h"
+#include "korvoit/zsliceNT/zslice.h"
 
 #include <atomic>
 #include <cmath>
@@ -7,19 +7,19 @@
 #include <memory>
 #include <utility>
 
-#include "Foundation/ProcessExit.h"
-#include "contour_boolean.h"
-#include "errexit.h"
-#include "part.h"
-#include "polylist.h"
-#include "raft_skirt.h"
-#include "slice_file.h"
-#include "slice_layer.h"
-#include "slicer_globals.h"
-#include "stream.h"
-#include "support_mesh.h"
-#include "userinfo.h"
-#include "zrange.h"
+#include "platform/Foundation/ProcessExit.h"
+#include "korvoit/zsliceNT/contour_boolean.h"
+#include "korvoit/zsliceNT/errexit.h"
+#include "korvoit/zsliceNT/part.h"
+#include "korvoit/zsliceNT/polylist.h"
+#include "korvoit/zsliceNT/raft_skirt.h"
+#include "korvoit/zsliceNT/slice_file.h"
+#include "korvoit/zsliceNT/slice_layer.h"
+#include "korvoit/zsliceNT/slicer_globals.h"
+#include "korvoit/zsliceNT/stream.h"
+#include "korvoit/zsliceNT/support_mesh.h"
+#include "korvoit/zsliceNT/userinfo.h"
+#include "korvoit/zsliceNT/zrange.h"
 
 double beamCompValue = 0.0;
 std::string shellFileName;

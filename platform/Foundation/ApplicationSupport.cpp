@@ -1,4 +1,4 @@
-#include "Foundation/ApplicationSupport.h"
+#include "platform/Foundation/ApplicationSupport.h"
 
 #include <cstdlib>
 #include <filesystem>

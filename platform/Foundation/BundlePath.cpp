@@ -1,4 +1,4 @@
-#include "Foundation/BundlePath.h"
+#include "platform/Foundation/BundlePath.h"
 
 #include <cstdlib>
 #include <filesystem>

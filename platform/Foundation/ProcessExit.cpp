@@ -1,4 +1,4 @@
-#include "Foundation/ProcessExit.h"
+#include "platform/Foundation/ProcessExit.h"
 
 #include <atomic>
 #include <cstdio>

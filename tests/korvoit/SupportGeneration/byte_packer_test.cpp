@@ -1,4 +1,4 @@
-#include "byte_packer.h"
+#include "korvoit/SupportGeneration/byte_packer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "component.h"
-#include "slc_file.h"
-#include "support_globals.h"
+#include "korvoit/SupportGeneration/component.h"
+#include "korvoit/SupportGeneration/slc_file.h"
+#include "korvoit/SupportGeneration/support_globals.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "korvoit/SupportGeneration/support_fixture.h"
+#include "tests/korvoit/SupportGeneration/support_fixture.h"
 
 namespace {
 

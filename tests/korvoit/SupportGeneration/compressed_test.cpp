@@ -1,8 +1,8 @@
-#include "compress_stl.h"
-#include "compressed.h"
-#include "ctl_file.h"
-#include "support_globals.h"
-#include "triangle_bag.h"
+#include "korvoit/SupportGeneration/compress_stl.h"
+#include "korvoit/SupportGeneration/compressed.h"
+#include "korvoit/SupportGeneration/ctl_file.h"
+#include "korvoit/SupportGeneration/support_globals.h"
+#include "korvoit/SupportGeneration/triangle_bag.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "korvoit/SupportGeneration/support_fixture.h"
+#include "tests/korvoit/SupportGeneration/support_fixture.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "CRCdll.h"
-#include "ctl.h"
-#include "support_globals.h"
-#include "support_fixture.h"
-#include "work_stl_fixture.h"
+#include "korvoit/SupportGeneration/CRCdll.h"
+#include "korvoit/SupportGeneration/ctl.h"
+#include "korvoit/SupportGeneration/support_globals.h"
+#include "tests/korvoit/SupportGeneration/support_fixture.h"
+#include "tests/korvoit/SupportGeneration/work_stl_fixture.h"
 
 namespace {
 

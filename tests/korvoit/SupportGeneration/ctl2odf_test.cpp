@@ -1,24 +1,24 @@
 // Region finding end to end: a work STL in, the triangle list file and the
 // culled, sorted region definition file out, called the way the job runner
 // calls it.
-#include "ctl2odf.h"
+#include "korvoit/SupportGeneration/ctl2odf.h"
 
-#include "compressed.h"
-#include "ctl2odf_status.h"
-#include "line_region.h"
-#include "master_grid.h"
-#include "mesh_edges.h"
-#include "n2_vertex.h"
-#include "n_polyline.h"
-#include "odf.h"
-#include "region.h"
-#include "region_manager.h"
-#include "region_settings.h"
-#include "solid_rep.h"
-#include "support_globals.h"
-#include "korvoit/SupportGeneration/synthetic_meshes.h"
-#include "korvoit/SupportGeneration/support_fixture.h"
-#include "korvoit/SupportGeneration/work_stl_fixture.h"
+#include "korvoit/SupportGeneration/compressed.h"
+#include "korvoit/SupportGeneration/ctl2odf_status.h"
+#include "korvoit/SupportGeneration/line_region.h"
+#include "korvoit/SupportGeneration/master_grid.h"
+#include "korvoit/SupportGeneration/mesh_edges.h"
+#include "korvoit/SupportGeneration/n2_vertex.h"
+#include "korvoit/SupportGeneration/n_polyline.h"
+#include "korvoit/SupportGeneration/odf.h"
+#include "korvoit/SupportGeneration/region.h"
+#include "korvoit/SupportGeneration/region_manager.h"
+#include "korvoit/SupportGeneration/region_settings.h"
+#include "korvoit/SupportGeneration/solid_rep.h"
+#include "korvoit/SupportGeneration/support_globals.h"
+#include "tests/korvoit/SupportGeneration/synthetic_meshes.h"
+#include "tests/korvoit/SupportGeneration/support_fixture.h"
+#include "tests/korvoit/SupportGeneration/work_stl_fixture.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "ctl.h"
+#include "korvoit/SupportGeneration/ctl.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "Foundation/ProcessExit.h"
-#include "byte_order.h"
-#include "support_globals.h"
-#include "triangle_bag.h"
-#include "support_fixture.h"
-#include "work_stl_fixture.h"
+#include "platform/Foundation/ProcessExit.h"
+#include "korvoit/SupportGeneration/byte_order.h"
+#include "korvoit/SupportGeneration/support_globals.h"
+#include "korvoit/SupportGeneration/triangle_bag.h"
+#include "tests/korvoit/SupportGeneration/support_fixture.h"
+#include "tests/korvoit/SupportGeneration/work_stl_fixture.h"
 
 namespace {
 

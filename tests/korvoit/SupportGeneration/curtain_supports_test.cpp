@@ -1,15 +1,15 @@
-#include "curtain_supports.h"
+#include "korvoit/SupportGeneration/curtain_supports.h"
 
-#include "n2_vertex.h"
-#include "n_polyline.h"
-#include "n_polylist.h"
-#include "region.h"
-#include "solid_rep.h"
-#include "support_globals.h"
-#include "surface_region.h"
-#include "web_supports.h"
+#include "korvoit/SupportGeneration/n2_vertex.h"
+#include "korvoit/SupportGeneration/n_polyline.h"
+#include "korvoit/SupportGeneration/n_polylist.h"
+#include "korvoit/SupportGeneration/region.h"
+#include "korvoit/SupportGeneration/solid_rep.h"
+#include "korvoit/SupportGeneration/support_globals.h"
+#include "korvoit/SupportGeneration/surface_region.h"
+#include "korvoit/SupportGeneration/web_supports.h"
 
-#include "korvoit/SupportGeneration/vertex_fixture.h"
+#include "tests/korvoit/SupportGeneration/vertex_fixture.h"
 
 #include <gtest/gtest.h>
 

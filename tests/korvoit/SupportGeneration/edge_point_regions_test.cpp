@@ -1,4 +1,4 @@
-#include "edge_point_regions.h"
+#include "korvoit/SupportGeneration/edge_point_regions.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "korvoit/SupportGeneration/synthetic_meshes.h"
-#include "mesh_edges.h"
-#include "support_globals.h"
+#include "tests/korvoit/SupportGeneration/synthetic_meshes.h"
+#include "korvoit/SupportGeneration/mesh_edges.h"
+#include "korvoit/SupportGeneration/support_globals.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "file_utils.h"
-#include "support_globals.h"
+#include "korvoit/SupportGeneration/file_utils.h"
+#include "korvoit/SupportGeneration/support_globals.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/Foundation/scoped_env.h"
+#include "tests/platform/Foundation/scoped_env.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,21 +1,21 @@
 // The support generation stage end to end: region finding's region file of a
 // part with overhangs becomes its support STL, called as the job runner calls
 // it; options, progress, abort and the failures.
-#include "generate_defaults.h"
+#include "korvoit/SupportGeneration/generate_defaults.h"
 
-#include "CRCdll.h"
-#include "ctl2odf.h"
-#include "parameters.h"
-#include "region.h"
-#include "region_manager.h"
-#include "solid_rep.h"
-#include "support_globals.h"
-#include "support_stl.h"
-#include "units.h"
-#include "korvoit/SupportGeneration/admesh_runner.h"
-#include "korvoit/SupportGeneration/support_fixture.h"
-#include "korvoit/SupportGeneration/synthetic_meshes.h"
-#include "korvoit/SupportGeneration/work_stl_fixture.h"
+#include "korvoit/SupportGeneration/CRCdll.h"
+#include "korvoit/SupportGeneration/ctl2odf.h"
+#include "korvoit/SupportGeneration/parameters.h"
+#include "korvoit/SupportGeneration/region.h"
+#include "korvoit/SupportGeneration/region_manager.h"
+#include "korvoit/SupportGeneration/solid_rep.h"
+#include "korvoit/SupportGeneration/support_globals.h"
+#include "korvoit/SupportGeneration/support_stl.h"
+#include "korvoit/SupportGeneration/units.h"
+#include "tests/korvoit/SupportGeneration/admesh_runner.h"
+#include "tests/korvoit/SupportGeneration/support_fixture.h"
+#include "tests/korvoit/SupportGeneration/synthetic_meshes.h"
+#include "tests/korvoit/SupportGeneration/work_stl_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
-#include "asg_error.h"
-#include "dpoint.h"
-#include "geometry.h"
-#include "line2d.h"
-#include "n2_vertex.h"
-#include "n_polyline.h"
-#include "n_polylist.h"
-#include "o_polyline.h"
-#include "support_globals.h"
-#include "vectr.h"
+#include "korvoit/SupportGeneration/asg_error.h"
+#include "korvoit/SupportGeneration/dpoint.h"
+#include "korvoit/SupportGeneration/geometry.h"
+#include "korvoit/SupportGeneration/line2d.h"
+#include "korvoit/SupportGeneration/n2_vertex.h"
+#include "korvoit/SupportGeneration/n_polyline.h"
+#include "korvoit/SupportGeneration/n_polylist.h"
+#include "korvoit/SupportGeneration/o_polyline.h"
+#include "korvoit/SupportGeneration/support_globals.h"
+#include "korvoit/SupportGeneration/vectr.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "grid_averaging.h"
+#include "korvoit/SupportGeneration/grid_averaging.h"
 
-#include "list.h"
-#include "n2_vertex.h"
-#include "n_polyline.h"
-#include "n_polylist.h"
-#include "support_globals.h"
+#include "korvoit/SupportGeneration/list.h"
+#include "korvoit/SupportGeneration/n2_vertex.h"
+#include "korvoit/SupportGeneration/n_polyline.h"
+#include "korvoit/SupportGeneration/n_polylist.h"
+#include "korvoit/SupportGeneration/support_globals.h"
 
-#include "korvoit/SupportGeneration/vertex_fixture.h"
+#include "tests/korvoit/SupportGeneration/vertex_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "grid_index.h"
+#include "korvoit/SupportGeneration/grid_index.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "master_grid.h"
-#include "mesh_edges.h"
-#include "support_globals.h"
-#include "synthetic_meshes.h"
+#include "korvoit/SupportGeneration/master_grid.h"
+#include "korvoit/SupportGeneration/mesh_edges.h"
+#include "korvoit/SupportGeneration/support_globals.h"
+#include "tests/korvoit/SupportGeneration/synthetic_meshes.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "gusset_base.h"
+#include "korvoit/SupportGeneration/gusset_base.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "support_globals.h"
+#include "korvoit/SupportGeneration/support_globals.h"
 
 namespace {
 

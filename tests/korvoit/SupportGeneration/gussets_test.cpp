@@ -1,15 +1,15 @@
-#include "gussets.h"
+#include "korvoit/SupportGeneration/gussets.h"
 
-#include "gusset_base.h"
-#include "list.h"
-#include "n2_vertex.h"
-#include "n_polyline.h"
-#include "n_polylist.h"
-#include "support_globals.h"
-#include "surface_grid.h"
-#include "surface_region.h"
+#include "korvoit/SupportGeneration/gusset_base.h"
+#include "korvoit/SupportGeneration/list.h"
+#include "korvoit/SupportGeneration/n2_vertex.h"
+#include "korvoit/SupportGeneration/n_polyline.h"
+#include "korvoit/SupportGeneration/n_polylist.h"
+#include "korvoit/SupportGeneration/support_globals.h"
+#include "korvoit/SupportGeneration/surface_grid.h"
+#include "korvoit/SupportGeneration/surface_region.h"
 
-#include "korvoit/SupportGeneration/vertex_fixture.h"
+#include "tests/korvoit/SupportGeneration/vertex_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "light_list.h"
-#include "supports_hash_table.h"
+#include "korvoit/SupportGeneration/light_list.h"
+#include "korvoit/SupportGeneration/supports_hash_table.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "linkedarray.h"
+#include "korvoit/SupportGeneration/linkedarray.h"
 
 #include <gtest/gtest.h>
 

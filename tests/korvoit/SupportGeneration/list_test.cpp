@@ -1,4 +1,4 @@
-#include "list.h"
+#include "korvoit/SupportGeneration/list.h"
 
 #include <gtest/gtest.h>
 

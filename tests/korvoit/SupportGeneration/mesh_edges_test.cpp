@@ -1,4 +1,4 @@
-#include "mesh_edges.h"
+#include "korvoit/SupportGeneration/mesh_edges.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <map>
 #include <string>
 
-#include "region_settings.h"
-#include "support_globals.h"
-#include "synthetic_meshes.h"
+#include "korvoit/SupportGeneration/region_settings.h"
+#include "korvoit/SupportGeneration/support_globals.h"
+#include "tests/korvoit/SupportGeneration/synthetic_meshes.h"
 
 namespace {
 

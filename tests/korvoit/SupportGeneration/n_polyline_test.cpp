@@ -1,8 +1,8 @@
-#include "n_polyline.h"
+#include "korvoit/SupportGeneration/n_polyline.h"
 
-#include "o_polyline.h"
-#include "support_globals.h"
-#include "units.h"
+#include "korvoit/SupportGeneration/o_polyline.h"
+#include "korvoit/SupportGeneration/support_globals.h"
+#include "korvoit/SupportGeneration/units.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "korvoit/SupportGeneration/support_fixture.h"
-#include "korvoit/SupportGeneration/vertex_fixture.h"
+#include "tests/korvoit/SupportGeneration/support_fixture.h"
+#include "tests/korvoit/SupportGeneration/vertex_fixture.h"
 
 namespace {
 

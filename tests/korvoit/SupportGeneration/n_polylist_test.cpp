@@ -1,7 +1,7 @@
-#include "n_polylist.h"
+#include "korvoit/SupportGeneration/n_polylist.h"
 
-#include "o_polylist.h"
-#include "support_globals.h"
+#include "korvoit/SupportGeneration/o_polylist.h"
+#include "korvoit/SupportGeneration/support_globals.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "korvoit/SupportGeneration/support_fixture.h"
-#include "korvoit/SupportGeneration/vertex_fixture.h"
+#include "tests/korvoit/SupportGeneration/support_fixture.h"
+#include "tests/korvoit/SupportGeneration/vertex_fixture.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-#include "o_polyline.h"
-#include "o_polylist.h"
+#include "korvoit/SupportGeneration/o_polyline.h"
+#include "korvoit/SupportGeneration/o_polylist.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "korvoit/SupportGeneration/vertex_fixture.h"
+#include "tests/korvoit/SupportGeneration/vertex_fixture.h"
 
 namespace {
 

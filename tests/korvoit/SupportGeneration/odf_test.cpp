@@ -1,8 +1,8 @@
-#include "odf.h"
+#include "korvoit/SupportGeneration/odf.h"
 
-#include "parameters.h"
-#include "support_globals.h"
-#include "units.h"
+#include "korvoit/SupportGeneration/parameters.h"
+#include "korvoit/SupportGeneration/support_globals.h"
+#include "korvoit/SupportGeneration/units.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "korvoit/SupportGeneration/support_fixture.h"
-#include "korvoit/SupportGeneration/work_stl_fixture.h"
+#include "tests/korvoit/SupportGeneration/support_fixture.h"
+#include "tests/korvoit/SupportGeneration/work_stl_fixture.h"
 
 namespace {
 

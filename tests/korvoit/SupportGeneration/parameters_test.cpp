@@ -1,5 +1,5 @@
-#include "parameters.h"
-#include "support_globals.h"
+#include "korvoit/SupportGeneration/parameters.h"
+#include "korvoit/SupportGeneration/support_globals.h"
 
 #include <gtest/gtest.h>
 

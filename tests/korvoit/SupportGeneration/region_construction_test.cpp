@@ -1,19 +1,19 @@
-#include "region_construction.h"
+#include "korvoit/SupportGeneration/region_construction.h"
 
-#include "gusset_base.h"
-#include "line2d.h"
-#include "list.h"
-#include "master_grid.h"
-#include "mesh_edges.h"
-#include "n_polylist.h"
-#include "o_polylist.h"
-#include "odf.h"
-#include "region_manager.h"
-#include "region_settings.h"
-#include "support_globals.h"
-#include "surface_grid.h"
-#include "thin_overhang.h"
-#include "units.h"
+#include "korvoit/SupportGeneration/gusset_base.h"
+#include "korvoit/SupportGeneration/line2d.h"
+#include "korvoit/SupportGeneration/list.h"
+#include "korvoit/SupportGeneration/master_grid.h"
+#include "korvoit/SupportGeneration/mesh_edges.h"
+#include "korvoit/SupportGeneration/n_polylist.h"
+#include "korvoit/SupportGeneration/o_polylist.h"
+#include "korvoit/SupportGeneration/odf.h"
+#include "korvoit/SupportGeneration/region_manager.h"
+#include "korvoit/SupportGeneration/region_settings.h"
+#include "korvoit/SupportGeneration/support_globals.h"
+#include "korvoit/SupportGeneration/surface_grid.h"
+#include "korvoit/SupportGeneration/thin_overhang.h"
+#include "korvoit/SupportGeneration/units.h"
 
 #include <gtest/gtest.h>
 
@@ -27,9 +27,9 @@
 #include <string>
 #include <vector>
 
-#include "korvoit/SupportGeneration/synthetic_meshes.h"
-#include "korvoit/SupportGeneration/support_fixture.h"
-#include "korvoit/SupportGeneration/work_stl_fixture.h"
+#include "tests/korvoit/SupportGeneration/synthetic_meshes.h"
+#include "tests/korvoit/SupportGeneration/support_fixture.h"
+#include "tests/korvoit/SupportGeneration/work_stl_fixture.h"
 
 namespace {
 

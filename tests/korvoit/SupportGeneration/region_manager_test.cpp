@@ -1,20 +1,20 @@
-#include "region_manager.h"
+#include "korvoit/SupportGeneration/region_manager.h"
 
-#include "compressed.h"
-#include "gusset_base.h"
-#include "line_region.h"
-#include "n2_vertex.h"
-#include "n_polyline.h"
-#include "n_polylist.h"
-#include "odf.h"
-#include "region.h"
-#include "solid_rep.h"
-#include "support_globals.h"
-#include "surface_grid.h"
-#include "surface_region.h"
-#include "units.h"
+#include "korvoit/SupportGeneration/compressed.h"
+#include "korvoit/SupportGeneration/gusset_base.h"
+#include "korvoit/SupportGeneration/line_region.h"
+#include "korvoit/SupportGeneration/n2_vertex.h"
+#include "korvoit/SupportGeneration/n_polyline.h"
+#include "korvoit/SupportGeneration/n_polylist.h"
+#include "korvoit/SupportGeneration/odf.h"
+#include "korvoit/SupportGeneration/region.h"
+#include "korvoit/SupportGeneration/solid_rep.h"
+#include "korvoit/SupportGeneration/support_globals.h"
+#include "korvoit/SupportGeneration/surface_grid.h"
+#include "korvoit/SupportGeneration/surface_region.h"
+#include "korvoit/SupportGeneration/units.h"
 
-#include "Foundation/ProcessExit.h"
+#include "platform/Foundation/ProcessExit.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -26,9 +26,9 @@
 #include <string>
 #include <vector>
 
-#include "korvoit/SupportGeneration/support_fixture.h"
-#include "korvoit/SupportGeneration/vertex_fixture.h"
-#include "korvoit/SupportGeneration/work_stl_fixture.h"
+#include "tests/korvoit/SupportGeneration/support_fixture.h"
+#include "tests/korvoit/SupportGeneration/vertex_fixture.h"
+#include "tests/korvoit/SupportGeneration/work_stl_fixture.h"
 
 namespace {
 

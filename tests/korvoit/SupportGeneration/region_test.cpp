@@ -1,15 +1,15 @@
-#include "region.h"
+#include "korvoit/SupportGeneration/region.h"
 
-#include "line_region.h"
-#include "n2_vertex.h"
-#include "n_polyline.h"
-#include "n_polylist.h"
-#include "odf.h"
-#include "point_region.h"
-#include "solid_rep.h"
-#include "support_globals.h"
-#include "surface_grid.h"
-#include "units.h"
+#include "korvoit/SupportGeneration/line_region.h"
+#include "korvoit/SupportGeneration/n2_vertex.h"
+#include "korvoit/SupportGeneration/n_polyline.h"
+#include "korvoit/SupportGeneration/n_polylist.h"
+#include "korvoit/SupportGeneration/odf.h"
+#include "korvoit/SupportGeneration/point_region.h"
+#include "korvoit/SupportGeneration/solid_rep.h"
+#include "korvoit/SupportGeneration/support_globals.h"
+#include "korvoit/SupportGeneration/surface_grid.h"
+#include "korvoit/SupportGeneration/units.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "sidewall_clearance.h"
+#include "korvoit/SupportGeneration/sidewall_clearance.h"
 
-#include "n2_vertex.h"
-#include "n_polyline.h"
-#include "n_polylist.h"
-#include "solid_rep.h"
-#include "support_globals.h"
-#include "surface_region.h"
+#include "korvoit/SupportGeneration/n2_vertex.h"
+#include "korvoit/SupportGeneration/n_polyline.h"
+#include "korvoit/SupportGeneration/n_polylist.h"
+#include "korvoit/SupportGeneration/solid_rep.h"
+#include "korvoit/SupportGeneration/support_globals.h"
+#include "korvoit/SupportGeneration/surface_region.h"
 
 #include <gtest/gtest.h>
 

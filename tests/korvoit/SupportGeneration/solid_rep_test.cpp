@@ -1,4 +1,4 @@
-#include "solid_rep.h"
+#include "korvoit/SupportGeneration/solid_rep.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "support_globals.h"
-#include "synthetic_meshes.h"
+#include "korvoit/SupportGeneration/support_globals.h"
+#include "tests/korvoit/SupportGeneration/synthetic_meshes.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "ctl.h"
-#include "support_globals.h"
-#include "support_fixture.h"
-#include "work_stl_fixture.h"
+#include "korvoit/SupportGeneration/ctl.h"
+#include "korvoit/SupportGeneration/support_globals.h"
+#include "tests/korvoit/SupportGeneration/support_fixture.h"
+#include "tests/korvoit/SupportGeneration/work_stl_fixture.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "stl_to_ctl.h"
+#include "korvoit/SupportGeneration/stl_to_ctl.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "compressed.h"
-#include "ctl.h"
-#include "support_globals.h"
-#include "support_fixture.h"
-#include "work_stl_fixture.h"
+#include "korvoit/SupportGeneration/compressed.h"
+#include "korvoit/SupportGeneration/ctl.h"
+#include "korvoit/SupportGeneration/support_globals.h"
+#include "tests/korvoit/SupportGeneration/support_fixture.h"
+#include "tests/korvoit/SupportGeneration/work_stl_fixture.h"
 
 namespace {
 

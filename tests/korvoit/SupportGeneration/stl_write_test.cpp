@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "admesh_runner.h"
-#include "CRCdll.h"
-#include "ctl.h"
-#include "file_utils.h"
-#include "support_globals.h"
-#include "triangle_bag.h"
-#include "support_fixture.h"
-#include "work_stl_fixture.h"
+#include "tests/korvoit/SupportGeneration/admesh_runner.h"
+#include "korvoit/SupportGeneration/CRCdll.h"
+#include "korvoit/SupportGeneration/ctl.h"
+#include "korvoit/SupportGeneration/file_utils.h"
+#include "korvoit/SupportGeneration/support_globals.h"
+#include "korvoit/SupportGeneration/triangle_bag.h"
+#include "tests/korvoit/SupportGeneration/support_fixture.h"
+#include "tests/korvoit/SupportGeneration/work_stl_fixture.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 // process-wide values reset, and the default parameter lines.
 #pragma once
 
-#include "korvoit/SupportGeneration/synthetic_meshes.h"
-#include "korvoit/SupportGeneration/work_stl_fixture.h"
-#include "ctl.h"
-#include "parameters.h"
-#include "support_globals.h"
-#include "triangle_bag.h"
+#include "tests/korvoit/SupportGeneration/synthetic_meshes.h"
+#include "tests/korvoit/SupportGeneration/work_stl_fixture.h"
+#include "korvoit/SupportGeneration/ctl.h"
+#include "korvoit/SupportGeneration/parameters.h"
+#include "korvoit/SupportGeneration/support_globals.h"
+#include "korvoit/SupportGeneration/triangle_bag.h"
 
 #include <gtest/gtest.h>
 

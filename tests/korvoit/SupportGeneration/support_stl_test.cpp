@@ -1,8 +1,8 @@
-#include "support_stl.h"
+#include "korvoit/SupportGeneration/support_stl.h"
 
-#include "point_region.h"
-#include "region.h"
-#include "support_globals.h"
+#include "korvoit/SupportGeneration/point_region.h"
+#include "korvoit/SupportGeneration/region.h"
+#include "korvoit/SupportGeneration/support_globals.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "korvoit/SupportGeneration/admesh_runner.h"
-#include "korvoit/SupportGeneration/support_fixture.h"
-#include "korvoit/SupportGeneration/work_stl_fixture.h"
+#include "tests/korvoit/SupportGeneration/admesh_runner.h"
+#include "tests/korvoit/SupportGeneration/support_fixture.h"
+#include "tests/korvoit/SupportGeneration/work_stl_fixture.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "surface_grid.h"
+#include "korvoit/SupportGeneration/surface_grid.h"
 
 #include <gtest/gtest.h>
 
@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "list.h"
-#include "master_grid.h"
-#include "mesh_edges.h"
-#include "support_globals.h"
-#include "support_fixture.h"
-#include "synthetic_meshes.h"
+#include "korvoit/SupportGeneration/list.h"
+#include "korvoit/SupportGeneration/master_grid.h"
+#include "korvoit/SupportGeneration/mesh_edges.h"
+#include "korvoit/SupportGeneration/support_globals.h"
+#include "tests/korvoit/SupportGeneration/support_fixture.h"
+#include "tests/korvoit/SupportGeneration/synthetic_meshes.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // The design sequence of a surface region: which switches stop it, what
 // gussets leave to the hatch lines, web-mode braces becoming support lines,
 // and the triangles with and without gussets.
-#include "surface_region.h"
+#include "korvoit/SupportGeneration/surface_region.h"
 
-#include "gusset_base.h"
-#include "n2_vertex.h"
-#include "n_polyline.h"
-#include "n_polylist.h"
-#include "support_globals.h"
+#include "korvoit/SupportGeneration/gusset_base.h"
+#include "korvoit/SupportGeneration/n2_vertex.h"
+#include "korvoit/SupportGeneration/n_polyline.h"
+#include "korvoit/SupportGeneration/n_polylist.h"
+#include "korvoit/SupportGeneration/support_globals.h"
 
 #include <gtest/gtest.h>
 

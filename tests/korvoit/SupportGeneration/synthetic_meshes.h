@@ -11,14 +11,14 @@
 #include <memory>
 #include <vector>
 
-#include "compressed.h"
-#include "component.h"
-#include "linkedarray.h"
-#include "mesh_edges.h"
-#include "region_settings.h"
-#include "triangle_bag.h"
-#include "units.h"
-#include "korvoit/SupportGeneration/work_stl_fixture.h"
+#include "korvoit/SupportGeneration/compressed.h"
+#include "korvoit/SupportGeneration/component.h"
+#include "korvoit/SupportGeneration/linkedarray.h"
+#include "korvoit/SupportGeneration/mesh_edges.h"
+#include "korvoit/SupportGeneration/region_settings.h"
+#include "korvoit/SupportGeneration/triangle_bag.h"
+#include "korvoit/SupportGeneration/units.h"
+#include "tests/korvoit/SupportGeneration/work_stl_fixture.h"
 
 namespace synthetic_meshes {
 

@@ -1,7 +1,7 @@
-#include "plane_predicates.h"
-#include "triangle_bag.h"
+#include "korvoit/SupportGeneration/plane_predicates.h"
+#include "korvoit/SupportGeneration/triangle_bag.h"
 
-#include "Foundation/ProcessExit.h"
+#include "platform/Foundation/ProcessExit.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "byte_order.h"
-#include "support_globals.h"
-#include "units.h"
+#include "korvoit/SupportGeneration/byte_order.h"
+#include "korvoit/SupportGeneration/support_globals.h"
+#include "korvoit/SupportGeneration/units.h"
 
 #include <gtest/gtest.h>
 

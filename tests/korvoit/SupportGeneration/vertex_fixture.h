@@ -2,10 +2,10 @@
 // temporary streams the vertex and line record tests read and write.
 #pragma once
 
-#include "list.h"
-#include "n2_vertex.h"
-#include "n_polyline.h"
-#include "n_polylist.h"
+#include "korvoit/SupportGeneration/list.h"
+#include "korvoit/SupportGeneration/n2_vertex.h"
+#include "korvoit/SupportGeneration/n_polyline.h"
+#include "korvoit/SupportGeneration/n_polylist.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "vertical_lines.h"
+#include "korvoit/SupportGeneration/vertical_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "asg_error.h"
-#include "gusset_base.h"
-#include "korvoit/SupportGeneration/synthetic_meshes.h"
-#include "list.h"
-#include "mesh_edges.h"
-#include "n_polyline.h"
-#include "support_globals.h"
+#include "korvoit/SupportGeneration/asg_error.h"
+#include "korvoit/SupportGeneration/gusset_base.h"
+#include "tests/korvoit/SupportGeneration/synthetic_meshes.h"
+#include "korvoit/SupportGeneration/list.h"
+#include "korvoit/SupportGeneration/mesh_edges.h"
+#include "korvoit/SupportGeneration/n_polyline.h"
+#include "korvoit/SupportGeneration/support_globals.h"
 
 namespace {
 

@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "BlowFishEnc.h"
-#include "KeyText.h"
+#include "korvoit/job/BlowFishEnc.h"
+#include "korvoit/job/KeyText.h"
 
 namespace work_stl_fixture {
 

@@ -1,8 +1,8 @@
-#include "AppMainUtils.h"
+#include "korvoit/job/AppMainUtils.h"
 
-#include "CryptFile.h"
-#include "KorvoitLog.h"
-#include "job_fixture.h"
+#include "korvoit/job/CryptFile.h"
+#include "korvoit/job/KorvoitLog.h"
+#include "tests/korvoit/job/job_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #define OPENSSL_SUPPRESS_DEPRECATED
 #include <openssl/blowfish.h>
 
-#include "BlowFishEnc.h"
-#include "BlowFishTables.h"
+#include "korvoit/job/BlowFishEnc.h"
+#include "korvoit/job/BlowFishTables.h"
 
 #include <gtest/gtest.h>
 

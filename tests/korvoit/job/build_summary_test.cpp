@@ -1,6 +1,6 @@
-#include "CconvergekorvoApp.h"
-#include "kvf.h"
-#include "korvoit/job/job_fixture.h"
+#include "korvoit/job/CconvergekorvoApp.h"
+#include "korvoit/job/kvf.h"
+#include "tests/korvoit/job/job_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "CconvergekorvoApp.h"
+#include "korvoit/job/CconvergekorvoApp.h"
 
-#include "BlowFishEnc.h"
-#include "CryptFile.h"
-#include "KeyText.h"
-#include "korvoit/job/reader_fixture.h"
+#include "korvoit/job/BlowFishEnc.h"
+#include "korvoit/job/CryptFile.h"
+#include "korvoit/job/KeyText.h"
+#include "tests/korvoit/job/reader_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 // travels and drawn lines.
 #pragma once
 
-#include "CconvergekorvoApp.h"
-#include "korvoit/job/job_fixture.h"
+#include "korvoit/job/CconvergekorvoApp.h"
+#include "tests/korvoit/job/job_fixture.h"
 
 #include <cstdio>
 #include <memory>

@@ -1,9 +1,9 @@
-#include "CconvergekorvoApp.h"
-#include "CryptFile.h"
-#include "GeneratorSegments.h"
-#include "KeyText.h"
-#include "korvoit/job/generator_fixture.h"
-#include "korvoit/job/reader_fixture.h"
+#include "korvoit/job/CconvergekorvoApp.h"
+#include "korvoit/job/CryptFile.h"
+#include "korvoit/job/GeneratorSegments.h"
+#include "korvoit/job/KeyText.h"
+#include "tests/korvoit/job/generator_fixture.h"
+#include "tests/korvoit/job/reader_fixture.h"
 
 #include <gtest/gtest.h>
 

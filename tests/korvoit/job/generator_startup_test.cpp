@@ -1,5 +1,5 @@
-#include "CconvergekorvoApp.h"
-#include "korvoit/job/job_fixture.h"
+#include "korvoit/job/CconvergekorvoApp.h"
+#include "tests/korvoit/job/job_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 // the korvoit program as a child process on jobs in a folder of the test.
 #pragma once
 
-#include "korvoit/SupportGeneration/work_stl_fixture.h"
+#include "tests/korvoit/SupportGeneration/work_stl_fixture.h"
 
-#include "BlowFishEnc.h"
-#include "KeyText.h"
+#include "korvoit/job/BlowFishEnc.h"
+#include "korvoit/job/KeyText.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,5 +1,5 @@
-#include "KeyText.h"
-#include "korvoit/job/reader_fixture.h"
+#include "korvoit/job/KeyText.h"
+#include "tests/korvoit/job/reader_fixture.h"
 
 #include <gtest/gtest.h>
 

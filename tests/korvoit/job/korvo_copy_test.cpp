@@ -1,5 +1,5 @@
-#include "kvf.h"
-#include "korvoit/job/job_fixture.h"
+#include "korvoit/job/kvf.h"
+#include "tests/korvoit/job/job_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // korvoit end to end: a job as the application writes it, two models on two
 // extruders, sliced and turned into the enciphered build file and summary.
-#include "CryptFile.h"
-#include "KeyText.h"
-#include "job_fixture.h"
+#include "korvoit/job/CryptFile.h"
+#include "korvoit/job/KeyText.h"
+#include "tests/korvoit/job/job_fixture.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>

@@ -1,6 +1,6 @@
-#include "KeyText.h"
-#include "KorvoitLog.h"
-#include "reader_fixture.h"
+#include "korvoit/job/KeyText.h"
+#include "korvoit/job/KorvoitLog.h"
+#include "tests/korvoit/job/reader_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "KorvoitMain.h"
+#include "korvoit/job/KorvoitMain.h"
 
-#include "CryptFile.h"
-#include "job_fixture.h"
-#include "korvoit/zsliceNT/slice_file_decoder.h"
+#include "korvoit/job/CryptFile.h"
+#include "tests/korvoit/job/job_fixture.h"
+#include "tests/korvoit/zsliceNT/slice_file_decoder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // korvoit end to end with supports on: a part with overhangs gets a support
 // mesh from region finding and support generation, and the support extruder
 // prints it in the build file.
-#include "support_job_fixture.h"
-#include "korvoit/SupportGeneration/support_fixture.h"
-#include "korvoit/SupportGeneration/synthetic_meshes.h"
+#include "tests/korvoit/job/support_job_fixture.h"
+#include "tests/korvoit/SupportGeneration/support_fixture.h"
+#include "tests/korvoit/SupportGeneration/synthetic_meshes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "kvf.h"
+#include "korvoit/job/kvf.h"
 
 #include <gtest/gtest.h>
 

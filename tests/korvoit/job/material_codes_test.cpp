@@ -1,5 +1,5 @@
-#include "MaterialCodes.h"
-#include "reader_fixture.h"
+#include "korvoit/job/MaterialCodes.h"
+#include "tests/korvoit/job/reader_fixture.h"
 
 #include <gtest/gtest.h>
 

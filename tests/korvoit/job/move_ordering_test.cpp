@@ -1,5 +1,5 @@
-#include "MoveOrdering.h"
-#include "PointGrid.h"
+#include "korvoit/job/MoveOrdering.h"
+#include "korvoit/job/PointGrid.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "NewHatch.h"
+#include "korvoit/job/NewHatch.h"
 
 #include <gtest/gtest.h>
 

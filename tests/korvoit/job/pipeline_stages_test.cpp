@@ -2,10 +2,10 @@
 // the real region finding and support generation, which leave the part's
 // region definition file and its support STL in the hand-off folder when
 // clean-up is off.
-#include "support_job_fixture.h"
-#include "korvoit/SupportGeneration/synthetic_meshes.h"
+#include "tests/korvoit/job/support_job_fixture.h"
+#include "tests/korvoit/SupportGeneration/synthetic_meshes.h"
 
-#include "CRCdll.h"
+#include "korvoit/SupportGeneration/CRCdll.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // captured in memory.
 #pragma once
 
-#include "KorvoitLog.h"
-#include "platform/Foundation/scoped_env.h"
+#include "korvoit/job/KorvoitLog.h"
+#include "tests/platform/Foundation/scoped_env.h"
 
 #include <gtest/gtest.h>
 

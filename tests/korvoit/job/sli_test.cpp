@@ -1,7 +1,7 @@
-#include "sli.h"
+#include "korvoit/job/sli.h"
 
-#include "KorvoitLog.h"
-#include "korvoit/zsliceNT/slice_file_decoder.h"
+#include "korvoit/job/KorvoitLog.h"
+#include "tests/korvoit/zsliceNT/slice_file_decoder.h"
 
 #include <gtest/gtest.h>
 

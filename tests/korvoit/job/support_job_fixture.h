@@ -3,7 +3,7 @@
 // millimetres in a hand-off folder (whose name has a dot).
 #pragma once
 
-#include "job_fixture.h"
+#include "tests/korvoit/job/job_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "VelmoraModel.h"
+#include "korvoit/job/VelmoraModel.h"
 
-#include "job_fixture.h"
+#include "tests/korvoit/job/job_fixture.h"
 
 #include <gtest/gtest.h>
 

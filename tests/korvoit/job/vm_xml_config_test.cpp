@@ -1,12 +1,12 @@
-#include "BlowFishEnc.h"
-#include "CryptFile.h"
-#include "KeyText.h"
-#include "MaterialCodes.h"
-#include "VelmoraConfig.h"
-#include "VmXMLConfig.h"
-#include "reader_fixture.h"
+#include "korvoit/job/BlowFishEnc.h"
+#include "korvoit/job/CryptFile.h"
+#include "korvoit/job/KeyText.h"
+#include "korvoit/job/MaterialCodes.h"
+#include "korvoit/job/VelmoraConfig.h"
+#include "korvoit/job/VmXMLConfig.h"
+#include "tests/korvoit/job/reader_fixture.h"
 
-#include "parameters.h"
+#include "korvoit/SupportGeneration/parameters.h"
 
 #include <gtest/gtest.h>
 

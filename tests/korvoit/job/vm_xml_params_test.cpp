@@ -1,6 +1,6 @@
-#include "VelmoraConfig.h"
-#include "VmXMLParams.h"
-#include "reader_fixture.h"
+#include "korvoit/job/VelmoraConfig.h"
+#include "korvoit/job/VmXMLParams.h"
+#include "tests/korvoit/job/reader_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "KeyValueSetter.h"
-#include "VmXMLParser.h"
-#include "reader_fixture.h"
+#include "korvoit/job/KeyValueSetter.h"
+#include "korvoit/job/VmXMLParser.h"
+#include "tests/korvoit/job/reader_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "beam_comp.h"
+#include "korvoit/zsliceNT/beam_comp.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -13,15 +13,15 @@
 #include <string>
 #include <vector>
 
-#include "errexit.h"
-#include "poly_boolean.h"
-#include "poly_visitors.h"
-#include "polyline_test_shapes.h"
-#include "polylist.h"
-#include "slicer_globals.h"
-#include "slicer_test_fixtures.h"
-#include "stream.h"
-#include "userinfo.h"
+#include "korvoit/zsliceNT/errexit.h"
+#include "korvoit/zsliceNT/poly_boolean.h"
+#include "korvoit/zsliceNT/poly_visitors.h"
+#include "tests/korvoit/zsliceNT/polyline_test_shapes.h"
+#include "korvoit/zsliceNT/polylist.h"
+#include "korvoit/zsliceNT/slicer_globals.h"
+#include "tests/korvoit/zsliceNT/slicer_test_fixtures.h"
+#include "korvoit/zsliceNT/stream.h"
+#include "korvoit/zsliceNT/userinfo.h"
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;

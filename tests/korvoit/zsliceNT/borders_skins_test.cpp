@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "hatchinfo.h"
-#include "polyline_test_shapes.h"
-#include "polylist.h"
-#include "slice_file.h"
-#include "slice_layer.h"
-#include "slicer_globals.h"
-#include "slicer_test_fixtures.h"
-#include "userinfo.h"
+#include "korvoit/zsliceNT/hatchinfo.h"
+#include "tests/korvoit/zsliceNT/polyline_test_shapes.h"
+#include "korvoit/zsliceNT/polylist.h"
+#include "korvoit/zsliceNT/slice_file.h"
+#include "korvoit/zsliceNT/slice_layer.h"
+#include "korvoit/zsliceNT/slicer_globals.h"
+#include "tests/korvoit/zsliceNT/slicer_test_fixtures.h"
+#include "korvoit/zsliceNT/userinfo.h"
 
 namespace {
 

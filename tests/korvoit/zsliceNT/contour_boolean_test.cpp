@@ -1,4 +1,4 @@
-#include "contour_boolean.h"
+#include "korvoit/zsliceNT/contour_boolean.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +7,11 @@
 #include <memory>
 #include <vector>
 
-#include "polyline_test_shapes.h"
-#include "slicer_globals.h"
-#include "slicer_test_fixtures.h"
-#include "tileinfo.h"
-#include "userinfo.h"
+#include "tests/korvoit/zsliceNT/polyline_test_shapes.h"
+#include "korvoit/zsliceNT/slicer_globals.h"
+#include "tests/korvoit/zsliceNT/slicer_test_fixtures.h"
+#include "korvoit/zsliceNT/tileinfo.h"
+#include "korvoit/zsliceNT/userinfo.h"
 
 namespace {
 

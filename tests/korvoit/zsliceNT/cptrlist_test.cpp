@@ -1,4 +1,4 @@
-#include "cptrlist.h"
+#include "korvoit/zsliceNT/cptrlist.h"
 
 #include <gtest/gtest.h>
 

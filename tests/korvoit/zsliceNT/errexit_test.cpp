@@ -1,4 +1,4 @@
-#include "errexit.h"
+#include "korvoit/zsliceNT/errexit.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "Foundation/ProcessExit.h"
-#include "slicer_globals.h"
-#include "slicer_test_fixtures.h"
-#include "stream.h"
-#include "userinfo.h"
+#include "platform/Foundation/ProcessExit.h"
+#include "korvoit/zsliceNT/slicer_globals.h"
+#include "tests/korvoit/zsliceNT/slicer_test_fixtures.h"
+#include "korvoit/zsliceNT/stream.h"
+#include "korvoit/zsliceNT/userinfo.h"
 
 namespace fs = std::filesystem;
 using ::testing::AnyOf;

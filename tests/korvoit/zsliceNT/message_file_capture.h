@@ -11,8 +11,8 @@
 #include <sstream>
 #include <string>
 
-#include "stream.h"
-#include "userinfo.h"
+#include "korvoit/zsliceNT/stream.h"
+#include "korvoit/zsliceNT/userinfo.h"
 
 class MessageFileCapture {
  public:

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "polyline_test_shapes.h"
-#include "polylist.h"
-#include "slicer_globals.h"
-#include "slicer_test_fixtures.h"
-#include "userinfo.h"
+#include "tests/korvoit/zsliceNT/polyline_test_shapes.h"
+#include "korvoit/zsliceNT/polylist.h"
+#include "korvoit/zsliceNT/slicer_globals.h"
+#include "tests/korvoit/zsliceNT/slicer_test_fixtures.h"
+#include "korvoit/zsliceNT/userinfo.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // work STL, parked in the intermediate file and streamed back layer by layer;
 // every layer's cut must close into the part's outline. A work STL whose
 // head or count does not match its length is read only as far as it goes.
-#include "part.h"
+#include "korvoit/zsliceNT/part.h"
 
 #include <gtest/gtest.h>
 
@@ -18,13 +18,13 @@
 #include <string>
 #include <vector>
 
-#include "errexit.h"
-#include "korvoit/SupportGeneration/work_stl_fixture.h"
-#include "polylist.h"
-#include "slicer_globals.h"
-#include "slicer_test_fixtures.h"
-#include "stream.h"
-#include "userinfo.h"
+#include "korvoit/zsliceNT/errexit.h"
+#include "tests/korvoit/SupportGeneration/work_stl_fixture.h"
+#include "korvoit/zsliceNT/polylist.h"
+#include "korvoit/zsliceNT/slicer_globals.h"
+#include "tests/korvoit/zsliceNT/slicer_test_fixtures.h"
+#include "korvoit/zsliceNT/stream.h"
+#include "korvoit/zsliceNT/userinfo.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "planar_polygon.h"
+#include "korvoit/zsliceNT/planar_polygon.h"
 
 #include <gtest/gtest.h>
 
@@ -6,11 +6,11 @@
 #include <memory>
 #include <vector>
 
-#include "old_contours.h"
-#include "polylist.h"
-#include "slicer_globals.h"
-#include "slicer_test_fixtures.h"
-#include "userinfo.h"
+#include "korvoit/zsliceNT/old_contours.h"
+#include "korvoit/zsliceNT/polylist.h"
+#include "korvoit/zsliceNT/slicer_globals.h"
+#include "tests/korvoit/zsliceNT/slicer_test_fixtures.h"
+#include "korvoit/zsliceNT/userinfo.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "planar_polygon.h"
-#include "poly_boolean.h"
-#include "slicer_globals.h"
+#include "korvoit/zsliceNT/planar_polygon.h"
+#include "korvoit/zsliceNT/poly_boolean.h"
+#include "korvoit/zsliceNT/slicer_globals.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "poly_boolean.h"
+#include "korvoit/zsliceNT/poly_boolean.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -11,15 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "Foundation/ProcessExit.h"
-#include "errexit.h"
-#include "planar_polygon.h"
-#include "polyline_test_shapes.h"
-#include "polylist.h"
-#include "slicer_globals.h"
-#include "slicer_test_fixtures.h"
-#include "stream.h"
-#include "userinfo.h"
+#include "platform/Foundation/ProcessExit.h"
+#include "korvoit/zsliceNT/errexit.h"
+#include "korvoit/zsliceNT/planar_polygon.h"
+#include "tests/korvoit/zsliceNT/polyline_test_shapes.h"
+#include "korvoit/zsliceNT/polylist.h"
+#include "korvoit/zsliceNT/slicer_globals.h"
+#include "tests/korvoit/zsliceNT/slicer_test_fixtures.h"
+#include "korvoit/zsliceNT/stream.h"
+#include "korvoit/zsliceNT/userinfo.h"
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "polylist.h"
+#include "korvoit/zsliceNT/polylist.h"
 
 namespace slice_test {
 

@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "errexit.h"
-#include "polyline_test_shapes.h"
-#include "polylist.h"
-#include "slicer_globals.h"
-#include "stream.h"
-#include "userinfo.h"
+#include "korvoit/zsliceNT/errexit.h"
+#include "tests/korvoit/zsliceNT/polyline_test_shapes.h"
+#include "korvoit/zsliceNT/polylist.h"
+#include "korvoit/zsliceNT/slicer_globals.h"
+#include "korvoit/zsliceNT/stream.h"
+#include "korvoit/zsliceNT/userinfo.h"
 
 namespace fs = std::filesystem;
 

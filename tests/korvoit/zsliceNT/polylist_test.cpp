@@ -1,4 +1,4 @@
-#include "polylist.h"
+#include "korvoit/zsliceNT/polylist.h"
 
 #include <gtest/gtest.h>
 
@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "contour_free_lists.h"
-#include "errexit.h"
-#include "polyline_test_shapes.h"
-#include "seglist.h"
-#include "slicer_globals.h"
-#include "slicer_test_fixtures.h"
-#include "userinfo.h"
+#include "korvoit/zsliceNT/contour_free_lists.h"
+#include "korvoit/zsliceNT/errexit.h"
+#include "tests/korvoit/zsliceNT/polyline_test_shapes.h"
+#include "korvoit/zsliceNT/seglist.h"
+#include "korvoit/zsliceNT/slicer_globals.h"
+#include "tests/korvoit/zsliceNT/slicer_test_fixtures.h"
+#include "korvoit/zsliceNT/userinfo.h"
 
 namespace {
 

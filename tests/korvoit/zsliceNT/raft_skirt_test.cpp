@@ -1,6 +1,6 @@
 // The build-wide raft and skirt: the raft writer's file, its layers and
 // tags, the skirt shape, and what a failure leaves behind.
-#include "raft_skirt.h"
+#include "korvoit/zsliceNT/raft_skirt.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -13,14 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "errexit.h"
-#include "polyline_test_shapes.h"
-#include "polylist.h"
-#include "slice_file.h"
-#include "slice_file_decoder.h"
-#include "slicer_globals.h"
-#include "slicer_test_fixtures.h"
-#include "userinfo.h"
+#include "korvoit/zsliceNT/errexit.h"
+#include "tests/korvoit/zsliceNT/polyline_test_shapes.h"
+#include "korvoit/zsliceNT/polylist.h"
+#include "korvoit/zsliceNT/slice_file.h"
+#include "tests/korvoit/zsliceNT/slice_file_decoder.h"
+#include "korvoit/zsliceNT/slicer_globals.h"
+#include "tests/korvoit/zsliceNT/slicer_test_fixtures.h"
+#include "korvoit/zsliceNT/userinfo.h"
 
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;

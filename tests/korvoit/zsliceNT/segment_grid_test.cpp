@@ -1,4 +1,4 @@
-#include "segment_grid.h"
+#include "korvoit/zsliceNT/segment_grid.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "planar_predicates.h"
+#include "korvoit/zsliceNT/planar_predicates.h"
 
 namespace {
 

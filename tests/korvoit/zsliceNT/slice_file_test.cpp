@@ -1,6 +1,6 @@
 // The slice file as the generator reads it: header line, parameter lines,
 // preamble, layer blocks with their records in order, and the message file.
-#include "slice_file.h"
+#include "korvoit/zsliceNT/slice_file.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -14,16 +14,16 @@
 #include <utility>
 #include <vector>
 
-#include "errexit.h"
-#include "parameter.h"
-#include "polyline_test_shapes.h"
-#include "polylist.h"
-#include "slice_file_decoder.h"
-#include "slice_layer.h"
-#include "slicer_globals.h"
-#include "slicer_test_fixtures.h"
-#include "stream.h"
-#include "userinfo.h"
+#include "korvoit/zsliceNT/errexit.h"
+#include "korvoit/zsliceNT/parameter.h"
+#include "tests/korvoit/zsliceNT/polyline_test_shapes.h"
+#include "korvoit/zsliceNT/polylist.h"
+#include "tests/korvoit/zsliceNT/slice_file_decoder.h"
+#include "korvoit/zsliceNT/slice_layer.h"
+#include "korvoit/zsliceNT/slicer_globals.h"
+#include "tests/korvoit/zsliceNT/slicer_test_fixtures.h"
+#include "korvoit/zsliceNT/stream.h"
+#include "korvoit/zsliceNT/userinfo.h"
 
 namespace fs = std::filesystem;
 using ::testing::ContainsRegex;

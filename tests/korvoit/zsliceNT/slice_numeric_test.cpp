@@ -1,4 +1,4 @@
-#include "slice_numeric.h"
+#include "korvoit/zsliceNT/slice_numeric.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -10,12 +10,12 @@
 #include <sstream>
 #include <string>
 
-#include "errexit.h"
-#include "slicer_globals.h"
-#include "slicer_test_fixtures.h"
-#include "stream.h"
-#include "userinfo.h"
-#include "zrange.h"
+#include "korvoit/zsliceNT/errexit.h"
+#include "korvoit/zsliceNT/slicer_globals.h"
+#include "tests/korvoit/zsliceNT/slicer_test_fixtures.h"
+#include "korvoit/zsliceNT/stream.h"
+#include "korvoit/zsliceNT/userinfo.h"
+#include "korvoit/zsliceNT/zrange.h"
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;

@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "errexit.h"
-#include "hatchinfo.h"
-#include "parameter.h"
-#include "polylist.h"
-#include "slicer_globals.h"
-#include "slicer_test_fixtures.h"
-#include "stream.h"
-#include "transformation.h"
-#include "userinfo.h"
-#include "zrange.h"
+#include "korvoit/zsliceNT/errexit.h"
+#include "korvoit/zsliceNT/hatchinfo.h"
+#include "korvoit/zsliceNT/parameter.h"
+#include "korvoit/zsliceNT/polylist.h"
+#include "korvoit/zsliceNT/slicer_globals.h"
+#include "tests/korvoit/zsliceNT/slicer_test_fixtures.h"
+#include "korvoit/zsliceNT/stream.h"
+#include "korvoit/zsliceNT/transformation.h"
+#include "korvoit/zsliceNT/userinfo.h"
+#include "korvoit/zsliceNT/zrange.h"
 
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;

@@ -2,7 +2,7 @@
 // the argument file the runner writes become a slice file on the worker
 // thread; the raft is written on request afterwards. Failures and aborts end
 // the run with -1 and leave no slice file, never the process.
-#include "slice_api.h"
+#include "korvoit/zsliceNT/slice_api.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "korvoit/SupportGeneration/work_stl_fixture.h"
-#include "slice_file_decoder.h"
-#include "slicer_globals.h"
-#include "slicer_test_fixtures.h"
-#include "userinfo.h"
+#include "tests/korvoit/SupportGeneration/work_stl_fixture.h"
+#include "tests/korvoit/zsliceNT/slice_file_decoder.h"
+#include "korvoit/zsliceNT/slicer_globals.h"
+#include "tests/korvoit/zsliceNT/slicer_test_fixtures.h"
+#include "korvoit/zsliceNT/userinfo.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <sstream>
 #include <string>
 
-#include "errexit.h"
-#include "slicer_globals.h"
-#include "userinfo.h"
+#include "korvoit/zsliceNT/errexit.h"
+#include "korvoit/zsliceNT/slicer_globals.h"
+#include "korvoit/zsliceNT/userinfo.h"
 
 namespace slice_test {
 

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "errexit.h"
-#include "polyline_test_shapes.h"
-#include "polylist.h"
-#include "slicer_globals.h"
-#include "slicer_test_fixtures.h"
-#include "userinfo.h"
-#include "vert_track.h"
+#include "korvoit/zsliceNT/errexit.h"
+#include "tests/korvoit/zsliceNT/polyline_test_shapes.h"
+#include "korvoit/zsliceNT/polylist.h"
+#include "korvoit/zsliceNT/slicer_globals.h"
+#include "tests/korvoit/zsliceNT/slicer_test_fixtures.h"
+#include "korvoit/zsliceNT/userinfo.h"
+#include "korvoit/zsliceNT/vert_track.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "stream.h"
+#include "korvoit/zsliceNT/stream.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "errexit.h"
-#include "slicer_globals.h"
-#include "slicer_test_fixtures.h"
-#include "userinfo.h"
+#include "korvoit/zsliceNT/errexit.h"
+#include "korvoit/zsliceNT/slicer_globals.h"
+#include "tests/korvoit/zsliceNT/slicer_test_fixtures.h"
+#include "korvoit/zsliceNT/userinfo.h"
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;

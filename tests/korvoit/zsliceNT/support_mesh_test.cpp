@@ -2,7 +2,7 @@
 // mesh, every layer cuts every triangle, and each facing code's pieces become
 // one record of the slice file. A support STL without triangles is legal; a
 // cut-off header ends the tool with status 2.
-#include "support_mesh.h"
+#include "korvoit/zsliceNT/support_mesh.h"
 
 #include <gtest/gtest.h>
 
@@ -17,15 +17,15 @@
 #include <string>
 #include <vector>
 
-#include "Foundation/ProcessExit.h"
-#include "errexit.h"
-#include "korvoit/SupportGeneration/work_stl_fixture.h"
-#include "slice_file.h"
-#include "slice_file_decoder.h"
-#include "slicer_globals.h"
-#include "slicer_test_fixtures.h"
-#include "stream.h"
-#include "userinfo.h"
+#include "platform/Foundation/ProcessExit.h"
+#include "korvoit/zsliceNT/errexit.h"
+#include "tests/korvoit/SupportGeneration/work_stl_fixture.h"
+#include "korvoit/zsliceNT/slice_file.h"
+#include "tests/korvoit/zsliceNT/slice_file_decoder.h"
+#include "korvoit/zsliceNT/slicer_globals.h"
+#include "tests/korvoit/zsliceNT/slicer_test_fixtures.h"
+#include "korvoit/zsliceNT/stream.h"
+#include "korvoit/zsliceNT/userinfo.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "transformation.h"
+#include "korvoit/zsliceNT/transformation.h"
 
 #include <gtest/gtest.h>
 

@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "polyline.h"
-#include "polylist.h"
-#include "seglist.h"
-#include "slicer_globals.h"
-#include "slicer_test_fixtures.h"
-#include "triangle.h"
-#include "userinfo.h"
+#include "korvoit/zsliceNT/polyline.h"
+#include "korvoit/zsliceNT/polylist.h"
+#include "korvoit/zsliceNT/seglist.h"
+#include "korvoit/zsliceNT/slicer_globals.h"
+#include "tests/korvoit/zsliceNT/slicer_test_fixtures.h"
+#include "korvoit/zsliceNT/triangle.h"
+#include "korvoit/zsliceNT/userinfo.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "triangle.h"
+#include "korvoit/zsliceNT/triangle.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "errexit.h"
-#include "seglist.h"
-#include "segment.h"
-#include "slicer_globals.h"
-#include "slicer_test_fixtures.h"
-#include "transformation.h"
-#include "userinfo.h"
-#include "zrange.h"
+#include "korvoit/zsliceNT/errexit.h"
+#include "korvoit/zsliceNT/seglist.h"
+#include "korvoit/zsliceNT/segment.h"
+#include "korvoit/zsliceNT/slicer_globals.h"
+#include "tests/korvoit/zsliceNT/slicer_test_fixtures.h"
+#include "korvoit/zsliceNT/transformation.h"
+#include "korvoit/zsliceNT/userinfo.h"
+#include "korvoit/zsliceNT/zrange.h"
 
 using ::testing::HasSubstr;
 using slice_test::AbortMessage;

@@ -1,16 +1,16 @@
-#include "zrange.h"
+#include "korvoit/zsliceNT/zrange.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "errexit.h"
-#include "message_file_capture.h"
-#include "slicer_test_fixtures.h"
-#include "slicer_globals.h"
-#include "stream.h"
-#include "userinfo.h"
+#include "korvoit/zsliceNT/errexit.h"
+#include "tests/korvoit/zsliceNT/message_file_capture.h"
+#include "tests/korvoit/zsliceNT/slicer_test_fixtures.h"
+#include "korvoit/zsliceNT/slicer_globals.h"
+#include "korvoit/zsliceNT/stream.h"
+#include "korvoit/zsliceNT/userinfo.h"
 
 using ::testing::HasSubstr;
 using slice_test::AbortMessage;

@@ -1,10 +1,10 @@
-#include "Foundation/ApplicationSupport.h"
-#include "Foundation/BundlePath.h"
-#include "Foundation/ProcessExit.h"
+#include "platform/Foundation/ApplicationSupport.h"
+#include "platform/Foundation/BundlePath.h"
+#include "platform/Foundation/ProcessExit.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/Foundation/scoped_env.h"
+#include "tests/platform/Foundation/scoped_env.h"
 
 #include <cstdlib>
 #include <filesystem>
