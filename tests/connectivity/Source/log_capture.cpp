@@ -1,5 +1,7 @@
 #include "tests/connectivity/Source/log_capture.h"
 
+#include <initializer_list>
+
 namespace log_capture {
 namespace {
 LogCapture* active = nullptr;
@@ -24,15 +26,39 @@ void LogCapture::Keep(const std::string& line) {
   if (active != nullptr) active->lines_.push_back(line);
 }
 
-std::vector<std::string> LogCapture::Texts(VarEze::LogLevel level) const {
-  const std::string word = VarEze::QRNLogger::LevelWord(static_cast<int>(level));
-  std::vector<std::string> texts;
-  for (const std::string& line : lines_) {
+namespace {
+// The text of a line "<LEVEL> <tag> <text>\n" of one of the given levels;
+// false for a line of another level.
+bool TextOf(const std::string& line, std::initializer_list<VarEze::LogLevel> levels,
+            std::string& text) {
+  for (VarEze::LogLevel level : levels) {
+    const std::string word = VarEze::QRNLogger::LevelWord(static_cast<int>(level));
     if (line.compare(0, word.size() + 1, word + ' ') != 0) continue;
-    // "<LEVEL> <tag> <text>\n": the tag has no blank.
-    const std::string::size_type textStart = line.find(' ', word.size() + 1);
-    if (textStart == std::string::npos) continue;
-    texts.push_back(line.substr(textStart + 1, line.size() - textStart - 2));
+    const std::string::size_type textStart = line.find(' ', word.size() + 1);  // tags have no blank
+    if (textStart == std::string::npos) return false;
+    text = line.substr(textStart + 1, line.size() - textStart - 2);
+    return true;
+  }
+  return false;
+}
+}  // namespace
+
+std::vector<std::string> LogCapture::Texts(VarEze::LogLevel level) const {
+  std::vector<std::string> texts;
+  std::string text;
+  for (const std::string& line : lines_) {
+    if (TextOf(line, {level}, text)) texts.push_back(text);
+  }
+  return texts;
+}
+
+std::vector<std::string> LogCapture::Problems() const {
+  std::vector<std::string> texts;
+  std::string text;
+  for (const std::string& line : lines_) {
+    if (TextOf(line, {VarEze::LogLevel::Warning, VarEze::LogLevel::Error}, text)) {
+      texts.push_back(text);
+    }
   }
   return texts;
 }

@@ -23,6 +23,9 @@ class LogCapture {
   // the line end.
   std::vector<std::string> Texts(VarEze::LogLevel level) const;
 
+  // The texts of the WARNING and ERROR lines, in the order they came.
+  std::vector<std::string> Problems() const;
+
   void Clear() { lines_.clear(); }
 
  private:
