@@ -18,6 +18,32 @@ constexpr char kTransferStatusFailure[] = "Could not extract File Transfer Statu
 constexpr std::int32_t kFileStateFailed = 1;
 constexpr std::int32_t kFileStateSuccess = 0;
 
+// The long-key build-status fields in their order. The Brondel sends the same
+// fields with every one optional (its status takes whatever came) and no
+// build id, heater flag or temperatures.
+bool ReadLongBuildStatus(const rapidjson::Value& payload, QRNBuildStatusInfo& status,
+                         bool brondel) {
+  FieldReader fields(payload);
+  // A required field that fails ends the read; an optional one only warns.
+  const auto required = [brondel](bool read) { return read || brondel; };
+  if (!brondel) fields.Uint(JSON_BUILD_ID, status.buildId);
+  fields.String(JSON_BUILD_FILENAME, status.fileName, "Name:");
+  if (!required(
+          fields.Int(JSON_BUILD_DEVICE_STATE, status.deviceState, kNotInt, "device_state:")) ||
+      !required(fields.Int(JSON_BUILD_TOTAL_TIME, status.totalTime)) ||
+      !required(fields.Int(JSON_BUILD_TIME_REMAINING, status.timeRemaining))) {
+    return false;
+  }
+  fields.Double(JSON_BUILD_MAX_HEIGHT, status.maxHeight);
+  fields.Double(JSON_BUILD_CURRENT_HEIGHT, status.currentHeight);
+  if (!required(fields.Int(JSON_BUILD_PERCENT_COMPLETE, status.percentComplete))) return false;
+  if (brondel) return true;
+  if (!fields.Bool(JSON_BUILD_IS_HEATER_ON, status.isHeaterOn)) return false;
+  QRNJsonUtility::ExtractTemperatureFromJson(payload, JSON_BUILD_CURRENT_TEMP, status.currentTemps);
+  QRNJsonUtility::ExtractTemperatureFromJson(payload, JSON_BUILD_TARGET_TEMP, status.targetTemps);
+  return true;
+}
+
 }  // namespace
 
 int QRNJsonUtility::ExtractTemperatureFromJson(const rapidjson::Value& payload, const char* key,
@@ -38,8 +64,8 @@ int QRNJsonUtility::ExtractTemperatureFromJson(const rapidjson::Value& payload, 
       return 1;
     }
     temperatures.push_back(element.GetInt());
-    Trace("PrintJetTemp : id: " + std::to_string(id) + "printJetTemp: " +
-          std::to_string(element.GetInt()));
+    Trace("PrintJetTemp : id: " + std::to_string(id) +
+          "printJetTemp: " + std::to_string(element.GetInt()));
   }
   return 0;
 }
@@ -48,9 +74,9 @@ int QRNJsonUtility::GetExtruderTemperature(const std::string& text, std::vector<
                                            std::vector<int>& targetTemps,
                                            QRNMsgErrorPayload& error) {
   rapidjson::Document document;
-  const rapidjson::Value* payload = CheckedPayload(text, document, error, KeySet::Long,
-                                                   "Could not extract Extruder Temp from JSON.");
-  if (payload == nullptr || !RequireObject(*payload, JSON_PAYLOAD)) return 1;
+  const rapidjson::Value* payload = CheckedPayloadObject(
+      text, document, error, KeySet::Long, "Could not extract Extruder Temp from JSON.");
+  if (payload == nullptr) return 1;
   // A missing list leaves its temperatures as the printer object had them.
   ExtractTemperatureFromJson(*payload, JSON_CURRENT_TEMP, currentTemps);
   ExtractTemperatureFromJson(*payload, JSON_TARGET_TEMP, targetTemps);
@@ -61,51 +87,24 @@ int QRNJsonUtility::GetBuildStatus(const std::string& text, QRNBuildStatusInfo& 
                                    QRNMsgErrorPayload& error) {
   rapidjson::Document document;
   const rapidjson::Value* payload =
-      CheckedPayload(text, document, error, KeySet::Long, kBuildStatusFailure);
-  if (payload == nullptr || !RequireObject(*payload, JSON_PAYLOAD)) return 1;
-  FieldReader fields(*payload);
-  fields.Uint(JSON_BUILD_ID, status.buildId);                     // optional
-  fields.String(JSON_BUILD_FILENAME, status.fileName, "Name:");  // optional
-  if (!fields.Int(JSON_BUILD_DEVICE_STATE, status.deviceState, kNotInt, "device_state:") ||
-      !fields.Int(JSON_BUILD_TOTAL_TIME, status.totalTime) ||
-      !fields.Int(JSON_BUILD_TIME_REMAINING, status.timeRemaining)) {
-    return 1;
-  }
-  fields.Double(JSON_BUILD_MAX_HEIGHT, status.maxHeight);          // optional
-  fields.Double(JSON_BUILD_CURRENT_HEIGHT, status.currentHeight);  // optional
-  if (!fields.Int(JSON_BUILD_PERCENT_COMPLETE, status.percentComplete) ||
-      !fields.Bool(JSON_BUILD_IS_HEATER_ON, status.isHeaterOn)) {
-    return 1;
-  }
-  ExtractTemperatureFromJson(*payload, JSON_BUILD_CURRENT_TEMP, status.currentTemps);
-  ExtractTemperatureFromJson(*payload, JSON_BUILD_TARGET_TEMP, status.targetTemps);
-  return 0;
+      CheckedPayloadObject(text, document, error, KeySet::Long, kBuildStatusFailure);
+  return payload != nullptr && ReadLongBuildStatus(*payload, status, false) ? 0 : 1;
 }
 
 int QRNJsonUtility::GetBrondelBuildStatus(const std::string& text, QRNBuildStatusInfo& status,
                                           QRNMsgErrorPayload& error) {
   rapidjson::Document document;
   const rapidjson::Value* payload =
-      CheckedPayload(text, document, error, KeySet::Long, kBuildStatusFailure);
-  if (payload == nullptr || !RequireObject(*payload, JSON_PAYLOAD)) return 1;
-  // The Brondel may leave out any field: the status takes whatever came.
-  FieldReader fields(*payload);
-  fields.String(JSON_BUILD_FILENAME, status.fileName, "Name:");
-  fields.Int(JSON_BUILD_DEVICE_STATE, status.deviceState, kNotInt, "device_state:");
-  fields.Int(JSON_BUILD_TOTAL_TIME, status.totalTime);
-  fields.Int(JSON_BUILD_TIME_REMAINING, status.timeRemaining);
-  fields.Double(JSON_BUILD_MAX_HEIGHT, status.maxHeight);
-  fields.Double(JSON_BUILD_CURRENT_HEIGHT, status.currentHeight);
-  fields.Int(JSON_BUILD_PERCENT_COMPLETE, status.percentComplete);
-  return 0;
+      CheckedPayloadObject(text, document, error, KeySet::Long, kBuildStatusFailure);
+  return payload != nullptr && ReadLongBuildStatus(*payload, status, true) ? 0 : 1;
 }
 
 int QRNJsonUtility::GetKorvo2BuildStatus(const std::string& text, QRNBuildStatusInfo& status,
                                          QRNMsgErrorPayload& error) {
   rapidjson::Document document;
   const rapidjson::Value* payload =
-      CheckedPayload(text, document, error, KeySet::Short, kBuildStatusFailure);
-  if (payload == nullptr || !RequireObject(*payload, JSON2_PAYLOAD)) return 1;
+      CheckedPayloadObject(text, document, error, KeySet::Short, kBuildStatusFailure);
+  if (payload == nullptr) return 1;
   FieldReader fields(*payload);
   return fields.Int(JSON2_BUILD_STATUS_PRINTER_STATE, status.deviceState, kNotInt, "PS:") &&
                  fields.Int(JSON2_BUILD_STATUS_PRINT_TOTAL_TIME_MIN, status.totalTime) &&
@@ -120,8 +119,8 @@ int QRNJsonUtility::GetFileTransferStatus(const std::string& text,
                                           QRNMsgErrorPayload& error) {
   rapidjson::Document document;
   const rapidjson::Value* payload =
-      CheckedPayload(text, document, error, KeySet::Long, kTransferStatusFailure);
-  if (payload == nullptr || !RequireObject(*payload, JSON_PAYLOAD)) return 1;
+      CheckedPayloadObject(text, document, error, KeySet::Long, kTransferStatusFailure);
+  if (payload == nullptr) return 1;
   if (!FieldReader(*payload).Uint(JSON_FT_STATE, status.fileState, "file_state:")) return 1;
   if (status.fileState == kFileStateFailed) ExtractErrorPayload(*payload, status.errorPayload);
   return 0;
@@ -144,14 +143,14 @@ int QRNJsonUtility::GetBuildStartResponse(const std::string& text, std::string& 
   fileName.clear();
   buildId = -1;
   rapidjson::Document document;
-  const rapidjson::Value* payload = CheckedPayload(
+  const rapidjson::Value* payload = CheckedPayloadObject(
       text, document, error, KeySet::Long, "Could not extract build start response from JSON.");
-  if (payload == nullptr || !RequireObject(*payload, JSON_PAYLOAD)) return 1;
+  if (payload == nullptr) return 1;
   if (!FieldReader(*payload).Uint(JSON_BUILD_ID, buildId)) return 1;
   const rapidjson::Value* name = Find(*payload, JSON_FILE_NAME);
   if (name == nullptr || !name->IsString()) {
-    Log(LogLevel::Verbose, std::string("WARNING: ") + JSON_FILE_NAME +
-                               " is missing or not unsigned string type.");
+    Log(LogLevel::Verbose,
+        std::string("WARNING: ") + JSON_FILE_NAME + " is missing or not unsigned string type.");
     return 1;
   }
   fileName.assign(name->GetString(), name->GetStringLength());

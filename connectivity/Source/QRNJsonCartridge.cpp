@@ -52,10 +52,9 @@ int ReadCartridges(const std::string& text, std::vector<Head>& cartridges,
 
 int QRNJsonUtility::GetCartridgeInfo(const std::string& text, QRNCartridgeInfo& cartridges,
                                      QRNMsgErrorPayload& error) {
-  return ReadCartridges(text, cartridges, error, KeySet::Long,
-                        [](FieldReader& fields, QRNCartridgeHeadInfo& head) {
-                          return ReadLongHead(fields, head);
-                        });
+  return ReadCartridges(
+      text, cartridges, error, KeySet::Long,
+      [](FieldReader& fields, QRNCartridgeHeadInfo& head) { return ReadLongHead(fields, head); });
 }
 
 int QRNJsonUtility::GetBrondelCartridgeInfo(const std::string& text,

@@ -11,13 +11,12 @@ namespace {
 
 constexpr char kDeviceInfoFailure[] = "Could not extract Device Info from JSON.";
 
-int ReadLongDeviceState(const std::string& text, QRNDeviceState& state,
-                        QRNMsgErrorPayload& error) {
+int ReadLongDeviceState(const std::string& text, QRNDeviceState& state, QRNMsgErrorPayload& error) {
   rapidjson::Document document;
   const rapidjson::Value* payload =
-      CheckedPayload(text, document, error, KeySet::Long,
-                     std::string("Could not extract ") + JSON_DEVICE_STATE + " from JSON.");
-  if (payload == nullptr || !RequireObject(*payload, JSON_PAYLOAD)) return 1;
+      CheckedPayloadObject(text, document, error, KeySet::Long,
+                           std::string("Could not extract ") + JSON_DEVICE_STATE + " from JSON.");
+  if (payload == nullptr) return 1;
   return FieldReader(*payload).Int(JSON_DEVICE_STATE, state, kNotInteger, "device_state:") ? 0 : 1;
 }
 
@@ -51,9 +50,9 @@ int QRNJsonUtility::GetDeviceName(const std::string& text, std::string& name,
                                   QRNMsgErrorPayload& error) {
   rapidjson::Document document;
   const rapidjson::Value* payload =
-      CheckedPayload(text, document, error, KeySet::Long,
-                     std::string("Could not extract ") + JSON_DEVICE_NAME + " from JSON.");
-  if (payload == nullptr || !RequireObject(*payload, JSON_PAYLOAD)) return 1;
+      CheckedPayloadObject(text, document, error, KeySet::Long,
+                           std::string("Could not extract ") + JSON_DEVICE_NAME + " from JSON.");
+  if (payload == nullptr) return 1;
   return FieldReader(*payload).String(JSON_DEVICE_NAME, name) ? 0 : 1;
 }
 
@@ -69,8 +68,8 @@ int QRNJsonUtility::GetDeviceInfo(const std::string& text, QRNDeviceInfo& info,
                                   QRNMsgErrorPayload& error) {
   rapidjson::Document document;
   const rapidjson::Value* payload =
-      CheckedPayload(text, document, error, KeySet::Long, kDeviceInfoFailure);
-  if (payload == nullptr || !RequireObject(*payload, JSON_PAYLOAD)) return 1;
+      CheckedPayloadObject(text, document, error, KeySet::Long, kDeviceInfoFailure);
+  if (payload == nullptr) return 1;
   FieldReader fields(*payload);
   if (!fields.String(JSON_DEVICEINFO_DEVICE_NAME, info.deviceName, "Name:") ||
       !fields.Int(JSON_DEVICEINFO_MODEL_ID, info.modelId, kNotInt, "") ||
@@ -100,8 +99,8 @@ int QRNJsonUtility::GetKorvo2DeviceInfo(const std::string& text, QRNDeviceInfo& 
                                         QRNMsgErrorPayload& error) {
   rapidjson::Document document;
   const rapidjson::Value* payload =
-      CheckedPayload(text, document, error, KeySet::Short, kDeviceInfoFailure);
-  if (payload == nullptr || !RequireObject(*payload, JSON2_PAYLOAD)) return 1;
+      CheckedPayloadObject(text, document, error, KeySet::Short, kDeviceInfoFailure);
+  if (payload == nullptr) return 1;
   FieldReader fields(*payload);
   return fields.String(JSON2_DEVICEINFO_WIFI_SSID, info.wifiSsid) &&
                  fields.String(JSON2_DEVICEINFO_FIRMWARE_VERSION, info.firmwareVersion)

@@ -59,8 +59,8 @@ int QRNJsonUtility::GetDeviceDiscoverPayload(const std::string& text,
                                              QRNMsgErrorPayload& error) {
   rapidjson::Document document;
   const rapidjson::Value* answer =
-      CheckedPayload(text, document, error, KeySet::Long, kDiscoveryFailure);
-  if (answer == nullptr || !RequireObject(*answer, JSON_PAYLOAD)) return 1;
+      CheckedPayloadObject(text, document, error, KeySet::Long, kDiscoveryFailure);
+  if (answer == nullptr) return 1;
   FieldReader fields(*answer);
   if (!fields.String(JSON_DISCOVERY_DEVICE_NAME, payload.deviceName, "Name:") ||
       !fields.Int(JSON_DISCOVERY_DEVICE_MODEL_ID, payload.modelId, kNotInt) ||
@@ -78,8 +78,8 @@ int QRNJsonUtility::GetKorvo2DiscoverPayload(const std::string& text,
                                              QRNMsgErrorPayload& error) {
   rapidjson::Document document;
   const rapidjson::Value* answer =
-      CheckedPayload(text, document, error, KeySet::Short, kDiscoveryFailure);
-  if (answer == nullptr || !RequireObject(*answer, JSON2_PAYLOAD)) return 1;
+      CheckedPayloadObject(text, document, error, KeySet::Short, kDiscoveryFailure);
+  if (answer == nullptr) return 1;
   FieldReader fields(*answer);
   if (!fields.String(JSON2_DISCOVERY_DEVICE_NAME, payload.deviceName, "Name:")) return 1;
   // The Korvo 2 names neither its model nor its connections: it has one of
@@ -98,8 +98,8 @@ int QRNJsonUtility::GetFirmwareVersionFromDeviceDiscoverPayload(const std::strin
   rapidjson::Document document;
   QRNMsgErrorPayload error;
   const rapidjson::Value* answer =
-      CheckedPayload(text, document, error, KeySet::Long, kDiscoveryFailure);
-  if (answer == nullptr || !RequireObject(*answer, JSON_PAYLOAD)) return 1;
+      CheckedPayloadObject(text, document, error, KeySet::Long, kDiscoveryFailure);
+  if (answer == nullptr) return 1;
   return FieldReader(*answer).String(JSON_DEVICEINFO_FIRMWARE_VERSION, firmwareVersion,
                                      "Firmware Version:")
              ? 0
@@ -109,10 +109,10 @@ int QRNJsonUtility::GetFirmwareVersionFromDeviceDiscoverPayload(const std::strin
 int QRNJsonUtility::GetConnectionMode(const std::string& text, QRNConnectionMode& mode,
                                       QRNMsgErrorPayload& error) {
   rapidjson::Document document;
-  const rapidjson::Value* answer =
-      CheckedPayload(text, document, error, KeySet::Long,
-                     std::string("Could not extract ") + JSON_DEVICE_CONNECTION_MODES + " from JSON.");
-  if (answer == nullptr || !RequireObject(*answer, JSON_PAYLOAD)) return 1;
+  const rapidjson::Value* answer = CheckedPayloadObject(
+      text, document, error, KeySet::Long,
+      std::string("Could not extract ") + JSON_DEVICE_CONNECTION_MODES + " from JSON.");
+  if (answer == nullptr) return 1;
   // The data connection's members stand directly in the payload.
   FieldReader fields(*answer);
   return fields.Int(JSON_DEVICE_CONNECTION_TYPE, mode.type, kNotInteger) &&

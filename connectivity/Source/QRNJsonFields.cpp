@@ -20,6 +20,14 @@ const rapidjson::Value* CheckedPayload(const std::string& text, rapidjson::Docum
   return &PayloadOf(document, set);
 }
 
+const rapidjson::Value* CheckedPayloadObject(const std::string& text, rapidjson::Document& document,
+                                             QRNMsgErrorPayload& error, KeySet set,
+                                             const std::string& failure) {
+  const rapidjson::Value* payload = CheckedPayload(text, document, error, set, failure);
+  if (payload == nullptr || !RequireObject(*payload, Keys(set).payload)) return nullptr;
+  return payload;
+}
+
 bool RequireObject(const rapidjson::Value& value, const std::string& what) {
   if (value.IsObject()) return true;
   Warn(what + " is missing or not an object.");

@@ -62,6 +62,12 @@ const rapidjson::Value* CheckedPayload(const std::string& text, rapidjson::Docum
                                        QRNMsgErrorPayload& error, KeySet set,
                                        const std::string& failure);
 
+// CheckedPayload for the parsers that read keys: a payload that is not an
+// object (a null one passes the check) also fails, with a WARNING.
+const rapidjson::Value* CheckedPayloadObject(const std::string& text, rapidjson::Document& document,
+                                             QRNMsgErrorPayload& error, KeySet set,
+                                             const std::string& failure);
+
 // False, with a WARNING "<what> is missing or not an object.", unless `value`
 // is an object.
 bool RequireObject(const rapidjson::Value& value, const std::string& what);

@@ -33,9 +33,7 @@ QRNJsonMessage::QRNJsonMessage(QRNMsgType type, QRNMsgMethod method, const QRNEn
   Put(document_, keys.payload, payload, allocator);
 }
 
-rapidjson::Value& QRNJsonMessage::Payload() {
-  return document_.FindMember(payloadKey_)->value;
-}
+rapidjson::Value& QRNJsonMessage::Payload() { return document_.FindMember(payloadKey_)->value; }
 
 QRNJsonMessage& QRNJsonMessage::AddString(const char* key, const std::string& text) {
   rapidjson::Value value(text.data(), static_cast<rapidjson::SizeType>(text.size()), Allocator());

@@ -15,12 +15,12 @@ namespace {
 // builder of its own (a payload, or a form only its builder knows) or is
 // never sent by the library.
 constexpr QRNMsgMethod kEmptyPayloadMethods[] = {
-    QRNMsgMethod::DISCOVER_DEVICE,    QRNMsgMethod::HEARTBEAT,
-    QRNMsgMethod::BUILD_START,        QRNMsgMethod::BUILD_PAUSE,
-    QRNMsgMethod::BUILD_RESUME,       QRNMsgMethod::BUILD_ABORT,
-    QRNMsgMethod::GET_DEVICE_INFO,    QRNMsgMethod::GET_CARTRIDGE_INFO,
-    QRNMsgMethod::GET_BUILD_STATUS,   QRNMsgMethod::GET_DEVICE_STATE,
-    QRNMsgMethod::GET_ALL_PROPERTIES, QRNMsgMethod::TOGGLE_LIGHT,
+    QRNMsgMethod::DISCOVER_DEVICE,       QRNMsgMethod::HEARTBEAT,
+    QRNMsgMethod::BUILD_START,           QRNMsgMethod::BUILD_PAUSE,
+    QRNMsgMethod::BUILD_RESUME,          QRNMsgMethod::BUILD_ABORT,
+    QRNMsgMethod::GET_DEVICE_INFO,       QRNMsgMethod::GET_CARTRIDGE_INFO,
+    QRNMsgMethod::GET_BUILD_STATUS,      QRNMsgMethod::GET_DEVICE_STATE,
+    QRNMsgMethod::GET_ALL_PROPERTIES,    QRNMsgMethod::TOGGLE_LIGHT,
     QRNMsgMethod::GET_ALL_EXTRUDER_TEMP, QRNMsgMethod::DEVICE_WAKEUP,
     QRNMsgMethod::BUILD_COMPLETE_ACK,
 };
@@ -36,8 +36,7 @@ QRNJsonMessage Request(QRNMsgMethod method, const QRNEnvelopeKeys& keys = kQRNLo
 
 int Finish(const QRNJsonMessage& message, std::string& output) {
   output = message.Text();
-  QRNLogger::LogToConsole(LogLevel::Verbose, QRNJsonUtility::LOG_TAG,
-                          "Request Message: " + output);
+  QRNLogger::LogToConsole(LogLevel::Verbose, QRNJsonUtility::LOG_TAG, "Request Message: " + output);
   return 0;
 }
 
@@ -65,8 +64,8 @@ int QRNJsonUtility::CreateKorvo2JsonRequest(const QRNMsgMethod& method, std::str
   return Finish(Request(method, kQRNShortKeys), output);
 }
 
-int QRNJsonUtility::CreatePrintRequestMsg(const std::string& fileName,
-                                          const std::string& timeStamp, std::string& output) {
+int QRNJsonUtility::CreatePrintRequestMsg(const std::string& fileName, const std::string& timeStamp,
+                                          std::string& output) {
   QRNJsonMessage message = Request(QRNMsgMethod::BUILD_START);
   message.AddString(JSON_FILE_TRANSFER_NAME, fileName)
       .AddString(JSON_BUILD_START_TIME_STAMP, timeStamp);
@@ -108,7 +107,8 @@ int QRNJsonUtility::CreateFilePutJsonRequest(const std::string& fileName,
                                              const std::uint64_t& fileSize, std::string& output,
                                              const QRNBOOL& /*unused*/) {
   QRNJsonMessage message = Request(QRNMsgMethod::PUT_FILE);
-  message.AddString(JSON_FILE_TRANSFER_NAME, fileName).AddUnsigned(JSON_FILE_TRANSFER_SIZE, fileSize);
+  message.AddString(JSON_FILE_TRANSFER_NAME, fileName)
+      .AddUnsigned(JSON_FILE_TRANSFER_SIZE, fileSize);
   return Finish(message, output);
 }
 

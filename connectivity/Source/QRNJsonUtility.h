@@ -116,8 +116,7 @@ class QRNJsonUtility {
   static int GetDeviceName(const std::string& text, std::string& name, QRNMsgErrorPayload& error);
   // Whether a plain command succeeded: the answer check alone.
   static int GetErrorCode(const std::string& text, QRNMsgErrorPayload& error);
-  static int GetDeviceInfo(const std::string& text, QRNDeviceInfo& info,
-                           QRNMsgErrorPayload& error);
+  static int GetDeviceInfo(const std::string& text, QRNDeviceInfo& info, QRNMsgErrorPayload& error);
   // Touches only wifiSsid and firmwareVersion.
   static int GetKorvo2DeviceInfo(const std::string& text, QRNDeviceInfo& info,
                                  QRNMsgErrorPayload& error);

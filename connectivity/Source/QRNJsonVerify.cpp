@@ -29,8 +29,8 @@ bool Parse(const std::string& text, rapidjson::Document& document) {
   } else {
     return true;
   }
-  Log(LogLevel::Error, "Failed to parse the JSON Msg. Error: " + reason +
-                           " at Offset: " + std::to_string(offset));
+  Log(LogLevel::Error,
+      "Failed to parse the JSON Msg. Error: " + reason + " at Offset: " + std::to_string(offset));
   return false;
 }
 

@@ -13,13 +13,9 @@ void QRNLogger::SetLogLevel(const LogLevel& level) {
   State().threshold.store(static_cast<int>(level));
 }
 
-LogLevel QRNLogger::GetLogLevel() {
-  return static_cast<LogLevel>(State().threshold.load());
-}
+LogLevel QRNLogger::GetLogLevel() { return static_cast<LogLevel>(State().threshold.load()); }
 
-void QRNLogger::DisableLogging(QRNBOOL disable) {
-  State().enabled.store(disable != 1 ? 1 : 0);
-}
+void QRNLogger::DisableLogging(QRNBOOL disable) { State().enabled.store(disable != 1 ? 1 : 0); }
 
 const char* QRNLogger::LevelWord(int level) {
   static const char* const kWords[] = {"VERBOSE", "DEBUG", "INFO", "WARNING", "ERROR"};
@@ -48,8 +44,6 @@ void QRNLogger::LogToConsole(int level, std::string tag, std::string text) {
   std::fflush(stdout);
 }
 
-QRNLogSink QRNLogger::SetLogSink(QRNLogSink sink) {
-  return State().sink.exchange(sink);
-}
+QRNLogSink QRNLogger::SetLogSink(QRNLogSink sink) { return State().sink.exchange(sink); }
 
 }  // namespace VarEze
