@@ -8,6 +8,7 @@ packages=(
   build-essential g++ cmake ninja-build ccache pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libssl-dev admesh libpolyclipping-dev libxml2-dev libtinyxml-dev
+  libassimp-dev clang libclang-rt-14-dev
 )
 
 apt_install_missing "" "${packages[@]}"
