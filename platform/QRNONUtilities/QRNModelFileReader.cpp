@@ -50,10 +50,15 @@ struct MeshInstance {
 
 // The meshes the node tree places, with their accumulated transforms.
 // Walked with an explicit stack: the tree's depth comes from the file.
-std::vector<MeshInstance> PlacedMeshes(const aiScene& scene) {
+// keep_root: the root's own transform counts. The 3DS reader's root only
+// turns the file's Z-up coordinates into the library's Y-up convention;
+// our models stay Z-up, as the files are.
+std::vector<MeshInstance> PlacedMeshes(const aiScene& scene, bool keep_root) {
   std::vector<MeshInstance> placed;
   if (scene.mRootNode) {
-    std::vector<std::pair<const aiNode*, aiMatrix4x4>> stack{{scene.mRootNode, aiMatrix4x4()}};
+    aiMatrix4x4 undo_root;
+    if (!keep_root) undo_root = aiMatrix4x4(scene.mRootNode->mTransformation).Inverse();
+    std::vector<std::pair<const aiNode*, aiMatrix4x4>> stack{{scene.mRootNode, undo_root}};
     // A node tree is a tree; the bound keeps a malformed one from looping.
     std::size_t visits = 0;
     const std::size_t max_visits = 1'000'000;
@@ -169,7 +174,8 @@ QRNModelReadResult ReadModelBuffer(std::span<const std::uint8_t> bytes, std::str
     const aiScene* scene = importer.ReadFile(name, flags);
     if (!scene || scene->mNumMeshes == 0 || !scene->mMeshes) return Fail(kModelLoadMalformed);
 
-    const std::vector<MeshInstance> placed = PlacedMeshes(*scene);
+    const std::vector<MeshInstance> placed =
+        PlacedMeshes(*scene, format != QRNModelFormat::ThreeDS);
     std::uint64_t triangles = 0;
     for (const MeshInstance& instance : placed) triangles += TriangleCount(*instance.mesh);
     if (triangles > options.limits.maxTriangles) return Fail(kModelLoadTooManyTriangles);
