@@ -1,10 +1,26 @@
 #include "platform/QRNONUtilities/QRNAtomicFile.h"
 
 #include <cstdlib>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+// The process's file creation mask, read without changing it (umask() would
+// set it for every thread for a moment); 022 where the kernel does not say.
+mode_t CurrentUmask() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+  return 022;
+}
+
+}  // namespace
 
 QRNAtomicFile::QRNAtomicFile(std::string path) : m_path(std::move(path)) {
   std::vector<char> name(m_path.begin(), m_path.end());
@@ -17,6 +33,9 @@ QRNAtomicFile::QRNAtomicFile(std::string path) : m_path(std::move(path)) {
     return;
   }
   m_temp = name.data();
+  // mkstemp makes the file private; the finished file gets the permissions
+  // of any other file this process creates.
+  ::fchmod(fd, 0666 & ~CurrentUmask());
   m_file = ::fdopen(fd, "wb");
   if (!m_file) {
     ::close(fd);
