@@ -1,12 +1,11 @@
 #include "platform/QRNONUtilities/QRNModelFormat.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "platform/QRNONUtilities/ModelLoadError.h"
+#include "platform/QRNONUtilities/QRNPlyCheck.h"
 
 namespace {
 
@@ -14,8 +13,6 @@ constexpr std::size_t kStlHeaderBytes = 84;  // 80-byte text and a 32-bit count
 constexpr std::size_t kStlRecordBytes = 50;  // normal, three vertices, attribute
 constexpr std::uint16_t k3dsMainChunk = 0x4D4D;
 constexpr std::string_view k3dmSignature = "3D Geometry File Format ";
-// A PLY header is a few hundred bytes; one that runs longer is not a header.
-constexpr std::size_t kMaxPlyHeaderBytes = 64 * 1024;
 
 std::uint32_t ReadU32(const std::uint8_t* p) {
   return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
@@ -53,97 +50,6 @@ bool IsBinaryStlSize(std::span<const std::uint8_t> bytes, bool exact) {
   const std::uint64_t needed =
       kStlHeaderBytes + std::uint64_t{ReadU32(bytes.data() + 80)} * kStlRecordBytes;
   return exact ? needed == bytes.size() : needed <= bytes.size();
-}
-
-// --- PLY header ---------------------------------------------------------
-
-struct PlyElement {
-  std::string name;
-  std::uint64_t count = 0;
-  std::uint64_t minBytes = 0;  // smallest binary record (lists empty)
-  int properties = 0;
-};
-
-int PlyTypeBytes(std::string_view type) {
-  if (type == "char" || type == "uchar" || type == "int8" || type == "uint8") return 1;
-  if (type == "short" || type == "ushort" || type == "int16" || type == "uint16") return 2;
-  if (type == "int" || type == "uint" || type == "float" || type == "int32" ||
-      type == "uint32" || type == "float32")
-    return 4;
-  if (type == "double" || type == "float64") return 8;
-  return 0;
-}
-
-std::vector<std::string_view> Words(std::string_view line) {
-  std::vector<std::string_view> words;
-  std::size_t at = 0;
-  while (true) {
-    at = line.find_first_not_of(" \t\r", at);
-    if (at == std::string_view::npos) break;
-    const std::size_t end = std::min(line.find_first_of(" \t\r", at), line.size());
-    words.push_back(line.substr(at, end - at));
-    at = end;
-  }
-  return words;
-}
-
-int CheckPlyHeader(std::string_view text, const QRNModelLoadLimits& limits) {
-  const std::size_t end = text.find("end_header");
-  if (end == std::string_view::npos || end > kMaxPlyHeaderBytes) return kModelLoadMalformed;
-  const std::size_t body_start = text.find('\n', end);
-  if (body_start == std::string_view::npos) return kModelLoadMalformed;
-  const std::uint64_t body = text.size() - (body_start + 1);
-
-  bool binary = false, have_format = false;
-  std::vector<PlyElement> elements;
-  for (std::size_t at = 0; at < end;) {
-    const std::size_t line_end = std::min(text.find('\n', at), end);
-    const auto words = Words(text.substr(at, line_end - at));
-    at = line_end + 1;
-    if (words.empty()) continue;
-    if (words[0] == "format" && words.size() >= 2) {
-      have_format = true;
-      binary = words[1] != "ascii";
-      if (binary && words[1] != "binary_little_endian" && words[1] != "binary_big_endian")
-        return kModelLoadMalformed;
-    } else if (words[0] == "element") {
-      if (words.size() < 3) return kModelLoadMalformed;
-      PlyElement element{std::string(words[1])};
-      const auto [ptr, ec] = std::from_chars(words[2].data(), words[2].data() + words[2].size(),
-                                             element.count);
-      if (ec != std::errc()) return kModelLoadMalformed;
-      elements.push_back(element);
-    } else if (words[0] == "property") {
-      if (elements.empty() || words.size() < 3) return kModelLoadMalformed;
-      PlyElement& element = elements.back();
-      const bool list = words[1] == "list";
-      if (list && words.size() < 5) return kModelLoadMalformed;
-      const int bytes = PlyTypeBytes(list ? words[2] : words[1]);
-      if (bytes == 0 || (list && PlyTypeBytes(words[3]) == 0)) return kModelLoadMalformed;
-      element.minBytes += static_cast<std::uint64_t>(bytes);
-      ++element.properties;
-    }
-  }
-  if (!have_format) return kModelLoadMalformed;
-
-  // Every announced record must fit into the bytes that follow: at least its
-  // smallest binary size, or two characters ("0 ") per value in text.
-  std::uint64_t needed = 0;
-  for (const PlyElement& element : elements) {
-    if (element.count == 0) continue;
-    if (element.properties == 0) return kModelLoadMalformed;
-    const std::uint64_t per = binary ? element.minBytes : 2u * element.properties;
-    if (element.count > body / per) return kModelLoadMalformed;
-    needed += element.count * per;
-    if (needed > body) return kModelLoadMalformed;
-    // A face gives at least one triangle; more vertices than three per
-    // allowed triangle are no part of a mesh we could take.
-    if (element.name == "face" && element.count > limits.maxTriangles)
-      return kModelLoadTooManyTriangles;
-    if (element.name == "vertex" && element.count / 3 > limits.maxTriangles)
-      return kModelLoadTooManyTriangles;
-  }
-  return kModelLoadSuccess;
 }
 
 }  // namespace
@@ -195,7 +101,7 @@ int CheckModelHeader(QRNModelFormat format, std::span<const std::uint8_t> bytes,
       if (!IsBinaryStlSize(bytes, false)) return kModelLoadMalformed;
       if (ReadU32(bytes.data() + 80) > limits.maxTriangles) return kModelLoadTooManyTriangles;
       return kModelLoadSuccess;
-    case QRNModelFormat::Ply: return CheckPlyHeader(AsText(bytes), limits);
+    case QRNModelFormat::Ply: return CheckPlyFile(AsText(bytes), limits);
     case QRNModelFormat::StlAscii:
     case QRNModelFormat::Obj:
     case QRNModelFormat::ThreeDS:

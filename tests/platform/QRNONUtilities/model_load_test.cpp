@@ -46,6 +46,7 @@ TEST_F(ModelLoad, EveryFormatGivesOneWeldedCube) {
       {"binary.stl", model_fixtures::BinaryStlCube()},
       {"cube.obj", model_fixtures::ObjCube()},
       {"cube.ply", model_fixtures::AsciiPlyCube()},
+      {"binary.ply", model_fixtures::BinaryPlyCube()},
       {"cube.3ds", model_fixtures::ThreeDsCube()},
       // The print bed ships under a ".3dm" name; its content decides.
       {"korvoplatform.3dm", model_fixtures::BinaryStlCube()},
@@ -129,6 +130,13 @@ TEST_F(ModelLoad, StatusCodes) {
   std::string bad_index_ply = model_fixtures::AsciiPlyCube();
   bad_index_ply.replace(bad_index_ply.rfind("3 1 7 5"), 7, "3 1 7 9");
 
+  std::string no_corners = model_fixtures::BinaryPlyCube();
+  no_corners[no_corners.size() - 13] = 0;  // the last face lists no vertex
+  std::string keyword = model_fixtures::AsciiPlyCube();
+  keyword.insert(keyword.find("end_header"), "pro uchar int vertex_indices\n");
+  std::string glued = model_fixtures::AsciiPlyCube();
+  glued.erase(glued.find("end_header") - 1, 1);
+
   const struct {
     const char* name;
     std::string bytes;
@@ -148,7 +156,15 @@ TEST_F(ModelLoad, StatusCodes) {
        kModelLoadMalformed, {}},
       {"nan.stl", model_fixtures::BinaryStl(nan_soup), kModelLoadBadModel, {}},
       {"inf.stl", model_fixtures::BinaryStl(inf_soup), kModelLoadBadModel, {}},
+      // The reader library would take these indexes as they are.
       {"index.ply", bad_index_ply, kModelLoadBadModel, {}},
+      {"index_binary.ply", model_fixtures::BinaryPlyCube(8), kModelLoadBadModel, {}},
+      {"short.ply", model_fixtures::BinaryPlyCube().substr(0, 300), kModelLoadMalformed, {}},
+      // Headers and faces the reader library would misread.
+      {"corners.ply", no_corners, kModelLoadMalformed, {}},
+      {"keyword.ply", keyword, kModelLoadMalformed, {}},
+      {"glued.ply", glued, kModelLoadMalformed, {}},
+      {"trailing.ply", model_fixtures::BinaryPlyCube() + std::string(1, '\xff'), kModelLoadSuccess, {}},
       {"many.stl", model_fixtures::BinaryStlCube(), kModelLoadTooManyTriangles, {1 << 20, 11}},
       {"many.obj", model_fixtures::ObjCube(), kModelLoadTooManyTriangles, {1 << 20, 11}},
       {"many.ply", model_fixtures::AsciiPlyCube(), kModelLoadTooManyTriangles, {1 << 20, 11}},
