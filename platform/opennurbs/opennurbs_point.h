@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+struct ON_3dPoint;
 struct ON_3fPoint;
 struct ON_3fVector;
 
@@ -13,6 +14,8 @@ struct ON_3dVector {
   constexpr ON_3dVector() = default;
   constexpr ON_3dVector(double x_, double y_, double z_) : x(x_), y(y_), z(z_) {}
   explicit ON_3dVector(const ON_3fVector& v);
+  // The point's coordinates (a picking ray's m_V holds its far end point).
+  explicit ON_3dVector(const ON_3dPoint& p);
 
   double& operator[](int i) { return i == 0 ? x : (i == 1 ? y : z); }
   double operator[](int i) const { return i == 0 ? x : (i == 1 ? y : z); }
@@ -70,6 +73,7 @@ struct ON_3fVector {
 
 inline ON_3dVector::ON_3dVector(const ON_3fVector& v) : x(v.x), y(v.y), z(v.z) {}
 inline ON_3dPoint::ON_3dPoint(const ON_3fPoint& p) : x(p.x), y(p.y), z(p.z) {}
+inline ON_3dVector::ON_3dVector(const ON_3dPoint& p) : x(p.x), y(p.y), z(p.z) {}
 
 inline double ON_DotProduct(const ON_3dVector& a, const ON_3dVector& b) {
   return a.x * b.x + a.y * b.y + a.z * b.z;
