@@ -2,6 +2,9 @@
 // A file is refused before its contents are read when it is larger than
 // the size limit, and before our mesh is built (for binary STL and PLY,
 // before the reader allocates) when it holds more triangles than allowed.
+// The environment variables VELMORA_MODEL_MAX_FILE_BYTES and
+// VELMORA_MODEL_MAX_TRIANGLES set the starting values; SetModelLoadLimits
+// changes them.
 #pragma once
 
 #include <cstdint>
