@@ -2,6 +2,7 @@
 // read by the reader library, picking, crease growth and STL export. The
 // parts are tori of 100k, 1M and 2M triangles written by the benchmark
 // (2M triangles are 100 MB, so the file-size limit is raised).
+#include <assimp/Importer.hpp>
 #include <assimp/cimport.h>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
@@ -83,6 +84,16 @@ void BM_PlainReaderImport(benchmark::State& state) {
     if (!scene) state.SkipWithError("import failed");
     benchmark::DoNotOptimize(scene);
     aiReleaseImport(scene);
+  }
+  state.SetLabel(kSizes[state.range(0)].label);
+}
+
+// The same through the library's C++ importer (a new one each time).
+void BM_PlainReaderImporter(benchmark::State& state) {
+  const std::string path = StlFile(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    Assimp::Importer importer;
+    if (!importer.ReadFile(path, 0)) state.SkipWithError("import failed");
   }
   state.SetLabel(kSizes[state.range(0)].label);
 }
@@ -215,6 +226,7 @@ void BM_ExportSTL(benchmark::State& state) {
 }
 
 BENCHMARK(BM_PlainReaderImport)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PlainReaderImporter)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PlainReaderImportJoiningVertices)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_LoadModel)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BuildPickingTree)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(3);

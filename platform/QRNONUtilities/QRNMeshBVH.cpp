@@ -13,10 +13,12 @@ struct Bounds {
                  std::numeric_limits<float>::max()};
   float hi[3] = {-std::numeric_limits<float>::max(), -std::numeric_limits<float>::max(),
                  -std::numeric_limits<float>::max()};
+  // Plain comparisons: std::fmin and fmax become library calls (they must
+  // treat NaN specially), which made up a fifth of building a tree.
   void Add(const float p[3]) {
     for (int i = 0; i < 3; ++i) {
-      lo[i] = std::fmin(lo[i], p[i]);
-      hi[i] = std::fmax(hi[i], p[i]);
+      lo[i] = p[i] < lo[i] ? p[i] : lo[i];
+      hi[i] = p[i] > hi[i] ? p[i] : hi[i];
     }
   }
   void Add(const Bounds& b) {
@@ -70,8 +72,6 @@ void QRNMeshBVH::Clear() {
 void QRNMeshBVH::Build(const ON_Mesh& mesh) {
   Clear();
   const int nv = mesh.VertexCount();
-  std::vector<Bounds> boxes;
-  std::vector<float> centres;  // three per triangle
   m_triangles.reserve(static_cast<std::size_t>(mesh.FaceCount()));
   for (int f = 0; f < mesh.FaceCount(); ++f) {
     const ON_MeshFace& face = mesh.m_F[f];
@@ -79,36 +79,33 @@ void QRNMeshBVH::Build(const ON_Mesh& mesh) {
     for (int half = 0; half < (face.IsQuad() ? 2 : 1); ++half) {
       const int corner[3] = {face.vi[0], face.vi[half ? 2 : 1], face.vi[half ? 3 : 2]};
       Triangle tri{{}, f};
-      Bounds b;
       for (int k = 0; k < 3; ++k) {
         const ON_3fPoint& p = mesh.m_V[corner[k]];
         tri.corner[3 * k] = p.x, tri.corner[3 * k + 1] = p.y, tri.corner[3 * k + 2] = p.z;
-        b.Add(&tri.corner[3 * k]);
       }
       m_triangles.push_back(tri);
-      boxes.push_back(b);
-      for (int i = 0; i < 3; ++i) centres.push_back(0.5f * (b.lo[i] + b.hi[i]));
     }
   }
   if (m_triangles.empty()) return;
 
   // Top-down: split each range at the median of the longest axis of its
-  // triangle centres. Ranges are index ranges of `order`.
-  std::vector<std::int32_t> order(m_triangles.size());
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::int32_t>(i);
+  // triangles' centres, partitioning the triangles themselves in place (a
+  // centre is compared as the sum of the three corners: three times it).
   struct Task {
     std::int32_t node, begin, end;
   };
   m_nodes.reserve(2 * m_triangles.size() / kLeafTriangles + 1);
   m_nodes.push_back({});
-  std::vector<Task> stack{{0, 0, static_cast<std::int32_t>(order.size())}};
+  std::vector<Task> stack{{0, 0, static_cast<std::int32_t>(m_triangles.size())}};
   while (!stack.empty()) {
     const Task task = stack.back();
     stack.pop_back();
     Bounds box, centre_box;
     for (std::int32_t i = task.begin; i < task.end; ++i) {
-      box.Add(boxes[order[i]]);
-      centre_box.Add(&centres[3 * order[i]]);
+      const float* c = m_triangles[i].corner;
+      box.Add(c), box.Add(c + 3), box.Add(c + 6);
+      const float sum[3] = {c[0] + c[3] + c[6], c[1] + c[4] + c[7], c[2] + c[5] + c[8]};
+      centre_box.Add(sum);
     }
     Node& node = m_nodes[task.node];
     std::copy(box.lo, box.lo + 3, node.lo);
@@ -123,9 +120,10 @@ void QRNMeshBVH::Build(const ON_Mesh& mesh) {
       continue;
     }
     const std::int32_t mid = task.begin + count / 2;
-    std::nth_element(order.begin() + task.begin, order.begin() + mid, order.begin() + task.end,
-                     [&](std::int32_t x, std::int32_t y) {
-                       return centres[3 * x + axis] < centres[3 * y + axis];
+    std::nth_element(m_triangles.begin() + task.begin, m_triangles.begin() + mid,
+                     m_triangles.begin() + task.end, [axis](const Triangle& x, const Triangle& y) {
+                       return x.corner[axis] + x.corner[3 + axis] + x.corner[6 + axis] <
+                              y.corner[axis] + y.corner[3 + axis] + y.corner[6 + axis];
                      });
     const auto left = static_cast<std::int32_t>(m_nodes.size());
     node.first = left;
@@ -135,9 +133,6 @@ void QRNMeshBVH::Build(const ON_Mesh& mesh) {
     stack.push_back({left, task.begin, mid});
     stack.push_back({left + 1, mid, task.end});
   }
-  std::vector<Triangle> sorted(order.size());
-  for (std::size_t i = 0; i < order.size(); ++i) sorted[i] = m_triangles[order[i]];
-  m_triangles = std::move(sorted);
 }
 
 bool QRNMeshBVH::Intersect(const ON_3dPoint& a, const ON_3dPoint& b, QRNRayHit& hit) const {

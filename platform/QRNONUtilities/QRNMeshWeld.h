@@ -11,7 +11,8 @@
 
 class QRNVertexWelder {
  public:
-  // expected: about how many vertices will be added (sizes the table).
+  // expected: about how many distinct vertices there will be (sizes the
+  // table; it grows when there are more).
   explicit QRNVertexWelder(std::size_t expected);
 
   // The index of the vertex with exactly these coordinates (+0 and -0 are
@@ -21,10 +22,20 @@ class QRNVertexWelder {
   ON_SimpleArray<ON_3fPoint>& Vertices() { return m_vertices; }
 
  private:
+  struct Recent {
+    std::uint32_t x, y, z;
+    std::int32_t index;  // -1 when free
+  };
   void Grow();
-  std::size_t Slot(const ON_3fPoint& point) const;
+  std::size_t Find(std::uint64_t hash, const ON_3fPoint& p) const;
 
   ON_SimpleArray<ON_3fPoint> m_vertices;
   std::vector<std::int32_t> m_table;  // vertex index per slot, -1 when free
   std::size_t m_mask = 0;
+  // The vertices met last, by hash, with their coordinates: a mesh file
+  // lists neighbouring faces near each other, so most corners repeat a
+  // recent vertex, found here in cache without touching the large table
+  // and the vertex array (most of the welding time on large parts).
+  static constexpr std::size_t kRecent = 1 << 14;
+  std::vector<Recent> m_recent;
 };

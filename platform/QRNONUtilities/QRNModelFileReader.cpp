@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <new>
 
@@ -23,23 +24,64 @@
 
 namespace {
 
-// Serves the one in-memory file to the reader library and nothing else.
-class BufferIOSystem : public Assimp::IOSystem {
+// Serves one file to the reader library and nothing else: a model file
+// cannot make it open another.
+class OneFileIOSystem : public Assimp::IOSystem {
  public:
-  BufferIOSystem(std::span<const std::uint8_t> bytes, std::string name)
-      : m_bytes(bytes), m_name(std::move(name)) {}
+  using Opener = std::function<Assimp::IOStream*()>;
+  OneFileIOSystem(std::string name, Opener open) : m_name(std::move(name)), m_open(std::move(open)) {}
 
   bool Exists(const char* file) const override { return file && m_name == file; }
   char getOsSeparator() const override { return '/'; }
   Assimp::IOStream* Open(const char* file, const char* mode) override {
     if (!Exists(file) || !mode || mode[0] != 'r') return nullptr;
-    return new Assimp::MemoryIOStream(m_bytes.data(), m_bytes.size(), false);
+    return m_open();
   }
   void Close(Assimp::IOStream* stream) override { delete stream; }
 
  private:
-  std::span<const std::uint8_t> m_bytes;
   std::string m_name;
+  Opener m_open;
+};
+
+// The file we opened and measured, read through our own descriptor (so a
+// file replaced meanwhile is never read) and never past the measured size.
+class DescriptorStream : public Assimp::IOStream {
+ public:
+  DescriptorStream(int fd, std::size_t size) : m_fd(fd), m_size(size) {}
+
+  size_t Read(void* buffer, size_t size, size_t count) override {
+    if (size == 0) return 0;
+    const std::size_t items = std::min(count, (m_size - m_pos) / size);
+    auto* out = static_cast<char*>(buffer);
+    std::size_t done = 0;
+    while (done < items * size) {
+      const ssize_t n = ::pread(m_fd, out + done, items * size - done,
+                                static_cast<off_t>(m_pos + done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    m_pos += done;
+    return done / size;
+  }
+  size_t Write(const void*, size_t, size_t) override { return 0; }
+  aiReturn Seek(size_t offset, aiOrigin origin) override {
+    std::size_t target = offset;
+    if (origin == aiOrigin_CUR) target = m_pos + offset;
+    if (origin == aiOrigin_END) target = m_size - std::min(offset, m_size);
+    if (target > m_size) return AI_FAILURE;
+    m_pos = target;
+    return AI_SUCCESS;
+  }
+  size_t Tell() const override { return m_pos; }
+  size_t FileSize() const override { return m_size; }
+  void Flush() override {}
+
+ private:
+  int m_fd;
+  std::size_t m_size;
+  std::size_t m_pos = 0;
 };
 
 struct MeshInstance {
@@ -99,19 +141,24 @@ bool Finite(const aiVector3D& v) {
 int BuildMesh(const MeshInstance& instance, const QRNModelReadOptions& options, ON_Mesh& out) {
   const aiMesh& in = *instance.mesh;
   if (!in.mVertices && in.mNumVertices > 0) return kModelLoadMalformed;
-  for (unsigned v = 0; v < in.mNumVertices; ++v)
-    if (!Finite(in.mVertices[v])) return kModelLoadBadModel;
 
-  // Each file vertex's welded index, made on first use.
-  std::vector<int> welded(in.mNumVertices, -1);
-  QRNVertexWelder welder(std::min<std::size_t>(in.mNumVertices, TriangleCount(in) * 3));
+  // A closed mesh has about half as many vertices as triangles; STL lists
+  // three per triangle. The table grows when a mesh has more. Every corner
+  // is welded by its coordinates, so vertices the file shares come out
+  // shared as well, without a map from file vertices.
+  const std::uint64_t triangles = TriangleCount(in);
+  QRNVertexWelder welder(std::min<std::size_t>(in.mNumVertices, triangles / 2 + 1024));
   const aiColor4D* colours = options.fileColours ? in.mColors[0] : nullptr;
+  const auto scale = static_cast<ai_real>(options.scale);
+  const bool placed = !instance.transform.IsIdentity();
+  bool finite = true;
   const auto vertex = [&](unsigned index) {
-    if (welded[index] >= 0) return welded[index];
-    aiVector3D p = instance.transform * in.mVertices[index];
-    p *= static_cast<ai_real>(options.scale);
+    const aiVector3D& v = in.mVertices[index];
+    aiVector3D p = placed ? instance.transform * v : v;
+    p *= scale;
+    // The file's coordinate, or the scale or transform, may not be finite.
+    if (!Finite(p)) finite = false;
     const int w = welder.Add(ON_3fPoint(p.x, p.y, p.z));
-    welded[index] = w;
     if (colours && w == out.m_C.Count()) {
       const aiColor4D& c = colours[index];
       const auto byte = [](float f) {
@@ -122,7 +169,7 @@ int BuildMesh(const MeshInstance& instance, const QRNModelReadOptions& options, 
     return w;
   };
 
-  out.m_F.reserve(TriangleCount(in));
+  out.m_F.reserve(triangles);
   for (unsigned f = 0; f < in.mNumFaces; ++f) {
     const aiFace& face = in.mFaces[f];
     if (face.mNumIndices < 3) continue;  // points and lines are no surface
@@ -137,34 +184,43 @@ int BuildMesh(const MeshInstance& instance, const QRNModelReadOptions& options, 
       out.m_F.Append(ON_MeshFace{{first, b, c, c}});
     }
   }
+  if (!finite) return kModelLoadBadModel;
   out.m_V = std::move(welder.Vertices());
   for (const ON_3fPoint& p : out.m_V)
     if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
-      return kModelLoadBadModel;  // the scale or transform overflowed
+      return kModelLoadBadModel;  // finite in double, too large for float
   if (out.m_C.Count() != out.m_V.Count()) out.m_C.Empty();
-  out.ComputeFaceNormals();
+  // Vertex normals for shading; face normals are left to whoever wants
+  // them (ComputeFaceNormals), the region operations compute their own.
   out.ComputeVertexNormals();
   return kModelLoadSuccess;
 }
 
 QRNModelReadResult Fail(int status) { return {status, {}}; }
 
-}  // namespace
+// The format's status when the content names no format we read.
+int UnreadableStatus(QRNModelFormat format, std::string_view extension) {
+  if (format == QRNModelFormat::ThreeDM) return kModelLoadUnsupportedType;
+  return IsReadableModelExtension(extension) ? kModelLoadMalformed : kModelLoadUnsupportedType;
+}
 
-QRNModelReadResult ReadModelBuffer(std::span<const std::uint8_t> bytes, std::string_view extension,
-                                   const QRNModelReadOptions& options) {
+// Reads the checked file through the reader library and builds our meshes.
+QRNModelReadResult Read(QRNModelFormat format, OneFileIOSystem::Opener open,
+                        const QRNModelReadOptions& options) {
   try {
-    if (bytes.size() > options.limits.maxFileBytes) return Fail(kModelLoadFileTooLarge);
-    const QRNModelFormat format = SniffModelFormat(bytes);
-    if (format == QRNModelFormat::ThreeDM) return Fail(kModelLoadUnsupportedType);
-    if (format == QRNModelFormat::Unknown)
-      return Fail(IsReadableModelExtension(extension) ? kModelLoadMalformed
-                                                      : kModelLoadUnsupportedType);
-    if (const int status = CheckModelHeader(format, bytes, options.limits)) return Fail(status);
-
     const std::string name = "model." + std::string(ModelFormatExtension(format));
-    Assimp::Importer importer;
-    importer.SetIOHandler(new BufferIOSystem(bytes, name));  // the importer owns it
+    // Making an importer registers every reader the library has, which
+    // costs more than reading a small part; one per thread is reused (the
+    // shelf's thumbnails load many small files in a row).
+    thread_local Assimp::Importer importer;
+    struct Release {
+      Assimp::Importer& importer;
+      ~Release() {
+        importer.FreeScene();
+        importer.SetIOHandler(nullptr);  // back to the library's own
+      }
+    } release{importer};
+    importer.SetIOHandler(new OneFileIOSystem(name, std::move(open)));  // the importer owns it
     // STL holds triangles only; the other formats may hold polygons. Joining
     // vertices is ours (QRNVertexWelder), far faster than the library's.
     const unsigned flags =
@@ -197,6 +253,20 @@ QRNModelReadResult ReadModelBuffer(std::span<const std::uint8_t> bytes, std::str
   }
 }
 
+}  // namespace
+
+QRNModelReadResult ReadModelBuffer(std::span<const std::uint8_t> bytes, std::string_view extension,
+                                   const QRNModelReadOptions& options) {
+  if (bytes.size() > options.limits.maxFileBytes) return Fail(kModelLoadFileTooLarge);
+  const QRNModelFormat format = SniffModelFormat(bytes, bytes.size());
+  if (ModelFormatExtension(format).empty()) return Fail(UnreadableStatus(format, extension));
+  if (const int status = CheckModelHeader(format, bytes, bytes.size(), options.limits))
+    return Fail(status);
+  return Read(format, [bytes] {
+    return new Assimp::MemoryIOStream(bytes.data(), bytes.size(), false);
+  }, options);
+}
+
 QRNModelReadResult ReadModelFile(const std::string& path, const QRNModelReadOptions& options) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0)
@@ -208,22 +278,42 @@ QRNModelReadResult ReadModelFile(const std::string& path, const QRNModelReadOpti
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return Fail(kModelLoadReadError);
   // Refused before a byte is read: the size is the file system's word.
-  if (static_cast<std::uint64_t>(info.st_size) > options.limits.maxFileBytes)
-    return Fail(kModelLoadFileTooLarge);
+  const auto size = static_cast<std::uint64_t>(info.st_size);
+  if (size > options.limits.maxFileBytes) return Fail(kModelLoadFileTooLarge);
 
-  std::vector<std::uint8_t> bytes;
+  // Read whole for PLY (every record is checked first), else only the head
+  // the format is told from: the reader library reads the rest itself.
+  const auto read_all = [&](std::size_t count, std::unique_ptr<std::uint8_t[]>& bytes) {
+    // Not zero-filled first: pread overwrites every byte (tens of megabytes).
+    bytes = std::make_unique_for_overwrite<std::uint8_t[]>(count);
+    std::size_t got = 0;
+    while (got < count) {
+      const ssize_t n = ::pread(fd, bytes.get() + got, count - got, static_cast<off_t>(got));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;  // shrank while reading, or an I/O error
+      got += static_cast<std::size_t>(n);
+    }
+    return true;
+  };
+  const std::string extension = std::filesystem::path(path).extension().string();
+  const std::string_view ext = extension.empty() ? std::string_view() : std::string_view(extension).substr(1);
   try {
-    bytes.resize(static_cast<std::size_t>(info.st_size));
+    std::unique_ptr<std::uint8_t[]> head;
+    const auto head_size = static_cast<std::size_t>(std::min<std::uint64_t>(size, kSniffBytes));
+    if (!read_all(head_size, head)) return Fail(kModelLoadReadError);
+    const QRNModelFormat format = SniffModelFormat({head.get(), head_size}, size);
+    if (format == QRNModelFormat::Ply) {
+      std::unique_ptr<std::uint8_t[]> bytes;
+      if (!read_all(static_cast<std::size_t>(size), bytes)) return Fail(kModelLoadReadError);
+      return ReadModelBuffer({bytes.get(), static_cast<std::size_t>(size)}, ext, options);
+    }
+    if (ModelFormatExtension(format).empty()) return Fail(UnreadableStatus(format, ext));
+    if (const int status = CheckModelHeader(format, {head.get(), head_size}, size, options.limits))
+      return Fail(status);
+    return Read(format, [fd, size] {
+      return new DescriptorStream(fd, static_cast<std::size_t>(size));
+    }, options);
   } catch (const std::bad_alloc&) {
     return Fail(kModelLoadReadError);
   }
-  std::size_t got = 0;
-  while (got < bytes.size()) {
-    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return Fail(kModelLoadReadError);  // shrank while reading, or an I/O error
-    got += static_cast<std::size_t>(n);
-  }
-  const std::string extension = std::filesystem::path(path).extension().string();
-  return ReadModelBuffer(bytes, extension.empty() ? extension : extension.substr(1), options);
 }

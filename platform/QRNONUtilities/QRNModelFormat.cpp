@@ -45,33 +45,33 @@ bool HasLineStartingWith(std::string_view text, std::string_view token) {
   return false;
 }
 
-bool IsBinaryStlSize(std::span<const std::uint8_t> bytes, bool exact) {
-  if (bytes.size() < kStlHeaderBytes) return false;
+bool IsBinaryStlSize(std::span<const std::uint8_t> head, std::uint64_t file_size, bool exact) {
+  if (head.size() < kStlHeaderBytes || file_size < kStlHeaderBytes) return false;
   const std::uint64_t needed =
-      kStlHeaderBytes + std::uint64_t{ReadU32(bytes.data() + 80)} * kStlRecordBytes;
-  return exact ? needed == bytes.size() : needed <= bytes.size();
+      kStlHeaderBytes + std::uint64_t{ReadU32(head.data() + 80)} * kStlRecordBytes;
+  return exact ? needed == file_size : needed <= file_size;
 }
 
 }  // namespace
 
-QRNModelFormat SniffModelFormat(std::span<const std::uint8_t> bytes) {
+QRNModelFormat SniffModelFormat(std::span<const std::uint8_t> bytes, std::uint64_t file_size) {
+  bytes = bytes.first(std::min<std::size_t>(bytes.size(), kSniffBytes));
   const std::string_view text = AsText(bytes);
   if (text.size() >= 4 && text.substr(0, 3) == "ply" && (text[3] == '\n' || text[3] == '\r'))
     return QRNModelFormat::Ply;
   if (text.substr(0, k3dmSignature.size()) == k3dmSignature) return QRNModelFormat::ThreeDM;
   // A binary STL header may begin with "solid" too; an exact size settles it.
-  if (IsBinaryStlSize(bytes, true)) return QRNModelFormat::StlBinary;
+  if (IsBinaryStlSize(bytes, file_size, true)) return QRNModelFormat::StlBinary;
   if (bytes.size() >= 6 && (bytes[0] | bytes[1] << 8) == k3dsMainChunk) {
     const std::uint32_t length = ReadU32(bytes.data() + 2);
-    if (length >= 6 && length <= bytes.size()) return QRNModelFormat::ThreeDS;
+    if (length >= 6 && length <= file_size) return QRNModelFormat::ThreeDS;
   }
-  const std::string_view head = text.substr(0, 64 * 1024);
-  const bool looks_text = head.find('\0') == std::string_view::npos;
+  const bool looks_text = text.find('\0') == std::string_view::npos;
   if (looks_text && StartsWithWord(text, "solid") &&
       (text.find("facet") != std::string_view::npos || text.find("endsolid") != std::string_view::npos))
     return QRNModelFormat::StlAscii;
   if (looks_text && HasLineStartingWith(text, "v")) return QRNModelFormat::Obj;
-  if (!StartsWithWord(text, "solid") && IsBinaryStlSize(bytes, false))
+  if (!StartsWithWord(text, "solid") && IsBinaryStlSize(bytes, file_size, false))
     return QRNModelFormat::StlBinary;
   return QRNModelFormat::Unknown;
 }
@@ -95,10 +95,10 @@ bool IsReadableModelExtension(std::string_view extension) {
 }
 
 int CheckModelHeader(QRNModelFormat format, std::span<const std::uint8_t> bytes,
-                     const QRNModelLoadLimits& limits) {
+                     std::uint64_t file_size, const QRNModelLoadLimits& limits) {
   switch (format) {
     case QRNModelFormat::StlBinary:
-      if (!IsBinaryStlSize(bytes, false)) return kModelLoadMalformed;
+      if (!IsBinaryStlSize(bytes, file_size, false)) return kModelLoadMalformed;
       if (ReadU32(bytes.data() + 80) > limits.maxTriangles) return kModelLoadTooManyTriangles;
       return kModelLoadSuccess;
     case QRNModelFormat::Ply: return CheckPlyFile(AsText(bytes), limits);

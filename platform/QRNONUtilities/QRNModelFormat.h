@@ -11,7 +11,10 @@
 
 enum class QRNModelFormat { Unknown, StlAscii, StlBinary, Obj, Ply, ThreeDS, ThreeDM };
 
-QRNModelFormat SniffModelFormat(std::span<const std::uint8_t> bytes);
+// head: the file's first bytes (all of it, or at least kSniffBytes of it);
+// file_size: the whole file's size.
+inline constexpr std::size_t kSniffBytes = 64 * 1024;
+QRNModelFormat SniffModelFormat(std::span<const std::uint8_t> head, std::uint64_t file_size);
 
 // The extension the reader library knows the format by ("stl", "obj",
 // "ply", "3ds"); empty for formats we cannot read.
@@ -21,6 +24,8 @@ std::string_view ModelFormatExtension(QRNModelFormat format);
 bool IsReadableModelExtension(std::string_view extension);
 
 // Checks the counts a header announces against the bytes that follow and
-// the limits: 0, kModelLoadMalformed or kModelLoadTooManyTriangles.
+// the limits: 0, kModelLoadMalformed, kModelLoadBadModel or
+// kModelLoadTooManyTriangles. bytes: the whole file for PLY (every record
+// is checked), at least the first kSniffBytes for the others.
 int CheckModelHeader(QRNModelFormat format, std::span<const std::uint8_t> bytes,
-                     const QRNModelLoadLimits& limits);
+                     std::uint64_t file_size, const QRNModelLoadLimits& limits);

@@ -41,20 +41,23 @@ bool ON_Mesh::ComputeFaceNormals() {
 
 bool ON_Mesh::ComputeVertexNormals() {
   const int nv = VertexCount();
-  std::vector<ON_3dVector> sum(static_cast<std::size_t>(nv));
+  // Summed in place (single precision is plenty for a direction).
+  m_N.assign(static_cast<std::size_t>(nv), ON_3fVector(0, 0, 0));
   for (const ON_MeshFace& f : m_F) {
     if (!f.IsValid(nv)) continue;
     const ON_3dPoint a(m_V[f.vi[0]]), b(m_V[f.vi[1]]), c(m_V[f.vi[2]]), d(m_V[f.vi[3]]);
     // Twice the face's area times its unit normal: larger faces weigh more.
-    const ON_3dVector n =
-        f.IsTriangle() ? ON_CrossProduct(b - a, c - a) : ON_CrossProduct(c - a, d - b);
-    for (int k = 0; k < f.VertexCount(); ++k) sum[f.vi[k]] = sum[f.vi[k]] + n;
+    const ON_3fVector n(f.IsTriangle() ? ON_CrossProduct(b - a, c - a)
+                                       : ON_CrossProduct(c - a, d - b));
+    for (int k = 0; k < f.VertexCount(); ++k) {
+      ON_3fVector& sum = m_N[f.vi[k]];
+      sum.x += n.x, sum.y += n.y, sum.z += n.z;
+    }
   }
-  m_N.SetCount(nv);
-  for (int v = 0; v < nv; ++v) {
-    ON_3dVector n = sum[v];
-    if (!n.Unitize()) n = {0, 0, 0};
-    m_N[v] = ON_3fVector(n);
+  for (ON_3fVector& n : m_N) {
+    ON_3dVector unit(n);
+    if (!unit.Unitize()) unit = {0, 0, 0};
+    n = ON_3fVector(unit);
   }
   return true;
 }
@@ -66,8 +69,8 @@ ON_BoundingBox ON_Mesh::BoundingBox() const {
   for (const ON_3fPoint& p : m_V) {
     const float c[3] = {p.x, p.y, p.z};
     for (int i = 0; i < 3; ++i) {
-      lo[i] = std::fmin(lo[i], c[i]);
-      hi[i] = std::fmax(hi[i], c[i]);
+      lo[i] = c[i] < lo[i] ? c[i] : lo[i];
+      hi[i] = c[i] > hi[i] ? c[i] : hi[i];
     }
   }
   return {{lo[0], lo[1], lo[2]}, {hi[0], hi[1], hi[2]}};

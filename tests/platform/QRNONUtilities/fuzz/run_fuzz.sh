@@ -20,6 +20,7 @@ clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-reco
   -I"$root" "${sources[@]}" -lassimp -o "$out/model_reader_fuzz"
 
 cd "$out"
+rm -f fuzz-*.log
 export LSAN_OPTIONS="suppressions=$root/tests/platform/QRNONUtilities/fuzz/lsan.supp:print_suppressions=0"
 FUZZ_SEED_DIR="$out/seeds" ./model_reader_fuzz -runs=0 seeds >/dev/null 2>&1
 ./model_reader_fuzz corpus seeds -max_total_time="$seconds" -jobs="$jobs" -workers="$jobs" \
