@@ -213,14 +213,17 @@ QRNModelReadResult Read(QRNModelFormat format, OneFileIOSystem::Opener open,
     // costs more than reading a small part; one per thread is reused (the
     // shelf's thumbnails load many small files in a row).
     thread_local Assimp::Importer importer;
+    // Ours while installed: going back to the library's own handler (null)
+    // does not delete the one it replaces.
+    auto io = std::make_unique<OneFileIOSystem>(name, std::move(open));
     struct Release {
       Assimp::Importer& importer;
       ~Release() {
         importer.FreeScene();
-        importer.SetIOHandler(nullptr);  // back to the library's own
+        importer.SetIOHandler(nullptr);
       }
     } release{importer};
-    importer.SetIOHandler(new OneFileIOSystem(name, std::move(open)));  // the importer owns it
+    importer.SetIOHandler(io.get());
     // STL holds triangles only; the other formats may hold polygons. Joining
     // vertices is ours (QRNVertexWelder), far faster than the library's.
     const unsigned flags =
