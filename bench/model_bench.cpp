@@ -7,6 +7,7 @@
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -77,6 +78,16 @@ std::string StlFile(int s) {
 
 void RaiseLimits() { SetModelLoadLimits({std::uint64_t{1} << 30, 20'000'000}); }
 
+// Every load starts with cold memory, as in the application, where a load
+// follows other work: freed memory goes back to the system between
+// iterations (see main), else whichever benchmark ran after a large free
+// would find its pages already mapped and seem several times faster.
+void ReturnFreedMemory(benchmark::State& state) {
+  state.PauseTiming();
+  malloc_trim(0);
+  state.ResumeTiming();
+}
+
 void BM_PlainReaderImport(benchmark::State& state) {
   const std::string path = StlFile(static_cast<int>(state.range(0)));
   for (auto _ : state) {
@@ -92,8 +103,11 @@ void BM_PlainReaderImport(benchmark::State& state) {
 void BM_PlainReaderImporter(benchmark::State& state) {
   const std::string path = StlFile(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    Assimp::Importer importer;
-    if (!importer.ReadFile(path, 0)) state.SkipWithError("import failed");
+    {
+      Assimp::Importer importer;
+      if (!importer.ReadFile(path, 0)) state.SkipWithError("import failed");
+    }
+    ReturnFreedMemory(state);
   }
   state.SetLabel(kSizes[state.range(0)].label);
 }
@@ -112,10 +126,45 @@ void BM_LoadModel(benchmark::State& state) {
   RaiseLimits();
   const std::string path = StlFile(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    QRNOpenNURBSModelManager model(true);
-    if (model.LoadModel(path, 1.0, true, 1, true, true, false) != 0) state.SkipWithError("load failed");
-    benchmark::DoNotOptimize(model);
+    {
+      QRNOpenNURBSModelManager model(true);
+      if (model.LoadModel(path, 1.0, true, 1, true, true, false) != 0) state.SkipWithError("load failed");
+      benchmark::DoNotOptimize(model);
+    }
+    ReturnFreedMemory(state);
   }
+  state.SetLabel(kSizes[state.range(0)].label);
+}
+
+double Median(std::vector<double> values) {
+  std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+  return values[values.size() / 2];
+}
+
+// Our load and a plain import by turns, in the same conditions (cold
+// memory each time): the medians of both and of their ratio per round,
+// since the machine's load swings from one second to the next.
+void BM_LoadAgainstPlainImport(benchmark::State& state) {
+  RaiseLimits();
+  const std::string path = StlFile(static_cast<int>(state.range(0)));
+  std::vector<double> plain, ours, ratio;
+  const auto time = [](auto&& work) {
+    malloc_trim(0);
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  };
+  for (auto _ : state) {
+    plain.push_back(time([&] { aiReleaseImport(aiImportFile(path.c_str(), 0)); }));
+    ours.push_back(time([&] {
+      QRNOpenNURBSModelManager model(true);
+      if (model.LoadModel(path, 1.0, true, 1, true, true, false) != 0) std::abort();
+    }));
+    ratio.push_back(ours.back() / plain.back());
+  }
+  state.counters["plain_ms"] = Median(plain);
+  state.counters["load_ms"] = Median(ours);
+  state.counters["ratio"] = Median(ratio);
   state.SetLabel(kSizes[state.range(0)].label);
 }
 
@@ -146,9 +195,12 @@ LoadedPart& Part(int s) {
 void BM_BuildPickingTree(benchmark::State& state) {
   const ON_Mesh& mesh = *Part(static_cast<int>(state.range(0))).mesh;
   for (auto _ : state) {
-    QRNMeshBVH tree;
-    tree.Build(mesh);
-    benchmark::DoNotOptimize(tree);
+    {
+      QRNMeshBVH tree;
+      tree.Build(mesh);
+      benchmark::DoNotOptimize(tree);
+    }
+    ReturnFreedMemory(state);
   }
   state.SetLabel(kSizes[state.range(0)].label);
 }
@@ -228,6 +280,7 @@ void BM_ExportSTL(benchmark::State& state) {
 BENCHMARK(BM_PlainReaderImport)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PlainReaderImporter)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PlainReaderImportJoiningVertices)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LoadAgainstPlainImport)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(9);
 BENCHMARK(BM_LoadModel)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BuildPickingTree)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Pick)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond)->Iterations(5000);
@@ -238,4 +291,13 @@ BENCHMARK(BM_ExportSTL)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterat
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  // A fixed threshold: large blocks are always mapped fresh and returned
+  // when freed (glibc otherwise raises it after the first large free).
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
