@@ -3,9 +3,10 @@
 // transforms, scaled, welded, with face and vertex normals.
 //
 // Everything from the file is checked before it is used: the file size
-// before reading, header counts before the reader library allocates, then
-// every index and coordinate. The reader library only ever sees the one
-// buffer: a model file cannot make it open other files.
+// before reading, header counts (for PLY every record) before the reader
+// library allocates, then every index and coordinate. The reader library
+// only ever sees the one file, through our own descriptor and no further
+// than the size checked: a model file cannot make it open other files.
 #pragma once
 
 #include <cstdint>

@@ -131,6 +131,10 @@ int QRNOpenNURBSModelManager::ExportSTLFiles(const ON_wString& folder, const ON_
     files[e].emplace(paths[e]);
     if (!WriteBinaryStl(*files[e], soups[e])) return -1;
   }
+  // An earlier export's file of the unused extruder would be taken for
+  // this one's.
+  for (int e = 0; e < 2; ++e)
+    if (!files[e] && ::unlink(paths[e].c_str()) != 0 && errno != ENOENT) return -1;
   bool committed[2] = {false, false};
   for (int e = 0; e < 2; ++e) {
     if (!files[e]) continue;
@@ -141,10 +145,6 @@ int QRNOpenNURBSModelManager::ExportSTLFiles(const ON_wString& folder, const ON_
       return -1;
     }
   }
-  // An earlier export's file of the unused extruder would be taken for
-  // this one's.
-  for (int e = 0; e < 2; ++e)
-    if (!files[e] && ::unlink(paths[e].c_str()) != 0 && errno != ENOENT) return -1;
   return written;
 }
 
