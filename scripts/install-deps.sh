@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libssl-dev admesh libpolyclipping-dev libxml2-dev libtinyxml-dev
   rapidjson-dev libboost-regex-dev
+  libassimp-dev clang libclang-rt-14-dev
 )
 
 apt_install_missing "" "${packages[@]}"
