@@ -4,19 +4,13 @@
 
 namespace {
 
-std::string ShaderLog(GLuint shader) {
+// The driver's log of a shader or a program.
+std::string InfoLog(GLuint object, decltype(glGetShaderiv) getLength,
+                    decltype(glGetShaderInfoLog) getLog) {
   GLint length = 0;
-  glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+  getLength(object, GL_INFO_LOG_LENGTH, &length);
   std::vector<char> text(static_cast<std::size_t>(length > 0 ? length : 1), '\0');
-  glGetShaderInfoLog(shader, static_cast<GLsizei>(text.size()), nullptr, text.data());
-  return text.data();
-}
-
-std::string ProgramLog(GLuint program) {
-  GLint length = 0;
-  glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-  std::vector<char> text(static_cast<std::size_t>(length > 0 ? length : 1), '\0');
-  glGetProgramInfoLog(program, static_cast<GLsizei>(text.size()), nullptr, text.data());
+  getLog(object, static_cast<GLsizei>(text.size()), nullptr, text.data());
   return text.data();
 }
 
@@ -28,7 +22,7 @@ GLuint Compile(GLenum type, const std::string& source, std::string& log) {
   GLint ok = GL_FALSE;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
   if (ok != GL_TRUE) {
-    log = (type == GL_VERTEX_SHADER ? "vertex shader: " : "fragment shader: ") + ShaderLog(shader);
+    log = (type == GL_VERTEX_SHADER ? "vertex shader: " : "fragment shader: ") + InfoLog(shader, glGetShaderiv, glGetShaderInfoLog);
     glDeleteShader(shader);
     return 0;
   }
@@ -62,7 +56,7 @@ QRNGProgramBuild BuildShaderProgram(const std::string& vertex, const std::string
   GLint ok = GL_FALSE;
   glGetProgramiv(program, GL_LINK_STATUS, &ok);
   if (ok != GL_TRUE) {
-    build.log = "link: " + ProgramLog(program);
+    build.log = "link: " + InfoLog(program, glGetProgramiv, glGetProgramInfoLog);
     glDeleteProgram(program);
     return build;
   }

@@ -74,9 +74,13 @@ ON_Mesh BoxMesh(const ON_3dPoint& lo, const ON_3dPoint& hi, const ON_Color* colo
 }
 
 ON_UUID FakeModels::AddBox(Model model, const ON_BoundingBox& box, const ON_Color* colour) {
+  return AddMesh(model, BoxMesh(box.m_min, box.m_max, colour));
+}
+
+ON_UUID FakeModels::AddMesh(Model model, ON_Mesh mesh) {
   const ON_UUID layer = NewId();
   const ON_UUID object = NewId();
-  m_meshes[Key(object)] = {model, BoxMesh(box.m_min, box.m_max, colour)};
+  m_meshes[Key(object)] = {model, std::move(mesh)};
   m_parts[Key(layer)] = Part{model, {object}};
   return layer;
 }

@@ -23,6 +23,7 @@ class FakeModels : public IQRNGGeometryLinker {
 public:
   // Adds a part of one box object to a model; answers its layer id.
   ON_UUID AddBox(Model model, const ON_BoundingBox& box, const ON_Color* colour = nullptr);
+  ON_UUID AddMesh(Model model, ON_Mesh mesh);
   ON_UUID FirstObject(const ON_UUID& layer) const;
   ON_Mesh& MeshOf(const ON_UUID& object);
 
