@@ -1,0 +1,221 @@
+// Frame time of the rendering framework against a plain baseline in the same
+// context: one buffer of unindexed positions, a trivial shader, one draw call.
+// Both draw the same sphere of N triangles at 800 x 600 into an off-screen
+// framebuffer on Mesa's software renderer, and each frame ends with glFinish.
+//
+//   qrngraphics_frame_bench [frames]     (LP_NUM_THREADS defaults to 2)
+
+#include "platform/QRNGraphics/QRNGraphicsManager.h"
+#include "platform/QRNGraphics/QRNGMath.h"
+#include "platform/QRNGraphics/QRNGraphicsUtilities.h"
+#include "tests/platform/QRNGraphics/egl_context.h"
+#include "tests/platform/QRNGraphics/qrng_fakes.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <numbers>
+#include <vector>
+
+namespace {
+
+using namespace qrng_test;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kWidth = 800;
+constexpr int kHeight = 600;
+
+// A sphere of rows x columns quads, two triangles each, sharing vertices, with
+// per-vertex normals and colours: what a loaded and welded part looks like.
+ON_Mesh Sphere(int rows, int columns, double radius) {
+  ON_Mesh mesh;
+  mesh.m_V.Reserve(std::size_t(rows + 1) * (columns + 1));
+  for (int r = 0; r <= rows; ++r) {
+    const double theta = std::numbers::pi * r / rows;
+    for (int c = 0; c <= columns; ++c) {
+      const double phi = 2 * std::numbers::pi * c / columns;
+      const double nx = std::sin(theta) * std::cos(phi), ny = std::sin(theta) * std::sin(phi),
+                   nz = std::cos(theta);
+      mesh.m_V.Append(ON_3fPoint{float(radius * nx), float(radius * ny), float(radius * (1 + nz))});
+      mesh.m_N.Append(ON_3fVector{float(nx), float(ny), float(nz)});
+      mesh.m_C.Append(ON_Color(200, 60 + (r * 120) / rows, 40));
+    }
+  }
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < columns; ++c) {
+      const int a = r * (columns + 1) + c, b = a + 1, d = a + columns + 1, e = d + 1;
+      ON_MeshFace f1, f2;
+      f1.vi[0] = a; f1.vi[1] = d; f1.vi[2] = e; f1.vi[3] = e;
+      f2.vi[0] = a; f2.vi[1] = e; f2.vi[2] = b; f2.vi[3] = b;
+      mesh.m_F.Append(f1);
+      mesh.m_F.Append(f2);
+    }
+  }
+  return mesh;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+struct Figures {
+  double framework;  // median frame time, ms
+  double baseline;
+  double ratio;      // median of the per-pair ratios
+};
+
+// Frames of the two alternate, so that a change in the machine's load falls
+// on both alike.
+template <class DrawA, class DrawB>
+Figures Measure(int frames, DrawA framework, DrawB baseline) {
+  auto timed = [](auto& draw) {
+    const auto start = Clock::now();
+    draw();
+    glFinish();
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  };
+  timed(framework);  // uploads and first-use compilation
+  timed(baseline);
+  std::vector<double> a, b, ratios;
+  for (int i = 0; i < frames; ++i) {
+    a.push_back(timed(framework));
+    b.push_back(timed(baseline));
+    ratios.push_back(a.back() / b.back());
+  }
+  return {Median(a), Median(b), Median(ratios)};
+}
+
+const char* kTrivialVertex = R"(
+#version 120
+attribute vec3 aVertexPosition;
+uniform mat4 uMVP;
+void main() { gl_Position = uMVP * vec4(aVertexPosition, 1.0); }
+)";
+const char* kTrivialFragment = R"(
+#version 120
+void main() { gl_FragColor = vec4(0.8, 0.3, 0.2, 1.0); }
+)";
+
+struct Baseline {
+  GLuint program = 0;
+  GLuint buffer = 0;
+  GLsizei vertices = 0;
+  GLint mvp = -1;
+};
+
+GLuint CompileTrivial() {
+  auto compile = [](GLenum type, const char* text) {
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &text, nullptr);
+    glCompileShader(s);
+    return s;
+  };
+  GLuint program = glCreateProgram();
+  glAttachShader(program, compile(GL_VERTEX_SHADER, kTrivialVertex));
+  glAttachShader(program, compile(GL_FRAGMENT_SHADER, kTrivialFragment));
+  glBindAttribLocation(program, 0, "aVertexPosition");
+  glLinkProgram(program);
+  return program;
+}
+
+Baseline MakeBaseline(const ON_Mesh& mesh) {
+  Baseline b;
+  std::vector<float> positions;
+  positions.reserve(std::size_t(mesh.m_F.Count()) * 9);
+  for (int f = 0; f < mesh.m_F.Count(); ++f) {
+    for (int k = 0; k < 3; ++k) {
+      const auto& v = mesh.m_V[mesh.m_F[f].vi[k]];
+      positions.insert(positions.end(), {v.x, v.y, v.z});
+    }
+  }
+  b.vertices = GLsizei(positions.size() / 3);
+  glGenBuffers(1, &b.buffer);
+  glBindBuffer(GL_ARRAY_BUFFER, b.buffer);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(positions.size() * sizeof(float)), positions.data(),
+               GL_STATIC_DRAW);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  b.program = CompileTrivial();
+  b.mvp = glGetUniformLocation(b.program, "uMVP");
+  return b;
+}
+
+void DrawBaseline(const Baseline& b, const std::array<float, 16>& mvp) {
+  glViewport(0, 0, kWidth, kHeight);
+  glClearColor(1, 1, 1, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glUseProgram(b.program);
+  glUniformMatrix4fv(b.mvp, 1, GL_FALSE, mvp.data());
+  glBindBuffer(GL_ARRAY_BUFFER, b.buffer);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
+  glDrawArrays(GL_TRIANGLES, 0, b.vertices);
+  glDisableVertexAttribArray(0);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  glUseProgram(0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int frames = argc > 1 ? std::max(3, std::atoi(argv[1])) : 11;
+  setenv("LP_NUM_THREADS", "2", 0);
+  EglContext context;
+  if (!context.Valid()) {
+    std::fprintf(stderr, "%s\n", context.Error().c_str());
+    return 1;
+  }
+  context.MakeCurrent();
+  Framebuffer target(kWidth, kHeight);
+  std::printf("renderer: %s, LP_NUM_THREADS=%s, %d frames per figure\n",
+              reinterpret_cast<const char*>(glGetString(GL_RENDERER)), std::getenv("LP_NUM_THREADS"),
+              frames);
+  std::printf("%-10s %-12s %-12s %-8s\n", "triangles", "framework", "baseline", "ratio");
+  std::printf("%-10s %-12s %-12s %-8s\n", "", "median ms", "median ms", "median");
+
+  for (int triangles : {100'000, 1'000'000, 2'000'000}) {
+    const int rows = int(std::sqrt(triangles / 4.0));
+    const int columns = triangles / (2 * rows);
+    FakeModels models;
+    FakeController controller;
+    QRNGraphicsManager graphics;
+    graphics.SetModelViewerControllerDelegate(&controller);
+    graphics.GraphicsInit(kWidth, kHeight, QRNG_PROJECTION_PERSPECTIVE, {1, 1, 1, 1},
+                          {152.4, 152.4, 152.4}, {0.92f, 0.93f, 0.92f, 1}, 0, 0.1, 4000.0, {1, 3});
+    graphics.SetGeometryLinker(&models);
+    graphics.StartGraphicsRendering(0);
+    graphics.CreateGraphicsShaders({1, 3});
+    ON_Mesh sphere = Sphere(rows, columns, 60.0);
+    const Baseline baseline = MakeBaseline(sphere);
+    const ON_UUID part = models.AddMesh(Model::Main, std::move(sphere));
+    graphics.CreateGraphicsLayer({part}, QRNG_SHADER_PHONG, QRNG_MATERIAL_PLASTIC, 1);
+    graphics.SetRotatePlatformAngle(30, 0, 45);
+    graphics.ZoomToExtends();
+
+    // The same view for the baseline: the framework's camera, rebuilt here.
+    QRNGCamera camera;
+    camera.SetViewport(kWidth, kHeight);
+    const double d = QRNGraphicsUtilities::GetInstance()->m_cameraDistance;
+    camera.SetEye({0, -d, 0});
+    camera.Reset({30, 0, 45}, 86);
+    ON_BoundingBox volume = graphics.GetPlatformVolume();
+    ON_BoundingBox box;
+    graphics.GetLayerBoundingBox(part, box);
+    camera.Frame(QRNGMath::Union(volume, box), QRNGraphicsUtilities::GetInstance()->m_frameFill);
+    const auto mvp = QRNGMath::ToFloats(QRNGMath::Multiply(camera.ProjectionMatrix(), camera.View()));
+
+    const Figures f = Measure(frames, [&] { graphics.GraphicsDraw(); },
+                              [&] { DrawBaseline(baseline, mvp); });
+    std::printf("%-10d %-12.1f %-12.1f %-8.2f\n", 2 * rows * columns, f.framework, f.baseline,
+                f.ratio);
+    std::fflush(stdout);
+    glDeleteBuffers(1, &baseline.buffer);
+    glDeleteProgram(baseline.program);
+    graphics.GraphicsExit();
+  }
+  return glGetError() == GL_NO_ERROR ? 0 : 1;
+}
