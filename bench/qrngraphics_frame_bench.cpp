@@ -2,14 +2,18 @@
 // context: one buffer of unindexed positions, a trivial shader, one draw call.
 // Both draw the same sphere of N triangles at 800 x 600 into an off-screen
 // framebuffer on Mesa's software renderer, and each frame ends with glFinish.
+// The framework draws the part with the phong program, as the viewer asks,
+// and again with the flat program, which isolates its own data path (three
+// buffers, indexed triangles, per-object uniforms) from the lighting.
 //
-//   qrngraphics_frame_bench [frames]     (LP_NUM_THREADS defaults to 2)
+//   qrngraphics_frame_bench [frames [triangles...]]   (LP_NUM_THREADS defaults to 2)
 
 #include "platform/QRNGraphics/QRNGraphicsManager.h"
 #include "platform/QRNGraphics/QRNGMath.h"
 #include "platform/QRNGraphics/QRNGraphicsUtilities.h"
 #include "tests/platform/QRNGraphics/egl_context.h"
 #include "tests/platform/QRNGraphics/qrng_fakes.h"
+#include "tests/platform/QRNGraphics/test_shaders.h"
 
 #include <algorithm>
 #include <array>
@@ -17,6 +21,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <numbers>
 #include <vector>
 
@@ -63,30 +68,47 @@ double Median(std::vector<double> v) {
 }
 
 struct Figures {
-  double framework;  // median frame time, ms
+  double framework;     // median wall time per frame, ms
   double baseline;
-  double ratio;      // median of the per-pair ratios
+  double frameworkCpu;  // median CPU time per frame of all the process's threads, ms
+  double baselineCpu;
+  double ratio;         // median of the per-pair CPU time ratios
 };
 
+double CpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
 // Frames of the two alternate, so that a change in the machine's load falls
-// on both alike.
+// on both alike; CPU time (the rasteriser threads included) is the steadier
+// measure on a loaded machine.
 template <class DrawA, class DrawB>
 Figures Measure(int frames, DrawA framework, DrawB baseline) {
   auto timed = [](auto& draw) {
+    const double cpu = CpuMs();
     const auto start = Clock::now();
     draw();
     glFinish();
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    return std::pair{std::chrono::duration<double, std::milli>(Clock::now() - start).count(),
+                     CpuMs() - cpu};
   };
-  timed(framework);  // uploads and first-use compilation
-  timed(baseline);
-  std::vector<double> a, b, ratios;
-  for (int i = 0; i < frames; ++i) {
-    a.push_back(timed(framework));
-    b.push_back(timed(baseline));
-    ratios.push_back(a.back() / b.back());
+  for (int i = 0; i < 3; ++i) {  // uploads and the renderer's first-use compilation
+    timed(framework);
+    timed(baseline);
   }
-  return {Median(a), Median(b), Median(ratios)};
+  std::vector<double> a, b, ac, bc, ratios;
+  for (int i = 0; i < frames; ++i) {
+    const auto [aw, acpu] = timed(framework);
+    const auto [bw, bcpu] = timed(baseline);
+    a.push_back(aw);
+    b.push_back(bw);
+    ac.push_back(acpu);
+    bc.push_back(bcpu);
+    ratios.push_back(acpu / bcpu);
+  }
+  return {Median(a), Median(b), Median(ac), Median(bc), Median(ratios)};
 }
 
 const char* kTrivialVertex = R"(
@@ -174,10 +196,13 @@ int main(int argc, char** argv) {
   std::printf("renderer: %s, LP_NUM_THREADS=%s, %d frames per figure\n",
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)), std::getenv("LP_NUM_THREADS"),
               frames);
-  std::printf("%-10s %-12s %-12s %-8s\n", "triangles", "framework", "baseline", "ratio");
-  std::printf("%-10s %-12s %-12s %-8s\n", "", "median ms", "median ms", "median");
+  std::printf("%-10s %-6s %-22s %-22s %s\n", "triangles", "kind", "framework ms wall/CPU",
+              "baseline ms wall/CPU", "CPU ratio");
 
-  for (int triangles : {100'000, 1'000'000, 2'000'000}) {
+  std::vector<int> sizes;
+  for (int i = 2; i < argc; ++i) sizes.push_back(std::max(1000, std::atoi(argv[i])));
+  if (sizes.empty()) sizes = {100'000, 1'000'000, 2'000'000};
+  for (int triangles : sizes) {
     const int rows = int(std::sqrt(triangles / 4.0));
     const int columns = triangles / (2 * rows);
     FakeModels models;
@@ -208,10 +233,14 @@ int main(int argc, char** argv) {
     camera.Frame(QRNGMath::Union(volume, box), QRNGraphicsUtilities::GetInstance()->m_frameFill);
     const auto mvp = QRNGMath::ToFloats(QRNGMath::Multiply(camera.ProjectionMatrix(), camera.View()));
 
-    const Figures f = Measure(frames, [&] { graphics.GraphicsDraw(); },
-                              [&] { DrawBaseline(baseline, mvp); });
-    std::printf("%-10d %-12.1f %-12.1f %-8.2f\n", 2 * rows * columns, f.framework, f.baseline,
-                f.ratio);
+    for (const char* kind : {"phong", "flat"}) {
+      if (kind[0] == 'f') graphics.ChangeShaderFiles(kFlatVertex, kFlatFragment, QRNG_SHADER_PHONG);
+      const Figures f = Measure(frames, [&] { graphics.GraphicsDraw(); },
+                                [&] { DrawBaseline(baseline, mvp); });
+      std::printf("%-10d %-6s %8.1f / %-11.1f %8.1f / %-11.1f %.2f\n", 2 * rows * columns, kind,
+                  f.framework, f.frameworkCpu, f.baseline, f.baselineCpu, f.ratio);
+      std::fflush(stdout);
+    }
     std::fflush(stdout);
     glDeleteBuffers(1, &baseline.buffer);
     glDeleteProgram(baseline.program);

@@ -427,8 +427,8 @@ int QRNGraphicsManager::ModifyGraphicsObjectColor(const std::vector<ON_UUID>& id
 int QRNGraphicsManager::CreateGraphicsPlatformWithLayers(const std::vector<ON_UUID>& layers) {
   if (!m_scene.Linker())
     throw QRNGraphicsExceptions(QRNG_ERROR_NO_GEOMETRY_LINKER, "no geometry linker is set");
-  return m_scene.CreateLayers(QRNGObjectSet::Platform, layers, QRNG_SHADER_PHONG,
-                              QRNG_MATERIAL_PLASTIC, true);
+  return m_scene.CreateLayers(QRNGObjectSet::Platform, layers, m_platformShader,
+                              m_platformMaterial, true);
 }
 
 int QRNGraphicsManager::DestroyAllGraphicsPlatformObjects(const std::vector<ON_UUID>& layers) {
@@ -441,12 +441,12 @@ int QRNGraphicsManager::DestroyAllGraphicsPlatformObjects(const std::vector<ON_U
 
 int QRNGraphicsManager::SetGraphicsPlatformObject(const std::vector<ON_UUID>& ids) {
   m_scene.DestroySet(QRNGObjectSet::ModelPlatform);
-  m_scene.AddObjects(QRNGObjectSet::ModelPlatform, ids, QRNG_SHADER_PHONG, QRNG_MATERIAL_PLASTIC);
+  m_scene.AddObjects(QRNGObjectSet::ModelPlatform, ids, m_platformShader, m_platformMaterial);
   return 0;
 }
 
 int QRNGraphicsManager::ModifyGraphicsPlatformObject(const std::vector<ON_UUID>& ids) {
-  m_scene.AddObjects(QRNGObjectSet::ModelPlatform, ids, QRNG_SHADER_PHONG, QRNG_MATERIAL_PLASTIC);
+  m_scene.AddObjects(QRNGObjectSet::ModelPlatform, ids, m_platformShader, m_platformMaterial);
   return 0;
 }
 
@@ -464,6 +464,8 @@ int QRNGraphicsManager::GetUUIDsOfNonExistentObjects(const std::vector<ON_UUID>&
 
 int QRNGraphicsManager::SetPlatformOjbectWithStyle(int style, int shader, int material) {
   m_platformStyle = style;
+  m_platformShader = shader;
+  m_platformMaterial = material;
   for (QRNGObjectSet set : {QRNGObjectSet::Platform, QRNGObjectSet::ModelPlatform}) {
     for (const QRNGGraphicsObject* object : m_scene.Objects(set)) {
       QRNGGraphicsObject* changed = m_scene.FindObject(set, object->id);

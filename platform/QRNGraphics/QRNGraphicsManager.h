@@ -120,6 +120,8 @@ public:
   int ModifyGraphicsPlatformObject(const std::vector<ON_UUID>& ids);
   // The ids that have no graphics object.
   int GetUUIDsOfNonExistentObjects(const std::vector<ON_UUID>& ids, std::vector<ON_UUID>& missing);
+  // What is drawn of the volume (QRNGraphicsPlatformObjectStyle) and how bed
+  // objects are drawn, those there now and those made later.
   int SetPlatformOjbectWithStyle(int style, int shader, int material);
   // Takes the build volume of GraphicsInit as the limits of moves and scales.
   int SetPlatformBounds();
@@ -224,6 +226,8 @@ private:
   ON_BoundingBox m_volume;
   std::vector<int> m_requiredKinds;
   int m_platformStyle = QRNG_PLATFORM_NONE;
+  int m_platformShader = QRNG_SHADER_PHONG;
+  int m_platformMaterial = QRNG_MATERIAL_PLASTIC;
   bool m_showBoxes = true;
 
   QRNGMath::Vec m_thumbnailAngles;
