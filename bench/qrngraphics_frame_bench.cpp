@@ -94,10 +94,14 @@ Figures Measure(int frames, DrawA framework, DrawB baseline) {
     return std::pair{std::chrono::duration<double, std::milli>(Clock::now() - start).count(),
                      CpuMs() - cpu};
   };
-  for (int i = 0; i < 3; ++i) {  // uploads and the renderer's first-use compilation
-    timed(framework);
-    timed(baseline);
+  // Uploads and the renderer's first-use compilation. Without a few frames
+  // queued back to back first, llvmpipe ran every later frame of the process
+  // several times slower here (both draws alike).
+  for (int i = 0; i < 3; ++i) {
+    framework();
+    baseline();
   }
+  glFinish();
   std::vector<double> a, b, ac, bc, ratios;
   for (int i = 0; i < frames; ++i) {
     const auto [aw, acpu] = timed(framework);
