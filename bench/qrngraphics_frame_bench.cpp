@@ -3,8 +3,9 @@
 // Both draw the same sphere of N triangles at 800 x 600 into an off-screen
 // framebuffer on Mesa's software renderer, and each frame ends with glFinish.
 // The framework draws the part with the phong program, as the viewer asks,
-// and again with the flat program, which isolates its own data path (three
-// buffers, indexed triangles, per-object uniforms) from the lighting.
+// closed (drawn without back faces) and open (drawn whole), and with the flat
+// program, which isolates its own data path (three buffers, indexed
+// triangles, per-object uniforms) from the lighting.
 //
 //   qrngraphics_frame_bench [frames [triangles...]]   (LP_NUM_THREADS defaults to 2)
 
@@ -33,32 +34,61 @@ using Clock = std::chrono::steady_clock;
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
 
-// A sphere of rows x columns quads, two triangles each, sharing vertices, with
-// per-vertex normals and colours: what a loaded and welded part looks like.
-ON_Mesh Sphere(int rows, int columns, double radius) {
+// A sphere with per-vertex normals and colours, as a loaded and welded part
+// arrives: `rows` bands of `columns` quads, 2 x columns x (rows - 1)
+// triangles. Closed, its vertices are shared all round; open, each band keeps
+// a seam of its own and the poles are rows of coinciding vertices (a mesh the
+// renderer must draw whole).
+ON_Mesh Sphere(int rows, int columns, double radius, bool closed) {
   ON_Mesh mesh;
-  mesh.m_V.Reserve(std::size_t(rows + 1) * (columns + 1));
+  auto vertex = [&](double theta, double phi, int band) {
+    const double nx = std::sin(theta) * std::cos(phi), ny = std::sin(theta) * std::sin(phi),
+                 nz = std::cos(theta);
+    mesh.m_V.Append(ON_3fPoint{float(radius * nx), float(radius * ny), float(radius * (1 + nz))});
+    mesh.m_N.Append(ON_3fVector{float(nx), float(ny), float(nz)});
+    mesh.m_C.Append(ON_Color(200, 60 + (band * 120) / rows, 40));
+  };
+  auto face = [&](int a, int b, int c) {
+    ON_MeshFace f;
+    f.vi[0] = a;
+    f.vi[1] = b;
+    f.vi[2] = c;
+    f.vi[3] = c;
+    mesh.m_F.Append(f);
+  };
+  const int ring = closed ? columns : columns + 1;  // vertices per ring
+  if (closed) {
+    vertex(0, 0, 0);
+    for (int r = 1; r < rows; ++r) {
+      for (int c = 0; c < columns; ++c)
+        vertex(std::numbers::pi * r / rows, 2 * std::numbers::pi * c / columns, r);
+    }
+    vertex(std::numbers::pi, 0, rows);
+    const int south = mesh.m_V.Count() - 1;
+    auto at = [&](int r, int c) { return 1 + (r - 1) * ring + c % columns; };
+    for (int c = 0; c < columns; ++c) face(0, at(1, c), at(1, c + 1));
+    for (int r = 1; r + 1 < rows; ++r) {
+      for (int c = 0; c < columns; ++c) {
+        face(at(r, c), at(r + 1, c), at(r + 1, c + 1));
+        face(at(r, c), at(r + 1, c + 1), at(r, c + 1));
+      }
+    }
+    for (int c = 0; c < columns; ++c) face(at(rows - 1, c), south, at(rows - 1, c + 1));
+    return mesh;
+  }
   for (int r = 0; r <= rows; ++r) {
-    const double theta = std::numbers::pi * r / rows;
-    for (int c = 0; c <= columns; ++c) {
-      const double phi = 2 * std::numbers::pi * c / columns;
-      const double nx = std::sin(theta) * std::cos(phi), ny = std::sin(theta) * std::sin(phi),
-                   nz = std::cos(theta);
-      mesh.m_V.Append(ON_3fPoint{float(radius * nx), float(radius * ny), float(radius * (1 + nz))});
-      mesh.m_N.Append(ON_3fVector{float(nx), float(ny), float(nz)});
-      mesh.m_C.Append(ON_Color(200, 60 + (r * 120) / rows, 40));
-    }
+    for (int c = 0; c <= columns; ++c)
+      vertex(std::numbers::pi * r / rows, 2 * std::numbers::pi * c / columns, r);
   }
-  for (int r = 0; r < rows; ++r) {
+  auto at = [&](int r, int c) { return r * ring + c; };
+  for (int c = 0; c < columns; ++c) face(at(0, c), at(1, c), at(1, c + 1));
+  for (int r = 1; r + 1 < rows; ++r) {
     for (int c = 0; c < columns; ++c) {
-      const int a = r * (columns + 1) + c, b = a + 1, d = a + columns + 1, e = d + 1;
-      ON_MeshFace f1, f2;
-      f1.vi[0] = a; f1.vi[1] = d; f1.vi[2] = e; f1.vi[3] = e;
-      f2.vi[0] = a; f2.vi[1] = e; f2.vi[2] = b; f2.vi[3] = b;
-      mesh.m_F.Append(f1);
-      mesh.m_F.Append(f2);
+      face(at(r, c), at(r + 1, c), at(r + 1, c + 1));
+      face(at(r, c), at(r + 1, c + 1), at(r, c + 1));
     }
   }
+  for (int c = 0; c < columns; ++c) face(at(rows - 1, c), at(rows, c), at(rows - 1, c + 1));
   return mesh;
 }
 
@@ -73,6 +103,7 @@ struct Figures {
   double frameworkCpu;  // median CPU time per frame of all the process's threads, ms
   double baselineCpu;
   double ratio;         // median of the per-pair CPU time ratios
+  double firstFrame;    // the framework's first frame: uploads and the closed-surface check
 };
 
 double CpuMs() {
@@ -94,9 +125,10 @@ Figures Measure(int frames, DrawA framework, DrawB baseline) {
     return std::pair{std::chrono::duration<double, std::milli>(Clock::now() - start).count(),
                      CpuMs() - cpu};
   };
-  // Uploads and the renderer's first-use compilation. Without a few frames
-  // queued back to back first, llvmpipe ran every later frame of the process
-  // several times slower here (both draws alike).
+  const double firstFrame = timed(framework).first;
+  // The renderer's first-use compilation. Without a few frames queued back to
+  // back first, llvmpipe ran every later frame of the process several times
+  // slower here (both draws alike).
   for (int i = 0; i < 3; ++i) {
     framework();
     baseline();
@@ -112,7 +144,7 @@ Figures Measure(int frames, DrawA framework, DrawB baseline) {
     bc.push_back(bcpu);
     ratios.push_back(acpu / bcpu);
   }
-  return {Median(a), Median(b), Median(ac), Median(bc), Median(ratios)};
+  return {Median(a), Median(b), Median(ac), Median(bc), Median(ratios), firstFrame};
 }
 
 const char* kTrivialVertex = R"(
@@ -200,55 +232,65 @@ int main(int argc, char** argv) {
   std::printf("renderer: %s, LP_NUM_THREADS=%s, %d frames per figure\n",
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)), std::getenv("LP_NUM_THREADS"),
               frames);
-  std::printf("%-10s %-6s %-22s %-22s %s\n", "triangles", "kind", "framework ms wall/CPU",
-              "baseline ms wall/CPU", "CPU ratio");
+  std::printf("%-10s %-13s %-22s %-22s %-9s %s\n", "triangles", "part", "framework ms wall/CPU",
+              "baseline ms wall/CPU", "CPU ratio", "first frame ms");
 
   std::vector<int> sizes;
   for (int i = 2; i < argc; ++i) sizes.push_back(std::max(1000, std::atoi(argv[i])));
   if (sizes.empty()) sizes = {100'000, 1'000'000, 2'000'000};
   for (int triangles : sizes) {
-    const int rows = int(std::sqrt(triangles / 4.0));
-    const int columns = triangles / (2 * rows);
-    FakeModels models;
-    FakeController controller;
-    QRNGraphicsManager graphics;
-    graphics.SetModelViewerControllerDelegate(&controller);
-    graphics.GraphicsInit(kWidth, kHeight, QRNG_PROJECTION_PERSPECTIVE, {1, 1, 1, 1},
-                          {152.4, 152.4, 152.4}, {0.92f, 0.93f, 0.92f, 1}, 0, 0.1, 4000.0, {1, 3});
-    graphics.SetGeometryLinker(&models);
-    graphics.StartGraphicsRendering(0);
-    graphics.CreateGraphicsShaders({1, 3});
-    ON_Mesh sphere = Sphere(rows, columns, 60.0);
-    const Baseline baseline = MakeBaseline(sphere);
-    const ON_UUID part = models.AddMesh(Model::Main, std::move(sphere));
-    graphics.CreateGraphicsLayer({part}, QRNG_SHADER_PHONG, QRNG_MATERIAL_PLASTIC, 1);
-    graphics.SetRotatePlatformAngle(30, 0, 45);
-    graphics.ZoomToExtends();
+    const int rows = std::max(3, int(std::sqrt(triangles / 4.0)));
+    const int columns = std::max(3, triangles / (2 * (rows - 1)));
+    // Closed and phong (as the viewer draws a part), open and phong (drawn
+    // whole), closed and flat (the framework's data path without lighting).
+    const struct {
+      const char* name;
+      bool closed;
+      bool flat;
+    } cases[] = {{"closed phong", true, false}, {"open phong", false, false},
+                 {"closed flat", true, true}};
+    for (const auto& c : cases) {
+      FakeModels models;
+      FakeController controller;
+      QRNGraphicsManager graphics;
+      graphics.SetModelViewerControllerDelegate(&controller);
+      graphics.GraphicsInit(kWidth, kHeight, QRNG_PROJECTION_PERSPECTIVE, {1, 1, 1, 1},
+                            {152.4, 152.4, 152.4}, {0.92f, 0.93f, 0.92f, 1}, 0, 0.1, 4000.0,
+                            {1, 3});
+      graphics.SetGeometryLinker(&models);
+      graphics.StartGraphicsRendering(0);
+      graphics.CreateGraphicsShaders({1, 3});
+      if (c.flat) graphics.ChangeShaderFiles(kFlatVertex, kFlatFragment, QRNG_SHADER_PHONG);
+      ON_Mesh sphere = Sphere(rows, columns, 60.0, c.closed);
+      const int count = sphere.m_F.Count();
+      const Baseline baseline = MakeBaseline(sphere);
+      const ON_UUID part = models.AddMesh(Model::Main, std::move(sphere));
+      graphics.CreateGraphicsLayer({part}, QRNG_SHADER_PHONG, QRNG_MATERIAL_PLASTIC, 1);
+      graphics.SetRotatePlatformAngle(30, 0, 45);
+      graphics.ZoomToExtends();
 
-    // The same view for the baseline: the framework's camera, rebuilt here.
-    QRNGCamera camera;
-    camera.SetViewport(kWidth, kHeight);
-    const double d = QRNGraphicsUtilities::GetInstance()->m_cameraDistance;
-    camera.SetEye({0, -d, 0});
-    camera.Reset({30, 0, 45}, 86);
-    ON_BoundingBox volume = graphics.GetPlatformVolume();
-    ON_BoundingBox box;
-    graphics.GetLayerBoundingBox(part, box);
-    camera.Frame(QRNGMath::Union(volume, box), QRNGraphicsUtilities::GetInstance()->m_frameFill);
-    const auto mvp = QRNGMath::ToFloats(QRNGMath::Multiply(camera.ProjectionMatrix(), camera.View()));
+      // The same view for the baseline: the framework's camera, rebuilt here.
+      QRNGCamera camera;
+      camera.SetViewport(kWidth, kHeight);
+      const double d = QRNGraphicsUtilities::GetInstance()->m_cameraDistance;
+      camera.SetEye({0, -d, 0});
+      camera.Reset({30, 0, 45}, 86);
+      ON_BoundingBox box;
+      graphics.GetLayerBoundingBox(part, box);
+      camera.Frame(QRNGMath::Union(graphics.GetPlatformVolume(), box),
+                   QRNGraphicsUtilities::GetInstance()->m_frameFill);
+      const auto mvp =
+          QRNGMath::ToFloats(QRNGMath::Multiply(camera.ProjectionMatrix(), camera.View()));
 
-    for (const char* kind : {"phong", "flat"}) {
-      if (kind[0] == 'f') graphics.ChangeShaderFiles(kFlatVertex, kFlatFragment, QRNG_SHADER_PHONG);
       const Figures f = Measure(frames, [&] { graphics.GraphicsDraw(); },
                                 [&] { DrawBaseline(baseline, mvp); });
-      std::printf("%-10d %-6s %8.1f / %-11.1f %8.1f / %-11.1f %.2f\n", 2 * rows * columns, kind,
-                  f.framework, f.frameworkCpu, f.baseline, f.baselineCpu, f.ratio);
+      std::printf("%-10d %-13s %8.1f / %-11.1f %8.1f / %-11.1f %-9.2f %.0f\n", count, c.name,
+                  f.framework, f.frameworkCpu, f.baseline, f.baselineCpu, f.ratio, f.firstFrame);
       std::fflush(stdout);
+      glDeleteBuffers(1, &baseline.buffer);
+      glDeleteProgram(baseline.program);
+      graphics.GraphicsExit();
     }
-    std::fflush(stdout);
-    glDeleteBuffers(1, &baseline.buffer);
-    glDeleteProgram(baseline.program);
-    graphics.GraphicsExit();
   }
   return glGetError() == GL_NO_ERROR ? 0 : 1;
 }

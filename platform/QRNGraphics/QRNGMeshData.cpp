@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
+#include <unordered_map>
 
 int MeshVertexCount(const ON_Mesh& mesh) { return mesh.m_V.Count(); }
 
@@ -70,6 +72,61 @@ QRNGMeshArrays ReadMeshGeometry(const ON_Mesh& mesh) {
     }
   }
   return out;
+}
+
+namespace {
+
+// A 64-bit mix of a directed edge (splitmix64's finaliser).
+std::uint64_t EdgeHash(std::uint32_t from, std::uint32_t to) {
+  std::uint64_t x = (std::uint64_t(from) << 32 | to) + 0x9e3779b97f4a7c15ull;
+  x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
+  x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
+  return x ^ (x >> 31);
+}
+
+std::uint32_t Root(std::vector<std::uint32_t>& parent, std::uint32_t v) {
+  while (parent[v] != v) {
+    parent[v] = parent[parent[v]];
+    v = parent[v];
+  }
+  return v;
+}
+
+}  // namespace
+
+bool IsClosedOutwardSurface(const QRNGMeshArrays& arrays) {
+  const std::vector<std::uint32_t>& t = arrays.indices;
+  if (t.empty() || arrays.skippedFaces > 0) return false;
+  // Each edge adds the hash of its direction and takes away that of the
+  // opposite one: the sum comes back to zero only when every directed edge
+  // has its twin (a wrong answer needs a 64-bit hash collision).
+  std::uint64_t balance = 0;
+  const std::size_t vertexCount = arrays.positions.size() / 3;
+  std::vector<std::uint32_t> parent(vertexCount);
+  std::iota(parent.begin(), parent.end(), 0u);
+  for (std::size_t i = 0; i + 2 < t.size(); i += 3) {
+    for (int k = 0; k < 3; ++k) {
+      const std::uint32_t a = t[i + k], b = t[i + (k + 1) % 3];
+      balance += EdgeHash(a, b) - EdgeHash(b, a);
+      const std::uint32_t ra = Root(parent, a), rb = Root(parent, b);
+      if (ra != rb) parent[ra] = rb;
+    }
+  }
+  if (balance != 0) return false;
+  // Six times the signed volume of each shell, from the tetrahedra its
+  // triangles make with the origin.
+  std::unordered_map<std::uint32_t, double> volume;
+  const float* p = arrays.positions.data();
+  for (std::size_t i = 0; i + 2 < t.size(); i += 3) {
+    const float* a = p + 3 * std::size_t(t[i]);
+    const float* b = p + 3 * std::size_t(t[i + 1]);
+    const float* c = p + 3 * std::size_t(t[i + 2]);
+    const double det = double(a[0]) * (double(b[1]) * c[2] - double(b[2]) * c[1]) -
+                       double(a[1]) * (double(b[0]) * c[2] - double(b[2]) * c[0]) +
+                       double(a[2]) * (double(b[0]) * c[1] - double(b[1]) * c[0]);
+    volume[Root(parent, t[i])] += det;
+  }
+  return std::all_of(volume.begin(), volume.end(), [](const auto& shell) { return shell.second > 0; });
 }
 
 std::vector<unsigned char> ReadMeshColours(const ON_Mesh& mesh) {

@@ -19,6 +19,13 @@ struct QRNGMeshArrays {
 // vertex, else the area-weighted normals of the faces around each vertex.
 QRNGMeshArrays ReadMeshGeometry(const ON_Mesh& mesh);
 
+// Whether back faces can never be seen from outside the mesh, so that they
+// need not be drawn: every edge is matched by one running the other way (a
+// closed, consistently turned surface of welded vertices) and each connected
+// shell encloses a positive volume (its faces turn outwards). Open, unwelded
+// or inside-out meshes answer false.
+bool IsClosedOutwardSurface(const QRNGMeshArrays& arrays);
+
 // Four bytes per vertex (red, green, blue, 255); empty when the mesh has no
 // colour per vertex.
 std::vector<unsigned char> ReadMeshColours(const ON_Mesh& mesh);

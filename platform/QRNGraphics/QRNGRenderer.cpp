@@ -36,6 +36,7 @@ struct MeshBuffers {
   std::size_t colourHash = 0;
   bool hasColours = false;
   bool colourRead = false;
+  bool cullBackFaces = false;  // a closed part seen from outside never shows them
 };
 
 struct Group {
@@ -216,6 +217,7 @@ struct QRNGRenderer::Impl {
                    GL_STATIC_DRAW);
       glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
       buffers.indexCount = static_cast<GLsizei>(arrays.indices.size());
+      buffers.cullBackFaces = IsClosedOutwardSurface(arrays);
       ++stats.geometryUploads;
       stats.positionBytes += positionBytes;
       stats.normalBytes += positionBytes;
@@ -287,6 +289,14 @@ struct QRNGRenderer::Impl {
       glDisableVertexAttribArray(QRNG_ATTRIBUTE_COLOUR);
       glVertexAttrib3f(QRNG_ATTRIBUTE_COLOUR, c.x, c.y, c.z);
     }
+    // View transforms and the camera never mirror (scale factors stay
+    // positive), so outward faces stay counter-clockwise on the screen.
+    if (buffers->cullBackFaces) {
+      glEnable(GL_CULL_FACE);
+      ++stats.objectsCulled;
+    } else {
+      glDisable(GL_CULL_FACE);
+    }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers->index);
     glDrawElements(GL_TRIANGLES, buffers->indexCount, GL_UNSIGNED_INT, nullptr);
     ++stats.objectsDrawn;
@@ -354,6 +364,7 @@ void QRNGRenderer::Draw(const QRNGScene& scene, const QRNGFrame& frame) {
   if (!QRNGHasCurrentContext()) return;
   m->stats.objectsDrawn = 0;
   m->stats.objectsSkipped = 0;
+  m->stats.objectsCulled = 0;
   Group& group = m->CurrentGroup();
   m->DropStalePrograms(group);
   m->Sweep(group, scene);
@@ -364,6 +375,8 @@ void QRNGRenderer::Draw(const QRNGScene& scene, const QRNGFrame& frame) {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CCW);
   glDisable(GL_BLEND);
 
   GLuint boundProgram = 0;
@@ -371,7 +384,8 @@ void QRNGRenderer::Draw(const QRNGScene& scene, const QRNGFrame& frame) {
     m->DrawObject(group, scene, frame, *object, boundProgram);
   m->DrawLines(group, frame, boundProgram);
 
-  // Leave no program, buffer or array enabled behind for the caller.
+  // Leave no program, buffer, array or culling behind for the caller.
+  glDisable(GL_CULL_FACE);
   glUseProgram(0);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);

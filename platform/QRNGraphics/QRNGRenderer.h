@@ -3,7 +3,7 @@
 // contexts that share objects): a context is matched to its group by a small
 // marker buffer whose contents only that group can read. Geometry is
 // uploaded once per object and group; a recolour uploads colours only, and
-// only when they changed.
+// only when they changed. Closed parts are drawn without their back faces.
 #pragma once
 
 #include "platform/QRNGraphics/QRNGLineBatch.h"
@@ -38,6 +38,7 @@ struct QRNGRenderStats {
   std::uint64_t colourBytes = 0;
   int objectsDrawn = 0;    // in the last frame
   int objectsSkipped = 0;  // in the last frame: no program or no mesh
+  int objectsCulled = 0;   // in the last frame: drawn without their back faces
 };
 
 class QRNGRenderer {

@@ -64,13 +64,36 @@ protected:
 };
 
 TEST_F(DrawingTest, RedCubeOnWhite) {
-  const ON_UUID cube = AddPart(Box(-20, -20, 0, 20, 20, 40), &kRed);
-  ASSERT_EQ(graphics.ZoomToBounds({cube}), 0);
-  ASSERT_EQ(graphics.GraphicsDraw(), 0);
-  EXPECT_TRUE(IsRed(Centre()));
-  for (auto [x, y] : {std::pair{1, 1}, {kSize - 2, 1}, {1, kSize - 2}, {kSize - 2, kSize - 2}})
-    EXPECT_TRUE(IsWhite(framebuffer->Pixel(x, y)));
-  EXPECT_EQ(graphics.GetRenderStatistics().objectsDrawn, 1);
+  // A closed cube is drawn without its back faces, an inside-out one or one of
+  // unshared corners whole.
+  const ON_BoundingBox box = Box(-20, -20, 0, 20, 20, 40);
+  const struct {
+    const char* what;
+    ON_Mesh mesh;
+    int culled;
+    bool lit;
+  } cubes[] = {
+      {"closed", ClosedBoxMesh(box, &kRed), 1, true},
+      {"inside out", ClosedBoxMesh(box, &kRed, true), 0, false},
+      {"unshared corners", BoxMesh(box.m_min, box.m_max, &kRed), 0, true},
+  };
+  for (const auto& cube : cubes) {
+    const ON_UUID layer = models.AddMesh(Model::Main, cube.mesh);
+    ASSERT_EQ(graphics.CreateGraphicsLayer({layer}, 3, 2, 1), 0);
+    for (const Vec3<double>& angles : {Vec3<double>{0, 0, 0}, Vec3<double>{30, 0, 45}}) {
+      graphics.SetRotatePlatformAngle(angles.x, angles.y, angles.z);
+      ASSERT_EQ(graphics.ZoomToBounds({layer}), 0);
+      ASSERT_EQ(graphics.GraphicsDraw(), 0);
+      // Inside out, the normals made from the faces point inwards: unlit, but drawn.
+      EXPECT_FALSE(IsWhite(Centre())) << cube.what;
+      if (angles.z == 0 && cube.lit) EXPECT_TRUE(IsRed(Centre())) << cube.what;
+      for (auto [x, y] : {std::pair{1, 1}, {kSize - 2, 1}, {1, kSize - 2}, {kSize - 2, kSize - 2}})
+        EXPECT_TRUE(IsWhite(framebuffer->Pixel(x, y))) << cube.what;
+      EXPECT_EQ(graphics.GetRenderStatistics().objectsDrawn, 1);
+      EXPECT_EQ(graphics.GetRenderStatistics().objectsCulled, cube.culled) << cube.what;
+    }
+    graphics.DestroyGraphicsLayerObject({layer});
+  }
 }
 
 TEST_F(DrawingTest, SceneShowsBedPartAxesAndSelectionBoxes) {

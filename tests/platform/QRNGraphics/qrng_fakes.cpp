@@ -73,6 +73,26 @@ ON_Mesh BoxMesh(const ON_3dPoint& lo, const ON_3dPoint& hi, const ON_Color* colo
   return mesh;
 }
 
+ON_Mesh ClosedBoxMesh(const ON_BoundingBox& box, const ON_Color* colour, bool insideOut) {
+  ON_Mesh mesh;
+  for (int i = 0; i < 8; ++i) {
+    mesh.m_V.Append(ON_3fPoint{float((i & 1) ? box.m_max.x : box.m_min.x),
+                               float((i & 2) ? box.m_max.y : box.m_min.y),
+                               float((i & 4) ? box.m_max.z : box.m_min.z)});
+    if (colour) mesh.m_C.Append(*colour);
+  }
+  // Corners numbered by bits x = 1, y = 2, z = 4; each side counter-clockwise
+  // seen from outside.
+  const int sides[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                           {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+  for (const auto& side : sides) {
+    ON_MeshFace face;
+    for (int k = 0; k < 4; ++k) face.vi[k] = side[insideOut ? 3 - k : k];
+    mesh.m_F.Append(face);
+  }
+  return mesh;
+}
+
 ON_UUID FakeModels::AddBox(Model model, const ON_BoundingBox& box, const ON_Color* colour) {
   return AddMesh(model, BoxMesh(box.m_min, box.m_max, colour));
 }

@@ -16,6 +16,9 @@ enum class Model { Main, Thumbnail, Platform, Axis };
 ON_UUID NewId();
 // A closed box of 12 triangles, one colour per vertex when a colour is given.
 ON_Mesh BoxMesh(const ON_3dPoint& min, const ON_3dPoint& max, const ON_Color* colour);
+// The same box with its eight corners shared by the faces: a closed surface,
+// turned outwards or inside out.
+ON_Mesh ClosedBoxMesh(const ON_BoundingBox& box, const ON_Color* colour, bool insideOut = false);
 ON_BoundingBox Box(double x0, double y0, double z0, double x1, double y1, double z1);
 bool SameXform(const ON_Xform& a, const ON_Xform& b, double tolerance = 0.0);
 
