@@ -86,7 +86,9 @@ TEST_F(DrawingTest, RedCubeOnWhite) {
       ASSERT_EQ(graphics.GraphicsDraw(), 0);
       // Inside out, the normals made from the faces point inwards: unlit, but drawn.
       EXPECT_FALSE(IsWhite(Centre())) << cube.what;
-      if (angles.z == 0 && cube.lit) EXPECT_TRUE(IsRed(Centre())) << cube.what;
+      if (angles.z == 0 && cube.lit) {
+        EXPECT_TRUE(IsRed(Centre())) << cube.what;
+      }
       for (auto [x, y] : {std::pair{1, 1}, {kSize - 2, 1}, {1, kSize - 2}, {kSize - 2, kSize - 2}})
         EXPECT_TRUE(IsWhite(framebuffer->Pixel(x, y))) << cube.what;
       EXPECT_EQ(graphics.GetRenderStatistics().objectsDrawn, 1);
