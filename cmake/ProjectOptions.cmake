@@ -37,6 +37,18 @@ function(velmora_test_program name)
   target_compile_definitions(${name} PRIVATE
     VELMORA_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
     VELMORA_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  list(GET _arg_LABEL 0 _first_label)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120
-    PROPERTIES LABELS "${_arg_LABEL}")
+    PROPERTIES LABELS "${_first_label}")
+  # The discovery passes its properties on a command line that splits lists:
+  # several labels ("gl;viewer") are set once ctest knows the tests.
+  list(LENGTH _arg_LABEL _label_count)
+  if(_label_count GREATER 1)
+    set(_labels_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake")
+    file(WRITE "${_labels_file}"
+      "if(DEFINED ${name}_TESTS)\n"
+      "  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${_arg_LABEL}\")\n"
+      "endif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${_labels_file}")
+  endif()
 endfunction()
