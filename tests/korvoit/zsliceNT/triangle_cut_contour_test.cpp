@@ -143,7 +143,13 @@ class TriangleCutContourTest : public slice_test::SlicerTest {
 
   static std::string Text(const std::vector<DPOINT>& ring) {
     std::string s;
-    for (const DPOINT& p : ring) s += "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ") ";
+    for (const DPOINT& p : ring) {
+      s += '(';
+      s += std::to_string(p.x);
+      s += ", ";
+      s += std::to_string(p.y);
+      s += ") ";
+    }
     return s;
   }
 
