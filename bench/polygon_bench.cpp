@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "korvoit/zsliceNT/beam_comp.h"
+#include "korvoit/zsliceNT/contour_engine.h"
 #include "korvoit/zsliceNT/old_contours.h"
 #include "korvoit/zsliceNT/planar_polygon.h"
 #include "korvoit/zsliceNT/poly_boolean.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "korvoit/zsliceNT/beam_comp.h"
+#include "korvoit/zsliceNT/contour_engine.h"
 #include "korvoit/zsliceNT/contour_boolean.h"
 #include "korvoit/zsliceNT/polylist.h"
 #include "korvoit/zsliceNT/slice_file.h"

@@ -1,9 +1,8 @@
 #include "korvoit/zsliceNT/slicer_globals.h"
 
-#include "korvoit/zsliceNT/beam_comp.h"
 #include "korvoit/zsliceNT/errexit.h"
 #include "korvoit/zsliceNT/part.h"
-#include "korvoit/zsliceNT/poly_boolean.h"
+#include "korvoit/zsliceNT/polygon_state.h"
 #include "korvoit/zsliceNT/polylist.h"
 #include "korvoit/zsliceNT/raft_skirt.h"
 #include "korvoit/zsliceNT/slice_api.h"
@@ -19,8 +18,7 @@ void ResetSlicerGlobalsForTest() {
   ResetSliceApiGlobalsForTest();  // first: joins a run still going
   ResetUserinfoGlobalsForTest();
   ResetErrexitGlobalsForTest();
-  ResetPolyBooleanGlobalsForTest();
-  ResetBeamCompGlobalsForTest();
+  korvoit::polygon::state() = korvoit::polygon::State();
   ResetRaftGlobalsForTest();
   ResetContourGlobalsForTest();
   ResetSliceFileGlobalsForTest();
