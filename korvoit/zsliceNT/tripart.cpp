@@ -75,7 +75,10 @@ TRIPART::~TRIPART() = default;
 void TRIPART::get_part(const std::string& path) {
   BlowFishEnc cipher(KorvoitCipherKey().c_str());
   FilePtr in(std::fopen(path.c_str(), "rb"));
-  if (!in) return;
+  if (!in) {
+    dump("Work STL \"%s\" cannot be opened; no triangles loaded\n", path.c_str());
+    return;
+  }
 
   struct stat info {};
   if (::fstat(fileno(in.get()), &info) != 0 || info.st_size < static_cast<off_t>(kWorkHeadBytes)) {

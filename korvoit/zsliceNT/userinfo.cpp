@@ -19,8 +19,9 @@ std::unique_ptr<USERINFO> ui;
 
 namespace {
 
-// The intermediate triangle file of a run lies in the working directory.
-constexpr const char* kTemporaryFileTemplate = "./csXXXXXX";
+// Name of the intermediate triangle file within its folder; mkstemp fills
+// in the X's.
+constexpr const char* kTemporaryFileName = "csXXXXXX";
 
 bool is_open(const std::unique_ptr<STREAM>& stream) {
   return stream != nullptr && stream->file != nullptr;
@@ -113,11 +114,20 @@ void USERINFO::abort_run(const std::string& message) {
   throw SliceAbort{message};
 }
 
+std::string USERINFO::temporaryFileTemplate() const {
+  // Beside the run's outputs: the slice file's folder, else the model's.
+  const std::string& output = !sliceFileName.empty() ? sliceFileName : stlFile;
+  if (output.empty()) return std::string();  // no outputs, no folder of theirs
+  const std::size_t slash = output.rfind('/');
+  if (slash == std::string::npos) return kTemporaryFileName;
+  return output.substr(0, slash + 1) + kTemporaryFileName;
+}
+
 const std::string& USERINFO::temporaryFileName() {
   if (!tempFileMade_) {
     tempFileMade_ = true;
-    std::string name = kTemporaryFileTemplate;
-    const int fd = ::mkstemp(name.data());
+    std::string name = temporaryFileTemplate();
+    const int fd = name.empty() ? -1 : ::mkstemp(name.data());
     if (fd >= 0) {
       ::close(fd);
       tempFileName_ = name;

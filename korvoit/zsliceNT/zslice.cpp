@@ -107,16 +107,23 @@ void global_ui_init(int argc, const char* const* argv) {
   ui = std::make_unique<USERINFO>();
   ui->getInfo(argc, argv);
 
-  const std::pair<const std::unique_ptr<STREAM>*, const std::string*> outputs[] = {
-      {&ui->sliceFile, &ui->sliceFileName},
-      {&ui->messageFile, nullptr},
-      {&ui->triangleFile, nullptr},
+  // Every message names the file: a temporary file that could not be made
+  // is named by its template, a file that no option named by what it is.
+  const struct {
+    const std::unique_ptr<STREAM>* stream;
+    std::string name;
+    const char* what;
+  } outputs[] = {
+      {&ui->sliceFile, ui->sliceFileName, "slice file"},
+      {&ui->messageFile, std::string(), "message file"},
+      {&ui->triangleFile, ui->temporaryFileTemplate(), "intermediate triangle file"},
   };
-  for (const auto& [stream, fallbackName] : outputs) {
-    if (*stream != nullptr && (*stream)->file != nullptr) continue;
-    const std::string name = *stream != nullptr ? (*stream)->name
-                             : fallbackName != nullptr ? *fallbackName
-                                                       : std::string();
+  for (const auto& output : outputs) {
+    const std::unique_ptr<STREAM>& stream = *output.stream;
+    if (stream != nullptr && stream->file != nullptr) continue;
+    const std::string name =
+        stream != nullptr && !stream->name.empty() ? stream->name : output.name;
+    if (name.empty()) errexit("ERROR: Cannot open the %s for writing: no file name.", output.what);
     errexit("ERROR: Cannot open file \"%s\" for writing.", name.c_str());
   }
 

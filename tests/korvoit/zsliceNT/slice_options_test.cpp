@@ -25,8 +25,7 @@ using ::testing::StartsWith;
 
 namespace {
 
-// Options are read into `ui`, in a temporary working folder (the run's
-// temporary triangle file lies there).
+// Options are read into `ui`, in a temporary working folder.
 class SliceOptionsTest : public slice_test::SlicerWorkdirTest {
  protected:
 
@@ -112,6 +111,39 @@ TEST_F(SliceOptionsTest, JobRunnerArgumentFileOfAPart) {
   while (p != nullptr && p->name() != "range") p = p->next;
   ASSERT_NE(p, nullptr);
   EXPECT_THAT(p->values(), ElementsAre("-0.0", "-zs", "0.1925", "-lbo", "0.35", "-rmInterior", "0"));
+}
+
+// The intermediate triangle file is made beside the run's outputs, whatever
+// the working folder, and deleted with the run record.
+TEST_F(SliceOptionsTest, TemporaryFileLiesBesideTheOutputs) {
+  const fs::path job = dir_ / "job";
+  fs::create_directory(job);
+  const std::string model = (job / "part.stl").string();
+  const std::string slice = (job / "out.sli").string();
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+  } cases[] = {
+      {"slice file named", {"-stlFile", model, "-sliceFile", slice}},
+      {"bare -i before the slice file", {"-i", "-stlFile", model, "-sliceFile", slice}},
+      {"only the model named", {"-stlFile", model}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(Parse(c.args), "(no abort)");
+    ASSERT_NE(ui->triangleFile, nullptr);
+    ASSERT_NE(ui->triangleFile->file, nullptr);
+    const fs::path temporary = ui->triangleFile->name;
+    EXPECT_EQ(temporary.parent_path(), job);
+    EXPECT_EQ(temporary.filename().string().substr(0, 2), "cs");
+    EXPECT_TRUE(fs::exists(temporary));
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+      EXPECT_EQ(entry.path(), job);  // nothing in the working folder
+    }
+    ui.reset();
+    EXPECT_FALSE(fs::exists(temporary));
+    for (const auto& entry : fs::directory_iterator(job)) fs::remove(entry.path());
+  }
 }
 
 TEST_F(SliceOptionsTest, SupportMeshArgumentsAndDefaultCompanionNames) {

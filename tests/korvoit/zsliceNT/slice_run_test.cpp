@@ -69,7 +69,10 @@ class SliceRunTest : public work_stl_fixture::TempDirTest {
     TempDirTest::SetUp();
     ResetSlicerGlobalsForTest();
     oldCwd_ = fs::current_path();
-    fs::current_path(dir_);  // the runs' intermediate files are made here
+    // A working folder apart from the job's: the runs must leave nothing here.
+    cwd_ = dir_ / "cwd";
+    fs::create_directory(cwd_);
+    fs::current_path(cwd_);
     initBaseRaftAPI();
   }
   void TearDown() override {
@@ -109,7 +112,7 @@ class SliceRunTest : public work_stl_fixture::TempDirTest {
 
   static SliceFile Decode(const std::string& path) { return slice_test::DecodeFile(path, true); }
 
-  fs::path oldCwd_;
+  fs::path oldCwd_, cwd_;
 };
 
 // Whether the message text ends with the run's end line: "\n", the words,
@@ -136,6 +139,12 @@ constexpr const char* kAborted = "SLICE ABORTED AT ";
 TEST_F(SliceRunTest, BoxBecomesSliceFileAndRaft) {
   EXPECT_EQ(getTotalLayersAPI(), 0);
   ASSERT_EQ(Run("box", PlacedBox()), 0);
+  // The intermediate file was made beside the outputs and is gone again;
+  // the working folder was never written.
+  EXPECT_TRUE(fs::is_empty(cwd_));
+  for (const auto& entry : fs::directory_iterator(dir_)) {
+    EXPECT_NE(entry.path().filename().string().substr(0, 2), "cs") << entry.path();
+  }
 
   const SliceFile sli = Decode(Sli("box"));
   ASSERT_GE(sli.headerLines.size(), 3u);
@@ -332,6 +341,32 @@ TEST_F(SliceRunTest, AbortFromAnotherThreadEndsTheRun) {
 
 // The calls made on the caller's thread report a slicer error as a failure
 // and the process goes on.
+// Outputs that cannot be opened end the run with a message naming the file,
+// or what is missing when no option named one.
+TEST_F(SliceRunTest, UnopenableOutputsAreNamed) {
+  const std::string unreachable = Path("gone/part.sli");
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {"slice file in a missing folder",
+       {"zslice", "-stlFile", Path("part.stl"), "-sliceFile", unreachable},
+       "ERROR: Cannot open file \"" + unreachable + "\" for writing."},
+      {"no model and no slice file", {"zslice", "-data", "T"},
+       "ERROR: Cannot open the slice file for writing: no file name."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<const char*> argv;
+    for (const std::string& a : c.args) argv.push_back(a.c_str());
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(zsliceAPIMain(static_cast<int>(argv.size()), argv.data()), -1);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find(c.message), std::string::npos);
+  }
+  EXPECT_TRUE(fs::is_empty(cwd_));
+}
+
 TEST_F(SliceRunTest, CallerThreadEntriesReturnFailuresInsteadOfEndingTheProcess) {
   const std::string missing = Path("missing.crg");
   const char* const argv[] = {"zslice", "-p", missing.c_str()};
