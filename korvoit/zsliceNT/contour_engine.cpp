@@ -8,6 +8,9 @@
 #include "korvoit/zsliceNT/polygon_state.h"
 #include "korvoit/zsliceNT/polylist.h"
 #include "korvoit/zsliceNT/userinfo.h"
+#include "korvoit/zsliceNT/slicer_state.h"
+
+using korvoit::slicer::state;
 
 namespace {
 
@@ -21,7 +24,7 @@ struct EngineUnits {
 
 EngineUnits engine_units(bool hifi, float scale) {
   if (hifi) return {scale, scale};
-  return {ui ? ui->res : 1.0, 1.0};
+  return {state().ui ? state().ui->res : 1.0, 1.0};
 }
 
 // Runs one engine operation; a coordinate beyond the engine's range ends the
@@ -48,7 +51,7 @@ auto with_range_check(const EngineUnits& units, Operation&& operation) {
 }  // namespace
 
 POLYLIST* boolean_polylists2(POLYLIST* first, POLYLIST* second, int mode) {
-  const bool hifi = ui && ui->HiFi;
+  const bool hifi = state().ui && state().ui->HiFi;
   const float scale = boolean_scale();
   Polylist2f a = hifi ? from_old(first, scale) : from_old(first);
   Polylist2f b = hifi ? from_old(second, scale) : from_old(second);
@@ -71,7 +74,7 @@ POLYLIST* boolean_polylists2(POLYLIST* first, POLYLIST* second, int mode) {
 
 POLYLIST* checked_inset(POLYLIST* list, double d) {
   if (d == 0.0) return list;
-  const bool hifi = ui && ui->HiFi;
+  const bool hifi = state().ui && state().ui->HiFi;
   const float scale = boolean_scale();
   POLYLIST* smoothed = list ? POLYLIST::smooth_polylist(list) : nullptr;
   const Polylist2f contours = hifi ? from_old(smoothed, scale) : from_old(smoothed);

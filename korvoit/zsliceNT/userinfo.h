@@ -236,10 +236,3 @@ class USERINFO {
   std::string tempFileName_;
   bool tempFileMade_ = false;
 };
-
-// The run record of the slicer activity in progress (null between runs).
-// Replace it with ui = std::make_unique<USERINFO>(); reset it to destroy it.
-extern std::unique_ptr<USERINFO> ui;
-
-// Destroys `ui` and the other process-wide values of this unit (tests).
-void ResetUserinfoGlobalsForTest();

@@ -8,10 +8,13 @@
 #include <vector>
 
 #include "tests/korvoit/zsliceNT/polyline_test_shapes.h"
-#include "korvoit/zsliceNT/slicer_globals.h"
+#include "tests/korvoit/zsliceNT/slicer_test_state.h"
 #include "tests/korvoit/zsliceNT/slicer_test_fixtures.h"
 #include "korvoit/zsliceNT/tileinfo.h"
 #include "korvoit/zsliceNT/userinfo.h"
+#include "korvoit/zsliceNT/slicer_state.h"
+
+using korvoit::slicer::state;
 
 namespace {
 
@@ -182,7 +185,7 @@ TEST_F(ContourBooleanTest, UnionIntersectionAndDifferenceFollowTheEngine) {
 }
 
 TEST_F(ContourBooleanTest, ResultsHoldInIntegerModeToo) {
-  ui->HiFi = 0;
+  state().ui->HiFi = 0;
   std::unique_ptr<POLYLIST> out(POLYLIST::difference_polylists(
       Contours({Square(0, 0, 400, 400)}), Contours({Square(100, 100, 300, 300)}), 0));
   EXPECT_EQ(Areas(out.get()), (std::vector<double>{160000, -40000}));

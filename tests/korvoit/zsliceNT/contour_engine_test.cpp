@@ -17,6 +17,9 @@
 #include "korvoit/zsliceNT/userinfo.h"
 #include "tests/korvoit/zsliceNT/polyline_test_shapes.h"
 #include "tests/korvoit/zsliceNT/slicer_test_fixtures.h"
+#include "korvoit/zsliceNT/slicer_state.h"
+
+using korvoit::slicer::state;
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
@@ -54,8 +57,8 @@ class ContourEngineTest : public slice_test::SlicerTest {
     char dir[] = "/tmp/contour_engine_testXXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     dir_ = dir;
-    ui = std::make_unique<USERINFO>();
-    ui->messageFile =
+    state().ui = std::make_unique<USERINFO>();
+    state().ui->messageFile =
         std::make_unique<STREAM>((dir_ / "part.smf").string(), 0, STREAM_FORMAT_ASCII, 0);
   }
   void TearDown() override {
@@ -87,7 +90,7 @@ TEST_F(ContourEngineTest, HighFidelityBooleansWorkInScaledUnits) {
 }
 
 TEST_F(ContourEngineTest, IntegerModeDropsHolesUpToTheMinimumArea) {
-  ui->HiFi = 0;
+  state().ui->HiFi = 0;
   // A square with two clockwise rings inside: holes of area 100 (dropped)
   // and 101 (kept).
   POLYLIST* outer = Contours({{{0, 0}, {300, 0}, {300, 300}, {0, 300}}});
@@ -101,7 +104,7 @@ TEST_F(ContourEngineTest, IntegerModeDropsHolesUpToTheMinimumArea) {
 }
 
 TEST_F(ContourEngineTest, OutOfRangeCoordinatesEndTheRunAndLeaveTheEngineEmpty) {
-  ui->HiFi = 1;  // scale 400: 2^24 units are 41943.04 mm
+  state().ui->HiFi = 1;  // scale 400: 2^24 units are 41943.04 mm
   auto abort_text = [](auto&& f) {
     try {
       f();
@@ -157,7 +160,7 @@ TEST_F(ContourEngineTest, OffsetsOutlinesAndHolesBySixStepsAndAUnion) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ui->HiFi = c.hifi;
+    state().ui->HiFi = c.hifi;
     std::unique_ptr<POLYLIST> out(checked_inset(Contours(c.rings), c.d));
     ASSERT_NE(out, nullptr);
     ASSERT_EQ(out->polyline_count(), static_cast<int>(c.boxes.size()));
@@ -188,8 +191,8 @@ TEST_F(ContourEngineTest, InputBeyondTheEngineRangeEndsTheRun) {
   EXPECT_THAT(Messages(), HasSubstr("exceeds the maximum of 41943 SLICE units:\n"));
   EXPECT_EQ(booleanisor().vertex_count(), 0);
 
-  ui = std::make_unique<USERINFO>();
-  ui->messageFile =
+  state().ui = std::make_unique<USERINFO>();
+  state().ui->messageFile =
       std::make_unique<STREAM>((dir_ / "part.smf").string(), 0, STREAM_FORMAT_ASCII, 0);
   EXPECT_THROW(delete checked_inset(Contours({Square(-50010, 0, -50000, 10)}), 1), SliceAbort);
   EXPECT_THAT(Messages(), HasSubstr("is negative:\nTry translating the part\n"));

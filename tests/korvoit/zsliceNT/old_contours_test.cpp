@@ -8,6 +8,9 @@
 #include "korvoit/zsliceNT/polylist.h"
 #include "korvoit/zsliceNT/userinfo.h"
 #include "tests/korvoit/zsliceNT/slicer_test_fixtures.h"
+#include "korvoit/zsliceNT/slicer_state.h"
+
+using korvoit::slicer::state;
 
 namespace {
 
@@ -59,7 +62,7 @@ TEST_F(OldContoursTest, CreateOldRoundsInIntegerModeAndUnscalesInHighFidelity) {
   list.push_back(Poly({{12.5f, 12.49f}, {20, 12.49f}, {20, 30}}, 6));
   list.push_back(Polyline2f());  // nothing to close: left out
 
-  ui->HiFi = 0;
+  state().ui->HiFi = 0;
   std::unique_ptr<POLYLIST> rounded(create_old(list, 400.0f));
   ASSERT_EQ(rounded->polyline_count(), 1);
   EXPECT_TRUE(rounded->head->is_closed());
@@ -67,7 +70,7 @@ TEST_F(OldContoursTest, CreateOldRoundsInIntegerModeAndUnscalesInHighFidelity) {
   EXPECT_EQ(Vertices(rounded->head), (std::vector<DPOINT>{{13, 12}, {20, 12}, {20, 30}}));
   EXPECT_EQ(rounded->layer, 0u);
 
-  ui->HiFi = 1;
+  state().ui->HiFi = 1;
   std::unique_ptr<POLYLIST> unscaled(create_old(list, 10.0f));
   EXPECT_EQ(Vertices(unscaled->head),
             (std::vector<DPOINT>{{1.25, 12.49f / 10.0f}, {2, 12.49f / 10.0f}, {2, 3}}));
@@ -75,7 +78,7 @@ TEST_F(OldContoursTest, CreateOldRoundsInIntegerModeAndUnscalesInHighFidelity) {
   EXPECT_EQ(Vertices(kept->head), (std::vector<DPOINT>{{12.5f, 12.49f}, {20, 12.49f}, {20, 30}}));
 
   EXPECT_EQ(boolean_scale(), 400.0f);
-  ui->res = 1000;
+  state().ui->res = 1000;
   EXPECT_EQ(boolean_scale(), 10000.0f);
 }
 

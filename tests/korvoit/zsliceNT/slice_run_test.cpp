@@ -5,6 +5,12 @@
 #include "korvoit/zsliceNT/slice_api.h"
 
 #include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <pthread.h>
+
+#include <atomic>
+#include <cerrno>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -19,9 +25,26 @@
 
 #include "tests/korvoit/SupportGeneration/work_stl_fixture.h"
 #include "tests/korvoit/zsliceNT/slice_file_decoder.h"
-#include "korvoit/zsliceNT/slicer_globals.h"
+#include "tests/korvoit/zsliceNT/slicer_test_state.h"
 #include "tests/korvoit/zsliceNT/slicer_test_fixtures.h"
 #include "korvoit/zsliceNT/userinfo.h"
+#include "korvoit/zsliceNT/slicer_state.h"
+
+using korvoit::slicer::state;
+
+// While set, this program's pthread_create refuses like a system out of
+// threads; otherwise it passes the call on to the C library (through the
+// sanitizer runtime when there is one). Defined in the test program, it takes
+// the place of the C library's for every caller, std::thread included.
+static std::atomic<bool> g_refuseThreads{false};
+
+extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attributes,
+                              void* (*start)(void*), void* argument) {
+  if (g_refuseThreads) return EAGAIN;
+  using Create = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
+  static const Create next = reinterpret_cast<Create>(dlsym(RTLD_NEXT, "pthread_create"));
+  return next(thread, attributes, start, argument);
+}
 
 namespace {
 
@@ -67,7 +90,7 @@ class SliceRunTest : public work_stl_fixture::TempDirTest {
  protected:
   void SetUp() override {
     TempDirTest::SetUp();
-    ResetSlicerGlobalsForTest();
+    slice_test::ResetSlicerState();
     oldCwd_ = fs::current_path();
     // A working folder apart from the job's: the runs must leave nothing here.
     cwd_ = dir_ / "cwd";
@@ -76,7 +99,7 @@ class SliceRunTest : public work_stl_fixture::TempDirTest {
     initBaseRaftAPI();
   }
   void TearDown() override {
-    ResetSlicerGlobalsForTest();
+    slice_test::ResetSlicerState();
     fs::current_path(oldCwd_);
     TempDirTest::TearDown();
   }
@@ -186,7 +209,7 @@ TEST_F(SliceRunTest, BoxBecomesSliceFileAndRaft) {
   EXPECT_EQ(shell, "untouched");
   EXPECT_GE(getCurrentLayerAPI(), 40);
   EXPECT_EQ(getTotalLayersAPI(), 0);  // no run in progress
-  EXPECT_EQ(ui, nullptr);
+  EXPECT_EQ(state().ui, nullptr);
 
   std::string raft;
   EXPECT_EQ(getRaftFileNameAPI(raft, 2), 0);  // no soluble-support file in this build
@@ -209,7 +232,7 @@ TEST_F(SliceRunTest, BoxBecomesSliceFileAndRaft) {
   }
   // The outline was used up: a second request has nothing to write.
   EXPECT_EQ(getRaftFileNameAPI(raft, 0), 0);
-  EXPECT_EQ(ui, nullptr);
+  EXPECT_EQ(state().ui, nullptr);
 }
 
 // A prism 10 mm high over the pentagon (20, 20) (60, 20) (70, 40) (60, 60)
@@ -260,7 +283,6 @@ TEST_F(SliceRunTest, ShellLayersGoToTheirOwnFileForThisRunOnly) {
   }
   EXPECT_FLOAT_EQ(Decode(Sli("shell")).layers.at(0).z, kRaftLayers * kLayer + kLayer);
 
-
   // Neither a run without shell layers nor a failed one reports the shell
   // file of the run before it.
   Mesh broken = PlacedBox();
@@ -294,13 +316,13 @@ TEST_F(SliceRunTest, FailedRunsEndWithMinusOneAndLeaveNoSliceFile) {
   ASSERT_EQ(Run("good", PlacedBox()), 0);
   ASSERT_TRUE(fs::exists(Sli("good")));
 
-  SetSliceThreadStartFailureForTest(true);
+  g_refuseThreads = true;
   work_stl_fixture::WriteWorkStl(Path("late_velmora.stl"), PlacedBox());
   EXPECT_EQ(zsliceAPI(WriteCrg("late")), 0);
   EXPECT_EQ(getSliceStatusAPI(), -1);
   EXPECT_EQ(waitForSliceToComplete(0), 1);
   EXPECT_FALSE(fs::exists(Sli("late")));
-  SetSliceThreadStartFailureForTest(false);
+  g_refuseThreads = false;
 
   EXPECT_EQ(Run("again", PlacedBox()), 0);
   EXPECT_TRUE(fs::exists(Sli("again")));
@@ -321,7 +343,7 @@ TEST_F(SliceRunTest, AbortFromAnotherThreadEndsTheRun) {
   {
     std::ofstream pipe(crg);  // opens once the run opens its end
     EXPECT_EQ(zsliceAbortAPI(5), 1);
-    EXPECT_EQ(abortZslice, 1);
+    EXPECT_EQ(state().abortZslice, 1);
     pipe << options;
   }
   EXPECT_EQ(waitForSliceToComplete(0), 1);
@@ -382,7 +404,7 @@ TEST_F(SliceRunTest, CallerThreadEntriesReturnFailuresInsteadOfEndingTheProcess)
   std::string raft = "untouched";
   EXPECT_EQ(getRaftFileNameAPI(raft, 0), 0);
   EXPECT_EQ(raft, "untouched");
-  EXPECT_EQ(ui, nullptr);
+  EXPECT_EQ(state().ui, nullptr);
 }
 
 // The generator's inset: a square listed as the slice file lists it
@@ -397,14 +419,14 @@ TEST_F(SliceRunTest, LineWidthOnTheFlyInsetsContours) {
   for (std::size_t i = 0; i < 10; ++i) {
     EXPECT_NEAR(std::min(std::fabs(out[i] - 1.0f), std::fabs(out[i] - 9.0f)), 0.0, 1e-4) << i;
   }
-  EXPECT_EQ(ui, nullptr);
+  EXPECT_EQ(state().ui, nullptr);
 
   int count = 0;
   out.assign(3, 7.0f);
   EXPECT_EQ(lineWidthOnTheFly(count, nullptr, out, 1.0f), 0);
   EXPECT_EQ(count, 0);
   EXPECT_TRUE(out.empty());
-  EXPECT_EQ(ui, nullptr);
+  EXPECT_EQ(state().ui, nullptr);
 }
 
 }  // namespace
