@@ -8,6 +8,16 @@ endif()
 
 add_compile_options(-Wall -Wextra)
 
+# GCC 12's basic-block (SLP) vectorizer, on from -O2, turns two neighbouring
+# double -> float -> double round trips into a plain copy of the doubles:
+# `p.x = static_cast<float>(x); p.y = static_cast<float>(y);` stores x and y
+# unrounded. The slicer rounds crossing points and scaled coordinates exactly
+# that way, so an optimised build computed other contours than a -O1 build.
+# Loop vectorization is not affected and stays on.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options(-fno-tree-slp-vectorize)
+endif()
+
 option(VELMORA_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 if(VELMORA_SANITIZE)
   add_compile_options(-O1 -fsanitize=address,undefined -fno-omit-frame-pointer

@@ -20,6 +20,9 @@
 #include "korvoit/zsliceNT/triangle.h"
 #include "korvoit/zsliceNT/userinfo.h"
 #include "korvoit/zsliceNT/zrange.h"
+#include "korvoit/zsliceNT/slicer_state.h"
+
+using korvoit::slicer::state;
 
 namespace {
 
@@ -75,7 +78,10 @@ TRIPART::~TRIPART() = default;
 void TRIPART::get_part(const std::string& path) {
   BlowFishEnc cipher(KorvoitCipherKey().c_str());
   FilePtr in(std::fopen(path.c_str(), "rb"));
-  if (!in) return;
+  if (!in) {
+    dump("Work STL \"%s\" cannot be opened; no triangles loaded\n", path.c_str());
+    return;
+  }
 
   struct stat info {};
   if (::fstat(fileno(in.get()), &info) != 0 || info.st_size < static_cast<off_t>(kWorkHeadBytes)) {
@@ -92,12 +98,12 @@ void TRIPART::get_part(const std::string& path) {
   }
   cipher.decryptStream(reinterpret_cast<const char*>(head), sizeof head,
                        reinterpret_cast<char*>(head));
-  facet_count = little_endian_i32(head + kWorkCountOffset);
-  std::int32_t remaining = std::max<std::int32_t>(facet_count, 0);
+  state().facet_count = little_endian_i32(head + kWorkCountOffset);
+  std::int32_t remaining = std::max<std::int32_t>(state().facet_count, 0);
   const std::int32_t fit = facets_that_fit(static_cast<std::uint64_t>(info.st_size));
   if (remaining > fit) {
     dump("Work STL \"%s\" announces %d triangles but holds only %d; reading those\n", path.c_str(),
-         facet_count, fit);
+         state().facet_count, fit);
     remaining = fit;
   }
 
@@ -143,8 +149,8 @@ void TRIPART::get_part(const std::string& path) {
         // A z-smoothed part whose bottom was rounded up starts one layer
         // lower, so its first cut still meets the bottom.
         const bool rounded_up = bottom > t->bottom_z();
-        const RANGE* first_range = ui->rangelist ? ui->rangelist->first : nullptr;
-        min[2] = (ui->zSmooth && rounded_up && first_range) ? bottom - first_range->zs : bottom;
+        const RANGE* first_range = state().ui->rangelist ? state().ui->rangelist->first : nullptr;
+        min[2] = (state().ui->zSmooth && rounded_up && first_range) ? bottom - first_range->zs : bottom;
       }
       max[2] = std::max(max[2], top);
       const bool flat = t->bottom_z() == t->top_z();
@@ -162,7 +168,7 @@ void TRIPART::get_part(const std::string& path) {
   }
   loaded = 1;
   sort_part();
-  if (ui->debug & 2) {
+  if (state().ui->debug & 2) {
     dump("\n*300\n");
     dump_part();
   }
@@ -174,8 +180,8 @@ void TRIPART::get_part(const std::string& path) {
 POLYLIST* TRIPART::slice_part(int layer, double bottom, double top, POLYLIST** shell) {
   shell_runs.clear();
   double d = 0.0;
-  if (ui->HiFi) d = ui->res < kFineResolution ? kHiFiSliceOffsetCoarse : kHiFiSliceOffsetFine;
-  if (ui->zSmooth) return zsmooth_slice_part(layer, bottom, top);
+  if (state().ui->HiFi) d = state().ui->res < kFineResolution ? kHiFiSliceOffsetCoarse : kHiFiSliceOffsetFine;
+  if (state().ui->zSmooth) return zsmooth_slice_part(layer, bottom, top);
 
   read_part(top);
   if (first == nullptr || top < 0.0)
@@ -184,7 +190,7 @@ POLYLIST* TRIPART::slice_part(int layer, double bottom, double top, POLYLIST** s
   int missing_flag = 0;
   int misoriented_flag = 0;
   POLYLIST* result;
-  const int style = ui->style;
+  const int style = state().ui->style;
   if (style == STYLE_LOWCUT || style == STYLE_MIDCUT || style == STYLE_HIGHCUT) {
     result = single_cut(layer, bottom, top, d, shell, &missing_flag, &misoriented_flag);
   } else {
@@ -199,13 +205,13 @@ namespace {
 // The usual clean-up of one cut's contours: gaps closed, collinear points
 // dropped, directions repaired when asked, overlaps resolved. Consumes list.
 POLYLIST* clean_contours(POLYLIST* list, int* missing_flag, int* misoriented_flag) {
-  list = POLYLIST::degap_polylist(list, ui->reorient, missing_flag, misoriented_flag);
+  list = POLYLIST::degap_polylist(list, state().ui->reorient, missing_flag, misoriented_flag);
   if (list != nullptr && list->head == nullptr) {
     delete list;
     list = nullptr;
   }
   if (list != nullptr) list = POLYLIST::smooth_polylist(list);
-  if (list != nullptr && ui->reorient) list = POLYLIST::reorient_polylist(list, misoriented_flag);
+  if (list != nullptr && state().ui->reorient) list = POLYLIST::reorient_polylist(list, misoriented_flag);
   return POLYLIST::boolean_polylists(list, nullptr, CONTOUR_UNION);
 }
 
@@ -230,17 +236,17 @@ POLYLIST* TRIPART::single_cut(int layer, double bottom, double top, double cut_o
                               POLYLIST** shell, int* missing_flag, int* misoriented_flag) {
   auto segments = std::make_unique<SEGLIST>(static_cast<std::uint32_t>(layer), bottom, top);
   walk_layer(*this, bottom, top, [&](TRIANGLE& t) {
-    t.single_slice_triangle(bottom, top - cut_offset, segments.get(), ui->style);
+    t.single_slice_triangle(bottom, top - cut_offset, segments.get(), state().ui->style);
   });
   segments->sort_seglist();
-  if (ui->raw) {
+  if (state().ui->raw) {
     // The contour builder consumes the segment list.
-    auto* list = new POLYLIST(segments.release(), ui->reorient, misoriented_flag, 0);
+    auto* list = new POLYLIST(segments.release(), state().ui->reorient, misoriented_flag, 0);
     POLYLIST::smooth_raw_polylist(list);
     return list;
   }
   segments->condense_seglist();
-  auto* list = new POLYLIST(segments.release(), ui->reorient, misoriented_flag, 0);
+  auto* list = new POLYLIST(segments.release(), state().ui->reorient, misoriented_flag, 0);
   collect_shellpoints(list);
   POLYLIST* result = clean_contours(list, missing_flag, misoriented_flag);
   process_shellpoints(result);
@@ -250,7 +256,7 @@ POLYLIST* TRIPART::single_cut(int layer, double bottom, double top, double cut_o
 
 void TRIPART::cut_shell_band(POLYLIST*& result, POLYLIST** shell) {
   if (shell_runs.empty() || !has_contours(result)) return;
-  auto* offset = POLYLIST::layer_compensate_raw(new POLYLIST(result, 0), ui->fracture[0]);
+  auto* offset = POLYLIST::layer_compensate_raw(new POLYLIST(result, 0), state().ui->fracture[0]);
   POLYLIST* band = process_shellBoundary(result, offset);
   delete offset;
   if (!has_contours(band)) {
@@ -263,7 +269,7 @@ void TRIPART::cut_shell_band(POLYLIST*& result, POLYLIST** shell) {
     return;
   }
   result = POLYLIST::difference_polylists(result, cut, KEEP_SECOND_OPERAND);
-  POLYLIST* band_shell = POLYLIST::layer_compensate_raw(cut, ui->fracture[1]);
+  POLYLIST* band_shell = POLYLIST::layer_compensate_raw(cut, state().ui->fracture[1]);
   if (shell != nullptr)
     *shell = band_shell;
   else
@@ -282,7 +288,7 @@ POLYLIST* TRIPART::double_cut(int layer, double bottom, double top, int* missing
   for (int i = 0; i < 2; ++i) {
     (*lists[i])->sort_seglist();
     (*lists[i])->condense_seglist();
-    auto* list = new POLYLIST(lists[i]->release(), ui->reorient, misoriented_flag, 0);
+    auto* list = new POLYLIST(lists[i]->release(), state().ui->reorient, misoriented_flag, 0);
     if (has_contours(list)) {
       contours[i] = clean_contours(list, missing_flag, misoriented_flag);
     } else {
@@ -290,7 +296,7 @@ POLYLIST* TRIPART::double_cut(int layer, double bottom, double top, int* missing
     }
   }
   // Undersize keeps what both cuts hold, oversize what either holds.
-  if (ui->style == STYLE_UNDERSIZE) {
+  if (state().ui->style == STYLE_UNDERSIZE) {
     return POLYLIST::intersect_polylists(contours[0], contours[1], KEEP_NO_OPERAND);
   }
   return POLYLIST::union_polylists(contours[0], contours[1], KEEP_NO_OPERAND);
