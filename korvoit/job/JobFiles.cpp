@@ -110,7 +110,12 @@ bool WriteFileReplacing(const std::string& path, const char* data, std::size_t s
                         std::string& why) {
   const fs::path target(path);
   const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-  std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+  // A hidden name beside the target; built by appending, since g++ 12 warns
+  // (-Wrestrict) about a temporary string prefixed in place.
+  std::string hidden = ".";
+  hidden += target.filename().string();
+  hidden += ".XXXXXX";
+  std::string pattern = (folder / hidden).string();
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   const int fd = ::mkstemp(name.data());
