@@ -135,6 +135,8 @@ void VmXMLParams::didEndElement(const std::string& name, const std::optional<std
                             "advanced_extruder_2_pattern", "advanced_extruder_2_spacing",
                             "advanced_perf_on", "advanced_perf_off", "x_size", "y_size",
                             "default_verify_stl"})) {
+    if (SameElementName(name, "default_layer_thickness"))
+      layerThicknessText = text.value_or(std::string());
     JobSetter().set(*this, name, text);
   } else if (ExtruderInfo) {
     ExtruderSetter().set(*ExtruderInfo, name, text);
@@ -164,6 +166,7 @@ void ApplyJob(const VmXMLParams& reader, const std::string& jobPath, Velmora::Co
   global.x_size = reader.x_size;
   global.y_size = reader.y_size;
   global.default_verify_stl = reader.default_verify_stl;
+  job.layerThicknessText = reader.layerThicknessText;
 
   const fs::path jobFolder = JobFolderOf(jobPath);
   for (const VmXMLExtruder& entry : reader.ExtruderInfoList) {
@@ -175,6 +178,7 @@ void ApplyJob(const VmXMLParams& reader, const std::string& jobPath, Velmora::Co
       continue;
     }
     materialCodes[static_cast<std::size_t>(entry.id)] = GetCodeFromName(entry.material);
+    job.materialNames[static_cast<std::size_t>(entry.id)] = entry.material;
     if (entry.name.empty()) continue;
     // The job decides which files are read and written: only files of its
     // own folder, so that derived files land there too.
