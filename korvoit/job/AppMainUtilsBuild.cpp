@@ -47,29 +47,29 @@ std::string AppMainUtils::supportParameterFile() {
 
 bool AppMainUtils::createKoritSupportRegions(Model* model) {
   if (model == nullptr) return false;
-  const std::vector<std::string> args = {"ctl2odfMain", model->getCTLFileName(), "-p",
-                                         supportParameterFile(), model->workName};
-  const int angle = model->supportOverride ? static_cast<int>(model->supportAngle)
-                                           : configuration.global.SupportAngleDeg;
-  const Velmora::PrintMode& mode = configuration.current;
-  stages_.SetSupportGenerationParams(mode.RemoveOverhangRegions ? 1 : 0,
-                                     mode.OverhangRegionThresholdMM);
-  const float identity[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
-  // The work STL is converted into the ".ctl" file first (convert flag 1).
-  return stages_.ctl2odf(args, angle, configuration.global.GridSize, 0, 1, 0.0f, 0.0f, 0.0, 0.0f, 1,
-                         model->units, 1, identity) == 0;
+  Velmora::RegionFindingRequest request;
+  request.triangleListFile = model->getCTLFileName();
+  request.parameterFile = supportParameterFile();
+  request.workStl = model->workName;
+  request.maxSupportAngle = model->supportOverride ? static_cast<int>(model->supportAngle)
+                                                   : configuration.global.SupportAngleDeg;
+  request.gridSize = configuration.global.GridSize;
+  request.units = model->units;
+  request.removeOverhangRegions = configuration.current.RemoveOverhangRegions;
+  request.overhangThresholdMM = configuration.current.OverhangRegionThresholdMM;
+  return stages_.findSupportRegions(request).ok;
 }
 
 bool AppMainUtils::createKoritSupports(Model* model) {
   if (model == nullptr) return false;
-  const std::vector<std::string> args = {"GenerateDefaultsMain", model->getODFFileName(), "-p",
-                                         supportParameterFile()};
   const Velmora::GlobalConfig& global = configuration.global;
-  const float layerInches = configuration.current.KORVO_LAYER_THICKNESS / kMillimetresPerInch;
-  // No part-interference check (0); 23, 0, 1 and the trailing 1, 1 are the
-  // region settings every support region gets.
-  return stages_.GenerateDefaults(args, 0, 23, 0, 1, global.BuildExtentX, global.BuildExtentY,
-                                  global.BuildExtentZ, 0.0f, 0.0f, layerInches, 1, 1) == 0;
+  Velmora::SupportGenerationRequest request;
+  request.regionFile = model->getODFFileName();
+  request.parameterFile = supportParameterFile();
+  // The first printer types' extents, whatever the printer type.
+  request.buildExtentInches = {global.BuildExtentX, global.BuildExtentY, global.BuildExtentZ};
+  request.layerInches = configuration.current.KORVO_LAYER_THICKNESS / kMillimetresPerInch;
+  return stages_.generateSupports(request).ok;
 }
 
 void AppMainUtils::build(const std::string& buildFilePath) {
@@ -151,8 +151,7 @@ void AppMainUtils::build(const std::string& buildFilePath) {
                      model->lastError);
       continue;
     }
-    stages_.zsliceAPI(model->crgFileName);
-    stages_.waitForSliceToComplete(0);
+    stages_.slice({model->crgFileName, model->smfFileName});
 
     const int printerType = global.KorvoModel == 2 ? 2 : 3;
     const int hatchPattern = global.DefaultHatch;
@@ -160,9 +159,9 @@ void AppMainUtils::build(const std::string& buildFilePath) {
                                : hatchPattern == 1 ? mode.Hatch_1_Spacing
                                                    : mode.Hatch_2_Spacing;
     const int diamond = mode.DiamondLayers != 0 ? 1 : 0;
-    int status = generator->AddSliceModel(model->getSLIFileName(), printerType,
-                                          materialType != 0 ? 1 : 0, mode.KORVO_LAYER_THICKNESS,
-                                          model->extruder, hatchPattern, hatchSpacing, diamond);
+    int status = generator->AddSliceModel({model->getSLIFileName(), printerType,
+                                           materialType != 0 ? 1 : 0, mode.KORVO_LAYER_THICKNESS,
+                                           model->extruder, hatchPattern, hatchSpacing, diamond});
     if (status != 0) {
       KorvoitLogf("Cannot Add SliceModel; return code: %d", status);
       if (part) fail("the part " + model->sourcePath + " was not added to the build (code " +
@@ -174,9 +173,9 @@ void AppMainUtils::build(const std::string& buildFilePath) {
       const int other = model->extruder == 2 ? 1 : 2;
       const int otherType = materialTypeOfExtruder(other);
       SetConfig(configuration, otherType);
-      status = generator->AddSliceModel(shellFile, printerType, otherType,
-                                        configuration.current.KORVO_LAYER_THICKNESS, other,
-                                        hatchPattern, hatchSpacing, diamond);
+      status = generator->AddSliceModel({shellFile, printerType, otherType,
+                                         configuration.current.KORVO_LAYER_THICKNESS, other,
+                                         hatchPattern, hatchSpacing, diamond});
       if (status != 0) KorvoitLogf("Cannot Add SliceModel for Shell/PaintTool; return code: %d", status);
     } else {
       shellFile.clear();
@@ -191,9 +190,9 @@ void AppMainUtils::build(const std::string& buildFilePath) {
         recordPair(raftExtruder);
         raftType = pairs.type[static_cast<std::size_t>(raftExtruder)];
       }
-      status = generator->AddSliceModel(raftFile, printerType, raftType,
-                                        configuration.current.KORVO_LAYER_THICKNESS, raftExtruder,
-                                        hatchPattern, hatchSpacing, diamond);
+      status = generator->AddSliceModel({raftFile, printerType, raftType,
+                                         configuration.current.KORVO_LAYER_THICKNESS, raftExtruder,
+                                         hatchPattern, hatchSpacing, diamond});
       if (status != 0) KorvoitLogf("Cannot Add SliceModel for Raft; return code: %d", status);
     } else {
       raftFile.clear();
@@ -214,22 +213,25 @@ void AppMainUtils::build(const std::string& buildFilePath) {
   generator->SetMinFirmwareVersion(global.firmware_min_version);
   const int printerNumber = global.KorvoModel == 1 ? 1 : global.KorvoModel == 3 ? 3 : 2;
   const int densityCode = global.PrintFill == 0 ? 0 : global.PrintFill == 1 ? 1 : 2;
-  const float extentX = printerNumber == 3 ? global.BuildExtentXKor3 : global.BuildExtentX;
-  const float extentY = printerNumber == 3 ? global.BuildExtentYKor3 : global.BuildExtentY;
   generator->SetXandYsize(global.x_size, global.y_size);
-  MATERIAL_PROPERTIES materials[kMaterialRecords];
+  Velmora::BuildRequest request;
+  request.buildFile = buildFilePath;
   for (int e = kFirstExtruder; e <= kLastExtruder; ++e) {
-    MATERIAL_PROPERTIES& record = materials[e];
+    MATERIAL_PROPERTIES& record = request.materials[static_cast<std::size_t>(e)];
     record.materialCode = pairs.code[static_cast<std::size_t>(e)];
     record.materialType = pairs.type[static_cast<std::size_t>(e)];
     if (record.materialType == -1) continue;
     const Filament filament = FilamentOf(record.materialType);
     generator->SetMaterialParams(record, filament.density, filament.diameter, 0.0f);
   }
-  const int converged = generator->ConvergeKorvo(
-      buildFilePath, extentX, extentY, 1, false, materials,
-      configuration.current.KORVO_LAYER_THICKNESS, global.default_supports_extruderID,
-      global.default_raft_extruderID, -1, densityCode, printerNumber);
+  request.layerThickness = configuration.current.KORVO_LAYER_THICKNESS;
+  request.supportExtruder = global.default_supports_extruderID;
+  request.raftExtruder = global.default_raft_extruderID;
+  // The job's sidewalk extruder is not passed on.
+  request.sidewalkExtruder = -1;
+  request.density = densityCode;
+  request.printerType = printerNumber;
+  const int converged = generator->ConvergeKorvo(request);
   if (converged != 0) fail(generator->failureReason());
 
   std::erase_if(models, [](const std::unique_ptr<Model>& model) {
