@@ -158,3 +158,14 @@ bool AppMainUtils::removeStageFile(const std::string& path) {
   KorvoitLog(removed ? "Remove successful" : "Remove failed");
   return removed;
 }
+
+void AppMainUtils::removeStageFilesLeft(const Velmora::Model& model) {
+  const std::string files[] = {model.workName,          model.getCTLFileName(),
+                               model.getODFFileName(),  model.getSupportFileName(),
+                               model.getCRGFileName(),  model.getSLIFileName(),
+                               model.getMSGFileName()};
+  for (const std::string& file : files) {
+    std::error_code error;
+    if (std::filesystem::exists(file, error)) removeStageFile(file);
+  }
+}

@@ -32,6 +32,11 @@ Filament FilamentOf(int materialType) {
   return {1.0f, 1.7f};
 }
 
+// "what: the stage's reason", or what alone when the stage gave none.
+std::string WithReason(const std::string& what, const Velmora::StageResult& result) {
+  return result.message.empty() ? what : what + ": " + result.message;
+}
+
 // The material pair (code, type) recorded per extruder 1 to 3 as models,
 // supports and rafts on it are processed; -1 until then.
 struct MaterialPairs {
@@ -57,7 +62,9 @@ bool AppMainUtils::createKoritSupportRegions(Model* model) {
   request.units = model->units;
   request.removeOverhangRegions = configuration.current.RemoveOverhangRegions;
   request.overhangThresholdMM = configuration.current.OverhangRegionThresholdMM;
-  return stages_.findSupportRegions(request).ok;
+  const Velmora::StageResult result = stages_.findSupportRegions(request);
+  if (!result.ok) fail(WithReason("cannot find the support regions of " + model->sourcePath, result));
+  return result.ok;
 }
 
 bool AppMainUtils::createKoritSupports(Model* model) {
@@ -69,7 +76,13 @@ bool AppMainUtils::createKoritSupports(Model* model) {
   // The first printer types' extents, whatever the printer type.
   request.buildExtentInches = {global.BuildExtentX, global.BuildExtentY, global.BuildExtentZ};
   request.layerInches = configuration.current.KORVO_LAYER_THICKNESS / kMillimetresPerInch;
-  return stages_.generateSupports(request).ok;
+  const Velmora::StageResult result = stages_.generateSupports(request);
+  if (result.nothingToSupport) {
+    KorvoitLog("No support needed for " + model->sourcePath);
+  } else if (!result.ok) {
+    fail(WithReason("cannot generate the supports of " + model->sourcePath, result));
+  }
+  return result.ok;
 }
 
 void AppMainUtils::build(const std::string& buildFilePath) {
@@ -81,8 +94,9 @@ void AppMainUtils::build(const std::string& buildFilePath) {
     pairs.code[e] = materialCodes[e];
     pairs.type[e] = GetMaterialByCode(materialCodes[e]);
   };
-  // Parts that could not be prepared are not sliced.
-  std::unordered_set<const Model*> failed;
+  // The first failure ends the build: a failed job writes no build file, so
+  // nothing after it is worth the time.
+  const auto failed = [this] { return !failures.empty(); };
 
   // Preparation: the work STL of every part, and its supports.
   std::vector<std::unique_ptr<Model>> supportModels;
@@ -97,37 +111,38 @@ void AppMainUtils::build(const std::string& buildFilePath) {
     const int written = model->WriteSTL();
     if (scaled) model->RemoveMatrixTail();
     if (written != 0) {
-      KorvoitLog("Cannot write the work STL: " + model->lastError);
       fail("cannot write the work STL of " + model->sourcePath + ": " + model->lastError);
-      failed.insert(model);
-      continue;
+      break;
     }
     model->layerThickness = mode.KORVO_LAYER_THICKNESS;
 
     const bool wantSupports = model->supportOverride ? model->supports : global.CreateSupports;
-    if (!wantSupports || !createKoritSupportRegions(model) || !createKoritSupports(model)) continue;
+    if (!wantSupports) continue;
+    const bool supported = createKoritSupportRegions(model) && createKoritSupports(model);
+    if (failed()) break;
+    if (global.VelmoraCleanUp) {
+      removeStageFile(model->getODFFileName());
+      removeStageFile(model->getCTLFileName());
+    }
+    if (!supported) continue;
     auto support = std::make_unique<Model>(mode.KORVO_LAYER_THICKNESS, Velmora::SUPPORT_MODEL, 0);
     support->sourcePath = model->getSupportFileName();
     support->workName = support->sourcePath;
     support->extruder = global.default_supports_extruderID;
     support->units = model->units;
     supportModels.push_back(std::move(support));
-    if (global.VelmoraCleanUp) {
-      removeStageFile(model->getODFFileName());
-      removeStageFile(model->getCTLFileName());
-    }
   }
   for (auto& support : supportModels) {
     if (IsPrintingExtruder(support->extruder)) recordPair(support->extruder);
     models.push_back(std::move(support));
   }
 
-  stages_.initBaseRaftAPI();
+  if (!failed()) stages_.initBaseRaftAPI();
 
   // Slicing: every model in turn, parts first, then supports.
   for (auto& owned : models) {
+    if (failed()) break;
     Model* model = owned.get();
-    if (failed.count(model) != 0) continue;
     const bool part = model->kind == Velmora::PART_MODEL;
     if (IsPrintingExtruder(model->extruder)) recordPair(model->extruder);
     const int materialType = materialTypeOfExtruder(model->extruder);
@@ -151,7 +166,17 @@ void AppMainUtils::build(const std::string& buildFilePath) {
                      model->lastError);
       continue;
     }
-    stages_.slice({model->crgFileName, model->smfFileName});
+    const Velmora::StageResult sliced = stages_.slice({model->crgFileName, model->smfFileName});
+    if (!sliced.ok) {
+      const std::string what = WithReason("cannot slice " + model->sourcePath, sliced);
+      if (part) {
+        fail(what);
+        continue;
+      }
+      // A support model that cannot be sliced leaves its part unsupported,
+      // as when the generator cannot add it.
+      KorvoitLog(what);
+    }
 
     const int printerType = global.KorvoModel == 2 ? 2 : 3;
     const int hatchPattern = global.DefaultHatch;
@@ -169,7 +194,7 @@ void AppMainUtils::build(const std::string& buildFilePath) {
     }
 
     std::string shellFile;
-    if (stages_.getShellFileNameAPI(shellFile) == 1) {
+    if (!failed() && stages_.getShellFileNameAPI(shellFile) == 1) {
       const int other = model->extruder == 2 ? 1 : 2;
       const int otherType = materialTypeOfExtruder(other);
       SetConfig(configuration, otherType);
@@ -183,7 +208,7 @@ void AppMainUtils::build(const std::string& buildFilePath) {
 
     std::string raftFile;
     const int raftExtruder = global.default_raft_extruderID;
-    if (stages_.getRaftFileNameAPI(raftFile, 0) == 1 && raftExtruder > 0) {
+    if (!failed() && stages_.getRaftFileNameAPI(raftFile, 0) == 1 && raftExtruder > 0) {
       SetConfig(configuration, materialTypeOfExtruder(raftExtruder));
       int raftType = -1;
       if (IsPrintingExtruder(raftExtruder)) {
@@ -208,21 +233,39 @@ void AppMainUtils::build(const std::string& buildFilePath) {
     }
   }
 
-  // Generator set-up and output.
-  generator->SetFirmwareVersion(global.getFirmwareVersion());
-  generator->SetMinFirmwareVersion(global.firmware_min_version);
+  if (failed()) {
+    // No build file; what the stages left of the job goes too.
+    if (global.VelmoraCleanUp)
+      for (const auto& model : models) removeStageFilesLeft(*model);
+  } else {
+    writeBuildFile(*generator, pairs.code, pairs.type, buildFilePath);
+  }
+
+  std::erase_if(models, [](const std::unique_ptr<Model>& model) {
+    return model->kind == Velmora::SUPPORT_MODEL;
+  });
+}
+
+void AppMainUtils::writeBuildFile(Velmora::BuildFileGenerator& generator,
+                                  const std::array<int, kMaterialRecords>& codes,
+                                  const std::array<int, kMaterialRecords>& types,
+                                  const std::string& buildFilePath) {
+  const Velmora::GlobalConfig& global = configuration.global;
+  generator.SetFirmwareVersion(global.getFirmwareVersion());
+  generator.SetMinFirmwareVersion(global.firmware_min_version);
   const int printerNumber = global.KorvoModel == 1 ? 1 : global.KorvoModel == 3 ? 3 : 2;
   const int densityCode = global.PrintFill == 0 ? 0 : global.PrintFill == 1 ? 1 : 2;
-  generator->SetXandYsize(global.x_size, global.y_size);
+  generator.SetXandYsize(global.x_size, global.y_size);
   Velmora::BuildRequest request;
   request.buildFile = buildFilePath;
   for (int e = kFirstExtruder; e <= kLastExtruder; ++e) {
-    MATERIAL_PROPERTIES& record = request.materials[static_cast<std::size_t>(e)];
-    record.materialCode = pairs.code[static_cast<std::size_t>(e)];
-    record.materialType = pairs.type[static_cast<std::size_t>(e)];
+    const auto i = static_cast<std::size_t>(e);
+    MATERIAL_PROPERTIES& record = request.materials[i];
+    record.materialCode = codes[i];
+    record.materialType = types[i];
     if (record.materialType == -1) continue;
     const Filament filament = FilamentOf(record.materialType);
-    generator->SetMaterialParams(record, filament.density, filament.diameter, 0.0f);
+    generator.SetMaterialParams(record, filament.density, filament.diameter, 0.0f);
   }
   request.layerThickness = configuration.current.KORVO_LAYER_THICKNESS;
   request.supportExtruder = global.default_supports_extruderID;
@@ -231,10 +274,5 @@ void AppMainUtils::build(const std::string& buildFilePath) {
   request.sidewalkExtruder = -1;
   request.density = densityCode;
   request.printerType = printerNumber;
-  const int converged = generator->ConvergeKorvo(request);
-  if (converged != 0) fail(generator->failureReason());
-
-  std::erase_if(models, [](const std::unique_ptr<Model>& model) {
-    return model->kind == Velmora::SUPPORT_MODEL;
-  });
+  if (generator.ConvergeKorvo(request) != 0) fail(generator.failureReason());
 }

@@ -8,7 +8,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -132,6 +134,13 @@ class PipelineTest : public TempDirTest {
     return app.models.back().get();
   }
 
+  // The names in the test's folder.
+  std::set<std::string> Entries() const {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_)) names.insert(entry.path().filename());
+    return names;
+  }
+
   bool Logged(const std::string& text) const {
     for (const std::string& line : lines_)
       if (line.find(text) != std::string::npos) return true;
@@ -224,36 +233,63 @@ TEST_F(PipelineTest, PreparesSupportsAndSlicesEveryModelInTurn) {
   ASSERT_EQ(app.models.size(), 2u);
 }
 
-TEST_F(PipelineTest, OnlyPartsThatCannotBeAddedFailTheJob) {
+TEST_F(PipelineTest, TheFirstFailureEndsTheBuildWithoutABuildFile) {
+  const Velmora::StageResult refused{false, false, "ERROR: Grid extents out of range:"};
   struct Case {
     const char* name;
-    bool failPart;
-    bool failSupport;
-    bool failConverge;
-    std::vector<std::string> reasons;  // texts the failures hold, in order
+    std::function<void(Recorder&, const std::string& part)> arrange;
+    std::string reason;  // the failure's text; empty when the job succeeds
+    std::size_t sliced;  // slicer runs
   };
   const Case cases[] = {
-      {"all added", false, false, false, {}},
-      {"support not added", false, true, false, {}},
-      {"part not added", true, false, false, {"was not added"}},
-      {"no build file", false, false, true, {"generator failed"}},
+      {"all added", [](Recorder&, const std::string&) {}, "", 2},
+      {"support not added",
+       [&](Recorder& r, const std::string&) { r.failAddFor = Path("part_velmora_s.sli"); }, "", 2},
+      {"support not sliced",
+       [&](Recorder& r, const std::string&) { r.failSliceFor = Path("part_velmora_s.crg"); }, "",
+       2},
+      {"nothing to support",
+       [](Recorder& r, const std::string&) { r.supportResult = {false, true, "no regions"}; }, "",
+       1},
+      {"region finding fails", [&](Recorder& r, const std::string&) { r.regionResult = refused; },
+       "cannot find the support regions of " + Path("part.stl") +
+           ": ERROR: Grid extents out of range:",
+       0},
+      {"support generation fails",
+       [&](Recorder& r, const std::string&) { r.supportResult = refused; },
+       "cannot generate the supports of " + Path("part.stl") + ": ERROR: Grid extents", 0},
+      {"part not sliced",
+       [&](Recorder& r, const std::string&) { r.failSliceFor = Path("part_velmora.crg"); },
+       "cannot slice " + Path("part.stl") + ": cut off", 1},
+      {"part not added", [](Recorder& r, const std::string& sli) { r.failAddFor = sli; },
+       "was not added to the build (code 5)", 1},
+      {"no build file", [](Recorder& r, const std::string&) { r.convergeResult = 1; },
+       "generator failed", 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     recorder_ = Recorder();
     AppMainUtils app(stages_);
-    app.configuration.global.VelmoraCleanUp = false;
+    app.configuration.global.VelmoraCleanUp = true;
     app.configuration.global.default_supports_extruderID = 1;
     Model* part = AddPart(app, "part.stl", 1);
-    if (c.failPart) recorder_.failAddFor = part->getSLIFileName();
-    if (c.failSupport) recorder_.failAddFor = Path("part_velmora_s.sli");
-    if (c.failConverge) recorder_.convergeResult = 1;
+    c.arrange(recorder_, part->getSLIFileName());
     app.build(Path("job.korvo3"));
-    ASSERT_EQ(app.failures.size(), c.reasons.size());
-    for (std::size_t i = 0; i < c.reasons.size(); ++i)
-      EXPECT_NE(app.failures[i].find(c.reasons[i]), std::string::npos) << app.failures[i];
+    EXPECT_EQ(recorder_.sliced.size(), c.sliced);
+    if (c.reason.empty()) {
+      EXPECT_TRUE(app.failures.empty()) << app.failures.front();
+      EXPECT_EQ(recorder_.converged.size(), 1u);
+    } else {
+      ASSERT_EQ(app.failures.size(), 1u);
+      EXPECT_NE(app.failures[0].find(c.reason), std::string::npos) << app.failures[0];
+      // The generator is asked to write only when everything went well.
+      EXPECT_EQ(recorder_.converged.size(), c.reason == "generator failed" ? 1u : 0u);
+    }
+    // Clean-up leaves only the part's own file, whatever happened.
+    EXPECT_EQ(Entries(), (std::set<std::string>{"part.stl", "support"}));
   }
   EXPECT_TRUE(Logged("Cannot Add SliceModel; return code: 5"));
+  EXPECT_TRUE(Logged("No support needed for " + Path("part.stl")));
 }
 
 TEST_F(PipelineTest, RaftIsAddedOnlyForARaftExtruder) {
