@@ -74,10 +74,12 @@ bool IsInside(const fs::path& inner, const fs::path& folder) {
 }
 
 // The part file the job names, resolved, when it is a regular file inside
-// the job file's folder; empty otherwise.
+// the job file's folder; empty otherwise. A relative name is taken in the
+// job file's folder, wherever korvoit runs.
 std::string ResolvePartFile(const std::string& name, const fs::path& jobFolder) {
   std::error_code error;
-  const fs::path file = fs::canonical(fs::path(name), error);
+  const fs::path named(name);
+  const fs::path file = fs::canonical(named.is_relative() ? jobFolder / named : named, error);
   if (error || !fs::is_regular_file(file, error) || error) return {};
   if (!IsInside(file, jobFolder)) return {};
   return file.string();

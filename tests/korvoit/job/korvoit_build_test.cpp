@@ -150,6 +150,16 @@ TEST_F(KorvoitBuildTest, ApplicationJobGivesBuildFileAndSummaryAndNoStageFiles) 
     EXPECT_TRUE(!line.empty() && line.back() == '\r') << line;
 }
 
+TEST_F(KorvoitBuildTest, RelativeModelNamesAreTakenInTheJobFilesFolder) {
+  WriteBinaryStl(HandOff("job_Left.stl"), Box(10.0f));
+  WriteText(HandOff("job.xml"),
+            JobFileText(1, -1, "20.0000", "20.0000", {{1, "ABS_RED", "job_Left.stl"}}));
+  // korvoit runs in the test program's folder, not in the job's.
+  const ChildResult result = RunJob();
+  EXPECT_EQ(result.status, 0) << result.errors;
+  EXPECT_TRUE(fs::exists(HandOff("job.korvo3")));
+}
+
 TEST_F(KorvoitBuildTest, BuildFileThatCannotBeWrittenFailsWithItsReason) {
   WriteApplicationJob();
   fs::create_directories(HandOff("job.korvo3"));  // a folder in its way

@@ -118,6 +118,7 @@ TEST_F(KorvoitRunTest, RejectsModelFilesOutsideTheJobFolder) {
   };
   const Case cases[] = {
       {"parent folder", Path("hand.off/../outside.stl")},
+      {"relative name into the parent folder", "../outside.stl"},
       {"link out of the folder", HandOff("link.stl")},
       {"missing file", HandOff("missing.stl")},
       {"folder", Path("hand.off")},
