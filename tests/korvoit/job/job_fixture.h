@@ -50,6 +50,14 @@ inline std::vector<std::string> SplitLines(const std::string& text,
   return lines;
 }
 
+// The command that switches extruder e on ("M101", "M201").
+inline std::string ExtruderOn(int e) {
+  std::string command = "M";
+  command += std::to_string(e);
+  command += "01";
+  return command;
+}
+
 inline std::uint32_t U32At(const std::vector<unsigned char>& bytes, std::size_t at) {
   std::uint32_t value;
   std::memcpy(&value, bytes.data() + at, 4);

@@ -88,7 +88,7 @@ TEST_F(KorvoitBuildTest, ApplicationJobGivesBuildFileAndSummaryAndNoStageFiles) 
     ASSERT_TRUE(line[0] == '^' || line[0] == 'G' || line[0] == 'M' || line[0] == '#') << line;
     if (line.rfind("G1 ", 0) == 0) ++moves;
     for (int e = 1; e <= 2; ++e)
-      if (line.rfind("M" + std::to_string(e) + "01", 0) == 0) ++extruderOn[e];
+      if (line.rfind(ExtruderOn(e), 0) == 0) ++extruderOn[e];
   }
   EXPECT_GT(moves, 100);
   EXPECT_GT(extruderOn[1], 0);
