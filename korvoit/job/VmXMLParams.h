@@ -12,8 +12,6 @@
 #include <string>
 #include <vector>
 
-inline constexpr const char* kJobRootElement = "Korvo_Creation";
-
 // One Extruder entry of the job file.
 struct VmXMLExtruder {
   int id = 0;

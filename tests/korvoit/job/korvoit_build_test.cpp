@@ -51,7 +51,7 @@ class KorvoitBuildTest : public KorvoitJobTest {
     WriteBinaryStl(HandOff("job_Left.stl"), Box(10.0f));
     WriteText(HandOff("job_Right.stl"), AsciiStlText(Shifted(Box(6.0f), 14.0f)));
     WriteText(HandOff("job.xml"),
-              JobFileText(1, -1, "20.0000", "10.0000",
+              JobFileText(1, -1, 20.0f, 10.0f,
                           {{1, "ABS_RED", HandOff("job_Left.stl")},
                            {2, "PLA_WHITE", HandOff("job_Right.stl")}}));
   }
@@ -153,7 +153,7 @@ TEST_F(KorvoitBuildTest, ApplicationJobGivesBuildFileAndSummaryAndNoStageFiles) 
 TEST_F(KorvoitBuildTest, RelativeModelNamesAreTakenInTheJobFilesFolder) {
   WriteBinaryStl(HandOff("job_Left.stl"), Box(10.0f));
   WriteText(HandOff("job.xml"),
-            JobFileText(1, -1, "20.0000", "20.0000", {{1, "ABS_RED", "job_Left.stl"}}));
+            JobFileText(1, -1, 20.0f, 20.0f, {{1, "ABS_RED", "job_Left.stl"}}));
   // korvoit runs in the test program's folder, not in the job's.
   const ChildResult result = RunJob();
   EXPECT_EQ(result.status, 0) << result.errors;

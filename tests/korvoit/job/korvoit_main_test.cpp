@@ -59,7 +59,7 @@ class KorvoitRunTest : public KorvoitJobTest {
     std::vector<JobExtruder> extruders;
     int id = 1;
     for (const std::string& file : files) extruders.push_back({id++, "ABS_RED", file});
-    WriteText(path, JobFileText(1, -1, "0.0000", "0.0000", extruders));
+    WriteText(path, JobFileText(1, -1, 0.0f, 0.0f, extruders));
   }
 };
 

@@ -69,7 +69,7 @@ class KorvoitRefusalTest : public KorvoitJobTest {
                 int supports = -1, const std::string& thickness = "0.1925") {
     WriteBinaryStl(HandOff("job_Left.stl"), model);
     const std::string text =
-        JobFileText(raft, supports, "20.0000", "20.0000",
+        JobFileText(raft, supports, 20.0f, 20.0f,
                     {{1, material, HandOff("job_Left.stl")}, {2, "PLA_WHITE", ""}});
     WriteText(HandOff("job.xml"), Replace(text, "<default_layer_thickness>0.1925<",
                                           "<default_layer_thickness>" + thickness + "<"));
@@ -122,7 +122,7 @@ TEST_F(KorvoitRefusalTest, ImpossibleJobsExit3WithTheirReasonAndWriteNothing) {
       {"no model",
        [&] {
          WriteText(HandOff("job.xml"),
-                   JobFileText(1, -1, "20.0000", "20.0000", {{1, "ABS_RED", ""}}));
+                   JobFileText(1, -1, 20.0f, 20.0f, {{1, "ABS_RED", ""}}));
        },
        "the job names no model"},
       {"layer thickness 0", [&] { WriteJob(Cube(10.0f), "ABS_RED", 1, -1, "0"); },
