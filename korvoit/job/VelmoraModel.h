@@ -71,10 +71,6 @@ class Model {
   // Plain binary STL to a file: 0, or 1 when it cannot be written.
   int WriteSTL(const std::string& path);
 
-  // The enciphered work STL image, before encipherment: 88-byte head with the
-  // count at 84, 50-byte records, zero padding to a multiple of 8.
-  bool BuildWorkSTLImage(std::vector<std::uint8_t>& image);
-
   static std::string UnScrambleKey(const std::string& text);
 
   // Transforms; each appends T x C to the list, C the current transform.

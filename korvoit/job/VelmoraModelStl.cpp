@@ -2,8 +2,8 @@
 // binary readers, the plain binary writers and the enciphered work STL.
 #include "korvoit/job/VelmoraModel.h"
 
-#include "korvoit/job/BlowFishEnc.h"
 #include "korvoit/job/JobFiles.h"
+#include "korvoit/job/WorkStl.h"
 
 #include <algorithm>
 #include <bit>
@@ -27,11 +27,6 @@ constexpr std::size_t kBinaryHeadSize = 84;
 // One facet record: normal, three corners (3 floats each), 16-bit attribute.
 constexpr std::size_t kRecordSize = 50;
 constexpr std::size_t kAttributeOffset = 48;
-// Work STL: zero at 80..83, the count at 84 and records from 88, so the head
-// is eleven whole cipher blocks.
-constexpr std::size_t kWorkCountOffset = 84;
-constexpr std::size_t kWorkHeadSize = 88;
-constexpr std::size_t kCipherBlock = BlowFishEnc::kBlockSize;
 // Records read from a file per call.
 constexpr std::size_t kRecordsPerChunk = 8192;
 // Largest reservation made from an announced count when the file size is not
@@ -270,32 +265,20 @@ int Model::ReadBinarySTL(const unsigned char* bytes, int length) {
   return 0;
 }
 
-bool Model::BuildWorkSTLImage(std::vector<std::uint8_t>& image) {
-  if (triangles.size() > std::numeric_limits<std::uint32_t>::max()) {
-    lastError = std::to_string(triangles.size()) + " triangles do not fit the 32-bit count";
-    return false;
-  }
-  const std::size_t length = kWorkHeadSize + kRecordSize * triangles.size();
-  const std::size_t padded = (length + kCipherBlock - 1) / kCipherBlock * kCipherBlock;
-  image.assign(padded, 0);
-  std::memcpy(image.data(), header.data(), kHeaderSize);
-  StoreU32(image.data() + kWorkCountOffset, static_cast<std::uint32_t>(triangles.size()));
-  const VmModelMatrix transform = currentMatrix();
-  for (std::size_t i = 0; i < triangles.size(); ++i) {
-    PutRecord(image.data() + kWorkHeadSize + kRecordSize * i, triangles[i], transform,
-              triangles[i].attribute);
-  }
-  return true;
-}
-
 int Model::WriteSTL() {
   lastError.clear();
-  std::vector<std::uint8_t> image;
-  if (!BuildWorkSTLImage(image)) return kStlTooLarge;
-  BlowFishEnc cipher(UnScrambleKey(keyText).c_str());
-  cipher.encryptStream(image);
+  if (triangles.size() > std::numeric_limits<std::uint32_t>::max()) {
+    lastError = std::to_string(triangles.size()) + " triangles do not fit the 32-bit count";
+    return kStlTooLarge;
+  }
+  korvoit::work_stl::Image image(header.data(), static_cast<std::uint32_t>(triangles.size()));
+  const VmModelMatrix transform = currentMatrix();
+  for (std::size_t i = 0; i < triangles.size(); ++i)
+    PutRecord(image.record(i), triangles[i], transform, triangles[i].attribute);
+  image.encipher(UnScrambleKey(keyText));
   std::string why;
-  if (!WriteFileReplacing(workName, image, why)) {
+  const std::vector<std::uint8_t>& bytes = image.bytes();
+  if (!WriteFileReplacing(workName, bytes, why)) {
     lastError = why;
     return kStlCannotWrite;
   }
