@@ -34,10 +34,6 @@ void AppMainUtils::importConfiguration(const std::string& path) {
   ::importConfiguration(configuration, path);
 }
 
-void AppMainUtils::SetConfig(Velmora::Config& config, int materialType) {
-  Velmora::SetConfig(config, materialType);
-}
-
 int AppMainUtils::GetMaterialByCode(int code) { return ::GetMaterialByCode(code); }
 
 int AppMainUtils::GetCodeFromName(const std::string& name) { return ::GetCodeFromName(name); }
@@ -45,6 +41,10 @@ int AppMainUtils::GetCodeFromName(const std::string& name) { return ::GetCodeFro
 int AppMainUtils::materialTypeOfExtruder(int extruder) {
   if (extruder < 0 || extruder >= static_cast<int>(materialCodes.size())) return -1;
   return GetMaterialByCode(materialCodes[static_cast<std::size_t>(extruder)]);
+}
+
+const Velmora::PrintMode& AppMainUtils::modeOfExtruder(int extruder) {
+  return Velmora::JobPrintMode(configuration, jobSettings, materialTypeOfExtruder(extruder));
 }
 
 int AppMainUtils::importXML(const std::string& path) {
@@ -63,6 +63,7 @@ int AppMainUtils::importXML(const std::string& path) {
          " model file(s) it may not use");
     return 1;
   }
+  jobSettings = job.settings;
   const Velmora::GlobalConfig& global = configuration.global;
   bool allRead = true;
   for (const JobPart& part : job.parts) {
@@ -83,7 +84,7 @@ int AppMainUtils::importXML(const std::string& path) {
   if (!allRead) return 1;
   autoPartPlacement();
   std::vector<std::string> refusals =
-      Velmora::JobRefusals({configuration, materialCodes, job, models});
+      Velmora::JobRefusals({configuration, jobSettings, materialCodes, job, models});
   for (std::string& reason : refusals) fail(std::move(reason));
   return refusals.empty() ? 0 : 1;
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "korvoit/job/JobFiles.h"
+#include "korvoit/job/JobSettings.h"
 #include "korvoit/job/PipelineStages.h"
 #include "korvoit/job/VelmoraConfig.h"
 #include "korvoit/job/VelmoraModel.h"
@@ -30,7 +31,6 @@ class AppMainUtils {
   // failures.
   void build(const std::string& buildFilePath);
 
-  void SetConfig(Velmora::Config& config, int materialType);
   int GetMaterialByCode(int code);
   int GetCodeFromName(const std::string& name);
 
@@ -48,6 +48,8 @@ class AppMainUtils {
   const std::string& applicationDir();
 
   Velmora::Config configuration;
+  // What the job file decided for the whole build (set by importXML).
+  Velmora::JobSettings jobSettings;
   std::vector<std::unique_ptr<Velmora::Model>> models;
   MaterialCodeList materialCodes = kNoMaterialCodes;
 
@@ -56,10 +58,12 @@ class AppMainUtils {
   std::vector<std::string> failures;
 
  private:
-  // The support parameter file of the current print mode, in the tool folder.
-  std::string supportParameterFile();
+  // The support parameter file a print mode names, in the tool folder.
+  std::string supportParameterFile(const Velmora::PrintMode& mode);
   // Material type of the code registered for an extruder; -1 outside 0 to 3.
   int materialTypeOfExtruder(int extruder);
+  // The print mode a model, support or raft on the extruder prints with.
+  const Velmora::PrintMode& modeOfExtruder(int extruder);
   // Removes a stage file of the job, only inside the job's folder; logs
   // "Remove successful" or "Remove failed".
   bool removeStageFile(const std::string& path);

@@ -4,6 +4,7 @@
 
 #include "korvoit/job/KorvoitLog.h"
 #include "korvoit/job/MaterialCodes.h"
+#include "korvoit/job/PrinterTypes.h"
 
 #include <array>
 
@@ -46,22 +47,23 @@ struct MaterialPairs {
 
 }  // namespace
 
-std::string AppMainUtils::supportParameterFile() {
-  return applicationDir() + "/korvoit/" + configuration.current.SupportStyleFile;
+std::string AppMainUtils::supportParameterFile(const Velmora::PrintMode& mode) {
+  return applicationDir() + "/korvoit/" + mode.SupportStyleFile;
 }
 
 bool AppMainUtils::createKoritSupportRegions(Model* model) {
   if (model == nullptr) return false;
+  const Velmora::PrintMode& mode = modeOfExtruder(model->extruder);
   Velmora::RegionFindingRequest request;
   request.triangleListFile = model->getCTLFileName();
-  request.parameterFile = supportParameterFile();
+  request.parameterFile = supportParameterFile(mode);
   request.workStl = model->workName;
   request.maxSupportAngle = model->supportOverride ? static_cast<int>(model->supportAngle)
                                                    : configuration.global.SupportAngleDeg;
   request.gridSize = configuration.global.GridSize;
   request.units = model->units;
-  request.removeOverhangRegions = configuration.current.RemoveOverhangRegions;
-  request.overhangThresholdMM = configuration.current.OverhangRegionThresholdMM;
+  request.removeOverhangRegions = mode.RemoveOverhangRegions;
+  request.overhangThresholdMM = mode.OverhangRegionThresholdMM;
   const Velmora::StageResult result = stages_.findSupportRegions(request);
   if (!result.ok) fail(WithReason("cannot find the support regions of " + model->sourcePath, result));
   return result.ok;
@@ -70,12 +72,13 @@ bool AppMainUtils::createKoritSupportRegions(Model* model) {
 bool AppMainUtils::createKoritSupports(Model* model) {
   if (model == nullptr) return false;
   const Velmora::GlobalConfig& global = configuration.global;
+  const Velmora::PrintMode& mode = modeOfExtruder(model->extruder);
   Velmora::SupportGenerationRequest request;
   request.regionFile = model->getODFFileName();
-  request.parameterFile = supportParameterFile();
+  request.parameterFile = supportParameterFile(mode);
   // The first printer types' extents, whatever the printer type.
   request.buildExtentInches = {global.BuildExtentX, global.BuildExtentY, global.BuildExtentZ};
-  request.layerInches = configuration.current.KORVO_LAYER_THICKNESS / kMillimetresPerInch;
+  request.layerInches = mode.KORVO_LAYER_THICKNESS / kMillimetresPerInch;
   const Velmora::StageResult result = stages_.generateSupports(request);
   if (result.nothingToSupport) {
     KorvoitLog("No support needed for " + model->sourcePath);
@@ -102,8 +105,7 @@ void AppMainUtils::build(const std::string& buildFilePath) {
   std::vector<std::unique_ptr<Model>> supportModels;
   for (auto& owned : models) {
     Model* model = owned.get();
-    SetConfig(configuration, materialTypeOfExtruder(model->extruder));
-    const Velmora::PrintMode& mode = configuration.current;
+    const Velmora::PrintMode& mode = modeOfExtruder(model->extruder);
     // Only the work STL carries the shrink factors, not the model in memory.
     const bool scaled =
         mode.ShrinkFactorX != 1.0f || mode.ShrinkFactorY != 1.0f || mode.ShrinkFactorZ != 1.0f;
@@ -146,8 +148,7 @@ void AppMainUtils::build(const std::string& buildFilePath) {
     const bool part = model->kind == Velmora::PART_MODEL;
     if (IsPrintingExtruder(model->extruder)) recordPair(model->extruder);
     const int materialType = materialTypeOfExtruder(model->extruder);
-    SetConfig(configuration, materialType);
-    const Velmora::PrintMode& mode = configuration.current;
+    const Velmora::PrintMode& mode = modeOfExtruder(model->extruder);
     model->layerThickness = mode.KORVO_LAYER_THICKNESS;
     model->fractureDepth = mode.FractureDepth;
     model->fractureOffset = mode.FractureOffset;
@@ -178,7 +179,9 @@ void AppMainUtils::build(const std::string& buildFilePath) {
       KorvoitLog(what);
     }
 
-    const int printerType = global.KorvoModel == 2 ? 2 : 3;
+    // The printer build configuration: the Korvo 2's own, the Korvo 3's for
+    // every other printer type.
+    const int printerType = global.KorvoModel == kPrinterKorvo2 ? kPrinterKorvo2 : kPrinterKorvo3;
     const int hatchPattern = global.DefaultHatch;
     const float hatchSpacing = hatchPattern == 0   ? mode.Hatch_0_Spacing
                                : hatchPattern == 1 ? mode.Hatch_1_Spacing
@@ -196,10 +199,8 @@ void AppMainUtils::build(const std::string& buildFilePath) {
     std::string shellFile;
     if (!failed() && stages_.getShellFileNameAPI(shellFile) == 1) {
       const int other = model->extruder == 2 ? 1 : 2;
-      const int otherType = materialTypeOfExtruder(other);
-      SetConfig(configuration, otherType);
-      status = generator->AddSliceModel({shellFile, printerType, otherType,
-                                         configuration.current.KORVO_LAYER_THICKNESS, other,
+      status = generator->AddSliceModel({shellFile, printerType, materialTypeOfExtruder(other),
+                                         modeOfExtruder(other).KORVO_LAYER_THICKNESS, other,
                                          hatchPattern, hatchSpacing, diamond});
       if (status != 0) KorvoitLogf("Cannot Add SliceModel for Shell/PaintTool; return code: %d", status);
     } else {
@@ -209,14 +210,14 @@ void AppMainUtils::build(const std::string& buildFilePath) {
     std::string raftFile;
     const int raftExtruder = global.default_raft_extruderID;
     if (!failed() && stages_.getRaftFileNameAPI(raftFile, 0) == 1 && raftExtruder > 0) {
-      SetConfig(configuration, materialTypeOfExtruder(raftExtruder));
       int raftType = -1;
       if (IsPrintingExtruder(raftExtruder)) {
         recordPair(raftExtruder);
         raftType = pairs.type[static_cast<std::size_t>(raftExtruder)];
       }
       status = generator->AddSliceModel({raftFile, printerType, raftType,
-                                         configuration.current.KORVO_LAYER_THICKNESS, raftExtruder,
+                                         modeOfExtruder(raftExtruder).KORVO_LAYER_THICKNESS,
+                                         raftExtruder,
                                          hatchPattern, hatchSpacing, diamond});
       if (status != 0) KorvoitLogf("Cannot Add SliceModel for Raft; return code: %d", status);
     } else {
@@ -253,7 +254,9 @@ void AppMainUtils::writeBuildFile(Velmora::BuildFileGenerator& generator,
   const Velmora::GlobalConfig& global = configuration.global;
   generator.SetFirmwareVersion(global.getFirmwareVersion());
   generator.SetMinFirmwareVersion(global.firmware_min_version);
-  const int printerNumber = global.KorvoModel == 1 ? 1 : global.KorvoModel == 3 ? 3 : 2;
+  const int printerNumber = global.KorvoModel == kPrinterKorvo1   ? kPrinterKorvo1
+                            : global.KorvoModel == kPrinterKorvo3 ? kPrinterKorvo3
+                                                                  : kPrinterKorvo2;
   const int densityCode = global.PrintFill == 0 ? 0 : global.PrintFill == 1 ? 1 : 2;
   generator.SetXandYsize(global.x_size, global.y_size);
   Velmora::BuildRequest request;
@@ -267,7 +270,10 @@ void AppMainUtils::writeBuildFile(Velmora::BuildFileGenerator& generator,
     const Filament filament = FilamentOf(record.materialType);
     generator.SetMaterialParams(record, filament.density, filament.diameter, 0.0f);
   }
-  request.layerThickness = configuration.current.KORVO_LAYER_THICKNESS;
+  // The build's layers are the first part's: every mode of the job shares
+  // its resolution.
+  request.layerThickness = models.empty() ? configuration.current.KORVO_LAYER_THICKNESS
+                                          : modeOfExtruder(models.front()->extruder).KORVO_LAYER_THICKNESS;
   request.supportExtruder = global.default_supports_extruderID;
   request.raftExtruder = global.default_raft_extruderID;
   // The job's sidewalk extruder is not passed on.

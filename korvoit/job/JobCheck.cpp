@@ -40,8 +40,7 @@ class Checker {
   explicit Checker(const JobToCheck& check)
       : check_(check),
         global_(check.config.global),
-        extruders_(PrinterExtruders(global_.KorvoModel)),
-        standard_(check.config.current.KORVO_LAYER_THICKNESS > kFineLayerLimitMM) {}
+        extruders_(PrinterExtruders(global_.KorvoModel)) {}
 
   std::vector<std::string> run() {
     if (check_.job.layerThicknessText && !IsPositiveNumber(*check_.job.layerThicknessText))
@@ -98,9 +97,8 @@ class Checker {
     const auto e = static_cast<std::size_t>(model.extruder);
     const int materialType =
         e < check_.materialCodes.size() ? GetMaterialByCode(check_.materialCodes[e]) : kMaterialTypeNone;
-    const PrintMode* mode = PrintModeFor(check_.config, materialType, standard_);
-    if (mode == nullptr) mode = &check_.config.current;
-    const double shrink[3] = {mode->ShrinkFactorX, mode->ShrinkFactorY, mode->ShrinkFactorZ};
+    const PrintMode& mode = JobPrintMode(check_.config, check_.settings, materialType);
+    const double shrink[3] = {mode.ShrinkFactorX, mode.ShrinkFactorY, mode.ShrinkFactorZ};
 
     double low[3], high[3], volume[3];
     bool fits = true;
@@ -129,7 +127,6 @@ class Checker {
   const JobToCheck& check_;
   const GlobalConfig& global_;
   const int extruders_;
-  const bool standard_;
   std::vector<std::string> reasons_;
 };
 

@@ -4,6 +4,7 @@
 // run of the same job.
 #pragma once
 
+#include "korvoit/job/JobSettings.h"
 #include "korvoit/job/VelmoraConfig.h"
 #include "korvoit/job/VelmoraModel.h"
 #include "korvoit/job/VmXMLParams.h"
@@ -21,6 +22,7 @@ inline constexpr double kBedToleranceMM = 0.05;
 
 struct JobToCheck {
   const Config& config;
+  const JobSettings& settings;
   const MaterialCodeList& materialCodes;
   const JobFileContents& job;
   const std::vector<std::unique_ptr<Model>>& models;

@@ -1,6 +1,7 @@
 #include "korvoit/job/VelmoraConfig.h"
 
 #include "korvoit/job/MaterialCodes.h"
+#include "korvoit/job/PrinterTypes.h"
 
 namespace Velmora {
 
@@ -8,8 +9,7 @@ namespace {
 
 // Only the Korvo 3 has print modes; the other printer types slice with the
 // default mode and the job's layer thickness.
-constexpr int kPrinterTypeWithModes = 3;
-constexpr int kPrinterTypeKorvo2 = 2;
+constexpr int kPrinterTypeWithModes = kPrinterKorvo3;
 
 constexpr int kDensityHollow = 0;
 constexpr int kDensityStrong = 1;
@@ -69,12 +69,12 @@ PrintMode PrintMode::Empty() {
 }
 
 std::array<float, 3> GlobalConfig::buildVolumeInches() const {
-  if (KorvoModel == kPrinterTypeWithModes) return {BuildExtentXKor3, BuildExtentYKor3, BuildExtentZKor3};
+  if (KorvoModel == kPrinterKorvo3) return {BuildExtentXKor3, BuildExtentYKor3, BuildExtentZKor3};
   return {BuildExtentX, BuildExtentY, BuildExtentZ};
 }
 
 std::string GlobalConfig::getFirmwareVersion() const {
-  if (KorvoModel == kPrinterTypeKorvo2 || KorvoModel == kPrinterTypeWithModes)
+  if (KorvoModel == kPrinterKorvo2 || KorvoModel == kPrinterKorvo3)
     return firmware_version;
   return Type1FirmwareVersion;
 }
@@ -83,13 +83,6 @@ const PrintMode* PrintModeFor(const Config& config, int materialType, bool stand
   if (config.global.KorvoModel != kPrinterTypeWithModes) return nullptr;
   const ConfigMaterial* slot = SlotFor(config, materialType, standard);
   return slot != nullptr ? ModeFor(*slot, config.global.PrintFill) : nullptr;
-}
-
-void SetConfig(Config& config, int materialType) {
-  // The resolution follows the mode chosen before: a fine mode keeps the run
-  // fine as long as its layers are thin.
-  const bool standard = config.current.KORVO_LAYER_THICKNESS > kFineLayerLimitMM;
-  if (const PrintMode* mode = PrintModeFor(config, materialType, standard)) config.current = *mode;
 }
 
 }  // namespace Velmora

@@ -1,8 +1,7 @@
 // The job runner's configuration: global settings, one print mode for every
-// material, resolution and density, and the current print mode that every
-// step of the pipeline reads. Filled from the tool configuration file, then
-// in part from the job file; SetConfig picks the print mode of each model's
-// material before the model is prepared and sliced.
+// material, resolution and density, and the job's default print mode.
+// Filled from the tool configuration file, then in part from the job file;
+// PrintModeFor picks the print mode of a material.
 #pragma once
 
 #include <array>
@@ -105,6 +104,8 @@ struct Config {
   ConfigMaterial rpetFine;
   ConfigMaterial wssStandard;
   ConfigMaterial wssFine;
+  // The job's default mode: the mode of every material the configuration
+  // has no print mode for; its layer thickness is the job's resolution.
   PrintMode current;
 };
 
@@ -117,9 +118,5 @@ inline constexpr float kFineLayerLimitMM = 0.08f;
 // printer type 3 has print modes, and only for those materials and the
 // densities 0 to 2.
 const PrintMode* PrintModeFor(const Config& config, int materialType, bool standard);
-
-// Makes PrintModeFor(config, materialType, resolution of the current mode)
-// the current mode; leaves the current mode when there is none.
-void SetConfig(Config& config, int materialType);
 
 }  // namespace Velmora

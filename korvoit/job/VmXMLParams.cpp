@@ -5,6 +5,7 @@
 #include "korvoit/job/KeyValueSetter.h"
 #include "korvoit/job/KorvoitLog.h"
 #include "korvoit/job/MaterialCodes.h"
+#include "korvoit/job/PrinterTypes.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -21,10 +22,6 @@ namespace fs = std::filesystem;
 constexpr int kJobKorvo2 = 1;
 constexpr int kJobKorvo3 = 3;
 
-// Printer types of the tool.
-constexpr int kPrinterType1 = 1;
-constexpr int kPrinterType2 = 2;
-constexpr int kPrinterType3 = 3;
 
 constexpr int kFirstExtruderId = 0;
 constexpr int kLastExtruderId = 3;
@@ -65,9 +62,9 @@ const KeyValueSetter<VmXMLExtruder>& ExtruderSetter() {
 }
 
 int PrinterTypeOf(int defaultKorvo) {
-  if (defaultKorvo == kJobKorvo3) return kPrinterType3;
-  if (defaultKorvo == kJobKorvo2) return kPrinterType2;
-  return kPrinterType1;
+  if (defaultKorvo == kJobKorvo3) return kPrinterKorvo3;
+  if (defaultKorvo == kJobKorvo2) return kPrinterKorvo2;
+  return kPrinterKorvo1;
 }
 
 // True when inner lies strictly below folder (both canonical).
@@ -137,11 +134,12 @@ void ApplyJob(const VmXMLParams& reader, const std::string& jobPath, Velmora::Co
   Velmora::GlobalConfig& global = config.global;
   global.KorvoModel = PrinterTypeOf(reader.DefaultKorvo);
   global.DefaultUnits = reader.DefaultUnits;
-  // Only the resolution of the job's thickness counts: it picks the first
-  // print mode, which brings its own thickness.
+  // Only the resolution of the job's thickness counts: it picks every print
+  // mode of the job, which brings its own thickness. Where no mode is picked
+  // the default mode slices at the resolution's thickness.
+  job.settings = Velmora::JobSettingsFor(reader.default_layer_thickness);
   config.current.KORVO_LAYER_THICKNESS =
-      reader.default_layer_thickness > Velmora::kFineLayerLimitMM ? kStandardLayerMM
-                                                                  : kFineLayerMM;
+      job.settings.standardResolution ? kStandardLayerMM : kFineLayerMM;
   global.client_version = reader.client_version;
   global.firmware_version = reader.firmware_version;
   global.firmware_min_version = reader.firmware_min_version;

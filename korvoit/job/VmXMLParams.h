@@ -4,6 +4,7 @@
 // extruder and lists the parts to load.
 #pragma once
 
+#include "korvoit/job/JobSettings.h"
 #include "korvoit/job/VelmoraConfig.h"
 #include "korvoit/job/VmXMLParser.h"
 
@@ -73,6 +74,7 @@ struct JobFileContents {
   // The material name each extruder 0 to 3 was given, as written.
   std::array<std::string, 4> materialNames;
   std::optional<std::string> layerThicknessText;  // as the reader kept it
+  Velmora::JobSettings settings;
   // Entries with a file name that give no part: an extruder id outside 0 to
   // 3, or a file that is not a regular file inside the job file's folder.
   int rejectedEntries = 0;
