@@ -76,7 +76,6 @@ bool HasVectorBlock(const _SLI_INFO& layer) {
 
 }  // namespace
 
-std::unique_ptr<CconvergekorvoApp> CconvergekorvoApp::_instance;
 
 CconvergekorvoApp::CconvergekorvoApp() : keyText(KorvoitCipherKey()) {
   setKeyString(keyText.c_str());

@@ -306,6 +306,4 @@ class CconvergekorvoApp : public Config {
   bool stageSummaryFile(Velmora::StagedFile& file);
   bool stageBuildFile(Velmora::StagedFile& file);
   bool fail(const std::string& reason);
-
-  static std::unique_ptr<CconvergekorvoApp> _instance;
 };

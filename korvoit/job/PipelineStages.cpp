@@ -139,11 +139,6 @@ class ToolStages : public PipelineStages {
 
 }  // namespace
 
-std::unique_ptr<PipelineStages> MakeDefaultPipelineStages() {
-  // The slice file reader insets contours for their fills with the slicer's
-  // own offsetting.
-  SetLineWidthOnTheFly(::lineWidthOnTheFly);
-  return std::make_unique<ToolStages>();
-}
+std::unique_ptr<PipelineStages> MakeDefaultPipelineStages() { return std::make_unique<ToolStages>(); }
 
 }  // namespace Velmora

@@ -118,8 +118,7 @@ class PipelineStages {
 };
 
 // The tool's stages: region finding, support generation, the layer slicer
-// and the build-file generator (whose slice file reader gets the slicer's
-// contour offsetting).
+// and the build-file generator.
 std::unique_ptr<PipelineStages> MakeDefaultPipelineStages();
 
 }  // namespace Velmora

@@ -1,14 +1,13 @@
 #include "korvoit/job/StageMessages.h"
 
+#include "korvoit/job/JobRunnerState.h"
+
 #include <fstream>
 #include <sstream>
 
 namespace Velmora {
 
 namespace {
-
-// Where the support stages' messages go now.
-std::vector<std::pair<AsgError, std::string>>* g_received = nullptr;
 
 std::string MessageText(const std::pair<AsgError, std::string>& message) {
   std::string text = ErrorStrings[message.first];
@@ -19,17 +18,17 @@ std::string MessageText(const std::pair<AsgError, std::string>& message) {
 }  // namespace
 
 SupportStageMessages::SupportStageMessages() {
-  g_received = &messages_;
+  state().supportStageMessages = &messages_;
   RegisterSuplimentalErrorHandler(&Receive);
 }
 
 SupportStageMessages::~SupportStageMessages() {
   RegisterSuplimentalErrorHandler(nullptr);
-  g_received = nullptr;
+  state().supportStageMessages = nullptr;
 }
 
 void SupportStageMessages::Receive(AsgError code, const std::string& detail) {
-  if (g_received != nullptr) g_received->emplace_back(code, detail);
+  if (auto* messages = state().supportStageMessages) messages->emplace_back(code, detail);
 }
 
 bool SupportStageMessages::reported(AsgError code) const {
