@@ -580,8 +580,7 @@ std::vector<char> CconvergekorvoApp::EncipherBuildText(const std::string& text,
 }
 
 void CconvergekorvoApp::PadBuildText(std::string& text) {
-  constexpr std::size_t kBlock = BlowFishEnc::kBlockSize;
-  text.resize((text.size() + kBlock - 1) / kBlock * kBlock, '\0');
+  text.resize(static_cast<std::size_t>(BlowFishEnc::RoundUpToBlock(text.size())), '\0');
 }
 
 void CconvergekorvoApp::PadAndEncipherBuildText(std::string& text, const std::string& key) {

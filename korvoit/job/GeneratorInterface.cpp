@@ -41,8 +41,7 @@ constexpr std::size_t kFloatsPerMove = 5;
 constexpr std::size_t kCipherFilePiece = 1024;
 
 std::size_t PaddedLength(std::size_t length) {
-  constexpr std::size_t kBlock = BlowFishEnc::kBlockSize;
-  return (length + kBlock - 1) / kBlock * kBlock;
+  return static_cast<std::size_t>(BlowFishEnc::RoundUpToBlock(length));
 }
 
 MATERIAL_PROPERTIES MaterialRecord(int type, int code) {

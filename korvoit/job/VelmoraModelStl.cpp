@@ -2,6 +2,7 @@
 // binary readers, the plain binary writers and the enciphered work STL.
 #include "korvoit/job/VelmoraModel.h"
 
+#include "korvoit/SupportGeneration/file_utils.h"
 #include "korvoit/job/JobFiles.h"
 #include "korvoit/job/WorkStl.h"
 
@@ -90,14 +91,10 @@ std::vector<std::string> Pieces(const std::string& line) {
   return pieces;
 }
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 }  // namespace
 
 bool Model::IsSTLFileASCII(const std::string& path) {
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+  StdioFile file(std::fopen(path.c_str(), "rb"));
   if (!file) return false;
   unsigned char head[kBinaryHeadSize];
   const std::size_t got = std::fread(head, 1, sizeof head, file.get());
@@ -188,7 +185,7 @@ int Model::ReadBinarySTL(const std::string& path) {
   lastError.clear();
   resetExtents();
 
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+  StdioFile file(std::fopen(path.c_str(), "rb"));
   if (!file) {
     lastError = "cannot open \"" + path + "\": " + std::strerror(errno);
     return kStlCannotOpen;
