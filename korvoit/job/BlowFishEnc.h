@@ -17,6 +17,12 @@ class BlowFishEnc : public EncryptionInterface {
  public:
   static constexpr int kBlockSize = 8;
 
+  // n rounded up to whole blocks: the length of n bytes once padded for the
+  // cipher.
+  static constexpr std::uint64_t RoundUpToBlock(std::uint64_t n) {
+    return (n + kBlockSize - 1) / kBlockSize * kBlockSize;
+  }
+
   // Keys the cipher with a zero-terminated key text, of which at most the
   // first 99 characters are kept. An empty (or null) text leaves the
   // published P-array unmixed, the same as a key of zero bytes.

@@ -1,16 +1,12 @@
 // A triangle part: loading the enciphered work STL and cutting one layer's
 // contours out of the triangles that reach it.
-#include <sys/stat.h>
-
 #include <algorithm>
+#include <climits>
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
 #include <memory>
-#include <vector>
 
-#include "korvoit/job/BlowFishEnc.h"
 #include "korvoit/job/KeyText.h"
+#include "korvoit/job/WorkStl.h"
 #include "korvoit/zsliceNT/contour_boolean.h"
 #include "korvoit/zsliceNT/errexit.h"
 #include "korvoit/zsliceNT/part.h"
@@ -26,46 +22,14 @@ using korvoit::slicer::state;
 
 namespace {
 
-// Work STL layout: an 88-byte head (80 bytes of text, 4 zero bytes, the
-// signed 32-bit triangle count), 50-byte facet records, zero padding to a
-// whole cipher block; the whole file is one enciphered stream.
-constexpr std::size_t kWorkHeadBytes = 88;
-constexpr std::size_t kWorkCountOffset = 84;
-constexpr std::size_t kCipherBlock = BlowFishEnc::kBlockSize;
-// Facets deciphered per read: one fixed 409,600-byte buffer, a whole number
-// of cipher blocks.
+// Facets deciphered per read (409,600 bytes).
 constexpr std::size_t kFacetsPerChunk = 8192;
-static_assert(kFacetsPerChunk * STL_FACET_BYTES % kCipherBlock == 0);
 
 // Slice offset of a high-fidelity top cut, so that a cut at a layer's top
 // does not meet facets that begin exactly there (CAD units).
 constexpr double kHiFiSliceOffsetCoarse = 0.00127;
 constexpr double kHiFiSliceOffsetFine = 0.00005;
 constexpr double kFineResolution = 999.0;
-
-std::size_t round_up_to_block(std::size_t n) {
-  return (n + kCipherBlock - 1) / kCipherBlock * kCipherBlock;
-}
-
-struct FileCloser {
-  void operator()(FILE* f) const { std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<FILE, FileCloser>;
-
-// Whole facets the file can hold after its head, padding included; the
-// header's count is never trusted beyond this.
-std::int32_t facets_that_fit(std::uint64_t file_size) {
-  std::uint64_t n = (file_size - kWorkHeadBytes) / STL_FACET_BYTES;
-  while (n > 0 && kWorkHeadBytes + round_up_to_block(n * STL_FACET_BYTES) > file_size) --n;
-  return static_cast<std::int32_t>(std::min<std::uint64_t>(n, INT32_MAX));
-}
-
-std::int32_t little_endian_i32(const unsigned char* b) {
-  const std::uint32_t u = static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
-                          static_cast<std::uint32_t>(b[2]) << 16 |
-                          static_cast<std::uint32_t>(b[3]) << 24;
-  return static_cast<std::int32_t>(u);
-}
 
 bool has_contours(const POLYLIST* list) { return list != nullptr && list->head != nullptr; }
 
@@ -76,31 +40,20 @@ TRIPART::TRIPART(STREAM* file_) : PART(file_, PART_TYPE_TRIANGLES) {}
 TRIPART::~TRIPART() = default;
 
 void TRIPART::get_part(const std::string& path) {
-  BlowFishEnc cipher(KorvoitCipherKey().c_str());
-  FilePtr in(std::fopen(path.c_str(), "rb"));
-  if (!in) {
+  korvoit::work_stl::Reader reader(path, KorvoitCipherKey(), kFacetsPerChunk);
+  if (reader.status() == korvoit::work_stl::Reader::kCannotOpen) {
     dump("Work STL \"%s\" cannot be opened; no triangles loaded\n", path.c_str());
     return;
   }
-
-  struct stat info {};
-  if (::fstat(fileno(in.get()), &info) != 0 || info.st_size < static_cast<off_t>(kWorkHeadBytes)) {
+  if (reader.status() == korvoit::work_stl::Reader::kShortHead) {
     dump("Work STL \"%s\" is shorter than its %zu-byte head; no triangles loaded\n", path.c_str(),
-         kWorkHeadBytes);
+         korvoit::work_stl::kHeadBytes);
     loaded = 0;
     return;
   }
-  unsigned char head[kWorkHeadBytes];
-  if (std::fread(head, 1, sizeof head, in.get()) != sizeof head) {
-    dump("Work STL \"%s\": the head cannot be read; no triangles loaded\n", path.c_str());
-    loaded = 0;
-    return;
-  }
-  cipher.decryptStream(reinterpret_cast<const char*>(head), sizeof head,
-                       reinterpret_cast<char*>(head));
-  state().facet_count = little_endian_i32(head + kWorkCountOffset);
+  state().facet_count = reader.count();
   std::int32_t remaining = std::max<std::int32_t>(state().facet_count, 0);
-  const std::int32_t fit = facets_that_fit(static_cast<std::uint64_t>(info.st_size));
+  const auto fit = static_cast<std::int32_t>(std::min<std::int64_t>(reader.recordsThatFit(), INT32_MAX));
   if (remaining > fit) {
     dump("Work STL \"%s\" announces %d triangles but holds only %d; reading those\n", path.c_str(),
          state().facet_count, fit);
@@ -109,21 +62,17 @@ void TRIPART::get_part(const std::string& path) {
 
   const double z_low = zlow();
   const double z_high = zhigh();
-  std::vector<unsigned char> buffer(kFacetsPerChunk * STL_FACET_BYTES);
   while (remaining > 0) {
-    const std::size_t n =
-        std::min<std::size_t>(static_cast<std::size_t>(remaining), kFacetsPerChunk);
-    // The last chunk takes the zero padding that ends the cipher stream.
-    const std::size_t bytes = round_up_to_block(n * STL_FACET_BYTES);
-    if (std::fread(buffer.data(), 1, bytes, in.get()) != bytes) {
+    const unsigned char* records = nullptr;
+    const std::size_t n = reader.next(static_cast<std::size_t>(remaining), records);
+    if (n == 0) {
       dump("Work STL \"%s\": reading triangle data failed after %d triangles\n", path.c_str(),
            triangles);
       break;
     }
-    cipher.decryptStream(reinterpret_cast<const char*>(buffer.data()), static_cast<int>(bytes),
-                         reinterpret_cast<char*>(buffer.data()));
     for (std::size_t i = 0; i < n; ++i) {
-      std::unique_ptr<TRIANGLE> t = TRIANGLE::read_triangle(buffer.data() + i * STL_FACET_BYTES);
+      std::unique_ptr<TRIANGLE> t =
+          TRIANGLE::read_triangle(records + i * korvoit::work_stl::kRecordBytes);
       ++triangles;
       const double bottom = ZlayerRoundOff(t->bottom_z());
       const double top = ZlayerRoundOff(t->top_z());
@@ -159,8 +108,6 @@ void TRIPART::get_part(const std::string& path) {
     }
     remaining -= static_cast<std::int32_t>(n);
   }
-  buffer = {};
-  in.reset();
 
   if (first == nullptr) {
     loaded = 0;
