@@ -1,6 +1,7 @@
 #include "korvoit/job/AppMainUtils.h"
 
 #include "korvoit/job/ApplicationDirectories.h"
+#include "korvoit/job/JobCheck.h"
 #include "korvoit/job/KorvoitLog.h"
 #include "korvoit/job/MaterialCodes.h"
 #include "korvoit/job/VmXMLConfig.h"
@@ -81,16 +82,19 @@ int AppMainUtils::importXML(const std::string& path) {
   }
   if (!allRead) return 1;
   autoPartPlacement();
-  return 0;
+  std::vector<std::string> refusals =
+      Velmora::JobRefusals({configuration, materialCodes, job, models});
+  for (std::string& reason : refusals) fail(std::move(reason));
+  return refusals.empty() ? 0 : 1;
 }
 
 void AppMainUtils::autoPartPlacement() {
   if (models.empty()) return;
   const Velmora::GlobalConfig& global = configuration.global;
   const double scale = global.DefaultUnits == 1 ? kMillimetresPerInch : 1.0;
-  const bool korvo3 = global.KorvoModel == 3;
-  const double plateX = (korvo3 ? global.BuildExtentXKor3 : global.BuildExtentX) * scale;
-  const double plateY = (korvo3 ? global.BuildExtentYKor3 : global.BuildExtentY) * scale;
+  const std::array<float, 3> volume = global.buildVolumeInches();
+  const double plateX = volume[0] * scale;
+  const double plateY = volume[1] * scale;
   double minX = kNoExtent, minY = kNoExtent, maxX = -kNoExtent, maxY = -kNoExtent;
   for (const auto& model : models) {
     if (model->extentsMin[0] < minX) minX = model->extentsMin[0];
@@ -153,4 +157,15 @@ bool AppMainUtils::removeStageFile(const std::string& path) {
   const bool removed = std::remove(path.c_str()) == 0;
   KorvoitLog(removed ? "Remove successful" : "Remove failed");
   return removed;
+}
+
+void AppMainUtils::removeStageFilesLeft(const Velmora::Model& model) {
+  const std::string files[] = {model.workName,          model.getCTLFileName(),
+                               model.getODFFileName(),  model.getSupportFileName(),
+                               model.getCRGFileName(),  model.getSLIFileName(),
+                               model.getMSGFileName()};
+  for (const std::string& file : files) {
+    std::error_code error;
+    if (std::filesystem::exists(file, error)) removeStageFile(file);
+  }
 }

@@ -11,9 +11,9 @@
 #include "korvoit/job/VelmoraModel.h"
 #include "korvoit/job/VmXMLParams.h"
 
+#include <array>
 #include <memory>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 class AppMainUtils {
@@ -34,7 +34,10 @@ class AppMainUtils {
   int GetMaterialByCode(int code);
   int GetCodeFromName(const std::string& name);
 
+  // True when region finding succeeded; a failure is one of the job's.
   bool createKoritSupportRegions(Velmora::Model* model);
+  // True when a support mesh was made; false also when nothing of the model
+  // needs support, which is no failure.
   bool createKoritSupports(Velmora::Model* model);
   void autoPartPlacement();
   void readSTL(const std::string& path, int units);
@@ -60,6 +63,13 @@ class AppMainUtils {
   // Removes a stage file of the job, only inside the job's folder; logs
   // "Remove successful" or "Remove failed".
   bool removeStageFile(const std::string& path);
+  // Removes, quietly, every stage file of the model that is still there.
+  void removeStageFilesLeft(const Velmora::Model& model);
+  // Sets the generator up and lets it write the build file.
+  void writeBuildFile(Velmora::BuildFileGenerator& generator,
+                      const std::array<int, kMaterialRecords>& codes,
+                      const std::array<int, kMaterialRecords>& types,
+                      const std::string& buildFilePath);
   void fail(const std::string& reason);
 
   Velmora::PipelineStages& stages_;

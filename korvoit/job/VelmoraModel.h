@@ -56,6 +56,9 @@ class Model {
   // STL input. 0 on success, else one of the kStl codes with the reason in
   // lastError; a failed read leaves no triangles.
   int ReadSTL(const std::string& path);
+  // ASCII when the first word is "solid" (in any case) and the file is not a
+  // binary STL whose announced records fit it; binary otherwise, and when the
+  // file cannot be opened.
   static bool IsSTLFileASCII(const std::string& path);
   int ReadASCIIISTL(const std::string& path);
   int ReadBinarySTL(const std::string& path);
