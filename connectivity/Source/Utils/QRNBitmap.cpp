@@ -131,8 +131,8 @@ bool QRNBitmap::ReadFromFile(const std::string& path, std::string* error) {
 
 bool QRNBitmap::ReadFromBytes(std::span<const std::uint8_t> b, std::string* error) {
   const std::uint64_t size = b.size();
+  if (size < 2 || U16(b, 0) != kSignature) return Fail(error, "not a BMP file");
   if (size < kFileHeaderSize + kInfoHeaderSize) return Fail(error, "file too short for a BMP header");
-  if (U16(b, 0) != kSignature) return Fail(error, "not a BMP file");
   const std::uint64_t dataOffset = U32(b, 10);
   const std::uint32_t headerSize = U32(b, 14);
   if (headerSize < kInfoHeaderSize || kFileHeaderSize + headerSize > size)
