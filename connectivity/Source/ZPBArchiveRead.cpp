@@ -27,6 +27,14 @@ int Guarded(Operation operation) {
   return 1;
 }
 
+// True when the archive could be opened; else logs that the caller could
+// not read it.
+bool Readable(const QRNZPBFile& archive, const std::string& caller, const std::string& path) {
+  if (archive.IsValid()) return true;
+  Log(LogLevel::Warning, caller + ": Archive file: " + path + " could not be read, verify if its correct ZPB file.");
+  return false;
+}
+
 int ReadIndex(const std::string& path, Korvoit::KorvoHeader& header) {
   Log(LogLevel::Verbose, "Starting reading index file information from the ZPB Archive " + path);
   if (path.empty()) {
@@ -34,10 +42,7 @@ int ReadIndex(const std::string& path, Korvoit::KorvoHeader& header) {
     return 1;
   }
   const QRNZPBFile archive(path, 0);
-  if (!archive.IsValid()) {
-    Log(LogLevel::Warning, "ReadIndexFileFromZPB: Archive file: " + path + " could not be read, verify if its correct ZPB file.");
-    return 1;
-  }
+  if (!Readable(archive, "ReadIndexFileFromZPB", path)) return 1;
   const QRNBuildPackage build = archive.GetInfo();
   header.firmwareVersion = 0.0f;
   header.minFirmwareVersion = 0.0f;
@@ -82,10 +87,7 @@ int ReadPrintFile(const std::string& path, const std::string& thumbnailOut, cons
     return 1;
   }
   const QRNZPBFile archive(path, 0);
-  if (!archive.IsValid()) {
-    Log(LogLevel::Warning, "ReadKorvoZPBFile: Archive file: " + path + " could not be read, verify if its correct ZPB file.");
-    return 1;
-  }
+  if (!Readable(archive, "ReadKorvoZPBFile", path)) return 1;
   if (archive.GetIsometricViewImage(thumbnailOut) != 0) {
     Log(LogLevel::Warning, "ReadKorvoZPBFile: Could not extract the thumbnail Image from the ZPB File.");
     return 1;
@@ -121,10 +123,7 @@ int ReadOneFile(const std::string& path, FileIdentifier id, const std::string& o
     return 1;
   }
   const QRNZPBFile archive(path, 0);
-  if (!archive.IsValid()) {
-    Log(LogLevel::Warning, "ReadFileFromZPB: Archive file: " + path + " could not be read, verify if its correct ZPB file.");
-    return 1;
-  }
+  if (!Readable(archive, "ReadFileFromZPB", path)) return 1;
   QRNBuildPackage build;
   if (archive.GetBuildPackageAtNode(0, build) != 0) {
     Log(LogLevel::Error, "ReadFileFromZPB: Could not read the build package from the index file while extracting the file type " +

@@ -1,5 +1,6 @@
 #include "connectivity/Source/KorvoConfig.h"
 #include "connectivity/Source/QRNXmlElementNames.h"
+#include "korvoit/job/JobXmlFormat.h"
 #include "tests/connectivity/Source/log_capture.h"
 #include "tests/connectivity/Source/temp_folder.h"
 
@@ -25,22 +26,7 @@ std::string ReadText(const std::string& path) {
 TEST(KorvoConfigTest, DefaultConfigWritesTheDefaultJob) {
   temp_folder::TempFolder folder;
   ASSERT_EQ(CreateKorvoitInputXML(KorvoConfig(), folder.Path("job.xml")), 0);
-  EXPECT_EQ(ReadText(folder.Path("job.xml")),
-            "<?xml version=\"1.0\" ?>\n"
-            "<Korvo_Creation>\n"
-            "    <client_version>1.0.0</client_version>\n"
-            "    <firmware_version>1.00</firmware_version>\n"
-            "    <firmware_min_version>1.00</firmware_min_version>\n"
-            "    <default_units>MM</default_units>\n"
-            "    <default_raft_extruderID>1</default_raft_extruderID>\n"
-            "    <default_supports_extruderID>1</default_supports_extruderID>\n"
-            "    <default_korvo>KORVO3</default_korvo>\n"
-            "    <default_layer_thickness>0.1925</default_layer_thickness>\n"
-            "    <default_density>HOLLOW</default_density>\n"
-            "    <default_hatch>LINES</default_hatch>\n"
-            "    <x_size>0.0000</x_size>\n"
-            "    <y_size>0.0000</y_size>\n"
-            "</Korvo_Creation>\n");
+  EXPECT_EQ(ReadText(folder.Path("job.xml")), korvoit::formats::JobDocumentText(korvoit::formats::JobDocument()));
 }
 
 // The job file is the document TinyXML's printer makes of the same elements,
