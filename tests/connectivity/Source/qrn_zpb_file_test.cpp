@@ -189,6 +189,26 @@ TEST(QRNZPBFileTest, RefusesEntriesItCouldNotReadBack) {
   EXPECT_FALSE(std::filesystem::exists(folder.Path("none")));
 }
 
+// Sparse files stand in for the large ones: nothing of them is read.
+TEST(QRNZPBFileTest, SizesBeyondWhatTheReaderTakesAreRefused) {
+  temp_folder::TempFolder folder;
+  WriteFile(folder.Path("huge.bin"), {});
+  std::filesystem::resize_file(folder.Path("huge.bin"), std::uint64_t{1} << 31);  // one past 2^31 - 1
+  WriteFile(folder.Path("small.bin"), Text("small"));
+  QRNZPBFile archive(folder.Path("a.zpb"), 1);
+  ASSERT_EQ(archive.AddToArchive(folder.Path("small.bin"), folder.Path("")), 0);
+  std::filesystem::resize_file(folder.Path("a.zpb"), 0xFFFFFFFFu - 264 - 4);  // room for 4 bytes of data
+
+  log_capture::LogCapture log;
+  EXPECT_EQ(archive.AddToArchive(folder.Path("huge.bin"), folder.Path("")), 1);
+  EXPECT_EQ(archive.AddToArchive(folder.Path("small.bin"), folder.Path("")), 1);
+  EXPECT_EQ(log.Problems(),
+            (std::vector<std::string>{"AddToArchive: " + folder.Path("huge.bin") + " is too large for the archive.",
+                                      "AddToArchive: Adding " + folder.Path("small.bin") +
+                                          " would make the archive larger than 4 GiB."}));
+  EXPECT_EQ(std::filesystem::file_size(folder.Path("a.zpb")), 0xFFFFFFFFu - 264 - 4);
+}
+
 TEST(QRNZPBFileTest, CorruptArchivesAreRefusedWithTheirReason) {
   temp_folder::TempFolder folder;
   const Bytes index = IndexFor(folder);
