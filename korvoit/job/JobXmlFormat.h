@@ -100,7 +100,10 @@ struct JobDocument {
 // The document's text: an XML declaration of version "1.0", then the
 // elements one per line in the order above, indented by four blanks a
 // level; numbers as decimal integers and reals with four decimals; special
-// characters of texts escaped.
+// characters of texts escaped and control characters written as character
+// references. It is the document TinyXML's printer makes of the same
+// elements, except that TinyXML leaves a text's "&#x" unescaped (so the text
+// would not read back) where this writer escapes every '&'.
 std::string JobDocumentText(const JobDocument& document);
 
 }  // namespace korvoit::formats

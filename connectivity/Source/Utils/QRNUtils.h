@@ -1,7 +1,9 @@
 // Small stateless helpers of the connectivity library: file names from paths,
-// the dotted-quad IPv4 check and number formatting for log texts.
+// the grey preview image, the dotted-quad IPv4 check and number formatting for
+// log texts.
 #pragma once
 
+#include <cstdint>
 #include <sstream>
 #include <string>
 #include <type_traits>
@@ -15,6 +17,17 @@ class QRNUtils {
   // The text after the last '/' or '\\' (either counts as a separator); the
   // whole text when it has neither; empty when it ends with a separator.
   static std::string ExtractFileName(const std::string& path);
+
+  // Writes the grey copy of the BMP at inputPath to outputPath as an 8-bit
+  // grey BMP, every pixel at its GreyPreviewLevel. 0 when written; 1 for a
+  // file that is not a BMP (logged), one that cannot be read or an output that
+  // cannot be written. The output is not touched before the image is read.
+  static int ColoredBMPtoGrayScale(std::string inputPath, std::string outputPath);
+
+  // The grey level the printer's preview shows for a colour: its luminance,
+  // moved 30 levels toward the middle so that light and dark parts both stay
+  // visible on the printer's screen (white stays light).
+  static int GreyPreviewLevel(std::uint8_t red, std::uint8_t green, std::uint8_t blue);
 
   // True when the whole text is four decimal numbers 0..255 joined by dots,
   // without leading zeros and with nothing before or after.
