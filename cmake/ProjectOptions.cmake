@@ -9,6 +9,14 @@ endif()
 add_compile_options(-Wall -Wextra)
 
 option(VELMORA_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+option(VELMORA_TSAN "Build with ThreadSanitizer (not together with VELMORA_SANITIZE)" OFF)
+if(VELMORA_SANITIZE AND VELMORA_TSAN)
+  message(FATAL_ERROR "VELMORA_SANITIZE and VELMORA_TSAN cannot be combined")
+endif()
+if(VELMORA_TSAN)
+  add_compile_options(-O1 -g -fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
 if(VELMORA_SANITIZE)
   add_compile_options(-O1 -fsanitize=address,undefined -fno-omit-frame-pointer
                       -fno-sanitize-recover=undefined)
@@ -22,10 +30,11 @@ function(korvoit_target_options target)
 endfunction()
 
 # Adds one GoogleTest program made of every test source under the given
-# folders, linked with the given libraries and labelled for ctest.
-#   velmora_test_program(NAME LABEL FOLDERS dir... LIBS lib...)
+# folders, linked with the given libraries and labelled for ctest; each test
+# runs with the given environment (VAR=value entries).
+#   velmora_test_program(NAME LABEL FOLDERS dir... LIBS lib... ENVIRONMENT VAR=value...)
 function(velmora_test_program name)
-  cmake_parse_arguments(PARSE_ARGV 1 _arg "" "LABEL" "FOLDERS;SOURCES;LIBS")
+  cmake_parse_arguments(PARSE_ARGV 1 _arg "" "LABEL" "FOLDERS;SOURCES;LIBS;ENVIRONMENT")
   set(_sources ${_arg_SOURCES})
   foreach(_folder IN LISTS _arg_FOLDERS)
     file(GLOB _found CONFIGURE_DEPENDS "${_folder}/*_test.cpp")
@@ -37,6 +46,9 @@ function(velmora_test_program name)
   target_compile_definitions(${name} PRIVATE
     VELMORA_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
     VELMORA_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120
-    PROPERTIES LABELS "${_arg_LABEL}")
+  set(_properties LABELS "${_arg_LABEL}")
+  if(_arg_ENVIRONMENT)
+    list(APPEND _properties ENVIRONMENT "${_arg_ENVIRONMENT}")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES ${_properties})
 endfunction()
