@@ -59,13 +59,14 @@ void RecordingEvents::SetDeviceConnectionState(const VarEze::QRNConnectionPurpos
                                                const VarEze::QRNConnectionState& state,
                                                const std::string& peerAddress,
                                                const std::uint16_t& peerPort) {
-  Record([&](Events& events) { events.states.push_back({purpose, state, peerAddress, peerPort}); });
+  // The pool first: a test that saw the report sees the pool updated.
   VarEze::IQRNCommunicationManager* pool = nullptr;
   {
     const std::lock_guard<std::mutex> guard(lock_);
     pool = pool_;
   }
   if (pool != nullptr) pool->SetIsConnected(peerAddress, peerPort, state);
+  Record([&](Events& events) { events.states.push_back({purpose, state, peerAddress, peerPort}); });
 }
 
 void RecordingEvents::DataWritten(const VarEze::QRNDataWriteNotice& notice) {

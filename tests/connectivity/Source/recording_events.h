@@ -46,7 +46,8 @@ class RecordingEvents final : public VarEze::IQRNTransportEvents {
   // ends as soon as what it waits for has come.
   static constexpr std::chrono::seconds kPatience{20};
 
-  // State reports are passed on to `pool` when one is set.
+  // State reports are passed on to `pool` when one is set, before they are
+  // recorded.
   void ForwardStatesTo(VarEze::IQRNCommunicationManager* pool);
   // Runs on the transport thread for every chunk read, after it is recorded.
   void OnReceived(std::function<void()> action);
