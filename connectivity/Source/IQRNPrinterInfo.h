@@ -1,6 +1,6 @@
 // The printer-information interfaces, the second base of every printer class
-// but the Korvo 2's. The Korvo 3, KorvoPro and Verdalo printers know a build
-// token; the others do not.
+// but the Korvo 2's. The Korvo 3, KorvoPro and Verdalo printers also know a
+// build token; the others do not.
 #pragma once
 
 #include "connectivity/Source/QRNDeviceInfo.h"
@@ -8,22 +8,6 @@
 #include <string>
 
 namespace VarEze {
-
-class IQRNKorvo3PrinterInfo {
- public:
-  virtual ~IQRNKorvo3PrinterInfo() = default;
-  virtual void SetBrandName(const std::string& name) = 0;
-  virtual std::string GetBrandName() = 0;
-  virtual void SetModelName(const std::string& name) = 0;
-  virtual std::string GetModelName() = 0;
-  virtual void SetIpAddress(const std::string& address) = 0;
-  virtual std::string GetIpAddress() = 0;
-  virtual void SetBuildTokenId(const std::string& token) = 0;
-  virtual std::string GetBuildTokenId() = 0;
-  virtual QRNDeviceState GetPrinterState() = 0;
-};
-
-class IQRNKorvoProPrinterInfo : public IQRNKorvo3PrinterInfo {};
 
 class IQRNBrondelPrinterInfo {
  public:
@@ -40,5 +24,13 @@ class IQRNBrondelPrinterInfo {
 class IQRNZanthorPrinterInfo : public IQRNBrondelPrinterInfo {};
 class IQRNGraltPrinterInfo : public IQRNBrondelPrinterInfo {};
 class IQRNMarvex6KPrinterInfo : public IQRNBrondelPrinterInfo {};
+
+class IQRNKorvo3PrinterInfo : public IQRNBrondelPrinterInfo {
+ public:
+  virtual void SetBuildTokenId(const std::string& token) = 0;
+  virtual std::string GetBuildTokenId() = 0;
+};
+
+class IQRNKorvoProPrinterInfo : public IQRNKorvo3PrinterInfo {};
 
 }  // namespace VarEze
