@@ -19,6 +19,14 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
 endif()
 
 option(VELMORA_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+option(VELMORA_TSAN "Build with ThreadSanitizer (not together with VELMORA_SANITIZE)" OFF)
+if(VELMORA_SANITIZE AND VELMORA_TSAN)
+  message(FATAL_ERROR "VELMORA_SANITIZE and VELMORA_TSAN cannot be combined")
+endif()
+if(VELMORA_TSAN)
+  add_compile_options(-O1 -g -fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
 if(VELMORA_SANITIZE)
   add_compile_options(-O1 -fsanitize=address,undefined -fno-omit-frame-pointer
                       -fno-sanitize-recover=undefined)
@@ -32,10 +40,11 @@ function(korvoit_target_options target)
 endfunction()
 
 # Adds one GoogleTest program made of every test source under the given
-# folders, linked with the given libraries and labelled for ctest.
-#   velmora_test_program(NAME LABEL FOLDERS dir... LIBS lib...)
+# folders, linked with the given libraries and labelled for ctest; each test
+# runs with the given environment (VAR=value entries).
+#   velmora_test_program(NAME LABEL FOLDERS dir... LIBS lib... ENVIRONMENT VAR=value...)
 function(velmora_test_program name)
-  cmake_parse_arguments(PARSE_ARGV 1 _arg "" "LABEL" "FOLDERS;SOURCES;LIBS")
+  cmake_parse_arguments(PARSE_ARGV 1 _arg "" "LABEL" "FOLDERS;SOURCES;LIBS;ENVIRONMENT")
   set(_sources ${_arg_SOURCES})
   foreach(_folder IN LISTS _arg_FOLDERS)
     file(GLOB _found CONFIGURE_DEPENDS "${_folder}/*_test.cpp")
@@ -48,8 +57,11 @@ function(velmora_test_program name)
     VELMORA_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
     VELMORA_BINARY_DIR="${PROJECT_BINARY_DIR}")
   list(GET _arg_LABEL 0 _first_label)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120
-    PROPERTIES LABELS "${_first_label}")
+  set(_properties LABELS "${_first_label}")
+  if(_arg_ENVIRONMENT)
+    list(APPEND _properties ENVIRONMENT "${_arg_ENVIRONMENT}")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES ${_properties})
   # The discovery passes its properties on a command line that splits lists:
   # several labels ("gl;viewer") are set once ctest knows the tests.
   list(LENGTH _arg_LABEL _label_count)

@@ -1,10 +1,11 @@
 #include "tests/connectivity/Source/log_capture.h"
 
+#include <atomic>
 #include <initializer_list>
 
 namespace log_capture {
 namespace {
-LogCapture* active = nullptr;
+std::atomic<LogCapture*> active{nullptr};
 }
 
 LogCapture::LogCapture(VarEze::LogLevel threshold)
@@ -23,7 +24,40 @@ LogCapture::~LogCapture() {
 }
 
 void LogCapture::Keep(const std::string& line) {
-  if (active != nullptr) active->lines_.push_back(line);
+  LogCapture* capture = active.load();
+  if (capture == nullptr) return;
+  {
+    const std::lock_guard<std::mutex> guard(capture->lock_);
+    capture->lines_.push_back(line);
+  }
+  capture->added_.notify_all();
+}
+
+std::vector<std::string> LogCapture::Lines() const {
+  const std::lock_guard<std::mutex> guard(lock_);
+  return lines_;
+}
+
+void LogCapture::Clear() {
+  const std::lock_guard<std::mutex> guard(lock_);
+  lines_.clear();
+}
+
+bool LogCapture::ContainsLocked(const std::string& text) const {
+  for (const std::string& line : lines_) {
+    if (line.find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+bool LogCapture::Contains(const std::string& text) const {
+  const std::lock_guard<std::mutex> guard(lock_);
+  return ContainsLocked(text);
+}
+
+bool LogCapture::WaitFor(const std::string& text, std::chrono::milliseconds timeout) const {
+  std::unique_lock<std::mutex> lock(lock_);
+  return added_.wait_for(lock, timeout, [&] { return ContainsLocked(text); });
 }
 
 namespace {
@@ -46,7 +80,7 @@ bool TextOf(const std::string& line, std::initializer_list<VarEze::LogLevel> lev
 std::vector<std::string> LogCapture::Texts(VarEze::LogLevel level) const {
   std::vector<std::string> texts;
   std::string text;
-  for (const std::string& line : lines_) {
+  for (const std::string& line : Lines()) {
     if (TextOf(line, {level}, text)) texts.push_back(text);
   }
   return texts;
@@ -55,7 +89,7 @@ std::vector<std::string> LogCapture::Texts(VarEze::LogLevel level) const {
 std::vector<std::string> LogCapture::Problems() const {
   std::vector<std::string> texts;
   std::string text;
-  for (const std::string& line : lines_) {
+  for (const std::string& line : Lines()) {
     if (TextOf(line, {VarEze::LogLevel::Warning, VarEze::LogLevel::Error}, text)) {
       texts.push_back(text);
     }
