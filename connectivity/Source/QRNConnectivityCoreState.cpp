@@ -1,5 +1,7 @@
 #include "connectivity/Source/QRNConnectivityCoreState.h"
 
+#include <utility>
+
 namespace VarEze {
 
 QRNConnectivityCoreState& ConnectivityCoreState() {
@@ -7,6 +9,23 @@ QRNConnectivityCoreState& ConnectivityCoreState() {
   // process exits.
   static QRNConnectivityCoreState* const state = new QRNConnectivityCoreState();
   return *state;
+}
+
+QRNFileTransferSessionFactory SetFileTransferSessionFactory(QRNFileTransferSessionFactory factory) {
+  QRNConnectivityCoreState& state = ConnectivityCoreState();
+  const std::lock_guard<std::mutex> guard(state.sessionFactoryLock);
+  return std::exchange(state.sessionFactory, std::move(factory));
+}
+
+std::unique_ptr<IQRNFileTransferSession> MakeFileTransferSession(
+    const QRNFileTransferSessionRequest& request) {
+  QRNConnectivityCoreState& state = ConnectivityCoreState();
+  QRNFileTransferSessionFactory factory;
+  {
+    const std::lock_guard<std::mutex> guard(state.sessionFactoryLock);
+    factory = state.sessionFactory;
+  }
+  return factory ? factory(request) : nullptr;
 }
 
 }  // namespace VarEze
