@@ -165,7 +165,8 @@ INSTANTIATE_TEST_SUITE_P(
                     PushCase{"an unknown id beside a part", {2, 0}, false, 1, 1},
                     // The second part's push failed: the answer says so, although
                     // the first part's came last, and the pop leaves it alone.
-                    PushCase{"a refused transform", {1, 0}, true, 0, 1}));
+                    PushCase{"a refused transform", {1, 0}, true, 0, 1}),
+    [](const testing::TestParamInfo<PushCase>& info) { return CaseName(info.param.name); });
 
 TEST_F(ViewerTest, APopWithoutAPushChangesNothing) {
   InitAsApplication();

@@ -3,11 +3,18 @@
 #include "tests/platform/QRNONUtilities/model_files.h"
 
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <mutex>
 #include <unistd.h>
 
 namespace viewer_test {
+
+std::string CaseName(const std::string& description) {
+  std::string name;
+  for (char c : description) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return name;
+}
 
 ON_BoundingBox Box(double x0, double y0, double z0, double x1, double y1, double z1) {
   return ON_BoundingBox(ON_3dPoint(x0, y0, z0), ON_3dPoint(x1, y1, z1));
@@ -150,6 +157,13 @@ ON_3dVector ViewerTest::Translation(const ON_UUID& layer) {
   Vec3<double> t;
   EXPECT_EQ(Peer::Graphics(*viewer).GetTranslateValueForObject(FirstObject(layer), t), 0);
   return ON_3dVector(t.x, t.y, t.z);
+}
+
+void ThreePartTest::SetUp() {
+  ViewerTest::SetUp();
+  InitAsApplication();
+  parts.clear();
+  for (double x : {-40.0, 0.0, 40.0}) parts.push_back(AddPart(Box(x - 10, -10, 0, x + 10, 10, 20)));
 }
 
 }  // namespace viewer_test

@@ -50,6 +50,10 @@ inline constexpr float kVolume = 152.4f;
 inline constexpr QRNModelViewerColor kWhite{1, 1, 1, 1};
 inline constexpr QRNModelViewerColor kBedColour{236.0f / 255, 237.0f / 255, 236.0f / 255, 1};
 
+// A test name made of a case's description ("the first refuses" gives
+// "the_first_refuses").
+std::string CaseName(const std::string& description);
+
 ON_BoundingBox Box(double x0, double y0, double z0, double x1, double y1, double z1);
 // A binary STL file of the box's twelve triangles.
 void WriteBoxStl(const std::filesystem::path& path, const ON_BoundingBox& box);
@@ -90,6 +94,17 @@ protected:
 
 private:
   int m_files = 0;
+};
+
+// Initialised, with three parts A, B and C (20 mm cubes) side by side along
+// X at -40, 0 and 40, loaded in that order.
+class ThreePartTest : public ViewerTest {
+protected:
+  void SetUp() override;
+  // A pixel on the front face of part i.
+  std::pair<int, int> PixelOnPart(int i) { return PixelAt(ON_3dPoint(-40.0 + 40.0 * i, -10, 10)); }
+
+  std::vector<ON_UUID> parts;
 };
 
 }  // namespace viewer_test

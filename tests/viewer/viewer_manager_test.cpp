@@ -16,6 +16,7 @@ namespace {
 TEST_F(ViewerTest, OneManagerIsMadeOnFirstUseAndTracedOnce) {
   QRNModelViewerManager::Destroy();
   QRNModelViewerManager::Destroy();  // with no manager: nothing happens
+  const int begun = ON::BeginCount();
 
   testing::internal::CaptureStdout();
   QRNModelViewerManager* first = QRNModelViewerManager::GetInstance();
@@ -29,6 +30,7 @@ TEST_F(ViewerTest, OneManagerIsMadeOnFirstUseAndTracedOnce) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 
   QRNModelViewerManager::Destroy();
+  EXPECT_EQ(ON::BeginCount(), begun);  // the manager and its four models ended openNURBS
   testing::internal::CaptureStdout();
   EXPECT_NE(QRNModelViewerManager::GetInstance(), nullptr);
   EXPECT_NE(testing::internal::GetCapturedStdout(), "");  // a new manager, traced again

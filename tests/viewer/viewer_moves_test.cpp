@@ -7,14 +7,11 @@ namespace {
 
 constexpr double kMoveFlags = 67;  // on the bed, in the volume, report a refused offset
 
-// Three parts A, B and C side by side along X, all selected in that order.
-class MoveTest : public ViewerTest {
+// The three parts, all selected in load order.
+class MoveTest : public ThreePartTest {
 protected:
   void SetUp() override {
-    ViewerTest::SetUp();
-    InitAsApplication();
-    parts.clear();
-    for (double x : {-40.0, 0.0, 40.0}) parts.push_back(AddPart(Box(x - 10, -10, 0, x + 10, 10, 20)));
+    ThreePartTest::SetUp();
     viewer->SelectAllObjects();
     graphics->calls.clear();
   }
@@ -25,8 +22,6 @@ protected:
       moves.emplace_back(call.ids[0], call.values);
     return moves;
   }
-
-  std::vector<ON_UUID> parts;
 };
 
 TEST_F(MoveTest, TheFirstDragOnlyRecordsTheDragPoint) {
@@ -138,7 +133,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, RefusalTest,
     testing::Values(RefusalCase{"the third refuses, unknown layer", 2, 1, {-5, -2, 0}},
                     RefusalCase{"the third refuses, reporting its offset", 2, 2, {-4.5, -2.5, -1}},
-                    RefusalCase{"the first refuses", 0, 2, {}}));
+                    RefusalCase{"the first refuses", 0, 2, {}}),
+    [](const testing::TestParamInfo<RefusalCase>& info) { return CaseName(info.param.name); });
 
 // The framework itself refuses the move that would take C out of the volume:
 // A and B end where they were.

@@ -7,21 +7,9 @@
 namespace viewer_test {
 namespace {
 
-// Three parts A, B and C side by side along X, loaded in that order.
-class SelectionTest : public ViewerTest {
+class SelectionTest : public ThreePartTest {
 protected:
-  void SetUp() override {
-    ViewerTest::SetUp();
-    InitAsApplication();
-    parts.clear();
-    for (double x : {-40.0, 0.0, 40.0}) parts.push_back(AddPart(Box(x - 10, -10, 0, x + 10, 10, 20)));
-  }
-  std::pair<int, int> PixelOnPart(int index) {
-    return PixelAt(ON_3dPoint(-40.0 + 40.0 * index, -10, 10));
-  }
   std::vector<ON_UUID>& Selection() { return Peer::SelectedLayers(*viewer); }
-
-  std::vector<ON_UUID> parts;
 };
 
 TEST_F(SelectionTest, SelectingAPartTwiceKeepsOneEntryAndOneBox) {
