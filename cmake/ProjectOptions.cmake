@@ -41,10 +41,13 @@ endfunction()
 
 # Adds one GoogleTest program made of every test source under the given
 # folders, linked with the given libraries and labelled for ctest; each test
-# runs with the given environment (VAR=value entries).
-#   velmora_test_program(NAME LABEL FOLDERS dir... LIBS lib... ENVIRONMENT VAR=value...)
+# runs with the given environment (VAR=value entries). EMULATOR is a command
+# the program runs under (listing its tests too), such as "xvfb-run;-a" for
+# widget tests; tests sharing a RESOURCE_LOCK name never run at once.
+#   velmora_test_program(NAME LABEL FOLDERS dir... LIBS lib... ENVIRONMENT VAR=value...
+#                        [EMULATOR command...] [RESOURCE_LOCK name])
 function(velmora_test_program name)
-  cmake_parse_arguments(PARSE_ARGV 1 _arg "" "LABEL" "FOLDERS;SOURCES;LIBS;ENVIRONMENT")
+  cmake_parse_arguments(PARSE_ARGV 1 _arg "" "LABEL;RESOURCE_LOCK" "FOLDERS;SOURCES;LIBS;ENVIRONMENT;EMULATOR")
   set(_sources ${_arg_SOURCES})
   foreach(_folder IN LISTS _arg_FOLDERS)
     file(GLOB _found CONFIGURE_DEPENDS "${_folder}/*_test.cpp")
@@ -56,10 +59,16 @@ function(velmora_test_program name)
   target_compile_definitions(${name} PRIVATE
     VELMORA_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
     VELMORA_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  if(_arg_EMULATOR)
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${_arg_EMULATOR}")
+  endif()
   list(GET _arg_LABEL 0 _first_label)
   set(_properties LABELS "${_first_label}")
   if(_arg_ENVIRONMENT)
     list(APPEND _properties ENVIRONMENT "${_arg_ENVIRONMENT}")
+  endif()
+  if(_arg_RESOURCE_LOCK)
+    list(APPEND _properties RESOURCE_LOCK "${_arg_RESOURCE_LOCK}")
   endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES ${_properties})
   # The discovery passes its properties on a command line that splits lists:

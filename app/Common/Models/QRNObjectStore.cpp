@@ -9,6 +9,8 @@ namespace {
 
 // How long a statement waits for another connection's lock.
 constexpr int kBusyTimeoutMs = 2000;
+// Every SQLite database file starts with these 16 bytes.
+const QByteArray kSqliteHeader("SQLite format 3\0", 16);
 
 struct StatementDeleter {
   void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
@@ -118,6 +120,16 @@ int QRNObjectStore::schemaVersion() const {
 
 QRNObjectStore::OpenStatus QRNObjectStore::open(QString* message) {
   close();
+  // Something else at the store's name is told by its first bytes, before
+  // SQLite opens it: SQLite would drop a write-ahead log it cannot use.
+  {
+    QFile existing(path_);
+    if (existing.open(QIODevice::ReadOnly) && existing.size() > 0 &&
+        existing.read(kSqliteHeader.size()) != kSqliteHeader) {
+      setMessage(message, QStringLiteral("\"%1\" is not a store file").arg(path_));
+      return OpenStatus::Unusable;
+    }
+  }
   const QByteArray file = QFile::encodeName(path_);
   int rc = sqlite3_open_v2(file.constData(), &db_,
                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);

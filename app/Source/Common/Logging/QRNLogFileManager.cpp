@@ -45,14 +45,25 @@ std::string QRNLogFileManager::createNewLogFile() {
   std::string stamp = QRNFormatUtcTimestamp(std::chrono::system_clock::now());
   std::replace(stamp.begin(), stamp.end(), ':', '-');
   std::string path;
-  for (int suffix = 0; suffix < 1000; ++suffix) {
+  // A name once used in this millisecond is never used again, even after
+  // its file was deleted, so names keep sorting in creation order.
+  int suffix = 0;
+  {
+    std::lock_guard lock(mutex_);
+    if (stamp == lastStamp_) suffix = lastSuffix_ + 1;
+  }
+  for (;; ++suffix) {
     // A second file in the same millisecond sorts after the first ('_'
     // follows '.'), so newest-first order holds.
-    char counter[8] = "";
+    char counter[16] = "";
     if (suffix) std::snprintf(counter, sizeof counter, "_%03d", suffix);
-    std::string name = kLogFilePrefix + stamp + counter + kLogFileExtension;
-    path = logsDirectory_ + "/" + name;
-    if (!fs::exists(path, ec)) break;
+    path = logsDirectory_ + "/" + kLogFilePrefix + stamp + counter + kLogFileExtension;
+    if (!fs::exists(path, ec) || suffix >= 999) break;
+  }
+  {
+    std::lock_guard lock(mutex_);
+    lastStamp_ = stamp;
+    lastSuffix_ = suffix;
   }
   std::ofstream create(path, std::ios::out | std::ios::app);
   if (!create) {

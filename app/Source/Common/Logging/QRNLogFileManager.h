@@ -48,4 +48,6 @@ class QRNLogFileManager {
   mutable std::mutex mutex_;
   std::size_t maximumNumberOfLogFiles_;
   std::string currentPath_;
+  std::string lastStamp_;
+  int lastSuffix_ = 0;
 };
