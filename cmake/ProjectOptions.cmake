@@ -63,23 +63,27 @@ function(velmora_test_program name)
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${_arg_EMULATOR}")
   endif()
   list(GET _arg_LABEL 0 _first_label)
-  set(_properties LABELS "${_first_label}")
-  if(_arg_ENVIRONMENT)
-    list(APPEND _properties ENVIRONMENT "${_arg_ENVIRONMENT}")
-  endif()
-  if(_arg_RESOURCE_LOCK)
-    list(APPEND _properties RESOURCE_LOCK "${_arg_RESOURCE_LOCK}")
-  endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES ${_properties})
-  # The discovery passes its properties on a command line that splits lists:
-  # several labels ("gl;viewer") are set once ctest knows the tests.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES LABELS "${_first_label}")
+  # The discovery passes its properties on a command line that splits lists
+  # (several labels "gl;viewer", several environment entries): the
+  # properties are set once ctest knows the tests.
+  set(_late "")
   list(LENGTH _arg_LABEL _label_count)
   if(_label_count GREATER 1)
-    set(_labels_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake")
-    file(WRITE "${_labels_file}"
+    string(APPEND _late " LABELS [==[${_arg_LABEL}]==]")
+  endif()
+  if(_arg_ENVIRONMENT)
+    string(APPEND _late " ENVIRONMENT [==[${_arg_ENVIRONMENT}]==]")
+  endif()
+  if(_arg_RESOURCE_LOCK)
+    string(APPEND _late " RESOURCE_LOCK [==[${_arg_RESOURCE_LOCK}]==]")
+  endif()
+  if(_late)
+    set(_properties_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake")
+    file(WRITE "${_properties_file}"
       "if(DEFINED ${name}_TESTS)\n"
-      "  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${_arg_LABEL}\")\n"
+      "  set_tests_properties(\${${name}_TESTS} PROPERTIES${_late})\n"
       "endif()\n")
-    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${_labels_file}")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${_properties_file}")
   endif()
 endfunction()
