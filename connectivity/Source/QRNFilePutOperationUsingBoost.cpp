@@ -8,6 +8,8 @@
 #include "connectivity/Source/QRNObservers.h"
 #include "connectivity/Source/QRNSubjects.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -220,6 +222,7 @@ void QRNFilePutOperationUsingBoost::Start() {
     shared->Run();
     WriteNoticeRouter::Instance().Remove(shared.get());
   });
+  pthread_setname_np(thread_.native_handle(), kQRNFilePutThreadName);
 }
 
 void QRNFilePutOperationUsingBoost::Abort() {

@@ -18,6 +18,9 @@
 
 namespace VarEze {
 
+// The name the put threads carry.
+inline constexpr char kQRNFilePutThreadName[] = "qrn-file-put";
+
 class QRNFilePutOperationUsingBoost final : public IQRNFileTransferOperation {
  public:
   QRNFilePutOperationUsingBoost(std::string filePath, std::uint64_t fileLength,
