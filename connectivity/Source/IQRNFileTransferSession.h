@@ -50,6 +50,8 @@ class IQRNFileTransferSession {
   virtual void AbortTransfer() = 0;
   // Bytes that arrived on the data connection.
   virtual void ProcessReceivedData(const std::string& bytes) = 0;
+  // The data connection went away: what has not moved yet never will.
+  virtual void ConnectionLost() {}
   // Bytes moved so far and the total; 0 for a put, 1 for a get.
   virtual int GetFileTransferStatus(std::uint64_t& done, std::uint64_t& total) = 0;
   virtual QRNFileTransferState GetCurrentState() = 0;

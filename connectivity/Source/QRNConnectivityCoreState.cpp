@@ -1,5 +1,7 @@
 #include "connectivity/Source/QRNConnectivityCoreState.h"
 
+#include "connectivity/Source/QRNFileTransferSession.h"
+
 #include <utility>
 
 namespace VarEze {
@@ -7,7 +9,11 @@ namespace VarEze {
 QRNConnectivityCoreState& ConnectivityCoreState() {
   // Never destroyed: the library's threads may still use it while the
   // process exits.
-  static QRNConnectivityCoreState* const state = new QRNConnectivityCoreState();
+  static QRNConnectivityCoreState* const state = [] {
+    auto* made = new QRNConnectivityCoreState();
+    made->sessionFactory = &MakeQRNFileTransferSession;
+    return made;
+  }();
   return *state;
 }
 

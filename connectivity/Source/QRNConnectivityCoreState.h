@@ -9,6 +9,7 @@
 #include "connectivity/Source/QRNConnectionTypes.h"
 
 #include <atomic>
+#include <cstdint>
 #include <mutex>
 
 namespace VarEze {
@@ -52,7 +53,11 @@ struct QRNConnectivityCoreState {
   std::atomic<QRNVarEzeManager*> varEzeManager{nullptr};
   std::atomic<int> varEzeManagerInstances{0};
 
-  // What printers make their file-transfer sessions with.
+  // A file a printer announces beyond this many bytes is not fetched.
+  std::atomic<std::uint64_t> maxFileGetBytes{std::uint64_t{4} << 30};
+
+  // What printers make their file-transfer sessions with: the library's own
+  // sessions unless replaced.
   std::mutex sessionFactoryLock;
   QRNFileTransferSessionFactory sessionFactory;
 };

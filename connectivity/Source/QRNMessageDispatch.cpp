@@ -169,6 +169,11 @@ void QRNConnectivityManager::SetDeviceConnectionState(const QRNConnectionPurpose
     if (state == QRNConnectionState::CONNECTED) {
       found.printer->StartTransfer();
       RaiseVitalParameter(QRNVitalParameterCode::FILE_TRANSFER_STARTED, found.index);
+    } else if (state == QRNConnectionState::DISCONNECTED &&
+               found.printer->GetFileTransferSessionPort() == peerPort) {
+      // A transfer still running on it can never complete; one that has
+      // already moved every byte is not disturbed.
+      if (auto session = found.printer->GetQRNFileTransferSession()) session->ConnectionLost();
     } else if (state == QRNConnectionState::CONNECT_FAILED &&
                found.printer->GetFileTransferSessionPort() == peerPort) {
       // The transfer prepared for this connection can never start.

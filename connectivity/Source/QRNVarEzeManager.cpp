@@ -1,5 +1,6 @@
 #include "connectivity/Source/QRNVarEzeManager.h"
 
+#include "connectivity/Source/QRNCommandManager.h"
 #include "connectivity/Source/QRNConnectivityCoreState.h"
 #include "connectivity/Source/QRNConnectivityManager.h"
 #include "connectivity/Source/QRNDeviceManager.h"
@@ -21,6 +22,7 @@ QRNVarEzeManager* QRNVarEzeManager::InitializeVarEzeArchitecture(LogLevel level)
   // starts the pool and keep-alive threads.
   QRNConnectivityManager::GetInstance();
   QRNDeviceManager::GetInstance();
+  QRNCommandManager::GetInstance();
   state.varEzeManagerInstances.store(1, std::memory_order_release);
   return state.varEzeManager.load();
 }
@@ -43,6 +45,10 @@ QRNConnectivityManager* QRNVarEzeManager::GetConnectivityManagerInstance() {
 }
 
 QRNDeviceManager* QRNVarEzeManager::GetDeviceManager() { return QRNDeviceManager::GetInstance(); }
+
+QRNCommandManager* QRNVarEzeManager::GetCommandManagerInstance() {
+  return QRNCommandManager::GetInstance();
+}
 
 void QRNVarEzeManager::AddSupportedDevices(const QRNDeviceTypeId& type) {
   impl_->AddSupportedDevices(type);

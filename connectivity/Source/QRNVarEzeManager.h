@@ -20,6 +20,7 @@
 
 namespace VarEze {
 
+class QRNCommandManager;
 class QRNConnectivityManager;
 class QRNDeviceManager;
 class QRNVarEze_Impl;
@@ -39,6 +40,8 @@ class QRNVarEzeManager {
 
   QRNConnectivityManager* GetConnectivityManagerInstance();
   QRNDeviceManager* GetDeviceManager();
+  // Where every printer command is run.
+  QRNCommandManager* GetCommandManagerInstance();
 
   void AddSupportedDevices(const QRNDeviceTypeId& type);
   void RemoveSupportedDevices(const QRNDeviceTypeId& type);
