@@ -9,6 +9,7 @@
 #include "platform/QRNGraphics/QRNGraphicsManager.h"
 #include "platform/QRNONUtilities/QRNOpenNURBSMesh.h"
 #include "platform/QRNONUtilities/QRNOpenNURBSModelManager.h"
+#include "viewer/QRNViewerCreaseAngle.h"
 #include "viewer/QRNViewerErrorConvention.h"
 
 #include <algorithm>
@@ -22,19 +23,17 @@ namespace {
 
 constexpr double kPressAngle = 2.0;
 
-// The crease angle, in degrees, for the drag value the caller derives from
-// the pointer's height.
-double CreaseAngle(int drag) {
-  const double k = drag >= 0 ? 0.025 : -0.02;
-  const double angle = std::pow(std::abs(static_cast<double>(drag)), 1.15) * k + 2;
-  return std::clamp(angle, 1.0, 90.0);
-}
-
 ON_Color PaintColour(const QRNModelViewerMaterialData& m) {
   return ON_Color(m.red, m.green, m.blue, 255);
 }
 
 }  // namespace
+
+double NimraLib::CreaseAngle(int drag) {
+  const double k = drag >= 0 ? 0.025 : -0.02;
+  const double angle = std::pow(std::abs(static_cast<double>(drag)), 1.15) * k + 2;
+  return std::clamp(angle, 1.0, 90.0);
+}
 
 ON_Mesh* QRNModelViewerManager::PaintMesh() {
   if (paintObject == ON_nil_uuid) return nullptr;
@@ -88,7 +87,7 @@ void QRNModelViewerManager::ExpandCreaseSelect(int, int, int drag, int extruderI
     if (!mesh || !PaintExtruderValid(extruderIndex)) return;
     std::vector<int> region{paintFace};
     std::vector<bool> marks;
-    QRNOpenNURBSMesh::ExpandSelectionByCreaseAngle(*mesh, CreaseAngle(drag), region, marks);
+    QRNOpenNURBSMesh::ExpandSelectionByCreaseAngle(*mesh, NimraLib::CreaseAngle(drag), region, marks);
     marks.resize(paintedVertices.size(), false);
     const ON_Color colour = PaintColour(*materials[extruderIndex]);
     for (std::size_t v = 0; v < marks.size(); ++v) {
@@ -113,7 +112,7 @@ void QRNModelViewerManager::FinalizeCreaseSelect(int, int, int drag, int extrude
     if (!mesh || !PaintExtruderValid(extruderIndex)) return;
     std::vector<int> region{paintFace};
     std::vector<bool> grown;
-    QRNOpenNURBSMesh::ExpandSelectionByCreaseAngle(*mesh, CreaseAngle(drag), region, grown);
+    QRNOpenNURBSMesh::ExpandSelectionByCreaseAngle(*mesh, NimraLib::CreaseAngle(drag), region, grown);
     QRNOpenNURBSMesh::FillHolesInSelection(*mesh, region);
     std::vector<bool> marks(paintedVertices.size(), false);
     for (int face : region) {

@@ -43,6 +43,7 @@ struct QRNModelViewerManagerPeer {
   static QRNThumbnailModelManager& Thumbnails(M& m) { return *m.thumbnailModelManager; }
   static QRNScreenModelManager& Axes(M& m) { return *m.screenModelManager; }
   static Vec3<double>& DisplayExtents(M& m) { return m.displayExtents; }
+  static ON_UUID& DisplayExtentsObject(M& m) { return m.displayExtentsObject; }
   static Vec3<double>& RotationAngle(M& m) { return m.rotationAngle; }
   static Vec3<double>& ThumbnailAngles(M& m) { return m.thumbnailAngles; }
   static bool& LayoutAfterLoad(M& m) { return m.layoutAfterLoad; }
