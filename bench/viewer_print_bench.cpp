@@ -6,6 +6,7 @@
 //   viewer_print_bench [runs]      (default 9)
 
 #include "bench/bench_meshes.h"
+#include "bench/bench_traces.h"
 #include "platform/QRNGraphics/QRNGraphicsManager.h"
 #include "platform/QRNONUtilities/QRNAtomicFile.h"
 #include "platform/QRNONUtilities/QRNModelLoadLimits.h"
@@ -30,16 +31,6 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 int g_report = STDOUT_FILENO;
-
-// The manager's traces go nowhere; the figures to the original output.
-void SilenceTraces() {
-  std::fflush(stdout);
-  g_report = dup(STDOUT_FILENO);
-  const int null = open("/dev/null", O_WRONLY);
-  dup2(null, STDOUT_FILENO);
-  dup2(null, STDERR_FILENO);
-  close(null);
-}
 
 double MedianMillis(int runs, const std::function<void()>& setUp, const std::function<void()>& run) {
   std::vector<double> millis;
@@ -79,7 +70,7 @@ void Load(QRNModelViewerManager& viewer, const fs::path& file) {
 
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(3, std::atoi(argv[1])) : 9;
-  SilenceTraces();
+  g_report = bench::SilenceTraces(true);
   const fs::path folder =
       fs::temp_directory_path() / ("velmora-viewer-print-bench." + std::to_string(getpid()));
   fs::create_directories(folder);

@@ -170,6 +170,17 @@ ON_wString ViewerTest::BoxFile(const ON_BoundingBox& box) {
   return ON_wString(path.string());
 }
 
+void QuietViewerTest::SetUp() {
+  ViewerTest::SetUp();
+  InitAsApplication();
+  testing::internal::CaptureStdout();
+}
+
+void QuietViewerTest::TearDown() {
+  testing::internal::GetCapturedStdout();
+  ViewerTest::TearDown();
+}
+
 void ThreePartTest::SetUp() {
   ViewerTest::SetUp();
   InitAsApplication();

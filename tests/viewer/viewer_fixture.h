@@ -107,6 +107,14 @@ private:
   int m_files = 0;
 };
 
+// Initialised as the application does, the manager's traces kept off the
+// test output.
+class QuietViewerTest : public ViewerTest {
+protected:
+  void SetUp() override;
+  void TearDown() override;
+};
+
 // Initialised, with three parts A, B and C (20 mm cubes) side by side along
 // X at -40, 0 and 40, loaded in that order.
 class ThreePartTest : public ViewerTest {

@@ -53,18 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"a part sunk 5 below the bed", {Box(-10, -10, -5, 10, 10, 5)}, {{-10, -10}}}),
     [](const auto& info) { return CaseName(info.param.description); });
 
-class LayoutTest : public ViewerTest {
-protected:
-  void SetUp() override {
-    ViewerTest::SetUp();
-    InitAsApplication();
-    testing::internal::CaptureStdout();
-  }
-  void TearDown() override {
-    testing::internal::GetCapturedStdout();
-    ViewerTest::TearDown();
-  }
-};
+using LayoutTest = QuietViewerTest;
 
 TEST_F(LayoutTest, AfterALoadOnlyTheOlderPartsMovesBecomeUndoSteps) {
   ASSERT_EQ(viewer->LoadModelInMemory(BoxFile(Box(0, 0, 0, 20, 20, 20)), 1.0, true, 1), 0);

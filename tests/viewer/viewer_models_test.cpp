@@ -7,17 +7,8 @@
 namespace viewer_test {
 namespace {
 
-class ModelsTest : public ViewerTest {
+class ModelsTest : public QuietViewerTest {
 protected:
-  void SetUp() override {
-    ViewerTest::SetUp();
-    InitAsApplication();
-    testing::internal::CaptureStdout();
-  }
-  void TearDown() override {
-    testing::internal::GetCapturedStdout();
-    ViewerTest::TearDown();
-  }
   std::vector<ON_UUID> LayersOf(QRNOpenNURBSModelManager& m) {
     std::vector<ON_UUID> layers;
     m.GetAllLayerUUIDs(layers);
