@@ -29,4 +29,16 @@ inline QRNTriangleSoup Torus(int n, int m) {
   return soup;
 }
 
+// A box of twelve triangles, sx by sy by sz, with its lowest corner at the origin.
+inline QRNTriangleSoup Box(float sx, float sy, float sz) {
+  static const int triangles[12][3] = {{0, 2, 3}, {0, 3, 1}, {4, 5, 7}, {4, 7, 6},
+                                       {0, 1, 5}, {0, 5, 4}, {2, 6, 7}, {2, 7, 3},
+                                       {0, 4, 6}, {0, 6, 2}, {1, 3, 7}, {1, 7, 5}};
+  QRNTriangleSoup soup;
+  for (const auto& t : triangles)
+    for (int k : t)
+      soup.insert(soup.end(), {sx * (k & 1), sy * (k >> 1 & 1), sz * (k >> 2 & 1)});
+  return soup;
+}
+
 }  // namespace bench

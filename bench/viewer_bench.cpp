@@ -8,6 +8,7 @@
 //   viewer_bench [events]      (default 500)
 
 #include "bench/bench_meshes.h"
+#include "bench/bench_traces.h"
 #include "platform/QRNGraphics/QRNGraphicsManager.h"
 #include "platform/QRNONUtilities/QRNAtomicFile.h"
 #include "platform/QRNONUtilities/QRNModelLoadLimits.h"
@@ -103,14 +104,6 @@ struct Figures {
 // manager's own traces (pointer moves, construction) go nowhere.
 int g_report = STDOUT_FILENO;
 
-void SilenceTraces() {
-  std::fflush(stdout);
-  g_report = dup(STDOUT_FILENO);
-  const int null = open("/dev/null", O_WRONLY);
-  dup2(null, STDOUT_FILENO);
-  close(null);
-}
-
 Figures Measure(int events, const std::function<void(int)>& event) {
   std::vector<double> micros;
   for (int i = 0; i < events; ++i) {
@@ -132,7 +125,7 @@ void Report(const char* name, const Figures& f) {
 
 int main(int argc, char** argv) {
   const int events = argc > 1 ? std::max(10, std::atoi(argv[1])) : 500;
-  SilenceTraces();
+  g_report = bench::SilenceTraces(false);
   const fs::path folder = fs::temp_directory_path() / ("velmora-viewer-bench." + std::to_string(getpid()));
   fs::create_directories(folder);
   SetModelLoadLimits({std::uint64_t{1} << 30, 20'000'000});

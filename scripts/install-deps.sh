@@ -6,7 +6,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/apt-install.sh"
 
 packages=(
   build-essential g++ cmake ninja-build ccache pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev hyperfine
   libssl-dev admesh libpolyclipping-dev libxml2-dev libtinyxml-dev
   rapidjson-dev libboost-regex-dev libboost-system-dev libboost-thread-dev
   libassimp-dev clang libclang-rt-14-dev

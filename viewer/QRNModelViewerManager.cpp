@@ -175,6 +175,7 @@ void QRNModelViewerManager::ForgetMainModelIds() {
   displayExtentsObject = ON_nil_uuid;
   paintFace = -1;
   paintedVertices.clear();
+  paintSavedColours.clear();
   moveStarted = false;
   referencePointTaken = false;
   lastMovePoint = ON_3dPoint(0, 0, 0);

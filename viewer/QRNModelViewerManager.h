@@ -22,6 +22,7 @@
 #include "platform/QRNGraphics/IQRNModelViewerController.h"
 #include "platform/QRNGraphics/QRNGraphicsTypes.h"
 #include "platform/opennurbs/opennurbs.h"
+#include "platform/QRNONUtilities/QRNFDMMaterialData.h"
 #include "viewer/QRNModelViewerTypes.h"
 
 #include <memory>
@@ -205,6 +206,139 @@ public:
   void StartObjectTransformation();
   void CommitObjectTransformation();
 
+  // --- Writing, export, units, extents and bounds ---
+
+  // The model is written with every part where the view shows it; the
+  // geometry is back in model coordinates afterwards, also when the
+  // framework throws (the exception then reaches the caller).
+  int WriteToFile(const ON_wString& path);
+  int ExportSTLFiles(const ON_wString& folder, const ON_wString& base);
+  bool IsModelDirty();
+  int IsUnitConversionRequired();
+  int ConvertUnitsToMM();
+  int ConvertUnitsToINCHES();
+  int SetMeshColour(ON_Color colour);
+  // Extents lists: [] on failure; [-2, 0, 0] (the empty box) without parts.
+  std::vector<double> GetExtentsOfRecentParts();
+  std::vector<double> GetExtentsOfThumbnailParts();
+  std::vector<double> GetExtentsOfAllParts();
+  // The selected part with the largest single extent; nothing is written
+  // when no part is selected.
+  void GetDisplayExtents(double& x, double& y, double& z);
+  bool isModelsOutofPlatformBoundingBox();
+  void GetSelectedTranslationParams(double& selectionWidth, double& selectionDepth,
+                                    double& platformWidth, double& platformDepth,
+                                    double& centreX, double& centreY);
+
+  // --- Layout on the bed ---
+
+  // Lays every part out in rows across the bed and sets it down on it.
+  int CenterAlignAllObjects();
+  int AutoPartPlacement(double gapX, double gapY);
+  void AutoCenterModels();
+
+  // --- Model sets: main, thumbnail, bed and axis models ---
+
+  int LoadModelInMemory(const ON_wString& path, double scale, bool checkUnits, int append);
+  void RunThread(int& status, const ON_wString& path, double scale, bool checkUnits, int append);
+  int UnLoadModelFromMemory();
+  int LoadModelInGraphicsViewer();
+  int UnLoadModelFromGraphicsViewer();
+  void CreateGraphicObjects();
+  void ModifyGraphicObjects();
+  int LoadThumbnailModelInMemory(const ON_wString& path, double scale);
+  int UnLoadThumbnailModelInMemory();
+  int LoadThumbnailModelInGraphicsViewer();
+  int UnLoadThumbnailModelFromGraphicsViewer();
+  int LoadPlatformInMemory(const ON_wString& path);
+  int UnLoadPlatformFromMemory();
+  int LoadPlatformInGraphicsViewer();
+  int UnLoadPlatformFromGraphicsViewer();
+  int ReplacePlatformInMemory(const ON_wString& path);
+  int ReplacePlatformInGraphicsViewer();
+  int CreateGraphicsPlatform();
+  void ModifyGraphicsPlatform();
+  // 0, or the position (1 to 4) of the first file that failed.
+  int LoadAxisInMemory(const ON_wString& first, const ON_wString& second, const ON_wString& third,
+                       const ON_wString& fourth);
+  int UnLoadAxisFromMemory();
+  int LoadAxisInGraphicsViewer();
+  int UnLoadAxisFromGraphicsViewer();
+  int GetAllLayerUUIDs(std::vector<ON_UUID>& layers);
+  int GetGeometryUUIDs(std::vector<ON_UUID>& objects);
+  int GetGeometryUUIDsOfLayer(const ON_UUID& layer, std::vector<ON_UUID>& objects);
+  int GetLayerGroupedGeometryUUIDs(const ON_UUID& layer, std::vector<ON_UUID>& objects);
+  bool IsLayer(const ON_UUID& id);
+  int GetBoundingBoxOfAllGeometryObjectsOnLayer(const ON_UUID& layer, ON_BoundingBox& box,
+                                                bool withViewTransform);
+
+  // --- Extruder materials ---
+
+  int AssignMaterialData(std::vector<QRNModelViewerMaterialData>& records, int force);
+  // The thumbnail's records colour the thumbnail model only: the main
+  // model's materials stay as they were.
+  int AssignThumbnailMaterialData(std::vector<QRNModelViewerMaterialData>& records, int force);
+  int UpdateModelForNewMaterialData(std::vector<QRNModelViewerMaterialData>& records);
+  // -1 coloured or nothing hit; 1 an extruder index without a material.
+  int SetColorForObjectAtLocation(int x, int y, int extruderIndex);
+
+  // --- Camera, views and off-screen drawing ---
+
+  int ResetCamera();
+  void StartZoom();
+  int StartZoomAtScreenLocation(double x, double y);
+  int ZoomIn();
+  int ZoomOut();
+  double GetZoomPercentage();
+  int SetZoomPercentage(double percentage);
+  void EndZoom();
+  void ZoomToExtends();
+  void ZoomThumbnailsToExtends();
+  double GetXRotatePlatformAngle();
+  double GetYRotatePlatformAngle();
+  double GetZRotatePlatformAngle();
+  void StartRotatePlatformAngle();
+  int SetRotatePlatformAngle(double x, double y, double z);
+  int EndRotatePlatformAngle();
+  void StartPanPlatform();
+  int PanPlatform(double x, double y, double z);
+  int EndPanPlatform();
+  // Other focus values leave the three angles as the caller set them.
+  void QRNModelViewerGetCameraFocusAngles(QRNModelViewerCameraFocus focus, double& x, double& y,
+                                          double& z);
+  void SetPlatformFocus(QRNModelViewerCameraFocus focus);
+  int SetGraphicsViewerProjection(QRNModelViewerProjection projection);
+  // The shelf thumbnail of the thumbnail model.
+  void AppDrawThumbnail();
+  // A print-file image of the main model; with baseView the share of the
+  // image height the parts fill is written to fillHeight.
+  int AppDrawThumbnail(QRNModelViewerCameraFocus focus, QRNModelViewerColor background,
+                       bool baseView, double& fillHeight);
+
+  // --- Rotation and scaling of the selection ---
+
+  int StartRotateSelectedObjects();
+  // 37634 without a begun rotation.
+  int RotateSelectedObjects(double angle, QRNGraphicsObjectOrientation axis, bool);
+  int EndRotateSelectedObjects(bool);
+  int StartScaleSelectedObjects();
+  int ScaleObject(ON_UUID layer, double x, double y, double z, bool);
+  void ScaleSelectedObjects(double x, double y, double z, bool);
+  int ScaleSelectedObjectsToPercentage(double percent, bool);
+  // Target sizes for the part GetDisplayExtents last reported; nothing
+  // happens before any report.
+  void SetScaleXYZ(double x, double y, double z);
+  int ScaleSelectedObjectsByPercentageFactor(double xPercent, double yPercent, double zPercent,
+                                             bool useCurrentScale, bool);
+  int EndScaleSelectedObjects();
+
+  // --- Painting by crease region ---
+
+  void BeginCreaseSelect(int x, int y, int extruderIndex);
+  void ExpandCreaseSelect(int x, int y, int drag, int extruderIndex);
+  void FinalizeCreaseSelect(int x, int y, int drag, int extruderIndex);
+  void GetExtruderIdFromLocation(int x, int y, int& extruderIndex);
+
 private:
   friend struct NimraLib::ManagerDeleter;
   friend struct QRNModelViewerManagerPeer;  // tests
@@ -234,6 +368,23 @@ private:
   void ForgetMainModelIds();
   int ApplyPushedTransforms(std::vector<ON_UUID>& ids, bool push, const char* frameworkTag,
                             const char* otherTag);
+  // A part's box where the view shows it (after its first object's view
+  // transform); false for a layer without geometry.
+  bool TransformedPartBox(const ON_UUID& layer, ON_BoundingBox& box) const;
+  // All parts' boxes united, each set on the bed when it sinks below it by
+  // less than a thousandth.
+  ON_BoundingBox AllPartsBox() const;
+  // Bakes the view transforms into the model for the work and takes them
+  // off again on every path.
+  template <class Work>
+  int WithViewTransformsBaked(Work&& work);
+  void AppendMaterials(const std::vector<QRNModelViewerMaterialData>& records,
+                       std::vector<QRNFDMMaterialData>& converted, bool keep);
+  // The mesh of the current painting stroke; null when it is gone.
+  ON_Mesh* PaintMesh();
+  bool PaintExtruderValid(int extruderIndex) const;
+  // The first geometry object's scale; false for a layer without geometry.
+  bool LayerScale(const ON_UUID& layer, Vec3<double>& scale) const;
 
   // Fields, in the order of the interface's documentation.
   bool referencePointTaken = false;
@@ -274,6 +425,9 @@ private:
   // View transforms baked into the geometry and not yet taken back off, in
   // the order they were applied.
   std::vector<std::pair<ON_UUID, ON_Xform>> pushedTransforms;
+  // The painted part's vertex colours as they were at the stroke's press:
+  // vertices that leave the region get them back.
+  std::vector<ON_Color> paintSavedColours;
   mutable std::recursive_mutex m_callLock;
 };
 

@@ -1,7 +1,7 @@
 // The three models the viewer keeps beside the main model, each in a model
 // manager of its own (made with false): the shelf's thumbnail model, the
-// print-bed model and the four axis models. Only the manager uses them; they
-// are not copied.
+// print-bed model and the four axis models. Only the manager uses them,
+// under its lock; they are not copied.
 #pragma once
 
 #include "platform/QRNONUtilities/QRNOpenNURBSModelManager.h"
@@ -9,6 +9,8 @@
 #include <array>
 #include <memory>
 #include <vector>
+
+class QRNGraphicsManager;
 
 class QRNThumbnailModelManager {
 public:
@@ -18,6 +20,21 @@ public:
 
   // The thumbnail model; never null.
   QRNOpenNURBSModelManager& Model() { return *m_modelManager; }
+
+  // The load status; -1 when the load threw.
+  int LoadThumbnailModelInMemory(const ON_wString& path, double scale);
+  // Removes the loaded thumbnail file, if any; 0.
+  int UnLoadThumbnailModelInMemory();
+  // 0; -1 without a graphics manager.
+  int LoadThumbnailModelInGraphicsViewer(QRNGraphicsManager* graphics);
+  // The framework's answer; 1 when it threw.
+  int UnLoadThumbnailModelFromGraphicsViewer(QRNGraphicsManager* graphics);
+  // Extents of the thumbnail's parts; empty on failure.
+  std::vector<double> GetExtentsOfThumbnailParts();
+  int AssignMaterialData(const std::vector<QRNFDMMaterialData>& materials, int force);
+  int GetAllLayerUUIDs(std::vector<ON_UUID>& layers) const;
+  int GetGeometryUUIDsOfLayer(const ON_UUID& layer, std::vector<ON_UUID>& objects) const;
+  bool HasThumbnail() const { return !m_geometryIds.empty(); }
 
 private:
   std::unique_ptr<QRNOpenNURBSModelManager> m_modelManager;
@@ -33,7 +50,14 @@ public:
 
   QRNOpenNURBSModelManager& Model() { return *m_modelManager; }
 
+  int LoadPlatformInMemory(const ON_wString& path);
+  int UnLoadPlatformFromMemory();
+  int LoadPlatformInGraphicsViewer(QRNGraphicsManager& graphics);
+  int UnLoadPlatformInGraphicsViewer(QRNGraphicsManager& graphics);
+  int GetPlatformBoundingBox(ON_BoundingBox& box) const;
+
 private:
+  std::vector<ON_UUID> Layers() const;
   std::unique_ptr<QRNOpenNURBSModelManager> m_modelManager;
 };
 
@@ -44,6 +68,14 @@ public:
   QRNScreenModelManager& operator=(const QRNScreenModelManager&) = delete;
 
   QRNOpenNURBSModelManager& Model() { return *m_modelManager; }
+
+  // 0, or the position (1 to 4) of the first file that failed; the axes
+  // loaded before it keep their layers.
+  int LoadAxisInMemory(const std::array<ON_wString, 4>& paths);
+  int UnLoadAxisFromMemory();
+  int LoadAxisInGraphicsViewer(QRNGraphicsManager& graphics);
+  int UnLoadAxisFromGraphicsViewer(QRNGraphicsManager& graphics);
+  const std::array<ON_UUID, 4>& AxisLayers() const { return m_axisLayers; }
 
 private:
   std::unique_ptr<QRNOpenNURBSModelManager> m_modelManager;

@@ -188,6 +188,39 @@ int ScriptedGraphics::SetCopyTransformationsToGeometryObjects(const std::vector<
   return QRNGraphicsManager::SetCopyTransformationsToGeometryObjects(ids, copy);
 }
 
+int ScriptedGraphics::ScaleLayerObject(const ON_UUID& layer, double sx, double sy, double sz,
+                                       int flags) {
+  Record("ScaleLayerObject", {layer}, {sx, sy, sz, double(flags)});
+  return QRNGraphicsManager::ScaleLayerObject(layer, sx, sy, sz, flags);
+}
+
+int ScriptedGraphics::RotateLayerObject(const ON_UUID& layer, double degrees, int axis,
+                                        int flags) {
+  Record("RotateLayerObject", {layer}, {degrees, double(axis), double(flags)});
+  return QRNGraphicsManager::RotateLayerObject(layer, degrees, axis, flags);
+}
+
+int ScriptedGraphics::ZoomToExtends() {
+  Record("ZoomToExtends");
+  return QRNGraphicsManager::ZoomToExtends();
+}
+
+int ScriptedGraphics::ZoomToBounds(const std::vector<ON_UUID>& layers) {
+  Record("ZoomToBounds", layers);
+  return QRNGraphicsManager::ZoomToBounds(layers);
+}
+
+int ScriptedGraphics::SetZoomAtAnchorPointAtLocation(int x, int y) {
+  Record("SetZoomAtAnchorPointAtLocation", {}, {double(x), double(y)});
+  return QRNGraphicsManager::SetZoomAtAnchorPointAtLocation(x, y);
+}
+
+int ScriptedGraphics::CreateThumbnailLayer(const std::vector<ON_UUID>& layers, int shader,
+                                           int material, int keepExisting) {
+  Record("CreateThumbnailLayer", layers, {double(shader), double(material), double(keepExisting)});
+  return QRNGraphicsManager::CreateThumbnailLayer(layers, shader, material, keepExisting);
+}
+
 // --- ScriptedModel ------------------------------------------------------------
 
 void ScriptedModel::Record(const std::string& operation, std::vector<ON_UUID> ids,
@@ -229,6 +262,26 @@ int ScriptedModel::GetGeometryObject(const ON_UUID& id, const ON_Object*& object
     return 0;
   }
   return QRNOpenNURBSModelManager::GetGeometryObject(id, object);
+}
+
+int ScriptedModel::LoadModel(const ON_wString& path, double scale, bool check_units, int append,
+                             bool mark_dirty, bool vertex_colours, bool file_colours) {
+  Record("LoadModel", {},
+         {scale, double(check_units), double(append), double(mark_dirty), double(vertex_colours),
+          double(file_colours)});
+  return QRNOpenNURBSModelManager::LoadModel(path, scale, check_units, append, mark_dirty,
+                                             vertex_colours, file_colours);
+}
+
+int ScriptedModel::ExportSTLFiles(const ON_wString& folder, const ON_wString& base) {
+  Record("ExportSTLFiles");
+  return QRNOpenNURBSModelManager::ExportSTLFiles(folder, base);
+}
+
+int ScriptedModel::AssignMaterialData(const std::vector<QRNFDMMaterialData>& materials,
+                                      int force) {
+  Record("AssignMaterialData", {}, {double(materials.size()), double(force)});
+  return QRNOpenNURBSModelManager::AssignMaterialData(materials, force);
 }
 
 }  // namespace viewer_test

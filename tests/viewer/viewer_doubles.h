@@ -73,6 +73,13 @@ public:
   int CommitTranlateSelectedLayerObjects(const std::vector<ON_UUID>& layers) override;
   int SetCopyTransformationsToGeometryObjects(const std::vector<ON_UUID>& ids,
                                               bool copy) override;
+  int ScaleLayerObject(const ON_UUID& layer, double sx, double sy, double sz, int flags) override;
+  int RotateLayerObject(const ON_UUID& layer, double degrees, int axis, int flags) override;
+  int ZoomToExtends() override;
+  int ZoomToBounds(const std::vector<ON_UUID>& layers) override;
+  int SetZoomAtAnchorPointAtLocation(int x, int y) override;
+  int CreateThumbnailLayer(const std::vector<ON_UUID>& layers, int shader, int material,
+                           int keepExisting) override;
 
 private:
   void Record(const std::string& operation, std::vector<ON_UUID> ids = {},
@@ -98,6 +105,11 @@ public:
   int GetTightBoundingBox(const ON_UUID& id, ON_BoundingBox& box,
                           bool with_view_transform) const override;
   int GetGeometryObject(const ON_UUID& id, const ON_Object*& object) const override;
+  int ExportSTLFiles(const ON_wString& folder, const ON_wString& base) override;
+  int LoadModel(const ON_wString& path, double scale, bool check_units, int append,
+                bool mark_dirty, bool vertex_colours, bool file_colours) override;
+  int AssignMaterialData(const std::vector<QRNFDMMaterialData>& materials, int force) override;
+  using QRNOpenNURBSModelManager::AssignMaterialData;
 
 private:
   struct NotAMesh : ON_Object {};

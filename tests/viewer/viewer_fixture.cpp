@@ -109,9 +109,7 @@ void ViewerTest::InitAsApplication() {
 }
 
 void ViewerTest::LoadBox(QRNOpenNURBSModelManager& target, const ON_BoundingBox& box) {
-  const std::filesystem::path path = folder / ("part" + std::to_string(m_files++) + ".stl");
-  WriteBoxStl(path, box);
-  ASSERT_EQ(target.LoadModel(ON_wString(path.string()), 1.0, true, 1, true, true, false), 0);
+  ASSERT_EQ(target.LoadModel(BoxFile(box), 1.0, true, 1, true, true, false), 0);
 }
 
 ON_UUID ViewerTest::AddPart(const ON_BoundingBox& box) {
@@ -157,6 +155,30 @@ ON_3dVector ViewerTest::Translation(const ON_UUID& layer) {
   Vec3<double> t;
   EXPECT_EQ(Peer::Graphics(*viewer).GetTranslateValueForObject(FirstObject(layer), t), 0);
   return ON_3dVector(t.x, t.y, t.z);
+}
+
+ON_BoundingBox ViewerTest::ShownBox(const ON_UUID& layer) {
+  ON_Xform view = ON_Xform::IdentityTransformation;
+  Peer::Graphics(*viewer).GetXFormForUUID(FirstObject(layer), view);
+  return model->QRNOpenNURBSModelManager::GetBoundingBoxAfterXFormObjectsOfLayer(layer, view,
+                                                                                 false);
+}
+
+ON_wString ViewerTest::BoxFile(const ON_BoundingBox& box) {
+  const std::filesystem::path path = folder / ("part" + std::to_string(m_files++) + ".stl");
+  WriteBoxStl(path, box);
+  return ON_wString(path.string());
+}
+
+void QuietViewerTest::SetUp() {
+  ViewerTest::SetUp();
+  InitAsApplication();
+  testing::internal::CaptureStdout();
+}
+
+void QuietViewerTest::TearDown() {
+  testing::internal::GetCapturedStdout();
+  ViewerTest::TearDown();
 }
 
 void ThreePartTest::SetUp() {

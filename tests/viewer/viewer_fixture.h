@@ -40,6 +40,13 @@ struct QRNModelViewerManagerPeer {
     return m.thumbnailModelManager->Model();
   }
   static QRNOpenNURBSModelManager& PlatformModel(M& m) { return m.platformModelManager->Model(); }
+  static QRNThumbnailModelManager& Thumbnails(M& m) { return *m.thumbnailModelManager; }
+  static QRNScreenModelManager& Axes(M& m) { return *m.screenModelManager; }
+  static Vec3<double>& DisplayExtents(M& m) { return m.displayExtents; }
+  static ON_UUID& DisplayExtentsObject(M& m) { return m.displayExtentsObject; }
+  static Vec3<double>& RotationAngle(M& m) { return m.rotationAngle; }
+  static Vec3<double>& ThumbnailAngles(M& m) { return m.thumbnailAngles; }
+  static bool& LayoutAfterLoad(M& m) { return m.layoutAfterLoad; }
 };
 
 namespace viewer_test {
@@ -85,6 +92,10 @@ protected:
   std::vector<ON_UUID> Layers();
   // The view transform's translation of a part, as the framework holds it.
   ON_3dVector Translation(const ON_UUID& layer);
+  // A part's box where the view shows it.
+  ON_BoundingBox ShownBox(const ON_UUID& layer);
+  // Writes a box part's file for the viewer's own loading calls.
+  ON_wString BoxFile(const ON_BoundingBox& box);
 
   QRNModelViewerManager* viewer = nullptr;
   ScriptedGraphics* graphics = nullptr;  // owned by the manager
@@ -94,6 +105,14 @@ protected:
 
 private:
   int m_files = 0;
+};
+
+// Initialised as the application does, the manager's traces kept off the
+// test output.
+class QuietViewerTest : public ViewerTest {
+protected:
+  void SetUp() override;
+  void TearDown() override;
 };
 
 // Initialised, with three parts A, B and C (20 mm cubes) side by side along
