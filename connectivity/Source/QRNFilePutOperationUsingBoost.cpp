@@ -52,20 +52,21 @@ namespace {
 // Every completed write of any data connection reaches the one process-wide
 // observer; it hands the notice to each running put, which keeps what is
 // its own. A put that ends leaves the list, so nothing stays attached per
-// transfer.
+// transfer. It is made (and attached) before any put starts, never under a
+// printer's lock: its observer's lock is held while notices raise progress.
 class WriteNoticeRouter final : public IQRNCallbackProvider {
  public:
   static WriteNoticeRouter& Instance() {
     static WriteNoticeRouter* const router = new WriteNoticeRouter();
     return *router;
   }
+  WriteNoticeRouter() {
+    observer_.SetCallbackProviderObject(this);
+    if (IQRNSubject* chain = QRNConnectivityManager::GetInstance()->GetSubjectChain()) {
+      chain->AttachObserver(typeid(QRNTCPDataTransferNotificationSubject), &observer_);
+    }
+  }
   void Add(const std::shared_ptr<QRNFilePutOperationUsingBoost::Shared>& put) {
-    std::call_once(attached_, [this] {
-      observer_.SetCallbackProviderObject(this);
-      if (IQRNSubject* chain = QRNConnectivityManager::GetInstance()->GetSubjectChain()) {
-        chain->AttachObserver(typeid(QRNTCPDataTransferNotificationSubject), &observer_);
-      }
-    });
     const std::lock_guard<std::mutex> guard(lock_);
     puts_.push_back(put);
   }
@@ -86,7 +87,6 @@ class WriteNoticeRouter final : public IQRNCallbackProvider {
   }
 
  private:
-  std::once_flag attached_;
   QRNTCPDataTransferNotificationObserver observer_;
   std::mutex lock_;
   std::vector<std::shared_ptr<QRNFilePutOperationUsingBoost::Shared>> puts_;
@@ -198,11 +198,14 @@ QRNFilePutOperationUsingBoost::QRNFilePutOperationUsingBoost(std::string filePat
                                                              std::string ipAddress,
                                                              std::uint16_t dataPort)
     : shared_(std::make_shared<Shared>()) {
+  ListenForWrites();
   shared_->filePath = std::move(filePath);
   shared_->fileLength = fileLength;
   shared_->ipAddress = std::move(ipAddress);
   shared_->dataPort = dataPort;
 }
+
+void QRNFilePutOperationUsingBoost::ListenForWrites() { WriteNoticeRouter::Instance(); }
 
 QRNFilePutOperationUsingBoost::~QRNFilePutOperationUsingBoost() {
   if (!thread_.joinable()) return;
