@@ -215,8 +215,9 @@ void HandleFileAnswer(const QRNControlAnswer& answer, QRNDispatchEffects& effect
   }
   IQRNConnectivity* network = QRNNetworkConnectivity::GetInstance(QRNAPILibrary::BOOST_ASIO);
   if (network->GetIsConnected(answer.peerAddress, mode.port) != 0) {
-    printer.StartTransfer();
+    // Announced before the transfer's thread can announce its end.
     Raise(answer, effects, Code::FILE_TRANSFER_STARTED);
+    effects.StartTransfer(answer.printer);
   } else if (network->GetConnectionInstance(mode.type, QRNConnectionPurpose::DATA,
                                             answer.peerAddress, mode.port) == 0) {
     Log(LogLevel::Error, "The data connection could not be opened.");

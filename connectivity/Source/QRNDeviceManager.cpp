@@ -109,6 +109,9 @@ std::shared_ptr<IQRNDevice> QRNDeviceManager::CreateDevice(const std::string& an
 int QRNDeviceManager::UpdateDeviceTable(std::shared_ptr<IQRNDevice> device, QRNBOOL connected) {
   if (device == nullptr) return -1;
   int index = -1;
+  // A printer that leaves its row goes after the lock is released: its end
+  // aborts its transfer, whose thread may need the table.
+  std::shared_ptr<IQRNDevice> replaced;
   {
     const std::lock_guard<std::mutex> guard(tableLock_);
     const std::string hwId = device->GetHwId();
@@ -119,7 +122,8 @@ int QRNDeviceManager::UpdateDeviceTable(std::shared_ptr<IQRNDevice> device, QRNB
         Log(LogLevel::Info, "Device with Hardware ID: " + hwId +
                                 " is connected; its row keeps the connected printer.");
       } else {
-        deviceTable_[row] = QRNDeviceRecord{std::move(device), connected};
+        replaced = std::exchange(deviceTable_[row].device, std::move(device));
+        deviceTable_[row].connected = connected;
       }
       break;
     }
@@ -197,8 +201,13 @@ void QRNDeviceManager::ClearDeviceTable() {
   // Each close reports back through the dispatch, which finds the printer
   // still in its row.
   for (const std::string& address : addresses) Network()->DisconnectConnection(address, 0);
-  const std::lock_guard<std::mutex> guard(tableLock_);
-  deviceTable_.clear();
+  // The printers go after the lock is released: each aborts its transfer,
+  // whose thread may need the table.
+  std::vector<QRNDeviceRecord> cleared;
+  {
+    const std::lock_guard<std::mutex> guard(tableLock_);
+    cleared.swap(deviceTable_);
+  }
 }
 
 }  // namespace VarEze

@@ -42,6 +42,12 @@ void QRNDispatchEffects::DestroyFileTransferSession(std::shared_ptr<QRNPrinter> 
   });
 }
 
+void QRNDispatchEffects::StartTransfer(std::shared_ptr<QRNPrinter> printer) {
+  steps_.push_back([printer = std::move(printer)](QRNConnectivityManager&) {
+    printer->StartTransfer();
+  });
+}
+
 void QRNDispatchEffects::CarryOut(QRNConnectivityManager& manager) {
   std::vector<std::function<void(QRNConnectivityManager&)>> steps;
   steps.swap(steps_);

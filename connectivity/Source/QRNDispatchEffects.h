@@ -33,6 +33,7 @@ class QRNDispatchEffects {
   // Closes the connections to that address and port (port 0: every one).
   void DisconnectConnection(const std::string& address, std::uint16_t port);
   void DestroyFileTransferSession(std::shared_ptr<QRNPrinter> printer);
+  void StartTransfer(std::shared_ptr<QRNPrinter> printer);
 
   // Carries everything out in order and forgets it.
   void CarryOut(QRNConnectivityManager& manager);

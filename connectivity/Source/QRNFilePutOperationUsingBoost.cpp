@@ -52,20 +52,21 @@ namespace {
 // Every completed write of any data connection reaches the one process-wide
 // observer; it hands the notice to each running put, which keeps what is
 // its own. A put that ends leaves the list, so nothing stays attached per
-// transfer.
+// transfer. It is made (and attached) before any put starts, never under a
+// printer's lock: its observer's lock is held while notices raise progress.
 class WriteNoticeRouter final : public IQRNCallbackProvider {
  public:
   static WriteNoticeRouter& Instance() {
     static WriteNoticeRouter* const router = new WriteNoticeRouter();
     return *router;
   }
+  WriteNoticeRouter() {
+    observer_.SetCallbackProviderObject(this);
+    if (IQRNSubject* chain = QRNConnectivityManager::GetInstance()->GetSubjectChain()) {
+      chain->AttachObserver(typeid(QRNTCPDataTransferNotificationSubject), &observer_);
+    }
+  }
   void Add(const std::shared_ptr<QRNFilePutOperationUsingBoost::Shared>& put) {
-    std::call_once(attached_, [this] {
-      observer_.SetCallbackProviderObject(this);
-      if (IQRNSubject* chain = QRNConnectivityManager::GetInstance()->GetSubjectChain()) {
-        chain->AttachObserver(typeid(QRNTCPDataTransferNotificationSubject), &observer_);
-      }
-    });
     const std::lock_guard<std::mutex> guard(lock_);
     puts_.push_back(put);
   }
@@ -86,7 +87,6 @@ class WriteNoticeRouter final : public IQRNCallbackProvider {
   }
 
  private:
-  std::once_flag attached_;
   QRNTCPDataTransferNotificationObserver observer_;
   std::mutex lock_;
   std::vector<std::shared_ptr<QRNFilePutOperationUsingBoost::Shared>> puts_;
@@ -116,6 +116,7 @@ void QRNFilePutOperationUsingBoost::Shared::Run() {
   if (!file.is_open()) {
     Log(LogLevel::Error, "Failed to open a stream to " + filePath + ", ERROR: " + std::strerror(errno));
     RaiseTransferEvent(QRNVitalParameterCode::FILE_TRANSFER_FAILED, ipAddress);
+    CloseDataConnection(ipAddress, dataPort);
     return;
   }
   Log(LogLevel::Info, "Successfully opened " + filePath);
@@ -124,13 +125,9 @@ void QRNFilePutOperationUsingBoost::Shared::Run() {
                                   FileLengthHeader(fileLength));
 
   bool endOfFile = false;
-  bool aborted = false;
   std::vector<char> buffer(kBlockBytes);
   for (;;) {
-    if (abort) {
-      aborted = true;
-      break;
-    }
+    if (abort) break;
     {
       const std::lock_guard<std::mutex> guard(lock);
       if (connectionLost) break;
@@ -162,33 +159,34 @@ void QRNFilePutOperationUsingBoost::Shared::Run() {
   }
   file.close();
 
-  bool lost = false;
-  if (endOfFile) {
-    Log(LogLevel::Info, "Wait for transfer over socket to complete...");
+  // Whatever stopped the sending, a put whose every byte was written is
+  // complete: the printer's word on the transfer follows (and may already
+  // have ended the session, or closed the data connection, before this
+  // thread got here).
+  bool complete = false;
+  {
     std::unique_lock<std::mutex> guard(lock);
-    changed.wait(guard, [this] {
-      return bytesWritten >= fileLength + kHeaderBytes || abort || connectionLost;
-    });
-    const bool complete = bytesWritten >= fileLength + kHeaderBytes;
-    aborted = !complete && abort;
-    lost = !complete && !abort;
-  } else if (!aborted) {
-    const std::lock_guard<std::mutex> guard(lock);
-    lost = connectionLost;
+    if (endOfFile) {
+      Log(LogLevel::Info, "Wait for transfer over socket to complete...");
+      changed.wait(guard, [this] {
+        return bytesWritten >= fileLength + kHeaderBytes || abort || connectionLost;
+      });
+    }
+    complete = bytesWritten >= fileLength + kHeaderBytes;
   }
-
-  if (aborted) {
+  if (complete) {
+    Log(LogLevel::Info, "File read operation has succeeded.");
+  } else if (abort) {
     Log(LogLevel::Error, endOfFile ? "PUT_FILE_ABORTED_RESP9 called." : "PUT_FILE_ABORTED_RESP8 called.");
     RaiseTransferEvent(QRNVitalParameterCode::FILE_TRANSFER_ABORTED, ipAddress);
     CloseDataConnection(ipAddress, dataPort);
-  } else if (lost || !endOfFile) {
-    // The printer will never have the whole file: that is a failed put.
-    Log(LogLevel::Error, lost ? "The data connection was lost before the file was sent."
-                              : "File read operation failed or was aborted.");
+  } else {
+    // A lost connection or a file that could not be read: the printer will
+    // never have the whole file, a failed put.
+    Log(LogLevel::Error, endOfFile ? "The data connection was lost before the file was sent."
+                                   : "File read operation failed or was aborted.");
     RaiseTransferEvent(QRNVitalParameterCode::FILE_TRANSFER_FAILED, ipAddress);
     CloseDataConnection(ipAddress, dataPort);
-  } else {
-    Log(LogLevel::Info, "File read operation has succeeded.");
   }
   Log(LogLevel::Verbose, "'File put' thread Completed.");
 }
@@ -198,11 +196,14 @@ QRNFilePutOperationUsingBoost::QRNFilePutOperationUsingBoost(std::string filePat
                                                              std::string ipAddress,
                                                              std::uint16_t dataPort)
     : shared_(std::make_shared<Shared>()) {
+  ListenForWrites();
   shared_->filePath = std::move(filePath);
   shared_->fileLength = fileLength;
   shared_->ipAddress = std::move(ipAddress);
   shared_->dataPort = dataPort;
 }
+
+void QRNFilePutOperationUsingBoost::ListenForWrites() { WriteNoticeRouter::Instance(); }
 
 QRNFilePutOperationUsingBoost::~QRNFilePutOperationUsingBoost() {
   if (!thread_.joinable()) return;

@@ -29,6 +29,10 @@ class QRNFilePutOperationUsingBoost final : public IQRNFileTransferOperation {
   QRNFilePutOperationUsingBoost& operator=(const QRNFilePutOperationUsingBoost&) = delete;
   ~QRNFilePutOperationUsingBoost() override;
 
+  // Attaches the one observer of completed writes that every put shares;
+  // the library's initialisation calls it, later calls do nothing.
+  static void ListenForWrites();
+
   void Start() override;
   void Abort() override;
   // Logs and drops the bytes: a put receives nothing.

@@ -167,8 +167,9 @@ void QRNConnectivityManager::SetDeviceConnectionState(const QRNConnectionPurpose
     const ServedPrinter found = FindServedPrinter(peerAddress);
     if (found.printer == nullptr) return;
     if (state == QRNConnectionState::CONNECTED) {
-      found.printer->StartTransfer();
+      // Announced before the transfer's thread can announce its end.
       RaiseVitalParameter(QRNVitalParameterCode::FILE_TRANSFER_STARTED, found.index);
+      found.printer->StartTransfer();
     } else if (state == QRNConnectionState::DISCONNECTED &&
                found.printer->GetFileTransferSessionPort() == peerPort) {
       // A transfer still running on it can never complete; one that has

@@ -4,6 +4,7 @@
 #include "connectivity/Source/QRNConnectivityCoreState.h"
 #include "connectivity/Source/QRNConnectivityManager.h"
 #include "connectivity/Source/QRNDeviceManager.h"
+#include "connectivity/Source/QRNFilePutOperationUsingBoost.h"
 #include "connectivity/Source/QRNVarEze_Impl.h"
 
 namespace VarEze {
@@ -23,6 +24,7 @@ QRNVarEzeManager* QRNVarEzeManager::InitializeVarEzeArchitecture(LogLevel level)
   QRNConnectivityManager::GetInstance();
   QRNDeviceManager::GetInstance();
   QRNCommandManager::GetInstance();
+  QRNFilePutOperationUsingBoost::ListenForWrites();
   state.varEzeManagerInstances.store(1, std::memory_order_release);
   return state.varEzeManager.load();
 }

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -40,8 +41,11 @@ class QRNFileTransferTest : public CommandTest {
   printer_sim::PrinterSimulator& ConnectedPrinter() {
     return ConnectedPrinter(simulator_fixture::OnFreshAddress());
   }
-  QRNFileTransferMetaData Put(const std::string& name, const std::string& bytes) {
-    command_fixture::WriteFile(folder_.Path(name), bytes);
+  // Puts a file of those bytes, or, when `missing`, announces one that is not
+  // there.
+  QRNFileTransferMetaData Put(const std::string& name, const std::string& bytes,
+                              bool missing = false) {
+    if (!missing) command_fixture::WriteFile(folder_.Path(name), bytes);
     QRNFileTransferMetaData file{index_, folder_.Path(name), name, bytes.size(),
                                  QRNFileTransferType{3445}, ""};
     Commands().ExecuteRequestFilePutSessionCommand(&file);
@@ -65,7 +69,7 @@ TEST_F(QRNFileTransferTest, PutsDeliverTheFileExactly) {
     Put(name, bytes);
     expected.push_back(3001);
     expected.push_back(3004);
-    ASSERT_TRUE(WaitForCodes(index_, expected));
+    ASSERT_TRUE(WaitForCodes(index_, expected)) << testing::PrintToString(Codes(index_));
     const printer_sim::Observed seen = simulator.Snapshot();
     ASSERT_EQ(seen.files.count(name), 1u);
     EXPECT_EQ(seen.files.at(name).size(), size);
@@ -93,8 +97,8 @@ TEST_F(QRNFileTransferTest, FailedPutsEndWithTheirCode) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ConnectedPrinter(c.options);
-    const QRNFileTransferMetaData file = Put("failing.korvo3", command_fixture::Pattern(c.size));
-    if (c.fileMissing) std::filesystem::remove(file.filePath);
+    Put(c.fileMissing ? "missing.korvo3" : "failing.korvo3", command_fixture::Pattern(c.size),
+        c.fileMissing);
     ASSERT_TRUE(WaitForLast(index_, 3005)) << testing::PrintToString(Codes(index_));
     // The simulated printer may report the failure too, with a 3005 of its
     // own; a success is never reported.
@@ -127,8 +131,7 @@ TEST_F(QRNFileTransferTest, TransferEndedFromItsOwnNotification) {
   ConnectedPrinter();
   const int before = abortsDone.load();
   abortOnCode = 3005;
-  const QRNFileTransferMetaData file = Put("gone.korvo3", "bytes");
-  std::filesystem::remove(file.filePath);
+  Put("gone.korvo3", "bytes", true);
   ASSERT_TRUE(WaitForLast(index_, 3005));
   // Our observer runs after the recorder's: give it its turn.
   for (int i = 0; i < 2000 && abortsDone.load() == before; ++i) {
@@ -137,9 +140,15 @@ TEST_F(QRNFileTransferTest, TransferEndedFromItsOwnNotification) {
   // The printer's own report of the failure may abort once more: no harm.
   EXPECT_GE(abortsDone.load() - before, 1);
   abortOnCode = 0;
+  // The printer reports the failed transfer too; a report that came after
+  // the next put had begun would end that one.
+  ASSERT_TRUE(dispatch_fixture::WaitFor([this](const dispatch_fixture::Announced& a) {
+    const std::vector<int> codes = a.CodesOf(index_);
+    return std::count(codes.begin(), codes.end(), 3005) == 2;
+  }));
   // The session is gone and nothing was left waiting: the next put works.
   Put("next.korvo3", "more bytes");
-  ASSERT_TRUE(WaitForLast(index_, 3004));
+  ASSERT_TRUE(WaitForLast(index_, 3004)) << testing::PrintToString(Codes(index_));
 }
 
 // The put thread's CPU time in clock ticks, -1 when no put thread runs.

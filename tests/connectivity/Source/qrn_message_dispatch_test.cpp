@@ -17,9 +17,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -349,6 +351,10 @@ TEST_F(QRNFileAnswerDispatchTest, PutAnswersPrepareStartAndEndTheTransfer) {
     auto started = maker_.Records().at(first + 1);
     EXPECT_EQ(started->request.dataPort, simulator_->DataPort());
     EXPECT_EQ(started->request.operation, QRNFileTransferOperation::FILE_PUT);
+    // The start follows its announcement, on the pool thread.
+    for (int i = 0; i < 20000 && started->starts.load() == 0; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     EXPECT_EQ(started->starts, 1);
     EXPECT_EQ(printer->GetConnectionPort(QRNConnectionPurpose::DATA, kQRNTcpConnection),
               simulator_->DataPort());
