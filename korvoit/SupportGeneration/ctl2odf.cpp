@@ -79,7 +79,7 @@ void ConvertOverhangRegionConstants(int units) {
 
 int ctl2odf(int argc, const char* const argv[], int max_support_angle, int /*grid*/,
             int support_pattern, int /*unused1*/, float inset_replacement, float z_compensation,
-            double /*unused2*/, float height, int /*unused3*/, int units, bool convert,
+            double layer_thickness, float height, int /*unused3*/, int units, bool convert,
             const float matrix[4][4]) {
   // The thin-region width limit is 1 mm in part units.
   ThinRegionFactor = units != 0 ? 1.0 : 1.0 / kMillimetresPerInch;
@@ -127,6 +127,8 @@ int ctl2odf(int argc, const char* const argv[], int max_support_angle, int /*gri
   }
 
   init_trig(odf_file);
+  platform_rest_height =
+      platform_rest_height_for(odf_file.parameters.value("Support Bottom"), layer_thickness);
 
   StdioFile side_file;
   std::FILE* file = odf_file.open_odf(ctl_path);

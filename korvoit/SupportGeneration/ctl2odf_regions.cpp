@@ -73,6 +73,7 @@ int process_the_stl(COMPRESSED_STL& list, LinkedArray<N_TRIANGLE>& triangles, in
   list.eliminate_degenerates();
   if (set_up_stl_data(list, triangles, triangle_count, segments, segment_count) != 0) return 1;
   classify_triangles(triangles, *triangle_count, list.num_vertices());
+  mark_platform_contact(triangles, *triangle_count, list.num_vertices(), platform_rest_height);
   return 0;
 }
 

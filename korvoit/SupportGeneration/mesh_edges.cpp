@@ -372,6 +372,31 @@ void classify_triangles(LinkedArray<N_TRIANGLE>& triangles, int triangle_count, 
   for (int i = 0; i < triangle_count; ++i) triangles[static_cast<std::uint32_t>(i)].set_flags();
 }
 
+void mark_platform_contact(LinkedArray<N_TRIANGLE>& triangles, int triangle_count,
+                           int vertex_count, float height) {
+  const auto resting = [height](const O_VERTEX* v) { return v != nullptr && v->z <= height; };
+  for (int i = 0; i < vertex_count; ++i) {
+    const O_VERTEX* v = &Vertex_array[static_cast<std::uint32_t>(i)];
+    if (resting(v)) set(v, kVtxSupported);
+  }
+  for (int i = 0; i < triangle_count; ++i) {
+    N_TRIANGLE& t = triangles[static_cast<std::uint32_t>(i)];
+    bool all_resting = true;
+    for (N_SEGMENT* s : t.segments) {
+      if (s == nullptr) {
+        all_resting = false;
+        continue;
+      }
+      if (resting(s->ends[0]) && resting(s->ends[1])) {
+        s->flags |= kSegTested | kSegSupported;
+      } else {
+        all_resting = false;
+      }
+    }
+    if (all_resting) t.flags |= kTriOnPlatform;
+  }
+}
+
 void release_edge_model_globals() {
   Vertex_array.clear();
   Vertex_array.numEle = 0;

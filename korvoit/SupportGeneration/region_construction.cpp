@@ -332,6 +332,11 @@ int find_regions(std::FILE* file, std::string_view tag, LinkedArray<N_TRIANGLE>&
   const bool lowest_only = SupportLowestPerimeterOnly != 0.0f;
   // Values other than 0 and 1 switch surface regions off altogether.
   const bool suppressed = lowest_only && SupportLowestPerimeterOnly != 1.0f;
+  // The platform holds up what rests on it: no down-facing region grows
+  // there.
+  auto held_by_platform = [&](const N_TRIANGLE* t) {
+    return !upfacing_pass && t->is_it(kTriOnPlatform);
+  };
   auto low_enough = [&](const N_TRIANGLE* t) {
     return !lowest_only || (!suppressed && reaches_low(t, limit));
   };
@@ -355,7 +360,8 @@ int find_regions(std::FILE* file, std::string_view tag, LinkedArray<N_TRIANGLE>&
     if (abortCtl2odf) return 0;
     ctl2odf_status_percent(i, count);
     N_TRIANGLE* seed = &triangles[static_cast<std::uint32_t>(i)];
-    if (seed->is_it(kTriInRegion) || !has_all_segments(seed) || !test(seed) || !low_enough(seed))
+    if (seed->is_it(kTriInRegion) || !has_all_segments(seed) || !test(seed) ||
+        !low_enough(seed) || held_by_platform(seed))
       continue;
 
     join_region(seed, region, master);
@@ -375,7 +381,7 @@ int find_regions(std::FILE* file, std::string_view tag, LinkedArray<N_TRIANGLE>&
                             doesnt_overlap_by_cells(candidate, s, &front, front_cells) &&
                             doesnt_overlap_by_cells(candidate, s, &boundary, boundary_cells) &&
                             (test(candidate) || (!upfacing_pass && accept_anyway(candidate))) &&
-                            low_enough(candidate);
+                            low_enough(candidate) && !held_by_platform(candidate);
       if (!accepted) {
         boundary.append(s);
         boundary_cells.add(s);

@@ -2,7 +2,9 @@
 
 #include "korvoit/SupportGeneration/units.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -15,6 +17,9 @@ constexpr float kPi = 3.1415927f;
 // Smallest surface-region area in square inches.
 constexpr float kMinRegionAreaSqInch = 0.002f;
 constexpr float kMillimetresPerInch = 25.4f;
+// Coordinates this close to the platform (inches, one grid unit) lie on it
+// whatever the layers: what float noise leaves of a part placed on it.
+constexpr float kPlatformContactInches = 0.001f;
 
 // Start values that the parameter table also gives ("Minimum Angle").
 constexpr float kDefaultMaxAngle = 25.0f;
@@ -42,6 +47,7 @@ int sortRegions = 1;
 int dont_check_overlap = 0;
 std::int16_t sup_orvane = 0;
 int ctl2odf_reportstatus = 0;
+float platform_rest_height = -std::numeric_limits<float>::infinity();
 double ThinRegionFactor = 1.0;
 bool Enbl_RemoveOverhangRegions = true;
 double OverhangRegionThresholdMM = kDefaultOverhangThresholdMM;
@@ -68,6 +74,15 @@ void init_region_trig(float min_width_for_triangle_inclusion,
   t_len = partially_supported_test_length / unit_factor;
 }
 
+float platform_rest_height_for(float support_bottom, double layer_thickness) {
+  const float unit_factor = region_unit_factor();
+  const float touching = kPlatformContactInches / unit_factor;
+  const float layer = std::isfinite(layer_thickness) && layer_thickness > 0.0
+                          ? static_cast<float>(layer_thickness)
+                          : 0.0f;
+  return support_bottom / unit_factor + std::max(layer, touching);
+}
+
 void ResetRegionSettingsForTest() {
   max_angle = kDefaultMaxAngle;
   cos_of_angle = ud_norm_range = cos_of_angle2 = tan_of_angle = 0.0f;
@@ -77,6 +92,7 @@ void ResetRegionSettingsForTest() {
   LowestPerimeterSupportTolerance = 0.0f;
   SupportLowestPerimeterOnly = 0.0f;
   IgnoreEnclosedRegions = 0;
+  platform_rest_height = -std::numeric_limits<float>::infinity();
   remove_overlaping = 1;
   remove_self_supporting = 1;
   sortRegions = 1;

@@ -55,6 +55,10 @@ extern int sortRegions;
 extern int dont_check_overlap;
 extern std::int16_t sup_orvane;
 extern int ctl2odf_reportstatus;
+// Height in part units at or below which the part rests on the build
+// platform ("Support Bottom" plus one layer): what lies there is held by the
+// platform. Minus infinity until a run sets it.
+extern float platform_rest_height;
 // Width limit of thin regions: 1 mm in part units.
 extern double ThinRegionFactor;
 // Thin-overhang test settings.
@@ -82,6 +86,12 @@ float region_unit_factor();
 // and t_len from "Partially Supported Test Length", both given in inches.
 void init_region_trig(float min_width_for_triangle_inclusion,
                       float partially_supported_test_length);
+
+// platform_rest_height for a platform at support_bottom (inches, as the
+// support parameters give it) and layers of layer_thickness (part units);
+// a thickness that is not a positive number still lets what lies on the
+// platform itself (within a thousandth of an inch) rest there.
+float platform_rest_height_for(float support_bottom, double layer_thickness);
 
 // Puts every setting of this file back to its start value. For tests.
 void ResetRegionSettingsForTest();

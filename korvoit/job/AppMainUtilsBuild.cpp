@@ -55,9 +55,13 @@ bool AppMainUtils::createKoritSupportRegions(Model* model) {
   stages_.SetSupportGenerationParams(mode.RemoveOverhangRegions ? 1 : 0,
                                      mode.OverhangRegionThresholdMM);
   const float identity[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+  // Region finding leaves what rests within one layer of the platform
+  // unsupported: the layer thickness in the model's units.
+  const double layer = model->units == 1 ? mode.KORVO_LAYER_THICKNESS
+                                         : mode.KORVO_LAYER_THICKNESS / kMillimetresPerInch;
   // The work STL is converted into the ".ctl" file first (convert flag 1).
-  return stages_.ctl2odf(args, angle, configuration.global.GridSize, 0, 1, 0.0f, 0.0f, 0.0, 0.0f, 1,
-                         model->units, 1, identity) == 0;
+  return stages_.ctl2odf(args, angle, configuration.global.GridSize, 0, 1, 0.0f, 0.0f, layer, 0.0f,
+                         1, model->units, 1, identity) == 0;
 }
 
 bool AppMainUtils::createKoritSupports(Model* model) {

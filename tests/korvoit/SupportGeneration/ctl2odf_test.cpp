@@ -223,6 +223,43 @@ TEST_F(Ctl2odfTest, PassRecordsReadBackAsSupportGenerationSeesThem) {
   EXPECT_EQ(Text(Path("second.odf")).size(), Text(Path("first.odf")).size());
 }
 
+// The platform holds up what rests on it: faces, edges and points lying
+// within one layer of it need no support, whether flat on it or touching it
+// with a tip; lifted higher, the same part gets its regions.
+TEST_F(Ctl2odfTest, WhatRestsWithinOneLayerOfThePlatformNeedsNoSupport) {
+  using synthetic_meshes::Block;
+  using synthetic_meshes::InvertedPyramid;
+  constexpr double kLayer = 0.01;  // inches
+  struct Case {
+    const char* name;
+    Mesh part;
+    double layer;
+    int regions;
+  };
+  const Case cases[] = {
+      {"block on the platform", Block(0, 0, 0, 1, 1, 0.5f), kLayer, 0},
+      {"block half a layer up", Block(0, 0, 0.005f, 1, 1, 0.5f), kLayer, 0},
+      {"block three layers up", Block(0, 0, 0.03f, 1, 1, 0.5f), kLayer, 1},
+      {"block just above, no layer given", Block(0, 0, 0.005f, 1, 1, 0.5f), 0.0, 1},
+      {"block on it, no layer given", Block(0, 0, 0, 1, 1, 0.5f), 0.0, 0},
+      {"tip on the platform", InvertedPyramid(), kLayer, 0},
+      {"tip three layers up", Moved(InvertedPyramid(), 0, 0, 0.03f), kLayer, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    work_stl_fixture::WriteWorkStl(Path("part_velmora.stl"), c.part);
+    odf_ = Path("part_velmora.odf");
+    const std::string ctl = Path("part_velmora.ctl");
+    const std::string work = Path("part_velmora.stl");
+    const char* argv[] = {"ctl2odfMain", ctl.c_str(), "-p", "missing.srg", work.c_str()};
+    ASSERT_EQ(ctl2odf(5, argv, kJobAngle, 50, 0, 1, 0.0f, 0.0f, c.layer, 0.0f, 1, kUnitsInches,
+                      true, kIdentity),
+              0);
+    REGION_MANAGER manager;
+    EXPECT_EQ(static_cast<int>(ReadRegions(manager).size()), c.regions);
+  }
+}
+
 TEST_F(Ctl2odfTest, VersionPrintsReleaseAndTouchesNoFile) {
   const std::string ctl = Path("part.ctl");
   for (std::vector<const char*> argv :
