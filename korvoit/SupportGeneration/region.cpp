@@ -272,6 +272,10 @@ int REGION::dump_stl(std::FILE* stream, bool sort) const {
 
 // ------------------------------------------------------- heights and surfaces
 
+int REGION::top_reach() const {
+  return params.con_value("Top Intersect") + params.con_value("Z Compensation");
+}
+
 void REGION::fix_height(N_POLYLINE* line) const {
   bool taken = false;
   int last = 0;

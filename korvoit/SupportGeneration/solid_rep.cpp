@@ -207,6 +207,17 @@ int SOLID_REP::IsSolidContained(int x, int y, int z_low, int z_high, double marg
   return interval_contains(column, row, z_low, z_high, margin) ? 1 : 0;
 }
 
+int SOLID_REP::SolidWithin(int x, int y, int z_low, int z_high) const {
+  const int column = x_index(x), row = y_index(y);
+  if (!in_grid(column, row)) return 0;
+  const Crossings& list = crossings(column, row);
+  for (std::size_t i = 0; i + 1 < list.size(); ++i) {
+    if (list[i].sign != 1 || list[i + 1].sign != -1) continue;
+    if (list[i].height < z_high && list[i + 1].height > z_low) return 1;
+  }
+  return 0;
+}
+
 int SOLID_REP::IsSolidContained3x3(int x, int y, int z_low, int z_high, double margin) const {
   const int column = x_index(x), row = y_index(y);
   int visited = 0;

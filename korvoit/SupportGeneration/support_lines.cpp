@@ -254,17 +254,23 @@ void tapered_upfacing(const REGION& region, const N_POLYLIST& lines, N_POLYLIST*
 namespace {
 
 // Separators under every stretch of the lines that stands on the platform:
-// the new separator lines and, when they have length, their bottoms.
+// the new separator lines and, when they have length, their bottoms. A
+// separator under a surface lower than its height stops at the line's top
+// instead of rising through the part.
 void make_separators(REGION& region, const N_POLYLIST& lines) {
   const int bottom = con(region, "Support Bottom");
   const int height = con(region, "Separator Height");
+  const long long reach = region.top_reach();
   auto separators = std::make_unique<N_POLYLIST>();
   each_line(lines, [&](N_POLYLINE* line) {
     auto separator = std::make_unique<N_POLYLINE>();
     separator->type = line->type;
     each_vertex(*line, [&](N2_VERTEX* v) {
       if (floor_under(region, *v) == bottom)
-        separator->vertices.append(new_N2_VERTEX(v->x, v->y, bottom + height));
+        separator->vertices.append(new_N2_VERTEX(
+            v->x, v->y,
+            static_cast<int>(std::min<long long>(static_cast<long long>(bottom) + height,
+                                                 v->z + reach))));
     });
     if (separator->length() != 0.0) separators->polylines.append(separator.release());
   });

@@ -211,7 +211,9 @@ int AddOffsetCrossColumnBetweenTwoPointsWithPeaks(REGION& region, const N2_VERTE
                                                   int /*type: steers the detector only*/) {
   if (lower.z >= upper.z) return 0;
   const int thickness = con(region, "Strand Thickness");
-  const int top_intersect = con(region, "Top Interface Intersect Height");
+  // The top tip bites into the part no deeper than a curtain's top may.
+  const int top_intersect =
+      std::min(con(region, "Top Interface Intersect Height"), con(region, "Top Intersect"));
   const int exposed = con(region, "Top Interface Exposed Height");
   const int bottom_intersect = con(region, "Bottom Interface Intersect Height");
   const int bottom_exposed = con(region, "Bottom Interface Exposed Height");

@@ -95,8 +95,9 @@ void PlainCurtains(REGION& region, bool separators) {
 }
 
 // A surface region in web mode with small, round strand dimensions: exposed
-// heights 20 at the top and 10 at the bottom, intersects 10, strands 10
-// thick, separators 120 high; nothing but the platform below it.
+// heights 20 at the top and 10 at the bottom, intersects 10 ("Top
+// Intersect" lets the top tips bite that deep), strands 10 thick,
+// separators 120 high; nothing but the platform below it.
 std::unique_ptr<SURFACE_REGION> WebRegion() {
   auto region = FlatRegion(0, 0, 1000, 500, 500);
   region->web_mode = 1;
@@ -104,6 +105,7 @@ std::unique_ptr<SURFACE_REGION> WebRegion() {
   region->params.set("Top Interface Exposed Height", 0.02f);
   region->params.set("Bottom Interface Exposed Height", 0.01f);
   region->params.set("Top Interface Intersect Height", 0.01f);
+  region->params.set("Top Intersect", 0.01f);
   region->params.set("Bottom Interface Intersect Height", 0.01f);
   region->params.set("Strand Thickness", 0.01f);
   region->params.set("Separator Height", 0.12f);

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -191,9 +192,8 @@ TEST_F(GenerateDefaultsTest, MillimetreTableIsSupportedLikeTheSameTableInInches)
   PARAMETERS shipped;
   ASSERT_EQ(shipped.file_read(kSupportParameters), 0);
   const int underside = static_cast<int>(10.0 * 1000.0 / kInch);
-  const int intersect = shipped.con_value("Top Intersect");
-  const int fin_lift = shipped.con_value("Brace Push Up") - shipped.con_value("Top Height");
-  int fin_tops = 0;
+  const int reach = shipped.con_value("Top Intersect") + shipped.con_value("Z Compensation");
+  int highest = -1000000;
   const std::uint32_t count = U32(mm, 80);
   for (std::uint32_t i = 0; i < count; ++i) {
     const std::size_t at = 84 + 50 * static_cast<std::size_t>(i);
@@ -202,19 +202,15 @@ TEST_F(GenerateDefaultsTest, MillimetreTableIsSupportedLikeTheSameTableInInches)
       const std::size_t p = at + 12 + 4 * c;
       ASSERT_NEAR(F32(mm, p) / kInch, F32(in, p), 0.0015f) << "triangle " << i << ", value " << c;
     }
-    bool fin_top = false;
+    // Curtains meet the underside by the top intersect, and nothing, brace
+    // fins included, reaches further into the table.
     for (int v = 0; v < 3; ++v) {
       const int above = static_cast<int>(std::lround(F32(in, at + 20 + 12 * v) * 1000.0f)) - underside;
-      // Curtains meet the underside by the top intersect; only a brace fin's
-      // top edge stands higher, by the brace lift.
-      if (above > intersect + 1) {
-        EXPECT_NEAR(above, fin_lift, 1) << "triangle " << i;
-        fin_top = true;
-      }
+      EXPECT_LE(above, reach + 1) << "triangle " << i;
+      highest = std::max(highest, above);
     }
-    fin_tops += fin_top ? 1 : 0;
   }
-  EXPECT_GT(fin_tops, 0) << "the table's edge lines carry braces";
+  EXPECT_GE(highest, reach - 1) << "the curtains reach the underside";
 }
 
 TEST_F(GenerateDefaultsTest, WithoutTheSolidOfRegionFindingTheRegionsAreStillDesigned) {
