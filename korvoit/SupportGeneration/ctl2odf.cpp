@@ -6,6 +6,7 @@
 #include "korvoit/SupportGeneration/compressed.h"
 #include "korvoit/SupportGeneration/ctl2odf_status.h"
 #include "korvoit/SupportGeneration/file_utils.h"
+#include "korvoit/SupportGeneration/grid_index.h"
 #include "korvoit/SupportGeneration/master_grid.h"
 #include "korvoit/SupportGeneration/mesh_edges.h"
 #include "korvoit/SupportGeneration/odf.h"
@@ -24,6 +25,7 @@ namespace {
 
 constexpr AsgError kTroubleReading = 5;
 constexpr AsgError kTroubleWriting = 6;
+constexpr AsgError kGridExtents = 38;
 
 constexpr double kMillimetresPerInch = 25.4;
 
@@ -130,6 +132,17 @@ int ctl2odf(int argc, const char* const argv[], int max_support_angle, int /*gri
   platform_rest_height =
       platform_rest_height_for(odf_file.parameters.value("Support Bottom"), layer_thickness);
 
+  // The part's solid is laid out (not yet filled) before anything is
+  // written: a part whose support grid would be beyond the box limit, far
+  // larger than any platform, fails here instead of exhausting the memory.
+  clear_grid_refusal();
+  solid_rep = std::make_unique<SOLID_REP>(list);
+  if (grid_refusal().columns != 0) {
+    ErrorMsg(kGridExtents, grid_refusal_text());
+    solid_rep.reset();
+    return 1;
+  }
+
   StdioFile side_file;
   std::FILE* file = odf_file.open_odf(ctl_path);
   if (sup_orvane) side_file.reset(open_stl(ctl_path));
@@ -144,8 +157,6 @@ int ctl2odf(int argc, const char* const argv[], int max_support_angle, int /*gri
     odf_file.cleanup(file);
     return 1;
   }
-
-  solid_rep = std::make_unique<SOLID_REP>(list);
 
   bool aborted = false;
   {
@@ -164,6 +175,11 @@ int ctl2odf(int argc, const char* const argv[], int max_support_angle, int /*gri
         find_and_write_regions(file, list, triangles, triangle_count, master, height);
     if (found == kRegionsWriteFailed) {
       ErrorMsg(kTroubleWriting, odf_file.path);
+      odf_file.cleanup(file);
+      return 1;
+    }
+    if (grid_refusal().columns != 0) {
+      ErrorMsg(kGridExtents, grid_refusal_text());
       odf_file.cleanup(file);
       return 1;
     }

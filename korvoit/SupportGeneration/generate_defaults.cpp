@@ -3,6 +3,7 @@
 #include "korvoit/SupportGeneration/asg_error.h"
 #include "korvoit/SupportGeneration/file_utils.h"
 #include "korvoit/SupportGeneration/generate_defaults_status.h"
+#include "korvoit/SupportGeneration/grid_index.h"
 #include "korvoit/SupportGeneration/odf.h"
 #include "korvoit/SupportGeneration/region.h"
 #include "korvoit/SupportGeneration/region_manager.h"
@@ -22,6 +23,7 @@ constexpr AsgError kTroubleOpening = 4;
 constexpr AsgError kTroubleWriting = 6;
 constexpr AsgError kUsage = 23;
 constexpr AsgError kNotImplemented = 28;
+constexpr AsgError kGridExtents = 38;
 constexpr AsgError kNoUpfacing = 41;
 constexpr AsgError kNoDownfacing = 42;
 
@@ -144,10 +146,13 @@ int GenerateDefaults(int argc, const char* const* argv, int web_mode, int /*unus
   }
   ProgressReport report(region_file);
 
-  // A short or corrupt region file is not designed from what was read of it.
+  // A short or corrupt region file is not designed from what was read of it,
+  // nor one whose grids would be beyond the box limit.
+  clear_grid_refusal();
   const int read = manager.read_odf(region_file, odf.get(), false);
   odf.reset();
-  if (read < 0) return kFailure;
+  if (grid_refusal().columns != 0) ErrorMsg(kGridExtents, grid_refusal_text());
+  if (read < 0 || grid_refusal().columns != 0) return kFailure;
 
   defaultParams = PARAMETERS();
   defaultParams.inherit_from_overwrite(manager.parameters);
@@ -191,6 +196,12 @@ int GenerateDefaults(int argc, const char* const* argv, int web_mode, int /*unus
 
     region->generate_lines();
     region->generate_triangles();
+    // A design grid beyond the box limit was left empty: the region's
+    // supports are not what they should be.
+    if (grid_refusal().columns != 0) {
+      ErrorMsg(kGridExtents, grid_refusal_text());
+      return kFailure;
+    }
     manager.append_stl(stl.get(), region, true);
     region->triangles.clear();
   }

@@ -1,5 +1,7 @@
 #include "korvoit/SupportGeneration/grid_index.h"
 
+#include "korvoit/SupportGeneration/support_globals.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -20,7 +22,18 @@ std::int32_t saturate(std::int64_t value) {
       std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(), kMaxCount));
 }
 
+GridRefusal last_refusal;
+
 }  // namespace
+
+GridRefusal grid_refusal() { return last_refusal; }
+
+void clear_grid_refusal() { last_refusal = GridRefusal{}; }
+
+std::string grid_refusal_text() {
+  return std::to_string(last_refusal.columns) + " x " + std::to_string(last_refusal.rows) +
+         " boxes, more than the limit of " + std::to_string(grid_box_limit);
+}
 
 std::uint16_t clamp_grid_height(double z) {
   if (!(z > 0.0)) return 0;  // negative and NaN
@@ -56,8 +69,11 @@ void GRID_INDEX::setup(int columns, int rows, int min_x, int min_y, int max_x, i
 }
 
 void GRID_INDEX::finish_setup(std::int64_t columns, std::int64_t rows) {
-  if (columns <= 0 || rows <= 0 || columns > kMaxCount || rows > kMaxCount ||
-      columns * rows > kMaxCount) {
+  if (columns <= 0 || rows <= 0) {
+    columns = rows = 0;
+  } else if (columns > kMaxCount || rows > kMaxCount || columns * rows > kMaxCount ||
+             columns * rows > grid_box_limit) {
+    last_refusal = GridRefusal{columns, rows};
     columns = rows = 0;
   }
   x_num = static_cast<std::int32_t>(columns);

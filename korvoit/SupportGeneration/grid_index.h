@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // Empty box of a height grid.
@@ -20,6 +21,26 @@ std::uint16_t clamp_grid_height(double z);
 // a + b, saturating at the ends of the int range (grid margins round
 // extents that may already sit at those ends).
 int saturating_add(int a, int b);
+
+// The largest number of boxes one support grid may hold, unless the setting
+// grid_box_limit (support_globals.h) says otherwise: 2^22, a 6-inch plate at
+// a grid of 3 thousandths, some 100 MB for the part's solid. A grid beyond
+// the limit (a part or region far larger than any build platform) is set up
+// without boxes instead of being allocated, and the refusal is recorded for
+// the stage that asked for it to fail with a message.
+inline constexpr std::int64_t kDefaultGridBoxLimit = std::int64_t{1} << 22;
+
+// The last grid refused since clear_grid_refusal, by its column and row
+// counts; both 0 when none was.
+struct GridRefusal {
+  std::int64_t columns = 0;
+  std::int64_t rows = 0;
+};
+GridRefusal grid_refusal();
+void clear_grid_refusal();
+// "<columns> x <rows> boxes, more than the limit of <limit>" for the last
+// refusal.
+std::string grid_refusal_text();
 
 // One box of a box list.
 struct GRID_BOX {
@@ -78,6 +99,7 @@ class GRID_INDEX {
   void draw() {}
 
  private:
-  // Shared tail of the setups: counts never negative, box list room.
+  // Shared tail of the setups: counts never negative, box list room; a grid
+  // beyond the box limit (or int32) gets no boxes and is recorded.
   void finish_setup(std::int64_t columns, std::int64_t rows);
 };

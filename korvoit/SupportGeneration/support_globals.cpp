@@ -6,6 +6,7 @@
 #include "korvoit/SupportGeneration/ctl2odf_status.h"
 #include "korvoit/SupportGeneration/file_utils.h"
 #include "korvoit/SupportGeneration/generate_defaults.h"
+#include "korvoit/SupportGeneration/grid_index.h"
 #include "korvoit/SupportGeneration/mesh_edges.h"
 #include "korvoit/SupportGeneration/odf.h"
 #include "korvoit/SupportGeneration/parameters.h"
@@ -14,11 +15,14 @@
 #include "korvoit/SupportGeneration/units.h"
 
 short grid_size = kDefaultGridSize;
+std::int64_t grid_box_limit = kDefaultGridBoxLimit;
 int debug_flag = 0;
 int verbose_flag = 0;
 
 void ResetSupportGlobalsForTest() {
   grid_size = kDefaultGridSize;
+  grid_box_limit = kDefaultGridBoxLimit;
+  clear_grid_refusal();
   debug_flag = 0;
   verbose_flag = 0;
   ResetUnitFlagsForTest();

@@ -4,6 +4,7 @@
 #include "korvoit/SupportGeneration/ctl2odf.h"
 
 #include "korvoit/SupportGeneration/compressed.h"
+#include "korvoit/SupportGeneration/grid_index.h"
 #include "korvoit/SupportGeneration/ctl2odf_status.h"
 #include "korvoit/SupportGeneration/line_region.h"
 #include "korvoit/SupportGeneration/master_grid.h"
@@ -24,6 +25,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -336,6 +338,40 @@ TEST_F(Ctl2odfTest, AbortedRunFailsUntilTheRequestIsWithdrawn) {
   AbortCtl2odf(false);
   EXPECT_EQ(RunJob(synthetic_meshes::Table(), Path("missing.srg")), 0);
   EXPECT_EQ(GetCtl2odfProgress(), 100.0);
+}
+
+// A part whose support grid would be beyond the box limit (one vertex of a
+// 10 mm cube dragged 10 km away, or a plain part under a lowered limit)
+// fails with message 38 before any grid is allocated or the region file is
+// begun.
+TEST_F(Ctl2odfTest, PartWhoseGridWouldBeBeyondTheLimitFailsBeforeAnythingIsWritten) {
+  Mesh far_corner = synthetic_meshes::Block(0, 0, 0, 10, 10, 10);
+  for (auto& t : far_corner)
+    for (auto& v : t.v)
+      if (v[0] == 10 && v[1] == 10 && v[2] == 10) v[1] = 1e7f;
+  struct Case {
+    const char* name;
+    Mesh part;
+    int units;
+    std::int64_t limit;
+  };
+  const Case cases[] = {
+      {"10 mm cube with a corner at y = 1e7", far_corner, kUnitsMillimetres, kDefaultGridBoxLimit},
+      {"table under a limit of 100 boxes", synthetic_meshes::Table(), kUnitsInches, 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    grid_box_limit = c.limit;
+    CaptureStdout();
+    EXPECT_EQ(RunJob(c.part, Path("missing.srg"), {}, c.units), 1);
+    const std::string out = GetCapturedStdout();
+    EXPECT_NE(out.find("ERROR: Grid extents out of range:\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("boxes, more than the limit of " + std::to_string(c.limit)),
+              std::string::npos)
+        << out;
+    EXPECT_FALSE(fs::exists(odf_));
+    EXPECT_EQ(solid_rep, nullptr);
+  }
 }
 
 TEST_F(Ctl2odfTest, ShortArgumentVectorsAreNotReadPast) {

@@ -220,6 +220,16 @@ TEST_F(GenerateDefaultsTest, WithoutTheSolidOfRegionFindingTheRegionsAreStillDes
   ExpectSupportStl(ReadBytes(Path("table_s.stl")), 0.0f, kBuildExtent);
 }
 
+TEST_F(GenerateDefaultsTest, RegionFileWithGridsBeyondTheLimitIsRefusedWithMessage38) {
+  const std::string odf = FindRegions(OnPlatform(synthetic_meshes::Table(), 2.0f, 2.0f), "table");
+  grid_box_limit = 4;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(Generate(odf), 1);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("ERROR: Grid extents out of range:\n"), std::string::npos) << out;
+  EXPECT_FALSE(fs::exists(Path("table_s.stl")));
+}
+
 TEST_F(GenerateDefaultsTest, RegionFileWithoutRegionsGivesMessage42AndNoStl) {
   const std::string odf = Path("empty.odf");
   {
