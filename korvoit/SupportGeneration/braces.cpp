@@ -7,8 +7,8 @@
 #include "korvoit/SupportGeneration/parameters.h"
 #include "korvoit/SupportGeneration/region.h"
 #include "korvoit/SupportGeneration/solid_rep.h"
+#include "korvoit/SupportGeneration/support_floor.h"
 #include "korvoit/SupportGeneration/support_globals.h"
-#include "korvoit/SupportGeneration/support_lines.h"
 #include "korvoit/SupportGeneration/surface_grid.h"
 
 #include <algorithm>

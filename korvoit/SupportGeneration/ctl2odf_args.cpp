@@ -2,10 +2,10 @@
 #include "korvoit/SupportGeneration/ctl2odf.h"
 
 #include "korvoit/SupportGeneration/asg_error.h"
-#include "korvoit/SupportGeneration/file_utils.h"
 #include "korvoit/SupportGeneration/odf.h"
 #include "korvoit/SupportGeneration/parameters.h"
 #include "korvoit/SupportGeneration/region_settings.h"
+#include "korvoit/SupportGeneration/stdio_file.h"
 #include "korvoit/SupportGeneration/support_globals.h"
 
 #include <cstdio>

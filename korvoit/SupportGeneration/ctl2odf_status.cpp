@@ -1,8 +1,8 @@
 #include "korvoit/SupportGeneration/ctl2odf_status.h"
 
 #include "korvoit/SupportGeneration/file_utils.h"
-#include "korvoit/SupportGeneration/odf.h"
 #include "korvoit/SupportGeneration/region_settings.h"
+#include "korvoit/SupportGeneration/stdio_file.h"
 
 #include <cstdint>
 #include <cstdio>

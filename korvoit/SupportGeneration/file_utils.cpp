@@ -1,4 +1,5 @@
 #include "korvoit/SupportGeneration/file_utils.h"
+#include "korvoit/SupportGeneration/stdio_file.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -169,4 +170,24 @@ void print_int(int value) {
 void my_new_handler() {
   std::fputs("Unable to allocate memory\n", stderr);
   std::fflush(stderr);
+}
+
+std::string& strtail(std::string& text, char c, std::string_view tail) {
+  const std::size_t at = text.rfind(c);
+  if (at != std::string::npos) text.erase(at);
+  text.append(tail);
+  return text;
+}
+
+std::string& strtailCompress(std::string& text, char c, std::string_view tail) {
+  const std::size_t at = text.find(c);
+  if (at != std::string::npos) text.erase(at);
+  text.append(tail);
+  return text;
+}
+
+std::string stage_message_file_name(char stage, const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  return stage + strtail(base, '.', ".msg");
 }

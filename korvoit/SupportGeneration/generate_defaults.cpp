@@ -4,10 +4,10 @@
 #include "korvoit/SupportGeneration/file_utils.h"
 #include "korvoit/SupportGeneration/generate_defaults_status.h"
 #include "korvoit/SupportGeneration/grid_index.h"
-#include "korvoit/SupportGeneration/odf.h"
 #include "korvoit/SupportGeneration/region.h"
 #include "korvoit/SupportGeneration/region_manager.h"
 #include "korvoit/SupportGeneration/solid_rep.h"
+#include "korvoit/SupportGeneration/stdio_file.h"
 #include "korvoit/SupportGeneration/support_globals.h"
 #include "korvoit/SupportGeneration/support_stl.h"
 

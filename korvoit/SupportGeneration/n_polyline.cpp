@@ -2,6 +2,7 @@
 
 #include "korvoit/SupportGeneration/asg_error.h"
 #include "korvoit/SupportGeneration/o_polyline.h"
+#include "korvoit/SupportGeneration/stdio_file.h"
 #include "korvoit/SupportGeneration/support_globals.h"
 
 #include <cmath>
@@ -632,7 +633,7 @@ int N_POLYLINE::file_dump(FILE* stream) {
 }
 
 int N_POLYLINE::file_dump(const std::string& path) {
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wt"), &std::fclose);
+  StdioFile file(std::fopen(path.c_str(), "wt"));
   if (!file) return -1;
   std::fprintf(file.get(), "%d\n", vertices.count);
   for (LIST_ITEM* it = vertices.first; it; it = step(vertices, it))

@@ -93,26 +93,6 @@ int ODF::isfile(const std::string& path) {
   return std::filesystem::exists(path, error) ? 1 : 0;
 }
 
-std::string& strtail(std::string& text, char c, std::string_view tail) {
-  const std::size_t at = text.rfind(c);
-  if (at != std::string::npos) text.erase(at);
-  text.append(tail);
-  return text;
-}
-
-std::string& strtailCompress(std::string& text, char c, std::string_view tail) {
-  const std::size_t at = text.find(c);
-  if (at != std::string::npos) text.erase(at);
-  text.append(tail);
-  return text;
-}
-
-std::string stage_message_file_name(char stage, const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-  return stage + strtail(base, '.', ".msg");
-}
-
 std::string odf_name(const std::string& ctl_path) {
   std::string base;
   std::string suffix;

@@ -73,17 +73,6 @@ class ODF : public COMPONENT {
 // The region finding run's region definition file writer.
 extern ODF odf_file;
 
-// Replaces everything from the last occurrence of c in text by tail, or
-// appends tail when c does not occur. Changes text and returns it.
-std::string& strtail(std::string& text, char c, std::string_view tail);
-// The same, cut at the first occurrence of c.
-std::string& strtailCompress(std::string& text, char c, std::string_view tail);
-
-// The message file of a stage run on path: stage followed by the path's base
-// name (after its last '/') with everything from its last '.' replaced by
-// ".msg" (".msg" appended without a '.'); relative to the working folder.
-std::string stage_message_file_name(char stage, const std::string& path);
-
 // The region definition file beside a triangle list file: the path with
 // everything from the last '.' of its last component replaced by ".odf"
 // (".odf" appended when that component has no '.'); dots in folder names

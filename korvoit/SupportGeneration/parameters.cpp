@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "korvoit/SupportGeneration/asg_error.h"
-#include "korvoit/SupportGeneration/file_utils.h"
+#include "korvoit/SupportGeneration/stdio_file.h"
 #include "korvoit/SupportGeneration/support_globals.h"
 
 ParamType PARAMETERS::types[PARAMETERS::kTableEntries];

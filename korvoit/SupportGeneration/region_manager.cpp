@@ -9,6 +9,7 @@
 #include "korvoit/SupportGeneration/region.h"
 #include "korvoit/SupportGeneration/slc_file.h"
 #include "korvoit/SupportGeneration/solid_rep.h"
+#include "korvoit/SupportGeneration/stdio_file.h"
 #include "korvoit/SupportGeneration/support_globals.h"
 #include "korvoit/SupportGeneration/support_stl.h"
 #include "korvoit/SupportGeneration/surface_grid.h"

@@ -1,6 +1,6 @@
 // Sierras and separators: the teeth cut into the top and bottom edges of a
 // curtain, and the openings that lift its bottom edge off the platform.
-#include "korvoit/SupportGeneration/braces.h"
+#include "korvoit/SupportGeneration/sierras.h"
 
 #include "korvoit/SupportGeneration/geometry.h"
 #include "korvoit/SupportGeneration/list.h"

@@ -14,13 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "korvoit/job/BlowFishEnc.h"
-#include "korvoit/job/KeyText.h"
 #include "korvoit/SupportGeneration/asg_error.h"
+#include "korvoit/SupportGeneration/cipher_block.h"
 #include "korvoit/SupportGeneration/ctl.h"
-#include "korvoit/SupportGeneration/file_utils.h"
+#include "korvoit/SupportGeneration/stdio_file.h"
 #include "korvoit/SupportGeneration/supports_hash_table.h"
 #include "korvoit/SupportGeneration/triangle_bag.h"
+#include "korvoit/job/BlowFishEnc.h"
+#include "korvoit/job/KeyText.h"
 
 static_assert(std::endian::native == std::endian::little,
               "STL records are little-endian and are copied as they stand");
@@ -38,7 +39,7 @@ constexpr int kRecordAttributeOffset = 48;
 // records from 88, zero padding to whole cipher blocks.
 constexpr int kWorkHeadBytes = 88;
 constexpr int kWorkCountOffset = 84;
-constexpr std::int64_t kCipherBlock = BlowFishEnc::kBlockSize;
+constexpr std::int64_t kCipherBlock = kCipherBlockBytes;
 
 // Records per chunk: the work STL's chunk is 1,638,400 bytes, a whole number
 // of cipher blocks, so every chunk starts on a block boundary; the plain
@@ -62,10 +63,6 @@ constexpr double kHashWeightZ = 68.265;
 
 constexpr const char* kCountMismatch =
     "Warning: Number of triangles and vertices do not match in the STL file.\n";
-
-std::int64_t RoundUpToBlock(std::int64_t bytes) {
-  return (bytes + kCipherBlock - 1) / kCipherBlock * kCipherBlock;
-}
 
 // Truncation toward zero to 32 bits that saturates instead of overflowing;
 // a value that is not a number gives 0.
@@ -284,7 +281,8 @@ int CTL::read_stl_encrypted(const std::string& path) {
   // The records and their padding must all be there before anything is sized
   // by the count.
   const std::int64_t record_bytes =
-      RoundUpToBlock(kWorkHeadBytes + std::int64_t{count} * kStlRecordBytes) - kWorkHeadBytes;
+      static_cast<std::int64_t>(RoundUpToCipherBlock(kWorkHeadBytes + std::size_t(count) * kStlRecordBytes)) -
+      kWorkHeadBytes;
   const std::int64_t left = ctl_remaining_bytes(file.get());
   if (left < record_bytes) {
     ReportShortWorkStl(path, "holds fewer triangles than its count");
@@ -307,7 +305,7 @@ int CTL::read_stl_encrypted(const std::string& path) {
     const int records = std::min(count - done, kWorkChunkRecords);
     // The last chunk runs to the end of its last whole cipher block.
     const auto bytes =
-        static_cast<std::size_t>(RoundUpToBlock(std::int64_t{records} * kStlRecordBytes));
+        RoundUpToCipherBlock(std::size_t(records) * kStlRecordBytes);
     if (std::fread(chunk.data(), 1, bytes, file.get()) != bytes) {
       ReportShortWorkStl(path, "holds fewer triangles than its count");
       return kStlTruncated;

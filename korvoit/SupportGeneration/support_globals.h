@@ -1,6 +1,5 @@
 // Process-wide settings of region finding and support generation that are not
-// owned by one class, kept in one place so tests can put them back to their
-// start values.
+// owned by one class.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +17,3 @@ extern std::int64_t grid_box_limit;
 // Diagnostic flags set by "-debug" and "-verbose"; never cleared by a run.
 extern int debug_flag;
 extern int verbose_flag;
-
-// Puts every process-wide value of the mesh layer, region finding and support
-// generation back to its start value. For tests only.
-void ResetSupportGlobalsForTest();

@@ -1,11 +1,11 @@
 #include "korvoit/SupportGeneration/support_lines.h"
 
-#include "korvoit/SupportGeneration/braces.h"
 #include "korvoit/SupportGeneration/list.h"
 #include "korvoit/SupportGeneration/n2_vertex.h"
 #include "korvoit/SupportGeneration/n_polyline.h"
 #include "korvoit/SupportGeneration/n_polylist.h"
 #include "korvoit/SupportGeneration/parameters.h"
+#include "korvoit/SupportGeneration/sierras.h"
 #include "korvoit/SupportGeneration/support_globals.h"
 #include "korvoit/SupportGeneration/surface_grid.h"
 
@@ -33,10 +33,6 @@ constexpr int kMinContactGap = 5;
 // Close vertices of a line and its up line are thinned at this fraction of
 // the grid box.
 constexpr int kCloseVertexDivisor = 3;
-// The tapered copy of a line reaches 5 % of its height above the surface
-// below plus this much.
-constexpr double kTaperSlope = 0.05;
-constexpr int kTaperBase = 50;
 
 N2_VERTEX* V(const LIST_ITEM* item) { return static_cast<N2_VERTEX*>(item->data); }
 N_POLYLINE* L(const LIST_ITEM* item) { return static_cast<N_POLYLINE*>(item->data); }
@@ -187,65 +183,6 @@ void start_on_centers(N_POLYLINE* line) {
 void start_on_centers(N_POLYLIST* lines) {
   each_line(*lines, [](N_POLYLINE* line) {
     if (line->type != kLineBestFit) start_on_centers(line);
-  });
-}
-
-// ------------------------------------------------------------- the floor below
-
-int floor_under(const REGION& region, const N2_VERTEX& vertex) {
-  if (const SURFACE_GRID* surface = region.closest_upfacing(&vertex)) {
-    int z = 0;
-    surface->z_value(&vertex, &z);
-    return z;
-  }
-  return con(region, "Support Bottom");
-}
-
-void set_to_closest_upfacing(const REGION& region, N2_VERTEX* vertex) {
-  vertex->z = floor_under(region, *vertex);
-}
-
-std::unique_ptr<N_POLYLINE> up_line(const REGION& region, const N_POLYLINE& line) {
-  auto up = std::make_unique<N_POLYLINE>(line);
-  each_vertex(*up, [&](N2_VERTEX* v) { set_to_closest_upfacing(region, v); });
-  return up;
-}
-
-std::unique_ptr<N_POLYLINE> up_line_set_z(const N_POLYLINE& line, int z) {
-  auto copy = std::make_unique<N_POLYLINE>(line);
-  each_vertex(*copy, [z](N2_VERTEX* v) { v->z = z; });
-  return copy;
-}
-
-std::vector<int> get_z_between_uplow_vertices(const N_POLYLINE& line, const N_POLYLINE& up) {
-  std::vector<int> differences;
-  LIST_ITEM* a = line.vertices.first;
-  LIST_ITEM* b = up.vertices.first;
-  for (; a && b; a = step(line.vertices, a), b = step(up.vertices, b))
-    differences.push_back(truncate_to_int32(static_cast<double>(V(a)->z) - V(b)->z));
-  return differences;
-}
-
-std::unique_ptr<N_POLYLINE> tapered_upfacing(const REGION& region, const N_POLYLINE& line) {
-  auto copy = std::make_unique<N_POLYLINE>(line);
-  if (copy->vertices.count == 0) return copy;
-  const int brace_width = con(region, "Minimum Brace Width");
-  const N2_VERTEX& middle = *V(copy->vertices.nth(copy->vertices.count / 2));
-  int width = brace_width;
-  if (const SURFACE_GRID* surface = region.closest_upfacing(&middle)) {
-    int surface_z = 0;
-    surface->z_value(&middle, &surface_z);
-    const double taper = (static_cast<double>(middle.z) - surface_z) * kTaperSlope + kTaperBase;
-    width = std::min(brace_width, truncate_to_int32(taper));
-  }
-  copy->extend(width);
-  each_vertex(*copy, [&](N2_VERTEX* v) { set_to_closest_upfacing(region, v); });
-  return copy;
-}
-
-void tapered_upfacing(const REGION& region, const N_POLYLIST& lines, N_POLYLIST* out) {
-  each_line(lines, [&](N_POLYLINE* line) {
-    out->polylines.append(tapered_upfacing(region, *line).release());
   });
 }
 

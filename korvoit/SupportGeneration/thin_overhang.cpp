@@ -1,13 +1,13 @@
 #include "korvoit/SupportGeneration/thin_overhang.h"
 
-#include "korvoit/SupportGeneration/file_utils.h"
+#include "korvoit/SupportGeneration/dpoint.h"
 #include "korvoit/SupportGeneration/geometry.h"
 #include "korvoit/SupportGeneration/line2d.h"
 #include "korvoit/SupportGeneration/list.h"
 #include "korvoit/SupportGeneration/mesh_edges.h"
 #include "korvoit/SupportGeneration/n2_vertex.h"
 #include "korvoit/SupportGeneration/region_settings.h"
-#include "korvoit/SupportGeneration/vectr.h"
+#include "korvoit/SupportGeneration/stdio_file.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -1,5 +1,8 @@
 #include "korvoit/SupportGeneration/units.h"
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 // Millimetres per inch.
@@ -53,4 +56,13 @@ void set_unit_matrix2(float matrix[4][4]) { set_identity(matrix); }
 void ResetUnitFlagsForTest() {
   primary::is_it_an_inch_part = 1;
   secondary::is_it_an_inch_part = 1;
+}
+
+std::int32_t truncate_to_int32(double value) {
+  constexpr double kLowest = std::numeric_limits<std::int32_t>::min();
+  constexpr double kHighest = std::numeric_limits<std::int32_t>::max();
+  if (std::isnan(value)) return 0;
+  if (value <= kLowest) return std::numeric_limits<std::int32_t>::min();
+  if (value >= kHighest) return std::numeric_limits<std::int32_t>::max();
+  return static_cast<std::int32_t>(value);
 }

@@ -1,6 +1,5 @@
 #include "korvoit/SupportGeneration/web_supports.h"
 
-#include "korvoit/SupportGeneration/curtain_supports.h"
 #include "korvoit/SupportGeneration/geometry.h"
 #include "korvoit/SupportGeneration/list.h"
 #include "korvoit/SupportGeneration/n2_vertex.h"
@@ -8,6 +7,7 @@
 #include "korvoit/SupportGeneration/n_polylist.h"
 #include "korvoit/SupportGeneration/region.h"
 #include "korvoit/SupportGeneration/support_lines.h"
+#include "korvoit/SupportGeneration/support_walls.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,9 +4,9 @@
 // so a link planted under a derived name is replaced, never followed.
 #pragma once
 
-#include <cstdint>
+#include "korvoit/SupportGeneration/file_replacing.h"
+
 #include <string>
-#include <vector>
 
 namespace Velmora {
 
@@ -31,19 +31,5 @@ class JobFolder {
 
   std::string folder_;
 };
-
-// Writes the bytes to path through a temporary file made with mkstemp in the
-// same folder, then renames it over path. False, with the reason, when any
-// step fails; the temporary file is then removed.
-bool WriteFileReplacing(const std::string& path, const char* data, std::size_t size,
-                        std::string& why);
-inline bool WriteFileReplacing(const std::string& path, const std::vector<std::uint8_t>& bytes,
-                               std::string& why) {
-  return WriteFileReplacing(path, reinterpret_cast<const char*>(bytes.data()), bytes.size(), why);
-}
-inline bool WriteFileReplacing(const std::string& path, const std::string& text,
-                               std::string& why) {
-  return WriteFileReplacing(path, text.data(), text.size(), why);
-}
 
 }  // namespace Velmora

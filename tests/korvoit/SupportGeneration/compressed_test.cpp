@@ -3,6 +3,7 @@
 #include "korvoit/SupportGeneration/ctl_file.h"
 #include "korvoit/SupportGeneration/support_globals.h"
 #include "korvoit/SupportGeneration/triangle_bag.h"
+#include "tests/korvoit/SupportGeneration/support_state.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,9 @@
 #include "korvoit/SupportGeneration/n_polyline.h"
 #include "korvoit/SupportGeneration/n_polylist.h"
 #include "korvoit/SupportGeneration/point_region.h"
-#include "korvoit/SupportGeneration/surface_grid.h"
 #include "korvoit/SupportGeneration/support_globals.h"
+#include "korvoit/SupportGeneration/surface_grid.h"
+#include "tests/korvoit/SupportGeneration/support_state.h"
 
 #include <gtest/gtest.h>
 

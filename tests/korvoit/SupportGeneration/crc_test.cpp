@@ -9,6 +9,7 @@
 #include "korvoit/SupportGeneration/ctl.h"
 #include "korvoit/SupportGeneration/support_globals.h"
 #include "tests/korvoit/SupportGeneration/support_fixture.h"
+#include "tests/korvoit/SupportGeneration/support_state.h"
 #include "tests/korvoit/SupportGeneration/work_stl_fixture.h"
 
 namespace {

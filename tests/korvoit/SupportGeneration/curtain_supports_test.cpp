@@ -6,8 +6,10 @@
 #include "korvoit/SupportGeneration/region.h"
 #include "korvoit/SupportGeneration/solid_rep.h"
 #include "korvoit/SupportGeneration/support_globals.h"
+#include "korvoit/SupportGeneration/support_walls.h"
 #include "korvoit/SupportGeneration/surface_region.h"
 #include "korvoit/SupportGeneration/web_supports.h"
+#include "tests/korvoit/SupportGeneration/support_state.h"
 
 #include "tests/korvoit/SupportGeneration/vertex_fixture.h"
 
@@ -219,14 +221,14 @@ TEST_F(CurtainSupportsTest, CurtainsWallEveryLinePairAndRebuildTheirUpLines) {
   }
   // The dispatch builds curtains outside web mode and strands, with their
   // top peaks, in it.
-  EXPECT_EQ(generate_region_triangles(*region), kWalls);
+  EXPECT_EQ(region->REGION::generate_triangles(), kWalls);
   auto has_peaks = [&region] {
     return std::any_of(region->triangles.begin(), region->triangles.end(),
                        [](const R_TRIANGLE& t) { return t.attribute == kFacingTopPeak; });
   };
   EXPECT_FALSE(has_peaks());
   region->web_mode = 1;
-  EXPECT_GT(generate_region_triangles(*region), 0);
+  EXPECT_GT(region->REGION::generate_triangles(), 0);
   EXPECT_TRUE(has_peaks());
 }
 
@@ -430,7 +432,7 @@ TEST_F(CurtainSupportsTest, ShortSeparatorRunsAreLengthenedAtTheirStart) {
   region.separator_lines.polylines.append(NewLine({{1000, 2000, 120}, {1100, 2000, 120}}));
   region.separator_bottom_lines.polylines.append(NewLine({{1000, 2000, 0}, {1100, 2000, 0}}));
 
-  EXPECT_EQ(generate_region_triangles(region), 4 + 2);
+  EXPECT_EQ(region.REGION::generate_triangles(), 4 + 2);
   const auto* first = static_cast<const N_POLYLINE*>(region.separator_lines.polylines.first->data);
   const auto* first_bottom =
       static_cast<const N_POLYLINE*>(region.separator_bottom_lines.polylines.first->data);

@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/korvoit/SupportGeneration/synthetic_meshes.h"
 #include "korvoit/SupportGeneration/mesh_edges.h"
 #include "korvoit/SupportGeneration/support_globals.h"
+#include "tests/korvoit/SupportGeneration/support_state.h"
+#include "tests/korvoit/SupportGeneration/synthetic_meshes.h"
 
 namespace {
 

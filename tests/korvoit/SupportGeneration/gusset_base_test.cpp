@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "korvoit/SupportGeneration/support_globals.h"
+#include "tests/korvoit/SupportGeneration/support_state.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 
 #include "korvoit/SupportGeneration/region_settings.h"
 #include "korvoit/SupportGeneration/support_globals.h"
+#include "tests/korvoit/SupportGeneration/support_state.h"
 #include "tests/korvoit/SupportGeneration/synthetic_meshes.h"
 
 namespace {

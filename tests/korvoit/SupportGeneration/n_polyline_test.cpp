@@ -3,6 +3,7 @@
 #include "korvoit/SupportGeneration/o_polyline.h"
 #include "korvoit/SupportGeneration/support_globals.h"
 #include "korvoit/SupportGeneration/units.h"
+#include "tests/korvoit/SupportGeneration/support_state.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 
 #include "korvoit/SupportGeneration/o_polylist.h"
 #include "korvoit/SupportGeneration/support_globals.h"
+#include "tests/korvoit/SupportGeneration/support_state.h"
 
 #include <gtest/gtest.h>
 

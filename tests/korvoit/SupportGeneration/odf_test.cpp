@@ -1,3 +1,4 @@
+#include "korvoit/SupportGeneration/file_utils.h"
 #include "korvoit/SupportGeneration/odf.h"
 
 #include "korvoit/SupportGeneration/parameters.h"

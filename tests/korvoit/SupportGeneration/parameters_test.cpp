@@ -1,5 +1,6 @@
 #include "korvoit/SupportGeneration/parameters.h"
 #include "korvoit/SupportGeneration/support_globals.h"
+#include "tests/korvoit/SupportGeneration/support_state.h"
 
 #include <gtest/gtest.h>
 

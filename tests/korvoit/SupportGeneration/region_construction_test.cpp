@@ -14,6 +14,7 @@
 #include "korvoit/SupportGeneration/surface_grid.h"
 #include "korvoit/SupportGeneration/thin_overhang.h"
 #include "korvoit/SupportGeneration/units.h"
+#include "tests/korvoit/SupportGeneration/support_state.h"
 
 #include <gtest/gtest.h>
 
@@ -27,8 +28,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/korvoit/SupportGeneration/synthetic_meshes.h"
 #include "tests/korvoit/SupportGeneration/support_fixture.h"
+#include "tests/korvoit/SupportGeneration/synthetic_meshes.h"
 #include "tests/korvoit/SupportGeneration/work_stl_fixture.h"
 
 namespace {

@@ -4,12 +4,13 @@
 // process-wide values reset, and the default parameter lines.
 #pragma once
 
-#include "tests/korvoit/SupportGeneration/synthetic_meshes.h"
-#include "tests/korvoit/SupportGeneration/work_stl_fixture.h"
 #include "korvoit/SupportGeneration/ctl.h"
 #include "korvoit/SupportGeneration/parameters.h"
 #include "korvoit/SupportGeneration/support_globals.h"
 #include "korvoit/SupportGeneration/triangle_bag.h"
+#include "tests/korvoit/SupportGeneration/support_state.h"
+#include "tests/korvoit/SupportGeneration/synthetic_meshes.h"
+#include "tests/korvoit/SupportGeneration/work_stl_fixture.h"
 
 #include <gtest/gtest.h>
 
