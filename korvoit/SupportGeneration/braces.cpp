@@ -1,14 +1,15 @@
 #include "korvoit/SupportGeneration/braces.h"
 
 #include "korvoit/SupportGeneration/list.h"
+#include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/n2_vertex.h"
 #include "korvoit/SupportGeneration/n_polyline.h"
 #include "korvoit/SupportGeneration/n_polylist.h"
 #include "korvoit/SupportGeneration/parameters.h"
 #include "korvoit/SupportGeneration/region.h"
+#include "korvoit/SupportGeneration/region_finding_state.h"
 #include "korvoit/SupportGeneration/solid_rep.h"
 #include "korvoit/SupportGeneration/support_floor.h"
-#include "korvoit/SupportGeneration/support_globals.h"
 #include "korvoit/SupportGeneration/surface_grid.h"
 
 #include <algorithm>
@@ -109,15 +110,17 @@ constexpr int kPartTouch = 5;
 // part beside it. Without a solid nothing can be told and nothing is
 // dropped.
 bool enters_part(const N2_VERTEX& a, const N2_VERTEX& b, int z_low, int z_high) {
-  if (solid_rep == nullptr || z_high - z_low <= 2 * kPartTouch) return false;
+  if (korvoit::regionfinding::state().solid_rep == nullptr || z_high - z_low <= 2 * kPartTouch)
+    return false;
   const double dx = static_cast<double>(b.x) - a.x;
   const double dy = static_cast<double>(b.y) - a.y;
-  const double step = std::max(1, grid_size / 2);
+  const double step = std::max(1, korvoit::mesh::state().grid_size / 2);
   const int samples = static_cast<int>(std::ceil(std::sqrt(dx * dx + dy * dy) / step));
   for (int k = 0; k <= samples; ++k) {
     const double t = samples == 0 ? 0.0 : static_cast<double>(k) / samples;
-    if (solid_rep->SolidWithin(truncate_to_int32(a.x + dx * t), truncate_to_int32(a.y + dy * t),
-                               z_low + kPartTouch, z_high - kPartTouch))
+    if (korvoit::regionfinding::state().solid_rep->SolidWithin(
+            truncate_to_int32(a.x + dx * t), truncate_to_int32(a.y + dy * t), z_low + kPartTouch,
+            z_high - kPartTouch))
       return true;
   }
   return false;
@@ -290,7 +293,7 @@ void AddTriBraceLinesAsSupportLines(REGION& region, LIST_ITEM* item) {
 
 bool lh_is_on_spit(const REGION& region, LIST_ITEM* item) {
   const long long rim = static_cast<long long>(floor_under(region, *V(item))) +
-                        static_cast<long long>(kSpitRimBoxes) * grid_size;
+                        static_cast<long long>(kSpitRimBoxes) * korvoit::mesh::state().grid_size;
   int count = 0;
   bool found = false;
   // One walk in one direction: passes vertices until a rim or the line's

@@ -9,8 +9,6 @@
 #include "korvoit/SupportGeneration/stdio_file.h"
 #include "platform/Foundation/ProcessExit.h"
 
-float MIN_DISTANCE = kDefaultMinDistance;
-
 namespace {
 
 // Exit statuses of an unreadable triangle list file; callers rely on them.

@@ -4,6 +4,7 @@
 #include "korvoit/SupportGeneration/n_polyline.h"
 #include "korvoit/SupportGeneration/n_polylist.h"
 #include "korvoit/SupportGeneration/region.h"
+#include "korvoit/SupportGeneration/region_finding_state.h"
 #include "korvoit/SupportGeneration/sidewall_clearance.h"
 #include "korvoit/SupportGeneration/solid_rep.h"
 #include "korvoit/SupportGeneration/support_lines.h"
@@ -45,7 +46,9 @@ void rebuild_up_lines(REGION& region, N_POLYLIST& lines, N_POLYLIST& up_lines) {
 // clear of and the ordinary curtain is built.
 bool curtain_off_sidewall(REGION& region) {
   if (region.GetRegionType() != REGION_TYPE::Surface) return false;
-  if (region.support_lines.polylines.count != 1 || solid_rep == nullptr) return false;
+  if (region.support_lines.polylines.count != 1 ||
+      korvoit::regionfinding::state().solid_rep == nullptr)
+    return false;
   Sidewall sidewall;
   sidewall.clearance = region.params.con_value("Min_Sidewall_Clearance");
   return sidewall.MoveSupportOffSidewall(region, L(region.support_lines.polylines.first));

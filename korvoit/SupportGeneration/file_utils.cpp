@@ -1,4 +1,6 @@
 #include "korvoit/SupportGeneration/file_utils.h"
+
+#include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/stdio_file.h"
 
 #include <algorithm>
@@ -19,9 +21,6 @@ constexpr std::size_t kCopyChunkBytes = 64 * 1024;
 
 const char* const kFallbackBinDir = "/usr/lib/korvoit/bin";
 const char* const kFallbackLibDir = "/usr/lib/korvoit/lib";
-
-std::string bin_dir;
-std::string lib_dir;
 
 char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c; }
 
@@ -136,19 +135,14 @@ void FillUserName(std::string& name) {
 
 void init_default_dirs() {
   const char* bin = std::getenv("QKBINDIR");
-  bin_dir = bin ? first_word(bin) : kFallbackBinDir;
+  korvoit::mesh::state().bin_dir = bin ? first_word(bin) : kFallbackBinDir;
   const char* lib = std::getenv("QKLIBDIR");
-  lib_dir = lib ? first_word(lib) : kFallbackLibDir;
+  korvoit::mesh::state().lib_dir = lib ? first_word(lib) : kFallbackLibDir;
 }
 
-const std::string& default_bin_dir() { return bin_dir; }
+const std::string& default_bin_dir() { return korvoit::mesh::state().bin_dir; }
 
-const std::string& default_lib_dir() { return lib_dir; }
-
-void ResetDefaultDirsForTest() {
-  bin_dir.clear();
-  lib_dir.clear();
-}
+const std::string& default_lib_dir() { return korvoit::mesh::state().lib_dir; }
 
 const int bit_num[16] = {1,    2,    4,    8,    16,   32,    64,    128,
                          256,  512,  1024, 2048, 4096, 8192, 16384, 32768};

@@ -57,9 +57,6 @@ void init_default_dirs();
 const std::string& default_bin_dir();
 const std::string& default_lib_dir();
 
-// Forgets the folders set by init_default_dirs. For tests.
-void ResetDefaultDirsForTest();
-
 // Bit masks 1, 2, 4, ... 32768: bit i at index i.
 extern const int bit_num[16];
 

@@ -1,6 +1,6 @@
 #include "korvoit/SupportGeneration/grid_index.h"
 
-#include "korvoit/SupportGeneration/support_globals.h"
+#include "korvoit/SupportGeneration/mesh_state.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,17 +22,16 @@ std::int32_t saturate(std::int64_t value) {
       std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(), kMaxCount));
 }
 
-GridRefusal last_refusal;
-
 }  // namespace
 
-GridRefusal grid_refusal() { return last_refusal; }
+korvoit::mesh::GridRefusal grid_refusal() { return korvoit::mesh::state().grid_refusal; }
 
-void clear_grid_refusal() { last_refusal = GridRefusal{}; }
+void clear_grid_refusal() { korvoit::mesh::state().grid_refusal = {}; }
 
 std::string grid_refusal_text() {
-  return std::to_string(last_refusal.columns) + " x " + std::to_string(last_refusal.rows) +
-         " boxes, more than the limit of " + std::to_string(grid_box_limit);
+  const korvoit::mesh::GridRefusal& refused = korvoit::mesh::state().grid_refusal;
+  return std::to_string(refused.columns) + " x " + std::to_string(refused.rows) +
+         " boxes, more than the limit of " + std::to_string(korvoit::mesh::state().grid_box_limit);
 }
 
 std::uint16_t clamp_grid_height(double z) {
@@ -72,8 +71,8 @@ void GRID_INDEX::finish_setup(std::int64_t columns, std::int64_t rows) {
   if (columns <= 0 || rows <= 0) {
     columns = rows = 0;
   } else if (columns > kMaxCount || rows > kMaxCount || columns * rows > kMaxCount ||
-             columns * rows > grid_box_limit) {
-    last_refusal = GridRefusal{columns, rows};
+             columns * rows > korvoit::mesh::state().grid_box_limit) {
+    korvoit::mesh::state().grid_refusal = {columns, rows};
     columns = rows = 0;
   }
   x_num = static_cast<std::int32_t>(columns);

@@ -4,6 +4,8 @@
 // thousandths of an inch; grids are indexed [column][row].
 #pragma once
 
+#include "korvoit/SupportGeneration/mesh_state.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -22,21 +24,10 @@ std::uint16_t clamp_grid_height(double z);
 // extents that may already sit at those ends).
 int saturating_add(int a, int b);
 
-// The largest number of boxes one support grid may hold, unless the setting
-// grid_box_limit (support_globals.h) says otherwise: 2^22, a 6-inch plate at
-// a grid of 3 thousandths, some 100 MB for the part's solid. A grid beyond
-// the limit (a part or region far larger than any build platform) is set up
-// without boxes instead of being allocated, and the refusal is recorded for
-// the stage that asked for it to fail with a message.
-inline constexpr std::int64_t kDefaultGridBoxLimit = std::int64_t{1} << 22;
-
-// The last grid refused since clear_grid_refusal, by its column and row
-// counts; both 0 when none was.
-struct GridRefusal {
-  std::int64_t columns = 0;
-  std::int64_t rows = 0;
-};
-GridRefusal grid_refusal();
+// The grid limit (mesh_state.h): a grid beyond grid_box_limit boxes is set
+// up without boxes instead of being allocated, and the refusal is recorded
+// for the stage that asked for it to fail with a message.
+korvoit::mesh::GridRefusal grid_refusal();
 void clear_grid_refusal();
 // "<columns> x <rows> boxes, more than the limit of <limit>" for the last
 // refusal.

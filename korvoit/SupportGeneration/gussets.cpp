@@ -1,9 +1,9 @@
 #include "korvoit/SupportGeneration/gussets.h"
 
 #include "korvoit/SupportGeneration/gusset_base.h"
+#include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/n2_vertex.h"
 #include "korvoit/SupportGeneration/n_polyline.h"
-#include "korvoit/SupportGeneration/support_globals.h"
 #include "korvoit/SupportGeneration/support_lines.h"
 #include "korvoit/SupportGeneration/surface_region.h"
 #include "korvoit/SupportGeneration/web_supports.h"
@@ -123,7 +123,7 @@ void MakeGLine(SURFACE_REGION& region, GUSSET_BASE& base) {
       corner.x + truncate_to_int32(static_cast<double>(base.direction[0]) * reach),
       corner.y + truncate_to_int32(static_cast<double>(base.direction[1]) * reach), 0));
 
-  gline.quantize(grid_size);
+  gline.quantize(korvoit::mesh::state().grid_size);
   region.trim(&gline);
   region.fix_height(&gline);
 
@@ -188,7 +188,7 @@ int gusset_triangles(SURFACE_REGION& region) {
 void GenerateWebTrussedGusset(SURFACE_REGION& region, GUSSET_BASE& base) {
   if (base.gline.vertices.first == nullptr || base.vline.vertices.first == nullptr) return;
   N_POLYLINE wall(&base.vline);
-  wall.quantize_z(grid_size);
+  wall.quantize_z(korvoit::mesh::state().grid_size);
   N_POLYLINE top(&base.gline);
   std::vector<N2_VERTEX*> t, w;
   for (LIST_ITEM* it = top.vertices.first; it != nullptr; it = step(top.vertices, it))
@@ -455,7 +455,7 @@ void gusset_triangles(SURFACE_REGION& region, GUSSET_BASE& base) {
   GussetWork work{region, N_POLYLINE(&base.vline), N_POLYLINE(&base.gline)};
   N_POLYLINE& wall = work.wall;
   N_POLYLINE& top = work.top;
-  wall.quantize_z(grid_size);
+  wall.quantize_z(korvoit::mesh::state().grid_size);
   if (wall.vertices.first == nullptr || top.vertices.first == nullptr) return;
   remove_first(wall);
   remove_first(top);

@@ -41,11 +41,10 @@ inline constexpr unsigned char kVtxSupported = 0x02;     // needs no point suppo
 inline constexpr unsigned char kVtxInLine = 0x04;        // lies on an edge region
 inline constexpr unsigned char kVtxOnDownFacing = 0x08;  // on a triangle with n.z < -1e-6
 
-// The vertex array of the run: a view on the triangle list's vertex blocks
-// (the triangle list owns them). Segment ends point into it.
-extern LinkedArray<O_VERTEX> Vertex_array;
-// One flag byte per vertex, indexed like Vertex_array.
-extern LinkedArray<unsigned char> Flags_array;
+// The run's vertex array (Vertex_array: a view on the triangle list's vertex
+// blocks, which the list owns; segment ends point into it) and one flag
+// byte per vertex (Flags_array, indexed alike) live in the region-finding
+// state record.
 
 class N_TRIANGLE {
  public:

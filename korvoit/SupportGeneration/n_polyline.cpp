@@ -1,9 +1,9 @@
 #include "korvoit/SupportGeneration/n_polyline.h"
 
 #include "korvoit/SupportGeneration/asg_error.h"
+#include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/o_polyline.h"
 #include "korvoit/SupportGeneration/stdio_file.h"
-#include "korvoit/SupportGeneration/support_globals.h"
 
 #include <cmath>
 #include <cstddef>
@@ -131,7 +131,7 @@ N_POLYLINE::N_POLYLINE(const R_POLYGON2* polygon, float z, float scale) {
   const R_POINT2& end = points.back();
   if (truncate_to_int32(end.x * scale) == first->x && truncate_to_int32(end.y * scale) == first->y)
     close();
-  else if (debug_flag)
+  else if (korvoit::mesh::state().debug)
     std::printf("WARNING: unclosed polygon ");
 }
 
@@ -229,7 +229,7 @@ N2_VERTEX* inset(const N2_VERTEX* prev, const N2_VERTEX* cur, const N2_VERTEX* n
   if (std::fabs(nx) < kCancelledDirection && std::fabs(ny) < kCancelledDirection) {
     nx = u1x;
     ny = -u1y;
-    if (debug_flag) std::printf("This shouldn't happen");
+    if (korvoit::mesh::state().debug) std::printf("This shouldn't happen");
   }
   // Moving by n / f along the left-hand normal moves exactly d.
   const float f = std::sqrt(nx * nx + ny * ny) / d;

@@ -2,14 +2,12 @@
 
 #include "korvoit/SupportGeneration/asg_error.h"
 #include "korvoit/SupportGeneration/file_utils.h"
-#include "korvoit/SupportGeneration/support_globals.h"
+#include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/units.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <system_error>
-
-ODF odf_file;
 
 namespace {
 
@@ -64,7 +62,7 @@ int ODF::write_version(std::FILE* file, float version, short grid) {
   const bool ok = std::fprintf(file, "VERSION %4.3f ", static_cast<double>(version)) >= 0 &&
                   std::fprintf(file, "GRIDSIZE %2d ", grid) >= 0 && flushed(file);
   if (!ok) return fail_header(file, kVersionSection);
-  if (debug_flag) std::printf("GRIDSIZE %d\n", grid);
+  if (korvoit::mesh::state().debug) std::printf("GRIDSIZE %d\n", grid);
   return 0;
 }
 
@@ -106,14 +104,4 @@ int write_an_empty_support_lines(std::FILE* file) {
                       sizeof kSupportLinesMarker &&
                   std::fwrite(block, sizeof block[0], 2, file) == 2;
   return ok ? 0 : -1;
-}
-
-void ResetOdfFileForTest() {
-  // The defaults of a freshly built table, without leaving the table built:
-  // the next construction elsewhere still builds it for the grid size of
-  // that moment.
-  ResetParameterTableForTest();
-  odf_file.parameters = PARAMETERS();
-  ResetParameterTableForTest();
-  odf_file.path.clear();
 }

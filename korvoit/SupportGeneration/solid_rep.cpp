@@ -3,14 +3,12 @@
 #include "korvoit/SupportGeneration/component.h"
 #include "korvoit/SupportGeneration/grid_raster.h"
 #include "korvoit/SupportGeneration/mesh_edges.h"
-#include "korvoit/SupportGeneration/support_globals.h"
+#include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/units.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-
-std::unique_ptr<SOLID_REP> solid_rep;
 
 namespace {
 
@@ -96,7 +94,7 @@ SOLID_REP::SOLID_REP(COMPONENT& component) {
   int min_x, min_y, min_z, max_x, max_y, max_z;
   component.get_converted_min(&min_x, &min_y, &min_z);
   component.get_converted_max(&max_x, &max_y, &max_z);
-  initialize(grid_size, min_x, min_y, max_x, max_y);
+  initialize(korvoit::mesh::state().grid_size, min_x, min_y, max_x, max_y);
 }
 
 void SOLID_REP::initialize(int box, int min_x, int min_y, int max_x, int max_y) {
@@ -255,7 +253,7 @@ double SOLID_REP::volume() const {
     }
   }
   const double factor = get_conversion_factor();
-  const double side = grid_size / factor;
+  const double side = korvoit::mesh::state().grid_size / factor;
   return sum * side * side / factor;
 }
 

@@ -97,6 +97,6 @@ class SOLID_REP : public GRID_INDEX {
   std::vector<std::vector<SOLID_CROSSING>> boxes_;  // [column][row], x_num * y_num
 };
 
-// The part's solid, left by region finding for support generation of the
-// same model; replaced by the next run.
-extern std::unique_ptr<SOLID_REP> solid_rep;
+// The part's solid of a run (solid_rep, region-finding state record) is left
+// by region finding for support generation of the same model and replaced by
+// the next run.

@@ -1,12 +1,12 @@
 #include "korvoit/SupportGeneration/support_lines.h"
 
 #include "korvoit/SupportGeneration/list.h"
+#include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/n2_vertex.h"
 #include "korvoit/SupportGeneration/n_polyline.h"
 #include "korvoit/SupportGeneration/n_polylist.h"
 #include "korvoit/SupportGeneration/parameters.h"
 #include "korvoit/SupportGeneration/sierras.h"
-#include "korvoit/SupportGeneration/support_globals.h"
 #include "korvoit/SupportGeneration/surface_grid.h"
 
 #include <algorithm>
@@ -162,7 +162,7 @@ void start_on_centers(N_POLYLINE* line) {
   if (vertices.count < 2) return;
   const N2_VERTEX& p = *V(vertices.first);
   const N2_VERTEX& q = *V(vertices.first->next);
-  const int g = grid_size;
+  const int g = korvoit::mesh::state().grid_size;
   if (g <= 0) return;
   const bool along_x = p.y == q.y;
   const long long start = along_x ? p.x : p.y;
@@ -258,7 +258,7 @@ void create_upfacing_lines(REGION& region, N_POLYLIST* lines, N_POLYLIST* up_lin
     }
     N_POLYLINE* kept = up.release();
     up_lines->polylines.append(kept);
-    const int close = grid_size / kCloseVertexDivisor;
+    const int close = korvoit::mesh::state().grid_size / kCloseVertexDivisor;
     line->remove_close_points_3D(close);
     kept->remove_close_points_3D(close);
   });
@@ -281,7 +281,7 @@ void spit_walk(N_POLYLINE* up, std::vector<int>* heights) {
   // were decide.
   std::vector<long long> z(n);
   for (int i = 0; i < n; ++i) z[i] = V(items[i])->z;
-  const long long fall = static_cast<long long>(kSpitDropBoxes) * grid_size;
+  const long long fall = static_cast<long long>(kSpitDropBoxes) * korvoit::mesh::state().grid_size;
 
   // The deleting form removes each stretch as the walk meets it, so a later
   // stretch counts and removes only the vertices still there.

@@ -7,8 +7,8 @@
 #include <cstdint>
 
 // The unit flag of the current part (non-zero: inches, 0: millimetres), 1 at
-// start. Region finding and the region definition file reader set it through
-// this address; everything else reads it.
+// start, in the mesh state record. Region finding and the region definition
+// file reader set it through this address; everything else reads it.
 int* inch_part();
 
 // One thousandth of an inch in millimetres: millimetre clearances and margins
@@ -35,6 +35,3 @@ float local_units(float value);
 // Sets the matrix to the identity.
 void set_unit_matrix(float matrix[4][4]);
 void set_unit_matrix2(float matrix[4][4]);
-
-// Puts both unit flags back to inches. For tests.
-void ResetUnitFlagsForTest();

@@ -7,9 +7,9 @@
 #include "korvoit/SupportGeneration/n_polylist.h"
 #include "korvoit/SupportGeneration/point_region.h"
 #include "korvoit/SupportGeneration/region.h"
+#include "korvoit/SupportGeneration/region_finding_state.h"
 #include "korvoit/SupportGeneration/sierras.h"
 #include "korvoit/SupportGeneration/solid_rep.h"
-#include "korvoit/SupportGeneration/support_globals.h"
 #include "korvoit/SupportGeneration/surface_grid.h"
 #include "korvoit/SupportGeneration/units.h"
 #include "tests/korvoit/SupportGeneration/support_state.h"
@@ -56,7 +56,7 @@ class TestRegion : public REGION {
 class BracesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetSupportGlobalsForTest();
+    ResetSupportState();
     region_.params.set("Support Bottom", 0);
     region_.params.set("Minimum Top Brace Width", 0.05f);
     region_.params.set("Minimum Brace Width", 0.4f);
@@ -68,7 +68,7 @@ class BracesTest : public ::testing::Test {
   }
   void TearDown() override {
     upfacing_.clear();
-    ResetSupportGlobalsForTest();
+    ResetSupportState();
   }
 
   // A surface over 0..extent in x and y at height z, every box covered.
@@ -176,7 +176,7 @@ TEST_F(BracesTest, PlatformEdgeIsTheSameForInchAndMillimetreParts) {
               (std::vector<std::vector<Pt>>{{{9900, 2000, 100}, {9530, 2000, 100}},
                                             {{9900, 2000, 100}, {10000, 2000, 100}},
                                             {{9855, 2000, 1020}, {9900, 2000, 1020}}}));
-    ResetUnitFlagsForTest();
+    ResetSupportState();
   }
 }
 
@@ -233,19 +233,21 @@ TEST_F(BracesTest, FeetAndFinsThatWouldRunThroughThePartAreNotBuilt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Fresh();
-    solid_rep = std::make_unique<SOLID_REP>();
-    solid_rep->initialize(50, 4000, 4000, 6000, 6000);
+    korvoit::regionfinding::state().solid_rep = std::make_unique<SOLID_REP>();
+    korvoit::regionfinding::state().solid_rep->initialize(50, 4000, 4000, 6000, 6000);
     for (int x = c.wall_x0; x <= c.wall_x1; x += 50) {
       for (int y = 4000; y <= 6000; y += 50) {
-        const int column = solid_rep->x_index(x), row = solid_rep->y_index(y);
-        solid_rep->add_pt(column, row, 0, 1);
-        solid_rep->add_pt(column, row, 2000, -1);
+        const int column = korvoit::regionfinding::state().solid_rep->x_index(x),
+                  row = korvoit::regionfinding::state().solid_rep->y_index(y);
+        korvoit::regionfinding::state().solid_rep->add_pt(column, row, 0, 1);
+        korvoit::regionfinding::state().solid_rep->add_pt(column, row, 2000, -1);
       }
     }
     // The surface the anchor holds up, over the anchor's own box.
-    const int column = solid_rep->x_index(5030), row = solid_rep->y_index(5000);
-    solid_rep->add_pt(column, row, 1000, 1);
-    solid_rep->add_pt(column, row, 2000, -1);
+    const int column = korvoit::regionfinding::state().solid_rep->x_index(5030),
+              row = korvoit::regionfinding::state().solid_rep->y_index(5000);
+    korvoit::regionfinding::state().solid_rep->add_pt(column, row, 1000, 1);
+    korvoit::regionfinding::state().solid_rep->add_pt(column, row, 2000, -1);
     N_POLYLINE* line = Support({{5030, 5000, 1000}, {5030, 5100, 1000}});
     AddTriangluarBraces(region_, line->vertices.first);
     int feet = 0, fins = 0;
@@ -258,7 +260,7 @@ TEST_F(BracesTest, FeetAndFinsThatWouldRunThroughThePartAreNotBuilt) {
     EXPECT_EQ(fins, c.fins);
     EXPECT_EQ(region_.brace_bottom_lines.polylines.count, region_.brace_lines.polylines.count);
   }
-  solid_rep.reset();
+  korvoit::regionfinding::state().solid_rep.reset();
 }
 
 TEST_F(BracesTest, NoBraceCloserThan100AboveTheSurfaceBelow) {

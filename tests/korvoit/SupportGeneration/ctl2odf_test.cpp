@@ -4,21 +4,22 @@
 #include "korvoit/SupportGeneration/ctl2odf.h"
 
 #include "korvoit/SupportGeneration/compressed.h"
-#include "korvoit/SupportGeneration/grid_index.h"
 #include "korvoit/SupportGeneration/ctl2odf_status.h"
+#include "korvoit/SupportGeneration/grid_index.h"
 #include "korvoit/SupportGeneration/line_region.h"
 #include "korvoit/SupportGeneration/master_grid.h"
 #include "korvoit/SupportGeneration/mesh_edges.h"
+#include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/n2_vertex.h"
 #include "korvoit/SupportGeneration/n_polyline.h"
 #include "korvoit/SupportGeneration/odf.h"
 #include "korvoit/SupportGeneration/region.h"
+#include "korvoit/SupportGeneration/region_finding_state.h"
 #include "korvoit/SupportGeneration/region_manager.h"
 #include "korvoit/SupportGeneration/region_settings.h"
 #include "korvoit/SupportGeneration/solid_rep.h"
-#include "korvoit/SupportGeneration/support_globals.h"
-#include "tests/korvoit/SupportGeneration/synthetic_meshes.h"
 #include "tests/korvoit/SupportGeneration/support_fixture.h"
+#include "tests/korvoit/SupportGeneration/synthetic_meshes.h"
 #include "tests/korvoit/SupportGeneration/work_stl_fixture.h"
 
 #include <gtest/gtest.h>
@@ -174,16 +175,16 @@ TEST_F(Ctl2odfTest, PassRecordsReadBackAsSupportGenerationSeesThem) {
   auto model = synthetic_meshes::BuildEdgeModel(
       Joined({InvertedRoof(), Moved(InvertedPyramid(), 2.0f, 0.0f, 0.0f)}));
   ASSERT_EQ(model->status, 0);
-  ThinRegionFactor = 1.0 / 25.4;
+  korvoit::regionfinding::state().ThinRegionFactor = 1.0 / 25.4;
   ConvertOverhangRegionConstants(kUnitsInches);
   ODF odf;
   std::FILE* file = odf.open_odf(Path("part.ctl"));
   ASSERT_NE(file, nullptr);
-  ASSERT_EQ(odf.write_version(file, Ctl2OdfreleaseNumValue, grid_size), 0);
+  ASSERT_EQ(odf.write_version(file, Ctl2OdfreleaseNumValue, korvoit::mesh::state().grid_size), 0);
   ASSERT_EQ(odf.write_units(file), 0);
   ASSERT_EQ(odf.write_global_params(file), 0);
   {
-    MASTER_GRID master(model->list, grid_size);
+    MASTER_GRID master(model->list, korvoit::mesh::state().grid_size);
     EXPECT_EQ(find_and_write_regions(file, model->list, model->triangles, model->triangle_count,
                                      master, 0.0f),
               kRegionsWritten);
@@ -308,7 +309,7 @@ TEST_F(Ctl2odfTest, ParameterFileSettingsReachTheHeader) {
     EXPECT_NE(Text(odf_).find(c.expected), std::string::npos);
   }
   // The angle argument wins over the file's "Minimum Angle".
-  EXPECT_EQ(max_angle, static_cast<float>(kJobAngle));
+  EXPECT_EQ(korvoit::regionfinding::state().max_angle, static_cast<float>(kJobAngle));
 }
 
 TEST_F(Ctl2odfTest, ReportStatusWritesOneStreamToStandardErrorAndMessageFile) {
@@ -361,7 +362,7 @@ TEST_F(Ctl2odfTest, PartWhoseGridWouldBeBeyondTheLimitFailsBeforeAnythingIsWritt
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    grid_box_limit = c.limit;
+    korvoit::mesh::state().grid_box_limit = c.limit;
     CaptureStdout();
     EXPECT_EQ(RunJob(c.part, Path("missing.srg"), {}, c.units), 1);
     const std::string out = GetCapturedStdout();
@@ -370,7 +371,7 @@ TEST_F(Ctl2odfTest, PartWhoseGridWouldBeBeyondTheLimitFailsBeforeAnythingIsWritt
               std::string::npos)
         << out;
     EXPECT_FALSE(fs::exists(odf_));
-    EXPECT_EQ(solid_rep, nullptr);
+    EXPECT_EQ(korvoit::regionfinding::state().solid_rep, nullptr);
   }
 }
 
@@ -407,7 +408,7 @@ TEST_F(Ctl2odfTest, CorruptRegionFileFailsCullingAndStaysAsItWas) {
   text += "SURFACE \x01\x02";
   work_stl_fixture::WriteBytes(odf_, {text.begin(), text.end()});
   CaptureStdout();
-  EXPECT_EQ(remove_and_cull_bad_regions(ctl_, solid_rep.get()), 1);
+  EXPECT_EQ(remove_and_cull_bad_regions(ctl_, korvoit::regionfinding::state().solid_rep.get()), 1);
   EXPECT_EQ(sort_regions(ctl_), 1);
   GetCapturedStdout();
   EXPECT_EQ(Text(odf_), text);
@@ -415,11 +416,11 @@ TEST_F(Ctl2odfTest, CorruptRegionFileFailsCullingAndStaysAsItWas) {
 
 TEST_F(Ctl2odfTest, OverhangThresholdFollowsTheUnits) {
   EXPECT_EQ(SetSupportGenerationParams(false, 2.54), 2.54);
-  EXPECT_FALSE(Enbl_RemoveOverhangRegions);
+  EXPECT_FALSE(korvoit::regionfinding::state().Enbl_RemoveOverhangRegions);
   ConvertOverhangRegionConstants(kUnitsInches);
-  EXPECT_DOUBLE_EQ(OverhangRegionThreshold, 0.1);
+  EXPECT_DOUBLE_EQ(korvoit::regionfinding::state().OverhangRegionThreshold, 0.1);
   ConvertOverhangRegionConstants(kUnitsMillimetres);
-  EXPECT_DOUBLE_EQ(OverhangRegionThreshold, 2.54);
+  EXPECT_DOUBLE_EQ(korvoit::regionfinding::state().OverhangRegionThreshold, 2.54);
 }
 
 TEST_F(Ctl2odfTest, SideFileIsAnEmptyBinaryStl) {

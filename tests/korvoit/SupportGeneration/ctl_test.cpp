@@ -12,10 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Foundation/ProcessExit.h"
 #include "korvoit/SupportGeneration/byte_order.h"
-#include "korvoit/SupportGeneration/support_globals.h"
 #include "korvoit/SupportGeneration/triangle_bag.h"
+#include "platform/Foundation/ProcessExit.h"
 #include "tests/korvoit/SupportGeneration/support_fixture.h"
 #include "tests/korvoit/SupportGeneration/work_stl_fixture.h"
 

@@ -1,11 +1,12 @@
 #include "korvoit/SupportGeneration/curtain_supports.h"
 
+#include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/n2_vertex.h"
 #include "korvoit/SupportGeneration/n_polyline.h"
 #include "korvoit/SupportGeneration/n_polylist.h"
 #include "korvoit/SupportGeneration/region.h"
+#include "korvoit/SupportGeneration/region_finding_state.h"
 #include "korvoit/SupportGeneration/solid_rep.h"
-#include "korvoit/SupportGeneration/support_globals.h"
 #include "korvoit/SupportGeneration/support_walls.h"
 #include "korvoit/SupportGeneration/surface_region.h"
 #include "korvoit/SupportGeneration/web_supports.h"
@@ -116,8 +117,8 @@ std::unique_ptr<SURFACE_REGION> WebRegion() {
 
 class CurtainSupportsTest : public ::testing::Test {
  protected:
-  void SetUp() override { ResetSupportGlobalsForTest(); }
-  void TearDown() override { ResetSupportGlobalsForTest(); }
+  void SetUp() override { ResetSupportState(); }
+  void TearDown() override { ResetSupportState(); }
 };
 
 // ------------------------------------------------------------- pline_triangles
@@ -285,10 +286,11 @@ TEST_F(CurtainSupportsTest, SingleSurfaceLineWithoutSolidGetsTheOrdinaryCurtain)
   // curtain and nothing is dereferenced.
   for (const bool with_solid : {false, true}) {
     SCOPED_TRACE(with_solid);
-    ResetSupportGlobalsForTest();
+    ResetSupportState();
     if (with_solid) {
-      solid_rep = std::make_unique<SOLID_REP>();
-      solid_rep->initialize(grid_size, 0, 0, 1000, 500);
+      korvoit::regionfinding::state().solid_rep = std::make_unique<SOLID_REP>();
+      korvoit::regionfinding::state().solid_rep->initialize(korvoit::mesh::state().grid_size, 0, 0,
+                                                            1000, 500);
     }
     auto region = FlatRegion(0, 0, 1000, 500, 500);
     PlainCurtains(*region, false);
@@ -304,12 +306,13 @@ TEST_F(CurtainSupportsTest, SingleSurfaceLineNearAWallIsLeftToTheSidewallDesigne
   // A solid wall just outside the perimeter's right side, within the
   // clearance probe (0.002 inch / 0.0254 = 78.7 units): the sidewall
   // designer builds the curtain and the ordinary walls are not made.
-  solid_rep = std::make_unique<SOLID_REP>();
-  solid_rep->initialize(grid_size, 0, 0, 1000, 500);
-  const int wall_column = solid_rep->x_index(975);
-  for (int row = 0; row < solid_rep->y_num; ++row) {
-    solid_rep->add_pt(wall_column, row, 0, +1);
-    solid_rep->add_pt(wall_column, row, 2000, -1);
+  korvoit::regionfinding::state().solid_rep = std::make_unique<SOLID_REP>();
+  korvoit::regionfinding::state().solid_rep->initialize(korvoit::mesh::state().grid_size, 0, 0,
+                                                        1000, 500);
+  const int wall_column = korvoit::regionfinding::state().solid_rep->x_index(975);
+  for (int row = 0; row < korvoit::regionfinding::state().solid_rep->y_num; ++row) {
+    korvoit::regionfinding::state().solid_rep->add_pt(wall_column, row, 0, +1);
+    korvoit::regionfinding::state().solid_rep->add_pt(wall_column, row, 2000, -1);
   }
   auto region = FlatRegion(0, 0, 1000, 500, 500);
   PlainCurtains(*region, false);

@@ -5,11 +5,12 @@
 
 #include "korvoit/SupportGeneration/CRCdll.h"
 #include "korvoit/SupportGeneration/ctl2odf.h"
+#include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/parameters.h"
 #include "korvoit/SupportGeneration/region.h"
+#include "korvoit/SupportGeneration/region_finding_state.h"
 #include "korvoit/SupportGeneration/region_manager.h"
 #include "korvoit/SupportGeneration/solid_rep.h"
-#include "korvoit/SupportGeneration/support_globals.h"
 #include "korvoit/SupportGeneration/support_stl.h"
 #include "korvoit/SupportGeneration/units.h"
 #include "tests/korvoit/SupportGeneration/admesh_runner.h"
@@ -102,9 +103,10 @@ class GenerateDefaultsTest : public support_fixture::GlobalsTempDirTest {
   // An inch part's region file run through both stages; the support STL.
   std::vector<unsigned char> Supports(const Mesh& mesh, const std::string& stem) {
     const std::string odf = FindRegions(mesh, stem);
-    EXPECT_NE(solid_rep, nullptr);
+    EXPECT_NE(korvoit::regionfinding::state().solid_rep, nullptr);
     EXPECT_EQ(Generate(odf), 0);
-    EXPECT_EQ(solid_rep, nullptr) << "the stage deletes the part's solid";
+    EXPECT_EQ(korvoit::regionfinding::state().solid_rep, nullptr)
+        << "the stage deletes the part's solid";
     return ReadBytes(Path(stem + "_s.stl"));
   }
 };
@@ -215,14 +217,14 @@ TEST_F(GenerateDefaultsTest, MillimetreTableIsSupportedLikeTheSameTableInInches)
 
 TEST_F(GenerateDefaultsTest, WithoutTheSolidOfRegionFindingTheRegionsAreStillDesigned) {
   const std::string odf = FindRegions(OnPlatform(synthetic_meshes::Table(), 2.0f, 2.0f), "table");
-  solid_rep.reset();  // a stage run in a process of its own
+  korvoit::regionfinding::state().solid_rep.reset();  // a stage run in a process of its own
   ASSERT_EQ(Generate(odf), 0);
   ExpectSupportStl(ReadBytes(Path("table_s.stl")), 0.0f, kBuildExtent);
 }
 
 TEST_F(GenerateDefaultsTest, RegionFileWithGridsBeyondTheLimitIsRefusedWithMessage38) {
   const std::string odf = FindRegions(OnPlatform(synthetic_meshes::Table(), 2.0f, 2.0f), "table");
-  grid_box_limit = 4;
+  korvoit::mesh::state().grid_box_limit = 4;
   testing::internal::CaptureStdout();
   EXPECT_EQ(Generate(odf), 1);
   const std::string out = testing::internal::GetCapturedStdout();
@@ -280,8 +282,8 @@ TEST_F(GenerateDefaultsTest, VersionAnswersBeforeAnyFileIsOpened) {
   testing::internal::CaptureStdout();
   EXPECT_EQ(Generate(Path("missing.odf"), {"-debug", "-version", "-verbose"}), 1);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "3.01\n");
-  EXPECT_EQ(debug_flag, 1);  // options before it took effect
-  EXPECT_EQ(verbose_flag, 0);
+  EXPECT_EQ(korvoit::mesh::state().debug, 1);  // options before it took effect
+  EXPECT_EQ(korvoit::mesh::state().verbose, 0);
 }
 
 TEST_F(GenerateDefaultsTest, ReportStatusWritesTheMessageFileInTheCurrentFolder) {

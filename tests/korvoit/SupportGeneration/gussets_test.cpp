@@ -2,10 +2,10 @@
 
 #include "korvoit/SupportGeneration/gusset_base.h"
 #include "korvoit/SupportGeneration/list.h"
+#include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/n2_vertex.h"
 #include "korvoit/SupportGeneration/n_polyline.h"
 #include "korvoit/SupportGeneration/n_polylist.h"
-#include "korvoit/SupportGeneration/support_globals.h"
 #include "korvoit/SupportGeneration/surface_grid.h"
 #include "korvoit/SupportGeneration/surface_region.h"
 #include "tests/korvoit/SupportGeneration/support_state.h"
@@ -88,8 +88,8 @@ bool Has(const std::vector<Pt>& points, Pt p) {
 
 class GussetsTest : public ::testing::Test {
  protected:
-  void SetUp() override { ResetSupportGlobalsForTest(); }
-  void TearDown() override { ResetSupportGlobalsForTest(); }
+  void SetUp() override { ResetSupportState(); }
+  void TearDown() override { ResetSupportState(); }
 };
 
 // ------------------------------------------------------------------ top lines
@@ -143,7 +143,7 @@ TEST_F(GussetsTest, KeptTopLinesHoldTheirBoxesSoOverlappingOnesGo) {
   EXPECT_EQ(first.gline.vertices.count, 0);
   EXPECT_EQ(elsewhere.gline.vertices.count, 0);
 
-  region->initialize_evaluator(grid_size);
+  region->initialize_evaluator(korvoit::mesh::state().grid_size);
   MakeGLines(*region);
   EXPECT_EQ(first.gline.vertices.count, 21);
   EXPECT_EQ(same_place.gline.vertices.count, 0);
@@ -263,7 +263,7 @@ TEST_F(GussetsTest, NoTrianglesWithoutTopLines) {
   auto region = FlatRegion(1000, 1000, 2000, 1500, 500);
   region->params.set("Use Gussets", 0.0f);
   GUSSET_BASE& base = AddGusset(*region, 1000, 1250, 500, 0);
-  region->initialize_evaluator(grid_size);
+  region->initialize_evaluator(korvoit::mesh::state().grid_size);
   MakeGLines(*region);
   EXPECT_EQ(base.gline.vertices.count, 0);
   EXPECT_EQ(gusset_triangles(*region), 0);

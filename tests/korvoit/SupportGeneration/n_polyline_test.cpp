@@ -1,7 +1,6 @@
 #include "korvoit/SupportGeneration/n_polyline.h"
 
 #include "korvoit/SupportGeneration/o_polyline.h"
-#include "korvoit/SupportGeneration/support_globals.h"
 #include "korvoit/SupportGeneration/units.h"
 #include "tests/korvoit/SupportGeneration/support_state.h"
 
@@ -57,7 +56,7 @@ const std::vector<P> kSquare = {{0, 0, 0}, {1000, 0, 0}, {1000, 1000, 0}, {0, 10
 
 class NPolylineTest : public ::testing::Test {
  protected:
-  void TearDown() override { ResetSupportGlobalsForTest(); }
+  void TearDown() override { ResetMeshState(); }
 };
 
 // ------------------------------------------------------------------ vertex

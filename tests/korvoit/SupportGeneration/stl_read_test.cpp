@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "korvoit/SupportGeneration/ctl.h"
-#include "korvoit/SupportGeneration/support_globals.h"
+#include "korvoit/SupportGeneration/mesh_state.h"
 #include "tests/korvoit/SupportGeneration/support_fixture.h"
 #include "tests/korvoit/SupportGeneration/work_stl_fixture.h"
 
@@ -76,7 +76,7 @@ TEST_F(StlReadTest, MergeToleranceAndZeroDistance) {
     ASSERT_EQ(mesh.read_stl_encrypted(path), 0);
     EXPECT_EQ(mesh.num_vertices(), 5);
   }
-  MIN_DISTANCE = 0.0f;
+  korvoit::mesh::state().MIN_DISTANCE = 0.0f;
   CTL mesh(0, 0);
   ASSERT_EQ(mesh.read_stl_encrypted(path), 0);
   EXPECT_EQ(mesh.num_vertices(), 6);

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "korvoit/SupportGeneration/ctl.h"
+#include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/parameters.h"
-#include "korvoit/SupportGeneration/support_globals.h"
 #include "korvoit/SupportGeneration/triangle_bag.h"
 #include "tests/korvoit/SupportGeneration/support_state.h"
 #include "tests/korvoit/SupportGeneration/synthetic_meshes.h"
@@ -76,10 +76,10 @@ class GlobalsTempDirTest : public work_stl_fixture::TempDirTest {
  protected:
   void SetUp() override {
     TempDirTest::SetUp();
-    ResetSupportGlobalsForTest();
+    ResetSupportState();
   }
   void TearDown() override {
-    ResetSupportGlobalsForTest();
+    ResetSupportState();
     TempDirTest::TearDown();
   }
 

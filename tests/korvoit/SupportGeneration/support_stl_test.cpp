@@ -2,7 +2,6 @@
 
 #include "korvoit/SupportGeneration/point_region.h"
 #include "korvoit/SupportGeneration/region.h"
-#include "korvoit/SupportGeneration/support_globals.h"
 
 #include <gtest/gtest.h>
 

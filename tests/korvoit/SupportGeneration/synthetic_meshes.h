@@ -12,10 +12,11 @@
 #include <memory>
 #include <vector>
 
-#include "korvoit/SupportGeneration/compressed.h"
 #include "korvoit/SupportGeneration/component.h"
+#include "korvoit/SupportGeneration/compressed.h"
 #include "korvoit/SupportGeneration/linkedarray.h"
 #include "korvoit/SupportGeneration/mesh_edges.h"
+#include "korvoit/SupportGeneration/region_finding_state.h"
 #include "korvoit/SupportGeneration/region_settings.h"
 #include "korvoit/SupportGeneration/triangle_bag.h"
 #include "korvoit/SupportGeneration/units.h"
@@ -292,7 +293,7 @@ struct EdgeModel {
 // Length" 0.1) for a part in the given units.
 inline void SetRunSettings(float angle = 25.0f, int units = kUnitsInches) {
   *inch_part() = units == kUnitsInches ? 1 : 0;
-  max_angle = angle;
+  korvoit::regionfinding::state().max_angle = angle;
   init_region_trig(0.001f, 0.1f);
 }
 
