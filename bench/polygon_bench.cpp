@@ -24,11 +24,14 @@
 #include <vector>
 
 #include "korvoit/zsliceNT/beam_comp.h"
+#include "korvoit/zsliceNT/contour_engine.h"
 #include "korvoit/zsliceNT/old_contours.h"
 #include "korvoit/zsliceNT/planar_polygon.h"
 #include "korvoit/zsliceNT/poly_boolean.h"
 #include "korvoit/zsliceNT/polylist.h"
 #include "korvoit/zsliceNT/userinfo.h"
+#include "korvoit/zsliceNT/slicer_state.h"
+
 
 namespace {
 
@@ -327,7 +330,8 @@ const std::vector<Polylist2f>& InsetLayers() {
 }
 
 void BM_CheckedInset(benchmark::State& state) {
-  ui = std::make_unique<USERINFO>();  // high fidelity, resolution 400: scale 400
+  // High fidelity, resolution 400: scale 400.
+  korvoit::slicer::state().ui = std::make_unique<USERINFO>();
   for (auto _ : state) {
     for (const Polylist2f& layer : InsetLayers()) {
       state.PauseTiming();
@@ -337,7 +341,7 @@ void BM_CheckedInset(benchmark::State& state) {
       benchmark::DoNotOptimize(out.get());
     }
   }
-  ui.reset();
+  korvoit::slicer::state().ui.reset();
 }
 
 void BM_ClipperOffset(benchmark::State& state) {

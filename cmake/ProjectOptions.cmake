@@ -8,7 +8,25 @@ endif()
 
 add_compile_options(-Wall -Wextra)
 
+# GCC 12's basic-block (SLP) vectorizer, on from -O2, turns two neighbouring
+# double -> float -> double round trips into a plain copy of the doubles:
+# `p.x = static_cast<float>(x); p.y = static_cast<float>(y);` stores x and y
+# unrounded. The slicer rounds crossing points and scaled coordinates exactly
+# that way, so an optimised build computed other contours than a -O1 build.
+# Loop vectorization is not affected and stays on.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options(-fno-tree-slp-vectorize)
+endif()
+
 option(VELMORA_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+option(VELMORA_TSAN "Build with ThreadSanitizer (not together with VELMORA_SANITIZE)" OFF)
+if(VELMORA_SANITIZE AND VELMORA_TSAN)
+  message(FATAL_ERROR "VELMORA_SANITIZE and VELMORA_TSAN cannot be combined")
+endif()
+if(VELMORA_TSAN)
+  add_compile_options(-O1 -g -fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
 if(VELMORA_SANITIZE)
   add_compile_options(-O1 -fsanitize=address,undefined -fno-omit-frame-pointer
                       -fno-sanitize-recover=undefined)
@@ -22,10 +40,11 @@ function(korvoit_target_options target)
 endfunction()
 
 # Adds one GoogleTest program made of every test source under the given
-# folders, linked with the given libraries and labelled for ctest.
-#   velmora_test_program(NAME LABEL FOLDERS dir... LIBS lib...)
+# folders, linked with the given libraries and labelled for ctest; each test
+# runs with the given environment (VAR=value entries).
+#   velmora_test_program(NAME LABEL FOLDERS dir... LIBS lib... ENVIRONMENT VAR=value...)
 function(velmora_test_program name)
-  cmake_parse_arguments(PARSE_ARGV 1 _arg "" "LABEL" "FOLDERS;SOURCES;LIBS")
+  cmake_parse_arguments(PARSE_ARGV 1 _arg "" "LABEL" "FOLDERS;SOURCES;LIBS;ENVIRONMENT")
   set(_sources ${_arg_SOURCES})
   foreach(_folder IN LISTS _arg_FOLDERS)
     file(GLOB _found CONFIGURE_DEPENDS "${_folder}/*_test.cpp")
@@ -37,6 +56,21 @@ function(velmora_test_program name)
   target_compile_definitions(${name} PRIVATE
     VELMORA_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
     VELMORA_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120
-    PROPERTIES LABELS "${_arg_LABEL}")
+  list(GET _arg_LABEL 0 _first_label)
+  set(_properties LABELS "${_first_label}")
+  if(_arg_ENVIRONMENT)
+    list(APPEND _properties ENVIRONMENT "${_arg_ENVIRONMENT}")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES ${_properties})
+  # The discovery passes its properties on a command line that splits lists:
+  # several labels ("gl;viewer") are set once ctest knows the tests.
+  list(LENGTH _arg_LABEL _label_count)
+  if(_label_count GREATER 1)
+    set(_labels_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake")
+    file(WRITE "${_labels_file}"
+      "if(DEFINED ${name}_TESTS)\n"
+      "  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${_arg_LABEL}\")\n"
+      "endif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${_labels_file}")
+  endif()
 endfunction()

@@ -8,6 +8,9 @@ packages=(
   build-essential g++ cmake ninja-build ccache pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libssl-dev admesh libpolyclipping-dev libxml2-dev libtinyxml-dev
+  rapidjson-dev libboost-regex-dev libboost-system-dev
+  libassimp-dev clang libclang-rt-14-dev
+  libepoxy-dev libegl-dev libgl-dev libx11-dev libegl-mesa0 libgl1-mesa-dri xvfb xauth
 )
 
 apt_install_missing "" "${packages[@]}"

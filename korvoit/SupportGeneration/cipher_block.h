@@ -1,13 +1,11 @@
 // Padding to the file cipher's block: every enciphered stream of the tool
 // (configuration files, work STL, build file) is a whole number of 8-byte
-// Blowfish blocks.
+// Blowfish blocks. The one copy of the rounding for the whole tool.
 #pragma once
-
-#include "korvoit/job/BlowFishEnc.h"
 
 #include <cstddef>
 
-inline constexpr std::size_t kCipherBlockBytes = BlowFishEnc::kBlockSize;
+inline constexpr std::size_t kCipherBlockBytes = 8;
 
 // bytes rounded up to a whole number of cipher blocks (no overflow check:
 // callers pass sizes of data they hold or have checked).

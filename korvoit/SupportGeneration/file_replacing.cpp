@@ -69,21 +69,22 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
   return true;
 }
 
-// The mkstemp pattern beside the target: ".<name>.XXXXXX" in its folder.
-std::string TemporaryPattern(const fs::path& folder, const fs::path& target) {
-  std::string name(".");
-  name.append(target.filename().string());
-  name.append(".XXXXXX");
-  return (folder / name).string();
-}
-
 }  // namespace
 
-bool WriteFileReplacing(const std::string& path, const char* data, std::size_t size,
-                        std::string& why) {
+StagedFile::~StagedFile() {
+  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+}
+
+bool StagedFile::write(const std::string& path, const char* data, std::size_t size,
+                       std::string& why) {
   const fs::path target(path);
   const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-  const std::string pattern = TemporaryPattern(folder, target);
+  // A hidden name beside the target; built by appending, since g++ 12 warns
+  // (-Wrestrict) about a temporary string prefixed in place.
+  std::string hidden = ".";
+  hidden += target.filename().string();
+  hidden += ".XXXXXX";
+  std::string pattern = (folder / hidden).string();
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   const int fd = ::mkstemp(name.data());
@@ -104,12 +105,30 @@ bool WriteFileReplacing(const std::string& path, const char* data, std::size_t s
     why = "cannot write \"" + path + "\": " + SystemText(errno);
     return false;
   }
-  if (std::rename(temporary.path().c_str(), path.c_str()) != 0) {
-    why = "cannot replace \"" + path + "\": " + SystemText(errno);
-    return false;
-  }
+  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  target_ = path;
+  temporary_ = temporary.path();
   temporary.keep();
   return true;
+}
+
+bool StagedFile::commit(std::string& why) {
+  if (temporary_.empty()) {
+    why = "nothing was written for \"" + target_ + "\"";
+    return false;
+  }
+  if (std::rename(temporary_.c_str(), target_.c_str()) != 0) {
+    why = "cannot replace \"" + target_ + "\": " + SystemText(errno);
+    return false;
+  }
+  temporary_.clear();
+  return true;
+}
+
+bool WriteFileReplacing(const std::string& path, const char* data, std::size_t size,
+                        std::string& why) {
+  StagedFile file;
+  return file.write(path, data, size, why) && file.commit(why);
 }
 
 }  // namespace Velmora

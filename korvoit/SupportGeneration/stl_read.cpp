@@ -14,15 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "korvoit/job/KeyText.h"
+#include "korvoit/job/WorkStl.h"
 #include "korvoit/SupportGeneration/asg_error.h"
-#include "korvoit/SupportGeneration/cipher_block.h"
 #include "korvoit/SupportGeneration/ctl.h"
+#include "korvoit/SupportGeneration/file_utils.h"
 #include "korvoit/SupportGeneration/mesh_state.h"
-#include "korvoit/SupportGeneration/stdio_file.h"
 #include "korvoit/SupportGeneration/supports_hash_table.h"
 #include "korvoit/SupportGeneration/triangle_bag.h"
-#include "korvoit/job/BlowFishEnc.h"
-#include "korvoit/job/KeyText.h"
 
 static_assert(std::endian::native == std::endian::little,
               "STL records are little-endian and are copied as they stand");
@@ -36,19 +35,10 @@ constexpr int kStlRecordBytes = 50;
 constexpr int kRecordVertexOffset = 12;
 constexpr int kRecordAttributeOffset = 48;
 
-// Work STL: the header text, four zero bytes and the count at 84, the
-// records from 88, zero padding to whole cipher blocks.
-constexpr int kWorkHeadBytes = 88;
-constexpr int kWorkCountOffset = 84;
-constexpr std::int64_t kCipherBlock = kCipherBlockBytes;
-
-// Records per chunk: the work STL's chunk is 1,638,400 bytes, a whole number
-// of cipher blocks, so every chunk starts on a block boundary; the plain
+// Records per chunk: the work STL's chunk is 1,638,400 bytes; the plain
 // binary reader's chunk is 1,000,000 bytes.
 constexpr int kWorkChunkRecords = 32768;
 constexpr int kPlainChunkRecords = 20000;
-static_assert(kWorkChunkRecords * kStlRecordBytes % kCipherBlock == 0);
-static_assert(kWorkHeadBytes % kCipherBlock == 0);
 
 // The ASCII reader's bag: 4000 blocks of 6500 triangles, 26,000,000 in all
 // (the most a triangle list file holds).
@@ -261,31 +251,20 @@ void CTL::set_merged_counts(int vertices, int triangles) {
 
 int CTL::read_stl_encrypted(const std::string& path) {
   std::string key = KorvoitCipherKey();
-  BlowFishEnc cipher(key.c_str());
+  korvoit::work_stl::Reader reader(path, key, kWorkChunkRecords);
   WipeText(key);
-
-  StdioFile file(std::fopen(path.c_str(), "rb"));
-  if (!file) return kStlNotOpened;
-
-  unsigned char head[kWorkHeadBytes];
-  if (std::fread(head, 1, sizeof head, file.get()) != sizeof head) {
+  if (reader.status() == korvoit::work_stl::Reader::kCannotOpen) return kStlNotOpened;
+  if (reader.status() == korvoit::work_stl::Reader::kShortHead) {
     ReportShortWorkStl(path, "is shorter than its header");
     return kStlTruncated;
   }
-  auto* head_chars = reinterpret_cast<char*>(head);
-  cipher.decryptStream(head_chars, kWorkHeadBytes, head_chars);
-  std::memcpy(header.stl_header, head, kStlHeaderBytes);
-  std::int32_t count;
-  std::memcpy(&count, head + kWorkCountOffset, sizeof count);
+  std::memcpy(header.stl_header, reader.header(), kStlHeaderBytes);
+  const std::int32_t count = reader.count();
   if (count < 1) return kStlNoTriangles;
 
   // The records and their padding must all be there before anything is sized
   // by the count.
-  const std::int64_t record_bytes =
-      static_cast<std::int64_t>(RoundUpToCipherBlock(kWorkHeadBytes + std::size_t(count) * kStlRecordBytes)) -
-      kWorkHeadBytes;
-  const std::int64_t left = ctl_remaining_bytes(file.get());
-  if (left < record_bytes) {
+  if (reader.recordsThatFit() < count) {
     ReportShortWorkStl(path, "holds fewer triangles than its count");
     return kStlTruncated;
   }
@@ -300,23 +279,16 @@ int CTL::read_stl_encrypted(const std::string& path) {
   vertex_array.init(VertexReserve(count), block_bytes);
   triangle_array.init(count, block_bytes);
   VertexMerger merger(vertex_array, count, VertexLimit(count), block_bytes);
-  std::vector<unsigned char> chunk(std::size_t{kWorkChunkRecords} * kStlRecordBytes);
 
   for (int done = 0; done < count;) {
-    const int records = std::min(count - done, kWorkChunkRecords);
-    // The last chunk runs to the end of its last whole cipher block.
-    const auto bytes =
-        RoundUpToCipherBlock(std::size_t(records) * kStlRecordBytes);
-    if (std::fread(chunk.data(), 1, bytes, file.get()) != bytes) {
+    const unsigned char* records = nullptr;
+    const auto read = static_cast<int>(reader.next(static_cast<std::size_t>(count - done), records));
+    if (read == 0) {
       ReportShortWorkStl(path, "holds fewer triangles than its count");
       return kStlTruncated;
     }
-    auto* chars = reinterpret_cast<char*>(chunk.data());
-    cipher.decryptStream(chars, static_cast<int>(bytes), chars);
-    if (!StoreRecords(chunk.data(), records, done, merger, triangle_array)) {
-      return kStlTooManyVertices;
-    }
-    done += records;
+    if (!StoreRecords(records, read, done, merger, triangle_array)) return kStlTooManyVertices;
+    done += read;
   }
 
   set_merged_counts(merger.count(), count);

@@ -1,6 +1,7 @@
 #include "korvoit/job/AppMainUtils.h"
 
 #include "korvoit/job/ApplicationDirectories.h"
+#include "korvoit/job/JobCheck.h"
 #include "korvoit/job/KorvoitLog.h"
 #include "korvoit/job/MaterialCodes.h"
 #include "korvoit/job/VmXMLConfig.h"
@@ -33,10 +34,6 @@ void AppMainUtils::importConfiguration(const std::string& path) {
   ::importConfiguration(configuration, path);
 }
 
-void AppMainUtils::SetConfig(Velmora::Config& config, int materialType) {
-  Velmora::SetConfig(config, materialType);
-}
-
 int AppMainUtils::GetMaterialByCode(int code) { return ::GetMaterialByCode(code); }
 
 int AppMainUtils::GetCodeFromName(const std::string& name) { return ::GetCodeFromName(name); }
@@ -44,6 +41,10 @@ int AppMainUtils::GetCodeFromName(const std::string& name) { return ::GetCodeFro
 int AppMainUtils::materialTypeOfExtruder(int extruder) {
   if (extruder < 0 || extruder >= static_cast<int>(materialCodes.size())) return -1;
   return GetMaterialByCode(materialCodes[static_cast<std::size_t>(extruder)]);
+}
+
+const Velmora::PrintMode& AppMainUtils::modeOfExtruder(int extruder) {
+  return Velmora::JobPrintMode(configuration, jobSettings, materialTypeOfExtruder(extruder));
 }
 
 int AppMainUtils::importXML(const std::string& path) {
@@ -62,6 +63,7 @@ int AppMainUtils::importXML(const std::string& path) {
          " model file(s) it may not use");
     return 1;
   }
+  jobSettings = job.settings;
   const Velmora::GlobalConfig& global = configuration.global;
   bool allRead = true;
   for (const JobPart& part : job.parts) {
@@ -81,16 +83,19 @@ int AppMainUtils::importXML(const std::string& path) {
   }
   if (!allRead) return 1;
   autoPartPlacement();
-  return 0;
+  std::vector<std::string> refusals =
+      Velmora::JobRefusals({configuration, jobSettings, materialCodes, job, models});
+  for (std::string& reason : refusals) fail(std::move(reason));
+  return refusals.empty() ? 0 : 1;
 }
 
 void AppMainUtils::autoPartPlacement() {
   if (models.empty()) return;
   const Velmora::GlobalConfig& global = configuration.global;
   const double scale = global.DefaultUnits == 1 ? kMillimetresPerInch : 1.0;
-  const bool korvo3 = global.KorvoModel == 3;
-  const double plateX = (korvo3 ? global.BuildExtentXKor3 : global.BuildExtentX) * scale;
-  const double plateY = (korvo3 ? global.BuildExtentYKor3 : global.BuildExtentY) * scale;
+  const std::array<float, 3> volume = global.buildVolumeInches();
+  const double plateX = volume[0] * scale;
+  const double plateY = volume[1] * scale;
   double minX = kNoExtent, minY = kNoExtent, maxX = -kNoExtent, maxY = -kNoExtent;
   for (const auto& model : models) {
     if (model->extentsMin[0] < minX) minX = model->extentsMin[0];
@@ -153,4 +158,15 @@ bool AppMainUtils::removeStageFile(const std::string& path) {
   const bool removed = std::remove(path.c_str()) == 0;
   KorvoitLog(removed ? "Remove successful" : "Remove failed");
   return removed;
+}
+
+void AppMainUtils::removeStageFilesLeft(const Velmora::Model& model) {
+  const std::string files[] = {model.workName,          model.getCTLFileName(),
+                               model.getODFFileName(),  model.getSupportFileName(),
+                               model.getCRGFileName(),  model.getSLIFileName(),
+                               model.getMSGFileName()};
+  for (const std::string& file : files) {
+    std::error_code error;
+    if (std::filesystem::exists(file, error)) removeStageFile(file);
+  }
 }

@@ -6,14 +6,15 @@
 #pragma once
 
 #include "korvoit/job/JobFiles.h"
+#include "korvoit/job/JobSettings.h"
 #include "korvoit/job/PipelineStages.h"
 #include "korvoit/job/VelmoraConfig.h"
 #include "korvoit/job/VelmoraModel.h"
 #include "korvoit/job/VmXMLParams.h"
 
+#include <array>
 #include <memory>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 class AppMainUtils {
@@ -30,11 +31,13 @@ class AppMainUtils {
   // failures.
   void build(const std::string& buildFilePath);
 
-  void SetConfig(Velmora::Config& config, int materialType);
   int GetMaterialByCode(int code);
   int GetCodeFromName(const std::string& name);
 
+  // True when region finding succeeded; a failure is one of the job's.
   bool createKoritSupportRegions(Velmora::Model* model);
+  // True when a support mesh was made; false also when nothing of the model
+  // needs support, which is no failure.
   bool createKoritSupports(Velmora::Model* model);
   void autoPartPlacement();
   void readSTL(const std::string& path, int units);
@@ -45,6 +48,8 @@ class AppMainUtils {
   const std::string& applicationDir();
 
   Velmora::Config configuration;
+  // What the job file decided for the whole build (set by importXML).
+  Velmora::JobSettings jobSettings;
   std::vector<std::unique_ptr<Velmora::Model>> models;
   MaterialCodeList materialCodes = kNoMaterialCodes;
 
@@ -53,13 +58,22 @@ class AppMainUtils {
   std::vector<std::string> failures;
 
  private:
-  // The support parameter file of the current print mode, in the tool folder.
-  std::string supportParameterFile();
+  // The support parameter file a print mode names, in the tool folder.
+  std::string supportParameterFile(const Velmora::PrintMode& mode);
   // Material type of the code registered for an extruder; -1 outside 0 to 3.
   int materialTypeOfExtruder(int extruder);
+  // The print mode a model, support or raft on the extruder prints with.
+  const Velmora::PrintMode& modeOfExtruder(int extruder);
   // Removes a stage file of the job, only inside the job's folder; logs
   // "Remove successful" or "Remove failed".
   bool removeStageFile(const std::string& path);
+  // Removes, quietly, every stage file of the model that is still there.
+  void removeStageFilesLeft(const Velmora::Model& model);
+  // Sets the generator up and lets it write the build file.
+  void writeBuildFile(Velmora::BuildFileGenerator& generator,
+                      const std::array<int, kMaterialRecords>& codes,
+                      const std::array<int, kMaterialRecords>& types,
+                      const std::string& buildFilePath);
   void fail(const std::string& reason);
 
   Velmora::PipelineStages& stages_;

@@ -4,6 +4,7 @@
 
 #include "korvoit/job/KorvoitLog.h"
 #include "korvoit/job/MaterialCodes.h"
+#include "korvoit/job/PrinterTypes.h"
 
 #include <array>
 
@@ -32,6 +33,11 @@ Filament FilamentOf(int materialType) {
   return {1.0f, 1.7f};
 }
 
+// "what: the stage's reason", or what alone when the stage gave none.
+std::string WithReason(const std::string& what, const Velmora::StageResult& result) {
+  return result.message.empty() ? what : what + ": " + result.message;
+}
+
 // The material pair (code, type) recorded per extruder 1 to 3 as models,
 // supports and rafts on it are processed; -1 until then.
 struct MaterialPairs {
@@ -41,39 +47,49 @@ struct MaterialPairs {
 
 }  // namespace
 
-std::string AppMainUtils::supportParameterFile() {
-  return applicationDir() + "/korvoit/" + configuration.current.SupportStyleFile;
+std::string AppMainUtils::supportParameterFile(const Velmora::PrintMode& mode) {
+  return applicationDir() + "/korvoit/" + mode.SupportStyleFile;
 }
 
 bool AppMainUtils::createKoritSupportRegions(Model* model) {
   if (model == nullptr) return false;
-  const std::vector<std::string> args = {"ctl2odfMain", model->getCTLFileName(), "-p",
-                                         supportParameterFile(), model->workName};
-  const int angle = model->supportOverride ? static_cast<int>(model->supportAngle)
-                                           : configuration.global.SupportAngleDeg;
-  const Velmora::PrintMode& mode = configuration.current;
-  stages_.SetSupportGenerationParams(mode.RemoveOverhangRegions ? 1 : 0,
-                                     mode.OverhangRegionThresholdMM);
-  const float identity[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
-  // Region finding leaves what rests within one layer of the platform
-  // unsupported: the layer thickness in the model's units.
-  const double layer = model->units == 1 ? mode.KORVO_LAYER_THICKNESS
-                                         : mode.KORVO_LAYER_THICKNESS / kMillimetresPerInch;
-  // The work STL is converted into the ".ctl" file first (convert flag 1).
-  return stages_.ctl2odf(args, angle, configuration.global.GridSize, 0, 1, 0.0f, 0.0f, layer, 0.0f,
-                         1, model->units, 1, identity) == 0;
+  const Velmora::PrintMode& mode = modeOfExtruder(model->extruder);
+  Velmora::RegionFindingRequest request;
+  request.triangleListFile = model->getCTLFileName();
+  request.parameterFile = supportParameterFile(mode);
+  request.workStl = model->workName;
+  request.maxSupportAngle = model->supportOverride ? static_cast<int>(model->supportAngle)
+                                                   : configuration.global.SupportAngleDeg;
+  request.gridSize = configuration.global.GridSize;
+  request.units = model->units;
+  // What rests within one layer of the platform needs no support: the layer
+  // thickness in the model's units.
+  request.layerThickness = model->units == 1 ? mode.KORVO_LAYER_THICKNESS
+                                             : mode.KORVO_LAYER_THICKNESS / kMillimetresPerInch;
+  request.removeOverhangRegions = mode.RemoveOverhangRegions;
+  request.overhangThresholdMM = mode.OverhangRegionThresholdMM;
+  const Velmora::StageResult result = stages_.findSupportRegions(request);
+  if (!result.ok) fail(WithReason("cannot find the support regions of " + model->sourcePath, result));
+  return result.ok;
 }
 
 bool AppMainUtils::createKoritSupports(Model* model) {
   if (model == nullptr) return false;
-  const std::vector<std::string> args = {"GenerateDefaultsMain", model->getODFFileName(), "-p",
-                                         supportParameterFile()};
   const Velmora::GlobalConfig& global = configuration.global;
-  const float layerInches = configuration.current.KORVO_LAYER_THICKNESS / kMillimetresPerInch;
-  // No part-interference check (0); 23, 0, 1 and the trailing 1, 1 are the
-  // region settings every support region gets.
-  return stages_.GenerateDefaults(args, 0, 23, 0, 1, global.BuildExtentX, global.BuildExtentY,
-                                  global.BuildExtentZ, 0.0f, 0.0f, layerInches, 1, 1) == 0;
+  const Velmora::PrintMode& mode = modeOfExtruder(model->extruder);
+  Velmora::SupportGenerationRequest request;
+  request.regionFile = model->getODFFileName();
+  request.parameterFile = supportParameterFile(mode);
+  // The first printer types' extents, whatever the printer type.
+  request.buildExtentInches = {global.BuildExtentX, global.BuildExtentY, global.BuildExtentZ};
+  request.layerInches = mode.KORVO_LAYER_THICKNESS / kMillimetresPerInch;
+  const Velmora::StageResult result = stages_.generateSupports(request);
+  if (result.nothingToSupport) {
+    KorvoitLog("No support needed for " + model->sourcePath);
+  } else if (!result.ok) {
+    fail(WithReason("cannot generate the supports of " + model->sourcePath, result));
+  }
+  return result.ok;
 }
 
 void AppMainUtils::build(const std::string& buildFilePath) {
@@ -85,15 +101,15 @@ void AppMainUtils::build(const std::string& buildFilePath) {
     pairs.code[e] = materialCodes[e];
     pairs.type[e] = GetMaterialByCode(materialCodes[e]);
   };
-  // Parts that could not be prepared are not sliced.
-  std::unordered_set<const Model*> failed;
+  // The first failure ends the build: a failed job writes no build file, so
+  // nothing after it is worth the time.
+  const auto failed = [this] { return !failures.empty(); };
 
   // Preparation: the work STL of every part, and its supports.
   std::vector<std::unique_ptr<Model>> supportModels;
   for (auto& owned : models) {
     Model* model = owned.get();
-    SetConfig(configuration, materialTypeOfExtruder(model->extruder));
-    const Velmora::PrintMode& mode = configuration.current;
+    const Velmora::PrintMode& mode = modeOfExtruder(model->extruder);
     // Only the work STL carries the shrink factors, not the model in memory.
     const bool scaled =
         mode.ShrinkFactorX != 1.0f || mode.ShrinkFactorY != 1.0f || mode.ShrinkFactorZ != 1.0f;
@@ -101,42 +117,42 @@ void AppMainUtils::build(const std::string& buildFilePath) {
     const int written = model->WriteSTL();
     if (scaled) model->RemoveMatrixTail();
     if (written != 0) {
-      KorvoitLog("Cannot write the work STL: " + model->lastError);
       fail("cannot write the work STL of " + model->sourcePath + ": " + model->lastError);
-      failed.insert(model);
-      continue;
+      break;
     }
     model->layerThickness = mode.KORVO_LAYER_THICKNESS;
 
     const bool wantSupports = model->supportOverride ? model->supports : global.CreateSupports;
-    if (!wantSupports || !createKoritSupportRegions(model) || !createKoritSupports(model)) continue;
+    if (!wantSupports) continue;
+    const bool supported = createKoritSupportRegions(model) && createKoritSupports(model);
+    if (failed()) break;
+    if (global.VelmoraCleanUp) {
+      removeStageFile(model->getODFFileName());
+      removeStageFile(model->getCTLFileName());
+    }
+    if (!supported) continue;
     auto support = std::make_unique<Model>(mode.KORVO_LAYER_THICKNESS, Velmora::SUPPORT_MODEL, 0);
     support->sourcePath = model->getSupportFileName();
     support->workName = support->sourcePath;
     support->extruder = global.default_supports_extruderID;
     support->units = model->units;
     supportModels.push_back(std::move(support));
-    if (global.VelmoraCleanUp) {
-      removeStageFile(model->getODFFileName());
-      removeStageFile(model->getCTLFileName());
-    }
   }
   for (auto& support : supportModels) {
     if (IsPrintingExtruder(support->extruder)) recordPair(support->extruder);
     models.push_back(std::move(support));
   }
 
-  stages_.initBaseRaftAPI();
+  if (!failed()) stages_.initBaseRaftAPI();
 
   // Slicing: every model in turn, parts first, then supports.
   for (auto& owned : models) {
+    if (failed()) break;
     Model* model = owned.get();
-    if (failed.count(model) != 0) continue;
     const bool part = model->kind == Velmora::PART_MODEL;
     if (IsPrintingExtruder(model->extruder)) recordPair(model->extruder);
     const int materialType = materialTypeOfExtruder(model->extruder);
-    SetConfig(configuration, materialType);
-    const Velmora::PrintMode& mode = configuration.current;
+    const Velmora::PrintMode& mode = modeOfExtruder(model->extruder);
     model->layerThickness = mode.KORVO_LAYER_THICKNESS;
     model->fractureDepth = mode.FractureDepth;
     model->fractureOffset = mode.FractureOffset;
@@ -155,18 +171,29 @@ void AppMainUtils::build(const std::string& buildFilePath) {
                      model->lastError);
       continue;
     }
-    stages_.zsliceAPI(model->crgFileName);
-    stages_.waitForSliceToComplete(0);
+    const Velmora::StageResult sliced = stages_.slice({model->crgFileName, model->smfFileName});
+    if (!sliced.ok) {
+      const std::string what = WithReason("cannot slice " + model->sourcePath, sliced);
+      if (part) {
+        fail(what);
+        continue;
+      }
+      // A support model that cannot be sliced leaves its part unsupported,
+      // as when the generator cannot add it.
+      KorvoitLog(what);
+    }
 
-    const int printerType = global.KorvoModel == 2 ? 2 : 3;
+    // The printer build configuration: the Korvo 2's own, the Korvo 3's for
+    // every other printer type.
+    const int printerType = global.KorvoModel == kPrinterKorvo2 ? kPrinterKorvo2 : kPrinterKorvo3;
     const int hatchPattern = global.DefaultHatch;
     const float hatchSpacing = hatchPattern == 0   ? mode.Hatch_0_Spacing
                                : hatchPattern == 1 ? mode.Hatch_1_Spacing
                                                    : mode.Hatch_2_Spacing;
     const int diamond = mode.DiamondLayers != 0 ? 1 : 0;
-    int status = generator->AddSliceModel(model->getSLIFileName(), printerType,
-                                          materialType != 0 ? 1 : 0, mode.KORVO_LAYER_THICKNESS,
-                                          model->extruder, hatchPattern, hatchSpacing, diamond);
+    int status = generator->AddSliceModel({model->getSLIFileName(), printerType,
+                                           materialType != 0 ? 1 : 0, mode.KORVO_LAYER_THICKNESS,
+                                           model->extruder, hatchPattern, hatchSpacing, diamond});
     if (status != 0) {
       KorvoitLogf("Cannot Add SliceModel; return code: %d", status);
       if (part) fail("the part " + model->sourcePath + " was not added to the build (code " +
@@ -174,13 +201,11 @@ void AppMainUtils::build(const std::string& buildFilePath) {
     }
 
     std::string shellFile;
-    if (stages_.getShellFileNameAPI(shellFile) == 1) {
+    if (!failed() && stages_.getShellFileNameAPI(shellFile) == 1) {
       const int other = model->extruder == 2 ? 1 : 2;
-      const int otherType = materialTypeOfExtruder(other);
-      SetConfig(configuration, otherType);
-      status = generator->AddSliceModel(shellFile, printerType, otherType,
-                                        configuration.current.KORVO_LAYER_THICKNESS, other,
-                                        hatchPattern, hatchSpacing, diamond);
+      status = generator->AddSliceModel({shellFile, printerType, materialTypeOfExtruder(other),
+                                         modeOfExtruder(other).KORVO_LAYER_THICKNESS, other,
+                                         hatchPattern, hatchSpacing, diamond});
       if (status != 0) KorvoitLogf("Cannot Add SliceModel for Shell/PaintTool; return code: %d", status);
     } else {
       shellFile.clear();
@@ -188,16 +213,16 @@ void AppMainUtils::build(const std::string& buildFilePath) {
 
     std::string raftFile;
     const int raftExtruder = global.default_raft_extruderID;
-    if (stages_.getRaftFileNameAPI(raftFile, 0) == 1 && raftExtruder > 0) {
-      SetConfig(configuration, materialTypeOfExtruder(raftExtruder));
+    if (!failed() && stages_.getRaftFileNameAPI(raftFile, 0) == 1 && raftExtruder > 0) {
       int raftType = -1;
       if (IsPrintingExtruder(raftExtruder)) {
         recordPair(raftExtruder);
         raftType = pairs.type[static_cast<std::size_t>(raftExtruder)];
       }
-      status = generator->AddSliceModel(raftFile, printerType, raftType,
-                                        configuration.current.KORVO_LAYER_THICKNESS, raftExtruder,
-                                        hatchPattern, hatchSpacing, diamond);
+      status = generator->AddSliceModel({raftFile, printerType, raftType,
+                                         modeOfExtruder(raftExtruder).KORVO_LAYER_THICKNESS,
+                                         raftExtruder,
+                                         hatchPattern, hatchSpacing, diamond});
       if (status != 0) KorvoitLogf("Cannot Add SliceModel for Raft; return code: %d", status);
     } else {
       raftFile.clear();
@@ -213,30 +238,51 @@ void AppMainUtils::build(const std::string& buildFilePath) {
     }
   }
 
-  // Generator set-up and output.
-  generator->SetFirmwareVersion(global.getFirmwareVersion());
-  generator->SetMinFirmwareVersion(global.firmware_min_version);
-  const int printerNumber = global.KorvoModel == 1 ? 1 : global.KorvoModel == 3 ? 3 : 2;
-  const int densityCode = global.PrintFill == 0 ? 0 : global.PrintFill == 1 ? 1 : 2;
-  const float extentX = printerNumber == 3 ? global.BuildExtentXKor3 : global.BuildExtentX;
-  const float extentY = printerNumber == 3 ? global.BuildExtentYKor3 : global.BuildExtentY;
-  generator->SetXandYsize(global.x_size, global.y_size);
-  MATERIAL_PROPERTIES materials[kMaterialRecords];
-  for (int e = kFirstExtruder; e <= kLastExtruder; ++e) {
-    MATERIAL_PROPERTIES& record = materials[e];
-    record.materialCode = pairs.code[static_cast<std::size_t>(e)];
-    record.materialType = pairs.type[static_cast<std::size_t>(e)];
-    if (record.materialType == -1) continue;
-    const Filament filament = FilamentOf(record.materialType);
-    generator->SetMaterialParams(record, filament.density, filament.diameter, 0.0f);
+  if (failed()) {
+    // No build file; what the stages left of the job goes too.
+    if (global.VelmoraCleanUp)
+      for (const auto& model : models) removeStageFilesLeft(*model);
+  } else {
+    writeBuildFile(*generator, pairs.code, pairs.type, buildFilePath);
   }
-  const int converged = generator->ConvergeKorvo(
-      buildFilePath, extentX, extentY, 1, false, materials,
-      configuration.current.KORVO_LAYER_THICKNESS, global.default_supports_extruderID,
-      global.default_raft_extruderID, -1, densityCode, printerNumber);
-  if (converged != 0) fail(generator->failureReason());
 
   std::erase_if(models, [](const std::unique_ptr<Model>& model) {
     return model->kind == Velmora::SUPPORT_MODEL;
   });
+}
+
+void AppMainUtils::writeBuildFile(Velmora::BuildFileGenerator& generator,
+                                  const std::array<int, kMaterialRecords>& codes,
+                                  const std::array<int, kMaterialRecords>& types,
+                                  const std::string& buildFilePath) {
+  const Velmora::GlobalConfig& global = configuration.global;
+  generator.SetFirmwareVersion(global.getFirmwareVersion());
+  generator.SetMinFirmwareVersion(global.firmware_min_version);
+  const int printerNumber = global.KorvoModel == kPrinterKorvo1   ? kPrinterKorvo1
+                            : global.KorvoModel == kPrinterKorvo3 ? kPrinterKorvo3
+                                                                  : kPrinterKorvo2;
+  const int densityCode = global.PrintFill == 0 ? 0 : global.PrintFill == 1 ? 1 : 2;
+  generator.SetXandYsize(global.x_size, global.y_size);
+  Velmora::BuildRequest request;
+  request.buildFile = buildFilePath;
+  for (int e = kFirstExtruder; e <= kLastExtruder; ++e) {
+    const auto i = static_cast<std::size_t>(e);
+    MATERIAL_PROPERTIES& record = request.materials[i];
+    record.materialCode = codes[i];
+    record.materialType = types[i];
+    if (record.materialType == -1) continue;
+    const Filament filament = FilamentOf(record.materialType);
+    generator.SetMaterialParams(record, filament.density, filament.diameter, 0.0f);
+  }
+  // The build's layers are the first part's: every mode of the job shares
+  // its resolution.
+  request.layerThickness = models.empty() ? configuration.current.KORVO_LAYER_THICKNESS
+                                          : modeOfExtruder(models.front()->extruder).KORVO_LAYER_THICKNESS;
+  request.supportExtruder = global.default_supports_extruderID;
+  request.raftExtruder = global.default_raft_extruderID;
+  // The job's sidewalk extruder is not passed on.
+  request.sidewalkExtruder = -1;
+  request.density = densityCode;
+  request.printerType = printerNumber;
+  if (generator.ConvergeKorvo(request) != 0) fail(generator.failureReason());
 }

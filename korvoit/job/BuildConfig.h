@@ -6,6 +6,8 @@
 // Velmora::Config family.
 #pragma once
 
+#include "korvoit/job/PrinterTypes.h"
+
 #include <array>
 #include <string>
 
@@ -35,13 +37,6 @@ inline constexpr int kMatClassPLA = 1;
 inline constexpr int kMatClassRPET = 2;
 inline constexpr int kMatClassNYL = 3;
 inline constexpr int kMatClassWSS = 4;
-
-// Printer types of the generator.
-inline constexpr int kPrinterKorvo1 = 1;
-inline constexpr int kPrinterKorvo2 = 2;
-inline constexpr int kPrinterKorvo3 = 3;
-inline constexpr int kPrinterKorvoX = 4;
-inline constexpr int kPrinterKorvoPro = 5;
 
 // Settings of the printer as a whole. Build extents in inches, positions and
 // thicknesses in millimetres.

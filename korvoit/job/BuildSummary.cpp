@@ -4,6 +4,7 @@
 // application's reader expects (it stops at the first element without a
 // value, so every element written has one).
 
+#include "korvoit/job/BuildSummaryFormat.h"
 #include "korvoit/job/CconvergekorvoApp.h"
 #include "korvoit/job/TruncateToInt.h"
 #include "korvoit/job/kvf.h"
@@ -12,6 +13,8 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+
+using namespace korvoit::formats;
 
 namespace {
 
@@ -55,12 +58,12 @@ void TextElement(std::ostream& out, const char* name, const char* prefix, const 
 
 }  // namespace
 
-void kvf::XMLStartSummary(std::ostream& out) { out << "<Summary>\n"; }
+void kvf::XMLStartSummary(std::ostream& out) { out << '<' << XC_KORVOSUMMARY_ROOT << ">\n"; }
 
-void kvf::XMLEndSummary(std::ostream& out) { out << "</Summary>\n"; }
+void kvf::XMLEndSummary(std::ostream& out) { out << "</" << XC_KORVOSUMMARY_ROOT << ">\n"; }
 
 void kvf::XMLPrinterModel(std::ostream& out, int model) {
-  Element(out, "PrinterModel", std::string(PrinterModelWord(model)));
+  Element(out, XC_KORVOSUMMARY_PMODEL, std::string(PrinterModelWord(model)));
 }
 
 void kvf::XMLPrinterType(std::ostream& out, int type) {
@@ -73,104 +76,103 @@ void kvf::XMLPrinterType(std::ostream& out, int type) {
     case kPrinterKorvoX: word = "KORVOX"; break;
     default: break;
   }
-  Element(out, "PrinterModel", std::string(word));
+  Element(out, XC_KORVOSUMMARY_PMODEL, std::string(word));
 }
 
 void kvf::XMLFimrwareVersion(std::ostream& out, const char* version) {
-  TextElement(out, "Firmware", "V", version);
+  TextElement(out, XC_KORVOSUMMARY_FIRMV, "V", version);
 }
 
 void kvf::XMLMinFirmwareVersion(std::ostream& out, const char* version) {
-  TextElement(out, "Minfirmware", "V", version);
+  TextElement(out, XC_KORVOSUMMARY_MINFIRMV, "V", version);
 }
 
-void kvf::XMLTotalZLayer(std::ostream& out, float z) { Element(out, "ModelHeight", z); }
+void kvf::XMLTotalZLayer(std::ostream& out, float z) { Element(out, XC_KORVOSUMMARY_HEIGHT, z); }
 
-void kvf::XMLTotalLayerCount(std::ostream& out, int count) { Element(out, "LayerCount", count); }
+void kvf::XMLTotalLayerCount(std::ostream& out, int count) { Element(out, XC_KORVOSUMMARY_LAYERCOUNT, count); }
 
 void kvf::XMLLayerThickness(std::ostream& out, float thickness) {
-  Element(out, "LayerHeight", thickness);
+  Element(out, XC_KORVOSUMMARY_LAYERHEIGHT, thickness);
 }
 
 void kvf::XMLSetMaterialE1(std::ostream& out, MATERIAL_PROPERTIES material) {
-  Element(out, "MaterialCodeE1", material.materialCode);
+  Element(out, XC_KORVOSUMMARY_MCE1, material.materialCode);
 }
 
 void kvf::XMLSetMaterialE2(std::ostream& out, MATERIAL_PROPERTIES material) {
-  Element(out, "MaterialCodeE2", material.materialCode);
+  Element(out, XC_KORVOSUMMARY_MCE2, material.materialCode);
 }
 
 void kvf::XMLSetMaterialE3(std::ostream& out, MATERIAL_PROPERTIES material) {
-  Element(out, "MaterialCodeE3", material.materialCode);
+  Element(out, XC_KORVOSUMMARY_MCE3, material.materialCode);
 }
 
 void kvf::XMLSetMaterialLengthE1(std::ostream& out, float length) {
-  Element(out, "MaterialLengthE1", length);
+  Element(out, XC_KORVOSUMMARY_MLE1, length);
 }
 
 void kvf::XMLSetMaterialLengthE2(std::ostream& out, float length) {
-  Element(out, "MaterialLengthE2", length);
+  Element(out, XC_KORVOSUMMARY_MLE2, length);
 }
 
 void kvf::XMLSetMaterialLengthE3(std::ostream& out, float length) {
-  Element(out, "MaterialLengthE3", length);
+  Element(out, XC_KORVOSUMMARY_MLE3, length);
 }
 
 void kvf::XMLSetBreloBottleNumberE1(std::ostream& out, float bottles) {
-  Element(out, "BreloBottlesE1", bottles);
+  Element(out, XC_KORVOSUMMARY_BBE1, bottles);
 }
 
 void kvf::XMLSetBreloBottleNumberE2(std::ostream& out, float bottles) {
-  Element(out, "BreloBottlesE2", bottles);
+  Element(out, XC_KORVOSUMMARY_BBE2, bottles);
 }
 
 void kvf::XMLSetBreloBottleNumberE3(std::ostream& out, float bottles) {
-  Element(out, "BreloBottlesE3", bottles);
+  Element(out, XC_KORVOSUMMARY_BBE3, bottles);
 }
 
 void kvf::XMLSetMaterialWeightE1(std::ostream& out, float grams) {
-  Element(out, "MaterialWeightE1", grams);
+  Element(out, XC_KORVOSUMMARY_MWE1, grams);
 }
 
 void kvf::XMLSetMaterialWeightE2(std::ostream& out, float grams) {
-  Element(out, "MaterialWeightE2", grams);
+  Element(out, XC_KORVOSUMMARY_MWE2, grams);
 }
 
 void kvf::XMLSetMaterialWeightE3(std::ostream& out, float grams) {
-  Element(out, "MaterialWeightE3", grams);
+  Element(out, XC_KORVOSUMMARY_MWE3, grams);
 }
 
-void kvf::XMLSetXsize(std::ostream& out, float x) { Element(out, "XSize", x); }
+void kvf::XMLSetXsize(std::ostream& out, float x) { Element(out, XC_KORVOSUMMARY_LENGTH, x); }
 
-void kvf::XMLSetYsize(std::ostream& out, float y) { Element(out, "YSize", y); }
+void kvf::XMLSetYsize(std::ostream& out, float y) { Element(out, XC_KORVOSUMMARY_BREADTH, y); }
 
 void kvf::XMLDensity(std::ostream& out, int density) {
-  Element(out, "Density",
-          std::string(density == 1 ? "Strong" : density == 2 ? "Solid" : "Hollow"));
+  Element(out, XC_KORVOSUMMARY_DENSITY, std::string(DensityWord(density)));
 }
 
 void kvf::XMLHatch(std::ostream& out, int pattern) {
-  Element(out, "Pattern", std::string(pattern == 1 ? "Lines" : pattern == 2 ? "Diamond" : "Hex"));
+  Element(out, XC_KORVOSUMMARY_PATTERN, std::string(PatternWord(pattern)));
 }
 
-void kvf::XMLSupports(std::ostream& out, int code) { Element(out, "Supports", code); }
+void kvf::XMLSupports(std::ostream& out, int code) { Element(out, XC_KORVOSUMMARY_SUPPORTS, code); }
 
-void kvf::XMLRaft(std::ostream& out, int code) { Element(out, "Raft", code); }
+void kvf::XMLRaft(std::ostream& out, int code) { Element(out, XC_KORVOSUMMARY_RAFT, code); }
 
 void kvf::XMLVersion(std::ostream& out, const char* version) {
-  TextElement(out, "Version", "", version);
+  TextElement(out, XC_KORVOSUMMARY_KORVOITV, "", version);
 }
 
 void kvf::XMLLayerDistance(std::ostream& out, int index, float distance) {
-  Element(out, "Layer" + std::to_string(index) + "_distance", distance);
+  Element(out, SummaryLayerDistanceElement(index), distance);
 }
 
 void kvf::XMLTotalBuildMaterial(std::ostream& out, float material) {
-  Element(out, "Material", material);
+  Element(out, XC_KORVOSUMMARY_MATERIAL, material);
 }
 
 void kvf::XMLTotalBuildTime(std::ostream& out, float minutes) {
-  Element(out, "Time", TruncateToInt(minutes));
+  Element(out, XC_KORVOSUMMARY_TIME, TruncateToInt(minutes));
 }
 
 void kvf::XMLLayerDistanceCalculationDescription(std::ostream& out) {

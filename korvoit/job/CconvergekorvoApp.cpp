@@ -76,7 +76,6 @@ bool HasVectorBlock(const _SLI_INFO& layer) {
 
 }  // namespace
 
-std::unique_ptr<CconvergekorvoApp> CconvergekorvoApp::_instance;
 
 CconvergekorvoApp::CconvergekorvoApp() : keyText(KorvoitCipherKey()) {
   setKeyString(keyText.c_str());
@@ -292,16 +291,24 @@ int CconvergekorvoApp::ConvergeKorvo(const std::string& path, float, float, int,
 
   int result = kConvergeOk;
   if (abortRequested) {
+    // Nothing is written: a build file of an earlier run stays as it was.
     fail("the build was aborted");
     result = kConvergeAborted;
-    std::error_code ignored;
-    std::filesystem::remove(outputPath, ignored);
   } else {
     estimate();
     setAutomationTestFlags();
-    const bool summaryWritten = printerType != kPrinterKorvo3 || writeSummaryFile();
-    const bool buildWritten = writeBuildFile();
-    if (!summaryWritten || !buildWritten) result = kConvergeWriteFailed;
+    // Both files are staged before either replaces its target, so a failed
+    // write leaves the pair of an earlier run as it was.
+    Velmora::StagedFile summary, build;
+    const bool withSummary = printerType == kPrinterKorvo3;
+    bool written = (!withSummary || stageSummaryFile(summary)) && stageBuildFile(build);
+    std::string why;
+    if (written && withSummary && !summary.commit(why)) {
+      written = fail("cannot write the summary file: " + why);
+    } else if (written && !build.commit(why)) {
+      written = fail("cannot write the build file: " + why);
+    }
+    if (!written) result = kConvergeWriteFailed;
   }
 
   writer.reset();
@@ -553,14 +560,14 @@ std::string CconvergekorvoApp::PlainCopyPathFor(const std::string& buildPath, in
   return CutBefore(buildPath, extension) + kPlainCopySuffix;
 }
 
-bool CconvergekorvoApp::writeSummaryFile() {
+bool CconvergekorvoApp::stageSummaryFile(Velmora::StagedFile& file) {
   CreateSummary(*summaryText);
   std::stringstream finalSummary;
   writer->copyKorvo(*summaryText, finalSummary, currentZ, layerCount, buildTemp[1], buildTemp[2],
                     buildTemp[3], static_cast<const Config&>(*this));
   const std::string path = SummaryPathFor(outputPath);
   std::string why;
-  if (!Velmora::WriteFileReplacing(path, finalSummary.str(), why))
+  if (!file.write(path, finalSummary.str(), why))
     return fail("cannot write the summary file " + path + ": " + why);
   return true;
 }
@@ -573,8 +580,7 @@ std::vector<char> CconvergekorvoApp::EncipherBuildText(const std::string& text,
 }
 
 void CconvergekorvoApp::PadBuildText(std::string& text) {
-  constexpr std::size_t kBlock = BlowFishEnc::kBlockSize;
-  text.resize((text.size() + kBlock - 1) / kBlock * kBlock, '\0');
+  text.resize(static_cast<std::size_t>(RoundUpToCipherBlock(text.size())), '\0');
 }
 
 void CconvergekorvoApp::PadAndEncipherBuildText(std::string& text, const std::string& key) {
@@ -587,7 +593,7 @@ void CconvergekorvoApp::PadAndEncipherBuildText(std::string& text, const std::st
   }
 }
 
-bool CconvergekorvoApp::writeBuildFile() {
+bool CconvergekorvoApp::stageBuildFile(Velmora::StagedFile& file) {
   std::stringstream finalText;
   if (printerType >= kPrinterKorvo3) {
     writer->copyKorvo(*buildText, finalText, currentZ, layerCount, buildTemp[1], buildTemp[2],
@@ -609,7 +615,7 @@ bool CconvergekorvoApp::writeBuildFile() {
       KorvoitLog("Cannot write the plain copy " + copyPath + ": " + why);
   }
   PadAndEncipherBuildText(text, keyText);
-  if (!Velmora::WriteFileReplacing(outputPath, text.data(), text.size(), why))
+  if (!file.write(outputPath, text.data(), text.size(), why))
     return fail("cannot write the build file " + outputPath + ": " + why);
   return true;
 }

@@ -27,6 +27,7 @@
 #pragma once
 
 #include "korvoit/job/BuildConfig.h"
+#include "korvoit/job/JobFiles.h"
 #include "korvoit/job/MaterialProperties.h"
 #include "korvoit/job/MoveOrdering.h"
 #include "korvoit/job/kvf.h"
@@ -97,7 +98,8 @@ class CconvergekorvoApp : public Config {
   // file beside it). The second to fifth arguments have no effect.
   // `materials` holds kMaterialRecords records (record 0 unused). Ends with
   // CleanUp. kConvergeOk only when every output file was written; otherwise
-  // the reason is in failureReason().
+  // the reason is in failureReason(), and the files of an earlier build at
+  // the same path are left as they were (none is replaced unless all are).
   int ConvergeKorvo(const std::string& outputPath, float ignored1, float ignored2, int ignored3,
                     bool ignored4, const MATERIAL_PROPERTIES* materials, float layerThickness,
                     int supportExtruder, int raftExtruder, int sidewalkExtruder, int density,
@@ -299,9 +301,9 @@ class CconvergekorvoApp : public Config {
   void runLayerLoop(int firstExtruder, int extruderCount, float maxZ);
   void finishMachine();
   void estimate();
-  bool writeSummaryFile();
-  bool writeBuildFile();
+  // The summary and the build file, each written under a temporary name
+  // beside its target for the caller to put in place.
+  bool stageSummaryFile(Velmora::StagedFile& file);
+  bool stageBuildFile(Velmora::StagedFile& file);
   bool fail(const std::string& reason);
-
-  static std::unique_ptr<CconvergekorvoApp> _instance;
 };

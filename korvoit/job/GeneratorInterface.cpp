@@ -6,15 +6,13 @@
 #include "korvoit/job/CconvergekorvoApp.h"
 #include "korvoit/job/CryptFile.h"
 #include "korvoit/job/JobFiles.h"
+#include "korvoit/job/JobRunnerState.h"
 
 #include <atomic>
 #include <cstdint>
 #include <sstream>
 
 namespace {
-
-// Load progress of LoadKorvoFile, read by a host while the load runs.
-std::atomic<int> loadKorvoProgress{0};
 
 // Material records of CreateKorvoFile: density (g/cm3) and length factor
 // (2 pi (d / 2)^2, mm2) for 1.71 mm ABS and PLA and 1.7 mm anything else.
@@ -43,8 +41,7 @@ constexpr std::size_t kFloatsPerMove = 5;
 constexpr std::size_t kCipherFilePiece = 1024;
 
 std::size_t PaddedLength(std::size_t length) {
-  constexpr std::size_t kBlock = BlowFishEnc::kBlockSize;
-  return (length + kBlock - 1) / kBlock * kBlock;
+  return static_cast<std::size_t>(RoundUpToCipherBlock(length));
 }
 
 MATERIAL_PROPERTIES MaterialRecord(int type, int code) {
@@ -66,11 +63,12 @@ MATERIAL_PROPERTIES MaterialRecord(int type, int code) {
 // ---- Members ----------------------------------------------------------------
 
 CconvergekorvoApp& CconvergekorvoApp::Instance() {
-  if (!_instance) _instance = std::make_unique<CconvergekorvoApp>();
-  return *_instance;
+  std::unique_ptr<CconvergekorvoApp>& instance = Velmora::state().Instance;
+  if (!instance) instance = std::make_unique<CconvergekorvoApp>();
+  return *instance;
 }
 
-void CconvergekorvoApp::ConvergeDestroy() { _instance.reset(); }
+void CconvergekorvoApp::ConvergeDestroy() { Velmora::state().Instance.reset(); }
 
 int CconvergekorvoApp::AddSliceModelFile(const std::string& path, int printer, int material,
                                          float thickness, int extruder, int pattern,
@@ -277,9 +275,9 @@ int GetKorvoData(std::vector<float>& buffer) {
   return CconvergekorvoApp::Instance().GetKorvoData(buffer);
 }
 
-void updateLoadKorvoProgress(int percent) { loadKorvoProgress = percent; }
+void updateLoadKorvoProgress(int percent) { Velmora::state().loadKorvoProgress.store(percent); }
 
-int GetKorvoProgress() { return loadKorvoProgress; }
+int GetKorvoProgress() { return Velmora::state().loadKorvoProgress.load(); }
 
 int SaveEncryptFile(char* buffer, int length, const std::string& key) {
   if (buffer == nullptr || length < 0 || length % BlowFishEnc::kBlockSize != 0) return 1;

@@ -5,6 +5,7 @@
 // belongs to no island.
 #include "korvoit/job/CconvergekorvoApp.h"
 #include "korvoit/job/GeneratorSegments.h"
+#include "korvoit/job/JobRunnerState.h"
 
 #include <vector>
 
@@ -18,10 +19,6 @@ constexpr int kCodeSUIB = 29;    // support above an up-facing surface
 
 // No island found for a hatch or fill segment; such moves are written last.
 constexpr int kNoIsland = -1;
-
-// Number of every border, skirt and hatch segment in creation order, kept in
-// the segment for diagnostics; nothing reads it back.
-int MasterNumber = 0;
 
 // The layer's non-null blocks with the code each is routed by (a skirt block
 // whose loops run clockwise continues as an inner skirt block).
@@ -50,7 +47,8 @@ bool IsBorderLoop(int code) {
 Vert* NumberedVert(MoveList& list, const Segment& s, int type) {
   Vert* v = list.GetVert(s.x0, s.y0, s.x1, s.y1);
   v->type = type;
-  v->number = ++MasterNumber;
+  // Kept in the segment for diagnostics; nothing reads it back.
+  v->number = ++Velmora::state().MasterNumber;
   return v;
 }
 

@@ -4,9 +4,9 @@
 // so a link planted under a derived name is replaced, never followed.
 #pragma once
 
-#include "korvoit/SupportGeneration/file_replacing.h"
-
 #include <string>
+
+#include "korvoit/SupportGeneration/file_replacing.h"
 
 namespace Velmora {
 

@@ -1,5 +1,6 @@
 #include "korvoit/job/KeyValueSetter.h"
 
+#include <cctype>
 #include <charconv>
 #include <climits>
 #include <cstddef>
@@ -81,4 +82,13 @@ bool TextBoolValue(std::string_view text) {
 bool SameKey(std::string_view key, std::string_view name) {
   if (key.size() != name.size() || key.empty()) return false;
   return AsciiUpper(key[0]) == AsciiUpper(name[0]) && key.substr(1) == name.substr(1);
+}
+
+bool SameKeyInAnyCase(std::string_view key, std::string_view name) {
+  if (key.size() != name.size()) return false;
+  for (std::size_t i = 0; i < key.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(key[i])) !=
+        std::tolower(static_cast<unsigned char>(name[i])))
+      return false;
+  return true;
 }

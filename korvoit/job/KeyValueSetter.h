@@ -24,6 +24,8 @@ bool TextBoolValue(std::string_view text);
 
 // key equals name but for the case of the first letter.
 bool SameKey(std::string_view key, std::string_view name);
+// key equals name, case ignored.
+bool SameKeyInAnyCase(std::string_view key, std::string_view name);
 
 template <class Target>
 class KeyValueSetter {
@@ -36,6 +38,14 @@ class KeyValueSetter {
   };
 
   KeyValueSetter(std::initializer_list<Entry> entries) : entries_(entries) {}
+
+  // True when name is a key of the table in any case: readers pick the
+  // setter by element name, case ignored, before the key itself is matched.
+  bool knows(std::string_view name) const {
+    for (const Entry& entry : entries_)
+      if (SameKeyInAnyCase(entry.key, name)) return true;
+    return false;
+  }
 
   // Sets the property named key from text; false when nothing was set.
   bool set(Target& target, std::string_view key, const std::optional<std::string>& text) const {

@@ -1,5 +1,6 @@
 #include "korvoit/job/KorvoitLog.h"
 
+#include "korvoit/job/JobRunnerState.h"
 #include "korvoit/job/KeyText.h"
 
 #include <unistd.h>
@@ -21,7 +22,6 @@ void WriteToStandardError(const std::string& line) {
   std::fflush(stderr);
 }
 
-KorvoitLogSink g_sink = &WriteToStandardError;
 
 void MaskAll(std::string& text, const std::string& secret) {
   if (secret.empty()) return;
@@ -62,7 +62,8 @@ void KorvoitLog(const std::string& message) {
   line += '[' + std::to_string(getpid()) + "] ";
   line += text;
   line += '\n';
-  g_sink(line);
+  const KorvoitLogSink sink = Velmora::state().logSink;
+  (sink != nullptr ? sink : &WriteToStandardError)(line);
 }
 
 void KorvoitLogf(const char* format, ...) {
@@ -83,7 +84,7 @@ void KorvoitLogf(const char* format, ...) {
 }
 
 KorvoitLogSink SetKorvoitLogSink(KorvoitLogSink sink) {
-  KorvoitLogSink previous = g_sink;
-  g_sink = sink ? sink : &WriteToStandardError;
+  const KorvoitLogSink previous = Velmora::state().logSink;
+  Velmora::state().logSink = sink;
   return previous;
 }

@@ -1,10 +1,14 @@
 #include "korvoit/job/PipelineStages.h"
 
-#include "korvoit/job/CconvergekorvoApp.h"
+#include "korvoit/SupportGeneration/asg_error.h"
 #include "korvoit/SupportGeneration/ctl2odf.h"
 #include "korvoit/SupportGeneration/generate_defaults.h"
+#include "korvoit/job/CconvergekorvoApp.h"
+#include "korvoit/job/StageMessages.h"
 #include "korvoit/job/sli.h"
 #include "korvoit/zsliceNT/slice_api.h"
+
+#include <vector>
 
 namespace Velmora {
 
@@ -13,11 +17,9 @@ namespace {
 // The build-file generator of the tool, behind the job runner's interface.
 class Generator : public BuildFileGenerator {
  public:
-  int AddSliceModel(const std::string& path, int printerType, int material, float thickness,
-                    int extruder, int hatchPattern, float interiorSpacing,
-                    int diamondLayers) override {
-    return app_->AddSliceModel(path, printerType, material, thickness, extruder, hatchPattern,
-                               interiorSpacing, diamondLayers);
+  int AddSliceModel(const SliceModelRequest& r) override {
+    return app_->AddSliceModel(r.sliceFile, r.printerType, r.material, r.layerThickness,
+                               r.extruder, r.hatchPattern, r.hatchSpacing, r.diamondLayers);
   }
   void SetFirmwareVersion(const std::string& version) override {
     app_->SetFirmwareVersion(version);
@@ -30,13 +32,15 @@ class Generator : public BuildFileGenerator {
                          float spare) override {
     CconvergekorvoApp::SetMaterialParams(record, density, diameter, spare);
   }
-  int ConvergeKorvo(const std::string& outputPath, float extentX, float extentY, int unused,
-                    bool unusedFlag, MATERIAL_PROPERTIES* materials, float layerThickness,
-                    int supportExtruder, int raftExtruder, int sidewalkExtruder, int density,
-                    int printerType) override {
-    return app_->ConvergeKorvo(outputPath, extentX, extentY, unused, unusedFlag, materials,
-                               layerThickness, supportExtruder, raftExtruder, sidewalkExtruder,
-                               density, printerType);
+  int ConvergeKorvo(const BuildRequest& r) override {
+    // The plate extents, the 1 and the flag that follow the path have no
+    // effect in the generator.
+    constexpr float kNoExtent = 0.0f;
+    constexpr int kUnusedOne = 1;
+    constexpr bool kUnusedFlag = false;
+    return app_->ConvergeKorvo(r.buildFile, kNoExtent, kNoExtent, kUnusedOne, kUnusedFlag,
+                               r.materials.data(), r.layerThickness, r.supportExtruder,
+                               r.raftExtruder, r.sidewalkExtruder, r.density, r.printerType);
   }
   std::string failureReason() const override { return app_->failureReason(); }
 
@@ -54,34 +58,75 @@ std::vector<const char*> ArgumentVector(const std::vector<std::string>& args) {
   return argv;
 }
 
+StageResult FromSupportStage(int result, const SupportStageMessages& messages) {
+  StageResult outcome;
+  outcome.ok = result == 0;
+  if (outcome.ok) return outcome;
+  outcome.nothingToSupport = messages.reported(kAsgNoDownFacingRegions);
+  outcome.message = messages.text();
+  return outcome;
+}
+
 class ToolStages : public PipelineStages {
  public:
-  // Region finding.
-  double SetSupportGenerationParams(int removeOverhangRegions, double thresholdMM) override {
-    return ::SetSupportGenerationParams(removeOverhangRegions != 0, thresholdMM);
-  }
-  int ctl2odf(const std::vector<std::string>& args, int maxSupportAngle, int gridSize, int option,
-              int ignored1, float real1, float real2, double ignored2, float writerReal,
-              int ignored3, int units, int convert, const float matrix[4][4]) override {
+  StageResult findSupportRegions(const RegionFindingRequest& r) override {
+    // Arguments the job runner passes as they are: no support pattern, no
+    // replacement for an "Unsupported Inset" of 2.0, no Z compensation, no
+    // added height; the work STL is converted into the triangle list file
+    // first, untransformed. The ones marked unused are not read.
+    constexpr int kSupportPattern = 0;
+    constexpr int kUnused1 = 1;
+    constexpr float kInsetReplacement = 0.0f;
+    constexpr float kZCompensation = 0.0f;
+    constexpr float kHeight = 0.0f;
+    constexpr int kUnused3 = 1;
+    constexpr bool kConvertWorkStl = true;
+    constexpr float kIdentity[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+    const std::vector<std::string> args = {"ctl2odfMain", r.triangleListFile, "-p", r.parameterFile,
+                                           r.workStl};
     const std::vector<const char*> argv = ArgumentVector(args);
-    return ::ctl2odf(static_cast<int>(args.size()), argv.data(), maxSupportAngle, gridSize, option,
-                     ignored1, real1, real2, ignored2, writerReal, ignored3, units, convert != 0,
-                     matrix);
+    ::SetSupportGenerationParams(r.removeOverhangRegions, r.overhangThresholdMM);
+    SupportStageMessages messages;
+    const int result =
+        ::ctl2odf(static_cast<int>(args.size()), argv.data(), r.maxSupportAngle, r.gridSize,
+                  kSupportPattern, kUnused1, kInsetReplacement, kZCompensation, r.layerThickness, kHeight,
+                  kUnused3, r.units, kConvertWorkStl, kIdentity);
+    return FromSupportStage(result, messages);
   }
-  // Support generation.
-  int GenerateDefaults(const std::vector<std::string>& args, int interferenceCheck, int region1,
-                       int region2, int region3, float extentX, float extentY, float extentZ,
-                       float region4, float region5, float layerInches, int region6,
-                       int region7) override {
+
+  StageResult generateSupports(const SupportGenerationRequest& r) override {
+    // No web supports (and so no part-interference test); edge distance and
+    // braces on. The ones marked unused are not read.
+    constexpr int kWebMode = 0;
+    constexpr int kUnused1 = 23;
+    constexpr int kUnused2 = 0;
+    constexpr int kUnused3 = 1;
+    constexpr float kUnused4 = 0.0f;
+    constexpr float kUnused5 = 0.0f;
+    constexpr int kUseEdgeDistance = 1;
+    constexpr int kBracesAllowed = 1;
+    const std::vector<std::string> args = {"GenerateDefaultsMain", r.regionFile, "-p",
+                                           r.parameterFile};
     const std::vector<const char*> argv = ArgumentVector(args);
-    return ::GenerateDefaults(static_cast<int>(args.size()), argv.data(), interferenceCheck,
-                              region1, region2, region3, extentX, extentY, extentZ, region4,
-                              region5, layerInches, region6, region7);
+    SupportStageMessages messages;
+    const int result = ::GenerateDefaults(
+        static_cast<int>(args.size()), argv.data(), kWebMode, kUnused1, kUnused2, kUnused3,
+        r.buildExtentInches[0], r.buildExtentInches[1], r.buildExtentInches[2], kUnused4,
+        kUnused5, r.layerInches, kUseEdgeDistance, kBracesAllowed);
+    return FromSupportStage(result, messages);
   }
-  // The layer slicer.
+
   void initBaseRaftAPI() override { ::initBaseRaftAPI(); }
-  int zsliceAPI(const std::string& argumentFile) override { return ::zsliceAPI(argumentFile); }
-  int waitForSliceToComplete(int ignored) override { return ::waitForSliceToComplete(ignored); }
+  StageResult slice(const SliceRequest& r) override {
+    ::zsliceAPI(r.argumentFile);
+    ::waitForSliceToComplete(0);
+    StageResult outcome;
+    // A failed run ends with -1; a support-mesh run answers with its own
+    // result otherwise.
+    outcome.ok = ::getSliceStatusAPI() != -1;
+    if (!outcome.ok) outcome.message = SliceFailureReason(r.messageFile);
+    return outcome;
+  }
   int getShellFileNameAPI(std::string& name) override { return ::getShellFileNameAPI(name); }
   int getRaftFileNameAPI(std::string& name, int mode) override {
     return ::getRaftFileNameAPI(name, mode);
@@ -93,11 +138,6 @@ class ToolStages : public PipelineStages {
 
 }  // namespace
 
-std::unique_ptr<PipelineStages> MakeDefaultPipelineStages() {
-  // The slice file reader insets contours for their fills with the slicer's
-  // own offsetting.
-  SetLineWidthOnTheFly(::lineWidthOnTheFly);
-  return std::make_unique<ToolStages>();
-}
+std::unique_ptr<PipelineStages> MakeDefaultPipelineStages() { return std::make_unique<ToolStages>(); }
 
 }  // namespace Velmora

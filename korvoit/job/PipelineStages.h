@@ -1,17 +1,43 @@
 // The stages the job runner drives for every model: region finding and
 // support generation, the layer slicer and the build-file generator. The
-// pipeline reaches them only through this interface, with the arguments
-// their entry points take, so each stage can be swapped in as it is built
-// and tests can watch the calls.
+// pipeline reaches them only through this interface, with one request
+// record per call; the tool's implementation maps each record onto the
+// stage's entry point and its positional arguments in one place, so tests
+// can watch the calls and stand in for the stages.
 #pragma once
 
 #include "korvoit/job/MaterialProperties.h"
 
+#include <array>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace Velmora {
+
+// One slice file for the build.
+struct SliceModelRequest {
+  std::string sliceFile;
+  int printerType = 3;        // printer build configuration: 2 or 3
+  int material = 0;           // material type, or 0 / 1 for a model (ABS or not)
+  float layerThickness = 0;   // mm
+  int extruder = 0;
+  int hatchPattern = 0;
+  float hatchSpacing = 0;
+  int diamondLayers = 0;      // 0 or 1
+};
+
+// The build file of the build.
+struct BuildRequest {
+  std::string buildFile;
+  // Indexed by extruder number; record 0 is never printed with.
+  std::array<MATERIAL_PROPERTIES, kMaterialRecords> materials;
+  float layerThickness = 0;  // mm
+  int supportExtruder = -1;
+  int raftExtruder = -1;
+  int sidewalkExtruder = -1;
+  int density = 0;      // 0 hollow, 1 strong, 2 solid
+  int printerType = 3;  // the generator's printer number
+};
 
 // The build-file generator of one build.
 class BuildFileGenerator {
@@ -19,9 +45,7 @@ class BuildFileGenerator {
   virtual ~BuildFileGenerator() = default;
 
   // Registers a slice file; 0 on success, else the generator's code.
-  virtual int AddSliceModel(const std::string& path, int printerType, int material,
-                            float thickness, int extruder, int hatchPattern,
-                            float interiorSpacing, int diamondLayers) = 0;
+  virtual int AddSliceModel(const SliceModelRequest& request) = 0;
   virtual void SetFirmwareVersion(const std::string& version) = 0;
   virtual void SetMinFirmwareVersion(const std::string& version) = 0;
   virtual void SetXandYsize(float x, float y) = 0;
@@ -31,38 +55,62 @@ class BuildFileGenerator {
   // Writes the build file. 0 only when the build file (and, for printer
   // number 3, the summary file) was written; otherwise non-zero with the
   // reason in failureReason().
-  virtual int ConvergeKorvo(const std::string& outputPath, float extentX, float extentY,
-                            int unused, bool unusedFlag, MATERIAL_PROPERTIES* materials,
-                            float layerThickness, int supportExtruder, int raftExtruder,
-                            int sidewalkExtruder, int density, int printerType) = 0;
+  virtual int ConvergeKorvo(const BuildRequest& request) = 0;
   virtual std::string failureReason() const = 0;
+};
+
+// Region finding for one part: the triangle list file is made from the work
+// STL first, then the region definition file beside it.
+struct RegionFindingRequest {
+  std::string triangleListFile;  // "<stem>.ctl"
+  std::string parameterFile;     // the support parameter file
+  std::string workStl;
+  int maxSupportAngle = 30;      // degrees
+  int gridSize = 10;
+  int units = 1;                 // 1 millimetres, 0 inches
+  double layerThickness = 0;     // in the model's units
+  bool removeOverhangRegions = true;
+  double overhangThresholdMM = 0.2;
+};
+
+// Support generation from a part's region definition file into its support
+// STL "<stem>_s.stl".
+struct SupportGenerationRequest {
+  std::string regionFile;      // "<stem>.odf"
+  std::string parameterFile;   // the support parameter file
+  std::array<float, 3> buildExtentInches{};
+  float layerInches = 0;
+};
+
+// One slicer run over a model's argument file; the message file is where
+// the run says why it failed.
+struct SliceRequest {
+  std::string argumentFile;  // ".crg"
+  std::string messageFile;   // ".smf"
+};
+
+// What a stage answered.
+struct StageResult {
+  bool ok = true;
+  // Support generation found no region that needs support: no support STL,
+  // and nothing wrong.
+  bool nothingToSupport = false;
+  // Why it failed, as the stage put it (empty when it said nothing).
+  std::string message;
 };
 
 class PipelineStages {
  public:
   virtual ~PipelineStages() = default;
 
-  // Region finding: overhang settings for the next ctl2odf call, then the
-  // call itself (args[0] program name, [1] ".ctl", [2] "-p", [3] support
-  // parameter file, [4] work STL). 0 when the ".odf" file was written.
-  virtual double SetSupportGenerationParams(int removeOverhangRegions, double thresholdMM) = 0;
-  virtual int ctl2odf(const std::vector<std::string>& args, int maxSupportAngle, int gridSize,
-                      int option, int ignored1, float real1, float real2, double ignored2,
-                      float writerReal, int ignored3, int units, int convert,
-                      const float matrix[4][4]) = 0;
-  // Support generation from the ".odf" file (args[0] program name, [1]
-  // ".odf", [2] "-p", [3] support parameter file) into the "_s.stl" mesh.
-  // 0 when every region was processed.
-  virtual int GenerateDefaults(const std::vector<std::string>& args, int interferenceCheck,
-                               int region1, int region2, int region3, float extentX,
-                               float extentY, float extentZ, float region4, float region5,
-                               float layerInches, int region6, int region7) = 0;
+  virtual StageResult findSupportRegions(const RegionFindingRequest& request) = 0;
+  virtual StageResult generateSupports(const SupportGenerationRequest& request) = 0;
 
-  // The layer slicer: raft state of the build, one run per argument file,
-  // and the extra slice files the last run produced (1 and the name, or 0).
+  // The layer slicer: raft state of the build, one run per model (started
+  // and waited for), and the extra slice files the last run produced (1 and
+  // the name, or 0).
   virtual void initBaseRaftAPI() = 0;
-  virtual int zsliceAPI(const std::string& argumentFile) = 0;
-  virtual int waitForSliceToComplete(int ignored) = 0;
+  virtual StageResult slice(const SliceRequest& request) = 0;
   virtual int getShellFileNameAPI(std::string& name) = 0;
   virtual int getRaftFileNameAPI(std::string& name, int mode) = 0;
 
@@ -71,8 +119,7 @@ class PipelineStages {
 };
 
 // The tool's stages: region finding, support generation, the layer slicer
-// and the build-file generator (whose slice file reader gets the slicer's
-// contour offsetting).
+// and the build-file generator.
 std::unique_ptr<PipelineStages> MakeDefaultPipelineStages();
 
 }  // namespace Velmora

@@ -1,6 +1,7 @@
 #include "korvoit/job/VelmoraConfig.h"
 
 #include "korvoit/job/MaterialCodes.h"
+#include "korvoit/job/PrinterTypes.h"
 
 namespace Velmora {
 
@@ -8,14 +9,13 @@ namespace {
 
 // Only the Korvo 3 has print modes; the other printer types slice with the
 // default mode and the job's layer thickness.
-constexpr int kPrinterTypeWithModes = 3;
-constexpr int kPrinterTypeKorvo2 = 2;
+constexpr int kPrinterTypeWithModes = kPrinterKorvo3;
 
 constexpr int kDensityHollow = 0;
 constexpr int kDensityStrong = 1;
 constexpr int kDensitySolid = 2;
 
-ConfigMaterial* SlotFor(Config& config, int materialType, bool standard) {
+const ConfigMaterial* SlotFor(const Config& config, int materialType, bool standard) {
   switch (materialType) {
     case kMaterialTypeWSS:
       return standard ? &config.wssStandard : &config.wssFine;
@@ -68,22 +68,21 @@ PrintMode PrintMode::Empty() {
   return mode;
 }
 
+std::array<float, 3> GlobalConfig::buildVolumeInches() const {
+  if (KorvoModel == kPrinterKorvo3) return {BuildExtentXKor3, BuildExtentYKor3, BuildExtentZKor3};
+  return {BuildExtentX, BuildExtentY, BuildExtentZ};
+}
+
 std::string GlobalConfig::getFirmwareVersion() const {
-  if (KorvoModel == kPrinterTypeKorvo2 || KorvoModel == kPrinterTypeWithModes)
+  if (KorvoModel == kPrinterKorvo2 || KorvoModel == kPrinterKorvo3)
     return firmware_version;
   return Type1FirmwareVersion;
 }
 
-void SetConfig(Config& config, int materialType) {
-  if (config.global.KorvoModel != kPrinterTypeWithModes) return;
-  // The resolution follows the mode chosen before: a fine mode keeps the run
-  // fine as long as its layers are thin.
-  const bool standard = config.current.KORVO_LAYER_THICKNESS > kFineLayerLimitMM;
+const PrintMode* PrintModeFor(const Config& config, int materialType, bool standard) {
+  if (config.global.KorvoModel != kPrinterTypeWithModes) return nullptr;
   const ConfigMaterial* slot = SlotFor(config, materialType, standard);
-  if (!slot) return;
-  const PrintMode* mode = ModeFor(*slot, config.global.PrintFill);
-  if (!mode) return;
-  config.current = *mode;
+  return slot != nullptr ? ModeFor(*slot, config.global.PrintFill) : nullptr;
 }
 
 }  // namespace Velmora

@@ -1,10 +1,10 @@
 // The job runner's configuration: global settings, one print mode for every
-// material, resolution and density, and the current print mode that every
-// step of the pipeline reads. Filled from the tool configuration file, then
-// in part from the job file; SetConfig picks the print mode of each model's
-// material before the model is prepared and sliced.
+// material, resolution and density, and the job's default print mode.
+// Filled from the tool configuration file, then in part from the job file;
+// PrintModeFor picks the print mode of a material.
 #pragma once
 
+#include <array>
 #include <string>
 
 namespace Velmora {
@@ -85,6 +85,10 @@ struct GlobalConfig {
   bool AutoPlace = true;
   bool default_verify_stl = false;
 
+  // The build volume (X, Y, Z) of the printer type, inches: the Korvo 3's
+  // own extents for type 3, BuildExtentX, Y, Z for the others.
+  std::array<float, 3> buildVolumeInches() const;
+
   // The firmware text of the build file: the job's firmware version for
   // printer types 2 and 3, Type1FirmwareVersion otherwise.
   std::string getFirmwareVersion() const;
@@ -100,16 +104,19 @@ struct Config {
   ConfigMaterial rpetFine;
   ConfigMaterial wssStandard;
   ConfigMaterial wssFine;
+  // The job's default mode: the mode of every material the configuration
+  // has no print mode for; its layer thickness is the job's resolution.
   PrintMode current;
 };
 
 // Layer thicknesses above this (mm) are standard resolution, the rest fine.
 inline constexpr float kFineLayerLimitMM = 0.08f;
 
-// Makes the print mode of the material type (0 ABS, 1 PLA, 2 RPET, 4 WSS),
-// the current resolution and the configured density the current mode. Only
-// printer type 3 has print modes; any other material type or density
-// selects nothing.
-void SetConfig(Config& config, int materialType);
+// The print mode of a material type (0 ABS, 1 PLA, 2 RPET, 4 WSS) at a
+// resolution (standard: layers thicker than kFineLayerLimitMM) in the
+// configured density. Null when the configuration has none for them: only
+// printer type 3 has print modes, and only for those materials and the
+// densities 0 to 2.
+const PrintMode* PrintModeFor(const Config& config, int materialType, bool standard);
 
 }  // namespace Velmora

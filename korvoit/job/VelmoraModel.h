@@ -56,6 +56,9 @@ class Model {
   // STL input. 0 on success, else one of the kStl codes with the reason in
   // lastError; a failed read leaves no triangles.
   int ReadSTL(const std::string& path);
+  // ASCII when the first word is "solid" (in any case) and the file is not a
+  // binary STL whose announced records fit it; binary otherwise, and when the
+  // file cannot be opened.
   static bool IsSTLFileASCII(const std::string& path);
   int ReadASCIIISTL(const std::string& path);
   int ReadBinarySTL(const std::string& path);
@@ -67,10 +70,6 @@ class Model {
   std::size_t WriteSTL(std::ostream& out);
   // Plain binary STL to a file: 0, or 1 when it cannot be written.
   int WriteSTL(const std::string& path);
-
-  // The enciphered work STL image, before encipherment: 88-byte head with the
-  // count at 84, 50-byte records, zero padding to a multiple of 8.
-  bool BuildWorkSTLImage(std::vector<std::uint8_t>& image);
 
   static std::string UnScrambleKey(const std::string& text);
 

@@ -2,8 +2,10 @@
 // binary readers, the plain binary writers and the enciphered work STL.
 #include "korvoit/job/VelmoraModel.h"
 
-#include "korvoit/job/BlowFishEnc.h"
+#include "korvoit/SupportGeneration/file_utils.h"
+#include "korvoit/SupportGeneration/stdio_file.h"
 #include "korvoit/job/JobFiles.h"
+#include "korvoit/job/WorkStl.h"
 
 #include <algorithm>
 #include <bit>
@@ -27,11 +29,6 @@ constexpr std::size_t kBinaryHeadSize = 84;
 // One facet record: normal, three corners (3 floats each), 16-bit attribute.
 constexpr std::size_t kRecordSize = 50;
 constexpr std::size_t kAttributeOffset = 48;
-// Work STL: zero at 80..83, the count at 84 and records from 88, so the head
-// is eleven whole cipher blocks.
-constexpr std::size_t kWorkCountOffset = 84;
-constexpr std::size_t kWorkHeadSize = 88;
-constexpr std::size_t kCipherBlock = BlowFishEnc::kBlockSize;
 // Records read from a file per call.
 constexpr std::size_t kRecordsPerChunk = 8192;
 // Largest reservation made from an announced count when the file size is not
@@ -84,29 +81,40 @@ std::string Lower(std::string text) {
   return text;
 }
 
-// The pieces of a line split at blanks, empty pieces dropped.
+// Fields of an ASCII STL are separated by any white space: exporters use
+// tabs as well as blanks, and a carriage return ends a line like a line feed.
+constexpr const char* kWhiteSpace = " \t\r\n\v\f";
+
+// The pieces of a line split at white space, empty pieces dropped.
 std::vector<std::string> Pieces(const std::string& line) {
   std::vector<std::string> pieces;
-  Model::tokenize(line, pieces, " ", true);
+  Model::tokenize(line, pieces, kWhiteSpace, true);
   return pieces;
 }
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 }  // namespace
 
 bool Model::IsSTLFileASCII(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) return false;
-  std::string line;
-  if (!std::getline(in, line)) return false;
-  std::vector<std::string> pieces = Pieces(line);
-  if (pieces.empty() || Lower(pieces[0]) != "solid") return false;
-  if (!std::getline(in, line)) return false;
-  pieces = Pieces(line);
-  return !pieces.empty() && Lower(pieces[0]) == "facet";
+  StdioFile file(std::fopen(path.c_str(), "rb"));
+  if (!file) return false;
+  unsigned char head[kBinaryHeadSize];
+  const std::size_t got = std::fread(head, 1, sizeof head, file.get());
+  // The first word decides first: only a text that starts with "solid" can
+  // be ASCII.
+  const std::string start(reinterpret_cast<const char*>(head), got);
+  const std::size_t from = start.find_first_not_of(kWhiteSpace);
+  if (from == std::string::npos) return false;
+  const std::size_t to = std::min(start.find_first_of(kWhiteSpace, from), start.size());
+  if (Lower(start.substr(from, to - from)) != "solid") return false;
+  // Binary exporters write "solid" into the header too; such a file is
+  // binary when the records its count announces fit the file. Text in the
+  // count field announces far more than any text file holds.
+  if (got < kBinaryHeadSize) return true;
+  struct stat info {};
+  if (::fstat(fileno(file.get()), &info) != 0 || !S_ISREG(info.st_mode)) return true;
+  const std::uint64_t announced =
+      kBinaryHeadSize + std::uint64_t{LoadU32(head + kCountOffset)} * kRecordSize;
+  return announced > static_cast<std::uint64_t>(info.st_size);
 }
 
 int Model::ReadSTL(const std::string& path) {
@@ -133,17 +141,25 @@ int Model::ReadASCIIISTL(const std::string& path) {
     return kStlCutShort;
   };
   std::string line;
+  // A facet's loop and corners are the next lines that hold anything: blank
+  // lines between them carry nothing.
+  const auto nextPieces = [&](std::vector<std::string>& pieces) {
+    while (std::getline(in, line)) {
+      pieces = Pieces(line);
+      if (!pieces.empty()) return true;
+    }
+    return false;
+  };
+  std::vector<std::string> facet, loop, corner;
   while (std::getline(in, line)) {
-    const std::vector<std::string> facet = Pieces(line);
+    facet = Pieces(line);
     if (facet.size() != 5 || Lower(facet[0]) != "facet" || Lower(facet[1]) != "normal") continue;
     Triangle t;
     for (int a = 0; a < 3; ++a) t.normal[a] = static_cast<float>(string_to_double(facet[2 + a]));
-    if (!std::getline(in, line)) return cutShort();
-    const std::vector<std::string> loop = Pieces(line);
-    if (!loop.empty() && Lower(loop[0]) == "outer") {
+    if (!nextPieces(loop)) return cutShort();
+    if (Lower(loop[0]) == "outer") {
       for (auto& vertex : t.vertices) {
-        if (!std::getline(in, line)) return cutShort();
-        const std::vector<std::string> corner = Pieces(line);
+        if (!nextPieces(corner)) return cutShort();
         // A short vertex line leaves its missing coordinates at 0.
         for (std::size_t a = 0; a < 3; ++a) {
           vertex[a] = a + 1 < corner.size() ? static_cast<float>(string_to_double(corner[a + 1]))
@@ -170,7 +186,7 @@ int Model::ReadBinarySTL(const std::string& path) {
   lastError.clear();
   resetExtents();
 
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+  StdioFile file(std::fopen(path.c_str(), "rb"));
   if (!file) {
     lastError = "cannot open \"" + path + "\": " + std::strerror(errno);
     return kStlCannotOpen;
@@ -247,32 +263,20 @@ int Model::ReadBinarySTL(const unsigned char* bytes, int length) {
   return 0;
 }
 
-bool Model::BuildWorkSTLImage(std::vector<std::uint8_t>& image) {
-  if (triangles.size() > std::numeric_limits<std::uint32_t>::max()) {
-    lastError = std::to_string(triangles.size()) + " triangles do not fit the 32-bit count";
-    return false;
-  }
-  const std::size_t length = kWorkHeadSize + kRecordSize * triangles.size();
-  const std::size_t padded = (length + kCipherBlock - 1) / kCipherBlock * kCipherBlock;
-  image.assign(padded, 0);
-  std::memcpy(image.data(), header.data(), kHeaderSize);
-  StoreU32(image.data() + kWorkCountOffset, static_cast<std::uint32_t>(triangles.size()));
-  const VmModelMatrix transform = currentMatrix();
-  for (std::size_t i = 0; i < triangles.size(); ++i) {
-    PutRecord(image.data() + kWorkHeadSize + kRecordSize * i, triangles[i], transform,
-              triangles[i].attribute);
-  }
-  return true;
-}
-
 int Model::WriteSTL() {
   lastError.clear();
-  std::vector<std::uint8_t> image;
-  if (!BuildWorkSTLImage(image)) return kStlTooLarge;
-  BlowFishEnc cipher(UnScrambleKey(keyText).c_str());
-  cipher.encryptStream(image);
+  if (triangles.size() > std::numeric_limits<std::uint32_t>::max()) {
+    lastError = std::to_string(triangles.size()) + " triangles do not fit the 32-bit count";
+    return kStlTooLarge;
+  }
+  korvoit::work_stl::Image image(header.data(), static_cast<std::uint32_t>(triangles.size()));
+  const VmModelMatrix transform = currentMatrix();
+  for (std::size_t i = 0; i < triangles.size(); ++i)
+    PutRecord(image.record(i), triangles[i], transform, triangles[i].attribute);
+  image.encipher(UnScrambleKey(keyText));
   std::string why;
-  if (!WriteFileReplacing(workName, image, why)) {
+  const std::vector<std::uint8_t>& bytes = image.bytes();
+  if (!WriteFileReplacing(workName, bytes, why)) {
     lastError = why;
     return kStlCannotWrite;
   }

@@ -5,6 +5,7 @@
 #include "korvoit/job/KeyText.h"
 #include "korvoit/job/KeyValueSetter.h"
 #include "korvoit/job/KorvoitLog.h"
+#include "korvoit/job/PrinterTypes.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -26,9 +27,6 @@ constexpr int kMaxPadCount = BlowFishEnc::kBlockSize - 1;
 constexpr int kReadKorvo = 0;
 constexpr int kReadKorvo2 = 1;
 constexpr int kReadKorvo3 = 3;
-constexpr int kPrinterType1 = 1;
-constexpr int kPrinterType2 = 2;
-constexpr int kPrinterType3 = 3;
 
 const KeyValueSetter<VmXMLConfig>& GlobalSetter() {
   static const KeyValueSetter<VmXMLConfig> setter{
@@ -93,9 +91,9 @@ void ReplaceMode(PrintMode& target, const PrintMode& read) {
 }
 
 int PrinterTypeOf(int readModel) {
-  if (readModel == kReadKorvo2) return kPrinterType2;
-  if (readModel == kReadKorvo) return kPrinterType1;
-  return kPrinterType3;
+  if (readModel == kReadKorvo2) return kPrinterKorvo2;
+  if (readModel == kReadKorvo) return kPrinterKorvo1;
+  return kPrinterKorvo3;
 }
 
 }  // namespace

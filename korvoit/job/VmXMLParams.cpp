@@ -1,9 +1,11 @@
 #include "korvoit/job/VmXMLParams.h"
 
 #include "korvoit/job/CryptFile.h"
+#include "korvoit/job/JobXmlFormat.h"
 #include "korvoit/job/KeyValueSetter.h"
 #include "korvoit/job/KorvoitLog.h"
 #include "korvoit/job/MaterialCodes.h"
+#include "korvoit/job/PrinterTypes.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -16,55 +18,53 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// "default_korvo" values as the reader keeps them.
-constexpr int kJobKorvo = 0;
+// "default_korvo" values as the reader keeps them (JobKorvoOf).
 constexpr int kJobKorvo2 = 1;
 constexpr int kJobKorvo3 = 3;
 
-// Printer types of the tool.
-constexpr int kPrinterType1 = 1;
-constexpr int kPrinterType2 = 2;
-constexpr int kPrinterType3 = 3;
 
 constexpr int kFirstExtruderId = 0;
 constexpr int kLastExtruderId = 3;
 
+using namespace korvoit::formats;
+
+// Elements whose text sets the reader's property of the same name.
 const KeyValueSetter<VmXMLParams>& JobSetter() {
   static const KeyValueSetter<VmXMLParams> setter{
-      {"default_raft_extruderID", &VmXMLParams::default_raft_extruderID},
-      {"default_supports_extruderID", &VmXMLParams::default_supports_extruderID},
-      {"default_sidewalk_extruderID", &VmXMLParams::default_sidewalk_extruderID},
-      {"default_soluble_extruderID", &VmXMLParams::default_soluble_extruderID},
-      {"default_layer_thickness", &VmXMLParams::default_layer_thickness},
-      {"advanced_sidewalk_distance", &VmXMLParams::advanced_sidewalk_distance},
-      {"advanced_sidewalk_layers", &VmXMLParams::advanced_sidewalk_layers},
-      {"advanced_sidewalk_offset", &VmXMLParams::advanced_sidewalk_offset},
-      {"advanced_extruder_1_pattern", &VmXMLParams::advanced_extruder_1_pattern},
-      {"advanced_extruder_1_spacing", &VmXMLParams::advanced_extruder_1_spacing},
-      {"advanced_extruder_2_pattern", &VmXMLParams::advanced_extruder_2_pattern},
-      {"advanced_extruder_2_spacing", &VmXMLParams::advanced_extruder_2_spacing},
-      {"advanced_perf_on", &VmXMLParams::advanced_perf_on},
-      {"advanced_perf_off", &VmXMLParams::advanced_perf_off},
-      {"x_size", &VmXMLParams::x_size},
-      {"y_size", &VmXMLParams::y_size},
-      {"default_verify_stl", &VmXMLParams::default_verify_stl},
+      {XC_DEFAULT_RAFT_EXTRUDER_ID, &VmXMLParams::default_raft_extruderID},
+      {XC_DEFAULT_SUPPORTS_EXTRUDER_ID, &VmXMLParams::default_supports_extruderID},
+      {XC_DEFAULT_SIDEWALK_EXTRUDER_ID, &VmXMLParams::default_sidewalk_extruderID},
+      {XC_DEFAULT_SOLUBLE_EXTRUDER_ID, &VmXMLParams::default_soluble_extruderID},
+      {XC_DEFAULT_LAYER_THICKNESS, &VmXMLParams::default_layer_thickness},
+      {XC_ADVANCED_SIDEWALK_DISTANCE, &VmXMLParams::advanced_sidewalk_distance},
+      {XC_ADVANCED_SIDEWALK_LAYERS, &VmXMLParams::advanced_sidewalk_layers},
+      {XC_ADVANCED_SIDEWALK_OFFSET, &VmXMLParams::advanced_sidewalk_offset},
+      {XC_ADVANCED_EXTRUDER_1_PATTERN, &VmXMLParams::advanced_extruder_1_pattern},
+      {XC_ADVANCED_EXTRUDER_1_SPACING, &VmXMLParams::advanced_extruder_1_spacing},
+      {XC_ADVANCED_EXTRUDER_2_PATTERN, &VmXMLParams::advanced_extruder_2_pattern},
+      {XC_ADVANCED_EXTRUDER_2_SPACING, &VmXMLParams::advanced_extruder_2_spacing},
+      {XC_ADVANCED_PERF_ON, &VmXMLParams::advanced_perf_on},
+      {XC_ADVANCED_PERF_OFF, &VmXMLParams::advanced_perf_off},
+      {XC_X_SIZE, &VmXMLParams::x_size},
+      {XC_Y_SIZE, &VmXMLParams::y_size},
+      {XC_DEFAULT_VERIFY_STL, &VmXMLParams::default_verify_stl},
   };
   return setter;
 }
 
 const KeyValueSetter<VmXMLExtruder>& ExtruderSetter() {
   static const KeyValueSetter<VmXMLExtruder> setter{
-      {"id", &VmXMLExtruder::id},
-      {"material", &VmXMLExtruder::material},
-      {"name", &VmXMLExtruder::name},
+      {XC_ID, &VmXMLExtruder::id},
+      {XC_MATERIAL, &VmXMLExtruder::material},
+      {XC_NAME, &VmXMLExtruder::name},
   };
   return setter;
 }
 
 int PrinterTypeOf(int defaultKorvo) {
-  if (defaultKorvo == kJobKorvo3) return kPrinterType3;
-  if (defaultKorvo == kJobKorvo2) return kPrinterType2;
-  return kPrinterType1;
+  if (defaultKorvo == kJobKorvo3) return kPrinterKorvo3;
+  if (defaultKorvo == kJobKorvo2) return kPrinterKorvo2;
+  return kPrinterKorvo1;
 }
 
 // True when inner lies strictly below folder (both canonical).
@@ -74,10 +74,12 @@ bool IsInside(const fs::path& inner, const fs::path& folder) {
 }
 
 // The part file the job names, resolved, when it is a regular file inside
-// the job file's folder; empty otherwise.
+// the job file's folder; empty otherwise. A relative name is taken in the
+// job file's folder, wherever korvoit runs.
 std::string ResolvePartFile(const std::string& name, const fs::path& jobFolder) {
   std::error_code error;
-  const fs::path file = fs::canonical(fs::path(name), error);
+  const fs::path named(name);
+  const fs::path file = fs::canonical(named.is_relative() ? jobFolder / named : named, error);
   if (error || !fs::is_regular_file(file, error) || error) return {};
   if (!IsInside(file, jobFolder)) return {};
   return file.string();
@@ -94,47 +96,33 @@ fs::path JobFolderOf(const std::string& jobPath) {
 }  // namespace
 
 void VmXMLParams::didStartElement(const std::string& name) {
-  if (SameElementName(name, "Extruder")) ExtruderInfo.emplace();
+  if (SameElementName(name, XC_EXTRUDER)) ExtruderInfo.emplace();
 }
 
 void VmXMLParams::didEndElement(const std::string& name, const std::optional<std::string>& text) {
-  if (SameElementName(name, kJobRootElement)) return;
-  if (SameElementName(name, "Extruder")) {
+  const std::string value = text.value_or(std::string());
+  if (SameElementName(name, XC_KORVO_CREATION)) return;
+  if (SameElementName(name, XC_EXTRUDER)) {
     if (ExtruderInfo) {
       ExtruderInfoList.push_back(std::move(*ExtruderInfo));
       ExtruderInfo.reset();
     }
-  } else if (SameElementName(name, "firmware_min_version")) {
-    firmware_min_version = text.value_or(std::string());
-  } else if (SameElementName(name, "firmware_version")) {
-    firmware_version = text.value_or(std::string());
-  } else if (SameElementName(name, "client_version")) {
-    client_version = text.value_or(std::string());
-  } else if (SameElementName(name, "default_density")) {
-    DefaultDensity = TextIs(text, "HOLLOW") ? 0 : TextIs(text, "STRONG") ? 1 : 2;
-  } else if (SameElementName(name, "default_korvo")) {
-    if (TextIs(text, "KORVO"))
-      DefaultKorvo = kJobKorvo;
-    else if (TextIs(text, "KORVO2"))
-      DefaultKorvo = kJobKorvo2;
-    else if (TextIs(text, "KORVO3") || TextIs(text, "VERDALO"))
-      DefaultKorvo = kJobKorvo3;
-  } else if (SameElementName(name, "default_units")) {
-    DefaultUnits = TextIs(text, "MM") ? 1 : 0;
-  } else if (SameElementName(name, "default_hatch")) {
-    DefaultHatch = TextIs(text, "LINES")     ? 1
-                   : TextIs(text, "DIAMOND") ? 2
-                   : TextIs(text, "CROSS")   ? 3
-                   : TextIs(text, "SPIRAL")  ? 4
-                                             : 0;
-  } else if (IsAnyOf(name, {"default_raft_extruderID", "default_supports_extruderID",
-                            "default_sidewalk_extruderID", "default_soluble_extruderID",
-                            "default_layer_thickness", "advanced_sidewalk_distance",
-                            "advanced_sidewalk_layers", "advanced_sidewalk_offset",
-                            "advanced_extruder_1_pattern", "advanced_extruder_1_spacing",
-                            "advanced_extruder_2_pattern", "advanced_extruder_2_spacing",
-                            "advanced_perf_on", "advanced_perf_off", "x_size", "y_size",
-                            "default_verify_stl"})) {
+  } else if (SameElementName(name, XC_FIRMWARE_MIN_VERSION)) {
+    firmware_min_version = value;
+  } else if (SameElementName(name, XC_FIRMWARE_VERSION)) {
+    firmware_version = value;
+  } else if (SameElementName(name, XC_CLIENT_VERSION)) {
+    client_version = value;
+  } else if (SameElementName(name, XC_DEFAULT_DENSITY)) {
+    DefaultDensity = JobDensityOf(value);
+  } else if (SameElementName(name, XC_DEFAULT_KORVO)) {
+    if (const int korvo = JobKorvoOf(value); korvo >= 0) DefaultKorvo = korvo;
+  } else if (SameElementName(name, XC_DEFAULT_UNITS)) {
+    DefaultUnits = JobUnitsOf(value);
+  } else if (SameElementName(name, XC_DEFAULT_HATCH)) {
+    DefaultHatch = JobHatchOf(value);
+  } else if (JobSetter().knows(name)) {
+    if (SameElementName(name, XC_DEFAULT_LAYER_THICKNESS)) layerThicknessText = value;
     JobSetter().set(*this, name, text);
   } else if (ExtruderInfo) {
     ExtruderSetter().set(*ExtruderInfo, name, text);
@@ -146,11 +134,12 @@ void ApplyJob(const VmXMLParams& reader, const std::string& jobPath, Velmora::Co
   Velmora::GlobalConfig& global = config.global;
   global.KorvoModel = PrinterTypeOf(reader.DefaultKorvo);
   global.DefaultUnits = reader.DefaultUnits;
-  // Only the resolution of the job's thickness counts: it picks the first
-  // print mode, which brings its own thickness.
+  // Only the resolution of the job's thickness counts: it picks every print
+  // mode of the job, which brings its own thickness. Where no mode is picked
+  // the default mode slices at the resolution's thickness.
+  job.settings = Velmora::JobSettingsFor(reader.default_layer_thickness);
   config.current.KORVO_LAYER_THICKNESS =
-      reader.default_layer_thickness > Velmora::kFineLayerLimitMM ? kStandardLayerMM
-                                                                  : kFineLayerMM;
+      job.settings.standardResolution ? kStandardLayerMM : kFineLayerMM;
   global.client_version = reader.client_version;
   global.firmware_version = reader.firmware_version;
   global.firmware_min_version = reader.firmware_min_version;
@@ -164,6 +153,7 @@ void ApplyJob(const VmXMLParams& reader, const std::string& jobPath, Velmora::Co
   global.x_size = reader.x_size;
   global.y_size = reader.y_size;
   global.default_verify_stl = reader.default_verify_stl;
+  job.layerThicknessText = reader.layerThicknessText;
 
   const fs::path jobFolder = JobFolderOf(jobPath);
   for (const VmXMLExtruder& entry : reader.ExtruderInfoList) {
@@ -175,6 +165,7 @@ void ApplyJob(const VmXMLParams& reader, const std::string& jobPath, Velmora::Co
       continue;
     }
     materialCodes[static_cast<std::size_t>(entry.id)] = GetCodeFromName(entry.material);
+    job.materialNames[static_cast<std::size_t>(entry.id)] = entry.material;
     if (entry.name.empty()) continue;
     // The job decides which files are read and written: only files of its
     // own folder, so that derived files land there too.
@@ -198,7 +189,7 @@ int importJobFile(const std::string& jobPath, Velmora::Config& config,
     return 1;
   }
   VmXMLParams reader;
-  VmXMLParser parser(kJobRootElement);
+  VmXMLParser parser(XC_KORVO_CREATION);
   if (!parser.parse(reinterpret_cast<const char*>(data.data()), data.size(), reader)) return 1;
   ApplyJob(reader, jobPath, config, materialCodes, job);
   return 0;

@@ -4,6 +4,7 @@
 // extruder and lists the parts to load.
 #pragma once
 
+#include "korvoit/job/JobSettings.h"
 #include "korvoit/job/VelmoraConfig.h"
 #include "korvoit/job/VmXMLParser.h"
 
@@ -11,8 +12,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-inline constexpr const char* kJobRootElement = "Korvo_Creation";
 
 // One Extruder entry of the job file.
 struct VmXMLExtruder {
@@ -50,6 +49,10 @@ class VmXMLParams : public VmXMLParserDelegate {
   float x_size = 0.0f;
   float y_size = 0.0f;
   bool default_verify_stl = false;
+  // "default_layer_thickness" as written, when the job has the element: the
+  // number above keeps only its leading digits, and a text that is no
+  // positive number makes the job unusable.
+  std::optional<std::string> layerThicknessText;
   std::vector<VmXMLExtruder> ExtruderInfoList;  // in document order
   std::optional<VmXMLExtruder> ExtruderInfo;    // the entry being read
 };
@@ -68,6 +71,10 @@ struct JobPart {
 
 struct JobFileContents {
   std::vector<JobPart> parts;  // in document order
+  // The material name each extruder 0 to 3 was given, as written.
+  std::array<std::string, 4> materialNames;
+  std::optional<std::string> layerThicknessText;  // as the reader kept it
+  Velmora::JobSettings settings;
   // Entries with a file name that give no part: an extruder id outside 0 to
   // 3, or a file that is not a regular file inside the job file's folder.
   int rejectedEntries = 0;

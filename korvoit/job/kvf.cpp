@@ -1,4 +1,6 @@
 #include "korvoit/job/kvf.h"
+
+#include "korvoit/job/BuildSummaryFormat.h"
 #include "korvoit/job/TruncateToInt.h"
 
 #include <array>
@@ -129,16 +131,7 @@ void kvf::MinFirmwareVersion(std::ostream& out, const char* version) {
   TextHeader(out, "^Minfirmware:V", version);
 }
 
-const char* kvf::PrinterModelWord(int type) {
-  switch (type) {
-    case kPrinterKorvo1: return "KORVO1";
-    case kPrinterKorvo2: return "KORVO2";
-    case kPrinterKorvo3: return "KORVO3";
-    case kPrinterKorvoX: return "KORVOX";
-    case kPrinterKorvoPro: return "KORVOPRO";
-    default: return "VERDALO";  // the recycled-material edition and any other number
-  }
-}
+const char* kvf::PrinterModelWord(int type) { return korvoit::formats::PrinterModelWord(type); }
 
 void kvf::PrinterType(std::ostream& out, int type) {
   out << "^PrinterModel:" << PrinterModelWord(type) << '\n';
@@ -201,14 +194,12 @@ void kvf::SidewalkPerf(std::ostream& out, float on, float off) {
 }
 
 void kvf::Density(std::ostream& out, int density) {
-  const char* word = density == 1 ? "Strong" : density == 2 ? "Solid" : "Hollow";
-  out << "^Density:" << word << '\n';
+  out << "^Density:" << korvoit::formats::DensityWord(density) << '\n';
 }
 
 void kvf::Hatch(std::ostream& out, int pattern) {
   // Cross and spiral patterns are announced as hexagonal.
-  const char* word = pattern == 1 ? "Lines" : pattern == 2 ? "Diamond" : "Hex";
-  out << "^Pattern:" << word << '\n';
+  out << "^Pattern:" << korvoit::formats::PatternWord(pattern) << '\n';
 }
 
 void kvf::Version(std::ostream& out, const char* version) {

@@ -81,23 +81,10 @@ struct SliFillPass {
 std::vector<SliFillPass> sliFillPasses(int code, const SliWorkingPattern& working, bool multiPass,
                                        int k, float angle);
 
-// Inset contours for fills. `segments` is a segment list of closed contours,
-// `distance` the inset in millimetres (positive shrinks the material). On
-// kInsetDone `pairs` holds the result as x, y pairs, every contour closed by
-// a repeat of its first point and followed by (-1, -1); empty when nothing
-// is left. The slicer's lineWidthOnTheFly does this work once it is linked
-// in through SetLineWidthOnTheFly.
+// Contours of fills are inset with the slicer's own offsetting
+// (lineWidthOnTheFly); kInsetDone is its success. Where the offset leaves
+// nothing, fills pull in the ends of their lines instead.
 inline constexpr int kInsetDone = 0;
-inline constexpr int kInsetNotAvailable = 1;
-using LineWidthOnTheFlyFunction = int (*)(const std::vector<float>& segments, float distance,
-                                          std::vector<float>& pairs);
-// The default: no contour offsetting linked in. Fills then pull in the ends
-// of their lines instead, as they do when an offset leaves nothing.
-int lineWidthOnTheFlyNotAvailable(const std::vector<float>& segments, float distance,
-                                  std::vector<float>& pairs);
-// Installs the inset every reader uses; null restores the default. Returns
-// the previous one.
-LineWidthOnTheFlyFunction SetLineWidthOnTheFly(LineWidthOnTheFlyFunction fn);
 
 // One vector block.
 struct _VECTOR_INFO {

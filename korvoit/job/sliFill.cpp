@@ -2,6 +2,8 @@
 // them, their spacing, inset, angle and passes, and the hatcher set-up.
 #include "korvoit/job/sli.h"
 
+#include "korvoit/zsliceNT/slice_api.h"
+
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -69,20 +71,7 @@ bool TakesOffsetInset(int code) {
 
 float Inches(float millimetres) { return static_cast<float>(millimetres / kSliMillimetresPerInch); }
 
-LineWidthOnTheFlyFunction g_lineWidthOnTheFly = &lineWidthOnTheFlyNotAvailable;
-
 }  // namespace
-
-int lineWidthOnTheFlyNotAvailable(const std::vector<float>&, float, std::vector<float>& pairs) {
-  pairs.clear();
-  return kInsetNotAvailable;
-}
-
-LineWidthOnTheFlyFunction SetLineWidthOnTheFly(LineWidthOnTheFlyFunction fn) {
-  const LineWidthOnTheFlyFunction previous = g_lineWidthOnTheFly;
-  g_lineWidthOnTheFly = fn ? fn : &lineWidthOnTheFlyNotAvailable;
-  return previous;
-}
 
 SliWorkingPattern sliWorkingPatternFromJob(int jobPattern) {
   switch (jobPattern) {
@@ -203,7 +192,7 @@ void sli::makeFills(_VECTOR_INFO& block, _SLI_INFO& layer, NEWHATCH& hatcher, in
 
   if (newRetraction && insetInches > 0.0f && TakesOffsetInset(code)) {
     std::vector<float> pairs;
-    if (g_lineWidthOnTheFly(block.points, insetMm, pairs) == kInsetDone && !pairs.empty()) {
+    if (lineWidthOnTheFly(block.points, insetMm, pairs) == kInsetDone && !pairs.empty()) {
       block.inset = convertPolygonToVector(pairs);
       block.insetCount = static_cast<int>(block.inset.size());
     }

@@ -2,11 +2,8 @@
 
 #include <cmath>
 
-#include "korvoit/zsliceNT/old_contours.h"
-#include "korvoit/zsliceNT/poly_boolean.h"
 #include "korvoit/zsliceNT/poly_visitors.h"
-#include "korvoit/zsliceNT/polylist.h"
-#include "korvoit/zsliceNT/userinfo.h"
+#include "korvoit/zsliceNT/polygon_state.h"
 
 namespace {
 
@@ -36,14 +33,11 @@ constexpr float kFoldBack = 1e-6f;
 
 float length(const PbVec2f& v) { return std::sqrt(v.length_sq()); }
 
+korvoit::polygon::State& settings() { return korvoit::polygon::state(); }
+
 }  // namespace
 
 const float BeamComp::inset_change_angles[3] = {0.2617994f, 1.2217305f, 5.0614548f};
-int BeamComp::num_steps = 6;
-float BeamComp::multiple_for_small_angles = 1.0f;
-float BeamComp::dist_at_angle1 = 0.0f;
-float BeamComp::dist_at_angle2 = 0.0f;
-PlistMap BeamComp::plistMap;
 
 PbVec2f inset(const PbVec2f& a, const PbVec2f& b, const PbVec2f& c, float t) {
   const PbVec2f back = a - b;
@@ -59,22 +53,23 @@ PbVec2f inset(const PbVec2f& a, const PbVec2f& b, const PbVec2f& c, float t) {
 }
 
 void BeamComp::calculate_constants(float d) {
-  dist_at_angle1 = d / std::sin(inset_change_angles[1] / 2.0f);
-  dist_at_angle2 = d / std::sin(inset_change_angles[2] / 2.0f);
+  settings().dist_at_angle1 = d / std::sin(inset_change_angles[1] / 2.0f);
+  settings().dist_at_angle2 = d / std::sin(inset_change_angles[2] / 2.0f);
 }
 
 float BeamComp::desired_inset_distance(float d, float angle) {
   const float a0 = inset_change_angles[0];
   const float a1 = inset_change_angles[1];
   const float a2 = inset_change_angles[2];
-  if (angle < a0) return d * multiple_for_small_angles;
+  const korvoit::polygon::State& s = settings();
+  if (angle < a0) return d * s.multiple_for_small_angles;
   if (angle < a1) {
     if (a1 - a0 < kMinAngleSpan) return d;
-    return d + (angle - a0) * (dist_at_angle1 - d) / (a1 - a0);
+    return d + (angle - a0) * (s.dist_at_angle1 - d) / (a1 - a0);
   }
   // Both edges beside the corner end up d away from where they were.
   if (angle <= a2) return static_cast<float>(d / std::sin(static_cast<double>(angle) / 2.0));
-  return dist_at_angle2;
+  return s.dist_at_angle2;
 }
 
 int BeamComp::place_additional_point(float D, float this_edge, float other_edge, float angle,
@@ -128,7 +123,8 @@ Polyline2f BeamComp::checked_inset(PlistMap& map, const Polylist2f& list, int ro
     const int prev = (i == 0) ? n - 1 : i - 1;
     const int next = (i + 1 == n) ? 0 : i + 1;
     const float t = desired_inset_distance(d, poly.angle(i));
-    const PbVec2f probe = ::inset(poly[prev], poly[i], poly[next], dist_at_angle1 + t + kProbeMargin);
+    const PbVec2f probe =
+        ::inset(poly[prev], poly[i], poly[next], settings().dist_at_angle1 + t + kProbeMargin);
     const bool blocked = map.intersects(list, row, prev, probe) ||
                          map.intersects(list, row, next, probe) ||
                          map.intersects(list, row, i, probe);
@@ -140,6 +136,7 @@ Polyline2f BeamComp::checked_inset(PlistMap& map, const Polylist2f& list, int ro
 Polylist2f BeamComp::inset(const Polylist2f& list, float d) {
   const float D = std::fabs(d);
   calculate_constants(D);
+  const int num_steps = settings().num_steps;
   const float s = D / static_cast<float>(num_steps);
   AverageClose first_smoothing(kSmoothFactor * s);
   ReversePoly reverse;
@@ -154,6 +151,7 @@ Polylist2f BeamComp::inset(const Polylist2f& list, float d) {
   }
 
   AverageClose step_smoothing(kSmoothFactor * s);
+  PlistMap& plistMap = settings().plistMap;
   for (int step = 0; step < num_steps; ++step) {
     plistMap.setup(work);
     for (int j = 0; j < work.size(); ++j) {
@@ -168,7 +166,7 @@ Polylist2f BeamComp::inset(const Polylist2f& list, float d) {
 Polyline2f BeamComp::inset(const Polyline2f& polyline, float d) {
   const float D = std::fabs(d);
   calculate_constants(D);
-  AverageClose smoothing(kSmoothFactor * D / static_cast<float>(num_steps));
+  AverageClose smoothing(kSmoothFactor * D / static_cast<float>(settings().num_steps));
   ReversePoly reverse;
   Polyline2f p = smoothing(polyline);
   if (d < 0.0f) p = reverse(p);
@@ -185,29 +183,4 @@ Polyline2f BeamComp::inset(const Polyline2f& polyline, float d) {
                                  desired_inset_distance(D, extended.angle(i))));
   }
   return d < 0.0f ? reverse(out) : out;
-}
-
-POLYLIST* checked_inset(POLYLIST* list, double d) {
-  if (d == 0.0) return list;
-  const bool hifi = ui && ui->HiFi;
-  const float scale = boolean_scale();
-  POLYLIST* smoothed = list ? POLYLIST::smooth_polylist(list) : nullptr;
-  const Polylist2f contours = hifi ? from_old(smoothed, scale) : from_old(smoothed);
-  delete smoothed;
-
-  // Points beyond the engine's range end the run in the union below; the
-  // steps before it stay defined for any input.
-  EngineUnits units(hifi ? scale : (ui ? ui->res : 1.0), hifi ? scale : 1.0);
-  const Polylist2f moved = BeamComp::inset(contours, static_cast<float>(hifi ? d * scale : d));
-  const Polylist2f cleaned = booleanize(moved);
-  return hifi ? create_old(cleaned, scale) : create_old(cleaned);
-}
-
-void ResetBeamCompGlobalsForTest() {
-  BeamComp::num_steps = 6;
-  BeamComp::multiple_for_small_angles = 1.0f;
-  BeamComp::dist_at_angle1 = 0.0f;
-  BeamComp::dist_at_angle2 = 0.0f;
-  BeamComp::plistMap.release();
-  static_cast<GRID_INDEX2&>(BeamComp::plistMap) = GRID_INDEX2();
 }

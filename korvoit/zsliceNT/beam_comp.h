@@ -6,27 +6,20 @@
 // by the corner's angle, unless the move would cross an edge of the layer,
 // and the contours are smoothed between steps. A union cleans up the result.
 //
-// The class distances and the edge index are process-wide and the final
-// union uses the single boolean engine: one thread at a time (the slicer's
-// worker thread).
+// The step settings, the distances of the current step and the edge index
+// are process-wide (polygon_state.h) and the final union uses the single
+// boolean engine: one thread at a time (the slicer's worker thread).
 #pragma once
 
 #include "korvoit/zsliceNT/pb_vec.h"
 #include "korvoit/zsliceNT/polyline2f.h"
 #include "korvoit/zsliceNT/segment_grid.h"
 
-class POLYLIST;
-
 class BeamComp {
  public:
   // Corner angles A0, A1, A2 (15, 70 and 290 degrees, in radians) that
   // separate sharp corners, ordinary corners and very reflex corners.
   static const float inset_change_angles[3];
-  static int num_steps;                     // offset steps per call (6)
-  static float multiple_for_small_angles;   // step factor at corners sharper than A0
-  static float dist_at_angle1;              // step distance at A1, set per call
-  static float dist_at_angle2;              // step distance above A2, set per call
-  static PlistMap plistMap;                 // edge index of the list being offset
 
   // The offset of every polyline of list by d, in list order, tags kept.
   static Polylist2f inset(const Polylist2f& list, float d);
@@ -43,7 +36,8 @@ class BeamComp {
   // distance from the vertex).
   static int place_additional_point(float D, float this_edge, float other_edge, float angle,
                                     float& out);
-  // Sets the two class distances for a step distance d.
+  // Sets the two step distances (dist_at_angle1, dist_at_angle2 of the
+  // polygon state) for a step distance d.
   static void calculate_constants(float d);
   // One polyline: smoothed, extra points added, one full-distance move
   // without the crossing test.
@@ -53,13 +47,3 @@ class BeamComp {
 // The vertex b (between a and c) moved by t perpendicular to the mean
 // direction of its two edges, to the left of the direction of travel.
 PbVec2f inset(const PbVec2f& a, const PbVec2f& b, const PbVec2f& c, float t);
-
-// The slicer's entry: the list offset by d (slice units). d = 0 returns list
-// itself untouched; otherwise list is consumed and a new list (possibly
-// without polylines) returned. Input beyond the boolean engine's coordinate
-// range ends the run (#2000, #2001).
-POLYLIST* checked_inset(POLYLIST* list, double d);
-
-// Puts the class values back to their start values and frees the edge index
-// (tests).
-void ResetBeamCompGlobalsForTest();

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "korvoit/zsliceNT/errexit.h"
 
 void SegsStarting::add(SegsStarting* to, int count) {
   edges.push_back(LineEntry{to, count});
@@ -151,17 +150,7 @@ void Booleanisor::sort_vertices() {
 }
 
 void Booleanisor::out_of_range(float value) {
-  // The engine must not keep half a boolean for the next run.
+  // The engine must not keep half a boolean for the next caller.
   clear();
-  const double cad = value / units_per_cad;
-  if (value < 0.0f) {
-    dump("ERROR #2001:  Part value of %lg CAD units is negative:\n", cad);
-    dump("Try translating the part\n");
-  } else {
-    dump("ERROR #2000:  Part value of %lg CAD units\n", cad);
-    dump("exceeds the maximum of %lg SLICE units:\n",
-         static_cast<double>(kEngineCoordinateLimit) / units_per_slice);
-    dump("Try downscaling the part or reducing the resolution\n");
-  }
-  errexit("%s", "");
+  throw EngineRangeError(value);
 }

@@ -8,10 +8,11 @@
 //
 // Coordinates handed to the engine must stay within kEngineCoordinateLimit
 // (whole grid steps stay exact in single precision there); a point beyond it
-// empties the engine and ends the slicer run (#2000, #2001).
+// empties the engine and throws EngineRangeError.
 #pragma once
 
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include "korvoit/zsliceNT/block_allocator.h"
@@ -126,15 +127,21 @@ inline constexpr float kEngineCoordinateLimit = 16777216.0f;
 // Whether a coordinate is finite and within the engine's limit.
 bool engine_coordinate_ok(float c);
 
+// A coordinate beyond kEngineCoordinateLimit (or not finite) reached the
+// engine; the engine has emptied itself. value is the coordinate in the
+// engine's units: the caller knows what they stand for and words the error.
+class EngineRangeError : public std::range_error {
+ public:
+  explicit EngineRangeError(float coordinate)
+      : std::range_error("coordinate beyond the range of the polygon engine"),
+        value(coordinate) {}
+  float value;
+};
+
 class Booleanisor {
  public:
   float grid;       // snap spacing
   int changed = 0;  // set when a pass split an edge
-
-  // Units of the coordinates given to the engine, used only to word the error
-  // on out-of-range input: engine units per CAD unit and per slice unit.
-  double units_per_cad = 1.0;
-  double units_per_slice = 1.0;
 
   explicit Booleanisor(float grid_spacing);
 

@@ -3,13 +3,15 @@
 #include <algorithm>
 #include <memory>
 
-#include "korvoit/zsliceNT/beam_comp.h"
+#include "korvoit/zsliceNT/contour_engine.h"
 #include "korvoit/zsliceNT/contour_boolean.h"
 #include "korvoit/zsliceNT/polylist.h"
 #include "korvoit/zsliceNT/slice_file.h"
 #include "korvoit/zsliceNT/slice_layer.h"
-#include "korvoit/zsliceNT/slicer_globals.h"
+#include "korvoit/zsliceNT/slicer_state.h"
 #include "korvoit/zsliceNT/userinfo.h"
+
+using korvoit::slicer::state;
 
 namespace {
 
@@ -25,7 +27,7 @@ constexpr double kMinBoundaryInset = 0.0001;
 // Border regions narrower than about twice this are not worth printing.
 constexpr double kNarrowAreaDistance = 0.5;
 
-bool aborted() { return abortZslice != 0; }
+bool aborted() { return state().abortZslice != 0; }
 
 bool has_contours(const POLYLIST* list) { return list != nullptr && !list->empty(); }
 
@@ -95,13 +97,13 @@ void generateMultipleBoundariesKVF(CSLICELAYER* last, double inset) {
     CSLAYERBDER* outer = layer->boundaries;
     if (outer != nullptr && outer->has_contours()) {
       if (inset > kMinBoundaryInset) {
-        outer->set_contours(offset_in_steps(outer->take_contours(), inset, ui->newComp != 0));
+        outer->set_contours(offset_in_steps(outer->take_contours(), inset, state().ui->newComp != 0));
       }
       CSLAYERBDER* innermost = outer;
       while (innermost->next != nullptr) innermost = innermost->next;
-      for (int i = 0; i < ui->mbCount && innermost->has_contours(); ++i) {
+      for (int i = 0; i < state().ui->mbCount && innermost->has_contours(); ++i) {
         List inner = none_if_empty(
-            offset_in_steps(new POLYLIST(innermost->contours, 0), ui->mbStep, false));
+            offset_in_steps(new POLYLIST(innermost->contours, 0), state().ui->mbStep, false));
         // A wall that no longer fits ends the chain short: such a layer has
         // no interior.
         if (inner == nullptr) break;
@@ -198,7 +200,7 @@ int outputLBPs(CSLICELAYER* layer, STREAM* stream) {
   int written = 0;
   for (CSLAYERBDER* b = layer->boundaries; b != nullptr; b = b->next) {
     if (!b->has_contours()) continue;
-    if (ui->randomize != 0) b->set_contours(POLYLIST::randomizePolylist(b->take_contours()));
+    if (state().ui->randomize != 0) b->set_contours(POLYLIST::randomizePolylist(b->take_contours()));
     if (!b->has_contours()) continue;
     int tag = SLI_LBP;
     if (written > 0) tag = b->next != nullptr ? SLI_LBPADD : SLI_LBPIN;

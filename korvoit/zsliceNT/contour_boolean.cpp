@@ -3,7 +3,7 @@
 #include <cmath>
 #include <memory>
 
-#include "korvoit/zsliceNT/poly_boolean.h"
+#include "korvoit/zsliceNT/contour_engine.h"
 
 namespace {
 

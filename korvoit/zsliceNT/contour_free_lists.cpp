@@ -2,9 +2,8 @@
 
 #include <new>
 
-#include "korvoit/zsliceNT/polyline.h"
 #include "korvoit/zsliceNT/polylist.h"
-#include "korvoit/zsliceNT/vertex.h"
+#include "korvoit/zsliceNT/slicer_state.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -16,23 +15,6 @@
 #define CONTOUR_POISON(p, n) ((void)(p), (void)(n))
 #define CONTOUR_UNPOISON(p, n) ((void)(p), (void)(n))
 #endif
-
-namespace {
-
-// Plain static storage (constant-initialised, never destroyed), so contour
-// objects freed by other static destructors at exit still find their list.
-constinit ContourFreeList g_vertexFreeList{sizeof(VERTEX)};
-constinit ContourFreeList g_polylineFreeList{sizeof(POLYLINE)};
-
-// Hands the cached blocks back to the heap at process exit.
-struct FreeListsAtExit {
-  ~FreeListsAtExit() {
-    g_vertexFreeList.release_all();
-    g_polylineFreeList.release_all();
-  }
-} g_freeListsAtExit;
-
-}  // namespace
 
 void* ContourFreeList::take() {
   if (head_ == nullptr) return ::operator new(block_size_);
@@ -62,8 +44,20 @@ void ContourFreeList::release_all() {
   cached_ = 0;
 }
 
-ContourFreeList& vertex_free_list() { return g_vertexFreeList; }
-ContourFreeList& polyline_free_list() { return g_polylineFreeList; }
+ContourFreeList& ContourFreeList::operator=(ContourFreeList&& other) {
+  if (this != &other) {
+    release_all();
+    block_size_ = other.block_size_;
+    head_ = other.head_;
+    cached_ = other.cached_;
+    other.head_ = nullptr;
+    other.cached_ = 0;
+  }
+  return *this;
+}
 
-void deleteVertexFreeList() { g_vertexFreeList.release_all(); }
-void deletePolylineFreeList() { g_polylineFreeList.release_all(); }
+ContourFreeList& vertex_free_list() { return korvoit::slicer::state().vertexFreeList; }
+ContourFreeList& polyline_free_list() { return korvoit::slicer::state().polylineFreeList; }
+
+void deleteVertexFreeList() { vertex_free_list().release_all(); }
+void deletePolylineFreeList() { polyline_free_list().release_all(); }

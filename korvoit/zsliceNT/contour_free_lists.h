@@ -2,7 +2,9 @@
 // layer makes and drops many thousands of both, so a freed object's storage
 // is kept for the next allocation of the same size instead of going back to
 // the heap; the storage is released at the end of a slicer run
-// (deleteVertexFreeList, deletePolylineFreeList) and at process exit.
+// (deleteVertexFreeList, deletePolylineFreeList), when the slicer's state
+// is replaced and at process exit. The two lists live in that state
+// (slicer_state.h).
 //
 // Used by one thread at a time (the slicer worker, or the main thread after
 // joining it), so no lock.
@@ -13,6 +15,10 @@
 class ContourFreeList {
  public:
   explicit constexpr ContourFreeList(std::size_t block_size) : block_size_(block_size) {}
+  ContourFreeList(const ContourFreeList&) = delete;
+  // Releases its own blocks and takes over other's, which is left empty.
+  ContourFreeList& operator=(ContourFreeList&& other);
+  ~ContourFreeList() { release_all(); }
 
   // Storage for one object of block_size bytes: a cached block, else the heap.
   void* take();

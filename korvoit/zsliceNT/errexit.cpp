@@ -6,13 +6,14 @@
 
 #include "platform/Foundation/ProcessExit.h"
 #include "korvoit/zsliceNT/userinfo.h"
+#include "korvoit/zsliceNT/slicer_state.h"
+
+using korvoit::slicer::state;
 
 namespace {
 
 // Status of the process when the slicer fails outside any run record.
 constexpr int kNoRunRecordExitStatus = 1;
-
-std::time_t g_timeOrigin = std::time(nullptr);
 
 std::string vformat(const char* format, va_list args) {
   va_list measure;
@@ -37,22 +38,18 @@ std::string format_elapsed_time(long seconds) {
   return text;
 }
 
-void get_time(std::nullptr_t) { g_timeOrigin = std::time(nullptr); }
+void get_time(std::nullptr_t) { state().timeOrigin = std::time(nullptr); }
 
 std::string get_time() {
-  const double elapsed = std::difftime(std::time(nullptr), g_timeOrigin);
+  const double elapsed = std::difftime(std::time(nullptr), state().timeOrigin);
   return format_elapsed_time(std::lround(elapsed));
 }
 
-void SetElapsedTimeOriginForTest(std::time_t origin) { g_timeOrigin = origin; }
-
-void ResetErrexitGlobalsForTest() { g_timeOrigin = std::time(nullptr); }
-
 void dump(const char* format, ...) {
-  if (!ui || !ui->has_output()) return;
+  if (!state().ui || !state().ui->has_output()) return;
   va_list args;
   va_start(args, format);
-  ui->gdump(format, args);
+  state().ui->gdump(format, args);
   va_end(args);
 }
 
@@ -61,14 +58,14 @@ void errexit(const char* format, ...) {
   va_start(args, format);
   const std::string message = vformat(format, args);
   va_end(args);
-  if (!ui) {
+  if (!state().ui) {
     const std::string elapsed = get_time();
     std::fputs(message.c_str(), stdout);
     std::printf("\nSLICE ABORTED AT %s!\n", elapsed.c_str());
     std::fflush(stdout);
     fatal_exit(kNoRunRecordExitStatus);
   }
-  ui->abort_run(message);
+  state().ui->abort_run(message);
 }
 
 void USERINFO::gerrexit(const char* format, va_list args) { abort_run(vformat(format, args)); }

@@ -50,9 +50,6 @@ std::string get_time();
 // simply grow past 99.
 std::string format_elapsed_time(long seconds);
 
-// For tests: sets the elapsed-time origin to a given wall-clock second.
-void SetElapsedTimeOriginForTest(std::time_t origin);
-
 // 1 when the two texts are equal ignoring letter case, else 0.
 int strieq(const char* a, const char* b);
 
@@ -61,6 +58,3 @@ int strieq(const char* a, const char* b);
 // that character the suffix is appended. Dots in folder names never move the
 // cut, so a companion file lands in the same folder as its source.
 std::string strtailZ(const std::string& text, char c, const std::string& suffix);
-
-// Resets the elapsed-time origin (test reset of the process-wide state).
-void ResetErrexitGlobalsForTest();

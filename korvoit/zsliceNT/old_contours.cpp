@@ -5,6 +5,9 @@
 #include "korvoit/zsliceNT/polylist.h"
 #include "korvoit/zsliceNT/seglist.h"
 #include "korvoit/zsliceNT/userinfo.h"
+#include "korvoit/zsliceNT/slicer_state.h"
+
+using korvoit::slicer::state;
 
 namespace {
 
@@ -14,7 +17,7 @@ constexpr float kCoarseScale = 400.0f;
 constexpr float kFineScale = 10000.0f;
 constexpr double kFineResolution = 1000.0;
 
-bool high_fidelity() { return ui && ui->HiFi; }
+bool high_fidelity() { return state().ui && state().ui->HiFi; }
 
 // Whole slice units: (int)(c + 0.5) in double arithmetic, truncated.
 double to_slice_unit(float c) {
@@ -101,4 +104,4 @@ POLYLINE* create_old(const Polyline2f& poly, float scale) { return make_polyline
 POLYLIST* create_old(const Polylist2f& list) { return make_polylist(list, nullptr); }
 POLYLIST* create_old(const Polylist2f& list, float scale) { return make_polylist(list, &scale); }
 
-float boolean_scale() { return (ui && ui->res >= kFineResolution) ? kFineScale : kCoarseScale; }
+float boolean_scale() { return (state().ui && state().ui->res >= kFineResolution) ? kFineScale : kCoarseScale; }

@@ -14,8 +14,9 @@
 #include "korvoit/zsliceNT/triangle.h"
 #include "korvoit/zsliceNT/userinfo.h"
 #include "korvoit/zsliceNT/zrange.h"
+#include "korvoit/zsliceNT/slicer_state.h"
 
-int facet_count = 0;
+using korvoit::slicer::state;
 
 namespace {
 
@@ -46,7 +47,7 @@ const char* type_name(int type) {
 
 // Layer thickness of the range that holds z (0 without ranges).
 double range_thickness(double z, int direction) {
-  const RANGE* r = ui->rangelist != nullptr ? ui->rangelist->get_range(z, direction) : nullptr;
+  const RANGE* r = state().ui->rangelist != nullptr ? state().ui->rangelist->get_range(z, direction) : nullptr;
   return r != nullptr ? r->zs : 0.0;
 }
 
@@ -146,19 +147,19 @@ void TRIPART::read_part(double z) {
 }
 
 double PART::zlow() {
-  const double zmin = ui->min[CTOS_AXIS_Z];
-  if (ui->layeronly) return zmin;
+  const double zmin = state().ui->min[CTOS_AXIS_Z];
+  if (state().ui->layeronly) return zmin;
   if (zmin <= 0.0) return 0.0;
   const double z = zmin - range_thickness(zmin, -1);
-  return ui->HiFi ? z : round1(z);
+  return state().ui->HiFi ? z : round1(z);
 }
 
 double PART::zhigh() {
-  const double zmax = ui->max[CTOS_AXIS_Z];
-  if (ui->layeronly) return zmax;
+  const double zmax = state().ui->max[CTOS_AXIS_Z];
+  if (state().ui->layeronly) return zmax;
   if (zmax >= RANGE_UNLIMITED_Z) return RANGE_UNLIMITED_Z;
   const double z = zmax + range_thickness(zmax, 1);
-  return ui->HiFi ? z : round1(z);
+  return state().ui->HiFi ? z : round1(z);
 }
 
 POLYLIST* PART::finish_layer(POLYLIST* list) {
@@ -167,10 +168,10 @@ POLYLIST* PART::finish_layer(POLYLIST* list) {
     p->minmax_polygon();
     list->update_extents(p->min, p->max);
   }
-  const POLYLIST* window = ui->window.get();
+  const POLYLIST* window = state().ui->window.get();
   if (window != nullptr && (list->min.x < window->min.x || list->min.y < window->min.y ||
                             list->max.x > window->max.x || list->max.y > window->max.y)) {
-    return POLYLIST::intersect_polylists(list, ui->window.get(), KEEP_SECOND_OPERAND);
+    return POLYLIST::intersect_polylists(list, state().ui->window.get(), KEEP_SECOND_OPERAND);
   }
   return list;
 }
@@ -257,5 +258,3 @@ void POLYPART::dump_part() {
     }
   }
 }
-
-void ResetPartGlobalsForTest() { facet_count = 0; }

@@ -31,9 +31,6 @@ inline constexpr int PART_TYPE_POLYLINES = 2;
 // Extents of a part that holds nothing yet: every point narrows the minima.
 inline constexpr double kPartEmptyMin = 1e100;
 
-// Triangle count of the last work STL header read (get_part).
-extern int facet_count;
-
 class PART {
  public:
   std::int32_t downflats = 0;       // flat down-facing triangles
@@ -172,6 +169,3 @@ class POLYPART : public PART {
   void read_part(double z) override;
   void dump_part() override;
 };
-
-// Test reset of the process-wide values of part input.
-void ResetPartGlobalsForTest();

@@ -1,12 +1,8 @@
 #include "korvoit/zsliceNT/planar_polygon.h"
 
-namespace {
-constexpr float kDefaultMinHole = 100.0f;
-}
+#include "korvoit/zsliceNT/polygon_state.h"
 
-float min_hole = kDefaultMinHole;
-
-float* min_poly_hole() { return &min_hole; }
+float* min_poly_hole() { return &korvoit::polygon::state().min_hole; }
 
 Polylist2f remove_small_holes(const Polylist2f& list, float max_area) {
   Polylist2f kept;
@@ -16,5 +12,3 @@ Polylist2f remove_small_holes(const Polylist2f& list, float max_area) {
   }
   return kept;
 }
-
-void ResetPlanarPolygonGlobalsForTest() { min_hole = kDefaultMinHole; }

@@ -11,17 +11,10 @@
 #include "korvoit/zsliceNT/poly_visitors.h"
 #include "korvoit/zsliceNT/polyline2f.h"
 
-// Largest hole area (square slice units) that the integer-coordinate booleans
-// drop after the fact: holes that small are slivers of the snapping, not
-// features of the part.
-extern float min_hole;
-
-// The address of min_hole, for callers that want another limit.
+// The address of the small-hole limit of the integer-coordinate booleans
+// (min_hole of polygon_state.h), for callers that want another limit.
 float* min_poly_hole();
 
 // The polylines of list, in order, without the clockwise ones whose area
 // magnitude is at most max_area (zero-area polylines go too).
 Polylist2f remove_small_holes(const Polylist2f& list, float max_area);
-
-// Puts min_hole back to its start value (tests).
-void ResetPlanarPolygonGlobalsForTest();

@@ -1,37 +1,17 @@
-// Polygon booleans of the slicer on top of the vertex-graph engine
-// (booleanisor.h): union, intersection and difference of Polylist2f values,
-// the clean-up of one list by the winding rule, and the slicer's entry for
-// its contour lists.
+// Polygon booleans on top of the vertex-graph engine (booleanisor.h): union,
+// intersection and difference of Polylist2f values and the clean-up of one
+// list by the winding rule.
 //
-// One engine serves the whole process and keeps no data between calls;
-// booleans run on one thread at a time (the slicer's worker thread).
+// One engine serves the whole process (polygon_state.h) and keeps no data
+// between calls; booleans run on one thread at a time. Coordinates beyond the
+// engine's range throw EngineRangeError.
 #pragma once
 
 #include "korvoit/zsliceNT/booleanisor.h"
 #include "korvoit/zsliceNT/polyline2f.h"
 
-class POLYLIST;
-
 // The process-wide engine (snap grid 1.0).
-extern Booleanisor boolobj;
 Booleanisor& booleanisor();
-
-// Messages about the engine's range speak of the caller's units while a
-// boolean of the slicer runs; the engine's plain units come back afterwards,
-// also on the abort path.
-class EngineUnits {
- public:
-  EngineUnits(double per_cad, double per_slice) {
-    boolobj.units_per_cad = per_cad;
-    boolobj.units_per_slice = per_slice;
-  }
-  ~EngineUnits() {
-    boolobj.units_per_cad = 1.0;
-    boolobj.units_per_slice = 1.0;
-  }
-  EngineUnits(const EngineUnits&) = delete;
-  EngineUnits& operator=(const EngineUnits&) = delete;
-};
 
 // The region of positive winding number of the list: self-intersections,
 // overlaps and lone clockwise loops resolved.
@@ -42,15 +22,7 @@ Polylist2f operator+(const Polylist2f& a, const Polylist2f& b);
 Polylist2f operator-(const Polylist2f& a, const Polylist2f& b);
 Polylist2f operator&(const Polylist2f& a, const Polylist2f& b);
 
-// Modes of boolean_polylists2.
-inline constexpr int BOOLEAN_UNION = 1;
-inline constexpr int BOOLEAN_INTERSECTION = 2;
-
-// The slicer's entry: union (mode 1) or intersection (mode 2) of two contour
-// lists, either of which may be null. Consumes both lists and returns a new
-// one owned by the caller. Coordinates beyond the engine's range end the run
-// (#2000, #2001).
-POLYLIST* boolean_polylists2(POLYLIST* first, POLYLIST* second, int mode);
-
-// Empties the engine and restores its settings (tests).
-void ResetPolyBooleanGlobalsForTest();
+// Winding levels of Booleanisor::extract: the boundary above level 0 is the
+// union, the one above level 1 the part covered twice, the intersection.
+inline constexpr int kUnionLevel = 0;
+inline constexpr int kIntersectionLevel = 1;

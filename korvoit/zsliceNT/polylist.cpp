@@ -21,8 +21,6 @@ unsigned long address(const void* p) {
 
 }  // namespace
 
-int readSLCHeader = 0;
-
 POLYLIST::POLYLIST(std::uint32_t layer_, double bottom_z_, double top_z_)
     : top_z(top_z_), bottom_z(bottom_z_), layer(layer_) {}
 

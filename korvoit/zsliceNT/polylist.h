@@ -35,10 +35,6 @@ inline constexpr std::uint32_t kContourTerminatorBits = 0x4F800000u;
 // Terminator pair of a contour in 16-bit records.
 inline constexpr std::uint16_t kContourTerminatorWord = 0xFFFFu;
 
-// Non-zero: read_binary_polylist expects a text header ending in byte 26
-// before the reserved block. Clear at start; nothing in the tool sets it.
-extern int readSLCHeader;
-
 class POLYLIST {
  public:
   POLYLINE* head = nullptr;
@@ -234,7 +230,3 @@ class POLYLIST {
 // slicer run).
 void deleteVertexFreeList();
 void deletePolylineFreeList();
-
-// Puts the process-wide state of segments and contours (free lists, reader
-// heights, readSLCHeader) back to its start values. For tests only.
-void ResetContourGlobalsForTest();

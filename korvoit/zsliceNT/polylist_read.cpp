@@ -8,13 +8,15 @@
 #include <memory>
 #include <vector>
 
-#include "korvoit/zsliceNT/contour_globals.h"
 #include "korvoit/zsliceNT/errexit.h"
 #include "korvoit/zsliceNT/polylist.h"
 #include "korvoit/zsliceNT/slice_numeric.h"
 #include "korvoit/zsliceNT/stream.h"
 #include "korvoit/zsliceNT/transformation.h"
 #include "korvoit/zsliceNT/userinfo.h"
+#include "korvoit/zsliceNT/slicer_state.h"
+
+using korvoit::slicer::state;
 
 namespace {
 
@@ -32,10 +34,7 @@ constexpr std::uint32_t kVertexBlock = 2048;
 // All eight exponent bits set: an infinity or not-a-number.
 constexpr std::uint32_t kFloatExponentBits = 0x7F800000u;
 
-// Upper height of the previous layer: the lower height of the next one.
-double g_upperHeight = 0.0;
-
-const TRANSFORMATION* placement() { return ui ? ui->transformation.get() : nullptr; }
+const TRANSFORMATION* placement() { return state().ui ? state().ui->transformation.get() : nullptr; }
 
 double transform_z(double z) {
   const TRANSFORMATION* t = placement();
@@ -45,7 +44,7 @@ double transform_z(double z) {
 class LayerReader {
  public:
   explicit LayerReader(STREAM* stream)
-      : stream_(stream), swap_(stream != nullptr && ui && stream->byteorder != ui->byteorder) {}
+      : stream_(stream), swap_(stream != nullptr && state().ui && stream->byteorder != state().ui->byteorder) {}
 
   std::uint32_t u32(const char* failure) {
     std::uint32_t v = 0;
@@ -107,10 +106,10 @@ class LayerReader {
 
 POLYLIST* POLYLIST::read_binary_polylist(STREAM* stream) {
   LayerReader in(stream);
-  double lower = g_upperHeight;
-  if (readSLCHeader) {
+  double lower = state().contourUpperHeight;
+  if (state().readSLCHeader) {
     lower = in.header();
-    readSLCHeader = 0;  // the layers follow; a second call must not take them for a header
+    state().readSLCHeader = 0;  // the layers follow; a second call must not take them for a header
   }
 
   const std::uint32_t contours = in.u32("ERROR:  Error reading number of contours");
@@ -133,7 +132,7 @@ POLYLIST* POLYLIST::read_binary_polylist(STREAM* stream) {
   }
 
   const double upper = transform_z(in.f32("ERROR #5044:  Error reading z level"));
-  g_upperHeight = upper;
+  state().contourUpperHeight = upper;
   if (!(upper > lower)) {
     errexit("ERROR #5045: Bottom of layer :%6.3lf.  Top of layer :%6.3lf.", lower, upper);
   }
@@ -166,5 +165,3 @@ void POLYLIST::processVertices(const std::uint32_t* bits, int count, POLYLINE* p
     v.release();
   }
 }
-
-void ResetPolylistReaderForTest() { g_upperHeight = 0.0; }

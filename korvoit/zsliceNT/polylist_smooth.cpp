@@ -7,6 +7,9 @@
 #include "korvoit/zsliceNT/polylist.h"
 #include "korvoit/zsliceNT/userinfo.h"
 #include "korvoit/zsliceNT/vert_track.h"
+#include "korvoit/zsliceNT/slicer_state.h"
+
+using korvoit::slicer::state;
 
 namespace {
 
@@ -136,7 +139,7 @@ VERT_TRACK* nearest_track(VERT_TRACK* head, const DPOINT& p) {
 
 POLYLIST* POLYLIST::smooth_polylist(POLYLIST* list) {
   if (list == nullptr) return nullptr;
-  const double tolerance = ui->HiFi ? kHiFiCollinearTolerance : ui->epsSquared;
+  const double tolerance = state().ui->HiFi ? kHiFiCollinearTolerance : state().ui->epsSquared;
   POLYLINE* p = list->head;
   while (p != nullptr) {
     POLYLINE* following = p->next;
@@ -157,7 +160,7 @@ POLYLIST* POLYLIST::smooth_raw_polylist(POLYLIST* list) {
   grid.setup(list->min, list->max);
   place_chains(list, grid);
 
-  const double tolerance = ui->HiFi ? kHiFiRawCollinearTolerance : ui->epsSquared;
+  const double tolerance = state().ui->HiFi ? kHiFiRawCollinearTolerance : state().ui->epsSquared;
   for (auto& column : grid.cell) {
     for (VERT_TRACK* head : column) {
       for (const VERT_TRACK* t = head; t != nullptr; t = t->next) straighten_chain(t, tolerance);

@@ -13,6 +13,9 @@
 #include "korvoit/zsliceNT/polylist.h"
 #include "korvoit/zsliceNT/stream.h"
 #include "korvoit/zsliceNT/userinfo.h"
+#include "korvoit/zsliceNT/slicer_state.h"
+
+using korvoit::slicer::state;
 
 namespace {
 
@@ -119,8 +122,8 @@ int POLYLIST::write_polylist(STREAM* stream, int tag) {
 }
 
 int POLYLIST::newWritePolylist(STREAM* stream, int tag, int mode) {
-  const bool hifi = ui ? ui->HiFi != 0 : true;
-  const double scale = ui ? static_cast<double>(ui->resScale) : 1.0;
+  const bool hifi = state().ui ? state().ui->HiFi != 0 : true;
+  const double scale = state().ui ? static_cast<double>(state().ui->resScale) : 1.0;
   RecordWords words(hifi, scale);
   bool any_contour = false;
   for (const POLYLINE* p = head; p != nullptr; p = p->next) {

@@ -7,19 +7,9 @@
 #include "korvoit/zsliceNT/slice_file.h"
 #include "korvoit/zsliceNT/stream.h"
 #include "korvoit/zsliceNT/userinfo.h"
+#include "korvoit/zsliceNT/slicer_state.h"
 
-std::unique_ptr<POLYLIST> baseRaft;
-std::unique_ptr<POLYLIST> baseLBP;
-std::unique_ptr<POLYLIST> baseSkirt;
-std::unique_ptr<POLYLIST> partSkirt;
-int raftLayers = 0;
-int skirtDepth = 0;
-float skirtDistance = 5.0f;
-float skirtOffset = 0.25f;
-float layerThickness = -1.0f;
-std::string slice_file_name;
-std::string raftFileName;
-std::string solubleSupportFileName;
+using korvoit::slicer::state;
 
 namespace {
 
@@ -64,12 +54,12 @@ int write_raft_file(int mode) {
   std::unique_ptr<POLYLIST> working;
   int layerCount = 0;
   if (skirtMode) {
-    baseSkirt.reset(createSkirt(baseLBP.get(), skirtDistance, skirtOffset));
-    working = copy_of(baseSkirt.get());
-    layerCount = skirtDepth;
+    state().baseSkirt.reset(createSkirt(state().baseLBP.get(), state().skirtDistance, state().skirtOffset));
+    working = copy_of(state().baseSkirt.get());
+    layerCount = state().skirtDepth;
   } else {
-    working = copy_of(baseRaft.get());
-    layerCount = raftLayers;
+    working = copy_of(state().baseRaft.get());
+    layerCount = state().raftLayers;
   }
   if (layerCount <= 0) return 0;
 
@@ -84,48 +74,48 @@ int write_raft_file(int mode) {
   // The raft file lies beside the build's first slice file. The record
   // keeps no slice file name of its own, so a failure here deletes the raft
   // file only, never that model's slice file.
-  const std::string name = strtailZ(slice_file_name, '.', kRaftSuffix);
-  ui->raftFile = std::make_unique<STREAM>(name, 0, STREAM_FORMAT_BINARY, 0);
-  STREAM* out = ui->raftFile.get();
+  const std::string name = strtailZ(state().slice_file_name, '.', kRaftSuffix);
+  state().ui->raftFile = std::make_unique<STREAM>(name, 0, STREAM_FORMAT_BINARY, 0);
+  STREAM* out = state().ui->raftFile.get();
   if (out->file == nullptr) errexit("ERROR: Cannot open file \"%s\" for writing.", name.c_str());
-  raftFileName = name;
+  state().raftFileName = name;
 
   // A raft file carries the version 0.0 in its preamble.
   writeSliceFileHeader(out, 0.0f);
   float z = 0.0f;
   for (int i = 1; i <= layerCount; ++i) {
-    z += layerThickness;
+    z += state().layerThickness;
     if (writeLayerBlockHeader(out, z, 0) != 0) write_failed_at(out);
     working->write_polylist(out, skirtMode ? SLI_SKBOUT : raft_tag(i, layerCount));
   }
   checkSliceFileWritten(out);
 
-  if (skirtMode) baseSkirt.reset();
-  else baseRaft.reset();
+  if (skirtMode) state().baseSkirt.reset();
+  else state().baseRaft.reset();
   return 1;
 }
 
 }  // namespace
 
 POLYLIST* initBaseRaft() {
-  layerThickness = -1.0f;
-  raftLayers = 0;
-  slice_file_name.clear();
-  baseRaft.reset();
-  baseSkirt.reset();
-  baseLBP = std::make_unique<POLYLIST>(0, 0.0, 0.0);
-  return baseLBP.get();
+  state().layerThickness = -1.0f;
+  state().raftLayers = 0;
+  state().slice_file_name.clear();
+  state().baseRaft.reset();
+  state().baseSkirt.reset();
+  state().baseLBP = std::make_unique<POLYLIST>(0, 0.0, 0.0);
+  return state().baseLBP.get();
 }
 
 int processBaseRaft(int mode) {
   // An internal record: defaults only, no options and no default files.
-  ui = std::make_unique<USERINFO>();
-  ui->internal = 1;
+  state().ui = std::make_unique<USERINFO>();
+  state().ui->internal = 1;
   const char* const argv[] = {"zslice"};
-  ui->getInfo(1, argv);
+  state().ui->getInfo(1, argv);
 
   const int result = write_raft_file(mode);
-  ui.reset();
+  state().ui.reset();
   return result;
 }
 
@@ -153,19 +143,4 @@ POLYLIST* createSkirt(const POLYLIST* outline, float distance, float offset) {
     }
   }
   return skirt.release();
-}
-
-void ResetRaftGlobalsForTest() {
-  baseRaft.reset();
-  baseLBP.reset();
-  baseSkirt.reset();
-  partSkirt.reset();
-  raftLayers = 0;
-  skirtDepth = 0;
-  skirtDistance = 5.0f;
-  skirtOffset = 0.25f;
-  layerThickness = -1.0f;
-  slice_file_name.clear();
-  raftFileName.clear();
-  solubleSupportFileName.clear();
 }

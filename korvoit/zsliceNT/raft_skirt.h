@@ -5,32 +5,15 @@
 // into the one raft slice file of the build, named from the build's first
 // slice file with "_raft.sli".
 //
-// Build-wide state, used by one thread at a time (the job runner joins each
-// slicer run before it asks for the raft). The lists are owned here.
+// The build-wide state (outlines, counts, file names) lives in the slicer's
+// state record (slicer_state.h), used by one thread at a time: the job runner
+// joins each slicer run before it asks for the raft.
 #pragma once
 
 #include <memory>
 #include <string>
 
 class POLYLIST;
-
-// Union of every layer's contours of the runs that asked for raft layers
-// since the last raft write.
-extern std::unique_ptr<POLYLIST> baseRaft;
-// Union of the skirt outlines of the runs of the build.
-extern std::unique_ptr<POLYLIST> baseLBP;
-// The skirt shape the last skirt write built from baseLBP.
-extern std::unique_ptr<POLYLIST> baseSkirt;
-// Skirt outline of the current run (its first skirt-depth non-empty layers).
-extern std::unique_ptr<POLYLIST> partSkirt;
-extern int raftLayers;          // raft layer count of the build
-extern int skirtDepth;          // skirt layer count (last run with a skirt)
-extern float skirtDistance;     // outer distance of the skirt
-extern float skirtOffset;       // inner distance of the skirt
-extern float layerThickness;    // thickness of the first layer sliced in the build; -1 none yet
-extern std::string slice_file_name;          // slice file of the first run of the build
-extern std::string raftFileName;             // last raft slice file written
-extern std::string solubleSupportFileName;   // last soluble-support slice file
 
 // processBaseRaft modes.
 inline constexpr int RAFT_MODE_RAFT = 0;  // any other mode writes the skirt
@@ -52,6 +35,3 @@ int processBaseRaft(int mode);
 // null or empty outline. outline is left as it is; the caller owns the
 // result.
 POLYLIST* createSkirt(const POLYLIST* outline, float distance, float offset);
-
-// Puts the build-wide values back to their start (tests).
-void ResetRaftGlobalsForTest();

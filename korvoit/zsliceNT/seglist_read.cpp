@@ -7,22 +7,23 @@
 #include <memory>
 #include <string>
 
-#include "korvoit/zsliceNT/contour_globals.h"
 #include "korvoit/zsliceNT/errexit.h"
 #include "korvoit/zsliceNT/seglist.h"
 #include "korvoit/zsliceNT/slice_numeric.h"
 #include "korvoit/zsliceNT/stream.h"
 #include "korvoit/zsliceNT/transformation.h"
 #include "korvoit/zsliceNT/userinfo.h"
+#include "korvoit/zsliceNT/slicer_state.h"
+
+using korvoit::slicer::state;
 
 namespace {
 
 // Before the first layer: no upper height read yet.
 constexpr double kNoUpperHeight = -1.0;
-double g_upperHeight = kNoUpperHeight;
 
 double transform_z(double z) {
-  return (ui && ui->transformation) ? ui->transformation->transform_z(z) : z;
+  return (state().ui && state().ui->transformation) ? state().ui->transformation->transform_z(z) : z;
 }
 
 bool is_comment(const std::string& line) {
@@ -51,8 +52,8 @@ bool height_of(const std::string& line, double& height) {
 SEGLIST* SEGLIST::read_ascii_seglist(STREAM* stream) {
   if (stream == nullptr) return nullptr;
   std::string line;
-  double lower = g_upperHeight;
-  if (g_upperHeight == kNoUpperHeight) {
+  double lower = state().segmentUpperHeight;
+  if (state().segmentUpperHeight == kNoUpperHeight) {
     bool found = false;
     while (stream->read_line(line) != nullptr) {
       if (is_comment(line)) continue;
@@ -76,7 +77,7 @@ SEGLIST* SEGLIST::read_ascii_seglist(STREAM* stream) {
                     &ends[1].y) != 4) {
       errexit("ERROR #4011:  Bad input line: %s", line.c_str());
     }
-    if (ui && ui->transformation) SEGMENT::transform_segment(ends, *ui->transformation);
+    if (state().ui && state().ui->transformation) SEGMENT::transform_segment(ends, *state().ui->transformation);
     for (DPOINT& p : ends) {
       p.x = ctos(p.x, CTOS_AXIS_X, CTOS_ROUND);
       p.y = ctos(p.y, CTOS_AXIS_Y, CTOS_ROUND);
@@ -91,7 +92,7 @@ SEGLIST* SEGLIST::read_ascii_seglist(STREAM* stream) {
       double h = 0.0;
       if (!height_of(line, h)) errexit("ERROR #4013:  Bad input line: %s", line.c_str());
       upper = transform_z(h);
-      g_upperHeight = upper;
+      state().segmentUpperHeight = upper;
       break;
     }
   }
@@ -103,5 +104,3 @@ SEGLIST* SEGLIST::read_ascii_seglist(STREAM* stream) {
 SEGLIST* SEGLIST::read_binary_seglist(STREAM*) {
   errexit("ERROR #4014:  Binary segment input inoperative with this release");
 }
-
-void ResetSeglistReaderForTest() { g_upperHeight = kNoUpperHeight; }

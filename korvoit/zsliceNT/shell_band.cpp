@@ -13,6 +13,9 @@
 #include "korvoit/zsliceNT/part.h"
 #include "korvoit/zsliceNT/triangle.h"
 #include "korvoit/zsliceNT/userinfo.h"
+#include "korvoit/zsliceNT/slicer_state.h"
+
+using korvoit::slicer::state;
 
 namespace {
 
@@ -64,7 +67,7 @@ struct PointKeyHash {
 
 void TRIPART::collect_shellpoints(const POLYLIST* contour) {
   if (contour == nullptr) return;
-  const float q = ui->res < kFineResolution ? kCoarseQuantum : kFineQuantum;
+  const float q = state().ui->res < kFineResolution ? kCoarseQuantum : kFineQuantum;
   std::int32_t next_id = 1;
   std::unique_ptr<SHELL_LIST_STRUCT> run;
   auto close_run = [&] {

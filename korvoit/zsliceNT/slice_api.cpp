@@ -4,16 +4,17 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
-#include <system_error>
 #include <thread>
 #include <utility>
 
 #include "korvoit/zsliceNT/errexit.h"
 #include "korvoit/zsliceNT/polylist.h"
 #include "korvoit/zsliceNT/raft_skirt.h"
-#include "korvoit/zsliceNT/slicer_globals.h"
 #include "korvoit/zsliceNT/userinfo.h"
 #include "korvoit/zsliceNT/zslice.h"
+#include "korvoit/zsliceNT/slicer_state.h"
+
+using korvoit::slicer::state;
 
 namespace {
 
@@ -22,42 +23,19 @@ constexpr int kFailedRunStatus = -1;
 // getRaftFileName's mode that asks for the soluble-support file.
 constexpr int kSolubleFileMode = 2;
 
-// The worker thread of the last run. It is joined before a new run starts
-// and at process exit, so the process never ends with a run half done; a
-// process exit from the worker itself (a fatal input error) cannot join
-// its own thread and lets it go.
-class SliceThread {
- public:
-  SliceThread() = default;
-  SliceThread(const SliceThread&) = delete;
-  SliceThread& operator=(const SliceThread&) = delete;
-  ~SliceThread() { join(); }
-
-  void join() {
-    if (!thread.joinable()) return;
-    if (thread.get_id() == std::this_thread::get_id()) thread.detach();
-    else thread.join();
-  }
-
-  std::thread thread;
-};
-
-SliceThread hZsliceThread;
-bool g_failThreadStartForTest = false;
-
 // Ends a slicer activity that failed with something other than the abort
 // path (out of memory, an unexpected exception) the way the abort path
 // would: message, abort line, the record's files closed and its partial
 // outputs deleted.
 void fail_activity(const char* what) {
   const std::string message = std::string("ERROR: Slicer failure: ") + what;
-  if (ui == nullptr) {
+  if (state().ui == nullptr) {
     std::printf("%s\n", message.c_str());
     std::fflush(stdout);
     return;
   }
   try {
-    ui->abort_run(message);
+    state().ui->abort_run(message);
   } catch (const SliceAbort&) {
   }
 }
@@ -85,29 +63,26 @@ int guarded_zslice(int argc, const char* const* argv) {
     completed = true;
     return result;
   });
-  if (!completed) shellFileName.clear();
+  if (!completed) state().shellFileName.clear();
   return status;
 }
 
 void zslice_thread(const std::string& path) {
   const char* const argv[] = {"zslice", "-p", path.c_str(), nullptr};
-  sliceReturnStatus = 0;
-  sliceReturnStatus = guarded_zslice(3, argv);
+  state().sliceReturnStatus = 0;
+  state().sliceReturnStatus = guarded_zslice(3, argv);
 }
 
 }  // namespace
 
 int zsliceAPI(const std::string& path) {
-  hZsliceThread.join();
-  abortZslice = 0;
+  state().hZsliceThread.join();
+  state().abortZslice = 0;
   try {
-    if (g_failThreadStartForTest) {
-      throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
-    }
-    hZsliceThread.thread = std::thread(zslice_thread, path);
+    state().hZsliceThread.thread = std::thread(zslice_thread, path);
   } catch (const std::exception& e) {
     // No run happens; the caller must not take the old status for this one.
-    sliceReturnStatus = kFailedRunStatus;
+    state().sliceReturnStatus = kFailedRunStatus;
     std::printf("ERROR: Cannot start the slicer thread: %s\n", e.what());
     std::fflush(stdout);
   }
@@ -115,49 +90,49 @@ int zsliceAPI(const std::string& path) {
 }
 
 int waitForSliceToComplete(int /*ignored*/) {
-  hZsliceThread.join();
+  state().hZsliceThread.join();
   return 1;
 }
 
-int getSliceStatusAPI() { return sliceReturnStatus; }
+int getSliceStatusAPI() { return state().sliceReturnStatus; }
 
 int zsliceAbort(int flag) {
-  abortZslice = flag != 0 ? 1 : 0;
+  state().abortZslice = flag != 0 ? 1 : 0;
   return flag != 0 ? 1 : 0;
 }
 int zsliceAbortAPI(int flag) { return zsliceAbort(flag); }
 
-int getCurrentLayer() { return layercount; }
+int getCurrentLayer() { return state().layercount; }
 int getCurrentLayerAPI() { return getCurrentLayer(); }
 
 int getTotalLayers() { return totalLayersOfRun(); }
 int getTotalLayersAPI() { return getTotalLayers(); }
 
 int getShellFileName(std::string& name) {
-  if (shellFileName.empty()) return 0;
-  name = shellFileName;
+  if (state().shellFileName.empty()) return 0;
+  name = state().shellFileName;
   return 1;
 }
 int getShellFileNameAPI(std::string& name) { return getShellFileName(name); }
 
 int clearShellFileName() {
-  const bool had = !shellFileName.empty();
-  shellFileName.clear();
+  const bool had = !state().shellFileName.empty();
+  state().shellFileName.clear();
   return had ? 1 : 0;
 }
 
 int getRaftFileName(std::string& name, int mode) {
   if (mode == kSolubleFileMode) {
-    if (solubleSupportFileName.empty()) return 0;
-    name = solubleSupportFileName;
+    if (state().solubleSupportFileName.empty()) return 0;
+    name = state().solubleSupportFileName;
     return 1;
   }
   const int written = run_guarded([mode] { return processBaseRaft(mode); });
   if (written != 1) {
-    ui.reset();  // a failed write leaves its record behind; its files are closed
+    state().ui.reset();  // a failed write leaves its record behind; its files are closed
     return 0;
   }
-  name = raftFileName;
+  name = state().raftFileName;
   return 1;
 }
 int getRaftFileNameAPI(std::string& name, int mode) { return getRaftFileName(name, mode); }
@@ -168,7 +143,7 @@ void zsliceSuspendAPI() {}
 void zsliceResumeAPI() {}
 
 int zsliceAPIMain(int argc, const char* const* argv) {
-  abortZslice = 0;
+  state().abortZslice = 0;
   return guarded_zslice(argc, argv);
 }
 
@@ -177,7 +152,7 @@ int lineWidthOnTheFly(int& count, const float* in, std::vector<float>& out, floa
   count = 0;
   out.clear();
   const int status = run_guarded([&] {
-    ui = std::make_unique<USERINFO>();
+    state().ui = std::make_unique<USERINFO>();
     std::unique_ptr<POLYLIST> contours(POLYLIST::convertToPolylist(inputFloats, in));
     if (contours != nullptr) {
       // Consumes the list (or hands it back for distance 0).
@@ -187,13 +162,13 @@ int lineWidthOnTheFly(int& count, const float* in, std::vector<float>& out, floa
         POLYLIST::convertPolylistToVectorList(offset.get(), count, out);
       }
     }
-    ui.reset();
+    state().ui.reset();
     return 0;
   });
   if (status != 0) {
     count = 0;
     out.clear();
-    ui.reset();
+    state().ui.reset();
   }
   return 0;
 }
@@ -203,11 +178,3 @@ int lineWidthOnTheFly(const std::vector<float>& segments, float distance,
   int count = static_cast<int>(segments.size());
   return lineWidthOnTheFly(count, segments.data(), pairs, distance);
 }
-
-void ResetSliceApiGlobalsForTest() {
-  hZsliceThread.join();
-  g_failThreadStartForTest = false;
-  ResetZsliceGlobalsForTest();
-}
-
-void SetSliceThreadStartFailureForTest(bool fail) { g_failThreadStartForTest = fail; }

@@ -86,10 +86,3 @@ int lineWidthOnTheFly(int& count, const float* in, std::vector<float>& out, floa
 // The same for the generator's reader: segments holds the input floats.
 int lineWidthOnTheFly(const std::vector<float>& segments, float distance,
                       std::vector<float>& pairs);
-
-// Puts the API's process-wide values back to their start: joins a worker
-// still running, clears the test switch below (tests).
-void ResetSliceApiGlobalsForTest();
-// Makes the next zsliceAPI calls behave as if the system refused to start
-// a thread (tests).
-void SetSliceThreadStartFailureForTest(bool fail);

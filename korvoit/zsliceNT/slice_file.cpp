@@ -12,12 +12,12 @@
 #include "korvoit/zsliceNT/errexit.h"
 #include "korvoit/zsliceNT/parameter.h"
 #include "korvoit/zsliceNT/slice_layer.h"
-#include "korvoit/zsliceNT/slicer_globals.h"
+#include "korvoit/zsliceNT/slicer_state.h"
 #include "korvoit/zsliceNT/stream.h"
 #include "korvoit/zsliceNT/userinfo.h"
 #include "korvoit/zsliceNT/zrange.h"
 
-int firstLayerLBP = 1;
+using korvoit::slicer::state;
 
 namespace {
 
@@ -70,7 +70,7 @@ bool write_bytes(STREAM* stream, const std::vector<unsigned char>& bytes) {
 }  // namespace
 
 const char* slice_line_end(const STREAM* stream) {
-  return line_end(ui != nullptr ? ui->carriage : 0, stream);
+  return line_end(state().ui != nullptr ? state().ui->carriage : 0, stream);
 }
 
 void USERINFO::write_userinfo(STREAM* stream) {
@@ -134,21 +134,21 @@ void writeSlicePreamble(STREAM* stream, std::int32_t machineType, float version)
 }
 
 void writeSliceTextHeader(STREAM* stream) {
-  if (ui == nullptr) return;
-  ui->write_userinfo(stream);
-  ui->parameterList.write_parameterlist(stream);
+  if (state().ui == nullptr) return;
+  state().ui->write_userinfo(stream);
+  state().ui->parameterList.write_parameterlist(stream);
 }
 
 void writeSliceFileHeader(STREAM* stream, float version) {
-  if (ui == nullptr) return;
+  if (state().ui == nullptr) return;
   writeSliceTextHeader(stream);
-  writeSlicePreamble(stream, ui->machineType, version);
+  writeSlicePreamble(stream, state().ui->machineType, version);
 }
 
 int writeLayerBlockHeader(STREAM* stream, float z, std::int32_t layerFlag) {
   std::vector<unsigned char> bytes;
   bytes.push_back(static_cast<unsigned char>(SLI_L));
-  if (ui == nullptr || ui->HiFi != 0) put_float(bytes, z);
+  if (state().ui == nullptr || state().ui->HiFi != 0) put_float(bytes, z);
   else put_u32(bytes, static_cast<std::uint32_t>(truncated_z(z)));
   put_u32(bytes, static_cast<std::uint32_t>(layerFlag));
   put_u32(bytes, 0);
@@ -172,30 +172,28 @@ float sliceZOffset(int raftLayerCount, const CSLICELAYER* firstLayer) {
 int outputKVFSLILayer(PART* /*part*/, CSLICELAYER* layer, STREAM* stream, float zOffset) {
   layer->z += zOffset;
   errno = 0;
-  if (writeLayerBlockHeader(stream, layer->z, ui->layerFlag) != 0) {
+  if (writeLayerBlockHeader(stream, layer->z, state().ui->layerFlag) != 0) {
     write_failed(is_open(stream) ? errno : EBADF);
   }
   int boundariesWritten = 0;
-  if (ui->raftLayers <= 0 && firstLayerLBP != 0) {
+  if (state().ui->raftLayers <= 0 && state().firstLayerLBP != 0) {
     boundariesWritten = outputLBPs(layer, stream);
     outputDBUBLBs(layer, stream);
   } else {
     outputDBUBLBs(layer, stream);
     boundariesWritten = outputLBPs(layer, stream);
   }
-  firstLayerLBP = boundariesWritten > 0 ? 0 : 1;
+  state().firstLayerLBP = boundariesWritten > 0 ? 0 : 1;
   return 0;
 }
 
 void writeKVFSliceFile(PART* part, CSLICELAYERLIST& layers, STREAM* stream, float zOffset) {
   if (layers.empty()) return;
-  firstLayerLBP = 1;
-  writeSliceFileHeader(stream, slice_version_value(ui->version));
-  for (CSLICELAYER* layer = layers.first; layer != nullptr && abortZslice == 0;
+  state().firstLayerLBP = 1;
+  writeSliceFileHeader(stream, slice_version_value(state().ui->version));
+  for (CSLICELAYER* layer = layers.first; layer != nullptr && state().abortZslice == 0;
        layer = layer->next) {
     outputKVFSLILayer(part, layer, stream, zOffset);
   }
   checkSliceFileWritten(stream);
 }
-
-void ResetSliceFileGlobalsForTest() { firstLayerLBP = 1; }

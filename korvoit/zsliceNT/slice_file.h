@@ -72,12 +72,6 @@ int writeLayerBlockHeader(STREAM* stream, float z, std::int32_t layerFlag);
 // file reported as written.
 void checkSliceFileWritten(STREAM* stream);
 
-// Set to 1 by the run driver before the layers of a file are written; a
-// layer that wrote no boundary record sets it back to 1, one that did clears
-// it. Without raft layers, a layer after one without boundaries writes its
-// boundaries before its borders.
-extern int firstLayerLBP;
-
 // The z offset of the main slice file: raft layers times the thickness of
 // the first layer, 0 without raft layers or without layers.
 float sliceZOffset(int raftLayerCount, const CSLICELAYER* firstLayer);
@@ -92,6 +86,3 @@ int outputKVFSLILayer(PART* part, CSLICELAYER* layer, STREAM* stream, float zOff
 // run's version, then every layer while the run is not aborted.
 // firstLayerLBP is set to 1 first. Nothing is written for an empty list.
 void writeKVFSliceFile(PART* part, CSLICELAYERLIST& layers, STREAM* stream, float zOffset);
-
-// Puts the process-wide values of this unit back to their start (tests).
-void ResetSliceFileGlobalsForTest();

@@ -4,6 +4,9 @@
 #include "korvoit/zsliceNT/polylist.h"
 #include "korvoit/zsliceNT/slice_file.h"
 #include "korvoit/zsliceNT/userinfo.h"
+#include "korvoit/zsliceNT/slicer_state.h"
+
+using korvoit::slicer::state;
 
 CSLAYERBDER::CSLAYERBDER(int tag) : tag(static_cast<unsigned char>(tag)) {}
 
@@ -75,9 +78,9 @@ namespace {
 // The fill style of up- and down-facing borders: only layers outside the
 // run's no-fill bands at the bottom and top get one.
 const HATCHINFOLIST* fill_style_for_layer(int k) {
-  if (ui == nullptr) return nullptr;
-  const bool filled = ui->nofillStart < k && k <= ui->lmax - ui->nofillEnd;
-  return filled ? ui->downFillList.get() : nullptr;
+  if (state().ui == nullptr) return nullptr;
+  const bool filled = state().ui->nofillStart < k && k <= state().ui->lmax - state().ui->nofillEnd;
+  return filled ? state().ui->downFillList.get() : nullptr;
 }
 
 // Puts record into slot, deleting what was there.
@@ -94,7 +97,7 @@ CSLAYERBDER* add_UB_with_fillhatch_no_ventdrain(CSLICELAYER* layer, POLYLIST* up
   record->set_contours(up);
   // The shell style prints its up-facing skins with the shell hatch, not
   // with the run's up hatch.
-  if (ui != nullptr && ui->shellStyleMode != 2) record->style1 = ui->upHatchList.get();
+  if (state().ui != nullptr && state().ui->shellStyleMode != 2) record->style1 = state().ui->upHatchList.get();
   record->style2 = fill_style_for_layer(k);
   return replace_record(layer->upBorder, record);
 }
@@ -121,7 +124,7 @@ void add_all_borders_on_new_layer(CSLICELAYER* layer, POLYLIST* boundary, POLYLI
 
   auto* lb = new CSLAYERBDER(SLI_LB);
   lb->set_contours(layerBorder);
-  if (ui != nullptr) lb->style1 = ui->layerHatchList.get();
+  if (state().ui != nullptr) lb->style1 = state().ui->layerHatchList.get();
   replace_record(layer->layerBorder, lb);
 
   add_UB_with_fillhatch_no_ventdrain(layer, up, k);
@@ -140,7 +143,7 @@ void delete_a_CSlayerbder(CSLAYERBDER* record) {
 void delete_a_CSLICELAYER(CSLICELAYER* layer) { delete layer; }
 
 POLYLIST* getLBPInterior(const CSLAYERBDER* boundaries) {
-  if (boundaries == nullptr || ui == nullptr) return nullptr;
+  if (boundaries == nullptr || state().ui == nullptr) return nullptr;
   int count = 0;
   const CSLAYERBDER* innermost = boundaries;
   for (const CSLAYERBDER* b = boundaries; b != nullptr; b = b->next) {
@@ -149,6 +152,6 @@ POLYLIST* getLBPInterior(const CSLAYERBDER* boundaries) {
   }
   // A chain with fewer records lost an inner boundary: the layer is too
   // thin for its walls and has no interior.
-  if (count != ui->mbCount + 1 || !innermost->has_contours()) return nullptr;
+  if (count != state().ui->mbCount + 1 || !innermost->has_contours()) return nullptr;
   return new POLYLIST(innermost->contours, 0);
 }

@@ -6,6 +6,9 @@
 #include "korvoit/zsliceNT/errexit.h"
 #include "korvoit/zsliceNT/userinfo.h"
 #include "korvoit/zsliceNT/zrange.h"
+#include "korvoit/zsliceNT/slicer_state.h"
+
+using korvoit::slicer::state;
 
 namespace {
 
@@ -24,7 +27,7 @@ bool in_closed_box(DPOINT P, DPOINT Q, DPOINT R) {
 
 // The value moved to the nearest layer level of the z range it lies in.
 double snap_to_layer_grid(double z) {
-  const RANGE* range = ui->rangelist ? ui->rangelist->get_range(z, 0) : nullptr;
+  const RANGE* range = state().ui->rangelist ? state().ui->rangelist->get_range(z, 0) : nullptr;
   if (range == nullptr) return z;
   return round1(range->zmin + range->zs * round1((z - range->zmin) / range->zs));
 }
@@ -34,7 +37,7 @@ double snap_to_layer_grid(double z) {
 double round1(double x) { return x < 0 ? std::trunc(x - 0.5) : std::trunc(x + 0.5); }
 
 DPOINT round2(DPOINT p) {
-  if (ui->HiFi) return p;
+  if (state().ui->HiFi) return p;
   return DPOINT{round1(p.x), round1(p.y)};
 }
 
@@ -53,15 +56,15 @@ double sq(double x) { return x * x; }
 double slicer_fmin(double a, double b) { return a < b ? a : b; }
 
 double ZlayerRoundOff(double z) {
-  if (ui->HiFi) return z;
+  if (state().ui->HiFi) return z;
   return snap_to_layer_grid(z);
 }
 
 double ctos(double value, int axis, int mode) {
-  double s = ui->res * value;
-  if (s > ui->maxdim[1]) {
+  double s = state().ui->res * value;
+  if (s > state().ui->maxdim[1]) {
     dump("ERROR #2000:  Part value of %lg CAD units\n", value);
-    dump("exceeds the maximum of %lg SLICE units:\n", ui->maxdim[1]);
+    dump("exceeds the maximum of %lg SLICE units:\n", state().ui->maxdim[1]);
     dump("Try downscaling the part or reducing the resolution\n");
     errexit("%s", "");
   }
@@ -83,7 +86,7 @@ int exbetween(DPOINT P, DPOINT Q, DPOINT R) {
 }
 
 int between(DPOINT P, DPOINT Q, DPOINT R, double tol) {
-  if (ui->HiFi) {
+  if (state().ui->HiFi) {
     const DPOINT pr = minus(R, P);
     const double d = cross(minus(Q, P), pr) / std::sqrt(dot(pr, pr));
     return std::fabs(d) < tol ? 1 : 0;
@@ -118,7 +121,7 @@ int nonparallel_intersection(DPOINT A, DPOINT B, DPOINT C, DPOINT D, DPOINT* out
 }
 
 int parallel_intersection(DPOINT A, DPOINT B, DPOINT C, DPOINT D, DPOINT* out1, DPOINT* out2) {
-  const double l = ui->epsSquared;
+  const double l = state().ui->epsSquared;
   const double w = 2 * l;
   const DPOINT ab = minus(B, A);
   const DPOINT cd = minus(D, C);

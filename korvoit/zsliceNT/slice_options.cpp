@@ -441,9 +441,10 @@ void OptionReader::open_intermediate_file() {
         std::make_unique<STREAM>(v(0), 0, STREAM_FORMAT_BINARY, s_.currentByteorder);
     return;
   }
+  // Without a name the temporary file takes the open one's place. It is
+  // made once the options are read (end_of_options): its folder is that of
+  // the run's outputs, which options after this one may still name.
   u_.triangleFile.reset();
-  u_.triangleFile = std::make_unique<STREAM>(u_.temporaryFileName(), 0, STREAM_FORMAT_BINARY,
-                                             s_.currentByteorder);
 }
 
 bool OptionReader::apply_placement() {

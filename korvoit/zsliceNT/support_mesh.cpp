@@ -17,12 +17,9 @@
 #include "korvoit/zsliceNT/slice_numeric.h"
 #include "korvoit/zsliceNT/stream.h"
 #include "korvoit/zsliceNT/userinfo.h"
+#include "korvoit/zsliceNT/slicer_state.h"
 
-int numberOfUpFacingTriangles = 0;
-int numberOfDownFacingTriangles = 0;
-int numberOfPlatformFacingTriangles = 0;
-int InterfaceTriangleEnabled = 0;
-float workingTolerance = 0.0f;
+using korvoit::slicer::state;
 
 namespace {
 
@@ -76,23 +73,23 @@ long file_size(FILE* file) {
 
 void count_code(int code) {
   if (code == SUPPORT_CODE_UP)
-    ++numberOfUpFacingTriangles;
+    ++state().numberOfUpFacingTriangles;
   else if (code == SUPPORT_CODE_DOWN)
-    ++numberOfDownFacingTriangles;
+    ++state().numberOfDownFacingTriangles;
   else if (code == SUPPORT_CODE_PLATFORM)
-    ++numberOfPlatformFacingTriangles;
+    ++state().numberOfPlatformFacingTriangles;
 }
 
 // Slice units of triangles [from, to), and the part's box widened by them.
 void convert_section(SupportVertexArray& vertices, std::uint32_t from, std::uint32_t to,
                      TRIPART& part) {
-  const double f = ui->unit == 0 ? kMillimetresPerInch : 1.0;
+  const double f = state().ui->unit == 0 ? kMillimetresPerInch : 1.0;
   for (std::uint32_t i = from; i < to; ++i) {
     triangle_vertices_attrib& t = vertices[i];
     for (auto& v : t.v) {
       for (int k = 0; k < 3; ++k) {
         const double value = v[k] * f;
-        if (ui->HiFi) {
+        if (state().ui->HiFi) {
           v[k] = static_cast<float>(value);
         } else {
           // z snaps to the nearest layer boundary.
@@ -129,9 +126,9 @@ int read_stl_header(FILE* file) {
   // A cut-off header ends the whole tool with its own status. The run's
   // files are closed first and its partial slice file removed, as on every
   // failed run.
-  if (ui) {
+  if (state().ui) {
     try {
-      ui->abort_run(std::string(kHeaderError) + "\n");
+      state().ui->abort_run(std::string(kHeaderError) + "\n");
     } catch (const SliceAbort&) {
     }
   } else {
@@ -145,7 +142,7 @@ int read_special_supports_stl_header(FILE* file, int flag) {
   char header[kSpecialHeaderBytes];
   const std::size_t got = std::fread(header, 1, sizeof header, file);
   if (got == sizeof header) {
-    InterfaceTriangleEnabled = flag;
+    state().InterfaceTriangleEnabled = flag;
     return 1;
   }
   if (got != 0 || !std::feof(file)) dump("%s", kHeaderError);
@@ -161,11 +158,11 @@ std::unique_ptr<TRIPART> read_stl_file(FILE* file, SupportVertexArray& vertices,
           : 0;
   vertices.init(static_cast<int>(std::min<long>(reserve, INT_MAX)));
 
-  numberOfUpFacingTriangles = 0;
-  numberOfDownFacingTriangles = 0;
-  numberOfPlatformFacingTriangles = 0;
-  InterfaceTriangleEnabled = 0;
-  auto part = std::make_unique<TRIPART>(ui->triangleFile.get());
+  state().numberOfUpFacingTriangles = 0;
+  state().numberOfDownFacingTriangles = 0;
+  state().numberOfPlatformFacingTriangles = 0;
+  state().InterfaceTriangleEnabled = 0;
+  auto part = std::make_unique<TRIPART>(state().ui->triangleFile.get());
   part->triangles = 0;
   dump("\nStart reading support stl.\n");
 
@@ -177,7 +174,7 @@ std::unique_ptr<TRIPART> read_stl_file(FILE* file, SupportVertexArray& vertices,
       *status = SUPPORT_STL_NO_COUNT;
       break;
     }
-    InterfaceTriangleEnabled = 1;
+    state().InterfaceTriangleEnabled = 1;
     const std::uint32_t section_start = total;
     // Elements are stored only once their record was read: a count larger
     // than the file allocates nothing.
@@ -237,12 +234,4 @@ int process_stl_file(FILE* file) {
   if (status == SUPPORT_STL_OK) status = process_stl_tri(part.get(), vertices);
   vertices.clear();
   return status;
-}
-
-void ResetSupportMeshGlobalsForTest() {
-  numberOfUpFacingTriangles = 0;
-  numberOfDownFacingTriangles = 0;
-  numberOfPlatformFacingTriangles = 0;
-  InterfaceTriangleEnabled = 0;
-  workingTolerance = 0.0f;
 }

@@ -52,15 +52,6 @@ static_assert(sizeof(triangle_segment) == 16);
 using SupportVertexArray = LinkedArray<triangle_vertices_attrib>;
 using SupportSegmentArray = LinkedArray<triangle_segment>;
 
-// Triangles of codes 1, 2 and 3 read by the last support reading.
-extern int numberOfUpFacingTriangles;
-extern int numberOfDownFacingTriangles;
-extern int numberOfPlatformFacingTriangles;
-// Set by every section header read; nothing reads it.
-extern int InterfaceTriangleEnabled;
-// Two piece ends closer than this in x and in y meet (set per layer loop).
-extern float workingTolerance;
-
 // Reads the open support STL and writes every layer to the run's slice file.
 // Returns SUPPORT_STL_OK or one of the negative results above. A cut-off
 // header ends the process (kSupportHeaderExitStatus) after closing the run's
@@ -111,6 +102,3 @@ bool long_enough(const POLYLINE* polyline, double threshold);
 
 // Every vertex to whole slice units: (int)(x + 0.5) in single precision.
 void integize_polylist(POLYLIST* list);
-
-// Test reset of the process-wide values of support slicing.
-void ResetSupportMeshGlobalsForTest();

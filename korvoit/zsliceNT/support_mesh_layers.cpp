@@ -17,10 +17,12 @@
 #include "korvoit/zsliceNT/polylist.h"
 #include "korvoit/zsliceNT/seglist.h"
 #include "korvoit/zsliceNT/slice_file.h"
-#include "korvoit/zsliceNT/slicer_globals.h"
+#include "korvoit/zsliceNT/slicer_state.h"
 #include "korvoit/zsliceNT/support_mesh.h"
 #include "korvoit/zsliceNT/userinfo.h"
 #include "korvoit/zsliceNT/zrange.h"
+
+using korvoit::slicer::state;
 
 namespace {
 
@@ -46,7 +48,7 @@ constexpr int kUpperBoundary = 0;
 const char* plural(long n, const char* letter) { return n == 1 ? "" : letter; }
 
 bool meets(float ax, float ay, float bx, float by) {
-  return std::fabs(ax - bx) < workingTolerance && std::fabs(ay - by) < workingTolerance;
+  return std::fabs(ax - bx) < state().workingTolerance && std::fabs(ay - by) < state().workingTolerance;
 }
 
 bool has_length(const triangle_segment& p) { return p.x1 != p.x2 || p.y1 != p.y2; }
@@ -60,7 +62,7 @@ bool turns(double dx, double dy, double ex, double ey, double sx, double sy, dou
 // The chaining rule shared by the segment store and the piece arrays.
 template <class Piece>
 POLYLIST* chain_pieces(POLYLIST* list, int count, Piece&& piece) {
-  const bool hifi = ui->HiFi != 0;
+  const bool hifi = state().ui->HiFi != 0;
   const double short_step = hifi ? kHiFiShortStep : kSliceUnitShortStep;
   const double turn = hifi ? kHiFiTurn : kSliceUnitTurn;
   std::unique_ptr<POLYLINE> open;
@@ -145,17 +147,17 @@ void report_support(const TRIPART& part) {
   dump("%ld tilted upfacing triangle%s\n", counts[3], plural(counts[3], "s"));
   dump("%ld vertical triangle%s\n", counts[4], plural(counts[4], "s"));
   // Slice units per CAD unit as given; high-fidelity values are CAD units.
-  const double per_cad = ui->HiFi ? 1.0 : ui->res / ui->resScale;
+  const double per_cad = state().ui->HiFi ? 1.0 : state().ui->res / state().ui->resScale;
   dump("\nDATA EXTENTS:\n");
   dump("%lg <= x <= %lg\n", part.min[0] / per_cad, part.max[0] / per_cad);
   dump("%lg <= y <= %lg\n", part.min[1] / per_cad, part.max[1] / per_cad);
   dump("%lg <= z <= %lg\n", part.min[2] / per_cad, part.max[2] / per_cad);
-  dump("\n%d LAYER%s:\n", ui->nz, plural(ui->nz, "S"));
-  dump("%d <= n <= %d\n", ui->lmin, ui->lmax);
-  const double slice_per_cad = ui->res / ui->resScale;
-  const double zmin = ui->min[2];
-  const double zmax = ui->max[2];
-  if (ui->HiFi) {
+  dump("\n%d LAYER%s:\n", state().ui->nz, plural(state().ui->nz, "S"));
+  dump("%d <= n <= %d\n", state().ui->lmin, state().ui->lmax);
+  const double slice_per_cad = state().ui->res / state().ui->resScale;
+  const double zmin = state().ui->min[2];
+  const double zmax = state().ui->max[2];
+  if (state().ui->HiFi) {
     dump("%.3lf <= z <= %.3lf  (CAD units)\n", zmin, zmax);
     dump("%.0lf <= z <= %.0lf  (SLICE units)\n\n", zmin * slice_per_cad, zmax * slice_per_cad);
   } else {
@@ -190,10 +192,10 @@ struct LayerPieces {
 // A layer block header at the layer's build height and, when there is a
 // list, its record.
 void write_support_record(std::unique_ptr<POLYLIST> list, double top, int tag, int mode) {
-  double height = ui->raftLayers * static_cast<double>(ui->thicknessCopy) + top;
-  if (!ui->HiFi) height = height / ui->resScale + 0.001;
-  writeLayerBlockHeader(ui->sliceFile.get(), static_cast<float>(height), ui->layerFlag);
-  if (list) list->newWritePolylist(ui->sliceFile.get(), tag, mode);
+  double height = state().ui->raftLayers * static_cast<double>(state().ui->thicknessCopy) + top;
+  if (!state().ui->HiFi) height = height / state().ui->resScale + 0.001;
+  writeLayerBlockHeader(state().ui->sliceFile.get(), static_cast<float>(height), state().ui->layerFlag);
+  if (list) list->newWritePolylist(state().ui->sliceFile.get(), tag, mode);
 }
 
 // Platform-facing pieces become closed contours.
@@ -208,10 +210,10 @@ std::unique_ptr<POLYLIST> platform_contours(const std::vector<float>& pieces, st
     s.release();  // the list owns it now
   }
   segments->sort_seglist();
-  auto* list = new POLYLIST(segments.release(), ui->reorient, nullptr, 0);  // consumes them
+  auto* list = new POLYLIST(segments.release(), state().ui->reorient, nullptr, 0);  // consumes them
   int missing = 0;
   int misoriented = 0;
-  list = POLYLIST::degap_polylist(list, ui->reorient, &missing, &misoriented);
+  list = POLYLIST::degap_polylist(list, state().ui->reorient, &missing, &misoriented);
   if (list != nullptr) POLYLIST::smooth_raw_polylist(list);
   return std::unique_ptr<POLYLIST>(POLYLIST::boolean_polylists(list, nullptr, CONTOUR_UNION));
 }
@@ -292,7 +294,7 @@ POLYLIST* create_polylist(POLYLIST* list, const float* pieces, int count) {
 }
 
 bool long_enough(const POLYLINE* polyline, double threshold) {
-  if (ui->HiFi) return true;
+  if (state().ui->HiFi) return true;
   double sum = 0.0;
   const VERTEX* v = polyline->first;
   while (v != nullptr && v->next != nullptr && v->next != polyline->first) {
@@ -317,44 +319,44 @@ void integize_polylist(POLYLIST* list) {
 }
 
 int process_stl_tri(TRIPART* part, SupportVertexArray& vertices) {
-  workingTolerance = ui->HiFi ? kHiFiWorkingTolerance : kSliceUnitWorkingTolerance;
+  state().workingTolerance = state().ui->HiFi ? kHiFiWorkingTolerance : kSliceUnitWorkingTolerance;
   const int total = part->triangles;
-  const int walls = std::max(0, total - numberOfUpFacingTriangles - numberOfDownFacingTriangles -
-                                    numberOfPlatformFacingTriangles);
+  const int walls = std::max(0, total - state().numberOfUpFacingTriangles - state().numberOfDownFacingTriangles -
+                                    state().numberOfPlatformFacingTriangles);
   auto pieces = std::make_unique<LayerPieces>();
   try {
     // Wall pieces go to a block array; an empty reservation still grows.
     pieces->walls.initAllocate(walls);
-    const int coded_counts[4] = {0, numberOfUpFacingTriangles, numberOfDownFacingTriangles,
-                                 numberOfPlatformFacingTriangles};
+    const int coded_counts[4] = {0, state().numberOfUpFacingTriangles, state().numberOfDownFacingTriangles,
+                                 state().numberOfPlatformFacingTriangles};
     for (int code = SUPPORT_CODE_UP; code <= SUPPORT_CODE_PLATFORM; ++code) {
       pieces->coded[code].reserve(static_cast<std::size_t>(coded_counts[code]) * kFloatsPerPiece);
     }
   } catch (const std::bad_alloc&) {
     dump("\nCAN NOT allocate memory for segment list!!!\n");
-    abortZslice = 1;
+    state().abortZslice = 1;
     return SUPPORT_STL_NO_MEMORY;
   }
   dump("\nAllocate memory for segment list.\n");
-  ui->update_userinfo_inzslice(part->min[2], part->max[2]);
+  state().ui->update_userinfo_inzslice(part->min[2], part->max[2]);
   report_support(*part);
 
-  const double per_cad = ui->HiFi ? 1.0 : ui->res / ui->resScale;
-  double bottom = ui->min[2];
-  for (int n = ui->lmin; n <= ui->lmax && abortZslice == 0; ++n) {
-    const RANGE* range = ui->rangelist->get_range(n);
+  const double per_cad = state().ui->HiFi ? 1.0 : state().ui->res / state().ui->resScale;
+  double bottom = state().ui->min[2];
+  for (int n = state().ui->lmin; n <= state().ui->lmax && state().abortZslice == 0; ++n) {
+    const RANGE* range = state().ui->rangelist->get_range(n);
     const double top = bottom + (range != nullptr ? range->zs : 0.0);
     dump("Slicing layer %d %.4lf-%.4lf at %s for %s\n", n, bottom / per_cad, top / per_cad,
-         get_time().c_str(), ui->stlFile.c_str());
+         get_time().c_str(), state().ui->stlFile.c_str());
     std::fflush(stdout);
-    layercount = n;
+    state().layercount = n;
 
     float z;
     int side;
-    if (ui->style < 0) {
+    if (state().ui->style < 0) {
       z = static_cast<float>(bottom);
       side = kLowerBoundary;
-    } else if (ui->style > 0) {
+    } else if (state().ui->style > 0) {
       z = static_cast<float>(top);
       side = kUpperBoundary;
     } else {

@@ -10,6 +10,9 @@
 #include "korvoit/zsliceNT/slice_numeric.h"
 #include "korvoit/zsliceNT/transformation.h"
 #include "korvoit/zsliceNT/userinfo.h"
+#include "korvoit/zsliceNT/slicer_state.h"
+
+using korvoit::slicer::state;
 
 namespace {
 
@@ -58,12 +61,12 @@ void round_point(double p[2]) {
 }  // namespace
 
 TRIANGLE::TRIANGLE(const double points[3][3]) {
-  const double f = ui->unit == 0 ? kMillimetresPerInch : 1.0;
-  const int zmode = (ui->zSmooth || ui->zNosnap) ? CTOS_TRUNCATE : CTOS_SNAP;
+  const double f = state().ui->unit == 0 ? kMillimetresPerInch : 1.0;
+  const int zmode = (state().ui->zSmooth || state().ui->zNosnap) ? CTOS_TRUNCATE : CTOS_SNAP;
   for (int i = 0; i < 3; ++i) {
     for (int k = 0; k < 3; ++k) {
       const double v = points[i][k] * f;
-      if (ui->HiFi) coords[i][k] = static_cast<float>(v);
+      if (state().ui->HiFi) coords[i][k] = static_cast<float>(v);
       else coords[i][k] = static_cast<float>(ctos(v, k, k == CTOS_AXIS_Z ? zmode : CTOS_ROUND));
     }
     vertex[i].x = coords[i][0];
@@ -76,9 +79,9 @@ std::unique_ptr<TRIANGLE> TRIANGLE::read_triangle(const unsigned char* record) {
   double points[3][3];
   std::uint16_t attribute = 0;
   read_binary_triangle(record, points, &attribute);
-  if (ui->transformation != nullptr) transform_triangle(points, *ui->transformation);
+  if (state().ui->transformation != nullptr) transform_triangle(points, *state().ui->transformation);
   int orientation = 1;
-  reorder_coordinates(points, ui->axis, ui->mirror, orientation);
+  reorder_coordinates(points, state().ui->axis, state().ui->mirror, orientation);
   reorder_vertices(points, orientation);
   auto t = std::make_unique<TRIANGLE>(points);
   t->attribute = attribute;
@@ -178,7 +181,7 @@ TRIANGLE_CUT TRIANGLE::slice_triangle(double z, int side, double piece[2][2]) co
   // come from the neighbouring facets. (A part drops its flat facets before
   // cutting; a stray one must still not add a false edge.)
   if (A[2] == C[2]) return nullptr;
-  const bool smooth = ui != nullptr && ui->zSmooth;
+  const bool smooth = state().ui != nullptr && state().ui->zSmooth;
   if (z == C[2]) {
     // Through the top: only the top edge B-C, and only from the facet below
     // an upper-boundary cut.

@@ -12,6 +12,9 @@
 #include "korvoit/zsliceNT/seglist.h"
 #include "korvoit/zsliceNT/triangle.h"
 #include "korvoit/zsliceNT/userinfo.h"
+#include "korvoit/zsliceNT/slicer_state.h"
+
+using korvoit::slicer::state;
 
 namespace {
 
@@ -52,8 +55,8 @@ POLYLIST* TRIPART::unite_cuts(std::vector<std::unique_ptr<SEGLIST>>& cuts, int* 
   for (std::unique_ptr<SEGLIST>& segments : cuts) {
     segments->sort_seglist();
     segments->condense_seglist();
-    POLYLIST* list = new POLYLIST(segments.release(), ui->reorient, misoriented_flag, 0);
-    list = POLYLIST::degap_polylist(list, ui->reorient, missing_flag, misoriented_flag);
+    POLYLIST* list = new POLYLIST(segments.release(), state().ui->reorient, misoriented_flag, 0);
+    list = POLYLIST::degap_polylist(list, state().ui->reorient, missing_flag, misoriented_flag);
     if (list != nullptr) list = POLYLIST::smooth_polylist(list);
     list = POLYLIST::boolean_polylists(list, nullptr, CONTOUR_UNION);
     result = result == nullptr ? list : POLYLIST::union_polylists(result, list, KEEP_NO_OPERAND);

@@ -10,17 +10,18 @@
 #include "korvoit/zsliceNT/hatchinfo.h"
 #include "korvoit/zsliceNT/polylist.h"
 #include "korvoit/zsliceNT/slice_numeric.h"
-#include "korvoit/zsliceNT/slicer_globals.h"
+#include "korvoit/zsliceNT/slicer_state.h"
 #include "korvoit/zsliceNT/stream.h"
 #include "korvoit/zsliceNT/transformation.h"
 #include "korvoit/zsliceNT/zrange.h"
 
-std::unique_ptr<USERINFO> ui;
+using korvoit::slicer::state;
 
 namespace {
 
-// The intermediate triangle file of a run lies in the working directory.
-constexpr const char* kTemporaryFileTemplate = "./csXXXXXX";
+// Name of the intermediate triangle file within its folder; mkstemp fills
+// in the X's.
+constexpr const char* kTemporaryFileName = "csXXXXXX";
 
 bool is_open(const std::unique_ptr<STREAM>& stream) {
   return stream != nullptr && stream->file != nullptr;
@@ -52,7 +53,7 @@ USERINFO::~USERINFO() {
   close_and_remove_temporary();
   if (is_open(sliceFile)) {
     const std::string elapsed = get_time();
-    if (abortZslice != 0) {
+    if (state().abortZslice != 0) {
       // An aborted run leaves no slice file behind; the name is unlinked
       // while the stream still counts as this run's output.
       remove_if_writable(sliceFileName);
@@ -113,11 +114,20 @@ void USERINFO::abort_run(const std::string& message) {
   throw SliceAbort{message};
 }
 
+std::string USERINFO::temporaryFileTemplate() const {
+  // Beside the run's outputs: the slice file's folder, else the model's.
+  const std::string& output = !sliceFileName.empty() ? sliceFileName : stlFile;
+  if (output.empty()) return std::string();  // no outputs, no folder of theirs
+  const std::size_t slash = output.rfind('/');
+  if (slash == std::string::npos) return kTemporaryFileName;
+  return output.substr(0, slash + 1) + kTemporaryFileName;
+}
+
 const std::string& USERINFO::temporaryFileName() {
   if (!tempFileMade_) {
     tempFileMade_ = true;
-    std::string name = kTemporaryFileTemplate;
-    const int fd = ::mkstemp(name.data());
+    std::string name = temporaryFileTemplate();
+    const int fd = name.empty() ? -1 : ::mkstemp(name.data());
     if (fd >= 0) {
       ::close(fd);
       tempFileName_ = name;
@@ -164,13 +174,11 @@ DRAIN new_drain(const float values[7]) {
   DRAIN drain;
   std::copy(values, values + 7, drain.values);
   const double z = values[2];
-  if (ui->HiFi) drain.z = z;
-  else if (values[5] >= 0 && ui->zSmooth) drain.z = ctos(z, CTOS_AXIS_Z, CTOS_TRUNCATE);
+  if (state().ui->HiFi) drain.z = z;
+  else if (values[5] >= 0 && state().ui->zSmooth) drain.z = ctos(z, CTOS_AXIS_Z, CTOS_TRUNCATE);
   else drain.z = ctos(z, CTOS_AXIS_Z, CTOS_SNAP);
-  ui->drainFlag = 1;
+  state().ui->drainFlag = 1;
   return drain;
 }
 
 void append_drain(std::vector<DRAIN>& list, const DRAIN& drain) { list.push_back(drain); }
-
-void ResetUserinfoGlobalsForTest() { ui.reset(); }

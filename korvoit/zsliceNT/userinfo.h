@@ -101,8 +101,13 @@ class USERINFO {
   bool has_output() const;
 
   // Name of this record's temporary intermediate triangle file; created
-  // (mkstemp, "./csXXXXXX") on first use. Empty when it cannot be created.
+  // (mkstemp, "csXXXXXX") on first use beside the run's outputs: in the
+  // folder of the slice file, or of the model file while no slice file is
+  // named. Empty when it cannot be created or no output is named.
   const std::string& temporaryFileName();
+  // The mkstemp template of that name (for messages when it fails); empty
+  // while no output is named.
+  std::string temporaryFileTemplate() const;
 
   // ---- fields (defaults as the options leave them) ----
   unsigned char internal = 0;       // made by the raft writer: no default files
@@ -231,10 +236,3 @@ class USERINFO {
   std::string tempFileName_;
   bool tempFileMade_ = false;
 };
-
-// The run record of the slicer activity in progress (null between runs).
-// Replace it with ui = std::make_unique<USERINFO>(); reset it to destroy it.
-extern std::unique_ptr<USERINFO> ui;
-
-// Destroys `ui` and the other process-wide values of this unit (tests).
-void ResetUserinfoGlobalsForTest();

@@ -6,6 +6,9 @@
 #include "korvoit/zsliceNT/errexit.h"
 #include "korvoit/zsliceNT/slice_numeric.h"
 #include "korvoit/zsliceNT/userinfo.h"
+#include "korvoit/zsliceNT/slicer_state.h"
+
+using korvoit::slicer::state;
 
 namespace {
 
@@ -101,14 +104,14 @@ RANGE* RANGELIST::get_range(double z, int direction) const {
 
 int RANGELIST::get_layer_number(double z, int direction) const {
   double nudge = 0.0;
-  if (ui != nullptr && ui->HiFi) {
-    nudge = ui->res < kFineResolutionFrom ? kNormalResolutionNudge : kFineResolutionNudge;
+  if (state().ui != nullptr && state().ui->HiFi) {
+    nudge = state().ui->res < kFineResolutionFrom ? kNormalResolutionNudge : kFineResolutionNudge;
   }
   double d = std::max(z, 0.0);
   if (d >= RANGE_UNLIMITED_Z) return RANGE_LAST_LAYER;
-  if (ui == nullptr || !ui->HiFi) {
+  if (state().ui == nullptr || !state().ui->HiFi) {
     if (direction > 0) d += kHalfUnit;
-    else if (direction < 0 && (ui == nullptr || !ui->zSmooth)) d -= kHalfUnit;
+    else if (direction < 0 && (state().ui == nullptr || !state().ui->zSmooth)) d -= kHalfUnit;
   }
   const RANGE* r = get_range(d, 0);
   if (r == nullptr) return 0;

@@ -15,14 +15,13 @@
 #include "korvoit/zsliceNT/raft_skirt.h"
 #include "korvoit/zsliceNT/slice_file.h"
 #include "korvoit/zsliceNT/slice_layer.h"
-#include "korvoit/zsliceNT/slicer_globals.h"
+#include "korvoit/zsliceNT/slicer_state.h"
 #include "korvoit/zsliceNT/stream.h"
 #include "korvoit/zsliceNT/support_mesh.h"
 #include "korvoit/zsliceNT/userinfo.h"
 #include "korvoit/zsliceNT/zrange.h"
 
-double beamCompValue = 0.0;
-std::string shellFileName;
+using korvoit::slicer::state;
 
 namespace {
 
@@ -31,15 +30,13 @@ constexpr const char* kSlicerVersion = "3.01";
 // What a run returns when the abort flag ended it: its slice files are gone.
 constexpr int kAbortedRunStatus = -1;
 
-std::atomic<int> g_totalLayers{0};
-
-bool aborted() { return abortZslice != 0; }
+bool aborted() { return state().abortZslice != 0; }
 
 bool has_contours(const POLYLIST* list) { return list != nullptr && !list->empty(); }
 
 const char* plural(long count, const char* suffix) { return count == 1 ? "" : suffix; }
 
-void publish_total_layers() { g_totalLayers = ui != nullptr ? ui->lmax : 0; }
+void publish_total_layers() { state().totalLayers = state().ui != nullptr ? state().ui->lmax : 0; }
 
 void announce(const char* phase) {
   dump("%s at %s\n", phase, get_time().c_str());
@@ -47,7 +44,7 @@ void announce(const char* phase) {
 }
 
 RANGE* range_of_layer(int n) {
-  RANGE* range = ui->rangelist != nullptr ? ui->rangelist->get_range(n) : nullptr;
+  RANGE* range = state().ui->rangelist != nullptr ? state().ui->rangelist->get_range(n) : nullptr;
   if (range == nullptr) errexit("ERROR: No z range for layer %d", n);
   return range;
 }
@@ -83,8 +80,8 @@ class RunScope {
   RunScope& operator=(const RunScope&) = delete;
   ~RunScope() {
     part.reset();
-    if (ui != nullptr) ui->part = nullptr;
-    g_totalLayers = 0;
+    if (state().ui != nullptr) state().ui->part = nullptr;
+    state().totalLayers = 0;
     deleteVertexFreeList();
     deletePolylineFreeList();
   }
@@ -94,36 +91,43 @@ class RunScope {
 // An aborted run keeps none of its outputs: the end of the record deletes
 // the slice file; the shell file is the driver's to remove.
 void discard_shell_file() {
-  if (shellFileName.empty()) return;
-  std::remove(shellFileName.c_str());
-  shellFileName.clear();
+  if (state().shellFileName.empty()) return;
+  std::remove(state().shellFileName.c_str());
+  state().shellFileName.clear();
 }
 
 }  // namespace
 
-int totalLayersOfRun() { return g_totalLayers; }
+int totalLayersOfRun() { return state().totalLayers; }
 
 void global_ui_init(int argc, const char* const* argv) {
-  ui = std::make_unique<USERINFO>();
-  ui->getInfo(argc, argv);
+  state().ui = std::make_unique<USERINFO>();
+  state().ui->getInfo(argc, argv);
 
-  const std::pair<const std::unique_ptr<STREAM>*, const std::string*> outputs[] = {
-      {&ui->sliceFile, &ui->sliceFileName},
-      {&ui->messageFile, nullptr},
-      {&ui->triangleFile, nullptr},
+  // Every message names the file: a temporary file that could not be made
+  // is named by its template, a file that no option named by what it is.
+  const struct {
+    const std::unique_ptr<STREAM>* stream;
+    std::string name;
+    const char* what;
+  } outputs[] = {
+      {&state().ui->sliceFile, state().ui->sliceFileName, "slice file"},
+      {&state().ui->messageFile, std::string(), "message file"},
+      {&state().ui->triangleFile, state().ui->temporaryFileTemplate(), "intermediate triangle file"},
   };
-  for (const auto& [stream, fallbackName] : outputs) {
-    if (*stream != nullptr && (*stream)->file != nullptr) continue;
-    const std::string name = *stream != nullptr ? (*stream)->name
-                             : fallbackName != nullptr ? *fallbackName
-                                                       : std::string();
+  for (const auto& output : outputs) {
+    const std::unique_ptr<STREAM>& stream = *output.stream;
+    if (stream != nullptr && stream->file != nullptr) continue;
+    const std::string name =
+        stream != nullptr && !stream->name.empty() ? stream->name : output.name;
+    if (name.empty()) errexit("ERROR: Cannot open the %s for writing: no file name.", output.what);
     errexit("ERROR: Cannot open file \"%s\" for writing.", name.c_str());
   }
 
-  writeSliceTextHeader(ui->logFile.get());
-  writeSliceTextHeader(ui->messageFile.get());
-  if (slice_file_name.empty()) slice_file_name = ui->sliceFileName;
-  if (ui->raftLayers > 0) ::raftLayers = ui->raftLayers;
+  writeSliceTextHeader(state().ui->logFile.get());
+  writeSliceTextHeader(state().ui->messageFile.get());
+  if (state().slice_file_name.empty()) state().slice_file_name = state().ui->sliceFileName;
+  if (state().ui->raftLayers > 0) state().raftLayers = state().ui->raftLayers;
 }
 
 int dump_basic_infor_wininit(PART* part) {
@@ -148,37 +152,37 @@ int dump_basic_infor_wininit(PART* part) {
   dump("%f <= z <= %f\n", part->min[2], part->max[2]);
   if (part->loaded == 0) return 0;
 
-  const int layers = ui->update_userinfo_inzslice(part->min[2], part->max[2]);
+  const int layers = state().ui->update_userinfo_inzslice(part->min[2], part->max[2]);
   publish_total_layers();
-  if (ui->debug & 1) {
+  if (state().ui->debug & 1) {
     dump("\n*000: USERINFO:\n");
-    ui->dumpAll();
+    state().ui->dumpAll();
   }
   if (layers <= 0) {
     dump("NO LAYERS\n");
     return 0;
   }
-  if (ui->debug & 2) {
+  if (state().ui->debug & 2) {
     dump("\n*001: PART:\n");
     part->dump_part();
   }
   dump("\nLAYER%s: %d\n", plural(layers, "S"), layers);
-  dump("%d <= n <= %d\n", ui->lmin, ui->lmax);
-  dump("%f <= z <= %f\n", ui->min[2], ui->max[2]);
+  dump("%d <= n <= %d\n", state().ui->lmin, state().ui->lmax);
+  dump("%f <= z <= %f\n", state().ui->min[2], state().ui->max[2]);
   return 1;
 }
 
 int zfilter_kvf_slice_stl(PART* part) {
-  const bool hifi = ui->HiFi != 0;
-  const double perCad = ui->res / ui->resScale;  // slice units per CAD unit
+  const bool hifi = state().ui->HiFi != 0;
+  const double perCad = state().ui->res / state().ui->resScale;  // slice units per CAD unit
 
   // Start window: the middle slab z1..z2 is the layer being built.
-  const int n = ui->lmin;
+  const int n = state().ui->lmin;
   RANGE* r0 = range_of_layer(n - 1);
   RANGE* r1 = range_of_layer(n);
   const double t0 = r0->zs;
   const double t1 = r1->zs;
-  const double q = ui->min[2] / t0;
+  const double q = state().ui->min[2] / t0;
   double z0, z1, z2, z3;
   if (hifi) {
     z1 = t0 * std::floor(static_cast<float>(q));
@@ -189,20 +193,20 @@ int zfilter_kvf_slice_stl(PART* part) {
     z0 = z1 - t0;
     z2 = z1 + t1;
   }
-  beamCompValue = r1->lbo;
-  partSkirt.reset();
+  state().beamCompValue = r1->lbo;
+  state().partSkirt.reset();
 
   Slab lower = slice_slab(part, n - 1, z0, z1);
   Slab middle;
-  if (ui->zSmooth && lower.contours != nullptr) {
+  if (state().ui->zSmooth && lower.contours != nullptr) {
     // The z-smoothed cut of the slab below already reaches into this layer.
     z0 -= t0;
     z1 -= t1;
     z2 -= t1;
-    ++ui->lmax;
+    ++state().ui->lmax;
     middle.contours = std::move(lower.contours);
   } else {
-    if (hifi) ++ui->lmax;
+    if (hifi) ++state().ui->lmax;
     middle = slice_slab(part, n, z1, z2);
   }
   publish_total_layers();
@@ -210,38 +214,38 @@ int zfilter_kvf_slice_stl(PART* part) {
   CSLICELAYERLIST mainLayers;
   CSLICELAYERLIST shellLayers;
   int nonEmptyLayers = 0;
-  if (n <= ui->lmax && !aborted()) {
+  if (n <= state().ui->lmax && !aborted()) {
     for (int t = n;; ++t) {
       RANGE* r2 = range_of_layer(t + 1);
       z3 = z2 + r2->zs;
       Slab upper = slice_slab(part, t + 1, z2, z3);
 
-      ++layercount;
+      ++state().layercount;
       const double from = hifi ? z0 : z0 / perCad;
-      const double to = hifi ? z0 + r0->zs : (r0->zs / ui->resScale + z1) / perCad;
-      dump("Slicing layer %d %.3lf-%.3lf at %s for %s\n", layercount.load(), from, to,
-           get_time().c_str(), ui->stlFile.c_str());
+      const double to = hifi ? z0 + r0->zs : (r0->zs / state().ui->resScale + z1) / perCad;
+      dump("Slicing layer %d %.3lf-%.3lf at %s for %s\n", state().layercount.load(), from, to,
+           get_time().c_str(), state().ui->stlFile.c_str());
       std::fflush(stdout);
 
-      beamCompValue = r1->lbo;
-      if (ui->raftLayers > 0) {
-        baseRaft.reset(POLYLIST::union_polylists(baseRaft.release(), middle.contours.get(),
+      state().beamCompValue = r1->lbo;
+      if (state().ui->raftLayers > 0) {
+        state().baseRaft.reset(POLYLIST::union_polylists(state().baseRaft.release(), middle.contours.get(),
                                                  KEEP_SECOND_OPERAND));
       }
-      const float z = static_cast<float>(hifi ? z2 : z2 / ui->resScale);
+      const float z = static_cast<float>(hifi ? z2 : z2 / state().ui->resScale);
       const RANGE* thicknessRange = hifi ? r1 : r0;
       const auto thickness = static_cast<float>(thicknessRange->zs);
       if (has_contours(middle.contours.get())) {
-        if (ui->skirt && nonEmptyLayers < ui->skirtDepth) {
-          ::skirtDepth = ui->skirtDepth;
-          ::skirtDistance = ui->skirtDistance;
-          ::skirtOffset = ui->skirtOffset;
-          partSkirt.reset(POLYLIST::union_polylists(partSkirt.release(), middle.contours.get(),
+        if (state().ui->skirt && nonEmptyLayers < state().ui->skirtDepth) {
+          state().skirtDepth = state().ui->skirtDepth;
+          state().skirtDistance = state().ui->skirtDistance;
+          state().skirtOffset = state().ui->skirtOffset;
+          state().partSkirt.reset(POLYLIST::union_polylists(state().partSkirt.release(), middle.contours.get(),
                                                     KEEP_SECOND_OPERAND));
         }
         ++nonEmptyLayers;
         add_layer(mainLayers, middle.contours.get(), z, thickness, thicknessRange->rmInterior, t);
-        if (layerThickness < 0.0f) layerThickness = static_cast<float>(r1->zs);
+        if (state().layerThickness < 0.0f) state().layerThickness = static_cast<float>(r1->zs);
       }
       if (has_contours(middle.shell.get())) {
         add_layer(shellLayers, middle.shell.get(), z, thickness, thicknessRange->rmInterior, t);
@@ -255,7 +259,7 @@ int zfilter_kvf_slice_stl(PART* part) {
       z0 = z1;
       z1 = z2;
       z2 = z3;
-      if (t >= ui->lmax || aborted()) break;
+      if (t >= state().ui->lmax || aborted()) break;
     }
   }
   lower = {};
@@ -263,49 +267,49 @@ int zfilter_kvf_slice_stl(PART* part) {
 
   announce("Generate Boundaries");
   if (!aborted()) {
-    generateMultipleBoundariesKVF(mainLayers.last, beamCompValue);
+    generateMultipleBoundariesKVF(mainLayers.last, state().beamCompValue);
     if (!shellLayers.empty() && !aborted()) {
-      generateMultipleBoundariesKVF(shellLayers.last, beamCompValue);
+      generateMultipleBoundariesKVF(shellLayers.last, state().beamCompValue);
     }
   }
-  if (ui->skirt) {
-    baseLBP.reset(
-        POLYLIST::union_polylists(baseLBP.release(), partSkirt.get(), KEEP_SECOND_OPERAND));
+  if (state().ui->skirt) {
+    state().baseLBP.reset(
+        POLYLIST::union_polylists(state().baseLBP.release(), state().partSkirt.get(), KEEP_SECOND_OPERAND));
   }
-  partSkirt.reset();
+  state().partSkirt.reset();
 
   announce("Generate Skins");
   if (!aborted()) {
     generatedDBLBUBBoundariesKVF(mainLayers.first);
     if (!aborted()) {
-      generateSkins(mainLayers.first, mainLayers.last, ui->downSkinCount, ui->upSkinCount);
+      generateSkins(mainLayers.first, mainLayers.last, state().ui->downSkinCount, state().ui->upSkinCount);
       if (!shellLayers.empty() && !aborted()) {
         generatedDBLBUBBoundariesKVF(shellLayers.first);
         if (!aborted()) {
-          generateSkins(shellLayers.first, shellLayers.last, ui->downSkinCount,
-                        ui->upSkinCount);
+          generateSkins(shellLayers.first, shellLayers.last, state().ui->downSkinCount,
+                        state().ui->upSkinCount);
         }
       }
     }
   }
 
   announce("Output layers");
-  firstLayerLBP = 1;
-  const float zOffset = sliceZOffset(ui->raftLayers, mainLayers.first);
-  writeKVFSliceFile(part, mainLayers, ui->sliceFile.get(), zOffset);
+  state().firstLayerLBP = 1;
+  const float zOffset = sliceZOffset(state().ui->raftLayers, mainLayers.first);
+  writeKVFSliceFile(part, mainLayers, state().ui->sliceFile.get(), zOffset);
 
-  firstLayerLBP = 1;
-  shellFileName.clear();
+  state().firstLayerLBP = 1;
+  state().shellFileName.clear();
   // An aborted run writes no new file: the shell file would only be removed
   // again at the end of the run.
   if (!shellLayers.empty() && !aborted()) {
     std::string name;
-    ui->openShellFile(name);
-    if (ui->shellFile == nullptr || ui->shellFile->file == nullptr) {
+    state().ui->openShellFile(name);
+    if (state().ui->shellFile == nullptr || state().ui->shellFile->file == nullptr) {
       errexit("ERROR: Cannot open file \"%s\" for writing.", name.c_str());
     }
-    shellFileName = name;
-    writeKVFSliceFile(part, shellLayers, ui->shellFile.get(), 0.0f);
+    state().shellFileName = name;
+    writeKVFSliceFile(part, shellLayers, state().ui->shellFile.get(), 0.0f);
   }
   return 1;
 }
@@ -325,11 +329,11 @@ void postprocess_and_del_part(PART* part) {
 }
 
 int zslice(int argc, const char* const* argv) {
-  layercount = 0;
-  g_totalLayers = 0;
+  state().layercount = 0;
+  state().totalLayers = 0;
   // A run reports only its own shell file, also when it fails before its
   // output stage.
-  shellFileName.clear();
+  state().shellFileName.clear();
   if (argc < 2) {
     std::printf("\nSLICE version %s\n", kSlicerVersion);
     std::printf("For help type: slice -help\n");
@@ -341,37 +345,31 @@ int zslice(int argc, const char* const* argv) {
   RunScope scope;
   global_ui_init(argc, argv);
 
-  if (ui->data == DATA_TRIANGLES) scope.part = std::make_unique<TRIPART>(ui->triangleFile.get());
-  else scope.part = std::make_unique<POLYPART>(ui->triangleFile.get());
-  ui->part = scope.part.get();
+  if (state().ui->data == DATA_TRIANGLES) scope.part = std::make_unique<TRIPART>(state().ui->triangleFile.get());
+  else scope.part = std::make_unique<POLYPART>(state().ui->triangleFile.get());
+  state().ui->part = scope.part.get();
 
   int result = 0;
-  if (ui->asgstl == 0) {
-    scope.part->get_part(ui->stlFile);
-    if (dump_basic_infor_wininit(scope.part.get()) == 1 && ui->kvf) {
+  if (state().ui->asgstl == 0) {
+    scope.part->get_part(state().ui->stlFile);
+    if (dump_basic_infor_wininit(scope.part.get()) == 1 && state().ui->kvf) {
       zfilter_kvf_slice_stl(scope.part.get());
     }
-    ui->part = nullptr;
+    state().ui->part = nullptr;
     postprocess_and_del_part(scope.part.release());
   } else {
-    ui->part = nullptr;
+    state().ui->part = nullptr;
     scope.part.reset();
-    writeSliceFileHeader(ui->sliceFile.get(), slice_version_value(ui->version));
-    result = process_stl_file(ui->asgstlFile != nullptr ? ui->asgstlFile->file : nullptr);
+    writeSliceFileHeader(state().ui->sliceFile.get(), slice_version_value(state().ui->version));
+    result = process_stl_file(state().ui->asgstlFile != nullptr ? state().ui->asgstlFile->file : nullptr);
     // A full disk must not pass for a finished support slice file.
-    checkSliceFileWritten(ui->sliceFile.get());
+    checkSliceFileWritten(state().ui->sliceFile.get());
   }
 
-  ui.reset();  // prints the end line and closes the run's files
+  state().ui.reset();  // prints the end line and closes the run's files
   if (aborted()) {
     discard_shell_file();
     return kAbortedRunStatus;
   }
   return result;
-}
-
-void ResetZsliceGlobalsForTest() {
-  beamCompValue = 0.0;
-  shellFileName.clear();
-  g_totalLayers = 0;
 }

@@ -13,15 +13,6 @@
 
 class PART;
 
-// The border offset of the z range of the layer being built; after the
-// layer loop it holds the last layer's value, the inset of every boundary.
-extern double beamCompValue;
-
-// The shell slice file of the last run that wrote one; empty otherwise.
-// Every run starts by clearing it, so a run that fails, is aborted or has
-// no shell layers never reports another run's file.
-extern std::string shellFileName;
-
 // The last layer number of the run in progress, published once the layer
 // range is known (0 before that and after the run's record is gone), so
 // another thread can read it without touching `ui`.
@@ -50,6 +41,3 @@ int zfilter_kvf_slice_stl(PART* part);
 
 // Prints the part's repair warnings and destroys it.
 void postprocess_and_del_part(PART* part);
-
-// Puts the driver's process-wide values back to their start (tests).
-void ResetZsliceGlobalsForTest();

@@ -17,7 +17,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using support_fixture::GlobalsTempDirTest;
+using support_fixture::MeshTempDirTest;
 using testing::internal::CaptureStderr;
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStderr;
@@ -42,7 +42,7 @@ class BoxComponent : public COMPONENT {
 // ---------------------------------------------------------------------------
 // COMPONENT
 
-using ComponentFileTest = GlobalsTempDirTest;
+using ComponentFileTest = MeshTempDirTest;
 
 TEST(ComponentTest, NewComponentIsEmptyWithUnknownUnits) {
   COMPONENT c;
@@ -193,7 +193,7 @@ class SlcWriter {
   std::string bytes_;
 };
 
-using SlcTest = GlobalsTempDirTest;
+using SlcTest = MeshTempDirTest;
 
 TEST_F(SlcTest, UnitsComeFromTheFirstUnitKeyword) {
   struct Case {

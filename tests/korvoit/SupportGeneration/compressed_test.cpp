@@ -127,7 +127,7 @@ std::string CubeStl(int claimed_count = 12, int records = 12) {
   return bytes;
 }
 
-class CompressedTest : public support_fixture::GlobalsTempDirTest {
+class CompressedTest : public support_fixture::MeshTempDirTest {
  protected:
   // fp_read of the bytes through a file.
   int Read(COMPRESSED_STL& list, const std::string& bytes) {

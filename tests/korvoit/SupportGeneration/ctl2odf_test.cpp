@@ -74,13 +74,13 @@ std::string Text(const std::string& path) {
 class Ctl2odfTest : public support_fixture::GlobalsTempDirTest {
  protected:
   void SetUp() override {
-    GlobalsTempDirTest::SetUp();
+    support_fixture::GlobalsTempDirTest::SetUp();
     previous_dir_ = fs::current_path();
     fs::current_path(dir_);
   }
   void TearDown() override {
     fs::current_path(previous_dir_);
-    GlobalsTempDirTest::TearDown();
+    support_fixture::GlobalsTempDirTest::TearDown();
   }
 
   // ctl2odf with the job runner's numbers for an argument vector.

@@ -66,7 +66,7 @@ CTL_HEADER Header(int vertices, int triangles) {
 const std::vector<PbVec3f> kFourVertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
 const std::vector<R_INT4> kTwoTriangles = {{{0, 1, 2}, -3}, {{0, 1, 3}, 7}};
 
-class CtlTest : public support_fixture::GlobalsTempDirTest {
+class CtlTest : public support_fixture::MeshTempDirTest {
  protected:
   // The mesh with every attribute 0.
   static void Fill(CTL& mesh, const Mesh& source) {

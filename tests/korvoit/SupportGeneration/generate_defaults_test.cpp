@@ -69,7 +69,7 @@ std::uint16_t U16(const std::vector<unsigned char>& bytes, std::size_t at) {
 class GenerateDefaultsTest : public support_fixture::GlobalsTempDirTest {
  protected:
   void SetUp() override {
-    GlobalsTempDirTest::SetUp();
+    support_fixture::GlobalsTempDirTest::SetUp();
     AbortCtl2odf(false);
   }
 

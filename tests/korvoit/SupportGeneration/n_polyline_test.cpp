@@ -560,7 +560,7 @@ TEST_F(NPolylineTest, ShortOrCorruptBinaryInputIsAnError) {
   EXPECT_EQ(reused.vertices.count, 0);
 }
 
-class NPolylineFileTest : public support_fixture::GlobalsTempDirTest {
+class NPolylineFileTest : public support_fixture::MeshTempDirTest {
  protected:
   static std::string Read(const fs::path& path) {
     std::ifstream in(path);

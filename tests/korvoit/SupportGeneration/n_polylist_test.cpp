@@ -273,7 +273,7 @@ TEST_F(NPolylistTest, ReadableDump) {
             "       0     1000        5\n");
 }
 
-class NPolylistFileTest : public support_fixture::GlobalsTempDirTest {};
+class NPolylistFileTest : public support_fixture::MeshTempDirTest {};
 
 TEST_F(NPolylistFileTest, TextForm) {
   N_POLYLIST empty;

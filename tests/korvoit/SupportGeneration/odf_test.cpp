@@ -23,7 +23,7 @@ using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
 using work_stl_fixture::ReadBytes;
 
-class OdfTest : public support_fixture::GlobalsTempDirTest {
+class OdfTest : public support_fixture::RegionsTempDirTest {
  protected:
   static std::string Text(const std::vector<unsigned char>& bytes) {
     return std::string(bytes.begin(), bytes.end());

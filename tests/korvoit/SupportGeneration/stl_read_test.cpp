@@ -22,7 +22,7 @@ FilePtr Open(const std::string& path) {
   return FilePtr(std::fopen(path.c_str(), "rb"), &std::fclose);
 }
 
-class StlReadTest : public support_fixture::GlobalsTempDirTest {
+class StlReadTest : public support_fixture::MeshTempDirTest {
  protected:
   // Each triangle's corners as read equal the mesh's, in order.
   static void ExpectCorners(CTL& read, const Mesh& mesh) {

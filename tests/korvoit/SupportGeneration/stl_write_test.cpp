@@ -42,7 +42,7 @@ const float kIdentity[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 
 using admesh_runner::AdmeshResult;
 using admesh_runner::RunAdmesh;
 
-class StlWriteTest : public support_fixture::GlobalsTempDirTest {
+class StlWriteTest : public support_fixture::MeshTempDirTest {
  protected:
   static int ReadBack(const std::string& path, CTL& mesh, int& ascii) {
     FilePtr file = Open(path);

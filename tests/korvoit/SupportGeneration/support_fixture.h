@@ -70,16 +70,18 @@ inline void FillCtl(CTL& mesh, const Mesh& source, bool keep_attributes = true) 
   ASSERT_EQ(mesh.create(bag, kDefaultMinDistance, 0, 0), 0);
 }
 
-// A fresh folder per test, with every process-wide value of the tools at its
-// start before the test and put back after it.
-class GlobalsTempDirTest : public work_stl_fixture::TempDirTest {
+// A fresh folder per test, with the process-wide values of the tools at
+// their start before the test and put back after it: Reset resets the
+// records of the library under test and those it stands on.
+template <void (*Reset)()>
+class StateTempDirTest : public work_stl_fixture::TempDirTest {
  protected:
   void SetUp() override {
     TempDirTest::SetUp();
-    ResetSupportState();
+    Reset();
   }
   void TearDown() override {
-    ResetSupportState();
+    Reset();
     TempDirTest::TearDown();
   }
 
@@ -92,6 +94,10 @@ class GlobalsTempDirTest : public work_stl_fixture::TempDirTest {
     return path;
   }
 };
+
+using MeshTempDirTest = StateTempDirTest<ResetMeshState>;
+using RegionsTempDirTest = StateTempDirTest<ResetRegionFindingState>;
+using GlobalsTempDirTest = StateTempDirTest<ResetSupportState>;
 
 // The parameter lines a default parameter set writes.
 inline std::string DefaultParameterLines() {

@@ -68,7 +68,7 @@ class SupportStlTest : public support_fixture::GlobalsTempDirTest {
  protected:
   void TearDown() override {
     if (stream_) std::fclose(stream_);
-    GlobalsTempDirTest::TearDown();
+    support_fixture::GlobalsTempDirTest::TearDown();
   }
 
   // Creates the file; the stream is closed by TearDown.

@@ -22,7 +22,7 @@ using synthetic_meshes::HandTriangle;
 using work_stl_fixture::ReadBytes;
 using work_stl_fixture::WriteBytes;
 
-class SurfaceGridTest : public support_fixture::GlobalsTempDirTest {};
+class SurfaceGridTest : public support_fixture::RegionsTempDirTest {};
 
 // A closed counter-clockwise outline over [x0, x1] x [y0, y1], its near side
 // at height z0 and its far side at z1 (grid units).

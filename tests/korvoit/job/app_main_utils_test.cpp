@@ -8,7 +8,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,31 +21,19 @@ using namespace work_stl_fixture;
 using namespace job_fixture;
 using Velmora::Model;
 
-struct AddCall {
-  std::string path;
-  int printerType, material;
-  float thickness;
-  int extruder, hatchPattern;
-  float spacing;
-  int diamond;
-};
-
-struct ConvergeCall {
-  std::string outputPath;
-  MATERIAL_PROPERTIES materials[kMaterialRecords];
-  int supportExtruder, raftExtruder, sidewalkExtruder, density, printerType;
-};
-
 // Stages that record what the pipeline asks of them.
 struct Recorder {
-  std::vector<std::vector<std::string>> regionArgs, supportArgs;
+  std::vector<Velmora::RegionFindingRequest> regions;
+  std::vector<Velmora::SupportGenerationRequest> supports;
   std::vector<std::string> sliced;  // argument files, in order
-  std::vector<AddCall> added;
-  std::vector<ConvergeCall> converged;
+  std::vector<Velmora::SliceModelRequest> added;
+  std::vector<Velmora::BuildRequest> converged;
   std::map<std::string, std::string> shellFor;  // argument file -> shell slice file
   std::string raftFile;                         // answered after every run when set
   std::string lastArgumentFile;
-  int regionResult = 0;
+  Velmora::StageResult regionResult;
+  Velmora::StageResult supportResult;
+  std::string failSliceFor;  // argument file whose slicer run fails
   int addResult = 0;
   std::string failAddFor;  // slice file whose AddSliceModel fails
   int convergeResult = 0;
@@ -52,11 +42,9 @@ struct Recorder {
 class RecordingGenerator : public Velmora::BuildFileGenerator {
  public:
   explicit RecordingGenerator(Recorder& r) : r_(r) {}
-  int AddSliceModel(const std::string& path, int printerType, int material, float thickness,
-                    int extruder, int hatchPattern, float spacing, int diamond) override {
-    r_.added.push_back({path, printerType, material, thickness, extruder, hatchPattern, spacing,
-                        diamond});
-    return path == r_.failAddFor ? 5 : r_.addResult;
+  int AddSliceModel(const Velmora::SliceModelRequest& request) override {
+    r_.added.push_back(request);
+    return request.sliceFile == r_.failAddFor ? 5 : r_.addResult;
   }
   void SetFirmwareVersion(const std::string&) override {}
   void SetMinFirmwareVersion(const std::string&) override {}
@@ -66,13 +54,8 @@ class RecordingGenerator : public Velmora::BuildFileGenerator {
     record.density = density;
     record.lengthFactor = diameter;
   }
-  int ConvergeKorvo(const std::string& outputPath, float, float, int, bool,
-                    MATERIAL_PROPERTIES* materials, float, int supportExtruder, int raftExtruder,
-                    int sidewalkExtruder, int density, int printerType) override {
-    ConvergeCall call{outputPath, {}, supportExtruder, raftExtruder, sidewalkExtruder, density,
-                      printerType};
-    for (int i = 0; i < kMaterialRecords; ++i) call.materials[i] = materials[i];
-    r_.converged.push_back(call);
+  int ConvergeKorvo(const Velmora::BuildRequest& request) override {
+    r_.converged.push_back(request);
     return r_.convergeResult;
   }
   std::string failureReason() const override { return "generator failed"; }
@@ -84,24 +67,21 @@ class RecordingGenerator : public Velmora::BuildFileGenerator {
 class RecordingStages : public Velmora::PipelineStages {
  public:
   explicit RecordingStages(Recorder& r) : r_(r) {}
-  double SetSupportGenerationParams(int, double threshold) override { return threshold; }
-  int ctl2odf(const std::vector<std::string>& args, int, int, int, int, float, float, double,
-              float, int, int, int, const float[4][4]) override {
-    r_.regionArgs.push_back(args);
+  Velmora::StageResult findSupportRegions(const Velmora::RegionFindingRequest& request) override {
+    r_.regions.push_back(request);
     return r_.regionResult;
   }
-  int GenerateDefaults(const std::vector<std::string>& args, int, int, int, int, float, float,
-                       float, float, float, float, int, int) override {
-    r_.supportArgs.push_back(args);
-    return 0;
+  Velmora::StageResult generateSupports(const Velmora::SupportGenerationRequest& request) override {
+    r_.supports.push_back(request);
+    return r_.supportResult;
   }
   void initBaseRaftAPI() override {}
-  int zsliceAPI(const std::string& file) override {
-    r_.sliced.push_back(file);
-    r_.lastArgumentFile = file;
-    return 0;
+  Velmora::StageResult slice(const Velmora::SliceRequest& request) override {
+    r_.sliced.push_back(request.argumentFile);
+    r_.lastArgumentFile = request.argumentFile;
+    return request.argumentFile == r_.failSliceFor ? Velmora::StageResult{false, false, "cut off"}
+                                                   : Velmora::StageResult{};
   }
-  int waitForSliceToComplete(int) override { return 1; }
   int getShellFileNameAPI(std::string& name) override {
     const auto found = r_.shellFor.find(r_.lastArgumentFile);
     if (found == r_.shellFor.end()) return 0;
@@ -154,6 +134,13 @@ class PipelineTest : public TempDirTest {
     return app.models.back().get();
   }
 
+  // The names in the test's folder.
+  std::set<std::string> Entries() const {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_)) names.insert(entry.path().filename());
+    return names;
+  }
+
   bool Logged(const std::string& text) const {
     for (const std::string& line : lines_)
       if (line.find(text) != std::string::npos) return true;
@@ -187,14 +174,18 @@ TEST_F(PipelineTest, PreparesSupportsAndSlicesEveryModelInTurn) {
 
   // Region finding reads the work STL, with the support parameter file of
   // the tool folder.
-  ASSERT_EQ(recorder_.regionArgs.size(), 2u);
-  EXPECT_EQ(recorder_.regionArgs[0],
-            (std::vector<std::string>{"ctl2odfMain", Path("job_Left_velmora.ctl"), "-p",
-                                      Path("support") + "/korvoit/" +
-                                          app.configuration.current.SupportStyleFile,
-                                      left->workName}));
-  ASSERT_EQ(recorder_.supportArgs.size(), 2u);
-  EXPECT_EQ(recorder_.supportArgs[1][1], Path("job_Right_velmora.odf"));
+  ASSERT_EQ(recorder_.regions.size(), 2u);
+  const Velmora::RegionFindingRequest& region = recorder_.regions[0];
+  EXPECT_EQ(region.triangleListFile, Path("job_Left_velmora.ctl"));
+  EXPECT_EQ(region.parameterFile,
+            Path("support") + "/korvoit/" + app.configuration.current.SupportStyleFile);
+  EXPECT_EQ(region.workStl, left->workName);
+  EXPECT_EQ(region.maxSupportAngle, app.configuration.global.SupportAngleDeg);
+  EXPECT_EQ(region.units, 1);
+  ASSERT_EQ(recorder_.supports.size(), 2u);
+  EXPECT_EQ(recorder_.supports[1].regionFile, Path("job_Right_velmora.odf"));
+  EXPECT_FLOAT_EQ(recorder_.supports[1].layerInches,
+                  app.configuration.current.KORVO_LAYER_THICKNESS / 25.4f);
   EXPECT_TRUE(fs::exists(left->workName));
   EXPECT_TRUE(fs::exists(right->workName));
 
@@ -208,7 +199,7 @@ TEST_F(PipelineTest, PreparesSupportsAndSlicesEveryModelInTurn) {
   // Per model: its slice file, then shell and raft as the slicer reports
   // them. The shell of the model on extruder 3 goes to extruder 2.
   std::vector<std::pair<std::string, int>> added;
-  for (const AddCall& call : recorder_.added) added.emplace_back(call.path, call.extruder);
+  for (const auto& call : recorder_.added) added.emplace_back(call.sliceFile, call.extruder);
   const std::string raft = recorder_.raftFile;
   EXPECT_EQ(added, (std::vector<std::pair<std::string, int>>{
                        {Path("job_Left_velmora.sli"), 1},   {raft, 1},
@@ -223,15 +214,15 @@ TEST_F(PipelineTest, PreparesSupportsAndSlicesEveryModelInTurn) {
   EXPECT_EQ(recorder_.added[0].hatchPattern, 1);
 
   ASSERT_EQ(recorder_.converged.size(), 1u);
-  const ConvergeCall& converge = recorder_.converged[0];
-  EXPECT_EQ(converge.outputPath, Path("job.korvo3"));
+  const Velmora::BuildRequest& converge = recorder_.converged[0];
+  EXPECT_EQ(converge.buildFile, Path("job.korvo3"));
   EXPECT_EQ(converge.printerType, 3);
   EXPECT_EQ(converge.supportExtruder, 2);
   EXPECT_EQ(converge.raftExtruder, 1);
   EXPECT_EQ(converge.sidewalkExtruder, -1);
   const int wantType[] = {-1, 0, 1, 1};
   const int wantCode[] = {-1, 132, 82, 86};
-  for (int e = 0; e < kMaterialRecords; ++e) {
+  for (std::size_t e = 0; e < kMaterialRecords; ++e) {
     EXPECT_EQ(converge.materials[e].materialType, wantType[e]) << e;
     EXPECT_EQ(converge.materials[e].materialCode, wantCode[e]) << e;
   }
@@ -242,36 +233,63 @@ TEST_F(PipelineTest, PreparesSupportsAndSlicesEveryModelInTurn) {
   ASSERT_EQ(app.models.size(), 2u);
 }
 
-TEST_F(PipelineTest, OnlyPartsThatCannotBeAddedFailTheJob) {
+TEST_F(PipelineTest, TheFirstFailureEndsTheBuildWithoutABuildFile) {
+  const Velmora::StageResult refused{false, false, "ERROR: Grid extents out of range:"};
   struct Case {
     const char* name;
-    bool failPart;
-    bool failSupport;
-    bool failConverge;
-    std::vector<std::string> reasons;  // texts the failures hold, in order
+    std::function<void(Recorder&, const std::string& part)> arrange;
+    std::string reason;  // the failure's text; empty when the job succeeds
+    std::size_t sliced;  // slicer runs
   };
   const Case cases[] = {
-      {"all added", false, false, false, {}},
-      {"support not added", false, true, false, {}},
-      {"part not added", true, false, false, {"was not added"}},
-      {"no build file", false, false, true, {"generator failed"}},
+      {"all added", [](Recorder&, const std::string&) {}, "", 2},
+      {"support not added",
+       [&](Recorder& r, const std::string&) { r.failAddFor = Path("part_velmora_s.sli"); }, "", 2},
+      {"support not sliced",
+       [&](Recorder& r, const std::string&) { r.failSliceFor = Path("part_velmora_s.crg"); }, "",
+       2},
+      {"nothing to support",
+       [](Recorder& r, const std::string&) { r.supportResult = {false, true, "no regions"}; }, "",
+       1},
+      {"region finding fails", [&](Recorder& r, const std::string&) { r.regionResult = refused; },
+       "cannot find the support regions of " + Path("part.stl") +
+           ": ERROR: Grid extents out of range:",
+       0},
+      {"support generation fails",
+       [&](Recorder& r, const std::string&) { r.supportResult = refused; },
+       "cannot generate the supports of " + Path("part.stl") + ": ERROR: Grid extents", 0},
+      {"part not sliced",
+       [&](Recorder& r, const std::string&) { r.failSliceFor = Path("part_velmora.crg"); },
+       "cannot slice " + Path("part.stl") + ": cut off", 1},
+      {"part not added", [](Recorder& r, const std::string& sli) { r.failAddFor = sli; },
+       "was not added to the build (code 5)", 1},
+      {"no build file", [](Recorder& r, const std::string&) { r.convergeResult = 1; },
+       "generator failed", 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     recorder_ = Recorder();
     AppMainUtils app(stages_);
-    app.configuration.global.VelmoraCleanUp = false;
+    app.configuration.global.VelmoraCleanUp = true;
     app.configuration.global.default_supports_extruderID = 1;
     Model* part = AddPart(app, "part.stl", 1);
-    if (c.failPart) recorder_.failAddFor = part->getSLIFileName();
-    if (c.failSupport) recorder_.failAddFor = Path("part_velmora_s.sli");
-    if (c.failConverge) recorder_.convergeResult = 1;
+    c.arrange(recorder_, part->getSLIFileName());
     app.build(Path("job.korvo3"));
-    ASSERT_EQ(app.failures.size(), c.reasons.size());
-    for (std::size_t i = 0; i < c.reasons.size(); ++i)
-      EXPECT_NE(app.failures[i].find(c.reasons[i]), std::string::npos) << app.failures[i];
+    EXPECT_EQ(recorder_.sliced.size(), c.sliced);
+    if (c.reason.empty()) {
+      EXPECT_TRUE(app.failures.empty()) << app.failures.front();
+      EXPECT_EQ(recorder_.converged.size(), 1u);
+    } else {
+      ASSERT_EQ(app.failures.size(), 1u);
+      EXPECT_NE(app.failures[0].find(c.reason), std::string::npos) << app.failures[0];
+      // The generator is asked to write only when everything went well.
+      EXPECT_EQ(recorder_.converged.size(), c.reason == "generator failed" ? 1u : 0u);
+    }
+    // Clean-up leaves only the part's own file, whatever happened.
+    EXPECT_EQ(Entries(), (std::set<std::string>{"part.stl", "support"}));
   }
   EXPECT_TRUE(Logged("Cannot Add SliceModel; return code: 5"));
+  EXPECT_TRUE(Logged("No support needed for " + Path("part.stl")));
 }
 
 TEST_F(PipelineTest, RaftIsAddedOnlyForARaftExtruder) {
@@ -286,7 +304,7 @@ TEST_F(PipelineTest, RaftIsAddedOnlyForARaftExtruder) {
     AddPart(app, "part.stl", 1);
     app.build(Path("job.korvo3"));
     ASSERT_EQ(recorder_.added.size(), 1u);
-    EXPECT_EQ(recorder_.added[0].path, Path("part_velmora.sli"));
+    EXPECT_EQ(recorder_.added[0].sliceFile, Path("part_velmora.sli"));
   }
 }
 

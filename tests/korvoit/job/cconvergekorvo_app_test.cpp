@@ -226,6 +226,25 @@ TEST_F(GeneratorTest, AnOutputThatCannotBeWrittenIsAFailureWithItsReason) {
   EXPECT_NE(app_.failureReason().find("cannot write the build file"), std::string::npos);
 }
 
+TEST_F(GeneratorTest, AFailedBuildLeavesTheFilesOfAnEarlierBuild) {
+  const std::string output = Path("job.korvo3");
+  const std::string summary = Path("job_summary.xml");
+  ASSERT_EQ(Converge(output, -1), kConvergeOk) << app_.failureReason();
+  const std::string build = ReadText(output);
+
+  // A summary that cannot be put in place keeps the build file from being
+  // replaced as well, and no temporary file stays behind.
+  fs::remove(summary);
+  fs::create_directories(Path("job_summary.xml/in the way"));
+  EXPECT_EQ(Converge(output, -1), kConvergeWriteFailed);
+  EXPECT_NE(app_.failureReason().find("cannot write the summary file"), std::string::npos)
+      << app_.failureReason();
+  EXPECT_EQ(ReadText(output), build);
+  int entries = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir_)) ++entries;
+  EXPECT_EQ(entries, 2);
+}
+
 TEST_F(GeneratorTest, LayersStartAtTheFirstLayerOrTheRaftHeights) {
   // Without raft the model starts at LayerStartingOffset (0.25); with a raft
   // the raft layers take their configured heights 0.3, 0.25, 0.2 and 0.2.

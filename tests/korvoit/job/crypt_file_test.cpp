@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -97,8 +99,8 @@ TEST(CryptBuffer, MalformedInputIsRejected) {
   };
   const Bytes block(8, 0x11);
   auto withTrailer = [&](std::size_t textBytes, Bytes trailer) {
-    Bytes data(textBytes, 0x22);
-    data.insert(data.end(), trailer.begin(), trailer.end());
+    Bytes data(textBytes + trailer.size(), 0x22);
+    std::copy(trailer.begin(), trailer.end(), data.begin() + static_cast<std::ptrdiff_t>(textBytes));
     return data;
   };
   const Case cases[] = {

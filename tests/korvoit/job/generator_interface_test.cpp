@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdint>
 #include <fstream>
 #include <sstream>
@@ -59,8 +61,8 @@ TEST_F(GeneratorInterfaceTest, EncryptKorvoDeciphersTheWholeFileIntoText) {
   const std::vector<std::uint8_t> cipher = Enciphered("0123456789abc");
   std::vector<std::uint8_t> cut(cipher.begin(), cipher.begin() + 13);
   ASSERT_TRUE(WriteFileBytes(Path("f.bin"), cut).ok());
-  std::vector<std::uint8_t> expected(cipher.begin(), cipher.begin() + 13);
-  expected.resize(16, 0);
+  std::vector<std::uint8_t> expected(16, 0);
+  std::copy(cipher.begin(), cipher.begin() + 13, expected.begin());
   BlowFishEnc(kKey).decryptStream(expected);
 
   std::ifstream file(Path("f.bin"), std::ios::binary | std::ios::ate);

@@ -6,6 +6,7 @@
 #include "tests/korvoit/SupportGeneration/work_stl_fixture.h"
 
 #include "korvoit/job/BlowFishEnc.h"
+#include "korvoit/job/JobXmlFormat.h"
 #include "korvoit/job/KeyText.h"
 
 #include <cstdint>
@@ -50,6 +51,14 @@ inline std::vector<std::string> SplitLines(const std::string& text,
   return lines;
 }
 
+// The command that switches extruder e on ("M101", "M201").
+inline std::string ExtruderOn(int e) {
+  std::string command = "M";
+  command += std::to_string(e);
+  command += "01";
+  return command;
+}
+
 inline std::uint32_t U32At(const std::vector<unsigned char>& bytes, std::size_t at) {
   std::uint32_t value;
   std::memcpy(&value, bytes.data() + at, 4);
@@ -77,43 +86,23 @@ inline void WorkCorner(const std::vector<unsigned char>& plain, std::size_t i, i
   for (int a = 0; a < 3; ++a) out[a] = F32At(plain, at + 4 * static_cast<std::size_t>(a));
 }
 
-// One Extruder entry of a job file.
-struct JobExtruder {
-  int id;
-  std::string material;
-  std::string file;  // the model's path; empty for an extruder without a model
-};
+// One Extruder entry of a job file: id, material name, the model's path
+// (empty for an extruder without a model).
+using JobExtruder = korvoit::formats::JobExtruderEntry;
 
 // A job file in millimetres for the Korvo 3 as the application writes it:
 // 0.1925 mm layers, hollow, lines, raft and supports on the given extruders
-// (-1: none), the build size as written ("20.0000") and one Extruder entry
-// per element of extruders.
-inline std::string JobFileText(int raftExtruder, int supportsExtruder, const std::string& xSize,
-                               const std::string& ySize,
+// (-1: none), the build size and one Extruder entry per element of
+// extruders.
+inline std::string JobFileText(int raftExtruder, int supportsExtruder, float xSize, float ySize,
                                const std::vector<JobExtruder>& extruders) {
-  std::string text =
-      "<?xml version=\"1.0\" ?>\n<Korvo_Creation>\n"
-      "    <client_version>1.0.0</client_version>\n"
-      "    <firmware_version>1.00</firmware_version>\n"
-      "    <firmware_min_version>1.00</firmware_min_version>\n"
-      "    <default_units>MM</default_units>\n"
-      "    <default_raft_extruderID>" +
-      std::to_string(raftExtruder) +
-      "</default_raft_extruderID>\n"
-      "    <default_supports_extruderID>" +
-      std::to_string(supportsExtruder) +
-      "</default_supports_extruderID>\n"
-      "    <default_korvo>KORVO3</default_korvo>\n"
-      "    <default_layer_thickness>0.1925</default_layer_thickness>\n"
-      "    <default_density>HOLLOW</default_density>\n"
-      "    <default_hatch>LINES</default_hatch>\n"
-      "    <x_size>" +
-      xSize + "</x_size>\n    <y_size>" + ySize + "</y_size>\n";
-  for (const JobExtruder& e : extruders) {
-    text += "    <Extruder>\n        <id>" + std::to_string(e.id) + "</id>\n        <material>" +
-            e.material + "</material>\n        <name>" + e.file + "</name>\n    </Extruder>\n";
-  }
-  return text + "</Korvo_Creation>\n";
+  korvoit::formats::JobDocument job;
+  job.raftExtruder = raftExtruder;
+  job.supportsExtruder = supportsExtruder;
+  job.xSize = xSize;
+  job.ySize = ySize;
+  job.extruders = extruders;
+  return korvoit::formats::JobDocumentText(job);
 }
 
 struct ChildResult {

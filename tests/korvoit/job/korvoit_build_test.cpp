@@ -51,7 +51,7 @@ class KorvoitBuildTest : public KorvoitJobTest {
     WriteBinaryStl(HandOff("job_Left.stl"), Box(10.0f));
     WriteText(HandOff("job_Right.stl"), AsciiStlText(Shifted(Box(6.0f), 14.0f)));
     WriteText(HandOff("job.xml"),
-              JobFileText(1, -1, "20.0000", "10.0000",
+              JobFileText(1, -1, 20.0f, 10.0f,
                           {{1, "ABS_RED", HandOff("job_Left.stl")},
                            {2, "PLA_WHITE", HandOff("job_Right.stl")}}));
   }
@@ -88,7 +88,7 @@ TEST_F(KorvoitBuildTest, ApplicationJobGivesBuildFileAndSummaryAndNoStageFiles) 
     ASSERT_TRUE(line[0] == '^' || line[0] == 'G' || line[0] == 'M' || line[0] == '#') << line;
     if (line.rfind("G1 ", 0) == 0) ++moves;
     for (int e = 1; e <= 2; ++e)
-      if (line.rfind("M" + std::to_string(e) + "01", 0) == 0) ++extruderOn[e];
+      if (line.rfind(ExtruderOn(e), 0) == 0) ++extruderOn[e];
   }
   EXPECT_GT(moves, 100);
   EXPECT_GT(extruderOn[1], 0);
@@ -148,6 +148,16 @@ TEST_F(KorvoitBuildTest, ApplicationJobGivesBuildFileAndSummaryAndNoStageFiles) 
   EXPECT_GT(std::stof(root->FirstChildElement("MaterialWeightE1")->GetText()), 0.0f);
   for (const std::string& line : SplitLines(ReadText(HandOff("job_summary.xml"))))
     EXPECT_TRUE(!line.empty() && line.back() == '\r') << line;
+}
+
+TEST_F(KorvoitBuildTest, RelativeModelNamesAreTakenInTheJobFilesFolder) {
+  WriteBinaryStl(HandOff("job_Left.stl"), Box(10.0f));
+  WriteText(HandOff("job.xml"),
+            JobFileText(1, -1, 20.0f, 20.0f, {{1, "ABS_RED", "job_Left.stl"}}));
+  // korvoit runs in the test program's folder, not in the job's.
+  const ChildResult result = RunJob();
+  EXPECT_EQ(result.status, 0) << result.errors;
+  EXPECT_TRUE(fs::exists(HandOff("job.korvo3")));
 }
 
 TEST_F(KorvoitBuildTest, BuildFileThatCannotBeWrittenFailsWithItsReason) {

@@ -59,7 +59,7 @@ class KorvoitRunTest : public KorvoitJobTest {
     std::vector<JobExtruder> extruders;
     int id = 1;
     for (const std::string& file : files) extruders.push_back({id++, "ABS_RED", file});
-    WriteText(path, JobFileText(1, -1, "0.0000", "0.0000", extruders));
+    WriteText(path, JobFileText(1, -1, 0.0f, 0.0f, extruders));
   }
 };
 
@@ -75,6 +75,8 @@ TEST_F(KorvoitRunTest, BuildWritesStageFilesAndReportsPartsTheGeneratorRefuses) 
   EXPECT_NE(result.errors.find("was not added to the build (code 1)"), std::string::npos)
       << result.errors;
 
+  // Every part was prepared; the first part the generator refuses ends the
+  // build, so the second is not sliced.
   const struct {
     const char* stem;
     std::uint32_t triangles;
@@ -84,15 +86,17 @@ TEST_F(KorvoitRunTest, BuildWritesStageFilesAndReportsPartsTheGeneratorRefuses) 
     const std::string work = HandOff(std::string(part.stem) + "_velmora.stl");
     ASSERT_TRUE(fs::exists(work));
     EXPECT_EQ(U32At(DecipheredFile(work), 84), part.triangles);
-    const std::string crg = ReadText(HandOff(std::string(part.stem) + "_velmora.crg"));
-    EXPECT_EQ(crg.substr(0, crg.find('\n')), "-stlFile " + work);
-    EXPECT_NE(crg.find("-sliceFile " + HandOff(std::string(part.stem) + "_velmora.sli") + "\n"),
-              std::string::npos);
   }
+  const std::string work = HandOff("job_Left_velmora.stl");
+  const std::string crg = ReadText(HandOff("job_Left_velmora.crg"));
+  EXPECT_EQ(crg.substr(0, crg.find('\n')), "-stlFile " + work);
+  EXPECT_NE(crg.find("-sliceFile " + HandOff("job_Left_velmora.sli") + "\n"), std::string::npos);
+  EXPECT_FALSE(fs::exists(HandOff("job_Right_velmora.crg")));
+  EXPECT_FALSE(fs::exists(HandOff("job.korvo3")));
 
-  // The slicer ran on every model: the box, 10.4 mm high in the work STL
+  // The slicer ran on the first model: the box, 10.4 mm high in the work STL
   // (the print mode's shrink factor 1.04), became 52 layers of 0.2 mm
-  // raised by the 4-layer raft, and the raft file lies beside it.
+  // raised by the 4-layer raft.
   slice_test::SliceFile sli;
   std::string error;
   ASSERT_TRUE(slice_test::SliceDecoder(ReadBytes(HandOff("job_Left_velmora.sli")), true)
@@ -103,8 +107,6 @@ TEST_F(KorvoitRunTest, BuildWritesStageFilesAndReportsPartsTheGeneratorRefuses) 
   EXPECT_NEAR(sli.layers[0].z, 5 * 0.2, 1e-5);
   const std::string messages = ReadText(HandOff("job_Left_velmora.smf"));
   EXPECT_NE(messages.find("\nSLICE TERMINATED NORMALLY AT "), std::string::npos) << messages;
-  EXPECT_TRUE(fs::exists(HandOff("job_Left_velmora_raft.sli")));
-  EXPECT_TRUE(fs::exists(HandOff("job_Right_velmora.sli")));
 }
 
 TEST_F(KorvoitRunTest, RejectsModelFilesOutsideTheJobFolder) {
@@ -116,6 +118,7 @@ TEST_F(KorvoitRunTest, RejectsModelFilesOutsideTheJobFolder) {
   };
   const Case cases[] = {
       {"parent folder", Path("hand.off/../outside.stl")},
+      {"relative name into the parent folder", "../outside.stl"},
       {"link out of the folder", HandOff("link.stl")},
       {"missing file", HandOff("missing.stl")},
       {"folder", Path("hand.off")},

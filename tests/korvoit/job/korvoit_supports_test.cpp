@@ -49,7 +49,7 @@ ExtruderMoves CountMoves(const std::string& text) {
   std::istringstream lines(text);
   for (std::string line; std::getline(lines, line);) {
     for (int e = 1; e <= 2; ++e) {
-      if (line.rfind("M" + std::to_string(e) + "01", 0) == 0) {
+      if (line.rfind(ExtruderOn(e), 0) == 0) {
         ++count.on[e];
         current = e;
       }

@@ -26,8 +26,11 @@ TEST(MaterialCodes, NamesGiveCodes) {
 // The table both ways: 50 application names and "WSS", unique codes, and
 // each name's prefix names the material type its code maps to.
 TEST(MaterialCodes, TableRoundTripsAndTypesMatchNames) {
+  using namespace korvoit::formats;
   const auto table = MaterialCodeTable();
   ASSERT_EQ(table.size(), 51u);
+  ASSERT_EQ(ApplicationMaterialCodeTable().size(), 50u);
+  EXPECT_STREQ(ApplicationMaterialCodeTable().back().name, "VERDALO_NATURAL");
   EXPECT_STREQ(table.front().name, "ABS_RED");
   EXPECT_STREQ(table[49].name, "VERDALO_NATURAL");
   EXPECT_STREQ(table.back().name, "WSS");
@@ -36,7 +39,7 @@ TEST(MaterialCodes, TableRoundTripsAndTypesMatchNames) {
     SCOPED_TRACE(entry.name);
     EXPECT_TRUE(codes.insert(entry.code).second);
     EXPECT_EQ(GetCodeFromName(entry.name), entry.code);
-    EXPECT_EQ(GetNameFromCode(entry.code), entry.name);
+    EXPECT_EQ(MaterialNameOfCode(entry.code), entry.name);
     const std::string name = entry.name;
     const int type = name.rfind("ABS_", 0) == 0   ? kMaterialTypeABS
                      : name.rfind("PLA_", 0) == 0 ? kMaterialTypePLA
@@ -46,7 +49,7 @@ TEST(MaterialCodes, TableRoundTripsAndTypesMatchNames) {
     EXPECT_EQ(GetMaterialByCode(entry.code), type);
     EXPECT_TRUE(log.lines().empty());
   }
-  EXPECT_EQ(GetNameFromCode(0), "");
+  EXPECT_EQ(MaterialNameOfCode(0), "");
 }
 
 TEST(MaterialCodes, CodesGiveMaterialTypes) {

@@ -405,54 +405,29 @@ TEST_F(SliTest, DownFillsSpanningAGapUseTheSpanningSpacing) {
   }
 }
 
-// Replaces the slicer's contour offset: shrinks the contours' bounding box
-// by the distance and returns it as one clockwise square.
-float g_insetDistance = 0.0f;
-int BoxInset(const std::vector<float>& segments, float distance, std::vector<float>& pairs) {
-  g_insetDistance = distance;
-  float minX = 1e30f, maxX = -1e30f, minY = 1e30f, maxY = -1e30f;
-  for (std::size_t i = 0; i + 1 < segments.size(); i += 2) {
-    minX = std::min(minX, segments[i]);
-    maxX = std::max(maxX, segments[i]);
-    minY = std::min(minY, segments[i + 1]);
-    maxY = std::max(maxY, segments[i + 1]);
-  }
-  minX += distance, minY += distance, maxX -= distance, maxY -= distance;
-  pairs = {minX, minY, minX, maxY, maxX, maxY, maxX, minY, minX, minY, -1, -1};
-  return kInsetDone;
-}
-
-class ScopedInset {
- public:
-  explicit ScopedInset(LineWidthOnTheFlyFunction fn) : previous_(SetLineWidthOnTheFly(fn)) {}
-  ~ScopedInset() { SetLineWidthOnTheFly(previous_); }
-
- private:
-  LineWidthOnTheFlyFunction previous_;
-};
-
 TEST_F(SliTest, InsetsFillsByOffsetContoursOrByPullingInTheirEnds) {
   // Up skin of layer 1 runs along X (0 + 180 degrees); fill retraction 1 mm.
-  SliWriter file;
-  file.Layer(0.2f).Contours(kSliUB, {Square(0.5f, 0.5f, 10.5f, 10.5f)});
   Settings s;
   s.downAngle = 180.0f;
   s.fillRetraction = 1.0f;
   s.newRetraction = true;
   struct Case {
     const char* name;
-    LineWidthOnTheFlyFunction inset;
-    std::vector<float> rows;  // y of the fill lines
+    float high;                 // the square runs from 0.5 to high
+    std::vector<float> rows;    // y of the fill lines
+    float lineStart, lineEnd;   // x of their ends
   };
   const Case cases[] = {
-      // Not linked in: the lines across the whole square, ends pulled in.
-      {"no offsetting", nullptr, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
-      // The offset square [1.5, 9.5]: fewer lines, ends where the inset ends.
-      {"offset contour", &BoxInset, {2, 3, 4, 5, 6, 7, 8, 9}},
+      // The slicer's offset square [1.5, 9.5]: the lines end where it ends.
+      {"offset contour", 10.5f, {2, 3, 4, 5, 6, 7, 8, 9}, 1.5f, 9.5f},
+      // An offset of 1 mm leaves nothing of a 1.4 mm square: the line across
+      // it has its ends pulled in instead, down to a stub at its middle.
+      {"offset leaves nothing", 1.9f, {1}, 1.19f, 1.21f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ScopedInset scoped(c.inset);
+    SliWriter file;
+    file.Layer(0.2f).Contours(kSliUB, {Square(0.5f, 0.5f, c.high, c.high)});
     int rc = -1;
     const auto reader = Load(file.bytes, s, rc);
     ASSERT_EQ(rc, kSliLoaded);
@@ -463,14 +438,13 @@ TEST_F(SliTest, InsetsFillsByOffsetContoursOrByPullingInTheirEnds) {
     std::vector<float> rows;
     for (std::size_t i = 0; i < fill.points.size(); i += 4) {
       rows.push_back(fill.points[i + 1]);
-      EXPECT_NEAR(std::min(fill.points[i], fill.points[i + 2]), 1.5f, 1e-3);
-      EXPECT_NEAR(std::max(fill.points[i], fill.points[i + 2]), 9.5f, 1e-3);
+      EXPECT_NEAR(std::min(fill.points[i], fill.points[i + 2]), c.lineStart, 1e-3);
+      EXPECT_NEAR(std::max(fill.points[i], fill.points[i + 2]), c.lineEnd, 1e-3);
     }
     std::sort(rows.begin(), rows.end());
     ASSERT_EQ(rows.size(), c.rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_NEAR(rows[i], c.rows[i], 1e-4);
   }
-  EXPECT_FLOAT_EQ(g_insetDistance, 1.0f);  // the inset reached the offset in millimetres
 }
 
 TEST_F(SliTest, BadHeadersAndUnreadableFilesLoadNothing) {

@@ -1,10 +1,16 @@
 #include "korvoit/job/VelmoraModel.h"
 
+#include "korvoit/zsliceNT/errexit.h"
+#include "korvoit/zsliceNT/slicer_state.h"
+#include "korvoit/zsliceNT/stream.h"
+#include "korvoit/zsliceNT/userinfo.h"
+
 #include "tests/korvoit/job/job_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace {
@@ -31,38 +37,59 @@ Model ExamplePart() {
   return model;
 }
 
-TEST_F(SliceParamsTest, PartFileLineByLine) {
+// The argument file as the slicer's own option reader takes it: the run
+// record it fills (its slice and message files opened as a run opens them).
+std::unique_ptr<USERINFO> ReadBack(const std::string& crg) {
+  auto& ui = korvoit::slicer::state().ui;
+  ui = std::make_unique<USERINFO>();
+  const char* argv[] = {"zslice", "-p", crg.c_str()};
+  try {
+    ui->getInfo(3, argv);
+  } catch (const SliceAbort& abort) {
+    ADD_FAILURE() << "the slicer refused " << crg << ": " << abort.message;
+  }
+  return std::move(ui);
+}
+
+TEST_F(SliceParamsTest, PartFileReadsBackAsItsSettings) {
   Model model = ExamplePart();
   const std::string work = Path("a_velmora.stl");
   ASSERT_EQ(model.CreateSliceParamsFile(work, Velmora::PART_MODEL), 1) << model.lastError;
   EXPECT_EQ(model.crgFileName, Path("a_velmora.crg"));
   EXPECT_EQ(model.sliFileName, Path("a_velmora.sli"));
   EXPECT_EQ(model.smfFileName, Path("a_velmora.smf"));
-  EXPECT_EQ(ReadText(model.crgFileName),
-            "-stlFile " + work + "\n"
-            "-data T\n"
-            "-HiFi T\n"
-            "-units 1\n"
-            "-res 400\n"
-            "-zs 0.1925\n"
-            "-range -0.0 -zs 0.1925 -lbo 0.35 -rmInterior 0\n"
-            "-axis z\n"
-            "-zSmooth T\n"
-            "-zFilter T\n"
-            "-rmInterior 0\n"
-            "-patternStyle 1\n"
-            "-mb 1 0.75 2 2\n"
-            "-newComp T\n"
-            "-tamsel 0\n"
-            "-reorient F\n"
-            "-kvf T\n"
-            "-raft 4\n"
-            "-sliceFile " + Path("a_velmora.sli") + "\n"
-            "-messageFile " + Path("a_velmora.smf") + "\n"
-            "-fracture 5 0.25\n");
+
+  const std::unique_ptr<USERINFO> run = ReadBack(model.crgFileName);
+  ASSERT_TRUE(run);
+  EXPECT_EQ(run->stlFile, work);
+  EXPECT_EQ(run->sliceFileName, model.sliFileName);
+  ASSERT_TRUE(run->messageFile);
+  EXPECT_EQ(run->messageFile->name, model.smfFileName);
+  EXPECT_EQ(run->data, DATA_TRIANGLES);
+  EXPECT_EQ(run->HiFi, 1);
+  EXPECT_EQ(run->unit, 1);
+  EXPECT_EQ(run->res, 400.0);
+  EXPECT_FLOAT_EQ(run->thicknessCopy, 0.1925f);
+  EXPECT_EQ(run->axis, 2);
+  EXPECT_EQ(run->zFilter, 1);
+  EXPECT_EQ(run->patternStyle, 1);
+  EXPECT_EQ(run->mbFlag, 1);
+  EXPECT_EQ(run->mbCount, 1);
+  EXPECT_NEAR(run->mbStep, 0.75, 1e-9);
+  EXPECT_EQ(run->downSkinCount, 2);
+  EXPECT_EQ(run->upSkinCount, 2);
+  EXPECT_EQ(run->newComp, 1);
+  EXPECT_EQ(run->reorient, 0);
+  EXPECT_EQ(run->kvf, 1);
+  EXPECT_EQ(run->randomize, 0);
+  EXPECT_EQ(run->raftLayers, 4);
+  EXPECT_EQ(run->asgstl, 0);
+  EXPECT_EQ(run->raw, 0);
+  EXPECT_FLOAT_EQ(run->fracture[0], 5.0f);
+  EXPECT_FLOAT_EQ(run->fracture[1], 0.25f);
 }
 
-TEST_F(SliceParamsTest, SupportFileAndOptionalLines) {
+TEST_F(SliceParamsTest, SupportFileReadsBackAsItsSettings) {
   Model support = ExamplePart();
   support.kind = Velmora::SUPPORT_MODEL;
   support.units = 0;
@@ -71,25 +98,21 @@ TEST_F(SliceParamsTest, SupportFileAndOptionalLines) {
   support.layerThickness = 0.07f;
   support.lineWidthCompensation = 0.0f;
   const std::string work = Path("a_velmora_s.stl");
+  work_stl_fixture::WriteBinaryStl(work, work_stl_fixture::Box());  // the slicer opens it
   ASSERT_EQ(support.CreateSliceParamsFile(work, Velmora::SUPPORT_MODEL), 1) << support.lastError;
-  EXPECT_EQ(ReadText(Path("a_velmora_s.crg")),
-            "-stlFile " + work + "\n"
-            "-data T\n"
-            "-HiFi T\n"
-            "-asgstl\n"
-            "-units 0\n"
-            "-res 400\n"
-            "-zs 0.07\n"
-            "-range -0.0 -zs 0.07 -lbo 0 -rmInterior 0\n"
-            "-axis z\n"
-            "-raw T\n"
-            "-reorient F\n"
-            "-kvf T\n"
-            "-RandomizePolylists T\n"
-            "-raft 0\n"
-            "-sliceFile " + Path("a_velmora_s.sli") + "\n"
-            "-messageFile " + Path("a_velmora_s.smf") + "\n"
-            "-fracture 5 0.25\n");
+
+  const std::unique_ptr<USERINFO> run = ReadBack(Path("a_velmora_s.crg"));
+  ASSERT_TRUE(run);
+  EXPECT_EQ(run->stlFile, work);
+  EXPECT_EQ(run->sliceFileName, Path("a_velmora_s.sli"));
+  EXPECT_EQ(run->asgstl, 1);
+  EXPECT_EQ(run->raw, 1);
+  EXPECT_EQ(run->unit, 0);
+  EXPECT_FLOAT_EQ(run->thicknessCopy, 0.07f);
+  EXPECT_EQ(run->mbFlag, 0);
+  EXPECT_EQ(run->newComp, 0);
+  EXPECT_EQ(run->randomize, 1);
+  EXPECT_EQ(run->raftLayers, 0);
 }
 
 TEST_F(SliceParamsTest, NamesThatWouldChangeTheSlicerOptionsAreRefused) {

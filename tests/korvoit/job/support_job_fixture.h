@@ -31,7 +31,7 @@ class SupportJobTest : public KorvoitJobTest {
                 const std::string& material) {
     work_stl_fixture::WriteBinaryStl(HandOff("job_Left.stl"), model);
     WriteText(HandOff("job.xml"),
-              JobFileText(raftExtruder, supportsExtruder, "60.0000", "60.0000",
+              JobFileText(raftExtruder, supportsExtruder, 60.0f, 60.0f,
                           {{1, material, HandOff("job_Left.stl")}, {2, "PLA_WHITE", ""}}));
   }
 };

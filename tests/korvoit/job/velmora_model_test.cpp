@@ -29,7 +29,11 @@ std::string Replace(std::string text, const std::string& from, const std::string
   return text;
 }
 
-TEST_F(ModelTest, DetectsTheFormatFromTheFirstTwoLines) {
+TEST_F(ModelTest, DetectsTheFormatFromTheFirstWordAndTheBinaryCount) {
+  std::vector<unsigned char> solidWithTail = BinaryStlBytes(Box(), "solid part");
+  solidWithTail.resize(solidWithTail.size() + 7, 0);
+  std::vector<unsigned char> solidCountTooLarge = BinaryStlBytes(Box(), "solid part");
+  solidCountTooLarge[80] = 13;
   struct Case {
     const char* name;
     std::vector<unsigned char> bytes;
@@ -38,12 +42,16 @@ TEST_F(ModelTest, DetectsTheFormatFromTheFirstTwoLines) {
   const Case cases[] = {
       {"plain", Bytes("solid x\nfacet normal 0 0 1\n"), true},
       {"upper case", Bytes("SOLID x\n  FACET normal 0 0 1\n"), true},
-      {"tab before facet", Bytes("solid x\n\tfacet normal 0 0 1\n"), false},
-      {"crlf", Bytes("solid x\r\nfacet normal 0 0 1\r\n"), true},
-      {"crlf after lone solid", Bytes("solid\r\nfacet normal 0 0 1\r\n"), false},
-      {"second line not facet", Bytes("solid x\nendsolid x\n"), false},
-      {"one line", Bytes("solid x"), false},
+      {"tab before facet", Bytes("solid x\n\tfacet normal 0 0 1\n"), true},
+      {"crlf after lone solid", Bytes("solid\r\nfacet normal 0 0 1\r\n"), true},
+      {"blank line after solid", Bytes("solid x\n\n" + std::string(100, ' ') + "\nfacet\n"), true},
+      {"no facet", Bytes("solid x\nendsolid x\n"), true},
+      {"blanks before solid", Bytes("  solid x\n"), true},
+      {"solid glued to a word", Bytes("solidx\nfacet normal 0 0 1\n"), false},
       {"binary with solid header", BinaryStlBytes(Box(), "solid part"), false},
+      {"binary with solid header and a tail", solidWithTail, false},
+      {"solid header, count beyond the file", solidCountTooLarge, true},
+      {"binary", BinaryStlBytes(Box(), "part"), false},
       {"empty", {}, false},
   };
   for (const Case& c : cases) {
@@ -68,6 +76,7 @@ TEST_F(ModelTest, ReadsTheSameBoxFromEveryFormat) {
       {"binary with solid header", BinaryStlBytes(box, "solid exported"), "solid exported"},
       {"ascii", Bytes(ascii), asciiHeader},
       {"ascii with crlf", Bytes(Replace(ascii, "\n", "\r\n")), asciiHeader},
+      {"ascii with tabs", Bytes(Replace(Replace(ascii, " ", "\t"), "\n", "\n\n")), asciiHeader},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -139,6 +148,11 @@ TEST_F(ModelTest, AsciiReaderKeepsOddFacetsAndRefusesACutOffFacet) {
 
   WriteBytes(Path("cut.stl"), Bytes("solid cut\nfacet normal 0 0 1\n outer loop\n  vertex 1 2 3\n"));
   EXPECT_EQ(model.ReadSTL(Path("cut.stl")), Velmora::kStlCutShort);
+  EXPECT_TRUE(model.triangles.empty());
+
+  // A valid text without facets is an empty ASCII model, not a short binary.
+  WriteBytes(Path("empty.stl"), Bytes("solid empty\n" + std::string(120, ' ') + "\nendsolid empty\n"));
+  EXPECT_EQ(model.ReadSTL(Path("empty.stl")), 0) << model.lastError;
   EXPECT_TRUE(model.triangles.empty());
 }
 

@@ -3,6 +3,7 @@
 #include "korvoit/job/KeyText.h"
 #include "korvoit/job/MaterialCodes.h"
 #include "korvoit/job/VelmoraConfig.h"
+#include "korvoit/job/JobSettings.h"
 #include "korvoit/job/VmXMLConfig.h"
 #include "tests/korvoit/job/reader_fixture.h"
 
@@ -305,13 +306,13 @@ Config MarkedConfig() {
   return config;
 }
 
-TEST(SetConfig, ChoosesByMaterialResolutionAndDensity) {
+TEST(JobPrintMode, ChoosesByMaterialResolutionAndDensity) {
   // Markers: slot s (0 absStandard, 1 absFine, 2 plaStandard, 3 plaFine,
   // 4 rpetStandard, 5 rpetFine, 6 wssStandard, 7 wssFine), density d:
-  // 3 s + d + 1. 0 means nothing was chosen.
+  // 3 s + d + 1. 0 means the job's default mode.
   struct Case {
     int materialType;
-    float currentThickness;
+    float jobThickness;
     int density;
     int marker;
   } cases[] = {
@@ -325,33 +326,36 @@ TEST(SetConfig, ChoosesByMaterialResolutionAndDensity) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("material " + std::to_string(c.materialType) + " thickness " +
-                 std::to_string(c.currentThickness) + " density " + std::to_string(c.density));
+                 std::to_string(c.jobThickness) + " density " + std::to_string(c.density));
     Config config = MarkedConfig();
     config.global.PrintFill = c.density;
-    config.current.KORVO_LAYER_THICKNESS = c.currentThickness;
     config.current.Hatch_0_Spacing = 0.0f;
-    Velmora::SetConfig(config, c.materialType);
-    EXPECT_EQ(config.current.Hatch_0_Spacing, static_cast<float>(c.marker));
+    const Velmora::JobSettings job = Velmora::JobSettingsFor(c.jobThickness);
+    EXPECT_EQ(Velmora::JobPrintMode(config, job, c.materialType).Hatch_0_Spacing,
+              static_cast<float>(c.marker));
   }
 }
 
-TEST(SetConfig, FollowsTheResolutionOfTheModeBefore) {
-  Config config = MarkedConfig();
-  config.current.KORVO_LAYER_THICKNESS = 0.07f;
-  Velmora::SetConfig(config, kMaterialTypeABS);  // absFine strong
-  Velmora::SetConfig(config, kMaterialTypePLA);  // still fine: plaFine strong
-  EXPECT_EQ(config.current.Hatch_0_Spacing, 11.0f);
+TEST(JobPrintMode, DependsOnNothingChosenBefore) {
+  const Config config = MarkedConfig();
+  const Velmora::JobSettings fine = Velmora::JobSettingsFor(0.07f);
+  const Velmora::JobSettings standard = Velmora::JobSettingsFor(0.1925f);
+  EXPECT_EQ(Velmora::JobPrintMode(config, fine, kMaterialTypePLA).Hatch_0_Spacing, 11.0f);
+  EXPECT_EQ(Velmora::JobPrintMode(config, standard, kMaterialTypeABS).Hatch_0_Spacing, 2.0f);
+  EXPECT_EQ(Velmora::JobPrintMode(config, fine, kMaterialTypePLA).Hatch_0_Spacing, 11.0f);
 }
 
-TEST(SetConfig, OnlyTheKorvo3HasPrintModes) {
+TEST(JobPrintMode, OnlyTheKorvo3HasPrintModes) {
   for (int printerType : {1, 2}) {
     Config config = MarkedConfig();
     config.global.KorvoModel = printerType;
-    Velmora::SetConfig(config, kMaterialTypeABS);
-    EXPECT_EQ(config.current.ShrinkFactorX, 1.02f);
-    EXPECT_EQ(config.current.ShrinkFactorZ, 1.04f);
-    EXPECT_EQ(config.current.SupportStyleFile, "FineABS_velmora.srg");
-    EXPECT_EQ(config.current.Hatch_0_Spacing, 10.0f);
+    const Velmora::PrintMode& mode =
+        Velmora::JobPrintMode(config, Velmora::JobSettings(), kMaterialTypeABS);
+    EXPECT_EQ(&mode, &config.current);
+    EXPECT_EQ(mode.ShrinkFactorX, 1.02f);
+    EXPECT_EQ(mode.ShrinkFactorZ, 1.04f);
+    EXPECT_EQ(mode.SupportStyleFile, "FineABS_velmora.srg");
+    EXPECT_EQ(mode.Hatch_0_Spacing, 10.0f);
   }
 }
 

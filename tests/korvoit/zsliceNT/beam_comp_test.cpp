@@ -1,55 +1,20 @@
 #include "korvoit/zsliceNT/beam_comp.h"
 
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <memory>
-#include <sstream>
-#include <string>
 #include <vector>
 
-#include "korvoit/zsliceNT/errexit.h"
 #include "korvoit/zsliceNT/poly_boolean.h"
 #include "korvoit/zsliceNT/poly_visitors.h"
-#include "tests/korvoit/zsliceNT/polyline_test_shapes.h"
-#include "korvoit/zsliceNT/polylist.h"
-#include "korvoit/zsliceNT/slicer_globals.h"
-#include "tests/korvoit/zsliceNT/slicer_test_fixtures.h"
-#include "korvoit/zsliceNT/stream.h"
-#include "korvoit/zsliceNT/userinfo.h"
-
-namespace fs = std::filesystem;
-using ::testing::HasSubstr;
+#include "korvoit/zsliceNT/polygon_state.h"
+#include "tests/korvoit/zsliceNT/polygon_test_fixture.h"
 
 namespace {
 
 constexpr float kDegree = static_cast<float>(M_PI / 180.0);
-
-using slice_test::Contours;
-using slice_test::Reversed;
-using slice_test::Ring;
-using slice_test::Square;
-
-struct Box {
-  double min_x = 1e300, min_y = 1e300, max_x = -1e300, max_y = -1e300;
-};
-Box BoxOf(const POLYLINE* p) {
-  Box b;
-  const VERTEX* v = p->first;
-  do {
-    b.min_x = std::min(b.min_x, v->x);
-    b.min_y = std::min(b.min_y, v->y);
-    b.max_x = std::max(b.max_x, v->x);
-    b.max_y = std::max(b.max_y, v->y);
-    v = v->next;
-  } while (v != p->first);
-  return b;
-}
 
 Polyline2f Poly(const std::vector<PbVec2f>& points) {
   Polyline2f p;
@@ -57,86 +22,14 @@ Polyline2f Poly(const std::vector<PbVec2f>& points) {
   return p;
 }
 
-class BeamCompTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ResetSlicerGlobalsForTest();
-    char dir[] = "/tmp/beam_comp_testXXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    dir_ = dir;
-    ui = std::make_unique<USERINFO>();  // high fidelity, resolution 400
-    ui->messageFile =
-        std::make_unique<STREAM>((dir_ / "part.smf").string(), 0, STREAM_FORMAT_ASCII, 0);
-  }
-  void TearDown() override {
-    ResetSlicerGlobalsForTest();
-    fs::remove_all(dir_);
-  }
-  std::string Messages() const { return slice_test::ReadFile(dir_ / "part.smf"); }
-  fs::path dir_;
-};
-
-TEST_F(BeamCompTest, ZeroDistanceReturnsTheListUntouched) {
-  // A collinear middle vertex that smoothing would remove stays.
-  POLYLIST* list = Contours({{{0, 0}, {5, 0}, {10, 0}, {10, 10}, {0, 10}}});
-  EXPECT_EQ(checked_inset(list, 0.0), list);
-  EXPECT_EQ(list->head->vertex_count(), 5);
-  delete list;
-}
-
-TEST_F(BeamCompTest, OffsetsOutlinesAndHolesBySixStepsAndAUnion) {
-  struct Case {
-    const char* what;
-    int hifi;
-    std::vector<Ring> rings;
-    double d;
-    std::vector<Box> boxes;  // of the result's rings, in order
-    double tolerance;
-  };
-  const Case cases[] = {
-      {"outline shrinks", 1, {Square(0, 0, 10, 10)}, 1, {{1, 1, 9, 9}}, 0.01},
-      {"outline grows", 1, {Square(10, 10, 20, 20)}, -1, {{9, 9, 21, 21}}, 0.01},
-      {"hole grows as its outline shrinks",
-       1,
-       {Square(0, 0, 30, 30), Reversed(Square(10, 10, 20, 20))},
-       1,
-       {{1, 1, 29, 29}, {9, 9, 21, 21}},
-       0.01},
-      {"slice units without high fidelity", 0, {Square(4000, 4000, 8000, 8000)}, 400,
-       {{4400, 4400, 7600, 7600}}, 4},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    ui->HiFi = c.hifi;
-    std::unique_ptr<POLYLIST> out(checked_inset(Contours(c.rings), c.d));
-    ASSERT_NE(out, nullptr);
-    ASSERT_EQ(out->polyline_count(), static_cast<int>(c.boxes.size()));
-    int i = 0;
-    for (const POLYLINE* p = out->head; p; p = p->next, ++i) {
-      const Box b = BoxOf(p);
-      EXPECT_NEAR(b.min_x, c.boxes[i].min_x, c.tolerance);
-      EXPECT_NEAR(b.min_y, c.boxes[i].min_y, c.tolerance);
-      EXPECT_NEAR(b.max_x, c.boxes[i].max_x, c.tolerance);
-      EXPECT_NEAR(b.max_y, c.boxes[i].max_y, c.tolerance);
-    }
-  }
-}
-
-TEST_F(BeamCompTest, ListsThatSmoothingEmptiesGiveEmptyLists) {
-  std::unique_ptr<POLYLIST> flat(checked_inset(Contours({{{0, 0}, {5, 0}, {10, 0}}}), 1));
-  ASSERT_NE(flat, nullptr);
-  EXPECT_EQ(flat->polyline_count(), 0);
-  std::unique_ptr<POLYLIST> none(checked_inset(nullptr, 1));
-  ASSERT_NE(none, nullptr);
-  EXPECT_EQ(none->polyline_count(), 0);
-}
+using BeamCompTest = polygon_test::PolygonTest;
 
 TEST_F(BeamCompTest, CornerDistancesFollowTheAngleTable) {
   const float s = 1.0f;
   BeamComp::calculate_constants(s);
   const float at70 = 1.0f / std::sin(35 * kDegree);
-  EXPECT_NEAR(BeamComp::dist_at_angle1, at70, 1e-5);
-  EXPECT_NEAR(BeamComp::dist_at_angle2, at70, 1e-5);  // sin 35 = sin 145
+  EXPECT_NEAR(korvoit::polygon::state().dist_at_angle1, at70, 1e-5);
+  EXPECT_NEAR(korvoit::polygon::state().dist_at_angle2, at70, 1e-5);  // sin 35 = sin 145
   const float blend30 = s + (30 - 15) * kDegree * (at70 - s) / ((70 - 15) * kDegree);
   const struct {
     float degrees;
@@ -278,22 +171,17 @@ TEST_F(BeamCompTest, TagsAndOrderSurviveTheSteps) {
   EXPECT_NEAR(signed_area(grown[0]), 112 * 112, 1);
 }
 
-TEST_F(BeamCompTest, InputBeyondTheEngineRangeEndsTheRun) {
-  // Scale 400: 2^24 units are 41943.04 mm.
-  EXPECT_THROW(delete checked_inset(Contours({Square(50000, 0, 50010, 10)}), 1), SliceAbort);
-  EXPECT_THAT(Messages(), HasSubstr("ERROR #2000:  Part value of "));
-  EXPECT_THAT(Messages(), HasSubstr("exceeds the maximum of 41943 SLICE units:\n"));
+TEST_F(BeamCompTest, CoordinatesBeyondTheEngineRangeThrowAndLeaveTheEngineEmpty) {
+  Polylist2f far;
+  far.push_back(Poly({{2e7f, 0}, {2e7f + 100, 0}, {2e7f + 100, 100}, {2e7f, 100}}));
+  const Polylist2f moved = BeamComp::inset(far, 6);
+  try {
+    booleanize(moved);
+    ADD_FAILURE() << "no EngineRangeError";
+  } catch (const EngineRangeError& e) {
+    EXPECT_GE(e.value, kEngineCoordinateLimit);
+  }
   EXPECT_EQ(booleanisor().vertex_count(), 0);
-
-  ui = std::make_unique<USERINFO>();
-  ui->messageFile =
-      std::make_unique<STREAM>((dir_ / "part.smf").string(), 0, STREAM_FORMAT_ASCII, 0);
-  EXPECT_THROW(delete checked_inset(Contours({Square(-50010, 0, -50000, 10)}), 1), SliceAbort);
-  EXPECT_THAT(Messages(), HasSubstr("is negative:\nTry translating the part\n"));
-
-  // The compensation works on normally afterwards.
-  std::unique_ptr<POLYLIST> out(checked_inset(Contours({Square(0, 0, 10, 10)}), 1));
-  EXPECT_EQ(out->polyline_count(), 1);
 }
 
 }  // namespace

@@ -11,9 +11,12 @@
 #include "korvoit/zsliceNT/polylist.h"
 #include "korvoit/zsliceNT/slice_file.h"
 #include "korvoit/zsliceNT/slice_layer.h"
-#include "korvoit/zsliceNT/slicer_globals.h"
+#include "tests/korvoit/zsliceNT/slicer_test_state.h"
 #include "tests/korvoit/zsliceNT/slicer_test_fixtures.h"
 #include "korvoit/zsliceNT/userinfo.h"
+#include "korvoit/zsliceNT/slicer_state.h"
+
+using korvoit::slicer::state;
 
 namespace {
 
@@ -120,8 +123,8 @@ TEST_F(BordersSkinsTest, BordersFollowTheNeighbouringLayers) {
 }
 
 TEST_F(BordersSkinsTest, BoundaryPassInsetsAndAddsInnerWalls) {
-  ui->mbCount = 2;
-  ui->mbStep = 0.5;
+  state().ui->mbCount = 2;
+  state().ui->mbStep = 0.5;
   MakeLayers({Rect(0, 0, 10, 10)});
   generateMultipleBoundariesKVF(layers_.last, 0.35);  // two steps: 0.2 and 0.15
 
@@ -145,8 +148,8 @@ TEST_F(BordersSkinsTest, BoundaryPassInsetsAndAddsInnerWalls) {
 }
 
 TEST_F(BordersSkinsTest, ALayerTooThinForItsWallsHasNoInterior) {
-  ui->mbCount = 2;
-  ui->mbStep = 0.4;
+  state().ui->mbCount = 2;
+  state().ui->mbStep = 0.4;
   // 1.2 wide: the first inner wall fits (0.4 wide), the second does not.
   MakeLayers({Rect(0, 0, 10, 1.2), Rect(0, 0, 10, 1.2)});
   AllPasses(0.0, 2, 2);
@@ -158,10 +161,10 @@ TEST_F(BordersSkinsTest, ALayerTooThinForItsWallsHasNoInterior) {
 }
 
 TEST_F(BordersSkinsTest, AnAbortStopsThePassAtTheNextLayer) {
-  ui->mbCount = 1;
-  ui->mbStep = 1.0;
+  state().ui->mbCount = 1;
+  state().ui->mbStep = 1.0;
   MakeLayers({Rect(0, 0, 10, 10), Rect(0, 0, 10, 10), Rect(0, 0, 10, 10)});
-  abortZslice = 1;
+  state().abortZslice = 1;
   generateMultipleBoundariesKVF(layers_.last, 0.0);
   EXPECT_EQ(ChainLength(layers_.last->boundaries), 2);
   EXPECT_EQ(ChainLength(layers_.first->next->boundaries), 1);
@@ -202,12 +205,12 @@ TEST_F(BordersSkinsTest, NarrowAreaRemovalKeepsOnlyWhatIsWideEnough) {
 }
 
 TEST_F(BordersSkinsTest, FillStylesFollowTheNoFillBandsAndShellStyle) {
-  ui->layerHatchList = std::make_unique<HATCHINFOLIST>();
-  ui->upHatchList = std::make_unique<HATCHINFOLIST>();
-  ui->downFillList = std::make_unique<HATCHINFOLIST>();
-  ui->nofillStart = 2;
-  ui->nofillEnd = 3;
-  ui->lmax = 10;
+  state().ui->layerHatchList = std::make_unique<HATCHINFOLIST>();
+  state().ui->upHatchList = std::make_unique<HATCHINFOLIST>();
+  state().ui->downFillList = std::make_unique<HATCHINFOLIST>();
+  state().ui->nofillStart = 2;
+  state().ui->nofillEnd = 3;
+  state().ui->lmax = 10;
   struct Case {
     int k;
     int shellStyleMode;
@@ -220,12 +223,12 @@ TEST_F(BordersSkinsTest, FillStylesFollowTheNoFillBandsAndShellStyle) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.k);
-    ui->shellStyleMode = c.shellStyleMode;
+    state().ui->shellStyleMode = c.shellStyleMode;
     CSLICELAYER* layer = addaCSlayer(layers_, 0.2f, 0.2f, 0, 0);
     add_all_borders_on_new_layer(layer, Rect(0, 0, 1, 1), nullptr, nullptr, nullptr, c.k);
-    const HATCHINFOLIST* fill = c.fill ? ui->downFillList.get() : nullptr;
-    EXPECT_EQ(layer->layerBorder->style1, ui->layerHatchList.get());
-    EXPECT_EQ(layer->upBorder->style1, c.upHatch ? ui->upHatchList.get() : nullptr);
+    const HATCHINFOLIST* fill = c.fill ? state().ui->downFillList.get() : nullptr;
+    EXPECT_EQ(layer->layerBorder->style1, state().ui->layerHatchList.get());
+    EXPECT_EQ(layer->upBorder->style1, c.upHatch ? state().ui->upHatchList.get() : nullptr);
     EXPECT_EQ(layer->upBorder->style2, fill);
     EXPECT_EQ(layer->downBorder->style1, nullptr);
     EXPECT_EQ(layer->downBorder->style2, fill);

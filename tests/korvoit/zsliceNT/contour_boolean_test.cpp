@@ -8,10 +8,13 @@
 #include <vector>
 
 #include "tests/korvoit/zsliceNT/polyline_test_shapes.h"
-#include "korvoit/zsliceNT/slicer_globals.h"
+#include "tests/korvoit/zsliceNT/slicer_test_state.h"
 #include "tests/korvoit/zsliceNT/slicer_test_fixtures.h"
 #include "korvoit/zsliceNT/tileinfo.h"
 #include "korvoit/zsliceNT/userinfo.h"
+#include "korvoit/zsliceNT/slicer_state.h"
+
+using korvoit::slicer::state;
 
 namespace {
 
@@ -61,40 +64,46 @@ TEST_F(ContourBooleanTest, EntryPointsPassOnOrConsumeOperandsByTheirKeepFlags) {
     Operand a, b;
     int keep;
     Expect expect;
+    double area;  // of a new result: differs from both operands' 16
   };
+  // The squares [0,4]^2 and [2,6]^2 overlap in [2,4]^2: a union covers 28, an
+  // intersection 4, a difference 12.
   const Case cases[] = {
-      {"union a, null", POLYLIST::union_polylists, kSquare, kNull, 0, kIsA},
-      {"union a kept, null", POLYLIST::union_polylists, kSquare, kNull, 1, kCopyOfA},
-      {"union a, empty b", POLYLIST::union_polylists, kSquare, kEmpty, 0, kIsA},
-      {"union a, empty b kept", POLYLIST::union_polylists, kSquare, kEmpty, 2, kIsA},
-      {"union empty a, b", POLYLIST::union_polylists, kEmpty, kSquare, 0, kIsB},
-      {"union null, b kept", POLYLIST::union_polylists, kNull, kSquare, 2, kCopyOfB},
-      {"union null, null", POLYLIST::union_polylists, kNull, kNull, 0, kIsB},
-      {"union both kept", POLYLIST::union_polylists, kSquare, kSquare, 3, kNew},
-      {"union none kept", POLYLIST::union_polylists, kSquare, kSquare, 0, kNew},
-      {"intersect empty a, b", POLYLIST::intersect_polylists, kEmpty, kSquare, 0, kIsA},
+      {"union a, null", POLYLIST::union_polylists, kSquare, kNull, 0, kIsA, 0},
+      {"union a kept, null", POLYLIST::union_polylists, kSquare, kNull, 1, kCopyOfA, 0},
+      {"union a, empty b", POLYLIST::union_polylists, kSquare, kEmpty, 0, kIsA, 0},
+      {"union a, empty b kept", POLYLIST::union_polylists, kSquare, kEmpty, 2, kIsA, 0},
+      {"union empty a, b", POLYLIST::union_polylists, kEmpty, kSquare, 0, kIsB, 0},
+      {"union null, b kept", POLYLIST::union_polylists, kNull, kSquare, 2, kCopyOfB, 0},
+      {"union null, null", POLYLIST::union_polylists, kNull, kNull, 0, kIsB, 0},
+      {"union both kept", POLYLIST::union_polylists, kSquare, kSquare, 3, kNew, 28},
+      {"union none kept", POLYLIST::union_polylists, kSquare, kSquare, 0, kNew, 28},
+      {"intersect empty a, b", POLYLIST::intersect_polylists, kEmpty, kSquare, 0, kIsA, 0},
       {"intersect empty a kept, b kept", POLYLIST::intersect_polylists, kEmpty, kSquare, 3,
-       kCopyOfA},
-      {"intersect a, empty b", POLYLIST::intersect_polylists, kSquare, kEmpty, 0, kIsB},
-      {"intersect a kept, null", POLYLIST::intersect_polylists, kSquare, kNull, 1, kIsB},
-      {"intersect a, b kept", POLYLIST::intersect_polylists, kSquare, kSquare, 2, kNew},
-      {"difference a, null", POLYLIST::difference_polylists, kSquare, kNull, 0, kIsA},
-      {"difference a, empty b", POLYLIST::difference_polylists, kSquare, kEmpty, 0, kIsA},
-      {"difference null, b kept", POLYLIST::difference_polylists, kNull, kSquare, 2, kIsA},
-      {"difference a kept, b", POLYLIST::difference_polylists, kSquare, kSquare, 1, kNew},
-      {"difference both kept", POLYLIST::difference_polylists, kSquare, kSquare, 3, kNew},
+       kCopyOfA, 0},
+      {"intersect a, empty b", POLYLIST::intersect_polylists, kSquare, kEmpty, 0, kIsB, 0},
+      {"intersect a kept, null", POLYLIST::intersect_polylists, kSquare, kNull, 1, kIsB, 0},
+      {"intersect a, b kept", POLYLIST::intersect_polylists, kSquare, kSquare, 2, kNew, 4},
+      {"difference a, null", POLYLIST::difference_polylists, kSquare, kNull, 0, kIsA, 0},
+      {"difference a, empty b", POLYLIST::difference_polylists, kSquare, kEmpty, 0, kIsA, 0},
+      {"difference null, b kept", POLYLIST::difference_polylists, kNull, kSquare, 2, kIsA, 0},
+      {"difference a kept, b", POLYLIST::difference_polylists, kSquare, kSquare, 1, kNew, 12},
+      {"difference both kept", POLYLIST::difference_polylists, kSquare, kSquare, 3, kNew, 12},
   };
-  auto make = [](Operand o) -> POLYLIST* {
+  const Ring squareA = Square(0, 0, 4, 4), squareB = Square(2, 2, 6, 6);
+  auto make = [](Operand o, const Ring& square) -> POLYLIST* {
     if (o == kNull) return nullptr;
     if (o == kEmpty) return Contours({});
-    return Contours({Square(0, 0, 4, 4)});
+    return Contours({square});
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    POLYLIST* a = make(c.a);
-    POLYLIST* b = make(c.b);
+    POLYLIST* a = make(c.a, squareA);
+    POLYLIST* b = make(c.b, squareB);
     const bool keep_a = c.keep & KEEP_FIRST_OPERAND, keep_b = c.keep & KEEP_SECOND_OPERAND;
     POLYLIST* result = c.op(a, b, c.keep);
+    // A consumed operand is freed, and the allocator may hand its address to
+    // the result: addresses are compared only with operands still alive.
     switch (c.expect) {
       case kIsA:
         EXPECT_EQ(result, a);
@@ -104,7 +113,7 @@ TEST_F(ContourBooleanTest, EntryPointsPassOnOrConsumeOperandsByTheirKeepFlags) {
         break;
       case kCopyOfA:
       case kCopyOfB: {
-        POLYLIST* source = c.expect == kCopyOfA ? a : b;
+        POLYLIST* source = c.expect == kCopyOfA ? a : b;  // kept in every such case
         ASSERT_NE(result, nullptr);
         EXPECT_NE(result, source);
         if (source) {
@@ -114,17 +123,21 @@ TEST_F(ContourBooleanTest, EntryPointsPassOnOrConsumeOperandsByTheirKeepFlags) {
       }
       case kNew:
         ASSERT_NE(result, nullptr);
-        EXPECT_NE(result, a);
-        EXPECT_NE(result, b);
+        if (keep_a) {
+          EXPECT_NE(result, a);
+        }
+        if (keep_b) {
+          EXPECT_NE(result, b);
+        }
+        EXPECT_DOUBLE_EQ(TotalArea(result), c.area);
         break;
     }
     // Kept operands are alive and unchanged; the result is the caller's.
-    const std::vector<Ring> square{Square(0, 0, 4, 4)};
     if (keep_a && c.a == kSquare) {
-      EXPECT_EQ(Rings(a), square);
+      EXPECT_EQ(Rings(a), std::vector<Ring>{squareA});
     }
     if (keep_b && c.b == kSquare) {
-      EXPECT_EQ(Rings(b), square);
+      EXPECT_EQ(Rings(b), std::vector<Ring>{squareB});
     }
     if (keep_a && a != result) delete a;
     if (keep_b && b != result) delete b;
@@ -172,7 +185,7 @@ TEST_F(ContourBooleanTest, UnionIntersectionAndDifferenceFollowTheEngine) {
 }
 
 TEST_F(ContourBooleanTest, ResultsHoldInIntegerModeToo) {
-  ui->HiFi = 0;
+  state().ui->HiFi = 0;
   std::unique_ptr<POLYLIST> out(POLYLIST::difference_polylists(
       Contours({Square(0, 0, 400, 400)}), Contours({Square(100, 100, 300, 300)}), 0));
   EXPECT_EQ(Areas(out.get()), (std::vector<double>{160000, -40000}));

@@ -14,10 +14,13 @@
 #include <vector>
 
 #include "platform/Foundation/ProcessExit.h"
-#include "korvoit/zsliceNT/slicer_globals.h"
+#include "tests/korvoit/zsliceNT/slicer_test_state.h"
 #include "tests/korvoit/zsliceNT/slicer_test_fixtures.h"
 #include "korvoit/zsliceNT/stream.h"
 #include "korvoit/zsliceNT/userinfo.h"
+#include "korvoit/zsliceNT/slicer_state.h"
+
+using korvoit::slicer::state;
 
 namespace fs = std::filesystem;
 using ::testing::AnyOf;
@@ -47,8 +50,8 @@ class ErrexitTest : public slice_test::SlicerWorkdirTest {
     const std::string sli = slice_.string(), smf = messages_.string();
     const char* argv[] = {"zslice", "-stlFile", stl.c_str(), "-sliceFile", sli.c_str(),
                           "-messageFile", smf.c_str()};
-    ui = std::make_unique<USERINFO>();
-    ui->getInfo(7, argv);
+    state().ui = std::make_unique<USERINFO>();
+    state().ui->getInfo(7, argv);
   }
 
   std::vector<std::string> FilesInDir() const {
@@ -70,7 +73,7 @@ TEST_F(ErrexitTest, ElapsedTimeText) {
                         {86399, "23:59:59"}, {360000, "100:00:00"}};
   for (const Case& c : cases) EXPECT_EQ(format_elapsed_time(c.seconds), c.text) << c.seconds;
 
-  SetElapsedTimeOriginForTest(std::time(nullptr) - 3725);
+  state().timeOrigin = std::time(nullptr) - 3725;
   EXPECT_THAT(get_time(), AnyOf("01:02:05", "01:02:06"));  // the clock may tick meanwhile
   get_time(nullptr);
   EXPECT_THAT(get_time(), AnyOf("00:00:00", "00:00:01"));
@@ -104,7 +107,7 @@ TEST_F(ErrexitTest, Strieq) {
 TEST_F(ErrexitTest, DumpWritesOnlyWhenTheRunHasAnOutput) {
   testing::internal::CaptureStdout();
   dump("no record %d\n", 1);
-  ui = std::make_unique<USERINFO>();
+  state().ui = std::make_unique<USERINFO>();
   dump("no files %d\n", 2);
   EXPECT_THAT(testing::internal::GetCapturedStdout(), IsEmpty());
 
@@ -118,7 +121,7 @@ TEST_F(ErrexitTest, DumpWritesOnlyWhenTheRunHasAnOutput) {
 TEST_F(ErrexitTest, ErrexitReportsClosesAndDeletesThePartialOutputs) {
   StartRun();
   std::string shellName;
-  ui->openShellFile(shellName);
+  state().ui->openShellFile(shellName);
   EXPECT_EQ(shellName, (dir_ / "part_2.sli").string());
   ASSERT_TRUE(fs::exists(slice_));
   ASSERT_TRUE(fs::exists(shellName));
@@ -138,10 +141,10 @@ TEST_F(ErrexitTest, ErrexitReportsClosesAndDeletesThePartialOutputs) {
   EXPECT_THAT(ReadFile(messages_), ContainsRegex(kAbortLine));
   // Only the message file is left; the record stays in ui with its files closed.
   EXPECT_EQ(FilesInDir(), std::vector<std::string>{"part.smf"});
-  ASSERT_NE(ui, nullptr);
-  EXPECT_EQ(ui->sliceFile, nullptr);
-  EXPECT_EQ(ui->messageFile, nullptr);
-  EXPECT_FALSE(ui->has_output());
+  ASSERT_NE(state().ui, nullptr);
+  EXPECT_EQ(state().ui->sliceFile, nullptr);
+  EXPECT_EQ(state().ui->messageFile, nullptr);
+  EXPECT_FALSE(state().ui->has_output());
 
   // The next run replaces the failed record and works normally.
   StartRun();
@@ -162,15 +165,15 @@ TEST_F(ErrexitTest, ErrexitWithoutRunRecordEndsTheProcessWithStatus1) {
 
 TEST_F(ErrexitTest, EndOfRunLineAndTheAbortFlag) {
   StartRun();
-  ui.reset();
+  state().ui.reset();
   EXPECT_TRUE(fs::exists(slice_));
   EXPECT_THAT(ReadFile(messages_),
               ContainsRegex("\nSLICE TERMINATED NORMALLY AT [0-9:]{8}!\n"));
   EXPECT_EQ(FilesInDir().size(), 2u);  // the temporary file is gone
 
   StartRun();
-  abortZslice = 1;
-  ui.reset();
+  state().abortZslice = 1;
+  state().ui.reset();
   EXPECT_FALSE(fs::exists(slice_));
   EXPECT_THAT(ReadFile(messages_), ContainsRegex(kAbortLine));
 }

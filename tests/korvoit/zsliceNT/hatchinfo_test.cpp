@@ -8,9 +8,12 @@
 #include "korvoit/zsliceNT/errexit.h"
 #include "tests/korvoit/zsliceNT/message_file_capture.h"
 #include "tests/korvoit/zsliceNT/slicer_test_fixtures.h"
-#include "korvoit/zsliceNT/slicer_globals.h"
+#include "tests/korvoit/zsliceNT/slicer_test_state.h"
 #include "korvoit/zsliceNT/stream.h"
 #include "korvoit/zsliceNT/userinfo.h"
+#include "korvoit/zsliceNT/slicer_state.h"
+
+using korvoit::slicer::state;
 
 using ::testing::HasSubstr;
 using slice_test::AbortMessage;
@@ -31,7 +34,7 @@ TEST_F(HatchInfoTest, AngleIsCorrectedOnce) {
 }
 
 TEST_F(HatchInfoTest, AxisParallelDirectionsAreExactInWholeUnits) {
-  ui->HiFi = 0;
+  state().ui->HiFi = 0;
   const HATCHINFO vertical(90, 20, 1.0, 2.0);
   EXPECT_EQ(vertical.vector_x, 0.0);
   EXPECT_EQ(vertical.vector_y, 1.0);
@@ -40,7 +43,7 @@ TEST_F(HatchInfoTest, AxisParallelDirectionsAreExactInWholeUnits) {
   EXPECT_NE(oblique.vector_x, 0.0);
   EXPECT_NEAR(oblique.vector_y, 0.8660254, 1e-7);
 
-  ui->HiFi = 1;
+  state().ui->HiFi = 1;
   const HATCHINFO hifi(90, 20, 0.0, 0.0);
   // cos 90 degrees as computed with the ten-decimal factor: about -5e-12.
   EXPECT_NE(hifi.vector_x, 0.0);
@@ -158,8 +161,8 @@ TEST_F(HatchInfoDumpTest, DumpEndsTheRunOnBrokenLinks) {
        [](HATCHINFOLIST& l, HATCHINFO*) { l.last = l.first->next; }},
   };
   for (const Case& c : cases) {
-    ResetSlicerGlobalsForTest();
-    ui = std::make_unique<USERINFO>();
+    slice_test::ResetSlicerState();
+    state().ui = std::make_unique<USERINFO>();
     HATCHINFOLIST list;
     list.append_hatchinfo(new HATCHINFO(0, 1, 0));
     list.append_hatchinfo(new HATCHINFO(90, 1, 0));

@@ -13,6 +13,9 @@
 
 #include "korvoit/zsliceNT/stream.h"
 #include "korvoit/zsliceNT/userinfo.h"
+#include "korvoit/zsliceNT/slicer_state.h"
+
+using korvoit::slicer::state;
 
 class MessageFileCapture {
  public:
@@ -24,9 +27,9 @@ class MessageFileCapture {
       return;
     }
     dir_ = pattern;
-    ui->messageFile =
+    state().ui->messageFile =
         std::make_unique<STREAM>((dir_ / "run.msg").string(), 0, STREAM_FORMAT_ASCII, 0);
-    EXPECT_NE(ui->messageFile->file, nullptr);
+    EXPECT_NE(state().ui->messageFile->file, nullptr);
   }
   ~MessageFileCapture() {
     if (!dir_.empty()) std::filesystem::remove_all(dir_);
@@ -36,7 +39,7 @@ class MessageFileCapture {
 
   // Closes the message file and gives its text.
   std::string Messages() {
-    if (ui) ui->messageFile.reset();
+    if (state().ui) state().ui->messageFile.reset();
     std::ifstream in(dir_ / "run.msg");
     std::stringstream text;
     text << in.rdbuf();

@@ -12,9 +12,12 @@
 
 #include "tests/korvoit/zsliceNT/polyline_test_shapes.h"
 #include "korvoit/zsliceNT/polylist.h"
-#include "korvoit/zsliceNT/slicer_globals.h"
+#include "tests/korvoit/zsliceNT/slicer_test_state.h"
 #include "tests/korvoit/zsliceNT/slicer_test_fixtures.h"
 #include "korvoit/zsliceNT/userinfo.h"
+#include "korvoit/zsliceNT/slicer_state.h"
+
+using korvoit::slicer::state;
 
 namespace {
 
@@ -130,7 +133,7 @@ TEST_F(OffsetTest, SquaresAndHolesMoveToTheLeftOfTheirContours) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ui->HiFi = c.hifi ? 1 : 0;
+    state().ui->HiFi = c.hifi ? 1 : 0;
     const std::unique_ptr<POLYLIST> out(c.offset(MakeList(c.input), c.distance));
     ExpectRings(out.get(), c.expected);
   }

@@ -21,10 +21,13 @@
 #include "korvoit/zsliceNT/errexit.h"
 #include "tests/korvoit/SupportGeneration/work_stl_fixture.h"
 #include "korvoit/zsliceNT/polylist.h"
-#include "korvoit/zsliceNT/slicer_globals.h"
+#include "tests/korvoit/zsliceNT/slicer_test_state.h"
 #include "tests/korvoit/zsliceNT/slicer_test_fixtures.h"
 #include "korvoit/zsliceNT/stream.h"
 #include "korvoit/zsliceNT/userinfo.h"
+#include "korvoit/zsliceNT/slicer_state.h"
+
+using korvoit::slicer::state;
 
 namespace {
 
@@ -54,13 +57,13 @@ class PartTest : public work_stl_fixture::TempDirTest {
  protected:
   void SetUp() override {
     TempDirTest::SetUp();
-    ResetSlicerGlobalsForTest();
+    slice_test::ResetSlicerState();
     oldCwd_ = fs::current_path();
     fs::current_path(dir_);  // the run's intermediate file is made here
   }
   void TearDown() override {
     part_.reset();
-    ResetSlicerGlobalsForTest();
+    slice_test::ResetSlicerState();
     fs::current_path(oldCwd_);
     TempDirTest::TearDown();
   }
@@ -80,14 +83,14 @@ class PartTest : public work_stl_fixture::TempDirTest {
     args.insert(args.end(), extra.begin(), extra.end());
     std::vector<const char*> argv;
     for (const std::string& a : args) argv.push_back(a.c_str());
-    ui = std::make_unique<USERINFO>();
-    ui->getInfo(static_cast<int>(argv.size()), argv.data());
-    part_ = std::make_unique<TRIPART>(ui->triangleFile.get());
+    state().ui = std::make_unique<USERINFO>();
+    state().ui->getInfo(static_cast<int>(argv.size()), argv.data());
+    part_ = std::make_unique<TRIPART>(state().ui->triangleFile.get());
     part_->get_part(stl);
   }
 
   std::string Messages() {
-    if (ui && ui->messageFile && ui->messageFile->file) std::fflush(ui->messageFile->file);
+    if (state().ui && state().ui->messageFile && state().ui->messageFile->file) std::fflush(state().ui->messageFile->file);
     return slice_test::ReadFile(Path("p.smf"));
   }
 
@@ -112,7 +115,7 @@ TEST_F(PartTest, WorkStlBoxSlicesToItsSquareOnEveryLayer) {
   Load(stl);
 
   EXPECT_EQ(part_->loaded, 1);
-  EXPECT_EQ(facet_count, 12);
+  EXPECT_EQ(state().facet_count, 12);
   EXPECT_EQ(part_->triangles, 12);
   EXPECT_EQ(part_->downflats, 2);
   EXPECT_EQ(part_->upflats, 2);
@@ -170,7 +173,7 @@ TEST_F(PartTest, CutStylesTakeTheirHeights) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.style);
     part_.reset();
-    ResetSlicerGlobalsForTest();
+    slice_test::ResetSlicerState();
     Load(stl, {"-style", c.style});
     std::unique_ptr<POLYLIST> list = Slice(1, 9.5, 10.5);
     ASSERT_NE(list, nullptr);
@@ -186,7 +189,7 @@ TEST_F(PartTest, ZSmoothedLayerUnitesItsCuts) {
   const std::string stl = Path("frustum_velmora.stl");
   work_stl_fixture::WriteWorkStl(stl, Frustum());
   Load(stl, {}, "400", false);
-  ASSERT_EQ(ui->zSmooth, 1);
+  ASSERT_EQ(state().ui->zSmooth, 1);
   std::unique_ptr<POLYLIST> list = Slice(1, 3800.0, 4200.0);  // 9.5 to 10.5 mm
   ASSERT_NE(list, nullptr);
   ASSERT_EQ(list->polyline_count(), 1);
@@ -228,7 +231,7 @@ TEST_F(PartTest, TriangleCountIsCappedByTheFileSize) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     part_.reset();
-    ResetSlicerGlobalsForTest();
+    slice_test::ResetSlicerState();
     const std::string stl = Path("capped_velmora.stl");
     work_stl_fixture::WriteBytes(stl, c.bytes);
     Load(stl);
@@ -237,7 +240,7 @@ TEST_F(PartTest, TriangleCountIsCappedByTheFileSize) {
   }
   // The first cases' message tells what happened.
   part_.reset();
-  ResetSlicerGlobalsForTest();
+  slice_test::ResetSlicerState();
   const std::string stl = Path("capped_velmora.stl");
   work_stl_fixture::WriteBytes(stl, enciphered(1000));
   Load(stl);
@@ -321,7 +324,7 @@ TEST_F(PartTest, ShellRunsAreQuantisedAndSplitAtTheFirstVertex) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.res);
     part_.reset();
-    ResetSlicerGlobalsForTest();
+    slice_test::ResetSlicerState();
     const std::string stl = Path("box_velmora.stl");
     work_stl_fixture::WriteWorkStl(stl, work_stl_fixture::Box(10.0f, 5.0f));
     Load(stl, {}, c.res);

@@ -15,7 +15,7 @@
 
 #include "korvoit/zsliceNT/planar_polygon.h"
 #include "korvoit/zsliceNT/poly_boolean.h"
-#include "korvoit/zsliceNT/slicer_globals.h"
+#include "tests/korvoit/zsliceNT/polygon_test_fixture.h"
 
 namespace {
 
@@ -246,11 +246,7 @@ double SnapAreaBound(const Polylist2f& result, const Corners& input) {
   return bound;
 }
 
-class PolyBooleanPropertyTest : public ::testing::Test {
- protected:
-  void SetUp() override { ResetSlicerGlobalsForTest(); }
-  void TearDown() override { ResetSlicerGlobalsForTest(); }
-};
+using PolyBooleanPropertyTest = polygon_test::PolygonTest;
 
 TEST_F(PolyBooleanPropertyTest, UnionIntersectionAndDifferenceMatchAnIndependentOracle) {
   constexpr int kCases = 40;

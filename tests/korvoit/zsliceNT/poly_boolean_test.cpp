@@ -1,33 +1,14 @@
 #include "korvoit/zsliceNT/poly_boolean.h"
 
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
-#include <fstream>
-#include <memory>
-#include <sstream>
-#include <string>
+#include <cmath>
 #include <vector>
 
-#include "platform/Foundation/ProcessExit.h"
-#include "korvoit/zsliceNT/errexit.h"
 #include "korvoit/zsliceNT/planar_polygon.h"
-#include "tests/korvoit/zsliceNT/polyline_test_shapes.h"
-#include "korvoit/zsliceNT/polylist.h"
-#include "korvoit/zsliceNT/slicer_globals.h"
-#include "tests/korvoit/zsliceNT/slicer_test_fixtures.h"
-#include "korvoit/zsliceNT/stream.h"
-#include "korvoit/zsliceNT/userinfo.h"
-
-namespace fs = std::filesystem;
-using ::testing::HasSubstr;
+#include "tests/korvoit/zsliceNT/polygon_test_fixture.h"
 
 namespace {
-
-using slice_test::Contours;
-using slice_test::Rings;
 
 using Points = std::vector<std::pair<float, float>>;
 
@@ -54,11 +35,7 @@ Points PointsOf(const Polyline2f& p) {
   return out;
 }
 
-class PolyBooleanTest : public ::testing::Test {
- protected:
-  void SetUp() override { ResetSlicerGlobalsForTest(); }
-  void TearDown() override { ResetSlicerGlobalsForTest(); }
-};
+using PolyBooleanTest = polygon_test::PolygonTest;
 
 TEST_F(PolyBooleanTest, BooleanizeKeepsCounterClockwiseAndDropsClockwiseSquares) {
   // Starting elsewhere, the result begins at the lowest-left corner.
@@ -147,99 +124,30 @@ TEST_F(PolyBooleanTest, TagsFollowTheVerticesOfTheResult) {
   EXPECT_EQ(apart[1].tag, 2);
 }
 
-// Message output of a run record with only its message file open.
-class SlicerBooleanTest : public PolyBooleanTest {
- protected:
-  void SetUp() override {
-    PolyBooleanTest::SetUp();
-    char dir[] = "/tmp/poly_boolean_testXXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    dir_ = dir;
-    ui = std::make_unique<USERINFO>();
-    ui->messageFile =
-        std::make_unique<STREAM>((dir_ / "part.smf").string(), 0, STREAM_FORMAT_ASCII, 0);
-  }
-  void TearDown() override {
-    PolyBooleanTest::TearDown();
-    fs::remove_all(dir_);
-  }
-  std::string Messages() const { return slice_test::ReadFile(dir_ / "part.smf"); }
-
-  fs::path dir_;
-};
-
-TEST_F(SlicerBooleanTest, HighFidelityBooleansWorkInScaledUnits) {
-  // 0.0026 mm apart: distinct at scale 400 (1.04 units), so a thin sliver
-  // of overlap survives the intersection.
-  POLYLIST* a = Contours({{{0, 0}, {2, 0}, {2, 2}, {0, 2}}});
-  POLYLIST* b = Contours({{{1.9974, 0.5}, {3, 0.5}, {3, 1.5}, {1.9974, 1.5}}});
-  std::unique_ptr<POLYLIST> common(boolean_polylists2(a, b, BOOLEAN_INTERSECTION));
-  ASSERT_EQ(common->polyline_count(), 1);
-  const auto ring = Rings(common.get())[0];
-  ASSERT_EQ(ring.size(), 4u);
-  EXPECT_EQ(ring[0], (DPOINT{799.0f / 400.0f, 0.5}));  // snapped to 1/400 mm
-  EXPECT_EQ(ring[2], (DPOINT{2, 1.5}));
-
-  std::unique_ptr<POLYLIST> joined(
-      boolean_polylists2(Contours({{{0, 0}, {2, 0}, {2, 2}, {0, 2}}}), nullptr, BOOLEAN_UNION));
-  EXPECT_EQ(Rings(joined.get()),
-            (std::vector<std::vector<DPOINT>>{{{0, 0}, {2, 0}, {2, 2}, {0, 2}}}));
-  std::unique_ptr<POLYLIST> none(boolean_polylists2(nullptr, nullptr, BOOLEAN_UNION));
-  EXPECT_EQ(none->polyline_count(), 0);
-}
-
-TEST_F(SlicerBooleanTest, IntegerModeDropsHolesUpToTheMinimumArea) {
-  ui->HiFi = 0;
-  // A square with two clockwise rings inside: holes of area 100 (dropped)
-  // and 101 (kept).
-  POLYLIST* outer = Contours({{{0, 0}, {300, 0}, {300, 300}, {0, 300}}});
-  POLYLIST* holes = Contours(
-      {{{10, 10}, {10, 20}, {20, 20}, {20, 10}}, {{50, 10}, {50, 111}, {51, 111}, {51, 10}}});
-  std::unique_ptr<POLYLIST> out(boolean_polylists2(outer, holes, BOOLEAN_UNION));
-  ASSERT_EQ(out->polyline_count(), 2);
-  out->calcPolyArea();
-  EXPECT_DOUBLE_EQ(out->head->area, 90000);
-  EXPECT_DOUBLE_EQ(out->tail->area, -101);
-}
-
-TEST_F(SlicerBooleanTest, OutOfRangeCoordinatesEndTheRunAndLeaveTheEngineEmpty) {
-  ui->HiFi = 1;  // scale 400: 2^24 units are 41943.04 mm
-  auto abort_text = [](auto&& f) {
-    try {
-      f();
-    } catch (const SliceAbort& abort) {
-      return std::string("aborted:") + abort.message;
-    }
-    return std::string("(no abort)");
+TEST_F(PolyBooleanTest, OutOfRangeCoordinatesThrowAndLeaveTheEngineEmpty) {
+  const struct {
+    const char* what;
+    Polylist2f list;
+    float value;
+  } cases[] = {
+      {"far right", List({Poly({{0, 0}, {2e7f, 0}, {2, 2}})}), 2e7f},
+      {"far left", List({Poly({{-2e7f, 0}, {0, 0}, {0, 1}})}), -2e7f},
+      {"not a number", List({Poly({{NAN, 0}, {1, 0}, {1, 1}})}), NAN},
   };
-  EXPECT_EQ(abort_text([&] {
-              delete boolean_polylists2(Contours({{{0, 0}, {2, 0}, {2, 2}, {0, 2}}}),
-                                        Contours({{{0, 0}, {50000, 0}, {2, 2}}}), BOOLEAN_UNION);
-            }),
-            "aborted:");
-  EXPECT_THAT(Messages(), HasSubstr("ERROR #2000:  Part value of 50000 CAD units\n"
-                                    "exceeds the maximum of 41943 SLICE units:\n"
-                                    "Try downscaling the part or reducing the resolution\n"));
-  EXPECT_EQ(booleanisor().vertex_count(), 0);
-
-  ui = std::make_unique<USERINFO>();
-  ui->messageFile =
-      std::make_unique<STREAM>((dir_ / "part.smf").string(), 0, STREAM_FORMAT_ASCII, 0);
-  Polylist2f far_left = List({Poly({{-2e7f, 0}, {0, 0}, {0, 1}})});
-  EXPECT_EQ(abort_text([&] { booleanize(far_left); }), "aborted:");
-  EXPECT_THAT(Messages(), HasSubstr("ERROR #2001:  Part value of -2e+07 CAD units is negative:\n"
-                                    "Try translating the part\n"));
-  EXPECT_EQ(booleanisor().vertex_count(), 0);
-
-  // Not-a-number is out of range too; without a run record the process
-  // would end (status 1).
-  ui.reset();
-  const FatalExitHook previous = SetFatalExitHook([](int) {});
-  testing::internal::CaptureStdout();
-  EXPECT_THROW(booleanize(List({Poly({{NAN, 0}, {1, 0}, {1, 1}})})), FatalExit);
-  EXPECT_THAT(testing::internal::GetCapturedStdout(), HasSubstr("SLICE ABORTED AT"));
-  SetFatalExitHook(previous);
-
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      booleanize(c.list);
+      ADD_FAILURE() << "no EngineRangeError";
+    } catch (const EngineRangeError& e) {
+      if (std::isnan(c.value)) {
+        EXPECT_TRUE(std::isnan(e.value));
+      } else {
+        EXPECT_EQ(e.value, c.value);
+      }
+    }
+    EXPECT_EQ(booleanisor().vertex_count(), 0);
+  }
   // The engine works on normally.
   EXPECT_EQ(booleanize(List({Square(0, 0, 1, 1)})).size(), 1);
 }

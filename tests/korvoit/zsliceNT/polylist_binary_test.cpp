@@ -15,9 +15,12 @@
 #include "korvoit/zsliceNT/errexit.h"
 #include "tests/korvoit/zsliceNT/polyline_test_shapes.h"
 #include "korvoit/zsliceNT/polylist.h"
-#include "korvoit/zsliceNT/slicer_globals.h"
+#include "tests/korvoit/zsliceNT/slicer_test_state.h"
 #include "korvoit/zsliceNT/stream.h"
 #include "korvoit/zsliceNT/userinfo.h"
+#include "korvoit/zsliceNT/slicer_state.h"
+
+using korvoit::slicer::state;
 
 namespace fs = std::filesystem;
 
@@ -86,14 +89,14 @@ Record DecodeHiFi(const Bytes& b) {
 class PolylistBinaryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetSlicerGlobalsForTest();
-    ui = std::make_unique<USERINFO>();
+    slice_test::ResetSlicerState();
+    state().ui = std::make_unique<USERINFO>();
     char dir[] = "/tmp/polylist_binary_testXXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     dir_ = dir;
   }
   void TearDown() override {
-    ResetSlicerGlobalsForTest();
+    slice_test::ResetSlicerState();
     fs::remove_all(dir_);
   }
 
@@ -113,7 +116,7 @@ class PolylistBinaryTest : public ::testing::Test {
     const fs::path path = dir_ / "in.slc";
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return std::make_unique<STREAM>(path.string(), 1, STREAM_FORMAT_BINARY, ui->byteorder);
+    return std::make_unique<STREAM>(path.string(), 1, STREAM_FORMAT_BINARY, state().ui->byteorder);
   }
 
   fs::path dir_;
@@ -151,7 +154,7 @@ TEST_F(PolylistBinaryTest, CoordinateWordsFollowTheRunsMode) {
   EXPECT_EQ(U32(hifi, 21), kContourTerminatorBits);
   EXPECT_EQ(U32(hifi, 25), kContourTerminatorBits);
 
-  ui->HiFi = 0;
+  state().ui->HiFi = 0;
   Bytes words = Written(list, 1);
   ASSERT_EQ(words.size(), 5u + 2 * 6);
   EXPECT_EQ(U32(words, 1), 6u);
@@ -239,8 +242,8 @@ TEST_F(PolylistBinaryTest, TruncatedOrInvalidInputFailsCleanly) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keep);
-    ResetSlicerGlobalsForTest();
-    ui = std::make_unique<USERINFO>();
+    slice_test::ResetSlicerState();
+    state().ui = std::make_unique<USERINFO>();
     auto in = Reading(Bytes(whole.begin(), whole.begin() + static_cast<long>(c.keep)));
     try {
       delete POLYLIST::read_binary_polylist(in.get());
@@ -271,7 +274,7 @@ TEST_F(PolylistBinaryTest, TruncatedOrInvalidInputFailsCleanly) {
 
 TEST_F(PolylistBinaryTest, HeaderIsCheckedWhenExpected) {
   Bytes text(3000, 'a');  // no end byte within the limit
-  readSLCHeader = 1;
+  state().readSLCHeader = 1;
   auto in = Reading(text);
   try {
     delete POLYLIST::read_binary_polylist(in.get());
@@ -287,7 +290,7 @@ TEST_F(PolylistBinaryTest, HeaderIsCheckedWhenExpected) {
   PutF32(file, 0.0f);  // first height
   const Bytes layers = ContourFile();
   file.insert(file.end(), layers.begin(), layers.end());
-  readSLCHeader = 1;
+  state().readSLCHeader = 1;
   auto with_header = Reading(file);
   std::unique_ptr<POLYLIST> layer(POLYLIST::read_binary_polylist(with_header.get()));
   ASSERT_NE(layer, nullptr);

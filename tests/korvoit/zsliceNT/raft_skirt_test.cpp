@@ -18,9 +18,12 @@
 #include "korvoit/zsliceNT/polylist.h"
 #include "korvoit/zsliceNT/slice_file.h"
 #include "tests/korvoit/zsliceNT/slice_file_decoder.h"
-#include "korvoit/zsliceNT/slicer_globals.h"
+#include "tests/korvoit/zsliceNT/slicer_test_state.h"
 #include "tests/korvoit/zsliceNT/slicer_test_fixtures.h"
 #include "korvoit/zsliceNT/userinfo.h"
+#include "korvoit/zsliceNT/slicer_state.h"
+
+using korvoit::slicer::state;
 
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
@@ -46,8 +49,8 @@ class RaftSkirtTest : public slice_test::SlicerWorkdirTest {
     SlicerWorkdirTest::SetUp();
     if (HasFatalFailure()) return;
     initBaseRaft();
-    slice_file_name = (dir_ / "part.sli").string();
-    layerThickness = 0.2f;
+    state().slice_file_name = (dir_ / "part.sli").string();
+    state().layerThickness = 0.2f;
   }
 
   SliceFile Decode(const fs::path& path) { return slice_test::DecodeFile(path, true); }
@@ -73,12 +76,12 @@ TEST_F(RaftSkirtTest, RaftLayersStackAtTheFirstLayerThickness) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.layers);
-    baseRaft.reset(Square(20, 20, 10));
-    raftLayers = c.layers;
+    state().baseRaft.reset(Square(20, 20, 10));
+    state().raftLayers = c.layers;
     ASSERT_EQ(processBaseRaft(RAFT_MODE_RAFT), 1);
-    EXPECT_EQ(raftFileName, RaftFile().string());
-    EXPECT_EQ(ui, nullptr);
-    EXPECT_EQ(baseRaft, nullptr);  // consumed by the write
+    EXPECT_EQ(state().raftFileName, RaftFile().string());
+    EXPECT_EQ(state().ui, nullptr);
+    EXPECT_EQ(state().baseRaft, nullptr);  // consumed by the write
 
     const SliceFile file = Decode(RaftFile());
     ASSERT_GE(file.headerLines.size(), 3u);
@@ -111,21 +114,21 @@ TEST_F(RaftSkirtTest, NothingToWriteLeavesNoFile) {
   };
   for (const Case& c : {Case{"no raft layers", true, 0}, Case{"no outline yet", false, 3}}) {
     SCOPED_TRACE(c.what);
-    if (c.outline) baseRaft.reset(Square(20, 20, 10));
-    raftLayers = c.layers;
+    if (c.outline) state().baseRaft.reset(Square(20, 20, 10));
+    state().raftLayers = c.layers;
     EXPECT_EQ(processBaseRaft(RAFT_MODE_RAFT), 0);
     EXPECT_FALSE(fs::exists(RaftFile()));
-    EXPECT_EQ(ui, nullptr);
-    baseRaft.reset();
+    EXPECT_EQ(state().ui, nullptr);
+    state().baseRaft.reset();
   }
 }
 
 TEST_F(RaftSkirtTest, ASecondRequestWritesOnlyWhatCameAfterTheFirst) {
-  raftLayers = 1;
-  baseRaft.reset(Square(20, 20, 10));
+  state().raftLayers = 1;
+  state().baseRaft.reset(Square(20, 20, 10));
   ASSERT_EQ(processBaseRaft(RAFT_MODE_RAFT), 1);
   EXPECT_EQ(processBaseRaft(RAFT_MODE_RAFT), 0);  // nothing new collected
-  baseRaft.reset(Square(100, 100, 10));
+  state().baseRaft.reset(Square(100, 100, 10));
   ASSERT_EQ(processBaseRaft(RAFT_MODE_RAFT), 1);
   const SliceFile file = Decode(RaftFile());
   ASSERT_EQ(file.layers.size(), 1u);
@@ -134,7 +137,7 @@ TEST_F(RaftSkirtTest, ASecondRequestWritesOnlyWhatCameAfterTheFirst) {
 }
 
 TEST_F(RaftSkirtTest, CompanionNameIsCutInTheFileNameOnly) {
-  raftLayers = 1;
+  state().raftLayers = 1;
   fs::create_directories(dir_ / "jobs.v2");
   struct Case {
     std::string slice;
@@ -147,10 +150,10 @@ TEST_F(RaftSkirtTest, CompanionNameIsCutInTheFileNameOnly) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.slice);
     fs::remove(c.raft);
-    slice_file_name = c.slice;
-    baseRaft.reset(Square(20, 20, 10));
+    state().slice_file_name = c.slice;
+    state().baseRaft.reset(Square(20, 20, 10));
     ASSERT_EQ(processBaseRaft(RAFT_MODE_RAFT), 1);
-    EXPECT_EQ(raftFileName, c.raft);
+    EXPECT_EQ(state().raftFileName, c.raft);
     EXPECT_TRUE(fs::exists(c.raft));
   }
 }
@@ -159,27 +162,27 @@ TEST_F(RaftSkirtTest, AFailedRaftWriteDeletesTheRaftFileNotTheModelsSliceFile) {
   std::ofstream(dir_ / "part.sli") << "the first model's slice file";
   // The raft file's writes land on a full disk.
   fs::create_symlink("/dev/full", RaftFile());
-  raftLayers = 2;
-  baseRaft.reset(Square(20, 20, 10));
+  state().raftLayers = 2;
+  state().baseRaft.reset(Square(20, 20, 10));
   EXPECT_EQ(RunUntilSliceAbort([] { return processBaseRaft(RAFT_MODE_RAFT); }), -1);
   EXPECT_TRUE(fs::exists(dir_ / "part.sli"));
   EXPECT_FALSE(fs::exists(fs::symlink_status(RaftFile())));
   EXPECT_TRUE(fs::exists("/dev/full"));
 
   // The raft file cannot be made at all: the same.
-  ResetSlicerGlobalsForTest();
+  slice_test::ResetSlicerState();
   initBaseRaft();
-  slice_file_name = (dir_ / "part.sli").string();
-  layerThickness = 0.2f;
+  state().slice_file_name = (dir_ / "part.sli").string();
+  state().layerThickness = 0.2f;
   fs::create_directory(RaftFile());
-  raftLayers = 2;
-  baseRaft.reset(Square(20, 20, 10));
+  state().raftLayers = 2;
+  state().baseRaft.reset(Square(20, 20, 10));
   EXPECT_EQ(RunUntilSliceAbort([] { return processBaseRaft(RAFT_MODE_RAFT); }), -1);
   EXPECT_TRUE(fs::exists(dir_ / "part.sli"));
 }
 
 TEST_F(RaftSkirtTest, SkirtIsTheBandBetweenTwoOutwardRings) {
-  ui = std::make_unique<USERINFO>();  // the run that asks for it
+  state().ui = std::make_unique<USERINFO>();  // the run that asks for it
   // Distance 1.1: four steps of 0.25 (1.0); offset 0.25.
   std::unique_ptr<POLYLIST> outline(Square(10, 10, 10));
   std::unique_ptr<POLYLIST> skirt(createSkirt(outline.get(), 1.1f, 0.25f));
@@ -203,12 +206,12 @@ TEST_F(RaftSkirtTest, SkirtIsTheBandBetweenTwoOutwardRings) {
 }
 
 TEST_F(RaftSkirtTest, SkirtModeWritesTheSkirtOnEverySkirtLayer) {
-  baseLBP.reset(Square(10, 10, 10));
-  skirtDepth = 2;
-  skirtDistance = 1.1f;
-  skirtOffset = 0.25f;
+  state().baseLBP.reset(Square(10, 10, 10));
+  state().skirtDepth = 2;
+  state().skirtDistance = 1.1f;
+  state().skirtOffset = 0.25f;
   ASSERT_EQ(processBaseRaft(1), 1);
-  EXPECT_EQ(baseSkirt, nullptr);
+  EXPECT_EQ(state().baseSkirt, nullptr);
   const SliceFile file = Decode(RaftFile());
   ASSERT_EQ(file.layers.size(), 2u);
   for (const auto& layer : file.layers) {
@@ -219,20 +222,20 @@ TEST_F(RaftSkirtTest, SkirtModeWritesTheSkirtOnEverySkirtLayer) {
 }
 
 TEST_F(RaftSkirtTest, InitBaseRaftStartsABuild) {
-  baseRaft.reset(Square(0, 0, 1));
-  raftLayers = 3;
-  skirtDepth = 4;
-  raftFileName = "earlier_raft.sli";
+  state().baseRaft.reset(Square(0, 0, 1));
+  state().raftLayers = 3;
+  state().skirtDepth = 4;
+  state().raftFileName = "earlier_raft.sli";
   POLYLIST* lbp = initBaseRaft();
   ASSERT_NE(lbp, nullptr);
-  EXPECT_EQ(lbp, baseLBP.get());
+  EXPECT_EQ(lbp, state().baseLBP.get());
   EXPECT_TRUE(lbp->empty());
-  EXPECT_EQ(baseRaft, nullptr);
-  EXPECT_EQ(raftLayers, 0);
-  EXPECT_EQ(layerThickness, -1.0f);
-  EXPECT_TRUE(slice_file_name.empty());
-  EXPECT_EQ(skirtDepth, 4);                       // kept
-  EXPECT_EQ(raftFileName, "earlier_raft.sli");    // kept
+  EXPECT_EQ(state().baseRaft, nullptr);
+  EXPECT_EQ(state().raftLayers, 0);
+  EXPECT_EQ(state().layerThickness, -1.0f);
+  EXPECT_TRUE(state().slice_file_name.empty());
+  EXPECT_EQ(state().skirtDepth, 4);                       // kept
+  EXPECT_EQ(state().raftFileName, "earlier_raft.sli");    // kept
 }
 
 }  // namespace

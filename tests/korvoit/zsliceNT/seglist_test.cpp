@@ -8,7 +8,7 @@
 
 #include "korvoit/zsliceNT/errexit.h"
 #include "korvoit/zsliceNT/polylist.h"
-#include "korvoit/zsliceNT/slicer_globals.h"
+#include "tests/korvoit/zsliceNT/slicer_test_state.h"
 #include "tests/korvoit/zsliceNT/slicer_test_fixtures.h"
 #include "korvoit/zsliceNT/userinfo.h"
 

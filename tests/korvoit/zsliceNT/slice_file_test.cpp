@@ -20,10 +20,13 @@
 #include "korvoit/zsliceNT/polylist.h"
 #include "tests/korvoit/zsliceNT/slice_file_decoder.h"
 #include "korvoit/zsliceNT/slice_layer.h"
-#include "korvoit/zsliceNT/slicer_globals.h"
+#include "tests/korvoit/zsliceNT/slicer_test_state.h"
 #include "tests/korvoit/zsliceNT/slicer_test_fixtures.h"
 #include "korvoit/zsliceNT/stream.h"
 #include "korvoit/zsliceNT/userinfo.h"
+#include "korvoit/zsliceNT/slicer_state.h"
+
+using korvoit::slicer::state;
 
 namespace fs = std::filesystem;
 using ::testing::ContainsRegex;
@@ -62,8 +65,8 @@ class SliceFileTest : public slice_test::SlicerWorkdirTest {
     args.insert(args.end(), options.begin(), options.end());
     std::vector<const char*> argv;
     for (const std::string& a : args) argv.push_back(a.c_str());
-    ui = std::make_unique<USERINFO>();
-    ui->getInfo(static_cast<int>(argv.size()), argv.data());
+    state().ui = std::make_unique<USERINFO>();
+    state().ui->getInfo(static_cast<int>(argv.size()), argv.data());
   }
 
   SliceFile Decode(const fs::path& path, bool hifi = true) {
@@ -75,7 +78,7 @@ class SliceFileTest : public slice_test::SlicerWorkdirTest {
     const fs::path path = dir_ / "header.sli";
     {
       STREAM out(path.string(), 0, binary ? STREAM_FORMAT_BINARY : STREAM_FORMAT_ASCII, 0);
-      writeSliceFileHeader(&out, slice_version_value(ui->version));
+      writeSliceFileHeader(&out, slice_version_value(state().ui->version));
     }
     return Decode(path);
   }
@@ -114,7 +117,7 @@ TEST_F(SliceFileTest, HeaderLineRecordsTheRunsOptions) {
 
 TEST_F(SliceFileTest, PreambleCarriesMachineTypeAndVersion) {
   StartRun({"-machineType", "3"}, false);
-  ui->version = "3.5";
+  state().ui->version = "3.5";
   const SliceFile file = HeaderOnly();
   EXPECT_EQ(file.machineType, 3);
   EXPECT_FLOAT_EQ(file.version, 3.5f);
@@ -142,7 +145,7 @@ TEST_F(SliceFileTest, ParameterLinesWrapBeforeColumn80) {
     SCOPED_TRACE(c.what);
     StartRun({}, false);
     for (const auto& [name, values] : c.options) {
-      ui->parameterList.append_parameter(std::make_unique<PARAMETER>(name, values));
+      state().ui->parameterList.append_parameter(std::make_unique<PARAMETER>(name, values));
     }
     const SliceFile file = HeaderOnly();
     EXPECT_EQ(file.header, std::string(kDefaultHeaderLine) + "\n!" + c.lines);
@@ -153,7 +156,7 @@ TEST_F(SliceFileTest, CarriageReturnsOnlyInBinarySliceFiles) {
   StartRun({"-carriage", "t"}, false);
   const std::string path58(58, 'p');
   for (const char* name : {"a", "b"}) {
-    ui->parameterList.append_parameter(
+    state().ui->parameterList.append_parameter(
         std::make_unique<PARAMETER>(name, std::vector<std::string>{path58}));
   }
   const std::string binary = HeaderOnly(true).header;
@@ -165,12 +168,12 @@ TEST_F(SliceFileTest, CarriageReturnsOnlyInBinarySliceFiles) {
 
 TEST_F(SliceFileTest, MessageFileHoldsTheHeaderAndEndsNormally) {
   StartRun({"-carriage", "t", "-zs", "0.2"}, true);
-  writeSliceTextHeader(ui->messageFile.get());
+  writeSliceTextHeader(state().ui->messageFile.get());
   CSLICELAYERLIST layers;
   add_all_borders_on_new_layer(addaCSlayer(layers, 0.2f, 0.2f, 0, 0), SquareList(0, 0, 10),
                                nullptr, nullptr, nullptr, 1);
-  writeKVFSliceFile(nullptr, layers, ui->sliceFile.get(), 0.0f);
-  ui.reset();  // the run's end
+  writeKVFSliceFile(nullptr, layers, state().ui->sliceFile.get(), 0.0f);
+  state().ui.reset();  // the run's end
 
   const std::string smf = slice_test::ReadFile(dir_ / "part.smf");
   EXPECT_THAT(smf, StartsWith(std::string(kDefaultHeaderLine) + "\n!\n!-stlFile "));
@@ -203,10 +206,10 @@ TEST_F(SliceFileTest, LayersAreRaisedByTheRaftAndBoundariesTagged) {
   // An empty boundary writes nothing.
   add_all_borders_on_new_layer(layers.last, nullptr, nullptr, nullptr, nullptr, 3);
 
-  const float offset = sliceZOffset(ui->raftLayers, layers.first);
+  const float offset = sliceZOffset(state().ui->raftLayers, layers.first);
   EXPECT_FLOAT_EQ(offset, 0.4f);
-  writeKVFSliceFile(nullptr, layers, ui->sliceFile.get(), offset);
-  ui.reset();
+  writeKVFSliceFile(nullptr, layers, state().ui->sliceFile.get(), offset);
+  state().ui.reset();
 
   const SliceFile file = Decode(dir_ / "part.sli");
   EXPECT_EQ(file.headerLines[0], kDefaultHeaderLine);
@@ -264,8 +267,8 @@ TEST_F(SliceFileTest, BordersComeFirstWithARaftOrAfterALayerWithBoundaries) {
     strip->append_polyline(ring.release());
     add(SquareList(0, 0, 10), SquareList(1, 1, 8), nullptr, strip.release());
 
-    writeKVFSliceFile(nullptr, layers, ui->sliceFile.get(), 0.0f);
-    ui.reset();
+    writeKVFSliceFile(nullptr, layers, state().ui->sliceFile.get(), 0.0f);
+    state().ui.reset();
     const SliceFile file = Decode(dir_ / "part.sli");
     ASSERT_EQ(file.layers.size(), c.tags.size());
     for (std::size_t i = 0; i < c.tags.size(); ++i) {
@@ -277,8 +280,8 @@ TEST_F(SliceFileTest, BordersComeFirstWithARaftOrAfterALayerWithBoundaries) {
 TEST_F(SliceFileTest, EmptyLayerListWritesNothing) {
   StartRun({}, true);
   CSLICELAYERLIST layers;
-  writeKVFSliceFile(nullptr, layers, ui->sliceFile.get(), 0.0f);
-  ui->sliceFile.reset();
+  writeKVFSliceFile(nullptr, layers, state().ui->sliceFile.get(), 0.0f);
+  state().ui->sliceFile.reset();
   EXPECT_EQ(fs::file_size(dir_ / "part.sli"), 0u);
   EXPECT_FLOAT_EQ(sliceZOffset(3, nullptr), 0.0f);
 }
@@ -295,8 +298,8 @@ TEST_F(SliceFileTest, SixteenBitFilesCarryAnIntegerZ) {
   list->append_polyline(ring.release());
   add_all_borders_on_new_layer(addaCSlayer(layers, 12.7f, 0.2f, 0, 0), list, nullptr, nullptr,
                                nullptr, 1);
-  writeKVFSliceFile(nullptr, layers, ui->sliceFile.get(), 0.0f);
-  ui.reset();
+  writeKVFSliceFile(nullptr, layers, state().ui->sliceFile.get(), 0.0f);
+  state().ui.reset();
 
   const SliceFile file = Decode(dir_ / "part.sli", false);
   ASSERT_EQ(file.layers.size(), 1u);
@@ -322,8 +325,8 @@ TEST_F(SliceFileTest, ARecordLargerThanTheOldOutputBufferIsWrittenWhole) {
   CSLICELAYERLIST layers;
   add_all_borders_on_new_layer(addaCSlayer(layers, 0.2f, 0.2f, 0, 0), list, nullptr, nullptr,
                                nullptr, 1);
-  writeKVFSliceFile(nullptr, layers, ui->sliceFile.get(), 0.0f);
-  ui.reset();
+  writeKVFSliceFile(nullptr, layers, state().ui->sliceFile.get(), 0.0f);
+  state().ui.reset();
 
   const SliceFile file = Decode(dir_ / "part.sli");
   ASSERT_EQ(file.layers.size(), 1u);

@@ -11,11 +11,14 @@
 #include <string>
 
 #include "korvoit/zsliceNT/errexit.h"
-#include "korvoit/zsliceNT/slicer_globals.h"
+#include "tests/korvoit/zsliceNT/slicer_test_state.h"
 #include "tests/korvoit/zsliceNT/slicer_test_fixtures.h"
 #include "korvoit/zsliceNT/stream.h"
 #include "korvoit/zsliceNT/userinfo.h"
 #include "korvoit/zsliceNT/zrange.h"
+#include "korvoit/zsliceNT/slicer_state.h"
+
+using korvoit::slicer::state;
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
@@ -29,8 +32,8 @@ class SliceNumericTest : public slice_test::SlicerTest {
 
   // Integer slice units at res 400 with one range from 0, layers of 77.
   void IntegerModeWithLayersOf77() {
-    ui->HiFi = 0;
-    ui->rangelist->first->zs = 77;
+    state().ui->HiFi = 0;
+    state().ui->rangelist->first->zs = 77;
   }
 };
 
@@ -89,21 +92,21 @@ TEST_F(SliceNumericTest, CtosEndsTheRunOutsideTheSliceRange) {
   char dir[] = "/tmp/ctos_testXXXXXX";
   ASSERT_NE(mkdtemp(dir), nullptr);
   const fs::path messages = fs::path(dir) / "part.smf";
-  ui->messageFile = std::make_unique<STREAM>(messages.string(), 0, STREAM_FORMAT_ASCII, 0);
+  state().ui->messageFile = std::make_unique<STREAM>(messages.string(), 0, STREAM_FORMAT_ASCII, 0);
 
   EXPECT_EQ(AbortMessage([] { ctos(-0.002, CTOS_AXIS_X, CTOS_ROUND); }), "");
   EXPECT_THAT(ReadFile(messages),
               HasSubstr("ERROR #2001:  Part value of -0.002 CAD units is negative:\n"
                         "Try translating the part\n"));
 
-  ui = std::make_unique<USERINFO>();
-  ui->messageFile = std::make_unique<STREAM>(messages.string(), 0, STREAM_FORMAT_ASCII, 0);
+  state().ui = std::make_unique<USERINFO>();
+  state().ui->messageFile = std::make_unique<STREAM>(messages.string(), 0, STREAM_FORMAT_ASCII, 0);
   EXPECT_EQ(AbortMessage([] { ctos(1000, CTOS_AXIS_X, CTOS_ROUND); }), "");
   EXPECT_THAT(ReadFile(messages),
               HasSubstr("ERROR #2000:  Part value of 1000 CAD units\n"
                         "exceeds the maximum of 327675 SLICE units:\n"
                         "Try downscaling the part or reducing the resolution\n"));
-  ui.reset();
+  state().ui.reset();
   fs::remove_all(dir);
 }
 
@@ -132,9 +135,9 @@ TEST_F(SliceNumericTest, BetweenInBothModes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.Q.x << "," << c.Q.y);
-    ui->HiFi = 1;
+    state().ui->HiFi = 1;
     EXPECT_EQ(between(P, c.Q, R, tol), c.hifi);
-    ui->HiFi = 0;
+    state().ui->HiFi = 0;
     EXPECT_EQ(between(P, c.Q, R, tol), c.integer);
   }
 }
@@ -152,7 +155,7 @@ TEST_F(SliceNumericTest, NonparallelIntersection) {
       {{0, 0}, {10, 1}, {0, 1}, {10, 0}, 1, {5, 1}},  // crossing at (5, 0.5), rounded
       {{0, 0}, {4, 4}, {6, 0}, {10, -4}, 0, {}},     // the lines cross outside both
   };
-  ui->HiFi = 0;
+  state().ui->HiFi = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.C.x << "," << c.C.y);
     DPOINT out{-1, -1};
@@ -162,7 +165,7 @@ TEST_F(SliceNumericTest, NonparallelIntersection) {
 }
 
 TEST_F(SliceNumericTest, NonparallelIntersectionKeepsMillimetresInHighFidelity) {
-  ui->HiFi = 1;
+  state().ui->HiFi = 1;
   DPOINT out{-1, -1};
   EXPECT_EQ(nonparallel_intersection({0, 0}, {10, 1}, {0, 1}, {10, 0}, &out), 1);
   EXPECT_DOUBLE_EQ(out.x, 5.0);

@@ -11,12 +11,15 @@
 #include "korvoit/zsliceNT/hatchinfo.h"
 #include "korvoit/zsliceNT/parameter.h"
 #include "korvoit/zsliceNT/polylist.h"
-#include "korvoit/zsliceNT/slicer_globals.h"
+#include "tests/korvoit/zsliceNT/slicer_test_state.h"
 #include "tests/korvoit/zsliceNT/slicer_test_fixtures.h"
 #include "korvoit/zsliceNT/stream.h"
 #include "korvoit/zsliceNT/transformation.h"
 #include "korvoit/zsliceNT/userinfo.h"
 #include "korvoit/zsliceNT/zrange.h"
+#include "korvoit/zsliceNT/slicer_state.h"
+
+using korvoit::slicer::state;
 
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
@@ -25,8 +28,7 @@ using ::testing::StartsWith;
 
 namespace {
 
-// Options are read into `ui`, in a temporary working folder (the run's
-// temporary triangle file lies there).
+// Options are read into `ui`, in a temporary working folder.
 class SliceOptionsTest : public slice_test::SlicerWorkdirTest {
  protected:
 
@@ -36,11 +38,11 @@ class SliceOptionsTest : public slice_test::SlicerWorkdirTest {
     args.insert(args.begin(), "zslice");
     std::vector<const char*> argv;
     for (const std::string& a : args) argv.push_back(a.c_str());
-    ui = std::make_unique<USERINFO>();
+    state().ui = std::make_unique<USERINFO>();
     testing::internal::CaptureStdout();
     std::string result = "(no abort)";
     try {
-      ui->getInfo(static_cast<int>(argv.size()), argv.data());
+      state().ui->getInfo(static_cast<int>(argv.size()), argv.data());
     } catch (const SliceAbort& abort) {
       result = abort.message;
     }
@@ -72,46 +74,79 @@ TEST_F(SliceOptionsTest, JobRunnerArgumentFileOfAPart) {
                                 "-fracture 5 0.25\n");
   ASSERT_EQ(Parse({"-p", crg}), "(no abort)");
 
-  EXPECT_EQ(ui->stlFile, base + ".stl");  // the blank in the name is kept
-  EXPECT_EQ(ui->sliceFileName, base + ".sli");
+  EXPECT_EQ(state().ui->stlFile, base + ".stl");  // the blank in the name is kept
+  EXPECT_EQ(state().ui->sliceFileName, base + ".sli");
   EXPECT_TRUE(fs::exists(base + ".sli"));
   EXPECT_TRUE(fs::exists(base + ".smf"));
-  EXPECT_EQ(ui->data, DATA_TRIANGLES);
-  EXPECT_EQ(ui->HiFi, 1);
-  EXPECT_EQ(ui->zSmooth, 0);  // a valued zSmooth is off in high-fidelity mode
-  EXPECT_EQ(ui->unit, 1);
-  EXPECT_EQ(ui->res, 400);
-  EXPECT_EQ(ui->zFilter, 1);
-  EXPECT_EQ(ui->patternStyle, 1);
-  EXPECT_EQ(ui->mbCount, 1);
-  EXPECT_DOUBLE_EQ(ui->mbStep, 0.75);
-  EXPECT_EQ(ui->downSkinCount, 2);
-  EXPECT_EQ(ui->upSkinCount, 3);
-  EXPECT_EQ(ui->newComp, 1);
-  EXPECT_EQ(ui->tamsel, 1);
-  EXPECT_EQ(ui->reorient, 0);
-  EXPECT_EQ(ui->raftLayers, 4);
-  EXPECT_EQ(ui->axis, 2);
-  EXPECT_EQ(ui->mirror, 0);
-  EXPECT_FLOAT_EQ(ui->fracture[0], 5);
-  EXPECT_FLOAT_EQ(ui->fracture[1], 0.25);
-  EXPECT_DOUBLE_EQ(ui->epsSquared, 0.25);
-  EXPECT_NE(ui->triangleFile, nullptr);
+  EXPECT_EQ(state().ui->data, DATA_TRIANGLES);
+  EXPECT_EQ(state().ui->HiFi, 1);
+  EXPECT_EQ(state().ui->zSmooth, 0);  // a valued zSmooth is off in high-fidelity mode
+  EXPECT_EQ(state().ui->unit, 1);
+  EXPECT_EQ(state().ui->res, 400);
+  EXPECT_EQ(state().ui->zFilter, 1);
+  EXPECT_EQ(state().ui->patternStyle, 1);
+  EXPECT_EQ(state().ui->mbCount, 1);
+  EXPECT_DOUBLE_EQ(state().ui->mbStep, 0.75);
+  EXPECT_EQ(state().ui->downSkinCount, 2);
+  EXPECT_EQ(state().ui->upSkinCount, 3);
+  EXPECT_EQ(state().ui->newComp, 1);
+  EXPECT_EQ(state().ui->tamsel, 1);
+  EXPECT_EQ(state().ui->reorient, 0);
+  EXPECT_EQ(state().ui->raftLayers, 4);
+  EXPECT_EQ(state().ui->axis, 2);
+  EXPECT_EQ(state().ui->mirror, 0);
+  EXPECT_FLOAT_EQ(state().ui->fracture[0], 5);
+  EXPECT_FLOAT_EQ(state().ui->fracture[1], 0.25);
+  EXPECT_DOUBLE_EQ(state().ui->epsSquared, 0.25);
+  EXPECT_NE(state().ui->triangleFile, nullptr);
 
   // The range line is one option with seven values, labels included; it
   // replaces the default range at z 0.
-  const RANGE* range = ui->rangelist->first;
+  const RANGE* range = state().ui->rangelist->first;
   ASSERT_NE(range, nullptr);
   EXPECT_EQ(range->next, nullptr);
   EXPECT_EQ(range->zmin, 0);
   EXPECT_DOUBLE_EQ(range->zs, 0.1925);
   EXPECT_DOUBLE_EQ(range->lbo, 0.35);
   EXPECT_EQ(range->lmin, 0);
-  EXPECT_EQ(ui->parameterList.count(), 22);  // p and the 21 lines
-  const PARAMETER* p = ui->parameterList.first;
+  EXPECT_EQ(state().ui->parameterList.count(), 22);  // p and the 21 lines
+  const PARAMETER* p = state().ui->parameterList.first;
   while (p != nullptr && p->name() != "range") p = p->next;
   ASSERT_NE(p, nullptr);
   EXPECT_THAT(p->values(), ElementsAre("-0.0", "-zs", "0.1925", "-lbo", "0.35", "-rmInterior", "0"));
+}
+
+// The intermediate triangle file is made beside the run's outputs, whatever
+// the working folder, and deleted with the run record.
+TEST_F(SliceOptionsTest, TemporaryFileLiesBesideTheOutputs) {
+  const fs::path job = dir_ / "job";
+  fs::create_directory(job);
+  const std::string model = (job / "part.stl").string();
+  const std::string slice = (job / "out.sli").string();
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+  } cases[] = {
+      {"slice file named", {"-stlFile", model, "-sliceFile", slice}},
+      {"bare -i before the slice file", {"-i", "-stlFile", model, "-sliceFile", slice}},
+      {"only the model named", {"-stlFile", model}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(Parse(c.args), "(no abort)");
+    ASSERT_NE(state().ui->triangleFile, nullptr);
+    ASSERT_NE(state().ui->triangleFile->file, nullptr);
+    const fs::path temporary = state().ui->triangleFile->name;
+    EXPECT_EQ(temporary.parent_path(), job);
+    EXPECT_EQ(temporary.filename().string().substr(0, 2), "cs");
+    EXPECT_TRUE(fs::exists(temporary));
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+      EXPECT_EQ(entry.path(), job);  // nothing in the working folder
+    }
+    state().ui.reset();
+    EXPECT_FALSE(fs::exists(temporary));
+    for (const auto& entry : fs::directory_iterator(job)) fs::remove(entry.path());
+  }
 }
 
 TEST_F(SliceOptionsTest, SupportMeshArgumentsAndDefaultCompanionNames) {
@@ -121,15 +156,15 @@ TEST_F(SliceOptionsTest, SupportMeshArgumentsAndDefaultCompanionNames) {
   std::ofstream(stl, std::ios::binary) << std::string(84, '\0');
   ASSERT_EQ(Parse({"-stlFile", stl, "-HiFi", "T", "-asgstl", "-raw", "T", "-reorient", "F"}),
             "(no abort)");
-  ASSERT_NE(ui->asgstlFile, nullptr);
-  EXPECT_NE(ui->asgstlFile->file, nullptr);
-  EXPECT_EQ(ui->asgstl, 1);
-  EXPECT_EQ(ui->layeronly, 1);
-  EXPECT_EQ(ui->bordersonly, 1);
-  EXPECT_EQ(ui->style, STYLE_HIGHCUT);
+  ASSERT_NE(state().ui->asgstlFile, nullptr);
+  EXPECT_NE(state().ui->asgstlFile->file, nullptr);
+  EXPECT_EQ(state().ui->asgstl, 1);
+  EXPECT_EQ(state().ui->layeronly, 1);
+  EXPECT_EQ(state().ui->bordersonly, 1);
+  EXPECT_EQ(state().ui->style, STYLE_HIGHCUT);
   // Without file options the companions lie beside the model, cut at the
   // model name's first dot, never at the folder's.
-  EXPECT_EQ(ui->sliceFileName, (folder / "a_velmora_s.sli").string());
+  EXPECT_EQ(state().ui->sliceFileName, (folder / "a_velmora_s.sli").string());
   EXPECT_TRUE(fs::exists(folder / "a_velmora_s.sli"));
   EXPECT_TRUE(fs::exists(folder / "a_velmora_s.msg"));
 }
@@ -151,9 +186,9 @@ TEST_F(SliceOptionsTest, ResolutionIsNormalised) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.back());
     ASSERT_EQ(Parse(c.args), "(no abort)");
-    EXPECT_EQ(ui->res, c.res);
-    EXPECT_EQ(ui->resScale, c.scale);
-    EXPECT_DOUBLE_EQ(ui->overcure, 0.006 * c.res);
+    EXPECT_EQ(state().ui->res, c.res);
+    EXPECT_EQ(state().ui->resScale, c.scale);
+    EXPECT_DOUBLE_EQ(state().ui->overcure, 0.006 * c.res);
   }
 }
 
@@ -220,23 +255,23 @@ TEST_F(SliceOptionsTest, OptionErrors) {
 TEST_F(SliceOptionsTest, CommandLineGrammar) {
   // A dash and a digit after an option is a value.
   ASSERT_EQ(Parse({"-tz", "-5", "-lo"}), "(no abort)");
-  EXPECT_EQ(ui->transformation->m[2][3], -5);
-  EXPECT_EQ(ui->layeronly, 1);
-  EXPECT_EQ(ui->mirror, 0);
+  EXPECT_EQ(state().ui->transformation->m[2][3], -5);
+  EXPECT_EQ(state().ui->layeronly, 1);
+  EXPECT_EQ(state().ui->mirror, 0);
 
   // After a bare -i unknown options are only reported.
   ASSERT_EQ(Parse({"-i", "-bogus", "1", "-BO"}), "(no abort)");
   EXPECT_THAT(stdout_, HasSubstr("\n!!! Unknown parameter bogus ignored.\n"));
-  EXPECT_EQ(ui->bordersonly, 1);  // option names ignore case
+  EXPECT_EQ(state().ui->bordersonly, 1);  // option names ignore case
   EXPECT_EQ(Parse({"-i"}), "(no abort)");
 
   // Flags: no value is true, otherwise the first letter decides.
   ASSERT_EQ(Parse({"-carriage", "-reorient", "false", "-mirror", "True", "-zSmooth"}),
             "(no abort)");
-  EXPECT_EQ(ui->carriage, 1);
-  EXPECT_EQ(ui->reorient, 0);
-  EXPECT_EQ(ui->mirror, 1);
-  EXPECT_EQ(ui->zSmooth, 1);  // without a value even in high-fidelity mode
+  EXPECT_EQ(state().ui->carriage, 1);
+  EXPECT_EQ(state().ui->reorient, 0);
+  EXPECT_EQ(state().ui->mirror, 1);
+  EXPECT_EQ(state().ui->zSmooth, 1);  // without a value even in high-fidelity mode
 }
 
 TEST_F(SliceOptionsTest, ArgumentFileLines) {
@@ -261,7 +296,7 @@ TEST_F(SliceOptionsTest, ArgumentFileLines) {
     EXPECT_EQ(p->values(), c.values);
   }
 
-  ui = std::make_unique<USERINFO>();
+  state().ui = std::make_unique<USERINFO>();
   try {
     PARAMETER::parse_line("range 0");
     ADD_FAILURE() << "no abort";
@@ -272,19 +307,19 @@ TEST_F(SliceOptionsTest, ArgumentFileLines) {
   // Byte 255 ends the file like its end; a last line needs no line feed.
   const std::string crg = Write("a.crg", "-lo\n-bo\xff-carriage\n");
   ASSERT_EQ(Parse({"-p", crg}), "(no abort)");
-  EXPECT_EQ(ui->layeronly, 1);
-  EXPECT_EQ(ui->bordersonly, 1);
-  EXPECT_EQ(ui->carriage, 0);
+  EXPECT_EQ(state().ui->layeronly, 1);
+  EXPECT_EQ(state().ui->bordersonly, 1);
+  EXPECT_EQ(state().ui->carriage, 0);
   const std::string last = Write("b.crg", "-lo\n-raft 3");
   ASSERT_EQ(Parse({"-p", last, "-bo"}), "(no abort)");
-  EXPECT_EQ(ui->raftLayers, 3);
-  EXPECT_EQ(ui->bordersonly, 1);  // the command line goes on after the file
+  EXPECT_EQ(state().ui->raftLayers, 3);
+  EXPECT_EQ(state().ui->bordersonly, 1);  // the command line goes on after the file
 }
 
 TEST_F(SliceOptionsTest, RangesInSliceUnits) {
   ASSERT_EQ(Parse({"-HiFi", "F", "-zs", "0.25", "-range", "1", "a", "0.1", "b", "0.05", "c", "2"}),
             "(no abort)");
-  const RANGE* first = ui->rangelist->first;
+  const RANGE* first = state().ui->rangelist->first;
   const RANGE* second = first->next;
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(first->zs, 100);
@@ -293,58 +328,58 @@ TEST_F(SliceOptionsTest, RangesInSliceUnits) {
   EXPECT_EQ(second->zs, 40);
   EXPECT_EQ(second->lbo, 20);
   EXPECT_EQ(second->rmInterior, 2);
-  EXPECT_FLOAT_EQ(ui->thicknessCopy, 100);
+  EXPECT_FLOAT_EQ(state().ui->thicknessCopy, 100);
 
   // A window bound below the largest slice value makes the clip window.
   ASSERT_EQ(Parse({"-HiFi", "F", "-xmin", "1", "-ymax", "2"}), "(no abort)");
-  ASSERT_NE(ui->window, nullptr);
-  ASSERT_NE(ui->window->head, nullptr);
-  EXPECT_TRUE(ui->window->head->is_closed());
-  EXPECT_EQ(ui->window->head->vertex_count(), 4);
-  EXPECT_EQ(ui->window->min, (DPOINT{400, 0}));
-  EXPECT_EQ(ui->window->max, (DPOINT{327675, 800}));
+  ASSERT_NE(state().ui->window, nullptr);
+  ASSERT_NE(state().ui->window->head, nullptr);
+  EXPECT_TRUE(state().ui->window->head->is_closed());
+  EXPECT_EQ(state().ui->window->head->vertex_count(), 4);
+  EXPECT_EQ(state().ui->window->min, (DPOINT{400, 0}));
+  EXPECT_EQ(state().ui->window->max, (DPOINT{327675, 800}));
 }
 
 TEST_F(SliceOptionsTest, LayerRangeFollowsThePart) {
   ASSERT_EQ(Parse({"-zs", "0.25", "-range", "1", "a", "0.1", "b", "0.2", "c", "0"}), "(no abort)");
   // High fidelity at res 400: layer numbers carry an offset of 0.0127.
-  EXPECT_EQ(ui->update_userinfo_inzslice(0.5, 2.0), 13);
-  EXPECT_EQ(ui->lmin, 1);
-  EXPECT_EQ(ui->lmax, 13);
-  EXPECT_EQ(ui->min[2], 0.5);
-  EXPECT_EQ(ui->max[2], 2.0);
-  const RANGE* first = ui->rangelist->first;
+  EXPECT_EQ(state().ui->update_userinfo_inzslice(0.5, 2.0), 13);
+  EXPECT_EQ(state().ui->lmin, 1);
+  EXPECT_EQ(state().ui->lmax, 13);
+  EXPECT_EQ(state().ui->min[2], 0.5);
+  EXPECT_EQ(state().ui->max[2], 2.0);
+  const RANGE* first = state().ui->rangelist->first;
   EXPECT_EQ(first->lmin, -1);
   EXPECT_EQ(first->next->lmin, 3);
   EXPECT_DOUBLE_EQ(first->lbo, 0.2);  // the first range takes the second's border offset
 
   ASSERT_EQ(Parse({"-zs", "0.25", "-zmin", "1", "-zmax", "1.5"}), "(no abort)");
-  EXPECT_EQ(ui->update_userinfo_inzslice(0.0, 10.0), 3);
-  EXPECT_EQ(ui->lmin, 5);
-  EXPECT_EQ(ui->lmax, 7);
+  EXPECT_EQ(state().ui->update_userinfo_inzslice(0.0, 10.0), 3);
+  EXPECT_EQ(state().ui->lmin, 5);
+  EXPECT_EQ(state().ui->lmax, 7);
 }
 
 TEST_F(SliceOptionsTest, ShellDrainAndHatchOptions) {
   ASSERT_EQ(Parse({"-HiFi", "F", "-shell", "0.1", "-drain", "1", "2", "0.5", "4", "5", "6", "7",
                    "-h", "45"}),
             "(no abort)");
-  EXPECT_EQ(ui->shell, 1);
-  EXPECT_EQ(ui->shellValues[0], 40);
-  EXPECT_EQ(ui->shellStyleMode, 2);
-  EXPECT_EQ(ui->hatchPassMode, 3);
-  EXPECT_EQ(ui->z_unicast_transition, 1270);  // 3.175 at res 400
-  ASSERT_NE(ui->shellHatchList, nullptr);
-  EXPECT_EQ(ui->shellHatchList->first->angle, 0);
-  EXPECT_EQ(ui->shellHatchList->first->spacing, 1270);
-  EXPECT_EQ(ui->shellHatchList->last->angle, 120);
-  ASSERT_EQ(ui->drainList.size(), 1u);
-  EXPECT_EQ(ui->drainFlag, 1);
-  EXPECT_EQ(ui->drainList[0].z, 200);
-  ASSERT_NE(ui->layerHatchList, nullptr);
-  EXPECT_EQ(ui->layerHatchList->first->angle, 45);
-  EXPECT_EQ(ui->layerHatchList->first->spacing, 20);  // 0.05 at res 400
-  EXPECT_NE(ui->downHatchList, nullptr);
-  EXPECT_EQ(ui->downFillList, nullptr);
+  EXPECT_EQ(state().ui->shell, 1);
+  EXPECT_EQ(state().ui->shellValues[0], 40);
+  EXPECT_EQ(state().ui->shellStyleMode, 2);
+  EXPECT_EQ(state().ui->hatchPassMode, 3);
+  EXPECT_EQ(state().ui->z_unicast_transition, 1270);  // 3.175 at res 400
+  ASSERT_NE(state().ui->shellHatchList, nullptr);
+  EXPECT_EQ(state().ui->shellHatchList->first->angle, 0);
+  EXPECT_EQ(state().ui->shellHatchList->first->spacing, 1270);
+  EXPECT_EQ(state().ui->shellHatchList->last->angle, 120);
+  ASSERT_EQ(state().ui->drainList.size(), 1u);
+  EXPECT_EQ(state().ui->drainFlag, 1);
+  EXPECT_EQ(state().ui->drainList[0].z, 200);
+  ASSERT_NE(state().ui->layerHatchList, nullptr);
+  EXPECT_EQ(state().ui->layerHatchList->first->angle, 45);
+  EXPECT_EQ(state().ui->layerHatchList->first->spacing, 20);  // 0.05 at res 400
+  EXPECT_NE(state().ui->downHatchList, nullptr);
+  EXPECT_EQ(state().ui->downFillList, nullptr);
 }
 
 TEST_F(SliceOptionsTest, DebugDumpShowsTheRecord) {
@@ -352,8 +387,8 @@ TEST_F(SliceOptionsTest, DebugDumpShowsTheRecord) {
   ASSERT_EQ(Parse({"-messageFile", smf, "-HiFi", "F", "-tile", "1", "0.5", "-xmin", "1", "-h", "30",
                    "-debug", "1"}),
             "(no abort)");
-  ui->dumpAll();
-  ui.reset();
+  state().ui->dumpAll();
+  state().ui.reset();
   const std::string text = slice_test::ReadFile(smf);
   EXPECT_THAT(text, StartsWith("USERINFO "));
   for (const char* line : {"\naxis=z\n", "\ndata=triangles\n", "\ndebug=1\n", "\nmirror=false\n",

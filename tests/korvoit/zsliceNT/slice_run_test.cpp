@@ -5,6 +5,12 @@
 #include "korvoit/zsliceNT/slice_api.h"
 
 #include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <pthread.h>
+
+#include <atomic>
+#include <cerrno>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -19,9 +25,26 @@
 
 #include "tests/korvoit/SupportGeneration/work_stl_fixture.h"
 #include "tests/korvoit/zsliceNT/slice_file_decoder.h"
-#include "korvoit/zsliceNT/slicer_globals.h"
+#include "tests/korvoit/zsliceNT/slicer_test_state.h"
 #include "tests/korvoit/zsliceNT/slicer_test_fixtures.h"
 #include "korvoit/zsliceNT/userinfo.h"
+#include "korvoit/zsliceNT/slicer_state.h"
+
+using korvoit::slicer::state;
+
+// While set, this program's pthread_create refuses like a system out of
+// threads; otherwise it passes the call on to the C library (through the
+// sanitizer runtime when there is one). Defined in the test program, it takes
+// the place of the C library's for every caller, std::thread included.
+static std::atomic<bool> g_refuseThreads{false};
+
+extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attributes,
+                              void* (*start)(void*), void* argument) {
+  if (g_refuseThreads) return EAGAIN;
+  using Create = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
+  static const Create next = reinterpret_cast<Create>(dlsym(RTLD_NEXT, "pthread_create"));
+  return next(thread, attributes, start, argument);
+}
 
 namespace {
 
@@ -67,13 +90,16 @@ class SliceRunTest : public work_stl_fixture::TempDirTest {
  protected:
   void SetUp() override {
     TempDirTest::SetUp();
-    ResetSlicerGlobalsForTest();
+    slice_test::ResetSlicerState();
     oldCwd_ = fs::current_path();
-    fs::current_path(dir_);  // the runs' intermediate files are made here
+    // A working folder apart from the job's: the runs must leave nothing here.
+    cwd_ = dir_ / "cwd";
+    fs::create_directory(cwd_);
+    fs::current_path(cwd_);
     initBaseRaftAPI();
   }
   void TearDown() override {
-    ResetSlicerGlobalsForTest();
+    slice_test::ResetSlicerState();
     fs::current_path(oldCwd_);
     TempDirTest::TearDown();
   }
@@ -109,7 +135,7 @@ class SliceRunTest : public work_stl_fixture::TempDirTest {
 
   static SliceFile Decode(const std::string& path) { return slice_test::DecodeFile(path, true); }
 
-  fs::path oldCwd_;
+  fs::path oldCwd_, cwd_;
 };
 
 // Whether the message text ends with the run's end line: "\n", the words,
@@ -136,6 +162,12 @@ constexpr const char* kAborted = "SLICE ABORTED AT ";
 TEST_F(SliceRunTest, BoxBecomesSliceFileAndRaft) {
   EXPECT_EQ(getTotalLayersAPI(), 0);
   ASSERT_EQ(Run("box", PlacedBox()), 0);
+  // The intermediate file was made beside the outputs and is gone again;
+  // the working folder was never written.
+  EXPECT_TRUE(fs::is_empty(cwd_));
+  for (const auto& entry : fs::directory_iterator(dir_)) {
+    EXPECT_NE(entry.path().filename().string().substr(0, 2), "cs") << entry.path();
+  }
 
   const SliceFile sli = Decode(Sli("box"));
   ASSERT_GE(sli.headerLines.size(), 3u);
@@ -177,7 +209,7 @@ TEST_F(SliceRunTest, BoxBecomesSliceFileAndRaft) {
   EXPECT_EQ(shell, "untouched");
   EXPECT_GE(getCurrentLayerAPI(), 40);
   EXPECT_EQ(getTotalLayersAPI(), 0);  // no run in progress
-  EXPECT_EQ(ui, nullptr);
+  EXPECT_EQ(state().ui, nullptr);
 
   std::string raft;
   EXPECT_EQ(getRaftFileNameAPI(raft, 2), 0);  // no soluble-support file in this build
@@ -200,7 +232,7 @@ TEST_F(SliceRunTest, BoxBecomesSliceFileAndRaft) {
   }
   // The outline was used up: a second request has nothing to write.
   EXPECT_EQ(getRaftFileNameAPI(raft, 0), 0);
-  EXPECT_EQ(ui, nullptr);
+  EXPECT_EQ(state().ui, nullptr);
 }
 
 // A prism 10 mm high over the pentagon (20, 20) (60, 20) (70, 40) (60, 60)
@@ -251,7 +283,6 @@ TEST_F(SliceRunTest, ShellLayersGoToTheirOwnFileForThisRunOnly) {
   }
   EXPECT_FLOAT_EQ(Decode(Sli("shell")).layers.at(0).z, kRaftLayers * kLayer + kLayer);
 
-
   // Neither a run without shell layers nor a failed one reports the shell
   // file of the run before it.
   Mesh broken = PlacedBox();
@@ -285,13 +316,13 @@ TEST_F(SliceRunTest, FailedRunsEndWithMinusOneAndLeaveNoSliceFile) {
   ASSERT_EQ(Run("good", PlacedBox()), 0);
   ASSERT_TRUE(fs::exists(Sli("good")));
 
-  SetSliceThreadStartFailureForTest(true);
+  g_refuseThreads = true;
   work_stl_fixture::WriteWorkStl(Path("late_velmora.stl"), PlacedBox());
   EXPECT_EQ(zsliceAPI(WriteCrg("late")), 0);
   EXPECT_EQ(getSliceStatusAPI(), -1);
   EXPECT_EQ(waitForSliceToComplete(0), 1);
   EXPECT_FALSE(fs::exists(Sli("late")));
-  SetSliceThreadStartFailureForTest(false);
+  g_refuseThreads = false;
 
   EXPECT_EQ(Run("again", PlacedBox()), 0);
   EXPECT_TRUE(fs::exists(Sli("again")));
@@ -312,7 +343,7 @@ TEST_F(SliceRunTest, AbortFromAnotherThreadEndsTheRun) {
   {
     std::ofstream pipe(crg);  // opens once the run opens its end
     EXPECT_EQ(zsliceAbortAPI(5), 1);
-    EXPECT_EQ(abortZslice, 1);
+    EXPECT_EQ(state().abortZslice, 1);
     pipe << options;
   }
   EXPECT_EQ(waitForSliceToComplete(0), 1);
@@ -332,6 +363,32 @@ TEST_F(SliceRunTest, AbortFromAnotherThreadEndsTheRun) {
 
 // The calls made on the caller's thread report a slicer error as a failure
 // and the process goes on.
+// Outputs that cannot be opened end the run with a message naming the file,
+// or what is missing when no option named one.
+TEST_F(SliceRunTest, UnopenableOutputsAreNamed) {
+  const std::string unreachable = Path("gone/part.sli");
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {"slice file in a missing folder",
+       {"zslice", "-stlFile", Path("part.stl"), "-sliceFile", unreachable},
+       "ERROR: Cannot open file \"" + unreachable + "\" for writing."},
+      {"no model and no slice file", {"zslice", "-data", "T"},
+       "ERROR: Cannot open the slice file for writing: no file name."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<const char*> argv;
+    for (const std::string& a : c.args) argv.push_back(a.c_str());
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(zsliceAPIMain(static_cast<int>(argv.size()), argv.data()), -1);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find(c.message), std::string::npos);
+  }
+  EXPECT_TRUE(fs::is_empty(cwd_));
+}
+
 TEST_F(SliceRunTest, CallerThreadEntriesReturnFailuresInsteadOfEndingTheProcess) {
   const std::string missing = Path("missing.crg");
   const char* const argv[] = {"zslice", "-p", missing.c_str()};
@@ -347,7 +404,7 @@ TEST_F(SliceRunTest, CallerThreadEntriesReturnFailuresInsteadOfEndingTheProcess)
   std::string raft = "untouched";
   EXPECT_EQ(getRaftFileNameAPI(raft, 0), 0);
   EXPECT_EQ(raft, "untouched");
-  EXPECT_EQ(ui, nullptr);
+  EXPECT_EQ(state().ui, nullptr);
 }
 
 // The generator's inset: a square listed as the slice file lists it
@@ -362,14 +419,14 @@ TEST_F(SliceRunTest, LineWidthOnTheFlyInsetsContours) {
   for (std::size_t i = 0; i < 10; ++i) {
     EXPECT_NEAR(std::min(std::fabs(out[i] - 1.0f), std::fabs(out[i] - 9.0f)), 0.0, 1e-4) << i;
   }
-  EXPECT_EQ(ui, nullptr);
+  EXPECT_EQ(state().ui, nullptr);
 
   int count = 0;
   out.assign(3, 7.0f);
   EXPECT_EQ(lineWidthOnTheFly(count, nullptr, out, 1.0f), 0);
   EXPECT_EQ(count, 0);
   EXPECT_TRUE(out.empty());
-  EXPECT_EQ(ui, nullptr);
+  EXPECT_EQ(state().ui, nullptr);
 }
 
 }  // namespace

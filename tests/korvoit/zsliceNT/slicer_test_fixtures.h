@@ -13,8 +13,11 @@
 #include <string>
 
 #include "korvoit/zsliceNT/errexit.h"
-#include "korvoit/zsliceNT/slicer_globals.h"
+#include "tests/korvoit/zsliceNT/slicer_test_state.h"
 #include "korvoit/zsliceNT/userinfo.h"
+#include "korvoit/zsliceNT/slicer_state.h"
+
+using korvoit::slicer::state;
 
 namespace slice_test {
 
@@ -41,10 +44,10 @@ inline std::string ReadFile(const std::filesystem::path& path) {
 class SlicerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetSlicerGlobalsForTest();
-    ui = std::make_unique<USERINFO>();
+    slice_test::ResetSlicerState();
+    state().ui = std::make_unique<USERINFO>();
   }
-  void TearDown() override { ResetSlicerGlobalsForTest(); }
+  void TearDown() override { slice_test::ResetSlicerState(); }
 };
 
 // Fresh slicer globals and a temporary folder that is the working directory
@@ -53,7 +56,7 @@ class SlicerTest : public ::testing::Test {
 class SlicerWorkdirTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetSlicerGlobalsForTest();
+    slice_test::ResetSlicerState();
     std::string pattern =
         (std::filesystem::temp_directory_path() / "velmora-slice-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
@@ -62,7 +65,7 @@ class SlicerWorkdirTest : public ::testing::Test {
     std::filesystem::current_path(dir_);
   }
   void TearDown() override {
-    ResetSlicerGlobalsForTest();
+    slice_test::ResetSlicerState();
     if (!oldCwd_.empty()) std::filesystem::current_path(oldCwd_);
     if (!dir_.empty()) std::filesystem::remove_all(dir_);
   }

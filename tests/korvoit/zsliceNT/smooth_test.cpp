@@ -12,10 +12,13 @@
 #include "korvoit/zsliceNT/errexit.h"
 #include "tests/korvoit/zsliceNT/polyline_test_shapes.h"
 #include "korvoit/zsliceNT/polylist.h"
-#include "korvoit/zsliceNT/slicer_globals.h"
+#include "tests/korvoit/zsliceNT/slicer_test_state.h"
 #include "tests/korvoit/zsliceNT/slicer_test_fixtures.h"
 #include "korvoit/zsliceNT/userinfo.h"
 #include "korvoit/zsliceNT/vert_track.h"
+#include "korvoit/zsliceNT/slicer_state.h"
+
+using korvoit::slicer::state;
 
 namespace {
 
@@ -23,7 +26,6 @@ using Points = std::vector<DPOINT>;
 using slice_test::MakePolyline;
 
 constexpr std::uint32_t kLayer = 7;
-
 
 struct Contour {
   Points points;
@@ -104,7 +106,7 @@ TEST_F(ContourCleanupTest, SmoothToleranceFollowsTheHiFiOption) {
     ASSERT_NE(out, nullptr);
     EXPECT_EQ(out->head->vertex_count(), 5);
   }
-  ui->HiFi = 0;
+  state().ui->HiFi = 0;
   const std::unique_ptr<POLYLIST> out(POLYLIST::smooth_polylist(MakeList({{bent}})));
   ASSERT_NE(out, nullptr);
   EXPECT_EQ(out->head->vertex_count(), 4);

@@ -11,9 +11,12 @@
 #include <vector>
 
 #include "korvoit/zsliceNT/errexit.h"
-#include "korvoit/zsliceNT/slicer_globals.h"
+#include "tests/korvoit/zsliceNT/slicer_test_state.h"
 #include "tests/korvoit/zsliceNT/slicer_test_fixtures.h"
 #include "korvoit/zsliceNT/userinfo.h"
+#include "korvoit/zsliceNT/slicer_state.h"
+
+using korvoit::slicer::state;
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
@@ -24,14 +27,14 @@ namespace {
 class StreamTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetSlicerGlobalsForTest();
-    ui = std::make_unique<USERINFO>();
+    slice_test::ResetSlicerState();
+    state().ui = std::make_unique<USERINFO>();
     std::string pattern = (fs::temp_directory_path() / "velmora-stream-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
   }
   void TearDown() override {
-    ResetSlicerGlobalsForTest();
+    slice_test::ResetSlicerState();
     fs::remove_all(dir_);
   }
   std::string Write(const std::string& name, const std::string& bytes) {

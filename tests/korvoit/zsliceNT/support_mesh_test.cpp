@@ -22,10 +22,13 @@
 #include "tests/korvoit/SupportGeneration/work_stl_fixture.h"
 #include "korvoit/zsliceNT/slice_file.h"
 #include "tests/korvoit/zsliceNT/slice_file_decoder.h"
-#include "korvoit/zsliceNT/slicer_globals.h"
+#include "tests/korvoit/zsliceNT/slicer_test_state.h"
 #include "tests/korvoit/zsliceNT/slicer_test_fixtures.h"
 #include "korvoit/zsliceNT/stream.h"
 #include "korvoit/zsliceNT/userinfo.h"
+#include "korvoit/zsliceNT/slicer_state.h"
+
+using korvoit::slicer::state;
 
 namespace {
 
@@ -53,12 +56,12 @@ class SupportMeshTest : public work_stl_fixture::TempDirTest {
  protected:
   void SetUp() override {
     TempDirTest::SetUp();
-    ResetSlicerGlobalsForTest();
+    slice_test::ResetSlicerState();
     oldCwd_ = fs::current_path();
     fs::current_path(dir_);
   }
   void TearDown() override {
-    ResetSlicerGlobalsForTest();
+    slice_test::ResetSlicerState();
     fs::current_path(oldCwd_);
     TempDirTest::TearDown();
   }
@@ -77,17 +80,17 @@ class SupportMeshTest : public work_stl_fixture::TempDirTest {
     // clang-format on
     std::vector<const char*> argv;
     for (const std::string& a : args) argv.push_back(a.c_str());
-    ui = std::make_unique<USERINFO>();
-    ui->getInfo(static_cast<int>(argv.size()), argv.data());
-    ASSERT_NE(ui->asgstlFile, nullptr);
-    writeSliceFileHeader(ui->sliceFile.get(), 4.0f);
+    state().ui = std::make_unique<USERINFO>();
+    state().ui->getInfo(static_cast<int>(argv.size()), argv.data());
+    ASSERT_NE(state().ui->asgstlFile, nullptr);
+    writeSliceFileHeader(state().ui->sliceFile.get(), 4.0f);
   }
 
-  int Process() { return process_stl_file(ui->asgstlFile->file); }
+  int Process() { return process_stl_file(state().ui->asgstlFile->file); }
 
   // Ends the run (closing its files) and reads the slice file back.
   slice_test::SliceFile Finish() {
-    ui.reset();
+    state().ui.reset();
     return slice_test::DecodeFile(Path("sup.sli"), true);
   }
 
@@ -194,7 +197,7 @@ TEST_F(SupportMeshTest, ReadFailuresEndWithoutLayers) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ResetSlicerGlobalsForTest();
+    slice_test::ResetSlicerState();
     Open(c.bytes);
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
@@ -225,7 +228,7 @@ TEST_F(SupportMeshTest, PartialHeaderEndsTheProcessWithStatus2) {
   const FatalExitHook previous = SetFatalExitHook(RecordExit);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ResetSlicerGlobalsForTest();
+    slice_test::ResetSlicerState();
     g_exitStatus = -1;
     Open(c.bytes);
     testing::internal::CaptureStdout();
@@ -239,9 +242,9 @@ TEST_F(SupportMeshTest, PartialHeaderEndsTheProcessWithStatus2) {
     EXPECT_EQ(thrown, kSupportHeaderExitStatus);
     EXPECT_EQ(g_exitStatus, kSupportHeaderExitStatus);
     EXPECT_NE(out.find("Error reading stl header"), std::string::npos);
-    EXPECT_EQ(ui->sliceFile, nullptr);
-    EXPECT_EQ(ui->messageFile, nullptr);
-    EXPECT_EQ(ui->asgstlFile, nullptr);
+    EXPECT_EQ(state().ui->sliceFile, nullptr);
+    EXPECT_EQ(state().ui->messageFile, nullptr);
+    EXPECT_EQ(state().ui->asgstlFile, nullptr);
     EXPECT_FALSE(fs::exists(Path("sup.sli")));
     EXPECT_NE(Messages().find("Error reading stl header"), std::string::npos);
   }

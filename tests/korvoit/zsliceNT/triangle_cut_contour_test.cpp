@@ -14,10 +14,13 @@
 #include "korvoit/zsliceNT/polyline.h"
 #include "korvoit/zsliceNT/polylist.h"
 #include "korvoit/zsliceNT/seglist.h"
-#include "korvoit/zsliceNT/slicer_globals.h"
+#include "tests/korvoit/zsliceNT/slicer_test_state.h"
 #include "tests/korvoit/zsliceNT/slicer_test_fixtures.h"
 #include "korvoit/zsliceNT/triangle.h"
 #include "korvoit/zsliceNT/userinfo.h"
+#include "korvoit/zsliceNT/slicer_state.h"
+
+using korvoit::slicer::state;
 
 namespace {
 
@@ -95,7 +98,7 @@ class TriangleCutContourTest : public slice_test::SlicerTest {
  protected:
   void SetUp() override {
     SlicerTest::SetUp();
-    ui->zSmooth = 0;
+    state().ui->zSmooth = 0;
   }
 
   // Cuts every facet for the layer bottom..top in the style and joins the
@@ -143,7 +146,13 @@ class TriangleCutContourTest : public slice_test::SlicerTest {
 
   static std::string Text(const std::vector<DPOINT>& ring) {
     std::string s;
-    for (const DPOINT& p : ring) s += "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ") ";
+    for (const DPOINT& p : ring) {
+      s += '(';
+      s += std::to_string(p.x);
+      s += ", ";
+      s += std::to_string(p.y);
+      s += ") ";
+    }
     return s;
   }
 

@@ -14,11 +14,14 @@
 #include "korvoit/zsliceNT/errexit.h"
 #include "korvoit/zsliceNT/seglist.h"
 #include "korvoit/zsliceNT/segment.h"
-#include "korvoit/zsliceNT/slicer_globals.h"
+#include "tests/korvoit/zsliceNT/slicer_test_state.h"
 #include "tests/korvoit/zsliceNT/slicer_test_fixtures.h"
 #include "korvoit/zsliceNT/transformation.h"
 #include "korvoit/zsliceNT/userinfo.h"
 #include "korvoit/zsliceNT/zrange.h"
+#include "korvoit/zsliceNT/slicer_state.h"
+
+using korvoit::slicer::state;
 
 using ::testing::HasSubstr;
 using slice_test::AbortMessage;
@@ -50,7 +53,7 @@ class TriangleTest : public slice_test::SlicerTest {
  protected:
   void SetUp() override {
     SlicerTest::SetUp();
-    ui->zSmooth = 0;
+    state().ui->zSmooth = 0;
   }
 
   static std::unique_ptr<TRIANGLE> Read(const Facet& v, std::uint16_t attribute = 0) {
@@ -84,8 +87,8 @@ TEST_F(TriangleTest, ReadingSortsByHeightAndRemembersThePermutation) {
        {{{3, 1, 2}, {6, 4, 5}, {9, 7, 8}}}},
   };
   for (const Case& c : cases) {
-    ui->mirror = c.mirror;
-    ui->axis = c.axis;
+    state().ui->mirror = c.mirror;
+    state().ui->axis = c.axis;
     const auto t = Read(c.facet);
     EXPECT_EQ(t->orientation, c.orientation) << c.name;
     for (int i = 0; i < 3; ++i) {
@@ -99,17 +102,17 @@ TEST_F(TriangleTest, ReadingSortsByHeightAndRemembersThePermutation) {
 }
 
 TEST_F(TriangleTest, ReadingAppliesPlacementAndUnits) {
-  ui->transformation->update_transformation(0, 0, 0, 1, 1, 1, 5, 0, 0);
-  ui->unit = 0;  // inches
+  state().ui->transformation->update_transformation(0, 0, 0, 1, 1, 1, 5, 0, 0);
+  state().ui->unit = 0;  // inches
   const auto t = Read({{{1, 0, 0}, {2, 0, 0}, {2, 0, 1}}}, 2);
   EXPECT_EQ(t->coords[0][0], static_cast<float>(6 * 25.4));
   EXPECT_EQ(t->coords[2][2], static_cast<float>(25.4));
   EXPECT_EQ(t->attribute, 2);
 
   // Whole slice units: x and y rounded, z truncated with zNosnap.
-  ui = std::make_unique<USERINFO>();
-  ui->HiFi = 0;
-  ui->zNosnap = 1;
+  state().ui = std::make_unique<USERINFO>();
+  state().ui->HiFi = 0;
+  state().ui->zNosnap = 1;
   const auto u = Read({{{0.3f, 0.30124f, 0.0049f}, {1, 0, 0.01f}, {1, 1, 0.02f}}});
   EXPECT_EQ(u->coords[0][0], 120.0f);
   EXPECT_EQ(u->coords[0][1], 120.0f);  // 120.496 rounds down
@@ -127,7 +130,7 @@ TEST_F(TriangleTest, InvalidFloatEndsTheRun) {
     std::snprintf(expected, sizeof expected,
                   "ERROR #3012:  Hexadecimal %08lx is not a valid floating point number",
                   static_cast<unsigned long>(bits));
-    ui = std::make_unique<USERINFO>();
+    state().ui = std::make_unique<USERINFO>();
     EXPECT_THAT(AbortMessage([&] { Read(f); }), HasSubstr(expected));
   }
 }
@@ -200,8 +203,8 @@ TEST_F(TriangleTest, CutAtOneHeight) {
       {"flat, zSmooth", {{{0, 0, 5}, {10, 0, 5}, {0, 10, 5}}}, 1, 0, 5, 0, false, {}, {}},
   };
   for (const Case& c : cases) {
-    ui->zSmooth = c.zSmooth;
-    ui->mirror = c.mirror;
+    state().ui->zSmooth = c.zSmooth;
+    state().ui->mirror = c.mirror;
     const auto t = Read(c.facet);
     double piece[2][2] = {{-7, -7}, {-7, -7}};
     const TRIANGLE_CUT result = t->slice_triangle(c.z, c.side, piece);
@@ -221,15 +224,15 @@ TEST_F(TriangleTest, CutEndsAreRoundedInWholeUnits) {
   // Slice units (res 400): (0,0,0), (3,0,0), (3,0,4); the long edge meets
   // z = 1 at x = 0.75.
   const Facet facet = {{{0, 0, 0}, {0.0075f, 0, 0}, {0.0075f, 0, 0.0101f}}};
-  ui->HiFi = 0;
-  ui->zNosnap = 1;
+  state().ui->HiFi = 0;
+  state().ui->zNosnap = 1;
   const auto whole = Read(facet);
   double piece[2][2];
   ASSERT_NE(whole->slice_triangle(1, 1, piece), nullptr);
   EXPECT_EQ(piece[0][0], 1.0);
   EXPECT_EQ(piece[1][0], 3.0);
 
-  ui->HiFi = 1;
+  state().ui->HiFi = 1;
   const auto hifi = Read({{{0, 0, 0}, {3, 0, 0}, {3, 0, 4}}});
   ASSERT_NE(hifi->slice_triangle(1, 1, piece), nullptr);
   EXPECT_EQ(piece[0][0], 0.75);

@@ -8,9 +8,12 @@
 #include "korvoit/zsliceNT/errexit.h"
 #include "tests/korvoit/zsliceNT/message_file_capture.h"
 #include "tests/korvoit/zsliceNT/slicer_test_fixtures.h"
-#include "korvoit/zsliceNT/slicer_globals.h"
+#include "tests/korvoit/zsliceNT/slicer_test_state.h"
 #include "korvoit/zsliceNT/stream.h"
 #include "korvoit/zsliceNT/userinfo.h"
+#include "korvoit/zsliceNT/slicer_state.h"
+
+using korvoit::slicer::state;
 
 using ::testing::HasSubstr;
 using slice_test::AbortMessage;
@@ -81,7 +84,7 @@ TEST_F(ZRangeTest, RangeOfLayerAndOfHeight) {
 }
 
 TEST_F(ZRangeTest, LayerNumberInWholeUnits) {
-  ui->HiFi = 0;
+  state().ui->HiFi = 0;
   MakeTwoRanges();
   struct Case {
     double z;
@@ -96,14 +99,14 @@ TEST_F(ZRangeTest, LayerNumberInWholeUnits) {
       {1e6, 0, 0, 16383},    {81905, 0, 0, 16371}, {81965, 0, 0, 16383},
   };
   for (const Case& c : cases) {
-    ui->zSmooth = c.zSmooth;
+    state().ui->zSmooth = c.zSmooth;
     EXPECT_EQ(list_.get_layer_number(c.z, c.direction), c.layer)
         << "z=" << c.z << " direction=" << c.direction << " zSmooth=" << c.zSmooth;
   }
 }
 
 TEST_F(ZRangeTest, LayerNumberInHighFidelityIgnoresDirectionAndNudgesUp) {
-  ui->HiFi = 1;
+  state().ui->HiFi = 1;
   list_.append_range(Range(0, 0, 0.2));
   struct Case {
     double res;
@@ -118,7 +121,7 @@ TEST_F(ZRangeTest, LayerNumberInHighFidelityIgnoresDirectionAndNudgesUp) {
       {10000, 0.3996, 0, 2},
   };
   for (const Case& c : cases) {
-    ui->res = c.res;
+    state().ui->res = c.res;
     EXPECT_EQ(list_.get_layer_number(c.z, c.direction), c.layer)
         << "res=" << c.res << " z=" << c.z << " direction=" << c.direction;
   }
@@ -176,8 +179,8 @@ TEST_F(ZRangeDumpTest, DumpEndsTheRunOnBrokenLinks) {
        [](RANGELIST& l, RANGE*) { l.last = l.first->next; }},
   };
   for (const Case& c : cases) {
-    ResetSlicerGlobalsForTest();
-    ui = std::make_unique<USERINFO>();
+    slice_test::ResetSlicerState();
+    state().ui = std::make_unique<USERINFO>();
     RANGELIST list;
     list.append_range(Range(0, 0, 10));
     list.append_range(Range(10, 100, 5));

@@ -1,0 +1,303 @@
+// The model framework on large parts: loading a binary STL beside a plain
+// read by the reader library, picking, crease growth and STL export. The
+// parts are tori of 100k, 1M and 2M triangles written by the benchmark
+// (2M triangles are 100 MB, so the file-size limit is raised).
+#include <assimp/Importer.hpp>
+#include <assimp/cimport.h>
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <numbers>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/QRNONUtilities/QRNAtomicFile.h"
+#include "platform/QRNONUtilities/QRNModelFileWriter.h"
+#include "platform/QRNONUtilities/QRNModelLoadLimits.h"
+#include "platform/QRNONUtilities/QRNOpenNURBSMesh.h"
+#include "platform/QRNONUtilities/QRNOpenNURBSModelManager.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A torus of 2 * n * m triangles (major radius 40, minor 15), centred at
+// (0, 0, 15) so it stands on the bed.
+QRNTriangleSoup Torus(int n, int m) {
+  const auto point = [&](int i, int j) {
+    const double u = 2 * std::numbers::pi * (i % n) / n, v = 2 * std::numbers::pi * (j % m) / m;
+    return std::array<float, 3>{static_cast<float>((40 + 15 * std::cos(v)) * std::cos(u)),
+                                static_cast<float>((40 + 15 * std::cos(v)) * std::sin(u)),
+                                static_cast<float>(15 + 15 * std::sin(v))};
+  };
+  QRNTriangleSoup soup;
+  soup.reserve(static_cast<std::size_t>(n) * m * 18);
+  const auto put = [&](const std::array<float, 3>& p) { soup.insert(soup.end(), p.begin(), p.end()); };
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < m; ++j) {
+      put(point(i, j)), put(point(i + 1, j)), put(point(i + 1, j + 1));
+      put(point(i, j)), put(point(i + 1, j + 1)), put(point(i, j + 1));
+    }
+  return soup;
+}
+
+struct Sizes {
+  const char* label;
+  int n, m;
+};
+constexpr Sizes kSizes[] = {{"100k", 250, 200}, {"1M", 1000, 500}, {"2M", 1000, 1000}};
+
+const fs::path& Folder() {
+  static const fs::path folder = [] {
+    fs::path dir = fs::temp_directory_path() / ("velmora-model-bench." + std::to_string(getpid()));
+    fs::create_directories(dir);
+    std::atexit([] { fs::remove_all(fs::temp_directory_path() / ("velmora-model-bench." + std::to_string(getpid()))); });
+    return dir;
+  }();
+  return folder;
+}
+
+// The STL file of size index s, written on first use.
+std::string StlFile(int s) {
+  static std::map<int, std::string> files;
+  if (auto it = files.find(s); it != files.end()) return it->second;
+  const std::string path = (Folder() / (std::string("torus_") + kSizes[s].label + ".stl")).string();
+  QRNAtomicFile file(path);
+  if (!WriteBinaryStl(file, Torus(kSizes[s].n, kSizes[s].m)) || !file.Commit()) std::abort();
+  return files[s] = path;
+}
+
+void RaiseLimits() { SetModelLoadLimits({std::uint64_t{1} << 30, 20'000'000}); }
+
+// Every load starts with cold memory, as in the application, where a load
+// follows other work: freed memory goes back to the system between
+// iterations (see main), else whichever benchmark ran after a large free
+// would find its pages already mapped and seem several times faster.
+void ReturnFreedMemory(benchmark::State& state) {
+  state.PauseTiming();
+  malloc_trim(0);
+  state.ResumeTiming();
+}
+
+void BM_PlainReaderImport(benchmark::State& state) {
+  const std::string path = StlFile(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    const aiScene* scene = aiImportFile(path.c_str(), 0);
+    if (!scene) state.SkipWithError("import failed");
+    benchmark::DoNotOptimize(scene);
+    aiReleaseImport(scene);
+  }
+  state.SetLabel(kSizes[state.range(0)].label);
+}
+
+// The same through the library's C++ importer (a new one each time).
+void BM_PlainReaderImporter(benchmark::State& state) {
+  const std::string path = StlFile(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    {
+      Assimp::Importer importer;
+      if (!importer.ReadFile(path, 0)) state.SkipWithError("import failed");
+    }
+    ReturnFreedMemory(state);
+  }
+  state.SetLabel(kSizes[state.range(0)].label);
+}
+
+void BM_PlainReaderImportJoiningVertices(benchmark::State& state) {
+  const std::string path = StlFile(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    const aiScene* scene = aiImportFile(path.c_str(), aiProcess_JoinIdenticalVertices);
+    if (!scene) state.SkipWithError("import failed");
+    aiReleaseImport(scene);
+  }
+  state.SetLabel(kSizes[state.range(0)].label);
+}
+
+void BM_LoadModel(benchmark::State& state) {
+  RaiseLimits();
+  const std::string path = StlFile(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    {
+      QRNOpenNURBSModelManager model(true);
+      if (model.LoadModel(path, 1.0, true, 1, true, true, false) != 0) state.SkipWithError("load failed");
+      benchmark::DoNotOptimize(model);
+    }
+    ReturnFreedMemory(state);
+  }
+  state.SetLabel(kSizes[state.range(0)].label);
+}
+
+double Median(std::vector<double> values) {
+  std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+  return values[values.size() / 2];
+}
+
+// Our load and a plain import by turns, in the same conditions (cold
+// memory each time): the medians of both and of their ratio per round,
+// since the machine's load swings from one second to the next.
+void BM_LoadAgainstPlainImport(benchmark::State& state) {
+  RaiseLimits();
+  const std::string path = StlFile(static_cast<int>(state.range(0)));
+  std::vector<double> plain, ours, ratio;
+  const auto time = [](auto&& work) {
+    malloc_trim(0);
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  };
+  for (auto _ : state) {
+    plain.push_back(time([&] { aiReleaseImport(aiImportFile(path.c_str(), 0)); }));
+    ours.push_back(time([&] {
+      QRNOpenNURBSModelManager model(true);
+      if (model.LoadModel(path, 1.0, true, 1, true, true, false) != 0) std::abort();
+    }));
+    ratio.push_back(ours.back() / plain.back());
+  }
+  state.counters["plain_ms"] = Median(plain);
+  state.counters["load_ms"] = Median(ours);
+  state.counters["ratio"] = Median(ratio);
+  state.SetLabel(kSizes[state.range(0)].label);
+}
+
+// A loaded part with its picking tree built (the first pick builds it).
+struct LoadedPart {
+  QRNOpenNURBSModelManager model{true};
+  ON_UUID id;
+  ON_Mesh* mesh = nullptr;
+};
+
+LoadedPart& Part(int s) {
+  static std::map<int, std::unique_ptr<LoadedPart>> parts;
+  auto& part = parts[s];
+  if (!part) {
+    RaiseLimits();
+    part = std::make_unique<LoadedPart>();
+    if (part->model.LoadModel(StlFile(s), 1.0, false, 1, true, true, false) != 0) std::abort();
+    std::vector<ON_UUID> ids;
+    part->model.GetGeometryUUIDs(ids);
+    part->id = ids.at(0);
+    ON_Object* object = nullptr;
+    part->model.GetGeometryObject(part->id, object);
+    part->mesh = ON_Mesh::Cast(object);
+  }
+  return *part;
+}
+
+void BM_BuildPickingTree(benchmark::State& state) {
+  const ON_Mesh& mesh = *Part(static_cast<int>(state.range(0))).mesh;
+  for (auto _ : state) {
+    {
+      QRNMeshBVH tree;
+      tree.Build(mesh);
+      benchmark::DoNotOptimize(tree);
+    }
+    ReturnFreedMemory(state);
+  }
+  state.SetLabel(kSizes[state.range(0)].label);
+}
+
+// Picks along rays from a camera 300 above and in front of the part
+// through random points of its box; the median of single picks is
+// reported (median_us), half of them hitting.
+void BM_Pick(benchmark::State& state) {
+  LoadedPart& part = Part(static_cast<int>(state.range(0)));
+  ON_UUID id;
+  int face = -1;
+  part.model.GetUUIDOfIntersectingObject(id, face, ON_3dRay{{0, -300, 300}, {0, 0, 0}});
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> x(-60, 60), y(-60, 60), z(0, 30);
+  std::vector<double> times;
+  std::size_t hits = 0;
+  for (auto _ : state) {
+    const ON_3dPoint target(x(random), y(random), z(random));
+    const ON_3dPoint eye(0, -300, 300);
+    const ON_3dRay ray{eye, ON_3dVector(eye + (target - eye) * 2.0)};
+    const auto start = std::chrono::steady_clock::now();
+    hits += part.model.GetUUIDOfIntersectingObject(id, face, ray) == 0;
+    times.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+  }
+  std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
+  state.counters["median_us"] = times[times.size() / 2];
+  state.counters["hit_share"] = static_cast<double>(hits) / static_cast<double>(times.size());
+  state.SetLabel(kSizes[state.range(0)].label);
+}
+
+void BM_FaceAdjacency(benchmark::State& state) {
+  ON_Mesh& mesh = *Part(static_cast<int>(state.range(0))).mesh;
+  for (auto _ : state) {
+    mesh.DestroyTopology();
+    benchmark::DoNotOptimize(mesh.FaceAdjacency());
+  }
+  state.SetLabel(kSizes[state.range(0)].label);
+}
+
+// Crease growth from one face at the angle given in degrees (adjacency
+// already built): 2 covers a small patch, 91 the whole torus.
+void BM_CreaseGrowth(benchmark::State& state) {
+  const ON_Mesh& mesh = *Part(1).mesh;
+  mesh.FaceAdjacency();
+  std::size_t faces = 0;
+  for (auto _ : state) {
+    std::vector<int> region = {0};
+    std::vector<bool> marks;
+    QRNOpenNURBSMesh::ExpandSelectionByCreaseAngle(mesh, static_cast<double>(state.range(0)), region, marks);
+    faces = region.size();
+  }
+  state.counters["faces"] = static_cast<double>(faces);
+  state.SetLabel("1M");
+}
+
+void BM_FillHoles(benchmark::State& state) {
+  const ON_Mesh& mesh = *Part(1).mesh;
+  std::vector<int> band;
+  std::vector<bool> marks;
+  band = {0};
+  QRNOpenNURBSMesh::ExpandSelectionByCreaseAngle(mesh, 2, band, marks);
+  for (auto _ : state) {
+    std::vector<int> region = band;
+    QRNOpenNURBSMesh::FillHolesInSelection(mesh, region);
+    benchmark::DoNotOptimize(region);
+  }
+  state.SetLabel("1M");
+}
+
+void BM_ExportSTL(benchmark::State& state) {
+  LoadedPart& part = Part(static_cast<int>(state.range(0)));
+  for (auto _ : state)
+    if (part.model.ExportSTLFiles(Folder().string(), "export") != 1) state.SkipWithError("export failed");
+  state.SetLabel(kSizes[state.range(0)].label);
+}
+
+BENCHMARK(BM_PlainReaderImport)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PlainReaderImporter)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PlainReaderImportJoiningVertices)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LoadAgainstPlainImport)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(9);
+BENCHMARK(BM_LoadModel)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BuildPickingTree)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Pick)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond)->Iterations(5000);
+BENCHMARK(BM_FaceAdjacency)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CreaseGrowth)->Arg(2)->Arg(91)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FillHoles)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ExportSTL)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // A fixed threshold: large blocks are always mapped fresh and returned
+  // when freed (glibc otherwise raises it after the first large free).
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

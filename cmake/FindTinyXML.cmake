@@ -1,0 +1,19 @@
+# Finds TinyXML (Debian libtinyxml-dev, built with its STL interface) and
+# defines the imported target TinyXML::TinyXML once for every library that
+# reads or writes XML with it.
+find_path(TINYXML_INCLUDE_DIR tinyxml.h)
+find_library(TINYXML_LIBRARY tinyxml)
+
+include(FindPackageHandleStandardArgs)
+find_package_handle_standard_args(TinyXML REQUIRED_VARS TINYXML_LIBRARY TINYXML_INCLUDE_DIR)
+
+if(TinyXML_FOUND AND NOT TARGET TinyXML::TinyXML)
+  add_library(TinyXML::TinyXML UNKNOWN IMPORTED GLOBAL)
+  set_target_properties(TinyXML::TinyXML PROPERTIES
+    IMPORTED_LOCATION "${TINYXML_LIBRARY}"
+    INTERFACE_INCLUDE_DIRECTORIES "${TINYXML_INCLUDE_DIR}"
+    # The library was built with std::string in its interface; every user
+    # must see the same class layout.
+    INTERFACE_COMPILE_DEFINITIONS TIXML_USE_STL)
+endif()
+mark_as_advanced(TINYXML_INCLUDE_DIR TINYXML_LIBRARY)

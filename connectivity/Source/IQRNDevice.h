@@ -1,0 +1,29 @@
+// What every printer object of the library offers, whatever its model. The
+// device table keeps printers as IQRNDevice and tells the classes apart by
+// GetTypeInfo (the exact class, never a base).
+#pragma once
+
+#include "connectivity/Source/QRNProtocol.h"
+
+#include <string>
+#include <typeinfo>
+
+namespace VarEze {
+
+class IQRNDevice {
+ public:
+  virtual ~IQRNDevice() = default;
+
+  virtual void SetHwId(const std::string& hwId) = 0;
+  virtual std::string GetHwId() = 0;
+  virtual void SetDeviceName(const std::string& name) = 0;
+  virtual std::string GetDeviceName() = 0;
+  virtual void SetDeviceType(const QRNDeviceTypeId type) = 0;
+  virtual QRNDeviceTypeId GetDeviceType() = 0;
+  virtual const std::type_info& GetTypeInfo() = 0;
+  virtual std::string GetIpAddress() = 0;
+  virtual int GetActiveConnections() = 0;
+  virtual int GetAvailableConnections() = 0;
+};
+
+}  // namespace VarEze

@@ -1,0 +1,92 @@
+// The enciphered work STL: the job runner writes one for every model, region
+// finding and the slicer read it. This is the format's one description for
+// all three. Layout: the 80-byte header text, 4 zero bytes, the triangle
+// count (32-bit little-endian) at 84, then one 50-byte record per triangle
+// from 88 (unit normal, three corners, 16-bit attribute; floats and the
+// attribute little-endian), then zero padding to whole cipher blocks. The
+// whole file is enciphered as one run of independent 8-byte blocks, so any
+// run of whole blocks can be deciphered on its own.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+class BlowFishEnc;
+
+namespace korvoit::work_stl {
+
+inline constexpr std::size_t kHeaderBytes = 80;
+inline constexpr std::size_t kCountOffset = 84;
+inline constexpr std::size_t kHeadBytes = 88;
+inline constexpr std::size_t kRecordBytes = 50;
+// Within a record: the normal, the three corners (12 bytes each), the
+// attribute.
+inline constexpr std::size_t kNormalOffset = 0;
+inline constexpr std::size_t kCornerOffset = 12;
+inline constexpr std::size_t kAttributeOffset = 48;
+
+// Bytes of the file of a work STL of so many records: the head and the
+// records rounded up to whole cipher blocks.
+std::uint64_t FileBytes(std::uint64_t records);
+
+// A work STL as it is built: its head written, its records and padding zero
+// until the writer fills the records in.
+class Image {
+ public:
+  // header: kHeaderBytes bytes of text.
+  Image(const char* header, std::uint32_t count);
+
+  std::uint32_t count() const { return count_; }
+  unsigned char* record(std::size_t i) { return bytes_.data() + kHeadBytes + kRecordBytes * i; }
+  // Enciphers the whole image in place: bytes() is then the file.
+  void encipher(const std::string& cipherKey);
+  const std::vector<std::uint8_t>& bytes() const { return bytes_; }
+
+ private:
+  std::uint32_t count_;
+  std::vector<std::uint8_t> bytes_;
+};
+
+// Reads a work STL: the head when opened, then the records chunk by chunk,
+// each deciphered in place.
+class Reader {
+ public:
+  enum Status { kOk = 0, kCannotOpen, kShortHead };
+
+  // chunkRecords: the most records one read takes, rounded up to a multiple
+  // of 4 so that every chunk but the last is whole cipher blocks.
+  Reader(const std::string& path, const std::string& cipherKey, std::size_t chunkRecords);
+  ~Reader();
+  Reader(const Reader&) = delete;
+  Reader& operator=(const Reader&) = delete;
+
+  Status status() const { return status_; }
+  // The header text (kHeaderBytes bytes).
+  const unsigned char* header() const { return head_; }
+  // The count as stored; nothing is sized by it before it is checked
+  // against recordsThatFit().
+  std::int32_t count() const { return count_; }
+  // Whole records the file holds, with the padding that must follow them.
+  std::int64_t recordsThatFit() const { return fit_; }
+
+  // The next records, at most wanted and at most the chunk size: deciphered,
+  // at records. The last chunk of a file takes its padding along. Returns
+  // how many; 0 when the file ends before them.
+  std::size_t next(std::size_t wanted, const unsigned char*& records);
+
+ private:
+  Status status_ = kCannotOpen;
+  std::unique_ptr<BlowFishEnc> cipher_;
+  std::ifstream in_;
+  unsigned char head_[kHeadBytes] = {};
+  std::int32_t count_ = 0;
+  std::int64_t fit_ = 0;
+  std::size_t chunkRecords_;
+  std::vector<std::uint8_t> chunk_;
+};
+
+}  // namespace korvoit::work_stl

@@ -1,0 +1,28 @@
+#include "korvoit/zsliceNT/slicer_state.h"
+
+#include "korvoit/zsliceNT/polyline.h"
+#include "korvoit/zsliceNT/polylist.h"
+#include "korvoit/zsliceNT/userinfo.h"
+#include "korvoit/zsliceNT/vertex.h"
+
+namespace korvoit::slicer {
+
+RunState::RunState() : vertexFreeList(sizeof(VERTEX)), polylineFreeList(sizeof(POLYLINE)) {}
+
+RunState::~RunState() = default;
+
+RunState& RunState::operator=(RunState&&) = default;
+
+State& State::operator=(State&& fresh) {
+  // The worker must not see its state replaced under it.
+  hZsliceThread.join();
+  RunState::operator=(std::move(fresh));
+  return *this;
+}
+
+State& state() {
+  static State s;
+  return s;
+}
+
+}  // namespace korvoit::slicer

@@ -1,0 +1,212 @@
+#include "connectivity/Source/QRNCommunicationManagerUsingBoost.h"
+
+#include "connectivity/Source/QRNJsonUtility.h"
+
+#include "tests/connectivity/Source/log_capture.h"
+#include "tests/connectivity/Source/recording_events.h"
+#include "tests/connectivity/Source/simulator_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace VarEze;
+using printer_sim::Observed;
+using recording_events::Events;
+using recording_events::RecordingEvents;
+using simulator_fixture::kPatience;
+using State = QRNConnectionState;
+using Purpose = QRNConnectionPurpose;
+
+constexpr std::uint16_t kKorvo2Port = 30308;
+
+// A pool whose state reports come back to it through a recorder, as they do
+// through the connectivity manager in the running library.
+class QRNCommunicationManagerTest : public testing::Test {
+ protected:
+  void MakePool(QRNKeepAliveSettings keepAlive = {}) {
+    pool_ = std::make_unique<QRNCommunicationManagerUsingBoost>(keepAlive, &events_);
+    events_.ForwardStatesTo(pool_.get());
+  }
+  void TearDown() override {
+    pool_.reset();  // waits for the pool's threads before the recorder goes
+  }
+
+  std::shared_ptr<IQRNDeviceConnection> Connect(const printer_sim::PrinterSimulator& simulator,
+                                                std::uint16_t port,
+                                                QRNConnectionType type = kQRNTcpConnection) {
+    return pool_->GetConnectionInstance(QRNAPILibrary::BOOST_ASIO, type, Purpose::CONTROL,
+                                        simulator.Options().address, port);
+  }
+
+  // Waits until the pool reports the connection to (address, port) up.
+  bool WaitConnected(const std::string& address, std::uint16_t port) {
+    return events_.WaitFor([&](const Events& events) {
+      for (const auto& report : events.states) {
+        if (report.address == address && report.port == port && report.state == State::CONNECTED) {
+          return true;
+        }
+      }
+      return false;
+    });
+  }
+
+  log_capture::LogCapture log_{LogLevel::Warning};
+  RecordingEvents events_;
+  std::unique_ptr<QRNCommunicationManagerUsingBoost> pool_;
+};
+
+std::vector<std::pair<std::string, std::uint16_t>> Peers(
+    const std::vector<QRNTCPConnectionHandle>& handles) {
+  std::vector<std::pair<std::string, std::uint16_t>> peers;
+  for (const QRNTCPConnectionHandle& handle : handles) peers.emplace_back(handle.ipAddress, handle.port);
+  return peers;
+}
+
+TEST_F(QRNCommunicationManagerTest, OneConnectionPerPeerAndAClosedOneIsReplacedInPlace) {
+  MakePool();
+  auto first = simulator_fixture::Started(simulator_fixture::OnFreshAddress());
+  auto second = simulator_fixture::Started(simulator_fixture::OnFreshAddress());
+  const std::string a = first->Options().address;
+  const std::string b = second->Options().address;
+
+  auto connection = Connect(*first, first->ControlPort());
+  ASSERT_NE(connection, nullptr);
+  // Asked again before the connect completed: the same connection.
+  EXPECT_EQ(Connect(*first, first->ControlPort()), connection);
+  ASSERT_NE(Connect(*second, second->ControlPort()), nullptr);
+  ASSERT_TRUE(WaitConnected(a, first->ControlPort()));
+  ASSERT_TRUE(WaitConnected(b, second->ControlPort()));
+  EXPECT_EQ(pool_->GetIsConnected(a, first->ControlPort()), 1);
+  EXPECT_TRUE(first->WaitFor([](const Observed& o) { return o.controlConnections == 1; }, kPatience));
+
+  // The printer closes: the connection stays listed, closed, until the next
+  // request for it puts a new one in its place.
+  first->CloseControlConnections();
+  ASSERT_TRUE(events_.WaitFor([](const Events& e) { return e.CountStates(State::DISCONNECTED) == 1; }));
+  EXPECT_EQ(pool_->GetIsConnected(a, first->ControlPort()), 0);
+  std::vector<QRNTCPConnectionHandle> listed = pool_->GetTCPConnectionList();
+  ASSERT_EQ(listed.size(), 2u);
+  EXPECT_EQ(listed[0].isConnected, 0);
+
+  auto replacement = Connect(*first, first->ControlPort());
+  EXPECT_NE(replacement, connection);
+  EXPECT_EQ(Peers(pool_->GetTCPConnectionList()),
+            (std::vector<std::pair<std::string, std::uint16_t>>{{a, first->ControlPort()},
+                                                                {b, second->ControlPort()}}));
+}
+
+TEST_F(QRNCommunicationManagerTest, FailuresLeaveTheListAsItWas) {
+  MakePool();
+  printer_sim::SimulatorOptions options = simulator_fixture::OnFreshAddress();
+  options.refuseControl = true;
+  auto refusing = simulator_fixture::Started(options);
+
+  // A secured type cannot connect at all.
+  EXPECT_EQ(Connect(*refusing, 30304, 2), nullptr);
+  EXPECT_TRUE(log_.Contains("Failed to create a device connection to " + options.address));
+  EXPECT_TRUE(pool_->GetTCPConnectionList().empty());
+
+  // A refused connect is listed while it runs and dropped by its report.
+  ASSERT_NE(Connect(*refusing, options.controlPort), nullptr);
+  ASSERT_TRUE(events_.WaitFor([](const Events& e) { return e.CountStates(State::CONNECT_FAILED) == 1; }));
+  EXPECT_TRUE(pool_->GetTCPConnectionList().empty());
+}
+
+TEST_F(QRNCommunicationManagerTest, DisconnectByAddressClosesEveryConnectionToIt) {
+  MakePool();
+  printer_sim::SimulatorOptions options = simulator_fixture::OnFreshAddress();
+  auto printer = simulator_fixture::Started(options);
+  printer_sim::SimulatorOptions sameAddress = options;
+  sameAddress.controlPort = kKorvo2Port;
+  sameAddress.discoveryPort = 0;
+  sameAddress.dataPort = 0;
+  auto secondPort = simulator_fixture::Started(sameAddress);
+  auto other = simulator_fixture::Started(simulator_fixture::OnFreshAddress());
+
+  ASSERT_NE(Connect(*printer, printer->ControlPort()), nullptr);
+  ASSERT_NE(Connect(*secondPort, kKorvo2Port), nullptr);
+  ASSERT_NE(Connect(*other, other->ControlPort()), nullptr);
+  ASSERT_TRUE(WaitConnected(options.address, printer->ControlPort()));
+  ASSERT_TRUE(WaitConnected(options.address, kKorvo2Port));
+  ASSERT_TRUE(WaitConnected(other->Options().address, other->ControlPort()));
+
+  pool_->DisconnectConnection(options.address, 0);
+  EXPECT_EQ(events_.Snapshot().CountStates(State::DISCONNECTED), 2);  // reported on this thread
+  EXPECT_EQ(Peers(pool_->GetTCPConnectionList()),
+            (std::vector<std::pair<std::string, std::uint16_t>>{
+                {other->Options().address, other->ControlPort()}}));
+}
+
+TEST_F(QRNCommunicationManagerTest, Korvo2ConnectionTakesThePurposeOfEachSend) {
+  MakePool();
+  printer_sim::SimulatorOptions options = simulator_fixture::OnFreshAddress();
+  options.controlPort = kKorvo2Port;
+  auto korvo2 = simulator_fixture::Started(options);
+  ASSERT_NE(Connect(*korvo2, kKorvo2Port), nullptr);
+  ASSERT_TRUE(WaitConnected(options.address, kKorvo2Port));
+
+  pool_->SendDataThruConnection(Purpose::DATA, options.address, kKorvo2Port, "DATA");
+  pool_->SendDataThruConnection(Purpose::CONTROL, options.address, kKorvo2Port, "{}");
+  // Nothing goes to a peer the pool has no connection to.
+  pool_->SendDataThruConnection(Purpose::CONTROL, options.address, 30304, "lost");
+  const std::string expected = std::string("DATA{}") + '\0';
+  EXPECT_TRUE(korvo2->WaitFor(
+      [&](const Observed& o) { return o.controlBytes.size() >= expected.size(); }, kPatience));
+  EXPECT_EQ(korvo2->Snapshot().controlBytes, expected);
+}
+
+TEST_F(QRNCommunicationManagerTest, IdleControlConnectionsTo30304GetHeartbeats) {
+  QRNKeepAliveSettings keepAlive;
+  keepAlive.period = std::chrono::milliseconds(100);
+  keepAlive.idleThreshold = std::chrono::seconds(1);
+  MakePool(keepAlive);
+  auto current = simulator_fixture::Started(simulator_fixture::OnFreshAddress());
+  printer_sim::SimulatorOptions korvo2Options = simulator_fixture::OnFreshAddress();
+  korvo2Options.controlPort = kKorvo2Port;
+  auto korvo2 = simulator_fixture::Started(korvo2Options);
+  ASSERT_EQ(current->ControlPort(), kQRNKeepAliveControlPort);
+  ASSERT_NE(Connect(*current, kQRNKeepAliveControlPort), nullptr);
+  ASSERT_NE(Connect(*korvo2, kKorvo2Port), nullptr);
+
+  std::string heartbeat;
+  QRNJsonUtility::CreateRequestMsg(QRNMsgMethod::HEARTBEAT, heartbeat, 0);
+  EXPECT_TRUE(current->WaitFor([](const Observed& o) { return o.requests.size() >= 2; }, kPatience));
+  EXPECT_EQ(current->Snapshot().requests, (std::vector<std::string>{heartbeat, heartbeat}));
+  // Idle as long, but the older model's port never gets one.
+  EXPECT_TRUE(korvo2->Snapshot().requests.empty());
+}
+
+TEST_F(QRNCommunicationManagerTest, PoolThreadSurvivesAThrowingHandler) {
+  MakePool();
+  std::atomic<int> throwsLeft{1};
+  events_.OnReceived([&] {
+    if (throwsLeft.fetch_sub(1) > 0) throw std::runtime_error("observer failed");
+  });
+  auto printer = simulator_fixture::Started(simulator_fixture::OnFreshAddress());
+  const std::string address = printer->Options().address;
+  ASSERT_NE(Connect(*printer, printer->ControlPort()), nullptr);
+  ASSERT_TRUE(WaitConnected(address, printer->ControlPort()));
+
+  std::string request;
+  QRNJsonUtility::CreateRequestMsg(QRNMsgMethod::GET_DEVICE_STATE, request, 0);
+  pool_->SendDataThruConnection(Purpose::CONTROL, address, printer->ControlPort(), request);
+  ASSERT_TRUE(events_.WaitFor([](const Events& e) { return !e.received.empty(); }));
+  EXPECT_TRUE(log_.WaitFor("A completion handler failed; the pool thread goes on.", kPatience));
+
+  // The same connection still reads, and new connections still come up.
+  const std::size_t before = events_.Snapshot().received.size();
+  pool_->SendDataThruConnection(Purpose::CONTROL, address, printer->ControlPort(), request);
+  EXPECT_TRUE(events_.WaitFor([&](const Events& e) { return e.received.size() > before; }));
+  auto other = simulator_fixture::Started(simulator_fixture::OnFreshAddress());
+  ASSERT_NE(Connect(*other, other->ControlPort()), nullptr);
+  EXPECT_TRUE(WaitConnected(other->Options().address, other->ControlPort()));
+}
+
+}  // namespace

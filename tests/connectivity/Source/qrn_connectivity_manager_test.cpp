@@ -1,0 +1,172 @@
+#include "connectivity/Source/QRNConnectivityManager.h"
+
+#include "connectivity/Source/QRNConnectivityFacilityGenerator.h"
+#include "connectivity/Source/QRNLocalConnectivity.h"
+#include "connectivity/Source/QRNNetworkConnectivity.h"
+#include "connectivity/Source/QRNObservers.h"
+#include "connectivity/Source/QRNSubjects.h"
+
+#include "tests/connectivity/Source/log_capture.h"
+#include "tests/connectivity/Source/loopback_address.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <typeinfo>
+#include <vector>
+
+namespace {
+
+using namespace VarEze;
+
+// What the process-wide observers of these tests saw. The manager is one
+// per process, and its observers can never be detached.
+struct Seen {
+  std::mutex lock;
+  std::condition_variable changed;
+  std::vector<QRNCmdIdentifier> vital;
+  std::vector<QRNErrorResponse> errors;
+  std::vector<QRNTCPConnectionHandle> connectionChanges;
+};
+Seen& Observed() {
+  static Seen seen;
+  return seen;
+}
+
+void OnVital(void* payload) {
+  const std::lock_guard<std::mutex> guard(Observed().lock);
+  Observed().vital.push_back(*static_cast<QRNCmdIdentifier*>(payload));
+}
+void OnError(void* payload) {
+  const std::lock_guard<std::mutex> guard(Observed().lock);
+  Observed().errors.push_back(*static_cast<QRNErrorResponse*>(payload));
+}
+void OnConnectionChange(QRNTCPConnectionHandle handle) {
+  {
+    const std::lock_guard<std::mutex> guard(Observed().lock);
+    Observed().connectionChanges.push_back(std::move(handle));
+  }
+  Observed().changed.notify_all();
+}
+
+TEST(QRNConnectivityManagerTest, BuildsTheChainAndRaisesByTheErrorRule) {
+  QRNConnectivityManager* manager = QRNConnectivityManager::GetInstance();
+  EXPECT_EQ(QRNConnectivityManager::GetInstance(), manager);
+  const std::vector<const std::type_info*> order = {
+      &typeid(QRNDeviceDetectedInNetworkSubject), &typeid(QRNDeviceUpdatedInTableSubject),
+      &typeid(QRNGetDeviceStatusSubject),         &typeid(QRNGetKorvoCartridgeInfoSubject),
+      &typeid(QRNDeviceConnectSubject),           &typeid(QRNDeviceDisconnectedSubject),
+      &typeid(QRNDeviceConnectFailedSubject),     &typeid(QRNGetAllDevicePropertiesSubject),
+      &typeid(QRNVitalParametersSubject),         &typeid(QRNDataConnectionStateChangeSubject),
+      &typeid(QRNTCPDataTransferNotificationSubject), &typeid(QRNErrorNotificationSubject)};
+  std::vector<const std::type_info*> chain;
+  for (IQRNSubject* subject = manager->GetSubjectChain(); subject != nullptr;
+       subject = subject->Next()) {
+    chain.push_back(&typeid(*subject));
+  }
+  ASSERT_EQ(chain.size(), order.size());
+  for (std::size_t i = 0; i < order.size(); ++i) EXPECT_EQ(*chain[i], *order[i]) << i;
+  EXPECT_EQ(manager->GetConnectivityHandle(),
+            QRNNetworkConnectivity::GetInstance(QRNAPILibrary::BOOST_ASIO));
+
+  static QRNVitalParametersObserver vital;
+  static QRNErrorNotificationObserver errors;
+  vital.SetDelegateFunctionPointer(&OnVital);
+  errors.SetDelegateFunctionPointer(&OnError);
+  manager->GetSubjectChain()->AttachObserver(typeid(QRNVitalParametersSubject), &vital);
+  manager->GetSubjectChain()->AttachObserver(typeid(QRNErrorNotificationSubject), &errors);
+
+  manager->RaiseVitalParameter(QRNVitalParameterCode::BUILD_START, 3);
+  // A message that failed without an error code is not announced.
+  EXPECT_FALSE(manager->RaiseErrorNotification(QRNMsgMethod::GET_DEVICE_STATE, 3, {}));
+  EXPECT_TRUE(manager->RaiseErrorNotification(QRNMsgMethod::BUILD_START, 3, {4, 1, "busy"}));
+
+  const std::lock_guard<std::mutex> guard(Observed().lock);
+  ASSERT_EQ(Observed().vital.size(), 1u);
+  EXPECT_EQ(Observed().vital[0].eventCode, 2500);
+  EXPECT_EQ(Observed().vital[0].deviceIndex, 3);
+  ASSERT_EQ(Observed().errors.size(), 1u);
+  EXPECT_EQ(Observed().errors[0].method, QRNMsgMethod::BUILD_START);
+  EXPECT_EQ(Observed().errors[0].deviceIndex, 3);
+  EXPECT_EQ(Observed().errors[0].errorPayload, (QRNMsgErrorPayload{4, 1, "busy"}));
+}
+
+// A connection of an address that names no printer fails: the change is
+// announced, and the pool still drops the connection instead of handing it
+// out again.
+TEST(QRNConnectivityManagerTest, ConnectFailureOfAnyAddressReachesThePool) {
+  QRNConnectivityManager* manager = QRNConnectivityManager::GetInstance();
+  static QRNDataConnectionStateChangeObserver changes;
+  changes.SetDelegateFunctionPointer(&OnConnectionChange);
+  manager->GetSubjectChain()->AttachObserver(typeid(QRNDataConnectionStateChangeSubject), &changes);
+
+  IQRNConnectivity* facility = manager->GetConnectivityHandle();
+  const std::string nobody = loopback_address::Unique();  // nothing listens there
+  ASSERT_EQ(facility->GetConnectionInstance(kQRNTcpConnection, QRNConnectionPurpose::CONTROL,
+                                            nobody, kQRNKeepAliveControlPort),
+            1);
+  const auto listed = [&] {
+    for (const QRNTCPConnectionHandle& handle : facility->GetTCPConnectionList()) {
+      if (handle.ipAddress == nobody) return true;
+    }
+    return false;
+  };
+  {
+    std::unique_lock<std::mutex> lock(Observed().lock);
+    ASSERT_TRUE(Observed().changed.wait_for(lock, std::chrono::seconds(20), [&] {
+      for (const QRNTCPConnectionHandle& handle : Observed().connectionChanges) {
+        if (handle.ipAddress == nobody && handle.isConnected == 0) return true;
+      }
+      return false;
+    }));
+  }
+  // The pool hears of it right after the observers, on the pool thread.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (listed() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_FALSE(listed());
+}
+
+TEST(QRNConnectivityFacilityTest, OneCachedFacilityPerMode) {
+  IQRNConnectivity* network = QRNConnectivityFacilityGenerator::CreateConnectivityFacility(
+      QRNCommunicationMode::NETWORK, QRNAPILibrary::BOOST_ASIO);
+  EXPECT_EQ(QRNConnectivityFacilityGenerator::CreateConnectivityFacility(
+                QRNCommunicationMode::NETWORK, QRNAPILibrary::DISCOVERY_STUB),
+            network);
+  EXPECT_EQ(QRNNetworkConnectivity::GetCurrentAPILibrary(), QRNAPILibrary::BOOST_ASIO);
+  EXPECT_EQ(QRNConnectivityFacilityGenerator::CreateConnectivityFacility(
+                static_cast<QRNCommunicationMode>(7003), QRNAPILibrary::BOOST_ASIO),
+            nullptr);
+
+  IQRNConnectivity* usb = QRNConnectivityFacilityGenerator::CreateConnectivityFacility(
+      QRNCommunicationMode::USB, QRNAPILibrary::LOCAL_LINK);
+  EXPECT_EQ(usb, QRNUSBConnectivity::GetInstance());
+  EXPECT_EQ(usb->GetIsConnected("127.0.0.1", 30304), 0);
+  EXPECT_EQ(usb->GetConnectionInstance(kQRNTcpConnection, QRNConnectionPurpose::CONTROL,
+                                       "127.0.0.1", 30304),
+            0);
+  IQRNConnectivity* bluetooth = QRNConnectivityFacilityGenerator::CreateConnectivityFacility(
+      QRNCommunicationMode::BLUETOOTH, QRNAPILibrary::LOCAL_LINK);
+  EXPECT_NE(bluetooth, usb);
+  EXPECT_TRUE(bluetooth->GetTCPConnectionList().empty());
+}
+
+TEST(QRNConnectivityFacilityTest, StubDiscoveryLogsButHasNoPool) {
+  log_capture::LogCapture capture;
+  QRNNetworkConnectivity stub(QRNAPILibrary::DISCOVERY_STUB);
+  EXPECT_EQ(stub.GetConnectionInstance(kQRNTcpConnection, QRNConnectionPurpose::CONTROL,
+                                       "127.0.0.1", 30304),
+            0);
+  EXPECT_TRUE(stub.GetTCPConnectionList().empty());
+  EXPECT_EQ(stub.GetIsConnected("127.0.0.1", 30304), 0);
+  stub.StartDiscovery("127.0.0.1");
+  EXPECT_TRUE(capture.Contains("Send discovery request to a specific device."));
+  EXPECT_TRUE(capture.Contains("\"msg_method\":1"));
+}
+
+}  // namespace

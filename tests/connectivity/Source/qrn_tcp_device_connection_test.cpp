@@ -1,0 +1,186 @@
+#include "connectivity/Source/QRNTCPDeviceConnectionUsingBoost.h"
+
+#include "tests/connectivity/Source/io_thread.h"
+#include "tests/connectivity/Source/log_capture.h"
+#include "tests/connectivity/Source/recording_events.h"
+#include "tests/connectivity/Source/simulator_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace VarEze;
+using recording_events::Events;
+using recording_events::RecordingEvents;
+using simulator_fixture::kPatience;
+using State = QRNConnectionState;
+using Purpose = QRNConnectionPurpose;
+
+bool HasState(const Events& events, State state) { return events.CountStates(state) > 0; }
+
+class QRNTCPDeviceConnectionTest : public testing::Test {
+ protected:
+  std::unique_ptr<QRNTCPDeviceConnectionUsingBoost> ConnectionTo(
+      const std::string& address, std::uint16_t port, Purpose purpose = Purpose::CONTROL,
+      QRNConnectionType type = kQRNTcpConnection) {
+    return std::make_unique<QRNTCPDeviceConnectionUsingBoost>(type, purpose, address, port,
+                                                              io_.Context(), &events_);
+  }
+
+  // Connects to the simulator and waits for the connection to come up.
+  std::unique_ptr<QRNTCPDeviceConnectionUsingBoost> Connected(
+      const printer_sim::PrinterSimulator& simulator, Purpose purpose = Purpose::CONTROL) {
+    auto connection = ConnectionTo(simulator.Options().address, simulator.ControlPort(), purpose);
+    const int before = events_.Snapshot().CountStates(State::CONNECTED);
+    EXPECT_EQ(connection->Connect(), 0);
+    EXPECT_TRUE(events_.WaitFor(
+        [before](const Events& e) { return e.CountStates(State::CONNECTED) > before; }));
+    return connection;
+  }
+
+  log_capture::LogCapture log_{VarEze::LogLevel::Debug};
+  RecordingEvents events_;
+  io_thread::IoThread io_;
+};
+
+TEST_F(QRNTCPDeviceConnectionTest, ConnectReportsConnected) {
+  auto simulator = simulator_fixture::Started(simulator_fixture::OnFreshAddress());
+  auto connection = Connected(*simulator);
+  EXPECT_EQ(connection->GetState(), State::CONNECTED);
+  EXPECT_EQ(connection->IsConnected(), 1);
+  EXPECT_GT(connection->GetTime(), 0);
+  const Events events = events_.Snapshot();
+  ASSERT_EQ(events.states.size(), 1u);
+  EXPECT_EQ(events.states[0].address, simulator->Options().address);
+  EXPECT_EQ(events.states[0].port, simulator->ControlPort());
+
+  // Asking again opens nothing new.
+  EXPECT_EQ(connection->Connect(), 0);
+  EXPECT_TRUE(log_.Contains("Socket is already connected or in process of connecting!"));
+}
+
+TEST_F(QRNTCPDeviceConnectionTest, ClosedPortReportsConnectFailedOnce) {
+  printer_sim::SimulatorOptions options = simulator_fixture::OnFreshAddress();
+  options.refuseControl = true;
+  auto simulator = simulator_fixture::Started(options);
+  auto connection = ConnectionTo(options.address, options.controlPort);
+  EXPECT_EQ(connection->Connect(), 0);
+  EXPECT_TRUE(events_.WaitFor([](const Events& e) { return HasState(e, State::CONNECT_FAILED); }));
+  io_.Stop();
+  EXPECT_EQ(events_.Snapshot().states.size(), 1u);
+  // The failure is only reported: the connection itself stays connecting.
+  EXPECT_EQ(connection->GetState(), State::CONNECTING);
+}
+
+TEST_F(QRNTCPDeviceConnectionTest, ControlMessagesEndWithNulAndDataGoesUnchanged) {
+  struct Case {
+    Purpose purpose;
+    std::vector<std::string> sends;
+    std::string arrives;
+  };
+  const std::string block(1024, 'x');
+  const Case cases[] = {
+      {Purpose::CONTROL, {"0123456789"}, std::string("0123456789") + '\0'},
+      // Back to back, while the first write is still under way.
+      {Purpose::CONTROL, {"{\"a\":1}", "{\"b\":2}", "{\"c\":3}"},
+       std::string("{\"a\":1}") + '\0' + "{\"b\":2}" + '\0' + "{\"c\":3}" + '\0'},
+      {Purpose::DATA, {block}, block},
+  };
+  for (const Case& c : cases) {
+    auto simulator = simulator_fixture::Started(simulator_fixture::OnFreshAddress());
+    auto connection = Connected(*simulator, c.purpose);
+    for (const std::string& send : c.sends) connection->SendDataThruConnection(send);
+    EXPECT_TRUE(simulator->WaitFor(
+        [&](const printer_sim::Observed& o) { return o.controlBytes.size() >= c.arrives.size(); },
+        kPatience));
+    EXPECT_EQ(simulator->Snapshot().controlBytes, c.arrives);
+  }
+  // Each completed data write is announced with its byte count.
+  EXPECT_TRUE(events_.WaitFor([](const Events& e) { return !e.writes.empty(); }));
+  const Events events = events_.Snapshot();
+  ASSERT_EQ(events.writes.size(), 1u);
+  EXPECT_EQ(events.writes[0].bytesWritten, 1024u);
+}
+
+TEST_F(QRNTCPDeviceConnectionTest, PeerCloseReportsDisconnectedOnce) {
+  auto simulator = simulator_fixture::Started(simulator_fixture::OnFreshAddress());
+  auto connection = Connected(*simulator);
+  // Connected on this side may come before the printer took the connection.
+  EXPECT_TRUE(simulator->WaitFor(
+      [](const printer_sim::Observed& o) { return o.controlConnections == 1; }, kPatience));
+  simulator->CloseControlConnections();
+  EXPECT_TRUE(events_.WaitFor([](const Events& e) { return HasState(e, State::DISCONNECTED); }));
+  EXPECT_EQ(connection->GetState(), State::DISCONNECTED);
+  EXPECT_EQ(connection->IsConnected(), 0);
+
+  // A send after the close is dropped, but still counts as activity.
+  connection->SetTime(0);
+  connection->SendDataThruConnection("late");
+  EXPECT_GT(connection->GetTime(), 0);
+  io_.Stop();
+  EXPECT_EQ(events_.Snapshot().CountStates(State::DISCONNECTED), 1);
+  EXPECT_EQ(log_.Texts(LogLevel::Error).size(), 1u);
+  EXPECT_TRUE(log_.Contains("Failed to read data from the socket."));
+  EXPECT_TRUE(log_.Contains("Socket is not connected. Cannot send data!"));
+}
+
+TEST_F(QRNTCPDeviceConnectionTest, DisconnectTwiceReportsOnce) {
+  auto simulator = simulator_fixture::Started(simulator_fixture::OnFreshAddress());
+  auto connected = Connected(*simulator);
+  connected->Disconnect();
+  EXPECT_EQ(events_.Snapshot().CountStates(State::DISCONNECTED), 1);  // at once, on this thread
+  connected->Disconnect();
+  EXPECT_TRUE(log_.Contains("Socket is already disconnected. Quit!"));
+
+  io_.Stop();
+  EXPECT_EQ(events_.Snapshot().CountStates(State::DISCONNECTED), 1);
+}
+
+TEST_F(QRNTCPDeviceConnectionTest, DisconnectWhileConnectingIsTheOnlyReport) {
+  auto simulator = simulator_fixture::Started(simulator_fixture::OnFreshAddress());
+  // Nothing runs the connect until both calls are made.
+  boost::asio::io_context io;
+  QRNTCPDeviceConnectionUsingBoost connection(kQRNTcpConnection, Purpose::CONTROL,
+                                              simulator->Options().address,
+                                              simulator->ControlPort(), io, &events_);
+  EXPECT_EQ(connection.Connect(), 0);
+  EXPECT_EQ(connection.GetState(), State::CONNECTING);
+  connection.Disconnect();
+  io.run();
+  // The aborted connect adds no failure, which would unlist whatever
+  // connection to this printer the pool holds by then.
+  const Events events = events_.Snapshot();
+  ASSERT_EQ(events.states.size(), 1u);
+  EXPECT_EQ(events.states[0].state, State::DISCONNECTED);
+  EXPECT_EQ(connection.Connect(), 1);  // a closed connection is not reopened
+}
+
+TEST_F(QRNTCPDeviceConnectionTest, ConnectionsThatCannotConnect) {
+  struct Case {
+    std::string address;
+    QRNConnectionType type;
+    int connect;
+    State state;
+    QRNConnectionType reportedType;
+  };
+  const Case cases[] = {
+      {"", kQRNTcpConnection, 1, State::INITIAL, kQRNTcpConnection},
+      {"printer.local", kQRNTcpConnection, 1, State::INITIAL, kQRNTcpConnection},
+      {"127.0.0.1", 2, 1, State::INITIAL, 2},  // secured: no transport
+      {"127.0.0.1", 7, 0, State::INITIAL, kQRNNoImplementationConnection},
+  };
+  for (const Case& c : cases) {
+    auto connection = ConnectionTo(c.address, 30304, Purpose::CONTROL, c.type);
+    EXPECT_EQ(connection->Connect(), c.connect) << c.address << " type " << c.type;
+    EXPECT_EQ(connection->GetState(), c.state) << c.address << " type " << c.type;
+    EXPECT_EQ(connection->GetType(), c.reportedType) << c.address << " type " << c.type;
+  }
+  io_.Stop();
+  EXPECT_TRUE(events_.Snapshot().states.empty());
+}
+
+}  // namespace

@@ -1,0 +1,204 @@
+#include "connectivity/Source/QRNUDPDiscoveryManagerUsingBoost.h"
+
+#include "connectivity/Source/QRNJsonUtility.h"
+
+#include "tests/connectivity/Source/log_capture.h"
+#include "tests/connectivity/Source/recording_events.h"
+#include "tests/connectivity/Source/scoped_environment.h"
+#include "tests/connectivity/Source/simulator_fixture.h"
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/udp.hpp>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace VarEze;
+using printer_sim::Observed;
+using recording_events::Events;
+using recording_events::RecordingEvents;
+using scoped_environment::ScopedEnvironment;
+using simulator_fixture::kPatience;
+using Clock = std::chrono::steady_clock;
+
+std::string DiscoveryRequest() {
+  std::string request;
+  QRNJsonUtility::CreateRequestMsg(QRNMsgMethod::DISCOVER_DEVICE, request, 0);
+  return request;
+}
+
+// Every test points discovery at its own simulated printer and nowhere else.
+class QRNUDPDiscoveryManagerTest : public testing::Test {
+ protected:
+  void StartPrinter(printer_sim::SimulatorOptions options = simulator_fixture::OnFreshAddress()) {
+    printer_ = simulator_fixture::Started(options);
+    target_ = std::make_unique<ScopedEnvironment>(kQRNDiscoveryTargetVariable, options.address);
+  }
+  void MakeDiscovery(std::chrono::milliseconds runLength = std::chrono::seconds(30)) {
+    QRNDiscoverySettings settings;
+    settings.runLength = runLength;
+    discovery_ = std::make_unique<QRNUDPDiscoveryManagerUsingBoost>(settings, &events_);
+  }
+  void TearDown() override { discovery_.reset(); }
+
+  const std::string& Address() const { return printer_->Options().address; }
+
+  log_capture::LogCapture log_{LogLevel::Debug};
+  RecordingEvents events_;
+  std::unique_ptr<printer_sim::PrinterSimulator> printer_;
+  std::unique_ptr<ScopedEnvironment> target_;
+  std::unique_ptr<QRNUDPDiscoveryManagerUsingBoost> discovery_;
+};
+
+TEST_F(QRNUDPDiscoveryManagerTest, UnicastRequestAndAnswer) {
+  StartPrinter();
+  MakeDiscovery();
+  discovery_->StartDiscovery(Address());
+  ASSERT_TRUE(events_.WaitFor([](const Events& e) { return !e.datagrams.empty(); }));
+
+  // Exactly the request, once, unicast from a loopback endpoint.
+  EXPECT_EQ(printer_->Snapshot().datagrams, std::vector<std::string>{DiscoveryRequest()});
+  EXPECT_EQ(discovery_->GetEndPointAddresses(), std::vector<std::string>{"127.0.0.1"});
+  const Events events = events_.Snapshot();
+  ASSERT_EQ(events.datagrams.size(), 1u);
+  EXPECT_EQ(events.datagrams[0].address, Address());
+  EXPECT_EQ(events.datagrams[0].port, printer_->DiscoveryPort());
+  QRNMsgDiscoveryPayload payload;
+  QRNMsgErrorPayload error;
+  ASSERT_EQ(QRNJsonUtility::GetDeviceDiscoverPayload(events.datagrams[0].text, payload, error), 0);
+  EXPECT_EQ(payload.modelId, QRNDeviceTypeId::KORVO_3);
+  EXPECT_EQ(payload.connectionModes,
+            (std::vector<QRNConnectionMode>{{kQRNTcpConnection, printer_->ControlPort()}}));
+
+  EXPECT_EQ(discovery_->IsRunning(), 1);
+  discovery_->StopDiscovery();
+  EXPECT_EQ(discovery_->IsRunning(), 0);
+  EXPECT_TRUE(discovery_->GetEndPointAddresses().empty());
+}
+
+TEST_F(QRNUDPDiscoveryManagerTest, RequestsThatAreNotSent) {
+  StartPrinter();
+  MakeDiscovery();
+  const std::string other = loopback_address::Unique();
+  struct Case {
+    std::string address;
+    std::string logged;
+  };
+  const Case cases[] = {
+      {"127.0.0.300", "Not a valid IPv4 address"},
+      {"printer.local", "Not a valid IPv4 address"},
+      // Any address but the one discovery is restricted to.
+      {other, "Discovery may only reach " + Address()},
+  };
+  for (const Case& c : cases) {
+    log_.Clear();
+    discovery_->StartDiscovery(c.address);
+    EXPECT_TRUE(log_.Contains(c.logged)) << c.address;
+    EXPECT_EQ(discovery_->IsRunning(), 0) << c.address;
+  }
+  {
+    ScopedEnvironment broken(kQRNDiscoveryTargetVariable, "everywhere");
+    discovery_->StartDiscovery("");
+    EXPECT_TRUE(log_.Contains("does not hold an IPv4 address"));
+  }
+  discovery_.reset();  // waits for every thread a run could have started
+  EXPECT_TRUE(printer_->Snapshot().datagrams.empty());
+}
+
+TEST_F(QRNUDPDiscoveryManagerTest, RunWithoutAnswerEndsAnnouncingNothingFound) {
+  printer_sim::SimulatorOptions options = simulator_fixture::OnFreshAddress();
+  options.answerDiscovery = false;
+  StartPrinter(options);
+  MakeDiscovery(std::chrono::milliseconds(300));
+  discovery_->StartDiscovery("");  // restricted: goes to the printer alone
+  ASSERT_TRUE(events_.WaitFor([](const Events& e) { return e.foundNothing == 1; }));
+  EXPECT_EQ(discovery_->IsRunning(), 0);
+  EXPECT_EQ(printer_->Snapshot().datagrams, std::vector<std::string>{DiscoveryRequest()});
+}
+
+TEST_F(QRNUDPDiscoveryManagerTest, EarlierRunsTimerDoesNotEndALaterRun) {
+  printer_sim::SimulatorOptions options = simulator_fixture::OnFreshAddress();
+  options.answerDiscovery = false;
+  StartPrinter(options);
+  constexpr auto kRunLength = std::chrono::milliseconds(1500);
+  constexpr auto kGap = std::chrono::milliseconds(500);
+  MakeDiscovery(kRunLength);
+
+  discovery_->StartDiscovery(Address());
+  ASSERT_TRUE(printer_->WaitFor([](const Observed& o) { return o.datagrams.size() == 1; }, kPatience));
+  discovery_->StopDiscovery();
+  std::this_thread::sleep_for(kGap);  // the second run starts well after the first
+  const Clock::time_point secondStart = Clock::now();
+  discovery_->StartDiscovery(Address());
+
+  ASSERT_TRUE(events_.WaitFor([](const Events& e) { return e.foundNothing >= 1; }));
+  // The first run's time ran out while the second was going: that ended
+  // nothing and announced nothing; the second run ended on its own time.
+  const Events events = events_.Snapshot();
+  EXPECT_GE(events.foundNothingAt[0] - secondStart, kRunLength);
+  EXPECT_EQ(discovery_->IsRunning(), 0);
+  discovery_.reset();
+  EXPECT_EQ(events_.Snapshot().foundNothing, 1);
+}
+
+TEST_F(QRNUDPDiscoveryManagerTest, EmptyDatagramDoesNotStopListening) {
+  printer_sim::SimulatorOptions options = simulator_fixture::OnFreshAddress();
+  options.emptyDatagramFirst = true;
+  StartPrinter(options);
+  MakeDiscovery();
+  discovery_->StartDiscovery(Address());
+  EXPECT_TRUE(events_.WaitFor([](const Events& e) { return !e.datagrams.empty(); }));
+  EXPECT_TRUE(log_.Contains("Received an empty datagram from " + Address()));
+}
+
+TEST_F(QRNUDPDiscoveryManagerTest, OnlyTheAskedAddressIsHeard) {
+  printer_sim::SimulatorOptions options = simulator_fixture::OnFreshAddress();
+  options.answerDiscovery = false;
+  StartPrinter(options);
+  MakeDiscovery();
+  discovery_->StartDiscovery(Address());
+  ASSERT_TRUE(printer_->WaitFor([](const Observed& o) { return o.datagrams.size() == 1; }, kPatience));
+  const printer_sim::Sender endpoint = printer_->Snapshot().datagramSenders[0];
+
+  // Two answers to the endpoint the request came from: one from a stranger,
+  // one from the printer's address.
+  boost::asio::io_context io;
+  const auto answerFrom = [&](const std::string& address, const std::string& text) {
+    boost::asio::ip::udp::socket socket(io, {boost::asio::ip::make_address(address), 0});
+    socket.send_to(boost::asio::buffer(text),
+                   {boost::asio::ip::make_address(endpoint.address), endpoint.port});
+  };
+  answerFrom(loopback_address::Unique(), "stranger");
+  answerFrom(Address(), "printer");
+  ASSERT_TRUE(events_.WaitFor([](const Events& e) { return !e.datagrams.empty(); }));
+  EXPECT_TRUE(log_.WaitFor("answers no running discovery; ignored.", kPatience));
+  const Events events = events_.Snapshot();
+  ASSERT_EQ(events.datagrams.size(), 1u);
+  EXPECT_EQ(events.datagrams[0].text, "printer");
+}
+
+// Without a restriction, discovery sends from the machine's own interfaces;
+// the list given here has loopback only, which has no broadcast.
+TEST_F(QRNUDPDiscoveryManagerTest, LoopbackInterfacesAreSkipped) {
+  ScopedEnvironment unrestricted(kQRNDiscoveryTargetVariable, std::nullopt);
+  QRNDiscoverySettings settings;
+  settings.runLength = std::chrono::milliseconds(300);
+  settings.interfaceAddresses = [] { return std::vector<std::string>{"127.0.0.1", "127.3.4.5"}; };
+  discovery_ = std::make_unique<QRNUDPDiscoveryManagerUsingBoost>(settings, &events_);
+  discovery_->StartDiscovery("");
+  ASSERT_TRUE(events_.WaitFor([](const Events& e) { return e.foundNothing == 1; }));
+  const std::vector<std::string> warnings = log_.Texts(LogLevel::Warning);
+  EXPECT_EQ(warnings, (std::vector<std::string>{
+                          "Found a loopback address. Skipping it!",
+                          "Found a loopback address. Skipping it!",
+                          "No discovery endpoints created. Discovery transport creation failed!"}));
+}
+
+}  // namespace

@@ -1,0 +1,83 @@
+#include "tests/connectivity/Source/recording_events.h"
+
+#include <algorithm>
+
+namespace recording_events {
+
+int Events::CountStates(VarEze::QRNConnectionState state) const {
+  return static_cast<int>(std::count_if(states.begin(), states.end(),
+                                        [state](const StateReport& r) { return r.state == state; }));
+}
+
+void RecordingEvents::ForwardStatesTo(VarEze::IQRNCommunicationManager* pool) {
+  const std::lock_guard<std::mutex> guard(lock_);
+  pool_ = pool;
+}
+
+void RecordingEvents::OnReceived(std::function<void()> action) {
+  const std::lock_guard<std::mutex> guard(lock_);
+  onReceived_ = std::move(action);
+}
+
+Events RecordingEvents::Snapshot() const {
+  const std::lock_guard<std::mutex> guard(lock_);
+  return events_;
+}
+
+bool RecordingEvents::WaitFor(const std::function<bool(const Events&)>& condition,
+                              std::chrono::milliseconds timeout) const {
+  std::unique_lock<std::mutex> lock(lock_);
+  return changed_.wait_for(lock, timeout, [&] { return condition(events_); });
+}
+
+void RecordingEvents::Record(const std::function<void(Events&)>& change) {
+  {
+    const std::lock_guard<std::mutex> guard(lock_);
+    change(events_);
+  }
+  changed_.notify_all();
+}
+
+void RecordingEvents::HandleUDPData(const std::string& datagram, const std::string& senderAddress,
+                                    const std::uint16_t& senderPort) {
+  Record([&](Events& events) { events.datagrams.push_back({datagram, senderAddress, senderPort}); });
+}
+
+void RecordingEvents::HandleReceivedData(const VarEze::QRNConnectionPurpose&,
+                                         const std::string& bytes, const std::string&,
+                                         const std::uint16_t&) {
+  Record([&](Events& events) { events.received += bytes; });
+  std::function<void()> action;
+  {
+    const std::lock_guard<std::mutex> guard(lock_);
+    action = onReceived_;
+  }
+  if (action) action();
+}
+
+void RecordingEvents::SetDeviceConnectionState(const VarEze::QRNConnectionPurpose& purpose,
+                                               const VarEze::QRNConnectionState& state,
+                                               const std::string& peerAddress,
+                                               const std::uint16_t& peerPort) {
+  // The pool first: a test that saw the report sees the pool updated.
+  VarEze::IQRNCommunicationManager* pool = nullptr;
+  {
+    const std::lock_guard<std::mutex> guard(lock_);
+    pool = pool_;
+  }
+  if (pool != nullptr) pool->SetIsConnected(peerAddress, peerPort, state);
+  Record([&](Events& events) { events.states.push_back({purpose, state, peerAddress, peerPort}); });
+}
+
+void RecordingEvents::DataWritten(const VarEze::QRNDataWriteNotice& notice) {
+  Record([&](Events& events) { events.writes.push_back(notice); });
+}
+
+void RecordingEvents::DiscoveryFoundNothing() {
+  Record([](Events& events) {
+    ++events.foundNothing;
+    events.foundNothingAt.push_back(std::chrono::steady_clock::now());
+  });
+}
+
+}  // namespace recording_events

@@ -1,0 +1,83 @@
+// The enciphered work STL, writer into reader: the job model writes it, the
+// reader both stages use takes it back chunk by chunk.
+#include "korvoit/job/WorkStl.h"
+
+#include "korvoit/job/KeyText.h"
+#include "korvoit/job/VelmoraModel.h"
+#include "tests/korvoit/job/job_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace work_stl_fixture;
+using namespace job_fixture;
+namespace ws = korvoit::work_stl;
+
+class WorkStlTest : public TempDirTest {};
+
+TEST_F(WorkStlTest, ModelWritesWhatTheReaderReadsInChunksOfAnySize) {
+  for (const int triangles : {0, 1, 5, 9}) {
+    for (const std::size_t chunk : {1u, 4u, 8192u}) {
+      SCOPED_TRACE(std::to_string(triangles) + " triangles, chunks of " + std::to_string(chunk));
+      const Mesh mesh = SeparateTriangles(triangles);
+      WriteBinaryStl(Path("part.stl"), mesh, "source header");
+      Velmora::Model model(0.2f, Velmora::PART_MODEL, 1);
+      ASSERT_EQ(model.ReadSTL(Path("part.stl")), 0);
+      model.setModelWorkName(Path("part.stl"));
+      ASSERT_EQ(model.WriteSTL(), 0) << model.lastError;
+      EXPECT_EQ(ReadBytes(model.workName).size(), ws::FileBytes(mesh.size()));
+
+      ws::Reader reader(model.workName, KorvoitCipherKey(), chunk);
+      ASSERT_EQ(reader.status(), ws::Reader::kOk);
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(reader.header()), 13), "source header");
+      EXPECT_EQ(reader.count(), triangles);
+      EXPECT_EQ(reader.recordsThatFit(), triangles);
+      std::size_t done = 0;
+      while (done < mesh.size()) {
+        const unsigned char* records = nullptr;
+        const std::size_t n = reader.next(mesh.size() - done, records);
+        ASSERT_GT(n, 0u);
+        ASSERT_LE(n, std::max<std::size_t>(chunk, 4));
+        for (std::size_t i = 0; i < n; ++i) {
+          const Triangle& t = mesh[done + i];
+          const unsigned char* record = records + ws::kRecordBytes * i;
+          EXPECT_EQ(std::memcmp(record + ws::kCornerOffset, t.v, sizeof t.v), 0);
+          std::uint16_t attribute;
+          std::memcpy(&attribute, record + ws::kAttributeOffset, 2);
+          EXPECT_EQ(attribute, t.attribute);
+        }
+        done += n;
+      }
+    }
+  }
+}
+
+TEST_F(WorkStlTest, ShortAndMissingFiles) {
+  const Mesh mesh = SeparateTriangles(5);
+  WriteWorkStl(Path("five.stl"), mesh);
+  std::vector<unsigned char> bytes = ReadBytes(Path("five.stl"));
+  ASSERT_EQ(bytes.size(), 344u);  // 88 + 250 rounded up to whole blocks
+
+  // Cut into the padding of the last record: four records remain whole.
+  bytes.resize(bytes.size() - 8);
+  WriteBytes(Path("cut.stl"), bytes);
+  ws::Reader cut(Path("cut.stl"), KorvoitCipherKey(), 8);
+  ASSERT_EQ(cut.status(), ws::Reader::kOk);
+  EXPECT_EQ(cut.count(), 5);
+  EXPECT_EQ(cut.recordsThatFit(), 4);
+  const unsigned char* records = nullptr;
+  EXPECT_EQ(cut.next(8, records), 0u);  // the chunk of five runs past the end
+
+  bytes.resize(87);
+  WriteBytes(Path("head.stl"), bytes);
+  EXPECT_EQ(ws::Reader(Path("head.stl"), KorvoitCipherKey(), 8).status(), ws::Reader::kShortHead);
+  EXPECT_EQ(ws::Reader(Path("missing.stl"), KorvoitCipherKey(), 8).status(),
+            ws::Reader::kCannotOpen);
+}
+
+}  // namespace

@@ -1,0 +1,317 @@
+#include "tools/printer-sim/simulated_printer.h"
+
+#include "connectivity/Source/QRNJsonMessage.h"
+#include "connectivity/Source/QRNMsgDiscoveryPayload.h"
+
+#include <rapidjson/document.h>
+
+#include <algorithm>
+#include <utility>
+
+namespace printer_sim {
+
+using VarEze::QRNDeviceTypeId;
+using VarEze::QRNJsonMessage;
+using VarEze::QRNMsgMethod;
+using VarEze::QRNMsgType;
+
+namespace {
+
+// Error responses of the simulator all fall in one category.
+constexpr int kErrorCategory = 1;
+constexpr int kCartridgeCount = 2;
+constexpr int kCartridgePercentRemaining = 80;
+constexpr int kPrintJetTemperature = 230;
+constexpr int kBuildMinutes = 90;
+constexpr double kBuildHeightInches = 2.5;
+
+// A request as the library writes it: header with type 1 and a method, and a
+// payload object.
+struct Request {
+  QRNMsgMethod method = QRNMsgMethod::NONE;
+  rapidjson::Document document;
+  const rapidjson::Value* payload = nullptr;
+};
+
+bool ParseRequest(const std::string& text, Request& request) {
+  request.document.Parse(text.c_str(), text.size());
+  if (request.document.HasParseError() || !request.document.IsObject()) return false;
+  const auto header = request.document.FindMember(VarEze::JSON_HEADER);
+  if (header == request.document.MemberEnd() || !header->value.IsObject()) return false;
+  const auto type = header->value.FindMember(VarEze::JSON_HEADER_MESS_TYPE);
+  const auto method = header->value.FindMember(VarEze::JSON_HEADER_MESS_METHOD);
+  if (type == header->value.MemberEnd() || !type->value.IsInt() ||
+      method == header->value.MemberEnd() || !method->value.IsInt()) {
+    return false;
+  }
+  if (type->value.GetInt() != static_cast<int>(QRNMsgType::REQUEST)) return false;
+  request.method = static_cast<QRNMsgMethod>(method->value.GetInt());
+  const auto payload = request.document.FindMember(VarEze::JSON_PAYLOAD);
+  if (payload != request.document.MemberEnd() && payload->value.IsObject()) {
+    request.payload = &payload->value;
+  }
+  return true;
+}
+
+std::string StringMember(const rapidjson::Value* payload, const char* key) {
+  if (payload == nullptr) return "";
+  const auto member = payload->FindMember(key);
+  if (member == payload->MemberEnd() || !member->value.IsString()) return "";
+  return std::string(member->value.GetString(), member->value.GetStringLength());
+}
+
+rapidjson::Value IntArray(std::initializer_list<int> values,
+                          rapidjson::Document::AllocatorType& allocator) {
+  rapidjson::Value array(rapidjson::kArrayType);
+  for (int value : values) array.PushBack(value, allocator);
+  return array;
+}
+
+void AddCartridges(QRNJsonMessage& message) {
+  rapidjson::Value cartridges(rapidjson::kArrayType);
+  for (int slot = 0; slot < kCartridgeCount; ++slot) {
+    rapidjson::Value cartridge(rapidjson::kObjectType);
+    auto& allocator = message.Allocator();
+    cartridge.AddMember(rapidjson::StringRef(VarEze::JSON_CARTRIDGE_IS_PRESENT), true, allocator);
+    cartridge.AddMember(rapidjson::StringRef(VarEze::JSON_CARTRIDGE_TYPE), slot + 1, allocator);
+    cartridge.AddMember(rapidjson::StringRef(VarEze::JSON_CARTRIDGE_MATERIAL), slot, allocator);
+    cartridge.AddMember(rapidjson::StringRef(VarEze::JSON_CARTRIDGE_COLOR), 10 + slot, allocator);
+    cartridge.AddMember(rapidjson::StringRef(VarEze::JSON_CARTRIDGE_PERCENT_REMAIN),
+                        kCartridgePercentRemaining, allocator);
+    cartridges.PushBack(cartridge, allocator);
+  }
+  message.AddValue(VarEze::JSON_CARTRIDGE_HEADER_NODE, cartridges);
+}
+
+SimulatedPrinter::Reply Plain(std::string answer) {
+  SimulatedPrinter::Reply reply;
+  reply.answer = std::move(answer);
+  return reply;
+}
+
+bool IsReady(int state) {
+  return state == kStateReady || state == 1 || state == 10 || state == kStateBuildEnded;
+}
+
+}  // namespace
+
+bool SimulatedPrinter::IsSupportedModel(QRNDeviceTypeId model) {
+  return model == QRNDeviceTypeId::KORVO_3 || model == QRNDeviceTypeId::KORVO_PRO ||
+         model == QRNDeviceTypeId::VERDALO;
+}
+
+std::string SimulatedPrinter::ModelName(QRNDeviceTypeId model) {
+  switch (model) {
+    case QRNDeviceTypeId::KORVO_3:
+      return "Korvo 3";
+    case QRNDeviceTypeId::KORVO_PRO:
+      return "KorvoPro";
+    case QRNDeviceTypeId::VERDALO:
+      return "Verdalo";
+    default:
+      return "";
+  }
+}
+
+SimulatedPrinter::SimulatedPrinter(PrinterIdentity identity, int buildStepPercent)
+    : identity_(std::move(identity)), buildStepPercent_(std::max(1, buildStepPercent)) {}
+
+std::string SimulatedPrinter::DiscoveryText() const {
+  QRNJsonMessage message(QRNMsgType::SUCCESS_RESPONSE, QRNMsgMethod::DISCOVER_DEVICE);
+  message.AddString(VarEze::JSON_DISCOVERY_DEVICE_NAME, identity_.deviceName)
+      .AddInteger(VarEze::JSON_DISCOVERY_DEVICE_MODEL_ID, static_cast<int>(identity_.model))
+      .AddString(VarEze::JSON_DISCOVERY_DEVICE_MODEL, ModelName(identity_.model))
+      .AddString(VarEze::JSON_DISCOVERY_DEVICE_HARDWARE_ID, identity_.hardwareId)
+      .AddInteger(VarEze::JSON_CTRL_CONN_AVAILABLE, 1)
+      .AddInteger(VarEze::JSON_CTRL_CONN_USED, 0);
+  rapidjson::Value modes(rapidjson::kArrayType);
+  rapidjson::Value mode(rapidjson::kObjectType);
+  mode.AddMember(rapidjson::StringRef(VarEze::JSON_DEVICE_CONNECTION_TYPE),
+                 VarEze::kQRNTcpConnection, message.Allocator());
+  mode.AddMember(rapidjson::StringRef(VarEze::JSON_DEVICE_CONNECTION_PORT),
+                 identity_.controlPort, message.Allocator());
+  modes.PushBack(mode, message.Allocator());
+  message.AddValue(VarEze::JSON_DEVICE_CONNECTION_MODES, modes)
+      .AddString(VarEze::JSON_DEVICEINFO_FIRMWARE_VERSION, identity_.firmwareVersion)
+      .AddString(VarEze::JSON_DISCOVERY_DEVICE_IPADDR, identity_.address);
+  return message.Text();
+}
+
+std::optional<std::string> SimulatedPrinter::AnswerDiscovery(const std::string& datagram) const {
+  Request request;
+  if (!ParseRequest(datagram, request) || request.method != QRNMsgMethod::DISCOVER_DEVICE) {
+    return std::nullopt;
+  }
+  return DiscoveryText();
+}
+
+std::string SimulatedPrinter::ErrorAnswer(QRNMsgMethod method, int code,
+                                          const std::string& text) const {
+  QRNJsonMessage message(QRNMsgType::ERROR_RESPONSE, method);
+  message.AddInteger(VarEze::JSON_ERROR_CODE, code)
+      .AddString(VarEze::JSON_ERROR_MESSAGE, text)
+      .AddInteger(VarEze::JSON_ERROR_CATEGORY, kErrorCategory);
+  return message.Text();
+}
+
+std::string SimulatedPrinter::StateAnswer(QRNMsgMethod method) const {
+  QRNJsonMessage message(QRNMsgType::SUCCESS_RESPONSE, method);
+  message.AddInteger(VarEze::JSON_DEVICE_STATE, state_);
+  return message.Text();
+}
+
+std::string SimulatedPrinter::BuildStatusAnswer() {
+  if (state_ == kStatePrinting) {
+    percent_ = std::min(100, percent_ + buildStepPercent_);
+    if (percent_ == 100) state_ = kStateBuildEnded;
+  }
+  const int remaining = kBuildMinutes * (100 - percent_) / 100;
+  QRNJsonMessage message(QRNMsgType::SUCCESS_RESPONSE, QRNMsgMethod::GET_BUILD_STATUS);
+  message.AddUnsigned(VarEze::JSON_BUILD_ID, buildId_)
+      .AddString(VarEze::JSON_BUILD_FILENAME, buildFile_)
+      .AddInteger(VarEze::JSON_BUILD_DEVICE_STATE, state_)
+      .AddInteger(VarEze::JSON_BUILD_TOTAL_TIME, kBuildMinutes)
+      .AddInteger(VarEze::JSON_BUILD_TIME_REMAINING, remaining)
+      .AddNumber(VarEze::JSON_BUILD_MAX_HEIGHT, kBuildHeightInches)
+      .AddNumber(VarEze::JSON_BUILD_CURRENT_HEIGHT, kBuildHeightInches * percent_ / 100)
+      .AddInteger(VarEze::JSON_BUILD_PERCENT_COMPLETE, percent_)
+      .AddBool(VarEze::JSON_BUILD_IS_HEATER_ON, state_ == kStatePrinting);
+  rapidjson::Value current = IntArray({kPrintJetTemperature, kPrintJetTemperature}, message.Allocator());
+  rapidjson::Value target = IntArray({kPrintJetTemperature, kPrintJetTemperature}, message.Allocator());
+  message.AddValue(VarEze::JSON_BUILD_CURRENT_TEMP, current)
+      .AddValue(VarEze::JSON_BUILD_TARGET_TEMP, target);
+  return message.Text();
+}
+
+std::string SimulatedPrinter::DataPortAnswer(QRNMsgMethod method) const {
+  QRNJsonMessage message(QRNMsgType::SUCCESS_RESPONSE, method);
+  message.AddInteger(VarEze::JSON_DEVICE_CONNECTION_TYPE, VarEze::kQRNTcpConnection)
+      .AddInteger(VarEze::JSON_DEVICE_CONNECTION_PORT, identity_.dataPort);
+  return message.Text();
+}
+
+std::optional<SimulatedPrinter::Reply> SimulatedPrinter::AnswerBuildRequest(
+    QRNMsgMethod method, const std::string& name) {
+  const bool building = state_ == kStatePrinting || state_ == kStatePaused;
+  switch (method) {
+    case QRNMsgMethod::BUILD_START: {
+      if (!IsReady(state_)) return Plain(ErrorAnswer(method, kErrorPrinterBusy, "printer busy"));
+      if (File(name) == nullptr) {
+        return Plain(ErrorAnswer(method, kErrorFileNotFound, "file not found"));
+      }
+      state_ = kStatePrinting;
+      percent_ = 0;
+      buildFile_ = name;
+      QRNJsonMessage message(QRNMsgType::SUCCESS_RESPONSE, method);
+      message.AddUnsigned(VarEze::JSON_BUILD_ID, ++buildId_).AddString(VarEze::JSON_FILE_NAME, name);
+      return Plain(message.Text());
+    }
+    case QRNMsgMethod::BUILD_PAUSE:
+      if (state_ != kStatePrinting) return Plain(ErrorAnswer(method, kErrorNoBuild, "not printing"));
+      state_ = kStatePaused;
+      return Plain(StateAnswer(method));
+    case QRNMsgMethod::BUILD_RESUME:
+      if (state_ != kStatePaused) return Plain(ErrorAnswer(method, kErrorNoBuild, "not paused"));
+      state_ = kStatePrinting;
+      return Plain(StateAnswer(method));
+    case QRNMsgMethod::BUILD_ABORT:
+      if (!building) return Plain(ErrorAnswer(method, kErrorNoBuild, "no build"));
+      state_ = kStateReady;
+      return Plain(StateAnswer(method));
+    case QRNMsgMethod::BUILD_COMPLETE_ACK:
+      if (state_ == kStateBuildEnded) state_ = kStateReady;
+      return Plain(QRNJsonMessage(QRNMsgType::SUCCESS_RESPONSE, method).Text());
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<SimulatedPrinter::Reply> SimulatedPrinter::Answer(const std::string& text) {
+  Request request;
+  if (!ParseRequest(text, request)) return std::nullopt;
+  const QRNMsgMethod method = request.method;
+  const std::string name = StringMember(request.payload, VarEze::JSON_FILE_NAME);
+  if (auto build = AnswerBuildRequest(method, name)) return build;
+
+  QRNJsonMessage message(QRNMsgType::SUCCESS_RESPONSE, method);
+  switch (method) {
+    case QRNMsgMethod::HEARTBEAT:
+    case QRNMsgMethod::TOGGLE_LIGHT:
+    case QRNMsgMethod::DEVICE_WAKEUP:
+      return Plain(message.Text());
+    case QRNMsgMethod::GET_DEVICE_STATE:
+      return Plain(StateAnswer(method));
+    case QRNMsgMethod::GET_BUILD_STATUS:
+      return Plain(BuildStatusAnswer());
+    case QRNMsgMethod::GET_CARTRIDGE_INFO:
+      AddCartridges(message);
+      return Plain(message.Text());
+    case QRNMsgMethod::GET_ALL_PROPERTIES:
+      AddCartridges(message);
+      message.AddInteger(VarEze::JSON_DEVICE_STATE, state_);
+      return Plain(message.Text());
+    case QRNMsgMethod::GET_ALL_EXTRUDER_TEMP: {
+      rapidjson::Value current = IntArray({kPrintJetTemperature, kPrintJetTemperature}, message.Allocator());
+      rapidjson::Value target = IntArray({kPrintJetTemperature, kPrintJetTemperature}, message.Allocator());
+      message.AddValue(VarEze::JSON_CURRENT_TEMP, current).AddValue(VarEze::JSON_TARGET_TEMP, target);
+      return Plain(message.Text());
+    }
+    case QRNMsgMethod::GET_DEVICE_INFO:
+      message.AddString(VarEze::JSON_DEVICEINFO_DEVICE_NAME, identity_.deviceName)
+          .AddInteger(VarEze::JSON_DEVICEINFO_MODEL_ID, static_cast<int>(identity_.model))
+          .AddString(VarEze::JSON_DEVICEINFO_MODEL_NAME, ModelName(identity_.model))
+          .AddString(VarEze::JSON_DEVICEINFO_HW_ID, identity_.hardwareId)
+          .AddBool(VarEze::JSON_DEVICEINFO_IS_PRINTER_FAN_ON, state_ == kStatePrinting)
+          .AddBool(VarEze::JSON_DEVICEINFO_IS_PARTS_FAN_ON, state_ == kStatePrinting)
+          .AddString(VarEze::JSON_DEVICEINFO_WIFI_SSID, "velmora-lab")
+          .AddString(VarEze::JSON_DEVICEINFO_FIRMWARE_VERSION, identity_.firmwareVersion)
+          .AddBool(VarEze::JSON_DEVICEINFO_IS_BTLE_ON, false);
+      if (identity_.model == QRNDeviceTypeId::VERDALO) {
+        message.AddInteger(VarEze::JSON_DEVICEINFO_TOTAL_RECYCLED_BOTTLES, 0);
+      }
+      return Plain(message.Text());
+    case QRNMsgMethod::DEVICE_RENAME: {
+      const std::string newName = StringMember(request.payload, VarEze::JSON_DEVICE_NAME);
+      if (!newName.empty()) identity_.deviceName = newName;
+      message.AddString(VarEze::JSON_DEVICE_NAME, identity_.deviceName);
+      return Plain(message.Text());
+    }
+    case QRNMsgMethod::PUT_FILE:
+      if (name.empty()) return Plain(ErrorAnswer(method, kErrorFileNotFound, "no file name"));
+      return Reply{DataPortAnswer(method), Transfer::Put, name};
+    case QRNMsgMethod::GET_FILE:
+      if (File(name) == nullptr) {
+        return Plain(ErrorAnswer(method, kErrorFileNotFound, "file not found"));
+      }
+      return Reply{DataPortAnswer(method), Transfer::Get, name};
+    default:
+      return Plain(ErrorAnswer(method, kErrorUnsupportedRequest, "unsupported request"));
+  }
+}
+
+std::string SimulatedPrinter::TransferStatus(bool succeeded) const {
+  QRNJsonMessage message(QRNMsgType::SUCCESS_RESPONSE, QRNMsgMethod::FILE_TRANSFER_STATUS);
+  message.AddInteger(VarEze::JSON_FT_STATE, succeeded ? 0 : 1);
+  if (!succeeded) {
+    message.AddInteger(VarEze::JSON_ERROR_CODE, kErrorUnsupportedRequest)
+        .AddString(VarEze::JSON_ERROR_MESSAGE, "data connection closed early")
+        .AddInteger(VarEze::JSON_ERROR_CATEGORY, kErrorCategory);
+  }
+  return message.Text();
+}
+
+void SimulatedPrinter::SetPorts(std::uint16_t controlPort, std::uint16_t dataPort) {
+  identity_.controlPort = controlPort;
+  identity_.dataPort = dataPort;
+}
+
+void SimulatedPrinter::StoreFile(const std::string& name, std::string bytes) {
+  files_[name] = std::move(bytes);
+}
+
+const std::string* SimulatedPrinter::File(const std::string& name) const {
+  const auto file = files_.find(name);
+  return file == files_.end() ? nullptr : &file->second;
+}
+
+}  // namespace printer_sim
