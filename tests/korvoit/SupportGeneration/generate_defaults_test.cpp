@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,8 +42,7 @@ Mesh OnPlatform(const Mesh& mesh, float dx, float dy) {
 }
 
 // The support parameter file the tool ships.
-const std::string kSupportParameters =
-    std::string(VELMORA_TEST_DATA_DIR) + "/../../korvoit/job/config/velmora.srg";
+const std::string kSupportParameters = std::string(KORVOIT_CONFIG_DIR) + "/velmora.srg";
 // What the job runner passes: the build extents of its configuration
 // (inches), the layer thickness in inches.
 constexpr float kBuildExtent = 5.5f;
@@ -70,6 +70,9 @@ class GenerateDefaultsTest : public support_fixture::GlobalsTempDirTest {
  protected:
   void SetUp() override {
     support_fixture::GlobalsTempDirTest::SetUp();
+    // The reader takes a missing file for an empty one: without this the
+    // tests would run on the built-in values.
+    ASSERT_TRUE(fs::is_regular_file(kSupportParameters)) << kSupportParameters;
     AbortCtl2odf(false);
   }
 
@@ -131,6 +134,38 @@ void ExpectSupportStl(const std::vector<unsigned char>& bytes, float lo, float h
       ASSERT_TRUE(x >= lo && x <= hi && y >= lo && y <= hi) << i << ": " << x << ", " << y;
     }
     ASSERT_LE(U16(bytes, at + 48), 2u) << "facing code of " << i;
+  }
+}
+
+// Every shipped support parameter file is there and every value it sets is
+// the value read, some of them other than the built-in ones (the reader takes
+// a missing file for an empty one).
+TEST(ShippedSupportParametersTest, EveryValueOfTheFileIsRead) {
+  for (const char* name : {"velmora.srg", "FinePLA_velmora.srg", "FineABS_velmora.srg"}) {
+    SCOPED_TRACE(name);
+    const std::string path = std::string(KORVOIT_CONFIG_DIR) + "/" + name;
+    ASSERT_TRUE(fs::is_regular_file(path)) << path;
+    PARAMETERS read;
+    ASSERT_EQ(read.file_read(path), 0);
+    std::ifstream file(path);
+    std::string line;
+    int lines = 0, unlike_defaults = 0;
+    while (std::getline(file, line)) {
+      if (line.empty() || line[0] != '-') continue;
+      const std::size_t tab = line.find('\t');
+      ASSERT_NE(tab, std::string::npos) << line;
+      std::string parameter = line.substr(1, tab - 1);
+      while (!parameter.empty() && parameter.back() == ' ') parameter.pop_back();
+      ASSERT_GE(read.index(parameter), 0) << parameter;
+      // The value as setting it stores it (snapped to its step, clamped).
+      PARAMETERS expected;
+      expected.set(parameter, std::stof(line.substr(tab + 1)));
+      EXPECT_EQ(read.value(parameter), expected.value(parameter)) << parameter;
+      if (read.defaultVal(parameter) != expected.value(parameter)) ++unlike_defaults;
+      ++lines;
+    }
+    EXPECT_GT(lines, 50);
+    EXPECT_GT(unlike_defaults, 0);
   }
 }
 
