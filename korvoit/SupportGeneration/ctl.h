@@ -37,10 +37,9 @@ struct VECTOR_LL {
   VECTOR_LL* next;
 };
 
-// Vertex-merge tolerance of the STL readers: two vertices are one when every
-// coordinate differs by less than this (and they hash alike). Set by create.
-extern float MIN_DISTANCE;
-inline constexpr float kDefaultMinDistance = 1e-5f;
+// The vertex-merge tolerance of the STL readers (MIN_DISTANCE, mesh state
+// record; start value kDefaultMinDistance): two vertices are one when every
+// coordinate differs by less than it (and they hash alike). Set by create.
 
 // Hash and equality of vertex merging, for SUPPORTS_HASH_TABLE; both take
 // PbVec3f pointers (the stored datum may be any record that starts with one).

@@ -6,19 +6,8 @@
 #include <memory>
 
 #include "korvoit/SupportGeneration/asg_error.h"
-#include "korvoit/SupportGeneration/file_utils.h"
-#include "korvoit/SupportGeneration/support_globals.h"
-
-ParamType PARAMETERS::types[PARAMETERS::kTableEntries];
-float PARAMETERS::defaults[PARAMETERS::kTableEntries];
-float PARAMETERS::mins[PARAMETERS::kTableEntries];
-float PARAMETERS::maxs[PARAMETERS::kTableEntries];
-float PARAMETERS::quants[PARAMETERS::kTableEntries];
-int PARAMETERS::dims[PARAMETERS::kTableEntries];
-int PARAMETERS::groups[PARAMETERS::kTableEntries];
-int PARAMETERS::number_parameters = 0;
-int PARAMETERS::number_groups = 0;
-int PARAMETERS::initialized = 0;
+#include "korvoit/SupportGeneration/mesh_state.h"
+#include "korvoit/SupportGeneration/stdio_file.h"
 
 namespace {
 
@@ -58,8 +47,12 @@ void skip_line(FILE* stream) {
 
 }  // namespace
 
+korvoit::mesh::ParameterTable& PARAMETERS::table() {
+  return korvoit::mesh::state().parameter_table;
+}
+
 PARAMETERS::PARAMETERS() {
-  if (!initialized) one_time_initialization(grid_size);
+  if (!table().initialized) one_time_initialization(korvoit::mesh::state().grid_size);
   useDefaults();
 }
 
@@ -87,13 +80,13 @@ void PARAMETERS::initialize(const char* name, float default_value, float minimum
                             const char* group_name) {
   const int i = index(name);
   if (i < 0) return;
-  types[i] = type;
-  defaults[i] = step != 0.0f ? quantize(default_value, step, minimum) : default_value;
-  mins[i] = minimum;
-  maxs[i] = maximum;
-  dims[i] = dimension;
-  quants[i] = step;
-  groups[i] = group_index(group_name);
+  table().types[i] = type;
+  table().defaults[i] = step != 0.0f ? quantize(default_value, step, minimum) : default_value;
+  table().mins[i] = minimum;
+  table().maxs[i] = maximum;
+  table().dims[i] = dimension;
+  table().quants[i] = step;
+  table().groups[i] = group_index(group_name);
 }
 
 int PARAMETERS::index(std::string_view name) const {
@@ -113,7 +106,7 @@ int PARAMETERS::con_value(std::string_view name) const { return con_value(index(
 int PARAMETERS::con_value(int param_index) const {
   if (!valid_index(param_index)) return 0;
   float scaled = values[param_index];
-  for (int d = 0; d < dims[param_index]; ++d) scaled *= kThousandthsPerInch;
+  for (int d = 0; d < table().dims[param_index]; ++d) scaled *= kThousandthsPerInch;
   const double rounded = std::trunc(static_cast<double>(scaled) + 0.5);
   // Only the widest ranges ("TR Display Limit") can leave the 32-bit range.
   if (std::isnan(rounded)) return 0;
@@ -124,32 +117,32 @@ int PARAMETERS::con_value(int param_index) const {
 
 float PARAMETERS::quant(std::string_view name) const {
   const int i = index(name);
-  return i < 0 ? 0.0f : quants[i];
+  return i < 0 ? 0.0f : table().quants[i];
 }
 
 ParamType PARAMETERS::paramType(std::string_view name) const {
   const int i = index(name);
-  return i < 0 ? PARAM_NUMBER : types[i];
+  return i < 0 ? PARAM_NUMBER : table().types[i];
 }
 
 int PARAMETERS::dim(std::string_view name) const {
   const int i = index(name);
-  return i < 0 ? 0 : dims[i];
+  return i < 0 ? 0 : table().dims[i];
 }
 
 float PARAMETERS::defaultVal(std::string_view name) const {
   const int i = index(name);
-  return i < 0 ? kUnknownLimit : defaults[i];
+  return i < 0 ? kUnknownLimit : table().defaults[i];
 }
 
 float PARAMETERS::Min(std::string_view name) const {
   const int i = index(name);
-  return i < 0 ? kUnknownLimit : mins[i];
+  return i < 0 ? kUnknownLimit : table().mins[i];
 }
 
 float PARAMETERS::Max(std::string_view name) const {
   const int i = index(name);
-  return i < 0 ? kUnknownLimit : maxs[i];
+  return i < 0 ? kUnknownLimit : table().maxs[i];
 }
 
 int PARAMETERS::group_index(std::string_view group_name) const {
@@ -163,18 +156,18 @@ int PARAMETERS::group_index(std::string_view group_name) const {
 int PARAMETERS::NumInGroup(int group) const {
   int count = 0;
   for (int i = 0; i < number_parameters; ++i)
-    if (groups[i] == group) ++count;
+    if (table().groups[i] == group) ++count;
   return count;
 }
 
 int PARAMETERS::GetParameterInfo(int param_index, float& minimum, float& maximum,
                                  float& default_value, float& current, float& step) const {
   if (!valid_index(param_index)) return -1;
-  minimum = mins[param_index];
-  maximum = maxs[param_index];
-  default_value = defaults[param_index];
+  minimum = table().mins[param_index];
+  maximum = table().maxs[param_index];
+  default_value = table().defaults[param_index];
   current = values[param_index];
-  step = quants[param_index];
+  step = table().quants[param_index];
   return 0;
 }
 
@@ -183,12 +176,12 @@ int PARAMETERS::GetParameterName(int /*param_index*/, std::string& /*name*/) con
 int PARAMETERS::set(int param_index, float new_value) {
   if (!valid_index(param_index)) return -1;
   float& stored = values[param_index];
-  if (types[param_index] == PARAM_FLAG) {
+  if (table().types[param_index] == PARAM_FLAG) {
     stored = new_value != 0.0f ? 1.0f : 0.0f;
   } else {
     stored = quantized_value(param_index, new_value);
-    if (stored < mins[param_index]) stored = mins[param_index];
-    if (stored > maxs[param_index]) stored = maxs[param_index];
+    if (stored < table().mins[param_index]) stored = table().mins[param_index];
+    if (stored > table().maxs[param_index]) stored = table().maxs[param_index];
   }
   set_flags[param_index] = 1;
   return 0;
@@ -197,7 +190,7 @@ int PARAMETERS::set(int param_index, float new_value) {
 int PARAMETERS::set(std::string_view name, float new_value) { return set(index(name), new_value); }
 
 void PARAMETERS::useDefaults() {
-  for (int i = 0; i < number_parameters; ++i) values[i] = defaults[i];
+  for (int i = 0; i < number_parameters; ++i) values[i] = table().defaults[i];
 }
 
 void PARAMETERS::inherit_from(const PARAMETERS& other) {
@@ -214,7 +207,7 @@ void PARAMETERS::inherit_from_overwrite(const PARAMETERS& other) {
 
 void PARAMETERS::new_quant(float step) {
   for (int i = 0; i < number_parameters; ++i)
-    if (quants[i] != 0.0f) quants[i] = step;
+    if (table().quants[i] != 0.0f) table().quants[i] = step;
 }
 
 float PARAMETERS::quantized_value(std::string_view name, float x) const {
@@ -223,7 +216,7 @@ float PARAMETERS::quantized_value(std::string_view name, float x) const {
 
 float PARAMETERS::quantized_value(int param_index, float x) const {
   if (!valid_index(param_index)) return x;
-  return quantize(x, quants[param_index], mins[param_index]);
+  return quantize(x, table().quants[param_index], table().mins[param_index]);
 }
 
 int PARAMETERS::ascii_dump_all(FILE* stream) const {
@@ -311,5 +304,3 @@ int sbreak_up(std::string_view text, std::vector<std::string>& tokens,
   }
   return static_cast<int>(tokens.size());
 }
-
-void ResetParameterTableForTest() { PARAMETERS::initialized = 0; }

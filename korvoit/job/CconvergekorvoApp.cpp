@@ -580,7 +580,7 @@ std::vector<char> CconvergekorvoApp::EncipherBuildText(const std::string& text,
 }
 
 void CconvergekorvoApp::PadBuildText(std::string& text) {
-  text.resize(static_cast<std::size_t>(BlowFishEnc::RoundUpToBlock(text.size())), '\0');
+  text.resize(static_cast<std::size_t>(RoundUpToCipherBlock(text.size())), '\0');
 }
 
 void CconvergekorvoApp::PadAndEncipherBuildText(std::string& text, const std::string& key) {

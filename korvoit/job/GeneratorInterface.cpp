@@ -41,7 +41,7 @@ constexpr std::size_t kFloatsPerMove = 5;
 constexpr std::size_t kCipherFilePiece = 1024;
 
 std::size_t PaddedLength(std::size_t length) {
-  return static_cast<std::size_t>(BlowFishEnc::RoundUpToBlock(length));
+  return static_cast<std::size_t>(RoundUpToCipherBlock(length));
 }
 
 MATERIAL_PROPERTIES MaterialRecord(int type, int code) {

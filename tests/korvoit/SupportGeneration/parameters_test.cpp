@@ -1,5 +1,6 @@
+#include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/parameters.h"
-#include "korvoit/SupportGeneration/support_globals.h"
+#include "tests/korvoit/SupportGeneration/support_state.h"
 
 #include <gtest/gtest.h>
 
@@ -21,14 +22,14 @@ using testing::internal::GetCapturedStdout;
 class ParametersTest : public testing::Test {
  protected:
   void SetUp() override {
-    ResetSupportGlobalsForTest();
+    ResetMeshState();
     std::string pattern = (fs::temp_directory_path() / "velmora-par-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
   }
   void TearDown() override {
     if (!dir_.empty()) fs::remove_all(dir_);
-    ResetSupportGlobalsForTest();
+    ResetMeshState();
   }
 
   fs::path Write(const std::string& name, const std::string& text) {
@@ -106,8 +107,8 @@ TEST_F(ParametersTest, GridSizeSetsStepsAndDefaults) {
   EXPECT_FLOAT_EQ(later.defaultVal("Top Space"), 0.12f);
 
   // After a reset the next construction uses the grid size of that moment.
-  ResetSupportGlobalsForTest();
-  grid_size = 40;
+  ResetMeshState();
+  korvoit::mesh::state().grid_size = 40;
   PARAMETERS fresh;
   EXPECT_FLOAT_EQ(fresh.value("Supported Cutaway"), 0.16f);
 }
