@@ -15,6 +15,7 @@
 #include "korvoit/zsliceNT/raft_skirt.h"
 #include "korvoit/zsliceNT/slice_file.h"
 #include "korvoit/zsliceNT/slice_layer.h"
+#include "korvoit/zsliceNT/soluble_support.h"
 #include "korvoit/zsliceNT/slicer_state.h"
 #include "korvoit/zsliceNT/stream.h"
 #include "korvoit/zsliceNT/support_mesh.h"
@@ -276,6 +277,7 @@ int zfilter_kvf_slice_stl(PART* part) {
     state().baseLBP.reset(
         POLYLIST::union_polylists(state().baseLBP.release(), state().partSkirt.get(), KEEP_SECOND_OPERAND));
   }
+  if (state().ui->soluble && !aborted()) generateSolubleSupportBoundaries(mainLayers.first);
   state().partSkirt.reset();
 
   announce("Generate Skins");
