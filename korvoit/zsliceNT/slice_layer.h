@@ -96,6 +96,12 @@ CSLAYERBDER* init_aCSborder(int tag);
 // layer takes ownership of the four lists (any may be null or empty).
 void add_all_borders_on_new_layer(CSLICELAYER* layer, POLYLIST* boundary, POLYLIST* layerBorder,
                                   POLYLIST* up, POLYLIST* down, int k);
+// The boundary record alone (tag 22, no hatch styles), appended at the end
+// of the layer's boundary chain; returns it.
+CSLAYERBDER* add_LBP_withnot_fillhatch(CSLICELAYER* layer, POLYLIST* boundary);
+// The layer border record alone (tag 1, the layer hatch styles), replacing
+// the layer's one; returns it.
+CSLAYERBDER* add_LB_with_hatch(CSLICELAYER* layer, POLYLIST* layerBorder);
 // The up- and down-facing records alone; k decides the fill style.
 CSLAYERBDER* add_UB_with_fillhatch_no_ventdrain(CSLICELAYER* layer, POLYLIST* up, int k);
 CSLAYERBDER* add_DB_with_fillhatch_no_ventdrain(CSLICELAYER* layer, POLYLIST* down, int k);
