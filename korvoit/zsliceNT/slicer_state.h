@@ -123,6 +123,10 @@ struct RunState {
   std::vector<std::unique_ptr<DB_UB_INFO>> DB_UB_BorderList;
   std::vector<std::unique_ptr<SOLUBLE_INFO>> solubleBorderList;
 
+  // Raised by the scan-line booleans when their pieces do not close into
+  // polylines; their caller reads and clears it.
+  int booleanFailure = 0;
+
   // Triangle count announced by the last work STL read.
   int facet_count = 0;
 

@@ -542,4 +542,34 @@ TEST_F(SliceRunTest, StraightPrismNeedsNoSolubleSupport) {
   EXPECT_TRUE(sli.layers.empty());
 }
 
+// With newBool off every contour boolean of the run goes through the
+// scan-line engine: the bracket's slice file has the same layers and
+// records, with the same extents, as with the vertex-graph engine.
+TEST_F(SliceRunTest, ScanLineBooleansSliceAWholeModel) {
+  ASSERT_EQ(Run("graph", Bracket(true)), 0);
+  initBaseRaftAPI();
+  ASSERT_EQ(Run("scan", Bracket(true), "-newBool F\n"), 0);
+  const SliceFile graph = Decode(Sli("graph"));
+  const SliceFile scan = Decode(Sli("scan"));
+  ASSERT_EQ(scan.layers.size(), graph.layers.size());
+  ASSERT_EQ(scan.layers.size(), 40u);
+  for (std::size_t i = 0; i < scan.layers.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_FLOAT_EQ(scan.layers[i].z, graph.layers[i].z);
+    ASSERT_EQ(slice_test::Tags(scan.layers[i]), slice_test::Tags(graph.layers[i]));
+    for (std::size_t r = 0; r < scan.layers[i].records.size(); ++r) {
+      const auto& a = scan.layers[i].records[r].contours;
+      const auto& b = graph.layers[i].records[r].contours;
+      ASSERT_EQ(a.size(), b.size());
+      for (std::size_t c = 0; c < a.size(); ++c) {
+        const Box2 ea = ExtentOf(a[c]), eb = ExtentOf(b[c]);
+        EXPECT_NEAR(ea.minX, eb.minX, 0.01);
+        EXPECT_NEAR(ea.minY, eb.minY, 0.01);
+        EXPECT_NEAR(ea.maxX, eb.maxX, 0.01);
+        EXPECT_NEAR(ea.maxY, eb.maxY, 0.01);
+      }
+    }
+  }
+}
+
 }  // namespace
