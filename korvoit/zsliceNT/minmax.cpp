@@ -23,16 +23,26 @@ constexpr double kOrderTolerance = 0.001;
 // vertices where rounded crossing points made new crossings.
 constexpr int kMaxSplitPasses = 16;
 constexpr unsigned kChainSettled = 255;
+// Pieces closer than this share of their x in the middle of a band are
+// ordered further up (bands between two crossings can be very thin).
+constexpr double kSameX = 1e-9;
 constexpr unsigned kChainChanged = 1;
 
 // P above Q: higher, or as high and further right.
 bool above(double px, double py, double qx, double qy) { return py > qy || (py == qy && px > qx); }
 bool above(const VERTEX* p, const VERTEX* q) { return above(p->x, p->y, q->x, q->y); }
 
+// Turns smaller than this share of the edge lengths squared are straight:
+// contour points lie on a grid, and a product of grid steps that should
+// cancel exactly leaves only rounding noise of this order.
+constexpr double kStraightTurn = 1e-9;
+
 // The sign of the turn from a-b to a-c.
 int orientation(const DPOINT& a, const DPOINT& b, const DPOINT& c) {
-  const double v = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
-  return v > 0 ? 1 : v < 0 ? -1 : 0;
+  const double ux = b.x - a.x, uy = b.y - a.y, vx = c.x - a.x, vy = c.y - a.y;
+  const double v = ux * vy - uy * vx;
+  if (std::fabs(v) <= kStraightTurn * (ux * ux + uy * uy + vx * vx + vy * vy)) return 0;
+  return v > 0 ? 1 : -1;
 }
 
 // q lies on segment a-b, neither end (q known to be on the line).
@@ -90,6 +100,10 @@ bool insert_points(VERTEX* from, std::vector<DPOINT>& points) {
   for (const DPOINT& p : points) {
     if (at->same_point(p) || (p.x == b.x && p.y == b.y)) continue;
     at = at->insert_vertex(p);
+    // Exactly at the crossing, also where the inputs reach below zero (new
+    // vertices are otherwise kept at slice coordinates of zero or more).
+    at->x = p.x;
+    at->y = p.y;
     inserted = true;
   }
   return inserted;
@@ -448,8 +462,14 @@ POLYLIST* MINMAXLIST::boolean_minmax(int level, MINMAXLIST* pieces) {
 
     // The band up to the next level, left to right.
     const double ym = (y + levels[k + 1]) / 2;
-    std::sort(active.begin(), active.end(),
-              [ym](const Piece* a, const Piece* b) { return a->x_at(ym) < b->x_at(ym); });
+    std::sort(active.begin(), active.end(), [ym](const Piece* a, const Piece* b) {
+      const double xa = a->x_at(ym), xb = b->x_at(ym);
+      if (std::fabs(xa - xb) > kSameX * (1.0 + std::fabs(xa))) return xa < xb;
+      // A band too thin to tell pieces from a common start apart: compare
+      // them where the lower of the two ends.
+      const double top = std::min(a->hy, b->hy);
+      return a->x_at(top) < b->x_at(top);
+    });
     int d = 0;
     for (const Piece* p : active) {
       const int g = d - p->weight;

@@ -25,9 +25,10 @@ using slice_test::Ring;
 using slice_test::Square;
 using List = std::unique_ptr<POLYLIST>;
 
-// The vertex-graph engine rounds crossings to its grid of 1/400 of a unit
-// (resolution 400): at most half a cell's diagonal away.
-constexpr double kSnap = 0.7072 / 400;
+// The vertex-graph engine rounds every crossing to its grid of 1/400 of a
+// unit (resolution 400), and a rounded crossing can pull a neighbouring one
+// a few cells further; the scan-line engine keeps crossings as computed.
+constexpr double kSnap = 4.0 / 400;
 
 class MinmaxTest : public slice_test::SlicerTest {};
 
@@ -124,14 +125,16 @@ TEST_F(MinmaxTest, OverlappingSquaresInsertTheirCrossingsAndMatchTheVertexGraph)
   ExpectSameAsVertexGraph({Square(0, 0, 2, 2)}, {Square(1, 1, 3, 3)}, 2);
 }
 
-// Counter-clockwise star-shaped polygon with whole-unit corners.
+// Counter-clockwise star-shaped polygon with corners on the slicer's grid
+// of 1/400 (as contours read from a layer lie).
 Ring Star(std::uint32_t& seed, double cx, double cy, int n) {
   Ring ring;
   for (int i = 0; i < n; ++i) {
     seed = seed * 1664525u + 1013904223u;
     const double r = 20.0 + static_cast<double>(seed >> 24) / 255.0 * 30.0;
     const double angle = 2.0 * M_PI * i / n;
-    ring.push_back({std::round(cx + r * std::cos(angle)), std::round(cy + r * std::sin(angle))});
+    ring.push_back({std::round((cx + r * std::cos(angle)) * 400) / 400,
+                    std::round((cy + r * std::sin(angle)) * 400) / 400});
   }
   return ring;
 }
@@ -144,6 +147,42 @@ TEST_F(MinmaxTest, RandomPairsMatchTheVertexGraph) {
     const Ring b = Star(s, 215 + seed % 13, 190 + seed % 11, 4 + static_cast<int>(seed % 5));
     ExpectSameAsVertexGraph({a}, {b}, 1);
     ExpectSameAsVertexGraph({a}, {b}, 2);
+  }
+  // Many overlapping stars in one operand, united.
+  std::uint32_t s = 7;
+  std::vector<Ring> crowd;
+  for (int i = 0; i < 12; ++i) crowd.push_back(Star(s, 200 + 9 * (i % 4), 200 + 11 * (i / 4), 9));
+  ExpectSameAsVertexGraph(crowd, {}, 1);
+}
+
+// 2 x 2 circles of 200 points against the same set shifted diagonally: the
+// crossings of neighbouring pairs lie within a hair of the same height, so
+// the sweep sees bands far thinner than the points' spacing.
+TEST_F(MinmaxTest, ThinBandsBetweenCrossingsKeepTheirOrder) {
+  const auto circles = [](double shift) {
+    std::vector<Ring> set;
+    for (int gx = 0; gx < 2; ++gx) {
+      for (int gy = 0; gy < 2; ++gy) {
+        Ring ring;
+        for (int k = 0; k < 200; ++k) {
+          const double a = 2 * M_PI * k / 200;
+          ring.push_back({std::round((20 + gx * 10 + shift + 4 * std::cos(a)) * 400) / 400,
+                          std::round((20 + gy * 10 + shift + 4 * std::sin(a)) * 400) / 400});
+        }
+        set.push_back(ring);
+      }
+    }
+    return set;
+  };
+  // (Where rounded crossings of the vertex-graph engine land beside the
+  // circles' own points, clean-up keeps a few more of its vertices: areas
+  // are compared.)
+  for (int operation : {1, 2}) {
+    List graph(boolean_polylists2(Contours(circles(0)), Contours(circles(1.5)), operation));
+    List scan(scanline_boolean_polylists(Contours(circles(0)), Contours(circles(1.5)), operation));
+    EXPECT_EQ(korvoit::slicer::state().booleanFailure, 0);
+    EXPECT_NEAR(Area(scan.get()), Area(graph.get()), 1e-2) << operation;
+    EXPECT_EQ(scan->polyline_count(), graph->polyline_count());
   }
 }
 
