@@ -179,6 +179,26 @@ int winding_left_of(const std::vector<const Piece*>& active, double x, double y)
 
 bool reaches(int winding, int level) { return winding >= level; }
 
+// A working copy of chain, measured from its current low vertex, unlinked
+// and without tested neighbours.
+std::unique_ptr<MINMAX> working_copy(MINMAX* chain) {
+  auto copy = std::make_unique<MINMAX>(*chain);
+  copy->start = chain->low;
+  copy->parent = chain;
+  copy->parent_source = chain->source;
+  copy->tested_next = copy->tested_prev = nullptr;
+  copy->next = copy->prev = nullptr;
+  return copy;
+}
+
+void link_at_tail(MINMAXLIST* list, MINMAX* m) {
+  m->prev = list->tail;
+  m->next = nullptr;
+  if (list->tail != nullptr) list->tail->next = m;
+  else list->head = m;
+  list->tail = m;
+}
+
 }  // namespace
 
 VERTEX* MINMAX::next_vertex() const {
@@ -204,11 +224,7 @@ int MINMAX::compare_minmaxs(const MINMAX* a, const MINMAX* b) {
 }
 
 MINMAX* MINMAX::prepend_minmax(MINMAX* chain) {
-  auto copy = std::make_unique<MINMAX>(*this);
-  copy->start = low;
-  copy->parent = this;
-  copy->parent_source = source;
-  copy->tested_next = copy->tested_prev = nullptr;
+  std::unique_ptr<MINMAX> copy = working_copy(this);
   MINMAXLIST* holder = chain->list;
   copy->list = holder;
   copy->next = chain;
@@ -248,25 +264,14 @@ MINMAX* MINMAXLIST::append_minmax(VERTEX* a, VERTEX* b, int direction, MINMAXLIS
   m->direction = direction;
   m->weight = direction;
   m->list = m->source = list;
-  m->prev = list->tail;
-  if (list->tail != nullptr) list->tail->next = m.get();
-  else list->head = m.get();
-  list->tail = m.get();
+  link_at_tail(list, m.get());
   return m.release();
 }
 
 MINMAX* MINMAXLIST::append_minmax(MINMAX* chain, MINMAXLIST* list) {
-  auto m = std::make_unique<MINMAX>(*chain);
-  m->start = chain->low;
-  m->tested_next = m->tested_prev = nullptr;
-  m->parent = chain;
-  m->parent_source = chain->source;
+  std::unique_ptr<MINMAX> m = working_copy(chain);
   m->list = list;
-  m->next = nullptr;
-  m->prev = list->tail;
-  if (list->tail != nullptr) list->tail->next = m.get();
-  else list->head = m.get();
-  list->tail = m.get();
+  link_at_tail(list, m.get());
   return m.release();
 }
 
@@ -314,13 +319,7 @@ void MINMAXLIST::do_sort_minmaxs() {
   std::stable_sort(all.begin(), all.end(),
                    [](const MINMAX* a, const MINMAX* b) { return MINMAX::compare_minmaxs(a, b) < 0; });
   head = tail = nullptr;
-  for (MINMAX* m : all) {
-    m->prev = tail;
-    m->next = nullptr;
-    if (tail != nullptr) tail->next = m;
-    else head = m;
-    tail = m;
-  }
+  for (MINMAX* m : all) link_at_tail(this, m);
 }
 
 int MINMAXLIST::split_polylist(int across_only, double& y_low, double& y_high) {

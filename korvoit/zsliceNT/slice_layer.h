@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 class HATCHINFOLIST;
 class POLYLIST;
@@ -125,6 +126,12 @@ POLYLIST* getLBPInterior(const CSLAYERBDER* boundaries);
 void generatedDBLBUBBoundariesKVF(CSLICELAYER* first);
 // Skin pass over the layers from first to last.
 void generateSkins(CSLICELAYER* first, CSLICELAYER* last, int downCount, int upCount);
+
+// An empty list counts as none: it is deleted and null returned; others
+// come back as they are.
+std::unique_ptr<POLYLIST> none_if_empty(POLYLIST* list);
+// a - b with both operands kept; an empty result is none.
+std::unique_ptr<POLYLIST> difference_or_none(POLYLIST* a, POLYLIST* b);
 
 // Removes the parts of contours narrower than about twice distance:
 // shrinks by distance, grows back and clips to the original. Consumes

@@ -33,14 +33,6 @@ const char* const kSolubleSuffix = "_s.sli";
 
 bool aborted() { return state().abortZslice != 0; }
 
-bool has_contours(const POLYLIST* list) { return list != nullptr && !list->empty(); }
-
-List none_if_empty(POLYLIST* list) {
-  List p(list);
-  if (p != nullptr && p->empty()) p.reset();
-  return p;
-}
-
 List copy_of(const POLYLIST* list) {
   if (list == nullptr) return std::make_unique<POLYLIST>(0, 0.0, 0.0);
   return List(new POLYLIST(list, 0));
@@ -55,12 +47,6 @@ List grown_outline(const CSLICELAYER* layer) {
   return grown != nullptr ? std::move(grown) : copy_of(nullptr);
 }
 
-// a - b with both kept; empty is none.
-List minus(POLYLIST* a, POLYLIST* b) {
-  if (!has_contours(a)) return nullptr;
-  return none_if_empty(POLYLIST::difference_polylists(a, b, KEEP_BOTH_OPERANDS));
-}
-
 void classify(CSLICELAYER* first) {
   auto& records = state().DB_UB_BorderList;
   List below;
@@ -73,9 +59,9 @@ void classify(CSLICELAYER* first) {
     auto record = std::make_unique<DB_UB_INFO>();
     record->z = layer->z;
     // The lowest layer rests on the platform or the raft.
-    if (below != nullptr) record->down = minus(current.get(), below.get());
-    List upward = minus(current.get(), above.get());
-    record->up = record->down != nullptr ? minus(upward.get(), record->down.get()) : std::move(upward);
+    if (below != nullptr) record->down = difference_or_none(current.get(), below.get());
+    List upward = difference_or_none(current.get(), above.get());
+    record->up = record->down != nullptr ? difference_or_none(upward.get(), record->down.get()) : std::move(upward);
     record->outline = copy_of(current.get());
     records.push_back(std::move(record));
 
@@ -122,7 +108,7 @@ void accumulate() {
 
 void write_layer(STREAM* out, float z, POLYLIST* support) {
   if (writeLayerBlockHeader(out, z, 0) != 0) write_failed_at(out);
-  if (has_contours(support)) support->write_polylist(out, SLI_SSB);
+  if (support != nullptr) support->write_polylist(out, SLI_SSB);  // none once the model took it all
 }
 
 void write_file() {
