@@ -1,6 +1,6 @@
 // The viewer's print-path work that a user waits for: laying out 200 parts
-// on the bed, one paint drag on a part of 1M triangles (a drag repeated at
-// the same angle, the first drag after a press, a drag back to a smaller
+// on the bed, painting a part of 1M triangles (a drag repeated at the same
+// angle, the first drag after a press, the press, a drag back to a smaller
 // angle), and the STL export (the view transforms baked in and taken off
 // again) against writing the same triangles with the plain STL writer.
 // Median of several runs each.
@@ -105,11 +105,14 @@ int main(int argc, char** argv) {
         runs, [&] { viewer.BeginCreaseSelect(x, row, 1); },
         [&] { viewer.ExpandCreaseSelect(0, 0, drag, 1); });
     dprintf(g_report, "%-44s median %8.2f ms\n", "first drag after the press, 30 degrees", firstDrag);
-    // A drag back to a smaller angle grows the region anew.
+    // The press itself: it takes the faces in order from the pressed one.
+    const double press = MedianMillis(runs, [] {}, [&] { viewer.BeginCreaseSelect(x, row, 1); });
+    dprintf(g_report, "%-44s median %8.2f ms\n", "press (region at 2 degrees)", press);
+    // A drag back to a smaller angle.
     const double narrower = MedianMillis(
         runs, [&] { viewer.ExpandCreaseSelect(0, 0, drag, 1); },
         [&] { viewer.ExpandCreaseSelect(0, 0, drag - 8, 1); });
-    dprintf(g_report, "%-44s median %8.2f ms\n", "drag back from 30 degrees (grown anew)", narrower);
+    dprintf(g_report, "%-44s median %8.2f ms\n", "drag back from 30 degrees", narrower);
 
     const ON_wString out(folder.string());
     const double exported = MedianMillis(runs, [] {}, [&] {
