@@ -66,7 +66,6 @@ class FakeMainWindowController : public AppWindowController {
   explicit FakeMainWindowController(CallLog& log);
   void showWindow() override;
   bool isWindowVisible() const override { return shown_; }
-  QObject printTab, printStatus, settings;
 
  protected:
   void windowDidLoad() override;
@@ -102,6 +101,15 @@ class FakeBridge : public VarEzeBridge {
   void attachDeviceDiscoveryObserver(DiscoveryObserver* observer) override;
   void attachVitalParametersObserver(VitalParametersObserver* observer) override;
   void startDeviceDiscovery() override { log_.add(QStringLiteral("bridge.startDeviceDiscovery")); }
+  void executeFileTransferAbortCmd(int deviceIndex) override {
+    log_.add(QStringLiteral("bridge.abort %1").arg(deviceIndex));
+  }
+  // Answers readResult; a path containing "corrupt" reads as -3.
+  int readKorvoZPBFile(const QString& path, const QString& thumbnailImage, const QString& frontViewImage,
+                       QRNBridgeKorvoHeader& header) override;
+  int readResult = 0;
+  QRNBridgeKorvoHeader header;
+  QStringList reads;
   std::vector<DiscoveryObserver*> discoveryObservers;
   std::vector<VitalParametersObserver*> vitalObservers;
 
