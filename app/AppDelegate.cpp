@@ -204,7 +204,10 @@ bool AppDelegate::shouldTerminate() {
     context.printTab = [this]() -> PrintTabViewController* {
       return appWindowController_ ? appWindowController_->printTab() : nullptr;
     };
-    context.store = [this] { return store_.get(); };
+    context.saveChanges = [this](QString* reason) {
+      // Before the store was opened there is nothing to save.
+      return !store_ || !store_->hasChanges() || store_->save(reason);
+    };
     termination_ = std::make_unique<AppTermination>(std::move(context));
   }
   return termination_->shouldTerminate();

@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 
 #include "app/Common/Models/AppDelegateState.h"
-#include "app/Common/Models/QRNObjectStore.h"
 #include "app/Common/Services/Vareze/FileTransferAbort.h"
 #include "app/Common/Utilities/IAlerts.h"
 #include "app/Common/ViewControllers/TabViewControllers.h"
@@ -27,10 +26,9 @@ void AppTermination::abortTransfer() {
 }
 
 bool AppTermination::saveStore() {
-  QRNObjectStore* store = context_.store ? context_.store() : nullptr;
-  if (!store || !store->hasChanges()) return true;
+  if (!context_.saveChanges) return true;
   QString message;
-  if (store->save(&message)) return true;
+  if (context_.saveChanges(&message)) return true;
   QRNLogWarn(QStringLiteral("appdelegate: could not save changes while quitting: %1").arg(message));
   return false;
 }

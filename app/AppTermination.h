@@ -10,7 +10,7 @@
 struct AppDelegateState;
 class IAlerts;
 class PrintTabViewController;
-class QRNObjectStore;
+class QString;
 class VarEzeBridge;
 
 class AppTermination {
@@ -21,8 +21,9 @@ class AppTermination {
     VarEzeBridge* bridge = nullptr;
     // The print tab, or nothing before the main window has loaded.
     std::function<PrintTabViewController*()> printTab;
-    // The object store, or nothing before it was opened.
-    std::function<QRNObjectStore*()> store;
+    // Saves the object store's pending changes: true when there were none
+    // or they were saved, false when saving failed (with the reason).
+    std::function<bool(QString* reason)> saveChanges;
   };
 
   explicit AppTermination(Context context) : context_(std::move(context)) {}

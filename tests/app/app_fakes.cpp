@@ -129,5 +129,8 @@ std::unique_ptr<AppDelegate> LaunchFixture::makeDelegate() {
   deps.resourcesDirectory = resourcesFolder;
   deps.applicationFilesDirectory = supportFolder;
   deps.mainWindowDelay = mainWindowDelay;
+  deps.questions = &questions;
+  deps.shelf = &shelf;
+  deps.account = &account;
   return std::make_unique<AppDelegate>(std::move(deps));
 }

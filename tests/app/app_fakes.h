@@ -21,6 +21,9 @@
 #include "app/Common/Utilities/AppLaunchServices.h"
 #include "app/Common/Utilities/AppScheduler.h"
 #include "app/Common/ViewControllers/AppWindowFactory.h"
+#include "app/Common/Services/ShelfStorage.h"
+#include "app/Common/Utilities/AccountServices.h"
+#include "tests/app/scripted_alerts.h"
 
 // A clock moved by hand: scheduled work runs when advance() passes its time.
 class FakeScheduler : public AppScheduler {
@@ -162,4 +165,7 @@ struct LaunchFixture {
   RecordingAlerts alerts;
   FakeLaunchServices services{log};
   QSettings userDefaults;
+  ScriptedAlerts questions;
+  InMemoryShelfStorage shelf;
+  LoggedOutAccountServices account;
 };

@@ -185,7 +185,11 @@ void AppWindowController::buildWindowContent() {
   auto* spaceLayout = new QVBoxLayout(userSpace_);
   spaceLayout->setContentsMargins(0, 0, 0, 0);
   appTabView_ = new QStackedWidget(userSpace_);
-  for (int i = 0; i < 4; ++i) appTabView_->addWidget(new QWidget(appTabView_));
+  for (int i = 0; i < 4; ++i) {
+    auto* placeholder = new QWidget(appTabView_);
+    placeholder->setProperty("placeholder", true);
+    appTabView_->addWidget(placeholder);
+  }
   spaceLayout->addWidget(appTabView_);
   containerView_ = new QWidget(userSpace_);
   auto* containerLayout = new QVBoxLayout(containerView_);
@@ -313,10 +317,14 @@ void AppWindowController::putIntoTab(int index, QWidget* view) {
   QWidget* old = appTabView_->widget(index);
   if (old == view) return;
   appTabView_->insertWidget(index, view);
-  if (old) {
-    appTabView_->removeWidget(old);
-    // The tab controllers own their views; only the placeholders go.
-    if (old->property("placeholder").toBool() || old->parent() == appTabView_) old->setParent(nullptr);
+  if (!old) return;
+  appTabView_->removeWidget(old);
+  // The tab controllers own their views again once they leave the stack;
+  // only the placeholders of the set-up go.
+  if (old->property("placeholder").toBool()) {
+    delete old;
+  } else {
+    old->setParent(nullptr);
   }
 }
 
@@ -884,6 +892,11 @@ void AppWindowController::hideBlockingPopup() {
 void AppWindowController::cancelTransfer() {
   if (blockingPopup_) qrn_log(blockingPopup_->cancelTransferBtn);
   AppDelegateState& state = *services_.state;
+  // The abort goes to the printers whose job shows a transfer, read before
+  // the current printer's job is removed.
+  if (korvoFileTransferInProgress_ && !korvoFileGenerationInProgress_ && services_.bridge) {
+    abortRunningTransfers(state, *services_.bridge);
+  }
   if (const auto printer = state.currentPrinterModel()) {
     state.printerCurrentlyPrintingInfo.remove(QString::number(printer->deviceIndex));
   }
@@ -900,7 +913,6 @@ void AppWindowController::cancelTransfer() {
   }
   if (korvoFileTransferInProgress_) {
     if (print) print->clearFrontViewImagePath();
-    if (services_.bridge) abortRunningTransfers(state, *services_.bridge);
     korvoFileTransferInProgress_ = false;
     if (print) print->setIsFileTransferComplete(true);
     transferInProgress_ = false;
