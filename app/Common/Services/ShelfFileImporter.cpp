@@ -12,6 +12,7 @@
 #include "app/Common/Services/UserContentFolder.h"
 #include "app/Common/Services/Vareze/VarEzeBridge.h"
 #include "app/Common/Utilities/AccountServices.h"
+#include "app/Common/Utilities/FileCopy.h"
 #include "app/Common/Utilities/IAlerts.h"
 #include "app/Common/Utilities/ModelFileTypes.h"
 #include "app/Source/Common/Logging/QRNLogging.h"
@@ -105,8 +106,9 @@ ShelfAddResult ShelfFileImporter::addLocalFileToShelf(const QString& sourcePath,
       return result;
     }
     rowPath = folder + QLatin1Char('/') + *name;
-    if (!QFile::copy(sourcePath, rowPath)) {
-      QRNLogError(QStringLiteral("appdelegate: could not copy %1 to %2").arg(sourcePath, rowPath));
+    QString reason;
+    if (!copyFileToNewPath(sourcePath, rowPath, &reason)) {
+      QRNLogError(QStringLiteral("appdelegate: could not copy %1 to %2: %3").arg(sourcePath, rowPath, reason));
       showError(tr("The file could not be copied to the shelf."), QFileInfo(sourcePath).fileName());
       return result;
     }

@@ -9,15 +9,8 @@
 
 AppMainWindow::AppMainWindow(AppWindowController& controller) : controller_(controller) { setAcceptDrops(true); }
 
-void AppMainWindow::dragEnterEvent(QDragEnterEvent* event) {
-  const Qt::DropAction action = controller_.draggingEntered(event->mimeData(), event->possibleActions());
-  if (action == Qt::IgnoreAction) {
-    event->ignore();
-    return;
-  }
-  event->setDropAction(action);
-  event->accept();
-}
+// Entering and moving get the same answer: every file must be supported.
+void AppMainWindow::dragEnterEvent(QDragEnterEvent* event) { dragMoveEvent(event); }
 
 void AppMainWindow::dragMoveEvent(QDragMoveEvent* event) {
   const Qt::DropAction action = controller_.draggingEntered(event->mimeData(), event->possibleActions());

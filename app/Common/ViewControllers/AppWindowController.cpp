@@ -1,5 +1,6 @@
 #include "app/Common/ViewControllers/AppWindowController.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -202,6 +203,13 @@ void AppWindowController::buildWindowContent() {
   connect(blockingPopup_->cancelTransferBtn, &QPushButton::clicked, this, [this] { cancelTransfer(); });
   qrn_setLogName(blockingPopup_->cancelTransferBtn, QStringLiteral("Cancel Transfer"));
   window_->setCentralWidget(central);
+
+  // The Quit action asks as the close button does.
+  auto* quit = new QAction(tr("Quit Velmora Print"), window_.get());
+  quit->setShortcut(QKeySequence::Quit);
+  quit->setShortcutContext(Qt::ApplicationShortcut);
+  connect(quit, &QAction::triggered, this, [this] { closeThisWindow(); });
+  window_->addAction(quit);
 }
 
 void AppWindowController::awakeFromNib() {

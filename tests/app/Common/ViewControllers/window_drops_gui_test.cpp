@@ -140,4 +140,19 @@ TEST(WindowDropsTest, PrintFileGoesToThePrintTabAloneAndWithoutTheOfflinePrinter
   EXPECT_EQ(f.state.printers.size(), 1);
 }
 
+TEST(WindowDropsTest, DesktopModelsWaitingForTheWindowOpenWhenBothHelpsWereSeen) {
+  for (const bool bothSeen : {true, false}) {
+    WindowFixture f(false);
+    f.settings.saveVelmoraData(true, QLatin1String(VelmoraKeys::kFirstShelfProgressHelp));
+    f.settings.saveVelmoraData(bothSeen, QLatin1String(VelmoraKeys::kFirstPrintHelp));
+    f.state.selectedModels = {shelfModel("waiting.stl", true, "korvo3")};
+    AppWindowController controller(f.services());
+    controller.setShouldOpenFileModels(true);
+    controller.window();
+    EXPECT_EQ(names(controller.printTab()->modelsInView).size(), bothSeen ? 1 : 0) << bothSeen;
+    EXPECT_EQ(controller.selectedTab(), bothSeen ? 3 : 2) << bothSeen;
+    EXPECT_EQ(controller.shouldOpenFileModels(), !bothSeen) << bothSeen;
+  }
+}
+
 }  // namespace
