@@ -36,6 +36,7 @@
 #include "app/Common/Views/LeftMenuView.h"
 #include "app/Common/Views/LoginWindow.h"
 #include "app/Common/Views/OptionView.h"
+#include "app/Common/Views/QRNHoverControls.h"
 #include "app/Common/Views/RightMenuView.h"
 #include "app/Source/Common/Logging/QRNLogging.h"
 #include "app/Source/Common/Logging/QRNObjectLogName.h"
@@ -564,9 +565,8 @@ void AppWindowController::dismissSettingsView() {
 void AppWindowController::goToShelfTab() {
   highlightTab(kShelfTab);
   selectTabItem(kShelfTab);
-  if (optionView_) optionView_->setToolTip(QString());
+  if (optionView_) optionView_->leftMenuPanelDisplayButton()->setToolTip(localized("designFilter-tooltip"));
   if (shelfTabViewController_ && appTabView_) putIntoTab(kShelfTab, shelfTabViewController_->view());
-  if (appTabView_) appTabView_->setCurrentIndex(kShelfTab);
 }
 
 void AppWindowController::goToPrintStatusView() {
