@@ -20,7 +20,7 @@ bool WriteStlFacets(const std::string& path, const char* header,
     StdioFile file(std::fopen(path.c_str(), "wb"));
     if (!file) return false;
     char head[kHeaderBytes] = {};
-    std::strncpy(head, header, kHeaderBytes);
+    std::memcpy(head, header, strnlen(header, kHeaderBytes));
     const auto count = static_cast<std::int32_t>(facets.size());
     ok = std::fwrite(head, 1, kHeaderBytes, file.get()) == kHeaderBytes &&
          std::fwrite(&count, 4, 1, file.get()) == 1;
