@@ -57,13 +57,24 @@ struct UpdateFixture {
     check = std::make_unique<SoftwareUpdateCheck>(std::move(context));
   }
   // Runs the check and waits (at most 5 s) for its answer on this thread.
+  // Only the first call checks. Its result is handled on this thread when the
+  // finished signal arrives, which can be after the worker has already ended,
+  // so wait for the signal itself rather than for the worker.
   void runCheck() {
+    const bool checks = !checkedOnce;
+    checkedOnce = true;
+    bool finished = false;
     QEventLoop loop;
-    QObject::connect(check.get(), &SoftwareUpdateCheck::checkFinished, &loop, &QEventLoop::quit);
+    QObject::connect(check.get(), &SoftwareUpdateCheck::checkFinished, &loop, [&] {
+      finished = true;
+      loop.quit();
+    });
     QTimer::singleShot(5000, &loop, &QEventLoop::quit);
     check->CheckForSoftwareUpdate();
-    if (check->isRunning()) loop.exec();
+    if (checks && !finished) loop.exec();
   }
+
+  bool checkedOnce = false;
 
   FixedManager manager;
   ScriptedAlerts alerts;
