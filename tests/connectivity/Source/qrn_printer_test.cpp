@@ -278,7 +278,7 @@ TEST(QRNPrinterTest, TransferSessionSlot) {
   metaData.fileName = "part.korvo3";
   metaData.fileType = static_cast<QRNFileTransferType>(3446);
   printer->SetFileTransferMetaData(metaData);
-  ASSERT_EQ(printer->SetupFileTransferSession("10.9.9.9", 30310,
+  ASSERT_EQ(printer->SetupFileTransferSession("127.0.0.99", 30310,
                                               QRNFileTransferOperation::FILE_PUT),
             0);
   ASSERT_EQ(maker.Records().size(), 1u);
