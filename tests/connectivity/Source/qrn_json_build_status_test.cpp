@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -161,6 +162,13 @@ TEST(QRNJsonBuildStatusTest, Korvo2StatusNeedsAllFourFields) {
   EXPECT_EQ(capture.Problems(), Problems{"PPP is missing or not int type."});
 }
 
+// A notice's record made by a call rather than by nested braces: GCC 12 at
+// -O3 warns of braced records holding strings in a table as maybe
+// uninitialised.
+QRNFileTransferStatusPayload Status(int fileState, QRNMsgErrorPayload error = {}) {
+  return {fileState, std::move(error)};
+}
+
 TEST(QRNJsonBuildStatusTest, ReadsTheTransferStatusNotice) {
   struct Case {
     std::string text;
@@ -172,17 +180,19 @@ TEST(QRNJsonBuildStatusTest, ReadsTheTransferStatusNotice) {
   const std::string errorMembers = R"("error_code":40,"error_msg":"checksum mismatch","error_category":6)";
   const Case cases[] = {
       {Answer(kTransferStatus, R"({"file_state":1,)" + errorMembers + "}"), false, 0,
-       {1, {40, 6, "checksum mismatch"}}, {}},
-      {Answer(kTransferStatus, R"({"file_state":0,)" + errorMembers + "}"), false, 0, {0, {}}, {}},
-      {Answer(kTransferStatus, R"({"file_state":3})"), false, 0, {3, {}}, {}},
-      {Answer(kTransferStatus, R"({"file_state":-1})"), false, 1, {},
+       Status(1, {40, 6, "checksum mismatch"}), {}},
+      {Answer(kTransferStatus, R"({"file_state":0,)" + errorMembers + "}"), false, 0, Status(0), {}},
+      {Answer(kTransferStatus, R"({"file_state":3})"), false, 0, Status(3), {}},
+      {Answer(kTransferStatus, R"({"file_state":-1})"), false, 1, QRNFileTransferStatusPayload{},
        {"file_state is missing or not unsigned int type."}},
-      {Answer(kTransferStatus, R"({"file_state":1})"), false, 0, {1, {}}, {"error_code is missing or not int type."}},
-      {ErrorAnswer(kTransferStatus, 1, "x", 1), false, 1, {}, {"Could not extract File Transfer Status from JSON."}},
+      {Answer(kTransferStatus, R"({"file_state":1})"), false, 0, Status(1),
+       {"error_code is missing or not int type."}},
+      {ErrorAnswer(kTransferStatus, 1, "x", 1), false, 1, QRNFileTransferStatusPayload{},
+       {"Could not extract File Transfer Status from JSON."}},
       // The Korvo 2 sends the notice only for a transfer that succeeded.
-      {Korvo2Answer(kTransferStatus, "{}"), true, 0, {0, {}}, {}},
-      {Korvo2Answer(kTransferStatus, "null"), true, 0, {0, {}}, {}},
-      {Answer(kTransferStatus, R"({"file_state":0})"), true, 1, {},
+      {Korvo2Answer(kTransferStatus, "{}"), true, 0, Status(0), {}},
+      {Korvo2Answer(kTransferStatus, "null"), true, 0, Status(0), {}},
+      {Answer(kTransferStatus, R"({"file_state":0})"), true, 1, QRNFileTransferStatusPayload{},
        {"H is missing or not an object.", "Could not extract File Transfer Status from JSON."}},
   };
   for (const Case& c : cases) {

@@ -159,22 +159,22 @@ TEST(QRNJsonVerifyTest, RespMsgMethodNamesTheMethodOfSuccessAndErrorAnswers) {
     Problems problems;
   };
   const Case cases[] = {
-      {Answer(18, "{}"), false, 0, 18, {}, {}},
+      {Answer(18, "{}"), false, 0, 18, QRNMsgErrorPayload{}, {}},
       {ErrorAnswer(102, 9, "disk full", 2), false, 0, 102, {9, 2, "disk full"}, {}},
-      {R"({"header":{"msg_type":2},"payload":{}})", false, 1, 999, {},
+      {R"({"header":{"msg_type":2},"payload":{}})", false, 1, 999, QRNMsgErrorPayload{},
        {"msg_method is missing or not integer type."}},
-      {R"({"header":{"msg_type":2,"msg_method":"18"},"payload":{}})", false, 1, 999, {},
+      {R"({"header":{"msg_type":2,"msg_method":"18"},"payload":{}})", false, 1, 999, QRNMsgErrorPayload{},
        {"msg_method is missing or not integer type."}},
-      {Answer(18, "{}", 1), false, 1, 999, {},
+      {Answer(18, "{}", 1), false, 1, 999, QRNMsgErrorPayload{},
        {"The JSON message type expected was 2(SUCCESS_RESPONSE). Actual: 1, Message Method: msg_method : 18",
         "Could not extract the msg_method from JSON."}},
       // A Korvo 2 answer carries its method under "MM" only.
-      {Korvo2Answer(18, "{}"), false, 1, 999, {},
+      {Korvo2Answer(18, "{}"), false, 1, 999, QRNMsgErrorPayload{},
        {"header is missing or not an object.", "Could not extract the msg_method from JSON."}},
-      {Korvo2Answer(24, "{}"), true, 0, 24, {}, {}},
+      {Korvo2Answer(24, "{}"), true, 0, 24, QRNMsgErrorPayload{}, {}},
       {R"({"H":{"MT":3,"MM":11,"EC":4,"EM":"busy"},"P":{}})", true, 1, 999, {4, 0, "busy"},
        {"ERROR_RESPONSE for Msg MM : 11", "Could not extract the MM from JSON."}},
-      {R"({"H":{"MT":2},"P":{}})", true, 1, 999, {}, {"MM is missing or not integer type."}},
+      {R"({"H":{"MT":2},"P":{}})", true, 1, 999, QRNMsgErrorPayload{}, {"MM is missing or not integer type."}},
   };
   for (const Case& c : cases) {
     log_capture::LogCapture capture;

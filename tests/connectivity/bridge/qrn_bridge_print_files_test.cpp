@@ -26,7 +26,12 @@ std::vector<std::string> Elements(const std::string& xml, const std::string& nam
 
 std::string Element(const std::string& xml, const std::string& name) {
   const std::vector<std::string> found = Elements(xml, name);
-  return found.size() == 1 ? found.front() : "(" + std::to_string(found.size()) + " found)";
+  if (found.size() == 1) return found.front();
+  // Appended, not "(" + text: GCC 12 at -O3 warns falsely of an overlapping copy there.
+  std::string count = "(";
+  count += std::to_string(found.size());
+  count += " found)";
+  return count;
 }
 
 TEST(QRNBridgePrintFilesTest, FreshJobWithTwoExtrudersIsWrittenAsSet) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
 
 #include "app/Source/Common/Logging/QRNLogging.h"
@@ -38,12 +39,22 @@ TEST(QRNLogRegistryTest, ErrorCallReturnsOnlyAfterEveryEarlierMessageIsWritten) 
   EXPECT_EQ(sink->texts.back(), "error");
 }
 
+// "t<thread> <count>", appended piece by piece: GCC 12 at -O3 warns falsely of
+// an overlapping copy in "t" + std::to_string(thread).
+std::string ThreadLine(int thread, int count) {
+  std::string text = "t";
+  text += std::to_string(thread);
+  text += ' ';
+  text += std::to_string(count);
+  return text;
+}
+
 TEST(QRNLogRegistryTest, CallsFromManyThreadsKeepEachThreadsOrder) {
   LogCapture capture;
   std::vector<std::thread> threads;
   for (int t = 0; t < 4; ++t) {
     threads.emplace_back([t] {
-      for (int i = 0; i < 100; ++i) QRNLogInfo("t" + std::to_string(t) + " " + std::to_string(i));
+      for (int i = 0; i < 100; ++i) QRNLogInfo(ThreadLine(t, i));
     });
   }
   for (auto& thread : threads) thread.join();
@@ -52,7 +63,7 @@ TEST(QRNLogRegistryTest, CallsFromManyThreadsKeepEachThreadsOrder) {
   for (const QRNLogMessage& message : capture.messages()) {
     if (message.text[0] != 't') continue;
     const int t = message.text[1] - '0';
-    EXPECT_EQ(message.text, "t" + std::to_string(t) + " " + std::to_string(next[t]));
+    EXPECT_EQ(message.text, ThreadLine(t, next[t]));
     ++next[t];
     ++seen;
   }
