@@ -2,29 +2,24 @@
 
 #include "connectivity/Source/QRNCommand.h"
 #include "connectivity/Source/QRNCommandReceivers.h"
+#include "connectivity/Source/QRNConnectivityCoreState.h"
 
 #include <algorithm>
-#include <atomic>
 
 namespace VarEze {
 
-namespace {
-
-std::atomic<QRNCommandManager*> instance{nullptr};
-std::mutex instanceLock;
-
-}  // namespace
-
 QRNCommandManager* QRNCommandManager::GetInstance() {
-  if (QRNCommandManager* made = instance.load()) return made;
-  const std::lock_guard<std::mutex> guard(instanceLock);
-  if (instance.load() == nullptr) instance = new QRNCommandManager();
-  return instance.load();
+  QRNConnectivityCoreState& state = ConnectivityCoreState();
+  if (QRNCommandManager* made = state.commandManager.load()) return made;
+  const std::lock_guard<std::mutex> guard(state.commandManagerLock);
+  if (state.commandManager.load() == nullptr) state.commandManager = new QRNCommandManager();
+  return state.commandManager.load();
 }
 
 void QRNCommandManager::Destroy() {
-  const std::lock_guard<std::mutex> guard(instanceLock);
-  delete instance.exchange(nullptr);
+  QRNConnectivityCoreState& state = ConnectivityCoreState();
+  const std::lock_guard<std::mutex> guard(state.commandManagerLock);
+  delete state.commandManager.exchange(nullptr);
 }
 
 template <class Command, class Receiver>

@@ -19,6 +19,7 @@ class QRNNetworkConnectivity;
 class QRNUSBConnectivity;
 class QRNBluetoothConnectivity;
 class IQRNConnectivity;
+class QRNCommandManager;
 class QRNDeviceManager;
 class QRNVarEzeManager;
 
@@ -45,6 +46,10 @@ struct QRNConnectivityCoreState {
 
   std::atomic<QRNDeviceManager*> deviceManager{nullptr};
   int deviceManagerInstances = 0;
+
+  // Its own lock: making the command manager makes every receiver.
+  std::mutex commandManagerLock;
+  std::atomic<QRNCommandManager*> commandManager{nullptr};
 
   // The library's facade. Its creation (the library's initialisation) holds
   // facadeLock, which exists from program start; the instance counter is
