@@ -11,7 +11,9 @@
 #pragma once
 
 #include "connectivity/bridge/QRNBridgeObservers.h"
+#include "connectivity/Source/QRNObservers.h"
 
+#include <memory>
 #include <mutex>
 #include <set>
 #include <vector>
@@ -70,6 +72,13 @@ struct QRNBridgeState {
   // their transfer ends (succeeded, failed or aborted).
   std::mutex transfersLock;
   std::set<int> transferring;
+
+  // The library observers that feed the lists above: attached once per
+  // process (a second set would hand every event to the application twice)
+  // and kept to its end, since library threads may notify until then. Reset
+  // leaves them.
+  std::once_flag libraryObserversAttached;
+  std::vector<std::unique_ptr<VarEze::QRNFunctionObserver>> libraryObservers;
 
   static QRNBridgeState& Get();
   // Forgets every registered observer and transfer (for tests).

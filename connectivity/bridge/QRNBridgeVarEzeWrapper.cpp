@@ -7,6 +7,7 @@
 #include "connectivity/Source/QRNVarEzeManager.h"
 
 #include <algorithm>
+#include <memory>
 #include <mutex>
 #include <typeinfo>
 
@@ -19,15 +20,15 @@ constexpr const char* kTag = "QRNBridgeVarEzeWrapper";
 void Trace(const char* text) { QRNLogger::LogToConsole(LogLevel::Verbose, kTag, text); }
 
 // Attaches a new library observer of type Observer with the delegate under
-// the subject type. The observers stay attached for the life of the process
-// and are never freed: library threads may notify until it ends.
+// the subject type; the bridge's state keeps it.
 template <class Subject, class Observer>
 void AttachForever(QRNConnectivityManager* manager, QRNFunctionObserver::Delegate delegate) {
   IQRNSubject* chain = manager->GetSubjectChain();
   if (chain == nullptr) return;
-  auto* observer = new Observer();
+  auto observer = std::make_unique<Observer>();
   observer->SetDelegateFunctionPointer(delegate);
-  chain->AttachObserver(typeid(Subject), observer);
+  chain->AttachObserver(typeid(Subject), observer.get());
+  QRNBridgeState::Get().libraryObservers.push_back(std::move(observer));
 }
 
 void AttachLibraryObservers(QRNConnectivityManager* manager) {
@@ -53,10 +54,8 @@ QRNBridgeVarEzeWrapper* QRNBridgeVarEzeWrapper::sharedWrapper() {
 void QRNBridgeVarEzeWrapper::InitializeArchitecture(int level) {
   mLogLevel = std::clamp(level, static_cast<int>(LogLevel::Verbose), static_cast<int>(LogLevel::Error));
   QRNVarEzeManager* facade = QRNVarEzeManager::InitializeVarEzeArchitecture(static_cast<LogLevel>(mLogLevel));
-  // A second set of library observers would hand every event to the
-  // application twice.
-  static std::once_flag attached;
-  std::call_once(attached, [facade] { AttachLibraryObservers(facade->GetConnectivityManagerInstance()); });
+  std::call_once(QRNBridgeState::Get().libraryObserversAttached,
+                 [facade] { AttachLibraryObservers(facade->GetConnectivityManagerInstance()); });
 }
 
 void QRNBridgeVarEzeWrapper::AttachDeviceDiscoveryObserver(QRNBridgeDeviceDiscoveryObserver* observer) {
