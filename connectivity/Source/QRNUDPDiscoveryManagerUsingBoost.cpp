@@ -205,13 +205,6 @@ QRNUDPDiscoveryManagerUsingBoost::DetachCurrentRunLocked() {
 
 void QRNUDPDiscoveryManagerUsingBoost::FinishStop(const std::shared_ptr<Run>& run) {
   if (run == nullptr) return;
-  if (run->thread.get_id() == std::this_thread::get_id()) {
-    // Stopped from inside its own run (an observer of an answer): the thread
-    // ends once this handler returns and is joined by the next start.
-    const std::lock_guard<std::mutex> guard(lock_);
-    retired_.push_back(run);
-    return;
-  }
   std::vector<std::shared_ptr<Run>> runs{run};
   JoinRuns(runs);
 }
@@ -220,6 +213,9 @@ void QRNUDPDiscoveryManagerUsingBoost::JoinRuns(std::vector<std::shared_ptr<Run>
   for (std::shared_ptr<Run>& run : runs) {
     if (!run->thread.joinable()) continue;
     if (run->thread.get_id() == std::this_thread::get_id()) {
+      // Stopped from inside its own run (an observer of an answer): the
+      // thread ends once this handler returns and is joined by the next
+      // start.
       const std::lock_guard<std::mutex> guard(lock_);
       retired_.push_back(std::move(run));
       continue;
