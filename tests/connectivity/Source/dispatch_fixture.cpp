@@ -6,7 +6,6 @@
 
 #include "tests/connectivity/Source/answer_text.h"
 
-#include <condition_variable>
 #include <mutex>
 #include <typeinfo>
 
@@ -16,26 +15,11 @@ using namespace VarEze;
 
 namespace {
 
-struct Recorder {
-  std::mutex lock;
-  std::condition_variable changed;
-  Announced announced;
-
-  template <class Change>
-  void Record(Change change) {
-    {
-      const std::lock_guard<std::mutex> guard(lock);
-      change(announced);
-    }
-    changed.notify_all();
-  }
-};
-
 // Never destroyed: the library's threads may still announce while the
 // program exits.
-Recorder& Recorded() {
-  static Recorder* const recorder = new Recorder();
-  return *recorder;
+recorded::Recorded<Announced>& Recorded() {
+  static auto* const announced = new recorded::Recorded<Announced>();
+  return *announced;
 }
 
 void OnVital(void* payload) {
@@ -130,16 +114,11 @@ bool Announced::HasConnectionChange(const std::string& address, std::uint16_t po
   return false;
 }
 
-Announced Snapshot() {
-  const std::lock_guard<std::mutex> guard(Recorded().lock);
-  return Recorded().announced;
-}
+Announced Snapshot() { return Recorded().Snapshot(); }
 
 bool WaitFor(const std::function<bool(const Announced&)>& condition,
              std::chrono::milliseconds timeout) {
-  std::unique_lock<std::mutex> lock(Recorded().lock);
-  return Recorded().changed.wait_for(lock, timeout,
-                                     [&] { return condition(Recorded().announced); });
+  return Recorded().WaitFor(condition, timeout);
 }
 
 void DispatchTest::Reset() {

@@ -9,6 +9,8 @@
 #include "connectivity/Source/QRNDeviceManager.h"
 #include "connectivity/Source/QRNNotificationPayloads.h"
 
+#include "tests/connectivity/Source/recorded.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -20,7 +22,7 @@
 
 namespace dispatch_fixture {
 
-inline constexpr std::chrono::seconds kPatience{20};
+inline constexpr std::chrono::seconds kPatience = recorded::kPatience;
 
 // What the library announced, in the order it came.
 struct Announced {

@@ -8,12 +8,11 @@
 
 #include "tests/connectivity/Source/log_capture.h"
 #include "tests/connectivity/Source/loopback_address.h"
+#include "tests/connectivity/Source/recorded.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <typeinfo>
@@ -26,31 +25,23 @@ using namespace VarEze;
 // What the process-wide observers of these tests saw. The manager is one
 // per process, and its observers can never be detached.
 struct Seen {
-  std::mutex lock;
-  std::condition_variable changed;
   std::vector<QRNCmdIdentifier> vital;
   std::vector<QRNErrorResponse> errors;
   std::vector<QRNTCPConnectionHandle> connectionChanges;
 };
-Seen& Observed() {
-  static Seen seen;
+recorded::Recorded<Seen>& Observed() {
+  static recorded::Recorded<Seen> seen;
   return seen;
 }
 
 void OnVital(void* payload) {
-  const std::lock_guard<std::mutex> guard(Observed().lock);
-  Observed().vital.push_back(*static_cast<QRNCmdIdentifier*>(payload));
+  Observed().Record([&](Seen& seen) { seen.vital.push_back(*static_cast<QRNCmdIdentifier*>(payload)); });
 }
 void OnError(void* payload) {
-  const std::lock_guard<std::mutex> guard(Observed().lock);
-  Observed().errors.push_back(*static_cast<QRNErrorResponse*>(payload));
+  Observed().Record([&](Seen& seen) { seen.errors.push_back(*static_cast<QRNErrorResponse*>(payload)); });
 }
 void OnConnectionChange(QRNTCPConnectionHandle handle) {
-  {
-    const std::lock_guard<std::mutex> guard(Observed().lock);
-    Observed().connectionChanges.push_back(std::move(handle));
-  }
-  Observed().changed.notify_all();
+  Observed().Record([&](Seen& seen) { seen.connectionChanges.push_back(std::move(handle)); });
 }
 
 TEST(QRNConnectivityManagerTest, BuildsTheChainAndRaisesByTheErrorRule) {
@@ -85,14 +76,14 @@ TEST(QRNConnectivityManagerTest, BuildsTheChainAndRaisesByTheErrorRule) {
   EXPECT_FALSE(manager->RaiseErrorNotification(QRNMsgMethod::GET_DEVICE_STATE, 3, {}));
   EXPECT_TRUE(manager->RaiseErrorNotification(QRNMsgMethod::BUILD_START, 3, {4, 1, "busy"}));
 
-  const std::lock_guard<std::mutex> guard(Observed().lock);
-  ASSERT_EQ(Observed().vital.size(), 1u);
-  EXPECT_EQ(Observed().vital[0].eventCode, 2500);
-  EXPECT_EQ(Observed().vital[0].deviceIndex, 3);
-  ASSERT_EQ(Observed().errors.size(), 1u);
-  EXPECT_EQ(Observed().errors[0].method, QRNMsgMethod::BUILD_START);
-  EXPECT_EQ(Observed().errors[0].deviceIndex, 3);
-  EXPECT_EQ(Observed().errors[0].errorPayload, (QRNMsgErrorPayload{4, 1, "busy"}));
+  const Seen seen = Observed().Snapshot();
+  ASSERT_EQ(seen.vital.size(), 1u);
+  EXPECT_EQ(seen.vital[0].eventCode, 2500);
+  EXPECT_EQ(seen.vital[0].deviceIndex, 3);
+  ASSERT_EQ(seen.errors.size(), 1u);
+  EXPECT_EQ(seen.errors[0].method, QRNMsgMethod::BUILD_START);
+  EXPECT_EQ(seen.errors[0].deviceIndex, 3);
+  EXPECT_EQ(seen.errors[0].errorPayload, (QRNMsgErrorPayload{4, 1, "busy"}));
 }
 
 // A connection of an address that names no printer fails: the change is
@@ -115,15 +106,12 @@ TEST(QRNConnectivityManagerTest, ConnectFailureOfAnyAddressReachesThePool) {
     }
     return false;
   };
-  {
-    std::unique_lock<std::mutex> lock(Observed().lock);
-    ASSERT_TRUE(Observed().changed.wait_for(lock, std::chrono::seconds(20), [&] {
-      for (const QRNTCPConnectionHandle& handle : Observed().connectionChanges) {
-        if (handle.ipAddress == nobody && handle.isConnected == 0) return true;
-      }
-      return false;
-    }));
-  }
+  ASSERT_TRUE(Observed().WaitFor([&](const Seen& seen) {
+    for (const QRNTCPConnectionHandle& handle : seen.connectionChanges) {
+      if (handle.ipAddress == nobody && handle.isConnected == 0) return true;
+    }
+    return false;
+  }));
   // The pool hears of it right after the observers, on the pool thread.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (listed() && std::chrono::steady_clock::now() < deadline) {

@@ -19,34 +19,22 @@ void RecordingEvents::OnReceived(std::function<void()> action) {
   onReceived_ = std::move(action);
 }
 
-Events RecordingEvents::Snapshot() const {
-  const std::lock_guard<std::mutex> guard(lock_);
-  return events_;
-}
+Events RecordingEvents::Snapshot() const { return events_.Snapshot(); }
 
 bool RecordingEvents::WaitFor(const std::function<bool(const Events&)>& condition,
                               std::chrono::milliseconds timeout) const {
-  std::unique_lock<std::mutex> lock(lock_);
-  return changed_.wait_for(lock, timeout, [&] { return condition(events_); });
-}
-
-void RecordingEvents::Record(const std::function<void(Events&)>& change) {
-  {
-    const std::lock_guard<std::mutex> guard(lock_);
-    change(events_);
-  }
-  changed_.notify_all();
+  return events_.WaitFor(condition, timeout);
 }
 
 void RecordingEvents::HandleUDPData(const std::string& datagram, const std::string& senderAddress,
                                     const std::uint16_t& senderPort) {
-  Record([&](Events& events) { events.datagrams.push_back({datagram, senderAddress, senderPort}); });
+  events_.Record([&](Events& events) { events.datagrams.push_back({datagram, senderAddress, senderPort}); });
 }
 
 void RecordingEvents::HandleReceivedData(const VarEze::QRNConnectionPurpose&,
                                          const std::string& bytes, const std::string&,
                                          const std::uint16_t&) {
-  Record([&](Events& events) { events.received += bytes; });
+  events_.Record([&](Events& events) { events.received += bytes; });
   std::function<void()> action;
   {
     const std::lock_guard<std::mutex> guard(lock_);
@@ -66,15 +54,15 @@ void RecordingEvents::SetDeviceConnectionState(const VarEze::QRNConnectionPurpos
     pool = pool_;
   }
   if (pool != nullptr) pool->SetIsConnected(peerAddress, peerPort, state);
-  Record([&](Events& events) { events.states.push_back({purpose, state, peerAddress, peerPort}); });
+  events_.Record([&](Events& events) { events.states.push_back({purpose, state, peerAddress, peerPort}); });
 }
 
 void RecordingEvents::DataWritten(const VarEze::QRNDataWriteNotice& notice) {
-  Record([&](Events& events) { events.writes.push_back(notice); });
+  events_.Record([&](Events& events) { events.writes.push_back(notice); });
 }
 
 void RecordingEvents::DiscoveryFoundNothing() {
-  Record([](Events& events) {
+  events_.Record([](Events& events) {
     ++events.foundNothing;
     events.foundNothingAt.push_back(std::chrono::steady_clock::now());
   });

@@ -7,8 +7,9 @@
 #include "connectivity/Source/IQRNCommunicationManager.h"
 #include "connectivity/Source/IQRNTransportEvents.h"
 
+#include "tests/connectivity/Source/recorded.h"
+
 #include <chrono>
-#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -42,9 +43,7 @@ struct Events {
 
 class RecordingEvents final : public VarEze::IQRNTransportEvents {
  public:
-  // A generous bound for waits: the machine may be busy, and every wait
-  // ends as soon as what it waits for has come.
-  static constexpr std::chrono::seconds kPatience{20};
+  static constexpr std::chrono::seconds kPatience = recorded::kPatience;
 
   // State reports are passed on to `pool` when one is set, before they are
   // recorded.
@@ -68,11 +67,8 @@ class RecordingEvents final : public VarEze::IQRNTransportEvents {
   void DiscoveryFoundNothing() override;
 
  private:
-  void Record(const std::function<void(Events&)>& change);
-
-  mutable std::mutex lock_;
-  mutable std::condition_variable changed_;
-  Events events_;
+  recorded::Recorded<Events> events_;
+  mutable std::mutex lock_;  // guards the pool and the action
   VarEze::IQRNCommunicationManager* pool_ = nullptr;
   std::function<void()> onReceived_;
 };

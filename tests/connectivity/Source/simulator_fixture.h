@@ -5,6 +5,7 @@
 #include "tools/printer-sim/printer_simulator.h"
 
 #include "tests/connectivity/Source/loopback_address.h"
+#include "tests/connectivity/Source/recorded.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +15,7 @@
 
 namespace simulator_fixture {
 
-// As generous as the machine may need; waits end as soon as their event came.
-inline constexpr std::chrono::seconds kPatience{20};
+inline constexpr std::chrono::seconds kPatience = recorded::kPatience;
 
 // Options for a simulator on a fresh loopback address.
 inline printer_sim::SimulatorOptions OnFreshAddress() {

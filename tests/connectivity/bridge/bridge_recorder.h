@@ -5,8 +5,9 @@
 
 #include "connectivity/bridge/QRNBridgeObservers.h"
 
+#include "tests/connectivity/Source/recorded.h"
+
 #include <chrono>
-#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -15,7 +16,7 @@
 
 namespace bridge_recorder {
 
-inline constexpr std::chrono::seconds kPatience{20};
+inline constexpr std::chrono::seconds kPatience = recorded::kPatience;
 
 struct Received {
   std::vector<int> discovered;
@@ -38,7 +39,7 @@ class Recorder final : public QRNBridgeDeviceDiscoveryObserver,
  public:
   // Runs inside every vital-parameters call, after the event is recorded.
   void OnVital(std::function<void(const QRNBridgeCmdIdentifier&)> action) {
-    std::lock_guard<std::mutex> guard(lock_);
+    std::lock_guard<std::mutex> guard(actionLock_);
     onVital_ = std::move(action);
   }
 
@@ -47,8 +48,10 @@ class Recorder final : public QRNBridgeDeviceDiscoveryObserver,
   }
   void UpdateActionVitalParametersObserver(const QRNBridgeCmdIdentifier& identifier) override {
     std::function<void(const QRNBridgeCmdIdentifier&)> action;
+    // Taken with the event, before a waiting test wakes and may replace it.
     Record([&](Received& r) {
       r.vital.emplace_back(identifier.cmdType, identifier.deviceHandle);
+      std::lock_guard<std::mutex> guard(actionLock_);
       action = onVital_;
     });
     if (action) action(identifier);
@@ -60,31 +63,20 @@ class Recorder final : public QRNBridgeDeviceDiscoveryObserver,
     Record([&](Received& r) { r.errors.push_back(response); });
   }
 
-  Received Snapshot() const {
-    std::lock_guard<std::mutex> guard(lock_);
-    return received_;
-  }
+  Received Snapshot() const { return received_.Snapshot(); }
   bool WaitFor(const std::function<bool(const Received&)>& condition,
                std::chrono::milliseconds timeout = kPatience) const {
-    std::unique_lock<std::mutex> guard(lock_);
-    return changed_.wait_for(guard, timeout, [&] { return condition(received_); });
+    return received_.WaitFor(condition, timeout);
   }
 
  private:
   void State(const char* what, int index) {
     Record([&](Received& r) { r.states.emplace_back(what, index); });
   }
-  void Record(const std::function<void(Received&)>& change) {
-    {
-      std::lock_guard<std::mutex> guard(lock_);
-      change(received_);
-    }
-    changed_.notify_all();
-  }
+  void Record(const std::function<void(Received&)>& change) { received_.Record(change); }
 
-  mutable std::mutex lock_;
-  mutable std::condition_variable changed_;
-  Received received_;
+  recorded::Recorded<Received> received_;
+  std::mutex actionLock_;
   std::function<void(const QRNBridgeCmdIdentifier&)> onVital_;
 };
 
