@@ -32,11 +32,9 @@ Value ReadSelected(int deviceType, int deviceIndex, Value otherwise, Read read) 
   return printer != nullptr ? read(*printer) : otherwise;
 }
 
-// The facade the snapshots' commands run through: log level 0.
-QRNBridgeVarEzeWrapper& Commands() {
-  static QRNBridgeVarEzeWrapper* const commands = new QRNBridgeVarEzeWrapper();
-  return *commands;
-}
+// The facade the snapshots' commands run through: log level 0. It keeps
+// nothing between commands, so each command gets its own.
+QRNBridgeVarEzeWrapper Commands() { return QRNBridgeVarEzeWrapper(); }
 
 }  // namespace
 
