@@ -74,6 +74,10 @@ class QRNControlRequestReceiver : public IQRNReceiver, public IQRNCallbackProvid
   // Sends the request for the printer at `index` now or when its control
   // connection is up; 0, or 1 when refused (logged).
   int Request(int index, Builder builder);
+  // Asks for the file a QRNFileTransferMetaData record names (GET_FILE). The
+  // printer keeps the record first: the file lands where the caller asked,
+  // not where an earlier transfer of this printer went.
+  int RequestFileGet(void* args);
 
  private:
   struct Waiting {

@@ -97,17 +97,7 @@ QRNRequestFileGetSessionCommandReceiver::QRNRequestFileGetSessionCommandReceiver
 
 int QRNRequestFileGetSessionCommandReceiver::ActuallyExecuteCommand(void* args) {
   LogEntry();
-  if (args == nullptr) return Unreachable(-1);
-  const QRNFileTransferMetaData record = *static_cast<const QRNFileTransferMetaData*>(args);
-  if (!Serves(record.deviceIndex)) return Unreachable(record.deviceIndex);
-  if (const std::shared_ptr<QRNPrinter> printer = QRNPrinterAt(record.deviceIndex)) {
-    printer->SetFileTransferMetaData(record);
-  }
-  return Request(record.deviceIndex, [record](std::uint16_t) {
-    std::string request;
-    const int result = QRNJsonUtility::CreateFileGetJsonRequest(record.fileName, request);
-    return Built(result, request, "QRNRequestFileGetSessionCommandReceiver", "GET_FILE");
-  });
+  return RequestFileGet(args);
 }
 
 QRNFileGetCommandReceiver::QRNFileGetCommandReceiver()
@@ -116,18 +106,20 @@ QRNFileGetCommandReceiver::QRNFileGetCommandReceiver()
 
 int QRNFileGetCommandReceiver::ActuallyExecuteCommand(void* args) {
   LogEntry();
+  return RequestFileGet(args);
+}
+
+int QRNControlRequestReceiver::RequestFileGet(void* args) {
   if (args == nullptr) return Unreachable(-1);
   const QRNFileTransferMetaData record = *static_cast<const QRNFileTransferMetaData*>(args);
   if (!Serves(record.deviceIndex)) return Unreachable(record.deviceIndex);
-  // The file lands where the caller asked, not where an earlier transfer
-  // of this printer went.
   if (const std::shared_ptr<QRNPrinter> printer = QRNPrinterAt(record.deviceIndex)) {
     printer->SetFileTransferMetaData(record);
   }
-  return Request(record.deviceIndex, [record](std::uint16_t) {
+  return Request(record.deviceIndex, [record, className = Traits().className](std::uint16_t) {
     std::string request;
     const int result = QRNJsonUtility::CreateFileGetJsonRequest(record.fileName, request);
-    return Built(result, request, "QRNFileGetCommandReceiver", "GET_FILE");
+    return Built(result, request, className, "GET_FILE");
   });
 }
 
