@@ -80,8 +80,8 @@ void AppWindowController::setServices(AppWindowServices services) {
   if (!services_.state) {
     // A controller without an application (tests of the bare frame) keeps
     // its own state, so every operation has something to work on.
-    static AppDelegateState detached;
-    services_.state = &detached;
+    if (!ownState_) ownState_ = std::make_unique<AppDelegateState>();
+    services_.state = ownState_.get();
   }
   offlinePrinters_ = std::make_unique<OfflinePrinterList>(*services_.state, services_.offlinePrinterType);
 }
