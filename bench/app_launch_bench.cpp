@@ -149,11 +149,3 @@ void BM_LogCallsToFile(benchmark::State& state) {
 BENCHMARK(BM_LogCallsToFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  QApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

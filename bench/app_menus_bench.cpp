@@ -103,11 +103,3 @@ void BM_ApplyPageToMenuViews(benchmark::State& state) {
 BENCHMARK(BM_ApplyPageToMenuViews)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  QApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

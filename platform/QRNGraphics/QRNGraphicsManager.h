@@ -214,7 +214,6 @@ private:
   int CommitGesture(const std::vector<ON_UUID>& committed);
   void SyncLayers(const std::vector<QRNGUuidKey>& layers);
   const QRNGGraphicsObject* FindMainObject(const ON_UUID& id) const;
-  void RefreshPlatformSet(QRNGObjectSet set);
   void AskShaderSources(const std::vector<int>& kinds);
 
   QRNGScene m_scene;

@@ -1,20 +1,17 @@
 #include "platform/opennurbs/opennurbs_base.h"
 
-#include <atomic>
+#include "platform/opennurbs/opennurbs_state.h"
 
-namespace {
-
-// The library's process-wide state: how many Begin calls are not yet ended.
-struct LibraryState {
-  std::atomic<int> beginCount{0};
-};
+namespace opennurbs {
 
 LibraryState& State() {
   static LibraryState state;
   return state;
 }
 
-}  // namespace
+}  // namespace opennurbs
+
+using opennurbs::State;
 
 void ON::Begin() { ++State().beginCount; }
 

@@ -1,11 +1,11 @@
 #include "platform/opennurbs/opennurbs_mesh.h"
 
-#include <atomic>
 #include <cmath>
 
+#include "platform/opennurbs/opennurbs_state.h"
+
 ON_Mesh::MeshStamp::MeshStamp() {
-  static std::atomic<std::uint64_t> next{1};
-  value = next.fetch_add(1, std::memory_order_relaxed);
+  value = opennurbs::State().nextMeshStamp.fetch_add(1, std::memory_order_relaxed);
 }
 
 bool ON_MeshFace::IsValid(int vertex_count) const {

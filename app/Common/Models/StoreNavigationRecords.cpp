@@ -1,11 +1,10 @@
 #include "app/Common/Models/StoreNavigationRecords.h"
 
+#include "app/Common/Models/AppProcessState.h"
+
 namespace StoreNavigation {
 
-SharedRecords& sharedRecords() {
-  static SharedRecords records;
-  return records;
-}
+SharedRecords& sharedRecords() { return VelmoraApp::State().storeNavigation; }
 
 void resetSharedRecords() { sharedRecords() = SharedRecords(); }
 

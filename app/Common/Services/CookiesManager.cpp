@@ -1,11 +1,9 @@
 #include "app/Common/Services/CookiesManager.h"
 
+#include "app/Common/Models/AppProcessState.h"
 #include "app/Common/Services/QRNSecretStore.h"
 
-QRNSharedCookieStorage& QRNSharedCookieStorage::shared() {
-  static QRNSharedCookieStorage* storage = new QRNSharedCookieStorage();  // lives with the process
-  return *storage;
-}
+QRNSharedCookieStorage& QRNSharedCookieStorage::shared() { return VelmoraApp::State().cookies; }
 
 CookiesManager::CookiesManager(QRNSharedCookieStorage& storage, QRNSecretStore& secrets)
     : storage_(storage), secrets_(secrets) {}

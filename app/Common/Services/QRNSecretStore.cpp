@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 
+#include "app/Common/Models/AppProcessState.h"
 #include "app/Source/Common/Logging/QRNLogging.h"
 
 namespace {
@@ -28,11 +29,11 @@ bool sessionBusAvailable() {
 
 }  // namespace
 
-QRNSecretStore& QRNSecretStore::shared() {
-  static std::unique_ptr<QRNSecretStore> store =
-      sessionBusAvailable() ? std::unique_ptr<QRNSecretStore>(new QRNDesktopSecretStore())
-                            : std::unique_ptr<QRNSecretStore>(new QRNMemorySecretStore());
-  return *store;
+QRNSecretStore& QRNSecretStore::shared() { return *VelmoraApp::State().secrets; }
+
+std::unique_ptr<QRNSecretStore> QRNSecretStore::makeForSession() {
+  if (sessionBusAvailable()) return std::make_unique<QRNDesktopSecretStore>();
+  return std::make_unique<QRNMemorySecretStore>();
 }
 
 void QRNMemorySecretStore::storeSecret(const QString& key, const QByteArray& secret) {

@@ -18,8 +18,10 @@ class QRNSecretStore {
   virtual std::optional<QByteArray> lookupSecret(const QString& key) = 0;
   virtual void removeSecret(const QString& key) = 0;
 
-  // The process's store: the secret service when a session bus is there.
+  // The process's store (kept in the shell's state record).
   static QRNSecretStore& shared();
+  // The secret service when a session bus is there, else memory.
+  static std::unique_ptr<QRNSecretStore> makeForSession();
 };
 
 class QRNMemorySecretStore : public QRNSecretStore {

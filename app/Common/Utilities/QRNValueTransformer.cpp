@@ -1,8 +1,9 @@
 #include "app/Common/Utilities/QRNValueTransformer.h"
 
+#include "app/Common/Models/AppProcessState.h"
+
 QRNValueTransformerRegistry& QRNValueTransformerRegistry::shared() {
-  static QRNValueTransformerRegistry registry;
-  return registry;
+  return VelmoraApp::State().valueTransformers;
 }
 
 void QRNValueTransformerRegistry::setValueTransformer(std::shared_ptr<QRNValueTransformer> transformer,

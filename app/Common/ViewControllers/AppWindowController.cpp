@@ -80,8 +80,8 @@ void AppWindowController::setServices(AppWindowServices services) {
   if (!services_.state) {
     // A controller without an application (tests of the bare frame) keeps
     // its own state, so every operation has something to work on.
-    static AppDelegateState detached;
-    services_.state = &detached;
+    if (!ownState_) ownState_ = std::make_unique<AppDelegateState>();
+    services_.state = ownState_.get();
   }
   offlinePrinters_ = std::make_unique<OfflinePrinterList>(*services_.state, services_.offlinePrinterType);
 }
@@ -624,14 +624,11 @@ void AppWindowController::slidePanel(QWidget* panel, const QRect& to, bool anima
 
 void AppWindowController::hideLeftMenu(bool animated) {
   if (!userSpace_) return;
-  for (LeftMenuView* panel : {leftMenuPanelView_, leftMenuShopPanelView_}) {
+  for (SlideInMenuView* panel :
+       std::initializer_list<SlideInMenuView*>{leftMenuPanelView_, leftMenuShopPanelView_, leftMenuShelfPanelView_}) {
     if (!panel) continue;
     slidePanel(panel, hiddenLeftFrame(), animated);
     panel->setIsDisplayed(false);
-  }
-  if (leftMenuShelfPanelView_) {
-    slidePanel(leftMenuShelfPanelView_, hiddenLeftFrame(), animated);
-    leftMenuShelfPanelView_->setIsDisplayed(false);
   }
 }
 
@@ -644,23 +641,21 @@ void AppWindowController::hideRightMenu(bool animated) {
 void AppWindowController::didPressLeftMenuButton(QAbstractButton* sender) {
   if (sender) qrn_log(sender);
   hideRightMenu(true);
-  QWidget* panel = nullptr;
-  bool displayed = false;
+  SlideInMenuView* panel = nullptr;
   switch (selectedTab_) {
-    case kDesignTab: panel = leftMenuPanelView_; displayed = leftMenuPanelView_->isDisplayed(); break;
-    case kShopTab: panel = leftMenuShopPanelView_; displayed = leftMenuShopPanelView_->isDisplayed(); break;
-    case kShelfTab: panel = leftMenuShelfPanelView_; displayed = leftMenuShelfPanelView_->isDisplayed(); break;
+    case kDesignTab: panel = leftMenuPanelView_; break;
+    case kShopTab: panel = leftMenuShopPanelView_; break;
+    case kShelfTab: panel = leftMenuShelfPanelView_; break;
     default: return;
   }
-  if (displayed) {
+  if (panel->isDisplayed()) {
     hideLeftMenu(true);
     return;
   }
   panel->show();
   panel->raise();
   slidePanel(panel, QRect(0, userSpace_->y(), userSpace_->width(), userSpace_->height()), true);
-  if (auto* left = qobject_cast<LeftMenuView*>(panel)) left->setIsDisplayed(true);
-  if (auto* right = qobject_cast<RightMenuView*>(panel)) right->setIsDisplayed(true);
+  panel->setIsDisplayed(true);
 }
 
 void AppWindowController::didPressRightMenuButton(QAbstractButton*) {

@@ -272,6 +272,8 @@ class AppWindowController : public QObject,
   void updateRightMenuUI();
   void setPrintTabControlsHidden(bool hidden);
 
+  // The state of a controller made without an application's.
+  std::unique_ptr<AppDelegateState> ownState_;
   AppWindowServices services_;
   AppWindowControllerDelegate* delegate_ = nullptr;  // not owned
   std::unique_ptr<QMainWindow> window_;

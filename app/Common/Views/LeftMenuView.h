@@ -3,14 +3,10 @@
 // A click outside the rows tells the delegate, which slides the panel out.
 #pragma once
 
-#include <QWidget>
-
 #include "app/Common/Views/LeftMenuList.h"
+#include "app/Common/Views/SlideInMenuView.h"
 
-class QListWidget;
-class QListWidgetItem;
-
-class LeftMenuView : public QWidget {
+class LeftMenuView : public SlideInMenuView {
   Q_OBJECT
  public:
   explicit LeftMenuView(const StoreLinks& links, QWidget* parent = nullptr);
@@ -23,19 +19,13 @@ class LeftMenuView : public QWidget {
   // Builds the rows again and shows them.
   void refresh();
 
-  bool isDisplayed() const { return isDisplayed_; }
-  void setIsDisplayed(bool displayed) { isDisplayed_ = displayed; }
-  QListWidget* leftMenuTableView() const { return table_; }
+  QListWidget* leftMenuTableView() const { return table(); }
 
  protected:
-  void mousePressEvent(QMouseEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
+  Row rowLook(int row) override;
+  void rowClicked(QListWidgetItem* item) override;
+  void menuMouseDown() override { list_.mouseDown(); }
 
  private:
-  void rowClicked(QListWidgetItem* item);
-  void showRow(int row);
-
   LeftMenuList list_;
-  QListWidget* table_ = nullptr;  // owned by the widget tree
-  bool isDisplayed_ = false;
 };

@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include "app/Common/Models/AppProcessState.h"
+
 namespace MenuRowImages {
 
 namespace {
@@ -37,7 +39,7 @@ QPixmap draw(const QString& name) {
 }  // namespace
 
 QIcon image(const QString& name) {
-  static QHash<QString, QIcon> cache;
+  QHash<QString, QIcon>& cache = VelmoraApp::State().menuRowImages;
   auto found = cache.constFind(name);
   if (found != cache.constEnd()) return *found;
   const QPixmap pixmap = draw(name);

@@ -1,8 +1,6 @@
 #include "app/Common/Views/RightMenuView.h"
 
 #include <QListWidget>
-#include <QMouseEvent>
-#include <QVBoxLayout>
 
 #include "app/Common/Views/MenuRowImages.h"
 
@@ -11,14 +9,8 @@ namespace {
 constexpr double kListOpacity = 0.9;
 }  // namespace
 
-RightMenuView::RightMenuView(QWidget* parent) : QWidget(parent), table_(new QListWidget(this)) {
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(table_);
-  table_->setSelectionMode(QAbstractItemView::SingleSelection);
-  table_->setWindowOpacity(kListOpacity);
-  table_->viewport()->installEventFilter(this);
-  connect(table_, &QListWidget::itemClicked, this, &RightMenuView::rowClicked);
+RightMenuView::RightMenuView(QWidget* parent) : SlideInMenuView(parent) {
+  table()->setWindowOpacity(kListOpacity);
 }
 
 void RightMenuView::populateRightMenuValuesWithArray(RightMenuEntries entries) {
@@ -29,55 +21,29 @@ void RightMenuView::insertInRightMenuValues(const RightMenuEntries& entries) {
   list_.insertInRightMenuValues(entries);
 }
 
-void RightMenuView::refresh() {
-  table_->clear();
-  for (int row = 0; row < list_.numberOfRows(); ++row) {
-    table_->addItem(new QListWidgetItem());
-    showRow(row);
-  }
-}
+void RightMenuView::refresh() { showRows(list_.numberOfRows()); }
 
-void RightMenuView::showRow(int row) {
-  QListWidgetItem* item = table_->item(row);
-  if (!item) return;
+SlideInMenuView::Row RightMenuView::rowLook(int row) {
   const RightMenuCell cell = list_.cellForRow(row);
-  // Page texts are plain text; a list item never reads markup.
-  item->setText(cell.text);
-  item->setSizeHint(QSize(0, list_.heightOfRow(row)));
-  Qt::ItemFlags flags = Qt::ItemIsEnabled;
-  if (list_.shouldSelectRow(row)) flags |= Qt::ItemIsSelectable;
-  item->setFlags(flags);
-  QFont font = item->font();
-  font.setBold(list_.isGroupRow(row));
-  item->setFont(font);
+  Row look;
+  look.text = cell.text;
+  look.height = list_.heightOfRow(row);
+  look.selectable = list_.shouldSelectRow(row);
+  look.group = list_.isGroupRow(row);
   if (cell.identifier == QLatin1String("CheckBoxCell")) {
-    item->setIcon(MenuRowImages::image(cell.checked ? QStringLiteral("check_on") : QStringLiteral("check_off")));
+    look.icon = MenuRowImages::image(cell.checked ? QStringLiteral("check_on") : QStringLiteral("check_off"));
   } else if (!cell.radioImage.isEmpty()) {
-    item->setIcon(MenuRowImages::image(cell.radioImage));
-  } else {
-    item->setIcon(QIcon());
+    look.icon = MenuRowImages::image(cell.radioImage);
   }
-  item->setData(Qt::UserRole, cell.identifier);
-  item->setData(Qt::UserRole + 1, cell.checked);
+  look.identifier = cell.identifier;
+  look.checked = cell.checked;
+  return look;
 }
 
 void RightMenuView::rowClicked(QListWidgetItem* item) {
-  const int row = table_->row(item);
+  const int row = table()->row(item);
   list_.selectRow(row, this);
-  table_->clearSelection();
+  table()->clearSelection();
   // A choice may switch the radio row or a check box: show every row anew.
-  for (int shown = 0; shown < table_->count(); ++shown) showRow(shown);
-}
-
-void RightMenuView::mousePressEvent(QMouseEvent* event) {
-  list_.mouseDown();
-  QWidget::mousePressEvent(event);
-}
-
-bool RightMenuView::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == table_->viewport() && event->type() == QEvent::MouseButtonPress) {
-    const auto* press = static_cast<QMouseEvent*>(event);
-    if (!table_->itemAt(press->position().toPoint())) list_.mouseDown();
-  }
-  return QWidget::eventFilter(watched, event);
+  for (int shown = 0; shown < table()->count(); ++shown) showRow(shown);
 }

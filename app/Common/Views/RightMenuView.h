@@ -3,14 +3,10 @@
 // then slides the panel out.
 #pragma once
 
-#include <QWidget>
-
 #include "app/Common/Views/RightMenuList.h"
+#include "app/Common/Views/SlideInMenuView.h"
 
-class QListWidget;
-class QListWidgetItem;
-
-class RightMenuView : public QWidget {
+class RightMenuView : public SlideInMenuView {
   Q_OBJECT
  public:
   explicit RightMenuView(QWidget* parent = nullptr);
@@ -22,19 +18,13 @@ class RightMenuView : public QWidget {
   // Shows the entries again.
   void refresh();
 
-  bool isDisplayed() const { return isDisplayed_; }
-  void setIsDisplayed(bool displayed) { isDisplayed_ = displayed; }
-  QListWidget* rightMenuTableView() const { return table_; }
+  QListWidget* rightMenuTableView() const { return table(); }
 
  protected:
-  void mousePressEvent(QMouseEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
+  Row rowLook(int row) override;
+  void rowClicked(QListWidgetItem* item) override;
+  void menuMouseDown() override { list_.mouseDown(); }
 
  private:
-  void rowClicked(QListWidgetItem* item);
-  void showRow(int row);
-
   RightMenuList list_;
-  QListWidget* table_ = nullptr;  // owned by the widget tree
-  bool isDisplayed_ = false;
 };

@@ -8,23 +8,18 @@
 
 namespace {
 
-using model_fixtures::TempDirTest;
+using model_fixtures::CubeModelTest;
 
 const std::vector<QRNFDMMaterialData> kMaterials = {
     {"Left", "ABS", 255, 0, 0, 255, 0},
     {"Right", "PLA", 0, 0, 255, 255, 1},
 };
 
-class ModelExport : public TempDirTest {
+class ModelExport : public CubeModelTest {
  protected:
   void SetUp() override {
-    TempDirTest::SetUp();
-    ASSERT_EQ(model.LoadModel(Write("cube.stl", model_fixtures::BinaryStlCube()), 1.0, false, 1,
-                              true, true, false),
-              0);
-    std::vector<ON_UUID> ids;
-    model.GetGeometryUUIDs(ids);
-    cube = ids.at(0);
+    CubeModelTest::SetUp();
+    if (HasFatalFailure()) return;
     ON_Object* object = nullptr;
     model.GetGeometryObject(cube, object);
     mesh = ON_Mesh::Cast(object);
@@ -37,8 +32,6 @@ class ModelExport : public TempDirTest {
         mesh->m_C[v] = kMaterials[e].Color();
   }
 
-  QRNOpenNURBSModelManager model{true};
-  ON_UUID cube;
   ON_Mesh* mesh = nullptr;
 };
 

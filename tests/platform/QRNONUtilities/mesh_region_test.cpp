@@ -6,16 +6,11 @@
 #include <set>
 #include <vector>
 
+#include "tests/platform/opennurbs/mesh_fixtures.h"
+
 namespace {
 
-ON_Mesh UnitCube() {
-  ON_Mesh mesh;
-  for (int i = 0; i < 8; ++i) mesh.m_V.Append({float(i & 1), float(i >> 1 & 1), float(i >> 2 & 1)});
-  const int t[12][3] = {{0, 2, 3}, {0, 3, 1}, {4, 5, 7}, {4, 7, 6}, {0, 1, 5}, {0, 5, 4},
-                        {2, 6, 7}, {2, 7, 3}, {0, 4, 6}, {0, 6, 2}, {1, 3, 7}, {1, 7, 5}};
-  for (const auto& f : t) mesh.m_F.Append({{f[0], f[1], f[2], f[2]}});
-  return mesh;
-}
+using mesh_fixtures::UnitCube;
 
 // A flat n x n grid of squares, two triangles each; square (i, j) holds
 // faces 2 * (i * n + j) and the one after.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/QRNONUtilities/QRNModelLoadLimits.h"
+#include "platform/QRNONUtilities/QRNOpenNURBSModelManager.h"
 #include "tests/platform/QRNONUtilities/model_files.h"
 
 namespace model_fixtures {
@@ -46,6 +47,22 @@ class TempDirTest : public ::testing::Test {
   }
 
   std::filesystem::path dir_;
+};
+
+// A main model holding the unit cube of BinaryStlCube, loaded whole.
+class CubeModelTest : public TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    ASSERT_EQ(model.LoadModel(Write("cube.stl", BinaryStlCube()), 1.0, false, 1, true, true, false),
+              0);
+    std::vector<ON_UUID> ids;
+    model.GetGeometryUUIDs(ids);
+    cube = ids.at(0);
+  }
+
+  QRNOpenNURBSModelManager model{true};
+  ON_UUID cube;
 };
 
 }  // namespace model_fixtures

@@ -12,8 +12,6 @@
 
 namespace {
 
-using model_fixtures::TempDirTest;
-
 // A bumpy sphere of about 2 * n * n triangles: many small faces at every
 // angle, so the tree is several levels deep.
 ON_Mesh BumpySphere(int n) {
@@ -76,20 +74,8 @@ TEST(QRNMeshBVH, MatchesBruteForceOnRandomSegments) {
   EXPECT_GT(hits, 300);  // the sample really exercises hits
 }
 
-class ModelPicking : public TempDirTest {
+class ModelPicking : public model_fixtures::CubeModelTest {
  protected:
-  void SetUp() override {
-    TempDirTest::SetUp();
-    ASSERT_EQ(model.LoadModel(Write("cube.stl", model_fixtures::BinaryStlCube()), 1.0, false, 1,
-                              true, true, false),
-              0);
-    std::vector<ON_UUID> ids;
-    model.GetGeometryUUIDs(ids);
-    cube = ids.at(0);
-  }
-
-  QRNOpenNURBSModelManager model{true};
-  ON_UUID cube;
   const ON_3dRay down{{0.5, 0.5, 5}, {0.5, 0.5, -5}};
 };
 

@@ -6,7 +6,11 @@
 #include <numbers>
 #include <set>
 
+#include "tests/platform/opennurbs/mesh_fixtures.h"
+
 namespace {
+
+using mesh_fixtures::UnitCube;
 
 void ExpectNear(const ON_Xform& a, const ON_Xform& b, double tolerance) {
   for (int i = 0; i < 4; ++i)
@@ -128,15 +132,6 @@ TEST(ONUUID, NewIdsAreDistinctAndNotNil) {
   for (int i = 0; i < 8; ++i) id.Data4[i] = static_cast<std::uint8_t>(i);
   EXPECT_EQ(ON_UuidToString(id), "12345678-9abc-4def-0001-020304050607");
   EXPECT_EQ(ON_UuidCompare(id, id), 0);
-}
-
-ON_Mesh UnitCube() {
-  ON_Mesh mesh;
-  for (int i = 0; i < 8; ++i) mesh.m_V.Append({float(i & 1), float(i >> 1 & 1), float(i >> 2 & 1)});
-  const int t[12][3] = {{0, 2, 3}, {0, 3, 1}, {4, 5, 7}, {4, 7, 6}, {0, 1, 5}, {0, 5, 4},
-                        {2, 6, 7}, {2, 7, 3}, {0, 4, 6}, {0, 6, 2}, {1, 3, 7}, {1, 7, 5}};
-  for (const auto& f : t) mesh.m_F.Append({{f[0], f[1], f[2], f[2]}});
-  return mesh;
 }
 
 TEST(ONMesh, AdjacencyNormalsAndTransform) {

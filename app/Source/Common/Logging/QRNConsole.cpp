@@ -3,9 +3,10 @@
 #include <cstdio>
 #include <mutex>
 
+#include "app/Source/Common/Logging/QRNLoggingState.h"
+
 void QRNConsoleLine(const std::string& text) {
-  static std::mutex mutex;
-  std::lock_guard lock(mutex);
+  std::lock_guard lock(QRNLogging::State().consoleMutex);
   std::fwrite(text.data(), 1, text.size(), stderr);
   std::fputc('\n', stderr);
   std::fflush(stderr);

@@ -6,12 +6,10 @@
 #include "app/Source/Common/Logging/QRNConsole.h"
 #include "app/Source/Common/Logging/QRNLogFileUploader.h"
 #include "app/Source/Common/Logging/QRNLogging.h"
+#include "app/Source/Common/Logging/QRNLoggingState.h"
 #include "platform/Foundation/ApplicationSupport.h"
 
-QRNLog& QRNLog::instance() {
-  static QRNLog* log = new QRNLog();  // lives as long as the process
-  return *log;
-}
+QRNLog& QRNLog::instance() { return QRNLogging::State().log; }
 
 void QRNLog::configureWithPort(std::uint16_t port, const std::string& host,
                                const std::string& logsDirectory) {

@@ -13,6 +13,9 @@
 #include "app/Source/Common/Logging/QRNRollingFileSink.h"
 
 class QRNLogFileUploader;
+namespace QRNLogging {
+struct LoggingState;
+}
 
 class QRNLog {
  public:
@@ -42,6 +45,7 @@ class QRNLog {
   std::shared_ptr<QRNLogFileUploader> uploader() const;
 
  private:
+  friend struct QRNLogging::LoggingState;  // the one instance lives there
   QRNLog() = default;
 
   mutable std::mutex mutex_;

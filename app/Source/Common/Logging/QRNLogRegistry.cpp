@@ -2,11 +2,9 @@
 
 #include <algorithm>
 
-QRNLogRegistry& QRNLogRegistry::shared() {
-  // Never destroyed: log calls may come from threads that outlive main().
-  static QRNLogRegistry* registry = new QRNLogRegistry();
-  return *registry;
-}
+#include "app/Source/Common/Logging/QRNLoggingState.h"
+
+QRNLogRegistry& QRNLogRegistry::shared() { return QRNLogging::State().registry; }
 
 QRNLogRegistry::QRNLogRegistry() : thread_([this] { run(); }) {}
 

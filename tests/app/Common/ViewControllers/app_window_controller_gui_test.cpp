@@ -242,12 +242,15 @@ TEST(AppWindowControllerTest, LoginLoopRunsTimersAndEndsWhenItsWindowCloses) {
   WindowFixture f;
   AppWindowController& c = *f.controller;
   int ticks = 0;
+  bool shown = false;
   QTimer ticker;
-  QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
-  ticker.start(5);
-  QObject::connect(c.loginWindow(), &LoginWindow::shown, c.loginWindow(), [&] {
-    QTimer::singleShot(100, c.loginWindow(), [&] { c.loginWindow()->close(); });
+  // The window closes once the timer has fired a few times inside the login
+  // loop, however slowly the machine runs it.
+  QObject::connect(&ticker, &QTimer::timeout, [&] {
+    if (++ticks > 2 && shown) c.loginWindow()->close();
   });
+  ticker.start(5);
+  QObject::connect(c.loginWindow(), &LoginWindow::shown, c.loginWindow(), [&] { shown = true; });
   c.showLoginWindow(false);
   EXPECT_GT(ticks, 2);
   EXPECT_FALSE(c.loginWindow()->isVisible());

@@ -1,0 +1,10 @@
+#include "app/Common/Models/AppProcessState.h"
+
+namespace VelmoraApp {
+
+AppProcessState& State() {
+  static AppProcessState state;
+  return state;
+}
+
+}  // namespace VelmoraApp
