@@ -70,6 +70,9 @@ class QRNPrinter : public IQRNDevice, public virtual IQRNPrinterInfo {
   // A protocol error fills `error`; an answer that cannot be read changes
   // nothing.
   void SetDiscoveryPayload(const std::string& answer, QRNMsgErrorPayload& error);
+  // What a read discovery answer sets: identity, control connection modes,
+  // connection counts.
+  void ApplyDiscoveryPayload(const QRNMsgDiscoveryPayload& payload);
   // 1 when the printer is of the class's own model id and has a hardware id,
   // model name, device name and IP address; 0 otherwise.
   int IsOk();

@@ -201,13 +201,13 @@ void QRNUnsecuredTCPDeviceConnectionUsingBoost_Impl::SendDataThruConnection(
   {
     const std::lock_guard<std::mutex> guard(writeLock_);
     idle = writeQueue_.empty();
-    writeQueue_.push_back(std::move(chunk));
+    writeQueue_.push_back({std::move(chunk), !control});
   }
   if (idle) asio::post(io_, [self = shared_from_this()] { self->WriteFront(); });
 }
 
 void QRNUnsecuredTCPDeviceConnectionUsingBoost_Impl::WriteFront() {
-  const std::string* front = nullptr;
+  const QueuedWrite* front = nullptr;
   {
     const std::lock_guard<std::mutex> guard(writeLock_);
     if (writeQueue_.empty()) return;
@@ -215,7 +215,7 @@ void QRNUnsecuredTCPDeviceConnectionUsingBoost_Impl::WriteFront() {
     // where they are while others are appended.
     front = &writeQueue_.front();
   }
-  asio::async_write(socket_, asio::buffer(*front),
+  asio::async_write(socket_, asio::buffer(front->bytes),
                     [self = shared_from_this()](const boost::system::error_code& error,
                                                 std::size_t count) { self->OnWrite(error, count); });
 }
@@ -223,7 +223,12 @@ void QRNUnsecuredTCPDeviceConnectionUsingBoost_Impl::WriteFront() {
 void QRNUnsecuredTCPDeviceConnectionUsingBoost_Impl::OnWrite(const boost::system::error_code& error,
                                                              std::size_t count) {
   std::exception_ptr failure;
-  if (GetPurpose() == QRNConnectionPurpose::DATA) {
+  bool data = false;
+  {
+    const std::lock_guard<std::mutex> guard(writeLock_);
+    data = !writeQueue_.empty() && writeQueue_.front().data;
+  }
+  if (data) {
     try {
       Events().DataWritten({GetIPAddress(), GetPort(), count});
     } catch (...) {

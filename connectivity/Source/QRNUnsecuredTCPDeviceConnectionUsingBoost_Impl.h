@@ -62,7 +62,14 @@ class QRNUnsecuredTCPDeviceConnectionUsingBoost_Impl final
   std::atomic<bool> socketCreated_{false};
   std::array<char, kReadBufferBytes> readBuffer_{};
   std::mutex writeLock_;
-  std::deque<std::string> writeQueue_;  // the front one is being written
+  // A chunk keeps the purpose it was sent with: a connection whose purpose
+  // changes between sends (the Korvo 2's) reports each completed write as
+  // what it was.
+  struct QueuedWrite {
+    std::string bytes;
+    bool data = false;
+  };
+  std::deque<QueuedWrite> writeQueue_;  // the front one is being written
 };
 
 }  // namespace VarEze
