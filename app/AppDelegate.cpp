@@ -4,14 +4,23 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "app/AppTermination.h"
+#include "app/Common/Models/QRNModel.h"
 #include "app/Common/Models/VelmoraPrintSchema.h"
+#include "app/Common/Services/ShelfFileImporter.h"
+#include "app/Common/Services/ShelfStorage.h"
 #include "app/Common/Services/Vareze/QRNPrinterRouters.h"
 #include "app/Common/Services/Vareze/VarEzeBridge.h"
 #include "app/Common/Utilities/AppAlerts.h"
 #include "app/Common/Utilities/AppLaunchServices.h"
 #include "app/Common/Utilities/AppScheduler.h"
+#include "app/Common/Utilities/AccountServices.h"
+#include "app/Common/Utilities/IAlerts.h"
 #include "app/Common/Utilities/KorvoitInstaller.h"
+#include "app/Common/Utilities/ModelFileTypes.h"
 #include "app/Common/Utilities/QRNValueTransformer.h"
+#include "app/Common/Utilities/SoftwareUpdateCheck.h"
+#include "app/Common/ViewControllers/TabViewControllers.h"
 #include "app/Common/ViewControllers/AppWindowFactory.h"
 #include "app/Source/Common/Logging/QRNLogging.h"
 #include "platform/Foundation/ProcessExit.h"
@@ -136,7 +145,182 @@ void AppDelegate::resetFirstUseFlagsOnVersionChange() {
 
 void AppDelegate::setAppWindowController(std::unique_ptr<AppWindowController> controller) {
   appWindowController_ = std::move(controller);
-  if (appWindowController_) appWindowController_->setDelegate(this);
+  if (!appWindowController_) return;
+  appWindowController_->setDelegate(this);
+  appWindowController_->setServices(windowServices());
+}
+
+VarEzeBridge* AppDelegate::bridge() {
+  if (!varEze_ && deps_.services) varEze_ = &deps_.services->sharedBridge();
+  return varEze_;
+}
+
+AccountServices& AppDelegate::account() {
+  if (deps_.account) return *deps_.account;
+  if (!ownAccount_) ownAccount_ = std::make_unique<LoggedOutAccountServices>();
+  return *ownAccount_;
+}
+
+ShelfStorage& AppDelegate::shelfStorage() {
+  if (deps_.shelf) return *deps_.shelf;
+  if (!ownShelf_) ownShelf_ = std::make_unique<InMemoryShelfStorage>();
+  return *ownShelf_;
+}
+
+AppWindowServices AppDelegate::windowServices() {
+  AppWindowServices services;
+  services.state = &state_;
+  services.settings = &settingsList_;
+  services.alerts = deps_.questions;
+  services.bridge = bridge();
+  services.reachability = deps_.reachability;
+  services.account = &account();
+  services.shouldTerminate = [this] { return shouldTerminate(); };
+  services.terminate = deps_.quitApplication;
+  services.offlinePrinterType = [this] {
+    // The offline printer follows the stored default printer type.
+    return getVelmoraDataforKey(QLatin1String(VelmoraKeys::kDefaultKorvo)).toString() ==
+                   QLatin1String(VelmoraKeys::kDefaultOfflinePrinter)
+               ? OfflinePrinterList::kOfflineVerdalo
+               : OfflinePrinterList::kOfflineKorvo;
+  };
+  services.addLocalFileToShelf = [this](const QString& path, bool copy) {
+    return addLocalFileToShelf(path, copy).model;
+  };
+  services.schedule = [this](int ms, std::function<void()> work) {
+    deps_.scheduler->schedule(std::chrono::milliseconds(ms), this, std::move(work));
+  };
+  services.applicationVersion = deps_.applicationVersion;
+  return services;
+}
+
+bool AppDelegate::shouldTerminate() {
+  if (!deps_.questions) return true;
+  if (!termination_) {
+    AppTermination::Context context;
+    context.state = &state_;
+    context.alerts = deps_.questions;
+    context.bridge = bridge();
+    context.printTab = [this]() -> PrintTabViewController* {
+      return appWindowController_ ? appWindowController_->printTab() : nullptr;
+    };
+    context.saveChanges = [this](QString* reason) {
+      // Before the store was opened there is nothing to save.
+      return !store_ || !store_->hasChanges() || store_->save(reason);
+    };
+    termination_ = std::make_unique<AppTermination>(std::move(context));
+  }
+  return termination_->shouldTerminate();
+}
+
+void AppDelegate::requestQuit() {
+  if (shouldTerminate() && deps_.quitApplication) deps_.quitApplication();
+}
+
+SoftwareUpdateCheck& AppDelegate::softwareUpdateCheck() {
+  if (!updateCheck_) {
+    if (!deps_.updateManager && !ownUpdateManager_) {
+      ownUpdateManager_ = std::make_unique<UpToDateSoftwareUpdateManager>();
+    }
+    SoftwareUpdateCheck::Context context;
+    context.manager = deps_.updateManager ? deps_.updateManager : ownUpdateManager_.get();
+    context.alerts = deps_.questions;
+    context.notifier = deps_.updateNotifier;
+    context.state = &state_;
+    context.openUrl = deps_.openUrl;
+    // After a required update the quit asks nothing more.
+    context.requestQuit = [this] { requestQuit(); };
+    context.siteName = deps_.siteName;
+    context.siteHost = deps_.siteHost;
+    updateCheck_ = std::make_unique<SoftwareUpdateCheck>(std::move(context));
+  }
+  return *updateCheck_;
+}
+
+void AppDelegate::CheckForSoftwareUpdate() { softwareUpdateCheck().CheckForSoftwareUpdate(); }
+
+void AppDelegate::showSettingAction() {
+  if (appWindowController_) appWindowController_->settingsTabClicked();
+}
+
+void AppDelegate::showHelpAction() {
+  if (deps_.openUrl) {
+    QUrl help;
+    help.setScheme(QStringLiteral("https"));
+    help.setHost(deps_.siteHost);
+    help.setPath(QStringLiteral("/help"));
+    deps_.openUrl(help);
+  }
+}
+
+ShelfFileImporter& AppDelegate::shelfImporter() {
+  if (!shelfImporter_) {
+    ShelfFileImporter::Context context;
+    context.applicationSupport = deps_.applicationFilesDirectory;
+    context.storage = &shelfStorage();
+    context.alerts = deps_.questions;
+    context.bridge = bridge();
+    context.account = &account();
+    shelfImporter_ = std::make_unique<ShelfFileImporter>(std::move(context));
+  }
+  return *shelfImporter_;
+}
+
+ShelfAddResult AppDelegate::addLocalFileToShelf(const QString& path, bool copyIntoAppFolder) {
+  return shelfImporter().addLocalFileToShelf(path, copyIntoAppFolder);
+}
+
+void AppDelegate::applicationOpenFiles(const QStringList& paths) {
+  if (!store_) {
+    AppError error;
+    if (!deps_.services->initializeApplicationStorage(*this, error)) {
+      deps_.alerts->presentError(error);
+      fatal_exit(1);
+    }
+  }
+  bool createdHere = false;
+  if (!appWindowController_) {
+    setAppWindowController(deps_.windows->makeMainWindowController());
+    createdHere = true;
+  }
+  AppWindowController& window = *appWindowController_;
+
+  QList<std::shared_ptr<QRNModel>> opened;
+  bool printFile = false;
+  bool first = true;
+  for (const QString& path : paths) {
+    const QString fileName = path.section(QLatin1Char('/'), -1);
+    if (!StorageManagerFileTypes::isModelSupportedWithFileName(fileName)) continue;
+    if (first) {
+      window.shelfTabClicked();
+      first = false;
+    }
+    // The shelf is a stand-in that hands files back to this delegate, so
+    // both ways of adding end in the same place.
+    const ShelfAddResult added = addLocalFileToShelf(path, true);
+    if (added.status == ShelfAddResult::Status::Cancelled) return;
+    // A file that could not be copied or read was reported; the others
+    // still open.
+    if (added.status != ShelfAddResult::Status::Added) continue;
+    opened.append(added.model);
+    if (StorageManagerFileTypes::isKorvo3FileName(fileName)) printFile = true;
+  }
+  if (opened.isEmpty()) return;
+  if (printFile && opened.size() > 1) return;
+  if (!getVelmoraDataforKey(QLatin1String(VelmoraKeys::kFirstPrintHelp)).toBool() &&
+      !getVelmoraDataforKey(QLatin1String(VelmoraKeys::kFirstShelfProgressHelp)).toBool()) {
+    return;
+  }
+  if (ShelfTabViewController* shelf = window.shelfTab()) {
+    shelf->setIsKorvoFileSelected(printFile);
+    if (!shelf->promptForReplaceExistingModels()) return;
+  }
+  state_.selectedModels = opened;
+  if (createdHere) {
+    window.setShouldOpenFileModels(true);
+  } else {
+    window.load3DPrintPreviewView();
+  }
 }
 
 void AppDelegate::showMainWindow() {

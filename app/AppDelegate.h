@@ -10,7 +10,11 @@
 #include <QString>
 #include <QVariant>
 
+#include <QStringList>
+#include <QUrl>
+
 #include <chrono>
+#include <functional>
 #include <memory>
 
 #include "app/Common/Models/AppDelegateState.h"
@@ -19,8 +23,18 @@
 #include "app/Common/Models/VelmoraDataList.h"
 #include "app/Common/ViewControllers/AppWindowController.h"
 
+class AccountServices;
 class AppAlerts;
 class AppLaunchServices;
+class AppTermination;
+class IAlerts;
+class Reachability;
+class ShelfFileImporter;
+class ShelfStorage;
+class SoftwareUpdateCheck;
+class SoftwareUpdateManager;
+class UpdateNotifier;
+struct ShelfAddResult;
 class AppScheduler;
 class AppWindow;
 class AppWindowFactory;
@@ -65,6 +79,21 @@ class AppDelegate : public QObject, public AppWindowControllerDelegate {
     QString applicationFilesDirectory;
     // How long the splash stays before the main window replaces it.
     std::chrono::milliseconds mainWindowDelay{5000};
+
+    // The questions the application asks (quit, update, rename, ...).
+    IAlerts* questions = nullptr;
+    Reachability* reachability = nullptr;
+    // Stand-ins are made for the next three when they are missing.
+    AccountServices* account = nullptr;
+    ShelfStorage* shelf = nullptr;
+    SoftwareUpdateManager* updateManager = nullptr;
+    UpdateNotifier* updateNotifier = nullptr;
+    std::function<void(const QUrl&)> openUrl;
+    // Ends the main loop once quitting was agreed.
+    std::function<void()> quitApplication;
+    // The maker's web site: its host and its name in the update texts.
+    QString siteHost = QStringLiteral("www.dralvik.com");
+    QString siteName = QStringLiteral("dralvik.com");
   };
 
   explicit AppDelegate(Dependencies dependencies, QObject* parent = nullptr);
@@ -77,6 +106,26 @@ class AppDelegate : public QObject, public AppWindowControllerDelegate {
   QString applicationFilesDirectory() const { return deps_.applicationFilesDirectory; }
   void appWindowInitialized() override;
   void showAboutAction();
+  void showSettingAction();
+  void showHelpAction();
+  void helpClicked() {}
+
+  // The one answer to every quit request: the Quit action, the main
+  // window's close button and the last window closing.
+  bool shouldTerminate();
+  // The Quit action: quits when shouldTerminate agrees.
+  void requestQuit();
+  // Started once by the shelf when its thumbnails are first drawn.
+  void CheckForSoftwareUpdate();
+  SoftwareUpdateCheck& softwareUpdateCheck();
+
+  // Files opened from the desktop, the command line or a second start.
+  void applicationOpenFiles(const QStringList& paths);
+  bool applicationOpenFile(const QString&) { return true; }
+  ShelfAddResult addLocalFileToShelf(const QString& path, bool copyIntoAppFolder);
+  ShelfFileImporter& shelfImporter();
+  ShelfStorage& shelfStorage();
+  AccountServices& account();
 
   AppDelegateState& state() { return state_; }
   const AppDelegateState& state() const { return state_; }
@@ -105,6 +154,8 @@ class AppDelegate : public QObject, public AppWindowControllerDelegate {
 
  private:
   void resetFirstUseFlagsOnVersionChange();
+  AppWindowServices windowServices();
+  VarEzeBridge* bridge();
 
   Dependencies deps_;
   VelmoraDataList settingsList_;
@@ -117,4 +168,10 @@ class AppDelegate : public QObject, public AppWindowControllerDelegate {
   std::unique_ptr<AppWindowController> appWindowController_;
   std::unique_ptr<AppWindow> aboutWindow_;
   std::unique_ptr<QRNObjectStore> store_;
+  std::unique_ptr<AccountServices> ownAccount_;
+  std::unique_ptr<ShelfStorage> ownShelf_;
+  std::unique_ptr<SoftwareUpdateManager> ownUpdateManager_;
+  std::unique_ptr<ShelfFileImporter> shelfImporter_;
+  std::unique_ptr<AppTermination> termination_;
+  std::unique_ptr<SoftwareUpdateCheck> updateCheck_;
 };

@@ -1,7 +1,9 @@
 // The viewer's print-path work that a user waits for: laying out 200 parts
-// on the bed, one paint drag on a part of 1M triangles, and the STL export
-// (the view transforms baked in and taken off again) against writing the
-// same triangles with the plain STL writer. Median of several runs each.
+// on the bed, painting a part of 1M triangles (a drag repeated at the same
+// angle, the first drag after a press, the press, a drag back to a smaller
+// angle), and the STL export (the view transforms baked in and taken off
+// again) against writing the same triangles with the plain STL writer.
+// Median of several runs each.
 //
 //   viewer_print_bench [runs]      (default 9)
 
@@ -98,6 +100,19 @@ int main(int argc, char** argv) {
     const int drag = 448;
     const double paint = MedianMillis(runs, [] {}, [&] { viewer.ExpandCreaseSelect(0, 0, drag, 1); });
     dprintf(g_report, "%-44s median %8.2f ms\n", "paint drag at 30 degrees, 1M triangles", paint);
+    // The first drag of a stroke: it extends the region the press grew.
+    const double firstDrag = MedianMillis(
+        runs, [&] { viewer.BeginCreaseSelect(x, row, 1); },
+        [&] { viewer.ExpandCreaseSelect(0, 0, drag, 1); });
+    dprintf(g_report, "%-44s median %8.2f ms\n", "first drag after the press, 30 degrees", firstDrag);
+    // The press itself: it takes the faces in order from the pressed one.
+    const double press = MedianMillis(runs, [] {}, [&] { viewer.BeginCreaseSelect(x, row, 1); });
+    dprintf(g_report, "%-44s median %8.2f ms\n", "press (region at 2 degrees)", press);
+    // A drag back to a smaller angle.
+    const double narrower = MedianMillis(
+        runs, [&] { viewer.ExpandCreaseSelect(0, 0, drag, 1); },
+        [&] { viewer.ExpandCreaseSelect(0, 0, drag - 8, 1); });
+    dprintf(g_report, "%-44s median %8.2f ms\n", "drag back from 30 degrees", narrower);
 
     const ON_wString out(folder.string());
     const double exported = MedianMillis(runs, [] {}, [&] {

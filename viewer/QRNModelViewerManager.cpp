@@ -176,6 +176,7 @@ void QRNModelViewerManager::ForgetMainModelIds() {
   paintFace = -1;
   paintedVertices.clear();
   paintSavedColours.clear();
+  paintRegion.Clear();
   moveStarted = false;
   referencePointTaken = false;
   lastMovePoint = ON_3dPoint(0, 0, 0);

@@ -22,6 +22,7 @@
 #include "platform/QRNGraphics/IQRNModelViewerController.h"
 #include "platform/QRNGraphics/QRNGraphicsTypes.h"
 #include "platform/opennurbs/opennurbs.h"
+#include "platform/QRNONUtilities/QRNCreaseRegion.h"
 #include "platform/QRNONUtilities/QRNFDMMaterialData.h"
 #include "viewer/QRNModelViewerTypes.h"
 
@@ -428,6 +429,9 @@ private:
   // The painted part's vertex colours as they were at the stroke's press:
   // vertices that leave the region get them back.
   std::vector<ON_Color> paintSavedColours;
+  // The stroke's region, kept between drags (the press, each drag and the
+  // release grow it from the same face).
+  QRNCreaseRegion paintRegion;
   mutable std::recursive_mutex m_callLock;
 };
 

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 using NimraLib::Guarded;
 using NimraLib::Handlers;
@@ -57,6 +58,7 @@ void QRNModelViewerManager::BeginCreaseSelect(int x, int y, int extruderIndex) {
   Guarded(Handlers::Generic, Tag("QRNModelViewerManager::BeginCreaseSelect:"), [&] {
     paintObject = ON_nil_uuid;
     paintFace = -1;
+    paintRegion.Clear();
     const ON_3dRay ray = graphicsManager->GetSelectionRay(x, y);
     ON_UUID object;
     int face = -1;
@@ -71,11 +73,14 @@ void QRNModelViewerManager::BeginCreaseSelect(int x, int y, int extruderIndex) {
     paintFace = face;
     paintedVertices.assign(static_cast<std::size_t>(mesh->m_V.Count()), false);
     paintSavedColours.assign(mesh->m_C.Array(), mesh->m_C.Array() + mesh->m_C.Count());
-    std::vector<int> region{paintFace};
-    QRNOpenNURBSMesh::ExpandSelectionByCreaseAngle(*mesh, kPressAngle, region, paintedVertices);
+    paintRegion.Grow(*mesh, {paintFace}, kPressAngle);
+    const std::vector<std::uint8_t>& marks = paintRegion.VertexMarks();
     const ON_Color colour = PaintColour(*materials[extruderIndex]);
-    for (std::size_t v = 0; v < paintedVertices.size(); ++v)
-      if (paintedVertices[v]) mesh->m_C[static_cast<int>(v)] = colour;
+    for (std::size_t v = 0; v < marks.size(); ++v)
+      if (marks[v]) {
+        mesh->m_C[static_cast<int>(v)] = colour;
+        paintedVertices[v] = true;
+      }
     graphicsManager->ModifyGraphicsObjectColor({paintObject});
   });
 }
@@ -85,10 +90,9 @@ void QRNModelViewerManager::ExpandCreaseSelect(int, int, int drag, int extruderI
   Guarded(Handlers::Generic, Tag("QRNModelViewerManager::ExpandCreaseSelect:"), [&] {
     ON_Mesh* mesh = PaintMesh();
     if (!mesh || !PaintExtruderValid(extruderIndex)) return;
-    std::vector<int> region{paintFace};
-    std::vector<bool> marks;
-    QRNOpenNURBSMesh::ExpandSelectionByCreaseAngle(*mesh, NimraLib::CreaseAngle(drag), region, marks);
-    marks.resize(paintedVertices.size(), false);
+    paintRegion.Grow(*mesh, {paintFace}, NimraLib::CreaseAngle(drag));
+    const std::vector<std::uint8_t>& marks = paintRegion.VertexMarks();
+    if (marks.size() != paintedVertices.size()) return;
     const ON_Color colour = PaintColour(*materials[extruderIndex]);
     for (std::size_t v = 0; v < marks.size(); ++v) {
       const int i = static_cast<int>(v);
@@ -110,9 +114,8 @@ void QRNModelViewerManager::FinalizeCreaseSelect(int, int, int drag, int extrude
   Guarded(Handlers::Generic, Tag("QRNModelViewerManager::FinalizeCreaseSelect:"), [&] {
     ON_Mesh* mesh = PaintMesh();
     if (!mesh || !PaintExtruderValid(extruderIndex)) return;
-    std::vector<int> region{paintFace};
-    std::vector<bool> grown;
-    QRNOpenNURBSMesh::ExpandSelectionByCreaseAngle(*mesh, NimraLib::CreaseAngle(drag), region, grown);
+    paintRegion.Grow(*mesh, {paintFace}, NimraLib::CreaseAngle(drag));
+    std::vector<int> region = paintRegion.Faces();
     QRNOpenNURBSMesh::FillHolesInSelection(*mesh, region);
     std::vector<bool> marks(paintedVertices.size(), false);
     for (int face : region) {

@@ -1,6 +1,6 @@
 #include "korvoit/SupportGeneration/CRCdll.h"
 
-#include "korvoit/SupportGeneration/file_utils.h"
+#include "korvoit/SupportGeneration/stdio_file.h"
 
 #include <array>
 #include <cstdio>

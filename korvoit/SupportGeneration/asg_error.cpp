@@ -1,5 +1,7 @@
 #include "korvoit/SupportGeneration/asg_error.h"
 
+#include "korvoit/SupportGeneration/mesh_state.h"
+
 const char* const ErrorStrings[kAsgErrorCount] = {
     "OK.",
     "ERROR: Unknown error.",
@@ -51,8 +53,6 @@ const char* const ErrorStrings[kAsgErrorCount] = {
 
 namespace {
 
-SuplimentalErrorHandler supplemental_handler = nullptr;
-
 AsgError corrected(AsgError code) {
   return (code < 0 || code >= kAsgErrorCount) ? kAsgUnknownError : code;
 }
@@ -67,7 +67,8 @@ void print_message(AsgError code, const std::string& detail, FILE* stream) {
 void ErrorMsg(AsgError code, const std::string& detail) {
   code = corrected(code);
   print_message(code, detail, stdout);
-  if (supplemental_handler) supplemental_handler(code, detail);
+  if (korvoit::mesh::state().supplemental_handler)
+    korvoit::mesh::state().supplemental_handler(code, detail);
 }
 
 void ErrorMsgFile(AsgError code, const std::string& detail, FILE* stream) {
@@ -76,7 +77,7 @@ void ErrorMsgFile(AsgError code, const std::string& detail, FILE* stream) {
 }
 
 void RegisterSuplimentalErrorHandler(SuplimentalErrorHandler handler) {
-  supplemental_handler = handler;
+  korvoit::mesh::state().supplemental_handler = handler;
 }
 
 void ErrorExit(int /*status*/) {}

@@ -1,13 +1,15 @@
 #include "korvoit/SupportGeneration/braces.h"
 
 #include "korvoit/SupportGeneration/list.h"
+#include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/n2_vertex.h"
 #include "korvoit/SupportGeneration/n_polyline.h"
 #include "korvoit/SupportGeneration/n_polylist.h"
 #include "korvoit/SupportGeneration/parameters.h"
 #include "korvoit/SupportGeneration/region.h"
-#include "korvoit/SupportGeneration/support_globals.h"
-#include "korvoit/SupportGeneration/support_lines.h"
+#include "korvoit/SupportGeneration/region_finding_state.h"
+#include "korvoit/SupportGeneration/solid_rep.h"
+#include "korvoit/SupportGeneration/support_floor.h"
 #include "korvoit/SupportGeneration/surface_grid.h"
 
 #include <algorithm>
@@ -98,6 +100,32 @@ bool clamp_to_platform(const REGION& region, N2_VERTEX* v) {
   return moved;
 }
 
+// Brace walls may touch the part they stand beside or hold up by this much
+// (the grids' heights are truncated to whole thousandths).
+constexpr int kPartTouch = 5;
+
+// True when a brace wall from a to b (XY), spanning z_low .. z_high, would
+// pass through the part: the solid is sampled every half grid box along it.
+// A brace that sticks out sideways must not be printed inside a wall of the
+// part beside it. Without a solid nothing can be told and nothing is
+// dropped.
+bool enters_part(const N2_VERTEX& a, const N2_VERTEX& b, int z_low, int z_high) {
+  if (korvoit::regionfinding::state().solid_rep == nullptr || z_high - z_low <= 2 * kPartTouch)
+    return false;
+  const double dx = static_cast<double>(b.x) - a.x;
+  const double dy = static_cast<double>(b.y) - a.y;
+  const double step = std::max(1, korvoit::mesh::state().grid_size / 2);
+  const int samples = static_cast<int>(std::ceil(std::sqrt(dx * dx + dy * dy) / step));
+  for (int k = 0; k <= samples; ++k) {
+    const double t = samples == 0 ? 0.0 : static_cast<double>(k) / samples;
+    if (korvoit::regionfinding::state().solid_rep->SolidWithin(
+            truncate_to_int32(a.x + dx * t), truncate_to_int32(a.y + dy * t), z_low + kPartTouch,
+            z_high - kPartTouch))
+      return true;
+  }
+  return false;
+}
+
 // A new open line of type 1 through the points.
 N_POLYLINE* brace_line(std::initializer_list<N2_VERTEX> points) {
   auto* line = new N_POLYLINE();
@@ -137,8 +165,12 @@ void AddTriangluarBraces(REGION& region, LIST_ITEM* item) {
   const int e = std::min(top_minimum, brace_width);
   if (e <= 0) return;
   const int top_height = con(region, "Top Height");
-  const int lift =
-      con(region, "Brace Push Up") - (top_height < 0 ? kPushUpLossWithoutTopHeight : top_height);
+  // The fins push up into the part no further than the support line's own
+  // top does.
+  const int reach_up = region.top_reach();
+  const int lift = std::min(
+      con(region, "Brace Push Up") - (top_height < 0 ? kPushUpLossWithoutTopHeight : top_height),
+      reach_up);
   const bool solid = con(region, "Use Solid Braces") != 0;
   if (lh_is_on_spit(region, item)) return;
 
@@ -173,8 +205,13 @@ void AddTriangluarBraces(REGION& region, LIST_ITEM* item) {
   if (!over_surface) {
     const int bottom = con(region, "Support Bottom");
     N2_VERTEX base(p.x, p.y, bottom);
-    const N2_VERTEX foot_top(p.x, p.y, std::max(floor_under(region, p) + h / 4, kMinFootHeight));
-    const int foot_z = std::max(kMinFootHeight, bottom + h / 4);
+    // A foot never stands taller than the surface the anchor holds up.
+    const long long ceiling = static_cast<long long>(p.z) + reach_up;
+    const int foot_top_z = static_cast<int>(std::min<long long>(
+        std::max(floor_under(region, p) + h / 4, kMinFootHeight), ceiling));
+    const N2_VERTEX foot_top(p.x, p.y, foot_top_z);
+    const int foot_z =
+        static_cast<int>(std::min<long long>(std::max(kMinFootHeight, bottom + h / 4), ceiling));
     const N2_VERTEX left = offset(p, kFootReach, -anchor.dy, anchor.dx, foot_z);
     const N2_VERTEX right = offset(p, kFootReach, anchor.dy, -anchor.dx, foot_z);
     std::unique_ptr<N2_VERTEX, void (*)(N2_VERTEX*)> left_end(extender(&base, &left, w / 2 + w / 20),
@@ -185,16 +222,25 @@ void AddTriangluarBraces(REGION& region, LIST_ITEM* item) {
       const bool left_moved = clamp_to_platform(region, left_end.get());
       const bool right_moved = clamp_to_platform(region, right_end.get());
       const bool base_moved = clamp_to_platform(region, &base);
-      fins[0].dropped = left_moved || base_moved;
-      fins[1].dropped = right_moved;
+      // A foot that would run through the part is not built, and its side's
+      // fin goes with it, as with a foot off the platform.
+      const int foot_top_height = std::max(foot_top.z, foot_z);
+      const bool left_inside = enters_part(base, *left_end, bottom, foot_top_height);
+      const bool right_inside = enters_part(base, *right_end, bottom, foot_top_height);
+      fins[0].dropped = left_moved || base_moved || left_inside;
+      fins[1].dropped = right_moved || right_inside;
       N2_VERTEX left_floor = *left_end;
       N2_VERTEX right_floor = *right_end;
       left_floor.z = bottom;
       right_floor.z = bottom;
-      region.brace_lines.polylines.append(brace_line({foot_top, *left_end}));
-      region.brace_lines.polylines.append(brace_line({foot_top, *right_end}));
-      region.brace_bottom_lines.polylines.append(brace_line({base, left_floor}));
-      region.brace_bottom_lines.polylines.append(brace_line({base, right_floor}));
+      if (!left_inside) {
+        region.brace_lines.polylines.append(brace_line({foot_top, *left_end}));
+        region.brace_bottom_lines.polylines.append(brace_line({base, left_floor}));
+      }
+      if (!right_inside) {
+        region.brace_lines.polylines.append(brace_line({foot_top, *right_end}));
+        region.brace_bottom_lines.polylines.append(brace_line({base, right_floor}));
+      }
     }
   }
 
@@ -208,6 +254,8 @@ void AddTriangluarBraces(REGION& region, LIST_ITEM* item) {
   const int anchor_floor = floor_under(region, p);
   for (const Fin& fin : fins) {
     if (fin.dropped || static_cast<long long>(anchor_floor) - fin.foot.z > kMaxFinFootDrop) continue;
+    // Nor is a fin built into the part beside the anchor.
+    if (enters_part(p, fin.top, fin.foot.z, p.z)) continue;
     N2_VERTEX top = fin.top;
     top.z = p.z + lift;
     const N2_VERTEX raised(p.x, p.y, p.z + lift);
@@ -232,7 +280,7 @@ void AddTriBraceLinesAsSupportLines(REGION& region, LIST_ITEM* item) {
   if (static_cast<long long>(floor_under(region, p)) - floor_under(region, apex) > kMaxApexFloorDrop)
     return;
 
-  apex.z = p.z + con(region, "Brace Push Up");
+  apex.z = p.z + std::min(con(region, "Brace Push Up"), region.top_reach());
   region.brace_side = region.brace_side == 1 ? 0 : 1;
   N2_VERTEX start = p;
   N2_VERTEX end = q;
@@ -245,7 +293,7 @@ void AddTriBraceLinesAsSupportLines(REGION& region, LIST_ITEM* item) {
 
 bool lh_is_on_spit(const REGION& region, LIST_ITEM* item) {
   const long long rim = static_cast<long long>(floor_under(region, *V(item))) +
-                        static_cast<long long>(kSpitRimBoxes) * grid_size;
+                        static_cast<long long>(kSpitRimBoxes) * korvoit::mesh::state().grid_size;
   int count = 0;
   bool found = false;
   // One walk in one direction: passes vertices until a rim or the line's

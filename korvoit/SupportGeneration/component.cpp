@@ -2,7 +2,8 @@
 
 #include "korvoit/SupportGeneration/asg_error.h"
 #include "korvoit/SupportGeneration/file_utils.h"
-#include "korvoit/SupportGeneration/support_globals.h"
+#include "korvoit/SupportGeneration/mesh_state.h"
+#include "korvoit/SupportGeneration/stdio_file.h"
 
 #include <limits>
 #include <memory>
@@ -42,7 +43,8 @@ void COMPONENT::rotateZ(float) {}
 void COMPONENT::scale(float, float, float) {}
 
 void* COMPONENT::get_layer(float /*z*/) {
-  if (debug_flag) std::fputs("Warning: need to use sliceable component\n", stdout);
+  if (korvoit::mesh::state().debug)
+    std::fputs("Warning: need to use sliceable component\n", stdout);
   return nullptr;
 }
 

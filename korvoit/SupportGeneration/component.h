@@ -30,6 +30,8 @@ class COMPONENT {
   virtual ~COMPONENT() = default;
   COMPONENT(const COMPONENT&) = delete;
   COMPONENT& operator=(const COMPONENT&) = delete;
+  COMPONENT(COMPONENT&&) = default;
+  COMPONENT& operator=(COMPONENT&&) = default;
 
   // Recomputes the extents from the component's data; the base has none.
   virtual void recalculate_extents() {}

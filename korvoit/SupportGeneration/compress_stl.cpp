@@ -3,8 +3,8 @@
 #include "korvoit/SupportGeneration/asg_error.h"
 #include "korvoit/SupportGeneration/compressed.h"
 #include "korvoit/SupportGeneration/file_utils.h"
-#include "korvoit/SupportGeneration/odf.h"
-#include "korvoit/SupportGeneration/support_globals.h"
+#include "korvoit/SupportGeneration/mesh_state.h"
+#include "korvoit/SupportGeneration/stdio_file.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -43,9 +43,9 @@ int compress_stl(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg(argv[i]);
     if (arg == "-debug") {
-      debug_flag = 1;
+      korvoit::mesh::state().debug = 1;
     } else if (arg == "-verbose") {
-      verbose_flag = 1;
+      korvoit::mesh::state().verbose = 1;
     } else if (arg == "-version") {
       std::printf("%s\n", kVersionText);
       return 1;

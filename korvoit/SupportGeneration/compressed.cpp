@@ -4,6 +4,7 @@
 #include "korvoit/SupportGeneration/byte_order.h"
 #include "korvoit/SupportGeneration/byte_packer.h"
 #include "korvoit/SupportGeneration/heap_sort.h"
+#include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/supports_hash_table.h"
 #include "korvoit/SupportGeneration/triangle_bag.h"
 
@@ -12,15 +13,6 @@
 #include <cstring>
 #include <string>
 #include <vector>
-
-double MIN_DISTANCE_DOUBLE = 0.0;
-LinkedArray<SbVec3f> temp_array;
-
-void ResetCompressedStlForTest() {
-  MIN_DISTANCE_DOUBLE = 0.0;
-  temp_array.clear();
-  temp_array.numEle = 0;
-}
 
 namespace {
 
@@ -97,7 +89,7 @@ SbVec3f read_vertex(const unsigned char* bytes) {
 
 std::uint32_t SbVec3f_index(void* vertex) {
   const SbVec3f& v = *static_cast<const SbVec3f*>(vertex);
-  const double d = MIN_DISTANCE_DOUBLE;
+  const double d = korvoit::mesh::state().MIN_DISTANCE_DOUBLE;
   const double x = snapped(v.x, d);
   const double y = snapped(v.y, d);
   const double z = snapped(v.z, d);
@@ -110,7 +102,7 @@ std::uint32_t SbVec3f_index(void* vertex) {
 int SbVec3f_same(void* stored, void* key) {
   const SbVec3f& a = *static_cast<const SbVec3f*>(stored);
   const SbVec3f& b = *static_cast<const SbVec3f*>(key);
-  const double d = MIN_DISTANCE_DOUBLE;
+  const double d = korvoit::mesh::state().MIN_DISTANCE_DOUBLE;
   return std::fabs(double{a.x} - b.x) < d && std::fabs(double{a.y} - b.y) < d &&
                  std::fabs(double{a.z} - b.z) < d
              ? 1
@@ -275,25 +267,26 @@ int COMPRESSED_STL::write(std::FILE* stream) {
 int COMPRESSED_STL::higher(void* a, void* b) {
   const auto* first = static_cast<const R_INT4*>(a);
   const auto* second = static_cast<const R_INT4*>(b);
-  return temp_array[static_cast<std::uint32_t>(first->v[0])].z >
-                 temp_array[static_cast<std::uint32_t>(second->v[0])].z
+  return korvoit::mesh::state().temp_array[static_cast<std::uint32_t>(first->v[0])].z >
+                 korvoit::mesh::state().temp_array[static_cast<std::uint32_t>(second->v[0])].z
              ? 1
              : 0;
 }
 
 void COMPRESSED_STL::z_sort() {
+  korvoit::mesh::State& mesh_state = korvoit::mesh::state();
   if (header.triangle_order != kCtlUnsorted) return;
   const int count = num_triangles();
-  temp_array.reuseOtherTypeArray(vertex_array, vertex_array.elementSize(),
-                                 vertex_array.elementsPerBlock(), vertex_array.blockCount(),
-                                 vertex_array.numEle, vertex_array.tableSize());
+  mesh_state.temp_array.reuseOtherTypeArray(
+      vertex_array, vertex_array.elementSize(), vertex_array.elementsPerBlock(),
+      vertex_array.blockCount(), vertex_array.numEle, vertex_array.tableSize());
   std::vector<void*> order(static_cast<std::size_t>(std::max(count, 0)));
   for (int t = 0; t < count; ++t) {
     R_INT4& triangle = triangle_array[static_cast<std::uint32_t>(t)];
     const int a = triangle.v[0], b = triangle.v[1], c = triangle.v[2];
-    const float za = temp_array[static_cast<std::uint32_t>(a)].z;
-    const float zb = temp_array[static_cast<std::uint32_t>(b)].z;
-    const float zc = temp_array[static_cast<std::uint32_t>(c)].z;
+    const float za = mesh_state.temp_array[static_cast<std::uint32_t>(a)].z;
+    const float zb = mesh_state.temp_array[static_cast<std::uint32_t>(b)].z;
+    const float zc = mesh_state.temp_array[static_cast<std::uint32_t>(c)].z;
     // Rotate (keeping the winding) so the lowest vertex comes first; among
     // equal lowest heights the second vertex wins, then the third.
     if (za >= zb && zc >= zb) {
@@ -313,8 +306,8 @@ void COMPRESSED_STL::z_sort() {
     sorted.numEle = count;
     triangle_array.replace(sorted);
   }
-  temp_array.clear();  // a view: releases nothing
-  temp_array.numEle = 0;
+  mesh_state.temp_array.clear();  // a view: releases nothing
+  mesh_state.temp_array.numEle = 0;
   header.triangle_order = kCtlSortedAscending;
 }
 
@@ -400,7 +393,7 @@ double COMPRESSED_STL::volume() {
 
 int COMPRESSED_STL::approximate(int target) {
   if (target < 1 || target >= num_triangles()) return 0;
-  MIN_DISTANCE_DOUBLE = std::sqrt(area() / target);
+  korvoit::mesh::state().MIN_DISTANCE_DOUBLE = std::sqrt(area() / target);
   const int old_count = num_vertices();
   VertexMerger merger(old_count, old_count);
   LinkedArray<SbVec3f> merged;
@@ -429,7 +422,7 @@ int COMPRESSED_STL::create(TriangleBAG& bag, double merge_distance, int new_unit
   clear();
   const int count = bag.count();
   if (count < 1) return -1;
-  MIN_DISTANCE_DOUBLE = merge_distance;
+  korvoit::mesh::state().MIN_DISTANCE_DOUBLE = merge_distance;
   SetUnits(new_units);
   // At most three distinct corners per triangle: a mesh whose triangles share
   // no corner fills the vertex array exactly and is still valid.
@@ -476,7 +469,7 @@ int COMPRESSED_STL::read_stl_new(std::FILE* stream, int new_units, int /*open*/,
                     : static_cast<int>(std::min<std::int64_t>(
                           count, remaining / static_cast<std::int64_t>(kStlRecordBytes)));
   const int reserve = std::max(expected, 1);
-  MIN_DISTANCE_DOUBLE = collapse;
+  korvoit::mesh::state().MIN_DISTANCE_DOUBLE = collapse;
   vertex_array.init(3 * reserve);
   triangle_array.init(reserve);
   VertexMerger merger(reserve, 3 * reserve);

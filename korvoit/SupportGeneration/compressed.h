@@ -15,16 +15,10 @@
 
 class TriangleBAG;
 
-// Merge distance of the vertex hashing below; 0 at start, set by
-// approximate, create and the STL reader (its collapse distance).
-extern double MIN_DISTANCE_DOUBLE;
-
-// Vertex view used only while z_sort runs, so the comparison can reach the
-// vertex heights.
-extern LinkedArray<SbVec3f> temp_array;
-
-// Puts MIN_DISTANCE_DOUBLE back to 0 and empties temp_array. For tests.
-void ResetCompressedStlForTest();
+// The merge distance of the vertex hashing below (MIN_DISTANCE_DOUBLE: 0 at
+// start, set by approximate, create and the STL reader, its collapse
+// distance) and the vertex view used while z_sort runs (temp_array, so the
+// comparison can reach the vertex heights) live in the mesh state record.
 
 // Hash of a vertex (an SbVec3f at the key address) for the merge table: the
 // coordinates snapped down to MIN_DISTANCE_DOUBLE cells, mixed, made

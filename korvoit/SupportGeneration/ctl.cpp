@@ -6,10 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "korvoit/SupportGeneration/stdio_file.h"
 #include "platform/Foundation/ProcessExit.h"
-#include "korvoit/SupportGeneration/file_utils.h"
-
-float MIN_DISTANCE = kDefaultMinDistance;
 
 namespace {
 

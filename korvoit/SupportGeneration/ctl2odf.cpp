@@ -6,13 +6,16 @@
 #include "korvoit/SupportGeneration/compressed.h"
 #include "korvoit/SupportGeneration/ctl2odf_status.h"
 #include "korvoit/SupportGeneration/file_utils.h"
+#include "korvoit/SupportGeneration/grid_index.h"
 #include "korvoit/SupportGeneration/master_grid.h"
 #include "korvoit/SupportGeneration/mesh_edges.h"
+#include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/odf.h"
+#include "korvoit/SupportGeneration/region_finding_state.h"
 #include "korvoit/SupportGeneration/region_settings.h"
 #include "korvoit/SupportGeneration/solid_rep.h"
+#include "korvoit/SupportGeneration/stdio_file.h"
 #include "korvoit/SupportGeneration/stl_to_ctl.h"
-#include "korvoit/SupportGeneration/support_globals.h"
 #include "korvoit/SupportGeneration/units.h"
 
 #include <cstdio>
@@ -24,6 +27,7 @@ namespace {
 
 constexpr AsgError kTroubleReading = 5;
 constexpr AsgError kTroubleWriting = 6;
+constexpr AsgError kGridExtents = 38;
 
 constexpr double kMillimetresPerInch = 25.4;
 
@@ -57,34 +61,37 @@ bool asks_for_version(int argc, const char* const argv[]) {
 
 }  // namespace
 
-void AbortCtl2odf(bool abort) { abortCtl2odf = abort; }
+void AbortCtl2odf(bool abort) { korvoit::regionfinding::state().abortCtl2odf = abort; }
 
-double GetCtl2odfProgress() { return Ctl2odfProgress; }
+double GetCtl2odfProgress() { return korvoit::regionfinding::state().Ctl2odfProgress; }
 
-void ClearCtl2odfProgress() { Ctl2odfProgress = 0.0; }
+void ClearCtl2odfProgress() { korvoit::regionfinding::state().Ctl2odfProgress = 0.0; }
 
 double SetSupportGenerationParams(bool remove_overhang_regions, double threshold_mm) {
-  Enbl_RemoveOverhangRegions = remove_overhang_regions;
-  OverhangRegionThresholdMM = threshold_mm;
-  OverhangRegionThreshold = threshold_mm;
-  TriDownwardSlopingTol = 0.0;
+  korvoit::regionfinding::State& rf = korvoit::regionfinding::state();
+  rf.Enbl_RemoveOverhangRegions = remove_overhang_regions;
+  rf.OverhangRegionThresholdMM = threshold_mm;
+  rf.OverhangRegionThreshold = threshold_mm;
+  rf.TriDownwardSlopingTol = 0.0;
   return threshold_mm;
 }
 
 void ConvertOverhangRegionConstants(int units) {
-  OverhangRegionThreshold = OverhangRegionThresholdMM;
-  if (units == kUnitsInches) OverhangRegionThreshold /= kMillimetresPerInch;
-  TriDownwardSlopingTol = 0.0;
+  korvoit::regionfinding::State& rf = korvoit::regionfinding::state();
+  rf.OverhangRegionThreshold = rf.OverhangRegionThresholdMM;
+  if (units == kUnitsInches) rf.OverhangRegionThreshold /= kMillimetresPerInch;
+  rf.TriDownwardSlopingTol = 0.0;
 }
 
 int ctl2odf(int argc, const char* const argv[], int max_support_angle, int /*grid*/,
             int support_pattern, int /*unused1*/, float inset_replacement, float z_compensation,
-            double /*unused2*/, float height, int /*unused3*/, int units, bool convert,
+            double layer_thickness, float height, int /*unused3*/, int units, bool convert,
             const float matrix[4][4]) {
+  korvoit::regionfinding::State& rf = korvoit::regionfinding::state();
   // The thin-region width limit is 1 mm in part units.
-  ThinRegionFactor = units != 0 ? 1.0 : 1.0 / kMillimetresPerInch;
+  rf.ThinRegionFactor = units != 0 ? 1.0 : 1.0 / kMillimetresPerInch;
   ConvertOverhangRegionConstants(units);
-  Ctl2odfProgress = 0.0;
+  rf.Ctl2odfProgress = 0.0;
 
   // Without the triangle list file (and, to convert, the work STL) there is
   // nothing to work on.
@@ -106,9 +113,9 @@ int ctl2odf(int argc, const char* const argv[], int max_support_angle, int /*gri
     return 1;
   }
 
-  if (parse_args(odf_file, argc, argv, inset_replacement, z_compensation, support_pattern) != 0)
+  if (parse_args(rf.odf_file, argc, argv, inset_replacement, z_compensation, support_pattern) != 0)
     return 1;
-  max_angle = static_cast<float>(max_support_angle);
+  rf.max_angle = static_cast<float>(max_support_angle);
 
   COMPRESSED_STL list;
   StdioFile ctl_file(list.open(ctl_path));
@@ -116,7 +123,7 @@ int ctl2odf(int argc, const char* const argv[], int max_support_angle, int /*gri
   *inch_part() = list.get_units(ctl_file.get()) == kUnitsInches ? 1 : 0;
 
   MessageFileScope message_scope;
-  if (ctl2odf_reportstatus) open_ctl2odf_message_file(ctl_path);
+  if (rf.reportstatus) open_ctl2odf_message_file(ctl_path);
 
   const int read = list.fp_read(ctl_file.get());
   ctl_file.reset();
@@ -126,24 +133,37 @@ int ctl2odf(int argc, const char* const argv[], int max_support_angle, int /*gri
     return 1;
   }
 
-  init_trig(odf_file);
+  init_trig(rf.odf_file);
+  rf.platform_rest_height =
+      platform_rest_height_for(rf.odf_file.parameters.value("Support Bottom"), layer_thickness);
+
+  // The part's solid is laid out (not yet filled) before anything is
+  // written: a part whose support grid would be beyond the box limit, far
+  // larger than any platform, fails here instead of exhausting the memory.
+  clear_grid_refusal();
+  rf.solid_rep = std::make_unique<SOLID_REP>(list);
+  if (grid_refusal().columns != 0) {
+    ErrorMsg(kGridExtents, grid_refusal_text());
+    rf.solid_rep.reset();
+    return 1;
+  }
 
   StdioFile side_file;
-  std::FILE* file = odf_file.open_odf(ctl_path);
-  if (sup_orvane) side_file.reset(open_stl(ctl_path));
+  std::FILE* file = rf.odf_file.open_odf(ctl_path);
+  if (rf.sup_orvane) side_file.reset(open_stl(ctl_path));
   if (file == nullptr) return 1;
 
   // write_version and write_component close and delete the file when they
   // fail.
-  if (odf_file.write_version(file, Ctl2OdfreleaseNumValue, grid_size) != 0) return 1;
-  if (odf_file.write_component(file, ctl_path) != 0) return 1;
-  if (odf_file.write_units(file) != 0 || odf_file.write_global_params(file) != 0) {
-    ErrorMsg(kTroubleWriting, odf_file.path);
-    odf_file.cleanup(file);
+  if (rf.odf_file.write_version(file, Ctl2OdfreleaseNumValue, korvoit::mesh::state().grid_size) !=
+      0)
+    return 1;
+  if (rf.odf_file.write_component(file, ctl_path) != 0) return 1;
+  if (rf.odf_file.write_units(file) != 0 || rf.odf_file.write_global_params(file) != 0) {
+    ErrorMsg(kTroubleWriting, rf.odf_file.path);
+    rf.odf_file.cleanup(file);
     return 1;
   }
-
-  solid_rep = std::make_unique<SOLID_REP>(list);
 
   bool aborted = false;
   {
@@ -153,31 +173,36 @@ int ctl2odf(int argc, const char* const argv[], int max_support_angle, int /*gri
     int triangle_count = 0;
     int segment_count = 0;
     if (process_the_stl(list, triangles, &triangle_count, segments, &segment_count) != 0) {
-      odf_file.cleanup(file);
+      rf.odf_file.cleanup(file);
       return 1;
     }
-    MASTER_GRID master(list, grid_size);
-    solid_rep->mark_triangles(triangles, triangle_count);
+    MASTER_GRID master(list, korvoit::mesh::state().grid_size);
+    rf.solid_rep->mark_triangles(triangles, triangle_count);
     const int found =
         find_and_write_regions(file, list, triangles, triangle_count, master, height);
     if (found == kRegionsWriteFailed) {
-      ErrorMsg(kTroubleWriting, odf_file.path);
-      odf_file.cleanup(file);
+      ErrorMsg(kTroubleWriting, rf.odf_file.path);
+      rf.odf_file.cleanup(file);
+      return 1;
+    }
+    if (grid_refusal().columns != 0) {
+      ErrorMsg(kGridExtents, grid_refusal_text());
+      rf.odf_file.cleanup(file);
       return 1;
     }
     aborted = found == kRegionsAborted;
   }
   list.clear();
   if (std::fclose(file) != 0) {
-    ErrorMsg(kTroubleWriting, odf_file.path);
-    odf_file.cleanup(nullptr);
+    ErrorMsg(kTroubleWriting, rf.odf_file.path);
+    rf.odf_file.cleanup(nullptr);
     return 1;
   }
 
   // An aborted run still leaves a culled, sorted file of what it found, but
   // it is no result to build supports on.
-  if (remove_and_cull_bad_regions(ctl_path, solid_rep.get()) != 0) return 1;
-  if (sortRegions && sort_regions(ctl_path) != 0) return 1;
+  if (remove_and_cull_bad_regions(ctl_path, rf.solid_rep.get()) != 0) return 1;
+  if (rf.sortRegions && sort_regions(ctl_path) != 0) return 1;
   if (aborted) return 1;
 
   ctl2odf_status_text("Process terminated normally!\n");

@@ -31,15 +31,17 @@ struct N_SEGMENT;
 // the support angle in degrees (wins over "Minimum Angle"), a grid size (not
 // read), the support pattern switch (0 or not), an int (not read), the
 // replacement of an "Unsupported Inset" of exactly 2.0, the "Z
-// Compensation", a double (not read), the height added to the lowest-perimeter
-// tolerance (part units), an int (not read), the part's units (1 millimetres,
+// Compensation", the layer thickness of the print (part units: what lies
+// within one layer of the platform rests on it and needs no support; 0 or
+// less counts only what lies on the platform itself), the height added to
+// the lowest-perimeter tolerance (part units), an int (not read), the part's units (1 millimetres,
 // 0 inches), whether to convert the work STL into the triangle list file
 // first, and the transform handed to that conversion.
 // 0 when the region definition file was written, culled and sorted; the
 // conversion's own non-zero code when it fails; 1 for every other failure,
 // an aborted run, or after "-version" (which prints "3.01").
 int ctl2odf(int argc, const char* const argv[], int max_support_angle, int grid, int support_pattern,
-            int unused1, float inset_replacement, float z_compensation, double unused2,
+            int unused1, float inset_replacement, float z_compensation, double layer_thickness,
             float height, int unused3, int units, bool convert, const float matrix[4][4]);
 
 // Sets the stop request; passes stop at their next check. The stage never

@@ -2,11 +2,12 @@
 #include "korvoit/SupportGeneration/ctl2odf.h"
 
 #include "korvoit/SupportGeneration/asg_error.h"
-#include "korvoit/SupportGeneration/file_utils.h"
+#include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/odf.h"
 #include "korvoit/SupportGeneration/parameters.h"
+#include "korvoit/SupportGeneration/region_finding_state.h"
 #include "korvoit/SupportGeneration/region_settings.h"
-#include "korvoit/SupportGeneration/support_globals.h"
+#include "korvoit/SupportGeneration/stdio_file.h"
 
 #include <cstdio>
 #include <string>
@@ -27,15 +28,16 @@ constexpr float kInsetPlaceholder = 2.0f;
 // Copies the region-finding settings out of the run's parameters; the grid
 // size and the switches are whole numbers.
 void take_settings(const PARAMETERS& p) {
-  grid_size = static_cast<short>(p.value("Grid Size"));
-  max_angle = p.value("Minimum Angle");
-  vtc_norm = p.value("VTC Normal");
-  remove_overlaping = static_cast<int>(p.value("Remove Overlapping"));
-  remove_self_supporting = static_cast<int>(p.value("Remove Self Supporting"));
-  sortRegions = static_cast<int>(p.value("Sort Regions"));
-  LowestPerimeterSupportTolerance = p.value("Lowest Perimeter Support Tolerance");
-  SupportLowestPerimeterOnly = p.value("Support Lowest Perimeter Only");
-  IgnoreEnclosedRegions = static_cast<int>(p.value("Ignore Enclosed Regions"));
+  korvoit::regionfinding::State& rf = korvoit::regionfinding::state();
+  korvoit::mesh::state().grid_size = static_cast<short>(p.value("Grid Size"));
+  rf.max_angle = p.value("Minimum Angle");
+  rf.vtc_norm = p.value("VTC Normal");
+  rf.remove_overlaping = static_cast<int>(p.value("Remove Overlapping"));
+  rf.remove_self_supporting = static_cast<int>(p.value("Remove Self Supporting"));
+  rf.sortRegions = static_cast<int>(p.value("Sort Regions"));
+  rf.LowestPerimeterSupportTolerance = p.value("Lowest Perimeter Support Tolerance");
+  rf.SupportLowestPerimeterOnly = p.value("Support Lowest Perimeter Only");
+  rf.IgnoreEnclosedRegions = static_cast<int>(p.value("Ignore Enclosed Regions"));
 }
 
 // Reads the parameter file into odf.parameters. The grid size the file gives
@@ -47,17 +49,17 @@ int read_parameter_file(ODF& odf, const std::string& name, float inset_replaceme
   StdioFile file(std::fopen(name.c_str(), "r"));
   if (!file) return 0;  // a missing file leaves the defaults
   PARAMETERS scratch;
-  if (scratch.file_read(file.get()) == -1) {
+  if (scratch.file_read(file.get(), name) == -1) {
     ErrorMsg(kTroubleReading, name);
     return 0;
   }
-  grid_size = static_cast<short>(scratch.value("Grid Size"));
+  korvoit::mesh::state().grid_size = static_cast<short>(scratch.value("Grid Size"));
   PARAMETERS second;
-  second.re_initialization(grid_size);
+  second.re_initialization(korvoit::mesh::state().grid_size);
   // The file may have gone or changed since the first read: the run's
   // settings would then be half the file's, so the run fails.
   file.reset(std::fopen(name.c_str(), "r"));
-  if (!file || second.file_read(file.get()) == -1) {
+  if (!file || second.file_read(file.get(), name) == -1) {
     ErrorMsg(kTroubleReading, name);
     return 1;
   }
@@ -101,22 +103,22 @@ int parse_args(ODF& odf, int argc, const char* const argv[], float inset_replace
     print_ctl2odf_usage();
     return 1;
   }
-  max_angle = -1.0f;
+  korvoit::regionfinding::state().max_angle = -1.0f;
   for (int i = 2; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "-p") {
       // The file name is the next entry; a "-p" at the end has none.
       if (i + 1 < argc) parameter_file = argv[++i];
     } else if (arg == "-quick") {
-      dont_check_overlap = 1;
+      korvoit::regionfinding::state().dont_check_overlap = 1;
     } else if (arg == "-verbose") {
-      verbose_flag = 1;
+      korvoit::mesh::state().verbose = 1;
     } else if (arg == "-debug") {
-      debug_flag = 1;
+      korvoit::mesh::state().debug = 1;
     } else if (arg == "-sup_orvane") {
-      sup_orvane = 1;
+      korvoit::regionfinding::state().sup_orvane = 1;
     } else if (arg == "-reportstatus") {
-      ctl2odf_reportstatus = 1;
+      korvoit::regionfinding::state().reportstatus = 1;
     }
   }
 
@@ -126,10 +128,11 @@ int parse_args(ODF& odf, int argc, const char* const argv[], float inset_replace
     return 1;
   take_settings(odf.parameters);
 
-  if (debug_flag) {
+  if (korvoit::mesh::state().debug) {
     std::printf("ctl2odf\n");
     std::printf("Using parameter file %s.\n", parameter_file.c_str());
-    std::printf("Support Angle = %g\n", static_cast<double>(max_angle));
+    std::printf("Support Angle = %g\n",
+                static_cast<double>(korvoit::regionfinding::state().max_angle));
   }
   return 0;
 }

@@ -11,9 +11,11 @@
 #include "korvoit/SupportGeneration/mesh_edges.h"
 #include "korvoit/SupportGeneration/odf.h"
 #include "korvoit/SupportGeneration/region_construction.h"
+#include "korvoit/SupportGeneration/region_finding_state.h"
 #include "korvoit/SupportGeneration/region_manager.h"
 #include "korvoit/SupportGeneration/region_settings.h"
 #include "korvoit/SupportGeneration/solid_rep.h"
+#include "korvoit/SupportGeneration/stdio_file.h"
 #include "korvoit/SupportGeneration/units.h"
 
 #include <cstdint>
@@ -73,35 +75,39 @@ int process_the_stl(COMPRESSED_STL& list, LinkedArray<N_TRIANGLE>& triangles, in
   list.eliminate_degenerates();
   if (set_up_stl_data(list, triangles, triangle_count, segments, segment_count) != 0) return 1;
   classify_triangles(triangles, *triangle_count, list.num_vertices());
+  mark_platform_contact(triangles, *triangle_count, list.num_vertices(),
+                        korvoit::regionfinding::state().platform_rest_height);
   return 0;
 }
 
 int find_and_write_regions(std::FILE* file, COMPRESSED_STL& list,
                            LinkedArray<N_TRIANGLE>& triangles, int triangle_count,
                            MASTER_GRID& master, float height) {
+  korvoit::regionfinding::State& rf = korvoit::regionfinding::state();
   // The parameter is in inches; the passes compare in part units.
-  if (!*inch_part()) LowestPerimeterSupportTolerance *= kMillimetresPerInch;
+  if (!*inch_part()) rf.LowestPerimeterSupportTolerance *= kMillimetresPerInch;
 
-  if (find_regions(file, kOdfTagUpfacing, triangles, triangle_count, upfacing, area, master,
+  if (find_regions(file, kOdfTagUpfacing, triangles, triangle_count, upfacing, rf.area, master,
                    height) != 0)
     return kRegionsWriteFailed;
-  Ctl2odfProgress = kProgressUpfacing;
-  if (abortCtl2odf) return kRegionsAborted;
+  rf.Ctl2odfProgress = kProgressUpfacing;
+  if (rf.abortCtl2odf) return kRegionsAborted;
 
-  if (find_regions(file, kOdfTagRegion, triangles, triangle_count, downfacing, area, master,
+  if (find_regions(file, kOdfTagRegion, triangles, triangle_count, downfacing, rf.area, master,
                    height) != 0)
     return kRegionsWriteFailed;
-  Ctl2odfProgress = kProgressDownfacing;
-  if (abortCtl2odf) return kRegionsAborted;
+  rf.Ctl2odfProgress = kProgressDownfacing;
+  if (rf.abortCtl2odf) return kRegionsAborted;
 
-  if (SupportLowestPerimeterOnly != 0.0f || IgnoreEnclosedRegions != 0) return kRegionsWritten;
+  if (rf.SupportLowestPerimeterOnly != 0.0f || rf.IgnoreEnclosedRegions != 0)
+    return kRegionsWritten;
 
   if (find_line_regions(file, triangles, triangle_count) != 0) return kRegionsWriteFailed;
-  Ctl2odfProgress = kProgressEdges;
-  if (abortCtl2odf) return kRegionsAborted;
+  rf.Ctl2odfProgress = kProgressEdges;
+  if (rf.abortCtl2odf) return kRegionsAborted;
 
   if (find_point_regions(file, list.num_vertices()) != 0) return kRegionsWriteFailed;
-  Ctl2odfProgress = kProgressDone;
+  rf.Ctl2odfProgress = kProgressDone;
   return kRegionsWritten;
 }
 
@@ -109,8 +115,10 @@ int remove_and_cull_bad_regions(const std::string& ctl_path, SOLID_REP* solid) {
   const std::string path = odf_name(ctl_path);
   REGION_MANAGER manager;
   if (!read_back(path, manager)) return 1;
-  if (remove_self_supporting) manager.remove_self_supporting_regions();
-  if (remove_overlaping && solid != nullptr) manager.remove_supported_using_solid(solid);
+  if (korvoit::regionfinding::state().remove_self_supporting)
+    manager.remove_self_supporting_regions();
+  if (korvoit::regionfinding::state().remove_overlaping && solid != nullptr)
+    manager.remove_supported_using_solid(solid);
   return write_back(path, manager) ? 0 : 1;
 }
 

@@ -1,8 +1,9 @@
 #include "korvoit/SupportGeneration/ctl2odf_status.h"
 
 #include "korvoit/SupportGeneration/file_utils.h"
-#include "korvoit/SupportGeneration/odf.h"
+#include "korvoit/SupportGeneration/region_finding_state.h"
 #include "korvoit/SupportGeneration/region_settings.h"
+#include "korvoit/SupportGeneration/stdio_file.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -12,23 +13,21 @@ namespace {
 // A pass reports its progress this many times.
 constexpr int kPercentLinesPerPass = 10;
 
-// Open only while a run with "-reportstatus" is in progress.
-StdioFile message_file;
-
 }  // namespace
 
 void ctl2odf_status_text(const char* text) {
-  if (!ctl2odf_reportstatus) return;
+  korvoit::regionfinding::State& rf = korvoit::regionfinding::state();
+  if (!rf.reportstatus) return;
   std::fputs(text, stderr);
-  if (message_file) {
-    std::fputs(text, message_file.get());
+  if (rf.message_file) {
+    std::fputs(text, rf.message_file.get());
     // Someone watching the file sees each line as the pass writes it.
-    std::fflush(message_file.get());
+    std::fflush(rf.message_file.get());
   }
 }
 
 void ctl2odf_status_percent(int index, int count) {
-  if (!ctl2odf_reportstatus || count <= 0) return;
+  if (!korvoit::regionfinding::state().reportstatus || count <= 0) return;
   const int step = count >= kPercentLinesPerPass ? count / kPercentLinesPerPass : 1;
   if (index % step != 0) return;
   char line[32];
@@ -42,8 +41,9 @@ std::string ctl2odf_message_file_name(const std::string& ctl_path) {
 }
 
 bool open_ctl2odf_message_file(const std::string& ctl_path) {
-  message_file.reset(std::fopen(ctl2odf_message_file_name(ctl_path).c_str(), "w"));
-  return message_file != nullptr;
+  korvoit::regionfinding::state().message_file.reset(
+      std::fopen(ctl2odf_message_file_name(ctl_path).c_str(), "w"));
+  return korvoit::regionfinding::state().message_file != nullptr;
 }
 
-void close_ctl2odf_message_file() { message_file.reset(); }
+void close_ctl2odf_message_file() { korvoit::regionfinding::state().message_file.reset(); }

@@ -8,12 +8,13 @@
 
 #include "korvoit/SupportGeneration/ctl2odf_status.h"
 #include "korvoit/SupportGeneration/mesh_edges.h"
+#include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/n2_vertex.h"
 #include "korvoit/SupportGeneration/n_polyline.h"
 #include "korvoit/SupportGeneration/o_polyline.h"
 #include "korvoit/SupportGeneration/odf.h"
+#include "korvoit/SupportGeneration/region_finding_state.h"
 #include "korvoit/SupportGeneration/region_settings.h"
-#include "korvoit/SupportGeneration/support_globals.h"
 #include "korvoit/SupportGeneration/units.h"
 
 namespace {
@@ -63,6 +64,7 @@ void extend_chain(O_POLYLINE& chain, O_VERTEX* end, N_SEGMENT* from, bool forwar
 // ------------------------------------------------------ edge support test
 
 int N_SEGMENT::supported() {
+  korvoit::regionfinding::State& rf = korvoit::regionfinding::state();
   if (is_it(kSegTested)) return is_it(kSegSupported);
   flags |= kSegTested;
   if (!shallow_enough()) {
@@ -97,8 +99,8 @@ int N_SEGMENT::supported() {
 
   O_VERTEX n0{};
   O_VERTEX n1{};
-  triangles[0]->GetNormal(&n0, min_triangle_width_sq);
-  triangles[1]->GetNormal(&n1, min_triangle_width_sq);
+  triangles[0]->GetNormal(&n0, rf.min_triangle_width_sq);
+  triangles[1]->GetNormal(&n1, rf.min_triangle_width_sq);
   const float dx = n0.x - n1.x;
   const float dy = n0.y - n1.y;
   const float dz = n0.z - n1.z;
@@ -107,7 +109,7 @@ int N_SEGMENT::supported() {
   const bool both_negative = along_x ? (n0.x < 0.0f && n1.x < 0.0f) : (n0.y < 0.0f && n1.y < 0.0f);
   // Faces that together look up, a crease gentler than the support angle,
   // or two faces leaning the same way hold the edge.
-  if (n0.z + n1.z >= 0.0f || dx * dx + dy * dy + dz * dz < sin_ang_sq || both_negative) {
+  if (n0.z + n1.z >= 0.0f || dx * dx + dy * dy + dz * dz < rf.sin_ang_sq || both_negative) {
     set(kSegSupported);
     return 1;
   }
@@ -188,7 +190,7 @@ int find_line_regions(FILE* file, LinkedArray<N_TRIANGLE>& triangles, int triang
       extend_chain(chain, tail, segment, true);
       extend_chain(chain, head, segment, false);
 
-      if (debug_flag) std::printf("  kept ");
+      if (korvoit::mesh::state().debug) std::printf("  kept ");
       N_POLYLINE edge(&chain);
       // The chain's vertices are the mesh's own: only the elements go.
       chain.vertices.clear();
@@ -197,26 +199,27 @@ int find_line_regions(FILE* file, LinkedArray<N_TRIANGLE>& triangles, int triang
         return -1;
     }
   }
-  if (debug_flag) std::printf("\n");
+  if (korvoit::mesh::state().debug) std::printf("\n");
   ctl2odf_status_text("done!\n");
   return 0;
 }
 
 int find_point_regions(FILE* file, int vertex_count) {
+  korvoit::regionfinding::State& rf = korvoit::regionfinding::state();
   ctl2odf_status_text("Constructing Point Regions:\n");
   // Only vertices that have a flag byte and a place in the vertex array.
-  const int count = std::min({vertex_count, Flags_array.numEle, Vertex_array.numEle});
+  const int count = std::min({vertex_count, rf.Flags_array.numEle, rf.Vertex_array.numEle});
   for (int i = 0; i < count; ++i) {
     ctl2odf_status_percent(i, count);
     const auto index = static_cast<std::uint32_t>(i);
-    unsigned char& flags = Flags_array[index];
+    unsigned char& flags = rf.Flags_array[index];
     // Only a vertex of a face that looks down can hang in the air.
     if ((flags & (kVtxSupported | kVtxOnDownFacing)) == 0) {
       flags |= kVtxSupported;
       continue;
     }
     if ((flags & (kVtxSupported | kVtxInLine)) != 0) continue;
-    const N2_VERTEX point(&Vertex_array[index]);
+    const N2_VERTEX point(&rf.Vertex_array[index]);
     const std::int32_t xyz[3] = {point.x, point.y, point.z};
     if (write_tag(file, kOdfTagPoint) != 0 || write_an_empty_support_lines(file) != 0 ||
         std::fwrite(xyz, sizeof xyz, 1, file) != 1)

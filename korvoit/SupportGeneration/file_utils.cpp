@@ -1,5 +1,8 @@
 #include "korvoit/SupportGeneration/file_utils.h"
 
+#include "korvoit/SupportGeneration/mesh_state.h"
+#include "korvoit/SupportGeneration/stdio_file.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -18,9 +21,6 @@ constexpr std::size_t kCopyChunkBytes = 64 * 1024;
 
 const char* const kFallbackBinDir = "/usr/lib/korvoit/bin";
 const char* const kFallbackLibDir = "/usr/lib/korvoit/lib";
-
-std::string bin_dir;
-std::string lib_dir;
 
 char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c; }
 
@@ -135,19 +135,14 @@ void FillUserName(std::string& name) {
 
 void init_default_dirs() {
   const char* bin = std::getenv("QKBINDIR");
-  bin_dir = bin ? first_word(bin) : kFallbackBinDir;
+  korvoit::mesh::state().bin_dir = bin ? first_word(bin) : kFallbackBinDir;
   const char* lib = std::getenv("QKLIBDIR");
-  lib_dir = lib ? first_word(lib) : kFallbackLibDir;
+  korvoit::mesh::state().lib_dir = lib ? first_word(lib) : kFallbackLibDir;
 }
 
-const std::string& default_bin_dir() { return bin_dir; }
+const std::string& default_bin_dir() { return korvoit::mesh::state().bin_dir; }
 
-const std::string& default_lib_dir() { return lib_dir; }
-
-void ResetDefaultDirsForTest() {
-  bin_dir.clear();
-  lib_dir.clear();
-}
+const std::string& default_lib_dir() { return korvoit::mesh::state().lib_dir; }
 
 const int bit_num[16] = {1,    2,    4,    8,    16,   32,    64,    128,
                          256,  512,  1024, 2048, 4096, 8192, 16384, 32768};
@@ -169,4 +164,24 @@ void print_int(int value) {
 void my_new_handler() {
   std::fputs("Unable to allocate memory\n", stderr);
   std::fflush(stderr);
+}
+
+std::string& strtail(std::string& text, char c, std::string_view tail) {
+  const std::size_t at = text.rfind(c);
+  if (at != std::string::npos) text.erase(at);
+  text.append(tail);
+  return text;
+}
+
+std::string& strtailCompress(std::string& text, char c, std::string_view tail) {
+  const std::size_t at = text.find(c);
+  if (at != std::string::npos) text.erase(at);
+  text.append(tail);
+  return text;
+}
+
+std::string stage_message_file_name(char stage, const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  return stage + strtail(base, '.', ".msg");
 }

@@ -3,16 +3,8 @@
 // folders, and printing bit patterns for diagnostics.
 #pragma once
 
-#include <cstdio>
-#include <memory>
 #include <string>
 #include <string_view>
-
-// A stdio stream closed when it goes out of scope.
-struct StdioCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using StdioFile = std::unique_ptr<std::FILE, StdioCloser>;
 
 // Copies source to target byte for byte. With fail_if_exists, an existing
 // (readable) target is left alone and the result is false. False when either
@@ -27,6 +19,17 @@ void snap_name2(const std::string& path, std::string& base, std::string& suffix)
 
 // The folder part of path up to and including its last '/'; empty without '/'.
 std::string path_component(const std::string& path);
+
+// Replaces everything from the last occurrence of c in text by tail, or
+// appends tail when c does not occur. Changes text and returns it.
+std::string& strtail(std::string& text, char c, std::string_view tail);
+// The same, cut at the first occurrence of c.
+std::string& strtailCompress(std::string& text, char c, std::string_view tail);
+
+// The message file of a stage run on path: stage followed by the path's base
+// name (after its last '/') with everything from its last '.' replaced by
+// ".msg" (".msg" appended without a '.'); relative to the working folder.
+std::string stage_message_file_name(char stage, const std::string& path);
 
 // Removes trailing blanks (' ' only).
 void trim(std::string& text);
@@ -53,9 +56,6 @@ void FillUserName(std::string& name);
 void init_default_dirs();
 const std::string& default_bin_dir();
 const std::string& default_lib_dir();
-
-// Forgets the folders set by init_default_dirs. For tests.
-void ResetDefaultDirsForTest();
 
 // Bit masks 1, 2, 4, ... 32768: bit i at index i.
 extern const int bit_num[16];

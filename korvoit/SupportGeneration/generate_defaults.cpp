@@ -2,19 +2,19 @@
 
 #include "korvoit/SupportGeneration/asg_error.h"
 #include "korvoit/SupportGeneration/file_utils.h"
-#include "korvoit/SupportGeneration/generate_defaults_status.h"
-#include "korvoit/SupportGeneration/odf.h"
+#include "korvoit/SupportGeneration/grid_index.h"
+#include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/region.h"
+#include "korvoit/SupportGeneration/region_finding_state.h"
 #include "korvoit/SupportGeneration/region_manager.h"
 #include "korvoit/SupportGeneration/solid_rep.h"
-#include "korvoit/SupportGeneration/support_globals.h"
+#include "korvoit/SupportGeneration/stdio_file.h"
 #include "korvoit/SupportGeneration/support_stl.h"
+#include "korvoit/SupportGeneration/supports_state.h"
 
 #include <cstdio>
 #include <memory>
 #include <string>
-
-PARAMETERS defaultParams;
 
 namespace {
 
@@ -22,6 +22,7 @@ constexpr AsgError kTroubleOpening = 4;
 constexpr AsgError kTroubleWriting = 6;
 constexpr AsgError kUsage = 23;
 constexpr AsgError kNotImplemented = 28;
+constexpr AsgError kGridExtents = 38;
 constexpr AsgError kNoUpfacing = 41;
 constexpr AsgError kNoDownfacing = 42;
 
@@ -53,16 +54,16 @@ Options ScanOptions(int argc, const char* const* argv) {
       // A "-p" without a following name names nothing.
       if (i + 1 < argc && argv[i + 1] != nullptr) options.param_file = argv[++i];
     } else if (arg == "-debug") {
-      debug_flag = 1;
+      korvoit::mesh::state().debug = 1;
     } else if (arg == "-verbose") {
-      verbose_flag = 1;
+      korvoit::mesh::state().verbose = 1;
     } else if (arg == "-norules") {
       options.use_rules = false;
     } else if (arg == "-version") {
       options.version = true;
       return options;
     } else if (arg == "-reportstatus") {
-      gen_defaults_reportstatus = 1;
+      korvoit::supports::state().reportstatus = 1;
     } else if (arg == "-userules") {
       options.use_rules = true;
       options.rules_file.clear();
@@ -95,11 +96,12 @@ std::string MessageFileName(const std::string& region_file) {
 class ProgressReport {
  public:
   explicit ProgressReport(const std::string& region_file) {
-    if (gen_defaults_reportstatus) file_.reset(std::fopen(MessageFileName(region_file).c_str(), "w"));
+    if (korvoit::supports::state().reportstatus)
+      file_.reset(std::fopen(MessageFileName(region_file).c_str(), "w"));
   }
 
   void region_line(int number, REGION_TYPE type) {
-    if (!verbose_flag && !gen_defaults_reportstatus) return;
+    if (!korvoit::mesh::state().verbose && !korvoit::supports::state().reportstatus) return;
     const char* name = region_type_name(type);
     std::fprintf(stderr, "Creating supports for Region # %4d , type = %s \n", number, name);
     if (file_) {
@@ -110,7 +112,7 @@ class ProgressReport {
   }
 
   void done() {
-    if (!gen_defaults_reportstatus) return;
+    if (!korvoit::supports::state().reportstatus) return;
     std::fprintf(stderr, "Done! \n");
     if (file_) std::fprintf(file_.get(), "Done! \n");
     file_.reset();
@@ -144,13 +146,16 @@ int GenerateDefaults(int argc, const char* const* argv, int web_mode, int /*unus
   }
   ProgressReport report(region_file);
 
-  // A short or corrupt region file is not designed from what was read of it.
+  // A short or corrupt region file is not designed from what was read of it,
+  // nor one whose grids would be beyond the box limit.
+  clear_grid_refusal();
   const int read = manager.read_odf(region_file, odf.get(), false);
   odf.reset();
-  if (read < 0) return kFailure;
+  if (grid_refusal().columns != 0) ErrorMsg(kGridExtents, grid_refusal_text());
+  if (read < 0 || grid_refusal().columns != 0) return kFailure;
 
-  defaultParams = PARAMETERS();
-  defaultParams.inherit_from_overwrite(manager.parameters);
+  korvoit::supports::state().defaultParams = PARAMETERS();
+  korvoit::supports::state().defaultParams.inherit_from_overwrite(manager.parameters);
 
   if (manager.num_upfaces() == 0) ErrorMsg(kNoUpfacing, "");
   if (manager.num_regions() == 0) {
@@ -178,10 +183,10 @@ int GenerateDefaults(int argc, const char* const* argv, int web_mode, int /*unus
 
   const int count = manager.num_regions();
   for (int i = 0; i < count; ++i) {
-    if (abortGenDefaults.load() != 0) return kFailure;
-    GenDefaultsProgress = static_cast<double>(i) / count * 100.0;
+    if (korvoit::supports::state().abortGenDefaults.load() != 0) return kFailure;
+    korvoit::supports::state().GenDefaultsProgress = static_cast<double>(i) / count * 100.0;
     REGION* region = manager.region(i);
-    region->params.inherit_from(defaultParams);
+    region->params.inherit_from(korvoit::supports::state().defaultParams);
     region->web_mode = web_mode;
     region->use_edge_distance = use_edge_distance;
     region->braces_allowed = braces_allowed;
@@ -191,11 +196,17 @@ int GenerateDefaults(int argc, const char* const* argv, int web_mode, int /*unus
 
     region->generate_lines();
     region->generate_triangles();
+    // A design grid beyond the box limit was left empty: the region's
+    // supports are not what they should be.
+    if (grid_refusal().columns != 0) {
+      ErrorMsg(kGridExtents, grid_refusal_text());
+      return kFailure;
+    }
     manager.append_stl(stl.get(), region, true);
     region->triangles.clear();
   }
 
-  solid_rep.reset();
+  korvoit::regionfinding::state().solid_rep.reset();
   const bool written = std::ferror(stl.get()) == 0;
   const bool closed = std::fclose(stl.release()) == 0;
   report.done();
@@ -204,4 +215,12 @@ int GenerateDefaults(int argc, const char* const* argv, int web_mode, int /*unus
     return kFailure;
   }
   return kSuccess;
+}
+
+double GetGenDefaultsProgress() { return korvoit::supports::state().GenDefaultsProgress.load(); }
+
+void ClearGenDefaultsProgress() { korvoit::supports::state().GenDefaultsProgress = 0.0; }
+
+void AbortGenDefaults(int abort) {
+  korvoit::supports::state().abortGenDefaults = static_cast<unsigned char>(abort);
 }

@@ -11,19 +11,12 @@
 // before each region and never cleared by the stage.
 #pragma once
 
-#include "korvoit/SupportGeneration/parameters.h"
-
 #include <string_view>
 
 // The stage version "-version" prints.
 inline constexpr std::string_view GDreleaseNum = "3.01";
 // The support parameter file name until "-p" names one.
 inline constexpr std::string_view kDefaultParamFName = "default.srg";
-
-// The stage parameter set of the latest run: the parameter defaults, then
-// every value of the region definition file's PARAMETERS section. Regions
-// take from it every parameter their own record does not set.
-extern PARAMETERS defaultParams;
 
 // The stage. argv[0] is a program name (ignored), argv[1] the region
 // definition file; the rest are options: "-p" <file> (recorded only: the
@@ -54,7 +47,3 @@ double GetGenDefaultsProgress();
 void ClearGenDefaultsProgress();
 // Stores the abort flag (one byte of the argument); 0 clears it.
 void AbortGenDefaults(int abort);
-
-// Puts the stage's process-wide values (progress, abort, report-status flag)
-// back to their start values. For tests.
-void ResetGenerateDefaultsForTest();

@@ -1,5 +1,7 @@
 #include "korvoit/SupportGeneration/grid_index.h"
 
+#include "korvoit/SupportGeneration/mesh_state.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -21,6 +23,16 @@ std::int32_t saturate(std::int64_t value) {
 }
 
 }  // namespace
+
+korvoit::mesh::GridRefusal grid_refusal() { return korvoit::mesh::state().grid_refusal; }
+
+void clear_grid_refusal() { korvoit::mesh::state().grid_refusal = {}; }
+
+std::string grid_refusal_text() {
+  const korvoit::mesh::GridRefusal& refused = korvoit::mesh::state().grid_refusal;
+  return std::to_string(refused.columns) + " x " + std::to_string(refused.rows) +
+         " boxes, more than the limit of " + std::to_string(korvoit::mesh::state().grid_box_limit);
+}
 
 std::uint16_t clamp_grid_height(double z) {
   if (!(z > 0.0)) return 0;  // negative and NaN
@@ -56,8 +68,11 @@ void GRID_INDEX::setup(int columns, int rows, int min_x, int min_y, int max_x, i
 }
 
 void GRID_INDEX::finish_setup(std::int64_t columns, std::int64_t rows) {
-  if (columns <= 0 || rows <= 0 || columns > kMaxCount || rows > kMaxCount ||
-      columns * rows > kMaxCount) {
+  if (columns <= 0 || rows <= 0) {
+    columns = rows = 0;
+  } else if (columns > kMaxCount || rows > kMaxCount || columns * rows > kMaxCount ||
+             columns * rows > korvoit::mesh::state().grid_box_limit) {
+    korvoit::mesh::state().grid_refusal = {columns, rows};
     columns = rows = 0;
   }
   x_num = static_cast<std::int32_t>(columns);

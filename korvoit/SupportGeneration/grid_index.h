@@ -4,7 +4,10 @@
 // thousandths of an inch; grids are indexed [column][row].
 #pragma once
 
+#include "korvoit/SupportGeneration/mesh_state.h"
+
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // Empty box of a height grid.
@@ -20,6 +23,15 @@ std::uint16_t clamp_grid_height(double z);
 // a + b, saturating at the ends of the int range (grid margins round
 // extents that may already sit at those ends).
 int saturating_add(int a, int b);
+
+// The grid limit (mesh_state.h): a grid beyond grid_box_limit boxes is set
+// up without boxes instead of being allocated, and the refusal is recorded
+// for the stage that asked for it to fail with a message.
+korvoit::mesh::GridRefusal grid_refusal();
+void clear_grid_refusal();
+// "<columns> x <rows> boxes, more than the limit of <limit>" for the last
+// refusal.
+std::string grid_refusal_text();
 
 // One box of a box list.
 struct GRID_BOX {
@@ -78,6 +90,7 @@ class GRID_INDEX {
   void draw() {}
 
  private:
-  // Shared tail of the setups: counts never negative, box list room.
+  // Shared tail of the setups: counts never negative, box list room; a grid
+  // beyond the box limit (or int32) gets no boxes and is recorded.
   void finish_setup(std::int64_t columns, std::int64_t rows);
 };

@@ -1,9 +1,9 @@
 #include "korvoit/SupportGeneration/gussets.h"
 
 #include "korvoit/SupportGeneration/gusset_base.h"
+#include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/n2_vertex.h"
 #include "korvoit/SupportGeneration/n_polyline.h"
-#include "korvoit/SupportGeneration/support_globals.h"
 #include "korvoit/SupportGeneration/support_lines.h"
 #include "korvoit/SupportGeneration/surface_region.h"
 #include "korvoit/SupportGeneration/web_supports.h"
@@ -123,7 +123,7 @@ void MakeGLine(SURFACE_REGION& region, GUSSET_BASE& base) {
       corner.x + truncate_to_int32(static_cast<double>(base.direction[0]) * reach),
       corner.y + truncate_to_int32(static_cast<double>(base.direction[1]) * reach), 0));
 
-  gline.quantize(grid_size);
+  gline.quantize(korvoit::mesh::state().grid_size);
   region.trim(&gline);
   region.fix_height(&gline);
 
@@ -188,7 +188,7 @@ int gusset_triangles(SURFACE_REGION& region) {
 void GenerateWebTrussedGusset(SURFACE_REGION& region, GUSSET_BASE& base) {
   if (base.gline.vertices.first == nullptr || base.vline.vertices.first == nullptr) return;
   N_POLYLINE wall(&base.vline);
-  wall.quantize_z(grid_size);
+  wall.quantize_z(korvoit::mesh::state().grid_size);
   N_POLYLINE top(&base.gline);
   std::vector<N2_VERTEX*> t, w;
   for (LIST_ITEM* it = top.vertices.first; it != nullptr; it = step(top.vertices, it))
@@ -206,7 +206,7 @@ void GenerateWebTrussedGusset(SURFACE_REGION& region, GUSSET_BASE& base) {
   for (int i = 1; i <= k; ++i) {
     if (wall_count > i) partner = w[i - 1];
     N2_VERTEX& ti = *t[i - 1];
-    ti.z += kWebTopLift;
+    ti.z += std::min(kWebTopLift, region.top_reach());
     if (partner != nullptr && i > 1 && (i % 2 == 0 || i == k))
       AddCrossColumnBetweenTwoPoints(region, ti, *partner);
   }
@@ -289,9 +289,12 @@ bool GussetWork::fit_wall_to_top() {
 }
 
 // Sierra teeth along the top line: its vertices from the second on alternate
-// between a base line below the surface and tips that bite into it, and each
-// tooth is a triangle base - tip - base.
+// between a base line below the surface and tips that reach up to the top
+// line, and each tooth is a triangle base - tip - base. A tip bites no
+// deeper than the top line itself (already lifted by the region's reach):
+// deeper, it would be support printed inside the part.
 void GussetWork::top_sierras(int sierra_height, int sierra_intersect) {
+  sierra_intersect = std::min(sierra_intersect, 0);
   LIST& t = top.vertices;
   LIST_ITEM* second = step(t, t.first);
   V(second)->z -= sierra_height + kFirstSierraExtraDrop;
@@ -312,8 +315,10 @@ void GussetWork::top_sierras(int sierra_height, int sierra_intersect) {
 }
 
 // Sierra teeth along the wall leg, the same pattern sideways: base points
-// stand off the wall along the top line's direction, tips bite into it.
+// stand off the wall along the top line's direction, tips touch it (a tip
+// that bit into the wall would be support printed inside the part).
 void GussetWork::side_sierras(float ux, float uy, int sierra_height, int sierra_intersect) {
+  sierra_intersect = std::min(sierra_intersect, 0);
   const float wx = kSideBiteFactor * ux;
   const float wy = kSideBiteFactor * uy;
   LIST& w = wall.vertices;
@@ -450,7 +455,7 @@ void gusset_triangles(SURFACE_REGION& region, GUSSET_BASE& base) {
   GussetWork work{region, N_POLYLINE(&base.vline), N_POLYLINE(&base.gline)};
   N_POLYLINE& wall = work.wall;
   N_POLYLINE& top = work.top;
-  wall.quantize_z(grid_size);
+  wall.quantize_z(korvoit::mesh::state().grid_size);
   if (wall.vertices.first == nullptr || top.vertices.first == nullptr) return;
   remove_first(wall);
   remove_first(top);

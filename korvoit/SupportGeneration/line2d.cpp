@@ -29,6 +29,9 @@ void CrossEndlessHorizontal(const Line2D& line, double y, double& x) {
 
 }  // namespace
 
+// Defined with Line2D so that the vector stays below the line.
+VECTR::VECTR(const Line2D& line) : start(line.p1.x, line.p1.y), end(line.p2.x, line.p2.y) {}
+
 Line2D::Line2D() : p1(kOpenLow, kOpenLow), p2(kOpenHigh, kOpenHigh) {}
 
 void Line2D::SetEnds(const dPOINT& first, const dPOINT& second) {

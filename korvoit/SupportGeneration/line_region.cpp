@@ -1,10 +1,10 @@
 #include "korvoit/SupportGeneration/line_region.h"
 
+#include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/n2_vertex.h"
 #include "korvoit/SupportGeneration/odf.h"
 #include "korvoit/SupportGeneration/point_region.h"
 #include "korvoit/SupportGeneration/solid_rep.h"
-#include "korvoit/SupportGeneration/support_globals.h"
 
 #include <cmath>
 #include <cstdint>
@@ -49,7 +49,7 @@ double squared_distance_3d(const N2_VERTEX* a, const N2_VERTEX* b) {
 // True when the solid holds the part at the vertex or a box (less the
 // inset) away along +x, -x, +y or -y.
 bool in_part(const SOLID_REP& solid, const N2_VERTEX* v) {
-  const int reach = grid_size - kSolidProbeInset;
+  const int reach = korvoit::mesh::state().grid_size - kSolidProbeInset;
   const std::int64_t probes[5][2] = {{0, 0}, {reach, 0}, {-reach, 0}, {0, reach}, {0, -reach}};
   for (const auto& probe : probes) {
     const std::int64_t x = v->x + probe[0];
@@ -71,7 +71,7 @@ LINE_REGION::LINE_REGION(std::FILE* stream) : REGION(stream), line(std::make_uni
     read_status = -1;
     return;
   }
-  line->quantize(grid_size);
+  line->quantize(korvoit::mesh::state().grid_size);
   line->calculate_extents();
 }
 
@@ -146,7 +146,7 @@ int LINE_REGION::remove_supported(SOLID_REP* solid) {
 
 int LINE_REGION::touches_upfacing(int tolerance) const {
   N_POLYLINE copy(line.get());
-  copy.quantize(grid_size);
+  copy.quantize(korvoit::mesh::state().grid_size);
   for (LIST_ITEM* it = copy.vertices.first; it; it = step(copy.vertices, it)) {
     if (touches_upfacer(V(it), tolerance) == nullptr) return 0;
   }
@@ -203,7 +203,7 @@ int LINE_REGION::basic_support_lines_generation(int generate, int, int) {
     support_lines.shift_z(params.con_value("Point Intersect") - params.con_value("Top Intersect"));
 
   const int strand_spacing = params.con_value("Strand Spacing");
-  support_lines.quantize(web_mode != 0 ? strand_spacing : grid_size);
+  support_lines.quantize(web_mode != 0 ? strand_spacing : korvoit::mesh::state().grid_size);
   mark_Lowest_Vertex();
   if (web_mode != 0)
     support_lines.FilterCloseVertices(
@@ -253,7 +253,7 @@ void LINE_REGION::add_cross_braces() {
   for (LIST_ITEM* it = support_lines.polylines.first; it; it = step(support_lines.polylines, it)) {
     const LIST& vertices = L(it)->vertices;
     if (vertices.count == 1) {
-      if (debug_flag)
+      if (korvoit::mesh::state().debug)
         std::cout << "add_cross_braces was called for a line with only 1 pt." << std::endl;
       continue;
     }
@@ -273,7 +273,8 @@ void LINE_REGION::add_cross_braces() {
     }
     if (!braced && vertices.count >= 2) {
       add_brace(vertices.first);
-      if (debug_flag) std::cout << "add_cross_braces used a default brace." << std::endl;
+      if (korvoit::mesh::state().debug)
+        std::cout << "add_cross_braces used a default brace." << std::endl;
     }
   }
 }
@@ -306,7 +307,7 @@ void LINE_REGION::PrintOn(std::ostream& out) const {
       << line->vertices.count << " vertices.\n"
       << "Min,Max\t" << line->min[0] << "," << line->min[1] << "," << line->min[2] << " : "
       << line->max[0] << "," << line->max[1] << "," << line->max[2] << "\n";
-  if (!debug_flag) return;
+  if (!korvoit::mesh::state().debug) return;
   const LIST& vertices = line->vertices;
   for (LIST_ITEM* it = vertices.first; it; it = step(vertices, it)) {
     const N2_VERTEX* v = V(it);

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <memory>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace linkedarray_detail {
@@ -47,6 +48,14 @@ class LinkedArray {
   ~LinkedArray() = default;  // the block table's slots release the owned blocks
   LinkedArray(const LinkedArray&) = delete;
   LinkedArray& operator=(const LinkedArray&) = delete;
+  // Moves take the blocks over and leave the source empty, without blocks
+  // (init or initAllocate make it usable again). A state record holding an
+  // array is reset by moving a fresh record over it.
+  LinkedArray(LinkedArray&& other) noexcept { take(other); }
+  LinkedArray& operator=(LinkedArray&& other) noexcept {
+    if (this != &other) take(other);
+    return *this;
+  }
 
   // Prepares an empty array for about `reserve` elements and allocates its
   // first block. blockBytes 0 keeps the current maximum block size. A reserve
@@ -307,6 +316,18 @@ class LinkedArray {
   void forgetCache() {
     cachedPointer_ = nullptr;
     cachedIndex_ = 0;
+  }
+
+  void take(LinkedArray& other) noexcept {
+    table_ = std::move(other.table_);
+    other.table_.clear();
+    numEle = std::exchange(other.numEle, 0);
+    elementSize_ = std::exchange(other.elementSize_, static_cast<std::uint32_t>(sizeof(T)));
+    elementsPerBlock_ = std::exchange(other.elementsPerBlock_, 1);
+    blockCount_ = std::exchange(other.blockCount_, 0);
+    maxBlockBytes_ = std::exchange(other.maxBlockBytes_, kDefaultMaxBlockBytes);
+    cachedPointer_ = std::exchange(other.cachedPointer_, nullptr);
+    cachedIndex_ = std::exchange(other.cachedIndex_, 0);
   }
 
   std::vector<Block> table_;

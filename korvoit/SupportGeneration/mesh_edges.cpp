@@ -3,15 +3,13 @@
 #include "korvoit/SupportGeneration/asg_error.h"
 #include "korvoit/SupportGeneration/compressed.h"
 #include "korvoit/SupportGeneration/geometry.h"
+#include "korvoit/SupportGeneration/mesh_state.h"
+#include "korvoit/SupportGeneration/region_finding_state.h"
 #include "korvoit/SupportGeneration/region_settings.h"
-#include "korvoit/SupportGeneration/support_globals.h"
 #include "korvoit/SupportGeneration/supports_hash_table.h"
 
 #include <cmath>
 #include <cstdio>
-
-LinkedArray<O_VERTEX> Vertex_array;
-LinkedArray<unsigned char> Flags_array;
 
 namespace {
 
@@ -55,7 +53,7 @@ void mark_vertices(O_VERTEX* const v[3], float normal_z) {
   if (normal_z < kDownFacingVertexNormalZ) {
     for (int k = 0; k < 3; ++k) set(v[k], kVtxOnDownFacing);
   }
-  if (normal_z >= -cos_of_angle) {
+  if (normal_z >= -korvoit::regionfinding::state().cos_of_angle) {
     for (int k = 0; k < 3; ++k) {
       if (v[k]->z > v[(k + 1) % 3]->z || v[k]->z > v[(k + 2) % 3]->z) set(v[k], kVtxSupported);
     }
@@ -160,21 +158,22 @@ int N_TRIANGLE::GetNormal(O_VERTEX* normal, float min_width_sq, float* width_sq)
 }
 
 void N_TRIANGLE::set_flags() {
+  korvoit::regionfinding::State& rf = korvoit::regionfinding::state();
   O_VERTEX* v[3];
   vertices(&v[0], &v[1], &v[2]);
   if (v[0] == nullptr) return;
   O_VERTEX n;
-  const int usable = GetNormal(&n, min_triangle_width_sq);
+  const int usable = GetNormal(&n, rf.min_triangle_width_sq);
   if (n.z == 0.0f) {
     flags |= kTriVertical;
   } else if (n.z < 0.0f) {
     flags |= kTriFacesDown;
   }
   if (usable) {
-    if (n.z < -cos_of_angle) flags |= kTriDownFacing;
-    if (n.z < -cos_of_angle2) flags |= kTriNearlyDownFacing;
-    if (std::fabs(n.z) < vtc_norm) flags |= kTriNearVertical;
-    if (std::fabs(n.z) < ud_norm_range) flags |= kTriInUdRange;
+    if (n.z < -rf.cos_of_angle) flags |= kTriDownFacing;
+    if (n.z < -rf.cos_of_angle2) flags |= kTriNearlyDownFacing;
+    if (std::fabs(n.z) < rf.vtc_norm) flags |= kTriNearVertical;
+    if (std::fabs(n.z) < rf.ud_norm_range) flags |= kTriInUdRange;
     if (n.z > kUpFacingNormalZ) flags |= kTriUpFacing;
     mark_vertices(v, n.z);
     return;
@@ -224,7 +223,8 @@ float N_SEGMENT::Length2d() const {
 int N_SEGMENT::shallow_enough() const {
   const float h = Length2d();
   if (h < kNoXyLength) return 0;
-  return std::fabs(ends[1]->z - ends[0]->z) / h < tan_of_angle ? 1 : 0;
+  return std::fabs(ends[1]->z - ends[0]->z) / h < korvoit::regionfinding::state().tan_of_angle ? 1
+                                                                                               : 0;
 }
 
 N_SEGMENT* N_SEGMENT::next_segment(const O_VERTEX* vertex, N_TRIANGLE** triangle) const {
@@ -241,15 +241,17 @@ N_SEGMENT* N_SEGMENT::next_segment(const O_VERTEX* vertex, N_TRIANGLE** triangle
 // ------------------------------------------------------------- vertex flags
 
 void set(const O_VERTEX* vertex, unsigned char bits) {
-  const int index = Vertex_array.getIndex(vertex);
-  if (index < 0 || index >= Flags_array.numEle) return;
-  Flags_array[static_cast<std::uint32_t>(index)] |= bits;
+  korvoit::regionfinding::State& rf = korvoit::regionfinding::state();
+  const int index = rf.Vertex_array.getIndex(vertex);
+  if (index < 0 || index >= rf.Flags_array.numEle) return;
+  rf.Flags_array[static_cast<std::uint32_t>(index)] |= bits;
 }
 
 int is_it(const O_VERTEX* vertex, unsigned char bits) {
-  const int index = Vertex_array.getIndex(vertex);
-  if (index < 0 || index >= Flags_array.numEle) return 0;
-  return (Flags_array[static_cast<std::uint32_t>(index)] & bits) != 0 ? 1 : 0;
+  korvoit::regionfinding::State& rf = korvoit::regionfinding::state();
+  const int index = rf.Vertex_array.getIndex(vertex);
+  if (index < 0 || index >= rf.Flags_array.numEle) return 0;
+  return (rf.Flags_array[static_cast<std::uint32_t>(index)] & bits) != 0 ? 1 : 0;
 }
 
 // ---------------------------------------------------------------- geometry
@@ -325,7 +327,7 @@ int set_up_stl_data(COMPRESSED_STL& list, LinkedArray<N_TRIANGLE>& triangles,
                     int* triangle_count, LinkedArray<N_SEGMENT>& segments, int* segment_count) {
   const int n = list.num_triangles();
   const int vertex_count = list.num_vertices();
-  if (debug_flag) std::printf(" stl file total triangles %d \n", n);
+  if (korvoit::mesh::state().debug) std::printf(" stl file total triangles %d \n", n);
   *triangle_count = 0;
   *segment_count = 0;
   if (n <= 0 || vertex_count <= 0) {
@@ -335,8 +337,9 @@ int set_up_stl_data(COMPRESSED_STL& list, LinkedArray<N_TRIANGLE>& triangles,
   triangles.init(n);
   segments.init(3 * n + 3);
   LinkedArray<SbVec3f>& source = list.vertex_array;
-  Vertex_array.reuseOtherTypeArray(source, source.elementSize(), source.elementsPerBlock(),
-                                   source.blockCount(), vertex_count, source.tableSize());
+  korvoit::regionfinding::state().Vertex_array.reuseOtherTypeArray(
+      source, source.elementSize(), source.elementsPerBlock(), source.blockCount(), vertex_count,
+      source.tableSize());
 
   SegmentBuilder builder(segments, segment_count, n);
   for (int i = 0; i < n; ++i) {
@@ -347,9 +350,12 @@ int set_up_stl_data(COMPRESSED_STL& list, LinkedArray<N_TRIANGLE>& triangles,
     bool in_range = true;
     for (int k = 0; k < 3; ++k) in_range = in_range && record->v[k] >= 0 && record->v[k] < vertex_count;
     if (!in_range) continue;
-    O_VERTEX* a = Vertex_array.getPointer(static_cast<std::uint32_t>(record->v[0]));
-    O_VERTEX* b = Vertex_array.getPointer(static_cast<std::uint32_t>(record->v[1]));
-    O_VERTEX* c = Vertex_array.getPointer(static_cast<std::uint32_t>(record->v[2]));
+    O_VERTEX* a = korvoit::regionfinding::state().Vertex_array.getPointer(
+        static_cast<std::uint32_t>(record->v[0]));
+    O_VERTEX* b = korvoit::regionfinding::state().Vertex_array.getPointer(
+        static_cast<std::uint32_t>(record->v[1]));
+    O_VERTEX* c = korvoit::regionfinding::state().Vertex_array.getPointer(
+        static_cast<std::uint32_t>(record->v[2]));
     triangle.segments[0] = builder.get_seg(a, b, &triangle);
     triangle.segments[1] = builder.get_seg(a, c, &triangle);
     triangle.segments[2] = builder.get_seg(b, c, &triangle);
@@ -366,15 +372,43 @@ int set_up_stl_data(COMPRESSED_STL& list, LinkedArray<N_TRIANGLE>& triangles,
 }
 
 void classify_triangles(LinkedArray<N_TRIANGLE>& triangles, int triangle_count, int vertex_count) {
-  Flags_array.initAllocate(vertex_count > 0 ? vertex_count : 1);
-  for (int i = 0; i < vertex_count; ++i) Flags_array[static_cast<std::uint32_t>(i)] = 0;
-  Flags_array.numEle = vertex_count > 0 ? vertex_count : 0;
+  korvoit::regionfinding::State& rf = korvoit::regionfinding::state();
+  rf.Flags_array.initAllocate(vertex_count > 0 ? vertex_count : 1);
+  for (int i = 0; i < vertex_count; ++i) rf.Flags_array[static_cast<std::uint32_t>(i)] = 0;
+  rf.Flags_array.numEle = vertex_count > 0 ? vertex_count : 0;
   for (int i = 0; i < triangle_count; ++i) triangles[static_cast<std::uint32_t>(i)].set_flags();
 }
 
+void mark_platform_contact(LinkedArray<N_TRIANGLE>& triangles, int triangle_count,
+                           int vertex_count, float height) {
+  const auto resting = [height](const O_VERTEX* v) { return v != nullptr && v->z <= height; };
+  for (int i = 0; i < vertex_count; ++i) {
+    const O_VERTEX* v =
+        &korvoit::regionfinding::state().Vertex_array[static_cast<std::uint32_t>(i)];
+    if (resting(v)) set(v, kVtxSupported);
+  }
+  for (int i = 0; i < triangle_count; ++i) {
+    N_TRIANGLE& t = triangles[static_cast<std::uint32_t>(i)];
+    bool all_resting = true;
+    for (N_SEGMENT* s : t.segments) {
+      if (s == nullptr) {
+        all_resting = false;
+        continue;
+      }
+      if (resting(s->ends[0]) && resting(s->ends[1])) {
+        s->flags |= kSegTested | kSegSupported;
+      } else {
+        all_resting = false;
+      }
+    }
+    if (all_resting) t.flags |= kTriOnPlatform;
+  }
+}
+
 void release_edge_model_globals() {
-  Vertex_array.clear();
-  Vertex_array.numEle = 0;
-  Flags_array.clear();
-  Flags_array.numEle = 0;
+  korvoit::regionfinding::State& rf = korvoit::regionfinding::state();
+  rf.Vertex_array.clear();
+  rf.Vertex_array.numEle = 0;
+  rf.Flags_array.clear();
+  rf.Flags_array.numEle = 0;
 }

@@ -29,6 +29,7 @@ inline constexpr std::uint16_t kTriNarrow = 0x040;           // no usable normal
 inline constexpr std::uint16_t kTriFacesDown = 0x080;        // n.z < 0
 inline constexpr std::uint16_t kTriVertical = 0x100;         // n.z exactly 0
 inline constexpr std::uint16_t kTriNarrowShallow = 0x200;    // narrow, longest edge shallow
+inline constexpr std::uint16_t kTriOnPlatform = 0x400;       // rests on the build platform
 
 // Segment flags.
 inline constexpr std::uint16_t kSegSupported = 0x002;  // needs no support of its own
@@ -40,11 +41,10 @@ inline constexpr unsigned char kVtxSupported = 0x02;     // needs no point suppo
 inline constexpr unsigned char kVtxInLine = 0x04;        // lies on an edge region
 inline constexpr unsigned char kVtxOnDownFacing = 0x08;  // on a triangle with n.z < -1e-6
 
-// The vertex array of the run: a view on the triangle list's vertex blocks
-// (the triangle list owns them). Segment ends point into it.
-extern LinkedArray<O_VERTEX> Vertex_array;
-// One flag byte per vertex, indexed like Vertex_array.
-extern LinkedArray<unsigned char> Flags_array;
+// The run's vertex array (Vertex_array: a view on the triangle list's vertex
+// blocks, which the list owns; segment ends point into it) and one flag
+// byte per vertex (Flags_array, indexed alike) live in the region-finding
+// state record.
 
 class N_TRIANGLE {
  public:
@@ -170,6 +170,13 @@ int set_up_stl_data(COMPRESSED_STL& list, LinkedArray<N_TRIANGLE>& triangles,
 // Sizes Flags_array to the vertex count, clears it and classifies every
 // triangle (N_TRIANGLE::set_flags).
 void classify_triangles(LinkedArray<N_TRIANGLE>& triangles, int triangle_count, int vertex_count);
+
+// What rests on the build platform needs no support: every vertex at or
+// below height (part units) is marked supported, every edge with both ends
+// there supported, and every triangle with all three corners there gets
+// kTriOnPlatform, which keeps it out of the down-facing regions.
+void mark_platform_contact(LinkedArray<N_TRIANGLE>& triangles, int triangle_count,
+                           int vertex_count, float height);
 
 // Empties Vertex_array (the view only) and Flags_array.
 void release_edge_model_globals();

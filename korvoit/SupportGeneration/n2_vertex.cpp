@@ -44,15 +44,6 @@ N2_VERTEX* new_N2_VERTEX(const O_VERTEX* vertex, unsigned short end_mark) {
 
 void delete_N2_VERTEX(N2_VERTEX* vertex) { std::free(vertex); }
 
-std::int32_t truncate_to_int32(double value) {
-  constexpr double kLowest = std::numeric_limits<std::int32_t>::min();
-  constexpr double kHighest = std::numeric_limits<std::int32_t>::max();
-  if (std::isnan(value)) return 0;
-  if (value <= kLowest) return std::numeric_limits<std::int32_t>::min();
-  if (value >= kHighest) return std::numeric_limits<std::int32_t>::max();
-  return static_cast<std::int32_t>(value);
-}
-
 std::int32_t part_to_units(double value) {
   return truncate_to_int32(value * get_conversion_factor());
 }

@@ -12,6 +12,8 @@
 // fine; the record is trivially copyable and holds no resources.
 #pragma once
 
+#include "korvoit/SupportGeneration/units.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <type_traits>
@@ -70,11 +72,6 @@ N2_VERTEX* new_N2_VERTEX(const N2_VERTEX& copy);  // all 24 bytes
 N2_VERTEX* new_N2_VERTEX(const O_VERTEX* vertex, unsigned short end_mark = kEndMarkNone);
 // Releases a vertex made by new_N2_VERTEX (std::free); null is allowed.
 void delete_N2_VERTEX(N2_VERTEX* vertex);
-
-// Truncates toward zero into a 32-bit integer, saturating at the ends of its
-// range (NaN gives 0), so corrupt or far-off values never make the conversion
-// undefined. For in-range values this is the plain C conversion.
-std::int32_t truncate_to_int32(double value);
 
 // The integer coordinate of a part coordinate: value times
 // get_conversion_factor, truncated toward zero.

@@ -1,8 +1,9 @@
 #include "korvoit/SupportGeneration/n_polyline.h"
 
 #include "korvoit/SupportGeneration/asg_error.h"
+#include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/o_polyline.h"
-#include "korvoit/SupportGeneration/support_globals.h"
+#include "korvoit/SupportGeneration/stdio_file.h"
 
 #include <cmath>
 #include <cstddef>
@@ -130,7 +131,7 @@ N_POLYLINE::N_POLYLINE(const R_POLYGON2* polygon, float z, float scale) {
   const R_POINT2& end = points.back();
   if (truncate_to_int32(end.x * scale) == first->x && truncate_to_int32(end.y * scale) == first->y)
     close();
-  else if (debug_flag)
+  else if (korvoit::mesh::state().debug)
     std::printf("WARNING: unclosed polygon ");
 }
 
@@ -228,7 +229,7 @@ N2_VERTEX* inset(const N2_VERTEX* prev, const N2_VERTEX* cur, const N2_VERTEX* n
   if (std::fabs(nx) < kCancelledDirection && std::fabs(ny) < kCancelledDirection) {
     nx = u1x;
     ny = -u1y;
-    if (debug_flag) std::printf("This shouldn't happen");
+    if (korvoit::mesh::state().debug) std::printf("This shouldn't happen");
   }
   // Moving by n / f along the left-hand normal moves exactly d.
   const float f = std::sqrt(nx * nx + ny * ny) / d;
@@ -632,7 +633,7 @@ int N_POLYLINE::file_dump(FILE* stream) {
 }
 
 int N_POLYLINE::file_dump(const std::string& path) {
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wt"), &std::fclose);
+  StdioFile file(std::fopen(path.c_str(), "wt"));
   if (!file) return -1;
   std::fprintf(file.get(), "%d\n", vertices.count);
   for (LIST_ITEM* it = vertices.first; it; it = step(vertices, it))

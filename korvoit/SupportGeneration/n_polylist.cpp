@@ -2,6 +2,7 @@
 
 #include "korvoit/SupportGeneration/asg_error.h"
 #include "korvoit/SupportGeneration/o_polylist.h"
+#include "korvoit/SupportGeneration/stdio_file.h"
 
 #include <cstdint>
 #include <memory>
@@ -247,7 +248,7 @@ int N_POLYLIST::file_dump(FILE* stream, bool lines) {
 
 int N_POLYLIST::file_dump(const std::string& path) {
   if (!polylines.first) return 0;  // an empty list leaves no file
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wt"), &std::fclose);
+  StdioFile file(std::fopen(path.c_str(), "wt"));
   if (!file) return -1;
   std::fprintf(file.get(), "%d\n", polylines.count);
   for (LIST_ITEM* it = polylines.first; it; it = step(polylines, it)) {

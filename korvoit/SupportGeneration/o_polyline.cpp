@@ -1,7 +1,7 @@
 #include "korvoit/SupportGeneration/o_polyline.h"
 
 #include "korvoit/SupportGeneration/asg_error.h"
-#include "korvoit/SupportGeneration/n2_vertex.h"
+#include "korvoit/SupportGeneration/units.h"
 
 #include <cmath>
 #include <cstdint>

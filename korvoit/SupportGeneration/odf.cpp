@@ -2,14 +2,12 @@
 
 #include "korvoit/SupportGeneration/asg_error.h"
 #include "korvoit/SupportGeneration/file_utils.h"
-#include "korvoit/SupportGeneration/support_globals.h"
+#include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/units.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <system_error>
-
-ODF odf_file;
 
 namespace {
 
@@ -64,7 +62,7 @@ int ODF::write_version(std::FILE* file, float version, short grid) {
   const bool ok = std::fprintf(file, "VERSION %4.3f ", static_cast<double>(version)) >= 0 &&
                   std::fprintf(file, "GRIDSIZE %2d ", grid) >= 0 && flushed(file);
   if (!ok) return fail_header(file, kVersionSection);
-  if (debug_flag) std::printf("GRIDSIZE %d\n", grid);
+  if (korvoit::mesh::state().debug) std::printf("GRIDSIZE %d\n", grid);
   return 0;
 }
 
@@ -93,26 +91,6 @@ int ODF::isfile(const std::string& path) {
   return std::filesystem::exists(path, error) ? 1 : 0;
 }
 
-std::string& strtail(std::string& text, char c, std::string_view tail) {
-  const std::size_t at = text.rfind(c);
-  if (at != std::string::npos) text.erase(at);
-  text.append(tail);
-  return text;
-}
-
-std::string& strtailCompress(std::string& text, char c, std::string_view tail) {
-  const std::size_t at = text.find(c);
-  if (at != std::string::npos) text.erase(at);
-  text.append(tail);
-  return text;
-}
-
-std::string stage_message_file_name(char stage, const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-  return stage + strtail(base, '.', ".msg");
-}
-
 std::string odf_name(const std::string& ctl_path) {
   std::string base;
   std::string suffix;
@@ -126,14 +104,4 @@ int write_an_empty_support_lines(std::FILE* file) {
                       sizeof kSupportLinesMarker &&
                   std::fwrite(block, sizeof block[0], 2, file) == 2;
   return ok ? 0 : -1;
-}
-
-void ResetOdfFileForTest() {
-  // The defaults of a freshly built table, without leaving the table built:
-  // the next construction elsewhere still builds it for the grid size of
-  // that moment.
-  ResetParameterTableForTest();
-  odf_file.parameters = PARAMETERS();
-  ResetParameterTableForTest();
-  odf_file.path.clear();
 }

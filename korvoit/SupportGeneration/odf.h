@@ -29,6 +29,8 @@ inline constexpr char kSupportLinesMarker[] = "SUPPORT_LINES ";
 class ODF : public COMPONENT {
  public:
   ODF() = default;
+  ODF(ODF&&) = default;
+  ODF& operator=(ODF&&) = default;
   ~ODF() override;
 
   // Builds the file's path from the triangle list path (odf_name), keeps it
@@ -70,20 +72,6 @@ class ODF : public COMPONENT {
   int fail_header(std::FILE* file, const char* section);
 };
 
-// The region finding run's region definition file writer.
-extern ODF odf_file;
-
-// Replaces everything from the last occurrence of c in text by tail, or
-// appends tail when c does not occur. Changes text and returns it.
-std::string& strtail(std::string& text, char c, std::string_view tail);
-// The same, cut at the first occurrence of c.
-std::string& strtailCompress(std::string& text, char c, std::string_view tail);
-
-// The message file of a stage run on path: stage followed by the path's base
-// name (after its last '/') with everything from its last '.' replaced by
-// ".msg" (".msg" appended without a '.'); relative to the working folder.
-std::string stage_message_file_name(char stage, const std::string& path);
-
 // The region definition file beside a triangle list file: the path with
 // everything from the last '.' of its last component replaced by ".odf"
 // (".odf" appended when that component has no '.'); dots in folder names
@@ -94,8 +82,3 @@ std::string odf_name(const std::string& ctl_path);
 // bytes "SUPPORT_LINES " and its zero, then an empty polyline list (int32 1,
 // int32 0). 0, or -1 when a write fails.
 int write_an_empty_support_lines(std::FILE* file);
-
-// Gives odf_file the defaults of a table built for the current grid_size and
-// no path; the description table is left to be rebuilt on its next use. For
-// tests.
-void ResetOdfFileForTest();

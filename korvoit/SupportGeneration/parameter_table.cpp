@@ -3,6 +3,8 @@
 // one_time_initialization fills in.
 #include "korvoit/SupportGeneration/parameters.h"
 
+#include "korvoit/SupportGeneration/mesh_state.h"
+
 const char* const PARAMETERS::names[PARAMETERS::kTableEntries] = {
     "Fast Wire Frame",
     "Part Transparency",
@@ -112,18 +114,8 @@ const char* const PARAMETERS::groupNames[PARAMETERS::kGroupCount] = {
     "Separator",          "Brace",         "FinePoint",  "Ignore",
 };
 
-namespace {
-
-// Parameters in the table and groups of parameters.
-constexpr int kParameterCount = 101;
-constexpr int kGroupsUsed = 9;
-
-}  // namespace
-
 void PARAMETERS::one_time_initialization(short grid) {
-  number_parameters = kParameterCount;
-  number_groups = kGroupsUsed;
-  for (int i = 0; i < kParameterCount; ++i) values[i] = 0.0f;
+  for (int i = 0; i < number_parameters; ++i) values[i] = 0.0f;
 
   // "Grid Size" defaults to the grid itself, and attachment and cutaway
   // lengths snap to whole boxes of the grid (thousandths to inches).
@@ -234,5 +226,5 @@ void PARAMETERS::one_time_initialization(short grid) {
   initialize("Min_Sidewall_Clearance", 0.2f, -20.0f, 22.0f, PARAM_NUMBER, 1, "Scaffold");
   initialize("Intersection_Trimback", 0.2f, -50.0f, 50.0f, PARAM_NUMBER, 1, "Scaffold");
 
-  initialized = 1;
+  table().initialized = true;
 }

@@ -6,19 +6,8 @@
 #include <memory>
 
 #include "korvoit/SupportGeneration/asg_error.h"
-#include "korvoit/SupportGeneration/file_utils.h"
-#include "korvoit/SupportGeneration/support_globals.h"
-
-ParamType PARAMETERS::types[PARAMETERS::kTableEntries];
-float PARAMETERS::defaults[PARAMETERS::kTableEntries];
-float PARAMETERS::mins[PARAMETERS::kTableEntries];
-float PARAMETERS::maxs[PARAMETERS::kTableEntries];
-float PARAMETERS::quants[PARAMETERS::kTableEntries];
-int PARAMETERS::dims[PARAMETERS::kTableEntries];
-int PARAMETERS::groups[PARAMETERS::kTableEntries];
-int PARAMETERS::number_parameters = 0;
-int PARAMETERS::number_groups = 0;
-int PARAMETERS::initialized = 0;
+#include "korvoit/SupportGeneration/mesh_state.h"
+#include "korvoit/SupportGeneration/stdio_file.h"
 
 namespace {
 
@@ -58,8 +47,12 @@ void skip_line(FILE* stream) {
 
 }  // namespace
 
+korvoit::mesh::ParameterTable& PARAMETERS::table() {
+  return korvoit::mesh::state().parameter_table;
+}
+
 PARAMETERS::PARAMETERS() {
-  if (!initialized) one_time_initialization(grid_size);
+  if (!table().initialized) one_time_initialization(korvoit::mesh::state().grid_size);
   useDefaults();
 }
 
@@ -87,13 +80,13 @@ void PARAMETERS::initialize(const char* name, float default_value, float minimum
                             const char* group_name) {
   const int i = index(name);
   if (i < 0) return;
-  types[i] = type;
-  defaults[i] = step != 0.0f ? quantize(default_value, step, minimum) : default_value;
-  mins[i] = minimum;
-  maxs[i] = maximum;
-  dims[i] = dimension;
-  quants[i] = step;
-  groups[i] = group_index(group_name);
+  table().types[i] = type;
+  table().defaults[i] = step != 0.0f ? quantize(default_value, step, minimum) : default_value;
+  table().mins[i] = minimum;
+  table().maxs[i] = maximum;
+  table().dims[i] = dimension;
+  table().quants[i] = step;
+  table().groups[i] = group_index(group_name);
 }
 
 int PARAMETERS::index(std::string_view name) const {
@@ -113,7 +106,7 @@ int PARAMETERS::con_value(std::string_view name) const { return con_value(index(
 int PARAMETERS::con_value(int param_index) const {
   if (!valid_index(param_index)) return 0;
   float scaled = values[param_index];
-  for (int d = 0; d < dims[param_index]; ++d) scaled *= kThousandthsPerInch;
+  for (int d = 0; d < table().dims[param_index]; ++d) scaled *= kThousandthsPerInch;
   const double rounded = std::trunc(static_cast<double>(scaled) + 0.5);
   // Only the widest ranges ("TR Display Limit") can leave the 32-bit range.
   if (std::isnan(rounded)) return 0;
@@ -124,32 +117,32 @@ int PARAMETERS::con_value(int param_index) const {
 
 float PARAMETERS::quant(std::string_view name) const {
   const int i = index(name);
-  return i < 0 ? 0.0f : quants[i];
+  return i < 0 ? 0.0f : table().quants[i];
 }
 
 ParamType PARAMETERS::paramType(std::string_view name) const {
   const int i = index(name);
-  return i < 0 ? PARAM_NUMBER : types[i];
+  return i < 0 ? PARAM_NUMBER : table().types[i];
 }
 
 int PARAMETERS::dim(std::string_view name) const {
   const int i = index(name);
-  return i < 0 ? 0 : dims[i];
+  return i < 0 ? 0 : table().dims[i];
 }
 
 float PARAMETERS::defaultVal(std::string_view name) const {
   const int i = index(name);
-  return i < 0 ? kUnknownLimit : defaults[i];
+  return i < 0 ? kUnknownLimit : table().defaults[i];
 }
 
 float PARAMETERS::Min(std::string_view name) const {
   const int i = index(name);
-  return i < 0 ? kUnknownLimit : mins[i];
+  return i < 0 ? kUnknownLimit : table().mins[i];
 }
 
 float PARAMETERS::Max(std::string_view name) const {
   const int i = index(name);
-  return i < 0 ? kUnknownLimit : maxs[i];
+  return i < 0 ? kUnknownLimit : table().maxs[i];
 }
 
 int PARAMETERS::group_index(std::string_view group_name) const {
@@ -163,18 +156,18 @@ int PARAMETERS::group_index(std::string_view group_name) const {
 int PARAMETERS::NumInGroup(int group) const {
   int count = 0;
   for (int i = 0; i < number_parameters; ++i)
-    if (groups[i] == group) ++count;
+    if (table().groups[i] == group) ++count;
   return count;
 }
 
 int PARAMETERS::GetParameterInfo(int param_index, float& minimum, float& maximum,
                                  float& default_value, float& current, float& step) const {
   if (!valid_index(param_index)) return -1;
-  minimum = mins[param_index];
-  maximum = maxs[param_index];
-  default_value = defaults[param_index];
+  minimum = table().mins[param_index];
+  maximum = table().maxs[param_index];
+  default_value = table().defaults[param_index];
   current = values[param_index];
-  step = quants[param_index];
+  step = table().quants[param_index];
   return 0;
 }
 
@@ -183,12 +176,12 @@ int PARAMETERS::GetParameterName(int /*param_index*/, std::string& /*name*/) con
 int PARAMETERS::set(int param_index, float new_value) {
   if (!valid_index(param_index)) return -1;
   float& stored = values[param_index];
-  if (types[param_index] == PARAM_FLAG) {
+  if (table().types[param_index] == PARAM_FLAG) {
     stored = new_value != 0.0f ? 1.0f : 0.0f;
   } else {
     stored = quantized_value(param_index, new_value);
-    if (stored < mins[param_index]) stored = mins[param_index];
-    if (stored > maxs[param_index]) stored = maxs[param_index];
+    if (stored < table().mins[param_index]) stored = table().mins[param_index];
+    if (stored > table().maxs[param_index]) stored = table().maxs[param_index];
   }
   set_flags[param_index] = 1;
   return 0;
@@ -197,7 +190,7 @@ int PARAMETERS::set(int param_index, float new_value) {
 int PARAMETERS::set(std::string_view name, float new_value) { return set(index(name), new_value); }
 
 void PARAMETERS::useDefaults() {
-  for (int i = 0; i < number_parameters; ++i) values[i] = defaults[i];
+  for (int i = 0; i < number_parameters; ++i) values[i] = table().defaults[i];
 }
 
 void PARAMETERS::inherit_from(const PARAMETERS& other) {
@@ -214,7 +207,7 @@ void PARAMETERS::inherit_from_overwrite(const PARAMETERS& other) {
 
 void PARAMETERS::new_quant(float step) {
   for (int i = 0; i < number_parameters; ++i)
-    if (quants[i] != 0.0f) quants[i] = step;
+    if (table().quants[i] != 0.0f) table().quants[i] = step;
 }
 
 float PARAMETERS::quantized_value(std::string_view name, float x) const {
@@ -223,7 +216,7 @@ float PARAMETERS::quantized_value(std::string_view name, float x) const {
 
 float PARAMETERS::quantized_value(int param_index, float x) const {
   if (!valid_index(param_index)) return x;
-  return quantize(x, quants[param_index], mins[param_index]);
+  return quantize(x, table().quants[param_index], table().mins[param_index]);
 }
 
 int PARAMETERS::ascii_dump_all(FILE* stream) const {
@@ -249,10 +242,14 @@ std::ostream& operator<<(std::ostream& out, const PARAMETERS& params) {
   return out;
 }
 
-int PARAMETERS::file_read(FILE* stream) {
+int PARAMETERS::file_read(FILE* stream) { return file_read(stream, std::string()); }
+
+int PARAMETERS::file_read(FILE* stream, const std::string& source) {
+  int line_number = 0;
   while (true) {
     const int c = std::getc(stream);
     if (c == EOF) return 0;
+    ++line_number;
     if (c == '#') {
       skip_line(stream);
       continue;
@@ -262,33 +259,52 @@ int PARAMETERS::file_read(FILE* stream) {
       std::ungetc(c, stream);
       return 0;
     }
-    if (read_parameter_line(stream) != 0) return -1;
+    if (read_parameter_line(stream, source, line_number) != 0) return -1;
   }
 }
 
-// Reads the rest of a '-' line and sets the parameter it names. A line that
-// is too long, holds fewer than two words or too many, or whose last word is
-// not a number is malformed (-1).
-int PARAMETERS::read_parameter_line(FILE* stream) {
+namespace {
+
+// Refusals of lines that do not fit the reader's line or word buffers name
+// where the line is, so the file can be mended.
+void report_refused_line(const std::string& source, int line_number, const char* reason) {
+  std::fprintf(stderr, "ERROR: Parameter line %d of %s %s.\n", line_number,
+               source.empty() ? "the parameter section" : source.c_str(), reason);
+}
+
+}  // namespace
+
+// Reads the rest of a '-' line and sets the parameter it names. A line with
+// fewer than two words is malformed (-1). A line longer than the line buffer
+// or with more words than the word buffer is refused (-1, with a message);
+// a last word that is not a number leaves the parameter as it was.
+int PARAMETERS::read_parameter_line(FILE* stream, const std::string& source, int line_number) {
   std::string line;
   int c;
   while ((c = std::getc(stream)) != EOF) {
     line.push_back(static_cast<char>(c));
     if (c == '\n') break;
-    if (line.size() > kMaxLineCharacters) return -1;
+    if (line.size() > kMaxLineCharacters) break;
   }
-  if (line.size() > kMaxLineCharacters) return -1;
+  if (line.size() > kMaxLineCharacters) {
+    report_refused_line(source, line_number, "is too long");
+    return -1;
+  }
 
   std::vector<std::string> words;
   const int count = sbreak_up(line, words, kWordDelimiters);
-  if (count < 2 || count > kMaxLineWords) return -1;
+  if (count > kMaxLineWords) {
+    report_refused_line(source, line_number, "has too many words");
+    return -1;
+  }
+  if (count < 2) return -1;
 
   std::string name = words[0];
   for (int w = 1; w < count - 1; ++w) name += " " + words[w];
 
   float new_value = 0.0f;
   if (std::sscanf(words[count - 1].c_str(), "%f", &new_value) != 1 || std::isnan(new_value))
-    return -1;
+    return 0;
   // An unknown name is reported by the lookup and the reading goes on.
   set(name, new_value);
   return 0;
@@ -297,7 +313,7 @@ int PARAMETERS::read_parameter_line(FILE* stream) {
 int PARAMETERS::file_read(const std::string& path) {
   StdioFile file(std::fopen(path.c_str(), "r"));
   if (!file) return 0;
-  return file_read(file.get());
+  return file_read(file.get(), path);
 }
 
 int sbreak_up(std::string_view text, std::vector<std::string>& tokens,
@@ -311,5 +327,3 @@ int sbreak_up(std::string_view text, std::vector<std::string>& tokens,
   }
   return static_cast<int>(tokens.size());
 }
-
-void ResetParameterTableForTest() { PARAMETERS::initialized = 0; }

@@ -13,6 +13,10 @@
 #include <vector>
 
 // How a parameter's value is kept.
+namespace korvoit::mesh {
+struct ParameterTable;
+}
+
 enum ParamType : int {
   PARAM_NUMBER = 0,
   PARAM_SELECTION = 1,  // a number too; only "Support Pattern" is marked so
@@ -26,7 +30,7 @@ class PARAMETERS {
   static constexpr int kValueSlots = 113;
   static constexpr int kGroupCount = 9;
 
-  // Builds the description table on first use (with the current grid_size);
+  // Builds the description table on first use (with the current grid size);
   // every value is its default and nothing counts as explicitly set.
   PARAMETERS();
   PARAMETERS(const PARAMETERS& other) = default;
@@ -100,28 +104,27 @@ class PARAMETERS {
   // that starts with neither '-' nor '#', which is left unread. 0 at the end of
   // the lines, -1 on a malformed line.
   int file_read(FILE* stream);
+  // The same; a refused line's message names source (a file name) and the
+  // line's number counted from the current position.
+  int file_read(FILE* stream, const std::string& source);
 
   friend std::ostream& operator<<(std::ostream& out, const PARAMETERS& params);
 
-  // The process-wide description table.
+  // The fixed part of the description table: names and group names, and
+  // how many of each the table holds. The rest (types, defaults, limits,
+  // steps, dimensions, groups) is process-wide state in the mesh state
+  // record, built for the grid size of the moment.
   static const char* const names[kTableEntries];
-  static ParamType types[kTableEntries];
-  static float defaults[kTableEntries];
-  static float mins[kTableEntries];
-  static float maxs[kTableEntries];
-  static float quants[kTableEntries];
-  static int dims[kTableEntries];
-  static int groups[kTableEntries];
   static const char* const groupNames[kGroupCount];
-  static int number_parameters;
-  static int number_groups;
-  static int initialized;
+  static constexpr int number_parameters = 101;
+  static constexpr int number_groups = 9;
 
  private:
+  static korvoit::mesh::ParameterTable& table();
   bool valid_index(int param_index) const {
     return param_index >= 0 && param_index < number_parameters;
   }
-  int read_parameter_line(FILE* stream);
+  int read_parameter_line(FILE* stream, const std::string& source, int line_number);
 
   float values[kValueSlots] = {};
   int set_flags[kValueSlots] = {};
@@ -129,9 +132,4 @@ class PARAMETERS {
 
 // Splits text at any of the delimiter characters into tokens (empty tokens
 // skipped); returns the token count.
-int sbreak_up(std::string_view text, std::vector<std::string>& tokens,
-              std::string_view delimiters);
-
-// Makes the next PARAMETERS construction rebuild the description table (with
-// the grid_size of that moment). For tests.
-void ResetParameterTableForTest();
+int sbreak_up(std::string_view text, std::vector<std::string>& tokens, std::string_view delimiters);

@@ -1,10 +1,8 @@
 #include "korvoit/SupportGeneration/region.h"
 
-#include "korvoit/SupportGeneration/line_region.h"
 #include "korvoit/SupportGeneration/n2_vertex.h"
 #include "korvoit/SupportGeneration/odf.h"
 #include "korvoit/SupportGeneration/surface_grid.h"
-#include "korvoit/SupportGeneration/surface_region.h"
 #include "korvoit/SupportGeneration/units.h"
 
 #include <algorithm>
@@ -272,6 +270,10 @@ int REGION::dump_stl(std::FILE* stream, bool sort) const {
 
 // ------------------------------------------------------- heights and surfaces
 
+int REGION::top_reach() const {
+  return params.con_value("Top Intersect") + params.con_value("Z Compensation");
+}
+
 void REGION::fix_height(N_POLYLINE* line) const {
   bool taken = false;
   int last = 0;
@@ -324,25 +326,4 @@ SURFACE_GRID* REGION::closest_upfacing(const N2_VERTEX* v) const {
     }
   }
   return taken;
-}
-
-int REGION::incorporate(REGION* other, int tolerance) {
-  int a_max[3] = {0, 0, 0}, a_min[3] = {0, 0, 0}, b_max[3] = {0, 0, 0}, b_min[3] = {0, 0, 0};
-  get_max(&a_max[0], &a_max[1], &a_max[2]);
-  get_min(&a_min[0], &a_min[1], &a_min[2]);
-  other->get_max(&b_max[0], &b_max[1], &b_max[2]);
-  other->get_min(&b_min[0], &b_min[1], &b_min[2]);
-  for (int axis = 0; axis < 3; ++axis) {
-    if (a_min[axis] > static_cast<long long>(b_max[axis]) + tolerance ||
-        b_min[axis] > static_cast<long long>(a_max[axis]) + tolerance)
-      return 0;
-  }
-  switch (other->GetRegionType()) {
-    case REGION_TYPE::Line:
-      return incorporate(static_cast<LINE_REGION*>(other), tolerance);
-    case REGION_TYPE::Surface:
-      return incorporate(static_cast<SURFACE_REGION*>(other), tolerance);
-    default:
-      return 0;
-  }
 }

@@ -240,6 +240,12 @@ class REGION {
   // order, then the facing code). Returns the number written.
   int dump_stl(std::FILE* stream, bool sort = true) const;
 
+  // How far the region's supports may reach above the surface they hold
+  // up: "Top Intersect" plus "Z Compensation", the lift of the support
+  // lines' tops. No part of them (fins, feet, separators, gusset teeth)
+  // rises higher above it, so no support is built into the part.
+  int top_reach() const;
+
   // The virtual z_value.
   int GetZ_Value(const N2_VERTEX* v, int* z) const { return z_value(v, z); }
   // Sets line heights from the region's surface: a vertex without a surface

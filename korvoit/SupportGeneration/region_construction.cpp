@@ -5,12 +5,13 @@
 #include "korvoit/SupportGeneration/list.h"
 #include "korvoit/SupportGeneration/master_grid.h"
 #include "korvoit/SupportGeneration/mesh_edges.h"
+#include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/n_polylist.h"
 #include "korvoit/SupportGeneration/o_polylist.h"
 #include "korvoit/SupportGeneration/odf.h"
 #include "korvoit/SupportGeneration/plane_predicates.h"
+#include "korvoit/SupportGeneration/region_finding_state.h"
 #include "korvoit/SupportGeneration/region_settings.h"
-#include "korvoit/SupportGeneration/support_globals.h"
 #include "korvoit/SupportGeneration/surface_grid.h"
 #include "korvoit/SupportGeneration/thin_overhang.h"
 #include "korvoit/SupportGeneration/units.h"
@@ -290,7 +291,7 @@ float cell_side_for(LinkedArray<N_TRIANGLE>& triangles, int count) {
 // doesnt_overlap for a list whose segments cells also holds.
 int doesnt_overlap_by_cells(const N_TRIANGLE* candidate, const N_SEGMENT* s, LIST* list,
                             const SegmentCells& cells) {
-  if (dont_check_overlap) return 1;
+  if (korvoit::regionfinding::state().dont_check_overlap) return 1;
   const N_SEGMENT* edge =
       candidate->segments[0] == s ? candidate->segments[1] : candidate->segments[0];
   if (edge == nullptr) return 1;
@@ -319,19 +320,25 @@ bool write_tag(std::FILE* file, std::string_view tag) {
 
 int find_regions(std::FILE* file, std::string_view tag, LinkedArray<N_TRIANGLE>& triangles,
                  int count, RegionTest test, float min_area, MASTER_GRID& master, float height) {
+  korvoit::regionfinding::State& rf = korvoit::regionfinding::state();
   const bool upfacing_pass = tag == kOdfTagUpfacing;
   ctl2odf_status_text(upfacing_pass ? "Constructing Upfacing surfaces: \n"
                                     : "Constructing downfacing regions: \n");
 
-  float tolerance = LowestPerimeterSupportTolerance;
-  if (SupportLowestPerimeterOnly == 0.0f) {
+  float tolerance = rf.LowestPerimeterSupportTolerance;
+  if (rf.SupportLowestPerimeterOnly == 0.0f) {
     tolerance = *inch_part() ? kNoLowestPerimeterInches : kNoLowestPerimeterMillimetres;
-    LowestPerimeterSupportTolerance = tolerance;
+    rf.LowestPerimeterSupportTolerance = tolerance;
   }
   const float limit = tolerance + height;
-  const bool lowest_only = SupportLowestPerimeterOnly != 0.0f;
+  const bool lowest_only = rf.SupportLowestPerimeterOnly != 0.0f;
   // Values other than 0 and 1 switch surface regions off altogether.
-  const bool suppressed = lowest_only && SupportLowestPerimeterOnly != 1.0f;
+  const bool suppressed = lowest_only && rf.SupportLowestPerimeterOnly != 1.0f;
+  // The platform holds up what rests on it: no down-facing region grows
+  // there.
+  auto held_by_platform = [&](const N_TRIANGLE* t) {
+    return !upfacing_pass && t->is_it(kTriOnPlatform);
+  };
   auto low_enough = [&](const N_TRIANGLE* t) {
     return !lowest_only || (!suppressed && reaches_low(t, limit));
   };
@@ -352,10 +359,11 @@ int find_regions(std::FILE* file, std::string_view tag, LinkedArray<N_TRIANGLE>&
   SegmentCells boundary_cells(cell_side);
   int region_counter = -1;
   for (int i = 0; i < count; ++i) {
-    if (abortCtl2odf) return 0;
+    if (rf.abortCtl2odf) return 0;
     ctl2odf_status_percent(i, count);
     N_TRIANGLE* seed = &triangles[static_cast<std::uint32_t>(i)];
-    if (seed->is_it(kTriInRegion) || !has_all_segments(seed) || !test(seed) || !low_enough(seed))
+    if (seed->is_it(kTriInRegion) || !has_all_segments(seed) || !test(seed) ||
+        !low_enough(seed) || held_by_platform(seed))
       continue;
 
     join_region(seed, region, master);
@@ -365,7 +373,7 @@ int find_regions(std::FILE* file, std::string_view tag, LinkedArray<N_TRIANGLE>&
       s->mark = 1;
     }
     while (front.count > 0) {
-      if (abortCtl2odf) return 0;
+      if (rf.abortCtl2odf) return 0;
       N_SEGMENT* s = data_of<N_SEGMENT>(front.first);
       front.first->remove();
       front_cells.remove(s);
@@ -375,7 +383,7 @@ int find_regions(std::FILE* file, std::string_view tag, LinkedArray<N_TRIANGLE>&
                             doesnt_overlap_by_cells(candidate, s, &front, front_cells) &&
                             doesnt_overlap_by_cells(candidate, s, &boundary, boundary_cells) &&
                             (test(candidate) || (!upfacing_pass && accept_anyway(candidate))) &&
-                            low_enough(candidate);
+                            low_enough(candidate) && !held_by_platform(candidate);
       if (!accepted) {
         boundary.append(s);
         boundary_cells.add(s);
@@ -413,7 +421,7 @@ int find_regions(std::FILE* file, std::string_view tag, LinkedArray<N_TRIANGLE>&
 }
 
 int doesnt_overlap(const N_TRIANGLE* candidate, const N_SEGMENT* s, LIST* list) {
-  if (dont_check_overlap) return 1;
+  if (korvoit::regionfinding::state().dont_check_overlap) return 1;
   const N_SEGMENT* edge =
       candidate->segments[0] == s ? candidate->segments[1] : candidate->segments[0];
   if (edge == nullptr || list == nullptr) return 1;
@@ -443,7 +451,8 @@ int construct_region(std::FILE* file, std::string_view tag, LIST* boundary, LIST
   // The outline sum is twice the enclosed area (Segments2Polylist's polygons
   // keep the shoelace sum); the minimum is compared with it as it stands.
   const bool small = std::fabs(polylist.calculate_area()) < min_area;
-  const bool kept = !small || (!upfacing && TestAsmallRegion(&polygons, t_len));
+  const bool kept =
+      !small || (!upfacing && TestAsmallRegion(&polygons, korvoit::regionfinding::state().t_len));
   if (kept) {
     if (!upfacing) {
       MakeVlines(&polygons, &vlines);
@@ -456,7 +465,7 @@ int construct_region(std::FILE* file, std::string_view tag, LIST* boundary, LIST
       OverhangRgn overhang;
       const bool thin = IsThinRegion(&polylist, &overhang) != 0;
       const bool overhanging =
-          Enbl_RemoveOverhangRegions && !thin &&
+          korvoit::regionfinding::state().Enbl_RemoveOverhangRegions && !thin &&
           overhang.TestForOverhangRegion(*region_counter, region_triangles, polygons);
       written = !thin && !overhanging;
     }
@@ -470,13 +479,14 @@ int construct_region(std::FILE* file, std::string_view tag, LIST* boundary, LIST
 }
 
 int TestAsmallRegion(LIST* polygons, float length) {
+  korvoit::mesh::State& mesh_state = korvoit::mesh::state();
   if (polygons == nullptr || polygons->first == nullptr) return 1;
   LIST& first_polygon = *data_of<LIST>(polygons->first);
   const int n = first_polygon.count;
   double perimeter = 0.0;
   for (LIST_ITEM* it = first_polygon.first; it; it = next_in(first_polygon, it))
     perimeter += length_3d(data_of<N_SEGMENT>(it));
-  if (debug_flag) std::printf("\n border seg n %d len %f ", n, perimeter);
+  if (mesh_state.debug) std::printf("\n border seg n %d len %f ", n, perimeter);
 
   int with_lower = 0;
   int total = 0;
@@ -491,13 +501,13 @@ int TestAsmallRegion(LIST* polygons, float length) {
       if (counted > 0) ++with_lower;
     }
   }
-  if (debug_flag) std::printf(" ver %d totsup %d", with_lower, total);
+  if (mesh_state.debug) std::printf(" ver %d totsup %d", with_lower, total);
 
   const double limit = length;
   const bool dropped = (perimeter < limit && with_lower > 0) ||
                        (perimeter < 2 * limit && with_lower > 1) ||
                        (perimeter < 5 * limit && n > 3 && n / 2 < with_lower);
-  if (dropped && debug_flag) std::printf("  -dropped ");
+  if (dropped && mesh_state.debug) std::printf("  -dropped ");
   return dropped ? 0 : 1;
 }
 
@@ -609,7 +619,7 @@ void AddMissingTriangles(LIST* region_triangles, O_POLYLIST* polylist) {
     line->close();
     polylist->polygons.append(line.release());
     added = true;
-    if (verbose_flag) std::printf("WARNING: adding missing triangle\n");
+    if (korvoit::mesh::state().verbose) std::printf("WARNING: adding missing triangle\n");
   }
   if (added) polylist->calculate_extents();
 }
@@ -661,7 +671,7 @@ int IsThinRegion(O_POLYLIST* polylist, OverhangRgn* overhang) {
   }
   const double width = std::fabs(most_negative) + most_positive;
   if (overhang != nullptr) overhang->SetRectEnvelopeWidth(width);
-  return ThinRegionFactor >= width ? 1 : 0;
+  return korvoit::regionfinding::state().ThinRegionFactor >= width ? 1 : 0;
 }
 
 void MarkFlags2(LIST* region_triangles) {

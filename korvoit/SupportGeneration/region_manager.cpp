@@ -5,11 +5,12 @@
 #include "korvoit/SupportGeneration/file_utils.h"
 #include "korvoit/SupportGeneration/heap_sort.h"
 #include "korvoit/SupportGeneration/line_region.h"
+#include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/point_region.h"
 #include "korvoit/SupportGeneration/region.h"
 #include "korvoit/SupportGeneration/slc_file.h"
 #include "korvoit/SupportGeneration/solid_rep.h"
-#include "korvoit/SupportGeneration/support_globals.h"
+#include "korvoit/SupportGeneration/stdio_file.h"
 #include "korvoit/SupportGeneration/support_stl.h"
 #include "korvoit/SupportGeneration/surface_grid.h"
 #include "korvoit/SupportGeneration/surface_region.h"
@@ -141,7 +142,7 @@ const char* plural(int count) { return count > 1 ? "S." : "."; }
 
 // ------------------------------------------------------------ lifecycle
 
-REGION_MANAGER::REGION_MANAGER() : grid(grid_size) {}
+REGION_MANAGER::REGION_MANAGER() : grid(korvoit::mesh::state().grid_size) {}
 
 REGION_MANAGER::~REGION_MANAGER() { clear(); }
 
@@ -160,6 +161,7 @@ void REGION_MANAGER::clear() {
 
 int REGION_MANAGER::read_odf(const std::string& file_name, std::FILE* stream,
                              bool load_components) {
+  korvoit::mesh::State& mesh_state = korvoit::mesh::state();
   const std::string folder = path_component(file_name);
   int region_number = 0;
   int status = 0;
@@ -187,7 +189,7 @@ int REGION_MANAGER::read_odf(const std::string& file_name, std::FILE* stream,
         corrupt("VERSION section");
         break;
       }
-      if (debug_flag) std::printf("odf file version %4.4f\n", version);
+      if (mesh_state.debug) std::printf("odf file version %4.4f\n", version);
     } else if (word == "GRIDSIZE") {
       skip(stream, 1);
       std::string value;
@@ -196,10 +198,10 @@ int REGION_MANAGER::read_odf(const std::string& file_name, std::FILE* stream,
         corrupt("GRIDSIZE section");
         break;
       }
-      grid_size = size;
+      mesh_state.grid_size = size;
       grid = size;
       parameters.re_initialization(size);
-      if (debug_flag) std::printf("grid_size %d \n", grid_size);
+      if (mesh_state.debug) std::printf("grid_size %d \n", mesh_state.grid_size);
       skip(stream, 1);
     } else if (word == "LINE") {
       skip(stream, 1);
@@ -251,7 +253,7 @@ int REGION_MANAGER::read_odf(const std::string& file_name, std::FILE* stream,
   }
 
   link_upfacing();
-  if (debug_flag) {
+  if (mesh_state.debug) {
     std::cout << *this << "\nREGION_MANAGER dump complete.\n" << std::endl;
   }
   return status != 0 ? -1 : regions.count;
@@ -279,7 +281,7 @@ void REGION_MANAGER::link_upfacing() {
 
 int REGION_MANAGER::dump(std::FILE* stream, bool custom_draw) {
   std::fprintf(stream, "VERSION %4.4f ", static_cast<double>(version));
-  std::fprintf(stream, "GRIDSIZE %d ", static_cast<int>(grid_size));
+  std::fprintf(stream, "GRIDSIZE %d ", static_cast<int>(korvoit::mesh::state().grid_size));
   std::fputs(*inch_part() ? "UNITS INCH\n" : "UNITS MM\n", stream);
   std::fputs("PARAMETERS \n", stream);
   parameters.ascii_dump_all(stream);
@@ -369,7 +371,7 @@ void REGION_MANAGER::classify_sort_regions() {
     const int shape = R(it->data)->classify_by_shape();
     groups[shape >= 1 && shape <= 4 ? shape - 1 : 4].push_back(it->data);
   }
-  if (verbose_flag) {
+  if (korvoit::mesh::state().verbose) {
     std::cout << " SR-1 " << groups[0].size() << " SR-2 " << groups[1].size() << " SR-3 "
               << groups[2].size() << " SR-4 " << groups[3].size() << " LR-1 " << groups[4].size()
               << std::endl;

@@ -5,6 +5,7 @@
 #include "korvoit/SupportGeneration/n2_vertex.h"
 #include "korvoit/SupportGeneration/n_polyline.h"
 #include "korvoit/SupportGeneration/region.h"
+#include "korvoit/SupportGeneration/region_finding_state.h"
 #include "korvoit/SupportGeneration/solid_rep.h"
 #include "korvoit/SupportGeneration/support_lines.h"
 #include "korvoit/SupportGeneration/surface_grid.h"
@@ -42,20 +43,22 @@ int Rounded(double value) { return truncate_to_int32(value + 0.5); }
 // The part's solid answers for the steps; without one (a step called on its
 // own) nothing stands below and nothing is inside the part.
 int UpFacingBelow(const dPOINT* point, double z) {
-  if (!solid_rep) return 0;
-  return solid_rep->GetClosestUpFacingSurfaceZ(Rounded(point->x), Rounded(point->y), Rounded(z),
-                                               0);
+  if (!korvoit::regionfinding::state().solid_rep) return 0;
+  return korvoit::regionfinding::state().solid_rep->GetClosestUpFacingSurfaceZ(
+      Rounded(point->x), Rounded(point->y), Rounded(z), 0);
 }
 
 bool InsidePart(double x, double y, double z_top, double z_bottom, double margin) {
-  return solid_rep && solid_rep->IsSolidContained(Rounded(x), Rounded(y), Rounded(z_top),
-                                                  Rounded(z_bottom), margin) != 0;
+  return korvoit::regionfinding::state().solid_rep &&
+         korvoit::regionfinding::state().solid_rep->IsSolidContained(
+             Rounded(x), Rounded(y), Rounded(z_top), Rounded(z_bottom), margin) != 0;
 }
 
 bool BuriedInPart(const dPOINT* point, double margin) {
-  return solid_rep &&
-         solid_rep->IsSolidContained3x3(Rounded(point->x), Rounded(point->y), Rounded(point->z),
-                                        Rounded(point->z), margin) != 0;
+  return korvoit::regionfinding::state().solid_rep &&
+         korvoit::regionfinding::state().solid_rep->IsSolidContained3x3(
+             Rounded(point->x), Rounded(point->y), Rounded(point->z), Rounded(point->z), margin) !=
+             0;
 }
 
 bool Usable(const dPOINT* point) { return !point->buried && !point->excluded; }
@@ -166,7 +169,7 @@ void Sidewall::Clear() {
 bool Sidewall::MoveSupportOffSidewall(REGION& region, N_POLYLINE* line) {
   Clear();
   // Without the part's solid nothing can be told about walls nearby.
-  if (!solid_rep || line == nullptr) return false;
+  if (!korvoit::regionfinding::state().solid_rep || line == nullptr) return false;
   if (!CreateUpperLowerSupportPerimeter(region, line)) return false;
   CreateSidewallGapVectors(upper, true, region.params.con_value("Min_Sidewall_Clearance"));
   if (MeasureSidewallGap(upper, lower, kGapMarginMm)) return false;

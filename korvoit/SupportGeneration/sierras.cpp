@@ -1,14 +1,14 @@
 // Sierras and separators: the teeth cut into the top and bottom edges of a
 // curtain, and the openings that lift its bottom edge off the platform.
-#include "korvoit/SupportGeneration/braces.h"
+#include "korvoit/SupportGeneration/sierras.h"
 
 #include "korvoit/SupportGeneration/geometry.h"
 #include "korvoit/SupportGeneration/list.h"
+#include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/n2_vertex.h"
 #include "korvoit/SupportGeneration/n_polyline.h"
 #include "korvoit/SupportGeneration/parameters.h"
 #include "korvoit/SupportGeneration/region.h"
-#include "korvoit/SupportGeneration/support_globals.h"
 
 #include <algorithm>
 
@@ -53,7 +53,7 @@ void add_sierras(REGION& region, N_POLYLINE* line, N_POLYLINE* opposite, int con
   const int spacing = con(region, "Line Spacing");
   int min_x = 0, min_y = 0, min_z = 0;
   region.get_min(&min_x, &min_y, &min_z);
-  const int g = grid_size;
+  const int g = korvoit::mesh::state().grid_size;
   // Half a box before the region's lowest grid line.
   const int x0 = g > 0 ? min_x - min_x % g - g / 2 : min_x;
   if (space > 0) add_sierra(region, line, opposite, contact, space - g, height, type);

@@ -3,14 +3,12 @@
 #include "korvoit/SupportGeneration/component.h"
 #include "korvoit/SupportGeneration/grid_raster.h"
 #include "korvoit/SupportGeneration/mesh_edges.h"
-#include "korvoit/SupportGeneration/support_globals.h"
+#include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/units.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-
-std::unique_ptr<SOLID_REP> solid_rep;
 
 namespace {
 
@@ -96,7 +94,7 @@ SOLID_REP::SOLID_REP(COMPONENT& component) {
   int min_x, min_y, min_z, max_x, max_y, max_z;
   component.get_converted_min(&min_x, &min_y, &min_z);
   component.get_converted_max(&max_x, &max_y, &max_z);
-  initialize(grid_size, min_x, min_y, max_x, max_y);
+  initialize(korvoit::mesh::state().grid_size, min_x, min_y, max_x, max_y);
 }
 
 void SOLID_REP::initialize(int box, int min_x, int min_y, int max_x, int max_y) {
@@ -207,6 +205,17 @@ int SOLID_REP::IsSolidContained(int x, int y, int z_low, int z_high, double marg
   return interval_contains(column, row, z_low, z_high, margin) ? 1 : 0;
 }
 
+int SOLID_REP::SolidWithin(int x, int y, int z_low, int z_high) const {
+  const int column = x_index(x), row = y_index(y);
+  if (!in_grid(column, row)) return 0;
+  const Crossings& list = crossings(column, row);
+  for (std::size_t i = 0; i + 1 < list.size(); ++i) {
+    if (list[i].sign != 1 || list[i + 1].sign != -1) continue;
+    if (list[i].height < z_high && list[i + 1].height > z_low) return 1;
+  }
+  return 0;
+}
+
 int SOLID_REP::IsSolidContained3x3(int x, int y, int z_low, int z_high, double margin) const {
   const int column = x_index(x), row = y_index(y);
   int visited = 0;
@@ -244,7 +253,7 @@ double SOLID_REP::volume() const {
     }
   }
   const double factor = get_conversion_factor();
-  const double side = grid_size / factor;
+  const double side = korvoit::mesh::state().grid_size / factor;
   return sum * side * side / factor;
 }
 

@@ -70,6 +70,10 @@ class SOLID_REP : public GRID_INDEX {
   // The same over the 3 x 3 boxes around it (out-of-grid and empty boxes
   // skipped; every visited box must pass, and at least one is visited).
   int IsSolidContained3x3(int x, int y, int z_low, int z_high, double margin) const;
+  // 1 when the part occupies some height strictly between z_low and z_high
+  // in the box of (x, y): a solid interval (g, h) with g < z_high and
+  // h > z_low. 0 outside the grid and for an empty box.
+  int SolidWithin(int x, int y, int z_low, int z_high) const;
   int GetGridIncX() const { return x_inc; }
   int GetGridIncY() const { return y_inc; }
   // Sum over the box of (top - the crossing before it that is not a top).
@@ -93,6 +97,6 @@ class SOLID_REP : public GRID_INDEX {
   std::vector<std::vector<SOLID_CROSSING>> boxes_;  // [column][row], x_num * y_num
 };
 
-// The part's solid, left by region finding for support generation of the
-// same model; replaced by the next run.
-extern std::unique_ptr<SOLID_REP> solid_rep;
+// The part's solid of a run (solid_rep, region-finding state record) is left
+// by region finding for support generation of the same model and replaced by
+// the next run.

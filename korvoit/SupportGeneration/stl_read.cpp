@@ -19,6 +19,7 @@
 #include "korvoit/SupportGeneration/asg_error.h"
 #include "korvoit/SupportGeneration/ctl.h"
 #include "korvoit/SupportGeneration/file_utils.h"
+#include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/supports_hash_table.h"
 #include "korvoit/SupportGeneration/triangle_bag.h"
 
@@ -225,7 +226,7 @@ void ReportShortWorkStl(const std::string& path, const char* what) {
 
 std::uint32_t PbVec3f_index(void* point) {
   const auto* v = static_cast<const PbVec3f*>(point);
-  const float d = MIN_DISTANCE;
+  const float d = korvoit::mesh::state().MIN_DISTANCE;
   const double sum = static_cast<double>(SnapToCell(v->x, d)) * kHashWeightX +
                      static_cast<double>(SnapToCell(v->y, d)) * kHashWeightY +
                      static_cast<double>(SnapToCell(v->z, d)) * kHashWeightZ;
@@ -236,7 +237,7 @@ std::uint32_t PbVec3f_index(void* point) {
 int PbVec3f_same(void* stored, void* key) {
   const auto* a = static_cast<const PbVec3f*>(stored);
   const auto* b = static_cast<const PbVec3f*>(key);
-  const float d = MIN_DISTANCE;
+  const float d = korvoit::mesh::state().MIN_DISTANCE;
   return std::fabs(a->x - b->x) < d && std::fabs(a->y - b->y) < d && std::fabs(a->z - b->z) < d;
 }
 
@@ -377,7 +378,7 @@ int CTL::ascii_read(std::FILE* file, int units, float tolerance, int /*ignored1*
 }
 
 int CTL::create(TriangleBAG& bag, float tolerance, int new_units, int /*ignored*/) {
-  MIN_DISTANCE = tolerance;
+  korvoit::mesh::state().MIN_DISTANCE = tolerance;
   header.units = new_units;
   const int count = bag.count();
   if (count < 1) return -1;  // no mesh to build

@@ -1,12 +1,12 @@
 #include "korvoit/SupportGeneration/support_lines.h"
 
-#include "korvoit/SupportGeneration/braces.h"
 #include "korvoit/SupportGeneration/list.h"
+#include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/n2_vertex.h"
 #include "korvoit/SupportGeneration/n_polyline.h"
 #include "korvoit/SupportGeneration/n_polylist.h"
 #include "korvoit/SupportGeneration/parameters.h"
-#include "korvoit/SupportGeneration/support_globals.h"
+#include "korvoit/SupportGeneration/sierras.h"
 #include "korvoit/SupportGeneration/surface_grid.h"
 
 #include <algorithm>
@@ -33,10 +33,6 @@ constexpr int kMinContactGap = 5;
 // Close vertices of a line and its up line are thinned at this fraction of
 // the grid box.
 constexpr int kCloseVertexDivisor = 3;
-// The tapered copy of a line reaches 5 % of its height above the surface
-// below plus this much.
-constexpr double kTaperSlope = 0.05;
-constexpr int kTaperBase = 50;
 
 N2_VERTEX* V(const LIST_ITEM* item) { return static_cast<N2_VERTEX*>(item->data); }
 N_POLYLINE* L(const LIST_ITEM* item) { return static_cast<N_POLYLINE*>(item->data); }
@@ -166,7 +162,7 @@ void start_on_centers(N_POLYLINE* line) {
   if (vertices.count < 2) return;
   const N2_VERTEX& p = *V(vertices.first);
   const N2_VERTEX& q = *V(vertices.first->next);
-  const int g = grid_size;
+  const int g = korvoit::mesh::state().grid_size;
   if (g <= 0) return;
   const bool along_x = p.y == q.y;
   const long long start = along_x ? p.x : p.y;
@@ -190,81 +186,28 @@ void start_on_centers(N_POLYLIST* lines) {
   });
 }
 
-// ------------------------------------------------------------- the floor below
-
-int floor_under(const REGION& region, const N2_VERTEX& vertex) {
-  if (const SURFACE_GRID* surface = region.closest_upfacing(&vertex)) {
-    int z = 0;
-    surface->z_value(&vertex, &z);
-    return z;
-  }
-  return con(region, "Support Bottom");
-}
-
-void set_to_closest_upfacing(const REGION& region, N2_VERTEX* vertex) {
-  vertex->z = floor_under(region, *vertex);
-}
-
-std::unique_ptr<N_POLYLINE> up_line(const REGION& region, const N_POLYLINE& line) {
-  auto up = std::make_unique<N_POLYLINE>(line);
-  each_vertex(*up, [&](N2_VERTEX* v) { set_to_closest_upfacing(region, v); });
-  return up;
-}
-
-std::unique_ptr<N_POLYLINE> up_line_set_z(const N_POLYLINE& line, int z) {
-  auto copy = std::make_unique<N_POLYLINE>(line);
-  each_vertex(*copy, [z](N2_VERTEX* v) { v->z = z; });
-  return copy;
-}
-
-std::vector<int> get_z_between_uplow_vertices(const N_POLYLINE& line, const N_POLYLINE& up) {
-  std::vector<int> differences;
-  LIST_ITEM* a = line.vertices.first;
-  LIST_ITEM* b = up.vertices.first;
-  for (; a && b; a = step(line.vertices, a), b = step(up.vertices, b))
-    differences.push_back(truncate_to_int32(static_cast<double>(V(a)->z) - V(b)->z));
-  return differences;
-}
-
-std::unique_ptr<N_POLYLINE> tapered_upfacing(const REGION& region, const N_POLYLINE& line) {
-  auto copy = std::make_unique<N_POLYLINE>(line);
-  if (copy->vertices.count == 0) return copy;
-  const int brace_width = con(region, "Minimum Brace Width");
-  const N2_VERTEX& middle = *V(copy->vertices.nth(copy->vertices.count / 2));
-  int width = brace_width;
-  if (const SURFACE_GRID* surface = region.closest_upfacing(&middle)) {
-    int surface_z = 0;
-    surface->z_value(&middle, &surface_z);
-    const double taper = (static_cast<double>(middle.z) - surface_z) * kTaperSlope + kTaperBase;
-    width = std::min(brace_width, truncate_to_int32(taper));
-  }
-  copy->extend(width);
-  each_vertex(*copy, [&](N2_VERTEX* v) { set_to_closest_upfacing(region, v); });
-  return copy;
-}
-
-void tapered_upfacing(const REGION& region, const N_POLYLIST& lines, N_POLYLIST* out) {
-  each_line(lines, [&](N_POLYLINE* line) {
-    out->polylines.append(tapered_upfacing(region, *line).release());
-  });
-}
-
 // ------------------------------------------------------------------- up lines
 
 namespace {
 
 // Separators under every stretch of the lines that stands on the platform:
-// the new separator lines and, when they have length, their bottoms.
+// the new separator lines and, when they have length, their bottoms. A
+// separator under a surface lower than its height stops at the line's top
+// instead of rising through the part.
 void make_separators(REGION& region, const N_POLYLIST& lines) {
   const int bottom = con(region, "Support Bottom");
   const int height = con(region, "Separator Height");
+  const long long reach = region.top_reach();
   auto separators = std::make_unique<N_POLYLIST>();
   each_line(lines, [&](N_POLYLINE* line) {
     auto separator = std::make_unique<N_POLYLINE>();
     separator->type = line->type;
     each_vertex(*line, [&](N2_VERTEX* v) {
       if (floor_under(region, *v) == bottom)
-        separator->vertices.append(new_N2_VERTEX(v->x, v->y, bottom + height));
+        separator->vertices.append(new_N2_VERTEX(
+            v->x, v->y,
+            static_cast<int>(std::min<long long>(static_cast<long long>(bottom) + height,
+                                                 v->z + reach))));
     });
     if (separator->length() != 0.0) separators->polylines.append(separator.release());
   });
@@ -315,7 +258,7 @@ void create_upfacing_lines(REGION& region, N_POLYLIST* lines, N_POLYLIST* up_lin
     }
     N_POLYLINE* kept = up.release();
     up_lines->polylines.append(kept);
-    const int close = grid_size / kCloseVertexDivisor;
+    const int close = korvoit::mesh::state().grid_size / kCloseVertexDivisor;
     line->remove_close_points_3D(close);
     kept->remove_close_points_3D(close);
   });
@@ -338,7 +281,7 @@ void spit_walk(N_POLYLINE* up, std::vector<int>* heights) {
   // were decide.
   std::vector<long long> z(n);
   for (int i = 0; i < n; ++i) z[i] = V(items[i])->z;
-  const long long fall = static_cast<long long>(kSpitDropBoxes) * grid_size;
+  const long long fall = static_cast<long long>(kSpitDropBoxes) * korvoit::mesh::state().grid_size;
 
   // The deleting form removes each stretch as the walk meets it, so a later
   // stretch counts and removes only the vertices still there.

@@ -6,10 +6,12 @@
 //
 // These are design steps of REGION; they take the region they work on as
 // their first argument. Lengths and heights are thousandths of an inch; the
-// floor under a point is the height set_to_closest_upfacing gives it.
+// floor under a point is the height set_to_closest_upfacing gives it
+// (support_floor.h).
 #pragma once
 
 #include "korvoit/SupportGeneration/region.h"
+#include "korvoit/SupportGeneration/support_floor.h"
 
 #include <functional>
 #include <memory>
@@ -47,28 +49,6 @@ int scaffold_lines(REGION& region);
 void start_on_centers(N_POLYLINE* line);
 // The same for every line of the list except best-fit lines (type 3).
 void start_on_centers(N_POLYLIST* lines);
-
-// ---- the floor below
-
-// The height of the highest up-facing surface under the vertex (its box
-// height there), else "Support Bottom". Without an interference detector
-// nothing else can stand below a point.
-int floor_under(const REGION& region, const N2_VERTEX& vertex);
-// Sets the vertex's z to the floor under it.
-void set_to_closest_upfacing(const REGION& region, N2_VERTEX* vertex);
-// A copy of the line (type and marks kept) with every vertex dropped onto
-// the floor.
-std::unique_ptr<N_POLYLINE> up_line(const REGION& region, const N_POLYLINE& line);
-// A copy of the line with every z set to z.
-std::unique_ptr<N_POLYLINE> up_line_set_z(const N_POLYLINE& line, int z);
-// Line z minus up-line z, vertex by vertex, over the shorter of the two.
-std::vector<int> get_z_between_uplow_vertices(const N_POLYLINE& line, const N_POLYLINE& up);
-// A copy of the line extended to the smaller of "Minimum Brace Width" and 5 %
-// of the middle vertex's height above the surface below it plus 50 ("Minimum
-// Brace Width" over the platform), dropped onto the floor.
-std::unique_ptr<N_POLYLINE> tapered_upfacing(const REGION& region, const N_POLYLINE& line);
-// The tapered copy of every line of lines appended to out.
-void tapered_upfacing(const REGION& region, const N_POLYLIST& lines, N_POLYLIST* out);
 
 // ---- up lines
 

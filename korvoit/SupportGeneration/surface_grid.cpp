@@ -7,8 +7,8 @@
 #include "korvoit/SupportGeneration/list.h"
 #include "korvoit/SupportGeneration/master_grid.h"
 #include "korvoit/SupportGeneration/mesh_edges.h"
+#include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/n2_vertex.h"
-#include "korvoit/SupportGeneration/support_globals.h"
 
 #include <algorithm>
 #include <cmath>
@@ -76,7 +76,8 @@ SURFACE_GRID::~SURFACE_GRID() = default;
 
 void SURFACE_GRID::setup_from_outline() {
   outline->calculate_extents();
-  setup(grid_size, outline->min[0], outline->min[1], outline->max[0], outline->max[1]);
+  setup(korvoit::mesh::state().grid_size, outline->min[0], outline->min[1], outline->max[0],
+        outline->max[1]);
   heights_.assign(box_count(), kEmptyHeight);
 }
 
@@ -95,7 +96,8 @@ int SURFACE_GRID::fp_read(std::FILE* stream) {
   x_num = y_num = 0;
   if (outline->fp_read(stream) != 0) return fail("surface grid outline unreadable");
   outline->calculate_extents();
-  setup(grid_size, outline->min[0], outline->min[1], outline->max[0], outline->max[1]);
+  setup(korvoit::mesh::state().grid_size, outline->min[0], outline->min[1], outline->max[0],
+        outline->max[1]);
   std::int32_t counts[2];
   if (std::fread(counts, sizeof(std::int32_t), 2, stream) != 2) {
     return fail("surface grid counts missing");
@@ -158,7 +160,7 @@ void SURFACE_GRID::PrintOn(std::ostream& out) const {
         << ++k << " with " << line->vertices.count << " vertices."
         << "\n\tMin,Max\t" << line->min[0] << "," << line->min[1] << "," << line->min[2]
         << " : " << line->max[0] << "," << line->max[1] << "," << line->max[2] << "\n";
-    if (!debug_flag) return;
+    if (!korvoit::mesh::state().debug) return;
     each(line->vertices, [&](void* vertex) {
       const auto* v = static_cast<const N2_VERTEX*>(vertex);
       out << "\t" << v->x << "," << v->y << "," << v->z << " : " << flag_text(v->kind) << ","
@@ -206,7 +208,7 @@ void SURFACE_GRID::interp_z(const N2_VERTEX* v, int* z) const {
     return;
   }
   const std::uint16_t centre = height(column, row);
-  const int h = grid_size / 2;
+  const int h = korvoit::mesh::state().grid_size / 2;
   const int left = saturating_add(v->x, -h), right = saturating_add(v->x, h + 1);
   const int bottom = saturating_add(v->y, -h), top = saturating_add(v->y, h + 1);
   // A corner whose box falls outside the grid uses the point's own column or

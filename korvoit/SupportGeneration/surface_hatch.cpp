@@ -3,11 +3,11 @@
 #include "korvoit/SupportGeneration/geometry.h"
 #include "korvoit/SupportGeneration/grid_averaging.h"
 #include "korvoit/SupportGeneration/list.h"
+#include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/n2_vertex.h"
 #include "korvoit/SupportGeneration/n_polyline.h"
 #include "korvoit/SupportGeneration/n_polylist.h"
 #include "korvoit/SupportGeneration/region.h"
-#include "korvoit/SupportGeneration/support_globals.h"
 #include "korvoit/SupportGeneration/surface_region.h"
 
 #include <cmath>
@@ -79,7 +79,7 @@ GridExtents GridAligned(const SURFACE_REGION& region) {
   int min_x = 0, min_y = 0, min_z = 0, max_x = 0, max_y = 0, max_z = 0;
   region.get_min(&min_x, &min_y, &min_z);
   region.get_max(&max_x, &max_y, &max_z);
-  const int g = grid_size;
+  const int g = korvoit::mesh::state().grid_size;
   auto up = [g](int v) { return static_cast<std::int64_t>(g) * (v / g + (v % g != 0 ? 1 : 0)); };
   return {min_x - min_x % g, min_y - min_y % g, up(max_x), up(max_y)};
 }
@@ -120,7 +120,7 @@ void LinesAlongX(N_POLYLIST* lines, const GridExtents& e, int s) {
 void generate_hatch_lines(SURFACE_REGION& region, N_POLYLIST* lines) {
   const PARAMETERS& params = region.params;
   // Without a grid there are no grid-aligned extents to hatch.
-  if (grid_size <= 0) return;
+  if (korvoit::mesh::state().grid_size <= 0) return;
   const GridExtents extents = GridAligned(region);
   // A spacing that is not positive would never leave the region.
   auto usable = [](int spacing) { return spacing > 0; };
@@ -182,8 +182,9 @@ void generate_projected_edges(SURFACE_REGION& region, N_POLYLIST* support_lines,
   support_lines->calculate_extents();
   support_lines->remove_shallow_points_3D(kEdgeShallowAngle);
   support_lines->calculate_extents();
-  support_lines->quantize(region.web_mode != 0 ? params.con_value("Strand Spacing")
-                                               : static_cast<int>(grid_size));
+  support_lines->quantize(region.web_mode != 0
+                              ? params.con_value("Strand Spacing")
+                              : static_cast<int>(korvoit::mesh::state().grid_size));
   if (hatch_lines->polylines.count > 1 && region.web_mode != 0) region.trim(support_lines);
   region.fix_height(support_lines);
   support_lines->calculate_extents();

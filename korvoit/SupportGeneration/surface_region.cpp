@@ -2,11 +2,11 @@
 
 #include "korvoit/SupportGeneration/asg_error.h"
 #include "korvoit/SupportGeneration/gusset_base.h"
+#include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/n2_vertex.h"
 #include "korvoit/SupportGeneration/n_polyline.h"
 #include "korvoit/SupportGeneration/n_polylist.h"
 #include "korvoit/SupportGeneration/solid_rep.h"
-#include "korvoit/SupportGeneration/support_globals.h"
 
 #include <cmath>
 #include <sstream>
@@ -301,7 +301,7 @@ int SURFACE_REGION::fully_supported() const {
 
 void SURFACE_REGION::initialize_evaluator(int box) {
   if (static_cast<unsigned>(box) < 2u) return;
-  const int margin = grid_size;
+  const int margin = korvoit::mesh::state().grid_size;
   evaluator.reset(box, saturating_add(outline->min[0], -margin),
                   saturating_add(outline->min[1], -margin),
                   saturating_add(outline->max[0], margin),
@@ -379,7 +379,7 @@ void SURFACE_REGION::trim(N_POLYLINE* line) const {
   }
   if (vertices.first != nullptr) {
     int z = 0;
-    if (z_value(V(vertices.first), &z) == 0 && debug_flag) std::printf("bail\n");
+    if (z_value(V(vertices.first), &z) == 0 && korvoit::mesh::state().debug) std::printf("bail\n");
   }
 }
 

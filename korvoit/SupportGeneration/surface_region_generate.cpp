@@ -6,10 +6,10 @@
 #include "korvoit/SupportGeneration/gusset_base.h"
 #include "korvoit/SupportGeneration/gussets.h"
 #include "korvoit/SupportGeneration/list_visit.h"
+#include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/n2_vertex.h"
 #include "korvoit/SupportGeneration/n_polyline.h"
 #include "korvoit/SupportGeneration/n_polylist.h"
-#include "korvoit/SupportGeneration/support_globals.h"
 #include "korvoit/SupportGeneration/support_lines.h"
 #include "korvoit/SupportGeneration/surface_hatch.h"
 
@@ -78,12 +78,12 @@ int SURFACE_REGION::basic_support_lines_generation(int generate, int /*second*/,
 
   const int strand_spacing = params.con_value("Strand Spacing");
   generate_hatch_lines(*this, &hatch_lines);
-  hatch_lines.quantize(grid_size / kCoarseRefineDivisor);
-  hatch_lines.quantize(grid_size / kFineRefineDivisor);
+  hatch_lines.quantize(korvoit::mesh::state().grid_size / kCoarseRefineDivisor);
+  hatch_lines.quantize(korvoit::mesh::state().grid_size / kFineRefineDivisor);
   trim(&hatch_lines);
   hatch_lines.remove_shallow_points(kHatchShallowAngle);
   start_on_centers(&hatch_lines);
-  hatch_lines.quantize(web_mode != 0 ? strand_spacing : grid_size);
+  hatch_lines.quantize(web_mode != 0 ? strand_spacing : korvoit::mesh::state().grid_size);
   fix_height(&hatch_lines);
 
   if (params.con_value("Use Projected Edges") != 0) {
@@ -120,7 +120,7 @@ int SURFACE_REGION::DetermineIfInternalRegion() const {
 }
 
 int SURFACE_REGION::EnhancedEvaluator_Setup() {
-  const int box = grid_size;
+  const int box = korvoit::mesh::state().grid_size;
   enhanced_evaluator.reset(box, saturating_add(outline->min[0], -box),
                            saturating_add(outline->min[1], -box),
                            saturating_add(outline->max[0], box),

@@ -1,13 +1,14 @@
 #include "korvoit/SupportGeneration/thin_overhang.h"
 
-#include "korvoit/SupportGeneration/file_utils.h"
+#include "korvoit/SupportGeneration/dpoint.h"
 #include "korvoit/SupportGeneration/geometry.h"
 #include "korvoit/SupportGeneration/line2d.h"
 #include "korvoit/SupportGeneration/list.h"
 #include "korvoit/SupportGeneration/mesh_edges.h"
 #include "korvoit/SupportGeneration/n2_vertex.h"
+#include "korvoit/SupportGeneration/region_finding_state.h"
 #include "korvoit/SupportGeneration/region_settings.h"
-#include "korvoit/SupportGeneration/vectr.h"
+#include "korvoit/SupportGeneration/stdio_file.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -67,7 +68,7 @@ O_VERTEX point(double x, double y) {
 }  // namespace
 
 double GetOverhangRegionThreshold() {
-  return OverhangRegionThreshold + kThresholdSlack;
+  return korvoit::regionfinding::state().OverhangRegionThreshold + kThresholdSlack;
 }
 
 OverhangRgn::OverhangRgn()
@@ -128,10 +129,12 @@ void OverhangRgn::CheckPrimaryOutsideTriDownSloping(N_SEGMENT* s) {
 
   // The outside triangle falls away below the segment: the part goes on
   // downward there.
-  bool supported = z_interp(s->ends[0], s->ends[1], w) - w->z > TriDownwardSlopingTol;
+  bool supported = z_interp(s->ends[0], s->ends[1], w) - w->z >
+                   korvoit::regionfinding::state().TriDownwardSlopingTol;
   if (!supported && s->Length2d() >= GetOverhangRegionThreshold() &&
       TriangleHeight(s, w) <= kSliverHeight) {
-    supported = CheckSecondaryOutsideTriDownSloping(s, outside) > TriDownwardSlopingTol;
+    supported = CheckSecondaryOutsideTriDownSloping(s, outside) >
+                korvoit::regionfinding::state().TriDownwardSlopingTol;
   }
   if (supported) {
     s->SetSupportedByTri(true);

@@ -1,22 +1,16 @@
 #include "korvoit/SupportGeneration/units.h"
 
+#include "korvoit/SupportGeneration/mesh_state.h"
+
+#include <cmath>
+#include <limits>
+
 namespace {
 
 // Millimetres per inch.
 constexpr double kMillimetresPerInch = 25.4;
 // The integer unit: thousandths of an inch.
 constexpr double kUnitsPerInch = 1000.0;
-
-// The flag that region finding and support generation share.
-namespace primary {
-int is_it_an_inch_part = 1;
-}
-
-// A second flag of the same name kept by the older single-precision helpers;
-// nothing sets it.
-namespace secondary {
-int is_it_an_inch_part = 1;
-}
 
 void set_identity(float matrix[4][4]) {
   for (int row = 0; row < 4; ++row)
@@ -25,32 +19,34 @@ void set_identity(float matrix[4][4]) {
 
 }  // namespace
 
-int* inch_part() { return &primary::is_it_an_inch_part; }
+int* inch_part() { return &korvoit::mesh::state().inch_part; }
 
 double get_conversion_factor() {
-  return primary::is_it_an_inch_part ? kUnitsPerInch : kUnitsPerInch / kMillimetresPerInch;
+  return *inch_part() ? kUnitsPerInch : kUnitsPerInch / kMillimetresPerInch;
 }
 
-double get_local_units(double value) {
-  return primary::is_it_an_inch_part ? value : value * kMillimetresPerInch;
-}
+double get_local_units(double value) { return *inch_part() ? value : value * kMillimetresPerInch; }
 
-int* inch_part2() { return &secondary::is_it_an_inch_part; }
+int* inch_part2() { return &korvoit::mesh::state().inch_part2; }
 
 float conversion_factor() {
-  return secondary::is_it_an_inch_part ? static_cast<float>(kUnitsPerInch)
-                                       : static_cast<float>(kUnitsPerInch / kMillimetresPerInch);
+  return *inch_part2() ? static_cast<float>(kUnitsPerInch)
+                       : static_cast<float>(kUnitsPerInch / kMillimetresPerInch);
 }
 
 float local_units(float value) {
-  return secondary::is_it_an_inch_part ? value : value * static_cast<float>(kMillimetresPerInch);
+  return *inch_part2() ? value : value * static_cast<float>(kMillimetresPerInch);
 }
 
 void set_unit_matrix(float matrix[4][4]) { set_identity(matrix); }
 
 void set_unit_matrix2(float matrix[4][4]) { set_identity(matrix); }
 
-void ResetUnitFlagsForTest() {
-  primary::is_it_an_inch_part = 1;
-  secondary::is_it_an_inch_part = 1;
+std::int32_t truncate_to_int32(double value) {
+  constexpr double kLowest = std::numeric_limits<std::int32_t>::min();
+  constexpr double kHighest = std::numeric_limits<std::int32_t>::max();
+  if (std::isnan(value)) return 0;
+  if (value <= kLowest) return std::numeric_limits<std::int32_t>::min();
+  if (value >= kHighest) return std::numeric_limits<std::int32_t>::max();
+  return static_cast<std::int32_t>(value);
 }

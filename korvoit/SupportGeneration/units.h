@@ -4,14 +4,21 @@
 // to that integer unit.
 #pragma once
 
+#include <cstdint>
+
 // The unit flag of the current part (non-zero: inches, 0: millimetres), 1 at
-// start. Region finding and the region definition file reader set it through
-// this address; everything else reads it.
+// start, in the mesh state record. Region finding and the region definition
+// file reader set it through this address; everything else reads it.
 int* inch_part();
 
 // One thousandth of an inch in millimetres: millimetre clearances and margins
 // laid out in thousandths of an inch are divided by it.
 inline constexpr double kMillimetresPerThou = 0.0254;
+
+// Truncates toward zero into a 32-bit integer, saturating at the ends of its
+// range (NaN gives 0), so corrupt or far-off values never make the conversion
+// undefined. For in-range values this is the plain C conversion.
+std::int32_t truncate_to_int32(double value);
 
 // Part units to thousandths of an inch: 1000 for inches, 1000 / 25.4 for mm.
 double get_conversion_factor();
@@ -28,6 +35,3 @@ float local_units(float value);
 // Sets the matrix to the identity.
 void set_unit_matrix(float matrix[4][4]);
 void set_unit_matrix2(float matrix[4][4]);
-
-// Puts both unit flags back to inches. For tests.
-void ResetUnitFlagsForTest();

@@ -1,6 +1,4 @@
-#include "korvoit/SupportGeneration/vectr.h"
-
-#include "korvoit/SupportGeneration/line2d.h"
+#include "korvoit/SupportGeneration/dpoint.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,8 +16,6 @@ VECTR::VECTR(double x1, double y1, double z1, double x2, double y2, double z2)
     : start(x1, y1, z1), end(x2, y2, z2) {}
 
 VECTR::VECTR(const dPOINT& a, const dPOINT& b) : start(a.x, a.y), end(b.x, b.y) {}
-
-VECTR::VECTR(const Line2D& line) : start(line.p1.x, line.p1.y), end(line.p2.x, line.p2.y) {}
 
 VECTR VECTR::operator*(double k) const {
   return VECTR(start.x, start.y, start.x + k * (end.x - start.x),

@@ -10,9 +10,9 @@
 #include "korvoit/SupportGeneration/gusset_base.h"
 #include "korvoit/SupportGeneration/list.h"
 #include "korvoit/SupportGeneration/mesh_edges.h"
+#include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/n2_vertex.h"
 #include "korvoit/SupportGeneration/n_polyline.h"
-#include "korvoit/SupportGeneration/support_globals.h"
 #include "korvoit/SupportGeneration/units.h"
 
 const std::int16_t skipvlen = kDefaultGridSize;
@@ -120,8 +120,9 @@ bool plane_crossing(const N2_VERTEX& a, const N2_VERTEX& b, double slope, double
 // ------------------------------------------------------------- one region
 
 void MakeVlines(LIST* polygons, LIST* vlines) {
+  korvoit::mesh::State& mesh_state = korvoit::mesh::state();
   // Without a box size there is no spacing to place lines by.
-  if (grid_size <= 0) return;
+  if (mesh_state.grid_size <= 0) return;
   const double factor = get_conversion_factor();
   int walked = 0;     // outline length walked so far
   int kept_at = 0;    // outline position of the last kept line
@@ -142,9 +143,9 @@ void MakeVlines(LIST* polygons, LIST* vlines) {
       const float normal[2] = {-dy / length, dx / length};
       const int grid_length = truncate_to_int32(length * factor);
       if (grid_length > 1) {
-        const int tries = grid_length / grid_size;
+        const int tries = grid_length / mesh_state.grid_size;
         for (int i = 0; i <= tries; ++i) {
-          const int position = first_try + i * grid_size;
+          const int position = first_try + i * mesh_state.grid_size;
           if (position > grid_length) break;
           const int result = MakeAvLine(segment, position, normal, kVlineMaxDrop, line);
           if (result == kVlineShort || result == kVlineFull) {
@@ -161,7 +162,7 @@ void MakeVlines(LIST* polygons, LIST* vlines) {
       // Keep the lines about grid_size apart across segment ends; after a
       // stretch without lines the next segment is tried from its start.
       const int gap = walked - kept_at;
-      first_try = gap < grid_size ? grid_size - gap : 0;
+      first_try = gap < mesh_state.grid_size ? mesh_state.grid_size - gap : 0;
     }
   }
 }
@@ -172,7 +173,7 @@ int MakeAvLine(N_SEGMENT* segment, int position, const float normal[2], int max_
                N_POLYLINE& line) {
   N_TRIANGLE* t = set_start_tri(segment);
   if (t == nullptr || t->is_it(kTriUpFacing)) {
-    if (verbose_flag) ErrorMsg(kFewTriangles, "");
+    if (korvoit::mesh::state().verbose) ErrorMsg(kFewTriangles, "");
     return kVlineNone;
   }
   Point start;
@@ -192,7 +193,7 @@ int MakeAvLine(N_SEGMENT* segment, int position, const float normal[2], int max_
   while (drop >= 0.0 && drop < max_drop) {
     if (steps == kStepLimit) {
       const bool full = drop > kFullDrop;
-      if (verbose_flag)
+      if (korvoit::mesh::state().verbose)
         ErrorMsg(kTooManyTriangles, full ? "Accumulated length OK" : "No vline at current vertex");
       return full ? kVlineFull : kVlineNone;
     }
@@ -302,7 +303,7 @@ int get_next_vline_pt(const N_TRIANGLE* t, const N_SEGMENT* s, const float norma
     const N_SEGMENT* side = t->segments[i];
     if (side == nullptr) continue;
     if (side == s) {
-      if (met_entry && debug_flag) std::printf("tri seg shared - !!! %d \n", i);
+      if (met_entry && korvoit::mesh::state().debug) std::printf("tri seg shared - !!! %d \n", i);
       met_entry = true;
       continue;
     }
@@ -311,7 +312,7 @@ int get_next_vline_pt(const N_TRIANGLE* t, const N_SEGMENT* s, const float norma
     const N2_VERTEX b(side->ends[1]);
     if (a.x == b.x && a.y == b.y) {
       ++vertical;
-      if (debug_flag) std::printf("vertical segs in this tri %d\n", vertical);
+      if (korvoit::mesh::state().debug) std::printf("vertical segs in this tri %d\n", vertical);
       if (vertical == 2 && b.z <= a.z) {
         *x = b.x;
         *y = b.y;
@@ -362,7 +363,8 @@ int get_next_vline_pt(const N_TRIANGLE* t, const N_SEGMENT* s, const float norma
       return result;
     }
   }
-  if (debug_flag) std::printf("should not reach here - missing v point vtc %d\n", vertical);
+  if (korvoit::mesh::state().debug)
+    std::printf("should not reach here - missing v point vtc %d\n", vertical);
   *segment_index = -1;
   return -2;
 }
@@ -382,7 +384,7 @@ int intersect_is_on_seg(const N_SEGMENT* segment, double x, double y) {
 int switch_to_the_right_tri_seg(int end, N_TRIANGLE** t, N_SEGMENT** s, double slope,
                                 double constant, const float normal[2]) {
   if (end <= 0) {
-    if (debug_flag) std::printf("switch returned with questionable value\n");
+    if (korvoit::mesh::state().debug) std::printf("switch returned with questionable value\n");
     return end - 1;
   }
   if (end > 2 || *t == nullptr || *s == nullptr) return -1;

@@ -1,6 +1,5 @@
 #include "korvoit/SupportGeneration/web_supports.h"
 
-#include "korvoit/SupportGeneration/curtain_supports.h"
 #include "korvoit/SupportGeneration/geometry.h"
 #include "korvoit/SupportGeneration/list.h"
 #include "korvoit/SupportGeneration/n2_vertex.h"
@@ -8,6 +7,7 @@
 #include "korvoit/SupportGeneration/n_polylist.h"
 #include "korvoit/SupportGeneration/region.h"
 #include "korvoit/SupportGeneration/support_lines.h"
+#include "korvoit/SupportGeneration/support_walls.h"
 
 #include <algorithm>
 #include <cmath>
@@ -211,7 +211,9 @@ int AddOffsetCrossColumnBetweenTwoPointsWithPeaks(REGION& region, const N2_VERTE
                                                   int /*type: steers the detector only*/) {
   if (lower.z >= upper.z) return 0;
   const int thickness = con(region, "Strand Thickness");
-  const int top_intersect = con(region, "Top Interface Intersect Height");
+  // The top tip bites into the part no deeper than a curtain's top may.
+  const int top_intersect =
+      std::min(con(region, "Top Interface Intersect Height"), con(region, "Top Intersect"));
   const int exposed = con(region, "Top Interface Exposed Height");
   const int bottom_intersect = con(region, "Bottom Interface Intersect Height");
   const int bottom_exposed = con(region, "Bottom Interface Exposed Height");

@@ -62,6 +62,10 @@ bool AppMainUtils::createKoritSupportRegions(Model* model) {
                                                    : configuration.global.SupportAngleDeg;
   request.gridSize = configuration.global.GridSize;
   request.units = model->units;
+  // What rests within one layer of the platform needs no support: the layer
+  // thickness in the model's units.
+  request.layerThickness = model->units == 1 ? mode.KORVO_LAYER_THICKNESS
+                                             : mode.KORVO_LAYER_THICKNESS / kMillimetresPerInch;
   request.removeOverhangRegions = mode.RemoveOverhangRegions;
   request.overhangThresholdMM = mode.OverhangRegionThresholdMM;
   const Velmora::StageResult result = stages_.findSupportRegions(request);

@@ -1,5 +1,6 @@
 #include "korvoit/job/BlowFishEnc.h"
 
+#include "korvoit/SupportGeneration/cipher_block.h"
 #include "korvoit/job/BlowFishTables.h"
 
 #include <algorithm>
@@ -240,7 +241,7 @@ void BlowFishEnc::DecipherStreamBlocks(std::uint8_t* data, std::size_t length) c
 
 int BlowFishEnc::GetOutputLength(int n) const {
   if (n < 0 || n > kMaxStreamLength) return -1;
-  return static_cast<int>(RoundUpToBlock(static_cast<std::uint64_t>(n)));
+  return static_cast<int>(RoundUpToCipherBlock(static_cast<std::size_t>(n)));
 }
 
 int BlowFishEnc::encryptStream(const char* src, int len, char* dst) {
@@ -274,14 +275,14 @@ int BlowFishEnc::decryptStream(const char* src, int len, char* dst) {
 }
 
 std::size_t BlowFishEnc::encryptStream(std::vector<std::uint8_t>& buffer) {
-  buffer.resize(static_cast<std::size_t>(RoundUpToBlock(buffer.size())), 0);
+  buffer.resize(RoundUpToCipherBlock(buffer.size()), 0);
   EncipherStreamBlocks(buffer.data(), buffer.size());
   return buffer.size();
 }
 
 std::size_t BlowFishEnc::decryptStream(std::vector<std::uint8_t>& buffer) {
   const std::size_t length = buffer.size();
-  buffer.resize(static_cast<std::size_t>(RoundUpToBlock(length)), 0);
+  buffer.resize(RoundUpToCipherBlock(length), 0);
   DecipherStreamBlocks(buffer.data(), buffer.size());
   return length;
 }

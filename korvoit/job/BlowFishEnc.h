@@ -5,6 +5,7 @@
 // them big-endian, as the published test vectors are written.
 #pragma once
 
+#include "korvoit/SupportGeneration/cipher_block.h"
 #include "korvoit/job/EncryptionInterface.h"
 
 #include <array>
@@ -15,13 +16,7 @@
 
 class BlowFishEnc : public EncryptionInterface {
  public:
-  static constexpr int kBlockSize = 8;
-
-  // n rounded up to whole blocks: the length of n bytes once padded for the
-  // cipher.
-  static constexpr std::uint64_t RoundUpToBlock(std::uint64_t n) {
-    return (n + kBlockSize - 1) / kBlockSize * kBlockSize;
-  }
+  static constexpr int kBlockSize = static_cast<int>(kCipherBlockBytes);
 
   // Keys the cipher with a zero-terminated key text, of which at most the
   // first 99 characters are kept. An empty (or null) text leaves the

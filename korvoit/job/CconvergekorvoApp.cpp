@@ -77,6 +77,10 @@ bool HasVectorBlock(const _SLI_INFO& layer) {
 }  // namespace
 
 
+void CconvergekorvoApp::getKeyString(std::string& destination) const {
+  destination = KorvoitKeyText();
+}
+
 CconvergekorvoApp::CconvergekorvoApp() : keyText(KorvoitCipherKey()) {
   setKeyString(keyText.c_str());
 }
@@ -580,7 +584,7 @@ std::vector<char> CconvergekorvoApp::EncipherBuildText(const std::string& text,
 }
 
 void CconvergekorvoApp::PadBuildText(std::string& text) {
-  text.resize(static_cast<std::size_t>(BlowFishEnc::RoundUpToBlock(text.size())), '\0');
+  text.resize(static_cast<std::size_t>(RoundUpToCipherBlock(text.size())), '\0');
 }
 
 void CconvergekorvoApp::PadAndEncipherBuildText(std::string& text, const std::string& key) {

@@ -1,5 +1,6 @@
 #include "korvoit/job/CryptFile.h"
 
+#include "korvoit/SupportGeneration/stdio_file.h"
 #include "korvoit/job/BlowFishEnc.h"
 
 #include <cerrno>
@@ -19,10 +20,7 @@ constexpr std::uint32_t kMaxPadCount = kBlockSize - 1;
 // for pipes and special files.
 constexpr std::size_t kReadChunkSize = 64 * 1024;
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+using FilePtr = StdioFile;
 
 CryptResult Failure(int status, std::string message) { return {status, std::move(message)}; }
 

@@ -41,7 +41,7 @@ constexpr std::size_t kFloatsPerMove = 5;
 constexpr std::size_t kCipherFilePiece = 1024;
 
 std::size_t PaddedLength(std::size_t length) {
-  return static_cast<std::size_t>(BlowFishEnc::RoundUpToBlock(length));
+  return static_cast<std::size_t>(RoundUpToCipherBlock(length));
 }
 
 MATERIAL_PROPERTIES MaterialRecord(int type, int code) {
@@ -287,7 +287,7 @@ int SaveEncryptFile(char* buffer, int length, const std::string& key) {
 }
 
 int LoadDecryptFile(char* buffer, int length, const std::string& key) {
-  if (buffer == nullptr || length < 0) return 1;
+  if (buffer == nullptr || length < 0 || length % BlowFishEnc::kBlockSize != 0) return 1;
   BlowFishEnc cipher(key.c_str());
   cipher.decryptStream(buffer, length, buffer);
   return 0;

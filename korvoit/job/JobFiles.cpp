@@ -1,71 +1,13 @@
 #include "korvoit/job/JobFiles.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <system_error>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace Velmora {
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string SystemText(int error) { return std::strerror(error); }
-
-// Permissions a newly created file gets here: what the user's file-creation
-// mask allows of read and write for everyone. mkstemp alone would leave the
-// file readable by its owner only.
-mode_t NewFileMode() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return static_cast<mode_t>(0666 & ~mask);
-}
-
-// Closes the descriptor and removes the temporary file unless released.
-class TemporaryFile {
- public:
-  TemporaryFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
-  TemporaryFile(const TemporaryFile&) = delete;
-  TemporaryFile& operator=(const TemporaryFile&) = delete;
-  ~TemporaryFile() {
-    if (fd_ >= 0) ::close(fd_);
-    if (!path_.empty()) ::unlink(path_.c_str());
-  }
-
-  int fd() const { return fd_; }
-  const std::string& path() const { return path_; }
-  // Closes the descriptor; false with errno set when the close reports a
-  // failed write.
-  bool close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0;
-  }
-  void keep() { path_.clear(); }
-
- private:
-  int fd_;
-  std::string path_;
-};
-
-bool WriteAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t written = ::write(fd, data, size);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += written;
-    size -= static_cast<std::size_t>(written);
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -104,66 +46,6 @@ bool JobFolder::contains(const std::string& path) const {
   const fs::path real = fs::canonical(parent, error);
   if (error) return false;
   return real.string() == folder_ || isInside(real.string());
-}
-
-StagedFile::~StagedFile() {
-  if (!temporary_.empty()) ::unlink(temporary_.c_str());
-}
-
-bool StagedFile::write(const std::string& path, const char* data, std::size_t size,
-                       std::string& why) {
-  const fs::path target(path);
-  const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-  // A hidden name beside the target; built by appending, since g++ 12 warns
-  // (-Wrestrict) about a temporary string prefixed in place.
-  std::string hidden = ".";
-  hidden += target.filename().string();
-  hidden += ".XXXXXX";
-  std::string pattern = (folder / hidden).string();
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  const int fd = ::mkstemp(name.data());
-  if (fd < 0) {
-    why = "cannot create a temporary file in \"" + folder.string() + "\": " + SystemText(errno);
-    return false;
-  }
-  TemporaryFile temporary(fd, name.data());
-  if (!WriteAll(temporary.fd(), data, size)) {
-    why = "cannot write \"" + path + "\": " + SystemText(errno);
-    return false;
-  }
-  if (::fchmod(temporary.fd(), NewFileMode()) != 0) {
-    why = "cannot set the permissions of \"" + path + "\": " + SystemText(errno);
-    return false;
-  }
-  if (!temporary.close()) {
-    why = "cannot write \"" + path + "\": " + SystemText(errno);
-    return false;
-  }
-  if (!temporary_.empty()) ::unlink(temporary_.c_str());
-  target_ = path;
-  temporary_ = temporary.path();
-  temporary.keep();
-  return true;
-}
-
-bool StagedFile::commit(std::string& why) {
-  if (temporary_.empty()) {
-    why = "nothing was written for \"" + target_ + "\"";
-    return false;
-  }
-  if (std::rename(temporary_.c_str(), target_.c_str()) != 0) {
-    why = "cannot replace \"" + target_ + "\": " + SystemText(errno);
-    return false;
-  }
-  temporary_.clear();
-  return true;
-}
-
-bool WriteFileReplacing(const std::string& path, const char* data, std::size_t size,
-                        std::string& why) {
-  StagedFile file;
-  return file.write(path, data, size, why) && file.commit(why);
 }
 
 }  // namespace Velmora

@@ -4,9 +4,9 @@
 // so a link planted under a derived name is replaced, never followed.
 #pragma once
 
-#include <cstdint>
 #include <string>
-#include <vector>
+
+#include "korvoit/SupportGeneration/file_replacing.h"
 
 namespace Velmora {
 
@@ -31,45 +31,5 @@ class JobFolder {
 
   std::string folder_;
 };
-
-// A file's new content written beside it under a temporary name (mkstemp
-// in the same folder) and put in place only by commit(), which renames it
-// over the target; an uncommitted file is removed. Several files staged
-// first and committed together replace all of them or none.
-class StagedFile {
- public:
-  StagedFile() = default;
-  StagedFile(const StagedFile&) = delete;
-  StagedFile& operator=(const StagedFile&) = delete;
-  ~StagedFile();
-
-  // False, with the reason, when the temporary file cannot be made or
-  // written; nothing is left then.
-  bool write(const std::string& path, const char* data, std::size_t size, std::string& why);
-  bool write(const std::string& path, const std::string& text, std::string& why) {
-    return write(path, text.data(), text.size(), why);
-  }
-  // False, with the reason, when the rename fails; the target keeps its old
-  // content then.
-  bool commit(std::string& why);
-
- private:
-  std::string target_;
-  std::string temporary_;
-};
-
-// Writes the bytes to path through a staged file and commits it at once.
-// False, with the reason, when any step fails; the temporary file is then
-// removed.
-bool WriteFileReplacing(const std::string& path, const char* data, std::size_t size,
-                        std::string& why);
-inline bool WriteFileReplacing(const std::string& path, const std::vector<std::uint8_t>& bytes,
-                               std::string& why) {
-  return WriteFileReplacing(path, reinterpret_cast<const char*>(bytes.data()), bytes.size(), why);
-}
-inline bool WriteFileReplacing(const std::string& path, const std::string& text,
-                               std::string& why) {
-  return WriteFileReplacing(path, text.data(), text.size(), why);
-}
 
 }  // namespace Velmora

@@ -78,7 +78,6 @@ class ToolStages : public PipelineStages {
     constexpr int kUnused1 = 1;
     constexpr float kInsetReplacement = 0.0f;
     constexpr float kZCompensation = 0.0f;
-    constexpr double kUnused2 = 0.0;
     constexpr float kHeight = 0.0f;
     constexpr int kUnused3 = 1;
     constexpr bool kConvertWorkStl = true;
@@ -90,7 +89,7 @@ class ToolStages : public PipelineStages {
     SupportStageMessages messages;
     const int result =
         ::ctl2odf(static_cast<int>(args.size()), argv.data(), r.maxSupportAngle, r.gridSize,
-                  kSupportPattern, kUnused1, kInsetReplacement, kZCompensation, kUnused2, kHeight,
+                  kSupportPattern, kUnused1, kInsetReplacement, kZCompensation, r.layerThickness, kHeight,
                   kUnused3, r.units, kConvertWorkStl, kIdentity);
     return FromSupportStage(result, messages);
   }

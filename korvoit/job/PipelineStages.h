@@ -68,6 +68,7 @@ struct RegionFindingRequest {
   int maxSupportAngle = 30;      // degrees
   int gridSize = 10;
   int units = 1;                 // 1 millimetres, 0 inches
+  double layerThickness = 0;     // in the model's units
   bool removeOverhangRegions = true;
   double overhangThresholdMM = 0.2;
 };

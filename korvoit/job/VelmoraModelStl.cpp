@@ -3,6 +3,7 @@
 #include "korvoit/job/VelmoraModel.h"
 
 #include "korvoit/SupportGeneration/file_utils.h"
+#include "korvoit/SupportGeneration/stdio_file.h"
 #include "korvoit/job/JobFiles.h"
 #include "korvoit/job/WorkStl.h"
 

@@ -18,7 +18,7 @@ static_assert(kHeadBytes % kBlock == 0);
 }  // namespace
 
 std::uint64_t FileBytes(std::uint64_t records) {
-  return BlowFishEnc::RoundUpToBlock(kHeadBytes + kRecordBytes * records);
+  return RoundUpToCipherBlock(kHeadBytes + kRecordBytes * records);
 }
 
 Image::Image(const char* header, std::uint32_t count)
@@ -64,8 +64,8 @@ Reader::~Reader() = default;
 std::size_t Reader::next(std::size_t wanted, const unsigned char*& records) {
   if (status_ != kOk) return 0;
   const std::size_t n = std::min(wanted, chunkRecords_);
-  const auto bytes = static_cast<std::size_t>(BlowFishEnc::RoundUpToBlock(kRecordBytes * n));
-  if (chunk_.size() < bytes) chunk_.resize(BlowFishEnc::RoundUpToBlock(kRecordBytes * chunkRecords_));
+  const auto bytes = static_cast<std::size_t>(RoundUpToCipherBlock(kRecordBytes * n));
+  if (chunk_.size() < bytes) chunk_.resize(RoundUpToCipherBlock(kRecordBytes * chunkRecords_));
   auto* data = reinterpret_cast<char*>(chunk_.data());
   if (!in_.read(data, static_cast<std::streamsize>(bytes))) return 0;
   cipher_->decryptStream(data, static_cast<int>(bytes), data);

@@ -157,9 +157,9 @@ TEST(AppDelegateLaunchTest, DiscoveryStartsOnceAtOneSecondAndOneMainWindowAtFive
 
   // The loaded main window hands its three views to the status router.
   auto* controller = static_cast<FakeMainWindowController*>(delegate->appWindowController());
-  EXPECT_EQ(fixture.services.vital.printStatusViewController(), &controller->printStatus);
-  EXPECT_EQ(fixture.services.vital.printTabViewController(), &controller->printTab);
-  EXPECT_EQ(fixture.services.vital.settingsViewController(), &controller->settings);
+  EXPECT_EQ(fixture.services.vital.printStatusViewController(), controller->printStatusViewController());
+  EXPECT_EQ(fixture.services.vital.printTabViewController(), controller->printTabViewController());
+  EXPECT_EQ(fixture.services.vital.settingsViewController(), controller->settingsViewController());
 }
 
 TEST(AppDelegateLaunchTest, MainWindowMadeEarlierByOpeningFilesIsTheOneShown) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "app/Common/Utilities/QRNValueTransformer.h"
+#include "app/Common/ViewControllers/TabViewControllers.h"
 
 void FakeScheduler::schedule(std::chrono::milliseconds delay, QObject*, std::function<void()> work) {
   tasks_.push_back({now_ + delay, std::move(work)});
@@ -28,9 +29,10 @@ void FakeScheduler::advance(std::chrono::milliseconds by) {
 FakeMainWindowController::FakeMainWindowController(CallLog& log) : log_(log) {}
 
 void FakeMainWindowController::windowDidLoad() {
-  printTabViewController_ = &printTab;
-  printStatusViewController_ = &printStatus;
-  settingsViewController_ = &settings;
+  printTabViewController_ = std::make_unique<PrintTabViewController>(QStringLiteral("Print"));
+  printStatusViewController_ = std::make_unique<PrintStatusViewController>(QStringLiteral("Print status"));
+  settingsViewController_ = std::make_unique<SettingsViewController>(QStringLiteral("Printer settings"));
+  shelfTabViewController_ = std::make_unique<ShelfTabViewController>(QStringLiteral("My Shelf"));
   log_.add(QStringLiteral("mainWindow.loaded"));
 }
 
@@ -52,6 +54,19 @@ std::unique_ptr<AppWindowController> FakeWindowFactory::makeMainWindowController
 
 std::unique_ptr<AppWindow> FakeWindowFactory::makeAboutWindow(const QString&) {
   return std::make_unique<FakeWindow>(log_, QStringLiteral("about"));
+}
+
+int FakeBridge::readKorvoZPBFile(const QString& path, const QString& thumbnailImage,
+                                 const QString& frontViewImage, QRNBridgeKorvoHeader& out) {
+  reads.append(path);
+  log_.add(QStringLiteral("bridge.readKorvoZPBFile"));
+  if (path.contains(QLatin1String("corrupt"))) return -3;
+  if (readResult == 0) {
+    out = header;
+    if (!thumbnailImage.isEmpty()) QFile(thumbnailImage).open(QIODevice::WriteOnly);
+    if (!frontViewImage.isEmpty()) QFile(frontViewImage).open(QIODevice::WriteOnly);
+  }
+  return readResult;
 }
 
 void FakeBridge::attachDeviceDiscoveryObserver(DiscoveryObserver* observer) {
@@ -114,5 +129,8 @@ std::unique_ptr<AppDelegate> LaunchFixture::makeDelegate() {
   deps.resourcesDirectory = resourcesFolder;
   deps.applicationFilesDirectory = supportFolder;
   deps.mainWindowDelay = mainWindowDelay;
+  deps.questions = &questions;
+  deps.shelf = &shelf;
+  deps.account = &account;
   return std::make_unique<AppDelegate>(std::move(deps));
 }

@@ -21,6 +21,9 @@
 #include "app/Common/Utilities/AppLaunchServices.h"
 #include "app/Common/Utilities/AppScheduler.h"
 #include "app/Common/ViewControllers/AppWindowFactory.h"
+#include "app/Common/Services/ShelfStorage.h"
+#include "app/Common/Utilities/AccountServices.h"
+#include "tests/app/scripted_alerts.h"
 
 // A clock moved by hand: scheduled work runs when advance() passes its time.
 class FakeScheduler : public AppScheduler {
@@ -66,7 +69,6 @@ class FakeMainWindowController : public AppWindowController {
   explicit FakeMainWindowController(CallLog& log);
   void showWindow() override;
   bool isWindowVisible() const override { return shown_; }
-  QObject printTab, printStatus, settings;
 
  protected:
   void windowDidLoad() override;
@@ -102,6 +104,15 @@ class FakeBridge : public VarEzeBridge {
   void attachDeviceDiscoveryObserver(DiscoveryObserver* observer) override;
   void attachVitalParametersObserver(VitalParametersObserver* observer) override;
   void startDeviceDiscovery() override { log_.add(QStringLiteral("bridge.startDeviceDiscovery")); }
+  void executeFileTransferAbortCmd(int deviceIndex) override {
+    log_.add(QStringLiteral("bridge.abort %1").arg(deviceIndex));
+  }
+  // Answers readResult; a path containing "corrupt" reads as -3.
+  int readKorvoZPBFile(const QString& path, const QString& thumbnailImage, const QString& frontViewImage,
+                       QRNBridgeKorvoHeader& header) override;
+  int readResult = 0;
+  QRNBridgeKorvoHeader header;
+  QStringList reads;
   std::vector<DiscoveryObserver*> discoveryObservers;
   std::vector<VitalParametersObserver*> vitalObservers;
 
@@ -154,4 +165,7 @@ struct LaunchFixture {
   RecordingAlerts alerts;
   FakeLaunchServices services{log};
   QSettings userDefaults;
+  ScriptedAlerts questions;
+  InMemoryShelfStorage shelf;
+  LoggedOutAccountServices account;
 };

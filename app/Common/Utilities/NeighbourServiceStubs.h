@@ -19,6 +19,10 @@ class StubVarEzeBridge : public VarEzeBridge {
   void attachDeviceDiscoveryObserver(DiscoveryObserver* observer) override;
   void attachVitalParametersObserver(VitalParametersObserver* observer) override;
   void startDeviceDiscovery() override;
+  void executeFileTransferAbortCmd(int deviceIndex) override;
+  // Reads the print file itself, as the bridge will.
+  int readKorvoZPBFile(const QString& path, const QString& thumbnailImage, const QString& frontViewImage,
+                       QRNBridgeKorvoHeader& header) override;
 
   int discoveryStarts() const { return discoveryStarts_; }
 

@@ -1,5 +1,5 @@
 #include "korvoit/SupportGeneration/asg_error.h"
-#include "korvoit/SupportGeneration/support_globals.h"
+#include "tests/korvoit/SupportGeneration/support_state.h"
 
 #include <gtest/gtest.h>
 
@@ -28,10 +28,10 @@ void Record(AsgError code, const std::string& detail) { received.push_back({code
 class AsgErrorTest : public testing::Test {
  protected:
   void SetUp() override {
-    ResetSupportGlobalsForTest();
+    ResetMeshState();
     received.clear();
   }
-  void TearDown() override { ResetSupportGlobalsForTest(); }
+  void TearDown() override { ResetMeshState(); }
 };
 
 TEST_F(AsgErrorTest, PrintsMessageAndDetail) {

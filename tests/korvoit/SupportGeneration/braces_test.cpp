@@ -7,14 +7,19 @@
 #include "korvoit/SupportGeneration/n_polylist.h"
 #include "korvoit/SupportGeneration/point_region.h"
 #include "korvoit/SupportGeneration/region.h"
-#include "korvoit/SupportGeneration/support_globals.h"
+#include "korvoit/SupportGeneration/region_finding_state.h"
+#include "korvoit/SupportGeneration/sierras.h"
+#include "korvoit/SupportGeneration/solid_rep.h"
 #include "korvoit/SupportGeneration/surface_grid.h"
 #include "korvoit/SupportGeneration/units.h"
+#include "tests/korvoit/SupportGeneration/support_state.h"
 
 #include "tests/korvoit/SupportGeneration/vertex_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -51,18 +56,19 @@ class TestRegion : public REGION {
 class BracesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetSupportGlobalsForTest();
+    ResetSupportState();
     region_.params.set("Support Bottom", 0);
     region_.params.set("Minimum Top Brace Width", 0.05f);
     region_.params.set("Minimum Brace Width", 0.4f);
     region_.params.set("Brace Push Up", 0.14f);
     region_.params.set("Top Height", 0.12f);  // lift 20
+    region_.params.set("Top Intersect", 0.02f);  // which the fins may reach
     region_.params.set("Use Solid Braces", 0);
     region_.params.set("Triangular Offset Width", 0.2f);
   }
   void TearDown() override {
     upfacing_.clear();
-    ResetSupportGlobalsForTest();
+    ResetSupportState();
   }
 
   // A surface over 0..extent in x and y at height z, every box covered.
@@ -170,8 +176,91 @@ TEST_F(BracesTest, PlatformEdgeIsTheSameForInchAndMillimetreParts) {
               (std::vector<std::vector<Pt>>{{{9900, 2000, 100}, {9530, 2000, 100}},
                                             {{9900, 2000, 100}, {10000, 2000, 100}},
                                             {{9855, 2000, 1020}, {9900, 2000, 1020}}}));
-    ResetUnitFlagsForTest();
+    ResetSupportState();
   }
+}
+
+TEST_F(BracesTest, NoBracePartRisesAboveTheAnchorByMoreThanTheTopReach) {
+  // "Top Intersect" plus "Z Compensation" is how far a support may reach
+  // into the part it holds up; fins, feet and web apexes stop there, however
+  // much "Brace Push Up" asks for.
+  struct Case {
+    const char* name;
+    int web_mode;
+    int z;                 // the anchor's height over the platform
+    float top_intersect;   // inches
+    float z_compensation;  // inches
+  };
+  const Case cases[] = {
+      {"curtain, high anchor", 0, 1000, 0.005f, 0.0f},
+      {"curtain, anchor lower than the feet", 0, 60, 0.0f, 0.0f},
+      {"curtain, compensation adds", 0, 1000, 0.004f, 0.003f},
+      {"web", 1, 1000, 0.0f, 0.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fresh();
+    region_.web_mode = c.web_mode;
+    region_.params.set("Top Intersect", c.top_intersect);
+    region_.params.set("Z Compensation", c.z_compensation);
+    const int reach = region_.top_reach();
+    EXPECT_EQ(reach, static_cast<int>(std::lround((c.top_intersect + c.z_compensation) * 1000)));
+    N_POLYLINE* line = Support({{5000, 5000, c.z}, {5000, 5100, c.z}});
+    build_brace(region_, line->vertices.first);
+    int highest = -1;
+    for (const std::vector<Pt>& brace : AllPoints(region_.brace_lines))
+      for (const Pt& p : brace) highest = std::max(highest, p.z);
+    EXPECT_EQ(highest, c.z + reach);
+  }
+}
+
+TEST_F(BracesTest, FeetAndFinsThatWouldRunThroughThePartAreNotBuilt) {
+  // The anchor at (5030, 5000, 1000) holds up a surface at 1000 (its box
+  // spans x 5000..5049); the part also stands as a wall from the platform to
+  // 2000 on one side of it. A foot (370 out) or a fin (45 out) that would
+  // pass through the wall is left out with its side's fin; the other side is
+  // built as usual.
+  struct Case {
+    const char* name;
+    int wall_x0, wall_x1;  // the wall's columns in x, 50-wide boxes
+    int feet, fins;
+  };
+  const Case cases[] = {
+      {"no wall", 0, -1, 2, 2},
+      {"wall where the left foot ends", 5300, 5350, 1, 1},
+      {"wall right beside the anchor", 5050, 5100, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fresh();
+    korvoit::regionfinding::state().solid_rep = std::make_unique<SOLID_REP>();
+    korvoit::regionfinding::state().solid_rep->initialize(50, 4000, 4000, 6000, 6000);
+    for (int x = c.wall_x0; x <= c.wall_x1; x += 50) {
+      for (int y = 4000; y <= 6000; y += 50) {
+        const int column = korvoit::regionfinding::state().solid_rep->x_index(x),
+                  row = korvoit::regionfinding::state().solid_rep->y_index(y);
+        korvoit::regionfinding::state().solid_rep->add_pt(column, row, 0, 1);
+        korvoit::regionfinding::state().solid_rep->add_pt(column, row, 2000, -1);
+      }
+    }
+    // The surface the anchor holds up, over the anchor's own box.
+    const int column = korvoit::regionfinding::state().solid_rep->x_index(5030),
+              row = korvoit::regionfinding::state().solid_rep->y_index(5000);
+    korvoit::regionfinding::state().solid_rep->add_pt(column, row, 1000, 1);
+    korvoit::regionfinding::state().solid_rep->add_pt(column, row, 2000, -1);
+    N_POLYLINE* line = Support({{5030, 5000, 1000}, {5030, 5100, 1000}});
+    AddTriangluarBraces(region_, line->vertices.first);
+    int feet = 0, fins = 0;
+    for (const std::vector<Pt>& brace : AllPoints(region_.brace_lines)) {
+      (brace.front().z == 100 ? feet : fins) += 1;
+      // Nothing built runs into the wall's boxes.
+      for (const Pt& p : brace) EXPECT_FALSE(p.x >= c.wall_x0 && p.x <= c.wall_x1 + 49) << p.x;
+    }
+    EXPECT_EQ(feet, c.feet);
+    EXPECT_EQ(fins, c.fins);
+    EXPECT_EQ(region_.brace_bottom_lines.polylines.count, region_.brace_lines.polylines.count);
+  }
+  korvoit::regionfinding::state().solid_rep.reset();
 }
 
 TEST_F(BracesTest, NoBraceCloserThan100AboveTheSurfaceBelow) {
@@ -235,9 +324,11 @@ TEST_F(BracesTest, SuccessiveWebBracesPutTheirApexesOnOppositeSides) {
   EXPECT_EQ(region_.brace_side, 0);
   build_brace(region_, line->vertices.nth(1));
   EXPECT_EQ(region_.brace_side, 1);
+  // The apexes rise by "Brace Push Up" (140) but no higher than the top
+  // reach (20).
   EXPECT_EQ(AllPoints(region_.brace_lines),
-            (std::vector<std::vector<Pt>>{{{1000, 1000, 1000}, {1200, 1050, 1140}, {1000, 1100, 1000}},
-                                          {{1000, 1100, 1000}, {800, 1150, 1140}, {1000, 1200, 1000}}}));
+            (std::vector<std::vector<Pt>>{{{1000, 1000, 1000}, {1200, 1050, 1020}, {1000, 1100, 1000}},
+                                          {{1000, 1100, 1000}, {800, 1150, 1020}, {1000, 1200, 1000}}}));
   const N_POLYLINE& first = *At(region_.brace_lines, 0);
   EXPECT_EQ(first.type, kLineBrace);
   EXPECT_EQ(Vx(first.vertices.first)->kind, kVertexBraceEnd);

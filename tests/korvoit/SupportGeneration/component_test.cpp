@@ -1,6 +1,6 @@
 #include "korvoit/SupportGeneration/component.h"
+#include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/slc_file.h"
-#include "korvoit/SupportGeneration/support_globals.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using support_fixture::GlobalsTempDirTest;
+using support_fixture::MeshTempDirTest;
 using testing::internal::CaptureStderr;
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStderr;
@@ -42,7 +42,7 @@ class BoxComponent : public COMPONENT {
 // ---------------------------------------------------------------------------
 // COMPONENT
 
-using ComponentFileTest = GlobalsTempDirTest;
+using ComponentFileTest = MeshTempDirTest;
 
 TEST(ComponentTest, NewComponentIsEmptyWithUnknownUnits) {
   COMPONENT c;
@@ -102,9 +102,9 @@ TEST(ComponentTest, BaseMessagesForUnsupportedOperations) {
   CaptureStdout();
   EXPECT_EQ(c.fp_write(nullptr), -1);
   EXPECT_EQ(c.get_layer(1.0f), nullptr);  // silent without -debug
-  debug_flag = 1;
+  korvoit::mesh::state().debug = 1;
   EXPECT_EQ(c.get_layer(1.0f), nullptr);
-  debug_flag = 0;
+  korvoit::mesh::state().debug = 0;
   EXPECT_EQ(GetCapturedStdout(),
             "Warning: function not supported by this component type\n"
             "Warning: need to use sliceable component\n");
@@ -193,7 +193,7 @@ class SlcWriter {
   std::string bytes_;
 };
 
-using SlcTest = GlobalsTempDirTest;
+using SlcTest = MeshTempDirTest;
 
 TEST_F(SlcTest, UnitsComeFromTheFirstUnitKeyword) {
   struct Case {

@@ -1,8 +1,9 @@
 #include "korvoit/SupportGeneration/compress_stl.h"
 #include "korvoit/SupportGeneration/compressed.h"
 #include "korvoit/SupportGeneration/ctl_file.h"
-#include "korvoit/SupportGeneration/support_globals.h"
+#include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/triangle_bag.h"
+#include "tests/korvoit/SupportGeneration/support_state.h"
 
 #include <gtest/gtest.h>
 
@@ -126,7 +127,7 @@ std::string CubeStl(int claimed_count = 12, int records = 12) {
   return bytes;
 }
 
-class CompressedTest : public support_fixture::GlobalsTempDirTest {
+class CompressedTest : public support_fixture::MeshTempDirTest {
  protected:
   // fp_read of the bytes through a file.
   int Read(COMPRESSED_STL& list, const std::string& bytes) {
@@ -305,7 +306,7 @@ TEST_F(CompressedTest, WriteThenReadReproducesTheList) {
 // Building, measuring and cleaning
 
 TEST(CompressedBuildTest, CreateMergesRepeatedCornersOfABox) {
-  ResetSupportGlobalsForTest();
+  ResetMeshState();
   TriangleBAG bag(10, 5);
   FillCube(bag);
   COMPRESSED_STL list;
@@ -331,11 +332,11 @@ TEST(CompressedBuildTest, CreateMergesRepeatedCornersOfABox) {
   COMPRESSED_STL inside;
   ASSERT_EQ(inside.create(inward, 1e-5, kUnitsInches, 0), 0);
   EXPECT_DOUBLE_EQ(inside.volume(), -1.0);
-  ResetSupportGlobalsForTest();
+  ResetMeshState();
 }
 
 TEST(CompressedBuildTest, TrianglesSharingNoCornerAreAValidMesh) {
-  ResetSupportGlobalsForTest();
+  ResetMeshState();
   TriangleBAG bag(10, 5);
   for (int t = 0; t < 3; ++t) {
     const float a[3] = {10.0f * t, 0, 0}, b[3] = {10.0f * t + 1, 0, 0}, c[3] = {10.0f * t, 1, 0};
@@ -349,11 +350,11 @@ TEST(CompressedBuildTest, TrianglesSharingNoCornerAreAValidMesh) {
   TriangleBAG empty(10, 5);
   EXPECT_EQ(list.create(empty, 1e-5, kUnitsInches, 0), -1);
   EXPECT_EQ(list.num_triangles(), 0);
-  ResetSupportGlobalsForTest();
+  ResetMeshState();
 }
 
 TEST(CompressedBuildTest, AreaOfARightTriangle) {
-  ResetSupportGlobalsForTest();
+  ResetMeshState();
   TriangleBAG bag(1, 1);
   const float a[3] = {0, 0, 0}, b[3] = {3, 0, 0}, c[3] = {0, 4, 0};
   bag.append(MakeTriangle(a, b, c, 0));
@@ -362,7 +363,7 @@ TEST(CompressedBuildTest, AreaOfARightTriangle) {
   EXPECT_FLOAT_EQ(list.areaX2sq(0), 144.0f);
   EXPECT_DOUBLE_EQ(list.area(), 6.0);
   EXPECT_EQ(list.areaX2sq(1), 0.0f);  // no such triangle
-  ResetSupportGlobalsForTest();
+  ResetMeshState();
 }
 
 TEST_F(CompressedTest, EliminateDegeneratesMovesTheLastTriangleIn) {
@@ -388,11 +389,11 @@ TEST_F(CompressedTest, ZSortStartsEachTriangleAtItsLowestVertexAndOrdersThem) {
   list.z_sort();
   EXPECT_EQ(list.header.triangle_order, kCtlSortedAscending);
   EXPECT_EQ(Triangles(list), (std::vector<Tri>{{3, 4, 5, 11}, {1, 2, 0, 10}, {0, 5, 4, 12}}));
-  EXPECT_EQ(temp_array.blockCount(), 0u);  // the view is dropped again
+  EXPECT_EQ(korvoit::mesh::state().temp_array.blockCount(), 0u);  // the view is dropped again
 }
 
 TEST(CompressedBuildTest, ApproximateMergesVerticesWithinTheTargetSpacing) {
-  ResetSupportGlobalsForTest();
+  ResetMeshState();
   // The cube with one corner of one triangle moved by 1e-4: nine vertices
   // at a fine merge distance.
   TriangleBAG bag(10, 5);
@@ -406,7 +407,7 @@ TEST(CompressedBuildTest, ApproximateMergesVerticesWithinTheTargetSpacing) {
   EXPECT_EQ(list.approximate(11), 1);
   EXPECT_EQ(list.num_vertices(), 8);
   EXPECT_EQ(list.num_triangles(), 12);
-  ResetSupportGlobalsForTest();
+  ResetMeshState();
 }
 
 TEST(CompressedBuildTest, ByteSwapRefusesItemsAboveTheBuffer) {

@@ -5,7 +5,7 @@
 #include "korvoit/SupportGeneration/n_polylist.h"
 #include "korvoit/SupportGeneration/point_region.h"
 #include "korvoit/SupportGeneration/surface_grid.h"
-#include "korvoit/SupportGeneration/support_globals.h"
+#include "tests/korvoit/SupportGeneration/support_state.h"
 
 #include <gtest/gtest.h>
 
@@ -44,12 +44,12 @@ std::vector<int> Xs(const N_POLYLINE* line) {
 class CoverageEvaluatorTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetSupportGlobalsForTest();
+    ResetSupportState();
     // First grid: 11 x 11 boxes of 100 from (0, 0); second grid: 12 x 12
     // from (-50, -50).
     evaluator.reset(100, 0, 0, 1000, 1000);
   }
-  void TearDown() override { ResetSupportGlobalsForTest(); }
+  void TearDown() override { ResetSupportState(); }
 
   SUPPORT_EVALUATOR evaluator;
 };

@@ -7,8 +7,8 @@
 
 #include "korvoit/SupportGeneration/CRCdll.h"
 #include "korvoit/SupportGeneration/ctl.h"
-#include "korvoit/SupportGeneration/support_globals.h"
 #include "tests/korvoit/SupportGeneration/support_fixture.h"
+#include "tests/korvoit/SupportGeneration/support_state.h"
 #include "tests/korvoit/SupportGeneration/work_stl_fixture.h"
 
 namespace {
@@ -57,7 +57,7 @@ TEST_F(CrcFileTest, WriteAndCompareCheckValue) {
 
 // A mesh written as binary STL carries "CRC " in its header, ready for the stamp.
 TEST_F(CrcFileTest, StampAndValidateBinaryStl) {
-  ResetSupportGlobalsForTest();
+  ResetMeshState();
   CTL mesh(0, 0);
   support_fixture::FillCtl(mesh, Box());
   const std::string path = Path("box.stl");

@@ -5,25 +5,28 @@
 
 #include "korvoit/SupportGeneration/compressed.h"
 #include "korvoit/SupportGeneration/ctl2odf_status.h"
+#include "korvoit/SupportGeneration/grid_index.h"
 #include "korvoit/SupportGeneration/line_region.h"
 #include "korvoit/SupportGeneration/master_grid.h"
 #include "korvoit/SupportGeneration/mesh_edges.h"
+#include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/n2_vertex.h"
 #include "korvoit/SupportGeneration/n_polyline.h"
 #include "korvoit/SupportGeneration/odf.h"
 #include "korvoit/SupportGeneration/region.h"
+#include "korvoit/SupportGeneration/region_finding_state.h"
 #include "korvoit/SupportGeneration/region_manager.h"
 #include "korvoit/SupportGeneration/region_settings.h"
 #include "korvoit/SupportGeneration/solid_rep.h"
-#include "korvoit/SupportGeneration/support_globals.h"
-#include "tests/korvoit/SupportGeneration/synthetic_meshes.h"
 #include "tests/korvoit/SupportGeneration/support_fixture.h"
+#include "tests/korvoit/SupportGeneration/synthetic_meshes.h"
 #include "tests/korvoit/SupportGeneration/work_stl_fixture.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -71,13 +74,13 @@ std::string Text(const std::string& path) {
 class Ctl2odfTest : public support_fixture::GlobalsTempDirTest {
  protected:
   void SetUp() override {
-    GlobalsTempDirTest::SetUp();
+    support_fixture::GlobalsTempDirTest::SetUp();
     previous_dir_ = fs::current_path();
     fs::current_path(dir_);
   }
   void TearDown() override {
     fs::current_path(previous_dir_);
-    GlobalsTempDirTest::TearDown();
+    support_fixture::GlobalsTempDirTest::TearDown();
   }
 
   // ctl2odf with the job runner's numbers for an argument vector.
@@ -172,16 +175,16 @@ TEST_F(Ctl2odfTest, PassRecordsReadBackAsSupportGenerationSeesThem) {
   auto model = synthetic_meshes::BuildEdgeModel(
       Joined({InvertedRoof(), Moved(InvertedPyramid(), 2.0f, 0.0f, 0.0f)}));
   ASSERT_EQ(model->status, 0);
-  ThinRegionFactor = 1.0 / 25.4;
+  korvoit::regionfinding::state().ThinRegionFactor = 1.0 / 25.4;
   ConvertOverhangRegionConstants(kUnitsInches);
   ODF odf;
   std::FILE* file = odf.open_odf(Path("part.ctl"));
   ASSERT_NE(file, nullptr);
-  ASSERT_EQ(odf.write_version(file, Ctl2OdfreleaseNumValue, grid_size), 0);
+  ASSERT_EQ(odf.write_version(file, Ctl2OdfreleaseNumValue, korvoit::mesh::state().grid_size), 0);
   ASSERT_EQ(odf.write_units(file), 0);
   ASSERT_EQ(odf.write_global_params(file), 0);
   {
-    MASTER_GRID master(model->list, grid_size);
+    MASTER_GRID master(model->list, korvoit::mesh::state().grid_size);
     EXPECT_EQ(find_and_write_regions(file, model->list, model->triangles, model->triangle_count,
                                      master, 0.0f),
               kRegionsWritten);
@@ -221,6 +224,43 @@ TEST_F(Ctl2odfTest, PassRecordsReadBackAsSupportGenerationSeesThem) {
   ASSERT_EQ(third.dump_odf(Path("third.odf")), 0);
   EXPECT_EQ(Text(Path("third.odf")), Text(Path("second.odf")));
   EXPECT_EQ(Text(Path("second.odf")).size(), Text(Path("first.odf")).size());
+}
+
+// The platform holds up what rests on it: faces, edges and points lying
+// within one layer of it need no support, whether flat on it or touching it
+// with a tip; lifted higher, the same part gets its regions.
+TEST_F(Ctl2odfTest, WhatRestsWithinOneLayerOfThePlatformNeedsNoSupport) {
+  using synthetic_meshes::Block;
+  using synthetic_meshes::InvertedPyramid;
+  constexpr double kLayer = 0.01;  // inches
+  struct Case {
+    const char* name;
+    Mesh part;
+    double layer;
+    int regions;
+  };
+  const Case cases[] = {
+      {"block on the platform", Block(0, 0, 0, 1, 1, 0.5f), kLayer, 0},
+      {"block half a layer up", Block(0, 0, 0.005f, 1, 1, 0.5f), kLayer, 0},
+      {"block three layers up", Block(0, 0, 0.03f, 1, 1, 0.5f), kLayer, 1},
+      {"block just above, no layer given", Block(0, 0, 0.005f, 1, 1, 0.5f), 0.0, 1},
+      {"block on it, no layer given", Block(0, 0, 0, 1, 1, 0.5f), 0.0, 0},
+      {"tip on the platform", InvertedPyramid(), kLayer, 0},
+      {"tip three layers up", Moved(InvertedPyramid(), 0, 0, 0.03f), kLayer, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    work_stl_fixture::WriteWorkStl(Path("part_velmora.stl"), c.part);
+    odf_ = Path("part_velmora.odf");
+    const std::string ctl = Path("part_velmora.ctl");
+    const std::string work = Path("part_velmora.stl");
+    const char* argv[] = {"ctl2odfMain", ctl.c_str(), "-p", "missing.srg", work.c_str()};
+    ASSERT_EQ(ctl2odf(5, argv, kJobAngle, 50, 0, 1, 0.0f, 0.0f, c.layer, 0.0f, 1, kUnitsInches,
+                      true, kIdentity),
+              0);
+    REGION_MANAGER manager;
+    EXPECT_EQ(static_cast<int>(ReadRegions(manager).size()), c.regions);
+  }
 }
 
 TEST_F(Ctl2odfTest, VersionPrintsReleaseAndTouchesNoFile) {
@@ -269,7 +309,7 @@ TEST_F(Ctl2odfTest, ParameterFileSettingsReachTheHeader) {
     EXPECT_NE(Text(odf_).find(c.expected), std::string::npos);
   }
   // The angle argument wins over the file's "Minimum Angle".
-  EXPECT_EQ(max_angle, static_cast<float>(kJobAngle));
+  EXPECT_EQ(korvoit::regionfinding::state().max_angle, static_cast<float>(kJobAngle));
 }
 
 TEST_F(Ctl2odfTest, ReportStatusWritesOneStreamToStandardErrorAndMessageFile) {
@@ -299,6 +339,40 @@ TEST_F(Ctl2odfTest, AbortedRunFailsUntilTheRequestIsWithdrawn) {
   AbortCtl2odf(false);
   EXPECT_EQ(RunJob(synthetic_meshes::Table(), Path("missing.srg")), 0);
   EXPECT_EQ(GetCtl2odfProgress(), 100.0);
+}
+
+// A part whose support grid would be beyond the box limit (one vertex of a
+// 10 mm cube dragged 10 km away, or a plain part under a lowered limit)
+// fails with message 38 before any grid is allocated or the region file is
+// begun.
+TEST_F(Ctl2odfTest, PartWhoseGridWouldBeBeyondTheLimitFailsBeforeAnythingIsWritten) {
+  Mesh far_corner = synthetic_meshes::Block(0, 0, 0, 10, 10, 10);
+  for (auto& t : far_corner)
+    for (auto& v : t.v)
+      if (v[0] == 10 && v[1] == 10 && v[2] == 10) v[1] = 1e7f;
+  struct Case {
+    const char* name;
+    Mesh part;
+    int units;
+    std::int64_t limit;
+  };
+  const Case cases[] = {
+      {"10 mm cube with a corner at y = 1e7", far_corner, kUnitsMillimetres, kDefaultGridBoxLimit},
+      {"table under a limit of 100 boxes", synthetic_meshes::Table(), kUnitsInches, 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    korvoit::mesh::state().grid_box_limit = c.limit;
+    CaptureStdout();
+    EXPECT_EQ(RunJob(c.part, Path("missing.srg"), {}, c.units), 1);
+    const std::string out = GetCapturedStdout();
+    EXPECT_NE(out.find("ERROR: Grid extents out of range:\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("boxes, more than the limit of " + std::to_string(c.limit)),
+              std::string::npos)
+        << out;
+    EXPECT_FALSE(fs::exists(odf_));
+    EXPECT_EQ(korvoit::regionfinding::state().solid_rep, nullptr);
+  }
 }
 
 TEST_F(Ctl2odfTest, ShortArgumentVectorsAreNotReadPast) {
@@ -334,7 +408,7 @@ TEST_F(Ctl2odfTest, CorruptRegionFileFailsCullingAndStaysAsItWas) {
   text += "SURFACE \x01\x02";
   work_stl_fixture::WriteBytes(odf_, {text.begin(), text.end()});
   CaptureStdout();
-  EXPECT_EQ(remove_and_cull_bad_regions(ctl_, solid_rep.get()), 1);
+  EXPECT_EQ(remove_and_cull_bad_regions(ctl_, korvoit::regionfinding::state().solid_rep.get()), 1);
   EXPECT_EQ(sort_regions(ctl_), 1);
   GetCapturedStdout();
   EXPECT_EQ(Text(odf_), text);
@@ -342,11 +416,11 @@ TEST_F(Ctl2odfTest, CorruptRegionFileFailsCullingAndStaysAsItWas) {
 
 TEST_F(Ctl2odfTest, OverhangThresholdFollowsTheUnits) {
   EXPECT_EQ(SetSupportGenerationParams(false, 2.54), 2.54);
-  EXPECT_FALSE(Enbl_RemoveOverhangRegions);
+  EXPECT_FALSE(korvoit::regionfinding::state().Enbl_RemoveOverhangRegions);
   ConvertOverhangRegionConstants(kUnitsInches);
-  EXPECT_DOUBLE_EQ(OverhangRegionThreshold, 0.1);
+  EXPECT_DOUBLE_EQ(korvoit::regionfinding::state().OverhangRegionThreshold, 0.1);
   ConvertOverhangRegionConstants(kUnitsMillimetres);
-  EXPECT_DOUBLE_EQ(OverhangRegionThreshold, 2.54);
+  EXPECT_DOUBLE_EQ(korvoit::regionfinding::state().OverhangRegionThreshold, 2.54);
 }
 
 TEST_F(Ctl2odfTest, SideFileIsAnEmptyBinaryStl) {

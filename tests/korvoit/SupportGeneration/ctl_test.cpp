@@ -12,10 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Foundation/ProcessExit.h"
 #include "korvoit/SupportGeneration/byte_order.h"
-#include "korvoit/SupportGeneration/support_globals.h"
 #include "korvoit/SupportGeneration/triangle_bag.h"
+#include "platform/Foundation/ProcessExit.h"
 #include "tests/korvoit/SupportGeneration/support_fixture.h"
 #include "tests/korvoit/SupportGeneration/work_stl_fixture.h"
 
@@ -67,7 +66,7 @@ CTL_HEADER Header(int vertices, int triangles) {
 const std::vector<PbVec3f> kFourVertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
 const std::vector<R_INT4> kTwoTriangles = {{{0, 1, 2}, -3}, {{0, 1, 3}, 7}};
 
-class CtlTest : public support_fixture::GlobalsTempDirTest {
+class CtlTest : public support_fixture::MeshTempDirTest {
  protected:
   // The mesh with every attribute 0.
   static void Fill(CTL& mesh, const Mesh& source) {

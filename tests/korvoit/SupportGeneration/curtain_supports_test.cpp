@@ -1,13 +1,16 @@
 #include "korvoit/SupportGeneration/curtain_supports.h"
 
+#include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/n2_vertex.h"
 #include "korvoit/SupportGeneration/n_polyline.h"
 #include "korvoit/SupportGeneration/n_polylist.h"
 #include "korvoit/SupportGeneration/region.h"
+#include "korvoit/SupportGeneration/region_finding_state.h"
 #include "korvoit/SupportGeneration/solid_rep.h"
-#include "korvoit/SupportGeneration/support_globals.h"
+#include "korvoit/SupportGeneration/support_walls.h"
 #include "korvoit/SupportGeneration/surface_region.h"
 #include "korvoit/SupportGeneration/web_supports.h"
+#include "tests/korvoit/SupportGeneration/support_state.h"
 
 #include "tests/korvoit/SupportGeneration/vertex_fixture.h"
 
@@ -95,8 +98,9 @@ void PlainCurtains(REGION& region, bool separators) {
 }
 
 // A surface region in web mode with small, round strand dimensions: exposed
-// heights 20 at the top and 10 at the bottom, intersects 10, strands 10
-// thick, separators 120 high; nothing but the platform below it.
+// heights 20 at the top and 10 at the bottom, intersects 10 ("Top
+// Intersect" lets the top tips bite that deep), strands 10 thick,
+// separators 120 high; nothing but the platform below it.
 std::unique_ptr<SURFACE_REGION> WebRegion() {
   auto region = FlatRegion(0, 0, 1000, 500, 500);
   region->web_mode = 1;
@@ -104,6 +108,7 @@ std::unique_ptr<SURFACE_REGION> WebRegion() {
   region->params.set("Top Interface Exposed Height", 0.02f);
   region->params.set("Bottom Interface Exposed Height", 0.01f);
   region->params.set("Top Interface Intersect Height", 0.01f);
+  region->params.set("Top Intersect", 0.01f);
   region->params.set("Bottom Interface Intersect Height", 0.01f);
   region->params.set("Strand Thickness", 0.01f);
   region->params.set("Separator Height", 0.12f);
@@ -112,8 +117,8 @@ std::unique_ptr<SURFACE_REGION> WebRegion() {
 
 class CurtainSupportsTest : public ::testing::Test {
  protected:
-  void SetUp() override { ResetSupportGlobalsForTest(); }
-  void TearDown() override { ResetSupportGlobalsForTest(); }
+  void SetUp() override { ResetSupportState(); }
+  void TearDown() override { ResetSupportState(); }
 };
 
 // ------------------------------------------------------------- pline_triangles
@@ -217,14 +222,14 @@ TEST_F(CurtainSupportsTest, CurtainsWallEveryLinePairAndRebuildTheirUpLines) {
   }
   // The dispatch builds curtains outside web mode and strands, with their
   // top peaks, in it.
-  EXPECT_EQ(generate_region_triangles(*region), kWalls);
+  EXPECT_EQ(region->REGION::generate_triangles(), kWalls);
   auto has_peaks = [&region] {
     return std::any_of(region->triangles.begin(), region->triangles.end(),
                        [](const R_TRIANGLE& t) { return t.attribute == kFacingTopPeak; });
   };
   EXPECT_FALSE(has_peaks());
   region->web_mode = 1;
-  EXPECT_GT(generate_region_triangles(*region), 0);
+  EXPECT_GT(region->REGION::generate_triangles(), 0);
   EXPECT_TRUE(has_peaks());
 }
 
@@ -281,10 +286,11 @@ TEST_F(CurtainSupportsTest, SingleSurfaceLineWithoutSolidGetsTheOrdinaryCurtain)
   // curtain and nothing is dereferenced.
   for (const bool with_solid : {false, true}) {
     SCOPED_TRACE(with_solid);
-    ResetSupportGlobalsForTest();
+    ResetSupportState();
     if (with_solid) {
-      solid_rep = std::make_unique<SOLID_REP>();
-      solid_rep->initialize(grid_size, 0, 0, 1000, 500);
+      korvoit::regionfinding::state().solid_rep = std::make_unique<SOLID_REP>();
+      korvoit::regionfinding::state().solid_rep->initialize(korvoit::mesh::state().grid_size, 0, 0,
+                                                            1000, 500);
     }
     auto region = FlatRegion(0, 0, 1000, 500, 500);
     PlainCurtains(*region, false);
@@ -300,12 +306,13 @@ TEST_F(CurtainSupportsTest, SingleSurfaceLineNearAWallIsLeftToTheSidewallDesigne
   // A solid wall just outside the perimeter's right side, within the
   // clearance probe (0.002 inch / 0.0254 = 78.7 units): the sidewall
   // designer builds the curtain and the ordinary walls are not made.
-  solid_rep = std::make_unique<SOLID_REP>();
-  solid_rep->initialize(grid_size, 0, 0, 1000, 500);
-  const int wall_column = solid_rep->x_index(975);
-  for (int row = 0; row < solid_rep->y_num; ++row) {
-    solid_rep->add_pt(wall_column, row, 0, +1);
-    solid_rep->add_pt(wall_column, row, 2000, -1);
+  korvoit::regionfinding::state().solid_rep = std::make_unique<SOLID_REP>();
+  korvoit::regionfinding::state().solid_rep->initialize(korvoit::mesh::state().grid_size, 0, 0,
+                                                        1000, 500);
+  const int wall_column = korvoit::regionfinding::state().solid_rep->x_index(975);
+  for (int row = 0; row < korvoit::regionfinding::state().solid_rep->y_num; ++row) {
+    korvoit::regionfinding::state().solid_rep->add_pt(wall_column, row, 0, +1);
+    korvoit::regionfinding::state().solid_rep->add_pt(wall_column, row, 2000, -1);
   }
   auto region = FlatRegion(0, 0, 1000, 500, 500);
   PlainCurtains(*region, false);
@@ -428,7 +435,7 @@ TEST_F(CurtainSupportsTest, ShortSeparatorRunsAreLengthenedAtTheirStart) {
   region.separator_lines.polylines.append(NewLine({{1000, 2000, 120}, {1100, 2000, 120}}));
   region.separator_bottom_lines.polylines.append(NewLine({{1000, 2000, 0}, {1100, 2000, 0}}));
 
-  EXPECT_EQ(generate_region_triangles(region), 4 + 2);
+  EXPECT_EQ(region.REGION::generate_triangles(), 4 + 2);
   const auto* first = static_cast<const N_POLYLINE*>(region.separator_lines.polylines.first->data);
   const auto* first_bottom =
       static_cast<const N_POLYLINE*>(region.separator_bottom_lines.polylines.first->data);

@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/korvoit/SupportGeneration/synthetic_meshes.h"
 #include "korvoit/SupportGeneration/mesh_edges.h"
-#include "korvoit/SupportGeneration/support_globals.h"
+#include "korvoit/SupportGeneration/region_finding_state.h"
+#include "tests/korvoit/SupportGeneration/support_state.h"
+#include "tests/korvoit/SupportGeneration/synthetic_meshes.h"
 
 namespace {
 
@@ -108,8 +109,8 @@ int PointPass(FILE* file, EdgeModel& model) {
 
 class EdgePointRegionsTest : public ::testing::Test {
  protected:
-  void SetUp() override { ResetSupportGlobalsForTest(); }
-  void TearDown() override { ResetSupportGlobalsForTest(); }
+  void SetUp() override { ResetSupportState(); }
+  void TearDown() override { ResetSupportState(); }
 
   // Both passes in their order over one mesh.
   void Run(const Mesh& mesh) {
@@ -233,10 +234,10 @@ TEST_F(EdgePointRegionsTest, SupportAnswerIsComputedOnceAndKept) {
       EXPECT_EQ(first, 1);
     }
     // The stored answer wins over a later change of the settings.
-    const float saved = sin_ang_sq;
-    sin_ang_sq = first ? 0.0f : 100.0f;
+    const float saved = korvoit::regionfinding::state().sin_ang_sq;
+    korvoit::regionfinding::state().sin_ang_sq = first ? 0.0f : 100.0f;
     EXPECT_EQ(s.supported(), first);
-    sin_ang_sq = saved;
+    korvoit::regionfinding::state().sin_ang_sq = saved;
   }
 }
 

@@ -1,5 +1,5 @@
 #include "korvoit/SupportGeneration/file_utils.h"
-#include "korvoit/SupportGeneration/support_globals.h"
+#include "tests/korvoit/SupportGeneration/support_state.h"
 
 #include <gtest/gtest.h>
 
@@ -29,14 +29,14 @@ std::string ReadAll(const fs::path& path) {
 class FileUtilsTest : public testing::Test {
  protected:
   void SetUp() override {
-    ResetSupportGlobalsForTest();
+    ResetMeshState();
     std::string pattern = (fs::temp_directory_path() / "velmora-fu-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
   }
   void TearDown() override {
     if (!dir_.empty()) fs::remove_all(dir_);
-    ResetSupportGlobalsForTest();
+    ResetMeshState();
   }
   fs::path dir_;
 };
@@ -147,7 +147,7 @@ TEST_F(FileUtilsTest, UserHostAndToolFolders) {
     EXPECT_EQ(default_bin_dir(), "/opt/qk/bin");
     EXPECT_EQ(default_lib_dir().rfind("/usr/", 0), 0u);
   }
-  ResetSupportGlobalsForTest();
+  ResetMeshState();
   EXPECT_EQ(default_bin_dir(), "");
 }
 

@@ -5,11 +5,12 @@
 
 #include "korvoit/SupportGeneration/CRCdll.h"
 #include "korvoit/SupportGeneration/ctl2odf.h"
+#include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/parameters.h"
 #include "korvoit/SupportGeneration/region.h"
+#include "korvoit/SupportGeneration/region_finding_state.h"
 #include "korvoit/SupportGeneration/region_manager.h"
 #include "korvoit/SupportGeneration/solid_rep.h"
-#include "korvoit/SupportGeneration/support_globals.h"
 #include "korvoit/SupportGeneration/support_stl.h"
 #include "korvoit/SupportGeneration/units.h"
 #include "tests/korvoit/SupportGeneration/admesh_runner.h"
@@ -19,10 +20,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,8 +42,7 @@ Mesh OnPlatform(const Mesh& mesh, float dx, float dy) {
 }
 
 // The support parameter file the tool ships.
-const std::string kSupportParameters =
-    std::string(VELMORA_TEST_DATA_DIR) + "/../../korvoit/job/config/velmora.srg";
+const std::string kSupportParameters = std::string(KORVOIT_CONFIG_DIR) + "/velmora.srg";
 // What the job runner passes: the build extents of its configuration
 // (inches), the layer thickness in inches.
 constexpr float kBuildExtent = 5.5f;
@@ -67,7 +69,10 @@ std::uint16_t U16(const std::vector<unsigned char>& bytes, std::size_t at) {
 class GenerateDefaultsTest : public support_fixture::GlobalsTempDirTest {
  protected:
   void SetUp() override {
-    GlobalsTempDirTest::SetUp();
+    support_fixture::GlobalsTempDirTest::SetUp();
+    // The reader takes a missing file for an empty one: without this the
+    // tests would run on the built-in values.
+    ASSERT_TRUE(fs::is_regular_file(kSupportParameters)) << kSupportParameters;
     AbortCtl2odf(false);
   }
 
@@ -101,9 +106,10 @@ class GenerateDefaultsTest : public support_fixture::GlobalsTempDirTest {
   // An inch part's region file run through both stages; the support STL.
   std::vector<unsigned char> Supports(const Mesh& mesh, const std::string& stem) {
     const std::string odf = FindRegions(mesh, stem);
-    EXPECT_NE(solid_rep, nullptr);
+    EXPECT_NE(korvoit::regionfinding::state().solid_rep, nullptr);
     EXPECT_EQ(Generate(odf), 0);
-    EXPECT_EQ(solid_rep, nullptr) << "the stage deletes the part's solid";
+    EXPECT_EQ(korvoit::regionfinding::state().solid_rep, nullptr)
+        << "the stage deletes the part's solid";
     return ReadBytes(Path(stem + "_s.stl"));
   }
 };
@@ -128,6 +134,38 @@ void ExpectSupportStl(const std::vector<unsigned char>& bytes, float lo, float h
       ASSERT_TRUE(x >= lo && x <= hi && y >= lo && y <= hi) << i << ": " << x << ", " << y;
     }
     ASSERT_LE(U16(bytes, at + 48), 2u) << "facing code of " << i;
+  }
+}
+
+// Every shipped support parameter file is there and every value it sets is
+// the value read, some of them other than the built-in ones (the reader takes
+// a missing file for an empty one).
+TEST(ShippedSupportParametersTest, EveryValueOfTheFileIsRead) {
+  for (const char* name : {"velmora.srg", "FinePLA_velmora.srg", "FineABS_velmora.srg"}) {
+    SCOPED_TRACE(name);
+    const std::string path = std::string(KORVOIT_CONFIG_DIR) + "/" + name;
+    ASSERT_TRUE(fs::is_regular_file(path)) << path;
+    PARAMETERS read;
+    ASSERT_EQ(read.file_read(path), 0);
+    std::ifstream file(path);
+    std::string line;
+    int lines = 0, unlike_defaults = 0;
+    while (std::getline(file, line)) {
+      if (line.empty() || line[0] != '-') continue;
+      const std::size_t tab = line.find('\t');
+      ASSERT_NE(tab, std::string::npos) << line;
+      std::string parameter = line.substr(1, tab - 1);
+      while (!parameter.empty() && parameter.back() == ' ') parameter.pop_back();
+      ASSERT_GE(read.index(parameter), 0) << parameter;
+      // The value as setting it stores it (snapped to its step, clamped).
+      PARAMETERS expected;
+      expected.set(parameter, std::stof(line.substr(tab + 1)));
+      EXPECT_EQ(read.value(parameter), expected.value(parameter)) << parameter;
+      if (read.defaultVal(parameter) != expected.value(parameter)) ++unlike_defaults;
+      ++lines;
+    }
+    EXPECT_GT(lines, 50);
+    EXPECT_GT(unlike_defaults, 0);
   }
 }
 
@@ -191,9 +229,8 @@ TEST_F(GenerateDefaultsTest, MillimetreTableIsSupportedLikeTheSameTableInInches)
   PARAMETERS shipped;
   ASSERT_EQ(shipped.file_read(kSupportParameters), 0);
   const int underside = static_cast<int>(10.0 * 1000.0 / kInch);
-  const int intersect = shipped.con_value("Top Intersect");
-  const int fin_lift = shipped.con_value("Brace Push Up") - shipped.con_value("Top Height");
-  int fin_tops = 0;
+  const int reach = shipped.con_value("Top Intersect") + shipped.con_value("Z Compensation");
+  int highest = -1000000;
   const std::uint32_t count = U32(mm, 80);
   for (std::uint32_t i = 0; i < count; ++i) {
     const std::size_t at = 84 + 50 * static_cast<std::size_t>(i);
@@ -202,26 +239,32 @@ TEST_F(GenerateDefaultsTest, MillimetreTableIsSupportedLikeTheSameTableInInches)
       const std::size_t p = at + 12 + 4 * c;
       ASSERT_NEAR(F32(mm, p) / kInch, F32(in, p), 0.0015f) << "triangle " << i << ", value " << c;
     }
-    bool fin_top = false;
+    // Curtains meet the underside by the top intersect, and nothing, brace
+    // fins included, reaches further into the table.
     for (int v = 0; v < 3; ++v) {
       const int above = static_cast<int>(std::lround(F32(in, at + 20 + 12 * v) * 1000.0f)) - underside;
-      // Curtains meet the underside by the top intersect; only a brace fin's
-      // top edge stands higher, by the brace lift.
-      if (above > intersect + 1) {
-        EXPECT_NEAR(above, fin_lift, 1) << "triangle " << i;
-        fin_top = true;
-      }
+      EXPECT_LE(above, reach + 1) << "triangle " << i;
+      highest = std::max(highest, above);
     }
-    fin_tops += fin_top ? 1 : 0;
   }
-  EXPECT_GT(fin_tops, 0) << "the table's edge lines carry braces";
+  EXPECT_GE(highest, reach - 1) << "the curtains reach the underside";
 }
 
 TEST_F(GenerateDefaultsTest, WithoutTheSolidOfRegionFindingTheRegionsAreStillDesigned) {
   const std::string odf = FindRegions(OnPlatform(synthetic_meshes::Table(), 2.0f, 2.0f), "table");
-  solid_rep.reset();  // a stage run in a process of its own
+  korvoit::regionfinding::state().solid_rep.reset();  // a stage run in a process of its own
   ASSERT_EQ(Generate(odf), 0);
   ExpectSupportStl(ReadBytes(Path("table_s.stl")), 0.0f, kBuildExtent);
+}
+
+TEST_F(GenerateDefaultsTest, RegionFileWithGridsBeyondTheLimitIsRefusedWithMessage38) {
+  const std::string odf = FindRegions(OnPlatform(synthetic_meshes::Table(), 2.0f, 2.0f), "table");
+  korvoit::mesh::state().grid_box_limit = 4;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(Generate(odf), 1);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("ERROR: Grid extents out of range:\n"), std::string::npos) << out;
+  EXPECT_FALSE(fs::exists(Path("table_s.stl")));
 }
 
 TEST_F(GenerateDefaultsTest, RegionFileWithoutRegionsGivesMessage42AndNoStl) {
@@ -274,8 +317,8 @@ TEST_F(GenerateDefaultsTest, VersionAnswersBeforeAnyFileIsOpened) {
   testing::internal::CaptureStdout();
   EXPECT_EQ(Generate(Path("missing.odf"), {"-debug", "-version", "-verbose"}), 1);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "3.01\n");
-  EXPECT_EQ(debug_flag, 1);  // options before it took effect
-  EXPECT_EQ(verbose_flag, 0);
+  EXPECT_EQ(korvoit::mesh::state().debug, 1);  // options before it took effect
+  EXPECT_EQ(korvoit::mesh::state().verbose, 0);
 }
 
 TEST_F(GenerateDefaultsTest, ReportStatusWritesTheMessageFileInTheCurrentFolder) {

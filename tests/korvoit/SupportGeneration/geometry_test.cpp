@@ -2,12 +2,12 @@
 #include "korvoit/SupportGeneration/dpoint.h"
 #include "korvoit/SupportGeneration/geometry.h"
 #include "korvoit/SupportGeneration/line2d.h"
+#include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/n2_vertex.h"
 #include "korvoit/SupportGeneration/n_polyline.h"
 #include "korvoit/SupportGeneration/n_polylist.h"
 #include "korvoit/SupportGeneration/o_polyline.h"
-#include "korvoit/SupportGeneration/support_globals.h"
-#include "korvoit/SupportGeneration/vectr.h"
+#include "tests/korvoit/SupportGeneration/support_state.h"
 
 #include <gtest/gtest.h>
 
@@ -29,8 +29,8 @@ constexpr double kHalfPi = 1.5707963267948966;
 
 class GeometryTest : public testing::Test {
  protected:
-  void SetUp() override { ResetSupportGlobalsForTest(); }
-  void TearDown() override { ResetSupportGlobalsForTest(); }
+  void SetUp() override { ResetMeshState(); }
+  void TearDown() override { ResetMeshState(); }
 };
 
 void ExpectPoint(const dPOINT& p, double x, double y, double z = 0.0) {
@@ -496,7 +496,7 @@ TEST_F(GeometryTest, PointOutsideCellGivesZero) {
   EXPECT_EQ(flat.At(50, -1), 0);
   EXPECT_EQ(GetCapturedStdout(), "");
 
-  debug_flag = 1;
+  korvoit::mesh::state().debug = 1;
   CaptureStdout();
   EXPECT_EQ(flat.At(-1, 50), 0);
   EXPECT_EQ(GetCapturedStdout(), "out of range vx -1  vy50 \n");

@@ -4,7 +4,7 @@
 #include "korvoit/SupportGeneration/n2_vertex.h"
 #include "korvoit/SupportGeneration/n_polyline.h"
 #include "korvoit/SupportGeneration/n_polylist.h"
-#include "korvoit/SupportGeneration/support_globals.h"
+#include "tests/korvoit/SupportGeneration/support_state.h"
 
 #include "tests/korvoit/SupportGeneration/vertex_fixture.h"
 
@@ -43,8 +43,8 @@ std::vector<std::vector<Pt>> AllPoints(const N_POLYLIST& list) {
 
 class GridAveragingTest : public ::testing::Test {
  protected:
-  void SetUp() override { ResetSupportGlobalsForTest(); }
-  void TearDown() override { ResetSupportGlobalsForTest(); }
+  void SetUp() override { ResetSupportState(); }
+  void TearDown() override { ResetSupportState(); }
 };
 
 TEST_F(GridAveragingTest, CellsAverageTheirVerticesRoundingHalfUp) {

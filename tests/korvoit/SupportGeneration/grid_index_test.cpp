@@ -9,7 +9,7 @@
 
 #include "korvoit/SupportGeneration/master_grid.h"
 #include "korvoit/SupportGeneration/mesh_edges.h"
-#include "korvoit/SupportGeneration/support_globals.h"
+#include "tests/korvoit/SupportGeneration/support_state.h"
 #include "tests/korvoit/SupportGeneration/synthetic_meshes.h"
 
 namespace {
@@ -18,8 +18,8 @@ using synthetic_meshes::HandTriangle;
 
 class GridIndexTest : public ::testing::Test {
  protected:
-  void SetUp() override { ResetSupportGlobalsForTest(); }
-  void TearDown() override { ResetSupportGlobalsForTest(); }
+  void SetUp() override { ResetRegionFindingState(); }
+  void TearDown() override { ResetRegionFindingState(); }
 };
 
 TEST_F(GridIndexTest, Setups) {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "korvoit/SupportGeneration/support_globals.h"
+#include "tests/korvoit/SupportGeneration/support_state.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ std::vector<unsigned char> Dump(GUSSET_BASE& base) {
 
 class GussetBaseTest : public ::testing::Test {
  protected:
-  void SetUp() override { ResetSupportGlobalsForTest(); }
+  void SetUp() override { ResetRegionFindingState(); }
 };
 
 TEST_F(GussetBaseTest, RecordRoundTripsAndShortOrEmptyLegsAreRefused) {

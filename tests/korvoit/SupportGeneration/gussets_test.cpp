@@ -2,12 +2,13 @@
 
 #include "korvoit/SupportGeneration/gusset_base.h"
 #include "korvoit/SupportGeneration/list.h"
+#include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/n2_vertex.h"
 #include "korvoit/SupportGeneration/n_polyline.h"
 #include "korvoit/SupportGeneration/n_polylist.h"
-#include "korvoit/SupportGeneration/support_globals.h"
 #include "korvoit/SupportGeneration/surface_grid.h"
 #include "korvoit/SupportGeneration/surface_region.h"
+#include "tests/korvoit/SupportGeneration/support_state.h"
 
 #include "tests/korvoit/SupportGeneration/vertex_fixture.h"
 
@@ -87,8 +88,8 @@ bool Has(const std::vector<Pt>& points, Pt p) {
 
 class GussetsTest : public ::testing::Test {
  protected:
-  void SetUp() override { ResetSupportGlobalsForTest(); }
-  void TearDown() override { ResetSupportGlobalsForTest(); }
+  void SetUp() override { ResetSupportState(); }
+  void TearDown() override { ResetSupportState(); }
 };
 
 // ------------------------------------------------------------------ top lines
@@ -142,7 +143,7 @@ TEST_F(GussetsTest, KeptTopLinesHoldTheirBoxesSoOverlappingOnesGo) {
   EXPECT_EQ(first.gline.vertices.count, 0);
   EXPECT_EQ(elsewhere.gline.vertices.count, 0);
 
-  region->initialize_evaluator(grid_size);
+  region->initialize_evaluator(korvoit::mesh::state().grid_size);
   MakeGLines(*region);
   EXPECT_EQ(first.gline.vertices.count, 21);
   EXPECT_EQ(same_place.gline.vertices.count, 0);
@@ -207,17 +208,17 @@ TEST_F(GussetsTest, CurtainGussetBuildsTeethPoleAndFaceAsConfigured) {
     EXPECT_EQ(Has(corners, {1050, 1325, 150}), c.foot);
     EXPECT_EQ(Has(corners, {1050, 1175, 0}), c.foot);
     if (c.gusset_sierras != 0.0f) {
-      // Top teeth bite "Top Sierras Intersect" (16) above the top line,
-      // itself "Top Intersect" (12) above the surface; their bases stand
-      // "Top Sierras Height" (60) below it.
-      EXPECT_TRUE(Has(corners, {1200, 1250, 500 + 12 + 16}));
+      // Top teeth reach the top line, "Top Intersect" (12) above the
+      // surface, not the "Top Sierras Intersect" (16) beyond it; their bases
+      // stand "Top Sierras Height" (60) below it.
+      EXPECT_TRUE(Has(corners, {1200, 1250, 500 + 12}));
       EXPECT_TRUE(Has(corners, {1150, 1250, 500 + 12 - 60}));
-      // Side teeth bite into the wall along 2.414 times the direction.
-      EXPECT_TRUE(Has(corners, {1000 - 38, 1250, 300}));
-      for (const Pt& p : corners) EXPECT_LE(p.z, 528);
-    } else {
-      for (const Pt& p : corners) EXPECT_LE(p.z, 512);
+      // Side teeth touch the wall instead of biting into it.
+      EXPECT_TRUE(Has(corners, {1000, 1250, 300}));
+      for (const Pt& p : corners) EXPECT_GE(p.x, 1000);
     }
+    // Nothing rises above the top line.
+    for (const Pt& p : corners) EXPECT_LE(p.z, 512);
   }
 }
 
@@ -237,9 +238,8 @@ TEST_F(GussetsTest, TopTeethNeedSixTopLineVerticesAfterTheFirstStep) {
     GUSSET_BASE& base = AddGusset(*region, 1000, 1250, c.surface_z, 0);
     MakeGLine(*region, base);
     gusset_triangles(*region);
-    // The first tooth's tip bites "Top Sierras Intersect" above the raised
-    // top line.
-    EXPECT_EQ(Has(Corners(*region), {1200, 1250, c.surface_z + 12 + 16}), c.teeth);
+    // The first tooth's tip reaches the raised top line.
+    EXPECT_EQ(Has(Corners(*region), {1200, 1250, c.surface_z + 12}), c.teeth);
   }
 }
 
@@ -263,7 +263,7 @@ TEST_F(GussetsTest, NoTrianglesWithoutTopLines) {
   auto region = FlatRegion(1000, 1000, 2000, 1500, 500);
   region->params.set("Use Gussets", 0.0f);
   GUSSET_BASE& base = AddGusset(*region, 1000, 1250, 500, 0);
-  region->initialize_evaluator(grid_size);
+  region->initialize_evaluator(korvoit::mesh::state().grid_size);
   MakeGLines(*region);
   EXPECT_EQ(base.gline.vertices.count, 0);
   EXPECT_EQ(gusset_triangles(*region), 0);

@@ -8,8 +8,9 @@
 #include <map>
 #include <string>
 
+#include "korvoit/SupportGeneration/region_finding_state.h"
 #include "korvoit/SupportGeneration/region_settings.h"
-#include "korvoit/SupportGeneration/support_globals.h"
+#include "tests/korvoit/SupportGeneration/support_state.h"
 #include "tests/korvoit/SupportGeneration/synthetic_meshes.h"
 
 namespace {
@@ -22,8 +23,8 @@ using synthetic_meshes::P3;
 
 class MeshEdgesTest : public ::testing::Test {
  protected:
-  void SetUp() override { ResetSupportGlobalsForTest(); }
-  void TearDown() override { ResetSupportGlobalsForTest(); }
+  void SetUp() override { ResetRegionFindingState(); }
+  void TearDown() override { ResetRegionFindingState(); }
 };
 
 struct MeshCase {
@@ -87,7 +88,7 @@ TEST_F(MeshEdgesTest, TrianglesKeepTheListOrder) {
     t.vertices(&v[0], &v[1], &v[2]);
     const R_INT4* record = model->list.nth(i);
     for (int k = 0; k < 3; ++k) {
-      EXPECT_EQ(Vertex_array.getIndex(v[k]), record->v[k]);
+      EXPECT_EQ(korvoit::regionfinding::state().Vertex_array.getIndex(v[k]), record->v[k]);
     }
     for (int k = 0; k < 3; ++k) {
       const N_SEGMENT* s = t.segments[k];
@@ -134,7 +135,7 @@ TEST_F(MeshEdgesTest, ClassifiesTrianglesByTheirNormal) {
   for (int i = 0; i < block->triangle_count; ++i) {
     const N_TRIANGLE& t = block->triangle(i);
     O_VERTEX n;
-    ASSERT_EQ(t.GetNormal(&n, min_triangle_width_sq), 1);
+    ASSERT_EQ(t.GetNormal(&n, korvoit::regionfinding::state().min_triangle_width_sq), 1);
     if (n.z < -0.5f) {
       EXPECT_EQ(t.flags, kTriDownFacing | kTriNearlyDownFacing | kTriFacesDown);
     } else if (n.z > 0.5f) {
@@ -164,7 +165,8 @@ TEST_F(MeshEdgesTest, MarksVertices) {
   auto pyramid = BuildEdgeModel(synthetic_meshes::InvertedPyramid());
   ASSERT_EQ(pyramid->status, 0);
   for (int i = 0; i < pyramid->list.num_vertices(); ++i) {
-    const O_VERTEX* v = Vertex_array.getPointer(static_cast<std::uint32_t>(i));
+    const O_VERTEX* v =
+        korvoit::regionfinding::state().Vertex_array.getPointer(static_cast<std::uint32_t>(i));
     SCOPED_TRACE(i);
     EXPECT_EQ(is_it(v, kVtxOnDownFacing), 1);
     EXPECT_EQ(is_it(v, kVtxSupported), v->z > 0 ? 1 : 0);
@@ -172,7 +174,8 @@ TEST_F(MeshEdgesTest, MarksVertices) {
   auto block = BuildEdgeModel(synthetic_meshes::Block(0, 0, 0.5f, 1, 1, 1));
   ASSERT_EQ(block->status, 0);
   for (int i = 0; i < block->list.num_vertices(); ++i) {
-    const O_VERTEX* v = Vertex_array.getPointer(static_cast<std::uint32_t>(i));
+    const O_VERTEX* v =
+        korvoit::regionfinding::state().Vertex_array.getPointer(static_cast<std::uint32_t>(i));
     EXPECT_EQ(is_it(v, kVtxSupported), v->z > 0.75f ? 1 : 0);
     EXPECT_EQ(is_it(v, kVtxOnDownFacing), v->z < 0.75f ? 1 : 0);
   }
@@ -195,7 +198,9 @@ TEST_F(MeshEdgesTest, NarrowTrianglesBorrowTheNeighboursNormal) {
   EXPECT_EQ(model->triangle(1).flags, kTriDownFacing | kTriNearlyDownFacing | kTriFacesDown);
   O_VERTEX n;
   float width = 0;
-  EXPECT_EQ(model->triangle(1).GetNormal(&n, min_triangle_width_sq, &width), 1);
+  EXPECT_EQ(model->triangle(1).GetNormal(&n, korvoit::regionfinding::state().min_triangle_width_sq,
+                                         &width),
+            1);
   EXPECT_FLOAT_EQ(n.z, -1.0f);
   EXPECT_NEAR(width, 0.8f, 1e-6);  // (1, 0, 0) from the line through a and (0.5, 1, 0)
 

@@ -1,8 +1,8 @@
 #include "korvoit/SupportGeneration/n_polyline.h"
 
 #include "korvoit/SupportGeneration/o_polyline.h"
-#include "korvoit/SupportGeneration/support_globals.h"
 #include "korvoit/SupportGeneration/units.h"
+#include "tests/korvoit/SupportGeneration/support_state.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +56,7 @@ const std::vector<P> kSquare = {{0, 0, 0}, {1000, 0, 0}, {1000, 1000, 0}, {0, 10
 
 class NPolylineTest : public ::testing::Test {
  protected:
-  void TearDown() override { ResetSupportGlobalsForTest(); }
+  void TearDown() override { ResetMeshState(); }
 };
 
 // ------------------------------------------------------------------ vertex
@@ -560,7 +560,7 @@ TEST_F(NPolylineTest, ShortOrCorruptBinaryInputIsAnError) {
   EXPECT_EQ(reused.vertices.count, 0);
 }
 
-class NPolylineFileTest : public support_fixture::GlobalsTempDirTest {
+class NPolylineFileTest : public support_fixture::MeshTempDirTest {
  protected:
   static std::string Read(const fs::path& path) {
     std::ifstream in(path);

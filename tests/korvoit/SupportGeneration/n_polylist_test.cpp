@@ -1,7 +1,7 @@
 #include "korvoit/SupportGeneration/n_polylist.h"
 
 #include "korvoit/SupportGeneration/o_polylist.h"
-#include "korvoit/SupportGeneration/support_globals.h"
+#include "tests/korvoit/SupportGeneration/support_state.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +50,7 @@ const std::vector<P> kTriangle = {{2000, 0, 7}, {3000, 0, 7}, {2000, 1000, 7}};
 
 class NPolylistTest : public ::testing::Test {
  protected:
-  void TearDown() override { ResetSupportGlobalsForTest(); }
+  void TearDown() override { ResetMeshState(); }
 };
 
 TEST_F(NPolylistTest, ClosedListFileReadsBackClosedWithAreas) {
@@ -273,7 +273,7 @@ TEST_F(NPolylistTest, ReadableDump) {
             "       0     1000        5\n");
 }
 
-class NPolylistFileTest : public support_fixture::GlobalsTempDirTest {};
+class NPolylistFileTest : public support_fixture::MeshTempDirTest {};
 
 TEST_F(NPolylistFileTest, TextForm) {
   N_POLYLIST empty;

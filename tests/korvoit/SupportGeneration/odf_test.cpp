@@ -1,7 +1,8 @@
+#include "korvoit/SupportGeneration/file_utils.h"
+#include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/odf.h"
 
 #include "korvoit/SupportGeneration/parameters.h"
-#include "korvoit/SupportGeneration/support_globals.h"
 #include "korvoit/SupportGeneration/units.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,7 @@ using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
 using work_stl_fixture::ReadBytes;
 
-class OdfTest : public support_fixture::GlobalsTempDirTest {
+class OdfTest : public support_fixture::RegionsTempDirTest {
  protected:
   static std::string Text(const std::vector<unsigned char>& bytes) {
     return std::string(bytes.begin(), bytes.end());
@@ -33,7 +34,7 @@ class OdfTest : public support_fixture::GlobalsTempDirTest {
     std::FILE* file = odf.open_odf(ctl_path);
     EXPECT_NE(file, nullptr);
     if (file == nullptr) return {};
-    EXPECT_EQ(odf.write_version(file, 3.01f, grid_size), 0);
+    EXPECT_EQ(odf.write_version(file, 3.01f, korvoit::mesh::state().grid_size), 0);
     EXPECT_EQ(odf.write_component(file, ctl_path), 0);
     EXPECT_EQ(odf.write_units(file), 0);
     EXPECT_EQ(odf.write_global_params(file), 0);
@@ -59,13 +60,13 @@ TEST_F(OdfTest, HeaderOfAnInchPartIsVersionGridComponentUnitsAndAllParameters) {
 }
 
 TEST_F(OdfTest, HeaderFollowsGridSizeUnitsAndTheRunsParameters) {
-  grid_size = 5;
+  korvoit::mesh::state().grid_size = 5;
   *inch_part() = 0;
   std::filesystem::create_directories(Path("sub.dir"));
   ODF odf;
   odf.parameters.set("Minimum Angle", 40.0f);
   CaptureStdout();
-  debug_flag = 1;
+  korvoit::mesh::state().debug = 1;
   const std::string text = WriteHeader(odf, Path("sub.dir/shape.v2.ctl"));
   EXPECT_EQ(GetCapturedStdout(), "GRIDSIZE 5\n");
   EXPECT_EQ(

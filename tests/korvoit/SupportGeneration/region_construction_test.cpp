@@ -5,15 +5,17 @@
 #include "korvoit/SupportGeneration/list.h"
 #include "korvoit/SupportGeneration/master_grid.h"
 #include "korvoit/SupportGeneration/mesh_edges.h"
+#include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/n_polylist.h"
 #include "korvoit/SupportGeneration/o_polylist.h"
 #include "korvoit/SupportGeneration/odf.h"
+#include "korvoit/SupportGeneration/region_finding_state.h"
 #include "korvoit/SupportGeneration/region_manager.h"
 #include "korvoit/SupportGeneration/region_settings.h"
-#include "korvoit/SupportGeneration/support_globals.h"
 #include "korvoit/SupportGeneration/surface_grid.h"
 #include "korvoit/SupportGeneration/thin_overhang.h"
 #include "korvoit/SupportGeneration/units.h"
+#include "tests/korvoit/SupportGeneration/support_state.h"
 
 #include <gtest/gtest.h>
 
@@ -27,8 +29,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/korvoit/SupportGeneration/synthetic_meshes.h"
 #include "tests/korvoit/SupportGeneration/support_fixture.h"
+#include "tests/korvoit/SupportGeneration/synthetic_meshes.h"
 #include "tests/korvoit/SupportGeneration/work_stl_fixture.h"
 
 namespace {
@@ -40,10 +42,10 @@ using work_stl_fixture::Mesh;
 // The thin-region and overhang settings the stage gives an inch part
 // (threshold 2 mm).
 void StageSettingsForInches() {
-  ThinRegionFactor = 1.0 / 25.4;
-  OverhangRegionThresholdMM = 2.0;
-  OverhangRegionThreshold = 2.0 / 25.4;
-  TriDownwardSlopingTol = 0.0;
+  korvoit::regionfinding::state().ThinRegionFactor = 1.0 / 25.4;
+  korvoit::regionfinding::state().OverhangRegionThresholdMM = 2.0;
+  korvoit::regionfinding::state().OverhangRegionThreshold = 2.0 / 25.4;
+  korvoit::regionfinding::state().TriDownwardSlopingTol = 0.0;
 }
 
 // One record read back with the readers support generation uses.
@@ -77,15 +79,15 @@ class RegionConstructionTest : public support_fixture::GlobalsTempDirTest {
     EXPECT_EQ(model_->status, 0);
     StageSettingsForInches();
     if (tune) tune();
-    MASTER_GRID master(model_->list, grid_size);
+    MASTER_GRID master(model_->list, korvoit::mesh::state().grid_size);
     const std::string path = Path("part.odf");
     std::FILE* file = std::fopen(path.c_str(), "wb");
     EXPECT_NE(file, nullptr);
     EXPECT_EQ(find_regions(file, kOdfTagUpfacing, model_->triangles, model_->triangle_count,
-                           upfacing, area, master, 0.0f),
+                           upfacing, korvoit::regionfinding::state().area, master, 0.0f),
               0);
     EXPECT_EQ(find_regions(file, kOdfTagRegion, model_->triangles, model_->triangle_count,
-                           downfacing, area, master, 0.0f),
+                           downfacing, korvoit::regionfinding::state().area, master, 0.0f),
               0);
     std::fclose(file);
     return Read(path);
@@ -220,9 +222,11 @@ TEST_F(RegionConstructionTest, BridgeUndersideIsWrittenOnlyWhenWiderThanTheOverh
   const Case cases[] = {
       {"narrower than T'", 0.06f, {}, 0},
       {"wider than 2 T'", 0.5f, {}, 1},
-      {"narrow, overhang test off", 0.06f, [] { Enbl_RemoveOverhangRegions = false; }, 1},
+      {"narrow, overhang test off", 0.06f,
+       [] { korvoit::regionfinding::state().Enbl_RemoveOverhangRegions = false; }, 1},
       // 0.2 inch is within 6 mm: every point lies within T'/2 of a wall.
-      {"wider gap, larger threshold", 0.2f, [] { OverhangRegionThreshold = 6.0 / 25.4; }, 0},
+      {"wider gap, larger threshold", 0.2f,
+       [] { korvoit::regionfinding::state().OverhangRegionThreshold = 6.0 / 25.4; }, 0},
       {"wider gap, default threshold", 0.2f, {}, 1},
   };
   for (const Case& c : cases) {
@@ -232,7 +236,7 @@ TEST_F(RegionConstructionTest, BridgeUndersideIsWrittenOnlyWhenWiderThanTheOverh
     EXPECT_EQ(At(records, "SURFACE", 300).size(), c.written);
     EXPECT_EQ(At(records, "SURFACE", 0).size(), 2u) << "the two post bottoms";
     EXPECT_TRUE(SegmentsAtHeightTaken(0.3f)) << "the underside is marked, written or not";
-    ResetSupportGlobalsForTest();
+    ResetSupportState();
   }
 }
 
@@ -262,13 +266,14 @@ TEST_F(RegionConstructionTest, SettingsThatLimitOrStopThePasses) {
       // Only the post bottom reaches down to 0.1 inch.
       {"lowest perimeter only",
        [] {
-         SupportLowestPerimeterOnly = 1.0f;
-         LowestPerimeterSupportTolerance = 0.1f;
+         korvoit::regionfinding::state().SupportLowestPerimeterOnly = 1.0f;
+         korvoit::regionfinding::state().LowestPerimeterSupportTolerance = 0.1f;
        },
        0, 1},
-      {"surface regions switched off", [] { SupportLowestPerimeterOnly = 2.0f; }, 0, 0},
-      {"abort", [] { abortCtl2odf = true; }, 0, 0},
-      {"overlap check off", [] { dont_check_overlap = 1; }, 1, 2},
+      {"surface regions switched off",
+       [] { korvoit::regionfinding::state().SupportLowestPerimeterOnly = 2.0f; }, 0, 0},
+      {"abort", [] { korvoit::regionfinding::state().abortCtl2odf = true; }, 0, 0},
+      {"overlap check off", [] { korvoit::regionfinding::state().dont_check_overlap = 1; }, 1, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -277,7 +282,7 @@ TEST_F(RegionConstructionTest, SettingsThatLimitOrStopThePasses) {
     for (const Record& r : records) (r.tag == "UPFACING" ? up : down) += 1;
     EXPECT_EQ(up, c.upfacing);
     EXPECT_EQ(down, c.surfaces);
-    ResetSupportGlobalsForTest();
+    ResetSupportState();
   }
 }
 
@@ -302,19 +307,19 @@ TEST_F(RegionConstructionTest, TableFileReadsBackIntoTheRegionManagerUnchanged) 
   ODF odf;
   std::FILE* file = odf.open_odf(Path("part.ctl"));
   ASSERT_NE(file, nullptr);
-  ASSERT_EQ(odf.write_version(file, Ctl2OdfreleaseNumValue, grid_size), 0);
+  ASSERT_EQ(odf.write_version(file, Ctl2OdfreleaseNumValue, korvoit::mesh::state().grid_size), 0);
   ASSERT_EQ(odf.write_component(file, Path("part.ctl")), 0);
   odf.write_units(file);
   odf.write_global_params(file);
   const long header = std::ftell(file);
-  MASTER_GRID master(model_->list, grid_size);
+  MASTER_GRID master(model_->list, korvoit::mesh::state().grid_size);
   const long upfacing_start = std::ftell(file);
-  ASSERT_EQ(find_regions(file, kOdfTagUpfacing, model_->triangles, model_->triangle_count,
-                         upfacing, area, master, 0.0f),
+  ASSERT_EQ(find_regions(file, kOdfTagUpfacing, model_->triangles, model_->triangle_count, upfacing,
+                         korvoit::regionfinding::state().area, master, 0.0f),
             0);
   const long surfaces_start = std::ftell(file);
-  ASSERT_EQ(find_regions(file, kOdfTagRegion, model_->triangles, model_->triangle_count,
-                         downfacing, area, master, 0.0f),
+  ASSERT_EQ(find_regions(file, kOdfTagRegion, model_->triangles, model_->triangle_count, downfacing,
+                         korvoit::regionfinding::state().area, master, 0.0f),
             0);
   std::fclose(file);
   ASSERT_EQ(header, upfacing_start);
@@ -376,7 +381,7 @@ TEST_F(RegionConstructionTest, OverhangDiagnosticsGoToTheCallersPath) {
 class OutlineTest : public testing::Test {
  protected:
   void SetUp() override {
-    ResetSupportGlobalsForTest();
+    ResetSupportState();
     const float outer[4][2] = {{0, 0}, {2, 0}, {2, 2}, {0, 2}};
     const float inner[4][2] = {{0.5f, 0.5f}, {1.5f, 0.5f}, {1.5f, 1.5f}, {0.5f, 1.5f}};
     for (int k = 0; k < 4; ++k) {
@@ -384,7 +389,7 @@ class OutlineTest : public testing::Test {
       vertices_[4 + k] = O_VERTEX{inner[k][0], inner[k][1], 0};
     }
   }
-  void TearDown() override { ResetSupportGlobalsForTest(); }
+  void TearDown() override { ResetSupportState(); }
 
   N_SEGMENT* Segment(int a, int b) {
     auto s = std::make_unique<N_SEGMENT>();
@@ -489,7 +494,7 @@ TEST_F(OutlineTest, OverlapCountsOnlyProperCrossings) {
   crossing.append(Segment(1, 3));
   EXPECT_EQ(doesnt_overlap(&candidate, candidate.segments[0], &crossing), 1)
       << "entered through the first edge: the second is tested, and it is the listed one";
-  dont_check_overlap = 1;
+  korvoit::regionfinding::state().dont_check_overlap = 1;
   EXPECT_EQ(doesnt_overlap(&candidate, nullptr, &crossing), 1);
 }
 
@@ -501,7 +506,7 @@ TEST_F(OutlineTest, ThinRegionWidthAcrossTheLongestChord) {
   // 1 mm is 0.03937 inch.
   const Case cases[] = {{0.015f, 1}, {0.05f, 0}, {1.0f, 0}};
   for (const Case& c : cases) {
-    ThinRegionFactor = 1.0 / 25.4;
+    korvoit::regionfinding::state().ThinRegionFactor = 1.0 / 25.4;
     O_VERTEX strip[4] = {{0, 0, 0}, {2, 0, 0}, {2, c.width, 0}, {0, c.width, 0}};
     O_POLYLINE line;
     for (O_VERTEX& v : strip) line.vertices.append(&v);
@@ -527,8 +532,8 @@ TEST_F(OutlineTest, ThinRegionWidthAcrossTheLongestChord) {
 // default threshold of 2 part units (T' = 2.001).
 class OverhangTest : public testing::Test {
  protected:
-  void SetUp() override { ResetSupportGlobalsForTest(); }
-  void TearDown() override { ResetSupportGlobalsForTest(); }
+  void SetUp() override { ResetSupportState(); }
+  void TearDown() override { ResetSupportState(); }
 
   static O_VERTEX P(float x, float y) { return O_VERTEX{x, y, 0}; }
 };

@@ -3,13 +3,13 @@
 #include "korvoit/SupportGeneration/compressed.h"
 #include "korvoit/SupportGeneration/gusset_base.h"
 #include "korvoit/SupportGeneration/line_region.h"
+#include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/n2_vertex.h"
 #include "korvoit/SupportGeneration/n_polyline.h"
 #include "korvoit/SupportGeneration/n_polylist.h"
 #include "korvoit/SupportGeneration/odf.h"
 #include "korvoit/SupportGeneration/region.h"
 #include "korvoit/SupportGeneration/solid_rep.h"
-#include "korvoit/SupportGeneration/support_globals.h"
 #include "korvoit/SupportGeneration/surface_grid.h"
 #include "korvoit/SupportGeneration/surface_region.h"
 #include "korvoit/SupportGeneration/units.h"
@@ -69,7 +69,7 @@ class OdfWriter {
   OdfWriter(const std::string& path, const std::string& component = "part.ctl")
       : file_(std::fopen(path.c_str(), "wb")) {
     ODF odf;
-    odf.write_version(file_, 3.01f, grid_size);
+    odf.write_version(file_, 3.01f, korvoit::mesh::state().grid_size);
     if (!component.empty()) odf.write_component(file_, component);
     odf.write_units(file_);
     odf.write_global_params(file_);
@@ -274,7 +274,7 @@ TEST_F(RegionManagerTest, GridSizeAndUnitsComeFromTheFile) {
   }
   REGION_MANAGER manager;
   ASSERT_EQ(Read(manager, Path("part.odf")), 1);
-  EXPECT_EQ(grid_size, 40);
+  EXPECT_EQ(korvoit::mesh::state().grid_size, 40);
   EXPECT_EQ(manager.grid, 40);
   EXPECT_EQ(*inch_part(), 0);
   EXPECT_FLOAT_EQ(manager.GetConversionFactorForRegionData(), static_cast<float>(1000 / 25.4));
@@ -420,7 +420,7 @@ TEST_F(RegionManagerTest, ClassifySortPutsSurfaceClassesFirstAndLinesLongestFirs
   ASSERT_EQ(Read(manager, Path("part.odf")), 7);
   for (int i = 0; i < 7; ++i) EXPECT_EQ(manager.region(i)->upfacing_start, nullptr);
 
-  verbose_flag = 1;
+  korvoit::mesh::state().verbose = 1;
   CaptureStdout();
   manager.classify_sort_regions();
   EXPECT_EQ(GetCapturedStdout(), " SR-1 2 SR-2 1 SR-3 1 SR-4 1 LR-1 2\n");
@@ -465,7 +465,7 @@ TEST_F(RegionManagerTest, DebugDumpListsComponentsSurfacesAndRegions) {
     odf.Upfacing(0, 0, 190, 190, 100);
     odf.LineRecord({{0, 0, 50}, {200, 0, 50}});
   }
-  debug_flag = 1;
+  korvoit::mesh::state().debug = 1;
   REGION_MANAGER manager;
   std::string output;
   ASSERT_EQ(Read(manager, Path("part.odf"), true, &output), 1);

@@ -1,15 +1,16 @@
 #include "korvoit/SupportGeneration/region.h"
 
 #include "korvoit/SupportGeneration/line_region.h"
+#include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/n2_vertex.h"
 #include "korvoit/SupportGeneration/n_polyline.h"
 #include "korvoit/SupportGeneration/n_polylist.h"
 #include "korvoit/SupportGeneration/odf.h"
 #include "korvoit/SupportGeneration/point_region.h"
 #include "korvoit/SupportGeneration/solid_rep.h"
-#include "korvoit/SupportGeneration/support_globals.h"
 #include "korvoit/SupportGeneration/surface_grid.h"
 #include "korvoit/SupportGeneration/units.h"
+#include "tests/korvoit/SupportGeneration/support_state.h"
 
 #include <gtest/gtest.h>
 
@@ -143,8 +144,8 @@ std::unique_ptr<LINE_REGION> LineRegion(const std::vector<Pt>& points) {
 
 class RegionTest : public ::testing::Test {
  protected:
-  void SetUp() override { ResetSupportGlobalsForTest(); }
-  void TearDown() override { ResetSupportGlobalsForTest(); }
+  void SetUp() override { ResetSupportState(); }
+  void TearDown() override { ResetSupportState(); }
 };
 
 // ------------------------------------------------------------------ records
@@ -390,7 +391,7 @@ TEST_F(RegionTest, PrintOnTexts) {
   const std::string line_head =
       "LINE_REGION\nExcluding polygon with 2 vertices.\nMin,Max\t1000,1995,300 : 1000,2005,300\n";
   EXPECT_EQ(text(line), line_head);
-  debug_flag = 1;
+  korvoit::mesh::state().debug = 1;
   EXPECT_EQ(text(line), line_head + "\t1000,1995,300 : T,F\n\t1000,2005,300 : F,F\n");
 }
 
@@ -454,7 +455,7 @@ TEST_F(RegionTest, HeightAlongTheLineIsInterpolatedBetweenTheNearestVertices) {
 
 TEST_F(RegionTest, VerticesInsideThePartAreRemoved) {
   SOLID_REP solid;
-  solid.initialize(grid_size, 0, 0, 2000, 2000);
+  solid.initialize(korvoit::mesh::state().grid_size, 0, 0, 2000, 2000);
   // Solid from height 0 to 2000 over x below 1000.
   for (int column = 0; column < solid.x_num; ++column) {
     if (solid.x_center(column) >= 1000) continue;

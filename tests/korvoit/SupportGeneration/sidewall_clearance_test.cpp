@@ -3,9 +3,10 @@
 #include "korvoit/SupportGeneration/n2_vertex.h"
 #include "korvoit/SupportGeneration/n_polyline.h"
 #include "korvoit/SupportGeneration/n_polylist.h"
+#include "korvoit/SupportGeneration/region_finding_state.h"
 #include "korvoit/SupportGeneration/solid_rep.h"
-#include "korvoit/SupportGeneration/support_globals.h"
 #include "korvoit/SupportGeneration/surface_region.h"
+#include "tests/korvoit/SupportGeneration/support_state.h"
 
 #include <gtest/gtest.h>
 
@@ -34,16 +35,16 @@ struct P {
 class SidewallTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetSupportGlobalsForTest();
-    solid_rep = std::make_unique<SOLID_REP>();
-    solid_rep->initialize(50, -500, -500, 2500, 2500);
+    ResetSupportState();
+    korvoit::regionfinding::state().solid_rep = std::make_unique<SOLID_REP>();
+    korvoit::regionfinding::state().solid_rep->initialize(50, -500, -500, 2500, 2500);
     region = FlatRegion(0, 0, kSquare, kSquare, kSurfaceZ);
     region->SetPlatformMinMax(-5.0f, -5.0f, 0.0f, 10.0f, 10.0f, 10.0f, 1000.0f);
     region->params.set("Min_Sidewall_Clearance", kClearance / 1000.0f);
     region->params.set("Use Sierras", 0.0f);
     sidewall.clearance = region->params.con_value("Min_Sidewall_Clearance");
   }
-  void TearDown() override { ResetSupportGlobalsForTest(); }
+  void TearDown() override { ResetSupportState(); }
 
   static std::unique_ptr<SURFACE_REGION> FlatRegion(int x0, int y0, int x1, int y1, int z) {
     auto outline = std::make_unique<N_POLYLIST>();
@@ -63,10 +64,12 @@ class SidewallTest : public ::testing::Test {
   static void AddBlock(int x0, int y0, int x1, int y1, int bottom, int top) {
     for (int x = x0 + 25; x < x1; x += 50) {
       for (int y = y0 + 25; y < y1; y += 50) {
-        const int column = solid_rep->x_index(x);
-        const int row = solid_rep->y_index(y);
-        solid_rep->add_pt(column, row, static_cast<std::uint16_t>(bottom), 1);
-        solid_rep->add_pt(column, row, static_cast<std::uint16_t>(top), -1);
+        const int column = korvoit::regionfinding::state().solid_rep->x_index(x);
+        const int row = korvoit::regionfinding::state().solid_rep->y_index(y);
+        korvoit::regionfinding::state().solid_rep->add_pt(column, row,
+                                                          static_cast<std::uint16_t>(bottom), 1);
+        korvoit::regionfinding::state().solid_rep->add_pt(column, row,
+                                                          static_cast<std::uint16_t>(top), -1);
       }
     }
   }
@@ -134,8 +137,8 @@ TEST_F(SidewallTest, NoCurtainIsBuiltWhereNothingCanBeMoved) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (!c.with_solid) solid_rep.reset();
-    if (c.with_wall && solid_rep) AddRightWall();
+    if (!c.with_solid) korvoit::regionfinding::state().solid_rep.reset();
+    if (c.with_wall && korvoit::regionfinding::state().solid_rep) AddRightWall();
     auto line = std::make_unique<N_POLYLINE>();
     if (c.line.empty()) {
       line = SquareLine();

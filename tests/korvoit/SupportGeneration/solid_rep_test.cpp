@@ -6,7 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "korvoit/SupportGeneration/support_globals.h"
+#include "korvoit/SupportGeneration/region_finding_state.h"
+#include "tests/korvoit/SupportGeneration/support_state.h"
 #include "tests/korvoit/SupportGeneration/synthetic_meshes.h"
 
 namespace {
@@ -15,8 +16,8 @@ using synthetic_meshes::BuildEdgeModel;
 
 class SolidRepTest : public ::testing::Test {
  protected:
-  void SetUp() override { ResetSupportGlobalsForTest(); }
-  void TearDown() override { ResetSupportGlobalsForTest(); }
+  void SetUp() override { ResetRegionFindingState(); }
+  void TearDown() override { ResetRegionFindingState(); }
 
   // The solid of a mesh as a run builds it.
   static std::unique_ptr<SOLID_REP> SolidOf(const synthetic_meshes::Mesh& mesh) {
@@ -234,10 +235,10 @@ TEST_F(SolidRepTest, DiagnosticPrints) {
 }
 
 TEST_F(SolidRepTest, ProcessWideSolidIsReleasedByTheReset) {
-  solid_rep = std::make_unique<SOLID_REP>();
-  solid_rep->initialize(50, 0, 0, 100, 100);
-  ResetSupportGlobalsForTest();
-  EXPECT_EQ(solid_rep, nullptr);
+  korvoit::regionfinding::state().solid_rep = std::make_unique<SOLID_REP>();
+  korvoit::regionfinding::state().solid_rep->initialize(50, 0, 0, 100, 100);
+  ResetRegionFindingState();
+  EXPECT_EQ(korvoit::regionfinding::state().solid_rep, nullptr);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "korvoit/SupportGeneration/ctl.h"
-#include "korvoit/SupportGeneration/support_globals.h"
+#include "korvoit/SupportGeneration/mesh_state.h"
 #include "tests/korvoit/SupportGeneration/support_fixture.h"
 #include "tests/korvoit/SupportGeneration/work_stl_fixture.h"
 
@@ -22,7 +22,7 @@ FilePtr Open(const std::string& path) {
   return FilePtr(std::fopen(path.c_str(), "rb"), &std::fclose);
 }
 
-class StlReadTest : public support_fixture::GlobalsTempDirTest {
+class StlReadTest : public support_fixture::MeshTempDirTest {
  protected:
   // Each triangle's corners as read equal the mesh's, in order.
   static void ExpectCorners(CTL& read, const Mesh& mesh) {
@@ -76,7 +76,7 @@ TEST_F(StlReadTest, MergeToleranceAndZeroDistance) {
     ASSERT_EQ(mesh.read_stl_encrypted(path), 0);
     EXPECT_EQ(mesh.num_vertices(), 5);
   }
-  MIN_DISTANCE = 0.0f;
+  korvoit::mesh::state().MIN_DISTANCE = 0.0f;
   CTL mesh(0, 0);
   ASSERT_EQ(mesh.read_stl_encrypted(path), 0);
   EXPECT_EQ(mesh.num_vertices(), 6);

@@ -12,7 +12,6 @@
 
 #include "korvoit/SupportGeneration/compressed.h"
 #include "korvoit/SupportGeneration/ctl.h"
-#include "korvoit/SupportGeneration/support_globals.h"
 #include "tests/korvoit/SupportGeneration/support_fixture.h"
 #include "tests/korvoit/SupportGeneration/work_stl_fixture.h"
 

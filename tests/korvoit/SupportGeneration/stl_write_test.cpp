@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/korvoit/SupportGeneration/admesh_runner.h"
 #include "korvoit/SupportGeneration/CRCdll.h"
 #include "korvoit/SupportGeneration/ctl.h"
 #include "korvoit/SupportGeneration/file_utils.h"
-#include "korvoit/SupportGeneration/support_globals.h"
+#include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/triangle_bag.h"
+#include "tests/korvoit/SupportGeneration/admesh_runner.h"
 #include "tests/korvoit/SupportGeneration/support_fixture.h"
 #include "tests/korvoit/SupportGeneration/work_stl_fixture.h"
 
@@ -42,7 +42,7 @@ const float kIdentity[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 
 using admesh_runner::AdmeshResult;
 using admesh_runner::RunAdmesh;
 
-class StlWriteTest : public support_fixture::GlobalsTempDirTest {
+class StlWriteTest : public support_fixture::MeshTempDirTest {
  protected:
   static int ReadBack(const std::string& path, CTL& mesh, int& ascii) {
     FilePtr file = Open(path);

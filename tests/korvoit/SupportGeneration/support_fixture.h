@@ -4,12 +4,13 @@
 // process-wide values reset, and the default parameter lines.
 #pragma once
 
+#include "korvoit/SupportGeneration/ctl.h"
+#include "korvoit/SupportGeneration/mesh_state.h"
+#include "korvoit/SupportGeneration/parameters.h"
+#include "korvoit/SupportGeneration/triangle_bag.h"
+#include "tests/korvoit/SupportGeneration/support_state.h"
 #include "tests/korvoit/SupportGeneration/synthetic_meshes.h"
 #include "tests/korvoit/SupportGeneration/work_stl_fixture.h"
-#include "korvoit/SupportGeneration/ctl.h"
-#include "korvoit/SupportGeneration/parameters.h"
-#include "korvoit/SupportGeneration/support_globals.h"
-#include "korvoit/SupportGeneration/triangle_bag.h"
 
 #include <gtest/gtest.h>
 
@@ -69,16 +70,18 @@ inline void FillCtl(CTL& mesh, const Mesh& source, bool keep_attributes = true) 
   ASSERT_EQ(mesh.create(bag, kDefaultMinDistance, 0, 0), 0);
 }
 
-// A fresh folder per test, with every process-wide value of the tools at its
-// start before the test and put back after it.
-class GlobalsTempDirTest : public work_stl_fixture::TempDirTest {
+// A fresh folder per test, with the process-wide values of the tools at
+// their start before the test and put back after it: Reset resets the
+// records of the library under test and those it stands on.
+template <void (*Reset)()>
+class StateTempDirTest : public work_stl_fixture::TempDirTest {
  protected:
   void SetUp() override {
     TempDirTest::SetUp();
-    ResetSupportGlobalsForTest();
+    Reset();
   }
   void TearDown() override {
-    ResetSupportGlobalsForTest();
+    Reset();
     TempDirTest::TearDown();
   }
 
@@ -91,6 +94,10 @@ class GlobalsTempDirTest : public work_stl_fixture::TempDirTest {
     return path;
   }
 };
+
+using MeshTempDirTest = StateTempDirTest<ResetMeshState>;
+using RegionsTempDirTest = StateTempDirTest<ResetRegionFindingState>;
+using GlobalsTempDirTest = StateTempDirTest<ResetSupportState>;
 
 // The parameter lines a default parameter set writes.
 inline std::string DefaultParameterLines() {

@@ -5,8 +5,8 @@
 #include "korvoit/SupportGeneration/n_polyline.h"
 #include "korvoit/SupportGeneration/n_polylist.h"
 #include "korvoit/SupportGeneration/region.h"
-#include "korvoit/SupportGeneration/support_globals.h"
 #include "korvoit/SupportGeneration/surface_grid.h"
+#include "tests/korvoit/SupportGeneration/support_state.h"
 
 #include "tests/korvoit/SupportGeneration/vertex_fixture.h"
 
@@ -68,10 +68,10 @@ class TestRegion : public REGION {
 
 class SupportLinesTest : public ::testing::Test {
  protected:
-  void SetUp() override { ResetSupportGlobalsForTest(); }
+  void SetUp() override { ResetSupportState(); }
   void TearDown() override {
     upfacing_.clear();
-    ResetSupportGlobalsForTest();
+    ResetSupportState();
   }
 
   // A surface over 0..1000 in x and y at height z, every box covered.

@@ -2,7 +2,6 @@
 
 #include "korvoit/SupportGeneration/point_region.h"
 #include "korvoit/SupportGeneration/region.h"
-#include "korvoit/SupportGeneration/support_globals.h"
 
 #include <gtest/gtest.h>
 
@@ -69,7 +68,7 @@ class SupportStlTest : public support_fixture::GlobalsTempDirTest {
  protected:
   void TearDown() override {
     if (stream_) std::fclose(stream_);
-    GlobalsTempDirTest::TearDown();
+    support_fixture::GlobalsTempDirTest::TearDown();
   }
 
   // Creates the file; the stream is closed by TearDown.

@@ -12,7 +12,7 @@
 #include "korvoit/SupportGeneration/list.h"
 #include "korvoit/SupportGeneration/master_grid.h"
 #include "korvoit/SupportGeneration/mesh_edges.h"
-#include "korvoit/SupportGeneration/support_globals.h"
+#include "korvoit/SupportGeneration/mesh_state.h"
 #include "tests/korvoit/SupportGeneration/support_fixture.h"
 #include "tests/korvoit/SupportGeneration/synthetic_meshes.h"
 
@@ -22,7 +22,7 @@ using synthetic_meshes::HandTriangle;
 using work_stl_fixture::ReadBytes;
 using work_stl_fixture::WriteBytes;
 
-class SurfaceGridTest : public support_fixture::GlobalsTempDirTest {};
+class SurfaceGridTest : public support_fixture::RegionsTempDirTest {};
 
 // A closed counter-clockwise outline over [x0, x1] x [y0, y1], its near side
 // at height z0 and its far side at z1 (grid units).
@@ -278,7 +278,7 @@ TEST_F(SurfaceGridTest, TextForms) {
   EXPECT_EQ(text.str(),
             "SURFACE_GRID\n\tPerimeter polylist has 1 polygons.\n\tMin,Max\t110,220 : 400,380"
             "\n\tEnclosing polygon#1 with 4 vertices.\n\tMin,Max\t110,220,500 : 400,380,700\n");
-  debug_flag = 1;
+  korvoit::mesh::state().debug = 1;
   std::ostringstream detailed;
   grid->PrintOn(detailed);
   EXPECT_NE(detailed.str().find("\t110,220,500 : F,F\n\t400,220,500 : F,F\n"), std::string::npos);

@@ -4,8 +4,8 @@
 #include "korvoit/SupportGeneration/n2_vertex.h"
 #include "korvoit/SupportGeneration/n_polyline.h"
 #include "korvoit/SupportGeneration/n_polylist.h"
-#include "korvoit/SupportGeneration/support_globals.h"
 #include "korvoit/SupportGeneration/surface_region.h"
+#include "tests/korvoit/SupportGeneration/support_state.h"
 
 #include <gtest/gtest.h>
 
@@ -59,8 +59,8 @@ std::vector<std::vector<V>> Lines(const N_POLYLIST& list) {
 
 class SurfaceHatchTest : public ::testing::Test {
  protected:
-  void SetUp() override { ResetSupportGlobalsForTest(); }
-  void TearDown() override { ResetSupportGlobalsForTest(); }
+  void SetUp() override { ResetSupportState(); }
+  void TearDown() override { ResetSupportState(); }
 
   // A counter-clockwise rectangular region with every box at height z.
   static std::unique_ptr<SURFACE_REGION> FlatRegion(int x0, int y0, int x1, int y1,

@@ -1,12 +1,13 @@
 #include "korvoit/SupportGeneration/surface_region.h"
 
 #include "korvoit/SupportGeneration/gusset_base.h"
+#include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/n2_vertex.h"
 #include "korvoit/SupportGeneration/n_polyline.h"
 #include "korvoit/SupportGeneration/n_polylist.h"
 #include "korvoit/SupportGeneration/odf.h"
 #include "korvoit/SupportGeneration/solid_rep.h"
-#include "korvoit/SupportGeneration/support_globals.h"
+#include "tests/korvoit/SupportGeneration/support_state.h"
 
 #include <gtest/gtest.h>
 
@@ -79,8 +80,8 @@ const N_POLYLINE* At(const N_POLYLIST& list, int index) {
 
 class SurfaceRegionTest : public ::testing::Test {
  protected:
-  void SetUp() override { ResetSupportGlobalsForTest(); }
-  void TearDown() override { ResetSupportGlobalsForTest(); }
+  void SetUp() override { ResetSupportState(); }
+  void TearDown() override { ResetSupportState(); }
 };
 
 // ------------------------------------------------------------ file record
@@ -382,7 +383,7 @@ TEST_F(SurfaceRegionTest, TrimOfOneLineDropsItsTailOffTheSurface) {
   region->trim(line.get());
   EXPECT_EQ(Xs(line.get()), (std::vector<int>{10, 60}));
 
-  debug_flag = 1;
+  korvoit::mesh::state().debug = 1;
   auto off = Line({{500, 20, 0}, {600, 20, 0}});
   CaptureStdout();
   region->trim(off.get());

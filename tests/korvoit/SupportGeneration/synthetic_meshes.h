@@ -2,7 +2,8 @@
 // outside) test parts for region finding, in inches: a block, a table with an
 // overhanging top on a post, an inverted pyramid standing on its tip, an
 // inverted roof standing on its ridge, a thin bridge over a slot between two
-// posts and a ledge on a wall. EdgeModel builds the triangle list, the edge
+// posts and a ledge on a wall; and the shapes to make more of them
+// (prisms, prisms with a hole, solids of revolution). EdgeModel builds the triangle list, the edge
 // model and the classification of such a mesh the way a run does.
 #pragma once
 
@@ -11,10 +12,11 @@
 #include <memory>
 #include <vector>
 
-#include "korvoit/SupportGeneration/compressed.h"
 #include "korvoit/SupportGeneration/component.h"
+#include "korvoit/SupportGeneration/compressed.h"
 #include "korvoit/SupportGeneration/linkedarray.h"
 #include "korvoit/SupportGeneration/mesh_edges.h"
+#include "korvoit/SupportGeneration/region_finding_state.h"
 #include "korvoit/SupportGeneration/region_settings.h"
 #include "korvoit/SupportGeneration/triangle_bag.h"
 #include "korvoit/SupportGeneration/units.h"
@@ -124,6 +126,51 @@ inline Mesh ExtrudeXY(const std::vector<P2>& polygon, float z0, float z1) {
 inline Mesh ExtrudeXZ(const std::vector<P2>& profile, float y0, float y1) {
   // Rotation about X: (u, v, w) -> (u, -w, v).
   return Prism(profile, -y1, -y0, [](float u, float v, float w) { return P3{u, -w, v}; });
+}
+
+// A prism with one hole: the band between two closed XY rings of the same
+// number of points, both counter-clockwise and paired point by point (each
+// outer point on the same ray from the hole's centre as its inner one), from
+// z0 to z1.
+inline Mesh RingPrism(const std::vector<P2>& outer, const std::vector<P2>& inner, float z0,
+                      float z1) {
+  Mesh mesh;
+  const std::size_t n = outer.size();
+  auto at = [](const P2& p, float z) { return P3{p.u, p.v, z}; };
+  for (std::size_t k = 0; k < n && n == inner.size(); ++k) {
+    const std::size_t m = (k + 1) % n;
+    AddQuad(mesh, at(outer[k], z1), at(outer[m], z1), at(inner[m], z1), at(inner[k], z1));
+    AddQuad(mesh, at(outer[k], z0), at(inner[k], z0), at(inner[m], z0), at(outer[m], z0));
+    AddQuad(mesh, at(outer[k], z0), at(outer[m], z0), at(outer[m], z1), at(outer[k], z1));
+    AddQuad(mesh, at(inner[m], z0), at(inner[k], z0), at(inner[k], z1), at(inner[m], z1));
+  }
+  return mesh;
+}
+
+// A solid of revolution about the Z axis at (cx, cy): the profile (radius,
+// z) runs from a point on the axis at the bottom outwards and up to a point
+// on the axis at the top; `segments` steps round the axis.
+inline Mesh Lathe(const std::vector<P2>& profile, int segments, float cx = 0, float cy = 0) {
+  Mesh mesh;
+  auto at = [&](const P2& p, int k) {
+    const double angle = 2.0 * M_PI * (k % segments) / segments;
+    return P3{static_cast<float>(cx + p.u * std::cos(angle)),
+              static_cast<float>(cy + p.u * std::sin(angle)), p.v};
+  };
+  for (std::size_t i = 0; i + 1 < profile.size(); ++i) {
+    const P2& a = profile[i];
+    const P2& b = profile[i + 1];
+    for (int k = 0; k < segments; ++k) {
+      if (a.u == 0) {
+        AddTriangle(mesh, at(a, 0), at(b, k + 1), at(b, k));
+      } else if (b.u == 0) {
+        AddTriangle(mesh, at(a, k), at(a, k + 1), at(b, 0));
+      } else {
+        AddQuad(mesh, at(a, k), at(a, k + 1), at(b, k + 1), at(b, k));
+      }
+    }
+  }
+  return mesh;
 }
 
 // An axis-aligned block.
@@ -246,7 +293,7 @@ struct EdgeModel {
 // Length" 0.1) for a part in the given units.
 inline void SetRunSettings(float angle = 25.0f, int units = kUnitsInches) {
   *inch_part() = units == kUnitsInches ? 1 : 0;
-  max_angle = angle;
+  korvoit::regionfinding::state().max_angle = angle;
   init_region_trig(0.001f, 0.1f);
 }
 

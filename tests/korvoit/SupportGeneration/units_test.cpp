@@ -1,6 +1,6 @@
 #include "korvoit/SupportGeneration/byte_order.h"
-#include "korvoit/SupportGeneration/support_globals.h"
 #include "korvoit/SupportGeneration/units.h"
+#include "tests/korvoit/SupportGeneration/support_state.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@ namespace {
 
 class UnitsTest : public testing::Test {
  protected:
-  void SetUp() override { ResetSupportGlobalsForTest(); }
-  void TearDown() override { ResetSupportGlobalsForTest(); }
+  void SetUp() override { ResetMeshState(); }
+  void TearDown() override { ResetMeshState(); }
 };
 
 TEST_F(UnitsTest, ConversionFollowsTheInchFlag) {
@@ -32,7 +32,7 @@ TEST_F(UnitsTest, ConversionFollowsTheInchFlag) {
   EXPECT_EQ(conversion_factor(), 39.370079f);
   EXPECT_EQ(local_units(2.0f), 2.0f * 25.4f);
 
-  ResetSupportGlobalsForTest();
+  ResetMeshState();
   EXPECT_EQ(*inch_part(), 1);
   EXPECT_EQ(*inch_part2(), 1);
 }

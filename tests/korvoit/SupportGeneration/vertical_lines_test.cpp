@@ -10,11 +10,12 @@
 
 #include "korvoit/SupportGeneration/asg_error.h"
 #include "korvoit/SupportGeneration/gusset_base.h"
-#include "tests/korvoit/SupportGeneration/synthetic_meshes.h"
 #include "korvoit/SupportGeneration/list.h"
 #include "korvoit/SupportGeneration/mesh_edges.h"
+#include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/n_polyline.h"
-#include "korvoit/SupportGeneration/support_globals.h"
+#include "tests/korvoit/SupportGeneration/support_state.h"
+#include "tests/korvoit/SupportGeneration/synthetic_meshes.h"
 
 namespace {
 
@@ -32,11 +33,11 @@ void RecordMessage(AsgError code, const std::string&) { g_messages.push_back(cod
 class VerticalLinesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetSupportGlobalsForTest();
+    ResetSupportState();
     g_messages.clear();
     RegisterSuplimentalErrorHandler(&RecordMessage);
   }
-  void TearDown() override { ResetSupportGlobalsForTest(); }
+  void TearDown() override { ResetSupportState(); }
 };
 
 // The outline polygons of a region and the lines traced from them; releases
@@ -156,7 +157,7 @@ TEST_F(VerticalLinesTest, WallUnderALedgeGetsALineEveryGridSize) {
     SCOPED_TRACE(c.grid);
     auto model = BuildEdgeModel(Ledge(0.8f));
     ASSERT_EQ(model->status, 0);
-    grid_size = c.grid;
+    korvoit::mesh::state().grid_size = c.grid;
     Outline outline;
     DownFacingOutline(*model, outline.polygons);
     MakeVlines(&outline.polygons, &outline.vlines);
@@ -275,7 +276,7 @@ TEST_F(VerticalLinesTest, NoLineWithoutAWallFace) {
     for (int verbose : {0, 1}) {
       SCOPED_TRACE(std::string(c.name) + (verbose ? " verbose" : ""));
       g_messages.clear();
-      verbose_flag = verbose;
+      korvoit::mesh::state().verbose = verbose;
       auto model = BuildEdgeModel(*c.mesh);
       ASSERT_EQ(model->status, 0);
       N_SEGMENT* edge = WallEdge(*model, c.x, c.z);
@@ -297,7 +298,7 @@ TEST_F(VerticalLinesTest, ALineVisitsAtMostAThousandTriangles) {
   ASSERT_EQ(model->status, 0);
   N_SEGMENT* edge = WallEdge(*model, 0.2f, 0.8f);
   ASSERT_NE(edge, nullptr);
-  verbose_flag = 1;
+  korvoit::mesh::state().verbose = 1;
   const float normal[2] = {1.0f, 0.0f};
   N_POLYLINE line;
   EXPECT_EQ(MakeAvLine(edge, 37, normal, kVlineMaxDrop, line), kVlineFull);

@@ -59,8 +59,8 @@ TEST_F(PipelineStagesTest, JobWithSupportsRunsRegionFindingAndSupportGeneration)
   EXPECT_NE(odf.find("SURFACE "), std::string::npos);
 
   // Support generation made the support mesh beside it, in millimetres on
-  // the 6-inch platform, from the floor up to the table's underside (the
-  // brace fins reach a little into the part above).
+  // the 6-inch platform, from the floor up to the table's underside (10 mm,
+  // as whole thousandths of an inch) and no further.
   const std::vector<unsigned char> stl = ReadBytes(HandOff("job_Left_velmora_s.stl"));
   ASSERT_GE(stl.size(), 84u);
   const std::uint32_t count = U32At(stl, 80);
@@ -78,8 +78,8 @@ TEST_F(PipelineStagesTest, JobWithSupportsRunsRegionFindingAndSupportGeneration)
       highest = std::max(highest, z);
     }
   }
-  EXPECT_GT(highest, 10.0f);
-  EXPECT_LT(highest, 12.5f);
+  EXPECT_GT(highest, 9.9f);
+  EXPECT_LE(highest, 10.0f);
 }
 
 }  // namespace

@@ -28,7 +28,8 @@ std::string formatTimestamp(std::chrono::system_clock::time_point time, bool utc
   } else {
     localtime_r(&t, &parts);
   }
-  char buffer[40];
+  // Wide enough for any year the tm fields can hold.
+  char buffer[96];
   std::snprintf(buffer, sizeof buffer, isoForm ? "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ"
                                                : "%04d-%02d-%02d %02d:%02d:%02d.%03d",
                 parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour,
