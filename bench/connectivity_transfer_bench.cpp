@@ -109,6 +109,8 @@ int main(int argc, char** argv) {
   printer_sim::SimulatorOptions printer;
   printer.address = kPrinterAddress;
   printer.dataPort = 0;
+  // Like the plain copy's reader, the printer drops what it reads.
+  printer.discardFiles = true;
   SimulatorProcess simulator({printer});
   if (!simulator.Ok()) return 1;
 

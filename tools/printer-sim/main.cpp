@@ -28,7 +28,8 @@ void Usage() {
                "                   [--split BYTES] [--split-pause MS] [--coalesce] [--delay MS]\n"
                "                   [--refuse] [--close-after N] [--silent-discovery]\n"
                "                   [--refuse-data] [--hold-data] [--drop-data-after BYTES]\n"
-               "                   [--build-step PERCENT] [--no-terminator] [--seconds S]\n"
+               "                   [--build-step PERCENT] [--no-terminator] [--discard-files]\n"
+               "                   [--seconds S]\n"
                "ID: 20, 10001, 10002, 10004, 10005, 30000, 30001, 30002 (default 10002).\n"
                "A must lie in 127.0.0.0/8. A Korvo 2 (10001) listens on port 30308 unless\n"
                "--control-port says otherwise; --no-terminator makes it end no answer with\n"
@@ -75,6 +76,8 @@ int main(int argc, char** argv) {
       options.holdData = true;
     } else if (flag == "--no-terminator") {
       options.unterminatedAnswers = true;
+    } else if (flag == "--discard-files") {
+      options.discardFiles = true;
     } else if (flag == "--data-port" && numberArg(0, 65535)) {
       options.dataPort = static_cast<std::uint16_t>(number);
     } else if (flag == "--discovery-port" && numberArg(0, 65535)) {

@@ -13,12 +13,14 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <deque>
 #include <optional>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace printer_sim {
 
@@ -31,6 +33,10 @@ namespace {
 // The 8-byte little-endian length that starts every data connection.
 constexpr std::size_t kLengthBytes = 8;
 constexpr std::size_t kReadBytes = 4096;
+// Files arrive in large reads, so that the simulator keeps up with a fast
+// sender; the announced length is reserved up to this much at once.
+constexpr std::size_t kDataReadBytes = 64 * 1024;
+constexpr std::uint64_t kMostReserved = 256u << 20;
 constexpr std::size_t kDatagramBytes = 2048;
 
 std::string Sha256Hex(const std::string& bytes) {
@@ -182,8 +188,9 @@ class PrinterSimulator::Network::DataSession : public std::enable_shared_from_th
   Network& network_;
   tcp::socket socket_;
   PendingTransfer transfer_;
-  std::array<char, kReadBytes> buffer_{};
+  std::vector<char> buffer_ = std::vector<char>(kDataReadBytes);
   std::string received_;
+  std::size_t discarded_ = 0;  // bytes counted, not kept
   std::string sending_;
 };
 
@@ -386,6 +393,9 @@ void PrinterSimulator::Network::ControlSession::OnRead(const boost::system::erro
     return;
   }
   const std::string chunk(buffer_.data(), count);
+  // Kept before a file this chunk completes is stored and answered, so that
+  // whoever sees the file or its answer sees every byte that brought it.
+  network_.owner_.Record([&](Observed& observed) { observed.controlBytes += chunk; });
   const std::string control = receivingFile_ ? TakeFileBytes(chunk) : chunk;
   framer_.UpdateRecvDataAndVerifyCompletion(control);
   const std::vector<std::string> requests = framer_.GetReceivedDataBuffer();
@@ -393,7 +403,6 @@ void PrinterSimulator::Network::ControlSession::OnRead(const boost::system::erro
 
   std::vector<std::string> answers;
   network_.owner_.Record([&](Observed& observed) {
-    observed.controlBytes += chunk;
     for (const std::string& request : requests) {
       observed.requests.push_back(request);
       auto reply = network_.owner_.printer_.Answer(request);
@@ -513,17 +522,28 @@ void PrinterSimulator::Network::DataSession::ReadMore() {
   socket_.async_read_some(
       asio::buffer(buffer_),
       [self = shared_from_this()](const boost::system::error_code& error, std::size_t count) {
-        self->received_.append(self->buffer_.data(), count);
+        const bool lengthNow = self->received_.size() < kLengthBytes &&
+                               self->received_.size() + count >= kLengthBytes;
+        if (self->network_.owner_.options_.discardFiles && !lengthNow &&
+            self->received_.size() >= kLengthBytes) {
+          self->discarded_ += count;
+        } else {
+          self->received_.append(self->buffer_.data(), count);
+        }
+        if (lengthNow && !self->network_.owner_.options_.discardFiles) {
+          self->received_.reserve(static_cast<std::size_t>(
+              kLengthBytes + std::min(ReadLength(self->received_), kMostReserved)));
+        }
+        const std::size_t arrived = self->received_.size() + self->discarded_;
         const std::size_t dropAfter = self->network_.owner_.options_.dropDataAfterBytes;
-        if (dropAfter != 0 && self->received_.size() >= dropAfter) {
+        if (dropAfter != 0 && arrived >= dropAfter) {
           boost::system::error_code ignored;
           self->socket_.shutdown(tcp::socket::shutdown_both, ignored);
           self->socket_.close(ignored);
           return;
         }
         const bool haveLength = self->received_.size() >= kLengthBytes;
-        if (haveLength &&
-            self->received_.size() - kLengthBytes >= ReadLength(self->received_)) {
+        if (haveLength && arrived - kLengthBytes >= ReadLength(self->received_)) {
           self->Finish(true);
         } else if (error) {
           self->Finish(false);
@@ -537,7 +557,12 @@ void PrinterSimulator::Network::DataSession::Finish(bool received) {
   std::string status;
   network_.owner_.Record([&](Observed& observed) {
     SimulatedPrinter& printer = network_.owner_.printer_;
-    if (received) {
+    if (received && network_.owner_.options_.discardFiles) {
+      if (network_.owner_.options_.log) {
+        network_.owner_.options_.log("file " + transfer_.name + ": " +
+                                     std::to_string(ReadLength(received_)) + " bytes, not kept");
+      }
+    } else if (received) {
       std::string file = received_.substr(kLengthBytes, ReadLength(received_));
       if (network_.owner_.options_.log) {
         network_.owner_.options_.log("file " + transfer_.name + ": " +

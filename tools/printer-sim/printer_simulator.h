@@ -61,6 +61,9 @@ struct SimulatorOptions {
   // A simulated Korvo 2 ends its answers with no NUL byte (each goes as one
   // write of its own).
   bool unterminatedAnswers = false;
+  // Files put to it are counted and acknowledged, not kept (a reader that
+  // keeps up with any sender, for throughput measurements).
+  bool discardFiles = false;
 
   // Receives one line per event ("ready ...", each file kept with its
   // length and SHA-256); null: silent.
