@@ -3,6 +3,7 @@
 // short keys and all handled on the pool thread without the dispatch mutex.
 #include "connectivity/Source/QRNConnectivityManager.h"
 #include "connectivity/Source/QRNDeviceManager.h"
+#include "connectivity/Source/QRNFileTransferEvents.h"
 #include "connectivity/Source/QRNJsonUtility.h"
 #include "connectivity/Source/QRNKorvo2Printer.h"
 #include "connectivity/Source/QRNLogger.h"
@@ -132,7 +133,7 @@ void QRNConnectivityManager::HandleKorvo2Message(const std::string& message,
       }
       // Announced before the transfer's thread can announce its end.
       RaiseVitalParameter(QRNVitalParameterCode::FILE_TRANSFER_STARTED, index);
-      printer->StartTransfer();
+      StartAnnouncedTransfer(*printer, index);
       break;
     default:
       break;

@@ -4,6 +4,7 @@
 #include "connectivity/Source/QRNAnswerHandlers.h"
 #include "connectivity/Source/QRNConnectivityManager.h"
 #include "connectivity/Source/QRNDeviceManager.h"
+#include "connectivity/Source/QRNFileTransferEvents.h"
 #include "connectivity/Source/QRNDispatchEffects.h"
 #include "connectivity/Source/QRNJsonUtility.h"
 #include "connectivity/Source/QRNLogger.h"
@@ -174,7 +175,7 @@ void QRNConnectivityManager::SetDeviceConnectionState(const QRNConnectionPurpose
     if (state == QRNConnectionState::CONNECTED) {
       // Announced before the transfer's thread can announce its end.
       RaiseVitalParameter(QRNVitalParameterCode::FILE_TRANSFER_STARTED, found.index);
-      found.printer->StartTransfer();
+      StartAnnouncedTransfer(*found.printer, found.index);
     } else if (state == QRNConnectionState::DISCONNECTED &&
                found.printer->GetFileTransferSessionPort() == peerPort) {
       // A transfer still running on it can never complete; one that has

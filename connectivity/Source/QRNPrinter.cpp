@@ -204,9 +204,11 @@ int QRNPrinter::SetupFileTransferSession(const std::string&, std::uint16_t port,
   return 0;
 }
 
-void QRNPrinter::StartTransfer() {
+int QRNPrinter::StartTransfer() {
   const std::lock_guard<std::mutex> guard(sessionLock_);
-  if (slot_.session != nullptr) slot_.session->StartTransfer();
+  if (slot_.session == nullptr) return 1;
+  slot_.session->StartTransfer();
+  return 0;
 }
 
 void QRNPrinter::PutDataIntoQueue(const std::string& bytes) {
