@@ -32,6 +32,10 @@ class IQRNCommunicationManager {
   virtual void SendDataThruConnection(const QRNConnectionPurpose& purpose,
                                       const std::string& address, const std::uint16_t& port,
                                       const std::string& bytes) = 0;
+  // A connection that carries a file after its control messages (the Korvo
+  // 2's): from now until the file's announced bytes went, control sends to
+  // it wait. Nothing for any other connection.
+  virtual void ReserveForData(const std::string& /*address*/, const std::uint16_t& /*port*/) {}
   virtual void Shutdown() = 0;
   virtual int GetIsConnected(const std::string& address, const std::uint16_t& port) = 0;
   virtual void SetIsConnected(const std::string& address, const std::uint16_t& port,

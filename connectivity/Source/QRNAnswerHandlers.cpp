@@ -217,7 +217,7 @@ void HandleFileAnswer(const QRNControlAnswer& answer, QRNDispatchEffects& effect
   if (network->GetIsConnected(answer.peerAddress, mode.port) != 0) {
     // Announced before the transfer's thread can announce its end.
     Raise(answer, effects, Code::FILE_TRANSFER_STARTED);
-    effects.StartTransfer(answer.printer);
+    effects.StartTransfer(answer.printer, answer.deviceIndex);
   } else if (network->GetConnectionInstance(mode.type, QRNConnectionPurpose::DATA,
                                             answer.peerAddress, mode.port) == 0) {
     Log(LogLevel::Error, "The data connection could not be opened.");

@@ -158,12 +158,34 @@ void QRNCommunicationManagerUsingBoost::SendDataThruConnection(const QRNConnecti
     const bool korvo2 = listed->GetPort() == kQRNKorvo2ControlPort;
     if (!korvo2 && listed->GetPurpose() != purpose) continue;
     if (!IsSamePeer(*listed, address, port) || listed->IsConnected() != 1) continue;
-    if (korvo2) listed->SetPurpose(purpose);
-    // Queues the bytes and returns; held under the lock so that no other
-    // send can change a Korvo 2 connection's purpose in between.
+    if (!korvo2) {
+      listed->SendDataThruConnection(bytes);
+      return;
+    }
+    // Queued under the lock, so that no other send can change the
+    // connection's purpose in between.
+    QRNSharedLinkGate& gate = sharedLinks_[address];
+    if (purpose != QRNConnectionPurpose::DATA && gate.Busy()) {
+      gate.Hold(bytes);
+      return;
+    }
+    listed->SetPurpose(purpose);
     listed->SendDataThruConnection(bytes);
+    if (purpose != QRNConnectionPurpose::DATA) return;
+    gate.DataSent(bytes);
+    const std::vector<std::string> held = gate.TakeHeld();
+    if (held.empty()) return;
+    listed->SetPurpose(QRNConnectionPurpose::CONTROL);
+    for (const std::string& message : held) listed->SendDataThruConnection(message);
     return;
   }
+}
+
+void QRNCommunicationManagerUsingBoost::ReserveForData(const std::string& address,
+                                                       const std::uint16_t& port) {
+  if (port != kQRNKorvo2ControlPort) return;
+  const std::lock_guard<std::mutex> guard(listLock_);
+  sharedLinks_[address].Reserve();
 }
 
 int QRNCommunicationManagerUsingBoost::GetIsConnected(const std::string& address,
@@ -183,6 +205,10 @@ void QRNCommunicationManagerUsingBoost::SetIsConnected(const std::string& addres
                                                        const QRNConnectionState& state) {
   {
     const std::lock_guard<std::mutex> guard(listLock_);
+    // What a closed Korvo 2 connection held or owed has nowhere to go.
+    if (port == kQRNKorvo2ControlPort && state != QRNConnectionState::CONNECTED) {
+      sharedLinks_.erase(address);
+    }
     auto it = connections_.begin();
     while (it != connections_.end() && !IsSamePeer(**it, address, port)) ++it;
     if (it == connections_.end()) return;

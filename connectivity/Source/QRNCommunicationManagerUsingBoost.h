@@ -14,12 +14,14 @@
 
 #include "connectivity/Source/IQRNCommunicationManager.h"
 #include "connectivity/Source/IQRNTransportEvents.h"
+#include "connectivity/Source/QRNSharedLinkGate.h"
 #include "connectivity/Source/QRNTransportSettings.h"
 
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 
 #include <condition_variable>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -60,6 +62,7 @@ class QRNCommunicationManagerUsingBoost final : public IQRNCommunicationManager 
   void RemoveDeviceConnection(const IQRNDeviceConnection* connection) override;
   void SendDataThruConnection(const QRNConnectionPurpose& purpose, const std::string& address,
                               const std::uint16_t& port, const std::string& bytes) override;
+  void ReserveForData(const std::string& address, const std::uint16_t& port) override;
   void Shutdown() override;
   int GetIsConnected(const std::string& address, const std::uint16_t& port) override;
   void SetIsConnected(const std::string& address, const std::uint16_t& port,
@@ -85,6 +88,8 @@ class QRNCommunicationManagerUsingBoost final : public IQRNCommunicationManager 
 
   std::mutex listLock_;
   std::vector<Connection> connections_;  // in creation order
+  // Korvo 2 connections (port 30308) by address, under the list lock.
+  std::map<std::string, QRNSharedLinkGate> sharedLinks_;
 
   std::mutex stopLock_;
   std::condition_variable stopSignal_;

@@ -15,9 +15,12 @@
 #include "connectivity/Source/QRNMsgErrorPayload.h"
 #include "connectivity/Source/QRNNotificationPayloads.h"
 
+#include "connectivity/Source/QRNKorvo2MessageSplitter.h"
 #include <atomic>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <typeinfo>
 
 namespace VarEze {
@@ -101,7 +104,16 @@ class QRNConnectivityManager final : public IQRNTransportEvents {
   void DispatchControlChunk(const std::string& bytes, const std::string& peerAddress,
                             std::uint16_t peerPort);
 
+  // Route of HandleReceivedData for the Korvo 2's one connection: short-key
+  // messages, control and transfer alike, without the dispatch mutex.
+  void DispatchKorvo2Chunk(const std::string& bytes, const std::string& peerAddress);
+  void HandleKorvo2Message(const std::string& message, const std::string& peerAddress);
+  // The Korvo 2 connection to that address closed or failed: its unfinished
+  // message goes, and a transfer still owed bytes cannot complete.
+  void Korvo2LinkDown(const std::string& peerAddress);
   std::unique_ptr<IQRNSubject> subjectChain_;
+  std::mutex korvo2Lock_;
+  std::map<std::string, QRNKorvo2MessageSplitter> korvo2Splitters_;  // by address
   std::unique_ptr<QRNDeviceDetectedInNetworkObserver> discoveryObserver_;
   std::atomic<IQRNConnectivity*> connectivityFacility_{nullptr};
   std::recursive_mutex dispatchMutex_;

@@ -4,6 +4,7 @@
 #include "connectivity/Source/QRNConnectivityCoreState.h"
 #include "connectivity/Source/QRNConnectivityManager.h"
 #include "connectivity/Source/QRNJsonUtility.h"
+#include "connectivity/Source/QRNKorvo2Printer.h"
 #include "connectivity/Source/QRNKorvo3Printer.h"
 #include "connectivity/Source/QRNKorvoProPrinter.h"
 #include "connectivity/Source/QRNLogger.h"
@@ -42,14 +43,18 @@ struct PrinterClass {
 constexpr char kAdded[] = "Adding Device with Hardware ID: ";
 constexpr char kNotAdded[] = "Could not add the server which had responded.";
 
-const std::array<PrinterClass, 6> kPrinterClasses{{
+const std::array<PrinterClass, 8> kPrinterClasses{{
     {QRNDeviceTypeId::BRONDEL, &Make<QRNBrondelPrinter>, kAdded, kNotAdded},
+    {QRNDeviceTypeId::KORVO_2, &Make<QRNKorvo2Printer>, kAdded, kNotAdded},
     {QRNDeviceTypeId::KORVO_3, &Make<QRNKorvo3Printer>, kAdded, kNotAdded},
     {QRNDeviceTypeId::KORVO_PRO, &Make<QRNKorvoProPrinter>, kAdded,
      "Could not add the device which had responded."},
     {QRNDeviceTypeId::VERDALO, &Make<QRNVerdaloPrinter>, kAdded, kNotAdded},
     {QRNDeviceTypeId::GRALT, &Make<QRNGraltPrinter>, "Gralt: Adding Device with Hardware ID: ",
      "Could not add the server which had responded.: Gralt"},
+    {QRNDeviceTypeId::ZANTHOR, &Make<QRNZanthorPrinter>,
+     "Zanthor: Adding Device with Hardware ID: ",
+     "Could not add the server which had responded.: Zanthor"},
     {QRNDeviceTypeId::MARVEX_6000, &Make<QRNMarvex6KPrinter>,
      "Marvex 6000: Adding Device with Hardware ID: ",
      "Could not add the server which had responded.: Marvex 6000"},

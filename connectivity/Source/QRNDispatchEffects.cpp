@@ -1,6 +1,7 @@
 #include "connectivity/Source/QRNDispatchEffects.h"
 
 #include "connectivity/Source/QRNConnectivityManager.h"
+#include "connectivity/Source/QRNFileTransferEvents.h"
 #include "connectivity/Source/QRNNetworkConnectivity.h"
 #include "connectivity/Source/QRNPrinter.h"
 
@@ -42,9 +43,9 @@ void QRNDispatchEffects::DestroyFileTransferSession(std::shared_ptr<QRNPrinter> 
   });
 }
 
-void QRNDispatchEffects::StartTransfer(std::shared_ptr<QRNPrinter> printer) {
-  steps_.push_back([printer = std::move(printer)](QRNConnectivityManager&) {
-    printer->StartTransfer();
+void QRNDispatchEffects::StartTransfer(std::shared_ptr<QRNPrinter> printer, int deviceIndex) {
+  steps_.push_back([printer = std::move(printer), deviceIndex](QRNConnectivityManager&) {
+    StartAnnouncedTransfer(*printer, deviceIndex);
   });
 }
 

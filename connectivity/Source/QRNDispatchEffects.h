@@ -33,7 +33,8 @@ class QRNDispatchEffects {
   // Closes the connections to that address and port (port 0: every one).
   void DisconnectConnection(const std::string& address, std::uint16_t port);
   void DestroyFileTransferSession(std::shared_ptr<QRNPrinter> printer);
-  void StartTransfer(std::shared_ptr<QRNPrinter> printer);
+  // The start of a transfer just announced for `deviceIndex`.
+  void StartTransfer(std::shared_ptr<QRNPrinter> printer, int deviceIndex);
 
   // Carries everything out in order and forgets it.
   void CarryOut(QRNConnectivityManager& manager);

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <fstream>
@@ -25,11 +26,31 @@ namespace {
 
 constexpr char kTag[] = "QRNFilePutOperationUsingBoost";
 constexpr std::size_t kBlockBytes = 1024;
+// The file is read and handed to the connection 64 blocks at a time; the
+// printer reads a byte stream, so it receives the same bytes as from
+// single blocks, and the connection does one queue entry's work per 64.
+constexpr std::size_t kHandOverBytes = 64 * kBlockBytes;
+// At most this much of the file is handed over and not yet written: memory
+// holds a window of the file, not its unsent rest.
+constexpr std::uint64_t kWindowBytes = 4 * 1024 * 1024;
 constexpr std::uint64_t kHeaderBytes = 8;
+constexpr std::chrono::milliseconds kProgressInterval{200};
 
 void Log(LogLevel level, const std::string& text) { QRNLogger::LogToConsole(level, kTag, text); }
 
 }  // namespace
+
+// A fast put would otherwise raise one event per write, far more than
+// anyone can show.
+bool QRNFilePutOperationUsingBoost::ProgressPacer::Due(std::uint64_t done, std::uint64_t total,
+                                                        Clock::time_point now) {
+  const int percent = total == 0 ? 100 : static_cast<int>(std::min(done, total) * 100 / total);
+  if (raised_ && percent == lastPercent_ && now - lastRaised_ < kProgressInterval) return false;
+  raised_ = true;
+  lastPercent_ = percent;
+  lastRaised_ = now;
+  return true;
+}
 
 struct QRNFilePutOperationUsingBoost::Shared {
   std::string filePath;
@@ -42,6 +63,7 @@ struct QRNFilePutOperationUsingBoost::Shared {
   std::condition_variable changed;
   std::uint64_t bytesWritten = 0;  // the header included
   bool connectionLost = false;
+  ProgressPacer progress;
 
   void Written(const QRNDataWriteNotice& notice);
   void Run();
@@ -96,16 +118,21 @@ class WriteNoticeRouter final : public IQRNCallbackProvider {
 
 void QRNFilePutOperationUsingBoost::Shared::Written(const QRNDataWriteNotice& notice) {
   if (notice.ipAddress != ipAddress || notice.port != dataPort || abort) return;
-  std::uint64_t written = 0;
+  bool complete = false;
+  bool raise = false;
   {
     const std::lock_guard<std::mutex> guard(lock);
     bytesWritten += notice.bytesWritten;
-    written = bytesWritten;
+    complete = bytesWritten == fileLength + kHeaderBytes;
+    if (!complete) {
+      const std::uint64_t fileBytes = bytesWritten > kHeaderBytes ? bytesWritten - kHeaderBytes : 0;
+      raise = progress.Due(fileBytes, fileLength, ProgressPacer::Clock::now());
+    }
   }
   changed.notify_all();
-  if (written == fileLength + kHeaderBytes) {
+  if (complete) {
     Log(LogLevel::Debug, "File put operation has succeeded.");
-  } else {
+  } else if (raise) {
     RaiseTransferEvent(QRNVitalParameterCode::FILE_TRANSFER_PROGRESS, ipAddress);
   }
 }
@@ -123,15 +150,26 @@ void QRNFilePutOperationUsingBoost::Shared::Run() {
   IQRNConnectivity* network = QRNNetworkConnectivity::GetInstance(QRNAPILibrary::BOOST_ASIO);
   network->SendDataThruConnection(QRNConnectionPurpose::DATA, ipAddress, dataPort,
                                   FileLengthHeader(fileLength));
+  // The length goes out alone and is awaited, so that its write raises the
+  // put's first progress however small the file (file bytes queued behind it
+  // would be written together with it).
+  {
+    std::unique_lock<std::mutex> guard(lock);
+    changed.wait(guard, [this] { return bytesWritten >= kHeaderBytes || abort || connectionLost; });
+  }
 
   bool endOfFile = false;
-  std::vector<char> buffer(kBlockBytes);
+  std::uint64_t handedOver = kHeaderBytes;
+  std::vector<char> buffer(kHandOverBytes);
   for (;;) {
-    if (abort) break;
     {
-      const std::lock_guard<std::mutex> guard(lock);
+      std::unique_lock<std::mutex> guard(lock);
+      changed.wait(guard, [&] {
+        return handedOver + buffer.size() <= bytesWritten + kWindowBytes || abort || connectionLost;
+      });
       if (connectionLost) break;
     }
+    if (abort) break;
     file.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
     const std::size_t count = static_cast<std::size_t>(file.gcount());
     if (count < buffer.size()) {
@@ -151,6 +189,7 @@ void QRNFilePutOperationUsingBoost::Shared::Run() {
     if (count > 0) {
       network->SendDataThruConnection(QRNConnectionPurpose::DATA, ipAddress, dataPort,
                                       std::string(buffer.data(), count));
+      handedOver += count;
     }
     if (file.eof()) {
       endOfFile = true;
@@ -216,7 +255,10 @@ QRNFilePutOperationUsingBoost::~QRNFilePutOperationUsingBoost() {
 }
 
 void QRNFilePutOperationUsingBoost::Start() {
-  if (thread_.joinable()) return;
+  // An aborted put stays ended: its session may still be started by a
+  // holder that did not see the abort.
+  const std::lock_guard<std::mutex> guard(startLock_);
+  if (shared_->abort || thread_.joinable()) return;
   std::shared_ptr<Shared> shared = shared_;
   WriteNoticeRouter::Instance().Add(shared);
   thread_ = std::thread([shared] {
@@ -227,7 +269,12 @@ void QRNFilePutOperationUsingBoost::Start() {
 }
 
 void QRNFilePutOperationUsingBoost::Abort() {
-  shared_->abort = true;
+  {
+    // After this, Start leaves the thread object alone, so it can be
+    // joined without the lock.
+    const std::lock_guard<std::mutex> guard(startLock_);
+    shared_->abort = true;
+  }
   {
     const std::lock_guard<std::mutex> guard(shared_->lock);
   }

@@ -1,9 +1,9 @@
 // Sends a local file over a printer's data connection: the 8-byte length,
-// then the file in writes of 1024 bytes, then waits until the connection has
-// written everything. The printer's transfer-state message, not this
-// thread, tells success; this thread raises 3005 when the file cannot be
-// read or the connection is lost, 3006 when aborted, and 3003 for each
-// completed write.
+// then the file's 1024-byte blocks, 64 at a time and at most a window ahead
+// of the connection's writes, then waits until the connection has written
+// everything. The printer's transfer-state message, not this thread, tells
+// success; this thread raises 3005 when the file cannot be read or the
+// connection is lost, 3006 when aborted, and 3003 as writes complete (paced).
 //
 // The thread shares its state with the operation, so the operation may go
 // (or be aborted from the thread's own notification) while the thread ends.
@@ -11,8 +11,10 @@
 
 #include "connectivity/Source/IQRNFileTransferOperation.h"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -33,6 +35,7 @@ class QRNFilePutOperationUsingBoost final : public IQRNFileTransferOperation {
   // the library's initialisation calls it, later calls do nothing.
   static void ListenForWrites();
 
+  // Does nothing once aborted.
   void Start() override;
   void Abort() override;
   // Logs and drops the bytes: a put receives nothing.
@@ -41,10 +44,25 @@ class QRNFilePutOperationUsingBoost final : public IQRNFileTransferOperation {
   // Done counts file bytes only, never the length header.
   int GetFileTransferStatus(std::uint64_t& done, std::uint64_t& total) override;
 
+  // Decides which completed writes raise a progress event: the first does,
+  // later ones when the whole percentage of `total` moved or 200 ms passed
+  // since the last event.
+  class ProgressPacer {
+   public:
+    using Clock = std::chrono::steady_clock;
+    bool Due(std::uint64_t done, std::uint64_t total, Clock::time_point now);
+
+   private:
+    bool raised_ = false;
+    int lastPercent_ = -1;
+    Clock::time_point lastRaised_{};
+  };
+
   struct Shared;
 
  private:
   std::shared_ptr<Shared> shared_;
+  std::mutex startLock_;  // orders Start against Abort
   std::thread thread_;
 };
 

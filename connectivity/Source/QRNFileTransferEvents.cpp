@@ -3,6 +3,7 @@
 #include "connectivity/Source/QRNConnectivityManager.h"
 #include "connectivity/Source/QRNDeviceManager.h"
 #include "connectivity/Source/QRNNetworkConnectivity.h"
+#include "connectivity/Source/QRNPrinter.h"
 
 namespace VarEze {
 
@@ -13,6 +14,12 @@ void RaiseTransferEvent(QRNVitalParameterCode code, const std::string& address) 
 
 void CloseDataConnection(const std::string& address, std::uint16_t port) {
   QRNNetworkConnectivity::GetInstance(QRNAPILibrary::BOOST_ASIO)->DisconnectConnection(address, port);
+}
+
+void StartAnnouncedTransfer(QRNPrinter& printer, int deviceIndex) {
+  if (printer.StartTransfer() == 0) return;
+  QRNConnectivityManager::GetInstance()->RaiseVitalParameter(
+      QRNVitalParameterCode::FILE_TRANSFER_ABORTED, deviceIndex);
 }
 
 std::string FileLengthHeader(std::uint64_t length) {

@@ -9,10 +9,17 @@
 
 namespace VarEze {
 
+class QRNPrinter;
+
 // Raised with the device index of the printer at `address` (-1 when it has
 // left the table).
 void RaiseTransferEvent(QRNVitalParameterCode code, const std::string& address);
 void CloseDataConnection(const std::string& address, std::uint16_t port);
+// Starts the printer's transfer right after its start (3001) was raised for
+// `deviceIndex`. An abort on another thread may have taken the session away
+// in between; its transfer never ran to raise its own end, so its abort
+// (3006) is raised here: every announced start gets an end.
+void StartAnnouncedTransfer(QRNPrinter& printer, int deviceIndex);
 // The 8 bytes that start a data stream: the file length, least significant
 // byte first.
 std::string FileLengthHeader(std::uint64_t length);

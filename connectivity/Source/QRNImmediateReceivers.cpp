@@ -80,9 +80,8 @@ int QRNFilePutCommandReceiver::ActuallyExecuteCommand(void* args) {
   const std::shared_ptr<QRNPrinter> printer = QRNPrinterAt(index);
   std::string address;
   std::uint16_t port = 0;
-  if (!IsOneOf(type, {Type::BRONDEL, Type::KORVO_3, Type::KORVO_PRO, Type::VERDALO, Type::GRALT,
-                      Type::ZANTHOR, Type::MARVEX_6000})) {
-    // The older model, too: it has no printer class in this library yet.
+  if (!IsOneOf(type, {Type::BRONDEL, Type::KORVO_2, Type::KORVO_3, Type::KORVO_PRO,
+                      Type::VERDALO, Type::GRALT, Type::ZANTHOR, Type::MARVEX_6000})) {
     Log(LogLevel::Error, "Non supported printer type." + TypeText(type));
   } else if (printer != nullptr) {
     address = printer->GetIpAddress();
@@ -111,11 +110,13 @@ int QRNFileTransferAbortCommandReceiver::ActuallyExecuteCommand(void* args) {
   const std::shared_ptr<QRNPrinter> printer = QRNPrinterAt(index);
   std::string address;
   std::uint16_t port = 0;
-  if (!IsOneOf(type, {Type::BRONDEL, Type::KORVO_3, Type::KORVO_PRO, Type::VERDALO, Type::GRALT,
-                      Type::ZANTHOR, Type::MARVEX_6000})) {
+  if (!IsOneOf(type, {Type::BRONDEL, Type::KORVO_2, Type::KORVO_3, Type::KORVO_PRO,
+                      Type::VERDALO, Type::GRALT, Type::ZANTHOR, Type::MARVEX_6000})) {
     Log(LogLevel::Error, "Non supported printer type." + TypeText(type));
   } else if (printer != nullptr) {
-    // The connection to close is the one the session used.
+    // The connection to close is the one the session used (for the Korvo 2
+    // its only one: the aborted file leaves its byte stream in no state to
+    // go on). The session is stopped first, so its thread writes no more.
     port = printer->GetFileTransferSessionPort();
     if (port == 0) port = printer->GetConnectionPort(QRNConnectionPurpose::DATA, kQRNTcpConnection);
     address = printer->GetIpAddress();

@@ -4,6 +4,7 @@
 #include "connectivity/Source/QRNAnswerHandlers.h"
 #include "connectivity/Source/QRNConnectivityManager.h"
 #include "connectivity/Source/QRNDeviceManager.h"
+#include "connectivity/Source/QRNFileTransferEvents.h"
 #include "connectivity/Source/QRNDispatchEffects.h"
 #include "connectivity/Source/QRNJsonUtility.h"
 #include "connectivity/Source/QRNLogger.h"
@@ -97,10 +98,12 @@ void QRNConnectivityManager::HandleReceivedData(const QRNConnectionPurpose& purp
                                                 const std::string& bytes,
                                                 const std::string& peerAddress,
                                                 const std::uint16_t& peerPort) {
-  // The Korvo 2 carries everything on its one connection, in short keys;
-  // its messages need its own printer class, which this library does not
-  // have, so they are passed over.
-  if (peerPort == kQRNKorvo2ControlPort) return;
+  // The Korvo 2 carries everything on its one connection, in short keys,
+  // whatever the purpose of the latest send on it.
+  if (peerPort == kQRNKorvo2ControlPort) {
+    DispatchKorvo2Chunk(bytes, peerAddress);
+    return;
+  }
   if (purpose == QRNConnectionPurpose::DATA) {
     const ServedPrinter found = FindServedPrinter(peerAddress);
     if (found.printer != nullptr) found.printer->PutDataIntoQueue(bytes);
@@ -163,13 +166,16 @@ void QRNConnectivityManager::SetDeviceConnectionState(const QRNConnectionPurpose
     facility->SetIsConnected(peerAddress, peerPort, state);
   }
 
-  if (purpose == QRNConnectionPurpose::DATA) {
+  if (peerPort == kQRNKorvo2ControlPort && state != QRNConnectionState::CONNECTED) {
+    Korvo2LinkDown(peerAddress);
+  }
+  if (purpose == QRNConnectionPurpose::DATA && peerPort != kQRNKorvo2ControlPort) {
     const ServedPrinter found = FindServedPrinter(peerAddress);
     if (found.printer == nullptr) return;
     if (state == QRNConnectionState::CONNECTED) {
       // Announced before the transfer's thread can announce its end.
       RaiseVitalParameter(QRNVitalParameterCode::FILE_TRANSFER_STARTED, found.index);
-      found.printer->StartTransfer();
+      StartAnnouncedTransfer(*found.printer, found.index);
     } else if (state == QRNConnectionState::DISCONNECTED &&
                found.printer->GetFileTransferSessionPort() == peerPort) {
       // A transfer still running on it can never complete; one that has

@@ -96,6 +96,11 @@ void QRNNetworkConnectivity::SendDataThruConnection(const QRNConnectionPurpose& 
   }
 }
 
+void QRNNetworkConnectivity::ReserveForData(const std::string& address,
+                                            const std::uint16_t& port) {
+  if (communication_ != nullptr) communication_->ReserveForData(address, port);
+}
+
 QRNBOOL QRNNetworkConnectivity::GetIsConnected(const std::string& address,
                                                const std::uint16_t& port) {
   return communication_ != nullptr ? communication_->GetIsConnected(address, port) : 0;

@@ -34,6 +34,7 @@ class QRNNetworkConnectivity final : public IQRNConnectivity {
   int GetConnectionInstance(const QRNConnectionType& type, const QRNConnectionPurpose& purpose,
                             const std::string& address, const std::uint16_t& port) override;
   void DisconnectConnection(const std::string& address, const std::uint16_t& port) override;
+  void ReserveForData(const std::string& address, const std::uint16_t& port) override;
   void SendDataThruConnection(const QRNConnectionPurpose& purpose, const std::string& address,
                               const std::uint16_t& port, const std::string& bytes) override;
   QRNBOOL GetIsConnected(const std::string& address, const std::uint16_t& port) override;

@@ -27,6 +27,17 @@ void QRNPrinter::SetDiscoveryPayload(const std::string& answer, QRNMsgErrorPaylo
     LogError(std::string(traits_.className) + " object could not be initialized correctly.");
     return;
   }
+  ApplyDiscoveryPayload(payload);
+  if (traits_.firmwareFromDiscovery) {
+    std::string firmware;
+    if (QRNJsonUtility::GetFirmwareVersionFromDeviceDiscoverPayload(answer, firmware) != 0) {
+      firmware = kQRNDefaultFirmwareVersion;
+    }
+    SetFirmwareVersion(firmware);
+  }
+}
+
+void QRNPrinter::ApplyDiscoveryPayload(const QRNMsgDiscoveryPayload& payload) {
   SetHwId(payload.hwId);
   SetBrandName(payload.modelName);
   SetDeviceName(payload.deviceName.empty() && traits_.namesByHardwareId ? payload.hwId
@@ -36,13 +47,6 @@ void QRNPrinter::SetDiscoveryPayload(const std::string& answer, QRNMsgErrorPaylo
   SetConnectionModes(payload.connectionModes, QRNConnectionPurpose::CONTROL);
   SetActiveConnections(payload.ctrlConnUsed);
   SetAvailableConnections(payload.ctrlConnAvailable);
-  if (traits_.firmwareFromDiscovery) {
-    std::string firmware;
-    if (QRNJsonUtility::GetFirmwareVersionFromDeviceDiscoverPayload(answer, firmware) != 0) {
-      firmware = kQRNDefaultFirmwareVersion;
-    }
-    SetFirmwareVersion(firmware);
-  }
 }
 
 int QRNPrinter::IsOk() {
@@ -200,9 +204,11 @@ int QRNPrinter::SetupFileTransferSession(const std::string&, std::uint16_t port,
   return 0;
 }
 
-void QRNPrinter::StartTransfer() {
+int QRNPrinter::StartTransfer() {
   const std::lock_guard<std::mutex> guard(sessionLock_);
-  if (slot_.session != nullptr) slot_.session->StartTransfer();
+  if (slot_.session == nullptr) return 1;
+  slot_.session->StartTransfer();
+  return 0;
 }
 
 void QRNPrinter::PutDataIntoQueue(const std::string& bytes) {

@@ -70,6 +70,9 @@ class QRNPrinter : public IQRNDevice, public virtual IQRNPrinterInfo {
   // A protocol error fills `error`; an answer that cannot be read changes
   // nothing.
   void SetDiscoveryPayload(const std::string& answer, QRNMsgErrorPayload& error);
+  // What a read discovery answer sets: identity, control connection modes,
+  // connection counts.
+  void ApplyDiscoveryPayload(const QRNMsgDiscoveryPayload& payload);
   // 1 when the printer is of the class's own model id and has a hardware id,
   // model name, device name and IP address; 0 otherwise.
   int IsOk();
@@ -135,7 +138,8 @@ class QRNPrinter : public IQRNDevice, public virtual IQRNPrinterInfo {
   // 1 when it is not (it stays in the slot) or none could be made.
   int SetupFileTransferSession(const std::string& address, std::uint16_t port,
                                QRNFileTransferOperation operation);
-  void StartTransfer();
+  // 0 when the slot held a session (now started), 1 when it held none.
+  int StartTransfer();
   // Bytes of the data connection, for the session; dropped without one.
   void PutDataIntoQueue(const std::string& bytes);
   // -1 without a session; else the session's result with both filled.

@@ -69,10 +69,18 @@ QRNRequestFilePutSessionCommandReceiver::QRNRequestFilePutSessionCommandReceiver
 int QRNRequestFilePutSessionCommandReceiver::ActuallyExecuteCommand(void* args) {
   LogEntry();
   if (args == nullptr) return Unreachable(-1);
-  const QRNFileTransferMetaData record = *static_cast<const QRNFileTransferMetaData*>(args);
+  QRNFileTransferMetaData record = *static_cast<const QRNFileTransferMetaData*>(args);
   if (!Serves(record.deviceIndex)) return Unreachable(record.deviceIndex);
   if (const std::shared_ptr<QRNPrinter> printer = QRNPrinterAt(record.deviceIndex)) {
     printer->SetFileTransferMetaData(record);
+    if (printer->GetDeviceType() == Type::KORVO_2) {
+      // The Korvo 2 answers PUT_FILE on the connection the file then
+      // follows on: the session exists first, and the request announces
+      // the length it measured.
+      printer->SetupFileTransferSession(printer->GetIpAddress(), kQRNKorvo2ControlPort,
+                                        QRNFileTransferOperation::FILE_PUT);
+      record = printer->GetFileTransferMetaData();
+    }
   }
   return Request(record.deviceIndex, [record](std::uint16_t port) {
     std::string request;

@@ -5,8 +5,10 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/write.hpp>
 
+#include <algorithm>
 #include <exception>
 #include <utility>
+#include <vector>
 
 namespace VarEze {
 
@@ -201,21 +203,31 @@ void QRNUnsecuredTCPDeviceConnectionUsingBoost_Impl::SendDataThruConnection(
   {
     const std::lock_guard<std::mutex> guard(writeLock_);
     idle = writeQueue_.empty();
-    writeQueue_.push_back(std::move(chunk));
+    writeQueue_.push_back({std::move(chunk), !control});
   }
   if (idle) asio::post(io_, [self = shared_from_this()] { self->WriteFront(); });
 }
 
 void QRNUnsecuredTCPDeviceConnectionUsingBoost_Impl::WriteFront() {
-  const std::string* front = nullptr;
+  // Everything queued so far goes out in one gathered write (up to a bound):
+  // the peer reads a byte stream, so the bytes on the wire are the same as
+  // with one write per chunk, and a file sent in small blocks costs one
+  // completion per batch instead of one per block.
+  std::vector<asio::const_buffer> buffers;
   {
     const std::lock_guard<std::mutex> guard(writeLock_);
     if (writeQueue_.empty()) return;
-    // Stays in place until its write completes: a deque keeps its elements
-    // where they are while others are appended.
-    front = &writeQueue_.front();
+    std::size_t bytes = 0;
+    // The chunks stay in place until their write completes: a deque keeps
+    // its elements where they are while others are appended.
+    for (const QueuedWrite& queued : writeQueue_) {
+      if (!buffers.empty() && bytes + queued.bytes.size() > kGatherBytes) break;
+      buffers.push_back(asio::buffer(queued.bytes));
+      bytes += queued.bytes.size();
+    }
+    inFlight_ = buffers.size();
   }
-  asio::async_write(socket_, asio::buffer(*front),
+  asio::async_write(socket_, buffers,
                     [self = shared_from_this()](const boost::system::error_code& error,
                                                 std::size_t count) { self->OnWrite(error, count); });
 }
@@ -223,9 +235,25 @@ void QRNUnsecuredTCPDeviceConnectionUsingBoost_Impl::WriteFront() {
 void QRNUnsecuredTCPDeviceConnectionUsingBoost_Impl::OnWrite(const boost::system::error_code& error,
                                                              std::size_t count) {
   std::exception_ptr failure;
-  if (GetPurpose() == QRNConnectionPurpose::DATA) {
+  bool data = false;
+  std::size_t dataBytes = 0;
+  {
+    // The file bytes among what was written; control messages sent between
+    // them (the Korvo 2's) are not part of any file.
+    const std::lock_guard<std::mutex> guard(writeLock_);
+    std::size_t left = count;
+    for (std::size_t i = 0; i < inFlight_ && i < writeQueue_.size(); ++i) {
+      const QueuedWrite& queued = writeQueue_[i];
+      const std::size_t written = std::min(left, queued.bytes.size());
+      left -= written;
+      if (!queued.data) continue;
+      data = true;
+      dataBytes += written;
+    }
+  }
+  if (data) {
     try {
-      Events().DataWritten({GetIPAddress(), GetPort(), count});
+      Events().DataWritten({GetIPAddress(), GetPort(), dataBytes});
     } catch (...) {
       failure = std::current_exception();
     }
@@ -237,6 +265,7 @@ void QRNUnsecuredTCPDeviceConnectionUsingBoost_Impl::OnWrite(const boost::system
       // Nothing queued behind a failed write would ever go out.
       const std::lock_guard<std::mutex> guard(writeLock_);
       writeQueue_.clear();
+      inFlight_ = 0;
     }
     if (GetState() == QRNConnectionState::CONNECTED) Disconnect();
   } else {
@@ -246,7 +275,9 @@ void QRNUnsecuredTCPDeviceConnectionUsingBoost_Impl::OnWrite(const boost::system
     }
     Log(LogLevel::Debug, "Successfully wrote " + std::to_string(count) + " bytes to the socket.");
     const std::lock_guard<std::mutex> guard(writeLock_);
-    if (!writeQueue_.empty()) writeQueue_.pop_front();
+    const std::size_t done = std::min(inFlight_, writeQueue_.size());
+    writeQueue_.erase(writeQueue_.begin(), writeQueue_.begin() + static_cast<std::ptrdiff_t>(done));
+    inFlight_ = 0;
     more = !writeQueue_.empty();
   }
   if (more) {

@@ -5,8 +5,9 @@
 // long as work for it is queued, however the pool has dropped it.
 //
 // Control connections (any purpose but data) follow every message with one
-// NUL byte; data connections write the bytes unchanged. Writes go out one at
-// a time in call order. Every chunk read is handed on as it came.
+// NUL byte; data connections write the bytes unchanged. Sends go out in call
+// order, whatever is queued when the socket is free in one gathered write.
+// Every chunk read is handed on as it came.
 #pragma once
 
 #include "connectivity/Source/IQRNTransportEvents.h"
@@ -30,6 +31,8 @@ class QRNUnsecuredTCPDeviceConnectionUsingBoost_Impl final
       public std::enable_shared_from_this<QRNUnsecuredTCPDeviceConnectionUsingBoost_Impl> {
  public:
   static constexpr std::size_t kReadBufferBytes = 4096;
+  // The most one gathered write takes (a single larger send goes alone).
+  static constexpr std::size_t kGatherBytes = 1024 * 1024;
 
   // `events` null: the connectivity manager.
   QRNUnsecuredTCPDeviceConnectionUsingBoost_Impl(QRNConnectionPurpose purpose,
@@ -62,7 +65,15 @@ class QRNUnsecuredTCPDeviceConnectionUsingBoost_Impl final
   std::atomic<bool> socketCreated_{false};
   std::array<char, kReadBufferBytes> readBuffer_{};
   std::mutex writeLock_;
-  std::deque<std::string> writeQueue_;  // the front one is being written
+  // A chunk keeps the purpose it was sent with: a connection whose purpose
+  // changes between sends (the Korvo 2's) reports each completed write as
+  // what it was.
+  struct QueuedWrite {
+    std::string bytes;
+    bool data = false;
+  };
+  std::deque<QueuedWrite> writeQueue_;  // the first `inFlight_` are being written
+  std::size_t inFlight_ = 0;
 };
 
 }  // namespace VarEze

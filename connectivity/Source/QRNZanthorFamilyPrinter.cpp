@@ -39,6 +39,15 @@ void QRNZanthorFamilyPrinter::AbortFileTransfer() {
   }
 }
 
+QRNZanthorPrinter::QRNZanthorPrinter()
+    : QRNZanthorFamilyPrinter(ZanthorFamily(LOG_TAG, QRNDeviceTypeId::ZANTHOR)) {}
+
+QRNZanthorPrinter::QRNZanthorPrinter(const std::string& discoveryAnswer,
+                                     QRNMsgErrorPayload& error)
+    : QRNZanthorPrinter() {
+  SetDiscoveryPayload(discoveryAnswer, error);
+}
+
 QRNGraltPrinter::QRNGraltPrinter()
     : QRNZanthorFamilyPrinter(ZanthorFamily(LOG_TAG, QRNDeviceTypeId::GRALT)) {}
 

@@ -1,7 +1,7 @@
 // Printers the library discovers, connects and sends files to without any
 // status values (no cartridges, build status, fans or temperatures): the
-// Gralt and the Marvex 6000 (and the Zanthor's design). Only their identity,
-// state, connection modes, framing and file transfer are kept.
+// Zanthor, the Gralt and the Marvex 6000. Only their identity, state,
+// connection modes, framing and file transfer are kept.
 #pragma once
 
 #include "connectivity/Source/QRNPrinter.h"
@@ -22,6 +22,14 @@ class QRNZanthorFamilyPrinter : public QRNPrinter {
 
  protected:
   explicit QRNZanthorFamilyPrinter(const QRNPrinterTraits& traits) : QRNPrinter(traits) {}
+};
+
+class QRNZanthorPrinter final : public QRNZanthorFamilyPrinter,
+                                public virtual IQRNZanthorPrinterInfo {
+ public:
+  static constexpr const char* LOG_TAG = "QRNZanthorPrinter";
+  QRNZanthorPrinter();
+  QRNZanthorPrinter(const std::string& discoveryAnswer, QRNMsgErrorPayload& error);
 };
 
 class QRNGraltPrinter final : public QRNZanthorFamilyPrinter,

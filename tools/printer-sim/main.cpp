@@ -2,6 +2,7 @@
 // application and the library without a printer and without a network.
 //
 //   printer-sim --address 127.0.0.2 --model 10002
+//   printer-sim --address 127.0.0.3 --model 10001      (a Korvo 2 on port 30308)
 //
 // Prints a line with "ready" once it listens, logs every file put to it with
 // its length and SHA-256, and runs until interrupted or until --seconds have
@@ -22,12 +23,17 @@ constexpr long kDefaultSeconds = 3600;
 
 void Usage() {
   std::fprintf(stderr,
-               "usage: printer-sim [--address A] [--model 10002|10004|10005] [--name N]\n"
+               "usage: printer-sim [--address A] [--model ID] [--name N] [--hardware-id H]\n"
                "                   [--control-port P] [--data-port P] [--discovery-port P]\n"
                "                   [--split BYTES] [--split-pause MS] [--coalesce] [--delay MS]\n"
                "                   [--refuse] [--close-after N] [--silent-discovery]\n"
+               "                   [--refuse-data] [--hold-data] [--drop-data-after BYTES]\n"
+               "                   [--build-step PERCENT] [--no-terminator] [--discard-files]\n"
                "                   [--seconds S]\n"
-               "A must lie in 127.0.0.0/8.\n");
+               "ID: 20, 10001, 10002, 10004, 10005, 30000, 30001, 30002 (default 10002).\n"
+               "A must lie in 127.0.0.0/8. A Korvo 2 (10001) listens on port 30308 unless\n"
+               "--control-port says otherwise; --no-terminator makes it end no answer with\n"
+               "a NUL byte.\n");
 }
 
 bool ReadNumber(const char* text, long low, long high, long& value) {
@@ -41,6 +47,7 @@ bool ReadNumber(const char* text, long low, long high, long& value) {
 int main(int argc, char** argv) {
   printer_sim::SimulatorOptions options;
   long seconds = kDefaultSeconds;
+  bool controlPortGiven = false;
   for (int i = 1; i < argc; ++i) {
     const std::string flag = argv[i];
     const bool hasValue = i + 1 < argc;
@@ -54,8 +61,23 @@ int main(int argc, char** argv) {
       options.deviceName = argv[++i];
     } else if (flag == "--model" && numberArg(1, 99999)) {
       options.model = static_cast<VarEze::QRNDeviceTypeId>(number);
+    } else if (flag == "--hardware-id" && hasValue) {
+      options.hardwareId = argv[++i];
     } else if (flag == "--control-port" && numberArg(1, 65535)) {
       options.controlPort = static_cast<std::uint16_t>(number);
+      controlPortGiven = true;
+    } else if (flag == "--drop-data-after" && numberArg(0, 1L << 40)) {
+      options.dropDataAfterBytes = static_cast<std::size_t>(number);
+    } else if (flag == "--build-step" && numberArg(1, 100)) {
+      options.buildStepPercent = static_cast<int>(number);
+    } else if (flag == "--refuse-data") {
+      options.refuseData = true;
+    } else if (flag == "--hold-data") {
+      options.holdData = true;
+    } else if (flag == "--no-terminator") {
+      options.unterminatedAnswers = true;
+    } else if (flag == "--discard-files") {
+      options.discardFiles = true;
     } else if (flag == "--data-port" && numberArg(0, 65535)) {
       options.dataPort = static_cast<std::uint16_t>(number);
     } else if (flag == "--discovery-port" && numberArg(0, 65535)) {
@@ -80,6 +102,9 @@ int main(int argc, char** argv) {
       Usage();
       return 2;
     }
+  }
+  if (options.model == VarEze::QRNDeviceTypeId::KORVO_2 && !controlPortGiven) {
+    options.controlPort = VarEze::kQRNKorvo2ControlPort;
   }
   options.log = [](const std::string& line) {
     std::printf("printer-sim: %s\n", line.c_str());

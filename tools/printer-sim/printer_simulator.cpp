@@ -13,12 +13,14 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <deque>
 #include <optional>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace printer_sim {
 
@@ -31,6 +33,10 @@ namespace {
 // The 8-byte little-endian length that starts every data connection.
 constexpr std::size_t kLengthBytes = 8;
 constexpr std::size_t kReadBytes = 4096;
+// Files arrive in large reads, so that the simulator keeps up with a fast
+// sender; the announced length is reserved up to this much at once.
+constexpr std::size_t kDataReadBytes = 64 * 1024;
+constexpr std::uint64_t kMostReserved = 256u << 20;
 constexpr std::size_t kDatagramBytes = 2048;
 
 std::string Sha256Hex(const std::string& bytes) {
@@ -126,10 +132,11 @@ class PrinterSimulator::Network::ControlSession
         timer_(socket_.get_executor()),
         framer_("PrinterSimulator", "") {}
 
-  void Start() { ReadMore(); }
+  // A Korvo 2 greets first, naming itself.
+  void Start();
   // Queues one message (its NUL added) behind what is already queued.
   void Send(const std::string& message, std::chrono::milliseconds delay) {
-    QueueFramed(message + '\0', delay);
+    QueueFramed(Terminated(message), delay);
     WriteNext();
   }
   void Close();
@@ -144,6 +151,12 @@ class PrinterSimulator::Network::ControlSession
   void OnRead(const boost::system::error_code& error, std::size_t count);
   void QueueFramed(const std::string& bytes, std::chrono::milliseconds delay);
   void WriteNext();
+  // The message as it goes on the wire: with its NUL, unless the simulated
+  // Korvo 2 is told to send none.
+  std::string Terminated(const std::string& message) const;
+  // A Korvo 2's file comes on this connection after its PUT_FILE answer:
+  // takes the file's bytes from the chunk and returns what follows them.
+  std::string TakeFileBytes(const std::string& chunk);
 
   Network& network_;
   tcp::socket socket_;
@@ -155,6 +168,10 @@ class PrinterSimulator::Network::ControlSession
   bool closeWhenWritten_ = false;
   bool closed_ = false;
   int answers_ = 0;
+  // The Korvo 2 file being received on this connection.
+  bool receivingFile_ = false;
+  std::string fileName_;
+  std::string fileBytes_;  // the length first
 };
 
 class PrinterSimulator::Network::DataSession : public std::enable_shared_from_this<DataSession> {
@@ -171,8 +188,9 @@ class PrinterSimulator::Network::DataSession : public std::enable_shared_from_th
   Network& network_;
   tcp::socket socket_;
   PendingTransfer transfer_;
-  std::array<char, kReadBytes> buffer_{};
+  std::vector<char> buffer_ = std::vector<char>(kDataReadBytes);
   std::string received_;
+  std::size_t discarded_ = 0;  // bytes counted, not kept
   std::string sending_;
 };
 
@@ -308,6 +326,58 @@ void PrinterSimulator::Network::CloseSessionsNow() {
   sessions_.clear();
 }
 
+void PrinterSimulator::Network::ControlSession::Start() {
+  std::string greeting;
+  network_.owner_.Record([&](Observed&) {
+    if (network_.owner_.printer_.SpeaksShortKeys()) {
+      greeting = network_.owner_.printer_.Korvo2Greeting();
+    }
+  });
+  if (!greeting.empty()) Send(greeting, std::chrono::milliseconds(0));
+  ReadMore();
+}
+
+std::string PrinterSimulator::Network::ControlSession::Terminated(
+    const std::string& message) const {
+  const SimulatorOptions& options = network_.owner_.options_;
+  if (options.unterminatedAnswers && options.model == VarEze::QRNDeviceTypeId::KORVO_2) {
+    return message;
+  }
+  return message + '\0';
+}
+
+std::string PrinterSimulator::Network::ControlSession::TakeFileBytes(const std::string& chunk) {
+  std::size_t used = 0;
+  if (fileBytes_.size() < kLengthBytes) {
+    used = std::min(chunk.size(), kLengthBytes - fileBytes_.size());
+    fileBytes_.append(chunk, 0, used);
+  }
+  if (fileBytes_.size() < kLengthBytes) return "";
+  const std::uint64_t total = kLengthBytes + ReadLength(fileBytes_);
+  const std::size_t wanted =
+      static_cast<std::size_t>(std::min<std::uint64_t>(total - fileBytes_.size(), chunk.size() - used));
+  fileBytes_.append(chunk, used, wanted);
+  used += wanted;
+  if (fileBytes_.size() < total) return "";
+
+  receivingFile_ = false;
+  std::string status;
+  network_.owner_.Record([&](Observed& observed) {
+    SimulatedPrinter& printer = network_.owner_.printer_;
+    std::string file = fileBytes_.substr(kLengthBytes);
+    if (network_.owner_.options_.log) {
+      network_.owner_.options_.log("file " + fileName_ + ": " + std::to_string(file.size()) +
+                                   " bytes, sha256 " + Sha256Hex(file));
+    }
+    printer.StoreFile(fileName_, std::move(file));
+    observed.files = printer.Files();
+    status = printer.TransferStatus(true);
+  });
+  fileBytes_.clear();
+  Send(status, std::chrono::milliseconds(0));
+  return chunk.substr(used);
+}
+
 void PrinterSimulator::Network::ControlSession::ReadMore() {
   socket_.async_read_some(asio::buffer(buffer_),
                           [self = shared_from_this()](const boost::system::error_code& error,
@@ -323,19 +393,28 @@ void PrinterSimulator::Network::ControlSession::OnRead(const boost::system::erro
     return;
   }
   const std::string chunk(buffer_.data(), count);
-  framer_.UpdateRecvDataAndVerifyCompletion(chunk);
+  // Kept before a file this chunk completes is stored and answered, so that
+  // whoever sees the file or its answer sees every byte that brought it.
+  network_.owner_.Record([&](Observed& observed) { observed.controlBytes += chunk; });
+  const std::string control = receivingFile_ ? TakeFileBytes(chunk) : chunk;
+  framer_.UpdateRecvDataAndVerifyCompletion(control);
   const std::vector<std::string> requests = framer_.GetReceivedDataBuffer();
   const SimulatorOptions& options = network_.owner_.options_;
 
   std::vector<std::string> answers;
   network_.owner_.Record([&](Observed& observed) {
-    observed.controlBytes += chunk;
     for (const std::string& request : requests) {
       observed.requests.push_back(request);
       auto reply = network_.owner_.printer_.Answer(request);
       if (!reply) continue;
       answers.push_back(reply->answer);
-      if (reply->transfer != SimulatedPrinter::Transfer::None) {
+      if (reply->transfer == SimulatedPrinter::Transfer::None) continue;
+      if (network_.owner_.printer_.SpeaksShortKeys()) {
+        // The file follows on this connection.
+        receivingFile_ = true;
+        fileName_ = reply->fileName;
+        fileBytes_.clear();
+      } else {
         network_.transfers_.push_back({reply->transfer, reply->fileName, weak_from_this()});
       }
     }
@@ -344,16 +423,19 @@ void PrinterSimulator::Network::ControlSession::OnRead(const boost::system::erro
 
   if (options.coalesce && !answers.empty()) {
     std::string joined;
-    for (const std::string& answer : answers) joined += answer + '\0';
+    for (const std::string& answer : answers) joined += Terminated(answer);
     QueueFramed(joined, options.answerDelay);
   } else {
-    for (const std::string& answer : answers) QueueFramed(answer + '\0', options.answerDelay);
+    for (const std::string& answer : answers) QueueFramed(Terminated(answer), options.answerDelay);
   }
   answers_ += static_cast<int>(answers.size());
   if (options.closeAfterAnswers > 0 && answers_ >= options.closeAfterAnswers) {
     closeWhenWritten_ = true;
   }
   WriteNext();
+  // A Korvo 2 told to hold its data stops reading once a file is coming, so
+  // that the sender's writes back up.
+  if (receivingFile_ && options.holdData) return;
   if (!closeWhenWritten_) ReadMore();
 }
 
@@ -440,17 +522,28 @@ void PrinterSimulator::Network::DataSession::ReadMore() {
   socket_.async_read_some(
       asio::buffer(buffer_),
       [self = shared_from_this()](const boost::system::error_code& error, std::size_t count) {
-        self->received_.append(self->buffer_.data(), count);
+        const bool lengthNow = self->received_.size() < kLengthBytes &&
+                               self->received_.size() + count >= kLengthBytes;
+        if (self->network_.owner_.options_.discardFiles && !lengthNow &&
+            self->received_.size() >= kLengthBytes) {
+          self->discarded_ += count;
+        } else {
+          self->received_.append(self->buffer_.data(), count);
+        }
+        if (lengthNow && !self->network_.owner_.options_.discardFiles) {
+          self->received_.reserve(static_cast<std::size_t>(
+              kLengthBytes + std::min(ReadLength(self->received_), kMostReserved)));
+        }
+        const std::size_t arrived = self->received_.size() + self->discarded_;
         const std::size_t dropAfter = self->network_.owner_.options_.dropDataAfterBytes;
-        if (dropAfter != 0 && self->received_.size() >= dropAfter) {
+        if (dropAfter != 0 && arrived >= dropAfter) {
           boost::system::error_code ignored;
           self->socket_.shutdown(tcp::socket::shutdown_both, ignored);
           self->socket_.close(ignored);
           return;
         }
         const bool haveLength = self->received_.size() >= kLengthBytes;
-        if (haveLength &&
-            self->received_.size() - kLengthBytes >= ReadLength(self->received_)) {
+        if (haveLength && arrived - kLengthBytes >= ReadLength(self->received_)) {
           self->Finish(true);
         } else if (error) {
           self->Finish(false);
@@ -464,7 +557,12 @@ void PrinterSimulator::Network::DataSession::Finish(bool received) {
   std::string status;
   network_.owner_.Record([&](Observed& observed) {
     SimulatedPrinter& printer = network_.owner_.printer_;
-    if (received) {
+    if (received && network_.owner_.options_.discardFiles) {
+      if (network_.owner_.options_.log) {
+        network_.owner_.options_.log("file " + transfer_.name + ": " +
+                                     std::to_string(ReadLength(received_)) + " bytes, not kept");
+      }
+    } else if (received) {
       std::string file = received_.substr(kLengthBytes, ReadLength(received_));
       if (network_.owner_.options_.log) {
         network_.owner_.options_.log("file " + transfer_.name + ": " +
@@ -501,7 +599,7 @@ bool PrinterSimulator::Start(std::string& error) {
   if (network_ != nullptr) return true;
   if (!SimulatedPrinter::IsSupportedModel(options_.model)) {
     error = "model " + std::to_string(static_cast<int>(options_.model)) +
-            " is not one of 10002, 10004, 10005";
+            " is not one of 20, 10001, 10002, 10004, 10005, 30000, 30001, 30002";
     return false;
   }
   auto network = std::make_unique<Network>(*this);

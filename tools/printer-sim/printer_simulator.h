@@ -1,7 +1,9 @@
 // A simulated printer on a loopback address of its own: answers discovery on
 // UDP, accepts control connections, answers their requests (NUL-terminated
 // JSON) as SimulatedPrinter decides, and serves the data connections of file
-// puts and gets. Knobs make it split, coalesce, delay, refuse or close, so
+// puts and gets. As a Korvo 2 (model 10001, control port 30308 by custom) it
+// greets each connection with "*HELLO*" and its discovery answer, speaks the
+// short keys and takes files on that same connection. Knobs make it split, coalesce, delay, refuse or close, so
 // tests can meet what a real network does to the library.
 //
 // Everything runs on one network thread of its own; what arrived is recorded
@@ -56,6 +58,12 @@ struct SimulatorOptions {
   bool refuseData = false;
   bool holdData = false;
   std::size_t dropDataAfterBytes = 0;
+  // A simulated Korvo 2 ends its answers with no NUL byte (each goes as one
+  // write of its own).
+  bool unterminatedAnswers = false;
+  // Files put to it are counted and acknowledged, not kept (a reader that
+  // keeps up with any sender, for throughput measurements).
+  bool discardFiles = false;
 
   // Receives one line per event ("ready ...", each file kept with its
   // length and SHA-256); null: silent.

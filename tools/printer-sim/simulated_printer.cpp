@@ -4,6 +4,8 @@
 #include "connectivity/Source/QRNMsgDiscoveryPayload.h"
 
 #include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include <algorithm>
 #include <utility>
@@ -33,20 +35,21 @@ struct Request {
   const rapidjson::Value* payload = nullptr;
 };
 
-bool ParseRequest(const std::string& text, Request& request) {
+bool ParseRequest(const std::string& text, Request& request,
+                  const VarEze::QRNEnvelopeKeys& keys = VarEze::kQRNLongKeys) {
   request.document.Parse(text.c_str(), text.size());
   if (request.document.HasParseError() || !request.document.IsObject()) return false;
-  const auto header = request.document.FindMember(VarEze::JSON_HEADER);
+  const auto header = request.document.FindMember(keys.header);
   if (header == request.document.MemberEnd() || !header->value.IsObject()) return false;
-  const auto type = header->value.FindMember(VarEze::JSON_HEADER_MESS_TYPE);
-  const auto method = header->value.FindMember(VarEze::JSON_HEADER_MESS_METHOD);
+  const auto type = header->value.FindMember(keys.msgType);
+  const auto method = header->value.FindMember(keys.msgMethod);
   if (type == header->value.MemberEnd() || !type->value.IsInt() ||
       method == header->value.MemberEnd() || !method->value.IsInt()) {
     return false;
   }
   if (type->value.GetInt() != static_cast<int>(QRNMsgType::REQUEST)) return false;
   request.method = static_cast<QRNMsgMethod>(method->value.GetInt());
-  const auto payload = request.document.FindMember(VarEze::JSON_PAYLOAD);
+  const auto payload = request.document.FindMember(keys.payload);
   if (payload != request.document.MemberEnd() && payload->value.IsObject()) {
     request.payload = &payload->value;
   }
@@ -67,11 +70,37 @@ rapidjson::Value IntArray(std::initializer_list<int> values,
   return array;
 }
 
-void AddCartridges(QRNJsonMessage& message) {
+std::uint64_t UnsignedMember(const rapidjson::Value* payload, const char* key) {
+  if (payload == nullptr) return 0;
+  const auto member = payload->FindMember(key);
+  if (member == payload->MemberEnd() || !member->value.IsUint64()) return 0;
+  return member->value.GetUint64();
+}
+
+void AddShortCartridges(QRNJsonMessage& message) {
+  rapidjson::Value cartridges(rapidjson::kArrayType);
+  auto& allocator = message.Allocator();
+  for (int slot = 0; slot < kCartridgeCount; ++slot) {
+    rapidjson::Value cartridge(rapidjson::kObjectType);
+    cartridge.AddMember(rapidjson::StringRef(VarEze::JSON2_CARTRIDGE_MATERIAL), slot, allocator);
+    cartridge.AddMember(rapidjson::StringRef(VarEze::JSON2_CARTRIDGE_COLOR), 10 + slot, allocator);
+    cartridge.AddMember(rapidjson::StringRef(VarEze::JSON2_CARTRIDGE_PERCENT_REMAIN),
+                        kCartridgePercentRemaining, allocator);
+    cartridges.PushBack(cartridge, allocator);
+  }
+  message.AddValue(VarEze::JSON2_CARTRIDGE_HEADER_NODE, cartridges);
+}
+
+// The Brondel's cartridges also carry a batch number.
+void AddCartridges(QRNJsonMessage& message, bool withBatch) {
   rapidjson::Value cartridges(rapidjson::kArrayType);
   for (int slot = 0; slot < kCartridgeCount; ++slot) {
     rapidjson::Value cartridge(rapidjson::kObjectType);
     auto& allocator = message.Allocator();
+    if (withBatch) {
+      cartridge.AddMember(rapidjson::StringRef(VarEze::JSON_CARTRIDGE_BATCH_NUM),
+                          rapidjson::StringRef(slot == 0 ? "B-0001" : "B-0002"), allocator);
+    }
     cartridge.AddMember(rapidjson::StringRef(VarEze::JSON_CARTRIDGE_IS_PRESENT), true, allocator);
     cartridge.AddMember(rapidjson::StringRef(VarEze::JSON_CARTRIDGE_TYPE), slot + 1, allocator);
     cartridge.AddMember(rapidjson::StringRef(VarEze::JSON_CARTRIDGE_MATERIAL), slot, allocator);
@@ -96,8 +125,7 @@ bool IsReady(int state) {
 }  // namespace
 
 bool SimulatedPrinter::IsSupportedModel(QRNDeviceTypeId model) {
-  return model == QRNDeviceTypeId::KORVO_3 || model == QRNDeviceTypeId::KORVO_PRO ||
-         model == QRNDeviceTypeId::VERDALO;
+  return !ModelName(model).empty();
 }
 
 std::string SimulatedPrinter::ModelName(QRNDeviceTypeId model) {
@@ -108,6 +136,16 @@ std::string SimulatedPrinter::ModelName(QRNDeviceTypeId model) {
       return "KorvoPro";
     case QRNDeviceTypeId::VERDALO:
       return "Verdalo";
+    case QRNDeviceTypeId::BRONDEL:
+      return "Brondel";
+    case QRNDeviceTypeId::KORVO_2:
+      return "Korvo 2";
+    case QRNDeviceTypeId::GRALT:
+      return "Gralt";
+    case QRNDeviceTypeId::ZANTHOR:
+      return "Zanthor";
+    case QRNDeviceTypeId::MARVEX_6000:
+      return "Marvex 6000";
     default:
       return "";
   }
@@ -117,6 +155,13 @@ SimulatedPrinter::SimulatedPrinter(PrinterIdentity identity, int buildStepPercen
     : identity_(std::move(identity)), buildStepPercent_(std::max(1, buildStepPercent)) {}
 
 std::string SimulatedPrinter::DiscoveryText() const {
+  if (SpeaksShortKeys()) {
+    QRNJsonMessage message(QRNMsgType::SUCCESS_RESPONSE, QRNMsgMethod::DISCOVER_DEVICE,
+                           VarEze::kQRNShortKeys);
+    message.AddString(VarEze::JSON2_DISCOVERY_DEVICE_NAME, identity_.deviceName)
+        .AddString(VarEze::JSON2_DISCOVERY_DEVICE_HARDWARE_ID, identity_.hardwareId);
+    return message.Text();
+  }
   QRNJsonMessage message(QRNMsgType::SUCCESS_RESPONSE, QRNMsgMethod::DISCOVER_DEVICE);
   message.AddString(VarEze::JSON_DISCOVERY_DEVICE_NAME, identity_.deviceName)
       .AddInteger(VarEze::JSON_DISCOVERY_DEVICE_MODEL_ID, static_cast<int>(identity_.model))
@@ -139,7 +184,9 @@ std::string SimulatedPrinter::DiscoveryText() const {
 
 std::optional<std::string> SimulatedPrinter::AnswerDiscovery(const std::string& datagram) const {
   Request request;
-  if (!ParseRequest(datagram, request) || request.method != QRNMsgMethod::DISCOVER_DEVICE) {
+  // A Korvo 2 is found on its connection, not by datagram.
+  if (SpeaksShortKeys() || !ParseRequest(datagram, request) ||
+      request.method != QRNMsgMethod::DISCOVER_DEVICE) {
     return std::nullopt;
   }
   return DiscoveryText();
@@ -160,11 +207,15 @@ std::string SimulatedPrinter::StateAnswer(QRNMsgMethod method) const {
   return message.Text();
 }
 
-std::string SimulatedPrinter::BuildStatusAnswer() {
+void SimulatedPrinter::AdvanceBuild() {
   if (state_ == kStatePrinting) {
     percent_ = std::min(100, percent_ + buildStepPercent_);
     if (percent_ == 100) state_ = kStateBuildEnded;
   }
+}
+
+std::string SimulatedPrinter::BuildStatusAnswer() {
+  AdvanceBuild();
   const int remaining = kBuildMinutes * (100 - percent_) / 100;
   QRNJsonMessage message(QRNMsgType::SUCCESS_RESPONSE, QRNMsgMethod::GET_BUILD_STATUS);
   message.AddUnsigned(VarEze::JSON_BUILD_ID, buildId_)
@@ -190,43 +241,134 @@ std::string SimulatedPrinter::DataPortAnswer(QRNMsgMethod method) const {
   return message.Text();
 }
 
-std::optional<SimulatedPrinter::Reply> SimulatedPrinter::AnswerBuildRequest(
-    QRNMsgMethod method, const std::string& name) {
+SimulatedPrinter::BuildOutcome SimulatedPrinter::ApplyBuildRequest(QRNMsgMethod method,
+                                                                  const std::string& name) {
   const bool building = state_ == kStatePrinting || state_ == kStatePaused;
+  BuildOutcome outcome;
+  outcome.handled = true;
+  const auto refuse = [&](int code, const char* text) {
+    outcome.errorCode = code;
+    outcome.errorText = text;
+    return outcome;
+  };
   switch (method) {
-    case QRNMsgMethod::BUILD_START: {
-      if (!IsReady(state_)) return Plain(ErrorAnswer(method, kErrorPrinterBusy, "printer busy"));
-      if (File(name) == nullptr) {
-        return Plain(ErrorAnswer(method, kErrorFileNotFound, "file not found"));
-      }
+    case QRNMsgMethod::BUILD_START:
+      if (!IsReady(state_)) return refuse(kErrorPrinterBusy, "printer busy");
+      if (File(name) == nullptr) return refuse(kErrorFileNotFound, "file not found");
       state_ = kStatePrinting;
       percent_ = 0;
       buildFile_ = name;
-      QRNJsonMessage message(QRNMsgType::SUCCESS_RESPONSE, method);
-      message.AddUnsigned(VarEze::JSON_BUILD_ID, ++buildId_).AddString(VarEze::JSON_FILE_NAME, name);
-      return Plain(message.Text());
-    }
+      ++buildId_;
+      return outcome;
     case QRNMsgMethod::BUILD_PAUSE:
-      if (state_ != kStatePrinting) return Plain(ErrorAnswer(method, kErrorNoBuild, "not printing"));
+      if (state_ != kStatePrinting) return refuse(kErrorNoBuild, "not printing");
       state_ = kStatePaused;
-      return Plain(StateAnswer(method));
+      return outcome;
     case QRNMsgMethod::BUILD_RESUME:
-      if (state_ != kStatePaused) return Plain(ErrorAnswer(method, kErrorNoBuild, "not paused"));
+      if (state_ != kStatePaused) return refuse(kErrorNoBuild, "not paused");
       state_ = kStatePrinting;
-      return Plain(StateAnswer(method));
+      return outcome;
     case QRNMsgMethod::BUILD_ABORT:
-      if (!building) return Plain(ErrorAnswer(method, kErrorNoBuild, "no build"));
+      if (!building) return refuse(kErrorNoBuild, "no build");
       state_ = kStateReady;
-      return Plain(StateAnswer(method));
+      return outcome;
     case QRNMsgMethod::BUILD_COMPLETE_ACK:
       if (state_ == kStateBuildEnded) state_ = kStateReady;
+      return outcome;
+    default:
+      return BuildOutcome{};
+  }
+}
+
+std::optional<SimulatedPrinter::Reply> SimulatedPrinter::AnswerBuildRequest(
+    QRNMsgMethod method, const std::string& name) {
+  const BuildOutcome outcome = ApplyBuildRequest(method, name);
+  if (!outcome.handled) return std::nullopt;
+  if (outcome.errorCode != 0) return Plain(ErrorAnswer(method, outcome.errorCode, outcome.errorText));
+  switch (method) {
+    case QRNMsgMethod::BUILD_START: {
+      QRNJsonMessage message(QRNMsgType::SUCCESS_RESPONSE, method);
+      message.AddUnsigned(VarEze::JSON_BUILD_ID, buildId_).AddString(VarEze::JSON_FILE_NAME, name);
+      return Plain(message.Text());
+    }
+    case QRNMsgMethod::BUILD_COMPLETE_ACK:
       return Plain(QRNJsonMessage(QRNMsgType::SUCCESS_RESPONSE, method).Text());
     default:
-      return std::nullopt;
+      return Plain(StateAnswer(method));
+  }
+}
+
+std::string SimulatedPrinter::ShortError(QRNMsgMethod method, int code,
+                                         const std::string& text) const {
+  // The Korvo 2 puts its error in the header.
+  rapidjson::Document document(rapidjson::kObjectType);
+  auto& allocator = document.GetAllocator();
+  rapidjson::Value header(rapidjson::kObjectType);
+  header.AddMember(rapidjson::StringRef(VarEze::JSON2_HEADER_MESS_TYPE),
+                   static_cast<int>(QRNMsgType::ERROR_RESPONSE), allocator);
+  header.AddMember(rapidjson::StringRef(VarEze::JSON2_HEADER_MESS_METHOD), static_cast<int>(method),
+                   allocator);
+  header.AddMember(rapidjson::StringRef(VarEze::JSON2_HEADER_PROTOCOL_VERSION), 1, allocator);
+  header.AddMember(rapidjson::StringRef(VarEze::JSON2_ERROR_CODE), code, allocator);
+  header.AddMember(rapidjson::StringRef(VarEze::JSON2_ERROR_MESSAGE),
+                   rapidjson::Value(text.c_str(), allocator), allocator);
+  document.AddMember(rapidjson::StringRef(VarEze::JSON2_HEADER), header, allocator);
+  document.AddMember(rapidjson::StringRef(VarEze::JSON2_PAYLOAD),
+                     rapidjson::Value(rapidjson::kObjectType), allocator);
+  rapidjson::StringBuffer buffer;
+  rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+  document.Accept(writer);
+  return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+std::string SimulatedPrinter::Korvo2Greeting() const { return "*HELLO*" + DiscoveryText(); }
+
+std::optional<SimulatedPrinter::Reply> SimulatedPrinter::AnswerShort(const std::string& text) {
+  Request request;
+  if (!ParseRequest(text, request, VarEze::kQRNShortKeys)) return std::nullopt;
+  const QRNMsgMethod method = request.method;
+  const std::string name = StringMember(request.payload, VarEze::JSON2_FILE_TRANSFER_NAME);
+  const BuildOutcome outcome = ApplyBuildRequest(method, name);
+  if (outcome.errorCode != 0) return Plain(ShortError(method, outcome.errorCode, outcome.errorText));
+  QRNJsonMessage message(QRNMsgType::SUCCESS_RESPONSE, method, VarEze::kQRNShortKeys);
+  if (outcome.handled) return Plain(message.Text());
+  switch (method) {
+    case QRNMsgMethod::DISCOVER_DEVICE:
+      return Plain(DiscoveryText());
+    case QRNMsgMethod::HEARTBEAT:
+      return Plain(message.Text());
+    case QRNMsgMethod::GET_DEVICE_INFO:
+      message.AddString(VarEze::JSON2_DEVICEINFO_WIFI_SSID, "velmora-lab")
+          .AddString(VarEze::JSON2_DEVICEINFO_FIRMWARE_VERSION, identity_.firmwareVersion);
+      return Plain(message.Text());
+    case QRNMsgMethod::GET_CARTRIDGE_INFO:
+      AddShortCartridges(message);
+      return Plain(message.Text());
+    case QRNMsgMethod::GET_ALL_PROPERTIES:
+      AddShortCartridges(message);
+      message.AddInteger(VarEze::JSON2_DEVICE_STATE, state_);
+      return Plain(message.Text());
+    case QRNMsgMethod::GET_BUILD_STATUS:
+      AdvanceBuild();
+      message.AddInteger(VarEze::JSON2_BUILD_STATUS_PRINTER_STATE, state_)
+          .AddInteger(VarEze::JSON2_BUILD_STATUS_PRINT_TOTAL_TIME_MIN, kBuildMinutes)
+          .AddInteger(VarEze::JSON2_BUILD_STATUS_PRINT_TIME_REMAINING,
+                      kBuildMinutes * (100 - percent_) / 100)
+          .AddInteger(VarEze::JSON2_BUILD_STATUS_PRINT_PERCENT, percent_);
+      return Plain(message.Text());
+    case QRNMsgMethod::PUT_FILE: {
+      if (name.empty()) return Plain(ShortError(method, kErrorFileNotFound, "no file name"));
+      Reply reply{message.Text(), Transfer::Put, name};
+      reply.announcedBytes = UnsignedMember(request.payload, VarEze::JSON2_FILE_TRANSFER_SIZE);
+      return reply;
+    }
+    default:
+      return Plain(ShortError(method, kErrorUnsupportedRequest, "unsupported request"));
   }
 }
 
 std::optional<SimulatedPrinter::Reply> SimulatedPrinter::Answer(const std::string& text) {
+  if (SpeaksShortKeys()) return AnswerShort(text);
   Request request;
   if (!ParseRequest(text, request)) return std::nullopt;
   const QRNMsgMethod method = request.method;
@@ -244,10 +386,10 @@ std::optional<SimulatedPrinter::Reply> SimulatedPrinter::Answer(const std::strin
     case QRNMsgMethod::GET_BUILD_STATUS:
       return Plain(BuildStatusAnswer());
     case QRNMsgMethod::GET_CARTRIDGE_INFO:
-      AddCartridges(message);
+      AddCartridges(message, identity_.model == QRNDeviceTypeId::BRONDEL);
       return Plain(message.Text());
     case QRNMsgMethod::GET_ALL_PROPERTIES:
-      AddCartridges(message);
+      AddCartridges(message, identity_.model == QRNDeviceTypeId::BRONDEL);
       message.AddInteger(VarEze::JSON_DEVICE_STATE, state_);
       return Plain(message.Text());
     case QRNMsgMethod::GET_ALL_EXTRUDER_TEMP: {
@@ -290,6 +432,16 @@ std::optional<SimulatedPrinter::Reply> SimulatedPrinter::Answer(const std::strin
 }
 
 std::string SimulatedPrinter::TransferStatus(bool succeeded) const {
+  if (SpeaksShortKeys()) {
+    // The Korvo 2's notice carries no state: an error response says failure.
+    if (!succeeded) {
+      return ShortError(QRNMsgMethod::FILE_TRANSFER_STATUS, kErrorUnsupportedRequest,
+                        "file incomplete");
+    }
+    return QRNJsonMessage(QRNMsgType::SUCCESS_RESPONSE, QRNMsgMethod::FILE_TRANSFER_STATUS,
+                          VarEze::kQRNShortKeys)
+        .Text();
+  }
   QRNJsonMessage message(QRNMsgType::SUCCESS_RESPONSE, QRNMsgMethod::FILE_TRANSFER_STATUS);
   message.AddInteger(VarEze::JSON_FT_STATE, succeeded ? 0 : 1);
   if (!succeeded) {

@@ -1,7 +1,10 @@
 // The printer half of the simulator: who the printer is and how it answers
 // each control request, with a small state machine for builds (ready 0,
 // printing 7, paused 8, build ended 11) and the files put to it kept in
-// memory. It speaks the long keys of the Korvo 3, KorvoPro and Verdalo.
+// memory. It speaks as any model the library knows: the long keys of the
+// current models (the Brondel's cartridges with batch numbers), or the short
+// keys of the Korvo 2, whose discovery answer names only the printer and
+// its hardware id.
 //
 // Not thread-safe: the simulator calls it from its one network thread and
 // guards it for readers.
@@ -40,8 +43,9 @@ inline constexpr int kErrorNoBuild = 4;
 
 class SimulatedPrinter {
  public:
-  // The models that speak the long keys on their own control port.
   static bool IsSupportedModel(VarEze::QRNDeviceTypeId model);
+  // The Korvo 2: short keys, one connection on port 30308.
+  bool SpeaksShortKeys() const { return identity_.model == VarEze::QRNDeviceTypeId::KORVO_2; }
   static std::string ModelName(VarEze::QRNDeviceTypeId model);
 
   // `buildStepPercent`: how far a build gets per build-status request.
@@ -53,7 +57,11 @@ class SimulatedPrinter {
     // A put or get answer names the data port; the transfer follows there.
     Transfer transfer = Transfer::None;
     std::string fileName;
+    // What a Korvo 2's PUT_FILE announced.
+    std::uint64_t announcedBytes = 0;
   };
+  // The greeting and identity a Korvo 2 sends on each new connection.
+  std::string Korvo2Greeting() const;
 
   // The answer to a discovery request, or nothing for any other datagram.
   std::optional<std::string> AnswerDiscovery(const std::string& datagram) const;
@@ -72,6 +80,17 @@ class SimulatedPrinter {
   const PrinterIdentity& Identity() const { return identity_; }
 
  private:
+  // How a build request changes the state: an error code and text, or
+  // nothing (0) when the request was taken.
+  struct BuildOutcome {
+    bool handled = false;
+    int errorCode = 0;
+    const char* errorText = "";
+  };
+  BuildOutcome ApplyBuildRequest(VarEze::QRNMsgMethod method, const std::string& name);
+  std::optional<Reply> AnswerShort(const std::string& text);
+  std::string ShortError(VarEze::QRNMsgMethod method, int code, const std::string& text) const;
+  void AdvanceBuild();
   std::string DiscoveryText() const;
   std::string ErrorAnswer(VarEze::QRNMsgMethod method, int code, const std::string& text) const;
   std::string StateAnswer(VarEze::QRNMsgMethod method) const;

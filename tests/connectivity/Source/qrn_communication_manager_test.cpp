@@ -152,11 +152,14 @@ TEST_F(QRNCommunicationManagerTest, Korvo2ConnectionTakesThePurposeOfEachSend) {
   ASSERT_NE(Connect(*korvo2, kKorvo2Port), nullptr);
   ASSERT_TRUE(WaitConnected(options.address, kKorvo2Port));
 
-  pool_->SendDataThruConnection(Purpose::DATA, options.address, kKorvo2Port, "DATA");
+  // A file's length and bytes go raw, the control message after them with
+  // its NUL.
+  const std::string data = std::string("\x04\0\0\0\0\0\0\0", 8) + "DATA";
+  pool_->SendDataThruConnection(Purpose::DATA, options.address, kKorvo2Port, data);
   pool_->SendDataThruConnection(Purpose::CONTROL, options.address, kKorvo2Port, "{}");
   // Nothing goes to a peer the pool has no connection to.
   pool_->SendDataThruConnection(Purpose::CONTROL, options.address, 30304, "lost");
-  const std::string expected = std::string("DATA{}") + '\0';
+  const std::string expected = data + "{}" + '\0';
   EXPECT_TRUE(korvo2->WaitFor(
       [&](const Observed& o) { return o.controlBytes.size() >= expected.size(); }, kPatience));
   EXPECT_EQ(korvo2->Snapshot().controlBytes, expected);

@@ -4,11 +4,13 @@
 #include "connectivity/Source/QRNConnectivityCoreState.h"
 #include "connectivity/Source/QRNFilePutOperationUsingBoost.h"
 #include "connectivity/Source/QRNFileTransferMetaData.h"
+#include "connectivity/Source/QRNFileTransferSession.h"
 #include "connectivity/Source/QRNNetworkConnectivity.h"
 #include "connectivity/Source/QRNObservers.h"
 #include "connectivity/Source/QRNSubjects.h"
 
 #include "tests/connectivity/Source/command_fixture.h"
+#include "tests/connectivity/Source/log_capture.h"
 #include "tests/connectivity/Source/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -118,8 +120,9 @@ void AbortOnCode(void* payload) {
   ++abortsDone;
 }
 
-TEST_F(QRNFileTransferTest, TransferEndedFromItsOwnNotification) {
-  // Attached for the rest of the program; it acts only while asked to.
+// Attaches the observer that calls AbortOnCode, once for the rest of the
+// program; it acts only while asked to.
+void AttachAbortOnCode() {
   static QRNVitalParametersObserver* const observer = [] {
     auto* made = new QRNVitalParametersObserver();
     made->SetDelegateFunctionPointer(&AbortOnCode);
@@ -128,6 +131,10 @@ TEST_F(QRNFileTransferTest, TransferEndedFromItsOwnNotification) {
     return made;
   }();
   (void)observer;
+}
+
+TEST_F(QRNFileTransferTest, TransferEndedFromItsOwnNotification) {
+  AttachAbortOnCode();
   ConnectedPrinter();
   const int before = abortsDone.load();
   abortOnCode = 3005;
@@ -149,6 +156,83 @@ TEST_F(QRNFileTransferTest, TransferEndedFromItsOwnNotification) {
   // The session is gone and nothing was left waiting: the next put works.
   Put("next.korvo3", "more bytes");
   ASSERT_TRUE(WaitForLast(index_, 3004)) << testing::PrintToString(Codes(index_));
+}
+
+// Aborted the moment its start is announced, before its thread runs: the
+// put still ends with its abort, once, and the next put works.
+TEST_F(QRNFileTransferTest, PutAbortedAsItsStartIsAnnouncedEndsAborted) {
+  AttachAbortOnCode();
+  const printer_sim::SimulatorOptions options = simulator_fixture::OnFreshAddress();
+  printer_sim::PrinterSimulator& simulator = ConnectedPrinter(options);
+  abortOnCode = 3001;
+  Put("aborted.korvo3", command_fixture::Pattern(4096));
+  const auto count = [this](int code) {
+    return [this, code](const dispatch_fixture::Announced& a) {
+      const std::vector<int> codes = a.CodesOf(index_);
+      return std::count(codes.begin(), codes.end(), code);
+    };
+  };
+  EXPECT_TRUE(dispatch_fixture::WaitFor([&](const dispatch_fixture::Announced& a) {
+    return count(3006)(a) == 1;
+  })) << testing::PrintToString(Codes(index_));
+  abortOnCode = 0;
+  EXPECT_EQ(Network()->GetIsConnected(options.address, simulator.DataPort()), 0);
+  // The printer reports the file it never got; then the next put works.
+  ASSERT_TRUE(dispatch_fixture::WaitFor([&](const dispatch_fixture::Announced& a) {
+    return count(3005)(a) == 1;
+  })) << testing::PrintToString(Codes(index_));
+  EXPECT_EQ(Count(index_, 3006), 1);
+  Put("next.korvo3", "more bytes");
+  ASSERT_TRUE(WaitForLast(index_, 3004)) << testing::PrintToString(Codes(index_));
+  EXPECT_EQ(simulator.Snapshot().files.count("aborted.korvo3"), 0u);
+}
+
+// A put aborted before it was started stays ended: a later start (by a
+// holder of the session that missed the abort) sends nothing.
+TEST_F(QRNFileTransferTest, AbortedPutIsNeverStarted) {
+  command_fixture::WriteFile(folder_.Path("never.korvo3"), "bytes");
+  log_capture::LogCapture log;
+  {
+    QRNFileTransferSession session("never.korvo3", folder_.Path("never.korvo3"), "127.0.0.1", 9,
+                                   QRNFileTransferOperation::FILE_PUT, QRNFileTransferType{3445},
+                                   0);
+    session.AbortTransfer();
+    session.StartTransfer();
+  }
+  EXPECT_FALSE(log.Contains("'File Put' thread started."));
+}
+
+// Progress of a put is paced: the first write raises it, later writes when
+// the whole percentage moved or 200 ms passed since the last event.
+TEST(QRNFilePutProgressPacerTest, FirstWriteThenEachPercentOrInterval) {
+  using Pacer = QRNFilePutOperationUsingBoost::ProgressPacer;
+  struct Step {
+    std::uint64_t done;
+    int milliseconds;
+    bool due;
+  };
+  const std::vector<Step> steps = {
+      {0, 0, true},          // the length's write
+      {500, 1, false},       // within the same percent, soon after
+      {999, 2, false},
+      {1000, 3, true},       // 1 %
+      {1500, 150, false},
+      {1600, 204, true},     // 200 ms after the last event
+      {1700, 300, false},
+      {99000, 301, true},    // 99 %
+      {99999, 302, false},
+      {200000, 303, true},   // past the total counts as 100 %
+  };
+  Pacer pacer;
+  const Pacer::Clock::time_point start{};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.done);
+    EXPECT_EQ(pacer.Due(step.done, 100000, start + std::chrono::milliseconds(step.milliseconds)),
+              step.due);
+  }
+  Pacer empty;
+  EXPECT_TRUE(empty.Due(0, 0, start));
+  EXPECT_FALSE(empty.Due(0, 0, start + std::chrono::milliseconds(1)));
 }
 
 // The put thread's CPU time in clock ticks, -1 when no put thread runs.

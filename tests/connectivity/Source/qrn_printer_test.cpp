@@ -1,4 +1,5 @@
 #include "connectivity/Source/QRNBrondelPrinter.h"
+#include "connectivity/Source/QRNKorvo2Printer.h"
 #include "connectivity/Source/QRNKorvo3Printer.h"
 #include "connectivity/Source/QRNKorvoProPrinter.h"
 #include "connectivity/Source/QRNVerdaloPrinter.h"
@@ -41,6 +42,14 @@ std::shared_ptr<T> Discovered(int modelId, const std::string& name = "Lab") {
   return printer;
 }
 
+std::shared_ptr<QRNKorvo2Printer> Korvo2(const std::string& name = "Lab") {
+  QRNMsgErrorPayload error;
+  auto printer = std::make_shared<QRNKorvo2Printer>(
+      answer_text::Korvo2Answer(1, R"({"DN":")" + name + R"(","HID":"K2-1"})"), error);
+  printer->SetIpAddress("127.0.0.9");
+  return printer;
+}
+
 TEST(QRNPrinterTest, DiscoveryAnswerMakesTheIdentity) {
   const std::string noCounts = answer_text::kControlMode;
   struct Case {
@@ -73,6 +82,9 @@ TEST(QRNPrinterTest, DiscoveryAnswerMakesTheIdentity) {
       {"Gralt takes no firmware", MakerOf<QRNGraltPrinter>(),
        DiscoveryAnswer(30000, "HW-1", "Lab", noCounts + R"(,"firmware_version":"v2")"), "Lab", 1, -1, -1, ""},
       {"Marvex 6000 without a name", MakerOf<QRNMarvex6KPrinter>(), DiscoveryAnswer(30002, "HW-1", ""),
+       "", 0, 1, 3, ""},
+      {"Zanthor", MakerOf<QRNZanthorPrinter>(), DiscoveryAnswer(30001, "HW-1"), "Lab", 1, 1, 3, ""},
+      {"Zanthor without a name", MakerOf<QRNZanthorPrinter>(), DiscoveryAnswer(30001, "HW-1", ""),
        "", 0, 1, 3, ""},
   };
   for (const Case& c : cases) {
@@ -329,6 +341,8 @@ TEST(QRNPrinterTest, WhichNewSessionCountsAsSetUp) {
        0},
       {"Brondel, waiting", Discovered<QRNBrondelPrinter>(20), QRNFileTransferState::WAITING, 0, 0},
       {"Gralt, aborted", Discovered<QRNGraltPrinter>(30000), QRNFileTransferState::ABORTED, 1, 0},
+      {"Korvo 2, ready", Korvo2(), QRNFileTransferState::READY, 0, 10},
+      {"Korvo 2, waiting", Korvo2(), QRNFileTransferState::WAITING, 1, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -361,6 +375,101 @@ TEST(QRNPrinterTest, SessionsEndWithTheirPrinterAndGraltAbortKeepsTheSession) {
   gralt.reset();
   EXPECT_EQ(last->aborts, 1);
   EXPECT_TRUE(last->deleted);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(QRNPrinterTest, Korvo2IsReachedOnItsOnePort) {
+  auto printer = Korvo2();
+  EXPECT_EQ(printer->IsOk(), 1);
+  EXPECT_EQ(printer->GetDeviceName(), "Lab");
+  EXPECT_EQ(printer->GetHwId(), "K2-1");
+  EXPECT_EQ(printer->GetBrandName(), "Korvo 2");
+  EXPECT_EQ(printer->GetModelName(), "Korvo 2");
+  EXPECT_EQ(printer->GetDeviceType(), QRNDeviceTypeId::KORVO_2);
+  EXPECT_EQ(printer->GetActiveConnections(), 1);
+  EXPECT_EQ(printer->GetAvailableConnections(), 0);
+  for (QRNConnectionPurpose purpose : {QRNConnectionPurpose::CONTROL, QRNConnectionPurpose::DATA}) {
+    QRNTCPConnectionHandle handle;
+    EXPECT_EQ(printer->GetTCPConnectionHandle(handle, purpose, kQRNTcpConnection), 1);
+    EXPECT_EQ(handle.ipAddress, "127.0.0.9");
+    EXPECT_EQ(handle.port, 30308);
+  }
+  EXPECT_EQ(Korvo2("")->IsOk(), 0);
+
+  log_capture::LogCapture log;
+  QRNMsgErrorPayload error;
+  QRNKorvo2Printer longKeys(DiscoveryAnswer(10001, "HW-1"), error);
+  longKeys.SetIpAddress("127.0.0.9");
+  EXPECT_EQ(longKeys.IsOk(), 0);
+  EXPECT_TRUE(log.Contains("QRNKorvo2Printer object could not be initialized correctly."));
+}
+
+TEST(QRNPrinterTest, Korvo2ShortAnswers) {
+  log_capture::LogCapture log;
+  auto printer = Korvo2();
+  QRNMsgErrorPayload error;
+  const std::string cartridges = R"("C":[{"CMAT":1,"CCLR":12,"CREM":40}])";
+  EXPECT_EQ(printer->SetAllDeviceProperties(
+                answer_text::Korvo2Answer(19, "{" + cartridges + R"(,"DS":7})"), error),
+            0);
+  EXPECT_EQ(printer->GetPrinterState(), 7);
+  ASSERT_EQ(printer->GetKorvoCartridge().size(), 1u);
+  EXPECT_EQ(printer->GetKorvoCartridge()[0].color, 12);
+
+  // Each part is stored when it was read, whatever became of the other.
+  EXPECT_EQ(printer->SetAllDeviceProperties(answer_text::Korvo2Answer(19, R"({"DS":3})"), error), 1);
+  EXPECT_EQ(printer->GetPrinterState(), 3);
+  EXPECT_EQ(printer->GetKorvoCartridge().size(), 1u);
+  EXPECT_TRUE(log.Contains("QRNKorvo2Printer cartridge info not set."));
+  EXPECT_EQ(printer->SetAllDeviceProperties(answer_text::Korvo2Answer(19, "{" + cartridges + "}"),
+                                            error),
+            1);
+  EXPECT_TRUE(log.Contains("QRNKorvo2Printer device state not set."));
+
+  EXPECT_EQ(printer->SetDeviceInfo(answer_text::Korvo2Answer(15, R"({"WSID":"lab","FV":"2.0"})"),
+                                   error),
+            0);
+  EXPECT_EQ(printer->GetWifiSsid(), "lab");
+  EXPECT_EQ(printer->GetFirmwareVersion(), "2.0");
+  EXPECT_EQ(printer->GetDeviceName(), "Lab");
+  EXPECT_EQ(printer->SetDeviceInfo(Answer(15, R"({"wifi_ssid":"x"})"), error), 1);
+  EXPECT_EQ(printer->GetWifiSsid(), "lab");
+
+  EXPECT_EQ(printer->SetBuildStatus(
+                answer_text::Korvo2Answer(17, R"({"PS":7,"PTT":90,"PTR":45,"PPP":50})"), error),
+            0);
+  const QRNBuildStatusInfo status = printer->GetBuildStatus();
+  EXPECT_EQ(status.deviceState, 7);
+  EXPECT_EQ(status.timeRemaining, 45);
+  EXPECT_EQ(status.percentComplete, 50);
+  EXPECT_EQ(status.maxHeight, -1.0f);
+  EXPECT_EQ(status.isHeaterOn, 1);
+}
+
+TEST(QRNPrinterTest, ZanthorConnectionModes) {
+  QRNMsgErrorPayload error;
+  auto printer = std::make_shared<QRNZanthorPrinter>(
+      DiscoveryAnswer(30001, "HW-1", "Lab",
+                      R"(,"ctrl_conn_available":2,"ctrl_conn_used":5,"conn_modes":[)"
+                      R"({"conn_type":2,"port":30300},{"conn_type":1,"port":30301},)"
+                      R"({"conn_type":1,"port":30302}])"),
+      error);
+  printer->SetIpAddress("127.0.0.9");
+  EXPECT_EQ(printer->IsOk(), 1);
+  EXPECT_EQ(printer->GetActiveConnections(), 5);
+  EXPECT_EQ(printer->GetAvailableConnections(), 2);
+  EXPECT_EQ(printer->GetConnectionPort(QRNConnectionPurpose::CONTROL, kQRNTcpConnection), 30301)
+      << "the first of two entries of the type";
+
+  // Each transfer's data port is kept; the newest is the one in use.
+  printer->AddConnectionMode({kQRNTcpConnection, 30310}, QRNConnectionPurpose::DATA);
+  printer->AddConnectionMode({kQRNTcpConnection, 30311}, QRNConnectionPurpose::DATA);
+  EXPECT_EQ(printer->GetConnectionModes(QRNConnectionPurpose::DATA).size(), 2u);
+  EXPECT_EQ(printer->GetConnectionPort(QRNConnectionPurpose::DATA, kQRNTcpConnection), 30311);
+  EXPECT_EQ(printer->GetConnectionModes(QRNConnectionPurpose::CONTROL).size(), 3u);
 }
 
 }  // namespace

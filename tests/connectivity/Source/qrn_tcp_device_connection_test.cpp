@@ -106,6 +106,40 @@ TEST_F(QRNTCPDeviceConnectionTest, ControlMessagesEndWithNulAndDataGoesUnchanged
   EXPECT_EQ(events.writes[0].bytesWritten, 1024u);
 }
 
+// Sends queued while a write is under way go out together: the bytes still
+// arrive in order, and the write notices count file bytes only, control
+// messages sent between them (as on the Korvo 2's one connection) not.
+TEST_F(QRNTCPDeviceConnectionTest, GatheredWritesKeepTheOrderAndCountOnlyData) {
+  auto simulator = simulator_fixture::Started(simulator_fixture::OnFreshAddress());
+  auto connection = Connected(*simulator, Purpose::DATA);
+  std::string expected;
+  std::size_t dataBytes = 0;
+  for (int i = 0; i < 400; ++i) {
+    const bool control = i % 100 == 99;
+    connection->SetPurpose(control ? Purpose::CONTROL : Purpose::DATA);
+    const std::string chunk = control ? "{\"n\":" + std::to_string(i) + "}"
+                                      : std::string(1024, static_cast<char>('a' + i % 26));
+    connection->SendDataThruConnection(chunk);
+    expected += chunk;
+    if (control) {
+      expected += '\0';
+    } else {
+      dataBytes += chunk.size();
+    }
+  }
+  EXPECT_TRUE(simulator->WaitFor(
+      [&](const printer_sim::Observed& o) { return o.controlBytes.size() >= expected.size(); },
+      kPatience));
+  EXPECT_TRUE(simulator->Snapshot().controlBytes == expected);
+  const auto written = [](const Events& e) {
+    std::size_t sum = 0;
+    for (const QRNDataWriteNotice& notice : e.writes) sum += notice.bytesWritten;
+    return sum;
+  };
+  EXPECT_TRUE(events_.WaitFor([&](const Events& e) { return written(e) >= dataBytes; }));
+  EXPECT_EQ(written(events_.Snapshot()), dataBytes);
+}
+
 TEST_F(QRNTCPDeviceConnectionTest, PeerCloseReportsDisconnectedOnce) {
   auto simulator = simulator_fixture::Started(simulator_fixture::OnFreshAddress());
   auto connection = Connected(*simulator);

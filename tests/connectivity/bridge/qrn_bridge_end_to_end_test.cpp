@@ -294,9 +294,8 @@ TEST_F(QRNBridgeEndToEndTest, TransferAbortEndsTheTransferThatRuns) {
   temp_folder::TempFolder folder;
   command_fixture::WriteFile(folder.Path("big.korvo3"), command_fixture::Pattern(32u << 20));
   Bridge().ExecutePutFileCmd(sending, folder.Path("big.korvo3"), "big.korvo3");
+  // Aborted as soon as it is announced, whether or not its thread runs yet.
   ASSERT_TRUE(WaitForVital(3001, sending));
-  // Under way: its first bytes were written.
-  ASSERT_TRUE(WaitForVital(3003, sending)) << HeardCodes(app_.Snapshot());
   Bridge().ExecuteFileTransferAbortCmd(other);
   ASSERT_TRUE(WaitForVital(3006, sending)) << HeardCodes(app_.Snapshot());
   EXPECT_FALSE(app_.Snapshot().HasVital(3004, sending));

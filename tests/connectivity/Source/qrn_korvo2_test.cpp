@@ -1,0 +1,213 @@
+// The Korvo 2 end to end: found on its one connection (port 30308), asked in
+// short keys, and sent files on that same connection, against the simulated
+// printer on loopback.
+#include "connectivity/Source/QRNKorvo2Printer.h"
+#include "connectivity/Source/QRNNetworkConnectivity.h"
+
+#include "tests/connectivity/Source/answer_text.h"
+#include "tests/connectivity/Source/command_fixture.h"
+#include "tests/connectivity/Source/log_capture.h"
+#include "tests/connectivity/Source/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace VarEze;
+using dispatch_fixture::Announced;
+using simulator_fixture::kPatience;
+
+constexpr std::uint16_t kPort = 30308;
+
+class QRNKorvo2Test : public command_fixture::CommandTest {
+ protected:
+  void TearDown() override {
+    command_fixture::CommandTest::TearDown();
+    if (simulator_ != nullptr) simulator_->Stop();
+  }
+
+  static IQRNConnectivity* Network() {
+    return QRNNetworkConnectivity::GetInstance(QRNAPILibrary::BOOST_ASIO);
+  }
+
+  // Starts a simulated Korvo 2 and connects to it: its greeting puts it in
+  // the table. Its index, -1 when it did not appear.
+  int Found(printer_sim::SimulatorOptions options = simulator_fixture::OnFreshAddress()) {
+    options.model = QRNDeviceTypeId::KORVO_2;
+    options.controlPort = kPort;
+    options.discoveryPort = 0;
+    address_ = options.address;
+    simulator_ = simulator_fixture::Started(std::move(options));
+    Network()->GetConnectionInstance(kQRNTcpConnection, QRNConnectionPurpose::CONTROL, address_,
+                                     kPort);
+    dispatch_fixture::WaitFor(
+        [&](const Announced&) { return Table().GetDeviceIndexLocation(address_) >= 0; });
+    return Table().GetDeviceIndexLocation(address_);
+  }
+
+  std::shared_ptr<QRNKorvo2Printer> Printer(int index) {
+    return Table().GetDevice<QRNKorvo2Printer>(index);
+  }
+
+  bool SimulatorGot(const std::function<bool(const printer_sim::Observed&)>& condition) {
+    return simulator_->WaitFor(condition, kPatience);
+  }
+
+  QRNFileTransferMetaData Put(int index, const std::string& name, const std::string& bytes) {
+    command_fixture::WriteFile(folder_.Path(name), bytes);
+    // The size the caller gives does not matter: the file's own is announced.
+    QRNFileTransferMetaData file{index, folder_.Path(name), name, 1, QRNFileTransferType{3445}, ""};
+    Commands().ExecuteRequestFilePutSessionCommand(&file);
+    return file;
+  }
+
+  std::string address_;
+  std::unique_ptr<printer_sim::PrinterSimulator> simulator_;
+  temp_folder::TempFolder folder_;
+};
+
+TEST_F(QRNKorvo2Test, GreetingAndDiscoveryAnswerMakeItsRow) {
+  printer_sim::SimulatorOptions options = simulator_fixture::OnFreshAddress();
+  options.deviceName = "Workshop";
+  options.hardwareId = "K2-42";
+  const int index = Found(options);
+  ASSERT_GE(index, 0);
+  EXPECT_EQ(Table().GetDeviceType(index), QRNDeviceTypeId::KORVO_2);
+  auto printer = Printer(index);
+  ASSERT_NE(printer, nullptr);
+  EXPECT_EQ(printer->GetDeviceName(), "Workshop");
+  EXPECT_EQ(printer->GetHwId(), "K2-42");
+  EXPECT_EQ(printer->GetIpAddress(), address_);
+}
+
+TEST_F(QRNKorvo2Test, QueriesGoOutInShortKeys) {
+  int index = Found();
+  ASSERT_GE(index, 0);
+  Commands().ExecuteGetDeviceInfoCommand(&index);
+  Commands().ExecuteGetCartridgeInfoCommand(&index);
+  Commands().ExecuteGetAllDevicePropertiesCommand(&index);
+  EXPECT_TRUE(WaitForCodes(index, {2003, 2001, 2002}));
+  auto printer = Printer(index);
+  EXPECT_EQ(printer->GetWifiSsid(), "velmora-lab");
+  EXPECT_EQ(printer->GetKorvoCartridge().size(), 2u);
+
+  log_capture::LogCapture log;
+  Commands().ExecuteGetDeviceStateCommand(&index);
+  EXPECT_TRUE(log.Contains("Non supported printer type.10001"));
+  const std::vector<std::string> requests = simulator_->Snapshot().requests;
+  EXPECT_EQ(requests, (std::vector<std::string>{R"({"H":{"MT":1,"MM":15,"V":1},"P":{}})",
+                                                 R"({"H":{"MT":1,"MM":16,"V":1},"P":{}})",
+                                                 R"({"H":{"MT":1,"MM":19,"V":1},"P":{}})"}));
+}
+
+TEST_F(QRNKorvo2Test, AnswersWithoutTerminatorAreRead) {
+  printer_sim::SimulatorOptions options = simulator_fixture::OnFreshAddress();
+  options.unterminatedAnswers = true;
+  int index = Found(options);
+  ASSERT_GE(index, 0);
+  Commands().ExecuteGetDeviceInfoCommand(&index);
+  EXPECT_TRUE(WaitForCodes(index, {2003}));
+}
+
+TEST_F(QRNKorvo2Test, FilesGoOnTheOneConnection) {
+  int index = Found();
+  ASSERT_GE(index, 0);
+  for (const std::size_t size : {std::size_t{0}, std::size_t{2500}, std::size_t{1048579}}) {
+    SCOPED_TRACE(size);
+    const std::string name = "part" + std::to_string(size);
+    const std::string bytes = command_fixture::Pattern(size);
+    const std::size_t before = simulator_->Snapshot().controlBytes.size();
+    Put(index, name, bytes);
+    ASSERT_TRUE(SimulatorGot([&](const printer_sim::Observed& seen) {
+      const auto file = seen.files.find(name);
+      return file != seen.files.end() && file->second == bytes;
+    }));
+    ASSERT_TRUE(WaitForLast(index, 3004));
+
+    const std::string request = R"({"H":{"MT":1,"MM":102,"V":1},"P":{"FNM":")" + name +
+                                R"(","FSZ":)" + std::to_string(size) + "}}";
+    std::string length(8, '\0');
+    for (int i = 0; i < 8; ++i) length[i] = static_cast<char>((size >> (8 * i)) & 0xff);
+    EXPECT_EQ(simulator_->Snapshot().controlBytes.substr(before),
+              request + '\0' + length + bytes);
+    EXPECT_EQ(Printer(index)->GetQRNFileTransferSession(), nullptr) << "ended before 3004";
+  }
+  EXPECT_EQ(Count(index, 3001), 3);
+  EXPECT_EQ(Count(index, 3004), 3);
+  EXPECT_EQ(Count(index, 3005), 0);
+  EXPECT_EQ(simulator_->Snapshot().closedControlConnections, 0);
+  EXPECT_EQ(Network()->GetIsConnected(address_, kPort), 1) << "the connection stays open";
+}
+
+TEST_F(QRNKorvo2Test, QueriesDuringAPutWaitForItsLastByte) {
+  int index = Found();
+  ASSERT_GE(index, 0);
+  const std::string bytes = command_fixture::Pattern(4 << 20);
+  Put(index, "big", bytes);
+  ASSERT_TRUE(dispatch_fixture::WaitFor([index](const Announced& a) {
+    const std::vector<int> codes = a.CodesOf(index);
+    return std::find(codes.begin(), codes.end(), 3001) != codes.end();
+  }));
+  for (int i = 0; i < 5; ++i) Commands().ExecuteGetDeviceInfoCommand(&index);
+  EXPECT_TRUE(SimulatorGot([&](const printer_sim::Observed& seen) {
+    const auto file = seen.files.find("big");
+    return file != seen.files.end() && file->second == bytes && seen.requests.size() == 6;
+  }));
+  EXPECT_TRUE(dispatch_fixture::WaitFor(
+      [index](const Announced& a) {
+        const std::vector<int> codes = a.CodesOf(index);
+        return std::count(codes.begin(), codes.end(), 2003) == 5 &&
+               std::count(codes.begin(), codes.end(), 3004) == 1;
+      }));
+}
+
+TEST_F(QRNKorvo2Test, AbortStopsThePut) {
+  printer_sim::SimulatorOptions options = simulator_fixture::OnFreshAddress();
+  options.holdData = true;
+  int index = Found(options);
+  ASSERT_GE(index, 0);
+  Put(index, "held", command_fixture::Pattern(16 << 20));
+  ASSERT_TRUE(dispatch_fixture::WaitFor([index](const Announced& a) {
+    const std::vector<int> codes = a.CodesOf(index);
+    return std::find(codes.begin(), codes.end(), 3001) != codes.end();
+  }));
+  Commands().ExecuteFileTransferAbortCommand(&index);
+  EXPECT_TRUE(WaitForLast(index, 3006) || WaitForLast(index, 12));
+  EXPECT_EQ(Count(index, 3006), 1);
+  EXPECT_EQ(Printer(index)->GetQRNFileTransferSession(), nullptr);
+  EXPECT_TRUE(dispatch_fixture::WaitFor(
+      [&](const Announced&) { return Network()->GetIsConnected(address_, kPort) == 0; }));
+}
+
+// What arrives on port 30308, fed to the dispatch directly.
+TEST_F(QRNKorvo2Test, DispatchOfItsMessages) {
+  const std::string address = "127.0.0.9";
+  const std::string discovery = answer_text::Korvo2Answer(1, R"({"DN":"Lab","HID":"K2-1"})");
+  log_capture::LogCapture log;
+
+  Feed(address, "*HELLO*", kPort);
+  EXPECT_TRUE(log.Contains("Received Message: "));
+  EXPECT_EQ(Table().GetDeviceCount(), 0);
+
+  Feed(address, "*HELLO*" + discovery + '\0', kPort);
+  const int index = Table().GetDeviceIndexLocation(address);
+  ASSERT_GE(index, 0);
+  const std::size_t updates = dispatch_fixture::Snapshot().updated.size();
+  Feed(address, answer_text::Korvo2Answer(1, R"({"DN":"Other","HID":"K2-1"})") + '\0', kPort);
+  EXPECT_EQ(dispatch_fixture::Snapshot().updated.size(), updates) << "its row stays as it was";
+  EXPECT_EQ(Printer(index)->GetDeviceName(), "Lab");
+
+  Feed(address, R"({"H":{"MT":3,"MM":15,"EC":7,"EM":"busy"},"P":{}})", kPort);
+  EXPECT_EQ(dispatch_fixture::Snapshot().ErrorsOf(-1), (std::vector<std::pair<int, int>>{{0, 7}}));
+  Feed(address, answer_text::Korvo2Answer(17, "{}") + '\0', kPort);
+  EXPECT_TRUE(log.Contains("Unhandled JSON Message: "));
+  Feed(address, answer_text::Korvo2Answer(24, "{}"), kPort);
+  EXPECT_EQ(Codes(index), std::vector<int>{3004});
+}
+
+}  // namespace
