@@ -1,6 +1,7 @@
 #include "korvoit/SupportGeneration/generate_defaults.h"
 
 #include "korvoit/SupportGeneration/asg_error.h"
+#include "korvoit/SupportGeneration/enhanced_support_params.h"
 #include "korvoit/SupportGeneration/file_utils.h"
 #include "korvoit/SupportGeneration/grid_index.h"
 #include "korvoit/SupportGeneration/mesh_state.h"
@@ -21,7 +22,6 @@ namespace {
 constexpr AsgError kTroubleOpening = 4;
 constexpr AsgError kTroubleWriting = 6;
 constexpr AsgError kUsage = 23;
-constexpr AsgError kNotImplemented = 28;
 constexpr AsgError kGridExtents = 38;
 constexpr AsgError kNoUpfacing = 41;
 constexpr AsgError kNoDownfacing = 42;
@@ -122,6 +122,32 @@ class ProgressReport {
   StdioFile file_;
 };
 
+// The part's voxels and detector for one run: built at the start when the
+// run checks its supports, discarded when the run ends however it ends.
+class VoxelsForRun {
+ public:
+  VoxelsForRun(bool wanted, const std::string& ctl_path) : wanted_(wanted) {
+    if (!wanted_) return;
+    CVoxelManApi& api = korvoit::supports::state().pvmApi;
+    api.newPPV_PID();
+    if (api.voxels->SetCTL(ctl_path.c_str()) != 0) {
+      api.deletePPV_PID();
+      return;
+    }
+    const int built = api.voxels->UpdateVoxels();
+    api.voxels->deleteCTL();
+    if (built == -1) api.deletePPV_PID();
+  }
+  ~VoxelsForRun() {
+    if (wanted_) korvoit::supports::state().pvmApi.deletePPV_PID();
+  }
+  VoxelsForRun(const VoxelsForRun&) = delete;
+  VoxelsForRun& operator=(const VoxelsForRun&) = delete;
+
+ private:
+  bool wanted_;
+};
+
 }  // namespace
 
 int GenerateDefaults(int argc, const char* const* argv, int web_mode, int /*unused1*/,
@@ -172,14 +198,21 @@ int GenerateDefaults(int argc, const char* const* argv, int web_mode, int /*unus
     return kFailure;
   }
 
+  // One rule table per region kind, each reading its own section.
+  std::unique_ptr<EnhanceSupportParams> surface_rules, line_rules, point_rules;
   if (options.use_rules) {
-    // Without the rule engine every region keeps its own design, which is
-    // what the engine falls back to when a rule table cannot steer it.
-    ErrorMsg(kNotImplemented, options.rules_file.empty() ? "-userules" : "-r " + options.rules_file);
+    const char* rules_file = options.rules_file.empty() ? nullptr : options.rules_file.c_str();
+    surface_rules = std::make_unique<EnhanceSupportParams>(rules_file, REGION_TYPE::Surface);
+    line_rules = std::make_unique<EnhanceSupportParams>(rules_file, REGION_TYPE::Line);
+    point_rules = std::make_unique<EnhanceSupportParams>(rules_file, REGION_TYPE::Point);
   }
-  // The interference test against the part's voxels (web_mode 1 with "Check
-  // Part Support Interfere") is not part of this build; the regions are
-  // designed without it, as when the voxels cannot be built.
+  // Web supports can be checked against the part's voxels, built from the
+  // triangle list file region finding wrote beside the region file; a part
+  // that cannot be voxelised is designed without the checks.
+  const bool check_part = web_mode == 1 &&
+                          korvoit::supports::state().defaultParams.con_value(
+                              "Check Part Support Interfere") != 0;
+  VoxelsForRun voxels(check_part, Stem(region_file) + ".ctl");
 
   const int count = manager.num_regions();
   for (int i = 0; i < count; ++i) {
@@ -191,6 +224,14 @@ int GenerateDefaults(int argc, const char* const* argv, int web_mode, int /*unus
     region->use_edge_distance = use_edge_distance;
     region->braces_allowed = braces_allowed;
     region->SetPlatformMinMax(0.0f, 0.0f, 0.0f, size_x, size_y, size_z, kThousandthsPerInch);
+    if (options.use_rules) {
+      EnhanceSupportParams* table = region->GetRegionType() == REGION_TYPE::Surface ? surface_rules.get()
+                                    : region->GetRegionType() == REGION_TYPE::Line  ? line_rules.get()
+                                    : region->GetRegionType() == REGION_TYPE::Point ? point_rules.get()
+                                                                                   : nullptr;
+      region->rule_table = table;
+      if (table != nullptr) table->set_region_type(region->GetRegionType());
+    }
     if (region->GetRegionType() == REGION_TYPE::Any) std::printf("%s\n", kAnyRegionLocation);
     report.region_line(i + 1, region->GetRegionType());
 
