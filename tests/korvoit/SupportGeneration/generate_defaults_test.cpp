@@ -359,3 +359,33 @@ TEST_F(GenerateDefaultsTest, ReportStatusWritesTheMessageFileInTheCurrentFolder)
 }
 
 }  // namespace
+
+namespace {
+
+// "-r" gives every region kind its own engine over the named file; regions
+// whose lines came from the region file keep them, so a table that resets
+// leaves the support STL as it was.
+TEST_F(GenerateDefaultsTest, RulesFileIsReadOncePerRegionKind) {
+  const Mesh table = OnPlatform(synthetic_meshes::Table(), 2.0f, 2.0f);
+  const std::string odf = FindRegions(table, "table");
+  ASSERT_EQ(Generate(odf), 0);
+  const std::vector<unsigned char> basic = ReadBytes(Path("table_s.stl"));
+
+  const std::string rules = Path("table.rules");
+  std::string text;
+  for (const char* kind : {"Surface", "Line", "Point"})
+    text += std::string("+Start ") + kind + " rules\n-No 0 : : : : reset\n-" + kind + "\n";
+  std::ofstream(rules) << text;
+  FindRegions(table, "table");
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(Generate(odf, {"-r", rules}), 0);
+  const std::string out = testing::internal::GetCapturedStdout();
+  // Each engine rejects the malformed line of its own section only.
+  for (const char* kind : {"Surface", "Line", "Point"})
+    EXPECT_NE(out.find(std::string("Rule line skipped (no value followed by ':'): ") + kind),
+              std::string::npos)
+        << out;
+  EXPECT_EQ(ReadBytes(Path("table_s.stl")), basic);
+}
+
+}  // namespace
