@@ -98,6 +98,7 @@ class WebInterferenceTest : public support_fixture::GlobalsTempDirTest {
               0);
     EXPECT_EQ(korvoit::supports::state().pvmApi.detector, nullptr) << "discarded at the end";
     const auto bytes = work_stl_fixture::ReadBytes(Path("part_s.stl"));
+    codes[0] = codes[1] = codes[2] = 0;
     std::vector<std::array<float, 3>> vertices;
     if (bytes.size() < 84) return vertices;
     std::uint32_t count;
@@ -106,6 +107,7 @@ class WebInterferenceTest : public support_fixture::GlobalsTempDirTest {
       const unsigned char* record = bytes.data() + 84 + 50 * i;
       std::uint16_t code;
       std::memcpy(&code, record + 48, 2);
+      if (code <= 2) ++codes[code];
       if (code != 0) continue;  // tips bond into the part on purpose
       for (int v = 0; v < 3; ++v) {
         std::array<float, 3> p;
@@ -115,6 +117,9 @@ class WebInterferenceTest : public support_fixture::GlobalsTempDirTest {
     }
     return vertices;
   }
+  // Triangles of the last support STL by facing code: body, top peak,
+  // bottom peak.
+  int codes[3] = {0, 0, 0};
 };
 
 // Deeper than a tip's bond plus a voxel: the support runs into the part.
@@ -148,6 +153,9 @@ TEST_F(WebInterferenceTest, CheckedStrandsStayOutOfThePart) {
   ASSERT_FALSE(unchecked.empty());
   const auto checked = BodyVertices(1);
   ASSERT_FALSE(checked.empty());
+  // Strands with both their peaks.
+  EXPECT_GT(codes[1], 0);
+  EXPECT_GT(codes[2], 0);
   EXPECT_GT(CountInside(unchecked), 0) << "the model must show the fault without the check";
   EXPECT_EQ(CountInside(checked), 0);
 }
