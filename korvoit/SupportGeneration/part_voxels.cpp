@@ -5,6 +5,7 @@
 #include "korvoit/SupportGeneration/interfere_detector.h"
 #include "korvoit/SupportGeneration/stdio_file.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <new>
