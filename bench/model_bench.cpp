@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_meshes.h"
 #include "platform/QRNONUtilities/QRNAtomicFile.h"
 #include "platform/QRNONUtilities/QRNModelFileWriter.h"
 #include "platform/QRNONUtilities/QRNModelLoadLimits.h"
@@ -30,25 +31,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A torus of 2 * n * m triangles (major radius 40, minor 15), centred at
-// (0, 0, 15) so it stands on the bed.
-QRNTriangleSoup Torus(int n, int m) {
-  const auto point = [&](int i, int j) {
-    const double u = 2 * std::numbers::pi * (i % n) / n, v = 2 * std::numbers::pi * (j % m) / m;
-    return std::array<float, 3>{static_cast<float>((40 + 15 * std::cos(v)) * std::cos(u)),
-                                static_cast<float>((40 + 15 * std::cos(v)) * std::sin(u)),
-                                static_cast<float>(15 + 15 * std::sin(v))};
-  };
-  QRNTriangleSoup soup;
-  soup.reserve(static_cast<std::size_t>(n) * m * 18);
-  const auto put = [&](const std::array<float, 3>& p) { soup.insert(soup.end(), p.begin(), p.end()); };
-  for (int i = 0; i < n; ++i)
-    for (int j = 0; j < m; ++j) {
-      put(point(i, j)), put(point(i + 1, j)), put(point(i + 1, j + 1));
-      put(point(i, j)), put(point(i + 1, j + 1)), put(point(i, j + 1));
-    }
-  return soup;
-}
+using bench::Torus;
 
 struct Sizes {
   const char* label;

@@ -20,11 +20,13 @@
 #include <clipper.hpp>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
 #include "korvoit/zsliceNT/beam_comp.h"
 #include "korvoit/zsliceNT/contour_engine.h"
+#include "korvoit/zsliceNT/minmax.h"
 #include "korvoit/zsliceNT/old_contours.h"
 #include "korvoit/zsliceNT/planar_polygon.h"
 #include "korvoit/zsliceNT/poly_boolean.h"
@@ -305,6 +307,55 @@ void RunClipper(benchmark::State& state, const Workload& w, Op op) {
   BENCHMARK(BM_EnginePlainScan_##name)->Unit(benchmark::kMillisecond);                         \
   BENCHMARK(BM_Clipper_##name)->Unit(benchmark::kMillisecond)
 
+// The slicer's two boolean engines side by side on its own contour lists
+// (millimetres, high fidelity at resolution 400): the vertex-graph engine
+// through its slicer entry (conversion to and from its polygons included)
+// and the scan-line engine that newBool off selects. Both consume their
+// operands, so each run works on fresh copies (copying is timed for both).
+struct SlicerOperands {
+  std::vector<std::unique_ptr<POLYLIST>> a, b;
+};
+
+const SlicerOperands& OperandsOf(const Workload& w) {
+  static std::map<const Workload*, SlicerOperands> cache;
+  SlicerOperands& o = cache[&w];
+  if (o.a.empty()) {
+    for (std::size_t k = 0; k < w.a.size(); ++k) {
+      o.a.emplace_back(create_old(w.a[k], kScale));
+      o.b.emplace_back(create_old(w.b[k], kScale));
+    }
+  }
+  return o;
+}
+
+template <class Engine>
+void RunSlicerEngine(benchmark::State& state, const Workload& w, Op op, Engine engine) {
+  korvoit::slicer::state().ui = std::make_unique<USERINFO>();
+  const SlicerOperands& o = OperandsOf(w);
+  const int operation = op == kUnion ? 1 : 2;
+  double area = 0;
+  for (auto _ : state) {
+    area = 0;
+    for (std::size_t k = 0; k < o.a.size(); ++k) {
+      std::unique_ptr<POLYLIST> out(engine(new POLYLIST(o.a[k].get(), 0), new POLYLIST(o.b[k].get(), 0), operation));
+      if (out != nullptr) area += out->calcPolyArea();
+      benchmark::DoNotOptimize(out.get());
+    }
+  }
+  state.counters["area_mm2"] = area;
+  korvoit::slicer::state().ui.reset();
+}
+
+#define SLICER_ENGINES_BENCH(name, workload, op)                                                   \
+  void BM_SlicerVertexGraph_##name(benchmark::State& s) {                                          \
+    RunSlicerEngine(s, workload(), op, boolean_polylists2);                                        \
+  }                                                                                                \
+  void BM_SlicerScanLine_##name(benchmark::State& s) {                                             \
+    RunSlicerEngine(s, workload(), op, scanline_boolean_polylists);                                \
+  }                                                                                                \
+  BENCHMARK(BM_SlicerVertexGraph_##name)->Unit(benchmark::kMillisecond);                           \
+  BENCHMARK(BM_SlicerScanLine_##name)->Unit(benchmark::kMillisecond)
+
 POLYGON_BENCH(UnionTorusNextLayer, TorusNextLayer, kUnion);
 POLYGON_BENCH(IntersectTorusNextLayer, TorusNextLayer, kIntersection);
 POLYGON_BENCH(UnionTorusShifted, TorusShifted, kUnion);
@@ -314,6 +365,13 @@ POLYGON_BENCH(IntersectIslands, IslandsShifted, kIntersection);
 POLYGON_BENCH(UnionGrating, GratingShifted, kUnion);
 POLYGON_BENCH(IntersectGrating, GratingShifted, kIntersection);
 POLYGON_BENCH(UnionStars, StarsUnion, kUnion);
+
+SLICER_ENGINES_BENCH(UnionTorusNextLayer, TorusNextLayer, kUnion);
+SLICER_ENGINES_BENCH(IntersectTorusNextLayer, TorusNextLayer, kIntersection);
+SLICER_ENGINES_BENCH(UnionIslands, IslandsShifted, kUnion);
+SLICER_ENGINES_BENCH(IntersectIslands, IslandsShifted, kIntersection);
+SLICER_ENGINES_BENCH(UnionGrating, GratingShifted, kUnion);
+SLICER_ENGINES_BENCH(UnionStars, StarsUnion, kUnion);
 
 // Beam-width compensation against Clipper's offset: every torus layer and the
 // islands inset by half a 0.4 mm line.

@@ -41,10 +41,13 @@ endfunction()
 
 # Adds one GoogleTest program made of every test source under the given
 # folders, linked with the given libraries and labelled for ctest; each test
-# runs with the given environment (VAR=value entries).
-#   velmora_test_program(NAME LABEL FOLDERS dir... LIBS lib... ENVIRONMENT VAR=value...)
+# runs with the given environment (VAR=value entries). EMULATOR is a command
+# the program runs under (listing its tests too), such as "xvfb-run;-a" for
+# widget tests; tests sharing a RESOURCE_LOCK name never run at once.
+#   velmora_test_program(NAME LABEL FOLDERS dir... LIBS lib... ENVIRONMENT VAR=value...
+#                        [EMULATOR command...] [RESOURCE_LOCK name])
 function(velmora_test_program name)
-  cmake_parse_arguments(PARSE_ARGV 1 _arg "" "LABEL" "FOLDERS;SOURCES;LIBS;ENVIRONMENT")
+  cmake_parse_arguments(PARSE_ARGV 1 _arg "" "LABEL;RESOURCE_LOCK" "FOLDERS;SOURCES;LIBS;ENVIRONMENT;EMULATOR")
   set(_sources ${_arg_SOURCES})
   foreach(_folder IN LISTS _arg_FOLDERS)
     file(GLOB _found CONFIGURE_DEPENDS "${_folder}/*_test.cpp")
@@ -56,21 +59,31 @@ function(velmora_test_program name)
   target_compile_definitions(${name} PRIVATE
     VELMORA_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
     VELMORA_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  list(GET _arg_LABEL 0 _first_label)
-  set(_properties LABELS "${_first_label}")
-  if(_arg_ENVIRONMENT)
-    list(APPEND _properties ENVIRONMENT "${_arg_ENVIRONMENT}")
+  if(_arg_EMULATOR)
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${_arg_EMULATOR}")
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES ${_properties})
-  # The discovery passes its properties on a command line that splits lists:
-  # several labels ("gl;viewer") are set once ctest knows the tests.
+  list(GET _arg_LABEL 0 _first_label)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES LABELS "${_first_label}")
+  # The discovery passes its properties on a command line that splits lists
+  # (several labels "gl;viewer", several environment entries): the
+  # properties are set once ctest knows the tests.
+  set(_late "")
   list(LENGTH _arg_LABEL _label_count)
   if(_label_count GREATER 1)
-    set(_labels_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake")
-    file(WRITE "${_labels_file}"
+    string(APPEND _late " LABELS [==[${_arg_LABEL}]==]")
+  endif()
+  if(_arg_ENVIRONMENT)
+    string(APPEND _late " ENVIRONMENT [==[${_arg_ENVIRONMENT}]==]")
+  endif()
+  if(_arg_RESOURCE_LOCK)
+    string(APPEND _late " RESOURCE_LOCK [==[${_arg_RESOURCE_LOCK}]==]")
+  endif()
+  if(_late)
+    set(_properties_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake")
+    file(WRITE "${_properties_file}"
       "if(DEFINED ${name}_TESTS)\n"
-      "  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${_arg_LABEL}\")\n"
+      "  set_tests_properties(\${${name}_TESTS} PROPERTIES${_late})\n"
       "endif()\n")
-    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${_labels_file}")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${_properties_file}")
   endif()
 endfunction()

@@ -6,11 +6,13 @@ source "$(dirname "${BASH_SOURCE[0]}")/apt-install.sh"
 
 packages=(
   build-essential g++ cmake ninja-build ccache pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev hyperfine
   libssl-dev admesh libpolyclipping-dev libxml2-dev libtinyxml-dev
-  rapidjson-dev libboost-regex-dev libboost-system-dev
+  rapidjson-dev libboost-regex-dev libboost-system-dev libboost-thread-dev
   libassimp-dev clang libclang-rt-14-dev
   libepoxy-dev libegl-dev libgl-dev libx11-dev libegl-mesa0 libgl1-mesa-dri xvfb xauth
+  qt6-base-dev qt6-qpa-plugins libplist-dev libsqlite3-dev libsecret-1-dev fonts-dejavu-core
+  liblodepng-dev
 )
 
 apt_install_missing "" "${packages[@]}"

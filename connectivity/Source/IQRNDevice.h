@@ -5,6 +5,7 @@
 
 #include "connectivity/Source/QRNProtocol.h"
 
+#include <memory>
 #include <string>
 #include <typeinfo>
 
@@ -25,5 +26,13 @@ class IQRNDevice {
   virtual int GetActiveConnections() = 0;
   virtual int GetAvailableConnections() = 0;
 };
+
+// The printer as a T when its class is exactly T (a class derived from T is
+// not one); null otherwise.
+template <class T>
+std::shared_ptr<T> ExactDeviceCast(const std::shared_ptr<IQRNDevice>& device) {
+  if (device == nullptr || device->GetTypeInfo() != typeid(T)) return nullptr;
+  return std::static_pointer_cast<T>(device);
+}
 
 }  // namespace VarEze

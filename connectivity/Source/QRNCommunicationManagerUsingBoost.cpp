@@ -5,6 +5,8 @@
 #include "connectivity/Source/QRNTCPDeviceConnectionUsingBoost.h"
 #include "connectivity/Source/QRNTransportClock.h"
 
+#include <pthread.h>
+
 #include <exception>
 
 namespace VarEze {
@@ -31,6 +33,8 @@ QRNCommunicationManagerUsingBoost::QRNCommunicationManagerUsingBoost(
     : keepAlive_(keepAlive), events_(events), work_(boost::asio::make_work_guard(io_)) {
   poolThread_ = std::thread([this] { RunPool(); });
   keepAliveThread_ = std::thread([this] { RunKeepAlive(); });
+  pthread_setname_np(poolThread_.native_handle(), kQRNPoolThreadName);
+  pthread_setname_np(keepAliveThread_.native_handle(), kQRNKeepAliveThreadName);
 }
 
 QRNCommunicationManagerUsingBoost::~QRNCommunicationManagerUsingBoost() { Shutdown(); }

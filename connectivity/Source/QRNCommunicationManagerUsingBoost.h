@@ -28,6 +28,11 @@
 
 namespace VarEze {
 
+// The names the pool's two threads carry, so that a process's threads can be
+// told apart (in a debugger, in /proc).
+inline constexpr char kQRNPoolThreadName[] = "qrn-pool";
+inline constexpr char kQRNKeepAliveThreadName[] = "qrn-keepalive";
+
 class QRNCommunicationManagerUsingBoost final : public IQRNCommunicationManager {
  public:
   static constexpr const char* LOG_TAG = "QRNCommunicationsManagerUsingBoost";

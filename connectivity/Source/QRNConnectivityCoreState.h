@@ -5,9 +5,11 @@
 // purpose.
 #pragma once
 
+#include "connectivity/Source/IQRNFileTransferSession.h"
 #include "connectivity/Source/QRNConnectionTypes.h"
 
 #include <atomic>
+#include <cstdint>
 #include <mutex>
 
 namespace VarEze {
@@ -17,6 +19,8 @@ class QRNNetworkConnectivity;
 class QRNUSBConnectivity;
 class QRNBluetoothConnectivity;
 class IQRNConnectivity;
+class QRNDeviceManager;
+class QRNVarEzeManager;
 
 struct QRNConnectivityCoreState {
   // Recursive: making the manager makes the network facility.
@@ -38,8 +42,34 @@ struct QRNConnectivityCoreState {
   std::atomic<IQRNConnectivity*> generatedNetwork{nullptr};
   std::atomic<IQRNConnectivity*> generatedUSB{nullptr};
   std::atomic<IQRNConnectivity*> generatedBluetooth{nullptr};
+
+  std::atomic<QRNDeviceManager*> deviceManager{nullptr};
+  int deviceManagerInstances = 0;
+
+  // The library's facade. Its creation (the library's initialisation) holds
+  // facadeLock, which exists from program start; the instance counter is
+  // written last and read first, so a caller that sees 1 sees everything.
+  std::mutex facadeLock;
+  std::atomic<QRNVarEzeManager*> varEzeManager{nullptr};
+  std::atomic<int> varEzeManagerInstances{0};
+
+  // A file a printer announces beyond this many bytes is not fetched.
+  std::atomic<std::uint64_t> maxFileGetBytes{std::uint64_t{4} << 30};
+
+  // What printers make their file-transfer sessions with: the library's own
+  // sessions unless replaced.
+  std::mutex sessionFactoryLock;
+  QRNFileTransferSessionFactory sessionFactory;
 };
 
 QRNConnectivityCoreState& ConnectivityCoreState();
+
+// Replaces the maker of file-transfer sessions (tests put their own in its
+// place) and returns the one it replaced.
+QRNFileTransferSessionFactory SetFileTransferSessionFactory(QRNFileTransferSessionFactory factory);
+// The session of a request, made by the current maker; null when there is
+// none or it made none.
+std::unique_ptr<IQRNFileTransferSession> MakeFileTransferSession(
+    const QRNFileTransferSessionRequest& request);
 
 }  // namespace VarEze

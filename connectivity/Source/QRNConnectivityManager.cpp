@@ -3,6 +3,7 @@
 #include "connectivity/Source/QRNConnectivityCoreState.h"
 #include "connectivity/Source/QRNConnectivityFacilityGenerator.h"
 #include "connectivity/Source/QRNLogger.h"
+#include "connectivity/Source/QRNObservers.h"
 #include "connectivity/Source/QRNSubjects.h"
 
 namespace VarEze {
@@ -54,6 +55,9 @@ QRNConnectivityManager::QRNConnectivityManager() {
   AttachSubject(std::make_unique<QRNDataConnectionStateChangeSubject>());
   AttachSubject(std::make_unique<QRNTCPDataTransferNotificationSubject>());
   AttachSubject(std::make_unique<QRNErrorNotificationSubject>());
+  discoveryObserver_ = std::make_unique<QRNDeviceDetectedInNetworkObserver>();
+  subjectChain_->AttachObserver(typeid(QRNDeviceDetectedInNetworkSubject),
+                                discoveryObserver_.get());
   connectivityFacility_.store(QRNConnectivityFacilityGenerator::CreateConnectivityFacility(
       QRNCommunicationMode::NETWORK, QRNAPILibrary::BOOST_ASIO));
 }
@@ -108,33 +112,6 @@ bool QRNConnectivityManager::RaiseErrorNotification(QRNMsgMethod method, int dev
   QRNErrorResponse response(method, deviceIndex, error);
   Trigger(typeid(QRNErrorNotificationSubject), &response);
   return true;
-}
-
-void QRNConnectivityManager::HandleUDPData(const std::string& datagram,
-                                           const std::string& senderAddress,
-                                           const std::uint16_t&) {
-  Log(LogLevel::Verbose, "Discovery answer of " + std::to_string(datagram.size()) +
-                             " bytes from " + senderAddress + ".");
-}
-
-void QRNConnectivityManager::HandleReceivedData(const QRNConnectionPurpose&,
-                                                const std::string& bytes,
-                                                const std::string& peerAddress,
-                                                const std::uint16_t& peerPort) {
-  Log(LogLevel::Verbose, std::to_string(bytes.size()) + " bytes from " + peerAddress + ":" +
-                             std::to_string(peerPort) + ".");
-}
-
-void QRNConnectivityManager::SetDeviceConnectionState(const QRNConnectionPurpose&,
-                                                      const QRNConnectionState& state,
-                                                      const std::string& peerAddress,
-                                                      const std::uint16_t& peerPort) {
-  QRNTCPConnectionHandle handle(peerAddress, peerPort,
-                                state == QRNConnectionState::CONNECTED ? 1 : 0);
-  Trigger(typeid(QRNDataConnectionStateChangeSubject), &handle);
-  if (IQRNConnectivity* facility = GetConnectivityHandle()) {
-    facility->SetIsConnected(peerAddress, peerPort, state);
-  }
 }
 
 void QRNConnectivityManager::DataWritten(const QRNDataWriteNotice& notice) {

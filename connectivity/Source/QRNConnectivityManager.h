@@ -22,13 +22,17 @@
 
 namespace VarEze {
 
+class QRNDeviceDetectedInNetworkObserver;
+
 class QRNConnectivityManager final : public IQRNTransportEvents {
  public:
   static constexpr const char* LOG_TAG = "QRNConnectivityManager";
 
   // Made by the first call (the library's initialisation makes it before any
-  // other thread uses the library): the twelve subjects in their order, then
-  // the network facility on Boost.Asio, whose pool threads start now.
+  // other thread uses the library): the twelve subjects in their order, the
+  // manager's own observer that puts detected printers into the device
+  // table, then the network facility on Boost.Asio, whose pool threads start
+  // now.
   static QRNConnectivityManager* GetInstance();
   // Destroys the chain and the process-wide instance; the facility stays.
   static void Destroy(QRNConnectivityManager* manager);
@@ -65,14 +69,25 @@ class QRNConnectivityManager final : public IQRNTransportEvents {
   // Held while one chunk of a control connection is dispatched.
   std::recursive_mutex& GetDispatchMutex() { return dispatchMutex_; }
 
-  // Transport events.
+  // Transport events: the dispatch of everything a printer sends.
+
+  // A discovery answer becomes a printer object, which the manager's own
+  // observer puts into the device table.
   void HandleUDPData(const std::string& datagram, const std::string& senderAddress,
                      const std::uint16_t& senderPort) override;
+  // A chunk of a data connection goes to the printer's transfer session. A
+  // chunk of a control connection is framed by the printer object; each
+  // complete message is checked, stored in the printer and announced, in
+  // arrival order, as soon as it is complete. A printer that overflows its
+  // framing has its control connection closed.
   void HandleReceivedData(const QRNConnectionPurpose& purpose, const std::string& bytes,
                           const std::string& peerAddress, const std::uint16_t& peerPort) override;
   // Announces the change to every connection-state observer, then tells the
   // facility, whatever connection it was: a failed connection the pool is
-  // not told of would stay listed and be handed out again.
+  // not told of would stay listed and be handed out again. A printer's
+  // control connection then sets its row's flag and raises 10, 11 or 12; a
+  // data connection that comes up starts the printer's transfer (3001), one
+  // that cannot be made ends it.
   void SetDeviceConnectionState(const QRNConnectionPurpose& purpose,
                                 const QRNConnectionState& state, const std::string& peerAddress,
                                 const std::uint16_t& peerPort) override;
@@ -82,7 +97,12 @@ class QRNConnectivityManager final : public IQRNTransportEvents {
  private:
   QRNConnectivityManager();
 
+  // Route of HandleReceivedData for control connections.
+  void DispatchControlChunk(const std::string& bytes, const std::string& peerAddress,
+                            std::uint16_t peerPort);
+
   std::unique_ptr<IQRNSubject> subjectChain_;
+  std::unique_ptr<QRNDeviceDetectedInNetworkObserver> discoveryObserver_;
   std::atomic<IQRNConnectivity*> connectivityFacility_{nullptr};
   std::recursive_mutex dispatchMutex_;
 };

@@ -1,6 +1,10 @@
 #include "connectivity/Source/QRNObservers.h"
 
+#include "connectivity/Source/IQRNDevice.h"
+#include "connectivity/Source/QRNDeviceManager.h"
 #include "connectivity/Source/QRNLogger.h"
+
+#include <memory>
 
 #include <string>
 
@@ -45,6 +49,12 @@ void QRNFunctionObserver::LogVerbose(const char* what) const { LogTagged(logTag_
 int QRNVitalParametersObserver::UpdateAction(void* payload) {
   LogVerbose("UpdateAction.");
   return QRNFunctionObserver::UpdateAction(payload);
+}
+
+int QRNDeviceDetectedInNetworkObserver::UpdateAction(void* payload) {
+  const auto& device = *static_cast<const std::shared_ptr<IQRNDevice>*>(payload);
+  QRNDeviceManager::GetInstance()->UpdateDeviceTable(device, 0);
+  return 0;
 }
 
 QRNProviderObserver::QRNProviderObserver(const char* logTag) : logTag_(logTag) {

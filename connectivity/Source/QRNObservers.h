@@ -76,6 +76,14 @@ class QRNVitalParametersObserver final : public QRNFunctionObserver {
   int UpdateAction(void* payload) override;
 };
 
+// The connectivity manager's own observer of detected printers: puts each
+// into the device table, not connected, which announces the row. Payload:
+// std::shared_ptr<IQRNDevice>.
+class QRNDeviceDetectedInNetworkObserver final : public IQRNObserver {
+ public:
+  int UpdateAction(void* payload) override;
+};
+
 // Base of the two observers that call back a provider.
 class QRNProviderObserver : public IQRNObserver {
  public:

@@ -7,7 +7,8 @@
 
 namespace VarEze {
 
-// Payload: the IQRNDevice made from a discovery answer.
+// Payload: std::shared_ptr<IQRNDevice>, the printer made from a discovery
+// answer.
 class QRNDeviceDetectedInNetworkSubject final : public QRNObserverListSubject {};
 
 // Payload: int device index of the table row written; -1 when a discovery run

@@ -14,8 +14,10 @@
 #include "korvoit/SupportGeneration/ctl_file.h"
 #include "korvoit/SupportGeneration/linkedarray.h"
 #include "korvoit/SupportGeneration/matrices.h"
+#include "korvoit/SupportGeneration/vents_and_drains.h"
 
 class TriangleBAG;
+struct PartInfo;
 
 // A vertex: three floats.
 struct PbVec3f {
@@ -166,6 +168,99 @@ class CTL : public COMPONENT {
   // equals the register of the records; false when the file cannot be read.
   bool crcValidateSTLFile(const std::string& path);
 
+  // Reads the 256-byte triangle list header of file into the mesh's header
+  // and rewinds the file; sets and returns the units, or -1 when fewer bytes
+  // come. A header of the other byte order is read swapped.
+  int get_units(std::FILE* file);
+  // Rounds every coordinate of every vertex that a triangle uses to six
+  // decimals as SaveCTLModel does.
+  void truncateVertices();
+  // Gives other this mesh's counts, units and copies of its vertices,
+  // triangles and normals (nothing in large mode).
+  void copy(CTL& other);
+  // Large mode only: other gets the triangle count, units, large mode and
+  // extents.
+  void copy_large(CTL& other);
+  // The same as read_stl_new.
+  int read_stl(std::FILE* file, int units, int* asciiOut, int ignored, float tolerance,
+               int ignored2);
+  // read_stl_new with the tolerance 1e-6; on success and not in large mode
+  // marks an ASCII source and returns Calculate_normals.
+  int LoadSTLFile(std::FILE* file, int units, int* asciiOut, int ignored, float tolerance,
+                  int ignored2);
+
+  // Mesh operations (ctl_operations.cpp, ctl_shell.cpp, ctl_zcomp.cpp).
+  // Reorder the triangles ascending (descending) by the height of their
+  // lowest (highest) vertex, which each triangle's indices are rotated to
+  // put first; the normals follow their triangles. Nothing when the sort
+  // state already records that order.
+  void z_sort_ascending();
+  void z_sort_descending();
+  // Comparisons of the sorts: a's first vertex higher (lower) than b's.
+  static int triangle_higher(void* a, void* b);
+  static int triangle_lower(void* a, void* b);
+  // Removes every triangle with two equal vertex indices, moving the last
+  // triangle (and its normal) into its place.
+  void eliminate_degenerates();
+  // The square of twice the triangle's area.
+  float areaX2sq(int triangle);
+  static float areaX2sq(const PbVec3f& p, const PbVec3f& q, const PbVec3f& r);
+  float area();
+  // |sum of A.(B x C)| / 6 over the triangles.
+  float volume();
+  // Vertex clustering to about target triangles; 0 (nothing done) when the
+  // target is not below the triangle count or below 1, else 1.
+  int approximate(int targetTriangles);
+  // A mirrored copy in other: its vertices placed by the source placement
+  // (millimetres through inches as SaveCTLModel) and mirrored along axis (2
+  // x, 1 y, 0 z; other values only place) about the plane given by the
+  // source's reference point, offset and size; targetInfo takes the moved
+  // placement. The source's triangles are turned back outward and other's
+  // normals computed. Nothing in large mode.
+  void mirror(CTL& other, int axis, int units, float offset, const PartInfo& sourceInfo,
+              PartInfo& targetInfo);
+  // Large mode only: copies the source's STL to the target's file and
+  // rewrites it through the mirror and placement matrices. 1 done, 0 not.
+  int mirror_large(CTL& other, int axis, int units, float offset, const PartInfo& sourceInfo,
+                   PartInfo& targetInfo);
+  // Flat triangles (normal within 0.005 of straight up or down after the
+  // rotation part of matrix) into ventsAndDrains.
+  void FindVDTriangles(const float matrix[4][4]);
+
+  // Z compensation: writes at path a binary STL of the mesh whose
+  // down-facing triangles are raised by dz, together with every triangle
+  // corner they share, so the surface stays closed. The mesh is not
+  // changed. 0, or 1 when the file cannot be written.
+  int ShiftTrianglesInZForZComp(float dz, const std::string& path);
+
+  // Inward shell of thickness shell_thickness (ctl_shell.cpp). 1 in large
+  // mode, else 0.
+  int offset_ctl();
+  // The offset, halved while the segment from the vertex to its offset point
+  // crosses a triangle that does not touch the vertex.
+  float validate_offset(int vertex, float offset, int triangleCount);
+  // Whether the segment from start to end crosses the triangle a, b, c
+  // (start within maxDistance of its plane); the crossing in *hit.
+  static bool FindIntnsPoint(float maxDistance, const PbVec3f& start, const PbVec3f& end,
+                             const PbVec3f& a, const PbVec3f& b, const PbVec3f& c, PbVec3f* hit);
+  static bool PointOnTriangle(const PbVec3f& point, const PbVec3f& a, const PbVec3f& b,
+                              const PbVec3f& c);
+  // Distance of point to the plane of a, b, c; 0 below 1e-5.
+  static float tetra_analysis(const PbVec3f& point, const PbVec3f& a, const PbVec3f& b,
+                              const PbVec3f& c);
+  // Binary STL of the mesh and its shell turned inside out; 1 when written,
+  // 0 when there is no shell or the file cannot be written.
+  int SaveCTLandShellAsSTL(const std::string& path);
+  // Binary STL of the mesh's triangles alone; 1 when written, else 0.
+  int SaveCTLasSTL(const std::string& path);
+  // Appends the shell's vertices and its triangles (each mesh triangle's
+  // corners reversed, on the shell vertices) to the mesh; 0, or -1 without a
+  // shell.
+  int MergeShellAndCTLintoCTL();
+  // Text dumps of the mesh and of its shell; 1 when written, 0 otherwise.
+  int dumpctl(const std::string& path);
+  int dumpshell(const std::string& path);
+
   // The vertices, the triangles and one normal per triangle.
   LinkedArray<PbVec3f> vertex_array;
   LinkedArray<R_INT4> triangle_array;
@@ -191,10 +286,14 @@ class CTL : public COMPONENT {
   // after every STL read), units, sort state, STL header text, marker, format.
   CTL_HEADER header;
   MATRICES matrices;
+  CVentsAndDrains ventsAndDrains;
   // Shell offset settings.
   float shell_thickness = 0.0f;
   unsigned char validate_offsets = 0;
   int shell_built = 0;
+  // Vertices whose offset still crossed the part after every halving that
+  // validate_offset tries; a shell with any is not written or merged.
+  int shell_invalid_vertices = 0;
 
  private:
   // The stored normal of triangle i, or the one computed from its vertices

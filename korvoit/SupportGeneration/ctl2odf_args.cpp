@@ -49,7 +49,7 @@ int read_parameter_file(ODF& odf, const std::string& name, float inset_replaceme
   StdioFile file(std::fopen(name.c_str(), "r"));
   if (!file) return 0;  // a missing file leaves the defaults
   PARAMETERS scratch;
-  if (scratch.file_read(file.get()) == -1) {
+  if (scratch.file_read(file.get(), name) == -1) {
     ErrorMsg(kTroubleReading, name);
     return 0;
   }
@@ -59,7 +59,7 @@ int read_parameter_file(ODF& odf, const std::string& name, float inset_replaceme
   // The file may have gone or changed since the first read: the run's
   // settings would then be half the file's, so the run fails.
   file.reset(std::fopen(name.c_str(), "r"));
-  if (!file || second.file_read(file.get()) == -1) {
+  if (!file || second.file_read(file.get(), name) == -1) {
     ErrorMsg(kTroubleReading, name);
     return 1;
   }

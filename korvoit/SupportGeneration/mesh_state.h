@@ -23,6 +23,8 @@ inline constexpr std::int64_t kDefaultGridBoxLimit = std::int64_t{1} << 22;
 // Start value of the triangle mesh's vertex-merging distance.
 inline constexpr float kDefaultMinDistance = 1e-5f;
 
+struct PbVec3f;
+
 namespace korvoit::mesh {
 
 // A grid refused since the refusal was last cleared, by its column and row
@@ -73,6 +75,9 @@ struct State {
   float MIN_DISTANCE = kDefaultMinDistance;
   double MIN_DISTANCE_DOUBLE = 0.0;
   LinkedArray<SbVec3f> temp_array;
+  // The vertices of the mesh being sorted by height, through which the sort's
+  // comparisons read heights (one sort at a time); null between sorts.
+  LinkedArray<PbVec3f>* temp_array2 = nullptr;
   // The support parameters' description table.
   ParameterTable parameter_table;
 };

@@ -242,10 +242,14 @@ std::ostream& operator<<(std::ostream& out, const PARAMETERS& params) {
   return out;
 }
 
-int PARAMETERS::file_read(FILE* stream) {
+int PARAMETERS::file_read(FILE* stream) { return file_read(stream, std::string()); }
+
+int PARAMETERS::file_read(FILE* stream, const std::string& source) {
+  int line_number = 0;
   while (true) {
     const int c = std::getc(stream);
     if (c == EOF) return 0;
+    ++line_number;
     if (c == '#') {
       skip_line(stream);
       continue;
@@ -255,33 +259,52 @@ int PARAMETERS::file_read(FILE* stream) {
       std::ungetc(c, stream);
       return 0;
     }
-    if (read_parameter_line(stream) != 0) return -1;
+    if (read_parameter_line(stream, source, line_number) != 0) return -1;
   }
 }
 
-// Reads the rest of a '-' line and sets the parameter it names. A line that
-// is too long, holds fewer than two words or too many, or whose last word is
-// not a number is malformed (-1).
-int PARAMETERS::read_parameter_line(FILE* stream) {
+namespace {
+
+// Refusals of lines that do not fit the reader's line or word buffers name
+// where the line is, so the file can be mended.
+void report_refused_line(const std::string& source, int line_number, const char* reason) {
+  std::fprintf(stderr, "ERROR: Parameter line %d of %s %s.\n", line_number,
+               source.empty() ? "the parameter section" : source.c_str(), reason);
+}
+
+}  // namespace
+
+// Reads the rest of a '-' line and sets the parameter it names. A line with
+// fewer than two words is malformed (-1). A line longer than the line buffer
+// or with more words than the word buffer is refused (-1, with a message);
+// a last word that is not a number leaves the parameter as it was.
+int PARAMETERS::read_parameter_line(FILE* stream, const std::string& source, int line_number) {
   std::string line;
   int c;
   while ((c = std::getc(stream)) != EOF) {
     line.push_back(static_cast<char>(c));
     if (c == '\n') break;
-    if (line.size() > kMaxLineCharacters) return -1;
+    if (line.size() > kMaxLineCharacters) break;
   }
-  if (line.size() > kMaxLineCharacters) return -1;
+  if (line.size() > kMaxLineCharacters) {
+    report_refused_line(source, line_number, "is too long");
+    return -1;
+  }
 
   std::vector<std::string> words;
   const int count = sbreak_up(line, words, kWordDelimiters);
-  if (count < 2 || count > kMaxLineWords) return -1;
+  if (count > kMaxLineWords) {
+    report_refused_line(source, line_number, "has too many words");
+    return -1;
+  }
+  if (count < 2) return -1;
 
   std::string name = words[0];
   for (int w = 1; w < count - 1; ++w) name += " " + words[w];
 
   float new_value = 0.0f;
   if (std::sscanf(words[count - 1].c_str(), "%f", &new_value) != 1 || std::isnan(new_value))
-    return -1;
+    return 0;
   // An unknown name is reported by the lookup and the reading goes on.
   set(name, new_value);
   return 0;
@@ -290,7 +313,7 @@ int PARAMETERS::read_parameter_line(FILE* stream) {
 int PARAMETERS::file_read(const std::string& path) {
   StdioFile file(std::fopen(path.c_str(), "r"));
   if (!file) return 0;
-  return file_read(file.get());
+  return file_read(file.get(), path);
 }
 
 int sbreak_up(std::string_view text, std::vector<std::string>& tokens,

@@ -104,6 +104,9 @@ class PARAMETERS {
   // that starts with neither '-' nor '#', which is left unread. 0 at the end of
   // the lines, -1 on a malformed line.
   int file_read(FILE* stream);
+  // The same; a refused line's message names source (a file name) and the
+  // line's number counted from the current position.
+  int file_read(FILE* stream, const std::string& source);
 
   friend std::ostream& operator<<(std::ostream& out, const PARAMETERS& params);
 
@@ -121,7 +124,7 @@ class PARAMETERS {
   bool valid_index(int param_index) const {
     return param_index >= 0 && param_index < number_parameters;
   }
-  int read_parameter_line(FILE* stream);
+  int read_parameter_line(FILE* stream, const std::string& source, int line_number);
 
   float values[kValueSlots] = {};
   int set_flags[kValueSlots] = {};

@@ -220,13 +220,11 @@ void CconvergekorvoApp::CreateSummary(std::ostream& text) {
   w.XMLRaft(text, raftExtruder < 1 ? -1 : codeOf(raftExtruder));
   w.XMLVersion(text, kGeneratorVersionText);
   if (reportLayerDistances) {
-    // Filament per layer: the first two records are cumulative (the totals
-    // and the first layer), each later one is the difference to the record
-    // before.
+    // Layer distances in Z: the first three records give their height, each
+    // later one the step from the record before.
     const std::vector<BTE_VECTOR_INFO>& records = w.layerRecords;
     for (std::size_t i = 0; i < records.size(); ++i) {
-      const float distance = i <= 1 ? records[i].material
-                                    : records[i].material - records[i - 1].material;
+      const float distance = i <= 2 ? records[i].z : records[i].z - records[i - 1].z;
       w.XMLLayerDistance(text, static_cast<int>(i), distance);
     }
   }

@@ -77,6 +77,10 @@ bool HasVectorBlock(const _SLI_INFO& layer) {
 }  // namespace
 
 
+void CconvergekorvoApp::getKeyString(std::string& destination) const {
+  destination = KorvoitKeyText();
+}
+
 CconvergekorvoApp::CconvergekorvoApp() : keyText(KorvoitCipherKey()) {
   setKeyString(keyText.c_str());
 }

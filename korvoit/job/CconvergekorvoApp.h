@@ -87,6 +87,9 @@ class CconvergekorvoApp : public Config {
   void OverrideBuildTemp(int temperature);
   // Copies the print mode of the extruder into the active print mode.
   void setConfig(int extruder);
+  // The stored key text the build-file key is derived from (not the key),
+  // for a host that enciphers files the same way.
+  void getKeyString(std::string& destination) const;
   // Fills density, length factor (6.283185307 x (diameter / 2)^2) and spare
   // of one record. Touches nothing else, so it needs no generator.
   static void SetMaterialParams(MATERIAL_PROPERTIES& record, float density, float diameter,

@@ -287,7 +287,7 @@ int SaveEncryptFile(char* buffer, int length, const std::string& key) {
 }
 
 int LoadDecryptFile(char* buffer, int length, const std::string& key) {
-  if (buffer == nullptr || length < 0) return 1;
+  if (buffer == nullptr || length < 0 || length % BlowFishEnc::kBlockSize != 0) return 1;
   BlowFishEnc cipher(key.c_str());
   cipher.decryptStream(buffer, length, buffer);
   return 0;

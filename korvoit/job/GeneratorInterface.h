@@ -67,6 +67,7 @@ int GetKorvoProgress();
 // of 8: 1 and nothing touched otherwise (or for a null buffer or negative
 // length). 0 when done.
 int SaveEncryptFile(char* buffer, int length, const std::string& key);
-// Deciphers length bytes of buffer in place under key; never writes past
-// them. 1 for a null buffer or negative length, else 0.
+// Deciphers length bytes of buffer in place under key. Only whole 8-byte
+// blocks are ciphertext: 1 and nothing touched for any other length (or a
+// null buffer or negative length). 0 when done.
 int LoadDecryptFile(char* buffer, int length, const std::string& key);

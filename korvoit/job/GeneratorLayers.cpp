@@ -155,9 +155,8 @@ void WriteOutlines(CconvergekorvoApp& g, std::ostream& text, int extruder) {
     g.skirtMoves.Order();
     g.skirtMoves.Calc();
     g.skirtMoves.VertTypeToMoveType();
-    // Only a build with a raft extruder has raft layers; with none (0 or -1)
-    // skirt loops are skirt borders.
-    if (g.raftExtruder > 0) {
+    // Every raft extruder setting but -1 (none) writes these moves as raft.
+    if (g.raftExtruder != -1) {
       g.processRaftLayer(text, extruder);
     } else {
       g.processSkirtBorderLayer(text, extruder);

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <memory>
 #include <vector>
 
@@ -92,6 +93,20 @@ class VertMove {
   void CheckFirst();
   void CheckLast();
 
+  // Further segment work that the layer processing does not use
+  // (MoveOrderingExtras.cpp).
+  // rank1 of every segment = distance from (x, y) to its start.
+  void RankVertsByIslandDistance(float x, float y);
+  // rank2 of every segment = its place (0 first) in the order of rank1.
+  void RankAnglesByDistance();
+  // Among the three segments of smallest rank2, the one after the sharpest
+  // turn (a move's turns as CalcDistances measures them); null when empty.
+  Vert* BestAngle() const;
+  // Inserts the segment only where one of its ends meets a segment's end
+  // within 0.0001: after that segment (reversed when its end met). False,
+  // and nothing inserted, when no end meets.
+  bool AddToListClosestConnected(Vert* vert);
+
   // Linking without any other change: `after` null inserts at the front.
   void InsertAfter(Vert* after, Vert* vert);
   void Unlink(Vert* vert);
@@ -145,6 +160,67 @@ class MoveList {
   void OrderLeft();
   void RemoveShorties(float min);
   void ConnectExtra(const MoveList& borders, const MoveList& upFill, const MoveList& downFill);
+
+  // Ordering helpers the layer processing does not use
+  // (MoveOrderingExtras.cpp).
+  // Numbers the moves 0, 1, ... in list order (index).
+  void Number();
+  // One line per move: index, island, order, type and segment count; and the
+  // list totals in short.
+  void PrintNumbers(std::ostream& out) const;
+  void PrintaLittle(std::ostream& out) const;
+  // Has no effect: a move is never split.
+  void BreakUpMove() {}
+  // As OutsideFirst with the containment reversed: enclosed islands get the
+  // smaller numbers and are written first.
+  void InsideFirst();
+  // CheckLast, then CheckFirst, on every move.
+  void CheckFirst();
+  // In every move, a segment that continues the one before it (its start
+  // on the other's end) in a direction that turns by less than tolerance
+  // degrees is merged into it.
+  void CombineAngles(float tolerance);
+  // As ConnectExtra without other lists: connectors inside every move, then
+  // every other move with segments (not too short) joined to the first.
+  void Connect();
+  // Takes the segment out of its move and back into the pool.
+  void RemoveVert(VertMove* move, Vert* vert);
+  // Puts the moves in island order, each island's moves by their order.
+  void ReOrder();
+  // In every move with two or more segments, the segment after the sharpest
+  // turn becomes the first (the move taken as a closed loop).
+  void StartInAngle();
+  // Has no effect.
+  void AssignLastLayerDistances() {}
+  // rank1 of every segment = distance to the start of its island's first
+  // move.
+  void AssignIslandDistances();
+  // Number of segments of all moves turning by more than limit degrees
+  // (either way) into the next.
+  int AngleCheck(float limit) const;
+  // Reverses every second move (the second, fourth, ...).
+  void AlternateMoves();
+  // Reverses the order numbers within every island, so its last move is
+  // written first.
+  void InsideOutBorders();
+  // Reverses the order of the moves in the list.
+  void ReverseOrder();
+  // Marks with type 3 (travelled, not drawn) every segment that crosses a
+  // segment of its own move other than its neighbours.
+  void CheckCrossover();
+  // The island of the smallest outer border loop whose box strictly holds
+  // the point, or -1.
+  int FindIsland(float x, float y) const;
+  // A segment shorter than 0.4 whose gap to the next is below 0.1 is
+  // merged into the next (which starts at its start) and marked type 9.
+  void SmootheLines();
+  // Cuts `cut` from the start of every move: walking forward from the first
+  // segment, segments shorter than the rest of the cut are marked type 999
+  // and the first one at least as long is shortened at its end.
+  void Perf(float cut = 3.0f);
+  static bool onSegment(float px, float py, float qx, float qy, float rx, float ry);
+  // 0 collinear (within 0.001), 1 positive, 2 negative, as doIntersect rates.
+  static int orientation(float px, float py, float qx, float qy, float rx, float ry);
 
   // Crossing tests of connectors.
   bool GoodVert(const Vert& connector) const;
@@ -225,6 +301,11 @@ class IslandList {
 
   Island* Add(float x, float y);
   void Clear();
+  // The start point of the first move of every island 1, 2, ... of moves,
+  // in island order, replacing what the list held.
+  void Populate(const MoveList& moves);
+  // The k-th island point (0 first), or null.
+  Island* GetIsland(int k) const;
 
   Island* head = nullptr;
   Island* tail = nullptr;

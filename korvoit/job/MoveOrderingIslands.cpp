@@ -115,6 +115,17 @@ void MoveList::OutsideFirst() {
   }
 }
 
+void MoveList::InsideFirst() {
+  Changed();
+  for (const VertMove* a = firstMove_; a; a = a->next) {
+    if (a->type != kVertTypeOuterBorder) continue;
+    for (const VertMove* b = firstMove_; b; b = b->next) {
+      if (b == a || b->type != kVertTypeOuterBorder) continue;
+      if (StrictlyHolds(*b, *a) && a->island > b->island) SwapIslands(a->island, b->island);
+    }
+  }
+}
+
 void MoveList::InsideOrOutsideIsland() {
   Changed();
   std::unordered_map<int, std::vector<VertMove*>> members;

@@ -17,6 +17,7 @@
 #include <istream>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 class kvf {
@@ -192,4 +193,46 @@ class kvf {
   void XMLTotalBuildMaterial(std::ostream& out, float material);
   void XMLTotalBuildTime(std::ostream& out, float minutes);
   void XMLLayerDistanceCalculationDescription(std::ostream& out);
+
+  // The binary form of a build text (BinaryKorvo.h) written to path; 0, or
+  // 1 (no file left) when it cannot be written.
+  int OutputBinaryKorvo(std::istream& text, const std::string& path);
+
+  // Helpers of the writer that the build does not use (kvfHelpers.cpp).
+  // Writes text and a line end.
+  static void kvfCommandStr(std::ostream& out, const std::string& text);
+  // The cross product (r - p) x (q - p) in the plane, and whether it lies
+  // strictly between -1e-6 and 1e-6.
+  static float area_Tri(float px, float py, float qx, float qy, float rx, float ry);
+  static bool collinear(float px, float py, float qx, float qy, float rx, float ry);
+  // Index of the first layer record at height z (within 1e-4), or -1.
+  int getLayerNumber(float z) const;
+  // Resets the Z extents of the moves.
+  void determineZExtents();
+  // Adds the way from the previous point to (x, y) to pathDistance and its
+  // time at speed (when above 0) to pathTime.
+  void AddTimeandDist(float x, float y, float speed);
+  float pathX = 0.0f, pathY = 0.0f, pathDistance = 0.0f, pathTime = 0.0f;
+  // Diagnostics that print nothing.
+  void PrintTimeandDist() const {}
+  void doit() {}
+  void doitCircle() {}
+  // (r cos a, r sin a) for a in degrees.
+  static std::pair<float, float> calculatePointOnCircle(float r, float degrees);
+  // The point at distance d from (x0, y0) toward (x1, y1); (x0, y0) when the
+  // two coincide.
+  static std::pair<float, float> calculatePoint(float x0, float y0, float x1, float y1, float d);
+  // 4x4 matrix arithmetic (row-major, column vectors), as the mesh uses it.
+  static void matmult(float r[4][4], const float a[4][4], const float b[4][4]);
+  static void MatVecMult(float r[4], const float m[4][4], const float v[4]);
+  static void EquateMatrices(float d[4][4], const float s[4][4]);
+  static void InitToIdentity(float m[4][4]);
+  static void ExtractRotationMatrix(float r3[3][3], const float m[4][4]);
+  static void MatVecMult3x3(float r[3], const float r3[3][3], const float v[3]);
+  static void TransMatInverse(float r[4][4], const float m[4][4]);
+  // Appends every line of source holding "^" to destination with "\r\n".
+  static void summaryOutput(std::istream& source, std::ostream& destination);
+  // The text as a number (atoi).
+  static int stoi(const std::string& text);
+  static void dummy_int_callback(int) {}
 };

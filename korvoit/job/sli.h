@@ -157,6 +157,15 @@ class sli {
                                               int pass, float angle, float spacing, float inset);
   void DoFill(NEWHATCH& hatcher, float angle, float spacing, const _VECTOR_INFO& block, float inset,
               int pass);
+  // Plain lines (spacing in inches) through each closed loop of the block's
+  // segment list, every loop hatched by itself over its own bounds: the
+  // pieces of all loops in block order (none for a spacing <= 0).
+  std::vector<float> DoHatch(NEWHATCH& hatcher, float angle, float spacing,
+                             const _VECTOR_INFO& block);
+  // The block's hatch as a fill block of its fill code, or null when the
+  // code has no fill or no loop gave a line.
+  std::unique_ptr<_VECTOR_INFO> setupHatchData(const _VECTOR_INFO& block, NEWHATCH& hatcher,
+                                               float angle, float spacing);
 
   // True when the number after "-VER" in the header equals the number in
   // text within 1e-4.

@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <span>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -273,4 +276,76 @@ void sli::DoFill(NEWHATCH& hatcher, float angle, float spacing, const _VECTOR_IN
     return;
   }
   hatcher.hatchThis(contour, a, b, c, s, d, v, n, angle);
+}
+
+namespace {
+
+// The closed loops of a segment list, as [first, last) ranges of segments:
+// a loop ends with the segment that returns to its first start. A chain
+// left open at the end of the block is no loop.
+std::vector<std::pair<std::size_t, std::size_t>> ClosedLoops(std::span<const float> segments) {
+  std::vector<std::pair<std::size_t, std::size_t>> loops;
+  const std::size_t count = segments.size() / 4;
+  std::size_t first = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const float* end = &segments[4 * i + 2];
+    if (end[0] == segments[4 * first] && end[1] == segments[4 * first + 1]) {
+      loops.emplace_back(first, i + 1);
+      first = i + 1;
+    }
+  }
+  return loops;
+}
+
+}  // namespace
+
+std::vector<float> sli::DoHatch(NEWHATCH& hatcher, float angle, float spacing,
+                                const _VECTOR_INFO& block) {
+  std::vector<float> pieces;
+  hatcher.minHatchDistance = static_cast<float>(minFillInches_ * 1000.0 / hatcher.unitFactor);
+  hatcher.centreX = (minX + maxX) / 2.0f;
+  hatcher.centreY = (minY + maxY) / 2.0f;
+  hatcher.startRetraction = 0.0f;
+  hatcher.endRetraction = 0.0f;
+  hatcher.hatchPass = kHatchPassLines;
+  const float h = 1000.0f / hatcher.unitFactor * spacing;
+  // A spacing of 0 (or none) would ask for endless lines.
+  if (!(h > 0.0f) || !std::isfinite(h)) return pieces;
+  hatcher.hatchSpacing = h;
+  const std::span<const float> segments(block.points.data(),
+                                        std::min<std::size_t>(block.points.size(),
+                                                              static_cast<std::size_t>(
+                                                                  std::max(block.count, 0))));
+  for (const auto& [first, last] : ClosedLoops(segments)) {
+    const std::span<const float> loop = segments.subspan(4 * first, 4 * (last - first));
+    float lowX = loop[0], highX = loop[0], lowY = loop[1], highY = loop[1];
+    for (std::size_t k = 0; k < loop.size(); k += 2) {
+      lowX = std::min(lowX, loop[k]);
+      highX = std::max(highX, loop[k]);
+      lowY = std::min(lowY, loop[k + 1]);
+      highY = std::max(highY, loop[k + 1]);
+    }
+    if (hatcher.HatchCall(loop, lowX, highX, lowY, highY, angle) == kHatchOk) {
+      const int lines = hatcher.getNumberOfHatchLines();
+      if (const float* buffer = hatcher.getHatchBufferPtr(); buffer && lines > 0)
+        pieces.insert(pieces.end(), buffer, buffer + 4 * static_cast<std::size_t>(lines));
+    }
+    hatcher.deleteHatchBuffer();
+  }
+  return pieces;
+}
+
+std::unique_ptr<_VECTOR_INFO> sli::setupHatchData(const _VECTOR_INFO& block, NEWHATCH& hatcher,
+                                                  float angle, float spacing) {
+  const SliFillCode* fillCode = FillCodeOf(block.type);
+  if (!fillCode) return nullptr;
+  std::vector<float> pieces = DoHatch(hatcher, angle, spacing, block);
+  if (pieces.empty()) return nullptr;
+  auto hatch = std::make_unique<_VECTOR_INFO>();
+  hatch->type = fillCode->fill;
+  hatch->name = fillCode->name;
+  hatch->count = static_cast<int>(pieces.size());
+  hatch->points = std::move(pieces);
+  hatch->isFill = true;
+  return hatch;
 }

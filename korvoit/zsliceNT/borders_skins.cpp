@@ -31,12 +31,6 @@ bool aborted() { return state().abortZslice != 0; }
 
 bool has_contours(const POLYLIST* list) { return list != nullptr && !list->empty(); }
 
-// An empty list counts as none.
-List none_if_empty(POLYLIST* list) {
-  List p(list);
-  if (p != nullptr && p->empty()) p.reset();
-  return p;
-}
 
 // list offset inward by distance in steps of at most kMaxOffsetStep: by the
 // beam inset when the run asks for it, else by the contour offsetting.
@@ -55,11 +49,6 @@ POLYLIST* offset_in_steps(POLYLIST* list, double distance, bool beamInset) {
 CSLAYERBDER* record_in(CSLAYERBDER*& slot, int tag) {
   if (slot == nullptr) slot = init_aCSborder(tag);
   return slot;
-}
-
-// a - b with both operands kept; an empty result is none.
-List minus(POLYLIST* a, POLYLIST* b) {
-  return none_if_empty(POLYLIST::difference_polylists(a, b, KEEP_BOTH_OPERANDS));
 }
 
 // Takes b's region out of the record's region (where they overlap).
@@ -91,6 +80,16 @@ void spread_skin(const CSLICELAYER* source, const CSLAYERBDER* record, int count
 }
 
 }  // namespace
+
+std::unique_ptr<POLYLIST> none_if_empty(POLYLIST* list) {
+  List p(list);
+  if (p != nullptr && p->empty()) p.reset();
+  return p;
+}
+
+std::unique_ptr<POLYLIST> difference_or_none(POLYLIST* a, POLYLIST* b) {
+  return none_if_empty(POLYLIST::difference_polylists(a, b, KEEP_BOTH_OPERANDS));
+}
 
 void generateMultipleBoundariesKVF(CSLICELAYER* last, double inset) {
   for (CSLICELAYER* layer = last; layer != nullptr; layer = layer->prev) {
@@ -126,9 +125,9 @@ void generatedDBLBUBBoundariesKVF(CSLICELAYER* first) {
   for (CSLICELAYER* layer = first; layer != nullptr; layer = layer->next) {
     List above(layer->next != nullptr ? getLBPInterior(layer->next->boundaries) : nullptr);
 
-    List down = minus(current.get(), below.get());
-    List up = minus(minus(current.get(), above.get()).get(), down.get());
-    List rest = minus(minus(current.get(), down.get()).get(), up.get());
+    List down = difference_or_none(current.get(), below.get());
+    List up = difference_or_none(difference_or_none(current.get(), above.get()).get(), down.get());
+    List rest = difference_or_none(difference_or_none(current.get(), down.get()).get(), up.get());
 
     record_in(layer->layerBorder, SLI_LB)->set_contours(rest.release());
     record_in(layer->downBorder, SLI_DB)->set_contours(down.release());

@@ -4,6 +4,11 @@
 #include <memory>
 
 #include "korvoit/zsliceNT/contour_engine.h"
+#include "korvoit/zsliceNT/minmax.h"
+#include "korvoit/zsliceNT/slicer_state.h"
+#include "korvoit/zsliceNT/userinfo.h"
+
+using korvoit::slicer::state;
 
 namespace {
 
@@ -51,8 +56,7 @@ void delete_polylines_where(POLYLIST* list, Drop drop) {
 }  // namespace
 
 POLYLIST* POLYLIST::boolean_polylists(POLYLIST* a, POLYLIST* b, int operation) {
-  // Every boolean goes to the vertex-graph engine; the scan-line engine that
-  // newBool off selects is not built, so the option changes nothing here.
+  if (state().ui != nullptr && state().ui->newBool == 0) return scanline_boolean_polylists(a, b, operation);
   return boolean_polylists2(a, b, operation);
 }
 

@@ -109,6 +109,15 @@ class POLYLIST {
   // The vertex step of that reader: count x, y pairs of raw float bits.
   static void processVertices(const std::uint32_t* bits, int count, POLYLINE* polyline);
 
+  // The self-describing form (polylist_internal.cpp): z range, contour
+  // count, then per contour its closure byte, vertex count and float pairs.
+  // The writer fails the run (#5046 to #5050) on a short write and returns
+  // 0; the reader reads one list back, checking every read and every count
+  // against the bytes the file still holds (a short or invalid input fails
+  // the run), and returns it (owned by the caller).
+  int write_internal_polylist(STREAM* stream) const;
+  static POLYLIST* read_internal_polylist(STREAM* stream);
+
   // Appends the list at the end of chain (the list must be in no chain).
   void link_into_chain(POLYLIST_CHAIN* chain);
 

@@ -1,8 +1,10 @@
 #include "korvoit/zsliceNT/raft_skirt.h"
 
+#include <cmath>
 #include <utility>
 
 #include "korvoit/zsliceNT/errexit.h"
+#include "korvoit/zsliceNT/polyline.h"
 #include "korvoit/zsliceNT/polylist.h"
 #include "korvoit/zsliceNT/slice_file.h"
 #include "korvoit/zsliceNT/stream.h"
@@ -143,4 +145,43 @@ POLYLIST* createSkirt(const POLYLIST* outline, float distance, float offset) {
     }
   }
   return skirt.release();
+}
+
+POLYLINE* getPolyline(const POLYLIST* list, int n) {
+  if (list == nullptr || n < 0) return nullptr;
+  POLYLINE* p = list->head;
+  for (int i = 0; i < n && p != nullptr; ++i) p = p->next;
+  return p;
+}
+
+DPOINT calculatePoint_Zslice(const DPOINT& from, const DPOINT& to, double distance) {
+  const double length = std::hypot(to.x - from.x, to.y - from.y);
+  if (length == 0.0) return from;
+  const double t = distance / length;
+  return DPOINT{from.x + t * (to.x - from.x), from.y + t * (to.y - from.y)};
+}
+
+std::vector<DPOINT> createSkirtPerferationPoints(const POLYLINE* polyline, double spacing) {
+  std::vector<DPOINT> points;
+  if (polyline == nullptr || polyline->first == nullptr || !(spacing > 0.0)) return points;
+  const VERTEX* start = polyline->first;
+  points.push_back(DPOINT{start->x, start->y});
+  double carried = 0.0;  // length walked since the last point
+  for (const VERTEX* v = start; v->next != nullptr;) {
+    const VERTEX* w = v->next;
+    const DPOINT a{v->x, v->y};
+    const DPOINT b{w->x, w->y};
+    const double length = std::hypot(b.x - a.x, b.y - a.y);
+    double along = spacing - carried;
+    for (; along <= length; along += spacing) points.push_back(calculatePoint_Zslice(a, b, along));
+    carried = length - (along - spacing);
+    v = w;
+    if (v == start) break;
+  }
+  // A ring walked to its end is back at its first point.
+  if (polyline->is_closed() && points.size() > 1 &&
+      std::hypot(points.back().x - start->x, points.back().y - start->y) < 1e-9) {
+    points.pop_back();
+  }
+  return points;
 }

@@ -12,7 +12,11 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "korvoit/zsliceNT/vertex.h"
+
+class POLYLINE;
 class POLYLIST;
 
 // processBaseRaft modes.
@@ -35,3 +39,16 @@ int processBaseRaft(int mode);
 // null or empty outline. outline is left as it is; the caller owns the
 // result.
 POLYLIST* createSkirt(const POLYLIST* outline, float distance, float offset);
+
+// The n-th polyline of list (from 0), or null when there is none.
+POLYLINE* getPolyline(const POLYLIST* list, int n);
+
+// The point at distance from `from` toward `to` (beyond `to` for a distance
+// longer than the segment, backwards for a negative one); `from` itself
+// when the two points coincide.
+DPOINT calculatePoint_Zslice(const DPOINT& from, const DPOINT& to, double distance);
+
+// Points every spacing along the polyline, starting at its first vertex and
+// following its edges (a ring's closing edge too). None for a spacing that
+// is not positive or a polyline without vertices.
+std::vector<DPOINT> createSkirtPerferationPoints(const POLYLINE* polyline, double spacing);

@@ -109,8 +109,7 @@ CSLAYERBDER* add_DB_with_fillhatch_no_ventdrain(CSLICELAYER* layer, POLYLIST* do
   return replace_record(layer->downBorder, record);
 }
 
-void add_all_borders_on_new_layer(CSLICELAYER* layer, POLYLIST* boundary, POLYLIST* layerBorder,
-                                  POLYLIST* up, POLYLIST* down, int k) {
+CSLAYERBDER* add_LBP_withnot_fillhatch(CSLICELAYER* layer, POLYLIST* boundary) {
   auto* record = new CSLAYERBDER(SLI_LBP);
   record->set_contours(boundary);
   if (layer->boundaries == nullptr) {
@@ -121,12 +120,20 @@ void add_all_borders_on_new_layer(CSLICELAYER* layer, POLYLIST* boundary, POLYLI
     tail->next = record;
     record->prev = tail;
   }
+  return record;
+}
 
-  auto* lb = new CSLAYERBDER(SLI_LB);
-  lb->set_contours(layerBorder);
-  if (state().ui != nullptr) lb->style1 = state().ui->layerHatchList.get();
-  replace_record(layer->layerBorder, lb);
+CSLAYERBDER* add_LB_with_hatch(CSLICELAYER* layer, POLYLIST* layerBorder) {
+  auto* record = new CSLAYERBDER(SLI_LB);
+  record->set_contours(layerBorder);
+  if (state().ui != nullptr) record->style1 = state().ui->layerHatchList.get();
+  return replace_record(layer->layerBorder, record);
+}
 
+void add_all_borders_on_new_layer(CSLICELAYER* layer, POLYLIST* boundary, POLYLIST* layerBorder,
+                                  POLYLIST* up, POLYLIST* down, int k) {
+  add_LBP_withnot_fillhatch(layer, boundary);
+  add_LB_with_hatch(layer, layerBorder);
   add_UB_with_fillhatch_no_ventdrain(layer, up, k);
   add_DB_with_fillhatch_no_ventdrain(layer, down, k);
 }

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 class HATCHINFOLIST;
 class POLYLIST;
@@ -96,6 +97,12 @@ CSLAYERBDER* init_aCSborder(int tag);
 // layer takes ownership of the four lists (any may be null or empty).
 void add_all_borders_on_new_layer(CSLICELAYER* layer, POLYLIST* boundary, POLYLIST* layerBorder,
                                   POLYLIST* up, POLYLIST* down, int k);
+// The boundary record alone (tag 22, no hatch styles), appended at the end
+// of the layer's boundary chain; returns it.
+CSLAYERBDER* add_LBP_withnot_fillhatch(CSLICELAYER* layer, POLYLIST* boundary);
+// The layer border record alone (tag 1, the layer hatch styles), replacing
+// the layer's one; returns it.
+CSLAYERBDER* add_LB_with_hatch(CSLICELAYER* layer, POLYLIST* layerBorder);
 // The up- and down-facing records alone; k decides the fill style.
 CSLAYERBDER* add_UB_with_fillhatch_no_ventdrain(CSLICELAYER* layer, POLYLIST* up, int k);
 CSLAYERBDER* add_DB_with_fillhatch_no_ventdrain(CSLICELAYER* layer, POLYLIST* down, int k);
@@ -119,6 +126,12 @@ POLYLIST* getLBPInterior(const CSLAYERBDER* boundaries);
 void generatedDBLBUBBoundariesKVF(CSLICELAYER* first);
 // Skin pass over the layers from first to last.
 void generateSkins(CSLICELAYER* first, CSLICELAYER* last, int downCount, int upCount);
+
+// An empty list counts as none: it is deleted and null returned; others
+// come back as they are.
+std::unique_ptr<POLYLIST> none_if_empty(POLYLIST* list);
+// a - b with both operands kept; an empty result is none.
+std::unique_ptr<POLYLIST> difference_or_none(POLYLIST* a, POLYLIST* b);
 
 // Removes the parts of contours narrower than about twice distance:
 // shrinks by distance, grows back and clips to the original. Consumes

@@ -53,6 +53,18 @@ double ceil2(double x) {
 
 double sq(double x) { return x * x; }
 
+float float_round(float x) { return x < 0 ? std::trunc(x - 0.5f) : std::trunc(x + 0.5f); }
+
+double quantizeVertex(double value, double step) {
+  if (!(step > 0.0)) return value;
+  return round1(value / step) * step;
+}
+
+bool feq2(const float a[2], const float b[2]) {
+  const float tolerance = state().workingTolerance;
+  return std::fabs(a[0] - b[0]) < tolerance && std::fabs(a[1] - b[1]) < tolerance;
+}
+
 double slicer_fmin(double a, double b) { return a < b ? a : b; }
 
 double ZlayerRoundOff(double z) {
@@ -80,9 +92,31 @@ double ctos(double value, int axis, int mode) {
   return snap_to_layer_grid(t);
 }
 
+double downctos(double value, int axis, int mode) {
+  const double s = std::max(state().ui->res * value, 0.0);
+  const double rounded = std::trunc(s + 0.5);
+  if (mode != CTOS_SNAP || axis != CTOS_AXIS_Z) return rounded;
+  return snap_to_layer_grid(rounded);
+}
+
 int exbetween(DPOINT P, DPOINT Q, DPOINT R) {
   if (!in_closed_box(P, Q, R)) return 0;
   return (Q == P || Q == R) ? 0 : 1;
+}
+
+int inbetween(DPOINT P, DPOINT Q, DPOINT R) {
+  if (Q.x < std::min(P.x, R.x) || Q.x > std::max(P.x, R.x)) return 0;
+  if (R.y > P.y && (Q.y < P.y || Q.y > R.y)) return 0;
+  return 1;
+}
+
+double distanceFormula(DPOINT P, DPOINT Q) { return std::hypot(Q.x - P.x, Q.y - P.y); }
+
+double newBetween(DPOINT P, DPOINT Q, DPOINT R) {
+  const DPOINT pr = minus(R, P);
+  const double length = std::hypot(pr.x, pr.y);
+  if (length == 0.0) return distanceFormula(P, Q);
+  return cross(pr, minus(Q, P)) / length;
 }
 
 int between(DPOINT P, DPOINT Q, DPOINT R, double tol) {

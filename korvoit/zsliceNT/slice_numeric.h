@@ -30,6 +30,17 @@ double ceil2(double x);
 
 double sq(double x);
 
+// A float rounded half away from zero to an integer.
+float float_round(float x);
+
+// value rounded half away from zero to a multiple of step; a step that is
+// not positive leaves value as it is.
+double quantizeVertex(double value, double step);
+
+// Whether two points (x, y floats) lie closer than the support-mesh
+// reader's working tolerance to each other in x and in y.
+bool feq2(const float a[2], const float b[2]);
+
 // a when a < b, else b (b for NaN operands; not the C library's fmin, whose
 // name this slicer cannot reuse).
 double slicer_fmin(double a, double b);
@@ -46,8 +57,24 @@ enum : int { CTOS_TRUNCATE = -1, CTOS_ROUND = 0, CTOS_SNAP = 1 };
 // slice-unit range (#2000) or clearly negative (#2001) end the run.
 double ctos(double value, int axis, int mode);
 
+// Like ctos without its range checks: res x value rounded to the nearest
+// unit, 0 for negative values; mode 1 snaps the z axis to the layer grid.
+double downctos(double value, int axis, int mode);
+
 // 1 when Q lies in the closed box spanned by P and R and differs from both.
 int exbetween(DPOINT P, DPOINT Q, DPOINT R);
+
+// 1 when Q.x lies between P.x and R.x (bounds included) and, when the
+// segment rises (R.y > P.y), Q.y between P.y and R.y as well.
+int inbetween(DPOINT P, DPOINT Q, DPOINT R);
+
+// The distance between two points.
+double distanceFormula(DPOINT P, DPOINT Q);
+
+// The signed distance of Q from the line through P and R: positive on the
+// left of the direction P to R. When P and R coincide there is no line and
+// the distance from P is returned.
+double newBetween(DPOINT P, DPOINT Q, DPOINT R);
 
 // 1 when Q lies on the segment P-R within the tolerance (callers pass the
 // squared point tolerance, eps squared); in high-fidelity mode only the

@@ -2,6 +2,7 @@
 
 #include "korvoit/zsliceNT/polyline.h"
 #include "korvoit/zsliceNT/polylist.h"
+#include "korvoit/zsliceNT/soluble_support.h"
 #include "korvoit/zsliceNT/userinfo.h"
 #include "korvoit/zsliceNT/vertex.h"
 

@@ -16,11 +16,14 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "korvoit/zsliceNT/contour_free_lists.h"
 
 class USERINFO;
 class POLYLIST;
+struct DB_UB_INFO;
+struct SOLUBLE_INFO;
 
 namespace korvoit::slicer {
 
@@ -114,6 +117,15 @@ struct RunState {
   std::string slice_file_name;         // slice file of the first run of the build
   std::string raftFileName;            // last raft slice file written
   std::string solubleSupportFileName;  // last soluble-support slice file
+
+  // The soluble-support pass's working lists (soluble_support.h): the
+  // classified layers and the layers that need support. Empty between passes.
+  std::vector<std::unique_ptr<DB_UB_INFO>> DB_UB_BorderList;
+  std::vector<std::unique_ptr<SOLUBLE_INFO>> solubleBorderList;
+
+  // Raised by the scan-line booleans when their pieces do not close into
+  // polylines; their caller reads and clears it.
+  int booleanFailure = 0;
 
   // Triangle count announced by the last work STL read.
   int facet_count = 0;

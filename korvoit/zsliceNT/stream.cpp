@@ -81,6 +81,47 @@ std::string* STREAM::read_line(std::string& buffer) {
   return &buffer;
 }
 
+std::string* STREAM::read_word(std::string& buffer) {
+  buffer.clear();
+  if (file == nullptr) return nullptr;
+  const auto next = [this] {
+    const int c = std::getc(file);
+    if (c == '\n') ++count;
+    return c;
+  };
+  int c = next();
+  for (;;) {
+    while (c != EOF && std::isspace(c) != 0) c = next();
+    if (c != '/') break;
+    const int after = next();
+    if (after == '/') {  // to the end of the line
+      while (c != EOF && c != '\n') c = next();
+    } else if (after == '*') {  // to the closing star and slash
+      int previous = 0;
+      c = next();
+      while (c != EOF && !(previous == '*' && c == '/')) {
+        previous = c;
+        c = next();
+      }
+      if (c != EOF) c = next();
+    } else {  // a lone slash starts a word
+      buffer.push_back('/');
+      c = after;
+      break;
+    }
+  }
+  if (c == EOF && buffer.empty()) return nullptr;
+  while (c != EOF && std::isspace(c) == 0) {
+    if (c == '\\') {
+      c = next();
+      if (c == EOF) break;
+    }
+    buffer.push_back(static_cast<char>(c));
+    c = next();
+  }
+  return &buffer;
+}
+
 void STREAM::dump_stream() const {
   dump("STREAM %08lx:\n", static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(this)));
   dump("name=%s\n", name.c_str());
@@ -94,6 +135,11 @@ void STREAM::dump_stream() const {
 }
 
 std::string strget(const char* text) { return text != nullptr ? std::string(text) : std::string(); }
+
+std::string& strlwr(std::string& text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
 
 int AndSwap(void* data, std::size_t size, std::size_t count) {
   auto* bytes = static_cast<unsigned char*>(data);

@@ -51,6 +51,13 @@ class STREAM {
   // the file (or at the end-of-file byte 26) before any text.
   std::string* read_line(std::string& buffer);
 
+  // Reads one word into buffer: white space and comments (from a slash and
+  // star to the next star and slash, or from two slashes to the end of the
+  // line) are skipped; a backslash keeps the character after it in the word,
+  // white space included. Every line feed passed is counted in count.
+  // Returns &buffer, or null at the end of the file before any word.
+  std::string* read_word(std::string& buffer);
+
   // Debug text through dump().
   void dump_stream() const;
 
@@ -60,6 +67,9 @@ class STREAM {
 
 // A copy of text (empty for null).
 std::string strget(const char* text);
+
+// Lower-cases the ASCII letters of text in place; returns text.
+std::string& strlwr(std::string& text);
 
 // Reverses the bytes of each of count elements of size bytes in place.
 // Returns 1.

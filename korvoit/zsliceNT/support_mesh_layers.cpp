@@ -17,6 +17,7 @@
 #include "korvoit/zsliceNT/polylist.h"
 #include "korvoit/zsliceNT/seglist.h"
 #include "korvoit/zsliceNT/slice_file.h"
+#include "korvoit/zsliceNT/slice_numeric.h"
 #include "korvoit/zsliceNT/slicer_state.h"
 #include "korvoit/zsliceNT/support_mesh.h"
 #include "korvoit/zsliceNT/userinfo.h"
@@ -48,7 +49,9 @@ constexpr int kUpperBoundary = 0;
 const char* plural(long n, const char* letter) { return n == 1 ? "" : letter; }
 
 bool meets(float ax, float ay, float bx, float by) {
-  return std::fabs(ax - bx) < state().workingTolerance && std::fabs(ay - by) < state().workingTolerance;
+  const float a[2] = {ax, ay};
+  const float b[2] = {bx, by};
+  return feq2(a, b);
 }
 
 bool has_length(const triangle_segment& p) { return p.x1 != p.x2 || p.y1 != p.y2; }

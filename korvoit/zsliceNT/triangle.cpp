@@ -79,6 +79,10 @@ std::unique_ptr<TRIANGLE> TRIANGLE::read_triangle(const unsigned char* record) {
   double points[3][3];
   std::uint16_t attribute = 0;
   read_binary_triangle(record, points, &attribute);
+  return build_triangle(points, attribute);
+}
+
+std::unique_ptr<TRIANGLE> TRIANGLE::build_triangle(double points[3][3], std::uint16_t attribute) {
   if (state().ui->transformation != nullptr) transform_triangle(points, *state().ui->transformation);
   int orientation = 1;
   reorder_coordinates(points, state().ui->axis, state().ui->mirror, orientation);
@@ -144,13 +148,17 @@ void TRIANGLE::reorder_vertices(double points[3][3], int& orientation) {
   }
 }
 
-void TRIANGLE::calculate_znormal() {
+double TRIANGLE::oriented_xy_cross() const {
   const double s = orientation >= 0 ? 1.0 : -1.0;
   const double e1x = static_cast<double>(coords[1][0]) - coords[0][0];
   const double e1y = static_cast<double>(coords[1][1]) - coords[0][1];
   const double e2x = static_cast<double>(coords[2][0]) - coords[0][0];
   const double e2y = static_cast<double>(coords[2][1]) - coords[0][1];
-  const double zc = s * (e1x * e2y - e1y * e2x);
+  return s * (e1x * e2y - e1y * e2x);
+}
+
+void TRIANGLE::calculate_znormal() {
+  const double zc = oriented_xy_cross();
   znorm = zc > 0.0 ? 1 : zc < 0.0 ? -1 : 0;
 }
 
@@ -170,6 +178,11 @@ void TRIANGLE::ComputeNormal() {
   }
   const double length = std::sqrt(length_squared);
   for (int k = 0; k < 3; ++k) normal[k] = static_cast<float>(n[k] / length);
+}
+
+float TRIANGLE::calculate_area() {
+  area = static_cast<float>(0.5 * oriented_xy_cross());
+  return area;
 }
 
 TRIANGLE_CUT TRIANGLE::slice_triangle(double z, int side, double piece[2][2]) const {
@@ -256,6 +269,11 @@ int TRIANGLE::compare_triangles(const TRIANGLE* a, const TRIANGLE* b) {
 
 TRIANGLE* TRIANGLE::sort_triangles(TRIANGLE* first) {
   if (first == nullptr || first->next == first) return first;
+  TRIANGLE* middle = bisect_triangles(first);
+  return merge_triangles(sort_triangles(first), sort_triangles(middle));
+}
+
+TRIANGLE* TRIANGLE::bisect_triangles(TRIANGLE* first) {
   // Find the middle by walking inward from both ends of the ring.
   TRIANGLE* last = first->prev;
   TRIANGLE* p = first;
@@ -272,7 +290,7 @@ TRIANGLE* TRIANGLE::sort_triangles(TRIANGLE* first) {
   before_middle->next = first;
   middle->prev = last;
   last->next = middle;
-  return merge_triangles(sort_triangles(first), sort_triangles(middle));
+  return middle;
 }
 
 TRIANGLE* TRIANGLE::merge_triangles(TRIANGLE* a, TRIANGLE* b) {

@@ -73,6 +73,10 @@ class TRIANGLE {
   // sorted by height, converted, with its facing sign and normal. Ends the
   // run (#3012) on an infinite or not-a-number coordinate.
   static std::unique_ptr<TRIANGLE> read_triangle(const unsigned char* record);
+  // The same steps from three CAD points of a facet (any order) and its
+  // attribute word: placement, axis and mirror, height sort, conversion,
+  // facing sign and normal.
+  static std::unique_ptr<TRIANGLE> build_triangle(double points[3][3], std::uint16_t attribute);
   // Unpacks a record into three points and the attribute word.
   static void read_binary_triangle(const unsigned char* record, double points[3][3],
                                    std::uint16_t* attribute);
@@ -86,6 +90,10 @@ class TRIANGLE {
   // Facing sign and unit normal from the vertices and the orientation.
   void calculate_znormal();
   void ComputeNormal();
+  // Stores and returns the signed area of the facet's projection on the
+  // slicing plane: half the cross product of its edges from A, positive for
+  // an up-facing facet (the orientation undoes the height sort).
+  float calculate_area();
 
   // The piece of the cut at height z, or null when there is none. side is 1
   // for a cut at a layer's lower boundary and 0 at its upper boundary. The
@@ -109,7 +117,17 @@ class TRIANGLE {
   static TRIANGLE* sort_triangles(TRIANGLE* first);
   // Merges two sorted rings (a first on ties); returns the merged ring's head.
   static TRIANGLE* merge_triangles(TRIANGLE* a, TRIANGLE* b);
+  // Cuts a ring of at least two triangles into two rings at the middle,
+  // found by walking inward from both ends: first keeps the triangles before
+  // it, and the returned head starts the other half (the larger one for an
+  // odd count).
+  static TRIANGLE* bisect_triangles(TRIANGLE* first);
 
   // Debug text through dump(); ends the run (#3001) on broken links.
   void dump_triangle() const;
+
+ private:
+  // The z part of the cross product of the edges A-B and A-C, with the sign
+  // the orientation gives it (positive for an up-facing facet).
+  double oriented_xy_cross() const;
 };

@@ -15,6 +15,7 @@
 #include "korvoit/zsliceNT/raft_skirt.h"
 #include "korvoit/zsliceNT/slice_file.h"
 #include "korvoit/zsliceNT/slice_layer.h"
+#include "korvoit/zsliceNT/soluble_support.h"
 #include "korvoit/zsliceNT/slicer_state.h"
 #include "korvoit/zsliceNT/stream.h"
 #include "korvoit/zsliceNT/support_mesh.h"
@@ -54,6 +55,31 @@ struct Slab {
   std::unique_ptr<POLYLIST> contours;
   std::unique_ptr<POLYLIST> shell;
 };
+
+// The layer loop's window: the slabs below and at the layer being built,
+// the z ranges of those layers and the slab heights z0 < z1 < z2 (the layer
+// being built is z1..z2).
+struct SlabWindow {
+  Slab lower;
+  Slab middle;
+  RANGE* r0 = nullptr;
+  RANGE* r1 = nullptr;
+  double z0 = 0.0;
+  double z1 = 0.0;
+  double z2 = 0.0;
+};
+
+// Shifts the window up by one slab: the lower slab is done with, upper (the
+// slab z2..z3 of range r2) becomes the one at the layer being built.
+void update_info_for_next_loop(SlabWindow& w, Slab upper, RANGE* r2, double z3) {
+  w.lower = std::move(w.middle);
+  w.middle = std::move(upper);
+  w.r0 = w.r1;
+  w.r1 = r2;
+  w.z0 = w.z1;
+  w.z1 = w.z2;
+  w.z2 = z3;
+}
 
 Slab slice_slab(PART* part, int layer, double bottom, double top) {
   POLYLIST* shell = nullptr;
@@ -178,12 +204,13 @@ int zfilter_kvf_slice_stl(PART* part) {
 
   // Start window: the middle slab z1..z2 is the layer being built.
   const int n = state().ui->lmin;
-  RANGE* r0 = range_of_layer(n - 1);
-  RANGE* r1 = range_of_layer(n);
+  SlabWindow window;
+  auto& [lower, middle, r0, r1, z0, z1, z2] = window;
+  r0 = range_of_layer(n - 1);
+  r1 = range_of_layer(n);
   const double t0 = r0->zs;
   const double t1 = r1->zs;
   const double q = state().ui->min[2] / t0;
-  double z0, z1, z2, z3;
   if (hifi) {
     z1 = t0 * std::floor(static_cast<float>(q));
     z0 = z1 - t0;
@@ -196,8 +223,7 @@ int zfilter_kvf_slice_stl(PART* part) {
   state().beamCompValue = r1->lbo;
   state().partSkirt.reset();
 
-  Slab lower = slice_slab(part, n - 1, z0, z1);
-  Slab middle;
+  lower = slice_slab(part, n - 1, z0, z1);
   if (state().ui->zSmooth && lower.contours != nullptr) {
     // The z-smoothed cut of the slab below already reaches into this layer.
     z0 -= t0;
@@ -217,7 +243,7 @@ int zfilter_kvf_slice_stl(PART* part) {
   if (n <= state().ui->lmax && !aborted()) {
     for (int t = n;; ++t) {
       RANGE* r2 = range_of_layer(t + 1);
-      z3 = z2 + r2->zs;
+      const double z3 = z2 + r2->zs;
       Slab upper = slice_slab(part, t + 1, z2, z3);
 
       ++state().layercount;
@@ -251,14 +277,7 @@ int zfilter_kvf_slice_stl(PART* part) {
         add_layer(shellLayers, middle.shell.get(), z, thickness, thicknessRange->rmInterior, t);
       }
 
-      // Shift the window up by one slab; the lower slab is done with.
-      lower = std::move(middle);
-      middle = std::move(upper);
-      r0 = r1;
-      r1 = r2;
-      z0 = z1;
-      z1 = z2;
-      z2 = z3;
+      update_info_for_next_loop(window, std::move(upper), r2, z3);
       if (t >= state().ui->lmax || aborted()) break;
     }
   }
@@ -276,6 +295,7 @@ int zfilter_kvf_slice_stl(PART* part) {
     state().baseLBP.reset(
         POLYLIST::union_polylists(state().baseLBP.release(), state().partSkirt.get(), KEEP_SECOND_OPERAND));
   }
+  if (state().ui->soluble && !aborted()) generateSolubleSupportBoundaries(mainLayers.first);
   state().partSkirt.reset();
 
   announce("Generate Skins");

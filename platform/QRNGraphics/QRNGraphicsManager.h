@@ -9,7 +9,8 @@
 // codes (0 success; an unknown id answers non-zero); errors throw
 // QRNGraphicsExceptions. Not thread-safe: the caller serialises all calls,
 // and draws need the caller's context current. Scene calls make no OpenGL
-// call: resources follow the scene at the next draw.
+// call: resources follow the scene at the next draw. Its operations are
+// virtual so that a caller's tests can stand a double in for the framework.
 #pragma once
 
 #include "platform/QRNGraphics/IQRNGGeometryLinker.h"
@@ -29,7 +30,7 @@
 class QRNGraphicsManager {
 public:
   QRNGraphicsManager();
-  ~QRNGraphicsManager();
+  virtual ~QRNGraphicsManager();
   QRNGraphicsManager(const QRNGraphicsManager&) = delete;
   QRNGraphicsManager& operator=(const QRNGraphicsManager&) = delete;
 
@@ -39,153 +40,157 @@ public:
   // the origin at Z = 0), colour of bed objects without colours, a reserved
   // int (0), clipping distances and the shader kinds the framework's own
   // drawing needs. No OpenGL call. Also starts again after GraphicsExit.
-  int GraphicsInit(int width, int height, int projection, const vec4& background,
-                   const Vec3<double>& platform, const vec4& platformColour, int reserved,
-                   double nearPlane, double farPlane, const std::vector<int>& shaderKinds);
-  void SetGeometryLinker(IQRNGGeometryLinker* linker);
-  void SetModelViewerControllerDelegate(IQRNModelViewerController* controller);
+  virtual int GraphicsInit(int width, int height, int projection, const vec4& background,
+                           const Vec3<double>& platform, const vec4& platformColour, int reserved,
+                           double nearPlane, double farPlane, const std::vector<int>& shaderKinds);
+  virtual void SetGeometryLinker(IQRNGGeometryLinker* linker);
+  virtual void SetModelViewerControllerDelegate(IQRNModelViewerController* controller);
   // A view starts drawing; the int is reserved. Answers 1 before GraphicsInit.
-  int StartGraphicsRendering(int reserved);
+  virtual int StartGraphicsRendering(int reserved);
   // Takes each kind's sources from the controller and makes its program in
   // the current share group (once per group). Throws with the driver's log
   // when one fails; objects of that kind are then skipped when drawing.
-  int CreateGraphicsShaders(const std::vector<int>& kinds);
-  int DeleteGraphicsShaders();
+  virtual int CreateGraphicsShaders(const std::vector<int>& kinds);
+  virtual int DeleteGraphicsShaders();
   // New sources for one kind, made at once when a context is current.
-  int ChangeShaderFiles(const std::string& vertex, const std::string& fragment, int kind);
-  int GraphicsResize(int width, int height);
+  virtual int ChangeShaderFiles(const std::string& vertex, const std::string& fragment, int kind);
+  virtual int GraphicsResize(int width, int height);
   // Bed, parts, axes and selection boxes. Draws answer 1 and do nothing
   // before GraphicsInit and after GraphicsExit.
-  int GraphicsDraw();
+  virtual int GraphicsDraw();
   // Only the bed's grid and outline: shows that the context draws.
-  int GraphicsSampleDraw();
+  virtual int GraphicsSampleDraw();
   // Only the thumbnail model, with the thumbnail's own angles and zoom.
-  int GraphicsThumbnailDraw();
+  virtual int GraphicsThumbnailDraw();
   // Only the parts, with the current camera (print-file images).
-  int GraphicsObjectOnlyDraw();
+  virtual int GraphicsObjectOnlyDraw();
   // Start angles, reset zoom, no pan.
-  int GraphicsReset();
+  virtual int GraphicsReset();
   // Frees the current share group's resources, empties the scene and the
   // undo steps; later draws do nothing until GraphicsInit.
-  int GraphicsExit();
-  int ChangeBackgroundColor(const vec4& background);
-  int EnableShowBoundingBoxAroundObject(bool show);
+  virtual int GraphicsExit();
+  virtual int ChangeBackgroundColor(const vec4& background);
+  virtual int EnableShowBoundingBoxAroundObject(bool show);
 
   // --- Camera ---
-  int SetCameraEyeLocation(const Vec3<double>& eye);
-  int SetCameraCenterLocation(const Vec3<double>& centre);
-  int SetCameraUpLocation(const Vec3<double>& up);
+  virtual int SetCameraEyeLocation(const Vec3<double>& eye);
+  virtual int SetCameraCenterLocation(const Vec3<double>& centre);
+  virtual int SetCameraUpLocation(const Vec3<double>& up);
   // View angles in degrees about X, then Y, then Z, turning the scene about the centre.
-  int SetRotatePlatformAngle(double x, double y, double z);
-  int SetThumbnailRotatePlatformAngle(double x, double y, double z);
+  virtual int SetRotatePlatformAngle(double x, double y, double z);
+  virtual int SetThumbnailRotatePlatformAngle(double x, double y, double z);
   // Adds a pan step: 20 along x moves by the view's width, 20 along z by its height.
-  int SetPanFactors(double x, double y, double z);
-  double GetXRotateAngle() const;
-  double GetYRotateAngle() const;
-  double GetZRotateAngle() const;
-  double GetZoomPercentage() const;
-  int SetZoomPercentage(double percentage);
-  int ZoomIn();
-  int ZoomOut();
+  virtual int SetPanFactors(double x, double y, double z);
+  virtual double GetXRotateAngle() const;
+  virtual double GetYRotateAngle() const;
+  virtual double GetZRotateAngle() const;
+  virtual double GetZoomPercentage() const;
+  virtual int SetZoomPercentage(double percentage);
+  virtual int ZoomIn();
+  virtual int ZoomOut();
   // Later zooms keep the scene point under this pixel in place.
-  int SetZoomAtAnchorPointAtLocation(int x, int y);
+  virtual int SetZoomAtAnchorPointAtLocation(int x, int y);
   // Frames the build volume with every part.
-  int ZoomToExtends();
-  int ZoomToBounds(const std::vector<ON_UUID>& layers);
-  int ZoomThumbnailToBounds(const std::vector<ON_UUID>& layers);
+  virtual int ZoomToExtends();
+  virtual int ZoomToBounds(const std::vector<ON_UUID>& layers);
+  virtual int ZoomThumbnailToBounds(const std::vector<ON_UUID>& layers);
   // Orthographic framing with the parts' base on the image's bottom edge;
   // writes the share of the image height the parts fill, in (0, 1] (0 with
   // no parts, the camera then unchanged).
-  int ZoomToBaseBounds(const std::vector<ON_UUID>& layers, double& fillHeight);
-  int SetGraphicsViewProjection(int projection);
+  virtual int ZoomToBaseBounds(const std::vector<ON_UUID>& layers, double& fillHeight);
+  virtual int SetGraphicsViewProjection(int projection);
 
   // --- Scene ---
   // A layer that exists keeps its objects and transforms when keepExisting is 1.
-  int CreateGraphicsLayer(const std::vector<ON_UUID>& layers, int shader, int material,
-                          int keepExisting);
-  int CreateThumbnailLayer(const std::vector<ON_UUID>& layers, int shader, int material,
-                           int keepExisting);
-  int DestroyGraphicsObjects();
-  int DestroyThumbnailObject();
-  int DestroyThumbnailLayer(const std::vector<ON_UUID>& layers);
-  int DestroyGraphicsLayerObject(const std::vector<ON_UUID>& layers);
+  virtual int CreateGraphicsLayer(const std::vector<ON_UUID>& layers, int shader, int material,
+                                  int keepExisting);
+  virtual int CreateThumbnailLayer(const std::vector<ON_UUID>& layers, int shader, int material,
+                                   int keepExisting);
+  virtual int DestroyGraphicsObjects();
+  virtual int DestroyThumbnailObject();
+  virtual int DestroyThumbnailLayer(const std::vector<ON_UUID>& layers);
+  virtual int DestroyGraphicsLayerObject(const std::vector<ON_UUID>& layers);
   // Ends any colour given by SelectObjectWithColor and takes the model's
   // colours again (uploaded at the next draw when they changed).
-  int ModifyGraphicsObjectColor(const std::vector<ON_UUID>& ids);
-  int CreateGraphicsPlatformWithLayers(const std::vector<ON_UUID>& layers);
-  int DestroyAllGraphicsPlatformObjects(const std::vector<ON_UUID>& layers);
+  virtual int ModifyGraphicsObjectColor(const std::vector<ON_UUID>& ids);
+  virtual int CreateGraphicsPlatformWithLayers(const std::vector<ON_UUID>& layers);
+  virtual int DestroyAllGraphicsPlatformObjects(const std::vector<ON_UUID>& layers);
   // Bed objects held in the main model: SetGraphicsPlatformObject replaces
   // them, ModifyGraphicsPlatformObject adds to them.
-  int SetGraphicsPlatformObject(const std::vector<ON_UUID>& ids);
-  int ModifyGraphicsPlatformObject(const std::vector<ON_UUID>& ids);
+  virtual int SetGraphicsPlatformObject(const std::vector<ON_UUID>& ids);
+  virtual int ModifyGraphicsPlatformObject(const std::vector<ON_UUID>& ids);
   // The ids that have no graphics object.
-  int GetUUIDsOfNonExistentObjects(const std::vector<ON_UUID>& ids, std::vector<ON_UUID>& missing);
+  virtual int GetUUIDsOfNonExistentObjects(const std::vector<ON_UUID>& ids,
+                                           std::vector<ON_UUID>& missing);
   // What is drawn of the volume (QRNGraphicsPlatformObjectStyle) and how bed
   // objects are drawn, those there now and those made later.
-  int SetPlatformOjbectWithStyle(int style, int shader, int material);
+  virtual int SetPlatformOjbectWithStyle(int style, int shader, int material);
   // Takes the build volume of GraphicsInit as the limits of moves and scales.
-  int SetPlatformBounds();
-  int SetGraphicsAxisObject(const std::vector<ON_UUID>& layers);
-  int DestroyAllGraphicsAxisObjects();
+  virtual int SetPlatformBounds();
+  virtual int SetGraphicsAxisObject(const std::vector<ON_UUID>& layers);
+  virtual int DestroyAllGraphicsAxisObjects();
 
   // --- Picking and transforms ---
   // m_P on the near plane under the pixel (origin bottom left), m_V the point
   // on the far plane, both in world units.
-  ON_3dRay GetSelectionRay(int x, int y) const;
-  int GetLayerBoundingBox(const ON_UUID& layer, ON_BoundingBox& box);
-  int GetXFormForUUID(const ON_UUID& id, ON_Xform& xform) const;
+  virtual ON_3dRay GetSelectionRay(int x, int y) const;
+  virtual int GetLayerBoundingBox(const ON_UUID& layer, ON_BoundingBox& box);
+  virtual int GetXFormForUUID(const ON_UUID& id, ON_Xform& xform) const;
   // Hands the objects' view transforms to the model (with their inverses);
   // false hands the identity, as before any transform.
-  int SetCopyTransformationsToGeometryObjects(const std::vector<ON_UUID>& ids, bool copy);
-  int TranslateGraphicsObject(const std::vector<ON_UUID>& ids, double dx, double dy, double dz);
-  int ResetGraphicsObjectTransforms(const std::vector<ON_UUID>& ids);
-  int GetTranslateValueForObject(const ON_UUID& id, Vec3<double>& value) const;
-  int GetScaleValueForObject(const ON_UUID& id, Vec3<double>& value) const;
-  int GetRotateValueForObject(const ON_UUID& id, Vec3<double>& value) const;
+  virtual int SetCopyTransformationsToGeometryObjects(const std::vector<ON_UUID>& ids, bool copy);
+  virtual int TranslateGraphicsObject(const std::vector<ON_UUID>& ids, double dx, double dy,
+                                      double dz);
+  virtual int ResetGraphicsObjectTransforms(const std::vector<ON_UUID>& ids);
+  virtual int GetTranslateValueForObject(const ON_UUID& id, Vec3<double>& value) const;
+  virtual int GetScaleValueForObject(const ON_UUID& id, Vec3<double>& value) const;
+  virtual int GetRotateValueForObject(const ON_UUID& id, Vec3<double>& value) const;
 
   // --- Selection boxes and colours ---
   // Box edges in the first colour, their footprint on the bed in the second.
-  int CreateSelectionBoxForLayers(const std::vector<ON_UUID>& layers, const vec4& edges,
-                                  const vec4& footprint, int shader, int material);
-  int DeleteSelectionBoxForLayers(const std::vector<ON_UUID>& layers);
-  int SelectObjectWithColor(const std::vector<ON_UUID>& ids, double r, double g, double b,
-                            double a);
+  virtual int CreateSelectionBoxForLayers(const std::vector<ON_UUID>& layers, const vec4& edges,
+                                          const vec4& footprint, int shader, int material);
+  virtual int DeleteSelectionBoxForLayers(const std::vector<ON_UUID>& layers);
+  virtual int SelectObjectWithColor(const std::vector<ON_UUID>& ids, double r, double g, double b,
+                                    double a);
 
   // --- Recording, undo and redo ---
-  int StartRecordingLayerTransformations(const std::vector<ON_UUID>& layers);
+  virtual int StartRecordingLayerTransformations(const std::vector<ON_UUID>& layers);
   // One step when any recorded transform changed; a new step clears redo.
   // Answers 1 without a started recording.
-  int CommitLayerTransformations(const std::vector<ON_UUID>& layers);
+  virtual int CommitLayerTransformations(const std::vector<ON_UUID>& layers);
   // Answer 1 when there is no step.
-  int Undo();
-  int Redo();
-  int GetUndoStackCount() const;
-  int GetRedoStackCount() const;
+  virtual int Undo();
+  virtual int Redo();
+  virtual int GetUndoStackCount() const;
+  virtual int GetRedoStackCount() const;
 
   // --- Gestures on layers (flag words: QRNGTransformFlags) ---
-  int StartTranslateSelectedLayerObjects(const std::vector<ON_UUID>& layers, const vec4& edges,
-                                         const vec4& footprint, int shader, int material,
-                                         int flags);
+  virtual int StartTranslateSelectedLayerObjects(const std::vector<ON_UUID>& layers,
+                                                 const vec4& edges, const vec4& footprint,
+                                                 int shader, int material, int flags);
   // 0 moved; 1 unknown layer; 2 refused (the move would take the part further
   // below the bed or out of the volume), nothing moved and, with
   // QRNG_REPORT_OFFSET, the requested offset written to the out-values.
-  int TranslateLayerObject(const ON_UUID& layer, double dx, double dy, double dz, double& outX,
-                           double& outY, double& outZ, int flags);
-  int CommitTranlateSelectedLayerObjects(const std::vector<ON_UUID>& layers);
-  int StartRotateSelectedLayerObjects(const std::vector<ON_UUID>& layers, const vec4& edges,
-                                      const vec4& footprint, int shader, int material, int flags);
+  virtual int TranslateLayerObject(const ON_UUID& layer, double dx, double dy, double dz,
+                                   double& outX, double& outY, double& outZ, int flags);
+  virtual int CommitTranlateSelectedLayerObjects(const std::vector<ON_UUID>& layers);
+  virtual int StartRotateSelectedLayerObjects(const std::vector<ON_UUID>& layers, const vec4& edges,
+                                              const vec4& footprint, int shader, int material,
+                                              int flags);
   // Turns the layer about its centre around a world axis (1 X, 2 Y, 3 Z).
   // 0 turned; 1 unknown layer or axis.
-  int RotateLayerObject(const ON_UUID& layer, double degrees, int axis, int flags);
-  int CommitRotateSelectedLayerObjects(const std::vector<ON_UUID>& layers);
-  int StartScaleSelectedLayerObjects(const std::vector<ON_UUID>& layers, const vec4& edges,
-                                     const vec4& footprint, int shader, int material, int flags);
+  virtual int RotateLayerObject(const ON_UUID& layer, double degrees, int axis, int flags);
+  virtual int CommitRotateSelectedLayerObjects(const std::vector<ON_UUID>& layers);
+  virtual int StartScaleSelectedLayerObjects(const std::vector<ON_UUID>& layers, const vec4& edges,
+                                             const vec4& footprint, int shader, int material,
+                                             int flags);
   // Adds the increments to the layer's scale factors. 0 scaled; 1 unknown
   // layer. Throws 37378 when the part would grow beyond the volume, 37380
   // when it would shrink below the minimum size or a factor would not stay
   // positive; nothing changes then.
-  int ScaleLayerObject(const ON_UUID& layer, double sx, double sy, double sz, int flags);
-  int CommitScaleSelectedLayerObjects(const std::vector<ON_UUID>& layers);
+  virtual int ScaleLayerObject(const ON_UUID& layer, double sx, double sy, double sz, int flags);
+  virtual int CommitScaleSelectedLayerObjects(const std::vector<ON_UUID>& layers);
 
   // --- For tests and measurements ---
   const QRNGRenderStats& GetRenderStatistics() const { return m_renderer.Stats(); }

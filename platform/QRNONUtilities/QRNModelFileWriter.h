@@ -13,13 +13,18 @@
 // Triangles as nine floats each (three corners).
 using QRNTriangleSoup = std::vector<float>;
 
-// Appends the triangles of mesh (quads split) to soup.
-void AppendTriangles(const ON_Mesh& mesh, const std::vector<int>& faces, QRNTriangleSoup& soup);
+// Some faces of a mesh, as they go into an STL file (quads split in two,
+// faces with a bad vertex index left out).
+struct QRNStlPart {
+  const ON_Mesh* mesh;
+  std::vector<int> faces;
+};
 
 // Writes a binary STL file (facet normals from the corners) into file,
 // which the caller commits; false on failure or for more triangles than the
-// format holds.
+// format holds. The records are built in blocks, each written at once.
 bool WriteBinaryStl(QRNAtomicFile& file, const QRNTriangleSoup& soup);
+bool WriteBinaryStl(QRNAtomicFile& file, const std::vector<QRNStlPart>& parts);
 
 struct QRNPlyPart {
   const ON_Mesh* mesh;

@@ -1,7 +1,8 @@
 #include "platform/QRNONUtilities/QRNOpenNURBSMesh.h"
 
+#include "platform/QRNONUtilities/QRNCreaseRegion.h"
+
 #include <cmath>
-#include <numbers>
 
 namespace {
 
@@ -19,52 +20,14 @@ double FaceArea(const ON_Mesh& mesh, int i) {
 int QRNOpenNURBSMesh::ExpandSelectionByCreaseAngle(const ON_Mesh& mesh, double angle,
                                                    std::vector<int>& faces,
                                                    std::vector<bool>& vertex_marks) {
-  const int nf = mesh.FaceCount(), nv = mesh.VertexCount();
-  vertex_marks.resize(static_cast<std::size_t>(nv), false);
-  std::vector<bool> in_region(static_cast<std::size_t>(nf), false);
-  std::vector<int> region;
-  for (int f : faces) {
-    if (f < 0 || f >= nf || in_region[f] || !mesh.m_F[f].IsValid(nv)) continue;
-    in_region[f] = true;
-    region.push_back(f);
-  }
-  if (region.empty()) {
-    faces.clear();
-    return 1;
-  }
-
-  // Two faces are joined when the angle between their normals is below the
-  // crease angle: cos(between) > cos(angle). Normals come from the current
-  // vertices, so moved or scaled geometry is measured as it now is.
-  const double limit = std::cos(angle * std::numbers::pi / 180.0);
-  const ON_MeshFaceAdjacency& adjacency = mesh.FaceAdjacency();
-  std::vector<ON_3dVector> normal(static_cast<std::size_t>(nf));
-  std::vector<bool> have_normal(static_cast<std::size_t>(nf), false);
-  const auto normal_of = [&](int f) -> const ON_3dVector& {
-    if (!have_normal[f]) {
-      normal[f] = mesh.FaceNormal(f);
-      have_normal[f] = true;
-    }
-    return normal[f];
-  };
-  for (std::size_t next = 0; next < region.size(); ++next) {
-    const int f = region[next];
-    const ON_3dVector& nf_normal = normal_of(f);
-    for (int s = adjacency.start[f]; s < adjacency.start[f + 1]; ++s) {
-      const int g = adjacency.neighbours[s];
-      if (in_region[g]) continue;
-      if (ON_DotProduct(nf_normal, normal_of(g)) > limit) {
-        in_region[g] = true;
-        region.push_back(g);
-      }
-    }
-  }
-  for (int f : region) {
-    const ON_MeshFace& face = mesh.m_F[f];
-    for (int k = 0; k < 4; ++k) vertex_marks[face.vi[k]] = true;
-  }
-  faces = std::move(region);
-  return 0;
+  QRNCreaseRegion region;
+  const int result = region.Grow(mesh, faces, angle);
+  faces = region.Faces();
+  const std::vector<std::uint8_t>& marks = region.VertexMarks();
+  vertex_marks.resize(static_cast<std::size_t>(mesh.VertexCount()), false);
+  for (std::size_t v = 0; v < marks.size() && v < vertex_marks.size(); ++v)
+    if (marks[v]) vertex_marks[v] = true;
+  return result;
 }
 
 int QRNOpenNURBSMesh::FillHolesInSelection(const ON_Mesh& mesh, std::vector<int>& faces) {

@@ -109,27 +109,32 @@ int QRNOpenNURBSModelManager::ExportSTLFiles(const ON_wString& folder, const ON_
   for (int e = 0; e < 2; ++e) paths[e] = folder.Utf8() + "/" + base.Utf8() + kSuffix[e];
 
   // Faces per extruder: 1 is the right extruder, every other the left.
-  QRNTriangleSoup soups[2];
+  std::vector<QRNStlPart> parts[2];
+  bool any[2] = {false, false};
   for (const Layer& layer : m_layers) {
     for (const ON_UUID& object : layer.objects) {
       const Geometry* g = Find(object);
       if (!g) continue;
-      std::vector<int> faces[2];
+      QRNStlPart split[2] = {{&g->mesh, {}}, {&g->mesh, {}}};
       const int nv = g->mesh.VertexCount();
       for (int f = 0; f < g->mesh.FaceCount(); ++f)
-        if (g->mesh.m_F[f].IsValid(nv)) faces[FaceExtruder(*g, f) == 1 ? 1 : 0].push_back(f);
-      for (int e = 0; e < 2; ++e) AppendTriangles(g->mesh, faces[e], soups[e]);
+        if (g->mesh.m_F[f].IsValid(nv)) split[FaceExtruder(*g, f) == 1 ? 1 : 0].faces.push_back(f);
+      for (int e = 0; e < 2; ++e) {
+        if (split[e].faces.empty()) continue;
+        any[e] = true;
+        parts[e].push_back(std::move(split[e]));
+      }
     }
   }
-  const int written = (soups[0].empty() ? 0 : 1) + (soups[1].empty() ? 0 : 1);
+  const int written = (any[0] ? 1 : 0) + (any[1] ? 1 : 0);
   if (written == 0) return 0;
 
   // Both files complete before either replaces anything.
   std::optional<QRNAtomicFile> files[2];
   for (int e = 0; e < 2; ++e) {
-    if (soups[e].empty()) continue;
+    if (!any[e]) continue;
     files[e].emplace(paths[e]);
-    if (!WriteBinaryStl(*files[e], soups[e])) return -1;
+    if (!WriteBinaryStl(*files[e], parts[e])) return -1;
   }
   // An earlier export's file of the unused extruder would be taken for
   // this one's.

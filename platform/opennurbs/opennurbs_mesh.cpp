@@ -1,6 +1,12 @@
 #include "platform/opennurbs/opennurbs_mesh.h"
 
+#include <atomic>
 #include <cmath>
+
+ON_Mesh::MeshStamp::MeshStamp() {
+  static std::atomic<std::uint64_t> next{1};
+  value = next.fetch_add(1, std::memory_order_relaxed);
+}
 
 bool ON_MeshFace::IsValid(int vertex_count) const {
   for (int v : vi)
@@ -79,7 +85,12 @@ ON_BoundingBox ON_Mesh::BoundingBox() const {
 bool ON_Mesh::Transform(const ON_Xform& xform) {
   if (!xform.IsValid()) return false;
   for (ON_3fPoint& p : m_V) p = ON_3fPoint(xform * ON_3dPoint(p));
-  if (!m_N.empty() || !m_FN.empty()) {
+  // A move alone (the usual view transform) leaves the normals as they are.
+  bool turns = false;
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < (i < 3 ? 3 : 4); ++j)
+      turns = turns || xform.m_xform[i][j] != (i == j ? 1.0 : 0.0);
+  if (turns && (!m_N.empty() || !m_FN.empty())) {
     // Normals follow the inverse transpose of the linear part.
     const ON_Xform inverse = xform.Inverse();
     ON_Xform normal_xform(0.0);
@@ -93,6 +104,7 @@ bool ON_Mesh::Transform(const ON_Xform& xform) {
     for (ON_3fVector& n : m_N) turn(n);
     for (ON_3fVector& n : m_FN) turn(n);
   }
+  GeometryChanged();
   return true;
 }
 

@@ -69,7 +69,17 @@ class ON_Mesh : public ON_Geometry {
 
   // Built on first use and kept; call DestroyTopology after changing m_F.
   const ON_MeshFaceAdjacency& FaceAdjacency() const;
-  void DestroyTopology() { m_adjacency.value.reset(); }
+  void DestroyTopology() {
+    m_adjacency.value.reset();
+    GeometryChanged();
+  }
+
+  // A number no other mesh state has had: it is new for every mesh and copy
+  // and after every Transform or DestroyTopology, so results derived from
+  // the geometry can be kept under it. Call GeometryChanged after writing
+  // m_V or m_F directly.
+  std::uint64_t Stamp() const { return m_stamp.value; }
+  void GeometryChanged() { m_stamp.value = MeshStamp{}.value; }
 
  private:
   // A cache that copies as empty, so a copied mesh never shares a stale one.
@@ -85,4 +95,15 @@ class ON_Mesh : public ON_Geometry {
     AdjacencyCache& operator=(AdjacencyCache&&) noexcept = default;
   };
   mutable AdjacencyCache m_adjacency;
+
+  struct MeshStamp {
+    std::uint64_t value;
+    MeshStamp();
+    MeshStamp(const MeshStamp&) : MeshStamp() {}
+    MeshStamp& operator=(const MeshStamp&) {
+      value = MeshStamp{}.value;
+      return *this;
+    }
+  };
+  MeshStamp m_stamp;
 };

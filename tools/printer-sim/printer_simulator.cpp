@@ -112,6 +112,8 @@ class PrinterSimulator::Network {
   udp::endpoint sender_;
   std::vector<std::weak_ptr<ControlSession>> sessions_;
   std::deque<PendingTransfer> transfers_;
+  // Data connections kept open and never read.
+  std::vector<std::shared_ptr<DataSession>> held_;
   std::thread thread_;
 };
 
@@ -193,7 +195,7 @@ bool PrinterSimulator::Network::Open(std::string& error) {
   discoveryPort = discovery_.local_endpoint().port();
 
   const auto listen = [&](tcp::acceptor& acceptor, std::uint16_t port) {
-    acceptor.open(tcp::v4(), failure);
+    if (!acceptor.is_open()) acceptor.open(tcp::v4(), failure);
     if (!failure) acceptor.set_option(tcp::acceptor::reuse_address(true), failure);
     if (!failure) acceptor.bind({address, port}, failure);
     if (!failure) acceptor.listen(asio::socket_base::max_listen_connections, failure);
@@ -207,10 +209,18 @@ bool PrinterSimulator::Network::Open(std::string& error) {
   } else {
     controlPort = options.controlPort;
   }
+  if (options.holdData) {
+    // Set before listening, so accepted connections have it from the start.
+    data_.open(tcp::v4(), failure);
+    if (!failure) data_.set_option(asio::socket_base::receive_buffer_size(4096), failure);
+    if (failure) return fail("data port " + std::to_string(options.dataPort), failure);
+  }
   if (!listen(data_, options.dataPort)) {
     return fail("data port " + std::to_string(options.dataPort), failure);
   }
   dataPort = data_.local_endpoint().port();
+  // The port stays named in the answers; nobody listens on it any more.
+  if (options.refuseData) data_.close(failure);
   return true;
 }
 
@@ -218,7 +228,7 @@ void PrinterSimulator::Network::Run() {
   work_.emplace(asio::make_work_guard(io_));
   ReceiveDatagram();
   if (control_.is_open()) AcceptControl();
-  AcceptData();
+  if (data_.is_open()) AcceptData();
   thread_ = std::thread([this] { io_.run(); });
 }
 
@@ -230,6 +240,7 @@ void PrinterSimulator::Network::Stop() {
     control_.close(ignored);
     data_.close(ignored);
     CloseSessionsNow();
+    held_.clear();
   });
   work_.reset();
   // Whatever is still under way (a data connection mid-transfer) is
@@ -405,6 +416,10 @@ void PrinterSimulator::Network::ControlSession::Close() {
 
 void PrinterSimulator::Network::DataSession::Start() {
   if (transfer_.kind == SimulatedPrinter::Transfer::Put) {
+    if (network_.owner_.options_.holdData) {
+      network_.held_.push_back(shared_from_this());
+      return;
+    }
     ReadMore();
     return;
   }
@@ -426,6 +441,13 @@ void PrinterSimulator::Network::DataSession::ReadMore() {
       asio::buffer(buffer_),
       [self = shared_from_this()](const boost::system::error_code& error, std::size_t count) {
         self->received_.append(self->buffer_.data(), count);
+        const std::size_t dropAfter = self->network_.owner_.options_.dropDataAfterBytes;
+        if (dropAfter != 0 && self->received_.size() >= dropAfter) {
+          boost::system::error_code ignored;
+          self->socket_.shutdown(tcp::socket::shutdown_both, ignored);
+          self->socket_.close(ignored);
+          return;
+        }
         const bool haveLength = self->received_.size() >= kLengthBytes;
         if (haveLength &&
             self->received_.size() - kLengthBytes >= ReadLength(self->received_)) {

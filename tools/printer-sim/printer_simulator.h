@@ -49,6 +49,13 @@ struct SimulatorOptions {
   // Close a control connection once it got this many answers (0: never).
   int closeAfterAnswers = 0;
   int buildStepPercent = 10;
+  // Data connections: refused (nothing listens on the port the answers
+  // name); accepted with a tiny receive buffer and never read, so that the
+  // sender's writes back up; or, for a put, closed once this many bytes
+  // came, without a word on the control connection (0: never).
+  bool refuseData = false;
+  bool holdData = false;
+  std::size_t dropDataAfterBytes = 0;
 
   // Receives one line per event ("ready ...", each file kept with its
   // length and SHA-256); null: silent.

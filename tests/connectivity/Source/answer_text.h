@@ -27,3 +27,23 @@ inline std::string ErrorAnswer(int method, int code, const std::string& message,
 }
 
 }  // namespace answer_text
+
+namespace answer_text {
+
+// The control connection mode of a discovery answer, and with the
+// connection counts.
+inline constexpr char kControlMode[] = R"(,"conn_modes":[{"conn_type":1,"port":30304}])";
+inline const std::string kDiscoveryLinks =
+    std::string(R"(,"ctrl_conn_available":3,"ctrl_conn_used":1)") + kControlMode;
+
+// A long-key discovery answer of a printer of model `modelId`; `more` follows
+// the identity members in the payload.
+inline std::string DiscoveryAnswer(int modelId, const std::string& hwId,
+                                   const std::string& deviceName = "Lab",
+                                   const std::string& more = kDiscoveryLinks) {
+  return Answer(1, R"({"device_name":")" + deviceName + R"(","model_id":)" +
+                       std::to_string(modelId) + R"(,"model_name":"Model )" +
+                       std::to_string(modelId) + R"(","hw_id":")" + hwId + "\"" + more + "}");
+}
+
+}  // namespace answer_text

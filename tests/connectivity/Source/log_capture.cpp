@@ -1,17 +1,23 @@
 #include "tests/connectivity/Source/log_capture.h"
 
-#include <atomic>
 #include <initializer_list>
 
 namespace log_capture {
 namespace {
-std::atomic<LogCapture*> active{nullptr};
-}
+// The capture lines go to. Guarded, so that once a capture has left, no
+// thread still writing a line can reach it: the library's process-wide
+// threads log for as long as the program runs.
+std::mutex activeLock;
+LogCapture* active = nullptr;
+}  // namespace
 
 LogCapture::LogCapture(VarEze::LogLevel threshold)
     : previousThreshold_(VarEze::QRNLogger::GetLogLevel()),
       previousSink_(VarEze::QRNLogger::SetLogSink(&LogCapture::Keep)) {
-  active = this;
+  {
+    const std::lock_guard<std::mutex> guard(activeLock);
+    active = this;
+  }
   VarEze::QRNLogger::SetLogLevel(threshold);
   VarEze::QRNLogger::DisableLogging(0);
 }
@@ -20,11 +26,13 @@ LogCapture::~LogCapture() {
   VarEze::QRNLogger::DisableLogging(1);
   VarEze::QRNLogger::SetLogLevel(previousThreshold_);
   VarEze::QRNLogger::SetLogSink(previousSink_);
+  const std::lock_guard<std::mutex> guard(activeLock);
   active = nullptr;
 }
 
 void LogCapture::Keep(const std::string& line) {
-  LogCapture* capture = active.load();
+  const std::lock_guard<std::mutex> guard(activeLock);
+  LogCapture* capture = active;
   if (capture == nullptr) return;
   {
     const std::lock_guard<std::mutex> guard(capture->lock_);

@@ -8,8 +8,11 @@
 namespace loopback_address {
 
 namespace {
-// Eight addresses per process; the second number stays in 1..250.
-constexpr std::uint32_t kAddressesPerProcess = 8;
+// Enough addresses that a test program never gets one twice: the library's
+// process-wide pool keeps a connection the peer closed listed for its
+// address, and a test that met it again would see it. The second number
+// stays in 1..250.
+constexpr std::uint32_t kAddressesPerProcess = 64;
 constexpr std::uint32_t kSecondNumbers = 250;
 std::atomic<std::uint32_t> next{0};
 }  // namespace

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -17,9 +18,11 @@ struct AdmeshResult {
   int facets = -1;  // the facet count it reports; -1 when it reports none
 };
 
-// admesh [option output_path] path.
+// admesh [option output_path] path; what it printed goes to *printed when
+// given.
 inline AdmeshResult RunAdmesh(const std::string& path, const char* option = nullptr,
-                              const std::string& output_path = std::string()) {
+                              const std::string& output_path = std::string(),
+                              std::string* printed = nullptr) {
   AdmeshResult result;
   int ends[2];
   if (access(kAdmesh, X_OK) != 0 || pipe(ends) != 0) return result;
@@ -44,11 +47,23 @@ inline AdmeshResult RunAdmesh(const std::string& path, const char* option = null
   int wait_status = 0;
   if (child < 0 || waitpid(child, &wait_status, 0) != child) return result;
   result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+  if (printed) *printed = output;
   // "Number of facets                 :    12                  12"
   const std::size_t label = output.find("Number of facets");
   const std::size_t colon = label == std::string::npos ? label : output.find(':', label);
   if (colon != std::string::npos) result.facets = std::atoi(output.c_str() + colon + 1);
   return result;
+}
+
+// The first number after the label's ':' or '=' in admesh's report ("Number
+// of parts", "Volume", "Min Z", "Total disconnected facets", ...); NaN when
+// the label is missing.
+inline double ReportNumber(const std::string& printed, const std::string& label) {
+  const std::size_t at = printed.find(label);
+  if (at == std::string::npos) return std::nan("");
+  const std::size_t sign = printed.find_first_of(":=", at + label.size());
+  if (sign == std::string::npos) return std::nan("");
+  return std::strtod(printed.c_str() + sign + 1, nullptr);
 }
 
 }  // namespace admesh_runner

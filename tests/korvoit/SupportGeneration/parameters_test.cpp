@@ -199,23 +199,46 @@ TEST_F(ParametersTest, SectionEndsAtFirstOtherLine) {
 }
 
 TEST_F(ParametersTest, MalformedLinesFail) {
-  const std::string long_name(420, 'x');
+  for (const std::string text : {"-Lonely\n", "-\n"}) {
+    PARAMETERS params;
+    EXPECT_EQ(Read(params, text), -1) << text;
+  }
+}
+
+// Only lines that would overrun the line or word buffers are refused, with a
+// message that says where they are; odd values are read past.
+TEST_F(ParametersTest, OnlyOverlongLinesAreRefusedAndNamed) {
   const std::string too_many_words = [] {
     std::string s = "-";
     for (int i = 0; i < 101; ++i) s += "w ";
     return s + "\n";
   }();
-  const std::string cases[] = {
-      "-Lonely\n",
-      "-\n",
-      "-Line Spacing abc\n",
-      "-Line Spacing nan\n",
-      "-" + long_name + " 1\n",
-      too_many_words,
+  struct Case {
+    std::string text;
+    int result;
+    const char* message;  // on standard error, empty when none
   };
-  for (const std::string& text : cases) {
+  const Case cases[] = {
+      {"-Line Spacing 0.3\n-" + std::string(420, 'x') + " 1\n", -1,
+       "ERROR: Parameter line 2 of @ is too long.\n"},
+      {"-Line Spacing 0.3\n" + too_many_words, -1, "ERROR: Parameter line 2 of @ has too many words.\n"},
+      {"-Line Spacing 0.3\n-Top Space abc\n-Use Braces 0\n", 0, ""},
+      {"-Line Spacing 0.3\n-Top Space nan\n-Use Braces 0\n", 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 40));
+    const std::string path = Write("params.srg", c.text).string();
     PARAMETERS params;
-    EXPECT_EQ(Read(params, text), -1) << text.substr(0, 40);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(params.file_read(path), c.result);
+    std::string expected = c.message;
+    if (const auto at = expected.find('@'); at != std::string::npos) expected.replace(at, 1, path);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), expected);
+    EXPECT_FLOAT_EQ(params.value("Line Spacing"), 0.3f);
+    if (c.result == 0) {
+      EXPECT_FLOAT_EQ(params.value("Top Space"), 0.1f) << "a value that is no number is skipped";
+      EXPECT_FLOAT_EQ(params.value("Use Braces"), 0.0f) << "and the lines after it are read";
+    }
   }
 }
 

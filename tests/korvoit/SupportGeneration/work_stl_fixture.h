@@ -61,6 +61,11 @@ inline std::vector<unsigned char> HeaderField(const std::string& text) {
   return field;
 }
 
+// The count as four little-endian bytes at offset at.
+inline void PutCount(std::vector<unsigned char>& bytes, std::size_t at, std::uint32_t count) {
+  for (std::size_t k = 0; k < 4; ++k) bytes.at(at + k) = static_cast<unsigned char>(count >> (8 * k));
+}
+
 inline void WriteBytes(const std::string& path, const std::vector<unsigned char>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()),
@@ -75,10 +80,13 @@ inline std::vector<unsigned char> ReadBytes(const std::string& path) {
 // A plain binary STL: header, count at 80, records from 84.
 inline std::vector<unsigned char> BinaryStlBytes(const Mesh& mesh,
                                                  const std::string& header = "fixture") {
-  std::vector<unsigned char> bytes = HeaderField(header);
+  // Sized once and the header copied in: g++ 12 (Release) misreads a resize
+  // of the 80-byte header field as an overflow.
+  std::vector<unsigned char> bytes(kHeaderBytes + 4 + kRecordBytes * mesh.size(), 0);
+  const std::vector<unsigned char> field = HeaderField(header);
+  std::copy(field.begin(), field.end(), bytes.begin());
   const auto count = static_cast<std::uint32_t>(mesh.size());
-  bytes.resize(kHeaderBytes + 4 + kRecordBytes * mesh.size(), 0);
-  std::memcpy(bytes.data() + kHeaderBytes, &count, 4);
+  PutCount(bytes, kHeaderBytes, count);
   for (std::size_t i = 0; i < mesh.size(); ++i) {
     PutRecord(bytes.data() + kHeaderBytes + 4 + kRecordBytes * i, mesh[i]);
   }
@@ -94,11 +102,12 @@ inline void WriteBinaryStl(const std::string& path, const Mesh& mesh,
 // multiple of 8.
 inline std::vector<unsigned char> PlainWorkStlBytes(const Mesh& mesh,
                                                     const std::string& header = "fixture") {
-  std::vector<unsigned char> bytes = HeaderField(header);
   const std::size_t length = kWorkHeadBytes + kRecordBytes * mesh.size();
-  bytes.resize((length + 7) / 8 * 8, 0);
+  std::vector<unsigned char> bytes((length + 7) / 8 * 8, 0);
+  const std::vector<unsigned char> field = HeaderField(header);
+  std::copy(field.begin(), field.end(), bytes.begin());
   const auto count = static_cast<std::uint32_t>(mesh.size());
-  std::memcpy(bytes.data() + 84, &count, 4);
+  PutCount(bytes, 84, count);
   for (std::size_t i = 0; i < mesh.size(); ++i) {
     PutRecord(bytes.data() + kWorkHeadBytes + kRecordBytes * i, mesh[i]);
   }

@@ -210,19 +210,19 @@ TEST_F(Summary, RecycledMaterialSizesSupportsAndRaft) {
 
 TEST_F(Summary, LayerDistancesAndTheFinalCopy) {
   app.reportLayerDistances = true;
-  app.writer->layerRecords = {{0.0f, 9.0f, 30.0f}, {0.2f, 4.6f, 10.0f}, {0.4f, 4.7f, 25.0f},
-                              {0.6f, 9.0f, 30.0f}};
+  app.writer->layerRecords = {{0.0f, 9.0f, 30.0f}, {0.3f, 4.6f, 10.0f}, {0.5f, 4.7f, 25.0f},
+                              {0.75f, 9.0f, 30.0f}};
   std::stringstream text;
   app.CreateSummary(text);
   std::vector<std::string> lines = SplitLines(text.str(), "\n");
   ASSERT_EQ(lines.size(), 24u);
-  // Filament per layer: the totals and the first layer as they are, later
-  // layers as the difference to the layer before.
+  // Distances in Z, not filament: the first three records give their height,
+  // later ones the step from the record before.
   EXPECT_EQ(std::vector<std::string>(lines.begin() + 18, lines.begin() + 22),
-            (std::vector<std::string>{"<Layer0_distance>30</Layer0_distance>",
-                                      "<Layer1_distance>10</Layer1_distance>",
-                                      "<Layer2_distance>15</Layer2_distance>",
-                                      "<Layer3_distance>5</Layer3_distance>"}));
+            (std::vector<std::string>{"<Layer0_distance>0</Layer0_distance>",
+                                      "<Layer1_distance>0.3</Layer1_distance>",
+                                      "<Layer2_distance>0.5</Layer2_distance>",
+                                      "<Layer3_distance>0.25</Layer3_distance>"}));
 
   // The stored file is the same lines with "\r\n" ends.
   std::stringstream final;

@@ -1,5 +1,6 @@
 #include "korvoit/job/CconvergekorvoApp.h"
 
+#include "korvoit/job/BinaryKorvo.h"
 #include "korvoit/job/BlowFishEnc.h"
 #include "korvoit/job/CryptFile.h"
 #include "korvoit/job/KeyText.h"
@@ -7,10 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -336,6 +340,60 @@ TEST_F(GeneratorTest, AutotestFileAddsThePlainCopyAndLayerDistances) {
   // The plain copy holds the text that was enciphered, padding included.
   EXPECT_EQ(ReadText(Path("job_gcode.korvo")), DecipheredFile(output));
   EXPECT_NE(ReadText(Path("job_summary.xml")).find("<Layer1_distance>"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The moves of a build text, "G1 X Y Z F" lines in order.
+std::vector<std::vector<float>> MovesOfText(const std::string& text) {
+  std::vector<std::vector<float>> moves;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    float x, y, z, f;
+    if (std::sscanf(line.c_str(), "G1 X%f Y%f Z%f F%f", &x, &y, &z, &f) == 4)
+      moves.push_back({x, y, z, f});
+  }
+  return moves;
+}
+
+TEST_F(GeneratorTest, BinaryBuildFileHoldsTheMovesOfTheTextOne) {
+  AddSquares(1, 1, 4, 10.0f);
+  AddSquares(2, 1, 6, 30.0f);
+  const std::string output = Path("job.korvo3");
+  ASSERT_EQ(Converge(output, -1), kConvergeOk) << app_.failureReason();
+  const std::string text = DecipheredFile(output);
+
+  kvf writer(output, nullptr, false);
+  std::istringstream source(text);
+  ASSERT_EQ(writer.OutputBinaryKorvo(source, Path("job.bin")), 0);
+  std::ifstream binary(Path("job.bin"), std::ios::binary);
+  std::vector<BinaryKorvoRecord> records;
+  ASSERT_TRUE(ReadBinaryKorvo(binary, records));
+
+  std::vector<std::vector<float>> moves;
+  int lines = 0;
+  for (const BinaryKorvoRecord& r : records) {
+    if (r.opcode == kKorvoOpMove) {
+      moves.push_back({r.parameters[0].second, r.parameters[1].second, r.parameters[2].second,
+                       r.parameters[3].second});
+    }
+    ++lines;
+  }
+  const std::vector<std::vector<float>> expected = MovesOfText(text);
+  EXPECT_GT(expected.size(), 20u);
+  EXPECT_EQ(moves, expected);
+  EXPECT_EQ(lines, LinesStartingWith(text, ""));
+  EXPECT_EQ(writer.OutputBinaryKorvo(source, Path("no/such/folder/job.bin")), 1);
+}
+
+TEST_F(GeneratorTest, KeyStringIsTheStoredTextNotTheKey) {
+  std::string text;
+  app_.getKeyString(text);
+  EXPECT_EQ(text, KorvoitKeyText());
+  EXPECT_EQ(UnScrambleKey(text), KorvoitCipherKey());
+  EXPECT_NE(text, KorvoitCipherKey());
 }
 
 }  // namespace

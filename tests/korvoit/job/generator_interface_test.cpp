@@ -54,6 +54,9 @@ TEST_F(GeneratorInterfaceTest, BufferCipherRoundTripsAndRefusesPartialBlocks) {
   EXPECT_EQ(odd, "thirteen byte");
   EXPECT_EQ(SaveEncryptFile(nullptr, 8, kKey), 1);
   EXPECT_EQ(LoadDecryptFile(odd.data(), -1, kKey), 1);
+  // Deciphering a partial block would give a wrong tail: refused, untouched.
+  EXPECT_EQ(LoadDecryptFile(odd.data(), 13, kKey), 1);
+  EXPECT_EQ(odd, "thirteen byte");
 }
 
 TEST_F(GeneratorInterfaceTest, EncryptKorvoDeciphersTheWholeFileIntoText) {

@@ -133,8 +133,12 @@ TEST(GeneratorLayers, ARaftOnlyLayerWritesOnlyTheRaft) {
       {"raft extruder set", 1,
        {"#Vector T31", "G1 X10.000 Y10.000 Z0.2000 F9000.0", "M108 S21.0", "M101",
         "G1 X20.000 Y10.000 Z0.2000 F1100.0", "M103"}},
+      // Only -1 means no raft extruder; 0 still writes the raft.
+      {"raft extruder 0", 0,
+       {"#Vector T31", "G1 X10.000 Y10.000 Z0.2000 F9000.0", "M108 S21.0", "M101",
+        "G1 X20.000 Y10.000 Z0.2000 F1100.0", "M103"}},
       // Without one the same list is a skirt: border speed, no vector type.
-      {"no raft extruder", 0,
+      {"no raft extruder", -1,
        {"G1 X10.000 Y10.000 Z0.2000 F9000.0", "M108 S33.0", "M101",
         "G1 X20.000 Y10.000 Z0.2000 F1500.0", "M103"}},
   };

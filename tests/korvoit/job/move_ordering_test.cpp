@@ -684,3 +684,156 @@ TEST(MoveOrdering, PoolGrowsInBlocksAndClearReturnsSegments) {
 }
 
 }  // namespace
+
+// ---- Helpers the layer processing does not call -----------------------------
+
+namespace {
+
+std::vector<int> Types(const VertMove* move) {
+  std::vector<int> out;
+  for (const Vert* v = move->head; v; v = v->next) out.push_back(v->type);
+  return out;
+}
+
+TEST(MoveOrderingExtras, IslandOrdersReversedEitherWay) {
+  // An outer loop inside another: OutsideFirst numbers the enclosing island
+  // first, InsideFirst the enclosed one.
+  struct Case {
+    bool insideFirst;
+    int outerIsland;
+  };
+  for (const Case& c : {Case{false, 1}, Case{true, 2}}) {
+    MoveList list;
+    VertMove* inner = AddBox(list, 4, 4, 6, 6, kVertTypeOuterBorder);
+    VertMove* outer = AddBox(list, 0, 0, 10, 10, kVertTypeOuterBorder);
+    list.VertTypeToMoveType();
+    inner->island = c.insideFirst ? 2 : 1;
+    outer->island = c.insideFirst ? 1 : 2;
+    if (c.insideFirst) {
+      list.InsideFirst();
+    } else {
+      list.OutsideFirst();
+    }
+    EXPECT_EQ(outer->island, c.outerIsland) << c.insideFirst;
+    EXPECT_EQ(inner->island, 3 - c.outerIsland);
+  }
+
+  // ReOrder sorts by island and order; ReverseOrder and InsideOutBorders
+  // turn list and island orders round; the island list takes each island's
+  // first start.
+  MoveList list;
+  VertMove* a = AddMove(list, {{5, 5, 6, 5}}, 0, 2);
+  VertMove* b = AddMove(list, {{1, 1, 2, 1}}, 0, 1);
+  VertMove* c = AddMove(list, {{3, 3, 4, 3}}, 0, 1);
+  a->order = 1, b->order = 2, c->order = 1;
+  list.ReOrder();
+  EXPECT_EQ(MovesOf(list), (std::vector<const VertMove*>{c, b, a}));
+  list.ReverseOrder();
+  EXPECT_EQ(MovesOf(list), (std::vector<const VertMove*>{a, b, c}));
+  list.InsideOutBorders();
+  EXPECT_EQ(b->order, 1);
+  EXPECT_EQ(c->order, 2);
+  EXPECT_EQ(a->order, 1);
+  list.Number();
+  EXPECT_EQ(a->index, 0);
+  EXPECT_EQ(c->index, 2);
+}
+
+TEST(MoveOrderingExtras, SegmentMergingAndSmoothing) {
+  // Nearly straight on: merged; a corner stays.
+  MoveList list;
+  VertMove* m = AddMove(list, {{0, 0, 1, 0}, {1, 0, 2, 0.0001f}, {2, 0.0001f, 2, 1}});
+  const int pool = list.PoolCount();
+  list.CombineAngles(0.1f);
+  EXPECT_EQ(SegmentsOf(m), (std::vector<Seg>{{0, 0, 2, 0.0001f}, {2, 0.0001f, 2, 1}}));
+  EXPECT_EQ(list.PoolCount(), pool + 1);
+
+  // A short piece with a small gap is drawn as part of the next.
+  MoveList smooth;
+  VertMove* s = AddMove(smooth, {{0, 0, 0.3f, 0}, {0.35f, 0, 2, 0}, {2, 0, 3, 0}});
+  smooth.SmootheLines();
+  EXPECT_EQ(Types(s), (std::vector<int>{kVertTypeSmoothed, 0, 0}));
+  EXPECT_EQ(SegmentsOf(s)[1], (Seg{0, 0, 2, 0}));
+}
+
+TEST(MoveOrderingExtras, PerfCutsFromTheStart) {
+  // The first segment (2 long) goes, the second is shortened at its end by
+  // the remaining 1.
+  MoveList list;
+  VertMove* m = AddMove(list, {{0, 0, 2, 0}, {2, 0, 2, 4}});
+  list.Perf(3.0f);
+  EXPECT_EQ(Types(m), (std::vector<int>{kVertTypeRetracted, 0}));
+  EXPECT_EQ(SegmentsOf(m)[1], (Seg{2, 0, 2, 3}));
+}
+
+TEST(MoveOrderingExtras, CrossingsSeamsAndAlternation) {
+  // A figure eight: its two crossing segments are marked as travel.
+  MoveList list;
+  VertMove* eight = AddMove(list, {{0, 0, 2, 2}, {2, 2, 2, 0}, {2, 0, 0, 2}, {0, 2, 0, 0}});
+  list.CheckCrossover();
+  EXPECT_EQ(Types(eight), (std::vector<int>{kVertTypeBlockedConnector, 0,
+                                            kVertTypeBlockedConnector, 0}));
+
+  // The seam moves to the sharpest corner of a loop.
+  MoveList seam;
+  VertMove* loop = AddMove(seam, {{0, 0, 4, 0}, {4, 0, 5, 1}, {5, 1, 0, 1}, {0, 1, 0, 0}});
+  EXPECT_EQ(seam.AngleCheck(100.0f), 1);
+  seam.StartInAngle();
+  EXPECT_EQ(SegmentsOf(loop).front(), (Seg{5, 1, 0, 1}));
+  EXPECT_EQ(loop->count, 4);
+  EXPECT_EQ(loop->tail->next, nullptr);
+
+  MoveList alternate;
+  AddMove(alternate, {{0, 0, 1, 0}});
+  VertMove* second = AddMove(alternate, {{0, 1, 1, 1}});
+  alternate.AlternateMoves();
+  EXPECT_EQ(SegmentsOf(second).front(), (Seg{1, 1, 0, 1}));
+  EXPECT_EQ(SegmentsOf(alternate.FirstMove()).front(), (Seg{0, 0, 1, 0}));
+}
+
+TEST(MoveOrderingExtras, ConnectJoinsEveryMoveIntoTheFirst) {
+  MoveList list;
+  AddMove(list, {{0, 0, 1, 0}, {0, 1, 1, 1}});
+  AddMove(list, {{0, 2, 1, 2}}, 0, 3);
+  list.Connect();
+  const VertMove* first = list.FirstMove();
+  EXPECT_EQ(SegmentsOf(first),
+            (std::vector<Seg>{{0, 0, 1, 0}, {1, 0, 0, 1}, {0, 1, 1, 1}, {1, 1, 0, 2}, {0, 2, 1, 2}}));
+  EXPECT_EQ(Types(first), (std::vector<int>{0, kVertTypeConnector, 0, kVertTypeConnector, 0}));
+  EXPECT_EQ(list.LastMove()->count, 0);
+}
+
+TEST(MoveOrderingExtras, RanksConnectedInsertsAndIslandPoints) {
+  MoveList list;
+  VertMove* m = AddMove(list, {{0, 0, 1, 0}, {5, 5, 6, 5}, {1, 1, 2, 1}});
+  m->RankVertsByIslandDistance(0, 0);
+  m->RankAnglesByDistance();
+  EXPECT_EQ(m->head->rank2, 0.0f);
+  EXPECT_EQ(m->tail->rank2, 1.0f);
+  EXPECT_NE(m->BestAngle(), nullptr);
+
+  // Only a segment meeting an end is taken, reversed when its end meets.
+  EXPECT_FALSE(m->AddToListClosestConnected(list.GetVert(9, 9, 8, 8)));
+  Vert* reversed = list.GetVert(3, 3, 1.00005f, 0);
+  EXPECT_TRUE(m->AddToListClosestConnected(reversed));
+  EXPECT_EQ(m->head->next, reversed);
+  EXPECT_FLOAT_EQ(reversed->x0, 1.00005f);
+  EXPECT_FLOAT_EQ(reversed->x1, 3.0f);
+  EXPECT_EQ(m->count, 4);
+
+  MoveList islands;
+  VertMove* one = AddBox(islands, 0, 0, 10, 10, kVertTypeOuterBorder);
+  VertMove* two = AddBox(islands, 20, 0, 30, 10, kVertTypeOuterBorder);
+  islands.VertTypeToMoveType();
+  islands.LabelIslandsReverse();
+  EXPECT_EQ(islands.FindIsland(25.0f, 5.0f), two->island);
+  EXPECT_EQ(islands.FindIsland(15.0f, 5.0f), -1);
+  IslandList points;
+  points.Populate(islands);
+  ASSERT_EQ(points.count, 2);
+  EXPECT_FLOAT_EQ(points.GetIsland(0)->x, one->head->x0);
+  EXPECT_FLOAT_EQ(points.GetIsland(1)->x, 20.0f);
+  EXPECT_EQ(points.GetIsland(2), nullptr);
+}
+
+}  // namespace

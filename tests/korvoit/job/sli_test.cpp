@@ -553,3 +553,51 @@ TEST_F(SliTest, HeaderValuesAndVersion) {
 }
 
 }  // namespace
+
+namespace {
+
+// Pieces of a hatch (x0, y0, x1, y1 each) lying within [low, high] in x.
+int PiecesWithin(const std::vector<float>& points, float low, float high) {
+  int count = 0;
+  for (std::size_t i = 0; i + 3 < points.size(); i += 4) {
+    if (points[i] >= low && points[i] <= high && points[i + 2] >= low && points[i + 2] <= high)
+      ++count;
+  }
+  return count;
+}
+
+TEST_F(SliTest, HatchCutsABlockIntoLoopsAndHatchesEach) {
+  SliWriter file;
+  file.Layer(0.2f).Contours(kSliDB, {Square(0, 0, 10, 10), Square(20, 0, 30, 10)});
+  auto reader = Reader(Write(file.bytes));
+  ASSERT_EQ(reader->loadSli(0, 0), kSliLoaded);
+  const _VECTOR_INFO& block = *reader->layers[0]->blocks[0];
+  ASSERT_EQ(block.type, kSliDB);
+  NEWHATCH hatcher(false);
+  hatcher.unitFactor = kHatchUnitFactorMillimetres;
+  const float oneMillimetre = 1.0f / 25.4f;  // spacings are in inches
+
+  auto hatch = reader->setupHatchData(block, hatcher, 0.0f, oneMillimetre);
+  ASSERT_NE(hatch, nullptr);
+  EXPECT_EQ(hatch->type, kSliDF);
+  EXPECT_EQ(hatch->name, "DF");
+  EXPECT_TRUE(hatch->isFill);
+  EXPECT_EQ(hatch->count, static_cast<int>(hatch->points.size()));
+  const int left = PiecesWithin(hatch->points, 0, 10);
+  EXPECT_GE(left, 9);
+  EXPECT_EQ(PiecesWithin(hatch->points, 20, 30), left);
+  EXPECT_EQ(4 * 2 * left, hatch->count) << "no piece crosses the gap";
+
+  // An open chain is no loop; a code without fill and a spacing of 0 give
+  // nothing either.
+  _VECTOR_INFO open = block;
+  open.points.resize(open.points.size() - 4);
+  open.count = static_cast<int>(open.points.size());
+  EXPECT_EQ(PiecesWithin(reader->DoHatch(hatcher, 0.0f, oneMillimetre, open), 20, 30), 0);
+  _VECTOR_INFO border = block;
+  border.type = kSliLBP;
+  EXPECT_EQ(reader->setupHatchData(border, hatcher, 0.0f, oneMillimetre), nullptr);
+  EXPECT_EQ(reader->setupHatchData(block, hatcher, 0.0f, 0.0f), nullptr);
+}
+
+}  // namespace

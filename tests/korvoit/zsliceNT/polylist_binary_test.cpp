@@ -15,6 +15,7 @@
 #include "korvoit/zsliceNT/errexit.h"
 #include "tests/korvoit/zsliceNT/polyline_test_shapes.h"
 #include "korvoit/zsliceNT/polylist.h"
+#include "tests/korvoit/zsliceNT/slicer_test_fixtures.h"
 #include "tests/korvoit/zsliceNT/slicer_test_state.h"
 #include "korvoit/zsliceNT/stream.h"
 #include "korvoit/zsliceNT/userinfo.h"
@@ -296,6 +297,76 @@ TEST_F(PolylistBinaryTest, HeaderIsCheckedWhenExpected) {
   ASSERT_NE(layer, nullptr);
   EXPECT_EQ(layer->polyline_count(), 2);
   EXPECT_EQ(POLYLIST::read_binary_polylist(with_header.get()), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The self-describing form: a ring, an open chain and an empty polyline
+// come back with their closure, points and z range; every cut of the file
+// and every count larger than the file fails the run without allocating by
+// it; a write that cannot be made fails with its message.
+TEST_F(PolylistBinaryTest, SelfDescribingFormRoundTripsAndChecksItsCounts) {
+  POLYLIST list(3u, 0.5, 0.75);
+  list.append_polyline(Chain({{1, 2}, {5, 2}, {5, 6.25}}, true));
+  list.append_polyline(Chain({{10, 10}, {12, 11}}, false));
+  list.append_polyline(std::make_unique<POLYLINE>().release());
+  const std::string path = (dir_ / "internal.bin").string();
+  {
+    STREAM out(path, 0, STREAM_FORMAT_BINARY, 0);
+    EXPECT_EQ(list.write_internal_polylist(&out), 0);
+  }
+  std::ifstream file(path, std::ios::binary);
+  const Bytes whole{std::istreambuf_iterator<char>(file), {}};
+  ASSERT_EQ(whole.size(), 4u + 4 + 4 + (1 + 4 + 24) + (1 + 4 + 16) + (1 + 4));
+
+  auto in = Reading(whole);
+  std::unique_ptr<POLYLIST> back(POLYLIST::read_internal_polylist(in.get()));
+  ASSERT_NE(back, nullptr);
+  EXPECT_DOUBLE_EQ(back->bottom_z, 0.5);
+  EXPECT_DOUBLE_EQ(back->top_z, 0.75);
+  ASSERT_EQ(back->polyline_count(), 3);
+  EXPECT_TRUE(back->head->is_closed());
+  EXPECT_EQ(PointsOf(*back->head), (std::vector<DPOINT>{{1, 2}, {5, 2}, {5, 6.25}}));
+  EXPECT_FALSE(back->head->next->is_closed());
+  EXPECT_EQ(PointsOf(*back->head->next), (std::vector<DPOINT>{{10, 10}, {12, 11}}));
+  EXPECT_EQ(back->tail->vertex_count(), 0);
+
+  struct Case {
+    Bytes bytes;
+    std::string message;
+  };
+  Bytes huge_contours(whole.begin(), whole.begin() + 8);
+  PutU32(huge_contours, 0x20000000u);
+  Bytes huge_vertices(whole.begin(), whole.begin() + 13);
+  PutU32(huge_vertices, 4u);  // only the ring's 3 vertices follow
+  huge_vertices.insert(huge_vertices.end(), whole.begin() + 17, whole.begin() + 41);
+  Bytes bad_closure = whole;
+  bad_closure[12] = 2;
+  Bytes nan_vertex = whole;
+  const std::uint32_t nan_bits = 0x7FC00001;
+  std::memcpy(&nan_vertex[17], &nan_bits, 4);
+  const Case cases[] = {
+      {Bytes(whole.begin(), whole.begin() + 6), "ERROR:  Error reading z levels from Internal file"},
+      {Bytes(whole.begin(), whole.begin() + 10), "ERROR:  Error reading contour count from Internal file"},
+      {Bytes(whole.begin(), whole.begin() + 20), "ERROR:  Contour count 3 is more than Internal file holds"},
+      {Bytes(whole.begin(), whole.begin() + 40), "ERROR:  Vertex count 3 is more than Internal file holds"},
+      {huge_contours, "ERROR:  Contour count 536870912 is more than Internal file holds"},
+      {huge_vertices, "ERROR:  Vertex count 4 is more than Internal file holds"},
+      {bad_closure, "ERROR:  Bad closure 2 in Internal file"},
+      {nan_vertex, "ERROR:  Error reading vertex from Internal file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    auto reading = Reading(c.bytes);
+    EXPECT_EQ(slice_test::AbortMessage([&] { delete POLYLIST::read_internal_polylist(reading.get()); }),
+              c.message);
+  }
+
+  STREAM closed(path, 1, STREAM_FORMAT_BINARY, 0);  // open for reading: writes fail
+  EXPECT_EQ(slice_test::AbortMessage([&] { list.write_internal_polylist(&closed); }),
+            "ERROR #5046:  Error writing z levels to Internal file");
 }
 
 }  // namespace

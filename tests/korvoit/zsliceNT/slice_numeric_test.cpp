@@ -213,4 +213,49 @@ TEST_F(SliceNumericTest, ParallelIntersectionWithThreeOverlapPointsEndsTheRun) {
             "ERROR #2002:  Error in parallel segment intersection");
 }
 
+TEST_F(SliceNumericTest, SpareConversionAndDistanceHelpers) {
+  IntegerModeWithLayersOf77();
+  // downctos: like ctos, but values beyond the range pass and negatives give 0.
+  EXPECT_EQ(downctos(0.3, CTOS_AXIS_X, CTOS_ROUND), 120);
+  EXPECT_EQ(downctos(0.25, CTOS_AXIS_Z, CTOS_SNAP), 77);  // 100 snaps to the grid of 77
+  EXPECT_EQ(downctos(0.25, CTOS_AXIS_Y, CTOS_SNAP), 100);
+  EXPECT_EQ(downctos(-5.0, CTOS_AXIS_X, CTOS_ROUND), 0);
+  EXPECT_EQ(downctos(1e6, CTOS_AXIS_X, CTOS_ROUND), 4e8);
+
+  struct Between {
+    DPOINT p, q, r;
+    int inside;
+  };
+  const Between boxes[] = {
+      {{0, 0}, {2, 9}, {5, 0}, 1},   // level: only x is tested
+      {{0, 0}, {2, 9}, {5, 5}, 0},   // rising: y too
+      {{0, 0}, {2, 3}, {5, 5}, 1},
+      {{5, 5}, {2, 9}, {0, 0}, 1},   // falling: x only
+      {{0, 0}, {6, 3}, {5, 5}, 0},
+      {{0, 0}, {5, 5}, {5, 5}, 1},   // bounds count
+  };
+  for (const Between& b : boxes) EXPECT_EQ(inbetween(b.p, b.q, b.r), b.inside) << b.q.x << "," << b.q.y;
+
+  EXPECT_DOUBLE_EQ(distanceFormula({1, 1}, {4, 5}), 5.0);
+  EXPECT_DOUBLE_EQ(newBetween({0, 0}, {3, 4}, {10, 0}), 4.0);    // left of the direction
+  EXPECT_DOUBLE_EQ(newBetween({10, 0}, {3, 4}, {0, 0}), -4.0);   // right of it
+  EXPECT_DOUBLE_EQ(newBetween({1, 1}, {4, 5}, {1, 1}), 5.0);     // no line: distance from P
+}
+
+TEST_F(SliceNumericTest, SpareRoundingHelpers) {
+  const float halves[][2] = {{2.5f, 3}, {-2.5f, -3}, {-0.4f, 0}, {0.49f, 0}, {7.0f, 7}};
+  for (const auto& h : halves) EXPECT_EQ(float_round(h[0]), h[1]) << h[0];
+
+  const double steps[][3] = {{0.26, 0.25, 0.25}, {0.375, 0.25, 0.5}, {-0.375, 0.25, -0.5},
+                             {7.0, 0.0, 7.0}, {7.0, -1.0, 7.0}};
+  for (const auto& s : steps) EXPECT_DOUBLE_EQ(quantizeVertex(s[0], s[1]), s[2]) << s[0] << " " << s[1];
+
+  state().workingTolerance = 0.01f;
+  const float a[2] = {1.0f, 2.0f};
+  const float near[2] = {1.005f, 1.995f};
+  const float off[2] = {1.0f, 2.02f};
+  EXPECT_TRUE(feq2(a, near));
+  EXPECT_FALSE(feq2(a, off));
+}
+
 }  // namespace

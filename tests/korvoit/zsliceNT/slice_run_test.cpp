@@ -106,7 +106,8 @@ class SliceRunTest : public work_stl_fixture::TempDirTest {
 
   // The argument file of a part model as the job runner writes it, for the
   // work STL <stem>_velmora.stl; returns its path.
-  std::string WriteCrg(const std::string& stem) {
+  // extra: further option lines.
+  std::string WriteCrg(const std::string& stem, const std::string& extra = "") {
     const std::string work = Path(stem + "_velmora.stl");
     const std::string base = Path(stem + "_velmora");
     // clang-format off
@@ -115,7 +116,7 @@ class SliceRunTest : public work_stl_fixture::TempDirTest {
         "-range -0.0 -zs 0.25 -lbo 0.35 -rmInterior 0\n-axis z\n-zSmooth T\n-zFilter T\n"
         "-rmInterior 0\n-patternStyle 1\n-mb 1 0.75 2 2\n-tamsel 0\n-reorient F\n-kvf T\n"
         "-raft " + std::to_string(kRaftLayers) + "\n-sliceFile " + base + ".sli\n"
-        "-messageFile " + base + ".smf\n-fracture 5 0.25\n";
+        "-messageFile " + base + ".smf\n-fracture 5 0.25\n" + extra;
     // clang-format on
     std::ofstream(base + ".crg") << text;
     return base + ".crg";
@@ -126,9 +127,9 @@ class SliceRunTest : public work_stl_fixture::TempDirTest {
 
   // Writes the work STL and the argument file, runs the slicer on its
   // worker thread and joins it; returns the run status.
-  int Run(const std::string& stem, const Mesh& mesh) {
+  int Run(const std::string& stem, const Mesh& mesh, const std::string& extra = "") {
     work_stl_fixture::WriteWorkStl(Path(stem + "_velmora.stl"), mesh);
-    EXPECT_EQ(zsliceAPI(WriteCrg(stem)), 0);
+    EXPECT_EQ(zsliceAPI(WriteCrg(stem, extra)), 0);
     EXPECT_EQ(waitForSliceToComplete(0), 1);
     return getSliceStatusAPI();
   }
@@ -427,6 +428,148 @@ TEST_F(SliceRunTest, LineWidthOnTheFlyInsetsContours) {
   EXPECT_EQ(count, 0);
   EXPECT_TRUE(out.empty());
   EXPECT_EQ(state().ui, nullptr);
+}
+
+
+// A prism 10 mm deep (y 20..30) over an outline in x, z given
+// counter-clockwise (so a front face at y 20 listed that way faces -y) and
+// cut into convex faces that share their corners.
+struct XZ {
+  float x, z;
+};
+Mesh ProfilePrism(const std::vector<XZ>& outline, const std::vector<std::vector<XZ>>& faces) {
+  const float front = 20.0f, back = 30.0f;
+  Mesh mesh;
+  const auto add = [&](XZ a, float ya, XZ b, float yb, XZ c, float yc) {
+    mesh.push_back({{{a.x, ya, a.z}, {b.x, yb, b.z}, {c.x, yc, c.z}}, 0});
+  };
+  for (const auto& f : faces) {  // fans from the first point
+    for (std::size_t i = 1; i + 1 < f.size(); ++i) {
+      add(f[0], front, f[i], front, f[i + 1], front);
+      add(f[0], back, f[i + 1], back, f[i], back);
+    }
+  }
+  for (std::size_t i = 0; i < outline.size(); ++i) {
+    const XZ p = outline[i], q = outline[(i + 1) % outline.size()];
+    add(p, front, q, back, q, front);
+    add(p, front, p, back, q, back);
+  }
+  return mesh;
+}
+
+// A pillar at x 20..30 from the plate to z 10 with an arm reaching out to
+// x 40 from z 6 up; with a foot, a step at x 30..40 up to z 2 under the arm.
+Mesh Bracket(bool foot) {
+  if (!foot) {
+    return ProfilePrism({{20, 0}, {30, 0}, {30, 6}, {40, 6}, {40, 10}, {30, 10}, {20, 10}},
+                        {{{20, 0}, {30, 0}, {30, 6}, {30, 10}, {20, 10}},
+                         {{30, 6}, {40, 6}, {40, 10}, {30, 10}}});
+  }
+  return ProfilePrism(
+      {{20, 0}, {30, 0}, {40, 0}, {40, 2}, {30, 2}, {30, 6}, {40, 6}, {40, 10}, {30, 10}, {20, 10}},
+      {{{20, 0}, {30, 0}, {30, 2}, {30, 6}, {30, 10}, {20, 10}},
+       {{30, 0}, {40, 0}, {40, 2}, {30, 2}},
+       {{30, 6}, {40, 6}, {40, 10}, {30, 10}}});
+}
+
+// With "soluble" a run also writes the support its overhangs need, beside
+// the build's first slice file. Under the arm the support reaches from the
+// layer below the arm (6.0; the arm's own layer 6.25 keeps a layer header
+// whose support the model's grown outline took away) down to the plate or
+// the foot's top, at unraised heights, 1 mm clear of the model (the
+// boundary inset 0.35 grown by 1): x 30.65..40.65. The lowest records give
+// way to the raft (4 records not written) or lose the skirt band (depth 2:
+// the band reaches x 35 from the pillar).
+TEST_F(SliceRunTest, SolubleSupportFillsUnderTheOverhang) {
+  struct Case {
+    const char* stem;
+    bool foot;
+    std::string options;
+    float firstZ;     // lowest layer written
+    int narrowed;     // lowest layers cut by the skirt band
+  };
+  const Case cases[] = {
+      {"raft", false, "-soluble\n", 1.25f, 0},
+      {"skirt", false, "-raft 0\n-skirt 5 2 0.25\n-soluble\n", 0.25f, 2},
+      {"foot", true, "-raft 0\n-soluble\n", 2.25f, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stem);
+    initBaseRaftAPI();  // one build per case
+    ASSERT_EQ(Run(c.stem, Bracket(c.foot), c.options), 0);
+    std::string name;
+    ASSERT_EQ(getRaftFileNameAPI(name, 2), 1);
+    EXPECT_EQ(name, Path(std::string(c.stem) + "_velmora_s.sli"));
+    const SliceFile sli = Decode(name);
+    EXPECT_FLOAT_EQ(sli.version, 4.0f);
+    const std::size_t expected = static_cast<std::size_t>(std::lround((6.25f - c.firstZ) / kLayer)) + 1;
+    ASSERT_EQ(sli.layers.size(), expected);
+    for (std::size_t i = 0; i < sli.layers.size(); ++i) {
+      SCOPED_TRACE(i);
+      const slice_test::SliceLayer& layer = sli.layers[i];
+      EXPECT_FLOAT_EQ(layer.z, c.firstZ + kLayer * static_cast<float>(i));
+      EXPECT_EQ(layer.flag, 0);
+      if (i + 1 == sli.layers.size()) {
+        EXPECT_TRUE(layer.records.empty());
+        continue;
+      }
+      ASSERT_EQ(layer.records.size(), 1u);
+      EXPECT_EQ(layer.records[0].tag, 37);
+      ASSERT_EQ(layer.records[0].contours.size(), 1u);
+      const Box2 b = ExtentOf(layer.records[0].contours[0]);
+      EXPECT_NEAR(b.minX, static_cast<int>(i) < c.narrowed ? 35.0 : 30.65, 0.01);
+      EXPECT_NEAR(b.maxX, 40.65, 0.01);
+      EXPECT_NEAR(b.minY, 19.35, 0.01);
+      EXPECT_NEAR(b.maxY, 30.65, 0.01);
+    }
+  }
+}
+
+// A straight prism needs no support: the file holds the header only. Without
+// the option no file is written and none is reported.
+TEST_F(SliceRunTest, StraightPrismNeedsNoSolubleSupport) {
+  std::string name;
+  ASSERT_EQ(Run("plain", Bracket(false)), 0);
+  EXPECT_EQ(getRaftFileNameAPI(name, 2), 0);
+  EXPECT_FALSE(fs::exists(Path("plain_velmora_s.sli")));
+
+  initBaseRaftAPI();
+  ASSERT_EQ(Run("box", PlacedBox(), "-soluble\n"), 0);
+  ASSERT_EQ(getRaftFileNameAPI(name, 2), 1);
+  EXPECT_EQ(name, Path("box_velmora_s.sli"));
+  const SliceFile sli = Decode(name);
+  EXPECT_EQ(sli.headerLines.at(0), "!SLICE= CONTOUR -VER 4.00 -RES 400 -ZS 0");
+  EXPECT_TRUE(sli.layers.empty());
+}
+
+// With newBool off every contour boolean of the run goes through the
+// scan-line engine: the bracket's slice file has the same layers and
+// records, with the same extents, as with the vertex-graph engine.
+TEST_F(SliceRunTest, ScanLineBooleansSliceAWholeModel) {
+  ASSERT_EQ(Run("graph", Bracket(true)), 0);
+  initBaseRaftAPI();
+  ASSERT_EQ(Run("scan", Bracket(true), "-newBool F\n"), 0);
+  const SliceFile graph = Decode(Sli("graph"));
+  const SliceFile scan = Decode(Sli("scan"));
+  ASSERT_EQ(scan.layers.size(), graph.layers.size());
+  ASSERT_EQ(scan.layers.size(), 40u);
+  for (std::size_t i = 0; i < scan.layers.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_FLOAT_EQ(scan.layers[i].z, graph.layers[i].z);
+    ASSERT_EQ(slice_test::Tags(scan.layers[i]), slice_test::Tags(graph.layers[i]));
+    for (std::size_t r = 0; r < scan.layers[i].records.size(); ++r) {
+      const auto& a = scan.layers[i].records[r].contours;
+      const auto& b = graph.layers[i].records[r].contours;
+      ASSERT_EQ(a.size(), b.size());
+      for (std::size_t c = 0; c < a.size(); ++c) {
+        const Box2 ea = ExtentOf(a[c]), eb = ExtentOf(b[c]);
+        EXPECT_NEAR(ea.minX, eb.minX, 0.01);
+        EXPECT_NEAR(ea.minY, eb.minY, 0.01);
+        EXPECT_NEAR(ea.maxX, eb.maxX, 0.01);
+        EXPECT_NEAR(ea.maxY, eb.maxY, 0.01);
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -152,4 +152,38 @@ TEST_F(StreamTest, ReadLineTrimsAndStopsAtTheEnd) {
   }
 }
 
+TEST_F(StreamTest, ReadWordSkipsCommentsKeepsEscapesAndCountsLines) {
+  struct Case {
+    std::string bytes;
+    std::vector<std::string> words;  // then the end
+    int lines;                       // line feeds passed by then
+  };
+  const Case cases[] = {
+      {"  solid part \n", {"solid", "part"}, 1},
+      {"a // to the end\nb", {"a", "b"}, 1},
+      {"a /* over\ntwo lines */ b\n", {"a", "b"}, 2},
+      {"/**/x /*/ still */y", {"x", "y"}, 0},
+      {"one\\ word \\\\back", {"one word", "\\back"}, 0},
+      {"a/b / c", {"a/b", "/", "c"}, 0},
+      {"/* never closed", {}, 0},
+      {"", {}, 0},
+  };
+  for (const Case& c : cases) {
+    STREAM s(Write("words.txt", c.bytes), 1, STREAM_FORMAT_ASCII, 0);
+    std::string word;
+    for (const std::string& expected : c.words) {
+      ASSERT_EQ(s.read_word(word), &word) << c.bytes;
+      EXPECT_EQ(word, expected);
+    }
+    EXPECT_EQ(s.read_word(word), nullptr) << c.bytes;
+    EXPECT_EQ(s.count, c.lines) << c.bytes;
+  }
+}
+
+TEST(StreamHelpers, StrlwrLowersLettersOnly) {
+  std::string text = "HiFi-2 \xC4X";
+  EXPECT_EQ(&strlwr(text), &text);
+  EXPECT_EQ(text, "hifi-2 \xC4x");
+}
+
 }  // namespace

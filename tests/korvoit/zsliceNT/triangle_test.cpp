@@ -330,4 +330,36 @@ TEST_F(TriangleTest, DumpChecksTheLinks) {
               HasSubstr("ERROR #3001:  Corrupted list:  prev=00000000 next="));
 }
 
+TEST_F(TriangleTest, SignedAreaFollowsTheFacingAfterTheHeightSort) {
+  // The same roof facet read in two vertex orders: up-facing one way round,
+  // down-facing the other; the height sort must not change the sign.
+  const Facet up = {{{0, 0, 0}, {4, 0, 1}, {0, 3, 2}}};
+  const Facet down = {{{0, 0, 0}, {0, 3, 2}, {4, 0, 1}}};
+  const auto a = Read(up);
+  const auto b = Read(down);
+  EXPECT_FLOAT_EQ(a->calculate_area(), 6.0f);
+  EXPECT_FLOAT_EQ(a->area, 6.0f);
+  EXPECT_FLOAT_EQ(b->calculate_area(), -6.0f);
+  EXPECT_EQ(a->znorm, 1);
+  EXPECT_FLOAT_EQ(Read(kWall)->calculate_area(), 0.0f);
+}
+
+TEST_F(TriangleTest, BisectionCutsARingAtItsMiddle) {
+  for (int n = 2; n <= 5; ++n) {
+    std::vector<TRIANGLE> ring(n);
+    for (int i = 0; i < n; ++i) {
+      ring[i].next = &ring[(i + 1) % n];
+      ring[i].prev = &ring[(i + n - 1) % n];
+    }
+    TRIANGLE* second = TRIANGLE::bisect_triangles(&ring[0]);
+    const int firstHalf = n / 2;
+    ASSERT_EQ(second, &ring[firstHalf]) << n;
+    // Two closed rings: 0 .. firstHalf-1 and firstHalf .. n-1.
+    EXPECT_EQ(ring[firstHalf - 1].next, &ring[0]);
+    EXPECT_EQ(ring[0].prev, &ring[firstHalf - 1]);
+    EXPECT_EQ(ring[n - 1].next, second);
+    EXPECT_EQ(second->prev, &ring[n - 1]);
+  }
+}
+
 }  // namespace

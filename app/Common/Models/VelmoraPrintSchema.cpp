@@ -1,0 +1,10 @@
+#include "app/Common/Models/VelmoraPrintSchema.h"
+
+namespace VelmoraPrintSchema {
+
+const std::vector<QRNStoreMigration>& migrations() {
+  static const std::vector<QRNStoreMigration> steps;
+  return steps;
+}
+
+}  // namespace VelmoraPrintSchema

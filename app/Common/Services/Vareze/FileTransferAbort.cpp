@@ -1,0 +1,17 @@
+#include "app/Common/Services/Vareze/FileTransferAbort.h"
+
+#include "app/Common/Models/AppDelegateState.h"
+#include "app/Common/Models/PrinterModel.h"
+#include "app/Common/Services/Vareze/VarEzeBridge.h"
+
+QList<int> abortRunningTransfers(const AppDelegateState& state, VarEzeBridge& bridge) {
+  QList<int> aborted;
+  for (const auto& printer : state.printers) {
+    if (!printer || printer->deviceIndex < 0 || aborted.contains(printer->deviceIndex)) continue;
+    const auto job = state.printerCurrentlyPrintingInfo.value(QString::number(printer->deviceIndex));
+    if (!job || !job->isTransferring) continue;
+    bridge.executeFileTransferAbortCmd(printer->deviceIndex);
+    aborted.append(printer->deviceIndex);
+  }
+  return aborted;
+}

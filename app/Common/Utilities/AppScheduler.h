@@ -1,0 +1,23 @@
+// Delayed calls on the main thread. The application uses Qt's timers; tests
+// give the delegate a clock of their own and move it by hand.
+#pragma once
+
+#include <chrono>
+#include <functional>
+
+class QObject;
+
+class AppScheduler {
+ public:
+  virtual ~AppScheduler() = default;
+  // Runs the work on the context's thread once the delay has passed, never
+  // before the current call returns.
+  virtual void schedule(std::chrono::milliseconds delay, QObject* context,
+                        std::function<void()> work) = 0;
+};
+
+class QTimerScheduler : public AppScheduler {
+ public:
+  void schedule(std::chrono::milliseconds delay, QObject* context,
+                std::function<void()> work) override;
+};

@@ -1,0 +1,25 @@
+// Small extensions of Qt's widgets that the interface shares: a hyperlink
+// text, a settable font name for text fields and a settable title colour
+// for buttons.
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QUrl>
+
+class QAbstractButton;
+class QWidget;
+
+// Rich text whose whole length links to the URL, blue and underlined. The
+// text is shown as plain text, never as markup.
+QString hyperlinkFromString(const QString& text, const QUrl& url);
+
+// The font of that name at the widget's current point size; an unknown
+// name leaves the widget on the default font.
+void setFontName(QWidget* field, const QString& fontName);
+QString fontName(const QWidget* field);
+
+// The title colour of a button; a button that never had one answers the
+// palette's button text colour.
+void setTextColor(QAbstractButton* button, const QColor& color);
+QColor textColor(const QAbstractButton* button);

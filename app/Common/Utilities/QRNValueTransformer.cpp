@@ -1,0 +1,23 @@
+#include "app/Common/Utilities/QRNValueTransformer.h"
+
+QRNValueTransformerRegistry& QRNValueTransformerRegistry::shared() {
+  static QRNValueTransformerRegistry registry;
+  return registry;
+}
+
+void QRNValueTransformerRegistry::setValueTransformer(std::shared_ptr<QRNValueTransformer> transformer,
+                                                      const QString& name) {
+  std::lock_guard lock(mutex_);
+  if (transformer) {
+    transformers_[name] = std::move(transformer);
+  } else {
+    transformers_.erase(name);
+  }
+}
+
+std::shared_ptr<QRNValueTransformer> QRNValueTransformerRegistry::valueTransformerForName(
+    const QString& name) const {
+  std::lock_guard lock(mutex_);
+  const auto it = transformers_.find(name);
+  return it == transformers_.end() ? nullptr : it->second;
+}

@@ -1,0 +1,166 @@
+// The main window and the ways models reach it (run under xvfb-run): the
+// window with its stand-in tabs built and shown, a tab switch, the
+// printability check of 1,000 models, and 100 files of 5 MB opened onto the
+// shelf beside the same files copied with cp.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <memory>
+
+#include "app/AppDelegate.h"
+#include "app/Common/Models/AppDelegateState.h"
+#include "app/Common/Models/QRNModel.h"
+#include "app/Common/Models/VelmoraDataList.h"
+#include "app/Common/Services/ShelfFileImporter.h"
+#include "app/Common/Services/ShelfStorage.h"
+#include "app/Common/Utilities/AccountServices.h"
+#include "app/Common/Utilities/IAlerts.h"
+#include "app/Common/Utilities/PrintabilityCheck.h"
+#include "app/Common/ViewControllers/AppWindowController.h"
+
+namespace {
+
+constexpr int kModels = 1000;
+constexpr int kFiles = 100;
+constexpr qint64 kFileBytes = 5 * 1024 * 1024;
+
+class FirstAnswerAlerts : public IAlerts {
+ public:
+  AlertAnswer runModal(const AlertRequest&) override { return {}; }
+  std::optional<QString> askForName(const AlertRequest&, const QString&) override { return std::nullopt; }
+};
+
+struct WindowContext {
+  WindowContext() : settings(folder.path()) {
+    // The first-use help was seen: the window opens as on later launches.
+    settings.saveVelmoraData(true, QLatin1String(VelmoraKeys::kFirstShelfProgressHelp));
+  }
+  AppWindowServices services() {
+    AppWindowServices s;
+    s.state = &state;
+    s.settings = &settings;
+    s.alerts = &alerts;
+    s.account = &account;
+    s.applicationVersion = QStringLiteral("1.0");
+    return s;
+  }
+  QTemporaryDir folder;
+  VelmoraDataList settings;
+  AppDelegateState state;
+  FirstAnswerAlerts alerts;
+  LoggedOutAccountServices account;
+};
+
+void BM_BuildMainWindow(benchmark::State& state) {
+  WindowContext context;
+  for (auto _ : state) {
+    auto controller = std::make_unique<AppWindowController>(context.services());
+    controller->showWindow();
+    QApplication::processEvents();
+    state.PauseTiming();
+    controller.reset();
+    QApplication::processEvents();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_BuildMainWindow)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_SwitchTab(benchmark::State& state) {
+  WindowContext context;
+  AppWindowController controller(context.services());
+  controller.showWindow();
+  QApplication::processEvents();
+  int turn = 0;
+  for (auto _ : state) {
+    switch (turn++ % 3) {
+      case 0: controller.designClicked(); break;
+      case 1: controller.shopTabClicked(); break;
+      default: controller.shelfTabClicked(); break;
+    }
+    // Until the new tab is laid out and drawn.
+    QApplication::processEvents();
+  }
+}
+BENCHMARK(BM_SwitchTab)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_CheckPrintability(benchmark::State& state) {
+  QList<std::shared_ptr<QRNModel>> models;
+  for (int i = 0; i < kModels; ++i) {
+    auto model = std::make_shared<QRNModel>();
+    model->modelName = QStringLiteral("Model %1").arg(i);
+    model->modelValidationComplete = i % 10 != 0;
+    model->supportedPrintOptions = i % 7 == 0 ? QString() : QStringLiteral("korvopro, verdalo, KORVO3");
+    models.append(model);
+  }
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(PrintabilityCheck::warningFor(models, true, QStringLiteral("site")));
+  }
+}
+BENCHMARK(BM_CheckPrintability)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// 100 source files of 5 MB, made once.
+const QStringList& sourceFiles(const QString& folder) {
+  static QStringList files;
+  if (!files.isEmpty()) return files;
+  const QByteArray block(1024 * 1024, 'x');
+  for (int i = 0; i < kFiles; ++i) {
+    const QString path = folder + QStringLiteral("/model%1.stl").arg(i);
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    for (qint64 written = 0; written < kFileBytes; written += block.size()) file.write(block);
+    files.append(path);
+  }
+  return files;
+}
+
+QTemporaryDir& sourceFolder() {
+  static QTemporaryDir folder;
+  return folder;
+}
+
+void BM_OpenFilesOntoShelf(benchmark::State& state) {
+  const QStringList& files = sourceFiles(sourceFolder().path());
+  FirstAnswerAlerts alerts;
+  LoggedOutAccountServices account;
+  for (auto _ : state) {
+    state.PauseTiming();
+    QTemporaryDir support;
+    InMemoryShelfStorage storage;
+    ShelfFileImporter importer({support.path(), &storage, &alerts, nullptr, &account});
+    state.ResumeTiming();
+    for (const QString& file : files) benchmark::DoNotOptimize(importer.addLocalFileToShelf(file, true));
+    state.PauseTiming();
+    support.remove();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_OpenFilesOntoShelf)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly(true);
+
+void BM_CopyWithCp(benchmark::State& state) {
+  const QStringList& files = sourceFiles(sourceFolder().path());
+  for (auto _ : state) {
+    state.PauseTiming();
+    QTemporaryDir target;
+    state.ResumeTiming();
+    QProcess::execute(QStringLiteral("cp"), QStringList(files) << target.path());
+    state.PauseTiming();
+    target.remove();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_CopyWithCp)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly(true);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

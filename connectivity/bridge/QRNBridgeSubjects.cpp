@@ -1,0 +1,125 @@
+#include "connectivity/bridge/QRNBridgeSubjects.h"
+
+#include "connectivity/bridge/QRNBridgeText.h"
+#include "connectivity/Source/QRNLogger.h"
+#include "connectivity/Source/QRNNotificationPayloads.h"
+
+namespace {
+
+using VarEze::LogLevel;
+using VarEze::QRNLogger;
+
+void Trace(const char* tag, const char* text) { QRNLogger::LogToConsole(LogLevel::Verbose, tag, text); }
+
+constexpr const char* kDiscoveredTag = "QRNBridgeDeviceDiscoveredSubject";
+
+// The codes that end a put: the printer no longer transfers.
+bool EndsTransfer(int code) {
+  using Code = VarEze::QRNVitalParameterCode;
+  return code == static_cast<int>(Code::FILE_TRANSFER_SUCCEEDED) ||
+         code == static_cast<int>(Code::FILE_TRANSFER_FAILED) ||
+         code == static_cast<int>(Code::FILE_TRANSFER_ABORTED);
+}
+
+// Calls `method` of every state observer with the lent index pointer.
+void NotifyStateChanged(void* payload,
+                        void (QRNBridgeDeviceStateChangeObserver::*method)(const int*)) {
+  const auto* index = static_cast<const int*>(payload);
+  for (QRNBridgeDeviceStateChangeObserver* observer :
+       QRNBridgeState::Get().observersStateChanged.Snapshot()) {
+    (observer->*method)(index);
+  }
+}
+
+}  // namespace
+
+QRNBridgeState& QRNBridgeState::Get() {
+  // Never destroyed: library threads may still notify while the process
+  // ends.
+  static QRNBridgeState* const state = new QRNBridgeState();
+  return *state;
+}
+
+void QRNBridgeState::Reset() {
+  observersDiscovery.Clear();
+  observersVitalParams.Clear();
+  observersStateChanged.Clear();
+  observersErrorNotification.Clear();
+  std::lock_guard<std::mutex> guard(transfersLock);
+  transferring.clear();
+}
+
+void QRNBridgeDeviceDiscoveredSubject::registerDeviceDiscoveryObserver(
+    QRNBridgeDeviceDiscoveryObserver* observer) {
+  Trace(kDiscoveredTag, "registerDeviceDiscoveryObserver ..begin");
+  if (observer != nullptr) {
+    QRNBridgeState::Get().observersDiscovery.Append(observer);
+    Trace(kDiscoveredTag, "registerDeviceDiscoveryObserver ..NSMutableArray::addObject executed successfully");
+  }
+  Trace(kDiscoveredTag, "registerDeviceDiscoveryObserver ..end");
+}
+
+void QRNBridgeVitalParametersSubject::RegisterVitalParametersObservers(
+    QRNBridgeVitalParametersObserver* observer) {
+  if (observer != nullptr) QRNBridgeState::Get().observersVitalParams.Append(observer);
+}
+
+void QRNBridgeDeviceStateChangedSubject::registerDeviceStateChangeObserver(
+    QRNBridgeDeviceStateChangeObserver* observer) {
+  if (observer != nullptr) QRNBridgeState::Get().observersStateChanged.Append(observer);
+}
+
+void QRNBridgeErrorNotificationSubject::registerErrorNotificationObserver(
+    QRNBridgeErrorNotificationObserver* observer) {
+  if (observer != nullptr) QRNBridgeState::Get().observersErrorNotification.Append(observer);
+}
+
+void NotifyDeviceDiscovered(void* payload) {
+  Trace(kDiscoveredTag, "NotifyDeviceDiscovered ..begin");
+  const auto* index = static_cast<const int*>(payload);
+  for (QRNBridgeDeviceDiscoveryObserver* observer : QRNBridgeState::Get().observersDiscovery.Snapshot()) {
+    Trace(kDiscoveredTag, "NotifyDeviceDiscovered ..Observer Device Callback Made.");
+    observer->deviceDiscoveredCallBack(index);
+  }
+  Trace(kDiscoveredTag, "NotifyDeviceDiscovered ..End");
+}
+
+void NotifyVitalParameters(void* payload) {
+  if (payload == nullptr) return;
+  const auto& event = *static_cast<const VarEze::QRNCmdIdentifier*>(payload);
+  QRNBridgeState& state = QRNBridgeState::Get();
+  if (EndsTransfer(event.eventCode)) {
+    std::lock_guard<std::mutex> guard(state.transfersLock);
+    state.transferring.erase(event.deviceIndex);
+  }
+  const QRNBridgeCmdIdentifier identifier{event.eventCode, event.deviceIndex};
+  for (QRNBridgeVitalParametersObserver* observer : state.observersVitalParams.Snapshot()) {
+    observer->UpdateActionVitalParametersObserver(identifier);
+  }
+}
+
+void NotifyConnected(void* payload) {
+  NotifyStateChanged(payload, &QRNBridgeDeviceStateChangeObserver::CallBackUpdateActionDeviceConnected);
+}
+
+void NotifyConnectFailed(void* payload) {
+  NotifyStateChanged(payload, &QRNBridgeDeviceStateChangeObserver::CallBackUpdateActionDeviceConnectFailed);
+}
+
+void NotifyDisconnected(void* payload) {
+  NotifyStateChanged(payload, &QRNBridgeDeviceStateChangeObserver::CallBackUpdateActionDeviceDisconnected);
+}
+
+void NotifyError(void* payload) {
+  if (payload == nullptr) return;
+  const auto& error = *static_cast<const VarEze::QRNErrorResponse*>(payload);
+  for (QRNBridgeErrorNotificationObserver* observer :
+       QRNBridgeState::Get().observersErrorNotification.Snapshot()) {
+    // A response of its own for each observer.
+    const QRNBridgeErrorResponse response(
+        error.deviceIndex, static_cast<int>(error.method),
+        QRNBridgeMsgErrorPayload(error.errorPayload.errorCode,
+                                 QRNBridgeUtf8OrEmpty(error.errorPayload.errorMessage)));
+    observer->UpdateActionErrorNotificationObserver(response);
+  }
+}
