@@ -11,7 +11,9 @@
 // before each region and never cleared by the stage.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 // The stage version "-version" prints.
 inline constexpr std::string_view GDreleaseNum = "3.01";
@@ -40,6 +42,18 @@ int GenerateDefaults(int argc, const char* const* argv, int web_mode, int unused
                      int unused3, float size_x, float size_y, float size_z, float unused4,
                      float unused5, float layer_thickness, int use_edge_distance,
                      int braces_allowed);
+
+// The same stage with parameters by height: heights (part units, rising)
+// and param_files are parallel lists of bands. A region takes the parameter
+// file of the first band whose height lies above the region's top, or of the
+// last band when none does; a band with an empty file name gives its regions
+// no supports, and a file whose name does not end in ".srg" gives them web
+// supports. Returns 1 also when the lists are empty or of different lengths
+// (message 23) or a named file cannot be read (message 4 for a missing one).
+int GenerateHybridDefaults(int argc, const char* const* argv, const std::vector<float>& heights,
+                           const std::vector<std::string>& param_files, float size_x,
+                           float size_y, float size_z, int use_edge_distance,
+                           int braces_allowed);
 
 // Percent of regions started in the running (or last) stage; not raised to
 // 100 at the end.

@@ -83,7 +83,29 @@ class AVERAGER {
   // True when the segment from a to b has been recorded.
   bool used_segment(int column_a, int row_a, int column_b, int row_b) const;
 
+  // ---- queries for outline editing (no design step calls them)
+
+  // The cell near the point: among the cells holding the four points d away
+  // along +x, -x, +y and -y (merged cells followed), the one whose average
+  // lies nearest the point in XY, the first of equals. True, with its
+  // indices, when that squared distance is below d * d.
+  bool get_square(int x, int y, int d, int* column, int* row) const;
+  // Whether the segment between the two cells is recorded at either end,
+  // each end taken as the cell that absorbed it when merged. False outside
+  // the grid.
+  bool used_segment2(int column_a, int row_a, int column_b, int row_b) const;
+  // A new vertex (new_N2_VERTEX) at the average of the cell (or of the cell
+  // that absorbed it), lowered by height; that cell is marked used. Null
+  // outside the grid.
+  N2_VERTEX* adjusted_vertex(int column, int row, int height);
+
  private:
   AVERAGE_BOX& cell(int column, int row) { return cells[column][row]; }
   const AVERAGE_BOX& cell(int column, int row) const { return cells[column][row]; }
 };
+
+// Appends to out, one after the other, the successive insets by d of a copy
+// of lines, each polyline opened, for as long as the inset copy keeps a
+// positive area; then recomputes out's extents. Nothing for d <= 0 (the
+// copy would only grow).
+void get_funky(const N_POLYLIST* lines, int d, N_POLYLIST* out);

@@ -315,3 +315,18 @@ void LINE_REGION::PrintOn(std::ostream& out) const {
         << (v->end_mark != 0 ? "T" : "F") << "\n";
   }
 }
+
+void LINE_REGION::filter_two_vertices_Line_Region() {
+  const LIST& lines = support_lines.polylines;
+  for (LIST_ITEM* it = lines.first; it != nullptr; it = step(lines, it)) {
+    auto* polyline = static_cast<N_POLYLINE*>(it->data);
+    LIST& vertices = polyline->vertices;
+    if (vertices.count != 2 || vertices.circular() || polyline->length() >= kShortTwoVertexLine)
+      continue;
+    LIST_ITEM* last = vertices.last;
+    delete_N2_VERTEX(static_cast<N2_VERTEX*>(last->data));
+    last->remove();
+    polyline->calculate_extents();
+  }
+  support_lines.calculate_extents();
+}

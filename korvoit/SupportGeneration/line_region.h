@@ -77,4 +77,10 @@ class LINE_REGION : public REGION {
   // (starting half an interval in); a line that earns none gets one at its
   // first vertex.
   void add_cross_braces();
+  // Drops the last vertex of every two-vertex support line shorter than
+  // kShortTwoVertexLine; no design step calls it.
+  void filter_two_vertices_Line_Region();
+
+  // Two-vertex support lines shorter than this keep one vertex.
+  static constexpr double kShortTwoVertexLine = 125.0;
 };

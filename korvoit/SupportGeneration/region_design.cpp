@@ -7,17 +7,24 @@
 
 #include "korvoit/SupportGeneration/braces.h"
 #include "korvoit/SupportGeneration/curtain_supports.h"
+#include "korvoit/SupportGeneration/enhanced_support_params.h"
 #include "korvoit/SupportGeneration/line_region.h"
+#include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/support_lines.h"
 #include "korvoit/SupportGeneration/surface_region.h"
 #include "korvoit/SupportGeneration/web_supports.h"
 
+#include <cstdio>
+
 int REGION::generate_lines() { return generate_region_lines(*this); }
 
-// The rule engine is not part of this build: no region gets a rule table, and
-// a rule-driven design that cannot run answers 0, which makes the caller fall
-// back to the region kind's own design with its parameters untouched.
-int REGION::enhanced_support_lines_generation() { return 0; }
+// The region's rule table steers its design; 0 (reset) makes the caller
+// fall back to the region kind's own design with its parameters untouched.
+int REGION::enhanced_support_lines_generation() {
+  if (korvoit::mesh::state().verbose) std::printf("\n");
+  if (rule_table == nullptr || static_cast<int>(params.value("Use Supports")) == 0) return 0;
+  return rule_table->Evaluate(*this);
+}
 
 // Web supports when web_mode is set, else curtains.
 int REGION::generate_triangles() {

@@ -12,6 +12,7 @@
 #include "korvoit/SupportGeneration/solid_rep.h"
 #include "korvoit/SupportGeneration/stdio_file.h"
 #include "korvoit/SupportGeneration/support_stl.h"
+#include "korvoit/SupportGeneration/support_stl_groups.h"
 #include "korvoit/SupportGeneration/surface_grid.h"
 #include "korvoit/SupportGeneration/surface_region.h"
 #include "korvoit/SupportGeneration/units.h"
@@ -155,6 +156,7 @@ void REGION_MANAGER::clear() {
   regions.clear();
   upfacing.clear();
   components.clear();
+  stl_files.clear();
 }
 
 // ------------------------------------------------------------ reading

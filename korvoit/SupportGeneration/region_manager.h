@@ -14,11 +14,15 @@
 #include "korvoit/SupportGeneration/parameters.h"
 
 #include <cstdio>
+#include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
+class COMPONENT;
 class REGION;
 class SOLID_REP;
+class STL_FILE;
 class SURFACE_GRID;
 
 // Longest COMPONENT line the file format holds, line end included.
@@ -37,6 +41,8 @@ class REGION_MANAGER {
   LIST regions;
   // The part's component files (owned COMPONENT*).
   LIST components;
+  // Groups of the grouped support writer, by handle.
+  std::vector<std::unique_ptr<STL_FILE>> stl_files;
   // The file's VERSION.
   float version = 0.0f;
   // The support grid box size: the process-wide grid size when the manager
@@ -50,7 +56,8 @@ class REGION_MANAGER {
   REGION_MANAGER(const REGION_MANAGER&) = delete;
   REGION_MANAGER& operator=(const REGION_MANAGER&) = delete;
 
-  // Deletes every region, up-facing surface and component.
+  // Deletes every region, up-facing surface, component and writer group
+  // (the groups' streams stay open).
   void clear();
 
   // Reads a whole region definition file from stream; file_name locates the
@@ -97,6 +104,53 @@ class REGION_MANAGER {
   void create_stl_head(std::FILE*& stream, const std::string& path) const;
   int append_stl(std::FILE* stream, REGION* region, bool sort_vertices) const;
 
+  // Writer of chosen regions (support_stl_groups.h). start_stl opens a
+  // group for the stream and answers its handle (-1 for no stream);
+  // write_stl adds a region index to a group (-1 for an unknown handle);
+  // end_stl writes the header, the marker and the group's summed count,
+  // then the group's regions' triangles (vertices sorted), and closes the
+  // stream: 0, or -1 for an unknown or already ended handle or a failed
+  // close. Indices that name no region add nothing.
+  int start_stl(std::FILE* stream);
+  int write_stl(int region_index, int handle);
+  int end_stl(int handle);
+  // Writes a whole edited support file and closes it. Mode 2: the edited
+  // header text in 76 bytes, the marker, the count and every region's
+  // triangles. Any other mode: the text in 80 bytes without marker, then
+  // only the regions whose flag (by region index) is 1; indices beyond the
+  // flags count as 0. 1 when the file cannot be created or written, else 0.
+  int write_stl(const std::string& file_name, int mode, const std::vector<int>& flags);
+
+  // ---- operations for region editing: no stage of the tool calls them
+
+  // Joins the second surface region (index) into the first: grids, line
+  // lists and gusset bases; the second is deleted. -1 (nothing changes)
+  // unless both are distinct surface regions of the same box size, else 0.
+  int combine_surfaceRegions(int first, int second);
+  // Passes over the regions, each absorbing later ones (REGION::incorporate
+  // with distance), which are deleted, until a pass absorbs none. The number
+  // absorbed.
+  int merge_close_regions(int distance);
+  // Deletes every region whose touches_upfacing answers true.
+  void remove_regions_on_upfacers(int tolerance);
+  // Takes from each surface region the boxes that another surface region
+  // lies under (SURFACE_REGION::subtract), then deletes the regions left
+  // without boxes.
+  void do_region_subtraction();
+  // Not built: message 28 and -1.
+  int split_region(int index, int* first, int* second);
+
+  // The up-facing surface at index (from 0), or null.
+  SURFACE_GRID* upface(int index) const;
+  // The inch-part flag: 1 for inches, 0 for millimetres.
+  int GetUnits() const;
+  int GetNumOfComponents() const { return components.count; }
+  // The component at index (from 0), or null.
+  COMPONENT* GetComponent(int index) const;
+  // The component's file kind: 2 for ".slc", 1 for ".ctl", else 0 (also out
+  // of range).
+  int Type(int index) const;
+
  private:
   int dump(std::FILE* stream, bool custom_draw);
   int dump_to_file(const std::string& file_name, bool custom_draw);
@@ -109,6 +163,13 @@ class REGION_MANAGER {
 // cannot be opened or is not a regular file; 12 (message 12) for another
 // suffix. An empty file ends the process with status 1 (message 4).
 int read_components(const std::string& file_name, LIST* components);
+
+// The text from the name's last '.' on ("" without one).
+std::string GetNameExtensionOnly(const std::string& name);
+// "Greater" comparisons for UTL_heap_sort of surface regions (REGION*): 1
+// when a's first outline polygon has the smaller area, respectively length.
+int compare_sr_area(void* a, void* b);
+int compare_sr_1st_len(void* a, void* b);
 
 // Debug dump of components, up-facing surfaces and regions.
 std::ostream& operator<<(std::ostream& out, const REGION_MANAGER& manager);

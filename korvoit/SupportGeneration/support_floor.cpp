@@ -5,6 +5,8 @@
 #include "korvoit/SupportGeneration/n_polyline.h"
 #include "korvoit/SupportGeneration/n_polylist.h"
 #include "korvoit/SupportGeneration/region.h"
+#include "korvoit/SupportGeneration/interfere_detector.h"
+#include "korvoit/SupportGeneration/supports_state.h"
 #include "korvoit/SupportGeneration/surface_grid.h"
 
 #include <algorithm>
@@ -15,6 +17,12 @@ namespace {
 // below plus this much.
 constexpr double kTaperSlope = 0.05;
 constexpr int kTaperBase = 50;
+// Without a surface below, the part itself is probed for a floor from this
+// far under the point, so the point's own contact with the part above does
+// not count.
+constexpr int kPartProbeStart = 15;
+// Vertex units per inch of the interference checks.
+constexpr float kCheckScale = 1000.0f;
 
 int con(const REGION& region, const char* name) { return region.params.con_value(name); }
 
@@ -26,7 +34,16 @@ int floor_under(const REGION& region, const N2_VERTEX& vertex) {
     surface->z_value(&vertex, &z);
     return z;
   }
-  return con(region, "Support Bottom");
+  const int bottom = con(region, "Support Bottom");
+  CInterfereDetector* detector = korvoit::supports::interference_detector();
+  if (detector != nullptr && region.upfacing_start != nullptr) {
+    N2_VERTEX top = vertex;
+    top.z = truncate_to_int32(static_cast<double>(vertex.z) - kPartProbeStart);
+    N2_VERTEX floor = vertex;
+    floor.z = bottom;
+    if (detector->CheckStrand(&top, &floor, 0, 0, kCheckScale, false)) return floor.z;
+  }
+  return bottom;
 }
 
 void set_to_closest_upfacing(const REGION& region, N2_VERTEX* vertex) {

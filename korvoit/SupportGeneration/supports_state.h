@@ -8,8 +8,23 @@
 
 #include "korvoit/SupportGeneration/assignable_atomic.h"
 #include "korvoit/SupportGeneration/parameters.h"
+#include "korvoit/SupportGeneration/part_voxels.h"
 
 namespace korvoit::supports {
+
+// What the rule engine's setup functions measure for the region being
+// evaluated, shared by the engines of all kinds: each measurement runs at
+// most once per evaluation, at the first rule that needs it.
+struct RuleMeasurements {
+  bool area_go_ahead = false;
+  bool lowest_box_go_ahead = false;
+  bool height_go_ahead = false;
+  float supportHeight = 0.0f;  // thousandths of an inch
+  float minZValue = 0.0f;
+  int GBD_lowestV[3] = {0, 0, 0};
+  int GBD_neighbhorsToTest[8][3] = {};
+  int GBD_numOfneighbhorsToTest = 0;
+};
 
 struct State {
   // The stage parameter set of the latest run: the parameter defaults, then
@@ -23,9 +38,17 @@ struct State {
   AssignableAtomic<unsigned char> abortGenDefaults{0};
   // Set by "-reportstatus"; never cleared by a run.
   AssignableAtomic<int> reportstatus{0};
+  // The part's voxels and the interference detector over them, held while
+  // a run checks its supports against the part; empty otherwise.
+  CVoxelManApi pvmApi;
+  RuleMeasurements rules;
 };
 
 // The one record of the process.
 State& state();
+
+// The interference detector when the running stage checks supports against
+// the part; null otherwise.
+CInterfereDetector* interference_detector();
 
 }  // namespace korvoit::supports

@@ -23,8 +23,10 @@
 #include <memory>
 #include <ostream>
 #include <string_view>
+#include <vector>
 
 class GUSSET_BASE;
+class LINE_REGION;
 class N_POLYLINE;
 class N_POLYLIST;
 class SOLID_REP;
@@ -138,6 +140,31 @@ class SURFACE_REGION : public REGION, public SURFACE_GRID {
   // tell; 0 without one.
   int DetermineIfInternalRegion() const;
 
+  // ---- merging (the region manager's merge and subtraction passes)
+
+  // 1 when the region lies on one up-facing surface: the first non-empty
+  // box (column-major) touches one within tolerance (touches_upfacer) and
+  // every later non-empty box has a height in that same surface at most
+  // tolerance away. 1 for a region without boxes.
+  int touches_upfacing(int tolerance) const override;
+  // 1 when every vertex of the other's line has a height here less than
+  // tolerance from its z; neither region changes.
+  int incorporate(LINE_REGION* other, int tolerance) override;
+  // At the first non-empty box whose centre lies on the other's surface
+  // less than tolerance from this box's height, this grid joins the other's
+  // and takes over its gusset bases: 1 (the caller deletes the other).
+  // 0 otherwise, and always for grids of different box sizes.
+  int incorporate(SURFACE_REGION* other, int tolerance) override;
+  using REGION::incorporate;
+  // The floor under every box centre ([column][row], x_num * y_num
+  // entries): the highest up-facing surface below, else "Support Bottom".
+  std::vector<int> get_upfacing_array() const;
+  // Clears each box over which the other region has a box at a height g
+  // between the floor (from get_upfacing_array) and this box's height,
+  // floor < g < height; nothing when the XY extents are apart. The number of
+  // boxes cleared.
+  int subtract(const SURFACE_REGION& other, const std::vector<int>& floors);
+
   // ---- line trimming
 
   // Cuts lines back to the surface: best-fit low-point lines stay whole and
@@ -150,6 +177,10 @@ class SURFACE_REGION : public REGION, public SURFACE_GRID {
   // last one, never the first ("bail" on standard output under -debug when
   // only a first vertex without height is left).
   void trim(N_POLYLINE* line) const;
+
+ private:
+  // The centre of a box at the box's height.
+  N2_VERTEX box_point(int column, int row) const;
 };
 
 std::ostream& operator<<(std::ostream& out, const SURFACE_REGION& region);

@@ -3,6 +3,7 @@
 // evaluator the rule engine asks, and its triangles (curtains, then gussets).
 #include "korvoit/SupportGeneration/surface_region.h"
 
+#include "korvoit/SupportGeneration/best_fit_low_points.h"
 #include "korvoit/SupportGeneration/gusset_base.h"
 #include "korvoit/SupportGeneration/gussets.h"
 #include "korvoit/SupportGeneration/list_visit.h"
@@ -107,15 +108,10 @@ int SURFACE_REGION::basic_support_lines_generation(int generate, int /*second*/,
   MoveBracesToSupportLines(brace_lines, support_lines, strand_spacing);
 
   MakeEndsOfHatchLinesEndOnSupportLines(*this);
-  // The best-fit low-point lines of web supports are not part of this
-  // build; the web lines end with the hatch ends on the edge lines.
-  return 0;
-}
-
-int SURFACE_REGION::DetermineIfInternalRegion() const {
-  // Only the interference detector over the part's voxels can tell whether
-  // a point lies inside the part; this build has none, so no region counts
-  // as enclosed.
+  if (support_lines.polylines.count != 0 || hatch_lines.polylines.count != 0) {
+    SupportLowestPoint(*this, &support_lines, &hatch_lines);
+    MakeEndsOfBottomLinesEndOnSupportHatchLines(*this);
+  }
   return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "korvoit/SupportGeneration/web_supports.h"
 
 #include "korvoit/SupportGeneration/geometry.h"
+#include "korvoit/SupportGeneration/interfere_detector.h"
 #include "korvoit/SupportGeneration/list.h"
 #include "korvoit/SupportGeneration/n2_vertex.h"
 #include "korvoit/SupportGeneration/n_polyline.h"
@@ -8,6 +9,7 @@
 #include "korvoit/SupportGeneration/region.h"
 #include "korvoit/SupportGeneration/support_lines.h"
 #include "korvoit/SupportGeneration/support_walls.h"
+#include "korvoit/SupportGeneration/supports_state.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,6 +36,8 @@ constexpr int kFootPlateHalf = 150;
 // start; without a direction to follow it goes this far along -x.
 constexpr int kSeparatorLead = 300;
 constexpr double kNoSeparatorDirection = 0.0001;
+// Vertex units per inch of the interference checks.
+constexpr float kCheckScale = 1000.0f;
 
 LIST_ITEM* step(const LIST& list, const LIST_ITEM* it) {
   return it == list.last ? nullptr : it->next;
@@ -66,6 +70,35 @@ N2_VERTEX floor_point(const REGION& region, const N2_VERTEX& v) {
   N2_VERTEX floor = plain(v, kEndMarkNone);
   set_to_closest_upfacing(region, &floor);
   return floor;
+}
+
+CInterfereDetector* detector() { return korvoit::supports::interference_detector(); }
+
+// The detector's test of the strand from a line vertex down to its floor: a
+// brace top (or a vertex added by extending a line) is pulled to the part,
+// any other strand shortened to stand on it or collapsed when the part
+// leaves it no room. Both ends may move; true when a strand (not a brace)
+// meets the part.
+bool strand_test(CInterfereDetector& d, const REGION& region, int line_type, N2_VERTEX* top,
+                 N2_VERTEX* floor) {
+  const int thickness = con(region, "Strand Thickness");
+  const int exposed = con(region, "Top Interface Exposed Height");
+  if ((line_type == kLineBrace && top->kind != kVertexBraceEnd) ||
+      top->end_mark == kEndMarkExtended) {
+    d.CheckBrace(top, floor, thickness, exposed, kCheckScale);
+    return false;
+  }
+  return d.CheckStrand(top, floor, thickness, exposed, kCheckScale, true);
+}
+
+// A tip moved sideways by the detector stays within reach of its base: at
+// most `reach` from it in XY.
+void pull_back(N2_VERTEX* tip, const N2_VERTEX& base, int reach) {
+  const double offset = xy_distance(*tip, base);
+  if (offset <= reach || offset <= 0.0) return;
+  const double scale = reach / offset;
+  tip->x = to_int(base.x + (static_cast<double>(tip->x) - base.x) * scale);
+  tip->y = to_int(base.y + (static_cast<double>(tip->y) - base.y) * scale);
 }
 
 // The strand [floor, vertex] of the line's type.
@@ -173,10 +206,13 @@ int CreateStrands(REGION& region, N_POLYLINE* line, int type) {
   for (int i = 0; i < n; ++i) {
     N2_VERTEX& v = *vertices[i];
     const bool last = i == n - 1;
-    const N2_VERTEX& next = n == 1 ? v : !last ? *vertices[i + 1] : *vertices[i - 1];
-    const N2_VERTEX floor = floor_point(region, v);
+    N2_VERTEX& next = n == 1 ? v : !last ? *vertices[i + 1] : *vertices[i - 1];
+    N2_VERTEX floor = floor_point(region, v);
     region.strand_in_part = false;
-    const N2_VERTEX next_floor = floor_point(region, next);
+    CInterfereDetector* d = detector();
+    if (d != nullptr) region.strand_in_part = strand_test(*d, region, line->type, &v, &floor);
+    N2_VERTEX next_floor = floor_point(region, next);
+    if (d != nullptr && !last) strand_test(*d, region, line->type, &next, &next_floor);
     // A strand whose floor is not below its vertex has nothing to stand on.
     if (floor.z >= v.z) continue;
 
@@ -208,7 +244,7 @@ int TriangulateMainStrand(REGION& region, N_POLYLINE* strand, int next_x, int ne
 
 int AddOffsetCrossColumnBetweenTwoPointsWithPeaks(REGION& region, const N2_VERTEX& lower,
                                                   const N2_VERTEX& upper, int next_x, int next_y,
-                                                  int /*type: steers the detector only*/) {
+                                                  int type) {
   if (lower.z >= upper.z) return 0;
   const int thickness = con(region, "Strand Thickness");
   // The top tip bites into the part no deeper than a curtain's top may.
@@ -227,10 +263,30 @@ int AddOffsetCrossColumnBetweenTwoPointsWithPeaks(REGION& region, const N2_VERTE
   e.z = to_int(std::max<double>(static_cast<double>(lower.z) - bottom_intersect, floor));
   N2_VERTEX f = upper;
   f.z = to_int(static_cast<double>(upper.z) + top_intersect);
+  // The detector bonds the tips into the part: the top tip into the part
+  // above, the bottom tip into the part below or sideways into it.
+  CInterfereDetector* checks = detector();
+  if (checks != nullptr) {
+    if (region.strand_in_part) checks->GetVertexInsidePart(&e, bottom_intersect, kCheckScale);
+    if (type != kLineBrace && f.end_mark != kEndMarkExtended)
+      checks->CheckTopPeak(&f, top_intersect, kCheckScale, region.GetRegionType() != REGION_TYPE::Line);
+    if (e.z > floor) {
+      checks->CheckBottomPeak(&e, bottom_intersect, kCheckScale);
+      checks->CheckAirPoint(&e, kCheckScale);
+    }
+  }
   if (top_intersect > 0 && f.z <= upper.z) f.z = upper.z + kTipLift;
   if (e.z > floor && e.z >= lower.z) e.z = lower.z - kTipDrop;
 
   const long long height = static_cast<long long>(upper.z) - lower.z;
+  // A short strand whose bottom tip would hang in the air beside the part is
+  // not built.
+  if (checks != nullptr && min_height >= height && e.z > floor && checks->ifNotInPart(&e, kCheckScale))
+    return 0;
+  if (checks != nullptr) {
+    pull_back(&f, upper, top_intersect);
+    pull_back(&e, lower, bottom_intersect);
+  }
   const bool tall = min_height < height;
   const int half = thickness / 2;
 
@@ -353,8 +409,15 @@ int TriangulateAngularProjections(REGION& region, N_POLYLINE* strand, int direct
     if (p.z >= lowered_from) p.z = to_int(static_cast<double>(p.z) - sink);
     const long long lower_limit = floor_z + (up ? 2 * exposed : exposed);
     auto inside = [&] { return lower_limit < zq && zq < upper_limit; };
-    // At least 45 degrees: the ribbon must climb as far as it reaches.
-    while (inside() && xy_distance(p, column(zq)) > std::llabs(p.z - zq)) zq += up ? offset : -offset;
+    // The ribbon must climb as far as it reaches and, with the detector,
+    // stay out of the part.
+    CInterfereDetector* d = detector();
+    auto accepted = [&] {
+      const N2_VERTEX q = column(zq);
+      if (xy_distance(p, q) > std::llabs(p.z - zq)) return false;
+      return d == nullptr || !d->CheckProjection(&p, &q, thickness, kCheckScale);
+    };
+    while (inside() && !accepted()) zq += up ? offset : -offset;
     if (!inside()) continue;
     const bool fits = up ? zq - p.z < 2 * offset && p.z < zq : p.z - zq < 2 * offset && zq < p.z;
     if (!fits) continue;
@@ -379,17 +442,25 @@ int Add2TrianglesBetweenTwoPoints(REGION& region, const N2_VERTEX& p, const N2_V
 
 bool CheckProjectionExist(REGION& region, N_POLYLINE* line, N2_VERTEX* a, N2_VERTEX* b) {
   if (a == nullptr || b == nullptr) return false;
-  const N2_VERTEX floor_a = floor_point(region, *a);
-  const N2_VERTEX floor_b = floor_point(region, *b);
+  // The strands as they will be built, on copies: asking must not move the
+  // line's own vertices, which their strands test again when they are built.
+  N2_VERTEX top_a = *a, top_b = *b;
+  N2_VERTEX floor_a = floor_point(region, top_a);
+  N2_VERTEX floor_b = floor_point(region, top_b);
+  const int type = line == nullptr ? kLineSupport : line->type;
+  if (CInterfereDetector* d = detector()) {
+    strand_test(*d, region, type, &top_a, &floor_a);
+    strand_test(*d, region, type, &top_b, &floor_b);
+  }
   const int min_height = min_strand_height(region);
-  if (!(static_cast<long long>(floor_a.z) + min_height < a->z &&
-        static_cast<long long>(floor_b.z) + min_height < b->z))
+  if (!(static_cast<long long>(floor_a.z) + min_height < top_a.z &&
+        static_cast<long long>(floor_b.z) + min_height < top_b.z))
     return false;
   N_POLYLINE strand;
-  make_strand(&strand, floor_a, *a, line == nullptr ? kLineSupport : line->type);
+  make_strand(&strand, floor_a, top_a, type);
   strand.quantize_z(con(region, "Projection Offset Height"));
-  return TriangulateAngularProjections(region, &strand, 0, false, b->x, b->y, b->z, floor_b.x,
-                                       floor_b.y, floor_b.z, a->z, false) > 0;
+  return TriangulateAngularProjections(region, &strand, 0, false, top_b.x, top_b.y, top_b.z,
+                                       floor_b.x, floor_b.y, floor_b.z, top_a.z, false) > 0;
 }
 
 namespace {

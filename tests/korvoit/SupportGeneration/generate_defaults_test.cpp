@@ -359,3 +359,96 @@ TEST_F(GenerateDefaultsTest, ReportStatusWritesTheMessageFileInTheCurrentFolder)
 }
 
 }  // namespace
+
+namespace {
+
+// "-r" gives every region kind its own engine over the named file; regions
+// whose lines came from the region file keep them, so a table that resets
+// leaves the support STL as it was.
+TEST_F(GenerateDefaultsTest, RulesFileIsReadOncePerRegionKind) {
+  const Mesh table = OnPlatform(synthetic_meshes::Table(), 2.0f, 2.0f);
+  const std::string odf = FindRegions(table, "table");
+  ASSERT_EQ(Generate(odf), 0);
+  const std::vector<unsigned char> basic = ReadBytes(Path("table_s.stl"));
+
+  const std::string rules = Path("table.rules");
+  std::string text;
+  for (const char* kind : {"Surface", "Line", "Point"})
+    text += std::string("+Start ") + kind + " rules\n-No 0 : : : : reset\n-" + kind + "\n";
+  std::ofstream(rules) << text;
+  FindRegions(table, "table");
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(Generate(odf, {"-r", rules}), 0);
+  const std::string out = testing::internal::GetCapturedStdout();
+  // Each engine rejects the malformed line of its own section only.
+  for (const char* kind : {"Surface", "Line", "Point"})
+    EXPECT_NE(out.find(std::string("Rule line skipped (no value followed by ':'): ") + kind),
+              std::string::npos)
+        << out;
+  EXPECT_EQ(ReadBytes(Path("table_s.stl")), basic);
+}
+
+// Two ledges on one wall: the low one's underside at 0.4 right of the wall,
+// the high one's at 1.0 left of it. Seen from the front, x to the right.
+Mesh TwoLedges() {
+  return OnPlatform(synthetic_meshes::ExtrudeXZ({{0, 0}, {0.3f, 0}, {0.3f, 0.4f}, {0.8f, 0.4f},
+                                                 {0.8f, 0.5f}, {0.3f, 0.5f}, {0.3f, 1.2f},
+                                                 {-0.5f, 1.2f}, {-0.5f, 1.0f}, {0, 1.0f}},
+                                                0.0f, 1.0f),
+                    2.0f, 2.0f);
+}
+
+TEST_F(GenerateDefaultsTest, HybridRunTakesEachRegionsParametersFromItsHeightBand) {
+  const std::string web = Path("web.prm");  // not ".srg": web supports
+  fs::copy_file(kSupportParameters, web);
+  struct Case {
+    const char* what;
+    std::vector<float> heights;
+    std::vector<std::string> files;
+    bool low, high, strands;
+  };
+  const Case cases[] = {
+      {"low band unsupported; the high ledge is above every band: last file", {0.7f, 0.8f},
+       {"", kSupportParameters}, false, true, false},
+      {"high band unsupported", {0.7f, 5.0f}, {kSupportParameters, ""}, true, false, false},
+      {"high band web", {0.7f, 5.0f}, {"", web}, false, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string odf = FindRegions(TwoLedges(), "ledges");
+    const std::string stl = Path("ledges_s.stl");
+    fs::remove(stl);
+    const char* argv[] = {"GenerateDefaultsMain", odf.c_str()};
+    ASSERT_EQ(GenerateHybridDefaults(2, argv, c.heights, c.files, kBuildExtent, kBuildExtent,
+                                     kBuildExtent, 1, 1),
+              0);
+    const std::vector<unsigned char> bytes = ReadBytes(stl);
+    ASSERT_GE(bytes.size(), 84u);
+    const std::uint32_t count = U32(bytes, 80);
+    ASSERT_EQ(bytes.size(), 84u + 50u * count);
+    bool low = false, high = false, strands = false;
+    for (std::uint32_t i = 0; i < count; ++i) {
+      const std::size_t at = 84 + 50 * static_cast<std::size_t>(i);
+      const float x = (F32(bytes, at + 12) + F32(bytes, at + 24) + F32(bytes, at + 36)) / 3;
+      // The wall stands from x 2.0 to 2.3.
+      if (x > 2.3f) low = true;
+      if (x < 2.0f) high = true;
+      if (U16(bytes, at + 48) != 0) strands = true;
+    }
+    EXPECT_EQ(low, c.low);
+    EXPECT_EQ(high, c.high);
+    EXPECT_EQ(strands, c.strands);
+  }
+
+  const std::string odf = FindRegions(TwoLedges(), "ledges");
+  const char* argv[] = {"GenerateDefaultsMain", odf.c_str()};
+  for (const auto& [heights, files] :
+       {std::pair<std::vector<float>, std::vector<std::string>>{{0.7f}, {"", ""}},
+        {{}, {}},
+        {{0.7f}, {Path("missing.srg")}}})
+    EXPECT_EQ(GenerateHybridDefaults(2, argv, heights, files, kBuildExtent, kBuildExtent,
+                                     kBuildExtent, 1, 1),
+              1);
+}
+
+}  // namespace

@@ -194,4 +194,76 @@ TEST_F(GridAveragingTest, LookupsAndEmptyOutlines) {
   EXPECT_EQ(out.polylines.count, 0);
 }
 
+TEST_F(GridAveragingTest, NearestCellWithinTheDistanceOfAPoint) {
+  N_POLYLIST outline;
+  // Cells of 100 from x = 100: the vertices lie in columns 0 and 2.
+  AddLine(outline, {{150, 50, 0}, {350, 50, 0}});
+  AVERAGER averager(100, 0, &outline);
+  averager.sum_up();
+  struct Case {
+    int x;
+    bool found;
+    int column;
+  };
+  // The probes 100 to either side land in columns 0 and 2.
+  for (const Case& c : {Case{240, true, 0}, Case{260, true, 2}, Case{250, false, -1}}) {
+    SCOPED_TRACE(c.x);
+    int column = -1, row = -1;
+    EXPECT_EQ(averager.get_square(c.x, 50, 100, &column, &row), c.found)
+        << "nearest average exactly d away is refused";
+    if (c.found) {
+      EXPECT_EQ(column, c.column);
+    }
+  }
+}
+
+TEST_F(GridAveragingTest, MergedCellsAnswerForTheCellThatAbsorbedThem) {
+  N_POLYLIST outline;
+  AddLine(outline, {{10, 10, 0}, {89, 10, 0}, {89, 10, 0}});
+  AddLine(outline, {{10, 200, 5000}});
+  AVERAGER averager(60, 0, &outline);
+  averager.sum_up();
+  averager.join_close_neighbours(80 * 80);  // cell (1, 0) goes into (0, 0)
+  ASSERT_EQ(averager.cells[1][0].count, -1);
+  averager.add_segment(0, 0, 0, 3);
+  EXPECT_FALSE(averager.used_segment(1, 0, 0, 3));
+  EXPECT_TRUE(averager.used_segment2(1, 0, 0, 3));
+  EXPECT_TRUE(averager.used_segment2(0, 3, 1, 0));
+  EXPECT_FALSE(averager.used_segment2(1, 0, 1, 3)) << "another direction";
+  EXPECT_FALSE(averager.used_segment2(1, 0, 40, 3)) << "outside the grid";
+
+  std::unique_ptr<N2_VERTEX, void (*)(N2_VERTEX*)> vertex(averager.adjusted_vertex(1, 0, 100),
+                                                           &delete_N2_VERTEX);
+  ASSERT_NE(vertex, nullptr);
+  EXPECT_EQ((Pt{vertex->x, vertex->y, vertex->z}), (Pt{62, 10, -100}));
+  EXPECT_EQ(averager.cells[0][0].used, kCellUsed);
+  EXPECT_EQ(averager.adjusted_vertex(40, 0, 0), nullptr);
+}
+
+TEST_F(GridAveragingTest, NestedInsetsUntilTheOutlineVanishes) {
+  N_POLYLIST square;
+  AddLine(square, {{0, 0, 0}, {1000, 0, 0}, {1000, 1000, 0}, {0, 1000, 0}}, true);
+  N_POLYLIST out;
+  get_funky(&square, 100, &out);
+  const auto rings = AllPoints(out);
+  ASSERT_GE(rings.size(), 3u);
+  int previous_max = 1000;
+  for (LIST_ITEM* l = out.polylines.first; l; l = l == out.polylines.last ? nullptr : l->next) {
+    auto* ring = static_cast<N_POLYLINE*>(l->data);
+    EXPECT_FALSE(ring->vertices.circular()) << "each inset is opened";
+    ring->calculate_extents();
+    EXPECT_LT(ring->max[0], previous_max) << "each inset lies inside the one before";
+    EXPECT_GT(ring->max[0], ring->min[0]);
+    previous_max = ring->max[0];
+  }
+  EXPECT_EQ(out.max[0], 929) << "extents recomputed: the first inset";
+  EXPECT_EQ(square.polylines.count, 1);
+  EXPECT_EQ(AllPoints(square)[0][1], (Pt{1000, 0, 0})) << "the input is not touched";
+
+  N_POLYLIST none;
+  get_funky(&square, 0, &none);
+  get_funky(&square, -100, &none);
+  EXPECT_EQ(none.polylines.count, 0);
+}
+
 }  // namespace

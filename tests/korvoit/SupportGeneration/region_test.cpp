@@ -626,4 +626,24 @@ TEST_F(UpfacingTest, LineTouchesUpfacingOnlyWhenEveryGridPointDoes) {
   EXPECT_EQ(point.touches_upfacing(5), 0);
 }
 
+TEST_F(RegionTest, ShortTwoVertexSupportLinesKeepOneVertex) {
+  POINT_REGION point(0, 0, 0);
+  LINE_REGION region(&point);
+  const std::vector<std::vector<Pt>> lines = {
+      {{0, 0, 0}, {124, 0, 0}},             // short: loses its last vertex
+      {{0, 0, 0}, {125, 0, 0}},             // long enough
+      {{0, 0, 0}, {50, 0, 0}, {100, 0, 0}}, // three vertices
+  };
+  for (const auto& points : lines) region.support_lines.AddPolyline(*LineThrough(points));
+  region.filter_two_vertices_Line_Region();
+  auto line = [&](int i) -> const N_POLYLINE& {
+    LIST_ITEM* it = region.support_lines.polylines.first;
+    for (int k = 0; k < i; ++k) it = it->next;
+    return *static_cast<const N_POLYLINE*>(it->data);
+  };
+  EXPECT_EQ(Points(line(0)), (std::vector<Pt>{{0, 0, 0}}));
+  EXPECT_EQ(Points(line(1)), lines[1]);
+  EXPECT_EQ(Points(line(2)), lines[2]);
+}
+
 }  // namespace

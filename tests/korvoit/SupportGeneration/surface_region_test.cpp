@@ -1,11 +1,13 @@
 #include "korvoit/SupportGeneration/surface_region.h"
 
 #include "korvoit/SupportGeneration/gusset_base.h"
+#include "korvoit/SupportGeneration/line_region.h"
 #include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/n2_vertex.h"
 #include "korvoit/SupportGeneration/n_polyline.h"
 #include "korvoit/SupportGeneration/n_polylist.h"
 #include "korvoit/SupportGeneration/odf.h"
+#include "korvoit/SupportGeneration/point_region.h"
 #include "korvoit/SupportGeneration/solid_rep.h"
 #include "tests/korvoit/SupportGeneration/support_state.h"
 
@@ -392,3 +394,138 @@ TEST_F(SurfaceRegionTest, TrimOfOneLineDropsItsTailOffTheSurface) {
 }
 
 }  // namespace
+
+// ------------------------------------------------------------ merging
+
+namespace {
+
+// Up-facing surfaces for a region to stand on, kept alive by the test.
+struct Upfacing {
+  LIST list;
+  std::vector<std::unique_ptr<SURFACE_GRID>> grids;
+  ~Upfacing() { list.clear(); }
+  void Add(int x0, int y0, int x1, int y1, int z) {
+    grids.push_back(std::make_unique<SURFACE_GRID>(Rectangle(x0, y0, x1, y1, z)));
+    SURFACE_GRID& grid = *grids.back();
+    for (int i = 0; i < grid.x_num; ++i)
+      for (int j = 0; j < grid.y_num; ++j) grid.set_height(i, j, static_cast<std::uint16_t>(z));
+    list.append(&grid);
+  }
+};
+
+int Covered(const SURFACE_REGION& region) {
+  int n = 0;
+  for (int i = 0; i < region.x_num; ++i)
+    for (int j = 0; j < region.y_num; ++j) n += region.height(i, j) != kEmptyHeight ? 1 : 0;
+  return n;
+}
+
+}  // namespace
+
+TEST_F(SurfaceRegionTest, TouchesUpfacingOnlyWhenEveryBoxLiesOnTheFirstBoxsSurface) {
+  struct Case {
+    const char* what;
+    int surface_x1, surface_z, tolerance, raised_box_z;
+    int expected;
+  };
+  // Region: 4 x 3 boxes of 50 at 300 over 0..190 x 0..140.
+  const Case cases[] = {
+      {"flush on one surface", 190, 300, 20, 300, 1},
+      {"within tolerance below", 190, 290, 20, 300, 1},
+      {"first box just outside (strict)", 190, 280, 20, 300, 0},
+      {"a later box exactly at the tolerance", 190, 300, 20, 320, 1},
+      {"a later box beyond the tolerance", 190, 300, 20, 321, 0},
+      {"surface under half the region only", 90, 300, 20, 300, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Upfacing up;
+    up.Add(0, 0, c.surface_x1, 140, c.surface_z);
+    auto region = FlatRegion(0, 0, 190, 140, 300);
+    region->set_height(3, 2, static_cast<std::uint16_t>(c.raised_box_z));
+    region->upfacing_start = up.list.first;
+    EXPECT_EQ(region->touches_upfacing(c.tolerance), c.expected);
+  }
+  auto empty = FlatRegion(0, 0, 190, 140, 300);
+  empty->clear_heights();
+  EXPECT_EQ(empty->touches_upfacing(20), 1) << "no box to test";
+}
+
+TEST_F(SurfaceRegionTest, IncorporateALineOnlyWhenEveryVertexLiesOnTheSurface) {
+  auto region = FlatRegion(0, 0, 190, 140, 300);
+  struct Case {
+    const char* what;
+    std::vector<Point> line;
+    int expected;
+  };
+  const Case cases[] = {
+      {"on the surface", {{10, 10, 300}, {180, 130, 310}}, 1},
+      {"one vertex at the tolerance (strict)", {{10, 10, 300}, {180, 130, 320}}, 0},
+      {"one vertex off the surface", {{10, 10, 300}, {400, 130, 300}}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto point = std::make_unique<POINT_REGION>(0, 0, 0);
+    LINE_REGION line(point.get());
+    line.line = Line(c.line);
+    line.line->calculate_extents();
+    EXPECT_EQ(region->incorporate(&line, 20), c.expected);
+    EXPECT_EQ(line.line->vertices.count, static_cast<int>(c.line.size())) << "nothing moves";
+  }
+  EXPECT_EQ(Covered(*region), 12);
+}
+
+TEST_F(SurfaceRegionTest, IncorporateASurfaceJoinsGridsAndGussetsWhereTheyMeet) {
+  auto region = FlatRegion(0, 0, 190, 140, 300);
+  auto far_apart = FlatRegion(150, 0, 340, 140, 400);
+  EXPECT_EQ(region->incorporate(far_apart.get(), 20), 0) << "overlapping boxes 100 apart";
+
+  auto other = FlatRegion(150, 0, 340, 140, 310);
+  AddGusset(*other, {300, 70, 310});
+  ASSERT_EQ(region->incorporate(other.get(), 20), 1);
+  EXPECT_EQ(region->x_num, 7) << "0..340 in boxes of 50";
+  EXPECT_EQ(region->gusset_bases.count, 1);
+  EXPECT_EQ(other->gusset_bases.count, 0);
+  int z = 0;
+  const N2_VERTEX right(320, 70, 0), shared(170, 70, 0);
+  EXPECT_EQ(region->z_value(&right, &z), 1);
+  EXPECT_EQ(z, 310);
+  EXPECT_EQ(region->z_value(&shared, &z), 1);
+  EXPECT_EQ(z, 300) << "the lower height where both cover a box";
+}
+
+TEST_F(SurfaceRegionTest, SubtractClearsBoxesAboveAnotherRegionOverTheirFloor) {
+  struct Case {
+    const char* what;
+    int upper_z, lower_z, floor_z;  // floor_z < 0: no up-facing surface
+    int expected_cleared;
+  };
+  // Upper region 0..190 x 0..140 (4 x 3 boxes), lower region 100..290 x
+  // 0..140: they share columns 2 and 3, 6 boxes.
+  const Case cases[] = {
+      {"lower region between the box and the platform", 500, 300, -1, 6},
+      {"lower region above the box", 300, 500, -1, 0},
+      {"same height", 300, 300, -1, 0},
+      {"floor above the lower region", 500, 300, 400, 0},
+      {"floor below the lower region", 500, 300, 200, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Upfacing up;
+    auto upper = FlatRegion(0, 0, 190, 140, c.upper_z);
+    upper->params.set("Support Bottom", 0);
+    if (c.floor_z >= 0) {
+      up.Add(0, 0, 190, 140, c.floor_z);
+      upper->upfacing_start = up.list.first;
+    }
+    auto lower = FlatRegion(100, 0, 290, 140, c.lower_z);
+    const std::vector<int> floors = upper->get_upfacing_array();
+    ASSERT_EQ(floors.size(), 12u);
+    EXPECT_EQ(upper->subtract(*lower, floors), c.expected_cleared);
+    EXPECT_EQ(Covered(*upper), 12 - c.expected_cleared);
+    EXPECT_EQ(Covered(*lower), 12);
+  }
+  auto upper = FlatRegion(0, 0, 190, 140, 500);
+  auto beside = FlatRegion(400, 0, 590, 140, 300);
+  EXPECT_EQ(upper->subtract(*beside, upper->get_upfacing_array()), 0);
+}
