@@ -341,7 +341,7 @@ wants "$modes" all && core_sets+=("$all_cores")
 [ ${#core_sets[@]} -gt 0 ] || { echo "--modes: one, all or one,all" >&2; exit 2; }
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores" >&2
 echo "slicing $(printf '%s ' "${cases[@]%% *}")with ${slicers//,/, }, $runs run(s) each" \
-  "on core $one_core and on cores $all_cores, ${limit}s limit per run" >&2
+  "on cores $(printf '%s; ' "${core_sets[@]}")${limit}s limit per run" >&2
 for cpus in "${core_sets[@]}"; do
   threads=$(core_count "$cpus")
   for c in "${cases[@]}"; do

@@ -132,8 +132,8 @@ def table(results_paths, notes_path=None):
 
     print()
     many = core_counts[-1]
-    print(f"goals: on {many} core(s) at most half of CuraEngine's wall time and no more memory; "
-          "on one core beside the faster of the other two")
+    print((f"goals: on {many} cores at most half of CuraEngine's wall time and no more memory; "
+           if many > 1 else "goals: ") + "on one core beside the faster of the other two")
     for case in cases:
         for cores in core_counts:
             goal_line(rows, summary, case, cores, many)
