@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Are korvoit's build files and summaries byte for byte the same as those of
 # another revision? Slices the sample job and the slicer-comparison models
-# (torus and arch, supports off and on) with both and compares the outputs.
+# (torus, arch and ball on a post, supports off and on) with both and
+# compares the outputs.
 #
 #   bench/compare_outputs.sh [--ref REV] [--scale N] [--keep]
 #
@@ -108,7 +109,7 @@ add_case sample "$repo/samples/cube.xml" "$repo/samples/cube_Left.stl" "$repo/sa
 sed 's|<default_supports_extruderID>-1<|<default_supports_extruderID>2<|' \
   "$repo/samples/cube.xml" > "$work/cube.xml"
 add_case sample-supports "$work/cube.xml" "$repo/samples/cube_Left.stl" "$repo/samples/cube_Right.stl"
-for model in torus arch; do
+for model in torus arch sphere_post; do
   for supports in 0 1; do
     job "$model.stl" "$supports" "$work/$model.xml"
     add_case "$model-supports-$supports" "$work/$model.xml" "$models/$model.stl"

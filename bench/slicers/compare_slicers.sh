@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Slicing time and memory: korvoit beside CuraEngine and PrusaSlicer's command
-# line on the same generated models, one core each.
+# line on the same generated models, each on one core and on all cores.
 #
 #   bench/slicers/compare_slicers.sh [options]
 #
@@ -11,8 +11,21 @@
 #   --work DIR        scratch folder (default: a new folder under /tmp, removed
 #                     at the end unless --keep)
 #   --keep            keep the scratch folder (models, jobs, outputs, logs)
-#   --runs N          runs per slicer and case (default 3; the table shows the
-#                     median wall time and the median peak memory)
+#   --runs N          runs per slicer, case and core set (default 3; the table
+#                     shows the median wall time and the median peak memory)
+#   --cores LIST      the "all cores" set, a taskset core list (default: every
+#                     core of the machine, 0-N); on a shared machine keep
+#                     others' cores out of it
+#   --one-core N      the core of the one-core runs (default: the first of
+#                     --cores)
+#   --modes LIST      which core sets to run: "one", "all" or "one,all"
+#                     (default)
+#   --slicers LIST    which slicers, of korvoit,CuraEngine,PrusaSlicer
+#                     (default all three)
+#   --cases LIST      which cases (default all): torus-supports-off,
+#                     arch-supports-off, arch-supports-on,
+#                     sphere-post-supports-off, sphere-post-supports-on
+#   --markdown        also print the table as the README's Markdown table
 #   --timeout S       limit of one run in seconds (default 600)
 #   --profile         also profile korvoit on each case and print the share of
 #                     each of its stages: with callgrind (instruction counts,
@@ -20,12 +33,16 @@
 #                     perf (sampled time; --profile=perf)
 #   --scale N         models with N times fewer triangles (default 1)
 #
-# Cases: a 100,000-triangle torus (supports off) and a 102,404-triangle arch
-# whose 40 mm tunnel roof overhangs (supports off, then on). Every run is
-# pinned to core 0 with taskset and measured with GNU time -v (elapsed wall
-# time, maximum resident set size). The comparison slicers are benchmark-only
-# tools: install them with bench/slicers/install-bench-deps.sh; this script
-# installs nothing and marks a missing tool in the table.
+# Cases: a 100,000-triangle torus (supports off), a 102,404-triangle arch
+# whose 40 mm tunnel roof overhangs (supports off, then on) and a
+# 155,000-triangle ball on a post (supports off, then on). Every case runs
+# on one core and on all cores: each run is pinned with taskset to its core
+# set and told to use that many threads (korvoit KORVOIT_THREADS,
+# CuraEngine -m, PrusaSlicer follows the affinity), and measured with GNU
+# time -v (elapsed wall time, user + system CPU time, maximum resident set
+# size). The comparison slicers are benchmark-only tools: install them with
+# bench/slicers/install-bench-deps.sh; this script installs nothing and marks
+# a missing tool in the table.
 #
 # Settings, as alike as the three tools allow (korvoit's come from its
 # standard ABS/PLA "Hollow" print mode, which the job file selects):
@@ -53,6 +70,12 @@ runs=3
 limit=600
 profile=""
 scale=1
+all_cores="0-$(($(nproc) - 1))"
+one_core=""
+modes="one,all"
+slicers="korvoit,CuraEngine,PrusaSlicer"
+case_list=""
+markdown=0
 
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -65,6 +88,12 @@ while [ $# -gt 0 ]; do
     --profile) profile=callgrind; shift ;;
     --profile=callgrind|--profile=perf) profile=${1#--profile=}; shift ;;
     --scale) scale=$2; shift 2 ;;
+    --cores) all_cores=$2; shift 2 ;;
+    --one-core) one_core=$2; shift 2 ;;
+    --modes) modes=$2; shift 2 ;;
+    --slicers) slicers=$2; shift 2 ;;
+    --cases) case_list=$2; shift 2 ;;
+    --markdown) markdown=1; shift ;;
     -h|--help) sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
     *) echo "unknown option: $1" >&2; exit 2 ;;
   esac
@@ -77,6 +106,22 @@ need() {
 need python3 "install python3"
 need taskset "util-linux provides it"
 need timeout "coreutils provides it"
+
+# Core sets: a taskset list ("2-7", "0,2,4-5") and how many cores it names.
+core_count() {
+  local n=0 part
+  for part in ${1//,/ }; do
+    if [[ $part == *-* ]]; then n=$((n + ${part#*-} - ${part%-*} + 1)); else n=$((n + 1)); fi
+  done
+  echo "$n"
+}
+[[ $all_cores =~ ^[0-9]+(-[0-9]+)?(,[0-9]+(-[0-9]+)?)*$ ]] ||
+  { echo "--cores: a core list like 2-7 or 0,2,4-5" >&2; exit 2; }
+[ -n "$one_core" ] || one_core=$(echo "$all_cores" | sed 's/[-,].*//')
+[[ $one_core =~ ^[0-9]+$ ]] || { echo "--one-core: one core number" >&2; exit 2; }
+wants() {  # wants LIST ITEM: is ITEM in the comma list?
+  [[ ",$1," == *",$2,"* ]]
+}
 [ -x /usr/bin/time ] || { echo "missing /usr/bin/time: run $here/install-bench-deps.sh" >&2; exit 1; }
 
 # A competitor that is missing is reported in the table, not fatal.
@@ -134,7 +179,7 @@ mkdir -p "$work/support"
 rm -rf "$work/support/korvoit"
 cp -R "$tool_src" "$work/support/korvoit"
 results="$work/results.tsv"
-printf 'case\tmodel\ttriangles\tslicer\tlayer_mm\trun\twall_s\tcpu_s\tpeak_kb\tstatus\tnote\n' > "$results"
+printf 'case\tmodel\ttriangles\tslicer\tlayer_mm\trun\twall_s\tcpu_s\tpeak_kb\tstatus\tnote\tcores\tcpus\n' > "$results"
 
 model_field() {  # model_field NAME COLUMN
   awk -F'\t' -v n="$1" -v c="$2" 'NR > 1 && $1 == n { print $c }' "$models/models.tsv"
@@ -175,7 +220,7 @@ EOF
 measure() {
   local prefix=$1; shift
   local rc=0
-  /usr/bin/time -v -o "$prefix.time" taskset -c 0 timeout -k 10 "$limit" "$@" \
+  /usr/bin/time -v -o "$prefix.time" taskset -c "$cpus" timeout -k 10 "$limit" "$@" \
     >"$prefix.out" 2>"$prefix.err" || rc=$?
   wall=$(python3 "$here/slicer_table.py" elapsed "$prefix.time")
   cpu=$(python3 "$here/slicer_table.py" cpu "$prefix.time")
@@ -194,18 +239,19 @@ last_error() {  # the last non-empty line of a run's standard error, shortened
     tr '\t' ' '
 }
 
-record() {  # record CASE MODEL SLICER LAYER RUN NOTE
-  printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$1" "$2" "$(model_field "$2" 2)" "$3" \
-    "$4" "$5" "$wall" "${cpu:-}" "${peak:-}" "$status" "$6" >> "$results"
+record() {  # record CASE MODEL SLICER LAYER RUN NOTE (for the current core set)
+  printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$1" "$2" "$(model_field "$2" 2)" \
+    "$3" "$4" "$5" "$wall" "${cpu:-}" "${peak:-}" "$status" "$6" "$threads" "$cpus" >> "$results"
 }
 
 run_korvoit() {  # run_korvoit CASE STL SUPPORTS RUN
-  local dir="$work/$1/korvoit" stem=${2%.stl} note=""
+  local dir="$work/$1/$threads/korvoit" stem=${2%.stl} note=""
   mkdir -p "$dir"
   cp "$models/$2" "$dir/"
   korvoit_job "$2" "$3" "$dir/$stem.xml"
   rm -f "$dir/$stem.korvo3" "$dir/${stem}_summary.xml"
-  (cd "$dir" && export VELMORA_SUPPORT_DIR="$work/support" && measure "$dir/run$4" \
+  (cd "$dir" && export VELMORA_SUPPORT_DIR="$work/support" KORVOIT_THREADS="$threads" &&
+   measure "$dir/run$4" \
     "$work/support/korvoit/korvoit" "$stem.xml"
    if [ "$status" = ok ] && { [ ! -s "$stem.korvo3" ] || [ ! -s "${stem}_summary.xml" ]; }; then
      status="no output"
@@ -233,7 +279,7 @@ cura_args() {  # cura_args SUPPORTS
 }
 
 run_cura() {  # run_cura CASE STL SUPPORTS RUN
-  local dir="$work/$1/cura" note=""
+  local dir="$work/$1/$threads/cura" note=""
   mkdir -p "$dir"
   if [ -n "$cura_missing" ]; then
     wall=""; cpu=""; peak=""; status="not run"
@@ -242,7 +288,9 @@ run_cura() {  # run_cura CASE STL SUPPORTS RUN
   fi
   local args=()
   mapfile -t args < <(cura_args "$3")
-  (cd "$dir" && measure "$dir/run$4" "$cura_bin" slice -m1 -j "$cura_defs/fdmprinter.def.json" \
+  # -m takes one digit: nine threads at most.
+  (cd "$dir" && measure "$dir/run$4" "$cura_bin" slice "-m$((threads > 9 ? 9 : threads))" \
+     -j "$cura_defs/fdmprinter.def.json" \
      "${args[@]}" -e0 -j "$cura_extruder" -e0 -l "$models/$2" -o "$dir/out.gcode"
    if [ "$status" = ok ] && [ ! -s "$dir/out.gcode" ]; then status="no output"; fi
    if [ "$status" = ok ]; then
@@ -254,7 +302,7 @@ run_cura() {  # run_cura CASE STL SUPPORTS RUN
 }
 
 run_prusa() {  # run_prusa CASE STL SUPPORTS RUN
-  local dir="$work/$1/prusa" note=""
+  local dir="$work/$1/$threads/prusa" note=""
   mkdir -p "$dir"
   if [ -n "$prusa_missing" ]; then
     wall=""; cpu=""; peak=""; status="not run"
@@ -279,49 +327,85 @@ run_prusa() {  # run_prusa CASE STL SUPPORTS RUN
    record "$1" "$2" PrusaSlicer 0.1925 "$4" "$note")
 }
 
-cases=("torus-supports-off torus.stl 0" "arch-supports-off arch.stl 0" "arch-supports-on arch.stl 1")
+all_cases=("torus-supports-off torus.stl 0" "arch-supports-off arch.stl 0"
+           "arch-supports-on arch.stl 1" "sphere-post-supports-off sphere_post.stl 0"
+           "sphere-post-supports-on sphere_post.stl 1")
+cases=()
+for c in "${all_cases[@]}"; do
+  if [ -z "$case_list" ] || wants "$case_list" "${c%% *}"; then cases+=("$c"); fi
+done
+[ ${#cases[@]} -gt 0 ] || { echo "--cases: none of the known cases" >&2; exit 2; }
+core_sets=()
+wants "$modes" one && core_sets+=("$one_core")
+wants "$modes" all && core_sets+=("$all_cores")
+[ ${#core_sets[@]} -gt 0 ] || { echo "--modes: one, all or one,all" >&2; exit 2; }
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores" >&2
-echo "slicing $(printf '%s ' "${cases[@]%% *}")with korvoit, CuraEngine and PrusaSlicer," \
-  "$runs run(s) each, core 0, ${limit}s limit per run" >&2
-for c in "${cases[@]}"; do
-  read -r name stl supports <<<"$c"
-  for ((r = 1; r <= runs; r++)); do
-    run_korvoit "$name" "$stl" "$supports" "$r"
-    run_cura "$name" "$stl" "$supports" "$r"
-    run_prusa "$name" "$stl" "$supports" "$r"
+echo "slicing $(printf '%s ' "${cases[@]%% *}")with ${slicers//,/, }, $runs run(s) each" \
+  "on cores $(printf '%s; ' "${core_sets[@]}")${limit}s limit per run" >&2
+for cpus in "${core_sets[@]}"; do
+  threads=$(core_count "$cpus")
+  for c in "${cases[@]}"; do
+    read -r name stl supports <<<"$c"
+    for ((r = 1; r <= runs; r++)); do
+      # The slicers of one run follow each other, so a load that comes and
+      # goes touches them alike.
+      if wants "$slicers" korvoit; then run_korvoit "$name" "$stl" "$supports" "$r"; fi
+      if wants "$slicers" CuraEngine; then run_cura "$name" "$stl" "$supports" "$r"; fi
+      if wants "$slicers" PrusaSlicer; then run_prusa "$name" "$stl" "$supports" "$r"; fi
+    done
+    echo "  $name on $threads core(s) ($cpus) done" >&2
   done
-  echo "  $name done" >&2
 done
 
 # Did korvoit print supports? Its build text with supports on should differ
-# from the one with supports off beyond the header ("^" lines).
-support_check="$work/korvoit_supports.txt"
+# from the one with supports off beyond the header ("^" lines). And are its
+# build files and summaries the same whatever the core set?
+first_threads=$(core_count "${core_sets[0]}")
+support_check="$work/korvoit_checks.txt"
 : > "$support_check"
-if [ -x "$crypt" ] && [ -s "$work/arch-supports-on/korvoit/arch.korvo3" ] &&
-   [ -s "$work/arch-supports-off/korvoit/arch.korvo3" ]; then
-  "$crypt" decipher "$work/arch-supports-on/korvoit/arch.korvo3" "$work/arch_on.txt"
-  "$crypt" decipher "$work/arch-supports-off/korvoit/arch.korvo3" "$work/arch_off.txt"
+arch_on="$work/arch-supports-on/$first_threads/korvoit/arch.korvo3"
+arch_off="$work/arch-supports-off/$first_threads/korvoit/arch.korvo3"
+if [ -x "$crypt" ] && [ -s "$arch_on" ] && [ -s "$arch_off" ]; then
+  "$crypt" decipher "$arch_on" "$work/arch_on.txt"
+  "$crypt" decipher "$arch_off" "$work/arch_off.txt"
   # Header lines start with "^"; the zero padding of the last cipher block
   # differs with the header's length.
   body() { tr -d '\000' < "$1" | grep -av '^\^'; }
   if cmp -s <(body "$work/arch_on.txt") <(body "$work/arch_off.txt"); then
     echo "korvoit: the arch's build text with supports on equals the one with supports off" \
-      "(apart from the header): no support was printed" > "$support_check"
+      "(apart from the header): no support was printed" >> "$support_check"
   else
     echo "korvoit: the arch's build text with supports on differs from supports off" \
       "($(body "$work/arch_on.txt" | wc -l) against $(body "$work/arch_off.txt" | wc -l) lines)" \
-      > "$support_check"
+      >> "$support_check"
+  fi
+fi
+if [ ${#core_sets[@]} -gt 1 ] && wants "$slicers" korvoit; then
+  differ=()
+  for c in "${cases[@]}"; do
+    read -r name stl supports <<<"$c"
+    one="$work/$name/$first_threads/korvoit" all="$work/$name/$(core_count "${core_sets[1]}")/korvoit"
+    for f in "${stl%.stl}.korvo3" "${stl%.stl}_summary.xml"; do
+      cmp -s "$one/$f" "$all/$f" || differ+=("$name/$f")
+    done
+  done
+  if [ ${#differ[@]} -eq 0 ]; then
+    echo "korvoit: build files and summaries on one core and on all cores are byte for byte" \
+      "the same" >> "$support_check"
+  else
+    echo "korvoit: one core and all cores DIFFER: ${differ[*]}" >> "$support_check"
   fi
 fi
 
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores" >&2
 python3 "$here/slicer_table.py" table "$results" "$support_check"
+if [ "$markdown" -eq 1 ]; then python3 "$here/slicer_table.py" markdown "$results"; fi
 
 # ---------------------------------------------------------------- profile
 # callgrind counts instructions, which a busy machine does not disturb; perf
 # samples time (page faults and kernel work included) but needs a quiet one.
 profile_case() {  # profile_case NAME STL
-  local dir="$work/$1/korvoit" stem=${2%.stl}
+  local dir="$work/$1/$first_threads/korvoit" stem=${2%.stl}
   rm -f "$dir/$stem.korvo3" "$dir/${stem}_summary.xml"
   if [ "$profile" = callgrind ]; then
     (cd "$dir" && VELMORA_SUPPORT_DIR="$work/support" timeout -k 10 "$limit" \
@@ -333,7 +417,7 @@ profile_case() {  # profile_case NAME STL
   else
     (cd "$dir" && VELMORA_SUPPORT_DIR="$work/support" timeout -k 10 "$limit" \
        perf record -q -F 999 --call-graph dwarf,65528 -o "$dir/perf.data" \
-       taskset -c 0 "$work/support/korvoit/korvoit" "$stem.xml" \
+       taskset -c "$one_core" "$work/support/korvoit/korvoit" "$stem.xml" \
        >/dev/null 2>"$dir/profile-run.err") ||
       { echo "perf run of $1 failed: $(last_error "$dir/profile-run.err")" >&2; return; }
     perf report -i "$dir/perf.data" --children --stdio --sort symbol -g none \

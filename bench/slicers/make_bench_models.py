@@ -11,8 +11,12 @@ arch.stl:  a 60 mm wide, 35 mm high, 20 mm deep block with a half-round
            500 arc segments and 50 steps along the depth, 102,404
            triangles. The tunnel's roof is a 40 mm overhang that needs
            supports (the supports-on case).
+sphere_post.stl: the large model, a 40 mm ball on a post 10 mm across and
+           10 mm high, 49.4 mm high in all: a surface of revolution of 500
+           segments around, 5 steps up the post and 150 down to up the ball,
+           155,000 triangles. The lower half of the ball overhangs the post.
 
---scale divides both tessellations' counts by FACTOR (the models keep their
+--scale divides the tessellations' counts by FACTOR (the models keep their
 size), for profiling runs on smaller meshes.
 
 Also writes OUTDIR/models.tsv: name, triangle count and the model's size
@@ -144,6 +148,44 @@ def arch(width, height, depth, radius, arc_segments, depth_steps):
     return triangles
 
 
+def lathe(profile, segments):
+    """Triangles of the surface swept by a profile of (r, z) points around
+    the z axis. The profile runs from the axis at the bottom up to the axis
+    at the top with the solid on its left; r = 0 marks a point on the axis
+    (one vertex, not a ring). Outward-facing."""
+    def ring(r, z):
+        if r == 0.0:
+            return [(0.0, 0.0, z)] * segments
+        return [(r * math.cos(2 * math.pi * k / segments), r * math.sin(2 * math.pi * k / segments), z)
+                for k in range(segments)]
+
+    rings = [ring(r, z) for r, z in profile]
+    triangles = []
+    for (ra, _), (rb, _), a, b in zip(profile, profile[1:], rings, rings[1:]):
+        for k in range(segments):
+            m = (k + 1) % segments
+            if ra != 0.0:
+                triangles.append((a[k], a[m], b[m] if rb != 0.0 else b[0]))
+            if rb != 0.0:
+                triangles.append((a[k] if ra != 0.0 else a[0], b[m], b[k]))
+    return triangles
+
+
+def sphere_on_post(radius, post_radius, post_height, around, post_steps, ball_steps):
+    """A ball resting on a round post that stands on the bed: the post's wall
+    meets the ball where the ball is as wide as the post."""
+    below = math.sqrt(radius ** 2 - post_radius ** 2)  # ball centre above the joint
+    centre = post_height + below
+    start = math.asin(post_radius / radius)  # angle from the ball's lowest point
+    profile = [(0.0, 0.0), (post_radius, 0.0)]
+    profile += [(post_radius, post_height * k / post_steps) for k in range(1, post_steps + 1)]
+    for j in range(1, ball_steps + 1):
+        angle = start + (math.pi - start) * j / ball_steps
+        profile.append((radius * math.sin(angle), centre - radius * math.cos(angle)))
+    profile[-1] = (0.0, centre + radius)  # exactly on the axis
+    return lathe(profile, around)
+
+
 def write_binary_stl(path, triangles):
     with open(path, "wb") as out:
         out.write(b"velmora slicer benchmark model".ljust(80, b" "))
@@ -182,6 +224,20 @@ def main():
     write_binary_stl(args.outdir / "arch.stl", tri_arch)
     print(f"arch.stl: {len(tri_arch)} triangles, {vol:.0f} mm3")
     rows.append(("arch.stl", tri_arch))
+
+    radius, post_radius, post_height = 20.0, 5.0, 10.0
+    ball_steps = max(8, 150 // s)
+    tri_sphere = sphere_on_post(radius, post_radius, post_height, max(8, 500 // s),
+                                max(1, 5 // s), ball_steps)
+    vol = check_closed(tri_sphere)
+    cap = radius - math.sqrt(radius ** 2 - post_radius ** 2)  # the ball's part below the joint
+    exact = (math.pi * post_radius ** 2 * post_height + 4 / 3 * math.pi * radius ** 3 -
+             math.pi * cap ** 2 * (3 * radius - cap) / 3)
+    tolerance = max(0.02, 2 * sum((2 * math.pi / n) ** 2 / 6 for n in (max(8, 500 // s), 2 * ball_steps)))
+    assert abs(vol - exact) / exact < tolerance, f"sphere on post volume {vol} far from {exact}"
+    write_binary_stl(args.outdir / "sphere_post.stl", tri_sphere)
+    print(f"sphere_post.stl: {len(tri_sphere)} triangles, {vol:.0f} mm3")
+    rows.append(("sphere_post.stl", tri_sphere))
 
     with open(args.outdir / "models.tsv", "w") as table:
         table.write("name\ttriangles\tx_mm\ty_mm\tz_mm\n")

@@ -6,6 +6,7 @@
     slicer_table.py table RESULTS... [NOTES] the side-by-side table and the goal;
                                              several results files (of earlier
                                              --keep runs) are pooled
+    slicer_table.py markdown RESULTS...      the README's table in Markdown
     slicer_table.py stages PERFREPORT        korvoit's stage shares from a perf
                                              report (--children --sort symbol)
 """
@@ -48,14 +49,18 @@ def is_results(path):
 def read_results(path):
     with open(path) as f:
         header = f.readline().rstrip("\n").split("\t")
-        return [dict(zip(header, line.rstrip("\n").split("\t"))) for line in f if line.strip()]
+        rows = [dict(zip(header, line.rstrip("\n").split("\t"))) for line in f if line.strip()]
+    for row in rows:
+        row.setdefault("cores", "1")  # results of the one-core-only script
+    return rows
 
 
 def summarise(rows):
-    """Per case and slicer: median wall time and peak memory of the good runs."""
+    """Per case, core count and slicer: median wall time, CPU time and peak
+    memory of the good runs."""
     groups = {}
     for row in rows:
-        groups.setdefault((row["case"], row["slicer"]), []).append(row)
+        groups.setdefault((row["case"], int(row["cores"]), row["slicer"]), []).append(row)
     out = {}
     for key, runs in groups.items():
         good = [r for r in runs if r["status"] == "ok"]
@@ -75,73 +80,63 @@ def summarise(rows):
     return out
 
 
-def table(results_paths, notes_path=None):
+def read_sessions(results_paths):
     rows = []
     for session, path in enumerate(results_paths):
         for row in read_results(path):
             row["session"] = session
             rows.append(row)
+    return rows
+
+
+def ordered(rows, field):
+    return list(dict.fromkeys(r[field] for r in rows))
+
+
+def table(results_paths, notes_path=None):
+    rows = read_sessions(results_paths)
     summary = summarise(rows)
-    cases = list(dict.fromkeys(r["case"] for r in rows))
-    slicers = list(dict.fromkeys(r["slicer"] for r in rows))
-    head = ("case", "triangles", "slicer", "layer mm", "wall s", "(min-max)", "cpu s", "peak MiB",
-            "output")
+    cases = ordered(rows, "case")
+    core_counts = sorted({int(r["cores"]) for r in rows})
+    slicers = ordered(rows, "slicer")
+    head = ("case", "triangles", "cores", "slicer", "layer mm", "wall s", "(min-max)", "cpu s",
+            "peak MiB", "output")
     lines = [head]
     for case in cases:
-        for slicer in slicers:
-            e = summary.get((case, slicer))
-            if e is None:
-                continue
-            if "wall" in e:
-                output = e["note"]
-                if "failure" in e:
-                    output += f" [{e['runs'] - e['good']} of {e['runs']} runs failed: {e['failure']}]"
-                lines.append((case, e["triangles"], slicer, e["layer"], f"{e['wall']:.2f}",
-                              f"{e['wall_min']:.2f}-{e['wall_max']:.2f}", f"{e['cpu']:.2f}",
-                              f"{e['peak']:.1f}",
-                              output))
-            else:
-                lines.append((case, e["triangles"], slicer, e["layer"], "-", "", "-", "-",
-                              e.get("failure", "")))
+        for cores in core_counts:
+            for slicer in slicers:
+                e = summary.get((case, cores, slicer))
+                if e is None:
+                    continue
+                if "wall" in e:
+                    output = e["note"]
+                    if "failure" in e:
+                        output += f" [{e['runs'] - e['good']} of {e['runs']} runs failed: {e['failure']}]"
+                    lines.append((case, e["triangles"], cores, slicer, e["layer"], f"{e['wall']:.2f}",
+                                  f"{e['wall_min']:.2f}-{e['wall_max']:.2f}", f"{e['cpu']:.2f}",
+                                  f"{e['peak']:.1f}", output))
+                else:
+                    lines.append((case, e["triangles"], cores, slicer, e["layer"], "-", "", "-", "-",
+                                  e.get("failure", "")))
     widths = [max(len(str(line[i])) for line in lines) for i in range(len(head) - 1)]
     print()
     runs = max(e["runs"] for e in summary.values())
+    cpu_sets = ", ".join(f"{c} core(s) on {ordered([r for r in rows if int(r['cores']) == c], 'cpus')[0]}"
+                         if "cpus" in rows[0] else f"{c} core(s)" for c in core_counts)
     print(f"wall time, CPU time (user + system) and peak memory (maximum resident set): medians "
           f"of {runs} run(s)"
           + (f" pooled from {len(results_paths)} sessions" if len(results_paths) > 1 else "")
-          + ", one core (taskset -c 0)")
+          + f"; {cpu_sets}")
     for line in lines:
         print("  ".join(str(v).ljust(widths[i]) for i, v in enumerate(line[:-1])) + "  " + line[-1])
 
     print()
-    print("goal: korvoit no slower than the faster of the other two, and no more memory")
+    many = core_counts[-1]
+    print((f"goals: on {many} cores at most half of CuraEngine's wall time and no more memory; "
+           if many > 1 else "goals: ") + "on one core beside the faster of the other two")
     for case in cases:
-        k = summary.get((case, "korvoit"))
-        others = [(s, summary[(case, s)]) for s in COMPETITORS
-                  if (case, s) in summary and "wall" in summary[(case, s)]]
-        if not k or "wall" not in k:
-            print(f"  {case}: korvoit did not finish: {k.get('failure', '') if k else 'no run'}")
-            continue
-        if not others:
-            print(f"  {case}: no comparison slicer ran")
-            continue
-        fastest_name, fastest = min(others, key=lambda item: item[1]["wall"])
-        leanest_name, leanest = min(others, key=lambda item: item[1]["peak"])
-        time_ok = k["wall"] <= fastest["wall"]
-        mem_ok = k["peak"] <= fastest["peak"]
-        print(f"  {case}: time {k['wall']:.2f} s against {fastest_name} {fastest['wall']:.2f} s "
-              f"({k['wall'] / fastest['wall']:.2f}x; CPU {k['cpu']:.2f} s against "
-              f"{fastest['cpu']:.2f} s): {'met' if time_ok else 'NOT met'}; "
-              f"memory {k['peak']:.1f} MiB against {fastest_name} {fastest['peak']:.1f} MiB: "
-              f"{'met' if mem_ok else 'NOT met'}"
-              + ("" if leanest_name == fastest_name else
-                 f" (least memory: {leanest_name} {leanest['peak']:.1f} MiB)")
-              + ("" if len(others) == len(COMPETITORS) else " [only one comparison slicer ran]"))
-        paired = paired_ratios(rows, case, fastest_name)
-        if paired:
-            print(f"    paired runs (back to back, so under the same load): korvoit's CPU time is "
-                  f"{statistics.median(paired):.2f}x {fastest_name}'s in the median, "
-                  f"{min(paired):.2f}x-{max(paired):.2f}x over {len(paired)} run(s)")
+        for cores in core_counts:
+            goal_line(rows, summary, case, cores, many)
     if notes_path:
         with open(notes_path) as f:
             for line in f:
@@ -149,13 +144,81 @@ def table(results_paths, notes_path=None):
                     print(line.rstrip())
 
 
-def paired_ratios(rows, case, other):
+def goal_line(rows, summary, case, cores, many):
+    k = summary.get((case, cores, "korvoit"))
+    label = f"{case}, {cores} core(s)"
+    others = [(s, summary[(case, cores, s)]) for s in COMPETITORS
+              if (case, cores, s) in summary and "wall" in summary[(case, cores, s)]]
+    if not k or "wall" not in k:
+        print(f"  {label}: korvoit did not finish: {k.get('failure', '') if k else 'no run'}")
+        return
+    if not others:
+        print(f"  {label}: no comparison slicer ran")
+        return
+    if cores == many and cores > 1:
+        cura = dict(others).get("CuraEngine")
+        if cura is None:
+            print(f"  {label}: CuraEngine did not run")
+            return
+        time_ok = k["wall"] <= cura["wall"] / 2
+        mem_ok = k["peak"] <= cura["peak"]
+        print(f"  {label}: time {k['wall']:.2f} s against CuraEngine {cura['wall']:.2f} s "
+              f"({k['wall'] / cura['wall']:.2f}x; goal 0.5x): {'met' if time_ok else 'NOT met'}; "
+              f"memory {k['peak']:.1f} MiB against {cura['peak']:.1f} MiB: "
+              f"{'met' if mem_ok else 'NOT met'}")
+        return
+    fastest_name, fastest = min(others, key=lambda item: item[1]["wall"])
+    leanest_name, leanest = min(others, key=lambda item: item[1]["peak"])
+    print(f"  {label}: time {k['wall']:.2f} s against {fastest_name} {fastest['wall']:.2f} s "
+          f"({k['wall'] / fastest['wall']:.2f}x; CPU {k['cpu']:.2f} s against "
+          f"{fastest['cpu']:.2f} s); memory {k['peak']:.1f} MiB against the leanest, "
+          f"{leanest_name} {leanest['peak']:.1f} MiB: {'met' if k['peak'] <= leanest['peak'] else 'NOT met'}"
+          + ("" if len(others) == len(COMPETITORS) else " [only one comparison slicer ran]"))
+    paired = paired_ratios(rows, case, cores, fastest_name)
+    if paired:
+        print(f"    paired runs (back to back, so under the same load): korvoit's CPU time is "
+              f"{statistics.median(paired):.2f}x {fastest_name}'s in the median, "
+              f"{min(paired):.2f}x-{max(paired):.2f}x over {len(paired)} run(s)")
+
+
+def markdown(results_paths):
+    """The README's table: one row per case and slicer, one column group per
+    core count (wall time median and fastest, CPU time, peak memory)."""
+    rows = read_sessions(results_paths)
+    summary = summarise(rows)
+    core_counts = sorted({int(r["cores"]) for r in rows})
+    head = ["case (triangles)", "tool"]
+    for cores in core_counts:
+        what = "1 core" if cores == 1 else f"{cores} cores"
+        head += [f"{what}: wall s (fastest)", "CPU s", "MiB"]
+    print()
+    print("| " + " | ".join(head) + " |")
+    print("|" + "|".join("-" * (len(h) + 2) for h in head) + "|")
+    for case in ordered(rows, "case"):
+        first = True
+        for slicer in ordered(rows, "slicer"):
+            cells = []
+            triangles = ""
+            for cores in core_counts:
+                e = summary.get((case, cores, slicer), {})
+                triangles = triangles or e.get("triangles", "")
+                if "wall" in e:
+                    cells += [f"{e['wall']:.2f} ({e['wall_min']:.2f})", f"{e['cpu']:.2f}",
+                              f"{e['peak']:.1f}"]
+                else:
+                    cells += ["-", "-", "-"]
+            name = f"{case} ({int(triangles):,})" if first and triangles else ""
+            first = False
+            print("| " + " | ".join([name, slicer] + cells) + " |")
+
+
+def paired_ratios(rows, case, cores, other):
     """korvoit's CPU time over the other slicer's, run by run: the three
     slicers of one run follow each other, so a load that comes and goes
     over minutes touches both sides of a ratio alike."""
     cpu_of = {}
     for r in rows:
-        if r["case"] == case and r["status"] == "ok" and r["cpu_s"]:
+        if r["case"] == case and int(r["cores"]) == cores and r["status"] == "ok" and r["cpu_s"]:
             cpu_of[(r["session"], r["run"], r["slicer"])] = float(r["cpu_s"])
     return [k_cpu / cpu_of[(session, run, other)]
             for (session, run, slicer), k_cpu in cpu_of.items()
@@ -240,6 +303,8 @@ def main():
         results = [p for p in sys.argv[2:] if is_results(p)]
         notes = [p for p in sys.argv[2:] if not is_results(p)]
         table(results, notes[0] if notes else None)
+    elif len(sys.argv) >= 3 and sys.argv[1] == "markdown":
+        markdown([p for p in sys.argv[2:] if is_results(p)])
     elif len(sys.argv) >= 3 and sys.argv[1] == "stages":
         stages(sys.argv[2])
     else:

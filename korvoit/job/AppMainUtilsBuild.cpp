@@ -120,6 +120,9 @@ void AppMainUtils::build(const std::string& buildFilePath) {
       fail("cannot write the work STL of " + model->sourcePath + ": " + model->lastError);
       break;
     }
+    // From here on every stage reads the work STL: the triangles in memory
+    // (52 bytes each) would only raise the peak of slicing and generation.
+    std::vector<Velmora::Triangle>().swap(model->triangles);
     model->layerThickness = mode.KORVO_LAYER_THICKNESS;
 
     const bool wantSupports = model->supportOverride ? model->supports : global.CreateSupports;

@@ -25,6 +25,12 @@ constexpr float kCubicMillimetresPerCubicCentimetre = 1000.0f;
 // The start-up runs at this Z (mm), clear of the plate.
 constexpr float kStartupZ = 5.0f;
 
+// Room for the final copy of the build text beyond the generator's text: a
+// sixteenth for the lines the copy adds per layer, and a fixed amount for
+// the header and the cipher padding.
+constexpr std::streamoff kCopyGrowthDivisor = 16;
+constexpr std::size_t kCopyHeaderRoom = 64 * 1024;
+
 // The estimates start with the machine's warm-up allowance (minutes).
 constexpr float kInitialTimeEstimate = 4.0f;
 
@@ -598,7 +604,17 @@ void CconvergekorvoApp::PadAndEncipherBuildText(std::string& text, const std::st
 }
 
 bool CconvergekorvoApp::stageBuildFile(Velmora::StagedFile& file) {
-  std::stringstream finalText;
+  // The copy is the generator's text with its header filled in and a few
+  // lines added per layer. Room for it is taken once: a stream that doubles
+  // its buffer holds the old and the new one at once, beside the text it
+  // copies from, at the very moment the run needs the most memory.
+  // (The put position, whatever state the reading back left the stream in.)
+  const std::streamoff generated = std::max<std::streamoff>(
+      buildText->rdbuf()->pubseekoff(0, std::ios_base::cur, std::ios_base::out), 0);
+  std::string room;
+  room.reserve(static_cast<std::size_t>(generated + generated / kCopyGrowthDivisor) +
+               kCopyHeaderRoom);
+  std::stringstream finalText(std::move(room));
   if (printerType >= kPrinterKorvo3) {
     writer->copyKorvo(*buildText, finalText, currentZ, layerCount, buildTemp[1], buildTemp[2],
                       buildTemp[3], static_cast<const Config&>(*this));

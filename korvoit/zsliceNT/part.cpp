@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 
 #include "korvoit/zsliceNT/contour_boolean.h"
@@ -12,6 +11,7 @@
 #include "korvoit/zsliceNT/slice_numeric.h"
 #include "korvoit/zsliceNT/stream.h"
 #include "korvoit/zsliceNT/triangle.h"
+#include "korvoit/zsliceNT/triangle_records.h"
 #include "korvoit/zsliceNT/userinfo.h"
 #include "korvoit/zsliceNT/zrange.h"
 #include "korvoit/zsliceNT/slicer_state.h"
@@ -19,16 +19,6 @@
 using korvoit::slicer::state;
 
 namespace {
-
-// One triangle of the intermediate file (host byte order): nine floats
-// (A, B, C by rising z), orientation and facing sign as signed bytes, the
-// attribute word.
-constexpr std::size_t kTripartCoordBytes = 36;
-constexpr std::size_t kTripartOrientationOffset = 36;
-constexpr std::size_t kTripartFacingOffset = 37;
-constexpr std::size_t kTripartAttributeOffset = 38;
-constexpr std::size_t kTripartRecordBytes = 40;
-static_assert(sizeof(TRIANGLE{}.coords) == kTripartCoordBytes);
 
 unsigned long address(const void* p) {
   return static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(p));
@@ -109,35 +99,44 @@ void PART::sort_part() {
   last->next = nullptr;
 }
 
-void PART::write_tripart() {
+namespace {
+
+// Writes the records in turn and flushes them; a failed write ends the run.
+template <class EachRecord>
+void write_records(STREAM* file, EachRecord&& each_record) {
   FILE* out = file != nullptr ? file->file : nullptr;
   const char* name = file != nullptr ? file->name.c_str() : "";
-  unsigned char record[kTripartRecordBytes];
-  for (const TRIANGLE* t = first; t != nullptr; t = t->next) {
-    std::memcpy(record, t->coords, kTripartCoordBytes);
-    record[kTripartOrientationOffset] =
-        static_cast<unsigned char>(static_cast<std::int8_t>(t->orientation));
-    record[kTripartFacingOffset] = static_cast<unsigned char>(static_cast<std::int8_t>(t->znorm));
-    std::memcpy(record + kTripartAttributeOffset, &t->attribute, sizeof t->attribute);
-    if (out == nullptr || std::fwrite(record, 1, sizeof record, out) != sizeof record) {
+  each_record([&](const TRIPART_RECORD& record) {
+    if (out == nullptr || std::fwrite(&record, 1, sizeof record, out) != sizeof record) {
       errexit("ERROR #3025:  Error writing intermediate triangle file \"%s\"", name);
     }
-  }
+  });
   // A full disk may only show when the buffer goes out.
   if (out == nullptr || std::fflush(out) != 0) {
     errexit("ERROR #3025:  Error writing intermediate triangle file \"%s\"", name);
   }
 }
 
+}  // namespace
+
+void PART::write_tripart() {
+  write_records(file, [this](auto&& put) {
+    for (const TRIANGLE* t = first; t != nullptr; t = t->next) put(TRIPART_RECORD::pack(*t));
+  });
+}
+
+void PART::write_tripart(const TRIANGLE_RECORDS& records) {
+  write_records(file, [&records](auto&& put) {
+    for (std::size_t i = 0; i < records.size(); ++i) put(records[i]);
+  });
+}
+
 void TRIPART::read_part(double z) {
-  unsigned char record[kTripartRecordBytes];
+  TRIPART_RECORD record;
   for (;;) {
-    if (file == nullptr || file->fread_(record, 1, sizeof record, 0) != sizeof record) return;
+    if (file == nullptr || file->fread_(&record, 1, sizeof record, 0) != sizeof record) return;
     auto t = std::make_unique<TRIANGLE>();
-    std::memcpy(t->coords, record, kTripartCoordBytes);
-    t->orientation = static_cast<std::int8_t>(record[kTripartOrientationOffset]);
-    t->znorm = static_cast<std::int8_t>(record[kTripartFacingOffset]);
-    std::memcpy(&t->attribute, record + kTripartAttributeOffset, sizeof t->attribute);
+    record.unpack(*t);
     TRIANGLE* added = t.release();
     append_triangle(added);
     // Up-facing triangles that end at z still close the layer below it.

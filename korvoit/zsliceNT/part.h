@@ -23,6 +23,7 @@
 
 class STREAM;
 class TRIANGLE;
+class TRIANGLE_RECORDS;
 
 // Part kinds (PART::type).
 inline constexpr int PART_TYPE_TRIANGLES = 0;
@@ -86,6 +87,8 @@ class PART {
   // Writes every triangle of the chain to the intermediate file as one
   // 40-byte record; a failed write ends the run (#3025).
   void write_tripart();
+  // The same for records already in triangle order.
+  void write_tripart(const TRIANGLE_RECORDS& records);
 
   // The run's z window widened by one layer on each side (layer-only runs:
   // the window itself).

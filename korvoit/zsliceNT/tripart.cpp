@@ -14,6 +14,7 @@
 #include "korvoit/zsliceNT/slice_numeric.h"
 #include "korvoit/zsliceNT/stream.h"
 #include "korvoit/zsliceNT/triangle.h"
+#include "korvoit/zsliceNT/triangle_records.h"
 #include "korvoit/zsliceNT/userinfo.h"
 #include "korvoit/zsliceNT/zrange.h"
 #include "korvoit/zsliceNT/slicer_state.h"
@@ -62,6 +63,9 @@ void TRIPART::get_part(const std::string& path) {
 
   const double z_low = zlow();
   const double z_high = zhigh();
+  // The kept triangles wait as compact records until they are sorted and
+  // parked in the intermediate file: the whole part is in memory only here.
+  TRIANGLE_RECORDS kept(static_cast<std::size_t>(remaining));
   while (remaining > 0) {
     const unsigned char* records = nullptr;
     const std::size_t n = reader.next(static_cast<std::size_t>(remaining), records);
@@ -103,25 +107,31 @@ void TRIPART::get_part(const std::string& path) {
       }
       max[2] = std::max(max[2], top);
       const bool flat = t->bottom_z() == t->top_z();
-      if (flat || z_low >= t->top_z() || z_high <= t->bottom_z()) continue;  // t is freed
-      append_triangle(t.release());
+      if (flat || z_low >= t->top_z() || z_high <= t->bottom_z()) continue;
+      kept.add(*t);
     }
     remaining -= static_cast<std::int32_t>(n);
   }
 
-  if (first == nullptr) {
+  if (kept.empty()) {
     loaded = 0;
     return;
   }
   loaded = 1;
-  sort_part();
+  kept.sort();
   if (state().ui->debug & 2) {
+    // The dump walks a chain: the sorted triangles make one for it.
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+      auto t = std::make_unique<TRIANGLE>();
+      kept[i].unpack(*t);
+      append_triangle(t.release());
+    }
     dump("\n*300\n");
     dump_part();
+    delete_all_triangles();
   }
-  write_tripart();
+  write_tripart(kept);
   file->rewind_stream();
-  delete_all_triangles();
 }
 
 POLYLIST* TRIPART::slice_part(int layer, double bottom, double top, POLYLIST** shell) {

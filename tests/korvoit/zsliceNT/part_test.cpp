@@ -24,6 +24,8 @@
 #include "tests/korvoit/zsliceNT/slicer_test_state.h"
 #include "tests/korvoit/zsliceNT/slicer_test_fixtures.h"
 #include "korvoit/zsliceNT/stream.h"
+#include "korvoit/zsliceNT/triangle.h"
+#include "korvoit/zsliceNT/triangle_records.h"
 #include "korvoit/zsliceNT/userinfo.h"
 #include "korvoit/zsliceNT/slicer_state.h"
 
@@ -343,6 +345,67 @@ TEST_F(PartTest, ShellRunsAreQuantisedAndSplitAtTheFirstVertex) {
     EXPECT_EQ(static_cast<float>(part_->shell_runs[0]->points[0].x), c.x);
     EXPECT_EQ(part_->shell_runs[0]->points[0].y, 3.0);
   }
+}
+
+// A part's triangles wait as compact records between reading and parking:
+// sorted, they must come in the order the part's own chain sort gives (by
+// bottom, by top, up-facing first, in reading order among equals), and
+// parked and streamed back, every field must be as it was.
+TEST_F(PartTest, CompactRecordsSortAndParkLikeTheChain) {
+  const struct {
+    float bottom, top;
+    int znorm, orientation;
+    std::uint16_t attribute;
+  } table[] = {
+      {2, 5, 1, 1, 0},  {1, 5, -1, -1, 0}, {1, 5, 1, 1, 2},  {1, 3, 0, 1, 0},
+      {1, 5, 1, -1, 1}, {2, 5, 1, 1, 0},   {0, 9, -1, 1, 0}, {1, 5, 0, 1, 0},
+      {2, 5, 1, -1, 0}, {-1, 0.5f, 1, 1, 0},
+  };
+  const std::size_t n = std::size(table);
+  // B's x tells the triangles apart: equal ones must keep reading order.
+  auto make = [&](std::size_t i) {
+    auto t = std::make_unique<TRIANGLE>();
+    const float mid = (table[i].bottom + table[i].top) / 2;
+    const float c[3][3] = {{0, 0, table[i].bottom}, {static_cast<float>(i), 1, mid},
+                           {2, 0, table[i].top}};
+    std::memcpy(t->coords, c, sizeof c);
+    t->znorm = table[i].znorm;
+    t->orientation = table[i].orientation;
+    t->attribute = table[i].attribute;
+    return t;
+  };
+  PART chain(nullptr, PART_TYPE_TRIANGLES);
+  TRIANGLE_RECORDS records(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    std::unique_ptr<TRIANGLE> t = make(i);
+    records.add(*t);
+    chain.append_triangle(t.release());
+  }
+  chain.sort_part();
+  records.sort();
+
+  STREAM file(Path("parked.tmp"), 0, STREAM_FORMAT_BINARY, 0);
+  TRIPART parked(&file);
+  parked.write_tripart(records);
+  file.rewind_stream();
+  parked.read_part(1e30);  // everything
+
+  const TRIANGLE* expected = chain.first;
+  const TRIANGLE* back = parked.first;
+  for (std::size_t i = 0; i < n; ++i, expected = expected->next, back = back->next) {
+    SCOPED_TRACE(i);
+    ASSERT_NE(expected, nullptr);
+    ASSERT_NE(back, nullptr);
+    TRIANGLE sorted;
+    records[i].unpack(sorted);
+    for (const TRIANGLE* t : {static_cast<const TRIANGLE*>(&sorted), back}) {
+      EXPECT_EQ(std::memcmp(t->coords, expected->coords, sizeof t->coords), 0);
+      EXPECT_EQ(t->znorm, expected->znorm);
+      EXPECT_EQ(t->orientation, expected->orientation);
+      EXPECT_EQ(t->attribute, expected->attribute);
+    }
+  }
+  EXPECT_EQ(back, nullptr);
 }
 
 }  // namespace
