@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Are korvoit's build files and summaries byte for byte the same as those of
-# another revision? Slices the sample job and the slicer-comparison models
-# (torus, arch and ball on a post, supports off and on) with both and
-# compares the outputs.
+# another revision, or of another thread count? Slices the sample job and the
+# slicer-comparison models (torus, arch and ball on a post, supports off and
+# on) with both and compares the outputs.
 #
-#   bench/compare_outputs.sh [--ref REV] [--scale N] [--keep]
+#   bench/compare_outputs.sh [--ref REV | --threads "A B"] [--scale N] [--keep]
 #
 #   --ref REV     the revision to compare with (default HEAD); it is built in
 #                 a temporary git worktree (Release, korvoit only)
+#   --threads "A B"  no other revision: the current tree run with
+#                 KORVOIT_THREADS=A against the same with KORVOIT_THREADS=B
 #   --scale N     models with N times fewer triangles (default 1; 10 is quick)
 #   --build-dir D the current tree's Release build (default build-compare)
 #   --keep        keep the scratch folder
@@ -21,9 +23,11 @@ ref=HEAD
 scale=1
 keep=0
 build_dir=$repo/build-compare
+threads=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --ref) ref=$2; shift 2 ;;
+    --threads) threads=$2; shift 2 ;;
     --scale) scale=$2; shift 2 ;;
     --build-dir) build_dir=$2; shift 2 ;;
     --keep) keep=1; shift ;;
@@ -45,10 +49,19 @@ build() {  # build SRC BUILD
   cmake --build "$2" --target korvoit >/dev/null
 }
 
-echo "building the current tree and $ref (Release)"
-build "$repo" "$build_dir"
-git -C "$repo" worktree add --detach "$work/ref-src" "$ref" >/dev/null 2>&1
-build "$work/ref-src" "$work/ref-build"
+# The thread count of each side: both the machine's default unless --threads.
+ref_threads="" cur_threads=""
+if [ -n "$threads" ]; then
+  read -r ref_threads cur_threads <<<"$threads"
+  if [ -z "$cur_threads" ]; then echo "--threads needs two counts" >&2; exit 2; fi
+  echo "building the current tree (Release); KORVOIT_THREADS $ref_threads against $cur_threads"
+  build "$repo" "$build_dir"
+else
+  echo "building the current tree and $ref (Release)"
+  build "$repo" "$build_dir"
+  git -C "$repo" worktree add --detach "$work/ref-src" "$ref" >/dev/null 2>&1
+  build "$work/ref-src" "$work/ref-build"
+fi
 
 models=$work/models
 mkdir -p "$models"
@@ -87,12 +100,14 @@ run() {
   mkdir -p "$dir"
   if [ ! -d "$support/korvoit" ]; then
     mkdir -p "$support"
-    cp -R "$([ "$which" = cur ] && echo "$build_dir" || echo "$work/ref-build")/tool/korvoit" \
-      "$support/korvoit"
+    cp -R "$([ "$which" = cur ] || [ -n "$threads" ] && echo "$build_dir" ||
+             echo "$work/ref-build")/tool/korvoit" "$support/korvoit"
   fi
   cp "$@" "$dir/"
-  local status=0
-  (cd "$dir" && env -u KORVOIT_KEY_TEXT VELMORA_SUPPORT_DIR="$support" \
+  local status=0 count
+  count=$([ "$which" = cur ] && echo "$cur_threads" || echo "$ref_threads")
+  (cd "$dir" && env -u KORVOIT_KEY_TEXT ${count:+KORVOIT_THREADS=$count} \
+     VELMORA_SUPPORT_DIR="$support" \
      "$support/korvoit/korvoit" "$(basename "$1")" >/dev/null 2>"$dir/korvoit.log") || status=$?
   echo "$status" > "$dir/status"
 }

@@ -2,9 +2,11 @@
 // records, and the writing of a layer's boundary and border records.
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "korvoit/zsliceNT/contour_engine.h"
 #include "korvoit/zsliceNT/contour_boolean.h"
+#include "korvoit/zsliceNT/layer_tasks.h"
 #include "korvoit/zsliceNT/polylist.h"
 #include "korvoit/zsliceNT/slice_file.h"
 #include "korvoit/zsliceNT/slice_layer.h"
@@ -66,17 +68,108 @@ void apply_skin(CSLAYERBDER* record, POLYLIST*& skin, POLYLIST* interior) {
   record->set_contours(POLYLIST::intersect_polylists(area, interior, KEEP_SECOND_OPERAND));
 }
 
-// Unites the record's region into the skin area of count neighbours, walked
-// through step (next for down skins, prev for up skins).
-template <class Step, class Skin>
-void spread_skin(const CSLICELAYER* source, const CSLAYERBDER* record, int count, Step step,
-                 Skin skin) {
-  if (record == nullptr || !record->has_contours()) return;
-  CSLICELAYER* neighbour = step(source);
-  for (int i = 0; i < count && neighbour != nullptr; ++i, neighbour = step(neighbour)) {
-    POLYLIST*& area = skin(neighbour);
-    area = POLYLIST::union_polylists(area, record->contours, KEEP_SECOND_OPERAND);
+// The layers from first through its next links, last included (or all of
+// them when last is not among them).
+std::vector<CSLICELAYER*> layers_from(CSLICELAYER* first, const CSLICELAYER* last) {
+  std::vector<CSLICELAYER*> layers;
+  for (CSLICELAYER* layer = first; layer != nullptr; layer = layer->next) {
+    layers.push_back(layer);
+    if (layer == last) break;
   }
+  return layers;
+}
+
+// Unites into area the region of the record of each source layer that has
+// one, in the order given. Consumes and returns area.
+template <class Record>
+POLYLIST* gather_skin(POLYLIST* area, const std::vector<CSLICELAYER*>& layers, long from,
+                      long to, long step, Record record) {
+  for (long s = from; s != to; s += step) {
+    const CSLAYERBDER* source = record(layers[static_cast<std::size_t>(s)]);
+    if (source == nullptr || !source->has_contours()) continue;
+    area = POLYLIST::union_polylists(area, source->contours, KEEP_SECOND_OPERAND);
+  }
+  return area;
+}
+
+// The layer's skin areas gathered from its neighbours: a surface facing down
+// gives the downCount layers above it down-facing skin, a surface facing up
+// the upCount layers below it up-facing skin. The sources are united in the
+// order in which the surfaces are met walking the layers upward for down
+// skins and downward for up skins, so the result does not depend on which
+// layer is gathered first.
+void gather_skins(const std::vector<CSLICELAYER*>& layers, long at, int downCount, int upCount) {
+  CSLICELAYER* layer = layers[static_cast<std::size_t>(at)];
+  const long size = static_cast<long>(layers.size());
+  const long below = std::max(0L, at - std::max(downCount, 0));
+  layer->downSkin = gather_skin(layer->downSkin, layers, below, at, 1,
+                                [](const CSLICELAYER* l) { return l->downBorder; });
+  const long above = std::min(size - 1, at + std::max(upCount, 0));
+  layer->upSkin = gather_skin(layer->upSkin, layers, above, at, -1,
+                              [](const CSLICELAYER* l) { return l->upBorder; });
+}
+
+// Adds the gathered skins to the layer's down- and up-facing regions within
+// its interior and settles the overlaps; the skin areas are released.
+void apply_skins(CSLICELAYER* layer) {
+  const List interior(getLBPInterior(layer->boundaries));
+  if (has_contours(layer->downSkin)) {
+    apply_skin(record_in(layer->downBorder, SLI_DB), layer->downSkin, interior.get());
+  }
+  if (has_contours(layer->upSkin)) {
+    apply_skin(record_in(layer->upBorder, SLI_UB), layer->upSkin, interior.get());
+  }
+  // Where both apply, up-facing wins.
+  POLYLIST* down = layer->downBorder != nullptr ? layer->downBorder->contours : nullptr;
+  POLYLIST* up = layer->upBorder != nullptr ? layer->upBorder->contours : nullptr;
+  remove_overlap(layer->layerBorder, down);
+  remove_overlap(layer->layerBorder, up);
+  remove_overlap(layer->downBorder, up);
+
+  delete layer->downSkin;
+  layer->downSkin = nullptr;
+  delete layer->upSkin;
+  layer->upSkin = nullptr;
+}
+
+// The outer boundary inset by inset and the run's inner boundaries added.
+void make_boundaries(CSLICELAYER* layer, double inset) {
+  CSLAYERBDER* outer = layer->boundaries;
+  if (outer == nullptr || !outer->has_contours()) return;
+  if (inset > kMinBoundaryInset) {
+    outer->set_contours(offset_in_steps(outer->take_contours(), inset, state().ui->newComp != 0));
+  }
+  CSLAYERBDER* innermost = outer;
+  while (innermost->next != nullptr) innermost = innermost->next;
+  for (int i = 0; i < state().ui->mbCount && innermost->has_contours(); ++i) {
+    List inner = none_if_empty(
+        offset_in_steps(new POLYLIST(innermost->contours, 0), state().ui->mbStep, false));
+    // A wall that no longer fits ends the chain short: such a layer has
+    // no interior.
+    if (inner == nullptr) break;
+    CSLAYERBDER* record = init_aCSborder(SLI_LBP);
+    record->set_contours(inner.release());
+    record->prev = innermost;
+    innermost->next = record;
+    innermost = record;
+  }
+}
+
+// The down-facing, up-facing and layer border of layers[at] from its
+// interior and its neighbours'.
+void classify_borders(const std::vector<CSLICELAYER*>& layers, std::size_t at) {
+  CSLICELAYER* layer = layers[at];
+  const List below(at > 0 ? getLBPInterior(layers[at - 1]->boundaries) : nullptr);
+  const List current(getLBPInterior(layer->boundaries));
+  const List above(at + 1 < layers.size() ? getLBPInterior(layers[at + 1]->boundaries) : nullptr);
+
+  List down = difference_or_none(current.get(), below.get());
+  List up = difference_or_none(difference_or_none(current.get(), above.get()).get(), down.get());
+  List rest = difference_or_none(difference_or_none(current.get(), down.get()).get(), up.get());
+
+  record_in(layer->layerBorder, SLI_LB)->set_contours(rest.release());
+  record_in(layer->downBorder, SLI_DB)->set_contours(down.release());
+  record_in(layer->upBorder, SLI_UB)->set_contours(up.release());
 }
 
 }  // namespace
@@ -92,94 +185,29 @@ std::unique_ptr<POLYLIST> difference_or_none(POLYLIST* a, POLYLIST* b) {
 }
 
 void generateMultipleBoundariesKVF(CSLICELAYER* last, double inset) {
-  for (CSLICELAYER* layer = last; layer != nullptr; layer = layer->prev) {
-    CSLAYERBDER* outer = layer->boundaries;
-    if (outer != nullptr && outer->has_contours()) {
-      if (inset > kMinBoundaryInset) {
-        outer->set_contours(offset_in_steps(outer->take_contours(), inset, state().ui->newComp != 0));
-      }
-      CSLAYERBDER* innermost = outer;
-      while (innermost->next != nullptr) innermost = innermost->next;
-      for (int i = 0; i < state().ui->mbCount && innermost->has_contours(); ++i) {
-        List inner = none_if_empty(
-            offset_in_steps(new POLYLIST(innermost->contours, 0), state().ui->mbStep, false));
-        // A wall that no longer fits ends the chain short: such a layer has
-        // no interior.
-        if (inner == nullptr) break;
-        CSLAYERBDER* record = init_aCSborder(SLI_LBP);
-        record->set_contours(inner.release());
-        record->prev = innermost;
-        innermost->next = record;
-        innermost = record;
-      }
-    }
-    if (aborted()) break;
-  }
+  // Each layer's walls depend on its own contours alone.
+  std::vector<CSLICELAYER*> layers;
+  for (CSLICELAYER* layer = last; layer != nullptr; layer = layer->prev) layers.push_back(layer);
+  forEachLayerTask(layers.size(), [&](std::size_t i) { make_boundaries(layers[i], inset); });
 }
 
 void generatedDBLBUBBoundariesKVF(CSLICELAYER* first) {
-  // Each interior serves its own layer and both neighbours and is released
-  // once, also when the pass stops early.
-  List below;
-  List current(first != nullptr ? getLBPInterior(first->boundaries) : nullptr);
-  for (CSLICELAYER* layer = first; layer != nullptr; layer = layer->next) {
-    List above(layer->next != nullptr ? getLBPInterior(layer->next->boundaries) : nullptr);
-
-    List down = difference_or_none(current.get(), below.get());
-    List up = difference_or_none(difference_or_none(current.get(), above.get()).get(), down.get());
-    List rest = difference_or_none(difference_or_none(current.get(), down.get()).get(), up.get());
-
-    record_in(layer->layerBorder, SLI_LB)->set_contours(rest.release());
-    record_in(layer->downBorder, SLI_DB)->set_contours(down.release());
-    record_in(layer->upBorder, SLI_UB)->set_contours(up.release());
-
-    below = std::move(current);
-    current = std::move(above);
-    if (aborted()) break;
-  }
+  // Each layer reads its neighbours' interiors, which this pass leaves as
+  // they are, and sets its own borders.
+  const std::vector<CSLICELAYER*> layers = layers_from(first, nullptr);
+  forEachLayerTask(layers.size(), [&](std::size_t i) { classify_borders(layers, i); });
 }
 
 void generateSkins(CSLICELAYER* first, CSLICELAYER* last, int downCount, int upCount) {
   if (first == nullptr || last == nullptr) return;
-  const auto up_step = [](const CSLICELAYER* l) { return l->next; };
-  const auto down_step = [](const CSLICELAYER* l) { return l->prev; };
-  const auto after = [last](const CSLICELAYER* l) { return l == last ? nullptr : l->next; };
-  const auto before = [first](const CSLICELAYER* l) { return l == first ? nullptr : l->prev; };
-
-  // A surface facing down gives the layers above it down-facing skin.
-  for (CSLICELAYER* layer = first; layer != nullptr; layer = after(layer)) {
-    spread_skin(layer, layer->downBorder, downCount, up_step,
-                [](CSLICELAYER* l) -> POLYLIST*& { return l->downSkin; });
-    if (aborted()) return;
-  }
-  // A surface facing up gives the layers below it up-facing skin.
-  for (CSLICELAYER* layer = last; layer != nullptr; layer = before(layer)) {
-    spread_skin(layer, layer->upBorder, upCount, down_step,
-                [](CSLICELAYER* l) -> POLYLIST*& { return l->upSkin; });
-    if (aborted()) return;
-  }
-
-  for (CSLICELAYER* layer = first; layer != nullptr; layer = after(layer)) {
-    const List interior(getLBPInterior(layer->boundaries));
-    if (has_contours(layer->downSkin)) {
-      apply_skin(record_in(layer->downBorder, SLI_DB), layer->downSkin, interior.get());
-    }
-    if (has_contours(layer->upSkin)) {
-      apply_skin(record_in(layer->upBorder, SLI_UB), layer->upSkin, interior.get());
-    }
-    // Where both apply, up-facing wins.
-    POLYLIST* down = layer->downBorder != nullptr ? layer->downBorder->contours : nullptr;
-    POLYLIST* up = layer->upBorder != nullptr ? layer->upBorder->contours : nullptr;
-    remove_overlap(layer->layerBorder, down);
-    remove_overlap(layer->layerBorder, up);
-    remove_overlap(layer->downBorder, up);
-
-    delete layer->downSkin;
-    layer->downSkin = nullptr;
-    delete layer->upSkin;
-    layer->upSkin = nullptr;
-    if (aborted()) return;
-  }
+  const std::vector<CSLICELAYER*> layers = layers_from(first, last);
+  // Skins are gathered from the neighbours' borders before any layer's
+  // borders change, then applied layer by layer.
+  forEachLayerTask(layers.size(), [&](std::size_t i) {
+    gather_skins(layers, static_cast<long>(i), downCount, upCount);
+  });
+  if (aborted()) return;
+  forEachLayerTask(layers.size(), [&](std::size_t i) { apply_skins(layers[i]); });
 }
 
 POLYLIST* remove_narrow_areas_by_compensate(POLYLIST* contours, double distance, int /*flag*/) {
@@ -209,15 +237,25 @@ int outputLBPs(CSLICELAYER* layer, STREAM* stream) {
   return written;
 }
 
-int outputDBUBLBs(CSLICELAYER* layer, STREAM* stream) {
-  int written = 0;
+void prepareDBUBLBs(CSLICELAYER* layer) {
   for (CSLAYERBDER* record : {layer->layerBorder, layer->downBorder, layer->upBorder}) {
     if (record == nullptr || !record->has_contours()) continue;
     POLYLIST* region = POLYLIST::smooth_polylist(record->take_contours());
     record->set_contours(remove_narrow_areas_by_compensate(region, kNarrowAreaDistance, 0));
-    if (!record->has_contours()) continue;
+  }
+}
+
+int writeDBUBLBs(CSLICELAYER* layer, STREAM* stream) {
+  int written = 0;
+  for (CSLAYERBDER* record : {layer->layerBorder, layer->downBorder, layer->upBorder}) {
+    if (record == nullptr || !record->has_contours()) continue;
     record->contours->write_polylist(stream, record->tag);
     ++written;
   }
   return written;
+}
+
+int outputDBUBLBs(CSLICELAYER* layer, STREAM* stream) {
+  prepareDBUBLBs(layer);
+  return writeDBUBLBs(layer, stream);
 }

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "korvoit/SupportGeneration/task_pool.h"
 #include "korvoit/zsliceNT/polylist.h"
 #include "korvoit/zsliceNT/slicer_state.h"
 
@@ -56,8 +57,15 @@ ContourFreeList& ContourFreeList::operator=(ContourFreeList&& other) {
   return *this;
 }
 
-ContourFreeList& vertex_free_list() { return korvoit::slicer::state().vertexFreeList; }
-ContourFreeList& polyline_free_list() { return korvoit::slicer::state().polylineFreeList; }
+// A pool thread keeps its own lists: the run's are the run thread's alone.
+ContourFreeList& vertex_free_list() {
+  if (korvoit::on_pool_thread()) return korvoit::slicer::thread_state().vertexFreeList;
+  return korvoit::slicer::state().vertexFreeList;
+}
+ContourFreeList& polyline_free_list() {
+  if (korvoit::on_pool_thread()) return korvoit::slicer::thread_state().polylineFreeList;
+  return korvoit::slicer::state().polylineFreeList;
+}
 
 void deleteVertexFreeList() { vertex_free_list().release_all(); }
 void deletePolylineFreeList() { polyline_free_list().release_all(); }

@@ -4,10 +4,12 @@
 // the heap; the storage is released at the end of a slicer run
 // (deleteVertexFreeList, deletePolylineFreeList), when the slicer's state
 // is replaced and at process exit. The two lists live in that state
-// (slicer_state.h).
+// (slicer_state.h); a pool thread working layers of a pass has two of its
+// own (its ThreadState), released when the thread ends.
 //
-// Used by one thread at a time (the slicer worker, or the main thread after
-// joining it), so no lock.
+// Each list is used by one thread only, so no lock. A block may be freed on
+// another thread than the one that took it: it then joins that thread's
+// list, which is as good, since every block of a list has the same size.
 #pragma once
 
 #include <cstddef>

@@ -49,7 +49,11 @@ void dump(const char* format, ...) {
   if (!state().ui || !state().ui->has_output()) return;
   va_list args;
   va_start(args, format);
-  state().ui->gdump(format, args);
+  if (std::string* deferred = korvoit::slicer::thread_state().deferredMessages) {
+    *deferred += vformat(format, args);
+  } else {
+    state().ui->gdump(format, args);
+  }
   va_end(args);
 }
 
@@ -58,6 +62,8 @@ void errexit(const char* format, ...) {
   va_start(args, format);
   const std::string message = vformat(format, args);
   va_end(args);
+  // A pool task leaves the abort path to the thread that runs the pass.
+  if (korvoit::slicer::thread_state().deferredMessages != nullptr) throw SliceAbort{message};
   if (!state().ui) {
     const std::string elapsed = get_time();
     std::fputs(message.c_str(), stdout);

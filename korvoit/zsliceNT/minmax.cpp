@@ -511,7 +511,7 @@ POLYLIST* MINMAXLIST::boolean_minmax(int level, MINMAXLIST* pieces) {
         }
       }
       if (following == kept.size()) {
-        state().booleanFailure = 1;
+        korvoit::slicer::thread_state().booleanFailure = 1;
         return nullptr;
       }
       piece = following;
@@ -552,11 +552,11 @@ POLYLIST* scanline_boolean_polylists(POLYLIST* a, POLYLIST* b, int operation) {
     std::unique_ptr<MINMAXLIST> pieces(chains->break_minmaxlist());
     pieces->do_sort_minmaxs();
     std::unique_ptr<POLYLIST> result(MINMAXLIST::boolean_minmax(level, pieces.release()));
-    if (state().booleanFailure == 0) {
+    if (korvoit::slicer::thread_state().booleanFailure == 0) {
       if (result != nullptr) result->layer = layer;
       return result.release();
     }
-    state().booleanFailure = 0;
+    korvoit::slicer::thread_state().booleanFailure = 0;
   }
   // Both attempts failed: the first operand stands for the result.
   if (first != nullptr) return first.release();

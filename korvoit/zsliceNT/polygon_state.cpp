@@ -3,7 +3,7 @@
 namespace korvoit::polygon {
 
 State& state() {
-  static State s;
+  thread_local State s;
   return s;
 }
 

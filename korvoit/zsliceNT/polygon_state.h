@@ -1,8 +1,10 @@
-// The process-wide state of the polygon library: the one boolean engine, the
-// small-hole limit of the integer-coordinate booleans and the settings and
-// edge index of the beam-width compensation. Used by one thread at a time
-// (the slicer's worker, or the main thread once it has joined the worker).
-// Assigning a fresh State puts everything back to its start values.
+// The state of the polygon library: the boolean engine, the small-hole limit
+// of the integer-coordinate booleans and the settings and edge index of the
+// beam-width compensation. Each thread has its own (the slicer works the
+// layers of a pass on several threads at once, each with its own engine);
+// nothing in it is set by a run, so every thread starts from the same
+// values. Assigning a fresh State puts the calling thread's back to its
+// start values.
 #pragma once
 
 #include "korvoit/zsliceNT/booleanisor.h"
@@ -31,6 +33,7 @@ struct State {
   PlistMap plistMap;
 };
 
+// The calling thread's state.
 State& state();
 
 }  // namespace korvoit::polygon

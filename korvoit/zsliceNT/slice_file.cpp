@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "korvoit/zsliceNT/errexit.h"
+#include "korvoit/zsliceNT/layer_tasks.h"
 #include "korvoit/zsliceNT/parameter.h"
 #include "korvoit/zsliceNT/slice_layer.h"
 #include "korvoit/zsliceNT/slicer_state.h"
@@ -169,7 +170,14 @@ float sliceZOffset(int raftLayerCount, const CSLICELAYER* firstLayer) {
   return static_cast<float>(raftLayerCount) * firstLayer->thickness;
 }
 
-int outputKVFSLILayer(PART* /*part*/, CSLICELAYER* layer, STREAM* stream, float zOffset) {
+namespace {
+
+// One layer's block; its border records were prepared already when
+// prepared is set.
+void output_layer(CSLICELAYER* layer, STREAM* stream, float zOffset, bool prepared) {
+  const auto borders = [&] {
+    return prepared ? writeDBUBLBs(layer, stream) : outputDBUBLBs(layer, stream);
+  };
   layer->z += zOffset;
   errno = 0;
   if (writeLayerBlockHeader(stream, layer->z, state().ui->layerFlag) != 0) {
@@ -178,22 +186,33 @@ int outputKVFSLILayer(PART* /*part*/, CSLICELAYER* layer, STREAM* stream, float 
   int boundariesWritten = 0;
   if (state().ui->raftLayers <= 0 && state().firstLayerLBP != 0) {
     boundariesWritten = outputLBPs(layer, stream);
-    outputDBUBLBs(layer, stream);
+    borders();
   } else {
-    outputDBUBLBs(layer, stream);
+    borders();
     boundariesWritten = outputLBPs(layer, stream);
   }
   state().firstLayerLBP = boundariesWritten > 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int outputKVFSLILayer(PART* /*part*/, CSLICELAYER* layer, STREAM* stream, float zOffset) {
+  output_layer(layer, stream, zOffset, false);
   return 0;
 }
 
-void writeKVFSliceFile(PART* part, CSLICELAYERLIST& layers, STREAM* stream, float zOffset) {
+void writeKVFSliceFile(PART* /*part*/, CSLICELAYERLIST& layers, STREAM* stream, float zOffset) {
   if (layers.empty()) return;
   state().firstLayerLBP = 1;
   writeSliceFileHeader(stream, slice_version_value(state().ui->version));
-  for (CSLICELAYER* layer = layers.first; layer != nullptr && state().abortZslice == 0;
-       layer = layer->next) {
-    outputKVFSLILayer(part, layer, stream, zOffset);
+  // The borders of every layer are smoothed and cleared side by side; the
+  // file is then written layer by layer, in order.
+  std::vector<CSLICELAYER*> all;
+  for (CSLICELAYER* layer = layers.first; layer != nullptr; layer = layer->next) all.push_back(layer);
+  forEachLayerTask(all.size(), [&](std::size_t i) { prepareDBUBLBs(all[i]); });
+  for (CSLICELAYER* layer : all) {
+    if (state().abortZslice != 0) break;
+    output_layer(layer, stream, zOffset, true);
   }
   checkSliceFileWritten(stream);
 }

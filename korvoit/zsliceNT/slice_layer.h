@@ -146,3 +146,8 @@ int outputLBPs(CSLICELAYER* layer, STREAM* stream);
 // each smoothed and cleared of narrow areas first; returns the number of
 // records written.
 int outputDBUBLBs(CSLICELAYER* layer, STREAM* stream);
+// The two halves of outputDBUBLBs: the smoothing and clearing, which depends
+// on the layer alone (layers may be prepared at the same time), and the
+// writing of the records left with contours.
+void prepareDBUBLBs(CSLICELAYER* layer);
+int writeDBUBLBs(CSLICELAYER* layer, STREAM* stream);

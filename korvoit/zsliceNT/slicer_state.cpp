@@ -26,4 +26,11 @@ State& state() {
   return s;
 }
 
+ThreadState::ThreadState() : vertexFreeList(sizeof(VERTEX)), polylineFreeList(sizeof(POLYLINE)) {}
+
+ThreadState& thread_state() {
+  thread_local ThreadState s;
+  return s;
+}
+
 }  // namespace korvoit::slicer

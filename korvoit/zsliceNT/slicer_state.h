@@ -5,7 +5,10 @@
 // Used by one thread at a time: the worker thread during a run, the job
 // runner's thread between runs (it joins each run before it goes on). Only
 // abortZslice, sliceReturnStatus, layercount and totalLayers are read or
-// written across threads while a run is going; they are atomic.
+// written across threads while a run is going; they are atomic. The passes
+// that work layers on a task pool only read this record (the run record and
+// its settings) while they run; what they write lives in the ThreadState of
+// the thread doing the work.
 //
 // Assigning a fresh State puts the slicer back to its start: a run still
 // going is joined first.
@@ -123,10 +126,6 @@ struct RunState {
   std::vector<std::unique_ptr<DB_UB_INFO>> DB_UB_BorderList;
   std::vector<std::unique_ptr<SOLUBLE_INFO>> solubleBorderList;
 
-  // Raised by the scan-line booleans when their pieces do not close into
-  // polylines; their caller reads and clears it.
-  int booleanFailure = 0;
-
   // Triangle count announced by the last work STL read.
   int facet_count = 0;
 
@@ -160,5 +159,31 @@ struct State : RunState {
 };
 
 State& state();
+
+// What each thread working for a run keeps for itself, so that the layers of
+// a pass can be worked on several threads at once.
+struct ThreadState {
+  ThreadState();
+  ThreadState(const ThreadState&) = delete;
+  ThreadState& operator=(const ThreadState&) = delete;
+
+  // Raised by the scan-line booleans when their pieces do not close into
+  // polylines; their caller reads and clears it.
+  int booleanFailure = 0;
+
+  // While a pool task runs, where its progress and report lines go (they are
+  // written in layer order once the pass ends), and the sign that a fatal
+  // error must only be thrown: the run's files are closed by the thread that
+  // owns the run. Null outside pool tasks.
+  std::string* deferredMessages = nullptr;
+
+  // VERTEX and POLYLINE storage kept for reuse by a pool thread; released
+  // when the thread ends with its pass. Other threads use the run's lists.
+  ContourFreeList vertexFreeList;
+  ContourFreeList polylineFreeList;
+};
+
+// The calling thread's own.
+ThreadState& thread_state();
 
 }  // namespace korvoit::slicer

@@ -160,15 +160,23 @@ TEST_F(BordersSkinsTest, ALayerTooThinForItsWallsHasNoInterior) {
   EXPECT_EQ(Kinds(), (std::vector<std::string>{"", ""}));
 }
 
+// One thread finishes the layer under way; several start no layer once the
+// request is there.
 TEST_F(BordersSkinsTest, AnAbortStopsThePassAtTheNextLayer) {
-  state().ui->mbCount = 1;
-  state().ui->mbStep = 1.0;
-  MakeLayers({Rect(0, 0, 10, 10), Rect(0, 0, 10, 10), Rect(0, 0, 10, 10)});
-  state().abortZslice = 1;
-  generateMultipleBoundariesKVF(layers_.last, 0.0);
-  EXPECT_EQ(ChainLength(layers_.last->boundaries), 2);
-  EXPECT_EQ(ChainLength(layers_.first->next->boundaries), 1);
-  EXPECT_EQ(ChainLength(layers_.first->boundaries), 1);
+  for (const char* threads : {"1", "4"}) {
+    SCOPED_TRACE(threads);
+    const slice_test::ScopedThreadCount count(threads);
+    layers_.clear();
+    state().ui->mbCount = 1;
+    state().ui->mbStep = 1.0;
+    MakeLayers({Rect(0, 0, 10, 10), Rect(0, 0, 10, 10), Rect(0, 0, 10, 10)});
+    state().abortZslice = 1;
+    generateMultipleBoundariesKVF(layers_.last, 0.0);
+    EXPECT_EQ(ChainLength(layers_.last->boundaries), threads[0] == '1' ? 2 : 1);
+    EXPECT_EQ(ChainLength(layers_.first->next->boundaries), 1);
+    EXPECT_EQ(ChainLength(layers_.first->boundaries), 1);
+    state().abortZslice = 0;
+  }
 }
 
 TEST_F(BordersSkinsTest, NarrowAreaRemovalKeepsOnlyWhatIsWideEnough) {

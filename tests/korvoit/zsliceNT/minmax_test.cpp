@@ -55,7 +55,7 @@ std::vector<DPOINT> Vertices(const POLYLIST* list) {
 void ExpectSameAsVertexGraph(const std::vector<Ring>& a, const std::vector<Ring>& b, int operation) {
   List graph(POLYLIST::smooth_polylist(boolean_polylists2(Contours(a), Contours(b), operation)));
   List scan(POLYLIST::smooth_polylist(scanline_boolean_polylists(Contours(a), Contours(b), operation)));
-  EXPECT_EQ(korvoit::slicer::state().booleanFailure, 0);
+  EXPECT_EQ(korvoit::slicer::thread_state().booleanFailure, 0);
   const double expected = Area(graph.get());
   EXPECT_NEAR(Area(scan.get()), expected, 1e-3 * std::max(1.0, std::fabs(expected)));
   const std::vector<DPOINT> g = Vertices(graph.get()), s = Vertices(scan.get());
@@ -180,7 +180,7 @@ TEST_F(MinmaxTest, ThinBandsBetweenCrossingsKeepTheirOrder) {
   for (int operation : {1, 2}) {
     List graph(boolean_polylists2(Contours(circles(0)), Contours(circles(1.5)), operation));
     List scan(scanline_boolean_polylists(Contours(circles(0)), Contours(circles(1.5)), operation));
-    EXPECT_EQ(korvoit::slicer::state().booleanFailure, 0);
+    EXPECT_EQ(korvoit::slicer::thread_state().booleanFailure, 0);
     EXPECT_NEAR(Area(scan.get()), Area(graph.get()), 1e-2) << operation;
     EXPECT_EQ(scan->polyline_count(), graph->polyline_count());
   }
@@ -193,8 +193,8 @@ TEST_F(MinmaxTest, UnlinkablePiecesRaiseTheFlagAndTheDispatcherFallsBack) {
   std::unique_ptr<MINMAXLIST> chains(MINMAXLIST::minmax_polylist(open.get()));
   ASSERT_NE(chains, nullptr);
   EXPECT_EQ(MINMAXLIST::boolean_minmax(1, chains->break_minmaxlist()), nullptr);
-  EXPECT_EQ(korvoit::slicer::state().booleanFailure, 1);
-  korvoit::slicer::state().booleanFailure = 0;
+  EXPECT_EQ(korvoit::slicer::thread_state().booleanFailure, 1);
+  korvoit::slicer::thread_state().booleanFailure = 0;
 
   // Twice failing: the first operand comes back as it is, the flag cleared.
   state().ui->newBool = 0;
@@ -202,7 +202,7 @@ TEST_F(MinmaxTest, UnlinkablePiecesRaiseTheFlagAndTheDispatcherFallsBack) {
   List result(POLYLIST::union_polylists(a, Contours({Square(10, 10, 12, 12)}), KEEP_NO_OPERAND));
   EXPECT_EQ(result.get(), a);
   EXPECT_EQ(result->polyline_count(), 1);
-  EXPECT_EQ(korvoit::slicer::state().booleanFailure, 0);
+  EXPECT_EQ(korvoit::slicer::thread_state().booleanFailure, 0);
 
   // With newBool off the contour booleans go through this engine.
   List diff(POLYLIST::difference_polylists(Contours({Square(0, 0, 4, 4)}), Contours({Square(1, 1, 3, 3)}),

@@ -1,0 +1,81 @@
+#include "korvoit/zsliceNT/layer_tasks.h"
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "korvoit/SupportGeneration/task_pool.h"
+#include "korvoit/zsliceNT/errexit.h"
+#include "korvoit/zsliceNT/slicer_state.h"
+#include "korvoit/zsliceNT/userinfo.h"
+
+using korvoit::slicer::state;
+using korvoit::slicer::thread_state;
+
+namespace {
+
+// Sends the task's report lines to its own text while it runs.
+class DeferredMessages {
+ public:
+  explicit DeferredMessages(std::string& text) : saved_(thread_state().deferredMessages) {
+    thread_state().deferredMessages = &text;
+  }
+  ~DeferredMessages() { thread_state().deferredMessages = saved_; }
+  DeferredMessages(const DeferredMessages&) = delete;
+  DeferredMessages& operator=(const DeferredMessages&) = delete;
+
+ private:
+  std::string* saved_;
+};
+
+}  // namespace
+
+void forEachLayerTask(std::size_t count, const std::function<void(std::size_t)>& task) {
+  const korvoit::TaskPool pool(korvoit::configured_thread_count(), &state().abortZslice);
+  if (pool.threads() <= 1 || count <= 1) {
+    // The loop of a single thread: the layer under way is finished first.
+    for (std::size_t i = 0; i < count; ++i) {
+      task(i);
+      if (state().abortZslice != 0) break;
+    }
+    return;
+  }
+
+  constexpr std::size_t kNoFailure = std::numeric_limits<std::size_t>::max();
+  std::vector<std::string> messages(count);
+  std::atomic<std::size_t> lowestFailure{kNoFailure};
+  std::exception_ptr error;
+  try {
+    pool.run(count, [&](std::size_t i) {
+      const DeferredMessages deferred(messages[i]);
+      try {
+        task(i);
+      } catch (...) {
+        std::size_t lowest = lowestFailure.load();
+        while (i < lowest && !lowestFailure.compare_exchange_weak(lowest, i)) {
+        }
+        throw;
+      }
+    });
+  } catch (...) {
+    error = std::current_exception();
+  }
+
+  // What a plain loop would have reported: every layer up to the one that
+  // failed, none above it.
+  const std::size_t reported = std::min(lowestFailure.load(), count - 1);
+  for (std::size_t i = 0; i <= reported; ++i) {
+    if (!messages[i].empty() && state().ui != nullptr && state().ui->has_output()) {
+      state().ui->gdump_text(messages[i]);
+    }
+  }
+  if (error == nullptr) return;
+  try {
+    std::rethrow_exception(error);
+  } catch (const SliceAbort& abort) {
+    errexit("%s", abort.message.c_str());
+  }
+}
