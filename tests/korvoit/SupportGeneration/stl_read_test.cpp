@@ -114,10 +114,11 @@ TEST_F(StlReadTest, AsciiStlWithAnyWhiteSpace) {
       {"several spaces", AsciiStlText(Box(), "", "   ")},
       {"carriage returns",
        [] {
-         std::string text = AsciiStlText(Box());
-         for (std::size_t at = text.find('\n'); at != std::string::npos;
-              at = text.find('\n', at + 2))
-           text.insert(at, "\r");
+         std::string text;
+         for (char ch : AsciiStlText(Box())) {
+           if (ch == '\n') text += '\r';
+           text += ch;
+         }
          return text;
        }()},
       {"capitals", capitals},
