@@ -33,15 +33,8 @@ using testing::HasSubstr;
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
 using vertex_fixture::Line;
+using vertex_fixture::Rectangle;
 using work_stl_fixture::ReadBytes;
-
-std::unique_ptr<N_POLYLIST> Rectangle(int x0, int y0, int x1, int y1, int z) {
-  auto outline = std::make_unique<N_POLYLIST>();
-  auto ring = Line({{x0, y0, z}, {x1, y0, z}, {x1, y1, z}, {x0, y1, z}});
-  ring->close();
-  outline->polylines.append(ring.release());
-  return outline;
-}
 
 template <class Grid>
 void Fill(Grid& grid, int z) {

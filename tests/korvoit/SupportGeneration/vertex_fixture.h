@@ -38,6 +38,15 @@ inline std::unique_ptr<N_POLYLINE> Line(const std::vector<Pt>& points, int type 
   return line;
 }
 
+// A list holding one closed rectangle at height z, corners in that order.
+inline std::unique_ptr<N_POLYLIST> Rectangle(int x0, int y0, int x1, int y1, int z) {
+  auto outline = std::make_unique<N_POLYLIST>();
+  auto ring = Line({{x0, y0, z}, {x1, y0, z}, {x1, y1, z}, {x0, y1, z}});
+  ring->close();
+  outline->polylines.append(ring.release());
+  return outline;
+}
+
 // The line at index in the list, or null past its end.
 inline N_POLYLINE* At(const N_POLYLIST& list, int index) {
   LIST_ITEM* it = list.polylines.first;
