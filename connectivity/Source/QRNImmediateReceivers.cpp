@@ -15,8 +15,6 @@ namespace {
 
 using Type = QRNDeviceTypeId;
 
-IQRNConnectivity* Network() { return QRNNetworkConnectivity::GetInstance(QRNAPILibrary::BOOST_ASIO); }
-
 bool IsOneOf(Type type, std::initializer_list<Type> types) {
   return std::find(types.begin(), types.end(), type) != types.end();
 }
