@@ -11,12 +11,6 @@
 
 namespace VarEze {
 
-namespace {
-
-IQRNConnectivity* Network() { return QRNNetworkConnectivity::GetInstance(QRNAPILibrary::BOOST_ASIO); }
-
-}  // namespace
-
 std::shared_ptr<QRNPrinter> QRNPrinterAt(int index) {
   return std::dynamic_pointer_cast<QRNPrinter>(QRNDeviceManager::GetInstance()->GetDeviceAt(index));
 }

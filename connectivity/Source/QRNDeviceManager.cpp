@@ -60,8 +60,6 @@ const std::array<PrinterClass, 8> kPrinterClasses{{
      "Could not add the server which had responded.: Marvex 6000"},
 }};
 
-IQRNConnectivity* Network() { return QRNNetworkConnectivity::GetInstance(QRNAPILibrary::BOOST_ASIO); }
-
 }  // namespace
 
 QRNDeviceManager* QRNDeviceManager::GetInstance() {

@@ -15,8 +15,6 @@ namespace {
 
 using Type = QRNDeviceTypeId;
 
-IQRNConnectivity* Network() { return QRNNetworkConnectivity::GetInstance(QRNAPILibrary::BOOST_ASIO); }
-
 bool IsOneOf(Type type, std::initializer_list<Type> types) {
   return std::find(types.begin(), types.end(), type) != types.end();
 }
@@ -24,6 +22,16 @@ bool IsOneOf(Type type, std::initializer_list<Type> types) {
 int IndexOf(void* args) { return args != nullptr ? *static_cast<const int*>(args) : -1; }
 
 std::string TypeText(Type type) { return std::to_string(static_cast<int>(type)); }
+
+// Discovery through the active facility, toward the address `args` points to
+// (a std::string), or an empty one without it.
+int StartDiscoveryAt(void* args) {
+  const std::string address = args != nullptr ? *static_cast<const std::string*>(args) : std::string();
+  if (IQRNConnectivity* facility = QRNConnectivityManager::GetInstance()->GetConnectivityHandle()) {
+    facility->StartDiscovery(address);
+  }
+  return 0;
+}
 
 }  // namespace
 
@@ -136,11 +144,7 @@ QRNDevicesDiscoveryCommandReceiver::QRNDevicesDiscoveryCommandReceiver()
 
 int QRNDevicesDiscoveryCommandReceiver::ActuallyExecuteCommand(void* args) {
   LogEntry();
-  const std::string target = args != nullptr ? *static_cast<const std::string*>(args) : std::string();
-  if (IQRNConnectivity* facility = QRNConnectivityManager::GetInstance()->GetConnectivityHandle()) {
-    facility->StartDiscovery(target);
-  }
-  return 0;
+  return StartDiscoveryAt(args);
 }
 
 QRNStopDevicesDiscoveryCommandReceiver::QRNStopDevicesDiscoveryCommandReceiver()
@@ -159,11 +163,7 @@ QRNManuallyAddDeviceCommandReceiver::QRNManuallyAddDeviceCommandReceiver()
 
 int QRNManuallyAddDeviceCommandReceiver::ActuallyExecuteCommand(void* args) {
   LogEntry();
-  const std::string address = args != nullptr ? *static_cast<const std::string*>(args) : std::string();
-  if (IQRNConnectivity* facility = QRNConnectivityManager::GetInstance()->GetConnectivityHandle()) {
-    facility->StartDiscovery(address);
-  }
-  return 0;
+  return StartDiscoveryAt(args);
 }
 
 QRNDisconnectAllConnectionsCommandReceiver::QRNDisconnectAllConnectionsCommandReceiver()

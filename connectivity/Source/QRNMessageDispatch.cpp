@@ -22,8 +22,6 @@ void Log(LogLevel level, const std::string& text) {
   QRNLogger::LogToConsole(level, QRNConnectivityManager::LOG_TAG, text);
 }
 
-IQRNConnectivity* Network() { return QRNNetworkConnectivity::GetInstance(QRNAPILibrary::BOOST_ASIO); }
-
 // The models whose printers frame control messages and own transfer
 // sessions; the older Korvo 2 is served on a route of its own.
 bool IsServedModel(QRNDeviceTypeId type) {

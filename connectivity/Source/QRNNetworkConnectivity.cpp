@@ -50,6 +50,8 @@ QRNAPILibrary QRNNetworkConnectivity::GetCurrentAPILibrary() {
   return ConnectivityCoreState().currentAPILibrary.load();
 }
 
+IQRNConnectivity* Network() { return QRNNetworkConnectivity::GetInstance(QRNAPILibrary::BOOST_ASIO); }
+
 QRNNetworkConnectivity::QRNNetworkConnectivity(QRNAPILibrary library)
     : QRNNetworkConnectivity(library, MakeDiscovery(library), MakeCommunication(library)) {}
 

@@ -49,4 +49,7 @@ class QRNNetworkConnectivity final : public IQRNConnectivity {
   std::shared_ptr<IQRNCommunicationManager> communication_;
 };
 
+// The process-wide instance, made for BOOST_ASIO unless an earlier call made it.
+IQRNConnectivity* Network();
+
 }  // namespace VarEze
