@@ -40,6 +40,7 @@ class FirstFailure {
   static constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
 
   bool above(std::size_t index) const { return index > lowest_.load(); }
+  std::size_t lowest() const { return lowest_.load(); }
 
   void record(std::size_t index, std::exception_ptr error) {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -78,10 +79,18 @@ bool on_pool_thread() { return tOnPoolThread; }
 TaskPool::TaskPool(int threads, const std::atomic<int>* stop)
     : threads_(std::clamp<int>(threads, 1, static_cast<int>(kMaxThreads))), stop_(stop) {}
 
-void TaskPool::run(std::size_t count, const std::function<void(std::size_t)>& task) const {
+void TaskPool::run(std::size_t count, const std::function<void(std::size_t)>& task,
+                   std::size_t* failed_index) const {
   const std::size_t workers = std::min<std::size_t>(static_cast<std::size_t>(threads_), count);
   if (workers <= 1) {
-    for (std::size_t i = 0; i < count && !stop_requested(); ++i) task(i);
+    for (std::size_t i = 0; i < count && !stop_requested(); ++i) {
+      try {
+        task(i);
+      } catch (...) {
+        if (failed_index != nullptr) *failed_index = i;
+        throw;
+      }
+    }
     return;
   }
 
@@ -117,6 +126,9 @@ void TaskPool::run(std::size_t count, const std::function<void(std::size_t)>& ta
   }
   work();
   for (std::thread& helper : helpers) helper.join();
+  if (failed_index != nullptr && failure.lowest() != FirstFailure::kNone) {
+    *failed_index = failure.lowest();
+  }
   failure.rethrow();
 }
 

@@ -46,8 +46,10 @@ class TaskPool {
 
   // Runs task(i) for every i in [0, count), each exactly once unless a
   // failure or the stop flag ends the call early. Rethrows the failure of
-  // the lowest failing index.
-  void run(std::size_t count, const std::function<void(std::size_t)>& task) const;
+  // the lowest failing index; failed_index, when given, is set to that
+  // index before the rethrow.
+  void run(std::size_t count, const std::function<void(std::size_t)>& task,
+           std::size_t* failed_index = nullptr) const;
 
   // The results of task(0) .. task(count - 1) in index order. A task that
   // was not run because of the stop flag leaves its slot empty.

@@ -1,9 +1,6 @@
 #include "korvoit/zsliceNT/layer_tasks.h"
 
-#include <algorithm>
-#include <atomic>
 #include <exception>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -44,30 +41,24 @@ void forEachLayerTask(std::size_t count, const std::function<void(std::size_t)>&
     return;
   }
 
-  constexpr std::size_t kNoFailure = std::numeric_limits<std::size_t>::max();
   std::vector<std::string> messages(count);
-  std::atomic<std::size_t> lowestFailure{kNoFailure};
+  std::size_t failedLayer = count - 1;
   std::exception_ptr error;
   try {
-    pool.run(count, [&](std::size_t i) {
-      const DeferredMessages deferred(messages[i]);
-      try {
-        task(i);
-      } catch (...) {
-        std::size_t lowest = lowestFailure.load();
-        while (i < lowest && !lowestFailure.compare_exchange_weak(lowest, i)) {
-        }
-        throw;
-      }
-    });
+    pool.run(
+        count,
+        [&](std::size_t i) {
+          const DeferredMessages deferred(messages[i]);
+          task(i);
+        },
+        &failedLayer);
   } catch (...) {
     error = std::current_exception();
   }
 
   // What a plain loop would have reported: every layer up to the one that
   // failed, none above it.
-  const std::size_t reported = std::min(lowestFailure.load(), count - 1);
-  for (std::size_t i = 0; i <= reported; ++i) {
+  for (std::size_t i = 0; i <= failedLayer; ++i) {
     if (!messages[i].empty() && state().ui != nullptr && state().ui->has_output()) {
       state().ui->gdump_text(messages[i]);
     }
