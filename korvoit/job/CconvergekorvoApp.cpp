@@ -633,11 +633,17 @@ void CconvergekorvoApp::PadBuildText(std::string& text) {
 void CconvergekorvoApp::PadAndEncipherBuildText(std::string& text, const std::string& key) {
   PadBuildText(text);
   BlowFishEnc cipher(key.c_str());
-  for (std::size_t at = 0; at < text.size(); at += kBuildChunkBytes) {
+  // The cipher takes each 8-byte block by itself and keeps no state while it
+  // works, so the pieces are enciphered on the pool, each in its place.
+  const std::size_t pieces = (text.size() + kBuildChunkBytes - 1) / kBuildChunkBytes;
+  const korvoit::TaskPool pool(static_cast<int>(
+      std::min<std::size_t>(pieces, static_cast<std::size_t>(korvoit::configured_thread_count()))));
+  pool.run(pieces, [&](std::size_t i) {
+    const std::size_t at = i * kBuildChunkBytes;
     // Every piece is a whole number of blocks, so nothing is padded here.
     const std::size_t piece = std::min(kBuildChunkBytes, text.size() - at);
     cipher.encryptStream(text.data() + at, static_cast<int>(piece), text.data() + at);
-  }
+  });
 }
 
 bool CconvergekorvoApp::stageBuildFile(Velmora::StagedFile& file) {
