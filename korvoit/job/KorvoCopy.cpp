@@ -6,6 +6,7 @@
 // has time to set.
 
 #include "korvoit/job/kvf.h"
+#include "korvoit/SupportGeneration/task_pool.h"
 #include "korvoit/job/TruncateToInt.h"
 
 #include <algorithm>
@@ -16,7 +17,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -83,13 +86,24 @@ bool ReadLine(std::istream& in, std::string& line) {
 
 // The number after the first occurrence of key; fallback when the key is
 // missing or no number follows it.
-float NumberAfter(const std::string& line, std::string_view key, float fallback) {
+// The number after the first occurrence of key into value; false, and value
+// left alone, when the key is missing or no number follows it.
+bool ValueAfter(const std::string& line, std::string_view key, float& value) {
   const std::size_t at = line.find(key);
-  if (at == std::string::npos) return fallback;
+  if (at == std::string::npos) return false;
   const char* start = line.c_str() + at + key.size();
   char* end = nullptr;
-  const float value = std::strtof(start, &end);
-  return end == start ? fallback : value;
+  const float read = std::strtof(start, &end);
+  if (end == start) return false;
+  value = read;
+  return true;
+}
+
+// The number after the first occurrence of key; fallback when the key is
+// missing or no number follows it.
+float NumberAfter(const std::string& line, std::string_view key, float fallback) {
+  ValueAfter(line, key, fallback);
+  return fallback;
 }
 
 int IntAfter(const std::string& line, std::string_view key, int fallback) {
@@ -142,6 +156,151 @@ bool IsBoundaryType(int type) {
   return type == 1 || type == 9 || type == 12 || type == 22 || type == 221 || type == 222;
 }
 
+// ---- Re-reading --------------------------------------------------------------
+
+// What one line of the build text tells the re-reading, found from the line
+// alone; the values a line leaves out keep what the lines before set.
+struct ReadRecord {
+  enum Kind : unsigned char { kSpeed, kOff, kOn, kInitComplete, kVector, kDwell, kJump, kMove };
+  Kind kind = kMove;
+  unsigned char present = 0;  // kSpeed: bit 0 for S; kMove: bits 0-3 for X, Y, Z, F
+  int number = 0;             // kOn: the extruder; kVector: the type
+  float values[4] = {};       // kSpeed: S; kDwell: P; kMove: X, Y, Z, F
+};
+
+// line: one line without its end, upper-cased in place. False for a line
+// the re-reading does not look at.
+bool ClassifyLine(std::string& line, ReadRecord& r) {
+  std::transform(line.begin(), line.end(), line.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  r = ReadRecord{};
+  if (StartsWith(line, "M108")) {
+    r.kind = ReadRecord::kSpeed;
+    if (ValueAfter(line, "S", r.values[0])) r.present = 1;
+  } else if (StartsWith(line, "M103")) {
+    r.kind = ReadRecord::kOff;
+  } else if (StartsWith(line, "M101") || StartsWith(line, "M201") || StartsWith(line, "M301")) {
+    r.kind = ReadRecord::kOn;
+    r.number = line[1] - '0';
+  } else if (StartsWith(line, "^INITCOMPLETE")) {
+    r.kind = ReadRecord::kInitComplete;
+  } else if (StartsWith(line, "#VECTOR") && Contains(line, " T")) {
+    r.kind = ReadRecord::kVector;
+    r.number = IntAfter(line, " T", kDefaultVectorType);
+  } else if (StartsWith(line, "G4")) {
+    r.kind = ReadRecord::kDwell;
+    r.values[0] = NumberAfter(line, "P", 0.0f);
+  } else if (StartsWith(line, "M601")) {
+    r.kind = ReadRecord::kJump;
+  } else if (StartsWith(line, "G1")) {
+    r.kind = ReadRecord::kMove;
+    static constexpr std::string_view kAxes[4] = {"X", "Y", "Z", "F"};
+    for (int i = 0; i < 4; ++i)
+      if (ValueAfter(line, kAxes[i], r.values[i])) r.present |= static_cast<unsigned char>(1 << i);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// The lines of a piece of text that ends with a whole line (or with the end
+// of the text): every line ended by "\n", and a last unended one unless it
+// is empty. A "\r" before the "\n" is not part of the line.
+void ClassifyPiece(std::string_view piece, std::vector<ReadRecord>& records) {
+  records.clear();
+  std::string line;
+  ReadRecord r;
+  std::size_t at = 0;
+  while (at < piece.size()) {
+    std::size_t end = piece.find('\n', at);
+    const bool ended = end != std::string_view::npos;
+    if (!ended) end = piece.size();
+    line.assign(piece.substr(at, end - at));
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (ClassifyLine(line, r)) records.push_back(r);
+    at = end + 1;
+  }
+}
+
+// Pieces of the text are read this big (cut back to a line end) and
+// classified on the pool, this many per thread at once, which bounds the
+// memory they take.
+constexpr std::size_t kReadPieceBytes = 64 * 1024;
+constexpr int kReadPiecesPerThread = 2;
+
+// The state of the re-reading from line to line.
+struct ReadState {
+  explicit ReadState(kvf& w) : writer(w) {}
+
+  kvf& writer;
+  float currentZ = kNoZ;
+  int currentExtruder = 0;
+  bool extrudersOff = true;
+  float extruderSpeed = 0.0f;
+  bool initComplete = false;
+  bool haveBlock = false;
+  KVF_VECTOR_BLOCK_INFO block;
+  float x = 0.0f, y = 0.0f, z = 0.0f, feed = 0.0f;
+
+  void Apply(const ReadRecord& r) {
+    switch (r.kind) {
+      case ReadRecord::kSpeed:
+        if (r.present) extruderSpeed = r.values[0];
+        break;
+      case ReadRecord::kOff:
+        extrudersOff = true;
+        break;
+      case ReadRecord::kOn:
+        extrudersOff = false;
+        currentExtruder = r.number;
+        break;
+      case ReadRecord::kInitComplete:
+        initComplete = true;
+        break;
+      case ReadRecord::kVector:
+        if (currentZ != kNoZ && haveBlock) writer.blocks.push_back(std::move(block));
+        block = KVF_VECTOR_BLOCK_INFO{};
+        block.type = r.number;
+        block.extruderSpeed = extruderSpeed;
+        haveBlock = true;
+        break;
+      case ReadRecord::kDwell:
+        writer.dwellSeconds += r.values[0];
+        break;
+      case ReadRecord::kJump:
+        if (writer.config && writer.config->global.Model == kPrinterKorvo3)
+          writer.dwellSeconds += kJumpSecondsKorvo3;
+        if (writer.config && writer.config->global.Model == kPrinterKorvoPro)
+          writer.dwellSeconds += kJumpSecondsKorvoPro;
+        break;
+      case ReadRecord::kMove:
+        Move(r);
+        break;
+    }
+  }
+
+  void Move(const ReadRecord& r) {
+    if (r.present & 1) x = r.values[0];
+    if (r.present & 2) y = r.values[1];
+    if (r.present & 4) z = r.values[2];
+    if (r.present & 8) feed = r.values[3];
+    if (!initComplete) return;
+    if (z != currentZ) currentZ = z;
+    if (!haveBlock) {
+      block = KVF_VECTOR_BLOCK_INFO{};
+      block.extruderSpeed = extruderSpeed;
+      haveBlock = true;
+    }
+    block.points.push_back({x, y, z, feed, extrudersOff, block.type, currentExtruder});
+    writer.moveMinX = std::min(writer.moveMinX, x);
+    writer.moveMaxX = std::max(writer.moveMaxX, x);
+    writer.moveMinY = std::min(writer.moveMinY, y);
+    writer.moveMaxY = std::max(writer.moveMaxY, y);
+    writer.moveMinZ = std::min(writer.moveMinZ, z);
+    writer.moveMaxZ = std::max(writer.moveMaxZ, z);
+  }
+};
+
 }  // namespace
 
 int kvf::loadKorvo(std::istream& text, int /*ignored1*/, int /*ignored2*/, bool /*ignored3*/,
@@ -153,77 +312,64 @@ int kvf::loadKorvo(std::istream& text, int /*ignored1*/, int /*ignored2*/, bool 
   moveMaxX = moveMaxY = moveMaxZ = -kNoExtent;
   blocks.clear();
 
-  float currentZ = kNoZ;
-  int currentExtruder = 0;
-  bool extrudersOff = true;
-  float extruderSpeed = 0.0f;
-  bool initComplete = false;
-  bool haveBlock = false;
-  KVF_VECTOR_BLOCK_INFO block;
-  float x = 0.0f, y = 0.0f, z = 0.0f, feed = 0.0f;
-
+  ReadState state(*this);
   text.clear();
   text.seekg(0, std::ios::end);
   const std::streamoff length = text.tellg();
   text.seekg(0);
 
-  std::string line;
-  while (ReadLine(text, line)) {
-    std::transform(line.begin(), line.end(), line.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-
-    if (StartsWith(line, "M108")) {
-      extruderSpeed = NumberAfter(line, "S", extruderSpeed);
-    } else if (StartsWith(line, "M103")) {
-      extrudersOff = true;
-    } else if (StartsWith(line, "M101") || StartsWith(line, "M201") ||
-               StartsWith(line, "M301")) {
-      extrudersOff = false;
-      currentExtruder = line[1] - '0';
-    } else if (StartsWith(line, "^INITCOMPLETE")) {
-      initComplete = true;
-    } else if (StartsWith(line, "#VECTOR") && Contains(line, " T")) {
-      const int type = IntAfter(line, " T", kDefaultVectorType);
-      if (currentZ != kNoZ && haveBlock) blocks.push_back(std::move(block));
-      block = KVF_VECTOR_BLOCK_INFO{};
-      block.type = type;
-      block.extruderSpeed = extruderSpeed;
-      haveBlock = true;
-    } else if (StartsWith(line, "G4")) {
-      dwellSeconds += NumberAfter(line, "P", 0.0f);
-    } else if (StartsWith(line, "M601")) {
-      if (config && config->global.Model == kPrinterKorvo3) dwellSeconds += kJumpSecondsKorvo3;
-      if (config && config->global.Model == kPrinterKorvoPro)
-        dwellSeconds += kJumpSecondsKorvoPro;
-    } else if (StartsWith(line, "G1")) {
-      x = NumberAfter(line, "X", x);
-      y = NumberAfter(line, "Y", y);
-      z = NumberAfter(line, "Z", z);
-      feed = NumberAfter(line, "F", feed);
-      if (initComplete) {
-        if (z != currentZ) currentZ = z;
-        if (!haveBlock) {
-          block = KVF_VECTOR_BLOCK_INFO{};
-          block.extruderSpeed = extruderSpeed;
-          haveBlock = true;
-        }
-        block.points.push_back({x, y, z, feed, extrudersOff, block.type, currentExtruder});
-        moveMinX = std::min(moveMinX, x);
-        moveMaxX = std::max(moveMaxX, x);
-        moveMinY = std::min(moveMinY, y);
-        moveMaxY = std::max(moveMaxY, y);
-        moveMinZ = std::min(moveMinZ, z);
-        moveMaxZ = std::max(moveMaxZ, z);
+  const korvoit::TaskPool pool;
+  if (progress || pool.threads() == 1) {
+    // Line by line: the progress is told after every line.
+    std::string line;
+    ReadRecord r;
+    while (ReadLine(text, line)) {
+      if (ClassifyLine(line, r)) state.Apply(r);
+      if (progress && length > 0) {
+        const std::streamoff position = text.tellg() < 0 ? length : std::streamoff(text.tellg());
+        progress(static_cast<int>(position * 100 / length));
       }
     }
-
-    if (progress && length > 0) {
-      const std::streamoff position = text.tellg() < 0 ? length : std::streamoff(text.tellg());
-      progress(static_cast<int>(position * 100 / length));
+  } else {
+    // The lines are classified piece by piece on the pool, a few pieces at a
+    // time, and applied in text order.
+    const std::size_t batch = static_cast<std::size_t>(kReadPiecesPerThread * pool.threads());
+    std::vector<std::string> pieces(batch);
+    std::vector<std::vector<ReadRecord>> records(batch);
+    std::string carry;  // the start of a line cut by a piece's end
+    bool atEnd = false;
+    while (!atEnd) {
+      std::size_t filled = 0;
+      while (filled < batch && !atEnd) {
+        std::string& piece = pieces[filled];
+        piece.swap(carry);
+        carry.clear();
+        const std::size_t had = piece.size();
+        piece.resize(had + kReadPieceBytes);
+        text.read(piece.data() + had, static_cast<std::streamsize>(kReadPieceBytes));
+        const auto got = static_cast<std::size_t>(text.gcount());
+        piece.resize(had + got);
+        if (got < kReadPieceBytes) {
+          atEnd = true;
+        } else {
+          const std::size_t cut = piece.rfind('\n');
+          if (cut == std::string::npos) {
+            carry.swap(piece);  // one line longer than a piece: read on
+            piece.clear();
+            continue;
+          }
+          carry.assign(piece, cut + 1, std::string::npos);
+          piece.resize(cut + 1);
+        }
+        ++filled;
+      }
+      pool.run(filled, [&](std::size_t i) { ClassifyPiece(pieces[i], records[i]); });
+      for (std::size_t i = 0; i < filled; ++i)
+        for (const ReadRecord& r : records[i]) state.Apply(r);
     }
   }
 
-  if (haveBlock && !block.points.empty()) blocks.push_back(std::move(block));
+  if (state.haveBlock && !state.block.points.empty()) blocks.push_back(std::move(state.block));
   bte();
   return 0;
 }

@@ -1,5 +1,6 @@
 #include "korvoit/job/kvf.h"
 #include "tests/korvoit/job/job_fixture.h"
+#include "tests/korvoit/zsliceNT/slicer_test_state.h"
 
 #include <gtest/gtest.h>
 
@@ -115,6 +116,57 @@ TEST_F(KorvoCopy, LoadKorvoReadsTheMovesAfterTheStartUpIntoBlocks) {
   EXPECT_EQ(writer.units, 1);
   ASSERT_FALSE(progress.empty());
   EXPECT_EQ(progress.back(), 100);
+}
+
+// A text of many pieces, read line by line and in pieces on the pool: the
+// same blocks, extents and dwells. Lines with "\r\n", values left out (kept
+// from the lines before, across piece ends), a line longer than a piece and
+// a last line without an end.
+TEST_F(KorvoCopy, LoadKorvoReadsTheSameOnAnyThreadCount) {
+  std::string text = "G1 X5 Y5 Z5 F1000\nG4 P15\n^InitComplete\n";
+  for (int i = 0; i < 6000; ++i) {
+    const std::string n = std::to_string(i % 97);
+    text += "#Vector T" + std::to_string(i % 3 == 0 ? 2 : 22) + "\r\nm108 s" + n + ".5\n";
+    text += i % 2 ? "M101\n" : "M201\r\n";
+    text += "G1 X" + n + ".125 Y-" + n + " Z0." + std::to_string(i / 50) + " F1800.0\n";
+    text += "G1 Y" + n + ".5\nG1 X1e1 F\n; a comment line of no interest\nM103\n";
+    if (i % 1000 == 7) text += "M601 P8\nG4 P2.5\n";
+    if (i == 3000) text += "; " + std::string(70000, 'x') + "\n";
+  }
+  text += "G1 X7 Y8";
+  ASSERT_GT(text.size(), 500000u);  // more than one batch of pieces on three threads
+
+  struct Read {
+    std::vector<KVF_VECTOR_BLOCK_INFO> blocks;
+    std::vector<float> totals;
+  };
+  const auto read = [&](const char* threads) {
+    slice_test::ScopedThreadCount count(threads);
+    std::stringstream source(text);
+    writer.loadKorvo(source, 0, 0, true, nullptr, 0.2f);
+    return Read{writer.blocks,
+                {writer.moveMinX, writer.moveMaxX, writer.moveMinY, writer.moveMaxY,
+                 writer.moveMinZ, writer.moveMaxZ, writer.dwellSeconds}};
+  };
+  const Read one = read("1");
+  const Read three = read("3");
+  ASSERT_EQ(one.blocks.size(), 6000u);
+  EXPECT_EQ(one.blocks.back().points.back().x, 7.0f);
+  EXPECT_EQ(one.totals, three.totals);
+  ASSERT_EQ(one.blocks.size(), three.blocks.size());
+  for (std::size_t b = 0; b < one.blocks.size(); ++b) {
+    SCOPED_TRACE(b);
+    EXPECT_EQ(one.blocks[b].type, three.blocks[b].type);
+    EXPECT_EQ(one.blocks[b].extruderSpeed, three.blocks[b].extruderSpeed);
+    ASSERT_EQ(one.blocks[b].points.size(), three.blocks[b].points.size());
+    for (std::size_t i = 0; i < one.blocks[b].points.size(); ++i) {
+      const KVF_VERTICES& a = one.blocks[b].points[i];
+      const KVF_VERTICES& c = three.blocks[b].points[i];
+      EXPECT_TRUE(a.x == c.x && a.y == c.y && a.z == c.z && a.feed == c.feed &&
+                  a.extruderOff == c.extruderOff && a.type == c.type && a.extruder == c.extruder)
+          << "point " << i;
+    }
+  }
 }
 
 TEST_F(KorvoCopy, FillsTheHeaderAndEndsEveryLineWithCrLf) {
