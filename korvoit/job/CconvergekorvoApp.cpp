@@ -1,8 +1,8 @@
 // Construction, set-up, the build loop and the output files of the
 // build-file generator.
 #include "korvoit/job/CconvergekorvoApp.h"
-#include "korvoit/job/GeneratorLayerBatch.h"
 
+#include "korvoit/SupportGeneration/task_pool.h"
 #include "korvoit/job/BlowFishEnc.h"
 #include "korvoit/job/JobFiles.h"
 #include "korvoit/job/KeyText.h"
@@ -38,9 +38,6 @@ constexpr float kInitialTimeEstimate = 4.0f;
 // Raft layers 2 to 4 get their own heights; layer 5 is the first of the
 // model above a raft.
 constexpr int kFirstModelLayerAboveRaft = 5;
-
-// Layers prepared ahead of their writing per pool thread.
-constexpr int kBatchLayersPerThread = 2;
 
 // Park move of the Korvo 3 after the last layer (mm/min), and the reverse
 // of the other printers at the end (steps, speed).
@@ -389,47 +386,7 @@ int CconvergekorvoApp::firstExtruderOfBuild() {
   return IsPrintingExtruder(extruder) ? extruder : kFirstPrintingExtruder;
 }
 
-void CconvergekorvoApp::collectLayers(
-    int n, std::array<std::vector<_SLI_INFO*>, kGeneratorExtruders>& lists) const {
-  const float z = static_cast<float>(n) * layerThickness;
-  for (auto& list : lists) list.clear();
-  for (const auto& file : sliceFiles) {
-    if (file->extruder < 0 || file->extruder >= kGeneratorExtruders) continue;
-    _SLI_INFO* layer = GetZLayer(*file, z, layerThickness);
-    if (layer != nullptr && HasVectorBlock(*layer))
-      lists[static_cast<std::size_t>(file->extruder)].push_back(layer);
-  }
-}
-
-bool CconvergekorvoApp::isFirstModelLayer(int n) const {
-  return n == 1 || (raftExtruder > 0 && n == kFirstModelLayerAboveRaft);
-}
-
-int CconvergekorvoApp::writeExtruderLayer(LayerBatch* batch, int n,
-                                          const std::vector<_SLI_INFO*>& layers, int extruder) {
-  if (batch) {
-    const std::vector<LayerMoves*>& prepared = batch->layersOf(n, extruder);
-    const bool same = std::equal(prepared.begin(), prepared.end(), layers.begin(), layers.end(),
-                                 [](const LayerMoves* m, const _SLI_INFO* l) { return m->layer == l; });
-    if (same) {
-      LayerFillSeen seen;
-      for (LayerMoves* moves : prepared) writePreparedLayer(*buildText, *moves, extruder, seen);
-      finishExtruderLayer(seen);
-      return extruder;
-    }
-  }
-  return processExtruderLayer(*buildText, layers, extruder);
-}
-
 void CconvergekorvoApp::runLayerLoop(int firstExtruder, int extruderCount, float maxZ) {
-  // With more than one thread the slice layers of the next few layers are
-  // routed and ordered on the pool ahead of their writing; a small multiple
-  // of the thread count keeps enough work for every thread while holding
-  // only a few layers' moves at once. One thread: the plain loop.
-  const korvoit::TaskPool pool;
-  std::unique_ptr<LayerBatch> batch;
-  if (pool.threads() > 1)
-    batch = std::make_unique<LayerBatch>(*this, pool, kBatchLayersPerThread * pool.threads(), maxZ);
   int current = firstExtruder;
   const bool keepsStandby = printerType == kPrinterKorvoPro && extruderCount > 1;
   for (int n = 1; !abortRequested; ++n) {
@@ -437,7 +394,14 @@ void CconvergekorvoApp::runLayerLoop(int firstExtruder, int extruderCount, float
     const float z = static_cast<float>(n) * layerThickness;
     if (z > maxZ) break;
     currentZ = z;
-    collectLayers(n, layerLists);
+    for (auto& list : layerLists) list.clear();
+
+    for (const auto& file : sliceFiles) {
+      if (file->extruder < 0 || file->extruder >= kGeneratorExtruders) continue;
+      _SLI_INFO* layer = GetZLayer(*file, z, layerThickness);
+      if (layer != nullptr && HasVectorBlock(*layer))
+        layerLists[static_cast<std::size_t>(file->extruder)].push_back(layer);
+    }
 
     // KorvoPro with several extruders: extruders with work in this layer are
     // held hot, the others cold; the one that printed last cools only after
@@ -478,7 +442,7 @@ void CconvergekorvoApp::runLayerLoop(int firstExtruder, int extruderCount, float
     if (const auto& list = layerLists[static_cast<std::size_t>(current)]; !list.empty()) {
       SetTemp(current, printModes[static_cast<std::size_t>(current)].KORVO_EXTRUDER_BUILD_TEMP,
               false, false);
-      const int used = writeExtruderLayer(batch.get(), n, list, current);
+      const int used = processExtruderLayer(*buildText, list, current);
       if (IsPrintingExtruder(used)) lastLayerUsed[static_cast<std::size_t>(used)] = n;
     }
     for (int k = 1; k < 3; ++k) {
@@ -495,7 +459,7 @@ void CconvergekorvoApp::runLayerLoop(int firstExtruder, int extruderCount, float
             n - lastLayerUsed[static_cast<std::size_t>(next)] >= activeMode.RepurgeCount;
         ExtruderChangeover(*buildText, current, next, false, repurge, extruderCount, false);
       }
-      const int used = writeExtruderLayer(batch.get(), n, list, next);
+      const int used = processExtruderLayer(*buildText, list, next);
       if (IsPrintingExtruder(used)) {
         current = used;
         lastLayerUsed[static_cast<std::size_t>(used)] = n;

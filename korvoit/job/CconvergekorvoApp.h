@@ -63,15 +63,6 @@ inline constexpr std::size_t kBuildChunkBytes = 61440;
 // Version text of header and summary.
 inline constexpr const char* kGeneratorVersionText = Versions;
 
-class LayerBatch;
-struct LayerMoves;
-
-// Whether the slice layers of one extruder layer had up and down fill.
-struct LayerFillSeen {
-  bool up = false;
-  bool down = false;
-};
-
 class CconvergekorvoApp : public Config {
  public:
   CconvergekorvoApp();
@@ -198,27 +189,6 @@ class CconvergekorvoApp : public Config {
   // Writes everything the extruder prints in one layer from the slice layers
   // of its files at that Z; returns the extruder.
   int processExtruderLayer(std::ostream& text, const std::vector<_SLI_INFO*>& layers, int extruder);
-  // The part of processExtruderLayer that depends on one slice layer alone:
-  // its blocks routed into move lists and ordered, into `into`. Reads the
-  // settings and the extruder's print mode and changes nothing of the
-  // generator, so several layers can be prepared at once.
-  void prepareExtruderLayer(const _SLI_INFO& layer, int extruder, bool firstLayer,
-                            LayerMoves& into) const;
-  // Writes one prepared slice layer as processExtruderLayer writes it (its
-  // segments numbered now, in the order they were made) and leaves
-  // `prepared` empty for the next; a failure of its preparation is raised
-  // here instead.
-  void writePreparedLayer(std::ostream& text, LayerMoves& prepared, int extruder,
-                          LayerFillSeen& seen);
-  // After the slice layers of one extruder layer: the fill gaps they leave.
-  void finishExtruderLayer(const LayerFillSeen& seen);
-  // The slice layers with vector blocks at layer n (Z n times the
-  // thickness, counted from 1), by the extruder of their files, in file
-  // order.
-  void collectLayers(int n, std::array<std::vector<_SLI_INFO*>, kGeneratorExtruders>& lists) const;
-  // Whether the layer loop prints layer n as a first model layer: the first
-  // layer, or with a raft the first layer above it.
-  bool isFirstModelLayer(int n) const;
   void preProcessRaftLayer(const _VECTOR_INFO& block, int code);
   void preProcessSkirtBorderLayerPerf(const _VECTOR_INFO& block, int code);
   void preProcessSkirtFillLayer(const _VECTOR_INFO& block, int code);
@@ -332,10 +302,6 @@ class CconvergekorvoApp : public Config {
                      int sidewalks, int densityCode, int printer);
   int firstExtruderOfBuild();
   void runLayerLoop(int firstExtruder, int extruderCount, float maxZ);
-  // One extruder's slice layers of layer n: from the batch prepared ahead
-  // when there is one, else prepared here; returns the extruder.
-  int writeExtruderLayer(LayerBatch* batch, int n, const std::vector<_SLI_INFO*>& layers,
-                         int extruder);
   void finishMachine();
   void estimate();
   // The summary and the build file, each written under a temporary name

@@ -6,7 +6,6 @@
 #include "korvoit/job/PointGrid.h"
 
 #include <algorithm>
-#include <utility>
 
 namespace {
 
@@ -19,33 +18,13 @@ bool YRangeHolds(const VertMove& move, float y) { return move.minY <= y && y <= 
 
 }  // namespace
 
-thread_local int MoveList::Movecount = 0;
-thread_local int MoveList::Count = 0;
-thread_local int MoveList::totalvert = 0;
+int MoveList::Movecount = 0;
+int MoveList::Count = 0;
+int MoveList::totalvert = 0;
 
 void MoveList::ResetCounters() { Movecount = Count = totalvert = 0; }
 
-MoveList::MoveList() : MoveList(kInitialPoolSize) {}
-
-MoveList::MoveList(int initialSegments) {
-  if (initialSegments > 0) Refill(initialSegments);
-}
-
-void MoveList::Swap(MoveList& other) noexcept {
-  std::swap(poolHead_, other.poolHead_);
-  std::swap(poolTail_, other.poolTail_);
-  std::swap(poolCount_, other.poolCount_);
-  std::swap(firstMove_, other.firstMove_);
-  std::swap(lastMove_, other.lastMove_);
-  std::swap(totalLength_, other.totalLength_);
-  std::swap(totalGap_, other.totalGap_);
-  std::swap(moveCount_, other.moveCount_);
-  std::swap(islandCount_, other.islandCount_);
-  std::swap(poolSize_, other.poolSize_);
-  blocks_.swap(other.blocks_);
-  moves_.swap(other.moves_);
-  islandFinder_.swap(other.islandFinder_);
-}
+MoveList::MoveList() { Refill(kInitialPoolSize); }
 
 MoveList::~MoveList() = default;
 

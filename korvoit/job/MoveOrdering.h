@@ -123,8 +123,6 @@ class VertMove {
 class MoveList {
  public:
   MoveList();
-  // A list whose pool starts with this many segments (it grows as needed).
-  explicit MoveList(int initialSegments);
   ~MoveList();
   MoveList(const MoveList&) = delete;
   MoveList& operator=(const MoveList&) = delete;
@@ -138,9 +136,6 @@ class MoveList {
   void AddVertMoveByY(Vert* vert, int island);
   // Returns every segment to the pool and deletes the moves.
   void Clear();
-  // Exchanges everything, pools included, with other: segments and moves
-  // stay where they are and go with their list.
-  void Swap(MoveList& other) noexcept;
   // Clear, then frees the pool as well.
   void KILL();
   // Puts back a segment that is in no move.
@@ -254,13 +249,11 @@ class MoveList {
   float TotalLength() const { return totalLength_; }
   float TotalGap() const { return totalGap_; }
 
-  // Allocation counters of the lists worked on the calling thread: moves
-  // alive, segments out of the pools, segments created after construction.
-  // Kept for diagnostics only; one set per thread, so that lists prepared
-  // on several threads at once do not share a counter.
-  static thread_local int Movecount;
-  static thread_local int Count;
-  static thread_local int totalvert;
+  // Allocation counters of all lists: moves alive, segments out of the
+  // pools, segments created after construction. Kept for diagnostics only.
+  static int Movecount;
+  static int Count;
+  static int totalvert;
   static void ResetCounters();
 
  private:

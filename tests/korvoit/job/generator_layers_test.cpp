@@ -1,8 +1,6 @@
 #include "korvoit/job/CconvergekorvoApp.h"
 #include "korvoit/job/CryptFile.h"
-#include "korvoit/job/GeneratorLayerMoves.h"
 #include "korvoit/job/GeneratorSegments.h"
-#include "korvoit/job/JobRunnerState.h"
 #include "korvoit/job/KeyText.h"
 #include "tests/korvoit/job/generator_fixture.h"
 #include "tests/korvoit/job/reader_fixture.h"
@@ -14,10 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <exception>
-#include <new>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -295,119 +290,6 @@ TEST(GeneratorLayers, ShortHatchMovesStayOutOfEveryIsland) {
     if (x - std::floor(x) == 0.25f) ++hatchLines;
   }
   EXPECT_EQ(hatchLines, kIslands - 1);
-}
-
-// ---- Layers prepared ahead -------------------------------------------------
-
-// Two slice layers of one extruder layer (two files of the extruder), one
-// case per kind of move list.
-std::vector<std::unique_ptr<_SLI_INFO>> TwoSliceLayers(int kind) {
-  std::vector<std::unique_ptr<_SLI_INFO>> layers;
-  for (int i = 0; i < 2; ++i) {
-    const float o = 40.0f * static_cast<float>(i);
-    auto layer = Layer(0.2f);
-    switch (kind) {
-      case 0:  // raft
-        layer->blocks.push_back(Block(kSliRaftPlatformHatch, {10 + o, 10, 20 + o, 10, 20 + o,
-                                                              12, 10 + o, 12}));
-        break;
-      case 1:  // islands with borders, hatch and both skins
-        layer->blocks.push_back(Block(kSliLBP, LoopSegments(Square(10 + o, 10, 20))));
-        layer->blocks.push_back(Block(kSliLBPIN, LoopSegments(Square(11 + o, 11, 18))));
-        layer->blocks.push_back(Block(kSliLH, {12 + o, 15, 28 + o, 15, 12 + o, 17, 28 + o, 17}));
-        layer->blocks.push_back(Block(kSliUF, {15 + o, 20, 25 + o, 20}));
-        layer->blocks.push_back(Block(kSliDF, {15 + o, 22, 25 + o, 22}));
-        break;
-      case 2:  // a perforated skirt around a hole and skirt fill
-        layer->blocks.push_back(
-            Block(kSliSKBOUT, LoopSegments({{10 + o, 10}, {10 + o, 13}, {13 + o, 13}, {13 + o, 10}})));
-        layer->blocks.push_back(Block(kSliSKF, {10 + o, 20, 15 + o, 20}));
-        break;
-      case 3:  // supports
-        layer->blocks.push_back(Block(26, {10 + o, 10, 20 + o, 10, 20 + o, 10, 20.2f + o, 10}));
-        break;
-    }
-    layers.push_back(std::move(layer));
-  }
-  return layers;
-}
-
-TEST(GeneratorLayers, LayersPreparedAheadWriteWhatThePlainLoopWrites) {
-  const struct {
-    const char* name;
-    int kind;
-    int pattern;
-    bool first;
-    int raftExtruder;
-  } cases[] = {
-      {"raft", 0, kHatchPatternLines, true, 1},
-      {"islands, lines, first layer", 1, kHatchPatternLines, true, -1},
-      {"islands, diamond, later layer", 1, kHatchPatternDiamond, false, -1},
-      {"skirt", 2, kHatchPatternLines, false, -1},
-      {"supports", 3, kHatchPatternLines, false, -1},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const auto layers = TwoSliceLayers(c.kind);
-    auto setUp = [&](Rig& rig) {
-      rig.g.hatchPattern = c.pattern;
-      rig.g.firstModelLayer = c.first;
-      rig.g.raftExtruder = c.raftExtruder;
-      rig.g.sidewalkPerf = {2, 1};
-      rig.g.retractThreshold = 0.0f;
-    };
-    Rig plain;
-    setUp(plain);
-    const int numberBefore = Velmora::state().MasterNumber;
-    plain.g.processExtruderLayer(*plain.g.buildText, {layers[0].get(), layers[1].get()}, 1);
-    const int numbersUsed = Velmora::state().MasterNumber - numberBefore;
-
-    // Prepared at the same time on two threads, the second layer first to
-    // finish for all the writing cares, then written in order.
-    Rig ahead;
-    setUp(ahead);
-    LayerMoves prepared[2];
-    std::thread second([&] { ahead.g.prepareExtruderLayer(*layers[1], 1, c.first, prepared[1]); });
-    ahead.g.prepareExtruderLayer(*layers[0], 1, c.first, prepared[0]);
-    second.join();
-    const int aheadBefore = Velmora::state().MasterNumber;
-    LayerFillSeen seen;
-    for (LayerMoves& moves : prepared) ahead.g.writePreparedLayer(*ahead.g.buildText, moves, 1, seen);
-    ahead.g.finishExtruderLayer(seen);
-
-    EXPECT_FALSE(plain.Text().empty());
-    EXPECT_EQ(ahead.Text(), plain.Text());
-    EXPECT_EQ(Velmora::state().MasterNumber - aheadBefore, numbersUsed);
-    EXPECT_EQ(ahead.g.upFillGap, plain.g.upFillGap);
-    EXPECT_EQ(ahead.g.downFillGap, plain.g.downFillGap);
-    EXPECT_EQ(ahead.g.hatchLayerCount, plain.g.hatchLayerCount);
-    for (LayerMoves& moves : prepared) {
-      EXPECT_TRUE(moves.numbered.empty());
-      for (const MoveList* list : {&moves.support, &moves.hatch, &moves.border, &moves.upFill,
-                                   &moves.downFill, &moves.skirt, &moves.skirtFill})
-        EXPECT_TRUE(list->Empty());
-    }
-  }
-}
-
-// A layer whose preparation failed raises the failure when its turn comes,
-// after the layers before it were written, and leaves the lists clean.
-TEST(GeneratorLayers, APreparationFailureIsRaisedWhenTheLayerIsWritten) {
-  Rig rig;
-  rig.g.retractThreshold = 0.0f;
-  auto layer = IslandWithSkin(kSliDF);
-  LayerMoves first, failed;
-  rig.g.prepareExtruderLayer(*layer, 1, false, first);
-  rig.g.prepareExtruderLayer(*layer, 1, false, failed);
-  failed.failure = std::make_exception_ptr(std::bad_alloc());
-  LayerFillSeen seen;
-  rig.g.writePreparedLayer(*rig.g.buildText, first, 1, seen);
-  const std::string written = rig.Text();
-  EXPECT_FALSE(written.empty());
-  EXPECT_THROW(rig.g.writePreparedLayer(*rig.g.buildText, failed, 1, seen), std::bad_alloc);
-  EXPECT_EQ(rig.Text(), written);
-  EXPECT_TRUE(rig.g.borderMoves.Empty());
-  EXPECT_TRUE(rig.g.downFillMoves.Empty());
 }
 
 // ---- Maintenance purge through a whole build --------------------------------

@@ -640,33 +640,6 @@ TEST(MoveOrdering, ConnectExtraMatchesPlainScan) {
   EXPECT_GT(refusedByConnector, 0);
 }
 
-// Swapped lists keep their own moves, pools and island look-ups.
-TEST(MoveOrdering, SwapExchangesMovesAndPools) {
-  MoveList small(0), big;
-  EXPECT_EQ(small.PoolSize(), 0);
-  for (int i = 0; i < 3; ++i)
-    small.AddToList(small.GetVert(0, static_cast<float>(i), 1, static_cast<float>(i)), kAddNewMove);
-  EXPECT_EQ(small.PoolSize(), 100);  // grown in one block as needed
-  big.AddToList(big.GetVert(5, 5, 6, 5), kAddNewMove);
-  const VertMove* smallFirst = small.FirstMove();
-  const VertMove* bigFirst = big.FirstMove();
-
-  small.Swap(big);
-  EXPECT_EQ(small.FirstMove(), bigFirst);
-  EXPECT_EQ(small.MoveCount(), 1);
-  EXPECT_EQ(small.PoolSize(), 2000);
-  EXPECT_EQ(big.FirstMove(), smallFirst);
-  EXPECT_EQ(big.MoveCount(), 3);
-  EXPECT_EQ(big.PoolCount(), 97);
-
-  big.Clear();  // back into the pool they came from
-  EXPECT_EQ(big.PoolCount(), 100);
-  EXPECT_EQ(big.PoolSize(), 100);
-  small.AddToList(small.GetVert(7, 7, 8, 7), kAddNewMove);
-  EXPECT_EQ(small.MoveCount(), 2);
-  EXPECT_EQ(small.PoolCount(), 1998);
-}
-
 TEST(MoveOrdering, PoolGrowsInBlocksAndClearReturnsSegments) {
   MoveList::ResetCounters();
   {
