@@ -65,7 +65,7 @@ void PointGrid::Build(std::vector<Point> points, double minX, double minY, doubl
   ny_ = CellCount(h, cell_);
   slack_ = cell_ * 1e-6 +
            1e-9 * (std::fabs(minX) + std::fabs(maxX) + std::fabs(minY) + std::fabs(maxY) + 1.0);
-  cells_.assign(static_cast<std::size_t>(nx_) * ny_, {});
+  cells_.Reset(static_cast<std::size_t>(nx_) * ny_, points.size());
   odd_.clear();
   state_.clear();
   live_ = stored_ = 0;
@@ -83,7 +83,7 @@ void PointGrid::Insert(const Point& point) {
   if (!Finite(point.x, point.y) || nx_ == 0) {
     odd_.push_back(point);
   } else {
-    cells_[static_cast<std::size_t>(CellY(point.y)) * nx_ + CellX(point.x)].push_back(point);
+    cells_.Add(static_cast<std::size_t>(CellY(point.y)) * nx_ + CellX(point.x), point);
   }
   ++live_;
   ++stored_;
@@ -103,9 +103,10 @@ void PointGrid::Compact() {
   points.reserve(live_);
   for (const Point& p : odd_)
     if (!Dead(p.id)) points.push_back(p);
-  for (const auto& cell : cells_)
-    for (const Point& p : cell)
+  for (std::size_t cell = 0; cell < cells_.Cells(); ++cell)
+    cells_.ForEach(cell, [&](const Point& p) {
       if (!Dead(p.id)) points.push_back(p);
+    });
   // Removed ids are absent from the new grid, so a late Remove is harmless.
   Build(std::move(points));
 }
@@ -140,7 +141,7 @@ void BoxGrid::Build(const std::vector<Box>& boxes) {
   cell_ = CellSide(maxX - minX, maxY - minY, boxes.size());
   nx_ = CellCount(maxX - minX, cell_);
   ny_ = CellCount(maxY - minY, cell_);
-  cells_.assign(static_cast<std::size_t>(nx_) * ny_, {});
+  cells_.Reset(static_cast<std::size_t>(nx_) * ny_, boxes.size());
   wide_.clear();
   all_.clear();
   for (const Box& b : boxes) Insert(b);
@@ -161,7 +162,7 @@ void BoxGrid::Insert(const Box& b) {
     return;
   }
   for (int iy = y0; iy <= y1; ++iy)
-    for (int ix = x0; ix <= x1; ++ix) cells_[static_cast<std::size_t>(iy) * nx_ + ix].push_back(b.id);
+    for (int ix = x0; ix <= x1; ++ix) cells_.Add(static_cast<std::size_t>(iy) * nx_ + ix, b.id);
 }
 
 int BoxGrid::CellX(double x) const { return ClampedCell(x, minX_, cell_, nx_); }

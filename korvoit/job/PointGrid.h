@@ -19,6 +19,51 @@ inline double VertDistance(double ax, double ay, double bx, double by) {
   return std::sqrt(dx * dx + dy * dy);
 }
 
+// Items by cell, each cell's in the order they were added: one array of
+// items chained cell by cell, so filling a grid allocates a few times, not
+// once per cell.
+template <class T>
+class CellChains {
+ public:
+  // cells empty cells; room for about items items.
+  void Reset(std::size_t cells, std::size_t items) {
+    head_.assign(cells, kEnd);
+    tail_.assign(cells, kEnd);
+    items_.clear();
+    next_.clear();
+    items_.reserve(items);
+    next_.reserve(items);
+  }
+  void Add(std::size_t cell, const T& item) {
+    const auto at = static_cast<uint32_t>(items_.size());
+    items_.push_back(item);
+    next_.push_back(kEnd);
+    if (head_[cell] == kEnd) {
+      head_[cell] = at;
+    } else {
+      next_[tail_[cell]] = at;
+    }
+    tail_[cell] = at;
+  }
+  std::size_t Cells() const { return head_.size(); }
+  template <class Visit>
+  void ForEach(std::size_t cell, Visit&& visit) const {
+    for (uint32_t i = head_[cell]; i != kEnd; i = next_[i]) visit(items_[i]);
+  }
+  // Visits until visit returns true; whether it did.
+  template <class Visit>
+  bool Any(std::size_t cell, Visit&& visit) const {
+    for (uint32_t i = head_[cell]; i != kEnd; i = next_[i])
+      if (visit(items_[i])) return true;
+    return false;
+  }
+
+ private:
+  static constexpr uint32_t kEnd = std::numeric_limits<uint32_t>::max();
+  std::vector<uint32_t> head_, tail_, next_;
+  std::vector<T> items_;
+};
+
 class PointGrid {
  public:
   struct Point {
@@ -64,7 +109,9 @@ class PointGrid {
   double cell_ = 1.0;
   double slack_ = 0.0;  // rounding allowance of CellDistance
   int nx_ = 0, ny_ = 0;
-  std::vector<std::vector<Point>> cells_;
+  // The points of each cell in the order they came, chained through one
+  // array (a vector per cell would cost an allocation per cell).
+  CellChains<Point> cells_;
   std::vector<Point> odd_;  // points with a non-finite coordinate: always visited
   std::vector<State> state_;  // by id
   std::size_t live_ = 0;
@@ -74,9 +121,9 @@ class PointGrid {
 
 template <class Visit>
 void PointGrid::VisitCell(double qx, double qy, int ix, int iy, Visit& visit) const {
-  for (const Point& p : cells_[static_cast<std::size_t>(iy) * nx_ + ix]) {
+  cells_.ForEach(static_cast<std::size_t>(iy) * nx_ + ix, [&](const Point& p) {
     if (!Dead(p.id)) visit(p, VertDistance(qx, qy, p.x, p.y));
-  }
+  });
 }
 
 template <class Visit, class Bound>
@@ -170,7 +217,7 @@ class BoxGrid {
   double minX_ = 0.0, minY_ = 0.0;
   double cell_ = 1.0;
   int nx_ = 0, ny_ = 0;
-  std::vector<std::vector<uint32_t>> cells_;
+  CellChains<uint32_t> cells_;
   std::vector<uint32_t> wide_;  // spanning too many cells, or not finite
   std::vector<uint32_t> all_;
 };
@@ -192,9 +239,7 @@ bool BoxGrid::Any(float minX, float minY, float maxX, float maxY, Visit&& visit)
   const int y0 = CellY(minY), y1 = CellY(maxY);
   for (int iy = y0; iy <= y1; ++iy) {
     for (int ix = x0; ix <= x1; ++ix) {
-      for (uint32_t id : cells_[static_cast<std::size_t>(iy) * nx_ + ix]) {
-        if (visit(id)) return true;
-      }
+      if (cells_.Any(static_cast<std::size_t>(iy) * nx_ + ix, visit)) return true;
     }
   }
   return false;

@@ -837,3 +837,46 @@ TEST(MoveOrderingExtras, RanksConnectedInsertsAndIslandPoints) {
 }
 
 }  // namespace
+
+namespace {
+
+// Ids that the grid visits from (x, y) within distance bound, in visiting order.
+std::vector<uint32_t> VisitedWithin(const PointGrid& grid, double x, double y, double bound) {
+  std::vector<uint32_t> ids;
+  grid.Search(
+      x, y, [&](const PointGrid::Point& p, double d) {
+        if (d <= bound) ids.push_back(p.id);
+      },
+      [&] { return bound; });
+  return ids;
+}
+
+}  // namespace
+
+// A cell gives its points in the order they came, through later inserts and
+// the compaction after many removals; ties in the ordering depend on it.
+TEST(PointGrid, CellsKeepTheirPointsInArrivalOrder) {
+  std::vector<PointGrid::Point> points;
+  for (uint32_t i = 0; i < 100; ++i) points.push_back({static_cast<float>(i), 0.0f, i});
+  PointGrid grid;
+  grid.Build(points);
+  for (uint32_t id : {200u, 201u, 202u}) grid.Insert({5.0f, 0.0f, id});
+  EXPECT_EQ(VisitedWithin(grid, 5.0, 0.0, 0.0), (std::vector<uint32_t>{5, 200, 201, 202}));
+
+  for (uint32_t i = 10; i < 100; ++i) grid.Remove(i);  // compacts on the way
+  EXPECT_EQ(grid.Live(), 13u);
+  EXPECT_EQ(VisitedWithin(grid, 5.0, 0.0, 0.0), (std::vector<uint32_t>{5, 200, 201, 202}));
+  const NearestPoint nearest = FindNearest(grid, 60.0, 0.0);
+  ASSERT_TRUE(nearest.found);
+  EXPECT_EQ(nearest.id, 9u);
+
+  BoxGrid boxes;
+  boxes.Build({{0, 0, 1, 1, 7}, {0, 0, 1, 1, 3}, {50, 50, 51, 51, 9}});
+  boxes.Insert({0, 0, 1, 1, 5});
+  std::vector<uint32_t> met;
+  EXPECT_FALSE(boxes.Any(0.5f, 0.5f, 0.5f, 0.5f, [&](uint32_t id) {
+    met.push_back(id);
+    return false;
+  }));
+  EXPECT_EQ(met, (std::vector<uint32_t>{7, 3, 5}));
+}
