@@ -8,4 +8,7 @@ scripts/install-deps.sh
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON
 cmake --build build-test
 jobs=$(nproc)
-ctest --test-dir build-test --output-on-failure -j "$jobs" --timeout 600
+# One virtual X display serves every widget test of the run (starting one per
+# test took seconds each); the tests that need none ignore it.
+xvfb-run -a bash -c 'export VELMORA_TEST_DISPLAY="$DISPLAY"
+  exec ctest --test-dir build-test --output-on-failure -j "$1" --timeout 600' ctest "$jobs"

@@ -44,8 +44,8 @@ endfunction()
 # Adds one GoogleTest program made of every test source under the given
 # folders, linked with the given libraries and labelled for ctest; each test
 # runs with the given environment (VAR=value entries). EMULATOR is a command
-# the program runs under (listing its tests too), such as "xvfb-run;-a" for
-# widget tests; tests sharing a RESOURCE_LOCK name never run at once.
+# the program runs under (listing its tests too), such as a script that gives
+# widget tests a display; tests sharing a RESOURCE_LOCK name never run at once.
 #   velmora_test_program(NAME LABEL FOLDERS dir... LIBS lib... ENVIRONMENT VAR=value...
 #                        [EMULATOR command...] [RESOURCE_LOCK name])
 function(velmora_test_program name)
@@ -69,28 +69,35 @@ function(velmora_test_program name)
   if(_arg_EMULATOR)
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${_arg_EMULATOR}")
   endif()
-  list(GET _arg_LABEL 0 _first_label)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES LABELS "${_first_label}")
-  # The discovery passes its properties on a command line that splits lists
-  # (several labels "gl;viewer", several environment entries): the
-  # properties are set once ctest knows the tests.
-  set(_late "")
-  list(LENGTH _arg_LABEL _label_count)
-  if(_label_count GREATER 1)
-    string(APPEND _late " LABELS [==[${_arg_LABEL}]==]")
-  endif()
+  # One ctest test per test suite (cmake/GTestSuites.cmake), written when the
+  # program is linked and read by ctest through the include file below.
+  set(_properties "LABELS [=[${_arg_LABEL}]=]")
   if(_arg_ENVIRONMENT)
-    string(APPEND _late " ENVIRONMENT [==[${_arg_ENVIRONMENT}]==]")
+    string(APPEND _properties " ENVIRONMENT [=[${_arg_ENVIRONMENT}]=]")
   endif()
   if(_arg_RESOURCE_LOCK)
-    string(APPEND _late " RESOURCE_LOCK [==[${_arg_RESOURCE_LOCK}]==]")
+    string(APPEND _properties " RESOURCE_LOCK [=[${_arg_RESOURCE_LOCK}]=]")
   endif()
-  if(_late)
-    set(_properties_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake")
-    file(WRITE "${_properties_file}"
-      "if(DEFINED ${name}_TESTS)\n"
-      "  set_tests_properties(\${${name}_TESTS} PROPERTIES${_late})\n"
-      "endif()\n")
-    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${_properties_file}")
-  endif()
+  set(_settings "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites_settings.cmake")
+  set(_ctest_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake")
+  string(CONCAT _settings_text
+    "set(TEST_EXECUTABLE [==[$<TARGET_FILE:${name}>]==])\n"
+    "set(TEST_EMULATOR [==[${_arg_EMULATOR}]==])\n"
+    "set(TEST_WORKING_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])\n"
+    "set(TEST_PROPERTIES [==[${_properties}]==])\n"
+    "set(CTEST_FILE [==[${_ctest_file}]==])\n")
+  file(GENERATE OUTPUT "${_settings}" CONTENT "${_settings_text}")
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND "${CMAKE_COMMAND}" "-DSETTINGS=${_settings}"
+            -P "${PROJECT_SOURCE_DIR}/cmake/GTestSuites.cmake"
+    BYPRODUCTS "${_ctest_file}"
+    VERBATIM)
+  set(_include_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake")
+  file(WRITE "${_include_file}"
+    "if(EXISTS [==[${_ctest_file}]==])\n"
+    "  include([==[${_ctest_file}]==])\n"
+    "else()\n"
+    "  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${_include_file}")
 endfunction()
