@@ -156,9 +156,9 @@ void HandleTransferStatus(const QRNControlAnswer& answer, QRNDispatchEffects& ef
         break;
       case 1:
         AnswerLog(LogLevel::Verbose, (IsKorvo3Design(answer.deviceType)
-                                    ? "File Transfer Failed with error code: "
-                                    : "File Transfer Failed with error code") +
-                                   code);
+                                          ? "File Transfer Failed with error code: "
+                                          : "File Transfer Failed with error code") +
+                                         code);
         Raise(answer, effects, Code::FILE_TRANSFER_FAILED);
         break;
       case 2:
@@ -171,7 +171,7 @@ void HandleTransferStatus(const QRNControlAnswer& answer, QRNDispatchEffects& ef
         break;
       default:
         AnswerLog(LogLevel::Error, "File Transfer ended in an unknown state: " +
-                                 std::to_string(status.fileState));
+                                       std::to_string(status.fileState));
         Raise(answer, effects, Code::FILE_TRANSFER_FAILED);
         break;
     }

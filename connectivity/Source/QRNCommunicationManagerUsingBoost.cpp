@@ -279,7 +279,7 @@ void QRNCommunicationManagerUsingBoost::Shutdown() {
 
 void QRNCommunicationManagerUsingBoost::RunPool() {
   CommunicationLog(LogLevel::Debug, "Pool thread with id " + QRNThreadIdText() +
-                           " has started and will execute IoService.run()");
+                                        " has started and will execute IoService.run()");
   for (;;) {
     try {
       io_.run();
@@ -293,7 +293,7 @@ void QRNCommunicationManagerUsingBoost::RunPool() {
     }
   }
   CommunicationLog(LogLevel::Debug, "Pool thread with id " + QRNThreadIdText() +
-                           " has returned from IoService.run() and will now exit.");
+                                        " has returned from IoService.run() and will now exit.");
 }
 
 void QRNCommunicationManagerUsingBoost::RunKeepAlive() {

@@ -123,7 +123,7 @@ int QRNDeviceManager::UpdateDeviceTable(std::shared_ptr<IQRNDevice> device, QRNB
       index = static_cast<int>(row);
       if (deviceTable_[row].connected != 0 && deviceTable_[row].device != device) {
         DeviceManagerLog(LogLevel::Info, "Device with Hardware ID: " + hwId +
-                                " is connected; its row keeps the connected printer.");
+                                             " is connected; its row keeps the connected printer.");
       } else {
         replaced = std::exchange(deviceTable_[row].device, std::move(device));
         deviceTable_[row].connected = connected;

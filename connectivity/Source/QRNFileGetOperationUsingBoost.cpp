@@ -70,7 +70,7 @@ bool QRNFileGetOperationUsingBoost::Shared::Write(std::ofstream& file, const std
   }
   if (block.size() > length - received) {
     GetLog(LogLevel::Error, "The printer sent more bytes than the " + std::to_string(length) +
-                             " it announced. Aborting...");
+                                " it announced. Aborting...");
     return false;
   }
   file.write(block.data(), static_cast<std::streamsize>(block.size()));
@@ -95,7 +95,7 @@ bool QRNFileGetOperationUsingBoost::Shared::Receive(std::ofstream& file) {
   GetLog(LogLevel::Info, "File length read from header: " + std::to_string(length) + " bytes.");
   if (length > maxFileLength) {
     GetLog(LogLevel::Error, "The announced file is larger than the limit of " +
-                             std::to_string(maxFileLength) + " bytes. Aborting...");
+                                std::to_string(maxFileLength) + " bytes. Aborting...");
     return false;
   }
   {

@@ -223,7 +223,7 @@ void QRNFilePutOperationUsingBoost::Shared::Run() {
     // A lost connection or a file that could not be read: the printer will
     // never have the whole file, a failed put.
     PutLog(LogLevel::Error, endOfFile ? "The data connection was lost before the file was sent."
-                                   : "File read operation failed or was aborted.");
+                                      : "File read operation failed or was aborted.");
     RaiseTransferEvent(QRNVitalParameterCode::FILE_TRANSFER_FAILED, ipAddress);
     CloseDataConnection(ipAddress, dataPort);
   }

@@ -119,7 +119,7 @@ void QRNConnectivityManager::HandleKorvo2Message(const std::string& message,
         RaiseVitalParameter(QRNVitalParameterCode::FILE_TRANSFER_SUCCEEDED, index);
       } else {
         Korvo2DispatchLog(LogLevel::Verbose, "File Transfer Failed with error code" +
-                                   std::to_string(status.errorPayload.errorCode));
+                                                 std::to_string(status.errorPayload.errorCode));
         RaiseVitalParameter(QRNVitalParameterCode::FILE_TRANSFER_FAILED, index);
       }
       break;

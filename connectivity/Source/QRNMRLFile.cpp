@@ -87,7 +87,7 @@ int QRNMRLFile::MRLEencode24(const QRNBitmap& pixels) {
   const int height = pixels.TellHeight();
   if (width > kMaxSide || height > kMaxSide) {
     MRLLogError("MRLEencode24: An image of " + std::to_string(width) + " x " + std::to_string(height) +
-             " pixels does not fit the MRL format (at most " + std::to_string(kMaxSide) + " a side).");
+                " pixels does not fit the MRL format (at most " + std::to_string(kMaxSide) + " a side).");
     return 1;
   }
   std::vector<std::vector<pixelRepeat32>> rows;
@@ -97,7 +97,7 @@ int QRNMRLFile::MRLEencode24(const QRNBitmap& pixels) {
     const std::size_t runs = rows.back().size() - 1;
     if (runs > static_cast<std::size_t>(kMaxRunsPerRow)) {
       MRLLogError("MRLEencode24: Row " + std::to_string(y) + " has " + std::to_string(runs) +
-               " runs, more than the MRL format holds (" + std::to_string(kMaxRunsPerRow) + ").");
+                  " runs, more than the MRL format holds (" + std::to_string(kMaxRunsPerRow) + ").");
       return 1;
     }
   }

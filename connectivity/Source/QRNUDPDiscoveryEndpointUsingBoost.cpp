@@ -100,13 +100,13 @@ void QRNUDPDiscoveryEndpointUsingBoost::OnReceive(const boost::system::error_cod
       EndpointLog(LogLevel::Debug, "Receiving on " + LocalEndpointText() + " ended.");
     } else {
       EndpointLog(LogLevel::Error, "Failed to receive data on the endpoint " + LocalEndpointText() +
-                               " with error code: " + std::to_string(error.value()));
+                                       " with error code: " + std::to_string(error.value()));
     }
     return;
   }
   const std::string datagram(receiveBuffer_.data(), count);
   EndpointLog(LogLevel::Verbose, "Received " + std::to_string(count) + " bytes on endpoint " +
-                             LocalEndpointText() + " from " + EndpointText(sender_));
+                                     LocalEndpointText() + " from " + EndpointText(sender_));
   EndpointLog(LogLevel::Info, "Message received: " + datagram.substr(0, datagram.find('\n')));
   const std::string senderAddress = sender_.address().to_string();
   const std::uint16_t senderPort = sender_.port();
@@ -154,7 +154,7 @@ void QRNUDPDiscoveryEndpointUsingBoost::SendFront() {
     }
     if (error) {
       EndpointLog(LogLevel::Error, "Exception during sending Discovery request. ec = " +
-                               std::to_string(error.value()) + " details = " + error.message());
+                                       std::to_string(error.value()) + " details = " + error.message());
     }
     // A task that cannot go out does not hold up the ones behind it.
     const std::lock_guard<std::mutex> guard(sendLock_);
@@ -167,10 +167,10 @@ void QRNUDPDiscoveryEndpointUsingBoost::OnSend(const boost::system::error_code& 
   EndpointLog(LogLevel::Debug, "Send complete handler fired on thread with id: " + QRNThreadIdText());
   if (count > 0) {
     EndpointLog(LogLevel::Debug, "Sent " + std::to_string(count) + " bytes through endpoint " +
-                             LocalEndpointText() + " to " + EndpointText(destination_));
+                                     LocalEndpointText() + " to " + EndpointText(destination_));
   } else {
     EndpointLog(LogLevel::Error, "Failed to send data through the endpoint " + LocalEndpointText() +
-                             " with error: " + std::to_string(error.value()));
+                                     " with error: " + std::to_string(error.value()));
   }
   bool more = false;
   {

@@ -92,7 +92,7 @@ void QRNUDPDiscoveryManagerUsingBoost::StartDiscovery(const std::string& address
   std::optional<std::string> restricted;
   if (!ReadRestriction(restricted)) {
     DiscoveryLog(LogLevel::Error, std::string(kQRNDiscoveryTargetVariable) +
-                             " does not hold an IPv4 address; no discovery request is sent.");
+                                      " does not hold an IPv4 address; no discovery request is sent.");
     return;
   }
   std::string target;
@@ -104,8 +104,8 @@ void QRNUDPDiscoveryManagerUsingBoost::StartDiscovery(const std::string& address
     return;
   } else if (restricted && address != *restricted) {
     DiscoveryLog(LogLevel::Error, "Discovery may only reach " + *restricted + " (" +
-                             kQRNDiscoveryTargetVariable + "); no request is sent to " + address +
-                             ".");
+                                      kQRNDiscoveryTargetVariable + "); no request is sent to " + address +
+                                      ".");
     return;
   } else {
     DiscoveryLog(LogLevel::Debug, "Send discovery request to a specific device: " + address);
@@ -250,7 +250,7 @@ void QRNUDPDiscoveryManagerUsingBoost::RunIoThread(Run* run) {
 
 void QRNUDPDiscoveryManagerUsingBoost::EnumerateInterfaces(Run* run) {
   DiscoveryLog(LogLevel::Verbose, "Begin enumeration of network interfaces on the system on thread with id: " +
-                             QRNThreadIdText());
+                                      QRNThreadIdText());
   const bool restricted = run->restrictedTarget.has_value();
   std::vector<std::string> addresses;
   if (restricted) {

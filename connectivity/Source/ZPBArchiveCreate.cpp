@@ -51,7 +51,7 @@ int Create(const std::string& path, const CreationInput& input, Korvoit::KorvoHe
 
   if (const int r = QRNKorvoReader::ReadKorvoSummaryXML(input.slicedFileSummary, header); r != 0) {
     ArchiveCreateLog(LogLevel::Error, "Reading Korvo Summary XML failed. Verify if " + input.slicedFileSummary +
-                             " is a valid Summary XML file.");
+                                          " is a valid Summary XML file.");
     return r;
   }
   header.percentFillup = input.percentFillup;

@@ -127,7 +127,7 @@ int ReadOneFile(const std::string& path, FileIdentifier id, const std::string& o
   QRNBuildPackage build;
   if (archive.GetBuildPackageAtNode(0, build) != 0) {
     ArchiveReadLog(LogLevel::Error, "ReadFileFromZPB: Could not read the build package from the index file while extracting the file type " +
-                             idText + " from the ZPB File:" + path);
+                                        idText + " from the ZPB File:" + path);
     return 1;
   }
   if (archive.GetFileFromArchive(NameOf(build, id), outPath) != 0) {
