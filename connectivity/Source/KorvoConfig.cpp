@@ -9,7 +9,7 @@
 namespace VarEze::Korvoit {
 
 namespace {
-const std::string LOG_TAG = "KorvoConfig";
+const std::string kKorvoConfigTag = "KorvoConfig";
 }
 
 KorvoConfig::KorvoConfig(std::string clientVersion, std::string firmwareVersion, std::string minFirmwareVersion,
@@ -55,7 +55,7 @@ int KorvoConfig::Save(const std::string& path) const {
   out.write(text.data(), static_cast<std::streamsize>(text.size()));
   out.close();
   if (out.fail()) {
-    QRNLogger::LogToConsole(LogLevel::Error, LOG_TAG, "Save: Could not write the job file " + path);
+    QRNLogger::LogToConsole(LogLevel::Error, kKorvoConfigTag, "Save: Could not write the job file " + path);
     return 1;
   }
   return 0;

@@ -15,7 +15,7 @@ namespace {
 
 using Code = QRNVitalParameterCode;
 
-void Log(LogLevel level, const std::string& text) {
+void AnswerLog(LogLevel level, const std::string& text) {
   QRNLogger::LogToConsole(level, QRNAnswerHandlers::LOG_TAG, text);
 }
 
@@ -151,27 +151,27 @@ void HandleTransferStatus(const QRNControlAnswer& answer, QRNDispatchEffects& ef
     const std::string code = std::to_string(status.errorPayload.errorCode);
     switch (status.fileState) {
       case 0:
-        Log(LogLevel::Verbose, "File Transfer Success Notification received.");
+        AnswerLog(LogLevel::Verbose, "File Transfer Success Notification received.");
         Raise(answer, effects, Code::FILE_TRANSFER_SUCCEEDED);
         break;
       case 1:
-        Log(LogLevel::Verbose, (IsKorvo3Design(answer.deviceType)
-                                    ? "File Transfer Failed with error code: "
-                                    : "File Transfer Failed with error code") +
-                                   code);
+        AnswerLog(LogLevel::Verbose, (IsKorvo3Design(answer.deviceType)
+                                          ? "File Transfer Failed with error code: "
+                                          : "File Transfer Failed with error code") +
+                                         code);
         Raise(answer, effects, Code::FILE_TRANSFER_FAILED);
         break;
       case 2:
-        Log(LogLevel::Verbose, "File Transfer timed out with error code: " + code);
+        AnswerLog(LogLevel::Verbose, "File Transfer timed out with error code: " + code);
         Raise(answer, effects, Code::FILE_TRANSFER_FAILED);
         break;
       case 3:
-        Log(LogLevel::Verbose, "File Transfer Cancelled on the firmware with error code: " + code);
+        AnswerLog(LogLevel::Verbose, "File Transfer Cancelled on the firmware with error code: " + code);
         Raise(answer, effects, Code::FILE_TRANSFER_ABORTED);
         break;
       default:
-        Log(LogLevel::Error, "File Transfer ended in an unknown state: " +
-                                 std::to_string(status.fileState));
+        AnswerLog(LogLevel::Error, "File Transfer ended in an unknown state: " +
+                                       std::to_string(status.fileState));
         Raise(answer, effects, Code::FILE_TRANSFER_FAILED);
         break;
     }
@@ -197,7 +197,7 @@ void HandleFileAnswer(const QRNControlAnswer& answer, QRNDispatchEffects& effect
   QRNConnectionMode mode;
   if (QRNJsonUtility::GetConnectionMode(answer.message, mode, answer.error) != 0) {
     if (answer.error.errorCode != 0) {
-      if (put) Log(LogLevel::Error, "File Transfer initiation failed.");
+      if (put) AnswerLog(LogLevel::Error, "File Transfer initiation failed.");
       ReportError(answer, effects);
     }
     Raise(answer, effects, failed);
@@ -208,7 +208,7 @@ void HandleFileAnswer(const QRNControlAnswer& answer, QRNDispatchEffects& effect
   const QRNFileTransferOperation operation =
       put ? QRNFileTransferOperation::FILE_PUT : QRNFileTransferOperation::FILE_GET;
   if (printer.SetupFileTransferSession(answer.peerAddress, mode.port, operation) != 0) {
-    Log(LogLevel::Error, "The file transfer could not be prepared.");
+    AnswerLog(LogLevel::Error, "The file transfer could not be prepared.");
     effects.DestroyFileTransferSession(answer.printer);
     Raise(answer, effects, failed);
     return;
@@ -220,7 +220,7 @@ void HandleFileAnswer(const QRNControlAnswer& answer, QRNDispatchEffects& effect
     effects.StartTransfer(answer.printer, answer.deviceIndex);
   } else if (network->GetConnectionInstance(mode.type, QRNConnectionPurpose::DATA,
                                             answer.peerAddress, mode.port) == 0) {
-    Log(LogLevel::Error, "The data connection could not be opened.");
+    AnswerLog(LogLevel::Error, "The data connection could not be opened.");
     effects.DestroyFileTransferSession(answer.printer);
     Raise(answer, effects, failed);
   }

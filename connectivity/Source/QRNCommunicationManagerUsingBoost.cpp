@@ -12,7 +12,7 @@
 namespace VarEze {
 
 namespace {
-void Log(LogLevel level, const std::string& text) {
+void CommunicationLog(LogLevel level, const std::string& text) {
   QRNLogger::LogToConsole(level, QRNCommunicationManagerUsingBoost::LOG_TAG, text);
 }
 
@@ -45,7 +45,7 @@ QRNCommunicationManagerUsingBoost::Connection QRNCommunicationManagerUsingBoost:
   auto connection =
       std::make_shared<QRNTCPDeviceConnectionUsingBoost>(type, purpose, address, port, io_, events_);
   if (connection->Connect() != 0) {
-    Log(LogLevel::Error, "Failed to create a device connection to " + address);
+    CommunicationLog(LogLevel::Error, "Failed to create a device connection to " + address);
     return nullptr;
   }
   return connection;
@@ -117,7 +117,7 @@ void QRNCommunicationManagerUsingBoost::DisconnectConnection(const std::string& 
     try {
       connection->Disconnect();
     } catch (...) {
-      Log(LogLevel::Warning, "Disconnecting " + address + " failed.");
+      CommunicationLog(LogLevel::Warning, "Disconnecting " + address + " failed.");
     }
   }
 }
@@ -143,7 +143,7 @@ void QRNCommunicationManagerUsingBoost::RemoveDeviceConnection(
   try {
     removed->Disconnect();
   } catch (...) {
-    Log(LogLevel::Warning, "Disconnecting " + removed->GetAddress() + " failed.");
+    CommunicationLog(LogLevel::Warning, "Disconnecting " + removed->GetAddress() + " failed.");
   }
 }
 
@@ -257,7 +257,7 @@ void QRNCommunicationManagerUsingBoost::Shutdown() {
     try {
       connection->Disconnect();
     } catch (...) {
-      Log(LogLevel::Warning, "Disconnecting " + connection->GetAddress() + " failed.");
+      CommunicationLog(LogLevel::Warning, "Disconnecting " + connection->GetAddress() + " failed.");
     }
   }
   work_.reset();
@@ -267,7 +267,7 @@ void QRNCommunicationManagerUsingBoost::Shutdown() {
   for (std::thread* thread : {&poolThread_, &keepAliveThread_}) {
     if (!thread->joinable()) continue;
     if (thread->get_id() == std::this_thread::get_id()) {
-      Log(LogLevel::Warning, "Error during a thread join. Error: a thread cannot wait for itself.");
+      CommunicationLog(LogLevel::Warning, "Error during a thread join. Error: a thread cannot wait for itself.");
       thread->detach();
       continue;
     }
@@ -278,22 +278,22 @@ void QRNCommunicationManagerUsingBoost::Shutdown() {
 }
 
 void QRNCommunicationManagerUsingBoost::RunPool() {
-  Log(LogLevel::Debug, "Pool thread with id " + QRNThreadIdText() +
-                           " has started and will execute IoService.run()");
+  CommunicationLog(LogLevel::Debug, "Pool thread with id " + QRNThreadIdText() +
+                                        " has started and will execute IoService.run()");
   for (;;) {
     try {
       io_.run();
       break;
     } catch (const std::exception& error) {
-      Log(LogLevel::Error,
+      CommunicationLog(LogLevel::Error,
           std::string("A completion handler failed; the pool thread goes on. Error: ") +
               error.what());
     } catch (...) {
-      Log(LogLevel::Error, "A completion handler failed; the pool thread goes on.");
+      CommunicationLog(LogLevel::Error, "A completion handler failed; the pool thread goes on.");
     }
   }
-  Log(LogLevel::Debug, "Pool thread with id " + QRNThreadIdText() +
-                           " has returned from IoService.run() and will now exit.");
+  CommunicationLog(LogLevel::Debug, "Pool thread with id " + QRNThreadIdText() +
+                                        " has returned from IoService.run() and will now exit.");
 }
 
 void QRNCommunicationManagerUsingBoost::RunKeepAlive() {

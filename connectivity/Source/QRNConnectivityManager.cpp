@@ -9,7 +9,7 @@
 namespace VarEze {
 
 namespace {
-void Log(LogLevel level, const std::string& text) {
+void ConnectivityLog(LogLevel level, const std::string& text) {
   QRNLogger::LogToConsole(level, QRNConnectivityManager::LOG_TAG, text);
 }
 
@@ -42,7 +42,7 @@ void QRNConnectivityManager::Destroy(QRNConnectivityManager* manager) {
 }
 
 QRNConnectivityManager::QRNConnectivityManager() {
-  Log(LogLevel::Verbose, "QRNConnectivityManager Constructor.");
+  ConnectivityLog(LogLevel::Verbose, "QRNConnectivityManager Constructor.");
   AttachSubject(std::make_unique<QRNDeviceDetectedInNetworkSubject>());
   AttachSubject(std::make_unique<QRNDeviceUpdatedInTableSubject>());
   AttachSubject(std::make_unique<QRNGetDeviceStatusSubject>());
@@ -63,7 +63,7 @@ QRNConnectivityManager::QRNConnectivityManager() {
 }
 
 QRNConnectivityManager::~QRNConnectivityManager() {
-  Log(LogLevel::Verbose, "QRNConnectivityManager Destructor.");
+  ConnectivityLog(LogLevel::Verbose, "QRNConnectivityManager Destructor.");
 }
 
 int QRNConnectivityManager::AttachSubject(std::unique_ptr<IQRNSubject> subject) {

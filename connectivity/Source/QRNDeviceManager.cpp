@@ -22,7 +22,7 @@ namespace VarEze {
 
 namespace {
 
-void Log(LogLevel level, const std::string& text) {
+void DeviceManagerLog(LogLevel level, const std::string& text) {
   QRNLogger::LogToConsole(level, QRNDeviceManager::LOG_TAG, text);
 }
 
@@ -88,24 +88,24 @@ std::shared_ptr<IQRNDevice> QRNDeviceManager::CreateDevice(const std::string& an
   const std::string text = answer.substr(0, answer.find('\0'));
   QRNDeviceTypeId type{};
   if (QRNJsonUtility::GetDeviceType(text, type, error, isKorvo2) != 0) {
-    Log(LogLevel::Error, "Could not create the device object");
+    DeviceManagerLog(LogLevel::Error, "Could not create the device object");
     return nullptr;
   }
   const auto served = std::find_if(kPrinterClasses.begin(), kPrinterClasses.end(),
                                    [type](const PrinterClass& entry) { return entry.type == type; });
   if (served == kPrinterClasses.end()) {
-    Log(LogLevel::Error,
+    DeviceManagerLog(LogLevel::Error,
         "Create Device on Device type: " + QRNUtils::to_string(type) + " NOT SUPPORTED.");
     return nullptr;
   }
   std::shared_ptr<QRNPrinter> printer = served->make(text, error);
   printer->SetIpAddress(address);
   if (printer->IsOk() == 0) {
-    Log(LogLevel::Error, served->failedText);
+    DeviceManagerLog(LogLevel::Error, served->failedText);
     return nullptr;
   }
   printer->SetFileTransferSessionFactory(&MakeFileTransferSession);
-  Log(LogLevel::Info, served->addedText + printer->GetHwId());
+  DeviceManagerLog(LogLevel::Info, served->addedText + printer->GetHwId());
   return printer;
 }
 
@@ -122,8 +122,8 @@ int QRNDeviceManager::UpdateDeviceTable(std::shared_ptr<IQRNDevice> device, QRNB
       if (deviceTable_[row].device->GetHwId() != hwId) continue;
       index = static_cast<int>(row);
       if (deviceTable_[row].connected != 0 && deviceTable_[row].device != device) {
-        Log(LogLevel::Info, "Device with Hardware ID: " + hwId +
-                                " is connected; its row keeps the connected printer.");
+        DeviceManagerLog(LogLevel::Info, "Device with Hardware ID: " + hwId +
+                                             " is connected; its row keeps the connected printer.");
       } else {
         replaced = std::exchange(deviceTable_[row].device, std::move(device));
         deviceTable_[row].connected = connected;
@@ -187,7 +187,7 @@ QRNBOOL QRNDeviceManager::GetIsConnected(int index) {
 }
 
 std::vector<QRNTCPConnectionHandle> QRNDeviceManager::GetAddressOfConnectedDevices() {
-  Log(LogLevel::Verbose, "Getting Addreess Of Connected Devices.");
+  DeviceManagerLog(LogLevel::Verbose, "Getting Addreess Of Connected Devices.");
   std::vector<QRNTCPConnectionHandle> connections = Network()->GetTCPConnectionList();
   std::erase_if(connections,
                 [](const QRNTCPConnectionHandle& handle) { return handle.isConnected == 0; });
@@ -195,7 +195,7 @@ std::vector<QRNTCPConnectionHandle> QRNDeviceManager::GetAddressOfConnectedDevic
 }
 
 void QRNDeviceManager::ClearDeviceTable() {
-  Log(LogLevel::Info, "Clearing the device table.");
+  DeviceManagerLog(LogLevel::Info, "Clearing the device table.");
   std::vector<std::string> addresses;
   {
     const std::lock_guard<std::mutex> guard(tableLock_);

@@ -17,10 +17,10 @@ namespace VarEze {
 
 namespace {
 
-constexpr char kTag[] = "QRNFileGetOperationUsingBoost";
-constexpr std::size_t kHeaderBytes = 8;
+constexpr char kGetOperationTag[] = "QRNFileGetOperationUsingBoost";
+constexpr std::size_t kGetHeaderBytes = 8;
 
-void Log(LogLevel level, const std::string& text) { QRNLogger::LogToConsole(level, kTag, text); }
+void GetLog(LogLevel level, const std::string& text) { QRNLogger::LogToConsole(level, kGetOperationTag, text); }
 
 }  // namespace
 
@@ -52,7 +52,7 @@ std::optional<std::string> QRNFileGetOperationUsingBoost::Shared::Take() {
   std::unique_lock<std::mutex> guard(lock);
   changed.wait(guard, [this] { return !queue.empty() || abort || connectionLost; });
   if (abort || queue.empty()) {
-    Log(LogLevel::Warning, "Thread interrupted during wait().");
+    GetLog(LogLevel::Warning, "Thread interrupted during wait().");
     return std::nullopt;
   }
   std::string block = std::move(queue.front());
@@ -69,13 +69,13 @@ bool QRNFileGetOperationUsingBoost::Shared::Write(std::ofstream& file, const std
     length = fileLength;
   }
   if (block.size() > length - received) {
-    Log(LogLevel::Error, "The printer sent more bytes than the " + std::to_string(length) +
-                             " it announced. Aborting...");
+    GetLog(LogLevel::Error, "The printer sent more bytes than the " + std::to_string(length) +
+                                " it announced. Aborting...");
     return false;
   }
   file.write(block.data(), static_cast<std::streamsize>(block.size()));
   if (!file) {
-    Log(LogLevel::Error, std::string("Error writing data to the file. Error: ") + std::strerror(errno));
+    GetLog(LogLevel::Error, std::string("Error writing data to the file. Error: ") + std::strerror(errno));
     return false;
   }
   const std::lock_guard<std::mutex> guard(lock);
@@ -86,29 +86,29 @@ bool QRNFileGetOperationUsingBoost::Shared::Write(std::ofstream& file, const std
 bool QRNFileGetOperationUsingBoost::Shared::Receive(std::ofstream& file) {
   // The length may come in pieces: gather its 8 bytes first.
   std::string header;
-  while (header.size() < kHeaderBytes) {
+  while (header.size() < kGetHeaderBytes) {
     std::optional<std::string> block = Take();
     if (!block) return false;
     header += *block;
   }
   const std::uint64_t length = ReadFileLengthHeader(header);
-  Log(LogLevel::Info, "File length read from header: " + std::to_string(length) + " bytes.");
+  GetLog(LogLevel::Info, "File length read from header: " + std::to_string(length) + " bytes.");
   if (length > maxFileLength) {
-    Log(LogLevel::Error, "The announced file is larger than the limit of " +
-                             std::to_string(maxFileLength) + " bytes. Aborting...");
+    GetLog(LogLevel::Error, "The announced file is larger than the limit of " +
+                                std::to_string(maxFileLength) + " bytes. Aborting...");
     return false;
   }
   {
     const std::lock_guard<std::mutex> guard(lock);
     fileLength = length;
   }
-  if (header.size() > kHeaderBytes && !Write(file, header.substr(kHeaderBytes))) return false;
+  if (header.size() > kGetHeaderBytes && !Write(file, header.substr(kGetHeaderBytes))) return false;
 
   while (!abort) {
     {
       const std::lock_guard<std::mutex> guard(lock);
       if (bytesReceived == fileLength) {
-        Log(LogLevel::Info, "Received the entire file.");
+        GetLog(LogLevel::Info, "Received the entire file.");
         return true;
       }
     }
@@ -120,36 +120,36 @@ bool QRNFileGetOperationUsingBoost::Shared::Receive(std::ofstream& file) {
 }
 
 void QRNFileGetOperationUsingBoost::Shared::Run() {
-  Log(LogLevel::Debug, "'File Get' thread started.");
+  GetLog(LogLevel::Debug, "'File Get' thread started.");
   std::ofstream file(filePath, std::ios::binary | std::ios::trunc);
   const bool opened = file.is_open();
   bool succeeded = false;
   if (!opened) {
-    Log(LogLevel::Error, "Failed to create and open the file " + filePath);
-    Log(LogLevel::Error, std::string("Error: ") + std::strerror(errno));
+    GetLog(LogLevel::Error, "Failed to create and open the file " + filePath);
+    GetLog(LogLevel::Error, std::string("Error: ") + std::strerror(errno));
   } else {
-    Log(LogLevel::Info, "Successfully created file " + filePath);
+    GetLog(LogLevel::Info, "Successfully created file " + filePath);
     succeeded = Receive(file);
     file.close();
-    if (file.fail()) Log(LogLevel::Warning, "Failed to close the stream to the underlying file.");
+    if (file.fail()) GetLog(LogLevel::Warning, "Failed to close the stream to the underlying file.");
   }
   if (succeeded) {
-    Log(LogLevel::Debug, "File get operation has succeeded.");
+    GetLog(LogLevel::Debug, "File get operation has succeeded.");
     RaiseTransferEvent(QRNVitalParameterCode::FILE_FETCH_DONE, ipAddress);
   } else {
-    Log(LogLevel::Error, "File get operation failed or was aborted.");
+    GetLog(LogLevel::Error, "File get operation failed or was aborted.");
     if (opened) {
       if (std::remove(filePath.c_str()) == 0) {
-        Log(LogLevel::Info, "Partial file was deleted successfully.");
+        GetLog(LogLevel::Info, "Partial file was deleted successfully.");
       } else {
-        Log(LogLevel::Warning,
+        GetLog(LogLevel::Warning,
             std::string("Partial file could not be deleted. Error: ") + std::strerror(errno));
       }
     }
     RaiseTransferEvent(QRNVitalParameterCode::FILE_FETCH_FAILED, ipAddress);
   }
   CloseDataConnection(ipAddress, dataPort);
-  Log(LogLevel::Verbose, "'File get' thread exiting.");
+  GetLog(LogLevel::Verbose, "'File get' thread exiting.");
 }
 
 QRNFileGetOperationUsingBoost::QRNFileGetOperationUsingBoost(std::string filePath,

@@ -24,7 +24,7 @@ namespace VarEze {
 
 namespace {
 
-constexpr char kTag[] = "QRNFilePutOperationUsingBoost";
+constexpr char kPutOperationTag[] = "QRNFilePutOperationUsingBoost";
 constexpr std::size_t kBlockBytes = 1024;
 // The file is read and handed to the connection 64 blocks at a time; the
 // printer reads a byte stream, so it receives the same bytes as from
@@ -33,10 +33,10 @@ constexpr std::size_t kHandOverBytes = 64 * kBlockBytes;
 // At most this much of the file is handed over and not yet written: memory
 // holds a window of the file, not its unsent rest.
 constexpr std::uint64_t kWindowBytes = 4 * 1024 * 1024;
-constexpr std::uint64_t kHeaderBytes = 8;
+constexpr std::uint64_t kPutHeaderBytes = 8;
 constexpr std::chrono::milliseconds kProgressInterval{200};
 
-void Log(LogLevel level, const std::string& text) { QRNLogger::LogToConsole(level, kTag, text); }
+void PutLog(LogLevel level, const std::string& text) { QRNLogger::LogToConsole(level, kPutOperationTag, text); }
 
 }  // namespace
 
@@ -123,30 +123,30 @@ void QRNFilePutOperationUsingBoost::Shared::Written(const QRNDataWriteNotice& no
   {
     const std::lock_guard<std::mutex> guard(lock);
     bytesWritten += notice.bytesWritten;
-    complete = bytesWritten == fileLength + kHeaderBytes;
+    complete = bytesWritten == fileLength + kPutHeaderBytes;
     if (!complete) {
-      const std::uint64_t fileBytes = bytesWritten > kHeaderBytes ? bytesWritten - kHeaderBytes : 0;
+      const std::uint64_t fileBytes = bytesWritten > kPutHeaderBytes ? bytesWritten - kPutHeaderBytes : 0;
       raise = progress.Due(fileBytes, fileLength, ProgressPacer::Clock::now());
     }
   }
   changed.notify_all();
   if (complete) {
-    Log(LogLevel::Debug, "File put operation has succeeded.");
+    PutLog(LogLevel::Debug, "File put operation has succeeded.");
   } else if (raise) {
     RaiseTransferEvent(QRNVitalParameterCode::FILE_TRANSFER_PROGRESS, ipAddress);
   }
 }
 
 void QRNFilePutOperationUsingBoost::Shared::Run() {
-  Log(LogLevel::Debug, "'File Put' thread started.");
+  PutLog(LogLevel::Debug, "'File Put' thread started.");
   std::ifstream file(filePath, std::ios::binary);
   if (!file.is_open()) {
-    Log(LogLevel::Error, "Failed to open a stream to " + filePath + ", ERROR: " + std::strerror(errno));
+    PutLog(LogLevel::Error, "Failed to open a stream to " + filePath + ", ERROR: " + std::strerror(errno));
     RaiseTransferEvent(QRNVitalParameterCode::FILE_TRANSFER_FAILED, ipAddress);
     CloseDataConnection(ipAddress, dataPort);
     return;
   }
-  Log(LogLevel::Info, "Successfully opened " + filePath);
+  PutLog(LogLevel::Info, "Successfully opened " + filePath);
   IQRNConnectivity* network = QRNNetworkConnectivity::GetInstance(QRNAPILibrary::BOOST_ASIO);
   network->SendDataThruConnection(QRNConnectionPurpose::DATA, ipAddress, dataPort,
                                   FileLengthHeader(fileLength));
@@ -155,11 +155,11 @@ void QRNFilePutOperationUsingBoost::Shared::Run() {
   // would be written together with it).
   {
     std::unique_lock<std::mutex> guard(lock);
-    changed.wait(guard, [this] { return bytesWritten >= kHeaderBytes || abort || connectionLost; });
+    changed.wait(guard, [this] { return bytesWritten >= kPutHeaderBytes || abort || connectionLost; });
   }
 
   bool endOfFile = false;
-  std::uint64_t handedOver = kHeaderBytes;
+  std::uint64_t handedOver = kPutHeaderBytes;
   std::vector<char> buffer(kHandOverBytes);
   for (;;) {
     {
@@ -173,17 +173,17 @@ void QRNFilePutOperationUsingBoost::Shared::Run() {
     file.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
     const std::size_t count = static_cast<std::size_t>(file.gcount());
     if (count < buffer.size()) {
-      Log(LogLevel::Debug,
+      PutLog(LogLevel::Debug,
           "Read lesser no of bytes than requested. Read " + std::to_string(count) + " bytes.");
       if (file.bad()) {
-        Log(LogLevel::Error, std::string("An error occurred; Error: ") + std::strerror(errno));
+        PutLog(LogLevel::Error, std::string("An error occurred; Error: ") + std::strerror(errno));
         break;
       }
       if (!file.eof()) {
-        Log(LogLevel::Warning, "Unknown error!");
+        PutLog(LogLevel::Warning, "Unknown error!");
         break;
       }
-      Log(LogLevel::Verbose, "Reached the end-of-file.");
+      PutLog(LogLevel::Verbose, "Reached the end-of-file.");
     }
     // An empty last block would put nothing on the wire.
     if (count > 0) {
@@ -206,28 +206,28 @@ void QRNFilePutOperationUsingBoost::Shared::Run() {
   {
     std::unique_lock<std::mutex> guard(lock);
     if (endOfFile) {
-      Log(LogLevel::Info, "Wait for transfer over socket to complete...");
+      PutLog(LogLevel::Info, "Wait for transfer over socket to complete...");
       changed.wait(guard, [this] {
-        return bytesWritten >= fileLength + kHeaderBytes || abort || connectionLost;
+        return bytesWritten >= fileLength + kPutHeaderBytes || abort || connectionLost;
       });
     }
-    complete = bytesWritten >= fileLength + kHeaderBytes;
+    complete = bytesWritten >= fileLength + kPutHeaderBytes;
   }
   if (complete) {
-    Log(LogLevel::Info, "File read operation has succeeded.");
+    PutLog(LogLevel::Info, "File read operation has succeeded.");
   } else if (abort) {
-    Log(LogLevel::Error, endOfFile ? "PUT_FILE_ABORTED_RESP9 called." : "PUT_FILE_ABORTED_RESP8 called.");
+    PutLog(LogLevel::Error, endOfFile ? "PUT_FILE_ABORTED_RESP9 called." : "PUT_FILE_ABORTED_RESP8 called.");
     RaiseTransferEvent(QRNVitalParameterCode::FILE_TRANSFER_ABORTED, ipAddress);
     CloseDataConnection(ipAddress, dataPort);
   } else {
     // A lost connection or a file that could not be read: the printer will
     // never have the whole file, a failed put.
-    Log(LogLevel::Error, endOfFile ? "The data connection was lost before the file was sent."
-                                   : "File read operation failed or was aborted.");
+    PutLog(LogLevel::Error, endOfFile ? "The data connection was lost before the file was sent."
+                                      : "File read operation failed or was aborted.");
     RaiseTransferEvent(QRNVitalParameterCode::FILE_TRANSFER_FAILED, ipAddress);
     CloseDataConnection(ipAddress, dataPort);
   }
-  Log(LogLevel::Verbose, "'File put' thread Completed.");
+  PutLog(LogLevel::Verbose, "'File put' thread Completed.");
 }
 
 QRNFilePutOperationUsingBoost::QRNFilePutOperationUsingBoost(std::string filePath,
@@ -280,7 +280,7 @@ void QRNFilePutOperationUsingBoost::Abort() {
   }
   shared_->changed.notify_all();
   if (!thread_.joinable()) {
-    Log(LogLevel::Warning, "m_pThread invalid during thread join operation!");
+    PutLog(LogLevel::Warning, "m_pThread invalid during thread join operation!");
     return;
   }
   if (thread_.get_id() == std::this_thread::get_id()) return;
@@ -288,7 +288,7 @@ void QRNFilePutOperationUsingBoost::Abort() {
 }
 
 void QRNFilePutOperationUsingBoost::PutDataIntoQueue(const std::string&) {
-  Log(LogLevel::Error, "File Put operation does not need to process data received over the data connection.");
+  PutLog(LogLevel::Error, "File Put operation does not need to process data received over the data connection.");
 }
 
 void QRNFilePutOperationUsingBoost::ConnectionLost() {
@@ -303,7 +303,7 @@ int QRNFilePutOperationUsingBoost::GetFileTransferStatus(std::uint64_t& done,
                                                          std::uint64_t& total) {
   const std::lock_guard<std::mutex> guard(shared_->lock);
   total = shared_->fileLength;
-  done = std::min(total, shared_->bytesWritten > kHeaderBytes ? shared_->bytesWritten - kHeaderBytes : 0);
+  done = std::min(total, shared_->bytesWritten > kPutHeaderBytes ? shared_->bytesWritten - kPutHeaderBytes : 0);
   return 0;
 }
 

@@ -9,7 +9,7 @@
 namespace VarEze {
 
 namespace {
-constexpr char kTag[] = "QRNFileTransferSession";
+constexpr char kTransferSessionTag[] = "QRNFileTransferSession";
 }
 
 QRNFileTransferSession::QRNFileTransferSession(std::string fileName, std::string absoluteFilePath,
@@ -25,7 +25,7 @@ QRNFileTransferSession::QRNFileTransferSession(std::string fileName, std::string
     unsigned long length = 0;
     if (QRNFileUtilities::GetFileLength(absoluteFilePath_.c_str(), &length) == 0) {
       fileLength_ = length;
-      QRNLogger::LogToConsole(LogLevel::Info, kTag,
+      QRNLogger::LogToConsole(LogLevel::Info, kTransferSessionTag,
                               "Length of the file at " + absoluteFilePath_ + " is: " +
                                   std::to_string(length) + " bytes.");
     }
@@ -46,7 +46,7 @@ void QRNFileTransferSession::StartTransfer() {
     state_ = QRNFileTransferState::STARTED;
   }
   if (transfer_ == nullptr) {
-    QRNLogger::LogToConsole(LogLevel::Error, kTag,
+    QRNLogger::LogToConsole(LogLevel::Error, kTransferSessionTag,
                             "m_pOperation not initialized or has gone out of scope.");
     return;
   }

@@ -4,20 +4,19 @@
 #include "connectivity/Source/QRNCommandReceivers.h"
 
 #include "connectivity/Source/QRNJsonUtility.h"
+#include "connectivity/Source/QRNReceiverModels.h"
 
 namespace VarEze {
 
 namespace {
 
 using Type = QRNDeviceTypeId;
+using receiver_models::kAllModels;
+using receiver_models::kBuildTypes;
+using receiver_models::MakeTraits;
 using Builder = QRNControlRequestReceiver::Builder;
 
-const std::vector<Type> kBuildTypes = {Type::BRONDEL, Type::KORVO_2, Type::KORVO_3,
-                                       Type::KORVO_PRO, Type::VERDALO};
 const std::vector<Type> kKorvo3Design = {Type::KORVO_3, Type::KORVO_PRO, Type::VERDALO};
-const std::vector<Type> kAllModels = {Type::BRONDEL, Type::KORVO_2, Type::KORVO_3,
-                                      Type::KORVO_PRO, Type::VERDALO, Type::GRALT,
-                                      Type::ZANTHOR, Type::MARVEX_6000};
 
 void LogErrorOf(const char* className, const std::string& text) {
   QRNLogger::LogToConsole(LogLevel::Error, className, text);
@@ -40,13 +39,6 @@ Builder MethodRequest(const char* className, QRNMsgMethod method, const char* re
     }
     return request;
   };
-}
-
-QRNReceiverTraits MakeTraits(const char* className, std::vector<Type> types) {
-  QRNReceiverTraits traits;
-  traits.className = className;
-  traits.servedTypes = std::move(types);
-  return traits;
 }
 
 QRNReceiverTraits MakeTraits(const char* className, std::vector<Type> types, const char* unsupported,

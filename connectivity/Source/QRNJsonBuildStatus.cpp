@@ -6,8 +6,8 @@
 
 namespace VarEze {
 
-using namespace json_fields;
-
+// This file's readers sit beside the shared field helpers they build on.
+namespace json_fields {
 namespace {
 
 constexpr char kBuildStatusFailure[] = "Could not extract Build Status from JSON.";
@@ -45,9 +45,11 @@ bool ReadLongBuildStatus(const rapidjson::Value& payload, QRNBuildStatusInfo& st
 }
 
 }  // namespace
+}  // namespace json_fields
 
 int QRNJsonUtility::ExtractTemperatureFromJson(const rapidjson::Value& payload, const char* key,
                                                std::vector<int>& temperatures) {
+  using namespace json_fields;
   const rapidjson::Value* array = Find(payload, key);
   if (array == nullptr || !array->IsArray()) {
     Warn(std::string(key) + kNotArray);
@@ -73,6 +75,7 @@ int QRNJsonUtility::ExtractTemperatureFromJson(const rapidjson::Value& payload, 
 int QRNJsonUtility::GetExtruderTemperature(const std::string& text, std::vector<int>& currentTemps,
                                            std::vector<int>& targetTemps,
                                            QRNMsgErrorPayload& error) {
+  using namespace json_fields;
   rapidjson::Document document;
   const rapidjson::Value* payload = CheckedPayloadObject(
       text, document, error, KeySet::Long, "Could not extract Extruder Temp from JSON.");
@@ -85,6 +88,7 @@ int QRNJsonUtility::GetExtruderTemperature(const std::string& text, std::vector<
 
 int QRNJsonUtility::GetBuildStatus(const std::string& text, QRNBuildStatusInfo& status,
                                    QRNMsgErrorPayload& error) {
+  using namespace json_fields;
   rapidjson::Document document;
   const rapidjson::Value* payload =
       CheckedPayloadObject(text, document, error, KeySet::Long, kBuildStatusFailure);
@@ -93,6 +97,7 @@ int QRNJsonUtility::GetBuildStatus(const std::string& text, QRNBuildStatusInfo& 
 
 int QRNJsonUtility::GetBrondelBuildStatus(const std::string& text, QRNBuildStatusInfo& status,
                                           QRNMsgErrorPayload& error) {
+  using namespace json_fields;
   rapidjson::Document document;
   const rapidjson::Value* payload =
       CheckedPayloadObject(text, document, error, KeySet::Long, kBuildStatusFailure);
@@ -101,6 +106,7 @@ int QRNJsonUtility::GetBrondelBuildStatus(const std::string& text, QRNBuildStatu
 
 int QRNJsonUtility::GetKorvo2BuildStatus(const std::string& text, QRNBuildStatusInfo& status,
                                          QRNMsgErrorPayload& error) {
+  using namespace json_fields;
   rapidjson::Document document;
   const rapidjson::Value* payload =
       CheckedPayloadObject(text, document, error, KeySet::Short, kBuildStatusFailure);
@@ -117,6 +123,7 @@ int QRNJsonUtility::GetKorvo2BuildStatus(const std::string& text, QRNBuildStatus
 int QRNJsonUtility::GetFileTransferStatus(const std::string& text,
                                           QRNFileTransferStatusPayload& status,
                                           QRNMsgErrorPayload& error) {
+  using namespace json_fields;
   rapidjson::Document document;
   const rapidjson::Value* payload =
       CheckedPayloadObject(text, document, error, KeySet::Long, kTransferStatusFailure);
@@ -129,6 +136,7 @@ int QRNJsonUtility::GetFileTransferStatus(const std::string& text,
 int QRNJsonUtility::GetKorvo2FileTransferStatus(const std::string& text,
                                                 QRNFileTransferStatusPayload& status,
                                                 QRNMsgErrorPayload& error) {
+  using namespace json_fields;
   rapidjson::Document document;
   if (CheckedPayload(text, document, error, KeySet::Short, kTransferStatusFailure) == nullptr) {
     return 1;
@@ -140,6 +148,7 @@ int QRNJsonUtility::GetKorvo2FileTransferStatus(const std::string& text,
 
 int QRNJsonUtility::GetBuildStartResponse(const std::string& text, std::string& fileName,
                                           int& buildId, QRNMsgErrorPayload& error) {
+  using namespace json_fields;
   fileName.clear();
   buildId = -1;
   rapidjson::Document document;

@@ -5,8 +5,8 @@
 
 namespace VarEze {
 
-using namespace json_fields;
-
+// This file's readers sit beside the shared field helpers they build on.
+namespace json_fields {
 namespace {
 
 // The five fields the long-key models send for each cartridge. The 16-bit
@@ -49,9 +49,11 @@ int ReadCartridges(const std::string& text, std::vector<Head>& cartridges,
 }
 
 }  // namespace
+}  // namespace json_fields
 
 int QRNJsonUtility::GetCartridgeInfo(const std::string& text, QRNCartridgeInfo& cartridges,
                                      QRNMsgErrorPayload& error) {
+  using namespace json_fields;
   return ReadCartridges(
       text, cartridges, error, KeySet::Long,
       [](FieldReader& fields, QRNCartridgeHeadInfo& head) { return ReadLongHead(fields, head); });
@@ -60,6 +62,7 @@ int QRNJsonUtility::GetCartridgeInfo(const std::string& text, QRNCartridgeInfo& 
 int QRNJsonUtility::GetBrondelCartridgeInfo(const std::string& text,
                                             QRNBrondelCartridgeInfo& cartridges,
                                             QRNMsgErrorPayload& error) {
+  using namespace json_fields;
   return ReadCartridges(
       text, cartridges, error, KeySet::Long,
       [](FieldReader& fields, QRNBrondelCartridgeHeadInfo& head) {
@@ -79,6 +82,7 @@ int QRNJsonUtility::GetBrondelCartridgeInfo(const std::string& text,
 
 int QRNJsonUtility::GetKorvo2CartridgeInfo(const std::string& text, QRNCartridgeInfo& cartridges,
                                            QRNMsgErrorPayload& error) {
+  using namespace json_fields;
   return ReadCartridges(
       text, cartridges, error, KeySet::Short, [](FieldReader& fields, QRNCartridgeHeadInfo& head) {
         if (!(fields.Int(JSON2_CARTRIDGE_MATERIAL, head.material, kNotInteger,

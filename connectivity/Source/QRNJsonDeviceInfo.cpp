@@ -5,8 +5,8 @@
 
 namespace VarEze {
 
-using namespace json_fields;
-
+// This file's readers sit beside the shared field helpers they build on.
+namespace json_fields {
 namespace {
 
 constexpr char kDeviceInfoFailure[] = "Could not extract Device Info from JSON.";
@@ -21,19 +21,23 @@ int ReadLongDeviceState(const std::string& text, QRNDeviceState& state, QRNMsgEr
 }
 
 }  // namespace
+}  // namespace json_fields
 
 int QRNJsonUtility::GetDeviceState(const std::string& text, QRNDeviceState& state,
                                    QRNMsgErrorPayload& error) {
+  using namespace json_fields;
   return ReadLongDeviceState(text, state, error);
 }
 
 int QRNJsonUtility::GetBrondelDeviceState(const std::string& text, QRNBrondelDeviceState& state,
                                           QRNMsgErrorPayload& error) {
+  using namespace json_fields;
   return ReadLongDeviceState(text, state, error);
 }
 
 int QRNJsonUtility::GetKorvo2DeviceState(const std::string& text, QRNDeviceState& state,
                                          QRNMsgErrorPayload& error) {
+  using namespace json_fields;
   rapidjson::Document document;
   const rapidjson::Value* payload =
       CheckedPayload(text, document, error, KeySet::Short,
@@ -48,6 +52,7 @@ int QRNJsonUtility::GetKorvo2DeviceState(const std::string& text, QRNDeviceState
 
 int QRNJsonUtility::GetDeviceName(const std::string& text, std::string& name,
                                   QRNMsgErrorPayload& error) {
+  using namespace json_fields;
   rapidjson::Document document;
   const rapidjson::Value* payload =
       CheckedPayloadObject(text, document, error, KeySet::Long,
@@ -57,6 +62,7 @@ int QRNJsonUtility::GetDeviceName(const std::string& text, std::string& name,
 }
 
 int QRNJsonUtility::GetErrorCode(const std::string& text, QRNMsgErrorPayload& error) {
+  using namespace json_fields;
   rapidjson::Document document;
   return CheckedPayload(text, document, error, KeySet::Long, "Could not extract data from JSON.") !=
                  nullptr
@@ -66,6 +72,7 @@ int QRNJsonUtility::GetErrorCode(const std::string& text, QRNMsgErrorPayload& er
 
 int QRNJsonUtility::GetDeviceInfo(const std::string& text, QRNDeviceInfo& info,
                                   QRNMsgErrorPayload& error) {
+  using namespace json_fields;
   rapidjson::Document document;
   const rapidjson::Value* payload =
       CheckedPayloadObject(text, document, error, KeySet::Long, kDeviceInfoFailure);
@@ -97,6 +104,7 @@ int QRNJsonUtility::GetDeviceInfo(const std::string& text, QRNDeviceInfo& info,
 
 int QRNJsonUtility::GetKorvo2DeviceInfo(const std::string& text, QRNDeviceInfo& info,
                                         QRNMsgErrorPayload& error) {
+  using namespace json_fields;
   rapidjson::Document document;
   const rapidjson::Value* payload =
       CheckedPayloadObject(text, document, error, KeySet::Short, kDeviceInfoFailure);

@@ -5,8 +5,8 @@
 
 namespace VarEze {
 
-using namespace json_fields;
-
+// This file's readers sit beside the shared field helpers they build on.
+namespace json_fields {
 namespace {
 
 constexpr char kDiscoveryFailure[] = "Could not extract Discovery payload from JSON.";
@@ -53,10 +53,12 @@ bool ReadConnectionModes(const rapidjson::Value& payload, std::vector<QRNConnect
 }
 
 }  // namespace
+}  // namespace json_fields
 
 int QRNJsonUtility::GetDeviceDiscoverPayload(const std::string& text,
                                              QRNMsgDiscoveryPayload& payload,
                                              QRNMsgErrorPayload& error) {
+  using namespace json_fields;
   rapidjson::Document document;
   const rapidjson::Value* answer =
       CheckedPayloadObject(text, document, error, KeySet::Long, kDiscoveryFailure);
@@ -76,6 +78,7 @@ int QRNJsonUtility::GetDeviceDiscoverPayload(const std::string& text,
 int QRNJsonUtility::GetKorvo2DiscoverPayload(const std::string& text,
                                              QRNMsgDiscoveryPayload& payload,
                                              QRNMsgErrorPayload& error) {
+  using namespace json_fields;
   rapidjson::Document document;
   const rapidjson::Value* answer =
       CheckedPayloadObject(text, document, error, KeySet::Short, kDiscoveryFailure);
@@ -95,6 +98,7 @@ int QRNJsonUtility::GetKorvo2DiscoverPayload(const std::string& text,
 
 int QRNJsonUtility::GetFirmwareVersionFromDeviceDiscoverPayload(const std::string& text,
                                                                 std::string& firmwareVersion) {
+  using namespace json_fields;
   rapidjson::Document document;
   QRNMsgErrorPayload error;
   const rapidjson::Value* answer =
@@ -108,6 +112,7 @@ int QRNJsonUtility::GetFirmwareVersionFromDeviceDiscoverPayload(const std::strin
 
 int QRNJsonUtility::GetConnectionMode(const std::string& text, QRNConnectionMode& mode,
                                       QRNMsgErrorPayload& error) {
+  using namespace json_fields;
   rapidjson::Document document;
   const rapidjson::Value* answer = CheckedPayloadObject(
       text, document, error, KeySet::Long,

@@ -8,8 +8,8 @@
 
 namespace VarEze {
 
-using namespace json_fields;
-
+// This file's readers sit beside the shared field helpers they build on.
+namespace json_fields {
 namespace {
 
 // Printers are peers on the local network: a message is parsed without
@@ -107,19 +107,23 @@ int RespMsgMethod(const std::string& text, QRNMsgMethod& method, QRNMsgErrorPayl
 }
 
 }  // namespace
+}  // namespace json_fields
 
 int QRNJsonUtility::VerifySuccessMsgResp(const std::string& text, rapidjson::Document& document,
                                          QRNMsgErrorPayload& error) {
+  using namespace json_fields;
   return Check(text, document, error, KeySet::Long);
 }
 
 int QRNJsonUtility::VerifyKorvo2SuccessMsgResp(const std::string& text,
                                                rapidjson::Document& document,
                                                QRNMsgErrorPayload& error) {
+  using namespace json_fields;
   return Check(text, document, error, KeySet::Short);
 }
 
 int QRNJsonUtility::ExtractErrorPayload(const rapidjson::Value& object, QRNMsgErrorPayload& error) {
+  using namespace json_fields;
   FieldReader fields(object);
   const bool read =
       fields.Int(JSON_ERROR_CODE, error.errorCode, kNotInt, "error_code:") &&
@@ -130,6 +134,7 @@ int QRNJsonUtility::ExtractErrorPayload(const rapidjson::Value& object, QRNMsgEr
 
 int QRNJsonUtility::ExtractKorvo2ErrorPayload(const rapidjson::Value& object,
                                               QRNMsgErrorPayload& error) {
+  using namespace json_fields;
   FieldReader fields(object);
   const bool read = fields.Int(JSON2_ERROR_CODE, error.errorCode, kNotInt, "EC:") &&
                     fields.String(JSON2_ERROR_MESSAGE, error.errorMessage, "EM:");
@@ -138,16 +143,19 @@ int QRNJsonUtility::ExtractKorvo2ErrorPayload(const rapidjson::Value& object,
 
 int QRNJsonUtility::GetRespMsgMethod(const std::string& text, QRNMsgMethod& method,
                                      QRNMsgErrorPayload& error) {
+  using namespace json_fields;
   return RespMsgMethod(text, method, error, KeySet::Long);
 }
 
 int QRNJsonUtility::GetKorvo2RespMsgMethod(const std::string& text, QRNMsgMethod& method,
                                            QRNMsgErrorPayload& error) {
+  using namespace json_fields;
   return RespMsgMethod(text, method, error, KeySet::Short);
 }
 
 int QRNJsonUtility::GetDeviceType(const std::string& text, QRNDeviceTypeId& type,
                                   QRNMsgErrorPayload& error, const QRNBOOL& isKorvo2) {
+  using namespace json_fields;
   if (isKorvo2 == 1) {
     type = QRNDeviceTypeId::KORVO_2;
     return 0;

@@ -14,7 +14,7 @@ namespace VarEze {
 
 namespace {
 
-void Log(LogLevel level, const std::string& text) {
+void Korvo2DispatchLog(LogLevel level, const std::string& text) {
   QRNLogger::LogToConsole(level, QRNConnectivityManager::LOG_TAG, text);
 }
 
@@ -27,9 +27,9 @@ void QRNConnectivityManager::DispatchKorvo2Chunk(const std::string& bytes,
     const std::lock_guard<std::mutex> guard(korvo2Lock_);
     split = korvo2Splitters_[peerAddress].Feed(bytes);
   }
-  if (split.greeted) Log(LogLevel::Info, "Received Message: " + split.rest);
+  if (split.greeted) Korvo2DispatchLog(LogLevel::Info, "Received Message: " + split.rest);
   if (split.overflow) {
-    Log(LogLevel::Error, "A Korvo 2 message from " + peerAddress + " grew too long; dropped.");
+    Korvo2DispatchLog(LogLevel::Error, "A Korvo 2 message from " + peerAddress + " grew too long; dropped.");
   }
   for (const std::string& message : split.messages) HandleKorvo2Message(message, peerAddress);
 }
@@ -44,14 +44,14 @@ void QRNConnectivityManager::HandleKorvo2Message(const std::string& message,
   }
   QRNDeviceManager* table = QRNDeviceManager::GetInstance();
   if (method == QRNMsgMethod::NONE) {
-    Log(LogLevel::Error, "Unknown Method. Message: " + message);
+    Korvo2DispatchLog(LogLevel::Error, "Unknown Method. Message: " + message);
     return;
   }
   if (method == QRNMsgMethod::DISCOVER_DEVICE) {
-    Log(LogLevel::Info, "Device Address: " + peerAddress);
+    Korvo2DispatchLog(LogLevel::Info, "Device Address: " + peerAddress);
     std::shared_ptr<IQRNDevice> device = table->CreateDevice(message, peerAddress, error, 1);
     if (device == nullptr) {
-      Log(LogLevel::Info, "Device: " + peerAddress + " could not be Added.");
+      Korvo2DispatchLog(LogLevel::Info, "Device: " + peerAddress + " could not be Added.");
       RaiseErrorNotification(QRNMsgMethod::DISCOVER_DEVICE, -1, error);
       return;
     }
@@ -71,14 +71,14 @@ void QRNConnectivityManager::HandleKorvo2Message(const std::string& message,
                        method == QRNMsgMethod::FILE_TRANSFER_STATUS ||
                        method == QRNMsgMethod::PUT_FILE;
   if (!handled) {
-    Log(LogLevel::Info, "Unhandled JSON Message: " + message);
+    Korvo2DispatchLog(LogLevel::Info, "Unhandled JSON Message: " + message);
     return;
   }
   if (printer == nullptr) return;
   int index = lookup.index;
   switch (method) {
     case QRNMsgMethod::GET_DEVICE_INFO:
-      Log(LogLevel::Info, "GET_DEVICE_INFO. Message: " + message);
+      Korvo2DispatchLog(LogLevel::Info, "GET_DEVICE_INFO. Message: " + message);
       if (printer->SetDeviceInfo(message, error) == 0) {
         RaiseVitalParameter(QRNVitalParameterCode::DEVICE_INFO, index);
       } else {
@@ -86,7 +86,7 @@ void QRNConnectivityManager::HandleKorvo2Message(const std::string& message,
       }
       break;
     case QRNMsgMethod::GET_CARTRIDGE_INFO: {
-      Log(LogLevel::Info, "GET_CARTRIDGE_INFO. Message: " + message);
+      Korvo2DispatchLog(LogLevel::Info, "GET_CARTRIDGE_INFO. Message: " + message);
       QRNCartridgeInfo cartridges;
       if (QRNJsonUtility::GetKorvo2CartridgeInfo(message, cartridges, error) == 0) {
         printer->SetKorvoCartridge(cartridges);
@@ -98,7 +98,7 @@ void QRNConnectivityManager::HandleKorvo2Message(const std::string& message,
       break;
     }
     case QRNMsgMethod::GET_ALL_PROPERTIES:
-      Log(LogLevel::Info, "GET_ALL_PROPERTIES. Message: " + message);
+      Korvo2DispatchLog(LogLevel::Info, "GET_ALL_PROPERTIES. Message: " + message);
       if (printer->SetAllDeviceProperties(message, error) == 0) {
         Trigger(typeid(QRNGetAllDevicePropertiesSubject), &index);
         RaiseVitalParameter(QRNVitalParameterCode::ALL_PROPERTIES, index);
@@ -115,17 +115,17 @@ void QRNConnectivityManager::HandleKorvo2Message(const std::string& message,
       if (QRNJsonUtility::GetKorvo2FileTransferStatus(message, status, error) != 0) {
         RaiseErrorNotification(method, index, error);
       } else if (status.fileState == 0) {
-        Log(LogLevel::Verbose, "File Transfer Success Notification received.");
+        Korvo2DispatchLog(LogLevel::Verbose, "File Transfer Success Notification received.");
         RaiseVitalParameter(QRNVitalParameterCode::FILE_TRANSFER_SUCCEEDED, index);
       } else {
-        Log(LogLevel::Verbose, "File Transfer Failed with error code" +
-                                   std::to_string(status.errorPayload.errorCode));
+        Korvo2DispatchLog(LogLevel::Verbose, "File Transfer Failed with error code" +
+                                                 std::to_string(status.errorPayload.errorCode));
         RaiseVitalParameter(QRNVitalParameterCode::FILE_TRANSFER_FAILED, index);
       }
       break;
     }
     case QRNMsgMethod::PUT_FILE:
-      Log(LogLevel::Info, "PUT_FILE. Message: " + message);
+      Korvo2DispatchLog(LogLevel::Info, "PUT_FILE. Message: " + message);
       // Requests sent from now on would land before the file's length.
       if (printer->GetQRNFileTransferSession() != nullptr) {
         QRNNetworkConnectivity::GetInstance(QRNAPILibrary::BOOST_ASIO)

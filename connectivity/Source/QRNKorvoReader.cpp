@@ -17,7 +17,7 @@ namespace {
 using Korvoit::KorvoHeader;
 namespace formats = korvoit::formats;
 
-const std::string LOG_TAG = "QRNKorvoReader";
+const std::string kKorvoReaderTag = "QRNKorvoReader";
 
 // korvoit's numbers of its density and fill pattern words.
 constexpr int kKorvoitHollow = 0;
@@ -99,24 +99,24 @@ float QRNKorvoReader::FirmwareOf(const std::string& text) {
 }
 
 int QRNKorvoReader::ReadKorvoSummaryXML(const std::string& path, Korvoit::KorvoHeader& header) {
-  QRNLogger::LogToConsole(LogLevel::Verbose, LOG_TAG, "Reading the Korvo Summary File: " + path);
+  QRNLogger::LogToConsole(LogLevel::Verbose, kKorvoReaderTag, "Reading the Korvo Summary File: " + path);
   TiXmlDocument document;
   if (!document.LoadFile(path.c_str())) {
-    QRNLogger::LogToConsole(LogLevel::Error, LOG_TAG, "Could not load file " + path);
+    QRNLogger::LogToConsole(LogLevel::Error, kKorvoReaderTag, "Could not load file " + path);
     return 1;
   }
   const TiXmlElement* summary = document.FirstChildElement(XC_KORVOSUMMARY_ROOT);
   if (summary == nullptr) {
     // Without its root the file is no summary: a header taken from it would
     // be the caller's defaults passed off as the build's.
-    QRNLogger::LogToConsole(LogLevel::Error, LOG_TAG, " tag Not found");
+    QRNLogger::LogToConsole(LogLevel::Error, kKorvoReaderTag, " tag Not found");
     return 1;
   }
   for (const TiXmlElement* element = summary->FirstChildElement(); element != nullptr;
        element = element->NextSiblingElement()) {
     const char* text = element->GetText();
     if (text == nullptr) {
-      QRNLogger::LogToConsole(LogLevel::Verbose, LOG_TAG, std::string(element->Value()) + " is not initialized.");
+      QRNLogger::LogToConsole(LogLevel::Verbose, kKorvoReaderTag, std::string(element->Value()) + " is not initialized.");
       return 2;
     }
     for (const Field& field : kFields) {

@@ -9,7 +9,7 @@ namespace VarEze {
 
 namespace {
 
-const std::string LOG_TAG = "QRNMRLFile";
+const std::string kMRLFileTag = "QRNMRLFile";
 
 constexpr std::uint8_t kFormatMark = 1;
 constexpr std::uint8_t kColourDepth = 24;
@@ -17,7 +17,7 @@ constexpr int kBytesPerRun = 4;
 constexpr int kRepeatShift = 11;  // the repeat count above the 11-bit byte count
 constexpr std::uint32_t kRgbBits = 0x00FFFFFF;
 
-void LogError(const std::string& text) { QRNLogger::LogToConsole(LogLevel::Error, LOG_TAG, text); }
+void MRLLogError(const std::string& text) { QRNLogger::LogToConsole(LogLevel::Error, kMRLFileTag, text); }
 
 std::uint32_t Packed(const QRNPixel& p) {
   return static_cast<std::uint32_t>(p.blue) | (static_cast<std::uint32_t>(p.green) << 8) |
@@ -51,8 +51,8 @@ std::vector<pixelRepeat32> RowRuns(const QRNBitmap& pixels, int y) {
 int QRNMRLFile::ProcessInputBitmap(const std::string& inputBmp) {
   std::string reason;
   if (!pixels_.ReadFromFile(inputBmp, &reason)) {
-    LogError("ProcessInputBitmap: Cannot read input bitmap.");
-    LogError("ProcessInputBitmap: " + inputBmp + ": " + reason);
+    MRLLogError("ProcessInputBitmap: Cannot read input bitmap.");
+    MRLLogError("ProcessInputBitmap: " + inputBmp + ": " + reason);
     return 1;
   }
   height_ = pixels_.TellHeight();
@@ -86,8 +86,8 @@ int QRNMRLFile::MRLEencode24(const QRNBitmap& pixels) {
   const int width = pixels.TellWidth();
   const int height = pixels.TellHeight();
   if (width > kMaxSide || height > kMaxSide) {
-    LogError("MRLEencode24: An image of " + std::to_string(width) + " x " + std::to_string(height) +
-             " pixels does not fit the MRL format (at most " + std::to_string(kMaxSide) + " a side).");
+    MRLLogError("MRLEencode24: An image of " + std::to_string(width) + " x " + std::to_string(height) +
+                " pixels does not fit the MRL format (at most " + std::to_string(kMaxSide) + " a side).");
     return 1;
   }
   std::vector<std::vector<pixelRepeat32>> rows;
@@ -96,8 +96,8 @@ int QRNMRLFile::MRLEencode24(const QRNBitmap& pixels) {
     rows.push_back(RowRuns(pixels, y));
     const std::size_t runs = rows.back().size() - 1;
     if (runs > static_cast<std::size_t>(kMaxRunsPerRow)) {
-      LogError("MRLEencode24: Row " + std::to_string(y) + " has " + std::to_string(runs) +
-               " runs, more than the MRL format holds (" + std::to_string(kMaxRunsPerRow) + ").");
+      MRLLogError("MRLEencode24: Row " + std::to_string(y) + " has " + std::to_string(runs) +
+                  " runs, more than the MRL format holds (" + std::to_string(kMaxRunsPerRow) + ").");
       return 1;
     }
   }
@@ -125,7 +125,7 @@ int QRNMRLFile::MRLEencode24(const QRNBitmap& pixels) {
 int QRNMRLFile::SaveMRL(const std::string& inputBmp, const std::string& outputMrl) {
   std::error_code ignored;
   if (!std::filesystem::exists(inputBmp, ignored)) {
-    LogError("SaveMRL: Cannot open input file: " + inputBmp);
+    MRLLogError("SaveMRL: Cannot open input file: " + inputBmp);
     return 1;
   }
   if (const int result = ProcessInputBitmap(inputBmp); result != 0) return result;
@@ -134,16 +134,16 @@ int QRNMRLFile::SaveMRL(const std::string& inputBmp, const std::string& outputMr
 
   std::ofstream out(outputMrl, std::ios::binary | std::ios::trunc);
   if (!out) {
-    LogError("SaveMRL: Cannot open output file.");
+    MRLLogError("SaveMRL: Cannot open output file.");
     return 1;
   }
   out.write(reinterpret_cast<const char*>(encoded_.data()), static_cast<std::streamsize>(encoded_.size()));
   out.close();
   if (out.fail()) {
-    LogError("SaveMRL: Cannot write output file " + outputMrl);
+    MRLLogError("SaveMRL: Cannot write output file " + outputMrl);
     return 1;
   }
-  QRNLogger::LogToConsole(LogLevel::Verbose, LOG_TAG, "SaveMRL: Successfuly created file: " + outputMrl);
+  QRNLogger::LogToConsole(LogLevel::Verbose, kMRLFileTag, "SaveMRL: Successfuly created file: " + outputMrl);
   return 0;
 }
 

@@ -18,7 +18,7 @@ namespace VarEze {
 
 namespace {
 
-void Log(LogLevel level, const std::string& text) {
+void DispatchLog(LogLevel level, const std::string& text) {
   QRNLogger::LogToConsole(level, QRNConnectivityManager::LOG_TAG, text);
 }
 
@@ -75,16 +75,16 @@ void QRNConnectivityManager::HandleUDPData(const std::string& datagram,
     return;
   }
   if (method == QRNMsgMethod::NONE) {
-    Log(LogLevel::Error, "Unknown Method. Message: " + datagram);
+    DispatchLog(LogLevel::Error, "Unknown Method. Message: " + datagram);
     return;
   }
   if (method != QRNMsgMethod::DISCOVER_DEVICE) return;
 
-  Log(LogLevel::Info, "Device Address: " + senderAddress);
+  DispatchLog(LogLevel::Info, "Device Address: " + senderAddress);
   std::shared_ptr<IQRNDevice> device =
       QRNDeviceManager::GetInstance()->CreateDevice(datagram, senderAddress, error, 0);
   if (device == nullptr) {
-    Log(LogLevel::Info, "Device: " + senderAddress + " could not be Added.");
+    DispatchLog(LogLevel::Info, "Device: " + senderAddress + " could not be Added.");
     RaiseErrorNotification(QRNMsgMethod::DISCOVER_DEVICE, -1, error);
     return;
   }
@@ -117,7 +117,7 @@ void QRNConnectivityManager::DispatchControlChunk(const std::string& bytes,
   const ServedPrinter found = FindServedPrinter(peerAddress);
   if (found.device == nullptr) return;
   if (found.printer == nullptr) {
-    Log(LogLevel::Verbose, kFragmentLine);
+    DispatchLog(LogLevel::Verbose, kFragmentLine);
     return;
   }
   const int framed = found.printer->UpdateRecvDataAndVerifyCompletion(bytes);
@@ -126,7 +126,7 @@ void QRNConnectivityManager::DispatchControlChunk(const std::string& bytes,
     Network()->DisconnectConnection(peerAddress, peerPort);
     return;
   }
-  if (framed == QRNControlMessageFramer::kOpen) Log(LogLevel::Verbose, kFragmentLine);
+  if (framed == QRNControlMessageFramer::kOpen) DispatchLog(LogLevel::Verbose, kFragmentLine);
   // Complete messages are taken after every chunk, also one that ends inside
   // a later message: a printer whose chunks never happen to end at a message
   // end would otherwise have its answers wait without end.
@@ -134,13 +134,13 @@ void QRNConnectivityManager::DispatchControlChunk(const std::string& bytes,
 
   QRNDispatchEffects effects;
   for (const std::string& message : messages) {
-    Log(LogLevel::Debug, "Message being proceesed: \n" + message + "\n");
+    DispatchLog(LogLevel::Debug, "Message being proceesed: \n" + message + "\n");
     QRNMsgErrorPayload error;
     QRNMsgMethod method = QRNMsgMethod::NONE;
     if (QRNJsonUtility::GetRespMsgMethod(message, method, error) != 0) {
       effects.RaiseErrorNotification(QRNMsgMethod::NONE, found.index, error);
     } else if (method == QRNMsgMethod::NONE) {
-      Log(LogLevel::Error, "Unknown Method. Message: " + message);
+      DispatchLog(LogLevel::Error, "Unknown Method. Message: " + message);
     } else {
       QRNAnswerHandlers::Handle(
           {message, method, error, found.index, found.type, peerAddress, found.device,

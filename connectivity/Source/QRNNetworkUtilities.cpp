@@ -15,7 +15,7 @@
 namespace VarEze {
 
 namespace {
-void Log(LogLevel level, const std::string& text) {
+void NetworkLog(LogLevel level, const std::string& text) {
   QRNLogger::LogToConsole(level, QRNNetworkUtilities::LOG_TAG, text);
 }
 }  // namespace
@@ -24,7 +24,7 @@ std::vector<std::string> QRNNetworkUtilities::getNetworkInterfaceAddresses(QRNIP
   std::vector<std::string> addresses;
   ifaddrs* list = nullptr;
   if (getifaddrs(&list) != 0) {
-    Log(LogLevel::Error, "An error occurred while populating a list of network interfaces.");
+    NetworkLog(LogLevel::Error, "An error occurred while populating a list of network interfaces.");
     return addresses;
   }
   const std::unique_ptr<ifaddrs, void (*)(ifaddrs*)> owner(list, freeifaddrs);
@@ -33,16 +33,16 @@ std::vector<std::string> QRNNetworkUtilities::getNetworkInterfaceAddresses(QRNIP
   for (const ifaddrs* entry = list; entry != nullptr; entry = entry->ifa_next) {
     const std::string name = entry->ifa_name != nullptr ? entry->ifa_name : "";
     if ((entry->ifa_flags & IFF_LOOPBACK) != 0) {
-      Log(LogLevel::Warning, "Found interface " + name + " with a loopback address. Ignore it!");
+      NetworkLog(LogLevel::Warning, "Found interface " + name + " with a loopback address. Ignore it!");
       continue;
     }
     if (entry->ifa_addr == nullptr || entry->ifa_addr->sa_family != family) continue;
-    Log(LogLevel::Debug, "Interface " + name + " has a valid address.");
+    NetworkLog(LogLevel::Debug, "Interface " + name + " has a valid address.");
     if (family != AF_INET) continue;
     char text[INET_ADDRSTRLEN] = {};
     const auto* address = reinterpret_cast<const sockaddr_in*>(entry->ifa_addr);
     if (inet_ntop(AF_INET, &address->sin_addr, text, sizeof text) == nullptr) continue;
-    Log(LogLevel::Info, std::string("Address is ") + text);
+    NetworkLog(LogLevel::Info, std::string("Address is ") + text);
     addresses.emplace_back(text);
   }
   return addresses;

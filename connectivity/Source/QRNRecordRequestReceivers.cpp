@@ -5,6 +5,7 @@
 #include "connectivity/Source/QRNCommandReceivers.h"
 
 #include "connectivity/Source/QRNJsonUtility.h"
+#include "connectivity/Source/QRNReceiverModels.h"
 #include "connectivity/Source/QRNPrinter.h"
 
 namespace VarEze {
@@ -12,22 +13,13 @@ namespace VarEze {
 namespace {
 
 using Type = QRNDeviceTypeId;
+using receiver_models::kAllModels;
+using receiver_models::kBuildTypes;
+using receiver_models::MakeTraits;
 
-const std::vector<Type> kBuildTypes = {Type::BRONDEL, Type::KORVO_2, Type::KORVO_3,
-                                       Type::KORVO_PRO, Type::VERDALO};
-const std::vector<Type> kAllModels = {Type::BRONDEL, Type::KORVO_2, Type::KORVO_3,
-                                      Type::KORVO_PRO, Type::VERDALO, Type::GRALT,
-                                      Type::ZANTHOR, Type::MARVEX_6000};
 const std::vector<Type> kSessionGetTypes = {Type::BRONDEL, Type::KORVO_3, Type::KORVO_PRO,
                                             Type::VERDALO, Type::GRALT, Type::ZANTHOR,
                                             Type::MARVEX_6000};
-
-QRNReceiverTraits MakeTraits(const char* className, std::vector<Type> types) {
-  QRNReceiverTraits traits;
-  traits.className = className;
-  traits.servedTypes = std::move(types);
-  return traits;
-}
 
 // The result of a builder: the request, or nothing after the failure line.
 std::optional<std::string> Built(int result, std::string request, const char* className,

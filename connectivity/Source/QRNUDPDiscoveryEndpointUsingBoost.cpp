@@ -14,7 +14,7 @@ namespace asio = boost::asio;
 using asio::ip::udp;
 
 namespace {
-void Log(LogLevel level, const std::string& text) {
+void EndpointLog(LogLevel level, const std::string& text) {
   QRNLogger::LogToConsole(level, QRNUDPDiscoveryEndpointUsingBoost::LOG_TAG, text);
 }
 
@@ -33,7 +33,7 @@ QRNUDPDiscoveryEndpointUsingBoost::QRNUDPDiscoveryEndpointUsingBoost(asio::io_co
       allowBroadcast_(allowBroadcast) {}
 
 QRNUDPDiscoveryEndpointUsingBoost::~QRNUDPDiscoveryEndpointUsingBoost() {
-  Log(LogLevel::Verbose, "Destructor.");
+  EndpointLog(LogLevel::Verbose, "Destructor.");
   Close();
 }
 
@@ -43,10 +43,10 @@ std::string QRNUDPDiscoveryEndpointUsingBoost::LocalEndpointText() const {
 
 int QRNUDPDiscoveryEndpointUsingBoost::Open() {
   if (open_.load()) {
-    Log(LogLevel::Warning, "Endpoint is already open. Quit!");
+    EndpointLog(LogLevel::Warning, "Endpoint is already open. Quit!");
     return 0;
   }
-  Log(LogLevel::Verbose, "Open the endpoint.");
+  EndpointLog(LogLevel::Verbose, "Open the endpoint.");
   boost::system::error_code error;
   const asio::ip::address address = asio::ip::make_address(localAddress_, error);
   if (!error) {
@@ -58,13 +58,13 @@ int QRNUDPDiscoveryEndpointUsingBoost::Open() {
   if (!error) bound = socket_->local_endpoint(error);
   if (!error && allowBroadcast_) socket_->set_option(asio::socket_base::broadcast(true), error);
   if (error) {
-    Log(LogLevel::Error, "An error occurred while binding the UDP socket.");
-    Log(LogLevel::Error, "Error: " + error.message());
+    EndpointLog(LogLevel::Error, "An error occurred while binding the UDP socket.");
+    EndpointLog(LogLevel::Error, "Error: " + error.message());
     socket_.reset();
     return 1;
   }
   localPort_.store(bound.port());
-  Log(LogLevel::Info, "Created a new UDP socket bound to " + EndpointText(bound));
+  EndpointLog(LogLevel::Info, "Created a new UDP socket bound to " + EndpointText(bound));
   open_.store(true);
   StartReceive();
   return 0;
@@ -72,12 +72,12 @@ int QRNUDPDiscoveryEndpointUsingBoost::Open() {
 
 void QRNUDPDiscoveryEndpointUsingBoost::Close() {
   if (!open_.exchange(false)) return;
-  Log(LogLevel::Verbose, "Close the endpoint.");
+  EndpointLog(LogLevel::Verbose, "Close the endpoint.");
   boost::system::error_code error;
   socket_->cancel(error);
-  if (error) Log(LogLevel::Warning, "cancel() failed with an error; " + error.message());
+  if (error) EndpointLog(LogLevel::Warning, "cancel() failed with an error; " + error.message());
   socket_->close(error);
-  if (error) Log(LogLevel::Warning, "close() failed with an error; " + error.message());
+  if (error) EndpointLog(LogLevel::Warning, "close() failed with an error; " + error.message());
 }
 
 void QRNUDPDiscoveryEndpointUsingBoost::StartReceive() {
@@ -90,24 +90,24 @@ void QRNUDPDiscoveryEndpointUsingBoost::StartReceive() {
 
 void QRNUDPDiscoveryEndpointUsingBoost::OnReceive(const boost::system::error_code& error,
                                                   std::size_t count) {
-  Log(LogLevel::Debug, "Receive complete handler fired on thread with id: " + QRNThreadIdText());
+  EndpointLog(LogLevel::Debug, "Receive complete handler fired on thread with id: " + QRNThreadIdText());
   if (count == 0) {
     if (!error) {
       // An empty datagram is no answer, but no reason to stop listening.
-      Log(LogLevel::Debug, "Received an empty datagram from " + EndpointText(sender_) + ".");
+      EndpointLog(LogLevel::Debug, "Received an empty datagram from " + EndpointText(sender_) + ".");
       if (open_.load()) StartReceive();
     } else if (error == asio::error::operation_aborted) {
-      Log(LogLevel::Debug, "Receiving on " + LocalEndpointText() + " ended.");
+      EndpointLog(LogLevel::Debug, "Receiving on " + LocalEndpointText() + " ended.");
     } else {
-      Log(LogLevel::Error, "Failed to receive data on the endpoint " + LocalEndpointText() +
-                               " with error code: " + std::to_string(error.value()));
+      EndpointLog(LogLevel::Error, "Failed to receive data on the endpoint " + LocalEndpointText() +
+                                       " with error code: " + std::to_string(error.value()));
     }
     return;
   }
   const std::string datagram(receiveBuffer_.data(), count);
-  Log(LogLevel::Verbose, "Received " + std::to_string(count) + " bytes on endpoint " +
-                             LocalEndpointText() + " from " + EndpointText(sender_));
-  Log(LogLevel::Info, "Message received: " + datagram.substr(0, datagram.find('\n')));
+  EndpointLog(LogLevel::Verbose, "Received " + std::to_string(count) + " bytes on endpoint " +
+                                     LocalEndpointText() + " from " + EndpointText(sender_));
+  EndpointLog(LogLevel::Info, "Message received: " + datagram.substr(0, datagram.find('\n')));
   const std::string senderAddress = sender_.address().to_string();
   const std::uint16_t senderPort = sender_.port();
   try {
@@ -126,7 +126,7 @@ void QRNUDPDiscoveryEndpointUsingBoost::SendMessageThroughEndpoint(std::string m
     const std::lock_guard<std::mutex> guard(sendLock_);
     sendQueue_.push_back({std::move(message), std::move(host), port});
     if (sendQueue_.size() > 1) {
-      Log(LogLevel::Verbose, "There is a write in progress. Queue up the task.");
+      EndpointLog(LogLevel::Verbose, "There is a write in progress. Queue up the task.");
       return;
     }
   }
@@ -153,8 +153,8 @@ void QRNUDPDiscoveryEndpointUsingBoost::SendFront() {
       return;
     }
     if (error) {
-      Log(LogLevel::Error, "Exception during sending Discovery request. ec = " +
-                               std::to_string(error.value()) + " details = " + error.message());
+      EndpointLog(LogLevel::Error, "Exception during sending Discovery request. ec = " +
+                                       std::to_string(error.value()) + " details = " + error.message());
     }
     // A task that cannot go out does not hold up the ones behind it.
     const std::lock_guard<std::mutex> guard(sendLock_);
@@ -164,13 +164,13 @@ void QRNUDPDiscoveryEndpointUsingBoost::SendFront() {
 
 void QRNUDPDiscoveryEndpointUsingBoost::OnSend(const boost::system::error_code& error,
                                                std::size_t count) {
-  Log(LogLevel::Debug, "Send complete handler fired on thread with id: " + QRNThreadIdText());
+  EndpointLog(LogLevel::Debug, "Send complete handler fired on thread with id: " + QRNThreadIdText());
   if (count > 0) {
-    Log(LogLevel::Debug, "Sent " + std::to_string(count) + " bytes through endpoint " +
-                             LocalEndpointText() + " to " + EndpointText(destination_));
+    EndpointLog(LogLevel::Debug, "Sent " + std::to_string(count) + " bytes through endpoint " +
+                                     LocalEndpointText() + " to " + EndpointText(destination_));
   } else {
-    Log(LogLevel::Error, "Failed to send data through the endpoint " + LocalEndpointText() +
-                             " with error: " + std::to_string(error.value()));
+    EndpointLog(LogLevel::Error, "Failed to send data through the endpoint " + LocalEndpointText() +
+                                     " with error: " + std::to_string(error.value()));
   }
   bool more = false;
   {

@@ -22,7 +22,7 @@ namespace VarEze {
 namespace asio = boost::asio;
 
 namespace {
-void Log(LogLevel level, const std::string& text) {
+void DiscoveryLog(LogLevel level, const std::string& text) {
   QRNLogger::LogToConsole(level, QRNUDPDiscoveryManagerUsingBoost::LOG_TAG, text);
 }
 }  // namespace
@@ -86,32 +86,32 @@ bool QRNUDPDiscoveryManagerUsingBoost::ReadRestriction(std::optional<std::string
 void QRNUDPDiscoveryManagerUsingBoost::StartDiscovery(const std::string& address) {
   std::string request;
   if (QRNJsonUtility::CreateRequestMsg(QRNMsgMethod::DISCOVER_DEVICE, request, 0) != 0) {
-    Log(LogLevel::Error, "Could not Start Discovery.");
+    DiscoveryLog(LogLevel::Error, "Could not Start Discovery.");
     return;
   }
   std::optional<std::string> restricted;
   if (!ReadRestriction(restricted)) {
-    Log(LogLevel::Error, std::string(kQRNDiscoveryTargetVariable) +
-                             " does not hold an IPv4 address; no discovery request is sent.");
+    DiscoveryLog(LogLevel::Error, std::string(kQRNDiscoveryTargetVariable) +
+                                      " does not hold an IPv4 address; no discovery request is sent.");
     return;
   }
   std::string target;
   if (address.empty()) {
-    Log(LogLevel::Debug, "Send discovery request.");
+    DiscoveryLog(LogLevel::Debug, "Send discovery request.");
     target = restricted ? *restricted : settings_.broadcastTarget;
   } else if (!QRNUtils::ValidateIPv4(address)) {
-    Log(LogLevel::Error, "Not a valid IPv4 address");
+    DiscoveryLog(LogLevel::Error, "Not a valid IPv4 address");
     return;
   } else if (restricted && address != *restricted) {
-    Log(LogLevel::Error, "Discovery may only reach " + *restricted + " (" +
-                             kQRNDiscoveryTargetVariable + "); no request is sent to " + address +
-                             ".");
+    DiscoveryLog(LogLevel::Error, "Discovery may only reach " + *restricted + " (" +
+                                      kQRNDiscoveryTargetVariable + "); no request is sent to " + address +
+                                      ".");
     return;
   } else {
-    Log(LogLevel::Debug, "Send discovery request to a specific device: " + address);
+    DiscoveryLog(LogLevel::Debug, "Send discovery request to a specific device: " + address);
     target = address;
   }
-  Log(LogLevel::Info, request);
+  DiscoveryLog(LogLevel::Info, request);
 
   bool start = false;
   {
@@ -126,7 +126,7 @@ void QRNUDPDiscoveryManagerUsingBoost::StartDiscovery(const std::string& address
 }
 
 void QRNUDPDiscoveryManagerUsingBoost::StopDiscovery() {
-  Log(LogLevel::Debug, "End discovery.");
+  DiscoveryLog(LogLevel::Debug, "End discovery.");
   if (IsRunning() == 1) Stop();
 }
 
@@ -138,10 +138,10 @@ void QRNUDPDiscoveryManagerUsingBoost::Start() {
   {
     const std::lock_guard<std::mutex> guard(lock_);
     if (running_ != 0) {
-      Log(LogLevel::Warning, "Discovery transport is already running. Quit!");
+      DiscoveryLog(LogLevel::Warning, "Discovery transport is already running. Quit!");
       return;
     }
-    Log(LogLevel::Debug, "Starting the discovery transport.");
+    DiscoveryLog(LogLevel::Debug, "Starting the discovery transport.");
     discoveredIds_.clear();
     if (current_ != nullptr) retired_.push_back(std::move(current_));
     finished.swap(retired_);
@@ -178,7 +178,7 @@ void QRNUDPDiscoveryManagerUsingBoost::Stop() {
   {
     const std::lock_guard<std::mutex> guard(lock_);
     if (running_ == 0) {
-      Log(LogLevel::Warning, "The discovery transport is already stopped. Quit!");
+      DiscoveryLog(LogLevel::Warning, "The discovery transport is already stopped. Quit!");
       return;
     }
     stopped = DetachCurrentRunLocked();
@@ -188,7 +188,7 @@ void QRNUDPDiscoveryManagerUsingBoost::Stop() {
 
 std::shared_ptr<QRNUDPDiscoveryManagerUsingBoost::Run>
 QRNUDPDiscoveryManagerUsingBoost::DetachCurrentRunLocked() {
-  Log(LogLevel::Debug, "Stopping the discovery transport.");
+  DiscoveryLog(LogLevel::Debug, "Stopping the discovery transport.");
   std::shared_ptr<Run> run = std::move(current_);
   running_ = 0;
   startPending_ = 0;
@@ -223,34 +223,34 @@ void QRNUDPDiscoveryManagerUsingBoost::JoinRuns(std::vector<std::shared_ptr<Run>
     try {
       run->thread.join();
     } catch (const std::system_error& error) {
-      Log(LogLevel::Warning, std::string("Error during a thread join. Error; ") + error.what());
+      DiscoveryLog(LogLevel::Warning, std::string("Error during a thread join. Error; ") + error.what());
     }
   }
   runs.clear();
 }
 
 void QRNUDPDiscoveryManagerUsingBoost::RunIoThread(Run* run) {
-  Log(LogLevel::Debug,
+  DiscoveryLog(LogLevel::Debug,
       "Discovery thread has started and will invoke IoService::run(). Thread has id: " +
           QRNThreadIdText());
-  Log(LogLevel::Verbose, "Started Discovery at: " + QRNLocalTimeText());
+  DiscoveryLog(LogLevel::Verbose, "Started Discovery at: " + QRNLocalTimeText());
   for (;;) {
     try {
       run->io.run();
       break;
     } catch (const std::exception& error) {
-      Log(LogLevel::Error, std::string("Execption occured in Discovery thread: ") + error.what());
+      DiscoveryLog(LogLevel::Error, std::string("Execption occured in Discovery thread: ") + error.what());
     } catch (...) {
-      Log(LogLevel::Error, "Execption occured in Discovery thread");
+      DiscoveryLog(LogLevel::Error, "Execption occured in Discovery thread");
     }
   }
-  Log(LogLevel::Verbose, "Completed Discovery at: " + QRNLocalTimeText());
-  Log(LogLevel::Debug, "Discovery thread has returned from IoService::run() and will now exit.");
+  DiscoveryLog(LogLevel::Verbose, "Completed Discovery at: " + QRNLocalTimeText());
+  DiscoveryLog(LogLevel::Debug, "Discovery thread has returned from IoService::run() and will now exit.");
 }
 
 void QRNUDPDiscoveryManagerUsingBoost::EnumerateInterfaces(Run* run) {
-  Log(LogLevel::Verbose, "Begin enumeration of network interfaces on the system on thread with id: " +
-                             QRNThreadIdText());
+  DiscoveryLog(LogLevel::Verbose, "Begin enumeration of network interfaces on the system on thread with id: " +
+                                      QRNThreadIdText());
   const bool restricted = run->restrictedTarget.has_value();
   std::vector<std::string> addresses;
   if (restricted) {
@@ -267,13 +267,13 @@ void QRNUDPDiscoveryManagerUsingBoost::EnumerateInterfaces(Run* run) {
 
   std::vector<std::unique_ptr<QRNUDPDiscoveryEndpointUsingBoost>> opened;
   if (addresses.empty()) {
-    Log(LogLevel::Warning, "Failed to retrieve a single address!");
+    DiscoveryLog(LogLevel::Warning, "Failed to retrieve a single address!");
   } else {
-    Log(LogLevel::Verbose, "Creating discovery endpoint(s).");
+    DiscoveryLog(LogLevel::Verbose, "Creating discovery endpoint(s).");
     for (const std::string& address : addresses) {
       // Loopback has no broadcast; a restricted run uses it for its target.
       if (!restricted && QRNNetworkUtilities::IsLoopbackAddress(address)) {
-        Log(LogLevel::Warning, "Found a loopback address. Skipping it!");
+        DiscoveryLog(LogLevel::Warning, "Found a loopback address. Skipping it!");
         continue;
       }
       auto endpoint = std::make_unique<QRNUDPDiscoveryEndpointUsingBoost>(
@@ -284,7 +284,7 @@ void QRNUDPDiscoveryManagerUsingBoost::EnumerateInterfaces(Run* run) {
           },
           !restricted);
       if (endpoint->Open() != 0) {
-        Log(LogLevel::Warning, "Failed to open an endpoint at " + address);
+        DiscoveryLog(LogLevel::Warning, "Failed to open an endpoint at " + address);
         continue;
       }
       opened.push_back(std::move(endpoint));
@@ -303,13 +303,13 @@ void QRNUDPDiscoveryManagerUsingBoost::EnumerateInterfaces(Run* run) {
     run->endpoints = std::move(opened);
     running_ = 1;
     while (!pending_.empty()) {
-      Log(LogLevel::Debug, "There are pending tasks!");
+      DiscoveryLog(LogLevel::Debug, "There are pending tasks!");
       SendLocked(pending_.front());
       pending_.pop_front();
     }
   } else if (!addresses.empty()) {
-    Log(LogLevel::Warning, "No discovery endpoints created. Discovery transport creation failed!");
-    Log(LogLevel::Debug, "Clear pending tasks!");
+    DiscoveryLog(LogLevel::Warning, "No discovery endpoints created. Discovery transport creation failed!");
+    DiscoveryLog(LogLevel::Debug, "Clear pending tasks!");
     pending_.clear();
   }
   if (running_ == 0) run->work.reset();
@@ -336,9 +336,9 @@ void QRNUDPDiscoveryManagerUsingBoost::SendMessageToHost(std::string message, st
     SendLocked(task);
   } else if (startPending_ != 0) {
     pending_.push_back(std::move(task));
-    Log(LogLevel::Debug, "Discovery transport is not ready. Queue the task.");
+    DiscoveryLog(LogLevel::Debug, "Discovery transport is not ready. Queue the task.");
   } else {
-    Log(LogLevel::Debug, "Discovery transport could not be started or is timed out.");
+    DiscoveryLog(LogLevel::Debug, "Discovery transport could not be started or is timed out.");
   }
 }
 
@@ -352,7 +352,7 @@ void QRNUDPDiscoveryManagerUsingBoost::OnDatagram(std::uint64_t runId, const std
             (current_->acceptAll || current_->targets.count(sender) != 0);
   }
   if (!asked) {
-    Log(LogLevel::Debug, "A datagram from " + sender + " answers no running discovery; ignored.");
+    DiscoveryLog(LogLevel::Debug, "A datagram from " + sender + " answers no running discovery; ignored.");
     return;
   }
   Events().HandleUDPData(datagram, sender, senderPort);
@@ -377,10 +377,10 @@ void QRNUDPDiscoveryManagerUsingBoost::OnRunTimeout(std::uint64_t runId) {
     const std::lock_guard<std::mutex> guard(lock_);
     if (runId != lastRunId_) {
       // A later run has started; its own timer ends it.
-      Log(LogLevel::Verbose, "The time of an earlier discovery run is up; a later run goes on.");
+      DiscoveryLog(LogLevel::Verbose, "The time of an earlier discovery run is up; a later run goes on.");
       return;
     }
-    Log(LogLevel::Debug, "End discovery.");
+    DiscoveryLog(LogLevel::Debug, "End discovery.");
     if (running_ != 0) stopped = DetachCurrentRunLocked();
     found = discoveredIds_.size();
   }

@@ -7,7 +7,7 @@
 namespace VarEze {
 
 namespace {
-void Log(LogLevel level, const std::string& text) {
+void WP8DiscoveryLog(LogLevel level, const std::string& text) {
   QRNLogger::LogToConsole(level, QRNUDPDiscoveryManagerUsingWP8::LOG_TAG, text);
 }
 }  // namespace
@@ -15,23 +15,23 @@ void Log(LogLevel level, const std::string& text) {
 void QRNUDPDiscoveryManagerUsingWP8::StartDiscovery(const std::string& address) {
   std::string request;
   if (QRNJsonUtility::CreateRequestMsg(QRNMsgMethod::DISCOVER_DEVICE, request, 0) != 0) {
-    Log(LogLevel::Error, "Could not Start Discovery.");
+    WP8DiscoveryLog(LogLevel::Error, "Could not Start Discovery.");
     return;
   }
   const QRNDiscoverySettings defaults;
   std::string target = defaults.broadcastTarget;
   if (address.empty()) {
-    Log(LogLevel::Debug, "Send discovery request.");
+    WP8DiscoveryLog(LogLevel::Debug, "Send discovery request.");
   } else {
-    Log(LogLevel::Debug, "Send discovery request to a specific device.");
-    Log(LogLevel::Info, address);
+    WP8DiscoveryLog(LogLevel::Debug, "Send discovery request to a specific device.");
+    WP8DiscoveryLog(LogLevel::Info, address);
     target = address;
   }
-  Log(LogLevel::Info, request);
+  WP8DiscoveryLog(LogLevel::Info, request);
   SendMessageToHost(request, target, defaults.port);
 }
 
-void QRNUDPDiscoveryManagerUsingWP8::StopDiscovery() { Log(LogLevel::Debug, "End discovery."); }
+void QRNUDPDiscoveryManagerUsingWP8::StopDiscovery() { WP8DiscoveryLog(LogLevel::Debug, "End discovery."); }
 
 void QRNUDPDiscoveryManagerUsingWP8::DiscoveredDevice(std::string hardwareId) {
   const std::lock_guard<std::mutex> guard(lock_);

@@ -12,9 +12,9 @@ namespace VarEze {
 
 namespace {
 
-const std::string LOG_TAG = "QRNZPBFile";
+const std::string kZPBFileTag = "QRNZPBFile";
 
-void LogError(const std::string& text) { QRNLogger::LogToConsole(LogLevel::Error, LOG_TAG, text); }
+void ZPBLogError(const std::string& text) { QRNLogger::LogToConsole(LogLevel::Error, kZPBFileTag, text); }
 
 std::uint32_t U32(const char* bytes) {
   std::uint32_t value = 0;
@@ -31,15 +31,15 @@ QRNZPBFile::QRNZPBFile(std::string path, QRNBOOL create) : path_(std::move(path)
   }
   std::error_code error;
   if (!std::filesystem::exists(path_, error)) {
-    LogError("QRNZPBFile: " + path_ + " not found.");
+    ZPBLogError("QRNZPBFile: " + path_ + " not found.");
     return;
   }
   if (ReadArchiveHeader() != 0) {
-    LogError("QRNZPBFile: ReadArchiveHeader failed.");
+    ZPBLogError("QRNZPBFile: ReadArchiveHeader failed.");
     return;
   }
   if (ReadIndexFile() != 0) {
-    LogError("QRNZPBFile: ReadIndexFile failed.");
+    ZPBLogError("QRNZPBFile: ReadIndexFile failed.");
     return;
   }
   valid_ = 1;
@@ -57,7 +57,7 @@ int QRNZPBFile::ReadArchiveHeader() {
     entryHeaderSize_ = static_cast<std::uint16_t>(static_cast<unsigned char>(header[8]) |
                                                   (static_cast<unsigned char>(header[9]) << 8));
   } catch (const std::ios_base::failure& e) {
-    LogError("Error opening/reading file " + path_ + ": " + e.what());
+    ZPBLogError("Error opening/reading file " + path_ + ": " + e.what());
     return 1;
   }
   return 0;
@@ -66,7 +66,7 @@ int QRNZPBFile::ReadArchiveHeader() {
 int QRNZPBFile::ReadIndexFile() {
   std::vector<char> buffer;
   if (const int result = ReadFileBuffer(INDEXFILENAME, buffer); result != 0) {
-    LogError("Reading file buffer failed.");
+    ZPBLogError("Reading file buffer failed.");
     return result;
   }
   QRNZPBXMLIndex::deSerializeArchiveXML(std::string(buffer.begin(), buffer.end()).c_str(), builds_);
@@ -76,12 +76,12 @@ int QRNZPBFile::ReadIndexFile() {
 int QRNZPBFile::ReadFileBuffer(const std::string& name, std::vector<char>& buffer) const {
   std::ifstream in(path_, std::ios::binary | std::ios::ate);
   if (!in) {
-    LogError("ReadFileBuffer: Cannot open the ZPB archive.");
+    ZPBLogError("ReadFileBuffer: Cannot open the ZPB archive.");
     return 1;
   }
   const std::streamoff size = in.tellg();
   if (size < static_cast<std::streamoff>(kArchiveHeaderSize) || !in.seekg(kArchiveHeaderSize)) {
-    LogError("ReadFileBuffer: Bad file.");
+    ZPBLogError("ReadFileBuffer: Bad file.");
     return 1;
   }
   // The count and the lengths are signed to the reader.
@@ -89,14 +89,14 @@ int QRNZPBFile::ReadFileBuffer(const std::string& name, std::vector<char>& buffe
   for (std::int32_t i = 0; i < count; ++i) {
     char entry[kEntryHeaderSize];
     if (!in.read(entry, sizeof entry)) {
-      LogError("ReadFileBuffer: Bad file cannot read the file metadata.");
+      ZPBLogError("ReadFileBuffer: Bad file cannot read the file metadata.");
       return 1;
     }
     const auto length = static_cast<std::int32_t>(U32(entry));
     const char* nameField = entry + 4;
     const std::size_t nameLength = ::strnlen(nameField, kNameFieldSize);
     if (nameLength < kMinNameLength || nameLength > kMaxNameLength) {
-      LogError("ReadFileBuffer: Bad filename in archive.");
+      ZPBLogError("ReadFileBuffer: Bad filename in archive.");
       return 1;
     }
     const std::streamoff left = size - in.tellg();
@@ -104,14 +104,14 @@ int QRNZPBFile::ReadFileBuffer(const std::string& name, std::vector<char>& buffe
     if (name.size() == nameLength && std::memcmp(name.data(), nameField, nameLength) == 0) {
       std::vector<char> data(fits ? static_cast<std::size_t>(length) : 0);
       if (!fits || !in.read(data.data(), length)) {
-        LogError("ReadFileBuffer: Bad file cannot read the file data.");
+        ZPBLogError("ReadFileBuffer: Bad file cannot read the file data.");
         return 1;
       }
       buffer = std::move(data);
       return 0;
     }
     if (!fits || !in.seekg(length, std::ios::cur)) {
-      LogError("ReadFileBuffer: Bad file cannot jump to the next file in archive.");
+      ZPBLogError("ReadFileBuffer: Bad file cannot jump to the next file in archive.");
       return 1;
     }
   }
@@ -132,13 +132,13 @@ int QRNZPBFile::WriteEntryTo(const std::string& name, const std::string& outPath
   if (ReadFileBuffer(name, data) != 0) return 1;
   std::ofstream out(outPath, std::ios::binary | std::ios::trunc);
   if (!out) {
-    LogError(caller + ": Cannot open file.");
+    ZPBLogError(caller + ": Cannot open file.");
     return 1;
   }
   out.write(data.data(), static_cast<std::streamsize>(data.size()));
   out.close();
   if (out.fail()) {
-    LogError(caller + ": Cannot write file " + outPath);
+    ZPBLogError(caller + ": Cannot write file " + outPath);
     return 1;
   }
   return 0;
@@ -167,7 +167,7 @@ int QRNZPBFile::AddFilesToZPB(const std::string& indexFile, const std::string& b
   for (const std::string* file : {&indexFile, &buildFile, &isometricImage, &elevationMrl, &greyscaleMrl,
                                   &statusViewImage}) {
     if (AddToArchive(*file, basePath) != 0) {
-      LogError("AddFilesToZPB: Add to Archive failed.");
+      ZPBLogError("AddFilesToZPB: Add to Archive failed.");
       return 1;
     }
   }

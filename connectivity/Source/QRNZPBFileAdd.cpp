@@ -12,7 +12,7 @@ namespace VarEze {
 
 namespace {
 
-const std::string LOG_TAG = "QRNZPBFile";
+const std::string kZPBFileAddTag = "QRNZPBFile";
 
 // Packed data is copied in blocks, never held whole.
 constexpr std::size_t kCopyBlock = 65536;
@@ -20,7 +20,7 @@ constexpr std::size_t kCopyBlock = 65536;
 constexpr std::uint64_t kMaxEntryLength = std::numeric_limits<std::int32_t>::max();
 constexpr std::uint64_t kMaxArchiveSize = std::numeric_limits<std::uint32_t>::max();
 
-void LogError(const std::string& text) { QRNLogger::LogToConsole(LogLevel::Error, LOG_TAG, text); }
+void ZPBAddLogError(const std::string& text) { QRNLogger::LogToConsole(LogLevel::Error, kZPBFileAddTag, text); }
 
 void Put32(char* out, std::uint32_t value) {
   for (int i = 0; i < 4; ++i) out[i] = static_cast<char>(value >> (8 * i));
@@ -45,20 +45,20 @@ int QRNZPBFile::AddToArchive(const std::string& filePath, const std::string& bas
   std::error_code error;
   const std::uintmax_t length = std::filesystem::file_size(filePath, error);
   if (!in || error) {
-    LogError("AddToArchive: Cannot open file: " + filePath);
+    ZPBAddLogError("AddToArchive: Cannot open file: " + filePath);
     return 1;
   }
   if (filePath.compare(0, basePath.size(), basePath) != 0) {
-    LogError("AddToArchive: " + filePath + " is not inside the base folder " + basePath);
+    ZPBAddLogError("AddToArchive: " + filePath + " is not inside the base folder " + basePath);
     return 1;
   }
   const std::string name = filePath.substr(basePath.size());
   if (name.size() < kMinNameLength || name.size() > kMaxNameLength) {
-    LogError("AddToArchive: The name " + name + " does not fit the archive (5 to 255 bytes).");
+    ZPBAddLogError("AddToArchive: The name " + name + " does not fit the archive (5 to 255 bytes).");
     return 1;
   }
   if (length > kMaxEntryLength) {
-    LogError("AddToArchive: " + filePath + " is too large for the archive.");
+    ZPBAddLogError("AddToArchive: " + filePath + " is too large for the archive.");
     return 1;
   }
 
@@ -66,7 +66,7 @@ int QRNZPBFile::AddToArchive(const std::string& filePath, const std::string& bas
   if (created) std::ofstream(path_, std::ios::binary);
   std::fstream archive(path_, std::ios::binary | std::ios::in | std::ios::out);
   if (!archive || !archive.seekg(0, std::ios::end)) {
-    LogError("AddToArchive: Cannot open the ZPB archive " + path_);
+    ZPBAddLogError("AddToArchive: Cannot open the ZPB archive " + path_);
     if (created) Restore(path_, 0, true);
     return 1;
   }
@@ -84,7 +84,7 @@ int QRNZPBFile::AddToArchive(const std::string& filePath, const std::string& bas
   const std::uintmax_t entryAt = std::max<std::uintmax_t>(size, kArchiveHeaderSize);
   const std::uintmax_t total = entryAt + kEntryHeaderSize + length;
   if (total > kMaxArchiveSize) {
-    LogError("AddToArchive: Adding " + filePath + " would make the archive larger than 4 GiB.");
+    ZPBAddLogError("AddToArchive: Adding " + filePath + " would make the archive larger than 4 GiB.");
     Restore(path_, size, created);
     return 1;
   }
@@ -113,7 +113,7 @@ int QRNZPBFile::AddToArchive(const std::string& filePath, const std::string& bas
   }
   archive.close();
   if (copied != length || archive.fail()) {
-    LogError("AddToArchive: Cannot write " + filePath + " into the ZPB archive " + path_);
+    ZPBAddLogError("AddToArchive: Cannot write " + filePath + " into the ZPB archive " + path_);
     Restore(path_, size, created);
     return 1;
   }

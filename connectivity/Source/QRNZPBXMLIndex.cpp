@@ -15,7 +15,7 @@ namespace VarEze {
 
 namespace {
 
-const std::string LOG_TAG = "QRNZPBXMLIndex";
+const std::string kZPBXMLIndexTag = "QRNZPBXMLIndex";
 
 // The index names the materials of the printers' three extruders.
 constexpr std::size_t kIndexedMaterials = 3;
@@ -169,14 +169,14 @@ int QRNZPBXMLIndex::serializeArchiveXML(const std::string& path, const std::vect
   for (const QRNBuildPackage& build : builds) package->LinkEndChild(BuildElement(build).release());
   document.LinkEndChild(package.release());
   if (!document.SaveFile(path)) return 1;
-  QRNLogger::LogToConsole(LogLevel::Verbose, LOG_TAG, "Successfully created the index file " + path);
+  QRNLogger::LogToConsole(LogLevel::Verbose, kZPBXMLIndexTag, "Successfully created the index file " + path);
   return 0;
 }
 
 int QRNZPBXMLIndex::deSerializeArchiveXML(const char* text, std::vector<QRNBuildPackage>& builds) {
   const std::string_view index = text != nullptr ? text : "";
   if (NestingDepth(index) > kMaxIndexDepth) {
-    QRNLogger::LogToConsole(LogLevel::Error, LOG_TAG, "deSerializeArchiveXML: The index is nested too deeply.");
+    QRNLogger::LogToConsole(LogLevel::Error, kZPBXMLIndexTag, "deSerializeArchiveXML: The index is nested too deeply.");
     return 0;
   }
   TiXmlDocument document;

@@ -14,12 +14,12 @@ namespace VarEze::ZPBArchive {
 
 namespace {
 
-const std::string LOG_TAG = "ZPBArchive::FileOperations";
+const std::string kArchiveCreateTag = "ZPBArchive::FileOperations";
 
 constexpr std::size_t kExtensionLength = 4;  // ".bmp"
 constexpr const char* kPartialSuffix = ".part";
 
-void Log(LogLevel level, const std::string& text) { QRNLogger::LogToConsole(level, LOG_TAG, text); }
+void ArchiveCreateLog(LogLevel level, const std::string& text) { QRNLogger::LogToConsole(level, kArchiveCreateTag, text); }
 
 std::vector<Material> MaterialsOf(const Korvoit::KorvoHeader& header) {
   std::vector<Material> materials;
@@ -32,11 +32,11 @@ std::vector<Material> MaterialsOf(const Korvoit::KorvoHeader& header) {
 }
 
 int Create(const std::string& path, const CreationInput& input, Korvoit::KorvoHeader& header) {
-  Log(LogLevel::Verbose, "Creation of ZPB File " + path + " Started...");
+  ArchiveCreateLog(LogLevel::Verbose, "Creation of ZPB File " + path + " Started...");
   for (const std::string* text : {&path, &input.slicedFile, &input.slicedFileSummary, &input.thumbnailImage,
                                   &input.statusViewImage, &input.statusViewBmpImage, &input.basePath}) {
     if (text->empty()) {
-      Log(LogLevel::Error, "CreateKorvoZPBFile: Not all input params are initialized.");
+      ArchiveCreateLog(LogLevel::Error, "CreateKorvoZPBFile: Not all input params are initialized.");
       return 1;
     }
   }
@@ -44,14 +44,14 @@ int Create(const std::string& path, const CreationInput& input, Korvoit::KorvoHe
   // folder; a file outside it could only be stored under a wrong name.
   for (const std::string* packed : {&input.slicedFile, &input.thumbnailImage, &input.statusViewImage}) {
     if (packed->compare(0, input.basePath.size(), input.basePath) != 0) {
-      Log(LogLevel::Error, "CreateKorvoZPBFile: " + *packed + " is not inside the base folder " + input.basePath);
+      ArchiveCreateLog(LogLevel::Error, "CreateKorvoZPBFile: " + *packed + " is not inside the base folder " + input.basePath);
       return 1;
     }
   }
 
   if (const int r = QRNKorvoReader::ReadKorvoSummaryXML(input.slicedFileSummary, header); r != 0) {
-    Log(LogLevel::Error, "Reading Korvo Summary XML failed. Verify if " + input.slicedFileSummary +
-                             " is a valid Summary XML file.");
+    ArchiveCreateLog(LogLevel::Error, "Reading Korvo Summary XML failed. Verify if " + input.slicedFileSummary +
+                                          " is a valid Summary XML file.");
     return r;
   }
   header.percentFillup = input.percentFillup;
@@ -60,17 +60,17 @@ int Create(const std::string& path, const CreationInput& input, Korvoit::KorvoHe
   const std::string stem = bmpName.substr(0, bmpName.size() - std::min(bmpName.size(), kExtensionLength));
   const std::string colourMrl = input.basePath + stem + ".mrl";
   if (const int r = QRNMRLFile().SaveMRL(input.statusViewBmpImage, colourMrl); r != 0) {
-    Log(LogLevel::Error, "Could not create the MRL file " + colourMrl);
+    ArchiveCreateLog(LogLevel::Error, "Could not create the MRL file " + colourMrl);
     return r;
   }
   const std::string greyBmp = input.basePath + stem + "_g_temp.bmp";
   if (const int r = QRNUtils::ColoredBMPtoGrayScale(input.statusViewBmpImage, greyBmp); r != 0) {
-    Log(LogLevel::Error, "Could not create the Greyscale BMP file " + greyBmp);
+    ArchiveCreateLog(LogLevel::Error, "Could not create the Greyscale BMP file " + greyBmp);
     return r;
   }
   const std::string greyMrl = input.basePath + stem + "_g.mrl";
   if (const int r = QRNMRLFile().SaveMRL(greyBmp, greyMrl); r != 0) {
-    Log(LogLevel::Error, "Could not create the MRL file " + greyMrl);
+    ArchiveCreateLog(LogLevel::Error, "Could not create the MRL file " + greyMrl);
     return r;
   }
 
@@ -83,7 +83,7 @@ int Create(const std::string& path, const CreationInput& input, Korvoit::KorvoHe
                                 build);
   const std::string index = input.basePath + INDEXFILENAME;
   if (const int r = QRNZPBXMLIndex::serializeArchiveXML(index, {package}); r != 0) {
-    Log(LogLevel::Error, "Could not create Index XML " + index);
+    ArchiveCreateLog(LogLevel::Error, "Could not create Index XML " + index);
     return r;
   }
 
@@ -97,17 +97,17 @@ int Create(const std::string& path, const CreationInput& input, Korvoit::KorvoHe
   if (archive.AddFilesToZPB(index, input.slicedFile, input.thumbnailImage, input.statusViewImage, colourMrl,
                             greyMrl, input.basePath) != 0) {
     std::filesystem::remove(partial, ignored);
-    Log(LogLevel::Info, "Could not add the files to the archive.");
+    ArchiveCreateLog(LogLevel::Info, "Could not add the files to the archive.");
     return 1;
   }
   std::error_code error;
   std::filesystem::rename(partial, path, error);
   if (error) {
     std::filesystem::remove(partial, ignored);
-    Log(LogLevel::Error, "CreateKorvoZPBFile: Could not move the archive to " + path + ": " + error.message());
+    ArchiveCreateLog(LogLevel::Error, "CreateKorvoZPBFile: Could not move the archive to " + path + ": " + error.message());
     return 1;
   }
-  Log(LogLevel::Info, "Creation ZPB file " + path + " succeeded.");
+  ArchiveCreateLog(LogLevel::Info, "Creation ZPB file " + path + " succeeded.");
   return 0;
 }
 
@@ -118,9 +118,9 @@ int FileOperations::CreateKorvoZPBFile(const std::string& path, const CreationIn
   try {
     return Create(path, input, header);
   } catch (const std::exception& e) {
-    Log(LogLevel::Error, std::string("An exception occured while creating ZPB file. Details:") + e.what());
+    ArchiveCreateLog(LogLevel::Error, std::string("An exception occured while creating ZPB file. Details:") + e.what());
   } catch (...) {
-    Log(LogLevel::Error, "Unknown exception occurred while creating the ZPB file.");
+    ArchiveCreateLog(LogLevel::Error, "Unknown exception occurred while creating the ZPB file.");
   }
   return 1;
 }

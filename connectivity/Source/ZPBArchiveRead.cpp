@@ -10,9 +10,9 @@ namespace VarEze::ZPBArchive {
 
 namespace {
 
-const std::string LOG_TAG = "ZPBArchive::FileOperations";
+const std::string kArchiveReadTag = "ZPBArchive::FileOperations";
 
-void Log(LogLevel level, const std::string& text) { QRNLogger::LogToConsole(level, LOG_TAG, text); }
+void ArchiveReadLog(LogLevel level, const std::string& text) { QRNLogger::LogToConsole(level, kArchiveReadTag, text); }
 
 // Runs one operation with every exception logged and turned into 1.
 template <typename Operation>
@@ -20,9 +20,9 @@ int Guarded(Operation operation) {
   try {
     return operation();
   } catch (const std::exception& e) {
-    Log(LogLevel::Error, std::string("Exception: ") + e.what());
+    ArchiveReadLog(LogLevel::Error, std::string("Exception: ") + e.what());
   } catch (...) {
-    Log(LogLevel::Error, "Unknown exception.");
+    ArchiveReadLog(LogLevel::Error, "Unknown exception.");
   }
   return 1;
 }
@@ -31,14 +31,14 @@ int Guarded(Operation operation) {
 // not read it.
 bool Readable(const QRNZPBFile& archive, const std::string& caller, const std::string& path) {
   if (archive.IsValid()) return true;
-  Log(LogLevel::Warning, caller + ": Archive file: " + path + " could not be read, verify if its correct ZPB file.");
+  ArchiveReadLog(LogLevel::Warning, caller + ": Archive file: " + path + " could not be read, verify if its correct ZPB file.");
   return false;
 }
 
 int ReadIndex(const std::string& path, Korvoit::KorvoHeader& header) {
-  Log(LogLevel::Verbose, "Starting reading index file information from the ZPB Archive " + path);
+  ArchiveReadLog(LogLevel::Verbose, "Starting reading index file information from the ZPB Archive " + path);
   if (path.empty()) {
-    Log(LogLevel::Error, "ReadIndexFileFromZPB: API params are not initialized correctly.");
+    ArchiveReadLog(LogLevel::Error, "ReadIndexFileFromZPB: API params are not initialized correctly.");
     return 1;
   }
   const QRNZPBFile archive(path, 0);
@@ -50,12 +50,12 @@ int ReadIndex(const std::string& path, Korvoit::KorvoHeader& header) {
       build.build.type == kBuildTypeVerdalo ? Korvoit::kHeaderModelVerdalo : Korvoit::kHeaderModelKorvo3;
   header.version = LeadingInt(build.build.version);
   if (build.materials.empty()) {
-    Log(LogLevel::Error, "ReadIndexFileFromZPB: No material information is present in the index.xml file.");
+    ArchiveReadLog(LogLevel::Error, "ReadIndexFileFromZPB: No material information is present in the index.xml file.");
     return 1;
   }
   for (const Material& m : build.materials) {
     if (m.extruder < 1 || m.extruder > Korvoit::kHeaderExtruders) {
-      Log(LogLevel::Error, "ReadIndexFileFromZPB: Material Extruder id " + std::to_string(m.extruder) + " is invalid.");
+      ArchiveReadLog(LogLevel::Error, "ReadIndexFileFromZPB: Material Extruder id " + std::to_string(m.extruder) + " is invalid.");
       return 1;
     }
     const auto i = static_cast<std::size_t>(m.extruder - 1);
@@ -75,32 +75,32 @@ int ReadIndex(const std::string& path, Korvoit::KorvoHeader& header) {
   header.printPattern = build.hatchPattern;
   header.supports = build.supports;
   header.rafts = build.rafts;
-  Log(LogLevel::Verbose, "Successfully Completed reading korvo header from the ZPB File:" + path);
+  ArchiveReadLog(LogLevel::Verbose, "Successfully Completed reading korvo header from the ZPB File:" + path);
   return 0;
 }
 
 int ReadPrintFile(const std::string& path, const std::string& thumbnailOut, const std::string& frontViewOut,
                   Korvoit::KorvoHeader& header) {
-  Log(LogLevel::Verbose, "Reading of ZPB File " + path + " Started...");
+  ArchiveReadLog(LogLevel::Verbose, "Reading of ZPB File " + path + " Started...");
   if (path.empty() || thumbnailOut.empty() || frontViewOut.empty()) {
-    Log(LogLevel::Error, "ReadKorvoZPBFile: One or more of the 1st three params is not initialized.");
+    ArchiveReadLog(LogLevel::Error, "ReadKorvoZPBFile: One or more of the 1st three params is not initialized.");
     return 1;
   }
   const QRNZPBFile archive(path, 0);
   if (!Readable(archive, "ReadKorvoZPBFile", path)) return 1;
   if (archive.GetIsometricViewImage(thumbnailOut) != 0) {
-    Log(LogLevel::Warning, "ReadKorvoZPBFile: Could not extract the thumbnail Image from the ZPB File.");
+    ArchiveReadLog(LogLevel::Warning, "ReadKorvoZPBFile: Could not extract the thumbnail Image from the ZPB File.");
     return 1;
   }
   if (archive.GetFrontViewColorImage(frontViewOut) != 0) {
-    Log(LogLevel::Warning, "ReadKorvoZPBFile: Could not extract the Status View Image from the ZPB File.");
+    ArchiveReadLog(LogLevel::Warning, "ReadKorvoZPBFile: Could not extract the Status View Image from the ZPB File.");
     return 1;
   }
   if (ReadIndex(path, header) != 0) {
-    Log(LogLevel::Warning, "ReadKorvoZPBFile: Could not get the korvo header information.");
+    ArchiveReadLog(LogLevel::Warning, "ReadKorvoZPBFile: Could not get the korvo header information.");
     return 1;
   }
-  Log(LogLevel::Verbose, "Reading of ZPB File " + path + " completed.");
+  ArchiveReadLog(LogLevel::Verbose, "Reading of ZPB File " + path + " completed.");
   return 0;
 }
 
@@ -117,24 +117,24 @@ const std::string& NameOf(const QRNBuildPackage& build, FileIdentifier id) {
 
 int ReadOneFile(const std::string& path, FileIdentifier id, const std::string& outPath) {
   const std::string idText = std::to_string(static_cast<int>(id));
-  Log(LogLevel::Verbose, "Starting reading file type:" + idText + " from the ZPB Archive:" + path + " into file:" + outPath);
+  ArchiveReadLog(LogLevel::Verbose, "Starting reading file type:" + idText + " from the ZPB Archive:" + path + " into file:" + outPath);
   if (path.empty() || id < FILE_ID_BUILD || id > FILE_ID_PREVIEW_ELEVATION_LARGE || outPath.empty()) {
-    Log(LogLevel::Error, "ReadFileFromZPB: API params are not initialized correctly.");
+    ArchiveReadLog(LogLevel::Error, "ReadFileFromZPB: API params are not initialized correctly.");
     return 1;
   }
   const QRNZPBFile archive(path, 0);
   if (!Readable(archive, "ReadFileFromZPB", path)) return 1;
   QRNBuildPackage build;
   if (archive.GetBuildPackageAtNode(0, build) != 0) {
-    Log(LogLevel::Error, "ReadFileFromZPB: Could not read the build package from the index file while extracting the file type " +
-                             idText + " from the ZPB File:" + path);
+    ArchiveReadLog(LogLevel::Error, "ReadFileFromZPB: Could not read the build package from the index file while extracting the file type " +
+                                        idText + " from the ZPB File:" + path);
     return 1;
   }
   if (archive.GetFileFromArchive(NameOf(build, id), outPath) != 0) {
-    Log(LogLevel::Error, "ReadFileFromZPB: Could not extract the file type:" + idText + " from the ZPB File:" + path);
+    ArchiveReadLog(LogLevel::Error, "ReadFileFromZPB: Could not extract the file type:" + idText + " from the ZPB File:" + path);
     return 1;
   }
-  Log(LogLevel::Verbose, "Successfully Completed reading file from the ZPB File:" + path);
+  ArchiveReadLog(LogLevel::Verbose, "Successfully Completed reading file from the ZPB File:" + path);
   return 0;
 }
 

@@ -15,9 +15,16 @@
 
 namespace {
 
-using namespace VarEze;
+using VarEze::LogLevel;
+using VarEze::QRNCommandManager;
+using VarEze::QRNDeviceRenameArgs;
+using VarEze::QRNFileTransferMetaData;
+using VarEze::QRNFileTransferType;
+using VarEze::QRNFileUtilities;
+using VarEze::QRNLogger;
+using VarEze::QRNVarEzeManager;
 
-constexpr const char* kTag = "QRNBridgeVarEzeWrapper";
+constexpr const char* kForwardersTag = "QRNBridgeVarEzeWrapper";
 
 // Print files travel as this type: the put request then names no file type.
 constexpr QRNFileTransferType kPrintFileType{3445};
@@ -45,9 +52,9 @@ std::uint64_t FileSize(const std::string& path) {
 }  // namespace
 
 void QRNBridgeVarEzeWrapper::StartDeviceDiscovery() {
-  QRNLogger::LogToConsole(LogLevel::Verbose, kTag, "StartDeviceDiscovery ..begin");
+  QRNLogger::LogToConsole(LogLevel::Verbose, kForwardersTag, "StartDeviceDiscovery ..begin");
   Run(mLogLevel, &QRNCommandManager::ExecuteDeviceDiscoveryCommand, nullptr);
-  QRNLogger::LogToConsole(LogLevel::Verbose, kTag, "StartDeviceDiscovery ..End");
+  QRNLogger::LogToConsole(LogLevel::Verbose, kForwardersTag, "StartDeviceDiscovery ..End");
 }
 
 void QRNBridgeVarEzeWrapper::ExecuteManuallyAddDeviceCmd(const std::string& ipAddress) {
@@ -144,7 +151,7 @@ void QRNBridgeVarEzeWrapper::ExecuteFileTransferAbortCmd(int deviceIndex) {
     }
   }
   if (targets.size() != 1 || targets.front() != deviceIndex) {
-    QRNLogger::LogToConsole(LogLevel::Warning, kTag,
+    QRNLogger::LogToConsole(LogLevel::Warning, kForwardersTag,
                             "ExecuteFileTransferAbortCmd: printer " + std::to_string(deviceIndex) +
                                 " sends no file; the transfer that runs is ended instead.");
   }

@@ -12,7 +12,16 @@
 
 namespace {
 
-using namespace VarEze;
+using VarEze::LogLevel;
+using VarEze::QRNBuildStatusInfo;
+using VarEze::QRNCartridgeHeadInfo;
+using VarEze::QRNCartridgeInfo;
+using VarEze::QRNDeviceManager;
+using VarEze::QRNDeviceTypeId;
+using VarEze::QRNKorvo3FamilyPrinter;
+using VarEze::QRNKorvo3Printer;
+using VarEze::QRNVarEzeManager;
+using VarEze::QRNVerdaloPrinter;
 
 constexpr int kKorvo3Type = static_cast<int>(QRNDeviceTypeId::KORVO_3);
 constexpr int kVerdaloType = static_cast<int>(QRNDeviceTypeId::VERDALO);

@@ -9,18 +9,19 @@
 
 namespace {
 
-using namespace VarEze;
-using Korvoit::KorvoHeader;
+using VarEze::LogLevel;
+using VarEze::QRNLogger;
+using VarEze::Korvoit::KorvoHeader;
 
-constexpr const char* kTag = "QRNBridgeVarEzeWrapper";
+constexpr const char* kPrintFilesTag = "QRNBridgeVarEzeWrapper";
 
-void Trace(const char* text) { QRNLogger::LogToConsole(LogLevel::Verbose, kTag, text); }
+void PrintFilesTrace(const char* text) { QRNLogger::LogToConsole(LogLevel::Verbose, kPrintFilesTag, text); }
 
 // What the packaging starts from; a field its source does not give keeps
 // this value.
 KorvoHeader StartingHeader() {
   KorvoHeader header;
-  header.printerModel = Korvoit::kHeaderModelKorvo3;
+  header.printerModel = VarEze::Korvoit::kHeaderModelKorvo3;
   header.materialCode = {-1, -1, -1};
   header.density = 2;
   header.printPattern = 2;
@@ -58,20 +59,21 @@ void CopyHeader(const KorvoHeader& from, QRNBridgeKorvoHeader& to) {
   to.rafts = from.rafts;
 }
 
-Korvoit::KorvoConfig LibraryConfig(const QRNBridgeKorvoConfig& config) {
-  Korvoit::KorvoConfig job;
+VarEze::Korvoit::KorvoConfig LibraryConfig(const QRNBridgeKorvoConfig& config) {
+  VarEze::Korvoit::KorvoConfig job;
   job.clientVersion = config.clientVersion;
   job.firmwareVersion = config.firmwareVersion;
   job.minFirmwareVersion = config.minFirmwareVersion;
-  job.units = config.defaultUnits == 1 ? Korvoit::ModelUnits::Inches : Korvoit::ModelUnits::Millimetres;
+  job.units = config.defaultUnits == 1 ? VarEze::Korvoit::ModelUnits::Inches
+                                       : VarEze::Korvoit::ModelUnits::Millimetres;
   job.raftExtruderId = config.defaultRaftExtruderId;
   job.supportsExtruderId = config.defaultSupportsExtruderId;
-  job.korvoType = static_cast<Korvoit::DeviceTypes>(config.defaultKorvo);
+  job.korvoType = static_cast<VarEze::Korvoit::DeviceTypes>(config.defaultKorvo);
   job.layerThickness = config.defaultLayerThickness;
-  job.hatch = config.defaultHatchType == 0   ? Korvoit::HatchType::Hex
-              : config.defaultHatchType == 1 ? Korvoit::HatchType::Diamond
-                                             : Korvoit::HatchType::Lines;
-  job.density = static_cast<Korvoit::BuildDensity>(config.defaultDensity);
+  job.hatch = config.defaultHatchType == 0   ? VarEze::Korvoit::HatchType::Hex
+              : config.defaultHatchType == 1 ? VarEze::Korvoit::HatchType::Diamond
+                                             : VarEze::Korvoit::HatchType::Lines;
+  job.density = static_cast<VarEze::Korvoit::BuildDensity>(config.defaultDensity);
   job.extruders = config.defaultExtruders;
   job.verifySTL = config.defaultVerifySTL;
   job.xSize = config.xSize;
@@ -86,15 +88,15 @@ Korvoit::KorvoConfig LibraryConfig(const QRNBridgeKorvoConfig& config) {
 
 int QRNBridgeVarEzeWrapper::CreateKorvoitInputXML(const QRNBridgeKorvoConfig& config,
                                                   const std::string& outputFilePath) {
-  Trace("INSIDE WRAPPER");
-  return Korvoit::CreateKorvoitInputXML(LibraryConfig(config), outputFilePath);
+  PrintFilesTrace("INSIDE WRAPPER");
+  return VarEze::Korvoit::CreateKorvoitInputXML(LibraryConfig(config), outputFilePath);
 }
 
 int QRNBridgeVarEzeWrapper::CreateKorvoZPBFile(const std::string& zpbFilePath,
                                                const QRNBridgeKorvoZPBInput& input,
                                                QRNBridgeKorvoHeader& header) {
-  Trace("INSIDE WRAPPER: CreateKorvoZPBFile start");
-  ZPBArchive::CreationInput creation;
+  PrintFilesTrace("INSIDE WRAPPER: CreateKorvoZPBFile start");
+  VarEze::ZPBArchive::CreationInput creation;
   creation.deviceType = static_cast<std::uint32_t>(input.deviceType);
   creation.slicedFile = input.slicedFile;
   creation.slicedFileSummary = input.slicedFileSummary;
@@ -104,9 +106,9 @@ int QRNBridgeVarEzeWrapper::CreateKorvoZPBFile(const std::string& zpbFilePath,
   creation.basePath = input.basePath;
   creation.percentFillup = input.percentFillup;
   KorvoHeader written = StartingHeader();
-  const int result = ZPBArchive::FileOperations::CreateKorvoZPBFile(zpbFilePath, creation, written);
+  const int result = VarEze::ZPBArchive::FileOperations::CreateKorvoZPBFile(zpbFilePath, creation, written);
   if (result == 0) CopyHeader(written, header);
-  Trace("INSIDE WRAPPER: CreateKorvoZPBFile end");
+  PrintFilesTrace("INSIDE WRAPPER: CreateKorvoZPBFile end");
   return result;
 }
 
@@ -114,10 +116,10 @@ int QRNBridgeVarEzeWrapper::ReadKorvoZPBFile(const std::string& zpbFilePath,
                                              const std::string& thumbnailImage,
                                              const std::string& frontViewImage,
                                              QRNBridgeKorvoHeader& header) {
-  Trace("INSIDE WRAPPER: ReadKorvoZPBFile start");
+  PrintFilesTrace("INSIDE WRAPPER: ReadKorvoZPBFile start");
   KorvoHeader read = StartingHeader();
   const int result =
-      ZPBArchive::FileOperations::ReadKorvoZPBFile(zpbFilePath, thumbnailImage, frontViewImage, read);
+      VarEze::ZPBArchive::FileOperations::ReadKorvoZPBFile(zpbFilePath, thumbnailImage, frontViewImage, read);
   if (result == 0) CopyHeader(read, header);
   return result;
 }

@@ -9,7 +9,7 @@ namespace {
 using VarEze::LogLevel;
 using VarEze::QRNLogger;
 
-void Trace(const char* tag, const char* text) { QRNLogger::LogToConsole(LogLevel::Verbose, tag, text); }
+void SubjectTrace(const char* tag, const char* text) { QRNLogger::LogToConsole(LogLevel::Verbose, tag, text); }
 
 constexpr const char* kDiscoveredTag = "QRNBridgeDeviceDiscoveredSubject";
 
@@ -51,12 +51,12 @@ void QRNBridgeState::Reset() {
 
 void QRNBridgeDeviceDiscoveredSubject::registerDeviceDiscoveryObserver(
     QRNBridgeDeviceDiscoveryObserver* observer) {
-  Trace(kDiscoveredTag, "registerDeviceDiscoveryObserver ..begin");
+  SubjectTrace(kDiscoveredTag, "registerDeviceDiscoveryObserver ..begin");
   if (observer != nullptr) {
     QRNBridgeState::Get().observersDiscovery.Append(observer);
-    Trace(kDiscoveredTag, "registerDeviceDiscoveryObserver ..NSMutableArray::addObject executed successfully");
+    SubjectTrace(kDiscoveredTag, "registerDeviceDiscoveryObserver ..NSMutableArray::addObject executed successfully");
   }
-  Trace(kDiscoveredTag, "registerDeviceDiscoveryObserver ..end");
+  SubjectTrace(kDiscoveredTag, "registerDeviceDiscoveryObserver ..end");
 }
 
 void QRNBridgeVitalParametersSubject::RegisterVitalParametersObservers(
@@ -75,13 +75,13 @@ void QRNBridgeErrorNotificationSubject::registerErrorNotificationObserver(
 }
 
 void NotifyDeviceDiscovered(void* payload) {
-  Trace(kDiscoveredTag, "NotifyDeviceDiscovered ..begin");
+  SubjectTrace(kDiscoveredTag, "NotifyDeviceDiscovered ..begin");
   const auto* index = static_cast<const int*>(payload);
   for (QRNBridgeDeviceDiscoveryObserver* observer : QRNBridgeState::Get().observersDiscovery.Snapshot()) {
-    Trace(kDiscoveredTag, "NotifyDeviceDiscovered ..Observer Device Callback Made.");
+    SubjectTrace(kDiscoveredTag, "NotifyDeviceDiscovered ..Observer Device Callback Made.");
     observer->deviceDiscoveredCallBack(index);
   }
-  Trace(kDiscoveredTag, "NotifyDeviceDiscovered ..End");
+  SubjectTrace(kDiscoveredTag, "NotifyDeviceDiscovered ..End");
 }
 
 void NotifyVitalParameters(void* payload) {

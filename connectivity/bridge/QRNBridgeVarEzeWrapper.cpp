@@ -13,11 +13,28 @@
 
 namespace {
 
-using namespace VarEze;
+using VarEze::IQRNSubject;
+using VarEze::LogLevel;
+using VarEze::QRNConnectivityManager;
+using VarEze::QRNDeviceConnectFailedObserver;
+using VarEze::QRNDeviceConnectFailedSubject;
+using VarEze::QRNDeviceConnectObserver;
+using VarEze::QRNDeviceConnectSubject;
+using VarEze::QRNDeviceDisconnectedObserver;
+using VarEze::QRNDeviceDisconnectedSubject;
+using VarEze::QRNDeviceUpdatedInTableObserver;
+using VarEze::QRNDeviceUpdatedInTableSubject;
+using VarEze::QRNErrorNotificationObserver;
+using VarEze::QRNErrorNotificationSubject;
+using VarEze::QRNFunctionObserver;
+using VarEze::QRNLogger;
+using VarEze::QRNVarEzeManager;
+using VarEze::QRNVitalParametersObserver;
+using VarEze::QRNVitalParametersSubject;
 
-constexpr const char* kTag = "QRNBridgeVarEzeWrapper";
+constexpr const char* kWrapperTag = "QRNBridgeVarEzeWrapper";
 
-void Trace(const char* text) { QRNLogger::LogToConsole(LogLevel::Verbose, kTag, text); }
+void WrapperTrace(const char* text) { QRNLogger::LogToConsole(LogLevel::Verbose, kWrapperTag, text); }
 
 // Attaches a new library observer of type Observer with the delegate under
 // the subject type; the bridge's state keeps it.
@@ -59,24 +76,24 @@ void QRNBridgeVarEzeWrapper::InitializeArchitecture(int level) {
 }
 
 void QRNBridgeVarEzeWrapper::AttachDeviceDiscoveryObserver(QRNBridgeDeviceDiscoveryObserver* observer) {
-  Trace("AttachDeviceDiscoveryObserver ..begin");
+  WrapperTrace("AttachDeviceDiscoveryObserver ..begin");
   deviceDiscoverySubject.registerDeviceDiscoveryObserver(observer);
-  Trace("AttachDeviceDiscoveryObserver ..End");
+  WrapperTrace("AttachDeviceDiscoveryObserver ..End");
 }
 
 void QRNBridgeVarEzeWrapper::AttachVitalParametersObserver(QRNBridgeVitalParametersObserver* observer) {
-  Trace("AttachKorvo3VitalParametersObserver ..begin");
+  WrapperTrace("AttachKorvo3VitalParametersObserver ..begin");
   deviceVitalParamsSubject.RegisterVitalParametersObservers(observer);
-  Trace("AttachKorvo3VitalParametersObserver ..End");
+  WrapperTrace("AttachKorvo3VitalParametersObserver ..End");
 }
 
 void QRNBridgeVarEzeWrapper::AttachDeviceConnectionStatusObserver(
     QRNBridgeDeviceStateChangeObserver* observer) {
-  Trace("AttachDeviceConnectionStatusObserver ..begin");
+  WrapperTrace("AttachDeviceConnectionStatusObserver ..begin");
   deviceStateChangedSubject.registerDeviceStateChangeObserver(observer);
 }
 
 void QRNBridgeVarEzeWrapper::AttachErrorNotificationObserver(QRNBridgeErrorNotificationObserver* observer) {
-  Trace("AttachErrorNotificationObserver ..begin");
+  WrapperTrace("AttachErrorNotificationObserver ..begin");
   deviceErrorNotSubject.registerErrorNotificationObserver(observer);
 }

@@ -12,6 +12,8 @@
 #include <sstream>
 #include <string>
 
+namespace korvo_config_test {
+
 namespace {
 
 using namespace VarEze::Korvoit;
@@ -107,3 +109,5 @@ TEST(KorvoConfigTest, UnwritableJobFileIsReported) {
 }
 
 }  // namespace
+
+}  // namespace korvo_config_test

@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <string>
 
+namespace packaging_contract_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -175,3 +177,5 @@ TEST_F(PackagingContractTest, SummaryOfARealRunReadsBackAndPacks) {
 }
 
 }  // namespace
+
+}  // namespace packaging_contract_test

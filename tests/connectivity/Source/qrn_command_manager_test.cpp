@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace qrn_command_manager_test {
+
 namespace {
 
 using namespace VarEze;
@@ -185,3 +187,5 @@ TEST_F(QRNCommandManagerTest, RefusedRequestsSayWhy) {
 }
 
 }  // namespace
+
+}  // namespace qrn_command_manager_test

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace qrn_communication_manager_test {
+
 namespace {
 
 using namespace VarEze;
@@ -213,3 +215,5 @@ TEST_F(QRNCommunicationManagerTest, PoolThreadSurvivesAThrowingHandler) {
 }
 
 }  // namespace
+
+}  // namespace qrn_communication_manager_test

@@ -18,6 +18,8 @@
 #include <typeinfo>
 #include <vector>
 
+namespace qrn_connectivity_manager_test {
+
 namespace {
 
 using namespace VarEze;
@@ -158,3 +160,5 @@ TEST(QRNConnectivityFacilityTest, StubDiscoveryLogsButHasNoPool) {
 }
 
 }  // namespace
+
+}  // namespace qrn_connectivity_manager_test

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace qrn_control_message_framer_test {
+
 namespace {
 
 using VarEze::QRNControlMessageFramer;
@@ -76,3 +78,5 @@ TEST(QRNControlMessageFramerTest, DropsAnUnterminatedMessagePastOneMebibyte) {
 }
 
 }  // namespace
+
+}  // namespace qrn_control_message_framer_test

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace qrn_device_manager_test {
+
 namespace {
 
 using namespace VarEze;
@@ -155,3 +157,5 @@ TEST_F(QRNDeviceManagerTest, ClearedPrintersStayValidForTheirHolders) {
 }
 
 }  // namespace
+
+}  // namespace qrn_device_manager_test

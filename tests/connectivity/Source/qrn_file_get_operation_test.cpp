@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace qrn_file_get_operation_test {
+
 namespace {
 
 using namespace VarEze;
@@ -87,3 +89,5 @@ TEST_F(QRNFileGetOperationTest, AbortWhileWaitingEndsTheGet) {
 }
 
 }  // namespace
+
+}  // namespace qrn_file_get_operation_test

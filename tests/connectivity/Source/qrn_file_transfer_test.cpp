@@ -26,6 +26,8 @@
 #include <thread>
 #include <vector>
 
+namespace qrn_file_transfer_test {
+
 namespace {
 
 using namespace VarEze;
@@ -317,3 +319,5 @@ TEST_F(QRNFileTransferTest, GetsDeliverTheFileOrLeaveNothing) {
 }
 
 }  // namespace
+
+}  // namespace qrn_file_transfer_test

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+namespace qrn_json_build_status_test {
+
 namespace {
 
 using answer_text::Answer;
@@ -245,3 +247,5 @@ TEST(QRNJsonBuildStatusTest, BuildStartAnswerClearsItsOutputsFirst) {
 }
 
 }  // namespace
+
+}  // namespace qrn_json_build_status_test

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace qrn_json_cartridge_test {
+
 namespace {
 
 using answer_text::Answer;
@@ -116,3 +118,5 @@ TEST(QRNJsonCartridgeTest, BrondelCartridgeWithoutBatchNumberIsStillACartridge) 
 }
 
 }  // namespace
+
+}  // namespace qrn_json_cartridge_test

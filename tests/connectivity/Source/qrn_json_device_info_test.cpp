@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace qrn_json_device_info_test {
+
 namespace {
 
 using answer_text::Answer;
@@ -156,3 +158,5 @@ TEST(QRNJsonDeviceInfoTest, Korvo2InformationTouchesOnlySsidAndFirmware) {
 }
 
 }  // namespace
+
+}  // namespace qrn_json_device_info_test

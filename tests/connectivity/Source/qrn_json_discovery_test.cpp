@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace qrn_json_discovery_test {
+
 namespace {
 
 using answer_text::Answer;
@@ -163,3 +165,5 @@ TEST(QRNJsonDiscoveryTest, ConnectionModeStandsDirectlyInThePutAndGetAnswers) {
 }
 
 }  // namespace
+
+}  // namespace qrn_json_discovery_test

@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace qrn_json_message_test {
+
 namespace {
 
 using VarEze::QRNJsonMessage;
@@ -75,3 +77,5 @@ TEST(QRNJsonMessageTest, AnswersItWritesAreReadByTheParsers) {
 }
 
 }  // namespace
+
+}  // namespace qrn_json_message_test

@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+namespace qrn_json_request_test {
+
 namespace {
 
 using VarEze::QRNFileTransferType;
@@ -152,3 +154,5 @@ TEST(QRNJsonRequestTest, LogsEachRequestAtVerbose) {
 }
 
 }  // namespace
+
+}  // namespace qrn_json_request_test

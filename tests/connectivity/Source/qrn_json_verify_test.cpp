@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace qrn_json_verify_test {
+
 namespace {
 
 using answer_text::Answer;
@@ -219,3 +221,5 @@ TEST(QRNJsonVerifyTest, GetDeviceTypeReadsTheModelIdOrKnowsTheKorvo2) {
 }
 
 }  // namespace
+
+}  // namespace qrn_json_verify_test

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace qrn_korvo2_link_test {
+
 namespace {
 
 using VarEze::QRNKorvo2MessageSplitter;
@@ -99,3 +101,5 @@ TEST(QRNSharedLinkGateTest, HoldsControlWhileAFileIsOwed) {
 }
 
 }  // namespace
+
+}  // namespace qrn_korvo2_link_test

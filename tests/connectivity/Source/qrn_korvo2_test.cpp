@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace qrn_korvo2_test {
+
 namespace {
 
 using namespace VarEze;
@@ -211,3 +213,5 @@ TEST_F(QRNKorvo2Test, DispatchOfItsMessages) {
 }
 
 }  // namespace
+
+}  // namespace qrn_korvo2_test

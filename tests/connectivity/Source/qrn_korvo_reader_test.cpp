@@ -9,6 +9,8 @@
 #include <fstream>
 #include <string>
 
+namespace qrn_korvo_reader_test {
+
 namespace {
 
 using VarEze::QRNKorvoReader;
@@ -118,3 +120,5 @@ TEST(QRNKorvoReaderTest, KorvoitsWordsBecomeHeaderNumbers) {
 }
 
 }  // namespace
+
+}  // namespace qrn_korvo_reader_test

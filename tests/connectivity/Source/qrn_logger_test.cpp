@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace qrn_logger_test {
+
 namespace {
 
 using VarEze::LogLevel;
@@ -62,3 +64,5 @@ TEST(QRNLoggerTest, WritesToStandardOutputByDefault) {
 }
 
 }  // namespace
+
+}  // namespace qrn_logger_test

@@ -25,6 +25,8 @@
 #include <utility>
 #include <vector>
 
+namespace qrn_message_dispatch_test {
+
 namespace {
 
 using namespace VarEze;
@@ -408,3 +410,5 @@ TEST_F(QRNFileAnswerDispatchTest, SessionThatIsNotReadyEndsThePut) {
 }
 
 }  // namespace
+
+}  // namespace qrn_message_dispatch_test

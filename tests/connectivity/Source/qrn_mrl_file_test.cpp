@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace qrn_mrl_file_test {
+
 namespace {
 
 using VarEze::QRNBitmap;
@@ -136,3 +138,5 @@ TEST(QRNMRLFileTest, InputAndOutputFailuresAreLogged) {
 }
 
 }  // namespace
+
+}  // namespace qrn_mrl_file_test

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace qrn_printer_test {
+
 namespace {
 
 using namespace VarEze;
@@ -473,3 +475,5 @@ TEST(QRNPrinterTest, ZanthorConnectionModes) {
 }
 
 }  // namespace
+
+}  // namespace qrn_printer_test

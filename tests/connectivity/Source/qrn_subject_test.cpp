@@ -10,6 +10,8 @@
 #include <typeinfo>
 #include <vector>
 
+namespace qrn_subject_test {
+
 namespace {
 
 using namespace VarEze;
@@ -201,3 +203,5 @@ TEST(QRNObserverTest, ConnectionObserverCallsDelegateWithACopyThenItsProvider) {
 }
 
 }  // namespace
+
+}  // namespace qrn_subject_test

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace qrn_tcp_device_connection_test {
+
 namespace {
 
 using namespace VarEze;
@@ -218,3 +220,5 @@ TEST_F(QRNTCPDeviceConnectionTest, ConnectionsThatCannotConnect) {
 }
 
 }  // namespace
+
+}  // namespace qrn_tcp_device_connection_test

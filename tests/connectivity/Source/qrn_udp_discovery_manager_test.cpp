@@ -18,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+namespace qrn_udp_discovery_manager_test {
+
 namespace {
 
 using namespace VarEze;
@@ -202,3 +204,5 @@ TEST_F(QRNUDPDiscoveryManagerTest, LoopbackInterfacesAreSkipped) {
 }
 
 }  // namespace
+
+}  // namespace qrn_udp_discovery_manager_test

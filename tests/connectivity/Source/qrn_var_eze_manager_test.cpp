@@ -26,6 +26,8 @@
 #include <utility>
 #include <vector>
 
+namespace qrn_var_eze_manager_test {
+
 namespace {
 
 using namespace VarEze;
@@ -178,3 +180,5 @@ TEST_F(QRNLibraryTest, PrinterThatNeverEndsAMessageIsDisconnected) {
 }
 
 }  // namespace
+
+}  // namespace qrn_var_eze_manager_test

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace qrn_zpb_file_test {
+
 namespace {
 
 using VarEze::QRNBuildPackage;
@@ -282,3 +284,5 @@ TEST(QRNZPBFileTest, EntriesBeforeACorruptOneAreFound) {
 }
 
 }  // namespace
+
+}  // namespace qrn_zpb_file_test

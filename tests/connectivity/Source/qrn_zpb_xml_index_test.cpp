@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace qrn_zpb_xml_index_test {
+
 namespace {
 
 using VarEze::Build;
@@ -174,3 +176,5 @@ TEST(QRNZPBXMLIndexTest, UnwritableIndexFails) {
 }
 
 }  // namespace
+
+}  // namespace qrn_zpb_xml_index_test

@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+namespace zpb_archive_test {
+
 namespace {
 
 using namespace VarEze::ZPBArchive;
@@ -232,3 +234,5 @@ TEST_F(ZPBArchiveTest, ReadingFailuresAreReported) {
 }
 
 }  // namespace
+
+}  // namespace zpb_archive_test

@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+namespace qrn_bridge_end_to_end_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -302,3 +304,5 @@ TEST_F(QRNBridgeEndToEndTest, TransferAbortEndsTheTransferThatRuns) {
 }
 
 }  // namespace
+
+}  // namespace qrn_bridge_end_to_end_test

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace qrn_bridge_image_conversion_test {
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -80,3 +82,5 @@ TEST(QRNBridgeImageConversionTest, FailuresAreReported) {
 }
 
 }  // namespace
+
+}  // namespace qrn_bridge_image_conversion_test

@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+namespace qrn_bridge_notification_test {
+
 namespace {
 
 using bridge_recorder::Recorder;
@@ -139,3 +141,5 @@ TEST_F(QRNBridgeNotificationTest, SharedWrapperIsMadeOnceWhateverThreadAsks) {
 }
 
 }  // namespace
+
+}  // namespace qrn_bridge_notification_test

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace qrn_bridge_print_files_test {
+
 namespace {
 
 // The texts of every element `name` of the document, in order.
@@ -109,3 +111,5 @@ TEST(QRNBridgePrintFilesTest, FailuresReachTheCallerAndLeaveTheHeader) {
 }
 
 }  // namespace
+
+}  // namespace qrn_bridge_print_files_test

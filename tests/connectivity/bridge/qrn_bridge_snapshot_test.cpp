@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace qrn_bridge_snapshot_test {
+
 namespace {
 
 using answer_text::Answer;
@@ -125,3 +127,5 @@ TEST_F(QRNBridgeSnapshotTest, VerdaloCountsItsBottles) {
 }
 
 }  // namespace
+
+}  // namespace qrn_bridge_snapshot_test

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace printer_simulator_test {
+
 namespace {
 
 using namespace VarEze;
@@ -187,3 +189,5 @@ TEST(PrinterSimCommandTest, SaysReadyAndStopsInTime) {
 }
 
 }  // namespace
+
+}  // namespace printer_simulator_test

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace simulated_printer_test {
+
 namespace {
 
 using namespace VarEze;
@@ -132,3 +134,5 @@ TEST(SimulatedPrinterTest, AnswersReadBackThroughTheCodec) {
 }
 
 }  // namespace
+
+}  // namespace simulated_printer_test

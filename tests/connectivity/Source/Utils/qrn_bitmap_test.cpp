@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace qrn_bitmap_test {
+
 namespace {
 
 using namespace bmp_bytes;
@@ -237,3 +239,5 @@ TEST(QRNBitmapTest, WrittenImagesReadBack) {
 }
 
 }  // namespace
+
+}  // namespace qrn_bitmap_test

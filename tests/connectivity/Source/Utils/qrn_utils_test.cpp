@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+namespace qrn_utils_test {
+
 namespace {
 
 using VarEze::QRNUtils;
@@ -125,3 +127,5 @@ TEST(QRNUtilsTest, ColoredBMPtoGrayScaleRefusesWhatItCannotRead) {
 }
 
 }  // namespace
+
+}  // namespace qrn_utils_test
