@@ -1,17 +1,15 @@
 // The run driver: options, part, the layered pass and the end of a run.
 #include "korvoit/zsliceNT/zslice.h"
 
-#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <memory>
 #include <utility>
-#include <vector>
 
 #include "platform/Foundation/ProcessExit.h"
-#include "korvoit/SupportGeneration/task_pool.h"
 #include "korvoit/zsliceNT/contour_boolean.h"
+#include "korvoit/zsliceNT/contour_free_lists.h"
 #include "korvoit/zsliceNT/errexit.h"
 #include "korvoit/zsliceNT/part.h"
 #include "korvoit/zsliceNT/polylist.h"
@@ -90,65 +88,6 @@ Slab slice_slab(PART* part, int layer, double bottom, double top) {
   return {std::move(contours), std::unique_ptr<POLYLIST>(shell)};
 }
 
-// Hands the layer loop its slabs in rising order. With more than one thread
-// a triangle part cuts the coming layers ahead, a batch at a time on the
-// task pool; a few layers a thread keep the pool busy while the triangles
-// and contours in flight stay few. Otherwise each slab is cut when asked.
-class SlabFeed {
- public:
-  explicit SlabFeed(PART* part) : part_(part) {
-    auto* tripart = dynamic_cast<TRIPART*>(part);
-    const int threads = korvoit::configured_thread_count();
-    if (tripart != nullptr && threads > 1 && tripart->cuts_ahead()) {
-      tripart_ = tripart;
-      batchLayers_ = kLayersPerThread * threads;
-    }
-  }
-
-  // The slab of the layer from bottom to top, the next one up.
-  Slab next(int layer, double bottom, double top) {
-    if (tripart_ == nullptr) return slice_slab(part_, layer, bottom, top);
-    if (taken_ == cuts_.size()) cutBatch(layer, bottom, top);
-    LayerCut& cut = cuts_[taken_++];
-    if (cut.layer != layer || cut.bottom != bottom || cut.top != top) {
-      errexit("ERROR: Layer %d was cut ahead at other heights", layer);
-    }
-    POLYLIST* shell = nullptr;
-    std::unique_ptr<POLYLIST> contours(tripart_->take_cut(cut, &shell));
-    return {std::move(contours), std::unique_ptr<POLYLIST>(shell)};
-  }
-
- private:
-  static constexpr int kLayersPerThread = 4;
-
-  // The batch from the given layer up, its heights worked out as the loop
-  // works them out, ending at the loop's last layer or before a layer
-  // without a z range (the loop reports that one when it gets there).
-  void cutBatch(int layer, double bottom, double top) {
-    cuts_.clear();
-    taken_ = 0;
-    const int last = std::min(layer + batchLayers_ - 1, state().ui->lmax + 1);
-    for (int n = layer;; ++n) {
-      LayerCut& cut = cuts_.emplace_back();
-      cut.layer = n;
-      cut.bottom = bottom;
-      cut.top = top;
-      if (n >= last) break;
-      const RANGE* range = state().ui->rangelist->get_range(n + 1);
-      if (range == nullptr) break;
-      bottom = top;
-      top = bottom + range->zs;
-    }
-    tripart_->cut_ahead(cuts_);
-  }
-
-  PART* part_;
-  TRIPART* tripart_ = nullptr;
-  int batchLayers_ = 1;
-  std::vector<LayerCut> cuts_;
-  std::size_t taken_ = 0;
-};
-
 // Appends a layer record holding a copy of contours as its first boundary,
 // with empty borders.
 void add_layer(CSLICELAYERLIST& layers, const POLYLIST* contours, float z, float thickness,
@@ -172,6 +111,7 @@ class RunScope {
     state().totalLayers = 0;
     deleteVertexFreeList();
     deletePolylineFreeList();
+    deleteSegmentFreeList();
   }
   std::unique_ptr<PART> part;
 };
@@ -302,12 +242,11 @@ int zfilter_kvf_slice_stl(PART* part) {
   CSLICELAYERLIST mainLayers;
   CSLICELAYERLIST shellLayers;
   int nonEmptyLayers = 0;
-  SlabFeed feed(part);
   if (n <= state().ui->lmax && !aborted()) {
     for (int t = n;; ++t) {
       RANGE* r2 = range_of_layer(t + 1);
       const double z3 = z2 + r2->zs;
-      Slab upper = feed.next(t + 1, z2, z3);
+      Slab upper = slice_slab(part, t + 1, z2, z3);
 
       ++state().layercount;
       const double from = hifi ? z0 : z0 / perCad;
@@ -346,6 +285,8 @@ int zfilter_kvf_slice_stl(PART* part) {
   }
   lower = {};
   middle = {};
+  // The layers are cut: no more segments until the next run.
+  deleteSegmentFreeList();
 
   announce("Generate Boundaries");
   if (!aborted()) {
