@@ -67,5 +67,11 @@ ContourFreeList& polyline_free_list() {
   return korvoit::slicer::state().polylineFreeList;
 }
 
+ContourFreeList& segment_free_list() {
+  if (korvoit::on_pool_thread()) return korvoit::slicer::thread_state().segmentFreeList;
+  return korvoit::slicer::state().segmentFreeList;
+}
+
+void deleteSegmentFreeList() { segment_free_list().release_all(); }
 void deleteVertexFreeList() { vertex_free_list().release_all(); }
 void deletePolylineFreeList() { polyline_free_list().release_all(); }

@@ -1,11 +1,12 @@
-// The process-wide free lists behind VERTEX and POLYLINE allocation. Every
-// layer makes and drops many thousands of both, so a freed object's storage
-// is kept for the next allocation of the same size instead of going back to
-// the heap; the storage is released at the end of a slicer run
-// (deleteVertexFreeList, deletePolylineFreeList), when the slicer's state
-// is replaced and at process exit. The two lists live in that state
-// (slicer_state.h); a pool thread working layers of a pass has two of its
-// own (its ThreadState), released when the thread ends.
+// The process-wide free lists behind VERTEX, POLYLINE and SEGMENT
+// allocation. Every layer makes and drops many thousands of each, so a freed
+// object's storage is kept for the next allocation of the same size instead
+// of going back to the heap; the storage is released at the end of a slicer
+// run (deleteVertexFreeList, deletePolylineFreeList, deleteSegmentFreeList;
+// the segments' already when the layers are cut), when the slicer's state
+// is replaced and at process exit. The lists live in that state
+// (slicer_state.h); a pool thread working layers of a pass has its own (its
+// ThreadState), released when the thread ends.
 //
 // Each list is used by one thread only, so no lock. A block may be freed on
 // another thread than the one that took it: it then joins that thread's
@@ -42,3 +43,7 @@ class ContourFreeList {
 
 ContourFreeList& vertex_free_list();
 ContourFreeList& polyline_free_list();
+ContourFreeList& segment_free_list();
+// Returns the calling thread's cached SEGMENT storage to the heap (the
+// segment lists of a run's contour cutting are done with).
+void deleteSegmentFreeList();

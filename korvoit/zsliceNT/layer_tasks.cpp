@@ -30,20 +30,14 @@ class DeferredMessages {
 
 }  // namespace
 
-void forEachLayerTask(std::size_t count, const std::function<void(std::size_t)>& task) {
+HeldLayerFailure forEachLayerTaskHeld(std::size_t count,
+                                      const std::function<void(std::size_t)>& task,
+                                      std::vector<std::string>& messages) {
+  messages.assign(count, std::string());
+  HeldLayerFailure failure{count, nullptr};
+  if (count == 0) return failure;
   const korvoit::TaskPool pool(korvoit::configured_thread_count(), &state().abortZslice);
-  if (pool.threads() <= 1 || count <= 1) {
-    // The loop of a single thread: the layer under way is finished first.
-    for (std::size_t i = 0; i < count; ++i) {
-      task(i);
-      if (state().abortZslice != 0) break;
-    }
-    return;
-  }
-
-  std::vector<std::string> messages(count);
   std::size_t failedLayer = count - 1;
-  std::exception_ptr error;
   try {
     pool.run(
         count,
@@ -53,17 +47,37 @@ void forEachLayerTask(std::size_t count, const std::function<void(std::size_t)>&
         },
         &failedLayer);
   } catch (...) {
-    error = std::current_exception();
+    failure = {failedLayer, std::current_exception()};
+  }
+  return failure;
+}
+
+void forEachLayerTask(std::size_t count, const std::function<void(std::size_t)>& task) {
+  if (korvoit::configured_thread_count() <= 1 || count <= 1) {
+    // The loop of a single thread: the layer under way is finished first.
+    for (std::size_t i = 0; i < count; ++i) {
+      task(i);
+      if (state().abortZslice != 0) break;
+    }
+    return;
   }
 
+  std::vector<std::string> messages;
+  const HeldLayerFailure failure = forEachLayerTaskHeld(count, task, messages);
   // What a plain loop would have reported: every layer up to the one that
   // failed, none above it.
-  for (std::size_t i = 0; i <= failedLayer; ++i) {
-    if (!messages[i].empty() && state().ui != nullptr && state().ui->has_output()) {
-      state().ui->gdump_text(messages[i]);
-    }
+  const std::size_t last = failure.error != nullptr ? failure.layer : count - 1;
+  for (std::size_t i = 0; i <= last; ++i) writeHeldLayerMessages(messages[i]);
+  if (failure.error != nullptr) rethrowHeldLayerFailure(failure.error);
+}
+
+void writeHeldLayerMessages(const std::string& text) {
+  if (!text.empty() && state().ui != nullptr && state().ui->has_output()) {
+    state().ui->gdump_text(text);
   }
-  if (error == nullptr) return;
+}
+
+void rethrowHeldLayerFailure(const std::exception_ptr& error) {
   try {
     std::rethrow_exception(error);
   } catch (const SliceAbort& abort) {

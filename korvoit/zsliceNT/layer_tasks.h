@@ -14,6 +14,32 @@
 #pragma once
 
 #include <cstddef>
+#include <exception>
 #include <functional>
+#include <string>
+#include <vector>
 
 void forEachLayerTask(std::size_t count, const std::function<void(std::size_t)>& task);
+
+// A layer's failure held back for the caller: the layer's index and what it
+// threw (a SliceAbort for a fatal error of the run).
+struct HeldLayerFailure {
+  std::size_t layer = 0;
+  std::exception_ptr error;
+};
+
+// The same pass for a caller that hands each layer's outcome on later, in
+// its own order: the report lines of layer i are kept in messages[i] (resized
+// to count) and not written, and a failure is returned instead of taking the
+// abort path. Layers below a failed one are all done; none above it starts.
+// Layers the abort request kept from starting leave their text empty.
+HeldLayerFailure forEachLayerTaskHeld(std::size_t count,
+                                      const std::function<void(std::size_t)>& task,
+                                      std::vector<std::string>& messages);
+
+// Writes a layer's held report lines to the run's output.
+void writeHeldLayerMessages(const std::string& text);
+// Ends the run with a held failure as the layer's own thread would have: a
+// fatal error takes the abort path with its message, anything else is
+// rethrown as it was thrown.
+[[noreturn]] void rethrowHeldLayerFailure(const std::exception_ptr& error);

@@ -67,7 +67,9 @@ void PART::append_triangle(TRIANGLE* t) {
   last = t;
 }
 
-void PART::delete_triangle(TRIANGLE* t) {
+void PART::delete_triangle(TRIANGLE* t) { delete unlink_triangle(t); }
+
+TRIANGLE* PART::unlink_triangle(TRIANGLE* t) {
   if (t->prev != nullptr)
     t->prev->next = t->next;
   else
@@ -76,7 +78,9 @@ void PART::delete_triangle(TRIANGLE* t) {
     t->next->prev = t->prev;
   else
     last = t->prev;
-  delete t;
+  t->prev = nullptr;
+  t->next = nullptr;
+  return t;
 }
 
 void PART::delete_all_triangles() {
@@ -137,6 +141,9 @@ void TRIPART::read_part(double z) {
     if (file == nullptr || file->fread_(&record, 1, sizeof record, 0) != sizeof record) return;
     auto t = std::make_unique<TRIANGLE>();
     record.unpack(*t);
+    // The cut marks only attributes 1 and 2; setting the others to plain
+    // surface here leaves the triangles untouched while layers are cut.
+    if (t->attribute != 1 && t->attribute != 2) t->attribute = 0;
     TRIANGLE* added = t.release();
     append_triangle(added);
     // Up-facing triangles that end at z still close the layer below it.
@@ -170,7 +177,9 @@ POLYLIST* PART::finish_layer(POLYLIST* list) {
   const POLYLIST* window = state().ui->window.get();
   if (window != nullptr && (list->min.x < window->min.x || list->min.y < window->min.y ||
                             list->max.x > window->max.x || list->max.y > window->max.y)) {
-    return POLYLIST::intersect_polylists(list, state().ui->window.get(), KEEP_SECOND_OPERAND);
+    // Layers may be cut at once: each clips against its own copy.
+    const std::unique_ptr<POLYLIST> clip(new POLYLIST(window, 0));
+    return POLYLIST::intersect_polylists(list, clip.get(), KEEP_SECOND_OPERAND);
   }
   return list;
 }

@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,26 @@ inline constexpr int PART_TYPE_POLYLINES = 2;
 
 // Extents of a part that holds nothing yet: every point narrows the minima.
 inline constexpr double kPartEmptyMin = 1e100;
+
+// The marked stretches of one layer's raw contour (shell_band.h).
+using SHELL_RUNS = std::vector<std::unique_ptr<SHELL_LIST_STRUCT>>;
+
+// One layer of a triangle part cut ahead of the run loop (TRIPART::cut_ahead)
+// and what the loop gets when it takes the layer (TRIPART::take_cut).
+struct LayerCut {
+  int layer = 0;
+  double bottom = 0.0;
+  double top = 0.0;
+  std::vector<TRIANGLE*> triangles;  // what the cut meets, in chain order
+  bool nothing_to_cut = false;       // no triangle left, or the layer lies below 0
+  bool cut = false;                  // false when the abort request kept it from its turn
+  std::unique_ptr<POLYLIST> contours;
+  std::unique_ptr<POLYLIST> shell;
+  int missing_flag = 0;
+  int misoriented_flag = 0;
+  std::string messages;      // the report lines of the cut, held until the layer is taken
+  std::exception_ptr error;  // the failure of the cut, held likewise
+};
 
 class PART {
  public:
@@ -80,6 +101,8 @@ class PART {
   void append_triangle(TRIANGLE* t);
   // Unlinks t from the chain and frees it.
   void delete_triangle(TRIANGLE* t);
+  // Unlinks t from the chain and hands it to the caller.
+  TRIANGLE* unlink_triangle(TRIANGLE* t);
   // Frees every triangle of the chain.
   void delete_all_triangles();
   // Merge-sorts the chain (triangle order: bottom z, top z, up-facing first).
@@ -106,8 +129,9 @@ class PART {
 
 class TRIPART : public PART {
  public:
-  // Marked stretches of the current layer's raw contour (shell_band.h).
-  std::vector<std::unique_ptr<SHELL_LIST_STRUCT>> shell_runs;
+  // Marked stretches of the current layer's raw contour (shell_band.h), for
+  // the one-layer-at-a-time cut; layers cut ahead keep their own.
+  SHELL_RUNS shell_runs;
   // Edges of flat facets grouped by height (shell_band.h).
   std::vector<std::unique_ptr<FLAT_TRIS_INFO>> flat_tris;
 
@@ -121,6 +145,18 @@ class TRIPART : public PART {
   void get_part(const std::string& path) override;
   POLYLIST* slice_part(int layer, double bottom, double top, POLYLIST** shell) override;
   POLYLIST* zsmooth_slice_part(int layer, double bottom, double top) override;
+  // Whether the run's layers can be cut ahead (not for z-smoothed runs).
+  bool cuts_ahead() const;
+  // Cuts the given layers, consecutive and rising, that slice_part would
+  // otherwise cut one call each: the chain is read and walked for each in
+  // turn as slice_part walks it, then the layers are cut on the task pool.
+  // Triangles a layer is past are freed once the whole batch is cut.
+  void cut_ahead(std::vector<LayerCut>& cuts);
+  // What slice_part would have returned for the layer: writes the cut's
+  // report lines and repair warnings, counts its repairs, takes the run's
+  // abort path on its fatal error (rethrows any other failure), and hands
+  // out its contours and shell band like slice_part.
+  POLYLIST* take_cut(LayerCut& cut, POLYLIST** shell);
   // The same contract as zsmooth_slice_part for floating-point (HiFi)
   // heights: cuts at the layer's bounds and at every distinct triangle end
   // inside it.
@@ -130,10 +166,16 @@ class TRIPART : public PART {
   void read_part(double z) override;
   void dump_part() override;
 
-  // Shell band (shell_band.cpp).
-  void collect_shellpoints(const POLYLIST* contour);
-  void process_shellpoints(POLYLIST* contour) const;
-  POLYLIST* process_shellBoundary(const POLYLIST* contour, const POLYLIST* offset) const;
+  // Shell band (shell_band.cpp), on the given runs or the part's own.
+  static void collect_shellpoints(const POLYLIST* contour, SHELL_RUNS& runs);
+  static void process_shellpoints(POLYLIST* contour, const SHELL_RUNS& runs);
+  static POLYLIST* process_shellBoundary(const POLYLIST* contour, const POLYLIST* offset,
+                                         const SHELL_RUNS& runs);
+  void collect_shellpoints(const POLYLIST* contour) { collect_shellpoints(contour, shell_runs); }
+  void process_shellpoints(POLYLIST* contour) const { process_shellpoints(contour, shell_runs); }
+  POLYLIST* process_shellBoundary(const POLYLIST* contour, const POLYLIST* offset) const {
+    return process_shellBoundary(contour, offset, shell_runs);
+  }
 
   // Flat-facet outline records (shell_band.cpp).
   void processFlatTris(const TRIANGLE* t);
@@ -144,17 +186,25 @@ class TRIPART : public PART {
   static bool removeInteriorSeg(std::size_t position, std::vector<TRISEG>& edges);
 
  private:
+  // The finished contours of one layer (boxes, window) from the triangles
+  // it meets; the marked stretches go to runs, a shell band to *shell.
+  // Reads the part's settings only, so layers can be cut at once.
+  static POLYLIST* cut_contours(int layer, double bottom, double top,
+                                const std::vector<TRIANGLE*>& triangles, SHELL_RUNS& runs,
+                                POLYLIST** shell, int* missing_flag, int* misoriented_flag);
   // Cuts at one height (lowcut, midcut, highcut; a highcut lies cut_offset
   // below top).
-  POLYLIST* single_cut(int layer, double bottom, double top, double cut_offset, POLYLIST** shell,
-                       int* missing_flag, int* misoriented_flag);
+  static POLYLIST* single_cut(int layer, double bottom, double top, double cut_offset,
+                              const std::vector<TRIANGLE*>& triangles, SHELL_RUNS& runs,
+                              POLYLIST** shell, int* missing_flag, int* misoriented_flag);
   // Cuts at bottom and top and keeps what both (undersize) or either
   // (oversize) hold.
-  POLYLIST* double_cut(int layer, double bottom, double top, int* missing_flag,
-                       int* misoriented_flag);
+  static POLYLIST* double_cut(int layer, double bottom, double top,
+                              const std::vector<TRIANGLE*>& triangles, int* missing_flag,
+                              int* misoriented_flag);
   // Takes the band along the marked stretches out of result and hands it to
   // *shell.
-  void cut_shell_band(POLYLIST*& result, POLYLIST** shell);
+  static void cut_shell_band(POLYLIST*& result, POLYLIST** shell, const SHELL_RUNS& runs);
   // Segment lists of the z-smoothed cuts joined into one contour list.
   POLYLIST* unite_cuts(std::vector<std::unique_ptr<SEGLIST>>& cuts, int* missing_flag,
                        int* misoriented_flag);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <utility>
 
+#include "korvoit/zsliceNT/contour_free_lists.h"
 #include "korvoit/zsliceNT/errexit.h"
 #include "korvoit/zsliceNT/seglist.h"
 #include "korvoit/zsliceNT/transformation.h"
@@ -50,6 +51,19 @@ SEGMENT::SEGMENT(const DPOINT& p1, const DPOINT& p2, int n, std::uint32_t f) : f
 
 SEGMENT::SEGMENT(const double* p1, const double* p2, int n, std::uint32_t f)
     : SEGMENT(DPOINT{p1[0], p1[1]}, DPOINT{p2[0], p2[1]}, n, f) {}
+
+void* SEGMENT::operator new(std::size_t size) {
+  if (size == sizeof(SEGMENT)) return segment_free_list().take();
+  return ::operator new(size);
+}
+
+void SEGMENT::operator delete(void* p, std::size_t size) {
+  if (size == sizeof(SEGMENT)) {
+    segment_free_list().give(p);
+  } else {
+    ::operator delete(p);
+  }
+}
 
 SEGMENT::~SEGMENT() {
   if (parent != nullptr) delink_segment();

@@ -12,6 +12,7 @@
 // it is linked into (parent); deleting a linked segment unlinks it first.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "korvoit/zsliceNT/slice_numeric.h"
@@ -44,6 +45,10 @@ class SEGMENT {
   // Unlinks the segment from its list when it has one.
   ~SEGMENT();
   SEGMENT(const SEGMENT&) = delete;
+  // Each cut of a layer makes and drops a segment per triangle it meets:
+  // storage comes from the slicer's free list (contour_free_lists.h).
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size);
   SEGMENT& operator=(const SEGMENT&) = delete;
 
   // The list order: sweep y, sweep x, direction (cross product of a and b,

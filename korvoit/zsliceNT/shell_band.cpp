@@ -65,7 +65,7 @@ struct PointKeyHash {
 
 }  // namespace
 
-void TRIPART::collect_shellpoints(const POLYLIST* contour) {
+void TRIPART::collect_shellpoints(const POLYLIST* contour, SHELL_RUNS& runs) {
   if (contour == nullptr) return;
   const float q = state().ui->res < kFineResolution ? kCoarseQuantum : kFineQuantum;
   std::int32_t next_id = 1;
@@ -73,7 +73,7 @@ void TRIPART::collect_shellpoints(const POLYLIST* contour) {
   auto close_run = [&] {
     if (!run) return;
     run->id = next_id++;
-    shell_runs.push_back(std::move(run));
+    runs.push_back(std::move(run));
   };
   for (const POLYLINE* p = contour->head; p != nullptr; p = p->next) {
     if (!has_two_vertices(p)) continue;
@@ -89,15 +89,15 @@ void TRIPART::collect_shellpoints(const POLYLIST* contour) {
   }
   if (run) {
     run->id = next_id;
-    shell_runs.push_back(std::move(run));
+    runs.push_back(std::move(run));
   }
 }
 
-void TRIPART::process_shellpoints(POLYLIST* contour) const {
-  if (contour == nullptr || shell_runs.empty()) return;
+void TRIPART::process_shellpoints(POLYLIST* contour, const SHELL_RUNS& runs) {
+  if (contour == nullptr || runs.empty()) return;
   // Where runs share a point, the later run wins.
   std::unordered_map<PointKey, std::int32_t, PointKeyHash> ids;
-  for (const auto& run : shell_runs) {
+  for (const auto& run : runs) {
     for (const VERTEX_POINT& point : run->points) ids[PointKey{point.x, point.y}] = run->id;
   }
   for (POLYLINE* p = contour->head; p != nullptr; p = p->next) {
@@ -109,13 +109,14 @@ void TRIPART::process_shellpoints(POLYLIST* contour) const {
   }
 }
 
-POLYLIST* TRIPART::process_shellBoundary(const POLYLIST* contour, const POLYLIST* offset) const {
+POLYLIST* TRIPART::process_shellBoundary(const POLYLIST* contour, const POLYLIST* offset,
+                                         const SHELL_RUNS& runs) {
   if (contour == nullptr || contour->head == nullptr || offset == nullptr ||
-      offset->head == nullptr || shell_runs.empty()) {
+      offset->head == nullptr || runs.empty()) {
     return nullptr;
   }
   std::unique_ptr<POLYLIST> bands;
-  for (const auto& run : shell_runs) {
+  for (const auto& run : runs) {
     const std::int32_t id = run->id;
     auto band = std::make_unique<POLYLINE>();
     band->kind = id;

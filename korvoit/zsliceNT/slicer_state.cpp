@@ -2,13 +2,17 @@
 
 #include "korvoit/zsliceNT/polyline.h"
 #include "korvoit/zsliceNT/polylist.h"
+#include "korvoit/zsliceNT/segment.h"
 #include "korvoit/zsliceNT/soluble_support.h"
 #include "korvoit/zsliceNT/userinfo.h"
 #include "korvoit/zsliceNT/vertex.h"
 
 namespace korvoit::slicer {
 
-RunState::RunState() : vertexFreeList(sizeof(VERTEX)), polylineFreeList(sizeof(POLYLINE)) {}
+RunState::RunState()
+    : vertexFreeList(sizeof(VERTEX)),
+      polylineFreeList(sizeof(POLYLINE)),
+      segmentFreeList(sizeof(SEGMENT)) {}
 
 RunState::~RunState() = default;
 
@@ -26,7 +30,10 @@ State& state() {
   return s;
 }
 
-ThreadState::ThreadState() : vertexFreeList(sizeof(VERTEX)), polylineFreeList(sizeof(POLYLINE)) {}
+ThreadState::ThreadState()
+    : vertexFreeList(sizeof(VERTEX)),
+      polylineFreeList(sizeof(POLYLINE)),
+      segmentFreeList(sizeof(SEGMENT)) {}
 
 ThreadState& thread_state() {
   thread_local ThreadState s;

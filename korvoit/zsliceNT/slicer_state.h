@@ -70,10 +70,11 @@ struct RunState {
   RunState(const RunState&) = delete;
   RunState& operator=(RunState&&);
 
-  // VERTEX and POLYLINE storage kept for reuse. First, so that the contour
-  // lists below still find them when they are destroyed.
+  // VERTEX, POLYLINE and SEGMENT storage kept for reuse. First, so that the
+  // contour lists below still find them when they are destroyed.
   ContourFreeList vertexFreeList;
   ContourFreeList polylineFreeList;
+  ContourFreeList segmentFreeList;
 
   // The run record of the activity in progress (a run, a raft write, a
   // line-width request); null between runs. The abort path leaves a failed
@@ -177,10 +178,12 @@ struct ThreadState {
   // owns the run. Null outside pool tasks.
   std::string* deferredMessages = nullptr;
 
-  // VERTEX and POLYLINE storage kept for reuse by a pool thread; released
-  // when the thread ends with its pass. Other threads use the run's lists.
+  // VERTEX, POLYLINE and SEGMENT storage kept for reuse by a pool thread;
+  // released when the thread ends with its pass. Other threads use the
+  // run's lists.
   ContourFreeList vertexFreeList;
   ContourFreeList polylineFreeList;
+  ContourFreeList segmentFreeList;
 };
 
 // The calling thread's own.

@@ -248,8 +248,9 @@ void TRIANGLE::single_slice_triangle(double bottom, double top, SEGLIST* list, i
   double piece[2][2];
   if (slice_triangle(z, side, piece) == nullptr) return;
   if (piece[0][0] == piece[1][0] && piece[0][1] == piece[1][1]) return;
-  // Only attributes 1 and 2 mark facets; anything else is plain surface.
-  if (attribute != 1 && attribute != 2) attribute = 0;
+  // Only attributes 1 and 2 mark facets; anything else is plain surface. A
+  // plain triangle is not written to: layers may be cut at once.
+  if (attribute != 0 && attribute != 1 && attribute != 2) attribute = 0;
   append_piece(list, piece, attribute);
 }
 

@@ -4,11 +4,14 @@
 #include <climits>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "korvoit/job/KeyText.h"
 #include "korvoit/job/WorkStl.h"
 #include "korvoit/zsliceNT/contour_boolean.h"
 #include "korvoit/zsliceNT/errexit.h"
+#include "korvoit/zsliceNT/layer_tasks.h"
 #include "korvoit/zsliceNT/part.h"
 #include "korvoit/zsliceNT/seglist.h"
 #include "korvoit/zsliceNT/slice_numeric.h"
@@ -134,30 +137,27 @@ void TRIPART::get_part(const std::string& path) {
   file->rewind_stream();
 }
 
-POLYLIST* TRIPART::slice_part(int layer, double bottom, double top, POLYLIST** shell) {
-  shell_runs.clear();
-  double d = 0.0;
-  if (state().ui->HiFi) d = state().ui->res < kFineResolution ? kHiFiSliceOffsetCoarse : kHiFiSliceOffsetFine;
-  if (state().ui->zSmooth) return zsmooth_slice_part(layer, bottom, top);
+namespace {
 
-  read_part(top);
-  if (first == nullptr || top < 0.0)
-    return new POLYLIST(static_cast<std::uint32_t>(layer), bottom, top);
-
-  int missing_flag = 0;
-  int misoriented_flag = 0;
-  POLYLIST* result;
-  const int style = state().ui->style;
-  if (style == STYLE_LOWCUT || style == STYLE_MIDCUT || style == STYLE_HIGHCUT) {
-    result = single_cut(layer, bottom, top, d, shell, &missing_flag, &misoriented_flag);
-  } else {
-    result = double_cut(layer, bottom, top, &missing_flag, &misoriented_flag);
+// Walks the chain for one layer: triangles beginning at or above top end
+// the walk, those ending at or below bottom go to done (no later layer
+// meets them), the others are the layer's.
+template <class Done>
+void walk_layer(PART& part, double bottom, double top, std::vector<TRIANGLE*>& met, Done&& done) {
+  for (TRIANGLE* t = part.first; t != nullptr;) {
+    TRIANGLE* next = t->next;
+    if (t->bottom_z() >= top) break;
+    if (t->top_z() <= bottom)
+      done(t);
+    else
+      met.push_back(t);
+    t = next;
   }
-  report_layer_repairs(layer, missing_flag, misoriented_flag);
-  return finish_layer(result);
 }
 
-namespace {
+POLYLIST* empty_layer(int layer, double bottom, double top) {
+  return new POLYLIST(static_cast<std::uint32_t>(layer), bottom, top);
+}
 
 // The usual clean-up of one cut's contours: gaps closed, collinear points
 // dropped, directions repaired when asked, overlaps resolved. Consumes list.
@@ -172,29 +172,100 @@ POLYLIST* clean_contours(POLYLIST* list, int* missing_flag, int* misoriented_fla
   return POLYLIST::boolean_polylists(list, nullptr, CONTOUR_UNION);
 }
 
-// Walks the chain for one layer: triangles beginning at or above top end
-// the walk, those ending at or below bottom are freed, the others cut.
-template <class Cut>
-void walk_layer(PART& part, double bottom, double top, Cut&& cut) {
-  for (TRIANGLE* t = part.first; t != nullptr;) {
-    TRIANGLE* next = t->next;
-    if (t->bottom_z() >= top) break;
-    if (t->top_z() <= bottom)
-      part.delete_triangle(t);
-    else
-      cut(*t);
-    t = next;
-  }
-}
-
 }  // namespace
 
+POLYLIST* TRIPART::slice_part(int layer, double bottom, double top, POLYLIST** shell) {
+  shell_runs.clear();
+  if (state().ui->zSmooth) return zsmooth_slice_part(layer, bottom, top);
+
+  read_part(top);
+  if (first == nullptr || top < 0.0) return empty_layer(layer, bottom, top);
+
+  std::vector<TRIANGLE*> met;
+  walk_layer(*this, bottom, top, met, [this](TRIANGLE* t) { delete_triangle(t); });
+  int missing_flag = 0;
+  int misoriented_flag = 0;
+  POLYLIST* result =
+      cut_contours(layer, bottom, top, met, shell_runs, shell, &missing_flag, &misoriented_flag);
+  report_layer_repairs(layer, missing_flag, misoriented_flag);
+  return result;
+}
+
+bool TRIPART::cuts_ahead() const { return state().ui->zSmooth == 0; }
+
+void TRIPART::cut_ahead(std::vector<LayerCut>& cuts) {
+  // Each layer reads and walks the chain as slice_part would, so it meets
+  // the same triangles; those it is past wait here until every layer of the
+  // batch is cut, since a lower layer of the batch may still meet them.
+  std::vector<std::unique_ptr<TRIANGLE>> past;
+  for (LayerCut& c : cuts) {
+    read_part(c.top);
+    if (first == nullptr || c.top < 0.0) {
+      c.nothing_to_cut = true;
+      continue;
+    }
+    walk_layer(*this, c.bottom, c.top, c.triangles,
+               [&](TRIANGLE* t) { past.emplace_back(unlink_triangle(t)); });
+  }
+
+  std::vector<std::string> messages;
+  const HeldLayerFailure failure = forEachLayerTaskHeld(
+      cuts.size(),
+      [&cuts](std::size_t i) {
+        LayerCut& c = cuts[i];
+        if (c.nothing_to_cut) {
+          c.contours.reset(empty_layer(c.layer, c.bottom, c.top));
+        } else {
+          SHELL_RUNS runs;
+          POLYLIST* shell = nullptr;
+          c.contours.reset(cut_contours(c.layer, c.bottom, c.top, c.triangles, runs, &shell,
+                                     &c.missing_flag, &c.misoriented_flag));
+          c.shell.reset(shell);
+        }
+        c.cut = true;
+      },
+      messages);
+  for (std::size_t i = 0; i < cuts.size(); ++i) {
+    cuts[i].messages = std::move(messages[i]);
+    cuts[i].triangles = {};
+  }
+  if (failure.error != nullptr) cuts[failure.layer].error = failure.error;
+}
+
+POLYLIST* TRIPART::take_cut(LayerCut& cut, POLYLIST** shell) {
+  writeHeldLayerMessages(cut.messages);
+  cut.messages.clear();
+  if (cut.error != nullptr) rethrowHeldLayerFailure(cut.error);
+  // A layer the abort request kept from its turn: the run keeps no output.
+  if (!cut.cut) return empty_layer(cut.layer, cut.bottom, cut.top);
+  report_layer_repairs(cut.layer, cut.missing_flag, cut.misoriented_flag);
+  if (cut.shell != nullptr && shell != nullptr) *shell = cut.shell.release();
+  return cut.contours.release();
+}
+
+POLYLIST* TRIPART::cut_contours(int layer, double bottom, double top,
+                                const std::vector<TRIANGLE*>& triangles, SHELL_RUNS& runs,
+                                POLYLIST** shell, int* missing_flag, int* misoriented_flag) {
+  double d = 0.0;
+  if (state().ui->HiFi) d = state().ui->res < kFineResolution ? kHiFiSliceOffsetCoarse : kHiFiSliceOffsetFine;
+  POLYLIST* result;
+  const int style = state().ui->style;
+  if (style == STYLE_LOWCUT || style == STYLE_MIDCUT || style == STYLE_HIGHCUT) {
+    result = single_cut(layer, bottom, top, d, triangles, runs, shell, missing_flag,
+                        misoriented_flag);
+  } else {
+    result = double_cut(layer, bottom, top, triangles, missing_flag, misoriented_flag);
+  }
+  return finish_layer(result);
+}
+
 POLYLIST* TRIPART::single_cut(int layer, double bottom, double top, double cut_offset,
+                              const std::vector<TRIANGLE*>& triangles, SHELL_RUNS& runs,
                               POLYLIST** shell, int* missing_flag, int* misoriented_flag) {
   auto segments = std::make_unique<SEGLIST>(static_cast<std::uint32_t>(layer), bottom, top);
-  walk_layer(*this, bottom, top, [&](TRIANGLE& t) {
-    t.single_slice_triangle(bottom, top - cut_offset, segments.get(), state().ui->style);
-  });
+  for (TRIANGLE* t : triangles) {
+    t->single_slice_triangle(bottom, top - cut_offset, segments.get(), state().ui->style);
+  }
   segments->sort_seglist();
   if (state().ui->raw) {
     // The contour builder consumes the segment list.
@@ -204,17 +275,17 @@ POLYLIST* TRIPART::single_cut(int layer, double bottom, double top, double cut_o
   }
   segments->condense_seglist();
   auto* list = new POLYLIST(segments.release(), state().ui->reorient, misoriented_flag, 0);
-  collect_shellpoints(list);
+  collect_shellpoints(list, runs);
   POLYLIST* result = clean_contours(list, missing_flag, misoriented_flag);
-  process_shellpoints(result);
-  cut_shell_band(result, shell);
+  process_shellpoints(result, runs);
+  cut_shell_band(result, shell, runs);
   return result;
 }
 
-void TRIPART::cut_shell_band(POLYLIST*& result, POLYLIST** shell) {
-  if (shell_runs.empty() || !has_contours(result)) return;
+void TRIPART::cut_shell_band(POLYLIST*& result, POLYLIST** shell, const SHELL_RUNS& runs) {
+  if (runs.empty() || !has_contours(result)) return;
   auto* offset = POLYLIST::layer_compensate_raw(new POLYLIST(result, 0), state().ui->fracture[0]);
-  POLYLIST* band = process_shellBoundary(result, offset);
+  POLYLIST* band = process_shellBoundary(result, offset, runs);
   delete offset;
   if (!has_contours(band)) {
     delete band;
@@ -233,13 +304,15 @@ void TRIPART::cut_shell_band(POLYLIST*& result, POLYLIST** shell) {
     delete band_shell;
 }
 
-POLYLIST* TRIPART::double_cut(int layer, double bottom, double top, int* missing_flag,
+POLYLIST* TRIPART::double_cut(int layer, double bottom, double top,
+                              const std::vector<TRIANGLE*>& triangles, int* missing_flag,
                               int* misoriented_flag) {
   const auto n = static_cast<std::uint32_t>(layer);
   auto lower = std::make_unique<SEGLIST>(n, bottom, top);
   auto upper = std::make_unique<SEGLIST>(n, bottom, top);
-  walk_layer(*this, bottom, top,
-             [&](TRIANGLE& t) { t.double_slice_triangle(bottom, top, lower.get(), upper.get()); });
+  for (const TRIANGLE* t : triangles) {
+    t->double_slice_triangle(bottom, top, lower.get(), upper.get());
+  }
   POLYLIST* contours[2] = {nullptr, nullptr};
   std::unique_ptr<SEGLIST>* lists[2] = {&lower, &upper};
   for (int i = 0; i < 2; ++i) {

@@ -9,6 +9,7 @@
 
 #include "platform/Foundation/ProcessExit.h"
 #include "korvoit/zsliceNT/contour_boolean.h"
+#include "korvoit/zsliceNT/contour_free_lists.h"
 #include "korvoit/zsliceNT/errexit.h"
 #include "korvoit/zsliceNT/part.h"
 #include "korvoit/zsliceNT/polylist.h"
@@ -110,6 +111,7 @@ class RunScope {
     state().totalLayers = 0;
     deleteVertexFreeList();
     deletePolylineFreeList();
+    deleteSegmentFreeList();
   }
   std::unique_ptr<PART> part;
 };
@@ -283,6 +285,8 @@ int zfilter_kvf_slice_stl(PART* part) {
   }
   lower = {};
   middle = {};
+  // The layers are cut: no more segments until the next run.
+  deleteSegmentFreeList();
 
   announce("Generate Boundaries");
   if (!aborted()) {

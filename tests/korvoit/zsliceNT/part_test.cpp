@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -406,6 +408,139 @@ TEST_F(PartTest, CompactRecordsSortAndParkLikeTheChain) {
     }
   }
   EXPECT_EQ(back, nullptr);
+}
+
+// Every vertex of every polyline, with its kind, one polyline a line.
+std::string Describe(const POLYLIST* list) {
+  std::string text;
+  if (list == nullptr) return "null\n";
+  text += std::to_string(list->layer) + "\n";
+  for (const POLYLINE* p = list->head; p != nullptr; p = p->next) {
+    const VERTEX* v = p->first;
+    while (v != nullptr) {
+      text += std::to_string(v->x) + " " + std::to_string(v->y) + " " +
+              std::to_string(v->kind) + ";";
+      v = v->next;
+      if (v == p->first) break;
+    }
+    text += "\n";
+  }
+  return text;
+}
+
+// The frustum with one side's lower facet missing (each layer through it
+// has a gap to close) and its opposite side marked (a shell band is cut
+// along it), sliced as the run loop slices it: layers cut ahead in batches
+// on several threads must be what slice_part gives one at a time, with the
+// same report lines, repair counts and shell bands, also for the layers
+// above the part and for triangles that lower layers of a batch still meet
+// after higher ones are past them.
+TEST_F(PartTest, LayersCutAheadAreTheOneAtATimeLayers) {
+  Mesh mesh = Frustum();
+  mesh.erase(mesh.begin() + 4);               // side y = 5, lower facet
+  mesh[7].attribute = mesh[8].attribute = 1;  // side y = 25 (after the erase)
+  const std::string stl = Path("frustum_velmora.stl");
+  work_stl_fixture::WriteWorkStl(stl, mesh);
+  const std::vector<std::string> options = {"-fracture", "1", "0.25"};
+  constexpr int kLayers = 46;  // 4.5 to 16: below, through and above the part
+  auto bottom_of = [](int layer) { return 4.5 + 0.25 * layer; };
+
+  Load(stl, options);
+  std::vector<std::string> one_at_a_time;
+  for (int layer = 0; layer < kLayers; ++layer) {
+    POLYLIST* shell = nullptr;
+    std::unique_ptr<POLYLIST> list(
+        part_->slice_part(layer, bottom_of(layer), bottom_of(layer) + 0.25, &shell));
+    std::unique_ptr<POLYLIST> band(shell);
+    one_at_a_time.push_back(Describe(list.get()) + "shell " + Describe(band.get()));
+  }
+  const std::string messages = Messages();
+  const int missing = part_->missing;
+  const int misoriented = part_->misoriented;
+  ASSERT_GT(missing, 0);
+  EXPECT_NE(messages.find("WARNING #3004"), std::string::npos);
+  EXPECT_TRUE(std::any_of(one_at_a_time.begin(), one_at_a_time.end(), [](const std::string& t) {
+    return t.find("shell null") == std::string::npos;
+  }));
+
+  for (const int batch : {7, kLayers}) {
+    SCOPED_TRACE(batch);
+    const slice_test::ScopedThreadCount threads("4");
+    part_.reset();
+    slice_test::ResetSlicerState();
+    Load(stl, options);
+    ASSERT_TRUE(part_->cuts_ahead());
+    std::vector<LayerCut> cuts;
+    for (int layer = 0; layer < kLayers; ++layer) {
+      if (layer % batch == 0) {
+        cuts.clear();
+        for (int n = layer; n < std::min(layer + batch, kLayers); ++n) {
+          LayerCut& cut = cuts.emplace_back();
+          cut.layer = n;
+          cut.bottom = bottom_of(n);
+          cut.top = bottom_of(n) + 0.25;
+        }
+        part_->cut_ahead(cuts);
+      }
+      POLYLIST* shell = nullptr;
+      std::unique_ptr<POLYLIST> list(part_->take_cut(cuts[layer % batch], &shell));
+      std::unique_ptr<POLYLIST> band(shell);
+      EXPECT_EQ(Describe(list.get()) + "shell " + Describe(band.get()), one_at_a_time[layer])
+          << layer;
+    }
+    EXPECT_EQ(Messages(), messages);
+    EXPECT_EQ(part_->missing, missing);
+    EXPECT_EQ(part_->misoriented, misoriented);
+  }
+}
+
+// What a layer cut ahead held back reaches the run when the layer is taken:
+// its report lines first, then its fatal error on the run's abort path. A
+// layer the abort request kept from its turn is an empty layer.
+TEST_F(PartTest, TakingACutLayerHandsOnWhatItHeld) {
+  const std::string stl = Path("box_velmora.stl");
+  work_stl_fixture::WriteWorkStl(stl, work_stl_fixture::Box(10.0f, 5.0f));
+  Load(stl);
+
+  {
+    const slice_test::ScopedThreadCount threads("4");
+    std::vector<LayerCut> cuts(3);
+    for (int i = 0; i < 3; ++i) {
+      cuts[i].layer = 20 + i;
+      cuts[i].bottom = 10.0 + 0.25 * i;
+      cuts[i].top = cuts[i].bottom + 0.25;
+    }
+    state().abortZslice = 1;
+    part_->cut_ahead(cuts);
+    state().abortZslice = 0;
+    for (LayerCut& cut : cuts) {
+      EXPECT_FALSE(cut.cut);
+      std::unique_ptr<POLYLIST> list(part_->take_cut(cut, nullptr));
+      ASSERT_NE(list, nullptr);
+      EXPECT_TRUE(list->empty());
+      EXPECT_EQ(list->layer, static_cast<std::uint32_t>(cut.layer));
+    }
+  }
+
+  LayerCut failed;
+  failed.layer = 7;
+  failed.messages = "held line of layer 7\n";
+  failed.error = std::make_exception_ptr(SliceAbort{"ERROR: layer 7 failed"});
+  testing::internal::CaptureStdout();
+  const int status = RunUntilSliceAbort([&] {
+    delete part_->take_cut(failed, nullptr);
+    return 0;
+  });
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(status, -1);
+  const std::string text = slice_test::ReadFile(Path("p.smf"));
+  const std::size_t line = text.find("held line of layer 7");
+  const std::size_t error = text.find("ERROR: layer 7 failed");
+  ASSERT_NE(line, std::string::npos) << text;
+  ASSERT_NE(error, std::string::npos) << text;
+  EXPECT_LT(line, error);
+  EXPECT_NE(text.find("SLICE ABORTED AT", error), std::string::npos);
+  EXPECT_FALSE(fs::exists(Path("p.sli")));
 }
 
 }  // namespace
