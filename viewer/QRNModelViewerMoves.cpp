@@ -8,16 +8,16 @@
 #include "platform/QRNONUtilities/QRNOpenNURBSModelManager.h"
 #include "viewer/ExceptionSignalHandler.h"
 #include "viewer/QRNViewerErrorConvention.h"
+#include "viewer/QRNViewerSelectionBox.h"
 
 #include <cstdio>
 
 using NimraLib::Guarded;
 using NimraLib::Handlers;
+using NimraLib::kSelectionBoxColour;
 using NimraLib::Tag;
 
 namespace {
-
-constexpr vec4 kSelectionBoxColour{0.0f, 0.8f, 0.8f, 1.0f};
 
 // Flag words of the framework's per-layer calls: a pointer move starts
 // without gesture boxes, a numeric one shows them; a move keeps the part on

@@ -8,16 +8,17 @@
 #include "platform/QRNONUtilities/QRNOpenNURBSModelManager.h"
 #include "viewer/ExceptionSignalHandler.h"
 #include "viewer/QRNViewerErrorConvention.h"
+#include "viewer/QRNViewerSelectionBox.h"
 
 #include <cstdio>
 
 using NimraLib::Guarded;
 using NimraLib::Handlers;
+using NimraLib::kSelectionBoxColour;
 using NimraLib::Tag;
 
 namespace {
 
-constexpr vec4 kSelectionBoxColour{0.0f, 0.8f, 0.8f, 1.0f};
 constexpr int kGestureFlags = QRNG_SHOW_GESTURE_BOXES;
 constexpr int kScaleFlags =
     QRNG_KEEP_ON_BED | QRNG_KEEP_IN_VOLUME | QRNG_KEEP_MINIMUM_SIZE | QRNG_SHOW_GESTURE_BOXES;

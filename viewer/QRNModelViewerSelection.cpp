@@ -8,19 +8,14 @@
 #include "platform/QRNONUtilities/QRNOpenNURBSModelManager.h"
 #include "viewer/ExceptionSignalHandler.h"
 #include "viewer/QRNViewerErrorConvention.h"
+#include "viewer/QRNViewerSelectionBox.h"
 
 #include <algorithm>
 
 using NimraLib::Guarded;
 using NimraLib::Handlers;
+using NimraLib::kSelectionBoxColour;
 using NimraLib::Tag;
-
-namespace {
-
-// The footprint colour of selection boxes.
-constexpr vec4 kSelectionBoxColour{0.0f, 0.8f, 0.8f, 1.0f};
-
-}  // namespace
 
 // --- Helpers ----------------------------------------------------------------
 

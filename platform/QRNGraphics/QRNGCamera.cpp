@@ -7,8 +7,6 @@
 #include <limits>
 #include <numbers>
 
-using namespace QRNGMath;
-
 namespace {
 // Pan factors per view width or height: the application scales a pointer
 // drag across the whole view to 20.
@@ -32,7 +30,9 @@ bool QRNGCamera::SetProjection(int projection) {
   return true;
 }
 
-double QRNGCamera::Distance() const { return std::max(Length(Subtract(m_centre, m_eye)), 1e-9); }
+double QRNGCamera::Distance() const {
+  return std::max(QRNGMath::Length(QRNGMath::Subtract(m_centre, m_eye)), 1e-9);
+}
 
 double QRNGCamera::HalfHeight() const {
   const double fovy = QRNGraphicsUtilities::GetInstance()->m_fieldOfViewDegrees;
@@ -41,25 +41,26 @@ double QRNGCamera::HalfHeight() const {
 
 double QRNGCamera::Aspect() const { return double(m_width) / double(m_height); }
 
-Mat QRNGCamera::EyeRotation() const {
-  Mat r = LookAt(m_eye, m_centre, m_up);
+QRNGMath::Mat QRNGCamera::EyeRotation() const {
+  QRNGMath::Mat r = QRNGMath::LookAt(m_eye, m_centre, m_up);
   r(0, 3) = r(1, 3) = r(2, 3) = 0.0;
   return r;
 }
 
-void QRNGCamera::AddPanFactors(const Vec& factors) {
+void QRNGCamera::AddPanFactors(const QRNGMath::Vec& factors) {
   const double s = m_zoom / 100.0;
   const double halfH = HalfHeight();
   const double halfW = halfH * Aspect();
   // Screen right, up and depth in world axes, so that a drag follows the pointer.
-  const Mat eyeToWorld = Inverse(EyeRotation());
-  const Vec screen{factors.x * 2.0 * halfW / kPanFactorsPerView,
-                   factors.z * 2.0 * halfH / kPanFactorsPerView,
-                   -factors.y * 2.0 * halfH / kPanFactorsPerView};
-  m_pan = Add(m_pan, Scale(TransformPoint(eyeToWorld, screen), 1.0 / s));
+  const QRNGMath::Mat eyeToWorld = QRNGMath::Inverse(EyeRotation());
+  const QRNGMath::Vec screen{factors.x * 2.0 * halfW / kPanFactorsPerView,
+                             factors.z * 2.0 * halfH / kPanFactorsPerView,
+                             -factors.y * 2.0 * halfH / kPanFactorsPerView};
+  m_pan =
+      QRNGMath::Add(m_pan, QRNGMath::Scale(QRNGMath::TransformPoint(eyeToWorld, screen), 1.0 / s));
 }
 
-void QRNGCamera::SetPanAndZoom(const Vec& pan, double zoomPercentage) {
+void QRNGCamera::SetPanAndZoom(const QRNGMath::Vec& pan, double zoomPercentage) {
   m_pan = pan;
   if (zoomPercentage > 0 && std::isfinite(zoomPercentage)) m_zoom = zoomPercentage;
 }
@@ -80,56 +81,57 @@ void QRNGCamera::SetZoomPercentage(double percentage) {
     const double halfH = HalfHeight();
     const double nx = 2.0 * m_anchor->x / m_width - 1.0;
     const double ny = 2.0 * m_anchor->y / m_height - 1.0;
-    const Vec a{nx * halfH * Aspect(), ny * halfH, 0};
+    const QRNGMath::Vec a{nx * halfH * Aspect(), ny * halfH, 0};
     const double before = m_zoom / 100.0;
     const double after = next / 100.0;
-    const Vec shift = TransformPoint(Inverse(EyeRotation()), a);
-    m_pan = Add(m_pan, Scale(shift, 1.0 / after - 1.0 / before));
+    const QRNGMath::Vec shift = QRNGMath::TransformPoint(QRNGMath::Inverse(EyeRotation()), a);
+    m_pan = QRNGMath::Add(m_pan, QRNGMath::Scale(shift, 1.0 / after - 1.0 / before));
   }
   m_zoom = next;
 }
 
-void QRNGCamera::Reset(const Vec& angles, double zoomPercentage) {
+void QRNGCamera::Reset(const QRNGMath::Vec& angles, double zoomPercentage) {
   m_angles = angles;
-  m_pan = Vec{};
+  m_pan = QRNGMath::Vec{};
   m_anchor.reset();
   m_zoom = zoomPercentage > 0 ? zoomPercentage : 100.0;
 }
 
-Mat QRNGCamera::SceneRotation() const {
-  return Multiply(Rotation(QRNG_AXIS_X, m_angles.x),
-                  Multiply(Rotation(QRNG_AXIS_Y, m_angles.y), Rotation(QRNG_AXIS_Z, m_angles.z)));
+QRNGMath::Mat QRNGCamera::SceneRotation() const {
+  return QRNGMath::Multiply(QRNGMath::Rotation(QRNG_AXIS_X, m_angles.x),
+                            QRNGMath::Multiply(QRNGMath::Rotation(QRNG_AXIS_Y, m_angles.y),
+                                               QRNGMath::Rotation(QRNG_AXIS_Z, m_angles.z)));
 }
 
-Mat QRNGCamera::SceneTransform() const {
+QRNGMath::Mat QRNGCamera::SceneTransform() const {
   const double s = m_zoom / 100.0;
-  Mat m = Translation(m_centre);
-  m = Multiply(m, Scaling({s, s, s}));
-  m = Multiply(m, Translation(m_pan));
-  m = Multiply(m, SceneRotation());
-  return Multiply(m, Translation(Scale(m_centre, -1.0)));
+  QRNGMath::Mat m = QRNGMath::Translation(m_centre);
+  m = QRNGMath::Multiply(m, QRNGMath::Scaling({s, s, s}));
+  m = QRNGMath::Multiply(m, QRNGMath::Translation(m_pan));
+  m = QRNGMath::Multiply(m, SceneRotation());
+  return QRNGMath::Multiply(m, QRNGMath::Translation(QRNGMath::Scale(m_centre, -1.0)));
 }
 
-Mat QRNGCamera::View() const {
-  return Multiply(LookAt(m_eye, m_centre, m_up), SceneTransform());
+QRNGMath::Mat QRNGCamera::View() const {
+  return QRNGMath::Multiply(QRNGMath::LookAt(m_eye, m_centre, m_up), SceneTransform());
 }
 
-Mat QRNGCamera::ProjectionMatrix() const {
+QRNGMath::Mat QRNGCamera::ProjectionMatrix() const {
   const double fovy = QRNGraphicsUtilities::GetInstance()->m_fieldOfViewDegrees;
   if (m_projection == QRNG_PROJECTION_ORTHOGRAPHIC) {
     const double halfH = HalfHeight();
     const double halfW = halfH * Aspect();
-    return Orthographic(-halfW, halfW, -halfH, halfH, m_near, m_far);
+    return QRNGMath::Orthographic(-halfW, halfW, -halfH, halfH, m_near, m_far);
   }
-  return Perspective(fovy, Aspect(), m_near, m_far);
+  return QRNGMath::Perspective(fovy, Aspect(), m_near, m_far);
 }
 
 ON_3dRay QRNGCamera::SelectionRay(double x, double y) const {
-  const Mat inverse = Inverse(Multiply(ProjectionMatrix(), View()));
+  const QRNGMath::Mat inverse = QRNGMath::Inverse(QRNGMath::Multiply(ProjectionMatrix(), View()));
   const double nx = 2.0 * x / m_width - 1.0;
   const double ny = 2.0 * y / m_height - 1.0;
-  const Vec nearPoint = TransformPoint(inverse, {nx, ny, -1.0});
-  const Vec farPoint = TransformPoint(inverse, {nx, ny, 1.0});
+  const QRNGMath::Vec nearPoint = QRNGMath::TransformPoint(inverse, {nx, ny, -1.0});
+  const QRNGMath::Vec farPoint = QRNGMath::TransformPoint(inverse, {nx, ny, 1.0});
   ON_3dRay ray;
   ray.m_P = ON_3dPoint(nearPoint.x, nearPoint.y, nearPoint.z);
   ray.m_V = ON_3dVector(farPoint.x, farPoint.y, farPoint.z);
@@ -138,39 +140,40 @@ ON_3dRay QRNGCamera::SelectionRay(double x, double y) const {
 
 // Centres the turned corners (scene offsets from the centre, world axes) on
 // the screen, or puts their lowest point on the bottom edge.
-void QRNGCamera::CentreOn(const std::array<Vec, 8>& turned, bool onBase, double scale) {
-  const Mat toEye = EyeRotation();
+void QRNGCamera::CentreOn(const std::array<QRNGMath::Vec, 8>& turned, bool onBase, double scale) {
+  const QRNGMath::Mat toEye = EyeRotation();
   double lo[2] = {std::numeric_limits<double>::max(), std::numeric_limits<double>::max()};
   double hi[2] = {-lo[0], -lo[1]};
-  for (const Vec& q : turned) {
-    const Vec a = TransformPoint(toEye, q);
+  for (const QRNGMath::Vec& q : turned) {
+    const QRNGMath::Vec a = QRNGMath::TransformPoint(toEye, q);
     lo[0] = std::min(lo[0], a.x);
     hi[0] = std::max(hi[0], a.x);
     lo[1] = std::min(lo[1], a.y);
     hi[1] = std::max(hi[1], a.y);
   }
-  Vec eyePan{-(lo[0] + hi[0]) / 2.0, -(lo[1] + hi[1]) / 2.0, 0};
+  QRNGMath::Vec eyePan{-(lo[0] + hi[0]) / 2.0, -(lo[1] + hi[1]) / 2.0, 0};
   if (onBase) eyePan.y = -HalfHeight() / scale - lo[1];
-  m_pan = TransformPoint(Inverse(toEye), eyePan);
+  m_pan = QRNGMath::TransformPoint(QRNGMath::Inverse(toEye), eyePan);
 }
 
 void QRNGCamera::Frame(const ON_BoundingBox& box, double fill) {
-  if (!IsValidBox(box)) return;
-  const Mat rotation = SceneRotation();
-  std::array<Vec, 8> turned;
-  const auto corners = Corners(box);
-  for (int i = 0; i < 8; ++i) turned[i] = TransformPoint(rotation, Subtract(corners[i], m_centre));
+  if (!QRNGMath::IsValidBox(box)) return;
+  const QRNGMath::Mat rotation = SceneRotation();
+  std::array<QRNGMath::Vec, 8> turned;
+  const auto corners = QRNGMath::Corners(box);
+  for (int i = 0; i < 8; ++i)
+    turned[i] = QRNGMath::TransformPoint(rotation, QRNGMath::Subtract(corners[i], m_centre));
   m_anchor.reset();
   // The pan does not depend on the scale except on the base: centre first,
   // then fit the centred corners.
   CentreOn(turned, false, 1.0);
-  const Mat toEye = EyeRotation();
+  const QRNGMath::Mat toEye = EyeRotation();
   const double halfH = HalfHeight();
   const double kx = fill * halfH * Aspect();
   const double ky = fill * halfH;
   double scale = std::numeric_limits<double>::max();
-  for (const Vec& q : turned) {
-    const Vec a = TransformPoint(toEye, Add(q, m_pan));
+  for (const QRNGMath::Vec& q : turned) {
+    const QRNGMath::Vec a = QRNGMath::TransformPoint(toEye, QRNGMath::Add(q, m_pan));
     if (m_projection == QRNG_PROJECTION_ORTHOGRAPHIC) {
       if (std::fabs(a.x) > 0) scale = std::min(scale, kx / std::fabs(a.x));
       if (std::fabs(a.y) > 0) scale = std::min(scale, ky / std::fabs(a.y));
@@ -190,21 +193,22 @@ void QRNGCamera::Frame(const ON_BoundingBox& box, double fill) {
 }
 
 double QRNGCamera::FrameOnBase(const ON_BoundingBox& box, double fill) {
-  if (!IsValidBox(box)) return 0.0;
+  if (!QRNGMath::IsValidBox(box)) return 0.0;
   // The base view is a flat projection: heights on the image are true to scale.
   m_projection = QRNG_PROJECTION_ORTHOGRAPHIC;
   Frame(box, fill);
-  const Mat rotation = SceneRotation();
-  std::array<Vec, 8> turned;
-  const auto corners = Corners(box);
-  for (int i = 0; i < 8; ++i) turned[i] = TransformPoint(rotation, Subtract(corners[i], m_centre));
+  const QRNGMath::Mat rotation = SceneRotation();
+  std::array<QRNGMath::Vec, 8> turned;
+  const auto corners = QRNGMath::Corners(box);
+  for (int i = 0; i < 8; ++i)
+    turned[i] = QRNGMath::TransformPoint(rotation, QRNGMath::Subtract(corners[i], m_centre));
   const double scale = m_zoom / 100.0;
   CentreOn(turned, true, scale);
-  const Mat toEye = EyeRotation();
+  const QRNGMath::Mat toEye = EyeRotation();
   double lo = std::numeric_limits<double>::max();
   double hi = -lo;
-  for (const Vec& q : turned) {
-    const double y = TransformPoint(toEye, q).y;
+  for (const QRNGMath::Vec& q : turned) {
+    const double y = QRNGMath::TransformPoint(toEye, q).y;
     lo = std::min(lo, y);
     hi = std::max(hi, y);
   }

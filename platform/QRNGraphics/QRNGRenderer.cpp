@@ -15,8 +15,6 @@
 #include <unordered_map>
 #include <unordered_set>
 
-using namespace QRNGMath;
-
 namespace {
 
 using Token = std::array<unsigned char, 16>;
@@ -231,17 +229,17 @@ struct QRNGRenderer::Impl {
     return &it->second;
   }
 
-  void SetCommonUniforms(const Program& p, const QRNGFrame& frame, const Mat& modelView,
+  void SetCommonUniforms(const Program& p, const QRNGFrame& frame, const QRNGMath::Mat& modelView,
                          int materialType) {
-    const auto projection = ToFloats(frame.projection);
-    const auto mv = ToFloats(modelView);
+    const auto projection = QRNGMath::ToFloats(frame.projection);
+    const auto mv = QRNGMath::ToFloats(modelView);
     const QRNGProgramUniforms& u = p.uniforms;
     if (u.projection >= 0) glUniformMatrix4fv(u.projection, 1, GL_FALSE, projection.data());
     if (u.modelView >= 0) glUniformMatrix4fv(u.modelView, 1, GL_FALSE, mv.data());
     // Lighting works in eye space: the eye sits at the origin there.
     if (u.model >= 0) glUniformMatrix4fv(u.model, 1, GL_FALSE, mv.data());
     if (u.normal >= 0) {
-      const auto n = NormalMatrix(modelView);
+      const auto n = QRNGMath::NormalMatrix(modelView);
       glUniformMatrix3fv(u.normal, 1, GL_FALSE, n.data());
     }
     const Material m = MaterialOf(materialType);
@@ -268,7 +266,7 @@ struct QRNGRenderer::Impl {
       glUseProgram(program->id);
       boundProgram = program->id;
     }
-    SetCommonUniforms(*program, frame, Multiply(frame.view, QRNGScene::Matrix(object)),
+    SetCommonUniforms(*program, frame, QRNGMath::Multiply(frame.view, QRNGScene::Matrix(object)),
                       object.material);
     glBindBuffer(GL_ARRAY_BUFFER, buffers->position);
     glEnableVertexAttribArray(QRNG_ATTRIBUTE_POSITION);

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-using namespace QRNGMath;
-
 namespace {
 bool HasTransforms(QRNGObjectSet set) {
   return set == QRNGObjectSet::Main || set == QRNGObjectSet::Thumbnail;
@@ -26,14 +24,14 @@ int QRNGScene::ListLayerObjects(QRNGObjectSet set, const ON_UUID& layer,
 std::optional<ON_BoundingBox> QRNGScene::AskLayerBox(QRNGObjectSet set, const ON_UUID& layer,
                                                      const ON_Xform& xform) const {
   if (!m_linker) return std::nullopt;
-  ON_BoundingBox box = EmptyBox();
+  ON_BoundingBox box = QRNGMath::EmptyBox();
   int answer = 1;
   if (set == QRNGObjectSet::Main) {
     answer = m_linker->GetBoundingBoxAfterXFormObjectsOfLayer(layer, xform, box);
   } else if (set == QRNGObjectSet::Thumbnail) {
     answer = m_linker->GetThumbnailBoundingBoxAfterXFormObjectsOfLayer(layer, xform, box);
   }
-  if (answer != 0 || !IsValidBox(box)) return std::nullopt;
+  if (answer != 0 || !QRNGMath::IsValidBox(box)) return std::nullopt;
   return box;
 }
 
@@ -53,7 +51,8 @@ const ON_Mesh* QRNGScene::Mesh(const QRNGGraphicsObject& object) const {
 }
 
 void QRNGScene::AddObject(SetData& data, QRNGObjectSet set, const ON_UUID& id,
-                          const QRNGUuidKey& layer, const Vec& pivot, int shader, int material) {
+                          const QRNGUuidKey& layer, const QRNGMath::Vec& pivot, int shader,
+                          int material) {
   const QRNGUuidKey key(id);
   if (data.objects.count(key)) return;
   QRNGGraphicsObject object;
@@ -96,9 +95,10 @@ int QRNGScene::CreateLayers(QRNGObjectSet set, const std::vector<ON_UUID>& layer
       result = 1;
       continue;
     }
-    Vec pivot;
+    QRNGMath::Vec pivot;
     if (HasTransforms(set)) {
-      if (auto box = AskLayerBox(set, layer, ToXform(Identity()))) pivot = Centre(*box);
+      if (auto box = AskLayerBox(set, layer, QRNGMath::ToXform(QRNGMath::Identity())))
+        pivot = QRNGMath::Centre(*box);
     }
     QRNGLayerRecord record;
     record.id = key;
@@ -131,7 +131,8 @@ int QRNGScene::DestroyLayers(QRNGObjectSet set, const std::vector<ON_UUID>& laye
 void QRNGScene::AddObjects(QRNGObjectSet set, const std::vector<ON_UUID>& ids, int shader,
                            int material) {
   SetData& data = Data(set);
-  for (const ON_UUID& id : ids) AddObject(data, set, id, QRNGUuidKey{}, Vec{}, shader, material);
+  for (const ON_UUID& id : ids)
+    AddObject(data, set, id, QRNGUuidKey{}, QRNGMath::Vec{}, shader, material);
 }
 
 void QRNGScene::DestroySet(QRNGObjectSet set) {
@@ -175,14 +176,14 @@ const std::vector<QRNGUuidKey>& QRNGScene::LayerOrder(QRNGObjectSet set) const {
   return Data(set).layerOrder;
 }
 
-Mat QRNGScene::Matrix(const Vec& pivot, const QRNGObjectTransform& t) {
-  Mat m = Translation(Add(t.translate, pivot));
-  m = Multiply(m, t.rotation);
-  m = Multiply(m, Scaling(t.scale));
-  return Multiply(m, Translation(Scale(pivot, -1.0)));
+QRNGMath::Mat QRNGScene::Matrix(const QRNGMath::Vec& pivot, const QRNGObjectTransform& t) {
+  QRNGMath::Mat m = QRNGMath::Translation(QRNGMath::Add(t.translate, pivot));
+  m = QRNGMath::Multiply(m, t.rotation);
+  m = QRNGMath::Multiply(m, QRNGMath::Scaling(t.scale));
+  return QRNGMath::Multiply(m, QRNGMath::Translation(QRNGMath::Scale(pivot, -1.0)));
 }
 
-Mat QRNGScene::Matrix(const QRNGGraphicsObject& object) {
+QRNGMath::Mat QRNGScene::Matrix(const QRNGGraphicsObject& object) {
   return Matrix(object.pivot, object.transform);
 }
 
@@ -192,7 +193,7 @@ std::optional<ON_BoundingBox> QRNGScene::LayerBoxWith(QRNGObjectSet set,
   if (layer.objects.empty()) return std::nullopt;
   const QRNGGraphicsObject* first = FindObject(set, layer.objects.front());
   if (!first) return std::nullopt;
-  return AskLayerBox(set, layer.id.Uuid(), ToXform(Matrix(first->pivot, transform)));
+  return AskLayerBox(set, layer.id.Uuid(), QRNGMath::ToXform(Matrix(first->pivot, transform)));
 }
 
 std::optional<ON_BoundingBox> QRNGScene::LayerBox(QRNGObjectSet set, const QRNGUuidKey& key) {
@@ -207,7 +208,7 @@ std::optional<ON_BoundingBox> QRNGScene::LayerBox(QRNGObjectSet set, const QRNGU
 }
 
 ON_BoundingBox QRNGScene::UnionOfLayerBoxes(QRNGObjectSet set, const std::vector<ON_UUID>& layers) {
-  ON_BoundingBox result = EmptyBox();
+  ON_BoundingBox result = QRNGMath::EmptyBox();
   std::vector<QRNGUuidKey> keys;
   if (layers.empty()) {
     keys = LayerOrder(set);
@@ -215,35 +216,36 @@ ON_BoundingBox QRNGScene::UnionOfLayerBoxes(QRNGObjectSet set, const std::vector
     for (const ON_UUID& layer : layers) keys.emplace_back(layer);
   }
   for (const QRNGUuidKey& key : keys) {
-    if (auto box = LayerBox(set, key)) result = Union(result, *box);
+    if (auto box = LayerBox(set, key)) result = QRNGMath::Union(result, *box);
   }
   return result;
 }
 
-void QRNGScene::TranslateObject(QRNGGraphicsObject& object, const Vec& offset) {
-  object.transform.translate = Add(object.transform.translate, offset);
+void QRNGScene::TranslateObject(QRNGGraphicsObject& object, const QRNGMath::Vec& offset) {
+  object.transform.translate = QRNGMath::Add(object.transform.translate, offset);
   if (QRNGLayerRecord* layer = FindLayer(object.set, object.layer)) {
     // Only the first object's transform decides the layer's box.
     if (!layer->objects.empty() && layer->objects.front() == object.id && layer->box)
-      layer->box = Shifted(*layer->box, offset);
+      layer->box = QRNGMath::Shifted(*layer->box, offset);
   }
 }
 
-void QRNGScene::TranslateLayer(QRNGObjectSet set, QRNGLayerRecord& layer, const Vec& offset) {
+void QRNGScene::TranslateLayer(QRNGObjectSet set, QRNGLayerRecord& layer,
+                               const QRNGMath::Vec& offset) {
   for (const QRNGUuidKey& key : layer.objects) {
     if (QRNGGraphicsObject* object = FindObject(set, key))
-      object->transform.translate = Add(object->transform.translate, offset);
+      object->transform.translate = QRNGMath::Add(object->transform.translate, offset);
   }
-  if (layer.box) layer.box = Shifted(*layer.box, offset);
+  if (layer.box) layer.box = QRNGMath::Shifted(*layer.box, offset);
 }
 
 void QRNGScene::RotateLayer(QRNGObjectSet set, QRNGLayerRecord& layer, int axis, double degrees) {
-  const Mat turn = Rotation(axis, degrees);
+  const QRNGMath::Mat turn = QRNGMath::Rotation(axis, degrees);
   for (const QRNGUuidKey& key : layer.objects) {
     QRNGGraphicsObject* object = FindObject(set, key);
     if (!object) continue;
     QRNGObjectTransform& t = object->transform;
-    t.rotation = Multiply(turn, t.rotation);
+    t.rotation = QRNGMath::Multiply(turn, t.rotation);
     if (axis == QRNG_AXIS_X) t.rotate.x += degrees;
     if (axis == QRNG_AXIS_Y) t.rotate.y += degrees;
     if (axis == QRNG_AXIS_Z) t.rotate.z += degrees;
@@ -251,7 +253,8 @@ void QRNGScene::RotateLayer(QRNGObjectSet set, QRNGLayerRecord& layer, int axis,
   layer.box.reset();
 }
 
-void QRNGScene::SetLayerScale(QRNGObjectSet set, QRNGLayerRecord& layer, const Vec& scale) {
+void QRNGScene::SetLayerScale(QRNGObjectSet set, QRNGLayerRecord& layer,
+                              const QRNGMath::Vec& scale) {
   for (const QRNGUuidKey& key : layer.objects) {
     if (QRNGGraphicsObject* object = FindObject(set, key)) object->transform.scale = scale;
   }
@@ -294,8 +297,10 @@ void QRNGScene::PushTransformsToModel(const std::vector<QRNGUuidKey>& objects) {
   for (const QRNGUuidKey& key : objects) {
     const QRNGGraphicsObject* object = FindObject(QRNGObjectSet::Main, key);
     if (!object) continue;
-    const Mat m = Matrix(*object);
-    xforms.emplace_back(key.Uuid(), IQRNGGeometryLinker::XFormPair{ToXform(m), ToXform(Inverse(m))});
+    const QRNGMath::Mat m = Matrix(*object);
+    xforms.emplace_back(key.Uuid(),
+                        IQRNGGeometryLinker::XFormPair{QRNGMath::ToXform(m),
+                                                       QRNGMath::ToXform(QRNGMath::Inverse(m))});
   }
   if (!xforms.empty()) m_linker->SetGraphicsTransformation(xforms);
 }

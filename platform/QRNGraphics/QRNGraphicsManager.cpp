@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <cmath>
 
-using namespace QRNGMath;
-
 namespace {
 
 std::vector<QRNGUuidKey> Keys(const std::vector<ON_UUID>& ids) {
@@ -33,7 +31,7 @@ bool MoveRefused(const ON_BoundingBox& now, const ON_BoundingBox& next,
                  const ON_BoundingBox& volume, int flags) {
   const double t = Settings()->m_boundsTolerance;
   if ((flags & QRNG_KEEP_ON_BED) && next.m_min.z < -t && next.m_min.z < now.m_min.z) return true;
-  if (!(flags & QRNG_KEEP_IN_VOLUME) || !IsValidBox(volume)) return false;
+  if (!(flags & QRNG_KEEP_IN_VOLUME) || !QRNGMath::IsValidBox(volume)) return false;
   const double nowMin[3] = {now.m_min.x, now.m_min.y, now.m_min.z};
   const double nowMax[3] = {now.m_max.x, now.m_max.y, now.m_max.z};
   const double nextMin[3] = {next.m_min.x, next.m_min.y, next.m_min.z};
@@ -51,7 +49,7 @@ bool MoveRefused(const ON_BoundingBox& now, const ON_BoundingBox& next,
 }  // namespace
 
 QRNGraphicsManager::QRNGraphicsManager() {
-  m_volume = EmptyBox();
+  m_volume = QRNGMath::EmptyBox();
   const double d = Settings()->m_cameraDistance;
   m_camera.SetEye({0, -d, 0});
 }
@@ -76,9 +74,9 @@ int QRNGraphicsManager::GraphicsInit(int width, int height, int projection,
   m_requiredKinds = shaderKinds;
   SetPlatformBounds();
 
-  Vec angles;
+  QRNGMath::Vec angles;
   double zoom = 100.0;
-  Vec thumbnail;
+  QRNGMath::Vec thumbnail;
   if (m_controller) {
     m_controller->GetStartupAngles(angles.x, angles.y, angles.z);
     m_controller->GetInitialZoomPercentage(zoom);
@@ -86,7 +84,7 @@ int QRNGraphicsManager::GraphicsInit(int width, int height, int projection,
   }
   m_camera.Reset(angles, zoom);
   m_thumbnailAngles = thumbnail;
-  m_thumbnailPan = Vec{};
+  m_thumbnailPan = QRNGMath::Vec{};
   m_thumbnailZoom = zoom;
   m_initialised = true;
   m_exited = false;
@@ -213,7 +211,7 @@ int QRNGraphicsManager::GraphicsObjectOnlyDraw() {
 }
 
 int QRNGraphicsManager::GraphicsReset() {
-  Vec angles;
+  QRNGMath::Vec angles;
   double zoom = 100.0;
   if (m_controller) {
     m_controller->GetStartupAngles(angles.x, angles.y, angles.z);
@@ -307,22 +305,23 @@ int QRNGraphicsManager::SetZoomAtAnchorPointAtLocation(int x, int y) {
 }
 
 int QRNGraphicsManager::ZoomToExtends() {
-  const ON_BoundingBox box = Union(m_volume, m_scene.UnionOfLayerBoxes(QRNGObjectSet::Main, {}));
-  if (!IsValidBox(box)) return 1;
+  const ON_BoundingBox box =
+      QRNGMath::Union(m_volume, m_scene.UnionOfLayerBoxes(QRNGObjectSet::Main, {}));
+  if (!QRNGMath::IsValidBox(box)) return 1;
   m_camera.Frame(box, Settings()->m_frameFill);
   return 0;
 }
 
 int QRNGraphicsManager::ZoomToBounds(const std::vector<ON_UUID>& layers) {
   const ON_BoundingBox box = m_scene.UnionOfLayerBoxes(QRNGObjectSet::Main, layers);
-  if (!IsValidBox(box)) return 1;
+  if (!QRNGMath::IsValidBox(box)) return 1;
   m_camera.Frame(box, Settings()->m_frameFill);
   return 0;
 }
 
 int QRNGraphicsManager::ZoomThumbnailToBounds(const std::vector<ON_UUID>& layers) {
   const ON_BoundingBox box = m_scene.UnionOfLayerBoxes(QRNGObjectSet::Thumbnail, layers);
-  if (!IsValidBox(box)) return 1;
+  if (!QRNGMath::IsValidBox(box)) return 1;
   QRNGCamera camera = ThumbnailCamera();
   camera.Frame(box, Settings()->m_frameFill);
   m_thumbnailPan = camera.Pan();
@@ -332,7 +331,7 @@ int QRNGraphicsManager::ZoomThumbnailToBounds(const std::vector<ON_UUID>& layers
 
 int QRNGraphicsManager::ZoomToBaseBounds(const std::vector<ON_UUID>& layers, double& fillHeight) {
   const ON_BoundingBox box = m_scene.UnionOfLayerBoxes(QRNGObjectSet::Main, layers);
-  if (!IsValidBox(box)) {
+  if (!QRNGMath::IsValidBox(box)) {
     fillHeight = 0.0;
     return 1;
   }
@@ -478,7 +477,7 @@ int QRNGraphicsManager::SetPlatformOjbectWithStyle(int style, int shader, int ma
 
 int QRNGraphicsManager::SetPlatformBounds() {
   if (!(m_platform.x > 0 && m_platform.y > 0 && m_platform.z > 0)) {
-    m_volume = EmptyBox();  // no volume: moves and scales are not limited
+    m_volume = QRNGMath::EmptyBox();  // no volume: moves and scales are not limited
     return 1;
   }
   m_volume.m_min = ON_3dPoint(-m_platform.x / 2, -m_platform.y / 2, 0);
@@ -519,7 +518,7 @@ const QRNGGraphicsObject* QRNGraphicsManager::FindMainObject(const ON_UUID& id) 
 int QRNGraphicsManager::GetXFormForUUID(const ON_UUID& id, ON_Xform& xform) const {
   const QRNGGraphicsObject* object = FindMainObject(id);
   if (!object) return 1;
-  xform = ToXform(QRNGScene::Matrix(*object));
+  xform = QRNGMath::ToXform(QRNGScene::Matrix(*object));
   return 0;
 }
 
@@ -535,8 +534,9 @@ int QRNGraphicsManager::SetCopyTransformationsToGeometryObjects(const std::vecto
       answer = 1;
       continue;
     }
-    const Mat m = copy ? QRNGScene::Matrix(*object) : Identity();
-    xforms.emplace_back(id, IQRNGGeometryLinker::XFormPair{ToXform(m), ToXform(Inverse(m))});
+    const QRNGMath::Mat m = copy ? QRNGScene::Matrix(*object) : QRNGMath::Identity();
+    xforms.emplace_back(id, IQRNGGeometryLinker::XFormPair{
+                                QRNGMath::ToXform(m), QRNGMath::ToXform(QRNGMath::Inverse(m))});
   }
   if (!xforms.empty()) linker->SetGraphicsTransformation(xforms);
   return answer;
@@ -717,10 +717,10 @@ int QRNGraphicsManager::TranslateLayerObject(const ON_UUID& id, double dx, doubl
   QRNGLayerRecord* layer = m_scene.FindLayer(QRNGObjectSet::Main, key);
   if (!layer) return QRNG_TRANSFORM_UNKNOWN_LAYER;
   if (!Finite(dx, dy, dz)) return QRNG_TRANSFORM_REFUSED;
-  const Vec offset{dx, dy, dz};
+  const QRNGMath::Vec offset{dx, dy, dz};
   if (flags & (QRNG_KEEP_ON_BED | QRNG_KEEP_IN_VOLUME)) {
     if (auto box = m_scene.LayerBox(QRNGObjectSet::Main, key)) {
-      if (MoveRefused(*box, Shifted(*box, offset), m_volume, flags)) {
+      if (MoveRefused(*box, QRNGMath::Shifted(*box, offset), m_volume, flags)) {
         if (flags & QRNG_REPORT_OFFSET) {
           outX = dx;
           outY = dy;
@@ -773,7 +773,7 @@ int QRNGraphicsManager::ScaleLayerObject(const ON_UUID& id, double sx, double sy
   if (!layer || layer->objects.empty()) return QRNG_TRANSFORM_UNKNOWN_LAYER;
   const QRNGGraphicsObject* first = m_scene.FindObject(QRNGObjectSet::Main, layer->objects.front());
   QRNGObjectTransform next = first->transform;
-  next.scale = Add(next.scale, {sx, sy, sz});
+  next.scale = QRNGMath::Add(next.scale, {sx, sy, sz});
   if (!Finite(next.scale.x, next.scale.y, next.scale.z) || next.scale.x <= 0 ||
       next.scale.y <= 0 || next.scale.z <= 0)
     throw QRNGraphicsExceptions(QRNG_ERROR_SCALE_BELOW_MINIMUM,
@@ -782,9 +782,9 @@ int QRNGraphicsManager::ScaleLayerObject(const ON_UUID& id, double sx, double sy
     const auto now = m_scene.LayerBox(QRNGObjectSet::Main, key);
     const auto after = m_scene.LayerBoxWith(QRNGObjectSet::Main, *layer, next);
     if (now && after) {
-      const Vec e0 = Extents(*now);
-      const Vec e1 = Extents(*after);
-      const Vec limit = Extents(m_volume);
+      const QRNGMath::Vec e0 = QRNGMath::Extents(*now);
+      const QRNGMath::Vec e1 = QRNGMath::Extents(*after);
+      const QRNGMath::Vec limit = QRNGMath::Extents(m_volume);
       const double t = Settings()->m_boundsTolerance;
       const double minimum = Settings()->m_minimumPartSize;
       const double was[3] = {e0.x, e0.y, e0.z};
@@ -792,8 +792,8 @@ int QRNGraphicsManager::ScaleLayerObject(const ON_UUID& id, double sx, double sy
       const double room[3] = {limit.x, limit.y, limit.z};
       for (int a = 0; a < 3; ++a) {
         // Only growth past the limit is refused: a part already too large may shrink.
-        if ((flags & QRNG_KEEP_IN_VOLUME) && IsValidBox(m_volume) && will[a] > room[a] + t &&
-            will[a] > was[a])
+        if ((flags & QRNG_KEEP_IN_VOLUME) && QRNGMath::IsValidBox(m_volume) &&
+            will[a] > room[a] + t && will[a] > was[a])
           throw QRNGraphicsExceptions(QRNG_ERROR_SCALE_BEYOND_VOLUME,
                                       "the part would not fit into the build volume");
         if ((flags & QRNG_KEEP_MINIMUM_SIZE) && will[a] < minimum && will[a] < was[a])

@@ -1,6 +1,7 @@
 #include "app/Common/Models/RightMenuData.h"
 
-#include <QCoreApplication>
+#include "app/Common/Utilities/QRNLocalizedString.h"
+
 
 namespace {
 
@@ -11,7 +12,7 @@ constexpr int kEntryRowHeight = 36;
 
 }  // namespace
 
-QString menuLocalizedString(const char* key) { return QCoreApplication::translate("Localizable", key); }
+QString menuLocalizedString(const char* key) { return localizedString(key); }
 
 QString LoginStateType::getTitle() const { return StoreNavigation::sharedRecords().loginStateString; }
 

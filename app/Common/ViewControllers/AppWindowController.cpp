@@ -27,6 +27,7 @@
 #include "app/Common/Utilities/ModelFileTypes.h"
 #include "app/Common/Utilities/PrintabilityCheck.h"
 #include "app/Common/Utilities/QRNColorFromHex.h"
+#include "app/Common/Utilities/QRNLocalizedString.h"
 #include "app/Common/Utilities/Reachability.h"
 #include "app/Common/Utilities/StoreLinks.h"
 #include "app/Common/ViewControllers/AppMainWindow.h"
@@ -51,8 +52,6 @@ constexpr int kPanelAnimationMs = 200;
 // Models opened from the desktop wait this long after set-up.
 constexpr int kDesktopOpenDelayMs = 1000;
 constexpr int kSpinnerSize = 32;
-
-QString localized(const char* key) { return QCoreApplication::translate("Localizable", key); }
 
 const char* const kTabNames[] = {"Design", "Shop", "My Shelf", "Print"};
 const char* const kTabLogNames[] = {"Design Tab", "Shop Tab", "My Shelf Tab", "Print Tab"};
@@ -170,8 +169,8 @@ void AppWindowController::buildWindowContent() {
   versionTextField_->setTextFormat(Qt::PlainText);
   versionTextField_->setStyleSheet(QStringLiteral("color: #aaaaaa;"));
   barLayout->addWidget(versionTextField_);
-  settingsButton_ = new QPushButton(localized("Settings"), menuBar_);
-  settingsButton_->setToolTip(localized("Settings"));
+  settingsButton_ = new QPushButton(localizedString("Settings"), menuBar_);
+  settingsButton_->setToolTip(localizedString("Settings"));
   settingsButton_->setFocusPolicy(Qt::NoFocus);
   connect(settingsButton_, &QPushButton::clicked, this, [this] { settingsTabClicked(); });
   barLayout->addWidget(settingsButton_);
@@ -565,7 +564,7 @@ void AppWindowController::dismissSettingsView() {
 void AppWindowController::goToShelfTab() {
   highlightTab(kShelfTab);
   selectTabItem(kShelfTab);
-  if (optionView_) optionView_->leftMenuPanelDisplayButton()->setToolTip(localized("designFilter-tooltip"));
+  if (optionView_) optionView_->leftMenuPanelDisplayButton()->setToolTip(localizedString("designFilter-tooltip"));
   if (shelfTabViewController_ && appTabView_) putIntoTab(kShelfTab, shelfTabViewController_->view());
 }
 
@@ -713,8 +712,8 @@ void AppWindowController::didpressLoginLogoutButton(QWidget*) {
   }
   if (!services_.alerts) return;
   AlertRequest request;
-  request.message = localized("Are you sure you want to log out?");
-  request.buttons = {localized("Yes"), localized("No")};
+  request.message = localizedString("Are you sure you want to log out?");
+  request.buttons = {localizedString("Yes"), localizedString("No")};
   request.checkBoxText = tr("Delete user cached files");
   const AlertAnswer answer = services_.alerts->runModal(request);
   if (answer.button != IAlerts::kFirstButton) return;

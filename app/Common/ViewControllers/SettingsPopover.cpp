@@ -1,6 +1,7 @@
 #include "app/Common/ViewControllers/SettingsPopover.h"
 
-#include <QCoreApplication>
+#include "app/Common/Utilities/QRNLocalizedString.h"
+
 #include <QHideEvent>
 #include <QLabel>
 #include <QPalette>
@@ -9,9 +10,8 @@
 namespace SettingsTier0Rows {
 
 namespace {
-QString localized(const char* key) { return QCoreApplication::translate("Localizable", key); }
 SettingsViewData row(int type, const char* key, bool hasChild, const char* image) {
-  return SettingsViewData{type, 0, localized(key), hasChild, QString::fromLatin1(image)};
+  return SettingsViewData{type, 0, localizedString(key), hasChild, QString::fromLatin1(image)};
 }
 // A row is 40 points high.
 constexpr int kThreeRowHeight = 120;

@@ -1,6 +1,5 @@
 #include "app/Common/Views/OptionView.h"
 
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +9,7 @@
 #include <QTimer>
 
 #include "app/Common/Utilities/QRNColorFromHex.h"
+#include "app/Common/Utilities/QRNLocalizedString.h"
 #include "app/Common/Views/CartButton.h"
 #include "app/Common/Views/OptionViewDelegate.h"
 #include "app/Common/Views/QRNHoverControls.h"
@@ -21,8 +21,6 @@ constexpr const char* kFillColor = "343434";
 // The cart badge is drawn again once the button has its width.
 constexpr int kCartBadgeDelayMs = 100;
 constexpr int kSearchFieldAnimationMs = 250;
-
-QString localized(const char* key) { return QCoreApplication::translate("Localizable", key); }
 
 QWidget* group(QWidget* parent, std::initializer_list<QWidget*> members) {
   auto* container = new QWidget(parent);
@@ -52,7 +50,7 @@ OptionView::OptionView(QWidget* parent) : QWidget(parent) {
       makeButton(QStringLiteral("settings"), "settings-tooltip", &OptionViewDelegate::didPressSettingsButton);
   searchButton_ = new ButtonHoverPointer(this);
   searchButton_->setFocusPolicy(Qt::NoFocus);
-  searchButton_->setToolTip(localized("search-tooltip"));
+  searchButton_->setToolTip(localizedString("search-tooltip"));
   qrn_setLogName(searchButton_, QStringLiteral("search"));
   connect(searchButton_, &QAbstractButton::clicked, this, &OptionView::searchButtonAction);
 
@@ -152,7 +150,7 @@ void OptionView::wireButton(QAbstractButton* button, const QString& logName, con
   // Toolbar buttons never take the keyboard focus, so a press does not end
   // an edit in the search field.
   button->setFocusPolicy(Qt::NoFocus);
-  if (tooltipKey) button->setToolTip(localized(tooltipKey));
+  if (tooltipKey) button->setToolTip(localizedString(tooltipKey));
   qrn_setLogName(button, logName);
   presses_.insert(button, {press, logged});
   connect(button, &QAbstractButton::clicked, this, [this, button] { buttonPressed(button); });

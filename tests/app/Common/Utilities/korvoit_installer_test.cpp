@@ -12,7 +12,7 @@
 
 namespace {
 
-void writeFile(const QString& path, const QByteArray& bytes, QFile::Permissions permissions) {
+void writeFileAs(const QString& path, const QByteArray& bytes, QFile::Permissions permissions) {
   QDir().mkpath(QFileInfo(path).path());
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -25,8 +25,8 @@ void writeFile(const QString& path, const QByteArray& bytes, QFile::Permissions 
 // its execute bit.
 QString makeSource(const TempFolder& folder) {
   const QString source = folder.file(QStringLiteral("resources/korvoit"));
-  writeFile(source + QStringLiteral("/korvoit"), "tool", QFile::ReadOwner | QFile::WriteOwner);
-  writeFile(source + QStringLiteral("/ConfigurationKorvo123.xml"), "config", QFile::ReadOwner | QFile::WriteOwner);
+  writeFileAs(source + QStringLiteral("/korvoit"), "tool", QFile::ReadOwner | QFile::WriteOwner);
+  writeFileAs(source + QStringLiteral("/ConfigurationKorvo123.xml"), "config", QFile::ReadOwner | QFile::WriteOwner);
   return source;
 }
 
@@ -40,11 +40,11 @@ TEST(KorvoitInstallerTest, ReplacesWhateverStandsAtTheDestination) {
     switch (old) {
       case Old::Nothing: break;
       case Old::Folder:
-        writeFile(destination + QStringLiteral("/stale.xml"), "stale", QFile::ReadOwner | QFile::WriteOwner);
+        writeFileAs(destination + QStringLiteral("/stale.xml"), "stale", QFile::ReadOwner | QFile::WriteOwner);
         break;
-      case Old::File: writeFile(destination, "plain file", QFile::ReadOwner | QFile::WriteOwner); break;
+      case Old::File: writeFileAs(destination, "plain file", QFile::ReadOwner | QFile::WriteOwner); break;
       case Old::Link:
-        writeFile(linkTarget + QStringLiteral("/keep.txt"), "keep", QFile::ReadOwner | QFile::WriteOwner);
+        writeFileAs(linkTarget + QStringLiteral("/keep.txt"), "keep", QFile::ReadOwner | QFile::WriteOwner);
         ASSERT_TRUE(QDir().mkpath(QFileInfo(destination).path()));
         ASSERT_TRUE(QFile::link(linkTarget, destination));
         break;
@@ -68,13 +68,13 @@ TEST(KorvoitInstallerTest, MissingSourceOrToolIsLoggedAndAnInstalledFolderStays)
   LogCapture capture;
   TempFolder folder;
   const QString destination = folder.file(QStringLiteral("support/korvoit"));
-  writeFile(destination + QStringLiteral("/korvoit"), "old tool", QFile::ReadOwner | QFile::ExeOwner);
+  writeFileAs(destination + QStringLiteral("/korvoit"), "old tool", QFile::ReadOwner | QFile::ExeOwner);
   EXPECT_FALSE(KorvoitInstaller::install(folder.file(QStringLiteral("nowhere")), destination));
   EXPECT_TRUE(QFile::exists(destination + QStringLiteral("/korvoit")));
   EXPECT_TRUE(capture.contains(QRNLogFlagError, "korvoitinstaller: no korvoit folder to install"));
 
   const QString toolless = folder.file(QStringLiteral("toolless/korvoit"));
-  writeFile(toolless + QStringLiteral("/velmora.srg"), "srg", QFile::ReadOwner | QFile::WriteOwner);
+  writeFileAs(toolless + QStringLiteral("/velmora.srg"), "srg", QFile::ReadOwner | QFile::WriteOwner);
   EXPECT_FALSE(KorvoitInstaller::install(toolless, destination));
   EXPECT_TRUE(capture.contains(QRNLogFlagError, "has no tool program"));
 }

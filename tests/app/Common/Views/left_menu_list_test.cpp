@@ -11,7 +11,7 @@ namespace {
 
 const QString kFeed = QStringLiteral("https://store.example.test/feed?env=prod");
 
-struct RecordingDelegate : LeftMenuViewDelegate {
+struct LeftMenuRecorder : LeftMenuViewDelegate {
   void linkToRefresh(const QString& link) override { links.append(link); }
   void mouseDownLeftMenuView() override { ++mouseDowns; }
   QStringList links;
@@ -50,7 +50,7 @@ class LeftMenuListTest : public ::testing::Test {
 
   FixedStoreLinks links{kFeed, {QStringLiteral("store.example.test")}};
   LeftMenuList list{links};
-  RecordingDelegate delegate;
+  LeftMenuRecorder delegate;
   QStringList opened;
 };
 

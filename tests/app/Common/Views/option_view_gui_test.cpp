@@ -16,7 +16,7 @@
 
 namespace {
 
-struct RecordingDelegate : OptionViewDelegate {
+struct OptionViewRecorder : OptionViewDelegate {
   void record(const char* name, QAbstractButton* button) { presses.emplace_back(name, button); }
   void didPressDeleteButton(QAbstractButton* b) override { record("delete", b); }
   void didPressSettingsButton(QAbstractButton* b) override { record("settings", b); }
@@ -49,7 +49,7 @@ struct RecordingDelegate : OptionViewDelegate {
 struct Toolbar {
   QWidget window;
   OptionView* view = new OptionView(&window);
-  RecordingDelegate delegate;
+  OptionViewRecorder delegate;
   Toolbar() {
     view->setDelegate(&delegate);
     view->resize(1200, OptionView::kHeight);

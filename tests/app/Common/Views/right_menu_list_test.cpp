@@ -7,7 +7,7 @@
 
 namespace {
 
-struct RecordingDelegate : RightMenuDelegate {
+struct RightMenuRecorder : RightMenuDelegate {
   void didpressLoginLogoutButton(QWidget*) override { calls.emplace_back("login", -1); }
   void didSelectCellAtIndex(int row, RightMenuData&) override { calls.emplace_back("select", row); }
   void mouseDownRightMenuView() override { calls.emplace_back("mouseDown", -1); }
@@ -48,7 +48,7 @@ class RightMenuListTest : public ::testing::Test {
     list.setDelegate(&delegate);
   }
   RightMenuList list;
-  RecordingDelegate delegate;
+  RightMenuRecorder delegate;
 };
 
 TEST_F(RightMenuListTest, FirstRadioOfTypeZeroStartsOnAndChoosingItAgainKeepsItAndTellsTheDelegate) {
