@@ -44,7 +44,7 @@ std::vector<const N_POLYLINE*> BestFitLines(const SURFACE_REGION& region) {
   return lines;
 }
 
-std::vector<N2_VERTEX> Vertices(const N_POLYLINE& line) {
+std::vector<N2_VERTEX> VertexCopies(const N_POLYLINE& line) {
   std::vector<N2_VERTEX> v;
   ForEachItem<N2_VERTEX>(line.vertices, [&](const N2_VERTEX* p) { v.push_back(*p); });
   return v;
@@ -69,7 +69,7 @@ TEST_F(BestFitLowPointsTest, SlopeGetsOnePointAtItsLowCornerJoinedToTheLine) {
   SupportLowestPoint(*region, &region->support_lines, &region->hatch_lines);
   auto lines = BestFitLines(*region);
   ASSERT_EQ(lines.size(), 1u);
-  auto v = Vertices(*lines[0]);
+  auto v = VertexCopies(*lines[0]);
   ASSERT_EQ(v.size(), 1u);
   // Box (0, 0) pulled 3/8 of a box toward the surface's interior.
   const int x0 = region->outline->min[0] - region->outline->min[0] % 50;
@@ -80,7 +80,7 @@ TEST_F(BestFitLowPointsTest, SlopeGetsOnePointAtItsLowCornerJoinedToTheLine) {
 
   // A one-point line gets one new end, in front, at the nearest line vertex.
   MakeEndsOfBottomLinesEndOnSupportHatchLines(*region);
-  v = Vertices(*BestFitLines(*region)[0]);
+  v = VertexCopies(*BestFitLines(*region)[0]);
   ASSERT_EQ(v.size(), 2u);
   EXPECT_EQ(v[0].kind, kVertexBraceEnd);
   EXPECT_EQ(v[0].x, 2000);
@@ -108,7 +108,7 @@ TEST_F(BestFitLowPointsTest, CloseLowPointsChainIntoOneLine) {
   MakeEndsOfBottomLinesEndOnSupportHatchLines(*region);
   lines = BestFitLines(*region);
   EXPECT_EQ(lines[0]->vertices.count, 2);
-  for (const N2_VERTEX& p : Vertices(*lines[0])) EXPECT_NE(p.x, 0);
+  for (const N2_VERTEX& p : VertexCopies(*lines[0])) EXPECT_NE(p.x, 0);
 }
 
 }  // namespace

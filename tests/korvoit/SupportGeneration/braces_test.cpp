@@ -32,19 +32,15 @@ using vertex_fixture::Points;
 using vertex_fixture::Pt;
 using vertex_fixture::Vx;
 
-std::vector<std::vector<Pt>> AllPoints(const N_POLYLIST& list) {
-  std::vector<std::vector<Pt>> out;
-  for (int i = 0; i < list.polylines.count; ++i) out.push_back(Points(*At(list, i)));
-  return out;
-}
+using vertex_fixture::AllPoints;
 
 // A region on a 10-inch platform whose surface height is fixed.
-class TestRegion : public REGION {
+class BraceTestRegion : public REGION {
  public:
   int lowest_x = 0;
   int height = 0;
 
-  TestRegion() { SetPlatformMinMax(0, 0, 0, 10, 10, 10, 1000); }
+  BraceTestRegion() { SetPlatformMinMax(0, 0, 0, 10, 10, 10, 1000); }
   REGION_CENTER get_center_of_extents() const override { return {}; }
   int z_value(const N2_VERTEX*, int* z) const override {
     *z = height;
@@ -100,7 +96,7 @@ class BracesTest : public ::testing::Test {
     return lines_.back().get();
   }
 
-  TestRegion region_;
+  BraceTestRegion region_;
   LIST upfacing_;
   std::vector<std::unique_ptr<SURFACE_GRID>> surfaces_;
   std::vector<std::unique_ptr<N_POLYLINE>> lines_;

@@ -29,9 +29,9 @@ using testing::internal::GetCapturedStdout;
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
-using Tri = std::array<std::int32_t, 4>;  // three indices and the attribute
+using TriRecord = std::array<std::int32_t, 4>;  // three indices and the attribute
 
 // A triangle list file written byte by byte at the documented offsets, in
 // host order or in the other byte order.
@@ -53,7 +53,7 @@ class CtlBytes {
     for (float c : {x, y, z}) AppendFloat(c);
     return *this;
   }
-  CtlBytes& Triangle(const Tri& t) {
+  CtlBytes& Triangle(const TriRecord& t) {
     for (std::int32_t word : t) Append(word);
     return *this;
   }
@@ -132,11 +132,11 @@ class CompressedTest : public support_fixture::MeshTempDirTest {
   // fp_read of the bytes through a file.
   int Read(COMPRESSED_STL& list, const std::string& bytes) {
     const fs::path path = Write("in.ctl", bytes);
-    FilePtr stream(std::fopen(path.c_str(), "rb"));
+    FileHandle stream(std::fopen(path.c_str(), "rb"));
     return list.fp_read(stream.get());
   }
-  static std::vector<Tri> Triangles(COMPRESSED_STL& list) {
-    std::vector<Tri> out;
+  static std::vector<TriRecord> Triangles(COMPRESSED_STL& list) {
+    std::vector<TriRecord> out;
     for (int t = 0; t < list.num_triangles(); ++t) {
       const R_INT4* r = list.nth(t);
       out.push_back({r->v[0], r->v[1], r->v[2], r->attribute});
@@ -168,7 +168,7 @@ TEST_F(CompressedTest, ReadsIndexedTrianglesInEitherByteOrder) {
     EXPECT_EQ(list.header.byte_order_marker, 121);
     EXPECT_EQ(list.vertex_array[1].x, 2.0f);
     EXPECT_EQ(list.vertex_array[1].z, -1.0f);
-    EXPECT_EQ(Triangles(list), (std::vector<Tri>{{0, 2, 1, -2}, {0, 1, 3, 7}})) << reversed;
+    EXPECT_EQ(Triangles(list), (std::vector<TriRecord>{{0, 2, 1, -2}, {0, 1, 3, 7}})) << reversed;
     EXPECT_EQ(list.minz, -1.0f);
     EXPECT_EQ(list.maxz, 4.0f);
     EXPECT_EQ(list.maxy, 3.0f);
@@ -179,7 +179,7 @@ TEST_F(CompressedTest, ReadsBitPackedIndices) {
   struct Case {
     int vertices;
     std::vector<std::uint32_t> words;
-    std::vector<Tri> triangles;
+    std::vector<TriRecord> triangles;
   };
   // 5 vertices: 3-bit fields 000 100 001 010 011 100 from the top of word 0.
   // 1 vertex: 0-bit fields, every index 0, one (empty) word.
@@ -258,14 +258,14 @@ TEST(CtlFileTest, CountLimits) {
 TEST_F(CompressedTest, GetUnitsReadsEitherByteOrderAndRewinds) {
   for (bool reversed : {false, true}) {
     const fs::path path = Write("u.ctl", CtlBytes(4, 1, 3, reversed, 0).bytes());
-    FilePtr stream(std::fopen(path.c_str(), "rb"));
+    FileHandle stream(std::fopen(path.c_str(), "rb"));
     COMPRESSED_STL list;
     EXPECT_EQ(list.get_units(stream.get()), 0) << reversed;
     EXPECT_EQ(std::ftell(stream.get()), 0);
     EXPECT_EQ(list.units, kUnitsInches);
   }
   const fs::path path = Write("short.ctl", std::string(255, '\0'));
-  FilePtr stream(std::fopen(path.c_str(), "rb"));
+  FileHandle stream(std::fopen(path.c_str(), "rb"));
   COMPRESSED_STL list;
   EXPECT_EQ(list.get_units(stream.get()), -1);
 }
@@ -280,7 +280,7 @@ TEST_F(CompressedTest, WriteThenReadReproducesTheList) {
 
   const fs::path out = dir_ / "out.ctl";
   {
-    FilePtr stream(std::fopen(out.c_str(), "wb"));
+    FileHandle stream(std::fopen(out.c_str(), "wb"));
     ASSERT_EQ(list.write(stream.get()), 0);
   }
   EXPECT_EQ(fs::file_size(out), 256u + 4 * 12 + 2 * 16);
@@ -292,12 +292,12 @@ TEST_F(CompressedTest, WriteThenReadReproducesTheList) {
 
   COMPRESSED_STL again;
   ASSERT_EQ(Read(again, bytes), 2);
-  EXPECT_EQ(Triangles(again), (std::vector<Tri>{{0, 2, 1, 0}, {0, 1, 3, -300}}));
+  EXPECT_EQ(Triangles(again), (std::vector<TriRecord>{{0, 2, 1, 0}, {0, 1, 3, -300}}));
   EXPECT_EQ(again.vertex_array[3].y, 0.5f);
   EXPECT_EQ(again.units, kUnitsMillimetres);
 
   COMPRESSED_STL empty;
-  FilePtr stream(std::fopen((dir_ / "empty.ctl").c_str(), "wb"));
+  FileHandle stream(std::fopen((dir_ / "empty.ctl").c_str(), "wb"));
   EXPECT_EQ(empty.write(stream.get()), 1);
   EXPECT_EQ(list.write(nullptr), 1);
 }
@@ -373,7 +373,7 @@ TEST_F(CompressedTest, EliminateDegeneratesMovesTheLastTriangleIn) {
   COMPRESSED_STL list;
   ASSERT_EQ(Read(list, file.bytes()), 3);
   list.eliminate_degenerates();
-  EXPECT_EQ(Triangles(list), (std::vector<Tri>{{0, 1, 2, 0}, {5, 6, 7, 0}}));
+  EXPECT_EQ(Triangles(list), (std::vector<TriRecord>{{0, 1, 2, 0}, {5, 6, 7, 0}}));
   EXPECT_EQ(list.num_vertices(), 8);
 }
 
@@ -388,7 +388,7 @@ TEST_F(CompressedTest, ZSortStartsEachTriangleAtItsLowestVertexAndOrdersThem) {
   ASSERT_EQ(Read(list, file.bytes()), 3);
   list.z_sort();
   EXPECT_EQ(list.header.triangle_order, kCtlSortedAscending);
-  EXPECT_EQ(Triangles(list), (std::vector<Tri>{{3, 4, 5, 11}, {1, 2, 0, 10}, {0, 5, 4, 12}}));
+  EXPECT_EQ(Triangles(list), (std::vector<TriRecord>{{3, 4, 5, 11}, {1, 2, 0, 10}, {0, 5, 4, 12}}));
   EXPECT_EQ(korvoit::mesh::state().temp_array.blockCount(), 0u);  // the view is dropped again
 }
 
@@ -436,7 +436,7 @@ TEST_F(CompressedTest, CompressStlAppendsEverySolidBesideTheStl) {
   ASSERT_EQ(RunCompress({stl.string(), "MM", "-dist", "0.0001"}), 0);
   const fs::path ctl = dir_ / "job.v2" / "part.ctl";
   ASSERT_TRUE(fs::exists(ctl));
-  FilePtr stream(std::fopen(ctl.c_str(), "rb"));
+  FileHandle stream(std::fopen(ctl.c_str(), "rb"));
   for (int solid = 0; solid < 2; ++solid) {
     COMPRESSED_STL list;
     ASSERT_EQ(list.fp_read(stream.get()), 12) << solid;
@@ -449,7 +449,7 @@ TEST_F(CompressedTest, CompressStlAppendsEverySolidBesideTheStl) {
 
 TEST_F(CompressedTest, ReadStlReportsMissingTriangles) {
   const fs::path stl = Write("cut.stl", CubeStl(12, 5));
-  FilePtr stream(std::fopen(stl.c_str(), "rb"));
+  FileHandle stream(std::fopen(stl.c_str(), "rb"));
   COMPRESSED_STL list;
   CaptureStdout();
   EXPECT_EQ(list.read_stl_new(stream.get(), 0, 0, 1e-5), -4);
@@ -458,10 +458,10 @@ TEST_F(CompressedTest, ReadStlReportsMissingTriangles) {
   EXPECT_EQ(list.read_stl_new(stream.get(), 0, 0, 1e-5), -1);  // at the end
 
   const fs::path bogus = Write("bogus.stl", CubeStl(2000000000, 1));
-  FilePtr big(std::fopen(bogus.c_str(), "rb"));
+  FileHandle big(std::fopen(bogus.c_str(), "rb"));
   EXPECT_EQ(list.read_stl_new(big.get(), 0, 0, 1e-5), -2);  // beyond any triangle list
   const fs::path none = Write("none.stl", CubeStl(0, 0));
-  FilePtr zero(std::fopen(none.c_str(), "rb"));
+  FileHandle zero(std::fopen(none.c_str(), "rb"));
   EXPECT_EQ(list.read_stl_new(zero.get(), 0, 0, 1e-5), -2);
 }
 

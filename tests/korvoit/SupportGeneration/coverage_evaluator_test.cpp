@@ -22,24 +22,13 @@ using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
 using vertex_fixture::Line;
 
-void Add(N_POLYLIST& list, std::unique_ptr<N_POLYLINE> line) {
+void Append(N_POLYLIST& list, std::unique_ptr<N_POLYLINE> line) {
   list.polylines.append(line.release());
 }
 
-const N_POLYLINE* At(const N_POLYLIST& list, int index) {
-  LIST_ITEM* it = list.polylines.first;
-  for (int i = 0; i < index; ++i) it = it->next;
-  return static_cast<const N_POLYLINE*>(it->data);
-}
+using vertex_fixture::At;
 
-std::vector<int> Xs(const N_POLYLINE* line) {
-  std::vector<int> xs;
-  const LIST& v = line->vertices;
-  for (LIST_ITEM* it = v.first; it != nullptr; it = it == v.last ? nullptr : it->next) {
-    xs.push_back(static_cast<const N2_VERTEX*>(it->data)->x);
-  }
-  return xs;
-}
+using vertex_fixture::Xs;
 
 class CoverageEvaluatorTest : public ::testing::Test {
  protected:
@@ -142,13 +131,13 @@ TEST_F(CoverageEvaluatorTest, RemoveUnnecessaryCutsLinesAtSupportedVertices) {
     evaluator.reset(100, 0, 0, 1000, 1000);
     for (int x : c.unsupported_x) evaluator.set(x, 50, SUPPORT_EVALUATOR::kNeedsSupport);
     N_POLYLIST lines;
-    Add(lines, Line({{50, 50, 100},
-                     {150, 50, 100},
-                     {250, 50, 100},
-                     {350, 50, 100},
-                     {450, 50, 100},
-                     {5000, 50, 100}},
-                    kLineHatch));
+    Append(lines, Line({{50, 50, 100},
+                        {150, 50, 100},
+                        {250, 50, 100},
+                        {350, 50, 100},
+                        {450, 50, 100},
+                        {5000, 50, 100}},
+                       kLineHatch));
     evaluator.remove_unnecessary(&lines);
     ASSERT_EQ(lines.polylines.count, static_cast<int>(c.pieces.size()));
     for (int i = 0; i < lines.polylines.count; ++i) {
@@ -164,8 +153,8 @@ TEST_F(CoverageEvaluatorTest, RemoveUnnecessaryCutsLinesAtSupportedVertices) {
 TEST_F(CoverageEvaluatorTest, RemoveUnnecessary2KeepsBestFitLinesWholeAndInFront) {
   for (int x : {50, 250, 350}) evaluator.set(x, 50, SUPPORT_EVALUATOR::kNeedsSupport);
   N_POLYLIST lines;
-  Add(lines, Line({{50, 50, 100}, {150, 50, 100}, {250, 50, 100}, {350, 50, 100}}, kLineHatch));
-  Add(lines, Line({{150, 150, 100}, {250, 150, 100}}, kLineBestFit));
+  Append(lines, Line({{50, 50, 100}, {150, 50, 100}, {250, 50, 100}, {350, 50, 100}}, kLineHatch));
+  Append(lines, Line({{150, 150, 100}, {250, 150, 100}}, kLineBestFit));
   evaluator.remove_unnecessary2(&lines);
   ASSERT_EQ(lines.polylines.count, 2);
   EXPECT_EQ(At(lines, 0)->type, kLineBestFit);
@@ -176,10 +165,10 @@ TEST_F(CoverageEvaluatorTest, RemoveUnnecessary2KeepsBestFitLinesWholeAndInFront
 
 TEST_F(CoverageEvaluatorTest, WidenSupportLinePrependsTheShortfallUntilALongLine) {
   N_POLYLIST lines;
-  Add(lines, Line({{7, 7, 0}}));  // length 0: deleted
-  Add(lines, Line({{0, 0, 30}, {200, 0, 30}}));
-  Add(lines, Line({{0, 500, 0}, {400, 500, 0}}));
-  Add(lines, Line({{0, 900, 0}, {100, 900, 0}}));
+  Append(lines, Line({{7, 7, 0}}));  // length 0: deleted
+  Append(lines, Line({{0, 0, 30}, {200, 0, 30}}));
+  Append(lines, Line({{0, 500, 0}, {400, 500, 0}}));
+  Append(lines, Line({{0, 900, 0}, {100, 900, 0}}));
   EXPECT_EQ(evaluator.WidenSupportLine(&lines, 300, nullptr), 400);
   ASSERT_EQ(lines.polylines.count, 3);
   const N_POLYLINE* widened = At(lines, 0);
@@ -193,7 +182,7 @@ TEST_F(CoverageEvaluatorTest, WidenSupportLinePrependsTheShortfallUntilALongLine
   EXPECT_EQ(At(lines, 2)->vertices.count, 2) << "the walk stopped before it";
 
   N_POLYLIST short_lines;
-  Add(short_lines, Line({{0, 0, 0}, {0, 100, 0}}));
+  Append(short_lines, Line({{0, 0, 0}, {0, 100, 0}}));
   EXPECT_EQ(evaluator.WidenSupportLine(&short_lines, 300, nullptr), 0);
   EXPECT_EQ(short_lines.min[1], -200) << "extents recomputed after a full walk";
 }
@@ -213,8 +202,8 @@ TEST_F(CoverageEvaluatorTest, WidenSupportLineLeavesLinesThatStartLowOverAnUpfac
   region.upfacing_start = upfacing.first;
 
   N_POLYLIST lines;
-  Add(lines, Line({{50, 50, 599}, {50, 150, 599}}));  // 499 above the floor: left alone
-  Add(lines, Line({{150, 50, 600}, {150, 150, 600}}));
+  Append(lines, Line({{50, 50, 599}, {50, 150, 599}}));  // 499 above the floor: left alone
+  Append(lines, Line({{150, 50, 600}, {150, 150, 600}}));
   EXPECT_EQ(evaluator.WidenSupportLine(&lines, 300, &region), 0);
   EXPECT_EQ(At(lines, 0)->vertices.count, 2);
   EXPECT_EQ(At(lines, 1)->vertices.count, 3);

@@ -11,7 +11,7 @@
 #include "tests/korvoit/SupportGeneration/support_state.h"
 #include "tests/korvoit/SupportGeneration/work_stl_fixture.h"
 
-namespace {
+namespace crc_test {
 
 using namespace work_stl_fixture;
 

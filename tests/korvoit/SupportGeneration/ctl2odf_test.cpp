@@ -42,7 +42,7 @@ using testing::internal::GetCapturedStderr;
 using testing::internal::GetCapturedStdout;
 using work_stl_fixture::Mesh;
 
-const float kIdentity[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+using work_stl_fixture::kIdentity;
 
 // The angle the job runner passes from the shipped configuration.
 constexpr int kJobAngle = 45;

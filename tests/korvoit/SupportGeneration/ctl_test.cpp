@@ -18,19 +18,11 @@
 #include "tests/korvoit/SupportGeneration/support_fixture.h"
 #include "tests/korvoit/SupportGeneration/work_stl_fixture.h"
 
-namespace {
+namespace ctl_test {
 
 using namespace work_stl_fixture;
 using ::testing::internal::CaptureStderr;
 using ::testing::internal::GetCapturedStderr;
-
-using FilePtr = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
-
-FilePtr Open(const std::string& path) {
-  return FilePtr(std::fopen(path.c_str(), "rb"), &std::fclose);
-}
-
-const float kIdentity[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
 
 int g_exit_status = -1;
 void RecordExit(int status) { g_exit_status = status; }

@@ -64,15 +64,11 @@ void Append(N_POLYLIST& list, std::initializer_list<Pt> points, int type = kLine
   list.polylines.append(NewLine(points, type));
 }
 
-const N_POLYLINE* At(const N_POLYLIST& list, int index) {
-  LIST_ITEM* it = list.polylines.first;
-  for (int i = 0; i < index; ++i) it = it->next;
-  return static_cast<const N_POLYLINE*>(it->data);
-}
+using vertex_fixture::At;
 
 // A flat surface region over the rectangle, every box at height z, on a
 // 20-inch platform.
-std::unique_ptr<SURFACE_REGION> FlatRegion(int x0, int y0, int x1, int y1, int z) {
+std::unique_ptr<SURFACE_REGION> CurtainRegion(int x0, int y0, int x1, int y1, int z) {
   auto outline = std::make_unique<N_POLYLIST>();
   N_POLYLINE* ring = NewLine({{x0, y0, z}, {x1, y0, z}, {x1, y1, z}, {x0, y1, z}});
   ring->close();
@@ -102,7 +98,7 @@ void PlainCurtains(REGION& region, bool separators) {
 // Intersect" lets the top tips bite that deep), strands 10 thick,
 // separators 120 high; nothing but the platform below it.
 std::unique_ptr<SURFACE_REGION> WebRegion() {
-  auto region = FlatRegion(0, 0, 1000, 500, 500);
+  auto region = CurtainRegion(0, 0, 1000, 500, 500);
   region->web_mode = 1;
   PlainCurtains(*region, false);
   region->params.set("Top Interface Exposed Height", 0.02f);
@@ -146,7 +142,7 @@ TEST_F(CurtainSupportsTest, WallBetweenTwoLinesWalksTheCloserSideAndUsesUpTheLon
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto region = FlatRegion(0, 0, 1000, 500, 500);
+    auto region = CurtainRegion(0, 0, 1000, 500, 500);
     N_POLYLINE top, bottom;
     for (const Pt& p : c.top) top.vertices.append(new_N2_VERTEX(p.x, p.y, p.z));
     for (const Pt& p : c.bottom) bottom.vertices.append(new_N2_VERTEX(p.x, p.y, p.z));
@@ -156,7 +152,7 @@ TEST_F(CurtainSupportsTest, WallBetweenTwoLinesWalksTheCloserSideAndUsesUpTheLon
     EXPECT_EQ(Triangles(*region), expected);
     EXPECT_EQ(region->triangle_count, static_cast<int>(expected.size()));
   }
-  auto region = FlatRegion(0, 0, 1000, 500, 500);
+  auto region = CurtainRegion(0, 0, 1000, 500, 500);
   N_POLYLINE line;
   line.vertices.append(new_N2_VERTEX(100, 100, 500));
   pline_triangles(*region, nullptr, &line);
@@ -167,7 +163,7 @@ TEST_F(CurtainSupportsTest, WallBetweenTwoLinesWalksTheCloserSideAndUsesUpTheLon
 // ---------------------------------------------------------------- separators
 
 TEST_F(CurtainSupportsTest, NewSeparatorsMoveOnlyWhenTheyHaveLength) {
-  auto region = FlatRegion(0, 0, 1000, 500, 500);
+  auto region = CurtainRegion(0, 0, 1000, 500, 500);
   move_new_separators(*region);  // none made yet
   EXPECT_EQ(region->separator_lines.polylines.count, 0);
 
@@ -199,7 +195,7 @@ TEST_F(CurtainSupportsTest, NewSeparatorsMoveOnlyWhenTheyHaveLength) {
 // ------------------------------------------------------------------ curtains
 
 TEST_F(CurtainSupportsTest, CurtainsWallEveryLinePairAndRebuildTheirUpLines) {
-  auto region = FlatRegion(0, 0, 1000, 500, 500);
+  auto region = CurtainRegion(0, 0, 1000, 500, 500);
   PlainCurtains(*region, false);
   // Heights come from the surface (500), the up lines from the platform (0).
   Append(region->support_lines, {{100, 100, 0}, {200, 100, 0}, {300, 100, 0}});
@@ -234,7 +230,7 @@ TEST_F(CurtainSupportsTest, CurtainsWallEveryLinePairAndRebuildTheirUpLines) {
 }
 
 TEST_F(CurtainSupportsTest, BraceBottomSpitsAreRemovedBeforeTheWall) {
-  auto region = FlatRegion(0, 0, 1000, 500, 500);
+  auto region = CurtainRegion(0, 0, 1000, 500, 500);
   PlainCurtains(*region, false);
   // The bottom's middle vertex drops far below its neighbours (more than
   // five grid boxes): a spit, which would hang a needle off the wall.
@@ -261,7 +257,7 @@ TEST_F(CurtainSupportsTest, SeparatorsJoinTheirListsAndGetWallsOnlyWhenOn) {
   // and with separators the same again along the platform.
   for (const Case c : {Case{false, 0, 6}, Case{true, 2, 12}}) {
     SCOPED_TRACE(c.separators);
-    auto region = FlatRegion(0, 0, 1000, 500, 500);
+    auto region = CurtainRegion(0, 0, 1000, 500, 500);
     PlainCurtains(*region, c.separators);
     Append(region->support_lines, {{100, 100, 0}, {200, 100, 0}, {300, 100, 0}});
     Append(region->support_lines, {{100, 300, 0}, {300, 300, 0}});
@@ -292,7 +288,7 @@ TEST_F(CurtainSupportsTest, SingleSurfaceLineWithoutSolidGetsTheOrdinaryCurtain)
       korvoit::regionfinding::state().solid_rep->initialize(korvoit::mesh::state().grid_size, 0, 0,
                                                             1000, 500);
     }
-    auto region = FlatRegion(0, 0, 1000, 500, 500);
+    auto region = CurtainRegion(0, 0, 1000, 500, 500);
     PlainCurtains(*region, false);
     region->params.set("Min_Sidewall_Clearance", 0.002f);
     Append(region->support_lines,
@@ -314,7 +310,7 @@ TEST_F(CurtainSupportsTest, SingleSurfaceLineNearAWallIsLeftToTheSidewallDesigne
     korvoit::regionfinding::state().solid_rep->add_pt(wall_column, row, 0, +1);
     korvoit::regionfinding::state().solid_rep->add_pt(wall_column, row, 2000, -1);
   }
-  auto region = FlatRegion(0, 0, 1000, 500, 500);
+  auto region = CurtainRegion(0, 0, 1000, 500, 500);
   PlainCurtains(*region, false);
   region->params.set("Min_Sidewall_Clearance", 0.002f);
   // Designed lines already carry the surface's heights.

@@ -30,7 +30,7 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace generate_defaults_test {
 
 namespace fs = std::filesystem;
 using namespace work_stl_fixture;
@@ -360,7 +360,7 @@ TEST_F(GenerateDefaultsTest, ReportStatusWritesTheMessageFileInTheCurrentFolder)
 
 }  // namespace
 
-namespace {
+namespace generate_defaults_test {
 
 // "-r" gives every region kind its own engine over the named file; regions
 // whose lines came from the region file keep them, so a table that resets

@@ -29,17 +29,7 @@ N_POLYLINE* AddLine(N_POLYLIST& list, const std::vector<Pt>& points, bool closed
   return raw;
 }
 
-std::vector<std::vector<Pt>> AllPoints(const N_POLYLIST& list) {
-  std::vector<std::vector<Pt>> out;
-  for (LIST_ITEM* l = list.polylines.first; l; l = l == list.polylines.last ? nullptr : l->next) {
-    const auto& line = *static_cast<N_POLYLINE*>(l->data);
-    std::vector<Pt> points;
-    for (LIST_ITEM* it = line.vertices.first; it; it = it == line.vertices.last ? nullptr : it->next)
-      points.push_back({Vx(it)->x, Vx(it)->y, Vx(it)->z});
-    out.push_back(points);
-  }
-  return out;
-}
+using vertex_fixture::AllPoints;
 
 class GridAveragingTest : public ::testing::Test {
  protected:

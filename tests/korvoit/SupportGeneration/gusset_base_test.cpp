@@ -11,10 +11,10 @@
 
 namespace {
 
-using File = std::unique_ptr<FILE, int (*)(FILE*)>;
+using TempFile = std::unique_ptr<FILE, int (*)(FILE*)>;
 
-File Bytes(const std::vector<unsigned char>& bytes) {
-  File file(std::tmpfile(), &std::fclose);
+TempFile Bytes(const std::vector<unsigned char>& bytes) {
+  TempFile file(std::tmpfile(), &std::fclose);
   if (file) {
     std::fwrite(bytes.data(), 1, bytes.size(), file.get());
     std::rewind(file.get());
@@ -23,7 +23,7 @@ File Bytes(const std::vector<unsigned char>& bytes) {
 }
 
 std::vector<unsigned char> Dump(GUSSET_BASE& base) {
-  File file(std::tmpfile(), &std::fclose);
+  TempFile file(std::tmpfile(), &std::fclose);
   EXPECT_EQ(base.file_dump(file.get()), 0);
   std::vector<unsigned char> bytes(static_cast<std::size_t>(std::ftell(file.get())));
   std::rewind(file.get());
@@ -46,7 +46,7 @@ TEST_F(GussetBaseTest, RecordRoundTripsAndShortOrEmptyLegsAreRefused) {
   // Count, two 24-byte vertices, two floats.
   ASSERT_EQ(bytes.size(), 4u + 2 * 24 + 8);
 
-  File in = Bytes(bytes);
+  TempFile in = Bytes(bytes);
   GUSSET_BASE read(in.get());
   ASSERT_EQ(read.read_status, 0);
   EXPECT_EQ(Dump(read), bytes);
@@ -55,12 +55,12 @@ TEST_F(GussetBaseTest, RecordRoundTripsAndShortOrEmptyLegsAreRefused) {
   // A record cut anywhere, or a leg without its top vertex, is corrupt.
   for (std::size_t cut : {std::size_t{2}, std::size_t{30}, bytes.size() - 1}) {
     SCOPED_TRACE(cut);
-    File shorter = Bytes({bytes.begin(), bytes.begin() + static_cast<long>(cut)});
+    TempFile shorter = Bytes({bytes.begin(), bytes.begin() + static_cast<long>(cut)});
     GUSSET_BASE broken(shorter.get());
     EXPECT_EQ(broken.read_status, -1);
     EXPECT_EQ(broken.vline.vertices.count, 0);
   }
-  File empty = Bytes({0, 0, 0, 0, 0, 0, 0x80, 0x3f, 0, 0, 0, 0});
+  TempFile empty = Bytes({0, 0, 0, 0, 0, 0, 0x80, 0x3f, 0, 0, 0, 0});
   EXPECT_EQ(GUSSET_BASE(empty.get()).read_status, -1);
 }
 

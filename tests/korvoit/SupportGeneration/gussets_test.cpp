@@ -23,22 +23,13 @@
 
 namespace {
 
+using vertex_fixture::PlainRectangle;
 using vertex_fixture::Pt;
-
-std::unique_ptr<N_POLYLIST> Rectangle(int x0, int y0, int x1, int y1, int z) {
-  auto outline = std::make_unique<N_POLYLIST>();
-  auto* ring = new N_POLYLINE();
-  for (const Pt& p : {Pt{x0, y0, z}, Pt{x1, y0, z}, Pt{x1, y1, z}, Pt{x0, y1, z}})
-    ring->vertices.append(new_N2_VERTEX(p.x, p.y, p.z));
-  ring->close();
-  outline->polylines.append(ring);
-  return outline;
-}
 
 // A flat surface region over the rectangle with every box at height z, on a
 // 20-inch platform.
-std::unique_ptr<SURFACE_REGION> FlatRegion(int x0, int y0, int x1, int y1, int z) {
-  auto region = std::make_unique<SURFACE_REGION>(Rectangle(x0, y0, x1, y1, z));
+std::unique_ptr<SURFACE_REGION> GussetRegion(int x0, int y0, int x1, int y1, int z) {
+  auto region = std::make_unique<SURFACE_REGION>(PlainRectangle(x0, y0, x1, y1, z));
   for (int i = 0; i < region->x_num; ++i) {
     for (int j = 0; j < region->y_num; ++j) region->set_height(i, j, static_cast<std::uint16_t>(z));
   }
@@ -59,7 +50,7 @@ GUSSET_BASE& AddGusset(SURFACE_REGION& region, int x, int y, int top, int bottom
   return kept;
 }
 
-std::vector<Pt> Vertices(const N_POLYLINE& line) {
+std::vector<Pt> VertexPoints(const N_POLYLINE& line) {
   std::vector<Pt> out;
   const LIST& v = line.vertices;
   for (LIST_ITEM* it = v.first; it != nullptr; it = it == v.last ? nullptr : it->next) {
@@ -70,7 +61,7 @@ std::vector<Pt> Vertices(const N_POLYLINE& line) {
 }
 
 // Every triangle corner back in thousandths of an inch (inch part).
-std::vector<Pt> Corners(const SURFACE_REGION& region) {
+std::vector<Pt> CornerPoints(const SURFACE_REGION& region) {
   std::vector<Pt> out;
   for (const R_TRIANGLE& t : region.triangles) {
     for (const SbVec3f& v : t.vertex) {
@@ -117,13 +108,13 @@ TEST_F(GussetsTest, TopLineRunsIntoTheRegionAndFitsTheWallsDrop) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto region = FlatRegion(1000, 1000, c.region_x1, 1500, c.surface_z);
+    auto region = GussetRegion(1000, 1000, c.region_x1, 1500, c.surface_z);
     region->params.set("Use Gussets", c.use_gussets);
     region->params.set("Minimum Gusset Length", c.minimum_length);
     GUSSET_BASE& base = AddGusset(*region, 1000, 1250, c.surface_z, 0);
     base.gline.vertices.append(new_N2_VERTEX(1, 2, 3));  // a stale line goes
     MakeGLine(*region, base);
-    const std::vector<Pt> line = Vertices(base.gline);
+    const std::vector<Pt> line = VertexPoints(base.gline);
     ASSERT_EQ(static_cast<int>(line.size()), c.vertices);
     if (c.last_x < 0) continue;
     EXPECT_EQ(line.front(), (Pt{1000, 1250, c.surface_z}));
@@ -132,7 +123,7 @@ TEST_F(GussetsTest, TopLineRunsIntoTheRegionAndFitsTheWallsDrop) {
 }
 
 TEST_F(GussetsTest, KeptTopLinesHoldTheirBoxesSoOverlappingOnesGo) {
-  auto region = FlatRegion(1000, 1000, 2000, 1500, 3000);
+  auto region = GussetRegion(1000, 1000, 2000, 1500, 3000);
   GUSSET_BASE& first = AddGusset(*region, 1000, 1250, 3000, 0);
   GUSSET_BASE& same_place = AddGusset(*region, 1000, 1250, 3000, 0);
   GUSSET_BASE& elsewhere = AddGusset(*region, 1000, 1100, 3000, 0);
@@ -183,14 +174,14 @@ TEST_F(GussetsTest, CurtainGussetBuildsTeethPoleAndFaceAsConfigured) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto region = FlatRegion(1000, 1000, 2000, 1500, 500);
+    auto region = GussetRegion(1000, 1000, 2000, 1500, 500);
     region->params.set("Use Gusset Sierras", c.gusset_sierras);
     region->params.set("Use Flags", c.use_flags);
     region->params.set("Maximum Pole Height", c.maximum_pole);
     std::unique_ptr<SURFACE_GRID> below;
     LIST upfacing;
     if (c.upfacing_z >= 0) {
-      below = std::make_unique<SURFACE_GRID>(Rectangle(900, 900, 2100, 1600, c.upfacing_z));
+      below = std::make_unique<SURFACE_GRID>(PlainRectangle(900, 900, 2100, 1600, c.upfacing_z));
       for (int i = 0; i < below->x_num; ++i) {
         for (int j = 0; j < below->y_num; ++j)
           below->set_height(i, j, static_cast<std::uint16_t>(c.upfacing_z));
@@ -200,10 +191,10 @@ TEST_F(GussetsTest, CurtainGussetBuildsTeethPoleAndFaceAsConfigured) {
     }
     GUSSET_BASE& base = AddGusset(*region, 1000, 1250, 500, 0);
     MakeGLine(*region, base);
-    ASSERT_EQ(Vertices(base.gline).back(), (Pt{1450, 1250, 500}));
+    ASSERT_EQ(VertexPoints(base.gline).back(), (Pt{1450, 1250, 500}));
 
     EXPECT_EQ(gusset_triangles(*region), c.triangles);
-    const std::vector<Pt> corners = Corners(*region);
+    const std::vector<Pt> corners = CornerPoints(*region);
     // The foot plate: 150 high, 1.5 top-line steps to each side of the pole.
     EXPECT_EQ(Has(corners, {1050, 1325, 150}), c.foot);
     EXPECT_EQ(Has(corners, {1050, 1175, 0}), c.foot);
@@ -232,14 +223,14 @@ TEST_F(GussetsTest, TopTeethNeedSixTopLineVerticesAfterTheFirstStep) {
   };
   for (const Case& c : {Case{380, true}, Case{330, false}}) {
     SCOPED_TRACE(c.surface_z);
-    auto region = FlatRegion(1000, 1000, 2000, 1500, c.surface_z);
+    auto region = GussetRegion(1000, 1000, 2000, 1500, c.surface_z);
     region->params.set("Use Gusset Sierras", 1.0f);
     region->params.set("Use Flags", 0.0f);
     GUSSET_BASE& base = AddGusset(*region, 1000, 1250, c.surface_z, 0);
     MakeGLine(*region, base);
     gusset_triangles(*region);
     // The first tooth's tip reaches the raised top line.
-    EXPECT_EQ(Has(Corners(*region), {1200, 1250, c.surface_z + 12}), c.teeth);
+    EXPECT_EQ(Has(CornerPoints(*region), {1200, 1250, c.surface_z + 12}), c.teeth);
   }
 }
 
@@ -248,19 +239,19 @@ TEST_F(GussetsTest, WebGussetIsATrussOfColumnsAndRibbons) {
   // (nine steps), the leg has eleven vertices 50 apart. Columns at the 2nd,
   // 4th, 6th, 8th and 9th top vertex, ribbons from the 2nd to the 9th leg
   // vertex.
-  auto region = FlatRegion(1000, 1000, 2000, 1500, 500);
+  auto region = GussetRegion(1000, 1000, 2000, 1500, 500);
   region->web_mode = 1;
   GUSSET_BASE& base = AddGusset(*region, 1000, 1250, 500, 0);
   MakeGLine(*region, base);
   EXPECT_EQ(gusset_triangles(*region), 5 * 4 + 8 * 2);
   // The first column stands from the raised top line down to its leg
   // partner.
-  EXPECT_TRUE(Has(Corners(*region), {1050 - 5, 1250, 505}));
-  EXPECT_TRUE(Has(Corners(*region), {1000 - 5, 1250, 450}));
+  EXPECT_TRUE(Has(CornerPoints(*region), {1050 - 5, 1250, 505}));
+  EXPECT_TRUE(Has(CornerPoints(*region), {1000 - 5, 1250, 450}));
 }
 
 TEST_F(GussetsTest, NoTrianglesWithoutTopLines) {
-  auto region = FlatRegion(1000, 1000, 2000, 1500, 500);
+  auto region = GussetRegion(1000, 1000, 2000, 1500, 500);
   region->params.set("Use Gussets", 0.0f);
   GUSSET_BASE& base = AddGusset(*region, 1000, 1250, 500, 0);
   region->initialize_evaluator(korvoit::mesh::state().grid_size);

@@ -61,7 +61,7 @@ int* NewInt(int value) {
   return p;
 }
 
-int SameValue(void* a, void* b) { return *static_cast<int*>(a) == *static_cast<int*>(b); }
+int SameIntValue(void* a, void* b) { return *static_cast<int*>(a) == *static_cast<int*>(b); }
 
 TEST(List, NewListIsEmpty) {
   LIST list;
@@ -122,12 +122,12 @@ TEST(List, FindStopsAfterLastOnCircularList) {
   list.make_circular();
   EXPECT_EQ(list.find(&v[2]), list.last);
   EXPECT_EQ(list.find(&absent), nullptr);
-  EXPECT_EQ(list.find_by(SameValue, &absent), list.nth(1));
+  EXPECT_EQ(list.find_by(SameIntValue, &absent), list.nth(1));
   int none = 9;
-  EXPECT_EQ(list.find_by(SameValue, &none), nullptr);
+  EXPECT_EQ(list.find_by(SameIntValue, &none), nullptr);
   LIST empty;
   EXPECT_EQ(empty.find(&absent), nullptr);
-  EXPECT_EQ(empty.find_by(SameValue, &absent), nullptr);
+  EXPECT_EQ(empty.find_by(SameIntValue, &absent), nullptr);
 }
 
 TEST(List, ApplyVisitsEachElementOnceOnCircularList) {
@@ -274,7 +274,7 @@ TEST(List, RemoveDuplicatesKeepsLastOfEachRun) {
     list.append(a1);
     list.append(a2);
     list.append(b);
-    list.remove_duplicates(SameValue);  // releases a1
+    list.remove_duplicates(SameIntValue);  // releases a1
     EXPECT_EQ(Data(list), (std::vector<void*>{a2, b}));
     ExpectConsistent(list);
     list.wipe_out();
@@ -289,7 +289,7 @@ TEST(List, RemoveDuplicatesKeepsLastOfEachRun) {
     LIST list;
     for (int* p : {a1, a2, a3, b, a4}) list.append(p);
     list.make_circular();
-    list.remove_duplicates(SameValue);
+    list.remove_duplicates(SameIntValue);
     EXPECT_EQ(Data(list), (std::vector<void*>{a3, b, a4}));
     EXPECT_EQ(list.circular(), 1);
     ExpectConsistent(list);
@@ -301,7 +301,7 @@ TEST(List, RemoveDuplicatesKeepsLastOfEachRun) {
     LIST list;
     list.append(a);
     list.append(a);
-    list.remove_duplicates(SameValue);
+    list.remove_duplicates(SameIntValue);
     ASSERT_EQ(list.count, 1);
     EXPECT_EQ(*static_cast<int*>(list.first->data), 1);  // still alive
     list.wipe_out();
@@ -449,14 +449,14 @@ TEST(List, DestroyingCircularListEnds) {
   delete list;  // must stop after last; the sanitizers check every element goes
 }
 
-struct Record {
+struct SortRecord {
   std::int32_t i;
   float f;
   double d;
 };
 
 TEST(ListSort, ByFieldAscendingOrDescending) {
-  std::vector<Record> r{{3, 3.0f, 0.5}, {-1, 1.0f, -2.0}, {2, 2.0f, 7.25}};
+  std::vector<SortRecord> r{{3, 3.0f, 0.5}, {-1, 1.0f, -2.0}, {2, 2.0f, 7.25}};
   const auto ptr = [&r](std::vector<int> order) {
     std::vector<void*> out;
     for (int k : order) out.push_back(&r[static_cast<std::size_t>(k)]);
@@ -469,17 +469,17 @@ TEST(ListSort, ByFieldAscendingOrDescending) {
     ORDERING order;
     std::vector<int> expected;
   } cases[] = {
-      {"float descending", &LIST::sort_float, offsetof(Record, f), 1, {0, 2, 1}},
-      {"float ascending", &LIST::sort_float, offsetof(Record, f), 0, {1, 2, 0}},
-      {"int ascending", &LIST::sort_int, offsetof(Record, i), 0, {1, 2, 0}},
-      {"int descending (any non-zero)", &LIST::sort_int, offsetof(Record, i), 7, {0, 2, 1}},
-      {"double ascending", &LIST::sort_double, offsetof(Record, d), 0, {1, 0, 2}},
-      {"double descending", &LIST::sort_double, offsetof(Record, d), 1, {2, 0, 1}},
+      {"float descending", &LIST::sort_float, offsetof(SortRecord, f), 1, {0, 2, 1}},
+      {"float ascending", &LIST::sort_float, offsetof(SortRecord, f), 0, {1, 2, 0}},
+      {"int ascending", &LIST::sort_int, offsetof(SortRecord, i), 0, {1, 2, 0}},
+      {"int descending (any non-zero)", &LIST::sort_int, offsetof(SortRecord, i), 7, {0, 2, 1}},
+      {"double ascending", &LIST::sort_double, offsetof(SortRecord, d), 0, {1, 0, 2}},
+      {"double descending", &LIST::sort_double, offsetof(SortRecord, d), 1, {2, 0, 1}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     LIST list;
-    for (Record& rec : r) list.append(&rec);
+    for (SortRecord& rec : r) list.append(&rec);
     std::vector<LIST_ITEM*> elements{list.nth(0), list.nth(1), list.nth(2)};
     (list.*c.sort)(c.offset, c.order);
     EXPECT_EQ(Data(list), ptr(c.expected));
@@ -491,13 +491,13 @@ TEST(ListSort, ByFieldAscendingOrDescending) {
 TEST(ListSort, DescendingReversesTheAscendingArray) {
   // Two equal keys: the ascending heap sort swaps them, descending writes the
   // array back from its end.
-  std::vector<Record> r{{1, 0, 0}, {1, 0, 0}};
+  std::vector<SortRecord> r{{1, 0, 0}, {1, 0, 0}};
   LIST list;
   list.append(&r[0]);
   list.append(&r[1]);
-  list.sort_int(offsetof(Record, i), 0);
+  list.sort_int(offsetof(SortRecord, i), 0);
   EXPECT_EQ(Data(list), (std::vector<void*>{&r[1], &r[0]}));
-  list.sort_int(offsetof(Record, i), 1);
+  list.sort_int(offsetof(SortRecord, i), 1);
   EXPECT_EQ(Data(list), (std::vector<void*>{&r[1], &r[0]}));
 }
 

@@ -13,6 +13,7 @@
 #include "korvoit/SupportGeneration/z_compensation.h"
 #include "tests/korvoit/SupportGeneration/admesh_runner.h"
 #include "tests/korvoit/SupportGeneration/support_fixture.h"
+#include "tests/korvoit/SupportGeneration/work_stl_fixture.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ Checked Check(const std::string& path) {
 using work_stl_fixture::Mesh;
 using work_stl_fixture::Triangle;
 
-const float kIdentity[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+using work_stl_fixture::kIdentity;
 
 Triangle Tri(const PbVec3f& a, const PbVec3f& b, const PbVec3f& c) {
   Triangle t;
@@ -52,7 +53,7 @@ Triangle Tri(const PbVec3f& a, const PbVec3f& b, const PbVec3f& c) {
 
 // An axis-aligned box of 12 triangles, counter-clockwise seen from outside
 // (or all reversed).
-Mesh Box(float x0, float y0, float z0, float x1, float y1, float z1, bool reversed = false) {
+Mesh Cuboid(float x0, float y0, float z0, float x1, float y1, float z1, bool reversed = false) {
   const PbVec3f p[8] = {{x0, y0, z0}, {x1, y0, z0}, {x1, y1, z0}, {x0, y1, z0},
                         {x0, y0, z1}, {x1, y0, z1}, {x1, y1, z1}, {x0, y1, z1}};
   const int quads[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4},
@@ -99,7 +100,7 @@ TEST_F(MeshOperationsTest, AreaAndVolume) {
   // A unit box has volume 1 whichever way its triangles turn.
   for (bool reversed : {false, true}) {
     CTL box(0, 0);
-    support_fixture::FillCtl(box, Box(2, 3, 4, 3, 4, 5, reversed), false);
+    support_fixture::FillCtl(box, Cuboid(2, 3, 4, 3, 4, 5, reversed), false);
     EXPECT_FLOAT_EQ(box.volume(), 1.0f) << reversed;
     EXPECT_FLOAT_EQ(box.area(), 6.0f);
   }
@@ -150,7 +151,7 @@ TEST_F(MeshOperationsTest, DegeneratesGoAndTheMovedTriangleIsCheckedToo) {
 }
 
 TEST_F(MeshOperationsTest, ApproximateClustersOnlyBelowTheTriangleCount) {
-  Fill(Box(0, 0, 0, 1, 1, 1));
+  Fill(Cuboid(0, 0, 0, 1, 1, 1));
   float& distance = korvoit::mesh::state().MIN_DISTANCE;
   const float before = distance;
   for (int target : {12, 13, 0, -5}) {
@@ -201,7 +202,7 @@ TEST_F(MeshOperationsTest, FlatTrianglesWithinAboutFiveDegrees) {
 // The shell of a 20 mm cube, 1 mm thick: every corner moves inward along the
 // mean of its three faces' normals, so the inner cube's side is 20 - 2/sqrt(3).
 TEST_F(MeshOperationsTest, CubeShellIsASecondClosedShellInsideOut) {
-  Fill(Box(0, 0, 0, 20, 20, 20));
+  Fill(Cuboid(0, 0, 0, 20, 20, 20));
   mesh.shell_thickness = 1.0f;
   ASSERT_EQ(mesh.offset_ctl(), 0);
   EXPECT_EQ(mesh.shell_built, 1);
@@ -241,7 +242,7 @@ TEST_F(MeshOperationsTest, ShortEdgesLimitTheOffset) {
   // reaches it.
   for (const Case& c : {Case{0.2f, 0.05f}, Case{0.1f, 0.05f}, Case{0.08f, 0.08f}}) {
     CTL small(0, 0);
-    support_fixture::FillCtl(small, Box(0, 0, 0, 0.05f, 0.05f, 0.05f), false);
+    support_fixture::FillCtl(small, Cuboid(0, 0, 0, 0.05f, 0.05f, 0.05f), false);
     ASSERT_EQ(small.Calculate_normals(), 0);
     small.shell_thickness = c.thickness;
     ASSERT_EQ(small.offset_ctl(), 0);
@@ -254,7 +255,7 @@ TEST_F(MeshOperationsTest, ShortEdgesLimitTheOffset) {
 }
 
 TEST_F(MeshOperationsTest, OffsetsThatCrossThePartAreHalvedOrRefused) {
-  Fill(Box(0, 0, 0, 1, 1, 1));
+  Fill(Cuboid(0, 0, 0, 1, 1, 1));
   // The corner at the origin pushed along the diagonal into the box: the far
   // faces are crossed until the offset falls below the diagonal's length.
   mesh.vertex_normal_array.initAllocate(mesh.num_vertices());
@@ -281,7 +282,7 @@ TEST_F(MeshOperationsTest, OffsetsThatCrossThePartAreHalvedOrRefused) {
 }
 
 TEST_F(MeshOperationsTest, ZCompensationRaisesTheBottomAndStaysClosed) {
-  Fill(Box(0, 0, 0, 20, 20, 20));
+  Fill(Cuboid(0, 0, 0, 20, 20, 20));
   const std::string path = Path("zcomp.stl");
   ASSERT_EQ(mesh.ShiftTrianglesInZForZComp(0.3f, path), 0);
   const auto checked = Check(path);
@@ -342,7 +343,7 @@ TEST(ZCompensationCuts, KnivesAndTrimsFollowTheSharedEdges) {
 }
 
 TEST_F(MeshOperationsTest, DumpsGoToTheGivenPaths) {
-  Fill(Box(0, 0, 0, 1, 1, 1));
+  Fill(Cuboid(0, 0, 0, 1, 1, 1));
   mesh.SetUnits(1);
   EXPECT_EQ(mesh.dumpshell(Path("shell.txt")), 0) << "no shell yet";
   ASSERT_EQ(mesh.dumpctl(Path("mesh.txt")), 1);
@@ -364,7 +365,7 @@ TEST_F(MeshOperationsTest, DumpsGoToTheGivenPaths) {
 }
 
 TEST_F(MeshOperationsTest, MirrorPlacesAndTurnsTheCopyBackOutward) {
-  Fill(Box(0, 0, 0, 1, 1, 1));
+  Fill(Cuboid(0, 0, 0, 1, 1, 1));
   PartInfo source, target;
   source.triangle_count = 12;
   source.counts[0] = 7;
@@ -405,7 +406,7 @@ TEST_F(MeshOperationsTest, MirrorPlacesAndTurnsTheCopyBackOutward) {
 }
 
 TEST_F(MeshOperationsTest, CopiesUnitsAndRounding) {
-  Fill(Box(0, 0, 0, 1, 1, 1));
+  Fill(Cuboid(0, 0, 0, 1, 1, 1));
   mesh.SetUnits(1);
   mesh.vertex_array[0].x = 1.2345675f;
   mesh.vertex_array[0].y = -1.2345675f;

@@ -45,7 +45,7 @@ std::vector<N_POLYLINE*> Lines(const N_POLYLIST& list) {
   return out;
 }
 
-const std::vector<P> kSquare = {{0, 0, 5}, {1000, 0, 5}, {1000, 1000, 5}, {0, 1000, 5}};
+const std::vector<P> kSquareAtZ5 = {{0, 0, 5}, {1000, 0, 5}, {1000, 1000, 5}, {0, 1000, 5}};
 const std::vector<P> kTriangle = {{2000, 0, 7}, {3000, 0, 7}, {2000, 1000, 7}};
 
 class NPolylistTest : public ::testing::Test {
@@ -55,7 +55,7 @@ class NPolylistTest : public ::testing::Test {
 
 TEST_F(NPolylistTest, ClosedListFileReadsBackClosedWithAreas) {
   N_POLYLIST source;
-  Add(source, kSquare, true);
+  Add(source, kSquareAtZ5, true);
   Add(source, kTriangle, true);
   File file(std::tmpfile(), &std::fclose);
   ASSERT_EQ(source.file_dump(file.get()), 0);
@@ -98,7 +98,7 @@ TEST_F(NPolylistTest, LinesFlagAndOpenLists) {
   EXPECT_DOUBLE_EQ(read.area, 0.0);
 
   N_POLYLIST closed;
-  Add(closed, kSquare, true);
+  Add(closed, kSquareAtZ5, true);
   File closed_file(std::tmpfile(), &std::fclose);
   closed.file_dump(closed_file.get(), true);
   EXPECT_EQ(Contents(closed_file.get())[0], 3);
@@ -148,7 +148,7 @@ TEST_F(NPolylistTest, ShortOrCorruptListInputIsAnError) {
   }
 
   N_POLYLIST reused;
-  Add(reused, kSquare, true);
+  Add(reused, kSquareAtZ5, true);
   File stream = StreamOf(list(2, {{3, 3}}));
   EXPECT_EQ(reused.fp_read(stream.get()), -1);
   EXPECT_EQ(reused.polylines.count, 0);
@@ -184,7 +184,7 @@ TEST_F(NPolylistTest, ContourLayerConstructor) {
 
 TEST_F(NPolylistTest, InsetReportsFailuresButInsetsTheRest) {
   N_POLYLIST list;
-  Add(list, kSquare, true);
+  Add(list, kSquareAtZ5, true);
   Add(list, {{0, 0, 0}, {100, 0, 0}}, false);
   EXPECT_EQ(list.inset(100.0f), 0);
   N2_VERTEX* corner = static_cast<N2_VERTEX*>(Lines(list)[0]->vertices.first->data);
@@ -193,7 +193,7 @@ TEST_F(NPolylistTest, InsetReportsFailuresButInsetsTheRest) {
   EXPECT_DOUBLE_EQ(list.area, 858.0 * 858.0);
 
   N_POLYLIST good;
-  Add(good, kSquare, true);
+  Add(good, kSquareAtZ5, true);
   EXPECT_EQ(good.inset(100.0f), 1);
   EXPECT_EQ(good.min[0], 71);
 }
@@ -215,7 +215,7 @@ TEST_F(NPolylistTest, ListMeasuresAndEditing) {
   N_POLYLIST list;
   EXPECT_EQ(list.z_value(), -1);
   EXPECT_EQ(list.closed(), 1);
-  Add(list, kSquare, true);
+  Add(list, kSquareAtZ5, true);
   Add(list, {{0, 0, 0}, {50, 0, 0}}, false);
   Add(list, {{0, 0, 0}, {500, 0, 0}}, false);
   EXPECT_EQ(list.closed(), 0);
@@ -256,7 +256,7 @@ TEST_F(NPolylistTest, FilterCloseVerticesCountsOverAllLines) {
 
 TEST_F(NPolylistTest, ReadableDump) {
   N_POLYLIST list;
-  Add(list, kSquare, true);
+  Add(list, kSquareAtZ5, true);
   list.calculate_extents();
   list.calculate_area();
   File file(std::tmpfile(), &std::fclose);

@@ -36,11 +36,7 @@ using vertex_fixture::Line;
 using vertex_fixture::Rectangle;
 using work_stl_fixture::ReadBytes;
 
-template <class Grid>
-void Fill(Grid& grid, int z) {
-  for (int i = 0; i < grid.x_num; ++i)
-    for (int j = 0; j < grid.y_num; ++j) grid.set_height(i, j, static_cast<std::uint16_t>(z));
-}
+using vertex_fixture::Fill;
 
 int Covered(const SURFACE_REGION& region) {
   int n = 0;
@@ -49,11 +45,7 @@ int Covered(const SURFACE_REGION& region) {
   return n;
 }
 
-std::uint32_t U32(const std::vector<unsigned char>& bytes, std::size_t at) {
-  std::uint32_t value = 0;
-  std::memcpy(&value, bytes.data() + at, sizeof value);
-  return value;
-}
+using vertex_fixture::U32;
 
 class RegionEditingTest : public support_fixture::GlobalsTempDirTest {
  protected:

@@ -41,12 +41,7 @@ using vertex_fixture::Line;
 using vertex_fixture::Rectangle;
 using work_stl_fixture::ReadBytes;
 
-template <class Grid>
-void Fill(Grid& grid, int z) {
-  for (int i = 0; i < grid.x_num; ++i) {
-    for (int j = 0; j < grid.y_num; ++j) grid.set_height(i, j, static_cast<std::uint16_t>(z));
-  }
-}
+using vertex_fixture::Fill;
 
 int g_exit_status = 0;
 void RecordExit(int status) { g_exit_status = status; }

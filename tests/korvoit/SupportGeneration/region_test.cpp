@@ -11,6 +11,7 @@
 #include "korvoit/SupportGeneration/surface_grid.h"
 #include "korvoit/SupportGeneration/units.h"
 #include "tests/korvoit/SupportGeneration/support_state.h"
+#include "tests/korvoit/SupportGeneration/vertex_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -52,9 +53,7 @@ ByteVector Written(Writer write) {
   return bytes;
 }
 
-struct Pt {
-  std::int32_t x, y, z;
-};
+using vertex_fixture::Pt;
 
 // Record bytes as region finding and the region manager write them.
 struct Bytes {
@@ -133,8 +132,6 @@ std::vector<int> Kinds(const N_POLYLINE& line) {
     out.push_back(static_cast<const N2_VERTEX*>(it->data)->kind);
   return out;
 }
-
-bool operator==(const Pt& a, const Pt& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 
 // A line region over the points (read from its record, so quantised).
 std::unique_ptr<LINE_REGION> LineRegion(const std::vector<Pt>& points) {

@@ -24,7 +24,7 @@ namespace {
 // The probe and drop-off figures of a clearance c: c / 0.0254 units.
 constexpr double kMmPerThou = 0.0254;
 constexpr int kSurfaceZ = 1000;   // the down-facing surface the curtain hangs from
-constexpr int kSquare = 1000;     // side of the perimeter square
+constexpr int kSquareSide = 1000;     // side of the perimeter square
 constexpr int kClearance = 2;     // "Min_Sidewall_Clearance" 0.002 in
 const double kProbe = kClearance / kMmPerThou;  // 78.74 units
 
@@ -38,7 +38,7 @@ class SidewallTest : public ::testing::Test {
     ResetSupportState();
     korvoit::regionfinding::state().solid_rep = std::make_unique<SOLID_REP>();
     korvoit::regionfinding::state().solid_rep->initialize(50, -500, -500, 2500, 2500);
-    region = FlatRegion(0, 0, kSquare, kSquare, kSurfaceZ);
+    region = FlatRegion(0, 0, kSquareSide, kSquareSide, kSurfaceZ);
     region->SetPlatformMinMax(-5.0f, -5.0f, 0.0f, 10.0f, 10.0f, 10.0f, 1000.0f);
     region->params.set("Min_Sidewall_Clearance", kClearance / 1000.0f);
     region->params.set("Use Sierras", 0.0f);
@@ -83,10 +83,10 @@ class SidewallTest : public ::testing::Test {
   static std::unique_ptr<N_POLYLINE> SquareLine(int z = kSurfaceZ) {
     auto line = std::make_unique<N_POLYLINE>();
     std::vector<P> ring;
-    for (int x = 0; x < kSquare; x += 250) ring.push_back({x, 0});
-    for (int y = 0; y < kSquare; y += 250) ring.push_back({kSquare, y});
-    for (int x = kSquare; x > 0; x -= 250) ring.push_back({x, kSquare});
-    for (int y = kSquare; y > 0; y -= 250) ring.push_back({0, y});
+    for (int x = 0; x < kSquareSide; x += 250) ring.push_back({x, 0});
+    for (int y = 0; y < kSquareSide; y += 250) ring.push_back({kSquareSide, y});
+    for (int x = kSquareSide; x > 0; x -= 250) ring.push_back({x, kSquareSide});
+    for (int y = kSquareSide; y > 0; y -= 250) ring.push_back({0, y});
     ring.push_back({0, 0});
     for (P p : ring) line->vertices.append(new_N2_VERTEX(p.x, p.y, z));
     return line;
@@ -228,7 +228,7 @@ TEST_F(SidewallTest, SideNextToAWallMovesInwardAndCarriesTheCurtain) {
   ASSERT_TRUE(sidewall.MoveSupportOffSidewall(*region, line.get()));
 
   const POLYGON& mod = sidewall.upper_mod;
-  const double moved_x = kSquare - kProbe;
+  const double moved_x = kSquareSide - kProbe;
   std::vector<const dPOINT*> moved;
   for (const dPOINT* p : mod)
     if (p->moved) moved.push_back(p);
@@ -236,7 +236,7 @@ TEST_F(SidewallTest, SideNextToAWallMovesInwardAndCarriesTheCurtain) {
   EXPECT_NEAR(moved[0]->x, moved_x, 1e-9);
   EXPECT_EQ(moved[0]->y, 0.0);
   EXPECT_NEAR(moved[1]->x, moved_x, 1e-9);
-  EXPECT_EQ(moved[1]->y, kSquare);
+  EXPECT_EQ(moved[1]->y, kSquareSide);
 
   // Along the moved side: y = 10, 20, ..., 990 at the surface's height.
   std::vector<double> side_ys;

@@ -12,15 +12,9 @@
 #include "tests/korvoit/SupportGeneration/support_fixture.h"
 #include "tests/korvoit/SupportGeneration/work_stl_fixture.h"
 
-namespace {
+namespace stl_read_test {
 
 using namespace work_stl_fixture;
-
-using FilePtr = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
-
-FilePtr Open(const std::string& path) {
-  return FilePtr(std::fopen(path.c_str(), "rb"), &std::fclose);
-}
 
 class StlReadTest : public support_fixture::MeshTempDirTest {
  protected:

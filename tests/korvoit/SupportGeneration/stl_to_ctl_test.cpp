@@ -15,11 +15,9 @@
 #include "tests/korvoit/SupportGeneration/support_fixture.h"
 #include "tests/korvoit/SupportGeneration/work_stl_fixture.h"
 
-namespace {
+namespace stl_to_ctl_test {
 
 using namespace work_stl_fixture;
-
-const float kIdentity[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
 
 class StlToCtlTest : public support_fixture::GlobalsTempDirTest {
  protected:

@@ -20,24 +20,16 @@
 #include "tests/korvoit/SupportGeneration/support_fixture.h"
 #include "tests/korvoit/SupportGeneration/work_stl_fixture.h"
 
-namespace {
+namespace stl_write_test {
 
 using support_fixture::FillCtl;
 using namespace work_stl_fixture;
-
-using FilePtr = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
-
-FilePtr Open(const std::string& path) {
-  return FilePtr(std::fopen(path.c_str(), "rb"), &std::fclose);
-}
 
 // The header text of a written STL: up to its first zero within n bytes.
 std::string HeaderText(const std::vector<unsigned char>& bytes, std::size_t n) {
   const auto* text = reinterpret_cast<const char*>(bytes.data());
   return std::string(text, strnlen(text, std::min(n, bytes.size())));
 }
-
-const float kIdentity[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
 
 using admesh_runner::AdmeshResult;
 using admesh_runner::RunAdmesh;

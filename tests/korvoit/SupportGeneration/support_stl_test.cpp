@@ -14,17 +14,14 @@
 
 #include "tests/korvoit/SupportGeneration/admesh_runner.h"
 #include "tests/korvoit/SupportGeneration/support_fixture.h"
+#include "tests/korvoit/SupportGeneration/vertex_fixture.h"
 #include "tests/korvoit/SupportGeneration/work_stl_fixture.h"
 
 namespace {
 
 using work_stl_fixture::ReadBytes;
 
-std::uint32_t U32(const std::vector<unsigned char>& bytes, std::size_t at) {
-  std::uint32_t value = 0;
-  std::memcpy(&value, bytes.data() + at, sizeof value);
-  return value;
-}
+using vertex_fixture::U32;
 
 float F32(const std::vector<unsigned char>& bytes, std::size_t at) {
   float value = 0;

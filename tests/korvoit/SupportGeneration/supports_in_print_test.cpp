@@ -109,10 +109,10 @@ Mesh SphereOnPost() {
 
 // -------------------------------------------------------------- build text
 
-struct Point {
+struct TracePoint {
   double x, y;
 };
-using Trace = std::vector<Point>;
+using Trace = std::vector<TracePoint>;
 
 // One layer of the build text: the part's border loops and the support
 // extruder's paths.
@@ -145,7 +145,7 @@ BuildText ParseBuildText(const std::string& text) {
   BuildText build;
   std::istringstream lines(text);
   int type = -1, extruder = 0;
-  Point at{0, 0};
+  TracePoint at{0, 0};
   double z = 0;
   Trace* path = nullptr;
   for (std::string line; std::getline(lines, line);) {
@@ -161,7 +161,7 @@ BuildText ParseBuildText(const std::string& text) {
       extruder = 0;
       path = nullptr;
     } else if (line.rfind("G1 ", 0) == 0) {
-      Point to = at;
+      TracePoint to = at;
       double to_z = z;
       std::istringstream words(line.substr(3));
       for (std::string word; words >> word;) {
@@ -192,12 +192,12 @@ BuildText ParseBuildText(const std::string& text) {
 
 // Winding number of the closed loops round p: the slicer runs holes the
 // other way round from outlines, so non-zero means inside the part.
-int Winding(const Point& p, const std::vector<Trace>& loops) {
+int Winding(const TracePoint& p, const std::vector<Trace>& loops) {
   int winding = 0;
   for (const Trace& loop : loops) {
     for (std::size_t i = 0; i < loop.size(); ++i) {
-      const Point& a = loop[i];
-      const Point& b = loop[(i + 1) % loop.size()];
+      const TracePoint& a = loop[i];
+      const TracePoint& b = loop[(i + 1) % loop.size()];
       const double side = (b.x - a.x) * (p.y - a.y) - (p.x - a.x) * (b.y - a.y);
       if (a.y <= p.y && b.y > p.y && side > 0) ++winding;
       if (b.y <= p.y && a.y > p.y && side < 0) --winding;
@@ -206,12 +206,12 @@ int Winding(const Point& p, const std::vector<Trace>& loops) {
   return winding;
 }
 
-double DistanceToLoops(const Point& p, const std::vector<Trace>& loops) {
+double DistanceToLoops(const TracePoint& p, const std::vector<Trace>& loops) {
   double best = 1e30;
   for (const Trace& loop : loops) {
     for (std::size_t i = 0; i < loop.size(); ++i) {
-      const Point& a = loop[i];
-      const Point& b = loop[(i + 1) % loop.size()];
+      const TracePoint& a = loop[i];
+      const TracePoint& b = loop[(i + 1) % loop.size()];
       const double dx = b.x - a.x, dy = b.y - a.y, length2 = dx * dx + dy * dy;
       const double t =
           length2 == 0 ? 0 : std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / length2, 0.0, 1.0);
@@ -227,11 +227,11 @@ void EachSupportPoint(const BuildText& build, Visit visit) {
   for (const auto& [z, layer] : build.layers) {
     for (const Trace& path : layer.supports) {
       for (std::size_t i = 0; i + 1 < path.size(); ++i) {
-        const Point& a = path[i];
-        const Point& b = path[i + 1];
+        const TracePoint& a = path[i];
+        const TracePoint& b = path[i + 1];
         const int steps = std::max(1, static_cast<int>(std::hypot(b.x - a.x, b.y - a.y) / 0.1));
         for (int k = 0; k <= steps; ++k) {
-          visit(z, layer, Point{a.x + (b.x - a.x) * k / steps, a.y + (b.y - a.y) * k / steps});
+          visit(z, layer, TracePoint{a.x + (b.x - a.x) * k / steps, a.y + (b.y - a.y) * k / steps});
         }
       }
     }
@@ -241,7 +241,7 @@ void EachSupportPoint(const BuildText& build, Visit visit) {
 // No support point of a layer lies inside that layer's part outline.
 void ExpectNoSupportInsideThePart(const BuildText& build) {
   int inside = 0;
-  EachSupportPoint(build, [&](double z, const Layer& layer, const Point& p) {
+  EachSupportPoint(build, [&](double z, const Layer& layer, const TracePoint& p) {
     if (Winding(p, layer.borders) != 0 && DistanceToLoops(p, layer.borders) > kTouching) {
       if (++inside <= 5) ADD_FAILURE() << "support inside the part at Z " << z << ": " << p.x << ", " << p.y;
     }
@@ -301,12 +301,12 @@ TEST_F(SupportsInPrintTest, TShapeIsSupportedUnderItsArmsOnly) {
   double arms_first = 1e30;
   for (const auto& [z, layer] : build.layers) {
     for (const Trace& loop : layer.borders)
-      for (const Point& p : loop)
+      for (const TracePoint& p : loop)
         if (std::abs(p.x) > kStemHalf + 1) arms_first = std::min(arms_first, z);
   }
   ASSERT_LT(arms_first, 1e30);
   double highest = -1e30, nearest_x = 1e30, farthest_x = 0, farthest_y = 0;
-  EachSupportPoint(build, [&](double z, const Layer&, const Point& p) {
+  EachSupportPoint(build, [&](double z, const Layer&, const TracePoint& p) {
     highest = std::max(highest, z);
     nearest_x = std::min(nearest_x, std::abs(p.x));
     farthest_x = std::max(farthest_x, std::abs(p.x));
@@ -324,7 +324,7 @@ TEST_F(SupportsInPrintTest, BallOnAPostIsSupportedUnderItsLowerHalfOnly) {
   ASSERT_GT(build.support_layers(), 0) << "the ball gets no support";
   ExpectNoSupportInsideThePart(build);
   double highest = -1e30, farthest = 0;
-  EachSupportPoint(build, [&](double z, const Layer&, const Point& p) {
+  EachSupportPoint(build, [&](double z, const Layer&, const TracePoint& p) {
     highest = std::max(highest, z);
     farthest = std::max(farthest, std::hypot(p.x, p.y));
   });

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kSurfaceZ = 1000;
+constexpr int kTopFaceZ = 1000;
 
 struct V {
   int x, y, z;
@@ -33,7 +33,7 @@ void ForEach(const LIST& list, Visit visit) {
     visit(it);
 }
 
-N_POLYLINE* Line(std::initializer_list<V> points, int type = kLineSupport) {
+N_POLYLINE* Poly(std::initializer_list<V> points, int type = kLineSupport) {
   auto* line = new N_POLYLINE();
   line->type = type;
   for (const V& p : points) line->vertices.append(new_N2_VERTEX(p.x, p.y, p.z));
@@ -64,9 +64,9 @@ class SurfaceHatchTest : public ::testing::Test {
 
   // A counter-clockwise rectangular region with every box at height z.
   static std::unique_ptr<SURFACE_REGION> FlatRegion(int x0, int y0, int x1, int y1,
-                                                    int z = kSurfaceZ) {
+                                                    int z = kTopFaceZ) {
     auto outline = std::make_unique<N_POLYLIST>();
-    N_POLYLINE* ring = Line({{x0, y0, z}, {x1, y0, z}, {x1, y1, z}, {x0, y1, z}});
+    N_POLYLINE* ring = Poly({{x0, y0, z}, {x1, y0, z}, {x1, y1, z}, {x0, y1, z}});
     ring->close();
     ring->calculate_area();
     outline->polylines.append(ring);
@@ -180,7 +180,7 @@ TEST_F(SurfaceHatchTest, ProjectedEdgesAreTheInsetOutline) {
     const std::vector<V> vertices = Vertices(edge);
     EXPECT_EQ(vertices.front(), vertices.back());  // opened: the cut vertex repeats
     for (std::size_t i = 1; i < vertices.size(); ++i) {
-      EXPECT_EQ(vertices[i].z, kSurfaceZ);
+      EXPECT_EQ(vertices[i].z, kTopFaceZ);
       const int dx = vertices[i].x - vertices[i - 1].x;
       const int dy = vertices[i].y - vertices[i - 1].y;
       EXPECT_LE(dx * dx + dy * dy, 50 * 50);  // quantized on the grid size
@@ -195,10 +195,10 @@ TEST_F(SurfaceHatchTest, AveragedEdgesLeaveHolesOutUnlessInteriorPerimsAreSuppor
   for (float interior : {1.0f, 0.0f}) {
     SCOPED_TRACE(interior);
     auto outline = std::make_unique<N_POLYLIST>();
-    N_POLYLINE* outer = Line({{0, 0, kSurfaceZ}, {2000, 0, kSurfaceZ}, {2000, 2000, kSurfaceZ},
-                              {0, 2000, kSurfaceZ}});
-    N_POLYLINE* hole = Line({{800, 800, kSurfaceZ}, {800, 1200, kSurfaceZ},
-                             {1200, 1200, kSurfaceZ}, {1200, 800, kSurfaceZ}});
+    N_POLYLINE* outer = Poly({{0, 0, kTopFaceZ}, {2000, 0, kTopFaceZ}, {2000, 2000, kTopFaceZ},
+                              {0, 2000, kTopFaceZ}});
+    N_POLYLINE* hole = Poly({{800, 800, kTopFaceZ}, {800, 1200, kTopFaceZ},
+                             {1200, 1200, kTopFaceZ}, {1200, 800, kTopFaceZ}});
     for (N_POLYLINE* ring : {outer, hole}) {
       ring->close();
       ring->calculate_area();
@@ -207,7 +207,7 @@ TEST_F(SurfaceHatchTest, AveragedEdgesLeaveHolesOutUnlessInteriorPerimsAreSuppor
     ASSERT_LT(hole->area, 0.0);
     auto region = std::make_unique<SURFACE_REGION>(std::move(outline));
     for (int i = 0; i < region->x_num; ++i)
-      for (int j = 0; j < region->y_num; ++j) region->set_height(i, j, kSurfaceZ);
+      for (int j = 0; j < region->y_num; ++j) region->set_height(i, j, kTopFaceZ);
     region->params.set("Double Edge Distance", 0.05f);
     region->params.set("Support Interior Perims", interior);
 
@@ -217,7 +217,7 @@ TEST_F(SurfaceHatchTest, AveragedEdgesLeaveHolesOutUnlessInteriorPerimsAreSuppor
     bool near_hole = false;
     for (const auto& line : Lines(support)) {
       for (const V& v : line) {
-        EXPECT_EQ(v.z, kSurfaceZ);
+        EXPECT_EQ(v.z, kTopFaceZ);
         if (v.x > 700 && v.x < 1300 && v.y > 700 && v.y < 1300) near_hole = true;
       }
     }
@@ -265,11 +265,11 @@ TEST_F(SurfaceHatchTest, BraceAnchorsAlongASupportLine) {
   const std::vector<Case> cases = {
       {"every 1200 walked", 11, {}, {}, {900, 2100}},
       {"a hatch chord restarts the count", 11,
-       {Line({{1000, -100, 0}, {1000, 0, 0}, {1000, 100, 0}})}, {}, {2100}},
-      {"a brace line restarts the count", 11, {}, {Line({{1000, -100, 0}, {1100, 100, 0}})},
+       {Poly({{1000, -100, 0}, {1000, 0, 0}, {1000, 100, 0}})}, {}, {2100}},
+      {"a brace line restarts the count", 11, {}, {Poly({{1000, -100, 0}, {1100, 100, 0}})},
        {2100}},
       {"a hatch line across every segment", 3,
-       {Line({{100, -50, 0}, {100, 50, 0}}), Line({{400, -50, 0}, {400, 50, 0}})}, {}, {}},
+       {Poly({{100, -50, 0}, {100, 50, 0}}), Poly({{400, -50, 0}, {400, 50, 0}})}, {}, {}},
       {"too short: at its middle", 2, {}, {}, {0}},
       {"too short, four vertices", 4, {}, {}, {300}},
       {"a single vertex", 1, {}, {}, {}},
@@ -298,13 +298,13 @@ TEST_F(SurfaceHatchTest, HatchEndsSnapOntoNearbyEdgeVertices) {
   auto region = FlatRegion(0, 0, 2000, 2000);
   region->params.set("Line Spacing", 0.6f);  // reach 600
   region->support_lines.polylines.append(
-      Line({{0, 0, 900}, {1000, 0, 910}, {2000, 0, 920}}));
-  region->support_lines.polylines.append(Line({{1000, 2000, 930}, {2000, 2000, 940}}));
-  region->hatch_lines.polylines.append(Line({{990, 100, 0}, {1010, 1900, 0}}, kLineHatch));
-  region->hatch_lines.polylines.append(Line({{1000, 300, 0}, {1000, 1300, 0}}, kLineHatch));
-  region->hatch_lines.polylines.append(Line({{1000, 10, 0}, {1000, 1990, 0}}, kLineBestFit));
+      Poly({{0, 0, 900}, {1000, 0, 910}, {2000, 0, 920}}));
+  region->support_lines.polylines.append(Poly({{1000, 2000, 930}, {2000, 2000, 940}}));
+  region->hatch_lines.polylines.append(Poly({{990, 100, 0}, {1010, 1900, 0}}, kLineHatch));
+  region->hatch_lines.polylines.append(Poly({{1000, 300, 0}, {1000, 1300, 0}}, kLineHatch));
+  region->hatch_lines.polylines.append(Poly({{1000, 10, 0}, {1000, 1990, 0}}, kLineBestFit));
   // As near to (0, 0) as to (1000, 0): the vertex met first wins.
-  region->hatch_lines.polylines.append(Line({{500, 0, 0}}, kLineHatch));
+  region->hatch_lines.polylines.append(Poly({{500, 0, 0}}, kLineHatch));
 
   MakeEndsOfHatchLinesEndOnSupportLines(*region);
   const auto lines = Lines(region->hatch_lines);

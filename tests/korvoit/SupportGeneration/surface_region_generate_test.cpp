@@ -8,6 +8,7 @@
 #include "korvoit/SupportGeneration/n_polyline.h"
 #include "korvoit/SupportGeneration/n_polylist.h"
 #include "tests/korvoit/SupportGeneration/support_state.h"
+#include "tests/korvoit/SupportGeneration/vertex_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -17,22 +18,14 @@
 
 namespace {
 
-std::unique_ptr<N_POLYLIST> Rectangle(int x0, int y0, int x1, int y1, int z) {
-  auto outline = std::make_unique<N_POLYLIST>();
-  auto ring = std::make_unique<N_POLYLINE>();
-  const int corners[4][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
-  for (const auto& c : corners) ring->vertices.append(new_N2_VERTEX(c[0], c[1], z));
-  ring->close();
-  outline->polylines.append(ring.release());
-  return outline;
-}
+using vertex_fixture::PlainRectangle;
 
 // A flat surface 1 by 2 inches at height 3 inches with one wall leg under
 // its left edge, on a 20-inch platform, designed with only the
 // switches a case names.
 std::unique_ptr<SURFACE_REGION> Region(float use_supports, float use_gussets, float mixed_mode) {
   constexpr int kZ = 3000;
-  auto region = std::make_unique<SURFACE_REGION>(Rectangle(1000, 1000, 2000, 3000, kZ));
+  auto region = std::make_unique<SURFACE_REGION>(PlainRectangle(1000, 1000, 2000, 3000, kZ));
   for (int i = 0; i < region->x_num; ++i) {
     for (int j = 0; j < region->y_num; ++j) region->set_height(i, j, kZ);
   }

@@ -39,9 +39,7 @@ std::unique_ptr<N_POLYLIST> Outline(std::initializer_list<Point> points) {
   return outline;
 }
 
-std::unique_ptr<N_POLYLIST> Rectangle(int x0, int y0, int x1, int y1, int z) {
-  return Outline({{x0, y0, z}, {x1, y0, z}, {x1, y1, z}, {x0, y1, z}});
-}
+using vertex_fixture::Rectangle;
 
 // A region over the rectangle with every box at height z.
 std::unique_ptr<SURFACE_REGION> FlatRegion(int x0, int y0, int x1, int y1, int z) {
@@ -58,27 +56,16 @@ void AddGusset(SURFACE_REGION& region, Point top) {
   region.add_gusset_base(std::make_unique<GUSSET_BASE>(leg.get(), direction));
 }
 
-std::string Bytes(std::FILE* file) {
+std::string StreamBytes(std::FILE* file) {
   std::string bytes(static_cast<std::size_t>(std::ftell(file)), '\0');
   std::rewind(file);
   bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
   return bytes;
 }
 
-std::vector<int> Xs(const N_POLYLINE* line) {
-  std::vector<int> xs;
-  const LIST& v = line->vertices;
-  for (LIST_ITEM* it = v.first; it != nullptr; it = it == v.last ? nullptr : it->next) {
-    xs.push_back(static_cast<const N2_VERTEX*>(it->data)->x);
-  }
-  return xs;
-}
+using vertex_fixture::Xs;
 
-const N_POLYLINE* At(const N_POLYLIST& list, int index) {
-  LIST_ITEM* it = list.polylines.first;
-  for (int i = 0; i < index; ++i) it = it->next;
-  return static_cast<const N_POLYLINE*>(it->data);
-}
+using vertex_fixture::At;
 
 class SurfaceRegionTest : public ::testing::Test {
  protected:
@@ -99,7 +86,7 @@ TEST_F(SurfaceRegionTest, RecordRoundTripsWithGridAndGussetBases) {
   std::FILE* file = std::tmpfile();
   ASSERT_NE(file, nullptr);
   ASSERT_EQ(region->file_dump(file), 0);
-  const std::string first = Bytes(file);
+  const std::string first = StreamBytes(file);
   // Tag, then the region block of a region finding record: no parameter
   // lines, the marker with its zero byte and an empty line list.
   const std::string head = std::string("SURFACE SUPPORT_LINES ") + '\0' +
@@ -126,7 +113,7 @@ TEST_F(SurfaceRegionTest, RecordRoundTripsWithGridAndGussetBases) {
 
   std::FILE* again = std::tmpfile();
   ASSERT_EQ(copy.file_dump(again), 0);
-  EXPECT_EQ(Bytes(again), first);
+  EXPECT_EQ(StreamBytes(again), first);
   std::fclose(again);
 }
 
@@ -135,7 +122,7 @@ TEST_F(SurfaceRegionTest, ShortRecordsAreReportedNotReadPastTheirEnd) {
   AddGusset(*region, {10, 20, 300});
   std::FILE* file = std::tmpfile();
   ASSERT_EQ(region->file_dump(file), 0);
-  const std::string body = Bytes(file).substr(kSurfaceRecordTag.size());
+  const std::string body = StreamBytes(file).substr(kSurfaceRecordTag.size());
   std::fclose(file);
 
   // Cut inside the region block, the outline, the heights, the gusset count
@@ -413,14 +400,12 @@ struct Upfacing {
   }
 };
 
-int Covered(const SURFACE_REGION& region) {
+int CoveredCells(const SURFACE_REGION& region) {
   int n = 0;
   for (int i = 0; i < region.x_num; ++i)
     for (int j = 0; j < region.y_num; ++j) n += region.height(i, j) != kEmptyHeight ? 1 : 0;
   return n;
 }
-
-}  // namespace
 
 TEST_F(SurfaceRegionTest, TouchesUpfacingOnlyWhenEveryBoxLiesOnTheFirstBoxsSurface) {
   struct Case {
@@ -472,7 +457,7 @@ TEST_F(SurfaceRegionTest, IncorporateALineOnlyWhenEveryVertexLiesOnTheSurface) {
     EXPECT_EQ(region->incorporate(&line, 20), c.expected);
     EXPECT_EQ(line.line->vertices.count, static_cast<int>(c.line.size())) << "nothing moves";
   }
-  EXPECT_EQ(Covered(*region), 12);
+  EXPECT_EQ(CoveredCells(*region), 12);
 }
 
 TEST_F(SurfaceRegionTest, IncorporateASurfaceJoinsGridsAndGussetsWhereTheyMeet) {
@@ -522,10 +507,12 @@ TEST_F(SurfaceRegionTest, SubtractClearsBoxesAboveAnotherRegionOverTheirFloor) {
     const std::vector<int> floors = upper->get_upfacing_array();
     ASSERT_EQ(floors.size(), 12u);
     EXPECT_EQ(upper->subtract(*lower, floors), c.expected_cleared);
-    EXPECT_EQ(Covered(*upper), 12 - c.expected_cleared);
-    EXPECT_EQ(Covered(*lower), 12);
+    EXPECT_EQ(CoveredCells(*upper), 12 - c.expected_cleared);
+    EXPECT_EQ(CoveredCells(*lower), 12);
   }
   auto upper = FlatRegion(0, 0, 190, 140, 500);
   auto beside = FlatRegion(400, 0, 590, 140, 300);
   EXPECT_EQ(upper->subtract(*beside, upper->get_upfacing_array()), 0);
 }
+
+}  // namespace

@@ -47,6 +47,17 @@ inline std::unique_ptr<N_POLYLIST> Rectangle(int x0, int y0, int x1, int y1, int
   return outline;
 }
 
+// The same rectangle on a line of the default type.
+inline std::unique_ptr<N_POLYLIST> PlainRectangle(int x0, int y0, int x1, int y1, int z) {
+  auto outline = std::make_unique<N_POLYLIST>();
+  auto ring = std::make_unique<N_POLYLINE>();
+  const int corners[4][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+  for (const auto& c : corners) ring->vertices.append(new_N2_VERTEX(c[0], c[1], z));
+  ring->close();
+  outline->polylines.append(ring.release());
+  return outline;
+}
+
 // The line at index in the list, or null past its end.
 inline N_POLYLINE* At(const N_POLYLIST& list, int index) {
   LIST_ITEM* it = list.polylines.first;
@@ -60,6 +71,30 @@ inline std::vector<Pt> Points(const N_POLYLINE& line) {
   for (LIST_ITEM* it = line.vertices.first; it; it = it == line.vertices.last ? nullptr : it->next)
     out.push_back({Vx(it)->x, Vx(it)->y, Vx(it)->z});
   return out;
+}
+
+// The x of each of the line's vertices, first to last.
+inline std::vector<int> Xs(const N_POLYLINE* line) {
+  std::vector<int> xs;
+  const LIST& v = line->vertices;
+  for (LIST_ITEM* it = v.first; it != nullptr; it = it == v.last ? nullptr : it->next) {
+    xs.push_back(static_cast<const N2_VERTEX*>(it->data)->x);
+  }
+  return xs;
+}
+
+// The points of every line of the list, line by line.
+inline std::vector<std::vector<Pt>> AllPoints(const N_POLYLIST& list) {
+  std::vector<std::vector<Pt>> out;
+  for (int i = 0; i < list.polylines.count; ++i) out.push_back(Points(*At(list, i)));
+  return out;
+}
+
+// Sets every cell of the grid to height z.
+template <class Grid>
+void Fill(Grid& grid, int z) {
+  for (int i = 0; i < grid.x_num; ++i)
+    for (int j = 0; j < grid.y_num; ++j) grid.set_height(i, j, static_cast<std::uint16_t>(z));
 }
 
 using File = std::unique_ptr<FILE, int (*)(FILE*)>;
@@ -87,6 +122,13 @@ std::string Captured(Dump dump) {
   dump(file.get());
   std::vector<unsigned char> bytes = Contents(file.get());
   return std::string(bytes.begin(), bytes.end());
+}
+
+// The 32-bit word stored at the offset, in host order.
+inline std::uint32_t U32(const std::vector<unsigned char>& bytes, std::size_t at) {
+  std::uint32_t value = 0;
+  std::memcpy(&value, bytes.data() + at, sizeof value);
+  return value;
 }
 
 // Appends the value's bytes as they lie in memory.

@@ -35,7 +35,7 @@ struct Box3 {
 // A C-shaped part lying along y: a base, a post at x 0..0.3 and a slab that
 // overhangs the base; the base holds a closed cavity under the overhang.
 const Box3 kBase{0.0f, 0.0f, 0.0f, 1.5f, 1.0f, 0.4f};
-const Box3 kPost{0.0f, 0.0f, 0.4f, 0.3f, 1.0f, 1.0f};
+const Box3 kPostBox{0.0f, 0.0f, 0.4f, 0.3f, 1.0f, 1.0f};
 const Box3 kSlab{0.0f, 0.0f, 1.0f, 1.5f, 1.0f, 1.2f};
 const Box3 kCavity{0.6f, 0.3f, 0.1f, 1.2f, 0.7f, 0.3f};
 constexpr float kPlace = 0.5f;  // moved off the platform's corner
@@ -67,7 +67,7 @@ Mesh Part(bool with_block) {
 float DepthInPart(float x, float y, float z) {
   const float p[3] = {x - kPlace, y - kPlace, z};
   const float in_solid =
-      std::max({kBase.depth(p), kPost.depth(p), kSlab.depth(p), kBlock.depth(p)});
+      std::max({kBase.depth(p), kPostBox.depth(p), kSlab.depth(p), kBlock.depth(p)});
   return std::min(in_solid, -kCavity.depth(p));
 }
 

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -185,6 +186,16 @@ inline Mesh SeparateTriangles(int n) {
     mesh.push_back(t);
   }
   return mesh;
+}
+
+// The transform that leaves a mesh where it is.
+inline constexpr float kIdentity[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+
+using FilePtr = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+
+// The file opened for reading; null inside when it cannot be opened.
+inline FilePtr Open(const std::string& path) {
+  return FilePtr(std::fopen(path.c_str(), "rb"), &std::fclose);
 }
 
 // A fresh folder per test, removed afterwards. Its name has a dot, so a file

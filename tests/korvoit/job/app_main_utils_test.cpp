@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace app_main_utils_test {
 
 namespace fs = std::filesystem;
 using namespace work_stl_fixture;

@@ -353,3 +353,6 @@ TEST(BlowFishEnc, WordFormsAgreeOnRandomBlocks) {
 }
 
 }  // namespace
+
+// The reference calls above are the only ones meant to pass the deprecation.
+#undef OPENSSL_SUPPRESS_DEPRECATED

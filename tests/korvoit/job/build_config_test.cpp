@@ -20,9 +20,7 @@ namespace fs = std::filesystem;
 using reader_fixture::ScopedEnv;
 using reader_fixture::TempDirTest;
 
-std::vector<std::uint8_t> Bytes(const std::string& text) {
-  return std::vector<std::uint8_t>(text.begin(), text.end());
-}
+using reader_fixture::BytesOf;
 
 TEST(BuildConfigMaterialClass, FollowsTheCodeTablesOfBothFamilies) {
   struct Case {
@@ -89,16 +87,16 @@ class BuildConfigLoad : public TempDirTest {
 
   void WriteConfig(const std::string& name, const std::string& xml,
                    const std::string& key = KorvoitCipherKey()) {
-    ASSERT_TRUE(WriteEncipheredFile(Path(name), Bytes(xml), CryptLayout::Trailer, key).ok());
+    ASSERT_TRUE(WriteEncipheredFile(Path(name), BytesOf(xml), CryptLayout::Trailer, key).ok());
   }
 
   std::optional<ScopedEnv> toolDir_;
 };
 
-const char* const kKorvo3 = "Build_Config_Korvo_3.xml";
+const char* const kKorvo3Config = "Build_Config_Korvo_3.xml";
 
 TEST_F(BuildConfigLoad, FindsTheModeOfTheMaterialAndThickness) {
-  WriteConfig(kKorvo3,
+  WriteConfig(kKorvo3Config,
               "<?xml version=\"1.0\"?><Root>"
               "<global><PurgePosEx1>71.5</PurgePosEx1><Model>x</Model></global>"
               "<ABS><KORVO_LAYER_THICKNESS>0.1925</KORVO_LAYER_THICKNESS>"
@@ -110,7 +108,7 @@ TEST_F(BuildConfigLoad, FindsTheModeOfTheMaterialAndThickness) {
   testing::internal::CaptureStderr();
   EXPECT_EQ(config.Load(3, 2, 0.1925f, 82), 0);  // PLA_RED
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "Attempting to load config: " + Path(kKorvo3));
+            "Attempting to load config: " + Path(kKorvo3Config));
   EXPECT_EQ(config.printModes[2].KORVO_EXTRUDER_BUILD_TEMP, 210);
   EXPECT_FLOAT_EQ(config.printModes[2].KORVO_LAYER_THICKNESS, 0.193f);
   EXPECT_EQ(config.printModes[1].KORVO_EXTRUDER_BUILD_TEMP, 130);  // other records untouched
@@ -119,7 +117,7 @@ TEST_F(BuildConfigLoad, FindsTheModeOfTheMaterialAndThickness) {
 }
 
 TEST_F(BuildConfigLoad, SearchGoesOnThroughLaterSiblingsOfAnyName) {
-  WriteConfig(kKorvo3,
+  WriteConfig(kKorvo3Config,
               "<Root><ABS><KORVO_LAYER_THICKNESS>0.2</KORVO_LAYER_THICKNESS></ABS>"
               "<ABS><KORVO_LAYER_THICKNESS>0.1</KORVO_LAYER_THICKNESS></ABS>"
               "<PLA><KORVO_LAYER_THICKNESS>0.0704</KORVO_LAYER_THICKNESS>"
@@ -130,7 +128,7 @@ TEST_F(BuildConfigLoad, SearchGoesOnThroughLaterSiblingsOfAnyName) {
 }
 
 TEST_F(BuildConfigLoad, ConvertsEachKindOfValue) {
-  WriteConfig(kKorvo3,
+  WriteConfig(kKorvo3Config,
               "<Root><global>"
               "<OldHardware>TRUE</OldHardware><DefaultUnits>mm</DefaultUnits>"
               "<Material>pla</Material><MaintLayers>20</MaintLayers></global>"
@@ -175,7 +173,7 @@ TEST_F(BuildConfigLoad, ModelFollowsThePrinterTypeWhenPresent) {
 }
 
 TEST_F(BuildConfigLoad, KeysLeftOutKeepTheirEarlierValues) {
-  WriteConfig(kKorvo3,
+  WriteConfig(kKorvo3Config,
               "<Root><ABS><KORVO_LAYER_THICKNESS>0.1925</KORVO_LAYER_THICKNESS>"
               "<PrimeSteps>80</PrimeSteps><ReverseSteps>90</ReverseSteps></ABS>"
               "<ABS><KORVO_LAYER_THICKNESS>0.07</KORVO_LAYER_THICKNESS>"
@@ -202,14 +200,14 @@ TEST_F(BuildConfigLoad, ClassesWithoutAModeLoadGlobalsOnly) {
   EXPECT_FLOAT_EQ(config.global.PurgePosY, 70.0f);
   EXPECT_EQ(config.printModes[1].PrimeSteps, 130);
 
-  WriteConfig(kKorvo3, "<?xml version=\"1.0\"?><!-- no root element -->");
+  WriteConfig(kKorvo3Config, "<?xml version=\"1.0\"?><!-- no root element -->");
   Config empty;
   EXPECT_EQ(empty.Load(3, 1, 0.1925f, 0), 0);
   EXPECT_EQ(empty.printModes[1].PrimeSteps, 130);
 }
 
 TEST_F(BuildConfigLoad, ReportsAMissingModePerClass) {
-  WriteConfig(kKorvo3,
+  WriteConfig(kKorvo3Config,
               "<Root><ABS><KORVO_LAYER_THICKNESS>0.3</KORVO_LAYER_THICKNESS></ABS>"
               "<PLA><KORVO_LAYER_THICKNESS>0.3</KORVO_LAYER_THICKNESS></PLA>"
               "<RPET><KORVO_LAYER_THICKNESS>0.3</KORVO_LAYER_THICKNESS></RPET>"
@@ -233,25 +231,25 @@ TEST_F(BuildConfigLoad, UnreadableFilesAndBadArgumentsFail) {
   Config config;
   EXPECT_EQ(config.Load(3, 1, 0.1925f, 0), 6);  // no file
 
-  WriteConfig(kKorvo3, xml, UnScrambleKey("AnotherKeyText-7"));
+  WriteConfig(kKorvo3Config, xml, UnScrambleKey("AnotherKeyText-7"));
   EXPECT_EQ(config.Load(3, 1, 0.1925f, 0), 5);
 
-  WriteConfig(kKorvo3, "<Root><ABS></Root>");
+  WriteConfig(kKorvo3Config, "<Root><ABS></Root>");
   EXPECT_EQ(config.Load(3, 1, 0.1925f, 0), 5);
 
   // A trailer whose pad count is not 0..7, a file shorter than its trailer
   // and a plain XML file are no enciphered configuration.
   std::vector<std::uint8_t> data;
-  ASSERT_TRUE(EncipherBuffer(Bytes(xml), CryptLayout::Trailer, KorvoitCipherKey(), data).ok());
+  ASSERT_TRUE(EncipherBuffer(BytesOf(xml), CryptLayout::Trailer, KorvoitCipherKey(), data).ok());
   data[data.size() - 4] = 9;
-  ASSERT_TRUE(WriteFileBytes(Path(kKorvo3), data).ok());
+  ASSERT_TRUE(WriteFileBytes(Path(kKorvo3Config), data).ok());
   EXPECT_EQ(config.Load(3, 1, 0.1925f, 0), 5);
-  ASSERT_TRUE(WriteFileBytes(Path(kKorvo3), {1, 0, 0}).ok());
+  ASSERT_TRUE(WriteFileBytes(Path(kKorvo3Config), {1, 0, 0}).ok());
   EXPECT_EQ(config.Load(3, 1, 0.1925f, 0), 5);
-  ASSERT_TRUE(WriteFileBytes(Path(kKorvo3), Bytes(xml)).ok());
+  ASSERT_TRUE(WriteFileBytes(Path(kKorvo3Config), BytesOf(xml)).ok());
   EXPECT_EQ(config.Load(3, 1, 0.1925f, 0), 5);
 
-  WriteConfig(kKorvo3, xml);
+  WriteConfig(kKorvo3Config, xml);
   for (int type : {0, 6, -1}) EXPECT_EQ(config.Load(type, 1, 0.1925f, 0), 8);
   for (int index : {-1, 4}) EXPECT_EQ(config.Load(3, index, 0.1925f, 0), 8);
   EXPECT_EQ(config.printModes[1].PrimeSteps, 130);
@@ -265,7 +263,7 @@ TEST_F(BuildConfigLoad, TextEndsAtItsFirstZeroByteAndNoDtdIsRead) {
       "<Root><ABS><KORVO_LAYER_THICKNESS>0.1925</KORVO_LAYER_THICKNESS>"
       "<PrimeSteps>&#52;2</PrimeSteps></ABS></Root>";
   xml += std::string(1, '\0') + "not xml <<<";
-  WriteConfig(kKorvo3, xml);
+  WriteConfig(kKorvo3Config, xml);
   Config config;
   ASSERT_EQ(config.Load(3, 1, 0.1925f, 0), 0);
   EXPECT_EQ(config.printModes[1].PrimeSteps, 42);
@@ -273,7 +271,7 @@ TEST_F(BuildConfigLoad, TextEndsAtItsFirstZeroByteAndNoDtdIsRead) {
 
 TEST_F(BuildConfigLoad, KeyCanBeSet) {
   const std::string key = UnScrambleKey("AnotherKeyText-7");
-  WriteConfig(kKorvo3, "<Root><ABS><KORVO_LAYER_THICKNESS>0.1925</KORVO_LAYER_THICKNESS>"
+  WriteConfig(kKorvo3Config, "<Root><ABS><KORVO_LAYER_THICKNESS>0.1925</KORVO_LAYER_THICKNESS>"
                        "<PrimeSteps>5</PrimeSteps></ABS></Root>", key);
   Config config;
   EXPECT_EQ(config.cipherKey, KorvoitCipherKey());

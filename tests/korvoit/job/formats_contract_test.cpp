@@ -15,7 +15,7 @@
 #include <sstream>
 #include <string>
 
-namespace {
+namespace formats_contract_test {
 
 using namespace korvoit::formats;
 

@@ -15,7 +15,7 @@ using generator_fixture::Rig;
 using Lines = std::vector<std::string>;
 
 // Adds a move of the given segments to a list and returns it.
-VertMove* AddMove(MoveList& list, const std::vector<std::vector<float>>& segments, int island,
+VertMove* PutMove(MoveList& list, const std::vector<std::vector<float>>& segments, int island,
                   int type = 0) {
   VertMove* move = nullptr;
   for (const auto& s : segments) {
@@ -126,11 +126,11 @@ TEST(GeneratorHatch, TravelsAlongBlockedConnectorsAndDrawsFreeOnes) {
   CconvergekorvoApp& g = rig.g;
   g.retractThreshold = 0.0f;
   g.hatchPattern = kHatchPatternLines;
-  AddMove(g.hatchMoves,
+  PutMove(g.hatchMoves,
           {{0, 1, 10, 1, 2}, {10, 1, 10, 2, 3}, {10, 2, 0, 2, 2}, {0, 2, 0, 3, 2},
            {0, 3, 10, 3, 2}, {10, 3, 10, 3, 2}},
           4);
-  AddMove(g.hatchMoves, {{50, 50, 60, 50, 2}}, 5);  // another island
+  PutMove(g.hatchMoves, {{50, 50, 60, 50, 2}}, 5);  // another island
   g.processExtruderHatchLayer(*g.buildText, 1, 4);
   EXPECT_EQ(rig.Lines().front(), "#Vector T2");
   EXPECT_EQ(PathOf(rig.Lines()),
@@ -150,7 +150,7 @@ TEST(GeneratorHatch, ExtruderSpeedFollowsThePattern) {
   for (const auto& c : cases) {
     Rig rig;
     rig.g.hatchPattern = c.pattern;
-    AddMove(rig.g.hatchMoves, {{0, 1, 10, 1, 2}}, -1);
+    PutMove(rig.g.hatchMoves, {{0, 1, 10, 1, 2}}, -1);
     rig.g.processExtruderHatchLayer(*rig.g.buildText, 1, -1);
     EXPECT_EQ(LinesStarting(rig.Lines(), "M108"), Lines{c.speed}) << c.pattern;
   }
@@ -161,8 +161,8 @@ TEST(GeneratorSupports, MovesUpToTwoLongUseTheShortSpeeds) {
   CconvergekorvoApp& g = rig.g;
   g.firstModelLayer = false;
   g.retractThreshold = 0.0f;
-  AddMove(g.supportMoves, {{0, 0, 1, 0}, {1, 0, 2, 0}}, 0);  // exactly 2 long
-  AddMove(g.supportMoves, {{0, 5, 5, 5}}, 0);
+  PutMove(g.supportMoves, {{0, 0, 1, 0}, {1, 0, 2, 0}}, 0);  // exactly 2 long
+  PutMove(g.supportMoves, {{0, 5, 5, 5}}, 0);
   g.supportMoves.Calc();
   g.processSupportLayerNoBorders(*g.buildText, 1);
   const Lines lines = rig.Lines();
@@ -181,7 +181,7 @@ TEST(GeneratorSupports, WithBordersStubsAreShortAndContinuedLinesNeedNoTravel) {
   g.firstModelLayer = true;  // per-segment speeds apply on every layer
   g.retractThreshold = 0.0f;
   // A line of two touching segments, then a 1-long stub far from the rest.
-  AddMove(g.supportMoves, {{0, 0, 5, 0}, {5, 0, 5, 5}, {20, 20, 21, 20}, {40, 40, 50, 40}}, 0);
+  PutMove(g.supportMoves, {{0, 0, 5, 0}, {5, 0, 5, 5}, {20, 20, 21, 20}, {40, 40, 50, 40}}, 0);
   g.supportMoves.Calc();
   g.processSupportLayerBorders(*g.buildText, 1);
   EXPECT_EQ(PathOf(rig.Lines(), true),
@@ -211,12 +211,12 @@ TEST(GeneratorBorders, SkipsSpecksAndRetractedEndsAndJoinsTheKorvo3OuterLoop) {
     g.printerType = c.printerType;
     g.retractThreshold = 0.0f;
     g.activeMode.MinIslandArea = 2.0f;
-    VertMove* outer = AddMove(g.borderMoves,
+    VertMove* outer = PutMove(g.borderMoves,
                               {{0, 0, 10, 0}, {10, 0, 10, 10}, {10, 10, 0, 10}, {0, 10, 0, 0, 999}},
                               1, 22);
-    VertMove* inner = AddMove(g.borderMoves,
+    VertMove* inner = PutMove(g.borderMoves,
                               {{1, 1, 8, 1}, {8, 1, 8, 8}, {8, 8, 1, 8}, {1, 8, 1, 2}}, 1, 221);
-    VertMove* speck = AddMove(g.borderMoves, {{4, 4, 5, 4}, {5, 4, 5, 5}, {5, 5, 4, 4}}, 1, 222);
+    VertMove* speck = PutMove(g.borderMoves, {{4, 4, 5, 4}, {5, 4, 5, 5}, {5, 5, 4, 4}}, 1, 222);
     outer->order = 1;
     inner->order = 2;
     speck->order = 3;  // a 1 x 1 box below MinIslandArea
@@ -231,7 +231,7 @@ TEST(GeneratorBorders, FineModeReducesSpeedsAndAMissingIslandWritesNothing) {
   CconvergekorvoApp& g = rig.g;
   g.fineMode = true;
   g.retractThreshold = 0.0f;
-  AddMove(g.borderMoves, {{0, 0, 10, 0}}, 1, 22)->order = 1;
+  PutMove(g.borderMoves, {{0, 0, 10, 0}}, 1, 22)->order = 1;
   g.processBorderLayer(*g.buildText, 1, 2);
   EXPECT_EQ(rig.Text(), "");
   g.processBorderLayer(*g.buildText, 1, 1);
@@ -273,7 +273,7 @@ TEST(GeneratorFills, FirstLayerDownFillFollowsTheRaftMaterial) {
     g.raftExtruder = c.raftExtruder;
     if (c.raftExtruder >= 1) g.materials[c.raftExtruder].materialCode = c.raftCode;
     g.retractThreshold = 0.0f;
-    AddMove(g.downFillMoves, {{0, 0, 10, 0, 14}}, 1);
+    PutMove(g.downFillMoves, {{0, 0, 10, 0, 14}}, 1);
     g.processExtruderDownFillLayer(*g.buildText, 1, 1);
     const Lines lines = rig.Lines();
     EXPECT_EQ(lines[0], "#Vector T11");
@@ -307,7 +307,7 @@ TEST(GeneratorFills, DownFillSpansAGapOnKorvo3AndKorvoProOnly) {
     g.downFillGap = c.gap;
     g.secondModelLayer = c.secondLayer;
     g.retractThreshold = 0.0f;
-    AddMove(g.downFillMoves, {{0, 0, 10, 0, 11}}, 1);
+    PutMove(g.downFillMoves, {{0, 0, 10, 0, 11}}, 1);
     g.processExtruderDownFillLayer(*g.buildText, 1, 1);
     EXPECT_EQ(PathOf(rig.Lines(), true).back(), c.feed);
   }
@@ -320,8 +320,8 @@ TEST(GeneratorFills, UpFillSpansOnceAfterAGapAndShortLinesGetTheirOwnSpeed) {
   g.upFillGap = true;
   g.activeMode.ShortFillLength = 2.0f;
   g.activeMode.ShortFillRPM = 90.0f;
-  AddMove(g.upFillMoves, {{0, 0, 10, 0, 14}, {10, 1, 9, 1, 14}}, 1);
-  AddMove(g.upFillMoves, {{0, 5, 10, 5, 14}}, 2);
+  PutMove(g.upFillMoves, {{0, 0, 10, 0, 14}, {10, 1, 9, 1, 14}}, 1);
+  PutMove(g.upFillMoves, {{0, 5, 10, 5, 14}}, 2);
   g.processExtruderUpFillLayer(*g.buildText, 1, 1);
   g.processExtruderUpFillLayer(*g.buildText, 1, 2);
   EXPECT_FALSE(g.upFillGap);
@@ -348,7 +348,7 @@ TEST(GeneratorRaft, SpeedsFollowTheCodeOfTheFirstMove) {
     CconvergekorvoApp& g = rig.g;
     g.retractThreshold = 0.0f;
     // Two touching segments and one apart; a zero-length one is skipped.
-    AddMove(g.skirtMoves, {{0, 0, 10, 0}, {10, 0, 10, 0}, {10, 0, 20, 0}, {30, 0, 40, 0}}, 0,
+    PutMove(g.skirtMoves, {{0, 0, 10, 0}, {10, 0, 10, 0}, {10, 0, 20, 0}, {30, 0, 40, 0}}, 0,
             c.code);
     g.skirtMoves.VertTypeToMoveType();
     g.processRaftLayer(*g.buildText, 1);
@@ -365,15 +365,15 @@ TEST(GeneratorSkirt, BordersAndFillsWriteEveryMoveWithTheirSpeeds) {
   CconvergekorvoApp& g = rig.g;
   g.retractThreshold = 0.0f;
   g.firstModelLayer = false;
-  AddMove(g.skirtMoves, {{0, 0, 5, 0}, {5, 0, 5, 5}}, 0, 227);
-  AddMove(g.skirtMoves, {{7, 7, 7, 7}, {7, 7, 9, 7}}, 0, 225);
+  PutMove(g.skirtMoves, {{0, 0, 5, 0}, {5, 0, 5, 5}}, 0, 227);
+  PutMove(g.skirtMoves, {{7, 7, 7, 7}, {7, 7, 9, 7}}, 0, 225);
   g.processSkirtBorderLayer(*g.buildText, 1);
   EXPECT_EQ(PathOf(rig.Lines(), true),
             (Lines{"T 0,0", "D 5,0 F1500", "D 5,5 F1500", "T 7,7", "D 9,7 F1500"}));
   EXPECT_EQ(LinesStarting(rig.Lines(), "#Vector"), Lines{});  // keeps the vector type
 
   rig.ClearText();
-  AddMove(g.skirtFillMoves, {{0, 0, 5, 0, 226}, {5, 1, 0, 1, 226}}, 0);
+  PutMove(g.skirtFillMoves, {{0, 0, 5, 0, 226}, {5, 1, 0, 1, 226}}, 0);
   g.processSkirtFillLayer(*g.buildText, 1);
   EXPECT_EQ(PathOf(rig.Lines(), true),
             (Lines{"T 0,0", "D 5,0 F2000", "T 5,1", "D 0,1 F2000"}));

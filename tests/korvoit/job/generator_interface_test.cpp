@@ -22,13 +22,11 @@ using reader_fixture::TempDirTest;
 
 constexpr const char* kKey = "interface-key";
 
-std::vector<std::uint8_t> Bytes(const std::string& text) {
-  return std::vector<std::uint8_t>(text.begin(), text.end());
-}
+using reader_fixture::BytesOf;
 
 std::vector<std::uint8_t> Enciphered(const std::string& text) {
   std::vector<std::uint8_t> out;
-  EncipherBuffer(Bytes(text), CryptLayout::Whole, kKey, out);
+  EncipherBuffer(BytesOf(text), CryptLayout::Whole, kKey, out);
   return out;
 }
 
@@ -89,7 +87,7 @@ TEST_F(GeneratorInterfaceTest, EncryptKorvoFileRoundTripsWithoutThePadding) {
   const Case cases[] = {{"13 bytes", "0123456789abc"}, {"three pieces", large}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_TRUE(WriteFileBytes(Path("plain"), Bytes(c.plain)).ok());
+    ASSERT_TRUE(WriteFileBytes(Path("plain"), BytesOf(c.plain)).ok());
     ASSERT_EQ(CconvergekorvoApp::encryptKorvoFile(Path("plain"), Path("enc"), kKey, 0), 0);
     std::vector<std::uint8_t> enc;
     ASSERT_TRUE(ReadFileBytes(Path("enc"), enc).ok());
@@ -97,7 +95,7 @@ TEST_F(GeneratorInterfaceTest, EncryptKorvoFileRoundTripsWithoutThePadding) {
     ASSERT_EQ(CconvergekorvoApp::encryptKorvoFile(Path("enc"), Path("back"), kKey, CIPHER), 0);
     std::vector<std::uint8_t> back;
     ASSERT_TRUE(ReadFileBytes(Path("back"), back).ok());
-    EXPECT_EQ(back, Bytes(c.plain));
+    EXPECT_EQ(back, BytesOf(c.plain));
   }
   EXPECT_EQ(CconvergekorvoApp::encryptKorvoFile(Path("missing"), Path("out"), kKey, 0), 1);
   EXPECT_EQ(CconvergekorvoApp::encryptKorvoFile(Path("plain"), Path("no/such/out"), kKey, 0), 1);

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace korvoit_refusal_test {
 
 namespace fs = std::filesystem;
 using namespace work_stl_fixture;

@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-namespace {
+namespace korvoit_supports_test {
 
 namespace fs = std::filesystem;
 using namespace work_stl_fixture;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace korvoit_threads_test {
 
 namespace fs = std::filesystem;
 using namespace work_stl_fixture;

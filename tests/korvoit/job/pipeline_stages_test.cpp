@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace pipeline_stages_test {
 
 namespace fs = std::filesystem;
 using namespace job_fixture;

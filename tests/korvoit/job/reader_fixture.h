@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -72,5 +73,10 @@ class TempDirTest : public ::testing::Test {
 
   fs::path dir_;
 };
+
+// The text's bytes, as a file holding it would.
+inline std::vector<std::uint8_t> BytesOf(const std::string& text) {
+  return std::vector<std::uint8_t>(text.begin(), text.end());
+}
 
 }  // namespace reader_fixture

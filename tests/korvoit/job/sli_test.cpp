@@ -21,7 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Pt {
+struct ContourPoint {
   float x, y;
 };
 
@@ -64,10 +64,10 @@ class SliWriter {
     for (float w : words) Float(w);
     return *this;
   }
-  SliWriter& Contours(int tag, const std::vector<std::vector<Pt>>& contours) {
+  SliWriter& Contours(int tag, const std::vector<std::vector<ContourPoint>>& contours) {
     std::vector<float> words;
     for (const auto& contour : contours) {
-      for (const Pt& p : contour) words.insert(words.end(), {p.x, p.y});
+      for (const ContourPoint& p : contour) words.insert(words.end(), {p.x, p.y});
       words.insert(words.end(), {contour[0].x, contour[0].y, kTerminator, kTerminator});
     }
     return Words(tag, words);
@@ -78,7 +78,7 @@ class SliWriter {
 };
 
 // As slice files list material contours: clockwise (x right, y up).
-std::vector<Pt> Square(float x0, float y0, float x1, float y1, bool clockwise = true) {
+std::vector<ContourPoint> Square(float x0, float y0, float x1, float y1, bool clockwise = true) {
   if (clockwise) return {{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}};
   return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
 }

@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-namespace {
+namespace slice_params_test {
 
 using namespace job_fixture;
 using Velmora::Model;

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace stage_messages_test {
 
 using namespace job_fixture;
 

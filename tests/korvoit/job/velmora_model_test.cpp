@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace velmora_model_test {
 
 namespace fs = std::filesystem;
 using namespace work_stl_fixture;

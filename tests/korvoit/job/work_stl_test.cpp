@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace work_stl_test {
 
 using namespace work_stl_fixture;
 using namespace job_fixture;
 namespace ws = korvoit::work_stl;
 
-class WorkStlTest : public TempDirTest {};
+class WorkStlTest : public work_stl_fixture::TempDirTest {};
 
 TEST_F(WorkStlTest, ModelWritesWhatTheReaderReadsInChunksOfAnySize) {
   for (const int triangles : {0, 1, 5, 9}) {

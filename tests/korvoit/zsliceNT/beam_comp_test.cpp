@@ -16,11 +16,7 @@ namespace {
 
 constexpr float kDegree = static_cast<float>(M_PI / 180.0);
 
-Polyline2f Poly(const std::vector<PbVec2f>& points) {
-  Polyline2f p;
-  for (const PbVec2f& v : points) p.points.push_back(v);
-  return p;
-}
+using polygon_test::Poly;
 
 using BeamCompTest = polygon_test::PolygonTest;
 

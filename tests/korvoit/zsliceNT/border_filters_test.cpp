@@ -28,7 +28,7 @@ using List = std::unique_ptr<POLYLIST>;
 class BorderFiltersTest : public slice_test::SlicerTest {};
 
 // The signed areas of the list's polylines, in order.
-std::vector<double> Areas(POLYLIST* list) {
+std::vector<double> RoundedAreas(POLYLIST* list) {
   std::vector<double> areas;
   for (POLYLINE* p = list != nullptr ? list->head : nullptr; p != nullptr; p = p->next) {
     areas.push_back(std::round(p->calcPolyArea() * 1e6) / 1e6);
@@ -46,7 +46,7 @@ TEST_F(BorderFiltersTest, FiltersKeepHolesAndWhatIsLargeOrTouchesTheReference) {
   const List list(Contours({Square(0, 0, 100, 100), hole, spot}));
   List out(new POLYLIST(1, 0, 1));
   EXPECT_EQ(filterPolylist(list.get(), reference.get(), out.get()), 1);
-  EXPECT_EQ(Areas(out.get()), (std::vector<double>{10000, -400}));
+  EXPECT_EQ(RoundedAreas(out.get()), (std::vector<double>{10000, -400}));
   out.reset(new POLYLIST(1, 0, 1));
   const List clean(Contours({Square(0, 0, 100, 100), hole}));
   EXPECT_EQ(filterPolylist(clean.get(), reference.get(), out.get()), 0);
@@ -56,20 +56,20 @@ TEST_F(BorderFiltersTest, FiltersKeepHolesAndWhatIsLargeOrTouchesTheReference) {
                              Square(300, 300, 320, 320), hole}));
   out.reset(new POLYLIST(1, 0, 1));
   filterPolylist2(spots.get(), reference.get(), out.get());
-  EXPECT_EQ(Areas(out.get()), (std::vector<double>{49, 400, -400}));
+  EXPECT_EQ(RoundedAreas(out.get()), (std::vector<double>{49, 400, -400}));
 
   // Cutting 0..10 with 5..15 leaves the half 0..5.
   const List cutter(Contours({Square(5, -5, 15, 15)}));
   out.reset(new POLYLIST(1, 0, 1));
   EXPECT_EQ(cutThrowBoundary(reference.get(), cutter.get(), out.get()), 0);
-  EXPECT_EQ(Areas(out.get()), (std::vector<double>{50}));
-  EXPECT_EQ(Areas(reference.get()), (std::vector<double>{100}));  // kept
+  EXPECT_EQ(RoundedAreas(out.get()), (std::vector<double>{50}));
+  EXPECT_EQ(RoundedAreas(reference.get()), (std::vector<double>{100}));  // kept
 
   // Holes go; so do outlines up to 10,000 that an inset of 1.5 removes.
   const List small(Contours({Square(0, 0, 2, 2), Square(10, 10, 60, 60), hole,
                              Square(100, 100, 300, 300)}));
   filterPolylistForSmallPolylines(small.get(), 1.5);
-  EXPECT_EQ(Areas(small.get()), (std::vector<double>{2500, 40000}));
+  EXPECT_EQ(RoundedAreas(small.get()), (std::vector<double>{2500, 40000}));
 }
 
 TEST_F(BorderFiltersTest, ShellSpotsInLargeHolesAreDeleted) {
@@ -78,7 +78,7 @@ TEST_F(BorderFiltersTest, ShellSpotsInLargeHolesAreDeleted) {
   const List shell(Contours({Square(45, 45, 55, 55), Square(5, 5, 15, 15), Square(80.1, 80.1, 80.3, 80.3)}));
   filterShelledPolylistLargeSmallSpot(list.get(), shell.get());
   // The spot in the large hole goes; the one in the hole of area 0.25 stays.
-  EXPECT_EQ(Areas(shell.get()), (std::vector<double>{100, 0.04}));
+  EXPECT_EQ(RoundedAreas(shell.get()), (std::vector<double>{100, 0.04}));
   EXPECT_EQ(list->polyline_count(), 3);
 }
 

@@ -24,14 +24,16 @@ using slice_test::Box;
 using slice_test::BoxOf;
 using slice_test::Rect;
 
-double Area(POLYLIST* list) {
+double SummedArea(POLYLIST* list) {
   if (list == nullptr) return 0.0;
   double area = 0.0;
   for (POLYLINE* p = list->head; p != nullptr; p = p->next) area += p->calcPolyArea();
   return area;
 }
 
-double RecordArea(CSLAYERBDER* record) { return record != nullptr ? Area(record->contours) : 0.0; }
+double RecordArea(CSLAYERBDER* record) {
+  return record != nullptr ? SummedArea(record->contours) : 0.0;
+}
 
 int ChainLength(const CSLAYERBDER* b) {
   int n = 0;
@@ -144,7 +146,7 @@ TEST_F(BordersSkinsTest, BoundaryPassInsetsAndAddsInnerWalls) {
   // The interior is the innermost wall's region.
   std::unique_ptr<POLYLIST> interior(getLBPInterior(layers_.first->boundaries));
   ASSERT_NE(interior, nullptr);
-  EXPECT_NEAR(Area(interior.get()), (10 - 2 * 1.35) * (10 - 2 * 1.35), 1e-3);
+  EXPECT_NEAR(SummedArea(interior.get()), (10 - 2 * 1.35) * (10 - 2 * 1.35), 1e-3);
 }
 
 TEST_F(BordersSkinsTest, ALayerTooThinForItsWallsHasNoInterior) {
@@ -202,7 +204,7 @@ TEST_F(BordersSkinsTest, NarrowAreaRemovalKeepsOnlyWhatIsWideEnough) {
       EXPECT_TRUE(left == nullptr || left->empty());
     } else {
       ASSERT_NE(left, nullptr);
-      EXPECT_NEAR(Area(left.get()), c.area, 1e-6);
+      EXPECT_NEAR(SummedArea(left.get()), c.area, 1e-6);
     }
   }
   // No distance: the list itself comes back; no list: none.

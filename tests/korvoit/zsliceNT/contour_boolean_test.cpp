@@ -31,7 +31,7 @@ POLYLINE* MakeRing(const Ring& points, int kind = 0) {
   return p;
 }
 
-POLYLIST* Contours(const std::vector<Ring>& rings, std::uint32_t layer = 3) {
+POLYLIST* Outlines(const std::vector<Ring>& rings, std::uint32_t layer = 3) {
   auto list = new POLYLIST(layer, 1.0, 1.25);
   for (const Ring& r : rings) list->append_polyline(MakeRing(r));
   return list;
@@ -93,8 +93,8 @@ TEST_F(ContourBooleanTest, EntryPointsPassOnOrConsumeOperandsByTheirKeepFlags) {
   const Ring squareA = Square(0, 0, 4, 4), squareB = Square(2, 2, 6, 6);
   auto make = [](Operand o, const Ring& square) -> POLYLIST* {
     if (o == kNull) return nullptr;
-    if (o == kEmpty) return Contours({});
-    return Contours({square});
+    if (o == kEmpty) return Outlines({});
+    return Outlines({square});
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -171,7 +171,7 @@ TEST_F(ContourBooleanTest, UnionIntersectionAndDifferenceFollowTheEngine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::unique_ptr<POLYLIST> out(c.op(Contours(c.a), Contours(c.b), KEEP_NO_OPERAND));
+    std::unique_ptr<POLYLIST> out(c.op(Outlines(c.a), Outlines(c.b), KEEP_NO_OPERAND));
     ASSERT_NE(out, nullptr);
     const std::vector<double> areas = Areas(out.get());
     ASSERT_EQ(areas.size(), c.areas.size());
@@ -180,19 +180,19 @@ TEST_F(ContourBooleanTest, UnionIntersectionAndDifferenceFollowTheEngine) {
 
   // A disjoint difference leaves a's shape as it was.
   std::unique_ptr<POLYLIST> same(POLYLIST::difference_polylists(
-      Contours({Square(0, 0, 10, 10)}), Contours({Square(20, 0, 30, 10)}), 0));
+      Outlines({Square(0, 0, 10, 10)}), Outlines({Square(20, 0, 30, 10)}), 0));
   EXPECT_EQ(Rings(same.get()), std::vector<Ring>{Square(0, 0, 10, 10)});
 }
 
 TEST_F(ContourBooleanTest, ResultsHoldInIntegerModeToo) {
   state().ui->HiFi = 0;
   std::unique_ptr<POLYLIST> out(POLYLIST::difference_polylists(
-      Contours({Square(0, 0, 400, 400)}), Contours({Square(100, 100, 300, 300)}), 0));
+      Outlines({Square(0, 0, 400, 400)}), Outlines({Square(100, 100, 300, 300)}), 0));
   EXPECT_EQ(Areas(out.get()), (std::vector<double>{160000, -40000}));
 }
 
 TEST_F(ContourBooleanTest, PolylineAgainstList) {
-  std::unique_ptr<POLYLIST> islands(Contours({Square(0, 0, 4, 4), Square(10, 0, 14, 4)}));
+  std::unique_ptr<POLYLIST> islands(Outlines({Square(0, 0, 4, 4), Square(10, 0, 14, 4)}));
   std::unique_ptr<POLYLINE> across(MakeRing(Square(2, 1, 12, 3)));
   std::unique_ptr<POLYLINE> inside(MakeRing(Square(1, 1, 3, 3)));
   std::unique_ptr<POLYLINE> apart(MakeRing(Square(5, 0, 8, 4)));
@@ -226,7 +226,7 @@ TEST_F(ContourBooleanTest, PolylineAgainstList) {
 TEST_F(ContourBooleanTest, SmallAreaAndInteriorRemoval) {
   // Rings by area: outer 100, hole -4, hole -3000, hole -5000, outer 2.
   auto make = [] {
-    POLYLIST* list = Contours({Square(0, 0, 10, 10), Reversed(Square(1, 1, 3, 3)),
+    POLYLIST* list = Outlines({Square(0, 0, 10, 10), Reversed(Square(1, 1, 3, 3)),
                                Reversed(Square(0, 0, 30, 100)), Reversed(Square(0, 0, 50, 100)),
                                Square(20, 20, 21, 22)});
     list->tail->kind = 1;
@@ -307,7 +307,7 @@ TEST_F(ContourBooleanTest, RandomizedRingsKeepTheirPointsInCyclicOrder) {
     EXPECT_EQ(copy->first->point(), (DPOINT{3, 3}));
   }
 
-  POLYLIST* list = Contours({square, Square(10, 10, 12, 13)}, 9);
+  POLYLIST* list = Outlines({square, Square(10, 10, 12, 13)}, 9);
   list->append_polyline(new POLYLINE());
   std::unique_ptr<POLYLIST> shuffled(POLYLIST::randomizePolylist(list));
   EXPECT_EQ(shuffled->layer, 9u);
@@ -367,14 +367,14 @@ TEST_F(ContourBooleanTest, TilingCutsContoursIntoSquares) {
   // Tiles of 4 every 5 from 0: a 10 x 10 square keeps four whole tiles.
   TILEINFO tiles(4, 1, 0, 0);
   EXPECT_EQ(tiles.spacing, 5);
-  POLYLIST* list = Contours({Square(0, 0, 10, 10)}, 1);
+  POLYLIST* list = Outlines({Square(0, 0, 10, 10)}, 1);
   list->update_all_extents();
   std::unique_ptr<POLYLIST> cut(tiles.tile_polylist(list));
   EXPECT_EQ(Areas(cut.get()), (std::vector<double>{16, 16, 16, 16}));
 
   // Layer 3 with a shift of 2: the pattern starts at fmod(2 x 2 + 1, 5) = 0.
   TILEINFO shifted(4, 1, 1, 2);
-  POLYLIST* layer3 = Contours({Square(0, 0, 10, 10)}, 3);
+  POLYLIST* layer3 = Outlines({Square(0, 0, 10, 10)}, 3);
   layer3->update_all_extents();
   std::unique_ptr<POLYLIST> cut3(shifted.tile_polylist(layer3));
   EXPECT_EQ(shifted.offset, 0);
@@ -382,10 +382,10 @@ TEST_F(ContourBooleanTest, TilingCutsContoursIntoSquares) {
 
   // Nothing to cut, or no pattern to cut with: the list comes back.
   EXPECT_EQ(tiles.tile_polylist(nullptr), nullptr);
-  std::unique_ptr<POLYLIST> empty(Contours({}));
+  std::unique_ptr<POLYLIST> empty(Outlines({}));
   EXPECT_EQ(tiles.tile_polylist(empty.get()), empty.get());
   TILEINFO flat(0, 0, 0, 0);
-  std::unique_ptr<POLYLIST> kept(Contours({Square(0, 0, 10, 10)}));
+  std::unique_ptr<POLYLIST> kept(Outlines({Square(0, 0, 10, 10)}));
   EXPECT_EQ(flat.tile_polylist(kept.get()), kept.get());
   EXPECT_EQ(kept->polyline_count(), 1);
 }

@@ -32,11 +32,11 @@ using slice_test::Ring;
 using slice_test::Rings;
 using slice_test::Square;
 
-struct Box {
+struct Bounds {
   double min_x = 1e300, min_y = 1e300, max_x = -1e300, max_y = -1e300;
 };
-Box BoxOf(const POLYLINE* p) {
-  Box b;
+Bounds BoundsOf(const POLYLINE* p) {
+  Bounds b;
   const VERTEX* v = p->first;
   do {
     b.min_x = std::min(b.min_x, v->x);
@@ -143,7 +143,7 @@ TEST_F(ContourEngineTest, OffsetsOutlinesAndHolesBySixStepsAndAUnion) {
     int hifi;
     std::vector<Ring> rings;
     double d;
-    std::vector<Box> boxes;  // of the result's rings, in order
+    std::vector<Bounds> boxes;  // of the result's rings, in order
     double tolerance;
   };
   const Case cases[] = {
@@ -166,7 +166,7 @@ TEST_F(ContourEngineTest, OffsetsOutlinesAndHolesBySixStepsAndAUnion) {
     ASSERT_EQ(out->polyline_count(), static_cast<int>(c.boxes.size()));
     int i = 0;
     for (const POLYLINE* p = out->head; p; p = p->next, ++i) {
-      const Box b = BoxOf(p);
+      const Bounds b = BoundsOf(p);
       EXPECT_NEAR(b.min_x, c.boxes[i].min_x, c.tolerance);
       EXPECT_NEAR(b.min_y, c.boxes[i].min_y, c.tolerance);
       EXPECT_NEAR(b.max_x, c.boxes[i].max_x, c.tolerance);

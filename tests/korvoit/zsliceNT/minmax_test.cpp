@@ -32,7 +32,7 @@ constexpr double kSnap = 4.0 / 400;
 
 class MinmaxTest : public slice_test::SlicerTest {};
 
-double Area(POLYLIST* list) { return list != nullptr ? list->calcPolyArea() : 0.0; }
+using slice_test::Area;
 
 std::vector<DPOINT> Vertices(const POLYLIST* list) {
   std::vector<DPOINT> out;

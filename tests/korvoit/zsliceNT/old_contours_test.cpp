@@ -21,7 +21,7 @@ Polyline2f Poly(std::vector<PbVec2f> points, int tag = 0) {
   return p;
 }
 
-std::vector<PbVec2f> Points(const Polyline2f& p) { return {p.points.begin(), p.points.end()}; }
+std::vector<PbVec2f> Coords(const Polyline2f& p) { return {p.points.begin(), p.points.end()}; }
 
 class OldContoursTest : public slice_test::SlicerTest {
  protected:
@@ -49,10 +49,10 @@ TEST_F(OldContoursTest, FromOldScalesAndSkipsPolylinesOfTwoVertices) {
   list->append_polyline(Ring({{1, 1}, {2, 2}}, 1));
   const Polylist2f plain = from_old(list.get());
   ASSERT_EQ(plain.size(), 1);
-  EXPECT_EQ(Points(plain[0]), (std::vector<PbVec2f>{{1, 2}, {3, 2}, {3, 5}}));
+  EXPECT_EQ(Coords(plain[0]), (std::vector<PbVec2f>{{1, 2}, {3, 2}, {3, 5}}));
   EXPECT_EQ(plain[0].tag, 9);
   const Polylist2f scaled = from_old(list.get(), 400.0f);
-  EXPECT_EQ(Points(scaled[0]), (std::vector<PbVec2f>{{400, 800}, {1200, 800}, {1200, 2000}}));
+  EXPECT_EQ(Coords(scaled[0]), (std::vector<PbVec2f>{{400, 800}, {1200, 800}, {1200, 2000}}));
   EXPECT_EQ(from_old(static_cast<const POLYLIST*>(nullptr)).size(), 0);
   EXPECT_EQ(from_old(static_cast<const POLYLINE*>(nullptr)).size(), 0);
 }

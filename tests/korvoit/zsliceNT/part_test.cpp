@@ -23,6 +23,7 @@
 #include "korvoit/zsliceNT/errexit.h"
 #include "tests/korvoit/SupportGeneration/work_stl_fixture.h"
 #include "korvoit/zsliceNT/polylist.h"
+#include "tests/korvoit/zsliceNT/polyline_test_shapes.h"
 #include "tests/korvoit/zsliceNT/slicer_test_state.h"
 #include "tests/korvoit/zsliceNT/slicer_test_fixtures.h"
 #include "korvoit/zsliceNT/stream.h"
@@ -55,7 +56,7 @@ Mesh Frustum() {
   return mesh;
 }
 
-double Area(POLYLIST* list) { return list == nullptr ? 0.0 : list->calcPolyArea(); }
+using slice_test::Area;
 
 class PartTest : public work_stl_fixture::TempDirTest {
  protected:

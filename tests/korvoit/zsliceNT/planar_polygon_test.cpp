@@ -7,23 +7,19 @@
 #include <vector>
 
 #include "korvoit/zsliceNT/polygon_state.h"
+#include "tests/korvoit/zsliceNT/polygon_test_fixture.h"
 
 namespace {
 
 constexpr float kHalfPi = 1.57079637f;
 
-Polyline2f Poly(std::vector<PbVec2f> points, int tag = 0) {
-  Polyline2f p;
-  for (const PbVec2f& v : points) p.points.push_back(v);
-  p.tag = tag;
-  return p;
-}
+using polygon_test::Poly;
 
 Polyline2f Square(float x, float y, float side) {
   return Poly({{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}});
 }
 
-std::vector<PbVec2f> Points(const Polyline2f& p) { return {p.points.begin(), p.points.end()}; }
+std::vector<PbVec2f> Coords(const Polyline2f& p) { return {p.points.begin(), p.points.end()}; }
 
 TEST(PlanarPolygonTest, PointEqualityIsTolerant) {
   const PbVec2f a(1.0f, 1.0f);
@@ -52,7 +48,7 @@ TEST(PlanarPolygonTest, DynArrayGrowsByTwoThirdsPlusTenAndKeepsStorageOnResize) 
   DynArray<Polyline2f> polys;
   polys.push_back(Square(0, 0, 1));
   for (int i = 0; i < 30; ++i) polys.push_back(polys[0]);
-  EXPECT_EQ(Points(polys[30]), Points(Square(0, 0, 1)));
+  EXPECT_EQ(Coords(polys[30]), Coords(Square(0, 0, 1)));
   // Copies are deep.
   DynArray<Polyline2f> copy(polys);
   copy[0].points[0].x = 5;
@@ -117,27 +113,27 @@ TEST(PlanarPolygonTest, VisitorsMeasureAndRewriteLists) {
 
   ReversePoly reverse;
   const Polylist2f reversed = list.create(reverse);
-  EXPECT_EQ(Points(reversed[2]), (std::vector<PbVec2f>{{31, 35}, {32, 30}, {30, 30}}));
+  EXPECT_EQ(Coords(reversed[2]), (std::vector<PbVec2f>{{31, 35}, {32, 30}, {30, 30}}));
   EXPECT_EQ(reversed[2].tag, 8);
 }
 
 TEST(PlanarPolygonTest, AverageCloseMergesClustersOfClosePoints) {
   AverageClose close(1.0f);
-  EXPECT_EQ(Points(close(Square(0, 0, 10))), Points(Square(0, 0, 10)));
+  EXPECT_EQ(Coords(close(Square(0, 0, 10))), Coords(Square(0, 0, 10)));
 
   const Polyline2f clustered = Poly({{0, 0}, {0.3f, 0}, {0.6f, 0}, {10, 0}, {10, 10}, {0, 10}}, 4);
   const Polyline2f merged = close(clustered);
-  EXPECT_EQ(Points(merged), (std::vector<PbVec2f>{{0.3f, 0}, {10, 0}, {10, 10}, {0, 10}}));
+  EXPECT_EQ(Coords(merged), (std::vector<PbVec2f>{{0.3f, 0}, {10, 0}, {10, 10}, {0, 10}}));
   EXPECT_EQ(merged.tag, 4);
 
   // A cluster that would wrap past the last point is dropped (the first
   // point stays).
   const Polyline2f wrapping = Poly({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0.5f}});
-  EXPECT_EQ(Points(close(wrapping)), (std::vector<PbVec2f>{{0, 0}, {10, 0}, {10, 10}, {0, 10}}));
+  EXPECT_EQ(Coords(close(wrapping)), (std::vector<PbVec2f>{{0, 0}, {10, 0}, {10, 10}, {0, 10}}));
 
   // A polyline that would keep two points comes back as it was.
   const Polyline2f thin = Poly({{0, 0}, {0.2f, 0}, {5, 0}, {5.2f, 0}});
-  EXPECT_EQ(Points(close(thin)), Points(thin));
+  EXPECT_EQ(Coords(close(thin)), Coords(thin));
 }
 
 TEST(PlanarPolygonTest, RemoveSmallHolesKeepsOuterContoursAndLargeHoles) {

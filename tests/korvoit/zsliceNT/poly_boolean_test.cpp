@@ -12,7 +12,7 @@ namespace {
 
 using Points = std::vector<std::pair<float, float>>;
 
-Polyline2f Poly(const Points& points, int tag = 0) {
+Polyline2f PolyOf(const Points& points, int tag = 0) {
   Polyline2f p;
   for (const auto& [x, y] : points) p.points.push_back(PbVec2f(x, y));
   p.tag = tag;
@@ -20,7 +20,7 @@ Polyline2f Poly(const Points& points, int tag = 0) {
 }
 
 Polyline2f Square(float x0, float y0, float x1, float y1, int tag = 0) {
-  return Poly({{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}, tag);
+  return PolyOf({{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}, tag);
 }
 
 Polylist2f List(std::vector<Polyline2f> polys) {
@@ -39,11 +39,11 @@ using PolyBooleanTest = polygon_test::PolygonTest;
 
 TEST_F(PolyBooleanTest, BooleanizeKeepsCounterClockwiseAndDropsClockwiseSquares) {
   // Starting elsewhere, the result begins at the lowest-left corner.
-  const Polylist2f ccw = booleanize(List({Poly({{2, 2}, {0, 2}, {0, 0}, {2, 0}}, 5)}));
+  const Polylist2f ccw = booleanize(List({PolyOf({{2, 2}, {0, 2}, {0, 0}, {2, 0}}, 5)}));
   ASSERT_EQ(ccw.size(), 1);
   EXPECT_EQ(PointsOf(ccw[0]), (Points{{0, 0}, {2, 0}, {2, 2}, {0, 2}}));
   EXPECT_EQ(ccw[0].tag, 5);
-  EXPECT_EQ(booleanize(List({Poly({{0, 0}, {0, 2}, {2, 2}, {2, 0}})})).size(), 0);
+  EXPECT_EQ(booleanize(List({PolyOf({{0, 0}, {0, 2}, {2, 2}, {2, 0}})})).size(), 0);
   EXPECT_EQ(booleanisor().vertex_count(), 0);
 }
 
@@ -76,7 +76,7 @@ TEST_F(PolyBooleanTest, AdjacentSquaresUniteAcrossTheSharedEdge) {
 
 TEST_F(PolyBooleanTest, FigureEightKeepsItsCounterClockwiseLobe) {
   // Lower lobe counter-clockwise, upper lobe clockwise, crossing at (1, 1).
-  const Polylist2f out = booleanize(List({Poly({{0, 0}, {2, 0}, {0, 2}, {2, 2}})}));
+  const Polylist2f out = booleanize(List({PolyOf({{0, 0}, {2, 0}, {0, 2}, {2, 2}})}));
   ASSERT_EQ(out.size(), 1);
   EXPECT_EQ(PointsOf(out[0]), (Points{{0, 0}, {2, 0}, {1, 1}}));
 }
@@ -105,8 +105,8 @@ TEST_F(PolyBooleanTest, VerticesSnapHalfAwayFromZeroAndSplitNearbyEdges) {
   // The wedge's apex (50, 0) lies 0.05 below the long edge (0, 0)-(1000, 1)
   // of the triangle: that edge is split there, so the two touch and are
   // traced as one outline through the apex twice.
-  const Polylist2f out = List({Poly({{0, 0}, {1000, 1}, {0, 100}})}) +
-                         List({Poly({{50, 0.3f}, {40, -10}, {60, -10}})});
+  const Polylist2f out = List({PolyOf({{0, 0}, {1000, 1}, {0, 100}})}) +
+                         List({PolyOf({{50, 0.3f}, {40, -10}, {60, -10}})});
   ASSERT_EQ(out.size(), 1);
   int apex = 0;
   for (const auto& p : PointsOf(out[0])) apex += p == std::pair<float, float>(50, 0);
@@ -130,9 +130,9 @@ TEST_F(PolyBooleanTest, OutOfRangeCoordinatesThrowAndLeaveTheEngineEmpty) {
     Polylist2f list;
     float value;
   } cases[] = {
-      {"far right", List({Poly({{0, 0}, {2e7f, 0}, {2, 2}})}), 2e7f},
-      {"far left", List({Poly({{-2e7f, 0}, {0, 0}, {0, 1}})}), -2e7f},
-      {"not a number", List({Poly({{NAN, 0}, {1, 0}, {1, 1}})}), NAN},
+      {"far right", List({PolyOf({{0, 0}, {2e7f, 0}, {2, 2}})}), 2e7f},
+      {"far left", List({PolyOf({{-2e7f, 0}, {0, 0}, {0, 1}})}), -2e7f},
+      {"not a number", List({PolyOf({{NAN, 0}, {1, 0}, {1, 1}})}), NAN},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "korvoit/zsliceNT/polygon_state.h"
+#include "korvoit/zsliceNT/polyline2f.h"
+
+#include <vector>
 
 namespace polygon_test {
 
@@ -13,5 +16,13 @@ class PolygonTest : public ::testing::Test {
   void SetUp() override { korvoit::polygon::state() = korvoit::polygon::State(); }
   void TearDown() override { korvoit::polygon::state() = korvoit::polygon::State(); }
 };
+
+// A polyline through the points, carrying the tag.
+inline Polyline2f Poly(std::vector<PbVec2f> points, int tag = 0) {
+  Polyline2f p;
+  for (const PbVec2f& v : points) p.points.push_back(v);
+  p.tag = tag;
+  return p;
+}
 
 }  // namespace polygon_test

@@ -43,6 +43,9 @@ inline POLYLIST* Contours(const std::vector<Ring>& rings) {
   return list.release();
 }
 
+// The list's total signed area; none for no list.
+inline double Area(POLYLIST* list) { return list == nullptr ? 0.0 : list->calcPolyArea(); }
+
 // A counter-clockwise w by h rectangle ring from (x0, y0) in a list of its
 // own (layer 1, heights 0 to 0.2).
 inline POLYLIST* Rect(double x0, double y0, double w, double h) {

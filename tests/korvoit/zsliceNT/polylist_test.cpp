@@ -48,7 +48,7 @@ std::vector<std::int32_t> Kinds(const POLYLINE& p) {
   return out;
 }
 
-POLYLINE* Chain(const std::vector<DPOINT>& points, bool closed) {
+POLYLINE* NumberedChain(const std::vector<DPOINT>& points, bool closed) {
   auto p = std::make_unique<POLYLINE>();
   std::int32_t kind = 1;
   for (const DPOINT& pt : points) p->append_vertex(new VERTEX(pt, kind++), 1);
@@ -135,10 +135,10 @@ TEST_F(PolylistTest, BuilderHandlesGapsCountsAndMisorientedPieces) {
 }
 
 TEST_F(PolylistTest, CloseDropsARepeatedLastVertex) {
-  std::unique_ptr<POLYLINE> p(Chain({{0, 0}, {5, 0}, {5, 5}, {0, 0}}, true));
+  std::unique_ptr<POLYLINE> p(NumberedChain({{0, 0}, {5, 0}, {5, 5}, {0, 0}}, true));
   EXPECT_EQ(p->vertex_count(), 3);
   EXPECT_EQ(p->first->prev->point(), (DPOINT{5, 5}));
-  std::unique_ptr<POLYLINE> one(Chain({{2, 2}}, true));
+  std::unique_ptr<POLYLINE> one(NumberedChain({{2, 2}}, true));
   EXPECT_EQ(one->first->next, one->first);  // a ring of one
   auto extra = std::make_unique<VERTEX>(DPOINT{1, 1}, 0);
   EXPECT_THROW(one->append_vertex(extra.get(), 0), SliceAbort);
@@ -146,7 +146,7 @@ TEST_F(PolylistTest, CloseDropsARepeatedLastVertex) {
 }
 
 TEST_F(PolylistTest, ReverseKeepsKindsWithTheirEdges) {
-  std::unique_ptr<POLYLINE> ring(Chain({{0, 0}, {4, 0}, {4, 4}, {0, 4}}, true));
+  std::unique_ptr<POLYLINE> ring(NumberedChain({{0, 0}, {4, 0}, {4, 4}, {0, 4}}, true));
   ring->reverse_polyline();
   EXPECT_EQ(LinkedPointsOf(*ring), (std::vector<DPOINT>{{0, 0}, {0, 4}, {4, 4}, {4, 0}}));
   // The edge (0,4)->(0,0), tagged 4 at (0,4), now leaves (0,0).
@@ -155,7 +155,7 @@ TEST_F(PolylistTest, ReverseKeepsKindsWithTheirEdges) {
   EXPECT_EQ(LinkedPointsOf(*ring), (std::vector<DPOINT>{{0, 0}, {4, 0}, {4, 4}, {0, 4}}));
   EXPECT_EQ(Kinds(*ring), (std::vector<std::int32_t>{1, 2, 3, 4}));
 
-  std::unique_ptr<POLYLINE> chain(Chain({{0, 0}, {4, 0}, {4, 4}}, false));
+  std::unique_ptr<POLYLINE> chain(NumberedChain({{0, 0}, {4, 0}, {4, 4}}, false));
   chain->reverse_polyline();
   EXPECT_EQ(LinkedPointsOf(*chain), (std::vector<DPOINT>{{4, 4}, {4, 0}, {0, 0}}));
   EXPECT_EQ(Kinds(*chain), (std::vector<std::int32_t>{2, 1, 0}));
@@ -164,7 +164,7 @@ TEST_F(PolylistTest, ReverseKeepsKindsWithTheirEdges) {
 
 TEST_F(PolylistTest, CopiesKeepOrReverseTheRing) {
   POLYLIST source(9, 1.0, 2.0);
-  source.append_polyline(Chain({{0, 0}, {4, 0}, {4, 4}, {0, 4}}, true));
+  source.append_polyline(NumberedChain({{0, 0}, {4, 0}, {4, 4}, {0, 4}}, true));
   POLYLIST same(&source, 0);
   POLYLIST reversed(&source, 1);
   EXPECT_EQ(same.layer, 9u);
@@ -218,7 +218,7 @@ TEST_F(PolylistTest, FlatArraysConvertBothWays) {
 TEST_F(PolylistTest, FreedVerticesAreReusedUntilTheFreeListIsReleased) {
   deleteVertexFreeList();
   const std::size_t before = vertex_free_list().cached();
-  std::unique_ptr<POLYLINE> p(Chain({{0, 0}, {1, 0}, {1, 1}}, false));
+  std::unique_ptr<POLYLINE> p(NumberedChain({{0, 0}, {1, 0}, {1, 1}}, false));
   p.reset();
   EXPECT_EQ(vertex_free_list().cached(), before + 3);
   EXPECT_GE(polyline_free_list().cached(), 1u);

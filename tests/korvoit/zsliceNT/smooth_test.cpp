@@ -25,15 +25,15 @@ namespace {
 using Points = std::vector<DPOINT>;
 using slice_test::MakePolyline;
 
-constexpr std::uint32_t kLayer = 7;
+constexpr std::uint32_t kSmoothLayer = 7;
 
 struct Contour {
   Points points;
   bool closed = true;
 };
 
-POLYLIST* MakeList(const std::vector<Contour>& contours) {
-  auto list = std::make_unique<POLYLIST>(kLayer, 1.0, 1.25);
+POLYLIST* LoopList(const std::vector<Contour>& contours) {
+  auto list = std::make_unique<POLYLIST>(kSmoothLayer, 1.0, 1.25);
   for (const Contour& c : contours) list->append_polyline(MakePolyline(c.points, c.closed));
   return list.release();
 }
@@ -81,7 +81,7 @@ TEST_F(ContourCleanupTest, SmoothRemovesRepeatedAndCollinearVerticesAndSmallRing
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    POLYLIST* out = POLYLIST::smooth_polylist(MakeList(c.input));
+    POLYLIST* out = POLYLIST::smooth_polylist(LoopList(c.input));
     if (c.expected.empty()) {
       EXPECT_EQ(out, nullptr);
       continue;
@@ -102,12 +102,12 @@ TEST_F(ContourCleanupTest, SmoothToleranceFollowsTheHiFiOption) {
   // a real feature in millimetres.
   const Points bent = {{0, 0}, {50, 0.3}, {100, 0}, {100, 100}, {0, 100}};
   {
-    const std::unique_ptr<POLYLIST> out(POLYLIST::smooth_polylist(MakeList({{bent}})));
+    const std::unique_ptr<POLYLIST> out(POLYLIST::smooth_polylist(LoopList({{bent}})));
     ASSERT_NE(out, nullptr);
     EXPECT_EQ(out->head->vertex_count(), 5);
   }
   state().ui->HiFi = 0;
-  const std::unique_ptr<POLYLIST> out(POLYLIST::smooth_polylist(MakeList({{bent}})));
+  const std::unique_ptr<POLYLIST> out(POLYLIST::smooth_polylist(LoopList({{bent}})));
   ASSERT_NE(out, nullptr);
   EXPECT_EQ(out->head->vertex_count(), 4);
 }
@@ -165,18 +165,18 @@ TEST_F(ContourCleanupTest, DegapJoinsNearestEndsIntoClosedRings) {
     int* misoriented_ptr = c.misoriented_flag ? &misoriented : nullptr;
     if (!c.abort.empty()) {
       EXPECT_EQ(AbortMessage([&] {
-                  POLYLIST::degap_polylist(MakeList(c.input), c.reorient, missing_ptr,
+                  POLYLIST::degap_polylist(LoopList(c.input), c.reorient, missing_ptr,
                                            misoriented_ptr);
                 }),
                 c.abort);
       continue;
     }
     const std::unique_ptr<POLYLIST> out(
-        POLYLIST::degap_polylist(MakeList(c.input), c.reorient, missing_ptr, misoriented_ptr));
+        POLYLIST::degap_polylist(LoopList(c.input), c.reorient, missing_ptr, misoriented_ptr));
     ASSERT_NE(out, nullptr);
     EXPECT_EQ(RingsOf(*out), c.expected);
     for (const POLYLINE* p = out->head; p != nullptr; p = p->next) EXPECT_TRUE(p->is_closed());
-    EXPECT_EQ(out->layer, kLayer);
+    EXPECT_EQ(out->layer, kSmoothLayer);
     EXPECT_EQ(out->bottom_z, 1.0);
     EXPECT_EQ(out->top_z, 1.25);
     EXPECT_EQ(missing, c.missing);
@@ -187,14 +187,14 @@ TEST_F(ContourCleanupTest, DegapJoinsNearestEndsIntoClosedRings) {
 TEST_F(ContourCleanupTest, DegapOfAnEmptyListGivesAnEmptyList) {
   int missing = 0;
   const std::unique_ptr<POLYLIST> out(
-      POLYLIST::degap_polylist(MakeList({}), 1, &missing, nullptr));
+      POLYLIST::degap_polylist(LoopList({}), 1, &missing, nullptr));
   ASSERT_NE(out, nullptr);
   EXPECT_TRUE(out->empty());
   EXPECT_EQ(missing, 0);
   EXPECT_EQ(POLYLIST::degap_polylist(nullptr, 1, &missing, nullptr), nullptr);
 
   // A polyline without vertices has no ends to join: it is dropped.
-  POLYLIST* with_empty = MakeList({{{{0, 0}, {10, 0}, {10, 10}}, false}});
+  POLYLIST* with_empty = LoopList({{{{0, 0}, {10, 0}, {10, 10}}, false}});
   with_empty->append_polyline(new POLYLINE());
   const std::unique_ptr<POLYLIST> repaired(
       POLYLIST::degap_polylist(with_empty, 1, &missing, nullptr));
@@ -211,10 +211,10 @@ TEST_F(ContourCleanupTest, ReorientPutsMaterialOnTheLeft) {
   const Points hole_ccw = {{40, 40}, {60, 40}, {60, 60}, {40, 60}};
   int misoriented = 0;
   const std::unique_ptr<POLYLIST> out(
-      POLYLIST::reorient_polylist(MakeList({{outer_cw}, {hole_ccw}}), &misoriented));
+      POLYLIST::reorient_polylist(LoopList({{outer_cw}, {hole_ccw}}), &misoriented));
   ASSERT_NE(out, nullptr);
   EXPECT_EQ(misoriented, 1);
-  EXPECT_EQ(out->layer, kLayer);
+  EXPECT_EQ(out->layer, kSmoothLayer);
   ASSERT_EQ(out->polyline_count(), 2);
   std::vector<double> areas;
   for (POLYLINE* p = out->head; p != nullptr; p = p->next) {
@@ -231,10 +231,10 @@ TEST_F(ContourCleanupTest, ReorientPutsMaterialOnTheLeft) {
   EXPECT_EQ(misoriented, 0);
   EXPECT_EQ(again->polyline_count(), 2);
 
-  EXPECT_NE(AbortMessage([&] { POLYLIST::reorient_polylist(MakeList({{outer_cw}}), nullptr); }),
+  EXPECT_NE(AbortMessage([&] { POLYLIST::reorient_polylist(LoopList({{outer_cw}}), nullptr); }),
             "");
   EXPECT_EQ(POLYLIST::reorient_polylist(nullptr, &misoriented), nullptr);
-  const std::unique_ptr<POLYLIST> empty(MakeList({}));
+  const std::unique_ptr<POLYLIST> empty(LoopList({}));
   EXPECT_EQ(POLYLIST::reorient_polylist(empty.get(), &misoriented), nullptr);
 }
 
@@ -243,7 +243,7 @@ TEST_F(ContourCleanupTest, BreakupSplitsAFigureEightAtItsTouchingPoint) {
   const Points eight = {{0, 0},   {10, 0},  {10, 10}, {20, 10},
                         {20, 20}, {10, 20}, {10, 10}, {0, 10}};
   const Points other = {{50, 50}, {60, 50}, {60, 60}};
-  const std::unique_ptr<POLYLIST> list(MakeList({{eight}, {other}}));
+  const std::unique_ptr<POLYLIST> list(LoopList({{eight}, {other}}));
   list->breakup_polylist();
   EXPECT_EQ(RingsOf(*list),
             (std::vector<Points>{{{0, 0}, {10, 0}, {10, 10}, {0, 10}},
@@ -261,7 +261,7 @@ TEST_F(ContourCleanupTest, BreakupSplitsAFigureEightAtItsTouchingPoint) {
   EXPECT_EQ(q->max, (DPOINT{20, 20}));
 
   // Touching at the first vertex, and twice: every loop comes apart.
-  const std::unique_ptr<POLYLIST> clover(MakeList({{{{10, 10}, {20, 10}, {20, 20},
+  const std::unique_ptr<POLYLIST> clover(LoopList({{{{10, 10}, {20, 10}, {20, 20},
                                                      {10, 10}, {0, 10}, {0, 0},
                                                      {10, 10}, {10, 0}, {15, 5}}}}));
   clover->breakup_polylist();
@@ -275,7 +275,7 @@ TEST_F(ContourCleanupTest, ReorientSplitsTouchingLobes) {
   const Points eight = {{0, 0},   {10, 0},  {10, 10}, {20, 10},
                         {20, 20}, {10, 20}, {10, 10}, {0, 10}};
   int misoriented = 0;
-  const std::unique_ptr<POLYLIST> out(POLYLIST::reorient_polylist(MakeList({{eight}}),
+  const std::unique_ptr<POLYLIST> out(POLYLIST::reorient_polylist(LoopList({{eight}}),
                                                                   &misoriented));
   ASSERT_NE(out, nullptr);
   ASSERT_EQ(out->polyline_count(), 2);
@@ -293,7 +293,7 @@ TEST_F(ContourCleanupTest, RawPathStraightensChainsAndOrdersThemByNearestEnds) {
   const Points scanned_later = {{15, 50}, {15, 70}};
   const Points backward = {{100, 110}, {0, 110}};  // its last end lies in column 0
   const Points square = {{80, 80}, {90, 80}, {90, 90}, {85, 90}, {80, 90}};
-  const std::unique_ptr<POLYLIST> list(MakeList({{scanned_later, false},
+  const std::unique_ptr<POLYLIST> list(LoopList({{scanned_later, false},
                                                  {square},
                                                  {backward, false},
                                                  {follows, false},

@@ -49,8 +49,8 @@ std::vector<unsigned char> Concat(std::vector<unsigned char> a,
   return a;
 }
 
-int g_exitStatus = -1;
-void RecordExit(int status) { g_exitStatus = status; }
+int g_supportExitStatus = -1;
+void RecordSupportExit(int status) { g_supportExitStatus = status; }
 
 class SupportMeshTest : public work_stl_fixture::TempDirTest {
  protected:
@@ -225,11 +225,11 @@ TEST_F(SupportMeshTest, PartialHeaderEndsTheProcessWithStatus2) {
       {"first header", std::vector<unsigned char>(40, 's')},
       {"second header", second},
   };
-  const FatalExitHook previous = SetFatalExitHook(RecordExit);
+  const FatalExitHook previous = SetFatalExitHook(RecordSupportExit);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     slice_test::ResetSlicerState();
-    g_exitStatus = -1;
+    g_supportExitStatus = -1;
     Open(c.bytes);
     testing::internal::CaptureStdout();
     int thrown = -1;
@@ -240,7 +240,7 @@ TEST_F(SupportMeshTest, PartialHeaderEndsTheProcessWithStatus2) {
     }
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(thrown, kSupportHeaderExitStatus);
-    EXPECT_EQ(g_exitStatus, kSupportHeaderExitStatus);
+    EXPECT_EQ(g_supportExitStatus, kSupportHeaderExitStatus);
     EXPECT_NE(out.find("Error reading stl header"), std::string::npos);
     EXPECT_EQ(state().ui->sliceFile, nullptr);
     EXPECT_EQ(state().ui->messageFile, nullptr);

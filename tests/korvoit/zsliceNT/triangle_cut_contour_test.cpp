@@ -27,11 +27,11 @@ namespace {
 struct P3 {
   float x, y, z;
 };
-using Facet = std::array<P3, 3>;
+using CutFacet = std::array<P3, 3>;
 
 // Orders the facet's vertices so that its normal points away from the inside
 // point of a convex solid, as a valid STL has them.
-Facet Outward(Facet f, P3 inside) {
+CutFacet Outward(CutFacet f, P3 inside) {
   const double e1[3] = {f[1].x - f[0].x, f[1].y - f[0].y, f[1].z - f[0].z};
   const double e2[3] = {f[2].x - f[0].x, f[2].y - f[0].y, f[2].z - f[0].z};
   const double n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
@@ -41,7 +41,7 @@ Facet Outward(Facet f, P3 inside) {
   return f;
 }
 
-std::array<unsigned char, STL_FACET_BYTES> Pack(const Facet& f) {
+std::array<unsigned char, STL_FACET_BYTES> PackCut(const CutFacet& f) {
   std::array<unsigned char, STL_FACET_BYTES> r{};
   for (int i = 0; i < 3; ++i) {
     const float v[3] = {f[i].x, f[i].y, f[i].z};
@@ -51,17 +51,17 @@ std::array<unsigned char, STL_FACET_BYTES> Pack(const Facet& f) {
 }
 
 // Quad a-b-c-d as two facets.
-void AddQuad(std::vector<Facet>& mesh, P3 a, P3 b, P3 c, P3 d, P3 inside) {
+void AddQuad(std::vector<CutFacet>& mesh, P3 a, P3 b, P3 c, P3 d, P3 inside) {
   mesh.push_back(Outward({a, b, c}, inside));
   mesh.push_back(Outward({a, c, d}, inside));
 }
 
 // The box [10, 20]^3; with split_z inside, every wall is two quads, one
 // below and one above that height.
-std::vector<Facet> Box(float split_z = 0) {
+std::vector<CutFacet> Box(float split_z = 0) {
   const float lo = 10, hi = 20;
   const P3 inside = {15, 15, 15};
-  std::vector<Facet> mesh;
+  std::vector<CutFacet> mesh;
   AddQuad(mesh, {lo, lo, lo}, {hi, lo, lo}, {hi, hi, lo}, {lo, hi, lo}, inside);
   AddQuad(mesh, {lo, lo, hi}, {hi, lo, hi}, {hi, hi, hi}, {lo, hi, hi}, inside);
   const float x[4] = {lo, hi, hi, lo};
@@ -82,11 +82,11 @@ std::vector<Facet> Box(float split_z = 0) {
 }
 
 // Two pyramids on a skew equator: E0 and E2 at z 5, E1 at 6, E3 at 4.
-std::vector<Facet> SkewOctahedron() {
+std::vector<CutFacet> SkewOctahedron() {
   const P3 bottom = {10, 10, 0}, top = {10, 10, 10};
   const P3 e[4] = {{20, 10, 5}, {10, 20, 6}, {0, 10, 5}, {10, 0, 4}};
   const P3 inside = {10, 10, 5};
-  std::vector<Facet> mesh;
+  std::vector<CutFacet> mesh;
   for (int i = 0; i < 4; ++i) {
     mesh.push_back(Outward({bottom, e[i], e[(i + 1) % 4]}, inside));
     mesh.push_back(Outward({top, e[i], e[(i + 1) % 4]}, inside));
@@ -103,11 +103,11 @@ class TriangleCutContourTest : public slice_test::SlicerTest {
 
   // Cuts every facet for the layer bottom..top in the style and joins the
   // pieces into contours, as a part's layer is sliced.
-  std::unique_ptr<POLYLIST> Slice(const std::vector<Facet>& mesh, double bottom, double top,
+  std::unique_ptr<POLYLIST> Slice(const std::vector<CutFacet>& mesh, double bottom, double top,
                                   int style) {
     auto* list = new SEGLIST(1, bottom, top);
-    for (const Facet& f : mesh) {
-      const auto record = Pack(f);
+    for (const CutFacet& f : mesh) {
+      const auto record = PackCut(f);
       TRIANGLE::read_triangle(record.data())->single_slice_triangle(bottom, top, list, style);
     }
     list->sort_seglist();

@@ -29,7 +29,7 @@ using slice_test::AbortMessage;
 namespace {
 
 using Facet = std::array<std::array<float, 3>, 3>;
-using Record = std::array<unsigned char, STL_FACET_BYTES>;
+using FacetRecord = std::array<unsigned char, STL_FACET_BYTES>;
 
 void PutFloat(unsigned char* at, float value) {
   std::uint32_t bits;
@@ -38,8 +38,8 @@ void PutFloat(unsigned char* at, float value) {
 }
 
 // A binary STL facet record (little-endian) with a junk normal.
-Record Pack(const Facet& v, std::uint16_t attribute = 0) {
-  Record r{};
+FacetRecord Pack(const Facet& v, std::uint16_t attribute = 0) {
+  FacetRecord r{};
   for (int k = 0; k < 3; ++k) PutFloat(r.data() + 4 * k, 9.0f);
   for (int i = 0; i < 3; ++i) {
     for (int k = 0; k < 3; ++k) PutFloat(r.data() + 12 + 12 * i + 4 * k, v[i][k]);
@@ -57,7 +57,7 @@ class TriangleTest : public slice_test::SlicerTest {
   }
 
   static std::unique_ptr<TRIANGLE> Read(const Facet& v, std::uint16_t attribute = 0) {
-    const Record r = Pack(v, attribute);
+    const FacetRecord r = Pack(v, attribute);
     return TRIANGLE::read_triangle(r.data());
   }
 };
