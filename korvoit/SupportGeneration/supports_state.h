@@ -44,8 +44,28 @@ struct State {
   RuleMeasurements rules;
 };
 
-// The one record of the process.
+// The record of the calling thread: its TaskRecord's while one lives, else
+// the one record of the process.
 State& state();
+
+// While it lives, state() on the calling thread is a record of its own, so
+// that one model's support generation can run on the task pool beside
+// another's and still run as it does alone: it starts with the parameter
+// set, the abort request and the report-status flag of the record before it,
+// and no voxels. The record before comes back at its end. Made after the
+// mesh layer's TaskRecord, whose parameter table its parameter set is made
+// on.
+class TaskRecord {
+ public:
+  TaskRecord();
+  ~TaskRecord();
+  TaskRecord(const TaskRecord&) = delete;
+  TaskRecord& operator=(const TaskRecord&) = delete;
+
+ private:
+  State record_;
+  State* previous_;
+};
 
 // The interference detector when the running stage checks supports against
 // the part; null otherwise.
