@@ -11,8 +11,11 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cerrno>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <limits>
 #include <set>
 #include <system_error>
 
@@ -52,6 +55,22 @@ struct MaterialPairs {
   std::array<int, kMaterialRecords> code{-1, -1, -1, -1};
   std::array<int, kMaterialRecords> type{-1, -1, -1, -1};
 };
+
+// How many parts' preparations may run at once: KORVOIT_PARTS_AT_ONCE when
+// it holds a whole number from 1 up, else 1. Each part in flight holds its
+// own region-finding and support working set, so more at once raises the
+// peak memory of a job of several supported parts (four 100,000-triangle
+// arches: 39 MB one at a time, 64 MB four at once); one at a time is the
+// default.
+int PartsAtOnce() {
+  const char* text = std::getenv("KORVOIT_PARTS_AT_ONCE");
+  if (text == nullptr || *text == '\0') return 1;
+  char* end = nullptr;
+  errno = 0;
+  const long value = std::strtol(text, &end, 10);
+  if (errno != 0 || *end != '\0' || value < 1) return 1;
+  return static_cast<int>(std::min<long>(value, std::numeric_limits<int>::max()));
+}
 
 // The stage files the preparation of a part writes.
 std::array<std::string, 4> PreparationFiles(const Model& model) {
@@ -248,11 +267,11 @@ void AppMainUtils::build(const std::string& buildFilePath) {
   // nothing after it is worth the time.
   const auto failed = [this] { return !failures.empty(); };
 
-  // Preparation: the work STL of every part, and its supports; the parts
-  // at once when the machine and the job allow it.
-  const int threads = korvoit::configured_thread_count();
+  // Preparation: the work STL of every part, and its supports; parts at
+  // once when the setting, the machine and the job allow it.
+  const int atOnce = std::min(PartsAtOnce(), korvoit::configured_thread_count());
   std::vector<std::unique_ptr<Model>> supportModels =
-      threads > 1 && partsCanRunAtOnce() ? preparePartsAtOnce(threads) : prepareParts();
+      atOnce > 1 && partsCanRunAtOnce() ? preparePartsAtOnce(atOnce) : prepareParts();
   for (auto& support : supportModels) {
     if (IsPrintingExtruder(support->extruder)) recordPair(support->extruder);
     models.push_back(std::move(support));

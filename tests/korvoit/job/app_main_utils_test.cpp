@@ -426,10 +426,10 @@ class ConcurrentStages : public Velmora::PipelineStages {
   Recorder recorder_;
 };
 
-// With more than one thread the parts are prepared at once, yet the job
-// ends as it does one part after another: the same failures, the same log
-// lines in the same order, the same files left; nothing of a part after the
-// one that ended the build stays.
+// With parts prepared at once on more than one thread, the job ends as it
+// does one part after another: the same failures, the same log lines in the
+// same order, the same files left; nothing of a part after the one that
+// ended the build stays.
 TEST_F(PipelineTest, PartsPreparedAtOnceEndAsOneAfterAnother) {
   struct Outcome {
     std::vector<std::string> failures;
@@ -440,6 +440,7 @@ TEST_F(PipelineTest, PartsPreparedAtOnceEndAsOneAfterAnother) {
   const auto run = [&](const char* threads, const std::string& failing,
                        const std::string& throwing, bool cleanUp) {
     setenv("KORVOIT_THREADS", threads, 1);
+    setenv("KORVOIT_PARTS_AT_ONCE", threads, 1);
     for (const auto& entry : fs::directory_iterator(dir_))
       if (entry.path().filename() != "support") fs::remove_all(entry.path());
     lines_.clear();
@@ -460,6 +461,7 @@ TEST_F(PipelineTest, PartsPreparedAtOnceEndAsOneAfterAnother) {
     for (const std::string& line : lines_) outcome.lines.push_back(line.substr(line.find("] ")));
     outcome.files = Entries();
     unsetenv("KORVOIT_THREADS");
+    unsetenv("KORVOIT_PARTS_AT_ONCE");
     return outcome;
   };
   const struct {

@@ -58,7 +58,8 @@ class KorvoitThreadsTest : public SupportJobTest {
   std::vector<unsigned char> Outputs(const std::string& threads, const std::string& job) {
     const ChildResult result =
         RunProgram(KORVOIT_PATH, {HandOff(job + ".xml"), KORVOIT_PATH},
-                   {"VELMORA_SUPPORT_DIR=" + Path("support"), "KORVOIT_THREADS=" + threads},
+                   {"VELMORA_SUPPORT_DIR=" + Path("support"), "KORVOIT_THREADS=" + threads,
+                    "KORVOIT_PARTS_AT_ONCE=" + threads},
                    Path("stderr.txt"), Path("stdout.txt"));
     EXPECT_EQ(result.status, 0) << threads << ": " << result.errors;
     std::string text = ReadText(Path("stdout.txt"));
@@ -88,9 +89,10 @@ TEST_F(KorvoitThreadsTest, SmallModelWithSupportsAndRaft) {
   ExpectSameOnEveryThreadCount("job");
 }
 
-// Three parts with supports, prepared at once on more than one thread: each
-// part's work STL, support regions and supports, and the log lines of each,
-// come out as one after another.
+// Three parts with supports, prepared at once with more than one thread
+// (KORVOIT_PARTS_AT_ONCE as KORVOIT_THREADS): each part's work STL, support
+// regions and supports, and the log lines of each, come out as one after
+// another.
 TEST_F(KorvoitThreadsTest, PartsWithSupportsPreparedAtOnce) {
   const struct {
     const char* name;
