@@ -8,6 +8,7 @@
 
 #include "korvoit/SupportGeneration/asg_error.h"
 #include "korvoit/SupportGeneration/linkedarray.h"
+#include "korvoit/SupportGeneration/own_record.h"
 #include "korvoit/SupportGeneration/parameters.h"
 #include "korvoit/SupportGeneration/sb_vec.h"
 
@@ -92,16 +93,9 @@ State& state();
 // before it (units, options, grid size and limit, refusal, handler, folders,
 // merging distances, the parameter table) and empty scratch arrays. The
 // record before comes back at its end.
-class TaskRecord {
+class TaskRecord : public OwnRecord<State> {
  public:
   TaskRecord();
-  ~TaskRecord();
-  TaskRecord(const TaskRecord&) = delete;
-  TaskRecord& operator=(const TaskRecord&) = delete;
-
- private:
-  State record_;
-  State* previous_;
 };
 
 }  // namespace korvoit::mesh

@@ -17,6 +17,7 @@
 #include "korvoit/SupportGeneration/linkedarray.h"
 #include "korvoit/SupportGeneration/o_polyline.h"
 #include "korvoit/SupportGeneration/odf.h"
+#include "korvoit/SupportGeneration/own_record.h"
 #include "korvoit/SupportGeneration/stdio_file.h"
 
 #include <cstdint>
@@ -117,16 +118,9 @@ State& state();
 // no file, vertex view or solid of its own. The record before comes back at
 // its end. Made after the mesh layer's TaskRecord, whose parameter table its
 // region definition file's parameters are made on.
-class TaskRecord {
+class TaskRecord : public OwnRecord<State> {
  public:
   TaskRecord();
-  ~TaskRecord();
-  TaskRecord(const TaskRecord&) = delete;
-  TaskRecord& operator=(const TaskRecord&) = delete;
-
- private:
-  State record_;
-  State* previous_;
 };
 
 }  // namespace korvoit::regionfinding

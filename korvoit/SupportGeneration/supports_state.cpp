@@ -6,25 +6,22 @@ namespace korvoit::supports {
 
 namespace {
 
-thread_local State* tTaskRecord = nullptr;
+// What carries from one run to the next into a thread's own record.
+void CarryOver(const State& from, State& own) {
+  own.defaultParams = from.defaultParams;
+  own.abortGenDefaults = from.abortGenDefaults.load();
+  own.reportstatus = from.reportstatus.load();
+}
 
 }  // namespace
 
 State& state() {
-  if (tTaskRecord != nullptr) return *tTaskRecord;
+  if (State* own = TaskRecord::current()) return *own;
   static State record;
   return record;
 }
 
-TaskRecord::TaskRecord() : previous_(tTaskRecord) {
-  const State& from = state();
-  record_.defaultParams = from.defaultParams;
-  record_.abortGenDefaults = from.abortGenDefaults.load();
-  record_.reportstatus = from.reportstatus.load();
-  tTaskRecord = &record_;
-}
-
-TaskRecord::~TaskRecord() { tTaskRecord = previous_; }
+TaskRecord::TaskRecord() : OwnRecord<State>(state(), &CarryOver) {}
 
 CInterfereDetector* interference_detector() { return state().pvmApi.detector.get(); }
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "korvoit/SupportGeneration/assignable_atomic.h"
+#include "korvoit/SupportGeneration/own_record.h"
 #include "korvoit/SupportGeneration/parameters.h"
 #include "korvoit/SupportGeneration/part_voxels.h"
 
@@ -55,16 +56,9 @@ State& state();
 // and no voxels. The record before comes back at its end. Made after the
 // mesh layer's TaskRecord, whose parameter table its parameter set is made
 // on.
-class TaskRecord {
+class TaskRecord : public OwnRecord<State> {
  public:
   TaskRecord();
-  ~TaskRecord();
-  TaskRecord(const TaskRecord&) = delete;
-  TaskRecord& operator=(const TaskRecord&) = delete;
-
- private:
-  State record_;
-  State* previous_;
 };
 
 // The interference detector when the running stage checks supports against
