@@ -1,5 +1,6 @@
 #include "korvoit/SupportGeneration/asg_error.h"
 
+#include "korvoit/SupportGeneration/held_output.h"
 #include "korvoit/SupportGeneration/mesh_state.h"
 
 const char* const ErrorStrings[kAsgErrorCount] = {
@@ -58,8 +59,9 @@ AsgError corrected(AsgError code) {
 }
 
 void print_message(AsgError code, const std::string& detail, FILE* stream) {
-  std::fprintf(stream, "%s\n%s", ErrorStrings[code], detail.c_str());
-  if (!detail.empty()) std::fputc('\n', stream);
+  std::string text = std::string(ErrorStrings[code]) + "\n" + detail;
+  if (!detail.empty()) text += '\n';
+  korvoit::write_output(stream, text);
 }
 
 }  // namespace
@@ -82,4 +84,4 @@ void RegisterSuplimentalErrorHandler(SuplimentalErrorHandler handler) {
 
 void ErrorExit(int /*status*/) {}
 
-void MessageDialog(const std::string& text) { std::fputs(text.c_str(), stdout); }
+void MessageDialog(const std::string& text) { korvoit::write_output(stdout, text); }

@@ -2,6 +2,7 @@
 
 #include "korvoit/SupportGeneration/asg_error.h"
 #include "korvoit/SupportGeneration/file_utils.h"
+#include "korvoit/SupportGeneration/held_output.h"
 #include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/stdio_file.h"
 
@@ -27,7 +28,7 @@ int converted(float coordinate, float scale) {
 int COMPONENT::fp_read(std::FILE* /*stream*/) { return -1; }
 
 int COMPONENT::fp_write(std::FILE* /*stream*/) {
-  std::fputs("Warning: function not supported by this component type\n", stdout);
+  korvoit::write_output(stdout, "Warning: function not supported by this component type\n");
   return -1;
 }
 
@@ -44,7 +45,7 @@ void COMPONENT::scale(float, float, float) {}
 
 void* COMPONENT::get_layer(float /*z*/) {
   if (korvoit::mesh::state().debug)
-    std::fputs("Warning: need to use sliceable component\n", stdout);
+    korvoit::write_output(stdout, "Warning: need to use sliceable component\n");
   return nullptr;
 }
 

@@ -3,6 +3,7 @@
 #include "korvoit/SupportGeneration/asg_error.h"
 #include "korvoit/SupportGeneration/compressed.h"
 #include "korvoit/SupportGeneration/file_utils.h"
+#include "korvoit/SupportGeneration/held_output.h"
 #include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/stdio_file.h"
 
@@ -20,11 +21,11 @@ constexpr double kDefaultCollapseDistance = 0.00001;
 constexpr double kMillimetresPerInch = 25.4;
 
 void print_usage() {
-  std::fputs("Usage compress_stl file.stl [INCH | MM ] [ options ] \n", stdout);
-  std::fputs(" Options are: \n", stdout);
-  std::fputs(" -debug, -verbose, -version, -reportstatus \n", stdout);
-  std::fputs(" -open for compressing non-closed volumes (more memory used) \n", stdout);
-  std::fputs(" -dist <collapse dist> for distance to consider to vertices identical\n", stdout);
+  korvoit::write_output(stdout, "Usage compress_stl file.stl [INCH | MM ] [ options ] \n");
+  korvoit::write_output(stdout, " Options are: \n");
+  korvoit::write_output(stdout, " -debug, -verbose, -version, -reportstatus \n");
+  korvoit::write_output(stdout, " -open for compressing non-closed volumes (more memory used) \n");
+  korvoit::write_output(stdout, " -dist <collapse dist> for distance to consider to vertices identical\n");
 }
 
 // The status file of a run with "-reportstatus": "C" + the file name without
@@ -47,7 +48,7 @@ int compress_stl(int argc, char** argv) {
     } else if (arg == "-verbose") {
       korvoit::mesh::state().verbose = 1;
     } else if (arg == "-version") {
-      std::printf("%s\n", kVersionText);
+      korvoit::print_output(stdout, "%s\n", kVersionText);
       return 1;
     } else if (arg == "-reportstatus") {
       report_status = true;
@@ -115,7 +116,7 @@ int compress_stl(int argc, char** argv) {
     return 1;
   }
   if (report_status) {
-    std::fputs("Done! \n", stderr);
+    korvoit::write_output(stderr, "Done! \n");
     if (status_file) std::fputs("Done! \n", status_file.get());
   }
   return 0;

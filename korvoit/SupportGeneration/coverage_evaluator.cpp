@@ -1,5 +1,6 @@
 #include "korvoit/SupportGeneration/coverage_evaluator.h"
 
+#include "korvoit/SupportGeneration/held_output.h"
 #include "korvoit/SupportGeneration/n_polyline.h"
 #include "korvoit/SupportGeneration/n_polylist.h"
 #include "korvoit/SupportGeneration/region.h"
@@ -142,7 +143,7 @@ int SUPPORT_EVALUATOR::supported(int x, int y, int z) const {
 int SUPPORT_EVALUATOR::is_box_supported(int x, int y) const {
   const std::uint16_t* first = first_at(x, y);
   const std::uint16_t* second = second_at(x, y);
-  if (first == nullptr || second == nullptr) std::printf("hmf\n");
+  if (first == nullptr || second == nullptr) korvoit::print_output(stdout, "hmf\n");
   if (first != nullptr && *first != 0) return 1;
   return second != nullptr && *second != 0 ? 1 : 0;
 }

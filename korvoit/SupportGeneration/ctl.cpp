@@ -1,5 +1,7 @@
 #include "korvoit/SupportGeneration/ctl.h"
 
+#include "korvoit/SupportGeneration/held_output.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -35,7 +37,7 @@ constexpr float kRoundingScale = 1000000.0f;
 constexpr float kRoundingLimit = 9.0e18f;
 
 [[noreturn]] void InvalidCtlFile(int status, const char* message) {
-  std::fprintf(stderr, "%s\n", message);
+  korvoit::print_output(stderr, "%s\n", message);
   std::fflush(stderr);
   fatal_exit(status);
 }
@@ -128,7 +130,7 @@ int CTL::fp_read(std::FILE* stream) {
   header.num_triangles = kept;
 
   if (bad >= 0) {
-    std::fprintf(stderr, "Invalid CTL file - Vertex index out of range in triangle %d\n", bad);
+    korvoit::print_output(stderr, "Invalid CTL file - Vertex index out of range in triangle %d\n", bad);
     return kReadBadIndex;
   }
   switch (status) {

@@ -7,6 +7,7 @@
 #include "korvoit/SupportGeneration/ctl2odf_status.h"
 #include "korvoit/SupportGeneration/file_utils.h"
 #include "korvoit/SupportGeneration/grid_index.h"
+#include "korvoit/SupportGeneration/held_output.h"
 #include "korvoit/SupportGeneration/master_grid.h"
 #include "korvoit/SupportGeneration/mesh_edges.h"
 #include "korvoit/SupportGeneration/mesh_state.h"
@@ -109,7 +110,7 @@ int ctl2odf(int argc, const char* const argv[], int max_support_angle, int /*gri
   init_default_dirs();
 
   if (asks_for_version(argc, argv)) {
-    std::printf("%s\n", Ctl2OdfreleaseNum);
+    korvoit::print_output(stdout, "%s\n", Ctl2OdfreleaseNum);
     return 1;
   }
 

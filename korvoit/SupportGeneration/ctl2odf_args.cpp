@@ -2,6 +2,7 @@
 #include "korvoit/SupportGeneration/ctl2odf.h"
 
 #include "korvoit/SupportGeneration/asg_error.h"
+#include "korvoit/SupportGeneration/held_output.h"
 #include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/odf.h"
 #include "korvoit/SupportGeneration/parameters.h"
@@ -74,7 +75,8 @@ int read_parameter_file(ODF& odf, const std::string& name, float inset_replaceme
 }  // namespace
 
 void print_ctl2odf_usage() {
-  std::fputs(
+  korvoit::write_output(
+      stdout,
       "Usage: ctl2odf filename.ctl < options ... > \n"
       "       where < options ... > may be any combination of the following options: \n"
       "       -p fname parameters file [default = default.srg]\n"
@@ -92,8 +94,7 @@ void print_ctl2odf_usage() {
       "\tSubtract Regions\n"
       "\tSort Regions\n"
       "\tPartially Supported Test Length\n"
-      "\tMin Width For Triangle Inclusion\n",
-      stdout);
+      "\tMin Width For Triangle Inclusion\n");
 }
 
 int parse_args(ODF& odf, int argc, const char* const argv[], float inset_replacement,
@@ -129,9 +130,9 @@ int parse_args(ODF& odf, int argc, const char* const argv[], float inset_replace
   take_settings(odf.parameters);
 
   if (korvoit::mesh::state().debug) {
-    std::printf("ctl2odf\n");
-    std::printf("Using parameter file %s.\n", parameter_file.c_str());
-    std::printf("Support Angle = %g\n",
+    korvoit::print_output(stdout, "ctl2odf\n");
+    korvoit::print_output(stdout, "Using parameter file %s.\n", parameter_file.c_str());
+    korvoit::print_output(stdout, "Support Angle = %g\n",
                 static_cast<double>(korvoit::regionfinding::state().max_angle));
   }
   return 0;

@@ -7,6 +7,7 @@
 #include "korvoit/SupportGeneration/compressed.h"
 #include "korvoit/SupportGeneration/edge_point_regions.h"
 #include "korvoit/SupportGeneration/file_utils.h"
+#include "korvoit/SupportGeneration/held_output.h"
 #include "korvoit/SupportGeneration/master_grid.h"
 #include "korvoit/SupportGeneration/mesh_edges.h"
 #include "korvoit/SupportGeneration/odf.h"
@@ -127,7 +128,7 @@ int sort_regions(const std::string& ctl_path) {
   REGION_MANAGER manager;
   if (!read_back(path, manager)) return 1;
   manager.classify_sort_regions();
-  if (manager.num_regions() == 0) std::printf("No downfacing\n");
+  if (manager.num_regions() == 0) korvoit::print_output(stdout, "No downfacing\n");
   return write_back(path, manager) ? 0 : 1;
 }
 

@@ -1,6 +1,7 @@
 #include "korvoit/SupportGeneration/ctl2odf_status.h"
 
 #include "korvoit/SupportGeneration/file_utils.h"
+#include "korvoit/SupportGeneration/held_output.h"
 #include "korvoit/SupportGeneration/region_finding_state.h"
 #include "korvoit/SupportGeneration/region_settings.h"
 #include "korvoit/SupportGeneration/stdio_file.h"
@@ -18,7 +19,7 @@ constexpr int kPercentLinesPerPass = 10;
 void ctl2odf_status_text(const char* text) {
   korvoit::regionfinding::State& rf = korvoit::regionfinding::state();
   if (!rf.reportstatus) return;
-  std::fputs(text, stderr);
+  korvoit::write_output(stderr, text);
   if (rf.message_file) {
     std::fputs(text, rf.message_file.get());
     // Someone watching the file sees each line as the pass writes it.

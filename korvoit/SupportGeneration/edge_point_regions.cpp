@@ -1,5 +1,7 @@
 #include "korvoit/SupportGeneration/edge_point_regions.h"
 
+#include "korvoit/SupportGeneration/held_output.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -190,7 +192,7 @@ int find_line_regions(FILE* file, LinkedArray<N_TRIANGLE>& triangles, int triang
       extend_chain(chain, tail, segment, true);
       extend_chain(chain, head, segment, false);
 
-      if (korvoit::mesh::state().debug) std::printf("  kept ");
+      if (korvoit::mesh::state().debug) korvoit::print_output(stdout, "  kept ");
       N_POLYLINE edge(&chain);
       // The chain's vertices are the mesh's own: only the elements go.
       chain.vertices.clear();
@@ -199,7 +201,7 @@ int find_line_regions(FILE* file, LinkedArray<N_TRIANGLE>& triangles, int triang
         return -1;
     }
   }
-  if (korvoit::mesh::state().debug) std::printf("\n");
+  if (korvoit::mesh::state().debug) korvoit::print_output(stdout, "\n");
   ctl2odf_status_text("done!\n");
   return 0;
 }

@@ -1,5 +1,6 @@
 #include "korvoit/SupportGeneration/enhanced_support_params.h"
 
+#include "korvoit/SupportGeneration/held_output.h"
 #include "korvoit/SupportGeneration/line_region.h"
 #include "korvoit/SupportGeneration/list_visit.h"
 #include "korvoit/SupportGeneration/mesh_state.h"
@@ -63,7 +64,7 @@ bool read_line(std::FILE* file, std::string* line) {
 }
 
 void reject(const char* why, const std::string& text) {
-  std::printf("WARNING: Rule line skipped (%s): %s\n", why, text.c_str());
+  korvoit::print_output(stdout, "WARNING: Rule line skipped (%s): %s\n", why, text.c_str());
 }
 
 SURFACE_REGION* surface(REGION& region) { return dynamic_cast<SURFACE_REGION*>(&region); }
@@ -300,25 +301,25 @@ int EnhanceSupportParams::Evaluate(REGION& region) {
   int steps = 0;
   for (int i = 0; i >= 0 && i < rule_count;) {
     if (++steps > kMaxSteps) {
-      std::printf("WARNING: Rules still running after %d steps; the region gets its basic supports.\n",
+      korvoit::print_output(stdout, "WARNING: Rules still running after %d steps; the region gets its basic supports.\n",
                   kMaxSteps);
       outcome = 0;
       break;
     }
     const EnhanceSupportParamsRuleTable& rule = *rules[static_cast<std::size_t>(i)];
-    if (verbose()) std::printf("%s\n", rule.text.c_str());
+    if (verbose()) korvoit::print_output(stdout, "%s\n", rule.text.c_str());
     bool can_match = true;
     if (rule.setup != nullptr) {
       (this->*rule.setup)(i, region, 2.0);
     } else {
-      std::printf("%s\n", kNoSetupLocation);
+      korvoit::print_output(stdout, "%s\n", kNoSetupLocation);
       can_match = false;
     }
     int answer = -1;
     if (rule.test != nullptr) {
       answer = (this->*rule.test)(i, region, 0.0);
     } else {
-      std::printf("%s\n", kNoTestLocation);
+      korvoit::print_output(stdout, "%s\n", kNoTestLocation);
       can_match = false;
     }
     const int matched = can_match && answer == rule.expected ? 1 : 0;

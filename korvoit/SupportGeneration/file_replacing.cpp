@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,14 +21,21 @@ namespace fs = std::filesystem;
 
 std::string SystemText(int error) { return std::strerror(error); }
 
+// The process's file-creation mask, read without changing it: umask() sets
+// it for every thread, so two files written at once on different threads
+// could each read the other's 0 and leave the process with no mask at all.
+// 022 where the kernel does not say.
+mode_t CurrentMask() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+  return 022;
+}
+
 // Permissions a newly created file gets here: what the user's file-creation
 // mask allows of read and write for everyone. mkstemp alone would leave the
 // file readable by its owner only.
-mode_t NewFileMode() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return static_cast<mode_t>(0666 & ~mask);
-}
+mode_t NewFileMode() { return static_cast<mode_t>(0666 & ~CurrentMask()); }
 
 // Closes the descriptor and removes the temporary file unless released.
 class TemporaryFile {

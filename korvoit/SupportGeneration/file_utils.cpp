@@ -1,5 +1,6 @@
 #include "korvoit/SupportGeneration/file_utils.h"
 
+#include "korvoit/SupportGeneration/held_output.h"
 #include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/stdio_file.h"
 
@@ -91,12 +92,12 @@ int strcasecmp_j(std::string_view a, std::string_view b) {
 int inpath(const std::string& name) {
   const char* path = std::getenv("PATH");
   if (!path) {
-    std::fputs("PATH not found\n", stderr);
+    korvoit::write_output(stderr, "PATH not found\n");
     return 0;
   }
   std::string_view entries(path);
   if (entries.size() >= kMaxPathVariable) {
-    std::fputs("PATH too long\n", stderr);
+    korvoit::write_output(stderr, "PATH too long\n");
     return 0;
   }
   while (true) {
@@ -115,7 +116,7 @@ int findtarget(const std::string& directory, const std::string& name) {
   trim(target);
   target += '/';
   target += name;
-  std::fputs("No execute access\n", stderr);
+  korvoit::write_output(stderr, "No execute access\n");
   return 0;
 }
 
@@ -149,20 +150,20 @@ const int bit_num[16] = {1,    2,    4,    8,    16,   32,    64,    128,
 
 void binary_print(unsigned short value) {
   for (int bit = 15; bit >= 0; --bit) {
-    std::putchar((value & bit_num[bit]) ? '1' : '0');
+    korvoit::write_output(stdout, std::string(1, (value & bit_num[bit]) ? '1' : '0'));
     std::fflush(stdout);
   }
-  std::putchar('\n');
+  korvoit::write_output(stdout, "\n");
 }
 
 void print_int(int value) {
   const unsigned int bits = static_cast<unsigned int>(value);
-  for (int bit = 31; bit >= 0; --bit) std::printf("%i", static_cast<int>((bits >> bit) & 1u));
-  std::putchar('\n');
+  for (int bit = 31; bit >= 0; --bit) korvoit::print_output(stdout, "%i", static_cast<int>((bits >> bit) & 1u));
+  korvoit::write_output(stdout, "\n");
 }
 
 void my_new_handler() {
-  std::fputs("Unable to allocate memory\n", stderr);
+  korvoit::write_output(stderr, "Unable to allocate memory\n");
   std::fflush(stderr);
 }
 

@@ -4,6 +4,7 @@
 #include "korvoit/SupportGeneration/enhanced_support_params.h"
 #include "korvoit/SupportGeneration/file_utils.h"
 #include "korvoit/SupportGeneration/grid_index.h"
+#include "korvoit/SupportGeneration/held_output.h"
 #include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/parameters.h"
 #include "korvoit/SupportGeneration/region.h"
@@ -106,7 +107,7 @@ class ProgressReport {
   void region_line(int number, REGION_TYPE type) {
     if (!korvoit::mesh::state().verbose && !korvoit::supports::state().reportstatus) return;
     const char* name = region_type_name(type);
-    std::fprintf(stderr, "Creating supports for Region # %4d , type = %s \n", number, name);
+    korvoit::print_output(stderr, "Creating supports for Region # %4d , type = %s \n", number, name);
     if (file_) {
       std::fprintf(file_.get(), "Creating supports for Region # %4d , type = %s \n", number,
                    name);
@@ -116,7 +117,7 @@ class ProgressReport {
 
   void done() {
     if (!korvoit::supports::state().reportstatus) return;
-    std::fprintf(stderr, "Done! \n");
+    korvoit::print_output(stderr, "Done! \n");
     if (file_) std::fprintf(file_.get(), "Done! \n");
     file_.reset();
   }
@@ -197,7 +198,7 @@ int RunStage(int argc, const char* const* argv, const StageSettings& settings,
   REGION_MANAGER manager;
   const Options options = ScanOptions(argc, argv);
   if (options.version) {
-    std::printf("%s\n", std::string(GDreleaseNum).c_str());
+    korvoit::print_output(stdout, "%s\n", std::string(GDreleaseNum).c_str());
     return kFailure;
   }
   if (argc < 2 || argv == nullptr || argv[1] == nullptr) {
@@ -270,7 +271,7 @@ int RunStage(int argc, const char* const* argv, const StageSettings& settings,
       region->rule_table = table;
       if (table != nullptr) table->set_region_type(region->GetRegionType());
     }
-    if (region->GetRegionType() == REGION_TYPE::Any) std::printf("%s\n", kAnyRegionLocation);
+    if (region->GetRegionType() == REGION_TYPE::Any) korvoit::print_output(stdout, "%s\n", kAnyRegionLocation);
     report.region_line(i + 1, region->GetRegionType());
     if (!supported) continue;
 

@@ -1,6 +1,7 @@
 #include "korvoit/SupportGeneration/geometry.h"
 
 #include "korvoit/SupportGeneration/asg_error.h"
+#include "korvoit/SupportGeneration/held_output.h"
 #include "korvoit/SupportGeneration/list.h"
 #include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/n2_vertex.h"
@@ -170,7 +171,7 @@ void set_z_on_3d_square_with_average_center(const N2_VERTEX* point, const N2_VER
   const int u = point->x - bottom_left->x;
   const int v = point->y - bottom_left->y;
   if (u < 0 || u > w || v < 0 || v > w) {
-    if (korvoit::mesh::state().debug) std::printf("out of range vx %d  vy%d \n", u, v);
+    if (korvoit::mesh::state().debug) korvoit::print_output(stdout, "out of range vx %d  vy%d \n", u, v);
     *out = 0;
     return;
   }

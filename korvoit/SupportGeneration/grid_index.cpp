@@ -1,5 +1,6 @@
 #include "korvoit/SupportGeneration/grid_index.h"
 
+#include "korvoit/SupportGeneration/held_output.h"
 #include "korvoit/SupportGeneration/mesh_state.h"
 
 #include <algorithm>
@@ -94,14 +95,14 @@ int GRID_INDEX::y_index(int y, int* remainder) const {
 }
 
 int GRID_INDEX::x_ind_offset(const GRID_INDEX& other, int* remainder) const {
-  if (other.x_inc != x_inc) std::printf("This call is inappropriate with different box sizes\n");
+  if (other.x_inc != x_inc) korvoit::print_output(stdout, "This call is inappropriate with different box sizes\n");
   const std::int64_t shift = std::int64_t{other.x_offset} - x_offset;
   if (remainder != nullptr) *remainder = static_cast<int>(shift % x_inc);
   return saturate(shift / x_inc);
 }
 
 int GRID_INDEX::y_ind_offset(const GRID_INDEX& other, int* remainder) const {
-  if (other.y_inc != y_inc) std::printf("This call is inappropriate with different box sizes\n");
+  if (other.y_inc != y_inc) korvoit::print_output(stdout, "This call is inappropriate with different box sizes\n");
   const std::int64_t shift = std::int64_t{other.y_offset} - y_offset;
   if (remainder != nullptr) *remainder = static_cast<int>(shift % y_inc);
   return saturate(shift / y_inc);

@@ -98,14 +98,19 @@ class LinkedArray {
   int getIndex(const T* element) const {
     const auto address = reinterpret_cast<std::uintptr_t>(element);
     const std::uintptr_t blockBytes = std::uintptr_t{elementsPerBlock_} * elementSize_;
+    // An element of a block wins over the end of another block: blocks may
+    // lie back to back, so one block's end can be the next one's start.
+    int endOfBlock = -1;
     for (std::uint32_t b = 0; b < blockCount_; ++b) {
       const auto start = reinterpret_cast<std::uintptr_t>(table_[b].get());
-      if (start <= address && address <= start + blockBytes) {
+      if (start <= address && address < start + blockBytes) {
         return static_cast<int>((address - start) / elementSize_ +
                                 std::uintptr_t{b} * elementsPerBlock_);
       }
+      if (address == start + blockBytes && endOfBlock < 0)
+        endOfBlock = static_cast<int>(std::uintptr_t{b + 1} * elementsPerBlock_);
     }
-    return -1;
+    return endOfBlock;
   }
 
   // Reads `num_items` items of `item_size` bytes each into a fresh array; an

@@ -3,6 +3,7 @@
 #include "korvoit/SupportGeneration/asg_error.h"
 #include "korvoit/SupportGeneration/compressed.h"
 #include "korvoit/SupportGeneration/geometry.h"
+#include "korvoit/SupportGeneration/held_output.h"
 #include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/region_finding_state.h"
 #include "korvoit/SupportGeneration/region_settings.h"
@@ -327,7 +328,7 @@ int set_up_stl_data(COMPRESSED_STL& list, LinkedArray<N_TRIANGLE>& triangles,
                     int* triangle_count, LinkedArray<N_SEGMENT>& segments, int* segment_count) {
   const int n = list.num_triangles();
   const int vertex_count = list.num_vertices();
-  if (korvoit::mesh::state().debug) std::printf(" stl file total triangles %d \n", n);
+  if (korvoit::mesh::state().debug) korvoit::print_output(stdout, " stl file total triangles %d \n", n);
   *triangle_count = 0;
   *segment_count = 0;
   if (n <= 0 || vertex_count <= 0) {

@@ -8,6 +8,7 @@
 
 #include "korvoit/SupportGeneration/asg_error.h"
 #include "korvoit/SupportGeneration/linkedarray.h"
+#include "korvoit/SupportGeneration/own_record.h"
 #include "korvoit/SupportGeneration/parameters.h"
 #include "korvoit/SupportGeneration/sb_vec.h"
 
@@ -82,7 +83,19 @@ struct State {
   ParameterTable parameter_table;
 };
 
-// The one record of the process.
+// The record of the calling thread: its TaskRecord's while one lives, else
+// the one record of the process.
 State& state();
+
+// While it lives, state() on the calling thread is a record of its own, so
+// that one model's stages can run on the task pool beside another's and
+// still run as they do alone: it starts with the settings of the record
+// before it (units, options, grid size and limit, refusal, handler, folders,
+// merging distances, the parameter table) and empty scratch arrays. The
+// record before comes back at its end.
+class TaskRecord : public OwnRecord<State> {
+ public:
+  TaskRecord();
+};
 
 }  // namespace korvoit::mesh

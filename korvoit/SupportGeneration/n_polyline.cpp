@@ -1,6 +1,7 @@
 #include "korvoit/SupportGeneration/n_polyline.h"
 
 #include "korvoit/SupportGeneration/asg_error.h"
+#include "korvoit/SupportGeneration/held_output.h"
 #include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/o_polyline.h"
 #include "korvoit/SupportGeneration/stdio_file.h"
@@ -132,7 +133,7 @@ N_POLYLINE::N_POLYLINE(const R_POLYGON2* polygon, float z, float scale) {
   if (truncate_to_int32(end.x * scale) == first->x && truncate_to_int32(end.y * scale) == first->y)
     close();
   else if (korvoit::mesh::state().debug)
-    std::printf("WARNING: unclosed polygon ");
+    korvoit::print_output(stdout, "WARNING: unclosed polygon ");
 }
 
 N_POLYLINE::N_POLYLINE(FILE* stream) { read_status = fp_read(stream); }
@@ -229,7 +230,7 @@ N2_VERTEX* inset(const N2_VERTEX* prev, const N2_VERTEX* cur, const N2_VERTEX* n
   if (std::fabs(nx) < kCancelledDirection && std::fabs(ny) < kCancelledDirection) {
     nx = u1x;
     ny = -u1y;
-    if (korvoit::mesh::state().debug) std::printf("This shouldn't happen");
+    if (korvoit::mesh::state().debug) korvoit::print_output(stdout, "This shouldn't happen");
   }
   // Moving by n / f along the left-hand normal moves exactly d.
   const float f = std::sqrt(nx * nx + ny * ny) / d;

@@ -1,6 +1,7 @@
 #include "korvoit/SupportGeneration/o_polyline.h"
 
 #include "korvoit/SupportGeneration/asg_error.h"
+#include "korvoit/SupportGeneration/held_output.h"
 #include "korvoit/SupportGeneration/units.h"
 
 #include <cmath>
@@ -322,7 +323,7 @@ int O_POLYLINE::file_dump(FILE* stream) {
   const std::int32_t count = vertices.count;
   if (std::fwrite(&count, sizeof count, 1, stream) != 1) return -1;
   for (LIST_ITEM* it = vertices.first; it; it = step(vertices, it))
-    std::printf("should not be called");
+    korvoit::print_output(stdout, "should not be called");
   return 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include "korvoit/SupportGeneration/asg_error.h"
 #include "korvoit/SupportGeneration/file_utils.h"
+#include "korvoit/SupportGeneration/held_output.h"
 #include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/units.h"
 
@@ -62,7 +63,7 @@ int ODF::write_version(std::FILE* file, float version, short grid) {
   const bool ok = std::fprintf(file, "VERSION %4.3f ", static_cast<double>(version)) >= 0 &&
                   std::fprintf(file, "GRIDSIZE %2d ", grid) >= 0 && flushed(file);
   if (!ok) return fail_header(file, kVersionSection);
-  if (korvoit::mesh::state().debug) std::printf("GRIDSIZE %d\n", grid);
+  if (korvoit::mesh::state().debug) korvoit::print_output(stdout, "GRIDSIZE %d\n", grid);
   return 0;
 }
 

@@ -1,5 +1,7 @@
 #include "korvoit/SupportGeneration/outline_trimmer.h"
 
+#include "korvoit/SupportGeneration/held_output.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -56,7 +58,7 @@ std::vector<OutlineCrossing> find_collisions(const O_VERTEX& a, const O_VERTEX& 
                                              const FloatPolyline* polyline, bool closed) {
   std::vector<OutlineCrossing> out;
   if (polyline == nullptr) {
-    std::printf("find_collisions() was called with null lists\n");
+    korvoit::print_output(stdout, "find_collisions() was called with null lists\n");
     return out;
   }
   const std::size_t n = polyline->size();

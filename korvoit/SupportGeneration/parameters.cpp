@@ -1,5 +1,7 @@
 #include "korvoit/SupportGeneration/parameters.h"
 
+#include "korvoit/SupportGeneration/held_output.h"
+
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -268,7 +270,7 @@ namespace {
 // Refusals of lines that do not fit the reader's line or word buffers name
 // where the line is, so the file can be mended.
 void report_refused_line(const std::string& source, int line_number, const char* reason) {
-  std::fprintf(stderr, "ERROR: Parameter line %d of %s %s.\n", line_number,
+  korvoit::print_output(stderr, "ERROR: Parameter line %d of %s %s.\n", line_number,
                source.empty() ? "the parameter section" : source.c_str(), reason);
 }
 

@@ -2,6 +2,7 @@
 
 #include "korvoit/SupportGeneration/ctl2odf_status.h"
 #include "korvoit/SupportGeneration/gusset_base.h"
+#include "korvoit/SupportGeneration/held_output.h"
 #include "korvoit/SupportGeneration/list.h"
 #include "korvoit/SupportGeneration/master_grid.h"
 #include "korvoit/SupportGeneration/mesh_edges.h"
@@ -486,7 +487,7 @@ int TestAsmallRegion(LIST* polygons, float length) {
   double perimeter = 0.0;
   for (LIST_ITEM* it = first_polygon.first; it; it = next_in(first_polygon, it))
     perimeter += length_3d(data_of<N_SEGMENT>(it));
-  if (mesh_state.debug) std::printf("\n border seg n %d len %f ", n, perimeter);
+  if (mesh_state.debug) korvoit::print_output(stdout, "\n border seg n %d len %f ", n, perimeter);
 
   int with_lower = 0;
   int total = 0;
@@ -501,13 +502,13 @@ int TestAsmallRegion(LIST* polygons, float length) {
       if (counted > 0) ++with_lower;
     }
   }
-  if (mesh_state.debug) std::printf(" ver %d totsup %d", with_lower, total);
+  if (mesh_state.debug) korvoit::print_output(stdout, " ver %d totsup %d", with_lower, total);
 
   const double limit = length;
   const bool dropped = (perimeter < limit && with_lower > 0) ||
                        (perimeter < 2 * limit && with_lower > 1) ||
                        (perimeter < 5 * limit && n > 3 && n / 2 < with_lower);
-  if (dropped && mesh_state.debug) std::printf("  -dropped ");
+  if (dropped && mesh_state.debug) korvoit::print_output(stdout, "  -dropped ");
   return dropped ? 0 : 1;
 }
 
@@ -619,7 +620,7 @@ void AddMissingTriangles(LIST* region_triangles, O_POLYLIST* polylist) {
     line->close();
     polylist->polygons.append(line.release());
     added = true;
-    if (korvoit::mesh::state().verbose) std::printf("WARNING: adding missing triangle\n");
+    if (korvoit::mesh::state().verbose) korvoit::print_output(stdout, "WARNING: adding missing triangle\n");
   }
   if (added) polylist->calculate_extents();
 }

@@ -8,6 +8,7 @@
 #include "korvoit/SupportGeneration/braces.h"
 #include "korvoit/SupportGeneration/curtain_supports.h"
 #include "korvoit/SupportGeneration/enhanced_support_params.h"
+#include "korvoit/SupportGeneration/held_output.h"
 #include "korvoit/SupportGeneration/line_region.h"
 #include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/support_lines.h"
@@ -21,7 +22,7 @@ int REGION::generate_lines() { return generate_region_lines(*this); }
 // The region's rule table steers its design; 0 (reset) makes the caller
 // fall back to the region kind's own design with its parameters untouched.
 int REGION::enhanced_support_lines_generation() {
-  if (korvoit::mesh::state().verbose) std::printf("\n");
+  if (korvoit::mesh::state().verbose) korvoit::print_output(stdout, "\n");
   if (rule_table == nullptr || static_cast<int>(params.value("Use Supports")) == 0) return 0;
   return rule_table->Evaluate(*this);
 }

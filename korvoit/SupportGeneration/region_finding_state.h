@@ -17,6 +17,7 @@
 #include "korvoit/SupportGeneration/linkedarray.h"
 #include "korvoit/SupportGeneration/o_polyline.h"
 #include "korvoit/SupportGeneration/odf.h"
+#include "korvoit/SupportGeneration/own_record.h"
 #include "korvoit/SupportGeneration/stdio_file.h"
 
 #include <cstdint>
@@ -106,7 +107,20 @@ struct State {
   AssignableAtomic<bool> abortCtl2odf{false};
 };
 
-// The one record of the process.
+// The record of the calling thread: its TaskRecord's while one lives, else
+// the one record of the process.
 State& state();
+
+// While it lives, state() on the calling thread is a record of its own, so
+// that one model's region finding and support generation can run on the
+// task pool beside another's and still run as they do alone: it starts with
+// the settings, option flags and abort request of the record before it and
+// no file, vertex view or solid of its own. The record before comes back at
+// its end. Made after the mesh layer's TaskRecord, whose parameter table its
+// region definition file's parameters are made on.
+class TaskRecord : public OwnRecord<State> {
+ public:
+  TaskRecord();
+};
 
 }  // namespace korvoit::regionfinding

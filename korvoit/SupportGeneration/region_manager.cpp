@@ -4,6 +4,7 @@
 #include "korvoit/SupportGeneration/compressed.h"
 #include "korvoit/SupportGeneration/file_utils.h"
 #include "korvoit/SupportGeneration/heap_sort.h"
+#include "korvoit/SupportGeneration/held_output.h"
 #include "korvoit/SupportGeneration/line_region.h"
 #include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/point_region.h"
@@ -191,7 +192,7 @@ int REGION_MANAGER::read_odf(const std::string& file_name, std::FILE* stream,
         corrupt("VERSION section");
         break;
       }
-      if (mesh_state.debug) std::printf("odf file version %4.4f\n", version);
+      if (mesh_state.debug) korvoit::print_output(stdout, "odf file version %4.4f\n", version);
     } else if (word == "GRIDSIZE") {
       skip(stream, 1);
       std::string value;
@@ -203,7 +204,7 @@ int REGION_MANAGER::read_odf(const std::string& file_name, std::FILE* stream,
       mesh_state.grid_size = size;
       grid = size;
       parameters.re_initialization(size);
-      if (mesh_state.debug) std::printf("grid_size %d \n", mesh_state.grid_size);
+      if (mesh_state.debug) korvoit::print_output(stdout, "grid_size %d \n", mesh_state.grid_size);
       skip(stream, 1);
     } else if (word == "LINE") {
       skip(stream, 1);

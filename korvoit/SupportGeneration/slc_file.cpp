@@ -1,5 +1,7 @@
 #include "korvoit/SupportGeneration/slc_file.h"
 
+#include "korvoit/SupportGeneration/held_output.h"
+
 #include <algorithm>
 #include <cstring>
 #include <string_view>
@@ -21,8 +23,8 @@ constexpr std::int32_t kEndOfPart = -1;
 constexpr std::size_t kPointChunk = 4096;
 
 void complain(const char* text) {
-  std::fputs(text, stderr);
-  std::fputc('\n', stderr);
+  korvoit::write_output(stderr, text);
+  korvoit::write_output(stderr, "\n");
 }
 
 // Reads one 32-bit value stored in the other byte order.

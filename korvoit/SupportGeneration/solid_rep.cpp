@@ -2,6 +2,7 @@
 
 #include "korvoit/SupportGeneration/component.h"
 #include "korvoit/SupportGeneration/grid_raster.h"
+#include "korvoit/SupportGeneration/held_output.h"
 #include "korvoit/SupportGeneration/mesh_edges.h"
 #include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/units.h"
@@ -260,9 +261,9 @@ double SOLID_REP::volume() const {
 void SOLID_REP::print(int column, int row) const {
   const Crossings& list = crossings(column, row);
   if (list.empty()) return;
-  std::printf("%i %i  \t", column, row);
-  for (const SOLID_CROSSING& c : list) std::printf("%3i %4i\t", c.sign, c.height);
-  std::printf("\n");
+  korvoit::print_output(stdout, "%i %i  \t", column, row);
+  for (const SOLID_CROSSING& c : list) korvoit::print_output(stdout, "%3i %4i\t", c.sign, c.height);
+  korvoit::print_output(stdout, "\n");
 }
 
 void SOLID_REP::print() const {
@@ -276,12 +277,12 @@ void SOLID_REP::check_integrity() const {
   for (int column = 0; column < x_num; ++column) {
     for (int row = 0; row < y_num; ++row) {
       if (valid(column, row)) continue;
-      std::printf("%i %i --------------------------\n", column, row);
+      korvoit::print_output(stdout, "%i %i --------------------------\n", column, row);
       print(column, row);
       ++bad;
     }
   }
-  std::printf("bad cols = %i\n", bad);
+  korvoit::print_output(stdout, "bad cols = %i\n", bad);
 }
 
 void SOLID_REP::clear() {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "korvoit/SupportGeneration/held_output.h"
 #include "korvoit/job/KeyText.h"
 #include "korvoit/job/WorkStl.h"
 #include "korvoit/SupportGeneration/asg_error.h"
@@ -219,7 +220,7 @@ bool SameWord(const std::string& word, const char* keyword) {
 }
 
 void ReportShortWorkStl(const std::string& path, const char* what) {
-  std::fprintf(stderr, "ERROR: Work STL file %s: %s\n", what, path.c_str());
+  korvoit::print_output(stderr, "ERROR: Work STL file %s: %s\n", what, path.c_str());
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "korvoit/SupportGeneration/supports_hash_table.h"
 
+#include "korvoit/SupportGeneration/held_output.h"
+
 #include <cstdio>
 
 std::uint32_t default_support_index(void* key) {
@@ -46,13 +48,13 @@ void* SUPPORTS_HASH_TABLE::add_or_find(void* datum) {
 LIGHT_ITEM* SUPPORTS_HASH_TABLE::clashes(void* key) { return &bucket(key); }
 
 void SUPPORTS_HASH_TABLE::print_distribution() {
-  std::printf("%i cells\n", size);
+  korvoit::print_output(stdout, "%i cells\n", size);
   int used = 0;
   for (const LIGHT_ITEM& head : table) {
     const int length = head.length2();
     if (length == 0) continue;
-    std::printf("%i\n", length);
+    korvoit::print_output(stdout, "%i\n", length);
     ++used;
   }
-  std::printf("%i used\n", used);
+  korvoit::print_output(stdout, "%i used\n", used);
 }

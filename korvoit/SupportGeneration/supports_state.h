@@ -7,6 +7,7 @@
 #pragma once
 
 #include "korvoit/SupportGeneration/assignable_atomic.h"
+#include "korvoit/SupportGeneration/own_record.h"
 #include "korvoit/SupportGeneration/parameters.h"
 #include "korvoit/SupportGeneration/part_voxels.h"
 
@@ -44,8 +45,21 @@ struct State {
   RuleMeasurements rules;
 };
 
-// The one record of the process.
+// The record of the calling thread: its TaskRecord's while one lives, else
+// the one record of the process.
 State& state();
+
+// While it lives, state() on the calling thread is a record of its own, so
+// that one model's support generation can run on the task pool beside
+// another's and still run as it does alone: it starts with the parameter
+// set, the abort request and the report-status flag of the record before it,
+// and no voxels. The record before comes back at its end. Made after the
+// mesh layer's TaskRecord, whose parameter table its parameter set is made
+// on.
+class TaskRecord : public OwnRecord<State> {
+ public:
+  TaskRecord();
+};
 
 // The interference detector when the running stage checks supports against
 // the part; null otherwise.

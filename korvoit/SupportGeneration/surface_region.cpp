@@ -2,6 +2,7 @@
 
 #include "korvoit/SupportGeneration/asg_error.h"
 #include "korvoit/SupportGeneration/gusset_base.h"
+#include "korvoit/SupportGeneration/held_output.h"
 #include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/n2_vertex.h"
 #include "korvoit/SupportGeneration/n_polyline.h"
@@ -183,7 +184,7 @@ void SURFACE_REGION::ascii_dump(std::FILE* stream) {
   std::fprintf(stream, "SURFACE_REGION\n");
   std::fprintf(stream, "%i support triangles\n", triangle_count);
   for (LIST_ITEM* it = gusset_bases.first; it != nullptr; it = step(gusset_bases, it)) {
-    std::printf("Vlines:\n");
+    korvoit::print_output(stdout, "Vlines:\n");
     G(it)->vline.ascii_dump(stream);
   }
   SURFACE_GRID::ascii_dump(stream);
@@ -379,7 +380,7 @@ void SURFACE_REGION::trim(N_POLYLINE* line) const {
   }
   if (vertices.first != nullptr) {
     int z = 0;
-    if (z_value(V(vertices.first), &z) == 0 && korvoit::mesh::state().debug) std::printf("bail\n");
+    if (z_value(V(vertices.first), &z) == 0 && korvoit::mesh::state().debug) korvoit::print_output(stdout, "bail\n");
   }
 }
 

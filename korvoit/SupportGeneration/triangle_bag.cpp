@@ -1,5 +1,7 @@
 #include "korvoit/SupportGeneration/triangle_bag.h"
 
+#include "korvoit/SupportGeneration/held_output.h"
+
 #include "platform/Foundation/ProcessExit.h"
 
 #include <algorithm>
@@ -25,7 +27,7 @@ void TriangleBAG::append(const R_TRIANGLE& triangle) {
   }
   const int next = current_ + 1;
   if (next >= block_limit_) {
-    std::fputs("Serious problem in TriangleBAG: MAX_BLOCKS is too small\n", stderr);
+    korvoit::write_output(stderr, "Serious problem in TriangleBAG: MAX_BLOCKS is too small\n");
     fatal_exit(kBagFullStatus);
   }
   std::unique_ptr<R_TRIANGLE[]>& block = blocks_[static_cast<std::size_t>(next)];

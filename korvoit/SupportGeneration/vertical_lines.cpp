@@ -1,5 +1,7 @@
 #include "korvoit/SupportGeneration/vertical_lines.h"
 
+#include "korvoit/SupportGeneration/held_output.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -303,7 +305,7 @@ int get_next_vline_pt(const N_TRIANGLE* t, const N_SEGMENT* s, const float norma
     const N_SEGMENT* side = t->segments[i];
     if (side == nullptr) continue;
     if (side == s) {
-      if (met_entry && korvoit::mesh::state().debug) std::printf("tri seg shared - !!! %d \n", i);
+      if (met_entry && korvoit::mesh::state().debug) korvoit::print_output(stdout, "tri seg shared - !!! %d \n", i);
       met_entry = true;
       continue;
     }
@@ -312,7 +314,7 @@ int get_next_vline_pt(const N_TRIANGLE* t, const N_SEGMENT* s, const float norma
     const N2_VERTEX b(side->ends[1]);
     if (a.x == b.x && a.y == b.y) {
       ++vertical;
-      if (korvoit::mesh::state().debug) std::printf("vertical segs in this tri %d\n", vertical);
+      if (korvoit::mesh::state().debug) korvoit::print_output(stdout, "vertical segs in this tri %d\n", vertical);
       if (vertical == 2 && b.z <= a.z) {
         *x = b.x;
         *y = b.y;
@@ -364,7 +366,7 @@ int get_next_vline_pt(const N_TRIANGLE* t, const N_SEGMENT* s, const float norma
     }
   }
   if (korvoit::mesh::state().debug)
-    std::printf("should not reach here - missing v point vtc %d\n", vertical);
+    korvoit::print_output(stdout, "should not reach here - missing v point vtc %d\n", vertical);
   *segment_index = -1;
   return -2;
 }
@@ -384,7 +386,7 @@ int intersect_is_on_seg(const N_SEGMENT* segment, double x, double y) {
 int switch_to_the_right_tri_seg(int end, N_TRIANGLE** t, N_SEGMENT** s, double slope,
                                 double constant, const float normal[2]) {
   if (end <= 0) {
-    if (korvoit::mesh::state().debug) std::printf("switch returned with questionable value\n");
+    if (korvoit::mesh::state().debug) korvoit::print_output(stdout, "switch returned with questionable value\n");
     return end - 1;
   }
   if (end > 2 || *t == nullptr || *s == nullptr) return -1;

@@ -69,6 +69,23 @@ class AppMainUtils {
   bool removeStageFile(const std::string& path);
   // Removes, quietly, every stage file of the model that is still there.
   void removeStageFilesLeft(const Velmora::Model& model);
+  // The preparation pass: the work STL of every part and, where wanted, its
+  // supports; returns the support models made, in part order. Ends at the
+  // first failure.
+  std::vector<std::unique_ptr<Velmora::Model>> prepareParts();
+  // The same with the parts on the task pool, each part's log lines and
+  // messages held and written in part order afterwards, and what parts
+  // after the first failing one did undone.
+  std::vector<std::unique_ptr<Velmora::Model>> preparePartsAtOnce(int threads);
+  // Whether the parts' preparations may run at once: more than one part,
+  // the stages allow it, and no two parts share a stage file.
+  bool partsCanRunAtOnce() const;
+  // Prepares one part; its failures go to failed, a support model made for
+  // it to support. False when the build must end with this part.
+  bool preparePart(Velmora::Model& model, std::vector<std::string>& failed,
+                   std::unique_ptr<Velmora::Model>& support);
+  bool findSupportRegions(Velmora::Model& model, std::vector<std::string>& failed);
+  bool generateSupports(Velmora::Model& model, std::vector<std::string>& failed);
   // Sets the generator up and lets it write the build file.
   void writeBuildFile(Velmora::BuildFileGenerator& generator,
                       const std::array<int, kMaterialRecords>& codes,

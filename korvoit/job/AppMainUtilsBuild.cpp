@@ -2,11 +2,22 @@
 // slicing of every model, and the build-file generator's set-up and output.
 #include "korvoit/job/AppMainUtils.h"
 
+#include "korvoit/SupportGeneration/held_output.h"
+#include "korvoit/SupportGeneration/task_pool.h"
 #include "korvoit/job/KorvoitLog.h"
 #include "korvoit/job/MaterialCodes.h"
 #include "korvoit/job/PrinterTypes.h"
 
+#include <algorithm>
 #include <array>
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <limits>
+#include <set>
+#include <system_error>
 
 namespace {
 
@@ -45,6 +56,28 @@ struct MaterialPairs {
   std::array<int, kMaterialRecords> type{-1, -1, -1, -1};
 };
 
+// How many parts' preparations may run at once: KORVOIT_PARTS_AT_ONCE when
+// it holds a whole number from 1 up, else 1. Each part in flight holds its
+// own region-finding and support working set, so more at once raises the
+// peak memory of a job of several supported parts (four 100,000-triangle
+// arches: 39 MB one at a time, 64 MB four at once); one at a time is the
+// default.
+int PartsAtOnce() {
+  const char* text = std::getenv("KORVOIT_PARTS_AT_ONCE");
+  if (text == nullptr || *text == '\0') return 1;
+  char* end = nullptr;
+  errno = 0;
+  const long value = std::strtol(text, &end, 10);
+  if (errno != 0 || *end != '\0' || value < 1) return 1;
+  return static_cast<int>(std::min<long>(value, std::numeric_limits<int>::max()));
+}
+
+// The stage files the preparation of a part writes.
+std::array<std::string, 4> PreparationFiles(const Model& model) {
+  return {model.workName, model.getCTLFileName(), model.getODFFileName(),
+          model.getSupportFileName()};
+}
+
 }  // namespace
 
 std::string AppMainUtils::supportParameterFile(const Velmora::PrintMode& mode) {
@@ -52,44 +85,173 @@ std::string AppMainUtils::supportParameterFile(const Velmora::PrintMode& mode) {
 }
 
 bool AppMainUtils::createKoritSupportRegions(Model* model) {
-  if (model == nullptr) return false;
-  const Velmora::PrintMode& mode = modeOfExtruder(model->extruder);
-  Velmora::RegionFindingRequest request;
-  request.triangleListFile = model->getCTLFileName();
-  request.parameterFile = supportParameterFile(mode);
-  request.workStl = model->workName;
-  request.maxSupportAngle = model->supportOverride ? static_cast<int>(model->supportAngle)
-                                                   : configuration.global.SupportAngleDeg;
-  request.gridSize = configuration.global.GridSize;
-  request.units = model->units;
-  // What rests within one layer of the platform needs no support: the layer
-  // thickness in the model's units.
-  request.layerThickness = model->units == 1 ? mode.KORVO_LAYER_THICKNESS
-                                             : mode.KORVO_LAYER_THICKNESS / kMillimetresPerInch;
-  request.removeOverhangRegions = mode.RemoveOverhangRegions;
-  request.overhangThresholdMM = mode.OverhangRegionThresholdMM;
-  const Velmora::StageResult result = stages_.findSupportRegions(request);
-  if (!result.ok) fail(WithReason("cannot find the support regions of " + model->sourcePath, result));
-  return result.ok;
+  return model != nullptr && findSupportRegions(*model, failures);
 }
 
 bool AppMainUtils::createKoritSupports(Model* model) {
-  if (model == nullptr) return false;
+  return model != nullptr && generateSupports(*model, failures);
+}
+
+bool AppMainUtils::findSupportRegions(Model& model, std::vector<std::string>& failed) {
+  const Velmora::PrintMode& mode = modeOfExtruder(model.extruder);
+  Velmora::RegionFindingRequest request;
+  request.triangleListFile = model.getCTLFileName();
+  request.parameterFile = supportParameterFile(mode);
+  request.workStl = model.workName;
+  request.maxSupportAngle = model.supportOverride ? static_cast<int>(model.supportAngle)
+                                                  : configuration.global.SupportAngleDeg;
+  request.gridSize = configuration.global.GridSize;
+  request.units = model.units;
+  // What rests within one layer of the platform needs no support: the layer
+  // thickness in the model's units.
+  request.layerThickness = model.units == 1 ? mode.KORVO_LAYER_THICKNESS
+                                            : mode.KORVO_LAYER_THICKNESS / kMillimetresPerInch;
+  request.removeOverhangRegions = mode.RemoveOverhangRegions;
+  request.overhangThresholdMM = mode.OverhangRegionThresholdMM;
+  const Velmora::StageResult result = stages_.findSupportRegions(request);
+  if (!result.ok)
+    failed.push_back(WithReason("cannot find the support regions of " + model.sourcePath, result));
+  return result.ok;
+}
+
+bool AppMainUtils::generateSupports(Model& model, std::vector<std::string>& failed) {
   const Velmora::GlobalConfig& global = configuration.global;
-  const Velmora::PrintMode& mode = modeOfExtruder(model->extruder);
+  const Velmora::PrintMode& mode = modeOfExtruder(model.extruder);
   Velmora::SupportGenerationRequest request;
-  request.regionFile = model->getODFFileName();
+  request.regionFile = model.getODFFileName();
   request.parameterFile = supportParameterFile(mode);
   // The first printer types' extents, whatever the printer type.
   request.buildExtentInches = {global.BuildExtentX, global.BuildExtentY, global.BuildExtentZ};
   request.layerInches = mode.KORVO_LAYER_THICKNESS / kMillimetresPerInch;
   const Velmora::StageResult result = stages_.generateSupports(request);
   if (result.nothingToSupport) {
-    KorvoitLog("No support needed for " + model->sourcePath);
+    KorvoitLog("No support needed for " + model.sourcePath);
   } else if (!result.ok) {
-    fail(WithReason("cannot generate the supports of " + model->sourcePath, result));
+    failed.push_back(WithReason("cannot generate the supports of " + model.sourcePath, result));
   }
   return result.ok;
+}
+
+bool AppMainUtils::preparePart(Model& model, std::vector<std::string>& failed,
+                               std::unique_ptr<Model>& support) {
+  const Velmora::GlobalConfig& global = configuration.global;
+  const Velmora::PrintMode& mode = modeOfExtruder(model.extruder);
+  // Only the work STL carries the shrink factors, not the model in memory.
+  const bool scaled =
+      mode.ShrinkFactorX != 1.0f || mode.ShrinkFactorY != 1.0f || mode.ShrinkFactorZ != 1.0f;
+  if (scaled) model.XYZScaleParts(mode.ShrinkFactorX, mode.ShrinkFactorY, mode.ShrinkFactorZ);
+  const int written = model.WriteSTL();
+  if (scaled) model.RemoveMatrixTail();
+  if (written != 0) {
+    failed.push_back("cannot write the work STL of " + model.sourcePath + ": " + model.lastError);
+    return false;
+  }
+  // From here on every stage reads the work STL: the triangles in memory
+  // (52 bytes each) would only raise the peak of slicing and generation.
+  std::vector<Velmora::Triangle>().swap(model.triangles);
+  model.layerThickness = mode.KORVO_LAYER_THICKNESS;
+
+  const bool wantSupports = model.supportOverride ? model.supports : global.CreateSupports;
+  if (!wantSupports) return true;
+  const bool supported = findSupportRegions(model, failed) && generateSupports(model, failed);
+  if (!failed.empty()) return false;
+  if (global.VelmoraCleanUp) {
+    removeStageFile(model.getODFFileName());
+    removeStageFile(model.getCTLFileName());
+  }
+  if (!supported) return true;
+  support = std::make_unique<Model>(mode.KORVO_LAYER_THICKNESS, Velmora::SUPPORT_MODEL, 0);
+  support->sourcePath = model.getSupportFileName();
+  support->workName = support->sourcePath;
+  support->extruder = global.default_supports_extruderID;
+  support->units = model.units;
+  return true;
+}
+
+std::vector<std::unique_ptr<Model>> AppMainUtils::prepareParts() {
+  std::vector<std::unique_ptr<Model>> supportModels;
+  for (auto& owned : models) {
+    std::unique_ptr<Model> support;
+    const bool goOn = preparePart(*owned, failures, support);
+    if (support != nullptr) supportModels.push_back(std::move(support));
+    if (!goOn) break;
+  }
+  return supportModels;
+}
+
+bool AppMainUtils::partsCanRunAtOnce() const {
+  if (models.size() < 2 || !stages_.modelsAtOnce() || !failures.empty()) return false;
+  std::set<std::string> names;
+  for (const auto& model : models)
+    for (const std::string& file : PreparationFiles(*model))
+      if (!names.insert(file).second) return false;
+  return true;
+}
+
+std::vector<std::unique_ptr<Model>> AppMainUtils::preparePartsAtOnce(int threads) {
+  struct Turn {
+    bool ran = false;
+    std::vector<std::string> failed;
+    std::unique_ptr<Model> support;
+    korvoit::HeldOutput output;
+    // Stage files the part wrote that were not there before it.
+    std::vector<std::string> newFiles;
+  };
+  const std::size_t count = models.size();
+  std::vector<Turn> turns(count);
+  // The first part whose preparation ends the build; no part after it
+  // starts, as none would one after another.
+  std::atomic<std::size_t> lastPart{count};
+  std::size_t thrownAt = count;
+  std::exception_ptr thrown;
+  // Looked up once here, not by whichever part asks first.
+  applicationDir();
+  try {
+    korvoit::TaskPool(threads).run(
+        count,
+        [&](std::size_t i) {
+          if (i > lastPart.load()) return;
+          Turn& turn = turns[i];
+          Model& model = *models[i];
+          turn.ran = true;
+          for (const std::string& file : PreparationFiles(model)) {
+            std::error_code error;
+            if (!std::filesystem::exists(file, error)) turn.newFiles.push_back(file);
+          }
+          korvoit::HoldOutput hold(turn.output);
+          Velmora::OwnStageRecords records;
+          if (preparePart(model, turn.failed, turn.support)) return;
+          for (std::size_t last = lastPart.load();
+               i < last && !lastPart.compare_exchange_weak(last, i);) {
+          }
+        },
+        &thrownAt);
+  } catch (...) {
+    thrown = std::current_exception();
+  }
+  Velmora::ReturnFreedMemory();
+
+  // In part order, up to the part that ended the build (by a failure or an
+  // exception): what each wrote and what it made, as one after another.
+  // Parts after it ran only because they started beside it: nothing of
+  // theirs stays.
+  const std::size_t last = std::min(lastPart.load(), thrownAt);
+  std::vector<std::unique_ptr<Model>> supportModels;
+  for (std::size_t i = 0; i < count; ++i) {
+    Turn& turn = turns[i];
+    if (i <= last) {
+      turn.output.release();
+      for (std::string& reason : turn.failed) failures.push_back(std::move(reason));
+      if (turn.support != nullptr) supportModels.push_back(std::move(turn.support));
+    } else if (turn.ran) {
+      for (const std::string& file : turn.newFiles) {
+        std::error_code error;
+        std::filesystem::remove(file, error);
+      }
+    }
+  }
+  if (thrown != nullptr) std::rethrow_exception(thrown);
+  return supportModels;
 }
 
 void AppMainUtils::build(const std::string& buildFilePath) {
@@ -105,42 +267,11 @@ void AppMainUtils::build(const std::string& buildFilePath) {
   // nothing after it is worth the time.
   const auto failed = [this] { return !failures.empty(); };
 
-  // Preparation: the work STL of every part, and its supports.
-  std::vector<std::unique_ptr<Model>> supportModels;
-  for (auto& owned : models) {
-    Model* model = owned.get();
-    const Velmora::PrintMode& mode = modeOfExtruder(model->extruder);
-    // Only the work STL carries the shrink factors, not the model in memory.
-    const bool scaled =
-        mode.ShrinkFactorX != 1.0f || mode.ShrinkFactorY != 1.0f || mode.ShrinkFactorZ != 1.0f;
-    if (scaled) model->XYZScaleParts(mode.ShrinkFactorX, mode.ShrinkFactorY, mode.ShrinkFactorZ);
-    const int written = model->WriteSTL();
-    if (scaled) model->RemoveMatrixTail();
-    if (written != 0) {
-      fail("cannot write the work STL of " + model->sourcePath + ": " + model->lastError);
-      break;
-    }
-    // From here on every stage reads the work STL: the triangles in memory
-    // (52 bytes each) would only raise the peak of slicing and generation.
-    std::vector<Velmora::Triangle>().swap(model->triangles);
-    model->layerThickness = mode.KORVO_LAYER_THICKNESS;
-
-    const bool wantSupports = model->supportOverride ? model->supports : global.CreateSupports;
-    if (!wantSupports) continue;
-    const bool supported = createKoritSupportRegions(model) && createKoritSupports(model);
-    if (failed()) break;
-    if (global.VelmoraCleanUp) {
-      removeStageFile(model->getODFFileName());
-      removeStageFile(model->getCTLFileName());
-    }
-    if (!supported) continue;
-    auto support = std::make_unique<Model>(mode.KORVO_LAYER_THICKNESS, Velmora::SUPPORT_MODEL, 0);
-    support->sourcePath = model->getSupportFileName();
-    support->workName = support->sourcePath;
-    support->extruder = global.default_supports_extruderID;
-    support->units = model->units;
-    supportModels.push_back(std::move(support));
-  }
+  // Preparation: the work STL of every part, and its supports; parts at
+  // once when the setting, the machine and the job allow it.
+  const int atOnce = std::min(PartsAtOnce(), korvoit::configured_thread_count());
+  std::vector<std::unique_ptr<Model>> supportModels =
+      atOnce > 1 && partsCanRunAtOnce() ? preparePartsAtOnce(atOnce) : prepareParts();
   for (auto& support : supportModels) {
     if (IsPrintingExtruder(support->extruder)) recordPair(support->extruder);
     models.push_back(std::move(support));

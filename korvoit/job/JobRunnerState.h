@@ -40,9 +40,6 @@ struct State {
 
   // Where finished log lines go; null for standard error.
   KorvoitLogSink logSink = nullptr;
-  // Where the support stages' messages (number, detail) go while a stage
-  // runs; null between stages.
-  std::vector<std::pair<int, std::string>>* supportStageMessages = nullptr;
   // Number of every border, skirt and hatch segment in creation order.
   int MasterNumber = 0;
   // The generator of the plain generator functions, made on first use.

@@ -1,5 +1,6 @@
 #include "korvoit/job/KorvoitLog.h"
 
+#include "korvoit/SupportGeneration/held_output.h"
 #include "korvoit/job/JobRunnerState.h"
 #include "korvoit/job/KeyText.h"
 
@@ -21,7 +22,6 @@ void WriteToStandardError(const std::string& line) {
   std::fwrite(line.data(), 1, line.size(), stderr);
   std::fflush(stderr);
 }
-
 
 void MaskAll(std::string& text, const std::string& secret) {
   if (secret.empty()) return;
@@ -46,6 +46,19 @@ std::string TimeStamp() {
   return withMillis;
 }
 
+// Dates and tags the masked, one-line text and hands the line to the
+// installed sink (standard error without one).
+void WriteLine(const std::string& text) {
+  std::string line = TimeStamp();
+  line += ' ';
+  line += program_invocation_short_name;
+  line += '[' + std::to_string(getpid()) + "] ";
+  line += text;
+  line += '\n';
+  const KorvoitLogSink sink = Velmora::state().logSink;
+  (sink != nullptr ? sink : &WriteToStandardError)(line);
+}
+
 }  // namespace
 
 void KorvoitLog(const std::string& message) {
@@ -56,14 +69,14 @@ void KorvoitLog(const std::string& message) {
   MaskAll(text, KorvoitKeyText());
   MaskAll(text, KorvoitCipherKey());
 
-  std::string line = TimeStamp();
-  line += ' ';
-  line += program_invocation_short_name;
-  line += '[' + std::to_string(getpid()) + "] ";
-  line += text;
-  line += '\n';
-  const KorvoitLogSink sink = Velmora::state().logSink;
-  (sink != nullptr ? sink : &WriteToStandardError)(line);
+  // A model's stages running beside others' on the task pool hold their
+  // messages, which the job runner then writes in model order; the line is
+  // dated when it is written, so the log's times still rise line by line.
+  if (korvoit::HeldOutput* held = korvoit::held_output()) {
+    held->add(&WriteLine, text);
+  } else {
+    WriteLine(text);
+  }
 }
 
 void KorvoitLogf(const char* format, ...) {

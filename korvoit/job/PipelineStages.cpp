@@ -3,6 +3,9 @@
 #include "korvoit/SupportGeneration/asg_error.h"
 #include "korvoit/SupportGeneration/ctl2odf.h"
 #include "korvoit/SupportGeneration/generate_defaults.h"
+#include "korvoit/SupportGeneration/mesh_state.h"
+#include "korvoit/SupportGeneration/region_finding_state.h"
+#include "korvoit/SupportGeneration/supports_state.h"
 #include "korvoit/job/CconvergekorvoApp.h"
 #include "korvoit/job/StageMessages.h"
 #include "korvoit/job/sli.h"
@@ -16,12 +19,17 @@ namespace Velmora {
 
 namespace {
 
-// A stage frees nearly all it allocated when it ends, but glibc keeps the
-// freed pages resident between the blocks still in use, and the next stage
-// lays its own peak on top of them. Handing them back to the system at the
-// end of each large stage lowers the run's peak: on a 100,000-triangle
-// torus from 35 to 27.6 MiB, costing about a millisecond.
-void ReturnFreedMemory() { malloc_trim(0); }
+// Set on a thread while an OwnStageRecords of it lives: its stages run
+// beside other models' stages.
+thread_local bool tBesideOthers = false;
+
+// After a stage, unless other models' stages run beside it: handing memory
+// back walks the one allocator arena under its lock and makes every other
+// thread's view of the released pages stale, which stalls them all; the
+// pass of the models at once hands its freed memory back when it ends.
+void ReturnFreedMemoryAfterStage() {
+  if (!tBesideOthers) ReturnFreedMemory();
+}
 
 // The build-file generator of the tool, behind the job runner's interface.
 class Generator : public BuildFileGenerator {
@@ -100,7 +108,7 @@ class ToolStages : public PipelineStages {
         ::ctl2odf(static_cast<int>(args.size()), argv.data(), r.maxSupportAngle, r.gridSize,
                   kSupportPattern, kUnused1, kInsetReplacement, kZCompensation, r.layerThickness, kHeight,
                   kUnused3, r.units, kConvertWorkStl, kIdentity);
-    ReturnFreedMemory();
+    ReturnFreedMemoryAfterStage();
     return FromSupportStage(result, messages);
   }
 
@@ -123,7 +131,7 @@ class ToolStages : public PipelineStages {
         static_cast<int>(args.size()), argv.data(), kWebMode, kUnused1, kUnused2, kUnused3,
         r.buildExtentInches[0], r.buildExtentInches[1], r.buildExtentInches[2], kUnused4,
         kUnused5, r.layerInches, kUseEdgeDistance, kBracesAllowed);
-    ReturnFreedMemory();
+    ReturnFreedMemoryAfterStage();
     return FromSupportStage(result, messages);
   }
 
@@ -146,9 +154,34 @@ class ToolStages : public PipelineStages {
   std::unique_ptr<BuildFileGenerator> createGenerator() override {
     return std::make_unique<Generator>();
   }
+  // Every record of the support stages is one per OwnStageRecords, and
+  // their messages reach a receiver of the thread; the slicer is not run
+  // from here at once.
+  bool modelsAtOnce() const override { return true; }
 };
 
 }  // namespace
+
+// The mesh layer's record first: the other two make parameter sets on its
+// parameter table.
+struct OwnStageRecords::Records {
+  korvoit::mesh::TaskRecord mesh;
+  korvoit::regionfinding::TaskRecord regions;
+  korvoit::supports::TaskRecord supports;
+};
+
+OwnStageRecords::OwnStageRecords() : records_(std::make_unique<Records>()) {
+  tBesideOthers = true;
+}
+
+OwnStageRecords::~OwnStageRecords() { tBesideOthers = false; }
+
+// A stage frees nearly all it allocated when it ends, but glibc keeps the
+// freed pages resident between the blocks still in use, and the next stage
+// lays its own peak on top of them. Handing them back to the system at the
+// end of each large stage lowers the run's peak: on a 100,000-triangle
+// torus from 35 to 27.6 MiB, costing about a millisecond.
+void ReturnFreedMemory() { malloc_trim(0); }
 
 std::unique_ptr<PipelineStages> MakeDefaultPipelineStages() { return std::make_unique<ToolStages>(); }
 

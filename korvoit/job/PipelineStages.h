@@ -116,7 +116,33 @@ class PipelineStages {
 
   // A generator for one build.
   virtual std::unique_ptr<BuildFileGenerator> createGenerator() = 0;
+
+  // Whether region finding and support generation of different models may
+  // run at the same time, each model on its own thread inside an
+  // OwnStageRecords. Stand-ins that watch the calls in order say no.
+  virtual bool modelsAtOnce() const { return false; }
 };
+
+// While it lives, region finding and support generation called on the
+// calling thread keep their state in records of their own, which start from
+// the settings and flags that carry from one run to the next; so one model's
+// support stages run beside another's as they run alone. They leave freed
+// memory to the end of the pass (ReturnFreedMemory).
+class OwnStageRecords {
+ public:
+  OwnStageRecords();
+  ~OwnStageRecords();
+  OwnStageRecords(const OwnStageRecords&) = delete;
+  OwnStageRecords& operator=(const OwnStageRecords&) = delete;
+
+ private:
+  struct Records;
+  std::unique_ptr<Records> records_;
+};
+
+// Hands the memory the process freed back to the system, so that the next
+// stage's peak does not stack on the last one's freed pages.
+void ReturnFreedMemory();
 
 // The tool's stages: region finding, support generation, the layer slicer
 // and the build-file generator.

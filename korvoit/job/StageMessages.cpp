@@ -1,7 +1,5 @@
 #include "korvoit/job/StageMessages.h"
 
-#include "korvoit/job/JobRunnerState.h"
-
 #include <fstream>
 #include <sstream>
 
@@ -15,20 +13,25 @@ std::string MessageText(const std::pair<AsgError, std::string>& message) {
   return text;
 }
 
+// Where the support stages' messages (number, detail) go while a stage runs
+// on this thread; null between stages. One per thread: the stages of
+// different models may run at once, each on its own thread.
+thread_local std::vector<std::pair<AsgError, std::string>>* tReceiving = nullptr;
+
 }  // namespace
 
 SupportStageMessages::SupportStageMessages() {
-  state().supportStageMessages = &messages_;
+  tReceiving = &messages_;
   RegisterSuplimentalErrorHandler(&Receive);
 }
 
 SupportStageMessages::~SupportStageMessages() {
   RegisterSuplimentalErrorHandler(nullptr);
-  state().supportStageMessages = nullptr;
+  tReceiving = nullptr;
 }
 
 void SupportStageMessages::Receive(AsgError code, const std::string& detail) {
-  if (auto* messages = state().supportStageMessages) messages->emplace_back(code, detail);
+  if (tReceiving != nullptr) tReceiving->emplace_back(code, detail);
 }
 
 bool SupportStageMessages::reported(AsgError code) const {

@@ -16,8 +16,9 @@ namespace Velmora {
 // the part needs support.
 inline constexpr AsgError kAsgNoDownFacingRegions = 42;
 
-// Collects the messages the support stages report while it lives (one at a
-// time: the stages have one message receiver).
+// Collects the messages the support stages report on the calling thread
+// while it lives (one at a time per thread: the stages on a thread have one
+// message receiver).
 class SupportStageMessages {
  public:
   SupportStageMessages();

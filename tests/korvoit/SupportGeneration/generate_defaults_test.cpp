@@ -5,6 +5,7 @@
 
 #include "korvoit/SupportGeneration/CRCdll.h"
 #include "korvoit/SupportGeneration/ctl2odf.h"
+#include "korvoit/SupportGeneration/held_output.h"
 #include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/parameters.h"
 #include "korvoit/SupportGeneration/region.h"
@@ -12,6 +13,7 @@
 #include "korvoit/SupportGeneration/region_manager.h"
 #include "korvoit/SupportGeneration/solid_rep.h"
 #include "korvoit/SupportGeneration/support_stl.h"
+#include "korvoit/SupportGeneration/supports_state.h"
 #include "korvoit/SupportGeneration/units.h"
 #include "tests/korvoit/SupportGeneration/admesh_runner.h"
 #include "tests/korvoit/SupportGeneration/support_fixture.h"
@@ -27,6 +29,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -187,6 +190,48 @@ TEST_F(GenerateDefaultsTest, OverhangingPartsGetAWellFormedRepeatableSupportStl)
     const std::vector<unsigned char> second = Supports(part.mesh, part.stem);
     EXPECT_EQ(first, second);
   }
+}
+
+// Parts whose stages run at once, each on its own thread with records of
+// its own, get the region and support files they get one after another, and
+// the process's records are left as they were.
+TEST_F(GenerateDefaultsTest, PartsOnTheirOwnThreadsGetTheSupportsTheyGetAlone) {
+  const struct {
+    const char* stem;
+    Mesh mesh;
+  } parts[] = {{"table", OnPlatform(synthetic_meshes::Table(), 2.0f, 2.0f)},
+               {"arch", OnPlatform(Arch(), 1.5f, 2.0f)},
+               {"small_arch", OnPlatform(Arch(), 1.0f, 1.0f)}};
+  const auto files = [&](const std::string& stem) {
+    std::vector<unsigned char> bytes = ReadBytes(Path(stem + ".odf"));
+    const std::vector<unsigned char> support = ReadBytes(Path(stem + "_s.stl"));
+    bytes.insert(bytes.end(), support.begin(), support.end());
+    return bytes;
+  };
+  std::vector<std::vector<unsigned char>> alone;
+  for (const auto& part : parts) {
+    Supports(part.mesh, part.stem);
+    alone.push_back(files(part.stem));
+  }
+
+  korvoit::regionfinding::state().max_angle = 33.0f;
+  std::vector<std::thread> threads;
+  for (const auto& part : parts) {
+    threads.emplace_back([&] {
+      korvoit::HeldOutput output;
+      korvoit::HoldOutput hold(output);
+      korvoit::mesh::TaskRecord mesh;
+      korvoit::regionfinding::TaskRecord regions;
+      korvoit::supports::TaskRecord supports;
+      EXPECT_EQ(korvoit::regionfinding::state().max_angle, 33.0f);
+      Supports(part.mesh, part.stem);
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (std::size_t i = 0; i < std::size(parts); ++i)
+    EXPECT_TRUE(files(parts[i].stem) == alone[i]) << parts[i].stem;
+  EXPECT_EQ(korvoit::regionfinding::state().max_angle, 33.0f);
+  EXPECT_EQ(korvoit::regionfinding::state().solid_rep, nullptr);
 }
 
 TEST_F(GenerateDefaultsTest, MillimetrePartIsHeldToThePlatformInItsOwnUnit) {

@@ -167,8 +167,13 @@ TEST(LinkedArrayTest, GetIndexFindsElementsAndBlockEnds) {
   ASSERT_EQ(a.elementsPerBlock(), 4u);
   for (std::uint32_t i = 0; i < 20; ++i) EXPECT_EQ(a.getIndex(&a[i]), static_cast<int>(i));
 
-  // One past the end of block 0 counts as block 0's end: the first index of block 1.
-  EXPECT_EQ(a.getIndex(&a[0] + 4), 4);
+  // One past the end of block 0 counts as block 0's end: the first index of
+  // block 1, unless a later block starts right there (blocks may lie back to
+  // back), whose first element it then is.
+  int afterBlock0 = 4;
+  for (std::uint32_t i = 8; i < 20; i += 4)
+    if (&a[i] == &a[0] + 4) afterBlock0 = static_cast<int>(i);
+  EXPECT_EQ(a.getIndex(&a[0] + 4), afterBlock0);
 
   Point3 outside{};
   EXPECT_EQ(a.getIndex(&outside), -1);

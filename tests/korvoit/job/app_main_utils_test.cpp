@@ -6,12 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace app_main_utils_test {
@@ -383,6 +386,107 @@ TEST_F(PipelineTest, CleanUpRemovesStageFilesOnlyInTheJobFolder) {
   EXPECT_TRUE(fs::exists(recorder_.raftFile));
   EXPECT_TRUE(Logged("Remove successful"));
   EXPECT_TRUE(Logged("outside the job folder"));
+}
+
+// Stages that let the parts' support stages run at once: each writes its
+// stage files and a log line, and a part named in fail or broken fails or
+// throws once the parts after it have had time to start.
+class ConcurrentStages : public Velmora::PipelineStages {
+ public:
+  std::string fail;    // the work STL of the part whose region finding fails
+  std::string broken;  // the work STL of the part whose region finding throws
+
+  Velmora::StageResult findSupportRegions(const Velmora::RegionFindingRequest& r) override {
+    KorvoitLog("finding the regions of " + r.workStl);
+    WriteText(r.triangleListFile, "ctl");
+    if (r.workStl == fail || r.workStl == broken) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      if (r.workStl == broken) throw std::runtime_error("stage broke");
+      return {false, false, "ERROR: Grid extents out of range:"};
+    }
+    WriteText(r.triangleListFile.substr(0, r.triangleListFile.size() - 4) + ".odf", "odf");
+    return {};
+  }
+  Velmora::StageResult generateSupports(const Velmora::SupportGenerationRequest& r) override {
+    const std::string stem = r.regionFile.substr(0, r.regionFile.size() - 4);
+    KorvoitLog("supporting " + stem);
+    WriteText(stem + "_s.stl", "support");
+    return {};
+  }
+  void initBaseRaftAPI() override {}
+  Velmora::StageResult slice(const Velmora::SliceRequest&) override { return {}; }
+  int getShellFileNameAPI(std::string&) override { return 0; }
+  int getRaftFileNameAPI(std::string&, int) override { return 0; }
+  std::unique_ptr<Velmora::BuildFileGenerator> createGenerator() override {
+    return std::make_unique<RecordingGenerator>(recorder_);
+  }
+  bool modelsAtOnce() const override { return true; }
+
+ private:
+  Recorder recorder_;
+};
+
+// With parts prepared at once on more than one thread, the job ends as it
+// does one part after another: the same failures, the same log lines in the
+// same order, the same files left; nothing of a part after the one that
+// ended the build stays.
+TEST_F(PipelineTest, PartsPreparedAtOnceEndAsOneAfterAnother) {
+  struct Outcome {
+    std::vector<std::string> failures;
+    std::vector<std::string> lines;  // without date and process
+    std::set<std::string> files;
+    std::string thrown;
+  };
+  const auto run = [&](const char* threads, const std::string& failing,
+                       const std::string& throwing, bool cleanUp) {
+    setenv("KORVOIT_THREADS", threads, 1);
+    setenv("KORVOIT_PARTS_AT_ONCE", threads, 1);
+    for (const auto& entry : fs::directory_iterator(dir_))
+      if (entry.path().filename() != "support") fs::remove_all(entry.path());
+    lines_.clear();
+    ConcurrentStages stages;
+    stages.fail = failing.empty() ? "" : Path(failing);
+    stages.broken = throwing.empty() ? "" : Path(throwing);
+    AppMainUtils app(stages);
+    app.configuration.global.CreateSupports = true;
+    app.configuration.global.VelmoraCleanUp = cleanUp;
+    for (int i = 0; i < 4; ++i) AddPart(app, "part" + std::to_string(i) + ".stl", 1);
+    Outcome outcome;
+    try {
+      app.build(Path("job.korvo3"));
+    } catch (const std::exception& error) {
+      outcome.thrown = error.what();
+    }
+    outcome.failures = app.failures;
+    for (const std::string& line : lines_) outcome.lines.push_back(line.substr(line.find("] ")));
+    outcome.files = Entries();
+    unsetenv("KORVOIT_THREADS");
+    unsetenv("KORVOIT_PARTS_AT_ONCE");
+    return outcome;
+  };
+  const struct {
+    const char* name;
+    std::string failing;   // work STL whose region finding fails
+    std::string throwing;  // work STL whose region finding throws
+  } cases[] = {
+      {"every part supported", "", ""},
+      {"the second part fails", "part1_velmora.stl", ""},
+      {"the first part fails", "part0_velmora.stl", ""},
+      {"the third part throws", "", "part2_velmora.stl"},
+  };
+  for (const auto& c : cases) {
+    for (const bool cleanUp : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (cleanUp ? ", clean-up" : ""));
+      const Outcome one = run("1", c.failing, c.throwing, cleanUp);
+      const Outcome four = run("4", c.failing, c.throwing, cleanUp);
+      EXPECT_EQ(four.failures, one.failures);
+      EXPECT_EQ(four.lines, one.lines);
+      EXPECT_EQ(four.files, one.files);
+      EXPECT_EQ(four.thrown, one.thrown);
+      EXPECT_EQ(one.failures.empty(), c.failing.empty());
+      EXPECT_EQ(one.thrown.empty(), c.throwing.empty());
+    }
+  }
 }
 
 }  // namespace

@@ -111,10 +111,11 @@ struct ChildResult {
 };
 
 // Runs the program with the arguments and extra environment settings
-// ("NAME=value"), standard input empty, standard error captured in errFile.
+// ("NAME=value"), standard input empty, standard error captured in errFile
+// and, when outFile is given, standard output in outFile.
 inline ChildResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                               const std::vector<std::string>& environment,
-                              const std::string& errFile) {
+                              const std::string& errFile, const std::string& outFile = "") {
   const pid_t pid = ::fork();
   if (pid == 0) {
     for (const std::string& setting : environment) ::putenv(const_cast<char*>(setting.c_str()));
@@ -123,6 +124,11 @@ inline ChildResult RunProgram(const std::string& program, const std::vector<std:
     if (in < 0 || err < 0) ::_exit(126);
     ::dup2(in, 0);
     ::dup2(err, 2);
+    if (!outFile.empty()) {
+      const int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (out < 0) ::_exit(126);
+      ::dup2(out, 1);
+    }
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));

@@ -24,7 +24,6 @@ TEST(JobRunnerState, AFreshRecordPutsEveryValueBackToItsStart) {
   state = Velmora::State();
   EXPECT_EQ(state.logSink, nullptr);
   EXPECT_EQ(state.Instance, nullptr);
-  EXPECT_EQ(state.supportStageMessages, nullptr);
   EXPECT_EQ(state.MasterNumber, 0);
   EXPECT_EQ(GetKorvoProgress(), 0);
 }

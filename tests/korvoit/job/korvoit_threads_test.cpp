@@ -1,12 +1,14 @@
-// korvoit's outputs do not depend on how many threads worked the layers:
-// the same job run with KORVOIT_THREADS 1, 2, 4 and 8 gives byte for byte the
-// same build file and summary.
+// korvoit's outputs do not depend on how many threads worked the layers and
+// the models: the same job run with KORVOIT_THREADS 1, 2, 4 and 8 gives byte
+// for byte the same build file and summary, the same standard output and
+// the same log lines in the same order (their times aside).
 #include "tests/korvoit/job/support_job_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -51,18 +53,24 @@ Mesh Torus(float major, float minor, int around, int tube, float cx, float cy) {
 class KorvoitThreadsTest : public SupportJobTest {
  protected:
   // The build file and summary of the job "job.xml" in the hand-off folder
-  // run with the thread count.
+  // run with the thread count, then its standard output and its log with
+  // each line's date and process left out.
   std::vector<unsigned char> Outputs(const std::string& threads, const std::string& job) {
     const ChildResult result =
         RunProgram(KORVOIT_PATH, {HandOff(job + ".xml"), KORVOIT_PATH},
-                   {"VELMORA_SUPPORT_DIR=" + Path("support"), "KORVOIT_THREADS=" + threads},
-                   Path("stderr.txt"));
+                   {"VELMORA_SUPPORT_DIR=" + Path("support"), "KORVOIT_THREADS=" + threads,
+                    "KORVOIT_PARTS_AT_ONCE=" + threads},
+                   Path("stderr.txt"), Path("stdout.txt"));
     EXPECT_EQ(result.status, 0) << threads << ": " << result.errors;
+    std::string text = ReadText(Path("stdout.txt"));
+    const std::regex dated(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} korvoit\[\d+\] )");
+    text += std::regex_replace(result.errors, dated, "");
     std::vector<unsigned char> bytes = ReadBytes(HandOff(job + ".korvo3"));
     EXPECT_FALSE(bytes.empty()) << threads;
     const std::vector<unsigned char> summary = ReadBytes(HandOff(job + "_summary.xml"));
     EXPECT_FALSE(summary.empty()) << threads;
     bytes.insert(bytes.end(), summary.begin(), summary.end());
+    bytes.insert(bytes.end(), text.begin(), text.end());
     fs::remove(HandOff(job + ".korvo3"));
     fs::remove(HandOff(job + "_summary.xml"));
     return bytes;
@@ -78,6 +86,27 @@ class KorvoitThreadsTest : public SupportJobTest {
 
 TEST_F(KorvoitThreadsTest, SmallModelWithSupportsAndRaft) {
   WriteJob(Torus(9.0f, 3.0f, 40, 20, 0.0f, 0.0f), 2, 1, "PLA_WHITE");
+  ExpectSameOnEveryThreadCount("job");
+}
+
+// Three parts with supports, prepared at once with more than one thread
+// (KORVOIT_PARTS_AT_ONCE as KORVOIT_THREADS): each part's work STL, support
+// regions and supports, and the log lines of each, come out as one after
+// another.
+TEST_F(KorvoitThreadsTest, PartsWithSupportsPreparedAtOnce) {
+  const struct {
+    const char* name;
+    int extruder;
+    Mesh mesh;
+  } parts[] = {{"job_Left.stl", 1, Torus(9.0f, 3.0f, 40, 20, -14.0f, 0.0f)},
+               {"job_Right.stl", 2, Torus(6.0f, 2.5f, 36, 16, 14.0f, 0.0f)},
+               {"job_Front.stl", 1, Torus(5.0f, 2.0f, 30, 14, 0.0f, 16.0f)}};
+  std::vector<JobExtruder> extruders;
+  for (const auto& part : parts) {
+    WriteBinaryStl(HandOff(part.name), part.mesh);
+    extruders.push_back({part.extruder, "PLA_WHITE", HandOff(part.name)});
+  }
+  WriteText(HandOff("job.xml"), JobFileText(1, 2, 60.0f, 60.0f, extruders));
   ExpectSameOnEveryThreadCount("job");
 }
 
