@@ -12,10 +12,20 @@ namespace {
 // contend for it.
 constexpr int kMallocArenas = 1;
 
+// Freed memory stays with the process between the pieces of a stage instead
+// of going back to the system and being faulted in again by the next layer
+// or task (page faults are costly, more so with several threads on one
+// arena). The stages hand their freed memory back explicitly when they end,
+// so the peak does not rise.
+constexpr int kTrimThreshold = 256 * 1024 * 1024;
+constexpr int kMmapThreshold = 32 * 1024 * 1024;
+
 }  // namespace
 
 int main(int argc, char** argv) {
   mallopt(M_ARENA_MAX, kMallocArenas);
+  mallopt(M_TRIM_THRESHOLD, kTrimThreshold);
+  mallopt(M_MMAP_THRESHOLD, kMmapThreshold);
   auto stages = Velmora::MakeDefaultPipelineStages();
   return RunKorvoit(argc, argv, *stages);
 }
