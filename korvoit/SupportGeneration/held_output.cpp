@@ -1,5 +1,7 @@
 #include "korvoit/SupportGeneration/held_output.h"
 
+#include "korvoit/SupportGeneration/text_format.h"
+
 #include <cstdarg>
 
 namespace korvoit {
@@ -42,15 +44,7 @@ void write_output(FILE* stream, const std::string& text) {
 void print_output(FILE* stream, const char* format, ...) {
   std::va_list args;
   va_start(args, format);
-  std::va_list measure;
-  va_copy(measure, args);
-  const int length = std::vsnprintf(nullptr, 0, format, measure);
-  va_end(measure);
-  std::string text;
-  if (length > 0) {
-    text.resize(static_cast<std::size_t>(length));
-    std::vsnprintf(text.data(), text.size() + 1, format, args);
-  }
+  const std::string text = vformat(format, args);
   va_end(args);
   write_output(stream, text);
 }

@@ -7,6 +7,7 @@
 
 #include "korvoit/job/kvf.h"
 #include "korvoit/SupportGeneration/task_pool.h"
+#include "korvoit/SupportGeneration/text_format.h"
 #include "korvoit/job/TruncateToInt.h"
 
 #include <algorithm>
@@ -55,17 +56,8 @@ std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2))
 std::string Format(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  va_list again;
-  va_copy(again, args);
-  const int length = std::vsnprintf(nullptr, 0, format, args);
+  std::string text = korvoit::vformat(format, args);
   va_end(args);
-  std::string text;
-  if (length > 0) {
-    text.resize(static_cast<std::size_t>(length) + 1);
-    std::vsnprintf(text.data(), text.size(), format, again);
-    text.resize(static_cast<std::size_t>(length));
-  }
-  va_end(again);
   return text;
 }
 

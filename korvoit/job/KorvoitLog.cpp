@@ -1,6 +1,7 @@
 #include "korvoit/job/KorvoitLog.h"
 
 #include "korvoit/SupportGeneration/held_output.h"
+#include "korvoit/SupportGeneration/text_format.h"
 #include "korvoit/job/JobRunnerState.h"
 #include "korvoit/job/KeyText.h"
 
@@ -11,7 +12,6 @@
 #include <cstdio>
 #include <ctime>
 #include <errno.h>
-#include <vector>
 
 namespace {
 
@@ -82,16 +82,7 @@ void KorvoitLog(const std::string& message) {
 void KorvoitLogf(const char* format, ...) {
   std::va_list args;
   va_start(args, format);
-  std::va_list measure;
-  va_copy(measure, args);
-  const int length = std::vsnprintf(nullptr, 0, format, measure);
-  va_end(measure);
-  std::string message;
-  if (length > 0) {
-    std::vector<char> buffer(static_cast<std::size_t>(length) + 1);
-    std::vsnprintf(buffer.data(), buffer.size(), format, args);
-    message.assign(buffer.data(), static_cast<std::size_t>(length));
-  }
+  const std::string message = korvoit::vformat(format, args);
   va_end(args);
   KorvoitLog(message);
 }

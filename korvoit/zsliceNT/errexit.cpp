@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/Foundation/ProcessExit.h"
+#include "korvoit/SupportGeneration/text_format.h"
 #include "korvoit/zsliceNT/userinfo.h"
 #include "korvoit/zsliceNT/slicer_state.h"
 
@@ -14,17 +15,6 @@ namespace {
 
 // Status of the process when the slicer fails outside any run record.
 constexpr int kNoRunRecordExitStatus = 1;
-
-std::string vformat(const char* format, va_list args) {
-  va_list measure;
-  va_copy(measure, args);
-  const int length = std::vsnprintf(nullptr, 0, format, measure);
-  va_end(measure);
-  if (length <= 0) return std::string();
-  std::string text(static_cast<std::size_t>(length), '\0');
-  std::vsnprintf(text.data(), text.size() + 1, format, args);
-  return text;
-}
 
 }  // namespace
 
@@ -50,7 +40,7 @@ void dump(const char* format, ...) {
   va_list args;
   va_start(args, format);
   if (std::string* deferred = korvoit::slicer::thread_state().deferredMessages) {
-    *deferred += vformat(format, args);
+    *deferred += korvoit::vformat(format, args);
   } else {
     state().ui->gdump(format, args);
   }
@@ -60,7 +50,7 @@ void dump(const char* format, ...) {
 void errexit(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  const std::string message = vformat(format, args);
+  const std::string message = korvoit::vformat(format, args);
   va_end(args);
   // A pool task leaves the abort path to the thread that runs the pass.
   if (korvoit::slicer::thread_state().deferredMessages != nullptr) throw SliceAbort{message};
@@ -74,9 +64,11 @@ void errexit(const char* format, ...) {
   state().ui->abort_run(message);
 }
 
-void USERINFO::gerrexit(const char* format, va_list args) { abort_run(vformat(format, args)); }
+void USERINFO::gerrexit(const char* format, va_list args) {
+  abort_run(korvoit::vformat(format, args));
+}
 
-void USERINFO::gdump(const char* format, va_list args) { gdump_text(vformat(format, args)); }
+void USERINFO::gdump(const char* format, va_list args) { gdump_text(korvoit::vformat(format, args)); }
 
 int strieq(const char* a, const char* b) {
   if (a == nullptr || b == nullptr) return a == b ? 1 : 0;
