@@ -1,6 +1,7 @@
 #include "korvoit/job/BuildConfig.h"
 
 #include "korvoit/job/CryptFile.h"
+#include "korvoit/job/EncryptionInterface.h"
 #include "platform/Foundation/BundlePath.h"
 #include "korvoit/job/KeyText.h"
 
@@ -35,6 +36,20 @@ constexpr int kNoModeResults[] = {kBuildConfigNoAbsMode, kBuildConfigNoPlaMode,
 bool InRange(int value, int low, int high) { return value >= low && value <= high; }
 
 }  // namespace
+
+// A build configuration file as read, and its parsed text. The generator
+// loads the same file again at every extruder change and maintenance purge,
+// and deciphering and parsing it is nearly all of a load.
+struct ParsedBuildConfig {
+  std::vector<std::uint8_t> bytes;  // the enciphered file as read
+  std::string key;                  // the key it was deciphered with
+  TiXmlDocument document;
+
+  ParsedBuildConfig() = default;
+  ParsedBuildConfig(const ParsedBuildConfig&) = delete;
+  ParsedBuildConfig& operator=(const ParsedBuildConfig&) = delete;
+  ~ParsedBuildConfig() { SecureZero(key.data(), key.size()); }
+};
 
 Config::Config() : cipherKey(KorvoitCipherKey()) {}
 
@@ -72,21 +87,34 @@ int Config::Load(int printerType, int modeIndex, float thickness, int materialCo
     std::fprintf(stderr, "Attempting to load config: %s", path.c_str());
     if (folder.empty()) return kBuildConfigNoFile;  // no tool folder to look in
 
-    // A trailer whose pad count is not 0..7, a cut-off file and a wrong key
-    // all end as text that is no XML document.
-    std::vector<std::uint8_t> plain;
-    const CryptResult read = ReadEncipheredFile(path, CryptLayout::Trailer, cipherKey, plain);
+    std::vector<std::uint8_t> bytes;
+    const CryptResult read = ReadFileBytes(path, bytes);
     if (read.status == kCryptIoError) return kBuildConfigNoFile;
     if (!read.ok()) return kBuildConfigBadXml;
 
-    // The text ends at its first zero byte, as the parser reads it.
-    std::string text(plain.begin(), plain.end());
-    if (const std::size_t end = text.find('\0'); end != std::string::npos) text.resize(end);
-    TiXmlDocument document;
-    document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
-    if (document.Error()) return kBuildConfigBadXml;
+    // The file is read every time, so a changed file is always seen; only
+    // the same bytes under the same key are taken from the last parse.
+    if (!lastParsed || lastParsed->bytes != bytes || lastParsed->key != cipherKey) {
+      lastParsed.reset();
+      // A trailer whose pad count is not 0..7, a cut-off file and a wrong key
+      // all end as text that is no XML document.
+      std::vector<std::uint8_t> plain;
+      const CryptResult deciphered = DecipherBuffer(bytes, CryptLayout::Trailer, cipherKey, plain);
+      if (deciphered.status == kCryptIoError) return kBuildConfigNoFile;
+      if (!deciphered.ok()) return kBuildConfigBadXml;
 
-    const TiXmlElement* root = document.RootElement();
+      // The text ends at its first zero byte, as the parser reads it.
+      std::string text(plain.begin(), plain.end());
+      if (const std::size_t end = text.find('\0'); end != std::string::npos) text.resize(end);
+      auto parsed = std::make_shared<ParsedBuildConfig>();
+      parsed->document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
+      if (parsed->document.Error()) return kBuildConfigBadXml;
+      parsed->bytes = std::move(bytes);
+      parsed->key = cipherKey;
+      lastParsed = std::move(parsed);
+    }
+
+    const TiXmlElement* root = lastParsed->document.RootElement();
     if (!root) return kBuildConfigOk;
     getGlobalXml(root, printerType);
     if (materialClass == kMatClassNone) return kBuildConfigOk;

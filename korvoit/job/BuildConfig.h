@@ -9,9 +9,11 @@
 #include "korvoit/job/PrinterTypes.h"
 
 #include <array>
+#include <memory>
 #include <string>
 
 class TiXmlElement;
+struct ParsedBuildConfig;
 
 // Version text the build-file writer puts into every build file.
 inline constexpr const char* Versions = "914";
@@ -270,6 +272,11 @@ struct Config {
   GlobalConfig global;
   std::array<PrintMode, kPrintModes> printModes;
   PrintMode activeMode;  // the copy the generator's processing reads
+
+  // The file Load read last, parsed: a later load that finds the same bytes
+  // under the same key reads its values from it instead of deciphering and
+  // parsing the file again. Never changed once made, so copies share it.
+  std::shared_ptr<const ParsedBuildConfig> lastParsed;
 
   // Copies a zero-terminated key text into cipherKey (null clears it).
   void setKeyString(const char* key);

@@ -280,6 +280,36 @@ TEST_F(BuildConfigLoad, KeyCanBeSet) {
   EXPECT_EQ(config.printModes[1].PrimeSteps, 5);
 }
 
+// A load after another reads the file again: a changed file (even one of
+// the same length), another key or a removed file is never answered from
+// what the earlier load parsed.
+TEST_F(BuildConfigLoad, EveryLoadSeesTheFileAsItIsNow) {
+  const auto xml = [](int steps) {
+    return "<Root><ABS><KORVO_LAYER_THICKNESS>0.1925</KORVO_LAYER_THICKNESS><PrimeSteps>" +
+           std::to_string(steps) + "</PrimeSteps></ABS></Root>";
+  };
+  Config config;
+  WriteConfig(kKorvo3Config, xml(41));
+  ASSERT_EQ(config.Load(3, 1, 0.1925f, 0), 0);
+  EXPECT_EQ(config.printModes[1].PrimeSteps, 41);
+  ASSERT_EQ(config.Load(3, 2, 0.1925f, 0), 0);
+  EXPECT_EQ(config.printModes[2].PrimeSteps, 41);
+
+  WriteConfig(kKorvo3Config, xml(52));
+  ASSERT_EQ(config.Load(3, 1, 0.1925f, 0), 0);
+  EXPECT_EQ(config.printModes[1].PrimeSteps, 52);
+
+  const Config copy = config;  // a copy loads by itself
+  config.setKeyString(UnScrambleKey("AnotherKeyText-7").c_str());
+  EXPECT_EQ(config.Load(3, 1, 0.1925f, 0), 5);
+  Config other = copy;
+  ASSERT_EQ(other.Load(3, 3, 0.1925f, 0), 0);
+  EXPECT_EQ(other.printModes[3].PrimeSteps, 52);
+
+  fs::remove(Path(kKorvo3Config));
+  EXPECT_EQ(other.Load(3, 1, 0.1925f, 0), 6);
+}
+
 // The build configurations the build enciphers into the tool folder, at the
 // job runner's layer thicknesses.
 TEST(ShippedBuildConfigs, LoadPhysicallySoundModes) {
