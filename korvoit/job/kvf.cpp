@@ -1,6 +1,7 @@
 #include "korvoit/job/kvf.h"
 
 #include "korvoit/job/BuildSummaryFormat.h"
+#include "korvoit/job/FixedDecimal.h"
 #include "korvoit/job/TruncateToInt.h"
 
 #include <array>
@@ -28,9 +29,8 @@ constexpr std::size_t kMaxFixedChars =
 // One command line of the build text, put together before it goes to the
 // stream: the move lines are most of the text, and the stream's number
 // output looks up the locale's facets for every number. Numbers are written
-// as printf's "%.*f" writes them: std::to_chars with a precision rounds the
-// exact binary value, ties to even, as glibc's printf does, and the build
-// text is written in the classic locale (no grouping, a '.' point).
+// as printf's "%.*f" writes them (WriteFixed), in the classic locale (no
+// grouping, a '.' point).
 class FixedLine {
  public:
   static constexpr std::size_t kCapacity = 4 * kMaxFixedChars + 32;
@@ -43,9 +43,9 @@ class FixedLine {
     used_ += part.copy(chars_.data() + used_, part.size());
   }
   void number(double value, int decimals) {
-    const auto [end, error] = std::to_chars(chars_.data() + used_, chars_.data() + kCapacity,
-                                            value, std::chars_format::fixed, decimals);
-    if (error != std::errc{}) {
+    char* const end =
+        kvf_text::WriteFixed(chars_.data() + used_, chars_.data() + kCapacity, value, decimals);
+    if (end == nullptr) {
       failed_ = true;
       return;
     }
