@@ -6,6 +6,7 @@
 // has time to set.
 
 #include "korvoit/job/kvf.h"
+#include "korvoit/job/FixedDecimal.h"
 #include "korvoit/SupportGeneration/task_pool.h"
 #include "korvoit/SupportGeneration/text_format.h"
 #include "korvoit/job/TruncateToInt.h"
@@ -67,6 +68,29 @@ bool Contains(std::string_view line, std::string_view key) {
 
 bool StartsWith(std::string_view line, std::string_view key) {
   return line.substr(0, key.size()) == key;
+}
+
+// The next word of text (characters up to a blank, after any blanks, as a
+// stream reads a word in the classic locale), taken off its front; false
+// when only blanks are left.
+bool NextWord(std::string_view& text, std::string_view& word) {
+  constexpr std::string_view kBlanks = " \t\n\v\f\r";
+  const std::size_t start = text.find_first_not_of(kBlanks);
+  if (start == std::string_view::npos) return false;
+  const std::size_t end = std::min(text.find_first_of(kBlanks, start), text.size());
+  word = text.substr(start, end - start);
+  text.remove_prefix(end);
+  return true;
+}
+
+// "G1 X%.3f %s %s F%.1f" of a move slowed down; Y and Z keep their text.
+std::string MoveLine(float x, std::string_view yWord, std::string_view zWord, float feed) {
+  char number[64];  // room for any float with its decimals
+  std::string line = "G1 X";
+  line.append(number, kvf_text::WriteFixed(number, number + sizeof number, x, 3));
+  line.append(" ").append(yWord).append(" ").append(zWord).append(" F");
+  line.append(number, kvf_text::WriteFixed(number, number + sizeof number, feed, 1));
+  return line;
 }
 
 // Reads one line of any length, without its "\n" and a "\r" before it.
@@ -384,7 +408,7 @@ int kvf::copyKorvo(std::istream& source, std::ostream& destination, float modelH
   bool temporaryFan = false;
   int currentExtruder = 0;
 
-  auto add = [&buffer](const std::string& text) { buffer += text + kLineEnd; };
+  auto add = [&buffer](const std::string& text) { buffer.append(text).append(kLineEnd); };
   auto flush = [&buffer, &destination]() {
     destination << buffer;
     buffer.clear();
@@ -392,6 +416,12 @@ int kvf::copyKorvo(std::istream& source, std::ostream& destination, float modelH
 
   std::string line;
   while (ReadLine(source, line)) {
+    // Every key looked for below holds an 'M', a '^' or a '<'; the lines
+    // with none of them (the moves, most of the text) are copied as they are.
+    if (line.find_first_of("M^<") == std::string::npos) {
+      add(line);
+      continue;
+    }
     if (Contains(line, "M106")) fanOn = true;
     if (Contains(line, "M107")) fanOn = false;
     if (Contains(line, "M601")) jumpSeen = true;
@@ -514,12 +544,12 @@ bool kvf::quickLayerAdjust(const std::string& layerText, std::ostream& destinati
         line = Format("M108 S%.1f", std::max(ratio * speed, typeLimit * speed));
       }
     } else if (StartsWith(line, "G1 ")) {
-      std::istringstream words(line);
-      std::string command, xWord, yWord, zWord, fWord;
-      if (words >> command >> xWord >> yWord >> zWord >> fWord && xWord[0] == 'X' &&
-          fWord[0] == 'F') {
-        const float x = std::strtof(xWord.c_str() + 1, nullptr);
-        float feed = std::strtof(fWord.c_str() + 1, nullptr);
+      std::string_view rest = line;
+      std::string_view command, xWord, yWord, zWord, fWord;
+      if (NextWord(rest, command) && NextWord(rest, xWord) && NextWord(rest, yWord) &&
+          NextWord(rest, zWord) && NextWord(rest, fWord) && xWord[0] == 'X' && fWord[0] == 'F') {
+        const float x = std::strtof(std::string(xWord.substr(1)).c_str(), nullptr);
+        float feed = std::strtof(std::string(fWord.substr(1)).c_str(), nullptr);
         float typeLimit = 0.0f;
         if (extruding && printMode.AdjustQuickLayerSpeed &&
             QuickLayerLimit(printMode, vectorType, typeLimit)) {
@@ -527,7 +557,7 @@ bool kvf::quickLayerAdjust(const std::string& layerText, std::ostream& destinati
           if (pause && IsBoundaryType(vectorType))
             feed = std::max(feed, static_cast<float>(printMode.QLMinBorderSpeed));
         }
-        line = Format("G1 X%.3f %s %s F%.1f", x, yWord.c_str(), zWord.c_str(), feed);
+        line = MoveLine(x, yWord, zWord, feed);
       }
       vectorJustStarted = false;
     } else if (Contains(line, "M227") || Contains(line, "M228") ||
