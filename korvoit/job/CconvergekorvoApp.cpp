@@ -32,6 +32,16 @@ constexpr float kStartupZ = 5.0f;
 constexpr std::streamoff kCopyGrowthDivisor = 16;
 constexpr std::size_t kCopyHeaderRoom = 64 * 1024;
 
+// Room taken for the generator's text before its first line, from the slice
+// files' blocks: more than the text needs (it takes 3 to 7 bytes per
+// coordinate and a few hundred bytes of set-up per block and layer), so the
+// buffer is not copied each time it fills. A text that outgrows it grows as
+// before; room that is never written is never faulted in and adds nothing to
+// the memory the process uses.
+constexpr std::size_t kTextBytesPerCoordinate = 8;
+constexpr std::size_t kTextBytesPerBlock = 1024;
+constexpr std::size_t kTextBytesPerLayer = 512;
+
 // The estimates start with the machine's warm-up allowance (minutes).
 constexpr float kInitialTimeEstimate = 4.0f;
 
@@ -351,7 +361,7 @@ void CconvergekorvoApp::resetForBuild(const MATERIAL_PROPERTIES* records, float 
   printerType = printer;
   layerThickness = thickness;
   currentZ = thickness;
-  buildText = std::make_unique<std::stringstream>();
+  buildText = std::make_unique<std::stringstream>(RoomForBuildText());
   summaryText = std::make_unique<std::stringstream>();
 
   for (int e = kFirstPrintingExtruder; e <= kLastPrintingExtruder; ++e) {
@@ -363,6 +373,20 @@ void CconvergekorvoApp::resetForBuild(const MATERIAL_PROPERTIES* records, float 
     return record.materialCode >= kFirstRecycledCode && record.materialCode <= kLastRecycledCode;
   };
   recycledMaterial = recycled(materials[1]) || recycled(materials[2]);
+}
+
+std::string CconvergekorvoApp::RoomForBuildText() const {
+  std::size_t bytes = kCopyHeaderRoom;
+  for (const auto& file : sliceFiles) {
+    for (const auto& layer : file->layers) {
+      bytes += kTextBytesPerLayer;
+      for (const auto& block : layer->blocks)
+        if (block) bytes += kTextBytesPerBlock + kTextBytesPerCoordinate * block->points.size();
+    }
+  }
+  std::string room;
+  room.reserve(bytes);
+  return room;
 }
 
 int CconvergekorvoApp::firstExtruderOfBuild() {

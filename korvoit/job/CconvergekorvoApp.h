@@ -301,6 +301,8 @@ class CconvergekorvoApp : public Config {
   void resetForBuild(const MATERIAL_PROPERTIES* records, float thickness, int supports, int raft,
                      int sidewalks, int densityCode, int printer);
   int firstExtruderOfBuild();
+  // An empty text with room for the generator's text of the slice files.
+  std::string RoomForBuildText() const;
   void runLayerLoop(int firstExtruder, int extruderCount, float maxZ);
   void finishMachine();
   void estimate();
