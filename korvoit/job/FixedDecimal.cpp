@@ -1,5 +1,6 @@
 #include "korvoit/job/FixedDecimal.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -32,11 +33,15 @@ char* WriteFixed(char* first, char* last, double value, int decimals) {
 
   // value = mantissa * 2^-shift exactly; value * 10^decimals, rounded half
   // to even on that exact quotient, is the number the text shows.
-  const bool negative = std::signbit(value);
-  int exponent = 0;
-  const double fraction = std::frexp(std::fabs(value), &exponent);  // [0.5, 1) * 2^exponent
-  const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));  // exact
-  const int shift = 53 - exponent;  // > 0: the value is below 2^50
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const bool negative = (bits >> 63) != 0;
+  const int biased = static_cast<int>((bits >> 52) & 0x7ff);
+  std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
+  int shift = 1074;  // a subnormal: mantissa * 2^-1074
+  if (biased != 0) {
+    mantissa |= std::uint64_t{1} << 52;
+    shift = 1075 - biased;  // > 0: the value is below 2^30
+  }
   unsigned __int128 scaled = 0;
   if (mantissa != 0 && shift < 120) {
     const unsigned __int128 product =
