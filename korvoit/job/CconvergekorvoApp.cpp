@@ -114,6 +114,9 @@ int CconvergekorvoApp::AddSliceModel(const std::string& path, int printer, int m
                                      float thickness, int extruder, int pattern,
                                      float interiorSpacing, int diamondLayers) {
   const int loaded = Load(printer, extruder, thickness, material);
+  // The parsed configuration is kept only while the build file is made, not
+  // while the job's other parts are sliced.
+  lastParsed.reset();
   if (loaded != kBuildConfigOk) return loaded;
   if (material == kMaterialPla || material == kMaterialNyl) {
     chamberPreheatHigh = false;
@@ -225,6 +228,7 @@ _SLI_INFO* CconvergekorvoApp::GetZLayer(sli& file, float z, float thickness) {
 void CconvergekorvoApp::CleanUp() {
   for (auto& list : layerLists) list.clear();
   sliceFiles.clear();
+  lastParsed.reset();
   modelMinX = modelMinY = 1e30f;
   modelMaxX = modelMaxY = -1e30f;
   writer.reset();
