@@ -3,6 +3,7 @@
 #include "korvoit/zsliceNT/part.h"
 
 #include <cstdint>
+#include <cstring>
 #include <cstdio>
 #include <memory>
 
@@ -135,10 +136,32 @@ void PART::write_tripart(const TRIANGLE_RECORDS& records) {
   });
 }
 
+namespace {
+
+// Parked triangles read from the intermediate file at once (20 KiB).
+constexpr std::size_t kRecordsPerRead = 512;
+
+}  // namespace
+
+bool TRIPART::next_record(TRIPART_RECORD& record) {
+  if (read_ahead_next == read_ahead_end) {
+    if (file == nullptr) return false;
+    read_ahead.resize(kRecordsPerRead * sizeof record);
+    const std::size_t got = file->fread_(read_ahead.data(), 1, read_ahead.size(), 0);
+    // A record cut short by the end of the file is no record.
+    read_ahead_end = got - got % sizeof record;
+    read_ahead_next = 0;
+    if (read_ahead_end == 0) return false;
+  }
+  std::memcpy(&record, read_ahead.data() + read_ahead_next, sizeof record);
+  read_ahead_next += sizeof record;
+  return true;
+}
+
 void TRIPART::read_part(double z) {
   TRIPART_RECORD record;
   for (;;) {
-    if (file == nullptr || file->fread_(&record, 1, sizeof record, 0) != sizeof record) return;
+    if (!next_record(record)) return;
     auto t = std::make_unique<TRIANGLE>();
     record.unpack(*t);
     // The cut marks only attributes 1 and 2; setting the others to plain

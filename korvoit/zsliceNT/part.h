@@ -21,6 +21,7 @@
 
 #include "korvoit/zsliceNT/polylist.h"
 #include "korvoit/zsliceNT/shell_band.h"
+#include "korvoit/zsliceNT/triangle_records.h"
 
 class STREAM;
 class TRIANGLE;
@@ -208,6 +209,14 @@ class TRIPART : public PART {
   // Segment lists of the z-smoothed cuts joined into one contour list.
   POLYLIST* unite_cuts(std::vector<std::unique_ptr<SEGLIST>>& cuts, int* missing_flag,
                        int* misoriented_flag);
+
+  // The next parked triangle's record, read from the intermediate file a
+  // block at a time (a read per record cost as much as the walk over the
+  // chain); false at the end of the file or on a short read.
+  bool next_record(TRIPART_RECORD& record);
+  std::vector<unsigned char> read_ahead;
+  std::size_t read_ahead_next = 0;
+  std::size_t read_ahead_end = 0;
 };
 
 class POLYPART : public PART {

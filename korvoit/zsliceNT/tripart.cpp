@@ -135,6 +135,7 @@ void TRIPART::get_part(const std::string& path) {
   }
   write_tripart(kept);
   file->rewind_stream();
+  read_ahead_next = read_ahead_end = 0;
 }
 
 namespace {

@@ -411,6 +411,49 @@ TEST_F(PartTest, CompactRecordsSortAndParkLikeTheChain) {
   EXPECT_EQ(back, nullptr);
 }
 
+// Parked triangles come back a block at a time: reading that stops inside
+// a block and resumes, runs across block ends and meets a record cut off by
+// the end of the file must append what one record at a time appends.
+TEST_F(PartTest, ParkedTrianglesComeBackInReadingOrderAcrossBlocks) {
+  constexpr std::size_t n = 1300;  // two full blocks and part of a third
+  TRIANGLE_RECORDS records(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    TRIANGLE t;
+    const float bottom = static_cast<float>(i) / 100;
+    const float c[3][3] = {{0, 0, bottom}, {1, 0, bottom + 0.5f}, {0, 1, bottom + 1}};
+    std::memcpy(t.coords, c, sizeof c);
+    t.znorm = i % 3 == 0 ? 1 : -1;
+    records.add(t);
+  }
+  records.sort();
+  STREAM file(Path("blocks.tmp"), 0, STREAM_FORMAT_BINARY, 0);
+  TRIPART parked(&file);
+  parked.write_tripart(records);
+  const char cutOff[17] = {};
+  ASSERT_EQ(std::fwrite(cutOff, 1, sizeof cutOff, file.file), sizeof cutOff);
+  file.rewind_stream();
+
+  std::size_t expected = 0;  // records a one-at-a-time reader has appended
+  for (const double z : {0.005, 0.005, 5.125, 5.2, 12.0, 13.5, 20.0, 20.0}) {
+    SCOPED_TRACE(z);
+    for (bool more = true; more && expected < n; ++expected) {
+      TRIANGLE t;
+      records[expected].unpack(t);
+      more = z > t.bottom_z() || (z >= t.top_z() && t.znorm > 0);
+    }
+    parked.read_part(z);
+    std::size_t count = 0;
+    for (const TRIANGLE* t = parked.first; t != nullptr; t = t->next) {
+      TRIANGLE want;
+      records[count].unpack(want);
+      ASSERT_EQ(t->bottom_z(), want.bottom_z()) << count;
+      ++count;
+    }
+    EXPECT_EQ(count, expected);
+  }
+  EXPECT_EQ(expected, n);
+}
+
 // Every vertex of every polyline, with its kind, one polyline a line.
 std::string Describe(const POLYLIST* list) {
   std::string text;
