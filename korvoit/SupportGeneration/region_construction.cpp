@@ -164,13 +164,14 @@ bool segments_cross(const N_SEGMENT* a, const XYBox& a_box, const N_SEGMENT* b) 
          between(y, b1->y, b2->y);
 }
 
-// The segments of the growing region's front or boundary by the cells of a
+// The segments of the growing region's front and boundary by the cells of a
 // square XY grid that their boxes touch, so that the overlap test looks only
-// at the segments near the candidate edge instead of walking the whole list.
+// at the segments near the candidate edge instead of walking the lists.
 // Two boxes that are not apart share a point and so a cell, and
 // segments_cross rejects every pair whose boxes are apart: the answer is the
-// one the walk gives. Mirrors a LIST (duplicates included); the vertices do
-// not move while a region grows, so a segment leaves the cells it entered.
+// one the walk gives. Mirrors the lists' segments (duplicates included); the
+// vertices do not move while a region grows, so a segment leaves the cells it
+// entered.
 //
 // The cells are an open-addressed table of cell keys over a pool of segment
 // vectors; clear() empties both but keeps their storage, so the next region
@@ -477,8 +478,10 @@ int find_regions(std::FILE* file, std::string_view tag, LinkedArray<N_TRIANGLE>&
   Front front;
   LIST boundary;
   const float cell_side = cell_side_for(triangles, count);
-  SegmentCells front_cells(cell_side);  // front and boundary, by grid cell
-  SegmentCells boundary_cells(cell_side);
+  // The front and the boundary together, by grid cell: a candidate is
+  // refused when its edge crosses a segment of either list, so one look-up
+  // in their union answers both.
+  SegmentCells cells(cell_side);
   int region_counter = -1;
   for (int i = 0; i < count; ++i) {
     if (rf.abortCtl2odf) return 0;
@@ -491,23 +494,22 @@ int find_regions(std::FILE* file, std::string_view tag, LinkedArray<N_TRIANGLE>&
     join_region(seed, region, master);
     for (N_SEGMENT* s : seed->segments) {
       front.push(s);
-      front_cells.add(s);
+      cells.add(s);
       s->mark = 1;
     }
     while (!front.empty()) {
       if (rf.abortCtl2odf) return 0;
       N_SEGMENT* s = front.pop();
-      front_cells.remove(s);
+      cells.remove(s);
       N_TRIANGLE* candidate = candidate_across(s);
       const bool accepted = candidate != nullptr && has_all_segments(candidate) &&
                             (!upfacing_pass || master.test_boxes(candidate)) &&
-                            doesnt_overlap_by_cells(candidate, s, front_cells) &&
-                            doesnt_overlap_by_cells(candidate, s, boundary_cells) &&
+                            doesnt_overlap_by_cells(candidate, s, cells) &&
                             (test(candidate) || (!upfacing_pass && accept_anyway(candidate))) &&
                             low_enough(candidate) && !held_by_platform(candidate);
       if (!accepted) {
         boundary.append(s);
-        boundary_cells.add(s);
+        cells.add(s);
         continue;
       }
       join_region(candidate, region, master);
@@ -516,10 +518,10 @@ int find_regions(std::FILE* file, std::string_view tag, LinkedArray<N_TRIANGLE>&
       for (N_SEGMENT* other : candidate->segments) {
         if (other == s) continue;
         if (other->mark && front.take(other)) {
-          front_cells.remove(other);
+          cells.remove(other);
         } else {
           front.push(other);
-          front_cells.add(other);
+          cells.add(other);
         }
         other->mark = 1;
       }
@@ -529,8 +531,7 @@ int find_regions(std::FILE* file, std::string_view tag, LinkedArray<N_TRIANGLE>&
       result = construct_region(file, tag, &boundary, nullptr, &region, master, min_area,
                                 &region_counter);
     boundary.clear();
-    boundary_cells.clear();
-    front_cells.clear();
+    cells.clear();
     region.clear();
     master.reset();
     if (result != 0) return -1;
