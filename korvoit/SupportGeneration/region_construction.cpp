@@ -178,8 +178,8 @@ bool segments_cross(const N_SEGMENT* a, const XYBox& a_box, const N_SEGMENT* b) 
 // of the pass grows without asking the allocator for every cell again.
 class SegmentCells {
  public:
-  // side: the cells' side in grid units (see cell_side_for).
-  explicit SegmentCells(float side) : side_(side) {}
+  // side: the cells' side in grid units, a power of two (see cell_side_for).
+  explicit SegmentCells(float side) : inverse_side_(1.0f / side) {}
 
   void add(const N_SEGMENT* s) {
     CellRange r;
@@ -258,11 +258,20 @@ class SegmentCells {
   bool cells_of(const XYBox& b, CellRange& r) const {
     for (const float v : {b.min_x, b.max_x, b.min_y, b.max_y})
       if (!(std::fabs(v) <= kMaxCoordinate)) return false;  // NaN fails too
-    r.x0 = static_cast<std::int64_t>(std::floor(b.min_x / side_));
-    r.x1 = static_cast<std::int64_t>(std::floor(b.max_x / side_));
-    r.y0 = static_cast<std::int64_t>(std::floor(b.min_y / side_));
-    r.y1 = static_cast<std::int64_t>(std::floor(b.max_y / side_));
+    r.x0 = cell_of(b.min_x);
+    r.x1 = cell_of(b.max_x);
+    r.y0 = cell_of(b.min_y);
+    r.y1 = cell_of(b.max_y);
     return (r.x1 - r.x0 + 1) * (r.y1 - r.y0 + 1) <= kMaxCells;
+  }
+
+  // floor(v / side) for |v| <= kMaxCoordinate, without the library call:
+  // the side is a power of two, so the product with its inverse is the
+  // quotient exactly, and the truncated quotient is a float as well.
+  std::int64_t cell_of(float v) const {
+    const float q = v * inverse_side_;
+    const auto cell = static_cast<std::int64_t>(q);
+    return q < static_cast<float>(cell) ? cell - 1 : cell;
   }
 
   static std::uint64_t key_of(std::int64_t cx, std::int64_t cy) {
@@ -326,7 +335,7 @@ class SegmentCells {
     }
   }
 
-  float side_;
+  float inverse_side_;
   std::vector<Slot> slots_;               // the table; empty until the first add
   std::vector<std::size_t> used_slots_;   // slots holding a key, for clear()
   std::vector<std::vector<const N_SEGMENT*>> pool_;  // cells' segments, reused
