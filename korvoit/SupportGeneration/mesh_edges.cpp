@@ -241,16 +241,44 @@ N_SEGMENT* N_SEGMENT::next_segment(const O_VERTEX* vertex, N_TRIANGLE** triangle
 
 // ------------------------------------------------------------- vertex flags
 
+namespace {
+
+// The vertex array's block that held the last vertex looked up on this
+// thread. The passes visit the mesh's vertices in runs that mostly stay in
+// one block, and the array's own look-up walks the block table from the
+// start; the hint is checked against the current table before it is used,
+// so a stale one only costs that walk.
+thread_local std::uint32_t tLastVertexBlock = 0;
+
+// Vertex_array.getIndex(vertex), trying the last block first.
+int vertex_index(LinkedArray<O_VERTEX>& vertices, const O_VERTEX* vertex) {
+  const std::uint32_t per_block = vertices.elementsPerBlock();
+  const std::uintptr_t size = vertices.elementSize();
+  if (per_block != 0 && size != 0 && tLastVertexBlock < vertices.blockCount()) {
+    const std::uint32_t first = tLastVertexBlock * per_block;
+    const auto start = reinterpret_cast<std::uintptr_t>(vertices.getPointer(first));
+    const auto address = reinterpret_cast<std::uintptr_t>(vertex);
+    if (start <= address && address < start + per_block * size)
+      return static_cast<int>((address - start) / size + first);
+  }
+  const int index = vertices.getIndex(vertex);
+  if (index >= 0 && per_block != 0)
+    tLastVertexBlock = static_cast<std::uint32_t>(index) / per_block;
+  return index;
+}
+
+}  // namespace
+
 void set(const O_VERTEX* vertex, unsigned char bits) {
   korvoit::regionfinding::State& rf = korvoit::regionfinding::state();
-  const int index = rf.Vertex_array.getIndex(vertex);
+  const int index = vertex_index(rf.Vertex_array, vertex);
   if (index < 0 || index >= rf.Flags_array.numEle) return;
   rf.Flags_array[static_cast<std::uint32_t>(index)] |= bits;
 }
 
 int is_it(const O_VERTEX* vertex, unsigned char bits) {
   korvoit::regionfinding::State& rf = korvoit::regionfinding::state();
-  const int index = rf.Vertex_array.getIndex(vertex);
+  const int index = vertex_index(rf.Vertex_array, vertex);
   if (index < 0 || index >= rf.Flags_array.numEle) return 0;
   return (rf.Flags_array[static_cast<std::uint32_t>(index)] & bits) != 0 ? 1 : 0;
 }

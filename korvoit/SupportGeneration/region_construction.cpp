@@ -164,17 +164,22 @@ bool segments_cross(const N_SEGMENT* a, const XYBox& a_box, const N_SEGMENT* b) 
          between(y, b1->y, b2->y);
 }
 
-// The segments of the growing region's front or boundary by the cells of a
+// The segments of the growing region's front and boundary by the cells of a
 // square XY grid that their boxes touch, so that the overlap test looks only
-// at the segments near the candidate edge instead of walking the whole list.
+// at the segments near the candidate edge instead of walking the lists.
 // Two boxes that are not apart share a point and so a cell, and
 // segments_cross rejects every pair whose boxes are apart: the answer is the
-// one the walk gives. Mirrors a LIST (duplicates included); the vertices do
-// not move while a region grows, so a segment leaves the cells it entered.
+// one the walk gives. Mirrors the lists' segments (duplicates included); the
+// vertices do not move while a region grows, so a segment leaves the cells it
+// entered.
+//
+// The cells are an open-addressed table of cell keys over a pool of segment
+// vectors; clear() empties both but keeps their storage, so the next region
+// of the pass grows without asking the allocator for every cell again.
 class SegmentCells {
  public:
-  // side: the cells' side in grid units (see cell_side_for).
-  explicit SegmentCells(float side) : side_(side) {}
+  // side: the cells' side in grid units, a power of two (see cell_side_for).
+  explicit SegmentCells(float side) : inverse_side_(1.0f / side) {}
 
   void add(const N_SEGMENT* s) {
     CellRange r;
@@ -183,7 +188,7 @@ class SegmentCells {
       return;
     }
     for (std::int64_t cy = r.y0; cy <= r.y1; ++cy)
-      for (std::int64_t cx = r.x0; cx <= r.x1; ++cx) cells_[key_of(cx, cy)].push_back(s);
+      for (std::int64_t cx = r.x0; cx <= r.x1; ++cx) cell_for(key_of(cx, cy)).push_back(s);
   }
 
   void remove(const N_SEGMENT* s) {
@@ -194,33 +199,43 @@ class SegmentCells {
     }
     for (std::int64_t cy = r.y0; cy <= r.y1; ++cy) {
       for (std::int64_t cx = r.x0; cx <= r.x1; ++cx) {
-        const auto it = cells_.find(key_of(cx, cy));
-        if (it != cells_.end()) erase_one(it->second, s);
+        std::vector<const N_SEGMENT*>* cell = find_cell(key_of(cx, cy));
+        if (cell != nullptr) erase_one(*cell, s);
       }
     }
   }
 
   void clear() {
-    cells_.clear();
+    for (const std::size_t slot : used_slots_) slots_[slot].cell = kNoCell;
+    used_slots_.clear();
+    for (std::size_t i = 0; i < cells_in_use_; ++i) pool_[i].clear();
+    cells_in_use_ = 0;
     everywhere_.clear();
   }
 
-  // Whether edge (of box edge_box) crosses a segment held here; -1 when the
-  // edge's box is too large (or not a number) to look up by cells.
-  int crosses(const N_SEGMENT* edge, const XYBox& edge_box) const {
-    CellRange r;
-    if (!cells_of(edge_box, r)) return -1;
+  // Whether edge (of box edge_box) crosses a segment held here. An edge whose
+  // box is too large (or not a number) to look up by cells is tried against
+  // every segment held.
+  bool crosses(const N_SEGMENT* edge, const XYBox& edge_box) const {
     for (const N_SEGMENT* s : everywhere_)
-      if (segments_cross(edge, edge_box, s)) return 1;
+      if (segments_cross(edge, edge_box, s)) return true;
+    if (cells_in_use_ == 0) return false;
+    CellRange r;
+    if (!cells_of(edge_box, r)) {
+      for (std::size_t i = 0; i < cells_in_use_; ++i)
+        for (const N_SEGMENT* s : pool_[i])
+          if (segments_cross(edge, edge_box, s)) return true;
+      return false;
+    }
     for (std::int64_t cy = r.y0; cy <= r.y1; ++cy) {
       for (std::int64_t cx = r.x0; cx <= r.x1; ++cx) {
-        const auto it = cells_.find(key_of(cx, cy));
-        if (it == cells_.end()) continue;
-        for (const N_SEGMENT* s : it->second)
-          if (segments_cross(edge, edge_box, s)) return 1;
+        const std::vector<const N_SEGMENT*>* cell = find_cell(key_of(cx, cy));
+        if (cell == nullptr) continue;
+        for (const N_SEGMENT* s : *cell)
+          if (segments_cross(edge, edge_box, s)) return true;
       }
     }
-    return 0;
+    return false;
   }
 
  private:
@@ -229,23 +244,85 @@ class SegmentCells {
   static constexpr std::int64_t kMaxCells = 64;
   // Coordinates beyond this (grid units) are not put into cells.
   static constexpr float kMaxCoordinate = 1.0e9f;
+  static constexpr std::uint32_t kNoCell = UINT32_MAX;
+  static constexpr std::size_t kFirstTableSize = 256;  // a power of two
 
   struct CellRange {
     std::int64_t x0, y0, x1, y1;
+  };
+  struct Slot {
+    std::uint64_t key = 0;
+    std::uint32_t cell = kNoCell;  // index into pool_
   };
 
   bool cells_of(const XYBox& b, CellRange& r) const {
     for (const float v : {b.min_x, b.max_x, b.min_y, b.max_y})
       if (!(std::fabs(v) <= kMaxCoordinate)) return false;  // NaN fails too
-    r.x0 = static_cast<std::int64_t>(std::floor(b.min_x / side_));
-    r.x1 = static_cast<std::int64_t>(std::floor(b.max_x / side_));
-    r.y0 = static_cast<std::int64_t>(std::floor(b.min_y / side_));
-    r.y1 = static_cast<std::int64_t>(std::floor(b.max_y / side_));
+    r.x0 = cell_of(b.min_x);
+    r.x1 = cell_of(b.max_x);
+    r.y0 = cell_of(b.min_y);
+    r.y1 = cell_of(b.max_y);
     return (r.x1 - r.x0 + 1) * (r.y1 - r.y0 + 1) <= kMaxCells;
+  }
+
+  // floor(v / side) for |v| <= kMaxCoordinate, without the library call:
+  // the side is a power of two, so the product with its inverse is the
+  // quotient exactly, and the truncated quotient is a float as well.
+  std::int64_t cell_of(float v) const {
+    const float q = v * inverse_side_;
+    const auto cell = static_cast<std::int64_t>(q);
+    return q < static_cast<float>(cell) ? cell - 1 : cell;
   }
 
   static std::uint64_t key_of(std::int64_t cx, std::int64_t cy) {
     return static_cast<std::uint64_t>(cx) << 32 ^ static_cast<std::uint32_t>(cy);
+  }
+
+  // Neighbouring cells differ in the low bits of both halves of the key; the
+  // multiply spreads them over the table's index bits.
+  std::size_t first_slot(std::uint64_t key) const {
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & (slots_.size() - 1);
+  }
+
+  const std::vector<const N_SEGMENT*>* find_cell(std::uint64_t key) const {
+    if (slots_.empty()) return nullptr;
+    for (std::size_t i = first_slot(key);; i = (i + 1) & (slots_.size() - 1)) {
+      const Slot& slot = slots_[i];
+      if (slot.cell == kNoCell) return nullptr;
+      if (slot.key == key) return &pool_[slot.cell];
+    }
+  }
+  std::vector<const N_SEGMENT*>* find_cell(std::uint64_t key) {
+    return const_cast<std::vector<const N_SEGMENT*>*>(
+        static_cast<const SegmentCells*>(this)->find_cell(key));
+  }
+
+  std::vector<const N_SEGMENT*>& cell_for(std::uint64_t key) {
+    // At most half full, so that every probe ends soon at a free slot.
+    if ((used_slots_.size() + 1) * 2 > slots_.size()) grow_table();
+    std::size_t i = first_slot(key);
+    for (;; i = (i + 1) & (slots_.size() - 1)) {
+      Slot& slot = slots_[i];
+      if (slot.cell == kNoCell) break;
+      if (slot.key == key) return pool_[slot.cell];
+    }
+    if (cells_in_use_ == pool_.size()) pool_.emplace_back();
+    slots_[i] = Slot{key, static_cast<std::uint32_t>(cells_in_use_)};
+    used_slots_.push_back(i);
+    return pool_[cells_in_use_++];
+  }
+
+  void grow_table() {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(old.empty() ? kFirstTableSize : old.size() * 2, Slot{});
+    used_slots_.clear();
+    for (const Slot& slot : old) {
+      if (slot.cell == kNoCell) continue;
+      std::size_t i = first_slot(slot.key);
+      while (slots_[i].cell != kNoCell) i = (i + 1) & (slots_.size() - 1);
+      slots_[i] = slot;
+      used_slots_.push_back(i);
+    }
   }
 
   static void erase_one(std::vector<const N_SEGMENT*>& v, const N_SEGMENT* s) {
@@ -258,10 +335,66 @@ class SegmentCells {
     }
   }
 
-  float side_;
-  std::unordered_map<std::uint64_t, std::vector<const N_SEGMENT*>> cells_;
+  float inverse_side_;
+  std::vector<Slot> slots_;               // the table; empty until the first add
+  std::vector<std::size_t> used_slots_;   // slots holding a key, for clear()
+  std::vector<std::vector<const N_SEGMENT*>> pool_;  // cells' segments, reused
+  std::size_t cells_in_use_ = 0;          // pool_[0 .. cells_in_use_) hold a key's cell
   std::vector<const N_SEGMENT*> everywhere_;
 };
+
+// The growing region's front: segments waiting to be crossed, taken first in
+// first out, and taken out from the middle when the region closes round them.
+// A vector with holes in place of a LIST so that the pass does not allocate
+// an element per segment; reused from region to region.
+class Front {
+ public:
+  bool empty() const { return live_ == 0; }
+  void push(N_SEGMENT* s) {
+    items_.push_back(s);
+    ++live_;
+  }
+  // The oldest segment still waiting; the front must not be empty.
+  N_SEGMENT* pop() {
+    while (items_[head_] == nullptr) ++head_;
+    N_SEGMENT* s = items_[head_++];
+    --live_;
+    if (live_ == 0) {
+      items_.clear();
+      head_ = 0;
+    }
+    return s;
+  }
+  // Takes the oldest occurrence of s out; false when s is not waiting.
+  bool take(const N_SEGMENT* s) {
+    for (std::size_t i = head_; i < items_.size(); ++i) {
+      if (items_[i] == s) {
+        items_[i] = nullptr;
+        if (--live_ == 0) {
+          items_.clear();
+          head_ = 0;
+        }
+        return true;
+      }
+    }
+    return false;
+  }
+  void clear() {
+    items_.clear();
+    head_ = 0;
+    live_ = 0;
+  }
+
+ private:
+  std::vector<N_SEGMENT*> items_;  // taken ones are null
+  std::size_t head_ = 0;           // items_ before it are all taken
+  std::size_t live_ = 0;
+};
+
+// The median XY extent of a segment, taken from at most this many
+// triangles spread evenly over the mesh: the cell side only sets how fast the
+// crossing test finds its candidates, never its answer.
+constexpr int kCellSideSampleTriangles = 4096;
 
 // Cells for the segments of the first count triangles: a power of two near
 // half the median XY extent of a segment, so that a typical segment covers
@@ -271,9 +404,10 @@ float cell_side_for(LinkedArray<N_TRIANGLE>& triangles, int count) {
   constexpr float kSmallestSide = 1.0f;
   constexpr float kLargestSide = 65536.0f;
   if (count <= 0) return kSmallestSide;
+  const int step = count > kCellSideSampleTriangles ? count / kCellSideSampleTriangles : 1;
   std::vector<float> extents;
-  extents.reserve(static_cast<std::size_t>(count) * 3);
-  for (int i = 0; i < count; ++i) {
+  extents.reserve(static_cast<std::size_t>(count / step + 1) * 3);
+  for (int i = 0; i < count; i += step) {
     for (const N_SEGMENT* s : triangles[static_cast<std::uint32_t>(i)].segments) {
       if (s == nullptr) continue;
       const XYBox b = box_of(s);
@@ -289,16 +423,14 @@ float cell_side_for(LinkedArray<N_TRIANGLE>& triangles, int count) {
   return side;
 }
 
-// doesnt_overlap for a list whose segments cells also holds.
-int doesnt_overlap_by_cells(const N_TRIANGLE* candidate, const N_SEGMENT* s, LIST* list,
+// doesnt_overlap for a list of segments that cells holds.
+int doesnt_overlap_by_cells(const N_TRIANGLE* candidate, const N_SEGMENT* s,
                             const SegmentCells& cells) {
   if (korvoit::regionfinding::state().dont_check_overlap) return 1;
   const N_SEGMENT* edge =
       candidate->segments[0] == s ? candidate->segments[1] : candidate->segments[0];
   if (edge == nullptr) return 1;
-  const int crossed = cells.crosses(edge, box_of(edge));
-  if (crossed < 0) return ::doesnt_overlap(candidate, s, list);
-  return crossed == 0 ? 1 : 0;
+  return cells.crosses(edge, box_of(edge)) ? 0 : 1;
 }
 
 // Puts the triangle into the growing region.
@@ -352,12 +484,13 @@ int find_regions(std::FILE* file, std::string_view tag, LinkedArray<N_TRIANGLE>&
   }
 
   LIST region;
-  LIST front;
-  LIST interior;
+  Front front;
   LIST boundary;
   const float cell_side = cell_side_for(triangles, count);
-  SegmentCells front_cells(cell_side);  // front and boundary, by grid cell
-  SegmentCells boundary_cells(cell_side);
+  // The front and the boundary together, by grid cell: a candidate is
+  // refused when its edge crosses a segment of either list, so one look-up
+  // in their union answers both.
+  SegmentCells cells(cell_side);
   int region_counter = -1;
   for (int i = 0; i < count; ++i) {
     if (rf.abortCtl2odf) return 0;
@@ -369,50 +502,45 @@ int find_regions(std::FILE* file, std::string_view tag, LinkedArray<N_TRIANGLE>&
 
     join_region(seed, region, master);
     for (N_SEGMENT* s : seed->segments) {
-      front.append(s);
-      front_cells.add(s);
+      front.push(s);
+      cells.add(s);
       s->mark = 1;
     }
-    while (front.count > 0) {
+    while (!front.empty()) {
       if (rf.abortCtl2odf) return 0;
-      N_SEGMENT* s = data_of<N_SEGMENT>(front.first);
-      front.first->remove();
-      front_cells.remove(s);
+      N_SEGMENT* s = front.pop();
+      cells.remove(s);
       N_TRIANGLE* candidate = candidate_across(s);
       const bool accepted = candidate != nullptr && has_all_segments(candidate) &&
                             (!upfacing_pass || master.test_boxes(candidate)) &&
-                            doesnt_overlap_by_cells(candidate, s, &front, front_cells) &&
-                            doesnt_overlap_by_cells(candidate, s, &boundary, boundary_cells) &&
+                            doesnt_overlap_by_cells(candidate, s, cells) &&
                             (test(candidate) || (!upfacing_pass && accept_anyway(candidate))) &&
                             low_enough(candidate) && !held_by_platform(candidate);
       if (!accepted) {
         boundary.append(s);
-        boundary_cells.add(s);
+        cells.add(s);
         continue;
       }
       join_region(candidate, region, master);
-      interior.append(s);
+      // Segments crossed or closed round become interior; nothing reads the
+      // interior, so they are only dropped from the front.
       for (N_SEGMENT* other : candidate->segments) {
         if (other == s) continue;
-        LIST_ITEM* on_front = other->mark ? front.find(other) : nullptr;
-        if (on_front != nullptr) {
-          on_front->remove();
-          front_cells.remove(other);
-          interior.append(other);
+        if (other->mark && front.take(other)) {
+          cells.remove(other);
         } else {
-          front.append(other);
-          front_cells.add(other);
+          front.push(other);
+          cells.add(other);
         }
         other->mark = 1;
       }
     }
     int result = 0;
     if (boundary.count > 2)
-      result = construct_region(file, tag, &boundary, &interior, &region, master, min_area,
+      result = construct_region(file, tag, &boundary, nullptr, &region, master, min_area,
                                 &region_counter);
     boundary.clear();
-    boundary_cells.clear();
-    interior.clear();
+    cells.clear();
     region.clear();
     master.reset();
     if (result != 0) return -1;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "korvoit/SupportGeneration/region_finding_state.h"
 #include "korvoit/SupportGeneration/region_settings.h"
@@ -183,6 +184,48 @@ TEST_F(MeshEdgesTest, MarksVertices) {
   O_VERTEX stray{0, 0, 0};
   set(&stray, kVtxSupported);
   EXPECT_EQ(is_it(&stray, kVtxSupported), 0);
+}
+
+// A vertex's flags are its own wherever it lies in a vertex array of
+// several blocks, in whatever order the vertices are marked, and a new
+// model's vertices are looked up in its own array.
+TEST_F(MeshEdgesTest, VertexFlagsLandOnTheirOwnVertexInEveryBlock) {
+  auto check = [](int vertex_count) {
+    LinkedArray<O_VERTEX>& vertices = korvoit::regionfinding::state().Vertex_array;
+    LinkedArray<unsigned char>& flags = korvoit::regionfinding::state().Flags_array;
+    for (int i = 0; i < vertex_count; ++i) flags[static_cast<std::uint32_t>(i)] = 0;
+    // Back and forth between far apart vertices, every third one marked.
+    std::vector<bool> marked(static_cast<std::size_t>(vertex_count), false);
+    for (int k = 0; k < vertex_count; k += 3) {
+      const int i = k % 2 == 0 ? k : vertex_count - 1 - k;
+      set(vertices.getPointer(static_cast<std::uint32_t>(i)), kVtxInLine);
+      marked[static_cast<std::size_t>(i)] = true;
+    }
+    int wrong = 0;
+    for (int i = 0; i < vertex_count; ++i) {
+      const O_VERTEX* v = vertices.getPointer(static_cast<std::uint32_t>(i));
+      const int expected = marked[static_cast<std::size_t>(i)] ? 1 : 0;
+      if (is_it(v, kVtxInLine) != expected) ++wrong;
+      if ((flags[static_cast<std::uint32_t>(i)] == kVtxInLine ? 1 : 0) != expected) ++wrong;
+    }
+    EXPECT_EQ(wrong, 0);
+  };
+  // A fine ball: over 10,000 vertices, several blocks of the vertex array.
+  std::vector<synthetic_meshes::P2> profile;
+  constexpr int kRows = 48;
+  for (int k = 0; k <= kRows; ++k) {
+    const double angle = M_PI * k / kRows;
+    profile.push_back({k == 0 || k == kRows ? 0.0f : static_cast<float>(std::sin(angle)),
+                       static_cast<float>(1.0 - std::cos(angle))});
+  }
+  auto ball = BuildEdgeModel(synthetic_meshes::Lathe(profile, 256, 2.0f, 2.0f));
+  ASSERT_EQ(ball->status, 0);
+  ASSERT_GT(korvoit::regionfinding::state().Vertex_array.blockCount(), 2u);
+  check(ball->list.num_vertices());
+  ball.reset();
+  auto block = BuildEdgeModel(synthetic_meshes::Block(0, 0, 0, 1, 1, 1));
+  ASSERT_EQ(block->status, 0);
+  check(block->list.num_vertices());
 }
 
 // A sliver takes the normal of its wide neighbour; slivers without one are

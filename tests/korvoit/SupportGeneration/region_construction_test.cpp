@@ -286,6 +286,52 @@ TEST_F(RegionConstructionTest, SettingsThatLimitOrStopThePasses) {
   }
 }
 
+// Three like balls one above another, each shifted a little in XY so that
+// its edges cross the edges of the one before in plan: each region is grown
+// as if it were the first of the pass, whatever the regions before it left.
+TEST_F(RegionConstructionTest, BallsAboveOneAnotherGiveAlikeRegions) {
+  constexpr int kRows = 12;
+  constexpr int kAround = 48;
+  constexpr float kRadius = 0.4f;
+  const float bottoms[3] = {0.2f, 1.2f, 2.2f};
+  const float shifts[3][2] = {{0.5f, 0.5f}, {0.513f, 0.507f}, {0.491f, 0.516f}};
+  Mesh mesh;
+  for (int b = 0; b < 3; ++b) {
+    std::vector<synthetic_meshes::P2> profile;
+    for (int k = 0; k <= kRows; ++k) {
+      const double angle = M_PI * k / kRows;  // from the bottom pole up
+      const bool pole = k == 0 || k == kRows;
+      profile.push_back({pole ? 0.0f : static_cast<float>(kRadius * std::sin(angle)),
+                         static_cast<float>(bottoms[b] + kRadius * (1.0 - std::cos(angle)))});
+    }
+    const Mesh ball = synthetic_meshes::Lathe(profile, kAround, shifts[b][0], shifts[b][1]);
+    mesh.insert(mesh.end(), ball.begin(), ball.end());
+  }
+  const std::vector<Record> records = Passes(mesh);
+
+  std::vector<int> vertex_counts[3];
+  double areas[3] = {};
+  for (int b = 0; b < 3; ++b) {
+    SCOPED_TRACE(b);
+    // The ball's lower half, up from its bottom (thousandths of an inch).
+    const int z0 = static_cast<int>(std::lround(bottoms[b] * 1000));
+    std::vector<const Record*> under;
+    for (const Record& r : records)
+      if (r.tag == "SURFACE" && r.min_z() >= z0 && r.min_z() < z0 + 400) under.push_back(&r);
+    ASSERT_EQ(under.size(), 1u);
+    for (N_POLYLINE* outline : under[0]->outlines()) {
+      vertex_counts[b].push_back(outline->vertices.count);
+      areas[b] += outline->calculate_area();
+    }
+    EXPECT_GT(areas[b], 0.0);
+  }
+  EXPECT_EQ(records.size(), 6u) << "one top and one underside a ball";
+  for (int b = 1; b < 3; ++b) {
+    EXPECT_EQ(vertex_counts[b], vertex_counts[0]) << "ball " << b;
+    EXPECT_NEAR(areas[b], areas[0], 0.01 * areas[0]) << "ball " << b;
+  }
+}
+
 // A small underside (below the minimum area, border shorter than t_len) is
 // dropped when the part falls away lower right beside it, kept otherwise;
 // only kept regions are marked.
