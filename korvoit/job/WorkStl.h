@@ -6,14 +6,19 @@
 // attribute little-endian), then zero padding to whole cipher blocks. The
 // whole file is enciphered as one run of independent 8-byte blocks, so any
 // run of whole blocks can be deciphered on its own.
+//
+// Both directions work the file in pieces of whole blocks on the task pool:
+// the cipher is the bulk of the work, and a fresh buffer's pages are faulted
+// in by the threads that fill them rather than all by one.
 #pragma once
+
+#include "korvoit/SupportGeneration/task_pool.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 class BlowFishEnc;
 
@@ -33,33 +38,44 @@ inline constexpr std::size_t kAttributeOffset = 48;
 // records rounded up to whole cipher blocks.
 std::uint64_t FileBytes(std::uint64_t records);
 
-// A work STL as it is built: its head written, its records and padding zero
-// until the writer fills the records in.
+// A work STL as it is built: the whole file in memory, filled and enciphered
+// piece by piece.
 class Image {
  public:
-  // header: kHeaderBytes bytes of text.
+  // Writes records [first, first + n) at records (kRecordBytes each, every
+  // byte of them); called at once from several threads for different ranges.
+  using RecordFiller = std::function<void(std::size_t first, std::size_t n, unsigned char* records)>;
+
+  // header: kHeaderBytes bytes of text. Nothing is in the file until build().
   Image(const char* header, std::uint32_t count);
 
   std::uint32_t count() const { return count_; }
-  unsigned char* record(std::size_t i) { return bytes_.data() + kHeadBytes + kRecordBytes * i; }
-  // Enciphers the whole image in place: bytes() is then the file.
-  void encipher(const std::string& cipherKey);
-  const std::vector<std::uint8_t>& bytes() const { return bytes_; }
+  // Writes the head, has fill write every record, zeroes the padding and
+  // enciphers it all; data() is then the file. Pieces run on a pool of
+  // threads threads; the bytes do not depend on it. An exception of fill
+  // comes back here (the lowest piece's).
+  void build(const std::string& cipherKey, const RecordFiller& fill,
+             int threads = configured_thread_count());
+  const std::uint8_t* data() const { return bytes_.get(); }
+  std::size_t size() const { return size_; }
 
  private:
   std::uint32_t count_;
-  std::vector<std::uint8_t> bytes_;
+  char header_[kHeaderBytes];
+  std::size_t size_;
+  std::unique_ptr<std::uint8_t[]> bytes_;
 };
 
 // Reads a work STL: the head when opened, then the records chunk by chunk,
-// each deciphered in place.
+// each read and deciphered in pieces on a pool of threads threads.
 class Reader {
  public:
   enum Status { kOk = 0, kCannotOpen, kShortHead };
 
   // chunkRecords: the most records one read takes, rounded up to a multiple
   // of 4 so that every chunk but the last is whole cipher blocks.
-  Reader(const std::string& path, const std::string& cipherKey, std::size_t chunkRecords);
+  Reader(const std::string& path, const std::string& cipherKey, std::size_t chunkRecords,
+         int threads = configured_thread_count());
   ~Reader();
   Reader(const Reader&) = delete;
   Reader& operator=(const Reader&) = delete;
@@ -81,12 +97,16 @@ class Reader {
  private:
   Status status_ = kCannotOpen;
   std::unique_ptr<BlowFishEnc> cipher_;
-  std::ifstream in_;
+  int fd_ = -1;
+  std::uint64_t offset_ = kHeadBytes;  // of the next chunk in the file
+  bool failed_ = false;                // a read came up short
   unsigned char head_[kHeadBytes] = {};
   std::int32_t count_ = 0;
   std::int64_t fit_ = 0;
   std::size_t chunkRecords_;
-  std::vector<std::uint8_t> chunk_;
+  TaskPool pool_;
+  // Taken when first needed and never zeroed: every chunk is read over it.
+  std::unique_ptr<std::uint8_t[]> chunk_;
 };
 
 }  // namespace korvoit::work_stl
