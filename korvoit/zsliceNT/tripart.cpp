@@ -26,8 +26,9 @@ using korvoit::slicer::state;
 
 namespace {
 
-// Facets deciphered per read (409,600 bytes).
-constexpr std::size_t kFacetsPerChunk = 8192;
+// Facets deciphered per read (1,638,400 bytes): each read and conversion is
+// a pass of the task pool, and fewer, larger passes start fewer threads.
+constexpr std::size_t kFacetsPerChunk = 32768;
 
 // Slice offset of a high-fidelity top cut, so that a cut at a layer's top
 // does not meet facets that begin exactly there (CAD units).
