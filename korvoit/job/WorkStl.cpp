@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <system_error>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -104,12 +106,13 @@ void Image::build(const std::string& cipherKey, const RecordFiller& fill, int th
 }
 
 Reader::Reader(const std::string& path, const std::string& cipherKey, std::size_t chunkRecords,
-               int threads)
+               int threads, Pace pace)
     : cipher_(std::make_unique<BlowFishEnc>(cipherKey.c_str())),
       fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)),
       chunkRecords_((std::max<std::size_t>(chunkRecords, 1) + kRecordsPerBlockRun - 1) /
                     kRecordsPerBlockRun * kRecordsPerBlockRun),
-      pool_(threads) {
+      pool_(threads),
+      pace_(pace) {
   if (fd_ < 0) return;
   struct stat info {};
   if (::fstat(fd_, &info) != 0 || info.st_size < static_cast<off_t>(kHeadBytes) ||
@@ -130,37 +133,78 @@ Reader::Reader(const std::string& path, const std::string& cipherKey, std::size_
 }
 
 Reader::~Reader() {
+  if (aheadThread_.joinable()) aheadThread_.join();
   if (fd_ >= 0) ::close(fd_);
 }
 
-std::size_t Reader::next(std::size_t wanted, const unsigned char*& records) {
-  if (status_ != kOk || failed_) return 0;
-  const std::size_t n = std::min(wanted, chunkRecords_);
-  const auto bytes = static_cast<std::size_t>(RoundUpToCipherBlock(kRecordBytes * n));
-  if (!chunk_) {
-    chunk_ = std::make_unique_for_overwrite<std::uint8_t[]>(
-        static_cast<std::size_t>(RoundUpToCipherBlock(kRecordBytes * chunkRecords_)));
-  }
+std::size_t Reader::chunkBytes() const {
+  return static_cast<std::size_t>(RoundUpToCipherBlock(kRecordBytes * chunkRecords_));
+}
+
+bool Reader::readChunk(std::uint8_t* chunk, std::size_t bytes, std::uint64_t offset) const {
   const std::size_t pieces = std::clamp<std::size_t>(bytes / kMinReadPieceBytes, 1,
                                                      static_cast<std::size_t>(pool_.threads()));
   std::atomic<bool> shortRead{false};
   pool_.run(pieces, [&](std::size_t k) {
     const std::size_t from = PieceStart(bytes, pieces, k);
     const std::size_t to = PieceStart(bytes, pieces, k + 1);
-    unsigned char* piece = chunk_.get() + from;
-    if (!ReadAt(fd_, piece, to - from, offset_ + from)) {
+    unsigned char* piece = chunk + from;
+    if (!ReadAt(fd_, piece, to - from, offset + from)) {
       shortRead = true;
       return;
     }
     DecipherInPlace(*cipher_, piece, to - from);
   });
+  return !shortRead;
+}
+
+void Reader::readAhead(std::size_t records) {
+  const std::size_t n = std::min(records, chunkRecords_);
+  if (!ahead_) ahead_ = std::make_unique_for_overwrite<std::uint8_t[]>(chunkBytes());
+  aheadOffset_ = offset_;
+  aheadRecords_ = n;
+  aheadRead_ = false;
+  aheadFailure_ = nullptr;
+  const auto bytes = static_cast<std::size_t>(RoundUpToCipherBlock(kRecordBytes * n));
+  try {
+    aheadThread_ = std::thread([this, bytes] {
+      try {
+        aheadRead_ = readChunk(ahead_.get(), bytes, aheadOffset_);
+      } catch (...) {
+        aheadFailure_ = std::current_exception();
+      }
+    });
+  } catch (const std::system_error&) {
+    // No thread to be had: the chunk is read when it is asked for.
+    aheadRecords_ = 0;
+  }
+}
+
+std::size_t Reader::next(std::size_t wanted, const unsigned char*& records) {
+  if (status_ != kOk || failed_) return 0;
+  const std::size_t n = std::min(wanted, chunkRecords_);
+  const auto bytes = static_cast<std::size_t>(RoundUpToCipherBlock(kRecordBytes * n));
+  if (!chunk_) chunk_ = std::make_unique_for_overwrite<std::uint8_t[]>(chunkBytes());
+  bool read = false;
+  bool readAlready = false;
+  if (aheadThread_.joinable()) {
+    aheadThread_.join();
+    if (aheadFailure_ != nullptr) std::rethrow_exception(std::exchange(aheadFailure_, nullptr));
+    if (aheadOffset_ == offset_ && aheadRecords_ == n) {
+      chunk_.swap(ahead_);
+      read = aheadRead_;
+      readAlready = true;
+    }
+  }
+  if (!readAlready) read = readChunk(chunk_.get(), bytes, offset_);
   // Like a stream that has met the end of its file, a reader that came up
   // short reads nothing more.
-  if (shortRead) {
+  if (!read) {
     failed_ = true;
     return 0;
   }
   offset_ += bytes;
+  if (pace_ == kNextChunkMeanwhile && pool_.threads() > 1 && wanted > n) readAhead(wanted - n);
   records = chunk_.get();
   return n;
 }

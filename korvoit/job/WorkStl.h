@@ -16,9 +16,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 class BlowFishEnc;
 
@@ -44,7 +46,8 @@ class Image {
  public:
   // Writes records [first, first + n) at records (kRecordBytes each, every
   // byte of them); called at once from several threads for different ranges.
-  using RecordFiller = std::function<void(std::size_t first, std::size_t n, unsigned char* records)>;
+  using RecordFiller =
+      std::function<void(std::size_t first, std::size_t n, unsigned char* records)>;
 
   // header: kHeaderBytes bytes of text. Nothing is in the file until build().
   Image(const char* header, std::uint32_t count);
@@ -71,11 +74,16 @@ class Image {
 class Reader {
  public:
   enum Status { kOk = 0, kCannotOpen, kShortHead };
+  // kNextChunkMeanwhile, for a caller that works on each chunk on its own
+  // thread: with more than one thread, the chunk after the one handed out is
+  // read while the caller works on it (a second chunk of memory), as long as
+  // the caller goes on asking for the rest of what it asked for before.
+  enum Pace { kChunkWhenAsked, kNextChunkMeanwhile };
 
   // chunkRecords: the most records one read takes, rounded up to a multiple
   // of 4 so that every chunk but the last is whole cipher blocks.
   Reader(const std::string& path, const std::string& cipherKey, std::size_t chunkRecords,
-         int threads = configured_thread_count());
+         int threads = configured_thread_count(), Pace pace = kChunkWhenAsked);
   ~Reader();
   Reader(const Reader&) = delete;
   Reader& operator=(const Reader&) = delete;
@@ -90,11 +98,18 @@ class Reader {
   std::int64_t recordsThatFit() const { return fit_; }
 
   // The next records, at most wanted and at most the chunk size: deciphered,
-  // at records. The last chunk of a file takes its padding along. Returns
-  // how many; 0 when the file ends before them.
+  // at records, valid until the next call. The last chunk of a file takes
+  // its padding along. Returns how many; 0 when the file ends before them.
   std::size_t next(std::size_t wanted, const unsigned char*& records);
 
  private:
+  // Reads and deciphers bytes at offset into chunk; false when the file ends
+  // before them.
+  bool readChunk(std::uint8_t* chunk, std::size_t bytes, std::uint64_t offset) const;
+  // Starts reading the records after the ones just handed out.
+  void readAhead(std::size_t records);
+  std::size_t chunkBytes() const;
+
   Status status_ = kCannotOpen;
   std::unique_ptr<BlowFishEnc> cipher_;
   int fd_ = -1;
@@ -105,8 +120,16 @@ class Reader {
   std::int64_t fit_ = 0;
   std::size_t chunkRecords_;
   TaskPool pool_;
+  Pace pace_;
   // Taken when first needed and never zeroed: every chunk is read over it.
   std::unique_ptr<std::uint8_t[]> chunk_;
+  // The chunk read ahead: its place, its size and how the reading went.
+  std::unique_ptr<std::uint8_t[]> ahead_;
+  std::uint64_t aheadOffset_ = 0;
+  std::size_t aheadRecords_ = 0;
+  bool aheadRead_ = false;
+  std::exception_ptr aheadFailure_;
+  std::thread aheadThread_;
 };
 
 }  // namespace korvoit::work_stl

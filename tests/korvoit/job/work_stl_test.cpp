@@ -81,7 +81,7 @@ TEST_F(WorkStlTest, ShortAndMissingFiles) {
 }
 
 // Sizes around the pieces both directions work on their own (4096 records
-// a piece when writing; a chunk of 8192 split over the threads when
+// a piece when writing; a chunk of 4096 split over the threads when
 // reading): the file is the whole image enciphered at once, and reading it
 // back on any number of threads gives the plain records.
 TEST_F(WorkStlTest, PiecesOnSeveralThreadsGiveTheWholeFileResult) {
@@ -98,7 +98,8 @@ TEST_F(WorkStlTest, PiecesOnSeveralThreadsGiveTheWholeFileResult) {
       image.build(
           KorvoitCipherKey(),
           [&](std::size_t first, std::size_t n, unsigned char* records) {
-            for (std::size_t i = 0; i < n; ++i) PutRecord(records + kRecordBytes * i, mesh[first + i]);
+            for (std::size_t i = 0; i < n; ++i)
+              PutRecord(records + kRecordBytes * i, mesh[first + i]);
           },
           threads);
       ASSERT_EQ(std::vector<unsigned char>(image.data(), image.data() + image.size()), whole)
@@ -106,17 +107,24 @@ TEST_F(WorkStlTest, PiecesOnSeveralThreadsGiveTheWholeFileResult) {
     }
     WriteBytes(Path("pieces.stl"), whole);
     for (const int threads : {1, 4}) {
-      ws::Reader reader(Path("pieces.stl"), KorvoitCipherKey(), 8192, threads);
-      ASSERT_EQ(reader.status(), ws::Reader::kOk);
-      std::vector<unsigned char> read(plain.begin(), plain.begin() + ws::kHeadBytes);
-      for (const unsigned char* records = nullptr; read.size() < plain.size();) {
-        const std::size_t wanted = (plain.size() - read.size()) / kRecordBytes;
-        const std::size_t n = reader.next(wanted, records);
-        if (n == 0) break;
-        const std::size_t bytes = n == wanted ? plain.size() - read.size() : kRecordBytes * n;
-        read.insert(read.end(), records, records + bytes);
+      for (const auto pace : {ws::Reader::kChunkWhenAsked, ws::Reader::kNextChunkMeanwhile}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads, pace " + std::to_string(pace));
+        ws::Reader reader(Path("pieces.stl"), KorvoitCipherKey(), 4096, threads, pace);
+        ASSERT_EQ(reader.status(), ws::Reader::kOk);
+        std::vector<unsigned char> read(plain.begin(), plain.begin() + ws::kHeadBytes);
+        // Every other call asks for less than the rest, so that a chunk read
+        // ahead is also passed over.
+        int call = 0;
+        for (const unsigned char* records = nullptr; read.size() < plain.size();) {
+          const std::size_t rest = (plain.size() - read.size()) / kRecordBytes;
+          const std::size_t wanted = call++ % 2 == 0 ? rest : std::min<std::size_t>(rest, 1000);
+          const std::size_t n = reader.next(wanted, records);
+          if (n == 0) break;
+          const std::size_t bytes = n == rest ? plain.size() - read.size() : kRecordBytes * n;
+          read.insert(read.end(), records, records + bytes);
+        }
+        EXPECT_EQ(read, plain);
       }
-      EXPECT_EQ(read, plain) << threads << " threads";
     }
   }
 }
@@ -129,11 +137,14 @@ TEST_F(WorkStlTest, AChunkCutShortIsRefusedOnAnyThreadCount) {
   bytes.resize(ws::kHeadBytes + kRecordBytes * 8192 - 3);
   WriteBytes(Path("cut.stl"), bytes);
   for (const int threads : {1, 4}) {
-    ws::Reader reader(Path("cut.stl"), KorvoitCipherKey(), 4096, threads);
-    const unsigned char* records = nullptr;
-    EXPECT_EQ(reader.next(9000, records), 4096u);
-    EXPECT_EQ(reader.next(9000, records), 0u) << threads << " threads";
-    EXPECT_EQ(reader.next(1, records), 0u) << threads << " threads";
+    for (const auto pace : {ws::Reader::kChunkWhenAsked, ws::Reader::kNextChunkMeanwhile}) {
+      SCOPED_TRACE(std::to_string(threads) + " threads, pace " + std::to_string(pace));
+      ws::Reader reader(Path("cut.stl"), KorvoitCipherKey(), 4096, threads, pace);
+      const unsigned char* records = nullptr;
+      EXPECT_EQ(reader.next(9000, records), 4096u);
+      EXPECT_EQ(reader.next(9000 - 4096, records), 0u);
+      EXPECT_EQ(reader.next(1, records), 0u);
+    }
   }
 }
 
