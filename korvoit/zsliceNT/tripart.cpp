@@ -26,9 +26,11 @@ using korvoit::slicer::state;
 
 namespace {
 
-// Facets deciphered per read (1,638,400 bytes): each read and conversion is
-// a pass of the task pool, and fewer, larger passes start fewer threads.
-constexpr std::size_t kFacetsPerChunk = 32768;
+// Facets deciphered per read (819,200 bytes): each read and conversion is a
+// pass of the task pool, and fewer, larger passes start fewer threads. Twice
+// this was faster still, but where a run's peak memory is the reading (a
+// part of 100,000 facets with simple layers) it raised the peak by 5 %.
+constexpr std::size_t kFacetsPerChunk = 16384;
 
 // Slice offset of a high-fidelity top cut, so that a cut at a layer's top
 // does not meet facets that begin exactly there (CAD units).
