@@ -252,7 +252,10 @@ void CTL::set_merged_counts(int vertices, int triangles) {
 
 int CTL::read_stl_encrypted(const std::string& path) {
   std::string key = KorvoitCipherKey();
-  korvoit::work_stl::Reader reader(path, key, kWorkChunkRecords);
+  // Merging the vertices keeps this thread busy; the pool reads the next
+  // chunk meanwhile.
+  korvoit::work_stl::Reader reader(path, key, kWorkChunkRecords, korvoit::configured_thread_count(),
+                                   korvoit::work_stl::Reader::kNextChunkMeanwhile);
   WipeText(key);
   if (reader.status() == korvoit::work_stl::Reader::kCannotOpen) return kStlNotOpened;
   if (reader.status() == korvoit::work_stl::Reader::kShortHead) {

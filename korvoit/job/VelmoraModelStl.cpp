@@ -271,12 +271,15 @@ int Model::WriteSTL() {
   }
   korvoit::work_stl::Image image(header.data(), static_cast<std::uint32_t>(triangles.size()));
   const VmModelMatrix transform = currentMatrix();
-  for (std::size_t i = 0; i < triangles.size(); ++i)
-    PutRecord(image.record(i), triangles[i], transform, triangles[i].attribute);
-  image.encipher(UnScrambleKey(keyText));
+  image.build(UnScrambleKey(keyText), [&](std::size_t first, std::size_t n, unsigned char* records) {
+    for (std::size_t i = 0; i < n; ++i) {
+      const Triangle& t = triangles[first + i];
+      PutRecord(records + kRecordSize * i, t, transform, t.attribute);
+    }
+  });
   std::string why;
-  const std::vector<std::uint8_t>& bytes = image.bytes();
-  if (!WriteFileReplacing(workName, bytes, why)) {
+  if (!WriteFileReplacing(workName, reinterpret_cast<const char*>(image.data()), image.size(),
+                          why)) {
     lastError = why;
     return kStlCannotWrite;
   }

@@ -6,14 +6,21 @@
 // attribute little-endian), then zero padding to whole cipher blocks. The
 // whole file is enciphered as one run of independent 8-byte blocks, so any
 // run of whole blocks can be deciphered on its own.
+//
+// Both directions work the file in pieces of whole blocks on the task pool:
+// the cipher is the bulk of the work, and a fresh buffer's pages are faulted
+// in by the threads that fill them rather than all by one.
 #pragma once
+
+#include "korvoit/SupportGeneration/task_pool.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <string>
-#include <vector>
+#include <thread>
 
 class BlowFishEnc;
 
@@ -33,33 +40,50 @@ inline constexpr std::size_t kAttributeOffset = 48;
 // records rounded up to whole cipher blocks.
 std::uint64_t FileBytes(std::uint64_t records);
 
-// A work STL as it is built: its head written, its records and padding zero
-// until the writer fills the records in.
+// A work STL as it is built: the whole file in memory, filled and enciphered
+// piece by piece.
 class Image {
  public:
-  // header: kHeaderBytes bytes of text.
+  // Writes records [first, first + n) at records (kRecordBytes each, every
+  // byte of them); called at once from several threads for different ranges.
+  using RecordFiller =
+      std::function<void(std::size_t first, std::size_t n, unsigned char* records)>;
+
+  // header: kHeaderBytes bytes of text. Nothing is in the file until build().
   Image(const char* header, std::uint32_t count);
 
   std::uint32_t count() const { return count_; }
-  unsigned char* record(std::size_t i) { return bytes_.data() + kHeadBytes + kRecordBytes * i; }
-  // Enciphers the whole image in place: bytes() is then the file.
-  void encipher(const std::string& cipherKey);
-  const std::vector<std::uint8_t>& bytes() const { return bytes_; }
+  // Writes the head, has fill write every record, zeroes the padding and
+  // enciphers it all; data() is then the file. Pieces run on a pool of
+  // threads threads; the bytes do not depend on it. An exception of fill
+  // comes back here (the lowest piece's).
+  void build(const std::string& cipherKey, const RecordFiller& fill,
+             int threads = configured_thread_count());
+  const std::uint8_t* data() const { return bytes_.get(); }
+  std::size_t size() const { return size_; }
 
  private:
   std::uint32_t count_;
-  std::vector<std::uint8_t> bytes_;
+  char header_[kHeaderBytes];
+  std::size_t size_;
+  std::unique_ptr<std::uint8_t[]> bytes_;
 };
 
 // Reads a work STL: the head when opened, then the records chunk by chunk,
-// each deciphered in place.
+// each read and deciphered in pieces on a pool of threads threads.
 class Reader {
  public:
   enum Status { kOk = 0, kCannotOpen, kShortHead };
+  // kNextChunkMeanwhile, for a caller that works on each chunk on its own
+  // thread: with more than one thread, the chunk after the one handed out is
+  // read while the caller works on it (a second chunk of memory), as long as
+  // the caller goes on asking for the rest of what it asked for before.
+  enum Pace { kChunkWhenAsked, kNextChunkMeanwhile };
 
   // chunkRecords: the most records one read takes, rounded up to a multiple
   // of 4 so that every chunk but the last is whole cipher blocks.
-  Reader(const std::string& path, const std::string& cipherKey, std::size_t chunkRecords);
+  Reader(const std::string& path, const std::string& cipherKey, std::size_t chunkRecords,
+         int threads = configured_thread_count(), Pace pace = kChunkWhenAsked);
   ~Reader();
   Reader(const Reader&) = delete;
   Reader& operator=(const Reader&) = delete;
@@ -74,19 +98,38 @@ class Reader {
   std::int64_t recordsThatFit() const { return fit_; }
 
   // The next records, at most wanted and at most the chunk size: deciphered,
-  // at records. The last chunk of a file takes its padding along. Returns
-  // how many; 0 when the file ends before them.
+  // at records, valid until the next call. The last chunk of a file takes
+  // its padding along. Returns how many; 0 when the file ends before them.
   std::size_t next(std::size_t wanted, const unsigned char*& records);
 
  private:
+  // Reads and deciphers bytes at offset into chunk; false when the file ends
+  // before them.
+  bool readChunk(std::uint8_t* chunk, std::size_t bytes, std::uint64_t offset) const;
+  // Starts reading the records after the ones just handed out.
+  void readAhead(std::size_t records);
+  std::size_t chunkBytes() const;
+
   Status status_ = kCannotOpen;
   std::unique_ptr<BlowFishEnc> cipher_;
-  std::ifstream in_;
+  int fd_ = -1;
+  std::uint64_t offset_ = kHeadBytes;  // of the next chunk in the file
+  bool failed_ = false;                // a read came up short
   unsigned char head_[kHeadBytes] = {};
   std::int32_t count_ = 0;
   std::int64_t fit_ = 0;
   std::size_t chunkRecords_;
-  std::vector<std::uint8_t> chunk_;
+  TaskPool pool_;
+  Pace pace_;
+  // Taken when first needed and never zeroed: every chunk is read over it.
+  std::unique_ptr<std::uint8_t[]> chunk_;
+  // The chunk read ahead: its place, its size and how the reading went.
+  std::unique_ptr<std::uint8_t[]> ahead_;
+  std::uint64_t aheadOffset_ = 0;
+  std::size_t aheadRecords_ = 0;
+  bool aheadRead_ = false;
+  std::exception_ptr aheadFailure_;
+  std::thread aheadThread_;
 };
 
 }  // namespace korvoit::work_stl

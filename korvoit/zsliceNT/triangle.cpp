@@ -60,7 +60,19 @@ void round_point(double p[2]) {
 
 }  // namespace
 
-TRIANGLE::TRIANGLE(const double points[3][3]) {
+TRIANGLE::TRIANGLE(const double points[3][3]) { set_coordinates(points); }
+
+TRIANGLE::TRIANGLE(double points[3][3], std::uint16_t attribute_) : attribute(attribute_) {
+  if (state().ui->transformation != nullptr) transform_triangle(points, *state().ui->transformation);
+  int turn = 1;
+  reorder_coordinates(points, state().ui->axis, state().ui->mirror, turn);
+  reorder_vertices(points, turn);
+  set_coordinates(points);
+  orientation = turn;
+  calculate_znormal();
+}
+
+void TRIANGLE::set_coordinates(const double points[3][3]) {
   const double f = state().ui->unit == 0 ? kMillimetresPerInch : 1.0;
   const int zmode = (state().ui->zSmooth || state().ui->zNosnap) ? CTOS_TRUNCATE : CTOS_SNAP;
   for (int i = 0; i < 3; ++i) {
@@ -83,14 +95,7 @@ std::unique_ptr<TRIANGLE> TRIANGLE::read_triangle(const unsigned char* record) {
 }
 
 std::unique_ptr<TRIANGLE> TRIANGLE::build_triangle(double points[3][3], std::uint16_t attribute) {
-  if (state().ui->transformation != nullptr) transform_triangle(points, *state().ui->transformation);
-  int orientation = 1;
-  reorder_coordinates(points, state().ui->axis, state().ui->mirror, orientation);
-  reorder_vertices(points, orientation);
-  auto t = std::make_unique<TRIANGLE>(points);
-  t->attribute = attribute;
-  t->orientation = orientation;
-  t->calculate_znormal();
+  auto t = std::make_unique<TRIANGLE>(points, attribute);
   t->ComputeNormal();
   return t;
 }

@@ -62,6 +62,10 @@ class TRIANGLE {
   // by the run's options (units, HiFi, zSmooth, zNosnap); needs the run
   // record `ui`, as read_triangle does.
   explicit TRIANGLE(const double points[3][3]);
+  // From three CAD points of a facet (any order) and its attribute word:
+  // placement, axis and mirror, height sort, conversion and facing sign (no
+  // normal). Overwrites points.
+  TRIANGLE(double points[3][3], std::uint16_t attribute);
   TRIANGLE(const TRIANGLE&) = delete;
   TRIANGLE& operator=(const TRIANGLE&) = delete;
 
@@ -127,6 +131,9 @@ class TRIANGLE {
   void dump_triangle() const;
 
  private:
+  // coords and the vertex copies from three points sorted by height,
+  // converted to slice units.
+  void set_coordinates(const double points[3][3]);
   // The z part of the cross product of the edges A-B and A-C, with the sign
   // the orientation gives it (positive for an up-facing facet).
   double oriented_xy_cross() const;

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class TRIANGLE;
@@ -25,6 +26,10 @@ struct TRIPART_RECORD {
   std::uint16_t attribute;
 
   static TRIPART_RECORD pack(const TRIANGLE& t);
+  // The record of one work STL facet record (STL_FACET_BYTES bytes): the
+  // triangle read_triangle makes of it, without its normal. Ends the run like
+  // read_triangle on a coordinate it cannot take.
+  static TRIPART_RECORD read(const unsigned char* record);
   // Fills the coordinates, orientation, facing sign and attribute of t; its
   // normal and area stay as they are.
   void unpack(TRIANGLE& t) const;
@@ -34,12 +39,21 @@ static_assert(sizeof(TRIPART_RECORD) == kTripartRecordBytes, "the record has no 
 
 class TRIANGLE_RECORDS {
  public:
-  // expected: how many triangles will be added at most (room is taken once).
-  explicit TRIANGLE_RECORDS(std::size_t expected);
+  // capacity: how many triangles will be added at most (room is taken once,
+  // and its pages are first touched where the records are written).
+  explicit TRIANGLE_RECORDS(std::size_t capacity);
 
   void add(const TRIANGLE& t);
-  std::size_t size() const { return records_.size(); }
-  bool empty() const { return records_.empty(); }
+  void add(const TRIPART_RECORD& r);
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+
+  // Converts n facet records (read()) into the room after the records added
+  // so far, pieces of them on the task pool, and returns where they are: the
+  // caller then adds those it keeps, in order (add() may write over a slot
+  // it has looked at). n must fit the room left. Report lines and a fatal
+  // error come out as the conversion one by one gives them.
+  const TRIPART_RECORD* convert(const unsigned char* facets, std::size_t n);
 
   // Puts the records in triangle order (bottom z, top z, up-facing first);
   // equal triangles keep the order they were added in, as the part's merge
@@ -49,6 +63,8 @@ class TRIANGLE_RECORDS {
   const TRIPART_RECORD& operator[](std::size_t i) const { return records_[order_[i]]; }
 
  private:
-  std::vector<TRIPART_RECORD> records_;
+  std::size_t capacity_;
+  std::size_t size_ = 0;
+  std::unique_ptr<TRIPART_RECORD[]> records_;
   std::vector<std::uint32_t> order_;  // indexes into records_
 };

@@ -26,8 +26,11 @@ using korvoit::slicer::state;
 
 namespace {
 
-// Facets deciphered per read (409,600 bytes).
-constexpr std::size_t kFacetsPerChunk = 8192;
+// Facets deciphered per read (819,200 bytes): each read and conversion is a
+// pass of the task pool, and fewer, larger passes start fewer threads. Twice
+// this was faster still, but where a run's peak memory is the reading (a
+// part of 100,000 facets with simple layers) it raised the peak by 5 %.
+constexpr std::size_t kFacetsPerChunk = 16384;
 
 // Slice offset of a high-fidelity top cut, so that a cut at a layer's top
 // does not meet facets that begin exactly there (CAD units).
@@ -77,25 +80,28 @@ void TRIPART::get_part(const std::string& path) {
            triangles);
       break;
     }
+    // Converted on the pool; counted, measured and kept here, in file order.
+    const TRIPART_RECORD* converted = kept.convert(records, n);
     for (std::size_t i = 0; i < n; ++i) {
-      std::unique_ptr<TRIANGLE> t =
-          TRIANGLE::read_triangle(records + i * korvoit::work_stl::kRecordBytes);
+      const TRIPART_RECORD t = converted[i];
       ++triangles;
-      const double bottom = ZlayerRoundOff(t->bottom_z());
-      const double top = ZlayerRoundOff(t->top_z());
+      const double bottom_z = t.coords[0][2];
+      const double top_z = t.coords[2][2];
+      const double bottom = ZlayerRoundOff(bottom_z);
+      const double top = ZlayerRoundOff(top_z);
       if (bottom == top) {
-        if (t->znorm < 0)
+        if (t.znorm < 0)
           ++downflats;
         else
           ++upflats;
-      } else if (t->znorm < 0) {
+      } else if (t.znorm < 0) {
         ++downtilteds;
-      } else if (t->znorm == 0) {
+      } else if (t.znorm == 0) {
         ++verticals;
       } else {
         ++uptilteds;
       }
-      for (const auto& v : t->coords) {
+      for (const auto& v : t.coords) {
         min[0] = std::min<double>(min[0], v[0]);
         min[1] = std::min<double>(min[1], v[1]);
         max[0] = std::max<double>(max[0], v[0]);
@@ -104,14 +110,14 @@ void TRIPART::get_part(const std::string& path) {
       if (bottom < min[2]) {
         // A z-smoothed part whose bottom was rounded up starts one layer
         // lower, so its first cut still meets the bottom.
-        const bool rounded_up = bottom > t->bottom_z();
+        const bool rounded_up = bottom > bottom_z;
         const RANGE* first_range = state().ui->rangelist ? state().ui->rangelist->first : nullptr;
         min[2] = (state().ui->zSmooth && rounded_up && first_range) ? bottom - first_range->zs : bottom;
       }
       max[2] = std::max(max[2], top);
-      const bool flat = t->bottom_z() == t->top_z();
-      if (flat || z_low >= t->top_z() || z_high <= t->bottom_z()) continue;
-      kept.add(*t);
+      const bool flat = bottom_z == top_z;
+      if (flat || z_low >= top_z || z_high <= bottom_z) continue;
+      kept.add(t);
     }
     remaining -= static_cast<std::int32_t>(n);
   }

@@ -80,4 +80,72 @@ TEST_F(WorkStlTest, ShortAndMissingFiles) {
             ws::Reader::kCannotOpen);
 }
 
+// Sizes around the pieces both directions work on their own (4096 records
+// a piece when writing; a chunk of 4096 split over the threads when
+// reading): the file is the whole image enciphered at once, and reading it
+// back on any number of threads gives the plain records.
+TEST_F(WorkStlTest, PiecesOnSeveralThreadsGiveTheWholeFileResult) {
+  for (const int triangles : {0, 1, 3, 4, 5, 4095, 4096, 4097, 8192, 8193, 12289}) {
+    SCOPED_TRACE(std::to_string(triangles) + " triangles");
+    const Mesh mesh = SeparateTriangles(triangles);
+    std::vector<unsigned char> whole = PlainWorkStlBytes(mesh, "pieces");
+    const std::vector<unsigned char> plain = whole;
+    Encipher(whole);
+    const std::vector<unsigned char> header = HeaderField("pieces");
+    for (const int threads : {1, 3}) {
+      ws::Image image(reinterpret_cast<const char*>(header.data()),
+                      static_cast<std::uint32_t>(triangles));
+      image.build(
+          KorvoitCipherKey(),
+          [&](std::size_t first, std::size_t n, unsigned char* records) {
+            for (std::size_t i = 0; i < n; ++i)
+              PutRecord(records + kRecordBytes * i, mesh[first + i]);
+          },
+          threads);
+      ASSERT_EQ(std::vector<unsigned char>(image.data(), image.data() + image.size()), whole)
+          << threads << " threads";
+    }
+    WriteBytes(Path("pieces.stl"), whole);
+    for (const int threads : {1, 4}) {
+      for (const auto pace : {ws::Reader::kChunkWhenAsked, ws::Reader::kNextChunkMeanwhile}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads, pace " + std::to_string(pace));
+        ws::Reader reader(Path("pieces.stl"), KorvoitCipherKey(), 4096, threads, pace);
+        ASSERT_EQ(reader.status(), ws::Reader::kOk);
+        std::vector<unsigned char> read(plain.begin(), plain.begin() + ws::kHeadBytes);
+        // Every other call asks for less than the rest, so that a chunk read
+        // ahead is also passed over.
+        int call = 0;
+        for (const unsigned char* records = nullptr; read.size() < plain.size();) {
+          const std::size_t rest = (plain.size() - read.size()) / kRecordBytes;
+          const std::size_t wanted = call++ % 2 == 0 ? rest : std::min<std::size_t>(rest, 1000);
+          const std::size_t n = reader.next(wanted, records);
+          if (n == 0) break;
+          const std::size_t bytes = n == rest ? plain.size() - read.size() : kRecordBytes * n;
+          read.insert(read.end(), records, records + bytes);
+        }
+        EXPECT_EQ(read, plain);
+      }
+    }
+  }
+}
+
+// A file cut inside a later piece of a chunk: the chunk is refused on any
+// number of threads, and so is every read after it.
+TEST_F(WorkStlTest, AChunkCutShortIsRefusedOnAnyThreadCount) {
+  std::vector<unsigned char> bytes = PlainWorkStlBytes(SeparateTriangles(9000));
+  Encipher(bytes);
+  bytes.resize(ws::kHeadBytes + kRecordBytes * 8192 - 3);
+  WriteBytes(Path("cut.stl"), bytes);
+  for (const int threads : {1, 4}) {
+    for (const auto pace : {ws::Reader::kChunkWhenAsked, ws::Reader::kNextChunkMeanwhile}) {
+      SCOPED_TRACE(std::to_string(threads) + " threads, pace " + std::to_string(pace));
+      ws::Reader reader(Path("cut.stl"), KorvoitCipherKey(), 4096, threads, pace);
+      const unsigned char* records = nullptr;
+      EXPECT_EQ(reader.next(9000, records), 4096u);
+      EXPECT_EQ(reader.next(9000 - 4096, records), 0u);
+      EXPECT_EQ(reader.next(1, records), 0u);
+    }
+  }
+}
+
 }  // namespace
