@@ -9,14 +9,31 @@
 
 namespace korvoit::slicer {
 
-RunState::RunState()
-    : vertexFreeList(sizeof(VERTEX)),
-      polylineFreeList(sizeof(POLYLINE)),
-      segmentFreeList(sizeof(SEGMENT)) {}
+ContourStorage::ContourStorage()
+    : vertexBlocks(sizeof(VERTEX)),
+      polylineBlocks(sizeof(POLYLINE)),
+      segmentBlocks(sizeof(SEGMENT)),
+      vertexFreeList(vertexBlocks),
+      polylineFreeList(polylineBlocks),
+      segmentFreeList(segmentBlocks) {}
 
-RunState::~RunState() = default;
+void ContourStorage::reset() {
+  vertexFreeList.release_all();
+  polylineFreeList.release_all();
+  segmentFreeList.release_all();
+}
 
-RunState& RunState::operator=(RunState&&) = default;
+RunValues::RunValues() = default;
+
+RunValues::~RunValues() = default;
+
+RunValues& RunValues::operator=(RunValues&&) = default;
+
+RunState& RunState::operator=(RunState&& fresh) {
+  RunValues::operator=(std::move(fresh));
+  ContourStorage::reset();
+  return *this;
+}
 
 State& State::operator=(State&& fresh) {
   // The worker must not see its state replaced under it.
@@ -31,9 +48,9 @@ State& state() {
 }
 
 ThreadState::ThreadState()
-    : vertexFreeList(sizeof(VERTEX)),
-      polylineFreeList(sizeof(POLYLINE)),
-      segmentFreeList(sizeof(SEGMENT)) {}
+    : vertexFreeList(state().vertexBlocks),
+      polylineFreeList(state().polylineBlocks),
+      segmentFreeList(state().segmentBlocks) {}
 
 ThreadState& thread_state() {
   thread_local ThreadState s;

@@ -63,18 +63,31 @@ class SliceThread {
   std::thread thread;
 };
 
-// Everything but the worker thread.
-struct RunState {
-  RunState();
-  ~RunState();
-  RunState(const RunState&) = delete;
-  RunState& operator=(RunState&&);
+// VERTEX, POLYLINE and SEGMENT storage: the run's blocks of each kind and
+// the run thread's free lists. Constructed before and destroyed after every
+// other part of the state, whose contour lists give their objects back here.
+struct ContourStorage {
+  ContourStorage();
+  ContourStorage(const ContourStorage&) = delete;
+  ContourStorage& operator=(const ContourStorage&) = delete;
+  // Returns the blocks of each kind to the heap unless objects of theirs
+  // are still alive (no pool thread may be working).
+  void reset();
 
-  // VERTEX, POLYLINE and SEGMENT storage kept for reuse. First, so that the
-  // contour lists below still find them when they are destroyed.
+  ContourBlocks vertexBlocks;
+  ContourBlocks polylineBlocks;
+  ContourBlocks segmentBlocks;
   ContourFreeList vertexFreeList;
   ContourFreeList polylineFreeList;
   ContourFreeList segmentFreeList;
+};
+
+// Everything but the contour storage and the worker thread.
+struct RunValues {
+  RunValues();
+  ~RunValues();
+  RunValues(const RunValues&) = delete;
+  RunValues& operator=(RunValues&&);
 
   // The run record of the activity in progress (a run, a raft write, a
   // line-width request); null between runs. The abort path leaves a failed
@@ -149,6 +162,15 @@ struct RunState {
   double contourUpperHeight = 0.0;
 };
 
+// Everything but the worker thread. The storage base comes first, so the
+// values' contour lists are destroyed while their storage is still there.
+struct RunState : ContourStorage, RunValues {
+  RunState() = default;
+  // Takes over fresh's values; the objects of the old ones go back to the
+  // storage, which then returns its blocks to the heap where it can.
+  RunState& operator=(RunState&& fresh);
+};
+
 struct State : RunState {
   State() = default;
   // Joins a run still going, then takes over every value of fresh.
@@ -178,9 +200,9 @@ struct ThreadState {
   // owns the run. Null outside pool tasks.
   std::string* deferredMessages = nullptr;
 
-  // VERTEX, POLYLINE and SEGMENT storage kept for reuse by a pool thread;
-  // released when the thread ends with its pass. Other threads use the
-  // run's lists.
+  // VERTEX, POLYLINE and SEGMENT free lists of a pool thread, carved from
+  // the run's blocks; handed over to the run when the thread ends with its
+  // pass. Other threads use the run's lists.
   ContourFreeList vertexFreeList;
   ContourFreeList polylineFreeList;
   ContourFreeList segmentFreeList;
