@@ -2,6 +2,7 @@
 // binary readers, the plain binary writers and the enciphered work STL.
 #include "korvoit/job/VelmoraModel.h"
 
+#include "korvoit/SupportGeneration/file_replacing.h"
 #include "korvoit/SupportGeneration/file_utils.h"
 #include "korvoit/SupportGeneration/stdio_file.h"
 #include "korvoit/SupportGeneration/task_pool.h"
@@ -356,15 +357,23 @@ int Model::WriteSTL() {
   }
   korvoit::work_stl::Image image(header.data(), static_cast<std::uint32_t>(triangles.size()));
   const VmModelMatrix transform = currentMatrix();
-  image.build(UnScrambleKey(keyText), [&](std::size_t first, std::size_t n, unsigned char* records) {
+  const auto fill = [&](std::size_t first, std::size_t n, unsigned char* records) {
     for (std::size_t i = 0; i < n; ++i) {
       const Triangle& t = triangles[first + i];
       PutRecord(records + kRecordSize * i, t, transform, t.attribute);
     }
-  });
+  };
+  // Each piece goes to the file as soon as it is enciphered: the copy into
+  // the file runs beside the enciphering of the pieces after it.
+  const auto make = [&](const StagedFile::PiecePut& put) {
+    image.build(UnScrambleKey(keyText), fill, korvoit::configured_thread_count(),
+                [&](std::size_t offset, std::size_t bytes) {
+                  put(reinterpret_cast<const char*>(image.data()) + offset, bytes, offset);
+                });
+  };
   std::string why;
-  if (!WriteFileReplacing(workName, reinterpret_cast<const char*>(image.data()), image.size(),
-                          why)) {
+  StagedFile staged;
+  if (!staged.write(workName, make, why) || !staged.commit(why)) {
     lastError = why;
     return kStlCannotWrite;
   }
