@@ -1,5 +1,6 @@
 #include "korvoit/SupportGeneration/file_replacing.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -64,15 +65,16 @@ class TemporaryFile {
   std::string path_;
 };
 
-bool WriteAll(int fd, const char* data, std::size_t size) {
+bool WriteAll(int fd, const char* data, std::size_t size, std::uint64_t offset) {
   while (size > 0) {
-    const ssize_t written = ::write(fd, data, size);
+    const ssize_t written = ::pwrite(fd, data, size, static_cast<off_t>(offset));
     if (written < 0) {
       if (errno == EINTR) continue;
       return false;
     }
     data += written;
     size -= static_cast<std::size_t>(written);
+    offset += static_cast<std::uint64_t>(written);
   }
   return true;
 }
@@ -84,6 +86,11 @@ StagedFile::~StagedFile() {
 }
 
 bool StagedFile::write(const std::string& path, const char* data, std::size_t size,
+                       std::string& why) {
+  return write(path, [&](const PiecePut& put) { put(data, size, 0); }, why);
+}
+
+bool StagedFile::write(const std::string& path, const std::function<void(const PiecePut&)>& make,
                        std::string& why) {
   const fs::path target(path);
   const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
@@ -101,8 +108,15 @@ bool StagedFile::write(const std::string& path, const char* data, std::size_t si
     return false;
   }
   TemporaryFile temporary(fd, name.data());
-  if (!WriteAll(temporary.fd(), data, size)) {
-    why = "cannot write \"" + path + "\": " + SystemText(errno);
+  // The first failure's error number; 0 while every piece went in.
+  std::atomic<int> failure{0};
+  make([&](const char* data, std::size_t size, std::uint64_t offset) {
+    if (WriteAll(temporary.fd(), data, size, offset)) return;
+    int none = 0;
+    failure.compare_exchange_strong(none, errno != 0 ? errno : EIO);
+  });
+  if (failure.load() != 0) {
+    why = "cannot write \"" + path + "\": " + SystemText(failure.load());
     return false;
   }
   if (::fchmod(temporary.fd(), NewFileMode()) != 0) {

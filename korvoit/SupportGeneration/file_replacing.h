@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,14 @@ class StagedFile {
   bool write(const std::string& path, const std::string& text, std::string& why) {
     return write(path, text.data(), text.size(), why);
   }
+  // Puts size bytes at offset of the file being written; callable from
+  // several threads at once.
+  using PiecePut = std::function<void(const char* data, std::size_t size, std::uint64_t offset)>;
+  // The same for content made piece by piece: make(put) puts every byte of
+  // the file through put, the pieces in any order and from any thread, and
+  // returns once all are put. A piece that cannot be written fails it all.
+  bool write(const std::string& path, const std::function<void(const PiecePut&)>& make,
+             std::string& why);
   // False, with the reason, when the rename fails; the target keeps its old
   // content then.
   bool commit(std::string& why);

@@ -148,7 +148,7 @@ bool AppMainUtils::preparePart(Model& model, std::vector<std::string>& failed,
   }
   // From here on every stage reads the work STL: the triangles in memory
   // (52 bytes each) would only raise the peak of slicing and generation.
-  std::vector<Velmora::Triangle>().swap(model.triangles);
+  Velmora::TriangleList().swap(model.triangles);
   model.layerThickness = mode.KORVO_LAYER_THICKNESS;
 
   const bool wantSupports = model.supportOverride ? model.supports : global.CreateSupports;

@@ -5,11 +5,13 @@
 // writes the enciphered work STL that region finding and the slicer read.
 #pragma once
 
+#include "korvoit/job/FillLaterAllocator.h"
 #include "korvoit/job/VelmoraTriangle.h"
 #include "korvoit/job/VmModelMatrix.h"
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -26,6 +28,12 @@ inline constexpr int kStlCannotOpen = 1;  // the file cannot be opened or read
 inline constexpr int kStlCutShort = 2;    // the file ends before the data it announces
 inline constexpr int kStlTooLarge = 3;    // more triangles than a 32-bit count can name
 inline constexpr int kStlCannotWrite = 4;  // the file cannot be written
+
+// Triangles of a binary STL file that one task reads and converts.
+inline constexpr std::size_t kStlPieceTriangles = 4096;
+
+// A model's triangles: sized first, then filled in pieces.
+using TriangleList = std::vector<Triangle, FillLaterAllocator<Triangle>>;
 
 class Model {
  public:
@@ -61,7 +69,11 @@ class Model {
   // file cannot be opened.
   static bool IsSTLFileASCII(const std::string& path);
   int ReadASCIIISTL(const std::string& path);
+  // A regular file is read and converted in pieces of kStlPieceTriangles
+  // on a pool of threads threads (by default the configured count); the
+  // triangles and extents do not depend on it.
   int ReadBinarySTL(const std::string& path);
+  int ReadBinarySTL(const std::string& path, int threads);
   int ReadBinarySTL(const unsigned char* bytes, int length);
 
   // The enciphered work STL to workName: 0, or a kStl code with lastError.
@@ -105,7 +117,7 @@ class Model {
 
   std::array<char, kHeaderSize> header{};
   std::uint64_t triangleCount = 0;
-  std::vector<Triangle> triangles;
+  TriangleList triangles;
   float extentsMin[3] = {};
   float extentsMax[3] = {};
   std::string workName;
@@ -143,6 +155,13 @@ class Model {
  private:
   void resetExtents();
   void widenExtents(const float v[3]);
+  // Sizes triangles to count and fills them from binary records in pieces
+  // on threads threads; records(first, n, scratch) gives the n records from
+  // record first (read into scratch, n * 50 bytes, or elsewhere), or nullptr
+  // when they cannot be had. False (triangles left sized) when any could not.
+  bool fillFromRecords(
+      std::uint32_t count, int threads,
+      const std::function<const unsigned char*(std::size_t, std::size_t, unsigned char*)>& records);
   void appendTransform(const VmModelMatrix& t);
   // workName up to its extension (a '.' of the last component) + suffix.
   std::string stageName(const char* suffix) const;

@@ -2,8 +2,10 @@
 // binary readers, the plain binary writers and the enciphered work STL.
 #include "korvoit/job/VelmoraModel.h"
 
+#include "korvoit/SupportGeneration/file_replacing.h"
 #include "korvoit/SupportGeneration/file_utils.h"
 #include "korvoit/SupportGeneration/stdio_file.h"
+#include "korvoit/SupportGeneration/task_pool.h"
 #include "korvoit/job/JobFiles.h"
 #include "korvoit/job/WorkStl.h"
 
@@ -18,6 +20,7 @@
 #include <memory>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace Velmora {
 
@@ -31,6 +34,9 @@ constexpr std::size_t kRecordSize = 50;
 constexpr std::size_t kAttributeOffset = 48;
 // Records read from a file per call.
 constexpr std::size_t kRecordsPerChunk = 8192;
+// Records a piece converts per read: their bytes sit on the task's stack.
+constexpr std::size_t kRecordsPerRead = 256;
+static_assert(kStlPieceTriangles % kRecordsPerRead == 0);
 // Largest reservation made from an announced count when the file size is not
 // known (a pipe): the vector grows as records really arrive.
 constexpr std::size_t kBlindReserve = 65536;
@@ -50,15 +56,33 @@ void StoreU16(unsigned char* p, std::uint16_t v) {
   p[1] = static_cast<unsigned char>(v >> 8);
 }
 
-// The triangle of a binary record: its corners and attribute as stored, its
-// normal computed from the corners.
-Triangle RecordTriangle(const unsigned char* p) {
-  Triangle t;
+// The triangle of a binary record into t: its corners and attribute as
+// stored, its normal computed from the corners.
+void PutTriangle(const unsigned char* p, Triangle& t) {
   for (int k = 0; k < 3; ++k)
     for (int a = 0; a < 3; ++a) t.vertices[k][a] = LoadF32(p + 12 + 12 * k + 4 * a);
   t.attribute = static_cast<std::uint16_t>(p[kAttributeOffset] | p[kAttributeOffset + 1] << 8);
   t.find_normal();
+}
+
+Triangle RecordTriangle(const unsigned char* p) {
+  Triangle t;
+  PutTriangle(p, t);
   return t;
+}
+
+// bytes bytes of fd from offset into to; false when the file ends (or
+// cannot be read) before them.
+bool ReadFully(int fd, unsigned char* to, std::size_t bytes, std::uint64_t offset) {
+  while (bytes > 0) {
+    const ssize_t got = ::pread(fd, to, bytes, static_cast<off_t>(offset));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    to += got;
+    bytes -= static_cast<std::size_t>(got);
+    offset += static_cast<std::uint64_t>(got);
+  }
+  return true;
 }
 
 // A record of triangle t under the transform: corners transformed, normal
@@ -180,7 +204,58 @@ int Model::ReadASCIIISTL(const std::string& path) {
   return 0;
 }
 
+bool Model::fillFromRecords(
+    std::uint32_t count, int threads,
+    const std::function<const unsigned char*(std::size_t, std::size_t, unsigned char*)>& records) {
+  triangles.resize(count);
+  // Each piece keeps its own extents; they are merged in piece order with
+  // the same comparisons, so the result is the one a single pass finds.
+  struct Piece {
+    float min[3];
+    float max[3];
+    bool whole = false;
+  };
+  const std::size_t pieces = (std::size_t{count} + kStlPieceTriangles - 1) / kStlPieceTriangles;
+  std::vector<Piece> done(pieces);
+  korvoit::TaskPool(threads).run(pieces, [&](std::size_t k) {
+    Piece& piece = done[k];
+    std::copy(std::begin(extentsMin), std::end(extentsMin), piece.min);
+    std::copy(std::begin(extentsMax), std::end(extentsMax), piece.max);
+    const std::size_t end = std::min<std::size_t>(count, (k + 1) * kStlPieceTriangles);
+    unsigned char scratch[kRecordsPerRead * kRecordSize];
+    for (std::size_t first = k * kStlPieceTriangles; first < end; first += kRecordsPerRead) {
+      const std::size_t n = std::min(kRecordsPerRead, end - first);
+      const unsigned char* from = records(first, n, scratch);
+      if (from == nullptr) return;
+      for (std::size_t r = 0; r < n; ++r) {
+        Triangle& t = triangles[first + r];
+        PutTriangle(from + r * kRecordSize, t);
+        for (const auto& corner : t.vertices) {
+          for (int a = 0; a < 3; ++a) {
+            if (corner[a] < piece.min[a]) piece.min[a] = corner[a];
+            if (corner[a] > piece.max[a]) piece.max[a] = corner[a];
+          }
+        }
+      }
+    }
+    piece.whole = true;
+  });
+  for (const Piece& piece : done)
+    if (!piece.whole) return false;
+  for (const Piece& piece : done) {
+    for (int a = 0; a < 3; ++a) {
+      if (piece.min[a] < extentsMin[a]) extentsMin[a] = piece.min[a];
+      if (piece.max[a] > extentsMax[a]) extentsMax[a] = piece.max[a];
+    }
+  }
+  return true;
+}
+
 int Model::ReadBinarySTL(const std::string& path) {
+  return ReadBinarySTL(path, korvoit::configured_thread_count());
+}
+
+int Model::ReadBinarySTL(const std::string& path, int threads) {
   triangles.clear();
   triangleCount = 0;
   lastError.clear();
@@ -201,6 +276,12 @@ int Model::ReadBinarySTL(const std::string& path) {
   }
   std::memcpy(header.data(), head, kHeaderSize);
   const std::uint32_t count = LoadU32(head + kCountOffset);
+  const auto cutShort = [&]() {
+    triangles.clear();
+    resetExtents();
+    lastError = "\"" + path + "\" ends before its " + std::to_string(count) + " triangles";
+    return kStlCutShort;
+  };
   // The count is checked against what the file really holds before anything
   // is sized by it.
   if (sized) {
@@ -210,21 +291,28 @@ int Model::ReadBinarySTL(const std::string& path) {
                   " triangles but holds only " + std::to_string(held);
       return kStlCutShort;
     }
-    triangles.reserve(count);
-  } else {
-    triangles.reserve(std::min<std::size_t>(count, kBlindReserve));
+    // A regular file is read at known places, each piece by the thread
+    // that converts it.
+    const int fd = fileno(file.get());
+    const bool whole = fillFromRecords(
+        count, threads,
+        [fd](std::size_t first, std::size_t n, unsigned char* scratch) -> const unsigned char* {
+          return ReadFully(fd, scratch, n * kRecordSize, kBinaryHeadSize + first * kRecordSize)
+                     ? scratch
+                     : nullptr;
+        });
+    if (!whole) return cutShort();
+    triangleCount = triangles.size();
+    return 0;
   }
 
+  // A pipe is read in turn, the vector growing as records really arrive.
+  triangles.reserve(std::min<std::size_t>(count, kBlindReserve));
   std::vector<unsigned char> chunk(kRecordsPerChunk * kRecordSize);
   std::uint32_t remaining = count;
   while (remaining > 0) {
     const std::size_t records = std::min<std::size_t>(remaining, kRecordsPerChunk);
-    if (std::fread(chunk.data(), kRecordSize, records, file.get()) != records) {
-      triangles.clear();
-      resetExtents();
-      lastError = "\"" + path + "\" ends before its " + std::to_string(count) + " triangles";
-      return kStlCutShort;
-    }
+    if (std::fread(chunk.data(), kRecordSize, records, file.get()) != records) return cutShort();
     for (std::size_t r = 0; r < records; ++r) {
       const Triangle t = RecordTriangle(chunk.data() + r * kRecordSize);
       for (const auto& corner : t.vertices) widenExtents(corner);
@@ -253,12 +341,10 @@ int Model::ReadBinarySTL(const unsigned char* bytes, int length) {
                 std::to_string(held);
     return kStlCutShort;
   }
-  triangles.reserve(count);
-  for (std::uint32_t i = 0; i < count; ++i) {
-    const Triangle t = RecordTriangle(bytes + kBinaryHeadSize + std::size_t{i} * kRecordSize);
-    for (const auto& corner : t.vertices) widenExtents(corner);
-    triangles.push_back(t);
-  }
+  fillFromRecords(count, korvoit::configured_thread_count(),
+                  [bytes](std::size_t first, std::size_t, unsigned char*) {
+                    return bytes + kBinaryHeadSize + first * kRecordSize;
+                  });
   triangleCount = triangles.size();
   return 0;
 }
@@ -271,15 +357,23 @@ int Model::WriteSTL() {
   }
   korvoit::work_stl::Image image(header.data(), static_cast<std::uint32_t>(triangles.size()));
   const VmModelMatrix transform = currentMatrix();
-  image.build(UnScrambleKey(keyText), [&](std::size_t first, std::size_t n, unsigned char* records) {
+  const auto fill = [&](std::size_t first, std::size_t n, unsigned char* records) {
     for (std::size_t i = 0; i < n; ++i) {
       const Triangle& t = triangles[first + i];
       PutRecord(records + kRecordSize * i, t, transform, t.attribute);
     }
-  });
+  };
+  // Each piece goes to the file as soon as it is enciphered: the copy into
+  // the file runs beside the enciphering of the pieces after it.
+  const auto make = [&](const StagedFile::PiecePut& put) {
+    image.build(UnScrambleKey(keyText), fill, korvoit::configured_thread_count(),
+                [&](std::size_t offset, std::size_t bytes) {
+                  put(reinterpret_cast<const char*>(image.data()) + offset, bytes, offset);
+                });
+  };
   std::string why;
-  if (!WriteFileReplacing(workName, reinterpret_cast<const char*>(image.data()), image.size(),
-                          why)) {
+  StagedFile staged;
+  if (!staged.write(workName, make, why) || !staged.commit(why)) {
     lastError = why;
     return kStlCannotWrite;
   }

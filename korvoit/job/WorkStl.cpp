@@ -73,7 +73,8 @@ Image::Image(const char* header, std::uint32_t count)
   std::memcpy(header_, header, kHeaderBytes);
 }
 
-void Image::build(const std::string& cipherKey, const RecordFiller& fill, int threads) {
+void Image::build(const std::string& cipherKey, const RecordFiller& fill, int threads,
+                  const PieceDone& done) {
   std::uint8_t* file = bytes_.get();
   std::memcpy(file, header_, kHeaderBytes);
   std::memset(file + kHeaderBytes, 0, kCountOffset - kHeaderBytes);
@@ -102,6 +103,7 @@ void Image::build(const std::string& cipherKey, const RecordFiller& fill, int th
     }
     auto* text = reinterpret_cast<char*>(file + from);
     cipher.encryptStream(text, static_cast<int>(to - from), text);
+    if (done) done(from, to - from);
   });
 }
 

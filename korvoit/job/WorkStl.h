@@ -57,8 +57,13 @@ class Image {
   // enciphers it all; data() is then the file. Pieces run on a pool of
   // threads threads; the bytes do not depend on it. An exception of fill
   // comes back here (the lowest piece's).
+  // done, when given, is called with each piece [offset, offset + bytes) of
+  // data() as soon as it is final, on the thread that made it (the pieces
+  // cover the file once, in any order), so that it can be written out while
+  // others are still being enciphered.
+  using PieceDone = std::function<void(std::size_t offset, std::size_t bytes)>;
   void build(const std::string& cipherKey, const RecordFiller& fill,
-             int threads = configured_thread_count());
+             int threads = configured_thread_count(), const PieceDone& done = nullptr);
   const std::uint8_t* data() const { return bytes_.get(); }
   std::size_t size() const { return size_; }
 

@@ -8,7 +8,10 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 namespace velmora_model_test {
 
@@ -127,6 +130,82 @@ TEST_F(ModelTest, RefusesBinaryFilesShorterThanTheirCount) {
   Model missing;
   EXPECT_EQ(missing.ReadSTL(Path("missing.stl")), Velmora::kStlCannotOpen);
   EXPECT_FALSE(missing.lastError.empty());
+}
+
+// A binary STL of count records whose corners and attributes follow from
+// the record's index, so that a record read into the wrong place shows; the
+// smallest x and largest y lie in the last record.
+std::vector<unsigned char> IndexedStl(std::uint32_t count) {
+  std::vector<unsigned char> bytes(84 + 50 * std::size_t{count}, 0);
+  std::memcpy(bytes.data(), "indexed", 7);
+  std::memcpy(bytes.data() + 80, &count, 4);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    unsigned char* record = bytes.data() + 84 + 50 * std::size_t{i};
+    const float f = static_cast<float>(i);
+    const float corners[9] = {-f, f, 0.5f, 1.0f - f, f, -0.0f, -f, f + 2.0f, f * 0.25f};
+    std::memcpy(record + 12, corners, sizeof corners);
+    const std::uint16_t attribute = static_cast<std::uint16_t>(i * 7);
+    std::memcpy(record + 48, &attribute, 2);
+  }
+  return bytes;
+}
+
+TEST_F(ModelTest, BinaryReadsAgreeWhateverThePiecesAndTheSource) {
+  const std::uint32_t piece = static_cast<std::uint32_t>(Velmora::kStlPieceTriangles);
+  for (const std::uint32_t count : {0u, 1u, piece - 1, piece, piece + 1, 2 * piece + 1}) {
+    SCOPED_TRACE(count);
+    const std::vector<unsigned char> bytes = IndexedStl(count);
+    WriteBytes(Path("indexed.stl"), bytes);
+    Model one;
+    ASSERT_EQ(one.ReadBinarySTL(Path("indexed.stl"), 1), 0) << one.lastError;
+    ASSERT_EQ(one.triangles.size(), count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+      const Velmora::Triangle& t = one.triangles[i];
+      const float f = static_cast<float>(i);
+      ASSERT_EQ(t.vertices[0][0], -f) << i;
+      ASSERT_EQ(t.vertices[2][1], f + 2.0f) << i;
+      ASSERT_EQ(t.attribute, static_cast<std::uint16_t>(i * 7)) << i;
+    }
+    if (count > 0) {
+      EXPECT_EQ(one.extentsMin[0], -static_cast<float>(count - 1));
+      EXPECT_EQ(one.extentsMax[1], static_cast<float>(count + 1));
+    }
+
+    // A pipe is read in turn: the same triangles from the one-thread way.
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    std::thread writer([&] {
+      std::size_t at = 0;
+      while (at < bytes.size()) {
+        const ssize_t put = ::write(ends[1], bytes.data() + at, bytes.size() - at);
+        if (put <= 0) break;
+        at += static_cast<std::size_t>(put);
+      }
+      ::close(ends[1]);
+    });
+    Model piped;
+    const int pipedStatus = piped.ReadBinarySTL("/dev/fd/" + std::to_string(ends[0]), 3);
+    writer.join();
+    ::close(ends[0]);
+    ASSERT_EQ(pipedStatus, 0) << piped.lastError;
+
+    Model pieced, buffered;
+    ASSERT_EQ(pieced.ReadBinarySTL(Path("indexed.stl"), 3), 0) << pieced.lastError;
+    ASSERT_EQ(buffered.ReadBinarySTL(bytes.data(), static_cast<int>(bytes.size())), 0);
+    for (const Model* other : {&pieced, &buffered, &piped}) {
+      ASSERT_EQ(other->triangles.size(), count);
+      EXPECT_EQ(other->triangleCount, count);
+      for (std::uint32_t i = 0; i < count; ++i) {
+        const Velmora::Triangle& a = one.triangles[i];
+        const Velmora::Triangle& b = other->triangles[i];
+        ASSERT_EQ(std::memcmp(a.vertices, b.vertices, sizeof a.vertices), 0) << i;
+        ASSERT_EQ(std::memcmp(a.normal, b.normal, sizeof a.normal), 0) << i;
+        ASSERT_EQ(a.attribute, b.attribute) << i;
+      }
+      EXPECT_EQ(std::memcmp(one.extentsMin, other->extentsMin, sizeof one.extentsMin), 0);
+      EXPECT_EQ(std::memcmp(one.extentsMax, other->extentsMax, sizeof one.extentsMax), 0);
+    }
+  }
 }
 
 TEST_F(ModelTest, AsciiReaderKeepsOddFacetsAndRefusesACutOffFacet) {

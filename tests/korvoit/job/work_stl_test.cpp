@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -95,15 +97,25 @@ TEST_F(WorkStlTest, PiecesOnSeveralThreadsGiveTheWholeFileResult) {
     for (const int threads : {1, 3}) {
       ws::Image image(reinterpret_cast<const char*>(header.data()),
                       static_cast<std::uint32_t>(triangles));
+      // Each piece as it is reported final: together they are the file,
+      // every byte reported once.
+      std::vector<unsigned char> reported(image.size(), 0);
+      std::vector<int> times(image.size(), 0);
       image.build(
           KorvoitCipherKey(),
           [&](std::size_t first, std::size_t n, unsigned char* records) {
             for (std::size_t i = 0; i < n; ++i)
               PutRecord(records + kRecordBytes * i, mesh[first + i]);
           },
-          threads);
+          threads,
+          [&](std::size_t offset, std::size_t bytes) {
+            std::copy_n(image.data() + offset, bytes, reported.begin() + offset);
+            for (std::size_t i = offset; i < offset + bytes; ++i) ++times[i];
+          });
       ASSERT_EQ(std::vector<unsigned char>(image.data(), image.data() + image.size()), whole)
           << threads << " threads";
+      ASSERT_EQ(reported, whole) << threads << " threads";
+      ASSERT_EQ(std::count(times.begin(), times.end(), 1), static_cast<long>(times.size()));
     }
     WriteBytes(Path("pieces.stl"), whole);
     for (const int threads : {1, 4}) {
