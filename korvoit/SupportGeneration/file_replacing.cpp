@@ -1,5 +1,7 @@
 #include "korvoit/SupportGeneration/file_replacing.h"
 
+#include "korvoit/SupportGeneration/positional_io.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -65,19 +67,6 @@ class TemporaryFile {
   std::string path_;
 };
 
-bool WriteAll(int fd, const char* data, std::size_t size, std::uint64_t offset) {
-  while (size > 0) {
-    const ssize_t written = ::pwrite(fd, data, size, static_cast<off_t>(offset));
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += written;
-    size -= static_cast<std::size_t>(written);
-    offset += static_cast<std::uint64_t>(written);
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -111,7 +100,7 @@ bool StagedFile::write(const std::string& path, const std::function<void(const P
   // The first failure's error number; 0 while every piece went in.
   std::atomic<int> failure{0};
   make([&](const char* data, std::size_t size, std::uint64_t offset) {
-    if (WriteAll(temporary.fd(), data, size, offset)) return;
+    if (korvoit::write_fully_at(temporary.fd(), data, size, offset)) return;
     int none = 0;
     failure.compare_exchange_strong(none, errno != 0 ? errno : EIO);
   });

@@ -90,10 +90,10 @@ void Model::resetExtents() {
   }
 }
 
-void Model::widenExtents(const float v[3]) {
+void Model::WidenBox(float min[3], float max[3], const float v[3]) {
   for (int k = 0; k < 3; ++k) {
-    if (v[k] < extentsMin[k]) extentsMin[k] = v[k];
-    if (v[k] > extentsMax[k]) extentsMax[k] = v[k];
+    if (v[k] < min[k]) min[k] = v[k];
+    if (v[k] > max[k]) max[k] = v[k];
   }
 }
 

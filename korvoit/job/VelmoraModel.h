@@ -154,7 +154,9 @@ class Model {
 
  private:
   void resetExtents();
-  void widenExtents(const float v[3]);
+  void widenExtents(const float v[3]) { WidenBox(extentsMin, extentsMax, v); }
+  // Widens the box [min, max] to take in v.
+  static void WidenBox(float min[3], float max[3], const float v[3]);
   // Sizes triangles to count and fills them from binary records in pieces
   // on threads threads; records(first, n, scratch) gives the n records from
   // record first (read into scratch, n * 50 bytes, or elsewhere), or nullptr

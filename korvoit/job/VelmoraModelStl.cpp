@@ -4,6 +4,7 @@
 
 #include "korvoit/SupportGeneration/file_replacing.h"
 #include "korvoit/SupportGeneration/file_utils.h"
+#include "korvoit/SupportGeneration/positional_io.h"
 #include "korvoit/SupportGeneration/stdio_file.h"
 #include "korvoit/SupportGeneration/task_pool.h"
 #include "korvoit/job/JobFiles.h"
@@ -20,7 +21,6 @@
 #include <memory>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace Velmora {
 
@@ -69,20 +69,6 @@ Triangle RecordTriangle(const unsigned char* p) {
   Triangle t;
   PutTriangle(p, t);
   return t;
-}
-
-// bytes bytes of fd from offset into to; false when the file ends (or
-// cannot be read) before them.
-bool ReadFully(int fd, unsigned char* to, std::size_t bytes, std::uint64_t offset) {
-  while (bytes > 0) {
-    const ssize_t got = ::pread(fd, to, bytes, static_cast<off_t>(offset));
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;
-    to += got;
-    bytes -= static_cast<std::size_t>(got);
-    offset += static_cast<std::uint64_t>(got);
-  }
-  return true;
 }
 
 // A record of triangle t under the transform: corners transformed, normal
@@ -230,12 +216,7 @@ bool Model::fillFromRecords(
       for (std::size_t r = 0; r < n; ++r) {
         Triangle& t = triangles[first + r];
         PutTriangle(from + r * kRecordSize, t);
-        for (const auto& corner : t.vertices) {
-          for (int a = 0; a < 3; ++a) {
-            if (corner[a] < piece.min[a]) piece.min[a] = corner[a];
-            if (corner[a] > piece.max[a]) piece.max[a] = corner[a];
-          }
-        }
+        for (const auto& corner : t.vertices) WidenBox(piece.min, piece.max, corner);
       }
     }
     piece.whole = true;
@@ -297,7 +278,7 @@ int Model::ReadBinarySTL(const std::string& path, int threads) {
     const bool whole = fillFromRecords(
         count, threads,
         [fd](std::size_t first, std::size_t n, unsigned char* scratch) -> const unsigned char* {
-          return ReadFully(fd, scratch, n * kRecordSize, kBinaryHeadSize + first * kRecordSize)
+          return korvoit::read_fully_at(fd, scratch, n * kRecordSize, kBinaryHeadSize + first * kRecordSize)
                      ? scratch
                      : nullptr;
         });

@@ -1,10 +1,10 @@
 #include "korvoit/job/WorkStl.h"
 
+#include "korvoit/SupportGeneration/positional_io.h"
 #include "korvoit/job/BlowFishEnc.h"
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <cstring>
 #include <system_error>
 #include <utility>
@@ -37,20 +37,6 @@ constexpr std::size_t kMinReadPieceBytes = 32768;
 // blocks, the pieces as even as that allows.
 std::size_t PieceStart(std::size_t bytes, std::size_t pieces, std::size_t k) {
   return bytes / kBlock * k / pieces * kBlock;
-}
-
-// Reads size bytes at offset; false when the file ends before them or the
-// read fails.
-bool ReadAt(int fd, unsigned char* data, std::size_t size, std::uint64_t offset) {
-  while (size > 0) {
-    const ssize_t got = ::pread(fd, data, size, static_cast<off_t>(offset));
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;
-    data += got;
-    size -= static_cast<std::size_t>(got);
-    offset += static_cast<std::uint64_t>(got);
-  }
-  return true;
 }
 
 // The stream calls change nothing in the cipher; they are only not marked
@@ -118,7 +104,7 @@ Reader::Reader(const std::string& path, const std::string& cipherKey, std::size_
   if (fd_ < 0) return;
   struct stat info {};
   if (::fstat(fd_, &info) != 0 || info.st_size < static_cast<off_t>(kHeadBytes) ||
-      !ReadAt(fd_, head_, kHeadBytes, 0)) {
+      !read_fully_at(fd_, head_, kHeadBytes, 0)) {
     status_ = kShortHead;
     return;
   }
@@ -151,7 +137,7 @@ bool Reader::readChunk(std::uint8_t* chunk, std::size_t bytes, std::uint64_t off
     const std::size_t from = PieceStart(bytes, pieces, k);
     const std::size_t to = PieceStart(bytes, pieces, k + 1);
     unsigned char* piece = chunk + from;
-    if (!ReadAt(fd_, piece, to - from, offset + from)) {
+    if (!read_fully_at(fd_, piece, to - from, offset + from)) {
       shortRead = true;
       return;
     }

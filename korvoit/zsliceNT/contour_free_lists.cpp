@@ -69,8 +69,6 @@ void ContourBlocks::free_blocks() {
   blocks_.clear();
   tails_.clear();
   spare_head_ = nullptr;
-  spare_tail_ = nullptr;
-  spare_count_ = 0;
 }
 
 void ContourFreeList::attach() {
@@ -98,8 +96,6 @@ void ContourFreeList::refill() {
       last = next;
     }
     b.spare_head_ = next_of(last);
-    if (b.spare_head_ == nullptr) b.spare_tail_ = nullptr;
-    b.spare_count_ -= n;
     set_next(last, nullptr);
     head_ = first;
     tail_ = last;
@@ -163,9 +159,7 @@ void ContourFreeList::hand_in_cache() {
   ContourBlocks& b = *blocks_;
   std::lock_guard<std::mutex> lock(b.mutex_);
   set_next(tail_, b.spare_head_);
-  if (b.spare_head_ == nullptr) b.spare_tail_ = tail_;
   b.spare_head_ = head_;
-  b.spare_count_ += cached_;
   head_ = nullptr;
   tail_ = nullptr;
   cached_ = 0;

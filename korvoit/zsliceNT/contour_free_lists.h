@@ -54,8 +54,6 @@ class ContourBlocks {
   std::vector<std::pair<char*, char*>> tails_;
   // Objects handed in by free lists that ended or were released.
   Node* spare_head_ = nullptr;
-  Node* spare_tail_ = nullptr;
-  std::size_t spare_count_ = 0;
   // Objects taken minus objects given, over the lists handed in.
   std::ptrdiff_t live_ = 0;
   // Free lists that took or gave an object since they last handed in.
