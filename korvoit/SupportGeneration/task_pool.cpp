@@ -76,6 +76,8 @@ int configured_thread_count() {
 
 bool on_pool_thread() { return tOnPoolThread; }
 
+void mark_pool_thread() { tOnPoolThread = true; }
+
 TaskPool::TaskPool(int threads, const std::atomic<int>* stop)
     : threads_(std::clamp<int>(threads, 1, static_cast<int>(kMaxThreads))), stop_(stop) {}
 
@@ -115,7 +117,7 @@ void TaskPool::run(std::size_t count, const std::function<void(std::size_t)>& ta
   for (std::size_t t = 1; t < workers; ++t) {
     try {
       helpers.emplace_back([&work] {
-        tOnPoolThread = true;
+        mark_pool_thread();
         work();
       });
     } catch (...) {

@@ -35,6 +35,10 @@ int configured_thread_count();
 // other thread (also on the caller while it runs its share).
 bool on_pool_thread();
 
+// Marks the calling thread, made by another kind of pool (a task graph's
+// worker), as a pool thread for the rest of its life.
+void mark_pool_thread();
+
 class TaskPool {
  public:
   // A pool of threads threads (counts below 1 count as 1); stop, when

@@ -1,0 +1,94 @@
+// Tasks that wait for other tasks: each starts on a worker thread as soon as
+// every task it was added after has finished, so a stage whose pieces depend
+// on a few neighbours (a layer on the layers beside it) keeps every core busy
+// without a barrier between its steps. Tasks may be added while the workers
+// run, also after the tasks they wait for have finished.
+//
+// A task that throws keeps its exception (error()) and releases none of the
+// tasks that wait for it: they never start. The stop flag, when given, is
+// polled before every task; once it is set no further task starts. The
+// owner's thread runs tasks too while it waits (wait(), wait_for()), so the
+// graph makes progress even when no worker thread could be made.
+//
+// The workers are marked as pool threads (on_pool_thread()) for their whole
+// life; they are made by the constructor and joined by the destructor, which
+// first keeps every task not yet started from starting.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <initializer_list>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace korvoit {
+
+class TaskGraph {
+ public:
+  using Id = std::size_t;
+
+  // threads counts the owner's thread: threads - 1 workers are made (as
+  // many as the system gives).
+  explicit TaskGraph(int threads, const std::atomic<int>* stop = nullptr);
+  ~TaskGraph();
+  TaskGraph(const TaskGraph&) = delete;
+  TaskGraph& operator=(const TaskGraph&) = delete;
+
+  // Adds task, to start once every task in after has finished (ids of this
+  // graph, finished or not); returns its id, which rises by one per call.
+  Id add(std::function<void()> task, std::initializer_list<Id> after = {});
+  Id add(std::function<void()> task, const std::vector<Id>& after);
+
+  // Runs tasks on the calling thread until task id has finished or can no
+  // longer start (a task it waits for failed, or the stop flag is set);
+  // returns whether it finished.
+  bool wait_for(Id id);
+  // Runs tasks on the calling thread until no task is running and none can
+  // start; the owner adds nothing while it waits.
+  void wait();
+
+  bool finished(Id id) const;
+  // The exception task id threw, else null.
+  std::exception_ptr error(Id id) const;
+
+ private:
+  enum class Phase { kWaiting, kReady, kRunning, kFinished, kFailed, kSkipped };
+  struct Node {
+    std::function<void()> task;
+    Phase phase = Phase::kWaiting;
+    std::size_t waitingFor = 0;
+    std::vector<Id> next;
+    std::exception_ptr error;
+  };
+
+  template <class Ids>
+  Id add_node(std::function<void()> task, const Ids& after);
+  // Takes a ready task, runs it and settles its followers; lock is held on
+  // entry and exit, released while the task runs. False when none is ready.
+  bool run_one(std::unique_lock<std::mutex>& lock);
+  bool stopping() const;
+  bool settled(Id id) const;
+  void work();
+  // The owner's wait for a task to settle (it runs the ready ones itself).
+  void owner_wait(std::unique_lock<std::mutex>& lock);
+
+  const std::atomic<int>* stop_;
+  mutable std::mutex mutex_;
+  // Workers wait for ready tasks; the owner for tasks to settle.
+  std::condition_variable work_;
+  std::condition_variable settled_;
+  bool ownerWaiting_ = false;
+  // Stable addresses: a running task's node stays put while others are added.
+  std::deque<Node> nodes_;
+  std::deque<Id> ready_;
+  std::size_t running_ = 0;
+  bool closing_ = false;
+  std::vector<std::thread> workers_;
+};
+
+}  // namespace korvoit
