@@ -1,5 +1,6 @@
 #include "korvoit/zsliceNT/contour_free_lists.h"
 
+#include <algorithm>
 #include <new>
 
 #include "korvoit/SupportGeneration/task_pool.h"
@@ -26,8 +27,8 @@ namespace {
 // block of a thread is handed over with it, so little is left unused.
 constexpr std::size_t kBlockBytes = 64 * 1024;
 constexpr std::size_t kObjectAlign = alignof(std::max_align_t);
-// Objects a list takes from those handed in at once, in bytes, and the
-// cached objects it keeps before it hands them in, in such chunks.
+// The cached objects a list keeps before it hands them in as one batch, in
+// chunks of this many bytes.
 constexpr std::size_t kChunkBytes = 16 * 1024;
 constexpr std::size_t kSurplusChunks = 2;
 
@@ -47,11 +48,32 @@ void set_next(Node* node, Node* next) {
   CONTOUR_POISON(node, sizeof(Node));
 }
 
+using Batch = ContourBlocks::Batch;
+
+// The batch fields of a cached (poisoned) object at the head of a batch.
+Batch read_batch(Node* head) {
+  CONTOUR_UNPOISON(head, sizeof(Batch));
+  const Batch batch = *reinterpret_cast<Batch*>(head);
+  CONTOUR_POISON(head, sizeof(Batch));
+  return batch;
+}
+
+void write_batch(Node* head, Node* nextBatch, std::size_t count) {
+  CONTOUR_UNPOISON(head, sizeof(Batch));
+  auto* batch = reinterpret_cast<Batch*>(head);
+  batch->nextBatch = nextBatch;
+  batch->count = count;
+  CONTOUR_POISON(head, sizeof(Batch));
+}
+
 }  // namespace
 
 ContourBlocks::ContourBlocks(std::size_t object_size)
     : object_size_(object_size),
-      stride_((object_size + kObjectAlign - 1) / kObjectAlign * kObjectAlign + kContourGap),
+      // Every object has room for the head of a batch.
+      stride_((std::max(object_size, sizeof(Batch)) + kObjectAlign - 1) / kObjectAlign *
+                  kObjectAlign +
+              kContourGap),
       chunk_(kChunkBytes / stride_) {}
 
 ContourBlocks::~ContourBlocks() { free_blocks(); }
@@ -87,19 +109,12 @@ void ContourFreeList::refill() {
     attached_ = true;
   }
   if (b.spare_head_ != nullptr) {
-    Node* first = b.spare_head_;
-    Node* last = first;
-    std::size_t n = 1;
-    for (; n < b.chunk_; ++n) {
-      Node* next = next_of(last);
-      if (next == nullptr) break;
-      last = next;
-    }
-    b.spare_head_ = next_of(last);
-    set_next(last, nullptr);
-    head_ = first;
-    tail_ = last;
-    cached_ = n;
+    // A whole batch in one step: walking it here would hold every other
+    // thread's refill up for hundreds of cache misses.
+    const Batch batch = read_batch(b.spare_head_);
+    head_ = b.spare_head_;
+    cached_ = batch.count;
+    b.spare_head_ = batch.nextBatch;
     return;
   }
   if (!b.tails_.empty()) {
@@ -134,7 +149,6 @@ void* ContourFreeList::take() {
   Node* node = head_;
   CONTOUR_UNPOISON(node, size);
   head_ = node->next;
-  if (head_ == nullptr) tail_ = nullptr;
   --cached_;
   return node;
 }
@@ -144,7 +158,6 @@ void ContourFreeList::give(void* object) {
   if (!attached_) attach();
   Node* node = static_cast<Node*>(object);
   node->next = head_;
-  if (head_ == nullptr) tail_ = node;
   head_ = node;
   ++cached_;
   --live_;
@@ -152,17 +165,31 @@ void ContourFreeList::give(void* object) {
   // Objects often die on another thread than the one that made them (a
   // pass's layers are dropped by the run's thread): a surplus goes to the
   // run's registry, where any thread short of objects finds it.
-  if (cached_ >= kSurplusChunks * blocks_->chunk_) hand_in_cache();
+  if (cached_ >= kSurplusChunks * blocks_->chunk_) hand_in_surplus();
+}
+
+void ContourFreeList::hand_in_surplus() {
+  // The newest chunk stays cached: a thread that takes and gives in turn
+  // must not hand in and take back a batch every time.
+  Node* last = head_;
+  for (std::size_t i = 1; i < blocks_->chunk_; ++i) last = next_of(last);
+  Node* surplus = next_of(last);
+  set_next(last, nullptr);
+  hand_in(surplus, cached_ - blocks_->chunk_);
+  cached_ = blocks_->chunk_;
 }
 
 void ContourFreeList::hand_in_cache() {
+  hand_in(head_, cached_);
+  head_ = nullptr;
+  cached_ = 0;
+}
+
+void ContourFreeList::hand_in(Node* first, std::size_t count) {
   ContourBlocks& b = *blocks_;
   std::lock_guard<std::mutex> lock(b.mutex_);
-  set_next(tail_, b.spare_head_);
-  b.spare_head_ = head_;
-  head_ = nullptr;
-  tail_ = nullptr;
-  cached_ = 0;
+  write_batch(first, b.spare_head_, count);
+  b.spare_head_ = first;
 }
 
 void ContourFreeList::hand_over() {

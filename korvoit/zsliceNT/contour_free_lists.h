@@ -40,6 +40,14 @@ class ContourBlocks {
   struct Node {
     Node* next;
   };
+  // The first object of a batch of cached objects handed in by a list:
+  // the link into the batch, the next batch and the batch's size, so that a
+  // list takes a whole batch at once without walking it.
+  struct Batch {
+    Node node;
+    Node* nextBatch;
+    std::size_t count;
+  };
 
  private:
   friend class ContourFreeList;
@@ -52,7 +60,8 @@ class ContourBlocks {
   std::vector<void*> blocks_;
   // The uncarved ends of blocks of lists that were handed in.
   std::vector<std::pair<char*, char*>> tails_;
-  // Objects handed in by free lists that ended or were released.
+  // Batches of objects handed in by free lists (a surplus, or all a list
+  // held when it ended or was released).
   Node* spare_head_ = nullptr;
   // Objects taken minus objects given, over the lists handed in.
   std::ptrdiff_t live_ = 0;
@@ -86,11 +95,14 @@ class ContourFreeList {
   using Node = ContourBlocks::Node;
   void attach();
   void refill();
+  // Hands the cached objects, or those beyond the newest chunk, to the
+  // run's registry as one batch.
   void hand_in_cache();
+  void hand_in_surplus();
+  void hand_in(Node* first, std::size_t count);
 
   ContourBlocks* blocks_;
   Node* head_ = nullptr;
-  Node* tail_ = nullptr;
   // The part of the list's current block not carved yet.
   char* carve_ = nullptr;
   char* carve_end_ = nullptr;
