@@ -2,6 +2,7 @@
 // records, and the writing of a layer's boundary and border records.
 #include <algorithm>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "korvoit/zsliceNT/contour_engine.h"
@@ -82,8 +83,8 @@ std::vector<CSLICELAYER*> layers_from(CSLICELAYER* first, const CSLICELAYER* las
 // Unites into area the region of the record of each source layer that has
 // one, in the order given. Consumes and returns area.
 template <class Record>
-POLYLIST* gather_skin(POLYLIST* area, const std::vector<CSLICELAYER*>& layers, long from,
-                      long to, long step, Record record) {
+POLYLIST* gather_skin(POLYLIST* area, std::span<CSLICELAYER* const> layers, long from, long to,
+                      long step, Record record) {
   for (long s = from; s != to; s += step) {
     const CSLAYERBDER* source = record(layers[static_cast<std::size_t>(s)]);
     if (source == nullptr || !source->has_contours()) continue;
@@ -92,14 +93,28 @@ POLYLIST* gather_skin(POLYLIST* area, const std::vector<CSLICELAYER*>& layers, l
   return area;
 }
 
+}  // namespace
+
+std::unique_ptr<POLYLIST> none_if_empty(POLYLIST* list) {
+  List p(list);
+  if (p != nullptr && p->empty()) p.reset();
+  return p;
+}
+
+std::unique_ptr<POLYLIST> difference_or_none(POLYLIST* a, POLYLIST* b) {
+  return none_if_empty(POLYLIST::difference_polylists(a, b, KEEP_BOTH_OPERANDS));
+}
+
 // The layer's skin areas gathered from its neighbours: a surface facing down
 // gives the downCount layers above it down-facing skin, a surface facing up
 // the upCount layers below it up-facing skin. The sources are united in the
 // order in which the surfaces are met walking the layers upward for down
 // skins and downward for up skins, so the result does not depend on which
 // layer is gathered first.
-void gather_skins(const std::vector<CSLICELAYER*>& layers, long at, int downCount, int upCount) {
-  CSLICELAYER* layer = layers[static_cast<std::size_t>(at)];
+void gatherLayerSkins(std::span<CSLICELAYER* const> layers, std::size_t index, int downCount,
+                      int upCount) {
+  const long at = static_cast<long>(index);
+  CSLICELAYER* layer = layers[index];
   const long size = static_cast<long>(layers.size());
   const long below = std::max(0L, at - std::max(downCount, 0));
   layer->downSkin = gather_skin(layer->downSkin, layers, below, at, 1,
@@ -111,7 +126,7 @@ void gather_skins(const std::vector<CSLICELAYER*>& layers, long at, int downCoun
 
 // Adds the gathered skins to the layer's down- and up-facing regions within
 // its interior and settles the overlaps; the skin areas are released.
-void apply_skins(CSLICELAYER* layer) {
+void applyLayerSkins(CSLICELAYER* layer) {
   const List interior(getLBPInterior(layer->boundaries));
   if (has_contours(layer->downSkin)) {
     apply_skin(record_in(layer->downBorder, SLI_DB), layer->downSkin, interior.get());
@@ -133,7 +148,7 @@ void apply_skins(CSLICELAYER* layer) {
 }
 
 // The outer boundary inset by inset and the run's inner boundaries added.
-void make_boundaries(CSLICELAYER* layer, double inset) {
+void makeLayerBoundaries(CSLICELAYER* layer, double inset) {
   CSLAYERBDER* outer = layer->boundaries;
   if (outer == nullptr || !outer->has_contours()) return;
   if (inset > kMinBoundaryInset) {
@@ -157,7 +172,7 @@ void make_boundaries(CSLICELAYER* layer, double inset) {
 
 // The down-facing, up-facing and layer border of layers[at] from its
 // interior and its neighbours'.
-void classify_borders(const std::vector<CSLICELAYER*>& layers, std::size_t at) {
+void classifyLayerBorders(std::span<CSLICELAYER* const> layers, std::size_t at) {
   CSLICELAYER* layer = layers[at];
   const List below(at > 0 ? getLBPInterior(layers[at - 1]->boundaries) : nullptr);
   const List current(getLBPInterior(layer->boundaries));
@@ -172,30 +187,18 @@ void classify_borders(const std::vector<CSLICELAYER*>& layers, std::size_t at) {
   record_in(layer->upBorder, SLI_UB)->set_contours(up.release());
 }
 
-}  // namespace
-
-std::unique_ptr<POLYLIST> none_if_empty(POLYLIST* list) {
-  List p(list);
-  if (p != nullptr && p->empty()) p.reset();
-  return p;
-}
-
-std::unique_ptr<POLYLIST> difference_or_none(POLYLIST* a, POLYLIST* b) {
-  return none_if_empty(POLYLIST::difference_polylists(a, b, KEEP_BOTH_OPERANDS));
-}
-
 void generateMultipleBoundariesKVF(CSLICELAYER* last, double inset) {
   // Each layer's walls depend on its own contours alone.
   std::vector<CSLICELAYER*> layers;
   for (CSLICELAYER* layer = last; layer != nullptr; layer = layer->prev) layers.push_back(layer);
-  forEachLayerTask(layers.size(), [&](std::size_t i) { make_boundaries(layers[i], inset); });
+  forEachLayerTask(layers.size(), [&](std::size_t i) { makeLayerBoundaries(layers[i], inset); });
 }
 
 void generatedDBLBUBBoundariesKVF(CSLICELAYER* first) {
   // Each layer reads its neighbours' interiors, which this pass leaves as
   // they are, and sets its own borders.
   const std::vector<CSLICELAYER*> layers = layers_from(first, nullptr);
-  forEachLayerTask(layers.size(), [&](std::size_t i) { classify_borders(layers, i); });
+  forEachLayerTask(layers.size(), [&](std::size_t i) { classifyLayerBorders(layers, i); });
 }
 
 void generateSkins(CSLICELAYER* first, CSLICELAYER* last, int downCount, int upCount) {
@@ -204,10 +207,10 @@ void generateSkins(CSLICELAYER* first, CSLICELAYER* last, int downCount, int upC
   // Skins are gathered from the neighbours' borders before any layer's
   // borders change, then applied layer by layer.
   forEachLayerTask(layers.size(), [&](std::size_t i) {
-    gather_skins(layers, static_cast<long>(i), downCount, upCount);
+    gatherLayerSkins(layers, i, downCount, upCount);
   });
   if (aborted()) return;
-  forEachLayerTask(layers.size(), [&](std::size_t i) { apply_skins(layers[i]); });
+  forEachLayerTask(layers.size(), [&](std::size_t i) { applyLayerSkins(layers[i]); });
 }
 
 POLYLIST* remove_narrow_areas_by_compensate(POLYLIST* contours, double distance, int /*flag*/) {

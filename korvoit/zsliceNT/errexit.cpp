@@ -36,12 +36,14 @@ std::string get_time() {
 }
 
 void dump(const char* format, ...) {
-  if (!state().ui || !state().ui->has_output()) return;
   va_list args;
   va_start(args, format);
+  // A task's lines are held without a look at the run's files: the run
+  // thread may be closing them on its abort path while the task ends. They
+  // are dropped when written if the run has no output.
   if (std::string* deferred = korvoit::slicer::thread_state().deferredMessages) {
     *deferred += korvoit::vformat(format, args);
-  } else {
+  } else if (state().ui && state().ui->has_output()) {
     state().ui->gdump(format, args);
   }
   va_end(args);

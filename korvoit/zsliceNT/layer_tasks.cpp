@@ -12,24 +12,6 @@
 using korvoit::slicer::state;
 using korvoit::slicer::thread_state;
 
-namespace {
-
-// Sends the task's report lines to its own text while it runs.
-class DeferredMessages {
- public:
-  explicit DeferredMessages(std::string& text) : saved_(thread_state().deferredMessages) {
-    thread_state().deferredMessages = &text;
-  }
-  ~DeferredMessages() { thread_state().deferredMessages = saved_; }
-  DeferredMessages(const DeferredMessages&) = delete;
-  DeferredMessages& operator=(const DeferredMessages&) = delete;
-
- private:
-  std::string* saved_;
-};
-
-}  // namespace
-
 HeldLayerFailure forEachLayerTaskHeld(std::size_t count,
                                       const std::function<void(std::size_t)>& task,
                                       std::vector<std::string>& messages) {
@@ -42,7 +24,7 @@ HeldLayerFailure forEachLayerTaskHeld(std::size_t count,
     pool.run(
         count,
         [&](std::size_t i) {
-          const DeferredMessages deferred(messages[i]);
+          const DeferredLayerMessages deferred(messages[i]);
           task(i);
         },
         &failedLayer);
@@ -70,6 +52,13 @@ void forEachLayerTask(std::size_t count, const std::function<void(std::size_t)>&
   for (std::size_t i = 0; i <= last; ++i) writeHeldLayerMessages(messages[i]);
   if (failure.error != nullptr) rethrowHeldLayerFailure(failure.error);
 }
+
+DeferredLayerMessages::DeferredLayerMessages(std::string& text)
+    : saved_(thread_state().deferredMessages) {
+  thread_state().deferredMessages = &text;
+}
+
+DeferredLayerMessages::~DeferredLayerMessages() { thread_state().deferredMessages = saved_; }
 
 void writeHeldLayerMessages(const std::string& text) {
   if (!text.empty() && state().ui != nullptr && state().ui->has_output()) {

@@ -37,6 +37,20 @@ HeldLayerFailure forEachLayerTaskHeld(std::size_t count,
                                       const std::function<void(std::size_t)>& task,
                                       std::vector<std::string>& messages);
 
+// While alive, the calling thread's report lines go to text instead of the
+// run's output, and a fatal error is only thrown (as a SliceAbort): the run's
+// files are closed by the thread that owns the run.
+class DeferredLayerMessages {
+ public:
+  explicit DeferredLayerMessages(std::string& text);
+  ~DeferredLayerMessages();
+  DeferredLayerMessages(const DeferredLayerMessages&) = delete;
+  DeferredLayerMessages& operator=(const DeferredLayerMessages&) = delete;
+
+ private:
+  std::string* saved_;
+};
+
 // Writes a layer's held report lines to the run's output.
 void writeHeldLayerMessages(const std::string& text);
 // Ends the run with a held failure as the layer's own thread would have: a

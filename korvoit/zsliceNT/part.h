@@ -59,6 +59,9 @@ class PART {
   std::int32_t downflats = 0;       // flat down-facing triangles
   std::int32_t downtilteds = 0;     // tilted down-facing triangles
   std::int32_t loaded = 0;          // 1 when get_part kept at least one triangle
+  // Kept triangles marked for the shell band (attribute 1 or 2): without
+  // them no cut has a shell band.
+  std::int32_t marked = 0;
   double max[3] = {0.0, 0.0, 0.0};  // x, y and layer-rounded top z
   double min[3] = {kPartEmptyMin, kPartEmptyMin, kPartEmptyMin};
   std::int32_t misoriented = 0;  // layers whose contour pieces were re-oriented

@@ -201,7 +201,8 @@ int outputKVFSLILayer(PART* /*part*/, CSLICELAYER* layer, STREAM* stream, float 
   return 0;
 }
 
-void writeKVFSliceFile(PART* /*part*/, CSLICELAYERLIST& layers, STREAM* stream, float zOffset) {
+void writeKVFSliceFile(PART* /*part*/, CSLICELAYERLIST& layers, STREAM* stream, float zOffset,
+                       bool bordersPrepared) {
   if (layers.empty()) return;
   state().firstLayerLBP = 1;
   writeSliceFileHeader(stream, slice_version_value(state().ui->version));
@@ -209,7 +210,7 @@ void writeKVFSliceFile(PART* /*part*/, CSLICELAYERLIST& layers, STREAM* stream, 
   // file is then written layer by layer, in order.
   std::vector<CSLICELAYER*> all;
   for (CSLICELAYER* layer = layers.first; layer != nullptr; layer = layer->next) all.push_back(layer);
-  forEachLayerTask(all.size(), [&](std::size_t i) { prepareDBUBLBs(all[i]); });
+  if (!bordersPrepared) forEachLayerTask(all.size(), [&](std::size_t i) { prepareDBUBLBs(all[i]); });
   for (CSLICELAYER* layer : all) {
     if (state().abortZslice != 0) break;
     output_layer(layer, stream, zOffset, true);

@@ -85,4 +85,7 @@ int outputKVFSLILayer(PART* part, CSLICELAYER* layer, STREAM* stream, float zOff
 // A whole slice file of a layer list: the header and preamble with the
 // run's version, then every layer while the run is not aborted.
 // firstLayerLBP is set to 1 first. Nothing is written for an empty list.
-void writeKVFSliceFile(PART* part, CSLICELAYERLIST& layers, STREAM* stream, float zOffset);
+// The layers' borders are smoothed and cleared of narrow areas first
+// (prepareDBUBLBs) unless bordersPrepared says that was done already.
+void writeKVFSliceFile(PART* part, CSLICELAYERLIST& layers, STREAM* stream, float zOffset,
+                       bool bordersPrepared = false);

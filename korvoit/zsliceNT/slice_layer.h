@@ -11,8 +11,10 @@
 // the run through errexit.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 
 class HATCHINFOLIST;
 class POLYLIST;
@@ -126,6 +128,22 @@ POLYLIST* getLBPInterior(const CSLAYERBDER* boundaries);
 void generatedDBLBUBBoundariesKVF(CSLICELAYER* first);
 // Skin pass over the layers from first to last.
 void generateSkins(CSLICELAYER* first, CSLICELAYER* last, int downCount, int upCount);
+
+// The work of one layer in each of the passes above, for a caller that
+// schedules the layers itself; layers are the run's layers from the bottom
+// up, as far as they are known (a layer's neighbours that are not in the
+// span count as missing), at is the layer's index among them.
+// make: the layer's own contours only.
+void makeLayerBoundaries(CSLICELAYER* layer, double inset);
+// classify: the interiors of the layers at - 1 .. at + 1; sets the layer's
+// own borders.
+void classifyLayerBorders(std::span<CSLICELAYER* const> layers, std::size_t at);
+// gather: the down-facing borders of the downCount layers below and the
+// up-facing borders of the upCount layers above; sets the layer's skins.
+void gatherLayerSkins(std::span<CSLICELAYER* const> layers, std::size_t at, int downCount,
+                      int upCount);
+// apply: the layer's own skins, interior and borders.
+void applyLayerSkins(CSLICELAYER* layer);
 
 // An empty list counts as none: it is deleted and null returned; others
 // come back as they are.

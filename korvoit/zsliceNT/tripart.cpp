@@ -117,6 +117,7 @@ void TRIPART::get_part(const std::string& path) {
       max[2] = std::max(max[2], top);
       const bool flat = bottom_z == top_z;
       if (flat || z_low >= top_z || z_high <= bottom_z) continue;
+      if (t.attribute == 1 || t.attribute == 2) ++marked;
       kept.add(t);
     }
     remaining -= static_cast<std::int32_t>(n);

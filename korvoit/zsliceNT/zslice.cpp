@@ -8,9 +8,11 @@
 #include <utility>
 
 #include "platform/Foundation/ProcessExit.h"
+#include "korvoit/SupportGeneration/task_pool.h"
 #include "korvoit/zsliceNT/contour_boolean.h"
 #include "korvoit/zsliceNT/contour_free_lists.h"
 #include "korvoit/zsliceNT/errexit.h"
+#include "korvoit/zsliceNT/layer_flow.h"
 #include "korvoit/zsliceNT/part.h"
 #include "korvoit/zsliceNT/polylist.h"
 #include "korvoit/zsliceNT/raft_skirt.h"
@@ -95,6 +97,45 @@ void add_layer(CSLICELAYERLIST& layers, const POLYLIST* contours, float z, float
   std::unique_ptr<POLYLIST> copy(new POLYLIST(contours, 0));
   CSLICELAYER* layer = addaCSlayer(layers, z, thickness, 0, n);
   add_all_borders_on_new_layer(layer, copy.release(), nullptr, nullptr, nullptr, k);
+}
+
+// Whether a layer cut of this run can come with a shell band: only the
+// single cuts of a triangle part with marked triangles, outside raw and
+// z-smoothed slicing, make one.
+bool can_make_shell_layers(const PART& part) {
+  const USERINFO& ui = *state().ui;
+  const bool singleCut =
+      ui.style == STYLE_LOWCUT || ui.style == STYLE_MIDCUT || ui.style == STYLE_HIGHCUT;
+  return part.type == PART_TYPE_TRIANGLES && part.marked > 0 && ui.zSmooth == 0 &&
+         ui.raw == 0 && singleCut;
+}
+
+// Whether every z range has the same border offset: the boundaries are
+// inset by the value of the last layer cut, known before the cutting only
+// then.
+bool one_border_offset() {
+  const RANGE* first = state().ui->rangelist != nullptr ? state().ui->rangelist->first : nullptr;
+  if (first == nullptr) return false;
+  for (const RANGE* r = first->next; r != nullptr; r = r->next) {
+    if (r->lbo != first->lbo) return false;
+  }
+  return true;
+}
+
+// The layer passes as a flow of layer tasks beside the contour cutting,
+// when the run uses more than one thread and its passes are the common
+// ones (no shell layers, no soluble support, one boundary inset); null for
+// the pass-by-pass run.
+std::unique_ptr<LayerFlow> make_layer_flow(const PART& part, int firstLayer) {
+  const int threads = korvoit::configured_thread_count();
+  const USERINFO& ui = *state().ui;
+  if (threads <= 1 || firstLayer > ui.lmax || ui.soluble != 0 || can_make_shell_layers(part) ||
+      !one_border_offset()) {
+    return nullptr;
+  }
+  const auto layers = static_cast<std::size_t>(ui.lmax - firstLayer + 1);
+  return std::make_unique<LayerFlow>(layers, ui.rangelist->first->lbo, ui.downSkinCount,
+                                     ui.upSkinCount, threads);
 }
 
 // The run's part and the run-end clean-up that must also happen when an
@@ -241,6 +282,9 @@ int zfilter_kvf_slice_stl(PART* part) {
 
   CSLICELAYERLIST mainLayers;
   CSLICELAYERLIST shellLayers;
+  // After the layer lists: joined before they go, also when an error
+  // unwinds the contour loop.
+  std::unique_ptr<LayerFlow> flow = make_layer_flow(*part, n);
   int nonEmptyLayers = 0;
   if (n <= state().ui->lmax && !aborted()) {
     for (int t = n;; ++t) {
@@ -273,6 +317,7 @@ int zfilter_kvf_slice_stl(PART* part) {
         }
         ++nonEmptyLayers;
         add_layer(mainLayers, middle.contours.get(), z, thickness, thicknessRange->rmInterior, t);
+        if (flow != nullptr) flow->add_layer(mainLayers.last);
         if (state().layerThickness < 0.0f) state().layerThickness = static_cast<float>(r1->zs);
       }
       if (has_contours(middle.shell.get())) {
@@ -287,9 +332,14 @@ int zfilter_kvf_slice_stl(PART* part) {
   middle = {};
   // The layers are cut: no more segments until the next run.
   deleteSegmentFreeList();
+  // A run stopped while its layers were cut runs no pass.
+  if (flow != nullptr && aborted()) flow.reset();
+  if (flow != nullptr) flow->finish();
 
   announce("Generate Boundaries");
-  if (!aborted()) {
+  if (flow != nullptr) {
+    flow->report(LayerFlow::Step::kBoundaries);
+  } else if (!aborted()) {
     generateMultipleBoundariesKVF(mainLayers.last, state().beamCompValue);
     if (!shellLayers.empty() && !aborted()) {
       generateMultipleBoundariesKVF(shellLayers.last, state().beamCompValue);
@@ -303,7 +353,12 @@ int zfilter_kvf_slice_stl(PART* part) {
   state().partSkirt.reset();
 
   announce("Generate Skins");
-  if (!aborted()) {
+  if (flow != nullptr) {
+    for (const auto step : {LayerFlow::Step::kClassify, LayerFlow::Step::kGather,
+                            LayerFlow::Step::kApply}) {
+      flow->report(step);
+    }
+  } else if (!aborted()) {
     generatedDBLBUBBoundariesKVF(mainLayers.first);
     if (!aborted()) {
       generateSkins(mainLayers.first, mainLayers.last, state().ui->downSkinCount, state().ui->upSkinCount);
@@ -320,7 +375,8 @@ int zfilter_kvf_slice_stl(PART* part) {
   announce("Output layers");
   state().firstLayerLBP = 1;
   const float zOffset = sliceZOffset(state().ui->raftLayers, mainLayers.first);
-  writeKVFSliceFile(part, mainLayers, state().ui->sliceFile.get(), zOffset);
+  if (flow != nullptr) flow->report(LayerFlow::Step::kPrepare);
+  writeKVFSliceFile(part, mainLayers, state().ui->sliceFile.get(), zOffset, flow != nullptr);
 
   state().firstLayerLBP = 1;
   state().shellFileName.clear();

@@ -20,6 +20,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -540,6 +541,39 @@ TEST_F(SliceRunTest, StraightPrismNeedsNoSolubleSupport) {
   const SliceFile sli = Decode(name);
   EXPECT_EQ(sli.headerLines.at(0), "!SLICE= CONTOUR -VER 4.00 -RES 400 -ZS 0");
   EXPECT_TRUE(sli.layers.empty());
+}
+
+// The message text with its elapsed times ("hh:mm:ss") blanked.
+std::string WithoutTimes(const std::string& text) {
+  static const std::regex kTime("[0-9]{2}:[0-9]{2}:[0-9]{2}");
+  return std::regex_replace(text, kTime, "hh:mm:ss");
+}
+
+// On several threads the layer passes run as a flow of layer tasks beside
+// the contour cutting: the slice file and the message lines are those of
+// the run on one thread, with and without z smoothing, with skins gathered
+// from several layers up and down.
+TEST_F(SliceRunTest, EveryThreadCountWritesTheSameFiles) {
+  for (const std::string extra : {"-mb 2 0.5 3 2\n", "-mb 2 0.5 3 2\n-zSmooth F\n"}) {
+    SCOPED_TRACE(extra);
+    std::string sequentialSli, sequentialSmf;
+    for (const char* threads : {"1", "2", "4"}) {
+      SCOPED_TRACE(threads);
+      const slice_test::ScopedThreadCount count(threads);
+      initBaseRaftAPI();
+      ASSERT_EQ(Run("flow", Bracket(true), extra), 0);
+      const std::string sli = ReadFile(Sli("flow"));
+      const std::string smf = WithoutTimes(ReadFile(Smf("flow")));
+      if (sequentialSli.empty()) {
+        ASSERT_GT(sli.size(), 1000u);
+        sequentialSli = sli;
+        sequentialSmf = smf;
+        continue;
+      }
+      EXPECT_EQ(sli, sequentialSli);
+      EXPECT_EQ(smf, sequentialSmf);
+    }
+  }
 }
 
 // With newBool off every contour boolean of the run goes through the
