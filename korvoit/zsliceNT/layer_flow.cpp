@@ -86,6 +86,7 @@ void LayerFlow::add_known_steps(bool complete) {
   const std::size_t top = added_ - 1;
   const auto below = [](std::size_t at, std::size_t count) { return at > count ? at - count : 0; };
   const auto above = [top](std::size_t at, std::size_t count) { return std::min(top, at + count); };
+  // Each loop runs through next_ of its step, which add_step moves on.
   // classify(i) reads the layer above: the top layer's waits for the end.
   for (std::size_t& i = next_[index_of(Step::kClassify)]; i < added_ && (i < top || complete);) {
     add_step(Step::kClassify, i, ids(Step::kBoundaries, below(i, 1), above(i, 1)));
