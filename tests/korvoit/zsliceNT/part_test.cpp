@@ -456,6 +456,32 @@ TEST_F(PartTest, ParkedTrianglesComeBackInReadingOrderAcrossBlocks) {
   EXPECT_EQ(expected, n);
 }
 
+// Parking on a full disk ends the run with error 3025, whether the records
+// fill fewer blocks than a write takes or many.
+TEST_F(PartTest, ParkingOnAFullDiskEndsTheRun) {
+  const std::string stl = Path("box_velmora.stl");
+  work_stl_fixture::WriteWorkStl(stl, work_stl_fixture::Box(10.0f, 5.0f));
+  Load(stl);  // a run record to end
+  for (const std::size_t n : {3u, 2500u}) {
+    SCOPED_TRACE(n);
+    TRIANGLE_RECORDS records(n);
+    for (std::size_t i = 0; i < n; ++i) records.add(TRIANGLE());
+    records.sort();
+    STREAM full("/dev/full", 0, STREAM_FORMAT_BINARY, 0);
+    ASSERT_NE(full.file, nullptr);
+    TRIPART parked(&full);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(RunUntilSliceAbort([&] {
+                parked.write_tripart(records);
+                return 0;
+              }),
+              -1);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find(
+                  "ERROR #3025:  Error writing intermediate triangle file \"/dev/full\""),
+              std::string::npos);
+  }
+}
+
 // Every vertex of every polyline, with its kind, one polyline a line.
 std::string Describe(const POLYLIST* list) {
   std::string text;
