@@ -1,8 +1,10 @@
 #include "korvoit/zsliceNT/triangle_records.h"
 
 #include <algorithm>
-#include <cstring>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <numeric>
 #include <stdexcept>
 
 #include "korvoit/zsliceNT/triangle.h"
@@ -48,7 +50,10 @@ void TRIANGLE_RECORDS::add(const TRIPART_RECORD& r) {
 void TRIANGLE_RECORDS::keep(std::size_t first, std::size_t n) {
   if (first < next_ || first > capacity_ || n > capacity_ - first)
     throw std::length_error("more triangles than the part announced");
-  for (std::size_t i = first; i < first + n; ++i) order_.push_back(static_cast<std::uint32_t>(i));
+  const std::size_t taken = order_.size();
+  order_.resize(taken + n);
+  std::iota(order_.begin() + static_cast<std::ptrdiff_t>(taken), order_.end(),
+            static_cast<std::uint32_t>(first));
   next_ = first + n;
 }
 
