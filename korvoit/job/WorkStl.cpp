@@ -151,7 +151,8 @@ std::size_t Reader::PieceBytes(std::size_t n) {
 bool Reader::readPiece(std::size_t first, std::size_t n, unsigned char* piece) const {
   if (status_ != kOk) return false;
   const std::size_t bytes = PieceBytes(n);
-  if (!read_fully_at(fd_, piece, bytes, kHeadBytes + std::uint64_t{kRecordBytes} * first)) return false;
+  const std::uint64_t offset = kHeadBytes + std::uint64_t{kRecordBytes} * first;
+  if (!read_fully_at(fd_, piece, bytes, offset)) return false;
   DecipherInPlace(*cipher_, piece, bytes);
   return true;
 }

@@ -142,7 +142,8 @@ class PartPieces {
       }
       if (bottom < piece_low || bottom_may_rise_) {
         const bool rounded_up = bottom > bottom_z;
-        tally.lows.push_back({bottom, rounded_up_step_ && rounded_up ? bottom - *rounded_up_step_ : bottom});
+        const double becomes = rounded_up_step_ && rounded_up ? bottom - *rounded_up_step_ : bottom;
+        tally.lows.push_back({bottom, becomes});
       }
       piece_low = std::min(piece_low, bottom);
       tally.max[2] = std::max(tally.max[2], top);

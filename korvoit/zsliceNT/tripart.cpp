@@ -64,8 +64,9 @@ void TRIPART::get_part(const std::string& path) {
 
   // The kept triangles wait as compact records until they are sorted and
   // parked in the intermediate file: the whole part is in memory only here.
-  TRIANGLE_RECORDS kept(static_cast<std::size_t>(remaining));
-  if (!read_part_records(reader, static_cast<std::size_t>(remaining), zlow(), zhigh(), kept, *this)) {
+  const auto count = static_cast<std::size_t>(remaining);
+  TRIANGLE_RECORDS kept(count);
+  if (!read_part_records(reader, count, zlow(), zhigh(), kept, *this)) {
     dump("Work STL \"%s\": reading triangle data failed after %d triangles\n", path.c_str(),
          triangles);
   }

@@ -58,10 +58,12 @@ TEST_F(TriangleRecordsTest, KeptRunsOfSlotsSortAsTheRecordsAddedInTurn) {
   const std::vector<unsigned char> facets = Facets(40);
   auto record = [&](std::size_t i) {
     // Every fourth facet repeated, so that equal triangles meet in the sort.
-    return TRIPART_RECORD::pack(*TRIANGLE::read_triangle(facets.data() + (i % 4 == 0 ? 0 : i) * STL_FACET_BYTES));
+    const std::size_t facet = i % 4 == 0 ? 0 : i;
+    return TRIPART_RECORD::pack(*TRIANGLE::read_triangle(facets.data() + facet * STL_FACET_BYTES));
   };
   // Runs of slots: [first, first + n).
-  const std::pair<std::size_t, std::size_t> runs[] = {{0, 3}, {5, 0}, {5, 7}, {20, 1}, {21, 9}, {38, 2}};
+  const std::pair<std::size_t, std::size_t> runs[] = {{0, 3},  {5, 0},  {5, 7},
+                                                      {20, 1}, {21, 9}, {38, 2}};
   TRIANGLE_RECORDS added(40);
   TRIANGLE_RECORDS kept(40);
   std::size_t taken = 0;
