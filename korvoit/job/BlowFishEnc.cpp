@@ -84,6 +84,43 @@ inline void DecipherBlock(const std::uint32_t* p, const SBox* s, std::uint32_t& 
   right = l;
 }
 
+// The stream loops work kStreamLanes independent blocks at once, their
+// rounds interleaved: a block's round waits on the table loads of the round
+// before, and the loads of the other blocks fill that wait.
+constexpr std::size_t kStreamLanes = 8;
+
+template <bool kEncipher, std::size_t kLanes>
+inline void CipherLittleEndianBlocks(const std::uint32_t* p, const SBox* s, std::uint8_t* data) {
+  std::uint32_t l[kLanes];
+  std::uint32_t r[kLanes];
+  for (std::size_t b = 0; b < kLanes; ++b) {
+    l[b] = LoadLittleEndian(data + 8 * b) ^ p[kEncipher ? 0 : kCipherRounds + 1];
+    r[b] = LoadLittleEndian(data + 8 * b + 4);
+  }
+  for (int i = 1; i < kCipherRounds; i += 2) {
+    const std::uint32_t first = p[kEncipher ? i : kCipherRounds + 1 - i];
+    const std::uint32_t second = p[kEncipher ? i + 1 : kCipherRounds - i];
+    for (std::size_t b = 0; b < kLanes; ++b) r[b] ^= RoundFunction(s, l[b]) ^ first;
+    for (std::size_t b = 0; b < kLanes; ++b) l[b] ^= RoundFunction(s, r[b]) ^ second;
+  }
+  for (std::size_t b = 0; b < kLanes; ++b) {
+    r[b] ^= p[kEncipher ? kCipherRounds + 1 : 0];
+    StoreLittleEndian(r[b], data + 8 * b);
+    StoreLittleEndian(l[b], data + 8 * b + 4);
+  }
+}
+
+template <bool kEncipher>
+void CipherLittleEndianStream(const std::uint32_t* p, const SBox* s, std::uint8_t* data,
+                              std::size_t length) {
+  constexpr std::size_t kBlock = BlowFishEnc::kBlockSize;
+  std::size_t offset = 0;
+  for (; offset + kStreamLanes * kBlock <= length; offset += kStreamLanes * kBlock)
+    CipherLittleEndianBlocks<kEncipher, kStreamLanes>(p, s, data + offset);
+  for (; offset + kBlock <= length; offset += kBlock)
+    CipherLittleEndianBlocks<kEncipher, 1>(p, s, data + offset);
+}
+
 }  // namespace
 
 BlowFishEnc::BlowFishEnc(const char* keyText)
@@ -216,27 +253,11 @@ void BlowFishEnc::Decipher(char* buffer, int length) const {
 }
 
 void BlowFishEnc::EncipherStreamBlocks(std::uint8_t* data, std::size_t length) const {
-  const std::uint32_t* p = P_->data();
-  const SBox* s = S_->data();
-  for (std::size_t offset = 0; offset + kBlockSize <= length; offset += kBlockSize) {
-    std::uint32_t left = LoadLittleEndian(data + offset);
-    std::uint32_t right = LoadLittleEndian(data + offset + 4);
-    EncipherBlock(p, s, left, right);
-    StoreLittleEndian(left, data + offset);
-    StoreLittleEndian(right, data + offset + 4);
-  }
+  CipherLittleEndianStream<true>(P_->data(), S_->data(), data, length);
 }
 
 void BlowFishEnc::DecipherStreamBlocks(std::uint8_t* data, std::size_t length) const {
-  const std::uint32_t* p = P_->data();
-  const SBox* s = S_->data();
-  for (std::size_t offset = 0; offset + kBlockSize <= length; offset += kBlockSize) {
-    std::uint32_t left = LoadLittleEndian(data + offset);
-    std::uint32_t right = LoadLittleEndian(data + offset + 4);
-    DecipherBlock(p, s, left, right);
-    StoreLittleEndian(left, data + offset);
-    StoreLittleEndian(right, data + offset + 4);
-  }
+  CipherLittleEndianStream<false>(P_->data(), S_->data(), data, length);
 }
 
 int BlowFishEnc::GetOutputLength(int n) const {

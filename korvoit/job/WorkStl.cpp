@@ -125,9 +125,7 @@ Reader::~Reader() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-std::size_t Reader::chunkBytes() const {
-  return static_cast<std::size_t>(RoundUpToCipherBlock(kRecordBytes * chunkRecords_));
-}
+std::size_t Reader::chunkBytes() const { return PieceBytes(chunkRecords_); }
 
 bool Reader::readChunk(std::uint8_t* chunk, std::size_t bytes, std::uint64_t offset) const {
   const std::size_t pieces = std::clamp<std::size_t>(bytes / kMinReadPieceBytes, 1,
@@ -146,6 +144,19 @@ bool Reader::readChunk(std::uint8_t* chunk, std::size_t bytes, std::uint64_t off
   return !shortRead;
 }
 
+std::size_t Reader::PieceBytes(std::size_t n) {
+  return static_cast<std::size_t>(RoundUpToCipherBlock(kRecordBytes * n));
+}
+
+bool Reader::readPiece(std::size_t first, std::size_t n, unsigned char* piece) const {
+  if (status_ != kOk) return false;
+  const std::size_t bytes = PieceBytes(n);
+  const std::uint64_t offset = kHeadBytes + std::uint64_t{kRecordBytes} * first;
+  if (!read_fully_at(fd_, piece, bytes, offset)) return false;
+  DecipherInPlace(*cipher_, piece, bytes);
+  return true;
+}
+
 void Reader::readAhead(std::size_t records) {
   const std::size_t n = std::min(records, chunkRecords_);
   if (!ahead_) ahead_ = std::make_unique_for_overwrite<std::uint8_t[]>(chunkBytes());
@@ -153,7 +164,7 @@ void Reader::readAhead(std::size_t records) {
   aheadRecords_ = n;
   aheadRead_ = false;
   aheadFailure_ = nullptr;
-  const auto bytes = static_cast<std::size_t>(RoundUpToCipherBlock(kRecordBytes * n));
+  const std::size_t bytes = PieceBytes(n);
   try {
     aheadThread_ = std::thread([this, bytes] {
       try {
@@ -171,7 +182,7 @@ void Reader::readAhead(std::size_t records) {
 std::size_t Reader::next(std::size_t wanted, const unsigned char*& records) {
   if (status_ != kOk || failed_) return 0;
   const std::size_t n = std::min(wanted, chunkRecords_);
-  const auto bytes = static_cast<std::size_t>(RoundUpToCipherBlock(kRecordBytes * n));
+  const std::size_t bytes = PieceBytes(n);
   if (!chunk_) chunk_ = std::make_unique_for_overwrite<std::uint8_t[]>(chunkBytes());
   bool read = false;
   bool readAlready = false;

@@ -107,6 +107,15 @@ class Reader {
   // its padding along. Returns how many; 0 when the file ends before them.
   std::size_t next(std::size_t wanted, const unsigned char*& records);
 
+  // For a caller that reads the records in pieces of its own, several at
+  // once on different threads, instead of by next(): reads and deciphers
+  // records [first, first + n) into piece, which has room for PieceBytes(n).
+  // first is a multiple of 4 (a cipher block bound); a piece ending on the
+  // last record of the file takes its padding along. false when the file
+  // ends before them or a read fails.
+  bool readPiece(std::size_t first, std::size_t n, unsigned char* piece) const;
+  static std::size_t PieceBytes(std::size_t n);
+
  private:
   // Reads and deciphers bytes at offset into chunk; false when the file ends
   // before them.

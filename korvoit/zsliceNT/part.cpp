@@ -6,6 +6,7 @@
 #include <cstring>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "korvoit/zsliceNT/contour_boolean.h"
 #include "korvoit/zsliceNT/errexit.h"
@@ -106,20 +107,33 @@ void PART::sort_part() {
 
 namespace {
 
+// Records gathered for one write (40 KiB): a write per record cost more
+// than gathering them.
+constexpr std::size_t kRecordsPerWrite = 1024;
+
 // Writes the records in turn and flushes them; a failed write ends the run.
 template <class EachRecord>
 void write_records(STREAM* file, EachRecord&& each_record) {
   FILE* out = file != nullptr ? file->file : nullptr;
   const char* name = file != nullptr ? file->name.c_str() : "";
-  each_record([&](const TRIPART_RECORD& record) {
-    if (out == nullptr || std::fwrite(&record, 1, sizeof record, out) != sizeof record) {
-      errexit("ERROR #3025:  Error writing intermediate triangle file \"%s\"", name);
-    }
-  });
-  // A full disk may only show when the buffer goes out.
-  if (out == nullptr || std::fflush(out) != 0) {
+  const auto fail = [name] {
     errexit("ERROR #3025:  Error writing intermediate triangle file \"%s\"", name);
-  }
+  };
+  std::vector<TRIPART_RECORD> block;
+  block.reserve(kRecordsPerWrite);
+  const auto write_block = [&] {
+    if (block.empty()) return;
+    if (out == nullptr || std::fwrite(block.data(), sizeof block[0], block.size(), out) != block.size())
+      fail();
+    block.clear();
+  };
+  each_record([&](const TRIPART_RECORD& record) {
+    block.push_back(record);
+    if (block.size() == kRecordsPerWrite) write_block();
+  });
+  write_block();
+  // A full disk may only show when the buffer goes out.
+  if (out == nullptr || std::fflush(out) != 0) fail();
 }
 
 }  // namespace

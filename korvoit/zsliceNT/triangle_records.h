@@ -43,17 +43,19 @@ class TRIANGLE_RECORDS {
   // and its pages are first touched where the records are written).
   explicit TRIANGLE_RECORDS(std::size_t capacity);
 
+  // Adds a record after those added so far.
   void add(const TRIANGLE& t);
   void add(const TRIPART_RECORD& r);
-  std::size_t size() const { return size_; }
-  bool empty() const { return size_ == 0; }
+  std::size_t size() const { return order_.size(); }
+  bool empty() const { return order_.empty(); }
 
-  // Converts n facet records (read()) into the room after the records added
-  // so far, pieces of them on the task pool, and returns where they are: the
-  // caller then adds those it keeps, in order (add() may write over a slot
-  // it has looked at). n must fit the room left. Report lines and a fatal
-  // error come out as the conversion one by one gives them.
-  const TRIPART_RECORD* convert(const unsigned char* facets, std::size_t n);
+  // For a caller that fills the room in pieces, several at once on
+  // different threads: slot i of the room (i below the capacity). Slots
+  // count only once keep() takes them.
+  TRIPART_RECORD* slot(std::size_t i) { return records_.get() + i; }
+  // Takes slots [first, first + n) as the next records, in their order;
+  // first lies past every slot added or kept so far.
+  void keep(std::size_t first, std::size_t n);
 
   // Puts the records in triangle order (bottom z, top z, up-facing first);
   // equal triangles keep the order they were added in, as the part's merge
@@ -64,7 +66,9 @@ class TRIANGLE_RECORDS {
 
  private:
   std::size_t capacity_;
-  std::size_t size_ = 0;
+  std::size_t next_ = 0;  // the first slot past those taken
   std::unique_ptr<TRIPART_RECORD[]> records_;
-  std::vector<std::uint32_t> order_;  // indexes into records_
+  // The slots taken, in the order they were added; after sort(), in
+  // triangle order.
+  std::vector<std::uint32_t> order_;
 };

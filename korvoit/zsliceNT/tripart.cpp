@@ -13,6 +13,7 @@
 #include "korvoit/zsliceNT/errexit.h"
 #include "korvoit/zsliceNT/layer_tasks.h"
 #include "korvoit/zsliceNT/part.h"
+#include "korvoit/zsliceNT/part_reading.h"
 #include "korvoit/zsliceNT/seglist.h"
 #include "korvoit/zsliceNT/slice_numeric.h"
 #include "korvoit/zsliceNT/stream.h"
@@ -25,12 +26,6 @@
 using korvoit::slicer::state;
 
 namespace {
-
-// Facets deciphered per read (819,200 bytes): each read and conversion is a
-// pass of the task pool, and fewer, larger passes start fewer threads. Twice
-// this was faster still, but where a run's peak memory is the reading (a
-// part of 100,000 facets with simple layers) it raised the peak by 5 %.
-constexpr std::size_t kFacetsPerChunk = 16384;
 
 // Slice offset of a high-fidelity top cut, so that a cut at a layer's top
 // does not meet facets that begin exactly there (CAD units).
@@ -47,7 +42,7 @@ TRIPART::TRIPART(STREAM* file_) : PART(file_, PART_TYPE_TRIANGLES) {}
 TRIPART::~TRIPART() = default;
 
 void TRIPART::get_part(const std::string& path) {
-  korvoit::work_stl::Reader reader(path, KorvoitCipherKey(), kFacetsPerChunk);
+  korvoit::work_stl::Reader reader(path, KorvoitCipherKey(), kPartChunkRecords);
   if (reader.status() == korvoit::work_stl::Reader::kCannotOpen) {
     dump("Work STL \"%s\" cannot be opened; no triangles loaded\n", path.c_str());
     return;
@@ -67,60 +62,13 @@ void TRIPART::get_part(const std::string& path) {
     remaining = fit;
   }
 
-  const double z_low = zlow();
-  const double z_high = zhigh();
   // The kept triangles wait as compact records until they are sorted and
   // parked in the intermediate file: the whole part is in memory only here.
-  TRIANGLE_RECORDS kept(static_cast<std::size_t>(remaining));
-  while (remaining > 0) {
-    const unsigned char* records = nullptr;
-    const std::size_t n = reader.next(static_cast<std::size_t>(remaining), records);
-    if (n == 0) {
-      dump("Work STL \"%s\": reading triangle data failed after %d triangles\n", path.c_str(),
-           triangles);
-      break;
-    }
-    // Converted on the pool; counted, measured and kept here, in file order.
-    const TRIPART_RECORD* converted = kept.convert(records, n);
-    for (std::size_t i = 0; i < n; ++i) {
-      const TRIPART_RECORD t = converted[i];
-      ++triangles;
-      const double bottom_z = t.coords[0][2];
-      const double top_z = t.coords[2][2];
-      const double bottom = ZlayerRoundOff(bottom_z);
-      const double top = ZlayerRoundOff(top_z);
-      if (bottom == top) {
-        if (t.znorm < 0)
-          ++downflats;
-        else
-          ++upflats;
-      } else if (t.znorm < 0) {
-        ++downtilteds;
-      } else if (t.znorm == 0) {
-        ++verticals;
-      } else {
-        ++uptilteds;
-      }
-      for (const auto& v : t.coords) {
-        min[0] = std::min<double>(min[0], v[0]);
-        min[1] = std::min<double>(min[1], v[1]);
-        max[0] = std::max<double>(max[0], v[0]);
-        max[1] = std::max<double>(max[1], v[1]);
-      }
-      if (bottom < min[2]) {
-        // A z-smoothed part whose bottom was rounded up starts one layer
-        // lower, so its first cut still meets the bottom.
-        const bool rounded_up = bottom > bottom_z;
-        const RANGE* first_range = state().ui->rangelist ? state().ui->rangelist->first : nullptr;
-        min[2] = (state().ui->zSmooth && rounded_up && first_range) ? bottom - first_range->zs : bottom;
-      }
-      max[2] = std::max(max[2], top);
-      const bool flat = bottom_z == top_z;
-      if (flat || z_low >= top_z || z_high <= bottom_z) continue;
-      if (t.attribute == 1 || t.attribute == 2) ++marked;
-      kept.add(t);
-    }
-    remaining -= static_cast<std::int32_t>(n);
+  const auto count = static_cast<std::size_t>(remaining);
+  TRIANGLE_RECORDS kept(count);
+  if (!read_part_records(reader, count, zlow(), zhigh(), kept, *this)) {
+    dump("Work STL \"%s\": reading triangle data failed after %d triangles\n", path.c_str(),
+         triangles);
   }
 
   if (kept.empty()) {

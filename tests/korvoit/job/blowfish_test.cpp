@@ -148,7 +148,9 @@ TEST(BlowFishEnc, MatchesOpenSslOnRandomKeysAndData) {
     const std::size_t length = trial < 8 ? static_cast<std::size_t>(trial + 1)
                                          : static_cast<std::size_t>(keyLength(rng));
     const Bytes key = RandomBytes(rng, length);
-    const Bytes plain = RandomBytes(rng, 64);
+    // 1 to 20 blocks: the stream form works several blocks at once and the
+    // rest one by one.
+    const Bytes plain = RandomBytes(rng, 8 * static_cast<std::size_t>(1 + trial % 20));
     SCOPED_TRACE("trial " + std::to_string(trial) + ", key length " + std::to_string(length));
     auto cipher = CipherFor(key);
 

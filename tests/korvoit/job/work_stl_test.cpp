@@ -138,6 +138,17 @@ TEST_F(WorkStlTest, PiecesOnSeveralThreadsGiveTheWholeFileResult) {
         EXPECT_EQ(read, plain);
       }
     }
+    // The same records read in pieces of one's own (the last with the
+    // padding), from a reader shared by the calls.
+    ws::Reader reader(Path("pieces.stl"), KorvoitCipherKey(), 4096, 1);
+    std::vector<unsigned char> read(plain.begin(), plain.begin() + ws::kHeadBytes);
+    for (std::size_t first = 0; first < mesh.size(); first += 1000) {
+      const std::size_t n = std::min<std::size_t>(1000, mesh.size() - first);
+      std::vector<unsigned char> piece(ws::Reader::PieceBytes(n));
+      ASSERT_TRUE(reader.readPiece(first, n, piece.data())) << first;
+      read.insert(read.end(), piece.begin(), piece.end());
+    }
+    EXPECT_EQ(read, plain);
   }
 }
 
@@ -158,6 +169,13 @@ TEST_F(WorkStlTest, AChunkCutShortIsRefusedOnAnyThreadCount) {
       EXPECT_EQ(reader.next(1, records), 0u);
     }
   }
+  // A piece of one's own is refused when it runs past the cut, whatever
+  // was read before.
+  ws::Reader reader(Path("cut.stl"), KorvoitCipherKey(), 4096);
+  std::vector<unsigned char> piece(ws::Reader::PieceBytes(4096));
+  EXPECT_FALSE(reader.readPiece(4096, 4096, piece.data()));
+  EXPECT_TRUE(reader.readPiece(4092, 100, piece.data()));
+  EXPECT_FALSE(reader.readPiece(8188, 4, piece.data()));
 }
 
 }  // namespace

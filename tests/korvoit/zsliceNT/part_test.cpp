@@ -23,6 +23,8 @@
 #include "korvoit/zsliceNT/errexit.h"
 #include "tests/korvoit/SupportGeneration/work_stl_fixture.h"
 #include "korvoit/zsliceNT/polylist.h"
+#include "korvoit/zsliceNT/slice_numeric.h"
+#include "korvoit/zsliceNT/zrange.h"
 #include "tests/korvoit/zsliceNT/polyline_test_shapes.h"
 #include "tests/korvoit/zsliceNT/slicer_test_state.h"
 #include "tests/korvoit/zsliceNT/slicer_test_fixtures.h"
@@ -454,6 +456,32 @@ TEST_F(PartTest, ParkedTrianglesComeBackInReadingOrderAcrossBlocks) {
   EXPECT_EQ(expected, n);
 }
 
+// Parking on a full disk ends the run with error 3025, whether the records
+// fill fewer blocks than a write takes or many.
+TEST_F(PartTest, ParkingOnAFullDiskEndsTheRun) {
+  const std::string stl = Path("box_velmora.stl");
+  work_stl_fixture::WriteWorkStl(stl, work_stl_fixture::Box(10.0f, 5.0f));
+  Load(stl);  // a run record to end
+  for (const std::size_t n : {3u, 2500u}) {
+    SCOPED_TRACE(n);
+    TRIANGLE_RECORDS records(n);
+    for (std::size_t i = 0; i < n; ++i) records.add(TRIANGLE());
+    records.sort();
+    STREAM full("/dev/full", 0, STREAM_FORMAT_BINARY, 0);
+    ASSERT_NE(full.file, nullptr);
+    TRIPART parked(&full);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(RunUntilSliceAbort([&] {
+                parked.write_tripart(records);
+                return 0;
+              }),
+              -1);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find(
+                  "ERROR #3025:  Error writing intermediate triangle file \"/dev/full\""),
+              std::string::npos);
+  }
+}
+
 // Every vertex of every polyline, with its kind, one polyline a line.
 std::string Describe(const POLYLIST* list) {
   std::string text;
@@ -585,6 +613,163 @@ TEST_F(PartTest, TakingACutLayerHandsOnWhatItHeld) {
   EXPECT_LT(line, error);
   EXPECT_NE(text.find("SLICE ABORTED AT", error), std::string::npos);
   EXPECT_FALSE(fs::exists(Path("p.sli")));
+}
+
+// Reading the work STL on several threads (in pieces of 2048 records, one
+// pass of the pool) must leave the part as reading it on one thread (chunk
+// by chunk, record after record) does: the same counts, extents, parked
+// triangles and report lines, and the same first failure.
+class PartReadingTest : public PartTest {
+ protected:
+  // n facets of every kind (flat, tilted up and down, vertical) at many
+  // heights, the lowest of them last, so that a late piece lowers the
+  // part's bottom.
+  static Mesh VariedFacets(std::size_t n) {
+    Mesh mesh;
+    for (std::size_t i = 0; i < n; ++i) {
+      const float x = 5.0f + static_cast<float>(i % 97) * 0.2f;
+      const float y = 5.0f + static_cast<float>(i % 89) * 0.2f;
+      const float z = 2.0f + static_cast<float>(i % 61) * 0.1f + static_cast<float>(i % 7) * 0.013f;
+      work_stl_fixture::Triangle t{{{x, y, z}, {x + 1, y, z + 0.5f}, {x, y + 1, z + 1}},
+                                   static_cast<std::uint16_t>(i % 3)};
+      if (i % 4 == 0) t.v[1][2] = t.v[2][2] = z;                // flat
+      if (i % 4 == 2) std::swap(t.v[1], t.v[2]);                // facing down
+      if (i % 4 == 3) t = {{{x, y, z}, {x + 1, y, z}, {x + 1, y, z + 1}}, 0};  // vertical
+      mesh.push_back(t);
+    }
+    if (n > 1) {
+      const float drop = mesh.back().v[0][2] - 1.0f;
+      for (auto& corner : mesh.back().v) corner[2] -= drop;
+    }
+    return mesh;
+  }
+
+  struct Outcome {
+    std::vector<long long> counts;
+    std::vector<std::uint64_t> extents;  // bit for bit
+    std::string parked;                  // the intermediate triangle file
+    std::string messages;
+    int loaded = 0;
+  };
+
+  Outcome ReadWith(const char* threads, const std::string& stl, bool hifi) {
+    part_.reset();
+    slice_test::ResetSlicerState();
+    const slice_test::ScopedThreadCount count(threads);
+    Load(stl, {}, "400", hifi);
+    Outcome o;
+    const PART& p = *part_;
+    o.counts = {p.triangles, p.downflats, p.upflats, p.downtilteds, p.verticals, p.uptilteds};
+    o.loaded = p.loaded;
+    o.extents = Bits(p.min, p.max);
+    o.parked = slice_test::ReadFile(state().ui->triangleFile->name);
+    o.messages = Messages();
+    return o;
+  }
+
+  static std::vector<std::uint64_t> Bits(const double* min, const double* max) {
+    std::vector<std::uint64_t> bits;
+    for (const double* v : {min, max}) {
+      for (int k = 0; k < 3; ++k) {
+        std::uint64_t b;
+        std::memcpy(&b, &v[k], sizeof b);
+        bits.push_back(b);
+      }
+    }
+    return bits;
+  }
+
+  // The counts and extents that reading the first n records of plain one
+  // by one in file order gives, with the run record of the last Load.
+  static Outcome OneByOne(const std::vector<unsigned char>& plain, std::size_t n) {
+    long long counts[5] = {};  // down flat, up flat, down tilted, vertical, up tilted
+    double min[3] = {kPartEmptyMin, kPartEmptyMin, kPartEmptyMin};
+    double max[3] = {0, 0, 0};
+    for (std::size_t i = 0; i < n; ++i) {
+      const auto t = TRIANGLE::read_triangle(plain.data() + 88 + 50 * i);
+      const double bottom = ZlayerRoundOff(t->bottom_z());
+      const double top = ZlayerRoundOff(t->top_z());
+      ++counts[bottom == top ? (t->znorm < 0 ? 0 : 1) : t->znorm + 3];
+      for (const auto& v : t->coords) {
+        for (int k = 0; k < 2; ++k) {
+          min[k] = std::min<double>(min[k], v[k]);
+          max[k] = std::max<double>(max[k], v[k]);
+        }
+      }
+      if (bottom < min[2]) {
+        const bool lowered = state().ui->zSmooth && bottom > t->bottom_z() && state().ui->rangelist;
+        min[2] = lowered ? bottom - state().ui->rangelist->first->zs : bottom;
+      }
+      max[2] = std::max(max[2], top);
+    }
+    Outcome o;
+    o.counts = {static_cast<long long>(n), counts[0], counts[1], counts[2], counts[3], counts[4]};
+    o.extents = Bits(min, max);
+    return o;
+  }
+};
+
+TEST_F(PartReadingTest, PiecesGiveTheChunkedReadingAcrossPieceEdges) {
+  const struct {
+    std::size_t facets;
+    std::size_t cut_to;  // records the file holds (the count says facets)
+    bool hifi;
+  } cases[] = {
+      {0, 0, false},         {1, 1, false},         {2047, 2047, false},    {2048, 2048, false},
+      {2049, 2049, false},   {20485, 20485, false}, {20485, 20485, true},
+      {20485, 9001, false},  // cut short inside a later chunk
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.facets) + " facets, " + std::to_string(c.cut_to) + " in the file" +
+                 (c.hifi ? ", HiFi" : ""));
+    const Mesh mesh = VariedFacets(c.facets);
+    std::vector<unsigned char> bytes = work_stl_fixture::PlainWorkStlBytes(mesh);
+    work_stl_fixture::Encipher(bytes);
+    bytes.resize(std::min(bytes.size(), 88 + 50 * c.cut_to + 20));
+    const std::string stl = Path("varied_velmora.stl");
+    work_stl_fixture::WriteBytes(stl, bytes);
+
+    const Outcome one = ReadWith("1", stl, c.hifi);
+    const Outcome four = ReadWith("4", stl, c.hifi);
+    const Outcome expected = OneByOne(work_stl_fixture::PlainWorkStlBytes(mesh), c.cut_to);
+    EXPECT_EQ(one.counts, expected.counts);
+    EXPECT_EQ(one.extents, expected.extents);
+    // Flat facets (every fourth) are counted but not parked.
+    EXPECT_EQ(one.parked.size(), 40 * (c.cut_to - (c.cut_to + 3) / 4));
+    EXPECT_EQ(four.counts, one.counts);
+    EXPECT_EQ(four.extents, one.extents);
+    EXPECT_EQ(four.loaded, one.loaded);
+    EXPECT_TRUE(four.parked == one.parked);
+    EXPECT_EQ(four.messages, one.messages);
+    if (c.cut_to < c.facets) {
+      EXPECT_NE(one.messages.find("announces 20485 triangles but holds only 9001"), std::string::npos);
+    }
+  }
+}
+
+// Two bad facets in different chunks: the run ends with the first one's
+// lines and error, on one thread and on several.
+TEST_F(PartReadingTest, TheFirstBadFacetEndsTheRunOnAnyThreadCount) {
+  Mesh mesh = VariedFacets(20485);
+  mesh[7000].v[0][0] = 1e9f;  // beyond the largest slice value
+  mesh[18000].v[1][2] = std::numeric_limits<float>::quiet_NaN();
+  const std::string stl = Path("bad_velmora.stl");
+  work_stl_fixture::WriteWorkStl(stl, mesh);
+  for (const char* threads : {"1", "4"}) {
+    SCOPED_TRACE(threads);
+    part_.reset();
+    slice_test::ResetSlicerState();
+    const slice_test::ScopedThreadCount count(threads);
+    testing::internal::CaptureStdout();
+    const int status = RunUntilSliceAbort([&] {
+      Load(stl, {}, "400", false);
+      return 0;
+    });
+    const std::string out = testing::internal::GetCapturedStdout() + Messages();
+    EXPECT_EQ(status, -1);
+    EXPECT_NE(out.find("ERROR #2000:  Part value of 1e+09 CAD units"), std::string::npos) << out;
+    EXPECT_EQ(out.find("ERROR #3012"), std::string::npos) << out;
+  }
 }
 
 }  // namespace

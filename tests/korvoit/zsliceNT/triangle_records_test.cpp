@@ -1,13 +1,14 @@
-// The part's compact triangle records: facets converted in pieces on several
-// threads land in file order and equal the triangles read one by one.
+// The part's compact triangle records: runs of slots kept as the reading
+// pieces keep them sort as the records added one by one.
 #include "korvoit/zsliceNT/triangle_records.h"
 
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <stdexcept>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -50,43 +51,36 @@ std::vector<unsigned char> Facets(std::size_t n) {
 
 class TriangleRecordsTest : public slice_test::SlicerTest {};
 
-// Sizes around the pieces one task converts (1024 facets), after records
-// already added: every slot holds the record of its own facet.
-TEST_F(TriangleRecordsTest, PiecesOnSeveralThreadsGiveTheOneByOneRecords) {
-  for (const char* threads : {"1", "4"}) {
-    const slice_test::ScopedThreadCount count(threads);
-    for (const std::size_t n : {0u, 1u, 1023u, 1024u, 1025u, 3000u}) {
-      SCOPED_TRACE(std::string(threads) + " threads, " + std::to_string(n) + " facets");
-      const std::vector<unsigned char> facets = Facets(n + 2);
-      TRIANGLE_RECORDS records(n + 2);
-      records.add(*TRIANGLE::read_triangle(facets.data()));
-      records.add(*TRIANGLE::read_triangle(facets.data() + STL_FACET_BYTES));
-      const TRIPART_RECORD* converted = records.convert(facets.data() + 2 * STL_FACET_BYTES, n);
-      for (std::size_t i = 0; i < n; ++i) {
-        const TRIPART_RECORD expected = TRIPART_RECORD::pack(
-            *TRIANGLE::read_triangle(facets.data() + (i + 2) * STL_FACET_BYTES));
-        ASSERT_EQ(std::memcmp(&converted[i], &expected, sizeof expected), 0) << "facet " << i;
-        records.add(converted[i]);
-      }
-      records.sort();
-      ASSERT_EQ(records.size(), n + 2);
+// Records taken as runs of slots with gaps between them (as the reading
+// pieces keep them) sort as the same records added one after the other:
+// equal triangles keep the order they were taken in.
+TEST_F(TriangleRecordsTest, KeptRunsOfSlotsSortAsTheRecordsAddedInTurn) {
+  const std::vector<unsigned char> facets = Facets(40);
+  auto record = [&](std::size_t i) {
+    // Every fourth facet repeated, so that equal triangles meet in the sort.
+    const std::size_t facet = i % 4 == 0 ? 0 : i;
+    return TRIPART_RECORD::pack(*TRIANGLE::read_triangle(facets.data() + facet * STL_FACET_BYTES));
+  };
+  // Runs of slots: [first, first + n).
+  const std::pair<std::size_t, std::size_t> runs[] = {{0, 3},  {5, 0},  {5, 7},
+                                                      {20, 1}, {21, 9}, {38, 2}};
+  TRIANGLE_RECORDS added(40);
+  TRIANGLE_RECORDS kept(40);
+  std::size_t taken = 0;
+  for (const auto& [first, n] : runs) {
+    for (std::size_t i = 0; i < n; ++i) {
+      *kept.slot(first + i) = record(taken);
+      added.add(record(taken++));
     }
+    kept.keep(first, n);
   }
-}
-
-// Two bad facets in different pieces: the run ends with the first one's
-// message, as the one-by-one reading ends it.
-TEST_F(TriangleRecordsTest, TheFirstBadFacetEndsTheRunOnAnyThreadCount) {
-  std::vector<unsigned char> facets = Facets(5000);
-  PutBits(facets.data() + 1500 * STL_FACET_BYTES + 12 + 4, 0x7f800000u);  // infinity
-  PutBits(facets.data() + 3900 * STL_FACET_BYTES + 12 + 4, 0x7fc00000u);  // not a number
-  for (const char* threads : {"1", "4"}) {
-    SCOPED_TRACE(threads);
-    const slice_test::ScopedThreadCount count(threads);
-    TRIANGLE_RECORDS records(facets.size() / STL_FACET_BYTES);
-    EXPECT_THAT(slice_test::AbortMessage([&] { records.convert(facets.data(), 5000); }),
-                ::testing::HasSubstr("ERROR #3012:  Hexadecimal 7f800000 is not a valid"));
-  }
+  ASSERT_EQ(kept.size(), taken);
+  added.sort();
+  kept.sort();
+  for (std::size_t i = 0; i < taken; ++i)
+    EXPECT_EQ(std::memcmp(&kept[i], &added[i], sizeof kept[i]), 0) << i;
+  // A run below one taken before is refused.
+  EXPECT_THROW(kept.keep(30, 1), std::length_error);
 }
 
 }  // namespace triangle_records_test
