@@ -13,7 +13,6 @@
 #include "korvoit/job/TruncateToInt.h"
 
 #include <algorithm>
-#include <cctype>
 #include <climits>
 #include <cmath>
 #include <cstdarg>
@@ -110,7 +109,7 @@ bool ValueAfter(const std::string& line, std::string_view key, float& value) {
   if (at == std::string::npos) return false;
   const char* start = line.c_str() + at + key.size();
   char* end = nullptr;
-  const float read = std::strtof(start, &end);
+  const float read = kvf_text::ReadFloat(start, &end);
   if (end == start) return false;
   value = read;
   return true;
@@ -188,8 +187,10 @@ struct ReadRecord {
 // line: one line without its end, upper-cased in place. False for a line
 // the re-reading does not look at.
 bool ClassifyLine(std::string& line, ReadRecord& r) {
-  std::transform(line.begin(), line.end(), line.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  // Upper case as the classic locale has it (the tool sets no other): only
+  // a to z change.
+  for (char& c : line)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   r = ReadRecord{};
   if (StartsWith(line, "M108")) {
     r.kind = ReadRecord::kSpeed;
