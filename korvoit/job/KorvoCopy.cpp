@@ -18,7 +18,6 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -81,6 +80,12 @@ bool NextWord(std::string_view& text, std::string_view& word) {
   word = text.substr(start, end - start);
   text.remove_prefix(end);
   return true;
+}
+
+// The number after the letter of a word of a line, as strtof reads it from
+// the word alone (the word ends at a blank or at the line's end).
+float NumberOfWord(std::string_view word) {
+  return word.size() > 1 ? kvf_text::ReadFloat(word.data() + 1, nullptr) : 0.0f;
 }
 
 // "G1 X%.3f %s %s F%.1f" of a move slowed down; Y and Z keep their text.
@@ -531,16 +536,16 @@ bool kvf::quickLayerAdjust(const std::string& layerText, std::ostream& destinati
   bool extruding = false;
   int vectorType = 0;
   bool vectorJustStarted = false;
-  std::istringstream lines(layerText);
   std::string line;
-  while (ReadLine(lines, line)) {
+  kvf_text::ForEachLine(layerText, [&](std::string_view text) {
+    line.assign(text);
     if (Contains(line, "M104") || Contains(line, "M204") || Contains(line, "M304")) {
-      continue;  // the quick-layer temperature above holds for the layer
+      return;  // the quick-layer temperature above holds for the layer
     }
     if (Contains(line, "M101") || Contains(line, "M201") || Contains(line, "M301")) {
       extruding = true;
     } else if (Contains(line, "M103")) {
-      if (vectorJustStarted) continue;
+      if (vectorJustStarted) return;
       extruding = false;
     } else if (Contains(line, "#Vector T")) {
       vectorType = IntAfter(line, "#Vector T", 0);
@@ -557,8 +562,8 @@ bool kvf::quickLayerAdjust(const std::string& layerText, std::ostream& destinati
       std::string_view command, xWord, yWord, zWord, fWord;
       if (NextWord(rest, command) && NextWord(rest, xWord) && NextWord(rest, yWord) &&
           NextWord(rest, zWord) && NextWord(rest, fWord) && xWord[0] == 'X' && fWord[0] == 'F') {
-        const float x = std::strtof(std::string(xWord.substr(1)).c_str(), nullptr);
-        float feed = std::strtof(std::string(fWord.substr(1)).c_str(), nullptr);
+        const float x = NumberOfWord(xWord);
+        float feed = NumberOfWord(fWord);
         float typeLimit = 0.0f;
         if (extruding && printMode.AdjustQuickLayerSpeed &&
             QuickLayerLimit(printMode, vectorType, typeLimit)) {
@@ -571,10 +576,10 @@ bool kvf::quickLayerAdjust(const std::string& layerText, std::ostream& destinati
       vectorJustStarted = false;
     } else if (Contains(line, "M227") || Contains(line, "M228") ||
                Contains(line, "^LayerTime:")) {
-      continue;  // the quick-layer settings above hold for the layer
+      return;  // the quick-layer settings above hold for the layer
     }
     destination << line << kLineEnd;
-  }
+  });
   return pause;
 }
 
