@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <system_error>
 
@@ -76,6 +77,41 @@ char* WriteFixed(char* first, char* last, double value, int decimals) {
     part /= 10;
   }
   return out + decimals;
+}
+
+float ReadFloat(const char* text, char** end) {
+  // A whole number up to 2^24 and a power of ten up to 10^10 are both
+  // exact in a float, so one division rounds the decimal the way strtof
+  // does (to nearest).
+  static constexpr float kPowersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
+                                           1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+  constexpr std::uint32_t kExactWhole = 1u << 24;
+  const char* p = text;
+  const bool negative = *p == '-';
+  if (*p == '-' || *p == '+') ++p;
+  std::uint32_t whole = 0;
+  int digits = 0;
+  int decimals = 0;
+  bool point = false;
+  for (;; ++p) {
+    if (*p >= '0' && *p <= '9') {
+      if (whole > kExactWhole / 10) return std::strtof(text, end);
+      whole = whole * 10 + static_cast<std::uint32_t>(*p - '0');
+      ++digits;
+      if (point) ++decimals;
+    } else if (*p == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (digits == 0 || whole > kExactWhole || decimals > 10 || *p == 'e' || *p == 'E' ||
+      *p == 'x' || *p == 'X') {
+    return std::strtof(text, end);
+  }
+  if (end != nullptr) *end = const_cast<char*>(p);
+  const float value = static_cast<float>(whole) / kPowersOfTen[decimals];
+  return negative ? -value : value;
 }
 
 }  // namespace kvf_text

@@ -14,4 +14,10 @@ namespace kvf_text {
 // usable written) when it does not fit.
 char* WriteFixed(char* first, char* last, double value, int decimals);
 
+// What std::strtof(text, end) reads, bit for bit: the plain decimals the
+// build text holds ("-12.345", up to 7 digits) without the general
+// conversion, which re-reading the text spends most of its time in; any
+// other text (blanks, exponents, hex, more digits) goes to strtof.
+float ReadFloat(const char* text, char** end);
+
 }  // namespace kvf_text

@@ -7,18 +7,17 @@
 
 #include "korvoit/job/kvf.h"
 #include "korvoit/job/FixedDecimal.h"
+#include "korvoit/job/TextPieces.h"
 #include "korvoit/SupportGeneration/task_pool.h"
 #include "korvoit/SupportGeneration/text_format.h"
 #include "korvoit/job/TruncateToInt.h"
 
 #include <algorithm>
-#include <cctype>
 #include <climits>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -83,6 +82,12 @@ bool NextWord(std::string_view& text, std::string_view& word) {
   return true;
 }
 
+// The number after the letter of a word of a line, as strtof reads it from
+// the word alone (the word ends at a blank or at the line's end).
+float NumberOfWord(std::string_view word) {
+  return word.size() > 1 ? kvf_text::ReadFloat(word.data() + 1, nullptr) : 0.0f;
+}
+
 // "G1 X%.3f %s %s F%.1f" of a move slowed down; Y and Z keep their text.
 std::string MoveLine(float x, std::string_view yWord, std::string_view zWord, float feed) {
   char number[64];  // room for any float with its decimals
@@ -109,7 +114,7 @@ bool ValueAfter(const std::string& line, std::string_view key, float& value) {
   if (at == std::string::npos) return false;
   const char* start = line.c_str() + at + key.size();
   char* end = nullptr;
-  const float read = std::strtof(start, &end);
+  const float read = kvf_text::ReadFloat(start, &end);
   if (end == start) return false;
   value = read;
   return true;
@@ -187,8 +192,10 @@ struct ReadRecord {
 // line: one line without its end, upper-cased in place. False for a line
 // the re-reading does not look at.
 bool ClassifyLine(std::string& line, ReadRecord& r) {
-  std::transform(line.begin(), line.end(), line.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  // Upper case as the classic locale has it (the tool sets no other): only
+  // a to z change.
+  for (char& c : line)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   r = ReadRecord{};
   if (StartsWith(line, "M108")) {
     r.kind = ReadRecord::kSpeed;
@@ -219,30 +226,49 @@ bool ClassifyLine(std::string& line, ReadRecord& r) {
   return true;
 }
 
-// The lines of a piece of text that ends with a whole line (or with the end
-// of the text): every line ended by "\n", and a last unended one unless it
-// is empty. A "\r" before the "\n" is not part of the line.
 void ClassifyPiece(std::string_view piece, std::vector<ReadRecord>& records) {
   records.clear();
   std::string line;
   ReadRecord r;
-  std::size_t at = 0;
-  while (at < piece.size()) {
-    std::size_t end = piece.find('\n', at);
-    const bool ended = end != std::string_view::npos;
-    if (!ended) end = piece.size();
-    line.assign(piece.substr(at, end - at));
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+  kvf_text::ForEachLine(piece, [&](std::string_view text) {
+    line.assign(text);
     if (ClassifyLine(line, r)) records.push_back(r);
-    at = end + 1;
-  }
+  });
 }
 
-// Pieces of the text are read this big (cut back to a line end) and
-// classified on the pool, this many per thread at once, which bounds the
-// memory they take.
-constexpr std::size_t kReadPieceBytes = 64 * 1024;
-constexpr int kReadPiecesPerThread = 2;
+// Every key the final copy acts on (kvf::copyKorvo); a line with none of
+// them is copied as it is. Each holds an 'M', a '^' or a '<', which most
+// lines (the moves) do not.
+constexpr std::string_view kCopyKeys[] = {
+    "M106", "M107", "M601", "M101", "M201", "M301", "^Time:", "^ModelHeight:", "^LayerCount:",
+    "^MaterialLengthE1:", "^MaterialLengthE2:", "^MaterialLengthE3:", "^Material:",
+    "^LayerTime:", "^InitComplete", "</Summary>"};
+
+bool HoldsCopyKey(std::string_view line) {
+  if (line.find_first_of("M^<") == std::string_view::npos) return false;
+  return std::any_of(std::begin(kCopyKeys), std::end(kCopyKeys),
+                     [line](std::string_view key) { return Contains(line, key); });
+}
+
+// A piece of text as the final copy takes it: the lines without a key,
+// each ended by "\r\n", and the lines with a key, each with the length of
+// the plain text before it.
+struct CopyPiece {
+  std::string plain;
+  std::vector<std::pair<std::size_t, std::string_view>> keys;
+};
+
+void CopyPlainLines(std::string_view piece, CopyPiece& copy) {
+  copy.plain.clear();
+  copy.keys.clear();
+  kvf_text::ForEachLine(piece, [&](std::string_view line) {
+    if (!HoldsCopyKey(line)) {
+      copy.plain.append(line).append(kLineEnd);
+    } else {
+      copy.keys.emplace_back(copy.plain.size(), line);
+    }
+  });
+}
 
 // The state of the re-reading from line to line.
 struct ReadState {
@@ -347,42 +373,15 @@ int kvf::loadKorvo(std::istream& text, int /*ignored1*/, int /*ignored2*/, bool 
       }
     }
   } else {
-    // The lines are classified piece by piece on the pool, a few pieces at a
-    // time, and applied in text order.
-    const std::size_t batch = static_cast<std::size_t>(kReadPiecesPerThread * pool.threads());
-    std::vector<std::string> pieces(batch);
-    std::vector<std::vector<ReadRecord>> records(batch);
-    std::string carry;  // the start of a line cut by a piece's end
-    bool atEnd = false;
-    while (!atEnd) {
-      std::size_t filled = 0;
-      while (filled < batch && !atEnd) {
-        std::string& piece = pieces[filled];
-        piece.swap(carry);
-        carry.clear();
-        const std::size_t had = piece.size();
-        piece.resize(had + kReadPieceBytes);
-        text.read(piece.data() + had, static_cast<std::streamsize>(kReadPieceBytes));
-        const auto got = static_cast<std::size_t>(text.gcount());
-        piece.resize(had + got);
-        if (got < kReadPieceBytes) {
-          atEnd = true;
-        } else {
-          const std::size_t cut = piece.rfind('\n');
-          if (cut == std::string::npos) {
-            carry.swap(piece);  // one line longer than a piece: read on
-            piece.clear();
-            continue;
-          }
-          carry.assign(piece, cut + 1, std::string::npos);
-          piece.resize(cut + 1);
-        }
-        ++filled;
-      }
-      pool.run(filled, [&](std::size_t i) { ClassifyPiece(pieces[i], records[i]); });
-      for (std::size_t i = 0; i < filled; ++i)
-        for (const ReadRecord& r : records[i]) state.Apply(r);
-    }
+    // The lines are classified piece by piece on the pool and applied in
+    // text order.
+    std::vector<std::vector<ReadRecord>> records(kvf_text::PieceSlots(pool));
+    kvf_text::WorkPiecesInOrder(
+        text, pool,
+        [&](std::string_view piece, std::size_t slot) { ClassifyPiece(piece, records[slot]); },
+        [&](std::size_t slot) {
+          for (const ReadRecord& r : records[slot]) state.Apply(r);
+        });
   }
 
   if (state.haveBlock && !state.block.points.empty()) blocks.push_back(std::move(state.block));
@@ -414,14 +413,8 @@ int kvf::copyKorvo(std::istream& source, std::ostream& destination, float modelH
     buffer.clear();
   };
 
-  std::string line;
-  while (ReadLine(source, line)) {
-    // Every key looked for below holds an 'M', a '^' or a '<'; the lines
-    // with none of them (the moves, most of the text) are copied as they are.
-    if (line.find_first_of("M^<") == std::string::npos) {
-      add(line);
-      continue;
-    }
+  // A line with a key, in text order.
+  const auto keyLine = [&](const std::string& line) {
     if (Contains(line, "M106")) fanOn = true;
     if (Contains(line, "M107")) fanOn = false;
     if (Contains(line, "M601")) jumpSeen = true;
@@ -496,7 +489,28 @@ int kvf::copyKorvo(std::istream& source, std::ostream& destination, float modelH
     } else {
       add(line);
     }
-  }
+  };
+
+  // The lines without a key (the moves, most of the text) are copied with
+  // their new line ends piece by piece on the pool; the lines with a key
+  // and the plain text between them are then taken in text order.
+  const korvoit::TaskPool pool;
+  std::vector<CopyPiece> copied(kvf_text::PieceSlots(pool));
+  std::string line;
+  kvf_text::WorkPiecesInOrder(
+      source, pool,
+      [&](std::string_view piece, std::size_t slot) { CopyPlainLines(piece, copied[slot]); },
+      [&](std::size_t slot) {
+        const std::string_view plain = copied[slot].plain;
+        std::size_t from = 0;
+        for (const auto& [at, key] : copied[slot].keys) {
+          buffer.append(plain.substr(from, at - from));
+          from = at;
+          line.assign(key);
+          keyLine(line);
+        }
+        buffer.append(plain.substr(from));
+      });
   flush();
   return 0;
 }
@@ -522,16 +536,16 @@ bool kvf::quickLayerAdjust(const std::string& layerText, std::ostream& destinati
   bool extruding = false;
   int vectorType = 0;
   bool vectorJustStarted = false;
-  std::istringstream lines(layerText);
   std::string line;
-  while (ReadLine(lines, line)) {
+  kvf_text::ForEachLine(layerText, [&](std::string_view text) {
+    line.assign(text);
     if (Contains(line, "M104") || Contains(line, "M204") || Contains(line, "M304")) {
-      continue;  // the quick-layer temperature above holds for the layer
+      return;  // the quick-layer temperature above holds for the layer
     }
     if (Contains(line, "M101") || Contains(line, "M201") || Contains(line, "M301")) {
       extruding = true;
     } else if (Contains(line, "M103")) {
-      if (vectorJustStarted) continue;
+      if (vectorJustStarted) return;
       extruding = false;
     } else if (Contains(line, "#Vector T")) {
       vectorType = IntAfter(line, "#Vector T", 0);
@@ -548,8 +562,8 @@ bool kvf::quickLayerAdjust(const std::string& layerText, std::ostream& destinati
       std::string_view command, xWord, yWord, zWord, fWord;
       if (NextWord(rest, command) && NextWord(rest, xWord) && NextWord(rest, yWord) &&
           NextWord(rest, zWord) && NextWord(rest, fWord) && xWord[0] == 'X' && fWord[0] == 'F') {
-        const float x = std::strtof(std::string(xWord.substr(1)).c_str(), nullptr);
-        float feed = std::strtof(std::string(fWord.substr(1)).c_str(), nullptr);
+        const float x = NumberOfWord(xWord);
+        float feed = NumberOfWord(fWord);
         float typeLimit = 0.0f;
         if (extruding && printMode.AdjustQuickLayerSpeed &&
             QuickLayerLimit(printMode, vectorType, typeLimit)) {
@@ -562,10 +576,10 @@ bool kvf::quickLayerAdjust(const std::string& layerText, std::ostream& destinati
       vectorJustStarted = false;
     } else if (Contains(line, "M227") || Contains(line, "M228") ||
                Contains(line, "^LayerTime:")) {
-      continue;  // the quick-layer settings above hold for the layer
+      return;  // the quick-layer settings above hold for the layer
     }
     destination << line << kLineEnd;
-  }
+  });
   return pause;
 }
 

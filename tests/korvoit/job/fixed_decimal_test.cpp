@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <charconv>
+#include <cstdlib>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -70,6 +72,38 @@ TEST(FixedDecimal, WritesNothingUsableWhenTheTextDoesNotFit) {
   EXPECT_EQ(kvf_text::WriteFixed(text, text + 8, -123.4565, 3), text + 8);
   EXPECT_EQ(std::string(text, 8), "-123.457");
   EXPECT_EQ(kvf_text::WriteFixed(text, text + 8, 1e300, 1), nullptr);
+}
+
+// Whether ReadFloat reads text as strtof does: the same bits and the same
+// end.
+void ExpectReadsAsStrtof(const std::string& text) {
+  char* fastEnd = nullptr;
+  char* slowEnd = nullptr;
+  const float fast = kvf_text::ReadFloat(text.c_str(), &fastEnd);
+  const float slow = std::strtof(text.c_str(), &slowEnd);
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(fast), std::bit_cast<std::uint32_t>(slow)) << text;
+  EXPECT_EQ(fastEnd - text.c_str(), slowEnd - text.c_str()) << text;
+}
+
+TEST(FixedDecimal, ReadsWhatStrtofReads) {
+  for (const char* text :
+       {"0", "-0", "-0.000", "+1.5", "12.345 Y", "5.", ".5", "-.25F", ".", "-", "", " 1.5",
+        "1e3", "1.5E-2", "0x1A", "inf", "NAN", "16777216", "16777217", "167772161",
+        "0.00000000001", "1.0000000001", "99999.9999", "0.1", "0.3", "1234567.8", "00000012.5",
+        "1.2.3", "7-"}) {
+    ExpectReadsAsStrtof(text);
+  }
+}
+
+// Every number the build text's writer makes reads back as strtof reads it.
+TEST(FixedDecimal, ReadsWhatTheWriterWritesAsStrtofDoes) {
+  std::mt19937_64 random(7);
+  std::uniform_real_distribution<double> coordinate(-2000.0, 2000.0);
+  for (int i = 0; i < 200000; ++i) {
+    const double value = i < 20000 ? (i - 10000) / 1000.0 : coordinate(random);
+    const int decimals = 1 + i % 4;
+    ExpectReadsAsStrtof(Fast(value, decimals) + " Y");
+  }
 }
 
 }  // namespace fixed_decimal_test

@@ -285,6 +285,45 @@ TEST_F(KorvoCopy, QuickLayerVariants) {
   }
 }
 
+// A build text of many pieces, copied on one thread and on four: the same
+// bytes. Quick and slow layers, fan and jump keys, "\r\n" lines, keys
+// and layer markers on every side of the piece ends, a line longer than a
+// piece and a last line without an end.
+TEST_F(KorvoCopy, CopiesTheSameOnAnyThreadCount) {
+  std::string text = std::string(kHeader) + kLayer1;
+  for (int layer = 2; text.size() < 250000; ++layer) {
+    char z[16];
+    std::snprintf(z, sizeof z, "%.4f", 0.2 * layer);
+    text += "#Vector T" + std::to_string(layer % 3 ? 22 : 2) + "\r\nM101\nM108 S20.0\n";
+    if (layer % 5 == 0) text += "M106\n";
+    if (layer % 11 == 0) text += "M601 P1\n";
+    for (int move = 0; move < (layer * 37) % 400; ++move) {
+      text += "G1 X" + std::to_string(move % 50) + ".000 Y" + std::to_string(layer % 40) +
+              ".000 Z" + z + " F" + (move % 4 ? "1800.0\n" : "600.0\r\n");
+    }
+    if (layer == 30) text += "; " + std::string(70000, 'x') + "\n";
+    text += layer % 5 == 0 ? "M107\nM103\n" : "M103\n";
+    text += std::string("^LayerTime: ") + z + " 0.0000 0.0000\n";
+  }
+  text += "G1 X1.000 Y1.000";
+
+  const auto copy = [&](const char* threads) {
+    slice_test::ScopedThreadCount count(threads);
+    kvf fresh("part.korvo3", &config, false);  // the estimate adds up over re-readings
+    fresh.SET_KORVO_QUICK_LAYER_SETTINGS(60.0f, 0, 200, 180, 0.0f, 255);
+    std::stringstream source(text);
+    fresh.loadKorvo(source, 0, 0, true, nullptr, 0.2f);
+    std::stringstream destination;
+    fresh.copyKorvo(source, destination, 12.5f, 42, 0, 0, 0, config);
+    return destination.str();
+  };
+  const std::string one = copy("1");
+  EXPECT_EQ(copy("4"), one);
+  EXPECT_NE(one.find("#QuickLayer"), std::string::npos);
+  EXPECT_NE(one.find("\r\n; xxx"), std::string::npos);
+  EXPECT_EQ(one.substr(one.size() - 18), "G1 X1.000 Y1.000\r\n");
+}
+
 TEST_F(KorvoCopy, LongLinesAreCopiedWhole) {
   const std::string comment = "#" + std::string(300, 'c');
   const std::vector<std::string> lines = Copy(std::string(kLayer1) + comment + "\nM107\n");
