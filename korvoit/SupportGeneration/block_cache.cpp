@@ -97,7 +97,8 @@ void* thread_cached_allocate(std::size_t n) {
 }
 
 void thread_cached_release(void* p) {
-  BlockCache* cache = tSlot.cache;
+  if (p == nullptr) return;
+  BlockCache* cache = thread_cache();
   if (cache != nullptr)
     cache->release(p);
   else
