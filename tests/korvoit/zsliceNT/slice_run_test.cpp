@@ -576,6 +576,31 @@ TEST_F(SliceRunTest, EveryThreadCountWritesTheSameFiles) {
   }
 }
 
+// A run whose model has sides marked for the shell band writes the same
+// slice and shell files on several threads as on one.
+TEST_F(SliceRunTest, ShellLayersOnSeveralThreadsAreThoseOfOne) {
+  const Mesh marked = MarkedPrism();
+  std::string oneSli, oneShell;
+  for (const char* threads : {"1", "4"}) {
+    SCOPED_TRACE(threads);
+    const slice_test::ScopedThreadCount count(threads);
+    initBaseRaftAPI();
+    ASSERT_EQ(Run("shell", marked), 0);
+    std::string shell;
+    ASSERT_EQ(getShellFileNameAPI(shell), 1);
+    const std::string sli = ReadFile(Sli("shell"));
+    const std::string shellBytes = ReadFile(shell);
+    ASSERT_GT(shellBytes.size(), 100u);
+    if (oneSli.empty()) {
+      oneSli = sli;
+      oneShell = shellBytes;
+      continue;
+    }
+    EXPECT_EQ(sli, oneSli);
+    EXPECT_EQ(shellBytes, oneShell);
+  }
+}
+
 // With newBool off every contour boolean of the run goes through the
 // scan-line engine: the bracket's slice file has the same layers and
 // records, with the same extents, as with the vertex-graph engine.
