@@ -552,52 +552,41 @@ std::string WithoutTimes(const std::string& text) {
 // On several threads the layer passes run as a flow of layer tasks beside
 // the contour cutting: the slice file and the message lines are those of
 // the run on one thread, with and without z smoothing, with skins gathered
-// from several layers up and down.
+// from several layers up and down. A model with sides marked for the shell
+// band keeps the passes one after the other and writes the same slice and
+// shell files too.
 TEST_F(SliceRunTest, EveryThreadCountWritesTheSameFiles) {
-  for (const std::string extra : {"-mb 2 0.5 3 2\n", "-mb 2 0.5 3 2\n-zSmooth F\n"}) {
-    SCOPED_TRACE(extra);
-    std::string sequentialSli, sequentialSmf;
+  const struct {
+    const char* stem;
+    Mesh mesh;
+    std::string extra;
+    bool shell;
+  } cases[] = {
+      {"flow", Bracket(true), "-mb 2 0.5 3 2\n", false},
+      {"flowz", Bracket(true), "-mb 2 0.5 3 2\n-zSmooth F\n", false},
+      {"shell", MarkedPrism(), "", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stem);
+    std::string sequential;
     for (const char* threads : {"1", "2", "4"}) {
       SCOPED_TRACE(threads);
       const slice_test::ScopedThreadCount count(threads);
       initBaseRaftAPI();
-      ASSERT_EQ(Run("flow", Bracket(true), extra), 0);
-      const std::string sli = ReadFile(Sli("flow"));
-      const std::string smf = WithoutTimes(ReadFile(Smf("flow")));
-      if (sequentialSli.empty()) {
-        ASSERT_GT(sli.size(), 1000u);
-        sequentialSli = sli;
-        sequentialSmf = smf;
+      ASSERT_EQ(Run(c.stem, c.mesh, c.extra), 0);
+      std::string files = ReadFile(Sli(c.stem)) + WithoutTimes(ReadFile(Smf(c.stem)));
+      if (c.shell) {
+        std::string shell;
+        ASSERT_EQ(getShellFileNameAPI(shell), 1);
+        files += ReadFile(shell);
+      }
+      if (sequential.empty()) {
+        ASSERT_GT(files.size(), 1000u);
+        sequential = files;
         continue;
       }
-      EXPECT_EQ(sli, sequentialSli);
-      EXPECT_EQ(smf, sequentialSmf);
+      EXPECT_EQ(files, sequential);
     }
-  }
-}
-
-// A run whose model has sides marked for the shell band writes the same
-// slice and shell files on several threads as on one.
-TEST_F(SliceRunTest, ShellLayersOnSeveralThreadsAreThoseOfOne) {
-  const Mesh marked = MarkedPrism();
-  std::string oneSli, oneShell;
-  for (const char* threads : {"1", "4"}) {
-    SCOPED_TRACE(threads);
-    const slice_test::ScopedThreadCount count(threads);
-    initBaseRaftAPI();
-    ASSERT_EQ(Run("shell", marked), 0);
-    std::string shell;
-    ASSERT_EQ(getShellFileNameAPI(shell), 1);
-    const std::string sli = ReadFile(Sli("shell"));
-    const std::string shellBytes = ReadFile(shell);
-    ASSERT_GT(shellBytes.size(), 100u);
-    if (oneSli.empty()) {
-      oneSli = sli;
-      oneShell = shellBytes;
-      continue;
-    }
-    EXPECT_EQ(sli, oneSli);
-    EXPECT_EQ(shellBytes, oneShell);
   }
 }
 
