@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace qrn_bridge_end_to_end_test {
@@ -153,6 +154,27 @@ TEST_F(QRNBridgeEndToEndTest, DiscoveryConnectionPropertiesAndErrorsReachTheAppl
     EXPECT_EQ(error.errorDetails.errorCode, printer_sim::kErrorNoBuild);
     EXPECT_EQ(error.errorDetails.errorMessage, "not printing");
   }
+}
+
+// The library reports a disconnect at once, on the thread that closes the
+// connection; the application hears of it, as of everything, only on the
+// library's threads, never on the thread that gave the command.
+TEST_F(QRNBridgeEndToEndTest, ObserversAreNeverCalledOnTheCommandingThread) {
+  int index = -1;
+  ASSERT_NE(AddAndConnect(simulator_fixture::OnFreshAddress(), index), nullptr);
+  const std::size_t before = app_.Snapshot().threads.size();
+  Bridge().ExecuteDeviceDisconnectCmd(index);
+  ASSERT_TRUE(app_.WaitFor([&](const Received& r) {
+    return r.HasVital(12, index) &&
+           std::find(r.states.begin(), r.states.end(), std::make_pair(std::string("disconnected"), index)) !=
+               r.states.end();
+  }));
+  const Received got = app_.Snapshot();
+  ASSERT_GE(got.threads.size(), before + 2);
+  for (std::size_t i = 0; i < got.threads.size(); ++i) EXPECT_NE(got.threads[i], std::this_thread::get_id()) << i;
+  // In the order the library raised them: the code, then the observers'
+  // own call.
+  EXPECT_EQ(got.states.back(), std::make_pair(std::string("disconnected"), index));
 }
 
 // Discovery as the application starts it; the run may reach only the
