@@ -12,9 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 #include <typeinfo>
 #include <vector>
 
@@ -114,11 +112,18 @@ TEST(QRNConnectivityManagerTest, ConnectFailureOfAnyAddressReachesThePool) {
     }
     return false;
   }));
-  // The pool hears of it right after the observers, on the pool thread.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (listed() && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+  // The pool hears of it right after the observers, on the pool thread:
+  // it has once that thread reported a later failure.
+  const std::string later = loopback_address::Unique();
+  ASSERT_EQ(facility->GetConnectionInstance(kQRNTcpConnection, QRNConnectionPurpose::CONTROL,
+                                            later, kQRNKeepAliveControlPort),
+            1);
+  ASSERT_TRUE(Observed().WaitFor([&](const Seen& seen) {
+    for (const QRNTCPConnectionHandle& handle : seen.connectionChanges) {
+      if (handle.ipAddress == later && handle.isConnected == 0) return true;
+    }
+    return false;
+  }));
   EXPECT_FALSE(listed());
 }
 
