@@ -213,41 +213,41 @@ void QRNFilePutOperationUsingBoost::Shared::Run() {
     changed.wait(guard, [&] { return bytesWritten >= kPutHeaderBytes || stopped(); });
   }
 
+  // The file goes out as long as the length announced, however it may have
+  // changed since: the printer reads exactly that many bytes.
+  const std::uint64_t total = fileLength + kPutHeaderBytes;
   bool endOfFile = false;
   bool readFailed = false;
   std::uint64_t handedOver = kPutHeaderBytes;
   std::vector<char> buffer(kHandOverBytes);
   for (;;) {
+    if (handedOver == total) {
+      PutLog(LogLevel::Verbose, "Reached the end-of-file.");
+      endOfFile = true;
+      break;
+    }
     {
       std::unique_lock<std::mutex> guard(lock);
       changed.wait(guard, [&] { return handedOver + buffer.size() <= bytesWritten + kWindowBytes || stopped(); });
       if (stopped()) break;
     }
-    file.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), total - handedOver));
+    file.read(buffer.data(), static_cast<std::streamsize>(wanted));
     const std::size_t count = static_cast<std::size_t>(file.gcount());
-    if (count < buffer.size()) {
-      PutLog(LogLevel::Debug,
-          "Read lesser no of bytes than requested. Read " + std::to_string(count) + " bytes.");
-      if (file.bad()) {
-        PutLog(LogLevel::Error, std::string("An error occurred; Error: ") + std::strerror(errno));
-        readFailed = true;
-        break;
-      }
-      if (!file.eof()) {
-        PutLog(LogLevel::Warning, "Unknown error!");
-        readFailed = true;
-        break;
-      }
-      PutLog(LogLevel::Verbose, "Reached the end-of-file.");
-    }
-    // An empty last block would put nothing on the wire.
     if (count > 0) {
       network->SendDataThruConnection(QRNConnectionPurpose::DATA, ipAddress, dataPort,
                                       std::string(buffer.data(), count));
       handedOver += count;
     }
-    if (file.eof()) {
-      endOfFile = true;
+    if (count < wanted) {
+      PutLog(LogLevel::Debug,
+          "Read lesser no of bytes than requested. Read " + std::to_string(count) + " bytes.");
+      if (file.bad()) {
+        PutLog(LogLevel::Error, std::string("An error occurred; Error: ") + std::strerror(errno));
+      } else {
+        PutLog(LogLevel::Error, "The file " + filePath + " ended before its announced length.");
+      }
+      readFailed = true;
       break;
     }
   }

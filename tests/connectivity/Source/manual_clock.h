@@ -33,8 +33,8 @@ class ManualClock final : public VarEze::QRNTimerClock {
       const std::lock_guard<std::mutex> guard(lock_);
       waiters_.push_back(waiter);
       ++waitsBegun_;
+      waitBegun_.notify_all();
     }
-    waitBegun_.notify_all();
     signal.wait(lock, [&] { return stop() || Now() >= deadline; });
     {
       const std::lock_guard<std::mutex> guard(lock_);

@@ -29,9 +29,11 @@ struct Seen {
   std::vector<QRNErrorResponse> errors;
   std::vector<QRNTCPConnectionHandle> connectionChanges;
 };
+// Never destroyed: the library's threads may still announce while the
+// program exits.
 recorded::Recorded<Seen>& Observed() {
-  static recorded::Recorded<Seen> seen;
-  return seen;
+  static auto* const seen = new recorded::Recorded<Seen>();
+  return *seen;
 }
 
 void OnVital(void* payload) {
