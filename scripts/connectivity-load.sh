@@ -39,6 +39,7 @@ stop_busy() {
   busy=()
 }
 trap stop_busy EXIT
+trap 'exit 130' INT TERM
 for core in 0 1; do
   timeout "$bound_seconds" taskset -c "$core" bash -c 'while :; do :; done' &
   busy+=("$!")

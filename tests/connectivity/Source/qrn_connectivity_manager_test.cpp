@@ -66,12 +66,14 @@ TEST(QRNConnectivityManagerTest, BuildsTheChainAndRaisesByTheErrorRule) {
   EXPECT_EQ(manager->GetConnectivityHandle(),
             QRNNetworkConnectivity::GetInstance(QRNAPILibrary::BOOST_ASIO));
 
-  static QRNVitalParametersObserver vital;
-  static QRNErrorNotificationObserver errors;
-  vital.SetDelegateFunctionPointer(&OnVital);
-  errors.SetDelegateFunctionPointer(&OnError);
-  manager->GetSubjectChain()->AttachObserver(typeid(QRNVitalParametersSubject), &vital);
-  manager->GetSubjectChain()->AttachObserver(typeid(QRNErrorNotificationSubject), &errors);
+  // Attached for the rest of the program, and never destroyed: the
+  // library's threads may announce until it ends.
+  auto* vital = new QRNVitalParametersObserver();
+  auto* errors = new QRNErrorNotificationObserver();
+  vital->SetDelegateFunctionPointer(&OnVital);
+  errors->SetDelegateFunctionPointer(&OnError);
+  manager->GetSubjectChain()->AttachObserver(typeid(QRNVitalParametersSubject), vital);
+  manager->GetSubjectChain()->AttachObserver(typeid(QRNErrorNotificationSubject), errors);
 
   manager->RaiseVitalParameter(QRNVitalParameterCode::BUILD_START, 3);
   // A message that failed without an error code is not announced.
@@ -93,9 +95,9 @@ TEST(QRNConnectivityManagerTest, BuildsTheChainAndRaisesByTheErrorRule) {
 // out again.
 TEST(QRNConnectivityManagerTest, ConnectFailureOfAnyAddressReachesThePool) {
   QRNConnectivityManager* manager = QRNConnectivityManager::GetInstance();
-  static QRNDataConnectionStateChangeObserver changes;
-  changes.SetDelegateFunctionPointer(&OnConnectionChange);
-  manager->GetSubjectChain()->AttachObserver(typeid(QRNDataConnectionStateChangeSubject), &changes);
+  auto* changes = new QRNDataConnectionStateChangeObserver();  // as above
+  changes->SetDelegateFunctionPointer(&OnConnectionChange);
+  manager->GetSubjectChain()->AttachObserver(typeid(QRNDataConnectionStateChangeSubject), changes);
 
   IQRNConnectivity* facility = manager->GetConnectivityHandle();
   const std::string nobody = loopback_address::Unique();  // nothing listens there
