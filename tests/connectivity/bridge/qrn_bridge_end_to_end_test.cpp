@@ -91,6 +91,11 @@ TEST_F(QRNBridgeEndToEndTest, DiscoveryConnectionPropertiesAndErrorsReachTheAppl
 TEST_F(QRNBridgeEndToEndTest, ObserversAreNeverCalledOnTheCommandingThread) {
   int index = -1;
   ASSERT_NE(AddAndConnect(simulator_fixture::OnFreshAddress(), index), nullptr);
+  // The connect's own observer call, after its code, has come too.
+  ASSERT_TRUE(app_.WaitFor([&](const Received& r) {
+    return std::find(r.states.begin(), r.states.end(), std::make_pair(std::string("connected"), index)) !=
+           r.states.end();
+  }));
   const std::size_t before = app_.Snapshot().threads.size();
   Bridge().ExecuteDeviceDisconnectCmd(index);
   ASSERT_TRUE(app_.WaitFor([&](const Received& r) {
@@ -101,8 +106,7 @@ TEST_F(QRNBridgeEndToEndTest, ObserversAreNeverCalledOnTheCommandingThread) {
   const Received got = app_.Snapshot();
   ASSERT_GE(got.threads.size(), before + 2);
   for (std::size_t i = 0; i < got.threads.size(); ++i) EXPECT_NE(got.threads[i], std::this_thread::get_id()) << i;
-  // In the order the library raised them: the code, then the observers'
-  // own call.
+  // The disconnect reaches the observers after the connect did.
   EXPECT_EQ(got.states.back(), std::make_pair(std::string("disconnected"), index));
 }
 
