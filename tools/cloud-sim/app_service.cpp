@@ -127,6 +127,7 @@ void AppServiceArea::answer(const httplib::Request& request, httplib::Response& 
     if (reply.challenge) response.set_header("WWW-Authenticate", "Basic realm=\"cloud-sim\"");
     for (const auto& [name, value] : reply.headers) response.set_header(name, value);
     if (!reply.body.empty()) response.set_content(reply.body, reply.contentType);
+    else if (!reply.contentType.empty()) response.set_header("Content-Type", reply.contentType);
     return;
   }
   const Canned canned = canned_;

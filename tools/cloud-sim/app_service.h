@@ -22,6 +22,24 @@ struct ScriptedReply {
   std::vector<std::pair<std::string, std::string>> headers;
   bool hang = false;       // no answer until the server stops
   bool challenge = false;  // 401 with a Basic challenge, whatever was sent
+
+  static ScriptedReply of(int status, std::string contentType, std::string body) {
+    ScriptedReply reply;
+    reply.status = status;
+    reply.contentType = std::move(contentType);
+    reply.body = std::move(body);
+    return reply;
+  }
+  static ScriptedReply hanging() {
+    ScriptedReply reply;
+    reply.hang = true;
+    return reply;
+  }
+  static ScriptedReply challenged() {
+    ScriptedReply reply;
+    reply.challenge = true;
+    return reply;
+  }
 };
 
 class AppServiceArea : public ServiceArea {

@@ -57,7 +57,9 @@ class QtSoapCall : public QObject, public SoapTransportCall {
     QNetworkReply* reply = reply_;
     reply_ = nullptr;
     reply->disconnect(this);
-    reply->abort();
+    // A reply that already carries an error (an HTTP status of 400 or more)
+    // is ended by its deletion; aborting it would report a second error.
+    if (reply->error() == QNetworkReply::NoError) reply->abort();
     reply->deleteLater();
   }
 
