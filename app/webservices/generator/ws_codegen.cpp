@@ -330,6 +330,13 @@ const char* valueType(const std::string& kind) {
 
 std::string typeObject(const Record& record) { return record.className + "_type"; }
 
+// "add" and the item element's name with its first letter raised: addString.
+std::string adderName(const Field& item) {
+  std::string name = item.name;
+  if (!name.empty() && name[0] >= 'a' && name[0] <= 'z') name[0] = static_cast<char>(name[0] - 'a' + 'A');
+  return "add" + name;
+}
+
 std::string itemType(const Model& model, const Field& item) {
   if (item.kind == "record") return model.record(item.target, item.name).className;
   if (item.kind == "enum") return "int";
@@ -371,7 +378,7 @@ void writeRecordsHeader(const Model& model, std::ostream& out) {
       const std::string argument = item.kind == "record" ? "std::shared_ptr<" + type + ">" : "std::optional<" + type + ">";
       out << "  SoapList<" << type << "> " << item.name << "();\n"
           << "  SoapConstList<" << type << "> " << item.name << "() const;\n"
-          << "  void add" << item.name << "(" << argument << " item);\n";
+          << "  void " << adderName(item) << "(" << argument << " item);\n";
     }
     for (std::size_t i = 0; !r->isList && i < r->fields.size(); ++i) {
       const Field& f = r->fields[i];
@@ -454,7 +461,7 @@ void writeRecordsSource(const Model& model, const std::string& header, std::ostr
       out << "SoapList<" << type << "> " << c << "::" << item.name << "() { return SoapList<" << type << ">(items()); }\n"
           << "SoapConstList<" << type << "> " << c << "::" << item.name << "() const { return SoapConstList<" << type
           << ">(items()); }\n"
-          << "void " << c << "::add" << item.name << "(" << argument << " item) {\n";
+          << "void " << c << "::" << adderName(item) << "(" << argument << " item) {\n";
       if (item.kind == "record") out << "  " << item.name << "().append(std::move(item));\n}\n";
       else out << "  if (item) " << item.name << "().append(std::move(*item));\n}\n";
     }

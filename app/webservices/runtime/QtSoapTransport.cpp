@@ -57,9 +57,8 @@ class QtSoapCall : public QObject, public SoapTransportCall {
     QNetworkReply* reply = reply_;
     reply_ = nullptr;
     reply->disconnect(this);
-    // A reply that already carries an error (an HTTP status of 400 or more)
-    // is ended by its deletion; aborting it would report a second error.
-    if (reply->error() == QNetworkReply::NoError) reply->abort();
+    // Deleting a reply in progress ends its request; aborting it first would
+    // make it report errors that nobody listens to any more.
     reply->deleteLater();
   }
 
