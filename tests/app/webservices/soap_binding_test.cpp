@@ -204,6 +204,36 @@ TEST_F(AppBindingTest, ChallengesAreAnsweredOnceAndOnlyWithConfiguredCredentials
   EXPECT_EQ(*response->error, authenticationError);
 }
 
+TEST_F(AppBindingTest, CredentialsNeverGoOutOverPlainHttp) {
+  cloud_sim::CloudServer plain({loopback_address::Unique(), 0, {}, {}});
+  auto area = std::make_shared<AppServiceArea>(plain.requests());
+  area->requireCredentials("ann", "pa55");
+  plain.addArea(area);
+  std::string error;
+  ASSERT_TRUE(plain.start(error)) << error;
+  VelmoraAppWS::setSettings({[&plain] { return QUrl(QString::fromStdString(plain.baseUrl())); }, {}, {}});
+  const auto binding = VelmoraAppWS::BasicHttpBinding_VelmoraAppWSBinding();
+  binding->setAuthUsername(QStringLiteral("ann"));
+  binding->setAuthPassword(QStringLiteral("pa55"));
+  const SoapResponsePtr response = callUserName(binding);
+  ASSERT_TRUE(response && response->error);
+  EXPECT_EQ(response->error->domain, SoapErrors::kAuthenticationDomain);
+  for (const cloud_sim::RecordedRequest& request : plain.requests().all()) {
+    EXPECT_FALSE(request.hasHeader("Authorization"));
+  }
+}
+
+TEST_F(AppBindingTest, RepliesAboveTheSizeLimitEndWithTheXmlError) {
+  area_->setCreationCount(50);
+  const auto binding = VelmoraAppWS::BasicHttpBinding_VelmoraAppWSBinding();
+  binding->setMaximumReplySize(4096);
+  auto message = std::make_shared<tns1app_VelmoraAccountCreationDetailsGet>();
+  const SoapResponsePtr response = binding->VelmoraAccountCreationDetailsGetUsingParameters(message);
+  ASSERT_TRUE(response && response->error);
+  EXPECT_EQ(*response->error, (SoapError{kXmlDomain, 1, SoapErrors::kXmlText}));
+  EXPECT_FALSE(response->bodyParts);
+}
+
 TEST_F(AppBindingTest, CookiesOfAReplyCarryToTheNextCallOnTheSameBinding) {
   const auto binding = VelmoraAppWS::BasicHttpBinding_VelmoraAppWSBinding();
   EXPECT_FALSE(binding->cookies());
