@@ -8,6 +8,8 @@
 #include <QNetworkReply>
 #include <QTemporaryDir>
 
+#include <thread>
+
 #include "app/webservices/VelmoraPlatformWS/VelmoraModelUpload.h"
 #include "tests/app/webservices/ws_test_support.h"
 
@@ -29,14 +31,8 @@ class RecordingUploadDelegate : public VelmoraModelUploadResponseDelegate {
   std::vector<Outcome> outcomes;
 };
 
-class ModelUploadTest : public ::testing::Test {
+class ModelUploadTest : public ws_test::SimCloudTest {
  protected:
-  static void SetUpTestSuite() { cloud_ = new ws_test::SimCloud; }
-  static void TearDownTestSuite() {
-    delete cloud_;
-    cloud_ = nullptr;
-  }
-
   void SetUp() override {
     ASSERT_EQ(cloud_->error(), "");
     ASSERT_TRUE(folder_.isValid());
@@ -71,19 +67,22 @@ class ModelUploadTest : public ::testing::Test {
     return settings;
   }
 
-  // Sends the model and waits for the single outcome.
+  // Sends the model from a worker thread, as the shelf's sync does, and
+  // waits for the single outcome on this (the main) thread.
   RecordingUploadDelegate::Outcome upload(const VelmoraModelUploadSettings& settings) {
     const std::size_t before = delegate_->outcomes.size();
     const auto upload = VelmoraModelUpload::create(model_, delegate_, settings);
-    upload->sendModel();
-    upload->sendModel();  // once per upload
+    std::thread worker([upload] {
+      upload->sendModel();
+      upload->sendModel();  // once per upload
+    });
+    worker.join();
     EXPECT_TRUE(ws_test::waitFor([&] { return delegate_->outcomes.size() > before; }));
     ws_test::drainEvents();
     EXPECT_EQ(delegate_->outcomes.size(), before + 1) << "reported more than once";
     return delegate_->outcomes.size() > before ? delegate_->outcomes.back() : RecordingUploadDelegate::Outcome{};
   }
 
-  static inline ws_test::SimCloud* cloud_ = nullptr;
   QTemporaryDir folder_;
   VelmoraModelUploadModel model_;
   std::shared_ptr<RecordingUploadDelegate> delegate_;

@@ -29,33 +29,25 @@ struct Operation {
 };
 
 // Calls the operation on whichever of the service's two bindings it is given.
-#define PLATFORM_OPERATION(op, result, ...)                                                                  \
-  Operation {                                                                                                \
-    #op, {__VA_ARGS__}, result, &tns1_##op::staticType(), &tns1_##op##Response::staticType(),                 \
-        [](const std::shared_ptr<SoapBinding>& binding, SoapRecordPtr record,                                 \
-           std::weak_ptr<SoapResponseDelegate> delegate) -> std::shared_ptr<SoapOperation> {                  \
-          auto message = std::static_pointer_cast<tns1_##op>(record);                                        \
-          if (auto main = std::dynamic_pointer_cast<BasicHttpBinding_VelmoraPlatformWSBinding>(binding)) {   \
-            return main->op##AsyncUsingParameters(message, delegate);                                        \
-          }                                                                                                  \
-          return std::dynamic_pointer_cast<BasicHttpBinding_VelmoraPlatformWS1Binding>(binding)              \
-              ->op##AsyncUsingParameters(message, delegate);                                                 \
-        }                                                                                                    \
+#define OPERATION(classPrefix, op, Main, Second, result, followsBase, ...)                               \
+  Operation {                                                                                          \
+    #op, {__VA_ARGS__}, result, &classPrefix##op::staticType(), &classPrefix##op##Response::staticType(), \
+        [](const std::shared_ptr<SoapBinding>& binding, SoapRecordPtr record,                           \
+           std::weak_ptr<SoapResponseDelegate> delegate) -> std::shared_ptr<SoapOperation> {            \
+          auto message = std::static_pointer_cast<classPrefix##op>(record);                            \
+          if (auto main = std::dynamic_pointer_cast<Main>(binding)) {                                  \
+            return main->op##AsyncUsingParameters(message, delegate);                                  \
+          }                                                                                            \
+          return std::dynamic_pointer_cast<Second>(binding)->op##AsyncUsingParameters(message, delegate); \
+        },                                                                                             \
+        followsBase                                                                                    \
   }
+#define PLATFORM_OPERATION(op, result, ...)                                                                 \
+  OPERATION(tns1_, op, BasicHttpBinding_VelmoraPlatformWSBinding, BasicHttpBinding_VelmoraPlatformWS1Binding, \
+            result, false, __VA_ARGS__)
 #define APP_OPERATION(op, result, followsBase)                                                               \
-  Operation {                                                                                                \
-    #op, {"Request"}, result, &tns1app_##op::staticType(), &tns1app_##op##Response::staticType(),             \
-        [](const std::shared_ptr<SoapBinding>& binding, SoapRecordPtr record,                                 \
-           std::weak_ptr<SoapResponseDelegate> delegate) -> std::shared_ptr<SoapOperation> {                  \
-          auto message = std::static_pointer_cast<tns1app_##op>(record);                                     \
-          if (auto main = std::dynamic_pointer_cast<BasicHttpBinding_VelmoraAppWSBinding>(binding)) {        \
-            return main->op##AsyncUsingParameters(message, delegate);                                        \
-          }                                                                                                  \
-          return std::dynamic_pointer_cast<BasicHttpBinding_VelmoraAppWS1Binding>(binding)                   \
-              ->op##AsyncUsingParameters(message, delegate);                                                 \
-        },                                                                                                   \
-        followsBase                                                                                          \
-  }
+  OPERATION(tns1app_, op, BasicHttpBinding_VelmoraAppWSBinding, BasicHttpBinding_VelmoraAppWS1Binding, result, \
+            followsBase, "Request")
 
 const std::vector<Operation>& platformOperations() {
   static const std::vector<Operation> operations = {
@@ -125,14 +117,8 @@ struct Binding {
   bool second;
 };
 
-class PlatformOperationsTest : public ::testing::Test {
+class PlatformOperationsTest : public ws_test::SimCloudTest {
  protected:
-  static void SetUpTestSuite() { cloud_ = new ws_test::SimCloud; }
-  static void TearDownTestSuite() {
-    delete cloud_;
-    cloud_ = nullptr;
-  }
-
   void SetUp() override {
     ASSERT_EQ(cloud_->error(), "");
     const SoapLogWriter log = [this](SoapLogLevel, const QString& text) { logs_.append(text); };
@@ -160,7 +146,6 @@ class PlatformOperationsTest : public ::testing::Test {
     return "http://" + cloud_->address() + ":" + std::to_string(cloud_->server().port()) + "/";
   }
 
-  static inline ws_test::SimCloud* cloud_ = nullptr;
   std::shared_ptr<ws_test::RecordingDelegate> delegate_;
   QStringList logs_;
 };

@@ -30,21 +30,10 @@ constexpr const char* kTns4 = "http://schemas.velmora.com/2003/10/Serialization/
 
 // The element a record writes, in a document whose root declares xsi and
 // the platform's tns1, tns2 and tns3 (as a request envelope would).
+const std::vector<std::pair<const char*, const char*>> kDeclarations = {{"tns1", kTns1}, {"tns2", kTns2},
+                                                                         {"tns3", kTns3}};
 std::string written(const SoapRecord& record, const char* name, const char* prefix = "") {
-  SoapXml::Document document(xmlNewDoc(SoapXml::xml("1.0")));
-  xmlNode* root = xmlNewDocNode(document.get(), nullptr, SoapXml::xml("root"), nullptr);
-  xmlDocSetRootElement(document.get(), root);
-  xmlNewNs(root, SoapXml::xml(SoapXml::kSchemaInstanceURI), SoapXml::xml("xsi"));
-  xmlNewNs(root, SoapXml::xml(kTns1), SoapXml::xml("tns1"));
-  xmlNewNs(root, SoapXml::xml(kTns2), SoapXml::xml("tns2"));
-  xmlNewNs(root, SoapXml::xml(kTns3), SoapXml::xml("tns3"));
-  xmlNode* element = record.xmlNodeForDoc(document.get(), name, prefix);
-  xmlAddChild(root, element);
-  xmlBufferPtr buffer = xmlBufferCreate();
-  xmlNodeDump(buffer, document.get(), element, 0, 0);
-  std::string text(reinterpret_cast<const char*>(xmlBufferContent(buffer)));
-  xmlBufferFree(buffer);
-  return text;
+  return ws_test::written(record, name, prefix, kDeclarations);
 }
 
 // Reads T from an element inside a root that binds the platform's
@@ -788,61 +777,9 @@ TEST_F(PlatformRecordsTest, RepliesReadIntoTheDeclaredOrTheNamedClass) {
   EXPECT_FALSE(read<tns1_VelmoraAppGetInternalResponse>("<W/>")->VelmoraAppGetInternalResult());
 }
 
-// A value of each field's kind, recursing into records and lists.
-void fillPlatform(SoapRecord& record, int depth) {
-  const SoapRecordType& type = record.soapType();
-  if (type.isList) {
-    const SoapFieldInfo& item = type.item();
-    for (int i = 0; i < 2; ++i) {
-      if (item.kind == SoapKind::Record && depth < 4) {
-        SoapRecordPtr child = item.recordType->create();
-        fillPlatform(*child, depth + 1);
-        record.items().emplace_back(child);
-      } else if (item.kind == SoapKind::Text) {
-        record.items().emplace_back(QStringLiteral("item %1 <&>").arg(i));
-      }
-    }
-    return;
-  }
-  for (int index = 0; index < type.totalFieldCount(); ++index) {
-    const SoapFieldInfo& field = record.fieldAt(index);
-    SoapValue value;
-    switch (field.kind) {
-      case SoapKind::Text: value = QStringLiteral("%1 <&> \"'\xe9").arg(QString::fromUtf8(field.name)); break;
-      case SoapKind::Number: value = -2.5 + index; break;
-      case SoapKind::Boolean: value = SoapBoolean(index % 2 == 1); break;
-      case SoapKind::DateTime: value = QDateTime(QDate(2016, 2, 29), QTime(1, 2, 3), QTimeZone::utc()); break;
-      case SoapKind::Binary: value = QByteArray("\x01\xff", 2); break;
-      case SoapKind::Enumeration: value = field.enumType->count; break;
-      case SoapKind::Record:
-      case SoapKind::List:
-        if (depth < 4) {
-          SoapRecordPtr child = field.recordType->create();
-          fillPlatform(*child, depth + 1);
-          value = child;
-        }
-        break;
-    }
-    ASSERT_TRUE(record.setValueAt(index, value)) << type.className << "." << field.name;
-  }
-}
-
 TEST_F(PlatformRecordsTest, EveryRegisteredClassReadsBackWhatItWrites) {
   EXPECT_EQ(VelmoraPlatformWS_types().size(), 179u);
-  for (const SoapRecordType* type : VelmoraPlatformWS_types()) {
-    ASSERT_EQ(SoapTypeRegistry::findByClassName(type->className), type);
-    ASSERT_EQ(SoapTypeRegistry::find(type->namespaceURI, type->typeName), type);
-    SoapRecordPtr record = type->create();
-    fillPlatform(*record, 0);
-    const std::string element = written(*record, "Element");
-    const SoapXml::Document document = ws_test::parse(
-        "<root xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:tns1=\"" + std::string(kTns1) +
-        "\" xmlns:tns2=\"" + kTns2 + "\" xmlns:tns3=\"" + kTns3 + "\">" + element + "</root>");
-    ASSERT_TRUE(document) << type->className;
-    const SoapRecordPtr back = SoapRecord::deserializeNode(*type, xmlDocGetRootElement(document.get())->children);
-    EXPECT_EQ(&back->soapType(), type);
-    EXPECT_EQ(written(*back, "Element"), element) << type->className;
-  }
+  ws_test::expectEveryClassReadsBackWhatItWrites(VelmoraPlatformWS_types(), kDeclarations);
 }
 
 }  // namespace platform_records

@@ -4,6 +4,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QSslCertificate>
+#include <QTimeZone>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/webservices/runtime/SoapTypeRegistry.h"
 #include "tests/connectivity/Source/loopback_address.h"
 
 namespace ws_test {
@@ -68,6 +70,79 @@ SoapServiceSettings SimCloud::settings(SoapLogWriter log) const {
   }
   settings.logWriter = std::move(log);
   return settings;
+}
+
+std::string written(const SoapRecord& record, std::string_view name, std::string_view prefix,
+                    const std::vector<std::pair<const char*, const char*>>& declarations) {
+  SoapXml::Document document(xmlNewDoc(SoapXml::xml("1.0")));
+  xmlNode* root = xmlNewDocNode(document.get(), nullptr, SoapXml::xml("root"), nullptr);
+  xmlDocSetRootElement(document.get(), root);
+  xmlNewNs(root, SoapXml::xml(SoapXml::kSchemaInstanceURI), SoapXml::xml("xsi"));
+  for (const auto& [declared, uri] : declarations) xmlNewNs(root, SoapXml::xml(uri), SoapXml::xml(declared));
+  xmlNode* element = record.xmlNodeForDoc(document.get(), name, prefix);
+  xmlAddChild(root, element);
+  xmlBufferPtr buffer = xmlBufferCreate();
+  xmlNodeDump(buffer, document.get(), element, 0, 0);
+  std::string text(reinterpret_cast<const char*>(xmlBufferContent(buffer)));
+  xmlBufferFree(buffer);
+  return text;
+}
+
+void fillEveryField(SoapRecord& record, int depth) {
+  const SoapRecordType& type = record.soapType();
+  if (type.isList) {
+    const SoapFieldInfo& item = type.item();
+    for (int i = 0; i < 2; ++i) {
+      if (item.kind == SoapKind::Record && depth < 4) {
+        SoapRecordPtr child = item.recordType->create();
+        fillEveryField(*child, depth + 1);
+        record.items().emplace_back(child);
+      } else if (item.kind == SoapKind::Text) {
+        record.items().emplace_back(QStringLiteral("item %1 <&>").arg(i));
+      }
+    }
+    return;
+  }
+  for (int index = 0; index < type.totalFieldCount(); ++index) {
+    const SoapFieldInfo& field = record.fieldAt(index);
+    SoapValue value;
+    switch (field.kind) {
+      case SoapKind::Text: value = QStringLiteral("%1 <&> \"'\xe9").arg(QString::fromUtf8(field.name)); break;
+      case SoapKind::Number: value = -2.5 + index; break;
+      case SoapKind::Boolean: value = SoapBoolean(index % 2 == 1); break;
+      case SoapKind::DateTime: value = QDateTime(QDate(2016, 2, 29), QTime(1, 2, 3), QTimeZone::utc()); break;
+      case SoapKind::Binary: value = QByteArray("\x01\xff", 2); break;
+      case SoapKind::Enumeration: value = field.enumType->count; break;
+      case SoapKind::Record:
+      case SoapKind::List:
+        if (depth < 4) {
+          SoapRecordPtr child = field.recordType->create();
+          fillEveryField(*child, depth + 1);
+          value = child;
+        }
+        break;
+    }
+    ASSERT_TRUE(record.setValueAt(index, value)) << type.className << "." << field.name;
+  }
+}
+
+void expectEveryClassReadsBackWhatItWrites(std::span<const SoapRecordType* const> types,
+                                           const std::vector<std::pair<const char*, const char*>>& declarations) {
+  std::string root = "<root xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"";
+  for (const auto& [declared, uri] : declarations) root += std::string(" xmlns:") + declared + "=\"" + uri + "\"";
+  root += ">";
+  for (const SoapRecordType* type : types) {
+    ASSERT_EQ(SoapTypeRegistry::findByClassName(type->className), type);
+    ASSERT_EQ(SoapTypeRegistry::find(type->namespaceURI, type->typeName), type);
+    SoapRecordPtr record = type->create();
+    fillEveryField(*record);
+    const std::string element = written(*record, "Element", {}, declarations);
+    const SoapXml::Document document = parse(root + element + "</root>");
+    ASSERT_TRUE(document) << type->className;
+    const SoapRecordPtr back = SoapRecord::deserializeNode(*type, xmlDocGetRootElement(document.get())->children);
+    EXPECT_EQ(&back->soapType(), type);
+    EXPECT_EQ(written(*back, "Element", {}, declarations), element) << type->className;
+  }
 }
 
 std::vector<std::string> bodyEntryNames(const std::string& request) {

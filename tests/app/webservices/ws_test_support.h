@@ -8,10 +8,15 @@
 
 #include <functional>
 #include <memory>
+#include <span>
+#include <string_view>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include <QTemporaryDir>
+
+#include <gtest/gtest.h>
 
 #include "app/webservices/runtime/SoapBinding.h"
 #include "app/webservices/runtime/SoapService.h"
@@ -69,6 +74,31 @@ class SimCloud {
   std::shared_ptr<cloud_sim::AppServiceArea> app_;
   std::shared_ptr<cloud_sim::PlatformServiceArea> platform_;
 };
+
+// Tests that talk to one fake cloud, made for the suite.
+class SimCloudTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { cloud_ = new SimCloud; }
+  static void TearDownTestSuite() {
+    delete cloud_;
+    cloud_ = nullptr;
+  }
+  static inline SimCloud* cloud_ = nullptr;
+};
+
+// The element a record writes (compact), in a document whose root declares
+// xsi and the given prefixes.
+std::string written(const SoapRecord& record, std::string_view name, std::string_view prefix,
+                    const std::vector<std::pair<const char*, const char*>>& declarations);
+
+// Sets every field of the record to a value of its kind, recursing into
+// records and lists (two items each) down to a depth of four.
+void fillEveryField(SoapRecord& record, int depth = 0);
+
+// Every class of a service writes a filled record that reads back to the
+// same element, and the registry finds it by class name and by type name.
+void expectEveryClassReadsBackWhatItWrites(std::span<const SoapRecordType* const> types,
+                                           const std::vector<std::pair<const char*, const char*>>& declarations);
 
 // The local names of the element children of a request's SOAP Body entry,
 // after the entry's own ("Op", "Authorization", "Request"); empty when the
