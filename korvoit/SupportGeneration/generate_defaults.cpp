@@ -4,7 +4,7 @@
 #include "korvoit/SupportGeneration/enhanced_support_params.h"
 #include "korvoit/SupportGeneration/file_utils.h"
 #include "korvoit/SupportGeneration/grid_index.h"
-#include "korvoit/SupportGeneration/held_output.h"
+#include "korvoit/base/held_output.h"
 #include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/parameters.h"
 #include "korvoit/SupportGeneration/region.h"
@@ -12,7 +12,7 @@
 #include "korvoit/SupportGeneration/region_manager.h"
 #include "korvoit/SupportGeneration/part_surfaces.h"
 #include "korvoit/SupportGeneration/solid_rep.h"
-#include "korvoit/SupportGeneration/stdio_file.h"
+#include "korvoit/base/stdio_file.h"
 #include "korvoit/SupportGeneration/support_stl.h"
 #include "korvoit/SupportGeneration/supports_state.h"
 
