@@ -150,10 +150,11 @@ void MakeGLine(SURFACE_REGION& region, GUSSET_BASE& base) {
 
 void MakeGLines(SURFACE_REGION& region) {
   // Of the bases in one evaluator box, the one nearest the box's middle
-  // takes it first, and boxes are taken from the region's middle outwards
-  // (the lower, then the left one of two at one distance first): not in the
-  // order the outline happened to list the bases, so that a region and its
-  // mirror image keep mirrored gussets.
+  // takes it first (nearness counted in half grid boxes); where bases of
+  // walls facing each other are alike near, the two sides take turns box by
+  // box; then boxes are taken from the region's middle outwards. Not the
+  // order the outline happened to list the bases decides, so that a region
+  // and its mirror image keep mirrored gussets.
   std::vector<GUSSET_BASE*> bases;
   for (LIST_ITEM* it = region.gusset_bases.first; it != nullptr;
        it = step(region.gusset_bases, it)) {
@@ -170,13 +171,23 @@ void MakeGLines(SURFACE_REGION& region) {
   const std::int64_t cx2 = std::int64_t{min_x} + max_x;
   const std::int64_t cy2 = std::int64_t{min_y} + max_y;
   const GRID_INDEX& boxes = region.evaluator.first_grid;
-  auto key = [cx2, cy2, &boxes](const GUSSET_BASE* base) {
+  const std::int64_t half_box = std::max(1, korvoit::mesh::state().grid_size / 2);
+  auto key = [cx2, cy2, half_box, &boxes](const GUSSET_BASE* base) {
     const N2_VERTEX& corner = *V(base->vline.vertices.first);
-    const std::int64_t bx = std::int64_t{corner.x} - boxes.x_center(boxes.x_index(corner.x));
-    const std::int64_t by = std::int64_t{corner.y} - boxes.y_center(boxes.y_index(corner.y));
+    const int column = boxes.x_index(corner.x);
+    const int row = boxes.y_index(corner.y);
+    const std::int64_t bx = std::int64_t{corner.x} - boxes.x_center(column);
+    const std::int64_t by = std::int64_t{corner.y} - boxes.y_center(row);
+    const auto nearness =
+        static_cast<std::int64_t>(std::sqrt(static_cast<double>(bx * bx + by * by))) / half_box;
     const std::int64_t dx = 2 * std::int64_t{corner.x} - cx2;
     const std::int64_t dy = 2 * std::int64_t{corner.y} - cy2;
-    return std::tuple(bx * bx + by * by, dx * dx + dy * dy, corner.y, corner.x);
+    // The side of the middle the base lies on, the way its gusset points.
+    const int side = std::fabs(base->direction[0]) >= std::fabs(base->direction[1])
+                         ? (dx < 0 ? 0 : 1)
+                         : (dy < 0 ? 0 : 1);
+    const int turn = (column + row + side) % 2;
+    return std::tuple(nearness, turn, dx * dx + dy * dy, corner.y, corner.x);
   };
   std::stable_sort(bases.begin(), bases.end(),
                    [&key](const GUSSET_BASE* a, const GUSSET_BASE* b) { return key(a) < key(b); });

@@ -9,12 +9,15 @@
 
 namespace {
 
-// Buckets of the grid: about two triangles to a bucket, never more than this
-// many buckets, and never more than this many bucket entries a triangle on
-// average (long thin triangles widen the buckets).
+// Buckets of the grid: about two triangles to a bucket but at least this
+// many times a triangle's average size, so that a triangle meets few
+// buckets; never more than this many buckets, and never more than this many
+// bucket entries a triangle on average (long thin triangles widen the
+// buckets).
 constexpr double kTrianglesPerBucket = 2.0;
+constexpr double kTriangleSizes = 1.5;
 constexpr double kMaxBuckets = 1 << 20;
-constexpr double kEntriesPerTriangle = 8.0;
+constexpr double kEntriesPerTriangle = 4.0;
 constexpr double kWidening = 1.5;
 
 // A query point is moved by this share of the part's XY size first, so that
@@ -68,33 +71,37 @@ PartSurfaces::PartSurfaces(COMPRESSED_STL& list) {
     signs_.push_back(area2 < 0.0 ? 1 : -1);
   }
   if (triangles_.empty()) return;
-  auto box_of = [this](const Triangle& t) {
+  // The triangles' XY boxes (lowest x, highest x, lowest y, highest y), for
+  // laying out the buckets.
+  std::vector<std::array<float, 4>> boxes;
+  boxes.reserve(triangles_.size());
+  for (const Triangle& t : triangles_) {
     const Corner& a = corners_[t.corner[0]];
     const Corner& b = corners_[t.corner[1]];
     const Corner& c = corners_[t.corner[2]];
     const auto [lo_x, hi_x] = std::minmax({a.x, b.x, c.x});
     const auto [lo_y, hi_y] = std::minmax({a.y, b.y, c.y});
-    return std::array<double, 4>{lo_x, hi_x, lo_y, hi_y};
-  };
+    boxes.push_back({lo_x, hi_x, lo_y, hi_y});
+  }
 
   const double n = static_cast<double>(triangles_.size());
   const double width = std::max(max_x - min_x_, 1e-9);
   const double height = std::max(max_y - min_y_, 1e-9);
-  // Buckets shaped like the triangles on average, about two triangles each.
+  // Buckets shaped like the triangles on average.
   const double mean_w = std::max(sum_w / n, width * 1e-6);
   const double mean_h = std::max(sum_h / n, height * 1e-6);
   const double buckets = std::clamp(n / kTrianglesPerBucket, 1.0, kMaxBuckets);
   const double area = width * height / buckets;
-  step_x_ = std::clamp(std::sqrt(area * mean_w / mean_h), width / 4096.0, width);
-  step_y_ = std::clamp(area / step_x_, height / 4096.0, height);
+  step_x_ = std::clamp(std::max(std::sqrt(area * mean_w / mean_h), kTriangleSizes * mean_w),
+                       width / 4096.0, width);
+  step_y_ = std::clamp(std::max(area / step_x_, kTriangleSizes * mean_h), height / 4096.0, height);
   auto span = [](double lo, double hi, double origin, double step) {
     return static_cast<long long>(std::floor((hi - origin) / step)) -
            static_cast<long long>(std::floor((lo - origin) / step)) + 1;
   };
   for (;;) {
     double entries = 0.0;
-    for (const Triangle& t : triangles_) {
-      const auto box = box_of(t);
+    for (const auto& box : boxes) {
       entries += static_cast<double>(span(box[0], box[1], min_x_, step_x_) *
                                      span(box[2], box[3], min_y_, step_y_));
     }
@@ -109,8 +116,7 @@ PartSurfaces::PartSurfaces(COMPRESSED_STL& list) {
   const std::size_t bucket_count =
       static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_);
   starts_.assign(bucket_count + 1, 0);
-  auto each_bucket = [&](const Triangle& t, auto visit) {
-    const auto box = box_of(t);
+  auto each_bucket = [&](const std::array<float, 4>& box, auto visit) {
     const int c0 =
         std::clamp(static_cast<int>(std::floor((box[0] - min_x_) / step_x_)), 0, columns_ - 1);
     const int c1 =
@@ -124,12 +130,12 @@ PartSurfaces::PartSurfaces(COMPRESSED_STL& list) {
         visit(static_cast<std::size_t>(c) * static_cast<std::size_t>(rows_) +
               static_cast<std::size_t>(r));
   };
-  for (const Triangle& t : triangles_) each_bucket(t, [&](std::size_t b) { ++starts_[b + 1]; });
+  for (const auto& box : boxes) each_bucket(box, [&](std::size_t b) { ++starts_[b + 1]; });
   for (std::size_t b = 0; b < bucket_count; ++b) starts_[b + 1] += starts_[b];
   members_.resize(starts_[bucket_count]);
   std::vector<std::uint32_t> fill(starts_.begin(), starts_.end() - 1);
   for (std::size_t i = 0; i < triangles_.size(); ++i) {
-    each_bucket(triangles_[i],
+    each_bucket(boxes[i],
                 [&](std::size_t b) { members_[fill[b]++] = static_cast<std::uint32_t>(i); });
   }
 }
