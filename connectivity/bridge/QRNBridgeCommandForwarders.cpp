@@ -35,7 +35,10 @@ QRNVarEzeManager* Library(int level) {
   return QRNVarEzeManager::InitializeVarEzeArchitecture(static_cast<LogLevel>(level));
 }
 
+// Every command runs in a command scope: what the library raises on this
+// thread meanwhile reaches the observers from the bridge's delivery thread.
 void Run(int level, Execute execute, void* record) {
+  const QRNBridgeDelivery::CommandScope command;
   (Library(level)->GetCommandManagerInstance()->*execute)(record);
 }
 
@@ -71,6 +74,7 @@ void QRNBridgeVarEzeWrapper::ExecuteDeviceDisconnectCmd(int deviceIndex) {
 }
 
 void QRNBridgeVarEzeWrapper::ExecuteDisconnectAllConnectionCmd() {
+  const QRNBridgeDelivery::CommandScope command;
   Library(mLogLevel)->GetCommandManagerInstance()->ExecuteDisconnectAllConnectionsCommand();
 }
 
