@@ -8,15 +8,26 @@
 #include <QStandardPaths>
 #include <QUrl>
 
-#include "app/AppDelegate.h"
-#include "app/Common/Utilities/AppScheduler.h"
-#include "app/Common/Utilities/MessageBoxAlerts.h"
-#include "app/Common/Utilities/MessageBoxIAlerts.h"
-#include "app/Common/Utilities/NeighbourServiceStubs.h"
-#include "app/Common/Utilities/Reachability.h"
-#include "app/Common/Utilities/SingleInstanceGuard.h"
-#include "app/Common/Utilities/SoftwareUpdateCheck.h"
-#include "app/Common/ViewControllers/AppWindowFactory.h"
+#include "app/adapters/slicer/KorvoitRunner.h"
+#include "app/adapters/store/SqliteApplicationStore.h"
+#include "app/adapters/system/DesktopUpdateNotifier.h"
+#include "app/adapters/system/MessageBoxAlerts.h"
+#include "app/adapters/system/MessageBoxIAlerts.h"
+#include "app/adapters/system/QRNSecretStore.h"
+#include "app/adapters/system/QTimerScheduler.h"
+#include "app/adapters/system/SingleInstanceGuard.h"
+#include "app/adapters/system/SystemReachability.h"
+#include "app/adapters/system/VelmoraDataList.h"
+#include "app/adapters/viewer/NimraModelViewer.h"
+#include "app/core/printers/QRNPrinterRouters.h"
+#include "app/stubs/AccountStub.h"
+#include "app/stubs/CloudClientStub.h"
+#include "app/stubs/ModelNotValidatedTransformerStub.h"
+#include "app/stubs/PrintSettingsPresetsStub.h"
+#include "app/stubs/ShelfRepositoryStub.h"
+#include "app/stubs/VarEzeBridgeStub.h"
+#include "app/ui/shell/AppDelegate.h"
+#include "app/ui/shell/AppWindowFactory.h"
 #include "platform/Foundation/ApplicationSupport.h"
 #include "platform/Foundation/BundlePath.h"
 
@@ -60,7 +71,7 @@ int main(int argc, char* argv[]) {
   guard.listen();
 
   const QString resources = QString::fromStdString(Foundation::ExecutableDirectory());
-  NeighbourServiceStubs services(resources);
+  const QString support = QString::fromStdString(Foundation::ApplicationSupportDirectory());
   WidgetWindowFactory windows;
   QTimerScheduler scheduler;
   MessageBoxAlerts alerts;
@@ -68,19 +79,41 @@ int main(int argc, char* argv[]) {
   SystemReachability reachability;
   DesktopUpdateNotifier updateNotifier;
   QSettings userDefaults;
+  VelmoraDataList settings(support);
+  SqliteApplicationStore store(support);
+  NimraModelViewer viewer;
+  KorvoitRunner slicer;
+  PrintSettingsPresetsStub presets(resources);
+  CloudClientStub cloud;
+  AccountStub account(questions, sharedSecretStore());
+  ShelfRepositoryStub shelf;
+  VarEzeBridgeStub bridge;
+  QRNDeviceDIscoveryCallBack discoveryRouter;
+  QRNVitalParametersCallBack vitalParametersRouter;
 
   AppDelegate::Dependencies dependencies;
-  dependencies.services = &services;
   dependencies.windows = &windows;
   dependencies.scheduler = &scheduler;
   dependencies.alerts = &alerts;
   dependencies.userDefaults = &userDefaults;
   dependencies.applicationVersion = QCoreApplication::applicationVersion();
   dependencies.resourcesDirectory = resources;
-  dependencies.applicationFilesDirectory = QString::fromStdString(Foundation::ApplicationSupportDirectory());
+  dependencies.applicationFilesDirectory = support;
   dependencies.questions = &questions;
   dependencies.reachability = &reachability;
+  dependencies.settings = &settings;
+  dependencies.store = &store;
+  dependencies.presets = &presets;
+  dependencies.cloud = &cloud;
+  dependencies.viewer = &viewer;
+  dependencies.slicer = &slicer;
+  dependencies.account = &account;
+  dependencies.shelf = &shelf;
   dependencies.updateNotifier = &updateNotifier;
+  dependencies.bridge = &bridge;
+  dependencies.discoveryRouter = &discoveryRouter;
+  dependencies.vitalParametersRouter = &vitalParametersRouter;
+  dependencies.makeModelNotValidatedTransformer = [] { return std::make_shared<ModelNotValidatedTransformerStub>(); };
   dependencies.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
   dependencies.quitApplication = [] { QCoreApplication::quit(); };
   AppDelegate delegate(std::move(dependencies));

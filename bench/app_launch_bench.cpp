@@ -14,15 +14,27 @@
 #include <chrono>
 #include <memory>
 
-#include "app/AppDelegate.h"
-#include "app/Common/Utilities/AppAlerts.h"
-#include "app/Common/Utilities/AppScheduler.h"
-#include "app/Common/Utilities/NeighbourServiceStubs.h"
-#include "app/Common/ViewControllers/AppWindowFactory.h"
 #include "app/Source/Common/Logging/QRNLogFormatters.h"
 #include "app/Source/Common/Logging/QRNLogRegistry.h"
 #include "app/Source/Common/Logging/QRNLogging.h"
 #include "app/Source/Common/Logging/QRNRollingFileSink.h"
+#include "app/adapters/slicer/KorvoitRunner.h"
+#include "app/adapters/store/SqliteApplicationStore.h"
+#include "app/adapters/system/QRNSecretStore.h"
+#include "app/adapters/system/QTimerScheduler.h"
+#include "app/adapters/system/VelmoraDataList.h"
+#include "app/adapters/viewer/NimraModelViewer.h"
+#include "app/core/printers/QRNPrinterRouters.h"
+#include "app/ports/Alerts.h"
+#include "app/ports/Scheduler.h"
+#include "app/stubs/AccountStub.h"
+#include "app/stubs/CloudClientStub.h"
+#include "app/stubs/ModelNotValidatedTransformerStub.h"
+#include "app/stubs/PrintSettingsPresetsStub.h"
+#include "app/stubs/ShelfRepositoryStub.h"
+#include "app/stubs/VarEzeBridgeStub.h"
+#include "app/ui/shell/AppDelegate.h"
+#include "app/ui/shell/AppWindowFactory.h"
 
 namespace {
 
@@ -34,30 +46,61 @@ class NoAlerts : public AppAlerts {
   void presentError(const AppError&) override {}
 };
 
+class FirstAnswerAlerts : public IAlerts {
+ public:
+  AlertAnswer runModal(const AlertRequest&) override { return {}; }
+  std::optional<QString> askForName(const AlertRequest&, const QString&) override { return std::nullopt; }
+};
+
 // Keeps delayed calls without running them: the launch steps alone.
 class HeldScheduler : public AppScheduler {
  public:
   void schedule(std::chrono::milliseconds, QObject*, std::function<void()>) override {}
 };
 
+// The launch as the program wires it, over a temporary support folder.
 struct Launch {
   QTemporaryDir root;
-  NeighbourServiceStubs services{kResources};
+  QString support = root.path() + QStringLiteral("/com.dralvik.Velmora");
   NoAlerts alerts;
+  FirstAnswerAlerts questions;
   QSettings defaults{root.path() + QStringLiteral("/defaults.ini"), QSettings::IniFormat};
+  VelmoraDataList settings{support};
+  SqliteApplicationStore store{support};
+  NimraModelViewer viewer;
+  KorvoitRunner slicer;
+  PrintSettingsPresetsStub presets{kResources};
+  CloudClientStub cloud;
+  AccountStub account{questions, sharedSecretStore()};
+  ShelfRepositoryStub shelf;
+  VarEzeBridgeStub bridge;
+  QRNDeviceDIscoveryCallBack discoveryRouter;
+  QRNVitalParametersCallBack vitalParametersRouter;
   std::unique_ptr<AppDelegate> delegate;
 
   Launch(AppWindowFactory& windows, AppScheduler& scheduler, std::chrono::milliseconds delay) {
     AppDelegate::Dependencies deps;
-    deps.services = &services;
     deps.windows = &windows;
     deps.scheduler = &scheduler;
     deps.alerts = &alerts;
     deps.userDefaults = &defaults;
     deps.applicationVersion = QStringLiteral("1.0.0");
     deps.resourcesDirectory = kResources;
-    deps.applicationFilesDirectory = root.path() + QStringLiteral("/com.dralvik.Velmora");
+    deps.applicationFilesDirectory = support;
     deps.mainWindowDelay = delay;
+    deps.questions = &questions;
+    deps.settings = &settings;
+    deps.store = &store;
+    deps.presets = &presets;
+    deps.cloud = &cloud;
+    deps.viewer = &viewer;
+    deps.slicer = &slicer;
+    deps.account = &account;
+    deps.shelf = &shelf;
+    deps.bridge = &bridge;
+    deps.discoveryRouter = &discoveryRouter;
+    deps.vitalParametersRouter = &vitalParametersRouter;
+    deps.makeModelNotValidatedTransformer = [] { return std::make_shared<ModelNotValidatedTransformerStub>(); };
     delegate = std::make_unique<AppDelegate>(std::move(deps));
   }
 };

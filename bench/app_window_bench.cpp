@@ -12,16 +12,15 @@
 
 #include <memory>
 
-#include "app/AppDelegate.h"
-#include "app/Common/Models/AppDelegateState.h"
-#include "app/Common/Models/QRNModel.h"
-#include "app/Common/Models/VelmoraDataList.h"
-#include "app/Common/Services/ShelfFileImporter.h"
-#include "app/Common/Services/ShelfStorage.h"
-#include "app/Common/Utilities/AccountServices.h"
-#include "app/Common/Utilities/IAlerts.h"
-#include "app/Common/Utilities/PrintabilityCheck.h"
-#include "app/Common/ViewControllers/AppWindowController.h"
+#include "app/adapters/system/VelmoraDataList.h"
+#include "app/core/shelf/PrintabilityCheck.h"
+#include "app/core/shelf/ShelfFileImporter.h"
+#include "app/core/shell/AppDelegateState.h"
+#include "app/ports/Alerts.h"
+#include "app/ui/shell/AppDelegate.h"
+#include "app/ui/shell/AppWindowController.h"
+#include "tests/app/fakes/fake_account.h"
+#include "tests/app/fakes/fake_shelf_repository.h"
 
 namespace {
 
@@ -53,7 +52,7 @@ struct WindowContext {
   VelmoraDataList settings;
   AppDelegateState state;
   FirstAnswerAlerts alerts;
-  LoggedOutAccountServices account;
+  FakeAccount account;
 };
 
 void BM_BuildMainWindow(benchmark::State& state) {
@@ -126,11 +125,11 @@ QTemporaryDir& sourceFolder() {
 void BM_OpenFilesOntoShelf(benchmark::State& state) {
   const QStringList& files = sourceFiles(sourceFolder().path());
   FirstAnswerAlerts alerts;
-  LoggedOutAccountServices account;
+  FakeAccount account;
   for (auto _ : state) {
     state.PauseTiming();
     QTemporaryDir support;
-    InMemoryShelfStorage storage;
+    FakeShelfRepository storage;
     ShelfFileImporter importer({support.path(), &storage, &alerts, nullptr, &account});
     state.ResumeTiming();
     for (const QString& file : files) benchmark::DoNotOptimize(importer.addLocalFileToShelf(file, true));
