@@ -11,6 +11,8 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/post.hpp>
 
+#include <pthread.h>
+
 #include <cstdlib>
 #include <exception>
 #include <set>
@@ -51,7 +53,9 @@ QRNUDPDiscoveryManagerUsingBoost::QRNUDPDiscoveryManagerUsingBoost(QRNDiscoveryS
                                                                    IQRNTransportEvents* events)
     : settings_(std::move(settings)), events_(events) {}
 
-QRNUDPDiscoveryManagerUsingBoost::~QRNUDPDiscoveryManagerUsingBoost() {
+QRNUDPDiscoveryManagerUsingBoost::~QRNUDPDiscoveryManagerUsingBoost() { Shutdown(); }
+
+void QRNUDPDiscoveryManagerUsingBoost::Shutdown() {
   std::vector<std::shared_ptr<Run>> runs;
   std::vector<Timer> timers;
   {
@@ -116,6 +120,10 @@ void QRNUDPDiscoveryManagerUsingBoost::StartDiscovery(const std::string& address
   bool start = false;
   {
     const std::lock_guard<std::mutex> guard(lock_);
+    if (shuttingDown_) {
+      DiscoveryLog(LogLevel::Warning, "Discovery has been shut down; no request is sent.");
+      return;
+    }
     if (running_ == 0 && startPending_ == 0) {
       startPending_ = 1;
       start = true;
@@ -160,6 +168,7 @@ void QRNUDPDiscoveryManagerUsingBoost::Start() {
     Run* raw = run.get();
     asio::post(raw->io, [this, raw] { EnumerateInterfaces(raw); });
     raw->thread = std::thread([this, raw] { RunIoThread(raw); });
+    pthread_setname_np(raw->thread.native_handle(), kQRNDiscoveryThreadName);
     current_ = std::move(run);
 
     auto done = std::make_shared<std::atomic<bool>>(false);
@@ -168,6 +177,7 @@ void QRNUDPDiscoveryManagerUsingBoost::Start() {
                          RunTimer(id, deadline, done);
                        }),
                        done});
+    pthread_setname_np(timers_.back().thread.native_handle(), kQRNDiscoveryTimerThreadName);
   }
   for (Timer& timer : finishedTimers) timer.thread.join();
   JoinRuns(finished);

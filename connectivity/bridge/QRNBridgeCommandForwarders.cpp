@@ -35,7 +35,17 @@ QRNVarEzeManager* Library(int level) {
   return QRNVarEzeManager::InitializeVarEzeArchitecture(static_cast<LogLevel>(level));
 }
 
+// Whether commands may still reach the library; a command after Shutdown()
+// is logged and dropped.
+bool Running(const char* command) {
+  if (!QRNBridgeState::Get().shutDown.load()) return true;
+  QRNLogger::LogToConsole(LogLevel::Warning, kForwardersTag,
+                          std::string(command) + ": the library has been shut down; nothing is sent.");
+  return false;
+}
+
 void Run(int level, Execute execute, void* record) {
+  if (!Running("Printer command")) return;
   (Library(level)->GetCommandManagerInstance()->*execute)(record);
 }
 
@@ -71,6 +81,7 @@ void QRNBridgeVarEzeWrapper::ExecuteDeviceDisconnectCmd(int deviceIndex) {
 }
 
 void QRNBridgeVarEzeWrapper::ExecuteDisconnectAllConnectionCmd() {
+  if (!Running("ExecuteDisconnectAllConnectionCmd")) return;
   Library(mLogLevel)->GetCommandManagerInstance()->ExecuteDisconnectAllConnectionsCommand();
 }
 

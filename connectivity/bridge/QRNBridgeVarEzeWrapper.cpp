@@ -97,3 +97,32 @@ void QRNBridgeVarEzeWrapper::AttachErrorNotificationObserver(QRNBridgeErrorNotif
   WrapperTrace("AttachErrorNotificationObserver ..begin");
   deviceErrorNotSubject.registerErrorNotificationObserver(observer);
 }
+
+void QRNBridgeVarEzeWrapper::DetachDeviceDiscoveryObserver(QRNBridgeDeviceDiscoveryObserver* observer) {
+  WrapperTrace("DetachDeviceDiscoveryObserver ..begin");
+  deviceDiscoverySubject.unregisterDeviceDiscoveryObserver(observer);
+}
+
+void QRNBridgeVarEzeWrapper::DetachVitalParametersObserver(QRNBridgeVitalParametersObserver* observer) {
+  WrapperTrace("DetachVitalParametersObserver ..begin");
+  deviceVitalParamsSubject.UnregisterVitalParametersObservers(observer);
+}
+
+void QRNBridgeVarEzeWrapper::DetachDeviceConnectionStatusObserver(QRNBridgeDeviceStateChangeObserver* observer) {
+  WrapperTrace("DetachDeviceConnectionStatusObserver ..begin");
+  deviceStateChangedSubject.unregisterDeviceStateChangeObserver(observer);
+}
+
+void QRNBridgeVarEzeWrapper::DetachErrorNotificationObserver(QRNBridgeErrorNotificationObserver* observer) {
+  WrapperTrace("DetachErrorNotificationObserver ..begin");
+  deviceErrorNotSubject.unregisterErrorNotificationObserver(observer);
+}
+
+void QRNBridgeVarEzeWrapper::Shutdown() {
+  if (QRNBridgeState::Get().shutDown.exchange(true)) return;
+  QRNLogger::LogToConsole(LogLevel::Info, kWrapperTag, "Shutdown ..begin");
+  QRNVarEzeManager::InitializeVarEzeArchitecture(static_cast<LogLevel>(mLogLevel))->ShutdownArchitecture();
+  QRNLogger::LogToConsole(LogLevel::Info, kWrapperTag, "Shutdown ..End");
+}
+
+bool QRNBridgeVarEzeWrapper::IsShutDown() const { return QRNBridgeState::Get().shutDown.load(); }
