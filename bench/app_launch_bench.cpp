@@ -18,39 +18,14 @@
 #include "app/Source/Common/Logging/QRNLogRegistry.h"
 #include "app/Source/Common/Logging/QRNLogging.h"
 #include "app/Source/Common/Logging/QRNRollingFileSink.h"
-#include "app/adapters/slicer/KorvoitRunner.h"
-#include "app/adapters/store/SqliteApplicationStore.h"
-#include "app/adapters/system/QRNSecretStore.h"
 #include "app/adapters/system/QTimerScheduler.h"
-#include "app/adapters/system/VelmoraDataList.h"
-#include "app/adapters/viewer/NimraModelViewer.h"
-#include "app/core/printers/QRNPrinterRouters.h"
-#include "app/ports/Alerts.h"
-#include "app/ports/Scheduler.h"
-#include "app/stubs/AccountStub.h"
-#include "app/stubs/CloudClientStub.h"
-#include "app/stubs/ModelNotValidatedTransformerStub.h"
-#include "app/stubs/PrintSettingsPresetsStub.h"
-#include "app/stubs/ShelfRepositoryStub.h"
-#include "app/stubs/VarEzeBridgeStub.h"
-#include "app/ui/shell/AppDelegate.h"
-#include "app/ui/shell/AppWindowFactory.h"
+#include "app/ui/shell/AppWindowController.h"
+#include "bench/app_bench_support.h"
 
 namespace {
 
 // The korvoit folder the build lays beside velmora-print.
 const QString kResources = QStringLiteral(VELMORA_APP_RESOURCES_DIR);
-
-class NoAlerts : public AppAlerts {
- public:
-  void presentError(const AppError&) override {}
-};
-
-class FirstAnswerAlerts : public IAlerts {
- public:
-  AlertAnswer runModal(const AlertRequest&) override { return {}; }
-  std::optional<QString> askForName(const AlertRequest&, const QString&) override { return std::nullopt; }
-};
 
 // Keeps delayed calls without running them: the launch steps alone.
 class HeldScheduler : public AppScheduler {
@@ -58,59 +33,11 @@ class HeldScheduler : public AppScheduler {
   void schedule(std::chrono::milliseconds, QObject*, std::function<void()>) override {}
 };
 
-// The launch as the program wires it, over a temporary support folder.
-struct Launch {
-  QTemporaryDir root;
-  QString support = root.path() + QStringLiteral("/com.dralvik.Velmora");
-  NoAlerts alerts;
-  FirstAnswerAlerts questions;
-  QSettings defaults{root.path() + QStringLiteral("/defaults.ini"), QSettings::IniFormat};
-  VelmoraDataList settings{support};
-  SqliteApplicationStore store{support};
-  NimraModelViewer viewer;
-  KorvoitRunner slicer;
-  PrintSettingsPresetsStub presets{kResources};
-  CloudClientStub cloud;
-  AccountStub account{questions, sharedSecretStore()};
-  ShelfRepositoryStub shelf;
-  VarEzeBridgeStub bridge;
-  QRNDeviceDIscoveryCallBack discoveryRouter;
-  QRNVitalParametersCallBack vitalParametersRouter;
-  std::unique_ptr<AppDelegate> delegate;
-
-  Launch(AppWindowFactory& windows, AppScheduler& scheduler, std::chrono::milliseconds delay) {
-    AppDelegate::Dependencies deps;
-    deps.windows = &windows;
-    deps.scheduler = &scheduler;
-    deps.alerts = &alerts;
-    deps.userDefaults = &defaults;
-    deps.applicationVersion = QStringLiteral("1.0.0");
-    deps.resourcesDirectory = kResources;
-    deps.applicationFilesDirectory = support;
-    deps.mainWindowDelay = delay;
-    deps.questions = &questions;
-    deps.settings = &settings;
-    deps.store = &store;
-    deps.presets = &presets;
-    deps.cloud = &cloud;
-    deps.viewer = &viewer;
-    deps.slicer = &slicer;
-    deps.account = &account;
-    deps.shelf = &shelf;
-    deps.bridge = &bridge;
-    deps.discoveryRouter = &discoveryRouter;
-    deps.vitalParametersRouter = &vitalParametersRouter;
-    deps.makeModelNotValidatedTransformer = [] { return std::make_shared<ModelNotValidatedTransformerStub>(); };
-    delegate = std::make_unique<AppDelegate>(std::move(deps));
-  }
-};
-
 void BM_FirstLaunchSteps(benchmark::State& state) {
-  WidgetWindowFactory windows;
   HeldScheduler scheduler;
   for (auto _ : state) {
     state.PauseTiming();
-    auto launch = std::make_unique<Launch>(windows, scheduler, std::chrono::milliseconds(5000));
+    auto launch = std::make_unique<BenchApp>(kResources, scheduler, std::chrono::milliseconds(5000));
     state.ResumeTiming();
     launch->delegate->applicationDidFinishLaunching();
     state.PauseTiming();
@@ -121,11 +48,10 @@ void BM_FirstLaunchSteps(benchmark::State& state) {
 BENCHMARK(BM_FirstLaunchSteps)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_LaunchToMainWindowShown(benchmark::State& state) {
-  WidgetWindowFactory windows;
   QTimerScheduler scheduler;
   for (auto _ : state) {
     state.PauseTiming();
-    auto launch = std::make_unique<Launch>(windows, scheduler, std::chrono::milliseconds(0));
+    auto launch = std::make_unique<BenchApp>(kResources, scheduler, std::chrono::milliseconds(0));
     state.ResumeTiming();
     launch->delegate->applicationWillFinishLaunching();
     launch->delegate->applicationDidFinishLaunching();
@@ -134,7 +60,7 @@ void BM_LaunchToMainWindowShown(benchmark::State& state) {
     // Until the window is really on the (virtual) screen, at most 10 s.
     for (;;) {
       QApplication::processEvents(QEventLoop::AllEvents, 5);
-      AppWindowController* controller = launch->delegate->appWindowController();
+      auto* controller = static_cast<AppWindowController*>(launch->delegate->appWindowController());
       QMainWindow* window = controller && controller->isWindowLoaded() ? controller->window() : nullptr;
       if (window && window->windowHandle() && window->windowHandle()->isExposed()) break;
       if (limit.elapsed() > 10000) {

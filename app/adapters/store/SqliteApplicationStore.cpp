@@ -8,7 +8,7 @@
 #include "app/Source/Common/Logging/QRNLogging.h"
 
 namespace {
-QString tr(const char* text) { return QCoreApplication::translate("AppDelegate", text); }
+QString storeText(const char* text) { return QCoreApplication::translate("AppDelegate", text); }
 }  // namespace
 
 SqliteApplicationStore::SqliteApplicationStore(QString supportFolder) : supportFolder_(std::move(supportFolder)) {}
@@ -24,7 +24,7 @@ bool SqliteApplicationStore::open(AppError* error) {
     if (error) {
       error->domain = QLatin1String(kErrorDomain);
       error->code = kErrorFileInPlaceOfFolder;
-      error->description = tr("Expected a folder to store application data, found a file (%1).").arg(folder);
+      error->description = storeText("Expected a folder to store application data, found a file (%1).").arg(folder);
     }
     return false;
   }
@@ -32,8 +32,8 @@ bool SqliteApplicationStore::open(AppError* error) {
     if (error) {
       error->domain = QLatin1String(kErrorDomain);
       error->code = kErrorStoreNotInitialized;
-      error->description = tr("Failed to initialize the store");
-      error->failureReason = tr("The folder %1 cannot be created.").arg(folder);
+      error->description = storeText("Failed to initialize the store");
+      error->failureReason = storeText("The folder %1 cannot be created.").arg(folder);
     }
     return false;
   }
@@ -59,8 +59,8 @@ bool SqliteApplicationStore::open(AppError* error) {
     if (error) {
       error->domain = QLatin1String(kErrorDomain);
       error->code = kErrorStoreNotInitialized;
-      error->description = tr("Failed to initialize the store");
-      error->failureReason = tr("There was an error building up the data file.") + QLatin1Char(' ') + message;
+      error->description = storeText("Failed to initialize the store");
+      error->failureReason = storeText("There was an error building up the data file.") + QLatin1Char(' ') + message;
     }
     return false;
   }

@@ -1,12 +1,13 @@
-// Stops the print-file transfers under way: the abort goes to each printer
-// whose print-job entry shows a transfer, and to no other. With none, no
-// command is sent.
+// Stops the print-file transfers under way: the abort goes to each listed
+// printer whose print job shows a transfer, and to no other printer (never
+// to a default index). With none, no command is sent.
 #pragma once
 
 #include <QList>
 
-struct AppDelegateState;
-class VarEzeBridge;
+class PrintJobTable;
+class PrinterListModel;
+class Printers;
 
 // Returns the device indexes the abort went to.
-QList<int> abortRunningTransfers(const AppDelegateState& state, VarEzeBridge& bridge);
+QList<int> abortRunningTransfers(const PrinterListModel& printers, const PrintJobTable& jobs, Printers& commands);

@@ -2,8 +2,8 @@
 
 #include <QCoreApplication>
 
+#include "app/core/printers/PrinterListModel.h"
 #include "app/core/printers/PrinterModel.h"
-#include "app/core/shell/AppDelegateState.h"
 
 namespace {
 // Cartridge materials: PLA for the Korvo 3, VRD for the Verdalo edition.
@@ -12,8 +12,8 @@ constexpr int kMaterialVrd = 3;
 constexpr double kFullVolume = 100.0;
 }  // namespace
 
-OfflinePrinterList::OfflinePrinterList(AppDelegateState& state, std::function<int()> offlineType)
-    : state_(state), offlineType_(std::move(offlineType)) {}
+OfflinePrinterList::OfflinePrinterList(PrinterListModel& printers, std::function<int()> offlineType)
+    : printers_(printers), offlineType_(std::move(offlineType)) {}
 
 QString OfflinePrinterList::offlinePrinterName(int type) {
   return type == kOfflineVerdalo ? QStringLiteral("Offline Verdalo") : QStringLiteral("Offline Korvo");
@@ -46,18 +46,18 @@ void OfflinePrinterList::initializeOfflinePrinter() {
 }
 
 bool OfflinePrinterList::isInPrinterList() const {
-  return offlinePrinter_ && state_.printers.contains(offlinePrinter_);
+  return offlinePrinter_ && printers_.contains(offlinePrinter_);
 }
 
 void OfflinePrinterList::addOfflinePrinter() {
   if (isInPrinterList()) return;
   initializeOfflinePrinter();
-  state_.printers.append(offlinePrinter_);
+  printers_.append(offlinePrinter_);
 }
 
 void OfflinePrinterList::removeOfflinePrinter() {
   if (!isInPrinterList()) return;
-  state_.printers.removeAll(offlinePrinter_);
+  printers_.remove(offlinePrinter_);
   offlinePrinter_.reset();
 }
 
@@ -66,10 +66,10 @@ void OfflinePrinterList::addOfflinePrinterRetainingPrinterState() {
   // Only a plain remove drops the record; a retaining add after it builds a
   // fresh one rather than putting an empty entry into the printer list.
   if (!offlinePrinter_) initializeOfflinePrinter();
-  state_.printers.append(offlinePrinter_);
+  printers_.append(offlinePrinter_);
 }
 
 void OfflinePrinterList::removeOfflinePrinterRetainingPrinterState() {
   if (!isInPrinterList()) return;
-  state_.printers.removeAll(offlinePrinter_);
+  printers_.remove(offlinePrinter_);
 }

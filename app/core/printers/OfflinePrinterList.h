@@ -10,7 +10,7 @@
 #include <functional>
 #include <memory>
 
-struct AppDelegateState;
+class PrinterListModel;
 class PrinterModel;
 
 class OfflinePrinterList {
@@ -22,7 +22,7 @@ class OfflinePrinterList {
   static constexpr int kDeviceTypeVerdalo = 10005;
 
   // offlineType answers the offline printer type chosen now.
-  OfflinePrinterList(AppDelegateState& state, std::function<int()> offlineType);
+  OfflinePrinterList(PrinterListModel& printers, std::function<int()> offlineType);
 
   void initializeOfflinePrinter();
   void addOfflinePrinter();
@@ -36,7 +36,7 @@ class OfflinePrinterList {
   static QString offlinePrinterName(int type);
 
  private:
-  AppDelegateState& state_;
+  PrinterListModel& printers_;
   std::function<int()> offlineType_;
   std::shared_ptr<PrinterModel> offlinePrinter_;
 };

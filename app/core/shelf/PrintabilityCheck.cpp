@@ -10,7 +10,7 @@ namespace PrintabilityCheck {
 
 namespace {
 
-QString tr(const char* text) { return QCoreApplication::translate("AppWindowController", text); }
+QString printabilityText(const char* text) { return QCoreApplication::translate("AppWindowController", text); }
 
 // Every group of the pattern may be empty, so it finds "korvo3" anywhere in
 // the text, inside a longer word too.
@@ -21,7 +21,7 @@ const QRegularExpression& printablePattern() {
 }
 
 QString filled(const char* one, const char* more, const QStringList& names) {
-  return tr(names.size() == 1 ? one : more).arg(names.join(QStringLiteral(", ")));
+  return printabilityText(names.size() == 1 ? one : more).arg(names.join(QStringLiteral(", ")));
 }
 
 }  // namespace
@@ -45,25 +45,25 @@ std::optional<Warning> warningFor(const QList<std::shared_ptr<QRNModel>>& models
   if (unprintable.isEmpty() && unanalyzed.isEmpty()) return std::nullopt;
 
   const QString caution =
-      tr("Proceed with caution \u2013 this print may not yield the expected results. Do you want to continue "
+      printabilityText("Proceed with caution \u2013 this print may not yield the expected results. Do you want to continue "
          "printing anyway?");
   const QString newline = QStringLiteral("\n");
   const qsizetype total = models.size();
   Warning warning;
   if (!unprintable.isEmpty()) {
-    warning.title = unprintable.size() == 1 ? tr("Unprintable Model") : tr("Unprintable Models");
+    warning.title = unprintable.size() == 1 ? printabilityText("Unprintable Model") : printabilityText("Unprintable Models");
     const QString failed = filled("The following model failed print validation: %1.",
                                   "The following models failed print validation: %1.", unprintable);
     if (unprintable.size() == total) {
       warning.informativeText =
-          (total == 1 ? tr("The selected model is not printable on the korvo3.")
-                      : tr("The selected models are not printable on the korvo3.")) +
+          (total == 1 ? printabilityText("The selected model is not printable on the korvo3.")
+                      : printabilityText("The selected models are not printable on the korvo3.")) +
           QLatin1Char(' ') + caution;
     } else if (unanalyzed.isEmpty()) {
-      warning.informativeText = tr("Not all of the selected models are printable on the korvo3.") + newline +
+      warning.informativeText = printabilityText("Not all of the selected models are printable on the korvo3.") + newline +
                                 failed + newline + caution;
     } else {
-      warning.informativeText = tr("Not all of the selected models are printable on the korvo3.") + newline +
+      warning.informativeText = printabilityText("Not all of the selected models are printable on the korvo3.") + newline +
                                 failed + newline +
                                 filled("The following model hasn't been analyzed: %1.",
                                        "The following models haven't been analyzed: %1.", unanalyzed) +
@@ -72,19 +72,19 @@ std::optional<Warning> warningFor(const QList<std::shared_ptr<QRNModel>>& models
     return warning;
   }
 
-  warning.title = unanalyzed.size() == 1 ? tr("Unanalyzed Model") : tr("Unanalyzed Models");
-  const QString advice = loggedIn ? tr("Please try syncing again. It may take") + QLatin1Char(' ') + cloudSiteName +
+  warning.title = unanalyzed.size() == 1 ? printabilityText("Unanalyzed Model") : printabilityText("Unanalyzed Models");
+  const QString advice = loggedIn ? printabilityText("Please try syncing again. It may take") + QLatin1Char(' ') + cloudSiteName +
                                         QLatin1Char(' ') +
-                                        tr("a few minutes after a model is uploaded to complete validation.")
-                                  : tr("Please log in to verify.");
+                                        printabilityText("a few minutes after a model is uploaded to complete validation.")
+                                  : printabilityText("Please log in to verify.");
   if (unanalyzed.size() == total) {
     warning.informativeText =
-        (total == 1 ? tr("The selected model has not been analyzed to verify printability on the korvo3.")
-                    : tr("The selected models have not been analyzed to verify printability on the korvo3.")) +
+        (total == 1 ? printabilityText("The selected model has not been analyzed to verify printability on the korvo3.")
+                    : printabilityText("The selected models have not been analyzed to verify printability on the korvo3.")) +
         QLatin1Char(' ') + advice + newline + caution;
   } else {
     warning.informativeText =
-        tr("Not all of the selected models have been analyzed to verify printability.") + QLatin1Char(' ') +
+        printabilityText("Not all of the selected models have been analyzed to verify printability.") + QLatin1Char(' ') +
         advice + newline +
         filled("The following model hasn't been analyzed: %1.", "The following models haven't been analyzed: %1.",
                unanalyzed) +

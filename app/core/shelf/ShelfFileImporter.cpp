@@ -7,7 +7,6 @@
 #include <QFileInfo>
 
 #include "app/Source/Common/Logging/QRNLogging.h"
-#include "app/core/print/VarEzeBridge.h"
 #include "app/core/printers/PrinterModel.h"
 #include "app/core/shelf/FileCopy.h"
 #include "app/core/shelf/ModelFileTypes.h"
@@ -18,7 +17,7 @@
 
 namespace {
 
-QString tr(const char* text) { return QCoreApplication::translate("AppDelegate", text); }
+QString importText(const char* text) { return QCoreApplication::translate("AppDelegate", text); }
 
 // The text before the last '.', or the whole name without one.
 QString withoutExtension(const QString& name) {
@@ -67,7 +66,7 @@ void ShelfFileImporter::showError(const QString& message, const QString& fileNam
   request.icon = QStringLiteral("Actions-failed");
   request.message = message;
   request.informativeText = fileName;
-  request.buttons = {tr("OK")};
+  request.buttons = {importText("OK")};
   context_.alerts->runModal(request);
 }
 
@@ -78,10 +77,10 @@ std::optional<QString> ShelfFileImporter::showRenameDialog(const QString& fileNa
   while (QFileInfo::exists(folder + QLatin1Char('/') + name)) {
     AlertRequest request;
     request.style = AlertRequest::Style::Informational;
-    request.message = tr("File exists");
+    request.message = importText("File exists");
     request.informativeText =
-        tr("The file '%1' with same name exists in our app. Would you like to rename the file.").arg(name);
-    request.buttons = {tr("Rename"), tr("Cancel")};
+        importText("The file '%1' with same name exists in our app. Would you like to rename the file.").arg(name);
+    request.buttons = {importText("Rename"), importText("Cancel")};
     const std::optional<QString> typed =
         context_.alerts ? context_.alerts->askForName(request, withoutExtension(name)) : std::nullopt;
     if (!typed) return std::nullopt;
@@ -93,23 +92,26 @@ std::optional<QString> ShelfFileImporter::showRenameDialog(const QString& fileNa
   return name;
 }
 
-ShelfAddResult ShelfFileImporter::addLocalFileToShelf(const QString& sourcePath, bool copyIntoAppFolder) {
-  ShelfAddResult result;
+void ShelfFileImporter::addLocalFileToShelf(const QString& sourcePath, bool copyIntoAppFolder, QObject* context,
+                                            Done done) {
+  ShelfAddResult failed;
   QString rowPath = sourcePath;
   bool copied = false;
   if (copyIntoAppFolder) {
     const QString folder = filePathInAppBundle();
     const std::optional<QString> name = showRenameDialog(QFileInfo(sourcePath).fileName());
     if (!name) {
-      result.status = ShelfAddResult::Status::Cancelled;
-      return result;
+      failed.status = ShelfAddResult::Status::Cancelled;
+      done(failed);
+      return;
     }
     rowPath = folder + QLatin1Char('/') + *name;
     QString reason;
     if (!copyFileToNewPath(sourcePath, rowPath, &reason)) {
       QRNLogError(QStringLiteral("appdelegate: could not copy %1 to %2: %3").arg(sourcePath, rowPath, reason));
-      showError(tr("The file could not be copied to the shelf."), QFileInfo(sourcePath).fileName());
-      return result;
+      showError(importText("The file could not be copied to the shelf."), QFileInfo(sourcePath).fileName());
+      done(failed);
+      return;
     }
     copied = true;
   }
@@ -131,82 +133,80 @@ ShelfAddResult ShelfFileImporter::addLocalFileToShelf(const QString& sourcePath,
                   .arg(row->modelName));
   row->isModelPresent = row->isModelSupported;
 
-  if (StorageManagerFileTypes::isZPBModelWithFileName(row->modelFileName)) {
-    AppError error;
-    if (!readZPB(*row, &error)) {
+  if (!StorageManagerFileTypes::isZPBModelWithFileName(row->modelFileName)) {
+    row->isKorvoFile = false;
+    keep(row, done);
+    return;
+  }
+  QString isometric;
+  QString front;
+  choosePicturePaths(*row, isometric, front);
+  const QString shownName = info.fileName();
+  auto read = [this, row, copied, rowPath, shownName, done](int result, const PrintFileHeader& header) {
+    if (result != 0) {
       // Nothing of an unreadable print file stays behind.
       if (copied) QFile::remove(rowPath);
-      showError(error.description, info.fileName());
-      return result;
+      showError(readError(result).description, shownName);
+      done(ShelfAddResult{});
+      return;
     }
+    fillFromHeader(*row, header);
     row->isKorvoFile = true;
     if (context_.account) context_.account->syncCloudDataEnabled(true);
-  } else {
-    row->isKorvoFile = false;
+    keep(row, done);
+  };
+  if (!context_.packer) {
+    read(-1, PrintFileHeader{});
+    return;
   }
+  context_.packer->readKorvoZPBFile(row->modelPath, isometric, front, context, std::move(read));
+}
 
+void ShelfFileImporter::keep(const std::shared_ptr<QRNModel>& row, const Done& done) {
   if (context_.storage) {
     context_.storage->insertModel(row);
     if (!context_.storage->save()) {
       QRNLogError(QStringLiteral("appdelegate: could not save the shelf row of %1").arg(row->modelFileName));
     }
   }
-  result.status = ShelfAddResult::Status::Added;
-  result.model = std::move(row);
-  return result;
+  ShelfAddResult added;
+  added.status = ShelfAddResult::Status::Added;
+  added.model = row;
+  done(added);
 }
 
-bool ShelfFileImporter::readZPB(QRNModel& row, AppError* error) {
-  QString isometric;
-  QString front;
-  if (!row.isThumbnailGenerated) {
-    const QString thumbnails = context_.applicationSupport + QStringLiteral("/Thumbnails");
-    QDir().mkpath(thumbnails);
-    row.isometricThumbnailPath = thumbnails + QStringLiteral("/%1_%2_Isometric.png").arg(secondsSince1970(), row.modelName);
-    row.frontViewThumbnailPath = thumbnails + QStringLiteral("/%1_%2_FrontView.png").arg(secondsSince1970(), row.modelName);
-    isometric = row.isometricThumbnailPath;
-    front = row.frontViewThumbnailPath;
-  }
-  const auto header = readZPBFromVarEzeWithPath(row.modelPath, isometric, front, error);
-  if (!header) return false;
-  if (header->printTime > 0) row.korvoPrintTime = header->printTime;
-  row.geometryExtentsX = header->xSize;
-  row.geometryExtentsY = header->ySize;
-  row.geometryExtentsZ = header->modelHeight;
-  row.material1 = CartridgeModel::getColorNameFromCode(header->materialCodeE1);
-  row.material2 = CartridgeModel::getColorNameFromCode(header->materialCodeE2);
-  row.fillPercentage = header->percentFillup;
-  row.modelSupports = header->supports;
-  row.modelRafts = header->rafts;
-  row.modelDensity = header->density;
-  row.modelLayerThickness = header->layerHeight;
-  row.modelFillPattern = header->printPattern;
+void ShelfFileImporter::choosePicturePaths(QRNModel& row, QString& isometric, QString& front) const {
+  if (row.isThumbnailGenerated) return;
+  const QString thumbnails = context_.applicationSupport + QStringLiteral("/Thumbnails");
+  QDir().mkpath(thumbnails);
+  row.isometricThumbnailPath = thumbnails + QStringLiteral("/%1_%2_Isometric.png").arg(secondsSince1970(), row.modelName);
+  row.frontViewThumbnailPath = thumbnails + QStringLiteral("/%1_%2_FrontView.png").arg(secondsSince1970(), row.modelName);
+  isometric = row.isometricThumbnailPath;
+  front = row.frontViewThumbnailPath;
+}
+
+void ShelfFileImporter::fillFromHeader(QRNModel& row, const PrintFileHeader& header) {
+  if (header.printTime > 0) row.korvoPrintTime = header.printTime;
+  row.geometryExtentsX = header.xSize;
+  row.geometryExtentsY = header.ySize;
+  row.geometryExtentsZ = header.modelHeight;
+  row.material1 = CartridgeModel::getColorNameFromCode(header.materialCodeE1);
+  row.material2 = CartridgeModel::getColorNameFromCode(header.materialCodeE2);
+  row.fillPercentage = header.percentFillup;
+  row.modelSupports = header.supports;
+  row.modelRafts = header.rafts;
+  row.modelDensity = header.density;
+  row.modelLayerThickness = header.layerHeight;
+  row.modelFillPattern = header.printPattern;
   row.modelThumbnailPath = row.isometricThumbnailPath;
   row.isThumbnailGenerated = true;
   row.isModelPresent = true;
-  return true;
 }
 
-std::optional<QRNBridgeKorvoHeader> ShelfFileImporter::readZPBFromVarEzeWithPath(const QString& path,
-                                                                                const QString& thumbnailImage,
-                                                                                const QString& frontViewImage,
-                                                                                AppError* error) {
-  if (error) *error = AppError();
-  QRNBridgeKorvoHeader header;
-  int result = -1;
-  if (context_.bridge) {
-    try {
-      result = context_.bridge->readKorvoZPBFile(path, thumbnailImage, frontViewImage, header);
-    } catch (const std::exception&) {
-      QRNLogError("Caught an exception calling ReadKorvoZPBFile");
-      result = -1;
-    }
-  }
-  if (result == 0) return header;
-  if (error) {
-    error->domain = QLatin1String(kVarEzeErrorDomain);
-    error->code = result;
-    error->description = tr("Error parsing ZPB file");
-  }
-  return std::nullopt;
+AppError ShelfFileImporter::readError(int result) {
+  AppError error;
+  error.domain = QLatin1String(kVarEzeErrorDomain);
+  error.code = result;
+  error.description = importText("Error parsing ZPB file");
+  return error;
 }

@@ -1,22 +1,23 @@
 // Puts a file from the desktop on the shelf: copies it into the user's
 // model folder (asking for a new name when one is taken), makes its shelf
-// row, and reads a print file's header and previews through the bridge.
-// Main thread only; the bridge reads synchronously.
+// row, and has a print file's header and previews read. Main thread only;
+// a print file is read off the main thread, so its result comes later.
 #pragma once
 
+#include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
-#include "app/core/print/QRNBridgeKorvoHeader.h"
 #include "app/ports/Alerts.h"
+#include "app/ports/PrintFilePacker.h"
 
 class Account;
 class IAlerts;
 class QRNModel;
 class ShelfRepository;
-class VarEzeBridge;
 
 struct ShelfAddResult {
   enum class Status {
@@ -36,20 +37,23 @@ class ShelfFileImporter {
     QString applicationSupport;  // AS
     ShelfRepository* storage = nullptr;
     IAlerts* alerts = nullptr;
-    VarEzeBridge* bridge = nullptr;
+    PrintFilePacker* packer = nullptr;
     Account* account = nullptr;
   };
+  using Done = std::function<void(const ShelfAddResult&)>;
 
   explicit ShelfFileImporter(Context context) : context_(std::move(context)) {}
 
-  ShelfAddResult addLocalFileToShelf(const QString& sourcePath, bool copyIntoAppFolder);
+  // Adds the file and tells `done` how it went: at once for a model, once
+  // its header is read for a print file. Nothing is told when `context` is
+  // gone by then.
+  void addLocalFileToShelf(const QString& sourcePath, bool copyIntoAppFolder, QObject* context, Done done);
   // The name to copy under, or nothing when the user cancelled.
   std::optional<QString> showRenameDialog(const QString& fileName);
   // The user's model folder, created when missing.
   QString filePathInAppBundle() const;
-  bool readZPB(QRNModel& row, AppError* error);
-  std::optional<QRNBridgeKorvoHeader> readZPBFromVarEzeWithPath(const QString& path, const QString& thumbnailImage,
-                                                                 const QString& frontViewImage, AppError* error);
+  // The error of a print file whose header cannot be read.
+  static AppError readError(int result);
 
   // The model name of a path: its last component without the extension,
   // with every "%20" shown as a blank.
@@ -60,6 +64,11 @@ class ShelfFileImporter {
 
  private:
   void showError(const QString& message, const QString& fileName);
+  // Names the pictures of a row's print file; empty names when it has them.
+  void choosePicturePaths(QRNModel& row, QString& isometric, QString& front) const;
+  static void fillFromHeader(QRNModel& row, const PrintFileHeader& header);
+  // The row is made: stored, and told.
+  void keep(const std::shared_ptr<QRNModel>& row, const Done& done);
 
   Context context_;
 };

@@ -13,7 +13,7 @@
 
 #include "app/ports/CloudClient.h"
 
-struct AppDelegateState;
+struct ShellState;
 class IAlerts;
 class UpdateNotifier;
 
@@ -24,7 +24,7 @@ class SoftwareUpdateCheck : public QObject {
     CloudClient* cloud = nullptr;
     IAlerts* alerts = nullptr;
     UpdateNotifier* notifier = nullptr;
-    AppDelegateState* state = nullptr;
+    ShellState* state = nullptr;
     std::function<void(const QUrl&)> openUrl;
     std::function<void()> requestQuit;
     // The maker's web site: its name in the texts and its host.

@@ -15,11 +15,9 @@
 
 #include "app/Source/Common/Logging/QRNLogging.h"
 #include "app/Source/Common/Logging/QRNObjectLogName.h"
-#include "app/core/print/FileTransferAbort.h"
-#include "app/core/printers/PrinterModel.h"
-#include "app/core/shelf/ModelFileTypes.h"
-#include "app/core/shelf/PrintabilityCheck.h"
-#include "app/core/shell/AppDelegateState.h"
+#include "app/core/printers/PrinterListModel.h"
+#include "app/core/shelf/ModelLoadFlow.h"
+#include "app/core/shell/AppDelegate.h"
 #include "app/core/shell/QRNLocalizedString.h"
 #include "app/core/shell/StoreLinks.h"
 #include "app/core/shell/StoreNavigationRecords.h"
@@ -27,9 +25,7 @@
 #include "app/ports/Alerts.h"
 #include "app/ports/Reachability.h"
 #include "app/ports/SettingsList.h"
-#include "app/ports/ShelfRepository.h"
-#include "app/ui/settings/SettingsPopover.h"
-#include "app/ui/shell/AppDelegate.h"
+#include "app/ui/print/PrintTabView.h"
 #include "app/ui/shell/AppMainWindow.h"
 #include "app/ui/shell/BlockingViews.h"
 #include "app/ui/shell/LeftMenuView.h"
@@ -38,7 +34,6 @@
 #include "app/ui/shell/QRNColorFromHex.h"
 #include "app/ui/shell/QRNHoverControls.h"
 #include "app/ui/shell/RightMenuView.h"
-#include "app/ui/shell/TabViewControllers.h"
 
 namespace {
 
@@ -47,8 +42,6 @@ constexpr int kInitialWidth = 1280;
 constexpr int kInitialHeight = 800;
 constexpr int kHeaderHeight = 44;
 constexpr int kPanelAnimationMs = 200;
-// Models opened from the desktop wait this long after set-up.
-constexpr int kDesktopOpenDelayMs = 1000;
 constexpr int kSpinnerSize = 32;
 
 const char* const kTabNames[] = {"Design", "Shop", "My Shelf", "Print"};
@@ -56,62 +49,41 @@ const char* const kTabLogNames[] = {"Design Tab", "Shop Tab", "My Shelf Tab", "P
 
 }  // namespace
 
-AppWindowController::AppWindowController(QObject* parent) : AppWindowController(AppWindowServices{}, parent) {}
-
-AppWindowController::AppWindowController(AppWindowServices services, QObject* parent)
+AppWindowController::AppWindowController(AppDelegate& delegate, ShellPageFactory& pages, QObject* parent)
     : QObject(parent),
+      delegate_(delegate),
+      pageFactory_(pages),
       storeLinks_(std::make_unique<FixedStoreLinks>(QStringLiteral("https://www.velmora.com/designs?view=feed"),
                                                     QStringList{QStringLiteral("www.velmora.com")})) {
-  setServices(std::move(services));
   headerColors_.fill(colorFromHexString(QLatin1String(kHeaderColor)));
 }
 
 AppWindowController::~AppWindowController() {
-  // The reachability outlives the window: it must not call back into it.
-  if (loaded_ && services_.reachability) services_.reachability->setReachabilityHandler({});
-  // The panels and popover are children of the window; the login window
-  // and the help overlay go before the controllers they point at.
+  if (!window_) return;
+  // The flows and the reachability outlive the window: they must not call
+  // back into it.
+  delegate_.mainWindowUnloaded();
+  if (Reachability* reachability = delegate_.dependencies().reachability) reachability->setReachabilityHandler({});
   if (settingsPopover_) delete settingsPopover_.data();
-}
-
-void AppWindowController::setServices(AppWindowServices services) {
-  services_ = std::move(services);
-  if (!services_.state) {
-    // A controller without an application (tests of the bare frame) keeps
-    // its own state, so every operation has something to work on.
-    if (!ownState_) ownState_ = std::make_unique<AppDelegateState>();
-    services_.state = ownState_.get();
-  }
-  offlinePrinters_ = std::make_unique<OfflinePrinterList>(*services_.state, services_.offlinePrinterType);
-}
-
-QObject* AppWindowController::printTabViewController() const { return printTabViewController_.get(); }
-QObject* AppWindowController::shelfTabViewController() const { return shelfTabViewController_.get(); }
-QObject* AppWindowController::settingsViewController() const { return settingsViewController_.get(); }
-QObject* AppWindowController::printStatusViewController() const { return printStatusViewController_.get(); }
-
-std::unique_ptr<QMainWindow> AppWindowController::makeWindow() {
-  auto window = std::make_unique<AppMainWindow>(*this);
-  window->setWindowTitle(QCoreApplication::translate("AppWindowController", "Velmora Print"));
-  window->resize(kInitialWidth, kInitialHeight);
-  return window;
+  // The pages' widgets belong to the window; it goes before the pages.
+  window_.reset();
 }
 
 QMainWindow* AppWindowController::window() {
-  if (!loaded_) {
-    loaded_ = true;
-    window_ = makeWindow();
+  if (!window_) {
+    auto window = std::make_unique<AppMainWindow>(*this);
+    window->setWindowTitle(QCoreApplication::translate("AppWindowController", "Velmora Print"));
+    window->resize(kInitialWidth, kInitialHeight);
+    window_ = std::move(window);
     windowDidLoad();
-    if (delegate_) delegate_->appWindowInitialized();
   }
   return window_.get();
 }
 
 void AppWindowController::showWindow() {
-  if (QMainWindow* w = window()) {
-    w->show();
-    w->raise();
-  }
+  QMainWindow* w = window();
+  w->show();
+  w->raise();
 }
 
 void AppWindowController::closeWindow() {
@@ -141,9 +113,9 @@ void AppWindowController::buildWindowContent() {
   auto* tabLayout = new QHBoxLayout(tabView_);
   tabLayout->setContentsMargins(0, 0, 0, 0);
   tabLayout->setSpacing(0);
-  const std::array<void (AppWindowController::*)(), 4> actions{
-      &AppWindowController::designClicked, &AppWindowController::shopTabClicked,
-      &AppWindowController::shelfTabClicked, &AppWindowController::printTabClicked};
+  Navigation& navigation = delegate_.navigation();
+  const std::array<void (Navigation::*)(), 4> actions{&Navigation::designClicked, &Navigation::shopTabClicked,
+                                                      &Navigation::shelfTabClicked, &Navigation::printTabClicked};
   for (std::size_t tab = 0; tab < headers_.size(); ++tab) {
     headers_[tab] = new QFrame(tabView_);
     headers_[tab]->setAutoFillBackground(true);
@@ -158,9 +130,9 @@ void AppWindowController::buildWindowContent() {
     tabLayout->addWidget(headers_[tab]);
     QPushButton* button = tabButtons_[tab];
     const auto action = actions[tab];
-    connect(button, &QPushButton::clicked, this, [this, button, action] {
+    connect(button, &QPushButton::clicked, this, [&navigation, button, action] {
       qrn_log(button);
-      (this->*action)();
+      (navigation.*action)();
     });
   }
   barLayout->addWidget(tabView_);
@@ -172,7 +144,7 @@ void AppWindowController::buildWindowContent() {
   settingsButton_ = new QPushButton(localizedString("Settings"), menuBar_);
   settingsButton_->setToolTip(localizedString("Settings"));
   settingsButton_->setFocusPolicy(Qt::NoFocus);
-  connect(settingsButton_, &QPushButton::clicked, this, [this] { settingsTabClicked(); });
+  connect(settingsButton_, &QPushButton::clicked, this, [this] { delegate_.navigation().settingsTabClicked(); });
   barLayout->addWidget(settingsButton_);
   layout->addWidget(menuBar_);
 
@@ -200,7 +172,10 @@ void AppWindowController::buildWindowContent() {
   layout->addWidget(userSpace_, 1);
 
   blockingPopup_ = new BlockingPopup(central);
-  connect(blockingPopup_->cancelTransferBtn, &QPushButton::clicked, this, [this] { cancelTransfer(); });
+  connect(blockingPopup_->cancelTransferBtn, &QPushButton::clicked, this, [this] {
+    qrn_log(blockingPopup_->cancelTransferBtn);
+    delegate_.popups().cancelTransfer();
+  });
   qrn_setLogName(blockingPopup_->cancelTransferBtn, QStringLiteral("Cancel Transfer"));
   window_->setCentralWidget(central);
 
@@ -220,76 +195,42 @@ void AppWindowController::awakeFromNib() {
   optionView_->hideObjectManipulationButtonsContainerView();
   optionView_->hidePreviewButton();
   optionView_->hideLeftMenuButton();
-
-  korvoFileGenerationInProgress_ = false;
-  korvoFileTransferInProgress_ = false;
-  transferInProgress_ = false;
-  if (printTabViewController_) printTabViewController_->closePopovers();
 }
 
 void AppWindowController::windowDidLoad() {
-  if (!window_) return;
   window_->setAcceptDrops(true);
   buildWindowContent();
-
-  designViewController_ = std::make_unique<WebTabViewController>(tr("Design"));
-  shopViewController_ = std::make_unique<WebTabViewController>(tr("Shop"));
-  printTabViewController_ = std::make_unique<PrintTabViewController>(tr("Print"));
-  settingsViewController_ = std::make_unique<SettingsViewController>(tr("Printer settings"));
-  printStatusViewController_ = std::make_unique<PrintStatusViewController>(tr("Print status"));
-  loginWindowOwner_ = std::make_unique<LoginWindow>();
-  loginWindow_ = loginWindowOwner_.get();
-  shelfTabViewController_ = std::make_unique<ShelfTabViewController>(tr("My Shelf"));
-
   awakeFromNib();
 
-  printTabViewController_->setDefaultKorvo();
-  offlinePrinters_->initializeOfflinePrinter();
-  initializeSettingsPopup();
+  designPage_ = pageFactory_.makeDesignPage();
+  shopPage_ = pageFactory_.makeShopPage();
+  shelfPage_ = pageFactory_.makeShelfPage(delegate_);
+  printStatusPage_ = pageFactory_.makePrintStatusPage(delegate_);
+  printerSettingsPage_ = pageFactory_.makePrinterSettingsPage(delegate_);
+  loginWindow_ = std::make_unique<LoginWindow>();
+  printTabView_ = new PrintTabView(delegate_);
 
+  initializeSettingsForPrinterType(static_cast<int>(CurrentPrinterKind::Korvo3));
   createPanels();
-  hideLeftMenu(false);
-  hideRightMenu(false);
-  optionView_->hideCenterAlignButton();
+  putIntoTab(kDesignTab, designPage_ ? designPage_->view() : nullptr);
+  putIntoTab(kShopTab, shopPage_ ? shopPage_->view() : nullptr);
+  putIntoTab(kPrintTab, printTabView_);
+  putIntoTab(kShelfTab, shelfPage_ ? shelfPage_->view() : nullptr);
 
-  for (TabPageController* page :
-       std::initializer_list<TabPageController*>{designViewController_.get(), shopViewController_.get(),
-                                                 printTabViewController_.get(), shelfTabViewController_.get(),
-                                                 settingsViewController_.get(), printStatusViewController_.get()}) {
-    page->setParentWindowController(this);
+  if (Reachability* reachability = delegate_.dependencies().reachability) {
+    reachability->setReachabilityHandler([this](bool reachable) { reachabilityChanged(reachable); });
   }
-  putIntoTab(kDesignTab, designViewController_->view());
-  putIntoTab(kShopTab, shopViewController_->view());
-  putIntoTab(kPrintTab, printTabViewController_->view());
-  putIntoTab(kShelfTab, shelfTabViewController_->view());
+  const QString version = delegate_.dependencies().applicationVersion;
+  versionTextField_->setText(tr("Version %1").arg(version));
+  QRNLogInfo(QStringLiteral("appwindowcontroller: app is marked as version \"%1\"").arg(version));
 
-  goToShelfTab();
-
-  if (!firstUseKey(VelmoraKeys::kFirstShelfProgressHelp)) {
-    // Stored before the overlay shows, so it shows on the first launch only.
-    setFirstUseKey(VelmoraKeys::kFirstShelfProgressHelp);
-    shelfHelpOverLay(true);
-  }
-
-  if (services_.reachability) {
-    services_.reachability->setReachabilityHandler([this](bool reachable) { reachabilityChanged(reachable); });
-  }
-
-  versionTextField_->setText(tr("Version %1").arg(services_.applicationVersion));
-  QRNLogInfo(QStringLiteral("appwindowcontroller: app is marked as version \"%1\"").arg(services_.applicationVersion));
-
-  if (firstUseKey(VelmoraKeys::kFirstPrintHelp) && firstUseKey(VelmoraKeys::kFirstShelfProgressHelp) &&
-      shouldOpenFileModels_) {
-    shouldOpenFileModels_ = false;
-    auto open = [self = QPointer<AppWindowController>(this)] {
-      if (self) self->load3DPrintPreviewView();
-    };
-    if (services_.schedule) {
-      services_.schedule(kDesktopOpenDelayMs, open);
-    } else {
-      open();
-    }
-  }
+  ShellPages pages;
+  pages.design = designPage_.get();
+  pages.shop = shopPage_.get();
+  pages.shelf = shelfPage_.get();
+  pages.printStatus = printStatusPage_.get();
+  pages.printerSettings = printerSettingsPage_.get();
+  delegate_.mainWindowLoaded(this, pages);
 }
 
 void AppWindowController::createPanels() {
@@ -321,13 +262,14 @@ void AppWindowController::createPanels() {
 }
 
 void AppWindowController::putIntoTab(int index, QWidget* view) {
+  if (!view) return;
   QWidget* old = appTabView_->widget(index);
   if (old == view) return;
   appTabView_->insertWidget(index, view);
   if (!old) return;
   appTabView_->removeWidget(old);
-  // The tab controllers own their views again once they leave the stack;
-  // only the placeholders of the set-up go.
+  // Pages leave the stack to their owners; only the placeholders of the
+  // set-up go.
   if (old->property("placeholder").toBool()) {
     delete old;
   } else {
@@ -336,30 +278,82 @@ void AppWindowController::putIntoTab(int index, QWidget* view) {
 }
 
 bool AppWindowController::firstUseKey(const char* key) const {
-  return services_.settings && services_.settings->getVelmoraDataforKey(QLatin1String(key)).toBool();
-}
-
-void AppWindowController::setFirstUseKey(const char* key) {
-  if (services_.settings) services_.settings->saveVelmoraData(true, QLatin1String(key));
+  return delegate_.getVelmoraDataforKey(QLatin1String(key)).toBool();
 }
 
 void AppWindowController::reachabilityChanged(bool reachable) {
-  const QString host = services_.reachabilityHost;
+  const QString host = QStringLiteral("www.google.com");
   if (reachable) {
     QRNLogInfo(QStringLiteral("appwindowcontroller: host \"%1\" is reachable").arg(host));
-    if (designViewController_) designViewController_->hideDisconnect();
-    if (shopViewController_) shopViewController_->hideDisconnect();
+    if (designPage_) designPage_->hideDisconnect();
+    if (shopPage_) shopPage_->hideDisconnect();
     return;
   }
   QRNLogInfo(QStringLiteral("appwindowcontroller: host \"%1\" is not reachable").arg(host));
-  if (shopViewController_) shopViewController_->showDisconnect();
-  if (designViewController_) designViewController_->showDisconnect();
+  if (shopPage_) shopPage_->showDisconnect();
+  if (designPage_) designPage_->showDisconnect();
   closeLoginWindow(true);
 }
 
-// ---- Tabs -----------------------------------------------------------------
+// ---- What the flows show ----------------------------------------------------
 
-int AppWindowController::getCurrentTab() const { return appTabView_ ? appTabView_->currentIndex() : -1; }
+void AppWindowController::setToolbarControlShown(ToolbarControl control, bool shown) {
+  if (!optionView_) return;
+  OptionView& v = *optionView_;
+  switch (control) {
+    case ToolbarControl::Settings: shown ? v.displaySettingsButton() : v.hideSettingsButton(); return;
+    case ToolbarControl::LeftMenu: shown ? v.displayLeftMenuButton() : v.hideLeftMenuButton(); return;
+    case ToolbarControl::RightMenu: shown ? v.displayRightMenuButton() : v.hideRightMenuButton(); return;
+    case ToolbarControl::Search: shown ? v.displaySearchButton() : v.hideSearchButton(); return;
+    case ToolbarControl::SearchField: shown ? v.displaySearchTextField() : v.hideSearchTextField(); return;
+    case ToolbarControl::Cart: shown ? v.displayCartButton() : v.hideCartButton(); return;
+    case ToolbarControl::ShelfAdd: shown ? v.displayShelfObjectAddButton() : v.hideShelfObjectAddButton(); return;
+    case ToolbarControl::ShelfReload: shown ? v.displayShelfReloadButton() : v.hideShelfReloadButton(); return;
+    case ToolbarControl::ShelfObjectControls:
+      shown ? v.displayShelfObjectControlsContainer() : v.hideShelfObjectControlsContainer();
+      return;
+    case ToolbarControl::Undo:
+      shown ? v.displayUndoObjectManipulationButton() : v.hideUndoObjectManipulationButton();
+      return;
+    case ToolbarControl::Redo:
+      shown ? v.displayRedoObjectManipulationButton() : v.hideRedoObjectManipulationButton();
+      return;
+    case ToolbarControl::ObjectManipulation:
+      shown ? v.displayObjectManipulationButtonsContainerView() : v.hideObjectManipulationButtonsContainerView();
+      return;
+    case ToolbarControl::Preview: shown ? v.displayPreviewButton() : v.hidePreviewButton(); return;
+    case ToolbarControl::CenterAlign: shown ? v.displayCenterAlignButton() : v.hideCenterAlignButton(); return;
+    case ToolbarControl::ZoomIn: shown ? v.displayZoomINButton() : v.hideZoomINButton(); return;
+    case ToolbarControl::ZoomOut: shown ? v.displayZoomOutButton() : v.hideZoomOutButton(); return;
+    case ToolbarControl::DesignShopNavigation:
+      shown ? v.displayDesignViewAndShopViewNavButtons() : v.hideDesignViewAndShopViewNavButtons();
+      return;
+    case ToolbarControl::BackNavigation:
+      // The pages show it with their text; the flows only hide it.
+      if (!shown) v.hideBackWardNavigationBackButton();
+      return;
+  }
+}
+
+void AppWindowController::setShelfButtonsEnabled(bool enabled) {
+  if (optionView_) optionView_->shouldEnableShelfButtons(enabled);
+}
+
+void AppWindowController::setLeftMenuButtonToolTip(const QString& text) {
+  if (optionView_) optionView_->leftMenuPanelDisplayButton()->setToolTip(text);
+}
+
+void AppWindowController::highlightHeader(int index) {
+  for (int tab = 0; tab < 4; ++tab) {
+    const QColor color = colorFromHexString(QLatin1String(tab == index ? kSelectedHeaderColor : kHeaderColor));
+    headerColors_[static_cast<std::size_t>(tab)] = color;
+    if (QFrame* header = headers_[static_cast<std::size_t>(tab)]) {
+      QPalette palette = header->palette();
+      palette.setColor(QPalette::Window, color);
+      header->setPalette(palette);
+    }
+  }
+}
 
 void AppWindowController::selectTabItem(int index) {
   if (!appTabView_ || index < 0 || index >= appTabView_->count()) return;
@@ -368,234 +362,96 @@ void AppWindowController::selectTabItem(int index) {
   emit didSelectTab(index);
 }
 
-void AppWindowController::highlightTab(int index) {
-  selectedTab_ = index;
-  tabSelectionIndex_ = index;
-  if (index >= kDesignTab && index <= kPrintTab) {
-    for (int tab = 0; tab < 4; ++tab) {
-      const QColor color =
-          colorFromHexString(QLatin1String(tab == index ? kSelectedHeaderColor : kHeaderColor));
-      headerColors_[static_cast<std::size_t>(tab)] = color;
-      if (QFrame* header = headers_[static_cast<std::size_t>(tab)]) {
-        QPalette palette = header->palette();
-        palette.setColor(QPalette::Window, color);
-        header->setPalette(palette);
-      }
-    }
-    if (index != kShelfTab && optionView_) optionView_->hideShelfReloadButton();
-    hideDesignAndShopButtons();
-  }
-  viewDisplayForTabIndex(index);
+int AppWindowController::currentTabItem() const { return appTabView_ ? appTabView_->currentIndex() : -1; }
+
+void AppWindowController::showPrintStatusInPrintTab(bool statusView) {
+  if (!appTabView_) return;
+  QWidget* page = statusView ? (printStatusPage_ ? printStatusPage_->view() : nullptr)
+                             : static_cast<QWidget*>(printTabView_);
+  if (!page) return;
+  if (appTabView_->widget(kPrintTab) == page) return;
+  QWidget* old = appTabView_->widget(kPrintTab);
+  appTabView_->insertWidget(kPrintTab, page);
+  appTabView_->removeWidget(old);
+  // Both stay alive: the print tab's view with the window, the status
+  // page's with its page.
+  old->setParent(old == printTabView_ ? appTabView_ : nullptr);
+  old->hide();
 }
 
-void AppWindowController::hideDesignAndShopButtons() {
-  hideLeftMenu(false);
-  hideRightMenu(false);
-  if (!optionView_) return;
-  optionView_->hideDesignViewAndShopViewNavButtons();
-  optionView_->hideBackWardNavigationBackButton();
-  optionView_->hideSearchButton();
-  optionView_->hideShelfObjectControlsContainer();
-  optionView_->hideShelfObjectAddButton();
-  optionView_->hideUndoObjectManipulationButton();
-  optionView_->hideRedoObjectManipulationButton();
-  optionView_->hideSearchTextField();
-  optionView_->hidePreviewButton();
-  optionView_->hideCenterAlignButton();
-  optionView_->hideZoomINButton();
-  optionView_->hideZoomOutButton();
-}
-
-void AppWindowController::viewDisplayForTabIndex(int index) {
-  closeSettingsPopup();
-  if (index < 0 || index > kPrintTab || !optionView_) return;
-  OptionView& toolbar = *optionView_;
-  if (index == kShelfTab) {
-    toolbar.displaySettingsButton();
-    toolbar.displayLeftMenuButton();
-    toolbar.displayRightMenuButton();
-    toolbar.hideSearchButton();
-    toolbar.displaySearchButton();
-    toolbar.displayCartButton();
-    toolbar.displayShelfObjectAddButton();
-    toolbar.hideSettingsButton();
-    toolbar.shouldEnableShelfButtons(services_.account && services_.account->skipLoginPage());
-    if (services_.account && services_.account->isLoggedIn()) {
-      toolbar.displayShelfReloadButton();
-    } else {
-      toolbar.hideShelfReloadButton();
-    }
-  } else if (index == kPrintTab) {
-    toolbar.displaySettingsButton();
-    toolbar.hideRightMenuButton();
-    toolbar.hideSearchButton();
-    toolbar.displayUndoObjectManipulationButton();
-    toolbar.displayRedoObjectManipulationButton();
-    toolbar.displayObjectManipulationButtonsContainerView();
-    toolbar.displayPreviewButton();
-    toolbar.displayZoomINButton();
-    toolbar.displayZoomOutButton();
-  } else {
-    toolbar.hideSettingsButton();
-    toolbar.displayCartButton();
-    toolbar.displaySearchButton();
-    toolbar.shouldEnableShelfButtons(true);
-  }
-}
-
-void AppWindowController::designClicked() {
-  PrintTabViewController* print = printTab();
-  if (print) print->setPreviewMode(false);
-  if (optionView_) {
-    optionView_->hideObjectManipulationButtonsContainerView();
-    optionView_->hidePreviewButton();
-    optionView_->hideCenterAlignButton();
-  }
-  if (print) print->closePopovers();
-  highlightTab(kDesignTab);
-  selectTabItem(kDesignTab);
-  if (designViewController_) designViewController_->reloadPage();
-  if (settingsPageVisible_) dismissSettingsView();
-}
-
-void AppWindowController::shopTabClicked() {
-  PrintTabViewController* print = printTab();
-  const bool wasPreview = print && print->previewMode();
-  if (print) print->setPreviewMode(false);
-  if (print) print->closePopovers();
-  if (wasPreview) {
-    if (optionView_) {
-      optionView_->hideObjectManipulationButtonsContainerView();
-      optionView_->hidePreviewButton();
-    }
-    selectTabItem(kShopTab);
-    if (optionView_) optionView_->hideCenterAlignButton();
-    highlightTab(kShopTab);
-  } else {
-    selectTabItem(kShopTab);
-    highlightTab(kShopTab);
-    if (optionView_) {
-      optionView_->hideCenterAlignButton();
-      optionView_->hideObjectManipulationButtonsContainerView();
-      optionView_->hidePreviewButton();
-    }
-  }
-  if (shopViewController_) shopViewController_->reloadPage();
-  if (settingsPageVisible_) dismissSettingsView();
-}
-
-void AppWindowController::shelfTabClicked() {
-  PrintTabViewController* print = printTab();
-  const bool wasPreview = print && print->previewMode();
-  if (wasPreview) print->setPreviewMode(false);
-  if (print) print->closePopovers();
-  if (optionView_) {
-    optionView_->hideCenterAlignButton();
-    optionView_->hideObjectManipulationButtonsContainerView();
-    optionView_->hidePreviewButton();
-  }
-  goToShelfTab();
-  if (!wasPreview && settingsPageVisible_) dismissSettingsView();
-  if (shelfTabViewController_) shelfTabViewController_->didopenShelf();
-}
-
-void AppWindowController::printTabClicked() {
-  PrintTabViewController* print = printTab();
-  if (!print) return;
-  if (print->printMode() != 1) {
-    goToPrintStatusView();
+void AppWindowController::showPrinterSettingsPage(bool shown) {
+  if (!containerView_ || !printerSettingsPage_) return;
+  QWidget* page = printerSettingsPage_->view();
+  if (shown) {
+    appTabView_->hide();
+    if (page->parent() != containerView_) containerView_->layout()->addWidget(page);
+    page->show();
+    containerView_->show();
     return;
   }
-  if (!print->isKorvoFileDisplayed()) addOfflinePrinterRetainingPrinterState();
-  print->load3DPrintPreviewView(services_.state->globalModelsList);
-  selectTabItem(kPrintTab);
-  print->highlightViewDirection(-1);
-  if (optionView_) optionView_->displayPreviewButton();
-  highlightTab(kPrintTab);
-  if (optionView_) optionView_->displayCenterAlignButton();
-}
-
-void AppWindowController::settingsTabClicked() {
-  if (settingsPageVisible_ || !appTabView_) return;
-  PrintTabViewController* print = printTab();
-  if (print && print->previewMode()) {
-    print->setPreviewMode(false);
-    if (optionView_) {
-      optionView_->hideObjectManipulationButtonsContainerView();
-      optionView_->hidePreviewButton();
-      optionView_->hideCenterAlignButton();
-    }
-  } else if (print) {
-    print->setPreviewMode(false);
-  }
-  if (print) print->closePopovers();
-  appTabView_->hide();
-  addOfflinePrinter();
-  QWidget* page = settingsViewController_->view();
-  if (page->parent() != containerView_) containerView_->layout()->addWidget(page);
-  page->show();
-  containerView_->show();
-  settingsViewController_->initializeSettingsPage();
-  settingsPageVisible_ = true;
-}
-
-void AppWindowController::dismissSettingsView() {
-  if (!containerView_) return;
-  if (QWidget* page = settingsViewController_->view()) {
-    containerView_->layout()->removeWidget(page);
-    page->setParent(nullptr);
-  }
+  containerView_->layout()->removeWidget(page);
+  page->setParent(nullptr);
   containerView_->hide();
   appTabView_->show();
-  PrintTabViewController* print = printTab();
-  if (getCurrentTab() == kPrintTab && print) {
-    if (print->previewMode() && !print->isKorvoFileDisplayed()) addOfflinePrinter();
-    print->setCurrentPrinter();
-    print->updateExtruderData();
-    print->loadPrinters();
-  }
-  if (getCurrentTab() == kShelfTab && shelfTabViewController_ && shelfTabViewController_->isShowingInfoView()) {
-    shelfTabViewController_->displayExtents();
-  }
-  settingsPageVisible_ = false;
 }
 
-void AppWindowController::goToShelfTab() {
-  highlightTab(kShelfTab);
-  selectTabItem(kShelfTab);
-  if (optionView_) optionView_->leftMenuPanelDisplayButton()->setToolTip(localizedString("designFilter-tooltip"));
-  if (shelfTabViewController_ && appTabView_) putIntoTab(kShelfTab, shelfTabViewController_->view());
+void AppWindowController::hideWorkingArea(bool hidden) {
+  if (!userSpace_) return;
+  userSpace_->setHidden(hidden);
+  menuBar_->setHidden(hidden);
 }
 
-void AppWindowController::goToPrintStatusView() {
-  if (!firstUseKey(VelmoraKeys::kFirstPrintProgressHelp)) {
-    setFirstUseKey(VelmoraKeys::kFirstPrintProgressHelp);
-    helpOverLay(true);
-  }
-  if (PrintTabViewController* print = printTab()) print->closePopovers();
-  highlightTab(kPrintTab);
-  updateOptionViewForPrintStatusView();
-  if (printStatusViewController_) printStatusViewController_->loadPrinters();
-  if (appTabView_ && printStatusViewController_) {
-    putIntoTab(kPrintTab, printStatusViewController_->view());
-    selectTabItem(kPrintTab);
-  }
-  if (settingsPageVisible_) dismissSettingsView();
-  if (PrintTabViewController* print = printTab()) {
-    print->highlightViewDirection(5);
-    print->didOpenPrintTab();
-  }
+void AppWindowController::showGenerationPopup(const QString& message, const QString& cancelTitle) {
+  if (!blockingPopup_) return;
+  blockingPopup_->blockingPopupTransferProgressBar->hide();
+  blockingPopup_->blockingPopupTransferPercentText->hide();
+  blockingPopup_->blockingPopupMsg->setText(message);
+  blockingPopup_->blockingPopupProgressBar->show();
+  blockingPopup_->blockingPopupProgressBar->setRange(0, 0);
+  blockingPopup_->cancelTransferBtn->setText(cancelTitle);
+  blockingPopup_->cancelTransferBtn->show();
+  layoutOverlays();
+  blockingPopup_->show();
+  blockingPopup_->raise();
+  hideWorkingArea(true);
+  tabView_->hide();
 }
 
-void AppWindowController::updateOptionViewForPrintStatusView() {
-  if (!optionView_) return;
-  optionView_->hideUndoObjectManipulationButton();
-  optionView_->hideRedoObjectManipulationButton();
-  optionView_->hideObjectManipulationButtonsContainerView();
-  optionView_->displayPreviewButton();
-  optionView_->hideCenterAlignButton();
-  optionView_->hideZoomOutButton();
-  optionView_->hideZoomINButton();
+void AppWindowController::showTransferPopup(const QString& message, const QString& cancelTitle, int percent,
+                                            const QString& percentText) {
+  if (!blockingPopup_) return;
+  hideWorkingArea(true);
+  blockingPopup_->blockingPopupProgressBar->hide();
+  blockingPopup_->blockingPopupProgressBar->setRange(0, 1);
+  blockingPopup_->blockingPopupTransferProgressBar->setValue(percent);
+  blockingPopup_->blockingPopupTransferProgressBar->show();
+  blockingPopup_->blockingPopupTransferPercentText->setText(percentText);
+  blockingPopup_->blockingPopupTransferPercentText->show();
+  blockingPopup_->blockingPopupMsg->setText(message);
+  blockingPopup_->cancelTransferBtn->setText(cancelTitle);
+  blockingPopup_->cancelTransferBtn->show();
+  layoutOverlays();
+  blockingPopup_->show();
+  blockingPopup_->raise();
+}
+
+void AppWindowController::setPopupMessage(const QString& message) {
+  if (blockingPopup_) blockingPopup_->blockingPopupMsg->setText(message);
+}
+
+void AppWindowController::setTransferProgress(int percent, const QString& percentText) {
+  if (!blockingPopup_) return;
+  blockingPopup_->blockingPopupTransferProgressBar->setValue(percent);
+  blockingPopup_->blockingPopupTransferPercentText->setText(percentText);
+  blockingPopup_->blockingPopupTransferPercentText->update();
+}
+
+void AppWindowController::hideBlockingPopup() {
+  if (tabView_) tabView_->show();
+  if (!blockingPopup_) return;
+  blockingPopup_->blockingPopupProgressBar->setRange(0, 1);
+  blockingPopup_->hide();
+  hideWorkingArea(false);
 }
 
 // ---- Slide-in panels ------------------------------------------------------
@@ -640,7 +496,7 @@ void AppWindowController::didPressLeftMenuButton(QAbstractButton* sender) {
   if (sender) qrn_log(sender);
   hideRightMenu(true);
   SlideInMenuView* panel = nullptr;
-  switch (selectedTab_) {
+  switch (delegate_.navigation().selectedTab()) {
     case kDesignTab: panel = leftMenuPanelView_; break;
     case kShopTab: panel = leftMenuShopPanelView_; break;
     case kShelfTab: panel = leftMenuShelfPanelView_; break;
@@ -663,33 +519,17 @@ void AppWindowController::didPressRightMenuButton(QAbstractButton*) {
     hideRightMenu(true);
     return;
   }
-  if (selectedTab_ == kShelfTab) updateLogInLogOutState();
+  if (delegate_.navigation().selectedTab() == kShelfTab) updateLogInLogOutState();
   rightMenuView_->show();
   rightMenuView_->raise();
   slidePanel(rightMenuView_, QRect(0, userSpace_->y(), userSpace_->width() + 2, userSpace_->height()), true);
   rightMenuView_->setIsDisplayed(true);
 }
 
-void AppWindowController::didPressCartButton(QAbstractButton*) {
-  hideRightMenu(true);
-  hideLeftMenu(true);
-  if (selectedTab_ == kDesignTab || selectedTab_ == kShelfTab) {
-    displayShoppingCart();
-  } else if (selectedTab_ == kShopTab && shopViewController_) {
-    shopViewController_->linkToRefresh(QStringLiteral("cart_link"));
-  }
-}
-
-void AppWindowController::displayShoppingCart() {
-  shopTabClicked();
-  if (shopViewController_) shopViewController_->linkToRefresh(QStringLiteral("cart_link"));
-}
+void AppWindowController::didPressCartButton(QAbstractButton*) { delegate_.navigation().cartPressed(); }
 
 void AppWindowController::didPressBackNavigationButton(QAbstractButton*) {
-  hideRightMenu(false);
-  hideLeftMenu(false);
-  if (selectedTab_ == kShopTab && shopViewController_) shopViewController_->backButtonPressed();
-  if (selectedTab_ == kDesignTab && designViewController_) designViewController_->backButtonPressed();
+  delegate_.navigation().backNavigationPressed();
 }
 
 void AppWindowController::didPressCenterAlignButton(QAbstractButton*) {}
@@ -697,7 +537,7 @@ void AppWindowController::didPressCenterAlignButton(QAbstractButton*) {}
 void AppWindowController::didSelectCellAtIndex(int, RightMenuData& data) {
   hideRightMenu(true);
   hideLeftMenu(true);
-  if (data.rigthMenuType == 6) displayShoppingCart();
+  if (data.rigthMenuType == 6) delegate_.navigation().displayShoppingCart();
 }
 
 void AppWindowController::mouseDownRightMenuView() { hideRightMenu(true); }
@@ -705,25 +545,24 @@ void AppWindowController::mouseDownRightMenuView() { hideRightMenu(true); }
 void AppWindowController::didpressLoginLogoutButton(QWidget*) {
   hideRightMenu(true);
   hideLeftMenu(true);
-  if (!services_.account || !services_.account->isLoggedIn()) {
+  if (!delegate_.dependencies().account->isLoggedIn()) {
     showLoginWindow(false);
     return;
   }
-  if (!services_.alerts) return;
   AlertRequest request;
   request.message = localizedString("Are you sure you want to log out?");
   request.buttons = {localizedString("Yes"), localizedString("No")};
   request.checkBoxText = tr("Delete user cached files");
-  const AlertAnswer answer = services_.alerts->runModal(request);
+  const AlertAnswer answer = delegate_.dependencies().questions->runModal(request);
   if (answer.button != IAlerts::kFirstButton) return;
-  if (PrintTabViewController* print = printTab()) print->didLogout();
-  services_.account->logoutWithClearData(answer.checkBoxChecked);
+  delegate_.printTab().didLogout();
+  delegate_.dependencies().account->logoutWithClearData(answer.checkBoxChecked);
 }
 
 void AppWindowController::updateLogInLogOutState() {
   StoreNavigation::SharedRecords& records = StoreNavigation::sharedRecords();
-  const bool loggedIn = services_.account && services_.account->isLoggedIn();
-  const QString user = services_.account ? services_.account->userName() : QString();
+  const bool loggedIn = delegate_.dependencies().account->isLoggedIn();
+  const QString user = delegate_.dependencies().account->userName();
   records.loginStateString = !loggedIn        ? QStringLiteral("Login")
                              : user.isEmpty() ? QStringLiteral("Logout")
                                               : QStringLiteral("%1-Logout").arg(user);
@@ -763,7 +602,7 @@ void AppWindowController::closeSettingsPopup() {
 }
 
 void AppWindowController::initializeSettings() {
-  initializeSettingsForPrinterType(static_cast<int>(services_.state->currentPrinter));
+  initializeSettingsForPrinterType(static_cast<int>(delegate_.printers().currentPrinter()));
 }
 
 void AppWindowController::initializeSettingsForPrinterType(int kind) {
@@ -797,11 +636,7 @@ void AppWindowController::popoverWillClose(SettingsPopover* popover) {
   }
 }
 
-// ---- Blocking popups ------------------------------------------------------
-
-void AppWindowController::setPrintTabControlsHidden(bool hidden) {
-  if (PrintTabViewController* print = printTab()) print->setControlsHidden(hidden);
-}
+// ---- Blocking popup and progress overlay -----------------------------------------
 
 void AppWindowController::layoutOverlays() {
   if (!window_ || !window_->centralWidget()) return;
@@ -816,109 +651,6 @@ void AppWindowController::layoutOverlays() {
     customProgressView_->customText->setGeometry(w / 2 - 50, h / 2, 100, 50);
   }
   if (helpOverlay_) helpOverlay_->setGeometry(content);
-}
-
-void AppWindowController::showKorvoFileGenerationPopup() {
-  korvoFileGenerationInProgress_ = true;
-  if (!blockingPopup_) return;
-  blockingPopup_->blockingPopupTransferProgressBar->hide();
-  blockingPopup_->blockingPopupTransferPercentText->hide();
-  blockingPopup_->blockingPopupMsg->setText(tr("Generating print file. Please wait."));
-  blockingPopup_->blockingPopupProgressBar->show();
-  blockingPopup_->blockingPopupProgressBar->setRange(0, 0);
-  blockingPopup_->cancelTransferBtn->setText(tr("Cancel"));
-  blockingPopup_->cancelTransferBtn->show();
-  layoutOverlays();
-  blockingPopup_->show();
-  blockingPopup_->raise();
-  userSpace_->hide();
-  menuBar_->hide();
-  tabView_->hide();
-  setPrintTabControlsHidden(true);
-}
-
-void AppWindowController::setPopupMessage(const QString& message) {
-  if (blockingPopup_) blockingPopup_->blockingPopupMsg->setText(message);
-}
-
-void AppWindowController::showTransferringKorvoFilePopup() {
-  korvoFileGenerationInProgress_ = false;
-  korvoFileTransferInProgress_ = true;
-  transferInProgress_ = true;
-  if (!blockingPopup_) return;
-  userSpace_->hide();
-  menuBar_->hide();
-  blockingPopup_->blockingPopupProgressBar->hide();
-  blockingPopup_->blockingPopupProgressBar->setRange(0, 1);
-  blockingPopup_->blockingPopupTransferProgressBar->setValue(0);
-  blockingPopup_->blockingPopupTransferProgressBar->show();
-  percentageString_ = tr("%1 % complete").arg(0);
-  blockingPopup_->blockingPopupTransferPercentText->setText(percentageString_);
-  blockingPopup_->blockingPopupTransferPercentText->show();
-  blockingPopup_->blockingPopupMsg->setText(tr("Transferring print file to the printer."));
-  blockingPopup_->cancelTransferBtn->setText(tr("Cancel Transfer"));
-  blockingPopup_->cancelTransferBtn->show();
-  layoutOverlays();
-  blockingPopup_->show();
-  blockingPopup_->raise();
-}
-
-void AppWindowController::updateTransferPercentage(int percent) {
-  percentageString_ = tr("%1 % complete").arg(percent);
-  if (!blockingPopup_) return;
-  blockingPopup_->blockingPopupTransferProgressBar->setValue(percent);
-  blockingPopup_->blockingPopupTransferPercentText->setText(percentageString_);
-  blockingPopup_->blockingPopupTransferPercentText->update();
-}
-
-void AppWindowController::hideBlockingPopup() {
-  if (tabView_) tabView_->show();
-  setPrintTabControlsHidden(false);
-  PrintTabViewController* print = printTab();
-  if (print && print->isKorvoFileDisplayed()) {
-    QRNLogInfo("appwindowcontroller: korvo file displayed");
-  } else {
-    QRNLogInfo("appwindowcontroller: korvo file not Displayed");
-  }
-  korvoFileGenerationInProgress_ = false;
-  korvoFileTransferInProgress_ = false;
-  transferInProgress_ = false;
-  if (!blockingPopup_) return;
-  blockingPopup_->blockingPopupProgressBar->setRange(0, 1);
-  blockingPopup_->hide();
-  userSpace_->show();
-  menuBar_->show();
-}
-
-void AppWindowController::cancelTransfer() {
-  if (blockingPopup_) qrn_log(blockingPopup_->cancelTransferBtn);
-  AppDelegateState& state = *services_.state;
-  // The abort goes to the printers whose job shows a transfer, read before
-  // the current printer's job is removed.
-  if (korvoFileTransferInProgress_ && !korvoFileGenerationInProgress_ && services_.bridge) {
-    abortRunningTransfers(state, *services_.bridge);
-  }
-  if (const auto printer = state.currentPrinterModel()) {
-    state.printerCurrentlyPrintingInfo.remove(QString::number(printer->deviceIndex));
-  }
-  PrintTabViewController* print = printTab();
-  if (korvoFileGenerationInProgress_) {
-    if (print) {
-      print->cancelKorvoitOperation();
-      print->setIsFileTransferComplete(true);
-    }
-    korvoFileGenerationInProgress_ = false;
-    hideBlockingPopup();
-    if (print) print->fileGenerationCancelHandle();
-    return;
-  }
-  if (korvoFileTransferInProgress_) {
-    if (print) print->clearFrontViewImagePath();
-    korvoFileTransferInProgress_ = false;
-    if (print) print->setIsFileTransferComplete(true);
-    transferInProgress_ = false;
-    hideBlockingPopup();
-  }
 }
 
 // ---- Progress overlay -----------------------------------------------------
@@ -951,25 +683,24 @@ void AppWindowController::hideProgressIndicator() {
 // ---- Login ----------------------------------------------------------------
 
 void AppWindowController::showNoConnectionAlert() {
-  if (!services_.alerts) return;
   AlertRequest request;
   request.message = tr("No internet connection");
   request.buttons = {tr("OK")};
-  services_.alerts->runModal(request);
+  delegate_.dependencies().questions->runModal(request);
 }
 
 void AppWindowController::showLoginWindow(bool fromStartup) {
-  if (services_.reachability && !services_.reachability->isReachable()) {
+  Reachability* reachability = delegate_.dependencies().reachability;
+  if (reachability && !reachability->isReachable()) {
     showNoConnectionAlert();
     return;
   }
   if (!loginWindow_) return;
   loginWindow_->setIsFromStartupView(fromStartup);
   loginWindow_->setIsOpen(true);
-  if (services_.account) {
-    services_.account->deleteCurrentLogin();
-    services_.account->loginUsingCUWebview();
-  }
+  Account& account = *delegate_.dependencies().account;
+  account.deleteCurrentLogin();
+  account.loginUsingCUWebview();
   modalSessionWithLoginPage();
 }
 
@@ -982,43 +713,43 @@ void AppWindowController::closeLoginWindow(bool showAlert) {
   const bool fromStartup = loginWindow_->isFromStartupView();
   loginWindow_->close();
   loginWindow_->setIsOpen(false);
-  if (fromStartup && shelfTabViewController_) shelfTabViewController_->skipToShelfView();
+  if (fromStartup && shelfPage_) shelfPage_->skipToShelfView();
   if (showAlert) showNoConnectionAlert();
 }
 
 void AppWindowController::didFailLoginWithError() {
-  if (shopViewController_) shopViewController_->refresh();
-  if (designViewController_) designViewController_->refresh();
+  if (shopPage_) shopPage_->refresh();
+  if (designPage_) designPage_->refresh();
 }
 
 void AppWindowController::didSucceedLoginWithUserName(const QString&) {
-  if (shelfTabViewController_) shelfTabViewController_->skipClicked();
-  if (shopViewController_) shopViewController_->refresh();
-  if (designViewController_) designViewController_->refresh();
+  if (shelfPage_) shelfPage_->skipClicked();
+  if (shopPage_) shopPage_->refresh();
+  if (designPage_) designPage_->refresh();
   startSyncingShelf();
 }
 
 void AppWindowController::didFinishLogout() {
-  if (services_.account) services_.account->clearCookiesAfterLogout();
-  if (shopViewController_) shopViewController_->refresh();
-  if (designViewController_) designViewController_->refresh();
+  Account& account = *delegate_.dependencies().account;
+  account.clearCookiesAfterLogout();
+  if (shopPage_) shopPage_->refresh();
+  if (designPage_) designPage_->refresh();
   reloadShelf();
-  if (services_.account) services_.account->syncCloudDataEnabled(true);
+  account.syncCloudDataEnabled(true);
 }
 
 void AppWindowController::startSyncingShelf() {
-  if (!services_.account || !services_.account->isLoggedIn()) return;
-  if (shelfTabViewController_) shelfTabViewController_->calls.append(QStringLiteral("startSyncing"));
+  if (!delegate_.dependencies().account->isLoggedIn()) return;
+  if (shelfPage_) shelfPage_->startSyncingShelf();
 }
 
 void AppWindowController::reloadShelf() {
-  if (shelfTabViewController_) shelfTabViewController_->reloadShelf();
+  if (shelfPage_) shelfPage_->reloadShelf();
 }
 
 bool AppWindowController::closeThisWindow() {
-  if (!services_.shouldTerminate) return true;
-  if (!services_.shouldTerminate()) return false;
-  if (services_.terminate) services_.terminate();
+  if (!delegate_.shouldTerminate()) return false;
+  if (delegate_.dependencies().quitApplication) delegate_.dependencies().quitApplication();
   return true;
 }
 
@@ -1030,9 +761,9 @@ void AppWindowController::helpOverLay(bool statusMode) {
   helpOverlay_ = new CustomPrintHelpOverlayWindowController(window_->centralWidget());
   helpOverlay_->setDelegate(this);
   QList<QPointer<QWidget>> controls{optionView_, settingsButton_};
-  if (!statusMode && printTabViewController_) controls.append(printTabViewController_->view());
+  if (!statusMode && printTabView_) controls.append(printTabView_);
   helpOverlay_->setControls(controls);
-  const auto current = services_.state->currentPrinterModel();
+  const auto current = delegate_.printers().currentPrinterModel();
   helpOverlay_->isOffline = current && current->isOffline;
   helpOverlay_->isDisplayed = true;
   helpOverlay_->isPrintProgress = statusMode;
@@ -1057,121 +788,12 @@ void AppWindowController::didGotIt() {
   }
 }
 
-// ---- Models to the Print tab ----------------------------------------------
-
-void AppWindowController::unloadExistingModelsOnOpenGLView() {
-  if (PrintTabViewController* print = printTab()) print->unloadAllModels();
-}
-
-bool AppWindowController::selectedModelsAreValid() {
-  const bool loggedIn = services_.account && services_.account->isLoggedIn();
-  const QString site = services_.account ? services_.account->cloudSiteName() : QString();
-  const auto warning = PrintabilityCheck::warningFor(services_.state->selectedModels, loggedIn, site);
-  if (!warning) return true;
-  if (!services_.alerts) return false;
-  AlertRequest request;
-  request.icon = QStringLiteral("Actions-messagebox-warning-icon");
-  request.message = warning->title;
-  request.informativeText = warning->informativeText;
-  request.buttons = {tr("No"), tr("Yes")};
-  return services_.alerts->runModal(request).button != IAlerts::kFirstButton;
-}
-
-void AppWindowController::load3DPrintPreviewView() {
-  AppDelegateState& state = *services_.state;
-  PrintTabViewController* print = printTab();
-  if (state.selectedModels.isEmpty() || !print) return;
-  if (appTabView_) putIntoTab(kPrintTab, print->view());
-
-  const bool printFile = state.selectedModels.constFirst() && state.selectedModels.constFirst()->isKorvoFile;
-  if (printFile) {
-    removeOfflinePrinterRetainingPrinterState();
-    if (state.printers.isEmpty()) {
-      if (services_.alerts) {
-        AlertRequest request;
-        request.style = AlertRequest::Style::Critical;
-        request.icon = QStringLiteral("Actions-failed");
-        request.message = tr("No printer detected on the network. Cannot print file.");
-        request.buttons = {tr("Ok")};
-        services_.alerts->runModal(request);
-      }
-      return;
-    }
-    if (!selectedModelsAreValid()) {
-      state.selectedModels.clear();
-      return;
-    }
-    state.globalModelsList = state.selectedModels;
-    unloadExistingModelsOnOpenGLView();
-  } else {
-    addOfflinePrinterRetainingPrinterState();
-    if (!selectedModelsAreValid()) {
-      state.selectedModels.clear();
-      return;
-    }
-    if (replaceExisting_) {
-      state.globalModelsList.clear();
-      unloadExistingModelsOnOpenGLView();
-    }
-    state.globalModelsList.append(state.selectedModels);
-  }
-
-  print->didLoadView();
-  print->highlightViewDirection(1);
-  selectTabItem(kPrintTab);
-  print->load3DPrintPreviewView(state.globalModelsList);
-  if (optionView_) optionView_->displayPreviewButton();
-  highlightTab(kPrintTab);
-  if (optionView_) optionView_->displayCenterAlignButton();
-}
-
 // ---- Dropped files --------------------------------------------------------
 
 Qt::DropAction AppWindowController::draggingEntered(const QMimeData* data, Qt::DropActions allowed) const {
-  if (!data || !data->hasUrls()) return Qt::IgnoreAction;
-  const QList<QUrl> urls = data->urls();
-  if (urls.isEmpty()) return Qt::IgnoreAction;
-  for (const QUrl& url : urls) {
-    if (!url.isLocalFile() || !StorageManagerFileTypes::isModelSupportedWithFileName(url.toLocalFile())) {
-      return Qt::IgnoreAction;
-    }
-  }
-  if (allowed & Qt::LinkAction) return Qt::LinkAction;
-  if (allowed & Qt::CopyAction) return Qt::CopyAction;
-  return Qt::IgnoreAction;
+  return ModelLoadFlow::draggingEntered(data, allowed);
 }
 
-std::shared_ptr<QRNModel> AppWindowController::addLocalFileToShelf(const QString& path, bool copy) {
-  return services_.addLocalFileToShelf ? services_.addLocalFileToShelf(path, copy) : nullptr;
-}
-
-bool AppWindowController::performDragOperation(const QMimeData* data) {
-  if (!data || !data->hasUrls()) return true;
-  QList<std::shared_ptr<QRNModel>> collected;
-  bool printFile = false;
-  bool first = true;
-  for (const QUrl& url : data->urls()) {
-    if (!url.isLocalFile()) continue;
-    const QString path = url.toLocalFile();
-    if (!StorageManagerFileTypes::isModelSupportedWithFileName(path)) continue;
-    if (first) {
-      shelfTabClicked();
-      first = false;
-    }
-    // A file the shelf could not take is left out; the others still go.
-    if (auto model = addLocalFileToShelf(path, true)) {
-      collected.append(model);
-      if (StorageManagerFileTypes::isKorvo3FileName(path)) printFile = true;
-    }
-  }
-  if (collected.isEmpty()) return true;
-  if (printFile && collected.size() > 1) return true;
-  if (!firstUseKey(VelmoraKeys::kFirstPrintHelp) && !firstUseKey(VelmoraKeys::kFirstShelfProgressHelp)) return true;
-  if (!shelfTabViewController_) return true;
-  shelfTabViewController_->setIsKorvoFileSelected(printFile);
-  if (shelfTabViewController_->promptForReplaceExistingModels()) {
-    services_.state->selectedModels = collected;
-    load3DPrintPreviewView();
-  }
-  return true;
+void AppWindowController::performDragOperation(const QMimeData* data) {
+  delegate_.modelLoading().performDragOperation(data);
 }

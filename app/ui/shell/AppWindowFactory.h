@@ -1,25 +1,19 @@
-// Makes the delegate's windows: Qt widgets in the application, stand-ins in
-// tests that run without a display.
+// Makes the delegate's windows as Qt widgets; the main window's pages come
+// from the page factory it is given.
 #pragma once
 
-#include <QString>
+#include "app/core/shell/ShellWindows.h"
 
-#include <memory>
+class ShellPageFactory;
 
-#include "app/ui/shell/AppWindow.h"
-#include "app/ui/shell/AppWindowController.h"
-
-class AppWindowFactory {
+class WidgetWindowFactory : public ShellWindows {
  public:
-  virtual ~AppWindowFactory() = default;
-  virtual std::unique_ptr<AppWindow> makeSplashWindow(const QString& version) = 0;
-  virtual std::unique_ptr<AppWindowController> makeMainWindowController() = 0;
-  virtual std::unique_ptr<AppWindow> makeAboutWindow(const QString& version) = 0;
-};
-
-class WidgetWindowFactory : public AppWindowFactory {
- public:
+  // The factory outlives the windows it makes.
+  explicit WidgetWindowFactory(ShellPageFactory& pages) : pages_(pages) {}
   std::unique_ptr<AppWindow> makeSplashWindow(const QString& version) override;
-  std::unique_ptr<AppWindowController> makeMainWindowController() override;
+  std::unique_ptr<MainWindow> makeMainWindow(AppDelegate& delegate) override;
   std::unique_ptr<AppWindow> makeAboutWindow(const QString& version) override;
+
+ private:
+  ShellPageFactory& pages_;
 };

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "app/ui/shell/AppWindow.h"
+#include "app/core/shell/AppWindow.h"
 
 class QLabel;
 class QWidget;

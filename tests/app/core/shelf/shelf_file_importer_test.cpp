@@ -9,9 +9,10 @@
 #include "app/core/shelf/UserContentFolder.h"
 #include "app/ports/ShelfRepository.h"
 #include "tests/app/fakes/fake_account.h"
-#include "tests/app/fakes/fake_bridge.h"
+#include "tests/app/fakes/fake_print_file_packer.h"
 #include "tests/app/fakes/fake_shelf_repository.h"
 #include "tests/app/fakes/scripted_alerts.h"
+#include "tests/app/qt_wait.h"
 #include "tests/app/temp_folder.h"
 
 namespace {
@@ -22,7 +23,7 @@ struct ImportFixture {
     context.applicationSupport = temp.path() + QStringLiteral("/AS");
     context.storage = &storage;
     context.alerts = &alerts;
-    context.bridge = &bridge;
+    context.packer = &packer;
     context.account = &account;
     importer = std::make_unique<ShelfFileImporter>(std::move(context));
     QDir().mkpath(temp.file(QStringLiteral("src")));
@@ -35,10 +36,17 @@ struct ImportFixture {
     return path;
   }
   QString modelFolder() const { return temp.path() + QStringLiteral("/AS/PublicModels"); }
+  // Adds the file (copying it) and waits for the answer.
+  ShelfAddResult add(const QString& path) {
+    std::optional<ShelfAddResult> answer;
+    importer->addLocalFileToShelf(path, true, &context, [&](const ShelfAddResult& result) { answer = result; });
+    EXPECT_TRUE(waitUntil([&] { return answer.has_value(); }));
+    return answer.value_or(ShelfAddResult{});
+  }
 
   TempFolder temp;
-  CallLog log;
-  FakeBridge bridge{log};
+  QObject context;
+  FakePrintFilePacker packer;
   ScriptedAlerts alerts;
   FakeShelfRepository storage;
   FakeAccount account;
@@ -47,7 +55,7 @@ struct ImportFixture {
 
 TEST(ShelfFileImporterTest, CopiesIntoPublicModelsAndMakesTheRow) {
   ImportFixture f;
-  const ShelfAddResult result = f.importer->addLocalFileToShelf(f.source(QStringLiteral("a%20b.stl")), true);
+  const ShelfAddResult result = f.add(f.source(QStringLiteral("a%20b.stl")));
   ASSERT_EQ(result.status, ShelfAddResult::Status::Added);
   const QRNModel& row = *result.model;
   EXPECT_EQ(row.modelName, QStringLiteral("a b"));
@@ -69,7 +77,7 @@ TEST(ShelfFileImporterTest, TakenNameAsksUntilAFreeNameAndKeepsTheFirstExtension
   for (const char* taken : {"part.stl", "other.stl"}) QFile(f.modelFolder() + QLatin1Char('/') + taken).open(QIODevice::WriteOnly);
   // "other.obj" becomes "other.stl", which is taken too; then "fresh".
   f.alerts.names = {QStringLiteral("other.obj"), QStringLiteral("fresh")};
-  const ShelfAddResult result = f.importer->addLocalFileToShelf(f.source(QStringLiteral("part.stl")), true);
+  const ShelfAddResult result = f.add(f.source(QStringLiteral("part.stl")));
   ASSERT_EQ(result.status, ShelfAddResult::Status::Added);
   EXPECT_EQ(result.model->modelFileName, QStringLiteral("fresh.stl"));
   EXPECT_EQ(f.alerts.proposals, (QStringList{QStringLiteral("part"), QStringLiteral("other")}));
@@ -85,7 +93,7 @@ TEST(ShelfFileImporterTest, NamesLeavingTheFolderOrHidingTheFileAreAskedAgain) {
     QDir().mkpath(f.modelFolder());
     QFile(f.modelFolder() + QStringLiteral("/part.stl")).open(QIODevice::WriteOnly);
     f.alerts.names = {QString::fromLatin1(bad), QStringLiteral("good")};
-    const ShelfAddResult result = f.importer->addLocalFileToShelf(f.source(QStringLiteral("part.stl")), true);
+    const ShelfAddResult result = f.add(f.source(QStringLiteral("part.stl")));
     ASSERT_EQ(result.status, ShelfAddResult::Status::Added) << bad;
     EXPECT_EQ(result.model->modelFileName, QStringLiteral("good.stl")) << bad;
     EXPECT_EQ(f.alerts.proposals.size(), 2) << bad;
@@ -97,7 +105,7 @@ TEST(ShelfFileImporterTest, CancelledRenameAddsNothing) {
   ImportFixture f;
   QDir().mkpath(f.modelFolder());
   QFile(f.modelFolder() + QStringLiteral("/part.stl")).open(QIODevice::WriteOnly);
-  const ShelfAddResult result = f.importer->addLocalFileToShelf(f.source(QStringLiteral("part.stl")), true);
+  const ShelfAddResult result = f.add(f.source(QStringLiteral("part.stl")));
   EXPECT_EQ(result.status, ShelfAddResult::Status::Cancelled);
   EXPECT_TRUE(f.storage.models().isEmpty());
 }
@@ -105,7 +113,7 @@ TEST(ShelfFileImporterTest, CancelledRenameAddsNothing) {
 TEST(ShelfFileImporterTest, FailedCopyIsShownAndMakesNoRow) {
   ImportFixture f;
   const ShelfAddResult result =
-      f.importer->addLocalFileToShelf(f.temp.file(QStringLiteral("src/missing.stl")), true);
+      f.add(f.temp.file(QStringLiteral("src/missing.stl")));
   EXPECT_EQ(result.status, ShelfAddResult::Status::Failed);
   EXPECT_TRUE(f.storage.models().isEmpty());
   ASSERT_EQ(f.alerts.asked.size(), 1u);
@@ -114,12 +122,12 @@ TEST(ShelfFileImporterTest, FailedCopyIsShownAndMakesNoRow) {
 
 TEST(ShelfFileImporterTest, PrintFileHeaderFillsTheRow) {
   ImportFixture f;
-  f.bridge.header.printTime = 95;
-  f.bridge.header.xSize = 10.5;
-  f.bridge.header.modelHeight = 7.25;
-  f.bridge.header.layerHeight = 0.2;
-  f.bridge.header.printPattern = 2;
-  const ShelfAddResult result = f.importer->addLocalFileToShelf(f.source(QStringLiteral("job.korvo3")), true);
+  f.packer.header.printTime = 95;
+  f.packer.header.xSize = 10.5;
+  f.packer.header.modelHeight = 7.25;
+  f.packer.header.layerHeight = 0.2;
+  f.packer.header.printPattern = 2;
+  const ShelfAddResult result = f.add(f.source(QStringLiteral("job.korvo3")));
   ASSERT_EQ(result.status, ShelfAddResult::Status::Added);
   const QRNModel& row = *result.model;
   EXPECT_TRUE(row.isKorvoFile);
@@ -136,7 +144,7 @@ TEST(ShelfFileImporterTest, PrintFileHeaderFillsTheRow) {
 TEST(ShelfFileImporterTest, UnreadablePrintFileIsShownWithItsNameAndLeavesNothing) {
   ImportFixture f;
   const ShelfAddResult result =
-      f.importer->addLocalFileToShelf(f.source(QStringLiteral("corrupt <b>x.korvo3")), true);
+      f.add(f.source(QStringLiteral("corrupt <b>x.korvo3")));
   EXPECT_EQ(result.status, ShelfAddResult::Status::Failed);
   EXPECT_TRUE(f.storage.models().isEmpty());
   EXPECT_FALSE(QFileInfo::exists(f.modelFolder() + QStringLiteral("/corrupt <b>x.korvo3")));
@@ -144,8 +152,7 @@ TEST(ShelfFileImporterTest, UnreadablePrintFileIsShownWithItsNameAndLeavesNothin
   EXPECT_EQ(f.alerts.asked[0].message, QStringLiteral("Error parsing ZPB file"));
   EXPECT_EQ(f.alerts.asked[0].informativeText, QStringLiteral("corrupt <b>x.korvo3"));
 
-  AppError error;
-  EXPECT_FALSE(f.importer->readZPBFromVarEzeWithPath(QStringLiteral("corrupt.korvo3"), {}, {}, &error));
+  const AppError error = ShelfFileImporter::readError(-3);
   EXPECT_EQ(error.domain, QStringLiteral("com.dralvik.Velmora.varEze"));
   EXPECT_EQ(error.code, -3);
 }

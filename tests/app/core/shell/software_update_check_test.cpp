@@ -6,7 +6,7 @@
 #include <QEventLoop>
 #include <QTimer>
 
-#include "app/core/shell/AppDelegateState.h"
+#include "app/core/shell/ShellState.h"
 #include "tests/app/fakes/fake_cloud_client.h"
 #include "tests/app/fakes/fake_update_notifier.h"
 #include "tests/app/fakes/scripted_alerts.h"
@@ -54,7 +54,7 @@ struct UpdateFixture {
   FakeCloudClient cloud;
   ScriptedAlerts alerts;
   FakeUpdateNotifier notifier;
-  AppDelegateState state;
+  ShellState state;
   QList<QUrl> opened;
   QStringList events;
   bool forcedAtQuit = false;

@@ -1,3 +1,6 @@
+// The main window's widgets as the shell flows drive them: headers and
+// toolbar per tab, the blocking popup, the counted overlay, the login loop,
+// the print-settings popover, the help overlay and the close button.
 #include "app/ui/shell/AppWindowController.h"
 
 #include <gtest/gtest.h>
@@ -10,16 +13,12 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/core/printers/PrinterModel.h"
-#include "app/ui/shell/AppDelegate.h"
+#include "app/ui/print/PrintTabView.h"
 #include "app/ui/shell/BlockingViews.h"
-#include "app/ui/shell/CartButton.h"
 #include "app/ui/shell/LeftMenuView.h"
 #include "app/ui/shell/LoginWindow.h"
 #include "app/ui/shell/OptionView.h"
 #include "app/ui/shell/QRNColorFromHex.h"
-#include "app/ui/shell/QRNHoverControls.h"
-#include "app/ui/shell/TabViewControllers.h"
 #include "tests/app/ui/shell/window_fixture.h"
 
 namespace {
@@ -41,178 +40,92 @@ std::vector<bool> toolbar(const AppWindowController& c) {
           v.isControlShown(v.previewButton()),   v.isControlShown(v.zoomInButton())};
 }
 
-void addPrinter(AppDelegateState& state, int deviceIndex, bool transferring) {
-  auto printer = std::make_shared<PrinterModel>();
-  printer->deviceIndex = deviceIndex;
-  state.printers.append(printer);
-  auto job = std::make_shared<CurrentlyPrintingInfo>();
-  job->isTransferring = transferring;
-  state.printerCurrentlyPrintingInfo.insert(QString::number(deviceIndex), job);
-}
-
-TEST(AppWindowControllerTest, OpensOnTheShelfWithItsHelpOnTheFirstLaunchOnly) {
+TEST(AppWindowControllerTest, OpensOnTheShelfWithItsVersionAndPanelsPutAway) {
   WindowFixture f;
   AppWindowController& c = *f.controller;
-  EXPECT_EQ(c.selectedTab(), 2);
-  EXPECT_EQ(c.getCurrentTab(), 2);
+  EXPECT_EQ(c.getCurrentTab(), kShelfTab);
+  EXPECT_EQ(c.appTabView()->currentWidget(), f.pages.shelf->view());
   EXPECT_EQ(headerColors(c), (std::vector<QColor>{kPlain, kPlain, kSelected, kPlain}));
   EXPECT_EQ(c.shelfHelpOverlaysShown(), 1);
   EXPECT_EQ(c.versionTextField()->text(), QStringLiteral("Version 3.2.1"));
   EXPECT_EQ(c.leftMenuPanelView()->width(), AppWindowController::kPanelWidth);
-
-  AppWindowController& again = f.makeController();
-  EXPECT_EQ(again.shelfHelpOverlaysShown(), 0);
-  EXPECT_EQ(again.selectedTab(), 2);
 }
 
-TEST(AppWindowControllerTest, ToolbarFollowsEachTabAction) {
+TEST(AppWindowControllerTest, HeadersToolbarAndTabPagesFollowEachTabButton) {
   struct Case {
-    const char* name;
-    void (AppWindowController::*action)();
     int tab;
     std::vector<bool> shown;
   };
   const Case cases[] = {
-      // The right-menu button stays as the shelf left it; the pages decide it.
-      {"design", &AppWindowController::designClicked, 0, {false, true, true, true, false, false, false, false}},
-      {"shop", &AppWindowController::shopTabClicked, 1, {false, true, true, true, false, false, false, false}},
-      {"shelf", &AppWindowController::shelfTabClicked, 2, {false, true, true, true, true, false, false, false}},
-      {"print", &AppWindowController::printTabClicked, 3, {true, false, false, false, false, true, true, true}},
+      {kDesignTab, {false, true, true, true, false, false, false, false}},
+      {kShopTab, {false, true, true, true, false, false, false, false}},
+      {kShelfTab, {false, true, true, true, true, false, false, false}},
+      {kPrintTab, {true, false, false, false, false, true, true, true}},
   };
   WindowFixture f;
   AppWindowController& c = *f.controller;
+  const char* const names[] = {"Design", "Shop", "My Shelf", "Print"};
   for (const Case& test : cases) {
-    QList<int> will;
     QList<int> did;
-    auto a = QObject::connect(&c, &AppWindowController::willSelectTab, [&](int i) { will.append(i); });
-    auto b = QObject::connect(&c, &AppWindowController::didSelectTab, [&](int i) { did.append(i); });
-    (c.*test.action)();
-    QObject::disconnect(a);
-    QObject::disconnect(b);
-    EXPECT_EQ(c.selectedTab(), test.tab) << test.name;
-    EXPECT_EQ(c.getCurrentTab(), test.tab) << test.name;
-    EXPECT_TRUE(did.contains(test.tab) && will.contains(test.tab)) << test.name;
-    EXPECT_EQ(toolbar(c), test.shown) << test.name;
+    auto connection = QObject::connect(&c, &AppWindowController::didSelectTab, [&](int i) { did.append(i); });
+    QPushButton* button = c.window()->findChild<QPushButton*>(QString(), Qt::FindChildrenRecursively);
+    for (QPushButton* candidate : c.window()->findChildren<QPushButton*>()) {
+      if (candidate->text() == QLatin1String(names[test.tab])) button = candidate;
+    }
+    QTest::mouseClick(button, Qt::LeftButton);
+    QObject::disconnect(connection);
+    EXPECT_EQ(c.getCurrentTab(), test.tab) << test.tab;
+    EXPECT_TRUE(did.contains(test.tab)) << test.tab;
+    EXPECT_EQ(toolbar(c), test.shown) << test.tab;
     std::vector<QColor> expected(4, kPlain);
     expected[static_cast<std::size_t>(test.tab)] = kSelected;
-    EXPECT_EQ(headerColors(c), expected) << test.name;
+    EXPECT_EQ(headerColors(c), expected) << test.tab;
   }
+  EXPECT_EQ(c.appTabView()->currentWidget(), static_cast<QWidget*>(c.printTabView()));
 }
 
-TEST(AppWindowControllerTest, TabOutsideTheFourOnlyClosesThePopover) {
+TEST(AppWindowControllerTest, PrintStatusViewTakesThePrintTabAndSettingsPageCoversTheTabs) {
   WindowFixture f;
   AppWindowController& c = *f.controller;
-  c.designClicked();
-  for (int index : {5, -1}) {
-    c.didPressSettingsButton(c.optionView()->settingsButton());
-    ASSERT_TRUE(c.isTier0PopoverDisplayed());
-    const auto colors = headerColors(c);
-    const auto shown = toolbar(c);
-    c.highlightTab(index);
-    EXPECT_FALSE(c.isTier0PopoverDisplayed()) << index;
-    EXPECT_EQ(headerColors(c), colors) << index;
-    EXPECT_EQ(toolbar(c), shown) << index;
-  }
-}
+  f.delegate->printTab().setPrintMode(0);
+  f.delegate->navigation().printTabClicked();
+  EXPECT_EQ(c.appTabView()->currentWidget(), f.pages.printStatus->view());
+  f.delegate->printTab().setPrintMode(1);
+  f.delegate->navigation().printTabClicked();
+  EXPECT_EQ(c.appTabView()->currentWidget(), static_cast<QWidget*>(c.printTabView()));
 
-TEST(AppWindowControllerTest, PrintTabOutsideModelModeShowsThePrintStatusView) {
-  WindowFixture f;
-  AppWindowController& c = *f.controller;
-  c.printTab()->setPrintMode(2);
-  c.printTabClicked();
-  EXPECT_EQ(c.appTabView()->currentWidget(), c.printStatus()->view());
-  EXPECT_EQ(c.selectedTab(), 3);
-}
-
-TEST(AppWindowControllerTest, SettingsPageOpenedTwiceIsAddedOnceAndDismissingRedrawsShelfDetails) {
-  WindowFixture f;
-  AppWindowController& c = *f.controller;
-  c.shelfTab()->showingInfoView = true;
-  c.settingsTabClicked();
-  c.settingsTabClicked();
-  EXPECT_TRUE(c.isSettingsPageVisible());
-  EXPECT_EQ(c.containerView()->layout()->count(), 1);
-  EXPECT_EQ(c.settingsPage()->calls.count(QStringLiteral("initializeSettingsPage")), 1);
+  f.delegate->navigation().settingsTabClicked();
   EXPECT_TRUE(c.appTabView()->isHidden());
-  EXPECT_TRUE(f.state.printers.contains(c.offlinePrinters().offlinePrinter()));
-
-  c.dismissSettingsView();
-  EXPECT_FALSE(c.isSettingsPageVisible());
-  EXPECT_EQ(c.containerView()->layout()->count(), 0);
+  EXPECT_EQ(c.containerView()->layout()->count(), 1);
+  f.delegate->navigation().dismissSettingsView();
   EXPECT_FALSE(c.appTabView()->isHidden());
-  EXPECT_EQ(c.shelfTab()->calls.count(QStringLiteral("displayExtents")), 1);
+  EXPECT_EQ(c.containerView()->layout()->count(), 0);
 }
 
-TEST(AppWindowControllerTest, GenerationThenTransferThenPercentage) {
+TEST(AppWindowControllerTest, BlockingPopupShowsTheFlowsTextsAndSwallowsClicks) {
   WindowFixture f;
   AppWindowController& c = *f.controller;
   c.window()->show();
-  c.showKorvoFileGenerationPopup();
+  BlockingPopupFlow& popups = f.delegate->popups();
+  popups.showKorvoFileGenerationPopup();
   BlockingPopup& popup = *c.blockingPopup();
   EXPECT_TRUE(popup.isVisible());
   EXPECT_EQ(popup.blockingPopupMsg->text(), QStringLiteral("Generating print file. Please wait."));
   EXPECT_EQ(popup.cancelTransferBtn->text(), QStringLiteral("Cancel"));
-  EXPECT_TRUE(c.korvoFileGenerationInProgress());
 
-  c.showTransferringKorvoFilePopup();
-  EXPECT_FALSE(c.korvoFileGenerationInProgress());
-  EXPECT_TRUE(c.korvoFileTransferInProgress());
-  EXPECT_TRUE(c.transferInProgress());
+  popups.showTransferringKorvoFilePopup();
   EXPECT_EQ(popup.blockingPopupTransferPercentText->text(), QStringLiteral("0 % complete"));
   EXPECT_EQ(popup.cancelTransferBtn->text(), QStringLiteral("Cancel Transfer"));
-
-  c.updateTransferPercentage(37);
+  popups.updateTransferPercentage(37);
   EXPECT_EQ(popup.blockingPopupTransferPercentText->text(), QStringLiteral("37 % complete"));
-  EXPECT_EQ(c.percentageString(), QStringLiteral("37 % complete"));
   EXPECT_EQ(popup.blockingPopupTransferProgressBar->value(), 37);
 
-  // The popup takes the clicks meant for what it covers.
+  // The popup takes the clicks meant for what it covers; its button cancels.
   QTest::mouseClick(&popup, Qt::LeftButton);
-  c.hideBlockingPopup();
+  EXPECT_TRUE(popup.isVisible());
+  QTest::mouseClick(popup.cancelTransferBtn, Qt::LeftButton);
   EXPECT_FALSE(popup.isVisible());
-  EXPECT_FALSE(c.transferInProgress());
-}
-
-TEST(AppWindowControllerTest, CancelDuringGenerationEndsTheSlicingRun) {
-  WindowFixture f;
-  AppWindowController& c = *f.controller;
-  c.printTab()->startKorvoit(QStringLiteral("sleep"), {QStringLiteral("30")});
-  ASSERT_EQ(c.printTab()->korvoitProcess()->state(), QProcess::Running);
-  c.printTab()->setIsFileTransferComplete(false);
-  c.showKorvoFileGenerationPopup();
-  c.cancelTransfer();
-  EXPECT_EQ(c.printTab()->korvoitProcess()->state(), QProcess::NotRunning);
-  EXPECT_TRUE(c.printTab()->isFileTransferComplete());
-  EXPECT_FALSE(c.korvoFileGenerationInProgress());
-  EXPECT_EQ(c.printTab()->calls.count(QStringLiteral("fileGenerationCancelHandle")), 1);
-  EXPECT_TRUE(f.log.calls.filter(QStringLiteral("bridge.abort")).isEmpty());
-}
-
-TEST(AppWindowControllerTest, CancelDuringTransferAbortsOnlyTheSendingPrinters) {
-  WindowFixture f;
-  AppWindowController& c = *f.controller;
-  addPrinter(f.state, 0, false);
-  addPrinter(f.state, 7, true);
-  f.state.currentPrinterIndex = 1;
-  c.showTransferringKorvoFilePopup();
-  c.cancelTransfer();
-  EXPECT_EQ(f.log.calls.filter(QStringLiteral("bridge.abort")), QStringList{QStringLiteral("bridge.abort 7")});
-  EXPECT_FALSE(f.state.printerCurrentlyPrintingInfo.contains(QStringLiteral("7")));
-  EXPECT_FALSE(c.transferInProgress());
-  EXPECT_TRUE(c.printTab()->isFileTransferComplete());
-}
-
-TEST(AppWindowControllerTest, CancelWithoutPopupOnlyRemovesTheCurrentPrintersJobAndNeverAddressesIndexZero) {
-  WindowFixture f;
-  AppWindowController& c = *f.controller;
-  addPrinter(f.state, 0, false);
-  c.cancelTransfer();
-  EXPECT_TRUE(f.state.printerCurrentlyPrintingInfo.isEmpty());
-
-  c.showTransferringKorvoFilePopup();
-  f.state.currentPrinterIndex = -1;
-  c.cancelTransfer();
-  EXPECT_TRUE(f.log.calls.filter(QStringLiteral("bridge.abort")).isEmpty());
+  EXPECT_FALSE(popups.transferInProgress());
 }
 
 TEST(AppWindowControllerTest, ProgressOverlayCountsItsShowsAndNeverBelowZero) {
@@ -253,35 +166,35 @@ TEST(AppWindowControllerTest, LoginLoopRunsTimersAndEndsWhenItsWindowCloses) {
   c.showLoginWindow(false);
   EXPECT_GT(ticks, 2);
   EXPECT_FALSE(c.loginWindow()->isVisible());
-  EXPECT_EQ(f.account.webLogins, 1);
-  EXPECT_EQ(f.account.deletedLogins, 1);
+  EXPECT_EQ(f.fixture.account.webLogins, 1);
+  EXPECT_EQ(f.fixture.account.deletedLogins, 1);
 }
 
 TEST(AppWindowControllerTest, LoginNeedsTheInternetAndALostConnectionClosesIt) {
   WindowFixture f;
   AppWindowController& c = *f.controller;
-  f.reachability.setReachable(false);
+  f.fixture.reachability.setReachable(false);
   c.showLoginWindow(true);
-  ASSERT_EQ(f.alerts.asked.size(), 1u);
-  EXPECT_EQ(f.alerts.asked[0].message, QStringLiteral("No internet connection"));
-  EXPECT_EQ(f.account.deletedLogins, 0);
+  ASSERT_EQ(f.fixture.questions.asked.size(), 1u);
+  EXPECT_EQ(f.fixture.questions.asked[0].message, QStringLiteral("No internet connection"));
+  EXPECT_EQ(f.fixture.account.deletedLogins, 0);
 
-  f.reachability.setReachable(true);
+  f.fixture.reachability.setReachable(true);
   QObject::connect(c.loginWindow(), &LoginWindow::shown, c.loginWindow(),
-                   [&] { QTimer::singleShot(50, [&] { f.reachability.setReachable(false); }); });
+                   [&] { QTimer::singleShot(50, [&] { f.fixture.reachability.setReachable(false); }); });
   c.showLoginWindow(true);
   EXPECT_FALSE(c.loginWindow()->isVisible());
-  EXPECT_EQ(f.alerts.asked.size(), 2u);
-  EXPECT_EQ(c.shelfTab()->calls.count(QStringLiteral("skipToShelfView")), 1);
-  EXPECT_EQ(c.designViewController()->calls.count(QStringLiteral("showDisconnect")), 2);
+  EXPECT_EQ(f.fixture.questions.asked.size(), 2u);
+  EXPECT_EQ(f.pages.shelf->calls.count(QStringLiteral("skipToShelfView")), 1);
+  EXPECT_EQ(f.pages.design->calls.count(QStringLiteral("showDisconnect")), 2);
 }
 
 TEST(AppWindowControllerTest, LogoutClearsTheCookiesAndReloadsTheShelf) {
   WindowFixture f;
   f.controller->didFinishLogout();
-  EXPECT_EQ(f.account.cookieClears, 1);
-  EXPECT_TRUE(f.account.syncEnabled);
-  EXPECT_EQ(f.controller->shelfTab()->calls.count(QStringLiteral("reloadShelf")), 1);
+  EXPECT_EQ(f.fixture.account.cookieClears, 1);
+  EXPECT_TRUE(f.fixture.account.syncEnabled);
+  EXPECT_EQ(f.pages.shelf->calls.count(QStringLiteral("reloadShelf")), 1);
 }
 
 TEST(AppWindowControllerTest, PopoverFollowsThePrinterKindAndClosingClearsItsState) {
@@ -294,7 +207,7 @@ TEST(AppWindowControllerTest, PopoverFollowsThePrinterKindAndClosingClearsItsSta
   };
   for (const Case test : {Case{CurrentPrinterKind::Verdalo, 4, 160}, Case{CurrentPrinterKind::Korvo3, 3, 120},
                           Case{CurrentPrinterKind::Offline, 3, 120}}) {
-    f.state.currentPrinter = test.kind;
+    f.delegate->printers().setCurrentPrinter(test.kind);
     c.initializeSettings();
     ASSERT_NE(c.settingsPopover(), nullptr);
     EXPECT_EQ(c.settingsPopover()->contentController().settingsValues().size(), test.rows);
@@ -315,7 +228,7 @@ TEST(AppWindowControllerTest, PopoverFollowsThePrinterKindAndClosingClearsItsSta
 TEST(AppWindowControllerTest, DismissingThePrintHelpShowsTheDefaultPrinterDialogUntilATypeIsChosen) {
   WindowFixture f;
   AppWindowController& c = *f.controller;
-  f.settings.saveVelmoraData(true, QLatin1String(VelmoraKeys::kFirstPrintHelp));
+  f.fixture.settings.saveVelmoraData(true, QLatin1String(VelmoraKeys::kFirstPrintHelp));
   c.helpOverLay(false);
   ASSERT_NE(c.helpOverlay(), nullptr);
   EXPECT_NEAR(CustomPrintHelpOverlayWindowController::kBackground.alphaF(), 0.6, 0.001);
@@ -324,7 +237,7 @@ TEST(AppWindowControllerTest, DismissingThePrintHelpShowsTheDefaultPrinterDialog
   EXPECT_EQ(c.defaultKorvoSelectionDialogShown(), 1);
   EXPECT_EQ(c.helpOverlay(), nullptr);
 
-  f.settings.saveVelmoraData(true, QLatin1String(VelmoraKeys::kIsDefaultKorvoSet));
+  f.fixture.settings.saveVelmoraData(true, QLatin1String(VelmoraKeys::kIsDefaultKorvoSet));
   c.helpOverLay(false);
   c.helpOverlay()->cloeWindowAction();
   EXPECT_EQ(c.defaultKorvoSelectionDialogShown(), 1);
@@ -334,14 +247,14 @@ TEST(AppWindowControllerTest, CloseButtonFollowsTheQuitAnswer) {
   WindowFixture f;
   AppWindowController& c = *f.controller;
   c.window()->show();
-  f.quitAnswer = false;
+  f.fixture.questions.answers = {IAlerts::kSecondButton};
   c.window()->close();
   EXPECT_TRUE(c.window()->isVisible());
-  EXPECT_EQ(f.terminations, 0);
-  f.quitAnswer = true;
+  EXPECT_EQ(f.fixture.quits, 0);
+  f.fixture.questions.answers = {IAlerts::kFirstButton};
   c.window()->close();
   EXPECT_FALSE(c.window()->isVisible());
-  EXPECT_EQ(f.terminations, 1);
+  EXPECT_EQ(f.fixture.quits, 1);
 }
 
 }  // namespace

@@ -5,11 +5,13 @@
 #include <QMainWindow>
 #include <QWidget>
 
+#include "app/core/shell/AppDelegate.h"
 #include "app/ui/shell/AboutWindowController.h"
-#include "app/ui/shell/AppDelegate.h"
+#include "app/ui/shell/AppWindowController.h"
 #include "app/ui/shell/AppWindowFactory.h"
 #include "app/ui/shell/SplashWindowController.h"
-#include "tests/app/fakes/shell_fakes.h"
+#include "tests/app/fakes/fake_page_views.h"
+#include "tests/app/fakes/launch_fixture.h"
 #include "tests/app/temp_folder.h"
 
 namespace {
@@ -39,41 +41,39 @@ TEST(SplashWindowGuiTest, ShowsTheVersionLineOnWhite) {
 TEST(AboutWindowGuiTest, AboutTwiceShowsOneWindowWithTheVersion) {
   TempFolder folder;
   LaunchFixture fixture(folder.path(), QStringLiteral("7.8.9"));
-  WidgetWindowFactory widgets;
-  AppDelegate::Dependencies deps;
-  deps.windows = &widgets;
-  deps.applicationVersion = fixture.version;
-  deps.applicationFilesDirectory = fixture.supportFolder;
-  AppDelegate delegate(std::move(deps));
-  delegate.showAboutAction();
-  AppWindow* first = delegate.aboutWindow();
-  delegate.showAboutAction();
+  FakePageFactory pages;
+  WidgetWindowFactory widgets(pages);
+  fixture.windows.useWidgets(&widgets);
+  auto delegate = fixture.makeDelegate();
+  delegate->showAboutAction();
+  AppWindow* first = delegate->aboutWindow();
+  delegate->showAboutAction();
   QApplication::processEvents();
-  EXPECT_EQ(delegate.aboutWindow(), first);
+  EXPECT_EQ(delegate->aboutWindow(), first);
   EXPECT_EQ(visibleWindowsNamed(QStringLiteral("AboutWindowController")), 1);
   auto* about = static_cast<AboutWindowController*>(first);
   EXPECT_EQ(about->versionlabel()->text(), QStringLiteral("7.8.9"));
 }
 
-class CountingDelegate : public AppWindowControllerDelegate {
- public:
-  void appWindowInitialized() override { ++calls; }
-  int calls = 0;
-};
-
-TEST(AppWindowControllerGuiTest, ShowsTheMainWindowAndTellsTheDelegateOnce) {
-  CountingDelegate delegate;
-  AppWindowController controller;
-  controller.setDelegate(&delegate);
-  EXPECT_FALSE(controller.isWindowLoaded());
-  EXPECT_EQ(controller.printTabViewController(), nullptr);
-  controller.showWindow();
-  controller.showWindow();
+TEST(AppWindowControllerGuiTest, ShowsTheMainWindowAndHandsItToTheFlowsOnce) {
+  TempFolder folder;
+  LaunchFixture fixture(folder.path());
+  FakePageFactory pages;
+  WidgetWindowFactory widgets(pages);
+  fixture.windows.useWidgets(&widgets);
+  auto delegate = fixture.makeDelegate();
+  MainWindow& window = delegate->mainWindow();
+  EXPECT_FALSE(window.isWindowLoaded());
+  EXPECT_EQ(delegate->navigation().view(), nullptr);
+  window.showWindow();
+  window.showWindow();
   QApplication::processEvents();
-  EXPECT_TRUE(controller.isWindowVisible());
+  EXPECT_TRUE(window.isWindowVisible());
+  auto& controller = static_cast<AppWindowController&>(window);
   EXPECT_EQ(controller.window()->windowTitle(), QStringLiteral("Velmora Print"));
-  EXPECT_EQ(delegate.calls, 1);
-  controller.closeWindow();
+  EXPECT_EQ(delegate->navigation().view(), &controller);
+  EXPECT_EQ(delegate->navigation().pages().shelf, pages.shelf);
+  window.closeWindow();
 }
 
 }  // namespace

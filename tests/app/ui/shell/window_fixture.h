@@ -1,66 +1,32 @@
-// Test support: a main window over a settings list in memory, scripted
-// questions, a recording bridge and a reachability set by hand.
+// Test support: the real main window over a delegate of fakes and pages
+// that record what they were asked.
 #pragma once
 
 #include <QMainWindow>
 
 #include <memory>
 
-#include "app/core/shelf/ModelFileTypes.h"
-#include "app/core/shell/AppDelegateState.h"
-#include "app/ports/ShelfRepository.h"
+#include "app/core/shell/AppDelegate.h"
 #include "app/ui/shell/AppWindowController.h"
-#include "tests/app/fakes/fake_account.h"
-#include "tests/app/fakes/fake_reachability.h"
-#include "tests/app/fakes/fake_settings_list.h"
-#include "tests/app/fakes/scripted_alerts.h"
-#include "tests/app/fakes/shell_fakes.h"
+#include "tests/app/fakes/fake_page_views.h"
+#include "tests/app/fakes/launch_fixture.h"
+#include "tests/app/temp_folder.h"
 
 struct WindowFixture {
-  explicit WindowFixture(bool load = true) {
+  explicit WindowFixture(bool load = true) : fixture(temp.path(), QStringLiteral("3.2.1")) {
+    delegate = fixture.makeDelegate();
     if (load) makeController();
   }
-  AppWindowServices services() {
-    AppWindowServices s;
-    s.state = &state;
-    s.settings = &settings;
-    s.alerts = &alerts;
-    s.bridge = &bridge;
-    s.reachability = &reachability;
-    s.account = &account;
-    s.shouldTerminate = [this] { return quitAnswer; };
-    s.terminate = [this] { ++terminations; };
-    s.offlinePrinterType = [] { return 0; };
-    // The shelf takes every file; its rows are printable on the Korvo 3.
-    s.addLocalFileToShelf = [this](const QString& path, bool) {
-      auto model = std::make_shared<QRNModel>();
-      model->modelFileName = path.section(QLatin1Char('/'), -1);
-      model->modelName = model->modelFileName;
-      model->isKorvoFile = StorageManagerFileTypes::isZPBModelWithFileName(path);
-      model->modelValidationComplete = true;
-      model->supportedPrintOptions = QStringLiteral("korvo3");
-      shelf.append(model);
-      return model;
-    };
-    s.schedule = [](int, std::function<void()> work) { work(); };
-    s.applicationVersion = QStringLiteral("3.2.1");
-    return s;
-  }
   AppWindowController& makeController() {
-    controller = std::make_unique<AppWindowController>(services());
+    controller = std::make_unique<AppWindowController>(*delegate, pages);
     controller->window()->resize(1000, 700);
     return *controller;
   }
+  ShellState& state() { return delegate->state(); }
 
-  FakeSettingsList settings;
-  AppDelegateState state;
-  ScriptedAlerts alerts;
-  CallLog log;
-  FakeBridge bridge{log};
-  FakeReachability reachability;
-  FakeAccount account;
-  QList<std::shared_ptr<QRNModel>> shelf;
-  bool quitAnswer = true;
-  int terminations = 0;
+  TempFolder temp;
+  LaunchFixture fixture;
+  FakePageFactory pages;
+  std::unique_ptr<AppDelegate> delegate;
   std::unique_ptr<AppWindowController> controller;
 };
