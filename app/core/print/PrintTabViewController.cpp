@@ -16,6 +16,9 @@ namespace {
 
 QString printTabText(const char* text) { return QCoreApplication::translate("PrintTabViewController", text); }
 
+// The percentage of a transfer that ended well.
+constexpr int kTransferDone = 100;
+
 // States in which a printer takes a print file.
 bool isReady(int state) { return state == 0 || state == 1 || state == 10 || state == 11; }
 
@@ -113,6 +116,8 @@ void PrintTabViewController::startKorvoFileTransfer() {
 }
 
 void PrintTabViewController::updateTransferPercentage(int percent) {
+  // Progress that comes after the transfer's end is stale.
+  if (fileTransferComplete_) return;
   const std::shared_ptr<PrinterModel> printer = context_.printerList->currentPrinterModel();
   if (!printer || !context_.jobs->contains(printer->deviceIndex)) return;
   context_.popups->updateTransferPercentage(percent);
@@ -125,6 +130,8 @@ void PrintTabViewController::fileTransferComplete(bool success, int deviceIndex)
   const std::shared_ptr<CurrentlyPrintingInfo> job = context_.jobs->value(deviceIndex);
   if (success) {
     if (!job) return;
+    // The whole file is there, whatever the last progress report said.
+    context_.popups->updateTransferPercentage(kTransferDone);
     context_.popups->hideBlockingPopup();
     job->printStarted = false;
     job->isTransferring = false;

@@ -74,8 +74,14 @@ TEST(PrintTabViewControllerTest, FileGoesToTheCurrentPrinterWithItsProgressAndEn
   f.fixture.scheduler.advance(std::chrono::milliseconds(500));
   EXPECT_EQ(f.view().popupPercentText, QStringLiteral("37 % complete"));
 
+  f.fixture.printers.raise(3003, sendingPrinter(3), 95);
   f.fixture.printers.raise(3004, sendingPrinter(3));
   EXPECT_FALSE(f.view().popupShown);
+  // The end shows the whole file sent; progress reported before it and
+  // shown after it changes nothing.
+  EXPECT_EQ(f.view().popupPercentText, QStringLiteral("100 % complete"));
+  f.fixture.scheduler.advance(std::chrono::milliseconds(500));
+  EXPECT_EQ(f.view().popupPercentText, QStringLiteral("100 % complete"));
   EXPECT_TRUE(f.printTab().isFileTransferComplete());
   EXPECT_EQ(f.printTab().transferReport(), QStringLiteral("cube.korvo3 was sent to Lab 3."));
   EXPECT_TRUE(f.delegate->printJobs().value(3)->transferComplete);
