@@ -102,7 +102,13 @@ void windowSystemStartFailed(QtMsgType type, const QMessageLogContext&, const QS
 
 }  // namespace
 
-int main(int argc, char* argv[]) {
+// The end-to-end test builds this file into its own program under another
+// name and calls it as the program would start.
+#ifndef VELMORA_PRINT_MAIN
+#define VELMORA_PRINT_MAIN main
+#endif
+
+int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
   if (!hasDisplay()) {
     sayNoWindow("neither DISPLAY nor WAYLAND_DISPLAY is set");
     return kNoDisplayStatus;

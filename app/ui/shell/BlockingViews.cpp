@@ -13,6 +13,7 @@ void ClickSwallowingView::wheelEvent(QWheelEvent* event) { event->accept(); }
 
 BlockingPopup::BlockingPopup(QWidget* parent) : ClickSwallowingView(parent) {
   setAttribute(Qt::WA_StyledBackground);
+  setObjectName(QStringLiteral("blockingPopup"));
   auto* layout = new QVBoxLayout(this);
   layout->addStretch();
   blockingPopupMsg = new QLabel(this);
@@ -28,11 +29,13 @@ BlockingPopup::BlockingPopup(QWidget* parent) : ClickSwallowingView(parent) {
   blockingPopupTransferProgressBar->setTextVisible(false);
   layout->addWidget(blockingPopupTransferProgressBar);
   blockingPopupTransferPercentText = new QLabel(this);
+  blockingPopupTransferPercentText->setObjectName(QStringLiteral("transferPercentText"));
   blockingPopupTransferPercentText->setTextFormat(Qt::PlainText);
   blockingPopupTransferPercentText->setAlignment(Qt::AlignCenter);
   blockingPopupTransferPercentText->setStyleSheet(QStringLiteral("color: white;"));
   layout->addWidget(blockingPopupTransferPercentText);
   cancelTransferBtn = new QPushButton(this);
+  cancelTransferBtn->setObjectName(QStringLiteral("cancelTransferButton"));
   cancelTransferBtn->setFocusPolicy(Qt::NoFocus);
   cancelTransferBtn->setStyleSheet(QStringLiteral("background: #%1; color: white; border: none; padding: 6px;")
                                        .arg(QStringLiteral("55A195")));
