@@ -12,12 +12,7 @@ constexpr const char* kLinkData = "&type=nimra&data=";
 }  // namespace
 
 JavaScriptInterFace::JavaScriptInterFace(const StoreLinks& links, QObject* parent)
-    : QObject(parent), links_(links) {
-  // One thread: links are built in the order the choices were made.
-  pool_.setMaxThreadCount(1);
-}
-
-JavaScriptInterFace::~JavaScriptInterFace() { pool_.waitForDone(); }
+    : QObject(parent), links_(links) {}
 
 QStringList JavaScriptInterFace::selectedIDs(const QStringList& states, const QStringList& allOptionIDs) {
   QStringList selected;
@@ -56,22 +51,14 @@ QString JavaScriptInterFace::buildLeftMenuURL(const QString& designFeedLink, con
 }
 
 void JavaScriptInterFace::buildAndHandOn() {
-  // Copies for the pool thread: later choices on this thread change only
-  // this object's lists.
-  const QString feed = links_.designFeedLink();
-  const QStringList filters = selectedFilterOptionIDs_;
-  const QStringList categories = selectedCategoriesOptionIDs_;
-  pool_.start([this, feed, filters, categories] {
-    const QString link = buildLeftMenuURL(feed, filters, categories);
-    QRNConsoleLine("final URl = " + link.toStdString());
-    // The destructor waits for this task, so the object is still there to
-    // take the queued call; a call still queued when it goes is dropped.
-    QMetaObject::invokeMethod(this, [this, link] { hitLink(link); }, Qt::QueuedConnection);
-  });
+  // Built from the lists as they are now, and handed on after the choice's
+  // call returned, in the order the choices were made; a link still queued
+  // when this object goes is dropped.
+  const QString link = buildLeftMenuURL(links_.designFeedLink(), selectedFilterOptionIDs_, selectedCategoriesOptionIDs_);
+  QRNConsoleLine("final URl = " + link.toStdString());
+  QMetaObject::invokeMethod(this, [this, link] { hitLink(link); }, Qt::QueuedConnection);
 }
 
 void JavaScriptInterFace::hitLink(const QString& link) {
   if (delegate_) delegate_->reloadLink(link);
 }
-
-void JavaScriptInterFace::waitForBuilds() { pool_.waitForDone(); }

@@ -2,14 +2,13 @@
 // the design filter panel: the feed link of the current environment, then,
 // when any ID is checked, "&type=nimra&data=" and the checked filter IDs
 // followed by the checked category IDs, each percent-encoded and joined by
-// ",". The link is built on a one-thread pool from copies taken at the call
-// and handed back to the delegate on the thread that owns this object.
+// ",". The link is built at the call and handed to the delegate after the
+// call returned, on the thread that owns this object.
 #pragma once
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QThreadPool>
 
 class StoreLinks;
 
@@ -23,7 +22,6 @@ class JavaScriptInterFace : public QObject {
   Q_OBJECT
  public:
   explicit JavaScriptInterFace(const StoreLinks& links, QObject* parent = nullptr);
-  ~JavaScriptInterFace() override;
 
   void setDelegate(JavaScriptInterfaceProtocal* delegate) { delegate_ = delegate; }
 
@@ -39,8 +37,6 @@ class JavaScriptInterFace : public QObject {
 
   const QStringList& selectedFilterOptionIDs() const { return selectedFilterOptionIDs_; }
   const QStringList& selectedCategoriesOptionIDs() const { return selectedCategoriesOptionIDs_; }
-  // Waits until every link asked for is built (it still arrives queued).
-  void waitForBuilds();
 
  private:
   static QStringList selectedIDs(const QStringList& states, const QStringList& allOptionIDs);
@@ -50,6 +46,4 @@ class JavaScriptInterFace : public QObject {
   JavaScriptInterfaceProtocal* delegate_ = nullptr;  // not owned
   QStringList selectedFilterOptionIDs_;
   QStringList selectedCategoriesOptionIDs_;
-  // Last, so it is stopped (and its queued work done) before the rest goes.
-  QThreadPool pool_;
 };

@@ -153,6 +153,8 @@ TEST_F(QRNBridgeEndToEndTest, DiscoveryConnectionPropertiesAndErrorsReachTheAppl
     EXPECT_EQ(error.errorDetails.errorCode, printer_sim::kErrorNoBuild);
     EXPECT_EQ(error.errorDetails.errorMessage, "not printing");
   }
+  // Before it goes: a notification may still be running on it.
+  Bridge().DetachErrorNotificationObserver(&secondErrorObserver);
 }
 
 // Discovery as the application starts it; the run may reach only the

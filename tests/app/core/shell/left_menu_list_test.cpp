@@ -42,11 +42,8 @@ class LeftMenuListTest : public ::testing::Test {
     list.setExternalLinkOpener([this](const QUrl& url) { opened.append(url.toString()); });
   }
 
-  // Waits (at most 5 s) for the links built on the pool to arrive.
-  void settle() {
-    list.javaScriptInterface().waitForBuilds();
-    QCoreApplication::processEvents();
-  }
+  // Lets the links handed on after the calls arrive.
+  void settle() { QCoreApplication::processEvents(); }
 
   FixedStoreLinks links{kFeed, {QStringLiteral("store.example.test")}};
   LeftMenuList list{links};
@@ -125,7 +122,7 @@ TEST_F(LeftMenuListTest, LinkBuilderTakesOnlyExactlyOnAndEscapesEachId) {
     builder.setDelegate(&sink);
     builder.leftMenuFileterOptionsSelected(c.filterStates, c.filterIDs);
     builder.leftMenuCategoriesOptionsSelected(c.categoryStates, c.categoryIDs);
-    builder.waitForBuilds();
+    EXPECT_TRUE(sink.last.isEmpty()) << "handed on inside the call";
     QCoreApplication::processEvents();
     const QString expected = c.data.isEmpty() ? kFeed : kFeed + QStringLiteral("&type=nimra&data=") + c.data;
     EXPECT_EQ(sink.last, expected) << c.data.toStdString();
