@@ -45,16 +45,18 @@ QWidget* ShelfPageStub::view() {
   if (view_) return view_;
   view_ = new QWidget;
   auto* layout = new QVBoxLayout(view_);
-  auto* note = new QLabel(pageText("The files you open are listed here for this session. Thumbnails, search, sorting, "
-                             "details and the cloud shelf are not available in this version."),
+  // Two set lines: a wrapped label would be measured again at every width
+  // the window's layout tries.
+  auto* note = new QLabel(pageText("The files you open are listed here for this session.\nThumbnails, search, sorting, "
+                                   "details and the cloud shelf are not available in this version."),
                           view_);
-  note->setWordWrap(true);
   note->setTextFormat(Qt::PlainText);
   layout->addWidget(note);
   list_ = new QListView(view_);
   list_->setObjectName(QStringLiteral("shelfList"));
   list_->setModel(&delegate_.shelf());
   list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  list_->setFrameShape(QFrame::NoFrame);
   layout->addWidget(list_, 1);
   auto* print = new QPushButton(pageText("Print"), view_);
   print->setObjectName(QStringLiteral("shelfPrintButton"));

@@ -46,6 +46,7 @@ constexpr int kSpinnerSize = 32;
 
 const char* const kTabNames[] = {"Design", "Shop", "My Shelf", "Print"};
 const char* const kTabLogNames[] = {"Design Tab", "Shop Tab", "My Shelf Tab", "Print Tab"};
+const char* const kTabObjectNames[] = {"designTab", "shopTab", "shelfTab", "printTab"};
 
 }  // namespace
 
@@ -122,6 +123,7 @@ void AppWindowController::buildWindowContent() {
     auto* headerLayout = new QHBoxLayout(headers_[tab]);
     headerLayout->setContentsMargins(0, 0, 0, 0);
     tabButtons_[tab] = new QPushButton(tr(kTabNames[tab]), headers_[tab]);
+    tabButtons_[tab]->setObjectName(QLatin1String(kTabObjectNames[tab]));
     tabButtons_[tab]->setFlat(true);
     tabButtons_[tab]->setFocusPolicy(Qt::NoFocus);
     tabButtons_[tab]->setStyleSheet(QStringLiteral("color: white; padding: 8px 24px;"));
@@ -208,14 +210,8 @@ void AppWindowController::windowDidLoad() {
   printStatusPage_ = pageFactory_.makePrintStatusPage(delegate_);
   printerSettingsPage_ = pageFactory_.makePrinterSettingsPage(delegate_);
   loginWindow_ = std::make_unique<LoginWindow>();
-  printTabView_ = new PrintTabView(delegate_);
 
   initializeSettingsForPrinterType(static_cast<int>(CurrentPrinterKind::Korvo3));
-  createPanels();
-  putIntoTab(kDesignTab, designPage_ ? designPage_->view() : nullptr);
-  putIntoTab(kShopTab, shopPage_ ? shopPage_->view() : nullptr);
-  putIntoTab(kPrintTab, printTabView_);
-  putIntoTab(kShelfTab, shelfPage_ ? shelfPage_->view() : nullptr);
 
   if (Reachability* reachability = delegate_.dependencies().reachability) {
     reachability->setReachabilityHandler([this](bool reachable) { reachabilityChanged(reachable); });
@@ -233,32 +229,44 @@ void AppWindowController::windowDidLoad() {
   delegate_.mainWindowLoaded(this, pages);
 }
 
-void AppWindowController::createPanels() {
-  QWidget* content = window_->centralWidget();
-  const int height = userSpace_->height();
-  auto place = [&](QWidget* panel, int x) {
-    panel->setGeometry(x, 0, kPanelWidth, height);
-    panel->raise();
-  };
-  if (!leftMenuPanelView_) {
-    leftMenuPanelView_ = new LeftMenuView(*storeLinks_, content);
-    place(leftMenuPanelView_, -kPanelWidth);
+void AppWindowController::placePanel(QWidget* panel, int x) {
+  panel->setGeometry(x, 0, kPanelWidth, userSpace_->height());
+  panel->raise();
+}
+
+LeftMenuView* AppWindowController::leftMenuPanelView() {
+  if (!leftMenuPanelView_ && window_) {
+    leftMenuPanelView_ = new LeftMenuView(*storeLinks_, window_->centralWidget());
+    placePanel(leftMenuPanelView_, -kPanelWidth);
   }
-  if (!leftMenuShelfPanelView_) {
-    leftMenuShelfPanelView_ = new RightMenuView(content);
-    place(leftMenuShelfPanelView_, -kPanelWidth);
-  }
-  if (!leftMenuShopPanelView_) {
-    leftMenuShopPanelView_ = new LeftMenuView(*storeLinks_, content);
+  return leftMenuPanelView_;
+}
+
+LeftMenuView* AppWindowController::leftMenuShopPanelView() {
+  if (!leftMenuShopPanelView_ && window_) {
+    leftMenuShopPanelView_ = new LeftMenuView(*storeLinks_, window_->centralWidget());
     leftMenuShopPanelView_->setIsHamburger(true);
-    place(leftMenuShopPanelView_, -kPanelWidth);
+    placePanel(leftMenuShopPanelView_, -kPanelWidth);
   }
-  if (!rightMenuView_) {
-    rightMenuView_ = new RightMenuView(content);
-    place(rightMenuView_, userSpace_->width() + 2);
+  return leftMenuShopPanelView_;
+}
+
+RightMenuView* AppWindowController::leftMenuShelfPanelView() {
+  if (!leftMenuShelfPanelView_ && window_) {
+    leftMenuShelfPanelView_ = new RightMenuView(window_->centralWidget());
+    placePanel(leftMenuShelfPanelView_, -kPanelWidth);
+  }
+  return leftMenuShelfPanelView_;
+}
+
+RightMenuView* AppWindowController::rightMenuView() {
+  if (!rightMenuView_ && window_) {
+    rightMenuView_ = new RightMenuView(window_->centralWidget());
+    placePanel(rightMenuView_, userSpace_->width() + 2);
     rightMenuView_->setDelegate(this);
     updateRightMenuUI();
   }
+  return rightMenuView_;
 }
 
 void AppWindowController::putIntoTab(int index, QWidget* view) {
@@ -355,8 +363,26 @@ void AppWindowController::highlightHeader(int index) {
   }
 }
 
+void AppWindowController::fillTab(int index) {
+  QWidget* current = appTabView_->widget(index);
+  if (!current || !current->property("placeholder").toBool()) return;
+  switch (index) {
+    case kDesignTab: putIntoTab(index, designPage_ ? designPage_->view() : nullptr); break;
+    case kShopTab: putIntoTab(index, shopPage_ ? shopPage_->view() : nullptr); break;
+    case kShelfTab: putIntoTab(index, shelfPage_ ? shelfPage_->view() : nullptr); break;
+    case kPrintTab: putIntoTab(index, ensurePrintTabView()); break;
+    default: break;
+  }
+}
+
+PrintTabView* AppWindowController::ensurePrintTabView() {
+  if (!printTabView_) printTabView_ = new PrintTabView(delegate_, appTabView_);
+  return printTabView_;
+}
+
 void AppWindowController::selectTabItem(int index) {
   if (!appTabView_ || index < 0 || index >= appTabView_->count()) return;
+  fillTab(index);
   emit willSelectTab(index);
   appTabView_->setCurrentIndex(index);
   emit didSelectTab(index);
@@ -367,12 +393,16 @@ int AppWindowController::currentTabItem() const { return appTabView_ ? appTabVie
 void AppWindowController::showPrintStatusInPrintTab(bool statusView) {
   if (!appTabView_) return;
   QWidget* page = statusView ? (printStatusPage_ ? printStatusPage_->view() : nullptr)
-                             : static_cast<QWidget*>(printTabView_);
+                             : static_cast<QWidget*>(ensurePrintTabView());
   if (!page) return;
   if (appTabView_->widget(kPrintTab) == page) return;
   QWidget* old = appTabView_->widget(kPrintTab);
   appTabView_->insertWidget(kPrintTab, page);
   appTabView_->removeWidget(old);
+  if (old->property("placeholder").toBool()) {
+    delete old;
+    return;
+  }
   // Both stay alive: the print tab's view with the window, the status
   // page's with its page.
   old->setParent(old == printTabView_ ? appTabView_ : nullptr);
@@ -497,11 +527,12 @@ void AppWindowController::didPressLeftMenuButton(QAbstractButton* sender) {
   hideRightMenu(true);
   SlideInMenuView* panel = nullptr;
   switch (delegate_.navigation().selectedTab()) {
-    case kDesignTab: panel = leftMenuPanelView_; break;
-    case kShopTab: panel = leftMenuShopPanelView_; break;
-    case kShelfTab: panel = leftMenuShelfPanelView_; break;
+    case kDesignTab: panel = leftMenuPanelView(); break;
+    case kShopTab: panel = leftMenuShopPanelView(); break;
+    case kShelfTab: panel = leftMenuShelfPanelView(); break;
     default: return;
   }
+  if (!panel) return;
   if (panel->isDisplayed()) {
     hideLeftMenu(true);
     return;
@@ -514,7 +545,7 @@ void AppWindowController::didPressLeftMenuButton(QAbstractButton* sender) {
 
 void AppWindowController::didPressRightMenuButton(QAbstractButton*) {
   hideLeftMenu(true);
-  if (!rightMenuView_) return;
+  if (!rightMenuView()) return;
   if (rightMenuView_->isDisplayed()) {
     hideRightMenu(true);
     return;

@@ -69,6 +69,7 @@ class AppWindowController : public QObject,
   ShelfPageView* shelfTab() const { return shelfPage_.get(); }
   PrintStatusPageView* printStatus() const { return printStatusPage_.get(); }
   PrinterSettingsPageView* settingsPage() const { return printerSettingsPage_.get(); }
+  // Made the first time the print tab shows.
   PrintTabView* printTabView() const { return printTabView_; }
 
   // What the window shows.
@@ -78,10 +79,12 @@ class AppWindowController : public QObject,
   QStackedWidget* appTabView() const { return appTabView_; }
   QWidget* containerView() const { return containerView_; }
   QLabel* versionTextField() const { return versionTextField_; }
-  LeftMenuView* leftMenuPanelView() const { return leftMenuPanelView_; }
-  LeftMenuView* leftMenuShopPanelView() const { return leftMenuShopPanelView_; }
-  RightMenuView* leftMenuShelfPanelView() const { return leftMenuShelfPanelView_; }
-  RightMenuView* rightMenuView() const { return rightMenuView_; }
+  // The slide-in panels, each made the first time it is asked for (null
+  // before the window loaded).
+  LeftMenuView* leftMenuPanelView();
+  LeftMenuView* leftMenuShopPanelView();
+  RightMenuView* leftMenuShelfPanelView();
+  RightMenuView* rightMenuView();
   BlockingPopup* blockingPopup() const { return blockingPopup_; }
   CustomProgressView* customProgressView() const { return customProgressView_; }
   LoginWindow* loginWindow() const { return loginWindow_.get(); }
@@ -163,8 +166,13 @@ class AppWindowController : public QObject,
   void windowDidLoad();
   void buildWindowContent();
   void awakeFromNib();
-  void createPanels();
+  // Puts a new panel at x, as high as the working area, over the rest.
+  void placePanel(QWidget* panel, int x);
   void putIntoTab(int index, QWidget* view);
+  // A tab's page is made the first time the tab shows: the window opens on
+  // the shelf, and the others cost nothing until then.
+  void fillTab(int index);
+  PrintTabView* ensurePrintTabView();
   void slidePanel(QWidget* panel, const QRect& to, bool animated);
   QRect hiddenLeftFrame() const;
   QRect hiddenRightFrame() const;

@@ -1,8 +1,8 @@
 // The whole program, wired as main.cpp wires it, against a simulated printer
 // on a loopback address, driven through its widgets as a user drives it:
-// the program starts with the sample print file on its command line, finds
-// the printer, the user picks the file on the shelf, prints it, sends it and
-// quits. The program's questions are answered as a user would answer them;
+// the program starts with the sample print file on its command line; the
+// user watches the Print tab until the printer is listed, picks the file on
+// the shelf, prints it, sends it and quits. The program's questions are answered as a user would answer them;
 // any other question fails the run.
 //
 // The connectivity library is set up once per process and ended by the
@@ -126,7 +126,7 @@ class User : public QObject {
   }
 
  private:
-  enum class Step { WaitForPrinterAndFile, WaitForPrintTab, WaitForTransfer, WaitForEnd, Quitting };
+  enum class Step { WaitForPrinter, WaitForPrintFile, WaitForPrintTab, WaitForTransfer, WaitForEnd, Quitting };
 
   void look() {
     if (QWidget* modal = QApplication::activeModalWidget()) {
@@ -141,7 +141,8 @@ class User : public QObject {
     }
     watchPercentage();
     switch (step_) {
-      case Step::WaitForPrinterAndFile: return choosePrintFile();
+      case Step::WaitForPrinter: return findPrinter();
+      case Step::WaitForPrintFile: return choosePrintFile();
       case Step::WaitForPrintTab: return send();
       case Step::WaitForTransfer: return watchTransfer();
       case Step::WaitForEnd: return quitAfterTransfer();
@@ -178,16 +179,31 @@ class User : public QObject {
     giveUp(QStringLiteral("an unexpected question: %1").arg(question));
   }
 
-  // The file on the shelf and the printer in the print tab's list: then the
-  // user picks the file and prints it.
+  // The user looks at the Print tab until the printer is listed.
+  void findPrinter() {
+    auto* printTab = shown<QPushButton>("printTab");
+    if (!printTab) return;
+    auto* printers = shown<QListView>("printerList");
+    if (!printers) return later([printTab = QPointer<QPushButton>(printTab)] {
+      if (printTab) QTest::mouseClick(printTab, Qt::LeftButton);
+    });
+    if (rowWithText(*printers, scenario_.printerName) < 0) return;
+    next(Step::WaitForPrintFile);
+  }
+
+  // The file on the shelf: the user picks it and prints it.
   void choosePrintFile() {
     QListView* shelf = shown<QListView>("shelfList");
     auto* print = shown<QPushButton>("shelfPrintButton");
-    QMainWindow* window = mainWindow();
-    auto* printers = window ? window->findChild<QListView*>(QStringLiteral("printerList")) : nullptr;
-    if (!shelf || !print || !printers) return;
+    if (!shelf || !print) {
+      auto* shelfTab = shown<QPushButton>("shelfTab");
+      if (!shelfTab) return;
+      return later([shelfTab = QPointer<QPushButton>(shelfTab)] {
+        if (shelfTab) QTest::mouseClick(shelfTab, Qt::LeftButton);
+      });
+    }
     const int file = rowWithText(*shelf, QStringLiteral("cube"));
-    if (file < 0 || rowWithText(*printers, scenario_.printerName) < 0) return;
+    if (file < 0) return;
     if (shelf->currentIndex().row() != file) return clickRow(*shelf, file);
     next(Step::WaitForPrintTab);
     later([print = QPointer<QPushButton>(print)] {
@@ -255,7 +271,7 @@ class User : public QObject {
   Scenario& scenario_;
   QTimer timer_;
   QDeadlineTimer deadline_;
-  Step step_ = Step::WaitForPrinterAndFile;
+  Step step_ = Step::WaitForPrinter;
   QPointer<QMessageBox> answered_;
 };
 
