@@ -7,6 +7,7 @@
 #include "app/core/shell/AppDelegate.h"
 #include "app/ports/ShelfRepository.h"
 #include "tests/app/fakes/launch_fixture.h"
+#include "tests/app/model_files.h"
 #include "tests/app/qt_wait.h"
 #include "tests/app/temp_folder.h"
 
@@ -19,13 +20,7 @@ struct OpenFixture {
     QDir().mkpath(temp.file(QStringLiteral("in")));
     delegate = fixture.makeDelegate();
   }
-  QString file(const QString& name) {
-    const QString path = temp.file(QStringLiteral("in/") + name);
-    QFile out(path);
-    out.open(QIODevice::WriteOnly);
-    out.write("solid x\nendsolid x\n");
-    return path;
-  }
+  QString file(const QString& name) { return writeModelFile(temp.file(QStringLiteral("in/") + name)); }
   void helpSeen() { delegate->saveVelmoraData(true, QLatin1String(VelmoraKeys::kFirstPrintHelp)); }
   QStringList shelfNames() const {
     QStringList names;

@@ -11,18 +11,11 @@
 
 #include "app/core/shell/AppDelegate.h"
 #include "tests/app/fakes/launch_fixture.h"
+#include "tests/app/model_files.h"
 #include "tests/app/qt_wait.h"
 #include "tests/app/temp_folder.h"
 
 namespace {
-
-std::unique_ptr<QMimeData> files(const QStringList& paths) {
-  auto data = std::make_unique<QMimeData>();
-  QList<QUrl> urls;
-  for (const QString& path : paths) urls.append(QUrl::fromLocalFile(path));
-  data->setUrls(urls);
-  return data;
-}
 
 QStringList names(const QList<std::shared_ptr<QRNModel>>& models) {
   QStringList out;
@@ -46,15 +39,9 @@ struct LoadFixture {
     // The shelf help was seen when the window was set up.
     window = &fixture.loadedWindow(*delegate);
   }
-  QString file(const QString& name) {
-    const QString path = temp.file(QStringLiteral("in/") + name);
-    QFile out(path);
-    out.open(QIODevice::WriteOnly);
-    out.write("solid x\nendsolid x\n");
-    return path;
-  }
+  QString file(const QString& name) { return writeModelFile(temp.file(QStringLiteral("in/") + name)); }
   void drop(const QStringList& paths) {
-    const auto data = files(paths);
+    const auto data = droppedFiles(paths);
     ASSERT_NE(ModelLoadFlow::draggingEntered(data.get(), Qt::CopyAction), Qt::IgnoreAction);
     flow().performDragOperation(data.get());
     ASSERT_TRUE(waitUntil([&] { return flow().isIdle(); }));
@@ -83,7 +70,7 @@ TEST(ModelLoadFlowTest, DragWithAnUnsupportedFileIsRefusedAsAWholeAndALinkIsPref
       {{QStringLiteral("/m/a.obj")}, Qt::MoveAction, Qt::IgnoreAction},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ModelLoadFlow::draggingEntered(files(c.paths).get(), c.allowed), c.answer) << c.paths.join(' ').toStdString();
+    EXPECT_EQ(ModelLoadFlow::draggingEntered(droppedFiles(c.paths).get(), c.allowed), c.answer) << c.paths.join(' ').toStdString();
   }
 }
 

@@ -8,18 +8,11 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include "tests/app/model_files.h"
 #include "tests/app/qt_wait.h"
 #include "tests/app/ui/shell/window_fixture.h"
 
 namespace {
-
-std::unique_ptr<QMimeData> files(const QStringList& paths) {
-  auto data = std::make_unique<QMimeData>();
-  QList<QUrl> urls;
-  for (const QString& path : paths) urls.append(QUrl::fromLocalFile(path));
-  data->setUrls(urls);
-  return data;
-}
 
 bool dragAccepted(QMainWindow* window, const QMimeData* data, Qt::DropActions actions, Qt::DropAction* chosen) {
   QDragEnterEvent event(QPoint(10, 10), actions, data, Qt::LeftButton, Qt::NoModifier);
@@ -32,9 +25,9 @@ TEST(WindowDropsTest, DragIsAnsweredForTheWholeSelection) {
   WindowFixture f;
   QMainWindow* window = f.controller->window();
   Qt::DropAction chosen = Qt::IgnoreAction;
-  EXPECT_FALSE(dragAccepted(window, files({QStringLiteral("/m/a.stl"), QStringLiteral("/m/notes.txt")}).get(),
+  EXPECT_FALSE(dragAccepted(window, droppedFiles({QStringLiteral("/m/a.stl"), QStringLiteral("/m/notes.txt")}).get(),
                             Qt::CopyAction | Qt::LinkAction, nullptr));
-  EXPECT_TRUE(dragAccepted(window, files({QStringLiteral("/m/a.STL"), QStringLiteral("/m/b.korvo3")}).get(),
+  EXPECT_TRUE(dragAccepted(window, droppedFiles({QStringLiteral("/m/a.STL"), QStringLiteral("/m/b.korvo3")}).get(),
                            Qt::CopyAction | Qt::LinkAction, &chosen));
   EXPECT_EQ(chosen, Qt::LinkAction);
 }
@@ -43,7 +36,7 @@ TEST(WindowDropsTest, DroppedFilesLandOnTheShelf) {
   WindowFixture f;
   const QString path = f.temp.file(QStringLiteral("dropped.stl"));
   QFile(path).open(QIODevice::WriteOnly);
-  const auto data = files({path});
+  const auto data = droppedFiles({path});
   // Qt hands a drop only to a drag it is running itself, so the test drops
   // through the controller, as the window's drop handler does.
   ASSERT_NE(f.controller->draggingEntered(data.get(), Qt::CopyAction), Qt::IgnoreAction);
