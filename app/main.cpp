@@ -1,6 +1,9 @@
-// Velmora Print: the program entry hands its arguments to Qt and runs the
-// application delegate's launch. Files named on the command line open on
-// the shelf; a second start hands its files to the running program.
+// Velmora Print: the program entry. It makes the adapters and the stand-ins,
+// hands them to the application delegate with the widgets' window factory,
+// runs the launch, and ends in order: the printers stop (every thread of
+// the connectivity library joined) before anything they report to goes.
+// Files named on the command line open on the shelf; a second start hands
+// its files to the running program.
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -8,19 +11,39 @@
 #include <QStandardPaths>
 #include <QUrl>
 
-#include "app/AppDelegate.h"
-#include "app/Common/Utilities/AppScheduler.h"
-#include "app/Common/Utilities/MessageBoxAlerts.h"
-#include "app/Common/Utilities/MessageBoxIAlerts.h"
-#include "app/Common/Utilities/NeighbourServiceStubs.h"
-#include "app/Common/Utilities/Reachability.h"
-#include "app/Common/Utilities/SingleInstanceGuard.h"
-#include "app/Common/Utilities/SoftwareUpdateCheck.h"
-#include "app/Common/ViewControllers/AppWindowFactory.h"
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/adapters/printers/BridgePrintFilePacker.h"
+#include "app/adapters/printers/BridgePrinters.h"
+#include "app/adapters/printers/BridgeWorker.h"
+#include "app/adapters/slicer/KorvoitRunner.h"
+#include "app/adapters/store/SqliteApplicationStore.h"
+#include "app/adapters/system/DesktopUpdateNotifier.h"
+#include "app/adapters/system/MessageBoxAlerts.h"
+#include "app/adapters/system/MessageBoxIAlerts.h"
+#include "app/adapters/system/QRNSecretStore.h"
+#include "app/adapters/system/QTimerScheduler.h"
+#include "app/adapters/system/SingleInstanceGuard.h"
+#include "app/adapters/system/SystemReachability.h"
+#include "app/adapters/system/VelmoraDataList.h"
+#include "app/adapters/viewer/NimraModelViewer.h"
+#include "app/core/shell/AppDelegate.h"
+#include "app/stubs/AccountStub.h"
+#include "app/stubs/CloudClientStub.h"
+#include "app/stubs/ModelNotValidatedTransformerStub.h"
+#include "app/stubs/PageStubs.h"
+#include "app/stubs/PrintSettingsPresetsStub.h"
+#include "app/stubs/ShelfRepositoryStub.h"
+#include "app/ui/shell/AppWindowFactory.h"
+#include "connectivity/bridge/QRNBridgeVarEzeWrapper.h"
 #include "platform/Foundation/ApplicationSupport.h"
 #include "platform/Foundation/BundlePath.h"
 
 namespace {
+
+// The exit status when no window can be shown.
+constexpr int kNoDisplayStatus = 2;
 
 // The files of the command line as absolute paths; "file:" links (as a
 // file manager may pass them) become their paths, other arguments are left.
@@ -44,10 +67,55 @@ QString guardName() {
   return folder + QStringLiteral("/com.dralvik.Velmora.instance");
 }
 
+bool isSet(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value && *value;
+}
+
+// A desktop session to show the window in: an X display or a Wayland one,
+// unless another window system is asked for.
+bool hasDisplay() {
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  const QByteArray asked = platform ? QByteArray(platform) : QByteArray();
+  if (!asked.isEmpty() && !asked.startsWith("xcb") && !asked.startsWith("wayland")) return true;
+  return isSet("DISPLAY") || isSet("WAYLAND_DISPLAY");
+}
+
+void sayNoWindow(const char* reason) {
+  std::fprintf(stderr,
+               "velmora-print: no window can be shown (%s). Start Velmora Print in a desktop session, "
+               "or set DISPLAY to an X display.\n",
+               reason);
+}
+
+// While the window system starts, a failure to reach it ends the program
+// with our own words instead of Qt's abort.
+void windowSystemStartFailed(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type != QtFatalMsg) {
+    std::fprintf(stderr, "%s\n", qPrintable(message));
+    return;
+  }
+  sayNoWindow("the window system could not be started");
+  std::fprintf(stderr, "velmora-print: the window system said: %s\n", qPrintable(message.trimmed()));
+  std::_Exit(kNoDisplayStatus);
+}
+
 }  // namespace
 
-int main(int argc, char* argv[]) {
+// The end-to-end test builds this file into its own program under another
+// name and calls it as the program would start.
+#ifndef VELMORA_PRINT_MAIN
+#define VELMORA_PRINT_MAIN main
+#endif
+
+int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
+  if (!hasDisplay()) {
+    sayNoWindow("neither DISPLAY nor WAYLAND_DISPLAY is set");
+    return kNoDisplayStatus;
+  }
+  const QtMessageHandler previousHandler = qInstallMessageHandler(windowSystemStartFailed);
   QApplication application(argc, argv);
+  qInstallMessageHandler(previousHandler);
   QCoreApplication::setOrganizationName(QStringLiteral("com.dralvik"));
   QCoreApplication::setApplicationName(QStringLiteral("Velmora"));
   QCoreApplication::setApplicationVersion(QStringLiteral(VELMORA_APP_VERSION));
@@ -60,36 +128,67 @@ int main(int argc, char* argv[]) {
   guard.listen();
 
   const QString resources = QString::fromStdString(Foundation::ExecutableDirectory());
-  NeighbourServiceStubs services(resources);
-  WidgetWindowFactory windows;
+  const QString support = QString::fromStdString(Foundation::ApplicationSupportDirectory());
+
+  // Adapters.
   QTimerScheduler scheduler;
   MessageBoxAlerts alerts;
   MessageBoxIAlerts questions;
   SystemReachability reachability;
   DesktopUpdateNotifier updateNotifier;
   QSettings userDefaults;
+  VelmoraDataList settings(support);
+  SqliteApplicationStore store(support);
+  NimraModelViewer viewer;
+  KorvoitRunner slicer;
+  QRNBridgeVarEzeWrapper& bridge = *QRNBridgeVarEzeWrapper::sharedWrapper();
+  BridgeWorker bridgeWorker;
+  BridgePrinters printers(bridge, bridgeWorker);
+  BridgePrintFilePacker packer(bridge, bridgeWorker);
 
+  // Stand-ins for what later subsystems bring.
+  PrintSettingsPresetsStub presets(resources);
+  CloudClientStub cloud;
+  AccountStub account(questions, sharedSecretStore());
+  ShelfRepositoryStub shelf;
+  PageFactoryStub pages;
+
+  WidgetWindowFactory windows(pages);
   AppDelegate::Dependencies dependencies;
-  dependencies.services = &services;
   dependencies.windows = &windows;
   dependencies.scheduler = &scheduler;
   dependencies.alerts = &alerts;
   dependencies.userDefaults = &userDefaults;
   dependencies.applicationVersion = QCoreApplication::applicationVersion();
   dependencies.resourcesDirectory = resources;
-  dependencies.applicationFilesDirectory = QString::fromStdString(Foundation::ApplicationSupportDirectory());
+  dependencies.applicationFilesDirectory = support;
   dependencies.questions = &questions;
   dependencies.reachability = &reachability;
+  dependencies.settings = &settings;
+  dependencies.store = &store;
+  dependencies.presets = &presets;
+  dependencies.cloud = &cloud;
+  dependencies.viewer = &viewer;
+  dependencies.slicer = &slicer;
+  dependencies.account = &account;
+  dependencies.shelf = &shelf;
   dependencies.updateNotifier = &updateNotifier;
+  dependencies.printers = &printers;
+  dependencies.packer = &packer;
+  dependencies.makeModelNotValidatedTransformer = [] { return std::make_shared<ModelNotValidatedTransformerStub>(); };
   dependencies.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
   dependencies.quitApplication = [] { QCoreApplication::quit(); };
   AppDelegate delegate(std::move(dependencies));
 
   QObject::connect(&guard, &SingleInstanceGuard::filesReceived, &delegate,
                    [&delegate](const QStringList& paths) { delegate.applicationOpenFiles(paths); });
+  // The printers end before anything their events reach is destroyed.
+  QObject::connect(&application, &QCoreApplication::aboutToQuit, &delegate, [&printers] { printers.shutdown(); });
 
   delegate.applicationWillFinishLaunching();
   delegate.applicationDidFinishLaunching();
   if (!files.isEmpty()) delegate.applicationOpenFiles(files);
-  return application.exec();
+  const int status = application.exec();
+  printers.shutdown();
+  return status;
 }

@@ -14,25 +14,18 @@
 #include <chrono>
 #include <memory>
 
-#include "app/AppDelegate.h"
-#include "app/Common/Utilities/AppAlerts.h"
-#include "app/Common/Utilities/AppScheduler.h"
-#include "app/Common/Utilities/NeighbourServiceStubs.h"
-#include "app/Common/ViewControllers/AppWindowFactory.h"
 #include "app/Source/Common/Logging/QRNLogFormatters.h"
 #include "app/Source/Common/Logging/QRNLogRegistry.h"
 #include "app/Source/Common/Logging/QRNLogging.h"
 #include "app/Source/Common/Logging/QRNRollingFileSink.h"
+#include "app/adapters/system/QTimerScheduler.h"
+#include "app/ui/shell/AppWindowController.h"
+#include "bench/app_bench_support.h"
 
 namespace {
 
 // The korvoit folder the build lays beside velmora-print.
 const QString kResources = QStringLiteral(VELMORA_APP_RESOURCES_DIR);
-
-class NoAlerts : public AppAlerts {
- public:
-  void presentError(const AppError&) override {}
-};
 
 // Keeps delayed calls without running them: the launch steps alone.
 class HeldScheduler : public AppScheduler {
@@ -40,34 +33,11 @@ class HeldScheduler : public AppScheduler {
   void schedule(std::chrono::milliseconds, QObject*, std::function<void()>) override {}
 };
 
-struct Launch {
-  QTemporaryDir root;
-  NeighbourServiceStubs services{kResources};
-  NoAlerts alerts;
-  QSettings defaults{root.path() + QStringLiteral("/defaults.ini"), QSettings::IniFormat};
-  std::unique_ptr<AppDelegate> delegate;
-
-  Launch(AppWindowFactory& windows, AppScheduler& scheduler, std::chrono::milliseconds delay) {
-    AppDelegate::Dependencies deps;
-    deps.services = &services;
-    deps.windows = &windows;
-    deps.scheduler = &scheduler;
-    deps.alerts = &alerts;
-    deps.userDefaults = &defaults;
-    deps.applicationVersion = QStringLiteral("1.0.0");
-    deps.resourcesDirectory = kResources;
-    deps.applicationFilesDirectory = root.path() + QStringLiteral("/com.dralvik.Velmora");
-    deps.mainWindowDelay = delay;
-    delegate = std::make_unique<AppDelegate>(std::move(deps));
-  }
-};
-
 void BM_FirstLaunchSteps(benchmark::State& state) {
-  WidgetWindowFactory windows;
   HeldScheduler scheduler;
   for (auto _ : state) {
     state.PauseTiming();
-    auto launch = std::make_unique<Launch>(windows, scheduler, std::chrono::milliseconds(5000));
+    auto launch = std::make_unique<BenchApp>(kResources, scheduler, std::chrono::milliseconds(5000));
     state.ResumeTiming();
     launch->delegate->applicationDidFinishLaunching();
     state.PauseTiming();
@@ -78,11 +48,10 @@ void BM_FirstLaunchSteps(benchmark::State& state) {
 BENCHMARK(BM_FirstLaunchSteps)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_LaunchToMainWindowShown(benchmark::State& state) {
-  WidgetWindowFactory windows;
   QTimerScheduler scheduler;
   for (auto _ : state) {
     state.PauseTiming();
-    auto launch = std::make_unique<Launch>(windows, scheduler, std::chrono::milliseconds(0));
+    auto launch = std::make_unique<BenchApp>(kResources, scheduler, std::chrono::milliseconds(0));
     state.ResumeTiming();
     launch->delegate->applicationWillFinishLaunching();
     launch->delegate->applicationDidFinishLaunching();
@@ -91,7 +60,7 @@ void BM_LaunchToMainWindowShown(benchmark::State& state) {
     // Until the window is really on the (virtual) screen, at most 10 s.
     for (;;) {
       QApplication::processEvents(QEventLoop::AllEvents, 5);
-      AppWindowController* controller = launch->delegate->appWindowController();
+      auto* controller = static_cast<AppWindowController*>(launch->delegate->appWindowController());
       QMainWindow* window = controller && controller->isWindowLoaded() ? controller->window() : nullptr;
       if (window && window->windowHandle() && window->windowHandle()->isExposed()) break;
       if (limit.elapsed() > 10000) {

@@ -9,10 +9,10 @@
 
 #include <vector>
 
-#include "app/Common/Models/StoreNavigationRecords.h"
-#include "app/Common/Utilities/StoreLinks.h"
-#include "app/Common/Views/LeftMenuView.h"
-#include "app/Common/Views/RightMenuView.h"
+#include "app/core/shell/StoreLinks.h"
+#include "app/core/shell/StoreNavigationRecords.h"
+#include "app/ui/shell/LeftMenuView.h"
+#include "app/ui/shell/RightMenuView.h"
 
 namespace {
 

@@ -12,16 +12,13 @@
 
 #include <memory>
 
-#include "app/AppDelegate.h"
-#include "app/Common/Models/AppDelegateState.h"
-#include "app/Common/Models/QRNModel.h"
-#include "app/Common/Models/VelmoraDataList.h"
-#include "app/Common/Services/ShelfFileImporter.h"
-#include "app/Common/Services/ShelfStorage.h"
-#include "app/Common/Utilities/AccountServices.h"
-#include "app/Common/Utilities/IAlerts.h"
-#include "app/Common/Utilities/PrintabilityCheck.h"
-#include "app/Common/ViewControllers/AppWindowController.h"
+#include "app/adapters/system/QTimerScheduler.h"
+#include "app/core/shelf/PrintabilityCheck.h"
+#include "app/core/shelf/ShelfFileImporter.h"
+#include "app/ui/shell/AppWindowController.h"
+#include "bench/app_bench_support.h"
+#include "tests/app/fakes/fake_account.h"
+#include "tests/app/fakes/fake_shelf_repository.h"
 
 namespace {
 
@@ -29,37 +26,20 @@ constexpr int kModels = 1000;
 constexpr int kFiles = 100;
 constexpr qint64 kFileBytes = 5 * 1024 * 1024;
 
-class FirstAnswerAlerts : public IAlerts {
- public:
-  AlertAnswer runModal(const AlertRequest&) override { return {}; }
-  std::optional<QString> askForName(const AlertRequest&, const QString&) override { return std::nullopt; }
-};
-
+// The application wired as the program does, before the launch: the
+// first-use help was seen, so the window opens as on later launches.
 struct WindowContext {
-  WindowContext() : settings(folder.path()) {
-    // The first-use help was seen: the window opens as on later launches.
-    settings.saveVelmoraData(true, QLatin1String(VelmoraKeys::kFirstShelfProgressHelp));
+  WindowContext() : app(QString(), scheduler, std::chrono::milliseconds(0)) {
+    app.settings.saveVelmoraData(true, QLatin1String(VelmoraKeys::kFirstShelfProgressHelp));
   }
-  AppWindowServices services() {
-    AppWindowServices s;
-    s.state = &state;
-    s.settings = &settings;
-    s.alerts = &alerts;
-    s.account = &account;
-    s.applicationVersion = QStringLiteral("1.0");
-    return s;
-  }
-  QTemporaryDir folder;
-  VelmoraDataList settings;
-  AppDelegateState state;
-  FirstAnswerAlerts alerts;
-  LoggedOutAccountServices account;
+  QTimerScheduler scheduler;
+  BenchApp app;
 };
 
 void BM_BuildMainWindow(benchmark::State& state) {
   WindowContext context;
   for (auto _ : state) {
-    auto controller = std::make_unique<AppWindowController>(context.services());
+    auto controller = std::make_unique<AppWindowController>(*context.app.delegate, context.app.pages);
     controller->showWindow();
     QApplication::processEvents();
     state.PauseTiming();
@@ -72,15 +52,16 @@ BENCHMARK(BM_BuildMainWindow)->Unit(benchmark::kMillisecond)->Iterations(20)->Re
 
 void BM_SwitchTab(benchmark::State& state) {
   WindowContext context;
-  AppWindowController controller(context.services());
+  AppWindowController controller(*context.app.delegate, context.app.pages);
+  Navigation& navigation = context.app.delegate->navigation();
   controller.showWindow();
   QApplication::processEvents();
   int turn = 0;
   for (auto _ : state) {
     switch (turn++ % 3) {
-      case 0: controller.designClicked(); break;
-      case 1: controller.shopTabClicked(); break;
-      default: controller.shelfTabClicked(); break;
+      case 0: navigation.designClicked(); break;
+      case 1: navigation.shopTabClicked(); break;
+      default: navigation.shelfTabClicked(); break;
     }
     // Until the new tab is laid out and drawn.
     QApplication::processEvents();
@@ -126,14 +107,19 @@ QTemporaryDir& sourceFolder() {
 void BM_OpenFilesOntoShelf(benchmark::State& state) {
   const QStringList& files = sourceFiles(sourceFolder().path());
   FirstAnswerAlerts alerts;
-  LoggedOutAccountServices account;
+  FakeAccount account;
   for (auto _ : state) {
     state.PauseTiming();
     QTemporaryDir support;
-    InMemoryShelfStorage storage;
+    FakeShelfRepository storage;
     ShelfFileImporter importer({support.path(), &storage, &alerts, nullptr, &account});
     state.ResumeTiming();
-    for (const QString& file : files) benchmark::DoNotOptimize(importer.addLocalFileToShelf(file, true));
+    // Models are added at once (only a print file waits for its header).
+    int added = 0;
+    for (const QString& file : files) {
+      importer.addLocalFileToShelf(file, true, nullptr, [&added](const ShelfAddResult&) { ++added; });
+    }
+    benchmark::DoNotOptimize(added);
     state.PauseTiming();
     support.remove();
     state.ResumeTiming();

@@ -31,8 +31,8 @@
 #include "korvoit/zsliceNT/planar_polygon.h"
 #include "korvoit/zsliceNT/poly_boolean.h"
 #include "korvoit/zsliceNT/polylist.h"
-#include "korvoit/zsliceNT/userinfo.h"
 #include "korvoit/zsliceNT/slicer_state.h"
+#include "korvoit/zsliceNT/userinfo.h"
 
 
 namespace {

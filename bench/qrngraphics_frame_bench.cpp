@@ -9,8 +9,8 @@
 //
 //   qrngraphics_frame_bench [frames [triangles...]]   (LP_NUM_THREADS defaults to 2)
 
-#include "platform/QRNGraphics/QRNGraphicsManager.h"
 #include "platform/QRNGraphics/QRNGMath.h"
+#include "platform/QRNGraphics/QRNGraphicsManager.h"
 #include "platform/QRNGraphics/QRNGraphicsUtilities.h"
 #include "tests/platform/QRNGraphics/egl_context.h"
 #include "tests/platform/QRNGraphics/qrng_fakes.h"

@@ -38,6 +38,9 @@ class IQRNConnectivity {
                               const QRNConnectionState& state) = 0;
   virtual std::vector<QRNTCPConnectionHandle> GetTCPConnectionList() = 0;
   virtual void DiscoveredDevice(std::string hardwareId) = 0;
+  // Ends discovery and closes every connection, waiting for every thread of
+  // both; later requests do nothing. Later calls do nothing.
+  virtual void Shutdown() {}
 };
 
 }  // namespace VarEze

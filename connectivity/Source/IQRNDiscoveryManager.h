@@ -24,6 +24,9 @@ class IQRNDiscoveryManager {
   virtual void StopDiscovery() = 0;
   virtual void Start() = 0;
   virtual void Stop() = 0;
+  // Ends the current run and waits for every thread of every run; later
+  // discovery requests are refused. Later calls do nothing.
+  virtual void Shutdown() {}
   virtual int IsRunning() = 0;
   virtual std::vector<std::string> GetEndPointAddresses() = 0;
   virtual void SendMessageToHost(std::string message, std::string host, std::uint16_t port) = 0;

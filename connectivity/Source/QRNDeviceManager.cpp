@@ -9,6 +9,7 @@
 #include "connectivity/Source/QRNKorvoProPrinter.h"
 #include "connectivity/Source/QRNLogger.h"
 #include "connectivity/Source/QRNNetworkConnectivity.h"
+#include "connectivity/Source/QRNPrinter.h"
 #include "connectivity/Source/QRNSubjects.h"
 #include "connectivity/Source/QRNVerdaloPrinter.h"
 #include "connectivity/Source/QRNZanthorFamilyPrinter.h"
@@ -192,6 +193,18 @@ std::vector<QRNTCPConnectionHandle> QRNDeviceManager::GetAddressOfConnectedDevic
   std::erase_if(connections,
                 [](const QRNTCPConnectionHandle& handle) { return handle.isConnected == 0; });
   return connections;
+}
+
+void QRNDeviceManager::EndFileTransfers() {
+  std::vector<std::shared_ptr<IQRNDevice>> printers;
+  {
+    const std::lock_guard<std::mutex> guard(tableLock_);
+    for (const QRNDeviceRecord& row : deviceTable_) printers.push_back(row.device);
+  }
+  // Without the lock: a transfer's thread may need the table while it ends.
+  for (const std::shared_ptr<IQRNDevice>& printer : printers) {
+    if (auto* withSessions = dynamic_cast<QRNPrinter*>(printer.get())) withSessions->DestroyFileTransferSession();
+  }
 }
 
 void QRNDeviceManager::ClearDeviceTable() {

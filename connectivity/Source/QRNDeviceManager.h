@@ -93,6 +93,9 @@ class QRNDeviceManager {
   std::vector<QRNTCPConnectionHandle> GetAddressOfConnectedDevices();
   // Closes every connection to every printer of the table, then empties it.
   void ClearDeviceTable();
+  // Ends the file transfer of every printer of the table, waiting for its
+  // thread; the printers stay.
+  void EndFileTransfers();
 
  private:
   std::mutex tableLock_;

@@ -3,6 +3,8 @@
 #include "connectivity/Source/QRNFileTransferEvents.h"
 #include "connectivity/Source/QRNLogger.h"
 
+#include <pthread.h>
+
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
@@ -178,6 +180,7 @@ void QRNFileGetOperationUsingBoost::Start() {
   if (thread_.joinable()) return;
   std::shared_ptr<Shared> shared = shared_;
   thread_ = std::thread([shared] { shared->Run(); });
+  pthread_setname_np(thread_.native_handle(), kQRNFileGetThreadName);
 }
 
 void QRNFileGetOperationUsingBoost::Abort() {

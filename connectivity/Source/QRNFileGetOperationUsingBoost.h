@@ -15,6 +15,8 @@
 
 namespace VarEze {
 
+inline constexpr char kQRNFileGetThreadName[] = "qrn-file-get";
+
 class QRNFileGetOperationUsingBoost final : public IQRNFileTransferOperation {
  public:
   QRNFileGetOperationUsingBoost(std::string filePath, std::uint64_t fileLength,

@@ -74,6 +74,11 @@ void QRNNetworkConnectivity::StopDiscovery() {
   if (discovery_ != nullptr) discovery_->StopDiscovery();
 }
 
+void QRNNetworkConnectivity::Shutdown() {
+  if (discovery_ != nullptr) discovery_->Shutdown();
+  if (communication_ != nullptr) communication_->Shutdown();
+}
+
 int QRNNetworkConnectivity::GetConnectionInstance(const QRNConnectionType& type,
                                                   const QRNConnectionPurpose& purpose,
                                                   const std::string& address,

@@ -42,6 +42,7 @@ class QRNNetworkConnectivity final : public IQRNConnectivity {
                       const QRNConnectionState& state) override;
   std::vector<QRNTCPConnectionHandle> GetTCPConnectionList() override;
   void DiscoveredDevice(std::string hardwareId) override;
+  void Shutdown() override;
 
  private:
   const QRNAPILibrary library_;

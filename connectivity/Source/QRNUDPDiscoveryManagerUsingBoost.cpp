@@ -11,6 +11,8 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/post.hpp>
 
+#include <pthread.h>
+
 #include <cstdlib>
 #include <exception>
 #include <set>
@@ -53,7 +55,9 @@ QRNUDPDiscoveryManagerUsingBoost::QRNUDPDiscoveryManagerUsingBoost(QRNDiscoveryS
       clock_(settings_.clock != nullptr ? settings_.clock : QRNSystemTimerClock()),
       events_(events) {}
 
-QRNUDPDiscoveryManagerUsingBoost::~QRNUDPDiscoveryManagerUsingBoost() {
+QRNUDPDiscoveryManagerUsingBoost::~QRNUDPDiscoveryManagerUsingBoost() { Shutdown(); }
+
+void QRNUDPDiscoveryManagerUsingBoost::Shutdown() {
   std::vector<std::shared_ptr<Run>> runs;
   std::vector<Timer> timers;
   {
@@ -118,6 +122,10 @@ void QRNUDPDiscoveryManagerUsingBoost::StartDiscovery(const std::string& address
   bool start = false;
   {
     const std::lock_guard<std::mutex> guard(lock_);
+    if (shuttingDown_) {
+      DiscoveryLog(LogLevel::Warning, "Discovery has been shut down; no request is sent.");
+      return;
+    }
     if (running_ == 0 && startPending_ == 0) {
       startPending_ = 1;
       start = true;
@@ -162,6 +170,7 @@ void QRNUDPDiscoveryManagerUsingBoost::Start() {
     Run* raw = run.get();
     asio::post(raw->io, [this, raw] { EnumerateInterfaces(raw); });
     raw->thread = std::thread([this, raw] { RunIoThread(raw); });
+    pthread_setname_np(raw->thread.native_handle(), kQRNDiscoveryThreadName);
     current_ = std::move(run);
 
     auto done = std::make_shared<std::atomic<bool>>(false);
@@ -170,6 +179,7 @@ void QRNUDPDiscoveryManagerUsingBoost::Start() {
                          RunTimer(id, deadline, done);
                        }),
                        done});
+    pthread_setname_np(timers_.back().thread.native_handle(), kQRNDiscoveryTimerThreadName);
   }
   for (Timer& timer : finishedTimers) timer.thread.join();
   JoinRuns(finished);

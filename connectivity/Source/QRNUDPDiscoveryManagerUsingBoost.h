@@ -34,6 +34,11 @@
 
 namespace VarEze {
 
+// The names a run's two threads carry, so that a process's threads can be
+// told apart.
+inline constexpr char kQRNDiscoveryThreadName[] = "qrn-discovery";
+inline constexpr char kQRNDiscoveryTimerThreadName[] = "qrn-disc-timer";
+
 class QRNUDPDiscoveryManagerUsingBoost final : public IQRNDiscoveryManager {
  public:
   static constexpr const char* LOG_TAG = "QRNUDPDiscoveryManagerUsingBoost";
@@ -50,6 +55,7 @@ class QRNUDPDiscoveryManagerUsingBoost final : public IQRNDiscoveryManager {
   void StopDiscovery() override;
   void Start() override;
   void Stop() override;
+  void Shutdown() override;
   int IsRunning() override;
   std::vector<std::string> GetEndPointAddresses() override;
   void SendMessageToHost(std::string message, std::string host, std::uint16_t port) override;

@@ -5,6 +5,8 @@
 #include "connectivity/Source/QRNConnectivityManager.h"
 #include "connectivity/Source/QRNDeviceManager.h"
 #include "connectivity/Source/QRNFilePutOperationUsingBoost.h"
+#include "connectivity/Source/QRNLogger.h"
+#include "connectivity/Source/QRNNetworkConnectivity.h"
 #include "connectivity/Source/QRNVarEze_Impl.h"
 
 namespace VarEze {
@@ -41,6 +43,14 @@ QRNVarEzeManager::QRNVarEzeManager(LogLevel level)
     : impl_(std::make_unique<QRNVarEze_Impl>(level)) {}
 
 QRNVarEzeManager::~QRNVarEzeManager() = default;
+
+void QRNVarEzeManager::ShutdownArchitecture() {
+  QRNLogger::LogToConsole(LogLevel::Info, className_, "Shutting the library down.");
+  // Transfers first: their threads send through the pool.
+  QRNDeviceManager::GetInstance()->EndFileTransfers();
+  Network()->Shutdown();
+  QRNLogger::LogToConsole(LogLevel::Info, className_, "The library is shut down.");
+}
 
 QRNConnectivityManager* QRNVarEzeManager::GetConnectivityManagerInstance() {
   return QRNConnectivityManager::GetInstance();

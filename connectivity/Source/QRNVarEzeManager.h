@@ -3,7 +3,7 @@
 // whenever it needs the library) and reaches the library's managers through
 // the facade. The first initialisation creates them, and with them the
 // library's permanent threads (the pool thread and the keep-alive thread);
-// the library is never shut down, its threads end with the process.
+// ShutdownArchitecture ends them when the application ends.
 //
 // Any thread may initialise: the first test is made without a lock, the
 // creation under the facade's lock, and the instance counter, written last,
@@ -33,6 +33,14 @@ class QRNVarEzeManager {
   // Deletes the facade object; the managers and their threads stay, and the
   // next initialisation makes a new facade over them.
   static void Destroy();
+
+  // Ends the library's work in order and waits for every one of its
+  // threads: discovery stopped, the file transfers ended, the connections
+  // closed, the pool and keep-alive threads joined. Notifications raised on
+  // the way still go out. Afterwards no discovery starts and no connection
+  // is made; the managers stay for callers that still read them. Not to be
+  // called on a library thread.
+  void ShutdownArchitecture();
 
   QRNVarEzeManager(const QRNVarEzeManager&) = delete;
   QRNVarEzeManager& operator=(const QRNVarEzeManager&) = delete;

@@ -35,9 +35,19 @@ QRNVarEzeManager* Library(int level) {
   return QRNVarEzeManager::InitializeVarEzeArchitecture(static_cast<LogLevel>(level));
 }
 
+// Whether commands may still reach the library; a command after Shutdown()
+// is logged and dropped.
+bool Running(const char* command) {
+  if (!QRNBridgeState::Get().shutDown.load()) return true;
+  QRNLogger::LogToConsole(LogLevel::Warning, kForwardersTag,
+                          std::string(command) + ": the library has been shut down; nothing is sent.");
+  return false;
+}
+
 // Every command runs in a command scope: what the library raises on this
 // thread meanwhile reaches the observers from the bridge's delivery thread.
 void Run(int level, Execute execute, void* record) {
+  if (!Running("Printer command")) return;
   const QRNBridgeDelivery::CommandScope command;
   (Library(level)->GetCommandManagerInstance()->*execute)(record);
 }
@@ -74,6 +84,7 @@ void QRNBridgeVarEzeWrapper::ExecuteDeviceDisconnectCmd(int deviceIndex) {
 }
 
 void QRNBridgeVarEzeWrapper::ExecuteDisconnectAllConnectionCmd() {
+  if (!Running("ExecuteDisconnectAllConnectionCmd")) return;
   const QRNBridgeDelivery::CommandScope command;
   Library(mLogLevel)->GetCommandManagerInstance()->ExecuteDisconnectAllConnectionsCommand();
 }

@@ -21,18 +21,32 @@ QRNBridgeDelivery::CommandScope::~CommandScope() { --commandDepth; }
 
 bool QRNBridgeDelivery::OnCommandThread() { return commandDepth > 0; }
 
-QRNBridgeDelivery::~QRNBridgeDelivery() {
+QRNBridgeDelivery::~QRNBridgeDelivery() { Stop(); }
+
+void QRNBridgeDelivery::Stop() {
+  std::thread running;
   {
     const std::lock_guard<std::mutex> guard(lock_);
     stopping_ = true;
+    stopped_ = true;
+    if (thread_.joinable() && thread_.get_id() == std::this_thread::get_id()) {
+      DeliveryLog("Stop was called from a delivery; the delivery thread ends on its own.");
+      thread_.detach();
+      return;
+    }
+    running = std::move(thread_);
   }
   changed_.notify_all();
-  if (thread_.joinable()) thread_.join();
+  if (running.joinable()) running.join();
 }
 
 void QRNBridgeDelivery::Post(std::function<void()> delivery) {
   {
     const std::lock_guard<std::mutex> guard(lock_);
+    if (stopped_) {
+      DeliveryLog("An event raised after the bridge was shut down is not delivered.");
+      return;
+    }
     queue_.push_back(std::move(delivery));
     if (!thread_.joinable()) {
       thread_ = std::thread([this] { Run(); });

@@ -20,7 +20,7 @@ class QRNBridgeDelivery {
   QRNBridgeDelivery() = default;
   QRNBridgeDelivery(const QRNBridgeDelivery&) = delete;
   QRNBridgeDelivery& operator=(const QRNBridgeDelivery&) = delete;
-  // Lets the thread finish what is queued, then waits for it.
+  // Stops the thread (see Stop).
   ~QRNBridgeDelivery();
 
   // Marks the calling thread as giving a command while it lives (nested
@@ -35,11 +35,15 @@ class QRNBridgeDelivery {
   // Whether the calling thread is giving a command.
   static bool OnCommandThread();
 
-  // Queues one delivery; the thread starts with the first.
+  // Queues one delivery; the thread starts with the first. After Stop a
+  // delivery is logged and dropped.
   void Post(std::function<void()> delivery);
   // Waits until everything queued before the call has been delivered. Not
   // from a delivery itself.
   void Flush();
+  // Lets the thread deliver what is queued, then joins it; later calls do
+  // nothing. Not from a delivery itself (that one is not joined).
+  void Stop();
 
  private:
   void Run();
@@ -49,5 +53,7 @@ class QRNBridgeDelivery {
   std::deque<std::function<void()>> queue_;
   bool delivering_ = false;
   bool stopping_ = false;
+  // Stop has run: nothing more is queued.
+  bool stopped_ = false;
   std::thread thread_;
 };

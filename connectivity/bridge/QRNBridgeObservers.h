@@ -6,8 +6,9 @@
 // user-interface work to its own main thread and returns promptly, since the
 // library thread waits for it.
 //
-// Registered observers are never removed: they must live as long as the
-// process (or, in tests, until the lists are reset).
+// An observer must live until it is detached (QRNBridgeVarEzeWrapper's
+// Detach*Observer, which waits for the calls still running on it) or the
+// bridge is shut down.
 #pragma once
 
 #include "connectivity/bridge/QRNBridgePayloads.h"

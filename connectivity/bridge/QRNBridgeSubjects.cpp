@@ -36,10 +36,8 @@ bool DeliveredLater(void (*notify)(void*), const void* payload) {
 void NotifyStateChanged(void* payload,
                         void (QRNBridgeDeviceStateChangeObserver::*method)(const int*)) {
   const auto* index = static_cast<const int*>(payload);
-  for (QRNBridgeDeviceStateChangeObserver* observer :
-       QRNBridgeState::Get().observersStateChanged.Snapshot()) {
-    (observer->*method)(index);
-  }
+  QRNBridgeState::Get().observersStateChanged.ForEach(
+      [&](QRNBridgeDeviceStateChangeObserver* observer) { (observer->*method)(index); });
 }
 
 }  // namespace
@@ -70,9 +68,19 @@ void QRNBridgeDeviceDiscoveredSubject::registerDeviceDiscoveryObserver(
   SubjectTrace(kDiscoveredTag, "registerDeviceDiscoveryObserver ..end");
 }
 
+void QRNBridgeDeviceDiscoveredSubject::unregisterDeviceDiscoveryObserver(
+    QRNBridgeDeviceDiscoveryObserver* observer) {
+  if (observer != nullptr) QRNBridgeState::Get().observersDiscovery.Remove(observer);
+}
+
 void QRNBridgeVitalParametersSubject::RegisterVitalParametersObservers(
     QRNBridgeVitalParametersObserver* observer) {
   if (observer != nullptr) QRNBridgeState::Get().observersVitalParams.Append(observer);
+}
+
+void QRNBridgeVitalParametersSubject::UnregisterVitalParametersObservers(
+    QRNBridgeVitalParametersObserver* observer) {
+  if (observer != nullptr) QRNBridgeState::Get().observersVitalParams.Remove(observer);
 }
 
 void QRNBridgeDeviceStateChangedSubject::registerDeviceStateChangeObserver(
@@ -80,19 +88,29 @@ void QRNBridgeDeviceStateChangedSubject::registerDeviceStateChangeObserver(
   if (observer != nullptr) QRNBridgeState::Get().observersStateChanged.Append(observer);
 }
 
+void QRNBridgeDeviceStateChangedSubject::unregisterDeviceStateChangeObserver(
+    QRNBridgeDeviceStateChangeObserver* observer) {
+  if (observer != nullptr) QRNBridgeState::Get().observersStateChanged.Remove(observer);
+}
+
 void QRNBridgeErrorNotificationSubject::registerErrorNotificationObserver(
     QRNBridgeErrorNotificationObserver* observer) {
   if (observer != nullptr) QRNBridgeState::Get().observersErrorNotification.Append(observer);
+}
+
+void QRNBridgeErrorNotificationSubject::unregisterErrorNotificationObserver(
+    QRNBridgeErrorNotificationObserver* observer) {
+  if (observer != nullptr) QRNBridgeState::Get().observersErrorNotification.Remove(observer);
 }
 
 void NotifyDeviceDiscovered(void* payload) {
   if (payload != nullptr && DeliveredLater<int>(&NotifyDeviceDiscovered, payload)) return;
   SubjectTrace(kDiscoveredTag, "NotifyDeviceDiscovered ..begin");
   const auto* index = static_cast<const int*>(payload);
-  for (QRNBridgeDeviceDiscoveryObserver* observer : QRNBridgeState::Get().observersDiscovery.Snapshot()) {
+  QRNBridgeState::Get().observersDiscovery.ForEach([&](QRNBridgeDeviceDiscoveryObserver* observer) {
     SubjectTrace(kDiscoveredTag, "NotifyDeviceDiscovered ..Observer Device Callback Made.");
     observer->deviceDiscoveredCallBack(index);
-  }
+  });
   SubjectTrace(kDiscoveredTag, "NotifyDeviceDiscovered ..End");
 }
 
@@ -106,9 +124,8 @@ void NotifyVitalParameters(void* payload) {
     state.transferring.erase(event.deviceIndex);
   }
   const QRNBridgeCmdIdentifier identifier{event.eventCode, event.deviceIndex};
-  for (QRNBridgeVitalParametersObserver* observer : state.observersVitalParams.Snapshot()) {
-    observer->UpdateActionVitalParametersObserver(identifier);
-  }
+  state.observersVitalParams.ForEach(
+      [&](QRNBridgeVitalParametersObserver* observer) { observer->UpdateActionVitalParametersObserver(identifier); });
 }
 
 void NotifyConnected(void* payload) {
@@ -130,13 +147,12 @@ void NotifyError(void* payload) {
   if (payload == nullptr) return;
   if (DeliveredLater<VarEze::QRNErrorResponse>(&NotifyError, payload)) return;
   const auto& error = *static_cast<const VarEze::QRNErrorResponse*>(payload);
-  for (QRNBridgeErrorNotificationObserver* observer :
-       QRNBridgeState::Get().observersErrorNotification.Snapshot()) {
+  QRNBridgeState::Get().observersErrorNotification.ForEach([&](QRNBridgeErrorNotificationObserver* observer) {
     // A response of its own for each observer.
     const QRNBridgeErrorResponse response(
         error.deviceIndex, static_cast<int>(error.method),
         QRNBridgeMsgErrorPayload(error.errorPayload.errorCode,
                                  QRNBridgeUtf8OrEmpty(error.errorPayload.errorMessage)));
     observer->UpdateActionErrorNotificationObserver(response);
-  }
+  });
 }

@@ -97,3 +97,40 @@ void QRNBridgeVarEzeWrapper::AttachErrorNotificationObserver(QRNBridgeErrorNotif
   WrapperTrace("AttachErrorNotificationObserver ..begin");
   deviceErrorNotSubject.registerErrorNotificationObserver(observer);
 }
+
+void QRNBridgeVarEzeWrapper::DetachDeviceDiscoveryObserver(QRNBridgeDeviceDiscoveryObserver* observer) {
+  WrapperTrace("DetachDeviceDiscoveryObserver ..begin");
+  deviceDiscoverySubject.unregisterDeviceDiscoveryObserver(observer);
+}
+
+void QRNBridgeVarEzeWrapper::DetachVitalParametersObserver(QRNBridgeVitalParametersObserver* observer) {
+  WrapperTrace("DetachVitalParametersObserver ..begin");
+  deviceVitalParamsSubject.UnregisterVitalParametersObservers(observer);
+}
+
+void QRNBridgeVarEzeWrapper::DetachDeviceConnectionStatusObserver(QRNBridgeDeviceStateChangeObserver* observer) {
+  WrapperTrace("DetachDeviceConnectionStatusObserver ..begin");
+  deviceStateChangedSubject.unregisterDeviceStateChangeObserver(observer);
+}
+
+void QRNBridgeVarEzeWrapper::DetachErrorNotificationObserver(QRNBridgeErrorNotificationObserver* observer) {
+  WrapperTrace("DetachErrorNotificationObserver ..begin");
+  deviceErrorNotSubject.unregisterErrorNotificationObserver(observer);
+}
+
+void QRNBridgeVarEzeWrapper::Shutdown() {
+  if (QRNBridgeState::Get().shutDown.exchange(true)) return;
+  QRNLogger::LogToConsole(LogLevel::Info, kWrapperTag, "Shutdown ..begin");
+  {
+    // Like a command: what the library raises on this thread on the way
+    // (a printer's disconnect) goes to the delivery thread.
+    const QRNBridgeDelivery::CommandScope command;
+    QRNVarEzeManager::InitializeVarEzeArchitecture(static_cast<LogLevel>(mLogLevel))->ShutdownArchitecture();
+  }
+  // The library's threads are joined; what they and this thread raised has
+  // been queued, so the delivery thread delivers it and ends.
+  QRNBridgeState::Get().delivery.Stop();
+  QRNLogger::LogToConsole(LogLevel::Info, kWrapperTag, "Shutdown ..End");
+}
+
+bool QRNBridgeVarEzeWrapper::IsShutDown() const { return QRNBridgeState::Get().shutDown.load(); }

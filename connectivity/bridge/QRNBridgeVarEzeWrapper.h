@@ -7,6 +7,10 @@
 // status code on the vital-parameters path or as an error notification.
 // They may be called on any thread; the print-file operations block their
 // caller until the file is written or read.
+//
+// The application ends the library in order with Shutdown() before it
+// destroys anything its observers use; it may also detach an observer
+// earlier, after which that observer is called no more.
 #pragma once
 
 #include "connectivity/bridge/QRNBridgeObservers.h"
@@ -35,6 +39,22 @@ class QRNBridgeVarEzeWrapper {
   void AttachVitalParametersObserver(QRNBridgeVitalParametersObserver* observer);
   void AttachDeviceConnectionStatusObserver(QRNBridgeDeviceStateChangeObserver* observer);
   void AttachErrorNotificationObserver(QRNBridgeErrorNotificationObserver* observer);
+  // Each removes the observer and returns once no notification may still be
+  // calling it (unless it is removed from inside one of its own calls).
+  void DetachDeviceDiscoveryObserver(QRNBridgeDeviceDiscoveryObserver* observer);
+  void DetachVitalParametersObserver(QRNBridgeVitalParametersObserver* observer);
+  void DetachDeviceConnectionStatusObserver(QRNBridgeDeviceStateChangeObserver* observer);
+  void DetachErrorNotificationObserver(QRNBridgeErrorNotificationObserver* observer);
+
+  // Ends the library's work in order: discovery stopped, every file
+  // transfer ended, every connection closed, and every thread of the
+  // library joined, the bridge's delivery thread last. Events raised on
+  // the way still reach the observers before it returns.
+  // Afterwards commands do nothing (they are logged); the print-file
+  // operations still work. Later calls do nothing. Not to be called from an
+  // observer.
+  void Shutdown();
+  bool IsShutDown() const;
 
   // Printer commands.
   void StartDeviceDiscovery();

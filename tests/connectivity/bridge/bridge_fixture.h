@@ -42,6 +42,12 @@ class BridgeTest : public command_fixture::CommandTest {
   void TearDown() override {
     CommandTest::TearDown();
     for (auto& simulator : simulators_) simulator->Stop();
+    // Detached, not only forgotten: a library thread may still be calling
+    // the recorder, which goes with the test.
+    bridge_->DetachDeviceDiscoveryObserver(&app_);
+    bridge_->DetachVitalParametersObserver(&app_);
+    bridge_->DetachDeviceConnectionStatusObserver(&app_);
+    bridge_->DetachErrorNotificationObserver(&app_);
     QRNBridgeState::Get().Reset();
   }
 

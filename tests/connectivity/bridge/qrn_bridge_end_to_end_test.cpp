@@ -83,6 +83,8 @@ TEST_F(QRNBridgeEndToEndTest, DiscoveryConnectionPropertiesAndErrorsReachTheAppl
     EXPECT_EQ(error.errorDetails.errorCode, printer_sim::kErrorNoBuild);
     EXPECT_EQ(error.errorDetails.errorMessage, "not printing");
   }
+  // Before it goes: a notification may still be running on it.
+  Bridge().DetachErrorNotificationObserver(&secondErrorObserver);
 }
 
 // The library reports a disconnect at once, on the thread that closes the

@@ -1,9 +1,0 @@
-// Errors shown to the user as modal alerts.
-#pragma once
-
-#include "app/Common/Utilities/AppAlerts.h"
-
-class MessageBoxAlerts : public AppAlerts {
- public:
-  void presentError(const AppError& error) override;
-};

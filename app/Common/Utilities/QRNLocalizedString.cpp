@@ -1,5 +1,0 @@
-#include "app/Common/Utilities/QRNLocalizedString.h"
-
-#include <QCoreApplication>
-
-QString localizedString(const char* key) { return QCoreApplication::translate("Localizable", key); }

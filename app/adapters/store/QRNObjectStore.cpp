@@ -1,0 +1,281 @@
+#include "app/adapters/store/QRNObjectStore.h"
+
+#include <QDateTime>
+#include <QFile>
+
+#include <algorithm>
+
+namespace {
+
+// How long a statement waits for another connection's lock.
+constexpr int kBusyTimeoutMs = 2000;
+// Every SQLite database file starts with these 16 bytes.
+const QByteArray kSqliteHeader("SQLite format 3\0", 16);
+
+struct StatementDeleter {
+  void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
+
+void setMessage(QString* message, const QString& text) {
+  if (message) *message = text;
+}
+
+bool isUnusable(int code) {
+  const int primary = code & 0xff;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+bool bind(sqlite3_stmt* statement, const QVariantList& parameters) {
+  for (int i = 0; i < parameters.size(); ++i) {
+    const QVariant& value = parameters[i];
+    const int index = i + 1;
+    int rc = SQLITE_OK;
+    if (!value.isValid() || value.isNull()) {
+      rc = sqlite3_bind_null(statement, index);
+    } else {
+      switch (value.typeId()) {
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::Long:
+          rc = sqlite3_bind_int64(statement, index, value.toLongLong());
+          break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+          rc = sqlite3_bind_double(statement, index, value.toDouble());
+          break;
+        case QMetaType::QByteArray: {
+          const QByteArray bytes = value.toByteArray();
+          rc = sqlite3_bind_blob64(statement, index, bytes.constData(),
+                                   static_cast<sqlite3_uint64>(bytes.size()), SQLITE_TRANSIENT);
+          break;
+        }
+        default: {
+          const QByteArray text = value.toString().toUtf8();
+          rc = sqlite3_bind_text64(statement, index, text.constData(),
+                                   static_cast<sqlite3_uint64>(text.size()), SQLITE_TRANSIENT,
+                                   SQLITE_UTF8);
+          break;
+        }
+      }
+    }
+    if (rc != SQLITE_OK) return false;
+  }
+  return true;
+}
+
+QVariant column(sqlite3_stmt* statement, int index) {
+  switch (sqlite3_column_type(statement, index)) {
+    case SQLITE_INTEGER: return QVariant(static_cast<qint64>(sqlite3_column_int64(statement, index)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(statement, index));
+    case SQLITE_TEXT:
+      return QVariant(QString::fromUtf8(
+          reinterpret_cast<const char*>(sqlite3_column_text(statement, index)),
+          sqlite3_column_bytes(statement, index)));
+    case SQLITE_BLOB:
+      return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(statement, index)),
+                                 sqlite3_column_bytes(statement, index)));
+    default: return QVariant();
+  }
+}
+
+}  // namespace
+
+QRNObjectStore::QRNObjectStore(QString path, std::vector<QRNStoreMigration> migrations)
+    : path_(std::move(path)), migrations_(std::move(migrations)) {
+  std::sort(migrations_.begin(), migrations_.end(),
+            [](const QRNStoreMigration& a, const QRNStoreMigration& b) { return a.version < b.version; });
+}
+
+QRNObjectStore::~QRNObjectStore() { close(); }
+
+void QRNObjectStore::close() {
+  if (!db_) return;
+  if (inTransaction_) rollback();
+  sqlite3_close_v2(db_);
+  db_ = nullptr;
+}
+
+QString QRNObjectStore::lastError() const {
+  return db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("no store open");
+}
+
+bool QRNObjectStore::exec(const char* sql, QString* message) {
+  char* error = nullptr;
+  if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) == SQLITE_OK) return true;
+  setMessage(message, QString::fromUtf8(error ? error : "unknown error"));
+  sqlite3_free(error);
+  return false;
+}
+
+int QRNObjectStore::schemaVersion() const {
+  if (!db_) return -1;
+  sqlite3_stmt* raw = nullptr;
+  if (sqlite3_prepare_v2(db_, "PRAGMA user_version", -1, &raw, nullptr) != SQLITE_OK) return -1;
+  Statement statement(raw);
+  return sqlite3_step(raw) == SQLITE_ROW ? sqlite3_column_int(raw, 0) : -1;
+}
+
+QRNObjectStore::OpenStatus QRNObjectStore::open(QString* message) {
+  close();
+  // Something else at the store's name is told by its first bytes, before
+  // SQLite opens it: SQLite would drop a write-ahead log it cannot use.
+  {
+    QFile existing(path_);
+    if (existing.open(QIODevice::ReadOnly) && existing.size() > 0 &&
+        existing.read(kSqliteHeader.size()) != kSqliteHeader) {
+      setMessage(message, QStringLiteral("\"%1\" is not a store file").arg(path_));
+      return OpenStatus::Unusable;
+    }
+  }
+  const QByteArray file = QFile::encodeName(path_);
+  int rc = sqlite3_open_v2(file.constData(), &db_,
+                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+  if (rc != SQLITE_OK) {
+    setMessage(message, lastError());
+    close();
+    return isUnusable(rc) ? OpenStatus::Unusable : OpenStatus::Failed;
+  }
+  sqlite3_extended_result_codes(db_, 1);
+  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+
+  // The first read of the file tells a store from something else.
+  sqlite3_stmt* raw = nullptr;
+  rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &raw, nullptr);
+  if (rc == SQLITE_OK) {
+    Statement check(raw);
+    rc = sqlite3_step(raw);
+    if (rc == SQLITE_ROW) {
+      const char* result = reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
+      if (!result || std::string(result) != "ok") {
+        setMessage(message, QStringLiteral("the store is damaged: %1").arg(QString::fromUtf8(result ? result : "")));
+        close();
+        return OpenStatus::Unusable;
+      }
+      rc = SQLITE_OK;
+    }
+  }
+  if (rc != SQLITE_OK && rc != SQLITE_DONE) {
+    setMessage(message, lastError());
+    close();
+    return isUnusable(rc) ? OpenStatus::Unusable : OpenStatus::Failed;
+  }
+  QString error;
+  if (!exec("PRAGMA journal_mode=WAL", &error)) {
+    setMessage(message, error);
+    close();
+    return OpenStatus::Failed;
+  }
+
+  const int newest = migrations_.empty() ? 0 : migrations_.back().version;
+  const int version = schemaVersion();
+  if (version > newest) {
+    setMessage(message, QStringLiteral("the store's schema version %1 is newer than this program's %2")
+                            .arg(version)
+                            .arg(newest));
+    close();
+    return OpenStatus::Unusable;
+  }
+  for (const QRNStoreMigration& migration : migrations_) {
+    if (migration.version <= version) continue;
+    const QByteArray sql = migration.sql.toUtf8() +
+                           QByteArray("; PRAGMA user_version = ") + QByteArray::number(migration.version);
+    if (!exec("BEGIN", &error) || !exec(sql.constData(), &error) || !exec("COMMIT", &error)) {
+      exec("ROLLBACK", nullptr);
+      const int code = sqlite3_extended_errcode(db_);
+      setMessage(message, QStringLiteral("cannot migrate the store to version %1: %2")
+                              .arg(migration.version)
+                              .arg(error));
+      close();
+      const int primary = code & 0xff;
+      const bool ioProblem = primary == SQLITE_IOERR || primary == SQLITE_FULL ||
+                             primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN ||
+                             primary == SQLITE_PERM || primary == SQLITE_BUSY;
+      return ioProblem ? OpenStatus::Failed : OpenStatus::Unusable;
+    }
+  }
+  return OpenStatus::Opened;
+}
+
+QString QRNObjectStore::moveAside(const QString& path, QString* message) {
+  const QString aside = path + QStringLiteral(".unusable-") +
+                        QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+  if (QFile::exists(aside) || !QFile::rename(path, aside)) {
+    setMessage(message, QStringLiteral("cannot move \"%1\" aside").arg(path));
+    return QString();
+  }
+  // The write-ahead log belongs to the store file it was written for.
+  for (const char* companion : {"-wal", "-shm"}) {
+    const QString from = path + QLatin1String(companion);
+    if (QFile::exists(from)) QFile::rename(from, aside + QLatin1String(companion));
+  }
+  return aside;
+}
+
+bool QRNObjectStore::execute(const QString& sql, const QVariantList& parameters, QString* message) {
+  if (!db_) {
+    setMessage(message, lastError());
+    return false;
+  }
+  if (!inTransaction_) {
+    QString error;
+    if (!exec("BEGIN", &error)) {
+      setMessage(message, error);
+      return false;
+    }
+    inTransaction_ = true;
+  }
+  return query(sql, parameters, nullptr, message);
+}
+
+bool QRNObjectStore::query(const QString& sql, const QVariantList& parameters,
+                           const std::function<void(const QVariantList&)>& row, QString* message) {
+  if (!db_) {
+    setMessage(message, lastError());
+    return false;
+  }
+  const QByteArray text = sql.toUtf8();
+  sqlite3_stmt* raw = nullptr;
+  if (sqlite3_prepare_v2(db_, text.constData(), static_cast<int>(text.size()), &raw, nullptr) != SQLITE_OK) {
+    setMessage(message, lastError());
+    return false;
+  }
+  Statement statement(raw);
+  if (sqlite3_bind_parameter_count(raw) != parameters.size() || !bind(raw, parameters)) {
+    setMessage(message, QStringLiteral("parameters do not match the statement"));
+    return false;
+  }
+  for (;;) {
+    const int rc = sqlite3_step(raw);
+    if (rc == SQLITE_DONE) return true;
+    if (rc != SQLITE_ROW) {
+      setMessage(message, lastError());
+      return false;
+    }
+    if (row) {
+      QVariantList values;
+      const int count = sqlite3_column_count(raw);
+      for (int i = 0; i < count; ++i) values.append(column(raw, i));
+      row(values);
+    }
+  }
+}
+
+bool QRNObjectStore::save(QString* message) {
+  if (!inTransaction_) return true;
+  QString error;
+  if (!exec("COMMIT", &error)) {
+    setMessage(message, error);
+    return false;
+  }
+  inTransaction_ = false;
+  return true;
+}
+
+void QRNObjectStore::rollback() {
+  if (!inTransaction_) return;
+  exec("ROLLBACK", nullptr);
+  inTransaction_ = false;
+}

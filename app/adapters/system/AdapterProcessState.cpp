@@ -1,0 +1,14 @@
+#include "app/adapters/system/AdapterProcessState.h"
+
+#include "app/adapters/system/QRNSecretStore.h"
+
+namespace VelmoraAdapters {
+
+AdapterProcessState::AdapterProcessState() : secrets(makeSecretStoreForSession()) {}
+
+AdapterProcessState& State() {
+  static AdapterProcessState state;
+  return state;
+}
+
+}  // namespace VelmoraAdapters

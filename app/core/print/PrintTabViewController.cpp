@@ -1,0 +1,171 @@
+#include "app/core/print/PrintTabViewController.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include "app/Source/Common/Logging/QRNLogging.h"
+#include "app/core/print/BlockingPopupFlow.h"
+#include "app/core/print/PrintJobTable.h"
+#include "app/core/printers/PrinterListModel.h"
+#include "app/ports/Alerts.h"
+#include "app/ports/Printers.h"
+#include "app/ports/ShelfRepository.h"
+#include "app/ports/SlicerRunner.h"
+
+namespace {
+
+QString printTabText(const char* text) { return QCoreApplication::translate("PrintTabViewController", text); }
+
+// The percentage of a transfer that ended well.
+constexpr int kTransferDone = 100;
+
+// States in which a printer takes a print file.
+bool isReady(int state) { return state == 0 || state == 1 || state == 10 || state == 11; }
+
+}  // namespace
+
+PrintTabViewController::PrintTabViewController(Context context, QObject* parent)
+    : QObject(parent), context_(context) {}
+
+void PrintTabViewController::load3DPrintPreviewView(const QList<std::shared_ptr<QRNModel>>& models) {
+  setPreviewMode(true);
+  for (const auto& model : models) {
+    if (!model || modelsInView_.contains(model)) continue;
+    modelsInView_.append(model);
+  }
+  // A print file is shown alone.
+  printFile_.reset();
+  for (const auto& model : modelsInView_) {
+    if (model->isKorvoFile) printFile_ = model;
+  }
+  korvoFileDisplayed_ = printFile_ != nullptr;
+  if (printFile_) frontViewImagePath_ = printFile_->frontViewThumbnailPath;
+  emit changed();
+}
+
+void PrintTabViewController::unloadAllModels() {
+  modelsInView_.clear();
+  printFile_.reset();
+  korvoFileDisplayed_ = false;
+  emit changed();
+}
+
+void PrintTabViewController::loadPrinters() {
+  PrinterListModel& printers = *context_.printerList;
+  // An index outside the list names no printer: the first one is taken.
+  if (!printers.hasCurrentPrinter()) printers.setCurrentPrinterIndex(printers.isEmpty() ? -1 : 0);
+  emit changed();
+}
+
+void PrintTabViewController::setControlsHidden(bool hidden) {
+  controlsHidden_ = hidden;
+  emit changed();
+}
+
+void PrintTabViewController::cancelKorvoitOperation() {
+  if (context_.slicer) context_.slicer->cancel();
+}
+
+void PrintTabViewController::fileGenerationCancelHandle() {
+  AlertRequest request;
+  request.icon = QStringLiteral("Actions-failed");
+  request.message = printTabText("Print generation Cancelled");
+  request.buttons = {printTabText("Ok")};
+  context_.alerts->runModal(request);
+}
+
+void PrintTabViewController::populatePrintingInfoForModel(const QRNModel& model, int deviceIndex) {
+  context_.jobs->remove(deviceIndex);
+  QRNLogDebug(QStringLiteral("Removing device handle before adding =%1").arg(deviceIndex));
+  QRNLogDebug(QStringLiteral("Populating printing info for device handle =%1 and model name=%2")
+                  .arg(deviceIndex)
+                  .arg(model.modelFileName));
+  auto job = std::make_shared<CurrentlyPrintingInfo>();
+  job->deviceIndex = deviceIndex;
+  job->fileName = model.modelFileName;
+  job->frontviewImagePath = frontViewImagePath_;
+  job->modelHeight = model.fillPercentage;
+  job->isTransferring = true;
+  context_.jobs->insert(std::move(job));
+}
+
+void PrintTabViewController::startKorvoFileTransfer() {
+  const std::shared_ptr<PrinterModel> printer = context_.printerList->currentPrinterModel();
+  if (!printer || !printFile_) return;
+  if (printer->isOffline || !isReady(printer->printerState)) {
+    context_.popups->hideBlockingPopup();
+    AlertRequest busy;
+    busy.icon = QStringLiteral("Status-bussy");
+    busy.message = printTabText("Current printer is busy. Please try again later.");
+    busy.buttons = {printTabText("OK")};
+    context_.alerts->runModal(busy);
+    return;
+  }
+  if (!QFileInfo::exists(printFile_->modelPath)) {
+    QRNLogError(QStringLiteral("printtabviewcontroller: missing zpb file \"%1\"").arg(printFile_->modelPath));
+    return;
+  }
+  setIsFileTransferComplete(false);
+  abortMessageAlreadyDisplayed_ = false;
+  transferReport_.clear();
+  context_.popups->showTransferringKorvoFilePopup();
+  frontViewImagePath_ = printFile_->frontViewThumbnailPath;
+  populatePrintingInfoForModel(*printFile_, printer->deviceIndex);
+  context_.printers->putFile(printer->deviceIndex, printFile_->modelPath, printFile_->modelFileName);
+  emit changed();
+}
+
+void PrintTabViewController::updateTransferPercentage(int percent) {
+  // Progress that comes after the transfer's end is stale.
+  if (fileTransferComplete_) return;
+  const std::shared_ptr<PrinterModel> printer = context_.printerList->currentPrinterModel();
+  if (!printer || !context_.jobs->contains(printer->deviceIndex)) return;
+  context_.popups->updateTransferPercentage(percent);
+}
+
+void PrintTabViewController::fileTransferComplete(bool success, int deviceIndex) {
+  // Each transfer is answered once.
+  if (fileTransferComplete_) return;
+  setIsFileTransferComplete(true);
+  const std::shared_ptr<CurrentlyPrintingInfo> job = context_.jobs->value(deviceIndex);
+  if (success) {
+    if (!job) return;
+    // The whole file is there, whatever the last progress report said.
+    context_.popups->updateTransferPercentage(kTransferDone);
+    context_.popups->hideBlockingPopup();
+    job->printStarted = false;
+    job->isTransferring = false;
+    if (job->transferComplete) {
+      QRNLogDebug(QStringLiteral("Removing device handle FTC success =%1").arg(deviceIndex));
+      context_.jobs->remove(deviceIndex);
+      return;
+    }
+    job->transferComplete = true;
+    context_.jobs->jobChanged(deviceIndex);
+    // The printer of the event, not whichever printer is current.
+    const int row = context_.printerList->rowOfDevice(deviceIndex);
+    const std::shared_ptr<PrinterModel> printer = context_.printerList->at(row);
+    if (printer) printer->completePercentage = 0;
+    transferReport_ = printTabText("%1 was sent to %2.").arg(job->fileName, printer ? printer->printerName : QString());
+    emit changed();
+    return;
+  }
+  if (abortMessageAlreadyDisplayed_ || !job) return;
+  QRNLogDebug(QStringLiteral("Removing device handle FTC failure =%1").arg(deviceIndex));
+  context_.jobs->remove(deviceIndex);
+  // Shown after this event's handling is done.
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        clearFrontViewImagePath();
+        abortMessageAlreadyDisplayed_ = true;
+        context_.popups->hideBlockingPopup();
+        AlertRequest aborted;
+        aborted.icon = QStringLiteral("Actions-color-fill-icon");
+        aborted.message = printTabText("File Transfer Aborted!");
+        aborted.buttons = {printTabText("OK")};
+        context_.alerts->runModal(aborted);
+        emit changed();
+      },
+      Qt::QueuedConnection);
+}

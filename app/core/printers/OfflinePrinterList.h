@@ -1,0 +1,42 @@
+// The offline printer: a placeholder printer record that the main window
+// puts into the application's printer list so that models can be prepared
+// without a real printer. The record stays between uses; the retaining
+// pair moves it in and out of the list with its cartridges, the plain pair
+// builds a fresh one. Membership is by identity.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class PrinterListModel;
+class PrinterModel;
+
+class OfflinePrinterList {
+ public:
+  // Offline printer types: 0 Korvo 3, 1 Verdalo edition.
+  static constexpr int kOfflineKorvo = 0;
+  static constexpr int kOfflineVerdalo = 1;
+  static constexpr int kDeviceTypeKorvo3 = 10002;
+  static constexpr int kDeviceTypeVerdalo = 10005;
+
+  // offlineType answers the offline printer type chosen now.
+  OfflinePrinterList(PrinterListModel& printers, std::function<int()> offlineType);
+
+  void initializeOfflinePrinter();
+  void addOfflinePrinter();
+  void removeOfflinePrinter();
+  void addOfflinePrinterRetainingPrinterState();
+  void removeOfflinePrinterRetainingPrinterState();
+
+  const std::shared_ptr<PrinterModel>& offlinePrinter() const { return offlinePrinter_; }
+  bool isInPrinterList() const;
+
+  static QString offlinePrinterName(int type);
+
+ private:
+  PrinterListModel& printers_;
+  std::function<int()> offlineType_;
+  std::shared_ptr<PrinterModel> offlinePrinter_;
+};

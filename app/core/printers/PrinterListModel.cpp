@@ -1,0 +1,107 @@
+#include "app/core/printers/PrinterListModel.h"
+
+#include <QCoreApplication>
+
+#include "app/core/printers/VarezeConstants.h"
+
+namespace {
+QString printerListText(const char* text) { return QCoreApplication::translate("PrinterListModel", text); }
+}  // namespace
+
+int PrinterListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count(); }
+
+QString PrinterListModel::cartridgesText(const PrinterModel& printer) {
+  QStringList parts;
+  for (const auto& cartridge : printer.cartridges) {
+    if (!cartridge || !cartridge->isPresent) {
+      parts.append(printerListText("Unavailable"));
+      continue;
+    }
+    parts.append(printerListText("%1, %2 %").arg(cartridge->colorName).arg(qRound(cartridge->volume)));
+  }
+  return parts.join(QStringLiteral(" | "));
+}
+
+QVariant PrinterListModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() < 0 || index.row() >= count()) return {};
+  const PrinterModel& printer = *printers_[index.row()];
+  switch (role) {
+    case Qt::DisplayRole:
+    case NameRole:
+      return printer.printerName;
+    case StateTextRole:
+      return printer.isOffline ? QString() : VarezeConstants::getPrinterState(printer.printerState, {}, printer.printerName);
+    case CartridgesTextRole:
+      return cartridgesText(printer);
+    case DeviceIndexRole:
+      return printer.deviceIndex;
+    case OfflineRole:
+      return printer.isOffline;
+    default:
+      return {};
+  }
+}
+
+QHash<int, QByteArray> PrinterListModel::roleNames() const {
+  return {{NameRole, "name"},
+          {StateTextRole, "stateText"},
+          {CartridgesTextRole, "cartridges"},
+          {DeviceIndexRole, "deviceIndex"},
+          {OfflineRole, "offline"}};
+}
+
+std::shared_ptr<PrinterModel> PrinterListModel::at(int row) const {
+  return row >= 0 && row < count() ? printers_[row] : nullptr;
+}
+
+int PrinterListModel::rowOfDevice(int deviceIndex) const {
+  for (int row = 0; row < count(); ++row) {
+    if (printers_[row] && printers_[row]->deviceIndex == deviceIndex) return row;
+  }
+  return -1;
+}
+
+int PrinterListModel::rowOfHardwareId(const QString& hardwareId) const {
+  for (int row = 0; row < count(); ++row) {
+    if (printers_[row] && printers_[row]->serialNumber == hardwareId) return row;
+  }
+  return -1;
+}
+
+void PrinterListModel::append(std::shared_ptr<PrinterModel> printer) {
+  beginInsertRows(QModelIndex(), count(), count());
+  printers_.append(std::move(printer));
+  endInsertRows();
+}
+
+void PrinterListModel::remove(const std::shared_ptr<PrinterModel>& printer) {
+  for (int row = count() - 1; row >= 0; --row) {
+    if (printers_[row] != printer) continue;
+    beginRemoveRows(QModelIndex(), row, row);
+    printers_.removeAt(row);
+    endRemoveRows();
+  }
+}
+
+void PrinterListModel::clear() {
+  if (printers_.isEmpty()) return;
+  beginResetModel();
+  printers_.clear();
+  endResetModel();
+}
+
+void PrinterListModel::printerChanged(int row) {
+  if (row < 0 || row >= count()) return;
+  const QModelIndex changed = index(row);
+  emit dataChanged(changed, changed);
+}
+
+void PrinterListModel::setCurrentPrinterIndex(int index) {
+  if (index == currentPrinterIndex_) return;
+  currentPrinterIndex_ = index;
+  emit currentPrinterChanged();
+}
+
+std::shared_ptr<PrinterModel> PrinterListModel::currentPrinterModel() const {
+  return hasCurrentPrinter() ? printers_[currentPrinterIndex_] : nullptr;
+}

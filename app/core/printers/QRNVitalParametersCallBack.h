@@ -1,0 +1,49 @@
+// The status router: every status code a printer raises arrives here on the
+// main thread, with the printer's values. It keeps the printer list and the
+// print-job table in step with the printers (records made when a printer's
+// properties arrive, updated by its answers, removed when it disconnects)
+// and tells the print tab how a transfer goes and how it ended.
+#pragma once
+
+#include <QObject>
+
+#include "app/ports/Printers.h"
+
+class AppScheduler;
+class PrintJobTable;
+class PrintTabViewController;
+class PrinterListModel;
+
+class QRNVitalParametersCallBack : public QObject, public PrinterStatusObserver {
+  Q_OBJECT
+ public:
+  // Transfer progress reaches the print tab this long after its event.
+  static constexpr int kProgressDelayMs = 500;
+
+  QRNVitalParametersCallBack(Printers& printers, PrinterListModel& printerList, PrintJobTable& jobs,
+                             AppScheduler& scheduler, QObject* parent = nullptr);
+
+  // The print tab, once the main window made it; until then transfer events
+  // reach no view.
+  void setPrintTabViewController(PrintTabViewController* printTab) { printTab_ = printTab; }
+
+  void printerStatusChanged(const PrinterEvent& event) override;
+
+ private:
+  // The row of the printer's record (found by its hardware id), -1 without.
+  int recordRow(const PrinterSnapshot& printer) const;
+  void handleDeviceState(const PrinterSnapshot& printer);
+  void handleCartridgeInfo(const PrinterSnapshot& printer);
+  void handleDeviceInfo(const PrinterSnapshot& printer);
+  void handleBuildStatus(const PrinterSnapshot& printer);
+  void addPrinterRecord(const PrinterSnapshot& printer);
+  void removePrinter(int handle);
+  // The print tab and the views of the printer list show the list again.
+  void refreshPrinterViews();
+
+  Printers& printers_;
+  PrinterListModel& printerList_;
+  PrintJobTable& jobs_;
+  AppScheduler& scheduler_;
+  PrintTabViewController* printTab_ = nullptr;
+};

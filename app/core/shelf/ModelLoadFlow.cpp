@@ -1,0 +1,202 @@
+#include "app/core/shelf/ModelLoadFlow.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QUrl>
+
+#include <chrono>
+
+#include "app/core/print/PrintTabViewController.h"
+#include "app/core/printers/OfflinePrinterList.h"
+#include "app/core/printers/PrinterListModel.h"
+#include "app/core/shelf/ModelFileTypes.h"
+#include "app/core/shelf/PrintabilityCheck.h"
+#include "app/core/shelf/ShelfFileImporter.h"
+#include "app/core/shelf/ShelfModel.h"
+#include "app/core/shell/Navigation.h"
+#include "app/core/shell/VelmoraKeys.h"
+#include "app/ports/Account.h"
+#include "app/ports/Alerts.h"
+#include "app/ports/Scheduler.h"
+#include "app/ports/SettingsList.h"
+#include "app/ports/ShelfRepository.h"
+
+namespace {
+QString loadText(const char* text) { return QCoreApplication::translate("AppWindowController", text); }
+}  // namespace
+
+// The files of one drop or open, put on the shelf one after another.
+struct ModelLoadFlow::Run {
+  QStringList pending;
+  bool fromDesktop = false;
+  bool first = true;
+  bool printFile = false;
+  QList<std::shared_ptr<QRNModel>> added;
+};
+
+ModelLoadFlow::ModelLoadFlow(Context context, QObject* parent) : QObject(parent), context_(context) {}
+
+ModelLoadFlow::~ModelLoadFlow() = default;
+
+bool ModelLoadFlow::firstUseKey(const char* key) const {
+  return context_.settings && context_.settings->getVelmoraDataforKey(QLatin1String(key)).toBool();
+}
+
+void ModelLoadFlow::unloadExistingModelsOnOpenGLView() { context_.printTab->unloadAllModels(); }
+
+bool ModelLoadFlow::selectedModelsAreValid() {
+  const bool loggedIn = context_.account && context_.account->isLoggedIn();
+  const QString site = context_.account ? context_.account->cloudSiteName() : QString();
+  const auto warning = PrintabilityCheck::warningFor(context_.shelf->selectedModels, loggedIn, site);
+  if (!warning) return true;
+  AlertRequest request;
+  request.icon = QStringLiteral("Actions-messagebox-warning-icon");
+  request.message = warning->title;
+  request.informativeText = warning->informativeText;
+  request.buttons = {loadText("No"), loadText("Yes")};
+  return context_.alerts->runModal(request).button != IAlerts::kFirstButton;
+}
+
+void ModelLoadFlow::load3DPrintPreviewView() {
+  ShelfModel& shelf = *context_.shelf;
+  PrintTabViewController& printTab = *context_.printTab;
+  if (shelf.selectedModels.isEmpty()) return;
+
+  const bool printFile = shelf.selectedModels.constFirst() && shelf.selectedModels.constFirst()->isKorvoFile;
+  if (printFile) {
+    context_.offlinePrinters->removeOfflinePrinterRetainingPrinterState();
+    if (context_.printers->isEmpty()) {
+      AlertRequest request;
+      request.style = AlertRequest::Style::Critical;
+      request.icon = QStringLiteral("Actions-failed");
+      request.message = loadText("No printer detected on the network. Cannot print file.");
+      request.buttons = {loadText("Ok")};
+      context_.alerts->runModal(request);
+      return;
+    }
+    if (!selectedModelsAreValid()) {
+      shelf.selectedModels.clear();
+      return;
+    }
+    shelf.globalModelsList = shelf.selectedModels;
+    unloadExistingModelsOnOpenGLView();
+  } else {
+    context_.offlinePrinters->addOfflinePrinterRetainingPrinterState();
+    if (!selectedModelsAreValid()) {
+      shelf.selectedModels.clear();
+      return;
+    }
+    if (replaceExisting_) {
+      shelf.globalModelsList.clear();
+      unloadExistingModelsOnOpenGLView();
+    }
+    shelf.globalModelsList.append(shelf.selectedModels);
+  }
+
+  printTab.didLoadView();
+  printTab.highlightViewDirection(1);
+  printTab.load3DPrintPreviewView(shelf.globalModelsList);
+  printTab.loadPrinters();
+  context_.navigation->showPrintTabForModels();
+}
+
+Qt::DropAction ModelLoadFlow::draggingEntered(const QMimeData* data, Qt::DropActions allowed) {
+  if (!data || !data->hasUrls()) return Qt::IgnoreAction;
+  const QList<QUrl> urls = data->urls();
+  if (urls.isEmpty()) return Qt::IgnoreAction;
+  for (const QUrl& url : urls) {
+    if (!url.isLocalFile() || !StorageManagerFileTypes::isModelSupportedWithFileName(url.toLocalFile())) {
+      return Qt::IgnoreAction;
+    }
+  }
+  if (allowed & Qt::LinkAction) return Qt::LinkAction;
+  if (allowed & Qt::CopyAction) return Qt::CopyAction;
+  return Qt::IgnoreAction;
+}
+
+void ModelLoadFlow::performDragOperation(const QMimeData* data) {
+  if (!data || !data->hasUrls()) return;
+  QStringList paths;
+  for (const QUrl& url : data->urls()) {
+    if (url.isLocalFile()) paths.append(url.toLocalFile());
+  }
+  startRun(paths, false);
+}
+
+void ModelLoadFlow::openFiles(const QStringList& paths) { startRun(paths, true); }
+
+void ModelLoadFlow::startRun(const QStringList& paths, bool fromDesktop) {
+  // One drop or open at a time: a later one waits behind the files of an
+  // earlier one.
+  if (run_) {
+    run_->pending.append(paths);
+    return;
+  }
+  run_ = std::make_unique<Run>();
+  run_->pending = paths;
+  run_->fromDesktop = fromDesktop;
+  next();
+}
+
+void ModelLoadFlow::next() {
+  while (run_ && !run_->pending.isEmpty()) {
+    const QString path = run_->pending.takeFirst();
+    if (!StorageManagerFileTypes::isModelSupportedWithFileName(path.section(QLatin1Char('/'), -1))) continue;
+    if (run_->first) {
+      context_.navigation->shelfTabClicked();
+      run_->first = false;
+    }
+    context_.importer->addLocalFileToShelf(path, true, this, [this, path](const ShelfAddResult& result) {
+      if (!run_) return;
+      if (result.status == ShelfAddResult::Status::Cancelled && run_->fromDesktop) {
+        // A cancelled rename stops the whole open.
+        run_.reset();
+        context_.shelf->reload();
+        emit filesAdded();
+        return;
+      }
+      // A file that could not be copied or read was shown; the others still go.
+      if (result.status == ShelfAddResult::Status::Added) {
+        run_->added.append(result.model);
+        if (StorageManagerFileTypes::isKorvo3FileName(path)) run_->printFile = true;
+      }
+      // Later, so that a file read at once does not nest the next one in it.
+      QMetaObject::invokeMethod(this, [this] { next(); }, Qt::QueuedConnection);
+    });
+    return;
+  }
+  if (run_) finishRun();
+}
+
+void ModelLoadFlow::finishRun() {
+  const std::unique_ptr<Run> run = std::move(run_);
+  context_.shelf->reload();
+  emit filesAdded();
+  if (run->added.isEmpty()) return;
+  if (run->printFile && run->added.size() > 1) return;
+  if (!firstUseKey(VelmoraKeys::kFirstPrintHelp) && !firstUseKey(VelmoraKeys::kFirstShelfProgressHelp)) return;
+  ShelfPage* shelfPage = context_.navigation->pages().shelf;
+  const bool windowLoaded = context_.navigation->view() != nullptr;
+  if (shelfPage) {
+    shelfPage->setIsKorvoFileSelected(run->printFile);
+    if (!shelfPage->promptForReplaceExistingModels()) return;
+  } else if (!run->fromDesktop) {
+    return;
+  }
+  context_.shelf->selectedModels = run->added;
+  if (run->fromDesktop && !windowLoaded) {
+    shouldOpenFileModels_ = true;
+  } else {
+    load3DPrintPreviewView();
+  }
+}
+
+void ModelLoadFlow::windowLoaded() {
+  if (!firstUseKey(VelmoraKeys::kFirstPrintHelp) || !firstUseKey(VelmoraKeys::kFirstShelfProgressHelp) ||
+      !shouldOpenFileModels_) {
+    return;
+  }
+  shouldOpenFileModels_ = false;
+  context_.scheduler->schedule(std::chrono::milliseconds(kDesktopOpenDelayMs), this,
+                               [this] { load3DPrintPreviewView(); });
+}

@@ -1,0 +1,90 @@
+// How models reach the print tab: a shelf selection sent there (after the
+// printability check, with or without the models already loaded), files
+// dropped on the main window, and files opened from the desktop, the
+// command line or a second start. Files are put on the shelf one after
+// another (a print file's header is read off the main thread); then, when
+// the first-use helps were seen, the shelf is asked whether they go on to
+// the print tab. Main thread only.
+#pragma once
+
+#include <QMimeData>
+#include <QObject>
+#include <QStringList>
+
+#include <memory>
+
+class Account;
+class AppScheduler;
+class IAlerts;
+class Navigation;
+class OfflinePrinterList;
+class PrintTabViewController;
+class PrinterListModel;
+class QRNModel;
+class SettingsList;
+class ShelfFileImporter;
+class ShelfModel;
+
+class ModelLoadFlow : public QObject {
+  Q_OBJECT
+ public:
+  struct Context {
+    ShelfModel* shelf = nullptr;
+    ShelfFileImporter* importer = nullptr;
+    PrintTabViewController* printTab = nullptr;
+    PrinterListModel* printers = nullptr;
+    OfflinePrinterList* offlinePrinters = nullptr;
+    Navigation* navigation = nullptr;
+    IAlerts* alerts = nullptr;
+    Account* account = nullptr;
+    SettingsList* settings = nullptr;
+    AppScheduler* scheduler = nullptr;
+  };
+
+  // Models opened from the desktop wait this long after the window loaded.
+  static constexpr int kDesktopOpenDelayMs = 1000;
+
+  explicit ModelLoadFlow(Context context, QObject* parent = nullptr);
+  ~ModelLoadFlow() override;
+
+  // Sends the shelf's selected models to the print tab.
+  void load3DPrintPreviewView();
+  // The printability check: true when the models may go on.
+  bool selectedModelsAreValid();
+  void unloadExistingModelsOnOpenGLView();
+  bool replaceExisting() const { return replaceExisting_; }
+  void setReplaceExisting(bool replace) { replaceExisting_ = replace; }
+
+  // The answer to a drag entering the window: only local files the shelf
+  // takes, all of them, linked where the drag allows it, else copied.
+  static Qt::DropAction draggingEntered(const QMimeData* data, Qt::DropActions allowed);
+  // Files dropped on the window.
+  void performDragOperation(const QMimeData* data);
+  // Files opened from the desktop; a cancelled rename stops the whole open.
+  void openFiles(const QStringList& paths);
+  // No files are on their way to the shelf.
+  bool isIdle() const { return !run_; }
+
+  // Models opened before the window loaded wait for it.
+  bool shouldOpenFileModels() const { return shouldOpenFileModels_; }
+  void setShouldOpenFileModels(bool open) { shouldOpenFileModels_ = open; }
+  // The window has loaded: models waiting for it go to the print tab a
+  // second later, when both first-use helps were seen.
+  void windowLoaded();
+
+ signals:
+  // The files of a drop or an open are all on the shelf (or refused).
+  void filesAdded();
+
+ private:
+  struct Run;
+  void startRun(const QStringList& paths, bool fromDesktop);
+  void next();
+  void finishRun();
+  bool firstUseKey(const char* key) const;
+
+  Context context_;
+  bool replaceExisting_ = false;
+  bool shouldOpenFileModels_ = false;
+  std::unique_ptr<Run> run_;
+};

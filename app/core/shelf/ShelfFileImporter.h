@@ -1,0 +1,74 @@
+// Puts a file from the desktop on the shelf: copies it into the user's
+// model folder (asking for a new name when one is taken), makes its shelf
+// row, and has a print file's header and previews read. Main thread only;
+// a print file is read off the main thread, so its result comes later.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "app/ports/Alerts.h"
+#include "app/ports/PrintFilePacker.h"
+
+class Account;
+class IAlerts;
+class QRNModel;
+class ShelfRepository;
+
+struct ShelfAddResult {
+  enum class Status {
+    Added,
+    Cancelled,  // the user cancelled the rename: the whole open stops
+    Failed,     // the copy failed or the print file could not be read; shown
+  };
+  Status status = Status::Failed;
+  std::shared_ptr<QRNModel> model;
+};
+
+class ShelfFileImporter {
+ public:
+  static constexpr const char* kVarEzeErrorDomain = "com.dralvik.Velmora.varEze";
+
+  struct Context {
+    QString applicationSupport;  // AS
+    ShelfRepository* storage = nullptr;
+    IAlerts* alerts = nullptr;
+    PrintFilePacker* packer = nullptr;
+    Account* account = nullptr;
+  };
+  using Done = std::function<void(const ShelfAddResult&)>;
+
+  explicit ShelfFileImporter(Context context) : context_(std::move(context)) {}
+
+  // Adds the file and tells `done` how it went: at once for a model, once
+  // its header is read for a print file. Nothing is told when `context` is
+  // gone by then.
+  void addLocalFileToShelf(const QString& sourcePath, bool copyIntoAppFolder, QObject* context, Done done);
+  // The name to copy under, or nothing when the user cancelled.
+  std::optional<QString> showRenameDialog(const QString& fileName);
+  // The user's model folder, created when missing.
+  QString filePathInAppBundle() const;
+  // The error of a print file whose header cannot be read.
+  static AppError readError(int result);
+
+  // The model name of a path: its last component without the extension,
+  // with every "%20" shown as a blank.
+  static QString modelNameForPath(const QString& path);
+  // A typed file name that stays one plain file in the model folder: no
+  // separator, no "..", no leading '.', no control character.
+  static bool isAcceptableFileName(const QString& name);
+
+ private:
+  void showError(const QString& message, const QString& fileName);
+  // Names the pictures of a row's print file; empty names when it has them.
+  void choosePicturePaths(QRNModel& row, QString& isometric, QString& front) const;
+  static void fillFromHeader(QRNModel& row, const PrintFileHeader& header);
+  // The row is made: stored, and told.
+  void keep(const std::shared_ptr<QRNModel>& row, const Done& done);
+
+  Context context_;
+};

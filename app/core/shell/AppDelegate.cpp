@@ -1,0 +1,272 @@
+#include "app/core/shell/AppDelegate.h"
+
+#include <QCoreApplication>
+
+#include "app/Source/Common/Logging/QRNLogging.h"
+#include "app/core/shelf/QRNValueTransformer.h"
+#include "app/core/shell/SoftwareUpdateCheck.h"
+#include "app/ports/Account.h"
+#include "app/ports/ApplicationStore.h"
+#include "app/ports/CloudClient.h"
+#include "app/ports/ModelViewer.h"
+#include "app/ports/PrintSettingsPresets.h"
+#include "app/ports/Printers.h"
+#include "app/ports/Scheduler.h"
+#include "app/ports/SettingsList.h"
+#include "app/ports/ShelfRepository.h"
+#include "app/ports/SlicerRunner.h"
+#include "platform/Foundation/ProcessExit.h"
+
+namespace {
+
+// The error domain of the store stack's own errors.
+constexpr const char* kStoreErrorDomain = "YOUR_ERROR_DOMAIN";
+constexpr int kErrorStoreNotInitialized = 9999;
+constexpr std::chrono::milliseconds kDiscoveryDelay{1000};
+constexpr const char* kModelNotValidatedTransformerName = "ModelNotValidatedTransformer";
+
+}  // namespace
+
+AppDelegate::AppDelegate(Dependencies dependencies, QObject* parent)
+    : QObject(parent),
+      deps_(std::move(dependencies)),
+      shelfModel_(*deps_.shelf),
+      importer_({deps_.applicationFilesDirectory, deps_.shelf, deps_.questions, deps_.packer, deps_.account}),
+      popups_(printerList_, jobs_, *deps_.printers),
+      printTab_({deps_.printers, &printerList_, &jobs_, deps_.questions, deps_.slicer, &popups_}),
+      offlinePrinters_(printerList_, [this] { return offlinePrinterType(); }),
+      navigation_(printTab_, shelfModel_, offlinePrinters_, *deps_.settings, *deps_.account),
+      modelLoading_({&shelfModel_, &importer_, &printTab_, &printerList_, &offlinePrinters_, &navigation_,
+                     deps_.questions, deps_.account, deps_.settings, deps_.scheduler}),
+      discovery_(*deps_.printers, printerList_, *deps_.scheduler, *deps_.questions),
+      status_(*deps_.printers, printerList_, jobs_, *deps_.scheduler),
+      termination_({&state_, deps_.questions, &printerList_, &jobs_, deps_.printers, &printTab_,
+                    [this](QString* reason) {
+                      // Before the store was opened there is nothing to save.
+                      ApplicationStore& store = *deps_.store;
+                      return !store.isOpen() || !store.hasChanges() || store.save(reason);
+                    }}) {
+  popups_.setPrintTab(&printTab_);
+}
+
+AppDelegate::~AppDelegate() {
+  // The window and the flows go with the delegate; the printers it observes
+  // stay, so they must not call it any more.
+  appWindowController_.reset();
+  if (observersAttached_) {
+    deps_.printers->detachDiscoveryObserver(&discovery_);
+    deps_.printers->detachStatusObserver(&status_);
+  }
+}
+
+int AppDelegate::offlinePrinterType() const {
+  // The offline printer follows the stored default printer type.
+  return getVelmoraDataforKey(QLatin1String(VelmoraKeys::kDefaultKorvo)).toString() ==
+                 QLatin1String(VelmoraKeys::kDefaultOfflinePrinter)
+             ? OfflinePrinterList::kOfflineVerdalo
+             : OfflinePrinterList::kOfflineKorvo;
+}
+
+void AppDelegate::applicationWillFinishLaunching() {
+  splashWindowController_ = deps_.windows->makeSplashWindow(deps_.applicationVersion);
+  splashWindowController_->showWindow();
+  deps_.scheduler->schedule(deps_.mainWindowDelay, this, [this] { showMainWindow(); });
+}
+
+void AppDelegate::applicationDidFinishLaunching() {
+  QSettings& defaults = *deps_.userDefaults;
+
+  // 1. The model lists and the print-job table exist with the delegate;
+  // models opened from the desktop before this step stay in them.
+
+  // 2. The interface language of the following launches.
+  defaults.setValue(QLatin1String(VelmoraKeys::kAppleLanguages), QStringList{QStringLiteral("en")});
+
+  // 3. After a version change every first-use help shows again.
+  resetFirstUseFlagsOnVersionChange();
+
+  // 4. The cloud slicing service.
+  defaults.setValue(QLatin1String(VelmoraKeys::kKorvoGenerationUrlMode),
+                    VelmoraKeys::kProductionKorvoGenerationUrlMode);
+  defaults.sync();
+
+  // 5. The server environment, when none is chosen.
+  if (!getVelmoraDataforKey(QLatin1String(VelmoraKeys::kVelmoraUrls)).isValid()) {
+    saveVelmoraData(QString::fromLatin1(VelmoraKeys::kProductionEnvironmentKey),
+                    QLatin1String(VelmoraKeys::kVelmoraUrls));
+  }
+
+  // 6. The default preset, on the first launch and after a version change.
+  if (!getVelmoraDataforKey(QLatin1String(VelmoraKeys::kFirstLaunch)).toBool()) {
+    saveVelmoraData(true, QLatin1String(VelmoraKeys::kFirstLaunch));
+    const std::optional<int> preset = deps_.presets->printSettingsDefaultSelected();
+    // A presets list without a default stores nothing (and removes a stale
+    // selection) rather than a made-up preset.
+    saveVelmoraData(preset ? QVariant(*preset) : QVariant(), QLatin1String(VelmoraKeys::kPrintSettings));
+  }
+
+  // 7. and 8. The URL table reads what steps 4 and 5 wrote.
+  deps_.cloud->createUrlTable();
+  deps_.presets->createPresetStore();
+
+  // 9. The object store; without it the application cannot run.
+  openStoreOrExit();
+
+  // 10. The sample model's thumbnail is drawn again after an update.
+  if (versionChanged_) deps_.store->replaceDefaultModel();
+
+  // 11. The shelf's bindings find the transformer by name.
+  QRNValueTransformerRegistry::shared().setValueTransformer(deps_.makeModelNotValidatedTransformer(),
+                                                            QLatin1String(kModelNotValidatedTransformerName));
+
+  // 12. The viewer library, once per process.
+  deps_.viewer->appInit();
+
+  // 13. to 17. The printer observers, attached before discovery can report
+  // anything.
+  printerList_.clear();
+  if (!observersAttached_) {
+    deps_.printers->attachDiscoveryObserver(&discovery_);
+    deps_.printers->attachStatusObserver(&status_);
+    observersAttached_ = true;
+  }
+  printerList_.cannotAddPrinterArray().clear();
+
+  // 18. Discovery one second from now.
+  deps_.scheduler->schedule(kDiscoveryDelay, this, [this] { deps_.printers->startDeviceDiscovery(); });
+
+  // 19. The slicing tool.
+  installKorvoitFiles();
+
+  // 20. The login cookies follow the login state.
+  if (deps_.account->isLoggedIn()) {
+    deps_.account->restoreLoginCookies();
+  } else {
+    deps_.account->deleteLoginCookies();
+  }
+}
+
+void AppDelegate::openStoreOrExit() {
+  if (deps_.store->isOpen()) return;
+  AppError error;
+  if (!deps_.store->open(&error)) {
+    deps_.alerts->presentError(error);
+    fatal_exit(1);
+  }
+}
+
+void AppDelegate::resetFirstUseFlagsOnVersionChange() {
+  const QVariant stored = getVelmoraDataforKey(QLatin1String(VelmoraKeys::kDefaultsVersion));
+  versionChanged_ = !stored.isValid() ||
+                    stored.toString().compare(deps_.applicationVersion, Qt::CaseInsensitive) != 0;
+  if (!versionChanged_) return;
+  for (const char* key : {VelmoraKeys::kFirstLaunch, VelmoraKeys::kFirstPrintHelp,
+                          VelmoraKeys::kFirstShelfProgressHelp, VelmoraKeys::kFirstPrintProgressHelp}) {
+    saveVelmoraData(false, QLatin1String(key));
+  }
+  saveVelmoraData(deps_.applicationVersion, QLatin1String(VelmoraKeys::kDefaultsVersion));
+  saveVelmoraData(false, QLatin1String(VelmoraKeys::kIsDefaultKorvoSet));
+  saveVelmoraData(QString::fromLatin1(VelmoraKeys::kDefaultOfflinePrinter),
+                  QLatin1String(VelmoraKeys::kDefaultKorvo));
+}
+
+MainWindow& AppDelegate::mainWindow() {
+  if (!appWindowController_) appWindowController_ = deps_.windows->makeMainWindow(*this);
+  return *appWindowController_;
+}
+
+void AppDelegate::mainWindowLoaded(ShellView* view, const ShellPages& pages) {
+  navigation_.setView(view);
+  navigation_.setPages(pages);
+  popups_.setView(view);
+  status_.setPrintTabViewController(&printTab_);
+  navigation_.windowLoaded();
+  modelLoading_.windowLoaded();
+}
+
+void AppDelegate::mainWindowUnloaded() {
+  navigation_.setView(nullptr);
+  navigation_.setPages(ShellPages{});
+  popups_.setView(nullptr);
+}
+
+bool AppDelegate::shouldTerminate() {
+  if (!deps_.questions) return true;
+  return termination_.shouldTerminate();
+}
+
+void AppDelegate::requestQuit() {
+  if (shouldTerminate() && deps_.quitApplication) deps_.quitApplication();
+}
+
+SoftwareUpdateCheck& AppDelegate::softwareUpdateCheck() {
+  if (!updateCheck_) {
+    SoftwareUpdateCheck::Context context;
+    context.cloud = deps_.cloud;
+    context.alerts = deps_.questions;
+    context.notifier = deps_.updateNotifier;
+    context.state = &state_;
+    context.openUrl = deps_.openUrl;
+    // After a required update the quit asks nothing more.
+    context.requestQuit = [this] { requestQuit(); };
+    context.siteName = deps_.siteName;
+    context.siteHost = deps_.siteHost;
+    updateCheck_ = std::make_unique<SoftwareUpdateCheck>(std::move(context));
+  }
+  return *updateCheck_;
+}
+
+void AppDelegate::CheckForSoftwareUpdate() { softwareUpdateCheck().CheckForSoftwareUpdate(); }
+
+void AppDelegate::showSettingAction() { navigation_.settingsTabClicked(); }
+
+void AppDelegate::showHelpAction() {
+  if (!deps_.openUrl) return;
+  QUrl help;
+  help.setScheme(QStringLiteral("https"));
+  help.setHost(deps_.siteHost);
+  help.setPath(QStringLiteral("/help"));
+  deps_.openUrl(help);
+}
+
+void AppDelegate::applicationOpenFiles(const QStringList& paths) {
+  openStoreOrExit();
+  // Files opened before the window is due wait for it.
+  mainWindow();
+  modelLoading_.openFiles(paths);
+}
+
+void AppDelegate::showMainWindow() {
+  MainWindow& window = mainWindow();
+  if (splashWindowController_) splashWindowController_->closeWindow();
+  window.showWindow();
+}
+
+void AppDelegate::installKorvoitFiles() {
+  deps_.slicer->installTool(deps_.resourcesDirectory + QStringLiteral("/korvoit"),
+                            deps_.applicationFilesDirectory + QStringLiteral("/korvoit"));
+}
+
+void AppDelegate::showAboutAction() {
+  if (!aboutWindow_) aboutWindow_ = deps_.windows->makeAboutWindow(deps_.applicationVersion);
+  aboutWindow_->showWindow();
+}
+
+QVariant AppDelegate::getVelmoraDataforKey(const QString& key) const {
+  return deps_.settings->getVelmoraDataforKey(key);
+}
+
+void AppDelegate::saveVelmoraData(const QVariant& value, const QString& key) {
+  deps_.settings->saveVelmoraData(value, key);
+}
+
+ApplicationStore* AppDelegate::managedObjectContext() {
+  if (deps_.store->isOpen()) return deps_.store;
+  AppError error;
+  error.domain = QLatin1String(kStoreErrorDomain);
+  error.code = kErrorStoreNotInitialized;
+  error.description = tr("Failed to initialize the store");
+  error.failureReason = tr("There was an error building up the data file.");
+  deps_.alerts->presentError(error);
+  return nullptr;
+}

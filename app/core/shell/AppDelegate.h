@@ -1,0 +1,183 @@
+// The application delegate: starts the application (splash, the launch steps
+// in their order, the main window 5 s later), owns the feature models (the
+// printers, the print-job table, the shelf) and the flows of the shell, and
+// answers every quit request. Everything runs on the main thread; delayed
+// calls go through the scheduler, so tests drive the launch with a clock of
+// their own.
+#pragma once
+
+#include <QObject>
+#include <QSettings>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QVariant>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+#include "app/core/print/BlockingPopupFlow.h"
+#include "app/core/print/PrintJobTable.h"
+#include "app/core/print/PrintTabViewController.h"
+#include "app/core/printers/OfflinePrinterList.h"
+#include "app/core/printers/PrinterListModel.h"
+#include "app/core/printers/QRNDeviceDIscoveryCallBack.h"
+#include "app/core/printers/QRNVitalParametersCallBack.h"
+#include "app/core/shelf/ModelLoadFlow.h"
+#include "app/core/shelf/ShelfFileImporter.h"
+#include "app/core/shelf/ShelfModel.h"
+#include "app/core/shell/AppTermination.h"
+#include "app/core/shell/Navigation.h"
+#include "app/core/shell/ShellPages.h"
+#include "app/core/shell/ShellState.h"
+#include "app/core/shell/ShellWindows.h"
+#include "app/core/shell/VelmoraKeys.h"
+
+class Account;
+class AppAlerts;
+class AppScheduler;
+class ApplicationStore;
+class CloudClient;
+class IAlerts;
+class ModelViewer;
+class PrintFilePacker;
+class PrintSettingsPresets;
+class Printers;
+class QRNValueTransformer;
+class Reachability;
+class SettingsList;
+class ShelfRepository;
+class SlicerRunner;
+class SoftwareUpdateCheck;
+class UpdateNotifier;
+
+class AppDelegate : public QObject {
+  Q_OBJECT
+ public:
+  // Everything the delegate uses; none is owned, and every one is given.
+  struct Dependencies {
+    ShellWindows* windows = nullptr;
+    AppScheduler* scheduler = nullptr;
+    AppAlerts* alerts = nullptr;
+    QSettings* userDefaults = nullptr;
+    QString applicationVersion;
+    // Where the "korvoit" folder to install lies: the program's folder.
+    QString resourcesDirectory;
+    // The support folder AS.
+    QString applicationFilesDirectory;
+    // How long the splash stays before the main window replaces it.
+    std::chrono::milliseconds mainWindowDelay{5000};
+
+    // The questions the application asks (quit, update, rename, ...).
+    IAlerts* questions = nullptr;
+    Reachability* reachability = nullptr;
+    SettingsList* settings = nullptr;
+    ApplicationStore* store = nullptr;
+    PrintSettingsPresets* presets = nullptr;
+    CloudClient* cloud = nullptr;
+    ModelViewer* viewer = nullptr;
+    SlicerRunner* slicer = nullptr;
+    Account* account = nullptr;
+    ShelfRepository* shelf = nullptr;
+    UpdateNotifier* updateNotifier = nullptr;
+    Printers* printers = nullptr;
+    PrintFilePacker* packer = nullptr;
+    // The shelf's validation transformer, registered by name at launch.
+    std::function<std::shared_ptr<QRNValueTransformer>()> makeModelNotValidatedTransformer;
+    std::function<void(const QUrl&)> openUrl;
+    // Ends the main loop once quitting was agreed.
+    std::function<void()> quitApplication;
+    // The maker's web site: its host and its name in the update texts.
+    QString siteHost = QStringLiteral("www.dralvik.com");
+    QString siteName = QStringLiteral("dralvik.com");
+  };
+
+  explicit AppDelegate(Dependencies dependencies, QObject* parent = nullptr);
+  ~AppDelegate() override;
+
+  void applicationWillFinishLaunching();
+  void applicationDidFinishLaunching();
+  void showMainWindow();
+  void installKorvoitFiles();
+  QString applicationFilesDirectory() const { return deps_.applicationFilesDirectory; }
+  // The main window has built its widgets and pages: the flows take them.
+  void mainWindowLoaded(ShellView* view, const ShellPages& pages);
+  // The main window is going: the flows show nothing more.
+  void mainWindowUnloaded();
+  void showAboutAction();
+  void showSettingAction();
+  void showHelpAction();
+
+  // The one answer to every quit request: the Quit action, the main
+  // window's close button and the last window closing.
+  bool shouldTerminate();
+  // The Quit action: quits when shouldTerminate agrees.
+  void requestQuit();
+  // Started once by the shelf when its thumbnails are first drawn.
+  void CheckForSoftwareUpdate();
+  SoftwareUpdateCheck& softwareUpdateCheck();
+
+  // Files opened from the desktop, the command line or a second start.
+  void applicationOpenFiles(const QStringList& paths);
+  bool applicationOpenFile(const QString&) { return true; }
+
+  // The main window; the one a file opened before launch made, or null.
+  MainWindow* appWindowController() const { return appWindowController_.get(); }
+  // Makes the main window now (it is shown when due).
+  MainWindow& mainWindow();
+  AppWindow* splashWindowController() const { return splashWindowController_.get(); }
+  AppWindow* aboutWindow() const { return aboutWindow_.get(); }
+
+  // The settings list.
+  QVariant getVelmoraDataforKey(const QString& key) const;
+  // An invalid value removes the key.
+  void saveVelmoraData(const QVariant& value, const QString& key);
+  SettingsList& settingsList() const { return *deps_.settings; }
+
+  // The object store to read and change; error 9999 is shown when none is
+  // open.
+  ApplicationStore* managedObjectContext();
+
+  // The feature models and the flows, for the widgets.
+  ShellState& state() { return state_; }
+  PrinterListModel& printers() { return printerList_; }
+  PrintJobTable& printJobs() { return jobs_; }
+  ShelfModel& shelf() { return shelfModel_; }
+  PrintTabViewController& printTab() { return printTab_; }
+  BlockingPopupFlow& popups() { return popups_; }
+  OfflinePrinterList& offlinePrinters() { return offlinePrinters_; }
+  Navigation& navigation() { return navigation_; }
+  ModelLoadFlow& modelLoading() { return modelLoading_; }
+  QRNDeviceDIscoveryCallBack& callBackObj() { return discovery_; }
+  QRNVitalParametersCallBack& callBackVitalParameters() { return status_; }
+  const Dependencies& dependencies() const { return deps_; }
+
+ private:
+  void resetFirstUseFlagsOnVersionChange();
+  // Opens the object store; presents the error and ends the program with
+  // status 1 when it cannot be used.
+  void openStoreOrExit();
+  int offlinePrinterType() const;
+
+  Dependencies deps_;
+  bool versionChanged_ = false;
+  ShellState state_;
+  PrinterListModel printerList_;
+  PrintJobTable jobs_;
+  ShelfModel shelfModel_;
+  ShelfFileImporter importer_;
+  BlockingPopupFlow popups_;
+  PrintTabViewController printTab_;
+  OfflinePrinterList offlinePrinters_;
+  Navigation navigation_;
+  ModelLoadFlow modelLoading_;
+  QRNDeviceDIscoveryCallBack discovery_;
+  QRNVitalParametersCallBack status_;
+  AppTermination termination_;
+  bool observersAttached_ = false;
+  std::unique_ptr<AppWindow> splashWindowController_;
+  std::unique_ptr<MainWindow> appWindowController_;
+  std::unique_ptr<AppWindow> aboutWindow_;
+  std::unique_ptr<SoftwareUpdateCheck> updateCheck_;
+};

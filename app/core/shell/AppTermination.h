@@ -1,0 +1,42 @@
+// Whether the application may quit now. One answer serves the Quit action,
+// the main window's close button and the last window closing: it asks once
+// whether to exit, asks again while a print file is being sent (and then
+// aborts the transfer), and saves the object store. After a required
+// update it quits without asking, still aborting a transfer and saving.
+#pragma once
+
+#include <functional>
+
+struct ShellState;
+class IAlerts;
+class PrintJobTable;
+class PrintTabViewController;
+class PrinterListModel;
+class Printers;
+class QString;
+
+class AppTermination {
+ public:
+  struct Context {
+    ShellState* state = nullptr;
+    IAlerts* alerts = nullptr;
+    PrinterListModel* printers = nullptr;
+    PrintJobTable* jobs = nullptr;
+    Printers* commands = nullptr;
+    PrintTabViewController* printTab = nullptr;
+    // Saves the object store's pending changes: true when there were none
+    // or they were saved, false when saving failed (with the reason).
+    std::function<bool(QString* reason)> saveChanges;
+  };
+
+  explicit AppTermination(Context context) : context_(std::move(context)) {}
+  bool shouldTerminate();
+
+ private:
+  bool transferRunning() const;
+  void abortTransfer();
+  // Saves pending changes; false when they could not be saved.
+  bool saveStore();
+
+  Context context_;
+};

@@ -1,0 +1,56 @@
+// The pages of the main window as the shell flows see them: the design and
+// store web pages, the shelf, the print status view and the printer
+// settings page. Each is a logic object behind a page of the window; until
+// its subsystem is built, a stand-in says it is not available.
+#pragma once
+
+#include <QString>
+
+class WebPage {
+ public:
+  virtual ~WebPage() = default;
+  virtual void reloadPage() = 0;
+  virtual void refresh() = 0;
+  virtual void hideDisconnect() = 0;
+  virtual void showDisconnect() = 0;
+  virtual void linkToRefresh(const QString& link) = 0;
+  virtual void backButtonPressed() = 0;
+};
+
+class ShelfPage {
+ public:
+  virtual ~ShelfPage() = default;
+  virtual void didopenShelf() = 0;
+  virtual void reloadShelf() = 0;
+  virtual void skipToShelfView() = 0;
+  virtual void skipClicked() = 0;
+  virtual void startSyncingShelf() = 0;
+  // The model details page is shown.
+  virtual bool isShowingInfoView() const = 0;
+  virtual void displayExtents() = 0;
+  virtual void setIsKorvoFileSelected(bool selected) = 0;
+  // Whether the selection may go to the print tab; may ask the user whether
+  // the models already there are replaced.
+  virtual bool promptForReplaceExistingModels() = 0;
+};
+
+class PrintStatusPage {
+ public:
+  virtual ~PrintStatusPage() = default;
+  virtual void loadPrinters() = 0;
+};
+
+class PrinterSettingsPage {
+ public:
+  virtual ~PrinterSettingsPage() = default;
+  virtual void initializeSettingsPage() = 0;
+};
+
+// The pages of one main window; a missing page is skipped.
+struct ShellPages {
+  WebPage* design = nullptr;
+  WebPage* shop = nullptr;
+  ShelfPage* shelf = nullptr;
+  PrintStatusPage* printStatus = nullptr;
+  PrinterSettingsPage* printerSettings = nullptr;
+};

@@ -1,0 +1,28 @@
+// The windows the application delegate shows: the splash, the main window
+// and the about window. The widgets make them; tests make stand-ins, so the
+// launch runs without a display.
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+#include "app/core/shell/AppWindow.h"
+
+class AppDelegate;
+
+// The main window: built on first use, when it hands its view and pages to
+// the delegate's flows (AppDelegate::mainWindowLoaded).
+class MainWindow : public AppWindow {
+ public:
+  virtual void loadWindow() = 0;
+  virtual bool isWindowLoaded() const = 0;
+};
+
+class ShellWindows {
+ public:
+  virtual ~ShellWindows() = default;
+  virtual std::unique_ptr<AppWindow> makeSplashWindow(const QString& version) = 0;
+  virtual std::unique_ptr<MainWindow> makeMainWindow(AppDelegate& delegate) = 0;
+  virtual std::unique_ptr<AppWindow> makeAboutWindow(const QString& version) = 0;
+};

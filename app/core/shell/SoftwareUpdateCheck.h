@@ -1,0 +1,55 @@
+// The software-update check the shelf starts once: the cloud rates the
+// manifest off the main thread and the answer comes back to it. An
+// available update is announced by a desktop notification whose click opens
+// the update page; a required one by a modal question after which the
+// application quits.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+#include "app/ports/CloudClient.h"
+
+struct ShellState;
+class IAlerts;
+class UpdateNotifier;
+
+class SoftwareUpdateCheck : public QObject {
+  Q_OBJECT
+ public:
+  struct Context {
+    CloudClient* cloud = nullptr;
+    IAlerts* alerts = nullptr;
+    UpdateNotifier* notifier = nullptr;
+    ShellState* state = nullptr;
+    std::function<void(const QUrl&)> openUrl;
+    std::function<void()> requestQuit;
+    // The maker's web site: its name in the texts and its host.
+    QString siteName;
+    QString siteHost;
+  };
+
+  explicit SoftwareUpdateCheck(Context context, QObject* parent = nullptr);
+  ~SoftwareUpdateCheck() override;
+
+  // Starts the check; only the first call does anything.
+  void CheckForSoftwareUpdate();
+  // On the main thread: what the rating asks for.
+  void handleRating(const SoftwareUpdateRating& rating);
+  // The update page: "resource.aspx" with "link_id=215" on the site's host.
+  QUrl updatePageUrl() const;
+  bool isRunning() const { return started_ && !finished_; }
+
+ signals:
+  void checkFinished();
+
+ private:
+  void notificationActivated();
+
+  Context context_;
+  bool started_ = false;
+  bool finished_ = false;
+};

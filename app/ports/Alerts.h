@@ -1,0 +1,58 @@
+// How the application tells and asks the user: the standard presentation
+// of an error, modal alerts whose buttons answer 1000, 1001, ... in the
+// order they were added, and a prompt for a file name. The application
+// shows message boxes; tests answer from a script.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// An error between application components: a domain, a code and texts for
+// the user (what went wrong, and why).
+struct AppError {
+  QString domain;
+  int code = 0;
+  QString description;
+  QString failureReason;
+
+  bool isSet() const { return !domain.isEmpty() || code != 0; }
+};
+
+struct AlertRequest {
+  enum class Style { Warning, Informational, Critical };
+  Style style = Style::Warning;
+  QString icon;  // resource name of the icon, informational only
+  QString message;
+  QString informativeText;
+  QStringList buttons;
+  // A check box under the texts, shown when the text is not empty.
+  QString checkBoxText;
+};
+
+struct AlertAnswer {
+  int button = 1000;
+  bool checkBoxChecked = false;
+};
+
+class IAlerts {
+ public:
+  static constexpr int kFirstButton = 1000;
+  static constexpr int kSecondButton = 1001;
+
+  virtual ~IAlerts() = default;
+  // Shows the alert and returns once the user answered. Texts are shown as
+  // plain text, never as markup.
+  virtual AlertAnswer runModal(const AlertRequest& request) = 0;
+  // Asks for a new file name: the question, with a 200 by 24 text field
+  // holding the proposal, and "Rename" and "Cancel". Nothing on "Cancel".
+  virtual std::optional<QString> askForName(const AlertRequest& request, const QString& proposal) = 0;
+};
+
+class AppAlerts {
+ public:
+  virtual ~AppAlerts() = default;
+  // The standard presentation of an error: its description and reason.
+  virtual void presentError(const AppError& error) = 0;
+};

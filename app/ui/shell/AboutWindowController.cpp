@@ -1,0 +1,40 @@
+#include "app/ui/shell/AboutWindowController.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QVBoxLayout>
+#include <QWidget>
+
+AboutWindowController::AboutWindowController(QString version) : version_(std::move(version)) {}
+
+AboutWindowController::~AboutWindowController() = default;
+
+QWidget* AboutWindowController::window() {
+  if (!window_) {
+    window_ = std::make_unique<QWidget>(nullptr, Qt::Dialog);
+    window_->setObjectName(QStringLiteral("AboutWindowController"));
+    window_->setWindowTitle(QCoreApplication::translate("AboutWindowController", "About Velmora Print"));
+    auto* layout = new QVBoxLayout(window_.get());
+    auto* name = new QLabel(QCoreApplication::translate("AboutWindowController", "Velmora Print"));
+    name->setAlignment(Qt::AlignCenter);
+    versionlabel_ = new QLabel(version_);
+    versionlabel_->setObjectName(QStringLiteral("versionlabel"));
+    versionlabel_->setAlignment(Qt::AlignCenter);
+    layout->addWidget(name);
+    layout->addWidget(versionlabel_);
+  }
+  return window_.get();
+}
+
+void AboutWindowController::showWindow() {
+  QWidget* w = window();
+  w->show();
+  w->raise();
+  w->activateWindow();
+}
+
+void AboutWindowController::closeWindow() {
+  if (window_) window_->close();
+}
+
+bool AboutWindowController::isWindowVisible() const { return window_ && window_->isVisible(); }

@@ -1,0 +1,227 @@
+// The main window: the header strip with the four tab buttons over the
+// tabs' stack (Design, Shop, Shelf, Print), the toolbar, the slide-in
+// panels, the printer settings page laid over the tabs, the blocking popup
+// and progress overlay, the login window, the print-settings popover and the
+// help overlays. It shows what the delegate's flows decide (it is their
+// ShellView) and forwards every press, drop and close to them. Main thread
+// only. Before the window has loaded nothing is shown.
+#pragma once
+
+#include <QColor>
+#include <QObject>
+#include <QPointer>
+
+#include <array>
+#include <memory>
+
+#include "app/core/shell/ShellView.h"
+#include "app/core/shell/ShellWindows.h"
+#include "app/ui/settings/SettingsPopover.h"
+#include "app/ui/shell/CustomPrintHelpOverlay.h"
+#include "app/ui/shell/OptionViewDelegate.h"
+#include "app/core/shell/RightMenuList.h"
+#include "app/ui/shell/ShellPageViews.h"
+
+class AppDelegate;
+class BlockingPopup;
+class CustomProgressView;
+class LeftMenuView;
+class LoginWindow;
+class OptionView;
+class PrintTabView;
+class QFrame;
+class QLabel;
+class QMainWindow;
+class QMimeData;
+class QPushButton;
+class QStackedWidget;
+class RightMenuView;
+class SlideInMenuView;
+class StoreLinks;
+
+class AppWindowController : public QObject,
+                            public MainWindow,
+                            public ShellView,
+                            public OptionViewDelegate,
+                            public RightMenuDelegate,
+                            public CustomPrintHelpOverlayWindowControllerDelegate {
+  Q_OBJECT
+ public:
+  static constexpr int kPanelWidth = 282;
+  static inline const char* kSelectedHeaderColor = "55A195";
+  static inline const char* kHeaderColor = "000000";
+
+  // The delegate and the page factory outlive the window.
+  AppWindowController(AppDelegate& delegate, ShellPageFactory& pages, QObject* parent = nullptr);
+  ~AppWindowController() override;
+
+  // Loads the window on first use and hands it to the delegate's flows.
+  QMainWindow* window();
+  void loadWindow() override { window(); }
+  bool isWindowLoaded() const override { return window_ != nullptr; }
+  void showWindow() override;
+  void closeWindow() override;
+  bool isWindowVisible() const override;
+
+  // The pages, once the window has loaded.
+  WebPageView* designViewController() const { return designPage_.get(); }
+  WebPageView* shopViewController() const { return shopPage_.get(); }
+  ShelfPageView* shelfTab() const { return shelfPage_.get(); }
+  PrintStatusPageView* printStatus() const { return printStatusPage_.get(); }
+  PrinterSettingsPageView* settingsPage() const { return printerSettingsPage_.get(); }
+  // Made the first time the print tab shows.
+  PrintTabView* printTabView() const { return printTabView_; }
+
+  // What the window shows.
+  int getCurrentTab() const { return currentTabItem(); }
+  QColor headerColor(int tab) const { return headerColors_.at(static_cast<std::size_t>(tab)); }
+  OptionView* optionView() const { return optionView_; }
+  QStackedWidget* appTabView() const { return appTabView_; }
+  QWidget* containerView() const { return containerView_; }
+  QLabel* versionTextField() const { return versionTextField_; }
+  // The slide-in panels, each made the first time it is asked for (null
+  // before the window loaded).
+  LeftMenuView* leftMenuPanelView();
+  LeftMenuView* leftMenuShopPanelView();
+  RightMenuView* leftMenuShelfPanelView();
+  RightMenuView* rightMenuView();
+  BlockingPopup* blockingPopup() const { return blockingPopup_; }
+  CustomProgressView* customProgressView() const { return customProgressView_; }
+  LoginWindow* loginWindow() const { return loginWindow_.get(); }
+  CustomPrintHelpOverlayWindowController* helpOverlay() const { return helpOverlay_; }
+  SettingsPopover* settingsPopover() const { return settingsPopover_; }
+  bool isTier0PopoverDisplayed() const { return isTier0PopoverDisplayed_; }
+  int defaultKorvoSelectionDialogShown() const { return defaultKorvoDialogShown_; }
+  int shelfHelpOverlaysShown() const { return shelfHelpOverlaysShown_; }
+
+  // ShellView.
+  void setToolbarControlShown(ToolbarControl control, bool shown) override;
+  void setShelfButtonsEnabled(bool enabled) override;
+  void setLeftMenuButtonToolTip(const QString& text) override;
+  void highlightHeader(int tab) override;
+  void selectTabItem(int tab) override;
+  int currentTabItem() const override;
+  void showPrintStatusInPrintTab(bool statusView) override;
+  void showPrinterSettingsPage(bool shown) override;
+  void hideLeftMenu(bool animated) override;
+  void hideRightMenu(bool animated) override;
+  void closeSettingsPopup() override;
+  void showPrintHelpOverlay(bool statusMode) override { helpOverLay(statusMode); }
+  void showShelfHelpOverlay() override { shelfHelpOverLay(true); }
+  void showGenerationPopup(const QString& message, const QString& cancelTitle) override;
+  void showTransferPopup(const QString& message, const QString& cancelTitle, int percent,
+                         const QString& percentText) override;
+  void setPopupMessage(const QString& message) override;
+  void setTransferProgress(int percent, const QString& percentText) override;
+  void hideBlockingPopup() override;
+
+  // The print-settings popover follows the current printer's kind.
+  void initializeSettings();
+  void initializeSettingsForPrinterType(int kind);
+  void popoverWillClose(SettingsPopover* popover);
+
+  // The counted progress overlay of cloud work.
+  void showProgressIndicatorWithText(const QString& text);
+  void hideProgressIndicator();
+
+  // Login.
+  void showLoginWindow(bool fromStartup);
+  void modalSessionWithLoginPage();
+  void closeLoginWindow(bool showAlert);
+  void didFailLoginWithError();
+  void didSucceedLoginWithUserName(const QString& userName);
+  void didFinishLogout();
+  void startSyncingShelf();
+  void reloadShelf();
+
+  // The window's close button: the application's quit answer decides.
+  bool closeThisWindow();
+
+  // Help overlays.
+  void helpOverLay(bool statusMode);
+  void shelfHelpOverLay(bool show);
+  void didGotIt() override;
+
+  // Drops: the answer to a drag, and the files of a drop.
+  Qt::DropAction draggingEntered(const QMimeData* data, Qt::DropActions allowed) const;
+  void performDragOperation(const QMimeData* data);
+
+  // Toolbar presses.
+  void didPressSettingsButton(QAbstractButton* sender) override;
+  void didPressLeftMenuButton(QAbstractButton* sender) override;
+  void didPressRightMenuButton(QAbstractButton* sender) override;
+  void didPressCartButton(QAbstractButton* sender) override;
+  void didPressBackNavigationButton(QAbstractButton* sender) override;
+  void didPressCenterAlignButton(QAbstractButton* sender) override;
+  // Right menu.
+  void didSelectCellAtIndex(int row, RightMenuData& data) override;
+  void mouseDownRightMenuView() override;
+  void didpressLoginLogoutButton(QWidget* cell) override;
+
+ signals:
+  void willSelectTab(int index);
+  void didSelectTab(int index);
+
+ private:
+  void windowDidLoad();
+  void buildWindowContent();
+  void awakeFromNib();
+  // Puts a new panel at x, as high as the working area, over the rest.
+  void placePanel(QWidget* panel, int x);
+  void putIntoTab(int index, QWidget* view);
+  // A tab's page is made the first time the tab shows: the window opens on
+  // the shelf, and the others cost nothing until then.
+  void fillTab(int index);
+  PrintTabView* ensurePrintTabView();
+  void slidePanel(QWidget* panel, const QRect& to, bool animated);
+  QRect hiddenLeftFrame() const;
+  QRect hiddenRightFrame() const;
+  void layoutOverlays();
+  void reachabilityChanged(bool reachable);
+  bool firstUseKey(const char* key) const;
+  void showNoConnectionAlert();
+  void updateLogInLogOutState();
+  void updateRightMenuUI();
+  void hideWorkingArea(bool hidden);
+
+  AppDelegate& delegate_;
+  ShellPageFactory& pageFactory_;
+  std::unique_ptr<StoreLinks> storeLinks_;
+  std::unique_ptr<QMainWindow> window_;
+
+  std::unique_ptr<WebPageView> designPage_;
+  std::unique_ptr<WebPageView> shopPage_;
+  std::unique_ptr<ShelfPageView> shelfPage_;
+  std::unique_ptr<PrintStatusPageView> printStatusPage_;
+  std::unique_ptr<PrinterSettingsPageView> printerSettingsPage_;
+  std::unique_ptr<LoginWindow> loginWindow_;
+  int defaultKorvoDialogShown_ = 0;
+  int shelfHelpOverlaysShown_ = 0;
+
+  // Widgets, owned by the window.
+  QWidget* menuBar_ = nullptr;
+  QWidget* tabView_ = nullptr;
+  std::array<QFrame*, 4> headers_{};
+  std::array<QPushButton*, 4> tabButtons_{};
+  std::array<QColor, 4> headerColors_{};
+  QPushButton* settingsButton_ = nullptr;
+  QLabel* versionTextField_ = nullptr;
+  QWidget* optionMenuContainerView_ = nullptr;
+  OptionView* optionView_ = nullptr;
+  QWidget* userSpace_ = nullptr;
+  QStackedWidget* appTabView_ = nullptr;
+  QWidget* containerView_ = nullptr;
+  PrintTabView* printTabView_ = nullptr;
+  LeftMenuView* leftMenuPanelView_ = nullptr;
+  LeftMenuView* leftMenuShopPanelView_ = nullptr;
+  RightMenuView* leftMenuShelfPanelView_ = nullptr;
+  RightMenuView* rightMenuView_ = nullptr;
+  BlockingPopup* blockingPopup_ = nullptr;
+  CustomProgressView* customProgressView_ = nullptr;
+  QPointer<CustomPrintHelpOverlayWindowController> helpOverlay_;
+  QPointer<SettingsPopover> settingsPopover_;
+
+  bool isTier0PopoverDisplayed_ = false;
+  // The overlay's counter before the overlay exists.
+  int pendingProgressCount_ = 0;
+};

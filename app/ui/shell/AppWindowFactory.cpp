@@ -1,0 +1,17 @@
+#include "app/ui/shell/AppWindowFactory.h"
+
+#include "app/ui/shell/AboutWindowController.h"
+#include "app/ui/shell/AppWindowController.h"
+#include "app/ui/shell/SplashWindowController.h"
+
+std::unique_ptr<AppWindow> WidgetWindowFactory::makeSplashWindow(const QString& version) {
+  return std::make_unique<SplashWindowController>(version);
+}
+
+std::unique_ptr<MainWindow> WidgetWindowFactory::makeMainWindow(AppDelegate& delegate) {
+  return std::make_unique<AppWindowController>(delegate, pages_);
+}
+
+std::unique_ptr<AppWindow> WidgetWindowFactory::makeAboutWindow(const QString& version) {
+  return std::make_unique<AboutWindowController>(version);
+}

@@ -1,0 +1,36 @@
+#include "app/ui/shell/QRNInterfaceExtensions.h"
+
+#include <QAbstractButton>
+#include <QFontDatabase>
+#include <QPalette>
+#include <QWidget>
+
+QString hyperlinkFromString(const QString& text, const QUrl& url) {
+  return QStringLiteral("<a href=\"%1\" style=\"color: blue; text-decoration: underline;\">%2</a>")
+      .arg(QString::fromUtf8(url.toEncoded()).toHtmlEscaped(), text.toHtmlEscaped());
+}
+
+void setFontName(QWidget* field, const QString& name) {
+  if (!field) return;
+  QFont font = field->font();
+  if (!QFontDatabase::families().contains(name)) {
+    field->setFont(QFont());  // unknown name: the default font
+    return;
+  }
+  font.setFamily(name);
+  field->setFont(font);
+}
+
+QString fontName(const QWidget* field) { return field ? field->font().family() : QString(); }
+
+void setTextColor(QAbstractButton* button, const QColor& color) {
+  if (!button) return;
+  QPalette palette = button->palette();
+  palette.setColor(QPalette::ButtonText, color);
+  button->setPalette(palette);
+}
+
+QColor textColor(const QAbstractButton* button) {
+  if (!button) return QColor();
+  return button->palette().color(QPalette::ButtonText);
+}

@@ -1,0 +1,89 @@
+// Benchmark support: the application wired as the program wires it (the
+// real adapters and bridge, the stand-ins, the widgets), over a temporary
+// support folder, with alerts that answer at once and a scheduler given by
+// the benchmark.
+#pragma once
+
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <memory>
+
+#include "app/adapters/printers/BridgePrintFilePacker.h"
+#include "app/adapters/printers/BridgePrinters.h"
+#include "app/adapters/printers/BridgeWorker.h"
+#include "app/adapters/slicer/KorvoitRunner.h"
+#include "app/adapters/store/SqliteApplicationStore.h"
+#include "app/adapters/system/QRNSecretStore.h"
+#include "app/adapters/system/VelmoraDataList.h"
+#include "app/adapters/viewer/NimraModelViewer.h"
+#include "app/core/shell/AppDelegate.h"
+#include "app/ports/Alerts.h"
+#include "app/stubs/AccountStub.h"
+#include "app/stubs/CloudClientStub.h"
+#include "app/stubs/ModelNotValidatedTransformerStub.h"
+#include "app/stubs/PageStubs.h"
+#include "app/stubs/PrintSettingsPresetsStub.h"
+#include "app/stubs/ShelfRepositoryStub.h"
+#include "app/ui/shell/AppWindowFactory.h"
+#include "connectivity/bridge/QRNBridgeVarEzeWrapper.h"
+
+class NoAlerts : public AppAlerts {
+ public:
+  void presentError(const AppError&) override {}
+};
+
+class FirstAnswerAlerts : public IAlerts {
+ public:
+  AlertAnswer runModal(const AlertRequest&) override { return {}; }
+  std::optional<QString> askForName(const AlertRequest&, const QString&) override { return std::nullopt; }
+};
+
+struct BenchApp {
+  BenchApp(const QString& resources, AppScheduler& scheduler, std::chrono::milliseconds mainWindowDelay)
+      : presets(resources) {
+    AppDelegate::Dependencies deps;
+    deps.windows = &windows;
+    deps.scheduler = &scheduler;
+    deps.alerts = &alerts;
+    deps.userDefaults = &defaults;
+    deps.applicationVersion = QStringLiteral("1.0.0");
+    deps.resourcesDirectory = resources;
+    deps.applicationFilesDirectory = support;
+    deps.mainWindowDelay = mainWindowDelay;
+    deps.questions = &questions;
+    deps.settings = &settings;
+    deps.store = &store;
+    deps.presets = &presets;
+    deps.cloud = &cloud;
+    deps.viewer = &viewer;
+    deps.slicer = &slicer;
+    deps.account = &account;
+    deps.shelf = &shelf;
+    deps.printers = &printers;
+    deps.packer = &packer;
+    deps.makeModelNotValidatedTransformer = [] { return std::make_shared<ModelNotValidatedTransformerStub>(); };
+    delegate = std::make_unique<AppDelegate>(std::move(deps));
+  }
+
+  QTemporaryDir root;
+  QString support = root.path() + QStringLiteral("/com.dralvik.Velmora");
+  NoAlerts alerts;
+  FirstAnswerAlerts questions;
+  QSettings defaults{root.path() + QStringLiteral("/defaults.ini"), QSettings::IniFormat};
+  VelmoraDataList settings{support};
+  SqliteApplicationStore store{support};
+  NimraModelViewer viewer;
+  KorvoitRunner slicer;
+  BridgeWorker worker;
+  BridgePrinters printers{*QRNBridgeVarEzeWrapper::sharedWrapper(), worker};
+  BridgePrintFilePacker packer{*QRNBridgeVarEzeWrapper::sharedWrapper(), worker};
+  PrintSettingsPresetsStub presets;
+  CloudClientStub cloud;
+  AccountStub account{questions, sharedSecretStore()};
+  ShelfRepositoryStub shelf;
+  PageFactoryStub pages;
+  WidgetWindowFactory windows{pages};
+  std::unique_ptr<AppDelegate> delegate;
+};

@@ -1,0 +1,39 @@
+#include "app/adapters/cloud/CookiesManager.h"
+
+#include <gtest/gtest.h>
+
+#include "app/adapters/system/QRNSecretStore.h"
+
+namespace {
+
+QNetworkCookie sessionCookie(const char* name, const char* value) {
+  QNetworkCookie cookie(name, value);
+  cookie.setDomain(QStringLiteral("login.example.test"));
+  cookie.setPath(QStringLiteral("/"));
+  return cookie;
+}
+
+TEST(CookiesManagerTest, ArchiveLivesInTheSecretStoreAndRestoresTheCookies) {
+  QRNMemorySecretStore secrets;
+  QRNSharedCookieStorage storage;
+  CookiesManager manager(storage, secrets);
+  storage.insertCookie(sessionCookie("session", "s3cr3t"));
+  storage.insertCookie(sessionCookie("token", "abc"));
+  manager.archiveCookies();
+  const std::optional<QByteArray> archive = secrets.lookupSecret(QStringLiteral("MySavedCookies"));
+  ASSERT_TRUE(archive);
+  EXPECT_TRUE(archive->contains("s3cr3t"));
+
+  QRNSharedCookieStorage fresh;
+  CookiesManager restorer(fresh, secrets);
+  restorer.setCookiesFromArchiver();
+  ASSERT_EQ(fresh.cookies().size(), 2);
+
+  restorer.deleteArchiveCookies();
+  EXPECT_TRUE(fresh.cookies().isEmpty());
+  EXPECT_FALSE(secrets.lookupSecret(QStringLiteral("MySavedCookies")));
+  restorer.setCookiesFromArchiver();  // nothing archived: nothing comes back
+  EXPECT_TRUE(fresh.cookies().isEmpty());
+}
+
+}  // namespace

@@ -1,0 +1,38 @@
+#include "app/adapters/cloud/LogoutCookies.h"
+
+#include <gtest/gtest.h>
+
+#include <QNetworkCookie>
+
+#include "app/Source/Common/Logging/QRNLogMessage.h"
+#include "app/adapters/cloud/CookiesManager.h"
+#include "tests/app/log_capture.h"
+
+namespace {
+
+TEST(LogoutCookiesTest, DeletesEveryCookieAndLogsOnlyTheFiveLoginNames) {
+  LogCapture capture;
+  QRNSharedCookieStorage storage;
+  const QStringList names{QStringLiteral("velmoraaccesstoken"), QStringLiteral("VelmoraAccessSecret"),
+                          QStringLiteral("VelmoraAccessMobileToken"), QStringLiteral("VelmoraAccessMobileSecret"),
+                          QStringLiteral("VelmoraMobileLoggedUserName"), QStringLiteral("sessionid"),
+                          QStringLiteral("tracking")};
+  for (const QString& name : names) {
+    QNetworkCookie cookie(name.toUtf8(), "value-" + name.toUtf8());
+    cookie.setDomain(QStringLiteral("www.velmora.com"));
+    cookie.setPath(QStringLiteral("/"));
+    storage.insertCookie(cookie);
+  }
+  ASSERT_EQ(storage.cookies().size(), names.size());
+
+  const QStringList logged = removeAllCookiesOnLogout(storage);
+  EXPECT_TRUE(storage.cookies().isEmpty());
+  EXPECT_EQ(logged, names.mid(0, 5));
+  EXPECT_TRUE(capture.contains(QRNLogFlagInfo, "removing cookie \"velmoraaccesstoken\""));
+  for (const QRNLogMessage& message : capture.messages()) {
+    EXPECT_EQ(message.text.find("sessionid"), std::string::npos);
+    EXPECT_EQ(message.text.find("value-"), std::string::npos);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+#include "app/adapters/store/QRNObjectStore.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "tests/app/temp_folder.h"
+
+namespace {
+
+const std::vector<QRNStoreMigration> kTwoSteps = {
+    {2, QStringLiteral("ALTER TABLE model ADD COLUMN name TEXT")},
+    {1, QStringLiteral("CREATE TABLE model (id INTEGER PRIMARY KEY, path TEXT NOT NULL)")},
+};
+
+TEST(QRNObjectStoreTest, MigratesInOrderAndKeepsSavedChangesOnly) {
+  TempFolder folder;
+  const QString path = folder.file(QStringLiteral("store.storedata"));
+  {
+    QRNObjectStore store(path, kTwoSteps);
+    QString message;
+    ASSERT_EQ(store.open(&message), QRNObjectStore::OpenStatus::Opened) << message.toStdString();
+    EXPECT_EQ(store.schemaVersion(), 2);
+    // A quote in a value is data, never SQL.
+    ASSERT_TRUE(store.execute(QStringLiteral("INSERT INTO model (path, name) VALUES (?, ?)"),
+                              {QStringLiteral("/a'b.stl"), QStringLiteral("x'); DROP TABLE model; --")}));
+    EXPECT_TRUE(store.hasChanges());
+    ASSERT_TRUE(store.save(&message));
+    EXPECT_FALSE(store.hasChanges());
+    ASSERT_TRUE(store.execute(QStringLiteral("INSERT INTO model (path) VALUES (?)"), {QStringLiteral("/unsaved")}));
+  }  // closing drops the unsaved row
+  QRNObjectStore reopened(path, kTwoSteps);
+  ASSERT_EQ(reopened.open(nullptr), QRNObjectStore::OpenStatus::Opened);
+  QList<QVariantList> rows;
+  ASSERT_TRUE(reopened.query(QStringLiteral("SELECT path, name FROM model"), {},
+                             [&](const QVariantList& row) { rows.append(row); }));
+  ASSERT_EQ(rows.size(), 1);
+  EXPECT_EQ(rows[0][0].toString(), QStringLiteral("/a'b.stl"));
+  EXPECT_EQ(rows[0][1].toString(), QStringLiteral("x'); DROP TABLE model; --"));
+}
+
+TEST(QRNObjectStoreTest, TellsUnusableStoresFromFilesItCannotReach) {
+  TempFolder folder;
+  // Not a database.
+  const QString garbage = folder.file(QStringLiteral("garbage.storedata"));
+  {
+    QFile file(garbage);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(8192, 'x'));
+  }
+  EXPECT_EQ(QRNObjectStore(garbage, kTwoSteps).open(nullptr), QRNObjectStore::OpenStatus::Unusable);
+
+  // Made by a newer program: its schema cannot be taken back.
+  const QString newer = folder.file(QStringLiteral("newer.storedata"));
+  {
+    QRNObjectStore store(newer, kTwoSteps);
+    ASSERT_EQ(store.open(nullptr), QRNObjectStore::OpenStatus::Opened);
+    ASSERT_TRUE(store.execute(QStringLiteral("PRAGMA user_version = 9")));
+    ASSERT_TRUE(store.save(nullptr));
+  }
+  EXPECT_EQ(QRNObjectStore(newer, kTwoSteps).open(nullptr), QRNObjectStore::OpenStatus::Unusable);
+
+  // A step that fails on the stored data.
+  const std::vector<QRNStoreMigration> broken = {{1, QStringLiteral("CREATE TABLE nonsense (")}};
+  EXPECT_EQ(QRNObjectStore(folder.file(QStringLiteral("broken.storedata")), broken).open(nullptr),
+            QRNObjectStore::OpenStatus::Unusable);
+
+  // A folder without the store's parent: nothing to move aside.
+  QString message;
+  EXPECT_EQ(QRNObjectStore(folder.file(QStringLiteral("missing/store.storedata")), kTwoSteps).open(&message),
+            QRNObjectStore::OpenStatus::Failed);
+  EXPECT_FALSE(message.isEmpty());
+}
+
+TEST(QRNObjectStoreTest, MovingAsideTakesTheWriteAheadLogAlong) {
+  TempFolder folder;
+  const QString path = folder.file(QStringLiteral("Velmora_Print.storedata"));
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    QFile file(path + QLatin1String(suffix));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(suffix);
+  }
+  const QString aside = QRNObjectStore::moveAside(path, nullptr);
+  ASSERT_FALSE(aside.isEmpty());
+  EXPECT_TRUE(aside.startsWith(path + QStringLiteral(".unusable-")));
+  EXPECT_FALSE(QFile::exists(path));
+  EXPECT_FALSE(QFile::exists(path + QStringLiteral("-wal")));
+  EXPECT_TRUE(QFile::exists(aside));
+  EXPECT_TRUE(QFile::exists(aside + QStringLiteral("-wal")));
+  EXPECT_TRUE(QFile::exists(aside + QStringLiteral("-shm")));
+}
+
+}  // namespace

@@ -1,0 +1,88 @@
+#include "app/adapters/store/SqliteApplicationStore.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "tests/app/temp_folder.h"
+
+namespace {
+
+struct StoreFixture {
+  QString supportFolder() const { return temp.path() + QStringLiteral("/support/com.dralvik.Velmora"); }
+  QString storePath() const { return supportFolder() + QStringLiteral("/Velmora_Print.storedata"); }
+
+  TempFolder temp;
+};
+
+TEST(SqliteApplicationStoreTest, CreatesTheFolderAndTheStoreAndSavesChanges) {
+  StoreFixture f;
+  SqliteApplicationStore store(f.supportFolder());
+  AppError error;
+  ASSERT_TRUE(store.open(&error));
+  EXPECT_FALSE(error.isSet());
+  QRNObjectStore& objects = *store.objectStore();
+  ASSERT_TRUE(objects.execute(QStringLiteral("CREATE TABLE t (v TEXT)")));
+  ASSERT_TRUE(objects.execute(QStringLiteral("INSERT INTO t VALUES (?)"), {QStringLiteral("kept")}));
+  EXPECT_TRUE(store.hasChanges());
+  ASSERT_TRUE(store.save(nullptr));
+  EXPECT_FALSE(store.hasChanges());
+  EXPECT_TRUE(QFile::exists(f.storePath()));
+}
+
+TEST(SqliteApplicationStoreTest, UnusableStoreIsMovedAsideWithItsLogAndANewOneOpens) {
+  StoreFixture f;
+  QDir().mkpath(f.supportFolder());
+  for (const char* suffix : {"", "-wal"}) {
+    QFile file(f.storePath() + QLatin1String(suffix));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4096, 'z'));
+  }
+  SqliteApplicationStore store(f.supportFolder());
+  AppError error;
+  ASSERT_TRUE(store.open(&error));
+  const QStringList aside =
+      QDir(f.supportFolder()).entryList({QStringLiteral("Velmora_Print.storedata.unusable-*")});
+  ASSERT_EQ(aside.size(), 2) << aside.join(QLatin1Char(' ')).toStdString();
+  EXPECT_TRUE(aside[1].endsWith(QStringLiteral("-wal")));
+  QFile kept(f.supportFolder() + QLatin1Char('/') + aside[0]);
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), QByteArray(4096, 'z'));
+  EXPECT_EQ(store.objectStore()->schemaVersion(), 0);
+}
+
+TEST(SqliteApplicationStoreTest, StoreThatCannotBeOpenedGivesError9999AndIsNotMoved) {
+  StoreFixture f;
+  // A folder where the store file belongs: nothing can open it.
+  QDir().mkpath(f.storePath());
+  SqliteApplicationStore store(f.supportFolder());
+  AppError error;
+  EXPECT_FALSE(store.open(&error));
+  EXPECT_FALSE(store.isOpen());
+  EXPECT_EQ(error.code, 9999);
+  EXPECT_EQ(error.description, QStringLiteral("Failed to initialize the store"));
+  EXPECT_TRUE(QDir(f.storePath()).exists());
+  EXPECT_TRUE(QDir(f.supportFolder()).entryList({QStringLiteral("*.unusable-*")}).isEmpty());
+  // Nothing opened, nothing to save.
+  EXPECT_TRUE(store.save(nullptr));
+}
+
+TEST(SqliteApplicationStoreTest, SupportFolderThatIsAFileGivesError101) {
+  StoreFixture f;
+  QDir().mkpath(QFileInfo(f.supportFolder()).path());
+  {
+    QFile file(f.supportFolder());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  SqliteApplicationStore store(f.supportFolder());
+  AppError error;
+  EXPECT_FALSE(store.open(&error));
+  EXPECT_EQ(error.code, 101);
+  EXPECT_EQ(error.domain, QStringLiteral("YOUR_ERROR_DOMAIN"));
+  EXPECT_EQ(error.description,
+            QStringLiteral("Expected a folder to store application data, found a file (%1).").arg(f.supportFolder()));
+}
+
+}  // namespace

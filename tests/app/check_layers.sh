@@ -1,0 +1,31 @@
+#!/bin/sh
+# The application's layers include only what their rules allow: the ports
+# themselves alone; the core the ports, the log and the platform's
+# foundation; the adapters the ports and the libraries they adapt; the
+# widgets the core and the ports. Prints each include that breaks a rule.
+#
+#   check_layers.sh <source folder>
+set -eu
+root="$1/app"
+status=0
+
+# check <layer> <allowed prefix>...
+check() {
+  layer="$1"
+  shift
+  pattern=$(printf '%s|' "$@")
+  pattern="${pattern%|}"
+  found=$(grep -rn '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$root/$layer" \
+    | grep -Ev "#[[:space:]]*include[[:space:]]*\"($pattern)/" || true)
+  if [ -n "$found" ]; then
+    echo "app/$layer includes what its layer may not:"
+    echo "$found"
+    status=1
+  fi
+}
+
+check ports app/ports
+check core app/core app/ports app/Source platform/Foundation
+check adapters app/adapters app/ports app/Source app/webservices platform/Foundation connectivity/bridge viewer
+check ui app/ui app/core app/ports app/Source
+exit "$status"

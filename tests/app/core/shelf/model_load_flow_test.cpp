@@ -1,0 +1,180 @@
+// How models reach the print tab: a shelf selection after the printability
+// check, and files dropped on the window, over fakes of the ports.
+#include "app/core/shelf/ModelLoadFlow.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QMimeData>
+#include <QUrl>
+
+#include "app/core/shell/AppDelegate.h"
+#include "tests/app/fakes/launch_fixture.h"
+#include "tests/app/model_files.h"
+#include "tests/app/qt_wait.h"
+#include "tests/app/temp_folder.h"
+
+namespace {
+
+QStringList names(const QList<std::shared_ptr<QRNModel>>& models) {
+  QStringList out;
+  for (const auto& model : models) out.append(model->modelFileName);
+  return out;
+}
+
+std::shared_ptr<QRNModel> shelfModel(const char* name, bool validated, const char* options) {
+  auto model = std::make_shared<QRNModel>();
+  model->modelName = QString::fromLatin1(name);
+  model->modelFileName = model->modelName;
+  model->modelValidationComplete = validated;
+  model->supportedPrintOptions = QString::fromLatin1(options);
+  model->isKorvoFile = model->modelName.endsWith(QLatin1String(".korvo3"));
+  return model;
+}
+
+struct LoadFixture {
+  LoadFixture() : fixture(temp.path()), delegate(fixture.makeDelegate()) {
+    QDir().mkpath(temp.file(QStringLiteral("in")));
+    // The shelf help was seen when the window was set up.
+    window = &fixture.loadedWindow(*delegate);
+  }
+  QString file(const QString& name) { return writeModelFile(temp.file(QStringLiteral("in/") + name)); }
+  void drop(const QStringList& paths) {
+    const auto data = droppedFiles(paths);
+    ASSERT_NE(ModelLoadFlow::draggingEntered(data.get(), Qt::CopyAction), Qt::IgnoreAction);
+    flow().performDragOperation(data.get());
+    ASSERT_TRUE(waitUntil([&] { return flow().isIdle(); }));
+  }
+  ModelLoadFlow& flow() { return delegate->modelLoading(); }
+  ShelfModel& shelf() { return delegate->shelf(); }
+  QStringList inView() const { return names(delegate->printTab().modelsInView()); }
+
+  TempFolder temp;
+  LaunchFixture fixture;
+  std::unique_ptr<AppDelegate> delegate;
+  FakeMainWindow* window = nullptr;
+};
+
+TEST(ModelLoadFlowTest, DragWithAnUnsupportedFileIsRefusedAsAWholeAndALinkIsPreferred) {
+  struct Case {
+    QStringList paths;
+    Qt::DropActions allowed;
+    Qt::DropAction answer;
+  };
+  const Case cases[] = {
+      {{QStringLiteral("/m/a.stl"), QStringLiteral("/m/notes.txt")}, Qt::CopyAction | Qt::LinkAction, Qt::IgnoreAction},
+      {{QStringLiteral("/m/a.zpb")}, Qt::CopyAction, Qt::IgnoreAction},
+      {{QStringLiteral("/m/a.STL"), QStringLiteral("/m/b.korvo3")}, Qt::CopyAction | Qt::LinkAction, Qt::LinkAction},
+      {{QStringLiteral("/m/a.obj")}, Qt::CopyAction, Qt::CopyAction},
+      {{QStringLiteral("/m/a.obj")}, Qt::MoveAction, Qt::IgnoreAction},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ModelLoadFlow::draggingEntered(droppedFiles(c.paths).get(), c.allowed), c.answer) << c.paths.join(' ').toStdString();
+  }
+}
+
+TEST(ModelLoadFlowTest, PrintFileDroppedWithAModelOnlyLandsOnTheShelf) {
+  LoadFixture f;
+  f.fixture.settings.saveVelmoraData(true, QLatin1String(VelmoraKeys::kFirstPrintHelp));
+  f.delegate->navigation().designClicked();
+  f.drop({f.file(QStringLiteral("job.korvo3")), f.file(QStringLiteral("a.stl"))});
+  EXPECT_EQ(names(f.fixture.shelf.rows), (QStringList{QStringLiteral("job.korvo3"), QStringLiteral("a.stl")}));
+  EXPECT_EQ(f.shelf().count(), 2);
+  EXPECT_EQ(f.delegate->navigation().selectedTab(), kShelfTab);
+  EXPECT_TRUE(f.inView().isEmpty());
+  EXPECT_TRUE(f.shelf().selectedModels.isEmpty());
+}
+
+TEST(ModelLoadFlowTest, DropWithoutHelpSeenStaysOnTheShelf) {
+  LoadFixture f;
+  f.fixture.settings.saveVelmoraData(false, QLatin1String(VelmoraKeys::kFirstShelfProgressHelp));
+  f.drop({f.file(QStringLiteral("a.stl"))});
+  EXPECT_EQ(names(f.fixture.shelf.rows), QStringList{QStringLiteral("a.stl")});
+  EXPECT_TRUE(f.inView().isEmpty());
+}
+
+TEST(ModelLoadFlowTest, ReplaceExistingKeepsOnlyTheNewModelsOtherwiseTheyAreAdded) {
+  for (const bool replace : {true, false}) {
+    LoadFixture f;
+    f.shelf().selectedModels = {shelfModel("old.stl", true, "korvo3")};
+    f.flow().load3DPrintPreviewView();
+    ASSERT_EQ(f.inView(), QStringList{QStringLiteral("old.stl")});
+    EXPECT_EQ(f.delegate->navigation().selectedTab(), kPrintTab);
+
+    f.flow().setReplaceExisting(replace);
+    // A file from the desktop is not analysed by the cloud: the warning's
+    // "Yes" lets it go on.
+    f.fixture.questions.answers = {IAlerts::kSecondButton};
+    f.drop({f.file(QStringLiteral("new.stl"))});
+    const QStringList expected = replace ? QStringList{QStringLiteral("new.stl")}
+                                         : QStringList{QStringLiteral("old.stl"), QStringLiteral("new.stl")};
+    EXPECT_EQ(f.inView(), expected) << replace;
+    EXPECT_EQ(names(f.shelf().globalModelsList), expected) << replace;
+    EXPECT_TRUE(f.delegate->printers().contains(f.delegate->offlinePrinters().offlinePrinter()));
+  }
+}
+
+TEST(ModelLoadFlowTest, NoAtThePrintabilityWarningEmptiesTheSelection) {
+  LoadFixture f;
+  f.shelf().selectedModels = {shelfModel("a", true, ""), shelfModel("b", true, "X, KORVO3")};
+  f.fixture.questions.answers = {IAlerts::kFirstButton};
+  f.flow().load3DPrintPreviewView();
+  ASSERT_EQ(f.fixture.questions.asked.size(), 1u);
+  EXPECT_EQ(f.fixture.questions.asked[0].message, QStringLiteral("Unprintable Model"));
+  EXPECT_EQ(f.fixture.questions.asked[0].buttons, (QStringList{QStringLiteral("No"), QStringLiteral("Yes")}));
+  EXPECT_TRUE(f.shelf().selectedModels.isEmpty());
+  EXPECT_TRUE(f.inView().isEmpty());
+  EXPECT_EQ(f.delegate->navigation().selectedTab(), kShelfTab);
+
+  f.shelf().selectedModels = {shelfModel("a", true, ""), shelfModel("b", true, "X, KORVO3")};
+  f.fixture.questions.answers = {IAlerts::kSecondButton};
+  f.flow().load3DPrintPreviewView();
+  EXPECT_EQ(f.inView(), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+}
+
+TEST(ModelLoadFlowTest, PrintFileGoesToThePrintTabAloneAndWithoutTheOfflinePrinter) {
+  LoadFixture f;
+  auto printer = std::make_shared<PrinterModel>();
+  printer->deviceIndex = 1;
+  f.delegate->printers().append(printer);
+  f.delegate->offlinePrinters().addOfflinePrinterRetainingPrinterState();
+  f.shelf().globalModelsList = {shelfModel("old.stl", true, "korvo3")};
+  f.shelf().selectedModels = {shelfModel("job.korvo3", true, "korvo3")};
+  f.flow().load3DPrintPreviewView();
+  EXPECT_EQ(names(f.shelf().globalModelsList), QStringList{QStringLiteral("job.korvo3")});
+  EXPECT_EQ(f.inView(), QStringList{QStringLiteral("job.korvo3")});
+  EXPECT_TRUE(f.delegate->printTab().isKorvoFileDisplayed());
+  EXPECT_EQ(f.delegate->printers().count(), 1);
+}
+
+TEST(ModelLoadFlowTest, PrintFileWithoutAnyPrinterIsRefused) {
+  LoadFixture f;
+  f.shelf().selectedModels = {shelfModel("job.korvo3", true, "korvo3")};
+  f.flow().load3DPrintPreviewView();
+  ASSERT_EQ(f.fixture.questions.asked.size(), 1u);
+  EXPECT_EQ(f.fixture.questions.asked[0].message,
+            QStringLiteral("No printer detected on the network. Cannot print file."));
+  EXPECT_TRUE(f.inView().isEmpty());
+}
+
+TEST(ModelLoadFlowTest, DesktopModelsWaitingForTheWindowOpenASecondLaterWhenBothHelpsWereSeen) {
+  for (const bool bothSeen : {true, false}) {
+    TempFolder temp;
+    LaunchFixture fixture(temp.path());
+    fixture.settings.saveVelmoraData(true, QLatin1String(VelmoraKeys::kFirstShelfProgressHelp));
+    fixture.settings.saveVelmoraData(bothSeen, QLatin1String(VelmoraKeys::kFirstPrintHelp));
+    auto delegate = fixture.makeDelegate();
+    delegate->shelf().selectedModels = {shelfModel("waiting.stl", true, "korvo3")};
+    delegate->modelLoading().setShouldOpenFileModels(true);
+    fixture.loadedWindow(*delegate);
+    fixture.scheduler.advance(std::chrono::milliseconds(999));
+    EXPECT_TRUE(delegate->printTab().modelsInView().isEmpty()) << bothSeen;
+    fixture.scheduler.advance(std::chrono::milliseconds(1));
+    EXPECT_EQ(delegate->printTab().modelsInView().size(), bothSeen ? 1 : 0) << bothSeen;
+    EXPECT_EQ(delegate->navigation().selectedTab(), bothSeen ? kPrintTab : kShelfTab) << bothSeen;
+    EXPECT_EQ(delegate->modelLoading().shouldOpenFileModels(), !bothSeen) << bothSeen;
+  }
+}
+
+}  // namespace

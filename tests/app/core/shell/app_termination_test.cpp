@@ -1,0 +1,158 @@
+#include "app/core/shell/AppTermination.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/Source/Common/Logging/QRNLogRegistry.h"
+#include "app/core/print/BlockingPopupFlow.h"
+#include "app/core/print/PrintJobTable.h"
+#include "app/core/print/PrintTabViewController.h"
+#include "app/core/printers/PrinterListModel.h"
+#include "app/core/shell/ShellState.h"
+#include "tests/app/fakes/fake_printers.h"
+#include "tests/app/fakes/scripted_alerts.h"
+#include "tests/app/log_capture.h"
+
+namespace {
+
+constexpr int kYes = IAlerts::kFirstButton;
+constexpr int kNo = IAlerts::kSecondButton;
+
+// Quitting with a print tab, printers that record aborts and a store whose
+// save answers saveSucceeds.
+struct QuitFixture {
+  QuitFixture() {
+    AppTermination::Context context;
+    context.state = &state;
+    context.alerts = &alerts;
+    context.printers = &printerList;
+    context.jobs = &jobs;
+    context.commands = &printers;
+    context.printTab = &printTab;
+    context.saveChanges = [this](QString* reason) {
+      ++saves;
+      if (!saveSucceeds && reason) *reason = QStringLiteral("disk full");
+      return saveSucceeds;
+    };
+    termination = std::make_unique<AppTermination>(std::move(context));
+  }
+
+  // A printer at the device index; with a print-job entry that shows a
+  // transfer when transferring is set.
+  void addPrinter(int deviceIndex, bool transferring) {
+    auto printer = std::make_shared<PrinterModel>();
+    printer->deviceIndex = deviceIndex;
+    printerList.append(printer);
+    auto job = std::make_shared<CurrentlyPrintingInfo>();
+    job->deviceIndex = deviceIndex;
+    job->isTransferring = transferring;
+    jobs.insert(job);
+  }
+  QStringList aborts() const { return printers.commandsStartingWith(QStringLiteral("abortFileTransfer")); }
+
+  FakePrinters printers;
+  ShellState state;
+  PrinterListModel printerList;
+  PrintJobTable jobs;
+  ScriptedAlerts alerts;
+  BlockingPopupFlow popups{printerList, jobs, printers};
+  PrintTabViewController printTab{{&printers, &printerList, &jobs, &alerts, nullptr, &popups}};
+  bool saveSucceeds = true;
+  int saves = 0;
+  std::unique_ptr<AppTermination> termination;
+};
+
+TEST(AppTerminationTest, AsksOnceThenSavesAndQuits) {
+  QuitFixture f;
+  EXPECT_TRUE(f.termination->shouldTerminate());
+  ASSERT_EQ(f.alerts.asked.size(), 1u);
+  EXPECT_EQ(f.alerts.asked[0].message, QStringLiteral("Are you sure you want to exit the application?"));
+  EXPECT_EQ(f.alerts.asked[0].buttons, (QStringList{QStringLiteral("Yes"), QStringLiteral("No")}));
+  EXPECT_EQ(f.saves, 1);
+  EXPECT_TRUE(f.aborts().isEmpty());
+}
+
+TEST(AppTerminationTest, AfterTheCloseButtonAskedNoSecondConfirmation) {
+  QuitFixture f;
+  f.state.displayedCloseMsg = true;
+  EXPECT_TRUE(f.termination->shouldTerminate());
+  EXPECT_TRUE(f.alerts.asked.empty());
+}
+
+TEST(AppTerminationTest, NoKeepsRunningWithoutSavingAndAsksAgainLater) {
+  QuitFixture f;
+  f.alerts.answers = {kNo};
+  EXPECT_FALSE(f.termination->shouldTerminate());
+  EXPECT_EQ(f.saves, 0);
+  EXPECT_FALSE(f.state.displayedCloseMsg);
+  f.alerts.answers = {kYes};
+  EXPECT_TRUE(f.termination->shouldTerminate());
+  EXPECT_EQ(f.alerts.asked.size(), 2u);
+}
+
+TEST(AppTerminationTest, QuitAnywayDuringTransferAbortsOnlyTransferringPrintersThenSaves) {
+  QuitFixture f;
+  f.addPrinter(0, false);
+  f.addPrinter(4, true);
+  f.printerList.setCurrentPrinterIndex(0);  // the current printer is not the one sending
+  f.printTab.setIsFileTransferComplete(false);
+  f.alerts.answers = {kYes, kYes};
+  EXPECT_TRUE(f.termination->shouldTerminate());
+  ASSERT_EQ(f.alerts.asked.size(), 2u);
+  EXPECT_EQ(f.alerts.asked[1].message, QStringLiteral("File transfer in progress. Quit anyway?"));
+  EXPECT_EQ(f.alerts.asked[1].informativeText, QStringLiteral("Quitting now will cancel file transfer."));
+  EXPECT_TRUE(f.printTab.isFileTransferComplete());
+  EXPECT_EQ(f.aborts(), QStringList{QStringLiteral("abortFileTransfer 4")});
+  EXPECT_EQ(f.saves, 1);
+}
+
+TEST(AppTerminationTest, TransferWithoutAnyPrintJobSendsNoAbortAtAll) {
+  QuitFixture f;
+  f.printerList.setCurrentPrinterIndex(-1);
+  f.printTab.setIsFileTransferComplete(false);
+  f.alerts.answers = {kYes, kYes};
+  EXPECT_TRUE(f.termination->shouldTerminate());
+  EXPECT_TRUE(f.aborts().isEmpty());
+}
+
+TEST(AppTerminationTest, CancelAtTheTransferQuestionKeepsRunningAndForgetsTheConfirmation) {
+  QuitFixture f;
+  f.addPrinter(2, true);
+  f.printTab.setIsFileTransferComplete(false);
+  f.alerts.answers = {kYes, kNo};
+  EXPECT_FALSE(f.termination->shouldTerminate());
+  EXPECT_FALSE(f.state.displayedCloseMsg);
+  EXPECT_FALSE(f.printTab.isFileTransferComplete());
+  EXPECT_TRUE(f.aborts().isEmpty());
+  EXPECT_EQ(f.saves, 0);
+}
+
+TEST(AppTerminationTest, FailedSaveAsksAndCancelKeepsRunning) {
+  QuitFixture f;
+  f.saveSucceeds = false;
+  f.alerts.answers = {kYes, kNo};
+  EXPECT_FALSE(f.termination->shouldTerminate());
+  ASSERT_EQ(f.alerts.asked.size(), 2u);
+  EXPECT_EQ(f.alerts.asked[1].message, QStringLiteral("Could not save changes while quitting. Quit anyway?"));
+  f.alerts.answers = {kYes};
+  EXPECT_TRUE(f.termination->shouldTerminate());
+}
+
+TEST(AppTerminationTest, RequiredUpdateQuitsWithoutAskingButStillAbortsAndSavesAndLogsAFailedSave) {
+  LogCapture capture;
+  QuitFixture f;
+  f.state.forceUpgradePrompt = true;
+  f.addPrinter(3, true);
+  f.printTab.setIsFileTransferComplete(false);
+  f.saveSucceeds = false;
+  EXPECT_TRUE(f.termination->shouldTerminate());
+  EXPECT_TRUE(f.alerts.asked.empty());
+  EXPECT_EQ(f.aborts(), QStringList{QStringLiteral("abortFileTransfer 3")});
+  EXPECT_TRUE(f.printTab.isFileTransferComplete());
+  EXPECT_EQ(f.saves, 1);
+  QRNLogRegistry::shared().flush();
+  EXPECT_TRUE(capture.contains(QRNLogFlagWarning, "disk full"));
+}
+
+}  // namespace

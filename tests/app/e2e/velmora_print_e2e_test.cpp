@@ -1,0 +1,418 @@
+// The whole program, wired as main.cpp wires it, against a simulated printer
+// on a loopback address, driven through its widgets as a user drives it:
+// the program starts with the sample print file on its command line; the
+// user watches the Print tab until the printer is listed, picks the file on
+// the shelf, prints it, sends it and quits. The program's questions are answered as a user would answer them;
+// any other question fails the run.
+//
+// The connectivity library is set up once per process and ended by the
+// program's quit, so each suite runs the program once in a process of its
+// own (ctest runs every suite alone).
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListView>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest/QTest>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/app/sample_print_file.h"
+#include "tests/connectivity/Source/loopback_address.h"
+#include "tools/printer-sim/printer_simulator.h"
+
+int velmora_print_main(int argc, char* argv[]);
+
+namespace {
+
+// Generous: a sanitizer build on a busy machine; every step ends as soon as
+// what it waits for is on the screen.
+constexpr std::chrono::seconds kStepPatience{90};
+// How often the user looks at the screen.
+constexpr std::chrono::milliseconds kLookInterval{20};
+// The status the run ends with when the user gave up.
+constexpr int kUserGaveUp = 77;
+
+// A question of the program and the button the user presses for it.
+struct Answer {
+  QString question;  // part of the question's text
+  QString button;
+};
+
+struct Scenario {
+  QString printFile;
+  QString printerName;
+  const printer_sim::PrinterSimulator* simulator = nullptr;
+  // Quit while the file is on its way instead of after it arrived.
+  bool quitDuringTransfer = false;
+  std::vector<Answer> answers;
+
+  // What the user saw.
+  QStringList questions;
+  QStringList failures;
+  QStringList percentages;  // each new text of the transfer's percentage
+  QString report;
+  bool quitAsked = false;
+};
+
+Scenario* scenario = nullptr;
+
+QString questionText(const QMessageBox& box) { return box.text() + QLatin1Char('\n') + box.informativeText(); }
+
+QMainWindow* mainWindow() {
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    auto* window = qobject_cast<QMainWindow*>(widget);
+    if (window && window->isVisible() && window->windowTitle() == QStringLiteral("Velmora Print")) return window;
+  }
+  return nullptr;
+}
+
+template <class Widget>
+Widget* shown(const char* name) {
+  QMainWindow* window = mainWindow();
+  if (!window) return nullptr;
+  auto* widget = window->findChild<Widget*>(QLatin1String(name));
+  return widget && widget->isVisible() ? widget : nullptr;
+}
+
+int rowWithText(const QListView& list, const QString& text) {
+  for (int row = 0; row < list.model()->rowCount(); ++row) {
+    if (list.model()->index(row, 0).data().toString().contains(text)) return row;
+  }
+  return -1;
+}
+
+void clickRow(QListView& list, int row) {
+  const QModelIndex index = list.model()->index(row, 0);
+  list.scrollTo(index);
+  QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(index).center());
+}
+
+bool hasFile(const printer_sim::Observed& observed, const std::string& name) {
+  return observed.files.count(name) != 0;
+}
+
+bool putAnnounced(const printer_sim::Observed& observed, const std::string& name) {
+  for (const std::string& request : observed.requests) {
+    if (request.find(name) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// The user: looks at the screen every few milliseconds, answers the
+// program's questions, and does the next step once the screen shows what it
+// waits for. What might open a question of its own runs after the look, so
+// that the next look sees the question.
+class User : public QObject {
+ public:
+  User(Scenario& scenario, QObject* parent) : QObject(parent), scenario_(scenario), deadline_(kStepPatience) {
+    connect(&timer_, &QTimer::timeout, this, [this] { look(); });
+    timer_.start(kLookInterval);
+  }
+
+ private:
+  enum class Step { WaitForPrinter, WaitForPrintFile, WaitForPrintTab, WaitForTransfer, WaitForEnd, Quitting };
+
+  void look() {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      answer(modal);
+      return;
+    }
+    if (step_ != Step::Quitting && deadline_.hasExpired()) {
+      giveUp(QStringLiteral("nothing happened for %1 s at step %2")
+                 .arg(kStepPatience.count())
+                 .arg(static_cast<int>(step_)));
+      return;
+    }
+    watchPercentage();
+    switch (step_) {
+      case Step::WaitForPrinter: return findPrinter();
+      case Step::WaitForPrintFile: return choosePrintFile();
+      case Step::WaitForPrintTab: return send();
+      case Step::WaitForTransfer: return watchTransfer();
+      case Step::WaitForEnd: return quitAfterTransfer();
+      case Step::Quitting: return;
+    }
+  }
+
+  void next(Step step) {
+    step_ = step;
+    deadline_ = QDeadlineTimer(kStepPatience);
+  }
+
+  // Runs after this look, outside the timer.
+  template <class Action>
+  void later(Action&& action) {
+    QMetaObject::invokeMethod(this, std::forward<Action>(action), Qt::QueuedConnection);
+  }
+
+  void answer(QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    if (!box) return giveUp(QStringLiteral("an unexpected window: %1").arg(modal->windowTitle()));
+    if (answered_ == box) return;
+    const QString question = questionText(*box);
+    for (const Answer& known : scenario_.answers) {
+      if (!question.contains(known.question)) continue;
+      for (QAbstractButton* button : box->buttons()) {
+        if (button->text() != known.button) continue;
+        scenario_.questions.append(box->text());
+        answered_ = box;
+        button->click();
+        return;
+      }
+    }
+    giveUp(QStringLiteral("an unexpected question: %1").arg(question));
+  }
+
+  // The user looks at the Print tab until the printer is listed.
+  void findPrinter() {
+    auto* printTab = shown<QPushButton>("printTab");
+    if (!printTab) return;
+    auto* printers = shown<QListView>("printerList");
+    if (!printers) return later([printTab = QPointer<QPushButton>(printTab)] {
+      if (printTab) QTest::mouseClick(printTab, Qt::LeftButton);
+    });
+    if (rowWithText(*printers, scenario_.printerName) < 0) return;
+    next(Step::WaitForPrintFile);
+  }
+
+  // The file on the shelf: the user picks it and prints it.
+  void choosePrintFile() {
+    QListView* shelf = shown<QListView>("shelfList");
+    auto* print = shown<QPushButton>("shelfPrintButton");
+    if (!shelf || !print) {
+      auto* shelfTab = shown<QPushButton>("shelfTab");
+      if (!shelfTab) return;
+      return later([shelfTab = QPointer<QPushButton>(shelfTab)] {
+        if (shelfTab) QTest::mouseClick(shelfTab, Qt::LeftButton);
+      });
+    }
+    const int file = rowWithText(*shelf, QStringLiteral("cube"));
+    if (file < 0) return;
+    if (shelf->currentIndex().row() != file) return clickRow(*shelf, file);
+    next(Step::WaitForPrintTab);
+    later([print = QPointer<QPushButton>(print)] {
+      if (print) QTest::mouseClick(print, Qt::LeftButton);
+    });
+  }
+
+  // The print tab names the file; the user picks the printer and sends.
+  void send() {
+    auto* printers = shown<QListView>("printerList");
+    auto* label = shown<QLabel>("printFileLabel");
+    auto* send = shown<QPushButton>("sendButton");
+    if (!printers || !label || !send || !label->text().contains(QStringLiteral("cube.korvo3"))) return;
+    const int printer = rowWithText(*printers, scenario_.printerName);
+    if (printer < 0) return;
+    if (printers->currentIndex().row() != printer) return clickRow(*printers, printer);
+    if (!send->isEnabled()) return;
+    next(Step::WaitForTransfer);
+    later([send = QPointer<QPushButton>(send)] {
+      if (send) QTest::mouseClick(send, Qt::LeftButton);
+    });
+  }
+
+  void watchPercentage() {
+    QMainWindow* window = mainWindow();
+    auto* percent = window ? window->findChild<QLabel*>(QStringLiteral("transferPercentText")) : nullptr;
+    if (!percent || percent->text().isEmpty()) return;
+    if (scenario_.percentages.isEmpty() || scenario_.percentages.constLast() != percent->text()) {
+      scenario_.percentages.append(percent->text());
+    }
+  }
+
+  void watchTransfer() {
+    if (scenario_.quitDuringTransfer) {
+      // The popup shows the transfer, and the printer took the request.
+      if (!shown<QWidget>("blockingPopup") || !putAnnounced(scenario_.simulator->Snapshot(), "cube.korvo3")) return;
+      return quit();
+    }
+    auto* report = shown<QLabel>("transferReport");
+    if (!report || report->text().isEmpty()) return;
+    scenario_.report = report->text();
+    next(Step::WaitForEnd);
+  }
+
+  // The printer keeps the file once its last byte came.
+  void quitAfterTransfer() {
+    if (!hasFile(scenario_.simulator->Snapshot(), "cube.korvo3")) return;
+    quit();
+  }
+
+  void quit() {
+    next(Step::Quitting);
+    scenario_.quitAsked = true;
+    later([] {
+      if (QMainWindow* window = mainWindow()) window->close();
+    });
+  }
+
+  void giveUp(const QString& why) {
+    scenario_.failures.append(why);
+    timer_.stop();
+    QCoreApplication::exit(kUserGaveUp);
+  }
+
+  Scenario& scenario_;
+  QTimer timer_;
+  QDeadlineTimer deadline_;
+  Step step_ = Step::WaitForPrinter;
+  QPointer<QMessageBox> answered_;
+};
+
+// The user sits down when the program's application object exists.
+void userSitsDown() {
+  if (scenario && qobject_cast<QApplication*>(QCoreApplication::instance())) {
+    new User(*scenario, QCoreApplication::instance());
+  }
+}
+
+}  // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(userSitsDown)
+
+namespace {
+
+// The threads of this process whose names start with `prefix`.
+std::vector<std::string> threadsNamed(const std::string& prefix) {
+  std::vector<std::string> found;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    std::getline(comm, name);
+    if (name.rfind(prefix, 0) == 0) found.push_back(name);
+  }
+  return found;
+}
+
+void setVariable(const char* name, const QString& value) { setenv(name, value.toLocal8Bit().constData(), 1); }
+
+class VelmoraPrintTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (ranInThisProcess_) GTEST_SKIP() << "the program runs once per process; run this suite on its own";
+    ASSERT_TRUE(home_.isValid());
+    for (const char* folder : {"support", "config", "data", "cache", "runtime", "work"}) {
+      ASSERT_TRUE(QDir(home_.path()).mkpath(QLatin1String(folder)));
+    }
+    QFile::setPermissions(home_.path() + QStringLiteral("/runtime"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // A profile of its own, secrets in memory, discovery on the simulator's
+    // address only.
+    setVariable("HOME", home_.path());
+    setVariable("VELMORA_SUPPORT_DIR", home_.path() + QStringLiteral("/support"));
+    setVariable("XDG_CONFIG_HOME", home_.path() + QStringLiteral("/config"));
+    setVariable("XDG_DATA_HOME", home_.path() + QStringLiteral("/data"));
+    setVariable("XDG_CACHE_HOME", home_.path() + QStringLiteral("/cache"));
+    setVariable("XDG_RUNTIME_DIR", home_.path() + QStringLiteral("/runtime"));
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+
+    QString error;
+    scenario_.printFile = makeSamplePrintFile(home_.path() + QStringLiteral("/work"), &error);
+    ASSERT_FALSE(scenario_.printFile.isEmpty()) << error.toStdString();
+  }
+
+  void TearDown() override {
+    if (simulator_) simulator_->Stop();
+    scenario = nullptr;
+  }
+
+  void startPrinter(const printer_sim::SimulatorOptions& options) {
+    simulator_ = std::make_unique<printer_sim::PrinterSimulator>(options);
+    std::string error;
+    ASSERT_TRUE(simulator_->Start(error)) << error;
+    setenv("VELMORA_DISCOVERY_TARGET", options.address.c_str(), 1);
+    scenario_.simulator = simulator_.get();
+    scenario_.printerName = QString::fromStdString(printer_sim::DefaultDeviceName(options.address));
+  }
+
+  // Runs the program with the print file on its command line; its exit
+  // status.
+  int runProgram() {
+    ranInThisProcess_ = true;
+    scenario = &scenario_;
+    std::string program = "velmora-print";
+    std::string file = scenario_.printFile.toStdString();
+    std::vector<char*> arguments{program.data(), file.data(), nullptr};
+    return velmora_print_main(2, arguments.data());
+  }
+
+  static printer_sim::SimulatorOptions printerOptions() {
+    printer_sim::SimulatorOptions options;
+    options.address = loopback_address::Unique();
+    return options;
+  }
+
+  static bool ranInThisProcess_;
+  QTemporaryDir home_;
+  Scenario scenario_;
+  std::unique_ptr<printer_sim::PrinterSimulator> simulator_;
+};
+
+bool VelmoraPrintTest::ranInThisProcess_ = false;
+
+const Answer kPrintAnyway{QStringLiteral("Do you want to continue printing anyway?"), QStringLiteral("Yes")};
+const Answer kExit{QStringLiteral("Are you sure you want to exit the application?"), QStringLiteral("Yes")};
+
+// The file goes to the printer whole, the program shows it all sent, and
+// quits with every thread of the library ended.
+class SendAndQuitTest : public VelmoraPrintTest {};
+
+TEST_F(SendAndQuitTest, TheFileArrivesWholeAndTheProgramEndsCleanly) {
+  startPrinter(printerOptions());
+  scenario_.answers = {kPrintAnyway, kExit};
+
+  EXPECT_EQ(runProgram(), 0);
+
+  EXPECT_TRUE(scenario_.failures.isEmpty()) << scenario_.failures.join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(scenario_.report, QStringLiteral("cube.korvo3 was sent to %1.").arg(scenario_.printerName));
+  ASSERT_FALSE(scenario_.percentages.isEmpty());
+  EXPECT_EQ(scenario_.percentages.constLast(), QStringLiteral("100 % complete"));
+  QFile sent(scenario_.printFile);
+  ASSERT_TRUE(sent.open(QIODevice::ReadOnly));
+  const QByteArray bytes = sent.readAll();
+  const printer_sim::Observed printer = simulator_->Snapshot();
+  ASSERT_TRUE(hasFile(printer, "cube.korvo3"));
+  EXPECT_EQ(printer.files.at("cube.korvo3"), bytes.toStdString());
+  EXPECT_EQ(threadsNamed("qrn-"), std::vector<std::string>{});
+  EXPECT_EQ(threadsNamed("app-bridge"), std::vector<std::string>{});
+}
+
+// Quitting while the printer takes no more bytes: the user confirms, the
+// transfer is abandoned, and the program still ends at once and cleanly.
+class QuitDuringTransferTest : public VelmoraPrintTest {};
+
+TEST_F(QuitDuringTransferTest, TheProgramEndsCleanlyWhileTheFileIsOnItsWay) {
+  printer_sim::SimulatorOptions options = printerOptions();
+  options.holdData = true;
+  startPrinter(options);
+  scenario_.quitDuringTransfer = true;
+  const Answer quitAnyway{QStringLiteral("File transfer in progress. Quit anyway?"), QStringLiteral("Quit anyway")};
+  scenario_.answers = {kPrintAnyway, kExit, quitAnyway};
+
+  EXPECT_EQ(runProgram(), 0);
+
+  EXPECT_TRUE(scenario_.failures.isEmpty()) << scenario_.failures.join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(scenario_.quitAsked);
+  EXPECT_TRUE(scenario_.questions.contains(quitAnyway.question));
+  EXPECT_FALSE(hasFile(simulator_->Snapshot(), "cube.korvo3"));
+  EXPECT_EQ(threadsNamed("qrn-"), std::vector<std::string>{});
+  EXPECT_EQ(threadsNamed("app-bridge"), std::vector<std::string>{});
+}
+
+}  // namespace

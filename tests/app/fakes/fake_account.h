@@ -1,0 +1,43 @@
+// Test double of the account: the login state set by hand, every request
+// counted.
+#pragma once
+
+#include "app/ports/Account.h"
+#include "tests/app/fakes/call_log.h"
+
+class FakeAccount : public Account {
+ public:
+  bool isLoggedIn() const override { return loggedIn; }
+  QString userName() const override { return user; }
+  bool skipLoginPage() const override { return skipLogin; }
+  void deleteCurrentLogin() override { ++deletedLogins; }
+  void loginUsingCUWebview() override { ++webLogins; }
+  void logoutWithClearData(bool clearData) override {
+    lastLogoutClearedData = clearData;
+    ++logouts;
+  }
+  void syncCloudDataEnabled(bool enabled) override { syncEnabled = enabled; }
+  QString cloudSiteName() const override { return QStringLiteral("velmora.dralvik.com"); }
+  void restoreLoginCookies() override {
+    ++cookieRestores;
+    noteCall(log, QStringLiteral("restoreLoginCookies"));
+  }
+  void deleteLoginCookies() override {
+    ++cookieDeletions;
+    noteCall(log, QStringLiteral("deleteLoginCookies"));
+  }
+  void clearCookiesAfterLogout() override { ++cookieClears; }
+
+  bool loggedIn = false;
+  QString user;
+  bool skipLogin = false;
+  int deletedLogins = 0;
+  int webLogins = 0;
+  int logouts = 0;
+  bool lastLogoutClearedData = false;
+  bool syncEnabled = false;
+  int cookieRestores = 0;
+  int cookieDeletions = 0;
+  int cookieClears = 0;
+  CallLog* log = nullptr;
+};

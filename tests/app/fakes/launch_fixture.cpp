@@ -1,0 +1,61 @@
+#include "tests/app/fakes/launch_fixture.h"
+
+#include <QDir>
+
+#include "app/core/shelf/QRNValueTransformer.h"
+
+LaunchFixture::LaunchFixture(const QString& rootFolder, const QString& appVersion, std::chrono::milliseconds delay)
+    : root(rootFolder),
+      version(appVersion),
+      mainWindowDelay(delay),
+      supportFolder(rootFolder + QStringLiteral("/support/com.dralvik.Velmora")),
+      resourcesFolder(rootFolder + QStringLiteral("/resources")),
+      userDefaults(rootFolder + QStringLiteral("/defaults.ini"), QSettings::IniFormat) {
+  QDir().mkpath(supportFolder);
+  for (CallLog** doubleLog : {&presets.log, &cloud.log, &store.log, &viewer.log, &account.log, &slicer.log,
+                              &printers.log}) {
+    *doubleLog = &log;
+  }
+}
+
+std::unique_ptr<AppDelegate> LaunchFixture::makeDelegate() {
+  AppDelegate::Dependencies deps;
+  deps.windows = &windows;
+  deps.scheduler = &scheduler;
+  deps.alerts = &alerts;
+  deps.userDefaults = &userDefaults;
+  deps.applicationVersion = version;
+  deps.resourcesDirectory = resourcesFolder;
+  deps.applicationFilesDirectory = supportFolder;
+  deps.mainWindowDelay = mainWindowDelay;
+  deps.questions = &questions;
+  deps.reachability = &reachability;
+  deps.settings = &settings;
+  deps.store = &store;
+  deps.presets = &presets;
+  deps.cloud = &cloud;
+  deps.viewer = &viewer;
+  deps.slicer = &slicer;
+  deps.account = &account;
+  deps.shelf = &shelf;
+  deps.updateNotifier = &updateNotifier;
+  deps.printers = &printers;
+  deps.packer = &packer;
+  deps.makeModelNotValidatedTransformer = [this]() -> std::shared_ptr<QRNValueTransformer> {
+    struct Negate : QRNValueTransformer {
+      QVariant transformedValue(const QVariant& value) const override { return !value.toBool(); }
+    };
+    ++transformersMade;
+    log.add(QStringLiteral("makeModelNotValidatedTransformer"));
+    return std::make_shared<Negate>();
+  };
+  deps.openUrl = [this](const QUrl& url) { openedUrls.append(url); };
+  deps.quitApplication = [this] { ++quits; };
+  return std::make_unique<AppDelegate>(std::move(deps));
+}
+
+FakeMainWindow& LaunchFixture::loadedWindow(AppDelegate& delegate) {
+  auto& window = static_cast<FakeMainWindow&>(delegate.mainWindow());
+  window.loadWindow();
+  return window;
+}

@@ -1,0 +1,68 @@
+// Test support: an application delegate over fakes of every port, a clock
+// moved by hand and window stand-ins, recording in one call log what the
+// launch asked of them.
+#pragma once
+
+#include <QSettings>
+#include <QString>
+
+#include <chrono>
+#include <memory>
+
+#include "app/core/shell/AppDelegate.h"
+#include "tests/app/fakes/call_log.h"
+#include "tests/app/fakes/fake_account.h"
+#include "tests/app/fakes/fake_application_store.h"
+#include "tests/app/fakes/fake_cloud_client.h"
+#include "tests/app/fakes/fake_model_viewer.h"
+#include "tests/app/fakes/fake_print_file_packer.h"
+#include "tests/app/fakes/fake_print_settings_presets.h"
+#include "tests/app/fakes/fake_printers.h"
+#include "tests/app/fakes/fake_reachability.h"
+#include "tests/app/fakes/fake_scheduler.h"
+#include "tests/app/fakes/fake_settings_list.h"
+#include "tests/app/fakes/fake_shelf_repository.h"
+#include "tests/app/fakes/fake_slicer_runner.h"
+#include "tests/app/fakes/fake_update_notifier.h"
+#include "tests/app/fakes/fake_windows.h"
+#include "tests/app/fakes/recording_alerts.h"
+#include "tests/app/fakes/scripted_alerts.h"
+
+struct LaunchFixture {
+  // Folders under root: the support folder and a resources folder with the
+  // tool folder in it.
+  explicit LaunchFixture(const QString& root, const QString& version = QStringLiteral("1.0.0"),
+                         std::chrono::milliseconds mainWindowDelay = std::chrono::milliseconds(5000));
+  std::unique_ptr<AppDelegate> makeDelegate();
+  // The fake main window of the delegate (made when missing) after it
+  // loaded.
+  FakeMainWindow& loadedWindow(AppDelegate& delegate);
+
+  QString root;
+  QString version;
+  std::chrono::milliseconds mainWindowDelay;
+  QString supportFolder;
+  QString resourcesFolder;
+  CallLog log;
+  FakeScheduler scheduler;
+  FakeShellWindows windows{log};
+  RecordingAlerts alerts;
+  QSettings userDefaults;
+  ScriptedAlerts questions;
+  FakeReachability reachability;
+  FakeSettingsList settings;
+  FakeApplicationStore store;
+  FakePrintSettingsPresets presets;
+  FakeCloudClient cloud;
+  FakeModelViewer viewer;
+  FakeSlicerRunner slicer;
+  FakeAccount account;
+  FakeShelfRepository shelf;
+  FakeUpdateNotifier updateNotifier;
+  FakePrinters printers;
+  FakePrintFilePacker packer;
+  // How many validation transformers the launch made.
+  int transformersMade = 0;
+  QList<QUrl> openedUrls;
+  int quits = 0;
+};

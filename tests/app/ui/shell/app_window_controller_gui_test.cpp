@@ -1,0 +1,260 @@
+// The main window's widgets as the shell flows drive them: headers and
+// toolbar per tab, the blocking popup, the counted overlay, the login loop,
+// the print-settings popover, the help overlay and the close button.
+#include "app/ui/shell/AppWindowController.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLayout>
+#include <QProgressBar>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTimer>
+
+#include "app/ui/print/PrintTabView.h"
+#include "app/ui/shell/BlockingViews.h"
+#include "app/ui/shell/LeftMenuView.h"
+#include "app/ui/shell/LoginWindow.h"
+#include "app/ui/shell/OptionView.h"
+#include "app/ui/shell/QRNColorFromHex.h"
+#include "tests/app/ui/shell/window_fixture.h"
+
+namespace {
+
+const QColor kSelected = colorFromHexString(QStringLiteral("55A195"));
+const QColor kPlain = colorFromHexString(QStringLiteral("000000"));
+
+std::vector<QColor> headerColors(const AppWindowController& c) {
+  return {c.headerColor(0), c.headerColor(1), c.headerColor(2), c.headerColor(3)};
+}
+
+// The toolbar's controls a tab decides, in this order: settings, search,
+// cart, right menu, shelf add, undo, preview, zoom in.
+std::vector<bool> toolbar(const AppWindowController& c) {
+  const OptionView& v = *c.optionView();
+  return {v.isControlShown(v.settingsButton()),  v.isControlShown(v.searchButton()),
+          v.isControlShown(v.cartButton()),      v.isControlShown(v.rightMenuPanelDisplayButton()),
+          v.isControlShown(v.addModelShelfButton()), v.isControlShown(v.undoObjectManipulation()),
+          v.isControlShown(v.previewButton()),   v.isControlShown(v.zoomInButton())};
+}
+
+TEST(AppWindowControllerTest, OpensOnTheShelfWithItsVersionAndPanelsPutAway) {
+  WindowFixture f;
+  AppWindowController& c = *f.controller;
+  EXPECT_EQ(c.getCurrentTab(), kShelfTab);
+  EXPECT_EQ(c.appTabView()->currentWidget(), f.pages.shelf->view());
+  EXPECT_EQ(headerColors(c), (std::vector<QColor>{kPlain, kPlain, kSelected, kPlain}));
+  EXPECT_EQ(c.shelfHelpOverlaysShown(), 1);
+  EXPECT_EQ(c.versionTextField()->text(), QStringLiteral("Version 3.2.1"));
+  EXPECT_EQ(c.leftMenuPanelView()->width(), AppWindowController::kPanelWidth);
+}
+
+TEST(AppWindowControllerTest, HeadersToolbarAndTabPagesFollowEachTabButton) {
+  struct Case {
+    int tab;
+    std::vector<bool> shown;
+  };
+  const Case cases[] = {
+      {kDesignTab, {false, true, true, true, false, false, false, false}},
+      {kShopTab, {false, true, true, true, false, false, false, false}},
+      {kShelfTab, {false, true, true, true, true, false, false, false}},
+      {kPrintTab, {true, false, false, false, false, true, true, true}},
+  };
+  WindowFixture f;
+  AppWindowController& c = *f.controller;
+  const char* const names[] = {"Design", "Shop", "My Shelf", "Print"};
+  for (const Case& test : cases) {
+    QList<int> did;
+    auto connection = QObject::connect(&c, &AppWindowController::didSelectTab, [&](int i) { did.append(i); });
+    QPushButton* button = c.window()->findChild<QPushButton*>(QString(), Qt::FindChildrenRecursively);
+    for (QPushButton* candidate : c.window()->findChildren<QPushButton*>()) {
+      if (candidate->text() == QLatin1String(names[test.tab])) button = candidate;
+    }
+    QTest::mouseClick(button, Qt::LeftButton);
+    QObject::disconnect(connection);
+    EXPECT_EQ(c.getCurrentTab(), test.tab) << test.tab;
+    EXPECT_TRUE(did.contains(test.tab)) << test.tab;
+    EXPECT_EQ(toolbar(c), test.shown) << test.tab;
+    std::vector<QColor> expected(4, kPlain);
+    expected[static_cast<std::size_t>(test.tab)] = kSelected;
+    EXPECT_EQ(headerColors(c), expected) << test.tab;
+  }
+  EXPECT_EQ(c.appTabView()->currentWidget(), static_cast<QWidget*>(c.printTabView()));
+}
+
+TEST(AppWindowControllerTest, PrintStatusViewTakesThePrintTabAndSettingsPageCoversTheTabs) {
+  WindowFixture f;
+  AppWindowController& c = *f.controller;
+  f.delegate->printTab().setPrintMode(0);
+  f.delegate->navigation().printTabClicked();
+  EXPECT_EQ(c.appTabView()->currentWidget(), f.pages.printStatus->view());
+  f.delegate->printTab().setPrintMode(1);
+  f.delegate->navigation().printTabClicked();
+  EXPECT_EQ(c.appTabView()->currentWidget(), static_cast<QWidget*>(c.printTabView()));
+
+  f.delegate->navigation().settingsTabClicked();
+  EXPECT_TRUE(c.appTabView()->isHidden());
+  EXPECT_EQ(c.containerView()->layout()->count(), 1);
+  f.delegate->navigation().dismissSettingsView();
+  EXPECT_FALSE(c.appTabView()->isHidden());
+  EXPECT_EQ(c.containerView()->layout()->count(), 0);
+}
+
+TEST(AppWindowControllerTest, BlockingPopupShowsTheFlowsTextsAndSwallowsClicks) {
+  WindowFixture f;
+  AppWindowController& c = *f.controller;
+  c.window()->show();
+  BlockingPopupFlow& popups = f.delegate->popups();
+  popups.showKorvoFileGenerationPopup();
+  BlockingPopup& popup = *c.blockingPopup();
+  EXPECT_TRUE(popup.isVisible());
+  EXPECT_EQ(popup.blockingPopupMsg->text(), QStringLiteral("Generating print file. Please wait."));
+  EXPECT_EQ(popup.cancelTransferBtn->text(), QStringLiteral("Cancel"));
+
+  popups.showTransferringKorvoFilePopup();
+  EXPECT_EQ(popup.blockingPopupTransferPercentText->text(), QStringLiteral("0 % complete"));
+  EXPECT_EQ(popup.cancelTransferBtn->text(), QStringLiteral("Cancel Transfer"));
+  popups.updateTransferPercentage(37);
+  EXPECT_EQ(popup.blockingPopupTransferPercentText->text(), QStringLiteral("37 % complete"));
+  EXPECT_EQ(popup.blockingPopupTransferProgressBar->value(), 37);
+
+  // The popup takes the clicks meant for what it covers; its button cancels.
+  QTest::mouseClick(&popup, Qt::LeftButton);
+  EXPECT_TRUE(popup.isVisible());
+  QTest::mouseClick(popup.cancelTransferBtn, Qt::LeftButton);
+  EXPECT_FALSE(popup.isVisible());
+  EXPECT_FALSE(popups.transferInProgress());
+}
+
+TEST(AppWindowControllerTest, ProgressOverlayCountsItsShowsAndNeverBelowZero) {
+  WindowFixture f;
+  AppWindowController& c = *f.controller;
+  c.window()->show();
+  c.hideProgressIndicator();  // before any show: nothing to change
+  EXPECT_EQ(c.customProgressView(), nullptr);
+  c.showProgressIndicatorWithText(QStringLiteral("Deleting"));
+  CustomProgressView& overlay = *c.customProgressView();
+  EXPECT_EQ(overlay.displayedcount, 1);
+  c.showProgressIndicatorWithText(QStringLiteral("Deleting"));
+  c.hideProgressIndicator();
+  EXPECT_TRUE(overlay.isVisible());
+  c.hideProgressIndicator();
+  EXPECT_FALSE(overlay.isVisible());
+  c.hideProgressIndicator();
+  EXPECT_EQ(overlay.displayedcount, 0);
+  c.showProgressIndicatorWithText(QStringLiteral("Again"));
+  EXPECT_TRUE(overlay.isVisible());
+  EXPECT_EQ(overlay.displayedcount, 1);
+  EXPECT_EQ(CustomProgressView::kFill, QColor(0, 0, 0, 230));
+}
+
+TEST(AppWindowControllerTest, LoginLoopRunsTimersAndEndsWhenItsWindowCloses) {
+  WindowFixture f;
+  AppWindowController& c = *f.controller;
+  int ticks = 0;
+  bool shown = false;
+  QTimer ticker;
+  // The window closes once the timer has fired a few times inside the login
+  // loop, however slowly the machine runs it.
+  QObject::connect(&ticker, &QTimer::timeout, [&] {
+    if (++ticks > 2 && shown) c.loginWindow()->close();
+  });
+  ticker.start(5);
+  QObject::connect(c.loginWindow(), &LoginWindow::shown, c.loginWindow(), [&] { shown = true; });
+  c.showLoginWindow(false);
+  EXPECT_GT(ticks, 2);
+  EXPECT_FALSE(c.loginWindow()->isVisible());
+  EXPECT_EQ(f.fixture.account.webLogins, 1);
+  EXPECT_EQ(f.fixture.account.deletedLogins, 1);
+}
+
+TEST(AppWindowControllerTest, LoginNeedsTheInternetAndALostConnectionClosesIt) {
+  WindowFixture f;
+  AppWindowController& c = *f.controller;
+  f.fixture.reachability.setReachable(false);
+  c.showLoginWindow(true);
+  ASSERT_EQ(f.fixture.questions.asked.size(), 1u);
+  EXPECT_EQ(f.fixture.questions.asked[0].message, QStringLiteral("No internet connection"));
+  EXPECT_EQ(f.fixture.account.deletedLogins, 0);
+
+  f.fixture.reachability.setReachable(true);
+  QObject::connect(c.loginWindow(), &LoginWindow::shown, c.loginWindow(),
+                   [&] { QTimer::singleShot(50, [&] { f.fixture.reachability.setReachable(false); }); });
+  c.showLoginWindow(true);
+  EXPECT_FALSE(c.loginWindow()->isVisible());
+  EXPECT_EQ(f.fixture.questions.asked.size(), 2u);
+  EXPECT_EQ(f.pages.shelf->calls.count(QStringLiteral("skipToShelfView")), 1);
+  EXPECT_EQ(f.pages.design->calls.count(QStringLiteral("showDisconnect")), 2);
+}
+
+TEST(AppWindowControllerTest, LogoutClearsTheCookiesAndReloadsTheShelf) {
+  WindowFixture f;
+  f.controller->didFinishLogout();
+  EXPECT_EQ(f.fixture.account.cookieClears, 1);
+  EXPECT_TRUE(f.fixture.account.syncEnabled);
+  EXPECT_EQ(f.pages.shelf->calls.count(QStringLiteral("reloadShelf")), 1);
+}
+
+TEST(AppWindowControllerTest, PopoverFollowsThePrinterKindAndClosingClearsItsState) {
+  WindowFixture f;
+  AppWindowController& c = *f.controller;
+  struct Case {
+    CurrentPrinterKind kind;
+    int rows;
+    int height;
+  };
+  for (const Case test : {Case{CurrentPrinterKind::Verdalo, 4, 160}, Case{CurrentPrinterKind::Korvo3, 3, 120},
+                          Case{CurrentPrinterKind::Offline, 3, 120}}) {
+    f.delegate->printers().setCurrentPrinter(test.kind);
+    c.initializeSettings();
+    ASSERT_NE(c.settingsPopover(), nullptr);
+    EXPECT_EQ(c.settingsPopover()->contentController().settingsValues().size(), test.rows);
+    EXPECT_EQ(c.settingsPopover()->height(), test.height);
+    EXPECT_EQ(c.settingsPopover()->width(), 312);
+    EXPECT_TRUE(c.settingsPopover()->windowFlags().testFlag(Qt::Popup));
+  }
+  SettingsPopover* popover = c.settingsPopover();
+  c.didPressSettingsButton(c.optionView()->settingsButton());
+  ASSERT_TRUE(c.isTier0PopoverDisplayed());
+  popover->contentController().selectedRow = 1;
+  popover->hide();  // as a click elsewhere closes it
+  EXPECT_FALSE(c.isTier0PopoverDisplayed());
+  EXPECT_EQ(popover->contentController().selectedRow, -1);
+  EXPECT_GE(popover->contentController().closes, 1);
+}
+
+TEST(AppWindowControllerTest, DismissingThePrintHelpShowsTheDefaultPrinterDialogUntilATypeIsChosen) {
+  WindowFixture f;
+  AppWindowController& c = *f.controller;
+  f.fixture.settings.saveVelmoraData(true, QLatin1String(VelmoraKeys::kFirstPrintHelp));
+  c.helpOverLay(false);
+  ASSERT_NE(c.helpOverlay(), nullptr);
+  EXPECT_NEAR(CustomPrintHelpOverlayWindowController::kBackground.alphaF(), 0.6, 0.001);
+  EXPECT_EQ(c.helpOverlay()->parentWidget(), c.window()->centralWidget());
+  QTest::mouseClick(c.helpOverlay()->igotitButton, Qt::LeftButton);
+  EXPECT_EQ(c.defaultKorvoSelectionDialogShown(), 1);
+  EXPECT_EQ(c.helpOverlay(), nullptr);
+
+  f.fixture.settings.saveVelmoraData(true, QLatin1String(VelmoraKeys::kIsDefaultKorvoSet));
+  c.helpOverLay(false);
+  c.helpOverlay()->cloeWindowAction();
+  EXPECT_EQ(c.defaultKorvoSelectionDialogShown(), 1);
+}
+
+TEST(AppWindowControllerTest, CloseButtonFollowsTheQuitAnswer) {
+  WindowFixture f;
+  AppWindowController& c = *f.controller;
+  c.window()->show();
+  f.fixture.questions.answers = {IAlerts::kSecondButton};
+  c.window()->close();
+  EXPECT_TRUE(c.window()->isVisible());
+  EXPECT_EQ(f.fixture.quits, 0);
+  f.fixture.questions.answers = {IAlerts::kFirstButton};
+  c.window()->close();
+  EXPECT_FALSE(c.window()->isVisible());
+  EXPECT_EQ(f.fixture.quits, 1);
+}
+
+}  // namespace

@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QMainWindow>
+#include <QWidget>
+
+#include "app/core/shell/AppDelegate.h"
+#include "app/ui/shell/AboutWindowController.h"
+#include "app/ui/shell/AppWindowController.h"
+#include "app/ui/shell/AppWindowFactory.h"
+#include "app/ui/shell/SplashWindowController.h"
+#include "tests/app/fakes/fake_page_views.h"
+#include "tests/app/fakes/launch_fixture.h"
+#include "tests/app/temp_folder.h"
+
+namespace {
+
+int visibleWindowsNamed(const QString& name) {
+  int count = 0;
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (widget->objectName() == name && widget->isVisible()) ++count;
+  }
+  return count;
+}
+
+TEST(SplashWindowGuiTest, ShowsTheVersionLineOnWhite) {
+  SplashWindowController splash(QStringLiteral("3.4.5"));
+  splash.showWindow();
+  QApplication::processEvents();
+  ASSERT_TRUE(splash.isWindowVisible());
+  EXPECT_TRUE(splash.versionText()->text().startsWith(QStringLiteral("Version 3.4.5 ")))
+      << splash.versionText()->text().toStdString();
+  EXPECT_EQ(splash.window()->palette().color(QPalette::Window), QColor(Qt::white));
+  // Closing the splash must not end the application.
+  EXPECT_FALSE(splash.window()->testAttribute(Qt::WA_QuitOnClose));
+  splash.closeWindow();
+  EXPECT_FALSE(splash.isWindowVisible());
+}
+
+TEST(AboutWindowGuiTest, AboutTwiceShowsOneWindowWithTheVersion) {
+  TempFolder folder;
+  LaunchFixture fixture(folder.path(), QStringLiteral("7.8.9"));
+  FakePageFactory pages;
+  WidgetWindowFactory widgets(pages);
+  fixture.windows.useWidgets(&widgets);
+  auto delegate = fixture.makeDelegate();
+  delegate->showAboutAction();
+  AppWindow* first = delegate->aboutWindow();
+  delegate->showAboutAction();
+  QApplication::processEvents();
+  EXPECT_EQ(delegate->aboutWindow(), first);
+  EXPECT_EQ(visibleWindowsNamed(QStringLiteral("AboutWindowController")), 1);
+  auto* about = static_cast<AboutWindowController*>(first);
+  EXPECT_EQ(about->versionlabel()->text(), QStringLiteral("7.8.9"));
+}
+
+TEST(AppWindowControllerGuiTest, ShowsTheMainWindowAndHandsItToTheFlowsOnce) {
+  TempFolder folder;
+  LaunchFixture fixture(folder.path());
+  FakePageFactory pages;
+  WidgetWindowFactory widgets(pages);
+  fixture.windows.useWidgets(&widgets);
+  auto delegate = fixture.makeDelegate();
+  MainWindow& window = delegate->mainWindow();
+  EXPECT_FALSE(window.isWindowLoaded());
+  EXPECT_EQ(delegate->navigation().view(), nullptr);
+  window.showWindow();
+  window.showWindow();
+  QApplication::processEvents();
+  EXPECT_TRUE(window.isWindowVisible());
+  auto& controller = static_cast<AppWindowController&>(window);
+  EXPECT_EQ(controller.window()->windowTitle(), QStringLiteral("Velmora Print"));
+  EXPECT_EQ(delegate->navigation().view(), &controller);
+  EXPECT_EQ(delegate->navigation().pages().shelf, pages.shelf);
+  window.closeWindow();
+}
+
+}  // namespace

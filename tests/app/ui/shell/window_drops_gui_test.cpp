@@ -1,0 +1,48 @@
+// Files dragged onto the main window: the window answers the drag as the
+// load flow decides, and a drop puts the files on the shelf.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QUrl>
+
+#include "tests/app/model_files.h"
+#include "tests/app/qt_wait.h"
+#include "tests/app/ui/shell/window_fixture.h"
+
+namespace {
+
+bool dragAccepted(QMainWindow* window, const QMimeData* data, Qt::DropActions actions, Qt::DropAction* chosen) {
+  QDragEnterEvent event(QPoint(10, 10), actions, data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window, &event);
+  if (chosen) *chosen = event.dropAction();
+  return event.isAccepted();
+}
+
+TEST(WindowDropsTest, DragIsAnsweredForTheWholeSelection) {
+  WindowFixture f;
+  QMainWindow* window = f.controller->window();
+  Qt::DropAction chosen = Qt::IgnoreAction;
+  EXPECT_FALSE(dragAccepted(window, droppedFiles({QStringLiteral("/m/a.stl"), QStringLiteral("/m/notes.txt")}).get(),
+                            Qt::CopyAction | Qt::LinkAction, nullptr));
+  EXPECT_TRUE(dragAccepted(window, droppedFiles({QStringLiteral("/m/a.STL"), QStringLiteral("/m/b.korvo3")}).get(),
+                           Qt::CopyAction | Qt::LinkAction, &chosen));
+  EXPECT_EQ(chosen, Qt::LinkAction);
+}
+
+TEST(WindowDropsTest, DroppedFilesLandOnTheShelf) {
+  WindowFixture f;
+  const QString path = f.temp.file(QStringLiteral("dropped.stl"));
+  QFile(path).open(QIODevice::WriteOnly);
+  const auto data = droppedFiles({path});
+  // Qt hands a drop only to a drag it is running itself, so the test drops
+  // through the controller, as the window's drop handler does.
+  ASSERT_NE(f.controller->draggingEntered(data.get(), Qt::CopyAction), Qt::IgnoreAction);
+  f.controller->performDragOperation(data.get());
+  ASSERT_TRUE(waitUntil([&] { return f.delegate->modelLoading().isIdle() && f.fixture.shelf.rows.size() == 1; }));
+  EXPECT_EQ(f.fixture.shelf.rows[0]->modelFileName, QStringLiteral("dropped.stl"));
+}
+
+}  // namespace
