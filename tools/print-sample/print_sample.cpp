@@ -44,20 +44,6 @@ constexpr int kSendSucceeded = 3004;
 constexpr int kSendFailed = 3005;
 constexpr int kSendAborted = 3006;
 
-// The observer lives as long as the process: the bridge never forgets one.
-PrinterEvents& Events() {
-  static PrinterEvents* const events = [] {
-    auto* made = new PrinterEvents();
-    QRNBridgeVarEzeWrapper* bridge = QRNBridgeVarEzeWrapper::sharedWrapper();
-    bridge->AttachDeviceDiscoveryObserver(made);
-    bridge->AttachVitalParametersObserver(made);
-    bridge->AttachDeviceConnectionStatusObserver(made);
-    bridge->AttachErrorNotificationObserver(made);
-    return made;
-  }();
-  return *events;
-}
-
 std::unique_ptr<QRNBridgeFDMPrinter> Snapshot(int index, int type) {
   if (type == kVerdaloType) return std::make_unique<QRNBridgeVerdalo>(index);
   return std::make_unique<QRNBridgeKorvo3Printer>(index);
@@ -94,8 +80,8 @@ std::string MaterialText(int code) {
 // The print tab's flow, one step after the other.
 class PrintPath {
  public:
-  PrintPath(const Options& options, std::ostream& out, std::ostream& err)
-      : options_(options), out_(out), err_(err), bridge_(*QRNBridgeVarEzeWrapper::sharedWrapper()) {}
+  PrintPath(const Options& options, PrinterEvents& events, std::ostream& out, std::ostream& err)
+      : options_(options), out_(out), err_(err), bridge_(*QRNBridgeVarEzeWrapper::sharedWrapper()), events_(events) {}
 
   int Run() {
     int status = FindPrinter();
@@ -105,12 +91,22 @@ class PrintPath {
     if (status == kDone) status = Send();
     if (status == kDone) status = StartBuild();
     if (status == kDone) status = ReadStatus();
-    if (connected_) Disconnect();
     return status;
   }
 
  private:
   Clock::time_point Deadline() const { return Clock::now() + options_.wait; }
+
+  // Where the events and errors heard so far end: what a step waits for
+  // comes after.
+  struct Mark {
+    std::size_t vital = 0;
+    std::size_t errors = 0;
+  };
+  Mark Now() const {
+    const Heard heard = events_.Snapshot();
+    return {heard.vital.size(), heard.errors.size()};
+  }
 
   int Fail(int status, const std::string& reason) {
     err_ << "print-sample: " << reason << "\n";
@@ -129,7 +125,7 @@ class PrintPath {
     }
     ::setenv(VarEze::kQRNDiscoveryTargetVariable, options_.address.c_str(), 1);
     out_ << "Looking for the printer at " << options_.address << " ..." << std::endl;
-    PrinterEvents& events = Events();
+    PrinterEvents& events = events_;
     bridge_.ExecuteManuallyAddDeviceCmd(options_.address);
     const bool heard = events.WaitUntil([](const Heard& h) { return !h.discovered.empty(); }, Deadline());
     // The run would otherwise go on listening for its full time.
@@ -151,7 +147,7 @@ class PrintPath {
   }
 
   int Connect() {
-    PrinterEvents& events = Events();
+    PrinterEvents& events = events_;
     bridge_.ExecuteDeviceConnectCmd(index_);
     const int index = index_;
     events.WaitUntil([index](const Heard& h) { return h.Find({kConnected, kConnectFailed}, index) >= 0; },
@@ -159,7 +155,6 @@ class PrintPath {
     if (!events.Snapshot().Has(kConnected, index)) {
       return Fail(kNoPrinter, "cannot connect to the printer at " + options_.address);
     }
-    connected_ = true;
     // What the application asks a printer that connected.
     bridge_.ExecuteGetAllDevicePropertiesCmd(index_);
     bridge_.ExecuteGetDeviceInfoCmd(index_);
@@ -263,10 +258,8 @@ class PrintPath {
   }
 
   int Send() {
-    PrinterEvents& events = Events();
-    const Heard before = events.Snapshot();
-    const std::size_t from = before.vital.size();
-    const std::size_t errorsFrom = before.errors.size();
+    PrinterEvents& events = events_;
+    const auto [from, errorsFrom] = Now();
     const int index = index_;
     out_ << "Sending " << packed_.name << " (" << size_ << " bytes) ..." << std::endl;
     bridge_.ExecutePutFileCmd(index_, packed_.path, packed_.name);
@@ -310,10 +303,8 @@ class PrintPath {
   int StartBuild() {
     // The print tab asks the user first; the tool answers as a user would.
     out_ << "Go put glue on " << name_ << "'s print plate: OK" << std::endl;
-    PrinterEvents& events = Events();
-    const Heard before = events.Snapshot();
-    const std::size_t from = before.vital.size();
-    const std::size_t errorsFrom = before.errors.size();
+    PrinterEvents& events = events_;
+    const auto [from, errorsFrom] = Now();
     const int index = index_;
     bridge_.ExecuteBuildStartCmd(index_, packed_.name);
     events.WaitUntil(
@@ -330,10 +321,8 @@ class PrintPath {
   }
 
   int ReadStatus() {
-    PrinterEvents& events = Events();
-    const Heard before = events.Snapshot();
-    const std::size_t from = before.vital.size();
-    const std::size_t errorsFrom = before.errors.size();
+    PrinterEvents& events = events_;
+    const auto [from, errorsFrom] = Now();
     const int index = index_;
     bridge_.ExecuteGetDeviceStateCommand(index_);
     bridge_.ExecuteGetBuildStatusCmd(index_);
@@ -356,20 +345,13 @@ class PrintPath {
     return kDone;
   }
 
-  void Disconnect() {
-    const int index = index_;
-    const std::size_t from = Events().Snapshot().vital.size();
-    bridge_.ExecuteDeviceDisconnectCmd(index_);
-    Events().WaitUntil([&](const Heard& h) { return h.Find({kDisconnected}, index, from) >= 0; }, Deadline());
-  }
-
   const Options& options_;
   std::ostream& out_;
   std::ostream& err_;
   QRNBridgeVarEzeWrapper& bridge_;
+  PrinterEvents& events_;
   int index_ = -1;
   int type_ = 0;
-  bool connected_ = false;
   std::string name_;
   SupportFolders folders_;
   StagedJob job_;
@@ -380,7 +362,17 @@ class PrintPath {
 }  // namespace
 
 int Run(const Options& options, std::ostream& out, std::ostream& err) {
-  return PrintPath(options, out, err).Run();
+  QRNBridgeVarEzeWrapper* bridge = QRNBridgeVarEzeWrapper::sharedWrapper();
+  PrinterEvents events;
+  bridge->AttachDeviceDiscoveryObserver(&events);
+  bridge->AttachVitalParametersObserver(&events);
+  bridge->AttachDeviceConnectionStatusObserver(&events);
+  bridge->AttachErrorNotificationObserver(&events);
+  const int status = PrintPath(options, events, out, err).Run();
+  // Every connection closed and every library thread joined before the
+  // observer goes.
+  bridge->Shutdown();
+  return status;
 }
 
 }  // namespace print_sample
