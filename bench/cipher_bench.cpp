@@ -1,6 +1,6 @@
 // Throughput of the slicing tool's file cipher: build files and work STLs
 // run to several megabytes, all through encryptStream.
-#include "korvoit/job/BlowFishEnc.h"
+#include "korvoit/base/BlowFishEnc.h"
 
 #include <benchmark/benchmark.h>
 

@@ -18,7 +18,7 @@ cmake --build build-tsan -j4 --target korvoit_base_tests korvoit_polygon_tests \
 # child process by the job tests fails its test the same way.
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
 status=0
-for program in korvoit/SupportGeneration/korvoit_base_tests korvoit/zsliceNT/korvoit_polygon_tests \
+for program in korvoit/base/korvoit_base_tests korvoit/zsliceNT/korvoit_polygon_tests \
                korvoit/zsliceNT/korvoit_slicer_tests korvoit_job_tests; do
   echo "== $program"
   (cd "build-tsan/tests/$(dirname "$program")" && "./$(basename "$program")" "$@") || status=1

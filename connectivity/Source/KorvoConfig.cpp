@@ -1,7 +1,7 @@
 #include "connectivity/Source/KorvoConfig.h"
 
 #include "connectivity/Source/QRNLogger.h"
-#include "korvoit/job/JobXmlFormat.h"
+#include "formats/JobXmlFormat.h"
 
 #include <fstream>
 #include <utility>

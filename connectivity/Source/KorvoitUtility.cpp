@@ -1,6 +1,6 @@
 #include "connectivity/Source/KorvoitUtility.h"
 
-#include "korvoit/job/JobXmlFormat.h"
+#include "formats/JobXmlFormat.h"
 
 #include <cstdio>
 

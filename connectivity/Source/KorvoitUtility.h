@@ -4,7 +4,7 @@
 // korvoit_formats', which korvoit reads them with.
 #pragma once
 
-#include "korvoit/job/MaterialCodeTable.h"
+#include "formats/MaterialCodeTable.h"
 
 #include <span>
 #include <string>

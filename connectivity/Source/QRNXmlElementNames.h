@@ -4,8 +4,8 @@
 // the library's.
 #pragma once
 
-#include "korvoit/job/BuildSummaryFormat.h"
-#include "korvoit/job/JobXmlFormat.h"
+#include "formats/BuildSummaryFormat.h"
+#include "formats/JobXmlFormat.h"
 
 namespace VarEze {
 

@@ -1,6 +1,6 @@
 #include "korvoit/SupportGeneration/CRCdll.h"
 
-#include "korvoit/SupportGeneration/stdio_file.h"
+#include "korvoit/base/stdio_file.h"
 
 #include <array>
 #include <cstdio>

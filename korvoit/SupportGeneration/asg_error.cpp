@@ -1,6 +1,6 @@
 #include "korvoit/SupportGeneration/asg_error.h"
 
-#include "korvoit/SupportGeneration/held_output.h"
+#include "korvoit/base/held_output.h"
 #include "korvoit/SupportGeneration/mesh_state.h"
 
 const char* const ErrorStrings[kAsgErrorCount] = {

@@ -2,9 +2,9 @@
 
 #include "korvoit/SupportGeneration/asg_error.h"
 #include "korvoit/SupportGeneration/file_utils.h"
-#include "korvoit/SupportGeneration/held_output.h"
+#include "korvoit/base/held_output.h"
 #include "korvoit/SupportGeneration/mesh_state.h"
-#include "korvoit/SupportGeneration/stdio_file.h"
+#include "korvoit/base/stdio_file.h"
 
 #include <limits>
 #include <memory>

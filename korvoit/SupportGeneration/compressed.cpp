@@ -3,9 +3,9 @@
 #include "korvoit/SupportGeneration/asg_error.h"
 #include "korvoit/SupportGeneration/byte_order.h"
 #include "korvoit/SupportGeneration/byte_packer.h"
-#include "korvoit/SupportGeneration/heap_sort.h"
+#include "korvoit/base/heap_sort.h"
 #include "korvoit/SupportGeneration/mesh_state.h"
-#include "korvoit/SupportGeneration/supports_hash_table.h"
+#include "korvoit/base/supports_hash_table.h"
 #include "korvoit/SupportGeneration/triangle_bag.h"
 
 #include <algorithm>

@@ -7,7 +7,7 @@
 
 #include "korvoit/SupportGeneration/component.h"
 #include "korvoit/SupportGeneration/ctl_file.h"
-#include "korvoit/SupportGeneration/linkedarray.h"
+#include "korvoit/base/linkedarray.h"
 #include "korvoit/SupportGeneration/sb_vec.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "korvoit/SupportGeneration/coverage_evaluator.h"
 
-#include "korvoit/SupportGeneration/held_output.h"
+#include "korvoit/base/held_output.h"
 #include "korvoit/SupportGeneration/n_polyline.h"
 #include "korvoit/SupportGeneration/n_polylist.h"
 #include "korvoit/SupportGeneration/region.h"

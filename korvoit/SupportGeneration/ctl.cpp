@@ -1,6 +1,6 @@
 #include "korvoit/SupportGeneration/ctl.h"
 
-#include "korvoit/SupportGeneration/held_output.h"
+#include "korvoit/base/held_output.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "korvoit/SupportGeneration/stdio_file.h"
+#include "korvoit/base/stdio_file.h"
 #include "platform/Foundation/ProcessExit.h"
 
 namespace {

@@ -12,7 +12,7 @@
 
 #include "korvoit/SupportGeneration/component.h"
 #include "korvoit/SupportGeneration/ctl_file.h"
-#include "korvoit/SupportGeneration/linkedarray.h"
+#include "korvoit/base/linkedarray.h"
 #include "korvoit/SupportGeneration/matrices.h"
 #include "korvoit/SupportGeneration/vents_and_drains.h"
 

@@ -7,7 +7,7 @@
 #include "korvoit/SupportGeneration/ctl2odf_status.h"
 #include "korvoit/SupportGeneration/file_utils.h"
 #include "korvoit/SupportGeneration/grid_index.h"
-#include "korvoit/SupportGeneration/held_output.h"
+#include "korvoit/base/held_output.h"
 #include "korvoit/SupportGeneration/master_grid.h"
 #include "korvoit/SupportGeneration/mesh_edges.h"
 #include "korvoit/SupportGeneration/mesh_state.h"
@@ -15,7 +15,7 @@
 #include "korvoit/SupportGeneration/region_finding_state.h"
 #include "korvoit/SupportGeneration/region_settings.h"
 #include "korvoit/SupportGeneration/solid_rep.h"
-#include "korvoit/SupportGeneration/stdio_file.h"
+#include "korvoit/base/stdio_file.h"
 #include "korvoit/SupportGeneration/stl_to_ctl.h"
 #include "korvoit/SupportGeneration/units.h"
 

@@ -14,7 +14,7 @@
 #include <cstdio>
 #include <string>
 
-#include "korvoit/SupportGeneration/linkedarray.h"
+#include "korvoit/base/linkedarray.h"
 
 class COMPRESSED_STL;
 class MASTER_GRID;

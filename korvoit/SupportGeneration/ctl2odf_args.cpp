@@ -2,13 +2,13 @@
 #include "korvoit/SupportGeneration/ctl2odf.h"
 
 #include "korvoit/SupportGeneration/asg_error.h"
-#include "korvoit/SupportGeneration/held_output.h"
+#include "korvoit/base/held_output.h"
 #include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/odf.h"
 #include "korvoit/SupportGeneration/parameters.h"
 #include "korvoit/SupportGeneration/region_finding_state.h"
 #include "korvoit/SupportGeneration/region_settings.h"
-#include "korvoit/SupportGeneration/stdio_file.h"
+#include "korvoit/base/stdio_file.h"
 
 #include <cstdio>
 #include <string>

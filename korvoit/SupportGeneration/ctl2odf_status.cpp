@@ -1,10 +1,10 @@
 #include "korvoit/SupportGeneration/ctl2odf_status.h"
 
 #include "korvoit/SupportGeneration/file_utils.h"
-#include "korvoit/SupportGeneration/held_output.h"
+#include "korvoit/base/held_output.h"
 #include "korvoit/SupportGeneration/region_finding_state.h"
 #include "korvoit/SupportGeneration/region_settings.h"
-#include "korvoit/SupportGeneration/stdio_file.h"
+#include "korvoit/base/stdio_file.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -10,7 +10,7 @@
 //   other formats (read only): the indices bit-packed (see BYTE_PACKER)
 #pragma once
 
-#include "korvoit/SupportGeneration/linkedarray.h"
+#include "korvoit/base/linkedarray.h"
 
 #include <cstddef>
 #include <cstdint>

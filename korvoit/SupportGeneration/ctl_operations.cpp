@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "korvoit/SupportGeneration/heap_sort.h"
+#include "korvoit/base/heap_sort.h"
 #include "korvoit/SupportGeneration/mesh_state.h"
-#include "korvoit/SupportGeneration/supports_hash_table.h"
+#include "korvoit/base/supports_hash_table.h"
 
 namespace {
 

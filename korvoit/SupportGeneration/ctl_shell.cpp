@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "korvoit/SupportGeneration/stdio_file.h"
+#include "korvoit/base/stdio_file.h"
 #include "korvoit/SupportGeneration/stl_facets.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "korvoit/SupportGeneration/edge_point_regions.h"
 
-#include "korvoit/SupportGeneration/held_output.h"
+#include "korvoit/base/held_output.h"
 
 #include <algorithm>
 #include <cmath>

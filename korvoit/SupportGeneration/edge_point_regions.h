@@ -11,7 +11,7 @@
 
 #include <cstdio>
 
-#include "korvoit/SupportGeneration/linkedarray.h"
+#include "korvoit/base/linkedarray.h"
 
 class N_TRIANGLE;
 struct N_SEGMENT;

@@ -1,8 +1,8 @@
 #include "korvoit/SupportGeneration/file_utils.h"
 
-#include "korvoit/SupportGeneration/held_output.h"
+#include "korvoit/base/held_output.h"
 #include "korvoit/SupportGeneration/mesh_state.h"
-#include "korvoit/SupportGeneration/stdio_file.h"
+#include "korvoit/base/stdio_file.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,8 +1,8 @@
 #include "korvoit/SupportGeneration/geometry.h"
 
 #include "korvoit/SupportGeneration/asg_error.h"
-#include "korvoit/SupportGeneration/held_output.h"
-#include "korvoit/SupportGeneration/list.h"
+#include "korvoit/base/held_output.h"
+#include "korvoit/base/list.h"
 #include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/n2_vertex.h"
 #include "korvoit/SupportGeneration/n_polyline.h"

@@ -1,6 +1,6 @@
 #include "korvoit/SupportGeneration/grid_index.h"
 
-#include "korvoit/SupportGeneration/held_output.h"
+#include "korvoit/base/held_output.h"
 #include "korvoit/SupportGeneration/mesh_state.h"
 
 #include <algorithm>

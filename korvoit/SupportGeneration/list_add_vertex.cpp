@@ -1,4 +1,4 @@
-#include "korvoit/SupportGeneration/list.h"
+#include "korvoit/base/list.h"
 
 #include "korvoit/SupportGeneration/n2_vertex.h"
 

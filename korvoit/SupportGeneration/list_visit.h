@@ -3,7 +3,7 @@
 // holds.
 #pragma once
 
-#include "korvoit/SupportGeneration/list.h"
+#include "korvoit/base/list.h"
 
 // Calls visit(record) for every element, record = the element's data as T*.
 // The visitor must not remove the element it is given.

@@ -3,11 +3,11 @@
 #include "korvoit/SupportGeneration/asg_error.h"
 #include "korvoit/SupportGeneration/compressed.h"
 #include "korvoit/SupportGeneration/geometry.h"
-#include "korvoit/SupportGeneration/held_output.h"
+#include "korvoit/base/held_output.h"
 #include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/region_finding_state.h"
 #include "korvoit/SupportGeneration/region_settings.h"
-#include "korvoit/SupportGeneration/supports_hash_table.h"
+#include "korvoit/base/supports_hash_table.h"
 
 #include <cmath>
 #include <cstdio>

@@ -9,7 +9,7 @@
 // Mesh coordinates are floats in part units (O_VERTEX).
 #pragma once
 
-#include "korvoit/SupportGeneration/linkedarray.h"
+#include "korvoit/base/linkedarray.h"
 #include "korvoit/SupportGeneration/o_polyline.h"
 
 #include <cstdint>

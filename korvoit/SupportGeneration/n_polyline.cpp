@@ -1,10 +1,10 @@
 #include "korvoit/SupportGeneration/n_polyline.h"
 
 #include "korvoit/SupportGeneration/asg_error.h"
-#include "korvoit/SupportGeneration/held_output.h"
+#include "korvoit/base/held_output.h"
 #include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/o_polyline.h"
-#include "korvoit/SupportGeneration/stdio_file.h"
+#include "korvoit/base/stdio_file.h"
 
 #include <cmath>
 #include <cstddef>

@@ -15,7 +15,7 @@
 // recompute them (calculate_extents, calculate_area) where they need them.
 #pragma once
 
-#include "korvoit/SupportGeneration/list.h"
+#include "korvoit/base/list.h"
 #include "korvoit/SupportGeneration/n2_vertex.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include "korvoit/SupportGeneration/asg_error.h"
 #include "korvoit/SupportGeneration/o_polylist.h"
-#include "korvoit/SupportGeneration/stdio_file.h"
+#include "korvoit/base/stdio_file.h"
 
 #include <cstdint>
 #include <memory>

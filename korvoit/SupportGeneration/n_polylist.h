@@ -4,7 +4,7 @@
 // never hand `polylines` to LIST::wipe_out).
 #pragma once
 
-#include "korvoit/SupportGeneration/list.h"
+#include "korvoit/base/list.h"
 #include "korvoit/SupportGeneration/n_polyline.h"
 
 #include <cstdio>

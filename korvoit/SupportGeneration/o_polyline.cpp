@@ -1,7 +1,7 @@
 #include "korvoit/SupportGeneration/o_polyline.h"
 
 #include "korvoit/SupportGeneration/asg_error.h"
-#include "korvoit/SupportGeneration/held_output.h"
+#include "korvoit/base/held_output.h"
 #include "korvoit/SupportGeneration/units.h"
 
 #include <cmath>

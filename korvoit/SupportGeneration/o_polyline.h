@@ -14,7 +14,7 @@
 // polygon that made its own vertices.
 #pragma once
 
-#include "korvoit/SupportGeneration/list.h"
+#include "korvoit/base/list.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -8,7 +8,7 @@
 // those through the polygon list.
 #pragma once
 
-#include "korvoit/SupportGeneration/list.h"
+#include "korvoit/base/list.h"
 #include "korvoit/SupportGeneration/o_polyline.h"
 
 #include <cstdio>

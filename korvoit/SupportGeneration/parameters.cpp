@@ -1,6 +1,6 @@
 #include "korvoit/SupportGeneration/parameters.h"
 
-#include "korvoit/SupportGeneration/held_output.h"
+#include "korvoit/base/held_output.h"
 
 #include <climits>
 #include <cmath>
@@ -9,7 +9,7 @@
 
 #include "korvoit/SupportGeneration/asg_error.h"
 #include "korvoit/SupportGeneration/mesh_state.h"
-#include "korvoit/SupportGeneration/stdio_file.h"
+#include "korvoit/base/stdio_file.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "korvoit/SupportGeneration/asg_error.h"
 #include "korvoit/SupportGeneration/component.h"
 #include "korvoit/SupportGeneration/interfere_detector.h"
-#include "korvoit/SupportGeneration/stdio_file.h"
+#include "korvoit/base/stdio_file.h"
 
 #include <algorithm>
 #include <cmath>

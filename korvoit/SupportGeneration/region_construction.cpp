@@ -2,8 +2,8 @@
 
 #include "korvoit/SupportGeneration/ctl2odf_status.h"
 #include "korvoit/SupportGeneration/gusset_base.h"
-#include "korvoit/SupportGeneration/held_output.h"
-#include "korvoit/SupportGeneration/list.h"
+#include "korvoit/base/held_output.h"
+#include "korvoit/base/list.h"
 #include "korvoit/SupportGeneration/master_grid.h"
 #include "korvoit/SupportGeneration/mesh_edges.h"
 #include "korvoit/SupportGeneration/mesh_state.h"

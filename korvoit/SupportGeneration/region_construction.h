@@ -11,7 +11,7 @@
 // chained end to end, ends[0] to ends[1]).
 #pragma once
 
-#include "korvoit/SupportGeneration/linkedarray.h"
+#include "korvoit/base/linkedarray.h"
 
 #include <cstdio>
 #include <string_view>

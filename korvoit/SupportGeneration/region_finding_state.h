@@ -14,11 +14,11 @@
 #pragma once
 
 #include "korvoit/SupportGeneration/assignable_atomic.h"
-#include "korvoit/SupportGeneration/linkedarray.h"
+#include "korvoit/base/linkedarray.h"
 #include "korvoit/SupportGeneration/o_polyline.h"
 #include "korvoit/SupportGeneration/odf.h"
 #include "korvoit/SupportGeneration/own_record.h"
-#include "korvoit/SupportGeneration/stdio_file.h"
+#include "korvoit/base/stdio_file.h"
 
 #include <cstdint>
 #include <limits>

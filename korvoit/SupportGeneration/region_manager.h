@@ -10,7 +10,7 @@
 // "POINT_RGN", "UPFACING"). Point records come back as short line regions.
 #pragma once
 
-#include "korvoit/SupportGeneration/list.h"
+#include "korvoit/base/list.h"
 #include "korvoit/SupportGeneration/parameters.h"
 
 #include <cstdio>

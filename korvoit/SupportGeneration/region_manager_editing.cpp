@@ -8,7 +8,7 @@
 #include "korvoit/SupportGeneration/n_polyline.h"
 #include "korvoit/SupportGeneration/n_polylist.h"
 #include "korvoit/SupportGeneration/region.h"
-#include "korvoit/SupportGeneration/stdio_file.h"
+#include "korvoit/base/stdio_file.h"
 #include "korvoit/SupportGeneration/support_stl.h"
 #include "korvoit/SupportGeneration/support_stl_groups.h"
 #include "korvoit/SupportGeneration/surface_grid.h"

@@ -1,7 +1,7 @@
 #include "korvoit/SupportGeneration/sidewall_clearance.h"
 
 #include "korvoit/SupportGeneration/line2d.h"
-#include "korvoit/SupportGeneration/list.h"
+#include "korvoit/base/list.h"
 #include "korvoit/SupportGeneration/n2_vertex.h"
 #include "korvoit/SupportGeneration/n_polyline.h"
 #include "korvoit/SupportGeneration/region.h"

@@ -3,7 +3,7 @@
 #include "korvoit/SupportGeneration/sierras.h"
 
 #include "korvoit/SupportGeneration/geometry.h"
-#include "korvoit/SupportGeneration/list.h"
+#include "korvoit/base/list.h"
 #include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/n2_vertex.h"
 #include "korvoit/SupportGeneration/n_polyline.h"

@@ -2,7 +2,7 @@
 
 #include "korvoit/SupportGeneration/component.h"
 #include "korvoit/SupportGeneration/grid_raster.h"
-#include "korvoit/SupportGeneration/held_output.h"
+#include "korvoit/base/held_output.h"
 #include "korvoit/SupportGeneration/mesh_edges.h"
 #include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/units.h"

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "korvoit/SupportGeneration/grid_index.h"
-#include "korvoit/SupportGeneration/linkedarray.h"
+#include "korvoit/base/linkedarray.h"
 
 #include <cstdint>
 #include <memory>

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "korvoit/SupportGeneration/stdio_file.h"
+#include "korvoit/base/stdio_file.h"
 
 namespace {
 

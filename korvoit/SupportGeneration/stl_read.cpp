@@ -14,14 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "korvoit/SupportGeneration/held_output.h"
-#include "korvoit/job/KeyText.h"
-#include "korvoit/job/WorkStl.h"
+#include "korvoit/base/held_output.h"
+#include "korvoit/base/KeyText.h"
+#include "korvoit/base/WorkStl.h"
 #include "korvoit/SupportGeneration/asg_error.h"
 #include "korvoit/SupportGeneration/ctl.h"
 #include "korvoit/SupportGeneration/file_utils.h"
 #include "korvoit/SupportGeneration/mesh_state.h"
-#include "korvoit/SupportGeneration/supports_hash_table.h"
+#include "korvoit/base/supports_hash_table.h"
 #include "korvoit/SupportGeneration/triangle_bag.h"
 
 static_assert(std::endian::native == std::endian::little,

@@ -16,7 +16,7 @@
 #include "korvoit/SupportGeneration/asg_error.h"
 #include "korvoit/SupportGeneration/ctl.h"
 #include "korvoit/SupportGeneration/file_utils.h"
-#include "korvoit/SupportGeneration/stdio_file.h"
+#include "korvoit/base/stdio_file.h"
 
 static_assert(std::endian::native == std::endian::little,
               "STL records are written little-endian as they stand in memory");

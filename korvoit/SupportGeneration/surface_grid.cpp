@@ -4,7 +4,7 @@
 #include "korvoit/SupportGeneration/ctl_file.h"
 #include "korvoit/SupportGeneration/geometry.h"
 #include "korvoit/SupportGeneration/grid_raster.h"
-#include "korvoit/SupportGeneration/list.h"
+#include "korvoit/base/list.h"
 #include "korvoit/SupportGeneration/master_grid.h"
 #include "korvoit/SupportGeneration/mesh_edges.h"
 #include "korvoit/SupportGeneration/mesh_state.h"

@@ -2,7 +2,7 @@
 
 #include "korvoit/SupportGeneration/asg_error.h"
 #include "korvoit/SupportGeneration/gusset_base.h"
-#include "korvoit/SupportGeneration/held_output.h"
+#include "korvoit/base/held_output.h"
 #include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/n2_vertex.h"
 #include "korvoit/SupportGeneration/n_polyline.h"

@@ -14,7 +14,7 @@
 #pragma once
 
 #include "korvoit/SupportGeneration/coverage_evaluator.h"
-#include "korvoit/SupportGeneration/list.h"
+#include "korvoit/base/list.h"
 #include "korvoit/SupportGeneration/region.h"
 #include "korvoit/SupportGeneration/surface_grid.h"
 

@@ -3,12 +3,12 @@
 #include "korvoit/SupportGeneration/dpoint.h"
 #include "korvoit/SupportGeneration/geometry.h"
 #include "korvoit/SupportGeneration/line2d.h"
-#include "korvoit/SupportGeneration/list.h"
+#include "korvoit/base/list.h"
 #include "korvoit/SupportGeneration/mesh_edges.h"
 #include "korvoit/SupportGeneration/n2_vertex.h"
 #include "korvoit/SupportGeneration/region_finding_state.h"
 #include "korvoit/SupportGeneration/region_settings.h"
-#include "korvoit/SupportGeneration/stdio_file.h"
+#include "korvoit/base/stdio_file.h"
 
 #include <algorithm>
 #include <cfloat>

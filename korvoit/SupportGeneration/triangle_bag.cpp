@@ -1,6 +1,6 @@
 #include "korvoit/SupportGeneration/triangle_bag.h"
 
-#include "korvoit/SupportGeneration/held_output.h"
+#include "korvoit/base/held_output.h"
 
 #include "platform/Foundation/ProcessExit.h"
 

@@ -1,6 +1,6 @@
 #include "korvoit/SupportGeneration/vertical_lines.h"
 
-#include "korvoit/SupportGeneration/held_output.h"
+#include "korvoit/base/held_output.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +10,7 @@
 #include "korvoit/SupportGeneration/asg_error.h"
 #include "korvoit/SupportGeneration/geometry.h"
 #include "korvoit/SupportGeneration/gusset_base.h"
-#include "korvoit/SupportGeneration/list.h"
+#include "korvoit/base/list.h"
 #include "korvoit/SupportGeneration/mesh_edges.h"
 #include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/n2_vertex.h"

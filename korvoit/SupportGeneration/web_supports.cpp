@@ -2,7 +2,7 @@
 
 #include "korvoit/SupportGeneration/geometry.h"
 #include "korvoit/SupportGeneration/interfere_detector.h"
-#include "korvoit/SupportGeneration/list.h"
+#include "korvoit/base/list.h"
 #include "korvoit/SupportGeneration/n2_vertex.h"
 #include "korvoit/SupportGeneration/n_polyline.h"
 #include "korvoit/SupportGeneration/n_polylist.h"

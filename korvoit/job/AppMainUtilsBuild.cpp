@@ -2,11 +2,11 @@
 // slicing of every model, and the build-file generator's set-up and output.
 #include "korvoit/job/AppMainUtils.h"
 
-#include "korvoit/SupportGeneration/held_output.h"
-#include "korvoit/SupportGeneration/task_pool.h"
+#include "korvoit/base/held_output.h"
+#include "korvoit/base/task_pool.h"
 #include "korvoit/job/KorvoitLog.h"
 #include "korvoit/job/MaterialCodes.h"
-#include "korvoit/job/PrinterTypes.h"
+#include "formats/PrinterTypes.h"
 
 #include <algorithm>
 #include <array>

@@ -1,9 +1,9 @@
 #include "korvoit/job/BuildConfig.h"
 
-#include "korvoit/job/CryptFile.h"
-#include "korvoit/job/EncryptionInterface.h"
+#include "korvoit/base/CryptFile.h"
+#include "korvoit/base/EncryptionInterface.h"
 #include "platform/Foundation/BundlePath.h"
-#include "korvoit/job/KeyText.h"
+#include "korvoit/base/KeyText.h"
 
 // TinyXML reads no DTD and resolves no external entity: it knows only the
 // five predefined entities and character references, and it never opens a

@@ -6,7 +6,7 @@
 // Velmora::Config family.
 #pragma once
 
-#include "korvoit/job/PrinterTypes.h"
+#include "formats/PrinterTypes.h"
 
 #include <array>
 #include <memory>

@@ -4,7 +4,7 @@
 // application's reader expects (it stops at the first element without a
 // value, so every element written has one).
 
-#include "korvoit/job/BuildSummaryFormat.h"
+#include "formats/BuildSummaryFormat.h"
 #include "korvoit/job/CconvergekorvoApp.h"
 #include "korvoit/job/TruncateToInt.h"
 #include "korvoit/job/kvf.h"

@@ -2,10 +2,10 @@
 // build-file generator.
 #include "korvoit/job/CconvergekorvoApp.h"
 
-#include "korvoit/SupportGeneration/task_pool.h"
-#include "korvoit/job/BlowFishEnc.h"
+#include "korvoit/base/task_pool.h"
+#include "korvoit/base/BlowFishEnc.h"
 #include "korvoit/job/JobFiles.h"
-#include "korvoit/job/KeyText.h"
+#include "korvoit/base/KeyText.h"
 #include "korvoit/job/KorvoitLog.h"
 
 #include <algorithm>

@@ -2,9 +2,9 @@
 // estimate of a build file and the whole-file cipher helpers.
 #include "korvoit/job/GeneratorInterface.h"
 
-#include "korvoit/job/BlowFishEnc.h"
+#include "korvoit/base/BlowFishEnc.h"
 #include "korvoit/job/CconvergekorvoApp.h"
-#include "korvoit/job/CryptFile.h"
+#include "korvoit/base/CryptFile.h"
 #include "korvoit/job/JobFiles.h"
 #include "korvoit/job/JobRunnerState.h"
 

@@ -1,7 +1,7 @@
 #include "korvoit/job/JobCheck.h"
 
 #include "korvoit/job/MaterialCodes.h"
-#include "korvoit/job/PrinterTypes.h"
+#include "formats/PrinterTypes.h"
 
 #include <charconv>
 #include <cmath>

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "korvoit/SupportGeneration/file_replacing.h"
+#include "korvoit/base/file_replacing.h"
 
 namespace Velmora {
 

@@ -8,8 +8,8 @@
 #include "korvoit/job/kvf.h"
 #include "korvoit/job/FixedDecimal.h"
 #include "korvoit/job/TextPieces.h"
-#include "korvoit/SupportGeneration/task_pool.h"
-#include "korvoit/SupportGeneration/text_format.h"
+#include "korvoit/base/task_pool.h"
+#include "korvoit/base/text_format.h"
 #include "korvoit/job/TruncateToInt.h"
 
 #include <algorithm>

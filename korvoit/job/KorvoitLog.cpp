@@ -1,9 +1,9 @@
 #include "korvoit/job/KorvoitLog.h"
 
-#include "korvoit/SupportGeneration/held_output.h"
-#include "korvoit/SupportGeneration/text_format.h"
+#include "korvoit/base/held_output.h"
+#include "korvoit/base/text_format.h"
 #include "korvoit/job/JobRunnerState.h"
-#include "korvoit/job/KeyText.h"
+#include "korvoit/base/KeyText.h"
 
 #include <unistd.h>
 

@@ -9,7 +9,7 @@
 // Writes "<yyyy-mm-dd hh:mm:ss.mmm> <program>[<pid>] <message>\n" as one
 // write. Line ends inside the message become blanks, so one message is always
 // one line of progress text. On a thread that holds its output (a task of
-// the task pool, korvoit/SupportGeneration/held_output.h) the message is
+// the task pool, korvoit/base/held_output.h) the message is
 // held, and dated and written when the holder is released.
 void KorvoitLog(const std::string& message);
 

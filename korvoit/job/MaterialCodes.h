@@ -3,7 +3,7 @@
 // codes are the table both programs share.
 #pragma once
 
-#include "korvoit/job/MaterialCodeTable.h"
+#include "formats/MaterialCodeTable.h"
 
 #include <string>
 

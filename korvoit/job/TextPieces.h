@@ -3,7 +3,7 @@
 // taking builds is what one pass over the text would build.
 #pragma once
 
-#include "korvoit/SupportGeneration/task_pool.h"
+#include "korvoit/base/task_pool.h"
 
 #include <cstddef>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "korvoit/job/VelmoraModel.h"
 
-#include "korvoit/job/KeyText.h"
+#include "korvoit/base/KeyText.h"
 
 #include <cmath>
 #include <locale>

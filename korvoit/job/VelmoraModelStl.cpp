@@ -2,13 +2,13 @@
 // binary readers, the plain binary writers and the enciphered work STL.
 #include "korvoit/job/VelmoraModel.h"
 
-#include "korvoit/SupportGeneration/file_replacing.h"
+#include "korvoit/base/file_replacing.h"
 #include "korvoit/SupportGeneration/file_utils.h"
-#include "korvoit/SupportGeneration/positional_io.h"
-#include "korvoit/SupportGeneration/stdio_file.h"
-#include "korvoit/SupportGeneration/task_pool.h"
+#include "korvoit/base/positional_io.h"
+#include "korvoit/base/stdio_file.h"
+#include "korvoit/base/task_pool.h"
 #include "korvoit/job/JobFiles.h"
-#include "korvoit/job/WorkStl.h"
+#include "korvoit/base/WorkStl.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,11 +1,11 @@
 #include "korvoit/job/VmXMLConfig.h"
 
-#include "korvoit/job/BlowFishEnc.h"
-#include "korvoit/job/CryptFile.h"
-#include "korvoit/job/KeyText.h"
+#include "korvoit/base/BlowFishEnc.h"
+#include "korvoit/base/CryptFile.h"
+#include "korvoit/base/KeyText.h"
 #include "korvoit/job/KeyValueSetter.h"
 #include "korvoit/job/KorvoitLog.h"
-#include "korvoit/job/PrinterTypes.h"
+#include "formats/PrinterTypes.h"
 
 #include <cstddef>
 #include <cstdint>

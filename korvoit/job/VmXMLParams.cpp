@@ -1,11 +1,11 @@
 #include "korvoit/job/VmXMLParams.h"
 
-#include "korvoit/job/CryptFile.h"
-#include "korvoit/job/JobXmlFormat.h"
+#include "korvoit/base/CryptFile.h"
+#include "formats/JobXmlFormat.h"
 #include "korvoit/job/KeyValueSetter.h"
 #include "korvoit/job/KorvoitLog.h"
 #include "korvoit/job/MaterialCodes.h"
-#include "korvoit/job/PrinterTypes.h"
+#include "formats/PrinterTypes.h"
 
 #include <algorithm>
 #include <cstdint>

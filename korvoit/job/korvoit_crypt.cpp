@@ -1,8 +1,8 @@
 // korvoit-crypt: enciphers or deciphers one of the slicing tool's files with
 // the tool's key. The build uses it for the shipped configuration files;
 // people use it to read a build file.
-#include "korvoit/job/CryptFile.h"
-#include "korvoit/job/KeyText.h"
+#include "korvoit/base/CryptFile.h"
+#include "korvoit/base/KeyText.h"
 
 #include <cstdio>
 #include <cstring>

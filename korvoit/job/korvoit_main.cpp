@@ -1,6 +1,6 @@
 // korvoit: the slicing tool the application starts once per job.
 #include "korvoit/job/KorvoitMain.h"
-#include "korvoit/SupportGeneration/task_pool.h"
+#include "korvoit/base/task_pool.h"
 
 #include <malloc.h>
 

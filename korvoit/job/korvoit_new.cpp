@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <new>
 
-#include "korvoit/SupportGeneration/block_cache.h"
+#include "korvoit/base/block_cache.h"
 
 namespace {
 

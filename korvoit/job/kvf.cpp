@@ -1,6 +1,6 @@
 #include "korvoit/job/kvf.h"
 
-#include "korvoit/job/BuildSummaryFormat.h"
+#include "formats/BuildSummaryFormat.h"
 #include "korvoit/job/FixedDecimal.h"
 #include "korvoit/job/TruncateToInt.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <new>
 
-#include "korvoit/SupportGeneration/task_pool.h"
+#include "korvoit/base/task_pool.h"
 #include "korvoit/zsliceNT/polylist.h"
 #include "korvoit/zsliceNT/slicer_state.h"
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "platform/Foundation/ProcessExit.h"
-#include "korvoit/SupportGeneration/text_format.h"
+#include "korvoit/base/text_format.h"
 #include "korvoit/zsliceNT/userinfo.h"
 #include "korvoit/zsliceNT/slicer_state.h"
 

@@ -32,7 +32,7 @@
 #include <string>
 #include <vector>
 
-#include "korvoit/SupportGeneration/task_graph.h"
+#include "korvoit/base/task_graph.h"
 
 class CSLICELAYER;
 

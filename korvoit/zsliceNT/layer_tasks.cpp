@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "korvoit/SupportGeneration/task_pool.h"
+#include "korvoit/base/task_pool.h"
 #include "korvoit/zsliceNT/errexit.h"
 #include "korvoit/zsliceNT/slicer_state.h"
 #include "korvoit/zsliceNT/userinfo.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "korvoit/SupportGeneration/task_pool.h"
-#include "korvoit/job/WorkStl.h"
+#include "korvoit/base/task_pool.h"
+#include "korvoit/base/WorkStl.h"
 #include "korvoit/zsliceNT/layer_tasks.h"
 #include "korvoit/zsliceNT/part.h"
 #include "korvoit/zsliceNT/slice_numeric.h"

@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "korvoit/SupportGeneration/linkedarray.h"
+#include "korvoit/base/linkedarray.h"
 
 class POLYLINE;
 class POLYLIST;

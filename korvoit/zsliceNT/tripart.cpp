@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "korvoit/job/KeyText.h"
-#include "korvoit/job/WorkStl.h"
+#include "korvoit/base/KeyText.h"
+#include "korvoit/base/WorkStl.h"
 #include "korvoit/zsliceNT/contour_boolean.h"
 #include "korvoit/zsliceNT/errexit.h"
 #include "korvoit/zsliceNT/layer_tasks.h"

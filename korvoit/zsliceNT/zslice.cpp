@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "platform/Foundation/ProcessExit.h"
-#include "korvoit/SupportGeneration/task_pool.h"
+#include "korvoit/base/task_pool.h"
 #include "korvoit/zsliceNT/contour_boolean.h"
 #include "korvoit/zsliceNT/contour_free_lists.h"
 #include "korvoit/zsliceNT/errexit.h"

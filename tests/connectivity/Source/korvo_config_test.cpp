@@ -1,6 +1,6 @@
 #include "connectivity/Source/KorvoConfig.h"
 #include "connectivity/Source/QRNXmlElementNames.h"
-#include "korvoit/job/JobXmlFormat.h"
+#include "formats/JobXmlFormat.h"
 #include "tests/connectivity/Source/log_capture.h"
 #include "tests/connectivity/Source/temp_folder.h"
 

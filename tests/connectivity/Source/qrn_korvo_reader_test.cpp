@@ -1,5 +1,5 @@
 #include "connectivity/Source/QRNKorvoReader.h"
-#include "korvoit/job/BuildSummaryFormat.h"
+#include "formats/BuildSummaryFormat.h"
 #include "tests/connectivity/Source/log_capture.h"
 #include "tests/connectivity/Source/summary_text.h"
 #include "tests/connectivity/Source/temp_folder.h"

@@ -1,7 +1,7 @@
 #include "korvoit/SupportGeneration/braces.h"
 
 #include "korvoit/SupportGeneration/line_region.h"
-#include "korvoit/SupportGeneration/list.h"
+#include "korvoit/base/list.h"
 #include "korvoit/SupportGeneration/n2_vertex.h"
 #include "korvoit/SupportGeneration/n_polyline.h"
 #include "korvoit/SupportGeneration/n_polylist.h"

@@ -5,7 +5,7 @@
 
 #include "korvoit/SupportGeneration/CRCdll.h"
 #include "korvoit/SupportGeneration/ctl2odf.h"
-#include "korvoit/SupportGeneration/held_output.h"
+#include "korvoit/base/held_output.h"
 #include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/parameters.h"
 #include "korvoit/SupportGeneration/region.h"

@@ -1,7 +1,7 @@
 #include "korvoit/SupportGeneration/gussets.h"
 
 #include "korvoit/SupportGeneration/gusset_base.h"
-#include "korvoit/SupportGeneration/list.h"
+#include "korvoit/base/list.h"
 #include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/n2_vertex.h"
 #include "korvoit/SupportGeneration/n_polyline.h"

@@ -2,7 +2,7 @@
 
 #include "korvoit/SupportGeneration/gusset_base.h"
 #include "korvoit/SupportGeneration/line2d.h"
-#include "korvoit/SupportGeneration/list.h"
+#include "korvoit/base/list.h"
 #include "korvoit/SupportGeneration/master_grid.h"
 #include "korvoit/SupportGeneration/mesh_edges.h"
 #include "korvoit/SupportGeneration/mesh_state.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "korvoit/SupportGeneration/list.h"
+#include "korvoit/base/list.h"
 #include "korvoit/SupportGeneration/master_grid.h"
 #include "korvoit/SupportGeneration/mesh_edges.h"
 #include "korvoit/SupportGeneration/mesh_state.h"

@@ -14,7 +14,7 @@
 
 #include "korvoit/SupportGeneration/component.h"
 #include "korvoit/SupportGeneration/compressed.h"
-#include "korvoit/SupportGeneration/linkedarray.h"
+#include "korvoit/base/linkedarray.h"
 #include "korvoit/SupportGeneration/mesh_edges.h"
 #include "korvoit/SupportGeneration/region_finding_state.h"
 #include "korvoit/SupportGeneration/region_settings.h"

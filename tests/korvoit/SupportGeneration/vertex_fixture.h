@@ -2,7 +2,7 @@
 // temporary streams the vertex and line record tests read and write.
 #pragma once
 
-#include "korvoit/SupportGeneration/list.h"
+#include "korvoit/base/list.h"
 #include "korvoit/SupportGeneration/n2_vertex.h"
 #include "korvoit/SupportGeneration/n_polyline.h"
 #include "korvoit/SupportGeneration/n_polylist.h"

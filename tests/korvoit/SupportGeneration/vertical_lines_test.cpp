@@ -10,7 +10,7 @@
 
 #include "korvoit/SupportGeneration/asg_error.h"
 #include "korvoit/SupportGeneration/gusset_base.h"
-#include "korvoit/SupportGeneration/list.h"
+#include "korvoit/base/list.h"
 #include "korvoit/SupportGeneration/mesh_edges.h"
 #include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/n_polyline.h"

@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "korvoit/job/BlowFishEnc.h"
-#include "korvoit/job/KeyText.h"
+#include "korvoit/base/BlowFishEnc.h"
+#include "korvoit/base/KeyText.h"
 
 namespace work_stl_fixture {
 

@@ -1,6 +1,6 @@
 #include "korvoit/job/AppMainUtils.h"
 
-#include "korvoit/job/CryptFile.h"
+#include "korvoit/base/CryptFile.h"
 #include "korvoit/job/KorvoitLog.h"
 #include "tests/korvoit/job/job_fixture.h"
 

@@ -1,6 +1,6 @@
 #include "korvoit/job/BuildConfig.h"
-#include "korvoit/job/CryptFile.h"
-#include "korvoit/job/KeyText.h"
+#include "korvoit/base/CryptFile.h"
+#include "korvoit/base/KeyText.h"
 #include "tests/korvoit/job/reader_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "korvoit/job/CconvergekorvoApp.h"
 
 #include "korvoit/job/BinaryKorvo.h"
-#include "korvoit/job/BlowFishEnc.h"
-#include "korvoit/job/CryptFile.h"
-#include "korvoit/job/KeyText.h"
+#include "korvoit/base/BlowFishEnc.h"
+#include "korvoit/base/CryptFile.h"
+#include "korvoit/base/KeyText.h"
 #include "tests/korvoit/job/reader_fixture.h"
 
 #include <gtest/gtest.h>

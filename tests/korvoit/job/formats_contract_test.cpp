@@ -1,9 +1,9 @@
 // The formats between the application and korvoit, writer into reader: the
 // job document as the application's writer makes it, read by korvoit's job
 // reader; the build summary as korvoit writes it, read by its element names.
-#include "korvoit/job/BuildSummaryFormat.h"
+#include "formats/BuildSummaryFormat.h"
 #include "korvoit/job/CconvergekorvoApp.h"
-#include "korvoit/job/JobXmlFormat.h"
+#include "formats/JobXmlFormat.h"
 #include "korvoit/job/MaterialCodes.h"
 #include "korvoit/job/VmXMLParams.h"
 #include "korvoit/job/kvf.h"

@@ -1,7 +1,7 @@
 #include "korvoit/job/CconvergekorvoApp.h"
-#include "korvoit/job/CryptFile.h"
+#include "korvoit/base/CryptFile.h"
 #include "korvoit/job/GeneratorSegments.h"
-#include "korvoit/job/KeyText.h"
+#include "korvoit/base/KeyText.h"
 #include "tests/korvoit/job/generator_fixture.h"
 #include "tests/korvoit/job/reader_fixture.h"
 

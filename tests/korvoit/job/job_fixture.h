@@ -5,9 +5,9 @@
 
 #include "tests/korvoit/SupportGeneration/work_stl_fixture.h"
 
-#include "korvoit/job/BlowFishEnc.h"
-#include "korvoit/job/JobXmlFormat.h"
-#include "korvoit/job/KeyText.h"
+#include "korvoit/base/BlowFishEnc.h"
+#include "formats/JobXmlFormat.h"
+#include "korvoit/base/KeyText.h"
 
 #include <cstdint>
 #include <cstring>

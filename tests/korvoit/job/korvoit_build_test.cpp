@@ -1,7 +1,7 @@
 // korvoit end to end: a job as the application writes it, two models on two
 // extruders, sliced and turned into the enciphered build file and summary.
-#include "korvoit/job/CryptFile.h"
-#include "korvoit/job/KeyText.h"
+#include "korvoit/base/CryptFile.h"
+#include "korvoit/base/KeyText.h"
 #include "tests/korvoit/job/job_fixture.h"
 
 #include <gtest/gtest.h>

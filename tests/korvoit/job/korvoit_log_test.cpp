@@ -1,4 +1,4 @@
-#include "korvoit/job/KeyText.h"
+#include "korvoit/base/KeyText.h"
 #include "korvoit/job/KorvoitLog.h"
 #include "tests/korvoit/job/reader_fixture.h"
 

@@ -1,6 +1,6 @@
 #include "korvoit/job/KorvoitMain.h"
 
-#include "korvoit/job/CryptFile.h"
+#include "korvoit/base/CryptFile.h"
 #include "tests/korvoit/job/job_fixture.h"
 #include "tests/korvoit/zsliceNT/slice_file_decoder.h"
 

@@ -1,8 +1,8 @@
 // The enciphered work STL, writer into reader: the job model writes it, the
 // reader both stages use takes it back chunk by chunk.
-#include "korvoit/job/WorkStl.h"
+#include "korvoit/base/WorkStl.h"
 
-#include "korvoit/job/KeyText.h"
+#include "korvoit/base/KeyText.h"
 #include "korvoit/job/VelmoraModel.h"
 #include "tests/korvoit/job/job_fixture.h"
 

@@ -1,0 +1,149 @@
+#include "app/webservices/runtime/QtSoapTransport.h"
+
+#include <QAuthenticator>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QSslConfiguration>
+#include <QTimer>
+
+#include <cmath>
+
+namespace {
+
+class QtSoapCall : public QObject, public SoapTransportCall {
+ public:
+  QtSoapCall(QNetworkAccessManager& manager, const SoapHttpRequest& request,
+             const SoapTransportSettings& settings, SoapTransportReceiver& receiver)
+      : receiver_(receiver), secure_(request.url.scheme() == QLatin1String("https")) {
+    QNetworkRequest networkRequest(request.url);
+    // Always from the server, never from a cache.
+    networkRequest.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    networkRequest.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    // Cookies are the binding's: the manager's own jar neither adds nor keeps any.
+    networkRequest.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    networkRequest.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    for (const auto& [name, value] : request.headers) networkRequest.setRawHeader(name, value);
+    if (secure_ && !settings.trustedCertificates.isEmpty()) {
+      QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+      configuration.addCaCertificates(settings.trustedCertificates);
+      networkRequest.setSslConfiguration(configuration);
+    }
+    // The time-out counts from the last sign of life of the exchange.
+    timer_.setSingleShot(true);
+    timer_.setInterval(static_cast<int>(std::ceil(std::max(0.0, request.timeoutSeconds) * 1000.0)));
+    connect(&timer_, &QTimer::timeout, this, &QtSoapCall::timedOut);
+
+    reply_ = manager.post(networkRequest, request.body);
+    connect(reply_, &QNetworkReply::readyRead, this, &QtSoapCall::readyRead);
+    connect(reply_, &QNetworkReply::finished, this, &QtSoapCall::finished);
+    connect(reply_, &QNetworkReply::uploadProgress, this, [this] { timer_.start(); });
+    connect(&manager, &QNetworkAccessManager::authenticationRequired, this,
+            [this](QNetworkReply* reply, QAuthenticator* authenticator) {
+              if (reply == reply_) challenge(authenticator);
+            });
+    timer_.start();
+  }
+
+  ~QtSoapCall() override { stop(); }
+
+  void cancel() override { stop(); }
+
+ private:
+  void stop() {
+    timer_.stop();
+    if (reply_ == nullptr) return;
+    QNetworkReply* reply = reply_;
+    reply_ = nullptr;
+    reply->disconnect(this);
+    // Deleting a reply in progress ends its request; aborting it first would
+    // make it report errors that nobody listens to any more.
+    reply->deleteLater();
+  }
+
+  void challenge(QAuthenticator* authenticator) {
+    const std::optional<SoapCredentials> credentials =
+        receiver_.transportChallenge({challenges_++, secure_});
+    if (!credentials) return;  // unanswered: the receiver has ended the call
+    authenticator->setUser(credentials->user);
+    authenticator->setPassword(credentials->password);
+  }
+
+  // Each receiver call may end this call (and destroy it): stop at once.
+  bool reportHead() {
+    if (headReported_) return true;
+    const QVariant status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid()) return false;
+    headReported_ = true;
+    SoapHttpHead head;
+    head.status = status.toInt();
+    head.mimeType = reply_->header(QNetworkRequest::ContentTypeHeader).toString().section(u';', 0, 0).trimmed();
+    for (const auto& pair : reply_->rawHeaderPairs()) head.headers.append(pair);
+    QPointer<QtSoapCall> alive(this);
+    receiver_.transportResponse(head);
+    return alive && reply_ != nullptr;
+  }
+
+  void readyRead() {
+    timer_.start();
+    if (!reportHead()) return;
+    const QByteArray bytes = reply_->readAll();
+    if (!bytes.isEmpty()) receiver_.transportData(bytes);
+  }
+
+  void finished() {
+    timer_.stop();
+    QPointer<QtSoapCall> alive(this);
+    if (reportHead()) {
+      const QByteArray bytes = reply_->readAll();
+      if (!bytes.isEmpty()) {
+        receiver_.transportData(bytes);
+        if (!alive || reply_ == nullptr) return;
+      }
+      stopQuietly();
+      receiver_.transportFinished();
+      return;
+    }
+    if (!alive || reply_ == nullptr) return;
+    const SoapError error{SoapErrors::kTransportDomain, reply_->error(), reply_->errorString()};
+    stopQuietly();
+    receiver_.transportFailed(error);
+  }
+
+  void timedOut() {
+    stop();
+    receiver_.transportFailed({SoapErrors::kTransportDomain, QNetworkReply::TimeoutError,
+                               QStringLiteral("The request timed out.")});
+  }
+
+  // The reply has ended: let it go without aborting it.
+  void stopQuietly() {
+    QNetworkReply* reply = reply_;
+    reply_ = nullptr;
+    reply->disconnect(this);
+    reply->deleteLater();
+  }
+
+  SoapTransportReceiver& receiver_;
+  const bool secure_;
+  QNetworkReply* reply_ = nullptr;
+  QTimer timer_;
+  int challenges_ = 0;
+  bool headReported_ = false;
+};
+
+}  // namespace
+
+QtSoapTransport::QtSoapTransport(SoapTransportSettings settings)
+    : settings_(std::move(settings)), manager_(std::make_unique<QNetworkAccessManager>()) {
+  // Replies are deleted by the call that owns them.
+  manager_->setAutoDeleteReplies(false);
+}
+
+QtSoapTransport::~QtSoapTransport() = default;
+
+std::unique_ptr<SoapTransportCall> QtSoapTransport::start(const SoapHttpRequest& request,
+                                                          SoapTransportReceiver& receiver) {
+  return std::make_unique<QtSoapCall>(*manager_, request, settings_, receiver);
+}

@@ -1,0 +1,31 @@
+// The SOAP transport over Qt Network: one QNetworkAccessManager per
+// transport, on the thread that made it. Certificates are always checked;
+// the certificates a setting names are trusted besides the system's.
+#pragma once
+
+#include <QList>
+#include <QSslCertificate>
+
+#include <memory>
+
+#include "app/webservices/runtime/SoapTransport.h"
+
+class QNetworkAccessManager;
+
+struct SoapTransportSettings {
+  // Extra certificate authorities (the fake cloud server's, in tests).
+  QList<QSslCertificate> trustedCertificates;
+};
+
+class QtSoapTransport : public SoapTransport {
+ public:
+  explicit QtSoapTransport(SoapTransportSettings settings = {});
+  ~QtSoapTransport() override;
+
+  std::unique_ptr<SoapTransportCall> start(const SoapHttpRequest& request,
+                                           SoapTransportReceiver& receiver) override;
+
+ private:
+  SoapTransportSettings settings_;
+  std::unique_ptr<QNetworkAccessManager> manager_;
+};

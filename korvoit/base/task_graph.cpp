@@ -1,0 +1,185 @@
+#include "korvoit/base/task_graph.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <utility>
+
+#include "korvoit/base/task_pool.h"
+
+namespace korvoit {
+
+TaskGraph::TaskGraph(int threads, const std::atomic<int>* stop) : stop_(stop) {
+  const int helpers = std::max(threads, 1) - 1;
+  workers_.reserve(static_cast<std::size_t>(helpers));
+  for (int t = 0; t < helpers; ++t) {
+    try {
+      workers_.emplace_back([this] {
+        mark_pool_thread();
+        work();
+      });
+    } catch (...) {
+      // No thread to be had: the workers already made and the owner, while
+      // it waits, do the work.
+      break;
+    }
+  }
+}
+
+TaskGraph::~TaskGraph() {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    closing_ = true;
+  }
+  work_.notify_all();
+  for (std::thread& worker : workers_) worker.join();
+}
+
+TaskGraph::Id TaskGraph::add(std::function<void()> task, std::initializer_list<Id> after) {
+  return add_node(std::move(task), after);
+}
+
+TaskGraph::Id TaskGraph::add(std::function<void()> task, const std::vector<Id>& after) {
+  return add_node(std::move(task), after);
+}
+
+template <class Ids>
+TaskGraph::Id TaskGraph::add_node(std::function<void()> task, const Ids& after) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  const Id id = nodes_.size();
+  for (const Id before : after) {
+    if (before >= id) throw std::out_of_range("a task can only wait for a task added before it");
+  }
+  // Room first, so that a failed allocation leaves the graph as it was.
+  nodes_.emplace_back();
+  Node& node = nodes_.back();
+  try {
+    node.task = std::move(task);
+    bool blocked = false;
+    for (const Id before : after) {
+      Node& b = nodes_[before];
+      if (b.phase == Phase::kFinished) continue;
+      if (b.phase == Phase::kFailed || b.phase == Phase::kSkipped) blocked = true;
+      b.next.push_back(id);
+      ++node.waitingFor;
+    }
+    if (blocked) {
+      node.phase = Phase::kSkipped;
+      return id;
+    }
+    if (node.waitingFor == 0) {
+      ready_.push_back(id);
+      node.phase = Phase::kReady;
+    }
+  } catch (...) {
+    // The followers recorded so far only count down a node that never starts.
+    node.phase = Phase::kSkipped;
+    throw;
+  }
+  lock.unlock();
+  work_.notify_one();
+  return id;
+}
+
+bool TaskGraph::stopping() const {
+  return stop_ != nullptr && stop_->load(std::memory_order_relaxed) != 0;
+}
+
+bool TaskGraph::run_one(std::unique_lock<std::mutex>& lock) {
+  if (ready_.empty()) return false;
+  const Id id = ready_.front();
+  ready_.pop_front();
+  Node& node = nodes_[id];
+  if (closing_ || stopping()) {
+    node.phase = Phase::kSkipped;
+    node.task = nullptr;
+    return true;
+  }
+  node.phase = Phase::kRunning;
+  ++running_;
+  std::function<void()> task = std::move(node.task);
+  node.task = nullptr;
+  lock.unlock();
+  std::exception_ptr error;
+  try {
+    task();
+  } catch (...) {
+    error = std::current_exception();
+  }
+  task = nullptr;  // what the task holds goes on the thread that ran it
+  lock.lock();
+  --running_;
+  std::size_t released = 0;
+  if (error == nullptr) {
+    try {
+      for (const Id follower : node.next) {
+        Node& f = nodes_[follower];
+        if (f.phase == Phase::kWaiting && --f.waitingFor == 0) {
+          ready_.push_back(follower);
+          f.phase = Phase::kReady;
+          ++released;
+        }
+      }
+    } catch (...) {
+      error = std::current_exception();
+    }
+  }
+  node.error = error;
+  node.phase = error == nullptr ? Phase::kFinished : Phase::kFailed;
+  node.next = {};
+  // Wake only as many workers as there is new work for: waking them all
+  // on every task has them queue on the lock for nothing.
+  if (released == 1) work_.notify_one();
+  else if (released > 1) work_.notify_all();
+  if (ownerWaiting_) settled_.notify_one();
+  return true;
+}
+
+bool TaskGraph::settled(Id id) const {
+  const Phase phase = nodes_[id].phase;
+  return phase == Phase::kFinished || phase == Phase::kFailed || phase == Phase::kSkipped;
+}
+
+void TaskGraph::work() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  while (!closing_) {
+    if (!run_one(lock)) work_.wait(lock);
+  }
+}
+
+bool TaskGraph::wait_for(Id id) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (id >= nodes_.size()) throw std::out_of_range("no such task");
+  while (!settled(id)) {
+    if (run_one(lock)) continue;
+    // Nothing ready and nothing running: the task waits for one that will
+    // never finish.
+    if (running_ == 0) return false;
+    owner_wait(lock);
+  }
+  return nodes_[id].phase == Phase::kFinished;
+}
+
+void TaskGraph::wait() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  while (run_one(lock) || running_ > 0) {
+    if (ready_.empty() && running_ > 0) owner_wait(lock);
+  }
+}
+
+void TaskGraph::owner_wait(std::unique_lock<std::mutex>& lock) {
+  ownerWaiting_ = true;
+  settled_.wait(lock);
+  ownerWaiting_ = false;
+}
+
+bool TaskGraph::finished(Id id) const {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  return id < nodes_.size() && nodes_[id].phase == Phase::kFinished;
+}
+
+std::exception_ptr TaskGraph::error(Id id) const {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  return id < nodes_.size() ? nodes_[id].error : nullptr;
+}
+
+}  // namespace korvoit

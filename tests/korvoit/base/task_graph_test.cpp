@@ -1,0 +1,100 @@
+// Tasks that wait for other tasks: none starts before those it waits for
+// have finished, a failure keeps its followers from starting, the stop flag
+// keeps every further task from starting, and the owner's thread does the
+// work when no worker thread runs.
+#include "korvoit/base/task_graph.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "korvoit/base/task_pool.h"
+
+namespace task_graph_test {
+
+using korvoit::TaskGraph;
+
+// A chain of rows: task (r, c) waits for (r - 1, c - 1 .. c + 1), added
+// row by row while the workers already run the rows before.
+TEST(TaskGraph, TasksStartOnlyAfterThoseTheyWaitFor) {
+  constexpr std::size_t kRows = 12, kColumns = 8;
+  for (const int threads : {1, 2, 4}) {
+    SCOPED_TRACE(threads);
+    std::vector<std::atomic<int>> done(kRows * kColumns);
+    std::atomic<int> early{0};
+    std::atomic<int> onPool{0};
+    std::vector<TaskGraph::Id> ids(kRows * kColumns);
+    {
+      TaskGraph graph(threads);
+      for (std::size_t r = 0; r < kRows; ++r) {
+        for (std::size_t c = 0; c < kColumns; ++c) {
+          std::vector<TaskGraph::Id> after;
+          for (std::size_t b = c > 0 ? c - 1 : 0; r > 0 && b <= c + 1 && b < kColumns; ++b) {
+            after.push_back(ids[(r - 1) * kColumns + b]);
+          }
+          ids[r * kColumns + c] = graph.add(
+              [&, r, c] {
+                for (std::size_t b = c > 0 ? c - 1 : 0; r > 0 && b <= c + 1 && b < kColumns; ++b) {
+                  if (done[(r - 1) * kColumns + b] == 0) ++early;
+                }
+                if (korvoit::on_pool_thread()) ++onPool;
+                std::this_thread::sleep_for(std::chrono::microseconds((r * 31 + c * 17) % 200));
+                done[r * kColumns + c] = 1;
+              },
+              after);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(300));
+      }
+      EXPECT_TRUE(graph.wait_for(ids[kColumns + 3]));
+      graph.wait();
+      for (const TaskGraph::Id id : ids) EXPECT_TRUE(graph.finished(id));
+    }
+    EXPECT_EQ(early.load(), 0);
+    for (const auto& d : done) EXPECT_EQ(d.load(), 1);
+    if (threads == 1) {
+      EXPECT_EQ(onPool.load(), 0);
+    }
+  }
+}
+
+// A failed task keeps its exception; what waits for it, also added later,
+// never starts; the rest still runs.
+TEST(TaskGraph, AFailureKeepsItsFollowersFromStarting) {
+  TaskGraph graph(3);
+  std::atomic<int> ran{0};
+  const TaskGraph::Id failing = graph.add([] { throw std::runtime_error("no room"); });
+  const TaskGraph::Id other = graph.add([&] { ++ran; });
+  const TaskGraph::Id follower = graph.add([&] { ++ran; }, {failing, other});
+  graph.wait();
+  const TaskGraph::Id late = graph.add([&] { ++ran; }, {follower});
+  EXPECT_FALSE(graph.wait_for(late));
+  graph.wait();
+  EXPECT_EQ(ran.load(), 1);
+  EXPECT_TRUE(graph.finished(other));
+  EXPECT_FALSE(graph.finished(follower));
+  ASSERT_NE(graph.error(failing), nullptr);
+  EXPECT_THROW(std::rethrow_exception(graph.error(failing)), std::runtime_error);
+  EXPECT_EQ(graph.error(other), nullptr);
+}
+
+// Once the stop flag is set no further task starts, and waiting ends.
+TEST(TaskGraph, TheStopFlagEndsTheWork) {
+  std::atomic<int> stop{0};
+  std::atomic<int> ran{0};
+  TaskGraph graph(4, &stop);
+  TaskGraph::Id previous = graph.add([&] {
+    ++ran;
+    stop = 1;
+  });
+  for (int i = 0; i < 50; ++i) previous = graph.add([&] { ++ran; }, {previous});
+  EXPECT_FALSE(graph.wait_for(previous));
+  graph.wait();
+  EXPECT_EQ(ran.load(), 1);
+}
+
+}  // namespace task_graph_test

@@ -1,0 +1,64 @@
+#include "tools/cloud-sim/cloud_server.h"
+
+#include <httplib.h>
+
+#include <arpa/inet.h>
+
+namespace cloud_sim {
+
+CloudServer::CloudServer(ServerOptions options) : options_(std::move(options)) {}
+
+CloudServer::~CloudServer() { stop(); }
+
+void CloudServer::addArea(std::shared_ptr<ServiceArea> area) { areas_.push_back(std::move(area)); }
+
+bool CloudServer::start(std::string& error) {
+  in_addr parsed{};
+  if (inet_pton(AF_INET, options_.address.c_str(), &parsed) != 1 || (ntohl(parsed.s_addr) >> 24) != 127) {
+    error = "the fake cloud serves on 127.0.0.0/8 only, not " + options_.address;
+    return false;
+  }
+  if (secure()) {
+    server_ = std::make_unique<httplib::SSLServer>(options_.certificateFile.c_str(), options_.keyFile.c_str());
+  } else {
+    server_ = std::make_unique<httplib::Server>();
+  }
+  if (!server_->is_valid()) {
+    error = "cannot load the certificate " + options_.certificateFile;
+    return false;
+  }
+  for (const auto& area : areas_) area->install(*server_);
+  if (options_.port == 0) {
+    port_ = server_->bind_to_any_port(options_.address);
+  } else if (server_->bind_to_port(options_.address, options_.port)) {
+    port_ = options_.port;
+  }
+  if (port_ <= 0) {
+    error = "cannot listen on " + options_.address + ":" + std::to_string(options_.port);
+    return false;
+  }
+  // Bound and listening: connections wait in the backlog until the loop runs.
+  thread_ = std::thread([server = server_.get()] { server->listen_after_bind(); });
+  return true;
+}
+
+void CloudServer::stop() {
+  for (const auto& area : areas_) area->shutdown();
+  if (server_) server_->stop();
+  if (thread_.joinable()) thread_.join();
+}
+
+std::string CloudServer::baseUrl() const {
+  return std::string(secure() ? "https://" : "http://") + options_.address + ":" + std::to_string(port_) + "/";
+}
+
+RecordedRequest recordOf(const httplib::Request& request) {
+  RecordedRequest record;
+  record.method = request.method;
+  record.path = request.path;
+  for (const auto& [name, value] : request.headers) record.headers.emplace_back(name, value);
+  record.body = request.body;
+  return record;
+}
+
+}  // namespace cloud_sim

@@ -1,0 +1,80 @@
+// cloud-sim: the fake cloud server as a program.
+//   cloud-sim --address 127.0.0.x --port N [--cert FILE --key FILE | --plain]
+// Without certificate files it makes a self-signed one for the address in a
+// temporary folder and prints "certificate PATH". It prints "ready" once it
+// listens, and serves until its standard input closes or it is terminated.
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "tools/cloud-sim/app_service.h"
+#include "tools/cloud-sim/cloud_server.h"
+#include "tools/cloud-sim/tls_material.h"
+
+namespace {
+
+volatile std::sig_atomic_t stopRequested = 0;
+
+void onSignal(int) { stopRequested = 1; }
+
+int usage() {
+  std::fprintf(stderr, "usage: cloud-sim --address 127.0.0.x --port N [--cert FILE --key FILE | --plain]\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  cloud_sim::ServerOptions options;
+  bool plain = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    const bool hasValue = i + 1 < argc;
+    if (argument == "--address" && hasValue) options.address = argv[++i];
+    else if (argument == "--port" && hasValue) options.port = std::atoi(argv[++i]);
+    else if (argument == "--cert" && hasValue) options.certificateFile = argv[++i];
+    else if (argument == "--key" && hasValue) options.keyFile = argv[++i];
+    else if (argument == "--plain") plain = true;
+    else return usage();
+  }
+  if (options.certificateFile.empty() != options.keyFile.empty()) return usage();
+  if (!plain && options.certificateFile.empty()) {
+    char folder[] = "/tmp/cloud-sim-XXXXXX";
+    cloud_sim::TlsFiles files;
+    std::string error;
+    if (mkdtemp(folder) == nullptr ||
+        !cloud_sim::makeSelfSignedCertificate(folder, options.address, files, error)) {
+      std::fprintf(stderr, "cloud-sim: %s\n", error.empty() ? "cannot make a folder" : error.c_str());
+      return 1;
+    }
+    options.certificateFile = files.certificateFile;
+    options.keyFile = files.keyFile;
+    std::printf("certificate %s\n", files.certificateFile.c_str());
+  }
+
+  cloud_sim::CloudServer server(options);
+  server.addArea(std::make_shared<cloud_sim::AppServiceArea>(server.requests()));
+  std::string error;
+  if (!server.start(error)) {
+    std::fprintf(stderr, "cloud-sim: %s\n", error.c_str());
+    return 1;
+  }
+  std::signal(SIGTERM, onSignal);
+  std::signal(SIGINT, onSignal);
+  std::printf("listening %s\nready\n", server.baseUrl().c_str());
+  std::fflush(stdout);
+
+  // Until standard input ends (the parent closed it or went away) or a signal.
+  char buffer[256];
+  while (stopRequested == 0) {
+    const ssize_t count = read(STDIN_FILENO, buffer, sizeof buffer);
+    if (count == 0 || (count < 0 && errno != EINTR)) break;
+  }
+  server.stop();
+  return 0;
+}
