@@ -7,7 +7,9 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QUrl>
+#include <QWebEngineProfile>
 
+#include "app/adapters/cloud/CloudServices.h"
 #include "app/adapters/slicer/KorvoitRunner.h"
 #include "app/adapters/store/SqliteApplicationStore.h"
 #include "app/adapters/system/DesktopUpdateNotifier.h"
@@ -19,8 +21,12 @@
 #include "app/adapters/system/SystemReachability.h"
 #include "app/adapters/system/VelmoraDataList.h"
 #include "app/adapters/viewer/NimraModelViewer.h"
+#include "app/adapters/web/WebEngineCookieMirror.h"
+#include "app/core/account/CloudAccount.h"
+#include "app/core/account/VPLoginService.h"
+#include "app/core/account/VPNetworkDirector.h"
 #include "app/core/printers/QRNPrinterRouters.h"
-#include "app/stubs/AccountStub.h"
+#include "app/core/shelf/UserContentFolder.h"
 #include "app/stubs/CloudClientStub.h"
 #include "app/stubs/ModelNotValidatedTransformerStub.h"
 #include "app/stubs/PrintSettingsPresetsStub.h"
@@ -28,6 +34,7 @@
 #include "app/stubs/VarEzeBridgeStub.h"
 #include "app/ui/shell/AppDelegate.h"
 #include "app/ui/shell/AppWindowFactory.h"
+#include "app/ui/web/VmWebViewController.h"
 #include "platform/Foundation/ApplicationSupport.h"
 #include "platform/Foundation/BundlePath.h"
 
@@ -58,6 +65,8 @@ QString guardName() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  // The browser of the login window shares its OpenGL contexts.
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication application(argc, argv);
   QCoreApplication::setOrganizationName(QStringLiteral("com.dralvik"));
   QCoreApplication::setApplicationName(QStringLiteral("Velmora"));
@@ -72,7 +81,6 @@ int main(int argc, char* argv[]) {
 
   const QString resources = QString::fromStdString(Foundation::ExecutableDirectory());
   const QString support = QString::fromStdString(Foundation::ApplicationSupportDirectory());
-  WidgetWindowFactory windows;
   QTimerScheduler scheduler;
   MessageBoxAlerts alerts;
   MessageBoxIAlerts questions;
@@ -84,8 +92,34 @@ int main(int argc, char* argv[]) {
   NimraModelViewer viewer;
   KorvoitRunner slicer;
   PrintSettingsPresetsStub presets(resources);
-  CloudClientStub cloud;
-  AccountStub account(questions, sharedSecretStore());
+  CloudClientStub updateChecks;
+  const auto userFolder = [support](const QString& user) {
+    // A name that gives no folder of its own gives none to delete.
+    return UserContentFolder::userFolderComponent(user).isEmpty()
+               ? QString()
+               : UserContentFolder::getCurrentUserDirectory(support, user);
+  };
+  CloudServices cloud(CloudServicesSettings::fromUserDefaults(userDefaults), QCoreApplication::applicationVersion(),
+                      settings, userDefaults, sharedSecretStore(), QRNSharedCookieStorage::shared(), userFolder,
+                      updateChecks);
+  VPLoginService login(cloud.tokens(), cloud.appService(), cloud.account());
+  VPNetworkDirector director(login);
+  CloudAccount account(login, director, cloud.account(), cloud.cookies(), [&cloud] { return cloud.cloudSiteName(); });
+  // The web views' cookies stay in memory; the archive keeps them between
+  // launches in the secret store.
+  QWebEngineProfile webProfile;
+  WebEngineCookieMirror cookieMirror(*webProfile.cookieStore(), QRNSharedCookieStorage::shared());
+  WidgetWindowFactory windows([&] {
+    VmWebViewSettings web;
+    web.addresses = [&cloud] {
+      const UrlTypes& urls = cloud.urls();
+      return VmLoginAddresses{urls.loginPageWebViewLink, QUrl(urls.oauthCallBackURLLink),
+                              {QUrl(urls.vm_OAuthURL), QUrl(urls.oauthCallBackURLLink)}};
+    };
+    web.trustedCertificates = cloud.trustedCertificates();
+    web.openInBrowser = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    return std::make_unique<VmWebViewController>(webProfile, cloud.cookies(), std::move(web));
+  });
   ShelfRepositoryStub shelf;
   VarEzeBridgeStub bridge;
   QRNDeviceDIscoveryCallBack discoveryRouter;

@@ -15,6 +15,7 @@
 
 #include "app/Source/Common/Logging/QRNLogging.h"
 #include "app/Source/Common/Logging/QRNObjectLogName.h"
+#include "app/core/account/SharedLoginState.h"
 #include "app/core/print/FileTransferAbort.h"
 #include "app/core/printers/PrinterModel.h"
 #include "app/core/shelf/ModelFileTypes.h"
@@ -67,6 +68,7 @@ AppWindowController::AppWindowController(AppWindowServices services, QObject* pa
 }
 
 AppWindowController::~AppWindowController() {
+  if (services_.account) services_.account->unSubscribeForLoginCallbacks(this);
   // The reachability outlives the window: it must not call back into it.
   if (loaded_ && services_.reachability) services_.reachability->setReachabilityHandler({});
   // The panels and popover are children of the window; the login window
@@ -75,7 +77,9 @@ AppWindowController::~AppWindowController() {
 }
 
 void AppWindowController::setServices(AppWindowServices services) {
+  if (services_.account) services_.account->unSubscribeForLoginCallbacks(this);
   services_ = std::move(services);
+  if (services_.account) services_.account->subscribeForLoginCallbacks(this);
   if (!services_.state) {
     // A controller without an application (tests of the bare frame) keeps
     // its own state, so every operation has something to work on.
@@ -237,8 +241,9 @@ void AppWindowController::windowDidLoad() {
   printTabViewController_ = std::make_unique<PrintTabViewController>(tr("Print"));
   settingsViewController_ = std::make_unique<SettingsViewController>(tr("Printer settings"));
   printStatusViewController_ = std::make_unique<PrintStatusViewController>(tr("Print status"));
-  loginWindowOwner_ = std::make_unique<LoginWindow>();
+  loginWindowOwner_ = makeLoginWindow_ ? makeLoginWindow_() : std::make_unique<LoginWindow>();
   loginWindow_ = loginWindowOwner_.get();
+  connect(loginWindow_, &LoginWindow::closeRequested, this, &AppWindowController::closeLoginWindow);
   shelfTabViewController_ = std::make_unique<ShelfTabViewController>(tr("My Shelf"));
 
   awakeFromNib();
@@ -711,6 +716,7 @@ void AppWindowController::didpressLoginLogoutButton(QWidget*) {
   }
   if (!services_.alerts) return;
   AlertRequest request;
+  request.icon = QStringLiteral("Actions-messagebox-warning-icon");
   request.message = localizedString("Are you sure you want to log out?");
   request.buttons = {localizedString("Yes"), localizedString("No")};
   request.checkBoxText = tr("Delete user cached files");
@@ -721,12 +727,11 @@ void AppWindowController::didpressLoginLogoutButton(QWidget*) {
 }
 
 void AppWindowController::updateLogInLogOutState() {
-  StoreNavigation::SharedRecords& records = StoreNavigation::sharedRecords();
+  SharedLoginState& state = SharedLoginState::getSharedInstance();
   const bool loggedIn = services_.account && services_.account->isLoggedIn();
   const QString user = services_.account ? services_.account->userName() : QString();
-  records.loginStateString = !loggedIn        ? QStringLiteral("Login")
-                             : user.isEmpty() ? QStringLiteral("Logout")
-                                              : QStringLiteral("%1-Logout").arg(user);
+  state.setLoginState(loggedIn);
+  state.setLoginStateString(SharedLoginState::titleFor(loggedIn, user));
   if (rightMenuView_) rightMenuView_->refresh();
 }
 
@@ -968,7 +973,7 @@ void AppWindowController::showLoginWindow(bool fromStartup) {
   loginWindow_->setIsOpen(true);
   if (services_.account) {
     services_.account->deleteCurrentLogin();
-    services_.account->loginUsingCUWebview();
+    services_.account->loginUsingVMWebview(*loginWindow_);
   }
   modalSessionWithLoginPage();
 }
@@ -986,7 +991,7 @@ void AppWindowController::closeLoginWindow(bool showAlert) {
   if (showAlert) showNoConnectionAlert();
 }
 
-void AppWindowController::didFailLoginWithError() {
+void AppWindowController::didFailLoginWithError(const QString&) {
   if (shopViewController_) shopViewController_->refresh();
   if (designViewController_) designViewController_->refresh();
 }

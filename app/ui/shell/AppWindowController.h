@@ -20,6 +20,7 @@
 #include <optional>
 
 #include "app/core/printers/OfflinePrinterList.h"
+#include "app/ports/Account.h"
 #include "app/core/shell/RightMenuList.h"
 #include "app/ui/settings/SettingsPopover.h"
 #include "app/ui/shell/AppWindow.h"
@@ -87,7 +88,8 @@ class AppWindowController : public QObject,
                             public AppWindow,
                             public OptionViewDelegate,
                             public RightMenuDelegate,
-                            public CustomPrintHelpOverlayWindowControllerDelegate {
+                            public CustomPrintHelpOverlayWindowControllerDelegate,
+                            public VPLoginServiceDelegate {
   Q_OBJECT
  public:
   static constexpr int kPanelWidth = 282;
@@ -106,6 +108,10 @@ class AppWindowController : public QObject,
   const AppWindowServices& services() const { return services_; }
   void setDelegate(AppWindowControllerDelegate* delegate) { delegate_ = delegate; }
   AppWindowControllerDelegate* delegate() const { return delegate_; }
+  // Makes the login window when the window loads (a plain one by default).
+  void setLoginWindowFactory(std::function<std::unique_ptr<LoginWindow>()> factory) {
+    makeLoginWindow_ = std::move(factory);
+  }
 
   // Loads the window on first use and tells the delegate.
   QMainWindow* window();
@@ -199,9 +205,9 @@ class AppWindowController : public QObject,
   void showLoginWindow(bool fromStartup);
   void modalSessionWithLoginPage();
   void closeLoginWindow(bool showAlert);
-  void didFailLoginWithError();
-  void didSucceedLoginWithUserName(const QString& userName);
-  void didFinishLogout();
+  void didFailLoginWithError(const QString& failure) override;
+  void didSucceedLoginWithUserName(const QString& userName) override;
+  void didFinishLogout() override;
   void startSyncingShelf();
   void reloadShelf();
   LoginWindow* loginWindow() const { return loginWindow_; }
@@ -285,6 +291,7 @@ class AppWindowController : public QObject,
   std::unique_ptr<WebTabViewController> designViewController_;
   std::unique_ptr<WebTabViewController> shopViewController_;
   std::unique_ptr<LoginWindow> loginWindowOwner_;
+  std::function<std::unique_ptr<LoginWindow>()> makeLoginWindow_;
   LoginWindow* loginWindow_ = nullptr;
   int defaultKorvoDialogShown_ = 0;
   int shelfHelpOverlaysShown_ = 0;

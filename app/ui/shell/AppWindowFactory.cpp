@@ -8,7 +8,9 @@ std::unique_ptr<AppWindow> WidgetWindowFactory::makeSplashWindow(const QString& 
 }
 
 std::unique_ptr<AppWindowController> WidgetWindowFactory::makeMainWindowController() {
-  return std::make_unique<AppWindowController>();
+  auto controller = std::make_unique<AppWindowController>();
+  if (makeLoginWindow_) controller->setLoginWindowFactory(makeLoginWindow_);
+  return controller;
 }
 
 std::unique_ptr<AppWindow> WidgetWindowFactory::makeAboutWindow(const QString& version) {
