@@ -26,19 +26,6 @@ std::string percentEncode(const std::string& text) {
   return out;
 }
 
-std::string percentDecode(const std::string& text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size()) {
-      out.push_back(static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16)));
-      i += 2;
-    } else {
-      out.push_back(text[i]);
-    }
-  }
-  return out;
-}
-
 std::string base64(const unsigned char* data, unsigned length) {
   std::string out(4 * ((length + 2) / 3), '\0');
   const int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), data, static_cast<int>(length));
@@ -174,7 +161,7 @@ void OAuthServiceArea::requestToken(const httplib::Request& request, httplib::Re
       fields.size() == 7 && field("oauth_consumer_key") == consumerKey_ && field("oauth_version") == "1.0" &&
       field("oauth_signature_method") == "HMAC-SHA1" &&
       field("oauth_signature") == requestTokenSignature(url, consumerKey_, consumerSecret_, field("oauth_nonce"),
-                                                        field("oauth_timestamp"), field("oauth_callback"));
+                                                        field("oauth_timestamp"), percentEncode(field("oauth_callback")));
   if (!signedRight) {
     response.status = 401;
     response.set_content("oauth_problem=signature_invalid", "text/plain");
@@ -183,7 +170,8 @@ void OAuthServiceArea::requestToken(const httplib::Request& request, httplib::Re
   ++issued_;
   lastToken_ = nextToken_.empty() ? "sim-request-token-" + std::to_string(issued_) : nextToken_;
   lastSecret_ = nextSecret_.empty() ? "sim-token-secret-" + std::to_string(issued_) : nextSecret_;
-  lastCallback_ = percentDecode(field("oauth_callback"));
+  // The server's HTTP layer has already decoded the header's escapes once.
+  lastCallback_ = field("oauth_callback");
   response.set_content("oauth_token=" + lastToken_ + "&oauth_token_secret=" + lastSecret_ +
                            "&oauth_callback_confirmed=true",
                        "text/plain");

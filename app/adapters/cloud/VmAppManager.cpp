@@ -162,7 +162,7 @@ void VmAppManager::transportFinished() {
   const QList<QByteArray> pairs = responseData_.split('&');
   const std::optional<QString> token = pairValue(pairs, "oauth_token");
   const std::optional<QString> secret = pairValue(pairs, "oauth_token_secret");
-  if (token && secret) {
+  if (token && secret && !token->isEmpty() && !secret->isEmpty()) {
     userToken_ = *token;
     userTokenSecret_ = *secret;
     oauth_.setToken(userToken_);
