@@ -29,21 +29,25 @@ void drainEvents() {
   for (int round = 0; round < 3; ++round) QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-CloudSim::CloudSim() : address_(loopback_address::Unique()) {
+CloudSim::CloudSim(bool secure) : address_(loopback_address::Unique()), secure_(secure) {
   cloud_sim::TlsFiles files;
   std::string error;
-  if (!cloud_sim::makeSelfSignedCertificate(folder_.path().toStdString(), address_, files, error)) {
+  if (secure && !cloud_sim::makeSelfSignedCertificate(folder_.path().toStdString(), address_, files, error)) {
     std::fprintf(stderr, "cloud-sim certificate: %s\n", error.c_str());
     return;
   }
   server_ = std::make_unique<cloud_sim::CloudServer>(
       cloud_sim::ServerOptions{address_, 0, files.certificateFile, files.keyFile});
   app_ = std::make_shared<cloud_sim::AppServiceArea>(server_->requests());
-  oauth_ = std::make_shared<cloud_sim::OAuthServiceArea>(server_->requests(), true);
+  oauth_ = std::make_shared<cloud_sim::OAuthServiceArea>(server_->requests(), secure);
   server_->addArea(app_);
   server_->addArea(oauth_);
   if (!server_->start(error)) {
     std::fprintf(stderr, "cloud-sim: %s\n", error.c_str());
+    return;
+  }
+  if (!secure) {
+    started_ = true;
     return;
   }
   QFile certificate(QString::fromStdString(files.certificateFile));
@@ -59,11 +63,15 @@ QString CloudSim::host() const {
   return QString::fromStdString(address_) + QLatin1Char(':') + QString::number(server_ ? server_->port() : 0);
 }
 
-QString CloudSim::webHost() const { return QString::fromStdString(address_); }
+QString CloudSim::webHost() const {
+  // The scheme's own port: nothing of the test listens there.
+  return QString::fromStdString(address_);
+}
 
 UrlConfiguration CloudSim::urls() const {
   UrlConfiguration urls;
-  const ServerEnvironmentHosts hosts{QStringLiteral("https"), host(), webHost(), host()};
+  const QString scheme = secure_ ? QStringLiteral("https") : QStringLiteral("http");
+  const ServerEnvironmentHosts hosts{scheme, host(), webHost(), host()};
   urls.production = hosts;
   urls.staging = hosts;
   urls.preProduction = hosts;

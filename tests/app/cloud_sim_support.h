@@ -32,7 +32,9 @@ VmVelmoraOAuth::Sources fixedOAuthSources();
 
 class CloudSim {
  public:
-  CloudSim();
+  // Over https with a certificate made for the run, or over plain http
+  // (loopback only) when `secure` is false.
+  explicit CloudSim(bool secure = true);
   ~CloudSim();
 
   bool started() const { return started_; }
@@ -58,6 +60,7 @@ class CloudSim {
   std::shared_ptr<cloud_sim::OAuthServiceArea> oauth_;
   QList<QSslCertificate> certificates_;
   bool started_ = false;
+  bool secure_ = true;
 };
 
 }  // namespace cloud_test

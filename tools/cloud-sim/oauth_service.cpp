@@ -205,7 +205,7 @@ void OAuthServiceArea::login(const httplib::Request& request, httplib::Response&
   const std::string callback = lastCallback_.empty() ? "/" : lastCallback_;
   lock.unlock();
   for (const char* const* cookie = kCookies; *cookie; ++cookie) {
-    response.headers.emplace("Set-Cookie", std::string(*cookie) + "; Path=/; Secure; HttpOnly");
+    response.headers.emplace("Set-Cookie", std::string(*cookie) + (secure_ ? "; Path=/; Secure; HttpOnly" : "; Path=/; HttpOnly"));
   }
   const char separator = callback.find('?') == std::string::npos ? '?' : '&';
   response.set_redirect(callback + separator + "oauth_token=" + token + "&oauth_verifier=sim-verifier", 302);

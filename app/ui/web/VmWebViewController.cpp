@@ -5,6 +5,7 @@
 #include <QProgressBar>
 #include <QVBoxLayout>
 #include <QWebEngineCertificateError>
+#include <QWebEngineHttpRequest>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -69,10 +70,14 @@ VmWebViewController::~VmWebViewController() {
 
 void VmWebViewController::load(const QByteArray& answer) {
   cookies_.removeLoginCookies();
-  page_->profile()->clearHttpCache();
   addresses_ = settings_.addresses ? settings_.addresses() : VmLoginAddresses{};
   closeButtonEnabled_ = true;
-  page_->load(LoginPageRules::loginPageUrl(addresses_.loginPageWebViewLink, answer));
+  // Never a stored answer: the page is asked of the service. (Emptying the
+  // profile's whole cache instead stalls a load that follows at once.)
+  QWebEngineHttpRequest request(LoginPageRules::loginPageUrl(addresses_.loginPageWebViewLink, answer));
+  request.setHeader("Cache-Control", "no-cache");
+  request.setHeader("Pragma", "no-cache");
+  page_->load(request);
 }
 
 void VmWebViewController::loadFailedWithError(const QString& failure) {
