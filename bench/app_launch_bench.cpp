@@ -18,16 +18,19 @@
 #include "app/Source/Common/Logging/QRNLogRegistry.h"
 #include "app/Source/Common/Logging/QRNLogging.h"
 #include "app/Source/Common/Logging/QRNRollingFileSink.h"
+#include "app/adapters/cloud/CloudServices.h"
 #include "app/adapters/slicer/KorvoitRunner.h"
 #include "app/adapters/store/SqliteApplicationStore.h"
 #include "app/adapters/system/QRNSecretStore.h"
 #include "app/adapters/system/QTimerScheduler.h"
 #include "app/adapters/system/VelmoraDataList.h"
 #include "app/adapters/viewer/NimraModelViewer.h"
+#include "app/core/account/CloudAccount.h"
+#include "app/core/account/VPLoginService.h"
+#include "app/core/account/VPNetworkDirector.h"
 #include "app/core/printers/QRNPrinterRouters.h"
 #include "app/ports/Alerts.h"
 #include "app/ports/Scheduler.h"
-#include "app/stubs/AccountStub.h"
 #include "app/stubs/CloudClientStub.h"
 #include "app/stubs/ModelNotValidatedTransformerStub.h"
 #include "app/stubs/PrintSettingsPresetsStub.h"
@@ -70,8 +73,12 @@ struct Launch {
   NimraModelViewer viewer;
   KorvoitRunner slicer;
   PrintSettingsPresetsStub presets{kResources};
-  CloudClientStub cloud;
-  AccountStub account{questions, sharedSecretStore()};
+  CloudClientStub updateChecks;
+  CloudServices cloud{CloudServicesSettings{}, QStringLiteral("1.0.0"), settings, defaults, sharedSecretStore(),
+                      QRNSharedCookieStorage::shared(), [](const QString&) { return QString(); }, updateChecks};
+  VPLoginService login{cloud.tokens(), cloud.appService(), cloud.account()};
+  VPNetworkDirector director{login};
+  CloudAccount account{login, director, cloud.account(), cloud.cookies(), [this] { return cloud.cloudSiteName(); }};
   ShelfRepositoryStub shelf;
   VarEzeBridgeStub bridge;
   QRNDeviceDIscoveryCallBack discoveryRouter;

@@ -992,11 +992,13 @@ void AppWindowController::closeLoginWindow(bool showAlert) {
 }
 
 void AppWindowController::didFailLoginWithError(const QString&) {
+  updateLogInLogOutState();
   if (shopViewController_) shopViewController_->refresh();
   if (designViewController_) designViewController_->refresh();
 }
 
 void AppWindowController::didSucceedLoginWithUserName(const QString&) {
+  updateLogInLogOutState();
   if (shelfTabViewController_) shelfTabViewController_->skipClicked();
   if (shopViewController_) shopViewController_->refresh();
   if (designViewController_) designViewController_->refresh();
@@ -1004,6 +1006,7 @@ void AppWindowController::didSucceedLoginWithUserName(const QString&) {
 }
 
 void AppWindowController::didFinishLogout() {
+  updateLogInLogOutState();
   if (services_.account) services_.account->clearCookiesAfterLogout();
   if (shopViewController_) shopViewController_->refresh();
   if (designViewController_) designViewController_->refresh();

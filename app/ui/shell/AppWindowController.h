@@ -208,6 +208,8 @@ class AppWindowController : public QObject,
   void didFailLoginWithError(const QString& failure) override;
   void didSucceedLoginWithUserName(const QString& userName) override;
   void didFinishLogout() override;
+  // Publishes the stored login's flag and the account menu's title.
+  void updateLogInLogOutState();
   void startSyncingShelf();
   void reloadShelf();
   LoginWindow* loginWindow() const { return loginWindow_; }
@@ -274,7 +276,6 @@ class AppWindowController : public QObject,
   bool firstUseKey(const char* key) const;
   void setFirstUseKey(const char* key);
   void showNoConnectionAlert();
-  void updateLogInLogOutState();
   void updateRightMenuUI();
   void setPrintTabControlsHidden(bool hidden);
 

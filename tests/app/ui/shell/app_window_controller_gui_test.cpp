@@ -15,6 +15,7 @@
 #include "app/ui/shell/BlockingViews.h"
 #include "app/ui/shell/CartButton.h"
 #include "app/ui/shell/LeftMenuView.h"
+#include "app/core/account/SharedLoginState.h"
 #include "app/ui/shell/LoginWindow.h"
 #include "app/ui/shell/OptionView.h"
 #include "app/ui/shell/QRNColorFromHex.h"
@@ -282,6 +283,50 @@ TEST(AppWindowControllerTest, LogoutClearsTheCookiesAndReloadsTheShelf) {
   EXPECT_EQ(f.account.cookieClears, 1);
   EXPECT_TRUE(f.account.syncEnabled);
   EXPECT_EQ(f.controller->shelfTab()->calls.count(QStringLiteral("reloadShelf")), 1);
+}
+
+TEST(AppWindowControllerTest, TheAccountEntryAsksBeforeLoggingOutAndItsTitleFollowsTheLogin) {
+  WindowFixture f;
+  AppWindowController& c = *f.controller;
+  EXPECT_TRUE(f.account.observers.contains(&c));
+  f.account.loggedIn = true;
+  f.account.user = QStringLiteral("ann");
+  c.updateLogInLogOutState();
+  EXPECT_TRUE(SharedLoginState::getSharedInstance().loginState());
+  EXPECT_EQ(SharedLoginState::getSharedInstance().loginStateString(), QStringLiteral("ann-Logout"));
+
+  for (const bool deleteFiles : {true, false}) {
+    f.alerts.answers = {IAlerts::kFirstButton};
+    f.alerts.checkBox = deleteFiles;
+    c.didpressLoginLogoutButton(nullptr);
+    const AlertRequest& asked = f.alerts.asked.back();
+    EXPECT_EQ(asked.message, QStringLiteral("Are you sure you want to log out?"));
+    EXPECT_EQ(asked.buttons, (QStringList{"Yes", "No"}));
+    EXPECT_EQ(asked.checkBoxText, QStringLiteral("Delete user cached files"));
+    EXPECT_EQ(asked.icon, QStringLiteral("Actions-messagebox-warning-icon"));
+    EXPECT_EQ(f.account.lastLogoutClearedData, deleteFiles);
+  }
+  f.alerts.answers = {IAlerts::kFirstButton + 1};  // "No"
+  c.didpressLoginLogoutButton(nullptr);
+  EXPECT_EQ(f.account.logouts, 2);
+
+  f.account.loggedIn = false;
+  c.didFinishLogout();
+  EXPECT_EQ(SharedLoginState::getSharedInstance().loginStateString(), QStringLiteral("Login"));
+}
+
+TEST(AppWindowControllerTest, TheLoginWindowClosesWhenTheSignInEnds) {
+  WindowFixture f;
+  AppWindowController& c = *f.controller;
+  QObject::connect(c.loginWindow(), &LoginWindow::shown, c.loginWindow(), [&] {
+    // Inside the login loop, as the login service ends a failed sign-in.
+    QTimer::singleShot(0, c.loginWindow(), [&] { c.loginWindow()->endLoginIndicator(true); });
+  });
+  c.showLoginWindow(false);
+  EXPECT_FALSE(c.loginWindow()->isVisible());
+  EXPECT_FALSE(c.loginWindow()->isOpen());
+  ASSERT_FALSE(f.alerts.asked.empty());
+  EXPECT_EQ(f.alerts.asked.back().message, QStringLiteral("No internet connection"));
 }
 
 TEST(AppWindowControllerTest, PopoverFollowsThePrinterKindAndClosingClearsItsState) {
