@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include "tools/cloud-sim/markup.h"
+
 #include <chrono>
 
 namespace cloud_sim {
@@ -9,20 +11,6 @@ namespace {
 
 // A hanging reply gives up after this long, so no test can wedge the server.
 constexpr auto kLongestHang = std::chrono::seconds(60);
-
-std::string escape(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '&': out += "&amp;"; break;
-      case '"': out += "&quot;"; break;
-      default: out.push_back(c);
-    }
-  }
-  return out;
-}
 
 std::string base64(const std::string& text) {
   static const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -150,13 +138,13 @@ void AppServiceArea::answer(const httplib::Request& request, httplib::Response& 
 
 std::string AppServiceArea::cannedBody(const std::string& operation, const Canned& canned, int& status) const {
   if (operation == "VelmoraAccountUserNameGet") {
-    return envelope(result(operation, "<Success>true</Success><UserName>" + escape(canned.userName) +
+    return envelope(result(operation, "<Success>true</Success><UserName>" + escapeMarkup(canned.userName) +
                                           "</UserName><AccountReference>sim-account</AccountReference>"));
   }
   if (operation == "VelmoraAccountCreationDetailsGet") return creationList(canned.creationCount);
   if (operation == "VelmoraUtilityAppDownloadFile") {
     return envelope(result(operation, "<Success>true</Success><FileName>model.stl</FileName><DownloadLink>" +
-                                          escape(canned.downloadLink) + "</DownloadLink>"));
+                                          escapeMarkup(canned.downloadLink) + "</DownloadLink>"));
   }
   if (operation == "VelmoraAppGet") {
     return envelope(result(operation,
@@ -176,7 +164,7 @@ std::string AppServiceArea::envelope(const std::string& bodyContent) {
 }
 
 std::string AppServiceArea::fault(const std::string& code, const std::string& text) {
-  return envelope("<s:Fault><faultcode>" + escape(code) + "</faultcode><faultstring>" + escape(text) +
+  return envelope("<s:Fault><faultcode>" + escapeMarkup(code) + "</faultcode><faultstring>" + escapeMarkup(text) +
                   "</faultstring></s:Fault>");
 }
 

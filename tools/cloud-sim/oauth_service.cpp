@@ -1,6 +1,8 @@
 #include "tools/cloud-sim/oauth_service.h"
 
 #include <httplib.h>
+
+#include "tools/cloud-sim/markup.h"
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 
@@ -51,20 +53,6 @@ std::map<std::string, std::string> authorizationFields(const std::string& header
     }
   }
   return fields;
-}
-
-std::string escapeHtml(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '&': out += "&amp;"; break;
-      case '"': out += "&quot;"; break;
-      default: out.push_back(c);
-    }
-  }
-  return out;
 }
 
 }  // namespace
@@ -183,9 +171,9 @@ void OAuthServiceArea::loginPage(const httplib::Request& request, httplib::Respo
   std::string html =
       "<!DOCTYPE html><html><head><title>Sign in</title></head><body>"
       "<h1>Sign in</h1>";
-  if (!message.empty()) html += "<p id=\"message\">" + escapeHtml(message) + "</p>";
+  if (!message.empty()) html += "<p id=\"message\">" + escapeMarkup(message) + "</p>";
   html += "<form id=\"login\" method=\"post\" action=\"" + std::string(kLoginPath) +
-          "\"><input type=\"hidden\" name=\"oauth_token\" value=\"" + escapeHtml(token) +
+          "\"><input type=\"hidden\" name=\"oauth_token\" value=\"" + escapeMarkup(token) +
           "\"><input id=\"user\" name=\"user\"><input id=\"password\" name=\"password\" type=\"password\">"
           "<button type=\"submit\">Sign in</button></form>"
           "<a id=\"terms\" target=\"_blank\" href=\"https://127.0.0.1/terms\">Terms</a>"

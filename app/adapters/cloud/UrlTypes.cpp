@@ -6,16 +6,19 @@ namespace {
 
 constexpr const char* kServersGroup = "com.velmora.servers";
 
-void readHosts(const QSettings& userDefaults, const QString& environment, ServerEnvironmentHosts& hosts) {
-  const QString prefix = QLatin1String(kServersGroup) + QLatin1Char('/') + environment + QLatin1Char('/');
-  const auto read = [&](const char* name, QString& value) {
-    const QVariant stored = userDefaults.value(prefix + QLatin1String(name));
-    if (stored.isValid() && !stored.toString().isEmpty()) value = stored.toString();
-  };
-  read("scheme", hosts.scheme);
-  read("oauthHost", hosts.oauthHost);
-  read("webHost", hosts.webHost);
-  read("apiHost", hosts.apiHost);
+// Replaces the value with the setting "com.velmora.servers/<group>/<name>"
+// when that is set and not empty.
+void readSetting(const QSettings& userDefaults, const char* group, const char* name, QString& value) {
+  const QVariant stored = userDefaults.value(QStringLiteral("%1/%2/%3").arg(QLatin1String(kServersGroup),
+                                                                            QLatin1String(group), QLatin1String(name)));
+  if (stored.isValid() && !stored.toString().isEmpty()) value = stored.toString();
+}
+
+void readHosts(const QSettings& userDefaults, const char* environment, ServerEnvironmentHosts& hosts) {
+  readSetting(userDefaults, environment, "scheme", hosts.scheme);
+  readSetting(userDefaults, environment, "oauthHost", hosts.oauthHost);
+  readSetting(userDefaults, environment, "webHost", hosts.webHost);
+  readSetting(userDefaults, environment, "apiHost", hosts.apiHost);
 }
 
 QString site(const QString& scheme, const QString& host) { return scheme + QStringLiteral("://") + host + QLatin1Char('/'); }
@@ -24,17 +27,12 @@ QString site(const QString& scheme, const QString& host) { return scheme + QStri
 
 UrlConfiguration UrlConfiguration::fromUserDefaults(const QSettings& userDefaults) {
   UrlConfiguration configuration;
-  readHosts(userDefaults, QStringLiteral("production"), configuration.production);
-  readHosts(userDefaults, QStringLiteral("staging"), configuration.staging);
-  readHosts(userDefaults, QStringLiteral("preproduction"), configuration.preProduction);
-  const QString jobs = QLatin1String(kServersGroup) + QStringLiteral("/jobs/");
-  const auto read = [&](const char* name, QString& value) {
-    const QVariant stored = userDefaults.value(jobs + QLatin1String(name));
-    if (stored.isValid() && !stored.toString().isEmpty()) value = stored.toString();
-  };
-  read("scheme", configuration.jobScheme);
-  read("production", configuration.productionJobHost);
-  read("staging", configuration.stagingJobHost);
+  readHosts(userDefaults, "production", configuration.production);
+  readHosts(userDefaults, "staging", configuration.staging);
+  readHosts(userDefaults, "preproduction", configuration.preProduction);
+  readSetting(userDefaults, "jobs", "scheme", configuration.jobScheme);
+  readSetting(userDefaults, "jobs", "production", configuration.productionJobHost);
+  readSetting(userDefaults, "jobs", "staging", configuration.stagingJobHost);
   return configuration;
 }
 
