@@ -18,7 +18,8 @@
 #include "app/adapters/system/SingleInstanceGuard.h"
 #include "app/adapters/system/SystemReachability.h"
 #include "app/adapters/system/VelmoraDataList.h"
-#include "app/adapters/viewer/NimraModelViewer.h"
+#include "app/adapters/viewer/QRNOpenGLWrapper.h"
+#include "app/adapters/viewer/SharedContext.h"
 #include "app/core/printers/QRNPrinterRouters.h"
 #include "app/stubs/AccountStub.h"
 #include "app/stubs/CloudClientStub.h"
@@ -28,6 +29,7 @@
 #include "app/stubs/VarEzeBridgeStub.h"
 #include "app/ui/shell/AppDelegate.h"
 #include "app/ui/shell/AppWindowFactory.h"
+#include "app/ui/print/PrintTabViewController.h"
 #include "platform/Foundation/ApplicationSupport.h"
 #include "platform/Foundation/BundlePath.h"
 
@@ -58,6 +60,8 @@ QString guardName() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  // The 3D views share one OpenGL context: asked for before Qt starts.
+  SharedContext::prepareApplication();
   QApplication application(argc, argv);
   QCoreApplication::setOrganizationName(QStringLiteral("com.dralvik"));
   QCoreApplication::setApplicationName(QStringLiteral("Velmora"));
@@ -81,7 +85,7 @@ int main(int argc, char* argv[]) {
   QSettings userDefaults;
   VelmoraDataList settings(support);
   SqliteApplicationStore store(support);
-  NimraModelViewer viewer;
+  QRNOpenGLWrapper viewer;
   KorvoitRunner slicer;
   PrintSettingsPresetsStub presets(resources);
   CloudClientStub cloud;
@@ -90,6 +94,11 @@ int main(int argc, char* argv[]) {
   VarEzeBridgeStub bridge;
   QRNDeviceDIscoveryCallBack discoveryRouter;
   QRNVitalParametersCallBack vitalParametersRouter;
+
+  // Each 3D view draws through a viewer of its own; files the print tab
+  // hands to the slicing tool and the packer go to the hand-off folder.
+  PrintTabViewController::setServices(
+      {[] { return std::make_unique<QRNOpenGLWrapper>(); }, support + QStringLiteral("/KorvoFiles/ZPBArchive")});
 
   AppDelegate::Dependencies dependencies;
   dependencies.windows = &windows;

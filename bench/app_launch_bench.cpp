@@ -23,7 +23,7 @@
 #include "app/adapters/system/QRNSecretStore.h"
 #include "app/adapters/system/QTimerScheduler.h"
 #include "app/adapters/system/VelmoraDataList.h"
-#include "app/adapters/viewer/NimraModelViewer.h"
+#include "app/adapters/viewer/QRNOpenGLWrapper.h"
 #include "app/core/printers/QRNPrinterRouters.h"
 #include "app/ports/Alerts.h"
 #include "app/ports/Scheduler.h"
@@ -67,7 +67,7 @@ struct Launch {
   QSettings defaults{root.path() + QStringLiteral("/defaults.ini"), QSettings::IniFormat};
   VelmoraDataList settings{support};
   SqliteApplicationStore store{support};
-  NimraModelViewer viewer;
+  QRNOpenGLWrapper viewer;
   KorvoitRunner slicer;
   PrintSettingsPresetsStub presets{kResources};
   CloudClientStub cloud;

@@ -23,30 +23,3 @@ QWidget* TabPageController::view() {
   }
   return view_;
 }
-
-PrintTabViewController::~PrintTabViewController() { cancelKorvoitOperation(); }
-
-void PrintTabViewController::startKorvoit(const QString& program, const QStringList& arguments) {
-  cancelKorvoitOperation();
-  korvoit_ = std::make_unique<QProcess>();
-  korvoit_->start(program, arguments);
-  korvoit_->waitForStarted();
-}
-
-void PrintTabViewController::cancelKorvoitOperation() {
-  record(QStringLiteral("cancelKorvoitOperation"));
-  if (!korvoit_ || korvoit_->state() == QProcess::NotRunning) return;
-  korvoit_->terminate();
-  if (!korvoit_->waitForFinished(2000)) {
-    korvoit_->kill();
-    korvoit_->waitForFinished(2000);
-  }
-}
-
-void PrintTabViewController::load3DPrintPreviewView(const QList<std::shared_ptr<QRNModel>>& models) {
-  record(QStringLiteral("load3DPrintPreviewView"));
-  setPreviewMode(true);
-  for (const auto& model : models) {
-    if (!modelsInView.contains(model)) modelsInView.append(model);
-  }
-}

@@ -23,7 +23,7 @@ class TabPageController : public QObject {
  public:
   explicit TabPageController(QString title, QObject* parent = nullptr);
   ~TabPageController() override;
-  QWidget* view();
+  virtual QWidget* view();
   void setParentWindowController(QObject* controller) { parentWindowController_ = controller; }
   QObject* parentWindowController() const { return parentWindowController_; }
   // What the main window asked, in order.
@@ -74,56 +74,6 @@ class ShelfTabViewController : public TabPageController {
   bool showingInfoView = false;
 };
 
-// The print tab in model mode: its 3D view is the list of models loaded.
-class PrintTabViewController : public TabPageController {
-  Q_OBJECT
- public:
-  using TabPageController::TabPageController;
-  ~PrintTabViewController() override;
-
-  bool isFileTransferComplete() const { return fileTransferComplete_; }
-  void setIsFileTransferComplete(bool complete) { fileTransferComplete_ = complete; }
-  bool previewMode() const { return previewMode_; }
-  void setPreviewMode(bool mode) { previewMode_ = mode; }
-  // 1 model mode; anything else is status mode.
-  int printMode() const { return printMode_; }
-  void setPrintMode(int mode) { printMode_ = mode; }
-  // The tab shows an already sliced print file.
-  bool isKorvoFileDisplayed() const { return korvoFileDisplayed_; }
-  void setKorvoFileDisplayed(bool shown) { korvoFileDisplayed_ = shown; }
-
-  // The slicing tool's run; cancelling ends it.
-  void startKorvoit(const QString& program, const QStringList& arguments);
-  QProcess* korvoitProcess() const { return korvoit_.get(); }
-  void cancelKorvoitOperation();
-  void fileGenerationCancelHandle() { record(QStringLiteral("fileGenerationCancelHandle")); }
-  void clearFrontViewImagePath() { record(QStringLiteral("clearFrontViewImagePath")); }
-
-  void didLoadView() { record(QStringLiteral("didLoadView")); }
-  // Loads the models of the list that the 3D view does not hold yet.
-  void load3DPrintPreviewView(const QList<std::shared_ptr<QRNModel>>& models);
-  void unloadAllModels() { modelsInView.clear(); }
-  QList<std::shared_ptr<QRNModel>> modelsInView;
-
-  void closePopovers() { record(QStringLiteral("closePopovers")); }
-  void setDefaultKorvo() { record(QStringLiteral("setDefaultKorvo")); }
-  void setCurrentPrinter() { record(QStringLiteral("setCurrentPrinter")); }
-  void updateExtruderData() { record(QStringLiteral("updateExtruderData")); }
-  void loadPrinters() { record(QStringLiteral("loadPrinters")); }
-  void didLogout() { record(QStringLiteral("didLogout")); }
-  void didOpenPrintTab() { record(QStringLiteral("didOpenPrintTab")); }
-  void highlightViewDirection(int value) { record(QStringLiteral("highlightViewDirection %1").arg(value)); }
-  void setControlsHidden(bool hidden) { controlsHidden = hidden; }
-  bool controlsHidden = false;
-
- private:
-  bool fileTransferComplete_ = true;
-  bool previewMode_ = false;
-  int printMode_ = 1;
-  bool korvoFileDisplayed_ = false;
-  std::unique_ptr<QProcess> korvoit_;
-};
-
 class PrintStatusViewController : public TabPageController {
   Q_OBJECT
  public:
@@ -137,3 +87,7 @@ class SettingsViewController : public TabPageController {
   using TabPageController::TabPageController;
   void initializeSettingsPage() { record(QStringLiteral("initializeSettingsPage")); }
 };
+
+// The print tab's controller lives with the print tab's widgets; every
+// user of the tab controllers reaches it through this header.
+#include "app/ui/print/PrintTabViewController.h"
