@@ -81,6 +81,10 @@ struct PrintTabFixture {
         kPatience);
   }
   QImage frame() { return view().grabFramebuffer().convertToFormat(QImage::Format_RGB32); }
+  bool frontViewIsBmp() const {
+    QFile file(window.controller->printTab()->logic().frontViewBmpImagePath());
+    return file.open(QIODevice::ReadOnly) && file.read(2) == "BM";
+  }
 
   TempFolder folder;
   WindowFixture window{false};
@@ -208,8 +212,162 @@ TEST(PrintTabGuiTest, FrontSideAndTopGiveTheirNamedViews) {
               c.angles);
     EXPECT_EQ(f.controller().selectedTab(), AppWindowController::kPrintTab);
     EXPECT_FALSE(f.logic().areObjectsSelected());
-    f.frame().save(QStringLiteral("/tmp/i46-%1.png").arg(QLatin1String(c.key)));
   }
+}
+
+// A wide slab with a thin column standing on it: which way up a picture
+// shows it is plain, from the front and from above.
+QString writeSlabAndColumn(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return {};
+  QByteArray text("solid slab\n");
+  auto box = [&](double x0, double y0, double z0, double x1, double y1, double z1) {
+    const double v[8][3] = {{x0, y0, z0}, {x1, y0, z0}, {x1, y1, z0}, {x0, y1, z0},
+                            {x0, y0, z1}, {x1, y0, z1}, {x1, y1, z1}, {x0, y1, z1}};
+    const int faces[12][3] = {{0, 2, 1}, {0, 3, 2}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
+                              {1, 2, 6}, {1, 6, 5}, {2, 3, 7}, {2, 7, 6}, {3, 0, 4}, {3, 4, 7}};
+    for (const auto& face : faces) {
+      text += "facet normal 0 0 0\nouter loop\n";
+      for (int corner : face) {
+        text += QStringLiteral("vertex %1 %2 %3\n").arg(v[corner][0]).arg(v[corner][1]).arg(v[corner][2]).toLatin1();
+      }
+      text += "endloop\nendfacet\n";
+    }
+  };
+  box(-15, -15, 0, 15, 15, 4);
+  box(-2, -2, 4, 2, 2, 34);
+  text += "endsolid slab\n";
+  file.write(text);
+  return path;
+}
+
+// How many pixels of a row are not white.
+int drawnWidth(const QImage& image, int row) {
+  int count = 0;
+  for (int column = 0; column < image.width(); ++column) count += image.pixel(column, row) != kWhite.rgb();
+  return count;
+}
+
+// The first and last rows that are not all white.
+std::pair<int, int> drawnRows(const QImage& image) {
+  int first = -1, last = -1;
+  for (int row = 0; row < image.height(); ++row) {
+    if (drawnWidth(image, row) == 0) continue;
+    if (first < 0) first = row;
+    last = row;
+  }
+  return {first, last};
+}
+
+TEST(PrintTabGuiTest, ThePrintFilePicturesAreWrittenAtTheirSizesUpright) {
+  PrintTabFixture f;
+  f.dropFiles({writeSlabAndColumn(f.folder.file(QStringLiteral("post.stl")))});
+  ASSERT_TRUE(f.waitForModels(1));
+  f.view().logic().generateZPBImagesForModel();
+
+  struct Picture {
+    QString path;
+    const char* suffix;
+    int side;
+  };
+  const QString handOff = f.folder.file(QStringLiteral("handoff"));
+  for (const Picture& picture : {Picture{f.logic().frontViewImagePath(), "_FrontView_", 300},
+                                 Picture{f.logic().frontViewBmpImagePath(), "_FrontViewBmp_", 156},
+                                 Picture{f.logic().isometricImagePath(), "_Isometric_", 300}}) {
+    SCOPED_TRACE(picture.suffix);
+    EXPECT_TRUE(picture.path.startsWith(handOff + QLatin1Char('/'))) << picture.path.toStdString();
+    EXPECT_TRUE(picture.path.contains(QStringLiteral("post") + QLatin1String(picture.suffix)));
+    QImage image(picture.path);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.size(), QSize(picture.side, picture.side));
+    image = image.convertToFormat(QImage::Format_RGB32);
+    // Upright: the slab, widest, below the column.
+    const auto [first, last] = drawnRows(image);
+    ASSERT_GE(first, 0);
+    ASSERT_GT(last - first, picture.side / 5);
+    int widest = first;
+    for (int row = first; row <= last; ++row) {
+      if (drawnWidth(image, row) > drawnWidth(image, widest)) widest = row;
+    }
+    EXPECT_GT(widest, (first + last) / 2);
+    EXPECT_LT(drawnWidth(image, first + (last - first) / 5), drawnWidth(image, widest) / 2);
+  }
+  EXPECT_TRUE(f.frontViewIsBmp());
+  // The print tab's own frames draw at its size again.
+  const QImage frame = f.frame();
+  EXPECT_EQ(frame.size(), f.view().size() * f.view().devicePixelRatioF());
+}
+
+TEST(PrintTabGuiTest, TwoModelsOnTwoExtrudersExportForKorvoitToSlice) {
+  PrintTabFixture f;
+  f.dropFiles({sample("cube_Left.stl"), sample("cube_Right.stl")});
+  ASSERT_TRUE(f.waitForModels(2));
+
+  // Both models take the left extruder's red; the right extruder's blue is
+  // dropped on the model right of the centre, seen from the top.
+  const ViewerCartridge blue{1, std::array<double, 4>{0.1, 0.1, 0.9, 1.0}};
+  f.view().logic().assighExtruderData(red(), blue, 0);
+  f.tab().menuAction(QStringLiteral("Top"))->trigger();
+  QImage image = f.frame();
+  QPoint right(-1, -1);
+  for (int column = image.width() - 1; column > image.width() / 2 && right.x() < 0; --column) {
+    for (int row = 0; row < image.height(); ++row) {
+      if (isRed(image.pixel(column, row))) {
+        right = QPoint(column - 3, row + 3);
+        break;
+      }
+    }
+  }
+  ASSERT_GE(right.x(), 0);
+  OpenGLViewLogic& view = f.view().logic();
+  view.startDrag();
+  view.updateDrag(1, {double(right.x()), double(f.view().height() - right.y())});
+  view.performDrag();
+  view.stopDrag();
+  image = f.frame();
+  EXPECT_FALSE(isRed(image.pixel(right)));
+
+  const ExportedStlFiles files = f.logic().exportModelsForSlicing();
+  ASSERT_EQ(files.count, 2);
+  const QString handOff = f.folder.file(QStringLiteral("handoff"));
+  EXPECT_EQ(files.file1, handOff + QStringLiteral("/cube_Left_Left.stl"));
+  EXPECT_EQ(files.file2, handOff + QStringLiteral("/cube_Left_Right.stl"));
+
+  // The job as the print tab writes it, sliced by korvoit from a support
+  // folder that holds its tool folder.
+  const QString support = f.folder.file(QStringLiteral("support"));
+  ASSERT_TRUE(QDir().mkpath(support + QStringLiteral("/korvoit")));
+  for (const QString& name : QDir(QStringLiteral(KORVOIT_TOOL_DIR)).entryList(QDir::Files)) {
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KORVOIT_TOOL_DIR "/") + name, support + QStringLiteral("/korvoit/") + name));
+  }
+  QFile job(handOff + QStringLiteral("/plate.xml"));
+  ASSERT_TRUE(job.open(QIODevice::WriteOnly));
+  job.write(QStringLiteral("<?xml version=\"1.0\" ?>\n<Korvo_Creation>\n"
+                           "<client_version>1.0</client_version><firmware_version>1.0</firmware_version>"
+                           "<firmware_min_version>1.0</firmware_min_version><default_units>MM</default_units>"
+                           "<default_raft_extruderID>-1</default_raft_extruderID>"
+                           "<default_supports_extruderID>-1</default_supports_extruderID>"
+                           "<default_korvo>KORVO3</default_korvo><default_layer_thickness>0.1925</default_layer_thickness>"
+                           "<default_density>HOLLOW</default_density><default_hatch>LINES</default_hatch>"
+                           "<x_size>50.0000</x_size><y_size>30.0000</y_size>"
+                           "<Extruder><id>1</id><material>ABS_RED</material><name>%1</name></Extruder>"
+                           "<Extruder><id>2</id><material>PLA_WHITE</material><name>%2</name></Extruder>"
+                           "</Korvo_Creation>\n")
+                .arg(files.file1, files.file2)
+                .toUtf8());
+  job.close();
+  QProcess korvoit;
+  const QString tool = support + QStringLiteral("/korvoit/korvoit");
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("VELMORA_SUPPORT_DIR"), support);
+  korvoit.setProcessEnvironment(environment);
+  korvoit.setWorkingDirectory(handOff);
+  korvoit.start(tool, {job.fileName(), tool});
+  ASSERT_TRUE(korvoit.waitForFinished(300000));
+  EXPECT_EQ(korvoit.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(korvoit.exitCode(), 0) << korvoit.readAllStandardError().toStdString();
+  EXPECT_TRUE(QFile::exists(handOff + QStringLiteral("/plate.korvo3")));
+  EXPECT_TRUE(QFile::exists(handOff + QStringLiteral("/plate_summary.xml")));
 }
 
 }  // namespace
