@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QObject>
+#include <QTimer>
 #include <QRandomGenerator>
 
 #include <algorithm>
@@ -23,11 +25,25 @@ constexpr int kDefaultRotationAxis = 3;
 constexpr quint32 kPictureNumbers = 999999;
 }  // namespace
 
-PrintTabLogic::PrintTabLogic(PrintTabScreen& screen, IAlerts* alerts) : screen_(screen), alerts_(alerts) {
+PrintTabLogic::PrintTabLogic(PrintTabScreen& screen, IAlerts* alerts)
+    : screen_(screen), alerts_(alerts), timerContext_(std::make_unique<QObject>()) {
   previewController_.setParentTabViewController(this);
+  schedule_ = [context = timerContext_.get()](int ms, std::function<void()> work) {
+    QTimer::singleShot(ms, context, std::move(work));
+  };
 }
 
-PrintTabLogic::~PrintTabLogic() = default;
+PrintTabLogic::~PrintTabLogic() {
+  // A run still open is committed while the view is there.
+  objManip_.reset();
+}
+
+void PrintTabLogic::setView(OpenGLViewLogic* view) {
+  if (view == view_) return;
+  view_ = view;
+  // The tool's controller worked on the view that was.
+  objManip_.reset();
+}
 
 void PrintTabLogic::alert(const QString& message) {
   if (!alerts_) return;
@@ -118,6 +134,10 @@ void PrintTabLogic::didUnLoadView() {
 
 void PrintTabLogic::didSelectObject(int index) {
   if (index < 0) {
+    if (objManip_) {
+      dropManipulation();
+      enableDisableUndoRedoControls();
+    }
     disableTransformSelection();
     screen_.closeManipulationPopover();
     screen_.deselectListRows();
@@ -145,6 +165,7 @@ void PrintTabLogic::deselectObjectAtIndex(int row, int selectedCount) {
 }
 
 void PrintTabLogic::selectHideTranslationControl(bool shown) {
+  if (objManip_) objManip_->closePopOver();
   screen_.closeManipulationPopover();
   areObjectsSelected_ = shown;
   screen_.translationViewControl(shown ? 0 : -1);
@@ -198,6 +219,7 @@ void PrintTabLogic::deleteSelectedModels(const QList<int>& positions) {
 }
 
 void PrintTabLogic::updateAfterDelete() {
+  if (objManip_) objManip_->closePopOver();
   screen_.closeManipulationPopover();
   areObjectsSelected_ = false;
   screen_.translationViewControl(-1);
@@ -259,11 +281,22 @@ bool PrintTabLogic::commitRecorderTransforms() {
 
 // --- Object tools -----------------------------------------------------------
 
+void PrintTabLogic::dropManipulation() {
+  // Dropping the tool's controller commits a run it still has open.
+  objManip_.reset();
+}
+
 void PrintTabLogic::setMode(bool move, bool scale, bool rotate) {
   moveEnabled_ = move;
   scaleEnabled_ = scale;
   rotateEnabled_ = rotate;
+  dropManipulation();
   if (!view_) return;
+  using Kind = ObjectManipulationViewController::Kind;
+  if (move || scale || rotate) {
+    const Kind kind = move ? Kind::Move : scale ? Kind::Scale : Kind::Rotate;
+    objManip_ = std::make_unique<ObjectManipulationViewController>(kind, *view_, *this);
+  }
   if (move) {
     view_->setMoveEnabled(true);
   } else if (scale) {
@@ -279,6 +312,44 @@ void PrintTabLogic::setMode(bool move, bool scale, bool rotate) {
 void PrintTabLogic::moveClicked() { setMode(!moveEnabled_, false, false); }
 void PrintTabLogic::scaleClicked() { setMode(false, !scaleEnabled_, false); }
 void PrintTabLogic::rotateClicked() { setMode(false, false, !rotateEnabled_); }
+
+// --- Scroll runs ------------------------------------------------------------
+
+void PrintTabLogic::scrollEvent(const ScrollInput& event) {
+  isScaleUP_ = -1;
+  rotateLeft_ = -1;
+  // Every event schedules its own end; an earlier one still fires, and
+  // commits only what is still open.
+  if (schedule_) schedule_(kScrollRunEndMs, [this] { scrollEnded(); });
+  if (scaleEnabled_) {
+    if (event.scrollingDeltaY < 0) {
+      isScaleUP_ = 1;
+      if (objManip_) objManip_->scaleDown(false);
+    } else {
+      isScaleUP_ = 2;
+      if (objManip_) objManip_->scaleUp(false);
+    }
+  } else if (rotateEnabled_) {
+    if (event.scrollingDeltaY < 0) {
+      rotateLeft_ = 2;
+      if (objManip_) objManip_->rotateRight(false);
+    } else {
+      rotateLeft_ = 1;
+      if (objManip_) objManip_->rotateLeft(false);
+    }
+  }
+}
+
+void PrintTabLogic::scrollEnded() {
+  if (scaleEnabled_ && objManip_) {
+    if (isScaleUP_ == 1) objManip_->scaleDown(true);
+    if (isScaleUP_ == 2) objManip_->scaleUp(true);
+  }
+  if (rotateEnabled_ && objManip_) {
+    if (rotateLeft_ == 1) objManip_->rotateLeft(true);
+    if (rotateLeft_ == 2) objManip_->rotateRight(true);
+  }
+}
 
 // --- Geometry ---------------------------------------------------------------
 

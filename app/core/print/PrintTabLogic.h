@@ -16,11 +16,13 @@
 #include <memory>
 #include <optional>
 
+#include "app/core/print/ObjectManipulationViewController.h"
 #include "app/core/print/OpenGLViewLogic.h"
 #include "app/core/print/PrewiewOverviewViewController.h"
 #include "app/core/print/PrintTabMenuItems.h"
 
 class IAlerts;
+class QObject;
 class QRNModel;
 
 // What the print tab asks of the window it lives in and of its own widgets.
@@ -55,7 +57,7 @@ struct ExportedStlFiles {
   int count = 0;
 };
 
-class PrintTabLogic : public OpenGLViewDelegate, public PrewiewOverviewParent {
+class PrintTabLogic : public OpenGLViewDelegate, public PrewiewOverviewParent, public ObjectManipulationHost {
  public:
   struct ModelToLoad {
     std::shared_ptr<QRNModel> model;
@@ -65,10 +67,13 @@ class PrintTabLogic : public OpenGLViewDelegate, public PrewiewOverviewParent {
   PrintTabLogic(PrintTabScreen& screen, IAlerts* alerts);
   ~PrintTabLogic() override;
 
-  // The 3D view, once it exists (none in a window without OpenGL).
-  void setView(OpenGLViewLogic* view) { view_ = view; }
+  // The 3D view, once it exists (none in a window without OpenGL); none
+  // again when it is gone.
+  void setView(OpenGLViewLogic* view);
   OpenGLViewLogic* view() const { return view_; }
   void setAlerts(IAlerts* alerts) { alerts_ = alerts; }
+  // How the end of a scroll run is timed (tests fire it themselves).
+  void setSchedule(std::function<void(int ms, std::function<void()>)> schedule) { schedule_ = std::move(schedule); }
   PrewiewOverviewViewController& previewController() { return previewController_; }
   // AS/KorvoFiles/ZPBArchive, where pictures and STL files go.
   void setHandOffFolder(const QString& folder) { handOffFolder_ = folder; }
@@ -134,9 +139,20 @@ class PrintTabLogic : public OpenGLViewDelegate, public PrewiewOverviewParent {
   void moveClicked();
   void scaleClicked();
   void rotateClicked();
+  // The open tool's controller; none while no tool is on.
+  ObjectManipulationViewController* objManip() const { return objManip_.get(); }
   bool moveEnabled() const { return moveEnabled_; }
   bool scaleEnabled() const { return scaleEnabled_; }
   bool rotateEnabled() const { return rotateEnabled_; }
+
+  // --- The scroll wheel in scale or rotate mode: one step per event, one
+  // undo step per run, which ends a second after its last event ---
+
+  static constexpr int kScrollRunEndMs = 1000;
+  void scrollEvent(const ScrollInput& event) override;
+  void scrollEnded();
+  int isScaleUP() const { return isScaleUP_; }
+  int rotateLeft() const { return rotateLeft_; }
 
   // --- Geometry ---
 
@@ -187,6 +203,7 @@ class PrintTabLogic : public OpenGLViewDelegate, public PrewiewOverviewParent {
  private:
   void loadPendingModels();
   void setMode(bool move, bool scale, bool rotate);
+  void dropManipulation();
   void fixedView(int which);
   QString picturePath(const char* kind, const char* extension) const;
   void alert(const QString& message);
@@ -212,6 +229,11 @@ class PrintTabLogic : public OpenGLViewDelegate, public PrewiewOverviewParent {
   bool moveEnabled_ = false;
   bool scaleEnabled_ = false;
   bool rotateEnabled_ = false;
+  std::unique_ptr<ObjectManipulationViewController> objManip_;
+  int isScaleUP_ = -1;
+  int rotateLeft_ = -1;
+  std::function<void(int ms, std::function<void()>)> schedule_;
+  std::unique_ptr<QObject> timerContext_;
   double xExtends_ = 0.0;
   double yExtends_ = 0.0;
   double zExtends_ = 0.0;

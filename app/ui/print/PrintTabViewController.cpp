@@ -79,6 +79,10 @@ void PrintTabViewController::buildPage() {
     openGLView_ = new OpenGLView(services().makeViewer, page_);
     openGLView_->setDelegate(logic_.get());
     logic_->setView(&openGLView_->logic());
+    connect(openGLView_, &QObject::destroyed, this, [this] {
+      openGLView_ = nullptr;
+      logic_->setView(nullptr);
+    });
     layout->addWidget(openGLView_, 1);
   } else {
     auto* placeholder = new QLabel(localizedString("3D view not available"), page_);

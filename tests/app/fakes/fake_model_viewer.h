@@ -32,6 +32,7 @@ class FakeModelViewer : public ModelViewer {
   int undoDepth = 0;
   int redoDepth = 0;
   int exportAnswer = 1;
+  int scaleAnswer = 0;
   // Runs on export (a test writes the files the viewer would).
   std::function<void(const QString& folder, const QString& base)> onExport;
   QList<int> deletedIndexes;
@@ -184,7 +185,7 @@ class FakeModelViewer : public ModelViewer {
   }
   int scaleByPercentage(float percent) override {
     calls.append(QStringLiteral("scaleByPercentage %1").arg(percent));
-    return 0;
+    return scaleAnswer;
   }
   void setScale(double x, double y, double z) override {
     calls.append(QStringLiteral("setScale %1,%2,%3").arg(x).arg(y).arg(z));

@@ -8,6 +8,9 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <functional>
+#include <vector>
+
 #include "app/core/print/PrintTabLogic.h"
 #include "app/ports/ShelfRepository.h"
 #include "tests/app/fakes/fake_model_viewer.h"
@@ -119,8 +122,9 @@ TEST_F(TabFixture, AClickOnEmptySpaceClearsTheSelectionModesAndList) {
   EXPECT_TRUE(logic.areObjectsSelected());
   screen.calls.clear();
   logic.didSelectObject(-1);
-  EXPECT_EQ(screen.calls, (QStringList{QStringLiteral("closePopover"), QStringLiteral("deselectRows"),
-                                       QStringLiteral("translation -1")}));
+  EXPECT_EQ(screen.calls.mid(screen.calls.size() - 3),
+            (QStringList{QStringLiteral("closePopover"), QStringLiteral("deselectRows"), QStringLiteral("translation -1")}));
+  EXPECT_EQ(logic.objManip(), nullptr);
   EXPECT_FALSE(logic.areObjectsSelected());
   EXPECT_FALSE(logic.moveEnabled());
   EXPECT_FALSE(view.moveEnabled());
@@ -274,6 +278,83 @@ TEST_F(TabFixture, ModelNamesBecomeHarmlessFileNames) {
   }
   EXPECT_TRUE(logic.frontViewBmpImagePath().contains(QStringLiteral("_up_an_odd_name_FrontViewBmp_")));
   EXPECT_TRUE(viewer->savedImages[1].endsWith(QStringLiteral(" 156x156 BMP")));
+}
+
+TEST_F(TabFixture, AScrollRunInScaleModeIsOneUndoStep) {
+  std::vector<std::function<void()>> timers;
+  logic.setSchedule([&](int ms, std::function<void()> work) {
+    EXPECT_EQ(ms, PrintTabLogic::kScrollRunEndMs);
+    timers.push_back(std::move(work));
+  });
+  logic.scaleClicked();
+  ASSERT_NE(logic.objManip(), nullptr);
+  viewer->clear();
+  for (const double delta : {1.0, 0.0, -2.0}) logic.scrollEvent({delta, 0});
+  EXPECT_EQ(viewer->calls.filter(QStringLiteral("scaleByPercentage")),
+            (QStringList{QStringLiteral("scaleByPercentage 5"), QStringLiteral("scaleByPercentage 5"),
+                         QStringLiteral("scaleByPercentage -5")}));
+  EXPECT_EQ(viewer->count(QStringLiteral("startRecordingTransforms")), 1);
+  ASSERT_EQ(timers.size(), 3u);
+  for (auto& fire : timers) fire();  // each event's timer fires; one commit
+  EXPECT_EQ(viewer->count(QStringLiteral("commitRecorderTransforms")), 1);
+
+  // Outside scale and rotate mode a scroll only schedules its end.
+  logic.scaleClicked();
+  viewer->clear();
+  logic.scrollEvent({1.0, 0});
+  EXPECT_TRUE(viewer->calls.isEmpty());
+  EXPECT_EQ(logic.isScaleUP(), -1);
+}
+
+TEST_F(TabFixture, RotateRunsTurnRightOnANegativeDeltaAndLeftOtherwise) {
+  logic.setSchedule([](int, std::function<void()>) {});
+  logic.rotateClicked();
+  logic.scrollEvent({-1.0, 0});
+  logic.scrollEvent({0.0, 0});
+  EXPECT_EQ(viewer->calls.filter(QStringLiteral("rotateSelectedObjects")),
+            (QStringList{QStringLiteral("rotateSelectedObjects -5,3"), QStringLiteral("rotateSelectedObjects 5,3")}));
+  EXPECT_EQ(logic.rotateLeft(), 1);
+}
+
+TEST_F(TabFixture, TypedValuesThatAreNoSizeOrNoNumberDoNothing) {
+  logic.scaleClicked();
+  ObjectManipulationViewController& scale = *logic.objManip();
+  for (const char* text : {"0", "-50", "100", "abc", "", "nan", "inf"}) {
+    viewer->clear();
+    EXPECT_FALSE(scale.applyScale(QString::fromLatin1(text))) << text;
+    EXPECT_TRUE(viewer->calls.isEmpty()) << text;
+  }
+  viewer->clear();
+  EXPECT_TRUE(scale.applyScale(QStringLiteral(" 150 ")));
+  EXPECT_EQ(viewer->calls, (QStringList{QStringLiteral("startRecordingTransforms"),
+                                        QStringLiteral("startScaleSelectedObjects"), QStringLiteral("scaleByPercentage 50"),
+                                        QStringLiteral("endScaleSelectedObjects"),
+                                        QStringLiteral("commitRecorderTransforms")}));
+
+  logic.rotateClicked();
+  EXPECT_FALSE(logic.objManip()->applyRotate(QStringLiteral("ten")));
+  logic.moveClicked();
+  viewer->clear();
+  EXPECT_FALSE(logic.objManip()->applyMove(QStringLiteral("1,5"), true));
+  EXPECT_TRUE(logic.objManip()->applyMove(QStringLiteral("-2.5"), false));
+  EXPECT_EQ(viewer->calls.filter(QStringLiteral("translateSelectedObjects")),
+            QStringList{QStringLiteral("translateSelectedObjects 0,-2.5")});
+}
+
+TEST_F(TabFixture, ClosingTheToolCommitsARunStillOpen) {
+  logic.scaleClicked();
+  ObjectManipulationViewController* scale = logic.objManip();
+  scale->scaleUp(false);
+  scale->scaleUp(false);
+  viewer->scaleAnswer = ObjectManipulationViewController::kAboveMaximum;
+  scale->scaleUp(false);
+  EXPECT_EQ(scale->warning(), QStringLiteral("Scaling exceeding maximum supported dimension of the build plate."));
+  EXPECT_EQ(viewer->count(QStringLiteral("commitRecorderTransforms")), 0);
+  viewer->undoDepth = 1;
+  logic.didSelectObject(-1);  // a click on empty space closes the tool
+  EXPECT_EQ(viewer->count(QStringLiteral("startRecordingTransforms")), 1);
+  EXPECT_EQ(viewer->count(QStringLiteral("commitRecorderTransforms")), 1);
+  EXPECT_TRUE(logic.isUndoEnabled());
 }
 
 TEST(PrintTabMenuItemsTest, EntriesAreEnabledByTheirRules) {
