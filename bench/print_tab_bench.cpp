@@ -42,16 +42,30 @@ constexpr int kTubeSteps = 500;
 constexpr int kViewWidth = 800;
 constexpr int kViewHeight = 600;
 
-double medianMillis(int runs, const std::function<void()>& setUp, const std::function<void()>& run) {
-  std::vector<double> millis;
-  for (int i = 0; i < runs; ++i) {
-    setUp();
+struct Medians {
+  double first = 0;
+  double second = 0;
+};
+
+// The two sides run in turn, each after its own set-up, so that the
+// machine's load changes weigh on both alike.
+Medians interleavedMedians(int runs, const std::function<void()>& setUp, const std::function<void()>& first,
+                           const std::function<void()>& second) {
+  std::vector<double> a, b;
+  auto time = [](const std::function<void()>& run) {
     const auto start = Clock::now();
     run();
-    millis.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  };
+  for (int i = 0; i < runs; ++i) {
+    setUp();
+    a.push_back(time(first));
+    setUp();
+    b.push_back(time(second));
   }
-  std::sort(millis.begin(), millis.end());
-  return millis[millis.size() / 2];
+  std::sort(a.begin(), a.end());
+  std::sort(b.begin(), b.end());
+  return {a[a.size() / 2], b[b.size() / 2]};
 }
 
 // The window around the tab: nothing to show.
@@ -122,25 +136,28 @@ int main(int argc, char** argv) {
   };
 
   // Loading: the tab's path against the library's own calls.
-  const double tabLoad = medianMillis(runs, unload, [&] {
-    tab.load3DPrintPreviewView({row()});
-    finish(view);
-  });
-  const double ownLoad = medianMillis(runs, unload, [&] {
-    view.makeCurrent();
-    viewer->LoadModelInMemory(ON_wString(model.toStdString()), 1.0, true, 1);
-    viewer->LoadModelInGraphicsViewer();
-    viewer->SetGraphicsViewerProjection(QRNModelViewerProjectionPerspective);
-    viewer->SetPlatformFocus(QRNModelViewerCameraFocusIsometric);
-    finish(view);
-  });
+  const Medians load = interleavedMedians(
+      runs, unload,
+      [&] {
+        tab.load3DPrintPreviewView({row()});
+        finish(view);
+      },
+      [&] {
+        view.makeCurrent();
+        viewer->LoadModelInMemory(ON_wString(model.toStdString()), 1.0, true, 1);
+        viewer->LoadModelInGraphicsViewer();
+        viewer->SetGraphicsViewerProjection(QRNModelViewerProjectionPerspective);
+        viewer->SetPlatformFocus(QRNModelViewerCameraFocusIsometric);
+        finish(view);
+      });
 
   // Drawing: the model on the bed, as the tab shows it after loading.
   unload();
   tab.load3DPrintPreviewView({row()});
   QImage frame = view.grabFramebuffer();  // buffers made once, outside the timing
-  const double tabFrame = medianMillis(runs, [] {}, [&] { frame = view.grabFramebuffer(); });
   view.makeCurrent();
+  GLint tabSamples = 0;
+  QOpenGLContext::currentContext()->functions()->glGetIntegerv(GL_SAMPLES, &tabSamples);
   const int width = static_cast<int>(kViewWidth * view.devicePixelRatioF());
   const int height = static_cast<int>(kViewHeight * view.devicePixelRatioF());
   QOpenGLFramebufferObjectFormat format;
@@ -148,16 +165,23 @@ int main(int argc, char** argv) {
   format.setSamples(OpenGLView::kSamples);
   QOpenGLFramebufferObject target(width, height, format);
   target.bind();
-  viewer->AppResize(width, height);
-  viewer->AppDraw();
-  const double ownFrame = medianMillis(runs, [] {}, [&] {
-    target.bind();
-    viewer->AppDraw();
-    frame = target.toImage();
-  });
+  GLint ownSamples = 0;
+  QOpenGLContext::currentContext()->functions()->glGetIntegerv(GL_SAMPLES, &ownSamples);
   target.release();
+  const Medians draw = interleavedMedians(
+      runs, [] {}, [&] { frame = view.grabFramebuffer(); },
+      [&] {
+        view.makeCurrent();
+        target.bind();
+        viewer->AppResize(width, height);
+        viewer->AppDraw();
+        frame = target.toImage();
+        target.release();
+      });
+  const double tabFrame = draw.first, ownFrame = draw.second, tabLoad = load.first, ownLoad = load.second;
 
-  std::printf("print tab, %d triangles, %dx%d, median of %d runs\n", 2 * kRingSteps * kTubeSteps, width, height, runs);
+  std::printf("\nprint tab, %d triangles, %dx%d, %d samples (library alone: %d), median of %d runs\n",
+              2 * kRingSteps * kTubeSteps, width, height, tabSamples, ownSamples, runs);
   std::printf("  frame:  tab %.2f ms, NimraLib alone %.2f ms, ratio %.3f (goal <= 1.1)\n", tabFrame, ownFrame,
               tabFrame / ownFrame);
   std::printf("  load:   tab %.2f ms, NimraLib alone %.2f ms, ratio %.3f (goal <= 1.2)\n", tabLoad, ownLoad,

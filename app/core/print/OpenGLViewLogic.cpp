@@ -31,7 +31,10 @@ auto OpenGLViewLogic::locked(bool show, Call&& call) {
   }
   // Inside a frame the context is current already and stays so.
   const bool makeCurrent = !inFrame_;
-  if (makeCurrent) surface_.makeCurrent();
+  if (makeCurrent) {
+    surface_.makeCurrent();
+    hoverDirty_ = true;
+  }
   struct Release {
     OpenGLViewLogic* self;
     bool show;
@@ -83,11 +86,16 @@ void OpenGLViewLogic::drawView() {
   // The viewport is shared with the thumbnail generator and the print-file
   // pictures: every frame draws at the view's own size.
   if (widthPixels_ > 0 && heightPixels_ > 0) viewer.resize(widthPixels_, heightPixels_);
-  if (draggingCartridge_) {
-    viewer.hoverOverTheObject(selectPointX_, selectPointY_, extruderIndex_);
-  } else if (hoverEnabled_) {
-    viewer.hoverOverTheObject(selectPointX_, selectPointY_);
+  const bool requests = scaleornot_ || assignExtruderData_ || updateExtruderData_ || dropColorToModel_ ||
+                        scaleDirection_ != 0 || selectObject_ || forceAssignExtruderData_ || assignExtruderDataNormal_;
+  if (hoverDirty_ || requests) {
+    if (draggingCartridge_) {
+      viewer.hoverOverTheObject(selectPointX_, selectPointY_, extruderIndex_);
+    } else if (hoverEnabled_) {
+      viewer.hoverOverTheObject(selectPointX_, selectPointY_);
+    }
   }
+  hoverDirty_ = requests;
   if (scaleornot_) {
     viewer.setScale(xScaleVal_, yScaleVal_, zScaleVal_);
     scaleornot_ = false;
@@ -130,6 +138,7 @@ void OpenGLViewLogic::drawView() {
 // --- Input ------------------------------------------------------------------
 
 void OpenGLViewLogic::recordPosition(ViewPoint at) {
+  hoverDirty_ = true;
   const float scale = static_cast<float>(backingScale_);
   selectPointX_ = static_cast<int>(at.x * scale);
   selectPointY_ = static_cast<int>(at.y * scale);
@@ -218,6 +227,7 @@ void OpenGLViewLogic::mouseUp(ViewPoint at) {
 }
 
 void OpenGLViewLogic::setPaintMode(bool on) {
+  hoverDirty_ = true;
   paintFlag_ = on;
   selectObject_ = !on;
   hoverEnabled_ = !on;

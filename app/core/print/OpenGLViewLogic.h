@@ -105,7 +105,10 @@ class OpenGLViewLogic {
   void otherMouseDragged(double deltaX, double deltaY);
   void scrollWheel(const ScrollInput& event);
 
-  void setHoverEnabled(bool enabled) { hoverEnabled_ = enabled; }
+  void setHoverEnabled(bool enabled) {
+    hoverEnabled_ = enabled;
+    hoverDirty_ = true;
+  }
   bool hoverEnabled() const { return hoverEnabled_; }
   void setTrackingAreaofObject() { hoverEnabled_ = true; }
   void setPaintMode(bool on);
@@ -113,10 +116,16 @@ class OpenGLViewLogic {
 
   // A cartridge dragged from the print tab over the view (point in view
   // points).
-  void startDrag() { draggingCartridge_ = true; }
+  void startDrag() {
+    draggingCartridge_ = true;
+    hoverDirty_ = true;
+  }
   void updateDrag(int extruderIndex, ViewPoint at);
   void performDrag();
-  void stopDrag() { draggingCartridge_ = false; }
+  void stopDrag() {
+    draggingCartridge_ = false;
+    hoverDirty_ = true;
+  }
 
   // --- Rendering and viewport ---
 
@@ -286,4 +295,8 @@ class OpenGLViewLogic {
   // A pointer move of the selection in move mode: from the press on a
   // model to the release, recorded as one undo step.
   bool pointerMove_ = false;
+  // Whether the hover may have changed since the last frame hovered (the
+  // pointer moved, or the scene or camera did): a frame drawn for nothing
+  // new skips a pick it would repeat.
+  bool hoverDirty_ = true;
 };

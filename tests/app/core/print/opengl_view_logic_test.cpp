@@ -86,11 +86,19 @@ TEST(OpenGLViewLogicTest, AFrameAppliesThePostedRequestsInItsFixedOrder) {
                                  QStringLiteral("assignExtruderData 0,1,0"),
                                  QStringLiteral("renderView"),
                              }));
-  // Applied once: the next frame only hovers and draws.
+  // Applied once: the next frame hovers again (the requests may have
+  // changed what lies under the pointer) and draws; one drawn for nothing
+  // new only draws.
   f.viewer->clear();
   f.frame();
   EXPECT_EQ(f.viewer->calls, (QStringList{QStringLiteral("resize 400,200"), QStringLiteral("hover 30,40"),
                                           QStringLiteral("renderView")}));
+  f.viewer->clear();
+  f.frame();
+  EXPECT_EQ(f.viewer->calls, (QStringList{QStringLiteral("resize 400,200"), QStringLiteral("renderView")}));
+  f.logic->mouseMoved({50, 60});
+  f.frame();
+  EXPECT_EQ(f.viewer->count(QStringLiteral("hover")), 1);
 }
 
 TEST(OpenGLViewLogicTest, ALaterMaterialRequestReplacesAnEarlierOneOfAnotherKind) {
