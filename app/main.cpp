@@ -29,7 +29,8 @@
 #include "app/adapters/system/SingleInstanceGuard.h"
 #include "app/adapters/system/SystemReachability.h"
 #include "app/adapters/system/VelmoraDataList.h"
-#include "app/adapters/viewer/NimraModelViewer.h"
+#include "app/adapters/viewer/QRNOpenGLWrapper.h"
+#include "app/adapters/viewer/SharedContext.h"
 #include "app/adapters/web/WebEngineCookieMirror.h"
 #include "app/core/account/CloudAccount.h"
 #include "app/core/account/VPLoginService.h"
@@ -120,8 +121,9 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
     sayNoWindow("neither DISPLAY nor WAYLAND_DISPLAY is set");
     return kNoDisplayStatus;
   }
-  // The browser of the login window shares its OpenGL contexts.
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  // The 3D views and the login window's browser share one OpenGL context:
+  // asked for before Qt starts.
+  SharedContext::prepareApplication();
   const QtMessageHandler previousHandler = qInstallMessageHandler(windowSystemStartFailed);
   QApplication application(argc, argv);
   qInstallMessageHandler(previousHandler);
@@ -148,7 +150,7 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
   QSettings userDefaults;
   VelmoraDataList settings(support);
   SqliteApplicationStore store(support);
-  NimraModelViewer viewer;
+  QRNOpenGLWrapper viewer;
   KorvoitRunner slicer;
   QRNBridgeVarEzeWrapper& bridge = *QRNBridgeVarEzeWrapper::sharedWrapper();
   BridgeWorker bridgeWorker;
@@ -203,6 +205,8 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
   dependencies.presets = &presets;
   dependencies.cloud = &cloud;
   dependencies.viewer = &viewer;
+  // Each 3D view draws through a viewer of its own.
+  dependencies.makeViewer = [] { return std::make_unique<QRNOpenGLWrapper>(); };
   dependencies.slicer = &slicer;
   dependencies.account = &account;
   dependencies.shelf = &shelf;

@@ -18,7 +18,7 @@
 #include "app/adapters/store/SqliteApplicationStore.h"
 #include "app/adapters/system/QRNSecretStore.h"
 #include "app/adapters/system/VelmoraDataList.h"
-#include "app/adapters/viewer/NimraModelViewer.h"
+#include "app/adapters/viewer/QRNOpenGLWrapper.h"
 #include "app/core/account/CloudAccount.h"
 #include "app/core/account/VPLoginService.h"
 #include "app/core/account/VPNetworkDirector.h"
@@ -77,7 +77,7 @@ struct BenchApp {
   QSettings defaults{root.path() + QStringLiteral("/defaults.ini"), QSettings::IniFormat};
   VelmoraDataList settings{support};
   SqliteApplicationStore store{support};
-  NimraModelViewer viewer;
+  QRNOpenGLWrapper viewer;
   KorvoitRunner slicer;
   BridgeWorker worker;
   BridgePrinters printers{*QRNBridgeVarEzeWrapper::sharedWrapper(), worker};

@@ -380,7 +380,7 @@ void AppWindowController::fillTab(int index) {
 }
 
 PrintTabView* AppWindowController::ensurePrintTabView() {
-  if (!printTabView_) printTabView_ = new PrintTabView(delegate_, appTabView_);
+  if (!printTabView_) printTabView_ = new PrintTabView(delegate_, *this, appTabView_);
   return printTabView_;
 }
 
