@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds with AddressSanitizer and
-# UndefinedBehaviorSanitizer and runs every test.
+# UndefinedBehaviorSanitizer and runs every test; then runs the tests of the
+# threaded code once more under ThreadSanitizer (scripts/tsan-ci.sh).
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -12,3 +13,4 @@ jobs=$(nproc)
 # test took seconds each); the tests that need none ignore it.
 xvfb-run -a bash -c 'export VELMORA_TEST_DISPLAY="$DISPLAY"
   exec ctest --test-dir build-test --output-on-failure -j "$1" --timeout 600' ctest "$jobs"
+scripts/tsan-ci.sh

@@ -2,7 +2,10 @@
 # Are korvoit's build files and summaries byte for byte the same as those of
 # another revision, or of another thread count? Slices the sample job and the
 # slicer-comparison models (torus, arch and ball on a post, supports off and
-# on) with both and compares the outputs.
+# on) with both and compares the outputs. For the cases with supports it also
+# prints how much support each side's build prints (bench/support_paths.py)
+# and how long each side's run took (one run each: for timings that count,
+# bench/slicers/compare_slicers.sh).
 #
 #   bench/compare_outputs.sh [--ref REV | --threads "A B"] [--scale N] [--keep]
 #
@@ -46,7 +49,7 @@ trap cleanup EXIT
 build() {  # build SRC BUILD
   cmake -S "$1" -B "$2" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_BUILD_TESTS=OFF \
     -DVELMORA_BUILD_BENCH=OFF >/dev/null
-  cmake --build "$2" --target korvoit >/dev/null
+  cmake --build "$2" --target korvoit korvoit-crypt >/dev/null
 }
 
 # The thread count of each side: both the machine's default unless --threads.
@@ -106,9 +109,12 @@ run() {
   cp "$@" "$dir/"
   local status=0 count
   count=$([ "$which" = cur ] && echo "$cur_threads" || echo "$ref_threads")
+  local timer=()
+  [ -x /usr/bin/time ] && timer=(/usr/bin/time -f "%e %U %S" -o "$dir/time")
   (cd "$dir" && env -u KORVOIT_KEY_TEXT ${count:+KORVOIT_THREADS=$count} \
      VELMORA_SUPPORT_DIR="$support" \
-     "$support/korvoit/korvoit" "$(basename "$1")" >/dev/null 2>"$dir/korvoit.log") || status=$?
+     "${timer[@]}" "$support/korvoit/korvoit" "$(basename "$1")" >/dev/null \
+     2>"$dir/korvoit.log") || status=$?
   echo "$status" > "$dir/status"
 }
 
@@ -128,6 +134,20 @@ for model in torus arch sphere_post; do
   for supports in 0 1; do
     job "$model.stl" "$supports" "$work/$model.xml"
     add_case "$model-supports-$supports" "$work/$model.xml" "$models/$model.stl"
+  done
+done
+
+crypt=$build_dir/korvoit/job/korvoit-crypt
+echo "support printed (mm of support paths, layers) and run time (wall s, CPU s):"
+for c in "${cases[@]}"; do
+  case $c in sample|*-supports-0) continue ;; esac
+  for which in ref cur; do
+    build=$(ls "$work/$which/$c"/*.korvo3 2>/dev/null | head -1 || true)
+    [ -n "$build" ] || continue
+    paths=$(python3 "$here/support_paths.py" "$crypt" "$build" | awk '{print $1" mm, "$3" layers"}')
+    took=$([ -f "$work/$which/$c/time" ] && awk '{printf "%s s, %.2f s", $1, $2 + $3}' \
+           "$work/$which/$c/time" || echo "-")
+    echo "  $c $which: $paths; $took"
   done
 done
 

@@ -24,7 +24,9 @@ if(VELMORA_SANITIZE AND VELMORA_TSAN)
   message(FATAL_ERROR "VELMORA_SANITIZE and VELMORA_TSAN cannot be combined")
 endif()
 if(VELMORA_TSAN)
-  add_compile_options(-O1 -g -fsanitize=thread -fno-omit-frame-pointer)
+  # -g1 as below. -Wno-tsan: Boost.Asio's fences, which ThreadSanitizer does
+  # not model, are warned of in every source that uses it.
+  add_compile_options(-O1 -g1 -fsanitize=thread -fno-omit-frame-pointer -Wno-tsan)
   add_link_options(-fsanitize=thread)
 endif()
 if(VELMORA_SANITIZE)
@@ -46,6 +48,7 @@ endfunction()
 # runs with the given environment (VAR=value entries). EMULATOR is a command
 # the program runs under (listing its tests too), such as a script that gives
 # widget tests a display; tests sharing a RESOURCE_LOCK name never run at once.
+# Programs listed in VELMORA_TSAN_TEST_PROGRAMS also get the label "tsan".
 #   velmora_test_program(NAME LABEL FOLDERS dir... LIBS lib... ENVIRONMENT VAR=value...
 #                        [EMULATOR command...] [RESOURCE_LOCK name])
 function(velmora_test_program name)
@@ -56,7 +59,7 @@ function(velmora_test_program name)
     list(APPEND _sources ${_found})
   endforeach()
   add_executable(${name} ${_sources})
-  if(VELMORA_SANITIZE)
+  if(VELMORA_SANITIZE OR VELMORA_TSAN)
     # Test sources are mostly framework templates; compiling them unoptimised
     # takes a third less time, and the code under test keeps its own level.
     target_compile_options(${name} PRIVATE -O0)
@@ -71,7 +74,11 @@ function(velmora_test_program name)
   endif()
   # One ctest test per test suite (cmake/GTestSuites.cmake), written when the
   # program is linked and read by ctest through the include file below.
-  set(_properties "LABELS [=[${_arg_LABEL}]=]")
+  set(_labels ${_arg_LABEL})
+  if(name IN_LIST VELMORA_TSAN_TEST_PROGRAMS)
+    list(APPEND _labels tsan)
+  endif()
+  set(_properties "LABELS [=[${_labels}]=]")
   if(_arg_ENVIRONMENT)
     string(APPEND _properties " ENVIRONMENT [=[${_arg_ENVIRONMENT}]=]")
   endif()

@@ -4,8 +4,11 @@
 // as vital-parameter events.
 #pragma once
 
+#include "connectivity/Source/QRNNotificationPayloads.h"
+
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace VarEze {
 
@@ -19,6 +22,11 @@ class IQRNFileTransferOperation {
   virtual void PutDataIntoQueue(const std::string& bytes) = 0;
   // The data connection went away: what has not arrived never will.
   virtual void ConnectionLost() = 0;
+  // The printer's word (or the loss of its only link) ends the transfer
+  // with `code`: the codes to raise for it, in order; none when the
+  // transfer has already ended with a code of its own. A get keeps no such
+  // account and raises what it is told.
+  virtual std::vector<QRNVitalParameterCode> Conclude(QRNVitalParameterCode code) { return {code}; }
   // Bytes of the file moved so far and the file's length; 0 for a put, 1
   // for a get.
   virtual int GetFileTransferStatus(std::uint64_t& done, std::uint64_t& total) = 0;

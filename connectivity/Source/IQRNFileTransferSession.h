@@ -8,12 +8,14 @@
 // of sockets and threads.
 #pragma once
 
+#include "connectivity/Source/QRNNotificationPayloads.h"
 #include "connectivity/Source/QRNProtocol.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace VarEze {
 
@@ -52,6 +54,12 @@ class IQRNFileTransferSession {
   virtual void ProcessReceivedData(const std::string& bytes) = 0;
   // The data connection went away: what has not moved yet never will.
   virtual void ConnectionLost() {}
+  // The printer reported how the transfer ended (`code`), or its only link
+  // went down: the codes to raise for that end, in order. A put that has
+  // already ended (failed, aborted, given up waiting) answers none, so that
+  // each put ends with exactly one code; a put whose last byte has not been
+  // announced yet answers its 100 % progress before a success.
+  virtual std::vector<QRNVitalParameterCode> Conclude(QRNVitalParameterCode code) { return {code}; }
   // Bytes moved so far and the total; 0 for a put, 1 for a get.
   virtual int GetFileTransferStatus(std::uint64_t& done, std::uint64_t& total) = 0;
   virtual QRNFileTransferState GetCurrentState() = 0;

@@ -143,47 +143,45 @@ bool IsKorvo3Design(QRNDeviceTypeId type) {
 }
 
 // The printer's word on how a transfer ended. Every transfer ends with a
-// code the application sees: a state the library does not know, or a
-// message it cannot read, counts as a failure.
+// code the application sees, once: a state the library does not know, or a
+// message it cannot read, counts as a failure; a word on a transfer that has
+// already ended (or never ran) announces nothing.
 void HandleTransferStatus(const QRNControlAnswer& answer, QRNDispatchEffects& effects) {
   QRNFileTransferStatusPayload status;
+  Code code = Code::FILE_TRANSFER_FAILED;
   if (QRNJsonUtility::GetFileTransferStatus(answer.message, status, answer.error) == 0) {
-    const std::string code = std::to_string(status.errorPayload.errorCode);
+    const std::string errorCode = std::to_string(status.errorPayload.errorCode);
     switch (status.fileState) {
       case 0:
         AnswerLog(LogLevel::Verbose, "File Transfer Success Notification received.");
-        Raise(answer, effects, Code::FILE_TRANSFER_SUCCEEDED);
+        code = Code::FILE_TRANSFER_SUCCEEDED;
         break;
       case 1:
         AnswerLog(LogLevel::Verbose, (IsKorvo3Design(answer.deviceType)
                                           ? "File Transfer Failed with error code: "
                                           : "File Transfer Failed with error code") +
-                                         code);
-        Raise(answer, effects, Code::FILE_TRANSFER_FAILED);
+                                         errorCode);
         break;
       case 2:
-        AnswerLog(LogLevel::Verbose, "File Transfer timed out with error code: " + code);
-        Raise(answer, effects, Code::FILE_TRANSFER_FAILED);
+        AnswerLog(LogLevel::Verbose, "File Transfer timed out with error code: " + errorCode);
         break;
       case 3:
-        AnswerLog(LogLevel::Verbose, "File Transfer Cancelled on the firmware with error code: " + code);
-        Raise(answer, effects, Code::FILE_TRANSFER_ABORTED);
+        AnswerLog(LogLevel::Verbose, "File Transfer Cancelled on the firmware with error code: " + errorCode);
+        code = Code::FILE_TRANSFER_ABORTED;
         break;
       default:
         AnswerLog(LogLevel::Error, "File Transfer ended in an unknown state: " +
                                        std::to_string(status.fileState));
-        Raise(answer, effects, Code::FILE_TRANSFER_FAILED);
         break;
     }
   } else {
     ReportError(answer, effects);
-    Raise(answer, effects, Code::FILE_TRANSFER_FAILED);
   }
   // The data connection to close is the one the session used; without a
   // session, the one the printer named last.
   std::uint16_t port = answer.printer->GetFileTransferSessionPort();
   if (port == 0) port = answer.printer->GetConnectionPort(QRNConnectionPurpose::DATA, kQRNTcpConnection);
-  effects.DestroyFileTransferSession(answer.printer);
+  effects.EndTransfer(answer.printer, code, answer.deviceIndex);
   if (port != 0) effects.DisconnectConnection(answer.peerAddress, port);
 }
 

@@ -30,7 +30,10 @@ QRNCommunicationManagerUsingBoost::QRNCommunicationManagerUsingBoost(const QRNCo
 
 QRNCommunicationManagerUsingBoost::QRNCommunicationManagerUsingBoost(
     const QRNKeepAliveSettings& keepAlive, IQRNTransportEvents* events)
-    : keepAlive_(keepAlive), events_(events), work_(boost::asio::make_work_guard(io_)) {
+    : keepAlive_(keepAlive),
+      clock_(keepAlive.clock != nullptr ? keepAlive.clock : QRNSystemTimerClock()),
+      events_(events),
+      work_(boost::asio::make_work_guard(io_)) {
   poolThread_ = std::thread([this] { RunPool(); });
   keepAliveThread_ = std::thread([this] { RunKeepAlive(); });
   pthread_setname_np(poolThread_.native_handle(), kQRNPoolThreadName);
@@ -152,6 +155,11 @@ void QRNCommunicationManagerUsingBoost::SendDataThruConnection(const QRNConnecti
                                                                const std::uint16_t& port,
                                                                const std::string& bytes) {
   const std::lock_guard<std::mutex> guard(listLock_);
+  // The time of last activity is kept on the keep-alive's clock.
+  const auto send = [this](IQRNDeviceConnection& connection, const std::string& message) {
+    connection.SendDataThruConnection(message);
+    connection.SetTime(clock_->SecondsSince1970());
+  };
   for (const Connection& listed : connections_) {
     // The Korvo 2 carries control messages and file data on its one
     // connection: the purpose of each send decides its framing.
@@ -159,7 +167,7 @@ void QRNCommunicationManagerUsingBoost::SendDataThruConnection(const QRNConnecti
     if (!korvo2 && listed->GetPurpose() != purpose) continue;
     if (!IsSamePeer(*listed, address, port) || listed->IsConnected() != 1) continue;
     if (!korvo2) {
-      listed->SendDataThruConnection(bytes);
+      send(*listed, bytes);
       return;
     }
     // Queued under the lock, so that no other send can change the
@@ -170,13 +178,13 @@ void QRNCommunicationManagerUsingBoost::SendDataThruConnection(const QRNConnecti
       return;
     }
     listed->SetPurpose(purpose);
-    listed->SendDataThruConnection(bytes);
+    send(*listed, bytes);
     if (purpose != QRNConnectionPurpose::DATA) return;
     gate.DataSent(bytes);
     const std::vector<std::string> held = gate.TakeHeld();
     if (held.empty()) return;
     listed->SetPurpose(QRNConnectionPurpose::CONTROL);
-    for (const std::string& message : held) listed->SendDataThruConnection(message);
+    for (const std::string& message : held) send(*listed, message);
     return;
   }
 }
@@ -218,6 +226,7 @@ void QRNCommunicationManagerUsingBoost::SetIsConnected(const std::string& addres
     }
     if (state != QRNConnectionState::DISCONNECTED) {
       (*it)->SetState(state);
+      if (state == QRNConnectionState::CONNECTED) (*it)->SetTime(clock_->SecondsSince1970());
       return;
     }
   }
@@ -302,7 +311,8 @@ void QRNCommunicationManagerUsingBoost::RunKeepAlive() {
   for (;;) {
     {
       std::unique_lock<std::mutex> lock(stopLock_);
-      if (stopSignal_.wait_for(lock, keepAlive_.period, [this] { return stopping_; })) return;
+      const QRNTimerClock::TimePoint deadline = clock_->Now() + keepAlive_.period;
+      if (clock_->WaitUntil(lock, stopSignal_, deadline, [this] { return stopping_; })) return;
     }
     SendHeartbeats(heartbeat);
   }
@@ -312,7 +322,7 @@ void QRNCommunicationManagerUsingBoost::SendHeartbeats(const std::string& heartb
   std::vector<Connection> idle;
   {
     const std::lock_guard<std::mutex> guard(listLock_);
-    const long now = QRNSecondsSince1970();
+    const long now = clock_->SecondsSince1970();
     for (const Connection& listed : connections_) {
       // Answers do not count as activity: only what the library sent.
       if (listed->IsConnected() == 1 && listed->GetPort() == kQRNKeepAliveControlPort &&
@@ -321,7 +331,10 @@ void QRNCommunicationManagerUsingBoost::SendHeartbeats(const std::string& heartb
       }
     }
   }
-  for (const Connection& connection : idle) connection->SendDataThruConnection(heartbeat);
+  for (const Connection& connection : idle) {
+    connection->SendDataThruConnection(heartbeat);
+    connection->SetTime(clock_->SecondsSince1970());
+  }
 }
 
 }  // namespace VarEze

@@ -3,6 +3,8 @@
 // the connection a caller asks for, routes sends, applies the state reports
 // that come back through the connectivity manager, and keeps control
 // connections to port 30304 alive with a heartbeat from a keep-alive thread.
+// It keeps each connection's time of last activity (its connect, every send
+// through the pool) on the keep-alive's clock.
 //
 // The connection list is guarded by one lock, never held while a connection
 // is disconnected or while anything outside the pool is called: a disconnect
@@ -81,6 +83,7 @@ class QRNCommunicationManagerUsingBoost final : public IQRNCommunicationManager 
   void SendHeartbeats(const std::string& heartbeat);
 
   const QRNKeepAliveSettings keepAlive_;
+  const std::shared_ptr<QRNTimerClock> clock_;
   IQRNTransportEvents* const events_;
   // Declared first: every connection and queued handler refers to it.
   boost::asio::io_context io_;

@@ -9,6 +9,7 @@
 #include "connectivity/Source/QRNConnectionTypes.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 
@@ -60,6 +61,9 @@ struct QRNConnectivityCoreState {
 
   // A file a printer announces beyond this many bytes is not fetched.
   std::atomic<std::uint64_t> maxFileGetBytes{std::uint64_t{4} << 30};
+  // How long a put whose every byte is written waits for the printer's word
+  // on the transfer before it counts as failed.
+  std::atomic<std::chrono::milliseconds> putEndTimeout{std::chrono::seconds(60)};
 
   // What printers make their file-transfer sessions with: the library's own
   // sessions unless replaced.

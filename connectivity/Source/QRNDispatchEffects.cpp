@@ -43,6 +43,13 @@ void QRNDispatchEffects::DestroyFileTransferSession(std::shared_ptr<QRNPrinter> 
   });
 }
 
+void QRNDispatchEffects::EndTransfer(std::shared_ptr<QRNPrinter> printer,
+                                     QRNVitalParameterCode code, int deviceIndex) {
+  steps_.push_back([printer = std::move(printer), code, deviceIndex](QRNConnectivityManager&) {
+    EndReportedTransfer(*printer, code, deviceIndex);
+  });
+}
+
 void QRNDispatchEffects::StartTransfer(std::shared_ptr<QRNPrinter> printer, int deviceIndex) {
   steps_.push_back([printer = std::move(printer), deviceIndex](QRNConnectivityManager&) {
     StartAnnouncedTransfer(*printer, deviceIndex);

@@ -33,6 +33,10 @@ class QRNDispatchEffects {
   // Closes the connections to that address and port (port 0: every one).
   void DisconnectConnection(const std::string& address, std::uint16_t port);
   void DestroyFileTransferSession(std::shared_ptr<QRNPrinter> printer);
+  // Ends the printer's transfer with the code its printer reported (see
+  // EndReportedTransfer).
+  void EndTransfer(std::shared_ptr<QRNPrinter> printer, QRNVitalParameterCode code,
+                   int deviceIndex);
   // The start of a transfer just announced for `deviceIndex`.
   void StartTransfer(std::shared_ptr<QRNPrinter> printer, int deviceIndex);
 

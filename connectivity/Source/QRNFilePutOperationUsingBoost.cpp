@@ -57,15 +57,28 @@ struct QRNFilePutOperationUsingBoost::Shared {
   std::uint64_t fileLength = 0;
   std::string ipAddress;
   std::uint16_t dataPort = 0;
+  std::chrono::milliseconds endTimeout{0};
 
   std::atomic<bool> abort{false};
   std::mutex lock;
   std::condition_variable changed;
   std::uint64_t bytesWritten = 0;  // the header included
   bool connectionLost = false;
+  // The put's final code is taken (raised or about to be): nothing more is
+  // raised for it.
+  bool ended = false;
+  // The 100 % progress was raised.
+  bool completionRaised = false;
   ProgressPacer progress;
 
+  bool Complete() const { return bytesWritten >= fileLength + kPutHeaderBytes; }
+  // Takes the final code for the thread: false when the put has ended.
+  bool TakeEnd();
+  // The thread's own end: takes it, closes the data connection (nothing
+  // more goes there) and raises `code`.
+  void EndWith(QRNVitalParameterCode code);
   void Written(const QRNDataWriteNotice& notice);
+  std::vector<QRNVitalParameterCode> Conclude(QRNVitalParameterCode code);
   void Run();
 };
 
@@ -116,25 +129,65 @@ class WriteNoticeRouter final : public IQRNCallbackProvider {
 
 }  // namespace
 
+bool QRNFilePutOperationUsingBoost::Shared::TakeEnd() {
+  {
+    const std::lock_guard<std::mutex> guard(lock);
+    if (ended) return false;
+    ended = true;
+  }
+  changed.notify_all();
+  return true;
+}
+
+void QRNFilePutOperationUsingBoost::Shared::EndWith(QRNVitalParameterCode code) {
+  if (!TakeEnd()) return;
+  // Closed first, so that whoever hears the end and starts the next put
+  // at once gets a data connection of its own.
+  CloseDataConnection(ipAddress, dataPort);
+  RaiseTransferEvent(code, ipAddress);
+}
+
 void QRNFilePutOperationUsingBoost::Shared::Written(const QRNDataWriteNotice& notice) {
   if (notice.ipAddress != ipAddress || notice.port != dataPort || abort) return;
   bool complete = false;
   bool raise = false;
   {
     const std::lock_guard<std::mutex> guard(lock);
+    if (ended) return;
     bytesWritten += notice.bytesWritten;
-    complete = bytesWritten == fileLength + kPutHeaderBytes;
-    if (!complete) {
+    complete = Complete();
+    if (complete) {
+      // The last byte's write always announces 100 %, whatever the pace.
+      raise = !completionRaised;
+      completionRaised = true;
+    } else {
       const std::uint64_t fileBytes = bytesWritten > kPutHeaderBytes ? bytesWritten - kPutHeaderBytes : 0;
       raise = progress.Due(fileBytes, fileLength, ProgressPacer::Clock::now());
     }
   }
   changed.notify_all();
-  if (complete) {
-    PutLog(LogLevel::Debug, "File put operation has succeeded.");
-  } else if (raise) {
-    RaiseTransferEvent(QRNVitalParameterCode::FILE_TRANSFER_PROGRESS, ipAddress);
+  if (complete) PutLog(LogLevel::Debug, "File put operation has succeeded.");
+  if (raise) RaiseTransferEvent(QRNVitalParameterCode::FILE_TRANSFER_PROGRESS, ipAddress);
+}
+
+std::vector<QRNVitalParameterCode> QRNFilePutOperationUsingBoost::Shared::Conclude(
+    QRNVitalParameterCode code) {
+  std::vector<QRNVitalParameterCode> codes;
+  {
+    const std::lock_guard<std::mutex> guard(lock);
+    if (ended) return codes;
+    ended = true;
+    if (code == QRNVitalParameterCode::FILE_TRANSFER_SUCCEEDED) {
+      // The printer has the whole file, whatever notices of the last
+      // writes are still to come.
+      bytesWritten = std::max(bytesWritten, fileLength + kPutHeaderBytes);
+      if (!completionRaised) codes.push_back(QRNVitalParameterCode::FILE_TRANSFER_PROGRESS);
+      completionRaised = true;
+    }
   }
+  changed.notify_all();
+  codes.push_back(code);
+  return codes;
 }
 
 void QRNFilePutOperationUsingBoost::Shared::Run() {
@@ -142,90 +195,113 @@ void QRNFilePutOperationUsingBoost::Shared::Run() {
   std::ifstream file(filePath, std::ios::binary);
   if (!file.is_open()) {
     PutLog(LogLevel::Error, "Failed to open a stream to " + filePath + ", ERROR: " + std::strerror(errno));
-    RaiseTransferEvent(QRNVitalParameterCode::FILE_TRANSFER_FAILED, ipAddress);
-    CloseDataConnection(ipAddress, dataPort);
+    EndWith(QRNVitalParameterCode::FILE_TRANSFER_FAILED);
     return;
   }
   PutLog(LogLevel::Info, "Successfully opened " + filePath);
   IQRNConnectivity* network = QRNNetworkConnectivity::GetInstance(QRNAPILibrary::BOOST_ASIO);
   network->SendDataThruConnection(QRNConnectionPurpose::DATA, ipAddress, dataPort,
                                   FileLengthHeader(fileLength));
+  // What stops the sending: an abort, a lost connection, or the printer's
+  // word (an early failure, say) that ended the put.
+  const auto stopped = [this] { return abort || connectionLost || ended; };
   // The length goes out alone and is awaited, so that its write raises the
   // put's first progress however small the file (file bytes queued behind it
   // would be written together with it).
   {
     std::unique_lock<std::mutex> guard(lock);
-    changed.wait(guard, [this] { return bytesWritten >= kPutHeaderBytes || abort || connectionLost; });
+    changed.wait(guard, [&] { return bytesWritten >= kPutHeaderBytes || stopped(); });
   }
 
+  // The file goes out as long as the length announced, however it may have
+  // changed since: the printer reads exactly that many bytes.
+  const std::uint64_t total = fileLength + kPutHeaderBytes;
   bool endOfFile = false;
+  bool readFailed = false;
   std::uint64_t handedOver = kPutHeaderBytes;
   std::vector<char> buffer(kHandOverBytes);
   for (;;) {
+    if (handedOver == total) {
+      PutLog(LogLevel::Verbose, "Reached the end-of-file.");
+      endOfFile = true;
+      break;
+    }
     {
       std::unique_lock<std::mutex> guard(lock);
-      changed.wait(guard, [&] {
-        return handedOver + buffer.size() <= bytesWritten + kWindowBytes || abort || connectionLost;
-      });
-      if (connectionLost) break;
+      changed.wait(guard, [&] { return handedOver + buffer.size() <= bytesWritten + kWindowBytes || stopped(); });
+      if (stopped()) break;
     }
-    if (abort) break;
-    file.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), total - handedOver));
+    file.read(buffer.data(), static_cast<std::streamsize>(wanted));
     const std::size_t count = static_cast<std::size_t>(file.gcount());
-    if (count < buffer.size()) {
-      PutLog(LogLevel::Debug,
-          "Read lesser no of bytes than requested. Read " + std::to_string(count) + " bytes.");
-      if (file.bad()) {
-        PutLog(LogLevel::Error, std::string("An error occurred; Error: ") + std::strerror(errno));
-        break;
-      }
-      if (!file.eof()) {
-        PutLog(LogLevel::Warning, "Unknown error!");
-        break;
-      }
-      PutLog(LogLevel::Verbose, "Reached the end-of-file.");
-    }
-    // An empty last block would put nothing on the wire.
     if (count > 0) {
       network->SendDataThruConnection(QRNConnectionPurpose::DATA, ipAddress, dataPort,
                                       std::string(buffer.data(), count));
       handedOver += count;
     }
-    if (file.eof()) {
-      endOfFile = true;
+    if (count < wanted) {
+      PutLog(LogLevel::Debug,
+          "Read lesser no of bytes than requested. Read " + std::to_string(count) + " bytes.");
+      if (file.bad()) {
+        PutLog(LogLevel::Error, std::string("An error occurred; Error: ") + std::strerror(errno));
+      } else {
+        PutLog(LogLevel::Error, "The file " + filePath + " ended before its announced length.");
+      }
+      readFailed = true;
       break;
     }
   }
   file.close();
 
-  // Whatever stopped the sending, a put whose every byte was written is
-  // complete: the printer's word on the transfer follows (and may already
-  // have ended the session, or closed the data connection, before this
-  // thread got here).
-  bool complete = false;
+  // Every byte handed over is written unless the put stops first; then the
+  // printer's word on the control connection ends the put, or the time-out.
+  // A data connection the printer closes after the last byte is no failure
+  // by itself: its word may still come.
+  enum class Outcome { Ended, Aborted, Lost, ReadFailed, Silent };
+  Outcome outcome = Outcome::Ended;
   {
     std::unique_lock<std::mutex> guard(lock);
     if (endOfFile) {
       PutLog(LogLevel::Info, "Wait for transfer over socket to complete...");
-      changed.wait(guard, [this] {
-        return bytesWritten >= fileLength + kPutHeaderBytes || abort || connectionLost;
-      });
+      changed.wait(guard, [&] { return Complete() || stopped(); });
     }
-    complete = bytesWritten >= fileLength + kPutHeaderBytes;
+    if (endOfFile && Complete()) {
+      PutLog(LogLevel::Info, "File read operation has succeeded.");
+      changed.wait_for(guard, endTimeout, [&] { return abort || ended; });
+    }
+    if (ended) {
+      outcome = Outcome::Ended;
+    } else if (abort) {
+      outcome = Outcome::Aborted;
+    } else if (endOfFile && Complete()) {
+      outcome = Outcome::Silent;
+    } else if (readFailed) {
+      outcome = Outcome::ReadFailed;
+    } else {
+      outcome = Outcome::Lost;
+    }
   }
-  if (complete) {
-    PutLog(LogLevel::Info, "File read operation has succeeded.");
-  } else if (abort) {
-    PutLog(LogLevel::Error, endOfFile ? "PUT_FILE_ABORTED_RESP9 called." : "PUT_FILE_ABORTED_RESP8 called.");
-    RaiseTransferEvent(QRNVitalParameterCode::FILE_TRANSFER_ABORTED, ipAddress);
-    CloseDataConnection(ipAddress, dataPort);
-  } else {
-    // A lost connection or a file that could not be read: the printer will
-    // never have the whole file, a failed put.
-    PutLog(LogLevel::Error, endOfFile ? "The data connection was lost before the file was sent."
-                                      : "File read operation failed or was aborted.");
-    RaiseTransferEvent(QRNVitalParameterCode::FILE_TRANSFER_FAILED, ipAddress);
-    CloseDataConnection(ipAddress, dataPort);
+  switch (outcome) {
+    case Outcome::Ended:
+      break;
+    case Outcome::Aborted:
+      PutLog(LogLevel::Error, endOfFile ? "PUT_FILE_ABORTED_RESP9 called." : "PUT_FILE_ABORTED_RESP8 called.");
+      EndWith(QRNVitalParameterCode::FILE_TRANSFER_ABORTED);
+      break;
+    case Outcome::Silent:
+      PutLog(LogLevel::Error, "The printer did not report the end of the transfer of " + filePath +
+                                  " within " + std::to_string(endTimeout.count()) + " ms.");
+      EndWith(QRNVitalParameterCode::FILE_TRANSFER_FAILED);
+      break;
+    case Outcome::ReadFailed:
+      PutLog(LogLevel::Error, "File read operation failed or was aborted.");
+      EndWith(QRNVitalParameterCode::FILE_TRANSFER_FAILED);
+      break;
+    case Outcome::Lost:
+      // The printer will never have the whole file.
+      PutLog(LogLevel::Error, "The data connection was lost before the file was sent.");
+      EndWith(QRNVitalParameterCode::FILE_TRANSFER_FAILED);
+      break;
   }
   PutLog(LogLevel::Verbose, "'File put' thread Completed.");
 }
@@ -233,13 +309,15 @@ void QRNFilePutOperationUsingBoost::Shared::Run() {
 QRNFilePutOperationUsingBoost::QRNFilePutOperationUsingBoost(std::string filePath,
                                                              std::uint64_t fileLength,
                                                              std::string ipAddress,
-                                                             std::uint16_t dataPort)
+                                                             std::uint16_t dataPort,
+                                                             std::chrono::milliseconds endTimeout)
     : shared_(std::make_shared<Shared>()) {
   ListenForWrites();
   shared_->filePath = std::move(filePath);
   shared_->fileLength = fileLength;
   shared_->ipAddress = std::move(ipAddress);
   shared_->dataPort = dataPort;
+  shared_->endTimeout = endTimeout;
 }
 
 void QRNFilePutOperationUsingBoost::ListenForWrites() { WriteNoticeRouter::Instance(); }
@@ -289,6 +367,11 @@ void QRNFilePutOperationUsingBoost::Abort() {
 
 void QRNFilePutOperationUsingBoost::PutDataIntoQueue(const std::string&) {
   PutLog(LogLevel::Error, "File Put operation does not need to process data received over the data connection.");
+}
+
+std::vector<QRNVitalParameterCode> QRNFilePutOperationUsingBoost::Conclude(
+    QRNVitalParameterCode code) {
+  return shared_->Conclude(code);
 }
 
 void QRNFilePutOperationUsingBoost::ConnectionLost() {

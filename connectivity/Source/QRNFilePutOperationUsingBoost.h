@@ -1,9 +1,14 @@
 // Sends a local file over a printer's data connection: the 8-byte length,
 // then the file's 1024-byte blocks, 64 at a time and at most a window ahead
 // of the connection's writes, then waits until the connection has written
-// everything. The printer's transfer-state message, not this thread, tells
-// success; this thread raises 3005 when the file cannot be read or the
-// connection is lost, 3006 when aborted, and 3003 as writes complete (paced).
+// everything and the printer has said how the transfer went.
+//
+// Every put that starts ends with exactly one final code: 3004 or 3005 from
+// the printer's transfer-state message (Conclude), or 3005 from this thread
+// when the file cannot be read, the connection is lost before the last byte
+// or the printer says nothing within the time-out after it, or 3006 when
+// aborted, at any moment. Progress (3003) follows the writes, paced, and
+// reaches 100 % with the write of the last byte.
 //
 // The thread shares its state with the operation, so the operation may go
 // (or be aborted from the thread's own notification) while the thread ends.
@@ -25,8 +30,11 @@ inline constexpr char kQRNFilePutThreadName[] = "qrn-file-put";
 
 class QRNFilePutOperationUsingBoost final : public IQRNFileTransferOperation {
  public:
+  // `endTimeout`: how long the put waits for the printer's word once its
+  // last byte is written.
   QRNFilePutOperationUsingBoost(std::string filePath, std::uint64_t fileLength,
-                                std::string ipAddress, std::uint16_t dataPort);
+                                std::string ipAddress, std::uint16_t dataPort,
+                                std::chrono::milliseconds endTimeout);
   QRNFilePutOperationUsingBoost(const QRNFilePutOperationUsingBoost&) = delete;
   QRNFilePutOperationUsingBoost& operator=(const QRNFilePutOperationUsingBoost&) = delete;
   ~QRNFilePutOperationUsingBoost() override;
@@ -40,7 +48,10 @@ class QRNFilePutOperationUsingBoost final : public IQRNFileTransferOperation {
   void Abort() override;
   // Logs and drops the bytes: a put receives nothing.
   void PutDataIntoQueue(const std::string& bytes) override;
+  // Before the last byte, the put fails; after it, the printer's word may
+  // still come on the control connection.
   void ConnectionLost() override;
+  std::vector<QRNVitalParameterCode> Conclude(QRNVitalParameterCode code) override;
   // Done counts file bytes only, never the length header.
   int GetFileTransferStatus(std::uint64_t& done, std::uint64_t& total) override;
 

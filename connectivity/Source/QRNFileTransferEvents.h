@@ -20,6 +20,12 @@ void CloseDataConnection(const std::string& address, std::uint16_t port);
 // in between; its transfer never ran to raise its own end, so its abort
 // (3006) is raised here: every announced start gets an end.
 void StartAnnouncedTransfer(QRNPrinter& printer, int deviceIndex);
+// Ends the printer's transfer with `code`, its printer's word on it (or
+// the loss of the only link that could carry that word): the session leaves
+// the printer and is stopped, then the codes of that end are raised for
+// `deviceIndex` (none when the transfer had already ended with its own, or
+// when no transfer runs), so that every transfer ends once.
+void EndReportedTransfer(QRNPrinter& printer, QRNVitalParameterCode code, int deviceIndex);
 // The 8 bytes that start a data stream: the file length, least significant
 // byte first.
 std::string FileLengthHeader(std::uint64_t length);

@@ -16,7 +16,8 @@ QRNFileTransferSession::QRNFileTransferSession(std::string fileName, std::string
                                                std::string deviceIpAddress, std::uint16_t dataPort,
                                                QRNFileTransferOperation operation,
                                                QRNFileTransferType transferType,
-                                               std::uint64_t maxGetLength)
+                                               std::uint64_t maxGetLength,
+                                               std::chrono::milliseconds putEndTimeout)
     : fileName_(std::move(fileName)),
       absoluteFilePath_(std::move(absoluteFilePath)),
       operation_(operation),
@@ -30,7 +31,7 @@ QRNFileTransferSession::QRNFileTransferSession(std::string fileName, std::string
                                   std::to_string(length) + " bytes.");
     }
     transfer_ = std::make_unique<QRNFilePutOperationUsingBoost>(
-        absoluteFilePath_, fileLength_, std::move(deviceIpAddress), dataPort);
+        absoluteFilePath_, fileLength_, std::move(deviceIpAddress), dataPort, putEndTimeout);
   } else if (operation_ == QRNFileTransferOperation::FILE_GET) {
     transfer_ = std::make_unique<QRNFileGetOperationUsingBoost>(
         absoluteFilePath_, 0, std::move(deviceIpAddress), dataPort, maxGetLength);
@@ -70,6 +71,11 @@ void QRNFileTransferSession::ConnectionLost() {
   if (transfer_ != nullptr) transfer_->ConnectionLost();
 }
 
+std::vector<QRNVitalParameterCode> QRNFileTransferSession::Conclude(QRNVitalParameterCode code) {
+  if (transfer_ == nullptr) return {code};
+  return transfer_->Conclude(code);
+}
+
 int QRNFileTransferSession::GetFileTransferStatus(std::uint64_t& done, std::uint64_t& total) {
   return transfer_ != nullptr ? transfer_->GetFileTransferStatus(done, total) : -1;
 }
@@ -85,7 +91,8 @@ std::unique_ptr<IQRNFileTransferSession> MakeQRNFileTransferSession(
     const QRNFileTransferSessionRequest& request) {
   return std::make_unique<QRNFileTransferSession>(
       request.fileName, request.absoluteFilePath, request.deviceIpAddress, request.dataPort,
-      request.operation, request.transferType, ConnectivityCoreState().maxFileGetBytes.load());
+      request.operation, request.transferType, ConnectivityCoreState().maxFileGetBytes.load(),
+      ConnectivityCoreState().putEndTimeout.load());
 }
 
 }  // namespace VarEze

@@ -5,6 +5,7 @@
 #include "connectivity/Source/IQRNFileTransferOperation.h"
 #include "connectivity/Source/IQRNFileTransferSession.h"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -15,12 +16,14 @@ namespace VarEze {
 class QRNFileTransferSession final : public IQRNFileTransferSession {
  public:
   // A put measures its file now (a file that cannot be measured is sent
-  // as 0 bytes long, and fails when it cannot be opened); a get refuses
-  // files over `maxGetLength` bytes.
+  // as 0 bytes long, and fails when it cannot be opened) and waits up to
+  // `putEndTimeout` for the printer's word after its last byte; a get
+  // refuses files over `maxGetLength` bytes.
   QRNFileTransferSession(std::string fileName, std::string absoluteFilePath,
                          std::string deviceIpAddress, std::uint16_t dataPort,
                          QRNFileTransferOperation operation, QRNFileTransferType transferType,
-                         std::uint64_t maxGetLength);
+                         std::uint64_t maxGetLength,
+                         std::chrono::milliseconds putEndTimeout);
   // Waits for the transfer's thread unless called on it.
   ~QRNFileTransferSession() override;
 
@@ -28,6 +31,7 @@ class QRNFileTransferSession final : public IQRNFileTransferSession {
   void AbortTransfer() override;
   void ProcessReceivedData(const std::string& bytes) override;
   void ConnectionLost() override;
+  std::vector<QRNVitalParameterCode> Conclude(QRNVitalParameterCode code) override;
   int GetFileTransferStatus(std::uint64_t& done, std::uint64_t& total) override;
   QRNFileTransferState GetCurrentState() override;
   std::uint64_t GetFileLength() override;

@@ -110,18 +110,18 @@ void QRNConnectivityManager::HandleKorvo2Message(const std::string& message,
       // The session ends before the outcome is announced: an observer may
       // start the next transfer at once. The one connection stays open: it
       // is the printer's control link.
-      printer->DestroyFileTransferSession();
       QRNFileTransferStatusPayload status;
+      QRNVitalParameterCode code = QRNVitalParameterCode::FILE_TRANSFER_FAILED;
       if (QRNJsonUtility::GetKorvo2FileTransferStatus(message, status, error) != 0) {
         RaiseErrorNotification(method, index, error);
       } else if (status.fileState == 0) {
         Korvo2DispatchLog(LogLevel::Verbose, "File Transfer Success Notification received.");
-        RaiseVitalParameter(QRNVitalParameterCode::FILE_TRANSFER_SUCCEEDED, index);
+        code = QRNVitalParameterCode::FILE_TRANSFER_SUCCEEDED;
       } else {
         Korvo2DispatchLog(LogLevel::Verbose, "File Transfer Failed with error code" +
                                                  std::to_string(status.errorPayload.errorCode));
-        RaiseVitalParameter(QRNVitalParameterCode::FILE_TRANSFER_FAILED, index);
       }
+      EndReportedTransfer(*printer, code, index);
       break;
     }
     case QRNMsgMethod::PUT_FILE:
@@ -145,9 +145,13 @@ void QRNConnectivityManager::Korvo2LinkDown(const std::string& peerAddress) {
     const std::lock_guard<std::mutex> guard(korvo2Lock_);
     korvo2Splitters_.erase(peerAddress);
   }
+  // The link carried the transfer and would carry the printer's word on it:
+  // a transfer still under way can only have failed.
   const QRNDeviceLookup lookup = QRNDeviceManager::GetInstance()->FindDevice(peerAddress);
   if (auto printer = std::dynamic_pointer_cast<QRNKorvo2Printer>(lookup.device)) {
-    if (auto session = printer->GetQRNFileTransferSession()) session->ConnectionLost();
+    if (printer->GetQRNFileTransferSession() != nullptr) {
+      EndReportedTransfer(*printer, QRNVitalParameterCode::FILE_TRANSFER_FAILED, lookup.index);
+    }
   }
 }
 

@@ -5,6 +5,11 @@
 // as one whole JSON object, and waits for the rest of it otherwise. A piece
 // that grows past kMaxOpenMessageBytes is dropped.
 //
+// A waiting piece is scanned once, byte by byte as it arrives (strings and
+// nesting followed without recursion), and parsed only when its outermost
+// object has closed: a printer sending a megabyte in small reads costs a
+// megabyte of scanning, and no nesting it sends can exhaust the stack.
+//
 // Not thread-safe: one connection's chunks arrive one after the other, and
 // the owner guards the splitter.
 #pragma once
@@ -34,7 +39,19 @@ class QRNKorvo2MessageSplitter {
   Result Feed(const std::string& chunk);
 
  private:
+  // Where the scan of the open piece stands.
+  enum class Shape { Blank, Object, Closed, NoObject };
+  void Forget();
+  // Scans what arrived since the last scan; true when the piece's outermost
+  // object has just closed.
+  bool Scan();
+
   std::string open_;
+  std::size_t scanned_ = 0;
+  Shape shape_ = Shape::Blank;
+  std::size_t depth_ = 0;
+  bool inString_ = false;
+  bool escaped_ = false;
 };
 
 }  // namespace VarEze

@@ -3,11 +3,14 @@
 #include "connectivity/Source/QRNLogger.h"
 #include "connectivity/Source/QRNNumberText.h"
 #include "connectivity/Source/QRNXmlElementNames.h"
+#include "platform/Foundation/XmlNesting.h"
 
 #include <tinyxml.h>
 
 #include <strings.h>
 
+#include <fstream>
+#include <iterator>
 #include <string_view>
 
 namespace VarEze {
@@ -18,6 +21,8 @@ using Korvoit::KorvoHeader;
 namespace formats = korvoit::formats;
 
 const std::string kKorvoReaderTag = "QRNKorvoReader";
+// A summary is two levels deep.
+constexpr int kMaxSummaryDepth = 64;
 
 // korvoit's numbers of its density and fill pattern words.
 constexpr int kKorvoitHollow = 0;
@@ -100,6 +105,16 @@ float QRNKorvoReader::FirmwareOf(const std::string& text) {
 
 int QRNKorvoReader::ReadKorvoSummaryXML(const std::string& path, Korvoit::KorvoHeader& header) {
   QRNLogger::LogToConsole(LogLevel::Verbose, kKorvoReaderTag, "Reading the Korvo Summary File: " + path);
+  {
+    // TinyXML parses nested elements recursively: a text nested far deeper
+    // than any summary is refused before it is parsed.
+    std::ifstream file(path, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (Foundation::XmlNestingDepth(text) > kMaxSummaryDepth) {
+      QRNLogger::LogToConsole(LogLevel::Error, kKorvoReaderTag, "The summary " + path + " is nested too deeply.");
+      return 1;
+    }
+  }
   TiXmlDocument document;
   if (!document.LoadFile(path.c_str())) {
     QRNLogger::LogToConsole(LogLevel::Error, kKorvoReaderTag, "Could not load file " + path);

@@ -232,6 +232,13 @@ void QRNPrinter::DestroyFileTransferSession() {
   if (taken.session != nullptr) taken.session->AbortTransfer();
 }
 
+bool QRNPrinter::ReleaseFileTransferSession(const std::shared_ptr<IQRNFileTransferSession>& session) {
+  const std::lock_guard<std::mutex> guard(sessionLock_);
+  if (session == nullptr || slot_.session != session) return false;
+  slot_ = SessionSlot{};
+  return true;
+}
+
 std::shared_ptr<IQRNFileTransferSession> QRNPrinter::GetQRNFileTransferSession() {
   const std::lock_guard<std::mutex> guard(sessionLock_);
   return slot_.session;

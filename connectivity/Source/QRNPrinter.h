@@ -146,6 +146,9 @@ class QRNPrinter : public IQRNDevice, public virtual IQRNPrinterInfo {
   int GetFileTransferStatus(std::uint64_t& done, std::uint64_t& total);
   // Aborts the session (waiting for its thread) and removes it.
   void DestroyFileTransferSession();
+  // Removes `session` when it is still the printer's, without stopping it;
+  // true when it was.
+  bool ReleaseFileTransferSession(const std::shared_ptr<IQRNFileTransferSession>& session);
   std::shared_ptr<IQRNFileTransferSession> GetQRNFileTransferSession();
   // The data port the session was made for; 0 without a session.
   std::uint16_t GetFileTransferSessionPort();

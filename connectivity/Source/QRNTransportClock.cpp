@@ -22,6 +22,25 @@ std::string QRNLocalTimeText() {
   return std::string(text, length);
 }
 
+namespace {
+
+class SystemTimerClock final : public QRNTimerClock {
+ public:
+  TimePoint Now() override { return std::chrono::steady_clock::now(); }
+  long SecondsSince1970() override { return QRNSecondsSince1970(); }
+  bool WaitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& signal,
+                 TimePoint deadline, const std::function<bool()>& stop) override {
+    return signal.wait_until(lock, deadline, stop);
+  }
+};
+
+}  // namespace
+
+std::shared_ptr<QRNTimerClock> QRNSystemTimerClock() {
+  static const std::shared_ptr<QRNTimerClock> clock = std::make_shared<SystemTimerClock>();
+  return clock;
+}
+
 std::string QRNThreadIdText() {
   std::ostringstream out;
   out << std::this_thread::get_id();

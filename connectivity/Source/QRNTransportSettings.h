@@ -3,9 +3,12 @@
 // discovery at a loopback peer; nothing else changes them.
 #pragma once
 
+#include "connectivity/Source/QRNTransportClock.h"
+
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +19,8 @@ struct QRNKeepAliveSettings {
   std::chrono::milliseconds period{10000};
   // A connection that sent nothing for this long gets a heartbeat.
   std::chrono::seconds idleThreshold{10};
+  // What the period and the idle time are measured on; null: the system's.
+  std::shared_ptr<QRNTimerClock> clock;
 };
 
 struct QRNDiscoverySettings {
@@ -23,6 +28,8 @@ struct QRNDiscoverySettings {
   std::uint16_t port = 30303;
   // A run ends this long after it started.
   std::chrono::milliseconds runLength{30000};
+  // What the run length is measured on; null: the system's clock.
+  std::shared_ptr<QRNTimerClock> clock;
   // Where a request without an address goes.
   std::string broadcastTarget = "255.255.255.255";
   // The machine's IPv4 addresses to send from (loopback ones are skipped);

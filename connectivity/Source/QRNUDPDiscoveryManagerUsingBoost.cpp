@@ -51,7 +51,9 @@ QRNUDPDiscoveryManagerUsingBoost::QRNUDPDiscoveryManagerUsingBoost()
 
 QRNUDPDiscoveryManagerUsingBoost::QRNUDPDiscoveryManagerUsingBoost(QRNDiscoverySettings settings,
                                                                    IQRNTransportEvents* events)
-    : settings_(std::move(settings)), events_(events) {}
+    : settings_(std::move(settings)),
+      clock_(settings_.clock != nullptr ? settings_.clock : QRNSystemTimerClock()),
+      events_(events) {}
 
 QRNUDPDiscoveryManagerUsingBoost::~QRNUDPDiscoveryManagerUsingBoost() { Shutdown(); }
 
@@ -172,7 +174,7 @@ void QRNUDPDiscoveryManagerUsingBoost::Start() {
     current_ = std::move(run);
 
     auto done = std::make_shared<std::atomic<bool>>(false);
-    const auto deadline = std::chrono::steady_clock::now() + settings_.runLength;
+    const auto deadline = clock_->Now() + settings_.runLength;
     timers_.push_back({std::thread([this, id = raw->id, deadline, done] {
                          RunTimer(id, deadline, done);
                        }),
@@ -368,13 +370,12 @@ void QRNUDPDiscoveryManagerUsingBoost::OnDatagram(std::uint64_t runId, const std
   Events().HandleUDPData(datagram, sender, senderPort);
 }
 
-void QRNUDPDiscoveryManagerUsingBoost::RunTimer(std::uint64_t runId,
-                                                std::chrono::steady_clock::time_point deadline,
+void QRNUDPDiscoveryManagerUsingBoost::RunTimer(std::uint64_t runId, QRNTimerClock::TimePoint deadline,
                                                 std::shared_ptr<std::atomic<bool>> done) {
   bool shuttingDown = false;
   {
     std::unique_lock<std::mutex> lock(lock_);
-    shuttingDown = timerSignal_.wait_until(lock, deadline, [this] { return shuttingDown_; });
+    shuttingDown = clock_->WaitUntil(lock, timerSignal_, deadline, [this] { return shuttingDown_; });
   }
   if (!shuttingDown) OnRunTimeout(runId);
   done->store(true);
@@ -391,7 +392,9 @@ void QRNUDPDiscoveryManagerUsingBoost::OnRunTimeout(std::uint64_t runId) {
       return;
     }
     DiscoveryLog(LogLevel::Debug, "End discovery.");
-    if (running_ != 0) stopped = DetachCurrentRunLocked();
+    // Also a run whose endpoints are still being opened: it would go on
+    // with no timer left to end it.
+    if (current_ != nullptr) stopped = DetachCurrentRunLocked();
     found = discoveredIds_.size();
   }
   FinishStop(stopped);

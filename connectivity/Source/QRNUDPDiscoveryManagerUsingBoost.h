@@ -75,7 +75,7 @@ class QRNUDPDiscoveryManagerUsingBoost final : public IQRNDiscoveryManager {
   static bool ReadRestriction(std::optional<std::string>& target);
 
   void RunIoThread(Run* run);
-  void RunTimer(std::uint64_t runId, std::chrono::steady_clock::time_point deadline,
+  void RunTimer(std::uint64_t runId, QRNTimerClock::TimePoint deadline,
                 std::shared_ptr<std::atomic<bool>> done);
   void EnumerateInterfaces(Run* run);
   void OnDatagram(std::uint64_t runId, const std::string& datagram, const std::string& sender,
@@ -93,6 +93,7 @@ class QRNUDPDiscoveryManagerUsingBoost final : public IQRNDiscoveryManager {
   IQRNTransportEvents& Events() const { return TransportEventsOrManager(events_); }
 
   const QRNDiscoverySettings settings_;
+  const std::shared_ptr<QRNTimerClock> clock_;
   IQRNTransportEvents* const events_;
 
   std::mutex lock_;

@@ -4,6 +4,7 @@
 #include "connectivity/Source/QRNNumberText.h"
 #include "connectivity/Source/QRNXmlElementNames.h"
 #include "connectivity/Source/Utils/QRNUtils.h"
+#include "platform/Foundation/XmlNesting.h"
 
 #include <tinyxml.h>
 
@@ -23,44 +24,6 @@ constexpr std::size_t kIndexedMaterials = 3;
 // so a crafted index nested a million levels deep would exhaust the stack;
 // such a text is no index.
 constexpr int kMaxIndexDepth = 64;
-
-// How deep the text's elements nest, counted from its tags: an element opens
-// at a start tag (quoted attribute values skipped) and closes at "/>" or an
-// end tag. Declarations, comments and sections are skipped to their first
-// '>', so what follows them may count as deeper, which only errs toward
-// refusing.
-int NestingDepth(std::string_view text) {
-  int depth = 0, deepest = 0;
-  std::size_t i = 0;
-  const auto skipPast = [&](char c) {
-    while (i < text.size() && text[i] != c) ++i;
-    ++i;
-  };
-  while (i < text.size()) {
-    if (text[i++] != '<') continue;
-    const char next = i < text.size() ? text[i] : '\0';
-    if (next == '/') {
-      --depth;
-      skipPast('>');
-    } else if (next == '!' || next == '?') {
-      skipPast('>');
-    } else {
-      deepest = std::max(deepest, ++depth);
-      char previous = '\0';
-      while (i < text.size()) {
-        const char c = text[i++];
-        if (c == '"' || c == '\'') {
-          skipPast(c);
-        } else if (c == '>') {
-          if (previous == '/') --depth;
-          break;
-        }
-        previous = c;
-      }
-    }
-  }
-  return deepest;
-}
 
 void AddText(TiXmlElement& parent, const std::string& name, const std::string& text) {
   auto element = std::make_unique<TiXmlElement>(name);
@@ -175,7 +138,7 @@ int QRNZPBXMLIndex::serializeArchiveXML(const std::string& path, const std::vect
 
 int QRNZPBXMLIndex::deSerializeArchiveXML(const char* text, std::vector<QRNBuildPackage>& builds) {
   const std::string_view index = text != nullptr ? text : "";
-  if (NestingDepth(index) > kMaxIndexDepth) {
+  if (Foundation::XmlNestingDepth(index) > kMaxIndexDepth) {
     QRNLogger::LogToConsole(LogLevel::Error, kZPBXMLIndexTag, "deSerializeArchiveXML: The index is nested too deeply.");
     return 0;
   }

@@ -44,8 +44,11 @@ bool Running(const char* command) {
   return false;
 }
 
+// Every command runs in a command scope: what the library raises on this
+// thread meanwhile reaches the observers from the bridge's delivery thread.
 void Run(int level, Execute execute, void* record) {
   if (!Running("Printer command")) return;
+  const QRNBridgeDelivery::CommandScope command;
   (Library(level)->GetCommandManagerInstance()->*execute)(record);
 }
 
@@ -82,6 +85,7 @@ void QRNBridgeVarEzeWrapper::ExecuteDeviceDisconnectCmd(int deviceIndex) {
 
 void QRNBridgeVarEzeWrapper::ExecuteDisconnectAllConnectionCmd() {
   if (!Running("ExecuteDisconnectAllConnectionCmd")) return;
+  const QRNBridgeDelivery::CommandScope command;
   Library(mLogLevel)->GetCommandManagerInstance()->ExecuteDisconnectAllConnectionsCommand();
 }
 

@@ -1,11 +1,14 @@
 // The four kinds of printer event the application can observe through the
 // bridge. The bridge calls its observers synchronously on the library thread
-// that raised the event, never on the application's main thread: an
-// observer copies what it needs, hands user-interface work to its own main
-// thread and returns promptly, since the library thread waits for it.
+// that raised the event (the bridge's delivery thread for an event raised
+// while a command ran), never on a thread that gives a command, such as the
+// application's main thread: an observer copies what it needs, hands
+// user-interface work to its own main thread and returns promptly, since the
+// library thread waits for it.
 //
-// Registered observers are never removed: they must live as long as the
-// process (or, in tests, until the lists are reset).
+// An observer must live until it is detached (QRNBridgeVarEzeWrapper's
+// Detach*Observer, which waits for the calls still running on it) or the
+// bridge is shut down.
 #pragma once
 
 #include "connectivity/bridge/QRNBridgePayloads.h"

@@ -21,6 +21,17 @@ bool EndsTransfer(int code) {
          code == static_cast<int>(Code::FILE_TRANSFER_ABORTED);
 }
 
+// Hands an event raised on a thread that gives a command to the delivery
+// thread, with its own copy of the payload; false on any other thread, which
+// delivers the event itself.
+template <class Payload>
+bool DeliveredLater(void (*notify)(void*), const void* payload) {
+  if (!QRNBridgeDelivery::OnCommandThread()) return false;
+  Payload copy = *static_cast<const Payload*>(payload);
+  QRNBridgeState::Get().delivery.Post([notify, copy]() mutable { notify(&copy); });
+  return true;
+}
+
 // Calls `method` of every state observer with the lent index pointer.
 void NotifyStateChanged(void* payload,
                         void (QRNBridgeDeviceStateChangeObserver::*method)(const int*)) {
@@ -93,6 +104,7 @@ void QRNBridgeErrorNotificationSubject::unregisterErrorNotificationObserver(
 }
 
 void NotifyDeviceDiscovered(void* payload) {
+  if (payload != nullptr && DeliveredLater<int>(&NotifyDeviceDiscovered, payload)) return;
   SubjectTrace(kDiscoveredTag, "NotifyDeviceDiscovered ..begin");
   const auto* index = static_cast<const int*>(payload);
   QRNBridgeState::Get().observersDiscovery.ForEach([&](QRNBridgeDeviceDiscoveryObserver* observer) {
@@ -104,6 +116,7 @@ void NotifyDeviceDiscovered(void* payload) {
 
 void NotifyVitalParameters(void* payload) {
   if (payload == nullptr) return;
+  if (DeliveredLater<VarEze::QRNCmdIdentifier>(&NotifyVitalParameters, payload)) return;
   const auto& event = *static_cast<const VarEze::QRNCmdIdentifier*>(payload);
   QRNBridgeState& state = QRNBridgeState::Get();
   if (EndsTransfer(event.eventCode)) {
@@ -116,19 +129,23 @@ void NotifyVitalParameters(void* payload) {
 }
 
 void NotifyConnected(void* payload) {
+  if (payload != nullptr && DeliveredLater<int>(&NotifyConnected, payload)) return;
   NotifyStateChanged(payload, &QRNBridgeDeviceStateChangeObserver::CallBackUpdateActionDeviceConnected);
 }
 
 void NotifyConnectFailed(void* payload) {
+  if (payload != nullptr && DeliveredLater<int>(&NotifyConnectFailed, payload)) return;
   NotifyStateChanged(payload, &QRNBridgeDeviceStateChangeObserver::CallBackUpdateActionDeviceConnectFailed);
 }
 
 void NotifyDisconnected(void* payload) {
+  if (payload != nullptr && DeliveredLater<int>(&NotifyDisconnected, payload)) return;
   NotifyStateChanged(payload, &QRNBridgeDeviceStateChangeObserver::CallBackUpdateActionDeviceDisconnected);
 }
 
 void NotifyError(void* payload) {
   if (payload == nullptr) return;
+  if (DeliveredLater<VarEze::QRNErrorResponse>(&NotifyError, payload)) return;
   const auto& error = *static_cast<const VarEze::QRNErrorResponse*>(payload);
   QRNBridgeState::Get().observersErrorNotification.ForEach([&](QRNBridgeErrorNotificationObserver* observer) {
     // A response of its own for each observer.

@@ -3,6 +3,9 @@
 //
 // Each kind of event has one process-wide list (in QRNBridgeState), shared
 // by every subject object of its kind and by the function that serves it.
+// Observers are called on the library's threads, never on one that gives a
+// command: what the library raises while a command runs on the caller's
+// thread is delivered from the bridge's delivery thread, in order.
 // Lists keep registration order; the same observer may stand in a list
 // twice and is then called twice. The main thread registers and removes
 // while library threads notify: a notification walks a copy of the list
@@ -10,9 +13,11 @@
 // an observer may register another one (called from the next event on).
 // Removing an observer waits for the notifications that may still be
 // calling it, so that its owner may destroy it as soon as the removal
-// returns.
+// returns. A delivery queued for the delivery thread takes its copy when it
+// runs, so it never reaches an observer removed before then.
 #pragma once
 
+#include "connectivity/bridge/QRNBridgeDelivery.h"
 #include "connectivity/bridge/QRNBridgeObservers.h"
 #include "connectivity/Source/QRNObservers.h"
 
@@ -151,6 +156,9 @@ struct QRNBridgeState {
   // leaves them.
   std::once_flag libraryObserversAttached;
   std::vector<std::unique_ptr<VarEze::QRNFunctionObserver>> libraryObservers;
+
+  // Carries the events raised on a thread that gives a command.
+  QRNBridgeDelivery delivery;
 
   static QRNBridgeState& Get();
   // Forgets every registered observer and transfer (for tests).

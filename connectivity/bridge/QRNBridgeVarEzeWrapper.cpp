@@ -121,7 +121,15 @@ void QRNBridgeVarEzeWrapper::DetachErrorNotificationObserver(QRNBridgeErrorNotif
 void QRNBridgeVarEzeWrapper::Shutdown() {
   if (QRNBridgeState::Get().shutDown.exchange(true)) return;
   QRNLogger::LogToConsole(LogLevel::Info, kWrapperTag, "Shutdown ..begin");
-  QRNVarEzeManager::InitializeVarEzeArchitecture(static_cast<LogLevel>(mLogLevel))->ShutdownArchitecture();
+  {
+    // Like a command: what the library raises on this thread on the way
+    // (a printer's disconnect) goes to the delivery thread.
+    const QRNBridgeDelivery::CommandScope command;
+    QRNVarEzeManager::InitializeVarEzeArchitecture(static_cast<LogLevel>(mLogLevel))->ShutdownArchitecture();
+  }
+  // The library's threads are joined; what they and this thread raised has
+  // been queued, so the delivery thread delivers it and ends.
+  QRNBridgeState::Get().delivery.Stop();
   QRNLogger::LogToConsole(LogLevel::Info, kWrapperTag, "Shutdown ..End");
 }
 

@@ -48,7 +48,8 @@ class QRNBridgeVarEzeWrapper {
 
   // Ends the library's work in order: discovery stopped, every file
   // transfer ended, every connection closed, and every thread of the
-  // library joined. Events raised on the way still reach the observers.
+  // library joined, the bridge's delivery thread last. Events raised on
+  // the way still reach the observers before it returns.
   // Afterwards commands do nothing (they are logged); the print-file
   // operations still work. Later calls do nothing. Not to be called from an
   // observer.

@@ -140,6 +140,11 @@ int SUPPORT_EVALUATOR::supported(int x, int y, int z) const {
   return second != nullptr && held(*second, z) ? 1 : 0;
 }
 
+int SUPPORT_EVALUATOR::held_in_first_grid(int x, int y, int z) const {
+  const std::uint16_t* first = first_at(x, y);
+  return first != nullptr && held(*first, z) ? 1 : 0;
+}
+
 int SUPPORT_EVALUATOR::is_box_supported(int x, int y) const {
   const std::uint16_t* first = first_at(x, y);
   const std::uint16_t* second = second_at(x, y);
@@ -201,10 +206,6 @@ template <class Keep>
 void SUPPORT_EVALUATOR::cut_lines(N_POLYLIST* lines, bool keep_best_fit_whole, Keep keep) const {
   std::vector<std::unique_ptr<N_POLYLINE>> best_fit;
   std::vector<std::unique_ptr<N_POLYLINE>> pieces;
-  auto flush = [&pieces](std::unique_ptr<N_POLYLINE>& piece) {
-    if (piece && piece->vertices.count >= 2) pieces.push_back(std::move(piece));
-    piece.reset();
-  };
   LIST& list = lines->polylines;
   for (LIST_ITEM* it = list.first; it != nullptr; it = step(list, it)) {
     N_POLYLINE* line = L(it);
@@ -213,7 +214,9 @@ void SUPPORT_EVALUATOR::cut_lines(N_POLYLIST* lines, bool keep_best_fit_whole, K
       it->data = nullptr;
       continue;
     }
-    std::unique_ptr<N_POLYLINE> piece;
+    std::vector<std::unique_ptr<N_POLYLINE>> own;
+    bool open_piece = false;
+    bool starts_whole = false;  // the first vertex is kept
     const LIST& vertices = line->vertices;
     for (LIST_ITEM* v = vertices.first; v != nullptr; v = step(vertices, v)) {
       const N2_VERTEX* vertex = V(v);
@@ -221,16 +224,33 @@ void SUPPORT_EVALUATOR::cut_lines(N_POLYLIST* lines, bool keep_best_fit_whole, K
       const std::uint16_t* second = second_at(vertex->x, vertex->y);
       const bool inside = first != nullptr && second != nullptr;
       if (inside && !keep(*vertex, *first, *second)) {
-        flush(piece);
+        open_piece = false;
         continue;
       }
-      if (!piece) {
-        piece = std::make_unique<N_POLYLINE>();
-        piece->type = line->type;
+      if (!open_piece) {
+        own.push_back(std::make_unique<N_POLYLINE>());
+        own.back()->type = line->type;
+        open_piece = true;
+        if (v == vertices.first) starts_whole = true;
       }
-      piece->vertices.append(new_N2_VERTEX(*vertex));
+      own.back()->vertices.append(new_N2_VERTEX(*vertex));
     }
-    flush(piece);
+    // A closed line (an edge round an outline, its last vertex repeating its
+    // first) is one loop: the piece that runs through its start is one piece,
+    // wherever the outline happened to start.
+    const bool closed = vertices.count > 2 && V(vertices.first)->x == V(vertices.last)->x &&
+                        V(vertices.first)->y == V(vertices.last)->y &&
+                        V(vertices.first)->z == V(vertices.last)->z;
+    if (closed && starts_whole && open_piece && own.size() >= 2) {
+      N_POLYLINE& tail = *own.back();
+      const LIST& head = own.front()->vertices;
+      for (LIST_ITEM* v = step(head, head.first); v != nullptr; v = step(head, v))
+        tail.vertices.append(new_N2_VERTEX(*V(v)));
+      own.front() = std::move(own.back());
+      own.pop_back();
+    }
+    for (auto& piece : own)
+      if (piece->vertices.count >= 2) pieces.push_back(std::move(piece));
   }
   // The old lines (the best-fit ones already taken out) give way to the
   // kept ones.

@@ -63,6 +63,9 @@ class SUPPORT_EVALUATOR {
   // 1 when the point is held at height z: its first-grid value, or else its
   // second-grid value, is below z + kSupportSlack. 0 outside the first grid.
   int supported(int x, int y, int z) const;
+  // 1 when the point's first-grid value alone holds it at height z; 0
+  // outside the first grid.
+  int held_in_first_grid(int x, int y, int z) const;
   // 1 when the box at (x, y) holds a non-zero value in the first grid, or
   // else in the second. A box outside either grid prints "hmf" and counts
   // as 0.

@@ -12,6 +12,7 @@
 #include "korvoit/SupportGeneration/mesh_edges.h"
 #include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/odf.h"
+#include "korvoit/SupportGeneration/part_surfaces.h"
 #include "korvoit/SupportGeneration/region_finding_state.h"
 #include "korvoit/SupportGeneration/region_settings.h"
 #include "korvoit/SupportGeneration/solid_rep.h"
@@ -23,6 +24,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -142,6 +146,7 @@ int ctl2odf(int argc, const char* const argv[], int max_support_angle, int /*gri
   // written: a part whose support grid would be beyond the box limit, far
   // larger than any platform, fails here instead of exhausting the memory.
   clear_grid_refusal();
+  rf.part_surfaces.reset();
   rf.solid_rep = std::make_unique<SOLID_REP>(list);
   if (grid_refusal().columns != 0) {
     ErrorMsg(kGridExtents, grid_refusal_text());
@@ -193,6 +198,13 @@ int ctl2odf(int argc, const char* const argv[], int max_support_angle, int /*gri
     }
     aborted = found == kRegionsAborted;
   }
+  // Built from the mesh as the regions saw it, once the edge model is gone
+  // and its memory handed back: laid out in the edge model's place, the
+  // surfaces add nothing to the run's peak.
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
+  rf.part_surfaces = std::make_unique<PartSurfaces>(list);
   list.clear();
   if (std::fclose(file) != 0) {
     ErrorMsg(kTroubleWriting, rf.odf_file.path);

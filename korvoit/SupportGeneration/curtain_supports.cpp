@@ -40,10 +40,10 @@ void rebuild_up_lines(REGION& region, N_POLYLIST& lines, N_POLYLIST& up_lines) {
   if (use_separators(region)) move_new_separators(region);
 }
 
-// The sidewall designer builds a surface region's whole curtain when its one
-// support line runs near a wall of the part. It needs the part's solid
-// representation to find the walls; without one there is nothing to keep
-// clear of and the ordinary curtain is built.
+// The sidewall designer builds the curtain under a surface region's one
+// support line (its edge) when that line runs near a wall of the part. It
+// needs the part's solid representation to find the walls; without one there
+// is nothing to keep clear of and the ordinary curtain is built.
 bool curtain_off_sidewall(REGION& region) {
   if (region.GetRegionType() != REGION_TYPE::Surface) return false;
   if (region.support_lines.polylines.count != 1 ||
@@ -60,16 +60,18 @@ int GenerateCurtainSupports(REGION& region) {
   region.triangles.clear();
   region.triangle_count = 0;
 
-  if (curtain_off_sidewall(region)) return region.triangle_count;
+  // The designer's curtain stands for the edge line's only: the hatch and
+  // the braces inside the edge are built as ever.
+  const bool edge_built = curtain_off_sidewall(region);
 
-  rebuild_up_lines(region, region.support_lines, region.support_up_lines);
+  if (!edge_built) rebuild_up_lines(region, region.support_lines, region.support_up_lines);
   rebuild_up_lines(region, region.hatch_lines, region.hatch_up_lines);
 
   for (LIST_ITEM* it = region.brace_bottom_lines.polylines.first; it != nullptr;
        it = step(region.brace_bottom_lines.polylines, it))
     remove_spits(L(it));
 
-  pair_walls(region, region.support_lines, region.support_up_lines);
+  if (!edge_built) pair_walls(region, region.support_lines, region.support_up_lines);
   pair_walls(region, region.hatch_lines, region.hatch_up_lines);
   pair_walls(region, region.brace_lines, region.brace_bottom_lines);
   if (use_separators(region) && region.separator_lines.length() != 0.0)

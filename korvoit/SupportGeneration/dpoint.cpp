@@ -58,4 +58,4 @@ void dPOINT::DeleteSidewallGapVect() {
 }
 
 SidewallGapVect::SidewallGapVect(const dPOINT& a, const dPOINT& b, double clearance)
-    : vect(VECTR(a, b).OrthoUnitVectorCW() * (clearance / kMillimetresPerThou)), state(1) {}
+    : vect(VECTR(a, b).OrthoUnitVectorCW() * clearance), state(1) {}

@@ -121,7 +121,7 @@ class SidewallGapVect {
   std::int32_t state = 1;
 
   SidewallGapVect() = default;
-  // The vector from the origin to (clearance / 0.0254) times the unit
+  // The vector from the origin to clearance (integer units) times the unit
   // right-hand normal (dy, -dx) of a -> b in XY; state 1. For a
   // counter-clockwise perimeter it points outward.
   SidewallGapVect(const dPOINT& a, const dPOINT& b, double clearance);

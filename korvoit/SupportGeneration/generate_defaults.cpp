@@ -10,6 +10,7 @@
 #include "korvoit/SupportGeneration/region.h"
 #include "korvoit/SupportGeneration/region_finding_state.h"
 #include "korvoit/SupportGeneration/region_manager.h"
+#include "korvoit/SupportGeneration/part_surfaces.h"
 #include "korvoit/SupportGeneration/solid_rep.h"
 #include "korvoit/base/stdio_file.h"
 #include "korvoit/SupportGeneration/support_stl.h"
@@ -288,6 +289,7 @@ int RunStage(int argc, const char* const* argv, const StageSettings& settings,
   }
 
   korvoit::regionfinding::state().solid_rep.reset();
+  korvoit::regionfinding::state().part_surfaces.reset();
   const bool written = std::ferror(stl.get()) == 0;
   const bool closed = std::fclose(stl.release()) == 0;
   report.done();

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -148,10 +149,50 @@ void MakeGLine(SURFACE_REGION& region, GUSSET_BASE& base) {
 }
 
 void MakeGLines(SURFACE_REGION& region) {
+  // Of the bases in one evaluator box, the one nearest the box's middle
+  // takes it first (nearness counted in half grid boxes); where bases of
+  // walls facing each other are alike near, the two sides take turns box by
+  // box; then boxes are taken from the region's middle outwards. Not the
+  // order the outline happened to list the bases decides, so that a region
+  // and its mirror image keep mirrored gussets.
+  std::vector<GUSSET_BASE*> bases;
   for (LIST_ITEM* it = region.gusset_bases.first; it != nullptr;
        it = step(region.gusset_bases, it)) {
     if (it->data == nullptr) continue;
-    GUSSET_BASE& base = *G(it);
+    // A base without a wall leg has no gusset.
+    if (G(it)->vline.vertices.first == nullptr)
+      G(it)->gline.wipe_out();
+    else
+      bases.push_back(G(it));
+  }
+  int min_x = 0, min_y = 0, min_z = 0, max_x = 0, max_y = 0, max_z = 0;
+  region.get_min(&min_x, &min_y, &min_z);
+  region.get_max(&max_x, &max_y, &max_z);
+  const std::int64_t cx2 = std::int64_t{min_x} + max_x;
+  const std::int64_t cy2 = std::int64_t{min_y} + max_y;
+  const GRID_INDEX& boxes = region.evaluator.first_grid;
+  const std::int64_t half_box = std::max(1, korvoit::mesh::state().grid_size / 2);
+  auto key = [cx2, cy2, half_box, &boxes](const GUSSET_BASE* base) {
+    const N2_VERTEX& corner = *V(base->vline.vertices.first);
+    const int column = boxes.x_index(corner.x);
+    const int row = boxes.y_index(corner.y);
+    const std::int64_t bx = std::int64_t{corner.x} - boxes.x_center(column);
+    const std::int64_t by = std::int64_t{corner.y} - boxes.y_center(row);
+    const auto nearness =
+        static_cast<std::int64_t>(std::sqrt(static_cast<double>(bx * bx + by * by))) / half_box;
+    const std::int64_t dx = 2 * std::int64_t{corner.x} - cx2;
+    const std::int64_t dy = 2 * std::int64_t{corner.y} - cy2;
+    // The side of the middle the base lies on, the way its gusset points.
+    const int side = std::fabs(base->direction[0]) >= std::fabs(base->direction[1])
+                         ? (dx < 0 ? 0 : 1)
+                         : (dy < 0 ? 0 : 1);
+    const int turn = (column + row + side) % 2;
+    return std::tuple(nearness, turn, dx * dx + dy * dy, corner.y, corner.x);
+  };
+  std::stable_sort(bases.begin(), bases.end(),
+                   [&key](const GUSSET_BASE* a, const GUSSET_BASE* b) { return key(a) < key(b); });
+  for (GUSSET_BASE* base_pointer : bases) {
+    GUSSET_BASE& base = *base_pointer;
     MakeGLine(region, base);
     // A gusset must hold at least two boxes nothing holds yet; the boxes it
     // holds are then taken, so a later gusset over them goes.
@@ -305,13 +346,21 @@ void GussetWork::top_sierras(int sierra_height, int sierra_intersect) {
     else
       V(it)->z += sierra_intersect;
   }
-  for (int k = 3;; k += 2) {
+  int k = 3;
+  for (;; k += 2) {
     if (nth_vertex(top, k + 1) == nullptr || nth_vertex(top, k + 2) == nullptr) break;
     N2_VERTEX* tk = nth_vertex(top, k);
     add(*nth_vertex(top, k - 2), *nth_vertex(top, k - 1), *tk);
     if (s1 == nullptr) s1 = nth_vertex(top, 3);
     s2 = tk;
   }
+  if (s1 == nullptr) return;
+  // The teeth run on to the top line's end: the region counts the whole
+  // line as held, out to the end.
+  for (; nth_vertex(top, k) != nullptr; k += 2)
+    add(*nth_vertex(top, k - 2), *nth_vertex(top, k - 1), *nth_vertex(top, k));
+  if (nth_vertex(top, k - 1) != nullptr)
+    add(*nth_vertex(top, k - 3), *nth_vertex(top, k - 2), *nth_vertex(top, k - 1));
 }
 
 // Sierra teeth along the wall leg, the same pattern sideways: base points
@@ -504,6 +553,8 @@ void gusset_triangles(SURFACE_REGION& region, GUSSET_BASE& base) {
   N_POLYLINE pole(&wall);
   if (flag) work.pole_with_flag(pole, dx, dy);
 
-  const bool teeth_only = gusset_sierras == 1.0f && (j > 5 || i > 5);
+  // Teeth alone stand for the web only where the top line has them: side
+  // teeth hold nothing under the surface.
+  const bool teeth_only = gusset_sierras == 1.0f && work.s1 != nullptr;
   if (!teeth_only) work.web_face(flag ? pole : wall);
 }

@@ -1,7 +1,10 @@
 #include "korvoit/SupportGeneration/region.h"
 
+#include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/n2_vertex.h"
 #include "korvoit/SupportGeneration/odf.h"
+#include "korvoit/SupportGeneration/part_surfaces.h"
+#include "korvoit/SupportGeneration/region_finding_state.h"
 #include "korvoit/SupportGeneration/surface_grid.h"
 #include "korvoit/SupportGeneration/units.h"
 
@@ -10,6 +13,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 const char* const REGION_TYPE_STRING_ARRAY[4] = {"Point", "Surface", "Line", "Any"};
 
@@ -200,6 +204,21 @@ int REGION::add_tri(float x1, float y1, float z1, float x2, float y2, float z2, 
   float v[3][3] = {{x1, y1, std::max(z1, 0.0f)},
                    {x2, y2, std::max(z2, 0.0f)},
                    {x3, y3, std::max(z3, 0.0f)}};
+  // Nor into the part: a corner that the grids' box-centre heights put
+  // inside it (by up to about two boxes on steep surfaces) goes back to the
+  // surface it lies beyond.
+  if (const PartSurfaces* part = korvoit::regionfinding::state().part_surfaces.get()) {
+    static const int top_intersect = params.index("Top Intersect");
+    static const int z_compensation = params.index("Z Compensation");
+    static const int bottom_intersect = params.index("Bottom Intersect");
+    const double factor = get_conversion_factor();
+    const auto top_reach = static_cast<float>(
+        (params.con_value(top_intersect) + params.con_value(z_compensation)) / factor);
+    const auto bottom_reach = static_cast<float>(params.con_value(bottom_intersect) / factor);
+    const auto reach = static_cast<float>(2 * korvoit::mesh::state().grid_size / factor);
+    for (auto& p : v)
+      p[2] = std::max(part->out_of_part(p[0], p[1], p[2], reach, top_reach, bottom_reach), 0.0f);
+  }
   if (orient) {
     // Every wall ends up wound with its normal towards +x or -y, whichever
     // way round its builder listed the corners.
@@ -275,17 +294,28 @@ int REGION::top_reach() const {
 }
 
 void REGION::fix_height(N_POLYLINE* line) const {
+  // A vertex where the surface has no height takes the height of the vertex
+  // before it that has one; vertices before the first such vertex take its
+  // height (the mid height of the region's range, which z_value answers
+  // there, may lie far above the surface next to them). A line without any
+  // height takes what z_value answers.
+  std::vector<N2_VERTEX*> waiting;
   bool taken = false;
   int last = 0;
   for (LIST_ITEM* it = line->vertices.first; it; it = step(line->vertices, it)) {
     N2_VERTEX* v = V(it);
     int z = 0;
-    if (z_value(v, &z) != 0 || !taken) {
+    if (z_value(v, &z) != 0) {
       v->z = z;
       last = z;
+      if (!taken)
+        for (N2_VERTEX* w : waiting) w->z = z;
       taken = true;
-    } else {
+    } else if (taken) {
       v->z = last;
+    } else {
+      v->z = z;
+      waiting.push_back(v);
     }
   }
 }

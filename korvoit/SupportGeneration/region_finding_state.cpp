@@ -1,10 +1,11 @@
 #include "korvoit/SupportGeneration/region_finding_state.h"
 
+#include "korvoit/SupportGeneration/part_surfaces.h"
 #include "korvoit/SupportGeneration/solid_rep.h"
 
 namespace korvoit::regionfinding {
 
-// Here, where the solid is a complete type.
+// Here, where the solid and the surfaces are complete types.
 State::State() = default;
 State::State(State&&) noexcept = default;
 State& State::operator=(State&&) noexcept = default;

@@ -24,6 +24,7 @@
 #include <limits>
 #include <memory>
 
+class PartSurfaces;
 class SOLID_REP;
 
 // Start values of the settings that have one.
@@ -100,6 +101,9 @@ struct State {
   // The part's solid of the last run; support generation of the same model
   // uses it and deletes it at its end.
   std::unique_ptr<SOLID_REP> solid_rep;
+  // The part's triangles, by which support generation of the same model
+  // keeps its supports out of the part; deleted with the solid.
+  std::unique_ptr<PartSurfaces> part_surfaces;
 
   // Progress in per cent and the stop request; read and written from other
   // threads than the stage's.

@@ -43,7 +43,11 @@ void init_region_trig(float min_width_for_triangle_inclusion,
 }
 
 float platform_rest_height_for(float support_bottom, double layer_thickness) {
-  const float unit_factor = region_unit_factor();
+  return platform_rest_height(support_bottom, layer_thickness, *inch_part() != 0);
+}
+
+float platform_rest_height(float support_bottom, double layer_thickness, bool inch) {
+  const float unit_factor = inch ? 1.0f : 1.0f / kMillimetresPerInch;
   const float touching = kPlatformContactInches / unit_factor;
   const float layer = std::isfinite(layer_thickness) && layer_thickness > 0.0
                           ? static_cast<float>(layer_thickness)

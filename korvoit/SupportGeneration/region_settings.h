@@ -26,3 +26,7 @@ void init_region_trig(float min_width_for_triangle_inclusion,
 // a thickness that is not a positive number still lets what lies on the
 // platform itself (within a thousandth of an inch) rest there.
 float platform_rest_height_for(float support_bottom, double layer_thickness);
+// The same for a part in inches (inch_part) or millimetres, whatever the
+// process-wide flag says: the one rule by which a part rests on the
+// platform, for region finding and for the job check alike.
+float platform_rest_height(float support_bottom, double layer_thickness, bool inch_part);

@@ -422,7 +422,7 @@ void Sidewall::EliminateBuriedVertices(POLYGON& polygon) {
   if (polygon.front()->buried || polygon.back()->buried) {
     polygon.front()->buried = polygon.back()->buried = true;
   }
-  if (clearance / kMillimetresPerThou <= 0.0) return;
+  if (clearance <= 0.0) return;
   for (std::size_t i = 0; i < n; ++i) {
     if (!polygon[i]->buried) continue;
     const std::size_t before = i == 0 ? n - 2 : i - 1;
@@ -439,7 +439,7 @@ void Sidewall::EliminateBuriedVertices(POLYGON& polygon) {
 void Sidewall::CreateDropOffClearance(POLYGON& polygon, POLYGON::iterator from, bool backward) {
   const std::size_t n = polygon.size();
   if (n < 2 || from == polygon.end()) return;
-  const double drop_off = clearance / kMillimetresPerThou;
+  const double drop_off = clearance;
   // The walk goes round the closed polygon, the first and the closing point
   // being one point; once it has been all the way round, further steps
   // would mark nothing new.

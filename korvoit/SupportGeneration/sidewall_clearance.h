@@ -82,7 +82,7 @@ class Sidewall {
   // a corner; then lower. False for fewer than three points.
   bool CreateUpperLowerSupportPerimeter(REGION& region, N_POLYLINE* line);
   void CreateLowerSupportPerimeter(REGION& region);
-  // Attaches to every point a probe of length clearance / 0.0254 along the
+  // Attaches to every point a probe of length clearance (integer units) along the
   // right-hand normal of its outgoing side (outward for a counter-clockwise
   // perimeter); replace deletes old probes first.
   void CreateSidewallGapVectors(POLYGON& polygon, bool replace, double probe_clearance);
@@ -107,7 +107,7 @@ class Sidewall {
   // clearance beside every buried run excluded.
   void EliminateBuriedVertices(POLYGON& polygon);
   // Marks excluded, from one point on, one point per 10 units of the
-  // drop-off length clearance / 0.0254, walking backward or forward round
+  // drop-off length (the clearance), walking backward or forward round
   // the closed polygon.
   void CreateDropOffClearance(POLYGON& polygon, POLYGON::iterator from, bool backward);
   // Excludes the drop-off clearance where the surface below steps by more

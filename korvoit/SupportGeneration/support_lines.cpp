@@ -167,10 +167,12 @@ void start_on_centers(N_POLYLINE* line) {
   const bool along_x = p.y == q.y;
   const long long start = along_x ? p.x : p.y;
   const long long d = (along_x ? static_cast<long long>(q.x) : q.y) - start;
-  if (std::llabs(d) < g || start % g == 0) return;
-  // The remainder keeps the sign of the start, as the grid arithmetic does.
-  const long long r = start % g;
-  const long long snapped_at = d > 0 ? start - r + g : start - r - g;
+  // Box centres lie half a box above the multiples of the box size.
+  const long long half = g / 2;
+  const long long offset = start - half;
+  const long long below = offset >= 0 ? offset / g : -((-offset + g - 1) / g);
+  if (std::llabs(d) < g || below * g == offset) return;
+  const long long snapped_at = (d > 0 ? below + 1 : below) * g + half;
   // A grid point at or past the second vertex would fold the line back on
   // itself; such a start stays as it is.
   const long long end = start + d;

@@ -42,10 +42,13 @@ int generate_region_lines(REGION& region);
 int scaffold_lines(REGION& region);
 
 // When the line's first segment is at least grid_size long and its start is
-// off the grid, inserts after the start a vertex on a grid multiple towards
-// the second vertex (along x when the segment runs along x, else along y):
-// the next multiple going up, the one after the next going down. Nothing is
-// inserted where that multiple would not lie before the second vertex.
+// off the centres of the grid's boxes, inserts after the start a vertex on
+// the next box centre towards the second vertex (along x when the segment
+// runs along x, else along y), so that the line's later vertices, a grid
+// box apart, lie on box centres too: where the grids have their heights,
+// and alike for a line and its mirror image, whichever way each runs.
+// Nothing is inserted where that centre would not lie before the second
+// vertex.
 void start_on_centers(N_POLYLINE* line);
 // The same for every line of the list except best-fit lines (type 3).
 void start_on_centers(N_POLYLIST* lines);

@@ -10,9 +10,11 @@
 #include "korvoit/SupportGeneration/region.h"
 #include "korvoit/SupportGeneration/surface_region.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -84,10 +86,28 @@ GridExtents GridAligned(const SURFACE_REGION& region) {
   return {min_x - min_x % g, min_y - min_y % g, up(max_x), up(max_y)};
 }
 
-void ConnectedHatch(N_POLYLIST* lines, const GridExtents& e, int s) {
+// The positions of the hatch lines across the grid-aligned range lo .. hi:
+// as many lines, a spacing apart, as fit from lo + s while the last stays more
+// than three tenths of a spacing short of hi, laid out with equal margins at
+// both ends, so that a mirrored region gets the mirrored lines whichever way
+// it faces.
+struct Lattice {
+  std::int64_t first = 0;
+  std::int64_t count = 0;
+};
+
+Lattice Positions(std::int64_t lo, std::int64_t hi, int s) {
   const std::int64_t m = EndMargin(s);
+  Lattice lattice;
+  for (std::int64_t x = lo + s; x + m < hi; x += s) ++lattice.count;
+  lattice.first = lo + s + ((hi - lo) - (lattice.count + 1) * s) / 2;
+  return lattice;
+}
+
+void ConnectedHatch(N_POLYLIST* lines, const GridExtents& e, int s) {
+  const Lattice across = Positions(e.x0, e.x1, s);
   const N_POLYLINE* previous = nullptr;
-  for (std::int64_t x = e.x0 + s; x + m < e.x1; x += s) {
+  for (std::int64_t k = 0, x = across.first; k < across.count; ++k, x += s) {
     auto* top = new_N2_VERTEX(static_cast<int>(x), static_cast<int>(e.y1), 0);
     auto* bottom = new_N2_VERTEX(static_cast<int>(x), static_cast<int>(e.y0), 0);
     if (previous != nullptr) {
@@ -100,16 +120,16 @@ void ConnectedHatch(N_POLYLIST* lines, const GridExtents& e, int s) {
 }
 
 void LinesAlongY(N_POLYLIST* lines, const GridExtents& e, int s) {
-  const std::int64_t m = EndMargin(s);
-  for (std::int64_t x = e.x0 + s; x + m < e.x1; x += s) {
+  const Lattice across = Positions(e.x0, e.x1, s);
+  for (std::int64_t k = 0, x = across.first; k < across.count; ++k, x += s) {
     AppendHatchLine(lines, static_cast<int>(x), static_cast<int>(e.y0), static_cast<int>(x),
                     static_cast<int>(e.y1));
   }
 }
 
 void LinesAlongX(N_POLYLIST* lines, const GridExtents& e, int s) {
-  const std::int64_t m = EndMargin(s);
-  for (std::int64_t y = e.y0 + s; y + m < e.y1; y += s) {
+  const Lattice across = Positions(e.y0, e.y1, s);
+  for (std::int64_t k = 0, y = across.first; k < across.count; ++k, y += s) {
     AppendHatchLine(lines, static_cast<int>(e.x0), static_cast<int>(y), static_cast<int>(e.x1),
                     static_cast<int>(y));
   }
@@ -190,32 +210,138 @@ void generate_projected_edges(SURFACE_REGION& region, N_POLYLIST* support_lines,
   support_lines->calculate_extents();
 }
 
+namespace {
+
+// One support line as its vertices and their distances along it.
+struct Walk {
+  std::vector<LIST_ITEM*> items;
+  std::vector<double> along;
+  double length = 0.0;
+  bool closed = false;  // the last vertex repeats the first
+};
+
+Walk WalkOf(LIST& vertices) {
+  Walk walk;
+  ForEach(vertices, [&walk](LIST_ITEM* it) {
+    if (!walk.items.empty()) {
+      const N2_VERTEX* from = Vertex(walk.items.back());
+      walk.length += std::sqrt(static_cast<double>(SquaredDistance(from, Vertex(it), true)));
+    }
+    walk.items.push_back(it);
+    walk.along.push_back(walk.length);
+  });
+  const N2_VERTEX* first = Vertex(walk.items.front());
+  const N2_VERTEX* last = Vertex(walk.items.back());
+  walk.closed = walk.items.size() > 3 && first->x == last->x && first->y == last->y;
+  return walk;
+}
+
+// The vertex nearest to a distance along the line (a closed line's closing
+// vertex stands for its first).
+std::size_t NearestTo(const Walk& walk, double at) {
+  const std::size_t count = walk.closed ? walk.items.size() - 1 : walk.items.size();
+  std::size_t best = 0;
+  for (std::size_t i = 1; i < count; ++i)
+    if (std::fabs(walk.along[i] - at) < std::fabs(walk.along[best] - at)) best = i;
+  return best;
+}
+
+// The middle of the run of vertices that share the smallest (sign -1 on the
+// value: largest) x (axis 0) or y (axis 1) of a closed line, as a distance
+// along it; a run through the line's start is one run.
+double ExtremeOf(const Walk& walk, int axis, int sign) {
+  const std::size_t count = walk.items.size() - 1;
+  auto key = [&](std::size_t i) {
+    const N2_VERTEX* v = Vertex(walk.items[i % count]);
+    return static_cast<std::int64_t>(sign) * (axis == 0 ? v->x : v->y);
+  };
+  std::int64_t best = key(0);
+  for (std::size_t i = 1; i < count; ++i) best = std::min(best, key(i));
+  // Start the search for the run after a vertex that is not on it, so that
+  // a run through the start is found whole.
+  std::size_t from = 0;
+  while (from < count && key(from) == best) ++from;
+  if (from == count) return 0.0;  // every vertex on it: no extreme
+  std::size_t i = from;
+  while (key(i) != best) ++i;
+  const std::size_t run_start = i;
+  while (key(i + 1) == best) ++i;
+  auto position = [&](std::size_t k) {
+    return k < count ? walk.along[k] : walk.along[k - count] + walk.length;
+  };
+  const double middle = (position(run_start) + position(i)) / 2.0;
+  return middle >= walk.length ? middle - walk.length : middle;
+}
+
+// Distances along a line at which it gets braces, one every spacing of its
+// length: an open line's laid out with equal margins at both ends (one at
+// its middle when it is shorter); a closed line's at the middles of its
+// runs of smallest and largest x (and, on a line of four spacings or more,
+// of smallest and largest y), with more spread evenly between them. Where the
+// outline of a region starts, and which way its lines run, thus decides
+// nothing: a region and its mirror image get mirrored braces.
+std::vector<double> BraceTargets(const Walk& walk, double spacing) {
+  std::vector<double> targets;
+  if (!walk.closed) {
+    const auto n = static_cast<std::int64_t>(std::floor(walk.length / spacing));
+    if (n == 0) {
+      targets.push_back(walk.length / 2.0);
+      return targets;
+    }
+    const double first = (walk.length - static_cast<double>(n - 1) * spacing) / 2.0;
+    for (std::int64_t k = 0; k < n; ++k)
+      targets.push_back(first + static_cast<double>(k) * spacing);
+    return targets;
+  }
+  std::vector<double> anchors = {ExtremeOf(walk, 0, 1), ExtremeOf(walk, 0, -1)};
+  if (walk.length >= 4.0 * spacing) {
+    anchors.push_back(ExtremeOf(walk, 1, 1));
+    anchors.push_back(ExtremeOf(walk, 1, -1));
+  }
+  std::sort(anchors.begin(), anchors.end());
+  for (std::size_t a = 0; a < anchors.size(); ++a) {
+    const double from = anchors[a];
+    const double to = a + 1 < anchors.size() ? anchors[a + 1] : anchors.front() + walk.length;
+    targets.push_back(from);
+    const auto between = static_cast<std::int64_t>(std::floor((to - from) / spacing)) - 1;
+    for (std::int64_t k = 1; k <= between; ++k) {
+      const double at =
+          from + (to - from) * static_cast<double>(k) / static_cast<double>(between + 1);
+      targets.push_back(at >= walk.length ? at - walk.length : at);
+    }
+  }
+  return targets;
+}
+
+}  // namespace
+
 void place_braces(N_POLYLIST* lines, N_POLYLIST* hatch_lines, N_POLYLIST* brace_tops,
                   int interval, const std::function<void(LIST_ITEM*)>& place) {
+  // A brace stands every two intervals of walked length.
+  const double spacing = 2.0 * std::max(interval, 1);
   ForEach(lines->polylines, [&](LIST_ITEM* line_item) {
     LIST& vertices = Polyline(line_item)->vertices;
     if (vertices.count < 2) return;
-    std::int64_t run = -static_cast<std::int64_t>(interval);
-    bool handled = false;
-    for (LIST_ITEM* a = vertices.first; a != vertices.last; a = a->next) {
-      const N2_VERTEX* from = Vertex(a);
-      const N2_VERTEX* to = Vertex(a->next);
-      const float squared = static_cast<float>(SquaredDistance(from, to, true));
-      run += static_cast<std::int64_t>(std::sqrt(static_cast<double>(squared)));
-      // A brace across a hatch line or another brace would collide with it.
-      if (hatch_collision(from, to, hatch_lines, nullptr) != 0 ||
-          any_collisions(from, to, brace_tops, nullptr) != 0) {
-        run = -static_cast<std::int64_t>(interval);
-        handled = true;
-      } else if (run > interval) {
-        place(a);
-        run = -static_cast<std::int64_t>(interval);
-        handled = true;
-      }
-    }
-    if (!handled) {
-      const int middle = vertices.count / 2 - 1;
-      place(vertices.nth(middle));
+    const Walk walk = WalkOf(vertices);
+    std::vector<std::size_t> placed;
+    for (const double target : BraceTargets(walk, spacing)) {
+      const std::size_t at = NearestTo(walk, target);
+      if (std::find(placed.begin(), placed.end(), at) != placed.end()) continue;
+      // A brace on a segment across a hatch line or another brace would
+      // collide with it.
+      const std::size_t last = walk.items.size() - 1;
+      auto crosses = [&](std::size_t a, std::size_t b) {
+        const N2_VERTEX* from = Vertex(walk.items[a]);
+        const N2_VERTEX* to = Vertex(walk.items[b]);
+        return hatch_collision(from, to, hatch_lines, nullptr) != 0 ||
+               any_collisions(from, to, brace_tops, nullptr) != 0;
+      };
+      if (at < last && crosses(at, at + 1)) continue;
+      if (at > 0 ? crosses(at - 1, at) : walk.closed && crosses(last - 1, last)) continue;
+      placed.push_back(at);
+      // The anchor's next vertex gives the brace its direction; the closing
+      // vertex has none, so a closed line's start stands for it.
+      place(walk.items[at]);
     }
   });
 }

@@ -29,16 +29,18 @@ void generate_hatch_lines(SURFACE_REGION& region, N_POLYLIST* lines);
 void generate_projected_edges(SURFACE_REGION& region, N_POLYLIST* support_lines,
                               N_POLYLIST* hatch_lines);
 
-// Braces along the support lines every "Brace Interval" (twice the interval
-// of walked length before the first and between braces), none on a segment
-// that crosses a hatch line's chord or a brace top line; a line that got
-// none gets one at its middle. Nothing when "Brace Width" is 0. Sets the
+// Braces along the support lines, one every two "Brace Interval" of length:
+// on an open line laid out with equal margins at both ends (one at the
+// middle of a shorter line), on a closed line at the middles of its runs of
+// smallest and largest x (and y, on a line of four spacings or more) and
+// evenly between them; none on a vertex whose segments cross a hatch line's
+// chord or a brace top line. Nothing when "Brace Width" is 0. Sets the
 // region's brace_side to 1 first.
 void add_braces(REGION& region, N_POLYLIST* lines);
 
 // The anchor choice of add_braces: place is called with the list element of
-// every anchor vertex, in order. hatch_lines and brace_tops are read at
-// every segment, so braces placed along the way count.
+// every anchor vertex. hatch_lines and brace_tops are read at every anchor,
+// so braces placed along the way count.
 void place_braces(N_POLYLIST* lines, N_POLYLIST* hatch_lines, N_POLYLIST* brace_tops,
                   int interval, const std::function<void(LIST_ITEM*)>& place);
 

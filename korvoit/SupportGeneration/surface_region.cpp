@@ -298,13 +298,37 @@ int SURFACE_REGION::fully_supported() const {
   return 1;
 }
 
+int SURFACE_REGION::held_everywhere() const {
+  for (int i = 0; i < x_num; ++i) {
+    for (int j = 0; j < y_num; ++j) {
+      const std::uint16_t h = height(i, j);
+      if (h == kEmptyHeight) continue;
+      const int x0 = saturating_add(x_center(i), -(x_inc / 2));
+      const int x1 = saturating_add(x0, x_inc - 1);
+      const int y0 = saturating_add(y_center(j), -(y_inc / 2));
+      const int y1 = saturating_add(y0, y_inc - 1);
+      for (const auto& [x, y] : {std::pair{x0, y0}, std::pair{x1, y0}, std::pair{x0, y1},
+                                 std::pair{x1, y1}}) {
+        if (evaluator.held_in_first_grid(x, y, h) == 0) return 0;
+      }
+    }
+  }
+  return 1;
+}
+
 // ------------------------------------------------------------ evaluator
 
 void SURFACE_REGION::initialize_evaluator(int box) {
   if (static_cast<unsigned>(box) < 2u) return;
   const int margin = korvoit::mesh::state().grid_size;
-  evaluator.reset(box, saturating_add(outline->min[0], -margin),
-                  saturating_add(outline->min[1], -margin),
+  // The boxes lie on multiples of their size, as the support grid's do, so
+  // that a mirrored or turned region is judged on mirrored or turned boxes.
+  auto on_boxes = [box](int v) {
+    const std::int64_t q = v >= 0 ? v / box : -((-std::int64_t{v} + box - 1) / box);
+    return static_cast<int>(q * box);
+  };
+  evaluator.reset(box, on_boxes(saturating_add(outline->min[0], -margin)),
+                  on_boxes(saturating_add(outline->min[1], -margin)),
                   saturating_add(outline->max[0], margin),
                   saturating_add(outline->max[1], margin));
   for (int i = 0; i < x_num; ++i) {
@@ -329,16 +353,22 @@ void SURFACE_REGION::initialize_evaluator(int box) {
 // ------------------------------------------------------------ trimming
 
 void SURFACE_REGION::trim(N_POLYLIST* lines) const {
-  const int t = params.con_value("Intersection_Trimback");
+  // The trim-back is a length: a piece keeps the vertices that lie at least
+  // that far along it from both of its ends.
+  const double t = params.con_value("Intersection_Trimback");
   std::vector<std::unique_ptr<N_POLYLINE>> best_fit;
   std::vector<std::unique_ptr<N_POLYLINE>> kept;
-  // Of a piece of n vertices only the positions t < p < n - t (from 1) stay.
   auto keep_middle = [&kept, t](std::vector<const N2_VERTEX*>& piece, int type) {
-    const auto n = static_cast<std::int64_t>(piece.size());
+    std::vector<double> along(piece.size(), 0.0);
+    for (std::size_t i = 1; i < piece.size(); ++i) {
+      along[i] = along[i - 1] + std::hypot(static_cast<double>(piece[i]->x - piece[i - 1]->x),
+                                           static_cast<double>(piece[i]->y - piece[i - 1]->y));
+    }
+    const double length = along.empty() ? 0.0 : along.back();
     auto line = std::make_unique<N_POLYLINE>();
     line->type = type;
-    for (std::int64_t p = 1; p <= n; ++p) {
-      if (p > t && p < n - t) line->vertices.append(new_N2_VERTEX(*piece[p - 1]));
+    for (std::size_t i = 0; i < piece.size(); ++i) {
+      if (along[i] >= t && length - along[i] >= t) line->vertices.append(new_N2_VERTEX(*piece[i]));
     }
     if (line->vertices.count >= 2) kept.push_back(std::move(line));
     piece.clear();

@@ -125,6 +125,11 @@ class SURFACE_REGION : public REGION, public SURFACE_GRID {
   // 1 when the main evaluator holds every non-empty box at its centre and
   // height, else 0.
   int fully_supported() const;
+  // 1 when the main evaluator's first grid holds every corner of every
+  // non-empty box (the points initialize_evaluator marked) at the box's
+  // height, else 0. Every point of the surface then lies in an evaluator box
+  // that a support line crosses.
+  int held_everywhere() const;
 
   // ---- evaluator set-up
 
@@ -169,9 +174,9 @@ class SURFACE_REGION : public REGION, public SURFACE_GRID {
 
   // Cuts lines back to the surface: best-fit low-point lines stay whole and
   // come first; every other line is split at the vertices where the surface
-  // has no height (those vertices go), and of each piece of n vertices only
-  // positions t < p < n - t are kept (t = "Intersection_Trimback");
-  // pieces left with fewer than two vertices go.
+  // has no height (those vertices go), and each piece keeps the vertices
+  // that lie at least "Intersection_Trimback" (a length) along it from both
+  // of its ends; pieces left with fewer than two vertices go.
   void trim(N_POLYLIST* lines) const;
   // Removes vertices from the end while the surface has no height at the
   // last one, never the first ("bail" on standard output under -debug when

@@ -65,8 +65,9 @@ int SURFACE_REGION::basic_support_lines_generation(int generate, int /*second*/,
 
   if (params.con_value("Use Gussets") != 0) {
     MakeGLines(*this);
-    // The gussets alone hold the surface.
-    if (fully_supported() != 0) return 0;
+    // The gussets alone hold the surface: every point of it lies in a box
+    // that a gusset's top line crosses.
+    if (held_everywhere() != 0) return 0;
     if (params.con_value("Mixed Mode") == 0) {
       EraseGLines(*this);
       initialize_evaluator(cutaway);

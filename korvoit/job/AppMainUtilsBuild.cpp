@@ -327,7 +327,8 @@ void AppMainUtils::build(const std::string& buildFilePath) {
     const int diamond = mode.DiamondLayers != 0 ? 1 : 0;
     int status = generator->AddSliceModel({model->getSLIFileName(), printerType,
                                            materialType != 0 ? 1 : 0, mode.KORVO_LAYER_THICKNESS,
-                                           model->extruder, hatchPattern, hatchSpacing, diamond});
+                                           model->extruder, hatchPattern, hatchSpacing, diamond,
+                                           part});
     if (status != 0) {
       KorvoitLogf("Cannot Add SliceModel; return code: %d", status);
       if (part) fail("the part " + model->sourcePath + " was not added to the build (code " +
@@ -339,7 +340,7 @@ void AppMainUtils::build(const std::string& buildFilePath) {
       const int other = model->extruder == 2 ? 1 : 2;
       status = generator->AddSliceModel({shellFile, printerType, materialTypeOfExtruder(other),
                                          modeOfExtruder(other).KORVO_LAYER_THICKNESS, other,
-                                         hatchPattern, hatchSpacing, diamond});
+                                         hatchPattern, hatchSpacing, diamond, part});
       if (status != 0) KorvoitLogf("Cannot Add SliceModel for Shell/PaintTool; return code: %d", status);
     } else {
       shellFile.clear();
@@ -356,7 +357,7 @@ void AppMainUtils::build(const std::string& buildFilePath) {
       status = generator->AddSliceModel({raftFile, printerType, raftType,
                                          modeOfExtruder(raftExtruder).KORVO_LAYER_THICKNESS,
                                          raftExtruder,
-                                         hatchPattern, hatchSpacing, diamond});
+                                         hatchPattern, hatchSpacing, diamond, part});
       if (status != 0) KorvoitLogf("Cannot Add SliceModel for Raft; return code: %d", status);
     } else {
       raftFile.clear();

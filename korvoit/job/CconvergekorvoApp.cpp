@@ -112,7 +112,7 @@ CconvergekorvoApp::~CconvergekorvoApp() {
 
 int CconvergekorvoApp::AddSliceModel(const std::string& path, int printer, int material,
                                      float thickness, int extruder, int pattern,
-                                     float interiorSpacing, int diamondLayers) {
+                                     float interiorSpacing, int diamondLayers, bool placesBuild) {
   const int loaded = Load(printer, extruder, thickness, material);
   // The parsed configuration is kept only while the build file is made, not
   // while the job's other parts are sliced.
@@ -140,10 +140,14 @@ int CconvergekorvoApp::AddSliceModel(const std::string& path, int printer, int m
   const int result = reader.loadSli(0, 0);
   if (result != kSliLoaded) return 8 - result;
   const SliExtents extents = reader.getExtents();
-  modelMinX = std::min(modelMinX, extents.minX);
-  modelMaxX = std::max(modelMaxX, extents.maxX);
-  modelMinY = std::min(modelMinY, extents.minY);
-  modelMaxY = std::max(modelMaxY, extents.maxY);
+  float& minX = placesBuild ? modelMinX : otherMinX;
+  float& maxX = placesBuild ? modelMaxX : otherMaxX;
+  float& minY = placesBuild ? modelMinY : otherMinY;
+  float& maxY = placesBuild ? modelMaxY : otherMaxY;
+  minX = std::min(minX, extents.minX);
+  maxX = std::max(maxX, extents.maxX);
+  minY = std::min(minY, extents.minY);
+  maxY = std::max(maxY, extents.maxY);
   return 0;
 }
 
@@ -229,8 +233,8 @@ void CconvergekorvoApp::CleanUp() {
   for (auto& list : layerLists) list.clear();
   sliceFiles.clear();
   lastParsed.reset();
-  modelMinX = modelMinY = 1e30f;
-  modelMaxX = modelMaxY = -1e30f;
+  modelMinX = modelMinY = otherMinX = otherMinY = 1e30f;
+  modelMaxX = modelMaxY = otherMaxX = otherMaxY = -1e30f;
   writer.reset();
   platformCentreX = platformCentreY = 0.0f;
   platformOffsetX = platformOffsetY = 0.0f;
@@ -297,8 +301,11 @@ int CconvergekorvoApp::ConvergeKorvo(const std::string& path, float, float, int,
   }
 
   outputPath = path;
-  platformCentreX = (modelMinX + modelMaxX) / 2.0f - platformOffsetX;
-  platformCentreY = (modelMinY + modelMaxY) / 2.0f - platformOffsetY;
+  const bool placed = modelMinX <= modelMaxX;
+  platformCentreX = ((placed ? modelMinX : otherMinX) + (placed ? modelMaxX : otherMaxX)) / 2.0f -
+                    platformOffsetX;
+  platformCentreY = ((placed ? modelMinY : otherMinY) + (placed ? modelMaxY : otherMaxY)) / 2.0f -
+                    platformOffsetY;
 
   writer = std::make_unique<kvf>(outputPath, this, raftExtruder > 0);
   CreateHeader(*buildText);

@@ -75,9 +75,13 @@ class CconvergekorvoApp : public Config {
   // Loads the build configuration of the extruder (Config::Load; its non-zero
   // code is returned unchanged), makes the extruder's print mode active and
   // loads the slice file for it. A slice file that does not load gives
-  // 8 - r for the reader's result r (9 and up). 0 on success.
+  // 8 - r for the reader's result r (9 and up). 0 on success. The build is
+  // centred on the plate by the extents of the slice files that place it:
+  // the parts' own, not the supports' (placesBuild false), which stand out
+  // further on one side than on the other wherever the part overhangs.
   int AddSliceModel(const std::string& path, int printerType, int material, float thickness,
-                    int extruder, int hatchPattern, float interiorSpacing, int diamondLayers);
+                    int extruder, int hatchPattern, float interiorSpacing, int diamondLayers,
+                    bool placesBuild = true);
   void SetFirmwareVersion(const std::string& version);
   void SetMinFirmwareVersion(const std::string& version);
   void SetXandYsize(float x, float y);
@@ -241,6 +245,9 @@ class CconvergekorvoApp : public Config {
   // ConvergeAbort(1), possibly from another thread: stops the layer loop.
   std::atomic<bool> abortRequested{false};
   float modelMinX = 1e30f, modelMaxX = -1e30f, modelMinY = 1e30f, modelMaxY = -1e30f;
+  // The same over the slice files that do not place the build; used only
+  // when no file places it.
+  float otherMinX = 1e30f, otherMaxX = -1e30f, otherMinY = 1e30f, otherMaxY = -1e30f;
   std::string outputPath;
   float platformCentreX = 0.0f, platformCentreY = 0.0f;  // subtracted from every X/Y
   float platformOffsetX = 0.0f, platformOffsetY = 0.0f;

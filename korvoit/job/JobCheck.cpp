@@ -2,6 +2,7 @@
 
 #include "korvoit/job/MaterialCodes.h"
 #include "formats/PrinterTypes.h"
+#include "korvoit/SupportGeneration/region_settings.h"
 
 #include <charconv>
 #include <cmath>
@@ -117,9 +118,13 @@ class Checker {
              Number(high[0] - low[0]) + " x " + Number(high[1] - low[1]) + " x " +
              Number(high[2] - low[2]) + unit);
     }
+    // Resting on the bed is the platform's own rule, with the bed at 0.
+    const double layer = millimetres ? mode.KORVO_LAYER_THICKNESS
+                                     : mode.KORVO_LAYER_THICKNESS / kMillimetresPerInch;
+    const double resting = platform_rest_height(0.0f, layer, !millimetres);
     if (low[2] < -tolerance) {
       refuse(name + " reaches " + Number(-low[2]) + unit + " below the bed");
-    } else if (low[2] > tolerance && !global_.CreateSupports) {
+    } else if (low[2] > resting && !global_.CreateSupports) {
       refuse(name + " floats " + Number(low[2]) + unit + " above the bed and supports are off");
     }
   }

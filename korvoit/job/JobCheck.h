@@ -15,9 +15,11 @@
 
 namespace Velmora {
 
-// How far (mm) a model's lowest point may lie from the bed and still count as
-// resting on it: exporters leave rounding noise well below this, while a
-// model this far off would miss or cut into its first layer.
+// How far (mm) a model may reach below the bed or beyond the build volume:
+// exporters leave rounding noise well below this, while a model this far
+// below the bed would cut into its first layer. Above the bed a model rests
+// on it within one layer, as region finding takes it (its first layer is
+// then printed on the bed); higher, it floats.
 inline constexpr double kBedToleranceMM = 0.05;
 
 struct JobToCheck {
@@ -32,7 +34,8 @@ struct JobToCheck {
 // empty when the job can be built. A model must hold triangles with finite
 // coordinates, lie on an extruder of the printer with a known material and,
 // as printed (its print mode's shrink factors applied), inside the build
-// volume and on the bed (or above it with supports on). Raft and supports
+// volume and on the bed, within one layer above it (or higher with supports
+// on). Raft and supports
 // need an extruder of the printer with a known material; no model has to use
 // it. The layer thickness the job names must be a positive number.
 std::vector<std::string> JobRefusals(const JobToCheck& check);

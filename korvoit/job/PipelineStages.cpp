@@ -36,7 +36,8 @@ class Generator : public BuildFileGenerator {
  public:
   int AddSliceModel(const SliceModelRequest& r) override {
     return app_->AddSliceModel(r.sliceFile, r.printerType, r.material, r.layerThickness,
-                               r.extruder, r.hatchPattern, r.hatchSpacing, r.diamondLayers);
+                               r.extruder, r.hatchPattern, r.hatchSpacing, r.diamondLayers,
+                               r.placesBuild);
   }
   void SetFirmwareVersion(const std::string& version) override {
     app_->SetFirmwareVersion(version);

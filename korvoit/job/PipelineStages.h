@@ -24,6 +24,9 @@ struct SliceModelRequest {
   int hatchPattern = 0;
   float hatchSpacing = 0;
   int diamondLayers = 0;      // 0 or 1
+  // The build is centred on the plate by the files that place it: the
+  // parts' (with their rafts and shells), not their supports'.
+  bool placesBuild = true;
 };
 
 // The build file of the build.

@@ -2,7 +2,7 @@
 // worker threads call it: one selects and hovers, one moves the selection in
 // recorded steps, one undoes and redoes. Every call holds the manager's lock,
 // so each sees a whole state and the counts agree afterwards. Run under
-// ThreadSanitizer by scripts/tsan-viewer.sh.
+// ThreadSanitizer by scripts/tsan-ci.sh.
 #include "tests/viewer/viewer_fixture.h"
 
 #include <thread>

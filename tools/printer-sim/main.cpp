@@ -28,6 +28,7 @@ void Usage() {
                "                   [--split BYTES] [--split-pause MS] [--coalesce] [--delay MS]\n"
                "                   [--refuse] [--close-after N] [--silent-discovery]\n"
                "                   [--refuse-data] [--hold-data] [--drop-data-after BYTES]\n"
+               "                   [--close-data-after-file] [--withhold-transfer-status]\n"
                "                   [--build-step PERCENT] [--no-terminator] [--discard-files]\n"
                "                   [--seconds S]\n"
                "ID: 20, 10001, 10002, 10004, 10005, 30000, 30001, 30002 (default 10002).\n"
@@ -74,6 +75,10 @@ int main(int argc, char** argv) {
       options.refuseData = true;
     } else if (flag == "--hold-data") {
       options.holdData = true;
+    } else if (flag == "--close-data-after-file") {
+      options.closeDataAfterLastByte = true;
+    } else if (flag == "--withhold-transfer-status") {
+      options.withholdTransferStatus = true;
     } else if (flag == "--no-terminator") {
       options.unterminatedAnswers = true;
     } else if (flag == "--discard-files") {

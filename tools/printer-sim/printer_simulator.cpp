@@ -118,8 +118,9 @@ class PrinterSimulator::Network {
   udp::endpoint sender_;
   std::vector<std::weak_ptr<ControlSession>> sessions_;
   std::deque<PendingTransfer> transfers_;
-  // Data connections kept open and never read.
+  // Connections kept open and never read again.
   std::vector<std::shared_ptr<DataSession>> held_;
+  std::vector<std::shared_ptr<ControlSession>> heldControl_;
   std::thread thread_;
 };
 
@@ -259,6 +260,7 @@ void PrinterSimulator::Network::Stop() {
     data_.close(ignored);
     CloseSessionsNow();
     held_.clear();
+    heldControl_.clear();
   });
   work_.reset();
   // Whatever is still under way (a data connection mid-transfer) is
@@ -374,7 +376,12 @@ std::string PrinterSimulator::Network::ControlSession::TakeFileBytes(const std::
     status = printer.TransferStatus(true);
   });
   fileBytes_.clear();
-  Send(status, std::chrono::milliseconds(0));
+  const SimulatorOptions& options = network_.owner_.options_;
+  if (options.closeDataAfterLastByte) {
+    Close();
+    return "";
+  }
+  if (!options.withholdTransferStatus) Send(status, std::chrono::milliseconds(0));
   return chunk.substr(used);
 }
 
@@ -434,8 +441,11 @@ void PrinterSimulator::Network::ControlSession::OnRead(const boost::system::erro
   }
   WriteNext();
   // A Korvo 2 told to hold its data stops reading once a file is coming, so
-  // that the sender's writes back up.
-  if (receivingFile_ && options.holdData) return;
+  // that the sender's writes back up; the connection stays open meanwhile.
+  if (receivingFile_ && options.holdData) {
+    network_.heldControl_.push_back(shared_from_this());
+    return;
+  }
   if (!closeWhenWritten_) ReadMore();
 }
 
@@ -574,10 +584,17 @@ void PrinterSimulator::Network::DataSession::Finish(bool received) {
     }
     status = printer.TransferStatus(received);
   });
-  if (auto session = transfer_.session.lock()) session->Send(status, std::chrono::milliseconds(0));
-  boost::system::error_code ignored;
-  socket_.shutdown(tcp::socket::shutdown_both, ignored);
-  socket_.close(ignored);
+  const SimulatorOptions& options = network_.owner_.options_;
+  const auto close = [this] {
+    boost::system::error_code ignored;
+    socket_.shutdown(tcp::socket::shutdown_both, ignored);
+    socket_.close(ignored);
+  };
+  if (received && options.closeDataAfterLastByte) close();
+  if (!(received && options.withholdTransferStatus)) {
+    if (auto session = transfer_.session.lock()) session->Send(status, std::chrono::milliseconds(0));
+  }
+  close();
 }
 
 // ---------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 //
 // Everything runs on one network thread of its own; what arrived is recorded
 // for tests, which read it or wait for it under the simulator's lock.
+// Connections it holds open without reading stay open until it stops.
 #pragma once
 
 #include "tools/printer-sim/simulated_printer.h"
@@ -58,6 +59,12 @@ struct SimulatorOptions {
   bool refuseData = false;
   bool holdData = false;
   std::size_t dropDataAfterBytes = 0;
+  // Once the last byte of a put came: its data connection (a Korvo 2's one
+  // connection) is closed at once, before the printer's word on the
+  // transfer, which a closed Korvo 2 connection can no longer carry; and
+  // that word may be withheld altogether, as from a printer that hangs.
+  bool closeDataAfterLastByte = false;
+  bool withholdTransferStatus = false;
   // A simulated Korvo 2 ends its answers with no NUL byte (each goes as one
   // write of its own).
   bool unterminatedAnswers = false;

@@ -9,7 +9,7 @@ constexpr qint64 kMaxMessageBytes = 1 << 20;
 }  // namespace
 
 SingleInstanceGuard::SingleInstanceGuard(QString serverName, QObject* parent)
-    : QObject(parent), serverName_(std::move(serverName)) {
+    : QObject(parent), serverName_(std::move(serverName)), server_(this) {
   server_.setSocketOptions(QLocalServer::UserAccessOption);
   connect(&server_, &QLocalServer::newConnection, this, &SingleInstanceGuard::acceptConnection);
 }
@@ -55,7 +55,11 @@ void SingleInstanceGuard::acceptConnection() {
         if (!line.isEmpty()) paths.append(QString::fromUtf8(line));
       }
       buffer->clear();
-      emit filesReceived(paths);
+      // Handed on once this handler has returned: a receiver may open a
+      // dialog, whose event loop would close and free the socket under its
+      // own handler.
+      QMetaObject::invokeMethod(
+          this, [this, paths] { emit filesReceived(paths); }, Qt::QueuedConnection);
     });
   }
 }

@@ -20,12 +20,13 @@ class SingleInstanceGuard : public QObject {
   bool listen();
 
  signals:
-  // On the main thread: paths a later start handed over.
+  // On the main thread, from its event loop (never from inside the
+  // socket's own handler): paths a later start handed over.
   void filesReceived(const QStringList& paths);
 
  private:
   void acceptConnection();
 
   QString serverName_;
-  QLocalServer server_;
+  QLocalServer server_;  // a child: its connections are the guard's descendants
 };

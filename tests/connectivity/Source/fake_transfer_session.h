@@ -6,6 +6,8 @@
 #include "connectivity/Source/IQRNFileTransferSession.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -21,11 +23,24 @@ struct Record {
   std::atomic<int> aborts{0};
   std::atomic<bool> deleted{false};
   std::mutex lock;
+  std::condition_variable started;
   std::string received;  // under lock
 
   std::string Received() {
     const std::lock_guard<std::mutex> guard(lock);
     return received;
+  }
+  void Start() {
+    {
+      const std::lock_guard<std::mutex> guard(lock);
+      ++starts;
+    }
+    started.notify_all();
+  }
+  // Whether the session was started `count` times before the time was up.
+  bool WaitForStarts(int count, std::chrono::milliseconds timeout) {
+    std::unique_lock<std::mutex> guard(lock);
+    return started.wait_for(guard, timeout, [&] { return starts.load() >= count; });
   }
 };
 
@@ -38,8 +53,8 @@ class FakeSession final : public VarEze::IQRNFileTransferSession {
 
   void StartTransfer() override {
     if (state_ == VarEze::QRNFileTransferState::STARTED) return;
-    ++record_->starts;
     state_ = VarEze::QRNFileTransferState::STARTED;
+    record_->Start();
   }
   void AbortTransfer() override {
     if (state_ == VarEze::QRNFileTransferState::ABORTED) return;

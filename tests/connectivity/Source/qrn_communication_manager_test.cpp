@@ -3,11 +3,13 @@
 #include "connectivity/Source/QRNJsonUtility.h"
 
 #include "tests/connectivity/Source/log_capture.h"
+#include "tests/connectivity/Source/manual_clock.h"
 #include "tests/connectivity/Source/recording_events.h"
 #include "tests/connectivity/Source/simulator_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <stdexcept>
@@ -167,10 +169,14 @@ TEST_F(QRNCommunicationManagerTest, Korvo2ConnectionTakesThePurposeOfEachSend) {
   EXPECT_EQ(korvo2->Snapshot().controlBytes, expected);
 }
 
+// The keep-alive runs on the test's clock: each sweep is one period of it.
+// A connection counts as idle once it sent nothing for the threshold.
 TEST_F(QRNCommunicationManagerTest, IdleControlConnectionsTo30304GetHeartbeats) {
+  auto clock = std::make_shared<manual_clock::ManualClock>();
   QRNKeepAliveSettings keepAlive;
-  keepAlive.period = std::chrono::milliseconds(100);
-  keepAlive.idleThreshold = std::chrono::seconds(1);
+  keepAlive.period = std::chrono::seconds(100);
+  keepAlive.idleThreshold = std::chrono::seconds(150);
+  keepAlive.clock = clock;
   MakePool(keepAlive);
   auto current = simulator_fixture::Started(simulator_fixture::OnFreshAddress());
   printer_sim::SimulatorOptions korvo2Options = simulator_fixture::OnFreshAddress();
@@ -179,13 +185,47 @@ TEST_F(QRNCommunicationManagerTest, IdleControlConnectionsTo30304GetHeartbeats) 
   ASSERT_EQ(current->ControlPort(), kQRNKeepAliveControlPort);
   ASSERT_NE(Connect(*current, kQRNKeepAliveControlPort), nullptr);
   ASSERT_NE(Connect(*korvo2, kKorvo2Port), nullptr);
+  ASSERT_TRUE(WaitConnected(current->Options().address, kQRNKeepAliveControlPort));
+  ASSERT_TRUE(WaitConnected(korvo2Options.address, kKorvo2Port));
 
   std::string heartbeat;
   QRNJsonUtility::CreateRequestMsg(QRNMsgMethod::HEARTBEAT, heartbeat, 0);
-  EXPECT_TRUE(current->WaitFor([](const Observed& o) { return o.requests.size() >= 2; }, kPatience));
-  EXPECT_EQ(current->Snapshot().requests, (std::vector<std::string>{heartbeat, heartbeat}));
+  std::string marker;
+  QRNJsonUtility::CreateRequestMsg(QRNMsgMethod::GET_DEVICE_STATE, marker, 0);
+  // One sweep: the time moves a period on, and the sweep is done once the
+  // keep-alive waits again. A request sent after it arrives behind whatever
+  // the sweep sent on that connection.
+  int waits = 1;
+  const auto sweep = [&] {
+    ASSERT_TRUE(clock->WaitForWaits(waits, kPatience));
+    clock->Advance(keepAlive.period);
+    ASSERT_TRUE(clock->WaitForWaits(++waits, kPatience));
+  };
+  const auto requestsAfterMarker = [&](printer_sim::PrinterSimulator& printer, std::uint16_t port) {
+    const std::size_t markers = [&] {
+      const std::vector<std::string> requests = printer.Snapshot().requests;
+      return static_cast<std::size_t>(std::count(requests.begin(), requests.end(), marker));
+    }();
+    pool_->SendDataThruConnection(Purpose::CONTROL, printer.Options().address, port, marker);
+    EXPECT_TRUE(printer.WaitFor(
+        [&](const Observed& o) {
+          return static_cast<std::size_t>(std::count(o.requests.begin(), o.requests.end(), marker)) > markers;
+        },
+        kPatience));
+    return printer.Snapshot().requests;
+  };
+
+  // Connected a period ago: not idle yet.
+  sweep();
+  EXPECT_EQ(requestsAfterMarker(*current, kQRNKeepAliveControlPort), std::vector<std::string>{marker});
+  // The marker was its last activity: idle past the threshold two periods
+  // on, and one heartbeat then.
+  sweep();
+  sweep();
+  EXPECT_EQ(requestsAfterMarker(*current, kQRNKeepAliveControlPort),
+            (std::vector<std::string>{marker, heartbeat, marker}));
   // Idle as long, but the older model's port never gets one.
-  EXPECT_TRUE(korvo2->Snapshot().requests.empty());
+  EXPECT_EQ(requestsAfterMarker(*korvo2, kKorvo2Port), std::vector<std::string>{marker});
 }
 
 TEST_F(QRNCommunicationManagerTest, PoolThreadSurvivesAThrowingHandler) {

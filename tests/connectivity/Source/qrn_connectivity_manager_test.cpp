@@ -12,9 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 #include <typeinfo>
 #include <vector>
 
@@ -31,9 +29,11 @@ struct Seen {
   std::vector<QRNErrorResponse> errors;
   std::vector<QRNTCPConnectionHandle> connectionChanges;
 };
+// Never destroyed: the library's threads may still announce while the
+// program exits.
 recorded::Recorded<Seen>& Observed() {
-  static recorded::Recorded<Seen> seen;
-  return seen;
+  static auto* const seen = new recorded::Recorded<Seen>();
+  return *seen;
 }
 
 void OnVital(void* payload) {
@@ -66,12 +66,14 @@ TEST(QRNConnectivityManagerTest, BuildsTheChainAndRaisesByTheErrorRule) {
   EXPECT_EQ(manager->GetConnectivityHandle(),
             QRNNetworkConnectivity::GetInstance(QRNAPILibrary::BOOST_ASIO));
 
-  static QRNVitalParametersObserver vital;
-  static QRNErrorNotificationObserver errors;
-  vital.SetDelegateFunctionPointer(&OnVital);
-  errors.SetDelegateFunctionPointer(&OnError);
-  manager->GetSubjectChain()->AttachObserver(typeid(QRNVitalParametersSubject), &vital);
-  manager->GetSubjectChain()->AttachObserver(typeid(QRNErrorNotificationSubject), &errors);
+  // Attached for the rest of the program, and never destroyed: the
+  // library's threads may announce until it ends.
+  auto* vital = new QRNVitalParametersObserver();
+  auto* errors = new QRNErrorNotificationObserver();
+  vital->SetDelegateFunctionPointer(&OnVital);
+  errors->SetDelegateFunctionPointer(&OnError);
+  manager->GetSubjectChain()->AttachObserver(typeid(QRNVitalParametersSubject), vital);
+  manager->GetSubjectChain()->AttachObserver(typeid(QRNErrorNotificationSubject), errors);
 
   manager->RaiseVitalParameter(QRNVitalParameterCode::BUILD_START, 3);
   // A message that failed without an error code is not announced.
@@ -93,9 +95,9 @@ TEST(QRNConnectivityManagerTest, BuildsTheChainAndRaisesByTheErrorRule) {
 // out again.
 TEST(QRNConnectivityManagerTest, ConnectFailureOfAnyAddressReachesThePool) {
   QRNConnectivityManager* manager = QRNConnectivityManager::GetInstance();
-  static QRNDataConnectionStateChangeObserver changes;
-  changes.SetDelegateFunctionPointer(&OnConnectionChange);
-  manager->GetSubjectChain()->AttachObserver(typeid(QRNDataConnectionStateChangeSubject), &changes);
+  auto* changes = new QRNDataConnectionStateChangeObserver();  // as above
+  changes->SetDelegateFunctionPointer(&OnConnectionChange);
+  manager->GetSubjectChain()->AttachObserver(typeid(QRNDataConnectionStateChangeSubject), changes);
 
   IQRNConnectivity* facility = manager->GetConnectivityHandle();
   const std::string nobody = loopback_address::Unique();  // nothing listens there
@@ -114,11 +116,18 @@ TEST(QRNConnectivityManagerTest, ConnectFailureOfAnyAddressReachesThePool) {
     }
     return false;
   }));
-  // The pool hears of it right after the observers, on the pool thread.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (listed() && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+  // The pool hears of it right after the observers, on the pool thread:
+  // it has once that thread reported a later failure.
+  const std::string later = loopback_address::Unique();
+  ASSERT_EQ(facility->GetConnectionInstance(kQRNTcpConnection, QRNConnectionPurpose::CONTROL,
+                                            later, kQRNKeepAliveControlPort),
+            1);
+  ASSERT_TRUE(Observed().WaitFor([&](const Seen& seen) {
+    for (const QRNTCPConnectionHandle& handle : seen.connectionChanges) {
+      if (handle.ipAddress == later && handle.isConnected == 0) return true;
+    }
+    return false;
+  }));
   EXPECT_FALSE(listed());
 }
 

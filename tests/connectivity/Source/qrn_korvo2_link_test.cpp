@@ -32,6 +32,10 @@ TEST(QRNKorvo2MessageSplitterTest, CutsChunksIntoMessages) {
       {"a terminated message cut before its NUL", {a.substr(0, 9), a.substr(9) + '\0' + b.substr(0, 4),
                                                    b.substr(4) + '\0'}, {a, b}},
       {"a second greeting is taken as text", {"*HELLO*" + a + '\0', "*HELLO*" + b}, {a, b}},
+      {"braces inside texts", {R"({"H":{"MT":2,"EM":"} ]\" {"},)", R"("P":{}})"},
+       {R"({"H":{"MT":2,"EM":"} ]\" {"},"P":{}})"}},
+      {"blanks after a message", {a + " \r\n"}, {a + " \r\n"}},
+      {"a piece that only looks closed waits for its NUL", {"{]", "x}", b + '\0'}, {"{]x}" + b}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -54,6 +58,36 @@ TEST(QRNKorvo2MessageSplitterTest, GreetingIsReportedAndAnOverlongPieceDropped) 
   EXPECT_TRUE(splitter.Feed(garbage).overflow);
   const std::string a = R"({"H":{"MT":2,"MM":15},"P":{}})";
   EXPECT_EQ(splitter.Feed(a).messages, std::vector<std::string>{a}) << "nothing of it stays";
+}
+
+// What any host answering on port 30308 can send: nesting deep enough to
+// exhaust the stack of a recursive parser, whole or unfinished, and a piece
+// that grows to the limit in small reads (scanned once, not parsed again at
+// every read).
+TEST(QRNKorvo2MessageSplitterTest, DeepOrSlowPiecesCostNoMoreThanTheirBytes) {
+  const std::string run(300000, '[');
+  {
+    QRNKorvo2MessageSplitter splitter;
+    EXPECT_TRUE(splitter.Feed("{\"P\":" + run).messages.empty());
+    EXPECT_TRUE(splitter.Feed(run).messages.empty());
+  }
+  {
+    QRNKorvo2MessageSplitter splitter;
+    const std::string deep = "{\"P\":" + run + std::string(run.size(), ']') + "}";
+    EXPECT_EQ(splitter.Feed(deep).messages, std::vector<std::string>{deep});
+  }
+  QRNKorvo2MessageSplitter splitter;
+  EXPECT_TRUE(splitter.Feed("{").messages.empty());
+  const std::string piece(64, '[');
+  int overflows = 0;
+  std::size_t fed = 1;
+  while (fed <= QRNKorvo2MessageSplitter::kMaxOpenMessageBytes) {
+    const QRNKorvo2MessageSplitter::Result result = splitter.Feed(piece);
+    fed += piece.size();
+    EXPECT_TRUE(result.messages.empty());
+    if (result.overflow) ++overflows;
+  }
+  EXPECT_EQ(overflows, 1);
 }
 
 std::string Length(std::uint64_t length) {

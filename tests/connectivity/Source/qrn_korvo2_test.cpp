@@ -174,16 +174,45 @@ TEST_F(QRNKorvo2Test, AbortStopsThePut) {
   int index = Found(options);
   ASSERT_GE(index, 0);
   Put(index, "held", command_fixture::Pattern(16 << 20));
-  ASSERT_TRUE(dispatch_fixture::WaitFor([index](const Announced& a) {
-    const std::vector<int> codes = a.CodesOf(index);
-    return std::find(codes.begin(), codes.end(), 3001) != codes.end();
-  }));
+  ASSERT_TRUE(WaitForCodes(index, {3001}));
+  // The printer reads no more: the put waits until aborted. The aborted
+  // file leaves the one connection in no state to go on, so it closes.
   Commands().ExecuteFileTransferAbortCommand(&index);
-  EXPECT_TRUE(WaitForLast(index, 3006) || WaitForLast(index, 12));
-  EXPECT_EQ(Count(index, 3006), 1);
+  EXPECT_TRUE(WaitForCodes(index, {3001, 12, 3006})) << testing::PrintToString(Codes(index));
   EXPECT_EQ(Printer(index)->GetQRNFileTransferSession(), nullptr);
-  EXPECT_TRUE(dispatch_fixture::WaitFor(
-      [&](const Announced&) { return Network()->GetIsConnected(address_, kPort) == 0; }));
+  EXPECT_EQ(Network()->GetIsConnected(address_, kPort), 0);
+}
+
+// What the printer does once the last byte came: close its one connection
+// (its word can no longer come), or say nothing and keep it open. Each put
+// ends once, the silent one when aborted.
+TEST_F(QRNKorvo2Test, PutEndsOnceWhateverFollowsItsLastByte) {
+  for (const bool closes : {true, false}) {
+    SCOPED_TRACE(closes ? "connection closed" : "nothing said");
+    printer_sim::SimulatorOptions options = simulator_fixture::OnFreshAddress();
+    options.closeDataAfterLastByte = closes;
+    options.withholdTransferStatus = !closes;
+    int index = Found(options);
+    ASSERT_GE(index, 0);
+    const std::string bytes = command_fixture::Pattern(1 << 20);
+    Put(index, "last", bytes);
+    ASSERT_TRUE(SimulatorGot([&](const printer_sim::Observed& seen) {
+      const auto file = seen.files.find("last");
+      return file != seen.files.end() && file->second == bytes;
+    }));
+    if (closes) {
+      // The link went down with the put: it failed, and the printer is
+      // disconnected.
+      EXPECT_TRUE(WaitForCodes(index, {3001, 3005, 12})) << testing::PrintToString(Codes(index));
+    } else {
+      ASSERT_TRUE(WaitForCodes(index, {3001}));
+      Commands().ExecuteFileTransferAbortCommand(&index);
+      EXPECT_TRUE(WaitForCodes(index, {3001, 12, 3006})) << testing::PrintToString(Codes(index));
+    }
+    EXPECT_EQ(Printer(index)->GetQRNFileTransferSession(), nullptr);
+    TearDown();
+    Reset();
+  }
 }
 
 // What arrives on port 30308, fed to the dispatch directly.
@@ -208,8 +237,10 @@ TEST_F(QRNKorvo2Test, DispatchOfItsMessages) {
   EXPECT_EQ(dispatch_fixture::Snapshot().ErrorsOf(-1), (std::vector<std::pair<int, int>>{{0, 7}}));
   Feed(address, answer_text::Korvo2Answer(17, "{}") + '\0', kPort);
   EXPECT_TRUE(log.Contains("Unhandled JSON Message: "));
+  // A word on a put that does not run announces nothing.
   Feed(address, answer_text::Korvo2Answer(24, "{}"), kPort);
-  EXPECT_EQ(Codes(index), std::vector<int>{3004});
+  EXPECT_TRUE(log.Contains("while none runs"));
+  EXPECT_TRUE(Codes(index).empty());
 }
 
 }  // namespace

@@ -70,6 +70,10 @@ TEST(QRNKorvoReaderTest, FilesThatAreNoSummaryFail) {
   WriteText(folder.Path("other.xml"), "<Other><Time>5</Time></Other>");
   WriteText(folder.Path("broken.xml"), "<Summary><Time>5</Summary>");
   WriteText(folder.Path("empty.xml"), "<Summary><Time>5</Time><ModelHeight></ModelHeight><Raft>3</Raft></Summary>");
+  // Deep enough to exhaust the stack of a recursive parse.
+  std::string deep = "<Summary><Time>5</Time>";
+  for (int i = 0; i < 200000; ++i) deep += "<a>";
+  WriteText(folder.Path("deep.xml"), deep);
   struct Case {
     std::string file;
     int result;
@@ -81,6 +85,7 @@ TEST(QRNKorvoReaderTest, FilesThatAreNoSummaryFail) {
       {folder.Path("broken.xml"), 1, 0, {"Could not load file " + folder.Path("broken.xml")}},
       {folder.Path("other.xml"), 1, 0, {" tag Not found"}},
       {folder.Path("empty.xml"), 2, 5, {}},
+      {folder.Path("deep.xml"), 1, 0, {"The summary " + folder.Path("deep.xml") + " is nested too deeply."}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

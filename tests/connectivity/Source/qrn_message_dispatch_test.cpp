@@ -21,7 +21,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -74,6 +73,8 @@ struct Row {
   std::vector<int> codes;
   Errors errors;
   std::function<void(const std::shared_ptr<IQRNDevice>&)> check;
+  // A put runs on the printer when the message comes.
+  bool putRuns = false;
 };
 
 std::vector<Row> AnswerTable() {
@@ -184,18 +185,21 @@ std::vector<Row> AnswerTable() {
       {"refused build end acknowledgement", Refused(2005), kAll, {}, {{2005, 4}}, nullptr},
       {"shut-down", Answer(2001, "{}"), kAll, {3505}, {}, nullptr},
       {"refused shut-down", Refused(2001), kAll, {3506}, {}, nullptr},
-      // Every transfer ends with a code the application sees.
-      {"transfer succeeded", Answer(24, R"({"file_state":0})"), kAll, {3004}, {}, nullptr},
+      // Every transfer ends with a code the application sees, once: a
+      // report while no transfer runs announces nothing.
+      {"transfer succeeded", Answer(24, R"({"file_state":0})"), kAll, {3004}, {}, nullptr, true},
       {"transfer failed", Answer(24, R"({"file_state":1,"error_code":7})"), kAll, {3005}, {},
-       nullptr},
-      {"transfer timed out", Answer(24, R"({"file_state":2})"), kAll, {3005}, {}, nullptr},
+       nullptr, true},
+      {"transfer timed out", Answer(24, R"({"file_state":2})"), kAll, {3005}, {}, nullptr, true},
       {"transfer cancelled on the printer", Answer(24, R"({"file_state":3})"), kAll, {3006}, {},
-       nullptr},
+       nullptr, true},
       {"transfer in an unknown state", Answer(24, R"({"file_state":7})"), kAll, {3005}, {},
-       nullptr},
+       nullptr, true},
       {"transfer status that cannot be read", Answer(24, R"({"file_state":"0"})"), kAll, {3005},
-       {}, nullptr},
-      {"refused transfer", Refused(24), kAll, {3005}, {{24, 4}}, nullptr},
+       {}, nullptr, true},
+      {"refused transfer", Refused(24), kAll, {3005}, {{24, 4}}, nullptr, true},
+      {"transfer reported while none runs", Answer(24, R"({"file_state":0})"), kAll, {}, {}, nullptr},
+      {"refused transfer while none runs", Refused(24), kAll, {}, {{24, 4}}, nullptr},
       {"refused put", Refused(102), kAll, {3005}, {{102, 4}}, nullptr},
       {"put answer without a port", Answer(102, R"({"conn_type":1})"), kAll, {3005}, {}, nullptr},
       {"refused get", Refused(101), kAll, {3012}, {{101, 4}}, nullptr},
@@ -222,12 +226,19 @@ using QRNAnswerDispatchTest = DispatchTest;
 
 TEST_F(QRNAnswerDispatchTest, EachAnswerOfEachModelIsStoredAndAnnounced) {
   const std::string address = loopback_address::Unique();
+  fake_transfer_session::Maker maker;
+  const QRNFileTransferSessionFactory previous = SetFileTransferSessionFactory(maker.Factory());
   for (const Row& row : AnswerTable()) {
     for (Type type : row.types) {
       SCOPED_TRACE(row.what + ", model " + std::to_string(static_cast<int>(type)));
       Reset();
       const int index = AddPrinter(type, address);
       ASSERT_EQ(index, 0);
+      if (row.putRuns) {
+        QRNPrinter& printer = Printer(Table().GetDeviceAt(index));
+        ASSERT_EQ(printer.SetupFileTransferSession(address, 30305, QRNFileTransferOperation::FILE_PUT), 0);
+        printer.StartTransfer();
+      }
       Feed(address, Framed(WithType(row.message, type)));
       const Announced announced = dispatch_fixture::Snapshot();
       EXPECT_EQ(announced.CodesOf(index), row.codes);
@@ -235,6 +246,8 @@ TEST_F(QRNAnswerDispatchTest, EachAnswerOfEachModelIsStoredAndAnnounced) {
       if (row.check) row.check(Table().GetDeviceAt(index));
     }
   }
+  Table().ClearDeviceTable();
+  SetFileTransferSessionFactory(previous);
 }
 
 TEST_F(QRNAnswerDispatchTest, ControlChunksAreFramedIntoMessages) {
@@ -332,6 +345,7 @@ TEST_F(QRNFileAnswerDispatchTest, PutAnswersPrepareStartAndEndTheTransfer) {
   for (Type type : {Type::KORVO_3, Type::BRONDEL}) {
     SCOPED_TRACE(static_cast<int>(type));
     Reset();
+    log_capture::LogCapture log;
     const std::size_t first = maker_.Records().size();
     auto printer = ConnectedPrinter(type);
 
@@ -354,9 +368,7 @@ TEST_F(QRNFileAnswerDispatchTest, PutAnswersPrepareStartAndEndTheTransfer) {
     EXPECT_EQ(started->request.dataPort, simulator_->DataPort());
     EXPECT_EQ(started->request.operation, QRNFileTransferOperation::FILE_PUT);
     // The start follows its announcement, on the pool thread.
-    for (int i = 0; i < 20000 && started->starts.load() == 0; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    EXPECT_TRUE(started->WaitForStarts(1, dispatch_fixture::kPatience));
     EXPECT_EQ(started->starts, 1);
     EXPECT_EQ(printer->GetConnectionPort(QRNConnectionPurpose::DATA, kQRNTcpConnection),
               simulator_->DataPort());
@@ -379,8 +391,9 @@ TEST_F(QRNFileAnswerDispatchTest, PutAnswersPrepareStartAndEndTheTransfer) {
     EXPECT_TRUE(dispatch_fixture::Snapshot().HasConnectionChange(Address(),
                                                                  simulator_->DataPort(), 0));
     // The simulated printer, its data connection closed before the file
-    // came, reports the failure too.
-    EXPECT_TRUE(WaitForCodes({10, 3005, 3001, 3001, 3004, 3005}));
+    // came, reports the failure too: that transfer has ended.
+    EXPECT_TRUE(log.WaitFor("while none runs", dispatch_fixture::kPatience));
+    EXPECT_EQ(Codes(), (std::vector<int>{10, 3005, 3001, 3001, 3004}));
   }
 }
 

@@ -3,6 +3,7 @@
 #include "connectivity/Source/QRNJsonUtility.h"
 
 #include "tests/connectivity/Source/log_capture.h"
+#include "tests/connectivity/Source/manual_clock.h"
 #include "tests/connectivity/Source/recording_events.h"
 #include "tests/connectivity/Source/scoped_environment.h"
 #include "tests/connectivity/Source/simulator_fixture.h"
@@ -28,7 +29,6 @@ using recording_events::Events;
 using recording_events::RecordingEvents;
 using scoped_environment::ScopedEnvironment;
 using simulator_fixture::kPatience;
-using Clock = std::chrono::steady_clock;
 
 std::string DiscoveryRequest() {
   std::string request;
@@ -43,16 +43,18 @@ class QRNUDPDiscoveryManagerTest : public testing::Test {
     printer_ = simulator_fixture::Started(options);
     target_ = std::make_unique<ScopedEnvironment>(kQRNDiscoveryTargetVariable, options.address);
   }
-  void MakeDiscovery(std::chrono::milliseconds runLength = std::chrono::seconds(30)) {
+  // Runs of the default length, timed by the test's own clock.
+  void MakeDiscovery() {
     QRNDiscoverySettings settings;
-    settings.runLength = runLength;
+    settings.clock = clock_;
     discovery_ = std::make_unique<QRNUDPDiscoveryManagerUsingBoost>(settings, &events_);
   }
   void TearDown() override { discovery_.reset(); }
 
   const std::string& Address() const { return printer_->Options().address; }
 
-  log_capture::LogCapture log_{LogLevel::Debug};
+  log_capture::LogCapture log_{LogLevel::Verbose};
+  std::shared_ptr<manual_clock::ManualClock> clock_ = std::make_shared<manual_clock::ManualClock>();
   RecordingEvents events_;
   std::unique_ptr<printer_sim::PrinterSimulator> printer_;
   std::unique_ptr<ScopedEnvironment> target_;
@@ -118,33 +120,45 @@ TEST_F(QRNUDPDiscoveryManagerTest, RunWithoutAnswerEndsAnnouncingNothingFound) {
   printer_sim::SimulatorOptions options = simulator_fixture::OnFreshAddress();
   options.answerDiscovery = false;
   StartPrinter(options);
-  MakeDiscovery(std::chrono::milliseconds(300));
+  MakeDiscovery();
   discovery_->StartDiscovery("");  // restricted: goes to the printer alone
+  ASSERT_TRUE(printer_->WaitFor([](const Observed& o) { return o.datagrams.size() == 1; }, kPatience));
+  clock_->Advance(QRNDiscoverySettings{}.runLength);
   ASSERT_TRUE(events_.WaitFor([](const Events& e) { return e.foundNothing == 1; }));
   EXPECT_EQ(discovery_->IsRunning(), 0);
   EXPECT_EQ(printer_->Snapshot().datagrams, std::vector<std::string>{DiscoveryRequest()});
+
+  // A run whose time is up before its endpoints are open ends all the same.
+  discovery_->StartDiscovery("");
+  clock_->Advance(QRNDiscoverySettings{}.runLength);
+  ASSERT_TRUE(events_.WaitFor([](const Events& e) { return e.foundNothing == 2; }));
+  EXPECT_EQ(discovery_->IsRunning(), 0);
 }
 
 TEST_F(QRNUDPDiscoveryManagerTest, EarlierRunsTimerDoesNotEndALaterRun) {
   printer_sim::SimulatorOptions options = simulator_fixture::OnFreshAddress();
   options.answerDiscovery = false;
   StartPrinter(options);
-  constexpr auto kRunLength = std::chrono::milliseconds(1500);
-  constexpr auto kGap = std::chrono::milliseconds(500);
-  MakeDiscovery(kRunLength);
+  MakeDiscovery();
+  const auto runLength = QRNDiscoverySettings{}.runLength;
 
   discovery_->StartDiscovery(Address());
   ASSERT_TRUE(printer_->WaitFor([](const Observed& o) { return o.datagrams.size() == 1; }, kPatience));
   discovery_->StopDiscovery();
-  std::this_thread::sleep_for(kGap);  // the second run starts well after the first
-  const Clock::time_point secondStart = Clock::now();
+  clock_->Advance(runLength / 3);  // the second run starts well after the first
   discovery_->StartDiscovery(Address());
+  ASSERT_TRUE(printer_->WaitFor([](const Observed& o) { return o.datagrams.size() == 2; }, kPatience));
 
+  // The first run's time runs out while the second goes on: that ends
+  // nothing and announces nothing.
+  clock_->Advance(runLength - runLength / 3);
+  ASSERT_TRUE(log_.WaitFor("The time of an earlier discovery run is up; a later run goes on.", kPatience));
+  EXPECT_EQ(discovery_->IsRunning(), 1);
+  EXPECT_EQ(events_.Snapshot().foundNothing, 0);
+
+  // The second ends on its own time.
+  clock_->Advance(runLength / 3);
   ASSERT_TRUE(events_.WaitFor([](const Events& e) { return e.foundNothing >= 1; }));
-  // The first run's time ran out while the second was going: that ended
-  // nothing and announced nothing; the second run ended on its own time.
-  const Events events = events_.Snapshot();
-  EXPECT_GE(events.foundNothingAt[0] - secondStart, kRunLength);
   EXPECT_EQ(discovery_->IsRunning(), 0);
   discovery_.reset();
   EXPECT_EQ(events_.Snapshot().foundNothing, 1);
@@ -191,10 +205,12 @@ TEST_F(QRNUDPDiscoveryManagerTest, OnlyTheAskedAddressIsHeard) {
 TEST_F(QRNUDPDiscoveryManagerTest, LoopbackInterfacesAreSkipped) {
   ScopedEnvironment unrestricted(kQRNDiscoveryTargetVariable, std::nullopt);
   QRNDiscoverySettings settings;
-  settings.runLength = std::chrono::milliseconds(300);
+  settings.clock = clock_;
   settings.interfaceAddresses = [] { return std::vector<std::string>{"127.0.0.1", "127.3.4.5"}; };
   discovery_ = std::make_unique<QRNUDPDiscoveryManagerUsingBoost>(settings, &events_);
   discovery_->StartDiscovery("");
+  ASSERT_TRUE(log_.WaitFor("No discovery endpoints created.", kPatience));
+  clock_->Advance(settings.runLength);
   ASSERT_TRUE(events_.WaitFor([](const Events& e) { return e.foundNothing == 1; }));
   const std::vector<std::string> warnings = log_.Texts(LogLevel::Warning);
   EXPECT_EQ(warnings, (std::vector<std::string>{

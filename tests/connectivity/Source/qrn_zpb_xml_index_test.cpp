@@ -134,11 +134,17 @@ TEST(QRNZPBXMLIndexTest, ReadsWhateverTheDocumentHolds) {
     for (int i = 0; i < 100000; ++i) nested += "<a x='/>'>";
     return nested;
   }() + "</build></build_package>";
+  // End tags with nothing open close nothing: they must not make room for
+  // as many start tags after them.
+  std::string unbalanced;
+  for (int i = 0; i < 100000; ++i) unbalanced += "</a>";
+  for (int i = 0; i < 100000; ++i) unbalanced += "<a>";
   const Case cases[] = {
       {"empty", "", 0},
       {"another root", "<index><build/></index>", 0},
       {"unparsable", "<build_package><build><type>korvo</build></build_package>", 0},
       {"nested beyond any index", deep, 0},
+      {"nested beyond any index behind end tags", unbalanced, 0},
       {"two builds of any name", "<build_package><x/><y><layer_count>4</layer_count></y></build_package>", 2},
   };
   for (const Case& c : cases) {

@@ -1,5 +1,7 @@
 // What a test's observers record from the library's threads while the test
 // waits for it: every change is made under one lock and wakes every waiter.
+// The wake is given under the lock too, so that a waiter that returns and
+// destroys the record never meets a recording thread still inside it.
 #pragma once
 
 #include <chrono>
@@ -18,10 +20,8 @@ class Recorded {
  public:
   template <class Change>
   void Record(Change&& change) {
-    {
-      const std::lock_guard<std::mutex> guard(lock_);
-      change(value_);
-    }
+    const std::lock_guard<std::mutex> guard(lock_);
+    change(value_);
     changed_.notify_all();
   }
 

@@ -62,10 +62,7 @@ void RecordingEvents::DataWritten(const VarEze::QRNDataWriteNotice& notice) {
 }
 
 void RecordingEvents::DiscoveryFoundNothing() {
-  events_.Record([](Events& events) {
-    ++events.foundNothing;
-    events.foundNothingAt.push_back(std::chrono::steady_clock::now());
-  });
+  events_.Record([](Events& events) { ++events.foundNothing; });
 }
 
 }  // namespace recording_events

@@ -36,7 +36,6 @@ struct Events {
   std::vector<Datagram> datagrams;
   std::vector<VarEze::QRNDataWriteNotice> writes;
   int foundNothing = 0;
-  std::vector<std::chrono::steady_clock::time_point> foundNothingAt;
 
   int CountStates(VarEze::QRNConnectionState state) const;
 };

@@ -11,6 +11,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -24,6 +25,8 @@ struct Received {
   // "connected", "connect failed", "disconnected" with the index.
   std::vector<std::pair<std::string, int>> states;
   std::vector<QRNBridgeErrorResponse> errors;
+  // The thread of every call, in the order of the calls.
+  std::vector<std::thread::id> threads;
 
   bool HasVital(int code, long long index) const {
     for (const auto& v : vital)
@@ -37,9 +40,11 @@ class Recorder final : public QRNBridgeDeviceDiscoveryObserver,
                        public QRNBridgeDeviceStateChangeObserver,
                        public QRNBridgeErrorNotificationObserver {
  public:
-  // Runs inside every vital-parameters call, after the event is recorded.
+  // Runs inside every vital-parameters call, before the event is recorded:
+  // a test that waits for the event finds what the action did. Once this
+  // returns, the action it replaced runs no more.
   void OnVital(std::function<void(const QRNBridgeCmdIdentifier&)> action) {
-    std::lock_guard<std::mutex> guard(actionLock_);
+    std::lock_guard<std::recursive_mutex> guard(actionLock_);
     onVital_ = std::move(action);
   }
 
@@ -47,14 +52,11 @@ class Recorder final : public QRNBridgeDeviceDiscoveryObserver,
     Record([&](Received& r) { r.discovered.push_back(*deviceIndex); });
   }
   void UpdateActionVitalParametersObserver(const QRNBridgeCmdIdentifier& identifier) override {
-    std::function<void(const QRNBridgeCmdIdentifier&)> action;
-    // Taken with the event, before a waiting test wakes and may replace it.
-    Record([&](Received& r) {
-      r.vital.emplace_back(identifier.cmdType, identifier.deviceHandle);
-      std::lock_guard<std::mutex> guard(actionLock_);
-      action = onVital_;
-    });
-    if (action) action(identifier);
+    {
+      std::lock_guard<std::recursive_mutex> guard(actionLock_);
+      if (onVital_) onVital_(identifier);
+    }
+    Record([&](Received& r) { r.vital.emplace_back(identifier.cmdType, identifier.deviceHandle); });
   }
   void CallBackUpdateActionDeviceConnected(const int* index) override { State("connected", *index); }
   void CallBackUpdateActionDeviceConnectFailed(const int* index) override { State("connect failed", *index); }
@@ -73,10 +75,15 @@ class Recorder final : public QRNBridgeDeviceDiscoveryObserver,
   void State(const char* what, int index) {
     Record([&](Received& r) { r.states.emplace_back(what, index); });
   }
-  void Record(const std::function<void(Received&)>& change) { received_.Record(change); }
+  void Record(const std::function<void(Received&)>& change) {
+    received_.Record([&](Received& r) {
+      change(r);
+      r.threads.push_back(std::this_thread::get_id());
+    });
+  }
 
   recorded::Recorded<Received> received_;
-  std::mutex actionLock_;
+  std::recursive_mutex actionLock_;
   std::function<void(const QRNBridgeCmdIdentifier&)> onVital_;
 };
 

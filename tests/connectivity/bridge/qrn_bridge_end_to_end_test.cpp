@@ -1,100 +1,30 @@
 // The bridge driven as the application drives it, against simulated
 // printers on loopback: discovery, connection, properties and errors through
-// the observers; a job sliced by korvoit, packed, read back, sent and built.
+// the observers, on the library's threads only; a transfer aborted.
 #include "connectivity/bridge/QRNBridgeDevice.h"
-#include "connectivity/bridge/QRNBridgeVarEzeWrapper.h"
 
 #include "connectivity/Source/QRNKorvo3Printer.h"
-#include "connectivity/Source/QRNTransportSettings.h"
 
-#include "tests/connectivity/bridge/bridge_recorder.h"
-#include "tests/connectivity/Source/command_fixture.h"
-#include "tests/connectivity/Source/scoped_environment.h"
-#include "tests/connectivity/Source/simulator_fixture.h"
+#include "tests/connectivity/bridge/bridge_fixture.h"
 #include "tests/connectivity/Source/temp_folder.h"
-#include "tests/korvoit/job/job_fixture.h"
 
 #include <gtest/gtest.h>
-#include <lodepng.h>
 
 #include <algorithm>
-#include <atomic>
-#include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace qrn_bridge_end_to_end_test {
 
 namespace {
 
-namespace fs = std::filesystem;
 using bridge_recorder::Received;
 using bridge_recorder::Recorder;
 
-// Every status event heard, as "code@index".
-std::string HeardCodes(const Received& received) {
-  std::string text;
-  for (const auto& [code, index] : received.vital) text += std::to_string(code) + "@" + std::to_string(index) + " ";
-  return text;
-}
-
-class QRNBridgeEndToEndTest : public command_fixture::CommandTest {
- protected:
-  void SetUp() override {
-    CommandTest::SetUp();
-    QRNBridgeState::Get().Reset();
-    bridge_ = QRNBridgeVarEzeWrapper::sharedWrapper();
-    bridge_->AttachDeviceDiscoveryObserver(&app_);
-    bridge_->AttachVitalParametersObserver(&app_);
-    bridge_->AttachDeviceConnectionStatusObserver(&app_);
-    bridge_->AttachErrorNotificationObserver(&app_);
-  }
-  void TearDown() override {
-    CommandTest::TearDown();
-    for (auto& simulator : simulators_) simulator->Stop();
-    QRNBridgeState::Get().Reset();
-  }
-
-  QRNBridgeVarEzeWrapper& Bridge() { return *bridge_; }
-
-  // Starts a simulated printer and adds it through the bridge; its device
-  // index as the discovery observer heard it, -1 when it was not heard.
-  printer_sim::PrinterSimulator& Add(printer_sim::SimulatorOptions options, int& index) {
-    simulators_.push_back(simulator_fixture::Started(std::move(options)));
-    printer_sim::PrinterSimulator& simulator = *simulators_.back();
-    const std::string address = simulator.Options().address;
-    const std::size_t heard = app_.Snapshot().discovered.size();
-    {
-      scoped_environment::ScopedEnvironment target(VarEze::kQRNDiscoveryTargetVariable, address);
-      Bridge().ExecuteManuallyAddDeviceCmd(address);
-      app_.WaitFor([&](const Received& r) { return r.discovered.size() > heard; });
-    }
-    // The run would otherwise go on listening for its full time.
-    Commands().ExecuteStopDeviceDiscoveryCommand(nullptr);
-    const Received got = app_.Snapshot();
-    index = got.discovered.size() > heard ? got.discovered[heard] : -1;
-    return simulator;
-  }
-
-  bool WaitForVital(int code, int index) {
-    return app_.WaitFor([&](const Received& r) { return r.HasVital(code, index); });
-  }
-
-  // The simulator once connected; null when it could not be.
-  printer_sim::PrinterSimulator* AddAndConnect(printer_sim::SimulatorOptions options, int& index) {
-    printer_sim::PrinterSimulator& simulator = Add(std::move(options), index);
-    if (index < 0) return nullptr;
-    Bridge().ExecuteDeviceConnectCmd(index);
-    return WaitForVital(10, index) ? &simulator : nullptr;
-  }
-
-  Recorder app_;
-
- private:
-  QRNBridgeVarEzeWrapper* bridge_ = nullptr;
-  std::vector<std::unique_ptr<printer_sim::PrinterSimulator>> simulators_;
-};
+using QRNBridgeEndToEndTest = bridge_fixture::BridgeTest;
+using bridge_fixture::HeardCodes;
 
 TEST_F(QRNBridgeEndToEndTest, DiscoveryConnectionPropertiesAndErrorsReachTheApplication) {
   Recorder secondErrorObserver;
@@ -157,6 +87,31 @@ TEST_F(QRNBridgeEndToEndTest, DiscoveryConnectionPropertiesAndErrorsReachTheAppl
   Bridge().DetachErrorNotificationObserver(&secondErrorObserver);
 }
 
+// The library reports a disconnect at once, on the thread that closes the
+// connection; the application hears of it, as of everything, only on the
+// library's threads, never on the thread that gave the command.
+TEST_F(QRNBridgeEndToEndTest, ObserversAreNeverCalledOnTheCommandingThread) {
+  int index = -1;
+  ASSERT_NE(AddAndConnect(simulator_fixture::OnFreshAddress(), index), nullptr);
+  // The connect's own observer call, after its code, has come too.
+  ASSERT_TRUE(app_.WaitFor([&](const Received& r) {
+    return std::find(r.states.begin(), r.states.end(), std::make_pair(std::string("connected"), index)) !=
+           r.states.end();
+  }));
+  const std::size_t before = app_.Snapshot().threads.size();
+  Bridge().ExecuteDeviceDisconnectCmd(index);
+  ASSERT_TRUE(app_.WaitFor([&](const Received& r) {
+    return r.HasVital(12, index) &&
+           std::find(r.states.begin(), r.states.end(), std::make_pair(std::string("disconnected"), index)) !=
+               r.states.end();
+  }));
+  const Received got = app_.Snapshot();
+  ASSERT_GE(got.threads.size(), before + 2);
+  for (std::size_t i = 0; i < got.threads.size(); ++i) EXPECT_NE(got.threads[i], std::this_thread::get_id()) << i;
+  // The disconnect reaches the observers after the connect did.
+  EXPECT_EQ(got.states.back(), std::make_pair(std::string("disconnected"), index));
+}
+
 // Discovery as the application starts it; the run may reach only the
 // simulator's loopback address.
 TEST_F(QRNBridgeEndToEndTest, DiscoveryFindsThePrinterItMayReach) {
@@ -172,116 +127,6 @@ TEST_F(QRNBridgeEndToEndTest, DiscoveryFindsThePrinterItMayReach) {
   EXPECT_EQ(app_.Snapshot().discovered.front(), 0);
   EXPECT_EQ(Bridge().GetDeviceType(0), 10002);
   simulator->Stop();
-}
-
-// korvoit on a job the bridge wrote, run as the print tab runs it.
-class SlicedJob {
- public:
-  explicit SlicedJob(const temp_folder::TempFolder& folder) : folder_(folder) {
-    fs::create_directories(folder.Path("support/korvoit"));
-    fs::create_directories(folder.Path("hand.off"));
-    fs::copy_file(fs::path(KORVOIT_PATH).parent_path() / "ConfigurationKorvo123.xml",
-                  folder.Path("support/korvoit/ConfigurationKorvo123.xml"));
-    for (const char* name : {"cube_Left.stl", "cube_Right.stl"})
-      fs::copy_file(fs::path(VELMORA_SAMPLES_DIR) / name, HandOff(name));
-  }
-  std::string HandOff(const std::string& name) const { return folder_.Path("hand.off/" + name); }
-  job_fixture::ChildResult Run() const {
-    return job_fixture::RunProgram(KORVOIT_PATH, {HandOff("cube.xml"), KORVOIT_PATH},
-                                   {"VELMORA_SUPPORT_DIR=" + folder_.Path("support")},
-                                   folder_.Path("stderr.txt"));
-  }
-
- private:
-  const temp_folder::TempFolder& folder_;
-};
-
-TEST_F(QRNBridgeEndToEndTest, JobIsSlicedPackedSentAndBuilt) {
-  temp_folder::TempFolder folder;
-  const SlicedJob job(folder);
-  QRNBridgeKorvoConfig config;
-  config.defaultRaftExtruderId = 1;
-  config.defaultLayerThickness = 0.1925f;
-  config.xSize = 36.0f;
-  config.ySize = 20.0f;
-  config.addExtruderSettings(QRNBridgeExtruderSettings(1, 132, job.HandOff("cube_Left.stl")));
-  config.addExtruderSettings(QRNBridgeExtruderSettings(2, 86, job.HandOff("cube_Right.stl")));
-  ASSERT_EQ(Bridge().CreateKorvoitInputXML(config, job.HandOff("cube.xml")), 0);
-  const job_fixture::ChildResult run = job.Run();
-  ASSERT_EQ(run.status, 0) << run.errors;
-  ASSERT_TRUE(fs::exists(job.HandOff("cube.korvo3")));
-
-  // The previews: a front view made into a BMP by the bridge itself.
-  command_fixture::WriteFile(job.HandOff("cube_iso.png"), "isometric");
-  std::vector<unsigned char> front(8 * 6 * 4, 200);
-  ASSERT_EQ(lodepng::encode(job.HandOff("cube_front.png"), front, 8, 6), 0u);
-  ASSERT_EQ(Bridge().ConvertJPEGToBMP(job.HandOff("cube_front.png"), job.HandOff("cube_front.bmp")), 0);
-
-  QRNBridgeKorvoZPBInput input;
-  input.slicedFile = job.HandOff("cube.korvo3");
-  input.slicedFileSummary = job.HandOff("cube_summary.xml");
-  input.thumbnailImage = job.HandOff("cube_iso.png");
-  input.statusViewImage = job.HandOff("cube_front.png");
-  input.statusViewBMPImage = job.HandOff("cube_front.bmp");
-  input.basePath = job.HandOff("");
-  input.percentFillup = 42.0f;
-  fs::create_directories(folder.Path("KorvoFiles"));
-  const std::string printFile = folder.Path("KorvoFiles/cube.korvo3");
-  QRNBridgeKorvoHeader packed;
-  ASSERT_EQ(Bridge().CreateKorvoZPBFile(printFile, input, packed), 0);
-  EXPECT_EQ(packed.materialCodeE1, 132);
-  EXPECT_EQ(packed.materialCodeE2, 86);
-  EXPECT_EQ(packed.materialCodeE3, -1);
-  EXPECT_EQ(packed.rafts, 132);
-  EXPECT_EQ(packed.supports, -1);
-  EXPECT_GT(packed.printTime, 0);
-  EXPECT_GT(packed.layerCount, 0);
-  EXPECT_EQ(packed.percentFillup, 42.0f);
-
-  QRNBridgeKorvoHeader read;
-  ASSERT_EQ(Bridge().ReadKorvoZPBFile(printFile, folder.Path("iso.out"), folder.Path("front.out"), read), 0);
-  QRNBridgeKorvoHeader expected = packed;
-  expected.firmwareVersion = expected.minFirmwareVersion = 0.0f;  // not kept in the print file
-  EXPECT_EQ(read, expected);
-  EXPECT_EQ(command_fixture::ReadFile(folder.Path("iso.out")), "isometric");
-
-  // Sent: the printer keeps identical bytes, and the progress the
-  // application reads during the transfer reaches 100.
-  int index = -1;
-  printer_sim::PrinterSimulator* simulator = AddAndConnect(simulator_fixture::OnFreshAddress(), index);
-  ASSERT_NE(simulator, nullptr);
-  std::atomic<int> progress{-1};
-  app_.OnVital([&](const QRNBridgeCmdIdentifier& event) {
-    if ((event.cmdType != 3003 && event.cmdType != 3004) || event.deviceHandle != index) return;
-    // A snapshot made on the transfer's own thread, as the status view does.
-    const int percent = QRNBridgeKorvo3Printer(index).GetFileTransferProgress(index);
-    progress = std::max(progress.load(), percent);
-  });
-  Bridge().ExecutePutFileCmd(index, printFile, "cube.korvo3");
-  ASSERT_TRUE(WaitForVital(3004, index));
-  app_.OnVital(nullptr);
-  EXPECT_TRUE(app_.Snapshot().HasVital(3001, index));
-  EXPECT_EQ(simulator->Snapshot().files["cube.korvo3"], command_fixture::ReadFile(printFile));
-  EXPECT_EQ(progress.load(), 100);
-
-  // Built, paused, resumed and ended, each answered.
-  Bridge().ExecuteBuildStartCmd(index, "cube.korvo3");
-  ASSERT_TRUE(WaitForVital(2500, index));
-  QRNBridgeKorvo3Printer printer(index);
-  struct Step {
-    void (QRNBridgeVarEzeWrapper::*command)(int);
-    int code;
-    int state;
-  };
-  for (const Step& step : {Step{&QRNBridgeVarEzeWrapper::ExecuteBuildPauseCmd, 2501, printer_sim::kStatePaused},
-                           Step{&QRNBridgeVarEzeWrapper::ExecuteBuildResumeCmd, 2502, printer_sim::kStatePrinting},
-                           Step{&QRNBridgeVarEzeWrapper::ExecuteBuildAbortCmd, 2503, printer_sim::kStateReady}}) {
-    SCOPED_TRACE(step.code);
-    (Bridge().*step.command)(index);
-    ASSERT_TRUE(WaitForVital(step.code, index));
-    EXPECT_EQ(printer.GetKorvo3PrinterStateFromArch(index), step.state);
-  }
-  EXPECT_TRUE(app_.Snapshot().errors.empty());
 }
 
 // The application may name the printer that is current rather than the one

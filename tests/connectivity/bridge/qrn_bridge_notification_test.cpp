@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -128,6 +129,33 @@ TEST_F(QRNBridgeNotificationTest, RegistrationDuringANotificationTakesEffectNext
   registering.OnVital(nullptr);
   NotifyVitalParameters(&event);
   EXPECT_EQ(late.Snapshot().vital.size(), 1u);
+}
+
+// An event raised while a command runs waits on the delivery thread; an
+// observer detached meanwhile never hears it, while the others do, in order.
+TEST_F(QRNBridgeNotificationTest, QueuedDeliveriesSkipObserversDetachedBeforeTheyRun) {
+  Recorder detached;
+  Recorder kept;
+  Bridge().AttachDeviceConnectionStatusObserver(&detached);
+  Bridge().AttachDeviceConnectionStatusObserver(&kept);
+
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  QRNBridgeState::Get().delivery.Post([released] { released.wait(); });
+  {
+    const QRNBridgeDelivery::CommandScope command;
+    int index = 3;
+    NotifyConnected(&index);
+    NotifyDisconnected(&index);
+  }
+  // Returns at once: nothing is calling the observer yet.
+  Bridge().DetachDeviceConnectionStatusObserver(&detached);
+  release.set_value();
+  QRNBridgeState::Get().delivery.Flush();
+
+  EXPECT_TRUE(detached.Snapshot().states.empty());
+  EXPECT_EQ(kept.Snapshot().states,
+            (std::vector<std::pair<std::string, int>>{{"connected", 3}, {"disconnected", 3}}));
 }
 
 TEST_F(QRNBridgeNotificationTest, SharedWrapperIsMadeOnceWhateverThreadAsks) {

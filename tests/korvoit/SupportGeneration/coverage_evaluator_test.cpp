@@ -12,6 +12,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/korvoit/SupportGeneration/vertex_fixture.h"
@@ -28,6 +29,7 @@ void Append(N_POLYLIST& list, std::unique_ptr<N_POLYLINE> line) {
 
 using vertex_fixture::At;
 
+using vertex_fixture::Points;
 using vertex_fixture::Xs;
 
 class CoverageEvaluatorTest : public ::testing::Test {
@@ -147,6 +149,35 @@ TEST_F(CoverageEvaluatorTest, RemoveUnnecessaryCutsLinesAtSupportedVertices) {
     if (!c.pieces.empty()) {
       EXPECT_EQ(lines.max[0], c.pieces.back().back()) << "extents";
     }
+  }
+}
+
+// A closed line (its last vertex repeats its first) is one loop: the stretch
+// that runs through its start stays one piece, wherever the loop starts.
+TEST_F(CoverageEvaluatorTest, RemoveUnnecessaryKeepsALoopsStretchThroughItsStartWhole) {
+  // A square loop round x, y in 50 .. 450; the boxes of its right side
+  // (x = 450) and of its corners there are held.
+  const std::vector<std::pair<int, int>> ring = {{50, 50}, {250, 50}, {450, 50}, {450, 250},
+                                                 {450, 450}, {250, 450}, {50, 450}, {50, 250}};
+  for (std::size_t start = 0; start < ring.size(); ++start) {
+    SCOPED_TRACE(start);
+    evaluator.reset(100, 0, 0, 1000, 1000);
+    for (const auto& [x, y] : ring)
+      if (x != 450) evaluator.set(x, y, SUPPORT_EVALUATOR::kNeedsSupport);
+    std::vector<vertex_fixture::Pt> points;
+    for (std::size_t k = 0; k <= ring.size(); ++k) {
+      const auto& [x, y] = ring[(start + k) % ring.size()];
+      points.push_back({x, y, 100});
+    }
+    N_POLYLIST lines;
+    Append(lines, Line(points, kLineHatch));
+    evaluator.remove_unnecessary(&lines);
+    ASSERT_EQ(lines.polylines.count, 1);
+    // The held right side is gone; the rest runs from the top right round
+    // the left to the bottom right.
+    EXPECT_EQ(Points(*At(lines, 0)),
+              (std::vector<vertex_fixture::Pt>{{250, 450, 100}, {50, 450, 100}, {50, 250, 100},
+                                               {50, 50, 100}, {250, 50, 100}}));
   }
 }
 

@@ -298,10 +298,11 @@ TEST_F(CurtainSupportsTest, SingleSurfaceLineWithoutSolidGetsTheOrdinaryCurtain)
   }
 }
 
-TEST_F(CurtainSupportsTest, SingleSurfaceLineNearAWallIsLeftToTheSidewallDesigner) {
+TEST_F(CurtainSupportsTest, EdgeLineNearAWallIsLeftToTheSidewallDesignerTheHatchIsNot) {
   // A solid wall just outside the perimeter's right side, within the
-  // clearance probe (0.002 inch / 0.0254 = 78.7 units): the sidewall
-  // designer builds the curtain and the ordinary walls are not made.
+  // clearance probe (0.079 inch, 79 units): the sidewall designer builds the
+  // edge line's curtain, and the hatch inside the edge gets its walls as
+  // ever.
   korvoit::regionfinding::state().solid_rep = std::make_unique<SOLID_REP>();
   korvoit::regionfinding::state().solid_rep->initialize(korvoit::mesh::state().grid_size, 0, 0,
                                                         1000, 500);
@@ -312,12 +313,18 @@ TEST_F(CurtainSupportsTest, SingleSurfaceLineNearAWallIsLeftToTheSidewallDesigne
   }
   auto region = CurtainRegion(0, 0, 1000, 500, 500);
   PlainCurtains(*region, false);
-  region->params.set("Min_Sidewall_Clearance", 0.002f);
+  region->params.set("Min_Sidewall_Clearance", 0.079f);
   // Designed lines already carry the surface's heights.
   Append(region->support_lines,
          {{100, 100, 500}, {900, 100, 500}, {900, 400, 500}, {100, 400, 500}, {100, 100, 500}});
-  EXPECT_GT(GenerateCurtainSupports(*region), 0);
+  const int edge_only = GenerateCurtainSupports(*region);
+  EXPECT_GT(edge_only, 0);
   EXPECT_EQ(region->support_up_lines.polylines.count, 0);
+
+  Append(region->hatch_lines, {{500, 150, 500}, {500, 350, 500}});
+  EXPECT_EQ(GenerateCurtainSupports(*region), edge_only + 2);
+  EXPECT_EQ(region->support_up_lines.polylines.count, 0);
+  EXPECT_EQ(region->hatch_up_lines.polylines.count, 1);
 }
 
 // --------------------------------------------------------------- web supports

@@ -446,6 +446,8 @@ Mesh TwoLedges() {
 TEST_F(GenerateDefaultsTest, HybridRunTakesEachRegionsParametersFromItsHeightBand) {
   const std::string web = Path("web.prm");  // not ".srg": web supports
   fs::copy_file(kSupportParameters, web);
+  // Without gussets, which may hold the high ledge alone, from its wall.
+  std::ofstream(web, std::ios::app) << "-Use Gussets \t0.000000\n";
   struct Case {
     const char* what;
     std::vector<float> heights;

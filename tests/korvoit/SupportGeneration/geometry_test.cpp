@@ -75,12 +75,13 @@ TEST_F(GeometryTest, PointCopiesOwnTheirProbe) {
 }
 
 TEST_F(GeometryTest, ProbeIsTheScaledRightHandNormal) {
-  const SidewallGapVect east(dPOINT(0, 0), dPOINT(10, 0), 0.254);
+  // The clearance is a length in the points' own unit.
+  const SidewallGapVect east(dPOINT(0, 0), dPOINT(10, 0), 10);
   EXPECT_EQ(east.state, 1);
   ExpectPoint(east.vect.start, 0, 0);
-  ExpectPoint(east.vect.end, 0, -10);  // 0.254 mm is 10 thousandths of an inch
+  ExpectPoint(east.vect.end, 0, -10);
 
-  const SidewallGapVect north(dPOINT(5, 5), dPOINT(5, 9), 0.0254);
+  const SidewallGapVect north(dPOINT(5, 5), dPOINT(5, 9), 1);
   ExpectPoint(north.vect.end, 1, 0);
 
   const SidewallGapVect none;

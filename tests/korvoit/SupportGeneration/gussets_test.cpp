@@ -164,9 +164,10 @@ TEST_F(GussetsTest, CurtainGussetBuildsTeethPoleAndFaceAsConfigured) {
   constexpr int kFace = 15;
   const std::vector<Case> cases = {
       {"face only", 0.0f, 0.0f, 2.0f, -1, kFace, false},
-      // Three top teeth, three side teeth, the last side tooth's closing
-      // triangle and two triangles joining the tooth rows; no face.
-      {"sierra teeth only", 1.0f, 0.0f, 2.0f, -1, 9, false},
+      // Four top teeth out to the top line's end, three side teeth, the last
+      // side tooth's closing triangle and two triangles joining the tooth
+      // rows; no face.
+      {"sierra teeth only", 1.0f, 0.0f, 2.0f, -1, 10, false},
       // The pole's flag (six triangles) and its foot plate (two).
       {"pole on the platform", 0.0f, 1.0f, 2.0f, -1, 6 + 2 + kFace, true},
       {"pole over a surface", 0.0f, 1.0f, 2.0f, 200, 6 + kFace, false},
@@ -229,8 +230,14 @@ TEST_F(GussetsTest, TopTeethNeedSixTopLineVerticesAfterTheFirstStep) {
     GUSSET_BASE& base = AddGusset(*region, 1000, 1250, c.surface_z, 0);
     MakeGLine(*region, base);
     gusset_triangles(*region);
-    // The first tooth's tip reaches the raised top line.
-    EXPECT_EQ(Has(CornerPoints(*region), {1200, 1250, c.surface_z + 12}), c.teeth);
+    // The first gap between teeth drops the top line's second vertex well
+    // below the surface; without teeth the web face holds the whole line.
+    const std::vector<Pt> corners = CornerPoints(*region);
+    const bool gap = std::any_of(corners.begin(), corners.end(), [&c](const Pt& p) {
+      return p == Pt{1100, 1250, p.z} && p.z < c.surface_z - 50;
+    });
+    EXPECT_EQ(gap, c.teeth);
+    EXPECT_TRUE(Has(corners, {1300, 1250, c.surface_z + 12})) << "the top line is held to its end";
   }
 }
 

@@ -21,12 +21,12 @@
 
 namespace {
 
-// The probe and drop-off figures of a clearance c: c / 0.0254 units.
-constexpr double kMmPerThou = 0.0254;
 constexpr int kSurfaceZ = 1000;   // the down-facing surface the curtain hangs from
 constexpr int kSquareSide = 1000;     // side of the perimeter square
-constexpr int kClearance = 2;     // "Min_Sidewall_Clearance" 0.002 in
-const double kProbe = kClearance / kMmPerThou;  // 78.74 units
+// "Min_Sidewall_Clearance" 0.079 in: the probes and the drop-off are that
+// long, in the region's units.
+constexpr int kClearance = 79;
+const double kProbe = kClearance;
 
 struct P {
   int x, y;
@@ -315,7 +315,7 @@ TEST_F(SidewallTest, CornerWithoutCrossingStaysUnmoved) {
 
 // ------------------------------------------------------------ drop-offs
 
-// A curtain point inside the part is buried; ceil(c / 0.0254 / 10) points on
+// A curtain point inside the part is buried; ceil(c / 10) points on
 // each side of the buried run are excluded, and no triangle touches them.
 TEST_F(SidewallTest, BuriedPointsAndTheirDropOff) {
   AddRightWall();
@@ -323,7 +323,7 @@ TEST_F(SidewallTest, BuriedPointsAndTheirDropOff) {
   auto line = SquareLine();
   ASSERT_TRUE(sidewall.MoveSupportOffSidewall(*region, line.get()));
 
-  const int per_side = static_cast<int>(std::ceil(kClearance / kMmPerThou / 10.0));
+  const int per_side = static_cast<int>(std::ceil(kClearance / 10.0));
   ASSERT_EQ(per_side, 8);
   std::set<int> buried_xs, excluded_xs;
   for (const dPOINT* p : sidewall.upper_mod) {
@@ -360,12 +360,12 @@ TEST_F(SidewallTest, DropOffWalkMarksOnePointPerTenUnitsRoundTheRing) {
     std::set<int> excluded;
   };
   const Case cases[] = {
-      {1.0, 2, true, {2, 1, 0, 9, 8}},       // 39.4 units: four points, wrapping
-      {1.0, 7, false, {7, 8, 9, 0, 1}},      // forward over the closing point
-      {0.127, 5, false, {5}},                // 5 units: the first point only
-      {0.127, 9, true, {9, 0}},              // the closing point is the first one
-      {0.3, 5, false, {5, 6}},               // 11.8 units: two points
-      {1000.0, 4, true, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},  // once round is enough
+      {39.4, 2, true, {2, 1, 0, 9, 8}},      // four points, wrapping
+      {39.4, 7, false, {7, 8, 9, 0, 1}},     // forward over the closing point
+      {5.0, 5, false, {5}},                  // the first point only
+      {5.0, 9, true, {9, 0}},                // the closing point is the first one
+      {11.8, 5, false, {5, 6}},              // two points
+      {39370.0, 4, true, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},  // once round is enough
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.clearance);
@@ -399,7 +399,7 @@ TEST_F(SidewallTest, StepsOfTheFloorBetweenRegionsGetADropOff) {
     SCOPED_TRACE(c.name);
     Lent lent;
     sidewall.Clear();
-    sidewall.clearance = 1.0;  // four points per drop-off
+    sidewall.clearance = 39.4;  // four points per drop-off
     for (int i = 0; i < 10; ++i) {
       const bool second = i >= 5 && i <= 8;
       dPOINT* u = lent.Add(i * 100, 0, kSurfaceZ);

@@ -218,21 +218,25 @@ TEST_F(SupportLinesTest, ScaffoldShrunkBelowItsWidthHasNoLinesAcrossX) {
 
 // --------------------------------------------------------- starts on centres
 
-TEST_F(SupportLinesTest, LineStartsAreMovedOntoTheGrid) {
+TEST_F(SupportLinesTest, LineStartsAreMovedOntoBoxCentres) {
+  // Box centres lie at 25, 75, 125, ... (grid size 50): the next one towards
+  // the second vertex, whichever way the line runs.
   struct Case {
     const char* name;
     std::vector<Pt> line;
     std::vector<Pt> expected;
   };
   const Case cases[] = {
-      {"along +x", {{120, 40, 9}, {300, 40, 9}}, {{120, 40, 9}, {150, 40, 9}, {300, 40, 9}}},
-      {"along -x one box past the multiple below", {{120, 40, 9}, {0, 40, 9}},
-       {{120, 40, 9}, {50, 40, 9}, {0, 40, 9}}},
-      {"along +y", {{40, 120, 9}, {40, 300, 9}}, {{40, 120, 9}, {40, 150, 9}, {40, 300, 9}}},
-      {"diagonal counts as along y", {{40, 130, 9}, {90, 10, 9}}, {{40, 130, 9}, {40, 50, 9}, {90, 10, 9}}},
-      {"grid point past the second vertex", {{120, 40, 9}, {60, 40, 9}}, {{120, 40, 9}, {60, 40, 9}}},
-      {"first segment shorter than a box", {{120, 40, 9}, {160, 40, 9}}, {{120, 40, 9}, {160, 40, 9}}},
-      {"start already on the grid", {{150, 40, 9}, {400, 40, 9}}, {{150, 40, 9}, {400, 40, 9}}},
+      {"along +x", {{120, 40, 9}, {300, 40, 9}}, {{120, 40, 9}, {125, 40, 9}, {300, 40, 9}}},
+      {"along -x", {{120, 40, 9}, {0, 40, 9}}, {{120, 40, 9}, {75, 40, 9}, {0, 40, 9}}},
+      {"along +y", {{40, 120, 9}, {40, 300, 9}}, {{40, 120, 9}, {40, 125, 9}, {40, 300, 9}}},
+      {"diagonal counts as along y", {{40, 130, 9}, {90, 10, 9}},
+       {{40, 130, 9}, {40, 125, 9}, {90, 10, 9}}},
+      {"first segment shorter than a box", {{120, 40, 9}, {160, 40, 9}},
+       {{120, 40, 9}, {160, 40, 9}}},
+      {"start already on a centre", {{125, 40, 9}, {400, 40, 9}}, {{125, 40, 9}, {400, 40, 9}}},
+      {"below zero", {{-120, 40, 9}, {-300, 40, 9}},
+       {{-120, 40, 9}, {-125, 40, 9}, {-300, 40, 9}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -80,9 +80,11 @@ class SurfaceHatchTest : public ::testing::Test {
 
 // ------------------------------------------------------------ hatch lines
 
-// Lines run over the grid-aligned extents and stop short of the far edge by
-// three tenths of a spacing: x0 = 0, x1 = 900 and spacing 400 give one line
-// (800 + 120 is not below 900); x1 = 1000 gives two.
+// Lines run over the grid-aligned extents: as many as fit a spacing apart
+// from a spacing in, the last more than three tenths of a spacing short of
+// the far edge, laid out with equal margins at both ends. x0 = 0, x1 = 900
+// and spacing 400 give one line (800 + 120 is not below 900), in the middle;
+// x1 = 1000 gives two, 200 in from either edge's first place.
 TEST_F(SurfaceHatchTest, HatchLineCountsFollowTheGridAlignedExtents) {
   struct Case {
     const char* name;
@@ -92,22 +94,22 @@ TEST_F(SurfaceHatchTest, HatchLineCountsFollowTheGridAlignedExtents) {
     std::vector<std::vector<V>> lines;
   };
   const Case cases[] = {
-      {"one line", 900, 1, 0.0f, 1.0f, 1.0f, {{{400, 0, 0}, {400, 600, 0}}}},
+      {"one line", 900, 1, 0.0f, 1.0f, 1.0f, {{{450, 0, 0}, {450, 600, 0}}}},
       {"two lines", 1000, 1, 0.0f, 1.0f, 1.0f,
-       {{{400, 0, 0}, {400, 600, 0}}, {{800, 0, 0}, {800, 600, 0}}}},
+       {{{300, 0, 0}, {300, 600, 0}}, {{700, 0, 0}, {700, 600, 0}}}},
       {"extent rounded up to the grid", 951, 1, 0.0f, 1.0f, 1.0f,
-       {{{400, 0, 0}, {400, 600, 0}}, {{800, 0, 0}, {800, 600, 0}}}},
+       {{{300, 0, 0}, {300, 600, 0}}, {{700, 0, 0}, {700, 600, 0}}}},
       {"connected zigzag", 1000, 1, 1.0f, 1.0f, 1.0f,
-       {{{400, 600, 0}, {400, 0, 0}},
-        {{400, 0, 0}, {800, 600, 0}},
-        {{800, 600, 0}, {800, 0, 0}}}},
+       {{{300, 600, 0}, {300, 0, 0}},
+        {{300, 0, 0}, {700, 600, 0}},
+        {{700, 600, 0}, {700, 0, 0}}}},
       {"cross hatch without braces", 1000, 0, 1.0f, 1.0f, 1.0f,
-       {{{400, 0, 0}, {400, 600, 0}},
-        {{800, 0, 0}, {800, 600, 0}},
-        {{0, 400, 0}, {1000, 400, 0}}}},
+       {{{300, 0, 0}, {300, 600, 0}},
+        {{700, 0, 0}, {700, 600, 0}},
+        {{0, 300, 0}, {1000, 300, 0}}}},
       {"x hatch only", 1000, 0, 1.0f, 1.0f, 0.0f,
-       {{{400, 0, 0}, {400, 600, 0}}, {{800, 0, 0}, {800, 600, 0}}}},
-      {"y hatch only", 1000, 0, 1.0f, 0.0f, 1.0f, {{{0, 400, 0}, {1000, 400, 0}}}},
+       {{{300, 0, 0}, {300, 600, 0}}, {{700, 0, 0}, {700, 600, 0}}}},
+      {"y hatch only", 1000, 0, 1.0f, 0.0f, 1.0f, {{{0, 300, 0}, {1000, 300, 0}}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -140,9 +142,10 @@ TEST_F(SurfaceHatchTest, HatchStartsOnTheGridBelowTheOutline) {
   region->params.set("UseDiagHatch", 0.0f);
   N_POLYLIST lines;
   generate_hatch_lines(*region, &lines);
-  // x0 = 100, x1 = 1050: lines at 500 and 900 (900 + 120 < 1050).
-  EXPECT_EQ(Lines(lines), (std::vector<std::vector<V>>{{{500, 0, 0}, {500, 500, 0}},
-                                                        {{900, 0, 0}, {900, 500, 0}}}));
+  // x0 = 100, x1 = 1050: two lines (900 + 120 < 1050), 275 in from either
+  // end of the range.
+  EXPECT_EQ(Lines(lines), (std::vector<std::vector<V>>{{{375, 0, 0}, {375, 500, 0}},
+                                                        {{775, 0, 0}, {775, 500, 0}}}));
 
   auto narrow = FlatRegion(0, 0, 500, 500);
   N_POLYLIST none;
@@ -238,18 +241,20 @@ TEST_F(SurfaceHatchTest, EmptyOutlineGivesNoEdgeLines) {
 
 // ------------------------------------------------------------ braces
 
-std::vector<int> BraceAnchors(N_POLYLIST& lines, N_POLYLIST& hatch, N_POLYLIST& tops,
-                              int interval) {
-  std::vector<int> xs;
-  place_braces(&lines, &hatch, &tops, interval, [&xs](LIST_ITEM* anchor) {
-    xs.push_back(static_cast<const N2_VERTEX*>(anchor->data)->x);
+std::vector<std::pair<int, int>> BraceAnchors(N_POLYLIST& lines, N_POLYLIST& hatch,
+                                              N_POLYLIST& tops, int interval) {
+  std::vector<std::pair<int, int>> anchors;
+  place_braces(&lines, &hatch, &tops, interval, [&anchors](LIST_ITEM* anchor) {
+    const auto* v = static_cast<const N2_VERTEX*>(anchor->data);
+    anchors.emplace_back(v->x, v->y);
   });
-  return xs;
+  return anchors;
 }
 
-// Braces come after more than twice the interval of walked length; a
-// segment across a hatch chord or a brace line starts the count again; a
-// line that got none gets one at vertex n/2 - 1.
+// An open line gets a brace every two intervals of its length, laid out with
+// equal margins at both ends (the vertex nearest each place), and one at its
+// middle when it is shorter; none at a vertex whose segments cross a hatch
+// chord or a brace line.
 TEST_F(SurfaceHatchTest, BraceAnchorsAlongASupportLine) {
   auto straight = [](int vertices) {
     N_POLYLINE* line = new N_POLYLINE();
@@ -263,11 +268,10 @@ TEST_F(SurfaceHatchTest, BraceAnchorsAlongASupportLine) {
     std::vector<int> anchors;
   };
   const std::vector<Case> cases = {
-      {"every 1200 walked", 11, {}, {}, {900, 2100}},
-      {"a hatch chord restarts the count", 11,
-       {Poly({{1000, -100, 0}, {1000, 0, 0}, {1000, 100, 0}})}, {}, {2100}},
-      {"a brace line restarts the count", 11, {}, {Poly({{1000, -100, 0}, {1100, 100, 0}})},
-       {2100}},
+      {"every 1000 of 3000, centred", 11, {}, {}, {600, 1500, 2400}},
+      {"not across a hatch chord", 11, {Poly({{1600, -100, 0}, {1600, 0, 0}, {1600, 100, 0}})},
+       {}, {600, 2400}},
+      {"not across a brace line", 11, {}, {Poly({{650, -100, 0}, {700, 100, 0}})}, {1500, 2400}},
       {"a hatch line across every segment", 3,
        {Poly({{100, -50, 0}, {100, 50, 0}}), Poly({{400, -50, 0}, {400, 50, 0}})}, {}, {}},
       {"too short: at its middle", 2, {}, {}, {0}},
@@ -280,7 +284,70 @@ TEST_F(SurfaceHatchTest, BraceAnchorsAlongASupportLine) {
     lines.polylines.append(straight(c.vertices));
     for (N_POLYLINE* h : c.hatch) hatch.polylines.append(h);
     for (N_POLYLINE* t : c.tops) tops.polylines.append(t);
-    EXPECT_EQ(BraceAnchors(lines, hatch, tops, 500), c.anchors);
+    std::vector<int> xs;
+    for (const auto& [x, y] : BraceAnchors(lines, hatch, tops, 500)) xs.push_back(x);
+    EXPECT_EQ(xs, c.anchors);
+  }
+
+  // The same line run backwards gets the same braces.
+  N_POLYLIST backwards, no_hatch, no_tops;
+  N_POLYLINE* line = straight(11);
+  line->reverse();
+  backwards.polylines.append(line);
+  std::vector<int> xs;
+  for (const auto& [x, y] : BraceAnchors(backwards, no_hatch, no_tops, 500)) xs.push_back(x);
+  EXPECT_EQ(xs, (std::vector<int>{2400, 1500, 600}));
+}
+
+// A closed line (an edge round an outline) gets its braces in the middles of
+// its runs of smallest and largest x, and of y when it is four spacings long
+// or more, and evenly between them: wherever the outline starts and
+// whichever way it runs.
+TEST_F(SurfaceHatchTest, BraceAnchorsRoundAClosedLineDoNotDependOnItsStart) {
+  // The square [0, side]^2 with a vertex every 300, closed, from the k-th
+  // corner on, either way round.
+  auto square = [](int side, int corner, bool clockwise) {
+    std::vector<std::pair<int, int>> ring;
+    const int steps = side / 300;
+    for (int k = 0; k < steps; ++k) ring.emplace_back(300 * k, 0);
+    for (int k = 0; k < steps; ++k) ring.emplace_back(side, 300 * k);
+    for (int k = 0; k < steps; ++k) ring.emplace_back(side - 300 * k, side);
+    for (int k = 0; k < steps; ++k) ring.emplace_back(0, side - 300 * k);
+    if (clockwise) std::reverse(ring.begin(), ring.end());
+    const int size = static_cast<int>(ring.size());
+    std::rotate(ring.begin(), ring.begin() + corner * steps % size, ring.end());
+    ring.push_back(ring.front());
+    N_POLYLINE* line = new N_POLYLINE();
+    for (const auto& [x, y] : ring) line->vertices.append(new_N2_VERTEX(x, y, 0));
+    return line;
+  };
+  const struct {
+    int side;
+    std::vector<std::pair<int, int>> anchors;
+  } rings[] = {
+      // 4800 around: the four middles, nothing between them (1200 apart).
+      {1200, {{0, 600}, {600, 0}, {600, 1200}, {1200, 600}}},
+      // 2400 around, under four spacings: the middles of the x sides only.
+      {600, {{0, 300}, {600, 300}}},
+      // 9600 around: the four middles and one between each two of them.
+      {2400,
+       {{0, 1200}, {0, 2400}, {1200, 0}, {1200, 2400}, {2400, 0}, {2400, 1200}, {0, 0},
+        {2400, 2400}}},
+  };
+  for (const auto& r : rings) {
+    for (const bool clockwise : {false, true}) {
+      for (int corner = 0; corner < 4; ++corner) {
+        SCOPED_TRACE(testing::Message() << r.side << (clockwise ? " clockwise" : "")
+                                        << " from corner " << corner);
+        N_POLYLIST lines, hatch, tops;
+        lines.polylines.append(square(r.side, corner, clockwise));
+        auto anchors = BraceAnchors(lines, hatch, tops, 500);
+        std::sort(anchors.begin(), anchors.end());
+        auto expected = r.anchors;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(anchors, expected);
+      }
+    }
   }
 }
 

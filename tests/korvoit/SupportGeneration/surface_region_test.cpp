@@ -26,6 +26,7 @@
 namespace {
 
 using Point = vertex_fixture::Pt;
+using vertex_fixture::Points;
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
 using vertex_fixture::Line;
@@ -294,6 +295,35 @@ TEST_F(SurfaceRegionTest, InitializeEvaluatorMarksTheFootprintAndIgnoresTinyBoxe
   EXPECT_EQ(region->fully_supported(), 1);
 }
 
+// The gussets alone hold a region only where the evaluator's own boxes hold
+// it: a line's end box in the half-shifted grid does not do.
+TEST_F(SurfaceRegionTest, HeldEverywhereTakesTheEvaluatorsOwnBoxesAlone) {
+  auto region = FlatRegion(0, 0, 40, 40, 300);  // one box, centre (25, 25)
+  region->initialize_evaluator(100);  // boxes from -100; shifted ones from -150
+  const auto beside = Line({{-80, 25, 300}, {-30, 25, 300}});
+  region->evaluator.mark_supported(beside.get());
+  EXPECT_EQ(region->fully_supported(), 1);
+  EXPECT_EQ(region->held_everywhere(), 0);
+  const auto across = Line({{-80, 25, 300}, {60, 25, 300}});
+  region->evaluator.mark_supported(across.get());
+  EXPECT_EQ(region->held_everywhere(), 1);
+}
+
+// Line vertices where the surface has no height take the height of the
+// vertex before them that has one, and the leading ones that of the first
+// that has one, not the middle of the region's height range.
+TEST_F(SurfaceRegionTest, FixHeightFillsVerticesOffTheSurfaceFromTheirNeighbours) {
+  auto region = FlatRegion(0, 0, 190, 40, 300);  // boxes of 50 along x
+  region->set_height(0, 0, kEmptyHeight);
+  region->set_height(1, 0, kEmptyHeight);
+  region->set_height(2, 0, 310);
+  region->set_height(3, 0, kEmptyHeight);
+  auto line = Line({{10, 25, 0}, {60, 25, 0}, {110, 25, 0}, {160, 25, 0}, {500, 25, 0}});
+  region->fix_height(line.get());
+  EXPECT_EQ(Points(*line), (std::vector<Point>{{10, 25, 310}, {60, 25, 310}, {110, 25, 310},
+                                               {160, 25, 310}, {500, 25, 310}}));
+}
+
 // ------------------------------------------------------------ culling
 
 TEST_F(SurfaceRegionTest, RemoveSupportedClearsBoxesTheSolidHolds) {
@@ -333,12 +363,12 @@ TEST_F(SurfaceRegionTest, TrimCutsLinesBackToTheSurface) {
     std::vector<std::vector<int>> kept;
   };
   // Box 1 (x 50 .. 99) is empty, so the line at y 20 splits at x 75 into
-  // two pieces of five vertices.
+  // two pieces of five vertices, 35 and 40 long. The trim-back is a length:
+  // a piece keeps what lies that far along it from both its ends.
   const Case cases[] = {
-      {"t = 0 still drops the last vertex of every piece", 0.0f,
-       {{10, 20, 30, 40}, {100, 110, 120, 130}}},
-      {"t = 1 keeps positions 2 .. n - 2", 0.001f, {{20, 30}, {110, 120}}},
-      {"pieces shorter than 2t + 3 vanish", 0.002f, {}},
+      {"t = 0 keeps the pieces whole", 0.0f, {{10, 20, 30, 40, 45}, {100, 110, 120, 130, 140}}},
+      {"t = 10 cuts 10 off both ends", 0.01f, {{20, 30}, {110, 120, 130}}},
+      {"pieces of fewer than two vertices vanish", 0.02f, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

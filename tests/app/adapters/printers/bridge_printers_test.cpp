@@ -1,8 +1,7 @@
 // The printers and print-file ports over the real bridge, against a
 // simulated printer on a loopback address: what the library raises reaches
 // the port's observers on the main thread, in order and never inside the
-// call that caused it; the print files are read and written off the main
-// thread.
+// call that caused it. (A print file of a sliced job: print_file_reading_test.)
 #include "app/adapters/printers/BridgePrinters.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +18,6 @@
 #include "app/adapters/printers/BridgeWorker.h"
 #include "connectivity/bridge/QRNBridgeVarEzeWrapper.h"
 #include "tests/app/qt_wait.h"
-#include "tests/app/sample_print_file.h"
 #include "tests/app/temp_folder.h"
 #include "tests/connectivity/Source/loopback_address.h"
 #include "tools/printer-sim/printer_simulator.h"
@@ -154,32 +152,20 @@ TEST_F(BridgePrintersTest, DiscoveryConnectionAndAnswersArriveWithThePrintersVal
   EXPECT_FALSE(heard_.wrongPlace);
 }
 
-TEST_F(BridgePrintersTest, PrintFileIsReadAndSentWithProgressUpToItsEnd) {
+TEST_F(BridgePrintersTest, FileIsSentWithProgressUpToItsEnd) {
   TempFolder folder;
-  QString error;
-  const QString printFile = makeSamplePrintFile(folder.path(), &error);
-  ASSERT_FALSE(printFile.isEmpty()) << error.toStdString();
-
-  BridgePrintFilePacker packer(*QRNBridgeVarEzeWrapper::sharedWrapper(), worker_);
-  QObject context;
-  std::optional<std::pair<int, PrintFileHeader>> read;
-  const QString isometric = folder.file(QStringLiteral("iso.png"));
-  packer.readKorvoZPBFile(printFile, isometric, folder.file(QStringLiteral("front.png")), &context,
-                          [&](int result, const PrintFileHeader& header) {
-                            heard_.check();
-                            read.emplace(result, header);
-                          });
-  ASSERT_TRUE(waitUntil([&] { return read.has_value(); }));
-  EXPECT_EQ(read->first, 0);
-  EXPECT_GT(read->second.printTime, 0);
-  EXPECT_EQ(read->second.percentFillup, 42.0f);
-  QFile thumbnail(isometric);
-  ASSERT_TRUE(thumbnail.open(QIODevice::ReadOnly));
-  EXPECT_EQ(thumbnail.readAll(), QByteArray("isometric"));
+  const QString file = folder.file(QStringLiteral("part.korvo3"));
+  QByteArray bytes(3 << 20, '\0');
+  for (int i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 131) >> 3);
+  {
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    ASSERT_EQ(out.write(bytes), bytes.size());
+  }
 
   const int index = connectedPrinter();
   ASSERT_GE(index, 0);
-  call([&] { printers_->putFile(index, printFile, QStringLiteral("cube.korvo3")); });
+  call([&] { printers_->putFile(index, file, QStringLiteral("part.korvo3")); });
   ASSERT_TRUE(waitUntil([&] { return heard_.has(3004, index) || heard_.has(3005, index); }));
   EXPECT_TRUE(heard_.has(3004, index));
   EXPECT_TRUE(heard_.has(3001, index));
@@ -188,9 +174,7 @@ TEST_F(BridgePrintersTest, PrintFileIsReadAndSentWithProgressUpToItsEnd) {
       EXPECT_LE(event.transferPercent, 100);
     }
   }
-  QFile sent(printFile);
-  ASSERT_TRUE(sent.open(QIODevice::ReadOnly));
-  EXPECT_EQ(simulator_->Snapshot().files["cube.korvo3"], sent.readAll().toStdString());
+  EXPECT_EQ(simulator_->Snapshot().files["part.korvo3"], bytes.toStdString());
   EXPECT_FALSE(heard_.wrongPlace);
 }
 

@@ -6,6 +6,8 @@
 #include <QPointF>
 #include <QTimeZone>
 
+#include <vector>
+
 namespace {
 
 TEST(QRNPropertyListTest, WrittenDictionaryReadsBackValueForValue) {
@@ -60,6 +62,92 @@ TEST(QRNPropertyListTest, RefusesWhatIsNotADictionaryList) {
   for (const QByteArray& input : inputs) {
     QVariantMap read{{QStringLiteral("stale"), 1}};
     EXPECT_FALSE(QRNReadPropertyListDictionary(input, read)) << input.constData();
+    EXPECT_TRUE(read.isEmpty());
+  }
+}
+
+// A binary property list of the objects given, the first one its root;
+// references are `refSize` bytes wide.
+QByteArray binaryList(const std::vector<QByteArray>& objects, int refSize) {
+  QByteArray out("bplist00");
+  std::vector<qint64> offsets;
+  for (const QByteArray& object : objects) {
+    offsets.push_back(out.size());
+    out += object;
+  }
+  const qint64 table = out.size();
+  const int offsetSize = table < 0x100 ? 1 : table < 0x10000 ? 2 : 4;
+  const auto bigEndian = [&out](quint64 value, int size) {
+    for (int i = size - 1; i >= 0; --i) out += char((value >> (8 * i)) & 0xff);
+  };
+  for (const qint64 offset : offsets) bigEndian(static_cast<quint64>(offset), offsetSize);
+  out += QByteArray(6, '\0');
+  out += char(offsetSize);
+  out += char(refSize);
+  bigEndian(objects.size(), 8);
+  bigEndian(0, 8);
+  bigEndian(static_cast<quint64>(table), 8);
+  return out;
+}
+
+QByteArray ref(int index, int size) {
+  QByteArray bytes;
+  for (int i = size - 1; i >= 0; --i) bytes += char((index >> (8 * i)) & 0xff);
+  return bytes;
+}
+QByteArray ascii(const QByteArray& text) { return char(0x50 | text.size()) + text; }
+QByteArray utf16(const QString& text) {
+  QByteArray bytes(1, char(0x60 | text.size()));
+  for (const QChar c : text) bytes += char(c.unicode() >> 8) + QByteArray(1, char(c.unicode() & 0xff));
+  return bytes;
+}
+// {key: value} as the root dictionary, references one byte wide.
+QByteArray oneEntry(const QByteArray& key, const QByteArray& value) {
+  return binaryList({QByteArray("\xd1\x01\x02", 3), key, value}, 1);
+}
+
+TEST(QRNPropertyListTest, BinaryListReadsLikeTheXmlOne) {
+  QVariantMap read;
+  ASSERT_TRUE(QRNReadPropertyListDictionary(oneEntry(ascii("lang"), utf16(QStringLiteral("d\u00e9j\u00e0"))), read));
+  EXPECT_EQ(read, (QVariantMap{{QStringLiteral("lang"), QStringLiteral("d\u00e9j\u00e0")}}));
+}
+
+// Lists a user or another program may leave: a NUL in a text or a key, and
+// lists nested far deeper than any settings list (libplist builds and frees
+// its trees recursively). Each is refused, never the end of the program.
+TEST(QRNPropertyListTest, CraftedListsAreRefused) {
+  const QString nul = QStringLiteral("a") + QChar(0) + QStringLiteral("b");
+  QByteArray deepBinary;
+  {
+    constexpr int kLevels = 8000;
+    std::vector<QByteArray> objects = {QByteArray(1, char(0xd1)) + ref(1, 2) + ref(2, 2), ascii("a")};
+    for (int i = 0; i < kLevels; ++i) {
+      objects.push_back(i + 1 < kLevels ? QByteArray(1, char(0xa1)) + ref(3 + i, 2) : QByteArray(1, char(0xa0)));
+    }
+    deepBinary = binaryList(objects, 2);
+  }
+  QByteArray deepXml = "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>a</key>";
+  deepXml += QByteArray("<array>").repeated(8000) + QByteArray("</array>").repeated(8000) + "</dict></plist>";
+  struct Case {
+    const char* what;
+    QByteArray bytes;
+  };
+  const Case cases[] = {
+      {"NUL in a text", oneEntry(ascii("a"), utf16(nul))},
+      {"NUL in a key", oneEntry(utf16(nul), ascii("x"))},
+      {"NUL byte in a one-byte text", oneEntry(ascii("a"), ascii(QByteArray("x\0y", 3)))},
+      {"NUL in an XML text", "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>a</key><string>x" +
+                                  QByteArray(1, '\0') + "y</string></dict></plist>"},
+      {"binary list nested 8000 deep", deepBinary},
+      {"XML list nested 8000 deep", deepXml},
+      {"reference past the objects", oneEntry(ascii("a"), QByteArray("\xa1\x07", 2))},
+      {"array that holds itself", binaryList({QByteArray("\xd1\x01\x02", 3), ascii("a"), QByteArray("\xa1\x02", 2)}, 1)},
+      {"trailer cut short", oneEntry(ascii("a"), ascii("b")).chopped(5)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QVariantMap read{{QStringLiteral("stale"), 1}};
+    EXPECT_FALSE(QRNReadPropertyListDictionary(c.bytes, read));
     EXPECT_TRUE(read.isEmpty());
   }
 }

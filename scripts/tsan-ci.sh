@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Builds the tests of the threaded code with ThreadSanitizer and runs them:
+# the connectivity library and its bridge, the viewer and the application's
+# flows and adapters, the programs that tests/CMakeLists.txt lists in
+# VELMORA_TSAN_TEST_PROGRAMS (target tsan_tests, ctest label "tsan"; add a
+# program there to have it checked too). ./test.sh runs it after the
+# sanitizer suite; any race report fails the run.
+#
+#   scripts/tsan-ci.sh [ctest options...]   e.g. -R QRNFileTransfer
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_TSAN=ON \
+  -DVELMORA_BUILD_BENCH=OFF >/dev/null
+cmake --build build-tsan --target tsan_tests
+# halt_on_error: the first report ends its program with a failure. The
+# suppressions name the uninstrumented libraries (Qt) whose inner workings
+# would read as races. die_after_fork off: the application's tests start
+# child processes (QProcess), which run no instrumented code between fork
+# and exec.
+export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 die_after_fork=0 suppressions=$PWD/tests/tsan.supp ${TSAN_OPTIONS:-}"
+ctest --test-dir build-tsan -L tsan --output-on-failure -j "$(nproc)" --timeout 600 "$@"
