@@ -10,10 +10,12 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QUrl>
+#include <QWebEngineProfile>
 
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/adapters/cloud/CloudServices.h"
 #include "app/adapters/printers/BridgePrintFilePacker.h"
 #include "app/adapters/printers/BridgePrinters.h"
 #include "app/adapters/printers/BridgeWorker.h"
@@ -27,15 +29,21 @@
 #include "app/adapters/system/SingleInstanceGuard.h"
 #include "app/adapters/system/SystemReachability.h"
 #include "app/adapters/system/VelmoraDataList.h"
-#include "app/adapters/viewer/NimraModelViewer.h"
+#include "app/adapters/viewer/QRNOpenGLWrapper.h"
+#include "app/adapters/viewer/SharedContext.h"
+#include "app/adapters/web/WebEngineCookieMirror.h"
+#include "app/core/account/CloudAccount.h"
+#include "app/core/account/VPLoginService.h"
+#include "app/core/account/VPNetworkDirector.h"
+#include "app/core/shelf/UserContentFolder.h"
 #include "app/core/shell/AppDelegate.h"
-#include "app/stubs/AccountStub.h"
 #include "app/stubs/CloudClientStub.h"
 #include "app/stubs/ModelNotValidatedTransformerStub.h"
 #include "app/stubs/PageStubs.h"
 #include "app/stubs/PrintSettingsPresetsStub.h"
 #include "app/stubs/ShelfRepositoryStub.h"
 #include "app/ui/shell/AppWindowFactory.h"
+#include "app/ui/web/VmWebViewController.h"
 #include "connectivity/bridge/QRNBridgeVarEzeWrapper.h"
 #include "platform/Foundation/ApplicationSupport.h"
 #include "platform/Foundation/BundlePath.h"
@@ -113,6 +121,9 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
     sayNoWindow("neither DISPLAY nor WAYLAND_DISPLAY is set");
     return kNoDisplayStatus;
   }
+  // The 3D views and the login window's browser share one OpenGL context:
+  // asked for before Qt starts.
+  SharedContext::prepareApplication();
   const QtMessageHandler previousHandler = qInstallMessageHandler(windowSystemStartFailed);
   QApplication application(argc, argv);
   qInstallMessageHandler(previousHandler);
@@ -139,7 +150,7 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
   QSettings userDefaults;
   VelmoraDataList settings(support);
   SqliteApplicationStore store(support);
-  NimraModelViewer viewer;
+  QRNOpenGLWrapper viewer;
   KorvoitRunner slicer;
   QRNBridgeVarEzeWrapper& bridge = *QRNBridgeVarEzeWrapper::sharedWrapper();
   BridgeWorker bridgeWorker;
@@ -148,12 +159,37 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
 
   // Stand-ins for what later subsystems bring.
   PrintSettingsPresetsStub presets(resources);
-  CloudClientStub cloud;
-  AccountStub account(questions, sharedSecretStore());
+  CloudClientStub updateChecks;
+  const auto userFolder = [support](const QString& user) {
+    // A name that gives no folder of its own gives none to delete.
+    return UserContentFolder::userFolderComponent(user).isEmpty()
+               ? QString()
+               : UserContentFolder::getCurrentUserDirectory(support, user);
+  };
+  CloudServices cloud(CloudServicesSettings::fromUserDefaults(userDefaults), QCoreApplication::applicationVersion(),
+                      settings, userDefaults, sharedSecretStore(), QRNSharedCookieStorage::shared(), userFolder,
+                      updateChecks);
+  VPLoginService login(cloud.tokens(), cloud.appService(), cloud.account());
+  VPNetworkDirector director(login);
+  CloudAccount account(login, director, cloud.account(), cloud.cookies(), [&cloud] { return cloud.cloudSiteName(); });
+  // The web views' cookies stay in memory; the archive keeps them between
+  // launches in the secret store.
+  QWebEngineProfile webProfile;
+  WebEngineCookieMirror cookieMirror(*webProfile.cookieStore(), QRNSharedCookieStorage::shared());
   ShelfRepositoryStub shelf;
   PageFactoryStub pages;
+  WidgetWindowFactory windows(pages, [&] {
+    VmWebViewSettings web;
+    web.addresses = [&cloud] {
+      const UrlTypes& urls = cloud.urls();
+      return VmLoginAddresses{urls.loginPageWebViewLink, QUrl(urls.oauthCallBackURLLink),
+                              {QUrl(urls.vm_OAuthURL), QUrl(urls.oauthCallBackURLLink)}};
+    };
+    web.trustedCertificates = cloud.trustedCertificates();
+    web.openInBrowser = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    return std::make_unique<VmWebViewController>(webProfile, cloud.cookies(), std::move(web));
+  });
 
-  WidgetWindowFactory windows(pages);
   AppDelegate::Dependencies dependencies;
   dependencies.windows = &windows;
   dependencies.scheduler = &scheduler;
@@ -169,6 +205,8 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
   dependencies.presets = &presets;
   dependencies.cloud = &cloud;
   dependencies.viewer = &viewer;
+  // Each 3D view draws through a viewer of its own.
+  dependencies.makeViewer = [] { return std::make_unique<QRNOpenGLWrapper>(); };
   dependencies.slicer = &slicer;
   dependencies.account = &account;
   dependencies.shelf = &shelf;

@@ -1,5 +1,5 @@
 // Benchmark support: the application wired as the program wires it (the
-// real adapters and bridge, the stand-ins, the widgets), over a temporary
+// real adapters, bridge and account, the stand-ins, the widgets), over a temporary
 // support folder, with alerts that answer at once and a scheduler given by
 // the benchmark.
 #pragma once
@@ -10,6 +10,7 @@
 #include <chrono>
 #include <memory>
 
+#include "app/adapters/cloud/CloudServices.h"
 #include "app/adapters/printers/BridgePrintFilePacker.h"
 #include "app/adapters/printers/BridgePrinters.h"
 #include "app/adapters/printers/BridgeWorker.h"
@@ -17,10 +18,12 @@
 #include "app/adapters/store/SqliteApplicationStore.h"
 #include "app/adapters/system/QRNSecretStore.h"
 #include "app/adapters/system/VelmoraDataList.h"
-#include "app/adapters/viewer/NimraModelViewer.h"
+#include "app/adapters/viewer/QRNOpenGLWrapper.h"
+#include "app/core/account/CloudAccount.h"
+#include "app/core/account/VPLoginService.h"
+#include "app/core/account/VPNetworkDirector.h"
 #include "app/core/shell/AppDelegate.h"
 #include "app/ports/Alerts.h"
-#include "app/stubs/AccountStub.h"
 #include "app/stubs/CloudClientStub.h"
 #include "app/stubs/ModelNotValidatedTransformerStub.h"
 #include "app/stubs/PageStubs.h"
@@ -74,14 +77,18 @@ struct BenchApp {
   QSettings defaults{root.path() + QStringLiteral("/defaults.ini"), QSettings::IniFormat};
   VelmoraDataList settings{support};
   SqliteApplicationStore store{support};
-  NimraModelViewer viewer;
+  QRNOpenGLWrapper viewer;
   KorvoitRunner slicer;
   BridgeWorker worker;
   BridgePrinters printers{*QRNBridgeVarEzeWrapper::sharedWrapper(), worker};
   BridgePrintFilePacker packer{*QRNBridgeVarEzeWrapper::sharedWrapper(), worker};
   PrintSettingsPresetsStub presets;
-  CloudClientStub cloud;
-  AccountStub account{questions, sharedSecretStore()};
+  CloudClientStub updateChecks;
+  CloudServices cloud{CloudServicesSettings{}, QStringLiteral("1.0.0"), settings, defaults, sharedSecretStore(),
+                      QRNSharedCookieStorage::shared(), [](const QString&) { return QString(); }, updateChecks};
+  VPLoginService login{cloud.tokens(), cloud.appService(), cloud.account()};
+  VPNetworkDirector director{login};
+  CloudAccount account{login, director, cloud.account(), cloud.cookies(), [this] { return cloud.cloudSiteName(); }};
   ShelfRepositoryStub shelf;
   PageFactoryStub pages;
   WidgetWindowFactory windows{pages};

@@ -1,9 +1,20 @@
 // The user's cloud account as the shell sees it: the login state, the web
-// login and logout, the shelf's cloud flag and the login cookies kept
-// between launches. Main thread only.
+// login and logout with their observers, the shelf's cloud flag and the
+// login cookies kept between launches. Main thread only.
 #pragma once
 
 #include <QString>
+
+class VmLoginWindow;
+
+// Told of every sign-in and logout, in the order the observers subscribed.
+class VPLoginServiceDelegate {
+ public:
+  virtual ~VPLoginServiceDelegate() = default;
+  virtual void didSucceedLoginWithUserName(const QString& userName) = 0;
+  virtual void didFailLoginWithError(const QString& failure) = 0;
+  virtual void didFinishLogout() = 0;
+};
 
 class Account {
  public:
@@ -14,10 +25,15 @@ class Account {
   virtual bool skipLoginPage() const = 0;
   // Forgets the stored login before a new one.
   virtual void deleteCurrentLogin() = 0;
-  // Asks the service for a login and loads its page into the login window.
-  virtual void loginUsingCUWebview() = 0;
+  // Starts a sign-in: asks the service for a request token and hands it to
+  // the login window, which then shows the service's login page.
+  virtual void loginUsingVMWebview(VmLoginWindow& window) = 0;
   // Logs out, deleting the user's cached files when clearData is set.
   virtual void logoutWithClearData(bool clearData) = 0;
+  // Observers stay subscribed until they unsubscribe; subscribing twice
+  // tells twice, one unsubscribe removes every subscription of the observer.
+  virtual void subscribeForLoginCallbacks(VPLoginServiceDelegate* observer) = 0;
+  virtual void unSubscribeForLoginCallbacks(VPLoginServiceDelegate* observer) = 0;
   // Marks the cloud copy of the shelf out of date.
   virtual void syncCloudDataEnabled(bool enabled) = 0;
   // The cloud service's web site, as the texts name it.

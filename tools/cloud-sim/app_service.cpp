@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include "tools/cloud-sim/markup.h"
+
 namespace cloud_sim {
 
 void AppServiceArea::setUserName(std::string userName) {
@@ -27,13 +29,13 @@ std::string AppServiceArea::cannedContent(const std::string& operation, const ht
   const std::string downloadLink = downloadLink_;
   lock.unlock();
   if (operation == "VelmoraAccountUserNameGet") {
-    return result(operation, "<Success>true</Success><UserName>" + escape(userName) +
+    return result(operation, "<Success>true</Success><UserName>" + escapeMarkup(userName) +
                                  "</UserName><AccountReference>sim-account</AccountReference>");
   }
   if (operation == "VelmoraAccountCreationDetailsGet") return creationListContent(creationCount);
   if (operation == "VelmoraUtilityAppDownloadFile") {
     return result(operation, "<Success>true</Success><FileName>model.stl</FileName><DownloadLink>" +
-                                 escape(downloadLink) + "</DownloadLink>");
+                                 escapeMarkup(downloadLink) + "</DownloadLink>");
   }
   if (operation == "VelmoraAppGet") {
     return result(operation,

@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include "tools/cloud-sim/markup.h"
+
 #include <algorithm>
 #include <string_view>
 
@@ -45,8 +47,8 @@ std::string PlatformServiceArea::cannedContent(const std::string& operation, con
                                                const SoapForm& form, int& status) {
   if (operation == "VelmoraCreationAddToApp") {
     std::lock_guard lock(mutex_);
-    return result(operation, "<Success>true</Success><ModelReference>" + escape(modelReference_) +
-                                 "</ModelReference><CreationReference>" + escape(creationReference_) +
+    return result(operation, "<Success>true</Success><ModelReference>" + escapeMarkup(modelReference_) +
+                                 "</ModelReference><CreationReference>" + escapeMarkup(creationReference_) +
                                  "</CreationReference>");
   }
   const bool known = std::any_of(kOperations.begin(), kOperations.end(),

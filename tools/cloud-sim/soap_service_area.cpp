@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include "tools/cloud-sim/markup.h"
+
 #include <chrono>
 
 namespace cloud_sim {
@@ -148,25 +150,11 @@ std::string SoapServiceArea::fault(const SoapForm& form, const std::string& code
 
 std::string SoapServiceArea::faultElement(const SoapForm& form, const std::string& code, const std::string& text) {
   if (form.soap12) {
-    return "<s:Fault><s:Code><s:Value>" + escape(code) + "</s:Value></s:Code><s:Reason><s:Text>" + escape(text) +
-           "</s:Text></s:Reason></s:Fault>";
+    return "<s:Fault><s:Code><s:Value>" + escapeMarkup(code) + "</s:Value></s:Code><s:Reason><s:Text>" +
+           escapeMarkup(text) + "</s:Text></s:Reason></s:Fault>";
   }
-  return "<s:Fault><faultcode>" + escape(code) + "</faultcode><faultstring>" + escape(text) +
+  return "<s:Fault><faultcode>" + escapeMarkup(code) + "</faultcode><faultstring>" + escapeMarkup(text) +
          "</faultstring></s:Fault>";
-}
-
-std::string SoapServiceArea::escape(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '&': out += "&amp;"; break;
-      case '"': out += "&quot;"; break;
-      default: out.push_back(c);
-    }
-  }
-  return out;
 }
 
 std::string SoapServiceArea::operationOf(const httplib::Request& request) {

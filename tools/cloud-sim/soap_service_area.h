@@ -84,7 +84,6 @@ class SoapServiceArea : public ServiceArea {
   static std::string resultElement(const std::string& dataNamespace, const std::string& operation,
                                    const std::string& content);
 
-  static std::string escape(const std::string& text);
   // The operation a request names: the last path segment of its SOAPAction.
   static std::string operationOf(const httplib::Request& request);
 

@@ -1,9 +1,30 @@
 #include "app/adapters/cloud/CookiesManager.h"
 
+#include "app/adapters/cloud/LogoutCookies.h"
 #include "app/adapters/system/AdapterProcessState.h"
 #include "app/ports/SecretStore.h"
 
 QRNSharedCookieStorage& QRNSharedCookieStorage::shared() { return VelmoraAdapters::State().cookies; }
+
+bool QRNSharedCookieStorage::insertCookie(const QNetworkCookie& cookie) {
+  const bool inserted = QNetworkCookieJar::insertCookie(cookie);
+  if (inserted) emit cookieInserted(cookie);
+  return inserted;
+}
+
+bool QRNSharedCookieStorage::deleteCookie(const QNetworkCookie& cookie) {
+  const bool deleted = QNetworkCookieJar::deleteCookie(cookie);
+  if (deleted) emit cookieDeleted(cookie);
+  return deleted;
+}
+
+void QRNSharedCookieStorage::browserAddedCookie(const QNetworkCookie& cookie) {
+  QNetworkCookieJar::insertCookie(cookie);
+}
+
+void QRNSharedCookieStorage::browserRemovedCookie(const QNetworkCookie& cookie) {
+  QNetworkCookieJar::deleteCookie(cookie);
+}
 
 CookiesManager::CookiesManager(QRNSharedCookieStorage& storage, QRNSecretStore& secrets)
     : storage_(storage), secrets_(secrets) {}
@@ -20,8 +41,10 @@ void CookiesManager::setCookiesFromArchiver() {
 }
 
 void CookiesManager::archiveCookies() {
+  const QList<QNetworkCookie> cookies = storage_.cookies();
+  if (cookies.isEmpty()) return;
   QByteArray archive;
-  for (const QNetworkCookie& cookie : storage_.cookies()) {
+  for (const QNetworkCookie& cookie : cookies) {
     archive += cookie.toRawForm(QNetworkCookie::Full);
     archive += '\n';
   }
@@ -32,3 +55,7 @@ void CookiesManager::deleteArchiveCookies() {
   for (const QNetworkCookie& cookie : storage_.cookies()) storage_.deleteCookie(cookie);
   secrets_.removeSecret(QLatin1String(kArchiveKey));
 }
+
+void CookiesManager::removeAllCookiesOnLogout() { ::removeAllCookiesOnLogout(storage_); }
+
+void CookiesManager::removeLoginCookies() { ::removeLoginCookies(storage_); }

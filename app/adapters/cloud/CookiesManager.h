@@ -1,34 +1,49 @@
 // The login cookies: the shared cookie storage the web views and network
 // clients use, and its archive kept between launches in the secret store
-// under "MySavedCookies" (never in the user defaults).
+// under "MySavedCookies" (never in the user defaults or a log).
 #pragma once
 
 #include <QList>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
 
+#include "app/ports/LoginCookies.h"
 #include "app/ports/SecretStore.h"
 
+// The cookie storage every web view of the application mirrors. Changes
+// made here (not those a mirror reports) are announced, so the mirror can
+// carry them to its browser.
 class QRNSharedCookieStorage : public QNetworkCookieJar {
+  Q_OBJECT
  public:
   static QRNSharedCookieStorage& shared();
   QList<QNetworkCookie> cookies() const { return allCookies(); }
-  using QNetworkCookieJar::deleteCookie;
-  using QNetworkCookieJar::insertCookie;
+  bool insertCookie(const QNetworkCookie& cookie) override;
+  bool deleteCookie(const QNetworkCookie& cookie) override;
+
+  // What a browser reports: kept, not announced again.
+  void browserAddedCookie(const QNetworkCookie& cookie);
+  void browserRemovedCookie(const QNetworkCookie& cookie);
+
+ signals:
+  void cookieInserted(const QNetworkCookie& cookie);
+  void cookieDeleted(const QNetworkCookie& cookie);
 };
 
-class CookiesManager {
+class CookiesManager : public LoginCookies {
  public:
   static constexpr const char* kArchiveKey = "MySavedCookies";
 
   CookiesManager(QRNSharedCookieStorage& storage, QRNSecretStore& secrets);
 
   // Puts every archived cookie into the shared storage.
-  void setCookiesFromArchiver();
-  // Archives the shared storage's cookies.
-  void archiveCookies();
+  void setCookiesFromArchiver() override;
+  // Archives the shared storage's cookies; with none it keeps the archive.
+  void archiveCookies() override;
   // Deletes every cookie of the shared storage and the archive.
-  void deleteArchiveCookies();
+  void deleteArchiveCookies() override;
+  void removeAllCookiesOnLogout() override;
+  void removeLoginCookies() override;
 
  private:
   QRNSharedCookieStorage& storage_;

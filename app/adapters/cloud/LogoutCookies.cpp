@@ -28,3 +28,15 @@ QStringList removeAllCookiesOnLogout(QRNSharedCookieStorage& storage) {
   }
   return logged;
 }
+
+QStringList removeLoginCookies(QRNSharedCookieStorage& storage) {
+  QStringList logged;
+  for (const QNetworkCookie& cookie : storage.cookies()) {
+    const QString name = QString::fromUtf8(cookie.name());
+    if (!isLoginCookie(name)) continue;
+    QRNLogInfo(QStringLiteral("removing cookie \"%1\"").arg(name));
+    logged.append(name);
+    storage.deleteCookie(cookie);
+  }
+  return logged;
+}

@@ -1,5 +1,5 @@
-// Logging out empties the shared cookie storage. Only the names of the
-// five login cookies are logged, never a value and never another name.
+// The web site's account cookies. Only the names of the five login
+// cookies are logged, never a value and never another name.
 #pragma once
 
 #include <QStringList>
@@ -8,3 +8,6 @@ class QRNSharedCookieStorage;
 
 // Deletes every cookie; returns the names that were logged.
 QStringList removeAllCookiesOnLogout(QRNSharedCookieStorage& storage);
+// Deletes the five login cookies (names compared ignoring case) and keeps
+// the others; returns the names that were logged.
+QStringList removeLoginCookies(QRNSharedCookieStorage& storage);

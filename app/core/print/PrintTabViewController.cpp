@@ -3,10 +3,15 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <functional>
+
 #include "app/Source/Common/Logging/QRNLogging.h"
 #include "app/core/print/BlockingPopupFlow.h"
 #include "app/core/print/PrintJobTable.h"
+#include "app/core/printers/OfflinePrinterList.h"
 #include "app/core/printers/PrinterListModel.h"
+#include "app/core/shelf/ShelfModel.h"
 #include "app/ports/Alerts.h"
 #include "app/ports/Printers.h"
 #include "app/ports/ShelfRepository.h"
@@ -25,29 +30,106 @@ bool isReady(int state) { return state == 0 || state == 1 || state == 10 || stat
 }  // namespace
 
 PrintTabViewController::PrintTabViewController(Context context, QObject* parent)
-    : QObject(parent), context_(context) {}
+    : QObject(parent),
+      context_(std::move(context)),
+      logic_(std::make_unique<PrintTabLogic>(static_cast<PrintTabScreen&>(*this), context_.alerts)) {
+  logic_->setHandOffFolder(context_.handOffFolder);
+}
+
+PrintTabViewController::~PrintTabViewController() {
+  screen_ = nullptr;
+  logic_->setView(nullptr);
+}
 
 void PrintTabViewController::load3DPrintPreviewView(const QList<std::shared_ptr<QRNModel>>& models) {
-  setPreviewMode(true);
-  for (const auto& model : models) {
-    if (!model || modelsInView_.contains(model)) continue;
-    modelsInView_.append(model);
-  }
-  // A print file is shown alone.
+  logic_->load3DPrintPreviewView(models);
+  // A print file is shown alone; it is the file the tab sends.
   printFile_.reset();
-  for (const auto& model : modelsInView_) {
-    if (model->isKorvoFile) printFile_ = model;
-  }
-  korvoFileDisplayed_ = printFile_ != nullptr;
+  if (logic_->isKorvoFileDisplayed() && !modelsInView().isEmpty()) printFile_ = modelsInView().constFirst();
   if (printFile_) frontViewImagePath_ = printFile_->frontViewThumbnailPath;
   emit changed();
 }
 
 void PrintTabViewController::unloadAllModels() {
-  modelsInView_.clear();
+  logic_->unloadAllModels();
+  logic_->setKorvoFileDisplayed(false);
   printFile_.reset();
-  korvoFileDisplayed_ = false;
   emit changed();
+}
+
+void PrintTabViewController::highlightViewDirection(int value) {
+  viewDirection_ = value;
+  logic_->previewController().pleaseHighlightControlShowingSelection(value);
+  emit changed();
+}
+
+void PrintTabViewController::closePopovers() { emit popoversClosed(); }
+
+void PrintTabViewController::didOpenPrintTab() { updateMenuItems(); }
+
+void PrintTabViewController::clearFrontViewImagePath() {
+  frontViewImagePath_.clear();
+  logic_->clearFrontViewImagePath();
+}
+
+void PrintTabViewController::translationViewControl(int index) {
+  if (screen_) screen_->translationViewControl(index);
+}
+
+void PrintTabViewController::showPrintTab() {
+  if (screen_) screen_->showPrintTab();
+}
+
+void PrintTabViewController::goToPrintStatusView() {
+  if (screen_) screen_->goToPrintStatusView();
+}
+
+void PrintTabViewController::addOfflinePrinterRetainingPrinterState() {
+  if (context_.offlinePrinters) context_.offlinePrinters->addOfflinePrinterRetainingPrinterState();
+}
+
+void PrintTabViewController::removeOfflinePrinterRetainingPrinterState() {
+  if (context_.offlinePrinters) context_.offlinePrinters->removeOfflinePrinterRetainingPrinterState();
+}
+
+void PrintTabViewController::setUndoControlsEnabled(bool enabled) {
+  if (screen_) screen_->setUndoControlsEnabled(enabled);
+}
+
+void PrintTabViewController::setRedoControlsEnabled(bool enabled) {
+  if (screen_) screen_->setRedoControlsEnabled(enabled);
+}
+
+bool PrintTabViewController::deleteButtonEnabled() const { return screen_ && screen_->deleteButtonEnabled(); }
+
+void PrintTabViewController::removeFromGlobalModelsList(const QList<int>& positions) {
+  if (!context_.shelf) return;
+  QList<std::shared_ptr<QRNModel>>& models = context_.shelf->globalModelsList;
+  QList<int> descending = positions;
+  std::sort(descending.begin(), descending.end(), std::greater<>());
+  for (int position : descending) {
+    if (position >= 0 && position < models.size()) models.removeAt(position);
+  }
+}
+
+void PrintTabViewController::updateMenuItems() {
+  if (screen_) screen_->updateMenuItems();
+}
+
+void PrintTabViewController::selectListRow(int row) {
+  if (screen_) screen_->selectListRow(row);
+}
+
+void PrintTabViewController::deselectListRows() {
+  if (screen_) screen_->deselectListRows();
+}
+
+void PrintTabViewController::reloadModelList() {
+  if (screen_) screen_->reloadModelList();
+}
+
+void PrintTabViewController::closeManipulationPopover() {
+  if (screen_) screen_->closeManipulationPopover();
 }
 
 void PrintTabViewController::loadPrinters() {

@@ -1,9 +1,11 @@
-// The print tab's logic: its modes, the models placed for printing, the
-// print file shown, and the sending of a print file to the chosen printer
-// with its progress and its end. Its widget shows this state and forwards
-// the user's choices; the parts of the tab that are not built yet (the 3D
-// view, the print settings, slicing) keep their state here only.
-// Main thread only.
+// The print tab's logic: its modes, the model workspace of the 3D view
+// (PrintTabLogic: the models on the bed, selection, removal, undo, tools,
+// view directions, menu state, export and pictures), the print file shown,
+// and the sending of a print file to the chosen printer with its progress
+// and its end. Its widget shows this state and forwards the user's choices;
+// what the workspace asks of the window and of the widgets goes to the
+// screen the widget attaches. The print settings and the build start are
+// not built yet. Main thread only.
 #pragma once
 
 #include <QList>
@@ -12,15 +14,20 @@
 
 #include <memory>
 
+#include "app/core/print/PrintTabLogic.h"
+#include "app/ports/ModelViewer.h"
+
 class BlockingPopupFlow;
 class IAlerts;
+class OfflinePrinterList;
 class PrintJobTable;
 class PrinterListModel;
 class Printers;
 class QRNModel;
+class ShelfModel;
 class SlicerRunner;
 
-class PrintTabViewController : public QObject {
+class PrintTabViewController : public QObject, private PrintTabScreen {
   Q_OBJECT
  public:
   struct Context {
@@ -30,35 +37,52 @@ class PrintTabViewController : public QObject {
     IAlerts* alerts = nullptr;
     SlicerRunner* slicer = nullptr;
     BlockingPopupFlow* popups = nullptr;
+    // The shelf's list of the models sent to the tab, and the offline
+    // printer the workspace adds or removes.
+    ShelfModel* shelf = nullptr;
+    OfflinePrinterList* offlinePrinters = nullptr;
+    // Makes the viewer of the tab's 3D view; none: the tab has no 3D view.
+    ModelViewerFactory makeViewer;
+    // AS/KorvoFiles/ZPBArchive, where pictures and STL files go.
+    QString handOffFolder;
   };
 
   explicit PrintTabViewController(Context context, QObject* parent = nullptr);
+  ~PrintTabViewController() override;
+
+  // The model workspace.
+  PrintTabLogic& logic() { return *logic_; }
+  const PrintTabLogic& logic() const { return *logic_; }
+  const ModelViewerFactory& viewerFactory() const { return context_.makeViewer; }
+  // The tab's widgets and the window around them, while they exist; the
+  // screen outlives its attachment.
+  void setScreen(PrintTabScreen* screen) { screen_ = screen; }
 
   bool isFileTransferComplete() const { return fileTransferComplete_; }
   void setIsFileTransferComplete(bool complete) { fileTransferComplete_ = complete; }
-  bool previewMode() const { return previewMode_; }
-  void setPreviewMode(bool mode) { previewMode_ = mode; }
+  bool previewMode() const { return logic_->previewMode(); }
+  void setPreviewMode(bool mode) { logic_->setPreviewMode(mode); }
   // 1 model mode; anything else is status mode.
-  int printMode() const { return printMode_; }
-  void setPrintMode(int mode) { printMode_ = mode; }
+  int printMode() const { return logic_->printMode(); }
+  void setPrintMode(int mode) { logic_->setPrintMode(mode); }
   // The tab shows an already sliced print file.
-  bool isKorvoFileDisplayed() const { return korvoFileDisplayed_; }
+  bool isKorvoFileDisplayed() const { return logic_->isKorvoFileDisplayed(); }
 
-  // The models placed for printing (the 3D view's, once it exists).
-  const QList<std::shared_ptr<QRNModel>>& modelsInView() const { return modelsInView_; }
-  // Shows the models of the list that the tab does not hold yet; a print
-  // file among them is the file the tab sends.
+  // The models placed for printing, in load order (the 3D view's).
+  const QList<std::shared_ptr<QRNModel>>& modelsInView() const { return logic_->globalListOfModels(); }
+  // Shows the application's models: those not in the 3D view yet load; a
+  // print file sent alone is shown instead, and is the file the tab sends.
   void load3DPrintPreviewView(const QList<std::shared_ptr<QRNModel>>& models);
   void unloadAllModels();
   void didLoadView() {}
   // The view-direction control's button (1 3D view ... 5 preview; -1 none).
-  void highlightViewDirection(int value) { viewDirection_ = value; }
+  void highlightViewDirection(int value);
   int viewDirection() const { return viewDirection_; }
-  void closePopovers() {}
+  void closePopovers();
   void setDefaultKorvo() {}
   void updateExtruderData() {}
   void didLogout() {}
-  void didOpenPrintTab() {}
+  void didOpenPrintTab();
   // The printer list was refreshed: the current printer is one of it.
   void loadPrinters();
   void setCurrentPrinter() { loadPrinters(); }
@@ -69,7 +93,7 @@ class PrintTabViewController : public QObject {
   // The slicing run ends (its end is still reported).
   void cancelKorvoitOperation();
   void fileGenerationCancelHandle();
-  void clearFrontViewImagePath() { frontViewImagePath_.clear(); }
+  void clearFrontViewImagePath();
 
   // Sends the print file shown to the current printer: refused with an
   // alert while the printer is busy; otherwise the print job is made and the
@@ -85,19 +109,36 @@ class PrintTabViewController : public QObject {
 
  signals:
   void changed();
+  // The tab's popovers close (another tab or page comes to the front).
+  void popoversClosed();
 
  private:
   void populatePrintingInfoForModel(const QRNModel& model, int deviceIndex);
 
+  // PrintTabScreen: the offline printer and the shelf's list are the core's;
+  // the rest goes to the attached screen.
+  void translationViewControl(int index) override;
+  void showPrintTab() override;
+  void goToPrintStatusView() override;
+  void addOfflinePrinterRetainingPrinterState() override;
+  void removeOfflinePrinterRetainingPrinterState() override;
+  void setUndoControlsEnabled(bool enabled) override;
+  void setRedoControlsEnabled(bool enabled) override;
+  bool deleteButtonEnabled() const override;
+  void removeFromGlobalModelsList(const QList<int>& positions) override;
+  void updateMenuItems() override;
+  void selectListRow(int row) override;
+  void deselectListRows() override;
+  void reloadModelList() override;
+  void closeManipulationPopover() override;
+
   Context context_;
+  PrintTabScreen* screen_ = nullptr;
+  std::unique_ptr<PrintTabLogic> logic_;
   bool fileTransferComplete_ = true;
   bool abortMessageAlreadyDisplayed_ = false;
-  bool previewMode_ = false;
-  int printMode_ = 1;
-  bool korvoFileDisplayed_ = false;
   bool controlsHidden_ = false;
   int viewDirection_ = -1;
-  QList<std::shared_ptr<QRNModel>> modelsInView_;
   // The print file the tab sends.
   std::shared_ptr<QRNModel> printFile_;
   QString frontViewImagePath_;

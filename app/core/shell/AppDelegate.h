@@ -77,6 +77,8 @@ class AppDelegate : public QObject {
     PrintSettingsPresets* presets = nullptr;
     CloudClient* cloud = nullptr;
     ModelViewer* viewer = nullptr;
+    // Makes the viewer of the print tab's 3D view (none: no 3D view).
+    ModelViewerFactory makeViewer;
     SlicerRunner* slicer = nullptr;
     Account* account = nullptr;
     ShelfRepository* shelf = nullptr;

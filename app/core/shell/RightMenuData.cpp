@@ -1,5 +1,6 @@
 #include "app/core/shell/RightMenuData.h"
 
+#include "app/core/account/SharedLoginState.h"
 #include "app/core/shell/QRNLocalizedString.h"
 
 
@@ -14,7 +15,7 @@ constexpr int kEntryRowHeight = 36;
 
 QString menuLocalizedString(const char* key) { return localizedString(key); }
 
-QString LoginStateType::getTitle() const { return StoreNavigation::sharedRecords().loginStateString; }
+QString LoginStateType::getTitle() const { return SharedLoginState::getSharedInstance().loginStateString(); }
 
 QString ShoppingCartType::getTitle() const {
   const QString count = CartCount::getSharedInstance().cartCountValue;

@@ -87,9 +87,6 @@ namespace StoreNavigation {
 struct SharedRecords {
   RightMenu rightMenu;
   CartCount cartCount;
-  // The account menu's title: "Login", "Logout" or the user name followed
-  // by "-Logout"; the login state sets it.
-  QString loginStateString = QStringLiteral("Login");
 };
 SharedRecords& sharedRecords();
 // Empties the shared records (tests).

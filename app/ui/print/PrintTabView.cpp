@@ -1,16 +1,30 @@
 #include "app/ui/print/PrintTabView.h"
 
+#include <QAction>
+#include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QListView>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+#include <functional>
+
 #include "app/core/print/PrintTabViewController.h"
 #include "app/core/printers/PrinterListModel.h"
 #include "app/core/shell/AppDelegate.h"
+#include "app/core/shell/QRNLocalizedString.h"
 #include "app/ports/ShelfRepository.h"
+#include "app/ui/print/OpenGLView.h"
+#include "app/ui/print/PrewiewOverviewView.h"
+#include "app/ui/print/SelectedModelsTableView.h"
+#include "app/ui/shell/AppWindowController.h"
+#include "app/ui/shell/OptionView.h"
+#include "app/ui/shell/QRNHoverControls.h"
 
 namespace {
 
@@ -32,31 +46,119 @@ class PrinterRowDelegate : public QStyledItemDelegate {
   }
 };
 
+// The menus the print tab answers, with the entries it wires by key.
+struct MenuEntry {
+  const char* menu;
+  const char* key;
+  const char* shortcut;
+};
+constexpr MenuEntry kMenuEntries[] = {
+    {"File", nullptr, nullptr},         {"Edit", "Undo", "Ctrl+Z"},      {"Edit", "Redo", "Ctrl+Shift+Z"},
+    {"Edit", "Delete", "Del"},          {"View", "Zoom In", "Ctrl++"},   {"View", "Zoom Out", "Ctrl+-"},
+    {"View", "3DPrev", nullptr},        {"View", "Front", nullptr},      {"View", "Side", nullptr},
+    {"View", "Top", nullptr},           {"View", "PrintPrg", nullptr},   {"Tools", "Paint", nullptr},
+    {"Tools", "Scale", nullptr},        {"Tools", "Rotate", nullptr},    {"Tools", "Move", nullptr},
+};
+
 }  // namespace
 
-PrintTabView::PrintTabView(AppDelegate& delegate, QWidget* parent) : QWidget(parent), delegate_(delegate) {
-  auto* layout = new QVBoxLayout(this);
-  auto* heading = new QLabel(tr("Printers"), this);
-  layout->addWidget(heading);
-  printerList_ = new QListView(this);
+PrintTabView::PrintTabView(AppDelegate& delegate, AppWindowController& window, QWidget* parent)
+    : QWidget(parent), delegate_(delegate), window_(window) {
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  buildWorkspace(this);
+  buildPrinters(this);
+
+  PrintTabViewController& printTab = delegate_.printTab();
+  printTab.setScreen(this);
+  connect(&printTab, &PrintTabViewController::changed, this, [this] { refresh(); });
+  connect(&printTab, &PrintTabViewController::popoversClosed, this, [this] {
+    if (previewPopover_) previewPopover_->hide();
+  });
+  connectToolbar();
+  buildMenus();
+  reloadModelList();
+  refresh();
+}
+
+PrintTabView::~PrintTabView() {
+  PrintTabViewController& printTab = delegate_.printTab();
+  printTab.setScreen(nullptr);
+  if (openGLView_) printTab.logic().setView(nullptr);
+  for (const QPointer<QMenu>& menu : std::as_const(menus_)) delete menu.data();
+}
+
+PrintTabLogic& PrintTabView::logic() { return delegate_.printTab().logic(); }
+
+void PrintTabView::buildWorkspace(QWidget* area) {
+  PrintTabViewController& printTab = delegate_.printTab();
+  if (printTab.viewerFactory()) {
+    openGLView_ = new OpenGLView(printTab.viewerFactory(), area);
+    openGLView_->setDelegate(&printTab.logic());
+    printTab.logic().setView(&openGLView_->logic());
+    layout()->addWidget(openGLView_);
+    static_cast<QHBoxLayout*>(layout())->setStretchFactor(openGLView_, 1);
+  } else {
+    auto* placeholder = new QLabel(localizedString("3D view not available"), area);
+    placeholder->setAlignment(Qt::AlignCenter);
+    layout()->addWidget(placeholder);
+    static_cast<QHBoxLayout*>(layout())->setStretchFactor(placeholder, 1);
+  }
+
+  auto* side = new QVBoxLayout;
+  modelsList_ = new SelectedModelsTableView(area);
+  SelectedModelsTableView::Delegate list;
+  list.mouseeDown = [this](int row) { logic().mouseeDown(row); };
+  list.deselectObjectAtIndex = [this](int row, int count) { logic().deselectObjectAtIndex(row, count); };
+  list.shouldSelectRow = [this](int) { return logic().tableViewShouldSelectRow(); };
+  modelsList_->setCustomDelegate(std::move(list));
+  side->addWidget(modelsList_, 1);
+  auto* buttons = new QHBoxLayout;
+  auto makeButton = [&](const char* title, const char* tooltip, void (PrintTabLogic::*action)()) {
+    auto* button = new QPushButton(localizedString(title), area);
+    button->setToolTip(localizedString(tooltip));
+    connect(button, &QPushButton::clicked, this, [this, action] { (logic().*action)(); });
+    buttons->addWidget(button);
+    return button;
+  };
+  undoButton_ = makeButton("Undo", "undo-tooltip", &PrintTabLogic::undoClicked);
+  redoButton_ = makeButton("Redo", "redo-tooltip", &PrintTabLogic::redoClicked);
+  removeButton_ = makeButton("Remove", "delete-tooltip", &PrintTabLogic::deleteModelWithPrompt);
+  undoButton_->setEnabled(false);
+  redoButton_->setEnabled(false);
+  side->addLayout(buttons);
+  static_cast<QHBoxLayout*>(layout())->addLayout(side);
+
+  previewPopover_ = new PrewiewOverviewView(printTab.logic().previewController(), area);
+  previewPopover_->hide();
+}
+
+void PrintTabView::buildPrinters(QWidget* area) {
+  auto* column = new QVBoxLayout;
+  auto* heading = new QLabel(tr("Printers"), area);
+  column->addWidget(heading);
+  printerList_ = new QListView(area);
   printerList_->setObjectName(QStringLiteral("printerList"));
   printerList_->setModel(&delegate_.printers());
   printerList_->setItemDelegate(new PrinterRowDelegate(printerList_));
   printerList_->setSelectionMode(QAbstractItemView::SingleSelection);
   printerList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  layout->addWidget(printerList_, 1);
-  printFileLabel_ = new QLabel(this);
+  column->addWidget(printerList_, 1);
+  printFileLabel_ = new QLabel(area);
   printFileLabel_->setObjectName(QStringLiteral("printFileLabel"));
   printFileLabel_->setTextFormat(Qt::PlainText);
-  layout->addWidget(printFileLabel_);
-  sendButton_ = new QPushButton(tr("Send to printer"), this);
+  printFileLabel_->setWordWrap(true);
+  column->addWidget(printFileLabel_);
+  sendButton_ = new QPushButton(tr("Send to printer"), area);
   sendButton_->setObjectName(QStringLiteral("sendButton"));
   sendButton_->setToolTip(tr("Send the print file to the chosen printer"));
-  layout->addWidget(sendButton_);
-  transferReport_ = new QLabel(this);
+  column->addWidget(sendButton_);
+  transferReport_ = new QLabel(area);
   transferReport_->setObjectName(QStringLiteral("transferReport"));
   transferReport_->setTextFormat(Qt::PlainText);
-  layout->addWidget(transferReport_);
+  transferReport_->setWordWrap(true);
+  column->addWidget(transferReport_);
+  static_cast<QHBoxLayout*>(layout())->addLayout(column);
 
   PrinterListModel& printers = delegate_.printers();
   connect(printerList_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -69,9 +171,97 @@ PrintTabView::PrintTabView(AppDelegate& delegate, QWidget* parent) : QWidget(par
   }
   connect(&printers, &QAbstractItemModel::dataChanged, this, [this] { refresh(); });
   connect(&printers, &QAbstractItemModel::modelReset, this, [this] { refresh(); });
-  connect(&delegate_.printTab(), &PrintTabViewController::changed, this, [this] { refresh(); });
   connect(sendButton_, &QPushButton::clicked, this, [this] { delegate_.printTab().startKorvoFileTransfer(); });
-  refresh();
+}
+
+void PrintTabView::connectToolbar() {
+  OptionView* toolbar = window_.optionView();
+  if (!toolbar) return;
+  // The toolbar's model buttons act on the print tab while it is in front.
+  auto wire = [&](QAbstractButton* button, std::function<void()> action) {
+    if (!button) return;
+    connect(button, &QAbstractButton::clicked, this, [this, action = std::move(action)] {
+      if (window_.getCurrentTab() == kPrintTab) action();
+    });
+  };
+  wire(toolbar->undoObjectManipulation(), [this] { logic().undoClicked(); });
+  wire(toolbar->redoObjectManipulation(), [this] { logic().redoClicked(); });
+  wire(toolbar->zoomInButton(), [this] { logic().zoomIN(); });
+  wire(toolbar->zoomOutButton(), [this] { logic().zoomOut(); });
+  wire(toolbar->center_align_button(), [this] { logic().autoPlaceObjectsInModelViewer(); });
+  wire(toolbar->deleteButton(), [this] { logic().deleteModelWithPrompt(); });
+  wire(toolbar->translateModelButton(), [this] { logic().moveClicked(); });
+  wire(toolbar->scaleModelButton(), [this] { logic().scaleClicked(); });
+  wire(toolbar->rotateModelButton(), [this] { logic().rotateClicked(); });
+  wire(toolbar->previewButton(), [this, toolbar] { previewPopOverHandler(toolbar->previewButton()); });
+}
+
+void PrintTabView::buildMenus() {
+  QMainWindow* mainWindow = window_.isWindowLoaded() ? window_.window() : nullptr;
+  if (!mainWindow || !menus_.isEmpty()) return;
+  QMenuBar* bar = mainWindow->menuBar();
+  QHash<QString, QMenu*> byTitle;
+  for (const MenuEntry& entry : kMenuEntries) {
+    const QString menuTitle = localizedString(entry.menu);
+    QMenu*& menu = byTitle[menuTitle];
+    if (!menu) {
+      menu = bar->addMenu(menuTitle);
+      menus_.append(menu);
+      connect(menu, &QMenu::aboutToShow, this, &PrintTabView::refreshMenuStates);
+    }
+    if (!entry.key) continue;
+    QAction* action = menu->addAction(localizedString(entry.key));
+    action->setData(QString::fromLatin1(entry.key));
+    if (entry.shortcut) action->setShortcut(QKeySequence(QString::fromLatin1(entry.shortcut)));
+    menuActions_.append(action);
+    const QString key = QString::fromLatin1(entry.key);
+    connect(action, &QAction::triggered, this, [this, key] {
+      PrintTabLogic& workspace = logic();
+      if (key == QLatin1String("Zoom In")) workspace.zoomIN();
+      else if (key == QLatin1String("Zoom Out")) workspace.zoomOut();
+      else if (key == QLatin1String("3DPrev")) workspace.threedPreview();
+      else if (key == QLatin1String("Front")) workspace.frontView();
+      else if (key == QLatin1String("Side")) workspace.sideView();
+      else if (key == QLatin1String("Top")) workspace.topView();
+      else if (key == QLatin1String("PrintPrg")) workspace.printProgress();
+      else if (key == QLatin1String("Scale")) workspace.scaleClicked();
+      else if (key == QLatin1String("Rotate")) workspace.rotateClicked();
+      else if (key == QLatin1String("Move")) workspace.moveClicked();
+      else if (key == QLatin1String("Undo")) workspace.undoClicked();
+      else if (key == QLatin1String("Redo")) workspace.redoClicked();
+      else if (key == QLatin1String("Delete")) workspace.deleteModelWithPrompt();
+      previewPopover_->refresh();
+    });
+  }
+  refreshMenuStates();
+}
+
+QAction* PrintTabView::menuAction(const QString& key) const {
+  for (const QPointer<QAction>& action : menuActions_) {
+    if (action && action->data().toString() == key) return action;
+  }
+  return nullptr;
+}
+
+void PrintTabView::refreshMenuStates() {
+  const bool inFront = window_.getCurrentTab() == kPrintTab;
+  PrintTabMenuItems::MenuState state = logic().menuState();
+  for (const QPointer<QAction>& action : std::as_const(menuActions_)) {
+    if (!action) continue;
+    // Nobody answers painting from the menu.
+    state.actionAnswered = inFront && action->data().toString() != QLatin1String("Paint");
+    action->setEnabled(PrintTabMenuItems::validateMenuItem(action->text(), state));
+  }
+}
+
+void PrintTabView::previewPopOverHandler(QWidget* sender) {
+  if (!previewPopover_) return;
+  if (logic().isKorvoFileDisplayed()) {
+    logic().previewController().hideViewManipulationButtonsforZPBShow();
+  } else {
+    logic().previewController().showViewManipulationButtonsforZPBShow();
+  }
+  previewPopover_->popUp(sender);
 }
 
 void PrintTabView::showCurrentPrinter() {
@@ -93,5 +283,60 @@ void PrintTabView::refresh() {
   sendButton_->setEnabled(!printFile.isEmpty() && printer && !printer->isOffline &&
                           printTab.isFileTransferComplete());
   transferReport_->setText(printTab.transferReport());
-  setDisabled(printTab.controlsHidden());
+  const bool hidden = printTab.controlsHidden();
+  printerList_->setDisabled(hidden);
+  sendButton_->setDisabled(hidden || !sendButton_->isEnabled());
+  modelsList_->setHidden(hidden);
+  if (previewPopover_ && previewPopover_->isVisible()) previewPopover_->refresh();
+  refreshMenuStates();
+}
+
+// --- The window around the tab ----------------------------------------------
+
+void PrintTabView::translationViewControl(int index) {
+  OptionView* toolbar = window_.optionView();
+  if (!toolbar) return;
+  if (index >= 0) {
+    toolbar->displayObjectManipulationButtonsContainerView();
+    toolbar->enableObjectManipulationButtonsContainerView();
+  } else {
+    toolbar->disableObjectManipulationButtonsContainerView();
+  }
+  refreshMenuStates();
+}
+
+void PrintTabView::showPrintTab() { delegate_.navigation().showPrintTabForModels(); }
+
+void PrintTabView::goToPrintStatusView() { delegate_.navigation().goToPrintStatusView(); }
+
+void PrintTabView::setUndoControlsEnabled(bool enabled) {
+  undoButton_->setEnabled(enabled);
+  OptionView* toolbar = window_.optionView();
+  if (toolbar && toolbar->undoObjectManipulation()) toolbar->undoObjectManipulation()->setEnabled(enabled);
+}
+
+void PrintTabView::setRedoControlsEnabled(bool enabled) {
+  redoButton_->setEnabled(enabled);
+  OptionView* toolbar = window_.optionView();
+  if (toolbar && toolbar->redoObjectManipulation()) toolbar->redoObjectManipulation()->setEnabled(enabled);
+}
+
+bool PrintTabView::deleteButtonEnabled() const {
+  OptionView* toolbar = window_.optionView();
+  return toolbar && toolbar->deleteButton() && toolbar->deleteButton()->isEnabled();
+}
+
+void PrintTabView::selectListRow(int row) { modelsList_->selectItemAtIndex(row); }
+
+void PrintTabView::deselectListRows() { modelsList_->deselectAll(); }
+
+void PrintTabView::reloadModelList() {
+  QStringList names;
+  const PrintTabLogic& workspace = delegate_.printTab().logic();
+  // A print file shows as its one row.
+  for (const auto& model : workspace.globalListOfModels()) {
+    names.append(model ? model->modelName : QString());
+    if (workspace.isKorvoFileDisplayed()) break;
+  }
+  modelsList_->setModelNames(names);
 }

@@ -1,32 +1,92 @@
-// The print tab's widget: the printers the application follows (name, state
+// The print tab's widget: the 3D view with the models list beside it and
+// its undo, redo and remove buttons, the view-direction popover, the print
+// tab's menu entries on the main window's menu bar and the toolbar's model
+// buttons; beside them the printers the application follows (name, state
 // and cartridges, from the printer list model), the print file brought from
 // the shelf, the button that sends it to the chosen printer, and what the
 // last transfer came to. It shows the print tab's state and forwards the
-// user's choices to it; the 3D view and the print settings come later.
+// user's choices to it (PrintTabViewController and its workspace); it is
+// the workspace's screen while it exists.
 #pragma once
 
+#include <QList>
+#include <QPointer>
 #include <QWidget>
 
+#include "app/core/print/PrintTabLogic.h"
+
 class AppDelegate;
+class AppWindowController;
+class OpenGLView;
+class PrewiewOverviewView;
+class QAction;
 class QLabel;
 class QListView;
+class QMenu;
 class QPushButton;
+class SelectedModelsTableView;
 
-class PrintTabView : public QWidget {
+class PrintTabView : public QWidget, private PrintTabScreen {
   Q_OBJECT
  public:
-  explicit PrintTabView(AppDelegate& delegate, QWidget* parent = nullptr);
+  // The delegate and the window outlive the widget.
+  PrintTabView(AppDelegate& delegate, AppWindowController& window, QWidget* parent = nullptr);
+  ~PrintTabView() override;
 
+  // The printers and the print file.
   QListView* printerList() const { return printerList_; }
   QPushButton* sendButton() const { return sendButton_; }
   QLabel* printFileLabel() const { return printFileLabel_; }
   QLabel* transferReport() const { return transferReport_; }
 
+  // The model workspace; no 3D view in a program without a viewer.
+  OpenGLView* openGLView() const { return openGLView_; }
+  SelectedModelsTableView* modelsList() const { return modelsList_; }
+  PrewiewOverviewView* previewPopover() const { return previewPopover_; }
+  QPushButton* undoButton() const { return undoButton_; }
+  QPushButton* redoButton() const { return redoButton_; }
+  QPushButton* removeButton() const { return removeButton_; }
+  // The menu entry of a key ("Front", "Undo", ...).
+  QAction* menuAction(const QString& key) const;
+  // The toolbar's preview button: the view-direction popover.
+  void previewPopOverHandler(QWidget* sender);
+
  private:
+  void buildWorkspace(QWidget* area);
+  void buildPrinters(QWidget* area);
+  void connectToolbar();
+  void buildMenus();
+  void refreshMenuStates();
   void refresh();
   void showCurrentPrinter();
+  PrintTabLogic& logic();
+
+  // PrintTabScreen: the window around the tab and these widgets.
+  void translationViewControl(int index) override;
+  void showPrintTab() override;
+  void goToPrintStatusView() override;
+  void addOfflinePrinterRetainingPrinterState() override {}
+  void removeOfflinePrinterRetainingPrinterState() override {}
+  void setUndoControlsEnabled(bool enabled) override;
+  void setRedoControlsEnabled(bool enabled) override;
+  bool deleteButtonEnabled() const override;
+  void removeFromGlobalModelsList(const QList<int>&) override {}
+  void updateMenuItems() override { refreshMenuStates(); }
+  void selectListRow(int row) override;
+  void deselectListRows() override;
+  void reloadModelList() override;
+  void closeManipulationPopover() override {}
 
   AppDelegate& delegate_;
+  AppWindowController& window_;
+  OpenGLView* openGLView_ = nullptr;
+  SelectedModelsTableView* modelsList_ = nullptr;
+  QPushButton* undoButton_ = nullptr;
+  QPushButton* redoButton_ = nullptr;
+  QPushButton* removeButton_ = nullptr;
+  PrewiewOverviewView* previewPopover_ = nullptr;
+  QList<QPointer<QAction>> menuActions_;
+  QList<QPointer<QMenu>> menus_;
   QListView* printerList_ = nullptr;
   QLabel* printFileLabel_ = nullptr;
   QPushButton* sendButton_ = nullptr;

@@ -15,6 +15,7 @@
 
 #include "app/Source/Common/Logging/QRNLogging.h"
 #include "app/Source/Common/Logging/QRNObjectLogName.h"
+#include "app/core/account/SharedLoginState.h"
 #include "app/core/printers/PrinterListModel.h"
 #include "app/core/shelf/ModelLoadFlow.h"
 #include "app/core/shell/AppDelegate.h"
@@ -57,9 +58,11 @@ AppWindowController::AppWindowController(AppDelegate& delegate, ShellPageFactory
       storeLinks_(std::make_unique<FixedStoreLinks>(QStringLiteral("https://www.velmora.com/designs?view=feed"),
                                                     QStringList{QStringLiteral("www.velmora.com")})) {
   headerColors_.fill(colorFromHexString(QLatin1String(kHeaderColor)));
+  if (Account* account = delegate_.dependencies().account) account->subscribeForLoginCallbacks(this);
 }
 
 AppWindowController::~AppWindowController() {
+  if (Account* account = delegate_.dependencies().account) account->unSubscribeForLoginCallbacks(this);
   if (!window_) return;
   // The flows and the reachability outlive the window: they must not call
   // back into it.
@@ -209,7 +212,8 @@ void AppWindowController::windowDidLoad() {
   shelfPage_ = pageFactory_.makeShelfPage(delegate_);
   printStatusPage_ = pageFactory_.makePrintStatusPage(delegate_);
   printerSettingsPage_ = pageFactory_.makePrinterSettingsPage(delegate_);
-  loginWindow_ = std::make_unique<LoginWindow>();
+  loginWindow_ = makeLoginWindow_ ? makeLoginWindow_() : std::make_unique<LoginWindow>();
+  connect(loginWindow_.get(), &LoginWindow::closeRequested, this, &AppWindowController::closeLoginWindow);
 
   initializeSettingsForPrinterType(static_cast<int>(CurrentPrinterKind::Korvo3));
 
@@ -376,7 +380,7 @@ void AppWindowController::fillTab(int index) {
 }
 
 PrintTabView* AppWindowController::ensurePrintTabView() {
-  if (!printTabView_) printTabView_ = new PrintTabView(delegate_, appTabView_);
+  if (!printTabView_) printTabView_ = new PrintTabView(delegate_, *this, appTabView_);
   return printTabView_;
 }
 
@@ -581,6 +585,7 @@ void AppWindowController::didpressLoginLogoutButton(QWidget*) {
     return;
   }
   AlertRequest request;
+  request.icon = QStringLiteral("Actions-messagebox-warning-icon");
   request.message = localizedString("Are you sure you want to log out?");
   request.buttons = {localizedString("Yes"), localizedString("No")};
   request.checkBoxText = tr("Delete user cached files");
@@ -591,12 +596,11 @@ void AppWindowController::didpressLoginLogoutButton(QWidget*) {
 }
 
 void AppWindowController::updateLogInLogOutState() {
-  StoreNavigation::SharedRecords& records = StoreNavigation::sharedRecords();
+  SharedLoginState& state = SharedLoginState::getSharedInstance();
   const bool loggedIn = delegate_.dependencies().account->isLoggedIn();
   const QString user = delegate_.dependencies().account->userName();
-  records.loginStateString = !loggedIn        ? QStringLiteral("Login")
-                             : user.isEmpty() ? QStringLiteral("Logout")
-                                              : QStringLiteral("%1-Logout").arg(user);
+  state.setLoginState(loggedIn);
+  state.setLoginStateString(SharedLoginState::titleFor(loggedIn, user));
   if (rightMenuView_) rightMenuView_->refresh();
 }
 
@@ -731,7 +735,7 @@ void AppWindowController::showLoginWindow(bool fromStartup) {
   loginWindow_->setIsOpen(true);
   Account& account = *delegate_.dependencies().account;
   account.deleteCurrentLogin();
-  account.loginUsingCUWebview();
+  account.loginUsingVMWebview(*loginWindow_);
   modalSessionWithLoginPage();
 }
 
@@ -748,12 +752,14 @@ void AppWindowController::closeLoginWindow(bool showAlert) {
   if (showAlert) showNoConnectionAlert();
 }
 
-void AppWindowController::didFailLoginWithError() {
+void AppWindowController::didFailLoginWithError(const QString&) {
+  updateLogInLogOutState();
   if (shopPage_) shopPage_->refresh();
   if (designPage_) designPage_->refresh();
 }
 
 void AppWindowController::didSucceedLoginWithUserName(const QString&) {
+  updateLogInLogOutState();
   if (shelfPage_) shelfPage_->skipClicked();
   if (shopPage_) shopPage_->refresh();
   if (designPage_) designPage_->refresh();
@@ -761,6 +767,7 @@ void AppWindowController::didSucceedLoginWithUserName(const QString&) {
 }
 
 void AppWindowController::didFinishLogout() {
+  updateLogInLogOutState();
   Account& account = *delegate_.dependencies().account;
   account.clearCookiesAfterLogout();
   if (shopPage_) shopPage_->refresh();

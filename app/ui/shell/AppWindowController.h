@@ -12,10 +12,12 @@
 #include <QPointer>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "app/core/shell/ShellView.h"
 #include "app/core/shell/ShellWindows.h"
+#include "app/ports/Account.h"
 #include "app/ui/settings/SettingsPopover.h"
 #include "app/ui/shell/CustomPrintHelpOverlay.h"
 #include "app/ui/shell/OptionViewDelegate.h"
@@ -44,7 +46,8 @@ class AppWindowController : public QObject,
                             public ShellView,
                             public OptionViewDelegate,
                             public RightMenuDelegate,
-                            public CustomPrintHelpOverlayWindowControllerDelegate {
+                            public CustomPrintHelpOverlayWindowControllerDelegate,
+                            public VPLoginServiceDelegate {
   Q_OBJECT
  public:
   static constexpr int kPanelWidth = 282;
@@ -54,6 +57,11 @@ class AppWindowController : public QObject,
   // The delegate and the page factory outlive the window.
   AppWindowController(AppDelegate& delegate, ShellPageFactory& pages, QObject* parent = nullptr);
   ~AppWindowController() override;
+
+  // Makes the login window when the window loads (a plain one by default).
+  void setLoginWindowFactory(std::function<std::unique_ptr<LoginWindow>()> factory) {
+    makeLoginWindow_ = std::move(factory);
+  }
 
   // Loads the window on first use and hands it to the delegate's flows.
   QMainWindow* window();
@@ -128,9 +136,11 @@ class AppWindowController : public QObject,
   void showLoginWindow(bool fromStartup);
   void modalSessionWithLoginPage();
   void closeLoginWindow(bool showAlert);
-  void didFailLoginWithError();
-  void didSucceedLoginWithUserName(const QString& userName);
-  void didFinishLogout();
+  void didFailLoginWithError(const QString& failure) override;
+  void didSucceedLoginWithUserName(const QString& userName) override;
+  void didFinishLogout() override;
+  // Publishes the stored login's flag and the account menu's title.
+  void updateLogInLogOutState();
   void startSyncingShelf();
   void reloadShelf();
 
@@ -180,7 +190,6 @@ class AppWindowController : public QObject,
   void reachabilityChanged(bool reachable);
   bool firstUseKey(const char* key) const;
   void showNoConnectionAlert();
-  void updateLogInLogOutState();
   void updateRightMenuUI();
   void hideWorkingArea(bool hidden);
 
@@ -194,6 +203,7 @@ class AppWindowController : public QObject,
   std::unique_ptr<ShelfPageView> shelfPage_;
   std::unique_ptr<PrintStatusPageView> printStatusPage_;
   std::unique_ptr<PrinterSettingsPageView> printerSettingsPage_;
+  std::function<std::unique_ptr<LoginWindow>()> makeLoginWindow_;
   std::unique_ptr<LoginWindow> loginWindow_;
   int defaultKorvoDialogShown_ = 0;
   int shelfHelpOverlaysShown_ = 0;

@@ -9,7 +9,9 @@ std::unique_ptr<AppWindow> WidgetWindowFactory::makeSplashWindow(const QString& 
 }
 
 std::unique_ptr<MainWindow> WidgetWindowFactory::makeMainWindow(AppDelegate& delegate) {
-  return std::make_unique<AppWindowController>(delegate, pages_);
+  auto controller = std::make_unique<AppWindowController>(delegate, pages_);
+  if (makeLoginWindow_) controller->setLoginWindowFactory(makeLoginWindow_);
+  return controller;
 }
 
 std::unique_ptr<AppWindow> WidgetWindowFactory::makeAboutWindow(const QString& version) {

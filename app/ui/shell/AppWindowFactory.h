@@ -2,18 +2,26 @@
 // from the page factory it is given.
 #pragma once
 
+#include <functional>
+#include <memory>
+
 #include "app/core/shell/ShellWindows.h"
+#include "app/ui/shell/LoginWindow.h"
 
 class ShellPageFactory;
 
 class WidgetWindowFactory : public ShellWindows {
  public:
-  // The factory outlives the windows it makes.
-  explicit WidgetWindowFactory(ShellPageFactory& pages) : pages_(pages) {}
+  // The factory outlives the windows it makes. `makeLoginWindow` makes the
+  // main window's login window (a plain one when not given).
+  explicit WidgetWindowFactory(ShellPageFactory& pages,
+                               std::function<std::unique_ptr<LoginWindow>()> makeLoginWindow = {})
+      : pages_(pages), makeLoginWindow_(std::move(makeLoginWindow)) {}
   std::unique_ptr<AppWindow> makeSplashWindow(const QString& version) override;
   std::unique_ptr<MainWindow> makeMainWindow(AppDelegate& delegate) override;
   std::unique_ptr<AppWindow> makeAboutWindow(const QString& version) override;
 
  private:
   ShellPageFactory& pages_;
+  std::function<std::unique_ptr<LoginWindow>()> makeLoginWindow_;
 };

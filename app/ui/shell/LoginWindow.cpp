@@ -13,10 +13,6 @@ LoginWindow::LoginWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   setWindowTitle(tr("Login"));
   setWindowModality(Qt::ApplicationModal);
   resize(kWidth, kHeight);
-  auto* layout = new QVBoxLayout(this);
-  auto* label = new QLabel(tr("Login"), this);
-  label->setAlignment(Qt::AlignCenter);
-  layout->addWidget(label);
 }
 
 void LoginWindow::runModal() {
@@ -28,6 +24,11 @@ void LoginWindow::runModal() {
   loop.exec();
 }
 
+void LoginWindow::endLoginIndicator(bool showAlert) {
+  isLoggedIn_ = true;
+  emit closeRequested(showAlert);
+}
+
 void LoginWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   emit shown();
@@ -36,5 +37,9 @@ void LoginWindow::showEvent(QShowEvent* event) {
 void LoginWindow::closeEvent(QCloseEvent* event) {
   QWidget::closeEvent(event);
   isOpen_ = false;
-  if (loop_) loop_->exit(0);
+  // The loop ends once, however often the window is closed.
+  if (QEventLoop* loop = loop_) {
+    loop_.clear();
+    loop->exit(0);
+  }
 }

@@ -35,7 +35,7 @@ class QtSoapCall : public QObject, public SoapTransportCall {
     timer_.setInterval(static_cast<int>(std::ceil(std::max(0.0, request.timeoutSeconds) * 1000.0)));
     connect(&timer_, &QTimer::timeout, this, &QtSoapCall::timedOut);
 
-    reply_ = manager.post(networkRequest, request.body);
+    reply_ = request.method == "GET" ? manager.get(networkRequest) : manager.post(networkRequest, request.body);
     connect(reply_, &QNetworkReply::readyRead, this, &QtSoapCall::readyRead);
     connect(reply_, &QNetworkReply::finished, this, &QtSoapCall::finished);
     connect(reply_, &QNetworkReply::uploadProgress, this, [this] { timer_.start(); });

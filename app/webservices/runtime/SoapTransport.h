@@ -18,6 +18,7 @@
 using SoapHeaderFields = QList<QPair<QByteArray, QByteArray>>;
 
 struct SoapHttpRequest {
+  QByteArray method = "POST";  // "POST" or "GET" (a GET sends no body)
   QUrl url;
   SoapHeaderFields headers;  // in the order they are set
   QByteArray body;

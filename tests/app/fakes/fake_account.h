@@ -2,6 +2,8 @@
 // counted.
 #pragma once
 
+#include <QList>
+
 #include "app/ports/Account.h"
 #include "tests/app/fakes/call_log.h"
 
@@ -11,11 +13,13 @@ class FakeAccount : public Account {
   QString userName() const override { return user; }
   bool skipLoginPage() const override { return skipLogin; }
   void deleteCurrentLogin() override { ++deletedLogins; }
-  void loginUsingCUWebview() override { ++webLogins; }
+  void loginUsingVMWebview(VmLoginWindow&) override { ++webLogins; }
   void logoutWithClearData(bool clearData) override {
     lastLogoutClearedData = clearData;
     ++logouts;
   }
+  void subscribeForLoginCallbacks(VPLoginServiceDelegate* observer) override { observers.append(observer); }
+  void unSubscribeForLoginCallbacks(VPLoginServiceDelegate* observer) override { observers.removeAll(observer); }
   void syncCloudDataEnabled(bool enabled) override { syncEnabled = enabled; }
   QString cloudSiteName() const override { return QStringLiteral("velmora.dralvik.com"); }
   void restoreLoginCookies() override {
@@ -28,6 +32,7 @@ class FakeAccount : public Account {
   }
   void clearCookiesAfterLogout() override { ++cookieClears; }
 
+  QList<VPLoginServiceDelegate*> observers;
   bool loggedIn = false;
   QString user;
   bool skipLogin = false;

@@ -35,6 +35,7 @@ std::unique_ptr<AppDelegate> LaunchFixture::makeDelegate() {
   deps.presets = &presets;
   deps.cloud = &cloud;
   deps.viewer = &viewer;
+  deps.makeViewer = makeViewer;
   deps.slicer = &slicer;
   deps.account = &account;
   deps.shelf = &shelf;

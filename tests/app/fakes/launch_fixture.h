@@ -55,6 +55,8 @@ struct LaunchFixture {
   FakePrintSettingsPresets presets;
   FakeCloudClient cloud;
   FakeModelViewer viewer;
+  // The print tab's 3D view's viewers (none: the tab has no 3D view).
+  ModelViewerFactory makeViewer;
   FakeSlicerRunner slicer;
   FakeAccount account;
   FakeShelfRepository shelf;

@@ -36,4 +36,17 @@ TEST(CookiesManagerTest, ArchiveLivesInTheSecretStoreAndRestoresTheCookies) {
   EXPECT_TRUE(fresh.cookies().isEmpty());
 }
 
+TEST(CookiesManagerTest, AnEmptyStorageKeepsTheEarlierArchive) {
+  QRNMemorySecretStore secrets;
+  QRNSharedCookieStorage storage;
+  CookiesManager manager(storage, secrets);
+  storage.insertCookie(sessionCookie("session", "s3cr3t"));
+  manager.archiveCookies();
+  storage.deleteCookie(storage.cookies().first());
+  manager.archiveCookies();
+  const std::optional<QByteArray> archive = secrets.lookupSecret(QStringLiteral("MySavedCookies"));
+  ASSERT_TRUE(archive);
+  EXPECT_TRUE(archive->contains("s3cr3t"));
+}
+
 }  // namespace

@@ -10,19 +10,24 @@
 
 namespace {
 
-TEST(LogoutCookiesTest, DeletesEveryCookieAndLogsOnlyTheFiveLoginNames) {
-  LogCapture capture;
-  QRNSharedCookieStorage storage;
-  const QStringList names{QStringLiteral("velmoraaccesstoken"), QStringLiteral("VelmoraAccessSecret"),
+const QStringList names{QStringLiteral("velmoraaccesstoken"), QStringLiteral("VelmoraAccessSecret"),
                           QStringLiteral("VelmoraAccessMobileToken"), QStringLiteral("VelmoraAccessMobileSecret"),
                           QStringLiteral("VelmoraMobileLoggedUserName"), QStringLiteral("sessionid"),
                           QStringLiteral("tracking")};
+
+void fill(QRNSharedCookieStorage& storage) {
   for (const QString& name : names) {
     QNetworkCookie cookie(name.toUtf8(), "value-" + name.toUtf8());
     cookie.setDomain(QStringLiteral("www.velmora.com"));
     cookie.setPath(QStringLiteral("/"));
     storage.insertCookie(cookie);
   }
+}
+
+TEST(LogoutCookiesTest, DeletesEveryCookieAndLogsOnlyTheFiveLoginNames) {
+  LogCapture capture;
+  QRNSharedCookieStorage storage;
+  fill(storage);
   ASSERT_EQ(storage.cookies().size(), names.size());
 
   const QStringList logged = removeAllCookiesOnLogout(storage);
@@ -33,6 +38,15 @@ TEST(LogoutCookiesTest, DeletesEveryCookieAndLogsOnlyTheFiveLoginNames) {
     EXPECT_EQ(message.text.find("sessionid"), std::string::npos);
     EXPECT_EQ(message.text.find("value-"), std::string::npos);
   }
+}
+
+TEST(LogoutCookiesTest, BeforeALoginPageOnlyTheFiveLoginCookiesGoWhateverTheirCase) {
+  QRNSharedCookieStorage storage;
+  fill(storage);
+  EXPECT_EQ(removeLoginCookies(storage), names.mid(0, 5));
+  QStringList left;
+  for (const QNetworkCookie& cookie : storage.cookies()) left.append(QString::fromUtf8(cookie.name()));
+  EXPECT_EQ(left, names.mid(5));
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ struct QuitFixture {
   PrintJobTable jobs;
   ScriptedAlerts alerts;
   BlockingPopupFlow popups{printerList, jobs, printers};
-  PrintTabViewController printTab{{&printers, &printerList, &jobs, &alerts, nullptr, &popups}};
+  PrintTabViewController printTab{{&printers, &printerList, &jobs, &alerts, nullptr, &popups, nullptr, nullptr, {}, {}}};
   bool saveSucceeds = true;
   int saves = 0;
   std::unique_ptr<AppTermination> termination;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/core/account/SharedLoginState.h"
+
 namespace {
 
 TEST(RightMenuDataTest, EachTypeHasItsHeightSelectabilityAndItem) {
@@ -45,11 +47,12 @@ TEST(RightMenuDataTest, LoginAndCartTitlesFollowTheSharedStateWhenAsked) {
   RightMenuData cart(RightMenuShoppingCart);
   auto loginItem = login.getCellDataForType(RightMenuLogin);
   auto cartItem = cart.getCellDataForType(RightMenuShoppingCart);
-  StoreNavigation::sharedRecords().loginStateString = QStringLiteral("ana-Logout");
+  SharedLoginState::getSharedInstance().setLoginStateString(QStringLiteral("ana-Logout"));
   CartCount::getSharedInstance().cartCountValue = QStringLiteral("12");
   EXPECT_EQ(loginItem->getTitle(), QStringLiteral("ana-Logout"));
   EXPECT_EQ(cartItem->getTitle(), QStringLiteral("12"));
   StoreNavigation::resetSharedRecords();
+  SharedLoginState::getSharedInstance() = SharedLoginState();
 }
 
 TEST(RightMenuDataTest, CheckBoxAndRadioItemsAreMadeOnceAndKeepTheirState) {

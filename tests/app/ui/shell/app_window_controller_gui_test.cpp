@@ -16,6 +16,7 @@
 #include "app/ui/print/PrintTabView.h"
 #include "app/ui/shell/BlockingViews.h"
 #include "app/ui/shell/LeftMenuView.h"
+#include "app/core/account/SharedLoginState.h"
 #include "app/ui/shell/LoginWindow.h"
 #include "app/ui/shell/OptionView.h"
 #include "app/ui/shell/QRNColorFromHex.h"
@@ -195,6 +196,50 @@ TEST(AppWindowControllerTest, LogoutClearsTheCookiesAndReloadsTheShelf) {
   EXPECT_EQ(f.fixture.account.cookieClears, 1);
   EXPECT_TRUE(f.fixture.account.syncEnabled);
   EXPECT_EQ(f.pages.shelf->calls.count(QStringLiteral("reloadShelf")), 1);
+}
+
+TEST(AppWindowControllerTest, TheAccountEntryAsksBeforeLoggingOutAndItsTitleFollowsTheLogin) {
+  WindowFixture f;
+  AppWindowController& c = *f.controller;
+  EXPECT_TRUE(f.fixture.account.observers.contains(&c));
+  f.fixture.account.loggedIn = true;
+  f.fixture.account.user = QStringLiteral("ann");
+  c.updateLogInLogOutState();
+  EXPECT_TRUE(SharedLoginState::getSharedInstance().loginState());
+  EXPECT_EQ(SharedLoginState::getSharedInstance().loginStateString(), QStringLiteral("ann-Logout"));
+
+  for (const bool deleteFiles : {true, false}) {
+    f.fixture.questions.answers = {IAlerts::kFirstButton};
+    f.fixture.questions.checkBox = deleteFiles;
+    c.didpressLoginLogoutButton(nullptr);
+    const AlertRequest& asked = f.fixture.questions.asked.back();
+    EXPECT_EQ(asked.message, QStringLiteral("Are you sure you want to log out?"));
+    EXPECT_EQ(asked.buttons, (QStringList{"Yes", "No"}));
+    EXPECT_EQ(asked.checkBoxText, QStringLiteral("Delete user cached files"));
+    EXPECT_EQ(asked.icon, QStringLiteral("Actions-messagebox-warning-icon"));
+    EXPECT_EQ(f.fixture.account.lastLogoutClearedData, deleteFiles);
+  }
+  f.fixture.questions.answers = {IAlerts::kFirstButton + 1};  // "No"
+  c.didpressLoginLogoutButton(nullptr);
+  EXPECT_EQ(f.fixture.account.logouts, 2);
+
+  f.fixture.account.loggedIn = false;
+  c.didFinishLogout();
+  EXPECT_EQ(SharedLoginState::getSharedInstance().loginStateString(), QStringLiteral("Login"));
+}
+
+TEST(AppWindowControllerTest, TheLoginWindowClosesWhenTheSignInEnds) {
+  WindowFixture f;
+  AppWindowController& c = *f.controller;
+  QObject::connect(c.loginWindow(), &LoginWindow::shown, c.loginWindow(), [&] {
+    // Inside the login loop, as the login service ends a failed sign-in.
+    QTimer::singleShot(0, c.loginWindow(), [&] { c.loginWindow()->endLoginIndicator(true); });
+  });
+  c.showLoginWindow(false);
+  EXPECT_FALSE(c.loginWindow()->isVisible());
+  EXPECT_FALSE(c.loginWindow()->isOpen());
+  ASSERT_FALSE(f.fixture.questions.asked.empty());
+  EXPECT_EQ(f.fixture.questions.asked.back().message, QStringLiteral("No internet connection"));
 }
 
 TEST(AppWindowControllerTest, PopoverFollowsThePrinterKindAndClosingClearsItsState) {

@@ -1,0 +1,121 @@
+#include "app/adapters/cloud/QRNVelmoraAccountUserName.h"
+
+#include <QCoreApplication>
+
+#include "app/Source/Common/Logging/QRNLogging.h"
+#include "app/adapters/cloud/UrlTypes.h"
+#include "app/adapters/cloud/VmVelmoraOAuth.h"
+#include "app/webservices/VelmoraAppWS/VelmoraAppWSBindings.h"
+
+// The binding's delegate: it holds the request only weakly in spirit (the
+// request owns it and clears it), so an answer after the request is gone
+// reaches nobody.
+class QRNUserNameResponder : public SoapResponseDelegate {
+ public:
+  explicit QRNUserNameResponder(QRNVelmoraAccountUserName* request) : request_(request) {}
+  void forget() { request_ = nullptr; }
+  void operationCompletedWithResponse(SoapOperation&, const SoapResponsePtr& response) override;
+
+ private:
+  QRNVelmoraAccountUserName* request_;
+};
+
+namespace {
+
+QString failedToRetrieve() {
+  return QCoreApplication::translate("QRNVelmoraAccountUserName", QRNVelmoraAccountUserName::kFailedToRetrieveText);
+}
+
+}  // namespace
+
+void QRNUserNameResponder::operationCompletedWithResponse(SoapOperation&, const SoapResponsePtr& response) {
+  if (!request_) return;
+  QRNVelmoraAccountUserName* request = request_;
+  if (!response || response->error) {
+    // No answer from the service (transport, status or XML): the sign-in
+    // cannot complete.
+    request->finish(nullptr, response && response->error ? response->error->description : failedToRetrieve());
+    return;
+  }
+  for (const SoapBodyPart& part : response->bodyParts.value_or(std::vector<SoapBodyPart>{})) {
+    if (const ServiceFaultRecord* fault = soapPartFault(part)) {
+      request->finish(nullptr, fault->simpleFaultString().value_or(QString()));
+      return;
+    }
+    const auto wrapper = soapPartAs<tns1app_VelmoraAccountUserNameGetResponse>(part);
+    if (!wrapper) continue;
+    const auto result = wrapper->VelmoraAccountUserNameGetResult();
+    const std::optional<QString> userName = result ? result->UserName() : std::nullopt;
+    // A result the service marks as failed is a failed sign-in, whatever
+    // else it holds.
+    const bool refused = result && result->Success() && !result->Success()->boolValue();
+    if (userName && !refused) {
+      request->finish(&*userName, QString());
+    } else {
+      request->finish(nullptr, failedToRetrieve());
+    }
+    return;
+  }
+  request->finish(nullptr, failedToRetrieve());
+}
+
+QRNVelmoraAppServices::QRNVelmoraAppServices(VmVelmoraOAuth& oauth, const UrlTypes& urls, QString clientIpAddress)
+    : host_(urls.oauthHostLink),
+      url_(urls.velmoraAPI),
+      rurl_(urls.velmoraAPI + QLatin1String(kServicePath)),
+      clientIpAddress_(std::move(clientIpAddress)),
+      oauth_(&oauth) {}
+
+QRNVelmoraAccountUserName::QRNVelmoraAccountUserName(VmVelmoraOAuth& oauth, const UrlTypes& urls,
+                                                     QRNVelmoraAccountUserNameDelegate& delegate,
+                                                     QString clientIpAddress)
+    : QRNVelmoraAppServices(oauth, urls, std::move(clientIpAddress)), viewReference_(delegate) {}
+
+QRNVelmoraAccountUserName::~QRNVelmoraAccountUserName() {
+  if (responder_) responder_->forget();
+}
+
+void QRNVelmoraAccountUserName::requestAccountUserName() {
+  const auto binding = VelmoraAppWS::BasicHttpBinding_VelmoraAppWSBinding();
+  binding->setLogXMLInOut(true);  // the binding's log masks every secret field
+
+  const QMap<QString, QString> signed_ = oauth().generateAuthorizationSOAPDic();
+  auto authorization = std::make_shared<tns1app_VelmoraAuthorization>();
+  authorization->setOAuthConsumerKey(signed_.value(QStringLiteral("OAuthConsumerKey")));
+  authorization->setOAuthNonce(signed_.value(QStringLiteral("OAuthNonce")));
+  authorization->setOAuthSignature(signed_.value(QStringLiteral("OAuthSignature")));
+  authorization->setOAuthSignatureMethod(signed_.value(QStringLiteral("OAuthSignatureMethod")));
+  authorization->setOAuthTimestamp(signed_.value(QStringLiteral("OAuthTimestamp")));
+  authorization->setOAuthToken(signed_.value(QStringLiteral("OAuthToken")));
+  authorization->setOAuthVersion(signed_.value(QStringLiteral("OAuthVersion")));
+  authorization->setClientIpAddress(clientIpAddress_);
+
+  auto request = std::make_shared<tns1app_VelmoraRequestAccountUserNameGet>();
+  request->setToken(signed_.value(QStringLiteral("OAuthToken")));
+  request->setXmlData(QString());
+
+  auto message = std::make_shared<tns1app_VelmoraAccountUserNameGet>();
+  message->setAuthorization(authorization);
+  message->setRequest(request);
+
+  if (responder_) responder_->forget();
+  responder_ = std::make_shared<QRNUserNameResponder>(this);
+  reported_ = false;
+  binding->VelmoraAccountUserNameGetAsyncUsingParameters(message, responder_);
+}
+
+void QRNVelmoraAccountUserName::finish(const QString* userName, const QString& failure) {
+  if (reported_) return;
+  reported_ = true;
+  if (userName) {
+    viewReference_.didFinishedAccountUserNameWithUserName(*userName);
+  } else {
+    QRNLogWarn(QStringLiteral("qrnvelmoraaccountusername: user name request failed \"%1\"").arg(failure));
+    viewReference_.didFailAccountUserNameWithError(failure);
+  }
+}
+
+std::unique_ptr<AccountUserNameRequest> VelmoraAppServiceClient::makeAccountUserNameRequest(
+    QRNVelmoraAccountUserNameDelegate& delegate) {
+  return std::make_unique<QRNVelmoraAccountUserName>(oauth_, urls_, delegate, clientIpAddress_);
+}

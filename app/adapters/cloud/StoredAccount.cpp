@@ -1,0 +1,74 @@
+#include "app/adapters/cloud/StoredAccount.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "app/Source/Common/Logging/QRNLogging.h"
+#include "app/ports/SecretStore.h"
+#include "app/ports/SettingsList.h"
+
+StoredAccount::StoredAccount(SettingsList& settings, QRNSecretStore& secrets,
+                             std::function<QString(const QString&)> userFolder)
+    : settings_(settings), secrets_(secrets), userFolder_(std::move(userFolder)) {}
+
+bool StoredAccount::flag(const char* key) const { return settings_.getVelmoraDataforKey(QLatin1String(key)).toBool(); }
+
+bool StoredAccount::isLoggedIn() const { return flag(kLoggedInKey); }
+
+std::optional<QString> StoredAccount::username() const {
+  const QVariant stored = settings_.getVelmoraDataforKey(QLatin1String(kUsernameKey));
+  if (!stored.isValid()) return std::nullopt;
+  return stored.toString();
+}
+
+std::optional<QString> StoredAccount::authToken() const {
+  const std::optional<QByteArray> token = secrets_.lookupSecret(QLatin1String(kAuthTokenSecretKey));
+  if (!token) return std::nullopt;
+  return QString::fromUtf8(*token);
+}
+
+std::optional<QString> StoredAccount::authTokenSecret() const {
+  const std::optional<QByteArray> secret = secrets_.lookupSecret(QLatin1String(kAuthTokenSecretSecretKey));
+  if (!secret) return std::nullopt;
+  return QString::fromUtf8(*secret);
+}
+
+bool StoredAccount::skipLoginPage() const { return flag(kSkipLoginPageKey); }
+
+bool StoredAccount::isCloudDataSynced() const { return flag(kCloudDataSyncedKey); }
+
+void StoredAccount::syncCloudDataEnabled(bool enabled) {
+  settings_.saveVelmoraData(!enabled, QLatin1String(kCloudDataSyncedKey));
+}
+
+void StoredAccount::saveLoginForUsername(const QString& userName, const QString& token, const QString& tokenSecret) {
+  secrets_.storeSecret(QLatin1String(kAuthTokenSecretKey), token.toUtf8());
+  secrets_.storeSecret(QLatin1String(kAuthTokenSecretSecretKey), tokenSecret.toUtf8());
+  settings_.saveVelmoraData(userName, QLatin1String(kUsernameKey));
+  settings_.saveVelmoraData(true, QLatin1String(kLoggedInKey));
+}
+
+void StoredAccount::deleteCurrentLogin() {
+  // Empty, not absent: the REST signing tells a signed-out login from none.
+  secrets_.storeSecret(QLatin1String(kAuthTokenSecretKey), QByteArray());
+  secrets_.storeSecret(QLatin1String(kAuthTokenSecretSecretKey), QByteArray());
+  settings_.saveVelmoraData(QString(), QLatin1String(kUsernameKey));
+  settings_.saveVelmoraData(false, QLatin1String(kLoggedInKey));
+  settings_.saveVelmoraData(false, QLatin1String(kCloudDataSyncedKey));
+}
+
+void StoredAccount::deleteCurrentUserContents(bool clearData) {
+  const QString user = username().value_or(QString());
+  // Without a signed-in user the folder would be every user's.
+  if (!clearData || user.isEmpty() || !userFolder_) return;
+  const QString folder = userFolder_(user);
+  if (folder.isEmpty()) return;  // a name that gives no folder of its own
+  const QFileInfo info(folder);
+  if (info.isSymLink()) {
+    // The link goes, never what it points to.
+    QFile::remove(folder);
+  } else if (info.isDir() && !QDir(folder).removeRecursively()) {
+    QRNLogWarn(QStringLiteral("storedaccount: could not remove every file of the user's folder"));
+  }
+}

@@ -1,0 +1,46 @@
+// The stored login until the object store's application-state row holds
+// it: the user name and the account's flags in the settings list, the
+// token and its secret in the secret store (the service or memory; never
+// in the settings list, the store or a log). Main thread only.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+#include "app/ports/AccountStore.h"
+
+class QRNSecretStore;
+class SettingsList;
+
+class StoredAccount : public AccountStore {
+ public:
+  static constexpr const char* kUsernameKey = "com.velmora.account.username";
+  static constexpr const char* kLoggedInKey = "com.velmora.account.isLoggedIn";
+  static constexpr const char* kSkipLoginPageKey = "com.velmora.account.skipLoginPage";
+  static constexpr const char* kCloudDataSyncedKey = "com.velmora.account.isCloudDataSynced";
+  static constexpr const char* kAuthTokenSecretKey = "authToken";
+  static constexpr const char* kAuthTokenSecretSecretKey = "authTokenSecret";
+
+  // `userFolder` gives a user's own content folder inside the support
+  // folder, or nothing when the name gives none.
+  StoredAccount(SettingsList& settings, QRNSecretStore& secrets, std::function<QString(const QString&)> userFolder);
+
+  bool isLoggedIn() const override;
+  std::optional<QString> username() const override;
+  std::optional<QString> authToken() const override;
+  std::optional<QString> authTokenSecret() const override;
+  bool skipLoginPage() const override;
+  bool isCloudDataSynced() const override;
+  void syncCloudDataEnabled(bool enabled) override;
+  void saveLoginForUsername(const QString& userName, const QString& token, const QString& tokenSecret) override;
+  void deleteCurrentLogin() override;
+  void deleteCurrentUserContents(bool clearData) override;
+
+ private:
+  bool flag(const char* key) const;
+
+  SettingsList& settings_;
+  QRNSecretStore& secrets_;
+  std::function<QString(const QString&)> userFolder_;
+};

@@ -1,0 +1,43 @@
+#include "app/core/account/CloudAccount.h"
+
+#include "app/core/account/VPLoginService.h"
+#include "app/core/account/VPNetworkDirector.h"
+#include "app/ports/AccountStore.h"
+#include "app/ports/LoginCookies.h"
+
+CloudAccount::CloudAccount(VPLoginService& login, VPNetworkDirector& director, AccountStore& store,
+                           LoginCookies& cookies, std::function<QString()> siteName)
+    : login_(login), director_(director), store_(store), cookies_(cookies), siteName_(std::move(siteName)) {}
+
+bool CloudAccount::isLoggedIn() const { return store_.isLoggedIn(); }
+
+QString CloudAccount::userName() const { return store_.username().value_or(QString()); }
+
+bool CloudAccount::skipLoginPage() const { return store_.skipLoginPage(); }
+
+void CloudAccount::deleteCurrentLogin() { login_.deleteCurrentLogin(); }
+
+void CloudAccount::loginUsingVMWebview(VmLoginWindow& window) { director_.loginUsingVMWebview(window); }
+
+void CloudAccount::logoutWithClearData(bool clearData) { director_.logoutWithClearData(clearData); }
+
+void CloudAccount::subscribeForLoginCallbacks(VPLoginServiceDelegate* observer) {
+  director_.subscribeForLoginCallbacks(observer);
+}
+
+void CloudAccount::unSubscribeForLoginCallbacks(VPLoginServiceDelegate* observer) {
+  director_.unSubscribeForLoginCallbacks(observer);
+}
+
+void CloudAccount::syncCloudDataEnabled(bool enabled) { store_.syncCloudDataEnabled(enabled); }
+
+QString CloudAccount::cloudSiteName() const { return siteName_ ? siteName_() : QString(); }
+
+void CloudAccount::restoreLoginCookies() { cookies_.setCookiesFromArchiver(); }
+
+void CloudAccount::deleteLoginCookies() { cookies_.deleteArchiveCookies(); }
+
+void CloudAccount::clearCookiesAfterLogout() {
+  cookies_.removeAllCookiesOnLogout();
+  cookies_.deleteArchiveCookies();
+}

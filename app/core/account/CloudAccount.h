@@ -1,0 +1,42 @@
+// The account facade the shell uses: the stored login, sign-in and logout
+// through the network director, and the login cookies. Main thread only.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+#include "app/ports/Account.h"
+
+class AccountStore;
+class LoginCookies;
+class VPLoginService;
+class VPNetworkDirector;
+
+class CloudAccount : public Account {
+ public:
+  // `siteName` names the current environment's web site.
+  CloudAccount(VPLoginService& login, VPNetworkDirector& director, AccountStore& store, LoginCookies& cookies,
+               std::function<QString()> siteName);
+
+  bool isLoggedIn() const override;
+  QString userName() const override;
+  bool skipLoginPage() const override;
+  void deleteCurrentLogin() override;
+  void loginUsingVMWebview(VmLoginWindow& window) override;
+  void logoutWithClearData(bool clearData) override;
+  void subscribeForLoginCallbacks(VPLoginServiceDelegate* observer) override;
+  void unSubscribeForLoginCallbacks(VPLoginServiceDelegate* observer) override;
+  void syncCloudDataEnabled(bool enabled) override;
+  QString cloudSiteName() const override;
+  void restoreLoginCookies() override;
+  void deleteLoginCookies() override;
+  void clearCookiesAfterLogout() override;
+
+ private:
+  VPLoginService& login_;
+  VPNetworkDirector& director_;
+  AccountStore& store_;
+  LoginCookies& cookies_;
+  std::function<QString()> siteName_;
+};

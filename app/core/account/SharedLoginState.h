@@ -1,0 +1,24 @@
+// The logged-in flag and the account menu entry's title, written from the
+// stored login by the main window and the web tabs, read by the menus.
+// One per process (in the core's state record); main thread only.
+#pragma once
+
+#include <QString>
+
+class SharedLoginState {
+ public:
+  // "<user>-Logout" logged in with a user name, "Logout" logged in without
+  // one, "Login" otherwise.
+  static QString titleFor(bool loggedIn, const QString& userName);
+
+  static SharedLoginState& getSharedInstance();
+
+  bool loginState() const { return loginState_; }
+  void setLoginState(bool loggedIn) { loginState_ = loggedIn; }
+  const QString& loginStateString() const { return loginStateString_; }
+  void setLoginStateString(const QString& title) { loginStateString_ = title; }
+
+ private:
+  bool loginState_ = false;
+  QString loginStateString_ = QStringLiteral("Login");
+};

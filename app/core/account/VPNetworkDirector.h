@@ -1,0 +1,20 @@
+// The facade through which the interface reaches the login service: every
+// operation forwards at once. (The shelf sync joins it when it is built.)
+#pragma once
+
+class VmLoginWindow;
+class VPLoginService;
+class VPLoginServiceDelegate;
+
+class VPNetworkDirector {
+ public:
+  explicit VPNetworkDirector(VPLoginService& login) : login_(login) {}
+
+  void subscribeForLoginCallbacks(VPLoginServiceDelegate* observer);
+  void unSubscribeForLoginCallbacks(VPLoginServiceDelegate* observer);
+  void loginUsingVMWebview(VmLoginWindow& window);
+  void logoutWithClearData(bool clearData);
+
+ private:
+  VPLoginService& login_;
+};

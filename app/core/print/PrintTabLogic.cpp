@@ -1,0 +1,520 @@
+#include "app/core/print/PrintTabLogic.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QObject>
+#include <QTimer>
+#include <QRandomGenerator>
+
+#include <algorithm>
+
+#include "app/Source/Common/Logging/QRNLogging.h"
+#include "app/core/shelf/SafeFileName.h"
+#include "app/core/shell/QRNLocalizedString.h"
+#include "app/ports/Alerts.h"
+#include "app/ports/ShelfRepository.h"
+
+namespace {
+// The unit answers of a model about to load.
+constexpr float kMillimetres = 1.0f;
+constexpr float kInches = 25.4f;
+// The axis the rotate tool turns about until its popover chooses one.
+constexpr int kDefaultRotationAxis = 3;
+// Picture names end in a random number from 1 to this.
+constexpr quint32 kPictureNumbers = 999999;
+}  // namespace
+
+PrintTabLogic::PrintTabLogic(PrintTabScreen& screen, IAlerts* alerts)
+    : screen_(screen), alerts_(alerts), timerContext_(std::make_unique<QObject>()) {
+  previewController_.setParentTabViewController(this);
+  schedule_ = [context = timerContext_.get()](int ms, std::function<void()> work) {
+    QTimer::singleShot(ms, context, std::move(work));
+  };
+}
+
+PrintTabLogic::~PrintTabLogic() {
+  // A run still open is committed while the view is there.
+  objManip_.reset();
+}
+
+void PrintTabLogic::setView(OpenGLViewLogic* view) {
+  if (view == view_) return;
+  view_ = view;
+  // The tool's controller worked on the view that was.
+  objManip_.reset();
+}
+
+void PrintTabLogic::alert(const QString& message) {
+  if (!alerts_) return;
+  AlertRequest request;
+  request.style = AlertRequest::Style::Warning;
+  request.icon = QStringLiteral("Actions-failed");
+  request.message = message;
+  request.buttons = {localizedString("Ok")};
+  alerts_->runModal(request);
+}
+
+void PrintTabLogic::setKorvoFileDisplayed(bool shown) {
+  korvoFileDisplayed_ = shown;
+  if (shown) {
+    previewController_.hideViewManipulationButtonsforZPBShow();
+  } else {
+    previewController_.showViewManipulationButtonsforZPBShow();
+  }
+}
+
+// --- Models in the 3D view --------------------------------------------------
+
+void PrintTabLogic::load3DPrintPreviewView(const QList<std::shared_ptr<QRNModel>>& models) {
+  previewMode_ = true;
+  const bool printFile = models.size() == 1 && models.constFirst() && models.constFirst()->isKorvoFile;
+  if (printFile) {
+    // A print file is shown by its picture; the 3D view loads nothing.
+    models_ = models;
+    modelsToLoad_.clear();
+    setKorvoFileDisplayed(true);
+    screen_.reloadModelList();
+    return;
+  }
+  setKorvoFileDisplayed(false);
+  for (const auto& model : models) {
+    if (!model || models_.contains(model) || model->isKorvoFile) continue;
+    models_.append(model);
+    modelsToLoad_.append({model, kMillimetres});
+  }
+  screen_.reloadModelList();
+  if (openGLLoaded_) loadPendingModels();
+}
+
+void PrintTabLogic::unloadAllModels() {
+  models_.clear();
+  modelsToLoad_.clear();
+  if (view_ && openGLLoaded_) view_->unloadExistingModelsOnOpenGLView();
+  screen_.reloadModelList();
+}
+
+void PrintTabLogic::convertModelWithIndex(int index, bool millimetres) {
+  if (index < 0 || index >= modelsToLoad_.size()) return;
+  modelsToLoad_[index].scaleFactor = millimetres ? kMillimetres : kInches;
+}
+
+void PrintTabLogic::loadPendingModels() {
+  if (!view_ || modelsToLoad_.isEmpty()) return;
+  for (const ModelToLoad& entry : std::as_const(modelsToLoad_)) {
+    QRNLogInfo(QStringLiteral("printtabviewcontroller: loading model \"%1\" from \"%2\"")
+                   .arg(entry.model->modelName, entry.model->modelPath));
+    const int status = view_->loadModel(entry.model->modelPath, entry.scaleFactor);
+    if (status != 0) {
+      QRNLogError(QStringLiteral("printtabviewcontroller: model \"%1\" did not load: status %2")
+                      .arg(entry.model->modelName)
+                      .arg(status));
+    }
+  }
+  modelsToLoad_.clear();
+  view_->loadModelInGraphicsViewer();
+  view_->loadIsometricView();
+  enableDisableUndoRedoControls();
+}
+
+void PrintTabLogic::didLoadOpenGLView() {
+  openGLLoaded_ = true;
+  if (!view_) return;
+  view_->startRender();
+  view_->loadIsometricView();
+  loadPendingModels();
+}
+
+void PrintTabLogic::didUnLoadView() {
+  openGLLoaded_ = false;
+  korvoFileDisplayed_ = false;
+}
+
+// --- Selection --------------------------------------------------------------
+
+void PrintTabLogic::didSelectObject(int index) {
+  if (index < 0) {
+    if (objManip_) {
+      dropManipulation();
+      enableDisableUndoRedoControls();
+    }
+    disableTransformSelection();
+    screen_.closeManipulationPopover();
+    screen_.deselectListRows();
+    areObjectsSelected_ = false;
+    screen_.translationViewControl(-1);
+    return;
+  }
+  screen_.selectListRow(index);
+  areObjectsSelected_ = true;
+  screen_.translationViewControl(index);
+}
+
+void PrintTabLogic::mouseeDown(int row) {
+  if (!view_) return;
+  view_->selectModelWithLoadIndex(row);
+  view_->setHoverEnabled(row == -1);
+  selectHideTranslationControl(row != -1);
+}
+
+void PrintTabLogic::deselectObjectAtIndex(int row, int selectedCount) {
+  if (!view_) return;
+  view_->deselectObjectAtIndex(row);
+  view_->setHoverEnabled(selectedCount < 1);
+  selectHideTranslationControl(selectedCount > 0);
+}
+
+void PrintTabLogic::selectHideTranslationControl(bool shown) {
+  if (objManip_) objManip_->closePopOver();
+  screen_.closeManipulationPopover();
+  areObjectsSelected_ = shown;
+  screen_.translationViewControl(shown ? 0 : -1);
+}
+
+void PrintTabLogic::deselectAllObjects() {
+  if (view_) view_->deselectAllObjects();
+}
+
+void PrintTabLogic::cleanUpObjectSelectionOnViewSwitch() {
+  didSelectObject(-1);
+  deselectAllObjects();
+}
+
+void PrintTabLogic::disableTransformSelection() { setMode(false, false, false); }
+
+// --- Removal ----------------------------------------------------------------
+
+void PrintTabLogic::deleteModelWithPrompt() {
+  if (!alerts_) return;
+  AlertRequest request;
+  request.style = AlertRequest::Style::Warning;
+  request.icon = QStringLiteral("Actions-failed");
+  request.message = localizedString("Are you sure you want to unload the selected models?");
+  request.buttons = {localizedString("Yes"), localizedString("No")};
+  if (alerts_->runModal(request).button == IAlerts::kFirstButton) deleteSelectedModel();
+}
+
+void PrintTabLogic::deleteSelectedModel() {
+  if (!view_) return;
+  QList<int> positions = view_->deleteCurrentlySelectedObjects();
+  std::sort(positions.begin(), positions.end());
+  for (auto it = positions.crbegin(); it != positions.crend(); ++it) {
+    if (*it >= 0 && *it < models_.size()) models_.removeAt(*it);
+  }
+  screen_.removeFromGlobalModelsList(positions);
+  screen_.reloadModelList();
+  updateAfterDelete();
+}
+
+void PrintTabLogic::deleteSelectedModels(const QList<int>& positions) {
+  QList<int> ascending = positions;
+  std::sort(ascending.begin(), ascending.end());
+  ascending.erase(std::unique(ascending.begin(), ascending.end()), ascending.end());
+  if (view_) view_->deleteObjectsByIndices(ascending);
+  for (auto it = ascending.crbegin(); it != ascending.crend(); ++it) {
+    if (*it >= 0 && *it < models_.size()) models_.removeAt(*it);
+  }
+  screen_.removeFromGlobalModelsList(ascending);
+  updateAfterDelete();
+}
+
+void PrintTabLogic::updateAfterDelete() {
+  if (objManip_) objManip_->closePopOver();
+  screen_.closeManipulationPopover();
+  areObjectsSelected_ = false;
+  screen_.translationViewControl(-1);
+  if (!view_) return;
+  stackCountUndo_ = view_->getStackCountUndo();
+  stackCountRedo_ = view_->getStackCountRedo();
+  if (stackCountUndo_ == 0) {
+    screen_.setUndoControlsEnabled(false);
+    isUndoEnabled_ = false;
+    screen_.updateMenuItems();
+  }
+  if (stackCountRedo_ == 0) {
+    screen_.setRedoControlsEnabled(false);
+    isRedoEnabled_ = false;
+    screen_.updateMenuItems();
+  }
+}
+
+// --- Undo and redo ----------------------------------------------------------
+
+void PrintTabLogic::undoClicked() {
+  if (!view_) return;
+  if (view_->undoPerformedOperations() != 0) {
+    alert(localizedString("Unknown Error Occurred while trying to undo previous operation"));
+  }
+  enableDisableUndoRedoControls();
+}
+
+void PrintTabLogic::redoClicked() {
+  if (!view_) return;
+  if (view_->redoPerforedOperations() != 0) {
+    alert(localizedString("Unknown Error Occurred while trying to redo previous operation"));
+  }
+  enableDisableUndoRedoControls();
+}
+
+void PrintTabLogic::enableDisableUndoRedoControls() {
+  if (!view_) return;
+  stackCountUndo_ = view_->getStackCountUndo();
+  stackCountRedo_ = view_->getStackCountRedo();
+  isUndoEnabled_ = stackCountUndo_ != 0;
+  screen_.setUndoControlsEnabled(isUndoEnabled_);
+  screen_.updateMenuItems();
+  isRedoEnabled_ = stackCountRedo_ != 0;
+  screen_.setRedoControlsEnabled(isRedoEnabled_);
+  screen_.updateMenuItems();
+}
+
+bool PrintTabLogic::startRecordingTransforms() {
+  if (view_) view_->startRecordingTransforms();
+  return true;
+}
+
+bool PrintTabLogic::commitRecorderTransforms() {
+  if (view_) view_->commitRecorderTransforms();
+  enableDisableUndoRedoControls();
+  return true;
+}
+
+// --- Object tools -----------------------------------------------------------
+
+void PrintTabLogic::dropManipulation() {
+  // Dropping the tool's controller commits a run it still has open.
+  objManip_.reset();
+}
+
+void PrintTabLogic::setMode(bool move, bool scale, bool rotate) {
+  moveEnabled_ = move;
+  scaleEnabled_ = scale;
+  rotateEnabled_ = rotate;
+  dropManipulation();
+  if (!view_) return;
+  using Kind = ObjectManipulationViewController::Kind;
+  if (move || scale || rotate) {
+    const Kind kind = move ? Kind::Move : scale ? Kind::Scale : Kind::Rotate;
+    objManip_ = std::make_unique<ObjectManipulationViewController>(kind, *view_, *this);
+  }
+  if (move) {
+    view_->setMoveEnabled(true);
+  } else if (scale) {
+    view_->setScaleEnabled(true);
+  } else if (rotate) {
+    view_->setRotateEnabled(true, kDefaultRotationAxis);
+  } else {
+    // Turning every mode off sends nothing to the viewer.
+    view_->setMoveEnabled(false);
+  }
+}
+
+void PrintTabLogic::moveClicked() { setMode(!moveEnabled_, false, false); }
+void PrintTabLogic::scaleClicked() { setMode(false, !scaleEnabled_, false); }
+void PrintTabLogic::rotateClicked() { setMode(false, false, !rotateEnabled_); }
+
+// --- Scroll runs ------------------------------------------------------------
+
+void PrintTabLogic::scrollEvent(const ScrollInput& event) {
+  isScaleUP_ = -1;
+  rotateLeft_ = -1;
+  // Every event schedules its own end; an earlier one still fires, and
+  // commits only what is still open.
+  if (schedule_) schedule_(kScrollRunEndMs, [this] { scrollEnded(); });
+  if (scaleEnabled_) {
+    if (event.scrollingDeltaY < 0) {
+      isScaleUP_ = 1;
+      if (objManip_) objManip_->scaleDown(false);
+    } else {
+      isScaleUP_ = 2;
+      if (objManip_) objManip_->scaleUp(false);
+    }
+  } else if (rotateEnabled_) {
+    if (event.scrollingDeltaY < 0) {
+      rotateLeft_ = 2;
+      if (objManip_) objManip_->rotateRight(false);
+    } else {
+      rotateLeft_ = 1;
+      if (objManip_) objManip_->rotateLeft(false);
+    }
+  }
+}
+
+void PrintTabLogic::scrollEnded() {
+  if (scaleEnabled_ && objManip_) {
+    if (isScaleUP_ == 1) objManip_->scaleDown(true);
+    if (isScaleUP_ == 2) objManip_->scaleUp(true);
+  }
+  if (rotateEnabled_ && objManip_) {
+    if (rotateLeft_ == 1) objManip_->rotateLeft(true);
+    if (rotateLeft_ == 2) objManip_->rotateRight(true);
+  }
+}
+
+// --- Geometry ---------------------------------------------------------------
+
+std::array<double, 3> PrintTabLogic::getExtendsOfAllParts() {
+  return view_ ? view_->getExtendsAllParts() : std::array<double, 3>{0.0, 0.0, 0.0};
+}
+
+void PrintTabLogic::getDisplayExtends() {
+  if (!view_) return;
+  view_->getDisplayExtends();
+  xExtends_ = view_->assignReferenceValueX();
+  yExtends_ = view_->assignReferenceValueY();
+  zExtends_ = view_->assignReferenceValueZ();
+}
+
+void PrintTabLogic::autoPlaceObjectsInModelViewer() {
+  if (view_) view_->centerObjectsInView();
+  didSelectObject(-1);
+}
+
+// --- View directions and zoom -----------------------------------------------
+
+void PrintTabLogic::pleaseTakeControlTo(int mode) {
+  printMode_ = mode;
+  if (mode == 0) {
+    previewController_.pleaseHighlightControlShowingSelection(PrewiewOverviewViewController::Preview);
+    screen_.removeOfflinePrinterRetainingPrinterState();
+    screen_.goToPrintStatusView();
+    return;
+  }
+  if (mode != 1) {
+    QRNLogError(QStringLiteral("printtabviewcontroller: unexpected printmode %1").arg(mode));
+    return;
+  }
+  cleanUpObjectSelectionOnViewSwitch();
+  if (!korvoFileDisplayed_) screen_.addOfflinePrinterRetainingPrinterState();
+  screen_.showPrintTab();
+  if (view_ && openGLLoaded_) {
+    view_->loadIsometricView();
+    view_->changeProjection();
+  }
+}
+
+void PrintTabLogic::fixedView(int which) {
+  printMode_ = 1;
+  cleanUpObjectSelectionOnViewSwitch();
+  screen_.showPrintTab();
+  if (!korvoFileDisplayed_) screen_.addOfflinePrinterRetainingPrinterState();
+  if (!view_ || !openGLLoaded_) return;
+  switch (which) {
+    case PrewiewOverviewViewController::Front:
+      view_->loadFrontView();
+      break;
+    case PrewiewOverviewViewController::Side:
+      view_->loadSideView();
+      break;
+    default:
+      view_->loadTopView();
+      break;
+  }
+}
+
+void PrintTabLogic::loadFrontView() { fixedView(PrewiewOverviewViewController::Front); }
+void PrintTabLogic::loadSideView() { fixedView(PrewiewOverviewViewController::Side); }
+void PrintTabLogic::loadTopView() { fixedView(PrewiewOverviewViewController::Top); }
+
+void PrintTabLogic::threedPreview() {
+  previewController_.setParentTabViewController(this);
+  previewController_.threeDPreviewClicked();
+}
+
+void PrintTabLogic::frontView() {
+  previewController_.setParentTabViewController(this);
+  previewController_.frontViewClicked();
+}
+
+void PrintTabLogic::sideView() {
+  previewController_.setParentTabViewController(this);
+  previewController_.sideViewClicked();
+}
+
+void PrintTabLogic::topView() {
+  previewController_.setParentTabViewController(this);
+  previewController_.topViewClicked();
+}
+
+void PrintTabLogic::printProgress() {
+  previewController_.setParentTabViewController(this);
+  previewController_.previewClicked();
+}
+
+void PrintTabLogic::zoomIN() {
+  if (view_) view_->zoomIn();
+}
+
+void PrintTabLogic::zoomOut() {
+  if (view_) view_->zoomOut();
+}
+
+// --- Menu entries -----------------------------------------------------------
+
+PrintTabMenuItems::MenuState PrintTabLogic::menuState() const {
+  PrintTabMenuItems::MenuState state;
+  state.areObjectsSelected = areObjectsSelected_;
+  state.isUndoEnabled = isUndoEnabled_;
+  state.isRedoEnabled = isRedoEnabled_;
+  state.deleteButtonEnabled = screen_.deleteButtonEnabled();
+  return state;
+}
+
+// --- Export and pictures ----------------------------------------------------
+
+QString PrintTabLogic::getModelName() const {
+  const QString name = models_.isEmpty() || !models_.constFirst() ? QString() : models_.constFirst()->modelName;
+  return safeFileNameComponent(name);
+}
+
+ExportedStlFiles PrintTabLogic::exportModelsForSlicing() {
+  exported_ = {};
+  if (!view_ || handOffFolder_.isEmpty()) return exported_;
+  QDir().mkpath(handOffFolder_);
+  const QString base = getModelName();
+  const QString left = QStringLiteral("%1/%2_Left.stl").arg(handOffFolder_, base);
+  const QString right = QStringLiteral("%1/%2_Right.stl").arg(handOffFolder_, base);
+  // Files an earlier export left under these names must not be taken for
+  // this one's.
+  QFile::remove(left);
+  QFile::remove(right);
+  const int written = view_->exportToStlFilePath(handOffFolder_, base);
+  if (written == 2 || written == 1) {
+    if (QFile::exists(left)) exported_.file1 = left;
+    if (QFile::exists(right)) exported_.file2 = right;
+  }
+  exported_.count = (exported_.file1.isEmpty() ? 0 : 1) + (exported_.file2.isEmpty() ? 0 : 1);
+  QRNLogInfo(QStringLiteral("printtabviewcontroller: exported %1 STL files for \"%2\"").arg(exported_.count).arg(base));
+  return exported_;
+}
+
+QString PrintTabLogic::picturePath(const char* kind, const char* extension) const {
+  const double seconds = QDateTime::currentMSecsSinceEpoch() / 1000.0;
+  const quint32 number = QRandomGenerator::global()->generate() % kPictureNumbers + 1;
+  return handOffFolder_ + QString::asprintf("/%f_", seconds) + getModelName() + QLatin1String(kind) +
+         QStringLiteral("_%1.").arg(number) + QLatin1String(extension);
+}
+
+void PrintTabLogic::saveZPBFrontViewImage(const ViewerImage& image) {
+  frontViewImagePath_ = picturePath("_FrontView", "png");
+  if (ModelViewer* viewer = view_ ? view_->openGLWrapper() : nullptr) {
+    QDir().mkpath(handOffFolder_);
+    viewer->saveImage(image, frontViewImagePath_, "PNG");
+  }
+}
+
+void PrintTabLogic::saveZPBFrontViewImageAsBmp(const ViewerImage& image) {
+  frontViewBmpImagePath_ = picturePath("_FrontViewBmp", "bmp");
+  if (ModelViewer* viewer = view_ ? view_->openGLWrapper() : nullptr) {
+    QDir().mkpath(handOffFolder_);
+    viewer->saveImage(image, frontViewBmpImagePath_, "BMP");
+  }
+}
+
+void PrintTabLogic::saveZPBIsometricImage(const ViewerImage& image) {
+  isometricImagePath_ = picturePath("_Isometric", "png");
+  if (ModelViewer* viewer = view_ ? view_->openGLWrapper() : nullptr) {
+    QDir().mkpath(handOffFolder_);
+    viewer->saveImage(image, isometricImagePath_, "PNG");
+  }
+}

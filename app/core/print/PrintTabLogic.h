@@ -1,0 +1,244 @@
+// The print tab's logic, the model workspace half: the models loaded in the
+// 3D view (in load order, the list's rows), selecting them from the view and
+// from the list, removing them, undo and redo with their controls, the view
+// directions and zoom, the menu entries' state, the models' export for
+// slicing and the three print-file pictures. The print half (printers,
+// cartridges, the print flow and the build status) joins this class.
+//
+// GUI thread only. The 3D view is reached through its logic; the window
+// around the tab through PrintTabScreen.
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "app/core/print/ObjectManipulationViewController.h"
+#include "app/core/print/OpenGLViewLogic.h"
+#include "app/core/print/PrewiewOverviewViewController.h"
+#include "app/core/print/PrintTabMenuItems.h"
+
+class IAlerts;
+class QObject;
+class QRNModel;
+
+// What the print tab asks of the window it lives in and of its own widgets.
+class PrintTabScreen {
+ public:
+  virtual ~PrintTabScreen() = default;
+  // The main window.
+  virtual void translationViewControl(int index) = 0;
+  // Tab 3 highlighted and selected, showing the tab's 3D area.
+  virtual void showPrintTab() = 0;
+  virtual void goToPrintStatusView() = 0;
+  virtual void addOfflinePrinterRetainingPrinterState() = 0;
+  virtual void removeOfflinePrinterRetainingPrinterState() = 0;
+  virtual void setUndoControlsEnabled(bool enabled) = 0;
+  virtual void setRedoControlsEnabled(bool enabled) = 0;
+  virtual bool deleteButtonEnabled() const = 0;
+  // The application's list of the models in the print tab loses these
+  // positions (ascending) too.
+  virtual void removeFromGlobalModelsList(const QList<int>& positions) = 0;
+  // The tab's widgets.
+  virtual void updateMenuItems() = 0;
+  virtual void selectListRow(int row) = 0;
+  virtual void deselectListRows() = 0;
+  virtual void reloadModelList() = 0;
+  virtual void closeManipulationPopover() = 0;
+};
+
+// The STL files of one export, by extruder; none when not written.
+struct ExportedStlFiles {
+  QString file1;  // left extruder
+  QString file2;  // right extruder
+  int count = 0;
+};
+
+class PrintTabLogic : public OpenGLViewDelegate, public PrewiewOverviewParent, public ObjectManipulationHost {
+ public:
+  struct ModelToLoad {
+    std::shared_ptr<QRNModel> model;
+    float scaleFactor = 1.0f;
+  };
+
+  PrintTabLogic(PrintTabScreen& screen, IAlerts* alerts);
+  ~PrintTabLogic() override;
+
+  // The 3D view, once it exists (none in a window without OpenGL); none
+  // again when it is gone.
+  void setView(OpenGLViewLogic* view);
+  OpenGLViewLogic* view() const { return view_; }
+  void setAlerts(IAlerts* alerts) { alerts_ = alerts; }
+  // How the end of a scroll run is timed (tests fire it themselves).
+  void setSchedule(std::function<void(int ms, std::function<void()>)> schedule) { schedule_ = std::move(schedule); }
+  PrewiewOverviewViewController& previewController() { return previewController_; }
+  // AS/KorvoFiles/ZPBArchive, where pictures and STL files go.
+  void setHandOffFolder(const QString& folder) { handOffFolder_ = folder; }
+  const QString& handOffFolder() const { return handOffFolder_; }
+
+  // --- Modes ---
+
+  int printMode() const { return printMode_; }
+  void setPrintMode(int mode) { printMode_ = mode; }
+  bool previewMode() const { return previewMode_; }
+  void setPreviewMode(bool mode) { previewMode_ = mode; }
+  bool isKorvoFileDisplayed() const { return korvoFileDisplayed_; }
+  void setKorvoFileDisplayed(bool shown);
+  bool openGLLoaded() const { return openGLLoaded_; }
+
+  // --- Models in the 3D view ---
+
+  const QList<std::shared_ptr<QRNModel>>& globalListOfModels() const { return models_; }
+  // Shows the application's models: those not in the view yet are loaded
+  // (appended); a print file is shown instead of models.
+  void load3DPrintPreviewView(const QList<std::shared_ptr<QRNModel>>& models);
+  // Every model leaves the view.
+  void unloadAllModels();
+  const QList<ModelToLoad>& modelsToLoad() const { return modelsToLoad_; }
+  // The unit answer for a model about to load: millimetres 1.0, inches 25.4.
+  void convertModelWithIndex(int index, bool millimetres);
+  // The 3D view's OpenGL is set up: pending models are loaded.
+  void didLoadOpenGLView() override;
+  void didUnLoadView();
+
+  // --- Selection ---
+
+  void didSelectObject(int index) override;
+  void mouseeDown(int row);
+  void deselectObjectAtIndex(int row, int selectedCount);
+  void selectHideTranslationControl(bool shown);
+  void deselectAllObjects();
+  void cleanUpObjectSelectionOnViewSwitch();
+  void disableTransformSelection();
+  bool tableViewShouldSelectRow() const { return !korvoFileDisplayed_; }
+  bool areObjectsSelected() const { return areObjectsSelected_; }
+  void setAreObjectsSelected(bool selected) { areObjectsSelected_ = selected; }
+
+  // --- Removal ---
+
+  void deleteModelWithPrompt();
+  void deleteSelectedModel();
+  void deleteSelectedModels(const QList<int>& positions);
+  void updateAfterDelete();
+
+  // --- Undo and redo ---
+
+  void undoClicked();
+  void redoClicked();
+  void enableDisableUndoRedoControls();
+  bool isUndoEnabled() const { return isUndoEnabled_; }
+  bool isRedoEnabled() const { return isRedoEnabled_; }
+  bool startRecordingTransforms() override;
+  bool commitRecorderTransforms() override;
+
+  // --- Object tools: one mode at a time on the 3D view ---
+
+  void moveClicked();
+  void scaleClicked();
+  void rotateClicked();
+  // The open tool's controller; none while no tool is on.
+  ObjectManipulationViewController* objManip() const { return objManip_.get(); }
+  bool moveEnabled() const { return moveEnabled_; }
+  bool scaleEnabled() const { return scaleEnabled_; }
+  bool rotateEnabled() const { return rotateEnabled_; }
+
+  // --- The scroll wheel in scale or rotate mode: one step per event, one
+  // undo step per run, which ends a second after its last event ---
+
+  static constexpr int kScrollRunEndMs = 1000;
+  void scrollEvent(const ScrollInput& event) override;
+  void scrollEnded();
+  int isScaleUP() const { return isScaleUP_; }
+  int rotateLeft() const { return rotateLeft_; }
+
+  // --- Geometry ---
+
+  std::array<double, 3> getExtendsOfAllParts();
+  void getDisplayExtends();
+  double xExtends() const { return xExtends_; }
+  double yExtends() const { return yExtends_; }
+  double zExtends() const { return zExtends_; }
+  void autoPlaceObjectsInModelViewer();
+
+  // --- View directions and zoom ---
+
+  void pleaseTakeControlTo(int mode) override;
+  void loadFrontView() override;
+  void loadSideView() override;
+  void loadTopView() override;
+  void popOverDismiss() override {}
+  void threedPreview();
+  void frontView();
+  void sideView();
+  void topView();
+  void printProgress();
+  void zoomIN();
+  void zoomOut();
+
+  // --- Menu entries ---
+
+  PrintTabMenuItems::MenuState menuState() const;
+
+  // --- Export and pictures ---
+
+  // The name the print request's files are made from: the first model's,
+  // as a safe file-name part.
+  QString getModelName() const;
+  // Exports the models for slicing into the hand-off folder. The files of
+  // an earlier export are forgotten first, so that an export that writes
+  // nothing leaves nothing to slice.
+  ExportedStlFiles exportModelsForSlicing();
+  const ExportedStlFiles& exportedFiles() const { return exported_; }
+  void saveZPBFrontViewImage(const ViewerImage& image) override;
+  void saveZPBFrontViewImageAsBmp(const ViewerImage& image) override;
+  void saveZPBIsometricImage(const ViewerImage& image) override;
+  const QString& frontViewImagePath() const { return frontViewImagePath_; }
+  const QString& frontViewBmpImagePath() const { return frontViewBmpImagePath_; }
+  const QString& isometricImagePath() const { return isometricImagePath_; }
+  void clearFrontViewImagePath() { frontViewImagePath_.clear(); }
+
+ private:
+  void loadPendingModels();
+  void setMode(bool move, bool scale, bool rotate);
+  void dropManipulation();
+  void fixedView(int which);
+  QString picturePath(const char* kind, const char* extension) const;
+  void alert(const QString& message);
+
+  PrintTabScreen& screen_;
+  IAlerts* alerts_ = nullptr;
+  OpenGLViewLogic* view_ = nullptr;
+  PrewiewOverviewViewController previewController_;
+  QString handOffFolder_;
+
+  int printMode_ = 1;
+  bool previewMode_ = false;
+  bool korvoFileDisplayed_ = false;
+  bool openGLLoaded_ = false;
+  QList<std::shared_ptr<QRNModel>> models_;
+  // Models waiting for the 3D view (loaded once it is set up).
+  QList<ModelToLoad> modelsToLoad_;
+  bool areObjectsSelected_ = false;
+  int stackCountUndo_ = 0;
+  int stackCountRedo_ = 0;
+  bool isUndoEnabled_ = false;
+  bool isRedoEnabled_ = false;
+  bool moveEnabled_ = false;
+  bool scaleEnabled_ = false;
+  bool rotateEnabled_ = false;
+  std::unique_ptr<ObjectManipulationViewController> objManip_;
+  int isScaleUP_ = -1;
+  int rotateLeft_ = -1;
+  std::function<void(int ms, std::function<void()>)> schedule_;
+  std::unique_ptr<QObject> timerContext_;
+  double xExtends_ = 0.0;
+  double yExtends_ = 0.0;
+  double zExtends_ = 0.0;
+  ExportedStlFiles exported_;
+  QString frontViewImagePath_;
+  QString frontViewBmpImagePath_;
+  QString isometricImagePath_;
+};

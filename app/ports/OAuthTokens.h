@@ -1,0 +1,27 @@
+// The OAuth token manager as the login service uses it: the request-token
+// step of a sign-in, the window registered to receive its answer, and the
+// account's credentials it holds in memory. Main thread only.
+#pragma once
+
+#include <QString>
+
+class VmLoginWindow;
+
+class OAuthTokenManager {
+ public:
+  static constexpr const char* kRequestUnauthorizedTokenAction = "reqUnauthToken";
+  static constexpr const char* kAccountUserNameGetAction = "accountUserNameGet";
+
+  virtual ~OAuthTokenManager() = default;
+  // Runs the named action; "reqUnauthToken" starts the request-token GET.
+  virtual void velmoraAction(const QString& action) = 0;
+  // The window that receives the next answers; it stays registered.
+  virtual void registerWebViewController(VmLoginWindow& window) = 0;
+  virtual void startLoginIndicator() = 0;
+  virtual void endLoginIndicator(bool showAlert) = 0;
+  // The request token and its secret of the latest answer that held both.
+  virtual QString getToken() const = 0;
+  virtual QString getTokenSecret() const = 0;
+  // Forgets the token pair, in the manager and in its signer.
+  virtual void clearTokens() = 0;
+};

@@ -1,0 +1,152 @@
+#include "app/core/account/VPLoginService.h"
+
+#include <gtest/gtest.h>
+
+#include "app/core/account/CloudAccount.h"
+#include "app/core/account/SharedLoginState.h"
+#include "app/core/account/VPNetworkDirector.h"
+#include "tests/app/fakes/fake_cloud_account.h"
+
+namespace {
+
+// Notes what it hears, and what the stored login and the window were then.
+class RecordingObserver : public VPLoginServiceDelegate {
+ public:
+  RecordingObserver(const char* name, CallLog& log, const FakeAccountStore& store, const FakeLoginWindow& window)
+      : name_(name), log_(log), store_(store), window_(window) {}
+  void didSucceedLoginWithUserName(const QString& userName) override {
+    note(QStringLiteral("succeeded ") + userName);
+  }
+  void didFailLoginWithError(const QString& failure) override { note(QStringLiteral("failed ") + failure); }
+  void didFinishLogout() override { note(QStringLiteral("logged out")); }
+  std::function<void()> whenTold;
+
+ private:
+  void note(const QString& what) {
+    log_.add(QStringLiteral("%1 %2 (%3, window %4)")
+                 .arg(QLatin1String(name_), what, store_.loggedIn ? QStringLiteral("stored") : QStringLiteral("not stored"),
+                      window_.open ? QStringLiteral("open") : QStringLiteral("closed")));
+    if (whenTold) whenTold();
+  }
+  const char* name_;
+  CallLog& log_;
+  const FakeAccountStore& store_;
+  const FakeLoginWindow& window_;
+};
+
+class VPLoginServiceTest : public ::testing::Test {
+ protected:
+  CallLog log;
+  FakeTokenManager tokens{log};
+  FakeAppService appService{log};
+  FakeAccountStore store{log};
+  FakeLoginWindow window{log};
+  FakeLoginCookies cookies{log};
+  VPLoginService service{tokens, appService, store};
+  VPNetworkDirector director{service};
+  CloudAccount account{service, director, store, cookies, [] { return QStringLiteral("www.velmora.com"); }};
+  RecordingObserver first{"first", log, store, window};
+  RecordingObserver second{"second", log, store, window};
+
+  void signInUpToTheUserName() {
+    account.deleteCurrentLogin();
+    account.loginUsingVMWebview(window);
+    tokens.token = QStringLiteral("request-token");
+    tokens.tokenSecret = QStringLiteral("token-secret");
+    ASSERT_EQ(window.delegate, &service);
+    window.delegate->didSuccessfullyLogin();
+    log.calls.clear();
+  }
+};
+
+TEST_F(VPLoginServiceTest, ASignInStoresTheLoginBeforeTheObserversAndClosesTheWindowAfterThem) {
+  account.subscribeForLoginCallbacks(&first);
+  account.subscribeForLoginCallbacks(&second);
+  account.deleteCurrentLogin();
+  account.loginUsingVMWebview(window);
+  EXPECT_EQ(log.calls, (QStringList{"delete login", "clear tokens", "action reqUnauthToken", "register window"}));
+  tokens.token = QStringLiteral("request-token");
+  tokens.tokenSecret = QStringLiteral("token-secret");
+  log.calls.clear();
+
+  window.delegate->didSuccessfullyLogin();
+  EXPECT_EQ(log.calls, QStringList{"request user name"});
+  log.calls.clear();
+  appService.delegate().didFinishedAccountUserNameWithUserName(QStringLiteral("ann"));
+  EXPECT_EQ(log.calls, (QStringList{"save login ann", "first succeeded ann (stored, window open)",
+                                    "second succeeded ann (stored, window open)", "end indicator quiet",
+                                    "window closed quietly"}));
+  EXPECT_EQ(store.token, QStringLiteral("request-token"));
+  EXPECT_EQ(store.tokenSecret, QStringLiteral("token-secret"));
+  EXPECT_TRUE(account.isLoggedIn());
+  EXPECT_EQ(account.userName(), QStringLiteral("ann"));
+}
+
+TEST_F(VPLoginServiceTest, AFailedUserNameClosesTheWindowWithTheAlertThenClearsTheLoginThenTells) {
+  account.subscribeForLoginCallbacks(&first);
+  signInUpToTheUserName();
+  appService.delegate().didFailAccountUserNameWithError(QStringLiteral("Token expired"));
+  EXPECT_EQ(log.calls, (QStringList{"end indicator alert", "window closed with alert", "delete login", "clear tokens",
+                                    "first failed Token expired (not stored, window closed)"}));
+  EXPECT_TRUE(tokens.token.isEmpty());
+  EXPECT_FALSE(account.isLoggedIn());
+}
+
+TEST_F(VPLoginServiceTest, ALaterSuccessReplacesTheRequestOfAnEarlierOne) {
+  signInUpToTheUserName();
+  window.delegate->didSuccessfullyLogin();
+  EXPECT_EQ(appService.aliveRequests, 1);
+}
+
+TEST_F(VPLoginServiceTest, LogoutClearsContentsThenTheLoginAndTokensThenTellsTheObservers) {
+  account.subscribeForLoginCallbacks(&first);
+  store.saveLoginForUsername(QStringLiteral("ann"), QStringLiteral("t"), QStringLiteral("s"));
+  tokens.token = QStringLiteral("t");
+  log.calls.clear();
+  account.logoutWithClearData(true);
+  EXPECT_EQ(log.calls, (QStringList{"delete contents and folder", "delete login", "clear tokens",
+                                    "first logged out (not stored, window open)"}));
+  log.calls.clear();
+  account.logoutWithClearData(false);
+  EXPECT_EQ(log.calls.value(0), QStringLiteral("delete contents only"));
+}
+
+TEST_F(VPLoginServiceTest, ObserversAreToldInOrderOncePerSubscriptionAndUnsubscribeEntirely) {
+  account.subscribeForLoginCallbacks(&first);
+  account.subscribeForLoginCallbacks(&second);
+  account.subscribeForLoginCallbacks(&first);
+  service.sendDidFinishLogoutNotification();
+  EXPECT_EQ(log.calls, (QStringList{"first logged out (not stored, window open)", "second logged out (not stored, window open)",
+                                    "first logged out (not stored, window open)"}));
+  log.calls.clear();
+  account.unSubscribeForLoginCallbacks(&first);
+  service.sendDidFinishLogoutNotification();
+  EXPECT_EQ(log.calls, QStringList{"second logged out (not stored, window open)"});
+}
+
+TEST_F(VPLoginServiceTest, AnObserverThatUnsubscribesAnotherWhileToldSpareIt) {
+  account.subscribeForLoginCallbacks(&first);
+  account.subscribeForLoginCallbacks(&second);
+  first.whenTold = [&] { account.unSubscribeForLoginCallbacks(&second); };
+  service.sendDidFinishLogoutNotification();
+  EXPECT_EQ(log.calls, QStringList{"first logged out (not stored, window open)"});
+}
+
+TEST_F(VPLoginServiceTest, TheFacadeForwardsTheCookiesAndFlags) {
+  account.restoreLoginCookies();
+  account.deleteLoginCookies();
+  account.clearCookiesAfterLogout();
+  EXPECT_EQ(log.calls, (QStringList{"restore cookies", "delete cookies and archive", "remove all cookies",
+                                    "delete cookies and archive"}));
+  account.syncCloudDataEnabled(false);
+  EXPECT_TRUE(store.synced);
+  EXPECT_EQ(account.cloudSiteName(), QStringLiteral("www.velmora.com"));
+}
+
+TEST(SharedLoginStateTest, TheAccountTitleFollowsTheLogin) {
+  EXPECT_EQ(SharedLoginState::titleFor(false, QStringLiteral("ann")), QStringLiteral("Login"));
+  EXPECT_EQ(SharedLoginState::titleFor(true, QString()), QStringLiteral("Logout"));
+  EXPECT_EQ(SharedLoginState::titleFor(true, QStringLiteral("ann")), QStringLiteral("ann-Logout"));
+}
+
+}  // namespace

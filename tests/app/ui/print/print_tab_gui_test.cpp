@@ -1,0 +1,383 @@
+// The print tab's 3D view in the main window, drawn by NimraLib on Mesa: the
+// sample cube dropped on the window shows on the bed; a click selects it, a
+// drag in move mode moves it, undo puts it back; the View menu's Front,
+// Side and Top entries turn the camera; the three print-file pictures and
+// the STL export of two models on two extruders, which korvoit slices.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QMainWindow>
+#include <QMimeData>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTest>
+#include <QUrl>
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/core/print/PrintTabLogic.h"
+#include "app/core/shell/VelmoraKeys.h"
+#include "app/ui/print/OpenGLView.h"
+#include "app/ui/print/PrintTabView.h"
+#include "app/ui/print/SelectedModelsTableView.h"
+#include "app/adapters/viewer/QRNOpenGLWrapper.h"
+#include "tests/app/temp_folder.h"
+#include "tests/app/ui/shell/window_fixture.h"
+
+namespace {
+
+constexpr int kPatience = 20000;
+const QColor kWhite(255, 255, 255);
+
+struct PrintTabFixture {
+  PrintTabFixture() {
+    window.fixture.makeViewer = [] { return std::make_unique<QRNOpenGLWrapper>(); };
+    // Both help overlays were seen: dropped models go on to the print tab.
+    window.fixture.settings.saveVelmoraData(true, QLatin1String(VelmoraKeys::kFirstPrintHelp));
+    window.fixture.settings.saveVelmoraData(true, QLatin1String(VelmoraKeys::kFirstShelfProgressHelp));
+    window.delegate = window.fixture.makeDelegate();
+    // Wide enough for the 3D view, its models list and the printers.
+    controller().window()->resize(1400, 700);
+    controller().window()->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(controller().window()));
+  }
+  ~PrintTabFixture() {
+    // The viewer's one manager outlives the window: the next test starts
+    // with an empty bed.
+    if (window.controller && controller().printTabView() && tab().openGLView()) logic().unloadAllModels();
+  }
+
+  AppWindowController& controller() {
+    if (!window.controller) window.makeController();
+    return *window.controller;
+  }
+  PrintTabView& tab() { return *controller().printTabView(); }
+  PrintTabLogic& logic() { return window.delegate->printTab().logic(); }
+  OpenGLView& view() { return *tab().openGLView(); }
+  int selectedTab() const { return window.delegate->navigation().selectedTab(); }
+  // The questions asked so far (a drop may ask whether to go on).
+  std::size_t questionsAsked() const { return window.fixture.questions.asked.size(); }
+
+  void dropFiles(const QStringList& paths) {
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString& path : paths) urls.append(QUrl::fromLocalFile(path));
+    data.setUrls(urls);
+    ASSERT_NE(controller().draggingEntered(&data, Qt::CopyAction), Qt::IgnoreAction);
+    // A file from the desktop was not analysed by the cloud: "Yes" goes on.
+    window.fixture.questions.answers = {IAlerts::kSecondButton};
+    controller().performDragOperation(&data);
+  }
+  // Waits until the models sent are loaded and drawn.
+  bool waitForModels(int count) {
+    return QTest::qWaitFor(
+        [&] {
+          return controller().printTabView() && tab().openGLView() && view().logic().openGLWrapper() &&
+                 logic().globalListOfModels().size() == count &&
+                 logic().modelsToLoad().isEmpty();
+        },
+        kPatience);
+  }
+  QImage frame() { return view().grabFramebuffer().convertToFormat(QImage::Format_RGB32); }
+  bool frontViewIsBmp() {
+    QFile file(window.delegate->printTab().logic().frontViewBmpImagePath());
+    return file.open(QIODevice::ReadOnly) && file.read(2) == "BM";
+  }
+
+  TempFolder folder;
+  WindowFixture window{false};
+};
+
+QString sample(const char* name) { return QStringLiteral(VELMORA_SAMPLES_DIR "/") + QLatin1String(name); }
+
+bool isRed(QRgb pixel) { return qRed(pixel) > qGreen(pixel) + 60 && qRed(pixel) > qBlue(pixel) + 60; }
+// The bed: a light grey, neither the white background nor the model.
+bool isBed(QRgb pixel) {
+  return !isRed(pixel) && std::abs(qRed(pixel) - qGreen(pixel)) < 16 && qRed(pixel) < 250 && qRed(pixel) > 100;
+}
+
+// The centre of the red pixels, or (-1, -1) when there are none.
+QPointF redCentre(const QImage& image) {
+  double x = 0, y = 0;
+  int count = 0;
+  for (int row = 0; row < image.height(); ++row) {
+    for (int column = 0; column < image.width(); ++column) {
+      if (!isRed(image.pixel(column, row))) continue;
+      x += column;
+      y += row;
+      ++count;
+    }
+  }
+  return count ? QPointF(x / count, y / count) : QPointF(-1, -1);
+}
+
+// The same, from the view's centre: the toolbar above the view may change
+// its height while a tool is on.
+QPointF redFromCentre(const QImage& image) {
+  const QPointF centre = redCentre(image);
+  return centre.x() < 0 ? centre : centre - QPointF(image.width() / 2.0, image.height() / 2.0);
+}
+
+ViewerCartridge red() { return {0, std::array<double, 4>{0.9, 0.1, 0.1, 1.0}}; }
+
+void press(QWidget& widget, QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+  const QPointF local(at);
+  QMouseEvent event(type, local, widget.mapToGlobal(local), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                    buttons, Qt::NoModifier);
+  QApplication::sendEvent(&widget, &event);
+}
+
+TEST(PrintTabGuiTest, TheDroppedCubeShowsOnTheBedAndIsPickedMovedAndPutBack) {
+  PrintTabFixture f;
+  f.dropFiles({sample("cube_Left.stl")});
+  ASSERT_TRUE(f.waitForModels(1));
+  const std::size_t askedAfterDrop = f.questionsAsked();
+  EXPECT_EQ(f.selectedTab(), kPrintTab);
+  ASSERT_EQ(f.logic().globalListOfModels().constFirst()->modelName, QStringLiteral("cube_Left"));
+
+  // Seen from the top with a red material: the cube at the centre, the bed
+  // all around it.
+  f.view().logic().assighExtruderData(red(), std::nullopt, 0);
+  f.tab().menuAction(QStringLiteral("Top"))->trigger();
+  QImage image = f.frame();
+  const QPoint centre(image.width() / 2, image.height() / 2);
+  // The sample cube has a hole through its middle: its walls fill the
+  // centre of the view around it.
+  int red = 0;
+  for (int dy = -20; dy < 20; ++dy) {
+    for (int dx = -20; dx < 20; ++dx) red += isRed(image.pixel(centre + QPoint(dx, dy)));
+  }
+  EXPECT_GT(red, 40 * 40 / 4);
+  for (const QPoint offset : {QPoint(-80, 0), QPoint(80, 0), QPoint(0, -80), QPoint(0, 80)}) {
+    EXPECT_TRUE(isBed(image.pixel(centre + offset))) << std::hex << image.pixel(centre + offset);
+  }
+  const QPoint wall = centre + QPoint(22, 0);
+  ASSERT_TRUE(isRed(image.pixel(wall))) << std::hex << image.pixel(wall);
+  ASSERT_GE(redCentre(image).x(), 0);
+  const QPointF before = redFromCentre(image);
+
+  // A click selects it: the list row and the menu's Move follow.
+  QTest::mouseClick(&f.view(), Qt::LeftButton, {}, wall);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return f.logic().areObjectsSelected(); }, kPatience));
+  EXPECT_TRUE(f.tab().modelsList()->isRowHighlighted(0));
+  EXPECT_TRUE(f.tab().menuAction(QStringLiteral("Move"))->isEnabled());
+  EXPECT_FALSE(f.tab().menuAction(QStringLiteral("Undo"))->isEnabled());
+
+  // In move mode a drag carries it along with the pointer: across the
+  // screen it follows the pointer; up and down the screen moves it back and
+  // forth on the bed, which the view from the top does not show.
+  f.tab().menuAction(QStringLiteral("Move"))->trigger();
+  ASSERT_TRUE(f.logic().moveEnabled());
+  const QPoint shift(40, 0);
+  press(f.view(), QEvent::MouseButtonPress, wall, Qt::LeftButton);
+  for (int step = 1; step <= 4; ++step) {
+    press(f.view(), QEvent::MouseMove, wall + shift * step / 4, Qt::LeftButton);
+  }
+  press(f.view(), QEvent::MouseButtonRelease, wall + shift, Qt::NoButton);
+  EXPECT_TRUE(f.logic().isUndoEnabled());
+  // A click on the bed deselects it (its own colour again) and ends the
+  // move mode.
+  QTest::mouseClick(&f.view(), Qt::LeftButton, {}, centre + QPoint(-150, 0));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !f.logic().areObjectsSelected(); }, kPatience));
+  EXPECT_FALSE(f.logic().moveEnabled());
+  EXPECT_FALSE(f.tab().modelsList()->isRowHighlighted(0));
+  image = f.frame();
+  const QPointF moved = redFromCentre(image);
+  EXPECT_NEAR(moved.x() - before.x(), shift.x(), 2.0);
+  EXPECT_NEAR(moved.y() - before.y(), shift.y(), 2.0);
+  EXPECT_TRUE(f.tab().menuAction(QStringLiteral("Undo"))->isEnabled());
+
+  // Undo puts it back, and redo is offered.
+  f.tab().menuAction(QStringLiteral("Undo"))->trigger();
+  image = f.frame();
+  const QPointF back = redFromCentre(image);
+  EXPECT_NEAR(back.x(), before.x(), 1.0);
+  EXPECT_NEAR(back.y(), before.y(), 1.0);
+  EXPECT_FALSE(f.logic().isUndoEnabled());
+  EXPECT_TRUE(f.logic().isRedoEnabled());
+  EXPECT_EQ(f.questionsAsked(), askedAfterDrop);
+}
+
+TEST(PrintTabGuiTest, FrontSideAndTopGiveTheirNamedViews) {
+  PrintTabFixture f;
+  f.dropFiles({sample("cube_Left.stl")});
+  ASSERT_TRUE(f.waitForModels(1));
+  ModelViewer& viewer = *f.view().logic().openGLWrapper();
+  struct Case {
+    const char* key;
+    int value;
+    std::array<int, 3> angles;
+  };
+  for (const Case& c : {Case{"Front", 2, {0, 0, 0}}, Case{"Side", 3, {0, 0, 90}}, Case{"Top", 4, {90, 0, 0}}}) {
+    SCOPED_TRACE(c.key);
+    f.tab().menuAction(QString::fromLatin1(c.key))->trigger();
+    EXPECT_EQ(f.logic().previewController().currentValue(), c.value);
+    EXPECT_TRUE(f.logic().previewController().isOn(c.value));
+    EXPECT_EQ((std::array<int, 3>{viewer.getXRotatePlatformAngle(), viewer.getYRotatePlatformAngle(),
+                                  viewer.getZRotatePlatformAngle()}),
+              c.angles);
+    EXPECT_EQ(f.selectedTab(), kPrintTab);
+    EXPECT_FALSE(f.logic().areObjectsSelected());
+  }
+}
+
+// A wide slab with a thin column standing on it: which way up a picture
+// shows it is plain, from the front and from above.
+QString writeSlabAndColumn(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return {};
+  QByteArray text("solid slab\n");
+  auto box = [&](double x0, double y0, double z0, double x1, double y1, double z1) {
+    const double v[8][3] = {{x0, y0, z0}, {x1, y0, z0}, {x1, y1, z0}, {x0, y1, z0},
+                            {x0, y0, z1}, {x1, y0, z1}, {x1, y1, z1}, {x0, y1, z1}};
+    const int faces[12][3] = {{0, 2, 1}, {0, 3, 2}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
+                              {1, 2, 6}, {1, 6, 5}, {2, 3, 7}, {2, 7, 6}, {3, 0, 4}, {3, 4, 7}};
+    for (const auto& face : faces) {
+      text += "facet normal 0 0 0\nouter loop\n";
+      for (int corner : face) {
+        text += QStringLiteral("vertex %1 %2 %3\n").arg(v[corner][0]).arg(v[corner][1]).arg(v[corner][2]).toLatin1();
+      }
+      text += "endloop\nendfacet\n";
+    }
+  };
+  box(-15, -15, 0, 15, 15, 4);
+  box(-2, -2, 4, 2, 2, 34);
+  text += "endsolid slab\n";
+  file.write(text);
+  return path;
+}
+
+// How many pixels of a row are not white.
+int drawnWidth(const QImage& image, int row) {
+  int count = 0;
+  for (int column = 0; column < image.width(); ++column) count += image.pixel(column, row) != kWhite.rgb();
+  return count;
+}
+
+// The first and last rows that are not all white.
+std::pair<int, int> drawnRows(const QImage& image) {
+  int first = -1, last = -1;
+  for (int row = 0; row < image.height(); ++row) {
+    if (drawnWidth(image, row) == 0) continue;
+    if (first < 0) first = row;
+    last = row;
+  }
+  return {first, last};
+}
+
+TEST(PrintTabGuiTest, ThePrintFilePicturesAreWrittenAtTheirSizesUpright) {
+  PrintTabFixture f;
+  f.dropFiles({writeSlabAndColumn(f.folder.file(QStringLiteral("post.stl")))});
+  ASSERT_TRUE(f.waitForModels(1));
+  f.view().logic().generateZPBImagesForModel();
+
+  struct Picture {
+    QString path;
+    const char* suffix;
+    int side;
+  };
+  const QString handOff = f.logic().handOffFolder();
+  for (const Picture& picture : {Picture{f.logic().frontViewImagePath(), "_FrontView_", 300},
+                                 Picture{f.logic().frontViewBmpImagePath(), "_FrontViewBmp_", 156},
+                                 Picture{f.logic().isometricImagePath(), "_Isometric_", 300}}) {
+    SCOPED_TRACE(picture.suffix);
+    EXPECT_TRUE(picture.path.startsWith(handOff + QLatin1Char('/'))) << picture.path.toStdString();
+    EXPECT_TRUE(picture.path.contains(QStringLiteral("post") + QLatin1String(picture.suffix)));
+    QImage image(picture.path);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.size(), QSize(picture.side, picture.side));
+    image = image.convertToFormat(QImage::Format_RGB32);
+    // Upright: the slab, widest, below the column.
+    const auto [first, last] = drawnRows(image);
+    ASSERT_GE(first, 0);
+    ASSERT_GT(last - first, picture.side / 5);
+    int widest = first;
+    for (int row = first; row <= last; ++row) {
+      if (drawnWidth(image, row) > drawnWidth(image, widest)) widest = row;
+    }
+    EXPECT_GT(widest, (first + last) / 2);
+    EXPECT_LT(drawnWidth(image, first + (last - first) / 5), drawnWidth(image, widest) / 2);
+  }
+  EXPECT_TRUE(f.frontViewIsBmp());
+  // The print tab's own frames draw at its size again.
+  const QImage frame = f.frame();
+  EXPECT_EQ(frame.size(), f.view().size() * f.view().devicePixelRatioF());
+}
+
+TEST(PrintTabGuiTest, TwoModelsOnTwoExtrudersExportForKorvoitToSlice) {
+  PrintTabFixture f;
+  f.dropFiles({sample("cube_Left.stl"), sample("cube_Right.stl")});
+  ASSERT_TRUE(f.waitForModels(2));
+
+  // Both models take the left extruder's red; the right extruder's blue is
+  // dropped on the model right of the centre, seen from the top.
+  const ViewerCartridge blue{1, std::array<double, 4>{0.1, 0.1, 0.9, 1.0}};
+  f.view().logic().assighExtruderData(red(), blue, 0);
+  f.tab().menuAction(QStringLiteral("Top"))->trigger();
+  QImage image = f.frame();
+  QPoint right(-1, -1);
+  for (int column = image.width() - 1; column > image.width() / 2 && right.x() < 0; --column) {
+    for (int row = 0; row < image.height(); ++row) {
+      if (isRed(image.pixel(column, row))) {
+        right = QPoint(column - 3, row + 3);
+        break;
+      }
+    }
+  }
+  ASSERT_GE(right.x(), 0);
+  OpenGLViewLogic& view = f.view().logic();
+  view.startDrag();
+  view.updateDrag(1, {double(right.x()), double(f.view().height() - right.y())});
+  view.performDrag();
+  view.stopDrag();
+  image = f.frame();
+  EXPECT_FALSE(isRed(image.pixel(right)));
+
+  const ExportedStlFiles files = f.logic().exportModelsForSlicing();
+  ASSERT_EQ(files.count, 2);
+  const QString handOff = f.logic().handOffFolder();
+  EXPECT_EQ(files.file1, handOff + QStringLiteral("/cube_Left_Left.stl"));
+  EXPECT_EQ(files.file2, handOff + QStringLiteral("/cube_Left_Right.stl"));
+
+  // The job as the print tab writes it, sliced by korvoit from a support
+  // folder that holds its tool folder.
+  const QString support = f.folder.file(QStringLiteral("support"));
+  ASSERT_TRUE(QDir().mkpath(support + QStringLiteral("/korvoit")));
+  for (const QString& name : QDir(QStringLiteral(KORVOIT_TOOL_DIR)).entryList(QDir::Files)) {
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KORVOIT_TOOL_DIR "/") + name, support + QStringLiteral("/korvoit/") + name));
+  }
+  QFile job(handOff + QStringLiteral("/plate.xml"));
+  ASSERT_TRUE(job.open(QIODevice::WriteOnly));
+  job.write(QStringLiteral("<?xml version=\"1.0\" ?>\n<Korvo_Creation>\n"
+                           "<client_version>1.0</client_version><firmware_version>1.0</firmware_version>"
+                           "<firmware_min_version>1.0</firmware_min_version><default_units>MM</default_units>"
+                           "<default_raft_extruderID>-1</default_raft_extruderID>"
+                           "<default_supports_extruderID>-1</default_supports_extruderID>"
+                           "<default_korvo>KORVO3</default_korvo><default_layer_thickness>0.1925</default_layer_thickness>"
+                           "<default_density>HOLLOW</default_density><default_hatch>LINES</default_hatch>"
+                           "<x_size>50.0000</x_size><y_size>30.0000</y_size>"
+                           "<Extruder><id>1</id><material>ABS_RED</material><name>%1</name></Extruder>"
+                           "<Extruder><id>2</id><material>PLA_WHITE</material><name>%2</name></Extruder>"
+                           "</Korvo_Creation>\n")
+                .arg(files.file1, files.file2)
+                .toUtf8());
+  job.close();
+  QProcess korvoit;
+  const QString tool = support + QStringLiteral("/korvoit/korvoit");
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("VELMORA_SUPPORT_DIR"), support);
+  korvoit.setProcessEnvironment(environment);
+  korvoit.setWorkingDirectory(handOff);
+  korvoit.start(tool, {job.fileName(), tool});
+  ASSERT_TRUE(korvoit.waitForFinished(300000));
+  EXPECT_EQ(korvoit.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(korvoit.exitCode(), 0) << korvoit.readAllStandardError().toStdString();
+  EXPECT_TRUE(QFile::exists(handOff + QStringLiteral("/plate.korvo3")));
+  EXPECT_TRUE(QFile::exists(handOff + QStringLiteral("/plate_summary.xml")));
+}
+
+}  // namespace

@@ -1,0 +1,241 @@
+// A sign-in from end to end against the fake cloud server: the token
+// manager's request-token GET, the login page in the browser, the redirect
+// to the web site, the user-name call, the stored login and the observers;
+// the cookies through the browser's store and the secret store; and the
+// application log, which must hold no secret.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QWebEngineCookieStore>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+
+#include "app/Source/Common/Logging/QRNLogFileManager.h"
+#include "app/Source/Common/Logging/QRNLogFormatters.h"
+#include "app/Source/Common/Logging/QRNLogRegistry.h"
+#include "app/Source/Common/Logging/QRNRollingFileSink.h"
+#include "app/adapters/cloud/CloudServices.h"
+#include "app/adapters/system/QRNSecretStore.h"
+#include "app/adapters/web/WebEngineCookieMirror.h"
+#include "app/core/account/CloudAccount.h"
+#include "app/core/account/VPLoginService.h"
+#include "app/core/account/VPNetworkDirector.h"
+#include "app/ui/web/VmWebViewController.h"
+#include "tests/app/cloud_sim_support.h"
+#include "tests/app/fakes/fake_cloud_client.h"
+#include "tests/app/fakes/fake_settings_list.h"
+#include "tests/app/temp_folder.h"
+#include "tests/app/ui/web/web_environment.h"
+
+namespace {
+
+using cloud_sim::AppServiceArea;
+using cloud_sim::ScriptedReply;
+
+// Notes what it hears, with the stored login and the window as they were.
+class Observer : public VPLoginServiceDelegate {
+ public:
+  Observer(const char* name, QStringList& events, const AccountStore& store, const LoginWindow& window)
+      : name_(name), events_(events), store_(store), window_(window) {}
+  void didSucceedLoginWithUserName(const QString& userName) override { note(QStringLiteral("succeeded ") + userName); }
+  void didFailLoginWithError(const QString&) override { note(QStringLiteral("failed")); }
+  void didFinishLogout() override { note(QStringLiteral("logged out")); }
+
+ private:
+  void note(const QString& what) {
+    events_.append(QStringLiteral("%1 %2 (%3, window %4)")
+                       .arg(QLatin1String(name_), what,
+                            store_.isLoggedIn() ? QStringLiteral("stored") : QStringLiteral("not stored"),
+                            window_.isOpen() ? QStringLiteral("open") : QStringLiteral("closed")));
+  }
+  const char* name_;
+  QStringList& events_;
+  const AccountStore& store_;
+  const LoginWindow& window_;
+};
+
+class WebLoginTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(sim.started());
+    web_test::profile().cookieStore()->deleteAllCookies();
+    cloud.createUrlTable();
+    // Closing is the main window's part: here the test closes the window.
+    QObject::connect(&window, &LoginWindow::closeRequested, &window, [this](bool alert) {
+      events.append(alert ? QStringLiteral("window closed with alert") : QStringLiteral("window closed"));
+      window.close();
+    });
+    QObject::connect(&window, &VmWebViewController::scriptsInjected, &window,
+                     [this](const QUrl& url) { injected.append(url); });
+    account.subscribeForLoginCallbacks(&first);
+    account.subscribeForLoginCallbacks(&second);
+  }
+  void TearDown() override {
+    account.unSubscribeForLoginCallbacks(&first);
+    account.unSubscribeForLoginCallbacks(&second);
+  }
+
+  // As the main window does it: the stored login cleared, the sign-in
+  // started, the window shown; then until the login page has its scripts.
+  void openLoginPage() {
+    account.deleteCurrentLogin();
+    window.setIsOpen(true);
+    account.loginUsingVMWebview(window);
+    window.show();
+    ASSERT_TRUE(cloud_test::waitFor([&] { return !injected.isEmpty(); })) << "no login page";
+  }
+
+  QVariant evaluate(const QString& script) {
+    std::optional<QVariant> result;
+    window.webView()->page()->runJavaScript(script, [&](const QVariant& value) { result = value; });
+    EXPECT_TRUE(cloud_test::waitFor([&] { return result.has_value(); }));
+    return result.value_or(QVariant());
+  }
+
+  void signIn(const char* password = "sim-password") {
+    evaluate(QStringLiteral("document.getElementById('user').value = 'sim-user';"
+                            "document.getElementById('password').value = '%1';"
+                            "document.getElementById('login').submit(); true")
+                 .arg(QLatin1String(password)));
+  }
+
+  // Plain http on loopback: the browser's certificate checks are not what
+  // these tests are about (the HTTP layer's are tested over https).
+  cloud_test::CloudSim sim{false};
+  TempFolder folder;
+  QSettings userDefaults{folder.file(QStringLiteral("defaults.ini")), QSettings::IniFormat};
+  FakeSettingsList settings;
+  QRNMemorySecretStore secrets;
+  QRNSharedCookieStorage cookies;
+  WebEngineCookieMirror mirror{*web_test::profile().cookieStore(), cookies};
+  FakeCloudClient updates;
+  CloudServices cloud{sim.settings(), QStringLiteral("1.0"), settings, userDefaults, secrets, cookies,
+                      [this](const QString& user) { return folder.file(QStringLiteral("Users/") + user); }, updates};
+  VPLoginService login{cloud.tokens(), cloud.appService(), cloud.account()};
+  VPNetworkDirector director{login};
+  CloudAccount account{login, director, cloud.account(), cloud.cookies(), [this] { return cloud.cloudSiteName(); }};
+  QList<QUrl> opened;
+  VmWebViewController window{web_test::profile(), cloud.cookies(),
+                             VmWebViewSettings{[this] {
+                                                 const UrlTypes& urls = cloud.urls();
+                                                 return VmLoginAddresses{urls.loginPageWebViewLink,
+                                                                         QUrl(urls.oauthCallBackURLLink),
+                                                                         {QUrl(urls.vm_OAuthURL),
+                                                                          QUrl(urls.oauthCallBackURLLink)}};
+                                               },
+                                               sim.certificates(), [this](const QUrl& url) { opened.append(url); }}};
+  QStringList events;
+  QList<QUrl> injected;
+  Observer first{"first", events, cloud.account(), window};
+  Observer second{"second", events, cloud.account(), window};
+};
+
+TEST_F(WebLoginTest, ASignInStoresTheLoginBeforeTheObserversAndClosesTheWindowAfterThem) {
+  // Every log line of the sign-in goes to a file, with signing's debug
+  // steps and the SOAP calls' XML too.
+  auto files = std::make_shared<QRNLogFileManager>(folder.file(QStringLiteral("logs")).toStdString());
+  auto sink = std::make_shared<QRNRollingFileSink>(files);
+  sink->setFormatter(std::make_shared<QRNLogFileFormatter>(std::string("test-device")));
+  QRNLogRegistry::shared().addSink(sink);
+  cloud.tokens().getOAuth().setDebug(true);
+
+  openLoginPage();
+  EXPECT_EQ(evaluate(QStringLiteral("typeof window.velmoraAgent")).toString(), QStringLiteral("object"));
+  EXPECT_EQ(evaluate(QStringLiteral("document.body.style.zoom")).toString(), QStringLiteral("0.73"));
+  evaluate(QStringLiteral("document.getElementById('terms').click(); true"));
+  signIn();
+  ASSERT_TRUE(cloud_test::waitFor([&] { return events.contains(QStringLiteral("window closed")); }));
+  EXPECT_EQ(events, (QStringList{"first succeeded sim-user (stored, window open)",
+                                 "second succeeded sim-user (stored, window open)", "window closed"}));
+  EXPECT_FALSE(window.isOpen());
+  EXPECT_TRUE(account.isLoggedIn());
+  EXPECT_EQ(account.userName(), QStringLiteral("sim-user"));
+  const QString token = QString::fromStdString(sim.oauth().lastToken());
+  const QString tokenSecret = QString::fromStdString(sim.oauth().lastTokenSecret());
+  EXPECT_EQ(cloud.account().authToken(), token);
+  EXPECT_EQ(cloud.account().authTokenSecret(), tokenSecret);
+  // The user-name call carried the request token the sign-in got.
+  EXPECT_NE(sim.server().requests().last().body.find("<tns1:Token>" + token.toStdString() + "</tns1:Token>"),
+            std::string::npos);
+  // Only web links leave for the browser.
+  EXPECT_EQ(opened, QList<QUrl>{QUrl(QStringLiteral("https://127.0.0.1/terms"))});
+
+  // The service's cookies reached the shared storage through the browser
+  // and round-trip through the secret store back into the browser.
+  ASSERT_TRUE(cloud_test::waitFor([&] {
+    for (const QNetworkCookie& cookie : cookies.cookies()) {
+      if (cookie.name() == "VelmoraAccessToken") return true;
+    }
+    return false;
+  }));
+  cloud.cookies().archiveCookies();
+  ASSERT_TRUE(secrets.lookupSecret(QStringLiteral("MySavedCookies")));
+  cloud.cookies().removeAllCookiesOnLogout();
+  EXPECT_TRUE(cookies.cookies().isEmpty());
+  cloud.cookies().setCookiesFromArchiver();
+  sim.server().requests().clear();
+  window.showloginWindowWithUrlString(cloud.urls().loginPageWebViewLink + QStringLiteral("?oauth_token=again"));
+  ASSERT_TRUE(cloud_test::waitFor([&] { return sim.server().requests().size() > 0; }));
+  EXPECT_NE(sim.server().requests().last().header("Cookie").find("VelmoraAccessToken=sim-access-cookie-7f3a"),
+            std::string::npos);
+
+  // No secret reached a log file.
+  QRNLogRegistry::shared().flush();
+  QRNLogRegistry::shared().removeSink(sink);
+  QString logged;
+  QDirIterator logs(folder.file(QStringLiteral("logs")), QDir::Files);
+  while (logs.hasNext()) {
+    QFile file(logs.next());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    logged += QString::fromUtf8(file.readAll());
+  }
+  ASSERT_TRUE(logged.contains(QStringLiteral("vmappmanager: request authorization"))) << "no log was written";
+  for (const QString& secret : {token, tokenSecret, QString::fromLatin1(VmVelmoraOAuth::kDefaultConsumerSecret),
+                                QStringLiteral("sim-access-cookie-7f3a"), QStringLiteral("sim-password")}) {
+    EXPECT_FALSE(logged.contains(secret)) << secret.toStdString();
+  }
+}
+
+TEST_F(WebLoginTest, AFaultOrTransportErrorOfTheUserNameClosesTheWindowAndSignsOut) {
+  for (const bool transport : {false, true}) {
+    events.clear();
+    injected.clear();
+    if (transport) {
+      // Nothing listens at the web site's address: the call cannot connect.
+      cloud.urls().velmoraAPI = QStringLiteral("http://%1/").arg(sim.webHost());
+    } else {
+      sim.app().script(ScriptedReply::of(500, "text/xml; charset=utf-8", AppServiceArea::fault("s:Server", "Token expired")));
+    }
+    openLoginPage();
+    signIn();
+    ASSERT_TRUE(cloud_test::waitFor([&] { return events.size() >= 3; })) << transport;
+    EXPECT_EQ(events, (QStringList{"window closed with alert", "first failed (not stored, window closed)",
+                                   "second failed (not stored, window closed)"}))
+        << transport;
+    EXPECT_FALSE(account.isLoggedIn());
+    EXPECT_TRUE(cloud.tokens().getToken().isEmpty());
+    EXPECT_EQ(cloud.account().authTokenSecret(), QString());
+  }
+}
+
+TEST_F(WebLoginTest, AWrongPasswordStaysOnTheLoginPageAndForeignPagesGetNoScripts) {
+  openLoginPage();
+  injected.clear();
+  signIn("wrong");
+  ASSERT_TRUE(cloud_test::waitFor([&] { return !injected.isEmpty(); }));
+  EXPECT_EQ(evaluate(QStringLiteral("document.getElementById('message').textContent")).toString(),
+            QStringLiteral("Wrong user name or password"));
+  EXPECT_TRUE(events.isEmpty());
+  EXPECT_TRUE(window.isOpen());
+
+  bool loaded = false;
+  QObject::connect(window.webView()->page(), &QWebEnginePage::loadFinished, &window, [&] { loaded = true; });
+  window.showloginWindowWithUrlString(QStringLiteral("data:text/html,<p>elsewhere</p>"));
+  ASSERT_TRUE(cloud_test::waitFor([&] { return loaded; }));
+  EXPECT_EQ(evaluate(QStringLiteral("typeof window.velmoraAgent")).toString(), QStringLiteral("undefined"));
+}
+
+}  // namespace
