@@ -15,6 +15,7 @@
 class BlockingPopupFlow;
 class IAlerts;
 class PrintJobTable;
+class PrintRequestFlow;
 class PrinterListModel;
 class Printers;
 class QRNModel;
@@ -75,6 +76,11 @@ class PrintTabViewController : public QObject {
   // alert while the printer is busy; otherwise the print job is made and the
   // transfer popup follows the file.
   void startKorvoFileTransfer();
+  // Sends the print file to the current printer as startKorvoFileTransfer()
+  // does, the file being one the print request just made.
+  void sendPrintFile(const std::shared_ptr<QRNModel>& file);
+  // The print request that makes print files; the slicing cancel goes to it.
+  void setPrintRequestFlow(PrintRequestFlow* flow) { printRequestFlow_ = flow; }
   // The status router's transfer events.
   void updateTransferPercentage(int percent);
   void fileTransferComplete(bool success, int deviceIndex);
@@ -85,6 +91,9 @@ class PrintTabViewController : public QObject {
 
  signals:
   void changed();
+  // The print file reached the printer of the device index (told once per
+  // transfer, after the print job was marked complete).
+  void transferSucceeded(int deviceIndex);
 
  private:
   void populatePrintingInfoForModel(const QRNModel& model, int deviceIndex);
@@ -102,4 +111,5 @@ class PrintTabViewController : public QObject {
   std::shared_ptr<QRNModel> printFile_;
   QString frontViewImagePath_;
   QString transferReport_;
+  PrintRequestFlow* printRequestFlow_ = nullptr;
 };
