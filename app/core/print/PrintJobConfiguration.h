@@ -10,6 +10,7 @@
 
 #include "app/ports/PrintFilePacker.h"
 
+class PrintSettingsPresets;
 class PrinterModel;
 enum class CurrentPrinterKind : int;
 
@@ -51,6 +52,11 @@ namespace PrintJobConfiguration {
 int printerCode(CurrentPrinterKind kind, int offlinePrinterType);
 // The extruder value (0 left, 1 right) names a cartridge with a material.
 bool isRaftsSupportsOn(int value, const PrinterModel* printer);
+// The settings of the selected type: 1 the custom record, 2 to 4 the
+// preset of that type (a preset the list lacks reads 0 everywhere);
+// nothing for any other type.
+std::optional<PrintSettingsValues> selectedPrintSettings(int type, const std::optional<PrintSettingsValues>& custom,
+                                                         PrintSettingsPresets& presets);
 // Builds the job; stores each cartridge's material code into it.
 PrintJobConfigurationResult generate(const PrintJobInputs& inputs);
 
