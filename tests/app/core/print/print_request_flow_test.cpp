@@ -64,6 +64,9 @@ struct FlowFixture {
     context.printSettings = [this] { return settings; };
     context.resetCustomSettings = [this](bool raft, bool supports) { resets.append({raft, supports}); };
     context.shelfHasModel = [this](const QString& name) { return shelfNames.contains(name); };
+    context.saveGeneratedFile = [this](const QString& path, bool busy) {
+      offered.append(QStringLiteral("%1 %2").arg(path).arg(busy));
+    };
     flow = std::make_unique<PrintRequestFlow>(context);
   }
 
@@ -110,6 +113,7 @@ struct FlowFixture {
   std::optional<PrintSettingsValues> settings;
   QList<std::pair<bool, bool>> resets;
   QStringList shelfNames;
+  QStringList offered;  // print files offered for saving
   std::unique_ptr<PrintRequestFlow> flow;
 };
 
@@ -336,27 +340,10 @@ TEST(PrintRequestFlowTest, FailedTransferEndsWithOneAlertAndNoRow) {
 TEST(PrintRequestFlowTest, BusyPrinterGetsNoFileAndTheFileIsOfferedForSaving) {
   FlowFixture f;
   f.addPrinter(3, 7);
-  QStringList offered;
-  PrintRequestFlow::Context context;
-  f.flow.reset();
-  context.printers = &f.printers;
-  context.packer = &f.packer;
-  context.slicer = &f.slicer;
-  context.alerts = &f.alerts;
-  context.scheduler = &f.scheduler;
-  context.printerList = &f.printerList;
-  context.jobs = &f.jobs;
-  context.popups = &f.popups;
-  context.printTab = &f.printTab;
-  context.applicationSupportFolder = f.temp.path();
-  context.saveGeneratedFile = [&](const QString& path, bool busy) {
-    offered.append(QStringLiteral("%1 %2").arg(path).arg(busy));
-  };
-  f.flow = std::make_unique<PrintRequestFlow>(context);
   f.pressPrintUntilSlicing();
   f.slicer.finish(0);
-  ASSERT_TRUE(waitUntil([&] { return !offered.isEmpty(); }));
-  EXPECT_EQ(offered, QStringList{f.temp.path() + QStringLiteral("/KorvoFiles/cube.korvo3 1")});
+  ASSERT_TRUE(waitUntil([&] { return !f.offered.isEmpty(); }));
+  EXPECT_EQ(f.offered, QStringList{f.temp.path() + QStringLiteral("/KorvoFiles/cube.korvo3 1")});
   EXPECT_TRUE(f.commands("putFile").isEmpty());
   EXPECT_FALSE(f.jobs.contains(3));
 }
