@@ -6,7 +6,7 @@
     slicer_table.py table RESULTS... [NOTES] the side-by-side table and the goal;
                                              several results files (of earlier
                                              --keep runs) are pooled
-    slicer_table.py markdown RESULTS...      the README's table in Markdown
+    slicer_table.py markdown RESULTS...      the table of docs/performance.md in Markdown
     slicer_table.py stages PERFREPORT        korvoit's stage shares from a perf
                                              report (--children --sort symbol)
 """
@@ -182,7 +182,7 @@ def goal_line(rows, summary, case, cores, many):
 
 
 def markdown(results_paths):
-    """The README's table: one row per case and slicer, one column group per
+    """The table of docs/performance.md: one row per case and slicer, one column group per
     core count (wall time median and fastest, CPU time, peak memory)."""
     rows = read_sessions(results_paths)
     summary = summarise(rows)
