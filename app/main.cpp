@@ -26,6 +26,7 @@
 #include "app/adapters/system/MessageBoxIAlerts.h"
 #include "app/adapters/system/QRNSecretStore.h"
 #include "app/adapters/system/QTimerScheduler.h"
+#include "app/adapters/system/SettingsPresetDefaults.h"
 #include "app/adapters/system/SingleInstanceGuard.h"
 #include "app/adapters/system/SystemReachability.h"
 #include "app/adapters/system/VelmoraDataList.h"
@@ -35,13 +36,15 @@
 #include "app/core/account/CloudAccount.h"
 #include "app/core/account/VPLoginService.h"
 #include "app/core/account/VPNetworkDirector.h"
+#include "app/core/print/PrintRequestFlow.h"
+#include "app/core/print/PrinterErrorAlerts.h"
 #include "app/core/shelf/UserContentFolder.h"
 #include "app/core/shell/AppDelegate.h"
 #include "app/stubs/CloudClientStub.h"
 #include "app/stubs/ModelNotValidatedTransformerStub.h"
 #include "app/stubs/PageStubs.h"
-#include "app/stubs/PrintSettingsPresetsStub.h"
 #include "app/stubs/ShelfRepositoryStub.h"
+#include "app/ui/print/SaveAsDialog.h"
 #include "app/ui/shell/AppWindowFactory.h"
 #include "app/ui/web/VmWebViewController.h"
 #include "connectivity/bridge/QRNBridgeVarEzeWrapper.h"
@@ -157,8 +160,9 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
   BridgePrinters printers(bridge, bridgeWorker);
   BridgePrintFilePacker packer(bridge, bridgeWorker);
 
+  SettingsPresetDefaults presets(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), resources);
+
   // Stand-ins for what later subsystems bring.
-  PrintSettingsPresetsStub presets(resources);
   CloudClientStub updateChecks;
   const auto userFolder = [support](const QString& user) {
     // A name that gives no folder of its own gives none to delete.
@@ -225,6 +229,47 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
 
   delegate.applicationWillFinishLaunching();
   delegate.applicationDidFinishLaunching();
+
+  // The Print press (made once the status router listens, before the
+  // print tab's widget exists): the print tab's models sliced by korvoit, packed, sent
+  // to the current printer and their build followed; the printers' errors
+  // shown.
+  PrintRequestFlow::Context print;
+  print.printers = &printers;
+  print.packer = &packer;
+  print.slicer = &slicer;
+  print.alerts = &questions;
+  print.scheduler = &scheduler;
+  print.printerList = &delegate.printers();
+  print.jobs = &delegate.printJobs();
+  print.popups = &delegate.popups();
+  print.printTab = &delegate.printTab();
+  print.applicationSupportFolder = support;
+  print.offlinePrinterType = [&delegate] { return delegate.offlinePrinterType(); };
+  print.printSettings = [&delegate, &presets] {
+    const QVariant type = delegate.getVelmoraDataforKey(QStringLiteral("com.velmora.printSettings"));
+    // No custom settings record is kept yet: the custom type keeps the
+    // job's defaults.
+    return PrintJobConfiguration::selectedPrintSettings(
+        type.isValid() ? type.toInt() : presets.printSettingsDefaultSelected().value_or(0), std::nullopt, presets);
+  };
+  const auto shelfHasModel = [&delegate](const QString& name) {
+    for (int row = 0; row < delegate.shelf().count(); ++row) {
+      const auto model = delegate.shelf().at(row);
+      if (model && model->modelName.compare(name, Qt::CaseInsensitive) == 0) return true;
+    }
+    return false;
+  };
+  print.shelfHasModel = shelfHasModel;
+  print.saveGeneratedFile = [shelfHasModel, support](const QString& path, bool printerBusy) {
+    SaveAsDialog::open(QApplication::activeWindow(),
+                       {support + QStringLiteral("/KorvoFiles"), shelfHasModel, [](const QString&) {}}, path,
+                       printerBusy);
+  };
+  PrintRequestFlow printRequest(print);
+  delegate.printTab().setPrintRequestFlow(&printRequest);
+  PrinterErrorAlerts printerErrors(printers, questions);
+
   if (!files.isEmpty()) delegate.applicationOpenFiles(files);
   const int status = application.exec();
   printers.shutdown();

@@ -607,7 +607,8 @@ PrinterSimulator::PrinterSimulator(SimulatorOptions options)
                                                       : options_.deviceName,
                           options_.hardwareId.empty() ? DefaultHardwareId(options_.address)
                                                       : options_.hardwareId,
-                          "1.4.2", options_.address, options_.controlPort, options_.dataPort},
+                          "1.4.2", options_.address, options_.controlPort, options_.dataPort,
+                          options_.cartridgeColours},
           options_.buildStepPercent) {}
 
 PrinterSimulator::~PrinterSimulator() { Stop(); }

@@ -13,6 +13,7 @@
 
 #include "tools/printer-sim/simulated_printer.h"
 
+#include <array>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -52,6 +53,8 @@ struct SimulatorOptions {
   // Close a control connection once it got this many answers (0: never).
   int closeAfterAnswers = 0;
   int buildStepPercent = 10;
+  // The colour codes of its two cartridges (red ABS and white PLA).
+  std::array<int, 2> cartridgeColours{132, 86};
   // Data connections: refused (nothing listens on the port the answers
   // name); accepted with a tiny receive buffer and never read, so that the
   // sender's writes back up; or, for a put, closed once this many bytes

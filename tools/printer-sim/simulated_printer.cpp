@@ -77,13 +77,13 @@ std::uint64_t UnsignedMember(const rapidjson::Value* payload, const char* key) {
   return member->value.GetUint64();
 }
 
-void AddShortCartridges(QRNJsonMessage& message) {
+void AddShortCartridges(QRNJsonMessage& message, const std::array<int, 2>& colours) {
   rapidjson::Value cartridges(rapidjson::kArrayType);
   auto& allocator = message.Allocator();
   for (int slot = 0; slot < kCartridgeCount; ++slot) {
     rapidjson::Value cartridge(rapidjson::kObjectType);
     cartridge.AddMember(rapidjson::StringRef(VarEze::JSON2_CARTRIDGE_MATERIAL), slot, allocator);
-    cartridge.AddMember(rapidjson::StringRef(VarEze::JSON2_CARTRIDGE_COLOR), 10 + slot, allocator);
+    cartridge.AddMember(rapidjson::StringRef(VarEze::JSON2_CARTRIDGE_COLOR), colours[slot], allocator);
     cartridge.AddMember(rapidjson::StringRef(VarEze::JSON2_CARTRIDGE_PERCENT_REMAIN),
                         kCartridgePercentRemaining, allocator);
     cartridges.PushBack(cartridge, allocator);
@@ -92,7 +92,7 @@ void AddShortCartridges(QRNJsonMessage& message) {
 }
 
 // The Brondel's cartridges also carry a batch number.
-void AddCartridges(QRNJsonMessage& message, bool withBatch) {
+void AddCartridges(QRNJsonMessage& message, bool withBatch, const std::array<int, 2>& colours) {
   rapidjson::Value cartridges(rapidjson::kArrayType);
   for (int slot = 0; slot < kCartridgeCount; ++slot) {
     rapidjson::Value cartridge(rapidjson::kObjectType);
@@ -104,7 +104,7 @@ void AddCartridges(QRNJsonMessage& message, bool withBatch) {
     cartridge.AddMember(rapidjson::StringRef(VarEze::JSON_CARTRIDGE_IS_PRESENT), true, allocator);
     cartridge.AddMember(rapidjson::StringRef(VarEze::JSON_CARTRIDGE_TYPE), slot + 1, allocator);
     cartridge.AddMember(rapidjson::StringRef(VarEze::JSON_CARTRIDGE_MATERIAL), slot, allocator);
-    cartridge.AddMember(rapidjson::StringRef(VarEze::JSON_CARTRIDGE_COLOR), 10 + slot, allocator);
+    cartridge.AddMember(rapidjson::StringRef(VarEze::JSON_CARTRIDGE_COLOR), colours[slot], allocator);
     cartridge.AddMember(rapidjson::StringRef(VarEze::JSON_CARTRIDGE_PERCENT_REMAIN),
                         kCartridgePercentRemaining, allocator);
     cartridges.PushBack(cartridge, allocator);
@@ -342,10 +342,10 @@ std::optional<SimulatedPrinter::Reply> SimulatedPrinter::AnswerShort(const std::
           .AddString(VarEze::JSON2_DEVICEINFO_FIRMWARE_VERSION, identity_.firmwareVersion);
       return Plain(message.Text());
     case QRNMsgMethod::GET_CARTRIDGE_INFO:
-      AddShortCartridges(message);
+      AddShortCartridges(message, identity_.cartridgeColours);
       return Plain(message.Text());
     case QRNMsgMethod::GET_ALL_PROPERTIES:
-      AddShortCartridges(message);
+      AddShortCartridges(message, identity_.cartridgeColours);
       message.AddInteger(VarEze::JSON2_DEVICE_STATE, state_);
       return Plain(message.Text());
     case QRNMsgMethod::GET_BUILD_STATUS:
@@ -386,10 +386,10 @@ std::optional<SimulatedPrinter::Reply> SimulatedPrinter::Answer(const std::strin
     case QRNMsgMethod::GET_BUILD_STATUS:
       return Plain(BuildStatusAnswer());
     case QRNMsgMethod::GET_CARTRIDGE_INFO:
-      AddCartridges(message, identity_.model == QRNDeviceTypeId::BRONDEL);
+      AddCartridges(message, identity_.model == QRNDeviceTypeId::BRONDEL, identity_.cartridgeColours);
       return Plain(message.Text());
     case QRNMsgMethod::GET_ALL_PROPERTIES:
-      AddCartridges(message, identity_.model == QRNDeviceTypeId::BRONDEL);
+      AddCartridges(message, identity_.model == QRNDeviceTypeId::BRONDEL, identity_.cartridgeColours);
       message.AddInteger(VarEze::JSON_DEVICE_STATE, state_);
       return Plain(message.Text());
     case QRNMsgMethod::GET_ALL_EXTRUDER_TEMP: {

@@ -12,6 +12,7 @@
 
 #include "connectivity/Source/QRNProtocol.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -27,6 +28,8 @@ struct PrinterIdentity {
   std::string address;
   std::uint16_t controlPort = 30304;
   std::uint16_t dataPort = 30305;
+  // The colour codes its two cartridges report: red ABS and white PLA.
+  std::array<int, 2> cartridgeColours{132, 86};
 };
 
 // Printer states as the printers report them.

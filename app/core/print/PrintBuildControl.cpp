@@ -56,6 +56,8 @@ void PrintBuildControl::glueAppliedBeginPrint(int deviceIndex) {
   if (!job || context_.printerList->rowOfDevice(deviceIndex) < 0) return;
   context_.printTab->setPreviewMode(false);
   context_.printers->startBuild(deviceIndex, job->fileName);
+  // The state the build start left the printer in, for the status shown.
+  context_.printers->getDeviceState(deviceIndex);
   job->printStarted = true;
   context_.jobs->jobChanged(deviceIndex);
   // Status mode.
@@ -98,6 +100,9 @@ void PrintBuildControl::pauseResumeClicked() {
     context_.printers->resumeBuild(printer->deviceIndex);
   else
     context_.printers->pauseBuild(printer->deviceIndex);
+  // The printer's new state, asked after the command: the button shows
+  // Resume or Pause from it, and the next press must act on it.
+  context_.printers->getDeviceState(printer->deviceIndex);
 }
 
 void PrintBuildControl::cancelClicked() {

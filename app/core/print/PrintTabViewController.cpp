@@ -1,6 +1,8 @@
 #include "app/core/print/PrintTabViewController.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -8,10 +10,12 @@
 
 #include "app/Source/Common/Logging/QRNLogging.h"
 #include "app/core/print/BlockingPopupFlow.h"
+#include "app/core/print/OpenGLViewLogic.h"
 #include "app/core/print/PrintJobTable.h"
 #include "app/core/printers/OfflinePrinterList.h"
 #include "app/core/print/PrintRequestFlow.h"
 #include "app/core/printers/PrinterListModel.h"
+#include "app/core/printers/VarezeConstants.h"
 #include "app/core/shelf/ShelfModel.h"
 #include "app/ports/Alerts.h"
 #include "app/ports/Printers.h"
@@ -260,4 +264,86 @@ void PrintTabViewController::fileTransferComplete(bool success, int deviceIndex)
         emit changed();
       },
       Qt::QueuedConnection);
+}
+
+namespace {
+
+// Moves a file the 3D view wrote to the name the print request asked for.
+bool moveTo(const QString& from, const QString& to) {
+  if (from.isEmpty() || !QFile::exists(from)) return false;
+  if (from == to) return true;
+  QFile::remove(to);
+  return QFile::rename(from, to);
+}
+
+}  // namespace
+
+bool PrintTabViewController::printClicked() {
+  if (!printRequestFlow_) return false;
+  PrintTabLogic* logic = logic_.get();
+  PrintRequestFlow::Request request;
+  request.modelName = logic->getModelName();
+  OpenGLViewLogic* view = logic->view();
+  request.hasModels = view && !logic->globalListOfModels().isEmpty();
+  if (request.hasModels) {
+    const std::array<double, 3> extents = view->getExtendsAllParts();
+    request.xSize = static_cast<float>(extents[0]);
+    request.ySize = static_cast<float>(extents[1]);
+    request.fillPercentage = static_cast<float>(view->getObjectFillHeight());
+  }
+  // The view writes into the hand-off folder under its own names; the
+  // request names the files (its model name may carry a number the shelf
+  // needs).
+  request.exportModels = [logic](const QString& folder, const QString& base) {
+    const QString saved = logic->handOffFolder();
+    logic->setHandOffFolder(folder);
+    const ExportedStlFiles files = logic->exportModelsForSlicing();
+    logic->setHandOffFolder(saved);
+    int count = 0;
+    count += moveTo(files.file1, folder + QLatin1Char('/') + base + QStringLiteral("_Left.stl")) ? 1 : 0;
+    count += moveTo(files.file2, folder + QLatin1Char('/') + base + QStringLiteral("_Right.stl")) ? 1 : 0;
+    return count;
+  };
+  request.renderPictures = [logic](const QString& front, const QString& isometric) {
+    OpenGLViewLogic* view = logic->view();
+    if (!view) return;
+    view->generateZPBImagesForModel();
+    moveTo(logic->frontViewImagePath(), front);
+    moveTo(logic->isometricImagePath(), isometric);
+    // The flow makes the BMP picture from the front view itself.
+    QFile::remove(logic->frontViewBmpImagePath());
+  };
+  return printRequestFlow_->printClicked(request);
+}
+
+bool PrintTabViewController::canPrint() const {
+  if (!printRequestFlow_ || printRequestFlow_->state() != PrintRequestFlow::State::Idle) return false;
+  if (controlsHidden_ || !fileTransferComplete_ || !logic_->view() || logic_->isKorvoFileDisplayed()) return false;
+  if (logic_->globalListOfModels().isEmpty()) return false;
+  const auto printer = context_.printerList ? context_.printerList->currentPrinterModel() : nullptr;
+  return printer && !printer->isOffline && printer->printerState >= 0;
+}
+
+QString PrintTabViewController::buildStatusText() const {
+  const auto printer = context_.printerList ? context_.printerList->currentPrinterModel() : nullptr;
+  if (!printer || printer->isOffline || printer->printerState < 0) return QString();
+  const auto job = context_.jobs ? context_.jobs->value(printer->deviceIndex) : nullptr;
+  QString text = VarezeConstants::getPrinterState(printer->printerState, job ? job->fileName : QString(),
+                                                  printer->printerName);
+  if (canControlBuild() && printRequestFlow_) {
+    const QString remaining = printRequestFlow_->buildControl().timeRemainingText();
+    if (!remaining.isEmpty()) text += QLatin1Char('\n') + remaining;
+  }
+  return text;
+}
+
+bool PrintTabViewController::canControlBuild() const {
+  const auto printer = context_.printerList ? context_.printerList->currentPrinterModel() : nullptr;
+  if (!printRequestFlow_ || !printer || printer->isOffline) return false;
+  return printer->isCurrentlyPrinting || printer->printerState == 7 || printer->printerState == 8;
+}
+
+bool PrintTabViewController::buildPaused() const {
+  const auto printer = context_.printerList ? context_.printerList->currentPrinterModel() : nullptr;
+  return printer && printer->printerState == 8;
 }

@@ -105,6 +105,20 @@ class PrintTabViewController : public QObject, private PrintTabScreen {
   void sendPrintFile(const std::shared_ptr<QRNModel>& file);
   // The print request that makes print files; the slicing cancel goes to it.
   void setPrintRequestFlow(PrintRequestFlow* flow) { printRequestFlow_ = flow; }
+  PrintRequestFlow* printRequestFlow() const { return printRequestFlow_; }
+  // The Print button's press: the models of the 3D view go to the print
+  // request (their sizes, their STL export and the three pictures). False
+  // when nothing was started (no request flow, or a check stopped it).
+  bool printClicked();
+  // The Print button is enabled: models in the 3D view (not a print file),
+  // a printer chosen, no request and no transfer under way.
+  bool canPrint() const;
+  // The current printer's status sentence ("Lab is printing"), with the
+  // time remaining while it prints; empty without a reporting printer.
+  QString buildStatusText() const;
+  // The current printer prints or is paused: Pause/Resume and Cancel act.
+  bool canControlBuild() const;
+  bool buildPaused() const;
   // The status router's transfer events.
   void updateTransferPercentage(int percent);
   void fileTransferComplete(bool success, int deviceIndex);

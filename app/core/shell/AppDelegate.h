@@ -154,13 +154,14 @@ class AppDelegate : public QObject {
   QRNDeviceDIscoveryCallBack& callBackObj() { return discovery_; }
   QRNVitalParametersCallBack& callBackVitalParameters() { return status_; }
   const Dependencies& dependencies() const { return deps_; }
+  // The offline printer's type (0 Korvo 3, 1 Verdalo edition).
+  int offlinePrinterType() const;
 
  private:
   void resetFirstUseFlagsOnVersionChange();
   // Opens the object store; presents the error and ends the program with
   // status 1 when it cannot be used.
   void openStoreOrExit();
-  int offlinePrinterType() const;
 
   Dependencies deps_;
   bool versionChanged_ = false;

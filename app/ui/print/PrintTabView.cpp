@@ -14,7 +14,10 @@
 
 #include <functional>
 
+#include "app/core/print/PrintBuildControl.h"
+#include "app/core/print/PrintRequestFlow.h"
 #include "app/core/print/PrintTabViewController.h"
+#include "app/core/printers/QRNVitalParametersCallBack.h"
 #include "app/core/printers/PrinterListModel.h"
 #include "app/core/shell/AppDelegate.h"
 #include "app/core/shell/QRNLocalizedString.h"
@@ -158,6 +161,7 @@ void PrintTabView::buildPrinters(QWidget* area) {
   transferReport_->setTextFormat(Qt::PlainText);
   transferReport_->setWordWrap(true);
   column->addWidget(transferReport_);
+  buildPrintControls(area, column);
   static_cast<QHBoxLayout*>(layout())->addLayout(column);
 
   PrinterListModel& printers = delegate_.printers();
@@ -172,6 +176,38 @@ void PrintTabView::buildPrinters(QWidget* area) {
   connect(&printers, &QAbstractItemModel::dataChanged, this, [this] { refresh(); });
   connect(&printers, &QAbstractItemModel::modelReset, this, [this] { refresh(); });
   connect(sendButton_, &QPushButton::clicked, this, [this] { delegate_.printTab().startKorvoFileTransfer(); });
+}
+
+void PrintTabView::buildPrintControls(QWidget* area, QLayout* column) {
+  printButton_ = new QPushButton(tr("Print"), area);
+  printButton_->setObjectName(QStringLiteral("printButton"));
+  printButton_->setToolTip(tr("Slice the models and print them on the chosen printer"));
+  column->addWidget(printButton_);
+  buildStatus_ = new QLabel(area);
+  buildStatus_->setObjectName(QStringLiteral("buildStatus"));
+  buildStatus_->setTextFormat(Qt::PlainText);
+  buildStatus_->setWordWrap(true);
+  column->addWidget(buildStatus_);
+  auto* controls = new QHBoxLayout;
+  pauseResumeButton_ = new QPushButton(tr("Pause"), area);
+  pauseResumeButton_->setObjectName(QStringLiteral("pauseResumeButton"));
+  cancelBuildButton_ = new QPushButton(tr("Cancel"), area);
+  cancelBuildButton_->setObjectName(QStringLiteral("cancelBuildButton"));
+  controls->addWidget(pauseResumeButton_);
+  controls->addWidget(cancelBuildButton_);
+  static_cast<QBoxLayout*>(column)->addLayout(controls);
+
+  PrintTabViewController& printTab = delegate_.printTab();
+  connect(printButton_, &QPushButton::clicked, this, [this] { delegate_.printTab().printClicked(); });
+  connect(&delegate_.callBackVitalParameters(), &QRNVitalParametersCallBack::buildStatusUpdated, this,
+          [this] { refresh(); });
+  PrintRequestFlow* flow = printTab.printRequestFlow();
+  if (!flow) return;
+  connect(flow, &PrintRequestFlow::stateChanged, this, [this] { refresh(); });
+  connect(&flow->buildControl(), &PrintBuildControl::buildStatusChanged, this, [this] { refresh(); });
+  connect(&flow->buildControl(), &PrintBuildControl::buildStarted, this, [this] { refresh(); });
+  connect(pauseResumeButton_, &QPushButton::clicked, flow, [flow] { flow->buildControl().pauseResumeClicked(); });
+  connect(cancelBuildButton_, &QPushButton::clicked, flow, [flow] { flow->buildControl().cancelClicked(); });
 }
 
 void PrintTabView::connectToolbar() {
@@ -283,6 +319,11 @@ void PrintTabView::refresh() {
   sendButton_->setEnabled(!printFile.isEmpty() && printer && !printer->isOffline &&
                           printTab.isFileTransferComplete());
   transferReport_->setText(printTab.transferReport());
+  printButton_->setEnabled(printTab.canPrint());
+  buildStatus_->setText(printTab.buildStatusText());
+  pauseResumeButton_->setText(printTab.buildPaused() ? tr("Resume") : tr("Pause"));
+  pauseResumeButton_->setEnabled(printTab.canControlBuild());
+  cancelBuildButton_->setEnabled(printTab.canControlBuild());
   const bool hidden = printTab.controlsHidden();
   printerList_->setDisabled(hidden);
   sendButton_->setDisabled(hidden || !sendButton_->isEnabled());
@@ -339,4 +380,5 @@ void PrintTabView::reloadModelList() {
     if (workspace.isKorvoFileDisplayed()) break;
   }
   modelsList_->setModelNames(names);
+  if (printButton_) refresh();
 }

@@ -21,6 +21,7 @@ class OpenGLView;
 class PrewiewOverviewView;
 class QAction;
 class QLabel;
+class QLayout;
 class QListView;
 class QMenu;
 class QPushButton;
@@ -38,6 +39,12 @@ class PrintTabView : public QWidget, private PrintTabScreen {
   QPushButton* sendButton() const { return sendButton_; }
   QLabel* printFileLabel() const { return printFileLabel_; }
   QLabel* transferReport() const { return transferReport_; }
+  // The models of the 3D view are sliced and printed on the chosen
+  // printer; the build on it is shown and controlled.
+  QPushButton* printButton() const { return printButton_; }
+  QLabel* buildStatus() const { return buildStatus_; }
+  QPushButton* pauseResumeButton() const { return pauseResumeButton_; }
+  QPushButton* cancelBuildButton() const { return cancelBuildButton_; }
 
   // The model workspace; no 3D view in a program without a viewer.
   OpenGLView* openGLView() const { return openGLView_; }
@@ -54,6 +61,7 @@ class PrintTabView : public QWidget, private PrintTabScreen {
  private:
   void buildWorkspace(QWidget* area);
   void buildPrinters(QWidget* area);
+  void buildPrintControls(QWidget* area, QLayout* column);
   void connectToolbar();
   void buildMenus();
   void refreshMenuStates();
@@ -91,4 +99,8 @@ class PrintTabView : public QWidget, private PrintTabScreen {
   QLabel* printFileLabel_ = nullptr;
   QPushButton* sendButton_ = nullptr;
   QLabel* transferReport_ = nullptr;
+  QPushButton* printButton_ = nullptr;
+  QLabel* buildStatus_ = nullptr;
+  QPushButton* pauseResumeButton_ = nullptr;
+  QPushButton* cancelBuildButton_ = nullptr;
 };

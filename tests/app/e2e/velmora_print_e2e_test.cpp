@@ -15,6 +15,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListView>
 #include <QMainWindow>
@@ -25,6 +26,7 @@
 #include <QTimer>
 #include <QtTest/QTest>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -60,6 +62,10 @@ struct Scenario {
   const printer_sim::PrinterSimulator* simulator = nullptr;
   // Quit while the file is on its way instead of after it arrived.
   bool quitDuringTransfer = false;
+  // Print the model on the shelf (slice, send, build, pause, resume,
+  // cancel) instead of sending the print file.
+  bool printModel = false;
+  QString supportFolder;
   std::vector<Answer> answers;
 
   // What the user saw.
@@ -68,6 +74,11 @@ struct Scenario {
   QStringList percentages;  // each new text of the transfer's percentage
   QString report;
   bool quitAsked = false;
+  // The print-file folder's file the printer received, and the printer's
+  // states the build went through (as the printer holds them).
+  QString packedFile;
+  QStringList statuses;  // each new status sentence of the print tab
+  std::vector<int> buildStates;
 };
 
 Scenario* scenario = nullptr;
@@ -126,7 +137,19 @@ class User : public QObject {
   }
 
  private:
-  enum class Step { WaitForPrinter, WaitForPrintFile, WaitForPrintTab, WaitForTransfer, WaitForEnd, Quitting };
+  enum class Step {
+    WaitForPrinter,
+    WaitForPrintFile,
+    WaitForPrintTab,
+    WaitForTransfer,
+    WaitForEnd,
+    WaitForModel,
+    WaitForBuild,
+    WaitForPause,
+    WaitForResume,
+    WaitForCancel,
+    Quitting
+  };
 
   void look() {
     if (QWidget* modal = QApplication::activeModalWidget()) {
@@ -134,18 +157,29 @@ class User : public QObject {
       return;
     }
     if (step_ != Step::Quitting && deadline_.hasExpired()) {
-      giveUp(QStringLiteral("nothing happened for %1 s at step %2")
+      const printer_sim::Observed printer = scenario_.simulator->Snapshot();
+      giveUp(QStringLiteral("nothing happened for %1 s at step %2 (printer state %3, %4 files; questions: %5; "
+                            "status: %6)")
                  .arg(kStepPatience.count())
-                 .arg(static_cast<int>(step_)));
+                 .arg(static_cast<int>(step_))
+                 .arg(printer.printerState)
+                 .arg(printer.files.size())
+                 .arg(scenario_.questions.join(QLatin1Char('|')), scenario_.statuses.join(QLatin1Char('|'))));
       return;
     }
     watchPercentage();
+    watchStatus();
     switch (step_) {
       case Step::WaitForPrinter: return findPrinter();
       case Step::WaitForPrintFile: return choosePrintFile();
       case Step::WaitForPrintTab: return send();
       case Step::WaitForTransfer: return watchTransfer();
       case Step::WaitForEnd: return quitAfterTransfer();
+      case Step::WaitForModel: return printModel();
+      case Step::WaitForBuild: return watchBuild();
+      case Step::WaitForPause: return watchPause();
+      case Step::WaitForResume: return watchResume();
+      case Step::WaitForCancel: return watchCancel();
       case Step::Quitting: return;
     }
   }
@@ -191,6 +225,86 @@ class User : public QObject {
     next(Step::WaitForPrintFile);
   }
 
+  // The print tab shows the model from the shelf; the user picks the
+  // printer and presses Print.
+  void printModel() {
+    auto* printers = shown<QListView>("printerList");
+    auto* print = shown<QPushButton>("printButton");
+    if (!printers || !print) return;
+    const int printer = rowWithText(*printers, scenario_.printerName);
+    if (printer < 0) return;
+    if (printers->currentIndex().row() != printer) return clickRow(*printers, printer);
+    if (!print->isEnabled()) return;
+    next(Step::WaitForBuild);
+    later([print = QPointer<QPushButton>(print)] {
+      if (print) QTest::mouseClick(print, Qt::LeftButton);
+    });
+  }
+
+  int printerState() const { return scenario_.simulator->Snapshot().printerState; }
+
+  void noteBuildState() {
+    const int state = printerState();
+    if (scenario_.buildStates.empty() || scenario_.buildStates.back() != state) scenario_.buildStates.push_back(state);
+  }
+
+  void watchStatus() {
+    QMainWindow* window = mainWindow();
+    auto* status = window ? window->findChild<QLabel*>(QStringLiteral("buildStatus")) : nullptr;
+    if (!status || status->text().isEmpty()) return;
+    if (scenario_.statuses.isEmpty() || scenario_.statuses.constLast() != status->text()) {
+      scenario_.statuses.append(status->text());
+    }
+  }
+
+  // The file arrived whole, the glue prompt was answered, the printer
+  // builds and the tab says so: the user pauses.
+  void watchBuild() {
+    if (printerState() != 7) return;
+    auto* status = shown<QLabel>("buildStatus");
+    auto* pause = shown<QPushButton>("pauseResumeButton");
+    if (!status || !pause || !status->text().contains(QStringLiteral("is printing")) || !pause->isEnabled()) return;
+    const QStringList packed =
+        QDir(scenario_.supportFolder + QStringLiteral("/KorvoFiles")).entryList({QStringLiteral("*.korvo3")}, QDir::Files);
+    if (packed.size() != 1) return giveUp(QStringLiteral("print files: %1").arg(packed.join(QLatin1Char(' '))));
+    scenario_.packedFile = scenario_.supportFolder + QStringLiteral("/KorvoFiles/") + packed.constFirst();
+    noteBuildState();
+    next(Step::WaitForPause);
+    later([pause = QPointer<QPushButton>(pause)] {
+      if (pause) QTest::mouseClick(pause, Qt::LeftButton);
+    });
+  }
+
+  // The printer paused and the tab offers Resume.
+  void watchPause() {
+    auto* resume = shown<QPushButton>("pauseResumeButton");
+    if (printerState() != 8 || !resume || resume->text() != QStringLiteral("Resume")) return;
+    noteBuildState();
+    next(Step::WaitForResume);
+    later([resume = QPointer<QPushButton>(resume)] {
+      if (resume) QTest::mouseClick(resume, Qt::LeftButton);
+    });
+  }
+
+  // The printer builds again: the user cancels the build.
+  void watchResume() {
+    auto* cancel = shown<QPushButton>("cancelBuildButton");
+    auto* pause = shown<QPushButton>("pauseResumeButton");
+    if (printerState() != 7 || !cancel || !pause || pause->text() != QStringLiteral("Pause")) return;
+    noteBuildState();
+    next(Step::WaitForCancel);
+    later([cancel = QPointer<QPushButton>(cancel)] {
+      if (cancel) QTest::mouseClick(cancel, Qt::LeftButton);
+    });
+  }
+
+  void watchCancel() {
+    const int state = printerState();
+    if (state == 7 || state == 8 || state == 4) return;
+    noteBuildState();
+    quit();
+  }
+
   // The file on the shelf: the user picks it and prints it.
   void choosePrintFile() {
     QListView* shelf = shown<QListView>("shelfList");
@@ -205,7 +319,7 @@ class User : public QObject {
     const int file = rowWithText(*shelf, QStringLiteral("cube"));
     if (file < 0) return;
     if (shelf->currentIndex().row() != file) return clickRow(*shelf, file);
-    next(Step::WaitForPrintTab);
+    next(scenario_.printModel ? Step::WaitForModel : Step::WaitForPrintTab);
     later([print = QPointer<QPushButton>(print)] {
       if (print) QTest::mouseClick(print, Qt::LeftButton);
     });
@@ -347,7 +461,7 @@ class VelmoraPrintTest : public testing::Test {
     ranInThisProcess_ = true;
     scenario = &scenario_;
     std::string program = "velmora-print";
-    std::string file = scenario_.printFile.toStdString();
+    std::string file = (openOnStart_.isEmpty() ? scenario_.printFile : openOnStart_).toStdString();
     std::vector<char*> arguments{program.data(), file.data(), nullptr};
     return velmora_print_main(2, arguments.data());
   }
@@ -359,6 +473,8 @@ class VelmoraPrintTest : public testing::Test {
   }
 
   static bool ranInThisProcess_;
+  // The file the program opens at start (empty: the sample print file).
+  QString openOnStart_;
   QTemporaryDir home_;
   Scenario scenario_;
   std::unique_ptr<printer_sim::PrinterSimulator> simulator_;
@@ -413,6 +529,48 @@ TEST_F(QuitDuringTransferTest, TheProgramEndsCleanlyWhileTheFileIsOnItsWay) {
   EXPECT_FALSE(hasFile(simulator_->Snapshot(), "cube.korvo3"));
   EXPECT_EQ(threadsNamed("qrn-"), std::vector<std::string>{});
   EXPECT_EQ(threadsNamed("app-bridge"), std::vector<std::string>{});
+}
+
+// The user prints the sample cube from the shelf: korvoit slices it, the
+// print file is packed and sent, the glue prompt is answered, the build
+// starts, and pause, resume and cancel reach the printer.
+class PrintModelTest : public VelmoraPrintTest {};
+
+TEST_F(PrintModelTest, TheModelIsSlicedSentBuiltPausedResumedAndCancelled) {
+  startPrinter(printerOptions());
+  const QString model = home_.path() + QStringLiteral("/work/cube.stl");
+  ASSERT_TRUE(QFile::copy(QStringLiteral(VELMORA_SAMPLES_DIR "/cube_Left.stl"), model));
+  openOnStart_ = model;
+  scenario_.printModel = true;
+  scenario_.supportFolder = home_.path() + QStringLiteral("/support");
+  const Answer glue{QStringLiteral("Go put glue on"), QStringLiteral("OK")};
+  const Answer cancel{QStringLiteral("Are you sure you want to cancel the print?"), QStringLiteral("YES")};
+  scenario_.answers = {kPrintAnyway, glue, cancel, kExit};
+
+  EXPECT_EQ(runProgram(), 0);
+
+  EXPECT_TRUE(scenario_.failures.isEmpty()) << scenario_.failures.join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(scenario_.questions.contains(QStringLiteral("Go put glue on %1's print plate").arg(scenario_.printerName)))
+      << scenario_.questions.join(QLatin1Char('\n')).toStdString();
+  ASSERT_FALSE(scenario_.packedFile.isEmpty());
+  QFile packed(scenario_.packedFile);
+  ASSERT_TRUE(packed.open(QIODevice::ReadOnly));
+  const QByteArray bytes = packed.readAll();
+  ASSERT_FALSE(bytes.isEmpty());
+  const printer_sim::Observed printer = simulator_->Snapshot();
+  const std::string name = QFileInfo(scenario_.packedFile).fileName().toStdString();
+  ASSERT_TRUE(hasFile(printer, name));
+  EXPECT_EQ(printer.files.at(name), bytes.toStdString());
+  // Printing, paused, printing again, then no build.
+  ASSERT_EQ(scenario_.buildStates.size(), 4u);
+  EXPECT_EQ(scenario_.buildStates[0], 7);
+  EXPECT_EQ(scenario_.buildStates[1], 8);
+  EXPECT_EQ(scenario_.buildStates[2], 7);
+  const QString paused = QStringLiteral("%1 is paused").arg(scenario_.printerName);
+  EXPECT_TRUE(std::any_of(scenario_.statuses.cbegin(), scenario_.statuses.cend(),
+                          [&](const QString& status) { return status.startsWith(paused); }))
+      << scenario_.statuses.join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(threadsNamed("qrn-"), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -100,12 +100,9 @@ TEST(PrintRequestBridgeTest, PrintPressReachesTheSimulatedPrinterAndItsBuildIsCo
   ASSERT_TRUE(waitUntil([&] { return printerList.count() == 1 && printerList.at(0)->printerState >= 0; }));
   printerList.setCurrentPrinterIndex(0);
   printerList.setCurrentPrinter(CurrentPrinterKind::Korvo3);
-  // The simulated printer reports colour codes no material has (10, 11):
-  // its cartridges are given the colours of red ABS and white PLA.
-  printerList.at(0)->cartridges[0]->colorName = QStringLiteral("Red");
-  printerList.at(0)->cartridges[0]->materialType = 0;
-  printerList.at(0)->cartridges[1]->colorName = QStringLiteral("White");
-  printerList.at(0)->cartridges[1]->materialType = 1;
+  // The simulated printer's cartridges hold red ABS and white PLA.
+  ASSERT_EQ(printerList.at(0)->cartridges.size(), 2);
+  EXPECT_EQ(printerList.at(0)->cartridges[0]->colorName, QStringLiteral("Red"));
 
   PrintRequestFlow::Request request;
   request.modelName = QStringLiteral("cube");

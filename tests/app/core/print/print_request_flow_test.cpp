@@ -206,6 +206,8 @@ TEST(PrintRequestFlowTest, PressGoesFromTheJobFileToTheBuildAndItsStatus) {
   f.flow->buildControl().pauseResumeClicked();
   EXPECT_EQ(f.commands("pauseBuild"), QStringList{QStringLiteral("pauseBuild 3")});
   EXPECT_EQ(f.commands("resumeBuild"), QStringList{QStringLiteral("resumeBuild 3")});
+  // Each press asks for the state it left the printer in.
+  EXPECT_GE(f.commands("getDeviceState").size(), 2);
   f.alerts.answers = {IAlerts::kSecondButton};
   f.flow->buildControl().cancelClicked();
   EXPECT_TRUE(f.commands("abortBuild").isEmpty());

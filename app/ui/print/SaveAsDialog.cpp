@@ -1,0 +1,44 @@
+#include "app/ui/print/SaveAsDialog.h"
+
+#include <QFileInfo>
+
+SaveAsDialog* SaveAsDialog::open(QWidget* parent, SaveAsDialogLogic::Context context, const QString& printFilePath,
+                                 bool printerBusy) {
+  auto logic = std::make_unique<SaveAsDialogLogic>(std::move(context), QFileInfo(printFilePath).fileName(), printerBusy);
+  auto* dialog = new SaveAsDialog(parent, std::move(logic));
+  dialog->QDialog::open();
+  return dialog;
+}
+
+SaveAsDialog::SaveAsDialog(QWidget* parent, std::unique_ptr<SaveAsDialogLogic> logic)
+    : QInputDialog(parent), logic_(std::move(logic)) {
+  setObjectName(QStringLiteral("saveAsDialog"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle(tr("Save Print File"));
+  setLabelText(logic_->showsPrinterBusyMessage()
+                   ? tr("The printer is busy. Save the print file to print it later as:")
+                   : tr("Save the print file as:"));
+  setTextValue(logic_->suggestedName());
+}
+
+void SaveAsDialog::done(int result) {
+  if (result != QDialog::Accepted) {
+    logic_->cancelClicked();
+    QInputDialog::done(result);
+    return;
+  }
+  switch (logic_->saveFile(textValue().trimmed())) {
+    case SaveAsDialogLogic::Result::Saved:
+      QInputDialog::done(result);
+      return;
+    case SaveAsDialogLogic::Result::NameTaken:
+      setLabelText(tr("A model of that name is on the shelf. Choose another name:"));
+      return;
+    case SaveAsDialogLogic::Result::NameRefused:
+      setLabelText(tr("That name cannot be a file name. Choose another name:"));
+      return;
+    case SaveAsDialogLogic::Result::MoveFailed:
+      setLabelText(tr("The print file could not be saved under that name. Choose another name:"));
+      return;
+  }
+}
