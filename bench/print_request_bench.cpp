@@ -1,0 +1,209 @@
+// The application's Print press timed over its real adapters: the print
+// request flow with the bridge and its worker, korvoit as a child process,
+// the packing through the bridge and a simulated printer on a loopback
+// address, from the press until the printer holds the whole print file.
+// It runs without widgets: the models' export copies STL files written
+// beforehand, and the pictures are plain 512-pixel PNG files (the 3D view's
+// rendering is not part of the figure). The glue prompt is declined, so no
+// build starts and the printer stays ready for the next run.
+//
+//   print_request_bench [RUNS]     (5 by default)
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "app/adapters/printers/BridgePrintFilePacker.h"
+#include "app/adapters/printers/BridgePrinters.h"
+#include "app/adapters/printers/BridgeWorker.h"
+#include "app/adapters/slicer/KorvoitRunner.h"
+#include "app/adapters/system/QTimerScheduler.h"
+#include "app/core/print/BlockingPopupFlow.h"
+#include "app/core/print/PrintJobTable.h"
+#include "app/core/print/PrintRequestFlow.h"
+#include "app/core/print/PrintTabViewController.h"
+#include "app/core/printers/PrinterListModel.h"
+#include "app/core/printers/QRNVitalParametersCallBack.h"
+#include "app/ports/Alerts.h"
+#include "bench/bench_meshes.h"
+#include "connectivity/bridge/QRNBridgeVarEzeWrapper.h"
+#include "platform/QRNONUtilities/QRNAtomicFile.h"
+#include "platform/QRNONUtilities/QRNModelFileWriter.h"
+#include "tools/printer-sim/printer_simulator.h"
+
+namespace {
+
+// Declines every question (the glue prompt: no build) and reports alerts.
+class DecliningAlerts : public IAlerts {
+ public:
+  AlertAnswer runModal(const AlertRequest& request) override {
+    if (!request.message.startsWith(QLatin1String("Go put glue"))) {
+      std::fprintf(stderr, "alert: %s %s\n", qPrintable(request.message), qPrintable(request.informativeText));
+      failed = true;
+    }
+    return {kSecondButton, false};
+  }
+  std::optional<QString> askForName(const AlertRequest&, const QString&) override { return std::nullopt; }
+  bool failed = false;
+};
+
+struct Discovered : PrinterDiscoveryObserver {
+  void deviceDiscovered(int deviceIndex, const std::optional<PrinterSnapshot>&) override {
+    if (deviceIndex >= 0 && index < 0) index = deviceIndex;
+  }
+  int index = -1;
+};
+
+template <class Done>
+bool spin(Done done) {
+  QElapsedTimer patience;
+  patience.start();
+  while (!done()) {
+    if (patience.elapsed() > 600000) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+  return true;
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication application(argc, argv);
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  QTemporaryDir work;
+  const QString support = work.filePath(QStringLiteral("support"));
+  QDir().mkpath(support + QStringLiteral("/korvoit"));
+  const QString korvoitFolder = QStringLiteral(KORVOIT_FOLDER);
+  for (const QString& name : QDir(korvoitFolder).entryList(QDir::Files)) {
+    QFile::copy(korvoitFolder + QLatin1Char('/') + name, support + QStringLiteral("/korvoit/") + name);
+  }
+  QFile::setPermissions(support + QStringLiteral("/korvoit/korvoit"),
+                        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  qputenv("VELMORA_SUPPORT_DIR", support.toLocal8Bit());
+
+  // The models: the sample job's two cubes and a torus of 150,000 triangles.
+  const QString models = work.filePath(QStringLiteral("models"));
+  QDir().mkpath(models);
+  QFile::copy(QStringLiteral(VELMORA_SAMPLES_DIR "/cube_Left.stl"), models + QStringLiteral("/cube_Left.stl"));
+  QFile::copy(QStringLiteral(VELMORA_SAMPLES_DIR "/cube_Right.stl"), models + QStringLiteral("/cube_Right.stl"));
+  {
+    QRNAtomicFile torus((models + QStringLiteral("/torus_Left.stl")).toStdString());
+    if (!WriteBinaryStl(torus, bench::Torus(500, 150)) || !torus.Commit()) {
+      std::fprintf(stderr, "cannot write the torus\n");
+      return 1;
+    }
+  }
+
+  printer_sim::SimulatorOptions options;
+  options.address = "127.49." + std::to_string(QCoreApplication::applicationPid() % 200 + 1) + ".1";
+  printer_sim::PrinterSimulator simulator(options);
+  std::string error;
+  if (!simulator.Start(error)) {
+    std::fprintf(stderr, "printer-sim: %s\n", error.c_str());
+    return 1;
+  }
+  qputenv("VELMORA_DISCOVERY_TARGET", QByteArray::fromStdString(options.address));
+
+  BridgeWorker worker;
+  BridgePrinters printers(*QRNBridgeVarEzeWrapper::sharedWrapper(), worker);
+  BridgePrintFilePacker packer(*QRNBridgeVarEzeWrapper::sharedWrapper(), worker);
+  KorvoitRunner runner;
+  QTimerScheduler scheduler;
+  DecliningAlerts alerts;
+  PrinterListModel printerList;
+  PrintJobTable jobs;
+  BlockingPopupFlow popups(printerList, jobs, printers);
+  PrintTabViewController printTab(
+      {.printers = &printers, .printerList = &printerList, .jobs = &jobs, .alerts = &alerts, .slicer = &runner, .popups = &popups});
+  popups.setPrintTab(&printTab);
+  QRNVitalParametersCallBack router(printers, printerList, jobs, scheduler);
+  router.setPrintTabViewController(&printTab);
+  printers.attachStatusObserver(&router);
+  PrintRequestFlow::Context context;
+  context.printers = &printers;
+  context.packer = &packer;
+  context.slicer = &runner;
+  context.alerts = &alerts;
+  context.scheduler = &scheduler;
+  context.printerList = &printerList;
+  context.jobs = &jobs;
+  context.popups = &popups;
+  context.printTab = &printTab;
+  context.applicationSupportFolder = support;
+  context.printSettings = [] { return PrintSettingsValues{1, -1, 2, 0.1925f, 0}; };
+  PrintRequestFlow flow(context);
+
+  Discovered discovered;
+  printers.attachDiscoveryObserver(&discovered);
+  printers.startDeviceDiscovery();
+  if (!spin([&] { return discovered.index >= 0; })) return 1;
+  printers.connectDevice(discovered.index);
+  if (!spin([&] { return printerList.count() == 1 && printerList.at(0)->printerState >= 0; })) return 1;
+  printerList.setCurrentPrinterIndex(0);
+  printerList.setCurrentPrinter(CurrentPrinterKind::Korvo3);
+
+  struct Job {
+    const char* title;
+    QString base;
+    int files;
+  };
+  const Job kJobs[] = {{"sample job (two cubes, 288 triangles)", QStringLiteral("cube"), 2},
+                       {"torus (150,000 triangles)", QStringLiteral("torus"), 1}};
+  int number = 0;
+  for (const Job& job : kJobs) {
+    std::vector<double> seconds;
+    qint64 bytes = 0;
+    for (int run = 0; run < runs; ++run) {
+      const QString name = QStringLiteral("%1%2").arg(job.base).arg(++number);
+      PrintRequestFlow::Request request;
+      request.modelName = name;
+      request.hasModels = true;
+      request.xSize = 40.0f;
+      request.ySize = 40.0f;
+      request.fillPercentage = 20.0f;
+      request.exportModels = [&job, &models](const QString& folder, const QString& base) {
+        const QString side[] = {QStringLiteral("_Left.stl"), QStringLiteral("_Right.stl")};
+        for (int i = 0; i < job.files; ++i) QFile::copy(models + QLatin1Char('/') + job.base + side[i], folder + QLatin1Char('/') + base + side[i]);
+        return job.files;
+      };
+      request.renderPictures = [](const QString& front, const QString& isometric) {
+        QImage picture(512, 512, QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        picture.save(front, "PNG");
+        picture.save(isometric, "PNG");
+      };
+      const std::string file = (name + QStringLiteral(".korvo3")).toStdString();
+      QElapsedTimer timer;
+      timer.start();
+      if (!flow.printClicked(request)) {
+        std::fprintf(stderr, "the print request did not start\n");
+        return 1;
+      }
+      if (!spin([&] { return simulator.Snapshot().files.count(file) != 0 || alerts.failed; }) || alerts.failed) return 1;
+      seconds.push_back(timer.nsecsElapsed() / 1e9);
+      // The flow's end (glue prompt declined) before the next press.
+      spin([&] { return flow.state() == PrintRequestFlow::State::Idle && printTab.isFileTransferComplete(); });
+      bytes = QFileInfo(support + QStringLiteral("/KorvoFiles/") + QString::fromStdString(file)).size();
+      jobs.remove(discovered.index);
+    }
+    std::printf("%-40s print press to printer holding the file: median %.3f s over %d runs (%lld-byte file)\n",
+                job.title, median(seconds), runs, static_cast<long long>(bytes));
+  }
+  printers.detachStatusObserver(&router);
+  printers.detachDiscoveryObserver(&discovered);
+  printers.shutdown();
+  simulator.Stop();
+  return 0;
+}
