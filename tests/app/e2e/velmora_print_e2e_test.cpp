@@ -484,6 +484,8 @@ bool VelmoraPrintTest::ranInThisProcess_ = false;
 
 const Answer kPrintAnyway{QStringLiteral("Do you want to continue printing anyway?"), QStringLiteral("Yes")};
 const Answer kExit{QStringLiteral("Are you sure you want to exit the application?"), QStringLiteral("Yes")};
+// Once a print file arrived the program asks for glue before it starts the build.
+const Answer kGlue{QStringLiteral("Go put glue on"), QStringLiteral("OK")};
 
 // The file goes to the printer whole, the program shows it all sent, and
 // quits with every thread of the library ended.
@@ -491,7 +493,7 @@ class SendAndQuitTest : public VelmoraPrintTest {};
 
 TEST_F(SendAndQuitTest, TheFileArrivesWholeAndTheProgramEndsCleanly) {
   startPrinter(printerOptions());
-  scenario_.answers = {kPrintAnyway, kExit};
+  scenario_.answers = {kPrintAnyway, kGlue, kExit};
 
   EXPECT_EQ(runProgram(), 0);
 
@@ -543,9 +545,8 @@ TEST_F(PrintModelTest, TheModelIsSlicedSentBuiltPausedResumedAndCancelled) {
   openOnStart_ = model;
   scenario_.printModel = true;
   scenario_.supportFolder = home_.path() + QStringLiteral("/support");
-  const Answer glue{QStringLiteral("Go put glue on"), QStringLiteral("OK")};
   const Answer cancel{QStringLiteral("Are you sure you want to cancel the print?"), QStringLiteral("YES")};
-  scenario_.answers = {kPrintAnyway, glue, cancel, kExit};
+  scenario_.answers = {kPrintAnyway, kGlue, cancel, kExit};
 
   EXPECT_EQ(runProgram(), 0);
 
