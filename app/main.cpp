@@ -20,12 +20,16 @@
 #include "app/adapters/system/VelmoraDataList.h"
 #include "app/adapters/viewer/NimraModelViewer.h"
 #include "app/core/printers/QRNPrinterRouters.h"
+#include "app/core/shelf/ModelNotValidatedTransformer.h"
+#include "app/core/shelf/VPStorageManager.h"
 #include "app/stubs/AccountStub.h"
 #include "app/stubs/CloudClientStub.h"
-#include "app/stubs/ModelNotValidatedTransformerStub.h"
 #include "app/stubs/PrintSettingsPresetsStub.h"
-#include "app/stubs/ShelfRepositoryStub.h"
+#include "app/stubs/ShelfSyncStub.h"
+#include "app/stubs/ShelfThumbnailsStub.h"
 #include "app/stubs/VarEzeBridgeStub.h"
+#include "app/ui/shelf/ShelfTabViewController.h"
+#include "app/ui/shelf/WindowShelfHost.h"
 #include "app/ui/shell/AppDelegate.h"
 #include "app/ui/shell/AppWindowFactory.h"
 #include "platform/Foundation/ApplicationSupport.h"
@@ -80,13 +84,21 @@ int main(int argc, char* argv[]) {
   DesktopUpdateNotifier updateNotifier;
   QSettings userDefaults;
   VelmoraDataList settings(support);
-  SqliteApplicationStore store(support);
+  SqliteApplicationStore objectStore(support);
+  VPStorageManager::Context storageContext;
+  storageContext.repository = &objectStore;
+  storageContext.applicationSupport = support;
+  storageContext.resourcesDirectory = resources;
+  storageContext.alerts = &questions;
+  storageContext.secrets = &sharedSecretStore();
+  VPStorageManager storage(std::move(storageContext));
+  ShelfSyncStub shelfSync(questions);
+  ShelfThumbnailsStub thumbnails;
   NimraModelViewer viewer;
   KorvoitRunner slicer;
   PrintSettingsPresetsStub presets(resources);
   CloudClientStub cloud;
   AccountStub account(questions, sharedSecretStore());
-  ShelfRepositoryStub shelf;
   VarEzeBridgeStub bridge;
   QRNDeviceDIscoveryCallBack discoveryRouter;
   QRNVitalParametersCallBack vitalParametersRouter;
@@ -102,18 +114,21 @@ int main(int argc, char* argv[]) {
   dependencies.questions = &questions;
   dependencies.reachability = &reachability;
   dependencies.settings = &settings;
-  dependencies.store = &store;
+  dependencies.store = &storage;
   dependencies.presets = &presets;
   dependencies.cloud = &cloud;
   dependencies.viewer = &viewer;
   dependencies.slicer = &slicer;
   dependencies.account = &account;
-  dependencies.shelf = &shelf;
+  dependencies.shelf = &storage;
+  dependencies.makeShelfTab = [&](AppWindowController& window, AppDelegate& delegate) {
+    return makeWindowShelfTab(window, delegate, {&storage, &shelfSync, &thumbnails});
+  };
   dependencies.updateNotifier = &updateNotifier;
   dependencies.bridge = &bridge;
   dependencies.discoveryRouter = &discoveryRouter;
   dependencies.vitalParametersRouter = &vitalParametersRouter;
-  dependencies.makeModelNotValidatedTransformer = [] { return std::make_shared<ModelNotValidatedTransformerStub>(); };
+  dependencies.makeModelNotValidatedTransformer = [] { return std::make_shared<ModelNotValidatedTransformer>(); };
   dependencies.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
   dependencies.quitApplication = [] { QCoreApplication::quit(); };
   AppDelegate delegate(std::move(dependencies));

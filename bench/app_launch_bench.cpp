@@ -20,6 +20,8 @@
 #include "app/Source/Common/Logging/QRNRollingFileSink.h"
 #include "app/adapters/slicer/KorvoitRunner.h"
 #include "app/adapters/store/SqliteApplicationStore.h"
+#include "app/core/shelf/ModelNotValidatedTransformer.h"
+#include "app/core/shelf/VPStorageManager.h"
 #include "app/adapters/system/QRNSecretStore.h"
 #include "app/adapters/system/QTimerScheduler.h"
 #include "app/adapters/system/VelmoraDataList.h"
@@ -29,9 +31,7 @@
 #include "app/ports/Scheduler.h"
 #include "app/stubs/AccountStub.h"
 #include "app/stubs/CloudClientStub.h"
-#include "app/stubs/ModelNotValidatedTransformerStub.h"
 #include "app/stubs/PrintSettingsPresetsStub.h"
-#include "app/stubs/ShelfRepositoryStub.h"
 #include "app/stubs/VarEzeBridgeStub.h"
 #include "app/ui/shell/AppDelegate.h"
 #include "app/ui/shell/AppWindowFactory.h"
@@ -66,13 +66,13 @@ struct Launch {
   FirstAnswerAlerts questions;
   QSettings defaults{root.path() + QStringLiteral("/defaults.ini"), QSettings::IniFormat};
   VelmoraDataList settings{support};
-  SqliteApplicationStore store{support};
+  SqliteApplicationStore objectStore{support};
+  VPStorageManager store{{&objectStore, support, kResources, nullptr, nullptr, {}, {}, {}}};
   NimraModelViewer viewer;
   KorvoitRunner slicer;
   PrintSettingsPresetsStub presets{kResources};
   CloudClientStub cloud;
   AccountStub account{questions, sharedSecretStore()};
-  ShelfRepositoryStub shelf;
   VarEzeBridgeStub bridge;
   QRNDeviceDIscoveryCallBack discoveryRouter;
   QRNVitalParametersCallBack vitalParametersRouter;
@@ -96,11 +96,11 @@ struct Launch {
     deps.viewer = &viewer;
     deps.slicer = &slicer;
     deps.account = &account;
-    deps.shelf = &shelf;
+    deps.shelf = &store;
     deps.bridge = &bridge;
     deps.discoveryRouter = &discoveryRouter;
     deps.vitalParametersRouter = &vitalParametersRouter;
-    deps.makeModelNotValidatedTransformer = [] { return std::make_shared<ModelNotValidatedTransformerStub>(); };
+    deps.makeModelNotValidatedTransformer = [] { return std::make_shared<ModelNotValidatedTransformer>(); };
     delegate = std::make_unique<AppDelegate>(std::move(deps));
   }
 };

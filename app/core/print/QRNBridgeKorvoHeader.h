@@ -14,4 +14,7 @@ struct QRNBridgeKorvoHeader {
   double layerHeight = 0.0;
   int density = 0;
   int printPattern = 0;
+  // 5 for the Verdalo edition.
+  int printerModel = 2;
+  float recycledBottlesE1 = 0, recycledBottlesE2 = 0, recycledBottlesE3 = 0;
 };

@@ -12,9 +12,9 @@
 #include "app/core/shelf/FileCopy.h"
 #include "app/core/shelf/ModelFileTypes.h"
 #include "app/core/shelf/UserContentFolder.h"
-#include "app/ports/Account.h"
 #include "app/ports/Alerts.h"
-#include "app/ports/ShelfRepository.h"
+#include "app/core/shelf/VPStorageManager.h"
+#include "app/ports/StoreEntities.h"
 
 namespace {
 
@@ -30,6 +30,9 @@ QString extensionWithDot(const QString& name) {
   const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
   return dot < 0 ? QString() : name.mid(dot);
 }
+
+// The printer model of a print file made for the Verdalo edition.
+constexpr int kVerdaloPrinterModel = 5;
 
 QString secondsSince1970() {
   return QString::number(static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0, 'f', 6);
@@ -51,10 +54,10 @@ bool ShelfFileImporter::isAcceptableFileName(const QString& name) {
 }
 
 QString ShelfFileImporter::filePathInAppBundle() const {
-  const Account* account = context_.account;
-  const QString folder = account && account->isLoggedIn()
+  const VPStorageManager* storage = context_.storage;
+  const QString folder = storage && storage->isLoggedIn()
                              ? UserContentFolder::getCurrentUserDirectory(context_.applicationSupport,
-                                                                         account->userName())
+                                                                         storage->currentUserName().value_or(QString()))
                              : UserContentFolder::publicModelsDirectory(context_.applicationSupport);
   if (!QDir().mkpath(folder)) QRNLogWarn(QStringLiteral("appdelegate: cannot create the folder %1").arg(folder));
   return folder;
@@ -107,50 +110,58 @@ ShelfAddResult ShelfFileImporter::addLocalFileToShelf(const QString& sourcePath,
     rowPath = folder + QLatin1Char('/') + *name;
     QString reason;
     if (!copyFileToNewPath(sourcePath, rowPath, &reason)) {
+      // No row points at a file that is not there.
       QRNLogError(QStringLiteral("appdelegate: could not copy %1 to %2: %3").arg(sourcePath, rowPath, reason));
-      showError(tr("The file could not be copied to the shelf."), QFileInfo(sourcePath).fileName());
+      showError(tr("The file could not be copied to the shelf."),
+                tr("'%1': %2").arg(QFileInfo(sourcePath).fileName(), reason));
       return result;
     }
     copied = true;
   }
 
-  auto row = std::make_shared<QRNModel>();
+  // The row is made whole before it enters the store.
+  QRNModel draft;
   const QFileInfo info(rowPath);
-  row->modelName = modelNameForPath(rowPath);
-  row->modelPath = rowPath;
-  row->modelFileName = info.fileName();
-  row->modelThumbnailPath.clear();
-  row->isModelSupported = StorageManagerFileTypes::isModelSupportedWithFileName(row->modelFileName);
-  row->isFromCloud = false;
-  if (context_.account && context_.account->isLoggedIn()) row->username = context_.account->userName();
-  row->modelCreator = info.owner();
+  draft.modelName = modelNameForPath(rowPath);
+  draft.modelPath = rowPath;
+  draft.modelFileName = info.fileName();
+  draft.modelThumbnailPath.reset();
+  const bool supported = StorageManagerFileTypes::isModelSupportedWithFileName(info.fileName());
+  draft.isModelSupported = supported;
+  draft.isFromCloud = false;
+  if (context_.storage && context_.storage->isLoggedIn()) draft.username = context_.storage->currentUserName();
+  draft.modelCreator = info.owner();
   const QDateTime created = info.birthTime().isValid() ? info.birthTime() : info.lastModified();
-  row->dateCreated = created;
-  row->dateModified = created;
-  QRNLogDebug((row->isModelSupported ? QStringLiteral("Model supported =%1") : QStringLiteral("Model unsupported =%1"))
-                  .arg(row->modelName));
-  row->isModelPresent = row->isModelSupported;
+  draft.dateCreated = created;
+  draft.dateModified = created;
+  QRNLogDebug((supported ? QStringLiteral("Model supported =%1") : QStringLiteral("Model unsupported =%1"))
+                  .arg(draft.description()));
+  draft.isModelPresent = supported;
 
-  if (StorageManagerFileTypes::isZPBModelWithFileName(row->modelFileName)) {
+  const bool printFile = StorageManagerFileTypes::isZPBModelWithFileName(info.fileName());
+  if (printFile) {
     AppError error;
-    if (!readZPB(*row, &error)) {
+    if (!readZPB(draft, &error)) {
       // Nothing of an unreadable print file stays behind.
       if (copied) QFile::remove(rowPath);
       showError(error.description, info.fileName());
       return result;
     }
-    row->isKorvoFile = true;
-    if (context_.account) context_.account->syncCloudDataEnabled(true);
-  } else {
-    row->isKorvoFile = false;
   }
+  draft.isKorvoFile = printFile;
 
-  if (context_.storage) {
-    context_.storage->insertModel(row);
-    if (!context_.storage->save()) {
-      QRNLogError(QStringLiteral("appdelegate: could not save the shelf row of %1").arg(row->modelFileName));
-    }
+  std::shared_ptr<QRNModel> row = context_.storage ? context_.storage->insertModel() : nullptr;
+  if (!row) {
+    if (copied) QFile::remove(rowPath);
+    showError(tr("The shelf is not available."), info.fileName());
+    return result;
   }
+  const qint64 id = row->objectID;
+  *row = draft;
+  row->objectID = id;
+  // A failed save is logged; the row stays and goes out with the next save.
+  context_.storage->saveContext();
+  if (printFile) context_.storage->syncCloudDataEnabled(true);
   result.status = ShelfAddResult::Status::Added;
   result.model = std::move(row);
   return result;
@@ -162,12 +173,14 @@ bool ShelfFileImporter::readZPB(QRNModel& row, AppError* error) {
   if (!row.isThumbnailGenerated) {
     const QString thumbnails = context_.applicationSupport + QStringLiteral("/Thumbnails");
     QDir().mkpath(thumbnails);
-    row.isometricThumbnailPath = thumbnails + QStringLiteral("/%1_%2_Isometric.png").arg(secondsSince1970(), row.modelName);
-    row.frontViewThumbnailPath = thumbnails + QStringLiteral("/%1_%2_FrontView.png").arg(secondsSince1970(), row.modelName);
-    isometric = row.isometricThumbnailPath;
-    front = row.frontViewThumbnailPath;
+    // The name is one file-name component, whatever the model is called.
+    const QString name = UserContentFolder::userFolderComponent(row.description());
+    isometric = thumbnails + QStringLiteral("/%1_%2_Isometric.png").arg(secondsSince1970(), name);
+    front = thumbnails + QStringLiteral("/%1_%2_FrontView.png").arg(secondsSince1970(), name);
+    row.isometricThumbnailPath = isometric;
+    row.frontViewThumbnailPath = front;
   }
-  const auto header = readZPBFromVarEzeWithPath(row.modelPath, isometric, front, error);
+  const auto header = readZPBFromVarEzeWithPath(row.modelPath.value_or(QString()), isometric, front, error);
   if (!header) return false;
   if (header->printTime > 0) row.korvoPrintTime = header->printTime;
   row.geometryExtentsX = header->xSize;
@@ -181,6 +194,15 @@ bool ShelfFileImporter::readZPB(QRNModel& row, AppError* error) {
   row.modelDensity = header->density;
   row.modelLayerThickness = header->layerHeight;
   row.modelFillPattern = header->printPattern;
+  row.isVrdPrintFile.reset();
+  row.isKorvoPrintFile.reset();
+  if (header->printerModel == kVerdaloPrinterModel) {
+    row.isVrdPrintFile = true;
+  } else {
+    row.isKorvoPrintFile = true;
+  }
+  row.recycledBottleCount = static_cast<double>(static_cast<float>(header->recycledBottlesE1 + header->recycledBottlesE2 +
+                                                                   header->recycledBottlesE3));
   row.modelThumbnailPath = row.isometricThumbnailPath;
   row.isThumbnailGenerated = true;
   row.isModelPresent = true;

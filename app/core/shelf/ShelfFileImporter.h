@@ -1,7 +1,8 @@
 // Puts a file from the desktop on the shelf: copies it into the user's
 // model folder (asking for a new name when one is taken), makes its shelf
-// row, and reads a print file's header and previews through the bridge.
-// Main thread only; the bridge reads synchronously.
+// row in the object store and saves it, and reads a print file's header and
+// previews through the bridge. A file that cannot be copied or read makes
+// no row. Main thread only; the bridge reads synchronously.
 #pragma once
 
 #include <QString>
@@ -12,10 +13,9 @@
 #include "app/core/print/QRNBridgeKorvoHeader.h"
 #include "app/ports/Alerts.h"
 
-class Account;
 class IAlerts;
 class QRNModel;
-class ShelfRepository;
+class VPStorageManager;
 class VarEzeBridge;
 
 struct ShelfAddResult {
@@ -34,10 +34,10 @@ class ShelfFileImporter {
 
   struct Context {
     QString applicationSupport;  // AS
-    ShelfRepository* storage = nullptr;
+    // The store, which also says who is signed in.
+    VPStorageManager* storage = nullptr;
     IAlerts* alerts = nullptr;
     VarEzeBridge* bridge = nullptr;
-    Account* account = nullptr;
   };
 
   explicit ShelfFileImporter(Context context) : context_(std::move(context)) {}

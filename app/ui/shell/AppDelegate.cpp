@@ -8,6 +8,7 @@
 #include "app/core/shelf/ModelFileTypes.h"
 #include "app/core/shelf/QRNValueTransformer.h"
 #include "app/core/shelf/ShelfFileImporter.h"
+#include "app/core/shelf/VPStorageManager.h"
 #include "app/core/shell/SoftwareUpdateCheck.h"
 #include "app/ports/Account.h"
 #include "app/ports/ApplicationStore.h"
@@ -16,8 +17,8 @@
 #include "app/ports/PrintSettingsPresets.h"
 #include "app/ports/Scheduler.h"
 #include "app/ports/SettingsList.h"
-#include "app/ports/ShelfRepository.h"
 #include "app/ports/SlicerRunner.h"
+#include "app/ui/shelf/ShelfTabViewController.h"
 #include "app/ui/shell/AppTermination.h"
 #include "app/ui/shell/AppWindowFactory.h"
 #include "app/ui/shell/TabViewControllers.h"
@@ -168,6 +169,9 @@ AppWindowServices AppDelegate::windowServices() {
   services.addLocalFileToShelf = [this](const QString& path, bool copy) {
     return addLocalFileToShelf(path, copy).model;
   };
+  if (deps_.makeShelfTab) {
+    services.makeShelfTab = [this](AppWindowController& window) { return deps_.makeShelfTab(window, *this); };
+  }
   services.schedule = [this](int ms, std::function<void()> work) {
     deps_.scheduler->schedule(std::chrono::milliseconds(ms), this, std::move(work));
   };
@@ -238,7 +242,6 @@ ShelfFileImporter& AppDelegate::shelfImporter() {
     context.storage = deps_.shelf;
     context.alerts = deps_.questions;
     context.bridge = deps_.bridge;
-    context.account = deps_.account;
     shelfImporter_ = std::make_unique<ShelfFileImporter>(std::move(context));
   }
   return *shelfImporter_;

@@ -36,10 +36,11 @@ class QRNVitalParametersCallBack;
 class Reachability;
 class SettingsList;
 class ShelfFileImporter;
-class ShelfRepository;
+class ShelfTabViewController;
 class SlicerRunner;
 class SoftwareUpdateCheck;
 class UpdateNotifier;
+class VPStorageManager;
 class VarEzeBridge;
 struct ShelfAddResult;
 
@@ -91,11 +92,15 @@ class AppDelegate : public QObject, public AppWindowControllerDelegate {
     ModelViewer* viewer = nullptr;
     SlicerRunner* slicer = nullptr;
     Account* account = nullptr;
-    ShelfRepository* shelf = nullptr;
+    // The shelf's rows and the login state, in the object store.
+    VPStorageManager* shelf = nullptr;
     UpdateNotifier* updateNotifier = nullptr;
     VarEzeBridge* bridge = nullptr;
     QRNDeviceDIscoveryCallBack* discoveryRouter = nullptr;
     QRNVitalParametersCallBack* vitalParametersRouter = nullptr;
+    // Makes the main window's Shelf tab (the window, and this delegate for
+    // the application state and the file importer).
+    std::function<std::unique_ptr<ShelfTabViewController>(AppWindowController&, AppDelegate&)> makeShelfTab;
     // The shelf's validation transformer, registered by name at launch.
     std::function<std::shared_ptr<QRNValueTransformer>()> makeModelNotValidatedTransformer;
     std::function<void(const QUrl&)> openUrl;

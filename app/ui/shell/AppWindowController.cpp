@@ -29,6 +29,7 @@
 #include "app/ports/SettingsList.h"
 #include "app/ports/ShelfRepository.h"
 #include "app/ui/settings/SettingsPopover.h"
+#include "app/ui/shelf/ShelfTabViewController.h"
 #include "app/ui/shell/AppDelegate.h"
 #include "app/ui/shell/AppMainWindow.h"
 #include "app/ui/shell/BlockingViews.h"
@@ -239,7 +240,8 @@ void AppWindowController::windowDidLoad() {
   printStatusViewController_ = std::make_unique<PrintStatusViewController>(tr("Print status"));
   loginWindowOwner_ = std::make_unique<LoginWindow>();
   loginWindow_ = loginWindowOwner_.get();
-  shelfTabViewController_ = std::make_unique<ShelfTabViewController>(tr("My Shelf"));
+  shelfTabViewController_ =
+      services_.makeShelfTab ? services_.makeShelfTab(*this) : std::make_unique<ShelfTabViewController>();
 
   awakeFromNib();
 
@@ -254,10 +256,11 @@ void AppWindowController::windowDidLoad() {
 
   for (TabPageController* page :
        std::initializer_list<TabPageController*>{designViewController_.get(), shopViewController_.get(),
-                                                 printTabViewController_.get(), shelfTabViewController_.get(),
-                                                 settingsViewController_.get(), printStatusViewController_.get()}) {
+                                                 printTabViewController_.get(), settingsViewController_.get(),
+                                                 printStatusViewController_.get()}) {
     page->setParentWindowController(this);
   }
+  shelfTabViewController_->setParentWindowController(this);
   putIntoTab(kDesignTab, designViewController_->view());
   putIntoTab(kShopTab, shopViewController_->view());
   putIntoTab(kPrintTab, printTabViewController_->view());
@@ -1008,7 +1011,7 @@ void AppWindowController::didFinishLogout() {
 
 void AppWindowController::startSyncingShelf() {
   if (!services_.account || !services_.account->isLoggedIn()) return;
-  if (shelfTabViewController_) shelfTabViewController_->calls.append(QStringLiteral("startSyncing"));
+  if (shelfTabViewController_) shelfTabViewController_->startSyncingShelf();
 }
 
 void AppWindowController::reloadShelf() {
@@ -1083,7 +1086,7 @@ void AppWindowController::load3DPrintPreviewView() {
   if (state.selectedModels.isEmpty() || !print) return;
   if (appTabView_) putIntoTab(kPrintTab, print->view());
 
-  const bool printFile = state.selectedModels.constFirst() && state.selectedModels.constFirst()->isKorvoFile;
+  const bool printFile = state.selectedModels.constFirst() && state.selectedModels.constFirst()->isKorvoFile.value_or(false);
   if (printFile) {
     removeOfflinePrinterRetainingPrinterState();
     if (state.printers.isEmpty()) {

@@ -52,6 +52,7 @@ class VarEzeBridge;
 class SettingsList;
 class WebTabViewController;
 struct AppDelegateState;
+class AppWindowController;
 
 class AppWindowControllerDelegate {
  public:
@@ -76,6 +77,9 @@ struct AppWindowServices {
   std::function<int()> offlinePrinterType;
   // The delegate's own shelf add, used while the shelf is a stand-in.
   std::function<std::shared_ptr<QRNModel>(const QString& path, bool copy)> addLocalFileToShelf;
+  // Makes the window's Shelf tab; without it the tab is a shelf without a
+  // store.
+  std::function<std::unique_ptr<ShelfTabViewController>(AppWindowController&)> makeShelfTab;
   // Delays of the main queue (the desktop open one second after set-up).
   std::function<void(int ms, std::function<void()>)> schedule;
   // The public host the reachability log names.

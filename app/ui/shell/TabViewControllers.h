@@ -2,7 +2,8 @@
 // sees them. The design and store pages, the shelf, the print tab, the
 // print status view, the printer settings page and the default printer
 // dialog are built by their own subsystems; until then these stand-ins
-// show an empty page and record what the main window asked of them.
+// show an empty page and record what the main window asked of them. The
+// Shelf tab is app/ui/shelf/ShelfTabViewController.
 #pragma once
 
 #include <QList>
@@ -49,29 +50,6 @@ class WebTabViewController : public TabPageController {
   void showDisconnect() { record(QStringLiteral("showDisconnect")); }
   void linkToRefresh(const QString& link) { record(QStringLiteral("linkToRefresh ") + link); }
   void backButtonPressed() { record(QStringLiteral("backButtonPressed")); }
-};
-
-class ShelfTabViewController : public TabPageController {
-  Q_OBJECT
- public:
-  using TabPageController::TabPageController;
-  void didopenShelf() { record(QStringLiteral("didopenShelf")); }
-  void reloadShelf() { record(QStringLiteral("reloadShelf")); }
-  void skipToShelfView() { record(QStringLiteral("skipToShelfView")); }
-  void skipClicked() { record(QStringLiteral("skipClicked")); }
-  void setIsKorvoFileSelected(bool selected) { isKorvoFileSelected = selected; }
-  // Asks whether the models already in the 3D view are replaced; sets
-  // replaceExisting through the answer's second half.
-  bool promptForReplaceExistingModels() {
-    record(QStringLiteral("promptForReplaceExistingModels"));
-    return replacePromptAnswer;
-  }
-  bool isShowingInfoView() const { return showingInfoView; }
-  void displayExtents() { record(QStringLiteral("displayExtents")); }
-
-  bool isKorvoFileSelected = false;
-  bool replacePromptAnswer = true;
-  bool showingInfoView = false;
 };
 
 // The print tab in model mode: its 3D view is the list of models loaded.

@@ -6,6 +6,8 @@
 #include <algorithm>
 
 #include "app/core/shelf/QRNValueTransformer.h"
+#include "app/ui/shelf/ShelfTabViewController.h"
+#include "app/ui/shelf/WindowShelfHost.h"
 #include "app/ui/shell/TabViewControllers.h"
 
 FakeMainWindowController::FakeMainWindowController(CallLog& log) : log_(log) {}
@@ -14,7 +16,8 @@ void FakeMainWindowController::windowDidLoad() {
   printTabViewController_ = std::make_unique<PrintTabViewController>(QStringLiteral("Print"));
   printStatusViewController_ = std::make_unique<PrintStatusViewController>(QStringLiteral("Print status"));
   settingsViewController_ = std::make_unique<SettingsViewController>(QStringLiteral("Printer settings"));
-  shelfTabViewController_ = std::make_unique<ShelfTabViewController>(QStringLiteral("My Shelf"));
+  shelfTabViewController_ =
+      services().makeShelfTab ? services().makeShelfTab(*this) : std::make_unique<ShelfTabViewController>();
   log_.add(QStringLiteral("mainWindow.loaded"));
 }
 
@@ -45,7 +48,15 @@ LaunchFixture::LaunchFixture(const QString& rootFolder, const QString& appVersio
       mainWindowDelay(delay),
       supportFolder(rootFolder + QStringLiteral("/support/com.dralvik.Velmora")),
       resourcesFolder(rootFolder + QStringLiteral("/resources")),
-      userDefaults(rootFolder + QStringLiteral("/defaults.ini"), QSettings::IniFormat) {
+      userDefaults(rootFolder + QStringLiteral("/defaults.ini"), QSettings::IniFormat),
+      shelfStore(supportFolder),
+      shelf([this] {
+        VPStorageManager::Context context;
+        context.repository = &shelfStore;
+        context.applicationSupport = supportFolder;
+        context.resourcesDirectory = resourcesFolder;
+        return context;
+      }()) {
   // The tool folder as the build lays it beside the program.
   QDir().mkpath(resourcesFolder + QStringLiteral("/korvoit"));
   QFile tool(resourcesFolder + QStringLiteral("/korvoit/korvoit"));
@@ -58,6 +69,7 @@ LaunchFixture::LaunchFixture(const QString& rootFolder, const QString& appVersio
 }
 
 std::unique_ptr<AppDelegate> LaunchFixture::makeDelegate() {
+  shelf.initializeApplicationStorageMac(nullptr);
   AppDelegate::Dependencies deps;
   deps.windows = &windows;
   deps.scheduler = &scheduler;
@@ -80,6 +92,10 @@ std::unique_ptr<AppDelegate> LaunchFixture::makeDelegate() {
   deps.bridge = &bridge;
   deps.discoveryRouter = &discovery;
   deps.vitalParametersRouter = &vital;
+  // The Shelf tab over the store, as the program makes it.
+  deps.makeShelfTab = [this](AppWindowController& window, AppDelegate& delegate) {
+    return makeWindowShelfTab(window, delegate, {&shelf, nullptr, nullptr});
+  };
   deps.makeModelNotValidatedTransformer = [this]() -> std::shared_ptr<QRNValueTransformer> {
     struct Negate : QRNValueTransformer {
       QVariant transformedValue(const QVariant& value) const override { return !value.toBool(); }

@@ -14,7 +14,9 @@
 #include <optional>
 #include <vector>
 
+#include "app/adapters/store/SqliteApplicationStore.h"
 #include "app/core/printers/QRNPrinterRouters.h"
+#include "app/core/shelf/VPStorageManager.h"
 #include "app/ui/shell/AppDelegate.h"
 #include "app/ui/shell/AppWindowFactory.h"
 #include "tests/app/fakes/call_log.h"
@@ -26,7 +28,6 @@
 #include "tests/app/fakes/fake_print_settings_presets.h"
 #include "tests/app/fakes/fake_scheduler.h"
 #include "tests/app/fakes/fake_settings_list.h"
-#include "tests/app/fakes/fake_shelf_repository.h"
 #include "tests/app/fakes/fake_slicer_runner.h"
 #include "tests/app/fakes/fake_update_notifier.h"
 #include "tests/app/fakes/recording_alerts.h"
@@ -99,7 +100,10 @@ struct LaunchFixture {
   FakeModelViewer viewer;
   FakeSlicerRunner slicer;
   FakeAccount account;
-  FakeShelfRepository shelf;
+  // The shelf's rows in a real store in the support folder, opened with the
+  // delegate.
+  SqliteApplicationStore shelfStore;
+  VPStorageManager shelf;
   FakeUpdateNotifier updateNotifier;
   FakeBridge bridge{log};
   QRNDeviceDIscoveryCallBack discovery;

@@ -4,7 +4,7 @@
 #include <QDir>
 #include <QFile>
 
-#include "app/ports/ShelfRepository.h"
+#include "app/ports/StoreEntities.h"
 #include "app/ui/shell/AppDelegate.h"
 #include "app/ui/shell/TabViewControllers.h"
 #include "tests/app/fakes/shell_fakes.h"
@@ -27,14 +27,20 @@ struct OpenFixture {
     return path;
   }
   void helpSeen() { delegate->saveVelmoraData(true, QLatin1String(VelmoraKeys::kFirstPrintHelp)); }
-  QStringList shelfNames() const {
+  // The rows of the files opened (copied into the support folder), as the
+  // store holds them.
+  QStringList shelfNames() {
     QStringList names;
-    for (const auto& model : fixture.shelf.models()) names.append(model->modelFileName);
+    for (const auto& model : fixture.shelf.retrieveModelsFromDatabase()) {
+      if (model->modelPath.value_or(QString()).startsWith(fixture.supportFolder)) {
+        names.append(model->modelFileName.value_or(QString()));
+      }
+    }
     return names;
   }
   QStringList selectedNames() const {
     QStringList names;
-    for (const auto& model : delegate->state().selectedModels) names.append(model->modelFileName);
+    for (const auto& model : delegate->state().selectedModels) names.append(model->modelFileName.value_or(QString()));
     return names;
   }
 

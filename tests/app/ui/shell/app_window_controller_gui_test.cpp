@@ -11,6 +11,9 @@
 #include <QTimer>
 
 #include "app/core/printers/PrinterModel.h"
+#include "app/core/shelf/ShelfViewController.h"
+#include "app/ui/shelf/PrintPreviewView.h"
+#include "app/ui/shelf/ShelfTabViewController.h"
 #include "app/ui/shell/AppDelegate.h"
 #include "app/ui/shell/BlockingViews.h"
 #include "app/ui/shell/CartButton.h"
@@ -20,6 +23,7 @@
 #include "app/ui/shell/QRNColorFromHex.h"
 #include "app/ui/shell/QRNHoverControls.h"
 #include "app/ui/shell/TabViewControllers.h"
+#include "tests/app/core/shelf/shelf_store_fixture.h"
 #include "tests/app/ui/shell/window_fixture.h"
 
 namespace {
@@ -127,7 +131,9 @@ TEST(AppWindowControllerTest, PrintTabOutsideModelModeShowsThePrintStatusView) {
 TEST(AppWindowControllerTest, SettingsPageOpenedTwiceIsAddedOnceAndDismissingRedrawsShelfDetails) {
   WindowFixture f;
   AppWindowController& c = *f.controller;
-  c.shelfTab()->showingInfoView = true;
+  c.shelfTab()->showModelDetails();
+  ASSERT_TRUE(c.shelfTab()->isShowingInfoView());
+  c.shelfTab()->printPreviewView()->modelSize()->setText(QStringLiteral("stale"));
   c.settingsTabClicked();
   c.settingsTabClicked();
   EXPECT_TRUE(c.isSettingsPageVisible());
@@ -140,7 +146,8 @@ TEST(AppWindowControllerTest, SettingsPageOpenedTwiceIsAddedOnceAndDismissingRed
   EXPECT_FALSE(c.isSettingsPageVisible());
   EXPECT_EQ(c.containerView()->layout()->count(), 0);
   EXPECT_FALSE(c.appTabView()->isHidden());
-  EXPECT_EQ(c.shelfTab()->calls.count(QStringLiteral("displayExtents")), 1);
+  // The details page was drawn again (an empty selection: no size).
+  EXPECT_TRUE(c.shelfTab()->printPreviewView()->modelSize()->text().isEmpty());
 }
 
 TEST(AppWindowControllerTest, GenerationThenTransferThenPercentage) {
@@ -267,21 +274,34 @@ TEST(AppWindowControllerTest, LoginNeedsTheInternetAndALostConnectionClosesIt) {
   EXPECT_EQ(f.account.deletedLogins, 0);
 
   f.reachability.setReachable(true);
+  c.shelfTab()->showModelDetails();
   QObject::connect(c.loginWindow(), &LoginWindow::shown, c.loginWindow(),
                    [&] { QTimer::singleShot(50, [&] { f.reachability.setReachable(false); }); });
   c.showLoginWindow(true);
   EXPECT_FALSE(c.loginWindow()->isVisible());
   EXPECT_EQ(f.alerts.asked.size(), 2u);
-  EXPECT_EQ(c.shelfTab()->calls.count(QStringLiteral("skipToShelfView")), 1);
+  // Closing the login window the start page opened shows the shelf.
+  EXPECT_EQ(c.shelfTab()->page(), ShelfTabViewController::Page::Shelf);
   EXPECT_EQ(c.designViewController()->calls.count(QStringLiteral("showDisconnect")), 2);
 }
 
 TEST(AppWindowControllerTest, LogoutClearsTheCookiesAndReloadsTheShelf) {
-  WindowFixture f;
+  ShelfStoreFixture store;
+  store.row(QStringLiteral("another user's"), QStringLiteral("bob"), false);
+  WindowFixture f(false);
+  f.makeShelfTab = [&](AppWindowController&) {
+    ShelfTabViewController::Services services;
+    services.storage = store.storage.get();
+    return std::make_unique<ShelfTabViewController>(std::move(services));
+  };
+  f.makeController();
+  ShelfViewController& shelf = *f.controller->shelfTab()->shelfViewController();
+  EXPECT_EQ(store.names(shelf.shelfModels()).count(QStringLiteral("another user's")), 0);
   f.controller->didFinishLogout();
   EXPECT_EQ(f.account.cookieClears, 1);
   EXPECT_TRUE(f.account.syncEnabled);
-  EXPECT_EQ(f.controller->shelfTab()->calls.count(QStringLiteral("reloadShelf")), 1);
+  // A full reload lists every row of the store.
+  EXPECT_EQ(store.names(shelf.shelfModels()).count(QStringLiteral("another user's")), 1);
 }
 
 TEST(AppWindowControllerTest, PopoverFollowsThePrinterKindAndClosingClearsItsState) {

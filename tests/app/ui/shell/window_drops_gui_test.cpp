@@ -38,7 +38,7 @@ void drop(AppWindowController& controller, const QMimeData* data) {
 
 QStringList names(const QList<std::shared_ptr<QRNModel>>& models) {
   QStringList out;
-  for (const auto& model : models) out.append(model->modelFileName);
+  for (const auto& model : models) out.append(model->modelFileName.value_or(QString()));
   return out;
 }
 

@@ -43,6 +43,7 @@ struct WindowFixture {
       return model;
     };
     s.schedule = [](int, std::function<void()> work) { work(); };
+    s.makeShelfTab = makeShelfTab;
     s.applicationVersion = QStringLiteral("3.2.1");
     return s;
   }
@@ -60,6 +61,8 @@ struct WindowFixture {
   FakeReachability reachability;
   FakeAccount account;
   QList<std::shared_ptr<QRNModel>> shelf;
+  // The Shelf tab to make; a tab without a store when empty.
+  std::function<std::unique_ptr<ShelfTabViewController>(AppWindowController&)> makeShelfTab;
   bool quitAnswer = true;
   int terminations = 0;
   std::unique_ptr<AppWindowController> controller;
