@@ -223,7 +223,11 @@ QRNObjectStore::OpenStatus QRNObjectStore::open(QString* message) {
     return isUnusable(rc) ? OpenStatus::Unusable : OpenStatus::Failed;
   }
   QString error;
-  if (!exec("PRAGMA journal_mode=WAL", &error)) {
+  // With the write-ahead log, NORMAL syncs at checkpoints rather than at
+  // every commit: a power cut may lose the last saves but never damages the
+  // store, and a shelf of many files added at once saves each row without
+  // waiting for the disk (15 ms a commit here).
+  if (!exec("PRAGMA journal_mode=WAL", &error) || !exec("PRAGMA synchronous=NORMAL", &error)) {
     setMessage(message, error);
     close();
     return OpenStatus::Failed;

@@ -13,8 +13,11 @@ QVariant ShelfListModel::data(const QModelIndex& index, int role) const {
   const std::shared_ptr<QRNModel> row = rowAt(index.row());
   if (!index.isValid() || !row) return QVariant();
   switch (role) {
-    case Qt::DisplayRole:
-    case Qt::ToolTipRole: return row->description();
+    case Qt::DisplayRole: return row->description();
+    case Qt::ToolTipRole:
+      return notValidated_->transformedValue(QVariant::fromValue(row)).toBool()
+                 ? row->description() + QLatin1Char('\n') + tr("Not validated for printing on the Korvo 3")
+                 : row->description();
     case ModelRole: return QVariant::fromValue(row);
     case ThumbnailPathRole: return row->modelThumbnailPath.value_or(QString());
     case IsPrintFileRole: return row->isKorvoFile.value_or(false);

@@ -249,38 +249,23 @@ void VPStorageManager::deleteUserDataifLoggedIn() {
 // ---- Setters of the application-state row ----------------------------------
 
 
-void VPStorageManager::skipEnabled(bool skip) {
-  if (!printModel_) return;
-  printModel_->skipLoginPage = skip;
-  saveOrLog();
-}
+void VPStorageManager::skipEnabled(bool skip) { setAndSave(&VelmoraPrintModel::skipLoginPage, skip); }
 
-void VPStorageManager::mobileSyncEnabled(bool enabled) {
-  if (!printModel_) return;
-  printModel_->syncOnMobileData = enabled;
-  saveOrLog();
-}
+void VPStorageManager::mobileSyncEnabled(bool enabled) { setAndSave(&VelmoraPrintModel::syncOnMobileData, enabled); }
 
 void VPStorageManager::syncCloudDataEnabled(bool enabled) {
   if (!printModel_ || !isOpen()) {
     QRNLogError("vpstoragemanager: no persistentstorecoordinator to save");
     return;
   }
-  printModel_->isCloudDataSynced = !enabled;
-  saveOrLog();
+  setAndSave(&VelmoraPrintModel::isCloudDataSynced, !enabled);
 }
 
 void VPStorageManager::changeLayersValueTo(float layers) {
-  if (!printModel_) return;
-  printModel_->layers = static_cast<double>(layers);
-  saveOrLog();
+  setAndSave(&VelmoraPrintModel::layers, static_cast<double>(layers));
 }
 
-void VPStorageManager::changeLayerType(int layerType) {
-  if (!printModel_) return;
-  printModel_->layerType = layerType;
-  saveOrLog();
-}
+void VPStorageManager::changeLayerType(int layerType) { setAndSave(&VelmoraPrintModel::layerType, layerType); }
 
 void VPStorageManager::changeLayerValueForType(int layerType) {
   if (!printModel_) return;
@@ -289,41 +274,19 @@ void VPStorageManager::changeLayerValueForType(int layerType) {
   saveOrLog();
 }
 
-void VPStorageManager::changeDensityValueTo(int density) {
-  if (!printModel_) return;
-  printModel_->density = density;
-  saveOrLog();
-}
+void VPStorageManager::changeDensityValueTo(int density) { setAndSave(&VelmoraPrintModel::density, density); }
 
-void VPStorageManager::changeRaftsValueTo(int rafts) {
-  if (!printModel_) return;
-  printModel_->rafts = rafts;
-  saveOrLog();
-}
+void VPStorageManager::changeRaftsValueTo(int rafts) { setAndSave(&VelmoraPrintModel::rafts, rafts); }
 
-void VPStorageManager::changeSupportsValueTo(int supports) {
-  if (!printModel_) return;
-  printModel_->supports = supports;
-  saveOrLog();
-}
+void VPStorageManager::changeSupportsValueTo(int supports) { setAndSave(&VelmoraPrintModel::supports, supports); }
 
-void VPStorageManager::changeUnitsValueTo(int units) {
-  if (!printModel_) return;
-  printModel_->units = units;
-  saveOrLog();
-}
+void VPStorageManager::changeUnitsValueTo(int units) { setAndSave(&VelmoraPrintModel::units, units); }
 
 void VPStorageManager::changePrintPatternValueTo(int value) {
-  if (!printModel_) return;
-  printModel_->printPatternsValues = value;
-  saveOrLog();
+  setAndSave(&VelmoraPrintModel::printPatternsValues, value);
 }
 
-void VPStorageManager::changePatternsValueTo(int patterns) {
-  if (!printModel_) return;
-  printModel_->patterns = patterns;
-  saveOrLog();
-}
+void VPStorageManager::changePatternsValueTo(int patterns) { setAndSave(&VelmoraPrintModel::patterns, patterns); }
 
 // ---- Shelf rows ------------------------------------------------------------
 

@@ -167,6 +167,13 @@ class VPStorageManager : public QObject, public ApplicationStore {
 
  private:
   bool saveOrLog();
+  // Sets one attribute of the application-state row and saves.
+  template <class T, class V>
+  void setAndSave(StoreOptional<T> VelmoraPrintModel::*attribute, V value) {
+    if (!printModel_) return;
+    (*printModel_).*attribute = value;
+    saveOrLog();
+  }
   void loadSampleModelsMac();
   QList<std::shared_ptr<QRNModel>> select(const StorePredicate& predicate);
   void removeUserFolderOfSignedInUser();

@@ -14,12 +14,7 @@ namespace {
 
 struct ImportFixture {
   ImportFixture() {
-    ShelfFileImporter::Context context;
-    context.applicationSupport = store.support();
-    context.storage = store.storage.get();
-    context.alerts = &alerts;
-    context.bridge = &bridge;
-    importer = std::make_unique<ShelfFileImporter>(std::move(context));
+    importer = store.makeImporter(alerts, &bridge);
     // The sample rows are not part of these tests.
     store.storage->deleteSelectedModels(store.storage->retrieveModelsFromDatabase());
   }

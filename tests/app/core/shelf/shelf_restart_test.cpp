@@ -17,12 +17,7 @@ namespace {
 // One session of the application's shelf over the fixture's store.
 struct Session {
   explicit Session(ShelfStoreFixture& store) : store(store) {
-    ShelfFileImporter::Context importing;
-    importing.applicationSupport = store.support();
-    importing.storage = store.storage.get();
-    importing.alerts = &store.alerts;
-    importing.bridge = &bridge;
-    importer = std::make_unique<ShelfFileImporter>(std::move(importing));
+    importer = store.makeImporter(store.alerts, &bridge);
     ShelfViewController::Context context;
     context.storage = store.storage.get();
     context.importer = importer.get();

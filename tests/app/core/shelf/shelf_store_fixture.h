@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "app/adapters/store/SqliteApplicationStore.h"
+#include "app/core/shelf/ShelfFileImporter.h"
 #include "app/core/shelf/VPStorageManager.h"
 #include "app/ports/StoreEntities.h"
 #include "tests/app/fakes/fake_secret_store.h"
@@ -46,6 +47,15 @@ struct ShelfStoreFixture {
     if (openNow) opened = storage->initializeApplicationStorageMac(&openError);
   }
   QString support() const { return temp.path() + QStringLiteral("/AS"); }
+  // The file importer over this store.
+  std::unique_ptr<ShelfFileImporter> makeImporter(IAlerts& questions, VarEzeBridge* bridge) {
+    ShelfFileImporter::Context context;
+    context.applicationSupport = support();
+    context.storage = storage.get();
+    context.alerts = &questions;
+    context.bridge = bridge;
+    return std::make_unique<ShelfFileImporter>(std::move(context));
+  }
   QString resources() const { return temp.path() + QStringLiteral("/resources"); }
   QString file(const QString& relative, const QByteArray& content = "solid x\nendsolid x\n") const {
     const QString path = temp.path() + QLatin1Char('/') + relative;

@@ -19,12 +19,7 @@ using namespace std::chrono_literals;
 struct ShelfFixture {
   ShelfFixture() {
     store.storage->deleteSelectedModels(store.storage->retrieveModelsFromDatabase());
-    ShelfFileImporter::Context importing;
-    importing.applicationSupport = store.support();
-    importing.storage = store.storage.get();
-    importing.alerts = &alerts;
-    importing.bridge = &bridge;
-    importer = std::make_unique<ShelfFileImporter>(std::move(importing));
+    importer = store.makeImporter(alerts, &bridge);
     ShelfViewController::Context context;
     context.storage = store.storage.get();
     context.importer = importer.get();
