@@ -1,7 +1,8 @@
 // cloud-sim: the fake cloud server as a program.
 //   cloud-sim --address 127.0.0.x --port N [--cert FILE --key FILE | --plain]
-// Without certificate files it makes a self-signed one for the address in a
-// temporary folder and prints "certificate PATH". It prints "ready" once it
+// It serves the app and the platform service. Without certificate files
+// it makes a self-signed one for the address in a temporary folder and
+// prints "certificate PATH". It prints "ready" once it
 // listens, and serves until its standard input closes or it is terminated.
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 
 #include "tools/cloud-sim/app_service.h"
 #include "tools/cloud-sim/cloud_server.h"
+#include "tools/cloud-sim/platform_service.h"
 #include "tools/cloud-sim/tls_material.h"
 
 namespace {
@@ -59,6 +61,7 @@ int main(int argc, char** argv) {
 
   cloud_sim::CloudServer server(options);
   server.addArea(std::make_shared<cloud_sim::AppServiceArea>(server.requests()));
+  server.addArea(std::make_shared<cloud_sim::PlatformServiceArea>(server.requests()));
   std::string error;
   if (!server.start(error)) {
     std::fprintf(stderr, "cloud-sim: %s\n", error.c_str());

@@ -442,8 +442,8 @@ void writeRecordsSource(const Model& model, const std::string& header, std::ostr
         << (r.typeLiteral.empty() ? "nullptr" : cppString(r.typeLiteral)) << ", "
         << (r.base.empty() ? "nullptr" : "&" + typeObject(model.record(r.base, r.name))) << ", "
         << (r.fields.empty() ? "nullptr" : r.className + "_fields") << ", " << r.fields.size() << ", "
-        << model.firstField(r) << ", " << (r.isList ? "true" : "false") << ", []() -> SoapRecordPtr { return std::make_shared<"
-        << r.className << ">(); }};\n";
+        << model.firstField(r) << ", " << (r.isList ? "true" : "false") << ", []() { return SoapRecord::adopt(new "
+        << r.className << "); }};\n";
   }
   out << "\n";
   for (const Record& r : schema.records) {
@@ -462,7 +462,7 @@ void writeRecordsSource(const Model& model, const std::string& header, std::ostr
           << "SoapConstList<" << type << "> " << c << "::" << item.name << "() const { return SoapConstList<" << type
           << ">(items()); }\n"
           << "void " << c << "::" << adderName(item) << "(" << argument << " item) {\n";
-      if (item.kind == "record") out << "  " << item.name << "().append(std::move(item));\n}\n";
+      if (item.kind == "record") out << "  appendRecordItem(std::move(item));\n}\n";
       else out << "  if (item) " << item.name << "().append(std::move(*item));\n}\n";
     }
     const int first = model.firstField(r);
@@ -482,9 +482,11 @@ void writeRecordsSource(const Model& model, const std::string& header, std::ostr
         const std::string type = valueType(f.kind);
         const char* getter = f.kind == "text" ? "textAt" : f.kind == "number" ? "numberAt" : f.kind == "boolean" ? "booleanAt"
                              : f.kind == "datetime" ? "dateTimeAt" : "binaryAt";
+        const char* setter = f.kind == "text" ? "setTextAt" : f.kind == "number" ? "setNumberAt"
+                             : f.kind == "boolean" ? "setBooleanAt" : f.kind == "datetime" ? "setDateTimeAt" : "setBinaryAt";
         out << "std::optional<" << type << "> " << c << "::" << f.name << "() const { return " << getter << "(" << index
             << "); }\n"
-            << "void " << c << "::set" << f.name << "(std::optional<" << type << "> value) { setOptionalAt(" << index
+            << "void " << c << "::set" << f.name << "(std::optional<" << type << "> value) { " << setter << "(" << index
             << ", std::move(value)); }\n";
       }
     }
@@ -621,10 +623,10 @@ void writeBindingsSource(const Model& model, const std::string& header, std::ost
       const std::string c = b.name + "_" + o.name;
       out << "SoapResponsePtr " << b.name << "::" << o.name << "UsingParameters(std::shared_ptr<" << message
           << "> parameters) {\n"
-          << "  return performSynchronousOperation(std::make_shared<" << c << ">(shared_from_this(), weak_from_this(), std::move(parameters)));\n}\n"
+          << "  return performSynchronousOperation(\n      SoapOperation::adopt(new " << c << "(shared_from_this(), weak_from_this(), std::move(parameters))));\n}\n"
           << "std::shared_ptr<SoapOperation> " << b.name << "::" << o.name << "AsyncUsingParameters(std::shared_ptr<"
           << message << "> parameters, std::weak_ptr<SoapResponseDelegate> delegate) {\n"
-          << "  auto operation = std::make_shared<" << c << ">(shared_from_this(), std::move(delegate), std::move(parameters));\n"
+          << "  auto operation = SoapOperation::adopt(new " << c << "(shared_from_this(), std::move(delegate), std::move(parameters)));\n"
           << "  performAsynchronousOperation(operation);\n  return operation;\n}\n\n"
           << "const SoapOperationDescription& " << c << "::operationDescription() { return " << o.name << "_description; }\n"
           << c << "::" << c << "(std::shared_ptr<SoapBinding> binding, std::weak_ptr<SoapResponseDelegate> delegate,\n"

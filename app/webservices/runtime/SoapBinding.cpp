@@ -20,6 +20,10 @@ SoapOperation::SoapOperation(std::shared_ptr<SoapBinding> binding, std::weak_ptr
 
 SoapOperation::~SoapOperation() = default;
 
+std::shared_ptr<SoapOperation> SoapOperation::adopt(SoapOperation* created) {
+  return std::shared_ptr<SoapOperation>(created);
+}
+
 void SoapOperation::start() {
   if (self_ || completed_ || response_) return;  // an operation runs once
   self_ = shared_from_this();

@@ -83,6 +83,9 @@ class SoapOperation : public std::enable_shared_from_this<SoapOperation>, privat
                 const SoapOperationDescription& description, SoapRecordPtr parameters);
   ~SoapOperation() override;
 
+  // Shares an operation the generated bindings have just made.
+  static std::shared_ptr<SoapOperation> adopt(SoapOperation* created);
+
   void start();
   // Ends the call with the transport's cancel error, unless it has ended.
   void cancel();
@@ -90,6 +93,8 @@ class SoapOperation : public std::enable_shared_from_this<SoapOperation>, privat
   SoapBinding& binding() const { return *binding_; }
   const SoapOperationDescription& description() const { return description_; }
   const SoapResponsePtr& response() const { return response_; }
+  // The reply's bytes as they arrived (none before the first).
+  const std::optional<QByteArray>& responseData() const { return responseData_; }
   bool isCompleted() const { return completed_; }
 
  protected:

@@ -194,6 +194,46 @@ SoapValue readField(const SoapFieldInfo& field, const xmlNode* element) {
 SoapRecord::SoapRecord(const SoapRecordType& type)
     : type_(&type), values_(static_cast<std::size_t>(type.totalFieldCount())) {}
 
+SoapRecord::~SoapRecord() = default;
+
+std::optional<QString> SoapRecord::textAt(int index) const { return optionalAt<QString>(index); }
+std::optional<double> SoapRecord::numberAt(int index) const { return optionalAt<double>(index); }
+std::optional<SoapBoolean> SoapRecord::booleanAt(int index) const { return optionalAt<SoapBoolean>(index); }
+std::optional<QDateTime> SoapRecord::dateTimeAt(int index) const { return optionalAt<QDateTime>(index); }
+std::optional<QByteArray> SoapRecord::binaryAt(int index) const { return optionalAt<QByteArray>(index); }
+
+int SoapRecord::enumAt(int index) const {
+  const int* value = std::get_if<int>(&values_[static_cast<std::size_t>(index)]);
+  return value != nullptr ? *value : 0;
+}
+
+SoapRecordPtr SoapRecord::recordValueAt(int index) const {
+  const SoapRecordPtr* value = std::get_if<SoapRecordPtr>(&values_[static_cast<std::size_t>(index)]);
+  return value != nullptr ? *value : nullptr;
+}
+
+void SoapRecord::setTextAt(int index, std::optional<QString>&& value) { setOptionalAt(index, std::move(value)); }
+void SoapRecord::setNumberAt(int index, std::optional<double> value) { setOptionalAt(index, value); }
+void SoapRecord::setBooleanAt(int index, std::optional<SoapBoolean> value) { setOptionalAt(index, value); }
+void SoapRecord::setDateTimeAt(int index, std::optional<QDateTime>&& value) {
+  setOptionalAt(index, std::move(value));
+}
+void SoapRecord::setBinaryAt(int index, std::optional<QByteArray>&& value) {
+  setOptionalAt(index, std::move(value));
+}
+
+void SoapRecord::setRecordAt(int index, SoapRecordPtr value) {
+  values_[static_cast<std::size_t>(index)] = value ? SoapValue(std::move(value)) : SoapValue(std::monostate{});
+}
+
+void SoapRecord::setEnumAt(int index, int value) { values_[static_cast<std::size_t>(index)] = value; }
+
+void SoapRecord::appendRecordItem(SoapRecordPtr item) {
+  if (item) values_.emplace_back(std::move(item));
+}
+
+SoapRecordPtr SoapRecord::adopt(SoapRecord* created) { return SoapRecordPtr(created); }
+
 const SoapFieldInfo& SoapRecord::fieldAt(int index) const {
   for (const SoapRecordType* t = type_; t != nullptr; t = t->base) {
     if (index >= t->firstField) return t->fields[index - t->firstField];

@@ -89,7 +89,7 @@ using SoapConstList = SoapList<T, const std::vector<SoapValue>>;
 
 class SoapRecord {
  public:
-  virtual ~SoapRecord() = default;
+  virtual ~SoapRecord();
   SoapRecord(const SoapRecord&) = default;
   SoapRecord& operator=(const SoapRecord&) = default;
 
@@ -103,6 +103,9 @@ class SoapRecord {
   void addAttributesToNode(xmlNode*) const {}
   void addElementsToNode(xmlNode* element) const;
   QMap<QString, QString> attributes() const { return {}; }
+
+  // Shares a record the generated factories have just made.
+  static SoapRecordPtr adopt(SoapRecord* created);
 
   // A new record of `type` read from `element`; always a record.
   static SoapRecordPtr deserializeNode(const SoapRecordType& type, const xmlNode* element);
@@ -122,30 +125,33 @@ class SoapRecord {
  protected:
   explicit SoapRecord(const SoapRecordType& type);
 
-  std::optional<QString> textAt(int index) const { return optionalAt<QString>(index); }
-  std::optional<double> numberAt(int index) const { return optionalAt<double>(index); }
-  std::optional<SoapBoolean> booleanAt(int index) const { return optionalAt<SoapBoolean>(index); }
-  std::optional<QDateTime> dateTimeAt(int index) const { return optionalAt<QDateTime>(index); }
-  std::optional<QByteArray> binaryAt(int index) const { return optionalAt<QByteArray>(index); }
-  int enumAt(int index) const {
-    const int* value = std::get_if<int>(&values_[static_cast<std::size_t>(index)]);
-    return value != nullptr ? *value : 0;
-  }
+  // The typed accessors of the generated classes. They stay out of line, so
+  // that the hundreds of generated accessors compile to plain calls.
+  std::optional<QString> textAt(int index) const;
+  std::optional<double> numberAt(int index) const;
+  std::optional<SoapBoolean> booleanAt(int index) const;
+  std::optional<QDateTime> dateTimeAt(int index) const;
+  std::optional<QByteArray> binaryAt(int index) const;
+  int enumAt(int index) const;
+  SoapRecordPtr recordValueAt(int index) const;
   template <class T>
   std::shared_ptr<T> recordAt(int index) const {
-    const SoapRecordPtr* value = std::get_if<SoapRecordPtr>(&values_[static_cast<std::size_t>(index)]);
-    return value != nullptr ? std::static_pointer_cast<T>(*value) : nullptr;
+    return std::static_pointer_cast<T>(recordValueAt(index));
   }
+  void setTextAt(int index, std::optional<QString>&& value);
+  void setNumberAt(int index, std::optional<double> value);
+  void setBooleanAt(int index, std::optional<SoapBoolean> value);
+  void setDateTimeAt(int index, std::optional<QDateTime>&& value);
+  void setBinaryAt(int index, std::optional<QByteArray>&& value);
   template <class T>
   void setOptionalAt(int index, std::optional<T> value) {
     values_[static_cast<std::size_t>(index)] =
         value ? SoapValue(std::move(*value)) : SoapValue(std::monostate{});
   }
-  void setRecordAt(int index, SoapRecordPtr value) {
-    values_[static_cast<std::size_t>(index)] =
-        value ? SoapValue(std::move(value)) : SoapValue(std::monostate{});
-  }
-  void setEnumAt(int index, int value) { values_[static_cast<std::size_t>(index)] = value; }
+  void setRecordAt(int index, SoapRecordPtr value);
+  void setEnumAt(int index, int value);
+  // Appends a record item to a list record; a null item is ignored.
+  void appendRecordItem(SoapRecordPtr item);
 
  private:
   template <class T>

@@ -25,18 +25,7 @@ class SoapRecordTest : public ::testing::Test {
 
   // The element a record writes, in a document whose root declares xsi and tns1.
   static std::string written(const SoapRecord& record, const char* name) {
-    SoapXml::Document document(xmlNewDoc(SoapXml::xml("1.0")));
-    xmlNode* root = xmlNewDocNode(document.get(), nullptr, SoapXml::xml("root"), nullptr);
-    xmlDocSetRootElement(document.get(), root);
-    xmlNewNs(root, SoapXml::xml(SoapXml::kSchemaInstanceURI), SoapXml::xml("xsi"));
-    xmlNewNs(root, SoapXml::xml(kAppNamespace), SoapXml::xml("tns1"));
-    xmlNode* element = record.xmlNodeForDoc(document.get(), name);
-    xmlAddChild(root, element);
-    xmlBufferPtr buffer = xmlBufferCreate();
-    xmlNodeDump(buffer, document.get(), element, 0, 0);
-    std::string text(reinterpret_cast<const char*>(xmlBufferContent(buffer)));
-    xmlBufferFree(buffer);
-    return text;
+    return ws_test::written(record, name, {}, {{"tns1", kAppNamespace}});
   }
 
   // Reads T from an element written inside a root that declares xsi, xs,
@@ -245,56 +234,8 @@ TEST_F(SoapRecordTest, ListsKeepEveryReadableItemInOrder) {
   EXPECT_EQ(written(list, "ErrorList"), "<tns1:ErrorList><tns1:Error/><tns1:Error/></tns1:ErrorList>");
 }
 
-// A value of each field's kind, recursing into records and lists.
-void fill(SoapRecord& record, int depth) {
-  const SoapRecordType& type = record.soapType();
-  if (type.isList) {
-    const SoapFieldInfo& item = type.item();
-    for (int i = 0; i < 2 && item.kind == SoapKind::Record && depth < 4; ++i) {
-      SoapRecordPtr child = item.recordType->create();
-      fill(*child, depth + 1);
-      record.items().emplace_back(child);
-    }
-    return;
-  }
-  for (int index = 0; index < type.totalFieldCount(); ++index) {
-    const SoapFieldInfo& field = record.fieldAt(index);
-    SoapValue value;
-    switch (field.kind) {
-      case SoapKind::Text: value = QStringLiteral("%1 <&> \"'\xe9").arg(QString::fromUtf8(field.name)); break;
-      case SoapKind::Number: value = 12.5 + index; break;
-      case SoapKind::Boolean: value = SoapBoolean(index % 2 == 0); break;
-      case SoapKind::DateTime: value = QDateTime(QDate(2020, 2, 29), QTime(23, 59, 58), QTimeZone::utc()); break;
-      case SoapKind::Binary: value = QByteArray("\x00\x01\xfe", 3); break;
-      case SoapKind::Enumeration: value = field.enumType->count; break;
-      case SoapKind::Record:
-      case SoapKind::List:
-        if (depth < 4) {
-          SoapRecordPtr child = field.recordType->create();
-          fill(*child, depth + 1);
-          value = child;
-        }
-        break;
-    }
-    ASSERT_TRUE(record.setValueAt(index, value)) << type.className << "." << field.name;
-  }
-}
-
 TEST_F(SoapRecordTest, EveryRegisteredClassReadsBackWhatItWrites) {
-  for (const SoapRecordType* type : VelmoraAppWS_types()) {
-    ASSERT_EQ(SoapTypeRegistry::findByClassName(type->className), type);
-    ASSERT_EQ(SoapTypeRegistry::find(type->namespaceURI, type->typeName), type);
-    SoapRecordPtr record = type->create();
-    fill(*record, 0);
-    const std::string element = written(*record, "Element");
-    const SoapXml::Document document = ws_test::parse(
-        "<root xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:tns1=\"" + std::string(kAppNamespace) +
-        "\">" + element + "</root>");
-    ASSERT_TRUE(document) << type->className;
-    const SoapRecordPtr back = SoapRecord::deserializeNode(*type, xmlDocGetRootElement(document.get())->children);
-    EXPECT_EQ(&back->soapType(), type);
-    EXPECT_EQ(written(*back, "Element"), element) << type->className;
-  }
+  ws_test::expectEveryClassReadsBackWhatItWrites(VelmoraAppWS_types(), {{"tns1", kAppNamespace}});
 }
 
 }  // namespace

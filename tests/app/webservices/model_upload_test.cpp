@@ -1,0 +1,255 @@
+// The model upload: the request it posts to the selected environment, the
+// files it carries, what it does with a file it cannot read, and how each
+// kind of reply decides its outcome, against the fake cloud on loopback.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QNetworkReply>
+#include <QTemporaryDir>
+
+#include <thread>
+
+#include "app/webservices/VelmoraPlatformWS/VelmoraModelUpload.h"
+#include "tests/app/webservices/ws_test_support.h"
+
+namespace model_upload {
+
+using cloud_sim::ScriptedReply;
+using cloud_sim::SoapServiceArea;
+
+class RecordingUploadDelegate : public VelmoraModelUploadResponseDelegate {
+ public:
+  struct Outcome {
+    QString reference;
+    std::optional<SoapError> error;
+  };
+  void modelUploadComplete(VelmoraModelUpload&, const QString& reference,
+                           const std::optional<SoapError>& error) override {
+    outcomes.push_back({reference, error});
+  }
+  std::vector<Outcome> outcomes;
+};
+
+class ModelUploadTest : public ws_test::SimCloudTest {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(cloud_->error(), "");
+    ASSERT_TRUE(folder_.isValid());
+    VelmoraPlatformWS::setSettings(cloud_->settings());
+    cloud_->server().requests().clear();
+    delegate_ = std::make_shared<RecordingUploadDelegate>();
+    model_ = {QStringLiteral("Vase <small>"), write("Vase.stl", "AB"), write("Vase.png", "P")};
+  }
+  void TearDown() override { VelmoraPlatformWS::setSettings({}); }
+
+  QString write(const char* name, const QByteArray& content) {
+    const QString path = folder_.filePath(QString::fromLatin1(name));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    return path;
+  }
+
+  VelmoraModelUploadSettings settings() {
+    VelmoraModelUploadSettings settings;
+    settings.authorization = [this](const QUrl& address) {
+      signedFor_.append(address);
+      return QHash<QString, QString>{{"OAuthConsumerKey", "consumer-key"}, {"OAuthNonce", "nonce-1"},
+                                     {"OAuthSignature", "c2lnbmF0dXJl"},   {"OAuthSignatureMethod", "HMAC-SHA1"},
+                                     {"OAuthTimestamp", "1400000000"},     {"OAuthToken", "token-1"},
+                                     {"OAuthVersion", "1.0"}};
+    };
+    settings.binding = [this] {
+      binding_ = VelmoraPlatformWS::BasicHttpBinding_VelmoraPlatformWSBinding();
+      return binding_;
+    };
+    return settings;
+  }
+
+  // Sends the model from a worker thread, as the shelf's sync does, and
+  // waits for the single outcome on this (the main) thread.
+  RecordingUploadDelegate::Outcome upload(const VelmoraModelUploadSettings& settings) {
+    const std::size_t before = delegate_->outcomes.size();
+    const auto upload = VelmoraModelUpload::create(model_, delegate_, settings);
+    std::thread worker([upload] {
+      upload->sendModel();
+      upload->sendModel();  // once per upload
+    });
+    worker.join();
+    EXPECT_TRUE(ws_test::waitFor([&] { return delegate_->outcomes.size() > before; }));
+    ws_test::drainEvents();
+    EXPECT_EQ(delegate_->outcomes.size(), before + 1) << "reported more than once";
+    return delegate_->outcomes.size() > before ? delegate_->outcomes.back() : RecordingUploadDelegate::Outcome{};
+  }
+
+  QTemporaryDir folder_;
+  VelmoraModelUploadModel model_;
+  std::shared_ptr<RecordingUploadDelegate> delegate_;
+  std::shared_ptr<BasicHttpBinding_VelmoraPlatformWSBinding> binding_;
+  QList<QUrl> signedFor_;
+};
+
+TEST_F(ModelUploadTest, TheUploadPostsItsGoldenRequestToTheSelectedEnvironment) {
+  cloud_->platform().setCreationReference("creation-77");
+  const RecordingUploadDelegate::Outcome outcome = upload(settings());
+  EXPECT_EQ(outcome.reference, QStringLiteral("creation-77"));
+  EXPECT_FALSE(outcome.error);
+
+  ASSERT_TRUE(binding_);
+  EXPECT_EQ(binding_->defaultTimeout(), 120);
+  EXPECT_FALSE(binding_->logXMLInOut());
+  const QUrl service(cloud_->baseUrl().toString() + QStringLiteral("1_1/VelmoraPlatformWS.svc"));
+  EXPECT_EQ(signedFor_, QList<QUrl>{service});
+
+  ASSERT_EQ(cloud_->server().requests().size(), 1u);
+  const cloud_sim::RecordedRequest request = cloud_->server().requests().last();
+  EXPECT_EQ(request.path, "/1_1/VelmoraPlatformWS.svc");
+  EXPECT_EQ(request.header("SOAPAction"),
+            "http://api.velmora.com/VelmoraPlatformWS/VelmoraPlatformWS/VelmoraCreationAddToApp");
+  EXPECT_EQ(request.header("Content-Type"), "text/xml; charset=utf-8");
+  EXPECT_FALSE(request.hasHeader("Cookie"));
+  std::size_t declarations = 0;
+  for (std::size_t at = request.body.find("xmlns:"); at != std::string::npos; at = request.body.find("xmlns:", at + 1)) {
+    ++declarations;
+  }
+  EXPECT_EQ(declarations, 7u);
+  EXPECT_EQ(request.body, ws_test::golden("request-model-upload.xml"));
+}
+
+TEST_F(ModelUploadTest, FilesTravelAsBase64OfTheirWholeContent) {
+  QDir(folder_.path()).mkdir(QStringLiteral("folder.stl"));
+  struct Case {
+    QString path;
+    std::optional<QString> name;
+    std::optional<QString> data;
+    bool readable;
+  };
+  const Case cases[] = {
+      {write("empty.stl", ""), QStringLiteral("empty.stl"), QString(), true},
+      {write("one.stl", "A"), QStringLiteral("one.stl"), QStringLiteral("QQ=="), true},
+      {write("two.stl", "AB"), QStringLiteral("two.stl"), QStringLiteral("QUI="), true},
+      {write("three.stl", QByteArray("\xff\xfe\x00", 3)), QStringLiteral("three.stl"), QStringLiteral("//4A"), true},
+      {folder_.filePath(QStringLiteral("missing.png")), QStringLiteral("missing.png"), std::nullopt, true},
+      {QString(), std::nullopt, std::nullopt, true},
+      {folder_.filePath(QStringLiteral("folder.stl")), QStringLiteral("folder.stl"), std::nullopt, false},
+  };
+  for (const Case& c : cases) {
+    tns1_ArrayOfVelmoraRequestFile files;
+    EXPECT_EQ(VelmoraModelUpload::addFileToRequest(files, c.path), c.readable) << c.path.toStdString();
+    ASSERT_EQ(files.VelmoraRequestFile().size(), 1u);
+    const auto file = files.VelmoraRequestFile()[0];
+    EXPECT_EQ(file->NameWithExtension(), c.name) << c.path.toStdString();
+    EXPECT_EQ(file->Base64Data(), c.data) << c.path.toStdString();
+    EXPECT_FALSE(file->CurrencyId());
+  }
+  // A larger file than one read block, across block borders.
+  QByteArray large;
+  for (int i = 0; i < 10000; ++i) large.append(static_cast<char>(i * 7));
+  tns1_ArrayOfVelmoraRequestFile files;
+  EXPECT_TRUE(VelmoraModelUpload::addFileToRequest(files, write("large.stl", large)));
+  EXPECT_EQ(files.VelmoraRequestFile()[0]->Base64Data(), QString::fromLatin1(large.toBase64()));
+}
+
+TEST_F(ModelUploadTest, AModelFileThatCannotBeReadFailsLocallyAndSendsNothing) {
+  QDir(folder_.path()).mkdir(QStringLiteral("unreadable.stl"));
+  const SoapError readError{VelmoraModelUpload::kErrorDomain, -1, QStringLiteral("Could not open file for reading")};
+  for (const QString& path : {folder_.filePath(QStringLiteral("unreadable.stl")),
+                              folder_.filePath(QStringLiteral("missing.stl")), QString()}) {
+    model_.modelPath = path;
+    const RecordingUploadDelegate::Outcome outcome = upload(settings());
+    EXPECT_EQ(outcome.error, readError) << path.toStdString();
+    EXPECT_TRUE(outcome.reference.isEmpty());
+  }
+  EXPECT_EQ(cloud_->server().requests().size(), 0u);
+  EXPECT_FALSE(binding_);
+
+  // A missing thumbnail does not stop the upload: its record goes without data.
+  model_ = {QStringLiteral("Vase"), write("Vase.stl", "AB"), folder_.filePath(QStringLiteral("gone.png"))};
+  EXPECT_FALSE(upload(settings()).error);
+  ASSERT_EQ(cloud_->server().requests().size(), 1u);
+  const std::string body = cloud_->server().requests().last().body;
+  EXPECT_NE(body.find("<tns1:ItemImageFiles>\n          <tns1:VelmoraRequestFile xsi:type=\"tns1:VelmoraRequestFile\">\n"
+                      "            <tns1:NameWithExtension>gone.png</tns1:NameWithExtension>\n"
+                      "          </tns1:VelmoraRequestFile>"),
+            std::string::npos)
+      << body;
+}
+
+TEST_F(ModelUploadTest, AnUploadReleasedBeforeItsCallStartsSendsNothing) {
+  auto upload = VelmoraModelUpload::create(model_, delegate_, settings());
+  upload->sendModel();
+  upload.reset();
+  ws_test::drainEvents();
+  EXPECT_TRUE(delegate_->outcomes.empty());
+  EXPECT_EQ(cloud_->server().requests().size(), 0u);
+}
+
+TEST_F(ModelUploadTest, TheFirstDecidingPartOfTheReplyGivesTheOutcome) {
+  const auto wrapped = [](const std::string& result) {
+    return SoapServiceArea::resultElement(cloud_sim::PlatformServiceArea::kNamespace, "VelmoraCreationAddToApp", result);
+  };
+  const auto reply = [](const std::string& content) {
+    return ScriptedReply::of(200, "text/xml; charset=utf-8", SoapServiceArea::envelope(content));
+  };
+  const QString domain = VelmoraModelUpload::kErrorDomain;
+  struct Case {
+    const char* what;
+    ScriptedReply reply;
+    QString reference;
+    std::optional<SoapError> error;
+  };
+  const Case cases[] = {
+      {"a fault before the result",
+       ScriptedReply::of(500, "text/xml", SoapServiceArea::envelope(
+                                              SoapServiceArea::faultElement({}, "s:Server", "Quota exceeded") +
+                                              wrapped("<Success>true</Success><CreationReference>c</CreationReference>"))),
+       QString(), SoapError{domain, -1, QStringLiteral("Quota exceeded")}},
+      {"a fault without a text", ScriptedReply::of(500, "text/xml", SoapServiceArea::envelope("<s:Fault/>")), QString(),
+       SoapError{domain, -1, QStringLiteral("Upload failed.")}},
+      {"success with its reference",
+       reply(wrapped("<Success>true</Success><ModelReference>m</ModelReference><CreationReference>c-1"
+                     "</CreationReference>")),
+       QStringLiteral("c-1"), std::nullopt},
+      {"success without a reference", reply(wrapped("<Success>true</Success>")), QString(), std::nullopt},
+      {"failure: the first of two errors",
+       reply(wrapped("<Success>false</Success><ErrorList><Error><ErrorCode>612</ErrorCode><ErrorMessage>Too large"
+                     "</ErrorMessage></Error><Error><ErrorCode>613</ErrorCode><ErrorMessage>Bad</ErrorMessage></Error>"
+                     "</ErrorList><CreationReference>ignored</CreationReference>")),
+       QString(), SoapError{domain, 612, QStringLiteral("Too large")}},
+      {"failure: an error without code",
+       reply(wrapped("<Success>false</Success><ErrorList><Error><ErrorMessage>No code</ErrorMessage></Error>"
+                     "</ErrorList>")),
+       QString(), SoapError{domain, 0, QStringLiteral("No code")}},
+      {"failure: an empty error list", reply(wrapped("<Success>false</Success><ErrorList/>")), QString(),
+       SoapError{domain, -1, QStringLiteral("Upload failed.")}},
+      {"no success element", reply(wrapped("<CreationReference>c</CreationReference>")), QString(),
+       SoapError{domain, -1, QStringLiteral("Upload failed.")}},
+      {"no deciding part", reply("<Unrelated/>"), QString(), SoapError{domain, -1, QStringLiteral("Invalid response.")}},
+      {"an unparsable reply", ScriptedReply::of(200, "text/xml", "<s:Envelope>"), QString(),
+       SoapError{QStringLiteral("BasicHttpBinding_VelmoraPlatformWSBindingResponseXML"), 1, SoapErrors::kXmlText}},
+      {"a page instead of a reply", ScriptedReply::of(503, "text/html", "<html/>"), QString(),
+       SoapError{QStringLiteral("BasicHttpBinding_VelmoraPlatformWSBindingResponseHTTP"), 503,
+                 QStringLiteral("service unavailable")}},
+  };
+  for (const Case& c : cases) {
+    cloud_->platform().script(c.reply);
+    const RecordingUploadDelegate::Outcome outcome = upload(settings());
+    EXPECT_EQ(outcome.reference, c.reference) << c.what;
+    EXPECT_EQ(outcome.error, c.error) << c.what;
+  }
+
+  // A transport failure is passed on as the connection reports it.
+  VelmoraModelUploadSettings refused = settings();
+  refused.binding = [this] {
+    binding_ = VelmoraPlatformWS::BasicHttpBinding_VelmoraPlatformWSBinding();
+    binding_->setAddress(QUrl(QString::fromStdString("https://" + cloud_->address() + ":1/1_1/VelmoraPlatformWS.svc")));
+    return binding_;
+  };
+  const RecordingUploadDelegate::Outcome outcome = upload(refused);
+  ASSERT_TRUE(outcome.error);
+  EXPECT_EQ(outcome.error->domain, SoapErrors::kTransportDomain);
+  EXPECT_EQ(outcome.error->code, QNetworkReply::ConnectionRefusedError);
+}
+
+}  // namespace model_upload
