@@ -29,19 +29,24 @@
 #include "app/adapters/system/SingleInstanceGuard.h"
 #include "app/adapters/system/SystemReachability.h"
 #include "app/adapters/system/VelmoraDataList.h"
+#include "app/adapters/viewer/OffscreenViewerSurface.h"
 #include "app/adapters/viewer/QRNOpenGLWrapper.h"
 #include "app/adapters/viewer/SharedContext.h"
 #include "app/adapters/web/WebEngineCookieMirror.h"
 #include "app/core/account/CloudAccount.h"
 #include "app/core/account/VPLoginService.h"
 #include "app/core/account/VPNetworkDirector.h"
+#include "app/core/shelf/ModelNotValidatedTransformer.h"
+#include "app/core/shelf/OffscreenThumbnailGenerator.h"
+#include "app/core/shelf/ShelfThumbnailGenerator.h"
 #include "app/core/shelf/UserContentFolder.h"
+#include "app/core/shelf/VPStorageManager.h"
 #include "app/core/shell/AppDelegate.h"
 #include "app/stubs/CloudClientStub.h"
-#include "app/stubs/ModelNotValidatedTransformerStub.h"
 #include "app/stubs/PageStubs.h"
 #include "app/stubs/PrintSettingsPresetsStub.h"
-#include "app/stubs/ShelfRepositoryStub.h"
+#include "app/stubs/ShelfSyncStub.h"
+#include "app/ui/shelf/ShelfPageFactory.h"
 #include "app/ui/shell/AppWindowFactory.h"
 #include "app/ui/web/VmWebViewController.h"
 #include "connectivity/bridge/QRNBridgeVarEzeWrapper.h"
@@ -149,7 +154,7 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
   DesktopUpdateNotifier updateNotifier;
   QSettings userDefaults;
   VelmoraDataList settings(support);
-  SqliteApplicationStore store(support);
+  SqliteApplicationStore objectStore(support);
   QRNOpenGLWrapper viewer;
   KorvoitRunner slicer;
   QRNBridgeVarEzeWrapper& bridge = *QRNBridgeVarEzeWrapper::sharedWrapper();
@@ -176,8 +181,27 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
   // launches in the secret store.
   QWebEngineProfile webProfile;
   WebEngineCookieMirror cookieMirror(*webProfile.cookieStore(), QRNSharedCookieStorage::shared());
-  ShelfRepositoryStub shelf;
-  PageFactoryStub pages;
+  // The shelf: its rows in the object store (the login state is the
+  // account's), its pictures drawn off screen into AS/Thumbnails.
+  VPStorageManager::Context storageContext;
+  storageContext.repository = &objectStore;
+  storageContext.applicationSupport = support;
+  storageContext.resourcesDirectory = resources;
+  storageContext.alerts = &questions;
+  storageContext.secrets = &sharedSecretStore();
+  storageContext.account = &account;
+  VPStorageManager storage(std::move(storageContext));
+  ShelfSyncStub shelfSync(questions);
+  OffscreenViewerSurface thumbnailSurface;
+  OffscreenThumbnailGenerator::Settings thumbnailSettings;
+  thumbnailSettings.imageFolderPath = support + QStringLiteral("/Thumbnails");
+  // No placeholder file: a row without a picture is drawn with the shelf's
+  // own placeholder.
+  OffscreenThumbnailGenerator thumbnailGenerator(
+      thumbnailSurface, [] { return std::make_unique<QRNOpenGLWrapper>(); }, std::move(thumbnailSettings));
+  ShelfThumbnailGenerator thumbnails(thumbnailGenerator);
+  PageFactoryStub pagesNotBuilt;
+  ShelfPageFactory pages(pagesNotBuilt, {&storage, &shelfSync, &thumbnails});
   WidgetWindowFactory windows(pages, [&] {
     VmWebViewSettings web;
     web.addresses = [&cloud] {
@@ -201,7 +225,7 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
   dependencies.questions = &questions;
   dependencies.reachability = &reachability;
   dependencies.settings = &settings;
-  dependencies.store = &store;
+  dependencies.store = &storage;
   dependencies.presets = &presets;
   dependencies.cloud = &cloud;
   dependencies.viewer = &viewer;
@@ -209,11 +233,11 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
   dependencies.makeViewer = [] { return std::make_unique<QRNOpenGLWrapper>(); };
   dependencies.slicer = &slicer;
   dependencies.account = &account;
-  dependencies.shelf = &shelf;
+  dependencies.shelf = &storage;
   dependencies.updateNotifier = &updateNotifier;
   dependencies.printers = &printers;
   dependencies.packer = &packer;
-  dependencies.makeModelNotValidatedTransformer = [] { return std::make_shared<ModelNotValidatedTransformerStub>(); };
+  dependencies.makeModelNotValidatedTransformer = [] { return std::make_shared<ModelNotValidatedTransformer>(); };
   dependencies.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
   dependencies.quitApplication = [] { QCoreApplication::quit(); };
   AppDelegate delegate(std::move(dependencies));

@@ -14,7 +14,7 @@
 #include "app/core/shelf/ShelfModel.h"
 #include "app/ports/Alerts.h"
 #include "app/ports/Printers.h"
-#include "app/ports/ShelfRepository.h"
+#include "app/ports/StoreEntities.h"
 #include "app/ports/SlicerRunner.h"
 
 namespace {
@@ -46,8 +46,13 @@ void PrintTabViewController::load3DPrintPreviewView(const QList<std::shared_ptr<
   // A print file is shown alone; it is the file the tab sends.
   printFile_.reset();
   if (logic_->isKorvoFileDisplayed() && !modelsInView().isEmpty()) printFile_ = modelsInView().constFirst();
-  if (printFile_) frontViewImagePath_ = printFile_->frontViewThumbnailPath;
+  if (printFile_) frontViewImagePath_ = printFile_->frontViewThumbnailPath.value_or(QString());
   emit changed();
+}
+
+void PrintTabViewController::removeModel(const std::shared_ptr<QRNModel>& model) {
+  const int at = static_cast<int>(modelsInView().indexOf(model));
+  if (at >= 0) logic_->deleteSelectedModels({at});
 }
 
 void PrintTabViewController::unloadAllModels() {
@@ -161,12 +166,12 @@ void PrintTabViewController::populatePrintingInfoForModel(const QRNModel& model,
   QRNLogDebug(QStringLiteral("Removing device handle before adding =%1").arg(deviceIndex));
   QRNLogDebug(QStringLiteral("Populating printing info for device handle =%1 and model name=%2")
                   .arg(deviceIndex)
-                  .arg(model.modelFileName));
+                  .arg(model.modelFileName.value_or(QString())));
   auto job = std::make_shared<CurrentlyPrintingInfo>();
   job->deviceIndex = deviceIndex;
-  job->fileName = model.modelFileName;
+  job->fileName = model.modelFileName.value_or(QString());
   job->frontviewImagePath = frontViewImagePath_;
-  job->modelHeight = model.fillPercentage;
+  job->modelHeight = model.fillPercentage.value_or(0.0);
   job->isTransferring = true;
   context_.jobs->insert(std::move(job));
 }
@@ -183,17 +188,17 @@ void PrintTabViewController::startKorvoFileTransfer() {
     context_.alerts->runModal(busy);
     return;
   }
-  if (!QFileInfo::exists(printFile_->modelPath)) {
-    QRNLogError(QStringLiteral("printtabviewcontroller: missing zpb file \"%1\"").arg(printFile_->modelPath));
+  if (!QFileInfo::exists(printFile_->modelPath.value_or(QString()))) {
+    QRNLogError(QStringLiteral("printtabviewcontroller: missing zpb file \"%1\"").arg(printFile_->modelPath.value_or(QString())));
     return;
   }
   setIsFileTransferComplete(false);
   abortMessageAlreadyDisplayed_ = false;
   transferReport_.clear();
   context_.popups->showTransferringKorvoFilePopup();
-  frontViewImagePath_ = printFile_->frontViewThumbnailPath;
+  frontViewImagePath_ = printFile_->frontViewThumbnailPath.value_or(QString());
   populatePrintingInfoForModel(*printFile_, printer->deviceIndex);
-  context_.printers->putFile(printer->deviceIndex, printFile_->modelPath, printFile_->modelFileName);
+  context_.printers->putFile(printer->deviceIndex, printFile_->modelPath.value_or(QString()), printFile_->modelFileName.value_or(QString()));
   emit changed();
 }
 

@@ -15,6 +15,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QListView>
 #include <QMainWindow>
@@ -191,11 +192,16 @@ class User : public QObject {
     next(Step::WaitForPrintFile);
   }
 
-  // The file on the shelf: the user picks it and prints it.
+  // The file on the shelf: the user passes the start page, picks the file
+  // and prints it with the bar over the shelf.
   void choosePrintFile() {
     QListView* shelf = shown<QListView>("shelfList");
-    auto* print = shown<QPushButton>("shelfPrintButton");
-    if (!shelf || !print) {
+    if (!shelf) {
+      if (auto* skip = shown<QPushButton>("shelfSkipButton")) {
+        return later([skip = QPointer<QPushButton>(skip)] {
+          if (skip) QTest::mouseClick(skip, Qt::LeftButton);
+        });
+      }
       auto* shelfTab = shown<QPushButton>("shelfTab");
       if (!shelfTab) return;
       return later([shelfTab = QPointer<QPushButton>(shelfTab)] {
@@ -204,7 +210,9 @@ class User : public QObject {
     }
     const int file = rowWithText(*shelf, QStringLiteral("cube"));
     if (file < 0) return;
-    if (shelf->currentIndex().row() != file) return clickRow(*shelf, file);
+    if (!shelf->selectionModel()->isRowSelected(file, QModelIndex())) return clickRow(*shelf, file);
+    auto* print = shown<QPushButton>("shelfPrintButton");
+    if (!print) return;
     next(Step::WaitForPrintTab);
     later([print = QPointer<QPushButton>(print)] {
       if (print) QTest::mouseClick(print, Qt::LeftButton);
