@@ -12,6 +12,9 @@ class PrintSettingsPresetsStub : public PrintSettingsPresets {
   explicit PrintSettingsPresetsStub(QString resourcesDirectory);
   std::optional<int> printSettingsDefaultSelected() override;
   void createPresetStore() override {}
+  std::optional<PrintSettingsPreset> defaultSettingsOfType(int) override { return std::nullopt; }
+  void setCurrentlySelectedKorvoSettings(const PrintSettingsPreset&) override {}
+  void clearCurrentlySelectedKorvoSettings() override {}
 
  private:
   QString resourcesDirectory_;

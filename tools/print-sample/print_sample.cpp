@@ -285,8 +285,8 @@ class PrintPath {
         return Fail(kTransferFailed, "the printer closed the connection during the transfer");
       }
       if (!moved) {
-        return Fail(kTransferFailed, "the transfer made no progress for " + std::to_string(options_.wait.count()) +
-                                         " s");
+        return Fail(kTransferFailed, "the transfer failed: it made no progress for " +
+                                         std::to_string(options_.wait.count()) + " s");
       }
       if (got.Find({kSendProgress}, index, from) >= 0) {
         const int percent = printer->GetFileTransferProgress(index_);

@@ -10,6 +10,7 @@
 #include "app/core/print/BlockingPopupFlow.h"
 #include "app/core/print/PrintJobTable.h"
 #include "app/core/printers/OfflinePrinterList.h"
+#include "app/core/print/PrintRequestFlow.h"
 #include "app/core/printers/PrinterListModel.h"
 #include "app/core/shelf/ShelfModel.h"
 #include "app/ports/Alerts.h"
@@ -150,6 +151,10 @@ void PrintTabViewController::setControlsHidden(bool hidden) {
 }
 
 void PrintTabViewController::cancelKorvoitOperation() {
+  if (printRequestFlow_) {
+    printRequestFlow_->cancel();
+    return;
+  }
   if (context_.slicer) context_.slicer->cancel();
 }
 
@@ -176,9 +181,11 @@ void PrintTabViewController::populatePrintingInfoForModel(const QRNModel& model,
   context_.jobs->insert(std::move(job));
 }
 
-void PrintTabViewController::startKorvoFileTransfer() {
+void PrintTabViewController::startKorvoFileTransfer() { sendPrintFile(printFile_); }
+
+void PrintTabViewController::sendPrintFile(const std::shared_ptr<QRNModel>& file) {
   const std::shared_ptr<PrinterModel> printer = context_.printerList->currentPrinterModel();
-  if (!printer || !printFile_) return;
+  if (!printer || !file) return;
   if (printer->isOffline || !isReady(printer->printerState)) {
     context_.popups->hideBlockingPopup();
     AlertRequest busy;
@@ -188,17 +195,17 @@ void PrintTabViewController::startKorvoFileTransfer() {
     context_.alerts->runModal(busy);
     return;
   }
-  if (!QFileInfo::exists(printFile_->modelPath.value_or(QString()))) {
-    QRNLogError(QStringLiteral("printtabviewcontroller: missing zpb file \"%1\"").arg(printFile_->modelPath.value_or(QString())));
+  if (!QFileInfo::exists(file->modelPath.value_or(QString()))) {
+    QRNLogError(QStringLiteral("printtabviewcontroller: missing zpb file \"%1\"").arg(file->modelPath.value_or(QString())));
     return;
   }
   setIsFileTransferComplete(false);
   abortMessageAlreadyDisplayed_ = false;
   transferReport_.clear();
   context_.popups->showTransferringKorvoFilePopup();
-  frontViewImagePath_ = printFile_->frontViewThumbnailPath.value_or(QString());
-  populatePrintingInfoForModel(*printFile_, printer->deviceIndex);
-  context_.printers->putFile(printer->deviceIndex, printFile_->modelPath.value_or(QString()), printFile_->modelFileName.value_or(QString()));
+  frontViewImagePath_ = file->frontViewThumbnailPath.value_or(QString());
+  populatePrintingInfoForModel(*file, printer->deviceIndex);
+  context_.printers->putFile(printer->deviceIndex, file->modelPath.value_or(QString()), file->modelFileName.value_or(QString()));
   emit changed();
 }
 
@@ -211,10 +218,12 @@ void PrintTabViewController::updateTransferPercentage(int percent) {
 }
 
 void PrintTabViewController::fileTransferComplete(bool success, int deviceIndex) {
-  // Each transfer is answered once.
+  // Each transfer is answered once, by its own printer: a report for a
+  // device index without a print job leaves the transfer waiting.
   if (fileTransferComplete_) return;
-  setIsFileTransferComplete(true);
   const std::shared_ptr<CurrentlyPrintingInfo> job = context_.jobs->value(deviceIndex);
+  if (!job) return;
+  setIsFileTransferComplete(true);
   if (success) {
     if (!job) return;
     // The whole file is there, whatever the last progress report said.
@@ -235,6 +244,7 @@ void PrintTabViewController::fileTransferComplete(bool success, int deviceIndex)
     if (printer) printer->completePercentage = 0;
     transferReport_ = printTabText("%1 was sent to %2.").arg(job->fileName, printer ? printer->printerName : QString());
     emit changed();
+    emit transferSucceeded(deviceIndex);
     return;
   }
   if (abortMessageAlreadyDisplayed_ || !job) return;

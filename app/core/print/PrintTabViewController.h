@@ -21,6 +21,7 @@ class BlockingPopupFlow;
 class IAlerts;
 class OfflinePrinterList;
 class PrintJobTable;
+class PrintRequestFlow;
 class PrinterListModel;
 class Printers;
 class QRNModel;
@@ -42,9 +43,9 @@ class PrintTabViewController : public QObject, private PrintTabScreen {
     ShelfModel* shelf = nullptr;
     OfflinePrinterList* offlinePrinters = nullptr;
     // Makes the viewer of the tab's 3D view; none: the tab has no 3D view.
-    ModelViewerFactory makeViewer;
+    ModelViewerFactory makeViewer{};
     // AS/KorvoFiles/ZPBArchive, where pictures and STL files go.
-    QString handOffFolder;
+    QString handOffFolder{};
   };
 
   explicit PrintTabViewController(Context context, QObject* parent = nullptr);
@@ -101,6 +102,11 @@ class PrintTabViewController : public QObject, private PrintTabScreen {
   // alert while the printer is busy; otherwise the print job is made and the
   // transfer popup follows the file.
   void startKorvoFileTransfer();
+  // Sends the print file to the current printer as startKorvoFileTransfer()
+  // does, the file being one the print request just made.
+  void sendPrintFile(const std::shared_ptr<QRNModel>& file);
+  // The print request that makes print files; the slicing cancel goes to it.
+  void setPrintRequestFlow(PrintRequestFlow* flow) { printRequestFlow_ = flow; }
   // The status router's transfer events.
   void updateTransferPercentage(int percent);
   void fileTransferComplete(bool success, int deviceIndex);
@@ -113,6 +119,9 @@ class PrintTabViewController : public QObject, private PrintTabScreen {
   void changed();
   // The tab's popovers close (another tab or page comes to the front).
   void popoversClosed();
+  // The print file reached the printer of the device index (told once per
+  // transfer, after the print job was marked complete).
+  void transferSucceeded(int deviceIndex);
 
  private:
   void populatePrintingInfoForModel(const QRNModel& model, int deviceIndex);
@@ -145,4 +154,5 @@ class PrintTabViewController : public QObject, private PrintTabScreen {
   std::shared_ptr<QRNModel> printFile_;
   QString frontViewImagePath_;
   QString transferReport_;
+  PrintRequestFlow* printRequestFlow_ = nullptr;
 };

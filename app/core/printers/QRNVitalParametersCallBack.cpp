@@ -185,6 +185,8 @@ void QRNVitalParametersCallBack::printerStatusChanged(const PrinterEvent& event)
           record->leftHeater = QStringLiteral("%1°C").arg(event.printer->leftPrintJetTemp);
           record->rightHeater = QStringLiteral("%1°C").arg(event.printer->rightPrintJetTemp);
           printerList_.printerChanged(row);
+          if (printerList_.currentPrinterIndex() != -1 && printerList_.currentPrinterIndex() == row)
+            emit printerTemperatureChanged(record->leftHeater, record->rightHeater);
         }
       }
       return;
@@ -200,6 +202,8 @@ void QRNVitalParametersCallBack::printerStatusChanged(const PrinterEvent& event)
       return;
     case kBuildStarted:
     case kBuildAborted:
+      if (supported && event.code == kBuildAborted)
+        QRNLogDebug(QStringLiteral("Removing handle device build abort vital params=%1").arg(index));
       if (supported) {
         const int row = recordRow(*event.printer);
         if (const auto record = printerList_.at(row)) {
@@ -208,9 +212,14 @@ void QRNVitalParametersCallBack::printerStatusChanged(const PrinterEvent& event)
         }
       }
       return;
-    case kBuildStatus:
+    case kBuildStatus: {
       if (supported) handleBuildStatus(*event.printer);
+      QPointer<QRNVitalParametersCallBack> self = this;
+      scheduler_.schedule(std::chrono::milliseconds(kProgressDelayMs), this, [self, index] {
+        if (self) emit self->buildStatusUpdated(index);
+      });
       return;
+    }
     case kTransferProgress: {
       const int percent = supported ? event.transferPercent : 0;
       QPointer<PrintTabViewController> printTab = printTab_;

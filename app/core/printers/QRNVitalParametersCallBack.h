@@ -29,6 +29,13 @@ class QRNVitalParametersCallBack : public QObject, public PrinterStatusObserver 
 
   void printerStatusChanged(const PrinterEvent& event) override;
 
+ signals:
+  // The current printer's print-jet temperatures ("215°C").
+  void printerTemperatureChanged(const QString& left, const QString& right);
+  // A build-status answer of the printer was recorded, told half a second
+  // after its event (for the print-status page).
+  void buildStatusUpdated(int deviceIndex);
+
  private:
   // The row of the printer's record (found by its hardware id), -1 without.
   int recordRow(const PrinterSnapshot& printer) const;

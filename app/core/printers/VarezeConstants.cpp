@@ -95,4 +95,43 @@ QString getPrinterState(int state, const QString& fileName, const QString& print
   }
 }
 
+Rgb colorWithHexColorString(const QString& hex) {
+  quint32 value = 0;
+  for (const QChar c : hex) {
+    const int digit = QStringLiteral("0123456789abcdef").indexOf(c.toLower());
+    if (digit < 0) break;
+    value = value * 16 + static_cast<quint32>(digit);
+  }
+  Rgb rgb;
+  rgb.red = ((value >> 16) & 0xFF) / 255.0;
+  rgb.green = ((value >> 8) & 0xFF) / 255.0;
+  rgb.blue = (value & 0xFF) / 255.0;
+  return rgb;
+}
+
+int getColorCode(const QString& colourName) {
+  for (const VerdaloColour& colour : kVerdaloColours) {
+    if (colourName == QLatin1String(colour.name)) return static_cast<int>(colour.code);
+  }
+  for (const MaterialColour& colour : kColours) {
+    if (colourName == QLatin1String(colour.name)) return static_cast<int>(colour.absCode);
+  }
+  return 0;
+}
+
+int getCodeFromColourName(const QString& colourName, int materialType) {
+  if (materialType == 3) {
+    for (const VerdaloColour& colour : kVerdaloColours) {
+      if (colourName == QLatin1String(colour.name)) return static_cast<int>(colour.code);
+    }
+    return 0;
+  }
+  if (materialType != 0 && materialType != 1) return 0;
+  for (const MaterialColour& colour : kColours) {
+    if (colourName == QLatin1String(colour.name))
+      return static_cast<int>(materialType == 0 ? colour.absCode : colour.plaCode);
+  }
+  return 0;
+}
+
 }  // namespace VarezeConstants

@@ -18,4 +18,20 @@ QString getColorName(std::int64_t code);
 // for the loading states and only when it holds more than blanks.
 QString getPrinterState(int state, const QString& fileName, const QString& printerName);
 
+// A colour of a hex text: red, green and blue of its low 24 bits (the
+// leading hex digits of the text, 0 without), each over 255; alpha 1.
+struct Rgb {
+  double red = 0.0;
+  double green = 0.0;
+  double blue = 0.0;
+  double alpha = 1.0;
+};
+Rgb colorWithHexColorString(const QString& hex);
+// "Red", "White", "Black", "Natural": 300 to 303; any other listed name its
+// ABS code; 0 otherwise.
+int getColorCode(const QString& colourName);
+// The code of a colour name in a material's column (0 ABS, 1 PLA, 3 the
+// Verdalo material), compared exactly; 0 otherwise.
+int getCodeFromColourName(const QString& colourName, int materialType);
+
 }  // namespace VarezeConstants

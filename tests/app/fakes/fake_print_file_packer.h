@@ -1,7 +1,7 @@
 // Test double of the print-file operations: every request recorded; a read
 // answers the header and result given (a path holding "corrupt" reads as
 // -3), later on the main thread as the real one does, writing empty
-// pictures where it was asked to.
+// pictures where it was asked to. Jobs and packing inputs are kept.
 #pragma once
 
 #include <QFile>
@@ -13,14 +13,17 @@
 
 class FakePrintFilePacker : public PrintFilePacker {
  public:
-  void createKorvoitInputXML(const SlicingJobConfig&, const QString& path, QObject* context,
+  void createKorvoitInputXML(const SlicingJobConfig& config, const QString& path, QObject* context,
                              std::function<void(int)> done) override {
     requests.append(QStringLiteral("createKorvoitInputXML ") + path);
+    jobs.append(config);
     answer(context, [done, result = this->result] { done(result); });
   }
-  void createKorvoZPBFile(const QString& path, const PrintFileInputs&, QObject* context,
+  void createKorvoZPBFile(const QString& path, const PrintFileInputs& inputs, QObject* context,
                           std::function<void(int, const PrintFileHeader&)> done) override {
     requests.append(QStringLiteral("createKorvoZPBFile ") + path);
+    packed.append(inputs);
+    if (writesPrintFile && result == 0) QFile(path).open(QIODevice::WriteOnly);
     answer(context, [done, result = this->result, header = this->header] { done(result, header); });
   }
   void readKorvoZPBFile(const QString& path, const QString& thumbnailImage, const QString& frontViewImage,
@@ -40,7 +43,11 @@ class FakePrintFilePacker : public PrintFilePacker {
   }
 
   int result = 0;
+  // A successful pack leaves an (empty) print file at its path.
+  bool writesPrintFile = false;
   PrintFileHeader header;
+  QList<SlicingJobConfig> jobs;
+  QList<PrintFileInputs> packed;
   QStringList requests;
 
  private:

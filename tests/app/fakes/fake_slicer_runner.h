@@ -14,9 +14,10 @@ class FakeSlicerRunner : public SlicerRunner {
     noteCall(log, QStringLiteral("installTool"));
     return installSucceeds;
   }
-  void start(const QString& program, const QStringList& arguments, const QString&,
+  void start(const QString& program, const QStringList& arguments, const QString& workingDirectory,
              SlicerRunEvents* runEvents) override {
     runs.append(program + QLatin1Char(' ') + arguments.join(QLatin1Char(' ')));
+    folders.append(workingDirectory);
     events = runEvents;
     running = true;
   }
@@ -31,6 +32,7 @@ class FakeSlicerRunner : public SlicerRunner {
   QStringList installs;
   bool installSucceeds = true;
   QStringList runs;
+  QStringList folders;  // each run's working folder
   SlicerRunEvents* events = nullptr;
   bool running = false;
   int cancels = 0;

@@ -151,6 +151,8 @@ TEST(PrintSampleTest, AFailingStepStopsTheRunWithItsReason) {
   const Case cases[] = {
       {"no printer at the address", false, 0, 0, 3, "no printer answered at "},
       {"korvoit refuses the job", true, 0, 200.0f, 4, "does not fit the build volume"},
+      // Whether the library notices the drop before its last local write or
+      // waits for a word that never comes, the run ends as a failed transfer.
       {"the printer drops the data connection", true, 1000, 0, 6, "the transfer failed"},
   };
   for (const Case& c : cases) {

@@ -1,0 +1,169 @@
+// A Print press over the real things: the bridge and its worker, korvoit as
+// a child process and a simulated printer on a loopback address. The print
+// file the request packs arrives on the printer byte for byte, the build
+// starts after the glue prompt, its status comes back, and pause, resume
+// and cancel reach the printer.
+#include "app/core/print/PrintRequestFlow.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+
+#include <cstdlib>
+
+#include "app/adapters/printers/BridgePrintFilePacker.h"
+#include "app/adapters/printers/BridgePrinters.h"
+#include "app/adapters/printers/BridgeWorker.h"
+#include "app/adapters/slicer/KorvoitRunner.h"
+#include "app/adapters/system/QTimerScheduler.h"
+#include "app/core/print/BlockingPopupFlow.h"
+#include "app/core/print/PrintJobTable.h"
+#include "app/core/print/PrintTabViewController.h"
+#include "app/core/printers/PrinterListModel.h"
+#include "app/core/printers/QRNVitalParametersCallBack.h"
+#include "connectivity/bridge/QRNBridgeVarEzeWrapper.h"
+#include "tests/app/fakes/scripted_alerts.h"
+#include "tests/app/qt_wait.h"
+#include "tests/app/temp_folder.h"
+#include "tests/connectivity/Source/loopback_address.h"
+#include "tools/printer-sim/printer_simulator.h"
+
+namespace {
+
+constexpr std::chrono::seconds kPrintPatience{240};
+
+struct Discovered : PrinterDiscoveryObserver {
+  void deviceDiscovered(int deviceIndex, const std::optional<PrinterSnapshot>&) override {
+    if (deviceIndex >= 0 && index < 0) index = deviceIndex;
+  }
+  int index = -1;
+};
+
+QByteArray readAll(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST(PrintRequestBridgeTest, PrintPressReachesTheSimulatedPrinterAndItsBuildIsControlled) {
+  printer_sim::SimulatorOptions options;
+  options.address = loopback_address::Unique();
+  options.deviceName = "Bench %1 <b>";
+  printer_sim::PrinterSimulator simulator(options);
+  std::string error;
+  ASSERT_TRUE(simulator.Start(error)) << error;
+  setenv("VELMORA_DISCOVERY_TARGET", options.address.c_str(), 1);
+
+  TempFolder temp;
+  const QString support = temp.file(QStringLiteral("support"));
+  QDir().mkpath(support + QStringLiteral("/korvoit"));
+  const QString korvoit = QStringLiteral(KORVOIT_PATH);
+  QFile::link(korvoit, support + QStringLiteral("/korvoit/korvoit"));
+  QFile::copy(QFileInfo(korvoit).absolutePath() + QStringLiteral("/ConfigurationKorvo123.xml"),
+              support + QStringLiteral("/korvoit/ConfigurationKorvo123.xml"));
+  qputenv("VELMORA_SUPPORT_DIR", support.toLocal8Bit());
+
+  BridgeWorker worker;
+  BridgePrinters printers(*QRNBridgeVarEzeWrapper::sharedWrapper(), worker);
+  BridgePrintFilePacker packer(*QRNBridgeVarEzeWrapper::sharedWrapper(), worker);
+  KorvoitRunner runner;
+  QTimerScheduler scheduler;
+  ScriptedAlerts alerts;
+  PrinterListModel printerList;
+  PrintJobTable jobs;
+  BlockingPopupFlow popups(printerList, jobs, printers);
+  PrintTabViewController printTab({.printers = &printers, .printerList = &printerList, .jobs = &jobs, .alerts = &alerts, .slicer = &runner, .popups = &popups});
+  popups.setPrintTab(&printTab);
+  QRNVitalParametersCallBack router(printers, printerList, jobs, scheduler);
+  router.setPrintTabViewController(&printTab);
+  printers.attachStatusObserver(&router);
+  PrintRequestFlow::Context context;
+  context.printers = &printers;
+  context.packer = &packer;
+  context.slicer = &runner;
+  context.alerts = &alerts;
+  context.scheduler = &scheduler;
+  context.printerList = &printerList;
+  context.jobs = &jobs;
+  context.popups = &popups;
+  context.printTab = &printTab;
+  context.applicationSupportFolder = support;
+  context.printSettings = [] { return PrintSettingsValues{-1, -1, 2, 0.1925f, 0}; };
+  PrintRequestFlow flow(context);
+
+  Discovered discovered;
+  printers.attachDiscoveryObserver(&discovered);
+  printers.startDeviceDiscovery();
+  ASSERT_TRUE(waitUntil([&] { return discovered.index >= 0; }));
+  printers.connectDevice(discovered.index);
+  ASSERT_TRUE(waitUntil([&] { return printerList.count() == 1 && printerList.at(0)->printerState >= 0; }));
+  printerList.setCurrentPrinterIndex(0);
+  printerList.setCurrentPrinter(CurrentPrinterKind::Korvo3);
+  // The simulated printer reports colour codes no material has (10, 11):
+  // its cartridges are given the colours of red ABS and white PLA.
+  printerList.at(0)->cartridges[0]->colorName = QStringLiteral("Red");
+  printerList.at(0)->cartridges[0]->materialType = 0;
+  printerList.at(0)->cartridges[1]->colorName = QStringLiteral("White");
+  printerList.at(0)->cartridges[1]->materialType = 1;
+
+  PrintRequestFlow::Request request;
+  request.modelName = QStringLiteral("cube");
+  request.hasModels = true;
+  request.xSize = 36.0f;
+  request.ySize = 20.0f;
+  request.fillPercentage = 20.0f;
+  request.exportModels = [](const QString& folder, const QString& base) {
+    QFile::copy(QStringLiteral(VELMORA_SAMPLES_DIR "/cube_Left.stl"), folder + QLatin1Char('/') + base + QStringLiteral("_Left.stl"));
+    QFile::copy(QStringLiteral(VELMORA_SAMPLES_DIR "/cube_Right.stl"), folder + QLatin1Char('/') + base + QStringLiteral("_Right.stl"));
+    return 2;
+  };
+  request.renderPictures = [](const QString& front, const QString& isometric) {
+    QImage picture(30, 30, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    picture.save(front, "PNG");
+    picture.save(isometric, "PNG");
+  };
+  ASSERT_TRUE(flow.printClicked(request));
+  const QString printFile = support + QStringLiteral("/KorvoFiles/cube.korvo3");
+  // Until the build started, or an alert other than the glue prompt came.
+  ASSERT_TRUE(waitUntil([&] { return (jobs.contains(discovered.index) && jobs.value(discovered.index)->printStarted) ||
+                                     alerts.asked.size() > 1 ||
+                                     (alerts.asked.size() == 1 && !alerts.asked[0].message.startsWith(QLatin1String("Go put"))); },
+                        kPrintPatience));
+  ASSERT_TRUE(jobs.contains(discovered.index) && jobs.value(discovered.index)->printStarted)
+      << "alerts: " << alerts.asked.size() << (alerts.asked.empty() ? "" : alerts.asked.back().informativeText.toStdString());
+
+  // The same bytes on the printer; the glue prompt named it.
+  const QByteArray packed = readAll(printFile);
+  ASSERT_FALSE(packed.isEmpty());
+  EXPECT_EQ(simulator.Snapshot().files["cube.korvo3"], packed.toStdString());
+  ASSERT_EQ(alerts.asked.size(), 1u);
+  EXPECT_EQ(alerts.asked[0].message, QStringLiteral("Go put glue on Bench %1 <b>'s print plate"));
+  EXPECT_TRUE(QDir(support + QStringLiteral("/KorvoFiles/ZPBArchive")).isEmpty());
+
+  // The build runs and its status is polled back.
+  ASSERT_TRUE(waitUntil([&] { return printerList.at(0)->isCurrentlyPrinting; }));
+  ASSERT_TRUE(waitUntil([&] { return !flow.buildControl().timeRemainingText().isEmpty(); }));
+  EXPECT_TRUE(flow.buildControl().isPolling());
+
+  const int printing = simulator.Snapshot().printerState;
+  flow.buildControl().pauseResumeClicked();
+  ASSERT_TRUE(waitUntil([&] { return simulator.Snapshot().printerState == 8; })) << printing;
+  printers.getDeviceState(discovered.index);
+  ASSERT_TRUE(waitUntil([&] { return printerList.at(0)->printerState == 8; }));
+  flow.buildControl().pauseResumeClicked();
+  ASSERT_TRUE(waitUntil([&] { return simulator.Snapshot().printerState != 8; }));
+  alerts.answers = {IAlerts::kFirstButton};
+  flow.buildControl().cancelClicked();
+  ASSERT_TRUE(waitUntil([&] { const int s = simulator.Snapshot().printerState; return s != 7 && s != 8 && s != 4; }));
+  EXPECT_FALSE(jobs.contains(discovered.index));
+
+  printers.detachStatusObserver(&router);
+  printers.detachDiscoveryObserver(&discovered);
+  printers.shutdown();
+  simulator.Stop();
+  qunsetenv("VELMORA_SUPPORT_DIR");
+}
+
+}  // namespace

@@ -1,0 +1,351 @@
+// A Print press through every step over fakes of the ports: the job file,
+// korvoit's run and its end, the packing, the transfer, the glue prompt, the
+// build start, the status poll on a clock moved by hand, and the build
+// buttons; with the refused job, the cancel and the transfer's faults.
+#include "app/core/print/PrintRequestFlow.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "app/core/print/BlockingPopupFlow.h"
+#include "app/core/print/PrintJobTable.h"
+#include "app/core/print/PrintTabViewController.h"
+#include "app/core/printers/PrinterListModel.h"
+#include "app/core/printers/QRNVitalParametersCallBack.h"
+#include "tests/app/fakes/fake_print_file_packer.h"
+#include "tests/app/fakes/fake_printers.h"
+#include "tests/app/fakes/fake_scheduler.h"
+#include "tests/app/fakes/fake_slicer_runner.h"
+#include "tests/app/fakes/scripted_alerts.h"
+#include "tests/app/qt_wait.h"
+#include "tests/app/temp_folder.h"
+
+namespace {
+
+using std::chrono::milliseconds;
+
+PrinterSnapshot korvo(int index, int state = 0, const QString& name = QString()) {
+  PrinterSnapshot printer;
+  printer.deviceIndex = index;
+  printer.deviceType = kDeviceTypeKorvo3;
+  printer.name = name.isEmpty() ? QStringLiteral("Lab %1").arg(index) : name;
+  printer.hardwareId = QStringLiteral("HW-%1").arg(index);
+  printer.state = state;
+  // Red ABS on the left, white PLA on the right.
+  printer.cartridges = {{true, 1, 0, 132, 80}, {true, 2, 1, 86, 60}};
+  return printer;
+}
+
+void writeFile(const QString& path) {
+  QFile file(path);
+  file.open(QIODevice::WriteOnly);
+  file.write("x");
+}
+
+struct FlowFixture {
+  FlowFixture() {
+    popups.setPrintTab(&printTab);
+    router.setPrintTabViewController(&printTab);
+    printers.attachStatusObserver(&router);
+    packer.writesPrintFile = true;
+    PrintRequestFlow::Context context;
+    context.printers = &printers;
+    context.packer = &packer;
+    context.slicer = &slicer;
+    context.alerts = &alerts;
+    context.scheduler = &scheduler;
+    context.printerList = &printerList;
+    context.jobs = &jobs;
+    context.popups = &popups;
+    context.printTab = &printTab;
+    context.applicationSupportFolder = temp.path();
+    context.printSettings = [this] { return settings; };
+    context.resetCustomSettings = [this](bool raft, bool supports) { resets.append({raft, supports}); };
+    context.shelfHasModel = [this](const QString& name) { return shelfNames.contains(name); };
+    context.saveGeneratedFile = [this](const QString& path, bool busy) {
+      offered.append(QStringLiteral("%1 %2").arg(path).arg(busy));
+    };
+    flow = std::make_unique<PrintRequestFlow>(context);
+  }
+
+  void addPrinter(int index, int state = 0, const QString& name = QString()) {
+    printers.raise(2002, korvo(index, state, name));
+  }
+  PrintRequestFlow::Request cube() const {
+    PrintRequestFlow::Request request;
+    request.modelName = QStringLiteral("cube");
+    request.hasModels = true;
+    request.xSize = 20.0f;
+    request.ySize = 30.0f;
+    request.fillPercentage = 12.5f;
+    request.exportModels = [](const QString& folder, const QString& base) {
+      writeFile(folder + QLatin1Char('/') + base + QStringLiteral("_Left.stl"));
+      return 1;
+    };
+    request.renderPictures = [](const QString& front, const QString& isometric) {
+      writeFile(front);
+      writeFile(isometric);
+    };
+    return request;
+  }
+  QString handOff() const { return temp.path() + QStringLiteral("/KorvoFiles/ZPBArchive"); }
+  QStringList handOffEntries() const { return QDir(handOff()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot); }
+  // Presses Print and waits until korvoit runs on the job file.
+  void pressPrintUntilSlicing() {
+    ASSERT_TRUE(flow->printClicked(cube()));
+    ASSERT_TRUE(waitUntil([&] { return slicer.running; }));
+  }
+  QStringList commands(const char* name) const { return printers.commandsStartingWith(QLatin1String(name)); }
+
+  TempFolder temp;
+  FakePrinters printers;
+  FakePrintFilePacker packer;
+  FakeSlicerRunner slicer;
+  ScriptedAlerts alerts;
+  FakeScheduler scheduler;
+  PrinterListModel printerList;
+  PrintJobTable jobs;
+  BlockingPopupFlow popups{printerList, jobs, printers};
+  PrintTabViewController printTab{{.printers = &printers, .printerList = &printerList, .jobs = &jobs, .alerts = &alerts, .slicer = &slicer, .popups = &popups}};
+  QRNVitalParametersCallBack router{printers, printerList, jobs, scheduler};
+  std::optional<PrintSettingsValues> settings;
+  QList<std::pair<bool, bool>> resets;
+  QStringList shelfNames;
+  QStringList offered;  // print files offered for saving
+  std::unique_ptr<PrintRequestFlow> flow;
+};
+
+TEST(PrintRequestFlowTest, PressGoesFromTheJobFileToTheBuildAndItsStatus) {
+  FlowFixture f;
+  f.addPrinter(3);
+  f.printerList.setCurrentPrinterIndex(0);
+  f.printerList.setCurrentPrinter(CurrentPrinterKind::Korvo3);
+  f.settings = PrintSettingsValues{1, 0, 1, 0.1925f, 2};
+  f.pressPrintUntilSlicing();
+
+  // The job: settings, printer code, one entry per cartridge with a code.
+  ASSERT_EQ(f.packer.jobs.size(), 1);
+  const SlicingJobConfig& job = f.packer.jobs[0];
+  EXPECT_EQ(job.raftExtruderId, 2);
+  EXPECT_EQ(job.supportsExtruderId, 1);
+  EXPECT_EQ(job.hatchType, 1);
+  EXPECT_FLOAT_EQ(job.layerThickness, 0.1925f);
+  EXPECT_EQ(job.density, 2);
+  EXPECT_EQ(job.printerKind, 2);
+  EXPECT_FLOAT_EQ(job.xSize, 20.0f);
+  EXPECT_FLOAT_EQ(job.ySize, 30.0f);
+  ASSERT_EQ(job.extruderSettings.size(), 2);
+  EXPECT_EQ(job.extruderSettings[0].id, 1);
+  EXPECT_EQ(job.extruderSettings[0].material, 132);
+  EXPECT_EQ(job.extruderSettings[0].modelPath, f.handOff() + QStringLiteral("/cube_Left.stl"));
+  EXPECT_EQ(job.extruderSettings[1].id, 2);
+  EXPECT_EQ(job.extruderSettings[1].material, 86);
+  EXPECT_EQ(job.extruderSettings[1].modelPath, QString());
+
+  // korvoit of the application's folder, run there on the job file.
+  const QString tool = f.temp.path() + QStringLiteral("/korvoit/korvoit");
+  EXPECT_EQ(f.slicer.runs,
+            QStringList{tool + QLatin1Char(' ') + f.handOff() + QStringLiteral("/cube.xml ") + tool});
+  EXPECT_EQ(f.slicer.folders, QStringList{f.temp.path() + QStringLiteral("/korvoit")});
+  EXPECT_EQ(f.flow->state(), PrintRequestFlow::State::Slicing);
+  EXPECT_TRUE(f.popups.korvoFileGenerationInProgress());
+
+  f.slicer.finish(0);
+  const QString printFile = f.temp.path() + QStringLiteral("/KorvoFiles/cube.korvo3");
+  ASSERT_TRUE(waitUntil([&] { return !f.commands("putFile").isEmpty(); }));
+  EXPECT_EQ(f.commands("putFile"), QStringList{QStringLiteral("putFile 3 %1 cube.korvo3").arg(printFile)});
+  ASSERT_EQ(f.packer.packed.size(), 1);
+  const PrintFileInputs& inputs = f.packer.packed[0];
+  EXPECT_EQ(inputs.deviceType, 2);
+  EXPECT_EQ(inputs.slicedFile, f.handOff() + QStringLiteral("/cube.korvo3"));
+  EXPECT_EQ(inputs.slicedFileSummary, f.handOff() + QStringLiteral("/cube_summary.xml"));
+  EXPECT_TRUE(inputs.statusViewImage.contains(QLatin1String("cube_FrontView_")));
+  EXPECT_TRUE(inputs.statusViewBMPImage.endsWith(QLatin1String(".bmp")));
+  EXPECT_TRUE(inputs.thumbnailImage.contains(QLatin1String("cube_Isometric_")));
+  EXPECT_FLOAT_EQ(inputs.percentFillup, 12.5f);
+  EXPECT_TRUE(f.packer.requests.contains(QStringLiteral("convertPngToBmp ") + inputs.statusViewImage));
+  // The hand-off folder is empty once the file is packed.
+  EXPECT_TRUE(f.handOffEntries().isEmpty());
+  ASSERT_TRUE(f.jobs.contains(3));
+  EXPECT_EQ(f.flow->state(), PrintRequestFlow::State::Transferring);
+
+  // Arrived (twice: the second report is ignored): one glue prompt, then
+  // the build of the file on that printer.
+  f.printers.raise(3004, korvo(3));
+  f.printers.raise(3004, korvo(3));
+  ASSERT_TRUE(waitUntil([&] { return !f.commands("startBuild").isEmpty(); }));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(f.commands("startBuild"), QStringList{QStringLiteral("startBuild 3 cube.korvo3")});
+  ASSERT_EQ(f.alerts.asked.size(), 1u);
+  EXPECT_EQ(f.alerts.asked[0].message, QStringLiteral("Go put glue on Lab 3's print plate"));
+  EXPECT_EQ(f.printTab.printMode(), 0);
+  EXPECT_TRUE(f.jobs.value(3)->printStarted);
+  EXPECT_EQ(f.flow->state(), PrintRequestFlow::State::Idle);
+
+  // Printing: the status is asked for at once and every 10 s.
+  f.printers.raise(2500, korvo(3, 7));
+  EXPECT_EQ(f.commands("getBuildStatus").size(), 1);
+  f.printers.raise(2000, korvo(3, 7));
+  EXPECT_EQ(f.commands("getBuildStatus").size(), 1) << "one poll at a time";
+  f.scheduler.advance(milliseconds(9999));
+  EXPECT_EQ(f.commands("getBuildStatus").size(), 1);
+  f.scheduler.advance(milliseconds(1));
+  EXPECT_EQ(f.commands("getBuildStatus").size(), 2);
+  PrinterSnapshot status = korvo(3, 7);
+  status.buildStatus.timeRemaining = 125;
+  status.buildStatus.percentComplete = 40;
+  f.printers.raise(2504, status);
+  EXPECT_EQ(f.flow->buildControl().completePercentage(), 40);
+  EXPECT_EQ(f.flow->buildControl().timeRemainingText(), QStringLiteral("Time Remaining: 2 hours 5 minutes"));
+
+  // Pause, resume by the printer's state, cancel on YES only.
+  f.flow->buildControl().pauseResumeClicked();
+  f.printers.raise(2000, korvo(3, 8));
+  f.flow->buildControl().pauseResumeClicked();
+  EXPECT_EQ(f.commands("pauseBuild"), QStringList{QStringLiteral("pauseBuild 3")});
+  EXPECT_EQ(f.commands("resumeBuild"), QStringList{QStringLiteral("resumeBuild 3")});
+  f.alerts.answers = {IAlerts::kSecondButton};
+  f.flow->buildControl().cancelClicked();
+  EXPECT_TRUE(f.commands("abortBuild").isEmpty());
+  EXPECT_TRUE(f.jobs.contains(3));
+  f.flow->buildControl().cancelClicked();
+  EXPECT_EQ(f.commands("abortBuild"), QStringList{QStringLiteral("abortBuild 3")});
+  EXPECT_FALSE(f.jobs.contains(3));
+
+  // Not printing any more: the next step ends the poll.
+  f.printers.raise(2503, korvo(3, 0));
+  const qsizetype polls = f.commands("getBuildStatus").size();
+  f.scheduler.advance(milliseconds(20000));
+  EXPECT_LE(f.commands("getBuildStatus").size(), polls);
+  EXPECT_FALSE(f.flow->buildControl().isPolling());
+}
+
+TEST(PrintRequestFlowTest, JobAndPrintFileTakeTheFirstNameTheShelfDoesNotHold) {
+  FlowFixture f;
+  f.addPrinter(0);
+  f.shelfNames = {QStringLiteral("cube"), QStringLiteral("cube_1")};
+  f.pressPrintUntilSlicing();
+  EXPECT_TRUE(f.slicer.runs.value(0).contains(QStringLiteral("/cube_2.xml")));
+  f.slicer.finish(0);
+  ASSERT_TRUE(waitUntil([&] { return !f.commands("putFile").isEmpty(); }));
+  EXPECT_TRUE(f.commands("putFile").value(0).endsWith(QLatin1String("/KorvoFiles/cube_2.korvo3 cube_2.korvo3")));
+}
+
+TEST(PrintRequestFlowTest, RefusedJobShowsTheToolsReasonSendsNothingAndLeavesNothing) {
+  FlowFixture f;
+  f.addPrinter(0);
+  f.pressPrintUntilSlicing();
+  f.slicer.events->slicerErrorOutput(QStringLiteral("12:00:01.002 Reading job\n"));
+  f.slicer.events->slicerErrorOutput(
+      QStringLiteral("12:00:01.200 Build failed: the model (300 x 20 mm) is larger than the build plate\n"));
+  EXPECT_EQ(f.flow->korvoitTask().progressText(),
+            QStringLiteral("12:00:01.200 Build failed: the model (300 x 20 mm) is larger than the build plate\n"));
+  writeFile(f.handOff() + QStringLiteral("/cube.korvo3"));  // a partial build file
+  f.slicer.finish(3);
+
+  ASSERT_EQ(f.alerts.asked.size(), 1u);
+  EXPECT_EQ(f.alerts.asked[0].informativeText,
+            QStringLiteral("the model (300 x 20 mm) is larger than the build plate"));
+  EXPECT_TRUE(f.handOffEntries().isEmpty());
+  EXPECT_FALSE(f.packer.requests.join(QLatin1Char(' ')).contains(QLatin1String("createKorvoZPBFile")));
+  EXPECT_TRUE(f.commands("putFile").isEmpty());
+  EXPECT_FALSE(f.popups.korvoFileGenerationInProgress());
+  EXPECT_EQ(f.flow->state(), PrintRequestFlow::State::Idle);
+
+  // Without a reason from the tool the user reads the plain failure.
+  f.pressPrintUntilSlicing();
+  f.slicer.finish(1);
+  ASSERT_EQ(f.alerts.asked.size(), 2u);
+  EXPECT_EQ(f.alerts.asked[1].informativeText, QStringLiteral("Terminated with non-zero exit code"));
+}
+
+TEST(PrintRequestFlowTest, CancelWhileSlicingEndsKorvoitAndLeavesNothing) {
+  FlowFixture f;
+  f.addPrinter(0);
+  f.pressPrintUntilSlicing();
+  f.popups.cancelTransfer();  // the generation popup's Cancel
+  EXPECT_EQ(f.slicer.cancels, 1);
+  writeFile(f.handOff() + QStringLiteral("/cube_summary.xml"));
+  f.slicer.finish(0, true);
+  EXPECT_TRUE(f.handOffEntries().isEmpty());
+  EXPECT_TRUE(f.packer.packed.isEmpty());
+  EXPECT_TRUE(f.commands("putFile").isEmpty());
+  EXPECT_EQ(f.flow->state(), PrintRequestFlow::State::Idle);
+  ASSERT_EQ(f.alerts.asked.size(), 1u);
+  EXPECT_EQ(f.alerts.asked[0].message, QStringLiteral("Print generation Cancelled"));
+
+  // A cancel while the file is packed drops the file the packing makes.
+  f.pressPrintUntilSlicing();
+  f.slicer.finish(0);
+  ASSERT_EQ(f.flow->state(), PrintRequestFlow::State::Packing);
+  f.popups.cancelTransfer();
+  for (int turn = 0; turn < 3; ++turn) QCoreApplication::processEvents();
+  EXPECT_TRUE(f.packer.packed.isEmpty());
+  EXPECT_FALSE(QFile::exists(f.temp.path() + QStringLiteral("/KorvoFiles/cube.korvo3")));
+  EXPECT_TRUE(f.handOffEntries().isEmpty());
+  EXPECT_TRUE(f.commands("putFile").isEmpty());
+}
+
+TEST(PrintRequestFlowTest, GluePromptNamesThePrinterOfTheTransferAndIgnoresUnknownIndexes) {
+  FlowFixture f;
+  f.addPrinter(0);
+  // The name is shown as it is, never read as a format.
+  f.addPrinter(3, 0, QStringLiteral("Lab %1 <b>"));
+  f.printerList.setCurrentPrinterIndex(1);
+  f.pressPrintUntilSlicing();
+  f.slicer.finish(0);
+  ASSERT_TRUE(waitUntil([&] { return !f.commands("putFile").isEmpty(); }));
+  // The user looks at another printer when the file arrives.
+  f.printerList.setCurrentPrinterIndex(0);
+  f.printers.raise(3004, korvo(9));  // no such printer, no job
+  f.printers.raise(3004, korvo(3, 0, QStringLiteral("Lab %1 <b>")));
+  ASSERT_TRUE(waitUntil([&] { return !f.commands("startBuild").isEmpty(); }));
+  ASSERT_EQ(f.alerts.asked.size(), 1u);
+  EXPECT_EQ(f.alerts.asked[0].message, QStringLiteral("Go put glue on Lab %1 <b>'s print plate"));
+  EXPECT_EQ(f.commands("startBuild"), QStringList{QStringLiteral("startBuild 3 cube.korvo3")});
+
+  // A printer gone before its prompt is shown gets none.
+  FlowFixture g;
+  g.addPrinter(3);
+  g.pressPrintUntilSlicing();
+  g.slicer.finish(0);
+  ASSERT_TRUE(waitUntil([&] { return !g.commands("putFile").isEmpty(); }));
+  g.printers.raise(3004, korvo(3));
+  g.printers.raise(12, korvo(3));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(g.alerts.asked.empty());
+  EXPECT_TRUE(g.commands("startBuild").isEmpty());
+  EXPECT_FALSE(g.jobs.contains(3));
+}
+
+TEST(PrintRequestFlowTest, FailedTransferEndsWithOneAlertAndNoRow) {
+  FlowFixture f;
+  f.addPrinter(3);
+  f.pressPrintUntilSlicing();
+  f.slicer.finish(0);
+  ASSERT_TRUE(waitUntil([&] { return !f.commands("putFile").isEmpty(); }));
+  f.printers.raise(3005, korvo(3));
+  f.printers.raise(3006, korvo(3));
+  f.printers.raise(3004, korvo(3));
+  ASSERT_TRUE(waitUntil([&] { return !f.alerts.asked.empty(); }));
+  QCoreApplication::processEvents();
+  ASSERT_EQ(f.alerts.asked.size(), 1u);
+  EXPECT_EQ(f.alerts.asked[0].message, QStringLiteral("File Transfer Aborted!"));
+  EXPECT_FALSE(f.jobs.contains(3));
+  EXPECT_TRUE(f.commands("startBuild").isEmpty());
+}
+
+TEST(PrintRequestFlowTest, BusyPrinterGetsNoFileAndTheFileIsOfferedForSaving) {
+  FlowFixture f;
+  f.addPrinter(3, 7);
+  f.pressPrintUntilSlicing();
+  f.slicer.finish(0);
+  ASSERT_TRUE(waitUntil([&] { return !f.offered.isEmpty(); }));
+  EXPECT_EQ(f.offered, QStringList{f.temp.path() + QStringLiteral("/KorvoFiles/cube.korvo3 1")});
+  EXPECT_TRUE(f.commands("putFile").isEmpty());
+  EXPECT_FALSE(f.jobs.contains(3));
+}
+
+}  // namespace
