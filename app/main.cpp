@@ -30,6 +30,7 @@
 #include "app/adapters/system/SingleInstanceGuard.h"
 #include "app/adapters/system/SystemReachability.h"
 #include "app/adapters/system/VelmoraDataList.h"
+#include "app/adapters/viewer/OffscreenViewerSurface.h"
 #include "app/adapters/viewer/QRNOpenGLWrapper.h"
 #include "app/adapters/viewer/SharedContext.h"
 #include "app/adapters/web/WebEngineCookieMirror.h"
@@ -38,13 +39,17 @@
 #include "app/core/account/VPNetworkDirector.h"
 #include "app/core/print/PrintRequestFlow.h"
 #include "app/core/print/PrinterErrorAlerts.h"
+#include "app/core/shelf/ModelNotValidatedTransformer.h"
+#include "app/core/shelf/OffscreenThumbnailGenerator.h"
+#include "app/core/shelf/ShelfThumbnailGenerator.h"
 #include "app/core/shelf/UserContentFolder.h"
+#include "app/core/shelf/VPStorageManager.h"
 #include "app/core/shell/AppDelegate.h"
 #include "app/stubs/CloudClientStub.h"
-#include "app/stubs/ModelNotValidatedTransformerStub.h"
 #include "app/stubs/PageStubs.h"
-#include "app/stubs/ShelfRepositoryStub.h"
+#include "app/stubs/ShelfSyncStub.h"
 #include "app/ui/print/SaveAsDialog.h"
+#include "app/ui/shelf/ShelfPageFactory.h"
 #include "app/ui/shell/AppWindowFactory.h"
 #include "app/ui/web/VmWebViewController.h"
 #include "connectivity/bridge/QRNBridgeVarEzeWrapper.h"
@@ -152,7 +157,7 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
   DesktopUpdateNotifier updateNotifier;
   QSettings userDefaults;
   VelmoraDataList settings(support);
-  SqliteApplicationStore store(support);
+  SqliteApplicationStore objectStore(support);
   QRNOpenGLWrapper viewer;
   KorvoitRunner slicer;
   QRNBridgeVarEzeWrapper& bridge = *QRNBridgeVarEzeWrapper::sharedWrapper();
@@ -180,8 +185,27 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
   // launches in the secret store.
   QWebEngineProfile webProfile;
   WebEngineCookieMirror cookieMirror(*webProfile.cookieStore(), QRNSharedCookieStorage::shared());
-  ShelfRepositoryStub shelf;
-  PageFactoryStub pages;
+  // The shelf: its rows in the object store (the login state is the
+  // account's), its pictures drawn off screen into AS/Thumbnails.
+  VPStorageManager::Context storageContext;
+  storageContext.repository = &objectStore;
+  storageContext.applicationSupport = support;
+  storageContext.resourcesDirectory = resources;
+  storageContext.alerts = &questions;
+  storageContext.secrets = &sharedSecretStore();
+  storageContext.account = &account;
+  VPStorageManager storage(std::move(storageContext));
+  ShelfSyncStub shelfSync(questions);
+  OffscreenViewerSurface thumbnailSurface;
+  OffscreenThumbnailGenerator::Settings thumbnailSettings;
+  thumbnailSettings.imageFolderPath = support + QStringLiteral("/Thumbnails");
+  // No placeholder file: a row without a picture is drawn with the shelf's
+  // own placeholder.
+  OffscreenThumbnailGenerator thumbnailGenerator(
+      thumbnailSurface, [] { return std::make_unique<QRNOpenGLWrapper>(); }, std::move(thumbnailSettings));
+  ShelfThumbnailGenerator thumbnails(thumbnailGenerator);
+  PageFactoryStub pagesNotBuilt;
+  ShelfPageFactory pages(pagesNotBuilt, {&storage, &shelfSync, &thumbnails});
   WidgetWindowFactory windows(pages, [&] {
     VmWebViewSettings web;
     web.addresses = [&cloud] {
@@ -205,7 +229,7 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
   dependencies.questions = &questions;
   dependencies.reachability = &reachability;
   dependencies.settings = &settings;
-  dependencies.store = &store;
+  dependencies.store = &storage;
   dependencies.presets = &presets;
   dependencies.cloud = &cloud;
   dependencies.viewer = &viewer;
@@ -213,11 +237,11 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
   dependencies.makeViewer = [] { return std::make_unique<QRNOpenGLWrapper>(); };
   dependencies.slicer = &slicer;
   dependencies.account = &account;
-  dependencies.shelf = &shelf;
+  dependencies.shelf = &storage;
   dependencies.updateNotifier = &updateNotifier;
   dependencies.printers = &printers;
   dependencies.packer = &packer;
-  dependencies.makeModelNotValidatedTransformer = [] { return std::make_shared<ModelNotValidatedTransformerStub>(); };
+  dependencies.makeModelNotValidatedTransformer = [] { return std::make_shared<ModelNotValidatedTransformer>(); };
   dependencies.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
   dependencies.quitApplication = [] { QCoreApplication::quit(); };
   AppDelegate delegate(std::move(dependencies));
@@ -253,10 +277,9 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
     return PrintJobConfiguration::selectedPrintSettings(
         type.isValid() ? type.toInt() : presets.printSettingsDefaultSelected().value_or(0), std::nullopt, presets);
   };
-  const auto shelfHasModel = [&delegate](const QString& name) {
-    for (int row = 0; row < delegate.shelf().count(); ++row) {
-      const auto model = delegate.shelf().at(row);
-      if (model && model->modelName.compare(name, Qt::CaseInsensitive) == 0) return true;
+  const auto shelfHasModel = [&storage](const QString& name) {
+    for (const auto& row : storage.fetchRowsOfUserOrCloud()) {
+      if (row && row->modelName.value_or(QString()).compare(name, Qt::CaseInsensitive) == 0) return true;
     }
     return false;
   };

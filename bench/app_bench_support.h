@@ -22,13 +22,15 @@
 #include "app/core/account/CloudAccount.h"
 #include "app/core/account/VPLoginService.h"
 #include "app/core/account/VPNetworkDirector.h"
+#include "app/core/shelf/ModelNotValidatedTransformer.h"
+#include "app/core/shelf/VPStorageManager.h"
 #include "app/core/shell/AppDelegate.h"
 #include "app/ports/Alerts.h"
 #include "app/stubs/CloudClientStub.h"
-#include "app/stubs/ModelNotValidatedTransformerStub.h"
 #include "app/stubs/PageStubs.h"
 #include "app/stubs/PrintSettingsPresetsStub.h"
-#include "app/stubs/ShelfRepositoryStub.h"
+#include "app/stubs/ShelfSyncStub.h"
+#include "app/ui/shelf/ShelfPageFactory.h"
 #include "app/ui/shell/AppWindowFactory.h"
 #include "connectivity/bridge/QRNBridgeVarEzeWrapper.h"
 
@@ -57,7 +59,7 @@ struct BenchApp {
     deps.mainWindowDelay = mainWindowDelay;
     deps.questions = &questions;
     deps.settings = &settings;
-    deps.store = &store;
+    deps.store = &shelf;
     deps.presets = &presets;
     deps.cloud = &cloud;
     deps.viewer = &viewer;
@@ -66,7 +68,7 @@ struct BenchApp {
     deps.shelf = &shelf;
     deps.printers = &printers;
     deps.packer = &packer;
-    deps.makeModelNotValidatedTransformer = [] { return std::make_shared<ModelNotValidatedTransformerStub>(); };
+    deps.makeModelNotValidatedTransformer = [] { return std::make_shared<ModelNotValidatedTransformer>(); };
     delegate = std::make_unique<AppDelegate>(std::move(deps));
   }
 
@@ -89,8 +91,10 @@ struct BenchApp {
   VPLoginService login{cloud.tokens(), cloud.appService(), cloud.account()};
   VPNetworkDirector director{login};
   CloudAccount account{login, director, cloud.account(), cloud.cookies(), [this] { return cloud.cloudSiteName(); }};
-  ShelfRepositoryStub shelf;
-  PageFactoryStub pages;
+  VPStorageManager shelf{{&store, support, QString(), &questions, nullptr, &account, {}, {}, {}}};
+  ShelfSyncStub shelfSync{questions};
+  PageFactoryStub pagesNotBuilt;
+  ShelfPageFactory pages{pagesNotBuilt, {&shelf, &shelfSync, nullptr}};
   WidgetWindowFactory windows{pages};
   std::unique_ptr<AppDelegate> delegate;
 };

@@ -12,13 +12,14 @@
 
 #include <memory>
 
+#include "app/adapters/store/SqliteApplicationStore.h"
 #include "app/adapters/system/QTimerScheduler.h"
 #include "app/core/shelf/PrintabilityCheck.h"
 #include "app/core/shelf/ShelfFileImporter.h"
+#include "app/core/shelf/VPStorageManager.h"
 #include "app/ui/shell/AppWindowController.h"
 #include "bench/app_bench_support.h"
 #include "tests/app/fakes/fake_account.h"
-#include "tests/app/fakes/fake_shelf_repository.h"
 
 namespace {
 
@@ -107,12 +108,14 @@ QTemporaryDir& sourceFolder() {
 void BM_OpenFilesOntoShelf(benchmark::State& state) {
   const QStringList& files = sourceFiles(sourceFolder().path());
   FirstAnswerAlerts alerts;
-  FakeAccount account;
   for (auto _ : state) {
     state.PauseTiming();
     QTemporaryDir support;
-    FakeShelfRepository storage;
-    ShelfFileImporter importer({support.path(), &storage, &alerts, nullptr, &account});
+    // Each file's row is saved in the object store, as the application does.
+    SqliteApplicationStore store(support.path());
+    VPStorageManager storage({&store, support.path(), QString(), nullptr, nullptr, nullptr, {}, {}, {}});
+    storage.initializeApplicationStorageMac(nullptr);
+    ShelfFileImporter importer({support.path(), &storage, &alerts, nullptr});
     state.ResumeTiming();
     // Models are added at once (only a print file waits for its header).
     int added = 0;

@@ -26,7 +26,7 @@
 #include "app/adapters/viewer/QRNOpenGLWrapper.h"
 #include "app/adapters/viewer/SharedContext.h"
 #include "app/core/print/PrintTabLogic.h"
-#include "app/ports/ShelfRepository.h"
+#include "app/ports/StoreEntities.h"
 #include "app/ui/print/OpenGLView.h"
 #include "bench/bench_meshes.h"
 #include "platform/QRNONUtilities/QRNAtomicFile.h"

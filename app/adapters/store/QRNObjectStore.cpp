@@ -46,6 +46,11 @@ bool bind(sqlite3_stmt* statement, const QVariantList& parameters) {
         case QMetaType::Float:
           rc = sqlite3_bind_double(statement, index, value.toDouble());
           break;
+        case QMetaType::QDateTime:
+          // Dates are kept as milliseconds since 1970 (UTC): exact and
+          // ordered as numbers.
+          rc = sqlite3_bind_int64(statement, index, value.toDateTime().toMSecsSinceEpoch());
+          break;
         case QMetaType::QByteArray: {
           const QByteArray bytes = value.toByteArray();
           rc = sqlite3_bind_blob64(statement, index, bytes.constData(),
@@ -81,10 +86,57 @@ QVariant column(sqlite3_stmt* statement, int index) {
   }
 }
 
+void foldFunction(sqlite3_context* context, int argc, sqlite3_value** argv) {
+  if (argc != 1 || sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+    sqlite3_result_null(context);
+    return;
+  }
+  const QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])),
+                                         sqlite3_value_bytes(argv[0]));
+  const QByteArray folded = QRNObjectStore::fold(text).toUtf8();
+  sqlite3_result_text64(context, folded.constData(), static_cast<sqlite3_uint64>(folded.size()), SQLITE_TRANSIENT,
+                        SQLITE_UTF8);
+}
+
+int localizedCompare(void* collator, int sizeA, const void* a, int sizeB, const void* b) {
+  const QString left = QString::fromUtf8(static_cast<const char*>(a), sizeA);
+  const QString right = QString::fromUtf8(static_cast<const char*>(b), sizeB);
+  const int order = static_cast<QCollator*>(collator)->compare(left, right);
+  return order < 0 ? -1 : (order > 0 ? 1 : 0);
+}
+
 }  // namespace
+
+QString QRNStoreCursor::text(int column) const {
+  return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement_, column)),
+                           sqlite3_column_bytes(statement_, column));
+}
+
+QString QRNObjectStore::fold(const QString& text) {
+  const QString decomposed = text.normalized(QString::NormalizationForm_D);
+  QString folded;
+  folded.reserve(decomposed.size());
+  for (const QChar c : decomposed) {
+    if (c.category() == QChar::Mark_NonSpacing) continue;
+    folded.append(c);
+  }
+  return folded.toCaseFolded();
+}
+
+QString QRNObjectStore::escapeLike(const QString& text) {
+  QString escaped;
+  escaped.reserve(text.size());
+  for (const QChar c : text) {
+    if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_')) escaped.append(QLatin1Char('\\'));
+    escaped.append(c);
+  }
+  return escaped;
+}
 
 QRNObjectStore::QRNObjectStore(QString path, std::vector<QRNStoreMigration> migrations)
     : path_(std::move(path)), migrations_(std::move(migrations)) {
+  collator_.setCaseSensitivity(Qt::CaseInsensitive);
+  collator_.setNumericMode(true);
   std::sort(migrations_.begin(), migrations_.end(),
             [](const QRNStoreMigration& a, const QRNStoreMigration& b) { return a.version < b.version; });
 }
@@ -140,6 +192,14 @@ QRNObjectStore::OpenStatus QRNObjectStore::open(QString* message) {
   }
   sqlite3_extended_result_codes(db_, 1);
   sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+  {
+    QString error;
+    if (!registerHelpers(&error)) {
+      setMessage(message, error);
+      close();
+      return OpenStatus::Failed;
+    }
+  }
 
   // The first read of the file tells a store from something else.
   sqlite3_stmt* raw = nullptr;
@@ -163,7 +223,11 @@ QRNObjectStore::OpenStatus QRNObjectStore::open(QString* message) {
     return isUnusable(rc) ? OpenStatus::Unusable : OpenStatus::Failed;
   }
   QString error;
-  if (!exec("PRAGMA journal_mode=WAL", &error)) {
+  // With the write-ahead log, NORMAL syncs at checkpoints rather than at
+  // every commit: a power cut may lose the last saves but never damages the
+  // store, and a shelf of many files added at once saves each row without
+  // waiting for the disk (15 ms a commit here).
+  if (!exec("PRAGMA journal_mode=WAL", &error) || !exec("PRAGMA synchronous=NORMAL", &error)) {
     setMessage(message, error);
     close();
     return OpenStatus::Failed;
@@ -214,6 +278,18 @@ QString QRNObjectStore::moveAside(const QString& path, QString* message) {
   return aside;
 }
 
+bool QRNObjectStore::registerHelpers(QString* message) {
+  const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
+  if (sqlite3_create_function_v2(db_, kFoldFunction, 1, flags, nullptr, foldFunction, nullptr, nullptr, nullptr) !=
+          SQLITE_OK ||
+      sqlite3_create_collation_v2(db_, kLocalizedCollation, SQLITE_UTF8, &collator_, localizedCompare, nullptr) !=
+          SQLITE_OK) {
+    setMessage(message, lastError());
+    return false;
+  }
+  return true;
+}
+
 bool QRNObjectStore::execute(const QString& sql, const QVariantList& parameters, QString* message) {
   if (!db_) {
     setMessage(message, lastError());
@@ -230,23 +306,49 @@ bool QRNObjectStore::execute(const QString& sql, const QVariantList& parameters,
   return query(sql, parameters, nullptr, message);
 }
 
-bool QRNObjectStore::query(const QString& sql, const QVariantList& parameters,
-                           const std::function<void(const QVariantList&)>& row, QString* message) {
+bool QRNObjectStore::prepare(const QString& sql, const QVariantList& parameters, sqlite3_stmt** statement,
+                             QString* message) {
+  *statement = nullptr;
   if (!db_) {
     setMessage(message, lastError());
     return false;
   }
   const QByteArray text = sql.toUtf8();
-  sqlite3_stmt* raw = nullptr;
-  if (sqlite3_prepare_v2(db_, text.constData(), static_cast<int>(text.size()), &raw, nullptr) != SQLITE_OK) {
+  if (sqlite3_prepare_v2(db_, text.constData(), static_cast<int>(text.size()), statement, nullptr) != SQLITE_OK) {
     setMessage(message, lastError());
     return false;
   }
-  Statement statement(raw);
-  if (sqlite3_bind_parameter_count(raw) != parameters.size() || !bind(raw, parameters)) {
+  if (sqlite3_bind_parameter_count(*statement) != parameters.size() || !bind(*statement, parameters)) {
+    sqlite3_finalize(*statement);
+    *statement = nullptr;
     setMessage(message, QStringLiteral("parameters do not match the statement"));
     return false;
   }
+  return true;
+}
+
+bool QRNObjectStore::queryRows(const QString& sql, const QVariantList& parameters,
+                               const std::function<void(const QRNStoreCursor&)>& row, QString* message) {
+  sqlite3_stmt* raw = nullptr;
+  if (!prepare(sql, parameters, &raw, message)) return false;
+  Statement statement(raw);
+  const QRNStoreCursor cursor(raw);
+  for (;;) {
+    const int rc = sqlite3_step(raw);
+    if (rc == SQLITE_DONE) return true;
+    if (rc != SQLITE_ROW) {
+      setMessage(message, lastError());
+      return false;
+    }
+    row(cursor);
+  }
+}
+
+bool QRNObjectStore::query(const QString& sql, const QVariantList& parameters,
+                           const std::function<void(const QVariantList&)>& row, QString* message) {
+  sqlite3_stmt* raw = nullptr;
+  if (!prepare(sql, parameters, &raw, message)) return false;
+  Statement statement(raw);
   for (;;) {
     const int rc = sqlite3_step(raw);
     if (rc == SQLITE_DONE) return true;
@@ -268,6 +370,9 @@ bool QRNObjectStore::save(QString* message) {
   QString error;
   if (!exec("COMMIT", &error)) {
     setMessage(message, error);
+    // Some failures end the transaction themselves (a commit turned into a
+    // rollback); others leave it open for another try or a rollback.
+    inTransaction_ = sqlite3_get_autocommit(db_) == 0;
     return false;
   }
   inTransaction_ = false;

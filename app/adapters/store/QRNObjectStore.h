@@ -2,10 +2,14 @@
 // (the database's user_version) brought up to date by numbered migrations,
 // and bound parameters only. Changes gather in one transaction until save()
 // commits them, so "unsaved changes" mean what they mean to the user.
+// Every connection knows two helpers for the shelf's searches and sorts:
+// the function velmora_fold(text) (case and diacritics folded away) and the
+// collation VELMORA_LOCALIZED (the user's locale, ignoring case).
 #pragma once
 
 #include <sqlite3.h>
 
+#include <QCollator>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -20,8 +24,29 @@ struct QRNStoreMigration {
   QString sql;  // one or more statements
 };
 
+// The current row of a query, read column by column without copies.
+class QRNStoreCursor {
+ public:
+  explicit QRNStoreCursor(sqlite3_stmt* statement) : statement_(statement) {}
+  int columnCount() const { return sqlite3_column_count(statement_); }
+  bool isNull(int column) const { return sqlite3_column_type(statement_, column) == SQLITE_NULL; }
+  qint64 integer(int column) const { return sqlite3_column_int64(statement_, column); }
+  double real(int column) const { return sqlite3_column_double(statement_, column); }
+  QString text(int column) const;
+
+ private:
+  sqlite3_stmt* statement_;
+};
+
 class QRNObjectStore {
  public:
+  static constexpr const char* kFoldFunction = "velmora_fold";
+  static constexpr const char* kLocalizedCollation = "VELMORA_LOCALIZED";
+  // The text velmora_fold gives: case folded, diacritics removed.
+  static QString fold(const QString& text);
+  // The text with LIKE's wildcards and the escape character '\' escaped.
+  static QString escapeLike(const QString& text);
+
   enum class OpenStatus {
     Opened,
     Unusable,  // not a database, corrupt, or its schema cannot be migrated
@@ -49,19 +74,29 @@ class QRNObjectStore {
   // Runs a query; each row is handed over as a list of column values.
   bool query(const QString& sql, const QVariantList& parameters,
              const std::function<void(const QVariantList&)>& row, QString* message = nullptr);
+  // Runs a query; each row is read through the cursor while it is current.
+  bool queryRows(const QString& sql, const QVariantList& parameters,
+                 const std::function<void(const QRNStoreCursor&)>& row, QString* message = nullptr);
 
   bool hasChanges() const { return inTransaction_; }
-  // Commits the pending changes.
+  // Commits the pending changes. On failure the transaction is still open
+  // or already rolled back, as the engine left it; rollback() ends it.
   bool save(QString* message);
   // Drops the pending changes.
   void rollback();
 
+  // The connection, for tools that measure or inspect the store.
+  sqlite3* handle() const { return db_; }
+
  private:
   bool exec(const char* sql, QString* message);
   QString lastError() const;
+  bool prepare(const QString& sql, const QVariantList& parameters, sqlite3_stmt** statement, QString* message);
+  bool registerHelpers(QString* message);
 
   QString path_;
   std::vector<QRNStoreMigration> migrations_;
   sqlite3* db_ = nullptr;
   bool inTransaction_ = false;
+  QCollator collator_;
 };

@@ -4,8 +4,8 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "app/adapters/store/VelmoraPrintSchema.h"
 #include "app/Source/Common/Logging/QRNLogging.h"
+#include "app/adapters/store/VelmoraPrintSchema.h"
 
 namespace {
 QString storeText(const char* text) { return QCoreApplication::translate("AppDelegate", text); }
@@ -13,11 +13,16 @@ QString storeText(const char* text) { return QCoreApplication::translate("AppDel
 
 SqliteApplicationStore::SqliteApplicationStore(QString supportFolder) : supportFolder_(std::move(supportFolder)) {}
 
-SqliteApplicationStore::~SqliteApplicationStore() = default;
+SqliteApplicationStore::~SqliteApplicationStore() {
+  // The contexts refer to the store: they go first.
+  models_.reset();
+  printModels_.reset();
+}
 
 bool SqliteApplicationStore::open(AppError* error) {
   if (error) *error = AppError();
   if (store_) return true;
+  movedAside_.clear();
   const QString& folder = supportFolder_;
   const QFileInfo info(folder);
   if (info.exists() && !info.isDir()) {
@@ -38,7 +43,7 @@ bool SqliteApplicationStore::open(AppError* error) {
     return false;
   }
 
-  const QString path = folder + QLatin1Char('/') + QLatin1String(VelmoraPrintSchema::kStoreFileName);
+  const QString path = storePath();
   auto store = std::make_unique<QRNObjectStore>(path, VelmoraPrintSchema::migrations());
   QString message;
   QRNObjectStore::OpenStatus status = store->open(&message);
@@ -48,12 +53,19 @@ bool SqliteApplicationStore::open(AppError* error) {
     QString moveMessage;
     const QString aside = QRNObjectStore::moveAside(path, &moveMessage);
     if (aside.isEmpty()) {
-      QRNLogWarn(QStringLiteral("Could not delete persistent store: %1").arg(moveMessage));
+      QRNLogWarn(QStringLiteral("persistentStoreCoordinator: could not move the store aside: %1").arg(moveMessage));
       message = moveMessage;
     } else {
       QRNLogWarn(QStringLiteral("persistentStoreCoordinator: unusable store kept as %1").arg(aside));
+      movedAside_ = aside;
       status = store->open(&message);
     }
+  }
+  auto models = std::make_unique<QRNObjectContext<QRNModel>>(*store, VelmoraPrintSchema::modelEntity());
+  auto printModels =
+      std::make_unique<QRNObjectContext<VelmoraPrintModel>>(*store, VelmoraPrintSchema::printModelEntity());
+  if (status == QRNObjectStore::OpenStatus::Opened && (!models->load(&message) || !printModels->load(&message))) {
+    status = QRNObjectStore::OpenStatus::Failed;
   }
   if (status != QRNObjectStore::OpenStatus::Opened) {
     if (error) {
@@ -65,17 +77,75 @@ bool SqliteApplicationStore::open(AppError* error) {
     return false;
   }
   store_ = std::move(store);
+  models_ = std::move(models);
+  printModels_ = std::move(printModels);
   return true;
+}
+
+QString SqliteApplicationStore::storePath() const {
+  return supportFolder_ + QLatin1Char('/') + QLatin1String(VelmoraPrintSchema::kStoreFileName);
+}
+
+bool SqliteApplicationStore::hasChanges() const {
+  return store_ && (models_->hasChanges() || printModels_->hasChanges());
 }
 
 bool SqliteApplicationStore::save(QString* reason) {
   // Before the store was opened there is nothing to save.
-  if (!store_ || !store_->hasChanges()) return true;
-  return store_->save(reason);
+  if (!store_ || !hasChanges()) return true;
+  if (models_->flush(reason) && printModels_->flush(reason) && store_->save(reason)) {
+    models_->committed();
+    printModels_->committed();
+    return true;
+  }
+  // Nothing of this try stays in the file; the objects keep their changes
+  // and the next save writes them again.
+  store_->rollback();
+  models_->rolledBack();
+  printModels_->rolledBack();
+  return false;
 }
 
-void SqliteApplicationStore::replaceDefaultModel() {
-  // The shelf's rows are not kept in the store yet: no sample thumbnail to
-  // clear.
-  QRNLogDebug("Inside model replace");
+std::shared_ptr<QRNModel> SqliteApplicationStore::insertModel() { return models_ ? models_->insert() : nullptr; }
+
+void SqliteApplicationStore::deleteModel(const std::shared_ptr<QRNModel>& row) {
+  if (models_) models_->remove(row);
+}
+
+bool SqliteApplicationStore::containsModel(const std::shared_ptr<QRNModel>& row) const {
+  return models_ && models_->contains(row);
+}
+
+std::optional<QList<std::shared_ptr<QRNModel>>> SqliteApplicationStore::fetchModels(const StoreFetch& fetch,
+                                                                                   QString* error) {
+  if (!models_) {
+    if (error) *error = storeText("The store is not open.");
+    return std::nullopt;
+  }
+  auto rows = models_->fetch(fetch, error);
+  if (!rows) {
+    // Writes made for this fetch are dropped with it; the objects keep them.
+    store_->rollback();
+    models_->rolledBack();
+    printModels_->rolledBack();
+  }
+  return rows;
+}
+
+std::shared_ptr<VelmoraPrintModel> SqliteApplicationStore::insertPrintModel() {
+  return printModels_ ? printModels_->insert() : nullptr;
+}
+
+std::optional<QList<std::shared_ptr<VelmoraPrintModel>>> SqliteApplicationStore::fetchPrintModels(QString* error) {
+  if (!printModels_) {
+    if (error) *error = storeText("The store is not open.");
+    return std::nullopt;
+  }
+  auto rows = printModels_->fetch(StoreFetch{}, error);
+  if (!rows) {
+    store_->rollback();
+    models_->rolledBack();
+    printModels_->rolledBack();
+  }
+  return rows;
 }

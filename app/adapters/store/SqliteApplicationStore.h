@@ -1,17 +1,20 @@
 // The object store on SQLite as the application opens and saves it: the
 // file "Velmora_Print.storedata" in the support folder, made with its folder
-// when missing. A damaged store is moved aside under a dated name (never
+// when missing, and one context per entity over it. A damaged store is
+// moved aside under a dated name with its -wal and -shm files (never
 // deleted) and made anew; a store that cannot be reached is an error.
+// Main thread only.
 #pragma once
 
 #include <QString>
 
 #include <memory>
 
+#include "app/adapters/store/QRNObjectContext.h"
 #include "app/adapters/store/QRNObjectStore.h"
-#include "app/ports/ApplicationStore.h"
+#include "app/ports/ShelfRepository.h"
 
-class SqliteApplicationStore : public ApplicationStore {
+class SqliteApplicationStore : public ShelfRepository {
  public:
   // The domain of the store stack's own errors, and their codes.
   static constexpr const char* kErrorDomain = "YOUR_ERROR_DOMAIN";
@@ -26,14 +29,26 @@ class SqliteApplicationStore : public ApplicationStore {
   // store cannot be made or opened.
   bool open(AppError* error) override;
   bool isOpen() const override { return store_ != nullptr; }
-  bool hasChanges() const override { return store_ && store_->hasChanges(); }
+  QString movedAsidePath() const override { return movedAside_; }
+  bool hasChanges() const override;
   bool save(QString* reason) override;
-  void replaceDefaultModel() override;
+
+  std::shared_ptr<QRNModel> insertModel() override;
+  void deleteModel(const std::shared_ptr<QRNModel>& row) override;
+  bool containsModel(const std::shared_ptr<QRNModel>& row) const override;
+  std::optional<QList<std::shared_ptr<QRNModel>>> fetchModels(const StoreFetch& fetch, QString* error) override;
+
+  std::shared_ptr<VelmoraPrintModel> insertPrintModel() override;
+  std::optional<QList<std::shared_ptr<VelmoraPrintModel>>> fetchPrintModels(QString* error) override;
 
   // The open store; null before open() succeeded.
   QRNObjectStore* objectStore() const { return store_.get(); }
+  QString storePath() const;
 
  private:
   QString supportFolder_;
+  QString movedAside_;
   std::unique_ptr<QRNObjectStore> store_;
+  std::unique_ptr<QRNObjectContext<QRNModel>> models_;
+  std::unique_ptr<QRNObjectContext<VelmoraPrintModel>> printModels_;
 };

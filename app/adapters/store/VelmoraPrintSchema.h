@@ -1,12 +1,18 @@
 // The object store's data model "VelmoraPrint": its schema steps, oldest
-// first. The shelf and application-state tables add theirs here.
+// first, and the entities' attributes as the contexts read and write them.
+// A step, once shipped, never changes: a later schema adds a step.
 #pragma once
 
 #include <vector>
 
+#include "app/adapters/store/QRNObjectContext.h"
 #include "app/adapters/store/QRNObjectStore.h"
+#include "app/ports/StoreEntities.h"
 
 namespace VelmoraPrintSchema {
 constexpr const char* kStoreFileName = "Velmora_Print.storedata";
 const std::vector<QRNStoreMigration>& migrations();
+
+const StoreEntity<QRNModel>& modelEntity();
+const StoreEntity<VelmoraPrintModel>& printModelEntity();
 }  // namespace VelmoraPrintSchema

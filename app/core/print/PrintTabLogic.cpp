@@ -13,7 +13,7 @@
 #include "app/core/shelf/SafeFileName.h"
 #include "app/core/shell/QRNLocalizedString.h"
 #include "app/ports/Alerts.h"
-#include "app/ports/ShelfRepository.h"
+#include "app/ports/StoreEntities.h"
 
 namespace {
 // The unit answers of a model about to load.
@@ -68,7 +68,7 @@ void PrintTabLogic::setKorvoFileDisplayed(bool shown) {
 
 void PrintTabLogic::load3DPrintPreviewView(const QList<std::shared_ptr<QRNModel>>& models) {
   previewMode_ = true;
-  const bool printFile = models.size() == 1 && models.constFirst() && models.constFirst()->isKorvoFile;
+  const bool printFile = models.size() == 1 && models.constFirst() && models.constFirst()->isKorvoFile.value_or(false);
   if (printFile) {
     // A print file is shown by its picture; the 3D view loads nothing.
     models_ = models;
@@ -79,7 +79,7 @@ void PrintTabLogic::load3DPrintPreviewView(const QList<std::shared_ptr<QRNModel>
   }
   setKorvoFileDisplayed(false);
   for (const auto& model : models) {
-    if (!model || models_.contains(model) || model->isKorvoFile) continue;
+    if (!model || models_.contains(model) || model->isKorvoFile.value_or(false)) continue;
     models_.append(model);
     modelsToLoad_.append({model, kMillimetres});
   }
@@ -103,11 +103,11 @@ void PrintTabLogic::loadPendingModels() {
   if (!view_ || modelsToLoad_.isEmpty()) return;
   for (const ModelToLoad& entry : std::as_const(modelsToLoad_)) {
     QRNLogInfo(QStringLiteral("printtabviewcontroller: loading model \"%1\" from \"%2\"")
-                   .arg(entry.model->modelName, entry.model->modelPath));
-    const int status = view_->loadModel(entry.model->modelPath, entry.scaleFactor);
+                   .arg(entry.model->description(), entry.model->modelPath.value_or(QString())));
+    const int status = view_->loadModel(entry.model->modelPath.value_or(QString()), entry.scaleFactor);
     if (status != 0) {
       QRNLogError(QStringLiteral("printtabviewcontroller: model \"%1\" did not load: status %2")
-                      .arg(entry.model->modelName)
+                      .arg(entry.model->description())
                       .arg(status));
     }
   }
@@ -463,7 +463,7 @@ PrintTabMenuItems::MenuState PrintTabLogic::menuState() const {
 // --- Export and pictures ----------------------------------------------------
 
 QString PrintTabLogic::getModelName() const {
-  const QString name = models_.isEmpty() || !models_.constFirst() ? QString() : models_.constFirst()->modelName;
+  const QString name = models_.isEmpty() || !models_.constFirst() ? QString() : models_.constFirst()->description();
   return safeFileNameComponent(name);
 }
 

@@ -19,7 +19,7 @@
 #include "app/core/shelf/ShelfModel.h"
 #include "app/ports/Alerts.h"
 #include "app/ports/Printers.h"
-#include "app/ports/ShelfRepository.h"
+#include "app/ports/StoreEntities.h"
 #include "app/ports/SlicerRunner.h"
 
 namespace {
@@ -51,8 +51,13 @@ void PrintTabViewController::load3DPrintPreviewView(const QList<std::shared_ptr<
   // A print file is shown alone; it is the file the tab sends.
   printFile_.reset();
   if (logic_->isKorvoFileDisplayed() && !modelsInView().isEmpty()) printFile_ = modelsInView().constFirst();
-  if (printFile_) frontViewImagePath_ = printFile_->frontViewThumbnailPath;
+  if (printFile_) frontViewImagePath_ = printFile_->frontViewThumbnailPath.value_or(QString());
   emit changed();
+}
+
+void PrintTabViewController::removeModel(const std::shared_ptr<QRNModel>& model) {
+  const int at = static_cast<int>(modelsInView().indexOf(model));
+  if (at >= 0) logic_->deleteSelectedModels({at});
 }
 
 void PrintTabViewController::unloadAllModels() {
@@ -170,12 +175,12 @@ void PrintTabViewController::populatePrintingInfoForModel(const QRNModel& model,
   QRNLogDebug(QStringLiteral("Removing device handle before adding =%1").arg(deviceIndex));
   QRNLogDebug(QStringLiteral("Populating printing info for device handle =%1 and model name=%2")
                   .arg(deviceIndex)
-                  .arg(model.modelFileName));
+                  .arg(model.modelFileName.value_or(QString())));
   auto job = std::make_shared<CurrentlyPrintingInfo>();
   job->deviceIndex = deviceIndex;
-  job->fileName = model.modelFileName;
+  job->fileName = model.modelFileName.value_or(QString());
   job->frontviewImagePath = frontViewImagePath_;
-  job->modelHeight = model.fillPercentage;
+  job->modelHeight = model.fillPercentage.value_or(0.0);
   job->isTransferring = true;
   context_.jobs->insert(std::move(job));
 }
@@ -194,17 +199,17 @@ void PrintTabViewController::sendPrintFile(const std::shared_ptr<QRNModel>& file
     context_.alerts->runModal(busy);
     return;
   }
-  if (!QFileInfo::exists(file->modelPath)) {
-    QRNLogError(QStringLiteral("printtabviewcontroller: missing zpb file \"%1\"").arg(file->modelPath));
+  if (!QFileInfo::exists(file->modelPath.value_or(QString()))) {
+    QRNLogError(QStringLiteral("printtabviewcontroller: missing zpb file \"%1\"").arg(file->modelPath.value_or(QString())));
     return;
   }
   setIsFileTransferComplete(false);
   abortMessageAlreadyDisplayed_ = false;
   transferReport_.clear();
   context_.popups->showTransferringKorvoFilePopup();
-  frontViewImagePath_ = file->frontViewThumbnailPath;
+  frontViewImagePath_ = file->frontViewThumbnailPath.value_or(QString());
   populatePrintingInfoForModel(*file, printer->deviceIndex);
-  context_.printers->putFile(printer->deviceIndex, file->modelPath, file->modelFileName);
+  context_.printers->putFile(printer->deviceIndex, file->modelPath.value_or(QString()), file->modelFileName.value_or(QString()));
   emit changed();
 }
 

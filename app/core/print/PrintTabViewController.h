@@ -75,6 +75,8 @@ class PrintTabViewController : public QObject, private PrintTabScreen {
   // print file sent alone is shown instead, and is the file the tab sends.
   void load3DPrintPreviewView(const QList<std::shared_ptr<QRNModel>>& models);
   void unloadAllModels();
+  // Takes the model out of the 3D view when it is loaded there.
+  void removeModel(const std::shared_ptr<QRNModel>& model);
   void didLoadView() {}
   // The view-direction control's button (1 3D view ... 5 preview; -1 none).
   void highlightViewDirection(int value);

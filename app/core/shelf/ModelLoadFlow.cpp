@@ -9,6 +9,7 @@
 #include "app/core/print/PrintTabViewController.h"
 #include "app/core/printers/OfflinePrinterList.h"
 #include "app/core/printers/PrinterListModel.h"
+#include "app/core/printers/PrinterModel.h"
 #include "app/core/shelf/ModelFileTypes.h"
 #include "app/core/shelf/PrintabilityCheck.h"
 #include "app/core/shelf/ShelfFileImporter.h"
@@ -19,7 +20,7 @@
 #include "app/ports/Alerts.h"
 #include "app/ports/Scheduler.h"
 #include "app/ports/SettingsList.h"
-#include "app/ports/ShelfRepository.h"
+#include "app/ports/StoreEntities.h"
 
 namespace {
 QString loadText(const char* text) { return QCoreApplication::translate("AppWindowController", text); }
@@ -57,12 +58,43 @@ bool ModelLoadFlow::selectedModelsAreValid() {
   return context_.alerts->runModal(request).button != IAlerts::kFirstButton;
 }
 
+QList<std::shared_ptr<QRNModel>> ModelLoadFlow::modelsInPrintTab() const { return context_.shelf->globalModelsList; }
+
+bool ModelLoadFlow::isKorvoFileDisplayed() const { return context_.printTab->isKorvoFileDisplayed(); }
+
+bool ModelLoadFlow::hasNoRealPrinter() const {
+  for (const auto& printer : context_.printers->printers()) {
+    if (printer && !printer->isOffline) return false;
+  }
+  return true;
+}
+
+void ModelLoadFlow::openInPrintTab(const QList<std::shared_ptr<QRNModel>>& models) {
+  context_.shelf->selectedModels = models;
+  load3DPrintPreviewView();
+}
+
+void ModelLoadFlow::removeFromPrintTab(const std::shared_ptr<QRNModel>& row) {
+  context_.printTab->removeModel(row);
+  context_.shelf->globalModelsList.removeAll(row);
+  context_.shelf->selectedModels.removeAll(row);
+}
+
+void ModelLoadFlow::setShelfSelectedModels(const QList<std::shared_ptr<QRNModel>>& models) {
+  context_.shelf->shelfSelectedModels = models;
+}
+
+void ModelLoadFlow::setSyncedModels(const QList<std::shared_ptr<QRNModel>>& models) {
+  context_.shelf->syncedModels = models;
+}
+
 void ModelLoadFlow::load3DPrintPreviewView() {
   ShelfModel& shelf = *context_.shelf;
   PrintTabViewController& printTab = *context_.printTab;
   if (shelf.selectedModels.isEmpty()) return;
 
-  const bool printFile = shelf.selectedModels.constFirst() && shelf.selectedModels.constFirst()->isKorvoFile;
+  const bool printFile =
+      shelf.selectedModels.constFirst() && shelf.selectedModels.constFirst()->isKorvoFile.value_or(false);
   if (printFile) {
     context_.offlinePrinters->removeOfflinePrinterRetainingPrinterState();
     if (context_.printers->isEmpty()) {
@@ -151,7 +183,6 @@ void ModelLoadFlow::next() {
       if (result.status == ShelfAddResult::Status::Cancelled && run_->fromDesktop) {
         // A cancelled rename stops the whole open.
         run_.reset();
-        context_.shelf->reload();
         emit filesAdded();
         return;
       }
@@ -170,7 +201,6 @@ void ModelLoadFlow::next() {
 
 void ModelLoadFlow::finishRun() {
   const std::unique_ptr<Run> run = std::move(run_);
-  context_.shelf->reload();
   emit filesAdded();
   if (run->added.isEmpty()) return;
   if (run->printFile && run->added.size() > 1) return;

@@ -4,7 +4,8 @@
 // command line or a second start. Files are put on the shelf one after
 // another (a print file's header is read off the main thread); then, when
 // the first-use helps were seen, the shelf is asked whether they go on to
-// the print tab. Main thread only.
+// the print tab. It is also the shelf's way to the print tab and the
+// shared selections (ShelfHost). Main thread only.
 #pragma once
 
 #include <QMimeData>
@@ -12,6 +13,8 @@
 #include <QStringList>
 
 #include <memory>
+
+#include "app/core/shelf/ShelfHost.h"
 
 class Account;
 class AppScheduler;
@@ -25,7 +28,7 @@ class SettingsList;
 class ShelfFileImporter;
 class ShelfModel;
 
-class ModelLoadFlow : public QObject {
+class ModelLoadFlow : public QObject, public ShelfHost {
   Q_OBJECT
  public:
   struct Context {
@@ -53,7 +56,16 @@ class ModelLoadFlow : public QObject {
   bool selectedModelsAreValid();
   void unloadExistingModelsOnOpenGLView();
   bool replaceExisting() const { return replaceExisting_; }
-  void setReplaceExisting(bool replace) { replaceExisting_ = replace; }
+  void setReplaceExisting(bool replace) override { replaceExisting_ = replace; }
+
+  // ShelfHost: what the shelf reads of the print tab, and its way there.
+  QList<std::shared_ptr<QRNModel>> modelsInPrintTab() const override;
+  bool isKorvoFileDisplayed() const override;
+  bool hasNoRealPrinter() const override;
+  void openInPrintTab(const QList<std::shared_ptr<QRNModel>>& models) override;
+  void removeFromPrintTab(const std::shared_ptr<QRNModel>& row) override;
+  void setShelfSelectedModels(const QList<std::shared_ptr<QRNModel>>& models) override;
+  void setSyncedModels(const QList<std::shared_ptr<QRNModel>>& models) override;
 
   // The answer to a drag entering the window: only local files the shelf
   // takes, all of them, linked where the drag allows it, else copied.

@@ -4,7 +4,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 
-#include "app/ports/ShelfRepository.h"
+#include "app/ports/StoreEntities.h"
 
 namespace PrintabilityCheck {
 
@@ -37,9 +37,9 @@ std::optional<Warning> warningFor(const QList<std::shared_ptr<QRNModel>>& models
   for (const auto& model : models) {
     if (!model) continue;
     if (!model->modelValidationComplete) {
-      unanalyzed.append(model->modelName);
-    } else if (!isPrintable(model->supportedPrintOptions)) {
-      unprintable.append(model->modelName);
+      unanalyzed.append(model->description());
+    } else if (!isPrintable(model->supportedPrintOptions.value_or(QString()))) {
+      unprintable.append(model->description());
     }
   }
   if (unprintable.isEmpty() && unanalyzed.isEmpty()) return std::nullopt;

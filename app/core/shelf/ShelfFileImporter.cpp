@@ -11,9 +11,9 @@
 #include "app/core/shelf/FileCopy.h"
 #include "app/core/shelf/ModelFileTypes.h"
 #include "app/core/shelf/UserContentFolder.h"
-#include "app/ports/Account.h"
 #include "app/ports/Alerts.h"
-#include "app/ports/ShelfRepository.h"
+#include "app/core/shelf/VPStorageManager.h"
+#include "app/ports/StoreEntities.h"
 
 namespace {
 
@@ -29,6 +29,9 @@ QString extensionWithDot(const QString& name) {
   const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
   return dot < 0 ? QString() : name.mid(dot);
 }
+
+// The printer model of a print file made for the Verdalo edition.
+constexpr int kVerdaloPrinterModel = 5;
 
 QString secondsSince1970() {
   return QString::number(static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0, 'f', 6);
@@ -50,10 +53,10 @@ bool ShelfFileImporter::isAcceptableFileName(const QString& name) {
 }
 
 QString ShelfFileImporter::filePathInAppBundle() const {
-  const Account* account = context_.account;
-  const QString folder = account && account->isLoggedIn()
+  const VPStorageManager* storage = context_.storage;
+  const QString folder = storage && storage->isLoggedIn()
                              ? UserContentFolder::getCurrentUserDirectory(context_.applicationSupport,
-                                                                         account->userName())
+                                                                         storage->currentUserName().value_or(QString()))
                              : UserContentFolder::publicModelsDirectory(context_.applicationSupport);
   if (!QDir().mkpath(folder)) QRNLogWarn(QStringLiteral("appdelegate: cannot create the folder %1").arg(folder));
   return folder;
@@ -109,40 +112,44 @@ void ShelfFileImporter::addLocalFileToShelf(const QString& sourcePath, bool copy
     QString reason;
     if (!copyFileToNewPath(sourcePath, rowPath, &reason)) {
       QRNLogError(QStringLiteral("appdelegate: could not copy %1 to %2: %3").arg(sourcePath, rowPath, reason));
-      showError(importText("The file could not be copied to the shelf."), QFileInfo(sourcePath).fileName());
+      // No row points at a file that is not there.
+      showError(importText("The file could not be copied to the shelf."),
+                importText("'%1': %2").arg(QFileInfo(sourcePath).fileName(), reason));
       done(failed);
       return;
     }
     copied = true;
   }
 
-  auto row = std::make_shared<QRNModel>();
+  // The row is made whole before it enters the store.
+  auto draft = std::make_shared<QRNModel>();
   const QFileInfo info(rowPath);
-  row->modelName = modelNameForPath(rowPath);
-  row->modelPath = rowPath;
-  row->modelFileName = info.fileName();
-  row->modelThumbnailPath.clear();
-  row->isModelSupported = StorageManagerFileTypes::isModelSupportedWithFileName(row->modelFileName);
-  row->isFromCloud = false;
-  if (context_.account && context_.account->isLoggedIn()) row->username = context_.account->userName();
-  row->modelCreator = info.owner();
+  draft->modelName = modelNameForPath(rowPath);
+  draft->modelPath = rowPath;
+  draft->modelFileName = info.fileName();
+  draft->modelThumbnailPath.reset();
+  const bool supported = StorageManagerFileTypes::isModelSupportedWithFileName(info.fileName());
+  draft->isModelSupported = supported;
+  draft->isFromCloud = false;
+  if (context_.storage && context_.storage->isLoggedIn()) draft->username = context_.storage->currentUserName();
+  draft->modelCreator = info.owner();
   const QDateTime created = info.birthTime().isValid() ? info.birthTime() : info.lastModified();
-  row->dateCreated = created;
-  row->dateModified = created;
-  QRNLogDebug((row->isModelSupported ? QStringLiteral("Model supported =%1") : QStringLiteral("Model unsupported =%1"))
-                  .arg(row->modelName));
-  row->isModelPresent = row->isModelSupported;
+  draft->dateCreated = created;
+  draft->dateModified = created;
+  QRNLogDebug((supported ? QStringLiteral("Model supported =%1") : QStringLiteral("Model unsupported =%1"))
+                  .arg(draft->description()));
+  draft->isModelPresent = supported;
 
-  if (!StorageManagerFileTypes::isZPBModelWithFileName(row->modelFileName)) {
-    row->isKorvoFile = false;
-    keep(row, done);
+  if (!StorageManagerFileTypes::isZPBModelWithFileName(info.fileName())) {
+    draft->isKorvoFile = false;
+    keep(*draft, copied, done);
     return;
   }
   QString isometric;
   QString front;
-  choosePicturePaths(*row, isometric, front);
+  choosePicturePaths(*draft, isometric, front);
   const QString shownName = info.fileName();
-  auto read = [this, row, copied, rowPath, shownName, done](int result, const PrintFileHeader& header) {
+  auto read = [this, draft, copied, rowPath, shownName, done](int result, const PrintFileHeader& header) {
     if (result != 0) {
       // Nothing of an unreadable print file stays behind.
       if (copied) QFile::remove(rowPath);
@@ -150,28 +157,50 @@ void ShelfFileImporter::addLocalFileToShelf(const QString& sourcePath, bool copy
       done(ShelfAddResult{});
       return;
     }
-    fillFromHeader(*row, header);
-    row->isKorvoFile = true;
-    if (context_.account) context_.account->syncCloudDataEnabled(true);
-    keep(row, done);
+    fillFromHeader(*draft, header);
+    draft->isKorvoFile = true;
+    keep(*draft, copied, done);
   };
   if (!context_.packer) {
     read(-1, PrintFileHeader{});
     return;
   }
-  context_.packer->readKorvoZPBFile(row->modelPath, isometric, front, context, std::move(read));
+  context_.packer->readKorvoZPBFile(rowPath, isometric, front, context, std::move(read));
 }
 
-void ShelfFileImporter::keep(const std::shared_ptr<QRNModel>& row, const Done& done) {
-  if (context_.storage) {
-    context_.storage->insertModel(row);
-    if (!context_.storage->save()) {
-      QRNLogError(QStringLiteral("appdelegate: could not save the shelf row of %1").arg(row->modelFileName));
-    }
+void ShelfFileImporter::readZPB(const std::shared_ptr<QRNModel>& row, QObject* context,
+                                std::function<void(bool)> done) {
+  QString isometric;
+  QString front;
+  choosePicturePaths(*row, isometric, front);
+  auto read = [row, done](int result, const PrintFileHeader& header) {
+    if (result == 0) fillFromHeader(*row, header);
+    if (done) done(result == 0);
+  };
+  if (!context_.packer) {
+    read(-1, PrintFileHeader{});
+    return;
   }
+  context_.packer->readKorvoZPBFile(row->modelPath.value_or(QString()), isometric, front, context, std::move(read));
+}
+
+void ShelfFileImporter::keep(const QRNModel& draft, bool copied, const Done& done) {
+  std::shared_ptr<QRNModel> row = context_.storage ? context_.storage->insertModel() : nullptr;
+  if (!row) {
+    if (copied) QFile::remove(draft.modelPath.value_or(QString()));
+    showError(importText("The shelf is not available."), draft.modelFileName.value_or(QString()));
+    done(ShelfAddResult{});
+    return;
+  }
+  const qint64 id = row->objectID;
+  *row = draft;
+  row->objectID = id;
+  // A failed save is logged; the row stays and goes out with the next save.
+  context_.storage->saveContext();
+  if (draft.isKorvoFile.value_or(false)) context_.storage->syncCloudDataEnabled(true);
   ShelfAddResult added;
   added.status = ShelfAddResult::Status::Added;
-  added.model = row;
+  added.model = std::move(row);
   done(added);
 }
 
@@ -179,10 +208,12 @@ void ShelfFileImporter::choosePicturePaths(QRNModel& row, QString& isometric, QS
   if (row.isThumbnailGenerated) return;
   const QString thumbnails = context_.applicationSupport + QStringLiteral("/Thumbnails");
   QDir().mkpath(thumbnails);
-  row.isometricThumbnailPath = thumbnails + QStringLiteral("/%1_%2_Isometric.png").arg(secondsSince1970(), row.modelName);
-  row.frontViewThumbnailPath = thumbnails + QStringLiteral("/%1_%2_FrontView.png").arg(secondsSince1970(), row.modelName);
-  isometric = row.isometricThumbnailPath;
-  front = row.frontViewThumbnailPath;
+  // The name is one file-name component, whatever the model is called.
+  const QString name = UserContentFolder::userFolderComponent(row.description());
+  isometric = thumbnails + QStringLiteral("/%1_%2_Isometric.png").arg(secondsSince1970(), name);
+  front = thumbnails + QStringLiteral("/%1_%2_FrontView.png").arg(secondsSince1970(), name);
+  row.isometricThumbnailPath = isometric;
+  row.frontViewThumbnailPath = front;
 }
 
 void ShelfFileImporter::fillFromHeader(QRNModel& row, const PrintFileHeader& header) {
@@ -198,6 +229,15 @@ void ShelfFileImporter::fillFromHeader(QRNModel& row, const PrintFileHeader& hea
   row.modelDensity = header.density;
   row.modelLayerThickness = header.layerHeight;
   row.modelFillPattern = header.printPattern;
+  row.isVrdPrintFile.reset();
+  row.isKorvoPrintFile.reset();
+  if (header.printerModel == kVerdaloPrinterModel) {
+    row.isVrdPrintFile = true;
+  } else {
+    row.isKorvoPrintFile = true;
+  }
+  row.recycledBottleCount =
+      static_cast<double>(header.recycledBottlesE1 + header.recycledBottlesE2 + header.recycledBottlesE3);
   row.modelThumbnailPath = row.isometricThumbnailPath;
   row.isThumbnailGenerated = true;
   row.isModelPresent = true;

@@ -1,7 +1,9 @@
 // Puts a file from the desktop on the shelf: copies it into the user's
 // model folder (asking for a new name when one is taken), makes its shelf
-// row, and has a print file's header and previews read. Main thread only;
-// a print file is read off the main thread, so its result comes later.
+// row in the object store and saves it, and has a print file's header and
+// previews read. A file that cannot be copied or read makes no row. Main
+// thread only; a print file is read off the main thread, so its result
+// comes later.
 #pragma once
 
 #include <QObject>
@@ -14,10 +16,9 @@
 #include "app/ports/Alerts.h"
 #include "app/ports/PrintFilePacker.h"
 
-class Account;
 class IAlerts;
 class QRNModel;
-class ShelfRepository;
+class VPStorageManager;
 
 struct ShelfAddResult {
   enum class Status {
@@ -35,10 +36,9 @@ class ShelfFileImporter {
 
   struct Context {
     QString applicationSupport;  // AS
-    ShelfRepository* storage = nullptr;
+    VPStorageManager* storage = nullptr;
     IAlerts* alerts = nullptr;
     PrintFilePacker* packer = nullptr;
-    Account* account = nullptr;
   };
   using Done = std::function<void(const ShelfAddResult&)>;
 
@@ -48,6 +48,10 @@ class ShelfFileImporter {
   // its header is read for a print file. Nothing is told when `context` is
   // gone by then.
   void addLocalFileToShelf(const QString& sourcePath, bool copyIntoAppFolder, QObject* context, Done done);
+  // Reads a print file's header and previews into its row (a file the
+  // cloud sync downloaded); `done` hears whether it could be read. Nothing
+  // is told when `context` is gone by then.
+  void readZPB(const std::shared_ptr<QRNModel>& row, QObject* context, std::function<void(bool)> done);
   // The name to copy under, or nothing when the user cancelled.
   std::optional<QString> showRenameDialog(const QString& fileName);
   // The user's model folder, created when missing.
@@ -67,8 +71,8 @@ class ShelfFileImporter {
   // Names the pictures of a row's print file; empty names when it has them.
   void choosePicturePaths(QRNModel& row, QString& isometric, QString& front) const;
   static void fillFromHeader(QRNModel& row, const PrintFileHeader& header);
-  // The row is made: stored, and told.
-  void keep(const std::shared_ptr<QRNModel>& row, const Done& done);
+  // Inserts the finished row into the store, saves it and tells `done`.
+  void keep(const QRNModel& draft, bool copied, const Done& done);
 
   Context context_;
 };

@@ -1,35 +1,22 @@
-// The shelf's models as one list model over the shelf's store, with the
-// selections the shell keeps: the shelf's current selection, the models the
-// print tab loads next, and what a cloud sync brought or is bringing.
-// Main thread only.
+// The shelf's selections as the rest of the application shares them: the
+// shelf's current selection, the models the print tab loads next, the
+// models loaded there, and what a cloud sync brought or is bringing. The
+// shelf's rows themselves are the store's (VPStorageManager), listed by the
+// shelf's own list model. Main thread only.
 #pragma once
 
-#include <QAbstractListModel>
+#include <QList>
+#include <QObject>
 #include <QStringList>
 
 #include <memory>
 
-#include "app/ports/ShelfRepository.h"
+class QRNModel;
 
-class ShelfModel : public QAbstractListModel {
+class ShelfModel : public QObject {
   Q_OBJECT
  public:
-  enum Role {
-    NameRole = Qt::UserRole + 1,
-    FileNameRole,
-    IsPrintFileRole,
-  };
-
-  explicit ShelfModel(ShelfRepository& repository, QObject* parent = nullptr);
-
-  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-  QHash<int, QByteArray> roleNames() const override;
-
-  // Reads the store's models again.
-  void reload();
-  std::shared_ptr<QRNModel> at(int row) const;
-  int count() const { return static_cast<int>(rows_.size()); }
+  using QObject::QObject;
 
   // The shelf's current selection (a copy).
   QList<std::shared_ptr<QRNModel>> shelfSelectedModels;
@@ -40,8 +27,4 @@ class ShelfModel : public QAbstractListModel {
   // What shelf syncs downloaded, and the store ids of rows being downloaded.
   QList<std::shared_ptr<QRNModel>> syncedModels;
   QStringList modelsCurrentlySyncing;
-
- private:
-  ShelfRepository& repository_;
-  QList<std::shared_ptr<QRNModel>> rows_;
 };

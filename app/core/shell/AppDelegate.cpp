@@ -4,6 +4,7 @@
 
 #include "app/Source/Common/Logging/QRNLogging.h"
 #include "app/core/shelf/QRNValueTransformer.h"
+#include "app/core/shelf/VPStorageManager.h"
 #include "app/core/shell/SoftwareUpdateCheck.h"
 #include "app/ports/Account.h"
 #include "app/ports/ApplicationStore.h"
@@ -13,7 +14,6 @@
 #include "app/ports/Printers.h"
 #include "app/ports/Scheduler.h"
 #include "app/ports/SettingsList.h"
-#include "app/ports/ShelfRepository.h"
 #include "app/ports/SlicerRunner.h"
 #include "platform/Foundation/ProcessExit.h"
 
@@ -30,8 +30,7 @@ constexpr const char* kModelNotValidatedTransformerName = "ModelNotValidatedTran
 AppDelegate::AppDelegate(Dependencies dependencies, QObject* parent)
     : QObject(parent),
       deps_(std::move(dependencies)),
-      shelfModel_(*deps_.shelf),
-      importer_({deps_.applicationFilesDirectory, deps_.shelf, deps_.questions, deps_.packer, deps_.account}),
+      importer_({deps_.applicationFilesDirectory, deps_.shelf, deps_.questions, deps_.packer}),
       popups_(printerList_, jobs_, *deps_.printers),
       printTab_({deps_.printers, &printerList_, &jobs_, deps_.questions, deps_.slicer, &popups_, &shelfModel_,
                  &offlinePrinters_, deps_.makeViewer,

@@ -47,10 +47,10 @@ class Printers;
 class QRNValueTransformer;
 class Reachability;
 class SettingsList;
-class ShelfRepository;
 class SlicerRunner;
 class SoftwareUpdateCheck;
 class UpdateNotifier;
+class VPStorageManager;
 
 class AppDelegate : public QObject {
   Q_OBJECT
@@ -81,7 +81,8 @@ class AppDelegate : public QObject {
     ModelViewerFactory makeViewer;
     SlicerRunner* slicer = nullptr;
     Account* account = nullptr;
-    ShelfRepository* shelf = nullptr;
+    // The shelf's rows and the login state, in the object store.
+    VPStorageManager* shelf = nullptr;
     UpdateNotifier* updateNotifier = nullptr;
     Printers* printers = nullptr;
     PrintFilePacker* packer = nullptr;
@@ -151,6 +152,7 @@ class AppDelegate : public QObject {
   OfflinePrinterList& offlinePrinters() { return offlinePrinters_; }
   Navigation& navigation() { return navigation_; }
   ModelLoadFlow& modelLoading() { return modelLoading_; }
+  ShelfFileImporter& shelfImporter() { return importer_; }
   QRNDeviceDIscoveryCallBack& callBackObj() { return discovery_; }
   QRNVitalParametersCallBack& callBackVitalParameters() { return status_; }
   const Dependencies& dependencies() const { return deps_; }

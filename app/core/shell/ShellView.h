@@ -60,6 +60,9 @@ class ShellView {
   virtual void closeSettingsPopup() = 0;
   virtual void showPrintHelpOverlay(bool statusMode) = 0;
   virtual void showShelfHelpOverlay() = 0;
+  // The login window (from the shelf's start page: closing it shows the
+  // shelf).
+  virtual void showLoginWindow(bool fromStartup) = 0;
 
   // The blocking popup over the working area: while a print file is made
   // (an open-ended bar) or sent (a percentage).

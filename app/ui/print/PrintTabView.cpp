@@ -21,7 +21,7 @@
 #include "app/core/printers/PrinterListModel.h"
 #include "app/core/shell/AppDelegate.h"
 #include "app/core/shell/QRNLocalizedString.h"
-#include "app/ports/ShelfRepository.h"
+#include "app/ports/StoreEntities.h"
 #include "app/ui/print/OpenGLView.h"
 #include "app/ui/print/PrewiewOverviewView.h"
 #include "app/ui/print/SelectedModelsTableView.h"
@@ -311,7 +311,7 @@ void PrintTabView::refresh() {
   const PrintTabViewController& printTab = delegate_.printTab();
   QString printFile;
   for (const auto& model : printTab.modelsInView()) {
-    if (model->isKorvoFile) printFile = model->modelFileName;
+    if (model->isKorvoFile.value_or(false)) printFile = model->modelFileName.value_or(QString());
   }
   printFileLabel_->setText(printFile.isEmpty() ? tr("Choose a print file on the shelf to print it.")
                                                : tr("Print file: %1").arg(printFile));
@@ -376,7 +376,7 @@ void PrintTabView::reloadModelList() {
   const PrintTabLogic& workspace = delegate_.printTab().logic();
   // A print file shows as its one row.
   for (const auto& model : workspace.globalListOfModels()) {
-    names.append(model ? model->modelName : QString());
+    names.append(model ? model->description() : QString());
     if (workspace.isKorvoFileDisplayed()) break;
   }
   modelsList_->setModelNames(names);

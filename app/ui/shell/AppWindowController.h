@@ -133,7 +133,7 @@ class AppWindowController : public QObject,
   void hideProgressIndicator();
 
   // Login.
-  void showLoginWindow(bool fromStartup);
+  void showLoginWindow(bool fromStartup) override;
   void modalSessionWithLoginPage();
   void closeLoginWindow(bool showAlert);
   void didFailLoginWithError(const QString& failure) override;

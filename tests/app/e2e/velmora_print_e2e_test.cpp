@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QListView>
 #include <QMainWindow>
@@ -305,11 +306,16 @@ class User : public QObject {
     quit();
   }
 
-  // The file on the shelf: the user picks it and prints it.
+  // The file on the shelf: the user passes the start page, picks the file
+  // and prints it with the bar over the shelf.
   void choosePrintFile() {
     QListView* shelf = shown<QListView>("shelfList");
-    auto* print = shown<QPushButton>("shelfPrintButton");
-    if (!shelf || !print) {
+    if (!shelf) {
+      if (auto* skip = shown<QPushButton>("shelfSkipButton")) {
+        return later([skip = QPointer<QPushButton>(skip)] {
+          if (skip) QTest::mouseClick(skip, Qt::LeftButton);
+        });
+      }
       auto* shelfTab = shown<QPushButton>("shelfTab");
       if (!shelfTab) return;
       return later([shelfTab = QPointer<QPushButton>(shelfTab)] {
@@ -318,7 +324,9 @@ class User : public QObject {
     }
     const int file = rowWithText(*shelf, QStringLiteral("cube"));
     if (file < 0) return;
-    if (shelf->currentIndex().row() != file) return clickRow(*shelf, file);
+    if (!shelf->selectionModel()->isRowSelected(file, QModelIndex())) return clickRow(*shelf, file);
+    auto* print = shown<QPushButton>("shelfPrintButton");
+    if (!print) return;
     next(scenario_.printModel ? Step::WaitForModel : Step::WaitForPrintTab);
     later([print = QPointer<QPushButton>(print)] {
       if (print) QTest::mouseClick(print, Qt::LeftButton);

@@ -30,6 +30,7 @@ class RecordingShellView : public ShellView {
   void closeSettingsPopup() override { ++popoverCloses; }
   void showPrintHelpOverlay(bool statusMode) override { printHelpOverlays.append(statusMode); }
   void showShelfHelpOverlay() override { ++shelfHelpOverlays; }
+  void showLoginWindow(bool fromStartup) override { loginWindows.append(fromStartup); }
   void showGenerationPopup(const QString& message, const QString& cancelTitle) override {
     popupShown = true;
     popupMessage = message;
@@ -66,6 +67,7 @@ class RecordingShellView : public ShellView {
   int popoverCloses = 0;
   QList<bool> printHelpOverlays;
   int shelfHelpOverlays = 0;
+  QList<bool> loginWindows;
   bool popupShown = false;
   QString popupMessage;
   QString popupCancelTitle;

@@ -10,7 +10,16 @@ LaunchFixture::LaunchFixture(const QString& rootFolder, const QString& appVersio
       mainWindowDelay(delay),
       supportFolder(rootFolder + QStringLiteral("/support/com.dralvik.Velmora")),
       resourcesFolder(rootFolder + QStringLiteral("/resources")),
-      userDefaults(rootFolder + QStringLiteral("/defaults.ini"), QSettings::IniFormat) {
+      userDefaults(rootFolder + QStringLiteral("/defaults.ini"), QSettings::IniFormat),
+      shelfStore(supportFolder),
+      shelf([this] {
+        VPStorageManager::Context context;
+        context.repository = &shelfStore;
+        context.applicationSupport = supportFolder;
+        context.resourcesDirectory = resourcesFolder;
+        context.account = &account;
+        return context;
+      }()) {
   QDir().mkpath(supportFolder);
   for (CallLog** doubleLog : {&presets.log, &cloud.log, &store.log, &viewer.log, &account.log, &slicer.log,
                               &printers.log}) {
@@ -19,6 +28,7 @@ LaunchFixture::LaunchFixture(const QString& rootFolder, const QString& appVersio
 }
 
 std::unique_ptr<AppDelegate> LaunchFixture::makeDelegate() {
+  shelf.initializeApplicationStorageMac(nullptr);
   AppDelegate::Dependencies deps;
   deps.windows = &windows;
   deps.scheduler = &scheduler;

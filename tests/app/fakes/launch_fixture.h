@@ -9,6 +9,8 @@
 #include <chrono>
 #include <memory>
 
+#include "app/adapters/store/SqliteApplicationStore.h"
+#include "app/core/shelf/VPStorageManager.h"
 #include "app/core/shell/AppDelegate.h"
 #include "tests/app/fakes/call_log.h"
 #include "tests/app/fakes/fake_account.h"
@@ -21,7 +23,6 @@
 #include "tests/app/fakes/fake_reachability.h"
 #include "tests/app/fakes/fake_scheduler.h"
 #include "tests/app/fakes/fake_settings_list.h"
-#include "tests/app/fakes/fake_shelf_repository.h"
 #include "tests/app/fakes/fake_slicer_runner.h"
 #include "tests/app/fakes/fake_update_notifier.h"
 #include "tests/app/fakes/fake_windows.h"
@@ -59,7 +60,10 @@ struct LaunchFixture {
   ModelViewerFactory makeViewer;
   FakeSlicerRunner slicer;
   FakeAccount account;
-  FakeShelfRepository shelf;
+  // The shelf's rows in a real store in the support folder, opened with the
+  // delegate; the login state is the fake account's.
+  SqliteApplicationStore shelfStore;
+  VPStorageManager shelf;
   FakeUpdateNotifier updateNotifier;
   FakePrinters printers;
   FakePrintFilePacker packer;

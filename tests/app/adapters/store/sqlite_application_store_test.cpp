@@ -23,9 +23,8 @@ TEST(SqliteApplicationStoreTest, CreatesTheFolderAndTheStoreAndSavesChanges) {
   AppError error;
   ASSERT_TRUE(store.open(&error));
   EXPECT_FALSE(error.isSet());
-  QRNObjectStore& objects = *store.objectStore();
-  ASSERT_TRUE(objects.execute(QStringLiteral("CREATE TABLE t (v TEXT)")));
-  ASSERT_TRUE(objects.execute(QStringLiteral("INSERT INTO t VALUES (?)"), {QStringLiteral("kept")}));
+  EXPECT_EQ(store.objectStore()->schemaVersion(), 1);
+  store.insertModel()->modelName = QStringLiteral("kept");
   EXPECT_TRUE(store.hasChanges());
   ASSERT_TRUE(store.save(nullptr));
   EXPECT_FALSE(store.hasChanges());
@@ -50,7 +49,8 @@ TEST(SqliteApplicationStoreTest, UnusableStoreIsMovedAsideWithItsLogAndANewOneOp
   QFile kept(f.supportFolder() + QLatin1Char('/') + aside[0]);
   ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
   EXPECT_EQ(kept.readAll(), QByteArray(4096, 'z'));
-  EXPECT_EQ(store.objectStore()->schemaVersion(), 0);
+  EXPECT_EQ(store.objectStore()->schemaVersion(), 1);
+  EXPECT_EQ(store.movedAsidePath(), f.supportFolder() + QLatin1Char('/') + aside[0]);
 }
 
 TEST(SqliteApplicationStoreTest, StoreThatCannotBeOpenedGivesError9999AndIsNotMoved) {

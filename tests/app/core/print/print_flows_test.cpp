@@ -39,7 +39,7 @@ struct PrintFixture {
     model->modelFileName = QStringLiteral("cube.korvo3");
     model->modelPath = temp.file(QStringLiteral("cube.korvo3"));
     model->isKorvoFile = true;
-    QFile(model->modelPath).open(QIODevice::WriteOnly);
+    QFile(*model->modelPath).open(QIODevice::WriteOnly);
     delegate->printTab().load3DPrintPreviewView({model});
   }
   PrintTabViewController& printTab() { return delegate->printTab(); }

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/core/print/PrintTabLogic.h"
-#include "app/ports/ShelfRepository.h"
+#include "app/ports/StoreEntities.h"
 #include "tests/app/fakes/fake_model_viewer.h"
 #include "tests/app/fakes/scripted_alerts.h"
 #include "tests/app/temp_folder.h"

@@ -5,7 +5,7 @@
 #include <QFile>
 
 #include "app/core/shell/AppDelegate.h"
-#include "app/ports/ShelfRepository.h"
+#include "app/ports/StoreEntities.h"
 #include "tests/app/fakes/launch_fixture.h"
 #include "tests/app/model_files.h"
 #include "tests/app/qt_wait.h"
@@ -22,14 +22,20 @@ struct OpenFixture {
   }
   QString file(const QString& name) { return writeModelFile(temp.file(QStringLiteral("in/") + name)); }
   void helpSeen() { delegate->saveVelmoraData(true, QLatin1String(VelmoraKeys::kFirstPrintHelp)); }
-  QStringList shelfNames() const {
+  // The rows of the files opened (copied into the support folder), as the
+  // store holds them.
+  QStringList shelfNames() {
     QStringList names;
-    for (const auto& model : fixture.shelf.models()) names.append(model->modelFileName);
+    for (const auto& model : fixture.shelf.retrieveModelsFromDatabase()) {
+      if (model->modelPath.value_or(QString()).startsWith(fixture.supportFolder)) {
+        names.append(model->modelFileName.value_or(QString()));
+      }
+    }
     return names;
   }
   QStringList selectedNames() const {
     QStringList names;
-    for (const auto& model : delegate->shelf().selectedModels) names.append(model->modelFileName);
+    for (const auto& model : delegate->shelf().selectedModels) names.append(model->modelFileName.value_or(QString()));
     return names;
   }
   // Opens the files and waits until they are all on the shelf.

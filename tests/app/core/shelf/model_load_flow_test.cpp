@@ -19,7 +19,7 @@ namespace {
 
 QStringList names(const QList<std::shared_ptr<QRNModel>>& models) {
   QStringList out;
-  for (const auto& model : models) out.append(model->modelFileName);
+  for (const auto& model : models) out.append(model->modelFileName.value_or(QString()));
   return out;
 }
 
@@ -29,7 +29,7 @@ std::shared_ptr<QRNModel> shelfModel(const char* name, bool validated, const cha
   model->modelFileName = model->modelName;
   model->modelValidationComplete = validated;
   model->supportedPrintOptions = QString::fromLatin1(options);
-  model->isKorvoFile = model->modelName.endsWith(QLatin1String(".korvo3"));
+  model->isKorvoFile = QString::fromLatin1(name).endsWith(QLatin1String(".korvo3"));
   return model;
 }
 
@@ -49,6 +49,14 @@ struct LoadFixture {
   ModelLoadFlow& flow() { return delegate->modelLoading(); }
   ShelfModel& shelf() { return delegate->shelf(); }
   QStringList inView() const { return names(delegate->printTab().modelsInView()); }
+  // The rows of the files put on the shelf (copied into the support folder).
+  QStringList shelfNames() {
+    QList<std::shared_ptr<QRNModel>> rows;
+    for (const auto& row : fixture.shelf.retrieveModelsFromDatabase()) {
+      if (row->modelPath.value_or(QString()).startsWith(fixture.supportFolder)) rows.append(row);
+    }
+    return names(rows);
+  }
 
   TempFolder temp;
   LaunchFixture fixture;
@@ -79,8 +87,7 @@ TEST(ModelLoadFlowTest, PrintFileDroppedWithAModelOnlyLandsOnTheShelf) {
   f.fixture.settings.saveVelmoraData(true, QLatin1String(VelmoraKeys::kFirstPrintHelp));
   f.delegate->navigation().designClicked();
   f.drop({f.file(QStringLiteral("job.korvo3")), f.file(QStringLiteral("a.stl"))});
-  EXPECT_EQ(names(f.fixture.shelf.rows), (QStringList{QStringLiteral("job.korvo3"), QStringLiteral("a.stl")}));
-  EXPECT_EQ(f.shelf().count(), 2);
+  EXPECT_EQ(f.shelfNames(), (QStringList{QStringLiteral("job.korvo3"), QStringLiteral("a.stl")}));
   EXPECT_EQ(f.delegate->navigation().selectedTab(), kShelfTab);
   EXPECT_TRUE(f.inView().isEmpty());
   EXPECT_TRUE(f.shelf().selectedModels.isEmpty());
@@ -90,7 +97,7 @@ TEST(ModelLoadFlowTest, DropWithoutHelpSeenStaysOnTheShelf) {
   LoadFixture f;
   f.fixture.settings.saveVelmoraData(false, QLatin1String(VelmoraKeys::kFirstShelfProgressHelp));
   f.drop({f.file(QStringLiteral("a.stl"))});
-  EXPECT_EQ(names(f.fixture.shelf.rows), QStringList{QStringLiteral("a.stl")});
+  EXPECT_EQ(f.shelfNames(), QStringList{QStringLiteral("a.stl")});
   EXPECT_TRUE(f.inView().isEmpty());
 }
 

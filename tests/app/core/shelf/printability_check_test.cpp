@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/ports/ShelfRepository.h"
+#include "app/ports/StoreEntities.h"
 
 namespace {
 

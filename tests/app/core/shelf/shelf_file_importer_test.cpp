@@ -7,35 +7,23 @@
 #include <QFileInfo>
 
 #include "app/core/shelf/UserContentFolder.h"
-#include "app/ports/ShelfRepository.h"
-#include "tests/app/fakes/fake_account.h"
+#include "tests/app/core/shelf/shelf_store_fixture.h"
 #include "tests/app/fakes/fake_print_file_packer.h"
-#include "tests/app/fakes/fake_shelf_repository.h"
-#include "tests/app/fakes/scripted_alerts.h"
 #include "tests/app/qt_wait.h"
-#include "tests/app/temp_folder.h"
 
 namespace {
 
 struct ImportFixture {
   ImportFixture() {
-    ShelfFileImporter::Context context;
-    context.applicationSupport = temp.path() + QStringLiteral("/AS");
-    context.storage = &storage;
-    context.alerts = &alerts;
-    context.packer = &packer;
-    context.account = &account;
-    importer = std::make_unique<ShelfFileImporter>(std::move(context));
-    QDir().mkpath(temp.file(QStringLiteral("src")));
+    importer = store.makeImporter(alerts, &packer);
+    // The sample rows are not part of these tests.
+    store.storage->deleteSelectedModels(store.storage->retrieveModelsFromDatabase());
   }
   QString source(const QString& name, const QByteArray& content = "solid x\nendsolid x\n") {
-    const QString path = temp.file(QStringLiteral("src/") + name);
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.write(content);
-    return path;
+    return store.file(QStringLiteral("src/") + name, content);
   }
-  QString modelFolder() const { return temp.path() + QStringLiteral("/AS/PublicModels"); }
+  QString modelFolder() const { return store.support() + QStringLiteral("/PublicModels"); }
+  QList<std::shared_ptr<QRNModel>> rows() { return store.storage->retrieveModelsFromDatabase(); }
   // Adds the file (copying it) and waits for the answer.
   ShelfAddResult add(const QString& path) {
     std::optional<ShelfAddResult> answer;
@@ -44,12 +32,10 @@ struct ImportFixture {
     return answer.value_or(ShelfAddResult{});
   }
 
-  TempFolder temp;
+  ShelfStoreFixture store;
   QObject context;
   FakePrintFilePacker packer;
   ScriptedAlerts alerts;
-  FakeShelfRepository storage;
-  FakeAccount account;
   std::unique_ptr<ShelfFileImporter> importer;
 };
 
@@ -61,14 +47,26 @@ TEST(ShelfFileImporterTest, CopiesIntoPublicModelsAndMakesTheRow) {
   EXPECT_EQ(row.modelName, QStringLiteral("a b"));
   EXPECT_EQ(row.modelPath, f.modelFolder() + QStringLiteral("/a%20b.stl"));
   EXPECT_EQ(row.modelFileName, QStringLiteral("a%20b.stl"));
-  EXPECT_TRUE(QFileInfo::exists(row.modelPath));
-  EXPECT_TRUE(row.isModelSupported);
-  EXPECT_TRUE(row.isModelPresent);
-  EXPECT_FALSE(row.isKorvoFile);
-  EXPECT_FALSE(row.isFromCloud);
-  EXPECT_TRUE(row.dateCreated.isValid());
-  EXPECT_EQ(f.storage.models(), QList<std::shared_ptr<QRNModel>>{result.model});
+  EXPECT_TRUE(QFileInfo::exists(*row.modelPath));
+  EXPECT_EQ(row.isModelSupported, true);
+  EXPECT_EQ(row.isModelPresent, true);
+  EXPECT_EQ(row.isKorvoFile, false);
+  EXPECT_EQ(row.isFromCloud, false);
+  EXPECT_FALSE(row.username.has_value());
+  EXPECT_TRUE(row.dateCreated.has_value());
+  // In the store, saved.
+  EXPECT_EQ(f.rows(), QList<std::shared_ptr<QRNModel>>{result.model});
+  EXPECT_FALSE(f.store.storage->hasChanges());
   EXPECT_TRUE(f.alerts.asked.empty());
+}
+
+TEST(ShelfFileImporterTest, SignedInCopiesGoToTheUsersFolderAndRowsCarryTheName) {
+  ImportFixture f;
+  f.store.storage->saveLoginForUsername(QStringLiteral("ann"), QStringLiteral("t"), QStringLiteral("s"));
+  const ShelfAddResult result = f.add(f.source(QStringLiteral("part.stl")));
+  ASSERT_EQ(result.status, ShelfAddResult::Status::Added);
+  EXPECT_EQ(result.model->modelPath, f.store.support() + QStringLiteral("/Users/ann/part.stl"));
+  EXPECT_EQ(result.model->username, QStringLiteral("ann"));
 }
 
 TEST(ShelfFileImporterTest, TakenNameAsksUntilAFreeNameAndKeepsTheFirstExtension) {
@@ -107,17 +105,19 @@ TEST(ShelfFileImporterTest, CancelledRenameAddsNothing) {
   QFile(f.modelFolder() + QStringLiteral("/part.stl")).open(QIODevice::WriteOnly);
   const ShelfAddResult result = f.add(f.source(QStringLiteral("part.stl")));
   EXPECT_EQ(result.status, ShelfAddResult::Status::Cancelled);
-  EXPECT_TRUE(f.storage.models().isEmpty());
+  EXPECT_TRUE(f.rows().isEmpty());
 }
 
 TEST(ShelfFileImporterTest, FailedCopyIsShownAndMakesNoRow) {
   ImportFixture f;
   const ShelfAddResult result =
-      f.add(f.temp.file(QStringLiteral("src/missing.stl")));
+      f.add(f.store.temp.file(QStringLiteral("src/missing.stl")));
   EXPECT_EQ(result.status, ShelfAddResult::Status::Failed);
-  EXPECT_TRUE(f.storage.models().isEmpty());
+  EXPECT_TRUE(f.rows().isEmpty());
+  // The copy's own error is shown with the file's name.
   ASSERT_EQ(f.alerts.asked.size(), 1u);
-  EXPECT_EQ(f.alerts.asked[0].informativeText, QStringLiteral("missing.stl"));
+  EXPECT_EQ(f.alerts.asked[0].message, QStringLiteral("The file could not be copied to the shelf."));
+  EXPECT_EQ(f.alerts.asked[0].informativeText, QStringLiteral("'missing.stl': No such file or directory"));
 }
 
 TEST(ShelfFileImporterTest, PrintFileHeaderFillsTheRow) {
@@ -130,15 +130,18 @@ TEST(ShelfFileImporterTest, PrintFileHeaderFillsTheRow) {
   const ShelfAddResult result = f.add(f.source(QStringLiteral("job.korvo3")));
   ASSERT_EQ(result.status, ShelfAddResult::Status::Added);
   const QRNModel& row = *result.model;
-  EXPECT_TRUE(row.isKorvoFile);
+  EXPECT_EQ(row.isKorvoFile, true);
+  EXPECT_EQ(row.isKorvoPrintFile, true);
+  EXPECT_FALSE(row.isVrdPrintFile.has_value());
   EXPECT_TRUE(row.isThumbnailGenerated);
   EXPECT_EQ(row.korvoPrintTime, 95);
-  EXPECT_DOUBLE_EQ(row.geometryExtentsX, 10.5);
-  EXPECT_DOUBLE_EQ(row.geometryExtentsZ, 7.25);
+  EXPECT_DOUBLE_EQ(*row.geometryExtentsX, 10.5);
+  EXPECT_DOUBLE_EQ(*row.geometryExtentsZ, 7.25);
   EXPECT_EQ(row.modelFillPattern, 2);
   EXPECT_EQ(row.modelThumbnailPath, row.isometricThumbnailPath);
-  EXPECT_TRUE(row.isometricThumbnailPath.endsWith(QStringLiteral("_job_Isometric.png")));
-  EXPECT_TRUE(f.account.syncEnabled);
+  EXPECT_TRUE(row.isometricThumbnailPath->endsWith(QStringLiteral("_job_Isometric.png")));
+  // A print file asks for a sync.
+  EXPECT_EQ(f.store.storage->printModel()->isCloudDataSynced, false);
 }
 
 TEST(ShelfFileImporterTest, UnreadablePrintFileIsShownWithItsNameAndLeavesNothing) {
@@ -146,7 +149,7 @@ TEST(ShelfFileImporterTest, UnreadablePrintFileIsShownWithItsNameAndLeavesNothin
   const ShelfAddResult result =
       f.add(f.source(QStringLiteral("corrupt <b>x.korvo3")));
   EXPECT_EQ(result.status, ShelfAddResult::Status::Failed);
-  EXPECT_TRUE(f.storage.models().isEmpty());
+  EXPECT_TRUE(f.rows().isEmpty());
   EXPECT_FALSE(QFileInfo::exists(f.modelFolder() + QStringLiteral("/corrupt <b>x.korvo3")));
   ASSERT_EQ(f.alerts.asked.size(), 1u);
   EXPECT_EQ(f.alerts.asked[0].message, QStringLiteral("Error parsing ZPB file"));

@@ -41,8 +41,11 @@ TEST(WindowDropsTest, DroppedFilesLandOnTheShelf) {
   // through the controller, as the window's drop handler does.
   ASSERT_NE(f.controller->draggingEntered(data.get(), Qt::CopyAction), Qt::IgnoreAction);
   f.controller->performDragOperation(data.get());
-  ASSERT_TRUE(waitUntil([&] { return f.delegate->modelLoading().isIdle() && f.fixture.shelf.rows.size() == 1; }));
-  EXPECT_EQ(f.fixture.shelf.rows[0]->modelFileName, QStringLiteral("dropped.stl"));
+  ASSERT_TRUE(waitUntil([&] { return f.delegate->modelLoading().isIdle(); }));
+  // The file's row is in the store beside the first launch's samples.
+  QStringList names;
+  for (const auto& row : f.fixture.shelf.retrieveModelsFromDatabase()) names.append(row->modelFileName.value_or(QString()));
+  EXPECT_TRUE(names.contains(QStringLiteral("dropped.stl"))) << qPrintable(names.join(QLatin1Char(',')));
 }
 
 }  // namespace

@@ -1,0 +1,115 @@
+#include "app/core/shelf/QRNParsedModel.h"
+
+#include "app/core/shelf/ModelFileTypes.h"
+
+namespace {
+
+StoreOptional<QString> decimalText(const StoreOptional<qint64>& number) {
+  if (!number.has_value()) return {};
+  return QString::number(*number);
+}
+
+// A print file's row: type 1, a print file.
+void markPrintFile(QRNModel& row) {
+  if (!StorageManagerFileTypes::isZPBModelWithFileName(row.modelFileName.value_or(QString()))) return;
+  row.fileType = 1;
+  row.isKorvoFile = true;
+}
+
+}  // namespace
+
+bool QRNParsedModel::truthValue(const QString& text) {
+  for (const QChar c : text) {
+    if (c.isSpace()) continue;
+    return c == QLatin1Char('Y') || c == QLatin1Char('y') || c == QLatin1Char('T') || c == QLatin1Char('t') ||
+           (c >= QLatin1Char('1') && c <= QLatin1Char('9'));
+  }
+  return false;
+}
+
+void QRNParsedModel::copyContentToQRNModel(QRNModel& row) const {
+  row.dateCreated = dateCreated;
+  row.dateModified = dateModified;
+  row.modelName = modelName;
+  row.modelPath = modelPath;
+  row.modelThumbnailPath = modelThumbnailPath;
+  row.volume = volume;
+  row.modelReference = modelReference;
+  row.geometryExtentsX = geometryExtentsX;
+  row.geometryExtentsY = geometryExtentsY;
+  row.geometryExtentsZ = geometryExtentsZ;
+  row.geometrySurfaceArea = geometrySurfaceArea;
+  row.geometryVolume = geometryVolume;
+  row.geometryUnits = geometryUnits;
+  row.modelSubCategoryId = modelSubCategoryId;
+  row.modelCategoryId = modelCategoryId;
+  row.modelCurrencyID = modelCurrencyID;
+  row.modelDescriptionLong = modelDescriptionLong;
+  row.modelDescriptionShort = modelDescriptionShort;
+  row.modelStatusId = modelStatusId;
+  row.modelTags = modelTags;
+  row.modelURLTiny = modelURLTiny;
+  row.modelURLMedium = modelURLMedium;
+  row.modelURLSmall = modelURLSmall;
+  row.modelURLLarge = modelURLLarge;
+  row.modelCreator = modelCreator;
+  row.modelCreationDate = modelCreationDate;
+  row.modelWebLink = modelWebLink;
+  row.modelFileName = modelFileName;
+  row.modelFileReference = modelFileReference;
+  row.modelFileSize = decimalText(modelFileSize);
+  row.modelValidationComplete = modelValidationComplete;
+  row.supportedPrintOptions = supportedPrintOptions;
+  row.modelMetaInfoType = modelMetaInfoType;
+  row.fileType = fileType;
+  row.material1 = material1;
+  row.material2 = material2;
+
+  const bool supported = StorageManagerFileTypes::isModelSupportedWithFileName(row.modelFileName.value_or(QString()));
+  row.isModelSupported = supported;
+  if (!supported) {
+    // No thumbnail will be drawn for a file the application cannot open.
+    row.isThumbnailGenerated = true;
+    row.isFromCloud = true;
+  }
+  markPrintFile(row);
+}
+
+void QRNParsedModel::updateQRNModel(QRNModel& row) const {
+  row.modelSubCategoryId = modelSubCategoryId;
+  row.modelCategoryId = modelCategoryId;
+  row.modelCurrencyID = modelCurrencyID;
+  row.modelStatusId = modelStatusId;
+  row.modelCreationDate = modelCreationDate;
+  row.modelFileReference = modelFileReference;
+  row.modelFileSize = decimalText(modelFileSize);
+  row.modelValidationComplete = modelValidationComplete;
+  row.supportedPrintOptions = supportedPrintOptions;
+  row.modelMetaInfoType = modelMetaInfoType;
+}
+
+void QRNParsedModel::populateQRNModel(QRNModel& row) const {
+  auto asFloat = [](const StoreOptional<double>& value) {
+    return static_cast<double>(static_cast<float>(value.value_or(0.0)));
+  };
+  row.modelName = modelName;
+  row.modelReference = modelReference;
+  row.geometryExtentsX = asFloat(geometryExtentsX);
+  row.geometryExtentsY = asFloat(geometryExtentsY);
+  row.geometryExtentsZ = asFloat(geometryExtentsZ);
+  row.geometrySurfaceArea = asFloat(geometrySurfaceArea);
+  row.geometryVolume = asFloat(geometryVolume);
+  row.geometryUnits = geometryUnits;
+  row.modelDescriptionLong = modelDescriptionLong;
+  row.modelDescriptionShort = modelDescriptionShort;
+  row.modelTags = modelTags;
+  row.modelURLTiny = modelURLTiny;
+  row.modelURLMedium = modelURLMedium;
+  row.modelURLSmall = modelURLSmall;
+  row.modelURLLarge = modelURLLarge;
+  row.modelCreator = modelCreator;
+  row.modelWebLink = modelWebLink;
+  row.modelValidationComplete = modelValidationComplete;
+  row.supportedPrintOptions = supportedPrintOptions;
+  markPrintFile(row);
+}

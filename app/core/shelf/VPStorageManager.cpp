@@ -1,0 +1,525 @@
+#include "app/core/shelf/VPStorageManager.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "app/Source/Common/Logging/QRNLogging.h"
+#include "app/core/shelf/ModelFileTypes.h"
+#include "app/core/shelf/QRNParsedModel.h"
+#include "app/core/shelf/UserContentFolder.h"
+#include "app/ports/Account.h"
+#include "app/ports/Alerts.h"
+#include "app/ports/SecretStore.h"
+#include "app/ports/ShelfRepository.h"
+
+namespace {
+
+QString storageTr(const char* text) { return QCoreApplication::translate("VPStorageManager", text); }
+
+constexpr const char* kStorageErrorDomain = "YOUR_ERROR_DOMAIN";
+constexpr int kErrorStorageNotInitialized = 9999;
+// Millimetres to inches, as every unit conversion of the application does.
+constexpr double kInchesPerMillimetre = 0.0393701;
+// The two layer thicknesses: the fine layer (type 1) and the standard layer
+// (type 0), whose label reads 0.200 but whose stored value is 0.1925.
+constexpr float kFineLayer = 0.07f;
+constexpr float kStandardLayerLabel = 0.2f;
+constexpr float kStandardLayerStored = 0.1925f;
+
+QVariant argument(const StoreOptional<QString>& value) {
+  return value.has_value() ? QVariant(*value) : QVariant();
+}
+
+StorePredicate ownedByOrNobody(const StoreOptional<QString>& user) {
+  return StorePredicate::equals(QStringLiteral("username"), argument(user)) ||
+         StorePredicate::equals(QStringLiteral("username"), QVariant());
+}
+
+QDateTime creationDate(const QFileInfo& info) {
+  return info.birthTime().isValid() ? info.birthTime() : info.lastModified();
+}
+
+}  // namespace
+
+VPStorageManager::VPStorageManager(Context context, QObject* parent)
+    : QObject(parent), context_(std::move(context)) {}
+
+VPStorageManager::~VPStorageManager() = default;
+
+bool VPStorageManager::isOpen() const { return context_.repository && context_.repository->isOpen(); }
+
+bool VPStorageManager::hasChanges() const { return isOpen() && context_.repository->hasChanges(); }
+
+bool VPStorageManager::save(QString* reason) {
+  if (!isOpen()) return true;
+  return context_.repository->save(reason);
+}
+
+bool VPStorageManager::saveOrLog() {
+  QString reason;
+  if (save(&reason)) return true;
+  QRNLogError(QStringLiteral("vpstoragemanager: save error \"%1\"").arg(reason));
+  return false;
+}
+
+bool VPStorageManager::saveContext() {
+  const bool saved = saveOrLog();
+  emit modelsChanged();
+  return saved;
+}
+
+bool VPStorageManager::initializeApplicationStorageMac(AppError* error) {
+  if (printModel_) return true;
+  ShelfRepository* store = context_.repository;
+  if (!store || !store->open(error)) return false;
+
+  if (!store->movedAsidePath().isEmpty() && context_.alerts) {
+    AlertRequest request;
+    request.style = AlertRequest::Style::Critical;
+    request.icon = QStringLiteral("Actions-failed");
+    request.message = storageTr("Your shelf could not be read");
+    request.informativeText =
+        storageTr("The shelf's data file was damaged. It has been kept as \"%1\" and a new, empty shelf has been started.")
+            .arg(store->movedAsidePath());
+    request.buttons = {storageTr("OK")};
+    context_.alerts->runModal(request);
+  }
+
+  QString reason;
+  const auto rows = store->fetchPrintModels(&reason);
+  if (!rows) {
+    if (error) {
+      error->domain = QLatin1String(kStorageErrorDomain);
+      error->code = kErrorStorageNotInitialized;
+      error->description = storageTr("Failed to initialize the store");
+      error->failureReason = reason;
+    }
+    return false;
+  }
+  if (!rows->isEmpty()) {
+    printModel_ = rows->constFirst();
+    return true;
+  }
+
+  // The first launch: the application-state row from the Custom preset.
+  auto row = store->insertPrintModel();
+  printModel_ = row;
+  row->syncOnMobileData = true;
+  const FirstLaunchSettings settings = context_.firstLaunchSettings ? context_.firstLaunchSettings()
+                                                                    : FirstLaunchSettings{};
+  row->layers = settings.layers;
+  row->layerType = settings.layerType;
+  row->density = settings.density;
+  row->rafts = settings.rafts;
+  row->supports = settings.supports;
+  row->patterns = settings.patterns;
+  row->units = 0;
+  row->minFirmwareVersion = settings.minFirmwareVersion;
+  row->firmwareVersion = settings.firmwareVersion;
+  loadSampleModelsMac();
+  if (!save(&reason)) {
+    QRNLogError(QStringLiteral("vpstoragemanager: save error \"%1\"").arg(reason));
+    if (error) {
+      error->domain = QLatin1String(kStorageErrorDomain);
+      error->code = kErrorStorageNotInitialized;
+      error->description = storageTr("Failed to initialize the store");
+      error->failureReason = reason;
+    }
+    return false;
+  }
+  return true;
+}
+
+QString VPStorageManager::sampleModelPath(const char* name) const {
+  return context_.resourcesDirectory + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".stl");
+}
+
+void VPStorageManager::loadSampleModelsMac() {
+  const char* const samples[] = {kSampleModel, kVerdaloSampleModel};
+  int position = 0;
+  for (const char* name : samples) {
+    auto row = insertModel();
+    const QString path = sampleModelPath(name);
+    const QFileInfo info(path);
+    row->modelName = QLatin1String(name);
+    // The file stays inside the application: nothing is copied.
+    row->modelPath = path;
+    row->modelFileName = QLatin1String(name) + QStringLiteral(".stl");
+    row->isFromCloud = false;
+    row->isKorvoFile = false;
+    if (info.exists()) {
+      row->dateCreated = creationDate(info);
+      row->dateModified = creationDate(info);
+    }
+    row->volume = static_cast<double>(position % 2);
+    row->isModelPresent = true;
+    row->isModelSupported = true;
+    row->modelValidationComplete = true;
+    row->supportedPrintOptions = QStringLiteral("korvo3");
+    saveOrLog();
+    ++position;
+  }
+}
+
+void VPStorageManager::replaceDefaultModel() {
+  QRNLogDebug("Inside model replace");
+  if (!isOpen()) return;
+  for (const auto& row :
+       select(StorePredicate::equals(QStringLiteral("modelPath"), sampleModelPath(kSampleModel)))) {
+    deleteThumbnail(row->modelThumbnailPath.value_or(QString()));
+    row->isThumbnailGenerated = false;
+    row->modelThumbnailPath.reset();
+  }
+  saveContext();
+}
+
+QStringList VPStorageManager::supportedFiles() const { return StorageManagerFileTypes::supportedExtensions(); }
+
+// ---- Login state -----------------------------------------------------------
+
+bool VPStorageManager::isLoggedIn() const {
+  if (context_.account) return context_.account->isLoggedIn() && !context_.account->userName().isEmpty();
+  return printModel_ && printModel_->isLoggedIn.value_or(false) &&
+         !printModel_->username.value_or(QString()).isEmpty();
+}
+
+StoreOptional<QString> VPStorageManager::currentUserName() const {
+  if (context_.account) {
+    return context_.account->isLoggedIn() ? StoreOptional<QString>(context_.account->userName())
+                                          : StoreOptional<QString>();
+  }
+  return printModel_ ? printModel_->username : StoreOptional<QString>();
+}
+
+void VPStorageManager::saveLoginForUsername(const QString& userName, const QString& token,
+                                            const QString& tokenSecret) {
+  if (!printModel_) return;
+  printModel_->authToken = token;
+  // The secret never enters the store.
+  if (context_.secrets) context_.secrets->storeSecret(QLatin1String(kTokenSecretKey), tokenSecret.toUtf8());
+  printModel_->username = userName;
+  printModel_->isLoggedIn = true;
+  saveOrLog();
+}
+
+void VPStorageManager::deleteCurrentLogin() {
+  if (context_.clearSignerTokens) context_.clearSignerTokens();
+  if (context_.secrets) context_.secrets->removeSecret(QLatin1String(kTokenSecretKey));
+  if (!printModel_) return;
+  printModel_->authToken = QString(QLatin1String(""));
+  printModel_->username = QString(QLatin1String(""));
+  printModel_->isLoggedIn = false;
+  printModel_->isCloudDataSynced = false;
+  saveOrLog();
+}
+
+void VPStorageManager::removeUserFolderOfSignedInUser() {
+  // Without a user name the per-user folder is AS/"Users" itself, which
+  // holds every user's models: it is never removed for one user.
+  const QString user = currentUserName().value_or(QString());
+  if (!isLoggedIn() || UserContentFolder::userFolderComponent(user).isEmpty()) return;
+  deleteItemAtPath(UserContentFolder::getCurrentUserDirectory(context_.applicationSupport, user));
+}
+
+void VPStorageManager::deleteCurrentUserContents(bool removeFolder) {
+  const auto rows = select(StorePredicate::equals(QStringLiteral("username"), argument(currentUserName())) ||
+                           StorePredicate::equals(QStringLiteral("isFromCloud"), true));
+  for (const auto& row : rows) {
+    QRNLogInfo(QStringLiteral("Deleting models=%1").arg(row->description()));
+    deleteThumbnail(row->modelThumbnailPath.value_or(QString()));
+    deleteThumbnail(row->frontViewThumbnailPath.value_or(QString()));
+    context_.repository->deleteModel(row);
+  }
+  if (removeFolder) removeUserFolderOfSignedInUser();
+  emit modelsChanged();
+}
+
+void VPStorageManager::deleteUserDataifLoggedIn() {
+  const auto rows = select(StorePredicate::notEquals(QStringLiteral("username"), QVariant()) ||
+                           StorePredicate::equals(QStringLiteral("isFromCloud"), true) ||
+                           StorePredicate::notEquals(QStringLiteral("username"), QString(QLatin1String(""))));
+  for (const auto& row : rows) {
+    deleteThumbnail(row->modelThumbnailPath.value_or(QString()));
+    context_.repository->deleteModel(row);
+  }
+  removeUserFolderOfSignedInUser();
+  if (!(printModel_ && printModel_->isLoggedIn.value_or(false)) && context_.deleteAllCookies) {
+    context_.deleteAllCookies();
+  }
+  deleteCurrentLogin();
+  emit modelsChanged();
+}
+
+// ---- Setters of the application-state row ----------------------------------
+
+
+void VPStorageManager::skipEnabled(bool skip) { setAndSave(&VelmoraPrintModel::skipLoginPage, skip); }
+
+void VPStorageManager::mobileSyncEnabled(bool enabled) { setAndSave(&VelmoraPrintModel::syncOnMobileData, enabled); }
+
+void VPStorageManager::syncCloudDataEnabled(bool enabled) {
+  if (!printModel_ || !isOpen()) {
+    QRNLogError("vpstoragemanager: no persistentstorecoordinator to save");
+    return;
+  }
+  setAndSave(&VelmoraPrintModel::isCloudDataSynced, !enabled);
+}
+
+void VPStorageManager::changeLayersValueTo(float layers) {
+  setAndSave(&VelmoraPrintModel::layers, static_cast<double>(layers));
+}
+
+void VPStorageManager::changeLayerType(int layerType) { setAndSave(&VelmoraPrintModel::layerType, layerType); }
+
+void VPStorageManager::changeLayerValueForType(int layerType) {
+  if (!printModel_) return;
+  if (layerType == 1) printModel_->layers = static_cast<double>(kFineLayer);
+  if (layerType == 0) printModel_->layers = static_cast<double>(kStandardLayerStored);
+  saveOrLog();
+}
+
+void VPStorageManager::changeDensityValueTo(int density) { setAndSave(&VelmoraPrintModel::density, density); }
+
+void VPStorageManager::changeRaftsValueTo(int rafts) { setAndSave(&VelmoraPrintModel::rafts, rafts); }
+
+void VPStorageManager::changeSupportsValueTo(int supports) { setAndSave(&VelmoraPrintModel::supports, supports); }
+
+void VPStorageManager::changeUnitsValueTo(int units) { setAndSave(&VelmoraPrintModel::units, units); }
+
+void VPStorageManager::changePrintPatternValueTo(int value) {
+  setAndSave(&VelmoraPrintModel::printPatternsValues, value);
+}
+
+void VPStorageManager::changePatternsValueTo(int patterns) { setAndSave(&VelmoraPrintModel::patterns, patterns); }
+
+// ---- Shelf rows ------------------------------------------------------------
+
+std::shared_ptr<QRNModel> VPStorageManager::insertModel() {
+  return isOpen() ? context_.repository->insertModel() : nullptr;
+}
+
+bool VPStorageManager::containsModel(const std::shared_ptr<QRNModel>& row) const {
+  return isOpen() && context_.repository->containsModel(row);
+}
+
+QList<std::shared_ptr<QRNModel>> VPStorageManager::select(const StorePredicate& predicate) {
+  if (!isOpen()) return {};
+  QString reason;
+  StoreFetch fetch;
+  fetch.predicate = predicate;
+  const auto rows = context_.repository->fetchModels(fetch, &reason);
+  if (!rows) {
+    QRNLogError(QStringLiteral("vpstoragemanager: fetch error \"%1\"").arg(reason));
+    return {};
+  }
+  return *rows;
+}
+
+std::shared_ptr<QRNModel> VPStorageManager::fetchModeliFPresentWithReference(
+    const std::optional<QString>& reference) {
+  if (!reference) return nullptr;
+  const auto rows = select(StorePredicate::equals(QStringLiteral("modelReference"), *reference) &&
+                           StorePredicate::equals(QStringLiteral("username"), argument(currentUserName())));
+  return rows.isEmpty() ? nullptr : rows.constFirst();
+}
+
+void VPStorageManager::storeModelsToDatabase(const QList<QRNParsedModel>& models) {
+  for (const QRNParsedModel& parsed : models) {
+    const auto found = fetchModeliFPresentWithReference(parsed.modelReference);
+    if (found) {
+      parsed.updateQRNModel(*found);
+      found->modelValidationComplete = parsed.modelValidationComplete;
+      found->supportedPrintOptions = parsed.supportedPrintOptions;
+      continue;  // the sync saves later
+    }
+    auto row = insertModel();
+    if (!row) return;
+    parsed.copyContentToQRNModel(*row);
+    row->username = currentUserName();
+    row->isFromCloud = true;
+    saveOrLog();
+  }
+  emit modelsChanged();
+}
+
+void VPStorageManager::deleteModelsIfNotPresentInArray(const QList<QRNParsedModel>& models) {
+  if (models.isEmpty()) return;
+  QVariantList references;
+  for (const QRNParsedModel& parsed : models) references.append(argument(parsed.modelReference));
+  const auto rows = select(!(StorePredicate::in(QStringLiteral("modelReference"), references) &&
+                             StorePredicate::equals(QStringLiteral("username"), argument(currentUserName()))));
+  for (const auto& row : rows) {
+    deleteModelPath(row->modelPath.value_or(QString()));
+    deleteThumbnail(row->modelThumbnailPath.value_or(QString()));
+    deleteThumbnail(row->frontViewThumbnailPath.value_or(QString()));
+    context_.repository->deleteModel(row);
+  }
+  save(nullptr);
+  emit modelsChanged();
+}
+
+QList<std::shared_ptr<QRNModel>> VPStorageManager::retrieveModelsFromDatabase() { return select(StorePredicate()); }
+
+QList<std::shared_ptr<QRNModel>> VPStorageManager::fetchRowsOfUserOrCloud() {
+  return select(StorePredicate::equals(QStringLiteral("username"), argument(currentUserName())) ||
+                StorePredicate::equals(QStringLiteral("isFromCloud"), true));
+}
+
+std::optional<QList<std::shared_ptr<QRNModel>>> VPStorageManager::fetchModels(
+    const std::optional<QString>& searchText, int sortBy, bool ascending, int filterType, QString* error) {
+  if (!isOpen()) {
+    if (error) *error = storageTr("The store is not open.");
+    return std::nullopt;
+  }
+  if (filterType == 0) return QList<std::shared_ptr<QRNModel>>();
+
+  const StoreOptional<QString> user = currentUserName();
+  QRNLogInfo(QStringLiteral("vpstoragemanager: listing the shelf of user \"%1\"").arg(user.value_or(QString())));
+  StorePredicate predicate = ownedByOrNobody(user);
+  if (searchText && !searchText->trimmed().isEmpty()) {
+    // The text as typed: blanks inside it are part of what is searched.
+    predicate = predicate && StorePredicate::contains(QStringLiteral("modelName"), *searchText);
+  }
+  if (filterType != (kFilterModelFiles | kFilterPrintFiles)) {
+    QStringList endings;
+    if (filterType & kFilterModelFiles) {
+      endings = {QStringLiteral(".cad"), QStringLiteral(".stl"), QStringLiteral(".3mf"), QStringLiteral(".creation"),
+                 QStringLiteral(".3dm"), QStringLiteral(".obj"), QStringLiteral(".3ds"), QStringLiteral(".ply")};
+    } else if (filterType & kFilterPrintFiles) {
+      endings = {QStringLiteral(".zpb"), QStringLiteral(".korvo3")};
+    }
+    if (!endings.isEmpty()) {
+      StorePredicate kind = StorePredicate::endsWith(QStringLiteral("modelPath"), endings.takeFirst());
+      for (const QString& ending : endings) kind = kind || StorePredicate::endsWith(QStringLiteral("modelPath"), ending);
+      predicate = predicate && kind;
+    }
+  }
+  StoreFetch fetch;
+  fetch.predicate = predicate;
+  switch (sortBy) {
+    case kSortByName: fetch.sort = {{QStringLiteral("modelName"), ascending, true}}; break;
+    case kSortByDate: fetch.sort = {{QStringLiteral("dateCreated"), ascending, false}}; break;
+    case kSortByVolume: fetch.sort = {{QStringLiteral("geometryVolume"), ascending, false}}; break;
+    default:
+      if (error) *error = storageTr("The shelf cannot be sorted by key %1.").arg(sortBy);
+      return std::nullopt;
+  }
+  return context_.repository->fetchModels(fetch, error);
+}
+
+void VPStorageManager::deleteSelectedModels(const QList<std::shared_ptr<QRNModel>>& rows) {
+  if (!isOpen()) return;
+  for (const auto& row : rows) context_.repository->deleteModel(row);
+  saveContext();
+}
+
+void VPStorageManager::deleteModel(const std::shared_ptr<QRNModel>& row) {
+  if (!isOpen() || !row) return;
+  context_.repository->deleteModel(row);
+  saveContext();
+}
+
+std::shared_ptr<QRNModel> VPStorageManager::addDownloadedFileToShelf(const QString& path) {
+  auto row = insertModel();
+  if (!row) return nullptr;
+  const QFileInfo info(path);
+  const QString last = info.fileName();
+  QString name = last.section(QLatin1Char('.'), 0, 0);
+  name.replace(QStringLiteral("%20"), QStringLiteral(" "));
+  row->modelName = name;
+  row->modelPath = path;
+  row->modelFileName = last;
+  row->isModelPresent = true;
+  row->isModelSupported = isModelSupported(*row);
+  row->isFromCloud = false;
+  row->modelCreator = info.owner();
+  row->dateCreated = creationDate(info);
+  row->dateModified = creationDate(info);
+  if (last.contains(QLatin1String(".zpb")) || last.contains(QLatin1String(".korvo3"))) {
+    row->isKorvoFile = true;
+    if (printModel_) {
+      row->modelLayerThickness = printModel_->layers;
+      row->modelDensity = printModel_->density;
+      row->modelRafts = printModel_->rafts;
+      row->modelSupports = printModel_->supports;
+    }
+    row->fileType = 1;
+  } else {
+    row->isKorvoFile = false;
+  }
+  save(nullptr);
+  emit modelsChanged();
+  return row;
+}
+
+// ---- Folders and files -----------------------------------------------------
+
+QString VPStorageManager::getCurrentUserDirectory() {
+  const QString folder = UserContentFolder::getCurrentUserDirectory(context_.applicationSupport,
+                                                                   currentUserName().value_or(QString()));
+  QDir().mkpath(folder);
+  QRNLogInfo(QStringLiteral("vpstoragemanager: user content path is \"%1\"").arg(folder));
+  return folder;
+}
+
+bool VPStorageManager::isInsideApplicationFolder(const QString& path) const {
+  if (path.isEmpty() || context_.applicationSupport.isEmpty()) return false;
+  const QFileInfo entry(path);
+  const QString name = entry.fileName();
+  if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) return false;
+  // The folder that holds the entry, with every link resolved, must lie in
+  // the application's folder; the entry itself (a link too) is what goes.
+  const QString folder = QFileInfo(entry.absolutePath()).canonicalFilePath();
+  const QString root = QFileInfo(context_.applicationSupport).canonicalFilePath();
+  if (folder.isEmpty() || root.isEmpty()) return false;
+  return folder == root || folder.startsWith(root + QLatin1Char('/'));
+}
+
+void VPStorageManager::deleteThumbnail(const QString& path) {
+  if (isInsideApplicationFolder(path)) QFile::remove(path);
+}
+
+void VPStorageManager::deleteModelPath(const QString& path) {
+  if (QFileInfo::exists(path) && isInsideApplicationFolder(path)) QFile::remove(path);
+}
+
+std::optional<QString> VPStorageManager::deleteItemAtPath(const QString& path) {
+  if (!isInsideApplicationFolder(path)) {
+    return storageTr("\"%1\" is not inside the application's folder and is not removed.").arg(path);
+  }
+  const QFileInfo info(path);
+  if (!info.exists() && !info.isSymLink()) return storageTr("\"%1\" does not exist.").arg(path);
+  const bool removed = info.isDir() && !info.isSymLink() ? QDir(path).removeRecursively() : QFile::remove(path);
+  if (!removed) return storageTr("\"%1\" could not be removed.").arg(path);
+  return std::nullopt;
+}
+
+// ---- File kinds and units --------------------------------------------------
+
+bool VPStorageManager::isModelSupported(const QRNModel& row) const {
+  return isModelSupportedWithFileName(row.modelFileName.value_or(QString()));
+}
+
+bool VPStorageManager::isModelSupportedWithFileName(const QString& fileName) {
+  return StorageManagerFileTypes::isModelSupportedWithFileName(fileName);
+}
+
+bool VPStorageManager::isZPBModelWithFileName(const QString& fileName) {
+  return StorageManagerFileTypes::isZPBModelWithFileName(fileName);
+}
+
+QString VPStorageManager::getUnits(bool inches) { return inches ? QStringLiteral("in") : QStringLiteral("mm"); }
+
+float VPStorageManager::convertToInches(float millimetres) {
+  return static_cast<float>(static_cast<double>(millimetres) * kInchesPerMillimetre);
+}
+
+QString VPStorageManager::layersStringForUnit(int unit, int layerType) {
+  if (layerType != 0 && layerType != 1) return QString();
+  const float thickness = layerType == 1 ? kFineLayer : kStandardLayerLabel;
+  if (unit == 0) return QString::asprintf("%.03f %s", static_cast<double>(thickness), "mm");
+  if (unit == 1) return QString::asprintf("%.03f %s", static_cast<double>(convertToInches(thickness)), "in");
+  return QString();
+}

@@ -1,0 +1,188 @@
+// The application's one gateway to the object store: the application-state
+// row (print settings, login, sync flags, firmware versions) whose setters
+// save at once, the shelf rows with their queries, the two sample models of
+// the first launch, the per-user content folder, and which file names are
+// models or print files. Storage errors are logged, not shown; a failed save
+// keeps the change for the next one. Files are removed only inside the
+// application's folder. Main thread only.
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "app/ports/ApplicationStore.h"
+#include "app/ports/StoreEntities.h"
+
+class Account;
+class IAlerts;
+class QRNParsedModel;
+class QRNSecretStore;
+class ShelfRepository;
+class StorePredicate;
+
+class VPStorageManager : public QObject, public ApplicationStore {
+  Q_OBJECT
+ public:
+  // What the first launch takes from the print-settings presets: the
+  // Custom preset's values and the presets' firmware versions.
+  struct FirstLaunchSettings {
+    StoreOptional<double> layers;
+    StoreOptional<int> layerType;
+    StoreOptional<int> density;
+    StoreOptional<int> rafts;
+    StoreOptional<int> supports;
+    StoreOptional<int> patterns;
+    StoreOptional<QString> firmwareVersion;
+    StoreOptional<QString> minFirmwareVersion;
+  };
+
+  struct Context {
+    ShelfRepository* repository = nullptr;
+    // The support folder AS: user folders, public models, thumbnails.
+    QString applicationSupport;
+    // Where the sample models lie (the program's resources).
+    QString resourcesDirectory;
+    // Tells the user when a damaged store was moved aside.
+    IAlerts* alerts = nullptr;
+    // Keeps the token secret (never the store).
+    QRNSecretStore* secrets = nullptr;
+    // The signed-in account, when the application has one: the login state
+    // and the user name are then its own, not the row's.
+    const Account* account = nullptr;
+    std::function<FirstLaunchSettings()> firstLaunchSettings;
+    // Deletes every cookie of the web views (an environment change while
+    // nobody is signed in).
+    std::function<void()> deleteAllCookies;
+    // Clears the request signer's token and secret.
+    std::function<void()> clearSignerTokens;
+  };
+
+  // Shelf listing: sort keys and filter bits.
+  static constexpr int kSortByName = 0;
+  static constexpr int kSortByDate = 1;
+  static constexpr int kSortByVolume = 2;
+  static constexpr int kFilterModelFiles = 1;
+  static constexpr int kFilterPrintFiles = 2;
+  // The key under which the token secret is kept in the secret store.
+  static constexpr const char* kTokenSecretKey = "com.dralvik.Velmora.authTokenSecret";
+  static constexpr const char* kSampleModel = "Vase_faceted";
+  static constexpr const char* kVerdaloSampleModel = "VERDALO_Vase";
+
+  explicit VPStorageManager(Context context, QObject* parent = nullptr);
+  ~VPStorageManager() override;
+
+  // The store as the launch and quitting use it.
+  bool open(AppError* error) override { return initializeApplicationStorageMac(error); }
+  bool isOpen() const override;
+  bool hasChanges() const override;
+  bool save(QString* reason) override;
+  void replaceDefaultModel() override;
+
+  // Opens the store and loads the application-state row, making it (with
+  // the sample models) on the first launch. A store that was damaged and
+  // moved aside is told to the user.
+  bool initializeApplicationStorageMac(AppError* error);
+  // The application-state row; null before the store is open.
+  std::shared_ptr<VelmoraPrintModel> printModel() const { return printModel_; }
+  // "3ds", "stl", "3dm", "obj", "ply", "korvo3".
+  QStringList supportedFiles() const;
+
+  // Login state in the row (the token secret goes to the secret store).
+  void saveLoginForUsername(const QString& userName, const QString& token, const QString& tokenSecret);
+  void deleteCurrentLogin();
+  // Sign-out clean-up of the user's rows; the folder goes only when a user
+  // name is known. Does not save.
+  void deleteCurrentUserContents(bool removeFolder);
+  // Clean-up after the server environment changed.
+  void deleteUserDataifLoggedIn();
+  // Signed in, with a user name.
+  bool isLoggedIn() const;
+  // The signed-in user's name, unset when nobody ever signed in (with an
+  // account: unset while nobody is signed in).
+  StoreOptional<QString> currentUserName() const;
+
+  // Setters of the application-state row; each saves at once.
+  void skipEnabled(bool skip);
+  void mobileSyncEnabled(bool enabled);
+  // Stores the inverse: YES asks for a sync.
+  void syncCloudDataEnabled(bool enabled);
+  void changeLayersValueTo(float layers);
+  void changeLayerType(int layerType);
+  void changeLayerValueForType(int layerType);
+  void changeDensityValueTo(int density);
+  void changeRaftsValueTo(int rafts);
+  void changeSupportsValueTo(int supports);
+  void changeUnitsValueTo(int units);
+  void changePrintPatternValueTo(int value);
+  void changePatternsValueTo(int patterns);
+
+  // Shelf rows.
+  std::shared_ptr<QRNModel> insertModel();
+  bool containsModel(const std::shared_ptr<QRNModel>& row) const;
+  // The current user's row with that cloud reference; null for none.
+  std::shared_ptr<QRNModel> fetchModeliFPresentWithReference(const std::optional<QString>& reference);
+  void storeModelsToDatabase(const QList<QRNParsedModel>& models);
+  void deleteModelsIfNotPresentInArray(const QList<QRNParsedModel>& models);
+  QList<std::shared_ptr<QRNModel>> retrieveModelsFromDatabase();
+  // The shelf listing; nothing with the reason when the store cannot
+  // answer. Filter 0 lists nothing.
+  std::optional<QList<std::shared_ptr<QRNModel>>> fetchModels(const std::optional<QString>& searchText, int sortBy,
+                                                               bool ascending, int filterType, QString* error);
+  // Rows of the current user or of nobody, or from the cloud.
+  QList<std::shared_ptr<QRNModel>> fetchRowsOfUserOrCloud();
+  void deleteSelectedModels(const QList<std::shared_ptr<QRNModel>>& rows);
+  void deleteModel(const std::shared_ptr<QRNModel>& row);
+  // Saves the rows' changes and tells the shelf (modelsChanged); a failure
+  // is logged and the changes wait for the next save.
+  bool saveContext();
+  // Saves without telling the shelf (a row's picture or state changed).
+  bool saveChanges() { return saveOrLog(); }
+
+  // The signed-in user's content folder (AS/"Users" itself with no user
+  // name), created when missing.
+  QString getCurrentUserDirectory();
+  // File removals inside the application's folder; others are refused.
+  void deleteThumbnail(const QString& path);
+  void deleteModelPath(const QString& path);
+  // The reason when the file or folder could not be removed.
+  std::optional<QString> deleteItemAtPath(const QString& path);
+  bool isInsideApplicationFolder(const QString& path) const;
+
+  bool isModelSupported(const QRNModel& row) const;
+  static bool isModelSupportedWithFileName(const QString& fileName);
+  static bool isZPBModelWithFileName(const QString& fileName);
+  std::shared_ptr<QRNModel> addDownloadedFileToShelf(const QString& path);
+
+  static QString getUnits(bool inches);
+  static float convertToInches(float millimetres);
+  static QString layersStringForUnit(int unit, int layerType);
+
+  const QString& applicationSupport() const { return context_.applicationSupport; }
+  QString sampleModelPath(const char* name) const;
+
+ signals:
+  // Rows were inserted into or deleted from the shelf.
+  void modelsChanged();
+
+ private:
+  bool saveOrLog();
+  // Sets one attribute of the application-state row and saves.
+  template <class T, class V>
+  void setAndSave(StoreOptional<T> VelmoraPrintModel::*attribute, V value) {
+    if (!printModel_) return;
+    (*printModel_).*attribute = value;
+    saveOrLog();
+  }
+  void loadSampleModelsMac();
+  QList<std::shared_ptr<QRNModel>> select(const StorePredicate& predicate);
+  void removeUserFolderOfSignedInUser();
+
+  Context context_;
+  std::shared_ptr<VelmoraPrintModel> printModel_;
+};

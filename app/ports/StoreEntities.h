@@ -1,0 +1,158 @@
+// The object store's three entities as the application reads and writes
+// them: `QRNModel`, one row per model or print file on the shelf;
+// `VelmoraPrintModel`, the one row of print settings, login and sync state;
+// `PackageUpdateModel`, the one row of the package update check. Every
+// attribute may be unset: an unset number is not 0 and an unset truth value
+// is not NO, so the record keeps the difference (StoreOptional). Flags are
+// plain truth values whose unset reads as false. Main thread only.
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+#include <type_traits>
+#include <utility>
+
+// An attribute that may be unset. Asking it for a truth value is refused at
+// compile time, since that would answer "is it set?": readers say what an
+// unset attribute means to them with value_or().
+template <class T>
+class StoreOptional : public std::optional<T> {
+ public:
+  using std::optional<T>::optional;
+  // A value (or anything a value is made from) sets the attribute.
+  template <class U>
+    requires(std::is_constructible_v<T, U &&> && !std::is_same_v<std::remove_cvref_t<U>, StoreOptional> &&
+             !std::is_same_v<std::remove_cvref_t<U>, std::optional<T>>)
+  StoreOptional& operator=(U&& value) {
+    std::optional<T>::operator=(std::forward<U>(value));
+    return *this;
+  }
+  explicit operator bool() const = delete;
+  friend bool operator==(const StoreOptional& a, const StoreOptional& b) {
+    return static_cast<const std::optional<T>&>(a) == static_cast<const std::optional<T>&>(b);
+  }
+};
+
+class QRNModel {
+ public:
+  // The store's id of the row; 0 until the row is inserted into the store.
+  qint64 objectID = 0;
+  // Whether the shelf lets this row be selected with the others; held in
+  // memory only, YES for every row inserted or fetched.
+  bool selectable = true;
+
+  StoreOptional<QString> username;
+  StoreOptional<QDateTime> dateCreated;
+  StoreOptional<QDateTime> dateModified;
+  StoreOptional<bool> isKorvoFile;
+  StoreOptional<bool> isKorvoPrintFile;
+  StoreOptional<bool> isVrdPrintFile;
+  StoreOptional<bool> isFromCloud;
+  StoreOptional<QString> modelName;
+  StoreOptional<QString> modelPath;
+  StoreOptional<QString> modelThumbnailPath;
+  StoreOptional<double> volume;
+  StoreOptional<QString> modelReference;
+  StoreOptional<qint64> modelSubCategoryId;
+  StoreOptional<double> geometryExtentsX;
+  StoreOptional<double> geometryExtentsY;
+  StoreOptional<double> geometryExtentsZ;
+  StoreOptional<double> geometrySurfaceArea;
+  StoreOptional<double> geometryVolume;
+  StoreOptional<QString> geometryUnits;
+  StoreOptional<qint64> modelCategoryId;
+  StoreOptional<qint64> modelCurrencyID;
+  StoreOptional<QString> modelDescriptionLong;
+  StoreOptional<QString> modelDescriptionShort;
+  StoreOptional<qint64> modelStatusId;
+  StoreOptional<QString> modelTags;
+  StoreOptional<QString> modelURLTiny;
+  StoreOptional<QString> modelURLMedium;
+  StoreOptional<QString> modelURLSmall;
+  StoreOptional<QString> modelURLLarge;
+  StoreOptional<QString> modelCreator;
+  StoreOptional<QDateTime> modelCreationDate;
+  StoreOptional<QString> modelWebLink;
+  StoreOptional<QString> modelFileName;
+  StoreOptional<QString> modelFileReference;
+  // The decimal text of the size the cloud reported.
+  StoreOptional<QString> modelFileSize;
+  bool modelValidationComplete = false;
+  StoreOptional<QString> supportedPrintOptions;
+  bool isKorvo3Printable = false;
+  bool isUploaded = false;
+  bool isUploadInProgress = false;
+  bool isUploadRequired = false;
+  bool donotDownloadFromVelmora = false;
+  bool isDefaultModel = false;
+  StoreOptional<QString> modelMetaInfoType;
+  StoreOptional<int> modelRafts;
+  StoreOptional<int> modelSupports;
+  StoreOptional<double> modelLayerThickness;
+  StoreOptional<int> modelDensity;
+  StoreOptional<int> modelFillPattern;
+  // Unset while a cloud row waits for its download.
+  StoreOptional<bool> isModelPresent;
+  // Minutes, from a print file's header.
+  StoreOptional<int> korvoPrintTime;
+  bool isThumbnailGenerated = false;
+  // 1 for print files.
+  StoreOptional<int> fileType;
+  StoreOptional<QString> material1;
+  StoreOptional<QString> material2;
+  StoreOptional<bool> isModelSupported;
+  StoreOptional<bool> isBadFile;
+  StoreOptional<QString> isometricThumbnailPath;
+  StoreOptional<QString> frontViewThumbnailPath;
+  StoreOptional<QString> printTimeInString;
+  bool isPrintInitiatedByDevice = false;
+  StoreOptional<QString> jobId;
+  StoreOptional<double> fillPercentage;
+  StoreOptional<double> recycledBottleCount;
+  StoreOptional<qint64> korvoitPrinterType;
+
+  // The row as the user names it.
+  QString description() const { return modelName.value_or(QString()); }
+};
+
+// The application-state row. Its token secret is never kept here: it lives
+// in the secret store.
+class VelmoraPrintModel {
+ public:
+  qint64 objectID = 0;
+
+  StoreOptional<bool> isLoggedIn;
+  StoreOptional<bool> skipLoginPage;
+  StoreOptional<bool> syncOnMobileData;
+  StoreOptional<bool> isCloudDataSynced;
+  // Unset before the first sign-in, the empty text after a sign-out.
+  StoreOptional<QString> username;
+  StoreOptional<QString> appIdentifier;
+  StoreOptional<QString> authToken;
+  StoreOptional<int> supports;
+  StoreOptional<int> rafts;
+  // Millimetres.
+  StoreOptional<double> layers;
+  StoreOptional<int> density;
+  // 0 millimetres, 1 inches.
+  StoreOptional<int> units;
+  StoreOptional<int> printPatternsValues;
+  StoreOptional<int> patterns;
+  StoreOptional<int> layerType;
+  StoreOptional<QString> firmwareVersion;
+  StoreOptional<QString> minFirmwareVersion;
+  StoreOptional<QString> material1;
+  StoreOptional<QString> material2;
+};
+
+class PackageUpdateModel {
+ public:
+  qint64 objectID = 0;
+
+  StoreOptional<double> softwareversionios;
+  StoreOptional<double> softwareversionmac;
+  StoreOptional<double> requiredfirmwareversion;
+  StoreOptional<double> minimumfirmwareversion;
+};
