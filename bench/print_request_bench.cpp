@@ -5,7 +5,10 @@
 // It runs without widgets: the models' export copies STL files written
 // beforehand, and the pictures are plain 512-pixel PNG files (the 3D view's
 // rendering is not part of the figure). The glue prompt is declined, so no
-// build starts and the printer stays ready for the next run.
+// build starts and the printer stays ready for the next run. Beside the
+// whole figure it gives the medians of three steps: press to korvoit's end
+// (export, job file, korvoit), packing (pictures and print file) and the
+// transfer.
 //
 //   print_request_bench [RUNS]     (5 by default)
 #include <QCoreApplication>
@@ -164,6 +167,9 @@ int main(int argc, char** argv) {
   int number = 0;
   for (const Job& job : kJobs) {
     std::vector<double> seconds;
+    std::vector<double> slicing;
+    std::vector<double> packing;
+    std::vector<double> transfer;
     qint64 bytes = 0;
     for (int run = 0; run < runs; ++run) {
       const QString name = QStringLiteral("%1%2").arg(job.base).arg(++number);
@@ -187,12 +193,31 @@ int main(int argc, char** argv) {
       const std::string file = (name + QStringLiteral(".korvo3")).toStdString();
       QElapsedTimer timer;
       timer.start();
+      // When the flow reached packing and transfer, for the steps' figures.
+      double packingAt = 0.0;
+      double transferAt = 0.0;
+      const QMetaObject::Connection stepWatch =
+          QObject::connect(&flow, &PrintRequestFlow::stateChanged, [&](PrintRequestFlow::State state) {
+            if (state == PrintRequestFlow::State::Packing) packingAt = timer.nsecsElapsed() / 1e9;
+            if (state == PrintRequestFlow::State::Transferring) transferAt = timer.nsecsElapsed() / 1e9;
+          });
       if (!flow.printClicked(request)) {
         std::fprintf(stderr, "the print request did not start\n");
         return 1;
       }
-      if (!spin([&] { return simulator.Snapshot().files.count(file) != 0 || alerts.failed; }) || alerts.failed) return 1;
+      // Asked under the simulator's lock without copying what it holds (a
+      // snapshot copies every file it has taken, and holds the lock its
+      // network thread stores the arriving blocks under).
+      const auto holdsFile = [&] {
+        return simulator.WaitFor([&](const printer_sim::Observed& o) { return o.files.count(file) != 0; },
+                                 std::chrono::milliseconds(0));
+      };
+      if (!spin([&] { return holdsFile() || alerts.failed; }) || alerts.failed) return 1;
       seconds.push_back(timer.nsecsElapsed() / 1e9);
+      slicing.push_back(packingAt);
+      packing.push_back(transferAt - packingAt);
+      transfer.push_back(seconds.back() - transferAt);
+      QObject::disconnect(stepWatch);
       // The flow's end (glue prompt declined) before the next press.
       spin([&] { return flow.state() == PrintRequestFlow::State::Idle && printTab.isFileTransferComplete(); });
       bytes = QFileInfo(support + QStringLiteral("/KorvoFiles/") + QString::fromStdString(file)).size();
@@ -200,6 +225,8 @@ int main(int argc, char** argv) {
     }
     std::printf("%-40s print press to printer holding the file: median %.3f s over %d runs (%lld-byte file)\n",
                 job.title, median(seconds), runs, static_cast<long long>(bytes));
+    std::printf("%-40s   steps (medians): press to korvoit's end %.3f s, packing %.3f s, transfer %.3f s\n", "",
+                median(slicing), median(packing), median(transfer));
   }
   printers.detachStatusObserver(&router);
   printers.detachDiscoveryObserver(&discovered);
