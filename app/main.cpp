@@ -40,6 +40,7 @@
 #include "app/core/print/PrintRequestFlow.h"
 #include "app/core/print/PrinterErrorAlerts.h"
 #include "app/core/shelf/ModelNotValidatedTransformer.h"
+#include "app/core/shelf/ShelfFileImporter.h"
 #include "app/core/shelf/OffscreenThumbnailGenerator.h"
 #include "app/core/shelf/ShelfThumbnailGenerator.h"
 #include "app/core/shelf/UserContentFolder.h"
@@ -284,9 +285,20 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
     return false;
   };
   print.shelfHasModel = shelfHasModel;
-  print.saveGeneratedFile = [shelfHasModel, support](const QString& path, bool printerBusy) {
+  // A new print file stays where it was made and gets its shelf row there.
+  ShelfFileImporter& importer = delegate.shelfImporter();
+  print.addToShelf = [&importer, &delegate](const QString& path,
+                                            std::function<void(std::shared_ptr<QRNModel>)> added) {
+    importer.addLocalFileToShelf(path, false, &delegate, [added](const ShelfAddResult& result) {
+      added(result.status == ShelfAddResult::Status::Added ? result.model : nullptr);
+    });
+  };
+  const auto addSavedFileToShelf = [&importer, &delegate](const QString& path) {
+    importer.addLocalFileToShelf(path, false, &delegate, [](const ShelfAddResult&) {});
+  };
+  print.saveGeneratedFile = [shelfHasModel, support, addSavedFileToShelf](const QString& path, bool printerBusy) {
     SaveAsDialog::open(QApplication::activeWindow(),
-                       {support + QStringLiteral("/KorvoFiles"), shelfHasModel, [](const QString&) {}}, path,
+                       {support + QStringLiteral("/KorvoFiles"), shelfHasModel, addSavedFileToShelf}, path,
                        printerBusy);
   };
   PrintRequestFlow printRequest(print);

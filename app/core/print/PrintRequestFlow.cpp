@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QRandomGenerator>
 
 #include "app/Source/Common/Logging/QRNLogging.h"
@@ -231,18 +232,31 @@ void PrintRequestFlow::startTransfer() {
       return;
     }
   }
-  std::shared_ptr<QRNModel> file = context_.addToShelf ? context_.addToShelf(zpbPath_) : nullptr;
+  setState(State::Transferring);
+  if (!context_.addToShelf) {
+    sendToPrinter(nullptr);
+    return;
+  }
+  // The print file's shelf row is made before it is sent, so the print job
+  // carries the shelf's record (its header and status picture).
+  const quint64 number = requestNumber_;
+  QPointer<PrintRequestFlow> self(this);
+  context_.addToShelf(zpbPath_, [self, number](std::shared_ptr<QRNModel> file) {
+    if (!self || number != self->requestNumber_ || self->state_ != State::Transferring) return;
+    self->sendToPrinter(std::move(file));
+  });
+}
+
+void PrintRequestFlow::sendToPrinter(std::shared_ptr<QRNModel> file) {
   if (!file) {
     file = std::make_shared<QRNModel>();
     file->modelName = modelName_;
-    file->modelPath = zpbPath_;
     file->isKorvoFile = true;
     file->fillPercentage = request_.fillPercentage;
   }
   // The printer keeps the file under this name; the build starts it by it.
   file->modelFileName = zpbFileNameWithExtension_;
   file->modelPath = zpbPath_;
-  setState(State::Transferring);
   context_.printTab->sendPrintFile(file);
   if (context_.printTab->isFileTransferComplete()) setState(State::Idle);
 }

@@ -54,9 +54,11 @@ class PrintRequestFlow : public QObject {
     std::function<void(bool raft, bool supports)> resetCustomSettings;
     // A shelf model bears the name.
     std::function<bool(const QString& modelName)> shelfHasModel;
-    // Puts the new print file on the shelf; its record (or null: the flow
-    // makes one of its own for the print job).
-    std::function<std::shared_ptr<QRNModel>(const QString& printFilePath)> addToShelf;
+    // Puts the new print file on the shelf and tells `added` its record,
+    // now or later (null when it could not be added: the flow makes one of
+    // its own for the print job).
+    std::function<void(const QString& printFilePath, std::function<void(std::shared_ptr<QRNModel>)> added)>
+        addToShelf;
     // The printer cannot take the new print file: it is offered for
     // saving (the flag: with the printer-busy message).
     std::function<void(const QString& printFilePath, bool printerBusy)> saveGeneratedFile;
@@ -110,6 +112,9 @@ class PrintRequestFlow : public QObject {
   void startZPBProcessing();
   void packingDone(int result);
   void startTransfer();
+  // Sends the print file of this request, described by `file` (the shelf's
+  // record or null).
+  void sendToPrinter(std::shared_ptr<QRNModel> file);
   void fail(const QString& message, const QString& reason);
   void cleanUpDirectory() const;
 

@@ -269,6 +269,10 @@ class User : public QObject {
         QDir(scenario_.supportFolder + QStringLiteral("/KorvoFiles")).entryList({QStringLiteral("*.korvo3")}, QDir::Files);
     if (packed.size() != 1) return giveUp(QStringLiteral("print files: %1").arg(packed.join(QLatin1Char(' '))));
     scenario_.packedFile = scenario_.supportFolder + QStringLiteral("/KorvoFiles/") + packed.constFirst();
+    // The new print file is on the shelf.
+    QMainWindow* window = mainWindow();
+    auto* shelf = window ? window->findChild<QListView*>(QStringLiteral("shelfList")) : nullptr;
+    if (!shelf || rowWithText(*shelf, QFileInfo(packed.constFirst()).completeBaseName()) < 0) return;
     noteBuildState();
     next(Step::WaitForPause);
     later([pause = QPointer<QPushButton>(pause)] {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <QDir>
 #include <QFile>
 
@@ -67,6 +69,10 @@ struct FlowFixture {
     context.saveGeneratedFile = [this](const QString& path, bool busy) {
       offered.append(QStringLiteral("%1 %2").arg(path).arg(busy));
     };
+    context.addToShelf = [this](const QString& path, std::function<void(std::shared_ptr<QRNModel>)> added) {
+      shelfAdds.append(path);
+      pendingShelfAdd = std::move(added);
+    };
     flow = std::make_unique<PrintRequestFlow>(context);
   }
 
@@ -97,6 +103,14 @@ struct FlowFixture {
     ASSERT_TRUE(flow->printClicked(cube()));
     ASSERT_TRUE(waitUntil([&] { return slicer.running; }));
   }
+  // Slices and packs, and answers the shelf's add with `record` (null: not
+  // added).
+  void sliceAndShelve(std::shared_ptr<QRNModel> record = nullptr) {
+    slicer.finish(0);
+    ASSERT_TRUE(waitUntil([&] { return pendingShelfAdd != nullptr; }));
+    auto added = std::exchange(pendingShelfAdd, nullptr);
+    added(std::move(record));
+  }
   QStringList commands(const char* name) const { return printers.commandsStartingWith(QLatin1String(name)); }
 
   TempFolder temp;
@@ -114,6 +128,8 @@ struct FlowFixture {
   QList<std::pair<bool, bool>> resets;
   QStringList shelfNames;
   QStringList offered;  // print files offered for saving
+  QStringList shelfAdds;  // print files put on the shelf
+  std::function<void(std::shared_ptr<QRNModel>)> pendingShelfAdd;
   std::unique_ptr<PrintRequestFlow> flow;
 };
 
@@ -152,10 +168,21 @@ TEST(PrintRequestFlowTest, PressGoesFromTheJobFileToTheBuildAndItsStatus) {
   EXPECT_EQ(f.flow->state(), PrintRequestFlow::State::Slicing);
   EXPECT_TRUE(f.popups.korvoFileGenerationInProgress());
 
+  // The new print file goes on the shelf first; nothing is sent until the
+  // shelf has its row, and the print job carries the shelf's record.
   f.slicer.finish(0);
   const QString printFile = f.temp.path() + QStringLiteral("/KorvoFiles/cube.korvo3");
-  ASSERT_TRUE(waitUntil([&] { return !f.commands("putFile").isEmpty(); }));
+  ASSERT_TRUE(waitUntil([&] { return f.pendingShelfAdd != nullptr; }));
+  EXPECT_EQ(f.shelfAdds, QStringList{printFile});
+  EXPECT_TRUE(f.commands("putFile").isEmpty());
+  auto shelved = std::make_shared<QRNModel>();
+  shelved->modelPath = printFile;
+  shelved->modelFileName = QStringLiteral("cube.korvo3");
+  shelved->frontViewThumbnailPath = QStringLiteral("/thumbnails/cube_front.png");
+  std::exchange(f.pendingShelfAdd, nullptr)(shelved);
   EXPECT_EQ(f.commands("putFile"), QStringList{QStringLiteral("putFile 3 %1 cube.korvo3").arg(printFile)});
+  ASSERT_TRUE(f.jobs.contains(3));
+  EXPECT_EQ(f.jobs.value(3)->frontviewImagePath, QStringLiteral("/thumbnails/cube_front.png"));
   ASSERT_EQ(f.packer.packed.size(), 1);
   const PrintFileInputs& inputs = f.packer.packed[0];
   EXPECT_EQ(inputs.deviceType, 2);
@@ -230,8 +257,8 @@ TEST(PrintRequestFlowTest, JobAndPrintFileTakeTheFirstNameTheShelfDoesNotHold) {
   f.shelfNames = {QStringLiteral("cube"), QStringLiteral("cube_1")};
   f.pressPrintUntilSlicing();
   EXPECT_TRUE(f.slicer.runs.value(0).contains(QStringLiteral("/cube_2.xml")));
-  f.slicer.finish(0);
-  ASSERT_TRUE(waitUntil([&] { return !f.commands("putFile").isEmpty(); }));
+  f.sliceAndShelve();
+  ASSERT_FALSE(f.commands("putFile").isEmpty());
   EXPECT_TRUE(f.commands("putFile").value(0).endsWith(QLatin1String("/KorvoFiles/cube_2.korvo3 cube_2.korvo3")));
 }
 
@@ -297,8 +324,8 @@ TEST(PrintRequestFlowTest, GluePromptNamesThePrinterOfTheTransferAndIgnoresUnkno
   f.addPrinter(3, 0, QStringLiteral("Lab %1 <b>"));
   f.printerList.setCurrentPrinterIndex(1);
   f.pressPrintUntilSlicing();
-  f.slicer.finish(0);
-  ASSERT_TRUE(waitUntil([&] { return !f.commands("putFile").isEmpty(); }));
+  f.sliceAndShelve();
+  ASSERT_FALSE(f.commands("putFile").isEmpty());
   // The user looks at another printer when the file arrives.
   f.printerList.setCurrentPrinterIndex(0);
   f.printers.raise(3004, korvo(9));  // no such printer, no job
@@ -312,8 +339,8 @@ TEST(PrintRequestFlowTest, GluePromptNamesThePrinterOfTheTransferAndIgnoresUnkno
   FlowFixture g;
   g.addPrinter(3);
   g.pressPrintUntilSlicing();
-  g.slicer.finish(0);
-  ASSERT_TRUE(waitUntil([&] { return !g.commands("putFile").isEmpty(); }));
+  g.sliceAndShelve();
+  ASSERT_FALSE(g.commands("putFile").isEmpty());
   g.printers.raise(3004, korvo(3));
   g.printers.raise(12, korvo(3));
   QCoreApplication::processEvents();
@@ -326,8 +353,8 @@ TEST(PrintRequestFlowTest, FailedTransferEndsWithOneAlertAndNoRow) {
   FlowFixture f;
   f.addPrinter(3);
   f.pressPrintUntilSlicing();
-  f.slicer.finish(0);
-  ASSERT_TRUE(waitUntil([&] { return !f.commands("putFile").isEmpty(); }));
+  f.sliceAndShelve();
+  ASSERT_FALSE(f.commands("putFile").isEmpty());
   f.printers.raise(3005, korvo(3));
   f.printers.raise(3006, korvo(3));
   f.printers.raise(3004, korvo(3));
@@ -347,7 +374,29 @@ TEST(PrintRequestFlowTest, BusyPrinterGetsNoFileAndTheFileIsOfferedForSaving) {
   ASSERT_TRUE(waitUntil([&] { return !f.offered.isEmpty(); }));
   EXPECT_EQ(f.offered, QStringList{f.temp.path() + QStringLiteral("/KorvoFiles/cube.korvo3 1")});
   EXPECT_TRUE(f.commands("putFile").isEmpty());
+  EXPECT_TRUE(f.shelfAdds.isEmpty()) << "the save dialog puts a kept file on the shelf";
   EXPECT_FALSE(f.jobs.contains(3));
+}
+
+TEST(PrintRequestFlowTest, ShelfAddThatFailsOrOutlivesTheFlowIsHandled) {
+  // Not added: the flow's own record goes to the printer.
+  FlowFixture f;
+  f.addPrinter(3);
+  f.pressPrintUntilSlicing();
+  f.sliceAndShelve(nullptr);
+  EXPECT_EQ(f.commands("putFile").size(), 1);
+  ASSERT_TRUE(f.jobs.contains(3));
+  EXPECT_EQ(f.jobs.value(3)->fileName, QStringLiteral("cube.korvo3"));
+
+  // An add that answers once the flow is gone sends nothing.
+  FlowFixture g;
+  g.addPrinter(3);
+  g.pressPrintUntilSlicing();
+  g.slicer.finish(0);
+  ASSERT_TRUE(waitUntil([&] { return g.pendingShelfAdd != nullptr; }));
+  g.flow.reset();
+  std::exchange(g.pendingShelfAdd, nullptr)(std::make_shared<QRNModel>());
+  EXPECT_TRUE(g.commands("putFile").isEmpty());
 }
 
 }  // namespace
