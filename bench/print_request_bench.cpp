@@ -3,12 +3,13 @@
 // the packing through the bridge and a simulated printer on a loopback
 // address, from the press until the printer holds the whole print file.
 // It runs without widgets: the models' export copies STL files written
-// beforehand, and the pictures are plain 512-pixel PNG files (the 3D view's
-// rendering is not part of the figure). The glue prompt is declined, so no
-// build starts and the printer stays ready for the next run. Beside the
-// whole figure it gives the medians of three steps: press to korvoit's end
-// (export, job file, korvoit), packing (pictures and print file) and the
-// transfer.
+// beforehand, and the pictures are plain 300-pixel PNG files, the size the
+// print tab's view renders them at (the 3D view's rendering is not part of
+// the figure). The glue prompt is declined, so no build starts and the
+// printer stays ready for the next run. Beside the whole figure it gives the
+// medians of three steps: press to korvoit's end (export, job file,
+// korvoit), packing (pictures and print file) and the transfer, and korvoit
+// alone on the job file the flow wrote, started as print-sample starts it.
 //
 //   print_request_bench [RUNS]     (5 by default)
 #include <QCoreApplication>
@@ -39,6 +40,7 @@
 #include "connectivity/bridge/QRNBridgeVarEzeWrapper.h"
 #include "platform/QRNONUtilities/QRNAtomicFile.h"
 #include "platform/QRNONUtilities/QRNModelFileWriter.h"
+#include "tools/print-sample/slicing_job.h"
 #include "tools/printer-sim/printer_simulator.h"
 
 namespace {
@@ -55,6 +57,40 @@ class DecliningAlerts : public IAlerts {
   }
   std::optional<QString> askForName(const AlertRequest&, const QString&) override { return std::nullopt; }
   bool failed = false;
+};
+
+// The application's runner, which on request keeps a copy of the hand-off
+// folder korvoit is started on (the job file the flow wrote and its models),
+// so korvoit alone can be timed on the very same job.
+class CapturingRunner : public SlicerRunner {
+ public:
+  explicit CapturingRunner(SlicerRunner& runner) : runner_(runner) {}
+  bool installTool(const QString& source, const QString& destination) override {
+    return runner_.installTool(source, destination);
+  }
+  void start(const QString& program, const QStringList& arguments, const QString& workingDirectory,
+             SlicerRunEvents* events) override {
+    if (!captureTo.isEmpty() && !arguments.isEmpty()) {
+      const QFileInfo job(arguments.first());
+      QDir().mkpath(captureTo);
+      for (const QString& name : job.dir().entryList(QDir::Files)) {
+        QFile::copy(job.dir().filePath(name), captureTo + QLatin1Char('/') + name);
+      }
+      capturedFolder = job.dir().absolutePath();
+      capturedJob = job.absoluteFilePath();
+      captureTo.clear();
+    }
+    runner_.start(program, arguments, workingDirectory, events);
+  }
+  bool isRunning() const override { return runner_.isRunning(); }
+  void cancel() override { runner_.cancel(); }
+
+  QString captureTo;    // set before a run that is not timed
+  QString capturedFolder;  // the hand-off folder the job was in
+  QString capturedJob;     // the job file's path there
+
+ private:
+  SlicerRunner& runner_;
 };
 
 struct Discovered : PrinterDiscoveryObserver {
@@ -122,7 +158,8 @@ int main(int argc, char** argv) {
   BridgeWorker worker;
   BridgePrinters printers(*QRNBridgeVarEzeWrapper::sharedWrapper(), worker);
   BridgePrintFilePacker packer(*QRNBridgeVarEzeWrapper::sharedWrapper(), worker);
-  KorvoitRunner runner;
+  KorvoitRunner korvoitRunner;
+  CapturingRunner runner(korvoitRunner);
   QTimerScheduler scheduler;
   DecliningAlerts alerts;
   PrinterListModel printerList;
@@ -171,7 +208,9 @@ int main(int argc, char** argv) {
     std::vector<double> packing;
     std::vector<double> transfer;
     qint64 bytes = 0;
-    for (int run = 0; run < runs; ++run) {
+    // Run -1 is not timed: it keeps a copy of the job korvoit is given.
+    for (int run = -1; run < runs; ++run) {
+      if (run < 0) runner.captureTo = work.filePath(QStringLiteral("captured-%1").arg(job.base));
       const QString name = QStringLiteral("%1%2").arg(job.base).arg(++number);
       PrintRequestFlow::Request request;
       request.modelName = name;
@@ -185,7 +224,8 @@ int main(int argc, char** argv) {
         return job.files;
       };
       request.renderPictures = [](const QString& front, const QString& isometric) {
-        QImage picture(512, 512, QImage::Format_RGB32);
+        // The size the print tab's view renders them at.
+        QImage picture(300, 300, QImage::Format_RGB32);
         picture.fill(Qt::white);
         picture.save(front, "PNG");
         picture.save(isometric, "PNG");
@@ -213,20 +253,53 @@ int main(int argc, char** argv) {
                                  std::chrono::milliseconds(0));
       };
       if (!spin([&] { return holdsFile() || alerts.failed; }) || alerts.failed) return 1;
-      seconds.push_back(timer.nsecsElapsed() / 1e9);
-      slicing.push_back(packingAt);
-      packing.push_back(transferAt - packingAt);
-      transfer.push_back(seconds.back() - transferAt);
+      const double whole = timer.nsecsElapsed() / 1e9;
       QObject::disconnect(stepWatch);
       // The flow's end (glue prompt declined) before the next press.
       spin([&] { return flow.state() == PrintRequestFlow::State::Idle && printTab.isFileTransferComplete(); });
       bytes = QFileInfo(support + QStringLiteral("/KorvoFiles/") + QString::fromStdString(file)).size();
       jobs.remove(discovered.index);
+      if (run < 0) continue;
+      seconds.push_back(whole);
+      slicing.push_back(packingAt);
+      packing.push_back(transferAt - packingAt);
+      transfer.push_back(seconds.back() - transferAt);
+    }
+    // korvoit alone on the job the flow gave it, started as print-sample
+    // starts it (same environment, same folder).
+    std::vector<double> alone;
+    const QString captured = work.filePath(QStringLiteral("captured-%1").arg(job.base));
+    for (int run = 0; run < runs && !runner.capturedJob.isEmpty(); ++run) {
+      // The job goes back where the flow wrote it (korvoit takes models
+      // from the job's own folder only).
+      QDir().mkpath(runner.capturedFolder);
+      for (const QString& name : QDir(captured).entryList(QDir::Files)) {
+        QFile::remove(runner.capturedFolder + QLatin1Char('/') + name);
+        QFile::copy(captured + QLatin1Char('/') + name, runner.capturedFolder + QLatin1Char('/') + name);
+      }
+      QElapsedTimer timer;
+      timer.start();
+      const print_sample::KorvoitOutcome outcome = print_sample::RunKorvoit(
+          (support + QStringLiteral("/korvoit")).toStdString(), runner.capturedJob.toStdString(), std::chrono::seconds(3600));
+      alone.push_back(timer.nsecsElapsed() / 1e9);
+      if (outcome.exitStatus != 0) {
+        std::fprintf(stderr, "korvoit alone failed: %s\n", outcome.lastError.c_str());
+        return 1;
+      }
+      for (const QString& name : QDir(runner.capturedFolder).entryList(QDir::Files)) {
+        QFile::remove(runner.capturedFolder + QLatin1Char('/') + name);
+      }
     }
     std::printf("%-40s print press to printer holding the file: median %.3f s over %d runs (%lld-byte file)\n",
                 job.title, median(seconds), runs, static_cast<long long>(bytes));
     std::printf("%-40s   steps (medians): press to korvoit's end %.3f s, packing %.3f s, transfer %.3f s\n", "",
                 median(slicing), median(packing), median(transfer));
+    if (!alone.empty()) {
+      std::printf("%-40s   korvoit alone on the same job file: median %.3f s; korvoit alone + transfer %.3f s, "
+                  "press adds %.1f %%\n",
+                  "", median(alone), median(alone) + median(transfer),
+                  (median(seconds) / (median(alone) + median(transfer)) - 1.0) * 100.0);
+    }
   }
   printers.detachStatusObserver(&router);
   printers.detachDiscoveryObserver(&discovered);
