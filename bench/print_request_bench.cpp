@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -100,13 +101,18 @@ struct Discovered : PrinterDiscoveryObserver {
   int index = -1;
 };
 
+// Runs the event loop until done() holds. It sleeps between events (a
+// millisecond tick wakes it to ask again), so the bench's thread does not
+// spin on a core korvoit's threads could use.
 template <class Done>
 bool spin(Done done) {
   QElapsedTimer patience;
   patience.start();
+  QTimer tick;
+  tick.start(1);
   while (!done()) {
     if (patience.elapsed() > 600000) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
   }
   return true;
 }
