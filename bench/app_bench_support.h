@@ -17,6 +17,7 @@
 #include "app/adapters/slicer/KorvoitRunner.h"
 #include "app/adapters/store/SqliteApplicationStore.h"
 #include "app/adapters/system/QRNSecretStore.h"
+#include "app/adapters/system/SettingsPresetDefaults.h"
 #include "app/adapters/system/VelmoraDataList.h"
 #include "app/adapters/viewer/QRNOpenGLWrapper.h"
 #include "app/core/account/CloudAccount.h"
@@ -28,7 +29,6 @@
 #include "app/ports/Alerts.h"
 #include "app/stubs/CloudClientStub.h"
 #include "app/stubs/PageStubs.h"
-#include "app/stubs/PrintSettingsPresetsStub.h"
 #include "app/stubs/ShelfSyncStub.h"
 #include "app/ui/shelf/ShelfPageFactory.h"
 #include "app/ui/shell/AppWindowFactory.h"
@@ -47,7 +47,7 @@ class FirstAnswerAlerts : public IAlerts {
 
 struct BenchApp {
   BenchApp(const QString& resources, AppScheduler& scheduler, std::chrono::milliseconds mainWindowDelay)
-      : presets(resources) {
+      : presets(QString(), resources) {
     AppDelegate::Dependencies deps;
     deps.windows = &windows;
     deps.scheduler = &scheduler;
@@ -84,7 +84,7 @@ struct BenchApp {
   BridgeWorker worker;
   BridgePrinters printers{*QRNBridgeVarEzeWrapper::sharedWrapper(), worker};
   BridgePrintFilePacker packer{*QRNBridgeVarEzeWrapper::sharedWrapper(), worker};
-  PrintSettingsPresetsStub presets;
+  SettingsPresetDefaults presets;
   CloudClientStub updateChecks;
   CloudServices cloud{CloudServicesSettings{}, QStringLiteral("1.0.0"), settings, defaults, sharedSecretStore(),
                       QRNSharedCookieStorage::shared(), [](const QString&) { return QString(); }, updateChecks};
