@@ -53,6 +53,7 @@
 #include "app/ui/shelf/ShelfPageFactory.h"
 #include "app/ui/shell/AppWindowFactory.h"
 #include "app/ui/web/VmWebViewController.h"
+#include "app/ui/web/WebTabViewController.h"
 #include "connectivity/bridge/QRNBridgeVarEzeWrapper.h"
 #include "platform/Foundation/ApplicationSupport.h"
 #include "platform/Foundation/BundlePath.h"
@@ -206,7 +207,26 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
       thumbnailSurface, [] { return std::make_unique<QRNOpenGLWrapper>(); }, std::move(thumbnailSettings));
   ShelfThumbnailGenerator thumbnails(thumbnailGenerator);
   PageFactoryStub pagesNotBuilt;
-  ShelfPageFactory pages(pagesNotBuilt, {&storage, &shelfSync, &thumbnails});
+  // The design and store tabs show the service's pages of the current
+  // environment in the web sign-in's browser profile.
+  WebTabPageFactory webTabs(pagesNotBuilt, webProfile, [&] {
+    WebTabSettings web;
+    web.links = [&cloud] {
+      const UrlTypes& urls = cloud.urls();
+      return WebTabLinks{urls.designFeedLink, urls.designFeedSearchLink, urls.shopLink, urls.cart_link,
+                         urls.ordercatridgesLink,
+                         serviceHostsOf({urls.designFeedLink, urls.designFeedSearchLink, urls.shopLink,
+                                         urls.cart_link})};
+    };
+    web.internetReachable = [&reachability] { return reachability.isReachable(); };
+    web.openInBrowser = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    web.trustedCertificates = cloud.trustedCertificates();
+    web.account = &account;
+    web.cookies = &cloud.cookies();
+    web.alerts = &questions;
+    return web;
+  });
+  ShelfPageFactory pages(webTabs, {&storage, &shelfSync, &thumbnails});
   WidgetWindowFactory windows(pages, [&] {
     VmWebViewSettings web;
     web.addresses = [&cloud] {

@@ -2,4 +2,11 @@
 
 #include <QCoreApplication>
 
-QString localizedString(const char* key) { return QCoreApplication::translate("Localizable", key); }
+#include "app/core/shell/EnglishStrings.h"
+
+QString localizedString(const char* key) {
+  const QString translated = QCoreApplication::translate("Localizable", key);
+  if (translated != QLatin1String(key)) return translated;
+  const QString english = EnglishStrings::text(key);
+  return english.isEmpty() ? translated : english;
+}

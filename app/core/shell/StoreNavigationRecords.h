@@ -65,6 +65,7 @@ struct CartCount {
   QString cartCountID;
   QString cartCountValue;
   bool shouldDisplay = false;
+  bool seen = false;  // a page has carried one
 
   static CartCount& getSharedInstance();
 };

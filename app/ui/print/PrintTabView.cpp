@@ -211,25 +211,8 @@ void PrintTabView::buildPrintControls(QWidget* area, QLayout* column) {
 }
 
 void PrintTabView::connectToolbar() {
-  OptionView* toolbar = window_.optionView();
-  if (!toolbar) return;
-  // The toolbar's model buttons act on the print tab while it is in front.
-  auto wire = [&](QAbstractButton* button, std::function<void()> action) {
-    if (!button) return;
-    connect(button, &QAbstractButton::clicked, this, [this, action = std::move(action)] {
-      if (window_.getCurrentTab() == kPrintTab) action();
-    });
-  };
-  wire(toolbar->undoObjectManipulation(), [this] { logic().undoClicked(); });
-  wire(toolbar->redoObjectManipulation(), [this] { logic().redoClicked(); });
-  wire(toolbar->zoomInButton(), [this] { logic().zoomIN(); });
-  wire(toolbar->zoomOutButton(), [this] { logic().zoomOut(); });
-  wire(toolbar->center_align_button(), [this] { logic().autoPlaceObjectsInModelViewer(); });
-  wire(toolbar->deleteButton(), [this] { logic().deleteModelWithPrompt(); });
-  wire(toolbar->translateModelButton(), [this] { logic().moveClicked(); });
-  wire(toolbar->scaleModelButton(), [this] { logic().scaleClicked(); });
-  wire(toolbar->rotateModelButton(), [this] { logic().rotateClicked(); });
-  wire(toolbar->previewButton(), [this, toolbar] { previewPopOverHandler(toolbar->previewButton()); });
+  // The toolbar's model buttons reach the print tab through the main
+  // window's toolbar dispatch.
 }
 
 void PrintTabView::buildMenus() {

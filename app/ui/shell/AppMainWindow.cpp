@@ -41,6 +41,5 @@ void AppMainWindow::closeEvent(QCloseEvent* event) {
 
 void AppMainWindow::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
-  controller_.hideLeftMenu(false);
-  controller_.hideRightMenu(false);
+  controller_.windowDidResize();
 }

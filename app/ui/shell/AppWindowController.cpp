@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,6 +23,7 @@
 #include "app/core/shell/QRNLocalizedString.h"
 #include "app/core/shell/StoreLinks.h"
 #include "app/core/shell/StoreNavigationRecords.h"
+#include "app/core/shell/WebPageRequestRouter.h"
 #include "app/ports/Account.h"
 #include "app/ports/Alerts.h"
 #include "app/ports/Reachability.h"
@@ -31,6 +33,8 @@
 #include "app/ui/shell/BlockingViews.h"
 #include "app/ui/shell/LeftMenuView.h"
 #include "app/ui/shell/LoginWindow.h"
+#include "app/ui/shell/MainWindowToolbar.h"
+#include "app/ui/shell/WebTabNavigationBar.h"
 #include "app/ui/shell/OptionView.h"
 #include "app/ui/shell/QRNColorFromHex.h"
 #include "app/ui/shell/QRNHoverControls.h"
@@ -175,6 +179,7 @@ void AppWindowController::buildWindowContent() {
   containerView_->hide();
   spaceLayout->addWidget(containerView_);
   layout->addWidget(userSpace_, 1);
+  userSpace_->installEventFilter(this);
 
   blockingPopup_ = new BlockingPopup(central);
   connect(blockingPopup_->cancelTransferBtn, &QPushButton::clicked, this, [this] {
@@ -195,7 +200,8 @@ void AppWindowController::buildWindowContent() {
 void AppWindowController::awakeFromNib() {
   // The toolbar, its groups hidden until a tab shows them.
   optionView_ = new OptionView(optionMenuContainerView_);
-  optionView_->setDelegate(this);
+  toolbar_ = std::make_unique<MainWindowToolbar>(*this, delegate_);
+  optionView_->setDelegate(toolbar_.get());
   optionMenuContainerView_->layout()->addWidget(optionView_);
   optionView_->hideObjectManipulationButtonsContainerView();
   optionView_->hidePreviewButton();
@@ -209,6 +215,9 @@ void AppWindowController::windowDidLoad() {
 
   designPage_ = pageFactory_.makeDesignPage();
   shopPage_ = pageFactory_.makeShopPage();
+  for (WebPageView* page : {designPage_.get(), shopPage_.get()}) {
+    if (auto* web = dynamic_cast<ParentWindowAware*>(page)) web->setParentWindowController(this);
+  }
   shelfPage_ = pageFactory_.makeShelfPage(delegate_);
   printStatusPage_ = pageFactory_.makePrintStatusPage(delegate_);
   printerSettingsPage_ = pageFactory_.makePrinterSettingsPage(delegate_);
@@ -234,8 +243,9 @@ void AppWindowController::windowDidLoad() {
 }
 
 void AppWindowController::placePanel(QWidget* panel, int x) {
-  panel->setGeometry(x, 0, kPanelWidth, userSpace_->height());
-  panel->raise();
+  // Out of sight and hidden until its button slides it in.
+  panel->setGeometry(x, userSpace_->y(), kPanelWidth, userSpace_->height());
+  panel->hide();
 }
 
 LeftMenuView* AppWindowController::leftMenuPanelView() {
@@ -498,16 +508,56 @@ QRect AppWindowController::hiddenRightFrame() const {
   return QRect(userSpace_->width() + 2, userSpace_->y(), kPanelWidth, userSpace_->height());
 }
 
-void AppWindowController::slidePanel(QWidget* panel, const QRect& to, bool animated) {
+void AppWindowController::slidePanel(SlideInMenuView* panel, const QRect& to, bool animated) {
   if (!panel) return;
-  if (!animated || !panel->isVisible()) {
+  // A slide replaces the one under way.
+  for (QPropertyAnimation* running : panel->findChildren<QPropertyAnimation*>(QString(), Qt::FindDirectChildrenOnly)) {
+    running->stop();
+    running->deleteLater();
+  }
+  const bool slidingIn = panel->isDisplayed();
+  if (slidingIn) {
+    panel->show();
+    panel->raise();
+  }
+  if (!animated || !panel->isVisible() || !window_->isVisible()) {
     panel->setGeometry(to);
+    if (!slidingIn) panel->hide();
     return;
   }
   auto* animation = new QPropertyAnimation(panel, "geometry", panel);
   animation->setDuration(kPanelAnimationMs);
   animation->setEndValue(to);
+  // A panel slid out leaves the window so it never shows at an edge.
+  connect(animation, &QPropertyAnimation::finished, panel, [panel] {
+    if (!panel->isDisplayed()) panel->hide();
+  });
   animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+bool AppWindowController::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == userSpace_ && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) windowDidResize();
+  return QObject::eventFilter(watched, event);
+}
+
+QRect AppWindowController::userSpaceFrame() const {
+  return QRect(0, userSpace_->y(), userSpace_->width(), userSpace_->height());
+}
+
+void AppWindowController::windowDidResize() {
+  if (!userSpace_) return;
+  layoutOverlays();
+  // A panel slid in keeps covering the working area; the others stay just
+  // out of sight.
+  for (SlideInMenuView* panel :
+       std::initializer_list<SlideInMenuView*>{leftMenuPanelView_, leftMenuShelfPanelView_, leftMenuShopPanelView_}) {
+    if (panel) panel->setGeometry(panel->isDisplayed() ? userSpaceFrame() : hiddenLeftFrame());
+  }
+  if (rightMenuView_) {
+    rightMenuView_->setGeometry(rightMenuView_->isDisplayed()
+                                    ? QRect(0, userSpace_->y(), userSpace_->width() + 2, userSpace_->height())
+                                    : hiddenRightFrame());
+  }
 }
 
 void AppWindowController::hideLeftMenu(bool animated) {
@@ -515,19 +565,18 @@ void AppWindowController::hideLeftMenu(bool animated) {
   for (SlideInMenuView* panel :
        std::initializer_list<SlideInMenuView*>{leftMenuPanelView_, leftMenuShopPanelView_, leftMenuShelfPanelView_}) {
     if (!panel) continue;
-    slidePanel(panel, hiddenLeftFrame(), animated);
     panel->setIsDisplayed(false);
+    slidePanel(panel, hiddenLeftFrame(), animated);
   }
 }
 
 void AppWindowController::hideRightMenu(bool animated) {
   if (!userSpace_ || !rightMenuView_) return;
-  slidePanel(rightMenuView_, hiddenRightFrame(), animated);
   rightMenuView_->setIsDisplayed(false);
+  slidePanel(rightMenuView_, hiddenRightFrame(), animated);
 }
 
-void AppWindowController::didPressLeftMenuButton(QAbstractButton* sender) {
-  if (sender) qrn_log(sender);
+void AppWindowController::didPressLeftMenuButton(QAbstractButton*) {
   hideRightMenu(true);
   SlideInMenuView* panel = nullptr;
   switch (delegate_.navigation().selectedTab()) {
@@ -541,10 +590,8 @@ void AppWindowController::didPressLeftMenuButton(QAbstractButton* sender) {
     hideLeftMenu(true);
     return;
   }
-  panel->show();
-  panel->raise();
-  slidePanel(panel, QRect(0, userSpace_->y(), userSpace_->width(), userSpace_->height()), true);
   panel->setIsDisplayed(true);
+  slidePanel(panel, userSpaceFrame(), true);
 }
 
 void AppWindowController::didPressRightMenuButton(QAbstractButton*) {
@@ -555,10 +602,8 @@ void AppWindowController::didPressRightMenuButton(QAbstractButton*) {
     return;
   }
   if (delegate_.navigation().selectedTab() == kShelfTab) updateLogInLogOutState();
-  rightMenuView_->show();
-  rightMenuView_->raise();
-  slidePanel(rightMenuView_, QRect(0, userSpace_->y(), userSpace_->width() + 2, userSpace_->height()), true);
   rightMenuView_->setIsDisplayed(true);
+  slidePanel(rightMenuView_, QRect(0, userSpace_->y(), userSpace_->width() + 2, userSpace_->height()), true);
 }
 
 void AppWindowController::didPressCartButton(QAbstractButton*) { delegate_.navigation().cartPressed(); }
@@ -572,7 +617,36 @@ void AppWindowController::didPressCenterAlignButton(QAbstractButton*) {}
 void AppWindowController::didSelectCellAtIndex(int, RightMenuData& data) {
   hideRightMenu(true);
   hideLeftMenu(true);
-  if (data.rigthMenuType == 6) delegate_.navigation().displayShoppingCart();
+  switch (data.rigthMenuType) {
+    case RightMenuAppSettings: delegate_.showSettingAction(); return;
+    case RightMenuHelp: delegate_.showHelpAction(); return;
+    case RightMenuAbout: delegate_.showAboutAction(); return;
+    case RightMenuShoppingCart: delegate_.navigation().displayShoppingCart(); return;
+    case RightMenuLink: openRightMenuLink(data); return;
+    default: return;  // the login entry acts through its own button
+  }
+}
+
+void AppWindowController::openRightMenuLink(RightMenuData& data) {
+  const std::shared_ptr<RightMenuActionProtocol> item = data.getCellDataForType(RightMenuLink);
+  if (!item) return;
+  const QString id = item->getidentifier();
+  const QString link = item->getUrl();
+  if (id == QLatin1String("privacypolicy") || id == QLatin1String("termsofservice")) {
+    // Pages of the web site open in the user's browser, web links only.
+    const QUrl url(link);
+    if (WebPageRequestRouter::opensInBrowser(url) && delegate_.dependencies().openUrl) {
+      delegate_.dependencies().openUrl(url);
+    }
+    return;
+  }
+  delegate_.navigation().shopTabClicked();
+  if (!shopPage_) return;
+  if (id == QLatin1String("ordercartridges")) {
+    shopPage_->linkToRefresh(QStringLiteral("ordercatridgesLink"));
+  } else if (!link.isEmpty()) {
+    shopPage_->linkToRefresh(link);
+  }
 }
 
 void AppWindowController::mouseDownRightMenuView() { hideRightMenu(true); }
@@ -615,7 +689,6 @@ void AppWindowController::updateRightMenuUI() {
 // ---- Print-settings popover -----------------------------------------------
 
 void AppWindowController::didPressSettingsButton(QAbstractButton* sender) {
-  if (sender) qrn_log(sender);
   hideLeftMenu(true);
   hideRightMenu(true);
   if (isTier0PopoverDisplayed_) {
@@ -798,9 +871,19 @@ void AppWindowController::helpOverLay(bool statusMode) {
   if (helpOverlay_) helpOverlay_->deleteLater();
   helpOverlay_ = new CustomPrintHelpOverlayWindowController(window_->centralWidget());
   helpOverlay_->setDelegate(this);
-  QList<QPointer<QWidget>> controls{optionView_, settingsButton_};
-  if (!statusMode && printTabView_) controls.append(printTabView_);
-  helpOverlay_->setControls(controls);
+  PrintHelpWidgets widgets;
+  widgets.previewbutton = optionView_->previewButton();
+  widgets.alignButton = optionView_->center_align_button();
+  widgets.zoomoutbutton = optionView_->zoomOutButton();
+  widgets.zoominbutton = optionView_->zoomInButton();
+  widgets.scaleButton = optionView_->scaleModelButton();
+  widgets.translateButton = optionView_->translateModelButton();
+  widgets.rotatebutton = optionView_->rotateModelButton();
+  widgets.deleteButton = optionView_->deleteButton();
+  widgets.undo = optionView_->undoObjectManipulation();
+  widgets.redo = optionView_->redoObjectManipulation();
+  widgets.settings = optionView_->settingsButton();
+  helpOverlay_->setHelpWidgets(widgets);
   const auto current = delegate_.printers().currentPrinterModel();
   helpOverlay_->isOffline = current && current->isOffline;
   helpOverlay_->isDisplayed = true;

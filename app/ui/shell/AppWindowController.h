@@ -29,6 +29,7 @@ class BlockingPopup;
 class CustomProgressView;
 class LeftMenuView;
 class LoginWindow;
+class MainWindowToolbar;
 class OptionView;
 class PrintTabView;
 class QFrame;
@@ -84,6 +85,7 @@ class AppWindowController : public QObject,
   int getCurrentTab() const { return currentTabItem(); }
   QColor headerColor(int tab) const { return headerColors_.at(static_cast<std::size_t>(tab)); }
   OptionView* optionView() const { return optionView_; }
+  MainWindowToolbar* toolbar() const { return toolbar_.get(); }
   QStackedWidget* appTabView() const { return appTabView_; }
   QWidget* containerView() const { return containerView_; }
   QLabel* versionTextField() const { return versionTextField_; }
@@ -144,6 +146,9 @@ class AppWindowController : public QObject,
   void startSyncingShelf();
   void reloadShelf();
 
+  // Lays the toolbar's panels and overlays out for the window's new size.
+  void windowDidResize();
+
   // The window's close button: the application's quit answer decides.
   bool closeThisWindow();
 
@@ -172,6 +177,10 @@ class AppWindowController : public QObject,
   void willSelectTab(int index);
   void didSelectTab(int index);
 
+ protected:
+  // The working area's new size lays the panels out again.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void windowDidLoad();
   void buildWindowContent();
@@ -183,7 +192,8 @@ class AppWindowController : public QObject,
   // the shelf, and the others cost nothing until then.
   void fillTab(int index);
   PrintTabView* ensurePrintTabView();
-  void slidePanel(QWidget* panel, const QRect& to, bool animated);
+  void slidePanel(SlideInMenuView* panel, const QRect& to, bool animated);
+  QRect userSpaceFrame() const;
   QRect hiddenLeftFrame() const;
   QRect hiddenRightFrame() const;
   void layoutOverlays();
@@ -192,10 +202,12 @@ class AppWindowController : public QObject,
   void showNoConnectionAlert();
   void updateRightMenuUI();
   void hideWorkingArea(bool hidden);
+  void openRightMenuLink(RightMenuData& data);
 
   AppDelegate& delegate_;
   ShellPageFactory& pageFactory_;
   std::unique_ptr<StoreLinks> storeLinks_;
+  std::unique_ptr<MainWindowToolbar> toolbar_;
   std::unique_ptr<QMainWindow> window_;
 
   std::unique_ptr<WebPageView> designPage_;

@@ -3,19 +3,47 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "app/ui/shell/HelpOverlayDrawing.h"
+
 void CustomOverLayView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
+  // Each control's frame in this view; a hidden or missing one is left out.
+  auto frame = [this](const QPointer<QWidget>& control) -> std::optional<QRectF> {
+    if (!control || !control->isVisible() || control->width() == 0) return std::nullopt;
+    return QRectF(mapFrom(window(), control->mapTo(window(), QPoint(0, 0))), QSizeF(control->size()));
+  };
+  const PrintHelpWidgets& w = widgets_;
+  PrintHelpControls c;
+  c.previewbutton = frame(w.previewbutton);
+  c.alignButton = frame(w.alignButton);
+  c.zoomoutbutton = frame(w.zoomoutbutton);
+  c.zoominbutton = frame(w.zoominbutton);
+  c.scaleButton = frame(w.scaleButton);
+  c.translateButton = frame(w.translateButton);
+  c.rotatebutton = frame(w.rotatebutton);
+  c.deleteButton = frame(w.deleteButton);
+  c.paintButton = frame(w.paintButton);
+  c.undo = frame(w.undo);
+  c.redo = frame(w.redo);
+  c.catri2 = frame(w.catri2);
+  c.catri1 = frame(w.catri1);
+  c.table = frame(w.table);
+  c.printButton = frame(w.printButton);
+  c.savetoUsb = frame(w.savetoUsb);
+  c.settings = frame(w.settings);
+  c.printchange2 = frame(w.printchange2);
+  drawPrintHelp(painter, QSizeF(size()), c, isOffline, isprintProgressView, OverlayText::font(13));
+  // Other controls handed over are outlined.
   painter.setPen(QPen(Qt::white, 2));
   for (const QPointer<QWidget>& control : controls_) {
-    if (!control || !control->isVisible()) continue;
-    const QRect frame(control->mapTo(window(), QPoint(0, 0)), control->size());
-    painter.drawRoundedRect(QRect(mapFrom(window(), frame.topLeft()), frame.size()).adjusted(-3, -3, 3, 3), 4, 4);
+    if (auto r = frame(control)) painter.drawRoundedRect(r->adjusted(-3, -3, 3, 3), 4, 4);
   }
 }
 
 CustomPrintHelpOverlayWindowController::CustomPrintHelpOverlayWindowController(QWidget* parent)
     : QWidget(parent) {
   auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 12);
   helpView = new CustomOverLayView(this);
   helpView->setAttribute(Qt::WA_TransparentForMouseEvents);
   layout->addWidget(helpView, 1);
@@ -31,6 +59,9 @@ void CustomPrintHelpOverlayWindowController::setControls(QList<QPointer<QWidget>
 
 void CustomPrintHelpOverlayWindowController::windowDidLoad() {
   helpView->setControls(controls_);
+  helpView->setHelpWidgets(widgets_);
+  helpView->isOffline = isOffline;
+  helpView->isprintProgressView = isPrintProgress;
   helpView->update();
   igotitButton->setStyleSheet(QStringLiteral("color: white;"));
 }
@@ -40,6 +71,7 @@ void CustomPrintHelpOverlayWindowController::cloeWindowAction() {
 }
 
 void CustomPrintHelpOverlayWindowController::paintEvent(QPaintEvent*) {
+  // The help view draws its own cover; the button row below it gets one here.
   QPainter painter(this);
-  painter.fillRect(rect(), kBackground);
+  painter.fillRect(rect().adjusted(0, helpView->geometry().bottom() + 1, 0, 0), kBackground);
 }

@@ -1,4 +1,4 @@
-// The print help overlay: a half-transparent red cover over the main
+// The print help overlay: a dark translucent cover over the main
 // window's content whose drawing points out the Print tab's controls (or
 // the print status view's), and a button that dismisses it.
 #pragma once
@@ -14,28 +14,40 @@ class CustomPrintHelpOverlayWindowControllerDelegate {
   virtual void didGotIt() = 0;
 };
 
+// The controls the print help points at (any may be missing).
+struct PrintHelpWidgets {
+  QPointer<QWidget> previewbutton, alignButton, zoomoutbutton, zoominbutton, scaleButton, translateButton,
+      rotatebutton, deleteButton, paintButton, undo, redo, catri2, catri1, table, printButton, savetoUsb, settings,
+      printchange2;
+};
+
 class CustomOverLayView : public QWidget {
   Q_OBJECT
  public:
   using QWidget::QWidget;
   void setControls(QList<QPointer<QWidget>> controls) { controls_ = std::move(controls); }
+  void setHelpWidgets(const PrintHelpWidgets& widgets) { widgets_ = widgets; }
+  bool isOffline = false;
+  bool isprintProgressView = false;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
   QList<QPointer<QWidget>> controls_;
+  PrintHelpWidgets widgets_;
 };
 
 class CustomPrintHelpOverlayWindowController : public QWidget {
   Q_OBJECT
  public:
-  static inline const QColor kBackground{255, 0, 0, 153};  // red at 0.6
+  static inline const QColor kBackground{0, 0, 0, 191};  // black at 0.75
 
   explicit CustomPrintHelpOverlayWindowController(QWidget* parent);
   void setDelegate(CustomPrintHelpOverlayWindowControllerDelegate* delegate) { delegate_ = delegate; }
   // The controls to point out, before the overlay is shown.
   void setControls(QList<QPointer<QWidget>> controls);
+  void setHelpWidgets(const PrintHelpWidgets& widgets) { widgets_ = widgets; }
   void windowDidLoad();
   void cloeWindowAction();
 
@@ -51,4 +63,5 @@ class CustomPrintHelpOverlayWindowController : public QWidget {
  private:
   CustomPrintHelpOverlayWindowControllerDelegate* delegate_ = nullptr;
   QList<QPointer<QWidget>> controls_;
+  PrintHelpWidgets widgets_;
 };

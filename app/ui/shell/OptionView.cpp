@@ -14,6 +14,7 @@
 #include "app/ui/shell/OptionViewDelegate.h"
 #include "app/ui/shell/QRNColorFromHex.h"
 #include "app/ui/shell/QRNHoverControls.h"
+#include "app/ui/shell/ToolbarImages.h"
 
 namespace {
 
@@ -41,9 +42,9 @@ OptionView::OptionView(QWidget* parent) : QWidget(parent) {
   fillColor_ = colorFromHexString(QLatin1String(kFillColor));
 
   leftMenuPanelDisplayButton_ =
-      makeButton(QStringLiteral("left menu"), nullptr, &OptionViewDelegate::didPressLeftMenuButton);
+      makeButton(QStringLiteral("left menu"), "designFilter-tooltip", &OptionViewDelegate::didPressLeftMenuButton);
   cartButton_ = new CartButton(this);
-  wireButton(cartButton_, QStringLiteral("cart"), "cart-tooltip", &OptionViewDelegate::didPressCartButton, true);
+  wireButton(cartButton_, QStringLiteral("cart"), "cart-tooltip", &OptionViewDelegate::didPressCartButton);
   rightMenuPanelDisplayButton_ =
       makeButton(QStringLiteral("account"), "account-tooltip", &OptionViewDelegate::didPressRightMenuButton);
   settingsButton_ =
@@ -83,7 +84,7 @@ OptionView::OptionView(QWidget* parent) : QWidget(parent) {
   shelfReloadButton_ = makeButton(QStringLiteral("shelf reload"), "shelfresync-tooltip",
                                   &OptionViewDelegate::didPressShelfReloadButton);
   editShelfModel_ =
-      makeButton(QStringLiteral("shelf edit"), nullptr, &OptionViewDelegate::didPressEditShelfModelButton);
+      makeButton(QStringLiteral("shelf edit"), "shelfedit-tooltip", &OptionViewDelegate::didPressEditShelfModelButton);
 
   undoObjectManipulation_ =
       makeButton(QStringLiteral("undo"), "undo-tooltip", &OptionViewDelegate::didPressUndoObjectManipulationButton);
@@ -103,9 +104,9 @@ OptionView::OptionView(QWidget* parent) : QWidget(parent) {
       makeButton(QStringLiteral("preview"), "preview-tooltip", &OptionViewDelegate::didPressPreviewButton);
   center_align_button_ = makeButton(QStringLiteral("center align"), "centeralign-tooltip",
                                     &OptionViewDelegate::didPressCenterAlignButton);
-  zoomInButton_ = makeButton(QStringLiteral("zoom in"), "zoomIn-tooltip", &OptionViewDelegate::didPressZoomIN, false);
+  zoomInButton_ = makeButton(QStringLiteral("zoom in"), "zoomIn-tooltip", &OptionViewDelegate::didPressZoomIN);
   zoomOutButton_ =
-      makeButton(QStringLiteral("zoom out"), "zoomOut-tooltip", &OptionViewDelegate::didPressZoomOUT, false);
+      makeButton(QStringLiteral("zoom out"), "zoomOut-tooltip", &OptionViewDelegate::didPressZoomOUT);
 
   for (QWidget* control :
        std::initializer_list<QWidget*>{leftMenuPanelDisplayButton_, cartButton_, rightMenuPanelDisplayButton_,
@@ -122,6 +123,20 @@ OptionView::OptionView(QWidget* parent) : QWidget(parent) {
     grouped->setFixedWidth(kShownWidth);
   }
   shown_.insert(searchTextField_, false);
+  const std::pair<QAbstractButton*, const char*> pictures[] = {
+      {leftMenuPanelDisplayButton_, "Filter"}, {cartButton_, "CartEmpty"},
+      {rightMenuPanelDisplayButton_, "Account"}, {settingsButton_, "Settings"},
+      {searchButton_, "Search"}, {backNavigationButton_, "Back"},
+      {deselectObjectButton_, "Deselect"}, {exportObjectButton_, "Export"},
+      {shelfObjectInfoButton_, "Info"}, {deleteShelfObjectButton_, "Trash"},
+      {addModelShelfButton_, "Add"}, {shelfReloadButton_, "Reload"},
+      {editShelfModel_, "Edit"}, {undoObjectManipulation_, "Undo"},
+      {redoObjectManipulation_, "Redo"}, {deleteButton_, "Trash"},
+      {scaleModelButton_, "Scale"}, {translateModelButton_, "Move"},
+      {rotateModelButton_, "Rotate"}, {previewButton_, "Preview"},
+      {center_align_button_, "CenterAlign"}, {zoomInButton_, "ZoomIn"},
+      {zoomOutButton_, "ZoomOut"}};
+  for (const auto& [button, name] : pictures) setButtonImage(button, QLatin1String(name));
   buildLayout();
 }
 
@@ -145,27 +160,32 @@ void OptionView::buildLayout() {
   }
 }
 
-void OptionView::wireButton(QAbstractButton* button, const QString& logName, const char* tooltipKey, Press press,
-                            bool logged) {
+void OptionView::wireButton(QAbstractButton* button, const QString& logName, const char* tooltipKey, Press press) {
   // Toolbar buttons never take the keyboard focus, so a press does not end
   // an edit in the search field.
   button->setFocusPolicy(Qt::NoFocus);
   if (tooltipKey) button->setToolTip(localizedString(tooltipKey));
   qrn_setLogName(button, logName);
-  presses_.insert(button, {press, logged});
+  presses_.insert(button, press);
   connect(button, &QAbstractButton::clicked, this, [this, button] { buttonPressed(button); });
 }
 
 void OptionView::buttonPressed(QAbstractButton* button) {
-  const ButtonAction action = presses_.value(button);
-  if (action.logged) qrn_log(button);
-  if (delegate_ && action.press) (delegate_->*action.press)(button);
+  // The owner logs the presses it takes.
+  const Press press = presses_.value(button);
+  if (delegate_ && press) (delegate_->*press)(button);
 }
 
-ButtonHoverPointer* OptionView::makeButton(const QString& logName, const char* tooltipKey, Press press, bool logged) {
+ButtonHoverPointer* OptionView::makeButton(const QString& logName, const char* tooltipKey, Press press) {
   auto* button = new ButtonHoverPointer(this);
-  wireButton(button, logName, tooltipKey, press, logged);
+  wireButton(button, logName, tooltipKey, press);
   return button;
+}
+
+void OptionView::setButtonImage(QAbstractButton* button, const QString& name) {
+  button->setIcon(ToolbarImages::image(name));
+  button->setIconSize(QSize(kIconSize, kIconSize));
+  button->setProperty("imageName", name);
 }
 
 void OptionView::setShownByWidth(QWidget* control, bool shown) {

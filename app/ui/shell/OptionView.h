@@ -22,6 +22,7 @@ class OptionView : public QWidget {
   static constexpr int kHeight = 50;
   static constexpr int kShownWidth = 30;
   static constexpr int kSearchFieldWidth = 250;
+  static constexpr int kIconSize = 22;
 
   explicit OptionView(QWidget* parent = nullptr);
   ~OptionView() override;
@@ -75,6 +76,10 @@ class OptionView : public QWidget {
   // left-panel buttons; they stay where they are.
   void shouldEnableShelfButtons(bool enable);
 
+  // Gives a button one of the toolbar's pictures (ToolbarImages); the name
+  // stays in its "imageName" property.
+  static void setButtonImage(QAbstractButton* button, const QString& name);
+
   // Whether a control shown by width is shown (the search field: open).
   bool isControlShown(const QWidget* control) const;
 
@@ -121,14 +126,9 @@ class OptionView : public QWidget {
 
  private:
   using Press = void (OptionViewDelegate::*)(QAbstractButton*);
-  struct ButtonAction {
-    Press press = nullptr;
-    bool logged = true;
-  };
 
-  ButtonHoverPointer* makeButton(const QString& logName, const char* tooltipKey, Press press, bool logged = true);
-  void wireButton(QAbstractButton* button, const QString& logName, const char* tooltipKey, Press press,
-                  bool logged);
+  ButtonHoverPointer* makeButton(const QString& logName, const char* tooltipKey, Press press);
+  void wireButton(QAbstractButton* button, const QString& logName, const char* tooltipKey, Press press);
   void setShownByWidth(QWidget* control, bool shown);
   void buttonPressed(QAbstractButton* button);
   void searchButtonAction();
@@ -137,7 +137,7 @@ class OptionView : public QWidget {
 
   OptionViewDelegate* delegate_ = nullptr;  // not owned
   QHash<const QWidget*, bool> shown_;
-  QHash<const QAbstractButton*, ButtonAction> presses_;
+  QHash<const QAbstractButton*, Press> presses_;
 
   ButtonHoverPointer* leftMenuPanelDisplayButton_ = nullptr;
   CartButton* cartButton_ = nullptr;

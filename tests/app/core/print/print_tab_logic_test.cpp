@@ -4,6 +4,8 @@
 // the pictures' names.
 #include <gtest/gtest.h>
 
+#include "app/core/shell/QRNLocalizedString.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -376,7 +378,8 @@ TEST(PrintTabMenuItemsTest, EntriesAreEnabledByTheirRules) {
                         Case{"Delete", none, false}, Case{"Delete", deletable, true}, Case{"Front", none, true},
                         Case{"PrintPrg", none, true}, Case{"Undo", none, false}, Case{"Undo", undoable, true},
                         Case{"Redo", undoable, false}, Case{"Open...", selected, false}, Case{"Vorne", none, false}}) {
-    EXPECT_EQ(validateMenuItem(QString::fromLatin1(c.title), c.state), c.enabled) << c.title;
+    // The menus show each entry under its localized title.
+    EXPECT_EQ(validateMenuItem(localizedString(c.title), c.state), c.enabled) << c.title;
   }
   MenuState unanswered;
   unanswered.actionAnswered = false;

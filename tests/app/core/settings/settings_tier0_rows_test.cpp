@@ -12,19 +12,19 @@ TEST(SettingsTier0RowsTest, RowsAndHeightFollowThePrinterKind) {
     QStringList titles;
     int height;
   };
-  const QStringList korvo{QStringLiteral("printSettings"), QStringLiteral("korvoinfo"), QStringLiteral("About")};
+  const QStringList korvo{QStringLiteral("Print Settings"), QStringLiteral("Printer Info"), QStringLiteral("About")};
   for (const Case& c :
        {Case{0,
-             {QStringLiteral("printSettings"), QStringLiteral("vrdkorvoinfo"), QStringLiteral("Recycle Statistics"),
+             {QStringLiteral("Print Settings"), QStringLiteral("Printer Info"), QStringLiteral("Recycle Statistics"),
               QStringLiteral("About")},
              160},
         Case{1, korvo, 120},
-        Case{2, {QStringLiteral("printSettings"), QStringLiteral("offlienkorvoinfo"), QStringLiteral("About")}, 120}}) {
+        Case{2, {QStringLiteral("Print Settings"), QStringLiteral("Offline Printer"), QStringLiteral("About")}, 120}}) {
     const auto tier0 = SettingsTier0Rows::forPrinterKind(c.kind);
     ASSERT_TRUE(tier0) << c.kind;
     QStringList titles;
     for (const SettingsViewData& row : tier0->rows) titles.append(row.title);
-    // Without translations a key shows as itself.
+    // Without translations the English table gives the texts.
     EXPECT_EQ(titles, c.titles) << c.kind;
     EXPECT_EQ(tier0->height, c.height) << c.kind;
   }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/core/shell/QRNLocalizedString.h"
+
 #include "app/core/shell/AppDelegate.h"
 #include "tests/app/fakes/launch_fixture.h"
 #include "tests/app/temp_folder.h"
@@ -36,7 +38,7 @@ TEST(NavigationTest, WindowOpensOnTheShelfWithItsHelpOnTheFirstLaunchOnly) {
   EXPECT_EQ(window.view.currentTab, kShelfTab);
   EXPECT_EQ(window.view.header, kShelfTab);
   EXPECT_EQ(window.view.shelfHelpOverlays, 1);
-  EXPECT_EQ(window.view.leftMenuToolTip, QStringLiteral("designFilter-tooltip"));
+  EXPECT_EQ(window.view.leftMenuToolTip, localizedString("designFilter-tooltip"));
 
   NavigationFixture again;
   again.fixture.settings.values = f.fixture.settings.values;

@@ -18,8 +18,8 @@ TEST(RightMenuDataTest, EachTypeHasItsHeightSelectabilityAndItem) {
   const Case cases[] = {
       {RightMenuHeader, 17, false, true, "Sort"},
       {RightMenuLogin, 36, true, true, "Login"},
-      {RightMenuAppSettings, 36, true, true, "appSettings"},
-      {RightMenuMyAccount, 36, true, true, "MyAccount"},
+      {RightMenuAppSettings, 36, true, true, "Application Settings"},
+      {RightMenuMyAccount, 36, true, true, "My Account"},
       {RightMenuHelp, 36, true, true, "Help"},
       {RightMenuAbout, 36, true, true, "About"},
       {RightMenuShoppingCart, 36, true, true, "0"},

@@ -276,7 +276,7 @@ TEST(AppWindowControllerTest, DismissingThePrintHelpShowsTheDefaultPrinterDialog
   f.fixture.settings.saveVelmoraData(true, QLatin1String(VelmoraKeys::kFirstPrintHelp));
   c.helpOverLay(false);
   ASSERT_NE(c.helpOverlay(), nullptr);
-  EXPECT_NEAR(CustomPrintHelpOverlayWindowController::kBackground.alphaF(), 0.6, 0.001);
+  EXPECT_NEAR(CustomPrintHelpOverlayWindowController::kBackground.alphaF(), 0.75, 0.01);
   EXPECT_EQ(c.helpOverlay()->parentWidget(), c.window()->centralWidget());
   QTest::mouseClick(c.helpOverlay()->igotitButton, Qt::LeftButton);
   EXPECT_EQ(c.defaultKorvoSelectionDialogShown(), 1);

@@ -9,6 +9,7 @@
 
 #include <functional>
 
+#include "app/Source/Common/Logging/QRNObjectLogName.h"
 #include "app/ui/shell/CartButton.h"
 #include "app/ui/shell/OptionViewDelegate.h"
 #include "app/ui/shell/QRNHoverControls.h"
@@ -100,22 +101,20 @@ TEST(OptionViewGuiTest, EveryButtonReachesItsOwnDelegateMethodOnce) {
   }
 }
 
-TEST(OptionViewGuiTest, PressesAreLoggedExceptZoomsAndWithoutADelegateOnlyLogged) {
-  LogCapture log;
-  OptionView view;
-  view.show();
-  QApplication::processEvents();
-  QTest::mouseClick(view.cartButton(), Qt::LeftButton);
-  QTest::mouseClick(view.zoomInButton(), Qt::LeftButton);
-  QTest::mouseClick(view.zoomOutButton(), Qt::LeftButton);
-
-  int taps = 0;
-  for (const QRNLogMessage& message : log.messages()) {
-    if (message.text.find("tapped") != std::string::npos) ++taps;
+TEST(OptionViewGuiTest, EveryButtonShowsAPictureAndATooltipThatIsNoKey) {
+  Toolbar bar;
+  OptionView& v = *bar.view;
+  for (QAbstractButton* button : v.findChildren<QAbstractButton*>()) {
+    EXPECT_FALSE(button->icon().isNull()) << qrn_logText(button).toStdString();
+    EXPECT_FALSE(button->toolTip().isEmpty()) << qrn_logText(button).toStdString();
+    // A tooltip that still reads as its key ("cart-tooltip") was never looked up.
+    EXPECT_FALSE(button->toolTip().contains(QLatin1String("-tooltip"), Qt::CaseInsensitive))
+        << button->toolTip().toStdString();
   }
-  EXPECT_EQ(taps, 1);
-  EXPECT_TRUE(log.contains(QRNLogFlagInfo, "\"cart\" tapped"));
-  EXPECT_FALSE(log.contains(QRNLogFlagInfo, "zoom"));
+  // A press is the owner's to log: the toolbar itself writes no line.
+  LogCapture log;
+  QTest::mouseClick(v.cartButton(), Qt::LeftButton);
+  EXPECT_FALSE(log.contains(QRNLogFlagInfo, "tapped"));
 }
 
 TEST(OptionViewGuiTest, SearchButtonOpensTheFieldThenSendsAnEmptySearchAndClosesIt) {

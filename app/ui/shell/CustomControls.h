@@ -1,0 +1,95 @@
+// Small controls of the main window's pages: a button with a plain
+// rectangular border and the pointing-hand cursor, a filled rounded view
+// with a stroke, the dimming cover of a page that cannot load, a view that
+// hides itself when clicked, a text link to a web site, and a popover that
+// remembers two row numbers. Main thread only.
+#pragma once
+
+#include <QColor>
+#include <QLabel>
+#include <QPointF>
+#include <QPushButton>
+#include <QUrl>
+#include <QWidget>
+
+#include <functional>
+
+#include "app/ui/shell/BlockingViews.h"
+
+class CustomBorderedButton : public QPushButton {
+  Q_OBJECT
+ public:
+  explicit CustomBorderedButton(const QString& title = QString(), QWidget* parent = nullptr);
+  QColor borderColor() const { return borderColor_; }
+  void setBorderColor(const QColor& color);
+  // Where the pointer entered the button last, in window coordinates.
+  QPointF getClickCoordinates() const { return currentPoint_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void enterEvent(QEnterEvent* event) override;
+
+ private:
+  QColor borderColor_ = Qt::white;
+  QPointF currentPoint_;
+};
+
+// One rounded rectangle, filled then stroked; the rectangle starts half a
+// point inside the stroke at the top left and is one point narrower.
+class ColoredView : public QWidget {
+  Q_OBJECT
+ public:
+  explicit ColoredView(QWidget* parent = nullptr);
+  QColor fillColor = Qt::darkGray;
+  QColor strokeColor;  // none by default
+  double strokeWidth = 0;
+  double cornerRadius = 0;
+  // The rectangle drawn, for the view's current size.
+  QRectF drawnRect() const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+};
+
+// Black at 90 % over a page; it takes every click.
+class CustomDisconnectView : public ClickSwallowingView {
+  Q_OBJECT
+ public:
+  explicit CustomDisconnectView(QWidget* parent = nullptr);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+};
+
+// Hides itself when clicked.
+class CloseOnTapView : public QWidget {
+  Q_OBJECT
+ public:
+  using QWidget::QWidget;
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+};
+
+// A web address shown as a link with the pointing-hand cursor; a click
+// opens it in the user's browser (web addresses only).
+class TextLinkHover : public QLabel {
+  Q_OBJECT
+ public:
+  TextLinkHover(const QUrl& link, int pointSize, std::function<void(const QUrl&)> openInBrowser,
+                QWidget* parent = nullptr);
+  QUrl link() const { return link_; }
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+
+ private:
+  QUrl link_;
+  std::function<void(const QUrl&)> openInBrowser_;
+};
+
+// A popover's two row numbers; no behaviour of their own.
+struct CustomPopover {
+  qint64 row = 0;
+  qint64 prerow = 0;
+};

@@ -1,0 +1,17 @@
+// Puts what a web tab's navigation XML decided into the main window: the
+// right menu's link entries, the cart button, and while that tab is
+// selected the left-menu button and panel, the back button and the
+// account title. Main thread only.
+#pragma once
+
+class AppWindowController;
+struct NavigationBarState;
+
+void populateNavigationBar(AppWindowController& window, const NavigationBarState& state);
+
+// The web tabs are told their main window when it makes them.
+class ParentWindowAware {
+ public:
+  virtual ~ParentWindowAware() = default;
+  virtual void setParentWindowController(AppWindowController* window) = 0;
+};

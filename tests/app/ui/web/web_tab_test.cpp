@@ -1,0 +1,117 @@
+// The design tab in the real main window, against pages of the fake cloud
+// server over https: a service page whose image request carries the
+// navigation XML sets the cart button; the same request made by a page of
+// another host changes nothing.
+#include <gtest/gtest.h>
+
+#include <QMainWindow>
+#include <QTemporaryDir>
+#include <QWebEngineProfile>
+
+#include "app/core/shell/AppDelegate.h"
+#include "app/core/shell/Navigation.h"
+#include "app/ui/shell/AppWindowController.h"
+#include "app/ui/shell/CartButton.h"
+#include "app/ui/shell/OptionView.h"
+#include "app/ui/web/WebTabViewController.h"
+#include "tests/app/cloud_sim_support.h"
+#include "tests/app/fakes/fake_page_views.h"
+#include "tests/app/fakes/launch_fixture.h"
+#include "tests/app/temp_folder.h"
+#include "tests/app/ui/web/web_environment.h"
+#include "tests/connectivity/Source/loopback_address.h"
+#include "tools/cloud-sim/tls_material.h"
+#include "tools/cloud-sim/web_pages.h"
+
+namespace {
+
+// One https server with the web pages on a loopback address of its own.
+struct PageServer {
+  explicit PageServer(const std::string& address) {
+    std::string error;
+    cloud_sim::TlsFiles tls;
+    if (!folder.isValid() ||
+        !cloud_sim::makeSelfSignedCertificate(folder.path().toStdString(), address, tls, error)) {
+      return;
+    }
+    server = std::make_unique<cloud_sim::CloudServer>(
+        cloud_sim::ServerOptions{address, 0, tls.certificateFile, tls.keyFile});
+    pages = std::make_shared<cloud_sim::WebPagesArea>(server->requests());
+    server->addArea(pages);
+    started = server->start(error);
+    certificates = QSslCertificate::fromPath(QString::fromStdString(tls.certificateFile));
+  }
+  ~PageServer() {
+    if (server) server->stop();
+  }
+  QString base() const { return QString::fromStdString(server->baseUrl()).chopped(1); }
+
+  QTemporaryDir folder;
+  std::unique_ptr<cloud_sim::CloudServer> server;
+  std::shared_ptr<cloud_sim::WebPagesArea> pages;
+  QList<QSslCertificate> certificates;
+  bool started = false;
+};
+
+TEST(WebTabTest, AServicePageSetsTheCartButtonAndAnotherHostsPageChangesNothing) {
+  const std::string address = loopback_address::Unique();
+  PageServer service(address);
+  // Another host: the next loopback address.
+  const std::string otherAddress = address.substr(0, address.rfind('.') + 1) +
+                                   std::to_string(std::stoi(address.substr(address.rfind('.') + 1)) % 250 + 2);
+  PageServer other(otherAddress);
+  ASSERT_TRUE(service.started);
+  ASSERT_TRUE(other.started);
+  StoreNavigation::resetSharedRecords();
+
+  const QString serviceBase = service.base();
+  WebTabSettings settings;
+  settings.links = [serviceBase] {
+    WebTabLinks links;
+    links.designFeedLink = serviceBase + QLatin1String(cloud_sim::WebPagesArea::kDesignFeedPath);
+    links.shopLink = serviceBase + QLatin1String(cloud_sim::WebPagesArea::kShopPath);
+    links.serviceHosts = serviceHostsOf({links.designFeedLink});
+    return links;
+  };
+  settings.trustedCertificates = service.certificates + other.certificates;
+  std::vector<QUrl> opened;
+  settings.openInBrowser = [&opened](const QUrl& url) { opened.push_back(url); };
+
+  TempFolder temp;
+  LaunchFixture fixture(temp.path(), QStringLiteral("3.2.1"));
+  FakePageFactory fakes;
+  WebTabPageFactory pages(fakes, web_test::profile(), [&settings] { return settings; });
+  std::unique_ptr<AppDelegate> delegate = fixture.makeDelegate();
+  AppWindowController controller(*delegate, pages);
+  controller.window()->resize(1000, 700);
+  controller.showWindow();
+  delegate->navigation().designClicked();
+
+  CartButton* cart = controller.optionView()->cartButton();
+  // The count is set before the image request leaves; wait for it to arrive too.
+  ASSERT_TRUE(
+      cloud_test::waitFor([&] { return cart->cartCount() == 2 && service.pages->imageRequests() == 1; }, 60000));
+  EXPECT_EQ(cart->property("imageName").toString(), QStringLiteral("Cart"));
+  const int imagesBefore = service.pages->imageRequests();
+
+  // A page of another host asks for the same image with another count.
+  other.pages->setPage("/foreign", cloud_sim::WebPagesArea::pageRequestingImage(
+                                       cloud_sim::WebPagesArea::imageWithNavigationXml(
+                                           serviceBase.toStdString(), "<Nav><CartCount>9</CartCount></Nav>"),
+                                       "Elsewhere"));
+  auto* design = dynamic_cast<WebTabViewController*>(controller.designViewController());
+  ASSERT_NE(design, nullptr);
+  const std::int64_t seenBefore = design->router().requestsSeen();
+  design->linkToRefresh(other.base() + QStringLiteral("/foreign"));
+  ASSERT_TRUE(cloud_test::waitFor([&] { return service.pages->imageRequests() > imagesBefore; }, 60000));
+  cloud_test::drainEvents();
+  EXPECT_GT(design->router().requestsSeen(), seenBefore);
+  EXPECT_EQ(cart->cartCount(), 2);
+  EXPECT_FALSE(design->isDisconnectShown());
+  // The suffix stands once, however often the pages load.
+  EXPECT_TRUE(web_test::profile().httpUserAgent().endsWith(QLatin1String(",Nimra")));
+  EXPECT_FALSE(web_test::profile().httpUserAgent().endsWith(QLatin1String(",Nimra,Nimra")));
+  StoreNavigation::resetSharedRecords();
+}
+
+}  // namespace
