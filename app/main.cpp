@@ -196,6 +196,20 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
   storageContext.alerts = &questions;
   storageContext.secrets = &sharedSecretStore();
   storageContext.account = &account;
+  // The first settings record takes the Custom preset's values.
+  storageContext.firstLaunchSettings = [&presets] {
+    VPStorageManager::FirstLaunchSettings first;
+    const std::optional<PrintSettingsPreset> custom = presets.defaultSettingsOfType(PrintSettingsPresets::kCustom);
+    if (custom) {
+      first.layers = custom->layers;
+      first.layerType = custom->layerType;
+      first.density = custom->density;
+      first.rafts = custom->raft;
+      first.supports = custom->supports;
+      first.patterns = custom->fillPattern;
+    }
+    return first;
+  };
   VPStorageManager storage(std::move(storageContext));
   ShelfSyncStub shelfSync(questions);
   OffscreenViewerSurface thumbnailSurface;

@@ -85,7 +85,7 @@ void PrintSettingsView::toggle() {
   animation_->start();
 }
 
-void PrintSettingsView::show(QComboBox* box, const PrintSettingsViewLogic::Box& content) {
+void PrintSettingsView::fill(QComboBox* box, const PrintSettingsViewLogic::Box& content) {
   const QSignalBlocker quiet(box);
   box->clear();
   box->addItems(content.texts());
@@ -93,11 +93,11 @@ void PrintSettingsView::show(QComboBox* box, const PrintSettingsViewLogic::Box& 
 }
 
 void PrintSettingsView::showAll() {
-  show(layersComboBox_, logic_.layers());
-  show(densityComboBox_, logic_.density());
-  show(printPatternsComboBox_, logic_.patterns());
-  show(supportsComboBox_, logic_.supports());
-  show(raftsComboBox_, logic_.rafts());
+  fill(layersComboBox_, logic_.layers());
+  fill(densityComboBox_, logic_.density());
+  fill(printPatternsComboBox_, logic_.patterns());
+  fill(supportsComboBox_, logic_.supports());
+  fill(raftsComboBox_, logic_.rafts());
 }
 
 void PrintSettingsView::refreshEnabled() {

@@ -33,7 +33,7 @@ class PrintSettingsView : public QWidget {
   int headerHeight() const;
 
  private:
-  void show(QComboBox* box, const PrintSettingsViewLogic::Box& content);
+  void fill(QComboBox* box, const PrintSettingsViewLogic::Box& content);
   void showAll();
   void refreshEnabled();
 

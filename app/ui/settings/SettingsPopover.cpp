@@ -202,6 +202,8 @@ void SettingsPopover::hideEvent(QHideEvent* event) {
   QWidget::hideEvent(event);
   if (closingOnRequest_) return;
   if (!holder_) {
+    // Every level below closes with the root.
+    if (level_) level_->performClose();
     emit popoverWillClose(this);
   } else if (holder_->level_) {
     holder_->level_->popoverWillClose(which_);

@@ -62,7 +62,7 @@ TEST(SettingsPopoverGuiTest, LevelsOpenToTheRightAndAValueChoiceIsStoredAndShown
   EXPECT_TRUE(presets->isVisible());
 
   // Outside every level: all close.
-  QTest::mouseClick(presets, Qt::LeftButton, {}, QPoint(-200, -40));
+  QTest::mouseClick(presets, Qt::LeftButton, {}, QPoint(presets->width() + 400, presets->height() + 300));
   ASSERT_TRUE(waitUntil([&] { return !root.isVisible() && !presets->isVisible(); }));
 }
 
