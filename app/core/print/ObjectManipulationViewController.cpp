@@ -73,6 +73,7 @@ void ObjectManipulationViewController::stepAction(Step which, StepButton& sender
       moveCounter_ = 1;
     }
     runStep(which);
+    changed();
     return;
   }
   moveCounter_ = 0;
@@ -82,6 +83,7 @@ void ObjectManipulationViewController::stepAction(Step which, StepButton& sender
   }
   didStartRecordingTransforms_ = false;
   sender.setOn(false);
+  changed();
 }
 
 void ObjectManipulationViewController::runStep(Step which) {
@@ -209,6 +211,7 @@ bool ObjectManipulationViewController::applyMove(const QString& text) {
   if (yToggle_) view_.moveObjectWithValue(0.0f, yTranslateValue_);
   view_.endMoveSelectedObjects();
   host_.commitRecorderTransforms();
+  changed();
   return true;
 }
 
@@ -228,6 +231,7 @@ bool ObjectManipulationViewController::applyRotate(const QString& text) {
   }
   view_.endRotate();
   host_.commitRecorderTransforms();
+  changed();
   return true;
 }
 
@@ -245,6 +249,7 @@ bool ObjectManipulationViewController::applyScale(const QString& text) {
   refreshExtends(text.trimmed());
   view_.endScaleSelectedObjects();
   host_.commitRecorderTransforms();
+  changed();
   return true;
 }
 

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "app/core/print/StepButton.h"
@@ -45,6 +46,9 @@ class ObjectManipulationViewController {
   ~ObjectManipulationViewController();
 
   Kind kind() const { return kind_; }
+  // Told after every step and applied value (the popover shows the
+  // warning and the buttons' highlight again).
+  void setChangedHandler(std::function<void()> changed) { changed_ = std::move(changed); }
 
   // --- Step buttons ---
 
@@ -129,7 +133,12 @@ class ObjectManipulationViewController {
   void refreshExtends(const QString& text);
   StepButton* buttonForArrow(Arrow arrow) const;
 
+  void changed() {
+    if (changed_) changed_();
+  }
+
   Kind kind_;
+  std::function<void()> changed_;
   OpenGLViewLogic& view_;
   ObjectManipulationHost& host_;
   std::array<std::unique_ptr<StepButton>, kStepCount> buttons_;
