@@ -136,23 +136,23 @@ void PrintTabObjectTools::closePopOverClicked() {
   changed();
 }
 
-void PrintTabObjectTools::disableTransformSelection() {
+void PrintTabObjectTools::allToolsOff() {
   closeAndForgetPopover();
   objManip_.reset();
   enabled_ = {false, false, false};
   toolbarOn_ = {false, false, false};
   tabEnabled_ = {true, true, true};
+}
+
+void PrintTabObjectTools::disableTransformSelection() {
+  allToolsOff();
   // Turning every mode off sends nothing to the viewer.
   if (OpenGLViewLogic* view = workspace_.view()) view->setMoveEnabled(false);
   changed();
 }
 
 void PrintTabObjectTools::viewChanged() {
-  closeAndForgetPopover();
-  objManip_.reset();
-  enabled_ = {false, false, false};
-  toolbarOn_ = {false, false, false};
-  tabEnabled_ = {true, true, true};
+  allToolsOff();
   changed();
 }
 

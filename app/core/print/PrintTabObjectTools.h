@@ -115,6 +115,7 @@ class PrintTabObjectTools : private ObjectManipulationHost {
   void switchOff(Tool tool);
   void activate(Tool tool);
   void closeAndForgetPopover();
+  void allToolsOff();
   void startKeyTracking();
   void stopKeyTracking();
   void changed();
