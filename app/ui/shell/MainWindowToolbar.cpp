@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 
 #include "app/Source/Common/Logging/QRNObjectLogName.h"
+#include "app/core/print/PrintTabObjectTools.h"
 #include "app/core/print/PrintTabViewController.h"
 #include "app/core/shelf/PrintPreviewViewController.h"
 #include "app/core/shelf/ShelfViewController.h"
@@ -112,9 +113,15 @@ void MainWindowToolbar::renameModels(QObject*) {
 void MainWindowToolbar::deleteModelWithPrompt(QObject*) { delegate_.printTab().logic().deleteModelWithPrompt(); }
 void MainWindowToolbar::undoClicked(QObject*) { delegate_.printTab().logic().undoClicked(); }
 void MainWindowToolbar::redoClicked(QObject*) { delegate_.printTab().logic().redoClicked(); }
-void MainWindowToolbar::moveClicked(QObject*) { delegate_.printTab().logic().moveClicked(); }
-void MainWindowToolbar::scaleClicked(QObject*) { delegate_.printTab().logic().scaleClicked(); }
-void MainWindowToolbar::rotateClicked(QObject*) { delegate_.printTab().logic().rotateClicked(); }
+void MainWindowToolbar::moveClicked(QObject*) {
+  delegate_.printTab().tools().moveClicked(PrintTabObjectTools::Sender::Toolbar);
+}
+void MainWindowToolbar::scaleClicked(QObject*) {
+  delegate_.printTab().tools().scaleClicked(PrintTabObjectTools::Sender::Toolbar);
+}
+void MainWindowToolbar::rotateClicked(QObject*) {
+  delegate_.printTab().tools().rotateClicked(PrintTabObjectTools::Sender::Toolbar);
+}
 void MainWindowToolbar::zoomIN(QObject*) { delegate_.printTab().logic().zoomIN(); }
 void MainWindowToolbar::zoomOut(QObject*) { delegate_.printTab().logic().zoomOut(); }
 void MainWindowToolbar::autoPlaceObjectsInModelViewer(QObject*) {
