@@ -47,9 +47,11 @@
 #include "app/core/shelf/VPStorageManager.h"
 #include "app/core/shell/AppDelegate.h"
 #include "app/stubs/CloudClientStub.h"
+#include "app/stubs/LatestFirmwareStub.h"
 #include "app/stubs/PageStubs.h"
 #include "app/stubs/ShelfSyncStub.h"
 #include "app/ui/print/SaveAsDialog.h"
+#include "app/ui/printers/PrinterPagesFactory.h"
 #include "app/ui/shelf/ShelfPageFactory.h"
 #include "app/ui/shell/AppWindowFactory.h"
 #include "app/ui/web/VmWebViewController.h"
@@ -206,7 +208,9 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
       thumbnailSurface, [] { return std::make_unique<QRNOpenGLWrapper>(); }, std::move(thumbnailSettings));
   ShelfThumbnailGenerator thumbnails(thumbnailGenerator);
   PageFactoryStub pagesNotBuilt;
-  ShelfPageFactory pages(pagesNotBuilt, {&storage, &shelfSync, &thumbnails});
+  ShelfPageFactory shelfPages(pagesNotBuilt, {&storage, &shelfSync, &thumbnails});
+  LatestFirmwareStub latestFirmware;
+  PrinterPagesFactory pages(shelfPages, {&storage, &latestFirmware});
   WidgetWindowFactory windows(pages, [&] {
     VmWebViewSettings web;
     web.addresses = [&cloud] {
