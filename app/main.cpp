@@ -210,7 +210,10 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
   PageFactoryStub pagesNotBuilt;
   ShelfPageFactory shelfPages(pagesNotBuilt, {&storage, &shelfSync, &thumbnails});
   LatestFirmwareStub latestFirmware;
-  PrinterPagesFactory pages(shelfPages, {&storage, &latestFirmware});
+  PrinterPagesFactory pages(shelfPages, {&storage, &latestFirmware, QLatin1String(UrlTypes::kStagingKey),
+                                         QLatin1String(UrlTypes::kPreProductionKey),
+                                         QLatin1String(UrlTypes::kProductionKey),
+                                         [&cloud](const QString& key) { cloud.urls().editUrlsForType(key); }});
   WidgetWindowFactory windows(pages, [&] {
     VmWebViewSettings web;
     web.addresses = [&cloud] {

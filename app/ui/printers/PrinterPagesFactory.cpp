@@ -2,6 +2,7 @@
 
 #include "app/core/shelf/VPStorageManager.h"
 #include "app/core/shell/AppDelegate.h"
+#include "app/ui/printers/AppSettingsView.h"
 #include "app/ui/printers/PrintStatusView.h"
 #include "app/ui/printers/SettingsView.h"
 #include "app/ui/shell/AppWindowController.h"
@@ -29,6 +30,34 @@ std::unique_ptr<PrintStatusPageView> PrinterPagesFactory::makePrintStatusPage(Ap
   return std::make_unique<PrintStatusView>(std::move(context));
 }
 
+namespace {
+int storedUnits(VPStorageManager* storage) {
+  const auto state = storage ? storage->printModel() : nullptr;
+  return state ? state->units.value_or(0) : 0;
+}
+}  // namespace
+
+QWidget* PrinterPagesFactory::makeAppSettingsView(AppDelegate& delegate, QWidget* parent,
+                                                  std::function<void(int)> environmentChanged) {
+  VPStorageManager* storage = services_.storage;
+  AppSettingsViewLogic::Context context;
+  context.settings = &delegate.settingsList();
+  context.units = [storage] { return storedUnits(storage); };
+  context.changeUnitsValueTo = [storage](int units) {
+    if (storage) storage->changeUnitsValueTo(units);
+  };
+  context.stagingKey = services_.stagingKey;
+  context.preProductionKey = services_.preProductionKey;
+  context.productionKey = services_.productionKey;
+  context.editUrlsForType = services_.editUrlsForType;
+  context.deleteUserDataifLoggedIn = [storage] {
+    if (storage) storage->deleteUserDataifLoggedIn();
+  };
+  context.didSelectSegmentIndex = std::move(environmentChanged);
+  context.applicationVersion = delegate.dependencies().applicationVersion;
+  return new AppSettingsView(std::move(context), parent);
+}
+
 std::unique_ptr<PrinterSettingsPageView> PrinterPagesFactory::makePrinterSettingsPage(AppDelegate& delegate) {
   const AppDelegate::Dependencies& deps = delegate.dependencies();
   SettingsViewController::Context context;
@@ -37,10 +66,7 @@ std::unique_ptr<PrinterSettingsPageView> PrinterPagesFactory::makePrinterSetting
   context.alerts = deps.questions;
   context.account = deps.account;
   VPStorageManager* storage = services_.storage;
-  context.units = [storage] {
-    const auto state = storage ? storage->printModel() : nullptr;
-    return state ? state->units.value_or(0) : 0;
-  };
+  context.units = [storage] { return storedUnits(storage); };
   context.changeUnitsValueTo = [storage](int units) {
     if (storage) storage->changeUnitsValueTo(units);
   };

@@ -4,6 +4,9 @@
 // `others`.
 #pragma once
 
+#include <QString>
+
+#include <functional>
 #include <memory>
 
 #include "app/ui/shell/ShellPageViews.h"
@@ -18,6 +21,12 @@ class PrinterPagesFactory : public ShellPageFactory {
     VPStorageManager* storage = nullptr;
     // The latest firmware the update check knows; none: never newer.
     const LatestFirmware* latestFirmware = nullptr;
+    // The server environments of the settings panel: their keys, and the
+    // switch of the server table to the environment of a key.
+    QString stagingKey;
+    QString preProductionKey;
+    QString productionKey;
+    std::function<void(const QString&)> editUrlsForType;
   };
 
   // `others` outlives the factory.
@@ -28,6 +37,8 @@ class PrinterPagesFactory : public ShellPageFactory {
   std::unique_ptr<ShelfPageView> makeShelfPage(AppDelegate& delegate) override { return others_.makeShelfPage(delegate); }
   std::unique_ptr<PrintStatusPageView> makePrintStatusPage(AppDelegate& delegate) override;
   std::unique_ptr<PrinterSettingsPageView> makePrinterSettingsPage(AppDelegate& delegate) override;
+  QWidget* makeAppSettingsView(AppDelegate& delegate, QWidget* parent,
+                               std::function<void(int)> environmentChanged) override;
 
  private:
   ShellPageFactory& others_;

@@ -27,6 +27,8 @@
 #include "app/ports/Reachability.h"
 #include "app/ports/SettingsList.h"
 #include "app/ui/print/PrintTabView.h"
+#include "app/ui/printers/DefaultKorvoSelectionDialog.h"
+#include "app/ui/printers/RecycleStatsViewController.h"
 #include "app/ui/shell/AppMainWindow.h"
 #include "app/ui/shell/BlockingViews.h"
 #include "app/ui/shell/LeftMenuView.h"
@@ -573,6 +575,7 @@ void AppWindowController::didSelectCellAtIndex(int, RightMenuData& data) {
   hideRightMenu(true);
   hideLeftMenu(true);
   if (data.rigthMenuType == 6) delegate_.navigation().displayShoppingCart();
+  if (data.rigthMenuType == RightMenuAppSettings) showAppsettingView();
 }
 
 void AppWindowController::mouseDownRightMenuView() { hideRightMenu(true); }
@@ -823,7 +826,51 @@ void AppWindowController::didGotIt() {
   }
   if (firstUseKey(VelmoraKeys::kFirstPrintHelp) && !firstUseKey(VelmoraKeys::kIsDefaultKorvoSet)) {
     ++defaultKorvoDialogShown_;
+    // Modal to the window, without a nested event loop.
+    if (!defaultKorvoDialog_ && window_) {
+      defaultKorvoDialog_ = new DefaultKorvoSelectionDialog(delegate_.settingsList(), nullptr, window_.get());
+      defaultKorvoDialog_->setAttribute(Qt::WA_DeleteOnClose);
+      defaultKorvoDialog_->open();
+    }
   }
+}
+
+DefaultKorvoSelectionDialog* AppWindowController::defaultKorvoSelectionDialog() const { return defaultKorvoDialog_; }
+
+RecycleStatsViewController* AppWindowController::recycledWindow() const { return recycledWindow_; }
+
+void AppWindowController::showAppsettingView() {
+  if (!window_) return;
+  if (!appSettingView_) {
+    appSettingView_ = pageFactory_.makeAppSettingsView(delegate_, window_->centralWidget(), [this](int) {
+      // Another server environment: the web pages load from it.
+      if (designPage_) designPage_->reloadPage();
+      if (shopPage_) shopPage_->reloadPage();
+    });
+    if (!appSettingView_) return;
+  }
+  appSettingView_->setGeometry(window_->centralWidget()->rect());
+  appSettingView_->show();
+  appSettingView_->raise();
+}
+
+void AppWindowController::showRecycledWindow() {
+  if (!window_) return;
+  QWidget* host = printTabView_ && delegate_.printTab().printMode() == 1
+                      ? static_cast<QWidget*>(printTabView_)
+                      : (printStatusPage_ ? printStatusPage_->view() : nullptr);
+  if (!host) return;
+  if (!recycledWindow_) recycledWindow_ = new RecycleStatsViewController([this] { dismissRecycledWindow(); });
+  recycledWindow_->setParent(host);
+  const auto current = delegate_.printers().currentPrinterModel();
+  recycledWindow_->setrecycledBottleCount(current ? current->recycledBottlesCount : 0);
+  recycledWindow_->show();
+  recycledWindow_->raise();
+}
+
+void AppWindowController::dismissRecycledWindow() {
+  if (recycledWindow_) recycledWindow_->deleteLater();
+  recycledWindow_ = nullptr;
 }
 
 // ---- Dropped files --------------------------------------------------------
