@@ -147,8 +147,15 @@ void PrintStatusViewController::changePrinterTo(int position) {
   } else if (printer->deviceType == kDeviceTypeVerdalo) {
     kind = CurrentPrinterKind::Verdalo;
   }
+  // The print settings are prepared anew only for another kind of printer:
+  // redoing them closes an open settings popover, and the page is shown
+  // again on every state report.
+  const bool kindChanged = context_.printerList->currentPrinter() != kind || !settingsPrepared_;
   context_.printerList->setCurrentPrinter(kind);
-  if (context_.initializeSettings) context_.initializeSettings();
+  if (kindChanged && context_.initializeSettings) {
+    settingsPrepared_ = true;
+    context_.initializeSettings();
+  }
   if (!printer->isOffline) checkFirmware(*printer);
 
   for (int slot = 0; slot < 2; ++slot) face_.cartridges[static_cast<std::size_t>(slot)] = cartridgeFace(*printer, slot);

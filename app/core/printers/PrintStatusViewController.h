@@ -126,4 +126,5 @@ class PrintStatusViewController : public QObject, public PrinterStatusObserver {
   // Each poll started has its number; a step of an ended poll does nothing.
   quint64 pollGeneration_ = 0;
   bool refreshPending_ = false;
+  bool settingsPrepared_ = false;
 };

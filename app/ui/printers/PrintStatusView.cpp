@@ -51,17 +51,8 @@ void PrintStatusView::build() {
 
   printerView_ = new QWidget(view_);
   auto* page = new QVBoxLayout(printerView_);
-  auto* carousel = new QHBoxLayout;
-  previous_ = new QPushButton(QStringLiteral("<"), printerView_);
-  previous_->setToolTip(statusViewText("Previous printer"));
-  next_ = new QPushButton(QStringLiteral(">"), printerView_);
-  next_->setToolTip(statusViewText("Next printer"));
-  printerTitle_ = makePlainLabel(QStringLiteral("printerTitle"), printerView_);
-  printerTitle_->setAlignment(Qt::AlignCenter);
-  carousel->addWidget(previous_);
-  carousel->addWidget(printerTitle_, 1);
-  carousel->addWidget(next_);
-  page->addLayout(carousel);
+  carousel_ = new PrinterCarouselView(printerView_);
+  page->addWidget(carousel_);
 
   auto* middle = new QHBoxLayout;
   left_ = new CartridgePieView(printerView_);
@@ -91,8 +82,13 @@ void PrintStatusView::build() {
   page->addLayout(controls);
   layout->addWidget(printerView_, 1);
 
-  QObject::connect(previous_, &QPushButton::clicked, view_, [this] { moveCarousel(-1); });
-  QObject::connect(next_, &QPushButton::clicked, view_, [this] { moveCarousel(1); });
+  QObject::connect(carousel_, &PrinterCarouselView::moved, view_, [this](int index, bool forward) {
+    if (forward) {
+      controller_->nextClicked(index);
+    } else {
+      controller_->previousClicked(index);
+    }
+  });
   QObject::connect(pauseButton_, &QPushButton::clicked, view_, [this] {
     qrn_log(pauseButton_);
     controller_->pauseResumeClicked();
@@ -103,27 +99,13 @@ void PrintStatusView::build() {
   });
 }
 
-void PrintStatusView::moveCarousel(int step) {
-  const int count = static_cast<int>(controller_->printerNames().size());
-  if (count == 0) return;
-  const int index = ((controller_->carouselIndex() + step) % count + count) % count;
-  if (step > 0) {
-    controller_->nextClicked(index);
-  } else {
-    controller_->previousClicked(index);
-  }
-}
 
 void PrintStatusView::showFace() {
   if (!view_) return;
   const PrintStatusViewController::Face& face = controller_->face();
   noPrintersLabel_->setVisible(!face.hasPrinters);
   printerView_->setVisible(face.hasPrinters);
-  const QStringList& names = controller_->printerNames();
-  const int index = controller_->carouselIndex();
-  printerTitle_->setText(index >= 0 && index < names.size() ? names[index] : QString());
-  previous_->setEnabled(names.size() > 1);
-  next_->setEnabled(names.size() > 1);
+  carousel_->setItems(controller_->printerNames(), controller_->carouselIndex());
   left_->changeCartridgeView(face.cartridges[0]);
   right_->changeCartridgeView(face.cartridges[1]);
   picture_->setPicture(face.picturePath);

@@ -27,7 +27,7 @@ class PrintStatusView : public PrintStatusPageView {
   // The widgets, once view() made them.
   QLabel* percentageText() const { return percentageText_; }
   QLabel* timeRemainingText() const { return timeRemainingText_; }
-  QLabel* printerTitle() const { return printerTitle_; }
+  QLabel* printerTitle() const { return carousel_ ? carousel_->title() : nullptr; }
   QLabel* noPrintersLabel() const { return noPrintersLabel_; }
   VisualAppearalControlsView* pauseButton() const { return pauseButton_; }
   VisualAppearalControlsView* cancelButton() const { return cancelButton_; }
@@ -37,15 +37,12 @@ class PrintStatusView : public PrintStatusPageView {
  private:
   void build();
   void showFace();
-  void moveCarousel(int step);
 
   std::unique_ptr<PrintStatusViewController> controller_;
   HoverColouring hover_;
   QPointer<QWidget> view_;
   QWidget* printerView_ = nullptr;
-  QPushButton* previous_ = nullptr;
-  QPushButton* next_ = nullptr;
-  QLabel* printerTitle_ = nullptr;
+  PrinterCarouselView* carousel_ = nullptr;
   QLabel* noPrintersLabel_ = nullptr;
   CartridgePieView* left_ = nullptr;
   CartridgePieView* right_ = nullptr;

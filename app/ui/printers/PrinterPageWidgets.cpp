@@ -1,5 +1,6 @@
 #include "app/ui/printers/PrinterPageWidgets.h"
 
+#include <QHBoxLayout>
 #include <QPainter>
 
 #include <algorithm>
@@ -84,6 +85,36 @@ void FillUpPictureView::paintEvent(QPaintEvent*) {
   if (filled <= 0) return;
   painter.setClipRect(QRect(target.left(), target.bottom() - filled + 1, target.width(), filled));
   painter.drawImage(target, colour_);
+}
+
+PrinterCarouselView::PrinterCarouselView(QWidget* parent) : QWidget(parent) {
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  previous_ = new QPushButton(QStringLiteral("<"), this);
+  previous_->setToolTip(tr("Previous printer"));
+  next_ = new QPushButton(QStringLiteral(">"), this);
+  next_->setToolTip(tr("Next printer"));
+  title_ = makePlainLabel(QStringLiteral("printerTitle"), this);
+  title_->setAlignment(Qt::AlignCenter);
+  layout->addWidget(previous_);
+  layout->addWidget(title_, 1);
+  layout->addWidget(next_);
+  connect(previous_, &QPushButton::clicked, this, [this] { step(-1); });
+  connect(next_, &QPushButton::clicked, this, [this] { step(1); });
+}
+
+void PrinterCarouselView::setItems(const QStringList& titles, int current) {
+  titles_ = titles;
+  current_ = current;
+  title_->setText(current >= 0 && current < titles.size() ? titles[current] : QString());
+  previous_->setEnabled(titles.size() > 1);
+  next_->setEnabled(titles.size() > 1);
+}
+
+void PrinterCarouselView::step(int by) {
+  const int count = static_cast<int>(titles_.size());
+  if (count == 0) return;
+  emit moved(((current_ + by) % count + count) % count, by > 0);
 }
 
 void HoverColouring::paint(QWidget* button, bool hovering) {

@@ -5,7 +5,9 @@
 
 #include <QImage>
 #include <QLabel>
+#include <QPushButton>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include "app/core/printers/PrinterPageFaces.h"
@@ -47,6 +49,29 @@ class FillUpPictureView : public QWidget {
   QImage colour_;
   QImage grey_;
   double fraction_ = 0.0;
+};
+
+// The printer carousel: the shown printer's title (plain text) between
+// two arrows that move round the list.
+class PrinterCarouselView : public QWidget {
+  Q_OBJECT
+ public:
+  explicit PrinterCarouselView(QWidget* parent = nullptr);
+  void setItems(const QStringList& titles, int current);
+  QLabel* title() const { return title_; }
+
+ signals:
+  // The carousel moved to `index`, forward (next) or back (previous).
+  void moved(int index, bool forward);
+
+ private:
+  void step(int by);
+
+  QStringList titles_;
+  int current_ = -1;
+  QLabel* title_ = nullptr;
+  QPushButton* previous_ = nullptr;
+  QPushButton* next_ = nullptr;
 };
 
 // Fill colours of a page button: "55A195", and "63BAA9" under the pointer.

@@ -49,17 +49,8 @@ void SettingsView::build() {
   top->addStretch();
   layout->addLayout(top);
 
-  auto* carousel = new QHBoxLayout;
-  previous_ = new QPushButton(QStringLiteral("<"), view_);
-  previous_->setToolTip(settingsViewText("Previous printer"));
-  next_ = new QPushButton(QStringLiteral(">"), view_);
-  next_->setToolTip(settingsViewText("Next printer"));
-  printerTitle_ = makePlainLabel(QStringLiteral("printerTitle"), view_);
-  printerTitle_->setAlignment(Qt::AlignCenter);
-  carousel->addWidget(previous_);
-  carousel->addWidget(printerTitle_, 1);
-  carousel->addWidget(next_);
-  layout->addLayout(carousel);
+  carousel_ = new PrinterCarouselView(view_);
+  layout->addWidget(carousel_);
 
   auto* middle = new QHBoxLayout;
   left_ = new CartridgePieView(view_);
@@ -128,8 +119,13 @@ void SettingsView::build() {
     qrn_log(back);
     controller_->backClicked();
   });
-  QObject::connect(previous_, &QPushButton::clicked, view_, [this] { moveCarousel(-1); });
-  QObject::connect(next_, &QPushButton::clicked, view_, [this] { moveCarousel(1); });
+  QObject::connect(carousel_, &PrinterCarouselView::moved, view_, [this](int index, bool forward) {
+    if (forward) {
+      controller_->nextClicked(index);
+    } else {
+      controller_->previousClicked(index);
+    }
+  });
   QObject::connect(discover, &QPushButton::clicked, view_, [this, discover] {
     qrn_log(discover);
     controller_->discoverPrinters();
@@ -169,25 +165,11 @@ void SettingsView::addKorvoClicked() {
   addKorvoDialog_->show();
 }
 
-void SettingsView::moveCarousel(int step) {
-  const int count = static_cast<int>(controller_->printers().size());
-  if (count == 0) return;
-  const int index = ((controller_->carouselIndex() + step) % count + count) % count;
-  if (step > 0) {
-    controller_->nextClicked(index);
-  } else {
-    controller_->previousClicked(index);
-  }
-}
 
 void SettingsView::showFace() {
   if (!view_) return;
   const SettingsViewController::Face& face = controller_->face();
-  const QStringList names = controller_->printerNames();
-  const int index = controller_->carouselIndex();
-  printerTitle_->setText(index >= 0 && index < names.size() ? names[index] : QString());
-  previous_->setEnabled(names.size() > 1);
-  next_->setEnabled(names.size() > 1);
+  carousel_->setItems(controller_->printerNames(), controller_->carouselIndex());
   left_->changeCartridgeView(face.cartridges[0]);
   right_->changeCartridgeView(face.cartridges[1]);
   firmware_->setText(face.firmwareVersion);

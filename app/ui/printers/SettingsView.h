@@ -28,7 +28,7 @@ class SettingsView : public PrinterSettingsPageView {
 
   SettingsViewController& controller() { return *controller_; }
   AddKorvoDialog* addKorvoDialog() const { return addKorvoDialog_; }
-  QLabel* printerTitle() const { return printerTitle_; }
+  QLabel* printerTitle() const { return carousel_ ? carousel_->title() : nullptr; }
   QLineEdit* renameKorvoTextField() const { return renameField_; }
   QComboBox* displayUnitsMenu() const { return unitsMenu_; }
   VisualAppearalControlsView* addAKorvoButton() const { return addButton_; }
@@ -39,7 +39,6 @@ class SettingsView : public PrinterSettingsPageView {
  private:
   void build();
   void showFace();
-  void moveCarousel(int step);
 
   std::unique_ptr<SettingsViewController> controller_;
   Printers* printers_ = nullptr;
@@ -47,9 +46,7 @@ class SettingsView : public PrinterSettingsPageView {
   HoverColouring hover_;
   QPointer<QWidget> view_;
   QPointer<AddKorvoDialog> addKorvoDialog_;
-  QPushButton* previous_ = nullptr;
-  QPushButton* next_ = nullptr;
-  QLabel* printerTitle_ = nullptr;
+  PrinterCarouselView* carousel_ = nullptr;
   CartridgePieView* left_ = nullptr;
   CartridgePieView* right_ = nullptr;
   QLabel* firmware_ = nullptr;

@@ -107,7 +107,13 @@ TEST_F(PrintStatusPageTest, CurrentIndexIsKeptOnAPrinterOfTheList) {
                                                QStringLiteral("Lab 3 is ready")}));
   EXPECT_EQ(printers.commandsStartingWith(QStringLiteral("getCartridgeInfo")).last(), QStringLiteral("getCartridgeInfo 2"));
   EXPECT_EQ(list.currentPrinter(), CurrentPrinterKind::Korvo3);
-  EXPECT_GT(settingsPrepared, 0);
+  // The print settings are prepared again only for another kind of printer.
+  EXPECT_EQ(settingsPrepared, 1);
+  list.append(printer(4, 0, kDeviceTypeVerdalo));
+  page->awakeFromNib();
+  page->nextClicked(3);
+  EXPECT_EQ(list.currentPrinter(), CurrentPrinterKind::Verdalo);
+  EXPECT_EQ(settingsPrepared, 2);
 }
 
 TEST_F(PrintStatusPageTest, JobControlsFollowThePrinterState) {
