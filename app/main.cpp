@@ -48,9 +48,11 @@
 #include "app/core/shelf/VPStorageManager.h"
 #include "app/core/shell/AppDelegate.h"
 #include "app/stubs/CloudClientStub.h"
+#include "app/stubs/LatestFirmwareStub.h"
 #include "app/stubs/PageStubs.h"
 #include "app/stubs/ShelfSyncStub.h"
 #include "app/ui/print/SaveAsDialog.h"
+#include "app/ui/printers/PrinterPagesFactory.h"
 #include "app/ui/shelf/ShelfPageFactory.h"
 #include "app/ui/shell/AppWindowFactory.h"
 #include "app/ui/web/VmWebViewController.h"
@@ -241,7 +243,12 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
     web.alerts = &questions;
     return web;
   });
-  ShelfPageFactory pages(webTabs, {&storage, &shelfSync, &thumbnails});
+  ShelfPageFactory shelfPages(webTabs, {&storage, &shelfSync, &thumbnails});
+    LatestFirmwareStub latestFirmware;
+  PrinterPagesFactory pages(shelfPages, {&storage, &latestFirmware, QLatin1String(UrlTypes::kStagingKey),
+                                         QLatin1String(UrlTypes::kPreProductionKey),
+                                         QLatin1String(UrlTypes::kProductionKey),
+                                         [&cloud](const QString& key) { cloud.urls().editUrlsForType(key); }});
   WidgetWindowFactory windows(pages, [&] {
     VmWebViewSettings web;
     web.addresses = [&cloud] {

@@ -34,32 +34,10 @@ QWidget* WebPageStub::view() {
   return view_;
 }
 
-PrintStatusPageStub::~PrintStatusPageStub() { releaseUnparented(view_); }
-
-QWidget* PrintStatusPageStub::view() {
-  if (!view_) view_ = notAvailablePage(pageText("The print status view"));
-  return view_;
-}
-
-PrinterSettingsPageStub::~PrinterSettingsPageStub() { releaseUnparented(view_); }
-
-QWidget* PrinterSettingsPageStub::view() {
-  if (!view_) view_ = notAvailablePage(pageText("The printer settings page"));
-  return view_;
-}
-
 std::unique_ptr<WebPageView> PageFactoryStub::makeDesignPage() {
   return std::make_unique<WebPageStub>(pageText("The Design page"));
 }
 
 std::unique_ptr<WebPageView> PageFactoryStub::makeShopPage() {
   return std::make_unique<WebPageStub>(pageText("The Shop page"));
-}
-
-std::unique_ptr<PrintStatusPageView> PageFactoryStub::makePrintStatusPage(AppDelegate&) {
-  return std::make_unique<PrintStatusPageStub>();
-}
-
-std::unique_ptr<PrinterSettingsPageView> PageFactoryStub::makePrinterSettingsPage(AppDelegate&) {
-  return std::make_unique<PrinterSettingsPageStub>();
 }

@@ -1,6 +1,5 @@
 // Stand-ins for the main window's pages until their subsystems are built:
-// the design and store web pages, the print status view and the printer
-// settings page say they are not available.
+// the design and store web pages say they are not available.
 #pragma once
 
 #include <QPointer>
@@ -25,32 +24,13 @@ class WebPageStub : public WebPageView {
   QPointer<QWidget> view_;
 };
 
-class PrintStatusPageStub : public PrintStatusPageView {
- public:
-  ~PrintStatusPageStub() override;
-  QWidget* view() override;
-  void loadPrinters() override {}
-
- private:
-  QPointer<QWidget> view_;
-};
-
-class PrinterSettingsPageStub : public PrinterSettingsPageView {
- public:
-  ~PrinterSettingsPageStub() override;
-  QWidget* view() override;
-  void initializeSettingsPage() override {}
-
- private:
-  QPointer<QWidget> view_;
-};
-
-// The pages not built yet; the shelf page is ShelfPageFactory's (none here).
+// The pages not built yet; the shelf page is ShelfPageFactory's and the
+// printer pages PrinterPagesFactory's (none here).
 class PageFactoryStub : public ShellPageFactory {
  public:
   std::unique_ptr<WebPageView> makeDesignPage() override;
   std::unique_ptr<WebPageView> makeShopPage() override;
   std::unique_ptr<ShelfPageView> makeShelfPage(AppDelegate&) override { return nullptr; }
-  std::unique_ptr<PrintStatusPageView> makePrintStatusPage(AppDelegate& delegate) override;
-  std::unique_ptr<PrinterSettingsPageView> makePrinterSettingsPage(AppDelegate& delegate) override;
+  std::unique_ptr<PrintStatusPageView> makePrintStatusPage(AppDelegate&) override { return nullptr; }
+  std::unique_ptr<PrinterSettingsPageView> makePrinterSettingsPage(AppDelegate&) override { return nullptr; }
 };

@@ -29,6 +29,8 @@
 #include "app/ports/Reachability.h"
 #include "app/ports/SettingsList.h"
 #include "app/ui/print/PrintTabView.h"
+#include "app/ui/printers/DefaultKorvoSelectionDialog.h"
+#include "app/ui/printers/RecycleStatsViewController.h"
 #include "app/ui/shell/AppMainWindow.h"
 #include "app/ui/shell/BlockingViews.h"
 #include "app/ui/shell/LeftMenuView.h"
@@ -618,7 +620,7 @@ void AppWindowController::didSelectCellAtIndex(int, RightMenuData& data) {
   hideRightMenu(true);
   hideLeftMenu(true);
   switch (data.rigthMenuType) {
-    case RightMenuAppSettings: delegate_.showSettingAction(); return;
+    case RightMenuAppSettings: showAppsettingView(); return;
     case RightMenuHelp: delegate_.showHelpAction(); return;
     case RightMenuAbout: delegate_.showAboutAction(); return;
     case RightMenuShoppingCart: delegate_.navigation().displayShoppingCart(); return;
@@ -909,7 +911,51 @@ void AppWindowController::didGotIt() {
   }
   if (firstUseKey(VelmoraKeys::kFirstPrintHelp) && !firstUseKey(VelmoraKeys::kIsDefaultKorvoSet)) {
     ++defaultKorvoDialogShown_;
+    // Modal to the window, without a nested event loop.
+    if (!defaultKorvoDialog_ && window_) {
+      defaultKorvoDialog_ = new DefaultKorvoSelectionDialog(delegate_.settingsList(), nullptr, window_.get());
+      defaultKorvoDialog_->setAttribute(Qt::WA_DeleteOnClose);
+      defaultKorvoDialog_->open();
+    }
   }
+}
+
+DefaultKorvoSelectionDialog* AppWindowController::defaultKorvoSelectionDialog() const { return defaultKorvoDialog_; }
+
+RecycleStatsViewController* AppWindowController::recycledWindow() const { return recycledWindow_; }
+
+void AppWindowController::showAppsettingView() {
+  if (!window_) return;
+  if (!appSettingView_) {
+    appSettingView_ = pageFactory_.makeAppSettingsView(delegate_, window_->centralWidget(), [this](int) {
+      // Another server environment: the web pages load from it.
+      if (designPage_) designPage_->reloadPage();
+      if (shopPage_) shopPage_->reloadPage();
+    });
+    if (!appSettingView_) return;
+  }
+  appSettingView_->setGeometry(window_->centralWidget()->rect());
+  appSettingView_->show();
+  appSettingView_->raise();
+}
+
+void AppWindowController::showRecycledWindow() {
+  if (!window_) return;
+  QWidget* host = printTabView_ && delegate_.printTab().printMode() == 1
+                      ? static_cast<QWidget*>(printTabView_)
+                      : (printStatusPage_ ? printStatusPage_->view() : nullptr);
+  if (!host) return;
+  if (!recycledWindow_) recycledWindow_ = new RecycleStatsViewController([this] { dismissRecycledWindow(); });
+  recycledWindow_->setParent(host);
+  const auto current = delegate_.printers().currentPrinterModel();
+  recycledWindow_->setrecycledBottleCount(current ? current->recycledBottlesCount : 0);
+  recycledWindow_->show();
+  recycledWindow_->raise();
+}
+
+void AppWindowController::dismissRecycledWindow() {
+  if (recycledWindow_) recycledWindow_->deleteLater();
+  recycledWindow_ = nullptr;
 }
 
 // ---- Dropped files --------------------------------------------------------

@@ -25,7 +25,10 @@
 #include "app/ui/shell/ShellPageViews.h"
 
 class AppDelegate;
+class AppSettingsView;
 class BlockingPopup;
+class DefaultKorvoSelectionDialog;
+class RecycleStatsViewController;
 class CustomProgressView;
 class LeftMenuView;
 class LoginWindow;
@@ -102,6 +105,15 @@ class AppWindowController : public QObject,
   SettingsPopover* settingsPopover() const { return settingsPopover_; }
   bool isTier0PopoverDisplayed() const { return isTier0PopoverDisplayed_; }
   int defaultKorvoSelectionDialogShown() const { return defaultKorvoDialogShown_; }
+  DefaultKorvoSelectionDialog* defaultKorvoSelectionDialog() const;
+  // The application settings panel over the whole content.
+  void showAppsettingView();
+  QWidget* appSettingView() const { return appSettingView_; }
+  // The recycled-bottle panel over the print tab's 3D preview or the print
+  // status page, with the current printer's count.
+  void showRecycledWindow();
+  void dismissRecycledWindow();
+  RecycleStatsViewController* recycledWindow() const;
   int shelfHelpOverlaysShown() const { return shelfHelpOverlaysShown_; }
 
   // ShellView.
@@ -218,6 +230,9 @@ class AppWindowController : public QObject,
   std::function<std::unique_ptr<LoginWindow>()> makeLoginWindow_;
   std::unique_ptr<LoginWindow> loginWindow_;
   int defaultKorvoDialogShown_ = 0;
+  QPointer<DefaultKorvoSelectionDialog> defaultKorvoDialog_;
+  QPointer<QWidget> appSettingView_;
+  QPointer<RecycleStatsViewController> recycledWindow_;
   int shelfHelpOverlaysShown_ = 0;
 
   // Widgets, owned by the window.

@@ -7,6 +7,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 #include "app/core/shell/ShellPages.h"
@@ -32,4 +33,11 @@ class ShellPageFactory {
   virtual std::unique_ptr<ShelfPageView> makeShelfPage(AppDelegate& delegate) = 0;
   virtual std::unique_ptr<PrintStatusPageView> makePrintStatusPage(AppDelegate& delegate) = 0;
   virtual std::unique_ptr<PrinterSettingsPageView> makePrinterSettingsPage(AppDelegate& delegate) = 0;
+  // The application settings panel laid over the window, owned by
+  // `parent`; none where it is not built. `environmentChanged` is told the
+  // server environment chosen in it.
+  virtual QWidget* makeAppSettingsView(AppDelegate&, QWidget* /*parent*/,
+                                       std::function<void(int)> /*environmentChanged*/) {
+    return nullptr;
+  }
 };

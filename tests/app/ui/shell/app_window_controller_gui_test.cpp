@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include "app/ui/print/PrintTabView.h"
+#include "app/ui/printers/DefaultKorvoSelectionDialog.h"
 #include "app/ui/shell/BlockingViews.h"
 #include "app/ui/shell/LeftMenuView.h"
 #include "app/core/account/SharedLoginState.h"
@@ -285,6 +286,13 @@ TEST(AppWindowControllerTest, DismissingThePrintHelpShowsTheDefaultPrinterDialog
   QTest::mouseClick(c.helpOverlay()->igotitButton, Qt::LeftButton);
   EXPECT_EQ(c.defaultKorvoSelectionDialogShown(), 1);
   EXPECT_EQ(c.helpOverlay(), nullptr);
+  // "Set" with no choice made stores the Verdalo printer and the flag.
+  ASSERT_NE(c.defaultKorvoSelectionDialog(), nullptr);
+  EXPECT_TRUE(c.defaultKorvoSelectionDialog()->isVisible());
+  QTest::mouseClick(c.defaultKorvoSelectionDialog()->setButton(), Qt::LeftButton);
+  EXPECT_EQ(f.fixture.settings.getVelmoraDataforKey(QLatin1String(VelmoraKeys::kDefaultKorvo)).toString(),
+            QStringLiteral("VRD"));
+  EXPECT_TRUE(f.fixture.settings.getVelmoraDataforKey(QLatin1String(VelmoraKeys::kIsDefaultKorvoSet)).toBool());
 
   f.fixture.settings.saveVelmoraData(true, QLatin1String(VelmoraKeys::kIsDefaultKorvoSet));
   c.helpOverLay(false);

@@ -1,0 +1,54 @@
+#include "app/core/printers/AddKorvoDialogLogic.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include "app/ports/Alerts.h"
+#include "app/ports/Printers.h"
+
+namespace {
+QString addDialogText(const char* text) { return QCoreApplication::translate("AddKorvoDialog", text); }
+}  // namespace
+
+QString AddKorvoDialogLogic::controlTextDidChange(const QString& text) {
+  QString digits;
+  for (const QChar c : text) {
+    if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) digits.append(c);
+  }
+  return digits.left(kMaxDigits);
+}
+
+void AddKorvoDialogLogic::setField(int field, const QString& text) {
+  if (field < 0 || field >= kFields) return;
+  fields_[static_cast<std::size_t>(field)] = controlTextDidChange(text);
+}
+
+void AddKorvoDialogLogic::alert(const char* message) {
+  AlertRequest request;
+  request.icon = QStringLiteral("Actions-messagebox-warning-icon");
+  request.message = addDialogText(message);
+  request.buttons = {addDialogText("OK")};
+  alerts_.runModal(request);
+}
+
+bool AddKorvoDialogLogic::addButtonClicked() {
+  for (const QString& part : fields_) {
+    if (part.isEmpty()) {
+      alert("Please Enter a valid ip");
+      return false;
+    }
+  }
+  QStringList parts;
+  for (const QString& part : fields_) {
+    bool ok = false;
+    const int value = part.toInt(&ok);
+    if (!ok || value < 0 || value > kMaxPart) {
+      alert("Entered IP is not valid");
+      return false;
+    }
+    // "010" goes out as "10": a leading zero must not read as octal.
+    parts.append(QString::number(value));
+  }
+  printers_.manuallyAddDevice(parts.join(QLatin1Char('.')));
+  return true;
+}

@@ -1,0 +1,59 @@
+#include "app/core/printers/KorvoInfoViewController.h"
+
+#include <QPointer>
+
+#include "app/core/printers/PrinterListModel.h"
+#include "app/core/printers/QRNVitalParametersCallBack.h"
+#include "app/ports/Printers.h"
+#include "app/ports/Scheduler.h"
+
+KorvoInfoViewController::KorvoInfoViewController(Context context, QObject* parent)
+    : QObject(parent), context_(std::move(context)) {
+  if (context_.router) {
+    connect(context_.router, &QRNVitalParametersCallBack::printerTemperatureChanged, this,
+            &KorvoInfoViewController::temperaturesChanged);
+  }
+}
+
+void KorvoInfoViewController::showPrinter(const PrinterModel& printer) {
+  fields_.printerName = printer.printerName;
+  fields_.serialNumber = printer.serialNumber;
+  fields_.firmwareVersion = printer.firmwareVersion;
+  fields_.partFanStatus = printer.partFan;
+  fields_.printJetFanStatus = printer.printjetFan;
+  fields_.leftPrintJetTemp = printer.leftHeater;
+  fields_.rightPrintJetTemp = printer.rightHeater;
+  fields_.wifi = printer.wifi;
+  fields_.bluetooth = printer.bluetooth;
+  emit changed();
+}
+
+void KorvoInfoViewController::temperaturesChanged(const QString& left, const QString& right) {
+  fields_.leftPrintJetTemp = left;
+  fields_.rightPrintJetTemp = right;
+  emit changed();
+}
+
+void KorvoInfoViewController::firmwareUpdateAction() {
+  const CurrentPrinterKind kind = context_.printerList->currentPrinter();
+  // The offline printer has no firmware to update.
+  if (kind != CurrentPrinterKind::Offline && context_.firmwareUpgradeLink && context_.openUrl) {
+    const QUrl link = context_.firmwareUpgradeLink(static_cast<int>(kind));
+    if (link.isValid() && !link.isEmpty()) context_.openUrl(link);
+  }
+  if (delegate_.didPressFirmwareUpdate) delegate_.didPressFirmwareUpdate();
+}
+
+void KorvoInfoViewController::refreshPrinterAction() {
+  context_.printerList->cannotAddPrinterArray().clear();
+  QPointer<KorvoInfoViewController> self = this;
+  Printers* printers = context_.printers;
+  context_.scheduler->schedule(kRefreshDelay, this, [self, printers] {
+    if (self) printers->startDeviceDiscovery();
+  });
+  if (delegate_.didPressRefreshPrinters) delegate_.didPressRefreshPrinters();
+}
+
+void KorvoInfoViewController::manuallyEnterIpAction() {
+  if (delegate_.didPressEnterIp) delegate_.didPressEnterIp();
+}

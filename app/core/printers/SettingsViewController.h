@@ -1,0 +1,103 @@
+// The printer management page of the Settings view: a carousel of the known
+// printers, the chosen printer's cartridges, firmware, serial number, Wi-Fi
+// and Bluetooth, renaming, discovery, the display units, ordering material
+// and logging in or out. Choosing a printer here makes it the application's
+// current printer. The widget shows face() and forwards input. Main thread
+// only.
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+#include "app/core/printers/PrinterPageFaces.h"
+#include "app/ports/Account.h"
+
+class IAlerts;
+class PrinterListModel;
+class PrinterModel;
+class Printers;
+
+class SettingsViewController : public QObject, public VPLoginServiceDelegate {
+  Q_OBJECT
+ public:
+  struct Context {
+    Printers* printers = nullptr;
+    PrinterListModel* printerList = nullptr;
+    IAlerts* alerts = nullptr;
+    Account* account = nullptr;
+    // The stored display units (0 millimetres, 1 inches) and their setter.
+    std::function<int()> units;
+    std::function<void(int)> changeUnitsValueTo;
+    std::function<void(const QUrl&)> openUrl;
+    // The main window takes the page away, or shows its login window.
+    std::function<void()> dismissSettingsView;
+    std::function<void()> showLoginWindow;
+    QString applicationVersion;
+    // The maker's web site.
+    QString siteHost = QStringLiteral("www.dralvik.com");
+  };
+
+  struct Face {
+    std::array<CartridgeFace, 2> cartridges;
+    QString firmwareVersion;
+    QString serialNumber;
+    QString wifiConnection;
+    QString bluetoothConnected;
+    bool renameEnabled = false;
+    QString logInLogOutText;
+    QString userNameText;
+    QString versionText;
+  };
+
+  // Subscribes to the login callbacks and loads the printers.
+  explicit SettingsViewController(Context context, QObject* parent = nullptr);
+  ~SettingsViewController() override;
+
+  // Every time the page shows: the current printer kept valid and shown.
+  void initializeSettingsPage();
+  void loadPrinters();
+  void changePrinterTo(int index);
+  void nextClicked(int carouselIndex) { changePrinterTo(carouselIndex); }
+  void previousClicked(int carouselIndex) { changePrinterTo(carouselIndex); }
+  void updateLogInLogOutState();
+
+  void backClicked();
+  void discoverPrinters();
+  // Sends the new name of the chosen printer; an empty name is not sent.
+  void renameKorvo(const QString& name);
+  // 0 "MM", 1 "IN".
+  void displayUnitsClicked(int index);
+  int displayUnitsIndex() const;
+  void orderMaterial();
+  void logInLogOutClicked();
+  // The maker's web site, for the about link.
+  QUrl aboutLink() const;
+  void openAboutLink();
+
+  const Face& face() const { return face_; }
+  const QList<std::shared_ptr<PrinterModel>>& printers() const { return printers_; }
+  QStringList printerNames() const;
+  int carouselIndex() const { return carouselIndex_; }
+
+  void didSucceedLoginWithUserName(const QString& userName) override;
+  void didFailLoginWithError(const QString&) override {}
+  void didFinishLogout() override;
+
+ signals:
+  void changed();
+
+ private:
+  CartridgeFace cartridgeFace(const PrinterModel& printer, int slot) const;
+
+  Context context_;
+  Face face_;
+  QList<std::shared_ptr<PrinterModel>> printers_;
+  int carouselIndex_ = -1;
+};

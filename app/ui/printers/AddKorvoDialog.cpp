@@ -1,0 +1,49 @@
+#include "app/ui/printers/AddKorvoDialog.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/Source/Common/Logging/QRNObjectLogName.h"
+
+AddKorvoDialog::AddKorvoDialog(Printers& printers, IAlerts& alerts, QWidget* parent)
+    : QDialog(parent), logic_(printers, alerts) {
+  setWindowTitle(tr("Add a printer"));
+  setAttribute(Qt::WA_DeleteOnClose, false);
+  auto* layout = new QVBoxLayout(this);
+  auto* prompt = new QLabel(tr("The printer's IP address:"), this);
+  prompt->setTextFormat(Qt::PlainText);
+  layout->addWidget(prompt);
+  auto* row = new QHBoxLayout;
+  for (int i = 0; i < AddKorvoDialogLogic::kFields; ++i) {
+    auto* field = new QLineEdit(this);
+    field->setObjectName(QStringLiteral("ipAddressSet%1").arg(i + 1));
+    field->setMaxLength(AddKorvoDialogLogic::kMaxDigits + 1);
+    field->setFixedWidth(56);
+    fields_[static_cast<std::size_t>(i)] = field;
+    connect(field, &QLineEdit::textEdited, this, [this, i] { controlTextDidChange(i); });
+    row->addWidget(field);
+    if (i + 1 < AddKorvoDialogLogic::kFields) row->addWidget(new QLabel(QStringLiteral("."), this));
+  }
+  layout->addLayout(row);
+  addButton_ = new QPushButton(tr("Add"), this);
+  addButton_->setObjectName(QStringLiteral("addButton"));
+  addButton_->setToolTip(tr("Add the printer at this address"));
+  qrn_setLogName(addButton_, QStringLiteral("Add Printer"));
+  connect(addButton_, &QPushButton::clicked, this, &AddKorvoDialog::addButtonClicked);
+  layout->addWidget(addButton_, 0, Qt::AlignRight);
+}
+
+void AddKorvoDialog::controlTextDidChange(int field) {
+  QLineEdit* edit = fields_[static_cast<std::size_t>(field)];
+  const QString kept = AddKorvoDialogLogic::controlTextDidChange(edit->text());
+  if (kept != edit->text()) edit->setText(kept);
+  logic_.setField(field, kept);
+}
+
+void AddKorvoDialog::addButtonClicked() {
+  for (int i = 0; i < AddKorvoDialogLogic::kFields; ++i) logic_.setField(i, fields_[static_cast<std::size_t>(i)]->text());
+  if (logic_.addButtonClicked()) close();
+}

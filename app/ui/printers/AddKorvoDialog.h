@@ -1,0 +1,29 @@
+// The add-printer dialog: four fields for the parts of an IPv4 address and
+// "Add". Not modal; it closes once the address was sent.
+#pragma once
+
+#include <QDialog>
+
+#include <array>
+
+#include "app/core/printers/AddKorvoDialogLogic.h"
+
+class QLineEdit;
+class QPushButton;
+
+class AddKorvoDialog : public QDialog {
+  Q_OBJECT
+ public:
+  AddKorvoDialog(Printers& printers, IAlerts& alerts, QWidget* parent = nullptr);
+
+  QLineEdit* ipAddressSet(int field) const { return fields_.at(static_cast<std::size_t>(field)); }
+  QPushButton* addButton() const { return addButton_; }
+  void addButtonClicked();
+
+ private:
+  void controlTextDidChange(int field);
+
+  AddKorvoDialogLogic logic_;
+  std::array<QLineEdit*, AddKorvoDialogLogic::kFields> fields_{};
+  QPushButton* addButton_ = nullptr;
+};

@@ -1,0 +1,81 @@
+#include "app/ui/printers/PrinterPagesFactory.h"
+
+#include "app/core/shelf/VPStorageManager.h"
+#include "app/core/shell/AppDelegate.h"
+#include "app/ui/printers/AppSettingsView.h"
+#include "app/ui/printers/PrintStatusView.h"
+#include "app/ui/printers/SettingsView.h"
+#include "app/ui/shell/AppWindowController.h"
+
+namespace {
+AppWindowController* windowOf(AppDelegate& delegate) {
+  return dynamic_cast<AppWindowController*>(delegate.appWindowController());
+}
+}  // namespace
+
+std::unique_ptr<PrintStatusPageView> PrinterPagesFactory::makePrintStatusPage(AppDelegate& delegate) {
+  const AppDelegate::Dependencies& deps = delegate.dependencies();
+  PrintStatusViewController::Context context;
+  context.printers = deps.printers;
+  context.printerList = &delegate.printers();
+  context.jobs = &delegate.printJobs();
+  context.alerts = deps.questions;
+  context.scheduler = deps.scheduler;
+  context.state = &delegate.state();
+  context.latestFirmware = services_.latestFirmware;
+  context.router = &delegate.callBackVitalParameters();
+  context.initializeSettings = [&delegate] {
+    if (AppWindowController* window = windowOf(delegate)) window->initializeSettings();
+  };
+  return std::make_unique<PrintStatusView>(std::move(context));
+}
+
+namespace {
+int storedUnits(VPStorageManager* storage) {
+  const auto state = storage ? storage->printModel() : nullptr;
+  return state ? state->units.value_or(0) : 0;
+}
+}  // namespace
+
+QWidget* PrinterPagesFactory::makeAppSettingsView(AppDelegate& delegate, QWidget* parent,
+                                                  std::function<void(int)> environmentChanged) {
+  VPStorageManager* storage = services_.storage;
+  AppSettingsViewLogic::Context context;
+  context.settings = &delegate.settingsList();
+  context.units = [storage] { return storedUnits(storage); };
+  context.changeUnitsValueTo = [storage](int units) {
+    if (storage) storage->changeUnitsValueTo(units);
+  };
+  context.stagingKey = services_.stagingKey;
+  context.preProductionKey = services_.preProductionKey;
+  context.productionKey = services_.productionKey;
+  context.editUrlsForType = services_.editUrlsForType;
+  context.deleteUserDataifLoggedIn = [storage] {
+    if (storage) storage->deleteUserDataifLoggedIn();
+  };
+  context.didSelectSegmentIndex = std::move(environmentChanged);
+  context.applicationVersion = delegate.dependencies().applicationVersion;
+  return new AppSettingsView(std::move(context), parent);
+}
+
+std::unique_ptr<PrinterSettingsPageView> PrinterPagesFactory::makePrinterSettingsPage(AppDelegate& delegate) {
+  const AppDelegate::Dependencies& deps = delegate.dependencies();
+  SettingsViewController::Context context;
+  context.printers = deps.printers;
+  context.printerList = &delegate.printers();
+  context.alerts = deps.questions;
+  context.account = deps.account;
+  VPStorageManager* storage = services_.storage;
+  context.units = [storage] { return storedUnits(storage); };
+  context.changeUnitsValueTo = [storage](int units) {
+    if (storage) storage->changeUnitsValueTo(units);
+  };
+  context.openUrl = deps.openUrl;
+  context.dismissSettingsView = [&delegate] { delegate.navigation().dismissSettingsView(); };
+  context.showLoginWindow = [&delegate] {
+    if (AppWindowController* window = windowOf(delegate)) window->showLoginWindow(false);
+  };
+  context.applicationVersion = deps.applicationVersion;
+  context.siteHost = deps.siteHost;
+  return std::make_unique<SettingsView>(std::move(context));
+}

@@ -1,0 +1,69 @@
+// The application settings panel: the units switch and the server
+// environment switch, the segment shown from the stored key.
+#include "app/core/settings/AppSettingsViewLogic.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/app/fakes/fake_settings_list.h"
+
+namespace {
+
+struct Recorded {
+  int units = 1;
+  QStringList environments;
+  int cleanUps = 0;
+  QList<int> segments;
+};
+
+AppSettingsViewLogic::Context context(FakeSettingsList& settings, Recorded& recorded) {
+  AppSettingsViewLogic::Context c;
+  c.settings = &settings;
+  c.units = [&recorded] { return recorded.units; };
+  c.changeUnitsValueTo = [&recorded](int units) { recorded.units = units; };
+  c.stagingKey = QStringLiteral("stage-key");
+  c.preProductionKey = QStringLiteral("preprod-key");
+  c.productionKey = QStringLiteral("prod-key");
+  c.editUrlsForType = [&recorded](const QString& key) { recorded.environments.append(key); };
+  c.deleteUserDataifLoggedIn = [&recorded] { ++recorded.cleanUps; };
+  c.didSelectSegmentIndex = [&recorded](int segment) { recorded.segments.append(segment); };
+  return c;
+}
+
+TEST(AppSettingsViewTest, SegmentShownFromTheStoredKey) {
+  struct Case {
+    const char* stored;  // none: nothing stored
+    int segment;
+  };
+  for (const Case& c : {Case{nullptr, 0}, Case{"STAGE-KEY", 0}, Case{"PreProd-Key", 1}, Case{"other", 2}}) {
+    FakeSettingsList settings;
+    if (c.stored) settings.values.insert(QLatin1String(AppSettingsViewLogic::kUrlModeKey), QLatin1String(c.stored));
+    Recorded recorded;
+    AppSettingsViewLogic view(context(settings, recorded));
+    EXPECT_EQ(view.selectedSegment(), c.segment) << (c.stored ? c.stored : "none");
+  }
+}
+
+TEST(AppSettingsViewTest, UnitsAndEnvironmentSwitches) {
+  FakeSettingsList settings;
+  Recorded recorded;
+  AppSettingsViewLogic view(context(settings, recorded));
+  // Inches stored: the millimetre button starts off; pressing it stores 0.
+  EXPECT_FALSE(view.isMillimetresOn());
+  view.inchMMButton(true);
+  EXPECT_EQ(recorded.units, 0);
+  view.inchMMButton(false);
+  EXPECT_EQ(recorded.units, 1);
+
+  view.segmentChange(1);
+  view.segmentChange(2);
+  view.segmentChange(0);
+  view.segmentChange(3);  // no such segment
+  EXPECT_EQ(recorded.environments,
+            (QStringList{QStringLiteral("preprod-key"), QStringLiteral("prod-key"), QStringLiteral("stage-key")}));
+  EXPECT_EQ(recorded.cleanUps, 3);
+  EXPECT_EQ(recorded.segments, (QList<int>{1, 2, 0}));
+  // The choice is not stored.
+  EXPECT_TRUE(settings.values.isEmpty());
+}
+
+}  // namespace

@@ -1,0 +1,192 @@
+// The printer pages' widgets over fakes: what they show (printer texts as
+// plain text), the address fields as typed, the settings panel closing on a
+// click beside its inner panel, the recycled-bottle count and the hover
+// colours, the default printer dialog's "Set".
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QEnterEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "app/core/print/PrintJobTable.h"
+#include "app/core/printers/PrinterListModel.h"
+#include "app/core/shell/ShellState.h"
+#include "app/core/shell/VelmoraKeys.h"
+#include "app/ui/printers/AddKorvoDialog.h"
+#include "app/ui/printers/AppSettingsView.h"
+#include "app/ui/printers/DefaultKorvoSelectionDialog.h"
+#include "app/ui/printers/PrintStatusView.h"
+#include "app/ui/printers/RecycleStatsViewController.h"
+#include "app/ui/printers/SettingsView.h"
+#include "tests/app/fakes/fake_account.h"
+#include "tests/app/fakes/fake_printers.h"
+#include "tests/app/fakes/fake_scheduler.h"
+#include "tests/app/fakes/fake_settings_list.h"
+#include "tests/app/fakes/scripted_alerts.h"
+
+namespace {
+
+std::shared_ptr<PrinterModel> printingPrinter() {
+  auto record = std::make_shared<PrinterModel>();
+  record->printerName = QStringLiteral("<b>Lab</b>");
+  record->deviceIndex = 3;
+  record->deviceType = kDeviceTypeKorvo3;
+  record->printerState = 7;
+  record->isCurrentlyPrinting = true;
+  record->firmwareVersion = QStringLiteral("<i>1.2</i>");
+  for (int material : {0, 1}) {
+    auto cartridge = std::make_shared<CartridgeModel>(material, QStringLiteral("FF0000"), QStringLiteral("Red"), 50.0);
+    cartridge->isPresent = true;
+    record->cartridges.append(cartridge);
+  }
+  return record;
+}
+
+QString backgroundOf(QWidget* widget) { return widget->styleSheet().section(QLatin1Char(';'), 0, 0); }
+
+TEST(PrinterPagesGuiTest, StatusPageShowsPrinterTextsPlainAndCancelAsksFirst) {
+  FakePrinters printers;
+  PrinterListModel list;
+  PrintJobTable jobs;
+  ScriptedAlerts alerts;
+  FakeScheduler scheduler;
+  ShellState state;
+  list.append(printingPrinter());
+  PrintStatusView page({&printers, &list, &jobs, &alerts, &scheduler, &state, nullptr, nullptr, {}});
+  QWidget* view = page.view();
+  view->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+  EXPECT_EQ(page.printerTitle()->text(), QStringLiteral("<b>Lab</b> is printing"));
+  EXPECT_EQ(page.printerTitle()->textFormat(), Qt::PlainText);
+  EXPECT_TRUE(page.pauseButton()->isVisible());
+  EXPECT_EQ(page.pauseButton()->text(), QStringLiteral("Pause"));
+  EXPECT_FALSE(page.noPrintersLabel()->isVisible());
+
+  // Hovering colours the button; leaving puts the colour back.
+  QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+  QApplication::sendEvent(page.cancelButton(), &enter);
+  EXPECT_EQ(backgroundOf(page.cancelButton()), QStringLiteral("background: #63BAA9"));
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(page.cancelButton(), &leave);
+  EXPECT_EQ(backgroundOf(page.cancelButton()), QStringLiteral("background: #55A195"));
+
+  alerts.answers = {IAlerts::kSecondButton};
+  QTest::mouseClick(page.cancelButton(), Qt::LeftButton);
+  EXPECT_EQ(alerts.asked.size(), 1u);
+  EXPECT_TRUE(printers.commandsStartingWith(QStringLiteral("abortBuild")).isEmpty());
+  alerts.answers = {IAlerts::kFirstButton};
+  QTest::mouseClick(page.cancelButton(), Qt::LeftButton);
+  EXPECT_EQ(printers.commandsStartingWith(QStringLiteral("abortBuild")), QStringList{QStringLiteral("abortBuild 3")});
+
+  list.clear();
+  page.loadPrinters();
+  EXPECT_TRUE(page.noPrintersLabel()->isVisible());
+  EXPECT_EQ(page.noPrintersLabel()->text(), QStringLiteral("No Printers Found"));
+  EXPECT_FALSE(page.cancelButton()->isVisible());
+}
+
+TEST(PrinterPagesGuiTest, ManagementPageAndItsAddPrinterDialog) {
+  FakePrinters printers;
+  PrinterListModel list;
+  ScriptedAlerts alerts;
+  FakeAccount account;
+  int units = 0;
+  list.append(printingPrinter());
+  SettingsViewController::Context context;
+  context.printers = &printers;
+  context.printerList = &list;
+  context.alerts = &alerts;
+  context.account = &account;
+  context.units = [&units] { return units; };
+  context.changeUnitsValueTo = [&units](int value) { units = value; };
+  context.applicationVersion = QStringLiteral("2.4.1");
+  SettingsView page(context);
+  QWidget* view = page.view();
+  page.initializeSettingsPage();
+  view->show();
+  EXPECT_EQ(page.printerTitle()->text(), QStringLiteral("<b>Lab</b>"));
+  EXPECT_EQ(page.firmwareVersionText()->text(), QStringLiteral("<i>1.2</i>"));
+  EXPECT_EQ(page.firmwareVersionText()->textFormat(), Qt::PlainText);
+  EXPECT_EQ(page.versionText()->text(), QStringLiteral("Version  2.4.1"));
+
+  page.displayUnitsMenu()->setCurrentIndex(1);
+  emit page.displayUnitsMenu()->activated(1);
+  EXPECT_EQ(units, 1);
+  QTest::keyClicks(page.renameKorvoTextField(), QStringLiteral("Kiln"));
+  QTest::keyClick(page.renameKorvoTextField(), Qt::Key_Return);
+  EXPECT_EQ(printers.commands, QStringList{QStringLiteral("renameDevice 3 Kiln")});
+
+  QTest::mouseClick(page.addAKorvoButton(), Qt::LeftButton);
+  AddKorvoDialog* dialog = page.addKorvoDialog();
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(dialog->isVisible());
+  QTest::keyClicks(dialog->ipAddressSet(0), QStringLiteral("1234"));
+  EXPECT_EQ(dialog->ipAddressSet(0)->text(), QStringLiteral("123"));
+  QTest::keyClicks(dialog->ipAddressSet(1), QStringLiteral("0x"));
+  EXPECT_EQ(dialog->ipAddressSet(1)->text(), QStringLiteral("0"));
+  QTest::keyClicks(dialog->ipAddressSet(2), QStringLiteral("0"));
+  QTest::keyClicks(dialog->ipAddressSet(3), QStringLiteral("256"));
+  QTest::mouseClick(dialog->addButton(), Qt::LeftButton);
+  ASSERT_EQ(alerts.asked.size(), 1u);
+  EXPECT_EQ(alerts.asked[0].message, QStringLiteral("Entered IP is not valid"));
+  EXPECT_TRUE(dialog->isVisible());
+  dialog->ipAddressSet(3)->clear();
+  QTest::keyClicks(dialog->ipAddressSet(3), QStringLiteral("7"));
+  QTest::mouseClick(dialog->addButton(), Qt::LeftButton);
+  EXPECT_EQ(printers.commands.last(), QStringLiteral("manuallyAddDevice 123.0.0.7"));
+  EXPECT_FALSE(dialog->isVisible());
+
+  // A second press makes a fresh dialog.
+  QTest::mouseClick(page.addAKorvoButton(), Qt::LeftButton);
+  ASSERT_NE(page.addKorvoDialog(), nullptr);
+  EXPECT_TRUE(page.addKorvoDialog()->ipAddressSet(0)->text().isEmpty());
+  page.addKorvoDialog()->close();
+}
+
+TEST(PrinterPagesGuiTest, SettingsPanelClosesOnAClickBesideItsInnerPanel) {
+  FakeSettingsList settings;
+  int units = 1;
+  AppSettingsViewLogic::Context context;
+  context.settings = &settings;
+  context.units = [&units] { return units; };
+  context.changeUnitsValueTo = [&units](int value) { units = value; };
+  context.applicationVersion = QStringLiteral("2.4.1");
+  AppSettingsView view(context);
+  view.resize(800, 600);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  EXPECT_FALSE(view.buttonInchMM()->isChecked());
+  QTest::mouseClick(view.buttonInchMM(), Qt::LeftButton);
+  EXPECT_EQ(units, 0);
+
+  QTest::mouseClick(view.subView(), Qt::LeftButton, {}, QPoint(5, 5));
+  EXPECT_TRUE(view.isVisible());
+  QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(5, 5));
+  EXPECT_FALSE(view.isVisible());
+}
+
+TEST(PrinterPagesGuiTest, RecycledBottlesAndDefaultPrinterDialog) {
+  int dismissed = 0;
+  RecycleStatsViewController panel([&dismissed] { ++dismissed; });
+  panel.setrecycledBottleCount(0);
+  EXPECT_EQ(panel.bottleCountLabel()->text(), QStringLiteral("0"));
+  EXPECT_EQ(panel.geometry(), QRect(215, 250, 240, 240));
+  QTest::mouseClick(panel.okButton(), Qt::LeftButton);
+  EXPECT_EQ(dismissed, 1);
+
+  FakeSettingsList settings;
+  DefaultKorvoSelectionDialog dialog(settings, nullptr);
+  dialog.show();
+  QTest::mouseClick(dialog.korToggleButton(), Qt::LeftButton);
+  QTest::mouseClick(dialog.vrdToggleButton(), Qt::LeftButton);
+  EXPECT_FALSE(dialog.korToggleButton()->isChecked());
+  EXPECT_TRUE(dialog.vrdToggleButton()->isChecked());
+  QTest::mouseClick(dialog.setButton(), Qt::LeftButton);
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_EQ(settings.values.value(QLatin1String(VelmoraKeys::kDefaultKorvo)).toString(), QStringLiteral("VRD"));
+}
+
+}  // namespace
