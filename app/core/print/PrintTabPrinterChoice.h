@@ -49,8 +49,8 @@ class PrintTabPrinterChoice : public SlidingControlDelegate, public PrinterManag
   void previousClicked() override { printerPaged(); }
 
   // The tab's type button: switches to the other type and answers the
-  // button's new title (the type it switches to next); empty when nothing
-  // changed.
+  // button's new title ("Verdalo" or "Korvo", the type now chosen); empty
+  // when nothing changed.
   QString changeCurrentOfflinePrinterSelection();
   void setCurrentPrinterTypeAs(int type);
   // PrinterManagerDelegate.

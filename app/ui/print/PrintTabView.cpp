@@ -24,6 +24,7 @@
 #include "app/ports/StoreEntities.h"
 #include "app/ui/print/OpenGLView.h"
 #include "app/ui/print/PrewiewOverviewView.h"
+#include "app/ui/print/PrintTabCartridgePanel.h"
 #include "app/ui/print/SelectedModelsTableView.h"
 #include "app/ui/shell/AppWindowController.h"
 #include "app/ui/shell/OptionView.h"
@@ -140,6 +141,10 @@ void PrintTabView::buildPrinters(QWidget* area) {
   auto* column = new QVBoxLayout;
   auto* heading = new QLabel(tr("Printers"), area);
   column->addWidget(heading);
+  if (delegate_.printTab().scheduler()) {
+    cartridgePanel_ = new PrintTabCartridgePanel(delegate_.printTab(), delegate_.printers(), openGLView_, this, area);
+    column->addWidget(cartridgePanel_);
+  }
   printerList_ = new QListView(area);
   printerList_->setObjectName(QStringLiteral("printerList"));
   printerList_->setModel(&delegate_.printers());
