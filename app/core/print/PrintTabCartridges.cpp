@@ -34,11 +34,17 @@ void PrintTabCartridges::cartridgeDoubleClicked(int position) {
                                   viewerCartridge(printer->cartridge(1).get()), position);
 }
 
-void PrintTabCartridges::cartridgeDragged(int position, QPointF windowPosition) {
-  if (!previewMode()) return;
+OpenGLViewLogic* PrintTabCartridges::dragTarget(QPointF windowPosition, std::optional<ViewPoint>& at) const {
+  if (!previewMode() || !screen_) return nullptr;
   OpenGLViewLogic* glView = view();
-  if (!glView || !screen_) return;
-  const std::optional<ViewPoint> at = screen_->pointInView(windowPosition);
+  if (glView) at = screen_->pointInView(windowPosition);
+  return glView;
+}
+
+void PrintTabCartridges::cartridgeDragged(int position, QPointF windowPosition) {
+  std::optional<ViewPoint> at;
+  OpenGLViewLogic* glView = dragTarget(windowPosition, at);
+  if (!glView) return;
   if (draggingCartridge_ && at) {
     glView->updateDrag(position, *at);
   } else if (draggingCartridge_) {
@@ -52,10 +58,9 @@ void PrintTabCartridges::cartridgeDragged(int position, QPointF windowPosition) 
 }
 
 void PrintTabCartridges::cartridgeDragEnded(int position, QPointF windowPosition) {
-  if (!previewMode()) return;
-  OpenGLViewLogic* glView = view();
-  if (!glView || !screen_) return;
-  const std::optional<ViewPoint> at = screen_->pointInView(windowPosition);
+  std::optional<ViewPoint> at;
+  OpenGLViewLogic* glView = dragTarget(windowPosition, at);
+  if (!glView) return;
   if (draggingCartridge_ && at) {
     glView->updateDrag(position, *at);
     glView->performDrag();

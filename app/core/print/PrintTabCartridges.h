@@ -76,6 +76,9 @@ class PrintTabCartridges : public CartridgeDelegate {
 
  private:
   void showColorPicker(int position);
+  // The 3D view a cartridge drag acts on (none: nothing to do) and the
+  // point in it (none: outside the view).
+  OpenGLViewLogic* dragTarget(QPointF windowPosition, std::optional<ViewPoint>& at) const;
   bool previewMode() const { return context_.previewMode && context_.previewMode(); }
   OpenGLViewLogic* view() const { return context_.view ? context_.view() : nullptr; }
 
