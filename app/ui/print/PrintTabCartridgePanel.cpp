@@ -107,6 +107,8 @@ PrintTabCartridgePanel::~PrintTabCartridgePanel() {
   if (pickerView_) pickerView_->detach();
 }
 
+ColorPickerView* PrintTabCartridgePanel::colorPickerView() const { return pickerView_.data(); }
+
 void PrintTabCartridgePanel::nextClicked() {
   printTab_.setCarouselIndex(carousel_->logic().currentPrinterIndex());
   printTab_.printerChoice().nextClicked();

@@ -32,7 +32,7 @@ class PrintTabCartridgePanel : public QWidget, private PrintTabCartridges::Scree
   QRNCartridgeView* rightCartridge() const { return cartridges_[1]; }
   QPushButton* offlineTypeButton() const { return typeButton_; }
   OfflinePrinterSwitchView* offlinePrinterSwitch() const { return switch_; }
-  ColorPickerView* colorPickerView() const { return pickerView_.data(); }
+  ColorPickerView* colorPickerView() const;
   // Shows the printer list and the current printer's cartridges again.
   void refresh();
 
