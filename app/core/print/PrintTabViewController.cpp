@@ -41,6 +41,70 @@ PrintTabViewController::PrintTabViewController(Context context, QObject* parent)
   logic_->setHandOffFolder(context_.handOffFolder);
   tools_ = std::make_unique<PrintTabObjectTools>(*logic_, nullptr);
   logic_->setTools(tools_.get());
+  makeCartridgeHandlers();
+}
+
+void PrintTabViewController::makeCartridgeHandlers() {
+  auto currentPrinter = [this] {
+    return context_.printerList ? context_.printerList->currentPrinterModel() : nullptr;
+  };
+  PrintTabCartridges::Context cartridges;
+  cartridges.previewMode = [this] { return logic_->previewMode() && logic_->printMode() == 1; };
+  cartridges.view = [this] { return logic_->view(); };
+  cartridges.currentPrinter = currentPrinter;
+  cartridges.offlineType = [this] { return printerTypeManager_.getCurrentPrinterType(); };
+  cartridges_ = std::make_unique<PrintTabCartridges>(std::move(cartridges));
+
+  PrintTabPrinterChoice::Context choice;
+  choice.printerTypeManager = &printerTypeManager_;
+  choice.settings = context_.settings;
+  choice.carouselIndex = [this] { return carouselIndex_; };
+  choice.clearSelection = [this] {
+    emit printerPaged();
+    logic_->selectHideTranslationControl(false);
+    logic_->deselectAllObjects();
+    deselectListRows();
+  };
+  choice.changePrinterTo = [this](int index) { changePrinterTo(index); };
+  choice.updateExtruderData = [this] { updateExtruderData(); };
+  choice.colorPickerVisible = [this] {
+    return cartridges_->colorPicker() && cartridges_->colorPicker()->isVisible();
+  };
+  choice.removeColorPickerFromView = [this] {
+    if (ColorPicker* picker = cartridges_->colorPicker()) picker->removeColorPickerFromView();
+  };
+  choice.changeOfflinePrinterCartridgeViewToPrinterType = [this](int type) {
+    if (ColorPicker* picker = cartridges_->colorPicker()) {
+      picker->initializeOfflineCartridgesForPrinterType(type);
+      picker->initializeColorPickerConstraintsForPrinterType(type);
+    }
+  };
+  choice.replaceOfflinePrinter = [this] {
+    OfflinePrinterList* offline = context_.offlinePrinters;
+    if (!offline) return;
+    // A fresh record of the new type; one that was out of the printer list
+    // (a print file shown, the status view) stays out of it.
+    if (offline->isInPrinterList()) {
+      offline->removeOfflinePrinter();
+      offline->addOfflinePrinter();
+    } else {
+      offline->initializeOfflinePrinter();
+    }
+  };
+  choice.loadPrinters = [this] { loadPrinters(); };
+  choice.currentPrinterIndex = [this] {
+    return context_.printerList ? context_.printerList->currentPrinterIndex() : 0;
+  };
+  choice.showCarouselItem = [this](int index) {
+    carouselIndex_ = index;
+    emit carouselItemShown(index);
+  };
+  printerChoice_ = std::make_unique<PrintTabPrinterChoice>(std::move(choice));
+}
+
+void PrintTabViewController::changePrinterTo(int index) {
+  if (context_.printerList) context_.printerList->setCurrentPrinterIndex(index);
+  emit changed();
 }
 
 PrintTabViewController::~PrintTabViewController() {

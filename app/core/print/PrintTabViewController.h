@@ -14,7 +14,10 @@
 
 #include <memory>
 
+#include "app/core/print/PrintTabCartridges.h"
 #include "app/core/print/PrintTabLogic.h"
+#include "app/core/print/PrintTabPrinterChoice.h"
+#include "app/core/printers/PrinterTypeManager.h"
 #include "app/core/print/PrintTabObjectTools.h"
 #include "app/ports/ModelViewer.h"
 
@@ -27,6 +30,7 @@ class PrintRequestFlow;
 class PrinterListModel;
 class Printers;
 class QRNModel;
+class SettingsList;
 class ShelfModel;
 class SlicerRunner;
 
@@ -48,6 +52,10 @@ class PrintTabViewController : public QObject, private PrintTabScreen {
     ModelViewerFactory makeViewer{};
     // AS/KorvoFiles/ZPBArchive, where pictures and STL files go.
     QString handOffFolder{};
+    // The stored default printer type; the clock of the cartridge clicks
+    // and the carousel.
+    SettingsList* settings = nullptr;
+    AppScheduler* scheduler = nullptr;
   };
 
   explicit PrintTabViewController(Context context, QObject* parent = nullptr);
@@ -89,8 +97,20 @@ class PrintTabViewController : public QObject, private PrintTabScreen {
   void highlightViewDirection(int value);
   int viewDirection() const { return viewDirection_; }
   void closePopovers();
-  void setDefaultKorvo() {}
-  void updateExtruderData() {}
+  void setDefaultKorvo() { printerChoice_->setDefaultKorvo(); }
+  void updateExtruderData() { cartridges_->updateExtruderData(); }
+  // The offline printer's type, shared by everything that shows or builds
+  // the offline printer.
+  PrinterTypeManager& printerTypeManager() { return printerTypeManager_; }
+  const PrinterTypeManager& printerTypeManager() const { return printerTypeManager_; }
+  // The cartridges (clicks, drags, the colour picker) and the printer
+  // choice (carousel paging, the offline printer type).
+  PrintTabCartridges& cartridges() { return *cartridges_; }
+  PrintTabPrinterChoice& printerChoice() { return *printerChoice_; }
+  // The tab shows the printer at the index of the printer list.
+  void changePrinterTo(int index);
+  SettingsList* settingsList() const { return context_.settings; }
+  AppScheduler* scheduler() const { return context_.scheduler; }
   void didLogout() {}
   void didOpenPrintTab();
   // The printer list was refreshed: the current printer is one of it.
@@ -143,8 +163,14 @@ class PrintTabViewController : public QObject, private PrintTabScreen {
   // The print file reached the printer of the device index (told once per
   // transfer, after the print job was marked complete).
   void transferSucceeded(int deviceIndex);
+  // The carousel paged: the model tool buttons go.
+  void printerPaged();
+  // The offline printer type changed: the carousel shows the printer at
+  // the index at once.
+  void carouselItemShown(int index);
 
  private:
+  void makeCartridgeHandlers();
   void populatePrintingInfoForModel(const QRNModel& model, int deviceIndex);
 
   // PrintTabScreen: the offline printer and the shelf's list are the core's;
@@ -177,4 +203,12 @@ class PrintTabViewController : public QObject, private PrintTabScreen {
   QString frontViewImagePath_;
   QString transferReport_;
   PrintRequestFlow* printRequestFlow_ = nullptr;
+  PrinterTypeManager printerTypeManager_;
+  std::unique_ptr<PrintTabCartridges> cartridges_;
+  std::unique_ptr<PrintTabPrinterChoice> printerChoice_;
+  // The carousel's index (the widget's carousel keeps it in step).
+  int carouselIndex_ = 0;
+
+ public:
+  void setCarouselIndex(int index) { carouselIndex_ = index; }
 };

@@ -34,7 +34,8 @@ AppDelegate::AppDelegate(Dependencies dependencies, QObject* parent)
       popups_(printerList_, jobs_, *deps_.printers),
       printTab_({deps_.printers, &printerList_, &jobs_, deps_.questions, deps_.slicer, &popups_, &shelfModel_,
                  &offlinePrinters_, deps_.makeViewer,
-                 deps_.applicationFilesDirectory + QStringLiteral("/KorvoFiles/ZPBArchive")}),
+                 deps_.applicationFilesDirectory + QStringLiteral("/KorvoFiles/ZPBArchive"), deps_.settings,
+                 deps_.scheduler}),
       offlinePrinters_(printerList_, [this] { return offlinePrinterType(); }),
       navigation_(printTab_, shelfModel_, offlinePrinters_, *deps_.settings, *deps_.account),
       modelLoading_({&shelfModel_, &importer_, &printTab_, &printerList_, &offlinePrinters_, &navigation_,
@@ -62,11 +63,9 @@ AppDelegate::~AppDelegate() {
 }
 
 int AppDelegate::offlinePrinterType() const {
-  // The offline printer follows the stored default printer type.
-  return getVelmoraDataforKey(QLatin1String(VelmoraKeys::kDefaultKorvo)).toString() ==
-                 QLatin1String(VelmoraKeys::kDefaultOfflinePrinter)
-             ? OfflinePrinterList::kOfflineVerdalo
-             : OfflinePrinterList::kOfflineKorvo;
+  // The print tab's type manager holds the type: set from the stored
+  // default printer when the main window loads, switched by the user since.
+  return printTab_.printerTypeManager().getCurrentPrinterType();
 }
 
 void AppDelegate::applicationWillFinishLaunching() {

@@ -25,6 +25,7 @@
 #include "app/ports/StoreEntities.h"
 #include "app/ui/print/OpenGLView.h"
 #include "app/ui/print/PrewiewOverviewView.h"
+#include "app/ui/print/PrintTabCartridgePanel.h"
 #include "app/ui/print/PrintSettingsView.h"
 #include "app/ui/print/PrintTabToolsView.h"
 #include "app/ui/print/SelectedModelsTableView.h"
@@ -148,6 +149,10 @@ void PrintTabView::buildPrinters(QWidget* area) {
   auto* column = new QVBoxLayout;
   auto* heading = new QLabel(tr("Printers"), area);
   column->addWidget(heading);
+  if (delegate_.printTab().scheduler()) {
+    cartridgePanel_ = new PrintTabCartridgePanel(delegate_.printTab(), delegate_.printers(), openGLView_, this, area);
+    column->addWidget(cartridgePanel_);
+  }
   printerList_ = new QListView(area);
   printerList_->setObjectName(QStringLiteral("printerList"));
   printerList_->setModel(&delegate_.printers());

@@ -19,6 +19,7 @@ class AppDelegate;
 class AppWindowController;
 class OpenGLView;
 class PrewiewOverviewView;
+class PrintTabCartridgePanel;
 class PrintTabToolsView;
 class QAction;
 class QLabel;
@@ -46,6 +47,8 @@ class PrintTabView : public QWidget, private PrintTabScreen {
   QLabel* buildStatus() const { return buildStatus_; }
   QPushButton* pauseResumeButton() const { return pauseResumeButton_; }
   QPushButton* cancelBuildButton() const { return cancelBuildButton_; }
+  // The printer carousel, the offline printer type and the cartridges.
+  PrintTabCartridgePanel* cartridgePanel() const { return cartridgePanel_; }
 
   // The model workspace; no 3D view in a program without a viewer.
   OpenGLView* openGLView() const { return openGLView_; }
@@ -110,4 +113,5 @@ class PrintTabView : public QWidget, private PrintTabScreen {
   QLabel* buildStatus_ = nullptr;
   QPushButton* pauseResumeButton_ = nullptr;
   QPushButton* cancelBuildButton_ = nullptr;
+  PrintTabCartridgePanel* cartridgePanel_ = nullptr;
 };

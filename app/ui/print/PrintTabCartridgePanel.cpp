@@ -1,0 +1,207 @@
+#include "app/ui/print/PrintTabCartridgePanel.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/core/print/PrintTabViewController.h"
+#include "app/core/printers/PrinterListModel.h"
+#include "app/core/printers/PrinterModel.h"
+#include "app/core/shell/QRNLocalizedString.h"
+#include "app/ui/print/ColorPickerView.h"
+#include "app/ui/print/OfflinePrinterSwitchView.h"
+#include "app/ui/print/QRNCartridgeView.h"
+#include "app/ui/print/SlidingControl.h"
+
+namespace {
+
+PieViewModel cartridgeContent(const CartridgeModel* cartridge, bool hideMaterial) {
+  PieViewModel model;
+  if (!cartridge) return model;
+  model.sliceColor = cartridge->color;
+  model.sliceColorName = cartridge->colorName;
+  model.completePercent = static_cast<float>(cartridge->volume);
+  if (!hideMaterial && cartridge->isPresent) {
+    switch (cartridge->materialType) {
+      case CartridgeModel::kMaterialABS:
+        model.overlayTitle = QStringLiteral("ABS");
+        break;
+      case CartridgeModel::kMaterialPLA:
+        model.overlayTitle = QStringLiteral("PLA");
+        break;
+      case CartridgeModel::kMaterialVRD:
+        model.overlayTitle = QStringLiteral("VRD");
+        break;
+      default:
+        break;
+    }
+  }
+  return model;
+}
+
+QString typeButtonTitle(const PrinterTypeManager& manager) {
+  return manager.getCurrentPrinterType() == PrinterTypeManager::kVerdalo ? QStringLiteral("Verdalo")
+                                                                         : QStringLiteral("Korvo");
+}
+
+}  // namespace
+
+PrintTabCartridgePanel::PrintTabCartridgePanel(PrintTabViewController& printTab, PrinterListModel& printers,
+                                               QWidget* glView, QWidget* overlayParent, QWidget* parent)
+    : QWidget(parent), printTab_(printTab), printers_(printers), glView_(glView), overlayParent_(overlayParent) {
+  setObjectName(QStringLiteral("cartridgePanel"));
+  AppScheduler& scheduler = *printTab_.scheduler();
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  carousel_ = new SlidingControl(scheduler, this);
+  carousel_->logic().delegate = this;
+  layout->addWidget(carousel_);
+
+  auto* offline = new QHBoxLayout;
+  if (printTab_.settingsList()) {
+    switch_ = new OfflinePrinterSwitchView(printTab_.printerTypeManager(), *printTab_.settingsList(), this);
+    offline->addWidget(switch_, 1);
+  }
+  typeButton_ = new QPushButton(typeButtonTitle(printTab_.printerTypeManager()), this);
+  typeButton_->setObjectName(QStringLiteral("offlineTypeButton"));
+  typeButton_->setToolTip(tr("Switch the offline printer's type"));
+  offline->addWidget(typeButton_);
+  layout->addLayout(offline);
+
+  auto* pair = new QHBoxLayout;
+  for (int side = 0; side < 2; ++side) {
+    auto* view = new QRNCartridgeView(scheduler, this);
+    view->setObjectName(side == 0 ? QStringLiteral("leftCartridge") : QStringLiteral("rightCartridge"));
+    view->setToolTip(localizedString(side == 0 ? "leftCart-Tooltip" : "rightCart-Tooltip"));
+    view->logic().cartridgePosition = side;
+    view->logic().delegate = &printTab_.cartridges();
+    pair->addWidget(view);
+    cartridges_[side] = view;
+  }
+  layout->addLayout(pair);
+
+  printTab_.cartridges().setScreen(this);
+  connect(typeButton_, &QPushButton::clicked, this, [this] {
+    const QString title = printTab_.printerChoice().changeCurrentOfflinePrinterSelection();
+    if (!title.isEmpty()) typeButton_->setText(title);
+  });
+  connect(&printTab_, &PrintTabViewController::carouselItemShown, this, [this](int index) {
+    refresh();
+    carousel_->logic().updatePrinterWithOutAnimating(index);
+  });
+  connect(&printTab_, &PrintTabViewController::changed, this, [this] { refresh(); });
+  connect(&printers_, &PrinterListModel::currentPrinterChanged, this, [this] { refresh(); });
+  for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved}) {
+    connect(&printers_, signal, this, [this] { refresh(); });
+  }
+  connect(&printers_, &QAbstractItemModel::dataChanged, this, [this] { refresh(); });
+  connect(&printers_, &QAbstractItemModel::modelReset, this, [this] { refresh(); });
+  refresh();
+}
+
+PrintTabCartridgePanel::~PrintTabCartridgePanel() {
+  printTab_.cartridges().setScreen(nullptr);
+  for (QRNCartridgeView* view : cartridges_) view->logic().delegate = nullptr;
+  carousel_->logic().delegate = nullptr;
+  if (pickerView_) pickerView_->detach();
+}
+
+ColorPickerView* PrintTabCartridgePanel::colorPickerView() const { return pickerView_.data(); }
+
+void PrintTabCartridgePanel::nextClicked() {
+  printTab_.setCarouselIndex(carousel_->logic().currentPrinterIndex());
+  printTab_.printerChoice().nextClicked();
+}
+
+void PrintTabCartridgePanel::previousClicked() {
+  printTab_.setCarouselIndex(carousel_->logic().currentPrinterIndex());
+  printTab_.printerChoice().previousClicked();
+}
+
+void PrintTabCartridgePanel::refresh() {
+  QStringList titles;
+  for (int row = 0; row < printers_.count(); ++row) {
+    const auto printer = printers_.at(row);
+    titles.append(printer ? printer->printerName : QString());
+  }
+  carousel_->setTitles(titles);
+  const int current = printers_.currentPrinterIndex();
+  if (carousel_->logic().currentPrinterIndex() != current && current >= 0) {
+    carousel_->logic().updatePrinterWithOutAnimating(current);
+  }
+  printTab_.setCarouselIndex(carousel_->logic().currentPrinterIndex());
+  typeButton_->setText(typeButtonTitle(printTab_.printerTypeManager()));
+  const std::shared_ptr<PrinterModel> printer = printers_.currentPrinterModel();
+  const bool hideMaterial = printer && printer->isOffline && printTab_.printerChoice().shouldHideMaterial();
+  for (int side = 0; side < 2; ++side) {
+    QRNCartridgeView* view = cartridges_[side];
+    const CartridgeModel* cartridge = printer ? printer->cartridge(side).get() : nullptr;
+    view->changeCartridgeView(cartridgeContent(cartridge, hideMaterial));
+    // A cartridge with a material can be dragged onto a model.
+    view->logic().enableDrag = cartridge && (cartridge->isSet || cartridge->isPresent);
+    const bool badge = hideMaterial && cartridge && cartridge->isSet;
+    view->setVerdaloBadgeShown(badge);
+    if (badge) {
+      view->hideMaterialLabel();
+    } else {
+      view->showMaterialLabel();
+    }
+  }
+}
+
+std::optional<ViewPoint> PrintTabCartridgePanel::pointInView(QPointF windowPosition) const {
+  if (!glView_) return std::nullopt;
+  const QPoint local = glView_->mapFrom(glView_->window(), windowPosition.toPoint());
+  if (!glView_->rect().contains(local)) return std::nullopt;
+  return ViewPoint{static_cast<double>(local.x()), static_cast<double>(glView_->height() - local.y())};
+}
+
+void PrintTabCartridgePanel::showColorPicker(ColorPicker& picker) {
+  if (!pickerView_) {
+    pickerView_ = new ColorPickerView(picker, *printTab_.scheduler(), overlayParent_);
+  }
+  // Over the middle of the 3D view (or of the tab without one).
+  QWidget* area = glView_ ? glView_.data() : overlayParent_;
+  const QRect frame(area->mapTo(overlayParent_, QPoint(0, 0)), area->size());
+  pickerView_->adjustSize();
+  const QSize size = pickerView_->sizeHint();
+  pickerView_->setGeometry(QRect(frame.center() - QPoint(size.width() / 2, size.height() / 2), size));
+  pickerView_->show();
+  pickerView_->raise();
+  // The window keeps its size while the picker is up.
+  if (QWidget* window = this->window()) window->setFixedSize(window->size());
+}
+
+void PrintTabCartridgePanel::hideColorPicker() {
+  if (pickerView_) {
+    pickerView_->detach();
+    pickerView_->hide();
+    pickerView_->deleteLater();
+    pickerView_.clear();
+  }
+  if (QWidget* window = this->window()) {
+    window->setMinimumSize(0, 0);
+    window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  }
+  for (QRNCartridgeView* view : cartridges_) view->show();
+}
+
+void PrintTabCartridgePanel::showPickedCartridge(int position, const PieViewModel& pick, bool hideMaterial) {
+  if (position < 0 || position > 1) return;
+  QRNCartridgeView* view = cartridges_[position];
+  view->setToolTip(localizedString(position == 0 ? "leftCart-Tooltip" : "rightCart-Tooltip"));
+  view->changeCartridgeView(pick);
+  view->setVerdaloBadgeShown(hideMaterial);
+  if (hideMaterial) {
+    view->hideMaterialLabel();
+  } else {
+    view->showMaterialLabel();
+  }
+  view->logic().enableDrag = true;
+}
+
+void PrintTabCartridgePanel::cartridgesAssigned() {
+  // The print buttons and the settings panel follow the tab's state.
+  emit printTab_.changed();
+}

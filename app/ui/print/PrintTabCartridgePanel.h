@@ -1,0 +1,59 @@
+// The print tab's printer panel: the printer carousel, the offline printer
+// type's switch and button, and the current printer's two cartridges, with
+// the colour picker laid over the 3D view when an offline cartridge is
+// clicked. It shows the print tab's state and forwards the user's choices
+// (PrintTabCartridges, PrintTabPrinterChoice).
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include "app/core/print/PrintTabCartridges.h"
+#include "app/core/print/SlidingControlLogic.h"
+
+class ColorPickerView;
+class OfflinePrinterSwitchView;
+class PrintTabViewController;
+class PrinterListModel;
+class QPushButton;
+class QRNCartridgeView;
+class SlidingControl;
+
+class PrintTabCartridgePanel : public QWidget, private PrintTabCartridges::Screen, private SlidingControlDelegate {
+ public:
+  // glView: the tab's 3D view (none without one); overlayParent: the widget
+  // the colour picker is laid on.
+  PrintTabCartridgePanel(PrintTabViewController& printTab, PrinterListModel& printers, QWidget* glView,
+                         QWidget* overlayParent, QWidget* parent = nullptr);
+  ~PrintTabCartridgePanel() override;
+
+  SlidingControl* carousel() const { return carousel_; }
+  QRNCartridgeView* leftCartridge() const { return cartridges_[0]; }
+  QRNCartridgeView* rightCartridge() const { return cartridges_[1]; }
+  QPushButton* offlineTypeButton() const { return typeButton_; }
+  OfflinePrinterSwitchView* offlinePrinterSwitch() const { return switch_; }
+  ColorPickerView* colorPickerView() const;
+  // Shows the printer list and the current printer's cartridges again.
+  void refresh();
+
+ private:
+  // SlidingControlDelegate: the tab pages to the carousel's printer.
+  void nextClicked() override;
+  void previousClicked() override;
+  // PrintTabCartridges::Screen.
+  std::optional<ViewPoint> pointInView(QPointF windowPosition) const override;
+  void showColorPicker(ColorPicker& picker) override;
+  void hideColorPicker() override;
+  void showPickedCartridge(int position, const PieViewModel& pick, bool hideMaterial) override;
+  void cartridgesAssigned() override;
+
+  PrintTabViewController& printTab_;
+  PrinterListModel& printers_;
+  QPointer<QWidget> glView_;
+  QWidget* overlayParent_;
+  SlidingControl* carousel_ = nullptr;
+  QPushButton* typeButton_ = nullptr;
+  OfflinePrinterSwitchView* switch_ = nullptr;
+  QRNCartridgeView* cartridges_[2] = {nullptr, nullptr};
+  QPointer<ColorPickerView> pickerView_;
+};
