@@ -15,7 +15,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/adapters/cloud/CloudModelRestClient.h"
 #include "app/adapters/cloud/CloudServices.h"
+#include "app/adapters/cloud/HttpLinkDownloader.h"
 #include "app/adapters/printers/BridgePrintFilePacker.h"
 #include "app/adapters/printers/BridgePrinters.h"
 #include "app/adapters/printers/BridgeWorker.h"
@@ -46,13 +48,17 @@
 #include "app/core/shelf/UserContentFolder.h"
 #include "app/core/shelf/VPStorageManager.h"
 #include "app/core/shell/AppDelegate.h"
+#include "app/core/shell/CloudModelDeletionQueue.h"
+#include "app/core/shell/PrintAtHomeFlow.h"
 #include "app/stubs/CloudClientStub.h"
 #include "app/stubs/PageStubs.h"
 #include "app/stubs/ShelfSyncStub.h"
 #include "app/ui/print/SaveAsDialog.h"
 #include "app/ui/shelf/ShelfPageFactory.h"
 #include "app/ui/shell/AppWindowFactory.h"
+#include "app/ui/shell/MainWindowProgress.h"
 #include "app/ui/web/VmWebViewController.h"
+#include "app/webservices/runtime/QtSoapTransport.h"
 #include "connectivity/bridge/QRNBridgeVarEzeWrapper.h"
 #include "platform/Foundation/ApplicationSupport.h"
 #include "platform/Foundation/BundlePath.h"
@@ -197,6 +203,17 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
   storageContext.account = &account;
   VPStorageManager storage(std::move(storageContext));
   ShelfSyncStub shelfSync(questions);
+  // Cloud models over REST (details, deletions) and downloads of the links
+  // pages give; the shelf's cloud deletions run one at a time beside the sync.
+  QtSoapTransport restTransport(SoapTransportSettings{cloud.trustedCertificates()});
+  CloudModelRestClient cloudModels({&restTransport, &cloud.tokens(), &cloud.urls(), &cloud.account()});
+  HttpLinkDownloader linkDownloader({cloud.trustedCertificates()});
+  AppDelegate* appDelegate = nullptr;
+  MainWindowProgress mainWindowProgress([&appDelegate] {
+    return appDelegate ? dynamic_cast<AppWindowController*>(appDelegate->appWindowController()) : nullptr;
+  });
+  CloudModelDeletionQueue cloudDeletions(
+      {&shelfSync, &cloudModels, &storage, &questions, [&mainWindowProgress] { return &mainWindowProgress; }});
   OffscreenViewerSurface thumbnailSurface;
   OffscreenThumbnailGenerator::Settings thumbnailSettings;
   thumbnailSettings.imageFolderPath = support + QStringLiteral("/Thumbnails");
@@ -206,7 +223,7 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
       thumbnailSurface, [] { return std::make_unique<QRNOpenGLWrapper>(); }, std::move(thumbnailSettings));
   ShelfThumbnailGenerator thumbnails(thumbnailGenerator);
   PageFactoryStub pagesNotBuilt;
-  ShelfPageFactory pages(pagesNotBuilt, {&storage, &shelfSync, &thumbnails});
+  ShelfPageFactory pages(pagesNotBuilt, {&storage, &cloudDeletions, &thumbnails});
   WidgetWindowFactory windows(pages, [&] {
     VmWebViewSettings web;
     web.addresses = [&cloud] {
@@ -246,6 +263,7 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
   dependencies.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
   dependencies.quitApplication = [] { QCoreApplication::quit(); };
   AppDelegate delegate(std::move(dependencies));
+  appDelegate = &delegate;
 
   QObject::connect(&guard, &SingleInstanceGuard::filesReceived, &delegate,
                    [&delegate](const QStringList& paths) { delegate.applicationOpenFiles(paths); });
@@ -304,6 +322,21 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
   PrintRequestFlow printRequest(print);
   delegate.printTab().setPrintRequestFlow(&printRequest);
   PrinterErrorAlerts printerErrors(printers, questions);
+
+  // Print at home: the web tabs hand the page's item to this flow.
+  PrintAtHomeFlow::Context printAtHome;
+  printAtHome.storage = &storage;
+  printAtHome.printers = &delegate.printers();
+  printAtHome.sync = &cloudDeletions;
+  printAtHome.shelf = &delegate.shelf();
+  printAtHome.importer = &delegate.shelfImporter();
+  printAtHome.details = &cloudModels;
+  printAtHome.downloader = &linkDownloader;
+  printAtHome.alerts = &questions;
+  printAtHome.progress = [&mainWindowProgress] { return &mainWindowProgress; };
+  printAtHome.shelfPage = [&delegate] { return delegate.navigation().pages().shelf; };
+  printAtHome.openPrintTab = [&delegate] { delegate.modelLoading().load3DPrintPreviewView(); };
+  PrintAtHomeFlow printAtHomeFlow(std::move(printAtHome));
 
   if (!files.isEmpty()) delegate.applicationOpenFiles(files);
   const int status = application.exec();
