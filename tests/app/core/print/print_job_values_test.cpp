@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include "app/core/print/PrintPreconditions.h"
 #include "app/core/print/PrinterErrorAlerts.h"
 #include "app/core/printers/FirmwareVersion.h"
