@@ -75,17 +75,7 @@ VmVelmoraWS::VmVelmoraWS(VmVelmoraOAuth& oauth, const UrlTypes& urls, QString cl
 VmVelmoraWS::~VmVelmoraWS() { responder_->forget(); }
 
 std::shared_ptr<tns1app_VelmoraAuthorization> VmVelmoraWS::authorization() {
-  const QMap<QString, QString> signed_ = oauth().generateAuthorizationSOAPDic();
-  auto authorization = std::make_shared<tns1app_VelmoraAuthorization>();
-  authorization->setOAuthConsumerKey(signed_.value(QStringLiteral("OAuthConsumerKey")));
-  authorization->setOAuthNonce(signed_.value(QStringLiteral("OAuthNonce")));
-  authorization->setOAuthSignature(signed_.value(QStringLiteral("OAuthSignature")));
-  authorization->setOAuthSignatureMethod(signed_.value(QStringLiteral("OAuthSignatureMethod")));
-  authorization->setOAuthTimestamp(signed_.value(QStringLiteral("OAuthTimestamp")));
-  authorization->setOAuthToken(signed_.value(QStringLiteral("OAuthToken")));
-  authorization->setOAuthVersion(signed_.value(QStringLiteral("OAuthVersion")));
-  authorization->setClientIpAddress(clientIpAddress_);
-  return authorization;
+  return authorizationElement(oauth().generateAuthorizationSOAPDic());
 }
 
 void VmVelmoraWS::velmoraRequestAccountUserName() {
