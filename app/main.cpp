@@ -15,7 +15,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/adapters/cloud/CloudModelRestClient.h"
 #include "app/adapters/cloud/CloudServices.h"
+#include "app/adapters/cloud/HttpLinkDownloader.h"
 #include "app/adapters/printers/BridgePrintFilePacker.h"
 #include "app/adapters/printers/BridgePrinters.h"
 #include "app/adapters/printers/BridgeWorker.h"
@@ -47,6 +49,9 @@
 #include "app/core/shelf/UserContentFolder.h"
 #include "app/core/shelf/VPStorageManager.h"
 #include "app/core/shell/AppDelegate.h"
+#include "app/core/shell/CloudModelDeletionQueue.h"
+#include "app/core/shell/PrintAtHomeFlow.h"
+#include "app/core/shell/PrintAtHomeHandOff.h"
 #include "app/stubs/CloudClientStub.h"
 #include "app/stubs/LatestFirmwareStub.h"
 #include "app/stubs/PageStubs.h"
@@ -55,8 +60,10 @@
 #include "app/ui/printers/PrinterPagesFactory.h"
 #include "app/ui/shelf/ShelfPageFactory.h"
 #include "app/ui/shell/AppWindowFactory.h"
+#include "app/ui/shell/MainWindowProgress.h"
 #include "app/ui/web/VmWebViewController.h"
 #include "app/ui/web/WebTabViewController.h"
+#include "app/webservices/runtime/QtSoapTransport.h"
 #include "connectivity/bridge/QRNBridgeVarEzeWrapper.h"
 #include "platform/Foundation/ApplicationSupport.h"
 #include "platform/Foundation/BundlePath.h"
@@ -215,6 +222,17 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
   };
   VPStorageManager storage(std::move(storageContext));
   ShelfSyncStub shelfSync(questions);
+  // Cloud models over REST (details, deletions) and downloads of the links
+  // pages give; the shelf's cloud deletions run one at a time beside the sync.
+  QtSoapTransport restTransport(SoapTransportSettings{cloud.trustedCertificates()});
+  CloudModelRestClient cloudModels({&restTransport, &cloud.tokens(), &cloud.urls(), &cloud.account()});
+  HttpLinkDownloader linkDownloader({cloud.trustedCertificates()});
+  AppDelegate* appDelegate = nullptr;
+  MainWindowProgress mainWindowProgress([&appDelegate] {
+    return appDelegate ? dynamic_cast<AppWindowController*>(appDelegate->appWindowController()) : nullptr;
+  });
+  CloudModelDeletionQueue cloudDeletions(
+      {&shelfSync, &cloudModels, &storage, &questions, [&mainWindowProgress] { return &mainWindowProgress; }});
   OffscreenViewerSurface thumbnailSurface;
   OffscreenThumbnailGenerator::Settings thumbnailSettings;
   thumbnailSettings.imageFolderPath = support + QStringLiteral("/Thumbnails");
@@ -226,6 +244,8 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
   PageFactoryStub pagesNotBuilt;
   // The design and store tabs show the service's pages of the current
   // environment in the web sign-in's browser profile.
+  // A page's print at home reaches the flow made further down.
+  PrintAtHomeHandOff printAtHomeHandOff;
   WebTabPageFactory webTabs(pagesNotBuilt, webProfile, [&] {
     WebTabSettings web;
     web.links = [&cloud] {
@@ -241,10 +261,11 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
     web.account = &account;
     web.cookies = &cloud.cookies();
     web.alerts = &questions;
+    web.printAtHome = &printAtHomeHandOff;
     return web;
   });
-  ShelfPageFactory shelfPages(webTabs, {&storage, &shelfSync, &thumbnails});
-    LatestFirmwareStub latestFirmware;
+  ShelfPageFactory shelfPages(webTabs, {&storage, &cloudDeletions, &thumbnails});
+  LatestFirmwareStub latestFirmware;
   PrinterPagesFactory pages(shelfPages, {&storage, &latestFirmware, QLatin1String(UrlTypes::kStagingKey),
                                          QLatin1String(UrlTypes::kPreProductionKey),
                                          QLatin1String(UrlTypes::kProductionKey),
@@ -288,6 +309,7 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
   dependencies.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
   dependencies.quitApplication = [] { QCoreApplication::quit(); };
   AppDelegate delegate(std::move(dependencies));
+  appDelegate = &delegate;
 
   QObject::connect(&guard, &SingleInstanceGuard::filesReceived, &delegate,
                    [&delegate](const QStringList& paths) { delegate.applicationOpenFiles(paths); });
@@ -347,8 +369,25 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
   delegate.printTab().setPrintRequestFlow(&printRequest);
   PrinterErrorAlerts printerErrors(printers, questions);
 
+  // Print at home: the web tabs hand the page's item to this flow.
+  PrintAtHomeFlow::Context printAtHome;
+  printAtHome.storage = &storage;
+  printAtHome.printers = &delegate.printers();
+  printAtHome.sync = &cloudDeletions;
+  printAtHome.shelf = &delegate.shelf();
+  printAtHome.importer = &delegate.shelfImporter();
+  printAtHome.details = &cloudModels;
+  printAtHome.downloader = &linkDownloader;
+  printAtHome.alerts = &questions;
+  printAtHome.progress = [&mainWindowProgress] { return &mainWindowProgress; };
+  printAtHome.shelfPage = [&delegate] { return delegate.navigation().pages().shelf; };
+  printAtHome.openPrintTab = [&delegate] { delegate.modelLoading().load3DPrintPreviewView(); };
+  PrintAtHomeFlow printAtHomeFlow(std::move(printAtHome));
+  printAtHomeHandOff.setTarget([&printAtHomeFlow](const QVariantMap& dict) { printAtHomeFlow.printAtHome(dict); });
+
   if (!files.isEmpty()) delegate.applicationOpenFiles(files);
   const int status = application.exec();
+  printAtHomeHandOff.setTarget({});
   printers.shutdown();
   return status;
 }

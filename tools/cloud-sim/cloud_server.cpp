@@ -39,6 +39,9 @@ bool CloudServer::start(std::string& error) {
   }
   // Bound and listening: connections wait in the backlog until the loop runs.
   thread_ = std::thread([server = server_.get()] { server->listen_after_bind(); });
+  // A stop before the loop runs would go unnoticed by it: wait until it
+  // runs (bounded; it starts at once).
+  for (int round = 0; round < 100000 && !server_->is_running(); ++round) std::this_thread::yield();
   return true;
 }
 

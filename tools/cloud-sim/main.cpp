@@ -15,6 +15,7 @@
 
 #include "tools/cloud-sim/app_service.h"
 #include "tools/cloud-sim/cloud_server.h"
+#include "tools/cloud-sim/creation_rest_service.h"
 #include "tools/cloud-sim/oauth_service.h"
 #include "tools/cloud-sim/platform_service.h"
 #include "tools/cloud-sim/tls_material.h"
@@ -64,6 +65,7 @@ int main(int argc, char** argv) {
   server.addArea(std::make_shared<cloud_sim::AppServiceArea>(server.requests()));
   server.addArea(std::make_shared<cloud_sim::PlatformServiceArea>(server.requests()));
   server.addArea(std::make_shared<cloud_sim::OAuthServiceArea>(server.requests(), server.secure()));
+  server.addArea(std::make_shared<cloud_sim::CreationRestArea>(server.requests()));
   std::string error;
   if (!server.start(error)) {
     std::fprintf(stderr, "cloud-sim: %s\n", error.c_str());

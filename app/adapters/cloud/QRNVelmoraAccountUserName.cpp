@@ -66,6 +66,20 @@ QRNVelmoraAppServices::QRNVelmoraAppServices(VmVelmoraOAuth& oauth, const UrlTyp
       clientIpAddress_(std::move(clientIpAddress)),
       oauth_(&oauth) {}
 
+std::shared_ptr<tns1app_VelmoraAuthorization> QRNVelmoraAppServices::authorizationElement(
+    const QMap<QString, QString>& signedValues) const {
+  auto authorization = std::make_shared<tns1app_VelmoraAuthorization>();
+  authorization->setOAuthConsumerKey(signedValues.value(QStringLiteral("OAuthConsumerKey")));
+  authorization->setOAuthNonce(signedValues.value(QStringLiteral("OAuthNonce")));
+  authorization->setOAuthSignature(signedValues.value(QStringLiteral("OAuthSignature")));
+  authorization->setOAuthSignatureMethod(signedValues.value(QStringLiteral("OAuthSignatureMethod")));
+  authorization->setOAuthTimestamp(signedValues.value(QStringLiteral("OAuthTimestamp")));
+  authorization->setOAuthToken(signedValues.value(QStringLiteral("OAuthToken")));
+  authorization->setOAuthVersion(signedValues.value(QStringLiteral("OAuthVersion")));
+  authorization->setClientIpAddress(clientIpAddress_);
+  return authorization;
+}
+
 QRNVelmoraAccountUserName::QRNVelmoraAccountUserName(VmVelmoraOAuth& oauth, const UrlTypes& urls,
                                                      QRNVelmoraAccountUserNameDelegate& delegate,
                                                      QString clientIpAddress)
@@ -80,15 +94,7 @@ void QRNVelmoraAccountUserName::requestAccountUserName() {
   binding->setLogXMLInOut(true);  // the binding's log masks every secret field
 
   const QMap<QString, QString> signed_ = oauth().generateAuthorizationSOAPDic();
-  auto authorization = std::make_shared<tns1app_VelmoraAuthorization>();
-  authorization->setOAuthConsumerKey(signed_.value(QStringLiteral("OAuthConsumerKey")));
-  authorization->setOAuthNonce(signed_.value(QStringLiteral("OAuthNonce")));
-  authorization->setOAuthSignature(signed_.value(QStringLiteral("OAuthSignature")));
-  authorization->setOAuthSignatureMethod(signed_.value(QStringLiteral("OAuthSignatureMethod")));
-  authorization->setOAuthTimestamp(signed_.value(QStringLiteral("OAuthTimestamp")));
-  authorization->setOAuthToken(signed_.value(QStringLiteral("OAuthToken")));
-  authorization->setOAuthVersion(signed_.value(QStringLiteral("OAuthVersion")));
-  authorization->setClientIpAddress(clientIpAddress_);
+  const auto authorization = authorizationElement(signed_);
 
   auto request = std::make_shared<tns1app_VelmoraRequestAccountUserNameGet>();
   request->setToken(signed_.value(QStringLiteral("OAuthToken")));

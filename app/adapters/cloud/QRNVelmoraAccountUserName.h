@@ -4,6 +4,7 @@
 // thread; destroying it first silences it.
 #pragma once
 
+#include <QMap>
 #include <QString>
 
 #include <memory>
@@ -12,6 +13,7 @@
 
 class UrlTypes;
 class VmVelmoraOAuth;
+class tns1app_VelmoraAuthorization;
 class QRNUserNameResponder;
 
 class QRNVelmoraAppServices {
@@ -28,6 +30,10 @@ class QRNVelmoraAppServices {
   void setOauth(VmVelmoraOAuth& oauth) { oauth_ = &oauth; }
 
  protected:
+  // The Authorization element of a request: the signer's seven SOAP values
+  // (`signedValues`, from generateAuthorizationSOAPDic) and the client address.
+  std::shared_ptr<tns1app_VelmoraAuthorization> authorizationElement(const QMap<QString, QString>& signedValues) const;
+
   QString host_;
   QString url_;
   QString surl_ = QLatin1String(kServicePath);
