@@ -16,6 +16,7 @@
 #include <cstdlib>
 
 #include "app/adapters/cloud/CloudServices.h"
+#include "app/adapters/cloud/CloudShelfTransfers.h"
 #include "app/adapters/printers/BridgePrintFilePacker.h"
 #include "app/adapters/printers/BridgePrinters.h"
 #include "app/adapters/printers/BridgeWorker.h"
@@ -45,6 +46,7 @@
 #include "app/core/shelf/ShelfThumbnailGenerator.h"
 #include "app/core/shelf/UserContentFolder.h"
 #include "app/core/shelf/VPStorageManager.h"
+#include "app/core/shelf/VPSyncService.h"
 #include "app/core/shell/AppDelegate.h"
 #include "app/stubs/CloudClientStub.h"
 #include "app/stubs/PageStubs.h"
@@ -196,7 +198,17 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
   storageContext.secrets = &sharedSecretStore();
   storageContext.account = &account;
   VPStorageManager storage(std::move(storageContext));
-  ShelfSyncStub shelfSync(questions);
+  ShelfSyncStub cloudDeletions(questions);
+  // The shelf sync: the account's creations into the store, their files
+  // downloaded, the user's own models uploaded; it watches the network on
+  // its own.
+  const CloudServicesSettings shelfServers = CloudServicesSettings::fromUserDefaults(userDefaults);
+  CloudShelfSettings shelfTransferSettings;
+  shelfTransferSettings.clientIpAddress = shelfServers.clientIpAddress;
+  shelfTransferSettings.downloads.trustedCertificates = shelfServers.trustedCertificates;
+  CloudShelfTransfers shelfTransfers(cloud.tokens().getOAuth(), cloud.urls(), cloud.account(), shelfTransferSettings);
+  SystemReachability syncReachability;
+  VPSyncService shelfSync({&storage, &shelfTransfers, &syncReachability, &cloudDeletions, resources, 0});
   OffscreenViewerSurface thumbnailSurface;
   OffscreenThumbnailGenerator::Settings thumbnailSettings;
   thumbnailSettings.imageFolderPath = support + QStringLiteral("/Thumbnails");

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "app/Source/Common/Logging/QRNLogging.h"
+#include "app/adapters/cloud/AppServiceCall.h"
 #include "app/adapters/cloud/UrlTypes.h"
 #include "app/adapters/cloud/VmVelmoraOAuth.h"
 #include "app/webservices/VelmoraAppWS/VelmoraAppWSBindings.h"
@@ -79,19 +80,10 @@ void QRNVelmoraAccountUserName::requestAccountUserName() {
   const auto binding = VelmoraAppWS::BasicHttpBinding_VelmoraAppWSBinding();
   binding->setLogXMLInOut(true);  // the binding's log masks every secret field
 
-  const QMap<QString, QString> signed_ = oauth().generateAuthorizationSOAPDic();
-  auto authorization = std::make_shared<tns1app_VelmoraAuthorization>();
-  authorization->setOAuthConsumerKey(signed_.value(QStringLiteral("OAuthConsumerKey")));
-  authorization->setOAuthNonce(signed_.value(QStringLiteral("OAuthNonce")));
-  authorization->setOAuthSignature(signed_.value(QStringLiteral("OAuthSignature")));
-  authorization->setOAuthSignatureMethod(signed_.value(QStringLiteral("OAuthSignatureMethod")));
-  authorization->setOAuthTimestamp(signed_.value(QStringLiteral("OAuthTimestamp")));
-  authorization->setOAuthToken(signed_.value(QStringLiteral("OAuthToken")));
-  authorization->setOAuthVersion(signed_.value(QStringLiteral("OAuthVersion")));
-  authorization->setClientIpAddress(clientIpAddress_);
+  const auto authorization = appServiceAuthorization(oauth(), clientIpAddress_);
 
   auto request = std::make_shared<tns1app_VelmoraRequestAccountUserNameGet>();
-  request->setToken(signed_.value(QStringLiteral("OAuthToken")));
+  request->setToken(authorization->OAuthToken());
   request->setXmlData(QString());
 
   auto message = std::make_shared<tns1app_VelmoraAccountUserNameGet>();
