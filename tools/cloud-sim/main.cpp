@@ -1,6 +1,7 @@
 // cloud-sim: the fake cloud server as a program.
 //   cloud-sim --address 127.0.0.x --port N [--cert FILE --key FILE | --plain]
-// It serves the app and the platform service. Without certificate files
+// It serves the app and the platform service, and the files of the
+// account's creations. Without certificate files
 // it makes a self-signed one for the address in a temporary folder and
 // prints "certificate PATH". It prints "ready" once it
 // listens, and serves until its standard input closes or it is terminated.
@@ -61,14 +62,20 @@ int main(int argc, char** argv) {
   }
 
   cloud_sim::CloudServer server(options);
-  server.addArea(std::make_shared<cloud_sim::AppServiceArea>(server.requests()));
+  const auto app = std::make_shared<cloud_sim::AppServiceArea>(server.requests());
+  server.addArea(app);
   server.addArea(std::make_shared<cloud_sim::PlatformServiceArea>(server.requests()));
   server.addArea(std::make_shared<cloud_sim::OAuthServiceArea>(server.requests(), server.secure()));
+  // The listed creations' files, which the download links name.
+  const auto files = std::make_shared<cloud_sim::ShelfFilesArea>(server.requests());
+  files->setAccountFiles(2, 4096);
+  server.addArea(files);
   std::string error;
   if (!server.start(error)) {
     std::fprintf(stderr, "cloud-sim: %s\n", error.c_str());
     return 1;
   }
+  app->setDownloadLink(server.baseUrl() + "files/{file}?Signature=sim");
   std::signal(SIGTERM, onSignal);
   std::signal(SIGINT, onSignal);
   std::printf("listening %s\nready\n", server.baseUrl().c_str());

@@ -13,39 +13,12 @@
 #include "tests/app/core/shelf/shelf_store_fixture.h"
 #include "tests/app/fakes/fake_cloud_shelf.h"
 #include "tests/app/fakes/fake_reachability.h"
+#include "tests/app/fakes/recording_sync_observer.h"
 #include "tests/app/qt_wait.h"
 
 namespace {
 
 using Kind = FakeCloudShelf::Call::Kind;
-
-class RecordingSyncObserver : public ShelfSyncObserver {
- public:
-  void didStartSync() override { events.append(QStringLiteral("start")); }
-  void didFailSyncStart() override { events.append(QStringLiteral("refused")); }
-  void didSuccessfullyLoadModelArray(const QList<std::shared_ptr<QRNModel>>& rows) override {
-    events.append(QStringLiteral("loaded %1").arg(rows.size()));
-  }
-  void didFailLoadModelWithError(const QString& text) override { events.append(QStringLiteral("list failed: ") + text); }
-  void didStartDownloadOfModel(const std::shared_ptr<QRNModel>& row) override {
-    events.append(QStringLiteral("fetching ") + row->description());
-  }
-  void didFinishDownloadOfModel(const std::shared_ptr<QRNModel>& row) override {
-    events.append(QStringLiteral("downloaded ") + row->description());
-  }
-  void didFailDownloadOfModel(const std::shared_ptr<QRNModel>& row) override {
-    events.append(QStringLiteral("download failed ") + row->description());
-  }
-  void didFinishSyncProcess() override { events.append(QStringLiteral("finished")); }
-  void didFailSyncProcessWithError(const AppError& error) override {
-    events.append(QStringLiteral("lost %1 %2 %3").arg(error.domain).arg(error.code).arg(error.description));
-  }
-  void modelUploadFailed(const std::shared_ptr<QRNModel>& row, const AppError& error) override {
-    events.append(QStringLiteral("upload failed %1 %2").arg(row->description()).arg(error.code));
-  }
-  QStringList only(const QString& prefix) const { return events.filter(QRegularExpression(QLatin1Char('^') + prefix)); }
-  QStringList events;
-};
 
 CloudCreationRecord creation(int n) {
   CloudCreationRecord record;
