@@ -18,6 +18,7 @@
 #include "tools/cloud-sim/cloud_server.h"
 #include "tools/cloud-sim/oauth_service.h"
 #include "tools/cloud-sim/platform_service.h"
+#include "tools/cloud-sim/shelf_files_area.h"
 #include "tools/cloud-sim/tls_material.h"
 
 namespace {
