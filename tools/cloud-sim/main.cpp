@@ -1,5 +1,5 @@
 // cloud-sim: the fake cloud server as a program.
-//   cloud-sim --address 127.0.0.x --port N [--cert FILE --key FILE | --plain]
+//   cloud-sim --address 127.0.0.x --port N [--cert FILE --key FILE | --plain] [--creations N]
 // It serves the app and the platform service, and the files of the
 // account's creations. Without certificate files
 // it makes a self-signed one for the address in a temporary folder and
@@ -28,7 +28,7 @@ volatile std::sig_atomic_t stopRequested = 0;
 void onSignal(int) { stopRequested = 1; }
 
 int usage() {
-  std::fprintf(stderr, "usage: cloud-sim --address 127.0.0.x --port N [--cert FILE --key FILE | --plain]\n");
+  std::fprintf(stderr, "usage: cloud-sim --address 127.0.0.x --port N [--cert FILE --key FILE | --plain] [--creations N]\n");
   return 2;
 }
 
@@ -37,6 +37,7 @@ int usage() {
 int main(int argc, char** argv) {
   cloud_sim::ServerOptions options;
   bool plain = false;
+  int creations = 2;
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
     const bool hasValue = i + 1 < argc;
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
     else if (argument == "--cert" && hasValue) options.certificateFile = argv[++i];
     else if (argument == "--key" && hasValue) options.keyFile = argv[++i];
     else if (argument == "--plain") plain = true;
+    else if (argument == "--creations" && hasValue) creations = std::atoi(argv[++i]);
     else return usage();
   }
   if (options.certificateFile.empty() != options.keyFile.empty()) return usage();
@@ -69,7 +71,8 @@ int main(int argc, char** argv) {
   server.addArea(std::make_shared<cloud_sim::OAuthServiceArea>(server.requests(), server.secure()));
   // The listed creations' files, which the download links name.
   const auto files = std::make_shared<cloud_sim::ShelfFilesArea>(server.requests());
-  files->setAccountFiles(2, 4096);
+  app->setCreationCount(creations);
+  files->setAccountFiles(creations, 4096);
   server.addArea(files);
   std::string error;
   if (!server.start(error)) {

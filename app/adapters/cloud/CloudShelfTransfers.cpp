@@ -26,9 +26,8 @@ class QRNVelmoraUtilityAppDownloadFile : public QRNVelmoraAppServices, public Cl
     if (responder_) responder_->forget();
   }
 
-  void requestUtilityAppDownloadFile(const QString& fileReference) {
-    const auto binding = VelmoraAppWS::BasicHttpBinding_VelmoraAppWSBinding();
-    binding->setLogXMLInOut(true);  // the link's query is masked in the log
+  void requestUtilityAppDownloadFile(const std::shared_ptr<BasicHttpBinding_VelmoraAppWSBinding>& binding,
+                                     const QString& fileReference) {
     auto request = std::make_shared<tns1app_VelmoraRequestUtilityAppDownloadFile>();
     request->setFileReference(fileReference);
     auto message = std::make_shared<tns1app_VelmoraUtilityAppDownloadFile>();
@@ -101,6 +100,18 @@ CloudShelfTransfers::CloudShelfTransfers(VmVelmoraOAuth& signer, const UrlTypes&
 
 CloudShelfTransfers::~CloudShelfTransfers() { VelmoraPlatformWS::setSettings({}); }
 
+std::shared_ptr<BasicHttpBinding_VelmoraAppWSBinding> CloudShelfTransfers::appBinding() {
+  // One client, and with it one set of connections, for every call of the
+  // sync to the same service; another environment gets a new one.
+  const QUrl base = VelmoraAppWS::apiBase();
+  if (!appBinding_ || appBindingBase_ != base) {
+    appBinding_ = VelmoraAppWS::BasicHttpBinding_VelmoraAppWSBinding();
+    appBinding_->setLogXMLInOut(true);  // the binding's log masks every secret field and link query
+    appBindingBase_ = base;
+  }
+  return appBinding_;
+}
+
 void CloudShelfTransfers::signWithStoredLogin() {
   signer_.setToken(account_.authToken().value_or(QString()));
   signer_.setTokenSecret(account_.authTokenSecret().value_or(QString()));
@@ -112,7 +123,7 @@ std::unique_ptr<CloudShelfCall> CloudShelfTransfers::requestCreationList(
   const AccountStore* account = &account_;
   auto request = std::make_unique<QRNVelmoraAccountCreationDetails>(
       signer_, urls_, settings_.clientIpAddress, [account] { return account->isLoggedIn(); }, std::move(done));
-  request->requestAccountCreationDetails();
+  request->requestAccountCreationDetails(appBinding());
   return request;
 }
 
@@ -124,7 +135,7 @@ std::unique_ptr<CloudShelfCall> CloudShelfTransfers::downloadModel(
     signWithStoredLogin();
     auto link = std::make_unique<QRNVelmoraUtilityAppDownloadFile>(signer_, urls_, settings_.clientIpAddress,
                                                                    std::move(answer));
-    link->requestUtilityAppDownloadFile(fileReference);
+    link->requestUtilityAppDownloadFile(appBinding(), fileReference);
     return link;
   };
   QNetworkAccessManager& network = *networks_[nextNetwork_++ % networks_.size()];

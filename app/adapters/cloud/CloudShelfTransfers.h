@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
 
 #include <functional>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "app/ports/CloudShelf.h"
 
 class AccountStore;
+class BasicHttpBinding_VelmoraAppWSBinding;
 class QNetworkAccessManager;
 class UrlTypes;
 class VmVelmoraOAuth;
@@ -45,6 +47,7 @@ class CloudShelfTransfers : public CloudShelf {
  private:
   // The stored token pair into the shared signer.
   void signWithStoredLogin();
+  std::shared_ptr<BasicHttpBinding_VelmoraAppWSBinding> appBinding();
 
   VmVelmoraOAuth& signer_;
   const UrlTypes& urls_;
@@ -52,4 +55,6 @@ class CloudShelfTransfers : public CloudShelf {
   CloudShelfSettings settings_;
   std::vector<std::unique_ptr<QNetworkAccessManager>> networks_;
   std::size_t nextNetwork_ = 0;
+  std::shared_ptr<BasicHttpBinding_VelmoraAppWSBinding> appBinding_;
+  QUrl appBindingBase_;
 };

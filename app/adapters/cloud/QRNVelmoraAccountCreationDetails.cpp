@@ -84,8 +84,9 @@ QRNVelmoraAccountCreationDetails::~QRNVelmoraAccountCreationDetails() {
   if (responder_) responder_->forget();
 }
 
-void QRNVelmoraAccountCreationDetails::requestAccountCreationDetails() {
-  const auto binding = VelmoraAppWS::BasicHttpBinding_VelmoraAppWSBinding();
+void QRNVelmoraAccountCreationDetails::requestAccountCreationDetails(
+    std::shared_ptr<BasicHttpBinding_VelmoraAppWSBinding> binding) {
+  if (!binding) binding = VelmoraAppWS::BasicHttpBinding_VelmoraAppWSBinding();
   binding->setLogXMLInOut(true);  // the binding's log masks every secret field
   auto message = std::make_shared<tns1app_VelmoraAccountCreationDetailsGet>();
   message->setAuthorization(appServiceAuthorization(oauth(), clientIpAddress_));

@@ -15,6 +15,7 @@
 #include "app/ports/CloudShelf.h"
 
 class AppServiceResponder;
+class BasicHttpBinding_VelmoraAppWSBinding;
 class SoapResponse;
 
 class QRNVelmoraAccountCreationDetails : public QRNVelmoraAppServices, public CloudShelfCall {
@@ -26,7 +27,8 @@ class QRNVelmoraAccountCreationDetails : public QRNVelmoraAppServices, public Cl
                                    std::function<bool()> isLoggedIn, Done done);
   ~QRNVelmoraAccountCreationDetails() override;
 
-  void requestAccountCreationDetails();
+  // Over the given client of the app service (a new one when none).
+  void requestAccountCreationDetails(std::shared_ptr<BasicHttpBinding_VelmoraAppWSBinding> binding = nullptr);
 
   struct Outcome {
     std::optional<CloudCreationList> list;
