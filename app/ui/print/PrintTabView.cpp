@@ -24,6 +24,7 @@
 #include "app/ports/StoreEntities.h"
 #include "app/ui/print/OpenGLView.h"
 #include "app/ui/print/PrewiewOverviewView.h"
+#include "app/ui/print/PrintSettingsView.h"
 #include "app/ui/print/SelectedModelsTableView.h"
 #include "app/ui/shell/AppWindowController.h"
 #include "app/ui/shell/OptionView.h"
@@ -162,6 +163,7 @@ void PrintTabView::buildPrinters(QWidget* area) {
   transferReport_->setWordWrap(true);
   column->addWidget(transferReport_);
   buildPrintControls(area, column);
+  column->addWidget(new PrintSettingsView(delegate_, area));
   static_cast<QHBoxLayout*>(layout())->addLayout(column);
 
   PrinterListModel& printers = delegate_.printers();
