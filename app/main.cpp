@@ -18,6 +18,7 @@
 #include "app/adapters/cloud/CloudModelRestClient.h"
 #include "app/adapters/cloud/CloudServices.h"
 #include "app/adapters/cloud/HttpLinkDownloader.h"
+#include "app/adapters/cloud/CloudShelfTransfers.h"
 #include "app/adapters/printers/BridgePrintFilePacker.h"
 #include "app/adapters/printers/BridgePrinters.h"
 #include "app/adapters/printers/BridgeWorker.h"
@@ -48,6 +49,7 @@
 #include "app/core/shelf/ShelfThumbnailGenerator.h"
 #include "app/core/shelf/UserContentFolder.h"
 #include "app/core/shelf/VPStorageManager.h"
+#include "app/core/shelf/VPSyncService.h"
 #include "app/core/shell/AppDelegate.h"
 #include "app/core/shell/CloudModelDeletionQueue.h"
 #include "app/core/shell/PrintAtHomeFlow.h"
@@ -55,7 +57,6 @@
 #include "app/stubs/CloudClientStub.h"
 #include "app/stubs/LatestFirmwareStub.h"
 #include "app/stubs/PageStubs.h"
-#include "app/stubs/ShelfSyncStub.h"
 #include "app/ui/print/SaveAsDialog.h"
 #include "app/ui/printers/PrinterPagesFactory.h"
 #include "app/ui/shelf/ShelfPageFactory.h"
@@ -221,7 +222,18 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
     return first;
   };
   VPStorageManager storage(std::move(storageContext));
-  ShelfSyncStub shelfSync(questions);
+  // The shelf sync: the account's creations into the store, their files
+  // downloaded, the user's own models uploaded; it watches the network on
+  // its own.
+  const CloudServicesSettings shelfServers = CloudServicesSettings::fromUserDefaults(userDefaults);
+  CloudShelfSettings shelfTransferSettings;
+  shelfTransferSettings.clientIpAddress = shelfServers.clientIpAddress;
+  shelfTransferSettings.downloads.trustedCertificates = shelfServers.trustedCertificates;
+  CloudShelfTransfers shelfTransfers(cloud.tokens().getOAuth(), cloud.urls(), cloud.account(), shelfTransferSettings);
+  SystemReachability syncReachability;
+  // The shelf's cloud deletions go through the deletion queue below, not
+  // through the sync.
+  VPSyncService shelfSync({&storage, &shelfTransfers, &syncReachability, nullptr, resources, 0});
   // Cloud models over REST (details, deletions) and downloads of the links
   // pages give; the shelf's cloud deletions run one at a time beside the sync.
   QtSoapTransport restTransport(SoapTransportSettings{cloud.trustedCertificates()});

@@ -42,6 +42,10 @@ CloudSim::CloudSim(bool secure) : address_(loopback_address::Unique()), secure_(
   oauth_ = std::make_shared<cloud_sim::OAuthServiceArea>(server_->requests(), secure);
   server_->addArea(app_);
   server_->addArea(oauth_);
+  platform_ = std::make_shared<cloud_sim::PlatformServiceArea>(server_->requests());
+  files_ = std::make_shared<cloud_sim::ShelfFilesArea>(server_->requests());
+  server_->addArea(platform_);
+  server_->addArea(files_);
   if (!server_->start(error)) {
     std::fprintf(stderr, "cloud-sim: %s\n", error.c_str());
     return;

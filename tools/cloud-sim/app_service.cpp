@@ -21,7 +21,19 @@ void AppServiceArea::setDownloadLink(std::string link) {
   downloadLink_ = std::move(link);
 }
 
-std::string AppServiceArea::cannedContent(const std::string& operation, const httplib::Request&, const SoapForm& form,
+std::string AppServiceArea::linkFor(std::string link, const std::string& requestBody) {
+  const std::string::size_type marker = link.find("{file}");
+  if (marker == std::string::npos) return link;
+  std::string reference;
+  const std::string::size_type tag = requestBody.find("FileReference>");
+  if (tag != std::string::npos) {
+    const std::string::size_type start = tag + 14;
+    reference = requestBody.substr(start, requestBody.find('<', start) - start);
+  }
+  return link.replace(marker, 6, reference);
+}
+
+std::string AppServiceArea::cannedContent(const std::string& operation, const httplib::Request& request, const SoapForm& form,
                                           int& status) {
   std::unique_lock lock(mutex_);
   const std::string userName = userName_;
@@ -35,7 +47,7 @@ std::string AppServiceArea::cannedContent(const std::string& operation, const ht
   if (operation == "VelmoraAccountCreationDetailsGet") return creationListContent(creationCount);
   if (operation == "VelmoraUtilityAppDownloadFile") {
     return result(operation, "<Success>true</Success><FileName>model.stl</FileName><DownloadLink>" +
-                                 escapeMarkup(downloadLink) + "</DownloadLink>");
+                                 escapeMarkup(linkFor(downloadLink, request.body)) + "</DownloadLink>");
   }
   if (operation == "VelmoraAppGet") {
     return result(operation,

@@ -19,6 +19,7 @@ class AppServiceArea : public SoapServiceArea {
 
   void setUserName(std::string userName);
   void setCreationCount(int count);
+  // "{file}" in the link stands for the file reference asked for.
   void setDownloadLink(std::string link);
 
   // A creation-details reply of `count` creations.
@@ -30,6 +31,7 @@ class AppServiceArea : public SoapServiceArea {
 
  private:
   static std::string creationListContent(int count);
+  static std::string linkFor(std::string link, const std::string& requestBody);
 
   std::string userName_ = "sim-user";
   int creationCount_ = 2;

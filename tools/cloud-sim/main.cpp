@@ -1,6 +1,7 @@
 // cloud-sim: the fake cloud server as a program.
-//   cloud-sim --address 127.0.0.x --port N [--cert FILE --key FILE | --plain]
-// It serves the app and the platform service. Without certificate files
+//   cloud-sim --address 127.0.0.x --port N [--cert FILE --key FILE | --plain] [--creations N]
+// It serves the app and the platform service, and the files of the
+// account's creations. Without certificate files
 // it makes a self-signed one for the address in a temporary folder and
 // prints "certificate PATH". It prints "ready" once it
 // listens, and serves until its standard input closes or it is terminated.
@@ -18,6 +19,7 @@
 #include "tools/cloud-sim/creation_rest_service.h"
 #include "tools/cloud-sim/oauth_service.h"
 #include "tools/cloud-sim/platform_service.h"
+#include "tools/cloud-sim/shelf_files_area.h"
 #include "tools/cloud-sim/tls_material.h"
 
 namespace {
@@ -27,7 +29,7 @@ volatile std::sig_atomic_t stopRequested = 0;
 void onSignal(int) { stopRequested = 1; }
 
 int usage() {
-  std::fprintf(stderr, "usage: cloud-sim --address 127.0.0.x --port N [--cert FILE --key FILE | --plain]\n");
+  std::fprintf(stderr, "usage: cloud-sim --address 127.0.0.x --port N [--cert FILE --key FILE | --plain] [--creations N]\n");
   return 2;
 }
 
@@ -36,6 +38,7 @@ int usage() {
 int main(int argc, char** argv) {
   cloud_sim::ServerOptions options;
   bool plain = false;
+  int creations = 2;
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
     const bool hasValue = i + 1 < argc;
@@ -44,6 +47,7 @@ int main(int argc, char** argv) {
     else if (argument == "--cert" && hasValue) options.certificateFile = argv[++i];
     else if (argument == "--key" && hasValue) options.keyFile = argv[++i];
     else if (argument == "--plain") plain = true;
+    else if (argument == "--creations" && hasValue) creations = std::atoi(argv[++i]);
     else return usage();
   }
   if (options.certificateFile.empty() != options.keyFile.empty()) return usage();
@@ -62,15 +66,22 @@ int main(int argc, char** argv) {
   }
 
   cloud_sim::CloudServer server(options);
-  server.addArea(std::make_shared<cloud_sim::AppServiceArea>(server.requests()));
+  const auto app = std::make_shared<cloud_sim::AppServiceArea>(server.requests());
+  server.addArea(app);
   server.addArea(std::make_shared<cloud_sim::PlatformServiceArea>(server.requests()));
   server.addArea(std::make_shared<cloud_sim::OAuthServiceArea>(server.requests(), server.secure()));
   server.addArea(std::make_shared<cloud_sim::CreationRestArea>(server.requests()));
+  // The listed creations' files, which the download links name.
+  const auto files = std::make_shared<cloud_sim::ShelfFilesArea>(server.requests());
+  app->setCreationCount(creations);
+  files->setAccountFiles(creations, 4096);
+  server.addArea(files);
   std::string error;
   if (!server.start(error)) {
     std::fprintf(stderr, "cloud-sim: %s\n", error.c_str());
     return 1;
   }
+  app->setDownloadLink(server.baseUrl() + "files/{file}?Signature=sim");
   std::signal(SIGTERM, onSignal);
   std::signal(SIGINT, onSignal);
   std::printf("listening %s\nready\n", server.baseUrl().c_str());

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "app/Source/Common/Logging/QRNLogging.h"
+#include "app/adapters/cloud/AppServiceCall.h"
 #include "app/adapters/cloud/UrlTypes.h"
 #include "app/adapters/cloud/VmVelmoraOAuth.h"
 #include "app/webservices/VelmoraAppWS/VelmoraAppWSBindings.h"
@@ -66,20 +67,6 @@ QRNVelmoraAppServices::QRNVelmoraAppServices(VmVelmoraOAuth& oauth, const UrlTyp
       clientIpAddress_(std::move(clientIpAddress)),
       oauth_(&oauth) {}
 
-std::shared_ptr<tns1app_VelmoraAuthorization> QRNVelmoraAppServices::authorizationElement(
-    const QMap<QString, QString>& signedValues) const {
-  auto authorization = std::make_shared<tns1app_VelmoraAuthorization>();
-  authorization->setOAuthConsumerKey(signedValues.value(QStringLiteral("OAuthConsumerKey")));
-  authorization->setOAuthNonce(signedValues.value(QStringLiteral("OAuthNonce")));
-  authorization->setOAuthSignature(signedValues.value(QStringLiteral("OAuthSignature")));
-  authorization->setOAuthSignatureMethod(signedValues.value(QStringLiteral("OAuthSignatureMethod")));
-  authorization->setOAuthTimestamp(signedValues.value(QStringLiteral("OAuthTimestamp")));
-  authorization->setOAuthToken(signedValues.value(QStringLiteral("OAuthToken")));
-  authorization->setOAuthVersion(signedValues.value(QStringLiteral("OAuthVersion")));
-  authorization->setClientIpAddress(clientIpAddress_);
-  return authorization;
-}
-
 QRNVelmoraAccountUserName::QRNVelmoraAccountUserName(VmVelmoraOAuth& oauth, const UrlTypes& urls,
                                                      QRNVelmoraAccountUserNameDelegate& delegate,
                                                      QString clientIpAddress)
@@ -93,11 +80,10 @@ void QRNVelmoraAccountUserName::requestAccountUserName() {
   const auto binding = VelmoraAppWS::BasicHttpBinding_VelmoraAppWSBinding();
   binding->setLogXMLInOut(true);  // the binding's log masks every secret field
 
-  const QMap<QString, QString> signed_ = oauth().generateAuthorizationSOAPDic();
-  const auto authorization = authorizationElement(signed_);
+  const auto authorization = appServiceAuthorization(oauth(), clientIpAddress_);
 
   auto request = std::make_shared<tns1app_VelmoraRequestAccountUserNameGet>();
-  request->setToken(signed_.value(QStringLiteral("OAuthToken")));
+  request->setToken(authorization->OAuthToken());
   request->setXmlData(QString());
 
   auto message = std::make_shared<tns1app_VelmoraAccountUserNameGet>();

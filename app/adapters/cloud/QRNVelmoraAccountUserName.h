@@ -30,10 +30,6 @@ class QRNVelmoraAppServices {
   void setOauth(VmVelmoraOAuth& oauth) { oauth_ = &oauth; }
 
  protected:
-  // The Authorization element of a request: the signer's seven SOAP values
-  // (`signedValues`, from generateAuthorizationSOAPDic) and the client address.
-  std::shared_ptr<tns1app_VelmoraAuthorization> authorizationElement(const QMap<QString, QString>& signedValues) const;
-
   QString host_;
   QString url_;
   QString surl_ = QLatin1String(kServicePath);

@@ -1,5 +1,7 @@
 #include "app/adapters/cloud/VmVelmoraWS.h"
 
+#include "app/adapters/cloud/AppServiceCall.h"
+
 #include <QUrl>
 
 #include "app/Source/Common/Logging/QRNLogging.h"
@@ -75,7 +77,7 @@ VmVelmoraWS::VmVelmoraWS(VmVelmoraOAuth& oauth, const UrlTypes& urls, QString cl
 VmVelmoraWS::~VmVelmoraWS() { responder_->forget(); }
 
 std::shared_ptr<tns1app_VelmoraAuthorization> VmVelmoraWS::authorization() {
-  return authorizationElement(oauth().generateAuthorizationSOAPDic());
+  return appServiceAuthorization(oauth(), clientIpAddress_);
 }
 
 void VmVelmoraWS::velmoraRequestAccountUserName() {

@@ -18,15 +18,6 @@ void markPrintFile(QRNModel& row) {
 
 }  // namespace
 
-bool QRNParsedModel::truthValue(const QString& text) {
-  for (const QChar c : text) {
-    if (c.isSpace()) continue;
-    return c == QLatin1Char('Y') || c == QLatin1Char('y') || c == QLatin1Char('T') || c == QLatin1Char('t') ||
-           (c >= QLatin1Char('1') && c <= QLatin1Char('9'));
-  }
-  return false;
-}
-
 void QRNParsedModel::copyContentToQRNModel(QRNModel& row) const {
   row.dateCreated = dateCreated;
   row.dateModified = dateModified;

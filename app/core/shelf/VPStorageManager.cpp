@@ -1,6 +1,7 @@
 #include "app/core/shelf/VPStorageManager.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -326,8 +327,17 @@ std::shared_ptr<QRNModel> VPStorageManager::fetchModeliFPresentWithReference(
 }
 
 void VPStorageManager::storeModelsToDatabase(const QList<QRNParsedModel>& models) {
+  // The user's rows by reference, read once: a list of hundreds of
+  // creations costs one query and one save, not one of each per creation.
+  QHash<QString, std::shared_ptr<QRNModel>> byReference;
+  for (const auto& row : select(StorePredicate::equals(QStringLiteral("username"), argument(currentUserName())))) {
+    if (row->modelReference.has_value() && !byReference.contains(*row->modelReference)) {
+      byReference.insert(*row->modelReference, row);
+    }
+  }
+  bool inserted = false;
   for (const QRNParsedModel& parsed : models) {
-    const auto found = fetchModeliFPresentWithReference(parsed.modelReference);
+    const auto found = parsed.modelReference.has_value() ? byReference.value(*parsed.modelReference) : nullptr;
     if (found) {
       parsed.updateQRNModel(*found);
       found->modelValidationComplete = parsed.modelValidationComplete;
@@ -335,12 +345,14 @@ void VPStorageManager::storeModelsToDatabase(const QList<QRNParsedModel>& models
       continue;  // the sync saves later
     }
     auto row = insertModel();
-    if (!row) return;
+    if (!row) break;
     parsed.copyContentToQRNModel(*row);
     row->username = currentUserName();
     row->isFromCloud = true;
-    saveOrLog();
+    if (parsed.modelReference.has_value()) byReference.insert(*parsed.modelReference, row);
+    inserted = true;
   }
+  if (inserted) saveOrLog();
   emit modelsChanged();
 }
 

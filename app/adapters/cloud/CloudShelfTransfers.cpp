@@ -1,0 +1,170 @@
+#include "app/adapters/cloud/CloudShelfTransfers.h"
+
+#include <QNetworkAccessManager>
+#include <QThreadPool>
+#include <QUrl>
+
+#include "app/Source/Common/Logging/QRNLogging.h"
+#include "app/adapters/cloud/AppServiceCall.h"
+#include "app/adapters/cloud/QRNVelmoraAccountCreationDetails.h"
+#include "app/adapters/cloud/QRNVelmoraAccountUserName.h"
+#include "app/adapters/cloud/UrlTypes.h"
+#include "app/adapters/cloud/VmVelmoraOAuth.h"
+#include "app/ports/AccountStore.h"
+#include "app/webservices/VelmoraAppWS/VelmoraAppWSBindings.h"
+#include "app/webservices/VelmoraPlatformWS/VelmoraModelUpload.h"
+
+namespace {
+
+// One download-link request; silent once destroyed.
+class QRNVelmoraUtilityAppDownloadFile : public QRNVelmoraAppServices, public CloudShelfCall {
+ public:
+  using Done = std::function<void(const std::optional<QString>&, const QString&)>;
+  QRNVelmoraUtilityAppDownloadFile(VmVelmoraOAuth& oauth, const UrlTypes& urls, QString clientIpAddress, Done done)
+      : QRNVelmoraAppServices(oauth, urls, std::move(clientIpAddress)), done_(std::move(done)) {}
+  ~QRNVelmoraUtilityAppDownloadFile() override {
+    if (responder_) responder_->forget();
+  }
+
+  void requestUtilityAppDownloadFile(const std::shared_ptr<BasicHttpBinding_VelmoraAppWSBinding>& binding,
+                                     const QString& fileReference) {
+    auto request = std::make_shared<tns1app_VelmoraRequestUtilityAppDownloadFile>();
+    request->setFileReference(fileReference);
+    auto message = std::make_shared<tns1app_VelmoraUtilityAppDownloadFile>();
+    message->setAuthorization(appServiceAuthorization(oauth(), clientIpAddress_));
+    message->setRequest(request);
+    responder_ = std::make_shared<AppServiceResponder>([this](const SoapResponsePtr& response) {
+      const auto [link, failure] = response ? VPGetDownloadUrlOperation::linkOutcomeOf(*response)
+                                            : std::pair<std::optional<QString>, QString>{std::nullopt, QString()};
+      if (done_) {
+        const Done done = std::move(done_);
+        done_ = nullptr;
+        done(link, failure);
+      }
+    });
+    binding->VelmoraUtilityAppDownloadFileAsyncUsingParameters(message, responder_);
+  }
+
+ private:
+  Done done_;
+  std::shared_ptr<AppServiceResponder> responder_;
+};
+
+// One upload: holds the request until it has answered; silent once
+// destroyed.
+class UploadCall : public CloudShelfCall, public VelmoraModelUploadResponseDelegate {
+ public:
+  using Done = std::function<void(const QString&, const AppError&)>;
+  explicit UploadCall(Done done) : done_(std::move(done)) {}
+
+  void modelUploadComplete(VelmoraModelUpload&, const QString& reference,
+                           const std::optional<SoapError>& error) override {
+    if (!done_) return;
+    const Done done = std::move(done_);
+    done_ = nullptr;
+    AppError failure;
+    if (error) failure = AppError{error->domain, static_cast<int>(error->code), error->description, QString()};
+    done(reference, failure);
+  }
+
+  std::shared_ptr<VelmoraModelUpload> upload;
+
+ private:
+  Done done_;
+};
+
+// Destroying the call silences the upload: the delegate it reports to is
+// this holder's member, kept only as long as the holder.
+class UploadHandle : public CloudShelfCall {
+ public:
+  explicit UploadHandle(std::shared_ptr<UploadCall> call) : call_(std::move(call)) {}
+
+ private:
+  std::shared_ptr<UploadCall> call_;
+};
+
+}  // namespace
+
+CloudShelfTransfers::CloudShelfTransfers(VmVelmoraOAuth& signer, const UrlTypes& urls, const AccountStore& account,
+                                         CloudShelfSettings settings)
+    : signer_(signer), urls_(urls), account_(account), settings_(std::move(settings)) {
+  SoapServiceSettings platform;
+  const UrlTypes* table = &urls_;
+  platform.apiBase = [table] { return QUrl(table->velmoraAPI); };
+  platform.transport.trustedCertificates = settings_.downloads.trustedCertificates;
+  VelmoraPlatformWS::setSettings(platform);
+  for (int i = 0; i < std::max(1, settings_.networkManagers); ++i) {
+    networks_.push_back(std::make_unique<QNetworkAccessManager>());
+  }
+}
+
+CloudShelfTransfers::~CloudShelfTransfers() { VelmoraPlatformWS::setSettings({}); }
+
+std::shared_ptr<BasicHttpBinding_VelmoraAppWSBinding> CloudShelfTransfers::appBinding() {
+  // One client, and with it one set of connections, for every call of the
+  // sync to the same service; another environment gets a new one.
+  const QUrl base = VelmoraAppWS::apiBase();
+  if (!appBinding_ || appBindingBase_ != base) {
+    appBinding_ = VelmoraAppWS::BasicHttpBinding_VelmoraAppWSBinding();
+    appBinding_->setLogXMLInOut(true);  // the binding's log masks every secret field and link query
+    appBindingBase_ = base;
+  }
+  return appBinding_;
+}
+
+void CloudShelfTransfers::signWithStoredLogin() {
+  signer_.setToken(account_.authToken().value_or(QString()));
+  signer_.setTokenSecret(account_.authTokenSecret().value_or(QString()));
+}
+
+std::unique_ptr<CloudShelfCall> CloudShelfTransfers::requestCreationList(
+    std::function<void(const std::optional<CloudCreationList>&, const QString&)> done) {
+  signWithStoredLogin();
+  const AccountStore* account = &account_;
+  auto request = std::make_unique<QRNVelmoraAccountCreationDetails>(
+      signer_, urls_, settings_.clientIpAddress, [account] { return account->isLoggedIn(); }, std::move(done));
+  request->requestAccountCreationDetails(appBinding());
+  return request;
+}
+
+std::unique_ptr<CloudShelfCall> CloudShelfTransfers::downloadModel(
+    CloudDownloadRequest request, std::function<void(CloudDownloadOutcome, const QString&)> done) {
+  DownloadLinkRequester links = [this](const QString& fileReference,
+                                       std::function<void(const std::optional<QString>&, const QString&)> answer)
+      -> std::unique_ptr<CloudShelfCall> {
+    signWithStoredLogin();
+    auto link = std::make_unique<QRNVelmoraUtilityAppDownloadFile>(signer_, urls_, settings_.clientIpAddress,
+                                                                   std::move(answer));
+    link->requestUtilityAppDownloadFile(appBinding(), fileReference);
+    return link;
+  };
+  QNetworkAccessManager& network = *networks_[nextNetwork_++ % networks_.size()];
+  auto operation = std::make_unique<VPGetDownloadUrlOperation>(std::move(links), network, std::move(request),
+                                                               settings_.downloads, std::move(done));
+  operation->start();
+  return operation;
+}
+
+std::unique_ptr<CloudShelfCall> CloudShelfTransfers::uploadModel(
+    CloudUploadRequest request, std::function<void(const QString&, const AppError&)> done) {
+  signWithStoredLogin();
+  // The upload signs for the platform service with a copy of its own.
+  auto signer = std::make_shared<VmVelmoraOAuth>(signer_);
+  VelmoraModelUploadSettings settings;
+  settings.clientIpAddress = settings_.clientIpAddress;
+  if (!settings_.parentItemReference.isEmpty()) settings.parentItemReference = settings_.parentItemReference;
+  settings.authorization = [signer](const QUrl& address) {
+    signer->setSoapSvcUrl(address.toString());
+    const QMap<QString, QString> values = signer->generateAuthorizationSOAPDic();
+    QHash<QString, QString> out;
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it) out.insert(it.key(), it.value());
+    return out;
+  };
+  auto call = std::make_shared<UploadCall>(std::move(done));
+  call->upload = VelmoraModelUpload::create({request.modelName, request.modelPath, request.modelThumbnailPath}, call,
+                                            std::move(settings));
+  // Reading and encoding the files happens off the main thread.
+  const std::shared_ptr<VelmoraModelUpload> upload = call->upload;
+  QThreadPool::globalInstance()->start([upload] { upload->sendModel(); });
+  return std::make_unique<UploadHandle>(std::move(call));
+}

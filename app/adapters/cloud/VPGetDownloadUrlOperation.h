@@ -1,0 +1,76 @@
+// The download of one cloud model file: asks the app service for a link to
+// the file ("VelmoraUtilityAppDownloadFile"), fetches it and puts it at its
+// target path. A failed fetch is tried again with a fresh link, three
+// fetches at most; a failed link request is not. Only http and https links
+// are fetched; the body is streamed to a temporary file beside the target
+// that takes the target's name only when the whole file has come, and a
+// file larger than the limit is refused. Reports once, on the main thread;
+// destroying the operation first stops it and leaves no file behind.
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSslCertificate>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "app/ports/CloudShelf.h"
+
+class QNetworkAccessManager;
+class QNetworkReply;
+class QSaveFile;
+class SoapResponse;
+
+struct CloudDownloadSettings {
+  static constexpr qint64 kDefaultMaxBytes = qint64(2) << 30;
+  qint64 maxBytes = kDefaultMaxBytes;
+  // Certificate authorities trusted besides the system's (a test server's).
+  QList<QSslCertificate> trustedCertificates;
+};
+
+// Asks for one download link: `done` gets the link, or the failure text.
+using DownloadLinkRequester = std::function<std::unique_ptr<CloudShelfCall>(
+    const QString& fileReference, std::function<void(const std::optional<QString>& link, const QString& failure)> done)>;
+
+class VPGetDownloadUrlOperation : public QObject, public CloudShelfCall {
+ public:
+  using Done = std::function<void(CloudDownloadOutcome outcome, const QString& failure)>;
+
+  VPGetDownloadUrlOperation(DownloadLinkRequester links, QNetworkAccessManager& network, CloudDownloadRequest request,
+                            CloudDownloadSettings settings, Done done);
+  ~VPGetDownloadUrlOperation() override;
+
+  void start();
+  int tryCount() const { return tryCount_; }
+
+  // The link as it is fetched: the text up to the first "?", one "?", then
+  // the rest with its "?" left out and every "+" written "%2B".
+  static QString customurlencode(const QString& link);
+  // What a link answer means: the link, or the failure text.
+  static std::pair<std::optional<QString>, QString> linkOutcomeOf(const SoapResponse& response);
+
+ private:
+  void callUtilityAppDownloadFile();
+  void didFinishedUtilityAppDownloadFileWithURL(const QString& link);
+  void fetchEnded();
+  void fetchFailed(const QString& link, const QString& why);
+  void finish(CloudDownloadOutcome outcome, const QString& failure);
+  void dropFetch();
+
+  DownloadLinkRequester links_;
+  QNetworkAccessManager& network_;
+  const CloudDownloadRequest request_;
+  const CloudDownloadSettings settings_;
+  Done done_;
+  std::unique_ptr<CloudShelfCall> linkRequest_;
+  QPointer<QNetworkReply> reply_;
+  std::unique_ptr<QSaveFile> file_;
+  QString link_;
+  qint64 received_ = 0;
+  bool tooLarge_ = false;
+  int tryCount_ = 0;
+};

@@ -1,0 +1,390 @@
+#include "app/core/shelf/VPSyncService.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMetaObject>
+#include <QThread>
+
+#include <algorithm>
+
+#include "app/Source/Common/Logging/QRNLogging.h"
+#include "app/core/shelf/QRNParsedModel.h"
+#include "app/core/shelf/SafeFileName.h"
+#include "app/core/shelf/VPStorageManager.h"
+#include "app/ports/Reachability.h"
+
+struct VPSyncService::Transfer {
+  bool upload = false;
+  quint64 generation = 0;
+  std::shared_ptr<QRNModel> row;
+  std::unique_ptr<CloudShelfCall> call;
+  bool ended = false;
+};
+
+struct VPSyncService::UploadQueue {
+  std::deque<std::shared_ptr<Transfer>> waiting;
+  bool running = false;
+};
+
+namespace {
+
+// Destroys a finished call once the event that reported it is over: a call
+// is never destroyed from inside its own report.
+void releaseCallLater(std::unique_ptr<CloudShelfCall> call) {
+  if (!call) return;
+  std::shared_ptr<CloudShelfCall> dying(std::move(call));
+  if (QCoreApplication* application = QCoreApplication::instance()) {
+    QMetaObject::invokeMethod(application, [dying] {}, Qt::QueuedConnection);
+  }
+}
+
+bool isInsideFolder(const QString& path, const QString& folder) {
+  if (folder.isEmpty() || path.isEmpty()) return false;
+  const QString base = QDir::cleanPath(folder) + QLatin1Char('/');
+  return QDir::cleanPath(path).startsWith(base);
+}
+
+}  // namespace
+
+VPSyncService::VPSyncService(Context context)
+    : context_(std::move(context)),
+      downloadWidth_(context_.downloadWidth > 0 ? context_.downloadWidth : defaultDownloadWidth()) {
+  if (context_.reachability) {
+    std::weak_ptr<bool> alive = alive_;
+    context_.reachability->setReachabilityHandler([this, alive](bool reachable) {
+      if (alive.lock()) reachabilityChanged(reachable);
+    });
+  }
+}
+
+VPSyncService::~VPSyncService() {
+  *alive_ = false;
+  if (context_.reachability) context_.reachability->setReachabilityHandler({});
+}
+
+int VPSyncService::defaultDownloadWidth() {
+  static const int width = 2 * std::max(1, QThread::idealThreadCount());
+  return width;
+}
+
+QString VPSyncService::cloudModelFilePath(const QString& folder, const QString& reference, const QString& fileName) {
+  return folder + QLatin1Char('/') + safeFileNameComponent(reference + QLatin1Char('_') + fileName);
+}
+
+template <class F>
+void VPSyncService::fanOut(F call) {
+  // An observer may unsubscribe others while it is told.
+  for (ShelfSyncObserver* observer : QList<ShelfSyncObserver*>(observers_)) {
+    if (observers_.contains(observer)) call(*observer);
+  }
+}
+
+void VPSyncService::subscribeForSyncCallbacks(ShelfSyncObserver* observer) {
+  if (observer) observers_.append(observer);
+}
+
+void VPSyncService::unsubscribeFromSyncCallbacks(ShelfSyncObserver* observer) { observers_.removeAll(observer); }
+
+void VPSyncService::deleteCloudModel(const std::shared_ptr<QRNModel>& row, bool isAuthor, QObject* context,
+                                     std::function<void(const CloudDeletionResult&)> done) {
+  if (context_.deletions) context_.deletions->deleteCloudModel(row, isAuthor, context, std::move(done));
+}
+
+void VPSyncService::startSyncService() {
+  const auto state = context_.storage ? context_.storage->printModel() : nullptr;
+  if (!context_.storage || !context_.cloud || (state && state->isCloudDataSynced.value_or(false))) {
+    fanOut([](ShelfSyncObserver& o) { o.didFailSyncStart(); });
+    return;
+  }
+  isSyncing_ = true;
+  // Lists of earlier starts still count: each one that arrives is merged.
+  const quint64 id = ++nextListRequest_;
+  listRequests_[id] = nullptr;
+  std::weak_ptr<bool> alive = alive_;
+  auto call = context_.cloud->requestCreationList(
+      [this, alive, id](const std::optional<CloudCreationList>& list, const QString& failure) {
+        if (!alive.lock()) return;
+        const auto found = listRequests_.find(id);
+        if (found == listRequests_.end()) return;
+        releaseCallLater(std::move(found->second));
+        listRequests_.erase(found);
+        if (list) {
+          QList<QRNParsedModel> parsed;
+          parsed.reserve(list->creations.size());
+          for (const CloudCreationRecord& record : list->creations) parsed.append(QRNParsedModel(record));
+          didFinishedAccountCreationServiceWithArray(parsed, list->complete);
+        } else {
+          didFailAccountCreationServiceWithError(failure);
+        }
+      });
+  const auto found = listRequests_.find(id);
+  if (found != listRequests_.end()) {
+    found->second = std::move(call);
+  } else {
+    releaseCallLater(std::move(call));
+  }
+  fanOut([](ShelfSyncObserver& o) { o.didStartSync(); });
+}
+
+void VPSyncService::forceStopSyncService() {
+  // Queued downloads never start; running ones stop and report nothing.
+  for (const auto& transfer : queuedDownloads_) transfer->ended = true;
+  queuedDownloads_.clear();
+  for (const auto& transfer : liveTransfers_) {
+    if (transfer->upload || transfer->ended) continue;
+    transfer->ended = true;
+    releaseCallLater(std::move(transfer->call));
+  }
+  liveTransfers_.erase(std::remove_if(liveTransfers_.begin(), liveTransfers_.end(),
+                                      [](const std::shared_ptr<Transfer>& t) { return t->ended; }),
+                       liveTransfers_.end());
+  runningDownloads_ = 0;
+  arrModelsCurrenltyUploading_.clear();
+  isSyncing_ = false;
+  // Whatever still reports belongs to no running count.
+  ++generation_;
+}
+
+void VPSyncService::didFailAccountCreationServiceWithError(const QString& text) {
+  if (!isSyncing_) return;
+  isSyncing_ = false;
+  fanOut([&text](ShelfSyncObserver& o) { o.didFailLoadModelWithError(text); });
+}
+
+bool VPSyncService::isLiveDownload(const std::shared_ptr<QRNModel>& row) const {
+  const auto same = [&row](const std::shared_ptr<Transfer>& t) { return !t->upload && !t->ended && t->row == row; };
+  return std::any_of(liveTransfers_.begin(), liveTransfers_.end(), same) ||
+         std::any_of(queuedDownloads_.begin(), queuedDownloads_.end(), same);
+}
+
+void VPSyncService::didFinishedAccountCreationServiceWithArray(const QList<QRNParsedModel>& list, bool complete) {
+  // A new upload queue; the uploads of earlier ones still run to their end.
+  uploadQueues_.erase(std::remove_if(uploadQueues_.begin(), uploadQueues_.end(),
+                                     [](const std::shared_ptr<UploadQueue>& q) { return !q->running && q->waiting.empty(); }),
+                      uploadQueues_.end());
+  uploadQueue_ = std::make_shared<UploadQueue>();
+  uploadQueues_.push_back(uploadQueue_);
+  if (!isSyncing_) return;
+
+  VPStorageManager& storage = *context_.storage;
+  storage.storeModelsToDatabase(list);
+  if (complete) {
+    storage.deleteModelsIfNotPresentInArray(list);
+  } else {
+    // A list cut short cannot say which models the cloud no longer holds.
+    QRNLogWarn(QStringLiteral("vpsyncservice: the creation list is incomplete; no model is removed"));
+  }
+  const QList<std::shared_ptr<QRNModel>> rows = storage.retrieveModelsFromDatabase();
+
+  // A new count: the transfers still running belong to it from now on.
+  ++generation_;
+  downloadsRemaining_ = 0;
+  uploadsRemaining_ = 0;
+  for (const auto& transfer : liveTransfers_) {
+    if (transfer->ended) continue;
+    transfer->generation = generation_;
+    transfer->upload ? ++uploadsRemaining_ : ++downloadsRemaining_;
+  }
+  for (const auto& transfer : queuedDownloads_) {
+    transfer->generation = generation_;
+    ++downloadsRemaining_;
+  }
+  for (const auto& queue : uploadQueues_) {
+    for (const auto& transfer : queue->waiting) {
+      transfer->generation = generation_;
+      ++uploadsRemaining_;
+    }
+  }
+
+  const QString folder = storage.getCurrentUserDirectory();
+  for (const auto& row : rows) {
+    if (row->modelPath.has_value() && row->isModelPresent.value_or(false)) {
+      if (row->isFromCloud.value_or(false)) continue;
+      if (!row->isThumbnailGenerated || isInsideFolder(*row->modelPath, context_.bundlePath) || row->isUploadInProgress ||
+          arrModelsCurrenltyUploading_.contains(row)) {
+        continue;
+      }
+      queueUpload(row);
+      continue;
+    }
+    if (isLiveDownload(row)) continue;
+    const QString fileName = row->modelFileName.value_or(QString());
+    const QString expected = cloudModelFilePath(folder, row->modelReference.value_or(QString()), fileName);
+    if (QFileInfo(expected).isFile()) {
+      row->modelPath = expected;
+      const bool supported = VPStorageManager::isModelSupportedWithFileName(fileName);
+      row->isModelSupported = supported;
+      row->isModelPresent = supported;
+      row->isKorvoFile = VPStorageManager::isZPBModelWithFileName(fileName);
+      row->isFromCloud = true;
+      row->isThumbnailGenerated = false;
+      fanOut([&row](ShelfSyncObserver& o) { o.didFinishDownloadOfModel(row); });
+      continue;
+    }
+    queueDownload(row);
+  }
+  fanOut([&rows](ShelfSyncObserver& o) { o.didSuccessfullyLoadModelArray(rows); });
+  pumpDownloads();
+  if (uploadQueue_) pumpUploads(uploadQueue_);
+  checkForSyncTermination();
+}
+
+void VPSyncService::queueDownload(const std::shared_ptr<QRNModel>& row) {
+  auto transfer = std::make_shared<Transfer>();
+  transfer->generation = generation_;
+  transfer->row = row;
+  ++downloadsRemaining_;
+  queuedDownloads_.push_back(std::move(transfer));
+}
+
+void VPSyncService::pumpDownloads() {
+  while (runningDownloads_ < downloadWidth_ && !queuedDownloads_.empty() && context_.storage) {
+    std::shared_ptr<Transfer> transfer = queuedDownloads_.front();
+    queuedDownloads_.pop_front();
+    ++runningDownloads_;
+    liveTransfers_.push_back(transfer);
+    const std::shared_ptr<QRNModel> row = transfer->row;
+    CloudDownloadRequest request;
+    request.fileReference = row->modelFileReference.value_or(QString());
+    request.targetPath = cloudModelFilePath(context_.storage->getCurrentUserDirectory(),
+                                            row->modelReference.value_or(QString()),
+                                            row->modelFileName.value_or(QString()));
+    VPStorageManager* storage = context_.storage;
+    request.mayWrite = [storage, row] { return storage->isLoggedIn() && storage->containsModel(row); };
+    std::weak_ptr<bool> alive = alive_;
+    std::weak_ptr<Transfer> weak = transfer;
+    fanOut([&row](ShelfSyncObserver& o) { o.didStartDownloadOfModel(row); });
+    if (transfer->ended) continue;  // an observer stopped the sync
+    transfer->call = context_.cloud->downloadModel(
+        std::move(request), [this, alive, weak](CloudDownloadOutcome outcome, const QString& failure) {
+          const auto transfer = weak.lock();
+          if (!alive.lock() || !transfer || transfer->ended) return;
+          downloadEnded(transfer, outcome, failure);
+        });
+  }
+}
+
+void VPSyncService::downloadEnded(const std::shared_ptr<Transfer>& transfer, CloudDownloadOutcome outcome,
+                                  const QString& failure) {
+  --runningDownloads_;
+  const std::shared_ptr<QRNModel> row = transfer->row;
+  if (outcome == CloudDownloadOutcome::Downloaded) {
+    const QString fileName = row->modelFileName.value_or(QString());
+    row->modelPath = cloudModelFilePath(context_.storage->getCurrentUserDirectory(),
+                                        row->modelReference.value_or(QString()), fileName);
+    row->isFromCloud = true;
+    const bool supported = VPStorageManager::isModelSupportedWithFileName(fileName);
+    row->isModelSupported = supported;
+    row->isModelPresent = supported;
+    if (!context_.storage->saveChanges()) QRNLogError(QStringLiteral("Failed to save - error: the store refused"));
+    fanOut([&row](ShelfSyncObserver& o) { o.didFinishDownloadOfModel(row); });
+  } else if (outcome == CloudDownloadOutcome::Failed) {
+    QRNLogError(QStringLiteral("vpgetdownloadurloperation: error: %1").arg(failure));
+    fanOut([&row](ShelfSyncObserver& o) { o.didFailDownloadOfModel(row); });
+  }
+  transferEnded(transfer);
+  pumpDownloads();
+}
+
+void VPSyncService::queueUpload(const std::shared_ptr<QRNModel>& row) {
+  row->isUploadInProgress = true;
+  arrModelsCurrenltyUploading_.append(row);
+  auto transfer = std::make_shared<Transfer>();
+  transfer->upload = true;
+  transfer->generation = generation_;
+  transfer->row = row;
+  ++uploadsRemaining_;
+  uploadQueue_->waiting.push_back(transfer);
+}
+
+void VPSyncService::pumpUploads(const std::shared_ptr<UploadQueue>& queue) {
+  if (queue->running || queue->waiting.empty()) return;
+  std::shared_ptr<Transfer> transfer = queue->waiting.front();
+  queue->waiting.pop_front();
+  queue->running = true;
+  liveTransfers_.push_back(transfer);
+  const std::shared_ptr<QRNModel> row = transfer->row;
+  CloudUploadRequest request{row->modelName.value_or(QString()), row->modelPath.value_or(QString()),
+                             row->modelThumbnailPath.value_or(QString())};
+  std::weak_ptr<bool> alive = alive_;
+  std::weak_ptr<Transfer> weakTransfer = transfer;
+  std::weak_ptr<UploadQueue> weakQueue = queue;
+  transfer->call = context_.cloud->uploadModel(
+      std::move(request), [this, alive, weakTransfer, weakQueue](const QString& reference, const AppError& error) {
+        const auto transfer = weakTransfer.lock();
+        if (!alive.lock() || !transfer || transfer->ended) return;
+        uploadEnded(transfer, reference, error);
+        if (const auto queue = weakQueue.lock()) {
+          queue->running = false;
+          pumpUploads(queue);
+          if (!queue->running && queue->waiting.empty() && queue != uploadQueue_) {
+            uploadQueues_.erase(std::remove(uploadQueues_.begin(), uploadQueues_.end(), queue), uploadQueues_.end());
+          }
+        }
+      });
+}
+
+void VPSyncService::uploadEnded(const std::shared_ptr<Transfer>& transfer, const QString& reference,
+                                const AppError& error) {
+  const std::shared_ptr<QRNModel> row = transfer->row;
+  row->isUploadInProgress = false;
+  arrModelsCurrenltyUploading_.removeAll(row);
+  if (!error.isSet() && row->isModelPresent.has_value()) {
+    VPStorageManager& storage = *context_.storage;
+    const QString userName = storage.currentUserName().value_or(QString());
+    const QString oldPath = row->modelPath.value_or(QString());
+    const QString newPath = cloudModelFilePath(storage.getCurrentUserDirectory(), reference,
+                                               row->modelFileName.value_or(QFileInfo(oldPath).fileName()));
+    row->modelReference = reference;
+    row->isFromCloud = true;
+    // The row follows its file: a file that could not be moved keeps its
+    // old path.
+    if (oldPath == newPath || QFile::rename(oldPath, newPath)) {
+      row->modelPath = newPath;
+    } else {
+      QRNLogWarn(QStringLiteral("vpsyncservice: the uploaded model stays at \"%1\"").arg(oldPath));
+    }
+    row->modelCreator = userName;
+    row->username = userName;
+    if (storage.containsModel(row)) storage.saveChanges();
+  } else if (error.isSet()) {
+    QRNLogError(QStringLiteral("Model upload error %1: %2").arg(error.code).arg(error.description));
+    fanOut([&row, &error](ShelfSyncObserver& o) { o.modelUploadFailed(row, error); });
+  }
+  transferEnded(transfer);
+}
+
+void VPSyncService::transferEnded(const std::shared_ptr<Transfer>& transfer) {
+  transfer->ended = true;
+  releaseCallLater(std::move(transfer->call));
+  liveTransfers_.erase(std::remove(liveTransfers_.begin(), liveTransfers_.end(), transfer), liveTransfers_.end());
+  // Only a transfer of the current count moves it; one of a stopped or
+  // earlier sync ends nothing.
+  if (transfer->generation != generation_) return;
+  transfer->upload ? --uploadsRemaining_ : --downloadsRemaining_;
+  checkForSyncTermination();
+}
+
+void VPSyncService::checkForSyncTermination() {
+  if (!isSyncing_ || downloadsRemaining_ != 0 || uploadsRemaining_ != 0) return;
+  // A start whose list has not come yet keeps the sync going.
+  if (!listRequests_.empty()) return;
+  isSyncing_ = false;
+  // Recorded before the observers hear it, so that one of them may ask for
+  // the next sync at once.
+  context_.storage->syncCloudDataEnabled(false);
+  fanOut([](ShelfSyncObserver& o) { o.didFinishSyncProcess(); });
+}
+
+void VPSyncService::reachabilityChanged(bool reachable) {
+  QRNLogDebug(QStringLiteral("Link status: %1").arg(reachable ? QStringLiteral("UP") : QStringLiteral("DOWN")));
+  if (!isSyncing_ || reachable) return;
+  forceStopSyncService();
+  // Lists still on their way end with the sync.
+  for (auto& [id, call] : listRequests_) releaseCallLater(std::move(call));
+  listRequests_.clear();
+  const AppError error{kErrorDomain, 1, QCoreApplication::translate("VPSyncService", kNoInternetText), QString()};
+  fanOut([&error](ShelfSyncObserver& o) { o.didFailSyncProcessWithError(error); });
+}

@@ -1,0 +1,105 @@
+// The shelf sync: asks the cloud for the account's creations, merges them
+// into the store, downloads the files the shelf lacks (several at a time)
+// and uploads the user's own models (one at a time), telling the observers
+// of every step. A sync ends when each transfer it counts has reported; a
+// list that starts a new count takes over the transfers still running, so
+// that no transfer is made twice and no sync ends before the transfers it
+// waits for. Losing the network during a sync ends it and cancels its
+// downloads. Main thread only.
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "app/ports/CloudShelf.h"
+#include "app/ports/ShelfSync.h"
+
+class QRNParsedModel;
+class Reachability;
+class VPStorageManager;
+
+class VPSyncService : public ShelfSync {
+ public:
+  static inline const QString kErrorDomain = QStringLiteral("com.dralvik.Velmora.VPSyncService");
+  static constexpr const char* kNoInternetText = "No internet connection";
+
+  struct Context {
+    VPStorageManager* storage = nullptr;
+    CloudShelf* cloud = nullptr;
+    // The sync's own watch of the network; may be null.
+    Reachability* reachability = nullptr;
+    // Deletes models from the cloud on the shelf's behalf.
+    ShelfSync* deletions = nullptr;
+    // The application's own folder: a model inside it is never uploaded.
+    QString bundlePath;
+    // Downloads at a time; 0: twice the processor count.
+    int downloadWidth = 0;
+  };
+
+  explicit VPSyncService(Context context);
+  ~VPSyncService() override;
+  VPSyncService(const VPSyncService&) = delete;
+  VPSyncService& operator=(const VPSyncService&) = delete;
+
+  // Where a cloud model's file lies in a user's folder: one file name made
+  // of the reference and the file name, whatever the server sent.
+  static QString cloudModelFilePath(const QString& folder, const QString& reference, const QString& fileName);
+  // Twice the processor count, read once.
+  static int defaultDownloadWidth();
+
+  bool isSyncing() const override { return isSyncing_; }
+  void startSyncService() override;
+  void forceStopSyncService();
+  void subscribeForSyncCallbacks(ShelfSyncObserver* observer) override;
+  void unsubscribeFromSyncCallbacks(ShelfSyncObserver* observer) override;
+  void deleteCloudModel(const std::shared_ptr<QRNModel>& row, bool isAuthor, QObject* context,
+                        std::function<void(const CloudDeletionResult&)> done) override;
+
+  int downloadWidth() const { return downloadWidth_; }
+  // Transfers the current count waits for.
+  qint64 numberOfDownloadRemaining() const { return downloadsRemaining_; }
+  int numberOfUploadsRemaining() const { return uploadsRemaining_; }
+  int runningDownloads() const { return runningDownloads_; }
+
+ private:
+  struct Transfer;
+  struct UploadQueue;
+
+  void didFinishedAccountCreationServiceWithArray(const QList<QRNParsedModel>& list, bool complete);
+  void didFailAccountCreationServiceWithError(const QString& text);
+  void queueDownload(const std::shared_ptr<QRNModel>& row);
+  void queueUpload(const std::shared_ptr<QRNModel>& row);
+  void pumpDownloads();
+  void pumpUploads(const std::shared_ptr<UploadQueue>& queue);
+  void downloadEnded(const std::shared_ptr<Transfer>& transfer, CloudDownloadOutcome outcome, const QString& failure);
+  void uploadEnded(const std::shared_ptr<Transfer>& transfer, const QString& reference, const AppError& error);
+  void transferEnded(const std::shared_ptr<Transfer>& transfer);
+  void checkForSyncTermination();
+  void reachabilityChanged(bool reachable);
+  bool isLiveDownload(const std::shared_ptr<QRNModel>& row) const;
+  template <class F>
+  void fanOut(F call);
+
+  Context context_;
+  int downloadWidth_;
+  bool isSyncing_ = false;
+  quint64 generation_ = 0;
+  qint64 downloadsRemaining_ = 0;
+  int uploadsRemaining_ = 0;
+  int runningDownloads_ = 0;
+  quint64 nextListRequest_ = 0;
+  std::map<quint64, std::unique_ptr<CloudShelfCall>> listRequests_;
+  std::deque<std::shared_ptr<Transfer>> queuedDownloads_;
+  std::vector<std::shared_ptr<Transfer>> liveTransfers_;
+  std::shared_ptr<UploadQueue> uploadQueue_;
+  std::vector<std::shared_ptr<UploadQueue>> uploadQueues_;
+  QList<std::shared_ptr<QRNModel>> arrModelsCurrenltyUploading_;
+  QList<ShelfSyncObserver*> observers_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};

@@ -1,0 +1,253 @@
+// The shelf sync against the fake cloud: an account's creations become
+// shelf rows and their files arrive through the download queue (retried
+// with fresh links, only from web addresses, never twice), losing the
+// network cancels what waits, and an upload sends its envelope and leaves
+// the row at the renamed file.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include "app/adapters/cloud/CloudServices.h"
+#include "app/adapters/cloud/CloudShelfTransfers.h"
+#include "app/adapters/system/QRNSecretStore.h"
+#include "app/core/shelf/VPSyncService.h"
+#include "tests/app/cloud_sim_support.h"
+#include "tests/app/core/shelf/shelf_store_fixture.h"
+#include "tests/app/fakes/fake_cloud_client.h"
+#include "tests/app/fakes/fake_reachability.h"
+#include "tests/app/fakes/fake_settings_list.h"
+#include "tests/app/fakes/recording_sync_observer.h"
+
+namespace {
+
+using cloud_sim::FileFault;
+using cloud_sim::ScriptedReply;
+
+class ShelfSyncCloudTest : public ::testing::Test {
+ protected:
+  static constexpr int kWidth = 4;
+
+  void SetUp() override {
+    ASSERT_TRUE(sim.started());
+    cloud.createUrlTable();
+    cloud.account().saveLoginForUsername(QStringLiteral("ann"), QStringLiteral("acct-token"),
+                                         QStringLiteral("acct-secret"));
+    store.storage->deleteSelectedModels(store.storage->retrieveModelsFromDatabase());
+    store.storage->saveLoginForUsername(QStringLiteral("ann"), QStringLiteral("acct-token"),
+                                        QStringLiteral("acct-secret"));
+    // A "+" in the query travels encoded.
+    setLink(QStringLiteral("https://") + sim.host() + QStringLiteral("/files/{file}?Signature=a+b"));
+    CloudShelfSettings settings;
+    settings.clientIpAddress = QStringLiteral("192.168.1.100");
+    settings.downloads.trustedCertificates = sim.certificates();
+    transfers = std::make_unique<CloudShelfTransfers>(cloud.tokens().getOAuth(), cloud.urls(), cloud.account(),
+                                                      settings);
+    sync = std::make_unique<VPSyncService>(
+        VPSyncService::Context{store.storage.get(), transfers.get(), &network, nullptr, store.resources(), kWidth});
+    sync->subscribeForSyncCallbacks(&observer);
+  }
+  void TearDown() override { sim.files().hold(false); }
+
+  void setLink(const QString& link) { sim.app().setDownloadLink(link.toStdString()); }
+  void account(int count, std::size_t size = 2048) {
+    sim.app().setCreationCount(count);
+    sim.files().setAccountFiles(count, size);
+  }
+  void start() {
+    store.storage->syncCloudDataEnabled(true);
+    sync->startSyncService();
+  }
+  bool ended() const {
+    return !observer.only(QStringLiteral("finished|lost|list failed")).isEmpty();
+  }
+  // Syncs to the end; the reports that would follow an end come too.
+  void syncToTheEnd() {
+    observer.events.clear();
+    start();
+    EXPECT_TRUE(cloud_test::waitFor([&] { return ended(); }));
+    cloud_test::drainEvents();
+  }
+  int requestsFor(const char* operation) {
+    int count = 0;
+    for (const auto& request : sim.server().requests().all()) {
+      if (request.header("SOAPAction").find(operation) != std::string::npos) ++count;
+    }
+    return count;
+  }
+  QString userFolder() { return store.storage->getCurrentUserDirectory(); }
+  QStringList userFiles() { return QDir(userFolder()).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
+
+  cloud_test::CloudSim sim;
+  TempFolder folder;
+  QSettings userDefaults{folder.file(QStringLiteral("defaults.ini")), QSettings::IniFormat};
+  FakeSettingsList settingsList;
+  QRNMemorySecretStore secrets;
+  QRNSharedCookieStorage cookies;
+  FakeCloudClient updates;
+  CloudServices cloud{sim.settings(), QStringLiteral("1.0"), settingsList, userDefaults, secrets, cookies,
+                      [](const QString&) { return QString(); }, updates};
+  ShelfStoreFixture store;
+  FakeReachability network;
+  RecordingSyncObserver observer;
+  std::unique_ptr<CloudShelfTransfers> transfers;
+  std::unique_ptr<VPSyncService> sync;
+};
+
+TEST_F(ShelfSyncCloudTest, AnAccountsCreationsBecomeRowsAndTheirFilesArriveAtTheQueuesWidth) {
+  account(10);
+  sim.files().hold(true);
+  observer.events.clear();
+  start();
+  // The queue's width of fetches waits at the server, no more.
+  ASSERT_TRUE(cloud_test::waitFor([&] { return sim.files().waiting() == kWidth; }));
+  EXPECT_EQ(sync->runningDownloads(), kWidth);
+  sim.files().hold(false);
+  ASSERT_TRUE(cloud_test::waitFor([&] { return ended(); }));
+  cloud_test::drainEvents();
+
+  EXPECT_EQ(observer.events.last(), QStringLiteral("finished"));
+  EXPECT_EQ(observer.only(QStringLiteral("downloaded")).size(), 10);
+  EXPECT_LE(sim.files().mostAtOnce(), kWidth);
+  const auto rows = store.storage->retrieveModelsFromDatabase();
+  ASSERT_EQ(rows.size(), 10);
+  for (const auto& row : rows) {
+    const QString reference = row->modelReference.value_or(QString());
+    QFile file(row->modelPath.value_or(QString()));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << reference.toStdString();
+    EXPECT_EQ(file.size(), 2048);
+    EXPECT_TRUE(row->isModelPresent.value_or(false));
+    EXPECT_EQ(QFileInfo(file).fileName(), reference + QStringLiteral("_") + row->modelFileName.value_or(QString()));
+  }
+  EXPECT_EQ(sim.files().totalFetches(), 10);
+  EXPECT_EQ(requestsFor("VelmoraUtilityAppDownloadFile"), 10);
+
+  // Everything is there: a new sync costs the list and nothing else.
+  syncToTheEnd();
+  EXPECT_EQ(observer.events.last(), QStringLiteral("finished"));
+  EXPECT_EQ(sim.files().totalFetches(), 10);
+  EXPECT_EQ(requestsFor("VelmoraUtilityAppDownloadFile"), 10);
+}
+
+TEST_F(ShelfSyncCloudTest, FailedFetchesTryAgainWithFreshLinksThreeTimesAtMost) {
+  account(2);
+  // The first file comes at its third fetch; the second never does.
+  sim.files().addFault("file-1", FileFault::Status500);
+  sim.files().addFault("file-1", FileFault::Drop);
+  sim.files().addFault("file-2", FileFault::Truncated);
+  sim.files().addFault("file-2", FileFault::Status500);
+  sim.files().addFault("file-2", FileFault::Drop);
+  syncToTheEnd();
+
+  EXPECT_EQ(sim.files().fetches("file-1"), 3);
+  EXPECT_EQ(sim.files().fetches("file-2"), 3);
+  EXPECT_EQ(requestsFor("VelmoraUtilityAppDownloadFile"), 6);
+  QStringList outcomes = observer.only(QStringLiteral("download"));
+  outcomes.sort();  // the two run side by side
+  EXPECT_EQ(outcomes, (QStringList{"download failed Model 2", "downloaded Model 1"}));
+  EXPECT_EQ(observer.events.last(), QStringLiteral("finished"));
+  // Nothing half-written is left behind.
+  EXPECT_EQ(userFiles(), QStringList{QStringLiteral("creation-1_model-1.stl")});
+}
+
+TEST_F(ShelfSyncCloudTest, OnlyWebAddressesAreFetched) {
+  account(1);
+  for (const char* link : {"file:///etc/passwd", "ftp://127.0.0.1/files/file-1", "data:text/plain,solid"}) {
+    sim.server().requests().clear();
+    setLink(QString::fromLatin1(link));
+    syncToTheEnd();
+    EXPECT_EQ(observer.only(QStringLiteral("download")), QStringList{"download failed Model 1"}) << link;
+    EXPECT_EQ(requestsFor("VelmoraUtilityAppDownloadFile"), 3) << link;
+    EXPECT_EQ(sim.files().totalFetches(), 0) << link;
+    EXPECT_TRUE(userFiles().isEmpty()) << link;
+  }
+}
+
+TEST_F(ShelfSyncCloudTest, LosingTheNetworkCancelsTheQueuedDownloads) {
+  account(9);
+  sim.files().hold(true);
+  observer.events.clear();
+  start();
+  ASSERT_TRUE(cloud_test::waitFor([&] { return sim.files().waiting() == kWidth; }));
+  network.setReachable(false);
+  EXPECT_EQ(observer.events.last(),
+            QStringLiteral("lost com.dralvik.Velmora.VPSyncService 1 No internet connection"));
+  EXPECT_FALSE(sync->isSyncing());
+  sim.files().hold(false);
+  cloud_test::drainEvents();
+  EXPECT_EQ(sim.files().totalFetches(), kWidth);
+  EXPECT_EQ(requestsFor("VelmoraUtilityAppDownloadFile"), kWidth);
+  EXPECT_TRUE(observer.only(QStringLiteral("downloaded|download failed|finished")).isEmpty());
+  EXPECT_TRUE(userFiles().isEmpty());
+}
+
+TEST_F(ShelfSyncCloudTest, TwoSyncsBackToBackFetchEachFileOnceAndEndOnce) {
+  account(6);
+  observer.events.clear();
+  start();
+  start();
+  ASSERT_TRUE(cloud_test::waitFor([&] { return ended(); }));
+  cloud_test::drainEvents();
+  EXPECT_EQ(observer.events.count(QStringLiteral("finished")), 1);
+  EXPECT_EQ(observer.events.last(), QStringLiteral("finished"));
+  EXPECT_EQ(userFiles().size(), 6);
+  EXPECT_EQ(sim.files().totalFetches(), 6);
+}
+
+TEST_F(ShelfSyncCloudTest, AListCutShortRemovesNothing) {
+  account(3);
+  syncToTheEnd();
+  std::string cut = cloud_sim::AppServiceArea::creationList(1);
+  cut.replace(cut.find("<TotalCount>1</TotalCount>"), 26, "<TotalCount>3</TotalCount>");
+  sim.app().script(ScriptedReply::of(200, "text/xml; charset=utf-8", cut));
+  syncToTheEnd();
+  EXPECT_EQ(observer.events.last(), QStringLiteral("finished"));
+  EXPECT_EQ(store.storage->retrieveModelsFromDatabase().size(), 3);
+  EXPECT_EQ(userFiles().size(), 3);
+}
+
+TEST_F(ShelfSyncCloudTest, AnUploadSendsItsEnvelopeAndTheRowMovesToTheRenamedFile) {
+  account(0);
+  sim.platform().setCreationReference("creation-77");
+  auto vase = store.row(QStringLiteral("Vase <small>"), QStringLiteral("ann"), false);
+  vase->modelFileName = QStringLiteral("Vase.stl");
+  vase->modelPath = store.file(QStringLiteral("local/Vase.stl"), "AB");
+  vase->modelThumbnailPath = store.file(QStringLiteral("local/Vase.png"), "P");
+  // A model whose file is gone fails before anything is sent.
+  auto ghost = store.row(QStringLiteral("Ghost"), QStringLiteral("ann"), false);
+  ghost->modelPath = folder.file(QStringLiteral("gone.stl"));
+  store.storage->saveChanges();
+  syncToTheEnd();
+  EXPECT_EQ(observer.only(QStringLiteral("upload failed|finished")),
+            (QStringList{"upload failed Ghost -1", "finished"}));
+
+  ASSERT_EQ(requestsFor("VelmoraCreationAddToApp"), 1);
+  std::string body;
+  for (const auto& request : sim.server().requests().all()) {
+    if (request.header("SOAPAction").find("VelmoraCreationAddToApp") != std::string::npos) body = request.body;
+  }
+  // The envelope as the platform service expects it; the signature's
+  // values are this run's own.
+  EXPECT_NE(body.find("<tns1:OAuthToken>acct-token</tns1:OAuthToken>"), std::string::npos) << body;
+  EXPECT_EQ(body.find("acct-secret"), std::string::npos);
+  const QRegularExpression authorization(QStringLiteral("<tns1:Authorization>.*</tns1:Authorization>"),
+                                         QRegularExpression::DotMatchesEverythingOption);
+  QFile golden(QFileInfo(QStringLiteral(__FILE__)).absolutePath() +
+               QStringLiteral("/../../webservices/golden/request-model-upload.xml"));
+  ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
+  const QString expected = QString::fromUtf8(golden.readAll()).replace(authorization, QStringLiteral("AUTH"));
+  EXPECT_EQ(QString::fromStdString(body).replace(authorization, QStringLiteral("AUTH")), expected);
+
+  const QString moved = userFolder() + QStringLiteral("/creation-77_Vase.stl");
+  EXPECT_EQ(vase->modelPath.value_or(QString()), moved);
+  EXPECT_EQ(vase->modelReference.value_or(QString()), QStringLiteral("creation-77"));
+  QFile file(moved);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), QByteArray("AB"));
+  EXPECT_FALSE(QFileInfo::exists(store.temp.path() + QStringLiteral("/local/Vase.stl")));
+  EXPECT_FALSE(ghost->isFromCloud.value_or(false));
+}
+
+}  // namespace

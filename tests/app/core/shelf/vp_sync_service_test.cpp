@@ -1,0 +1,271 @@
+// The shelf sync over a scripted cloud and a real store: what a sync
+// downloads, uploads, keeps and deletes, how many downloads run at once,
+// when it ends (also with two syncs at once and with transfers of an
+// earlier sync still running), and what losing the network does.
+#include "app/core/shelf/VPSyncService.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "tests/app/core/shelf/shelf_store_fixture.h"
+#include "tests/app/fakes/fake_cloud_shelf.h"
+#include "tests/app/fakes/fake_reachability.h"
+#include "tests/app/fakes/recording_sync_observer.h"
+#include "tests/app/qt_wait.h"
+
+namespace {
+
+using Kind = FakeCloudShelf::Call::Kind;
+
+CloudCreationRecord creation(int n) {
+  CloudCreationRecord record;
+  record.modelReference = QStringLiteral("c-%1").arg(n);
+  record.modelName = QStringLiteral("Model %1").arg(n);
+  record.modelFileName = QStringLiteral("m-%1.stl").arg(n);
+  record.modelFileReference = QStringLiteral("f-%1").arg(n);
+  return record;
+}
+
+CloudCreationList account(int count, bool complete = true) {
+  CloudCreationList list;
+  for (int n = 1; n <= count; ++n) list.creations.append(creation(n));
+  list.complete = complete;
+  return list;
+}
+
+struct SyncFixture {
+  explicit SyncFixture(int width = 3) {
+    store.storage->deleteSelectedModels(store.storage->retrieveModelsFromDatabase());
+    store.storage->saveLoginForUsername(QStringLiteral("ann"), QStringLiteral("token"), QStringLiteral("secret"));
+    sync = std::make_unique<VPSyncService>(
+        VPSyncService::Context{store.storage.get(), &cloud, &network, nullptr, store.resources(), width});
+    sync->subscribeForSyncCallbacks(&observer);
+  }
+  void start() {
+    store.storage->syncCloudDataEnabled(true);
+    sync->startSyncService();
+  }
+  std::shared_ptr<FakeCloudShelf::Call> lastList() const { return cloud.of(Kind::List).back(); }
+  // Answers every open download as downloaded, writing its file first.
+  void downloadAll() {
+    for (auto open = cloud.downloads(true); !open.empty(); open = cloud.downloads(true)) {
+      for (const auto& call : open) {
+        QFile file(call->download.targetPath);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        FakeCloudShelf::answerDownload(call, CloudDownloadOutcome::Downloaded);
+      }
+    }
+  }
+  QString userFolder() { return store.storage->getCurrentUserDirectory(); }
+  // A local model of the user, ready to upload.
+  std::shared_ptr<QRNModel> localModel(const QString& name) {
+    auto row = store.row(name, QStringLiteral("ann"), false);
+    row->modelPath = store.file(QStringLiteral("local/") + name + QStringLiteral(".stl"));
+    store.storage->saveChanges();
+    return row;
+  }
+
+  ShelfStoreFixture store;
+  FakeCloudShelf cloud;
+  FakeReachability network;
+  RecordingSyncObserver observer;
+  std::unique_ptr<VPSyncService> sync;
+};
+
+TEST(VPSyncServiceTest, AnAccountSyncsIntoRowsAndDownloadsTheMissingFilesSeveralAtATime) {
+  SyncFixture f(3);
+  // One creation's file is already in the user's folder: no transfer.
+  QFile present(VPSyncService::cloudModelFilePath(f.userFolder(), QStringLiteral("c-2"), QStringLiteral("m-2.stl")));
+  ASSERT_TRUE(present.open(QIODevice::WriteOnly));
+  present.close();
+
+  f.start();
+  FakeCloudShelf::answerList(f.lastList(), account(8));
+  EXPECT_EQ(f.store.storage->retrieveModelsFromDatabase().size(), 8);
+  EXPECT_EQ(f.observer.events.mid(0, 3),
+            (QStringList{"start", "downloaded Model 2", "loaded 8"}));  // found during the scan
+  EXPECT_EQ(f.cloud.downloads().size(), 3u);
+  EXPECT_EQ(f.sync->numberOfDownloadRemaining(), 7);
+
+  // Each download that ends lets the next one start; never more than three.
+  std::size_t most = 0;
+  while (!f.cloud.downloads(true).empty()) {
+    most = std::max(most, f.cloud.downloads(true).size());
+    auto call = f.cloud.downloads(true).front();
+    QFile(call->download.targetPath).open(QIODevice::WriteOnly);
+    FakeCloudShelf::answerDownload(call, CloudDownloadOutcome::Downloaded);
+  }
+  EXPECT_EQ(most, 3u);
+  EXPECT_EQ(f.cloud.downloads().size(), 7u);
+  EXPECT_EQ(f.observer.events.last(), QStringLiteral("finished"));
+  EXPECT_FALSE(f.sync->isSyncing());
+  for (const auto& row : f.store.storage->retrieveModelsFromDatabase()) {
+    EXPECT_TRUE(row->isModelPresent.value_or(false)) << row->description().toStdString();
+    EXPECT_TRUE(row->isFromCloud.value_or(false));
+    EXPECT_TRUE(QFileInfo::exists(*row->modelPath));
+  }
+
+  // Recorded as in step: the next start is refused until the shelf asks.
+  f.observer.events.clear();
+  f.sync->startSyncService();
+  EXPECT_EQ(f.observer.events, QStringList{"refused"});
+  // Asked again: the files are all there, nothing is fetched.
+  f.start();
+  FakeCloudShelf::answerList(f.lastList(), account(8));
+  EXPECT_EQ(f.cloud.downloads().size(), 7u);
+  EXPECT_EQ(f.observer.events.last(), QStringLiteral("finished"));
+}
+
+TEST(VPSyncServiceTest, FailedDownloadsAndListsAreToldAndTheSyncStillEnds) {
+  SyncFixture f(2);
+  f.start();
+  FakeCloudShelf::answerList(f.lastList(), account(2));
+  FakeCloudShelf::answerDownload(f.cloud.downloads()[0], CloudDownloadOutcome::Failed);
+  // Signed out meanwhile: the transfer ends without a word but still counts.
+  FakeCloudShelf::answerDownload(f.cloud.downloads()[1], CloudDownloadOutcome::Dropped);
+  EXPECT_EQ(f.observer.only("download failed|finished"), (QStringList{"download failed Model 1", "finished"}));
+
+  f.observer.events.clear();
+  f.start();
+  FakeCloudShelf::failList(f.lastList(), QStringLiteral("Invalid response."));
+  EXPECT_EQ(f.observer.events, (QStringList{"start", "list failed: Invalid response."}));
+  EXPECT_FALSE(f.sync->isSyncing());
+}
+
+TEST(VPSyncServiceTest, OnlyACompleteListRemovesWhatTheCloudNoLongerHolds) {
+  for (const bool complete : {false, true}) {
+    SyncFixture f;
+    f.start();
+    FakeCloudShelf::answerList(f.lastList(), account(3));
+    f.downloadAll();
+    f.start();
+    // The service lists one creation and counts three: a list cut short.
+    FakeCloudShelf::answerList(f.lastList(), account(1, complete));
+    EXPECT_EQ(f.store.storage->retrieveModelsFromDatabase().size(), complete ? 1 : 3) << complete;
+    EXPECT_EQ(f.observer.events.last(), QStringLiteral("finished"));
+  }
+}
+
+TEST(VPSyncServiceTest, LosingTheNetworkEndsTheSyncAndCancelsItsDownloads) {
+  SyncFixture f(2);
+  f.network.setReachable(false);  // while idle: only logged
+  f.network.setReachable(true);
+  EXPECT_TRUE(f.observer.events.isEmpty());
+
+  f.start();
+  FakeCloudShelf::answerList(f.lastList(), account(5));
+  ASSERT_EQ(f.cloud.downloads(true).size(), 2u);
+  const auto running = f.cloud.downloads();
+  f.network.setReachable(false);
+  waitUntil([&] { return running[0]->cancelled && running[1]->cancelled; });
+  EXPECT_EQ(f.observer.events.last(),
+            QStringLiteral("lost com.dralvik.Velmora.VPSyncService 1 No internet connection"));
+  EXPECT_FALSE(f.sync->isSyncing());
+  EXPECT_TRUE(running[0]->cancelled && running[1]->cancelled);
+  EXPECT_EQ(f.cloud.downloads().size(), 2u) << "queued downloads never start";
+  EXPECT_EQ(f.sync->runningDownloads(), 0);
+}
+
+TEST(VPSyncServiceTest, TwoSyncsBackToBackEndOnceAfterEveryTransferTheyWaitFor) {
+  SyncFixture f(4);
+  f.start();
+  const auto first = f.lastList();
+  f.start();
+  const auto second = f.lastList();
+  ASSERT_NE(first, second);
+
+  // The first list's transfers end or run on when the second list comes:
+  // the sync goes on while the second start waits for its list.
+  FakeCloudShelf::answerList(first, account(2));
+  auto firstDownloads = f.cloud.downloads(true);
+  ASSERT_EQ(firstDownloads.size(), 2u);
+  QFile(firstDownloads[0]->download.targetPath).open(QIODevice::WriteOnly);
+  FakeCloudShelf::answerDownload(firstDownloads[0], CloudDownloadOutcome::Downloaded);
+  EXPECT_FALSE(f.observer.events.contains(QStringLiteral("finished")));
+
+  // Two more creations in the second list; the fetch still running is
+  // counted by it and not made twice.
+  FakeCloudShelf::answerList(second, account(4));
+  auto open = f.cloud.downloads(true);
+  ASSERT_EQ(open.size(), 3u);
+  EXPECT_EQ(f.cloud.downloads().size(), 4u);
+  for (std::size_t i = 0; i < open.size(); ++i) {
+    EXPECT_FALSE(f.observer.events.contains(QStringLiteral("finished"))) << i;
+    FakeCloudShelf::answerDownload(open[i], CloudDownloadOutcome::Failed);
+  }
+  EXPECT_EQ(f.observer.events.count(QStringLiteral("finished")), 1);
+  EXPECT_EQ(f.observer.events.last(), QStringLiteral("finished"));
+}
+
+TEST(VPSyncServiceTest, UploadsGoOneAtATimeAndTheRowFollowsItsRenamedFile) {
+  SyncFixture f;
+  const auto vase = f.localModel(QStringLiteral("Vase"));
+  const auto cup = f.localModel(QStringLiteral("Cup"));
+  const auto rejected = f.localModel(QStringLiteral("Bad"));
+  // A model inside the application (the sample) never goes to the cloud.
+  auto sample = f.store.row(QStringLiteral("Sample"), {}, false);
+  sample->modelPath = f.store.file(QStringLiteral("resources/Sample.stl"));
+  // The name an uploaded file takes is already a folder: it cannot move.
+  QDir().mkpath(VPSyncService::cloudModelFilePath(f.userFolder(), QStringLiteral("new-cup"), QStringLiteral("Cup.stl")));
+
+  f.start();
+  FakeCloudShelf::answerList(f.lastList(), CloudCreationList{});
+  auto uploads = f.cloud.of(Kind::Upload);
+  ASSERT_EQ(uploads.size(), 1u) << "one at a time";
+  EXPECT_TRUE(vase->isUploadInProgress || cup->isUploadInProgress || rejected->isUploadInProgress);
+
+  // A second sync while they run queues none of them again.
+  f.start();
+  FakeCloudShelf::answerList(f.lastList(), CloudCreationList{});
+  EXPECT_EQ(f.cloud.of(Kind::Upload).size(), 1u);
+
+  for (int answered = 0; answered < 3; ++answered) {
+    const auto call = f.cloud.of(Kind::Upload, true).front();
+    const QString name = QFileInfo(call->upload.modelPath).completeBaseName();
+    if (name == QLatin1String("Bad")) {
+      FakeCloudShelf::answerUpload(call, QString(), AppError{QStringLiteral("upload"), 611, QStringLiteral("invalid"), QString()});
+    } else {
+      FakeCloudShelf::answerUpload(call, QStringLiteral("new-") + name.toLower());
+    }
+  }
+  EXPECT_EQ(f.cloud.of(Kind::Upload).size(), 3u);
+  EXPECT_EQ(f.observer.only("upload failed|finished"), (QStringList{"upload failed Bad 611", "finished"}));
+
+  const QString moved = VPSyncService::cloudModelFilePath(f.userFolder(), QStringLiteral("new-vase"),
+                                                          QStringLiteral("Vase.stl"));
+  EXPECT_EQ(vase->modelPath.value_or(QString()), moved);
+  EXPECT_TRUE(QFileInfo(moved).isFile());
+  EXPECT_EQ(vase->modelReference.value_or(QString()), QStringLiteral("new-vase"));
+  EXPECT_EQ(vase->modelCreator.value_or(QString()), QStringLiteral("ann"));
+  EXPECT_TRUE(vase->isFromCloud.value_or(false));
+  // The move failed: the row keeps the file where it is.
+  EXPECT_EQ(cup->modelReference.value_or(QString()), QStringLiteral("new-cup"));
+  EXPECT_TRUE(QFileInfo(cup->modelPath.value_or(QString())).isFile());
+  EXPECT_TRUE(cup->modelPath.value_or(QString()).endsWith(QStringLiteral("local/Cup.stl")));
+  EXPECT_FALSE(rejected->isFromCloud.value_or(false));
+  EXPECT_FALSE(rejected->isUploadInProgress);
+}
+
+TEST(VPSyncServiceTest, ServerNamesMakeOneFileNameInsideTheFolder) {
+  const QString folder = QStringLiteral("/as/Users/ann");
+  const struct {
+    const char* reference;
+    const char* fileName;
+    const char* expected;
+  } cases[] = {
+      {"c-1", "vase.stl", "/as/Users/ann/c-1_vase.stl"},
+      {"../..", "x.stl", "/as/Users/ann/_.._x.stl"},
+      {"c-2", "../../../etc/passwd", "/as/Users/ann/c-2_.._.._.._etc_passwd"},
+      {"", "", "/as/Users/ann/_"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(VPSyncService::cloudModelFilePath(folder, QString::fromLatin1(c.reference), QString::fromLatin1(c.fileName)),
+              QString::fromLatin1(c.expected))
+        << c.reference << " " << c.fileName;
+  }
+}
+
+}  // namespace
