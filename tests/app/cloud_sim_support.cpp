@@ -42,6 +42,8 @@ CloudSim::CloudSim(bool secure) : address_(loopback_address::Unique()), secure_(
   oauth_ = std::make_shared<cloud_sim::OAuthServiceArea>(server_->requests(), secure);
   server_->addArea(app_);
   server_->addArea(oauth_);
+  jobs_ = std::make_shared<cloud_sim::JobServiceArea>(server_->requests(), secure);
+  server_->addArea(jobs_);
   if (!server_->start(error)) {
     std::fprintf(stderr, "cloud-sim: %s\n", error.c_str());
     return;
@@ -77,6 +79,7 @@ UrlConfiguration CloudSim::urls() const {
   urls.preProduction = hosts;
   urls.productionJobHost = host();
   urls.stagingJobHost = host();
+  urls.jobScheme = scheme;
   return urls;
 }
 

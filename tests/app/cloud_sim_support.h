@@ -16,6 +16,7 @@
 #include "app/adapters/cloud/CloudServices.h"
 #include "tools/cloud-sim/app_service.h"
 #include "tools/cloud-sim/cloud_server.h"
+#include "tools/cloud-sim/job_service.h"
 #include "tools/cloud-sim/oauth_service.h"
 
 namespace cloud_test {
@@ -41,6 +42,7 @@ class CloudSim {
   cloud_sim::CloudServer& server() { return *server_; }
   cloud_sim::AppServiceArea& app() { return *app_; }
   cloud_sim::OAuthServiceArea& oauth() { return *oauth_; }
+  cloud_sim::JobServiceArea& jobs() { return *jobs_; }
   // "127.0.0.x:port", the OAuth and API host.
   QString host() const;
   // The web site: the same address on the https port, where nothing
@@ -58,6 +60,7 @@ class CloudSim {
   std::unique_ptr<cloud_sim::CloudServer> server_;
   std::shared_ptr<cloud_sim::AppServiceArea> app_;
   std::shared_ptr<cloud_sim::OAuthServiceArea> oauth_;
+  std::shared_ptr<cloud_sim::JobServiceArea> jobs_;
   QList<QSslCertificate> certificates_;
   bool started_ = false;
   bool secure_ = true;

@@ -1,6 +1,7 @@
 // cloud-sim: the fake cloud server as a program.
 //   cloud-sim --address 127.0.0.x --port N [--cert FILE --key FILE | --plain]
-// It serves the app and the platform service. Without certificate files
+// It serves the app and the platform service, the cloud slicing job
+// service and the update manifests. Without certificate files
 // it makes a self-signed one for the address in a temporary folder and
 // prints "certificate PATH". It prints "ready" once it
 // listens, and serves until its standard input closes or it is terminated.
@@ -15,6 +16,7 @@
 
 #include "tools/cloud-sim/app_service.h"
 #include "tools/cloud-sim/cloud_server.h"
+#include "tools/cloud-sim/job_service.h"
 #include "tools/cloud-sim/oauth_service.h"
 #include "tools/cloud-sim/platform_service.h"
 #include "tools/cloud-sim/tls_material.h"
@@ -64,6 +66,7 @@ int main(int argc, char** argv) {
   server.addArea(std::make_shared<cloud_sim::AppServiceArea>(server.requests()));
   server.addArea(std::make_shared<cloud_sim::PlatformServiceArea>(server.requests()));
   server.addArea(std::make_shared<cloud_sim::OAuthServiceArea>(server.requests(), server.secure()));
+  server.addArea(std::make_shared<cloud_sim::JobServiceArea>(server.requests(), server.secure()));
   std::string error;
   if (!server.start(error)) {
     std::fprintf(stderr, "cloud-sim: %s\n", error.c_str());
