@@ -15,7 +15,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/adapters/cloud/CloudDocumentFetcher.h"
 #include "app/adapters/cloud/CloudServices.h"
+#include "app/adapters/cloud/UpdateManifestLocations.h"
 #include "app/adapters/printers/BridgePrintFilePacker.h"
 #include "app/adapters/printers/BridgePrinters.h"
 #include "app/adapters/printers/BridgeWorker.h"
@@ -35,6 +37,7 @@
 #include "app/adapters/viewer/SharedContext.h"
 #include "app/adapters/web/WebEngineCookieMirror.h"
 #include "app/core/account/CloudAccount.h"
+#include "app/core/account/SoftwareUpdateManager.h"
 #include "app/core/account/VPLoginService.h"
 #include "app/core/account/VPNetworkDirector.h"
 #include "app/core/print/PrintRequestFlow.h"
@@ -46,7 +49,6 @@
 #include "app/core/shelf/UserContentFolder.h"
 #include "app/core/shelf/VPStorageManager.h"
 #include "app/core/shell/AppDelegate.h"
-#include "app/stubs/CloudClientStub.h"
 #include "app/stubs/PageStubs.h"
 #include "app/stubs/ShelfSyncStub.h"
 #include "app/ui/print/SaveAsDialog.h"
@@ -168,8 +170,12 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
 
   SettingsPresetDefaults presets(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), resources);
 
-  // Stand-ins for what later subsystems bring.
-  CloudClientStub updateChecks;
+  // The software-update check reads the manifests on the maker's web site.
+  const UpdateManifestLocations manifests = UpdateManifestLocations::fromUserDefaults(userDefaults);
+  CloudDocumentFetcher manifestFetcher(
+      CloudHttpSettings{CloudServicesSettings::fromUserDefaults(userDefaults).trustedCertificates});
+  SoftwareUpdateManager updateChecks({&manifestFetcher, &settings, nullptr, QCoreApplication::applicationVersion(),
+                                      manifests.productionManifest(), manifests.testManifest()});
   const auto userFolder = [support](const QString& user) {
     // A name that gives no folder of its own gives none to delete.
     return UserContentFolder::userFolderComponent(user).isEmpty()
@@ -196,6 +202,7 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
   storageContext.secrets = &sharedSecretStore();
   storageContext.account = &account;
   VPStorageManager storage(std::move(storageContext));
+  updateChecks.setStorage(&storage);
   ShelfSyncStub shelfSync(questions);
   OffscreenViewerSurface thumbnailSurface;
   OffscreenThumbnailGenerator::Settings thumbnailSettings;
@@ -240,6 +247,8 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
   dependencies.account = &account;
   dependencies.shelf = &storage;
   dependencies.updateNotifier = &updateNotifier;
+  dependencies.siteScheme = manifests.scheme;
+  dependencies.siteHost = manifests.webHost;
   dependencies.printers = &printers;
   dependencies.packer = &packer;
   dependencies.makeModelNotValidatedTransformer = [] { return std::make_shared<ModelNotValidatedTransformer>(); };
