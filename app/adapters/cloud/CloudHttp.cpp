@@ -140,6 +140,17 @@ void CloudHttp::download(const QUrl& url, const CloudHttpHeaders& headers, const
   start(manager_->get(request(url, headers)), std::move(call));
 }
 
+// Qt's error texts name the whole address; its query (tokens, signatures)
+// goes out of them.
+QString CloudHttp::withoutQuery(QString text, const QUrl& url) {
+  if (!url.hasQuery()) return text;
+  const QString bare = url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo) + QStringLiteral("?<redacted>");
+  for (const QString& form : {url.toString(), url.toDisplayString(), QString::fromUtf8(url.toEncoded())}) {
+    text.replace(form, bare);
+  }
+  return text;
+}
+
 bool CloudHttp::absorb(Call& call) {
   if (call.failure) return false;
   const QByteArray bytes = call.reply->readAll();
@@ -174,7 +185,7 @@ void CloudHttp::start(QNetworkReply* reply, std::unique_ptr<Call> owned) {
     if (call->failure) {
       answer.error = call->failure;
     } else if (reply->error() != QNetworkReply::NoError && answer.status < 300) {
-      answer.error = networkError(reply->error(), reply->errorString());
+      answer.error = networkError(reply->error(), withoutQuery(reply->errorString(), reply->url()));
     } else if (answer.status < 200 || answer.status >= 300) {
       answer.error = networkError(answer.status, tr("Request failed: %1 (%2)")
                                                      .arg(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute)

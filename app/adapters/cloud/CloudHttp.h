@@ -80,6 +80,7 @@ class CloudHttp : public QObject {
   void start(QNetworkReply* reply, std::unique_ptr<Call> call);
   // Takes what arrived into the call; true when that made it fail.
   static bool absorb(Call& call);
+  static QString withoutQuery(QString text, const QUrl& url);
   QNetworkRequest request(const QUrl& url, const CloudHttpHeaders& headers) const;
   void fail(Done done, CloudHttpError error);
 

@@ -19,6 +19,33 @@ QString describe(const std::optional<KisError>& error) { return error ? error->d
 
 QString encoded(const QString& text) { return QString::fromLatin1(QUrl::toPercentEncoding(text)); }
 
+enum class Step { Presign, Job, Poll };
+
+// The answer as a JSON object; nothing with the failure (logged as the step
+// logs it) otherwise.
+std::optional<QJsonObject> objectOf(const CloudHttpReply& reply, Step step, KisError& failure) {
+  const std::optional<QVariant> answer = KisResponseSerializer::responseObject(reply, &failure);
+  if (!answer) {
+    const char* form = step == Step::Presign ? "Error: %1"
+                       : step == Step::Job   ? "postJobWithXmlBody error: %1"
+                                             : "pollCurrentJobWithCompletion error: %1";
+    const QString text = QString::fromLatin1(form).arg(failure.description);
+    if (step == Step::Poll) {
+      QRNLogDebug(text);
+    } else {
+      QRNLogError(text);
+    }
+    return std::nullopt;
+  }
+  if (answer->typeId() != QMetaType::QJsonObject) {
+    QRNLogDebug(step == Step::Presign ? "parsePresignResponse: Unexpected response"
+                                      : "parseJobResponse: Unexpected response");
+    failure = KisError::of(QLatin1String(kUnexpectedResponse));
+    return std::nullopt;
+  }
+  return answer->toJsonObject();
+}
+
 }  // namespace
 
 KisManagerSettings KisManagerSettings::fromUserDefaults(const QSettings& userDefaults) {
@@ -114,19 +141,13 @@ void KisManager::getPresign(int slot) {
     // Once the job has failed or ended, late answers change nothing.
     if (state_ == kError || state_ == kCancelled) return leaveGroup();
     KisError failure;
-    const std::optional<QVariant> answer = KisResponseSerializer::responseObject(reply, &failure);
+    const std::optional<QJsonObject> answer = objectOf(reply, Step::Presign, failure);
     if (!answer) {
-      QRNLogError(QStringLiteral("Error: %1").arg(failure.description));
       onError(failure);
       return leaveGroup();
     }
-    if (answer->typeId() != QMetaType::QJsonObject) {
-      QRNLogDebug(QStringLiteral("parsePresignResponse: Unexpected response"));
-      onError(KisError::of(QLatin1String(kUnexpectedResponse)));
-      return leaveGroup();
-    }
     setState(kUploadingStlFile);
-    presignArray_[static_cast<std::size_t>(slot)] = KisPresignResponse::initWithJsonDict(answer->toJsonObject());
+    presignArray_[static_cast<std::size_t>(slot)] = KisPresignResponse::initWithJsonDict(*answer);
     uploadStlFile(slot);
   });
 }
@@ -180,17 +201,10 @@ void KisManager::postJob() {
   http_.post(url, {{"Content-Type", "application/xml; charset=UTF-8"}}, body, [this, job](CloudHttpReply reply) {
     if (job != job_ || state_ == kCancelled) return;
     KisError failure;
-    const std::optional<QVariant> answer = KisResponseSerializer::responseObject(reply, &failure);
-    if (!answer) {
-      QRNLogError(QStringLiteral("postJobWithXmlBody error: %1").arg(failure.description));
-      return onError(failure);
-    }
-    if (answer->typeId() != QMetaType::QJsonObject) {
-      QRNLogDebug(QStringLiteral("parseJobResponse: Unexpected response"));
-      return onError(KisError::of(QLatin1String(kUnexpectedResponse)));
-    }
+    const std::optional<QJsonObject> answer = objectOf(reply, Step::Job, failure);
+    if (!answer) return onError(failure);
     currentJobResponse_.reset();
-    startPolling(KisJobResponse::initWithJsonDict(answer->toJsonObject()), pathToResultKorvoFile_,
+    startPolling(KisJobResponse::initWithJsonDict(*answer), pathToResultKorvoFile_,
                  [this](const KisJobResponse& record, const QString& path) {
                    setState(kDone);
                    // The caller may start the next job from its completion.
@@ -263,17 +277,10 @@ void KisManager::pollCurrentJob() {
     if (state_ == kCancelled) return;
     setState(kWaitingForJobTimer);
     KisError failure;
-    const std::optional<QVariant> answer = KisResponseSerializer::responseObject(reply, &failure);
-    if (!answer) {
-      QRNLogDebug(QStringLiteral("pollCurrentJobWithCompletion error: %1").arg(failure.description));
-      return onError(failure);
-    }
-    if (answer->typeId() != QMetaType::QJsonObject) {
-      QRNLogDebug(QStringLiteral("parseJobResponse: Unexpected response"));
-      currentJobResponse_.reset();
-      return onError(KisError::of(QLatin1String(kUnexpectedResponse)));
-    }
-    currentJobResponse_ = KisJobResponse::initWithJsonDict(answer->toJsonObject());
+    const std::optional<QJsonObject> answer = objectOf(reply, Step::Poll, failure);
+    // A failure drops the held record.
+    if (!answer) return onError(failure);
+    currentJobResponse_ = KisJobResponse::initWithJsonDict(*answer);
     onPolled();
   });
 }

@@ -10,6 +10,7 @@
 #include "app/adapters/cloud/UrlTypes.h"
 #include "tests/app/cloud_sim_support.h"
 #include "tests/app/fakes/fake_scheduler.h"
+#include "tests/app/log_capture.h"
 #include "tests/app/temp_folder.h"
 
 namespace {
@@ -185,8 +186,9 @@ TEST_F(KisManagerTest, AWrongTemplateSendsNothing) {
 }
 
 // Each failure ends the job in state 9 with its error; the result file
-// keeps what it held.
+// keeps what it held and no log names the access token.
 TEST_F(KisManagerTest, FailuresEndTheJobInTheErrorState) {
+  LogCapture logs;
   struct Case {
     const char* name;
     std::function<void(cloud_sim::JobServiceArea&)> arrange;
@@ -233,6 +235,10 @@ TEST_F(KisManagerTest, FailuresEndTheJobInTheErrorState) {
     EXPECT_EQ(completed, 0);
     EXPECT_EQ(readAll(result), QByteArray("old result"));
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 3u);  // no temporary file left
+    EXPECT_FALSE(client.error()->description.contains(QLatin1String(cloud_sim::JobServiceArea::kToken)));
+  }
+  for (const QRNLogMessage& message : logs.messages()) {
+    EXPECT_EQ(message.text.find(cloud_sim::JobServiceArea::kToken), std::string::npos) << message.text;
   }
 }
 
