@@ -1,5 +1,6 @@
 #include "app/adapters/cloud/KisManager.h"
 
+#include <QFileDevice>
 #include <QFileInfo>
 #include <QPointer>
 
@@ -158,8 +159,8 @@ void KisManager::uploadStlFile(int slot) {
   QRNLogDebug(QStringLiteral("uploadStlFile %1").arg(presign.inputKey));
   const QFileInfo file(path);
   if (!file.isFile() || !file.isReadable()) {
-    onError(KisError::of(CloudHttpError{QStringLiteral("NSCocoaErrorDomain"), 260,
-                                        QStringLiteral("The file \"%1\" could not be read.").arg(file.fileName())}));
+    onError(KisError{QStringLiteral("com.velmora.FileSystem"), QFileDevice::OpenError,
+                     QStringLiteral("The file \"%1\" could not be read.").arg(file.fileName())});
     return leaveGroup();
   }
   const quint64 job = job_;

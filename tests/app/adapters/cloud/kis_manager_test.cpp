@@ -194,8 +194,10 @@ TEST_F(KisManagerTest, FailuresEndTheJobInTheErrorState) {
     std::function<void(cloud_sim::JobServiceArea&)> arrange;
     qint64 maxResultBytes;
     const char* error;  // part of the error's text
+    bool missingStl = false;
   };
   const std::vector<Case> cases{
+      {"STL file missing", [](auto&) {}, 0, "could not be read", true},
       {"presign 500", [](auto& jobs) { jobs.fault("presign", JobFault::serverError()); }, 0, "500"},
       {"upload dropped", [](auto& jobs) { jobs.fault("upload", JobFault::drop()); }, 0, ""},
       {"job answer cut off", [](auto& jobs) { jobs.fault("job", JobFault::truncated()); }, 0, ""},
@@ -222,7 +224,8 @@ TEST_F(KisManagerTest, FailuresEndTheJobInTheErrorState) {
 
     std::optional<KisError> refusal;
     int completed = 0;
-    ASSERT_TRUE(client.submitKorvoItJob({stlA}, result, QStringLiteral("<job>%@</job>"),
+    const QString stl = c.missingStl ? folder.file(QStringLiteral("gone.stl")) : stlA;
+    ASSERT_TRUE(client.submitKorvoItJob({stl}, result, QStringLiteral("<job>%@</job>"),
                                         [&](const KisJobResponse&, const QString&) { ++completed; }, &refusal));
     ASSERT_TRUE(cloud_test::waitFor([&] {
       if (client.state() == KisManager::kWaitingForJobTimer) scheduler.advance(10s);
