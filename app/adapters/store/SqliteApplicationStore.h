@@ -54,7 +54,6 @@ class SqliteApplicationStore : public ShelfRepository, public PackageUpdateStore
   // Every context forgets the writes of a failed transaction.
   void rolledBack();
 
- private:
   QString supportFolder_;
   QString movedAside_;
   std::unique_ptr<QRNObjectStore> store_;
