@@ -11,7 +11,8 @@
 // korvoit), packing (pictures and print file) and the transfer, and korvoit
 // alone on the job file the flow wrote, started as print-sample starts it.
 //
-//   print_request_bench [RUNS]     (5 by default)
+//   print_request_bench [RUNS] [JOB]   (5 runs by default; JOB "sample" or
+//                                       "torus" times that job alone)
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "app/adapters/printers/BridgePrintFilePacker.h"
@@ -81,8 +83,13 @@ class CapturingRunner : public SlicerRunner {
       capturedJob = job.absoluteFilePath();
       captureTo.clear();
     }
-    runner_.start(program, arguments, workingDirectory, events);
+    // The child's own run, from its start to its end's report.
+    forward_.events = events;
+    forward_.childTimer.start();
+    runner_.start(program, arguments, workingDirectory, &forward_);
   }
+  // Seconds the last child ran (start to the report of its end).
+  double childSeconds() const { return forward_.childSeconds; }
   bool isRunning() const override { return runner_.isRunning(); }
   void cancel() override { runner_.cancel(); }
 
@@ -91,7 +98,19 @@ class CapturingRunner : public SlicerRunner {
   QString capturedJob;     // the job file's path there
 
  private:
+  struct Forward : SlicerRunEvents {
+    void slicerOutput(const QString& text) override { events->slicerOutput(text); }
+    void slicerErrorOutput(const QString& text) override { events->slicerErrorOutput(text); }
+    void slicerFinished(int exitStatus, bool crashed) override {
+      childSeconds = childTimer.nsecsElapsed() / 1e9;
+      events->slicerFinished(exitStatus, crashed);
+    }
+    SlicerRunEvents* events = nullptr;
+    QElapsedTimer childTimer;
+    double childSeconds = 0.0;
+  };
   SlicerRunner& runner_;
+  Forward forward_;
 };
 
 struct Discovered : PrinterDiscoveryObserver {
@@ -127,6 +146,7 @@ double median(std::vector<double> values) {
 int main(int argc, char** argv) {
   QCoreApplication application(argc, argv);
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
   QTemporaryDir work;
   const QString support = work.filePath(QStringLiteral("support"));
   QDir().mkpath(support + QStringLiteral("/korvoit"));
@@ -201,19 +221,51 @@ int main(int argc, char** argv) {
   printerList.setCurrentPrinter(CurrentPrinterKind::Korvo3);
 
   struct Job {
+    const char* key;
     const char* title;
     QString base;
     int files;
   };
-  const Job kJobs[] = {{"sample job (two cubes, 288 triangles)", QStringLiteral("cube"), 2},
-                       {"torus (150,000 triangles)", QStringLiteral("torus"), 1}};
+  const Job kJobs[] = {{"sample", "sample job (two cubes, 288 triangles)", QStringLiteral("cube"), 2},
+                       {"torus", "torus (150,000 triangles)", QStringLiteral("torus"), 1}};
   int number = 0;
   for (const Job& job : kJobs) {
+    if (!only.isEmpty() && only != QLatin1String(job.key)) continue;
     std::vector<double> seconds;
     std::vector<double> slicing;
     std::vector<double> packing;
     std::vector<double> transfer;
+    std::vector<double> alone;
+    std::vector<double> added;
+    std::vector<double> own;
+    std::vector<double> aroundChild;
     qint64 bytes = 0;
+    // korvoit alone on the job the flow gave it, started as print-sample
+    // starts it (same environment, same folder), right after each press,
+    // so the two see the same load.
+    const QString captured = work.filePath(QStringLiteral("captured-%1").arg(job.base));
+    const auto korvoitAlone = [&]() -> std::optional<double> {
+      // The job goes back where the flow wrote it (korvoit takes models
+      // from the job's own folder only).
+      QDir().mkpath(runner.capturedFolder);
+      for (const QString& name : QDir(captured).entryList(QDir::Files)) {
+        QFile::remove(runner.capturedFolder + QLatin1Char('/') + name);
+        QFile::copy(captured + QLatin1Char('/') + name, runner.capturedFolder + QLatin1Char('/') + name);
+      }
+      QElapsedTimer timer;
+      timer.start();
+      const print_sample::KorvoitOutcome outcome = print_sample::RunKorvoit(
+          (support + QStringLiteral("/korvoit")).toStdString(), runner.capturedJob.toStdString(), std::chrono::seconds(3600));
+      const double seconds = timer.nsecsElapsed() / 1e9;
+      for (const QString& name : QDir(runner.capturedFolder).entryList(QDir::Files)) {
+        QFile::remove(runner.capturedFolder + QLatin1Char('/') + name);
+      }
+      if (outcome.exitStatus != 0) {
+        std::fprintf(stderr, "korvoit alone failed: %s\n", outcome.lastError.c_str());
+        return std::nullopt;
+      }
+      return seconds;
+    };
     // Run -1 is not timed: it keeps a copy of the job korvoit is given.
     for (int run = -1; run < runs; ++run) {
       if (run < 0) runner.captureTo = work.filePath(QStringLiteral("captured-%1").arg(job.base));
@@ -270,42 +322,27 @@ int main(int argc, char** argv) {
       slicing.push_back(packingAt);
       packing.push_back(transferAt - packingAt);
       transfer.push_back(seconds.back() - transferAt);
-    }
-    // korvoit alone on the job the flow gave it, started as print-sample
-    // starts it (same environment, same folder).
-    std::vector<double> alone;
-    const QString captured = work.filePath(QStringLiteral("captured-%1").arg(job.base));
-    for (int run = 0; run < runs && !runner.capturedJob.isEmpty(); ++run) {
-      // The job goes back where the flow wrote it (korvoit takes models
-      // from the job's own folder only).
-      QDir().mkpath(runner.capturedFolder);
-      for (const QString& name : QDir(captured).entryList(QDir::Files)) {
-        QFile::remove(runner.capturedFolder + QLatin1Char('/') + name);
-        QFile::copy(captured + QLatin1Char('/') + name, runner.capturedFolder + QLatin1Char('/') + name);
-      }
-      QElapsedTimer timer;
-      timer.start();
-      const print_sample::KorvoitOutcome outcome = print_sample::RunKorvoit(
-          (support + QStringLiteral("/korvoit")).toStdString(), runner.capturedJob.toStdString(), std::chrono::seconds(3600));
-      alone.push_back(timer.nsecsElapsed() / 1e9);
-      if (outcome.exitStatus != 0) {
-        std::fprintf(stderr, "korvoit alone failed: %s\n", outcome.lastError.c_str());
-        return 1;
-      }
-      for (const QString& name : QDir(runner.capturedFolder).entryList(QDir::Files)) {
-        QFile::remove(runner.capturedFolder + QLatin1Char('/') + name);
-      }
+      const std::optional<double> korvoit = korvoitAlone();
+      if (!korvoit) return 1;
+      alone.push_back(*korvoit);
+      added.push_back((whole / (*korvoit + transfer.back()) - 1.0) * 100.0);
+      // What the application spends around korvoit's run and the transfer.
+      own.push_back(whole - runner.childSeconds() - transfer.back());
+      aroundChild.push_back(packingAt - runner.childSeconds());
     }
     std::printf("%-40s print press to printer holding the file: median %.3f s over %d runs (%lld-byte file)\n",
                 job.title, median(seconds), runs, static_cast<long long>(bytes));
     std::printf("%-40s   steps (medians): press to korvoit's end %.3f s, packing %.3f s, transfer %.3f s\n", "",
                 median(slicing), median(packing), median(transfer));
-    if (!alone.empty()) {
-      std::printf("%-40s   korvoit alone on the same job file: median %.3f s; korvoit alone + transfer %.3f s, "
-                  "press adds %.1f %%\n",
-                  "", median(alone), median(alone) + median(transfer),
-                  (median(seconds) / (median(alone) + median(transfer)) - 1.0) * 100.0);
-    }
+    std::printf("%-40s   korvoit alone on the same job file: median %.3f s; korvoit alone + transfer %.3f s; "
+                "press adds (median of the pairs) %.1f %%\n",
+                "", median(alone), median(alone) + median(transfer), median(added));
+    std::printf("%-40s   the application's own time around korvoit and the transfer: median %.1f ms, "
+                "%.1f %% of korvoit alone + transfer\n",
+                "", median(own) * 1e3, median(own) / (median(alone) + median(transfer)) * 100.0);
+    std::printf("%-40s   of which before packing (export, job file, the child started and its end reported): "
+                "median %.1f ms\n",
+                "", median(aroundChild) * 1e3);
   }
   printers.detachStatusObserver(&router);
   printers.detachDiscoveryObserver(&discovered);

@@ -96,6 +96,7 @@ bool PrintRequestFlow::printClicked(const Request& request) {
 
   const quint64 number = ++requestNumber_;
   request_ = request;
+  picturesReady_ = false;
   context_.popups->showKorvoFileGenerationPopup();
   const QString folder = handOffFolder();
   QDir().mkpath(folder);
@@ -141,6 +142,8 @@ bool PrintRequestFlow::printClicked(const Request& request) {
     QRNLogInfo("printtabviewcontroller: running offline korvoit task");
     korvoit_.runUnixTask(context_.applicationSupportFolder + QStringLiteral("/korvoit"), xmlFilePath_, file1_,
                          file2_);
+    // (A runner that ended at once has moved the request on to packing.)
+    if (number == requestNumber_ && (state_ == State::Slicing || state_ == State::Packing)) preparePictures(number);
   });
   return true;
 }
@@ -163,15 +166,29 @@ void PrintRequestFlow::slicingCompleted(bool success, bool cancelled, const QStr
   startZPBProcessing();
 }
 
-void PrintRequestFlow::startZPBProcessing() {
-  setState(State::Packing);
-  const quint64 number = requestNumber_;
+void PrintRequestFlow::preparePictures(quint64 number) {
   const QString folder = handOffFolder();
   frontViewImagePath_ = picturePath(folder, modelName_, "_FrontView", "png");
   frontViewBmpImagePath_ = picturePath(folder, modelName_, "_FrontViewBmp", "bmp");
   isometricImagePath_ = picturePath(folder, modelName_, "_Isometric", "png");
   if (request_.renderPictures) request_.renderPictures(frontViewImagePath_, isometricImagePath_);
+  // The front view's BMP is made from its PNG on the worker, beside korvoit.
+  context_.packer->convertPngToBmp(
+      frontViewImagePath_, frontViewBmpImagePath_, this,
+      [this, number, pictures = QStringList{frontViewImagePath_, frontViewBmpImagePath_, isometricImagePath_}](int) {
+        if (number != requestNumber_ || (state_ != State::Slicing && state_ != State::Packing)) {
+          // Made for a request that ended meanwhile: its pictures go too (a
+          // later request makes its own only after this answer).
+          for (const QString& picture : pictures) QFile::remove(picture);
+          return;
+        }
+        picturesReady_ = true;
+        if (state_ == State::Packing) packPrintFile();
+      });
+}
 
+void PrintRequestFlow::startZPBProcessing() {
+  setState(State::Packing);
   zpbFileNameWithExtension_ = modelName_ + kPrintFileExtension;
   QDir().mkpath(printFilesFolder());
   zpbPath_ = printFilesFolder() + zpbFileNameWithExtension_;
@@ -179,6 +196,13 @@ void PrintRequestFlow::startZPBProcessing() {
     QRNLogInfo(QStringLiteral("Existing korvo3 file found: deleting %1 to make way for the new.").arg(zpbPath_));
     QFile::remove(zpbPath_);
   }
+  // Packed once the pictures are there too.
+  if (picturesReady_) packPrintFile();
+}
+
+void PrintRequestFlow::packPrintFile() {
+  const quint64 number = requestNumber_;
+  const QString folder = handOffFolder();
   PrintFileInputs inputs;
   inputs.deviceType = PrintJobConfiguration::printerCode(
       context_.printerList->currentPrinter(), context_.offlinePrinterType ? context_.offlinePrinterType() : 0);
@@ -190,18 +214,14 @@ void PrintRequestFlow::startZPBProcessing() {
   inputs.basePath = folder + QLatin1Char('/');
   inputs.percentFillup = request_.fillPercentage;
   const QString path = zpbPath_;
-  // The front view's BMP is made from its PNG, then the file is packed.
-  context_.packer->convertPngToBmp(frontViewImagePath_, frontViewBmpImagePath_, this, [this, number, inputs, path](int) {
-    if (number != requestNumber_ || state_ != State::Packing) return;
-    context_.packer->createKorvoZPBFile(path, inputs, this, [this, number, path](int result, const PrintFileHeader&) {
-      if (number != requestNumber_ || state_ != State::Packing) {
-        // Packed for a request that was cancelled meanwhile.
-        QFile::remove(path);
-        cleanUpDirectory();
-        return;
-      }
-      packingDone(result);
-    });
+  context_.packer->createKorvoZPBFile(path, inputs, this, [this, number, path](int result, const PrintFileHeader&) {
+    if (number != requestNumber_ || state_ != State::Packing) {
+      // Packed for a request that was cancelled meanwhile.
+      QFile::remove(path);
+      cleanUpDirectory();
+      return;
+    }
+    packingDone(result);
   });
 }
 

@@ -109,7 +109,11 @@ class PrintRequestFlow : public QObject {
  private:
   void setState(State state);
   void slicingCompleted(bool success, bool cancelled, const QString& failure);
+  // The pictures depend on the models alone: they are rendered and their
+  // BMP made while korvoit slices.
+  void preparePictures(quint64 number);
   void startZPBProcessing();
+  void packPrintFile();
   void packingDone(int result);
   void startTransfer();
   // Sends the print file of this request, described by `file` (the shelf's
@@ -130,6 +134,8 @@ class PrintRequestFlow : public QObject {
   QString frontViewImagePath_;
   QString frontViewBmpImagePath_;
   QString isometricImagePath_;
+  // The pictures of this request are made (their BMP included).
+  bool picturesReady_ = false;
   QString zpbPath_;
   QString zpbFileNameWithExtension_;
   // Each request has its number; an answer for an ended one is dropped.

@@ -295,6 +295,7 @@ bool PrintTabViewController::printClicked() {
     request.xSize = static_cast<float>(extents[0]);
     request.ySize = static_cast<float>(extents[1]);
     request.fillPercentage = static_cast<float>(view->getObjectFillHeight());
+    request.modelsOutsidePlate = view->isModelsOutofPlatformBoundingBox();
   }
   // The view writes into the hand-off folder under its own names; the
   // request names the files (its model name may carry a number the shelf

@@ -121,11 +121,14 @@ bool QRNBitmap::Fail(std::string* error, const std::string& reason) {
 }
 
 bool QRNBitmap::ReadFromFile(const std::string& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) return Fail(error, "cannot open " + path);
-  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
-                                        std::istreambuf_iterator<char>()};
-  if (in.bad()) return Fail(error, "cannot read " + path);
+  // Read in one piece: byte by byte costs a millisecond per status picture.
+  const std::streamoff length = in.tellg();
+  if (length < 0) return Fail(error, "cannot read " + path);
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
+  in.seekg(0);
+  if (!in.read(reinterpret_cast<char*>(bytes.data()), length)) return Fail(error, "cannot read " + path);
   return ReadFromBytes(bytes, error);
 }
 

@@ -127,7 +127,8 @@ class FakeModelViewer : public ModelViewer {
   std::array<double, 3> getExtentsOfAllParts() override { return extents; }
   std::array<double, 3> getExtentsOfRecentParts() override { return extents; }
   std::array<double, 3> getExtentsOfThumbnailParts() override { return extents; }
-  bool isModelsOutofPlatformBoundingBox() override { return false; }
+  bool isModelsOutofPlatformBoundingBox() override { return outsidePlate; }
+  bool outsidePlate = false;  // a model lies outside the build volume
 
   int selectObjectAtPointerPosition(int x, int y) override {
     note("selectObjectAtPointerPosition", {x, y});

@@ -167,6 +167,11 @@ TEST(PrintRequestFlowTest, PressGoesFromTheJobFileToTheBuildAndItsStatus) {
   EXPECT_EQ(f.slicer.folders, QStringList{f.temp.path() + QStringLiteral("/korvoit")});
   EXPECT_EQ(f.flow->state(), PrintRequestFlow::State::Slicing);
   EXPECT_TRUE(f.popups.korvoFileGenerationInProgress());
+  // The pictures and the BMP are made while korvoit slices; packing waits
+  // for korvoit.
+  ASSERT_TRUE(waitUntil([&] { return f.packer.requests.size() == 2; }));
+  EXPECT_TRUE(f.packer.requests[1].startsWith(QLatin1String("convertPngToBmp ")));
+  EXPECT_TRUE(f.packer.packed.isEmpty());
 
   // The new print file goes on the shelf first; nothing is sent until the
   // shelf has its row, and the print job carries the shelf's record.
@@ -311,7 +316,7 @@ TEST(PrintRequestFlowTest, CancelWhileSlicingEndsKorvoitAndLeavesNothing) {
   ASSERT_EQ(f.flow->state(), PrintRequestFlow::State::Packing);
   f.popups.cancelTransfer();
   for (int turn = 0; turn < 3; ++turn) QCoreApplication::processEvents();
-  EXPECT_TRUE(f.packer.packed.isEmpty());
+  ASSERT_EQ(f.packer.packed.size(), 1);
   EXPECT_FALSE(QFile::exists(f.temp.path() + QStringLiteral("/KorvoFiles/cube.korvo3")));
   EXPECT_TRUE(f.handOffEntries().isEmpty());
   EXPECT_TRUE(f.commands("putFile").isEmpty());
