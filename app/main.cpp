@@ -42,6 +42,7 @@
 #include "app/core/account/VPNetworkDirector.h"
 #include "app/core/print/PrintRequestFlow.h"
 #include "app/core/print/PrinterErrorAlerts.h"
+#include "app/core/settings/PrintSettingsSources.h"
 #include "app/core/shelf/ModelNotValidatedTransformer.h"
 #include "app/core/shelf/ShelfFileImporter.h"
 #include "app/core/shelf/OffscreenThumbnailGenerator.h"
@@ -201,6 +202,20 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
   storageContext.alerts = &questions;
   storageContext.secrets = &sharedSecretStore();
   storageContext.account = &account;
+  // The first settings record takes the Custom preset's values.
+  storageContext.firstLaunchSettings = [&presets] {
+    VPStorageManager::FirstLaunchSettings first;
+    const std::optional<PrintSettingsPreset> custom = presets.defaultSettingsOfType(PrintSettingsPresets::kCustom);
+    if (custom) {
+      first.layers = custom->layers;
+      first.layerType = custom->layerType;
+      first.density = custom->density;
+      first.rafts = custom->raft;
+      first.supports = custom->supports;
+      first.patterns = custom->fillPattern;
+    }
+    return first;
+  };
   VPStorageManager storage(std::move(storageContext));
   updateChecks.setStorage(&storage);
   ShelfSyncStub shelfSync(questions);
@@ -280,12 +295,12 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
   print.printTab = &delegate.printTab();
   print.applicationSupportFolder = support;
   print.offlinePrinterType = [&delegate] { return delegate.offlinePrinterType(); };
-  print.printSettings = [&delegate, &presets] {
-    const QVariant type = delegate.getVelmoraDataforKey(QStringLiteral("com.velmora.printSettings"));
-    // No custom settings record is kept yet: the custom type keeps the
-    // job's defaults.
-    return PrintJobConfiguration::selectedPrintSettings(
-        type.isValid() ? type.toInt() : presets.printSettingsDefaultSelected().value_or(0), std::nullopt, presets);
+  // The stored preset's settings; Custom takes the current settings record.
+  const PrintSettingsSources printSettings = PrintSettingsSources::fromDelegate(delegate);
+  print.printSettings = [printSettings] { return PrintSettingsChoice::jobSettings(printSettings); };
+  print.resetCustomSettings = [&storage](bool raft, bool supports) {
+    if (raft) storage.changeRaftsValueTo(-1);
+    if (supports) storage.changeSupportsValueTo(-1);
   };
   const auto shelfHasModel = [&storage](const QString& name) {
     for (const auto& row : storage.fetchRowsOfUserOrCloud()) {

@@ -1,5 +1,6 @@
 #include "app/core/print/ObjectManipulationViewController.h"
 
+#include <cfloat>
 #include <cmath>
 
 #include "app/Source/Common/Logging/QRNLogging.h"
@@ -7,50 +8,119 @@
 #include "app/core/shell/QRNLocalizedString.h"
 
 namespace {
+
 // A typed scale is a percentage of the present size.
 constexpr double kWholeSize = 100.0;
+
+// The number a typed text holds; none for text that is no number the
+// viewer's floats can hold.
+bool readNumber(const QString& text, double* value) {
+  bool ok = false;
+  *value = text.trimmed().toDouble(&ok);
+  return ok && std::isfinite(*value) && std::abs(*value) <= FLT_MAX;
+}
+
 }  // namespace
 
 ObjectManipulationViewController::ObjectManipulationViewController(Kind kind, OpenGLViewLogic& view,
-                                                                   ObjectManipulationHost& host)
-    : kind_(kind), view_(view), host_(host) {}
+                                                                   ObjectManipulationHost& host, AppScheduler* scheduler)
+    : kind_(kind), view_(view), host_(host) {
+  auto make = [&](Step step) {
+    buttons_[step] = std::make_unique<StepButton>(scheduler, [this, step](StepButton& sender) { stepAction(step, sender); });
+  };
+  switch (kind_) {
+    case Move:
+      for (Step step : {Left, Right, Top, Bottom}) make(step);
+      break;
+    case Rotate:
+      make(RotateLeft);
+      make(RotateRight);
+      break;
+    case Scale:
+      make(ScaleUp);
+      make(ScaleDown);
+      break;
+  }
+}
 
 ObjectManipulationViewController::~ObjectManipulationViewController() { closePopOver(); }
 
-void ObjectManipulationViewController::beginStep() {
-  if (recording_) return;
-  recording_ = true;
-  host_.startRecordingTransforms();
-  QRNLogDebug(QStringLiteral("Started recording transforms"));
+// --- Steps ------------------------------------------------------------------
+
+void ObjectManipulationViewController::step(Step which, bool released) {
+  StepButton* sender = buttons_[which].get();
+  if (sender) {
+    sender->setOn(released);
+    stepAction(which, *sender);
+    return;
+  }
+  // A step of another kind (a scroll run of the view): the same protocol
+  // over a button of its own.
+  StepButton stand_in(nullptr, [](StepButton&) {});
+  stand_in.setOn(released);
+  stepAction(which, stand_in);
 }
 
-void ObjectManipulationViewController::release() {
-  if (!recording_) return;
-  recording_ = false;
-  host_.commitRecorderTransforms();
-  QRNLogDebug(QStringLiteral("commiting recorded transforms"));
+void ObjectManipulationViewController::stepAction(Step which, StepButton& sender) {
+  for (const auto& other : buttons_) {
+    if (other && other.get() != &sender) other->setOn(false);
+  }
+  if (!sender.isOn()) {
+    if (moveCounter_ == 0) {
+      didStartRecordingTransforms_ = true;
+      host_.startRecordingTransforms();
+      QRNLogDebug(QStringLiteral("Started recording transforms"));
+      moveCounter_ = 1;
+    }
+    runStep(which);
+    changed();
+    return;
+  }
+  moveCounter_ = 0;
+  if (didStartRecordingTransforms_) {
+    host_.commitRecorderTransforms();
+    QRNLogDebug(QStringLiteral("commiting recorded transforms"));
+  }
+  didStartRecordingTransforms_ = false;
+  sender.setOn(false);
+  changed();
 }
 
-void ObjectManipulationViewController::translate(float dx, float dy, bool released) {
-  if (released) return release();
-  beginStep();
-  view_.startMoveSelectedObjects();
-  view_.moveObjectWithValue(dx, dy);
-  view_.endMoveSelectedObjects();
-}
-
-void ObjectManipulationViewController::setRotationAxis(int axis) {
-  if (axis < 1 || axis > 3) return;
-  axis_ = axis;
-  view_.setRotateEnabled(true, axis);
-}
-
-void ObjectManipulationViewController::rotate(int direction, bool released) {
-  if (released) return release();
-  beginStep();
-  view_.startRotate();
-  view_.rotateObjectByAngle(kRotateStep, direction, axis_);
-  view_.endRotate();
+void ObjectManipulationViewController::runStep(Step which) {
+  switch (which) {
+    case Left:
+    case Right:
+    case Top:
+    case Bottom: {
+      QRNLogDebug(QStringLiteral("translating"));
+      const float dx = which == Left ? -kMoveStep : which == Right ? kMoveStep : 0.0f;
+      const float dy = which == Top ? kMoveStep : which == Bottom ? -kMoveStep : 0.0f;
+      view_.startMoveSelectedObjects();
+      view_.moveObjectWithValue(dx, dy);
+      view_.endMoveSelectedObjects();
+      return;
+    }
+    case RotateLeft:
+    case RotateRight: {
+      QRNLogDebug(QStringLiteral("rotating"));
+      view_.startRotate();
+      if (const int axis = rotationAxis()) view_.rotateObjectByAngle(kRotateStep, which == RotateLeft ? 1 : -1, axis);
+      view_.endRotate();
+      return;
+    }
+    case ScaleUp:
+    case ScaleDown: {
+      QRNLogDebug(QStringLiteral("scaling"));
+      view_.startScaleSelectedObjects();
+      scaleValue_ = view_.scaleByPercentage(which == ScaleUp ? kScaleStep : -kScaleStep);
+      QRNLogDebug(QStringLiteral("scale value =%1").arg(scaleValue_));
+      showScaleStatus(scaleValue_);
+      view_.endScaleSelectedObjects();
+      return;
+    }
+    case kStepCount:
+      return;
+  }
 }
 
 void ObjectManipulationViewController::showScaleStatus(int status) {
@@ -63,54 +133,154 @@ void ObjectManipulationViewController::showScaleStatus(int status) {
   }
 }
 
-void ObjectManipulationViewController::scale(float percent, bool released) {
-  if (released) return release();
-  beginStep();
-  view_.startScaleSelectedObjects();
-  showScaleStatus(view_.scaleByPercentage(percent));
-  view_.endScaleSelectedObjects();
+// --- Arrow keys -------------------------------------------------------------
+
+StepButton* ObjectManipulationViewController::buttonForArrow(Arrow arrow) const {
+  switch (kind_) {
+    case Move:
+      return button(arrow == Arrow::Up     ? Top
+                    : arrow == Arrow::Down ? Bottom
+                    : arrow == Arrow::Left ? Left
+                                           : Right);
+    case Rotate:
+      if (arrow == Arrow::Left) return button(RotateLeft);
+      if (arrow == Arrow::Right) return button(RotateRight);
+      return nullptr;
+    case Scale:
+      if (arrow == Arrow::Up) return button(ScaleUp);
+      if (arrow == Arrow::Down) return button(ScaleDown);
+      return nullptr;
+  }
+  return nullptr;
 }
 
-bool ObjectManipulationViewController::applyMove(const QString& text, bool alongX) {
-  bool ok = false;
-  const double value = text.trimmed().toDouble(&ok);
-  if (!ok || !std::isfinite(value)) return false;
-  release();
+void ObjectManipulationViewController::keyDown(Arrow arrow) {
+  if (!trackingKeys_) return;
+  StepButton* target = buttonForArrow(arrow);
+  if (!target) return;
+  target->setHighlighted(true);
+  target->setOn(false);
+  target->performAction();
+}
+
+void ObjectManipulationViewController::keyUp(Arrow arrow) {
+  if (!trackingKeys_) return;
+  StepButton* target = buttonForArrow(arrow);
+  if (!target) return;
+  target->setOn(true);
+  target->performAction();
+  target->setHighlighted(false);
+}
+
+void ObjectManipulationViewController::endTrackingKeyEvents() { trackingKeys_ = false; }
+
+// --- Axis toggles -----------------------------------------------------------
+
+void ObjectManipulationViewController::toggleX(bool on) {
+  xToggle_ = on;
+  yToggle_ = false;
+}
+
+void ObjectManipulationViewController::toggleY(bool on) {
+  yToggle_ = on;
+  xToggle_ = false;
+}
+
+void ObjectManipulationViewController::rotateToggle(int index) {
+  view_.setRotateEnabled(true, index);
+  for (int axis = 0; axis < 3; ++axis) rotateToggles_[axis] = axis == index;
+}
+
+int ObjectManipulationViewController::rotationAxis() const {
+  for (int axis = 0; axis < 3; ++axis) {
+    if (rotateToggles_[axis]) return axis + 1;
+  }
+  return 0;
+}
+
+// --- Typed values -----------------------------------------------------------
+
+bool ObjectManipulationViewController::applyMove(const QString& text) {
+  double value = 0.0;
+  if (!readNumber(text, &value)) return false;
+  commitOpenRun();  // a run a held key left open is its own undo step
   host_.startRecordingTransforms();
   view_.startMoveSelectedObjects();
-  view_.moveObjectWithValue(alongX ? static_cast<float>(value) : 0.0f, alongX ? 0.0f : static_cast<float>(value));
+  xTranslateValue_ = yTranslateValue_ = static_cast<float>(value);
+  if (xToggle_) view_.moveObjectWithValue(xTranslateValue_, 0.0f);
+  if (yToggle_) view_.moveObjectWithValue(0.0f, yTranslateValue_);
   view_.endMoveSelectedObjects();
   host_.commitRecorderTransforms();
+  changed();
   return true;
 }
 
 bool ObjectManipulationViewController::applyRotate(const QString& text) {
-  bool ok = false;
-  const int degrees = text.trimmed().toInt(&ok);
-  if (!ok) return false;
-  release();
+  double value = 0.0;
+  if (!readNumber(text, &value)) return false;
+  // Whole degrees, cut toward zero.
+  const double whole = std::trunc(value);
+  commitOpenRun();
   host_.startRecordingTransforms();
   view_.startRotate();
-  view_.setRotateEnabled(true, axis_);
-  view_.rotateObjectByAngle(static_cast<float>(degrees), 1, axis_);
+  xRotateValue_ = static_cast<float>(whole);
+  for (int axis = 0; axis < 3; ++axis) {
+    if (!rotateToggles_[axis]) continue;
+    view_.setRotateEnabled(true, axis + 1);
+    view_.rotateObjectByAngle(xRotateValue_, 1, axis + 1);
+  }
   view_.endRotate();
   host_.commitRecorderTransforms();
+  changed();
   return true;
 }
 
 bool ObjectManipulationViewController::applyScale(const QString& text) {
-  bool ok = false;
-  const double percent = text.trimmed().toDouble(&ok);
+  double percent = 0.0;
   // A size of nothing or less than nothing cannot be printed: nothing
   // happens, as for text that is no number and for no change.
-  if (!ok || !std::isfinite(percent) || percent <= 0.0 || percent == kWholeSize) return false;
-  release();
+  if (!readNumber(text, &percent) || percent <= 0.0 || percent - kWholeSize == 0.0) return false;
+  commitOpenRun();
   host_.startRecordingTransforms();
   view_.startScaleSelectedObjects();
-  showScaleStatus(view_.scaleByPercentage(static_cast<float>(percent - kWholeSize)));
+  scaleValue_ = view_.scaleByPercentage(static_cast<float>(percent - kWholeSize));
+  QRNLogDebug(QStringLiteral("scale value=%1").arg(scaleValue_));
+  showScaleStatus(scaleValue_);
+  refreshExtends(text.trimmed());
   view_.endScaleSelectedObjects();
   host_.commitRecorderTransforms();
+  changed();
   return true;
 }
 
-void ObjectManipulationViewController::closePopOver() { release(); }
+void ObjectManipulationViewController::refreshExtends(const QString& text) {
+  const std::array<double, 3> extents = host_.displayExtends();
+  xExtends_ = extents[0];
+  yExtends_ = extents[1];
+  zExtends_ = extents[2];
+  xScaleArrayValue_.append(text);
+  yScaleArrayValue_.append(text);
+  zScaleArrayValue_.append(text);
+  sliderValue_ = 0.0;
+  QRNLogDebug(QStringLiteral("scale changed"));
+  QRNLogDebug(QStringLiteral("scaled Values x=%1 y=%2 z=%3 ").arg(xExtends_).arg(yExtends_).arg(zExtends_));
+}
+
+// --- Closing ----------------------------------------------------------------
+
+void ObjectManipulationViewController::closePopOver() {
+  for (const auto& each : buttons_) {
+    if (each) each->cancel();
+  }
+  trackingKeys_ = false;
+  commitOpenRun();
+}
+
+void ObjectManipulationViewController::commitOpenRun() {
+  moveCounter_ = 0;
+  if (didStartRecordingTransforms_) {
+    didStartRecordingTransforms_ = false;
+    host_.commitRecorderTransforms();
+    QRNLogDebug(QStringLiteral("commiting recorded transforms"));
+  }
+}

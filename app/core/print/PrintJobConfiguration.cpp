@@ -2,6 +2,7 @@
 
 #include "app/core/printers/PrinterListModel.h"
 #include "app/core/printers/PrinterModel.h"
+#include "app/core/settings/PrintSettingsSources.h"
 #include "app/ports/PrintSettingsPresets.h"
 
 namespace PrintJobConfiguration {
@@ -13,8 +14,7 @@ constexpr int kCodeVerdalo = 5;
 constexpr int kOfflineVerdaloType = 1;
 
 bool hasMaterialName(const CartridgeModel& cartridge) {
-  const QString name = cartridge.colorName.trimmed();
-  return !name.isEmpty() && name != QLatin1String("Unavailable") && name != QLatin1String("Select material");
+  return PrintSettingsChoice::isUsableColorName(cartridge.colorName);
 }
 
 }  // namespace

@@ -3,13 +3,12 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QObject>
-#include <QTimer>
 #include <QRandomGenerator>
 
 #include <algorithm>
 
 #include "app/Source/Common/Logging/QRNLogging.h"
+#include "app/core/print/PrintTabObjectTools.h"
 #include "app/core/shelf/SafeFileName.h"
 #include "app/core/shell/QRNLocalizedString.h"
 #include "app/ports/Alerts.h"
@@ -19,30 +18,21 @@ namespace {
 // The unit answers of a model about to load.
 constexpr float kMillimetres = 1.0f;
 constexpr float kInches = 25.4f;
-// The axis the rotate tool turns about until its popover chooses one.
-constexpr int kDefaultRotationAxis = 3;
 // Picture names end in a random number from 1 to this.
 constexpr quint32 kPictureNumbers = 999999;
 }  // namespace
 
-PrintTabLogic::PrintTabLogic(PrintTabScreen& screen, IAlerts* alerts)
-    : screen_(screen), alerts_(alerts), timerContext_(std::make_unique<QObject>()) {
+PrintTabLogic::PrintTabLogic(PrintTabScreen& screen, IAlerts* alerts) : screen_(screen), alerts_(alerts) {
   previewController_.setParentTabViewController(this);
-  schedule_ = [context = timerContext_.get()](int ms, std::function<void()> work) {
-    QTimer::singleShot(ms, context, std::move(work));
-  };
 }
 
-PrintTabLogic::~PrintTabLogic() {
-  // A run still open is committed while the view is there.
-  objManip_.reset();
-}
+PrintTabLogic::~PrintTabLogic() = default;
 
 void PrintTabLogic::setView(OpenGLViewLogic* view) {
   if (view == view_) return;
   view_ = view;
   // The tool's controller worked on the view that was.
-  objManip_.reset();
+  if (tools_) tools_->viewChanged();
 }
 
 void PrintTabLogic::alert(const QString& message) {
@@ -134,10 +124,6 @@ void PrintTabLogic::didUnLoadView() {
 
 void PrintTabLogic::didSelectObject(int index) {
   if (index < 0) {
-    if (objManip_) {
-      dropManipulation();
-      enableDisableUndoRedoControls();
-    }
     disableTransformSelection();
     screen_.closeManipulationPopover();
     screen_.deselectListRows();
@@ -165,7 +151,6 @@ void PrintTabLogic::deselectObjectAtIndex(int row, int selectedCount) {
 }
 
 void PrintTabLogic::selectHideTranslationControl(bool shown) {
-  if (objManip_) objManip_->closePopOver();
   screen_.closeManipulationPopover();
   areObjectsSelected_ = shown;
   screen_.translationViewControl(shown ? 0 : -1);
@@ -180,7 +165,9 @@ void PrintTabLogic::cleanUpObjectSelectionOnViewSwitch() {
   deselectAllObjects();
 }
 
-void PrintTabLogic::disableTransformSelection() { setMode(false, false, false); }
+void PrintTabLogic::disableTransformSelection() {
+  if (tools_) tools_->disableTransformSelection();
+}
 
 // --- Removal ----------------------------------------------------------------
 
@@ -219,7 +206,6 @@ void PrintTabLogic::deleteSelectedModels(const QList<int>& positions) {
 }
 
 void PrintTabLogic::updateAfterDelete() {
-  if (objManip_) objManip_->closePopOver();
   screen_.closeManipulationPopover();
   areObjectsSelected_ = false;
   screen_.translationViewControl(-1);
@@ -279,76 +265,10 @@ bool PrintTabLogic::commitRecorderTransforms() {
   return true;
 }
 
-// --- Object tools -----------------------------------------------------------
-
-void PrintTabLogic::dropManipulation() {
-  // Dropping the tool's controller commits a run it still has open.
-  objManip_.reset();
-}
-
-void PrintTabLogic::setMode(bool move, bool scale, bool rotate) {
-  moveEnabled_ = move;
-  scaleEnabled_ = scale;
-  rotateEnabled_ = rotate;
-  dropManipulation();
-  if (!view_) return;
-  using Kind = ObjectManipulationViewController::Kind;
-  if (move || scale || rotate) {
-    const Kind kind = move ? Kind::Move : scale ? Kind::Scale : Kind::Rotate;
-    objManip_ = std::make_unique<ObjectManipulationViewController>(kind, *view_, *this);
-  }
-  if (move) {
-    view_->setMoveEnabled(true);
-  } else if (scale) {
-    view_->setScaleEnabled(true);
-  } else if (rotate) {
-    view_->setRotateEnabled(true, kDefaultRotationAxis);
-  } else {
-    // Turning every mode off sends nothing to the viewer.
-    view_->setMoveEnabled(false);
-  }
-}
-
-void PrintTabLogic::moveClicked() { setMode(!moveEnabled_, false, false); }
-void PrintTabLogic::scaleClicked() { setMode(false, !scaleEnabled_, false); }
-void PrintTabLogic::rotateClicked() { setMode(false, false, !rotateEnabled_); }
-
-// --- Scroll runs ------------------------------------------------------------
+// --- Scroll wheel -----------------------------------------------------------
 
 void PrintTabLogic::scrollEvent(const ScrollInput& event) {
-  isScaleUP_ = -1;
-  rotateLeft_ = -1;
-  // Every event schedules its own end; an earlier one still fires, and
-  // commits only what is still open.
-  if (schedule_) schedule_(kScrollRunEndMs, [this] { scrollEnded(); });
-  if (scaleEnabled_) {
-    if (event.scrollingDeltaY < 0) {
-      isScaleUP_ = 1;
-      if (objManip_) objManip_->scaleDown(false);
-    } else {
-      isScaleUP_ = 2;
-      if (objManip_) objManip_->scaleUp(false);
-    }
-  } else if (rotateEnabled_) {
-    if (event.scrollingDeltaY < 0) {
-      rotateLeft_ = 2;
-      if (objManip_) objManip_->rotateRight(false);
-    } else {
-      rotateLeft_ = 1;
-      if (objManip_) objManip_->rotateLeft(false);
-    }
-  }
-}
-
-void PrintTabLogic::scrollEnded() {
-  if (scaleEnabled_ && objManip_) {
-    if (isScaleUP_ == 1) objManip_->scaleDown(true);
-    if (isScaleUP_ == 2) objManip_->scaleUp(true);
-  }
-  if (rotateEnabled_ && objManip_) {
-    if (rotateLeft_ == 1) objManip_->rotateLeft(true);
-    if (rotateLeft_ == 2) objManip_->rotateRight(true);
-  }
+  if (tools_) tools_->scrollEvent(event);
 }
 
 // --- Geometry ---------------------------------------------------------------

@@ -16,13 +16,12 @@
 #include <memory>
 #include <optional>
 
-#include "app/core/print/ObjectManipulationViewController.h"
 #include "app/core/print/OpenGLViewLogic.h"
 #include "app/core/print/PrewiewOverviewViewController.h"
 #include "app/core/print/PrintTabMenuItems.h"
 
 class IAlerts;
-class QObject;
+class PrintTabObjectTools;
 class QRNModel;
 
 // What the print tab asks of the window it lives in and of its own widgets.
@@ -57,7 +56,7 @@ struct ExportedStlFiles {
   int count = 0;
 };
 
-class PrintTabLogic : public OpenGLViewDelegate, public PrewiewOverviewParent, public ObjectManipulationHost {
+class PrintTabLogic : public OpenGLViewDelegate, public PrewiewOverviewParent {
  public:
   struct ModelToLoad {
     std::shared_ptr<QRNModel> model;
@@ -72,8 +71,10 @@ class PrintTabLogic : public OpenGLViewDelegate, public PrewiewOverviewParent, p
   void setView(OpenGLViewLogic* view);
   OpenGLViewLogic* view() const { return view_; }
   void setAlerts(IAlerts* alerts) { alerts_ = alerts; }
-  // How the end of a scroll run is timed (tests fire it themselves).
-  void setSchedule(std::function<void(int ms, std::function<void()>)> schedule) { schedule_ = std::move(schedule); }
+  // The object tools (move, scale, rotate), which the selection and the
+  // view's scroll wheel reach; none: the workspace has no tools.
+  void setTools(PrintTabObjectTools* tools) { tools_ = tools; }
+  PrintTabObjectTools* tools() const { return tools_; }
   PrewiewOverviewViewController& previewController() { return previewController_; }
   // AS/KorvoFiles/ZPBArchive, where pictures and STL files go.
   void setHandOffFolder(const QString& folder) { handOffFolder_ = folder; }
@@ -134,25 +135,9 @@ class PrintTabLogic : public OpenGLViewDelegate, public PrewiewOverviewParent, p
   bool startRecordingTransforms() override;
   bool commitRecorderTransforms() override;
 
-  // --- Object tools: one mode at a time on the 3D view ---
-
-  void moveClicked();
-  void scaleClicked();
-  void rotateClicked();
-  // The open tool's controller; none while no tool is on.
-  ObjectManipulationViewController* objManip() const { return objManip_.get(); }
-  bool moveEnabled() const { return moveEnabled_; }
-  bool scaleEnabled() const { return scaleEnabled_; }
-  bool rotateEnabled() const { return rotateEnabled_; }
-
-  // --- The scroll wheel in scale or rotate mode: one step per event, one
-  // undo step per run, which ends a second after its last event ---
-
-  static constexpr int kScrollRunEndMs = 1000;
+  // The scroll wheel goes to the object tools (steps in scale or rotate
+  // mode).
   void scrollEvent(const ScrollInput& event) override;
-  void scrollEnded();
-  int isScaleUP() const { return isScaleUP_; }
-  int rotateLeft() const { return rotateLeft_; }
 
   // --- Geometry ---
 
@@ -202,8 +187,6 @@ class PrintTabLogic : public OpenGLViewDelegate, public PrewiewOverviewParent, p
 
  private:
   void loadPendingModels();
-  void setMode(bool move, bool scale, bool rotate);
-  void dropManipulation();
   void fixedView(int which);
   QString picturePath(const char* kind, const char* extension) const;
   void alert(const QString& message);
@@ -226,14 +209,7 @@ class PrintTabLogic : public OpenGLViewDelegate, public PrewiewOverviewParent, p
   int stackCountRedo_ = 0;
   bool isUndoEnabled_ = false;
   bool isRedoEnabled_ = false;
-  bool moveEnabled_ = false;
-  bool scaleEnabled_ = false;
-  bool rotateEnabled_ = false;
-  std::unique_ptr<ObjectManipulationViewController> objManip_;
-  int isScaleUP_ = -1;
-  int rotateLeft_ = -1;
-  std::function<void(int ms, std::function<void()>)> schedule_;
-  std::unique_ptr<QObject> timerContext_;
+  PrintTabObjectTools* tools_ = nullptr;
   double xExtends_ = 0.0;
   double yExtends_ = 0.0;
   double zExtends_ = 0.0;

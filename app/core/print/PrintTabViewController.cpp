@@ -39,11 +39,14 @@ PrintTabViewController::PrintTabViewController(Context context, QObject* parent)
       context_(std::move(context)),
       logic_(std::make_unique<PrintTabLogic>(static_cast<PrintTabScreen&>(*this), context_.alerts)) {
   logic_->setHandOffFolder(context_.handOffFolder);
+  tools_ = std::make_unique<PrintTabObjectTools>(*logic_, nullptr);
+  logic_->setTools(tools_.get());
 }
 
 PrintTabViewController::~PrintTabViewController() {
   screen_ = nullptr;
   logic_->setView(nullptr);
+  logic_->setTools(nullptr);
 }
 
 void PrintTabViewController::load3DPrintPreviewView(const QList<std::shared_ptr<QRNModel>>& models) {
@@ -139,6 +142,7 @@ void PrintTabViewController::reloadModelList() {
 }
 
 void PrintTabViewController::closeManipulationPopover() {
+  tools_->closePopOverScale();
   if (screen_) screen_->closeManipulationPopover();
 }
 

@@ -15,8 +15,10 @@
 #include <memory>
 
 #include "app/core/print/PrintTabLogic.h"
+#include "app/core/print/PrintTabObjectTools.h"
 #include "app/ports/ModelViewer.h"
 
+class AppScheduler;
 class BlockingPopupFlow;
 class IAlerts;
 class OfflinePrinterList;
@@ -54,6 +56,11 @@ class PrintTabViewController : public QObject, private PrintTabScreen {
   // The model workspace.
   PrintTabLogic& logic() { return *logic_; }
   const PrintTabLogic& logic() const { return *logic_; }
+  // The object tools: move, scale and rotate with their popovers, the
+  // rotation axis, removal. The toolbar calls their switches.
+  PrintTabObjectTools& tools() { return *tools_; }
+  // Times the tools' repeating buttons and the ends of scroll runs.
+  void setScheduler(AppScheduler* scheduler) { tools_->setScheduler(scheduler); }
   const ModelViewerFactory& viewerFactory() const { return context_.makeViewer; }
   // The tab's widgets and the window around them, while they exist; the
   // screen outlives its attachment.
@@ -160,6 +167,7 @@ class PrintTabViewController : public QObject, private PrintTabScreen {
   Context context_;
   PrintTabScreen* screen_ = nullptr;
   std::unique_ptr<PrintTabLogic> logic_;
+  std::unique_ptr<PrintTabObjectTools> tools_;
   bool fileTransferComplete_ = true;
   bool abortMessageAlreadyDisplayed_ = false;
   bool controlsHidden_ = false;

@@ -5,8 +5,9 @@
 namespace SettingsTier0Rows {
 
 namespace {
-SettingsViewData row(int type, const char* key, bool hasChild, const char* image) {
-  return SettingsViewData{type, 0, localizedString(key), hasChild, QString::fromLatin1(image)};
+std::shared_ptr<SettingsViewData> row(int type, const char* key, bool hasChild, const char* image) {
+  return std::make_shared<SettingsViewData>(type, PrintSettingsViewTypeTier0, localizedString(key), hasChild,
+                                            QString::fromLatin1(image));
 }
 // A row is 40 points high.
 constexpr int kThreeRowHeight = 120;

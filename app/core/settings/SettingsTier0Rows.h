@@ -2,22 +2,16 @@
 // kind of the current printer (Verdalo edition, Korvo 3, offline printer).
 #pragma once
 
-#include <QList>
 #include <QString>
 
 #include <optional>
 
-struct SettingsViewData {
-  // 1 print settings presets, 2 printer information, 3 About, 4 recycle statistics.
-  int settingType = 0;
-  int viewType = 0;
-  QString title;
-  bool hasChild = false;
-  QString imageName;
-};
+#include "app/core/settings/SettingsViewData.h"
 
 struct SettingsTier0 {
-  QList<SettingsViewData> rows;
+  // Types: 1 print settings presets, 2 printer information, 3 About, 4
+  // recycle statistics.
+  SettingsRows rows;
   int height = 0;
   // The console line the build writes.
   QString consoleLine;

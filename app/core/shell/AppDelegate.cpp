@@ -48,6 +48,7 @@ AppDelegate::AppDelegate(Dependencies dependencies, QObject* parent)
                       return !store.isOpen() || !store.hasChanges() || store.save(reason);
                     }}) {
   popups_.setPrintTab(&printTab_);
+  printTab_.setScheduler(deps_.scheduler);
 }
 
 AppDelegate::~AppDelegate() {

@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
@@ -24,6 +25,8 @@
 #include "app/ports/StoreEntities.h"
 #include "app/ui/print/OpenGLView.h"
 #include "app/ui/print/PrewiewOverviewView.h"
+#include "app/ui/print/PrintSettingsView.h"
+#include "app/ui/print/PrintTabToolsView.h"
 #include "app/ui/print/SelectedModelsTableView.h"
 #include "app/ui/shell/AppWindowController.h"
 #include "app/ui/shell/OptionView.h"
@@ -77,9 +80,11 @@ PrintTabView::PrintTabView(AppDelegate& delegate, AppWindowController& window, Q
   connect(&printTab, &PrintTabViewController::changed, this, [this] { refresh(); });
   connect(&printTab, &PrintTabViewController::popoversClosed, this, [this] {
     if (previewPopover_) previewPopover_->hide();
+    delegate_.printTab().tools().closePopOverScale();
   });
   connectToolbar();
   buildMenus();
+  setMouseTracking(true);
   reloadModelList();
   refresh();
 }
@@ -130,6 +135,9 @@ void PrintTabView::buildWorkspace(QWidget* area) {
   undoButton_->setEnabled(false);
   redoButton_->setEnabled(false);
   side->addLayout(buttons);
+  auto* toolRow = new QHBoxLayout;
+  toolsView_ = new PrintTabToolsView(printTab.tools(), window_.optionView(), this, toolRow);
+  side->addLayout(toolRow);
   static_cast<QHBoxLayout*>(layout())->addLayout(side);
 
   previewPopover_ = new PrewiewOverviewView(printTab.logic().previewController(), area);
@@ -162,6 +170,7 @@ void PrintTabView::buildPrinters(QWidget* area) {
   transferReport_->setWordWrap(true);
   column->addWidget(transferReport_);
   buildPrintControls(area, column);
+  column->addWidget(new PrintSettingsView(delegate_, area));
   static_cast<QHBoxLayout*>(layout())->addLayout(column);
 
   PrinterListModel& printers = delegate_.printers();
@@ -226,9 +235,10 @@ void PrintTabView::connectToolbar() {
   wire(toolbar->zoomOutButton(), [this] { logic().zoomOut(); });
   wire(toolbar->center_align_button(), [this] { logic().autoPlaceObjectsInModelViewer(); });
   wire(toolbar->deleteButton(), [this] { logic().deleteModelWithPrompt(); });
-  wire(toolbar->translateModelButton(), [this] { logic().moveClicked(); });
-  wire(toolbar->scaleModelButton(), [this] { logic().scaleClicked(); });
-  wire(toolbar->rotateModelButton(), [this] { logic().rotateClicked(); });
+  PrintTabObjectTools& tools = delegate_.printTab().tools();
+  wire(toolbar->translateModelButton(), [&tools] { tools.moveClicked(PrintTabObjectTools::Sender::Toolbar); });
+  wire(toolbar->scaleModelButton(), [&tools] { tools.scaleClicked(PrintTabObjectTools::Sender::Toolbar); });
+  wire(toolbar->rotateModelButton(), [&tools] { tools.rotateClicked(PrintTabObjectTools::Sender::Toolbar); });
   wire(toolbar->previewButton(), [this, toolbar] { previewPopOverHandler(toolbar->previewButton()); });
 }
 
@@ -260,9 +270,9 @@ void PrintTabView::buildMenus() {
       else if (key == QLatin1String("Side")) workspace.sideView();
       else if (key == QLatin1String("Top")) workspace.topView();
       else if (key == QLatin1String("PrintPrg")) workspace.printProgress();
-      else if (key == QLatin1String("Scale")) workspace.scaleClicked();
-      else if (key == QLatin1String("Rotate")) workspace.rotateClicked();
-      else if (key == QLatin1String("Move")) workspace.moveClicked();
+      else if (key == QLatin1String("Scale")) delegate_.printTab().tools().menuscaleClicked();
+      else if (key == QLatin1String("Rotate")) delegate_.printTab().tools().menurotateClicked();
+      else if (key == QLatin1String("Move")) delegate_.printTab().tools().menumoveClicked();
       else if (key == QLatin1String("Undo")) workspace.undoClicked();
       else if (key == QLatin1String("Redo")) workspace.redoClicked();
       else if (key == QLatin1String("Delete")) workspace.deleteModelWithPrompt();
@@ -298,6 +308,12 @@ void PrintTabView::previewPopOverHandler(QWidget* sender) {
     logic().previewController().showViewManipulationButtonsforZPBShow();
   }
   previewPopover_->popUp(sender);
+}
+
+void PrintTabView::mouseMoveEvent(QMouseEvent* event) {
+  const QPointF at = mapTo(window(), event->position().toPoint());
+  delegate_.printTab().tools().mouseMoved(static_cast<float>(at.x()), static_cast<float>(at.y()));
+  QWidget::mouseMoveEvent(event);
 }
 
 void PrintTabView::showCurrentPrinter() {

@@ -19,6 +19,7 @@ class AppDelegate;
 class AppWindowController;
 class OpenGLView;
 class PrewiewOverviewView;
+class PrintTabToolsView;
 class QAction;
 class QLabel;
 class QLayout;
@@ -57,6 +58,11 @@ class PrintTabView : public QWidget, private PrintTabScreen {
   QAction* menuAction(const QString& key) const;
   // The toolbar's preview button: the view-direction popover.
   void previewPopOverHandler(QWidget* sender);
+  // The move, scale and rotate tools: the tab's buttons and the popover.
+  PrintTabToolsView* toolsView() const { return toolsView_; }
+
+ protected:
+  void mouseMoveEvent(QMouseEvent* event) override;
 
  private:
   void buildWorkspace(QWidget* area);
@@ -93,6 +99,7 @@ class PrintTabView : public QWidget, private PrintTabScreen {
   QPushButton* redoButton_ = nullptr;
   QPushButton* removeButton_ = nullptr;
   PrewiewOverviewView* previewPopover_ = nullptr;
+  PrintTabToolsView* toolsView_ = nullptr;
   QList<QPointer<QAction>> menuActions_;
   QList<QPointer<QMenu>> menus_;
   QListView* printerList_ = nullptr;

@@ -1,47 +1,89 @@
-// The print-settings popover's first level: its rows follow the kind of the
-// current printer. The popover is a dark pop-up 312 wide; its content
-// controller is the settings list of the print workspace, which stands here
-// as a small list that records its selection state.
+// The cascading print-settings popover: one dark pop-up per level, listing
+// its level's rows as cells (image, radio, title, value, chevron). A click
+// on a row goes to the level's controller, which opens, moves or closes the
+// popover of the level below to the right of the row; a click on a level
+// further up goes to that level; a click outside every level closes them
+// all. The root is the main window's; its rows follow the printer kind.
 #pragma once
 
-#include <QList>
-#include <QString>
+#include <QLabel>
+#include <QPointer>
+#include <QRadioButton>
+#include <QVector>
 #include <QWidget>
 
+#include <array>
+#include <functional>
+#include <memory>
+
+#include "app/core/settings/SettingsPopViewController.h"
 #include "app/core/settings/SettingsTier0Rows.h"
 
-// The first level's controller: rows, the selected and chevron rows and the
-// row under the mouse.
-class SettingsPopViewController {
+// One row's cell.
+class SettingsTableCellView : public QWidget {
+  Q_OBJECT
  public:
-  void setSettingsValues(QList<SettingsViewData> rows) { rows_ = std::move(rows); }
-  const QList<SettingsViewData>& settingsValues() const { return rows_; }
-  void refresh() { ++refreshes; }
-  void performClose() { ++closes; }
-  int selectedRow = -1;
-  int chevronRow = -1;
-  int hoveredRow = -1;
-  int refreshes = 0;
-  int closes = 0;
+  SettingsTableCellView(const SettingsCell& cell, int height, QWidget* parent);
+  QLabel* thumbnail = nullptr;
+  QRadioButton* radio = nullptr;
+  QLabel* title = nullptr;
+  QLabel* subTitle = nullptr;
+  QLabel* cellOpenImageView = nullptr;
 
- private:
-  QList<SettingsViewData> rows_;
+ signals:
+  void pressed();
+  void radioClicked();
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
 };
 
 class SettingsPopover : public QWidget {
   Q_OBJECT
  public:
-  SettingsPopover(const SettingsTier0& tier0, QWidget* parent = nullptr);
-  SettingsPopViewController& contentController() { return content_; }
-  // Shows the popover below the anchor rectangle (global coordinates).
+  using Popover = SettingsPopViewController::Popover;
+  // The content of the printer information popover for its layout.
+  using InformationFactory = std::function<QWidget*(QWidget* parent, const PrinterInformationLayout& layout)>;
+
+  // The root level with the main window's rows.
+  SettingsPopover(const SettingsTier0& tier0, PrintSettingsSources sources, QWidget* parent = nullptr);
+  ~SettingsPopover() override;
+
+  SettingsPopViewController& contentController() { return *level_; }
+  // Shows the root below the anchor rectangle (global coordinates).
   void showRelativeTo(const QRect& anchor);
+  // The popover of a level below this one, once made.
+  SettingsPopover* popover(Popover which) const { return popovers_[static_cast<int>(which)]; }
+  // The cell of a row; null for a row without one.
+  SettingsTableCellView* cell(int row) const { return row >= 0 && row < cells_.size() ? cells_[row] : nullptr; }
+  void setPrinterInformationFactory(InformationFactory factory) { informationFactory_ = std::move(factory); }
 
  signals:
+  // The root was closed.
   void popoverWillClose(SettingsPopover* popover);
 
  protected:
   void hideEvent(QHideEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
 
  private:
-  SettingsPopViewController content_;
+  SettingsPopover(SettingsPopViewController* level, SettingsPopover* holder, Popover which, QWidget* parent);
+  void setUp();
+  void attach(SettingsPopViewController* level);
+  void reload();
+  int rowAt(const QPoint& position) const;
+  void showPopover(Popover which, int anchorRow);
+  void closePopover(Popover which);
+  SettingsPopover* root();
+
+  std::unique_ptr<SettingsPopViewController> ownLevel_;
+  QPointer<SettingsPopViewController> level_;
+  SettingsPopover* holder_ = nullptr;
+  Popover which_ = Popover::Tier1;
+  QVector<SettingsTableCellView*> cells_;
+  QWidget* information_ = nullptr;
+  std::array<QPointer<SettingsPopover>, 5> popovers_;
+  InformationFactory informationFactory_;
+  bool closingOnRequest_ = false;
 };

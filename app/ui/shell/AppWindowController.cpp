@@ -649,24 +649,27 @@ void AppWindowController::initializeSettingsForPrinterType(int kind) {
     settingsPopover_->hide();
     settingsPopover_->deleteLater();
   }
-  settingsPopover_ = new SettingsPopover(*tier0, window_ ? window_.get() : nullptr);
+  settingsPopover_ = new SettingsPopover(*tier0, PrintSettingsSources::fromDelegate(delegate_),
+                                         window_ ? window_.get() : nullptr);
   connect(settingsPopover_, &SettingsPopover::popoverWillClose, this, &AppWindowController::popoverWillClose);
+  connect(&settingsPopover_->contentController(), &SettingsPopViewController::aboutRequested, this,
+          [this] { delegate_.showAboutAction(); });
 }
 
 void AppWindowController::popoverWillClose(SettingsPopover* popover) {
   if (!popover) return;
   SettingsPopViewController& content = popover->contentController();
-  content.chevronRow = -1;
-  content.selectedRow = -1;
+  content.chevronCell = -1;
+  content.currentlySelectedCell = -1;
   content.refresh();
   content.performClose();
   if (popover == settingsPopover_) {
     isTier0PopoverDisplayed_ = false;
     content.performClose();
   }
-  if (content.hoveredRow == content.selectedRow) {
-    content.selectedRow = -1;
-    content.chevronRow = -1;
+  if (content.hoveredRowIndex() == content.currentlySelectedCell) {
+    content.currentlySelectedCell = -1;
+    content.chevronCell = -1;
     content.refresh();
   }
 }

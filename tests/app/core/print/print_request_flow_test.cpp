@@ -16,6 +16,7 @@
 #include "app/core/print/PrintTabViewController.h"
 #include "app/core/printers/PrinterListModel.h"
 #include "app/core/printers/QRNVitalParametersCallBack.h"
+#include "app/ports/StoreEntities.h"
 #include "tests/app/fakes/fake_print_file_packer.h"
 #include "tests/app/fakes/fake_printers.h"
 #include "tests/app/fakes/fake_scheduler.h"

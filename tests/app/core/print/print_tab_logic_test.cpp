@@ -13,61 +13,9 @@
 
 #include "app/core/print/PrintTabLogic.h"
 #include "app/ports/StoreEntities.h"
-#include "tests/app/fakes/fake_model_viewer.h"
-#include "tests/app/fakes/scripted_alerts.h"
-#include "tests/app/temp_folder.h"
+#include "tests/app/core/print/print_tab_fixture.h"
 
 namespace {
-
-class RecordingScreen : public PrintTabScreen {
- public:
-  QStringList calls;
-  bool deleteEnabled = false;
-  QList<int> removed;
-  void translationViewControl(int index) override { calls.append(QStringLiteral("translation %1").arg(index)); }
-  void showPrintTab() override { calls.append(QStringLiteral("showPrintTab")); }
-  void goToPrintStatusView() override { calls.append(QStringLiteral("goToPrintStatusView")); }
-  void addOfflinePrinterRetainingPrinterState() override { calls.append(QStringLiteral("addOffline")); }
-  void removeOfflinePrinterRetainingPrinterState() override { calls.append(QStringLiteral("removeOffline")); }
-  void setUndoControlsEnabled(bool enabled) override { calls.append(QStringLiteral("undo %1").arg(enabled)); }
-  void setRedoControlsEnabled(bool enabled) override { calls.append(QStringLiteral("redo %1").arg(enabled)); }
-  bool deleteButtonEnabled() const override { return deleteEnabled; }
-  void removeFromGlobalModelsList(const QList<int>& positions) override { removed = positions; }
-  void updateMenuItems() override { calls.append(QStringLiteral("updateMenuItems")); }
-  void selectListRow(int row) override { calls.append(QStringLiteral("selectRow %1").arg(row)); }
-  void deselectListRows() override { calls.append(QStringLiteral("deselectRows")); }
-  void reloadModelList() override { calls.append(QStringLiteral("reloadList")); }
-  void closeManipulationPopover() override { calls.append(QStringLiteral("closePopover")); }
-};
-
-std::shared_ptr<QRNModel> model(const QString& name, bool printFile = false) {
-  auto row = std::make_shared<QRNModel>();
-  row->modelName = name;
-  row->modelPath = QStringLiteral("/shelf/") + name + (printFile ? QStringLiteral(".korvo3") : QStringLiteral(".stl"));
-  row->isKorvoFile = printFile;
-  return row;
-}
-
-struct TabFixture : ::testing::Test {
-  TabFixture() : view(surface, [this] { return std::unique_ptr<ModelViewer>(made.release()); }, nullptr) {
-    viewer = made.get();
-    logic.setView(&view);
-    view.setDelegate(&logic);
-    logic.setHandOffFolder(folder.file(QStringLiteral("handoff")));
-    view.initGL();  // tells the tab: the view is set up
-    viewer->clear();
-    screen.calls.clear();
-  }
-
-  std::unique_ptr<FakeModelViewer> made = std::make_unique<FakeModelViewer>();
-  FakeModelViewer* viewer = nullptr;
-  FakeViewerSurface surface;
-  RecordingScreen screen;
-  ScriptedAlerts alerts;
-  TempFolder folder;
-  OpenGLViewLogic view;
-  PrintTabLogic logic{screen, &alerts};
-};
 
 TEST(PrintTabLogicTest, ModelsSentBeforeTheViewIsSetUpLoadWhenItIs) {
   std::unique_ptr<FakeModelViewer> made = std::make_unique<FakeModelViewer>();
@@ -115,7 +63,7 @@ TEST_F(TabFixture, APrintFileIsShownWithoutLoadingAndItsRowCannotBeChosen) {
 }
 
 TEST_F(TabFixture, AClickOnEmptySpaceClearsTheSelectionModesAndList) {
-  logic.moveClicked();
+  tools.moveClicked(PrintTabObjectTools::Sender::Toolbar);
   EXPECT_TRUE(view.moveEnabled());
   logic.didSelectObject(2);
   EXPECT_EQ(screen.calls, (QStringList{QStringLiteral("selectRow 2"), QStringLiteral("translation 2")}));
@@ -124,9 +72,9 @@ TEST_F(TabFixture, AClickOnEmptySpaceClearsTheSelectionModesAndList) {
   logic.didSelectObject(-1);
   EXPECT_EQ(screen.calls.mid(screen.calls.size() - 3),
             (QStringList{QStringLiteral("closePopover"), QStringLiteral("deselectRows"), QStringLiteral("translation -1")}));
-  EXPECT_EQ(logic.objManip(), nullptr);
+  EXPECT_EQ(tools.objManip(), nullptr);
   EXPECT_FALSE(logic.areObjectsSelected());
-  EXPECT_FALSE(logic.moveEnabled());
+  EXPECT_FALSE(tools.moveEnabled());
   EXPECT_FALSE(view.moveEnabled());
 }
 
@@ -278,83 +226,6 @@ TEST_F(TabFixture, ModelNamesBecomeHarmlessFileNames) {
   }
   EXPECT_TRUE(logic.frontViewBmpImagePath().contains(QStringLiteral("_up_an_odd_name_FrontViewBmp_")));
   EXPECT_TRUE(viewer->savedImages[1].endsWith(QStringLiteral(" 156x156 BMP")));
-}
-
-TEST_F(TabFixture, AScrollRunInScaleModeIsOneUndoStep) {
-  std::vector<std::function<void()>> timers;
-  logic.setSchedule([&](int ms, std::function<void()> work) {
-    EXPECT_EQ(ms, PrintTabLogic::kScrollRunEndMs);
-    timers.push_back(std::move(work));
-  });
-  logic.scaleClicked();
-  ASSERT_NE(logic.objManip(), nullptr);
-  viewer->clear();
-  for (const double delta : {1.0, 0.0, -2.0}) logic.scrollEvent({delta, 0});
-  EXPECT_EQ(viewer->calls.filter(QStringLiteral("scaleByPercentage")),
-            (QStringList{QStringLiteral("scaleByPercentage 5"), QStringLiteral("scaleByPercentage 5"),
-                         QStringLiteral("scaleByPercentage -5")}));
-  EXPECT_EQ(viewer->count(QStringLiteral("startRecordingTransforms")), 1);
-  ASSERT_EQ(timers.size(), 3u);
-  for (auto& fire : timers) fire();  // each event's timer fires; one commit
-  EXPECT_EQ(viewer->count(QStringLiteral("commitRecorderTransforms")), 1);
-
-  // Outside scale and rotate mode a scroll only schedules its end.
-  logic.scaleClicked();
-  viewer->clear();
-  logic.scrollEvent({1.0, 0});
-  EXPECT_TRUE(viewer->calls.isEmpty());
-  EXPECT_EQ(logic.isScaleUP(), -1);
-}
-
-TEST_F(TabFixture, RotateRunsTurnRightOnANegativeDeltaAndLeftOtherwise) {
-  logic.setSchedule([](int, std::function<void()>) {});
-  logic.rotateClicked();
-  logic.scrollEvent({-1.0, 0});
-  logic.scrollEvent({0.0, 0});
-  EXPECT_EQ(viewer->calls.filter(QStringLiteral("rotateSelectedObjects")),
-            (QStringList{QStringLiteral("rotateSelectedObjects -5,3"), QStringLiteral("rotateSelectedObjects 5,3")}));
-  EXPECT_EQ(logic.rotateLeft(), 1);
-}
-
-TEST_F(TabFixture, TypedValuesThatAreNoSizeOrNoNumberDoNothing) {
-  logic.scaleClicked();
-  ObjectManipulationViewController& scale = *logic.objManip();
-  for (const char* text : {"0", "-50", "100", "abc", "", "nan", "inf"}) {
-    viewer->clear();
-    EXPECT_FALSE(scale.applyScale(QString::fromLatin1(text))) << text;
-    EXPECT_TRUE(viewer->calls.isEmpty()) << text;
-  }
-  viewer->clear();
-  EXPECT_TRUE(scale.applyScale(QStringLiteral(" 150 ")));
-  EXPECT_EQ(viewer->calls, (QStringList{QStringLiteral("startRecordingTransforms"),
-                                        QStringLiteral("startScaleSelectedObjects"), QStringLiteral("scaleByPercentage 50"),
-                                        QStringLiteral("endScaleSelectedObjects"),
-                                        QStringLiteral("commitRecorderTransforms")}));
-
-  logic.rotateClicked();
-  EXPECT_FALSE(logic.objManip()->applyRotate(QStringLiteral("ten")));
-  logic.moveClicked();
-  viewer->clear();
-  EXPECT_FALSE(logic.objManip()->applyMove(QStringLiteral("1,5"), true));
-  EXPECT_TRUE(logic.objManip()->applyMove(QStringLiteral("-2.5"), false));
-  EXPECT_EQ(viewer->calls.filter(QStringLiteral("translateSelectedObjects")),
-            QStringList{QStringLiteral("translateSelectedObjects 0,-2.5")});
-}
-
-TEST_F(TabFixture, ClosingTheToolCommitsARunStillOpen) {
-  logic.scaleClicked();
-  ObjectManipulationViewController* scale = logic.objManip();
-  scale->scaleUp(false);
-  scale->scaleUp(false);
-  viewer->scaleAnswer = ObjectManipulationViewController::kAboveMaximum;
-  scale->scaleUp(false);
-  EXPECT_EQ(scale->warning(), QStringLiteral("Scaling exceeding maximum supported dimension of the build plate."));
-  EXPECT_EQ(viewer->count(QStringLiteral("commitRecorderTransforms")), 0);
-  viewer->undoDepth = 1;
-  logic.didSelectObject(-1);  // a click on empty space closes the tool
-  EXPECT_EQ(viewer->count(QStringLiteral("startRecordingTransforms")), 1);
-  EXPECT_EQ(viewer->count(QStringLiteral("commitRecorderTransforms")), 1);
-  EXPECT_TRUE(logic.isUndoEnabled());
 }
 
 TEST(PrintTabMenuItemsTest, EntriesAreEnabledByTheirRules) {

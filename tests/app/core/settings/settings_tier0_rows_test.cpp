@@ -23,15 +23,15 @@ TEST(SettingsTier0RowsTest, RowsAndHeightFollowThePrinterKind) {
     const auto tier0 = SettingsTier0Rows::forPrinterKind(c.kind);
     ASSERT_TRUE(tier0) << c.kind;
     QStringList titles;
-    for (const SettingsViewData& row : tier0->rows) titles.append(row.title);
+    for (const auto& row : tier0->rows) titles.append(row->title);
     // Without translations a key shows as itself.
     EXPECT_EQ(titles, c.titles) << c.kind;
     EXPECT_EQ(tier0->height, c.height) << c.kind;
   }
   const auto vrd = SettingsTier0Rows::forPrinterKind(0);
-  EXPECT_EQ(vrd->rows[2].settingType, 4);
-  EXPECT_FALSE(vrd->rows[2].hasChild);
-  EXPECT_TRUE(vrd->rows[1].hasChild);
+  EXPECT_EQ(vrd->rows[2]->type, 4);
+  EXPECT_FALSE(vrd->rows[2]->hasChild);
+  EXPECT_TRUE(vrd->rows[1]->hasChild);
   EXPECT_FALSE(SettingsTier0Rows::forPrinterKind(3));
   EXPECT_FALSE(SettingsTier0Rows::forPrinterKind(-1));
 }

@@ -1,7 +1,8 @@
 // The print tab's 3D view in the main window, drawn by NimraLib on Mesa: the
 // sample cube dropped on the window shows on the bed; a click selects it, a
 // drag in move mode moves it, undo puts it back; the View menu's Front,
-// Side and Top entries turn the camera; the three print-file pictures and
+// Side and Top entries turn the camera; the move tool's popover moves it
+// step by step with its buttons and the arrow keys; the three print-file pictures and
 // the STL export of two models on two extruders, which korvoit slices.
 #include <gtest/gtest.h>
 
@@ -21,8 +22,12 @@
 
 #include "app/core/print/PrintTabLogic.h"
 #include "app/core/shell/VelmoraKeys.h"
+#include "app/ui/print/ObjectManipulationPopover.h"
 #include "app/ui/print/OpenGLView.h"
+#include "app/ui/print/PrintTabToolsView.h"
 #include "app/ui/print/PrintTabView.h"
+#include "app/ui/shell/OptionView.h"
+#include "app/ui/shell/QRNHoverControls.h"
 #include "app/ui/print/SelectedModelsTableView.h"
 #include "app/adapters/viewer/QRNOpenGLWrapper.h"
 #include "tests/app/temp_folder.h"
@@ -57,6 +62,7 @@ struct PrintTabFixture {
   }
   PrintTabView& tab() { return *controller().printTabView(); }
   PrintTabLogic& logic() { return window.delegate->printTab().logic(); }
+  PrintTabObjectTools& tools() { return window.delegate->printTab().tools(); }
   OpenGLView& view() { return *tab().openGLView(); }
   int selectedTab() const { return window.delegate->navigation().selectedTab(); }
   // The questions asked so far (a drop may ask whether to go on).
@@ -100,13 +106,16 @@ bool isBed(QRgb pixel) {
   return !isRed(pixel) && std::abs(qRed(pixel) - qGreen(pixel)) < 16 && qRed(pixel) < 250 && qRed(pixel) > 100;
 }
 
-// The centre of the red pixels, or (-1, -1) when there are none.
-QPointF redCentre(const QImage& image) {
+// A selected model's highlight: a blue green.
+bool isSelectedColour(QRgb pixel) { return qGreen(pixel) > qRed(pixel) + 30 && qBlue(pixel) > qRed(pixel) + 20; }
+
+// The centre of the red (or other) pixels, or (-1, -1) when there are none.
+QPointF redCentre(const QImage& image, bool (*inModel)(QRgb) = isRed) {
   double x = 0, y = 0;
   int count = 0;
   for (int row = 0; row < image.height(); ++row) {
     for (int column = 0; column < image.width(); ++column) {
-      if (!isRed(image.pixel(column, row))) continue;
+      if (!inModel(image.pixel(column, row))) continue;
       x += column;
       y += row;
       ++count;
@@ -117,8 +126,8 @@ QPointF redCentre(const QImage& image) {
 
 // The same, from the view's centre: the toolbar above the view may change
 // its height while a tool is on.
-QPointF redFromCentre(const QImage& image) {
-  const QPointF centre = redCentre(image);
+QPointF redFromCentre(const QImage& image, bool (*inModel)(QRgb) = isRed) {
+  const QPointF centre = redCentre(image, inModel);
   return centre.x() < 0 ? centre : centre - QPointF(image.width() / 2.0, image.height() / 2.0);
 }
 
@@ -171,7 +180,8 @@ TEST(PrintTabGuiTest, TheDroppedCubeShowsOnTheBedAndIsPickedMovedAndPutBack) {
   // screen it follows the pointer; up and down the screen moves it back and
   // forth on the bed, which the view from the top does not show.
   f.tab().menuAction(QStringLiteral("Move"))->trigger();
-  ASSERT_TRUE(f.logic().moveEnabled());
+  f.window.fixture.scheduler.advance(std::chrono::milliseconds(0));  // the menu's switch runs next
+  ASSERT_TRUE(f.tools().moveEnabled());
   const QPoint shift(40, 0);
   press(f.view(), QEvent::MouseButtonPress, wall, Qt::LeftButton);
   for (int step = 1; step <= 4; ++step) {
@@ -183,7 +193,7 @@ TEST(PrintTabGuiTest, TheDroppedCubeShowsOnTheBedAndIsPickedMovedAndPutBack) {
   // move mode.
   QTest::mouseClick(&f.view(), Qt::LeftButton, {}, centre + QPoint(-150, 0));
   ASSERT_TRUE(QTest::qWaitFor([&] { return !f.logic().areObjectsSelected(); }, kPatience));
-  EXPECT_FALSE(f.logic().moveEnabled());
+  EXPECT_FALSE(f.tools().moveEnabled());
   EXPECT_FALSE(f.tab().modelsList()->isRowHighlighted(0));
   image = f.frame();
   const QPointF moved = redFromCentre(image);
@@ -200,6 +210,64 @@ TEST(PrintTabGuiTest, TheDroppedCubeShowsOnTheBedAndIsPickedMovedAndPutBack) {
   EXPECT_FALSE(f.logic().isUndoEnabled());
   EXPECT_TRUE(f.logic().isRedoEnabled());
   EXPECT_EQ(f.questionsAsked(), askedAfterDrop);
+}
+
+TEST(PrintTabGuiTest, ThePopoversStepButtonsAndArrowKeysMoveTheCube) {
+  PrintTabFixture f;
+  f.dropFiles({sample("cube_Left.stl")});
+  ASSERT_TRUE(f.waitForModels(1));
+  f.view().logic().assighExtruderData(red(), std::nullopt, 0);
+  f.tab().menuAction(QStringLiteral("Top"))->trigger();
+  QImage image = f.frame();
+  const QPoint wall = QPoint(image.width() / 2, image.height() / 2) + QPoint(22, 0);
+  ASSERT_TRUE(isRed(image.pixel(wall))) << std::hex << image.pixel(wall);
+  QTest::mouseClick(&f.view(), Qt::LeftButton, {}, wall);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return f.logic().areObjectsSelected(); }, kPatience));
+  // Selected, it shows in the highlight colour.
+  auto where = [&f] { return redFromCentre(f.frame(), isSelectedColour); };
+  const QPointF before = where();
+  ASSERT_GE(redCentre(f.frame(), isSelectedColour).x(), 0);
+
+  // The toolbar's move button opens the popover under it.
+  QAbstractButton* toolbarMove = f.controller().optionView()->translateModelButton();
+  ASSERT_TRUE(toolbarMove->isVisible());
+  QTest::mouseClick(toolbarMove, Qt::LeftButton);
+  ObjectManipulationPopover* popover = f.tab().toolsView()->popover();
+  ASSERT_NE(popover, nullptr);
+  ASSERT_TRUE(popover->isVisible());
+  EXPECT_TRUE(toolbarMove->isChecked());
+
+  // Move right held for ten ticks: ten millimetres to the right.
+  QAbstractButton* right = popover->stepButton(ObjectManipulationViewController::Right);
+  ASSERT_NE(right, nullptr);
+  QTest::mousePress(right, Qt::LeftButton);
+  f.window.fixture.scheduler.advance(StepButton::kInterval * 9);
+  QTest::mouseRelease(right, Qt::LeftButton);
+  EXPECT_TRUE(f.logic().isUndoEnabled());
+  const QPointF tenRight = where();
+  const double perTenMm = tenRight.x() - before.x();
+  EXPECT_GT(perTenMm, 10.0);
+  EXPECT_NEAR(tenRight.y(), before.y(), 1.0);
+
+  // Left arrow held (a key-down and four repeats): five millimetres back.
+  QWindow* window = f.controller().window()->windowHandle();
+  for (int down = 0; down < 5; ++down) QTest::keyPress(window, Qt::Key_Left, {}, -1);
+  QTest::keyRelease(window, Qt::Key_Left);
+  const QPointF fiveBack = where();
+  EXPECT_NEAR(fiveBack.x() - before.x(), perTenMm / 2, 2.0);
+
+  // Each press and each key hold is one undo step.
+  f.tab().menuAction(QStringLiteral("Undo"))->trigger();
+  EXPECT_NEAR(where().x(), tenRight.x(), 1.0);
+  f.tab().menuAction(QStringLiteral("Undo"))->trigger();
+  EXPECT_NEAR(where().x(), before.x(), 1.0);
+  EXPECT_FALSE(f.logic().isUndoEnabled());
+
+  // Its close button closes it; the move tool stays on until switched off.
+  QTest::mouseClick(popover->findChild<QAbstractButton*>(QStringLiteral("closeButton")), Qt::LeftButton);
+  EXPECT_EQ(f.tab().toolsView()->popover(), nullptr);
+  EXPECT_FALSE(toolbarMove->isChecked());
+  EXPECT_TRUE(f.view().logic().moveEnabled());
 }
 
 TEST(PrintTabGuiTest, FrontSideAndTopGiveTheirNamedViews) {

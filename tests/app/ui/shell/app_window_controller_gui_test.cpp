@@ -263,11 +263,15 @@ TEST(AppWindowControllerTest, PopoverFollowsThePrinterKindAndClosingClearsItsSta
   SettingsPopover* popover = c.settingsPopover();
   c.didPressSettingsButton(c.optionView()->settingsButton());
   ASSERT_TRUE(c.isTier0PopoverDisplayed());
-  popover->contentController().selectedRow = 1;
+  // The presets open from the print settings row.
+  popover->contentController().didSelectCell(0);
+  ASSERT_TRUE(popover->contentController().isPopoverDisplayed(SettingsPopViewController::Popover::Tier1));
+  EXPECT_EQ(popover->contentController().currentlySelectedCell, 0);
   popover->hide();  // as a click elsewhere closes it
   EXPECT_FALSE(c.isTier0PopoverDisplayed());
-  EXPECT_EQ(popover->contentController().selectedRow, -1);
-  EXPECT_GE(popover->contentController().closes, 1);
+  EXPECT_EQ(popover->contentController().currentlySelectedCell, -1);
+  // The levels below close with it.
+  EXPECT_FALSE(popover->contentController().isPopoverDisplayed(SettingsPopViewController::Popover::Tier1));
 }
 
 TEST(AppWindowControllerTest, DismissingThePrintHelpShowsTheDefaultPrinterDialogUntilATypeIsChosen) {

@@ -1,0 +1,94 @@
+// The cascading print-settings popover on a display: clicks on rows open
+// the level below to the right of the row, a value click stores the value
+// and the settings row shows it, a click on a level further up goes to
+// that level, and a click outside every level closes them all. And the
+// print tab's settings panel: its boxes, a choice stored, folding.
+#include "app/ui/settings/SettingsPopover.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QTest>
+
+#include "app/ui/print/PrintSettingsView.h"
+#include "tests/app/core/settings/print_settings_fixture.h"
+#include "tests/app/qt_wait.h"
+#include "tests/app/ui/shell/window_fixture.h"
+
+namespace {
+
+using Popover = SettingsPopViewController::Popover;
+
+void click(QWidget* widget) {
+  ASSERT_NE(widget, nullptr);
+  QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(widget->width() / 2, widget->height() / 2));
+}
+
+TEST(SettingsPopoverGuiTest, LevelsOpenToTheRightAndAValueChoiceIsStoredAndShown) {
+  PrintSettingsFixture f;
+  f.usePrinter(CurrentPrinterKind::Korvo3, "Red", "Blue");
+  f.settings.saveVelmoraData(1, QStringLiteral("com.velmora.printSettings"));
+  SettingsPopover root(*SettingsTier0Rows::forPrinterKind(1), f.sources());
+  root.showRelativeTo(QRect(200, 50, 40, 20));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&root));
+
+  click(root.cell(0));
+  SettingsPopover* presets = root.popover(Popover::Tier1);
+  ASSERT_NE(presets, nullptr);
+  ASSERT_TRUE(waitUntil([&] { return presets->isVisible(); }));
+  EXPECT_EQ(presets->size(), QSize(312, 160));
+  EXPECT_GT(presets->x(), root.cell(0)->mapToGlobal(QPoint(0, 0)).x());
+  EXPECT_TRUE(presets->cell(0)->radio->isChecked());
+
+  click(presets->cell(0));
+  SettingsPopover* settings = presets->popover(Popover::Tier2);
+  ASSERT_NE(settings, nullptr);
+  ASSERT_TRUE(waitUntil([&] { return settings->isVisible(); }));
+  EXPECT_EQ(settings->cell(1)->subTitle->text(), QStringLiteral("Strong"));
+
+  click(settings->cell(1));
+  SettingsPopover* values = settings->popover(Popover::Tier3);
+  ASSERT_NE(values, nullptr);
+  ASSERT_TRUE(waitUntil([&] { return values->isVisible(); }));
+  EXPECT_EQ(values->size(), QSize(312, 165));
+  EXPECT_EQ(values->cell(2)->title->text(), QStringLiteral("Almost Solid"));
+  click(values->cell(2));
+  EXPECT_EQ(f.record->record.density, 2);
+  ASSERT_TRUE(waitUntil([&] { return settings->cell(1) && settings->cell(1)->subTitle->text() == QStringLiteral("Almost Solid"); }));
+
+  // The Custom row again: its settings close with the values below them.
+  click(presets->cell(0));
+  ASSERT_TRUE(waitUntil([&] { return !settings->isVisible() && !values->isVisible(); }));
+  EXPECT_TRUE(presets->isVisible());
+
+  // Outside every level: all close.
+  QTest::mouseClick(presets, Qt::LeftButton, {}, QPoint(presets->width() + 400, presets->height() + 300));
+  ASSERT_TRUE(waitUntil([&] { return !root.isVisible() && !presets->isVisible(); }));
+}
+
+TEST(SettingsPopoverGuiTest, PanelFillsItsBoxesStoresAChoiceAndFolds) {
+  WindowFixture w(false);
+  w.fixture.shelf.changeUnitsValueTo(1);
+  w.fixture.shelf.changeLayerType(1);
+  PrintSettingsView panel(*w.delegate);
+  panel.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+  QStringList layers;
+  for (int i = 0; i < panel.layersComboBox()->count(); ++i) layers.append(panel.layersComboBox()->itemText(i));
+  EXPECT_EQ(layers, (QStringList{QStringLiteral("0.003 in"), QStringLiteral("0.01 in")}));
+  EXPECT_EQ(panel.layersComboBox()->currentText(), QStringLiteral("0.003 in"));
+  EXPECT_EQ(panel.supportsComboBox()->count(), 0);
+
+  // The print tab starts with the panel folded; its button unfolds it.
+  EXPECT_FALSE(panel.logic().isOpened());
+  click(panel.headerButton());
+  EXPECT_TRUE(panel.logic().isOpened());
+  ASSERT_TRUE(waitUntil([&] { return panel.height() > panel.headerHeight(); }));
+
+  QComboBox* density = panel.densityComboBox();
+  emit density->activated(density->findText(QStringLiteral("Solid")));
+  ASSERT_NE(w.fixture.shelf.printModel(), nullptr);
+  EXPECT_EQ(w.fixture.shelf.printModel()->density.value_or(-9), 2);
+}
+
+}  // namespace
