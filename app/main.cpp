@@ -15,10 +15,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/adapters/cloud/CloudDocumentFetcher.h"
 #include "app/adapters/cloud/CloudModelRestClient.h"
 #include "app/adapters/cloud/CloudServices.h"
-#include "app/adapters/cloud/HttpLinkDownloader.h"
 #include "app/adapters/cloud/CloudShelfTransfers.h"
+#include "app/adapters/cloud/HttpLinkDownloader.h"
+#include "app/adapters/cloud/UpdateManifestLocations.h"
 #include "app/adapters/printers/BridgePrintFilePacker.h"
 #include "app/adapters/printers/BridgePrinters.h"
 #include "app/adapters/printers/BridgeWorker.h"
@@ -38,6 +40,7 @@
 #include "app/adapters/viewer/SharedContext.h"
 #include "app/adapters/web/WebEngineCookieMirror.h"
 #include "app/core/account/CloudAccount.h"
+#include "app/core/account/SoftwareUpdateManager.h"
 #include "app/core/account/VPLoginService.h"
 #include "app/core/account/VPNetworkDirector.h"
 #include "app/core/print/PrintRequestFlow.h"
@@ -50,13 +53,11 @@
 #include "app/core/shelf/UserContentFolder.h"
 #include "app/core/shelf/VPStorageManager.h"
 #include "app/core/shelf/VPSyncService.h"
+#include "app/core/printers/ManifestFirmware.h"
 #include "app/core/shell/AppDelegate.h"
 #include "app/core/shell/CloudModelDeletionQueue.h"
 #include "app/core/shell/PrintAtHomeFlow.h"
 #include "app/core/shell/PrintAtHomeHandOff.h"
-#include "app/stubs/CloudClientStub.h"
-#include "app/stubs/LatestFirmwareStub.h"
-#include "app/stubs/PageStubs.h"
 #include "app/ui/print/SaveAsDialog.h"
 #include "app/ui/printers/PrinterPagesFactory.h"
 #include "app/ui/shelf/ShelfPageFactory.h"
@@ -180,8 +181,12 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
 
   SettingsPresetDefaults presets(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), resources);
 
-  // Stand-ins for what later subsystems bring.
-  CloudClientStub updateChecks;
+  // The software-update check reads the manifests on the maker's web site.
+  const UpdateManifestLocations manifests = UpdateManifestLocations::fromUserDefaults(userDefaults);
+  CloudDocumentFetcher manifestFetcher(
+      CloudHttpSettings{CloudServicesSettings::fromUserDefaults(userDefaults).trustedCertificates});
+  SoftwareUpdateManager updateChecks({&manifestFetcher, &settings, nullptr, QCoreApplication::applicationVersion(),
+                                      manifests.productionManifest(), manifests.testManifest()});
   const auto userFolder = [support](const QString& user) {
     // A name that gives no folder of its own gives none to delete.
     return UserContentFolder::userFolderComponent(user).isEmpty()
@@ -222,6 +227,7 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
     return first;
   };
   VPStorageManager storage(std::move(storageContext));
+  updateChecks.setStorage(&storage);
   // The shelf sync: the account's creations into the store, their files
   // downloaded, the user's own models uploaded; it watches the network on
   // its own.
@@ -253,7 +259,7 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
   OffscreenThumbnailGenerator thumbnailGenerator(
       thumbnailSurface, [] { return std::make_unique<QRNOpenGLWrapper>(); }, std::move(thumbnailSettings));
   ShelfThumbnailGenerator thumbnails(thumbnailGenerator);
-  PageFactoryStub pagesNotBuilt;
+  NoPagesFactory pagesNotBuilt;
   // The design and store tabs show the service's pages of the current
   // environment in the web sign-in's browser profile.
   // A page's print at home reaches the flow made further down.
@@ -277,7 +283,8 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
     return web;
   });
   ShelfPageFactory shelfPages(webTabs, {&storage, &cloudDeletions, &thumbnails});
-  LatestFirmwareStub latestFirmware;
+  // The status page's firmware check reads the update manifest's versions.
+  ManifestFirmware latestFirmware(updateChecks);
   PrinterPagesFactory pages(shelfPages, {&storage, &latestFirmware, QLatin1String(UrlTypes::kStagingKey),
                                          QLatin1String(UrlTypes::kPreProductionKey),
                                          QLatin1String(UrlTypes::kProductionKey),
@@ -315,6 +322,8 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
   dependencies.account = &account;
   dependencies.shelf = &storage;
   dependencies.updateNotifier = &updateNotifier;
+  dependencies.siteScheme = manifests.scheme;
+  dependencies.siteHost = manifests.webHost;
   dependencies.printers = &printers;
   dependencies.packer = &packer;
   dependencies.makeModelNotValidatedTransformer = [] { return std::make_shared<ModelNotValidatedTransformer>(); };

@@ -46,6 +46,8 @@ CloudSim::CloudSim(bool secure) : address_(loopback_address::Unique()), secure_(
   files_ = std::make_shared<cloud_sim::ShelfFilesArea>(server_->requests());
   server_->addArea(platform_);
   server_->addArea(files_);
+  jobs_ = std::make_shared<cloud_sim::JobServiceArea>(server_->requests(), secure);
+  server_->addArea(jobs_);
   if (!server_->start(error)) {
     std::fprintf(stderr, "cloud-sim: %s\n", error.c_str());
     return;
@@ -81,6 +83,7 @@ UrlConfiguration CloudSim::urls() const {
   urls.preProduction = hosts;
   urls.productionJobHost = host();
   urls.stagingJobHost = host();
+  urls.jobScheme = scheme;
   return urls;
 }
 

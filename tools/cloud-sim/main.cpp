@@ -1,7 +1,8 @@
 // cloud-sim: the fake cloud server as a program.
 //   cloud-sim --address 127.0.0.x --port N [--cert FILE --key FILE | --plain] [--creations N]
-// It serves the app and the platform service, and the files of the
-// account's creations. Without certificate files
+// It serves the app and the platform service, the files of the account's
+// creations, the cloud slicing job service and the update manifests.
+// Without certificate files
 // it makes a self-signed one for the address in a temporary folder and
 // prints "certificate PATH". It prints "ready" once it
 // listens, and serves until its standard input closes or it is terminated.
@@ -17,6 +18,7 @@
 #include "tools/cloud-sim/app_service.h"
 #include "tools/cloud-sim/cloud_server.h"
 #include "tools/cloud-sim/creation_rest_service.h"
+#include "tools/cloud-sim/job_service.h"
 #include "tools/cloud-sim/oauth_service.h"
 #include "tools/cloud-sim/platform_service.h"
 #include "tools/cloud-sim/shelf_files_area.h"
@@ -76,6 +78,7 @@ int main(int argc, char** argv) {
   app->setCreationCount(creations);
   files->setAccountFiles(creations, 4096);
   server.addArea(files);
+  server.addArea(std::make_shared<cloud_sim::JobServiceArea>(server.requests(), server.secure()));
   std::string error;
   if (!server.start(error)) {
     std::fprintf(stderr, "cloud-sim: %s\n", error.c_str());

@@ -64,7 +64,10 @@ bool SqliteApplicationStore::open(AppError* error) {
   auto models = std::make_unique<QRNObjectContext<QRNModel>>(*store, VelmoraPrintSchema::modelEntity());
   auto printModels =
       std::make_unique<QRNObjectContext<VelmoraPrintModel>>(*store, VelmoraPrintSchema::printModelEntity());
-  if (status == QRNObjectStore::OpenStatus::Opened && (!models->load(&message) || !printModels->load(&message))) {
+  auto packageUpdates =
+      std::make_unique<QRNObjectContext<PackageUpdateModel>>(*store, VelmoraPrintSchema::packageUpdateEntity());
+  if (status == QRNObjectStore::OpenStatus::Opened &&
+      (!models->load(&message) || !printModels->load(&message) || !packageUpdates->load(&message))) {
     status = QRNObjectStore::OpenStatus::Failed;
   }
   if (status != QRNObjectStore::OpenStatus::Opened) {
@@ -79,6 +82,7 @@ bool SqliteApplicationStore::open(AppError* error) {
   store_ = std::move(store);
   models_ = std::move(models);
   printModels_ = std::move(printModels);
+  packageUpdates_ = std::move(packageUpdates);
   return true;
 }
 
@@ -87,23 +91,30 @@ QString SqliteApplicationStore::storePath() const {
 }
 
 bool SqliteApplicationStore::hasChanges() const {
-  return store_ && (models_->hasChanges() || printModels_->hasChanges());
+  return store_ && (models_->hasChanges() || printModels_->hasChanges() || packageUpdates_->hasChanges());
 }
 
 bool SqliteApplicationStore::save(QString* reason) {
   // Before the store was opened there is nothing to save.
   if (!store_ || !hasChanges()) return true;
-  if (models_->flush(reason) && printModels_->flush(reason) && store_->save(reason)) {
+  if (models_->flush(reason) && printModels_->flush(reason) && packageUpdates_->flush(reason) &&
+      store_->save(reason)) {
     models_->committed();
     printModels_->committed();
+    packageUpdates_->committed();
     return true;
   }
   // Nothing of this try stays in the file; the objects keep their changes
   // and the next save writes them again.
+  rolledBack();
+  return false;
+}
+
+void SqliteApplicationStore::rolledBack() {
   store_->rollback();
   models_->rolledBack();
   printModels_->rolledBack();
-  return false;
+  packageUpdates_->rolledBack();
 }
 
 std::shared_ptr<QRNModel> SqliteApplicationStore::insertModel() { return models_ ? models_->insert() : nullptr; }
@@ -125,9 +136,7 @@ std::optional<QList<std::shared_ptr<QRNModel>>> SqliteApplicationStore::fetchMod
   auto rows = models_->fetch(fetch, error);
   if (!rows) {
     // Writes made for this fetch are dropped with it; the objects keep them.
-    store_->rollback();
-    models_->rolledBack();
-    printModels_->rolledBack();
+    rolledBack();
   }
   return rows;
 }
@@ -142,10 +151,25 @@ std::optional<QList<std::shared_ptr<VelmoraPrintModel>>> SqliteApplicationStore:
     return std::nullopt;
   }
   auto rows = printModels_->fetch(StoreFetch{}, error);
-  if (!rows) {
-    store_->rollback();
-    models_->rolledBack();
-    printModels_->rolledBack();
+  if (!rows) rolledBack();
+  return rows;
+}
+
+std::shared_ptr<PackageUpdateModel> SqliteApplicationStore::insertPackageUpdateModel() {
+  return packageUpdates_ ? packageUpdates_->insert() : nullptr;
+}
+
+void SqliteApplicationStore::deletePackageUpdateModel(const std::shared_ptr<PackageUpdateModel>& row) {
+  if (packageUpdates_) packageUpdates_->remove(row);
+}
+
+std::optional<QList<std::shared_ptr<PackageUpdateModel>>> SqliteApplicationStore::fetchPackageUpdateModels(
+    QString* error) {
+  if (!packageUpdates_) {
+    if (error) *error = storeText("The store is not open.");
+    return std::nullopt;
   }
+  auto rows = packageUpdates_->fetch(StoreFetch{}, error);
+  if (!rows) rolledBack();
   return rows;
 }

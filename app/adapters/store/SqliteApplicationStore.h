@@ -12,9 +12,10 @@
 
 #include "app/adapters/store/QRNObjectContext.h"
 #include "app/adapters/store/QRNObjectStore.h"
+#include "app/ports/PackageUpdateStore.h"
 #include "app/ports/ShelfRepository.h"
 
-class SqliteApplicationStore : public ShelfRepository {
+class SqliteApplicationStore : public ShelfRepository, public PackageUpdateStore {
  public:
   // The domain of the store stack's own errors, and their codes.
   static constexpr const char* kErrorDomain = "YOUR_ERROR_DOMAIN";
@@ -41,14 +42,22 @@ class SqliteApplicationStore : public ShelfRepository {
   std::shared_ptr<VelmoraPrintModel> insertPrintModel() override;
   std::optional<QList<std::shared_ptr<VelmoraPrintModel>>> fetchPrintModels(QString* error) override;
 
+  std::shared_ptr<PackageUpdateModel> insertPackageUpdateModel() override;
+  void deletePackageUpdateModel(const std::shared_ptr<PackageUpdateModel>& row) override;
+  std::optional<QList<std::shared_ptr<PackageUpdateModel>>> fetchPackageUpdateModels(QString* error) override;
+
   // The open store; null before open() succeeded.
   QRNObjectStore* objectStore() const { return store_.get(); }
   QString storePath() const;
 
  private:
+  // Every context forgets the writes of a failed transaction.
+  void rolledBack();
+
   QString supportFolder_;
   QString movedAside_;
   std::unique_ptr<QRNObjectStore> store_;
   std::unique_ptr<QRNObjectContext<QRNModel>> models_;
   std::unique_ptr<QRNObjectContext<VelmoraPrintModel>> printModels_;
+  std::unique_ptr<QRNObjectContext<PackageUpdateModel>> packageUpdates_;
 };

@@ -217,4 +217,16 @@ const StoreEntity<VelmoraPrintModel>& printModelEntity() {
   return entity;
 }
 
+const StoreEntity<PackageUpdateModel>& packageUpdateEntity() {
+  static const StoreEntity<PackageUpdateModel> entity{
+      "ZPACKAGEUPDATEMODEL",
+      {
+          {"softwareversionios", &PackageUpdateModel::softwareversionios},
+          {"softwareversionmac", &PackageUpdateModel::softwareversionmac},
+          {"requiredfirmwareversion", &PackageUpdateModel::requiredfirmwareversion},
+          {"minimumfirmwareversion", &PackageUpdateModel::minimumfirmwareversion},
+      }};
+  return entity;
+}
+
 }  // namespace VelmoraPrintSchema

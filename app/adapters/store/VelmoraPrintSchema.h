@@ -15,4 +15,5 @@ const std::vector<QRNStoreMigration>& migrations();
 
 const StoreEntity<QRNModel>& modelEntity();
 const StoreEntity<VelmoraPrintModel>& printModelEntity();
+const StoreEntity<PackageUpdateModel>& packageUpdateEntity();
 }  // namespace VelmoraPrintSchema

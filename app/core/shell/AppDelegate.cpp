@@ -212,6 +212,7 @@ SoftwareUpdateCheck& AppDelegate::softwareUpdateCheck() {
     context.requestQuit = [this] { requestQuit(); };
     context.siteName = deps_.siteName;
     context.siteHost = deps_.siteHost;
+    context.siteScheme = deps_.siteScheme;
     updateCheck_ = std::make_unique<SoftwareUpdateCheck>(std::move(context));
   }
   return *updateCheck_;

@@ -94,6 +94,7 @@ class AppDelegate : public QObject {
     // The maker's web site: its host and its name in the update texts.
     QString siteHost = QStringLiteral("www.dralvik.com");
     QString siteName = QStringLiteral("dralvik.com");
+    QString siteScheme = QStringLiteral("https");
   };
 
   explicit AppDelegate(Dependencies dependencies, QObject* parent = nullptr);

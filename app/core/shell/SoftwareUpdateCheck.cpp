@@ -15,12 +15,8 @@ SoftwareUpdateCheck::~SoftwareUpdateCheck() {
 }
 
 QUrl SoftwareUpdateCheck::updatePageUrl() const {
-  QUrl url;
-  url.setScheme(QStringLiteral("https"));
-  url.setHost(context_.siteHost);
-  url.setPath(QStringLiteral("/resource.aspx"));
-  url.setQuery(QStringLiteral("link_id=215"));
-  return url;
+  return QUrl(context_.siteScheme + QStringLiteral("://") + context_.siteHost +
+              QStringLiteral("/resource.aspx?link_id=215"));
 }
 
 void SoftwareUpdateCheck::CheckForSoftwareUpdate() {

@@ -27,9 +27,11 @@ class SoftwareUpdateCheck : public QObject {
     ShellState* state = nullptr;
     std::function<void(const QUrl&)> openUrl;
     std::function<void()> requestQuit;
-    // The maker's web site: its name in the texts and its host.
+    // The maker's web site: its name in the texts, its host (which may
+    // carry a port) and the scheme of its links.
     QString siteName;
     QString siteHost;
+    QString siteScheme = QStringLiteral("https");
   };
 
   explicit SoftwareUpdateCheck(Context context, QObject* parent = nullptr);
@@ -39,7 +41,8 @@ class SoftwareUpdateCheck : public QObject {
   void CheckForSoftwareUpdate();
   // On the main thread: what the rating asks for.
   void handleRating(const SoftwareUpdateRating& rating);
-  // The update page: "resource.aspx" with "link_id=215" on the site's host.
+  // The update page: "resource.aspx" with "link_id=215" on the site's host,
+  // over the site's scheme.
   QUrl updatePageUrl() const;
   bool isRunning() const { return started_ && !finished_; }
 

@@ -41,3 +41,14 @@ class ShellPageFactory {
     return nullptr;
   }
 };
+
+// The end of the chain of page factories: each page is made by a factory in
+// front of this one.
+class NoPagesFactory : public ShellPageFactory {
+ public:
+  std::unique_ptr<WebPageView> makeDesignPage() override { return nullptr; }
+  std::unique_ptr<WebPageView> makeShopPage() override { return nullptr; }
+  std::unique_ptr<ShelfPageView> makeShelfPage(AppDelegate&) override { return nullptr; }
+  std::unique_ptr<PrintStatusPageView> makePrintStatusPage(AppDelegate&) override { return nullptr; }
+  std::unique_ptr<PrinterSettingsPageView> makePrinterSettingsPage(AppDelegate&) override { return nullptr; }
+};

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QMainWindow>
+#include <QSettings>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -447,6 +448,12 @@ class VelmoraPrintTest : public testing::Test {
     setVariable("XDG_CACHE_HOME", home_.path() + QStringLiteral("/cache"));
     setVariable("XDG_RUNTIME_DIR", home_.path() + QStringLiteral("/runtime"));
     unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    // The launch's update check asks a loopback port where nothing listens.
+    QSettings defaults(home_.path() + QStringLiteral("/config/com.dralvik/Velmora.conf"), QSettings::IniFormat);
+    defaults.setValue(QStringLiteral("com.velmora.servers/updates/scheme"), QStringLiteral("http"));
+    defaults.setValue(QStringLiteral("com.velmora.servers/updates/webHost"), QStringLiteral("127.0.0.1:9"));
+    defaults.setValue(QStringLiteral("com.velmora.servers/updates/testHost"), QStringLiteral("127.0.0.1:9"));
+    defaults.sync();
 
     QString error;
     scenario_.printFile = makeSamplePrintFile(home_.path() + QStringLiteral("/work"), &error);

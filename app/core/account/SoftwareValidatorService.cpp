@@ -1,0 +1,32 @@
+#include "app/core/account/SoftwareValidatorService.h"
+
+#include <QPointer>
+
+#include "app/Source/Common/Logging/QRNLogging.h"
+#include "app/core/account/SoftwareValidatorDataParser.h"
+#include "app/ports/WebDocumentFetcher.h"
+
+SoftwareValidatorService::SoftwareValidatorService(Context context, QObject* parent)
+    : QObject(parent), context_(std::move(context)) {}
+
+void SoftwareValidatorService::validatePackageUpdatesforMac(QObject* context, std::function<void(bool)> done) {
+  QPointer<QObject> caller(context);
+  if (!context_.fetcher) {
+    if (done) done(false);
+    return;
+  }
+  context_.fetcher->fetch(
+      context_.productionManifest, this,
+      [this, caller, done = std::move(done)](std::optional<QByteArray> document, QString failure) {
+        bool newer = false;
+        if (!document) {
+          QRNLogWarn(QStringLiteral("softwarevalidatorservice: no manifest: %1").arg(failure));
+        } else {
+          QRNLogDebug(QStringLiteral("Response string Xml =%1").arg(QString::fromLatin1(*document)));
+          SoftwareValidatorDataParser parser;
+          parser.pleaseParseInputData(*document, context_.store);
+          newer = parser.compareMacOsVersionWithDataBaseVersion(context_.applicationVersion);
+        }
+        if (caller && done) done(newer);
+      });
+}
