@@ -729,6 +729,8 @@ void AppWindowController::initializeSettingsForPrinterType(int kind) {
   connect(settingsPopover_, &SettingsPopover::popoverWillClose, this, &AppWindowController::popoverWillClose);
   connect(&settingsPopover_->contentController(), &SettingsPopViewController::aboutRequested, this,
           [this] { delegate_.showAboutAction(); });
+  connect(&settingsPopover_->contentController(), &SettingsPopViewController::recycleWindowRequested, this,
+          [this] { showRecycledWindow(); });
 }
 
 void AppWindowController::popoverWillClose(SettingsPopover* popover) {
