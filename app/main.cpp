@@ -288,7 +288,12 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
   PrinterPagesFactory pages(shelfPages, {&storage, &latestFirmware, QLatin1String(UrlTypes::kStagingKey),
                                          QLatin1String(UrlTypes::kPreProductionKey),
                                          QLatin1String(UrlTypes::kProductionKey),
-                                         [&cloud](const QString& key) { cloud.urls().editUrlsForType(key); }});
+                                         [&cloud](const QString& key) { cloud.urls().editUrlsForType(key); },
+                                         [&cloud](int printerKind) {
+                                           const UrlTypes& urls = cloud.urls();
+                                           return QUrl(printerKind == 0 ? urls.firmwareUpgradeLinkVrd
+                                                                        : urls.firmwareUpgradeLink);
+                                         }});
   WidgetWindowFactory windows(pages, [&] {
     VmWebViewSettings web;
     web.addresses = [&cloud] {

@@ -3,6 +3,7 @@
 #include "app/core/shelf/VPStorageManager.h"
 #include "app/core/shell/AppDelegate.h"
 #include "app/ui/printers/AppSettingsView.h"
+#include "app/ui/printers/KorvoInfoView.h"
 #include "app/ui/printers/PrintStatusView.h"
 #include "app/ui/printers/SettingsView.h"
 #include "app/ui/shell/AppWindowController.h"
@@ -79,3 +80,19 @@ std::unique_ptr<PrinterSettingsPageView> PrinterPagesFactory::makePrinterSetting
   context.siteHost = deps.siteHost;
   return std::make_unique<SettingsView>(std::move(context));
 }
+
+QWidget* PrinterPagesFactory::makePrinterInformationView(AppDelegate& delegate, QWidget* parent) {
+  const AppDelegate::Dependencies& deps = delegate.dependencies();
+  if (!deps.questions) return nullptr;
+  KorvoInfoViewController::Context context;
+  context.printers = deps.printers;
+  context.printerList = &delegate.printers();
+  context.scheduler = deps.scheduler;
+  context.router = &delegate.callBackVitalParameters();
+  context.firmwareUpgradeLink = services_.firmwareUpgradeLink;
+  context.openUrl = deps.openUrl;
+  auto* view = new KorvoInfoView(std::move(context), *deps.questions, parent);
+  if (const auto printer = delegate.printers().currentPrinterModel()) view->controller().showPrinter(*printer);
+  return view;
+}
+

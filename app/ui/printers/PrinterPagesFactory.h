@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
 
 #include <functional>
 #include <memory>
@@ -27,6 +28,8 @@ class PrinterPagesFactory : public ShellPageFactory {
     QString preProductionKey;
     QString productionKey;
     std::function<void(const QString&)> editUrlsForType;
+    // The firmware page of a printer kind (0 Verdalo, 1 Korvo 3).
+    std::function<QUrl(int printerKind)> firmwareUpgradeLink;
   };
 
   // `others` outlives the factory.
@@ -39,6 +42,7 @@ class PrinterPagesFactory : public ShellPageFactory {
   std::unique_ptr<PrinterSettingsPageView> makePrinterSettingsPage(AppDelegate& delegate) override;
   QWidget* makeAppSettingsView(AppDelegate& delegate, QWidget* parent,
                                std::function<void(int)> environmentChanged) override;
+  QWidget* makePrinterInformationView(AppDelegate& delegate, QWidget* parent) override;
 
  private:
   ShellPageFactory& others_;

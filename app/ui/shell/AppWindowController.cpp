@@ -731,6 +731,8 @@ void AppWindowController::initializeSettingsForPrinterType(int kind) {
           [this] { delegate_.showAboutAction(); });
   connect(&settingsPopover_->contentController(), &SettingsPopViewController::recycleWindowRequested, this,
           [this] { showRecycledWindow(); });
+  settingsPopover_->setPrinterInformationFactory(
+      [this](QWidget* parent, const PrinterInformationLayout&) { return pageFactory_.makePrinterInformationView(delegate_, parent); });
 }
 
 void AppWindowController::popoverWillClose(SettingsPopover* popover) {

@@ -40,6 +40,9 @@ class ShellPageFactory {
                                        std::function<void(int)> /*environmentChanged*/) {
     return nullptr;
   }
+  // The printer information popover's content for the current printer,
+  // owned by `parent`; none where it is not built.
+  virtual QWidget* makePrinterInformationView(AppDelegate&, QWidget* /*parent*/) { return nullptr; }
 };
 
 // The end of the chain of page factories: each page is made by a factory in
