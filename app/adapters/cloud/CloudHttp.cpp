@@ -11,6 +11,8 @@
 #include <QSslConfiguration>
 #include <QTimer>
 
+#include "app/ports/WebLink.h"
+
 namespace {
 
 CloudHttpError networkError(int code, const QString& description) {
@@ -43,12 +45,6 @@ CloudHttp::CloudHttp(CloudHttpSettings settings, QObject* parent)
 }
 
 CloudHttp::~CloudHttp() { cancelAll(); }
-
-bool CloudHttp::isWebLink(const QUrl& url) {
-  const QString scheme = url.scheme().toLower();
-  return url.isValid() && (scheme == QLatin1String("https") || scheme == QLatin1String("http")) &&
-         !url.host().isEmpty();
-}
 
 QNetworkRequest CloudHttp::request(const QUrl& url, const CloudHttpHeaders& headers) const {
   QNetworkRequest request(url);

@@ -59,9 +59,6 @@ class CloudHttp : public QObject {
   explicit CloudHttp(CloudHttpSettings settings, QObject* parent = nullptr);
   ~CloudHttp() override;
 
-  // http or https with a host: the only links this client follows.
-  static bool isWebLink(const QUrl& url);
-
   void get(const QUrl& url, const CloudHttpHeaders& headers, Done done);
   void post(const QUrl& url, const CloudHttpHeaders& headers, const QByteArray& body, Done done);
   // A multipart form: the fields in order, then the file part `fileField`

@@ -10,6 +10,7 @@
 #include <QTemporaryFile>
 
 #include "app/Source/Common/Logging/QRNLogging.h"
+#include "app/ports/WebLink.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ class HttpLinkDownloader::Transfer : public QObject {
         guarded_(context != nullptr),
         done_(std::move(done)),
         file_(QDir(folder).filePath(QStringLiteral(".download-XXXXXX"))) {
-    if (!isFetchable(url)) {
+    if (!isWebLink(url)) {
       failLater(QStringLiteral("Only http and https links are fetched."));
       return;
     }
@@ -54,7 +55,7 @@ class HttpLinkDownloader::Transfer : public QObject {
     connect(reply_, &QNetworkReply::metaDataChanged, this, &Transfer::checkLength);
     connect(reply_, &QNetworkReply::readyRead, this, &Transfer::write);
     connect(reply_, &QNetworkReply::redirected, this, [this](const QUrl& next) {
-      if (!isFetchable(next)) fail(QStringLiteral("A redirect leads to a link that is not fetched."));
+      if (!isWebLink(next)) fail(QStringLiteral("A redirect leads to a link that is not fetched."));
     });
     connect(reply_, &QNetworkReply::finished, this, &Transfer::finished);
   }
@@ -150,12 +151,6 @@ HttpLinkDownloader::HttpLinkDownloader(LinkDownloadSettings settings, QObject* p
 HttpLinkDownloader::~HttpLinkDownloader() {
   // Transfers (children) go before the manager their replies belong to.
   qDeleteAll(findChildren<Transfer*>(Qt::FindDirectChildrenOnly));
-}
-
-bool HttpLinkDownloader::isFetchable(const QUrl& url) {
-  const QString scheme = url.scheme().toLower();
-  return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
-         !url.host().isEmpty();
 }
 
 void HttpLinkDownloader::download(const QUrl& url, const QString& folder, QObject* context,

@@ -33,9 +33,6 @@ class HttpLinkDownloader : public QObject, public LinkDownloader {
   void download(const QUrl& url, const QString& folder, QObject* context,
                 std::function<void(const LinkDownloadResult&)> done) override;
 
-  // Links this downloader fetches: http and https with a host.
-  static bool isFetchable(const QUrl& url);
-
  private:
   class Transfer;
   LinkDownloadSettings settings_;

@@ -7,6 +7,7 @@
 #include "app/Source/Common/Logging/QRNLogging.h"
 #include "app/adapters/cloud/UrlTypes.h"
 #include "app/ports/Scheduler.h"
+#include "app/ports/WebLink.h"
 
 namespace {
 
@@ -117,8 +118,8 @@ bool KisManager::submitKorvoItJob(const QStringList& stlPaths, const QString& pa
     setState(kError);
     return false;
   }
-  if (stlPaths.isEmpty() || !CloudHttp::isWebLink(QUrl(urls_.korvoGeneration_Presign_Base_URL)) ||
-      !CloudHttp::isWebLink(QUrl(urls_.korvoGeneration_Jobs_Base_URL))) {
+  if (stlPaths.isEmpty() || !isWebLink(QUrl(urls_.korvoGeneration_Presign_Base_URL)) ||
+      !isWebLink(QUrl(urls_.korvoGeneration_Jobs_Base_URL))) {
     error_ = KisError::of(stlPaths.isEmpty() ? QStringLiteral("Internal error: # of STL files 0")
                                              : QStringLiteral("The cloud slicing service is not configured"));
     setState(kError);

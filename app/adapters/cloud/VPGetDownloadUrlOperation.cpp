@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include "app/Source/Common/Logging/QRNLogging.h"
+#include "app/ports/WebLink.h"
 #include "app/webservices/VelmoraAppWS/VelmoraAppWSBindings.h"
 #include "app/webservices/runtime/SoapRedaction.h"
 
@@ -103,7 +104,7 @@ void VPGetDownloadUrlOperation::didFinishedUtilityAppDownloadFileWithURL(const Q
   const QString scheme = url.scheme().toLower();
   // The link is the server's: only a web address is fetched, never a
   // local file or another kind of resource.
-  if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+  if (!isWebLink(url)) {
     fetchFailed(link, downloadTr("The download link is not a web address."));
     return;
   }

@@ -1,5 +1,7 @@
 #include "app/core/account/LoginPageRules.h"
 
+#include "app/ports/WebLink.h"
+
 namespace LoginPageRules {
 namespace {
 
@@ -31,11 +33,7 @@ bool isServicePage(const QUrl& url, const QList<QUrl>& serviceSites) {
   return false;
 }
 
-bool opensInBrowser(const QUrl& url) {
-  const QString scheme = url.scheme().toLower();
-  return url.isValid() && !url.host().isEmpty() &&
-         (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
-}
+bool opensInBrowser(const QUrl& url) { return isWebLink(url); }
 
 QUrl loginPageUrl(const QString& loginPageLink, const QByteArray& answer) {
   const QByteArray first = answer.split('&').value(0);

@@ -6,6 +6,7 @@
 
 #include "app/Source/Common/Logging/QRNLogging.h"
 #include "app/core/shell/xmlParseManager.h"
+#include "app/ports/WebLink.h"
 
 namespace web_page_requests {
 
@@ -60,11 +61,7 @@ bool WebPageRequestRouter::isServiceAddress(const QUrl& url, const QStringList& 
   return !host.isEmpty() && hosts.contains(host);
 }
 
-bool WebPageRequestRouter::opensInBrowser(const QUrl& url) {
-  const QString scheme = url.scheme().toLower();
-  return url.isValid() && !url.host().isEmpty() &&
-         (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
-}
+bool WebPageRequestRouter::opensInBrowser(const QUrl& url) { return isWebLink(url); }
 
 QString WebPageRequestRouter::withoutQuery(const QUrl& url) {
   return url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo).toString();

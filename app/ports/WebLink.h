@@ -1,0 +1,13 @@
+// The links the application fetches or hands to the browser: http or https
+// with a host. Anything else a server or a page names (file:, data:, ftp:,
+// a custom scheme, a relative path) is never followed.
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+inline bool isWebLink(const QUrl& url) {
+  const QString scheme = url.scheme().toLower();
+  return url.isValid() && !url.host().isEmpty() &&
+         (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
