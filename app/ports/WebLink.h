@@ -11,3 +11,7 @@ inline bool isWebLink(const QUrl& url) {
   return url.isValid() && !url.host().isEmpty() &&
          (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
+
+// A link as the log may show it: its query (a download link's signature, a
+// request token) and any user information are left out.
+inline QString loggableLink(const QUrl& url) { return url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo); }

@@ -12,13 +12,6 @@
 #include "app/Source/Common/Logging/QRNLogging.h"
 #include "app/ports/WebLink.h"
 
-namespace {
-
-// A link as the log may show it: the query of a download link is a secret.
-QString loggable(const QUrl& url) { return url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo); }
-
-}  // namespace
-
 // One download: the reply streamed into the temporary file, one report.
 class HttpLinkDownloader::Transfer : public QObject {
  public:
@@ -106,7 +99,7 @@ class HttpLinkDownloader::Transfer : public QObject {
   }
 
   void fail(const QString& error) {
-    QRNLogError(QStringLiteral("httplinkdownloader: error downloading url \"%1\": %2").arg(loggable(url_), error));
+    QRNLogError(QStringLiteral("httplinkdownloader: error downloading url \"%1\": %2").arg(loggableLink(url_), error));
     LinkDownloadResult result;
     result.error = error;
     end(result);
@@ -155,6 +148,6 @@ HttpLinkDownloader::~HttpLinkDownloader() {
 
 void HttpLinkDownloader::download(const QUrl& url, const QString& folder, QObject* context,
                                   std::function<void(const LinkDownloadResult&)> done) {
-  QRNLogInfo(QStringLiteral("httplinkdownloader: downloading url \"%1\"").arg(loggable(url)));
+  QRNLogInfo(QStringLiteral("httplinkdownloader: downloading url \"%1\"").arg(loggableLink(url)));
   new Transfer(*this, url, folder, context, std::move(done));
 }

@@ -1,11 +1,11 @@
 #include "app/adapters/cloud/VmVelmoraWS.h"
 
-#include "app/adapters/cloud/AppServiceCall.h"
-
 #include <QUrl>
 
 #include "app/Source/Common/Logging/QRNLogging.h"
+#include "app/adapters/cloud/AppServiceCall.h"
 #include "app/adapters/cloud/VmVelmoraOAuth.h"
+#include "app/ports/WebLink.h"
 #include "app/webservices/VelmoraAppWS/VelmoraAppWSBindings.h"
 
 // The bindings' delegate; the caller clears it when it goes, so a late
@@ -148,7 +148,7 @@ void VmVelmoraWS::handle(const SoapResponse& response) {
         const QUrl link(result->DownloadLink().value_or(QString()));
         QRNLogInfo(QStringLiteral("vmvelmoraws: filename = %1 Download link = %2")
                        .arg(result->FileName().value_or(QString()),
-                            link.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo)));
+                            loggableLink(link)));
       }
     }
   }

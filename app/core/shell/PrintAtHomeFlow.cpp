@@ -26,15 +26,11 @@
 #include "app/ports/CreationDetails.h"
 #include "app/ports/LinkDownloader.h"
 #include "app/ports/StoreEntities.h"
+#include "app/ports/WebLink.h"
 
 namespace {
 
 QString homeText(const char* text) { return QCoreApplication::translate("AppWindowController", text); }
-
-// A link as the log may show it: the query of a download link is a secret.
-QString loggable(const QString& link) {
-  return QUrl(link).toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo);
-}
 
 std::optional<QString> textOf(const QVariantMap& dictionary, const char* key) {
   const auto found = dictionary.constFind(QLatin1String(key));
@@ -202,7 +198,7 @@ void PrintAtHomeFlow::fail(const std::shared_ptr<Request>& request) {
 
 void PrintAtHomeFlow::detailsArrived(const std::shared_ptr<Request>& request, bool success,
                                      const QRNParsedModel& details) {
-  QRNLogInfo(QStringLiteral("appwindowcontroller: print at home url \"%1\"").arg(loggable(request->link)));
+  QRNLogInfo(QStringLiteral("appwindowcontroller: print at home url \"%1\"").arg(loggableLink(QUrl(request->link))));
   if (!success || !context_.downloader || request->link.isEmpty()) {
     fail(request);
     return;

@@ -14,6 +14,7 @@
 #include "app/Source/Common/Logging/QRNLogging.h"
 #include "app/core/account/LoginPageRules.h"
 #include "app/ports/LoginCookies.h"
+#include "app/ports/WebLink.h"
 
 // The page of the login window: every navigation is put to the window first.
 class VmLoginPage : public QWebEnginePage {
@@ -31,9 +32,6 @@ class VmLoginPage : public QWebEnginePage {
 };
 
 namespace {
-
-// Addresses in the log lose their query: it carries the request token.
-QString loggable(const QUrl& url) { return url.adjusted(QUrl::RemoveQuery | QUrl::RemoveUserInfo).toString(); }
 
 QString scriptResource(const char* name) {
   QFile file(QStringLiteral(":/web/%1.js").arg(QLatin1String(name)));
@@ -107,7 +105,7 @@ void VmWebViewController::closeEvent(QCloseEvent* event) {
 bool VmWebViewController::pageStarts(const QUrl& url, bool mainFrame) {
   if (url.isEmpty() || !mainFrame) return true;
   showProgressSpinner();
-  QRNLogInfo(QStringLiteral("korwebviewcontroller: webview loading \"%1\"").arg(loggable(url)));
+  QRNLogInfo(QStringLiteral("korwebviewcontroller: webview loading \"%1\"").arg(loggableLink(url)));
   if (!LoginPageRules::isSignInSuccess(url, addresses_.webSite, mainFrame)) return true;
   stopLoad_ = true;
   hideProgressSpinner();
@@ -123,10 +121,10 @@ void VmWebViewController::pageFinished(bool ok) {
   if (!stopLoad_) {
     hideProgressSpinner();
     if (!ok) {
-      QRNLogError(QStringLiteral("vmwebviewcontroller: webview failed to load \"%1\"").arg(loggable(url)));
+      QRNLogError(QStringLiteral("vmwebviewcontroller: webview failed to load \"%1\"").arg(loggableLink(url)));
     } else if (!LoginPageRules::isSignUpOrForgottenPasswordPage(url) &&
                LoginPageRules::isServicePage(url, addresses_.serviceSites)) {
-      QRNLogInfo(QStringLiteral("korwebviewcontroller: webview loaded \"%1\"").arg(loggable(url)));
+      QRNLogInfo(QStringLiteral("korwebviewcontroller: webview loaded \"%1\"").arg(loggableLink(url)));
       page_->runJavaScript(QStringLiteral("document.body.style.zoom = %1;").arg(kPageZoom));
       page_->runJavaScript(scriptResource("VmAgent"), [this, url](const QVariant&) { emit scriptsInjected(url); });
     }
@@ -143,7 +141,7 @@ void VmWebViewController::certificateError(const QWebEngineCertificateError& err
     return;
   }
   QRNLogError(QStringLiteral("vmwebviewcontroller: refused the certificate of \"%1\": %2")
-                  .arg(loggable(error.url()), error.description()));
+                  .arg(loggableLink(error.url()), error.description()));
 }
 
 void VmWebViewController::newWindowRequested(QWebEngineNewWindowRequest& request) {
