@@ -28,6 +28,11 @@ bool CloudServer::start(std::string& error) {
     return false;
   }
   for (const auto& area : areas_) area->install(*server_);
+  // As a service's front server does: each reply leaves at once (no wait
+  // for the peer's acknowledgement of its head before its body), and a
+  // connection serves many requests, not five.
+  server_->set_tcp_nodelay(true);
+  server_->set_keep_alive_max_count(1000);
   if (options_.port == 0) {
     port_ = server_->bind_to_any_port(options_.address);
   } else if (server_->bind_to_port(options_.address, options_.port)) {

@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include "tools/cloud-sim/markup.h"
+#include "tools/cloud-sim/reply_encoding.h"
 
 #include <chrono>
 
@@ -55,6 +56,7 @@ void SoapServiceArea::install(httplib::Server& server) {
   server.Post(path_, [this](const httplib::Request& request, httplib::Response& response) {
     log_.record(recordOf(request));
     answer(request, response);
+    encodeReply(request, response);
   });
   // Scripts from outside, for the program run as a child: the body is the
   // reply, the query gives status and type.
