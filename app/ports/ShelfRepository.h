@@ -32,6 +32,10 @@ class ShelfRepository {
   // Writes every change in one transaction; false with the reason, the
   // changes then kept for the next save.
   virtual bool save(QString* reason) = 0;
+  // Writes the changes of one row (and whatever an earlier fetch already
+  // wrote) in one transaction, without comparing every other row; false
+  // with the reason, the changes then kept for the next save.
+  virtual bool saveModel(const std::shared_ptr<QRNModel>& row, QString* reason) = 0;
 
   // A new shelf row in the context, saved with the next save.
   virtual std::shared_ptr<QRNModel> insertModel() = 0;

@@ -98,7 +98,21 @@ void read(T& object, const StoreAttribute<T>& attribute, const QRNStoreCursor& c
 
 template <class T>
 bool same(const T& a, const T& b, const StoreAttribute<T>& attribute) {
-  return std::visit([&](auto member) { return a.*member == b.*member; }, attribute.member);
+  return std::visit(
+      [&](auto member) {
+        const auto& left = a.*member;
+        const auto& right = b.*member;
+        if constexpr (std::is_same_v<std::decay_t<decltype(left)>, StoreOptional<QString>>) {
+          // A row compared with its own copy shares its texts: the same
+          // characters need no reading.
+          if (left.has_value() && right.has_value() && left->constData() == right->constData() &&
+              left->size() == right->size()) {
+            return true;
+          }
+        }
+        return left == right;
+      },
+      attribute.member);
 }
 
 template <class T>
@@ -226,6 +240,14 @@ class QRNObjectContext {
     return false;
   }
 
+  // Writes what changed in one object since its last write into the open
+  // transaction; a deleted object waits for the next whole flush.
+  bool flush(const std::shared_ptr<T>& object, QString* error) {
+    Entry* entry = find(object);
+    if (!entry || entry->deleted) return true;
+    return writeChanges(object->objectID, *entry, error);
+  }
+
   // Writes what changed since the last write into the open transaction.
   bool flush(QString* error) {
     for (auto it = entries_.begin(); it != entries_.end();) {
@@ -244,13 +266,8 @@ class QRNObjectContext {
           it = entries_.erase(it);
           continue;
         }
-      } else if (!entry.inTransaction) {
-        if (!writeInsert(id, *entry.object, error)) return false;
-        entry.flushed = *entry.object;
-        entry.inTransaction = true;
-      } else if (!StoreMapping::sameRow(*entry.object, entry.flushed, entity_)) {
-        if (!writeUpdate(id, *entry.object, entry.flushed, error)) return false;
-        entry.flushed = *entry.object;
+      } else if (!writeChanges(id, entry, error)) {
+        return false;
       }
       ++it;
     }
@@ -266,7 +283,11 @@ class QRNObjectContext {
         continue;
       }
       entry.inStore = entry.inTransaction;
-      entry.committed = entry.flushed;
+      // Only a row written since the last commit differs from it.
+      if (entry.written) {
+        entry.committed = entry.flushed;
+        entry.written = false;
+      }
       ++it;
     }
   }
@@ -275,7 +296,10 @@ class QRNObjectContext {
   void rolledBack() {
     for (auto& [id, entry] : entries_) {
       entry.inTransaction = entry.inStore;
-      entry.flushed = entry.committed;
+      if (entry.written) {
+        entry.flushed = entry.committed;
+        entry.written = false;
+      }
     }
   }
 
@@ -344,7 +368,22 @@ class QRNObjectContext {
     bool inStore = false;
     bool inTransaction = false;
     bool deleted = false;
+    bool written = false;  // flushed differs from committed
   };
+
+  bool writeChanges(qint64 id, Entry& entry, QString* error) {
+    if (!entry.inTransaction) {
+      if (!writeInsert(id, *entry.object, error)) return false;
+      entry.flushed = *entry.object;
+      entry.inTransaction = true;
+      entry.written = true;
+    } else if (!StoreMapping::sameRow(*entry.object, entry.flushed, entity_)) {
+      if (!writeUpdate(id, *entry.object, entry.flushed, error)) return false;
+      entry.flushed = *entry.object;
+      entry.written = true;
+    }
+    return true;
+  }
 
   Entry* find(const std::shared_ptr<T>& object) {
     const auto it = object ? entries_.find(object->objectID) : entries_.end();

@@ -95,8 +95,10 @@ bool SqliteApplicationStore::hasChanges() const {
 }
 
 bool SqliteApplicationStore::save(QString* reason) {
-  // Before the store was opened there is nothing to save.
-  if (!store_ || !hasChanges()) return true;
+  // Before the store was opened there is nothing to save. One pass over the
+  // rows finds and writes the changes; with none, no transaction opens and
+  // nothing is committed.
+  if (!store_) return true;
   if (models_->flush(reason) && printModels_->flush(reason) && packageUpdates_->flush(reason) &&
       store_->save(reason)) {
     models_->committed();
@@ -106,6 +108,18 @@ bool SqliteApplicationStore::save(QString* reason) {
   }
   // Nothing of this try stays in the file; the objects keep their changes
   // and the next save writes them again.
+  rolledBack();
+  return false;
+}
+
+bool SqliteApplicationStore::saveModel(const std::shared_ptr<QRNModel>& row, QString* reason) {
+  if (!store_) return true;
+  if (models_->flush(row, reason) && store_->save(reason)) {
+    models_->committed();
+    printModels_->committed();
+    packageUpdates_->committed();
+    return true;
+  }
   rolledBack();
   return false;
 }

@@ -33,6 +33,7 @@ class SqliteApplicationStore : public ShelfRepository, public PackageUpdateStore
   QString movedAsidePath() const override { return movedAside_; }
   bool hasChanges() const override;
   bool save(QString* reason) override;
+  bool saveModel(const std::shared_ptr<QRNModel>& row, QString* reason) override;
 
   std::shared_ptr<QRNModel> insertModel() override;
   void deleteModel(const std::shared_ptr<QRNModel>& row) override;

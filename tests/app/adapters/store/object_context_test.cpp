@@ -131,6 +131,37 @@ TEST(ObjectContextTest, AFailedSaveKeepsEveryChangeForTheNextSave) {
   EXPECT_EQ(names, (QStringList{"kept, renamed", "added"}));
 }
 
+TEST(ObjectContextTest, OneRowIsSavedAloneAndAFailureKeepsItsChanges) {
+  ContextFixture f;
+  auto one = f.store->insertModel();
+  one->modelName = QStringLiteral("one");
+  auto other = f.store->insertModel();
+  other->modelName = QStringLiteral("other");
+  ASSERT_TRUE(f.store->save(nullptr));
+  one->modelName = QStringLiteral("one, renamed");
+  other->modelName = QStringLiteral("other, renamed");
+  const auto savedNames = [&f] {
+    SqliteApplicationStore session(f.folder.path());
+    EXPECT_TRUE(session.open(nullptr));
+    QStringList names;
+    for (const auto& r : session.fetchModels(StoreFetch(), nullptr).value_or(QList<std::shared_ptr<QRNModel>>())) {
+      names.append(r->description());
+    }
+    return names;
+  };
+
+  f.failCommits(true);
+  EXPECT_FALSE(f.store->saveModel(one, nullptr));
+  f.failCommits(false);
+  EXPECT_EQ(savedNames(), (QStringList{"one", "other"}));
+  ASSERT_TRUE(f.store->saveModel(one, nullptr));
+  EXPECT_EQ(savedNames(), (QStringList{"one, renamed", "other"}));
+  EXPECT_TRUE(f.store->hasChanges()) << "the other row still waits";
+  ASSERT_TRUE(f.store->save(nullptr));
+  EXPECT_EQ(savedNames(), (QStringList{"one, renamed", "other, renamed"}));
+  EXPECT_FALSE(f.store->hasChanges());
+}
+
 TEST(ObjectContextTest, KeysMustNameAttributes) {
   ContextFixture f;
   StoreFetch fetch;
