@@ -65,6 +65,14 @@ bool VPStorageManager::saveOrLog() {
   return false;
 }
 
+bool VPStorageManager::saveModel(const std::shared_ptr<QRNModel>& row) {
+  if (!isOpen()) return true;
+  QString reason;
+  if (context_.repository->saveModel(row, &reason)) return true;
+  QRNLogError(QStringLiteral("vpstoragemanager: save error \"%1\"").arg(reason));
+  return false;
+}
+
 bool VPStorageManager::saveContext() {
   const bool saved = saveOrLog();
   emit modelsChanged();

@@ -143,6 +143,8 @@ class VPStorageManager : public QObject, public ApplicationStore {
   bool saveContext();
   // Saves without telling the shelf (a row's picture or state changed).
   bool saveChanges() { return saveOrLog(); }
+  // Saves one row's changes without telling the shelf (a download ended).
+  bool saveModel(const std::shared_ptr<QRNModel>& row);
 
   // The signed-in user's content folder (AS/"Users" itself with no user
   // name), created when missing.

@@ -278,7 +278,9 @@ void VPSyncService::downloadEnded(const std::shared_ptr<Transfer>& transfer, Clo
     const bool supported = VPStorageManager::isModelSupportedWithFileName(fileName);
     row->isModelSupported = supported;
     row->isModelPresent = supported;
-    if (!context_.storage->saveChanges()) QRNLogError(QStringLiteral("Failed to save - error: the store refused"));
+    // The row is saved at once; comparing the whole shelf for it at each
+    // download would cost more than the download's own bookkeeping.
+    if (!context_.storage->saveModel(row)) QRNLogError(QStringLiteral("Failed to save - error: the store refused"));
     fanOut([&row](ShelfSyncObserver& o) { o.didFinishDownloadOfModel(row); });
   } else if (outcome == CloudDownloadOutcome::Failed) {
     QRNLogError(QStringLiteral("vpgetdownloadurloperation: error: %1").arg(failure));

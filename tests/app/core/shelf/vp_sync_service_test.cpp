@@ -135,6 +135,29 @@ TEST(VPSyncServiceTest, FailedDownloadsAndListsAreToldAndTheSyncStillEnds) {
   EXPECT_FALSE(f.sync->isSyncing());
 }
 
+// The names of the rows whose file is present, as another session of the
+// store reads them from the file.
+QStringList savedPresentRows(const ShelfStoreFixture& store) {
+  SqliteApplicationStore other(store.support());
+  EXPECT_TRUE(other.open(nullptr));
+  QStringList names;
+  for (const auto& row : other.fetchModels(StoreFetch(), nullptr).value_or(QList<std::shared_ptr<QRNModel>>())) {
+    if (row->isModelPresent.value_or(false)) names.append(row->modelName.value_or(QString()));
+  }
+  return names;
+}
+
+TEST(VPSyncServiceTest, ADownloadedRowIsSavedAsItsDownloadEnds) {
+  SyncFixture f(2);
+  f.start();
+  FakeCloudShelf::answerList(f.lastList(), account(3));
+  const auto call = f.cloud.downloads()[0];
+  QFile(call->download.targetPath).open(QIODevice::WriteOnly);
+  FakeCloudShelf::answerDownload(call, CloudDownloadOutcome::Downloaded);
+  ASSERT_TRUE(f.sync->isSyncing());
+  EXPECT_EQ(savedPresentRows(f.store), QStringList{QStringLiteral("Model 1")});
+}
+
 TEST(VPSyncServiceTest, OnlyACompleteListRemovesWhatTheCloudNoLongerHolds) {
   for (const bool complete : {false, true}) {
     SyncFixture f;
