@@ -1,6 +1,7 @@
 #include "app/webservices/runtime/QtSoapTransport.h"
 
 #include <QAuthenticator>
+#include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -9,13 +10,15 @@
 #include <QTimer>
 
 #include <cmath>
+#include <limits>
+#include <optional>
 
 namespace {
 
 class QtSoapCall : public QObject, public SoapTransportCall {
  public:
   QtSoapCall(QNetworkAccessManager& manager, const SoapHttpRequest& request,
-             const SoapTransportSettings& settings, SoapTransportReceiver& receiver)
+             const std::optional<QSslConfiguration>& tls, SoapTransportReceiver& receiver)
       : receiver_(receiver), secure_(request.url.scheme() == QLatin1String("https")) {
     QNetworkRequest networkRequest(request.url);
     // Always from the server, never from a cache.
@@ -25,25 +28,24 @@ class QtSoapCall : public QObject, public SoapTransportCall {
     networkRequest.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     networkRequest.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     for (const auto& [name, value] : request.headers) networkRequest.setRawHeader(name, value);
-    if (secure_ && !settings.trustedCertificates.isEmpty()) {
-      QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-      configuration.addCaCertificates(settings.trustedCertificates);
-      networkRequest.setSslConfiguration(configuration);
-    }
-    // The time-out counts from the last sign of life of the exchange.
+    if (secure_ && tls) networkRequest.setSslConfiguration(*tls);
+    // The time-out counts from the last sign of life of the exchange: each
+    // sign moves the deadline, and the timer, when it fires, waits on for
+    // what is left of it (restarting a timer at every sign costs more).
+    timeoutMs_ = static_cast<qint64>(std::ceil(std::max(0.0, request.timeoutSeconds) * 1000.0));
     timer_.setSingleShot(true);
-    timer_.setInterval(static_cast<int>(std::ceil(std::max(0.0, request.timeoutSeconds) * 1000.0)));
-    connect(&timer_, &QTimer::timeout, this, &QtSoapCall::timedOut);
+    connect(&timer_, &QTimer::timeout, this, &QtSoapCall::timerFired);
 
     reply_ = request.method == "GET" ? manager.get(networkRequest) : manager.post(networkRequest, request.body);
     connect(reply_, &QNetworkReply::readyRead, this, &QtSoapCall::readyRead);
     connect(reply_, &QNetworkReply::finished, this, &QtSoapCall::finished);
-    connect(reply_, &QNetworkReply::uploadProgress, this, [this] { timer_.start(); });
+    connect(reply_, &QNetworkReply::uploadProgress, this, [this] { stirred(); });
     connect(&manager, &QNetworkAccessManager::authenticationRequired, this,
             [this](QNetworkReply* reply, QAuthenticator* authenticator) {
               if (reply == reply_) challenge(authenticator);
             });
-    timer_.start();
+    stirred();
+    timer_.start(static_cast<int>(std::min<qint64>(timeoutMs_, std::numeric_limits<int>::max())));
   }
 
   ~QtSoapCall() override { stop(); }
@@ -85,8 +87,19 @@ class QtSoapCall : public QObject, public SoapTransportCall {
     return alive && reply_ != nullptr;
   }
 
+  void stirred() { lastSign_.start(); }
+
+  void timerFired() {
+    const qint64 left = timeoutMs_ - lastSign_.elapsed();
+    if (left > 0) {
+      timer_.start(static_cast<int>(std::min<qint64>(left, std::numeric_limits<int>::max())));
+      return;
+    }
+    timedOut();
+  }
+
   void readyRead() {
-    timer_.start();
+    stirred();
     if (!reportHead()) return;
     const QByteArray bytes = reply_->readAll();
     if (!bytes.isEmpty()) receiver_.transportData(bytes);
@@ -129,6 +142,8 @@ class QtSoapCall : public QObject, public SoapTransportCall {
   const bool secure_;
   QNetworkReply* reply_ = nullptr;
   QTimer timer_;
+  QElapsedTimer lastSign_;
+  qint64 timeoutMs_ = 0;
   int challenges_ = 0;
   bool headReported_ = false;
 };
@@ -137,6 +152,12 @@ class QtSoapCall : public QObject, public SoapTransportCall {
 
 QtSoapTransport::QtSoapTransport(SoapTransportSettings settings)
     : settings_(std::move(settings)), manager_(std::make_unique<QNetworkAccessManager>()) {
+  // Made once: the system's authorities and the extra ones, for every call.
+  if (!settings_.trustedCertificates.isEmpty()) {
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.addCaCertificates(settings_.trustedCertificates);
+    tls_ = configuration;
+  }
   // Replies are deleted by the call that owns them.
   manager_->setAutoDeleteReplies(false);
 }
@@ -145,5 +166,5 @@ QtSoapTransport::~QtSoapTransport() = default;
 
 std::unique_ptr<SoapTransportCall> QtSoapTransport::start(const SoapHttpRequest& request,
                                                           SoapTransportReceiver& receiver) {
-  return std::make_unique<QtSoapCall>(*manager_, request, settings_, receiver);
+  return std::make_unique<QtSoapCall>(*manager_, request, tls_, receiver);
 }

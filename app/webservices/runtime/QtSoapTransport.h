@@ -5,8 +5,10 @@
 
 #include <QList>
 #include <QSslCertificate>
+#include <QSslConfiguration>
 
 #include <memory>
+#include <optional>
 
 #include "app/webservices/runtime/SoapTransport.h"
 
@@ -27,5 +29,6 @@ class QtSoapTransport : public SoapTransport {
 
  private:
   SoapTransportSettings settings_;
+  std::optional<QSslConfiguration> tls_;
   std::unique_ptr<QNetworkAccessManager> manager_;
 };
