@@ -225,6 +225,9 @@ void VPSyncService::didFinishedAccountCreationServiceWithArray(const QList<QRNPa
     }
     queueDownload(row);
   }
+  // What the scan changed (files found, uploads begun) is saved together;
+  // each download then saves its own row.
+  storage.saveChanges();
   fanOut([&rows](ShelfSyncObserver& o) { o.didSuccessfullyLoadModelArray(rows); });
   pumpDownloads();
   if (uploadQueue_) pumpUploads(uploadQueue_);

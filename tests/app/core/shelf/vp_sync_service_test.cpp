@@ -147,15 +147,18 @@ QStringList savedPresentRows(const ShelfStoreFixture& store) {
   return names;
 }
 
-TEST(VPSyncServiceTest, ADownloadedRowIsSavedAsItsDownloadEnds) {
+TEST(VPSyncServiceTest, RowsAreSavedAsTheirFilesAreFoundOrDownloaded) {
   SyncFixture f(2);
+  QFile(VPSyncService::cloudModelFilePath(f.userFolder(), QStringLiteral("c-3"), QStringLiteral("m-3.stl")))
+      .open(QIODevice::WriteOnly);
   f.start();
   FakeCloudShelf::answerList(f.lastList(), account(3));
+  EXPECT_EQ(savedPresentRows(f.store), QStringList{QStringLiteral("Model 3")});
   const auto call = f.cloud.downloads()[0];
   QFile(call->download.targetPath).open(QIODevice::WriteOnly);
   FakeCloudShelf::answerDownload(call, CloudDownloadOutcome::Downloaded);
   ASSERT_TRUE(f.sync->isSyncing());
-  EXPECT_EQ(savedPresentRows(f.store), QStringList{QStringLiteral("Model 1")});
+  EXPECT_EQ(savedPresentRows(f.store), (QStringList{QStringLiteral("Model 1"), QStringLiteral("Model 3")}));
 }
 
 TEST(VPSyncServiceTest, OnlyACompleteListRemovesWhatTheCloudNoLongerHolds) {
