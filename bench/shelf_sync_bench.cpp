@@ -82,8 +82,11 @@ Cloud& cloud() {
   return instance;
 }
 
+// Waits in the event loop as the application does: asleep until an event
+// comes. (The overload with a time limit never waits: it spun the main
+// thread at full load, taking a processor from the transfers.)
 void runEventsUntil(const std::function<bool()>& done) {
-  while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 class EndWatch : public ShelfSyncObserver {
