@@ -7,6 +7,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QPropertyAnimation>
 #include <QPushButton>
@@ -18,8 +20,15 @@
 #include "app/Source/Common/Logging/QRNObjectLogName.h"
 #include "app/core/account/SharedLoginState.h"
 #include "app/core/printers/PrinterListModel.h"
+#include "app/core/print/OpenGLViewLogic.h"
+#include "app/core/print/PrintTabObjectTools.h"
+#include "app/core/print/PrintTabViewController.h"
 #include "app/core/shelf/ModelLoadFlow.h"
 #include "app/core/shell/AppDelegate.h"
+#include "app/core/shell/Navigation.h"
+#include "app/core/shell/ObjectToolsControl.h"
+#include "app/core/shell/ServerEnvironmentSwitch.h"
+#include "app/core/shell/TabHeaderHover.h"
 #include "app/core/shell/QRNLocalizedString.h"
 #include "app/core/shell/StoreLinks.h"
 #include "app/core/shell/StoreNavigationRecords.h"
@@ -54,6 +63,8 @@ constexpr int kSpinnerSize = 32;
 const char* const kTabNames[] = {"Design", "Shop", "My Shelf", "Print"};
 const char* const kTabLogNames[] = {"Design Tab", "Shop Tab", "My Shelf Tab", "Print Tab"};
 const char* const kTabObjectNames[] = {"designTab", "shopTab", "shelfTab", "printTab"};
+// The main menu, by its keys.
+const char* const kMainMenuKeys[] = {"File", "Edit", "View", "Tools"};
 
 }  // namespace
 
@@ -131,7 +142,9 @@ void AppWindowController::buildWindowContent() {
     headers_[tab]->setAutoFillBackground(true);
     auto* headerLayout = new QHBoxLayout(headers_[tab]);
     headerLayout->setContentsMargins(0, 0, 0, 0);
-    tabButtons_[tab] = new QPushButton(tr(kTabNames[tab]), headers_[tab]);
+    auto* tabButton = new VisualAppearalControlsView(tr(kTabNames[tab]), headers_[tab]);
+    tabButton->setDelegate(this);
+    tabButtons_[tab] = tabButton;
     tabButtons_[tab]->setObjectName(QLatin1String(kTabObjectNames[tab]));
     tabButtons_[tab]->setFlat(true);
     tabButtons_[tab]->setFocusPolicy(Qt::NoFocus);
@@ -189,7 +202,9 @@ void AppWindowController::buildWindowContent() {
     delegate_.popups().cancelTransfer();
   });
   qrn_setLogName(blockingPopup_->cancelTransferBtn, QStringLiteral("Cancel Transfer"));
+  blockingPopup_->cancelTransferBtn->setDelegate(this);
   window_->setCentralWidget(central);
+  buildMainMenu();
 
   // The Quit action asks as the close button does.
   auto* quit = new QAction(tr("Quit Velmora Print"), window_.get());
@@ -401,6 +416,9 @@ void AppWindowController::selectTabItem(int index) {
   fillTab(index);
   emit willSelectTab(index);
   appTabView_->setCurrentIndex(index);
+  // The tab shown takes the menu entries it works with.
+  mainMenuItems_.updateMenuItems(MainMenuItems::targetForTab(index));
+  refreshMainMenu();
   emit didSelectTab(index);
 }
 
@@ -931,11 +949,8 @@ RecycleStatsViewController* AppWindowController::recycledWindow() const { return
 void AppWindowController::showAppsettingView() {
   if (!window_) return;
   if (!appSettingView_) {
-    appSettingView_ = pageFactory_.makeAppSettingsView(delegate_, window_->centralWidget(), [this](int) {
-      // Another server environment: the web pages load from it.
-      if (designPage_) designPage_->reloadPage();
-      if (shopPage_) shopPage_->reloadPage();
-    });
+    appSettingView_ = pageFactory_.makeAppSettingsView(delegate_, window_->centralWidget(),
+                                                       [this](int segment) { didSelectSegmentIndex(segment); });
     if (!appSettingView_) return;
   }
   appSettingView_->setGeometry(window_->centralWidget()->rect());
@@ -970,4 +985,117 @@ Qt::DropAction AppWindowController::draggingEntered(const QMimeData* data, Qt::D
 
 void AppWindowController::performDragOperation(const QMimeData* data) {
   delegate_.modelLoading().performDragOperation(data);
+}
+
+// ---- Main menu --------------------------------------------------------------
+
+void AppWindowController::buildMainMenu() {
+  QMenuBar* bar = window_->menuBar();
+  for (std::size_t at = 0; at < mainMenus_.size(); ++at) {
+    const QString key = QLatin1String(kMainMenuKeys[at]);
+    mainMenus_[at] = bar->addMenu(localizedString(kMainMenuKeys[at]));
+    mainMenus_[at]->menuAction()->setData(key);
+    mainMenuItems_.addEntry(key, QString());
+    // What is enabled is asked again each time a menu opens.
+    connect(mainMenus_[at], &QMenu::aboutToShow, this, &AppWindowController::refreshMainMenu);
+  }
+  // The shelf's own entries (add, export, delete) live in its view; of the
+  // main menu it answers the menus' titles only.
+  MainMenuItems::Answerer shelf;
+  shelf.answers = [](const QString&, const QString& key) { return key.isEmpty(); };
+  mainMenuItems_.setAnswerer(MainMenuItems::Target::Shelf, std::move(shelf));
+  refreshMainMenu();
+}
+
+QMenu* AppWindowController::mainMenu(const QString& menuKey) const {
+  for (std::size_t at = 0; at < mainMenus_.size(); ++at) {
+    if (menuKey == QLatin1String(kMainMenuKeys[at])) return mainMenus_[at];
+  }
+  return nullptr;
+}
+
+void AppWindowController::addMainMenuEntry(const QString& menuKey, const QString& key, QAction* action) {
+  if (!action) return;
+  mainMenuItems_.addEntry(menuKey, key);
+  mainMenuEntries_.append({menuKey, key, action});
+  connect(action, &QAction::triggered, this, [this, menuKey, key] { mainMenuItems_.perform(menuKey, key); });
+  // The tab shown may already answer the new entry.
+  mainMenuItems_.updateMenuItems(MainMenuItems::targetForTab(currentTabItem()));
+  refreshMainMenu();
+}
+
+void AppWindowController::refreshMainMenu() {
+  for (std::size_t at = 0; at < mainMenus_.size(); ++at) {
+    if (mainMenus_[at]) {
+      mainMenus_[at]->menuAction()->setEnabled(mainMenuItems_.isEnabled(QLatin1String(kMainMenuKeys[at])));
+    }
+  }
+  for (const MainMenuEntry& entry : std::as_const(mainMenuEntries_)) {
+    if (entry.action) entry.action->setEnabled(mainMenuItems_.isEnabled(entry.menu, entry.key));
+  }
+}
+
+// ---- Object tools, hover, environment -------------------------------------
+
+void AppWindowController::translationViewControl(int selectedObject) {
+  const ObjectToolsControl control =
+      ObjectToolsControl::translationViewControl(selectedObject, delegate_.navigation().selectedTab());
+  PrintTabViewController& printTab = delegate_.printTab();
+  if (control.toolsOff) {
+    if (OpenGLViewLogic* view = printTab.logic().view()) {
+      view->setRotateEnabled(false, 0);
+      view->setScaleEnabled(false);
+    }
+    // The buttons go off, the 3D view stops moving, the popovers close.
+    printTab.tools().disableTransformSelection();
+    printTab.tools().closePopOverScale();
+  }
+  if (optionView_) {
+    if (control.toolsEnabled) {
+      optionView_->displayObjectManipulationButtonsContainerView();
+      optionView_->enableObjectManipulationButtonsContainerView();
+    } else {
+      optionView_->disableObjectManipulationButtonsContainerView();
+    }
+    if (control.showCenterAlign) optionView_->displayCenterAlignButton();
+  }
+  if (control.updateMenuItems) {
+    mainMenuItems_.updateMenuItems(MainMenuItems::Target::Print);
+    refreshMainMenu();
+  }
+}
+
+void AppWindowController::isHoveringOnControl(VisualAppearalControlsView* control) { hoverChanged(control, true); }
+
+void AppWindowController::isNotHoveringOnControl(VisualAppearalControlsView* control) {
+  hoverChanged(control, false);
+}
+
+void AppWindowController::hoverChanged(VisualAppearalControlsView* control, bool hovering) {
+  int which = -1;
+  for (std::size_t tab = 0; tab < tabButtons_.size(); ++tab) {
+    if (tabButtons_[tab] == control) which = static_cast<int>(tab);
+  }
+  if (blockingPopup_ && control == blockingPopup_->cancelTransferBtn) which = TabHeaderHover::kCancelTransfer;
+  const auto change = TabHeaderHover::hoverChange(which, delegate_.navigation().selectedTab(), hovering);
+  if (!change) return;
+  const QColor color = colorFromHexString(change->color);
+  if (change->header == TabHeaderHover::kCancelTransfer) {
+    blockingPopup_->setCancelFill(color);
+    return;
+  }
+  headerColors_[static_cast<std::size_t>(change->header)] = color;
+  if (QFrame* header = headers_[static_cast<std::size_t>(change->header)]) {
+    QPalette palette = header->palette();
+    palette.setColor(QPalette::Window, color);
+    header->setPalette(palette);
+  }
+}
+
+void AppWindowController::didSelectSegmentIndex(int) {
+  ShellPages pages;
+  pages.design = designPage_.get();
+  pages.shop = shopPage_.get();
+  pages.shelf = shelfPage_.get();
+  ServerEnvironmentSwitch::didSelectSegmentIndex(pages);
 }

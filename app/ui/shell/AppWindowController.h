@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QColor>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 
@@ -15,12 +16,14 @@
 #include <functional>
 #include <memory>
 
+#include "app/core/shell/MainMenuItems.h"
 #include "app/core/shell/ShellView.h"
 #include "app/core/shell/ShellWindows.h"
 #include "app/ports/Account.h"
 #include "app/ui/settings/SettingsPopover.h"
 #include "app/ui/shell/CustomPrintHelpOverlay.h"
 #include "app/ui/shell/OptionViewDelegate.h"
+#include "app/ui/shell/QRNHoverControls.h"
 #include "app/core/shell/RightMenuList.h"
 #include "app/ui/shell/ShellPageViews.h"
 
@@ -36,8 +39,10 @@ class MainWindowToolbar;
 class OptionView;
 class PrintTabView;
 class QFrame;
+class QAction;
 class QLabel;
 class QMainWindow;
+class QMenu;
 class QMimeData;
 class QPushButton;
 class QStackedWidget;
@@ -51,7 +56,8 @@ class AppWindowController : public QObject,
                             public OptionViewDelegate,
                             public RightMenuDelegate,
                             public CustomPrintHelpOverlayWindowControllerDelegate,
-                            public VPLoginServiceDelegate {
+                            public VPLoginServiceDelegate,
+                            public VisualAppearalDelegate {
   Q_OBJECT
  public:
   static constexpr int kPanelWidth = 282;
@@ -173,6 +179,25 @@ class AppWindowController : public QObject,
   Qt::DropAction draggingEntered(const QMimeData* data, Qt::DropActions allowed) const;
   void performDragOperation(const QMimeData* data);
 
+  // The application's main menu: File, Edit, View and Tools, made with the
+  // window; the tab shown takes the entries it answers (MainMenuItems).
+  MainMenuItems& mainMenuItems() { return mainMenuItems_; }
+  QMenu* mainMenu(const QString& menuKey) const;
+  // An entry of a menu: triggering it does the work of the tab it answers
+  // to; its enabled state follows refreshMainMenu.
+  void addMainMenuEntry(const QString& menuKey, const QString& key, QAction* action);
+  void refreshMainMenu();
+
+  // The print tab's selection changed (-1: nothing selected): the object
+  // tools follow.
+  void translationViewControl(int selectedObject);
+  // The pointer over the selected tab's button or the cancel-transfer
+  // button colours its header.
+  void isHoveringOnControl(VisualAppearalControlsView* control) override;
+  void isNotHoveringOnControl(VisualAppearalControlsView* control) override;
+  // Another server environment was chosen in the application settings.
+  void didSelectSegmentIndex(int segment);
+
   // Toolbar presses.
   void didPressSettingsButton(QAbstractButton* sender) override;
   void didPressLeftMenuButton(QAbstractButton* sender) override;
@@ -215,6 +240,8 @@ class AppWindowController : public QObject,
   void updateRightMenuUI();
   void hideWorkingArea(bool hidden);
   void openRightMenuLink(RightMenuData& data);
+  void buildMainMenu();
+  void hoverChanged(VisualAppearalControlsView* control, bool hovering);
 
   AppDelegate& delegate_;
   ShellPageFactory& pageFactory_;
@@ -257,6 +284,15 @@ class AppWindowController : public QObject,
   CustomProgressView* customProgressView_ = nullptr;
   QPointer<CustomPrintHelpOverlayWindowController> helpOverlay_;
   QPointer<SettingsPopover> settingsPopover_;
+
+  MainMenuItems mainMenuItems_;
+  std::array<QMenu*, 4> mainMenus_{};
+  struct MainMenuEntry {
+    QString menu;
+    QString key;
+    QPointer<QAction> action;
+  };
+  QList<MainMenuEntry> mainMenuEntries_;
 
   bool isTier0PopoverDisplayed_ = false;
   // The overlay's counter before the overlay exists.

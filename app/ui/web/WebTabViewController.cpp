@@ -1,5 +1,6 @@
 #include "app/ui/web/WebTabViewController.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -114,8 +115,18 @@ QWidget* WebTabViewController::view() {
   disconnectOverlay_->hide();
 
   view_ = container;
+  if (kind_ == WebTabKind::Store) container->installEventFilter(this);
   refresh();
   return view_;
+}
+
+bool WebTabViewController::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == view_ && event->type() == QEvent::Wheel) {
+    QRNLogInfo(QStringLiteral("Scrolling "));
+    event->accept();
+    return true;
+  }
+  return QObject::eventFilter(watched, event);
 }
 
 bool WebTabViewController::reachable() const {

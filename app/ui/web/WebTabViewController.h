@@ -86,6 +86,10 @@ class WebTabViewController : public QObject,
   // The main window shows the last navigation XML.
   void navigationBarUpdated();
 
+ protected:
+  // The store tab notes the scroll-wheel turns that reach it and keeps them.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   friend class WebTabRequestInterceptor;
   void populateNavigationBarWithLatestXML();

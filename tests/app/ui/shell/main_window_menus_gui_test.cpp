@@ -1,14 +1,21 @@
 // The main window's slide-in menus and right-menu entries: out of sight and
 // hidden at start, one side at a time, laid out again with the window, and
-// each entry reaching its page.
+// each entry reaching its page; the main menu following the tab shown; the
+// selected tab's header under the pointer.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QEnterEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QStackedWidget>
 #include <QTest>
 
 #include "app/core/shell/Navigation.h"
 #include "app/core/shell/RightMenuData.h"
+#include "app/ui/print/PrintTabView.h"
+#include "app/ui/shell/BlockingViews.h"
 #include "app/ui/shell/LeftMenuView.h"
 #include "app/ui/shell/MainWindowToolbar.h"
 #include "app/ui/shell/OptionView.h"
@@ -99,6 +106,79 @@ TEST(MainWindowMenusGuiTest, RightMenuEntriesReachTheirPages) {
   EXPECT_EQ(c.getCurrentTab(), kShelfTab);
   EXPECT_TRUE(f.pages.shop->calls.isEmpty());
   EXPECT_TRUE(f.fixture.openedUrls.contains(QUrl(QStringLiteral("https://site.test/privacy"))));
+}
+
+TEST(MainWindowMenusGuiTest, TheMainMenuFollowsTheTabShown) {
+  WindowFixture f;
+  AppWindowController& c = *f.controller;
+  QStringList titles;
+  for (QAction* menu : c.window()->menuBar()->actions()) titles.append(menu->text());
+  EXPECT_EQ(titles, (QStringList{QStringLiteral("File"), QStringLiteral("Edit"), QStringLiteral("View"),
+                                 QStringLiteral("Tools")}));
+  Navigation& navigation = f.delegate->navigation();
+  f.delegate->printTab().setPrintMode(1);
+  navigation.printTabClicked();
+  QAction* zoomIn = c.printTabView()->menuAction(QStringLiteral("Zoom In"));
+  ASSERT_NE(zoomIn, nullptr);
+  QAction* view = c.mainMenu(QStringLiteral("View"))->menuAction();
+  QAction* edit = c.mainMenu(QStringLiteral("Edit"))->menuAction();
+
+  struct Case {
+    void (Navigation::*show)();
+    bool viewTitle, zoom, editTitle;
+  };
+  const Case cases[] = {
+      {&Navigation::printTabClicked, true, true, true},
+      // The design tab disables the entries, the store tab the menus too.
+      {&Navigation::designClicked, true, false, true},
+      {&Navigation::shopTabClicked, false, false, true},
+      // The shelf does not answer the print tab's entries.
+      {&Navigation::shelfTabClicked, true, false, true},
+      {&Navigation::printTabClicked, true, true, true},
+  };
+  for (const Case& test : cases) {
+    (navigation.*test.show)();
+    const int tab = c.getCurrentTab();
+    EXPECT_EQ(view->isEnabled(), test.viewTitle) << tab;
+    EXPECT_EQ(zoomIn->isEnabled(), test.zoom) << tab;
+    EXPECT_EQ(edit->isEnabled(), test.editTitle) << tab;
+  }
+}
+
+void hover(QWidget* widget, bool entering) {
+  if (entering) {
+    const QPointF local(2, 2);
+    QEnterEvent event(local, widget->mapTo(widget->window(), local), widget->mapToGlobal(local));
+    QApplication::sendEvent(widget, &event);
+  } else {
+    QEvent event(QEvent::Leave);
+    QApplication::sendEvent(widget, &event);
+  }
+}
+
+TEST(MainWindowMenusGuiTest, OnlyTheSelectedTabsHeaderFollowsThePointer) {
+  WindowFixture f;
+  AppWindowController& c = *f.controller;
+  auto button = [&c](const char* name) { return c.window()->findChild<QPushButton*>(QLatin1String(name)); };
+  const QColor hovered(0x63, 0xBA, 0xA9);
+  const QColor selected(0x55, 0xA1, 0x95);
+  const QColor plain(0, 0, 0);
+  ASSERT_EQ(c.getCurrentTab(), kShelfTab);
+
+  hover(button("shelfTab"), true);
+  EXPECT_EQ(c.headerColor(kShelfTab), hovered);
+  hover(button("shelfTab"), false);
+  EXPECT_EQ(c.headerColor(kShelfTab), selected);
+  // Another tab's button changes nothing.
+  hover(button("designTab"), true);
+  EXPECT_EQ(c.headerColor(kDesignTab), plain);
+  EXPECT_EQ(c.headerColor(kShelfTab), selected);
+
+  // The cancel-transfer box follows its button on any tab.
+  hover(c.blockingPopup()->cancelTransferBtn, true);
+  EXPECT_EQ(c.blockingPopup()->cancelFill(), hovered);
+  hover(c.blockingPopup()->cancelTransferBtn, false);
+  EXPECT_EQ(c.blockingPopup()->cancelFill(), selected);
 }
 
 }  // namespace
