@@ -267,7 +267,7 @@ void AppWindowController::placePanel(QWidget* panel, int x) {
 
 LeftMenuView* AppWindowController::leftMenuPanelView() {
   if (!leftMenuPanelView_ && window_) {
-    leftMenuPanelView_ = new LeftMenuView(*storeLinks_, window_->centralWidget());
+    leftMenuPanelView_ = new LeftMenuView(currentStoreLinks(), window_->centralWidget());
     placePanel(leftMenuPanelView_, -kPanelWidth);
   }
   return leftMenuPanelView_;
@@ -275,7 +275,7 @@ LeftMenuView* AppWindowController::leftMenuPanelView() {
 
 LeftMenuView* AppWindowController::leftMenuShopPanelView() {
   if (!leftMenuShopPanelView_ && window_) {
-    leftMenuShopPanelView_ = new LeftMenuView(*storeLinks_, window_->centralWidget());
+    leftMenuShopPanelView_ = new LeftMenuView(currentStoreLinks(), window_->centralWidget());
     leftMenuShopPanelView_->setIsHamburger(true);
     placePanel(leftMenuShopPanelView_, -kPanelWidth);
   }
@@ -298,6 +298,15 @@ RightMenuView* AppWindowController::rightMenuView() {
     updateRightMenuUI();
   }
   return rightMenuView_;
+}
+
+const StoreLinks& AppWindowController::currentStoreLinks() const {
+  // The web pages know the current environment's links.
+  for (WebPageView* page : {designPage_.get(), shopPage_.get()}) {
+    const auto* web = dynamic_cast<const ParentWindowAware*>(page);
+    if (web && web->storeLinks()) return *web->storeLinks();
+  }
+  return *storeLinks_;
 }
 
 void AppWindowController::putIntoTab(int index, QWidget* view) {

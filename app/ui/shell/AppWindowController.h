@@ -241,6 +241,9 @@ class AppWindowController : public QObject,
   void hideWorkingArea(bool hidden);
   void openRightMenuLink(RightMenuData& data);
   void buildMainMenu();
+  // The left panels' links: the web pages' (the current environment's), or
+  // the built-in ones of a window without them.
+  const StoreLinks& currentStoreLinks() const;
   void hoverChanged(VisualAppearalControlsView* control, bool hovering);
 
   AppDelegate& delegate_;

@@ -71,6 +71,8 @@ WebTabViewController::WebTabViewController(WebTabKind kind, QWebEngineProfile& p
                  if (window_) window_->showLoginWindow(fromStartup);
                },
                [this](int ms, std::function<void()> work) { QTimer::singleShot(ms, this, std::move(work)); }}),
+      storeLinks_([this] { return settings_.links ? settings_.links().designFeedLink : QString(); },
+                  [this] { return settings_.links ? settings_.links().serviceHosts : QStringList(); }),
       interceptor_(std::make_unique<WebTabRequestInterceptor>(*this)) {}
 
 WebTabViewController::~WebTabViewController() {

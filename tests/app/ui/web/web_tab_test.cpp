@@ -16,6 +16,7 @@
 #include "app/core/shell/Navigation.h"
 #include "app/ui/shell/AppWindowController.h"
 #include "app/ui/shell/CartButton.h"
+#include "app/ui/shell/LeftMenuView.h"
 #include "app/ui/shell/OptionView.h"
 #include "app/ui/web/WebTabViewController.h"
 #include "tests/app/cloud_sim_support.h"
@@ -29,6 +30,31 @@
 #include "tools/cloud-sim/web_pages.h"
 
 namespace {
+
+// Where the store menu sends its category links.
+struct StoreMenuLinks : LeftMenuViewDelegate {
+  void linkToRefresh(const QString& link) override { links.append(link); }
+  void mouseDownLeftMenuView() override {}
+  QStringList links;
+};
+
+// The store menu's one category, a link relative to the design feed page,
+// chosen; the link it opened in the store tab.
+QString chooseStoreCategory(AppWindowController& controller) {
+  StoreMenuLinks opened;
+  LeftMenuList& menu = controller.leftMenuShopPanelView()->list();
+  menu.setDelegate(&opened);
+  LeftMenuCategories category;
+  category.CategoryID = QStringLiteral("C1");
+  category.CategoryValue = QStringLiteral("Vases");
+  category.CategoryUrl = QStringLiteral("/c/vases");
+  menu.populateCategoriesWithArray({category});
+  menu.refresh();
+  for (int row = 0; row < menu.numberOfRows(); ++row) menu.selectRow(row);
+  cloud_test::drainEvents();
+  menu.setDelegate(nullptr);
+  return opened.links.value(0);
+}
 
 // One https server with the web pages on a loopback address of its own.
 struct PageServer {
@@ -119,9 +145,11 @@ TEST(WebTabTest, AServicePageSetsTheCartButtonAndAnotherHostsPageChangesNothing)
   EXPECT_TRUE(web_test::profile().httpUserAgent().endsWith(QLatin1String(",Nimra")));
   EXPECT_FALSE(web_test::profile().httpUserAgent().endsWith(QLatin1String(",Nimra,Nimra")));
 
+  EXPECT_EQ(chooseStoreCategory(controller), serviceBase + QStringLiteral("/c/vases"));
+
   // Another server environment: the other host's site is the service's
   // now. The design tab loads its start page from there, and what that
-  // page reports is read.
+  // page reports is read; the store menu's links lead there.
   other.pages->setPage(cloud_sim::WebPagesArea::kDesignFeedPath,
                        cloud_sim::WebPagesArea::pageRequestingImage(
                            cloud_sim::WebPagesArea::imageWithNavigationXml(other.base().toStdString(),
@@ -131,6 +159,7 @@ TEST(WebTabTest, AServicePageSetsTheCartButtonAndAnotherHostsPageChangesNothing)
   controller.didSelectSegmentIndex(2);
   ASSERT_TRUE(cloud_test::waitFor([&] { return cart->cartCount() == 5; }, 60000));
   EXPECT_TRUE(fakes.shelf->calls.contains(QStringLiteral("reloadShelf")));
+  EXPECT_EQ(chooseStoreCategory(controller), other.base() + QStringLiteral("/c/vases"));
   StoreNavigation::resetSharedRecords();
 }
 
