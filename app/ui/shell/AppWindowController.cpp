@@ -204,7 +204,6 @@ void AppWindowController::buildWindowContent() {
   qrn_setLogName(blockingPopup_->cancelTransferBtn, QStringLiteral("Cancel Transfer"));
   blockingPopup_->cancelTransferBtn->setDelegate(this);
   window_->setCentralWidget(central);
-  buildMainMenu();
 
   // The Quit action asks as the close button does.
   auto* quit = new QAction(tr("Quit Velmora Print"), window_.get());
@@ -212,6 +211,15 @@ void AppWindowController::buildWindowContent() {
   quit->setShortcutContext(Qt::ApplicationShortcut);
   connect(quit, &QAction::triggered, this, [this] { closeThisWindow(); });
   window_->addAction(quit);
+  applicationMenu_ = window_->menuBar()->addMenu(tr("Velmora Print"));
+  connect(applicationMenu_->addAction(tr("About Velmora Print")), &QAction::triggered, this,
+          [this] { delegate_.showAboutAction(); });
+  // The application's settings action: this window's settings panel.
+  connect(applicationMenu_->addAction(localizedString("Settings")), &QAction::triggered, this,
+          [this] { showAppsettingView(); });
+  applicationMenu_->addSeparator();
+  applicationMenu_->addAction(quit);
+  buildMainMenu();
 }
 
 void AppWindowController::awakeFromNib() {
@@ -1008,6 +1016,9 @@ void AppWindowController::buildMainMenu() {
     // What is enabled is asked again each time a menu opens.
     connect(mainMenus_[at], &QMenu::aboutToShow, this, &AppWindowController::refreshMainMenu);
   }
+  helpMenu_ = bar->addMenu(localizedString("Help"));
+  connect(helpMenu_->addAction(tr("Velmora Print Help")), &QAction::triggered, this,
+          [this] { delegate_.showHelpAction(); });
   // The shelf's own entries (add, export, delete) live in its view; of the
   // main menu it answers the menus' titles only.
   MainMenuItems::Answerer shelf;

@@ -113,7 +113,7 @@ class AppWindowController : public QObject,
   int defaultKorvoSelectionDialogShown() const { return defaultKorvoDialogShown_; }
   DefaultKorvoSelectionDialog* defaultKorvoSelectionDialog() const;
   // The application settings panel over the whole content.
-  void showAppsettingView();
+  void showAppsettingView() override;
   QWidget* appSettingView() const { return appSettingView_; }
   // The recycled-bottle panel over the print tab's 3D preview or the print
   // status page, with the current printer's count.
@@ -182,6 +182,10 @@ class AppWindowController : public QObject,
   // The application's main menu: File, Edit, View and Tools, made with the
   // window; the tab shown takes the entries it answers (MainMenuItems).
   MainMenuItems& mainMenuItems() { return mainMenuItems_; }
+  // Around them, the application's own menu (about, settings, quit) and
+  // the help menu, always enabled.
+  QMenu* applicationMenu() const { return applicationMenu_; }
+  QMenu* helpMenu() const { return helpMenu_; }
   QMenu* mainMenu(const QString& menuKey) const;
   // An entry of a menu: triggering it does the work of the tab it answers
   // to; its enabled state follows refreshMainMenu.
@@ -197,6 +201,8 @@ class AppWindowController : public QObject,
   void isNotHoveringOnControl(VisualAppearalControlsView* control) override;
   // Another server environment was chosen in the application settings.
   void didSelectSegmentIndex(int segment);
+  // A click that no view took slides the left panels out.
+  void mouseDown() { hideLeftMenu(true); }
 
   // Toolbar presses.
   void didPressSettingsButton(QAbstractButton* sender) override;
@@ -290,6 +296,8 @@ class AppWindowController : public QObject,
 
   MainMenuItems mainMenuItems_;
   std::array<QMenu*, 4> mainMenus_{};
+  QMenu* applicationMenu_ = nullptr;
+  QMenu* helpMenu_ = nullptr;
   struct MainMenuEntry {
     QString menu;
     QString key;

@@ -113,8 +113,8 @@ TEST(MainWindowMenusGuiTest, TheMainMenuFollowsTheTabShown) {
   AppWindowController& c = *f.controller;
   QStringList titles;
   for (QAction* menu : c.window()->menuBar()->actions()) titles.append(menu->text());
-  EXPECT_EQ(titles, (QStringList{QStringLiteral("File"), QStringLiteral("Edit"), QStringLiteral("View"),
-                                 QStringLiteral("Tools")}));
+  EXPECT_EQ(titles, (QStringList{QStringLiteral("Velmora Print"), QStringLiteral("File"), QStringLiteral("Edit"),
+                                 QStringLiteral("View"), QStringLiteral("Tools"), QStringLiteral("Help")}));
   Navigation& navigation = f.delegate->navigation();
   f.delegate->printTab().setPrintMode(1);
   navigation.printTabClicked();
@@ -179,6 +179,57 @@ TEST(MainWindowMenusGuiTest, OnlyTheSelectedTabsHeaderFollowsThePointer) {
   EXPECT_EQ(c.blockingPopup()->cancelFill(), hovered);
   hover(c.blockingPopup()->cancelTransferBtn, false);
   EXPECT_EQ(c.blockingPopup()->cancelFill(), selected);
+}
+
+// A window whose settings panel is a plain widget; the panel's callback
+// for another server environment is kept.
+struct PanelPages : FakePageFactory {
+  QWidget* makeAppSettingsView(AppDelegate&, QWidget* parent, std::function<void(int)> changed) override {
+    environmentChanged = std::move(changed);
+    return new QWidget(parent);
+  }
+  std::function<void(int)> environmentChanged;
+};
+
+QAction* menuEntry(QMenu* menu, const QString& text) {
+  for (QAction* action : menu->actions()) {
+    if (action->text() == text) return action;
+  }
+  return nullptr;
+}
+
+TEST(MainWindowMenusGuiTest, TheSettingsEntryOpensThePanelAndAnotherEnvironmentReloadsThePages) {
+  WindowFixture f(false);
+  PanelPages pages;
+  f.controller = std::make_unique<AppWindowController>(*f.delegate, pages);
+  AppWindowController& c = *f.controller;
+  c.window()->resize(1000, 700);
+  QAction* settings = menuEntry(c.applicationMenu(), QStringLiteral("Settings"));
+  ASSERT_NE(settings, nullptr);
+  settings->trigger();
+  ASSERT_NE(c.appSettingView(), nullptr);
+  EXPECT_TRUE(c.appSettingView()->isVisibleTo(c.window()));
+  ASSERT_TRUE(pages.environmentChanged);
+
+  pages.design->calls.clear();
+  pages.shop->calls.clear();
+  pages.shelf->calls.clear();
+  pages.environmentChanged(2);
+  // The start pages of the new environment, not the last navigation.
+  EXPECT_EQ(pages.shop->calls, QStringList{QStringLiteral("refresh")});
+  EXPECT_EQ(pages.design->calls, QStringList{QStringLiteral("refresh")});
+  EXPECT_EQ(pages.shelf->calls, QStringList{QStringLiteral("reloadShelf")});
+}
+
+TEST(MainWindowMenusGuiTest, AClickNoViewTakesSlidesTheLeftPanelOut) {
+  WindowFixture f;
+  AppWindowController& c = *f.controller;
+  c.showWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(c.window()));
+  c.toolbar()->didPressLeftMenuButton(c.optionView()->leftMenuPanelDisplayButton());
+  ASSERT_TRUE(c.leftMenuShelfPanelView()->isDisplayed());
+  QTest::mouseClick(c.window()->centralWidget(), Qt::LeftButton, {}, QPoint(1, 1));
+  EXPECT_FALSE(c.leftMenuShelfPanelView()->isDisplayed());
 }
 
 }  // namespace
