@@ -6,6 +6,8 @@
 
 #include <QString>
 
+class RightMenuData;
+
 class WebPage {
  public:
   virtual ~WebPage() = default;
@@ -32,6 +34,8 @@ class ShelfPage {
   // Whether the selection may go to the print tab; may ask the user whether
   // the models already there are replaced.
   virtual bool promptForReplaceExistingModels() = 0;
+  // An entry chosen in the shelf's slide-in panel (sort and filter).
+  virtual void didSelectShelfMenuEntry(RightMenuData&) {}
 };
 
 class PrintStatusPage {

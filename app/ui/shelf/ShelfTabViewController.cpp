@@ -7,6 +7,7 @@
 
 #include "app/core/shelf/PrintPreviewViewController.h"
 #include "app/core/shelf/ShelfHost.h"
+#include "app/core/shelf/ShelfSlideInMenu.h"
 #include "app/core/shelf/ShelfThumbnails.h"
 #include "app/core/shelf/ShelfViewController.h"
 #include "app/core/shelf/VPStorageManager.h"
@@ -153,6 +154,10 @@ void ShelfTabViewController::displayExtents() {
 }
 
 void ShelfTabViewController::startSyncingShelf() { shelf_->syncShelfWithVelmora(); }
+
+void ShelfTabViewController::didSelectShelfMenuEntry(RightMenuData& entry) {
+  ShelfSlideInMenu::didSelectCellAtIndex(entry, *shelf_);
+}
 
 QList<std::shared_ptr<QRNModel>> ShelfTabViewController::getShelfModels() const { return shelf_->shelfModels(); }
 

@@ -77,6 +77,7 @@ class ShelfTabViewController : public QObject, public ShelfPageView, public Prin
   bool isShowingInfoView() const override { return page_ == Page::Details; }
   void displayExtents() override;
   void startSyncingShelf() override;
+  void didSelectShelfMenuEntry(RightMenuData& entry) override;
   QList<std::shared_ptr<QRNModel>> getShelfModels() const;
 
   void showModelDetails();

@@ -24,6 +24,7 @@
 #include "app/core/print/PrintTabObjectTools.h"
 #include "app/core/print/PrintTabViewController.h"
 #include "app/core/shelf/ModelLoadFlow.h"
+#include "app/core/shelf/ShelfSlideInMenu.h"
 #include "app/core/shell/AppDelegate.h"
 #include "app/core/shell/Navigation.h"
 #include "app/core/shell/ObjectToolsControl.h"
@@ -65,6 +66,23 @@ const char* const kTabLogNames[] = {"Design Tab", "Shop Tab", "My Shelf Tab", "P
 const char* const kTabObjectNames[] = {"designTab", "shopTab", "shelfTab", "printTab"};
 // The main menu, by its keys.
 const char* const kMainMenuKeys[] = {"File", "Edit", "View", "Tools"};
+
+// The shelf's slide-in panel: its choices go to the shelf page, a click
+// beside its rows slides it out.
+class ShelfPanelDelegate : public RightMenuDelegate {
+ public:
+  ShelfPanelDelegate(AppWindowController& window, std::function<ShelfPage*()> shelf)
+      : window_(window), shelf_(std::move(shelf)) {}
+  void didpressLoginLogoutButton(QWidget*) override {}
+  void didSelectCellAtIndex(int, RightMenuData& data) override {
+    if (ShelfPage* shelf = shelf_()) shelf->didSelectShelfMenuEntry(data);
+  }
+  void mouseDownRightMenuView() override { window_.hideLeftMenu(true); }
+
+ private:
+  AppWindowController& window_;
+  std::function<ShelfPage*()> shelf_;
+};
 
 }  // namespace
 
@@ -294,6 +312,10 @@ RightMenuView* AppWindowController::leftMenuShelfPanelView() {
   if (!leftMenuShelfPanelView_ && window_) {
     leftMenuShelfPanelView_ = new RightMenuView(window_->centralWidget());
     placePanel(leftMenuShelfPanelView_, -kPanelWidth);
+    shelfPanelDelegate_ = std::make_unique<ShelfPanelDelegate>(*this, [this] { return shelfPage_.get(); });
+    leftMenuShelfPanelView_->setDelegate(shelfPanelDelegate_.get());
+    leftMenuShelfPanelView_->populateRightMenuValuesWithArray(ShelfSlideInMenu::leftMenuEntries());
+    leftMenuShelfPanelView_->refresh();
   }
   return leftMenuShelfPanelView_;
 }

@@ -293,6 +293,8 @@ class AppWindowController : public QObject,
   CustomProgressView* customProgressView_ = nullptr;
   QPointer<CustomPrintHelpOverlayWindowController> helpOverlay_;
   QPointer<SettingsPopover> settingsPopover_;
+  // The shelf's slide-in panel's choices go to the shelf.
+  std::unique_ptr<RightMenuDelegate> shelfPanelDelegate_;
 
   MainMenuItems mainMenuItems_;
   std::array<QMenu*, 4> mainMenus_{};

@@ -42,6 +42,7 @@ class FakeShelfPageView : public FakePageWidget<ShelfPageView> {
  public:
   void didopenShelf() override { record(QStringLiteral("didopenShelf")); }
   void reloadShelf() override { record(QStringLiteral("reloadShelf")); }
+  void didSelectShelfMenuEntry(RightMenuData&) override { record(QStringLiteral("didSelectShelfMenuEntry")); }
   void skipToShelfView() override { record(QStringLiteral("skipToShelfView")); }
   void skipClicked() override { record(QStringLiteral("skipClicked")); }
   void startSyncingShelf() override { record(QStringLiteral("startSyncing")); }

@@ -221,13 +221,20 @@ TEST(MainWindowMenusGuiTest, TheSettingsEntryOpensThePanelAndAnotherEnvironmentR
   EXPECT_EQ(pages.shelf->calls, QStringList{QStringLiteral("reloadShelf")});
 }
 
-TEST(MainWindowMenusGuiTest, AClickNoViewTakesSlidesTheLeftPanelOut) {
+TEST(MainWindowMenusGuiTest, TheShelfPanelSortsAndFiltersAndAClickNoViewTakesSlidesItOut) {
   WindowFixture f;
   AppWindowController& c = *f.controller;
   c.showWindow();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(c.window()));
   c.toolbar()->didPressLeftMenuButton(c.optionView()->leftMenuPanelDisplayButton());
   ASSERT_TRUE(c.leftMenuShelfPanelView()->isDisplayed());
+  // Sort (Name, Date) and Filter (3D Files, Print Files); a choice goes to
+  // the shelf.
+  RightMenuList& shelfMenu = c.leftMenuShelfPanelView()->list();
+  EXPECT_EQ(shelfMenu.numberOfRows(), 6);
+  shelfMenu.selectRow(1);
+  EXPECT_TRUE(f.pages.shelf->calls.contains(QStringLiteral("didSelectShelfMenuEntry")));
+
   QTest::mouseClick(c.window()->centralWidget(), Qt::LeftButton, {}, QPoint(1, 1));
   EXPECT_FALSE(c.leftMenuShelfPanelView()->isDisplayed());
 }
