@@ -36,6 +36,10 @@ class ShelfPage {
   virtual bool promptForReplaceExistingModels() = 0;
   // An entry chosen in the shelf's slide-in panel (sort and filter).
   virtual void didSelectShelfMenuEntry(RightMenuData&) {}
+  // The File menu's entries the shelf answers ("Add...", "Export As...",
+  // by key): whether one is enabled now, and its work.
+  virtual bool validateMenuItem(const QString&) const { return false; }
+  virtual void performMenuItem(const QString&) {}
 };
 
 class PrintStatusPage {

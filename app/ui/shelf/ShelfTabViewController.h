@@ -78,6 +78,8 @@ class ShelfTabViewController : public QObject, public ShelfPageView, public Prin
   void displayExtents() override;
   void startSyncingShelf() override;
   void didSelectShelfMenuEntry(RightMenuData& entry) override;
+  bool validateMenuItem(const QString& key) const override;
+  void performMenuItem(const QString& key) override;
   QList<std::shared_ptr<QRNModel>> getShelfModels() const;
 
   void showModelDetails();

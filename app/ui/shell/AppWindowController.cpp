@@ -1041,10 +1041,24 @@ void AppWindowController::buildMainMenu() {
   helpMenu_ = bar->addMenu(localizedString("Help"));
   connect(helpMenu_->addAction(tr("Velmora Print Help")), &QAction::triggered, this,
           [this] { delegate_.showHelpAction(); });
-  // The shelf's own entries (add, export, delete) live in its view; of the
-  // main menu it answers the menus' titles only.
+  // The shelf answers the menus' titles and File's "Add..." and "Export
+  // As..." (their shortcuts are the shelf view's own, as is its Delete).
+  QMenu* file = mainMenu(QStringLiteral("File"));
+  for (const char* key : {"Add...", "Export As..."}) {
+    QAction* action = file->addAction(localizedString(key));
+    addMainMenuEntry(QStringLiteral("File"), QLatin1String(key), action);
+  }
   MainMenuItems::Answerer shelf;
-  shelf.answers = [](const QString&, const QString& key) { return key.isEmpty(); };
+  shelf.answers = [](const QString& menu, const QString& key) {
+    return key.isEmpty() || (menu == QLatin1String("File") && (key == QLatin1String("Add...") ||
+                                                                key == QLatin1String("Export As...")));
+  };
+  shelf.validate = [this](const QString&, const QString& key) {
+    return key.isEmpty() || (shelfPage_ && shelfPage_->validateMenuItem(key));
+  };
+  shelf.perform = [this](const QString&, const QString& key) {
+    if (shelfPage_) shelfPage_->performMenuItem(key);
+  };
   mainMenuItems_.setAnswerer(MainMenuItems::Target::Shelf, std::move(shelf));
   refreshMainMenu();
 }
@@ -1061,8 +1075,7 @@ void AppWindowController::addMainMenuEntry(const QString& menuKey, const QString
   mainMenuItems_.addEntry(menuKey, key);
   mainMenuEntries_.append({menuKey, key, action});
   connect(action, &QAction::triggered, this, [this, menuKey, key] { mainMenuItems_.perform(menuKey, key); });
-  // The tab shown may already answer the new entry.
-  mainMenuItems_.updateMenuItems(MainMenuItems::targetForTab(currentTabItem()));
+  // It answers to nobody until the next tab shown takes it.
   refreshMainMenu();
 }
 

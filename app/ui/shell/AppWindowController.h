@@ -188,7 +188,8 @@ class AppWindowController : public QObject,
   QMenu* helpMenu() const { return helpMenu_; }
   QMenu* mainMenu(const QString& menuKey) const;
   // An entry of a menu: triggering it does the work of the tab it answers
-  // to; its enabled state follows refreshMainMenu.
+  // to (none until a tab shown takes it); its enabled state follows
+  // refreshMainMenu.
   void addMainMenuEntry(const QString& menuKey, const QString& key, QAction* action);
   void refreshMainMenu();
 

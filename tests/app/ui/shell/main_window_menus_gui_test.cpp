@@ -33,6 +33,13 @@ QRect workingArea(AppWindowController& c) {
 
 bool settled(QWidget* panel, const QRect& frame) { return panel->geometry() == frame; }
 
+QAction* menuEntry(QMenu* menu, const QString& text) {
+  for (QAction* action : menu->actions()) {
+    if (action->text() == text) return action;
+  }
+  return nullptr;
+}
+
 TEST(MainWindowMenusGuiTest, PanelsStayHiddenUntilTheirButtonAndOneSideSlidesInAtATime) {
   WindowFixture f;
   AppWindowController& c = *f.controller;
@@ -123,18 +130,21 @@ TEST(MainWindowMenusGuiTest, TheMainMenuFollowsTheTabShown) {
   QAction* view = c.mainMenu(QStringLiteral("View"))->menuAction();
   QAction* edit = c.mainMenu(QStringLiteral("Edit"))->menuAction();
 
+  QAction* add = menuEntry(c.mainMenu(QStringLiteral("File")), QStringLiteral("Add..."));
+  ASSERT_NE(add, nullptr);
+
   struct Case {
     void (Navigation::*show)();
-    bool viewTitle, zoom, editTitle;
+    bool viewTitle, zoom, editTitle, adding;
   };
   const Case cases[] = {
-      {&Navigation::printTabClicked, true, true, true},
+      {&Navigation::printTabClicked, true, true, true, false},
       // The design tab disables the entries, the store tab the menus too.
-      {&Navigation::designClicked, true, false, true},
-      {&Navigation::shopTabClicked, false, false, true},
-      // The shelf does not answer the print tab's entries.
-      {&Navigation::shelfTabClicked, true, false, true},
-      {&Navigation::printTabClicked, true, true, true},
+      {&Navigation::designClicked, true, false, true, false},
+      {&Navigation::shopTabClicked, false, false, true, false},
+      // The shelf answers its own entries, not the print tab's.
+      {&Navigation::shelfTabClicked, true, false, true, true},
+      {&Navigation::printTabClicked, true, true, true, false},
   };
   for (const Case& test : cases) {
     (navigation.*test.show)();
@@ -142,7 +152,11 @@ TEST(MainWindowMenusGuiTest, TheMainMenuFollowsTheTabShown) {
     EXPECT_EQ(view->isEnabled(), test.viewTitle) << tab;
     EXPECT_EQ(zoomIn->isEnabled(), test.zoom) << tab;
     EXPECT_EQ(edit->isEnabled(), test.editTitle) << tab;
+    EXPECT_EQ(add->isEnabled(), test.adding) << tab;
   }
+  navigation.shelfTabClicked();
+  add->trigger();
+  EXPECT_TRUE(f.pages.shelf->calls.contains(QStringLiteral("performMenuItem Add...")));
 }
 
 void hover(QWidget* widget, bool entering) {
@@ -190,13 +204,6 @@ struct PanelPages : FakePageFactory {
   }
   std::function<void(int)> environmentChanged;
 };
-
-QAction* menuEntry(QMenu* menu, const QString& text) {
-  for (QAction* action : menu->actions()) {
-    if (action->text() == text) return action;
-  }
-  return nullptr;
-}
 
 TEST(MainWindowMenusGuiTest, TheSettingsEntryOpensThePanelAndAnotherEnvironmentReloadsThePages) {
   WindowFixture f(false);
