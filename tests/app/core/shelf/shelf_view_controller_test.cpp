@@ -131,12 +131,17 @@ TEST(ShelfViewControllerTest, SelectionIsOnePrintFileAloneOrModelsOnly) {
   EXPECT_TRUE(f.shelf->validateMenuItem(QStringLiteral("Add...")));
 }
 
-TEST(ShelfViewControllerTest, SortAndFilterMenusChangeTheListing) {
-  ShelfFixture f;
+// Two models and a print file to sort and filter.
+void addSortSamples(ShelfFixture& f) {
   f.packer.header.printTime = 10;
   f.add(QStringLiteral("banana.stl"));
   f.add(QStringLiteral("Apple.obj"));
   f.add(QStringLiteral("cherry.korvo3"));
+}
+
+TEST(ShelfViewControllerTest, SortAndFilterMenusChangeTheListing) {
+  ShelfFixture f;
+  addSortSamples(f);
   f.shelf->didSelectSortEntry(ShelfViewController::kSortMenuName);
   EXPECT_EQ(f.listed(), (QStringList{"Apple", "banana", "cherry"}));
   f.shelf->didToggleFilterEntry(ShelfViewController::kFilterMenuPrintFiles, false);
@@ -163,10 +168,7 @@ struct ShelfPanelChoices : RightMenuDelegate {
 
 TEST(ShelfViewControllerTest, TheSlideInPanelsRowsSortAndFilterTheShelf) {
   ShelfFixture f;
-  f.packer.header.printTime = 10;
-  f.add(QStringLiteral("banana.stl"));
-  f.add(QStringLiteral("Apple.obj"));
-  f.add(QStringLiteral("cherry.korvo3"));
+  addSortSamples(f);
   RightMenuList panel;
   ShelfPanelChoices choices(*f.shelf);
   panel.setDelegate(&choices);
