@@ -1,7 +1,8 @@
 // The main window's slide-in menus and right-menu entries: out of sight and
 // hidden at start, one side at a time, laid out again with the window, and
 // each entry reaching its page; the main menu following the tab shown; the
-// selected tab's header under the pointer.
+// selected tab's header under the pointer; the toolbar's object tools after
+// a selection in the print tab.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -12,6 +13,8 @@
 #include <QStackedWidget>
 #include <QTest>
 
+#include "app/core/print/PrintTabObjectTools.h"
+#include "app/core/print/PrintTabViewController.h"
 #include "app/core/shell/Navigation.h"
 #include "app/core/shell/RightMenuData.h"
 #include "app/ui/print/PrintTabView.h"
@@ -244,6 +247,29 @@ TEST(MainWindowMenusGuiTest, TheShelfPanelSortsAndFiltersAndAClickNoViewTakesSli
 
   QTest::mouseClick(c.window()->centralWidget(), Qt::LeftButton, {}, QPoint(1, 1));
   EXPECT_FALSE(c.leftMenuShelfPanelView()->isDisplayed());
+}
+
+TEST(MainWindowMenusGuiTest, ObjectToolsFollowThePrintTabsSelection) {
+  WindowFixture f;
+  AppWindowController& c = *f.controller;
+  OptionView& toolbar = *c.optionView();
+  // On the shelf nothing selected leaves the centre-align button hidden.
+  c.setToolbarControlShown(ToolbarControl::CenterAlign, false);
+  c.translationViewControl(-1);
+  EXPECT_FALSE(toolbar.isControlShown(toolbar.center_align_button()));
+
+  f.delegate->printTab().setPrintMode(1);
+  f.delegate->navigation().printTabClicked();
+  c.translationViewControl(0);
+  for (QWidget* tool : std::initializer_list<QWidget*>{toolbar.deleteButton(), toolbar.scaleModelButton(),
+                                                      toolbar.translateModelButton(), toolbar.rotateModelButton()}) {
+    EXPECT_TRUE(tool->isEnabled());
+  }
+  c.setToolbarControlShown(ToolbarControl::CenterAlign, false);
+  c.translationViewControl(-1);
+  EXPECT_TRUE(toolbar.isControlShown(toolbar.center_align_button()));
+  EXPECT_FALSE(toolbar.rotateModelButton()->isEnabled());
+  EXPECT_FALSE(f.delegate->printTab().tools().moveEnabled());
 }
 
 }  // namespace
