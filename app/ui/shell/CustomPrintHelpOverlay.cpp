@@ -3,15 +3,20 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "app/ui/shell/CustomControls.h"
 #include "app/ui/shell/HelpOverlayDrawing.h"
+#include "app/ui/shell/QRNInterfaceExtensions.h"
+
+std::optional<QRectF> overlayFrame(const QWidget* overlay, const QWidget* control) {
+  if (!overlay || !control || !control->isVisibleTo(control->window()) || control->width() == 0) return std::nullopt;
+  if (control->window() != overlay->window()) return std::nullopt;
+  return QRectF(overlay->mapFrom(overlay->window(), control->mapTo(control->window(), QPoint(0, 0))),
+                QSizeF(control->size()));
+}
 
 void CustomOverLayView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  // Each control's frame in this view; a hidden or missing one is left out.
-  auto frame = [this](const QPointer<QWidget>& control) -> std::optional<QRectF> {
-    if (!control || !control->isVisible() || control->width() == 0) return std::nullopt;
-    return QRectF(mapFrom(window(), control->mapTo(window(), QPoint(0, 0))), QSizeF(control->size()));
-  };
+  auto frame = [this](const QPointer<QWidget>& control) { return overlayFrame(this, control); };
   const PrintHelpWidgets& w = widgets_;
   PrintHelpControls c;
   c.previewbutton = frame(w.previewbutton);
@@ -47,7 +52,8 @@ CustomPrintHelpOverlayWindowController::CustomPrintHelpOverlayWindowController(Q
   helpView = new CustomOverLayView(this);
   helpView->setAttribute(Qt::WA_TransparentForMouseEvents);
   layout->addWidget(helpView, 1);
-  igotitButton = new QPushButton(tr("I got it"), this);
+  igotitButton = new CustomBorderedButton(tr("I got it"), this);
+  igotitButton->setMinimumWidth(120);
   igotitButton->setFocusPolicy(Qt::NoFocus);
   layout->addWidget(igotitButton, 0, Qt::AlignHCenter);
   connect(igotitButton, &QPushButton::clicked, this, &CustomPrintHelpOverlayWindowController::cloeWindowAction);
@@ -63,7 +69,7 @@ void CustomPrintHelpOverlayWindowController::windowDidLoad() {
   helpView->isOffline = isOffline;
   helpView->isprintProgressView = isPrintProgress;
   helpView->update();
-  igotitButton->setStyleSheet(QStringLiteral("color: white;"));
+  setTextColor(igotitButton, Qt::white);
 }
 
 void CustomPrintHelpOverlayWindowController::cloeWindowAction() {

@@ -6,7 +6,10 @@
 #include <QList>
 #include <QPointer>
 #include <QPushButton>
+#include <QRectF>
 #include <QWidget>
+
+#include <optional>
 
 class CustomPrintHelpOverlayWindowControllerDelegate {
  public:
@@ -21,12 +24,17 @@ struct PrintHelpWidgets {
       printchange2;
 };
 
+// A control's frame in the overlay's coordinates; none for a missing or
+// hidden control.
+std::optional<QRectF> overlayFrame(const QWidget* overlay, const QWidget* control);
+
 class CustomOverLayView : public QWidget {
   Q_OBJECT
  public:
   using QWidget::QWidget;
   void setControls(QList<QPointer<QWidget>> controls) { controls_ = std::move(controls); }
   void setHelpWidgets(const PrintHelpWidgets& widgets) { widgets_ = widgets; }
+  const PrintHelpWidgets& helpWidgets() const { return widgets_; }
   bool isOffline = false;
   bool isprintProgressView = false;
 
