@@ -106,7 +106,10 @@ TEST(HelpOverlaysGuiTest, PrintHelpPointsAtThePrintTabsOwnControls) {
   const QRect list = frameIn(help->helpView, tab.modelsList());
   EXPECT_TRUE(whiteNear(image, {list.right() + 8, list.center().y()}));
 
-  // Seen once.
+  // A click on the cover leaves it; its button closes it, and it was seen once.
+  QTest::mouseClick(help, Qt::LeftButton, {}, help->rect().center());
+  EXPECT_EQ(c.helpOverlay(), help);
+  EXPECT_TRUE(help->isVisible());
   QTest::mouseClick(help->igotitButton, Qt::LeftButton);
   f.delegate->navigation().shelfTabClicked();
   f.delegate->navigation().printTabClicked();
