@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "app/ui/shell/HelpOverlayWindow.h"
+
 class CustomBorderedButton;
 
 class CustomShelfHelpOverlayWindowControllerDelegate {
@@ -25,7 +27,7 @@ class CustomShelfHelpOverlayView : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 };
 
-class CustomShelfHelpOverlayWindowController : public QWidget {
+class CustomShelfHelpOverlayWindowController : public HelpOverlayWindow {
   Q_OBJECT
  public:
   static inline const QColor kBackground{0, 0, 0, 204};  // black at 0.8
@@ -39,9 +41,6 @@ class CustomShelfHelpOverlayWindowController : public QWidget {
 
   CustomShelfHelpOverlayView* helpView = nullptr;
   CustomBorderedButton* continueButton = nullptr;
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
 
  private:
   CustomShelfHelpOverlayWindowControllerDelegate* delegate_ = nullptr;
