@@ -768,9 +768,10 @@ void AppWindowController::layoutOverlays() {
     customProgressView_->setGeometry(content);
     const int w = content.width();
     const int h = content.height();
-    customProgressView_->progressSpinner->setGeometry(w / 2 - kSpinnerSize / 2, h / 2 + 66, kSpinnerSize,
-                                                      kSpinnerSize);
-    customProgressView_->customText->setGeometry(w / 2 - 50, h / 2, 100, 50);
+    // The text just above the middle, the spinner 16 points above the text.
+    customProgressView_->progressSpinner->setGeometry(w / 2 - kSpinnerSize / 2, h / 2 - 66 - kSpinnerSize,
+                                                      kSpinnerSize, kSpinnerSize);
+    customProgressView_->customText->setGeometry(w / 2 - 50, h / 2 - 50, 100, 50);
   }
   if (helpOverlay_) helpOverlay_->setGeometry(content);
   if (shelfHelp_) shelfHelp_->setGeometry(content);
