@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QEnterEvent>
 #include <QImage>
 #include <QTest>
 
@@ -22,6 +23,24 @@ TEST(CustomControlsGuiTest, ColoredViewWithoutStrokeFillsItsInsetRectangleOnly) 
   EXPECT_EQ(image.pixelColor(10, 5), QColor(Qt::red));
   // The rectangle ends half a pixel inside the right edge.
   EXPECT_LT(image.pixelColor(19, 5).alpha(), 255);
+}
+
+TEST(CustomControlsGuiTest, BorderedButtonDrawsItsBorderAndRecordsTheWindowPointOnEntry) {
+  QWidget window;
+  auto* button = new CustomBorderedButton(QStringLiteral("Continue"), &window);
+  button->setGeometry(10, 20, 80, 30);
+  button->setBorderColor(QColor(255, 0, 0));
+  window.resize(120, 80);
+  window.show();
+  const QImage image = button->grab().toImage();
+  for (const QPoint edge : {QPoint(0, 15), QPoint(79, 15), QPoint(40, 0), QPoint(40, 29)}) {
+    EXPECT_EQ(image.pixelColor(edge), QColor(255, 0, 0)) << edge.x() << "," << edge.y();
+  }
+  const QPoint local(3, 4);
+  QEnterEvent enter(local, button->mapTo(&window, local), button->mapToGlobal(local));
+  QApplication::sendEvent(button, &enter);
+  EXPECT_EQ(button->getClickCoordinates(), QPointF(13, 24));
+  EXPECT_EQ(button->cursor().shape(), Qt::PointingHandCursor);
 }
 
 TEST(CustomControlsGuiTest, ClicksHideTheTapViewAndOpenOnlyWebLinks) {
