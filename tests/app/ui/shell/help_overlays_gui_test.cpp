@@ -15,6 +15,7 @@
 #include "app/ui/print/QRNCartridgeView.h"
 #include "app/ui/print/SelectedModelsTableView.h"
 #include "app/ui/print/SlidingControl.h"
+#include "app/ui/printers/PrinterPageWidgets.h"
 #include "app/ui/shell/CustomControls.h"
 #include "app/ui/shell/OptionView.h"
 #include "tests/app/ui/shell/window_fixture.h"
@@ -114,6 +115,30 @@ TEST(HelpOverlaysGuiTest, PrintHelpPointsAtThePrintTabsOwnControls) {
   f.delegate->navigation().shelfTabClicked();
   f.delegate->navigation().printTabClicked();
   EXPECT_EQ(c.helpOverlay(), nullptr);
+}
+
+TEST(HelpOverlaysGuiTest, PrintStatusHelpPointsAtThePagesCarouselAndTheToolbarOnly) {
+  WindowFixture f;
+  AppWindowController& c = *f.controller;
+  c.window()->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(c.window()));
+  c.didContinueShelfHelp();
+  f.delegate->printTab().setPrintMode(1);
+  f.delegate->navigation().printTabClicked();  // the print tab exists
+  c.didGotIt();
+  auto* carousel = new PrinterCarouselView(f.pages.printStatus->view());
+  f.delegate->printTab().setPrintMode(0);
+  f.delegate->navigation().printTabClicked();
+  CustomPrintHelpOverlayWindowController* help = c.helpOverlay();
+  ASSERT_NE(help, nullptr);
+  EXPECT_TRUE(help->isPrintProgress);
+  const PrintHelpWidgets& handed = help->helpView->helpWidgets();
+  EXPECT_EQ(handed.printchange2, carousel);
+  EXPECT_EQ(handed.previewbutton, c.optionView()->previewButton());
+  EXPECT_EQ(handed.settings, c.optionView()->settingsButton());
+  EXPECT_EQ(handed.table, nullptr);
+  EXPECT_EQ(handed.printButton, nullptr);
+  EXPECT_EQ(handed.catri1, nullptr);
 }
 
 }  // namespace
