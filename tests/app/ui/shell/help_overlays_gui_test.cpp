@@ -64,6 +64,10 @@ TEST(HelpOverlaysGuiTest, ShelfHelpPointsAtTheStoreTabAndAddButtonUntilContinue)
     EXPECT_TRUE(whiteNear(image, {r.center().x(), toolbarBottom}, 1)) << r.x();
   }
 
+  // It follows the window's size.
+  c.window()->resize(c.window()->width() + 120, c.window()->height() + 60);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return help->geometry() == c.window()->centralWidget()->rect(); }));
+
   QTest::mouseClick(help->continueButton, Qt::LeftButton);
   EXPECT_EQ(c.shelfHelp(), nullptr);
   EXPECT_TRUE(f.fixture.settings.getVelmoraDataforKey(QLatin1String(VelmoraKeys::kFirstShelfProgressHelp)).toBool());
