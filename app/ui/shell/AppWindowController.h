@@ -22,6 +22,7 @@
 #include "app/ports/Account.h"
 #include "app/ui/settings/SettingsPopover.h"
 #include "app/ui/shell/CustomPrintHelpOverlay.h"
+#include "app/ui/shell/CustomShelfHelpOverlay.h"
 #include "app/ui/shell/OptionViewDelegate.h"
 #include "app/ui/shell/QRNHoverControls.h"
 #include "app/core/shell/RightMenuList.h"
@@ -56,6 +57,7 @@ class AppWindowController : public QObject,
                             public OptionViewDelegate,
                             public RightMenuDelegate,
                             public CustomPrintHelpOverlayWindowControllerDelegate,
+                            public CustomShelfHelpOverlayWindowControllerDelegate,
                             public VPLoginServiceDelegate,
                             public VisualAppearalDelegate {
   Q_OBJECT
@@ -108,6 +110,7 @@ class AppWindowController : public QObject,
   CustomProgressView* customProgressView() const { return customProgressView_; }
   LoginWindow* loginWindow() const { return loginWindow_.get(); }
   CustomPrintHelpOverlayWindowController* helpOverlay() const { return helpOverlay_; }
+  CustomShelfHelpOverlayWindowController* shelfHelp() const { return shelfHelp_; }
   SettingsPopover* settingsPopover() const { return settingsPopover_; }
   bool isTier0PopoverDisplayed() const { return isTier0PopoverDisplayed_; }
   int defaultKorvoSelectionDialogShown() const { return defaultKorvoDialogShown_; }
@@ -174,6 +177,7 @@ class AppWindowController : public QObject,
   void helpOverLay(bool statusMode);
   void shelfHelpOverLay(bool show);
   void didGotIt() override;
+  void didContinueShelfHelp() override;
 
   // Drops: the answer to a drag, and the files of a drop.
   Qt::DropAction draggingEntered(const QMimeData* data, Qt::DropActions allowed) const;
@@ -293,6 +297,7 @@ class AppWindowController : public QObject,
   BlockingPopup* blockingPopup_ = nullptr;
   CustomProgressView* customProgressView_ = nullptr;
   QPointer<CustomPrintHelpOverlayWindowController> helpOverlay_;
+  QPointer<CustomShelfHelpOverlayWindowController> shelfHelp_;
   QPointer<SettingsPopover> settingsPopover_;
   // The shelf's slide-in panel's choices go to the shelf.
   std::unique_ptr<RightMenuDelegate> shelfPanelDelegate_;
