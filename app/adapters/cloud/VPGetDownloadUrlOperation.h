@@ -1,11 +1,11 @@
 // The download of one cloud model file: asks the app service for a link to
-// the file ("VelmoraUtilityAppDownloadFile"), fetches it and puts it at its
-// target path. A failed fetch is tried again with a fresh link, three
-// fetches at most; a failed link request is not. Only http and https links
-// are fetched; the body is streamed to a temporary file beside the target
-// that takes the target's name only when the whole file has come, and a
-// file larger than the limit is refused. Reports once, on the main thread;
-// destroying the operation first stops it and leaves no file behind.
+// the file ("VelmoraUtilityAppDownloadFile") and has HttpLinkDownloader
+// fetch it onto its target path (http and https only, a whole file within
+// the size limit or none). A refused link or a failed transfer is tried
+// again with a fresh link, three fetches at most; a failed link request, a
+// file over the limit and a file that cannot be written are not. Reports
+// once, on the main thread; destroying the operation first stops it and
+// leaves no file behind.
 #pragma once
 
 #include <QObject>
