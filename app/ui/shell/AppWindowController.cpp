@@ -29,7 +29,12 @@
 #include "app/ports/Reachability.h"
 #include "app/ports/SettingsList.h"
 #include "app/ui/print/PrintTabView.h"
+#include "app/ui/print/PrintTabCartridgePanel.h"
+#include "app/ui/print/QRNCartridgeView.h"
+#include "app/ui/print/SelectedModelsTableView.h"
+#include "app/ui/print/SlidingControl.h"
 #include "app/ui/printers/DefaultKorvoSelectionDialog.h"
+#include "app/ui/printers/PrinterPageWidgets.h"
 #include "app/ui/printers/RecycleStatsViewController.h"
 #include "app/ui/shell/AppMainWindow.h"
 #include "app/ui/shell/BlockingViews.h"
@@ -763,11 +768,13 @@ void AppWindowController::layoutOverlays() {
     customProgressView_->setGeometry(content);
     const int w = content.width();
     const int h = content.height();
-    customProgressView_->progressSpinner->setGeometry(w / 2 - kSpinnerSize / 2, h / 2 + 66, kSpinnerSize,
-                                                      kSpinnerSize);
-    customProgressView_->customText->setGeometry(w / 2 - 50, h / 2, 100, 50);
+    // The text just above the middle, the spinner 16 points above the text.
+    customProgressView_->progressSpinner->setGeometry(w / 2 - kSpinnerSize / 2, h / 2 - 66 - kSpinnerSize,
+                                                      kSpinnerSize, kSpinnerSize);
+    customProgressView_->customText->setGeometry(w / 2 - 50, h / 2 - 50, 100, 50);
   }
   if (helpOverlay_) helpOverlay_->setGeometry(content);
+  if (shelfHelp_) shelfHelp_->setGeometry(content);
 }
 
 // ---- Progress overlay -----------------------------------------------------
@@ -892,6 +899,21 @@ void AppWindowController::helpOverLay(bool statusMode) {
   widgets.undo = optionView_->undoObjectManipulation();
   widgets.redo = optionView_->redoObjectManipulation();
   widgets.settings = optionView_->settingsButton();
+  if (statusMode) {
+    // The print status page's printer carousel.
+    if (printStatusPage_ && printStatusPage_->view()) {
+      widgets.printchange2 = printStatusPage_->view()->findChild<PrinterCarouselView*>();
+    }
+  } else if (printTabView_) {
+    widgets.table = printTabView_->modelsList();
+    widgets.printButton = printTabView_->printButton();
+    widgets.printchange2 = printTabView_->printerList();
+    if (PrintTabCartridgePanel* panel = printTabView_->cartridgePanel()) {
+      widgets.catri1 = panel->leftCartridge();
+      widgets.catri2 = panel->rightCartridge();
+      widgets.printchange2 = panel->carousel();
+    }
+  }
   helpOverlay_->setHelpWidgets(widgets);
   const auto current = delegate_.printers().currentPrinterModel();
   helpOverlay_->isOffline = current && current->isOffline;
@@ -904,7 +926,26 @@ void AppWindowController::helpOverLay(bool statusMode) {
 }
 
 void AppWindowController::shelfHelpOverLay(bool show) {
-  if (show) ++shelfHelpOverlaysShown_;
+  if (!show) return;
+  ++shelfHelpOverlaysShown_;
+  if (!window_ || !window_->centralWidget() || !optionView_) return;
+  if (shelfHelp_) shelfHelp_->deleteLater();
+  shelfHelp_ = new CustomShelfHelpOverlayWindowController(window_->centralWidget());
+  shelfHelp_->setDelegate(this);
+  shelfHelp_->addButton = optionView_->addModelShelfButton();
+  shelfHelp_->shopButton = tabButtons_[kShopTab];
+  shelfHelp_->optionView = optionView_;
+  shelfHelp_->windowDidLoad();
+  layoutOverlays();
+  shelfHelp_->show();
+  shelfHelp_->raise();
+}
+
+void AppWindowController::didContinueShelfHelp() {
+  if (!shelfHelp_) return;
+  shelfHelp_->hide();
+  shelfHelp_->deleteLater();
+  shelfHelp_ = nullptr;
 }
 
 void AppWindowController::didGotIt() {

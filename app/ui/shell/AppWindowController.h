@@ -20,6 +20,7 @@
 #include "app/ports/Account.h"
 #include "app/ui/settings/SettingsPopover.h"
 #include "app/ui/shell/CustomPrintHelpOverlay.h"
+#include "app/ui/shell/CustomShelfHelpOverlay.h"
 #include "app/ui/shell/OptionViewDelegate.h"
 #include "app/core/shell/RightMenuList.h"
 #include "app/ui/shell/ShellPageViews.h"
@@ -51,6 +52,7 @@ class AppWindowController : public QObject,
                             public OptionViewDelegate,
                             public RightMenuDelegate,
                             public CustomPrintHelpOverlayWindowControllerDelegate,
+                            public CustomShelfHelpOverlayWindowControllerDelegate,
                             public VPLoginServiceDelegate {
   Q_OBJECT
  public:
@@ -102,6 +104,7 @@ class AppWindowController : public QObject,
   CustomProgressView* customProgressView() const { return customProgressView_; }
   LoginWindow* loginWindow() const { return loginWindow_.get(); }
   CustomPrintHelpOverlayWindowController* helpOverlay() const { return helpOverlay_; }
+  CustomShelfHelpOverlayWindowController* shelfHelp() const { return shelfHelp_; }
   SettingsPopover* settingsPopover() const { return settingsPopover_; }
   bool isTier0PopoverDisplayed() const { return isTier0PopoverDisplayed_; }
   int defaultKorvoSelectionDialogShown() const { return defaultKorvoDialogShown_; }
@@ -168,6 +171,7 @@ class AppWindowController : public QObject,
   void helpOverLay(bool statusMode);
   void shelfHelpOverLay(bool show);
   void didGotIt() override;
+  void didContinueShelfHelp() override;
 
   // Drops: the answer to a drag, and the files of a drop.
   Qt::DropAction draggingEntered(const QMimeData* data, Qt::DropActions allowed) const;
@@ -256,6 +260,7 @@ class AppWindowController : public QObject,
   BlockingPopup* blockingPopup_ = nullptr;
   CustomProgressView* customProgressView_ = nullptr;
   QPointer<CustomPrintHelpOverlayWindowController> helpOverlay_;
+  QPointer<CustomShelfHelpOverlayWindowController> shelfHelp_;
   QPointer<SettingsPopover> settingsPopover_;
 
   bool isTier0PopoverDisplayed_ = false;
