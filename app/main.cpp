@@ -305,6 +305,10 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
     web.openInBrowser = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     return std::make_unique<VmWebViewController>(webProfile, cloud.cookies(), std::move(web));
   });
+  // The about window links to the product's site and to the maker's.
+  windows.setSiteLinks({QUrl(QStringLiteral("https://www.velmora.com")),
+                        QUrl(manifests.scheme + QStringLiteral("://") + manifests.webHost)},
+                       [](const QUrl& url) { QDesktopServices::openUrl(url); });
 
   AppDelegate::Dependencies dependencies;
   dependencies.windows = &windows;

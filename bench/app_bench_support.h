@@ -1,5 +1,7 @@
 // Benchmark support: the application wired as the program wires it (the
-// real adapters, bridge and account, the stand-ins, the widgets), over a temporary
+// real adapters, bridge and account, the widgets; the tests' doubles for
+// the update check, the shelf sync and the web pages, so nothing reaches the
+// network), over a temporary
 // support folder, with alerts that answer at once and a scheduler given by
 // the benchmark.
 #pragma once
@@ -27,12 +29,12 @@
 #include "app/core/shelf/VPStorageManager.h"
 #include "app/core/shell/AppDelegate.h"
 #include "app/ports/Alerts.h"
-#include "app/stubs/CloudClientStub.h"
-#include "app/stubs/PageStubs.h"
-#include "app/stubs/ShelfSyncStub.h"
 #include "app/ui/shelf/ShelfPageFactory.h"
 #include "app/ui/shell/AppWindowFactory.h"
 #include "connectivity/bridge/QRNBridgeVarEzeWrapper.h"
+#include "tests/app/fakes/fake_cloud_client.h"
+#include "tests/app/fakes/fake_page_views.h"
+#include "tests/app/fakes/shelf_fakes.h"
 
 class NoAlerts : public AppAlerts {
  public:
@@ -85,16 +87,16 @@ struct BenchApp {
   BridgePrinters printers{*QRNBridgeVarEzeWrapper::sharedWrapper(), worker};
   BridgePrintFilePacker packer{*QRNBridgeVarEzeWrapper::sharedWrapper(), worker};
   SettingsPresetDefaults presets;
-  CloudClientStub updateChecks;
+  FakeCloudClient updateChecks;
   CloudServices cloud{CloudServicesSettings{}, QStringLiteral("1.0.0"), settings, defaults, sharedSecretStore(),
                       QRNSharedCookieStorage::shared(), [](const QString&) { return QString(); }, updateChecks};
   VPLoginService login{cloud.tokens(), cloud.appService(), cloud.account()};
   VPNetworkDirector director{login};
   CloudAccount account{login, director, cloud.account(), cloud.cookies(), [this] { return cloud.cloudSiteName(); }};
   VPStorageManager shelf{{&store, support, QString(), &questions, nullptr, &account, {}, {}, {}}};
-  ShelfSyncStub shelfSync{questions};
-  PageFactoryStub pagesNotBuilt;
-  ShelfPageFactory pages{pagesNotBuilt, {&shelf, &shelfSync, nullptr}};
+  FakeShelfSync shelfSync;
+  FakePageFactory blankPages;
+  ShelfPageFactory pages{blankPages, {&shelf, &shelfSync, nullptr}};
   WidgetWindowFactory windows{pages};
   std::unique_ptr<AppDelegate> delegate;
 };

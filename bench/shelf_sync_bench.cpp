@@ -26,7 +26,7 @@
 #include "app/adapters/system/VelmoraDataList.h"
 #include "app/core/shelf/VPStorageManager.h"
 #include "app/core/shelf/VPSyncService.h"
-#include "app/stubs/CloudClientStub.h"
+#include "tests/app/fakes/fake_cloud_client.h"
 #include "tools/cloud-sim/app_service.h"
 #include "tools/cloud-sim/cloud_server.h"
 #include "tools/cloud-sim/platform_service.h"
@@ -122,7 +122,7 @@ void BM_ShelfSync(benchmark::State& state) {
     VelmoraDataList settingsList(support);
     QRNMemorySecretStore secrets;
     QRNSharedCookieStorage cookies;
-    CloudClientStub updates;
+    FakeCloudClient updates;
     CloudServices services(settings, QStringLiteral("1.0"), settingsList, userDefaults, secrets, cookies,
                            [](const QString&) { return QString(); }, updates);
     services.createUrlTable();

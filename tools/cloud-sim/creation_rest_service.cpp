@@ -76,6 +76,11 @@ void CreationRestArea::send(httplib::Response& response, int status, const std::
     response.set_content("{\"Message\":\"Internal error\"}", "application/json");
     return;
   }
+  if (fault.kind == RestFault::Kind::Redirect) {
+    response.status = 302;
+    response.set_header("Location", fault.location);
+    return;
+  }
   response.status = status;
   if (fault.kind == RestFault::Kind::Drop || fault.kind == RestFault::Kind::Truncate) {
     // The head promises the whole body; the connection ends before it (or

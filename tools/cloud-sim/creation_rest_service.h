@@ -3,7 +3,7 @@
 // and the take-off-my-shelf call, and the files of the creations under
 // "/files/<name>". Every request is recorded. Faults come on demand, one
 // per request in the order given: a dropped connection (the head, then
-// nothing), a delay, a status 500 or a body cut short.
+// nothing), a delay, a status 500, a body cut short or a redirect.
 #pragma once
 
 #include <condition_variable>
@@ -17,14 +17,16 @@
 namespace cloud_sim {
 
 struct RestFault {
-  enum class Kind { None, Drop, Delay, ServerError, Truncate };
+  enum class Kind { None, Drop, Delay, ServerError, Truncate, Redirect };
   Kind kind = Kind::None;
   int delayMs = 0;  // for Delay: then the normal answer
+  std::string location;  // for Redirect: a 302 to this link
 
-  static RestFault drop() { return {Kind::Drop, 0}; }
-  static RestFault delay(int ms) { return {Kind::Delay, ms}; }
-  static RestFault serverError() { return {Kind::ServerError, 0}; }
-  static RestFault truncate() { return {Kind::Truncate, 0}; }
+  static RestFault drop() { return {Kind::Drop, 0, {}}; }
+  static RestFault delay(int ms) { return {Kind::Delay, ms, {}}; }
+  static RestFault serverError() { return {Kind::ServerError, 0, {}}; }
+  static RestFault truncate() { return {Kind::Truncate, 0, {}}; }
+  static RestFault redirect(std::string location) { return {Kind::Redirect, 0, std::move(location)}; }
 };
 
 class CreationRestArea : public ServiceArea {

@@ -7,7 +7,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
-#include <QSaveFile>
 #include <QSslConfiguration>
 #include <QTimer>
 
@@ -35,7 +34,6 @@ class CloudHttp::Call {
   QNetworkReply* reply = nullptr;
   QByteArray body;
   qint64 received = 0;
-  std::unique_ptr<QSaveFile> file;  // downloads only
   std::optional<CloudHttpError> failure;
 };
 
@@ -124,39 +122,14 @@ void CloudHttp::postForm(const QUrl& url, const QList<QPair<QString, QString>>& 
   start(reply, std::move(call));
 }
 
-void CloudHttp::download(const QUrl& url, const CloudHttpHeaders& headers, const QString& path, qint64 maxBytes,
-                         Done done) {
-  if (!isWebLink(url)) return fail(std::move(done), networkError(QNetworkReply::ProtocolUnknownError,
-                                                                 tr("The address is not a web link.")));
-  auto call = std::make_unique<Call>(std::move(done), maxBytes);
-  call->file = std::make_unique<QSaveFile>(path);
-  if (!call->file->open(QIODevice::WriteOnly)) {
-    return fail(std::move(call->done), networkError(QNetworkReply::UnknownContentError, call->file->errorString()));
-  }
-  start(manager_->get(request(url, headers)), std::move(call));
-}
-
-// Qt's error texts name the whole address; its query (tokens, signatures)
-// goes out of them.
-QString CloudHttp::withoutQuery(QString text, const QUrl& url) {
-  if (!url.hasQuery()) return text;
-  const QString bare = url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo) + QStringLiteral("?<redacted>");
-  for (const QString& form : {url.toString(), url.toDisplayString(), QString::fromUtf8(url.toEncoded())}) {
-    text.replace(form, bare);
-  }
-  return text;
-}
-
 bool CloudHttp::absorb(Call& call) {
   if (call.failure) return false;
   const QByteArray bytes = call.reply->readAll();
   call.received += bytes.size();
   if (call.received > call.limit) {
     call.failure = networkError(QNetworkReply::UnknownContentError, tr("The answer is too large."));
-  } else if (!call.file) {
+  } else {
     call.body.append(bytes);
-  } else if (call.file->write(bytes) != bytes.size()) {
-    call.failure = networkError(QNetworkReply::UnknownContentError, call.file->errorString());
   }
   return call.failure.has_value();
 }
@@ -181,18 +154,15 @@ void CloudHttp::start(QNetworkReply* reply, std::unique_ptr<Call> owned) {
     if (call->failure) {
       answer.error = call->failure;
     } else if (reply->error() != QNetworkReply::NoError && answer.status < 300) {
-      answer.error = networkError(reply->error(), withoutQuery(reply->errorString(), reply->url()));
+      answer.error = networkError(reply->error(), textWithoutLinkQuery(reply->errorString(), reply->url()));
     } else if (answer.status < 200 || answer.status >= 300) {
       answer.error = networkError(answer.status, tr("Request failed: %1 (%2)")
                                                      .arg(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute)
                                                               .toString())
                                                      .arg(answer.status));
-    } else if (!call->file) {
+    } else {
       answer.body = std::move(call->body);
-    } else if (!call->file->commit()) {
-      answer.error = networkError(QNetworkReply::UnknownContentError, call->file->errorString());
     }
-    if (answer.error && call->file) call->file->cancelWriting();
     Done done = std::move(call->done);
     ended.reset();
     done(std::move(answer));
@@ -206,6 +176,5 @@ void CloudHttp::cancelAll() {
     call->reply->disconnect(this);
     call->reply->abort();
     call->reply->deleteLater();
-    if (call->file) call->file->cancelWriting();
   }
 }

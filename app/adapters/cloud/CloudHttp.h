@@ -1,9 +1,8 @@
 // Plain HTTP requests to the cloud over Qt Network, for the clients that
-// speak JSON, forms and files rather than SOAP: answers kept in memory up
-// to a limit, multipart forms whose file part is read from disk as it is
-// sent, and downloads streamed into a temporary file beside the target that
-// replaces the target only once the whole answer has arrived. Links the
-// server hands out are followed only over http or https. Certificates are
+// speak JSON and forms rather than SOAP: answers kept in memory up to a
+// limit, and multipart forms whose file part is read from disk as it is
+// sent (files are downloaded by HttpLinkDownloader). Links the server
+// hands out are followed only over http or https. Certificates are
 // always checked; the certificates a setting names are trusted besides the
 // system's. Answers arrive on the thread that made the client (the main
 // thread); cancelAll() silences every request still running.
@@ -45,7 +44,7 @@ struct CloudHttpError {
 struct CloudHttpReply {
   int status = 0;    // 0 when no HTTP answer came
   QString mimeType;  // the Content-Type without its parameters
-  QByteArray body;   // empty for downloads
+  QByteArray body;
   std::optional<CloudHttpError> error;
 };
 
@@ -66,9 +65,6 @@ class CloudHttp : public QObject {
   // be readable (checked by the caller).
   void postForm(const QUrl& url, const QList<QPair<QString, QString>>& fields, const QString& fileField,
                 const QString& fileName, const QString& fileContentType, const QString& filePath, Done done);
-  // Writes the answer's body to `path` (replacing it) once all of it
-  // arrived within `maxBytes`; on any failure `path` is left as it was.
-  void download(const QUrl& url, const CloudHttpHeaders& headers, const QString& path, qint64 maxBytes, Done done);
   // Ends every request of this client; their callbacks are not called.
   void cancelAll();
 
@@ -77,7 +73,6 @@ class CloudHttp : public QObject {
   void start(QNetworkReply* reply, std::unique_ptr<Call> call);
   // Takes what arrived into the call; true when that made it fail.
   static bool absorb(Call& call);
-  static QString withoutQuery(QString text, const QUrl& url);
   QNetworkRequest request(const QUrl& url, const CloudHttpHeaders& headers) const;
   void fail(Done done, CloudHttpError error);
 

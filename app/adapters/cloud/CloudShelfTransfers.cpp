@@ -1,6 +1,5 @@
 #include "app/adapters/cloud/CloudShelfTransfers.h"
 
-#include <QNetworkAccessManager>
 #include <QThreadPool>
 #include <QUrl>
 
@@ -15,6 +14,12 @@
 #include "app/webservices/VelmoraPlatformWS/VelmoraModelUpload.h"
 
 namespace {
+
+LinkDownloadSettings downloadSettings(const CloudShelfSettings& settings) {
+  LinkDownloadSettings downloads = settings.downloads;
+  downloads.networkManagers = settings.networkManagers;
+  return downloads;
+}
 
 // One download-link request; silent once destroyed.
 class QRNVelmoraUtilityAppDownloadFile : public QRNVelmoraAppServices, public CloudShelfCall {
@@ -87,15 +92,16 @@ class UploadHandle : public CloudShelfCall {
 
 CloudShelfTransfers::CloudShelfTransfers(VmVelmoraOAuth& signer, const UrlTypes& urls, const AccountStore& account,
                                          CloudShelfSettings settings)
-    : signer_(signer), urls_(urls), account_(account), settings_(std::move(settings)) {
+    : signer_(signer),
+      urls_(urls),
+      account_(account),
+      settings_(std::move(settings)),
+      downloader_(downloadSettings(settings_)) {
   SoapServiceSettings platform;
   const UrlTypes* table = &urls_;
   platform.apiBase = [table] { return QUrl(table->velmoraAPI); };
   platform.transport.trustedCertificates = settings_.downloads.trustedCertificates;
   VelmoraPlatformWS::setSettings(platform);
-  for (int i = 0; i < std::max(1, settings_.networkManagers); ++i) {
-    networks_.push_back(std::make_unique<QNetworkAccessManager>());
-  }
 }
 
 CloudShelfTransfers::~CloudShelfTransfers() { VelmoraPlatformWS::setSettings({}); }
@@ -138,9 +144,8 @@ std::unique_ptr<CloudShelfCall> CloudShelfTransfers::downloadModel(
     link->requestUtilityAppDownloadFile(appBinding(), fileReference);
     return link;
   };
-  QNetworkAccessManager& network = *networks_[nextNetwork_++ % networks_.size()];
-  auto operation = std::make_unique<VPGetDownloadUrlOperation>(std::move(links), network, std::move(request),
-                                                               settings_.downloads, std::move(done));
+  auto operation =
+      std::make_unique<VPGetDownloadUrlOperation>(std::move(links), downloader_, std::move(request), std::move(done));
   operation->start();
   return operation;
 }

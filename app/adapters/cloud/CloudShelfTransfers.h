@@ -17,7 +17,6 @@
 
 class AccountStore;
 class BasicHttpBinding_VelmoraAppWSBinding;
-class QNetworkAccessManager;
 class UrlTypes;
 class VmVelmoraOAuth;
 
@@ -25,9 +24,10 @@ struct CloudShelfSettings {
   QString clientIpAddress;
   // The store item uploads are added under; empty: the built-in one.
   QString parentItemReference;
-  CloudDownloadSettings downloads;
-  // Network connections to share among the downloads (each manager keeps a
-  // few connections per host).
+  // The downloads' certificates and size limit (2 GiB).
+  LinkDownloadSettings downloads;
+  // Network managers to share among the downloads (each manager keeps a
+  // few connections per host); it overrides the one in `downloads`.
   int networkManagers = 4;
 };
 
@@ -53,8 +53,7 @@ class CloudShelfTransfers : public CloudShelf {
   const UrlTypes& urls_;
   const AccountStore& account_;
   CloudShelfSettings settings_;
-  std::vector<std::unique_ptr<QNetworkAccessManager>> networks_;
-  std::size_t nextNetwork_ = 0;
+  HttpLinkDownloader downloader_;
   std::shared_ptr<BasicHttpBinding_VelmoraAppWSBinding> appBinding_;
   QUrl appBindingBase_;
 };

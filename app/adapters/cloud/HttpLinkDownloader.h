@@ -1,40 +1,92 @@
 // Downloads of the links the cloud and its web pages give, over Qt
-// Network: http and https only (https certificates always checked), no
-// redirect to a less safe scheme, each file streamed into a temporary file
-// in its folder and refused beyond a size limit or when it ends early.
-// Main thread only.
+// Network; every download of a server-given link in the application goes
+// through here. Only http and https links are fetched (https certificates
+// always checked); redirects are followed only to http or https, never
+// from https down to http, at most five. The body is streamed into a
+// temporary file in the folder it is meant for, never kept whole in
+// memory, and refused beyond a size limit, when the server answers
+// anything but 2xx or when it ends before its announced length. Only a
+// whole file then takes its name: the target's (replacing a file there),
+// or, for the page downloads, the caller's to choose. Main thread only.
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QObject>
+#include <QPair>
+#include <QPointer>
 #include <QSslCertificate>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "app/ports/LinkDownloader.h"
 
 class QNetworkAccessManager;
 
 struct LinkDownloadSettings {
+  static constexpr qint64 kDefaultMaxFileBytes = qint64(2) << 30;
   // Certificate authorities trusted besides the system's (a test server's).
   QList<QSslCertificate> trustedCertificates;
-  // A model or print file larger than this is refused.
-  qint64 maxFileBytes = qint64(1) << 30;
+  // A file larger than this is refused, unless a download names its own limit.
+  qint64 maxFileBytes = kDefaultMaxFileBytes;
   // Without a sign of life for this long a download fails.
-  int stallTimeoutMs = 60000;
+  int stallTimeoutMs = 120000;
+  // Network managers the downloads are spread over (each keeps a few
+  // connections per host): more for many downloads at once.
+  int networkManagers = 1;
+};
+
+// One download into a target path.
+struct LinkFetch {
+  QUrl url;
+  // The file the download becomes once all of it has come; a file there is
+  // replaced only then. Its folder must exist.
+  QString targetPath;
+  // Extra request headers.
+  QList<QPair<QByteArray, QByteArray>> headers;
+  // Beyond this the file is refused; 0: the downloader's limit.
+  qint64 maxBytes = 0;
+  // Asked just before the file takes the target's name: false drops it
+  // and the download ends `Withheld`.
+  std::function<bool()> mayReplace;
 };
 
 class HttpLinkDownloader : public QObject, public LinkDownloader {
   Q_OBJECT
  public:
+  using Done = std::function<void(const LinkDownloadResult&)>;
+
+  // A running download; destroying it stops the download: no report then,
+  // and no file of it is left.
+  class Handle {
+   public:
+    explicit Handle(QObject* transfer);
+    ~Handle();
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+
+   private:
+    QPointer<QObject> transfer_;
+  };
+
   explicit HttpLinkDownloader(LinkDownloadSettings settings = {}, QObject* parent = nullptr);
   ~HttpLinkDownloader() override;
 
-  void download(const QUrl& url, const QString& folder, QObject* context,
-                std::function<void(const LinkDownloadResult&)> done) override;
+  // The pages' form: the whole file is left in `folder` under a temporary
+  // name for the caller to move.
+  void download(const QUrl& url, const QString& folder, QObject* context, Done done) override;
+  // `done` runs once, on the main thread, unless the handle goes first.
+  std::unique_ptr<Handle> fetch(LinkFetch fetch, Done done);
+
+  const LinkDownloadSettings& settings() const { return settings_; }
 
  private:
   class Transfer;
+  QNetworkAccessManager& nextManager();
+
   LinkDownloadSettings settings_;
-  std::unique_ptr<QNetworkAccessManager> manager_;
+  std::vector<std::unique_ptr<QNetworkAccessManager>> managers_;
+  std::size_t next_ = 0;
 };

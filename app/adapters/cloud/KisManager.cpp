@@ -61,9 +61,15 @@ KisManagerSettings KisManagerSettings::fromUserDefaults(const QSettings& userDef
 }
 
 KisManager::KisManager(const UrlTypes& urls, AppScheduler& scheduler, KisManagerSettings settings, QObject* parent)
-    : QObject(parent), urls_(urls), scheduler_(scheduler), settings_(std::move(settings)), http_(settings_.http) {}
+    : QObject(parent), urls_(urls), scheduler_(scheduler), settings_(std::move(settings)),
+      http_(settings_.http),
+      downloads_(LinkDownloadSettings{settings_.http.trustedCertificates, settings_.maxResultBytes,
+                                      settings_.http.transferTimeoutMs, 1}) {}
 
-KisManager::~KisManager() { http_.cancelAll(); }
+KisManager::~KisManager() {
+  download_.reset();
+  http_.cancelAll();
+}
 
 int KisManager::countOfStringsInJobXmlTemplate(const QString& jobXmlTemplate) {
   int count = 0;
@@ -297,23 +303,25 @@ void KisManager::onPolled() {
 }
 
 void KisManager::downloadKorvoData() {
-  const QUrl url(currentJobResponse_->outputUrl.toString());
+  LinkFetch fetch;
+  fetch.url = QUrl(currentJobResponse_->outputUrl.toString());
+  fetch.targetPath = pathToResultKorvoFile_;
+  fetch.headers = {{"Accept", "application/bin"}};
   const quint64 job = job_;
-  http_.download(url, {{"Accept", "application/bin"}}, pathToResultKorvoFile_, settings_.maxResultBytes,
-                 [this, job](CloudHttpReply reply) {
-                   if (job != job_) return;
-                   if (state_ == kCancelled) return onCancelled();
-                   if (reply.error) {
-                     QRNLogError(QStringLiteral("downloadKorvoData error: %1").arg(reply.error->description));
-                     setState(kError);
-                     return onError(KisError::of(*reply.error));
-                   }
-                   setState(kDownloadComplete);
-                   const KisJobResponse record = *currentJobResponse_;
-                   Completion completion = std::move(polled_);
-                   currentJobResponse_.reset();
-                   if (completion) completion(record, pathToResultKorvoFile_);
-                 });
+  download_ = downloads_.fetch(std::move(fetch), [this, job](const LinkDownloadResult& result) {
+    if (job != job_) return;
+    if (state_ == kCancelled) return onCancelled();
+    if (!result.success) {
+      QRNLogError(QStringLiteral("downloadKorvoData error: %1").arg(result.error));
+      setState(kError);
+      return onError(KisError{QLatin1String(CloudHttpError::kDomain), result.code, result.error});
+    }
+    setState(kDownloadComplete);
+    const KisJobResponse record = *currentJobResponse_;
+    Completion completion = std::move(polled_);
+    currentJobResponse_.reset();
+    if (completion) completion(record, pathToResultKorvoFile_);
+  });
 }
 
 void KisManager::onError(std::optional<KisError> error) {
@@ -333,6 +341,7 @@ void KisManager::cancelKorvoItJob() {
   setState(kCancelled);
   stopTimer();
   http_.cancelAll();
+  download_.reset();
   ++job_;
   pollInFlight_ = false;
   currentJobResponse_.reset();

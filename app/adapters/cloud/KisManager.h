@@ -14,10 +14,12 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "app/adapters/cloud/CloudHttp.h"
+#include "app/adapters/cloud/HttpLinkDownloader.h"
 #include "app/adapters/cloud/KisResponses.h"
 
 class AppScheduler;
@@ -113,6 +115,8 @@ class KisManager : public QObject {
   AppScheduler& scheduler_;
   KisManagerSettings settings_;
   CloudHttp http_;
+  HttpLinkDownloader downloads_;
+  std::unique_ptr<HttpLinkDownloader::Handle> download_;
 
   int state_ = kIdle;
   std::optional<KisError> error_;

@@ -2,15 +2,9 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QSaveFile>
-#include <QSslConfiguration>
 #include <QUrl>
 
 #include "app/Source/Common/Logging/QRNLogging.h"
-#include "app/ports/WebLink.h"
 #include "app/webservices/VelmoraAppWS/VelmoraAppWSBindings.h"
 #include "app/webservices/runtime/SoapRedaction.h"
 
@@ -18,23 +12,15 @@ namespace {
 
 QString downloadTr(const char* text) { return QCoreApplication::translate("VPGetDownloadUrlOperation", text); }
 
-// A stalled fetch ends after this long without data.
-constexpr int kTransferTimeoutMs = 120000;
-
 }  // namespace
 
-VPGetDownloadUrlOperation::VPGetDownloadUrlOperation(DownloadLinkRequester links, QNetworkAccessManager& network,
-                                                     CloudDownloadRequest request, CloudDownloadSettings settings,
-                                                     Done done)
-    : links_(std::move(links)),
-      network_(network),
-      request_(std::move(request)),
-      settings_(std::move(settings)),
-      done_(std::move(done)) {}
+VPGetDownloadUrlOperation::VPGetDownloadUrlOperation(DownloadLinkRequester links, HttpLinkDownloader& downloader,
+                                                     CloudDownloadRequest request, Done done)
+    : links_(std::move(links)), downloader_(downloader), request_(std::move(request)), done_(std::move(done)) {}
 
 VPGetDownloadUrlOperation::~VPGetDownloadUrlOperation() {
   done_ = nullptr;
-  dropFetch();
+  fetch_.reset();
 }
 
 QString VPGetDownloadUrlOperation::customurlencode(const QString& link) {
@@ -100,117 +86,40 @@ void VPGetDownloadUrlOperation::didFinishedUtilityAppDownloadFileWithURL(const Q
     return;
   }
   link_ = link;
-  const QUrl url(customurlencode(link), QUrl::TolerantMode);
-  const QString scheme = url.scheme().toLower();
-  // The link is the server's: only a web address is fetched, never a
-  // local file or another kind of resource.
-  if (!isWebLink(url)) {
-    fetchFailed(link, downloadTr("The download link is not a web address."));
-    return;
-  }
   QRNLogInfo(QStringLiteral("vpgetdownloadurloperation: downloading \"%1\" to \"%2\"")
                  .arg(SoapRedaction::redactLinkQuery(link), request_.targetPath));
-  file_ = std::make_unique<QSaveFile>(request_.targetPath);
-  if (!file_->open(QIODevice::WriteOnly)) {
-    const QString reason = file_->errorString();
-    file_.reset();
-    finish(CloudDownloadOutcome::Failed, reason);
-    return;
-  }
-  received_ = 0;
-  tooLarge_ = false;
-  QNetworkRequest request(url);
-  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-  request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-  request.setTransferTimeout(kTransferTimeoutMs);
-  if (scheme == QLatin1String("https") && !settings_.trustedCertificates.isEmpty()) {
-    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-    configuration.addCaCertificates(settings_.trustedCertificates);
-    request.setSslConfiguration(configuration);
-  }
-  reply_ = network_.get(request);
-  QNetworkReply* reply = reply_;
-  QObject::connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] {
-    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-    if (length.isValid() && length.toLongLong() > settings_.maxBytes) {
-      tooLarge_ = true;
-      reply->abort();
-    }
-  });
-  QObject::connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
-    if (!file_) return;
-    const QByteArray bytes = reply->readAll();
-    received_ += bytes.size();
-    if (received_ > settings_.maxBytes) {
-      tooLarge_ = true;
-      reply->abort();
+  LinkFetch fetch;
+  fetch.url = QUrl(customurlencode(link), QUrl::TolerantMode);
+  fetch.targetPath = request_.targetPath;
+  fetch.mayReplace = request_.mayWrite;
+  fetch_ = downloader_.fetch(std::move(fetch), [this](const LinkDownloadResult& result) { fetchEnded(result); });
+}
+
+void VPGetDownloadUrlOperation::fetchEnded(const LinkDownloadResult& result) {
+  switch (result.failure) {
+    case LinkDownloadFailure::None:
+      finish(CloudDownloadOutcome::Downloaded, QString());
       return;
-    }
-    if (file_->write(bytes) != bytes.size()) reply->abort();
-  });
-  QObject::connect(reply, &QNetworkReply::finished, this, [this] { fetchEnded(); });
+    case LinkDownloadFailure::Withheld:
+      finish(CloudDownloadOutcome::Dropped, QString());
+      return;
+    case LinkDownloadFailure::TooLarge:
+    case LinkDownloadFailure::File:
+      // A fresh link brings the same file to the same place.
+      QRNLogError(QStringLiteral("vpgetdownloadurloperation: error downloading \"%1\" - %2")
+                      .arg(SoapRedaction::redactLinkQuery(link_), result.error));
+      finish(CloudDownloadOutcome::Failed, result.error);
+      return;
+    case LinkDownloadFailure::Refused:
+    case LinkDownloadFailure::Transfer:
+      fetchFailed(result.error);
+      return;
+  }
 }
 
-void VPGetDownloadUrlOperation::fetchEnded() {
-  QNetworkReply* reply = reply_;
-  if (!reply || !file_) return;
-  reply_ = nullptr;
-  reply->deleteLater();
-  if (reply->error() == QNetworkReply::NoError && reply->bytesAvailable() > 0) {
-    const QByteArray rest = reply->readAll();
-    received_ += rest.size();
-    if (received_ > settings_.maxBytes) {
-      tooLarge_ = true;
-    } else {
-      file_->write(rest);  // a failed write shows in the file's error below
-    }
-  }
-  if (tooLarge_) {
-    file_->cancelWriting();
-    file_.reset();
-    const QString why = downloadTr("The file is larger than %1 bytes.").arg(settings_.maxBytes);
-    QRNLogError(QStringLiteral("vpgetdownloadurloperation: error downloading \"%1\" - %2")
-                    .arg(SoapRedaction::redactLinkQuery(link_), why));
-    finish(CloudDownloadOutcome::Failed, why);
-    return;
-  }
-  const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-  const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-  QString why;
-  if (reply->error() != QNetworkReply::NoError) {
-    why = reply->errorString();
-  } else if (status < 200 || status > 299) {
-    why = downloadTr("The server answered %1.").arg(status);
-  } else if (length.isValid() && length.toLongLong() != received_) {
-    why = downloadTr("The file ended after %1 of %2 bytes.").arg(received_).arg(length.toLongLong());
-  } else if (file_->error() != QFileDevice::NoError) {
-    why = file_->errorString();
-  }
-  if (!why.isEmpty()) {
-    file_->cancelWriting();
-    file_.reset();
-    fetchFailed(link_, why);
-    return;
-  }
-  if (request_.mayWrite && !request_.mayWrite()) {
-    file_->cancelWriting();
-    file_.reset();
-    finish(CloudDownloadOutcome::Dropped, QString());
-    return;
-  }
-  const bool committed = file_->commit();
-  const QString reason = file_->errorString();
-  file_.reset();
-  if (!committed) {
-    finish(CloudDownloadOutcome::Failed, reason);
-    return;
-  }
-  finish(CloudDownloadOutcome::Downloaded, QString());
-}
-
-void VPGetDownloadUrlOperation::fetchFailed(const QString& link, const QString& why) {
+void VPGetDownloadUrlOperation::fetchFailed(const QString& why) {
   ++tryCount_;
-  const QString shown = SoapRedaction::redactLinkQuery(link);
+  const QString shown = SoapRedaction::redactLinkQuery(link_);
   if (tryCount_ < CloudShelf::kDownloadFetches) {
     QRNLogWarn(QStringLiteral("vpgetdownloadurloperation: error downloading \"%1\" - %2 - try count is %3")
                    .arg(shown, why)
@@ -229,18 +138,4 @@ void VPGetDownloadUrlOperation::finish(CloudDownloadOutcome outcome, const QStri
   const Done done = std::move(done_);
   done_ = nullptr;
   done(outcome, failure);  // may destroy this operation
-}
-
-void VPGetDownloadUrlOperation::dropFetch() {
-  if (reply_) {
-    QNetworkReply* reply = reply_;
-    reply_ = nullptr;
-    QObject::disconnect(reply, nullptr, this, nullptr);
-    reply->abort();
-    reply->deleteLater();
-  }
-  if (file_) {
-    file_->cancelWriting();
-    file_.reset();
-  }
 }

@@ -1,36 +1,24 @@
 // The download of one cloud model file: asks the app service for a link to
-// the file ("VelmoraUtilityAppDownloadFile"), fetches it and puts it at its
-// target path. A failed fetch is tried again with a fresh link, three
-// fetches at most; a failed link request is not. Only http and https links
-// are fetched; the body is streamed to a temporary file beside the target
-// that takes the target's name only when the whole file has come, and a
-// file larger than the limit is refused. Reports once, on the main thread;
-// destroying the operation first stops it and leaves no file behind.
+// the file ("VelmoraUtilityAppDownloadFile") and has HttpLinkDownloader
+// fetch it onto its target path (http and https only, a whole file within
+// the size limit or none). A refused link or a failed transfer is tried
+// again with a fresh link, three fetches at most; a failed link request, a
+// file over the limit and a file that cannot be written are not. Reports
+// once, on the main thread; destroying the operation first stops it and
+// leaves no file behind.
 #pragma once
 
-#include <QList>
 #include <QObject>
-#include <QPointer>
-#include <QSslCertificate>
 #include <QString>
 
 #include <functional>
 #include <memory>
 #include <optional>
 
+#include "app/adapters/cloud/HttpLinkDownloader.h"
 #include "app/ports/CloudShelf.h"
 
-class QNetworkAccessManager;
-class QNetworkReply;
-class QSaveFile;
 class SoapResponse;
-
-struct CloudDownloadSettings {
-  static constexpr qint64 kDefaultMaxBytes = qint64(2) << 30;
-  qint64 maxBytes = kDefaultMaxBytes;
-  // Certificate authorities trusted besides the system's (a test server's).
-  QList<QSslCertificate> trustedCertificates;
-};
 
 // Asks for one download link: `done` gets the link, or the failure text.
 using DownloadLinkRequester = std::function<std::unique_ptr<CloudShelfCall>(
@@ -40,8 +28,8 @@ class VPGetDownloadUrlOperation : public QObject, public CloudShelfCall {
  public:
   using Done = std::function<void(CloudDownloadOutcome outcome, const QString& failure)>;
 
-  VPGetDownloadUrlOperation(DownloadLinkRequester links, QNetworkAccessManager& network, CloudDownloadRequest request,
-                            CloudDownloadSettings settings, Done done);
+  VPGetDownloadUrlOperation(DownloadLinkRequester links, HttpLinkDownloader& downloader, CloudDownloadRequest request,
+                            Done done);
   ~VPGetDownloadUrlOperation() override;
 
   void start();
@@ -56,21 +44,16 @@ class VPGetDownloadUrlOperation : public QObject, public CloudShelfCall {
  private:
   void callUtilityAppDownloadFile();
   void didFinishedUtilityAppDownloadFileWithURL(const QString& link);
-  void fetchEnded();
-  void fetchFailed(const QString& link, const QString& why);
+  void fetchEnded(const LinkDownloadResult& result);
+  void fetchFailed(const QString& why);
   void finish(CloudDownloadOutcome outcome, const QString& failure);
-  void dropFetch();
 
   DownloadLinkRequester links_;
-  QNetworkAccessManager& network_;
+  HttpLinkDownloader& downloader_;
   const CloudDownloadRequest request_;
-  const CloudDownloadSettings settings_;
   Done done_;
   std::unique_ptr<CloudShelfCall> linkRequest_;
-  QPointer<QNetworkReply> reply_;
-  std::unique_ptr<QSaveFile> file_;
+  std::unique_ptr<HttpLinkDownloader::Handle> fetch_;
   QString link_;
-  qint64 received_ = 0;
-  bool tooLarge_ = false;
   int tryCount_ = 0;
 };

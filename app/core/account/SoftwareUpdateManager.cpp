@@ -63,6 +63,10 @@ void SoftwareUpdateManager::checkForSoftwareUpdates(QObject* context,
   });
 }
 
+bool SoftwareUpdateManager::isNewAppDownloadRequired() const {
+  return FirmwareVersion::isUpdateAvailable(get_iOS_ClientMINVersion(), context_.applicationVersion);
+}
+
 void SoftwareUpdateManager::storeFirmwareVersions() {
   if (!context_.storage || !context_.storage->printModel()) return;
   VelmoraPrintModel& record = *context_.storage->printModel();

@@ -65,6 +65,11 @@ class SoftwareUpdateManager : public QObject, public CloudClient, public Softwar
   QString get_FW_Version_Vrd() const override;
   QString get_FW_Min_Version_Vrd() const override;
 
+  // Whether the running version is below the mobile client's minimum of
+  // the last check (component by component); NO before a check or when the
+  // manifest names no minimum.
+  bool isNewAppDownloadRequired() const;
+
   bool success() const { return success_; }
   const QString& xmlFromURL() const { return xmlFromURL_; }
 

@@ -4,14 +4,24 @@
 
 #include "app/Source/Common/Logging/QRNLogging.h"
 #include "app/core/account/SoftwareValidatorDataParser.h"
+#include "app/ports/Reachability.h"
 #include "app/ports/WebDocumentFetcher.h"
 
 SoftwareValidatorService::SoftwareValidatorService(Context context, QObject* parent)
     : QObject(parent), context_(std::move(context)) {}
 
+bool SoftwareValidatorService::reachable() const {
+  return !context_.reachability || context_.reachability->isReachable();
+}
+
 void SoftwareValidatorService::validatePackageUpdatesforMac(QObject* context, std::function<void(bool)> done) {
   QPointer<QObject> caller(context);
   if (!context_.fetcher) {
+    if (done) done(false);
+    return;
+  }
+  if (!reachable()) {
+    QRNLogInfo(QStringLiteral("softwarevalidatorservice: the network cannot be reached"));
     if (done) done(false);
     return;
   }

@@ -1,11 +1,15 @@
 #include "app/core/settings/AppSettingsViewLogic.h"
 
+#include "app/core/shell/VelmoraKeys.h"
 #include "app/ports/SettingsList.h"
 
 AppSettingsViewLogic::AppSettingsViewLogic(Context context) : context_(std::move(context)) {
   millimetresOn_ = !context_.units || context_.units() == 0;
-  const QString stored =
-      context_.settings ? context_.settings->getVelmoraDataforKey(QLatin1String(kUrlModeKey)).toString() : QString();
+  // The environment in use, chosen as the address table chooses it: no key
+  // selects staging.
+  const QString stored = context_.settings
+                             ? context_.settings->getVelmoraDataforKey(QLatin1String(VelmoraKeys::kVelmoraUrls)).toString()
+                             : QString();
   if (stored.isEmpty() || stored.compare(context_.stagingKey, Qt::CaseInsensitive) == 0) {
     segment_ = 0;
   } else if (stored.compare(context_.preProductionKey, Qt::CaseInsensitive) == 0) {

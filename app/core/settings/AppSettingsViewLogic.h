@@ -1,7 +1,10 @@
 // The application settings panel: the version, the inches/millimetres
 // switch of the displayed print values and the server environment switch
-// (0 staging, 1 pre-production, 2 production). The widget shows it and
-// forwards the two switches. Main thread only.
+// (0 staging, 1 pre-production, 2 production). The switch opens on the
+// environment in use: the one of the stored key the address table was made
+// from (a switch here is not stored, and the panel is kept, so it shows the
+// later choices itself). The widget shows it and forwards the two
+// switches. Main thread only.
 #pragma once
 
 #include <QString>
@@ -12,10 +15,6 @@ class SettingsList;
 
 class AppSettingsViewLogic {
  public:
-  // The settings list key an outside tool may set to pick the environment
-  // shown; the application writes it nowhere.
-  static constexpr const char* kUrlModeKey = "com.velmora.urlmode";
-
   struct Context {
     SettingsList* settings = nullptr;
     // The stored display units (0 millimetres, 1 inches) and their setter.

@@ -220,7 +220,9 @@ SoftwareUpdateCheck& AppDelegate::softwareUpdateCheck() {
 
 void AppDelegate::CheckForSoftwareUpdate() { softwareUpdateCheck().CheckForSoftwareUpdate(); }
 
-void AppDelegate::showSettingAction() { navigation_.settingsTabClicked(); }
+void AppDelegate::showSettingAction() {
+  if (appWindowController_) appWindowController_->showAppsettingView();
+}
 
 void AppDelegate::showHelpAction() {
   if (!deps_.openUrl) return;

@@ -150,6 +150,7 @@ void Navigation::printTabClicked() {
   show({ToolbarControl::Preview}, true);
   highlightTab(kPrintTab);
   show({ToolbarControl::CenterAlign}, true);
+  showPrintHelpOnce();
 }
 
 void Navigation::showPrintTabForModels() {
@@ -160,6 +161,14 @@ void Navigation::showPrintTabForModels() {
   show({ToolbarControl::Preview}, true);
   highlightTab(kPrintTab);
   show({ToolbarControl::CenterAlign}, true);
+  showPrintHelpOnce();
+}
+
+void Navigation::showPrintHelpOnce() {
+  // Stored first, so a quit while the help shows does not bring it back.
+  if (firstUseKey(VelmoraKeys::kFirstPrintHelp)) return;
+  setFirstUseKey(VelmoraKeys::kFirstPrintHelp);
+  if (view_) view_->showPrintHelpOverlay(false);
 }
 
 void Navigation::settingsTabClicked() {

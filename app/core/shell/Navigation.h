@@ -65,6 +65,8 @@ class Navigation : public QObject {
   bool firstUseKey(const char* key) const;
   void setFirstUseKey(const char* key);
   void show(std::initializer_list<ToolbarControl> controls, bool shown);
+  // The print tab's help over its models, the first time they show.
+  void showPrintHelpOnce();
 
   PrintTabViewController& printTab_;
   ShelfModel& shelf_;

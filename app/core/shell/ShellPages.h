@@ -6,6 +6,8 @@
 
 #include <QString>
 
+class RightMenuData;
+
 class WebPage {
  public:
   virtual ~WebPage() = default;
@@ -32,6 +34,12 @@ class ShelfPage {
   // Whether the selection may go to the print tab; may ask the user whether
   // the models already there are replaced.
   virtual bool promptForReplaceExistingModels() = 0;
+  // An entry chosen in the shelf's slide-in panel (sort and filter).
+  virtual void didSelectShelfMenuEntry(RightMenuData&) {}
+  // The File menu's entries the shelf answers ("Add...", "Export As...",
+  // by key): whether one is enabled now, and its work.
+  virtual bool validateMenuItem(const QString&) const { return false; }
+  virtual void performMenuItem(const QString&) {}
 };
 
 class PrintStatusPage {

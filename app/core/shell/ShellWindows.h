@@ -17,6 +17,8 @@ class MainWindow : public AppWindow {
  public:
   virtual void loadWindow() = 0;
   virtual bool isWindowLoaded() const = 0;
+  // The application settings panel over the window.
+  virtual void showAppsettingView() {}
 };
 
 class ShellWindows {

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <functional>
+
 class StoreLinks {
  public:
   virtual ~StoreLinks() = default;
@@ -28,6 +30,19 @@ class FixedStoreLinks : public StoreLinks {
  private:
   QString designFeedLink_;
   QStringList serviceHosts_;
+};
+
+// Links read anew at every use, so they follow a change of environment.
+class CurrentStoreLinks : public StoreLinks {
+ public:
+  CurrentStoreLinks(std::function<QString()> designFeedLink, std::function<QStringList()> serviceHosts)
+      : designFeedLink_(std::move(designFeedLink)), serviceHosts_(std::move(serviceHosts)) {}
+  QString designFeedLink() const override { return designFeedLink_ ? designFeedLink_() : QString(); }
+  QStringList serviceHosts() const override { return serviceHosts_ ? serviceHosts_() : QStringList(); }
+
+ private:
+  std::function<QString()> designFeedLink_;
+  std::function<QStringList()> serviceHosts_;
 };
 
 enum class PageLinkTarget { StoreTab, ExternalBrowser, Ignored };

@@ -94,7 +94,9 @@ PrintTabView::~PrintTabView() {
   PrintTabViewController& printTab = delegate_.printTab();
   printTab.setScreen(nullptr);
   if (openGLView_) printTab.logic().setView(nullptr);
-  for (const QPointer<QMenu>& menu : std::as_const(menus_)) delete menu.data();
+  // The window's menus outlive the tab: its entries go with it.
+  window_.mainMenuItems().setAnswerer(MainMenuItems::Target::Print, {});
+  for (const QPointer<QAction>& action : std::as_const(menuActions_)) delete action.data();
 }
 
 PrintTabLogic& PrintTabView::logic() { return delegate_.printTab().logic(); }
@@ -231,42 +233,52 @@ void PrintTabView::connectToolbar() {
 
 void PrintTabView::buildMenus() {
   QMainWindow* mainWindow = window_.isWindowLoaded() ? window_.window() : nullptr;
-  if (!mainWindow || !menus_.isEmpty()) return;
-  QMenuBar* bar = mainWindow->menuBar();
-  QHash<QString, QMenu*> byTitle;
-  for (const MenuEntry& entry : kMenuEntries) {
-    const QString menuTitle = localizedString(entry.menu);
-    QMenu*& menu = byTitle[menuTitle];
-    if (!menu) {
-      menu = bar->addMenu(menuTitle);
-      menus_.append(menu);
-      connect(menu, &QMenu::aboutToShow, this, &PrintTabView::refreshMenuStates);
+  if (!mainWindow || !menuActions_.isEmpty()) return;
+  // The tab answers its own entries of the window's menus while it is in
+  // front; nobody answers painting from the menu.
+  MainMenuItems::Answerer answerer;
+  answerer.answers = [](const QString& menu, const QString& key) {
+    if (key.isEmpty()) return true;
+    for (const MenuEntry& entry : kMenuEntries) {
+      if (entry.key && menu == QLatin1String(entry.menu) && key == QLatin1String(entry.key)) {
+        return key != QLatin1String("Paint");
+      }
     }
-    if (!entry.key) continue;
+    return false;
+  };
+  answerer.validate = [this](const QString&, const QString& key) {
+    if (key.isEmpty()) return true;
+    PrintTabMenuItems::MenuState state = logic().menuState();
+    state.actionAnswered = window_.getCurrentTab() == kPrintTab;
+    return PrintTabMenuItems::validateMenuItem(localizedString(key.toUtf8().constData()), state);
+  };
+  answerer.perform = [this](const QString&, const QString& key) {
+    PrintTabLogic& workspace = logic();
+    if (key == QLatin1String("Zoom In")) workspace.zoomIN();
+    else if (key == QLatin1String("Zoom Out")) workspace.zoomOut();
+    else if (key == QLatin1String("3DPrev")) workspace.threedPreview();
+    else if (key == QLatin1String("Front")) workspace.frontView();
+    else if (key == QLatin1String("Side")) workspace.sideView();
+    else if (key == QLatin1String("Top")) workspace.topView();
+    else if (key == QLatin1String("PrintPrg")) workspace.printProgress();
+    else if (key == QLatin1String("Scale")) delegate_.printTab().tools().menuscaleClicked();
+    else if (key == QLatin1String("Rotate")) delegate_.printTab().tools().menurotateClicked();
+    else if (key == QLatin1String("Move")) delegate_.printTab().tools().menumoveClicked();
+    else if (key == QLatin1String("Undo")) workspace.undoClicked();
+    else if (key == QLatin1String("Redo")) workspace.redoClicked();
+    else if (key == QLatin1String("Delete")) workspace.deleteModelWithPrompt();
+    previewPopover_->refresh();
+  };
+  window_.mainMenuItems().setAnswerer(MainMenuItems::Target::Print, std::move(answerer));
+  for (const MenuEntry& entry : kMenuEntries) {
+    QMenu* menu = window_.mainMenu(QLatin1String(entry.menu));
+    if (!menu || !entry.key) continue;
     QAction* action = menu->addAction(localizedString(entry.key));
     action->setData(QString::fromLatin1(entry.key));
     if (entry.shortcut) action->setShortcut(QKeySequence(QString::fromLatin1(entry.shortcut)));
     menuActions_.append(action);
-    const QString key = QString::fromLatin1(entry.key);
-    connect(action, &QAction::triggered, this, [this, key] {
-      PrintTabLogic& workspace = logic();
-      if (key == QLatin1String("Zoom In")) workspace.zoomIN();
-      else if (key == QLatin1String("Zoom Out")) workspace.zoomOut();
-      else if (key == QLatin1String("3DPrev")) workspace.threedPreview();
-      else if (key == QLatin1String("Front")) workspace.frontView();
-      else if (key == QLatin1String("Side")) workspace.sideView();
-      else if (key == QLatin1String("Top")) workspace.topView();
-      else if (key == QLatin1String("PrintPrg")) workspace.printProgress();
-      else if (key == QLatin1String("Scale")) delegate_.printTab().tools().menuscaleClicked();
-      else if (key == QLatin1String("Rotate")) delegate_.printTab().tools().menurotateClicked();
-      else if (key == QLatin1String("Move")) delegate_.printTab().tools().menumoveClicked();
-      else if (key == QLatin1String("Undo")) workspace.undoClicked();
-      else if (key == QLatin1String("Redo")) workspace.redoClicked();
-      else if (key == QLatin1String("Delete")) workspace.deleteModelWithPrompt();
-      previewPopover_->refresh();
-    });
+    window_.addMainMenuEntry(QLatin1String(entry.menu), QString::fromLatin1(entry.key), action);
   }
-  refreshMenuStates();
 }
 
 QAction* PrintTabView::menuAction(const QString& key) const {
@@ -276,16 +288,7 @@ QAction* PrintTabView::menuAction(const QString& key) const {
   return nullptr;
 }
 
-void PrintTabView::refreshMenuStates() {
-  const bool inFront = window_.getCurrentTab() == kPrintTab;
-  PrintTabMenuItems::MenuState state = logic().menuState();
-  for (const QPointer<QAction>& action : std::as_const(menuActions_)) {
-    if (!action) continue;
-    // Nobody answers painting from the menu.
-    state.actionAnswered = inFront && action->data().toString() != QLatin1String("Paint");
-    action->setEnabled(PrintTabMenuItems::validateMenuItem(action->text(), state));
-  }
-}
+void PrintTabView::refreshMenuStates() { window_.refreshMainMenu(); }
 
 void PrintTabView::previewPopOverHandler(QWidget* sender) {
   if (!previewPopover_) return;
@@ -337,17 +340,7 @@ void PrintTabView::refresh() {
 
 // --- The window around the tab ----------------------------------------------
 
-void PrintTabView::translationViewControl(int index) {
-  OptionView* toolbar = window_.optionView();
-  if (!toolbar) return;
-  if (index >= 0) {
-    toolbar->displayObjectManipulationButtonsContainerView();
-    toolbar->enableObjectManipulationButtonsContainerView();
-  } else {
-    toolbar->disableObjectManipulationButtonsContainerView();
-  }
-  refreshMenuStates();
-}
+void PrintTabView::translationViewControl(int index) { window_.translationViewControl(index); }
 
 void PrintTabView::showPrintTab() { delegate_.navigation().showPrintTabForModels(); }
 

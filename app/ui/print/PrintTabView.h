@@ -104,7 +104,6 @@ class PrintTabView : public QWidget, private PrintTabScreen {
   PrewiewOverviewView* previewPopover_ = nullptr;
   PrintTabToolsView* toolsView_ = nullptr;
   QList<QPointer<QAction>> menuActions_;
-  QList<QPointer<QMenu>> menus_;
   QListView* printerList_ = nullptr;
   QLabel* printFileLabel_ = nullptr;
   QPushButton* sendButton_ = nullptr;

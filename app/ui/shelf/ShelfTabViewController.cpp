@@ -7,9 +7,11 @@
 
 #include "app/core/shelf/PrintPreviewViewController.h"
 #include "app/core/shelf/ShelfHost.h"
+#include "app/core/shelf/ShelfSlideInMenu.h"
 #include "app/core/shelf/ShelfThumbnails.h"
 #include "app/core/shelf/ShelfViewController.h"
 #include "app/core/shelf/VPStorageManager.h"
+#include "app/core/shell/QRNLocalizedString.h"
 #include "app/ports/StoreEntities.h"
 #include "app/ui/shelf/PrintPreviewView.h"
 #include "app/ui/shelf/ShelfFileDialogs.h"
@@ -153,6 +155,19 @@ void ShelfTabViewController::displayExtents() {
 }
 
 void ShelfTabViewController::startSyncingShelf() { shelf_->syncShelfWithVelmora(); }
+
+void ShelfTabViewController::didSelectShelfMenuEntry(RightMenuData& entry) {
+  ShelfSlideInMenu::didSelectCellAtIndex(entry, *shelf_);
+}
+
+bool ShelfTabViewController::validateMenuItem(const QString& key) const {
+  return shelf_->validateMenuItem(localizedString(key.toUtf8().constData()));
+}
+
+void ShelfTabViewController::performMenuItem(const QString& key) {
+  if (key == QLatin1String("Add...")) shelf_->addClicked();
+  if (key == QLatin1String("Export As...")) shelf_->exportClicked();
+}
 
 QList<std::shared_ptr<QRNModel>> ShelfTabViewController::getShelfModels() const { return shelf_->shelfModels(); }
 

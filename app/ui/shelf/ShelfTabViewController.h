@@ -77,6 +77,9 @@ class ShelfTabViewController : public QObject, public ShelfPageView, public Prin
   bool isShowingInfoView() const override { return page_ == Page::Details; }
   void displayExtents() override;
   void startSyncingShelf() override;
+  void didSelectShelfMenuEntry(RightMenuData& entry) override;
+  bool validateMenuItem(const QString& key) const override;
+  void performMenuItem(const QString& key) override;
   QList<std::shared_ptr<QRNModel>> getShelfModels() const;
 
   void showModelDetails();

@@ -5,7 +5,9 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-AboutWindowController::AboutWindowController(QString version) : version_(std::move(version)) {}
+AboutWindowController::AboutWindowController(QString version, TextLinkSites sites,
+                                             std::function<void(const QUrl&)> openInBrowser)
+    : version_(std::move(version)), sites_(std::move(sites)), openInBrowser_(std::move(openInBrowser)) {}
 
 AboutWindowController::~AboutWindowController() = default;
 
@@ -22,6 +24,14 @@ QWidget* AboutWindowController::window() {
     versionlabel_->setAlignment(Qt::AlignCenter);
     layout->addWidget(name);
     layout->addWidget(versionlabel_);
+    if (sites_.product.isValid()) {
+      productLink_ = new TextLinkHover(TextLinkHover::kProductLinkIdentifier, sites_, openInBrowser_);
+      layout->addWidget(productLink_, 0, Qt::AlignHCenter);
+    }
+    if (sites_.maker.isValid()) {
+      makerLink_ = new TextLinkHover(QStringLiteral("makerLink"), sites_, openInBrowser_);
+      layout->addWidget(makerLink_, 0, Qt::AlignHCenter);
+    }
   }
   return window_.get();
 }

@@ -4,6 +4,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QMouseEvent>
 
 #include "app/ui/shell/AppWindowController.h"
 
@@ -42,4 +43,9 @@ void AppMainWindow::closeEvent(QCloseEvent* event) {
 void AppMainWindow::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
   controller_.windowDidResize();
+}
+
+void AppMainWindow::mousePressEvent(QMouseEvent* event) {
+  controller_.mouseDown();
+  QMainWindow::mousePressEvent(event);
 }

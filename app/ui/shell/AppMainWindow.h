@@ -1,5 +1,5 @@
-// The main window itself: it takes file drops and its close button for
-// the controller, which decides both.
+// The main window itself: it takes file drops, its close button and the
+// clicks no view took for the controller, which decides them.
 #pragma once
 
 #include <QMainWindow>
@@ -17,6 +17,7 @@ class AppMainWindow : public QMainWindow {
   void dropEvent(QDropEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
 
  private:
   AppWindowController& controller_;

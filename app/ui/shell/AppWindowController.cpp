@@ -7,6 +7,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QPropertyAnimation>
 #include <QPushButton>
@@ -18,8 +20,16 @@
 #include "app/Source/Common/Logging/QRNObjectLogName.h"
 #include "app/core/account/SharedLoginState.h"
 #include "app/core/printers/PrinterListModel.h"
+#include "app/core/print/OpenGLViewLogic.h"
+#include "app/core/print/PrintTabObjectTools.h"
+#include "app/core/print/PrintTabViewController.h"
 #include "app/core/shelf/ModelLoadFlow.h"
+#include "app/core/shelf/ShelfSlideInMenu.h"
 #include "app/core/shell/AppDelegate.h"
+#include "app/core/shell/Navigation.h"
+#include "app/core/shell/ObjectToolsControl.h"
+#include "app/core/shell/ServerEnvironmentSwitch.h"
+#include "app/core/shell/TabHeaderHover.h"
 #include "app/core/shell/QRNLocalizedString.h"
 #include "app/core/shell/StoreLinks.h"
 #include "app/core/shell/StoreNavigationRecords.h"
@@ -29,7 +39,12 @@
 #include "app/ports/Reachability.h"
 #include "app/ports/SettingsList.h"
 #include "app/ui/print/PrintTabView.h"
+#include "app/ui/print/PrintTabCartridgePanel.h"
+#include "app/ui/print/QRNCartridgeView.h"
+#include "app/ui/print/SelectedModelsTableView.h"
+#include "app/ui/print/SlidingControl.h"
 #include "app/ui/printers/DefaultKorvoSelectionDialog.h"
+#include "app/ui/printers/PrinterPageWidgets.h"
 #include "app/ui/printers/RecycleStatsViewController.h"
 #include "app/ui/shell/AppMainWindow.h"
 #include "app/ui/shell/BlockingViews.h"
@@ -54,6 +69,25 @@ constexpr int kSpinnerSize = 32;
 const char* const kTabNames[] = {"Design", "Shop", "My Shelf", "Print"};
 const char* const kTabLogNames[] = {"Design Tab", "Shop Tab", "My Shelf Tab", "Print Tab"};
 const char* const kTabObjectNames[] = {"designTab", "shopTab", "shelfTab", "printTab"};
+// The main menu, by its keys.
+const char* const kMainMenuKeys[] = {"File", "Edit", "View", "Tools"};
+
+// The shelf's slide-in panel: its choices go to the shelf page, a click
+// beside its rows slides it out.
+class ShelfPanelDelegate : public RightMenuDelegate {
+ public:
+  ShelfPanelDelegate(AppWindowController& window, std::function<ShelfPage*()> shelf)
+      : window_(window), shelf_(std::move(shelf)) {}
+  void didpressLoginLogoutButton(QWidget*) override {}
+  void didSelectCellAtIndex(int, RightMenuData& data) override {
+    if (ShelfPage* shelf = shelf_()) shelf->didSelectShelfMenuEntry(data);
+  }
+  void mouseDownRightMenuView() override { window_.hideLeftMenu(true); }
+
+ private:
+  AppWindowController& window_;
+  std::function<ShelfPage*()> shelf_;
+};
 
 }  // namespace
 
@@ -131,7 +165,9 @@ void AppWindowController::buildWindowContent() {
     headers_[tab]->setAutoFillBackground(true);
     auto* headerLayout = new QHBoxLayout(headers_[tab]);
     headerLayout->setContentsMargins(0, 0, 0, 0);
-    tabButtons_[tab] = new QPushButton(tr(kTabNames[tab]), headers_[tab]);
+    auto* tabButton = new VisualAppearalControlsView(tr(kTabNames[tab]), headers_[tab]);
+    tabButton->setDelegate(this);
+    tabButtons_[tab] = tabButton;
     tabButtons_[tab]->setObjectName(QLatin1String(kTabObjectNames[tab]));
     tabButtons_[tab]->setFlat(true);
     tabButtons_[tab]->setFocusPolicy(Qt::NoFocus);
@@ -189,6 +225,7 @@ void AppWindowController::buildWindowContent() {
     delegate_.popups().cancelTransfer();
   });
   qrn_setLogName(blockingPopup_->cancelTransferBtn, QStringLiteral("Cancel Transfer"));
+  blockingPopup_->cancelTransferBtn->setDelegate(this);
   window_->setCentralWidget(central);
 
   // The Quit action asks as the close button does.
@@ -197,6 +234,15 @@ void AppWindowController::buildWindowContent() {
   quit->setShortcutContext(Qt::ApplicationShortcut);
   connect(quit, &QAction::triggered, this, [this] { closeThisWindow(); });
   window_->addAction(quit);
+  applicationMenu_ = window_->menuBar()->addMenu(tr("Velmora Print"));
+  connect(applicationMenu_->addAction(tr("About Velmora Print")), &QAction::triggered, this,
+          [this] { delegate_.showAboutAction(); });
+  // The application's settings action: this window's settings panel.
+  connect(applicationMenu_->addAction(localizedString("Settings")), &QAction::triggered, this,
+          [this] { showAppsettingView(); });
+  applicationMenu_->addSeparator();
+  applicationMenu_->addAction(quit);
+  buildMainMenu();
 }
 
 void AppWindowController::awakeFromNib() {
@@ -252,7 +298,7 @@ void AppWindowController::placePanel(QWidget* panel, int x) {
 
 LeftMenuView* AppWindowController::leftMenuPanelView() {
   if (!leftMenuPanelView_ && window_) {
-    leftMenuPanelView_ = new LeftMenuView(*storeLinks_, window_->centralWidget());
+    leftMenuPanelView_ = new LeftMenuView(currentStoreLinks(), window_->centralWidget());
     placePanel(leftMenuPanelView_, -kPanelWidth);
   }
   return leftMenuPanelView_;
@@ -260,7 +306,7 @@ LeftMenuView* AppWindowController::leftMenuPanelView() {
 
 LeftMenuView* AppWindowController::leftMenuShopPanelView() {
   if (!leftMenuShopPanelView_ && window_) {
-    leftMenuShopPanelView_ = new LeftMenuView(*storeLinks_, window_->centralWidget());
+    leftMenuShopPanelView_ = new LeftMenuView(currentStoreLinks(), window_->centralWidget());
     leftMenuShopPanelView_->setIsHamburger(true);
     placePanel(leftMenuShopPanelView_, -kPanelWidth);
   }
@@ -271,6 +317,10 @@ RightMenuView* AppWindowController::leftMenuShelfPanelView() {
   if (!leftMenuShelfPanelView_ && window_) {
     leftMenuShelfPanelView_ = new RightMenuView(window_->centralWidget());
     placePanel(leftMenuShelfPanelView_, -kPanelWidth);
+    shelfPanelDelegate_ = std::make_unique<ShelfPanelDelegate>(*this, [this] { return shelfPage_.get(); });
+    leftMenuShelfPanelView_->setDelegate(shelfPanelDelegate_.get());
+    leftMenuShelfPanelView_->populateRightMenuValuesWithArray(ShelfSlideInMenu::leftMenuEntries());
+    leftMenuShelfPanelView_->refresh();
   }
   return leftMenuShelfPanelView_;
 }
@@ -283,6 +333,15 @@ RightMenuView* AppWindowController::rightMenuView() {
     updateRightMenuUI();
   }
   return rightMenuView_;
+}
+
+const StoreLinks& AppWindowController::currentStoreLinks() const {
+  // The web pages know the current environment's links.
+  for (WebPageView* page : {designPage_.get(), shopPage_.get()}) {
+    const auto* web = dynamic_cast<const ParentWindowAware*>(page);
+    if (web && web->storeLinks()) return *web->storeLinks();
+  }
+  return *storeLinks_;
 }
 
 void AppWindowController::putIntoTab(int index, QWidget* view) {
@@ -401,6 +460,9 @@ void AppWindowController::selectTabItem(int index) {
   fillTab(index);
   emit willSelectTab(index);
   appTabView_->setCurrentIndex(index);
+  // The tab shown takes the menu entries it works with.
+  mainMenuItems_.updateMenuItems(MainMenuItems::targetForTab(index));
+  refreshMainMenu();
   emit didSelectTab(index);
 }
 
@@ -763,11 +825,13 @@ void AppWindowController::layoutOverlays() {
     customProgressView_->setGeometry(content);
     const int w = content.width();
     const int h = content.height();
-    customProgressView_->progressSpinner->setGeometry(w / 2 - kSpinnerSize / 2, h / 2 + 66, kSpinnerSize,
-                                                      kSpinnerSize);
-    customProgressView_->customText->setGeometry(w / 2 - 50, h / 2, 100, 50);
+    // The text just above the middle, the spinner 16 points above the text.
+    customProgressView_->progressSpinner->setGeometry(w / 2 - kSpinnerSize / 2, h / 2 - 66 - kSpinnerSize,
+                                                      kSpinnerSize, kSpinnerSize);
+    customProgressView_->customText->setGeometry(w / 2 - 50, h / 2 - 50, 100, 50);
   }
   if (helpOverlay_) helpOverlay_->setGeometry(content);
+  if (shelfHelp_) shelfHelp_->setGeometry(content);
 }
 
 // ---- Progress overlay -----------------------------------------------------
@@ -892,6 +956,21 @@ void AppWindowController::helpOverLay(bool statusMode) {
   widgets.undo = optionView_->undoObjectManipulation();
   widgets.redo = optionView_->redoObjectManipulation();
   widgets.settings = optionView_->settingsButton();
+  if (statusMode) {
+    // The print status page's printer carousel.
+    if (printStatusPage_ && printStatusPage_->view()) {
+      widgets.printchange2 = printStatusPage_->view()->findChild<PrinterCarouselView*>();
+    }
+  } else if (printTabView_) {
+    widgets.table = printTabView_->modelsList();
+    widgets.printButton = printTabView_->printButton();
+    widgets.printchange2 = printTabView_->printerList();
+    if (PrintTabCartridgePanel* panel = printTabView_->cartridgePanel()) {
+      widgets.catri1 = panel->leftCartridge();
+      widgets.catri2 = panel->rightCartridge();
+      widgets.printchange2 = panel->carousel();
+    }
+  }
   helpOverlay_->setHelpWidgets(widgets);
   const auto current = delegate_.printers().currentPrinterModel();
   helpOverlay_->isOffline = current && current->isOffline;
@@ -904,7 +983,26 @@ void AppWindowController::helpOverLay(bool statusMode) {
 }
 
 void AppWindowController::shelfHelpOverLay(bool show) {
-  if (show) ++shelfHelpOverlaysShown_;
+  if (!show) return;
+  ++shelfHelpOverlaysShown_;
+  if (!window_ || !window_->centralWidget() || !optionView_) return;
+  if (shelfHelp_) shelfHelp_->deleteLater();
+  shelfHelp_ = new CustomShelfHelpOverlayWindowController(window_->centralWidget());
+  shelfHelp_->setDelegate(this);
+  shelfHelp_->addButton = optionView_->addModelShelfButton();
+  shelfHelp_->shopButton = tabButtons_[kShopTab];
+  shelfHelp_->optionView = optionView_;
+  shelfHelp_->windowDidLoad();
+  layoutOverlays();
+  shelfHelp_->show();
+  shelfHelp_->raise();
+}
+
+void AppWindowController::didContinueShelfHelp() {
+  if (!shelfHelp_) return;
+  shelfHelp_->hide();
+  shelfHelp_->deleteLater();
+  shelfHelp_ = nullptr;
 }
 
 void AppWindowController::didGotIt() {
@@ -931,11 +1029,8 @@ RecycleStatsViewController* AppWindowController::recycledWindow() const { return
 void AppWindowController::showAppsettingView() {
   if (!window_) return;
   if (!appSettingView_) {
-    appSettingView_ = pageFactory_.makeAppSettingsView(delegate_, window_->centralWidget(), [this](int) {
-      // Another server environment: the web pages load from it.
-      if (designPage_) designPage_->reloadPage();
-      if (shopPage_) shopPage_->reloadPage();
-    });
+    appSettingView_ = pageFactory_.makeAppSettingsView(delegate_, window_->centralWidget(),
+                                                       [this](int segment) { didSelectSegmentIndex(segment); });
     if (!appSettingView_) return;
   }
   appSettingView_->setGeometry(window_->centralWidget()->rect());
@@ -970,4 +1065,133 @@ Qt::DropAction AppWindowController::draggingEntered(const QMimeData* data, Qt::D
 
 void AppWindowController::performDragOperation(const QMimeData* data) {
   delegate_.modelLoading().performDragOperation(data);
+}
+
+// ---- Main menu --------------------------------------------------------------
+
+void AppWindowController::buildMainMenu() {
+  QMenuBar* bar = window_->menuBar();
+  for (std::size_t at = 0; at < mainMenus_.size(); ++at) {
+    const QString key = QLatin1String(kMainMenuKeys[at]);
+    mainMenus_[at] = bar->addMenu(localizedString(kMainMenuKeys[at]));
+    mainMenus_[at]->menuAction()->setData(key);
+    mainMenuItems_.addEntry(key, QString());
+    // What is enabled is asked again each time a menu opens.
+    connect(mainMenus_[at], &QMenu::aboutToShow, this, &AppWindowController::refreshMainMenu);
+  }
+  helpMenu_ = bar->addMenu(localizedString("Help"));
+  connect(helpMenu_->addAction(tr("Velmora Print Help")), &QAction::triggered, this,
+          [this] { delegate_.showHelpAction(); });
+  // The shelf answers the menus' titles and File's "Add..." and "Export
+  // As..." (their shortcuts are the shelf view's own, as is its Delete).
+  QMenu* file = mainMenu(QStringLiteral("File"));
+  for (const char* key : {"Add...", "Export As..."}) {
+    QAction* action = file->addAction(localizedString(key));
+    addMainMenuEntry(QStringLiteral("File"), QLatin1String(key), action);
+  }
+  MainMenuItems::Answerer shelf;
+  shelf.answers = [](const QString& menu, const QString& key) {
+    return key.isEmpty() || (menu == QLatin1String("File") && (key == QLatin1String("Add...") ||
+                                                                key == QLatin1String("Export As...")));
+  };
+  shelf.validate = [this](const QString&, const QString& key) {
+    return key.isEmpty() || (shelfPage_ && shelfPage_->validateMenuItem(key));
+  };
+  shelf.perform = [this](const QString&, const QString& key) {
+    if (shelfPage_) shelfPage_->performMenuItem(key);
+  };
+  mainMenuItems_.setAnswerer(MainMenuItems::Target::Shelf, std::move(shelf));
+  refreshMainMenu();
+}
+
+QMenu* AppWindowController::mainMenu(const QString& menuKey) const {
+  for (std::size_t at = 0; at < mainMenus_.size(); ++at) {
+    if (menuKey == QLatin1String(kMainMenuKeys[at])) return mainMenus_[at];
+  }
+  return nullptr;
+}
+
+void AppWindowController::addMainMenuEntry(const QString& menuKey, const QString& key, QAction* action) {
+  if (!action) return;
+  mainMenuItems_.addEntry(menuKey, key);
+  mainMenuEntries_.append({menuKey, key, action});
+  connect(action, &QAction::triggered, this, [this, menuKey, key] { mainMenuItems_.perform(menuKey, key); });
+  // It answers to nobody until the next tab shown takes it.
+  refreshMainMenu();
+}
+
+void AppWindowController::refreshMainMenu() {
+  for (std::size_t at = 0; at < mainMenus_.size(); ++at) {
+    if (mainMenus_[at]) {
+      mainMenus_[at]->menuAction()->setEnabled(mainMenuItems_.isEnabled(QLatin1String(kMainMenuKeys[at])));
+    }
+  }
+  for (const MainMenuEntry& entry : std::as_const(mainMenuEntries_)) {
+    if (entry.action) entry.action->setEnabled(mainMenuItems_.isEnabled(entry.menu, entry.key));
+  }
+}
+
+// ---- Object tools, hover, environment -------------------------------------
+
+void AppWindowController::translationViewControl(int selectedObject) {
+  const ObjectToolsControl control =
+      ObjectToolsControl::translationViewControl(selectedObject, delegate_.navigation().selectedTab());
+  PrintTabViewController& printTab = delegate_.printTab();
+  if (control.toolsOff) {
+    if (OpenGLViewLogic* view = printTab.logic().view()) {
+      view->setRotateEnabled(false, 0);
+      view->setScaleEnabled(false);
+    }
+    // The buttons go off, the 3D view stops moving, the popovers close.
+    printTab.tools().disableTransformSelection();
+    printTab.tools().closePopOverScale();
+  }
+  if (optionView_) {
+    if (control.toolsEnabled) {
+      optionView_->displayObjectManipulationButtonsContainerView();
+      optionView_->enableObjectManipulationButtonsContainerView();
+    } else {
+      optionView_->disableObjectManipulationButtonsContainerView();
+    }
+    if (control.showCenterAlign) optionView_->displayCenterAlignButton();
+  }
+  if (control.updateMenuItems) {
+    mainMenuItems_.updateMenuItems(MainMenuItems::Target::Print);
+    refreshMainMenu();
+  }
+}
+
+void AppWindowController::isHoveringOnControl(VisualAppearalControlsView* control) { hoverChanged(control, true); }
+
+void AppWindowController::isNotHoveringOnControl(VisualAppearalControlsView* control) {
+  hoverChanged(control, false);
+}
+
+void AppWindowController::hoverChanged(VisualAppearalControlsView* control, bool hovering) {
+  int which = -1;
+  for (std::size_t tab = 0; tab < tabButtons_.size(); ++tab) {
+    if (tabButtons_[tab] == control) which = static_cast<int>(tab);
+  }
+  if (blockingPopup_ && control == blockingPopup_->cancelTransferBtn) which = TabHeaderHover::kCancelTransfer;
+  const auto change = TabHeaderHover::hoverChange(which, delegate_.navigation().selectedTab(), hovering);
+  if (!change) return;
+  const QColor color = colorFromHexString(change->color);
+  if (change->header == TabHeaderHover::kCancelTransfer) {
+    blockingPopup_->setCancelFill(color);
+    return;
+  }
+  headerColors_[static_cast<std::size_t>(change->header)] = color;
+  if (QFrame* header = headers_[static_cast<std::size_t>(change->header)]) {
+    QPalette palette = header->palette();
+    palette.setColor(QPalette::Window, color);
+    header->setPalette(palette);
+  }
+}
+
+void AppWindowController::didSelectSegmentIndex(int) {
+  ShellPages pages;
+  pages.design = designPage_.get();
+  pages.shop = shopPage_.get();
+  pages.shelf = shelfPage_.get();
+  ServerEnvironmentSwitch::didSelectSegmentIndex(pages);
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QColor>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 
@@ -15,12 +16,15 @@
 #include <functional>
 #include <memory>
 
+#include "app/core/shell/MainMenuItems.h"
 #include "app/core/shell/ShellView.h"
 #include "app/core/shell/ShellWindows.h"
 #include "app/ports/Account.h"
 #include "app/ui/settings/SettingsPopover.h"
 #include "app/ui/shell/CustomPrintHelpOverlay.h"
+#include "app/ui/shell/CustomShelfHelpOverlay.h"
 #include "app/ui/shell/OptionViewDelegate.h"
+#include "app/ui/shell/QRNHoverControls.h"
 #include "app/core/shell/RightMenuList.h"
 #include "app/ui/shell/ShellPageViews.h"
 
@@ -36,8 +40,10 @@ class MainWindowToolbar;
 class OptionView;
 class PrintTabView;
 class QFrame;
+class QAction;
 class QLabel;
 class QMainWindow;
+class QMenu;
 class QMimeData;
 class QPushButton;
 class QStackedWidget;
@@ -51,7 +57,9 @@ class AppWindowController : public QObject,
                             public OptionViewDelegate,
                             public RightMenuDelegate,
                             public CustomPrintHelpOverlayWindowControllerDelegate,
-                            public VPLoginServiceDelegate {
+                            public CustomShelfHelpOverlayWindowControllerDelegate,
+                            public VPLoginServiceDelegate,
+                            public VisualAppearalDelegate {
   Q_OBJECT
  public:
   static constexpr int kPanelWidth = 282;
@@ -102,12 +110,13 @@ class AppWindowController : public QObject,
   CustomProgressView* customProgressView() const { return customProgressView_; }
   LoginWindow* loginWindow() const { return loginWindow_.get(); }
   CustomPrintHelpOverlayWindowController* helpOverlay() const { return helpOverlay_; }
+  CustomShelfHelpOverlayWindowController* shelfHelp() const { return shelfHelp_; }
   SettingsPopover* settingsPopover() const { return settingsPopover_; }
   bool isTier0PopoverDisplayed() const { return isTier0PopoverDisplayed_; }
   int defaultKorvoSelectionDialogShown() const { return defaultKorvoDialogShown_; }
   DefaultKorvoSelectionDialog* defaultKorvoSelectionDialog() const;
   // The application settings panel over the whole content.
-  void showAppsettingView();
+  void showAppsettingView() override;
   QWidget* appSettingView() const { return appSettingView_; }
   // The recycled-bottle panel over the print tab's 3D preview or the print
   // status page, with the current printer's count.
@@ -168,10 +177,37 @@ class AppWindowController : public QObject,
   void helpOverLay(bool statusMode);
   void shelfHelpOverLay(bool show);
   void didGotIt() override;
+  void didContinueShelfHelp() override;
 
   // Drops: the answer to a drag, and the files of a drop.
   Qt::DropAction draggingEntered(const QMimeData* data, Qt::DropActions allowed) const;
   void performDragOperation(const QMimeData* data);
+
+  // The application's main menu: File, Edit, View and Tools, made with the
+  // window; the tab shown takes the entries it answers (MainMenuItems).
+  MainMenuItems& mainMenuItems() { return mainMenuItems_; }
+  // Around them, the application's own menu (about, settings, quit) and
+  // the help menu, always enabled.
+  QMenu* applicationMenu() const { return applicationMenu_; }
+  QMenu* helpMenu() const { return helpMenu_; }
+  QMenu* mainMenu(const QString& menuKey) const;
+  // An entry of a menu: triggering it does the work of the tab it answers
+  // to (none until a tab shown takes it); its enabled state follows
+  // refreshMainMenu.
+  void addMainMenuEntry(const QString& menuKey, const QString& key, QAction* action);
+  void refreshMainMenu();
+
+  // The print tab's selection changed (-1: nothing selected): the object
+  // tools follow.
+  void translationViewControl(int selectedObject);
+  // The pointer over the selected tab's button or the cancel-transfer
+  // button colours its header.
+  void isHoveringOnControl(VisualAppearalControlsView* control) override;
+  void isNotHoveringOnControl(VisualAppearalControlsView* control) override;
+  // Another server environment was chosen in the application settings.
+  void didSelectSegmentIndex(int segment);
+  // A click that no view took slides the left panels out.
+  void mouseDown() { hideLeftMenu(true); }
 
   // Toolbar presses.
   void didPressSettingsButton(QAbstractButton* sender) override;
@@ -215,6 +251,11 @@ class AppWindowController : public QObject,
   void updateRightMenuUI();
   void hideWorkingArea(bool hidden);
   void openRightMenuLink(RightMenuData& data);
+  void buildMainMenu();
+  // The left panels' links: the web pages' (the current environment's), or
+  // the built-in ones of a window without them.
+  const StoreLinks& currentStoreLinks() const;
+  void hoverChanged(VisualAppearalControlsView* control, bool hovering);
 
   AppDelegate& delegate_;
   ShellPageFactory& pageFactory_;
@@ -256,7 +297,21 @@ class AppWindowController : public QObject,
   BlockingPopup* blockingPopup_ = nullptr;
   CustomProgressView* customProgressView_ = nullptr;
   QPointer<CustomPrintHelpOverlayWindowController> helpOverlay_;
+  QPointer<CustomShelfHelpOverlayWindowController> shelfHelp_;
   QPointer<SettingsPopover> settingsPopover_;
+  // The shelf's slide-in panel's choices go to the shelf.
+  std::unique_ptr<RightMenuDelegate> shelfPanelDelegate_;
+
+  MainMenuItems mainMenuItems_;
+  std::array<QMenu*, 4> mainMenus_{};
+  QMenu* applicationMenu_ = nullptr;
+  QMenu* helpMenu_ = nullptr;
+  struct MainMenuEntry {
+    QString menu;
+    QString key;
+    QPointer<QAction> action;
+  };
+  QList<MainMenuEntry> mainMenuEntries_;
 
   bool isTier0PopoverDisplayed_ = false;
   // The overlay's counter before the overlay exists.

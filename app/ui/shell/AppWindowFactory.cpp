@@ -15,5 +15,5 @@ std::unique_ptr<MainWindow> WidgetWindowFactory::makeMainWindow(AppDelegate& del
 }
 
 std::unique_ptr<AppWindow> WidgetWindowFactory::makeAboutWindow(const QString& version) {
-  return std::make_unique<AboutWindowController>(version);
+  return std::make_unique<AboutWindowController>(version, sites_, openInBrowser_);
 }

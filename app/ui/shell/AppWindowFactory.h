@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/core/shell/ShellWindows.h"
+#include "app/ui/shell/CustomControls.h"
 #include "app/ui/shell/LoginWindow.h"
 
 class ShellPageFactory;
@@ -20,8 +21,15 @@ class WidgetWindowFactory : public ShellWindows {
   std::unique_ptr<AppWindow> makeSplashWindow(const QString& version) override;
   std::unique_ptr<MainWindow> makeMainWindow(AppDelegate& delegate) override;
   std::unique_ptr<AppWindow> makeAboutWindow(const QString& version) override;
+  // The web sites the about window links to, and how a link opens.
+  void setSiteLinks(TextLinkSites sites, std::function<void(const QUrl&)> openInBrowser) {
+    sites_ = std::move(sites);
+    openInBrowser_ = std::move(openInBrowser);
+  }
 
  private:
   ShellPageFactory& pages_;
   std::function<std::unique_ptr<LoginWindow>()> makeLoginWindow_;
+  TextLinkSites sites_;
+  std::function<void(const QUrl&)> openInBrowser_;
 };

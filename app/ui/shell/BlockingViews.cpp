@@ -34,14 +34,19 @@ BlockingPopup::BlockingPopup(QWidget* parent) : ClickSwallowingView(parent) {
   blockingPopupTransferPercentText->setAlignment(Qt::AlignCenter);
   blockingPopupTransferPercentText->setStyleSheet(QStringLiteral("color: white;"));
   layout->addWidget(blockingPopupTransferPercentText);
-  cancelTransferBtn = new QPushButton(this);
+  cancelTransferBtn = new VisualAppearalControlsView(this);
   cancelTransferBtn->setObjectName(QStringLiteral("cancelTransferButton"));
   cancelTransferBtn->setFocusPolicy(Qt::NoFocus);
-  cancelTransferBtn->setStyleSheet(QStringLiteral("background: #%1; color: white; border: none; padding: 6px;")
-                                       .arg(QStringLiteral("55A195")));
+  setCancelFill(colorFromHexString(QStringLiteral("55A195")));
   layout->addWidget(cancelTransferBtn, 0, Qt::AlignHCenter);
   layout->addStretch();
   hide();
+}
+
+void BlockingPopup::setCancelFill(const QColor& color) {
+  cancelFill_ = color;
+  cancelTransferBtn->setStyleSheet(
+      QStringLiteral("background: %1; color: white; border: none; padding: 6px;").arg(color.name()));
 }
 
 void BlockingPopup::paintEvent(QPaintEvent*) {

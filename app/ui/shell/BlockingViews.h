@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include "app/ui/shell/QRNHoverControls.h"
+
 // A widget that takes every mouse press and release itself.
 class ClickSwallowingView : public QWidget {
   Q_OBJECT
@@ -30,10 +32,17 @@ class BlockingPopup : public ClickSwallowingView {
   QProgressBar* blockingPopupProgressBar = nullptr;          // indeterminate
   QProgressBar* blockingPopupTransferProgressBar = nullptr;  // 0 to 100
   QLabel* blockingPopupTransferPercentText = nullptr;
-  QPushButton* cancelTransferBtn = nullptr;
+  // Tells the window when the pointer is over it (its box changes colour).
+  VisualAppearalControlsView* cancelTransferBtn = nullptr;
+  // The cancel control's box.
+  void setCancelFill(const QColor& color);
+  QColor cancelFill() const { return cancelFill_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QColor cancelFill_;
 };
 
 // The progress overlay: black at 90 % over the window, a spinner and a

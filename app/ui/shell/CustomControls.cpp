@@ -5,6 +5,9 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "app/Source/Common/Logging/QRNLogging.h"
+#include "app/ui/shell/QRNInterfaceExtensions.h"
+
 CustomBorderedButton::CustomBorderedButton(const QString& title, QWidget* parent) : QPushButton(title, parent) {
   setCursor(Qt::PointingHandCursor);
   setFlat(true);
@@ -55,20 +58,32 @@ void CloseOnTapView::mousePressEvent(QMouseEvent* event) {
   hide();
 }
 
-TextLinkHover::TextLinkHover(const QUrl& link, int pointSize, std::function<void(const QUrl&)> openInBrowser,
-                             QWidget* parent)
-    : QLabel(parent), link_(link), openInBrowser_(std::move(openInBrowser)) {
+TextLinkHover::TextLinkHover(const QString& identifier, const TextLinkSites& sites,
+                             std::function<void(const QUrl&)> openInBrowser, QWidget* parent)
+    : QLabel(parent), openInBrowser_(std::move(openInBrowser)) {
+  setObjectName(identifier);
+  QRNLogInfo(QStringLiteral("textfield=%1").arg(identifier));
+  const bool product = identifier == kProductLinkIdentifier;
+  link_ = product ? sites.product : sites.maker;
   // The address is shown as text, never as markup.
   setTextFormat(Qt::PlainText);
-  setText(link.toString());
-  QFont font = this->font();
-  font.setPointSize(pointSize);
-  font.setUnderline(true);
-  setFont(font);
+  setText(link_.toString());
+  QFont size = font();
+  size.setPointSize(product ? 9 : 15);
+  setFont(size);
+  setFontName(this, QStringLiteral("Lucida Grande"));
+  QFont underlined = font();
+  underlined.setUnderline(true);
+  setFont(underlined);
+  QPalette palette = this->palette();
+  palette.setColor(QPalette::WindowText, Qt::blue);
+  setPalette(palette);
+  setTextInteractionFlags(product ? Qt::TextSelectableByMouse : Qt::NoTextInteraction);
   setCursor(Qt::PointingHandCursor);
 }
 
 void TextLinkHover::mousePressEvent(QMouseEvent* event) {
+  QLabel::mousePressEvent(event);
   event->accept();
   const QString scheme = link_.scheme().toLower();
   if ((scheme == QLatin1String("http") || scheme == QLatin1String("https")) && openInBrowser_) openInBrowser_(link_);

@@ -71,13 +71,22 @@ class CloseOnTapView : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
 };
 
-// A web address shown as a link with the pointing-hand cursor; a click
-// opens it in the user's browser (web addresses only).
+// The web site addresses the text links show (settings of the program).
+struct TextLinkSites {
+  QUrl product;  // the program's own site
+  QUrl maker;    // the maker's site
+};
+
+// A web site address shown as a link with the pointing-hand cursor; a
+// click opens it in the user's browser (web addresses only). The field
+// with the product identifier shows the product's site, small and
+// selectable; any other shows the maker's site, large and not selectable.
 class TextLinkHover : public QLabel {
   Q_OBJECT
  public:
-  TextLinkHover(const QUrl& link, int pointSize, std::function<void(const QUrl&)> openInBrowser,
-                QWidget* parent = nullptr);
+  static inline const QString kProductLinkIdentifier = QStringLiteral("_NS:54");
+  TextLinkHover(const QString& identifier, const TextLinkSites& sites,
+                std::function<void(const QUrl&)> openInBrowser, QWidget* parent = nullptr);
   QUrl link() const { return link_; }
 
  protected:

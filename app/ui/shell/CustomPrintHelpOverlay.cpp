@@ -1,17 +1,20 @@
 #include "app/ui/shell/CustomPrintHelpOverlay.h"
 
 #include <QPainter>
-#include <QVBoxLayout>
 
+#include "app/ui/shell/CustomControls.h"
 #include "app/ui/shell/HelpOverlayDrawing.h"
+
+std::optional<QRectF> overlayFrame(const QWidget* overlay, const QWidget* control) {
+  if (!overlay || !control || !control->isVisibleTo(control->window()) || control->width() == 0) return std::nullopt;
+  if (control->window() != overlay->window()) return std::nullopt;
+  return QRectF(overlay->mapFrom(overlay->window(), control->mapTo(control->window(), QPoint(0, 0))),
+                QSizeF(control->size()));
+}
 
 void CustomOverLayView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  // Each control's frame in this view; a hidden or missing one is left out.
-  auto frame = [this](const QPointer<QWidget>& control) -> std::optional<QRectF> {
-    if (!control || !control->isVisible() || control->width() == 0) return std::nullopt;
-    return QRectF(mapFrom(window(), control->mapTo(window(), QPoint(0, 0))), QSizeF(control->size()));
-  };
+  auto frame = [this](const QPointer<QWidget>& control) { return overlayFrame(this, control); };
   const PrintHelpWidgets& w = widgets_;
   PrintHelpControls c;
   c.previewbutton = frame(w.previewbutton);
@@ -33,45 +36,23 @@ void CustomOverLayView::paintEvent(QPaintEvent*) {
   c.settings = frame(w.settings);
   c.printchange2 = frame(w.printchange2);
   drawPrintHelp(painter, QSizeF(size()), c, isOffline, isprintProgressView, OverlayText::font(13));
-  // Other controls handed over are outlined.
-  painter.setPen(QPen(Qt::white, 2));
-  for (const QPointer<QWidget>& control : controls_) {
-    if (auto r = frame(control)) painter.drawRoundedRect(r->adjusted(-3, -3, 3, 3), 4, 4);
-  }
 }
 
 CustomPrintHelpOverlayWindowController::CustomPrintHelpOverlayWindowController(QWidget* parent)
-    : QWidget(parent) {
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 12);
+    : HelpOverlayWindow(parent, tr("I got it"), kBackground) {
   helpView = new CustomOverLayView(this);
-  helpView->setAttribute(Qt::WA_TransparentForMouseEvents);
-  layout->addWidget(helpView, 1);
-  igotitButton = new QPushButton(tr("I got it"), this);
-  igotitButton->setFocusPolicy(Qt::NoFocus);
-  layout->addWidget(igotitButton, 0, Qt::AlignHCenter);
+  setHelpView(helpView);
+  igotitButton = overlayButton();
   connect(igotitButton, &QPushButton::clicked, this, &CustomPrintHelpOverlayWindowController::cloeWindowAction);
 }
 
-void CustomPrintHelpOverlayWindowController::setControls(QList<QPointer<QWidget>> controls) {
-  controls_ = std::move(controls);
-}
-
 void CustomPrintHelpOverlayWindowController::windowDidLoad() {
-  helpView->setControls(controls_);
   helpView->setHelpWidgets(widgets_);
   helpView->isOffline = isOffline;
   helpView->isprintProgressView = isPrintProgress;
   helpView->update();
-  igotitButton->setStyleSheet(QStringLiteral("color: white;"));
 }
 
 void CustomPrintHelpOverlayWindowController::cloeWindowAction() {
   if (delegate_) delegate_->didGotIt();
-}
-
-void CustomPrintHelpOverlayWindowController::paintEvent(QPaintEvent*) {
-  // The help view draws its own cover; the button row below it gets one here.
-  QPainter painter(this);
-  painter.fillRect(rect().adjusted(0, helpView->geometry().bottom() + 1, 0, 0), kBackground);
 }

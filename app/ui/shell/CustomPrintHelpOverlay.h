@@ -3,10 +3,14 @@
 // the print status view's), and a button that dismisses it.
 #pragma once
 
-#include <QList>
 #include <QPointer>
 #include <QPushButton>
+#include <QRectF>
 #include <QWidget>
+
+#include <optional>
+
+#include "app/ui/shell/HelpOverlayWindow.h"
 
 class CustomPrintHelpOverlayWindowControllerDelegate {
  public:
@@ -21,12 +25,16 @@ struct PrintHelpWidgets {
       printchange2;
 };
 
+// A control's frame in the overlay's coordinates; none for a missing or
+// hidden control.
+std::optional<QRectF> overlayFrame(const QWidget* overlay, const QWidget* control);
+
 class CustomOverLayView : public QWidget {
   Q_OBJECT
  public:
   using QWidget::QWidget;
-  void setControls(QList<QPointer<QWidget>> controls) { controls_ = std::move(controls); }
   void setHelpWidgets(const PrintHelpWidgets& widgets) { widgets_ = widgets; }
+  const PrintHelpWidgets& helpWidgets() const { return widgets_; }
   bool isOffline = false;
   bool isprintProgressView = false;
 
@@ -34,11 +42,10 @@ class CustomOverLayView : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  QList<QPointer<QWidget>> controls_;
   PrintHelpWidgets widgets_;
 };
 
-class CustomPrintHelpOverlayWindowController : public QWidget {
+class CustomPrintHelpOverlayWindowController : public HelpOverlayWindow {
   Q_OBJECT
  public:
   static inline const QColor kBackground{0, 0, 0, 191};  // black at 0.75
@@ -46,7 +53,6 @@ class CustomPrintHelpOverlayWindowController : public QWidget {
   explicit CustomPrintHelpOverlayWindowController(QWidget* parent);
   void setDelegate(CustomPrintHelpOverlayWindowControllerDelegate* delegate) { delegate_ = delegate; }
   // The controls to point out, before the overlay is shown.
-  void setControls(QList<QPointer<QWidget>> controls);
   void setHelpWidgets(const PrintHelpWidgets& widgets) { widgets_ = widgets; }
   void windowDidLoad();
   void cloeWindowAction();
@@ -57,11 +63,7 @@ class CustomPrintHelpOverlayWindowController : public QWidget {
   CustomOverLayView* helpView = nullptr;
   QPushButton* igotitButton = nullptr;
 
- protected:
-  void paintEvent(QPaintEvent* event) override;
-
  private:
   CustomPrintHelpOverlayWindowControllerDelegate* delegate_ = nullptr;
-  QList<QPointer<QWidget>> controls_;
   PrintHelpWidgets widgets_;
 };

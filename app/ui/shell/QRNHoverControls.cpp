@@ -42,13 +42,16 @@ void VisualAppearalControlsView::leaveEvent(QEvent* event) {
   QPushButton::leaveEvent(event);
 }
 
-PointingHandCursorView::PointingHandCursorView(QWidget* parent) : QWidget(parent) {
-  setCursor(Qt::PointingHandCursor);
+PointingHandCursorView::PointingHandCursorView(QWidget* parent) : QWidget(parent) { updateCursor(); }
+
+void PointingHandCursorView::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::EnabledChange) updateCursor();
+  QWidget::changeEvent(event);
 }
 
-void PointingHandCursorView::setEnabled(bool enabled) {
-  enabled_ = enabled;
-  if (enabled_) {
+void PointingHandCursorView::updateCursor() {
+  // A disabled view adds no cursor of its own.
+  if (isEnabled()) {
     setCursor(Qt::PointingHandCursor);
   } else {
     unsetCursor();

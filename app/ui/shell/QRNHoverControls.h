@@ -51,16 +51,20 @@ class VisualAppearalControlsView : public QPushButton {
   QPoint currentPoint_;
 };
 
-// A view with the pointing-hand cursor over it while enabled.
+// A view with the pointing-hand cursor over it while enabled. The widget's
+// own enabled state is the switch (setEnabled, or a disabled parent), so
+// the hand goes and comes back with it at once.
 class PointingHandCursorView : public QWidget {
   Q_OBJECT
  public:
   explicit PointingHandCursorView(QWidget* parent = nullptr);
-  bool enabled() const { return enabled_; }
-  void setEnabled(bool enabled);
+  bool enabled() const { return isEnabled(); }
+
+ protected:
+  void changeEvent(QEvent* event) override;
 
  private:
-  bool enabled_ = true;
+  void updateCursor();
 };
 
 class ClickableView;

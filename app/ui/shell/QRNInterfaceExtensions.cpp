@@ -1,6 +1,7 @@
 #include "app/ui/shell/QRNInterfaceExtensions.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QFontDatabase>
 #include <QPalette>
 #include <QWidget>
@@ -12,12 +13,15 @@ QString hyperlinkFromString(const QString& text, const QUrl& url) {
 
 void setFontName(QWidget* field, const QString& name) {
   if (!field) return;
-  QFont font = field->font();
-  if (!QFontDatabase::families().contains(name)) {
-    field->setFont(QFont());  // unknown name: the default font
-    return;
+  const QFont current = field->font();
+  // A name the system does not know keeps the size on the application's
+  // own face instead of leaving the control on a substituted one.
+  QFont font = QFontDatabase::families().contains(name) ? QFont(name) : QApplication::font();
+  if (current.pointSizeF() > 0) {
+    font.setPointSizeF(current.pointSizeF());
+  } else {
+    font.setPixelSize(current.pixelSize());
   }
-  font.setFamily(name);
   field->setFont(font);
 }
 

@@ -14,8 +14,9 @@ class QWidget;
 // text is shown as plain text, never as markup.
 QString hyperlinkFromString(const QString& text, const QUrl& url);
 
-// The font of that name at the widget's current point size; an unknown
-// name leaves the widget on the default font.
+// The font of that name at the widget's current size; an unknown name gives
+// the application's font at that size. Buttons, labels and text fields
+// take it alike.
 void setFontName(QWidget* field, const QString& fontName);
 QString fontName(const QWidget* field);
 

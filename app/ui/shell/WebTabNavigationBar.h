@@ -5,13 +5,16 @@
 #pragma once
 
 class AppWindowController;
+class StoreLinks;
 struct NavigationBarState;
 
 void populateNavigationBar(AppWindowController& window, const NavigationBarState& state);
 
-// The web tabs are told their main window when it makes them.
+// The web tabs are told their main window when it makes them; they give
+// its left panels the links of the current environment.
 class ParentWindowAware {
  public:
   virtual ~ParentWindowAware() = default;
   virtual void setParentWindowController(AppWindowController* window) = 0;
+  virtual const StoreLinks* storeLinks() const { return nullptr; }
 };

@@ -1,5 +1,6 @@
 #include "app/ui/web/WebTabViewController.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -70,6 +71,8 @@ WebTabViewController::WebTabViewController(WebTabKind kind, QWebEngineProfile& p
                  if (window_) window_->showLoginWindow(fromStartup);
                },
                [this](int ms, std::function<void()> work) { QTimer::singleShot(ms, this, std::move(work)); }}),
+      storeLinks_([this] { return settings_.links ? settings_.links().designFeedLink : QString(); },
+                  [this] { return settings_.links ? settings_.links().serviceHosts : QStringList(); }),
       interceptor_(std::make_unique<WebTabRequestInterceptor>(*this)) {}
 
 WebTabViewController::~WebTabViewController() {
@@ -114,8 +117,18 @@ QWidget* WebTabViewController::view() {
   disconnectOverlay_->hide();
 
   view_ = container;
+  if (kind_ == WebTabKind::Store) container->installEventFilter(this);
   refresh();
   return view_;
+}
+
+bool WebTabViewController::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == view_ && event->type() == QEvent::Wheel) {
+    QRNLogInfo(QStringLiteral("Scrolling "));
+    event->accept();
+    return true;
+  }
+  return QObject::eventFilter(watched, event);
 }
 
 bool WebTabViewController::reachable() const {

@@ -19,6 +19,7 @@
 
 #include "app/core/shell/LeftMenuList.h"
 #include "app/core/shell/SearchLink.h"
+#include "app/core/shell/StoreLinks.h"
 #include "app/core/shell/WebPageRequestRouter.h"
 #include "app/core/shell/xmlParseManager.h"
 #include "app/ui/shell/ShellPageViews.h"
@@ -74,6 +75,7 @@ class WebTabViewController : public QObject,
   void loadSearchPage(const QString& text) override;
   // ParentWindowAware.
   void setParentWindowController(AppWindowController* window) override;
+  const StoreLinks* storeLinks() const override { return &storeLinks_; }
   // LeftMenuViewDelegate.
   void mouseDownLeftMenuView() override;
 
@@ -85,6 +87,10 @@ class WebTabViewController : public QObject,
  signals:
   // The main window shows the last navigation XML.
   void navigationBarUpdated();
+
+ protected:
+  // The store tab notes the scroll-wheel turns that reach it and keeps them.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   friend class WebTabRequestInterceptor;
@@ -101,6 +107,7 @@ class WebTabViewController : public QObject,
   WebTabSettings settings_;
   xmlParseManager parser_;
   WebPageRequestRouter router_;
+  CurrentStoreLinks storeLinks_;
   QPointer<AppWindowController> window_;
   std::unique_ptr<WebTabRequestInterceptor> interceptor_;
   QPointer<QWidget> view_;

@@ -42,6 +42,10 @@ class FakeShelfPageView : public FakePageWidget<ShelfPageView> {
  public:
   void didopenShelf() override { record(QStringLiteral("didopenShelf")); }
   void reloadShelf() override { record(QStringLiteral("reloadShelf")); }
+  void didSelectShelfMenuEntry(RightMenuData&) override { record(QStringLiteral("didSelectShelfMenuEntry")); }
+  // Of the File menu's entries, adding is always possible.
+  bool validateMenuItem(const QString& key) const override { return key == QLatin1String("Add..."); }
+  void performMenuItem(const QString& key) override { record(QStringLiteral("performMenuItem ") + key); }
   void skipToShelfView() override { record(QStringLiteral("skipToShelfView")); }
   void skipClicked() override { record(QStringLiteral("skipClicked")); }
   void startSyncingShelf() override { record(QStringLiteral("startSyncing")); }

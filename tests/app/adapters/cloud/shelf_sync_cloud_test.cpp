@@ -1,8 +1,8 @@
 // The shelf sync against the fake cloud: an account's creations become
 // shelf rows and their files arrive through the download queue (retried
-// with fresh links, only from web addresses, never twice), losing the
-// network cancels what waits, and an upload sends its envelope and leaves
-// the row at the renamed file.
+// with fresh links, only from web addresses, a file over the limit once,
+// never twice), losing the network cancels what waits, and an upload sends
+// its envelope and leaves the row at the renamed file.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -40,9 +40,15 @@ class ShelfSyncCloudTest : public ::testing::Test {
                                         QStringLiteral("acct-secret"));
     // A "+" in the query travels encoded.
     setLink(QStringLiteral("https://") + sim.host() + QStringLiteral("/files/{file}?Signature=a+b"));
+    makeSync();
+  }
+  void makeSync(qint64 maxFileBytes = LinkDownloadSettings::kDefaultMaxFileBytes) {
+    sync.reset();
+    transfers.reset();
     CloudShelfSettings settings;
     settings.clientIpAddress = QStringLiteral("192.168.1.100");
     settings.downloads.trustedCertificates = sim.certificates();
+    settings.downloads.maxFileBytes = maxFileBytes;
     transfers = std::make_unique<CloudShelfTransfers>(cloud.tokens().getOAuth(), cloud.urls(), cloud.account(),
                                                       settings);
     sync = std::make_unique<VPSyncService>(
@@ -163,6 +169,17 @@ TEST_F(ShelfSyncCloudTest, OnlyWebAddressesAreFetched) {
     EXPECT_EQ(sim.files().totalFetches(), 0) << link;
     EXPECT_TRUE(userFiles().isEmpty()) << link;
   }
+}
+
+// A fresh link brings the same file: one over the limit is fetched once.
+TEST_F(ShelfSyncCloudTest, AFileOverTheLimitIsFetchedOnceAndNotKept) {
+  makeSync(1000);
+  account(1, 4096);
+  syncToTheEnd();
+  EXPECT_EQ(observer.only(QStringLiteral("download")), QStringList{"download failed Model 1"});
+  EXPECT_EQ(sim.files().fetches("file-1"), 1);
+  EXPECT_EQ(requestsFor("VelmoraUtilityAppDownloadFile"), 1);
+  EXPECT_TRUE(userFiles().isEmpty());
 }
 
 TEST_F(ShelfSyncCloudTest, LosingTheNetworkCancelsTheQueuedDownloads) {

@@ -129,6 +129,27 @@ TEST_F(SoftwareUpdateManagerTest, ReadsVersionsAnywhereAndKeepsTheStandardFirmwa
   EXPECT_EQ(shelf.storage->printModel()->firmwareVersion.value_or(QString()), QStringLiteral("3.1.4"));
 }
 
+TEST_F(SoftwareUpdateManagerTest, ANewDownloadIsRequiredBelowTheMobileClientsMinimum) {
+  EXPECT_FALSE(SoftwareUpdateManager({}).isNewAppDownloadRequired());  // before any check
+  struct Case {
+    const char* version;
+    const char* minimum;  // nullptr: no such element
+    bool required;
+  };
+  const std::vector<Case> cases{
+      {"1.9", "1.10", true}, {"2.0", "2.0.1", true}, {"2.0", "2.0", false}, {"2.0", "1.5", false}, {"2.0", nullptr, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.version) + " " + (c.minimum ? c.minimum : "<none>"));
+    const std::string minimum = c.minimum ? std::string("<ios_client_min_version_pelorin>") + c.minimum +
+                                                "</ios_client_min_version_pelorin>"
+                                          : std::string();
+    sim.jobs().setManifest(manifest("9.0", "1.0", minimum));
+    check(QLatin1String(c.version));
+    EXPECT_EQ(manager->isNewAppDownloadRequired(), c.required);
+  }
+}
+
 TEST(SoftwareUpdateReaderTest, ADocumentTypeIsRefusedAndEarlierValuesStay) {
   SoftwareUpdate reader;
   QString error;

@@ -9,6 +9,7 @@
 #include "app/adapters/store/SqliteApplicationStore.h"
 #include "app/core/account/SoftwareValidatorDataParser.h"
 #include "tests/app/cloud_sim_support.h"
+#include "tests/app/fakes/fake_reachability.h"
 #include "tests/app/temp_folder.h"
 
 namespace {
@@ -23,7 +24,7 @@ class SoftwareValidatorServiceTest : public ::testing::Test {
 
   std::optional<bool> validate(const char* applicationVersion) {
     SoftwareValidatorService service(
-        {&fetcher, store.get(), QLatin1String(applicationVersion), locations.productionManifest()});
+        {&fetcher, store.get(), QLatin1String(applicationVersion), locations.productionManifest(), &network});
     std::optional<bool> answer;
     QObject caller;
     service.validatePackageUpdatesforMac(&caller, [&](bool newer) { answer = newer; });
@@ -42,6 +43,7 @@ class SoftwareValidatorServiceTest : public ::testing::Test {
   std::unique_ptr<SqliteApplicationStore> store = std::make_unique<SqliteApplicationStore>(folder.path());
   CloudDocumentFetcher fetcher{CloudHttpSettings{sim.certificates()}};
   UpdateManifestLocations locations;
+  FakeReachability network;
 };
 
 TEST_F(SoftwareValidatorServiceTest, AnswersWhetherTheManifestNamesANewerDesktopVersion) {
@@ -77,6 +79,23 @@ TEST_F(SoftwareValidatorServiceTest, AManifestThatCannotBeFetchedAnswersNoAndKee
   EXPECT_EQ(validate("1.0"), true);
   sim.jobs().fault("manifest", cloud_sim::JobFault::truncated());
   EXPECT_EQ(validate("1.0"), false);
+  const auto rows = rowsAfterRestart();
+  ASSERT_EQ(rows.size(), 1);
+  EXPECT_FLOAT_EQ(float(rows[0]->softwareversionmac.value_or(-1)), 4.0f);
+}
+
+// The network probe gates the fetch: one fetch while the network can be
+// reached, none while it cannot.
+TEST_F(SoftwareValidatorServiceTest, TheManifestIsFetchedOnceAndOnlyWhileTheNetworkCanBeReached) {
+  sim.jobs().setManifest("<u><mac_client_version_pelorin>4.0</mac_client_version_pelorin></u>");
+  EXPECT_EQ(validate("1.0"), true);
+  EXPECT_EQ(sim.jobs().requestsOf("manifest").size(), 1u);
+
+  network.setReachable(false);
+  sim.jobs().setManifest("<u><mac_client_version_pelorin>0.5</mac_client_version_pelorin></u>");
+  EXPECT_EQ(validate("1.0"), false);
+  cloud_test::drainEvents();
+  EXPECT_EQ(sim.jobs().requestsOf("manifest").size(), 1u);
   const auto rows = rowsAfterRestart();
   ASSERT_EQ(rows.size(), 1);
   EXPECT_FLOAT_EQ(float(rows[0]->softwareversionmac.value_or(-1)), 4.0f);

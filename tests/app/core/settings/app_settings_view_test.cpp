@@ -1,5 +1,5 @@
 // The application settings panel: the units switch and the server
-// environment switch, the segment shown from the stored key.
+// environment switch, the segment shown from the environment in use.
 #include "app/core/settings/AppSettingsViewLogic.h"
 
 #include <gtest/gtest.h>
@@ -29,14 +29,17 @@ AppSettingsViewLogic::Context context(FakeSettingsList& settings, Recorded& reco
   return c;
 }
 
-TEST(AppSettingsViewTest, SegmentShownFromTheStoredKey) {
+TEST(AppSettingsViewTest, SegmentShownIsTheEnvironmentInUse) {
   struct Case {
-    const char* stored;  // none: nothing stored
+    const char* stored;  // the environment key stored; none: nothing stored
     int segment;
   };
-  for (const Case& c : {Case{nullptr, 0}, Case{"STAGE-KEY", 0}, Case{"PreProd-Key", 1}, Case{"other", 2}}) {
+  for (const Case& c : {Case{nullptr, 0}, Case{"STAGE-KEY", 0}, Case{"PreProd-Key", 1}, Case{"prod-key", 2},
+                        Case{"other", 2}}) {
     FakeSettingsList settings;
-    if (c.stored) settings.values.insert(QLatin1String(AppSettingsViewLogic::kUrlModeKey), QLatin1String(c.stored));
+    if (c.stored) settings.values.insert(QStringLiteral("com.velmora.velmoraurls"), QLatin1String(c.stored));
+    // A preset of the panel alone does not change the environment.
+    settings.values.insert(QStringLiteral("com.velmora.urlmode"), QStringLiteral("preprod-key"));
     Recorded recorded;
     AppSettingsViewLogic view(context(settings, recorded));
     EXPECT_EQ(view.selectedSegment(), c.segment) << (c.stored ? c.stored : "none");
@@ -64,6 +67,7 @@ TEST(AppSettingsViewTest, UnitsAndEnvironmentSwitches) {
   EXPECT_EQ(recorded.segments, (QList<int>{1, 2, 0}));
   // The choice is not stored.
   EXPECT_TRUE(settings.values.isEmpty());
+  EXPECT_EQ(view.selectedSegment(), 0);
 }
 
 }  // namespace

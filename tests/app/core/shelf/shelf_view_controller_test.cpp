@@ -7,6 +7,8 @@
 #include <QFileInfo>
 
 #include "app/core/shelf/ShelfFileImporter.h"
+#include "app/core/shelf/ShelfSlideInMenu.h"
+#include "app/core/shell/RightMenuData.h"
 #include "tests/app/core/shelf/shelf_store_fixture.h"
 #include "tests/app/fakes/fake_print_file_packer.h"
 #include "tests/app/qt_wait.h"
@@ -129,12 +131,17 @@ TEST(ShelfViewControllerTest, SelectionIsOnePrintFileAloneOrModelsOnly) {
   EXPECT_TRUE(f.shelf->validateMenuItem(QStringLiteral("Add...")));
 }
 
-TEST(ShelfViewControllerTest, SortAndFilterMenusChangeTheListing) {
-  ShelfFixture f;
+// Two models and a print file to sort and filter.
+void addSortSamples(ShelfFixture& f) {
   f.packer.header.printTime = 10;
   f.add(QStringLiteral("banana.stl"));
   f.add(QStringLiteral("Apple.obj"));
   f.add(QStringLiteral("cherry.korvo3"));
+}
+
+TEST(ShelfViewControllerTest, SortAndFilterMenusChangeTheListing) {
+  ShelfFixture f;
+  addSortSamples(f);
   f.shelf->didSelectSortEntry(ShelfViewController::kSortMenuName);
   EXPECT_EQ(f.listed(), (QStringList{"Apple", "banana", "cherry"}));
   f.shelf->didToggleFilterEntry(ShelfViewController::kFilterMenuPrintFiles, false);
@@ -146,6 +153,42 @@ TEST(ShelfViewControllerTest, SortAndFilterMenusChangeTheListing) {
   f.shelf->didToggleFilterEntry(ShelfViewController::kFilterMenu3DFiles, true);
   f.shelf->reloadWithSearchText(QStringLiteral("  AN  "));
   EXPECT_EQ(f.listed(), (QStringList{"banana"}));
+}
+
+// The shelf's slide-in panel chooses the same through its rows.
+struct ShelfPanelChoices : RightMenuDelegate {
+  explicit ShelfPanelChoices(ShelfViewController& shelf) : shelf(shelf) {}
+  void didpressLoginLogoutButton(QWidget*) override {}
+  void didSelectCellAtIndex(int, RightMenuData& data) override {
+    ShelfSlideInMenu::didSelectCellAtIndex(data, shelf);
+  }
+  void mouseDownRightMenuView() override {}
+  ShelfViewController& shelf;
+};
+
+TEST(ShelfViewControllerTest, TheSlideInPanelsRowsSortAndFilterTheShelf) {
+  ShelfFixture f;
+  addSortSamples(f);
+  RightMenuList panel;
+  ShelfPanelChoices choices(*f.shelf);
+  panel.setDelegate(&choices);
+  panel.populateRightMenuValuesWithArray(ShelfSlideInMenu::leftMenuEntries());
+  QStringList texts;
+  for (int row = 0; row < panel.numberOfRows(); ++row) texts.append(panel.cellForRow(row).text);
+  EXPECT_EQ(texts, (QStringList{"Sort", "Name", "Date", "Filter", "3D Files", "Print Files"}));
+  // Date is the radio row at first, both kinds of file shown.
+  EXPECT_EQ(panel.rightMenuToggleSelectedrow(), 2);
+  EXPECT_TRUE(panel.cellForRow(4).checked && panel.cellForRow(5).checked);
+
+  panel.selectRow(1);  // Name
+  EXPECT_EQ(f.listed(), (QStringList{"Apple", "banana", "cherry"}));
+  panel.selectRow(5);  // Print Files off
+  EXPECT_EQ(f.listed(), (QStringList{"Apple", "banana"}));
+  panel.selectRow(3);  // a header does nothing
+  panel.selectRow(4);  // 3D Files off
+  EXPECT_TRUE(f.listed().isEmpty());
+  panel.selectRow(5);  // Print Files on again
+  EXPECT_EQ(f.listed(), (QStringList{"cherry"}));
 }
 
 TEST(ShelfViewControllerTest, DeleteAsksByOwnerAndRemovesFilesAndRow) {

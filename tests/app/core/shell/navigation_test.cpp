@@ -86,7 +86,7 @@ TEST(NavigationTest, TabOutsideTheFourOnlyClosesThePopover) {
   }
 }
 
-TEST(NavigationTest, PrintTabOutsideModelModeShowsThePrintStatusViewAndItsHelpOnce) {
+TEST(NavigationTest, PrintTabShowsThePrintStatusViewOutsideModelModeAndEachFacesHelpOnce) {
   NavigationFixture f;
   RecordingShellView& view = f.window().view;
   f.delegate->printTab().setPrintMode(0);
@@ -102,6 +102,12 @@ TEST(NavigationTest, PrintTabOutsideModelModeShowsThePrintStatusViewAndItsHelpOn
   f.delegate->printTab().setPrintMode(1);
   f.navigation().printTabClicked();
   EXPECT_FALSE(view.printStatusInPrintTab);
+  // The model face's help, stored as seen before it shows.
+  EXPECT_EQ(view.printHelpOverlays, (QList<bool>{true, false}));
+  EXPECT_TRUE(f.fixture.settings.getVelmoraDataforKey(QStringLiteral("com.velmora.firstPrintHelp")).toBool());
+  f.navigation().printTabClicked();
+  f.navigation().showPrintTabForModels();
+  EXPECT_EQ(view.printHelpOverlays.size(), 2);
 }
 
 TEST(NavigationTest, SettingsPageOpensOnceAddsTheOfflinePrinterAndDismissingRedrawsShelfDetails) {

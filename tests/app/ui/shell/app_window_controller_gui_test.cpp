@@ -139,6 +139,13 @@ TEST(AppWindowControllerTest, ProgressOverlayCountsItsShowsAndNeverBelowZero) {
   c.showProgressIndicatorWithText(QStringLiteral("Deleting"));
   CustomProgressView& overlay = *c.customProgressView();
   EXPECT_EQ(overlay.displayedcount, 1);
+  // Centred across, the spinner 16 pixels above the text, which ends at the middle.
+  const QRect spinner = overlay.progressSpinner->geometry();
+  const QRect text = overlay.customText->geometry();
+  EXPECT_EQ(spinner.center().x(), overlay.width() / 2 - 1);
+  EXPECT_EQ(text.center().x(), overlay.width() / 2 - 1);
+  EXPECT_EQ(text.top() - spinner.bottom() - 1, 16);
+  EXPECT_EQ(text.bottom() + 1, overlay.height() / 2);
   c.showProgressIndicatorWithText(QStringLiteral("Deleting"));
   c.hideProgressIndicator();
   EXPECT_TRUE(overlay.isVisible());

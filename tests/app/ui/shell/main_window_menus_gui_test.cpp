@@ -1,14 +1,24 @@
 // The main window's slide-in menus and right-menu entries: out of sight and
 // hidden at start, one side at a time, laid out again with the window, and
-// each entry reaching its page.
+// each entry reaching its page; the main menu following the tab shown; the
+// selected tab's header under the pointer; the toolbar's object tools after
+// a selection in the print tab.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QEnterEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QStackedWidget>
 #include <QTest>
 
+#include "app/core/print/PrintTabObjectTools.h"
+#include "app/core/print/PrintTabViewController.h"
 #include "app/core/shell/Navigation.h"
 #include "app/core/shell/RightMenuData.h"
+#include "app/ui/print/PrintTabView.h"
+#include "app/ui/shell/BlockingViews.h"
 #include "app/ui/shell/LeftMenuView.h"
 #include "app/ui/shell/MainWindowToolbar.h"
 #include "app/ui/shell/OptionView.h"
@@ -25,6 +35,13 @@ QRect workingArea(AppWindowController& c) {
 }
 
 bool settled(QWidget* panel, const QRect& frame) { return panel->geometry() == frame; }
+
+QAction* menuEntry(QMenu* menu, const QString& text) {
+  for (QAction* action : menu->actions()) {
+    if (action->text() == text) return action;
+  }
+  return nullptr;
+}
 
 TEST(MainWindowMenusGuiTest, PanelsStayHiddenUntilTheirButtonAndOneSideSlidesInAtATime) {
   WindowFixture f;
@@ -99,6 +116,160 @@ TEST(MainWindowMenusGuiTest, RightMenuEntriesReachTheirPages) {
   EXPECT_EQ(c.getCurrentTab(), kShelfTab);
   EXPECT_TRUE(f.pages.shop->calls.isEmpty());
   EXPECT_TRUE(f.fixture.openedUrls.contains(QUrl(QStringLiteral("https://site.test/privacy"))));
+}
+
+TEST(MainWindowMenusGuiTest, TheMainMenuFollowsTheTabShown) {
+  WindowFixture f;
+  AppWindowController& c = *f.controller;
+  QStringList titles;
+  for (QAction* menu : c.window()->menuBar()->actions()) titles.append(menu->text());
+  EXPECT_EQ(titles, (QStringList{QStringLiteral("Velmora Print"), QStringLiteral("File"), QStringLiteral("Edit"),
+                                 QStringLiteral("View"), QStringLiteral("Tools"), QStringLiteral("Help")}));
+  Navigation& navigation = f.delegate->navigation();
+  f.delegate->printTab().setPrintMode(1);
+  navigation.printTabClicked();
+  QAction* zoomIn = c.printTabView()->menuAction(QStringLiteral("Zoom In"));
+  ASSERT_NE(zoomIn, nullptr);
+  QAction* view = c.mainMenu(QStringLiteral("View"))->menuAction();
+  QAction* edit = c.mainMenu(QStringLiteral("Edit"))->menuAction();
+
+  QAction* add = menuEntry(c.mainMenu(QStringLiteral("File")), QStringLiteral("Add..."));
+  ASSERT_NE(add, nullptr);
+
+  struct Case {
+    void (Navigation::*show)();
+    bool viewTitle, zoom, editTitle, adding;
+  };
+  const Case cases[] = {
+      {&Navigation::printTabClicked, true, true, true, false},
+      // The design tab disables the entries, the store tab the menus too.
+      {&Navigation::designClicked, true, false, true, false},
+      {&Navigation::shopTabClicked, false, false, true, false},
+      // The shelf answers its own entries, not the print tab's.
+      {&Navigation::shelfTabClicked, true, false, true, true},
+      {&Navigation::printTabClicked, true, true, true, false},
+  };
+  for (const Case& test : cases) {
+    (navigation.*test.show)();
+    const int tab = c.getCurrentTab();
+    EXPECT_EQ(view->isEnabled(), test.viewTitle) << tab;
+    EXPECT_EQ(zoomIn->isEnabled(), test.zoom) << tab;
+    EXPECT_EQ(edit->isEnabled(), test.editTitle) << tab;
+    EXPECT_EQ(add->isEnabled(), test.adding) << tab;
+  }
+  navigation.shelfTabClicked();
+  add->trigger();
+  EXPECT_TRUE(f.pages.shelf->calls.contains(QStringLiteral("performMenuItem Add...")));
+}
+
+void hover(QWidget* widget, bool entering) {
+  if (entering) {
+    const QPointF local(2, 2);
+    QEnterEvent event(local, widget->mapTo(widget->window(), local), widget->mapToGlobal(local));
+    QApplication::sendEvent(widget, &event);
+  } else {
+    QEvent event(QEvent::Leave);
+    QApplication::sendEvent(widget, &event);
+  }
+}
+
+TEST(MainWindowMenusGuiTest, OnlyTheSelectedTabsHeaderFollowsThePointer) {
+  WindowFixture f;
+  AppWindowController& c = *f.controller;
+  auto button = [&c](const char* name) { return c.window()->findChild<QPushButton*>(QLatin1String(name)); };
+  const QColor hovered(0x63, 0xBA, 0xA9);
+  const QColor selected(0x55, 0xA1, 0x95);
+  const QColor plain(0, 0, 0);
+  ASSERT_EQ(c.getCurrentTab(), kShelfTab);
+
+  hover(button("shelfTab"), true);
+  EXPECT_EQ(c.headerColor(kShelfTab), hovered);
+  hover(button("shelfTab"), false);
+  EXPECT_EQ(c.headerColor(kShelfTab), selected);
+  // Another tab's button changes nothing.
+  hover(button("designTab"), true);
+  EXPECT_EQ(c.headerColor(kDesignTab), plain);
+  EXPECT_EQ(c.headerColor(kShelfTab), selected);
+
+  // The cancel-transfer box follows its button on any tab.
+  hover(c.blockingPopup()->cancelTransferBtn, true);
+  EXPECT_EQ(c.blockingPopup()->cancelFill(), hovered);
+  hover(c.blockingPopup()->cancelTransferBtn, false);
+  EXPECT_EQ(c.blockingPopup()->cancelFill(), selected);
+}
+
+// A window whose settings panel is a plain widget; the panel's callback
+// for another server environment is kept.
+struct PanelPages : FakePageFactory {
+  QWidget* makeAppSettingsView(AppDelegate&, QWidget* parent, std::function<void(int)> changed) override {
+    environmentChanged = std::move(changed);
+    return new QWidget(parent);
+  }
+  std::function<void(int)> environmentChanged;
+};
+
+TEST(MainWindowMenusGuiTest, TheSettingsEntryOpensThePanelAndAnotherEnvironmentReloadsThePages) {
+  WindowFixture f(false);
+  PanelPages pages;
+  f.controller = std::make_unique<AppWindowController>(*f.delegate, pages);
+  AppWindowController& c = *f.controller;
+  c.window()->resize(1000, 700);
+  QAction* settings = menuEntry(c.applicationMenu(), QStringLiteral("Settings"));
+  ASSERT_NE(settings, nullptr);
+  settings->trigger();
+  ASSERT_NE(c.appSettingView(), nullptr);
+  EXPECT_TRUE(c.appSettingView()->isVisibleTo(c.window()));
+  ASSERT_TRUE(pages.environmentChanged);
+
+  pages.design->calls.clear();
+  pages.shop->calls.clear();
+  pages.shelf->calls.clear();
+  pages.environmentChanged(2);
+  // The start pages of the new environment, not the last navigation.
+  EXPECT_EQ(pages.shop->calls, QStringList{QStringLiteral("refresh")});
+  EXPECT_EQ(pages.design->calls, QStringList{QStringLiteral("refresh")});
+  EXPECT_EQ(pages.shelf->calls, QStringList{QStringLiteral("reloadShelf")});
+}
+
+TEST(MainWindowMenusGuiTest, TheShelfPanelSortsAndFiltersAndAClickNoViewTakesSlidesItOut) {
+  WindowFixture f;
+  AppWindowController& c = *f.controller;
+  c.showWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(c.window()));
+  c.toolbar()->didPressLeftMenuButton(c.optionView()->leftMenuPanelDisplayButton());
+  ASSERT_TRUE(c.leftMenuShelfPanelView()->isDisplayed());
+  // Sort (Name, Date) and Filter (3D Files, Print Files); a choice goes to
+  // the shelf.
+  RightMenuList& shelfMenu = c.leftMenuShelfPanelView()->list();
+  EXPECT_EQ(shelfMenu.numberOfRows(), 6);
+  shelfMenu.selectRow(1);
+  EXPECT_TRUE(f.pages.shelf->calls.contains(QStringLiteral("didSelectShelfMenuEntry")));
+
+  QTest::mouseClick(c.window()->centralWidget(), Qt::LeftButton, {}, QPoint(1, 1));
+  EXPECT_FALSE(c.leftMenuShelfPanelView()->isDisplayed());
+}
+
+TEST(MainWindowMenusGuiTest, ObjectToolsFollowThePrintTabsSelection) {
+  WindowFixture f;
+  AppWindowController& c = *f.controller;
+  OptionView& toolbar = *c.optionView();
+  // On the shelf nothing selected leaves the centre-align button hidden.
+  c.setToolbarControlShown(ToolbarControl::CenterAlign, false);
+  c.translationViewControl(-1);
+  EXPECT_FALSE(toolbar.isControlShown(toolbar.center_align_button()));
+
+  f.delegate->printTab().setPrintMode(1);
+  f.delegate->navigation().printTabClicked();
+  c.translationViewControl(0);
+  for (QWidget* tool : std::initializer_list<QWidget*>{toolbar.deleteButton(), toolbar.scaleModelButton(),
+                                                      toolbar.translateModelButton(), toolbar.rotateModelButton()}) {
+    EXPECT_TRUE(tool->isEnabled());
+  }
+  c.setToolbarControlShown(ToolbarControl::CenterAlign, false);
+  c.translationViewControl(-1);
+  EXPECT_TRUE(toolbar.isControlShown(toolbar.center_align_button()));
+  EXPECT_FALSE(toolbar.rotateModelButton()->isEnabled());
+  EXPECT_FALSE(f.delegate->printTab().tools().moveEnabled());
 }
 
 }  // namespace

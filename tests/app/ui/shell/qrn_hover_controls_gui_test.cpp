@@ -9,6 +9,10 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include "app/ui/shell/QRNInterfaceExtensions.h"
 
 namespace {
@@ -104,6 +108,27 @@ TEST(ClickableViewGuiTest, EnabledViewTellsItsDelegateAndADisabledOneDoesNot) {
   EXPECT_NE(view->cursor().shape(), Qt::PointingHandCursor);
 }
 
+TEST(PointingHandCursorViewGuiTest, TheHandFollowsTheEnableSwitchAtOnce) {
+  QWidget parent;
+  auto* view = new PointingHandCursorView(&parent);
+  auto hand = [view] { return view->testAttribute(Qt::WA_SetCursor) && view->cursor().shape() == Qt::PointingHandCursor; };
+  EXPECT_TRUE(view->enabled());
+  EXPECT_TRUE(hand());
+  // Through the view, through a plain widget pointer and through its parent.
+  const std::vector<std::pair<const char*, std::function<void(bool)>>> switches{
+      {"view", [view](bool on) { view->setEnabled(on); }},
+      {"widget", [view](bool on) { static_cast<QWidget*>(view)->setEnabled(on); }},
+      {"parent", [&parent](bool on) { parent.setEnabled(on); }},
+  };
+  for (const auto& [name, setOn] : switches) {
+    setOn(false);
+    EXPECT_FALSE(view->enabled()) << name;
+    EXPECT_FALSE(view->testAttribute(Qt::WA_SetCursor)) << name;
+    setOn(true);
+    EXPECT_TRUE(hand()) << name;
+  }
+}
+
 TEST(InterfaceExtensionsGuiTest, ButtonTitleColourFontNameAndHyperlink) {
   ButtonHoverPointer button(QStringLiteral("Print"));
   const QColor defaultColor = button.palette().color(QPalette::ButtonText);
@@ -118,6 +143,20 @@ TEST(InterfaceExtensionsGuiTest, ButtonTitleColourFontNameAndHyperlink) {
   EXPECT_EQ(fontName(&field), family);
   setFontName(&field, QStringLiteral("No Such Font Family 123"));
   EXPECT_EQ(fontName(&field), QFont().family());
+  // The size stays whatever name is set, known or not, in points or pixels.
+  for (const QString& name : {family, QStringLiteral("No Such Font Family 123")}) {
+    ButtonHoverPointer sized(QStringLiteral("Go"));
+    QFont points = sized.font();
+    points.setPointSize(21);
+    sized.setFont(points);
+    setFontName(&sized, name);
+    EXPECT_EQ(sized.font().pointSize(), 21) << name.toStdString();
+    QFont pixels = sized.font();
+    pixels.setPixelSize(17);
+    sized.setFont(pixels);
+    setFontName(&sized, name);
+    EXPECT_EQ(sized.font().pixelSize(), 17) << name.toStdString();
+  }
 
   const QString link = hyperlinkFromString(QStringLiteral("<b>Terms</b>"), QUrl(QStringLiteral("https://x.test/a?b=1&c=2")));
   EXPECT_TRUE(link.contains(QStringLiteral("&lt;b&gt;Terms&lt;/b&gt;")));

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMainWindow>
+#include <QTest>
 #include <QWidget>
 
 #include "app/core/shell/AppDelegate.h"
@@ -53,6 +54,22 @@ TEST(AboutWindowGuiTest, AboutTwiceShowsOneWindowWithTheVersion) {
   EXPECT_EQ(visibleWindowsNamed(QStringLiteral("AboutWindowController")), 1);
   auto* about = static_cast<AboutWindowController*>(first);
   EXPECT_EQ(about->versionlabel()->text(), QStringLiteral("7.8.9"));
+  EXPECT_EQ(about->productLink(), nullptr);  // no sites set: no links
+}
+
+TEST(AboutWindowGuiTest, LinksToTheProductAndMakerSitesOpenInTheBrowser) {
+  std::vector<QUrl> opened;
+  const QUrl product(QStringLiteral("https://www.velmora.test"));
+  const QUrl maker(QStringLiteral("https://www.maker.test"));
+  AboutWindowController about(QStringLiteral("1.2.3"), {product, maker}, [&](const QUrl& url) { opened.push_back(url); });
+  about.showWindow();
+  ASSERT_NE(about.productLink(), nullptr);
+  ASSERT_NE(about.makerLink(), nullptr);
+  EXPECT_EQ(about.productLink()->text(), product.toString());
+  EXPECT_EQ(about.makerLink()->text(), maker.toString());
+  QTest::mouseClick(about.makerLink(), Qt::LeftButton);
+  QTest::mouseClick(about.productLink(), Qt::LeftButton);
+  EXPECT_EQ(opened, (std::vector<QUrl>{maker, product}));
 }
 
 TEST(AppWindowControllerGuiTest, ShowsTheMainWindowAndHandsItToTheFlowsOnce) {

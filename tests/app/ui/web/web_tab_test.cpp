@@ -1,10 +1,14 @@
 // The design tab in the real main window, against pages of the fake cloud
 // server over https: a service page whose image request carries the
 // navigation XML sets the cart button; the same request made by a page of
-// another host changes nothing.
+// another host changes nothing, until that host is the service's after a
+// change of server environment. The store tab keeps the scroll-wheel turns
+// that reach it.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QMainWindow>
+#include <QWheelEvent>
 #include <QTemporaryDir>
 #include <QWebEngineProfile>
 
@@ -12,11 +16,13 @@
 #include "app/core/shell/Navigation.h"
 #include "app/ui/shell/AppWindowController.h"
 #include "app/ui/shell/CartButton.h"
+#include "app/ui/shell/LeftMenuView.h"
 #include "app/ui/shell/OptionView.h"
 #include "app/ui/web/WebTabViewController.h"
 #include "tests/app/cloud_sim_support.h"
 #include "tests/app/fakes/fake_page_views.h"
 #include "tests/app/fakes/launch_fixture.h"
+#include "tests/app/log_capture.h"
 #include "tests/app/temp_folder.h"
 #include "tests/app/ui/web/web_environment.h"
 #include "tests/connectivity/Source/loopback_address.h"
@@ -24,6 +30,31 @@
 #include "tools/cloud-sim/web_pages.h"
 
 namespace {
+
+// Where the store menu sends its category links.
+struct StoreMenuLinks : LeftMenuViewDelegate {
+  void linkToRefresh(const QString& link) override { links.append(link); }
+  void mouseDownLeftMenuView() override {}
+  QStringList links;
+};
+
+// The store menu's one category, a link relative to the design feed page,
+// chosen; the link it opened in the store tab.
+QString chooseStoreCategory(AppWindowController& controller) {
+  StoreMenuLinks opened;
+  LeftMenuList& menu = controller.leftMenuShopPanelView()->list();
+  menu.setDelegate(&opened);
+  LeftMenuCategories category;
+  category.CategoryID = QStringLiteral("C1");
+  category.CategoryValue = QStringLiteral("Vases");
+  category.CategoryUrl = QStringLiteral("/c/vases");
+  menu.populateCategoriesWithArray({category});
+  menu.refresh();
+  for (int row = 0; row < menu.numberOfRows(); ++row) menu.selectRow(row);
+  cloud_test::drainEvents();
+  menu.setDelegate(nullptr);
+  return opened.links.value(0);
+}
 
 // One https server with the web pages on a loopback address of its own.
 struct PageServer {
@@ -65,11 +96,13 @@ TEST(WebTabTest, AServicePageSetsTheCartButtonAndAnotherHostsPageChangesNothing)
   StoreNavigation::resetSharedRecords();
 
   const QString serviceBase = service.base();
+  // The current environment's web site.
+  QString environmentBase = serviceBase;
   WebTabSettings settings;
-  settings.links = [serviceBase] {
+  settings.links = [&environmentBase] {
     WebTabLinks links;
-    links.designFeedLink = serviceBase + QLatin1String(cloud_sim::WebPagesArea::kDesignFeedPath);
-    links.shopLink = serviceBase + QLatin1String(cloud_sim::WebPagesArea::kShopPath);
+    links.designFeedLink = environmentBase + QLatin1String(cloud_sim::WebPagesArea::kDesignFeedPath);
+    links.shopLink = environmentBase + QLatin1String(cloud_sim::WebPagesArea::kShopPath);
     links.serviceHosts = serviceHostsOf({links.designFeedLink});
     return links;
   };
@@ -111,7 +144,39 @@ TEST(WebTabTest, AServicePageSetsTheCartButtonAndAnotherHostsPageChangesNothing)
   // The suffix stands once, however often the pages load.
   EXPECT_TRUE(web_test::profile().httpUserAgent().endsWith(QLatin1String(",Nimra")));
   EXPECT_FALSE(web_test::profile().httpUserAgent().endsWith(QLatin1String(",Nimra,Nimra")));
+
+  EXPECT_EQ(chooseStoreCategory(controller), serviceBase + QStringLiteral("/c/vases"));
+
+  // Another server environment: the other host's site is the service's
+  // now. The design tab loads its start page from there, and what that
+  // page reports is read; the store menu's links lead there.
+  other.pages->setPage(cloud_sim::WebPagesArea::kDesignFeedPath,
+                       cloud_sim::WebPagesArea::pageRequestingImage(
+                           cloud_sim::WebPagesArea::imageWithNavigationXml(other.base().toStdString(),
+                                                                           "<Nav><CartCount>5</CartCount></Nav>"),
+                           "Feed"));
+  environmentBase = other.base();
+  controller.didSelectSegmentIndex(2);
+  ASSERT_TRUE(cloud_test::waitFor([&] { return cart->cartCount() == 5; }, 60000));
+  EXPECT_TRUE(fakes.shelf->calls.contains(QStringLiteral("reloadShelf")));
+  EXPECT_EQ(chooseStoreCategory(controller), other.base() + QStringLiteral("/c/vases"));
   StoreNavigation::resetSharedRecords();
+}
+
+TEST(WebTabTest, TheStoreTabKeepsTheScrollWheelTurnsThatReachIt) {
+  WebTabSettings settings;
+  // Offline: the tab shows its cover and loads nothing.
+  settings.internetReachable = [] { return false; };
+  ShopViewController shop(web_test::profile(), settings);
+  QWidget* view = shop.view();
+  LogCapture log;
+  const QPointF at(5, 5);
+  QWheelEvent wheel(at, view->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  wheel.ignore();
+  QApplication::sendEvent(view, &wheel);
+  EXPECT_TRUE(wheel.isAccepted());
+  EXPECT_TRUE(log.contains(QRNLogFlagInfo, "Scrolling"));
 }
 
 }  // namespace

@@ -1,0 +1,87 @@
+#include "app/core/shell/MainMenuItems.h"
+
+namespace {
+
+bool isOneOf(const QString& value, std::initializer_list<const char*> names) {
+  for (const char* name : names) {
+    if (value == QLatin1String(name)) return true;
+  }
+  return false;
+}
+
+bool isFileViewTools(const QString& menu) { return isOneOf(menu, {"File", "View", "Tools"}); }
+
+bool takes(MainMenuItems::Target tab, const QString& menu, const QString& key) {
+  using Target = MainMenuItems::Target;
+  const bool title = key.isEmpty();
+  switch (tab) {
+    case Target::Design:
+      return isFileViewTools(menu) && !title;
+    case Target::Shop:
+      return isFileViewTools(menu);
+    case Target::Shelf:
+      return isFileViewTools(menu) || (menu == QLatin1String("Edit") && (title || key == QLatin1String("Delete")));
+    case Target::Print:
+      if (title || isFileViewTools(menu)) return true;
+      return menu == QLatin1String("Edit") && isOneOf(key, {"Undo", "Redo", "Delete"});
+    case Target::None:
+      return false;
+  }
+  return false;
+}
+
+}  // namespace
+
+MainMenuItems::Target MainMenuItems::targetForTab(int tab) {
+  switch (tab) {
+    case 0: return Target::Design;
+    case 1: return Target::Shop;
+    case 2: return Target::Shelf;
+    case 3: return Target::Print;
+    default: return Target::None;
+  }
+}
+
+void MainMenuItems::addEntry(const QString& menu, const QString& key) {
+  for (const Entry& entry : std::as_const(entries_)) {
+    if (entry.menu == menu && entry.key == key) return;
+  }
+  entries_.append({menu, key, Target::None});
+}
+
+void MainMenuItems::setAnswerer(Target target, Answerer answerer) {
+  answerers_.insert(static_cast<int>(target), std::move(answerer));
+}
+
+void MainMenuItems::updateMenuItems(Target tab) {
+  for (Entry& entry : entries_) {
+    if (takes(tab, entry.menu, entry.key)) entry.target = tab;
+  }
+}
+
+MainMenuItems::Target MainMenuItems::targetOf(const QString& menu, const QString& key) const {
+  for (const Entry& entry : entries_) {
+    if (entry.menu == menu && entry.key == key) return entry.target;
+  }
+  return Target::None;
+}
+
+bool MainMenuItems::isEnabled(const QString& menu, const QString& key) const {
+  const Target target = targetOf(menu, key);
+  // Before any tab took them the menus' titles are enabled, their entries
+  // not: nobody answers them yet.
+  if (target == Target::None) return key.isEmpty();
+  const auto found = answerers_.constFind(static_cast<int>(target));
+  // A tab that answers nothing (the web tabs) disables what it takes.
+  if (found == answerers_.cend()) return false;
+  const Answerer& answerer = found.value();
+  if (!answerer.answers || !answerer.answers(menu, key)) return false;
+  return !answerer.validate || answerer.validate(menu, key);
+}
+
+void MainMenuItems::perform(const QString& menu, const QString& key) {
+  if (!isEnabled(menu, key)) return;
+  const auto found = answerers_.constFind(static_cast<int>(targetOf(menu, key)));
+  if (found == answerers_.cend() || !found.value().perform) return;
+  found.value().perform(menu, key);
+}

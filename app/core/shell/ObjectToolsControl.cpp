@@ -1,0 +1,19 @@
+#include "app/core/shell/ObjectToolsControl.h"
+
+namespace {
+constexpr int kPrintTab = 3;
+}
+
+ObjectToolsControl ObjectToolsControl::translationViewControl(int selectedObject, int selectedTab) {
+  ObjectToolsControl control;
+  const bool printTabShown = selectedTab == kPrintTab;
+  control.updateMenuItems = printTabShown;
+  if (selectedObject == -1) {
+    control.toolsOff = true;
+    control.showCenterAlign = printTabShown;
+    return control;
+  }
+  control.toolsEnabled = true;
+  control.areObjectsSelected = true;
+  return control;
+}
