@@ -14,24 +14,37 @@ StoredAccount::StoredAccount(SettingsList& settings, QRNSecretStore& secrets,
 
 bool StoredAccount::flag(const char* key) const { return settings_.getVelmoraDataforKey(QLatin1String(key)).toBool(); }
 
-bool StoredAccount::isLoggedIn() const { return flag(kLoggedInKey); }
+bool StoredAccount::isLoggedIn() const {
+  if (!loggedIn_) loggedIn_ = flag(kLoggedInKey);
+  return *loggedIn_;
+}
 
 std::optional<QString> StoredAccount::username() const {
-  const QVariant stored = settings_.getVelmoraDataforKey(QLatin1String(kUsernameKey));
-  if (!stored.isValid()) return std::nullopt;
-  return stored.toString();
+  if (!username_) {
+    const QVariant stored = settings_.getVelmoraDataforKey(QLatin1String(kUsernameKey));
+    username_ = stored.isValid() ? std::optional<QString>(stored.toString()) : std::nullopt;
+  }
+  return *username_;
 }
 
-std::optional<QString> StoredAccount::authToken() const {
-  const std::optional<QByteArray> token = secrets_.lookupSecret(QLatin1String(kAuthTokenSecretKey));
-  if (!token) return std::nullopt;
-  return QString::fromUtf8(*token);
+std::optional<QString> StoredAccount::secret(const char* key, std::optional<QString>& kept) const {
+  if (kept) return kept;
+  const std::optional<QByteArray> stored = secrets_.lookupSecret(QLatin1String(key));
+  if (stored) kept = QString::fromUtf8(*stored);
+  return kept;
 }
+
+std::optional<QString> StoredAccount::authToken() const { return secret(kAuthTokenSecretKey, token_); }
 
 std::optional<QString> StoredAccount::authTokenSecret() const {
-  const std::optional<QByteArray> secret = secrets_.lookupSecret(QLatin1String(kAuthTokenSecretSecretKey));
-  if (!secret) return std::nullopt;
-  return QString::fromUtf8(*secret);
+  return secret(kAuthTokenSecretSecretKey, tokenSecret_);
+}
+
+void StoredAccount::forgetLogin() {
+  loggedIn_.reset();
+  username_.reset();
+  token_.reset();
+  tokenSecret_.reset();
 }
 
 bool StoredAccount::skipLoginPage() const { return flag(kSkipLoginPageKey); }
@@ -47,6 +60,7 @@ void StoredAccount::saveLoginForUsername(const QString& userName, const QString&
   secrets_.storeSecret(QLatin1String(kAuthTokenSecretSecretKey), tokenSecret.toUtf8());
   settings_.saveVelmoraData(userName, QLatin1String(kUsernameKey));
   settings_.saveVelmoraData(true, QLatin1String(kLoggedInKey));
+  forgetLogin();
 }
 
 void StoredAccount::deleteCurrentLogin() {
@@ -56,6 +70,7 @@ void StoredAccount::deleteCurrentLogin() {
   settings_.saveVelmoraData(QString(), QLatin1String(kUsernameKey));
   settings_.saveVelmoraData(false, QLatin1String(kLoggedInKey));
   settings_.saveVelmoraData(false, QLatin1String(kCloudDataSyncedKey));
+  forgetLogin();
 }
 
 void StoredAccount::deleteCurrentUserContents(bool clearData) {

@@ -1,12 +1,16 @@
 // The stored login until the object store's application-state row holds
 // it: the user name and the account's flags in the settings list, the
 // token and its secret in the secret store (the service or memory; never
-// in the settings list, the store or a log). Main thread only.
+// in the settings list, the store or a log). The login (flag, name, token
+// pair) is read once and then answered from memory, since a sync asks for
+// it at every file and the secret store may block; this object is its only
+// writer, and each write drops the kept copy. Main thread only.
 #pragma once
 
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 #include "app/ports/AccountStore.h"
 
@@ -39,8 +43,17 @@ class StoredAccount : public AccountStore {
 
  private:
   bool flag(const char* key) const;
+  // The secret under `key`, kept once found (an absent one is looked up
+  // again: the secret service may have been locked).
+  std::optional<QString> secret(const char* key, std::optional<QString>& kept) const;
+  void forgetLogin();
 
   SettingsList& settings_;
   QRNSecretStore& secrets_;
   std::function<QString(const QString&)> userFolder_;
+  // The login as last read; in memory only, never logged.
+  mutable std::optional<bool> loggedIn_;
+  mutable std::optional<std::optional<QString>> username_;
+  mutable std::optional<QString> token_;
+  mutable std::optional<QString> tokenSecret_;
 };

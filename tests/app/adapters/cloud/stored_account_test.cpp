@@ -85,4 +85,69 @@ TEST_F(StoredAccountTest, NoFolderGoesWithoutAUserOrOutsideTheUsersOwn) {
   EXPECT_TRUE(QFile::exists(elsewhere + QStringLiteral("/model.stl")));
 }
 
+// Counts what reaches the settings file and the secret service, the two
+// slow places a sync would otherwise visit for every file.
+class ReadCountingSettingsList : public FakeSettingsList {
+ public:
+  QVariant getVelmoraDataforKey(const QString& key) const override {
+    ++reads;
+    return FakeSettingsList::getVelmoraDataforKey(key);
+  }
+  mutable int reads = 0;
+};
+
+class LookupCountingSecretStore : public QRNMemorySecretStore {
+ public:
+  std::optional<QByteArray> lookupSecret(const QString& key) override {
+    ++lookups;
+    return QRNMemorySecretStore::lookupSecret(key);
+  }
+  int lookups = 0;
+};
+
+TEST(StoredAccountMemoryTest, TheLoginIsReadOnceAndEveryChangeIsSeenAtOnce) {
+  ReadCountingSettingsList settings;
+  LookupCountingSecretStore secrets;
+  // A login left by an earlier launch.
+  settings.values.insert(QLatin1String(StoredAccount::kUsernameKey), QStringLiteral("ann"));
+  settings.values.insert(QLatin1String(StoredAccount::kLoggedInKey), true);
+  secrets.storeSecret(QLatin1String(StoredAccount::kAuthTokenSecretKey), "tok-1");
+  secrets.storeSecret(QLatin1String(StoredAccount::kAuthTokenSecretSecretKey), "sec-1");
+  StoredAccount account{settings, secrets, {}};
+
+  for (int file = 0; file < 500; ++file) {
+    ASSERT_TRUE(account.isLoggedIn());
+    ASSERT_EQ(account.username(), QStringLiteral("ann"));
+    ASSERT_EQ(account.authToken(), QStringLiteral("tok-1"));
+    ASSERT_EQ(account.authTokenSecret(), QStringLiteral("sec-1"));
+  }
+  EXPECT_EQ(settings.reads, 2);
+  EXPECT_EQ(secrets.lookups, 2);
+
+  // Another user signs in halfway: the next request signs as them.
+  account.saveLoginForUsername(QStringLiteral("bob"), QStringLiteral("tok-2"), QStringLiteral("sec-2"));
+  EXPECT_EQ(account.username(), QStringLiteral("bob"));
+  EXPECT_EQ(account.authToken(), QStringLiteral("tok-2"));
+  EXPECT_EQ(account.authTokenSecret(), QStringLiteral("sec-2"));
+  // A sign-out is seen by the next question, and the old pair is gone.
+  account.deleteCurrentLogin();
+  EXPECT_FALSE(account.isLoggedIn());
+  EXPECT_EQ(account.username(), QString());
+  EXPECT_EQ(account.authToken(), QString());
+  EXPECT_EQ(account.authTokenSecret(), QString());
+}
+
+TEST(StoredAccountMemoryTest, AnAbsentSecretIsLookedUpAgain) {
+  // The secret service may be locked at the first look-up; nothing found is
+  // not kept, so the pair is read once it is there.
+  FakeSettingsList settings;
+  LookupCountingSecretStore secrets;
+  StoredAccount account{settings, secrets, {}};
+  EXPECT_FALSE(account.authToken());
+  secrets.storeSecret(QLatin1String(StoredAccount::kAuthTokenSecretKey), "tok-1");
+  EXPECT_EQ(account.authToken(), QStringLiteral("tok-1"));
+  EXPECT_EQ(account.authToken(), QStringLiteral("tok-1"));
+  EXPECT_EQ(secrets.lookups, 2);
+}
+
 }  // namespace
