@@ -75,11 +75,7 @@ class HttpLinkDownloader::Transfer : public QObject {
     request.setMaximumRedirectsAllowed(kMaxRedirects);
     request.setTransferTimeout(settings.stallTimeoutMs);
     for (const auto& [name, value] : fetch_.headers) request.setRawHeader(name, value);
-    if (!settings.trustedCertificates.isEmpty()) {
-      QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-      configuration.addCaCertificates(settings.trustedCertificates);
-      request.setSslConfiguration(configuration);
-    }
+    if (owner.tls_) request.setSslConfiguration(*owner.tls_);
     stallTimeoutMs_ = settings.stallTimeoutMs;
     // The reply stays the manager's child: it never outlives its manager.
     reply_ = owner.nextManager().get(request);
@@ -223,6 +219,11 @@ HttpLinkDownloader::Handle::~Handle() {
 
 HttpLinkDownloader::HttpLinkDownloader(LinkDownloadSettings settings, QObject* parent)
     : QObject(parent), settings_(std::move(settings)) {
+  // Made once: the system's authorities plus the extra ones.
+  if (!settings_.trustedCertificates.isEmpty()) {
+    tls_ = QSslConfiguration::defaultConfiguration();
+    tls_->addCaCertificates(settings_.trustedCertificates);
+  }
   for (int i = 0; i < std::max(1, settings_.networkManagers); ++i) {
     auto manager = std::make_unique<QNetworkAccessManager>();
     manager->setAutoDeleteReplies(false);

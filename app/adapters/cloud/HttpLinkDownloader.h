@@ -16,9 +16,11 @@
 #include <QPair>
 #include <QPointer>
 #include <QSslCertificate>
+#include <QSslConfiguration>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "app/ports/LinkDownloader.h"
@@ -87,6 +89,8 @@ class HttpLinkDownloader : public QObject, public LinkDownloader {
   QNetworkAccessManager& nextManager();
 
   LinkDownloadSettings settings_;
+  // With extra authorities: the TLS configuration every fetch uses.
+  std::optional<QSslConfiguration> tls_;
   std::vector<std::unique_ptr<QNetworkAccessManager>> managers_;
   std::size_t next_ = 0;
 };
