@@ -99,8 +99,17 @@ bool SqliteApplicationStore::save(QString* reason) {
   // rows finds and writes the changes; with none, no transaction opens and
   // nothing is committed.
   if (!store_) return true;
-  if (models_->flush(reason) && printModels_->flush(reason) && packageUpdates_->flush(reason) &&
-      store_->save(reason)) {
+  return commitOrRollBack(
+      models_->flush(reason) && printModels_->flush(reason) && packageUpdates_->flush(reason), reason);
+}
+
+bool SqliteApplicationStore::saveModel(const std::shared_ptr<QRNModel>& row, QString* reason) {
+  if (!store_) return true;
+  return commitOrRollBack(models_->flush(row, reason), reason);
+}
+
+bool SqliteApplicationStore::commitOrRollBack(bool flushed, QString* reason) {
+  if (flushed && store_->save(reason)) {
     models_->committed();
     printModels_->committed();
     packageUpdates_->committed();
@@ -108,18 +117,6 @@ bool SqliteApplicationStore::save(QString* reason) {
   }
   // Nothing of this try stays in the file; the objects keep their changes
   // and the next save writes them again.
-  rolledBack();
-  return false;
-}
-
-bool SqliteApplicationStore::saveModel(const std::shared_ptr<QRNModel>& row, QString* reason) {
-  if (!store_) return true;
-  if (models_->flush(row, reason) && store_->save(reason)) {
-    models_->committed();
-    printModels_->committed();
-    packageUpdates_->committed();
-    return true;
-  }
   rolledBack();
   return false;
 }

@@ -53,6 +53,8 @@ class SqliteApplicationStore : public ShelfRepository, public PackageUpdateStore
 
  private:
   // Every context forgets the writes of a failed transaction.
+  // Commits what was flushed, or rolls the whole try back when anything failed.
+  bool commitOrRollBack(bool flushed, QString* reason);
   void rolledBack();
 
   QString supportFolder_;
