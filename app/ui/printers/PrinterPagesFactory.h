@@ -15,7 +15,7 @@
 class LatestFirmware;
 class VPStorageManager;
 
-class PrinterPagesFactory : public ShellPageFactory {
+class PrinterPagesFactory : public ForwardingPageFactory {
  public:
   struct Services {
     // The display units' store.
@@ -33,11 +33,8 @@ class PrinterPagesFactory : public ShellPageFactory {
   };
 
   // `others` outlives the factory.
-  PrinterPagesFactory(ShellPageFactory& others, Services services) : others_(others), services_(services) {}
+  PrinterPagesFactory(ShellPageFactory& others, Services services) : ForwardingPageFactory(others), services_(services) {}
 
-  std::unique_ptr<WebPageView> makeDesignPage() override { return others_.makeDesignPage(); }
-  std::unique_ptr<WebPageView> makeShopPage() override { return others_.makeShopPage(); }
-  std::unique_ptr<ShelfPageView> makeShelfPage(AppDelegate& delegate) override { return others_.makeShelfPage(delegate); }
   std::unique_ptr<PrintStatusPageView> makePrintStatusPage(AppDelegate& delegate) override;
   std::unique_ptr<PrinterSettingsPageView> makePrinterSettingsPage(AppDelegate& delegate) override;
   QWidget* makeAppSettingsView(AppDelegate& delegate, QWidget* parent,
@@ -45,6 +42,5 @@ class PrinterPagesFactory : public ShellPageFactory {
   QWidget* makePrinterInformationView(AppDelegate& delegate, QWidget* parent) override;
 
  private:
-  ShellPageFactory& others_;
   Services services_;
 };

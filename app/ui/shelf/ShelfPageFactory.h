@@ -12,7 +12,7 @@ class ShelfSync;
 class ShelfThumbnails;
 class VPStorageManager;
 
-class ShelfPageFactory : public ShellPageFactory {
+class ShelfPageFactory : public ForwardingPageFactory {
  public:
   struct Services {
     VPStorageManager* storage = nullptr;
@@ -21,19 +21,10 @@ class ShelfPageFactory : public ShellPageFactory {
   };
 
   // `others` outlives the factory.
-  ShelfPageFactory(ShellPageFactory& others, Services services) : others_(others), services_(services) {}
+  ShelfPageFactory(ShellPageFactory& others, Services services) : ForwardingPageFactory(others), services_(services) {}
 
-  std::unique_ptr<WebPageView> makeDesignPage() override { return others_.makeDesignPage(); }
-  std::unique_ptr<WebPageView> makeShopPage() override { return others_.makeShopPage(); }
   std::unique_ptr<ShelfPageView> makeShelfPage(AppDelegate& delegate) override;
-  std::unique_ptr<PrintStatusPageView> makePrintStatusPage(AppDelegate& delegate) override {
-    return others_.makePrintStatusPage(delegate);
-  }
-  std::unique_ptr<PrinterSettingsPageView> makePrinterSettingsPage(AppDelegate& delegate) override {
-    return others_.makePrinterSettingsPage(delegate);
-  }
 
  private:
-  ShellPageFactory& others_;
   Services services_;
 };

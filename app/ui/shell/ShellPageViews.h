@@ -1,14 +1,14 @@
 // The pages the main window puts into its tabs and over them: each is the
 // page's logic (a core page) with its widget. The widget is made on first
 // use and belongs to the window once put into it. A factory makes the pages
-// of one window; until a page's subsystem is built, a stand-in says it is
-// not available.
+// of one window.
 #pragma once
 
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "app/core/shell/ShellPages.h"
 
@@ -43,6 +43,32 @@ class ShellPageFactory {
   // The printer information popover's content for the current printer,
   // owned by `parent`; none where it is not built.
   virtual QWidget* makePrinterInformationView(AppDelegate&, QWidget* /*parent*/) { return nullptr; }
+};
+
+// A factory in the chain of page factories: what it does not make itself
+// comes from `others`, which outlives it.
+class ForwardingPageFactory : public ShellPageFactory {
+ public:
+  explicit ForwardingPageFactory(ShellPageFactory& others) : others_(others) {}
+  std::unique_ptr<WebPageView> makeDesignPage() override { return others_.makeDesignPage(); }
+  std::unique_ptr<WebPageView> makeShopPage() override { return others_.makeShopPage(); }
+  std::unique_ptr<ShelfPageView> makeShelfPage(AppDelegate& delegate) override { return others_.makeShelfPage(delegate); }
+  std::unique_ptr<PrintStatusPageView> makePrintStatusPage(AppDelegate& delegate) override {
+    return others_.makePrintStatusPage(delegate);
+  }
+  std::unique_ptr<PrinterSettingsPageView> makePrinterSettingsPage(AppDelegate& delegate) override {
+    return others_.makePrinterSettingsPage(delegate);
+  }
+  QWidget* makeAppSettingsView(AppDelegate& delegate, QWidget* parent,
+                               std::function<void(int)> environmentChanged) override {
+    return others_.makeAppSettingsView(delegate, parent, std::move(environmentChanged));
+  }
+  QWidget* makePrinterInformationView(AppDelegate& delegate, QWidget* parent) override {
+    return others_.makePrinterInformationView(delegate, parent);
+  }
+
+ protected:
+  ShellPageFactory& others_;
 };
 
 // The end of the chain of page factories: each page is made by a factory in

@@ -132,22 +132,14 @@ class ShopViewController : public WebTabViewController {
 };
 
 // Makes the two web tabs; the other pages come from `others`.
-class WebTabPageFactory : public ShellPageFactory {
+class WebTabPageFactory : public ForwardingPageFactory {
  public:
   WebTabPageFactory(ShellPageFactory& others, QWebEngineProfile& profile, std::function<WebTabSettings()> settings)
-      : others_(others), profile_(profile), settings_(std::move(settings)) {}
+      : ForwardingPageFactory(others), profile_(profile), settings_(std::move(settings)) {}
   std::unique_ptr<WebPageView> makeDesignPage() override;
   std::unique_ptr<WebPageView> makeShopPage() override;
-  std::unique_ptr<ShelfPageView> makeShelfPage(AppDelegate& delegate) override { return others_.makeShelfPage(delegate); }
-  std::unique_ptr<PrintStatusPageView> makePrintStatusPage(AppDelegate& delegate) override {
-    return others_.makePrintStatusPage(delegate);
-  }
-  std::unique_ptr<PrinterSettingsPageView> makePrinterSettingsPage(AppDelegate& delegate) override {
-    return others_.makePrinterSettingsPage(delegate);
-  }
 
  private:
-  ShellPageFactory& others_;
   QWebEngineProfile& profile_;
   std::function<WebTabSettings()> settings_;
 };

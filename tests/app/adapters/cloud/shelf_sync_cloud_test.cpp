@@ -46,7 +46,7 @@ class ShelfSyncCloudTest : public ::testing::Test {
     sync.reset();
     transfers.reset();
     CloudShelfSettings settings;
-    settings.clientIpAddress = QStringLiteral("192.168.1.100");
+    settings.clientIpAddress = QStringLiteral("127.0.0.1");
     settings.downloads.trustedCertificates = sim.certificates();
     settings.downloads.maxFileBytes = maxFileBytes;
     transfers = std::make_unique<CloudShelfTransfers>(cloud.tokens().getOAuth(), cloud.urls(), cloud.account(),
