@@ -3,12 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/adapters/cloud/CloudServices.h"
-#include "app/adapters/system/QRNSecretStore.h"
+#include "tests/app/cloud_services_on_sim.h"
 #include "tests/app/cloud_sim_support.h"
-#include "tests/app/fakes/fake_settings_list.h"
-#include "tests/app/fakes/fake_cloud_client.h"
-#include "tests/app/temp_folder.h"
 
 namespace {
 
@@ -43,14 +39,8 @@ class UserNameRequestTest : public ::testing::Test {
   }
 
   cloud_test::CloudSim sim;
-  TempFolder folder;
-  QSettings userDefaults{folder.file(QStringLiteral("defaults.ini")), QSettings::IniFormat};
-  FakeSettingsList settings;
-  QRNMemorySecretStore secrets;
-  QRNSharedCookieStorage cookies;
-  FakeCloudClient updates;
-  CloudServices cloud{sim.settings(), QStringLiteral("1.0"), settings, userDefaults, secrets, cookies,
-                      [](const QString&) { return QString(); }, updates};
+  cloud_test::CloudServicesOnSim services{sim};
+  CloudServices& cloud = services.cloud;
   RecordingUserNameDelegate delegate;
 };
 

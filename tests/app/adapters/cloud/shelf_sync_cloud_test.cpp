@@ -12,13 +12,11 @@
 
 #include "app/adapters/cloud/CloudServices.h"
 #include "app/adapters/cloud/CloudShelfTransfers.h"
-#include "app/adapters/system/QRNSecretStore.h"
 #include "app/core/shelf/VPSyncService.h"
+#include "tests/app/cloud_services_on_sim.h"
 #include "tests/app/cloud_sim_support.h"
 #include "tests/app/core/shelf/shelf_store_fixture.h"
-#include "tests/app/fakes/fake_cloud_client.h"
 #include "tests/app/fakes/fake_reachability.h"
-#include "tests/app/fakes/fake_settings_list.h"
 #include "tests/app/fakes/recording_sync_observer.h"
 
 namespace {
@@ -88,13 +86,8 @@ class ShelfSyncCloudTest : public ::testing::Test {
 
   cloud_test::CloudSim sim;
   TempFolder folder;
-  QSettings userDefaults{folder.file(QStringLiteral("defaults.ini")), QSettings::IniFormat};
-  FakeSettingsList settingsList;
-  QRNMemorySecretStore secrets;
-  QRNSharedCookieStorage cookies;
-  FakeCloudClient updates;
-  CloudServices cloud{sim.settings(), QStringLiteral("1.0"), settingsList, userDefaults, secrets, cookies,
-                      [](const QString&) { return QString(); }, updates};
+  cloud_test::CloudServicesOnSim services{sim};
+  CloudServices& cloud = services.cloud;
   ShelfStoreFixture store;
   FakeReachability network;
   RecordingSyncObserver observer;

@@ -1,0 +1,31 @@
+// The application's cloud services pointed at the fake cloud, with settings,
+// defaults, secrets and cookies of their own and no user folders.
+#pragma once
+
+#include <QSettings>
+
+#include "app/adapters/cloud/CloudServices.h"
+#include "app/adapters/cloud/CookiesManager.h"
+#include "app/adapters/system/QRNSecretStore.h"
+#include "tests/app/cloud_sim_support.h"
+#include "tests/app/fakes/fake_cloud_client.h"
+#include "tests/app/fakes/fake_settings_list.h"
+#include "tests/app/temp_folder.h"
+
+namespace cloud_test {
+
+struct CloudServicesOnSim {
+  explicit CloudServicesOnSim(CloudSim& sim)
+      : cloud{sim.settings(), QStringLiteral("1.0"), settings, userDefaults, secrets, cookies,
+              [](const QString&) { return QString(); }, updates} {}
+
+  TempFolder folder;
+  QSettings userDefaults{folder.file(QStringLiteral("defaults.ini")), QSettings::IniFormat};
+  FakeSettingsList settings;
+  QRNMemorySecretStore secrets;
+  QRNSharedCookieStorage cookies;
+  FakeCloudClient updates;
+  CloudServices cloud;
+};
+
+}  // namespace cloud_test
