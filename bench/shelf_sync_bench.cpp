@@ -2,11 +2,15 @@
 // fake cloud on loopback (https, as the application talks to it): the
 // creation list merged into a fresh store, 500 download links asked for and
 // 500 files fetched on the sync's download queue, each row saved. Beside it
-// the same 500 files fetched with the same number of fetches at a time and
-// nothing else (the goal: the sync at most 1.5 times the plain fetches).
+// the same 500 files fetched with the same number of fetches at a time, on
+// the same number of threads, and nothing else (the goal: the sync at most
+// 1.5 times the plain fetches). Each measures from the start to the last
+// file; making and removing what a run needs (its folder of 500 MB) is not
+// timed.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -14,9 +18,10 @@
 #include <QSettings>
 #include <QSslConfiguration>
 #include <QTemporaryDir>
+#include <QThread>
 
+#include <atomic>
 #include <cstdio>
-#include <deque>
 #include <memory>
 
 #include "app/adapters/cloud/CloudServices.h"
@@ -116,6 +121,7 @@ void BM_ShelfSync(benchmark::State& state) {
   settings.trustedCertificates = sim.certificates;
   for (auto _ : state) {
     state.PauseTiming();
+    {  // what the run made goes untimed, as the folder of its files
     auto folder = std::make_unique<QTemporaryDir>();
     const QString support = folder->path() + QStringLiteral("/AS");
     QSettings userDefaults(folder->filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat);
@@ -150,12 +156,62 @@ void BM_ShelfSync(benchmark::State& state) {
     // The part spent before the first download: the list and the store.
     state.counters["list_ms"] = static_cast<double>(watch.listed);
     sync.unsubscribeFromSyncCallbacks(&watch);
+    }
     state.ResumeTiming();
   }
 }
 
-// The same files, the same number at a time, the same network managers,
-// each written to a file of its own; nothing else.
+// One thread's share of the plain fetches: a network manager of its own, a
+// few fetches at a time taking the next file number until none is left,
+// each file written on that thread.
+class FetchLane : public QObject {
+ public:
+  struct Shared {
+    QString host;
+    QSslConfiguration tls;
+    QString folder;
+    std::atomic<int> next{0};
+    std::atomic<int> done{0};
+    std::atomic<bool> failed{false};
+  };
+  FetchLane(Shared& shared, int fetchesAtATime) : shared_(shared), slots_(fetchesAtATime) {}
+
+  void begin() {
+    manager_ = std::make_unique<QNetworkAccessManager>();
+    for (int i = 0; i < slots_; ++i) fetchNext();
+  }
+  void end() { manager_.reset(); }
+
+ private:
+  void fetchNext() {
+    const int n = shared_.next.fetch_add(1) + 1;
+    if (n > kCreations) return;
+    QNetworkRequest request(QUrl(QStringLiteral("https://%1/files/file-%2?Signature=bench").arg(shared_.host).arg(n)));
+    request.setSslConfiguration(shared_.tls);
+    QNetworkReply* reply = manager_->get(request);
+    auto file = std::make_shared<QFile>(QDir(shared_.folder).filePath(QStringLiteral("file-%1").arg(n)));
+    file->open(QIODevice::WriteOnly);
+    QObject::connect(reply, &QNetworkReply::readyRead, this, [reply, file] { file->write(reply->readAll()); });
+    QObject::connect(reply, &QNetworkReply::finished, this, [this, reply, file] {
+      file->write(reply->readAll());
+      file->close();
+      if (reply->error() != QNetworkReply::NoError) shared_.failed = true;
+      reply->deleteLater();
+      ++shared_.done;
+      // Wakes the main thread, which waits for the count.
+      QMetaObject::invokeMethod(QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
+      fetchNext();
+    });
+  }
+
+  Shared& shared_;
+  const int slots_;
+  std::unique_ptr<QNetworkAccessManager> manager_;
+};
+
+// The same files, the same number at a time, on the same number of threads
+// with a network manager each, each written to a file of its own on its
+// thread; nothing else.
 void BM_PlainFetches(benchmark::State& state) {
   Cloud& sim = cloud();
   if (!sim.server || sim.certificates.isEmpty()) {
@@ -163,50 +219,47 @@ void BM_PlainFetches(benchmark::State& state) {
     return;
   }
   const int width = VPSyncService::defaultDownloadWidth();
+  const int threads = CloudShelfSettings().downloadThreadCount();
   QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
   tls.addCaCertificates(sim.certificates);
   for (auto _ : state) {
     state.PauseTiming();
-    QTemporaryDir folder;
-    std::vector<std::unique_ptr<QNetworkAccessManager>> managers;
-    for (int i = 0; i < CloudShelfSettings().networkManagers; ++i) {
-      managers.push_back(std::make_unique<QNetworkAccessManager>());
-    }
-    std::deque<int> waiting;
-    for (int i = 1; i <= kCreations; ++i) waiting.push_back(i);
-    int running = 0;
-    int done = 0;
-    bool failed = false;
-    std::size_t next = 0;
-    state.ResumeTiming();
-
-    std::function<void()> pump = [&] {
-      while (running < width && !waiting.empty()) {
-        const int n = waiting.front();
-        waiting.pop_front();
-        ++running;
-        QNetworkRequest request(QUrl(QStringLiteral("https://%1/files/file-%2?Signature=bench").arg(sim.host()).arg(n)));
-        request.setSslConfiguration(tls);
-        QNetworkReply* reply = managers[next++ % managers.size()]->get(request);
-        auto file = std::make_shared<QFile>(folder.filePath(QStringLiteral("file-%1").arg(n)));
-        file->open(QIODevice::WriteOnly);
-        QObject::connect(reply, &QNetworkReply::readyRead, [reply, file] { file->write(reply->readAll()); });
-        QObject::connect(reply, &QNetworkReply::finished, [&, reply, file] {
-          file->write(reply->readAll());
-          file->close();
-          if (reply->error() != QNetworkReply::NoError) failed = true;
-          reply->deleteLater();
-          --running;
-          ++done;
-          pump();
-        });
+    {  // the threads and the folder of the files go untimed
+      QTemporaryDir folder;
+      FetchLane::Shared shared;
+      shared.host = sim.host();
+      shared.tls = tls;
+      shared.folder = folder.path();
+      std::vector<std::unique_ptr<QThread>> lanesThreads;
+      std::vector<std::unique_ptr<FetchLane>> lanes;
+      for (int i = 0; i < threads; ++i) {
+        const int share = width / threads + (i < width % threads ? 1 : 0);
+        lanes.push_back(std::make_unique<FetchLane>(shared, share));
+        lanesThreads.push_back(std::make_unique<QThread>());
+        lanes.back()->moveToThread(lanesThreads.back().get());
+        lanesThreads.back()->start();
       }
-    };
-    pump();
-    runEventsUntil([&] { return done == kCreations; });
-    if (failed) state.SkipWithError("a fetch failed");
+      state.ResumeTiming();
+
+      for (auto& lane : lanes) {
+        FetchLane* each = lane.get();
+        QMetaObject::invokeMethod(each, [each] { each->begin(); }, Qt::QueuedConnection);
+      }
+      runEventsUntil([&] { return shared.done == kCreations; });
+
+      state.PauseTiming();
+      if (shared.failed) state.SkipWithError("a fetch failed");
+      for (std::size_t i = 0; i < lanes.size(); ++i) {
+        FetchLane* each = lanes[i].get();
+        QMetaObject::invokeMethod(each, [each] { each->end(); }, Qt::BlockingQueuedConnection);
+        lanesThreads[i]->quit();
+        lanesThreads[i]->wait();
+      }
+    }
+    state.ResumeTiming();
   }
   state.counters["width"] = width;
+  state.counters["threads"] = threads;
 }
 
 BENCHMARK(BM_ShelfSync)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);

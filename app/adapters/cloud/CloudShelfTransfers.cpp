@@ -1,10 +1,12 @@
 #include "app/adapters/cloud/CloudShelfTransfers.h"
 
+#include <QThread>
 #include <QThreadPool>
 #include <QUrl>
 
+#include <algorithm>
+
 #include "app/Source/Common/Logging/QRNLogging.h"
-#include "app/adapters/cloud/AppServiceCall.h"
 #include "app/adapters/cloud/QRNVelmoraAccountCreationDetails.h"
 #include "app/adapters/cloud/QRNVelmoraAccountUserName.h"
 #include "app/adapters/cloud/UrlTypes.h"
@@ -20,40 +22,6 @@ LinkDownloadSettings downloadSettings(const CloudShelfSettings& settings) {
   downloads.networkManagers = settings.networkManagers;
   return downloads;
 }
-
-// One download-link request; silent once destroyed.
-class QRNVelmoraUtilityAppDownloadFile : public QRNVelmoraAppServices, public CloudShelfCall {
- public:
-  using Done = std::function<void(const std::optional<QString>&, const QString&)>;
-  QRNVelmoraUtilityAppDownloadFile(VmVelmoraOAuth& oauth, const UrlTypes& urls, QString clientIpAddress, Done done)
-      : QRNVelmoraAppServices(oauth, urls, std::move(clientIpAddress)), done_(std::move(done)) {}
-  ~QRNVelmoraUtilityAppDownloadFile() override {
-    if (responder_) responder_->forget();
-  }
-
-  void requestUtilityAppDownloadFile(const std::shared_ptr<BasicHttpBinding_VelmoraAppWSBinding>& binding,
-                                     const QString& fileReference) {
-    auto request = std::make_shared<tns1app_VelmoraRequestUtilityAppDownloadFile>();
-    request->setFileReference(fileReference);
-    auto message = std::make_shared<tns1app_VelmoraUtilityAppDownloadFile>();
-    message->setAuthorization(appServiceAuthorization(oauth(), clientIpAddress_));
-    message->setRequest(request);
-    responder_ = std::make_shared<AppServiceResponder>([this](const SoapResponsePtr& response) {
-      const auto [link, failure] = response ? VPGetDownloadUrlOperation::linkOutcomeOf(*response)
-                                            : std::pair<std::optional<QString>, QString>{std::nullopt, QString()};
-      if (done_) {
-        const Done done = std::move(done_);
-        done_ = nullptr;
-        done(link, failure);
-      }
-    });
-    binding->VelmoraUtilityAppDownloadFileAsyncUsingParameters(message, responder_);
-  }
-
- private:
-  Done done_;
-  std::shared_ptr<AppServiceResponder> responder_;
-};
 
 // One upload: holds the request until it has answered; silent once
 // destroyed.
@@ -90,13 +58,17 @@ class UploadHandle : public CloudShelfCall {
 
 }  // namespace
 
+int CloudShelfSettings::downloadThreadCount() const {
+  return downloadThreads > 0 ? downloadThreads : std::clamp(QThread::idealThreadCount(), 1, 8);
+}
+
 CloudShelfTransfers::CloudShelfTransfers(VmVelmoraOAuth& signer, const UrlTypes& urls, const AccountStore& account,
                                          CloudShelfSettings settings)
     : signer_(signer),
       urls_(urls),
       account_(account),
       settings_(std::move(settings)),
-      downloader_(downloadSettings(settings_)) {
+      downloads_(settings_.downloadThreadCount(), downloadSettings(settings_)) {
   SoapServiceSettings platform;
   const UrlTypes* table = &urls_;
   platform.apiBase = [table] { return QUrl(table->velmoraAPI); };
@@ -135,19 +107,16 @@ std::unique_ptr<CloudShelfCall> CloudShelfTransfers::requestCreationList(
 
 std::unique_ptr<CloudShelfCall> CloudShelfTransfers::downloadModel(
     CloudDownloadRequest request, std::function<void(CloudDownloadOutcome, const QString&)> done) {
-  DownloadLinkRequester links = [this](const QString& fileReference,
-                                       std::function<void(const std::optional<QString>&, const QString&)> answer)
-      -> std::unique_ptr<CloudShelfCall> {
-    signWithStoredLogin();
-    auto link = std::make_unique<QRNVelmoraUtilityAppDownloadFile>(signer_, urls_, settings_.clientIpAddress,
-                                                                   std::move(answer));
-    link->requestUtilityAppDownloadFile(appBinding(), fileReference);
-    return link;
-  };
-  auto operation =
-      std::make_unique<VPGetDownloadUrlOperation>(std::move(links), downloader_, std::move(request), std::move(done));
-  operation->start();
-  return operation;
+  signWithStoredLogin();
+  CloudDownloadJob job;
+  job.request = std::move(request);
+  job.signer = std::make_unique<VmVelmoraOAuth>(signer_);
+  job.clientIpAddress = settings_.clientIpAddress;
+  job.apiBase = VelmoraAppWS::apiBase();
+  const SoapServiceSettings service = VelmoraAppWS::settings();
+  job.transport = service.transport;
+  job.logWriter = service.logWriter;
+  return downloads_.download(std::move(job), std::move(done));
 }
 
 std::unique_ptr<CloudShelfCall> CloudShelfTransfers::uploadModel(

@@ -1,8 +1,9 @@
 // The cloud side of the shelf sync over the app and platform services: the
 // account's creation list, model downloads (link request, fetch, retries)
 // and model uploads. Each call signs with the stored login of the moment.
-// Main thread only; an upload reads and encodes its files on a worker
-// thread.
+// Main thread only; the downloads run on worker threads of their own
+// (CloudDownloadWorkers), and an upload reads and encodes its files on a
+// worker thread.
 #pragma once
 
 #include <QString>
@@ -12,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/adapters/cloud/VPGetDownloadUrlOperation.h"
+#include "app/adapters/cloud/CloudDownloadWorkers.h"
 #include "app/ports/CloudShelf.h"
 
 class AccountStore;
@@ -29,6 +30,9 @@ struct CloudShelfSettings {
   // Network managers to share among the downloads (each manager keeps a
   // few connections per host); it overrides the one in `downloads`.
   int networkManagers = 4;
+  // The threads the downloads run on; 0: one per processor, at most 8.
+  int downloadThreads = 0;
+  int downloadThreadCount() const;
 };
 
 class CloudShelfTransfers : public CloudShelf {
@@ -53,7 +57,7 @@ class CloudShelfTransfers : public CloudShelf {
   const UrlTypes& urls_;
   const AccountStore& account_;
   CloudShelfSettings settings_;
-  HttpLinkDownloader downloader_;
+  CloudDownloadWorkers downloads_;
   std::shared_ptr<BasicHttpBinding_VelmoraAppWSBinding> appBinding_;
   QUrl appBindingBase_;
 };

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QMetaObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -38,9 +39,10 @@ class HttpLinkDownloader::Transfer : public QObject {
       failLater(LinkDownloadFailure::Refused, downloadTr("Only http and https web links are fetched."));
       return;
     }
-    if (fetch_.targetPath.isEmpty()) {
-      auto file = std::make_unique<QTemporaryFile>(QDir(folder).filePath(QStringLiteral(".download-XXXXXX")));
-      if (QDir().mkpath(folder) && file->open()) file_ = std::move(file);
+    if (fetch_.targetPath.isEmpty() || fetch_.handOver) {
+      const QString into = fetch_.targetPath.isEmpty() ? folder : QFileInfo(fetch_.targetPath).absolutePath();
+      auto file = std::make_unique<QTemporaryFile>(QDir(into).filePath(QStringLiteral(".download-XXXXXX")));
+      if (QDir().mkpath(into) && file->open()) file_ = std::move(file);
     } else {
       auto file = std::make_unique<QSaveFile>(fetch_.targetPath);
       if (file->open(QIODevice::WriteOnly)) file_ = std::move(file);
@@ -131,7 +133,7 @@ class HttpLinkDownloader::Transfer : public QObject {
            downloadTr("The file ended after %1 of %2 bytes.").arg(received_).arg(length.toLongLong()));
     } else if (file_->error() != QFileDevice::NoError || !file_->flush()) {
       fail(LinkDownloadFailure::File, 0, downloadTr("The file cannot be written: %1").arg(file_->errorString()));
-    } else if (fetch_.mayReplace && !fetch_.mayReplace()) {
+    } else if (!fetch_.handOver && fetch_.mayReplace && !fetch_.mayReplace()) {
       LinkDownloadResult result;
       result.failure = LinkDownloadFailure::Withheld;
       end(result);

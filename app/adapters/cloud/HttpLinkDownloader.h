@@ -7,7 +7,9 @@
 // memory, and refused beyond a size limit, when the server answers
 // anything but 2xx or when it ends before its announced length. Only a
 // whole file then takes its name: the target's (replacing a file there),
-// or, for the page downloads, the caller's to choose. Main thread only.
+// or, for the page downloads and downloads that hand their file over, the
+// caller's to choose. Used on the thread that made it, whose event loop
+// runs; reports come there.
 #pragma once
 
 #include <QByteArray>
@@ -53,6 +55,10 @@ struct LinkFetch {
   // Asked just before the file takes the target's name: false drops it
   // and the download ends `Withheld`.
   std::function<bool()> mayReplace;
+  // The whole file is handed over under a temporary name in the target's
+  // folder (`LinkDownloadResult::temporaryPath`) for the caller to give the
+  // target's name; `mayReplace` is not asked then.
+  bool handOver = false;
 };
 
 class HttpLinkDownloader : public QObject, public LinkDownloader {
@@ -79,7 +85,7 @@ class HttpLinkDownloader : public QObject, public LinkDownloader {
   // The pages' form: the whole file is left in `folder` under a temporary
   // name for the caller to move.
   void download(const QUrl& url, const QString& folder, QObject* context, Done done) override;
-  // `done` runs once, on the main thread, unless the handle goes first.
+  // `done` runs once, unless the handle goes first.
   std::unique_ptr<Handle> fetch(LinkFetch fetch, Done done);
 
   const LinkDownloadSettings& settings() const { return settings_; }

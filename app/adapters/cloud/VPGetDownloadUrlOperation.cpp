@@ -66,7 +66,7 @@ void VPGetDownloadUrlOperation::callUtilityAppDownloadFile() {
   // its report is over.
   if (linkRequest_) {
     std::shared_ptr<CloudShelfCall> previous(std::move(linkRequest_));
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [previous] {}, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [previous] {}, Qt::QueuedConnection);
   }
   linkRequest_ = links_(request_.fileReference, [this](const std::optional<QString>& link, const QString& failure) {
     if (link) {
@@ -81,7 +81,7 @@ void VPGetDownloadUrlOperation::callUtilityAppDownloadFile() {
 
 void VPGetDownloadUrlOperation::didFinishedUtilityAppDownloadFileWithURL(const QString& link) {
   if (!done_) return;
-  if (request_.mayWrite && !request_.mayWrite()) {
+  if (!handOver_ && request_.mayWrite && !request_.mayWrite()) {
     finish(CloudDownloadOutcome::Dropped, QString());
     return;
   }
@@ -91,13 +91,15 @@ void VPGetDownloadUrlOperation::didFinishedUtilityAppDownloadFileWithURL(const Q
   LinkFetch fetch;
   fetch.url = QUrl(customurlencode(link), QUrl::TolerantMode);
   fetch.targetPath = request_.targetPath;
-  fetch.mayReplace = request_.mayWrite;
+  fetch.handOver = handOver_;
+  if (!handOver_) fetch.mayReplace = request_.mayWrite;
   fetch_ = downloader_.fetch(std::move(fetch), [this](const LinkDownloadResult& result) { fetchEnded(result); });
 }
 
 void VPGetDownloadUrlOperation::fetchEnded(const LinkDownloadResult& result) {
   switch (result.failure) {
     case LinkDownloadFailure::None:
+      handedOver_ = result.temporaryPath;
       finish(CloudDownloadOutcome::Downloaded, QString());
       return;
     case LinkDownloadFailure::Withheld:

@@ -4,8 +4,8 @@
 // the size limit or none). A refused link or a failed transfer is tried
 // again with a fresh link, three fetches at most; a failed link request, a
 // file over the limit and a file that cannot be written are not. Reports
-// once, on the main thread; destroying the operation first stops it and
-// leaves no file behind.
+// once, on the thread that started it; destroying the operation first
+// stops it and leaves no file behind.
 #pragma once
 
 #include <QObject>
@@ -32,6 +32,13 @@ class VPGetDownloadUrlOperation : public QObject, public CloudShelfCall {
                             Done done);
   ~VPGetDownloadUrlOperation() override;
 
+  // The fetched file is handed over instead of taking the target's name:
+  // synced to disk beside the target under a temporary name
+  // (`handedOverPath()`, set when the outcome is `Downloaded`), and the
+  // request's `mayWrite` is not asked. Before `start()`.
+  void setHandsOverFile(bool handOver) { handOver_ = handOver; }
+  const QString& handedOverPath() const { return handedOver_; }
+
   void start();
   int tryCount() const { return tryCount_; }
 
@@ -55,5 +62,7 @@ class VPGetDownloadUrlOperation : public QObject, public CloudShelfCall {
   std::unique_ptr<CloudShelfCall> linkRequest_;
   std::unique_ptr<HttpLinkDownloader::Handle> fetch_;
   QString link_;
+  QString handedOver_;
+  bool handOver_ = false;
   int tryCount_ = 0;
 };

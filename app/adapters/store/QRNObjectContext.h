@@ -398,18 +398,27 @@ class QRNObjectContext {
   }
 
   bool writeInsert(qint64 id, const T& object, QString* error) {
-    QStringList columns{QStringLiteral("\"Z_PK\"")};
-    QStringList marks{QStringLiteral("?")};
-    QVariantList values{id};
-    for (const StoreAttribute<T>& attribute : entity_.attributes) {
-      columns.append(StoreMapping::quoted(attribute.name));
-      marks.append(QStringLiteral("?"));
-      values.append(StoreMapping::value(object, attribute));
+    QVariantList values;
+    values.reserve(static_cast<qsizetype>(entity_.attributes.size()) + 1);
+    values.append(id);
+    for (const StoreAttribute<T>& attribute : entity_.attributes) values.append(StoreMapping::value(object, attribute));
+    return store_.execute(insertStatement(), values, error);
+  }
+
+  // The same for every row of the entity: made once.
+  const QString& insertStatement() {
+    if (insertStatement_.isEmpty()) {
+      QStringList columns{QStringLiteral("\"Z_PK\"")};
+      QStringList marks{QStringLiteral("?")};
+      for (const StoreAttribute<T>& attribute : entity_.attributes) {
+        columns.append(StoreMapping::quoted(attribute.name));
+        marks.append(QStringLiteral("?"));
+      }
+      insertStatement_ = QStringLiteral("INSERT INTO ") + QLatin1String(entity_.table) + QStringLiteral(" (") +
+                         columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+                         marks.join(QStringLiteral(", ")) + QLatin1Char(')');
     }
-    return store_.execute(QStringLiteral("INSERT INTO ") + QLatin1String(entity_.table) + QStringLiteral(" (") +
-                              columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
-                              marks.join(QStringLiteral(", ")) + QLatin1Char(')'),
-                          values, error);
+    return insertStatement_;
   }
 
   bool writeUpdate(qint64 id, const T& object, const T& before, QString* error) {
@@ -430,4 +439,5 @@ class QRNObjectContext {
   const StoreEntity<T>& entity_;
   std::unordered_map<qint64, Entry> entries_;
   qint64 nextId_ = 1;
+  QString insertStatement_;
 };

@@ -143,9 +143,53 @@ QRNObjectStore::QRNObjectStore(QString path, std::vector<QRNStoreMigration> migr
 
 QRNObjectStore::~QRNObjectStore() { close(); }
 
+class QRNObjectStore::Lent {
+ public:
+  Lent() = default;
+  Lent(const Lent&) = delete;
+  Lent& operator=(const Lent&) = delete;
+  ~Lent() { release(); }
+
+  void lend(sqlite3_stmt* statement, CachedStatement* cached) {
+    release();
+    statement_ = statement;
+    cached_ = cached;
+    if (cached_) cached_->inUse = true;
+  }
+  void release() {
+    if (!statement_) return;
+    if (cached_) {
+      sqlite3_reset(statement_);
+      sqlite3_clear_bindings(statement_);
+      cached_->inUse = false;
+    } else {
+      sqlite3_finalize(statement_);
+    }
+    statement_ = nullptr;
+    cached_ = nullptr;
+  }
+  sqlite3_stmt* get() const { return statement_; }
+
+ private:
+  sqlite3_stmt* statement_ = nullptr;
+  CachedStatement* cached_ = nullptr;
+};
+
+void QRNObjectStore::finalizeStatements() {
+  for (auto it = statements_.begin(); it != statements_.end();) {
+    if (it->second.inUse) {
+      ++it;
+      continue;
+    }
+    sqlite3_finalize(it->second.statement);
+    it = statements_.erase(it);
+  }
+}
+
 void QRNObjectStore::close() {
   if (!db_) return;
   if (inTransaction_) rollback();
+  finalizeStatements();
   sqlite3_close_v2(db_);
   db_ = nullptr;
 }
@@ -306,21 +350,36 @@ bool QRNObjectStore::execute(const QString& sql, const QVariantList& parameters,
   return query(sql, parameters, nullptr, message);
 }
 
-bool QRNObjectStore::prepare(const QString& sql, const QVariantList& parameters, sqlite3_stmt** statement,
-                             QString* message) {
-  *statement = nullptr;
+bool QRNObjectStore::prepare(const QString& sql, const QVariantList& parameters, Lent& lent, QString* message) {
   if (!db_) {
     setMessage(message, lastError());
     return false;
   }
   const QByteArray text = sql.toUtf8();
-  if (sqlite3_prepare_v2(db_, text.constData(), static_cast<int>(text.size()), statement, nullptr) != SQLITE_OK) {
-    setMessage(message, lastError());
-    return false;
+  std::string key(text.constData(), static_cast<std::size_t>(text.size()));
+  const auto found = statements_.find(key);
+  if (found != statements_.end() && !found->second.inUse) {
+    lent.lend(found->second.statement, &found->second);
+  } else {
+    sqlite3_stmt* statement = nullptr;
+    const bool keep = found == statements_.end();
+    if (sqlite3_prepare_v3(db_, text.constData(), static_cast<int>(text.size()), keep ? SQLITE_PREPARE_PERSISTENT : 0,
+                           &statement, nullptr) != SQLITE_OK) {
+      sqlite3_finalize(statement);
+      setMessage(message, lastError());
+      return false;
+    }
+    if (keep && statements_.size() >= kCachedStatements) finalizeStatements();
+    if (keep && statements_.size() < kCachedStatements) {
+      CachedStatement& cached = statements_[std::move(key)];
+      cached.statement = statement;
+      lent.lend(statement, &cached);
+    } else {
+      lent.lend(statement, nullptr);
+    }
   }
-  if (sqlite3_bind_parameter_count(*statement) != parameters.size() || !bind(*statement, parameters)) {
-    sqlite3_finalize(*statement);
-    *statement = nullptr;
+  if (sqlite3_bind_parameter_count(lent.get()) != parameters.size() || !bind(lent.get(), parameters)) {
+    lent.release();
     setMessage(message, QStringLiteral("parameters do not match the statement"));
     return false;
   }
@@ -329,9 +388,9 @@ bool QRNObjectStore::prepare(const QString& sql, const QVariantList& parameters,
 
 bool QRNObjectStore::queryRows(const QString& sql, const QVariantList& parameters,
                                const std::function<void(const QRNStoreCursor&)>& row, QString* message) {
-  sqlite3_stmt* raw = nullptr;
-  if (!prepare(sql, parameters, &raw, message)) return false;
-  Statement statement(raw);
+  Lent statement;
+  if (!prepare(sql, parameters, statement, message)) return false;
+  sqlite3_stmt* raw = statement.get();
   const QRNStoreCursor cursor(raw);
   for (;;) {
     const int rc = sqlite3_step(raw);
@@ -346,9 +405,9 @@ bool QRNObjectStore::queryRows(const QString& sql, const QVariantList& parameter
 
 bool QRNObjectStore::query(const QString& sql, const QVariantList& parameters,
                            const std::function<void(const QVariantList&)>& row, QString* message) {
-  sqlite3_stmt* raw = nullptr;
-  if (!prepare(sql, parameters, &raw, message)) return false;
-  Statement statement(raw);
+  Lent statement;
+  if (!prepare(sql, parameters, statement, message)) return false;
+  sqlite3_stmt* raw = statement.get();
   for (;;) {
     const int rc = sqlite3_step(raw);
     if (rc == SQLITE_DONE) return true;

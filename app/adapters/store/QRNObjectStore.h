@@ -16,6 +16,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 // One schema step: brings the store from version - 1 to version.
@@ -89,9 +91,23 @@ class QRNObjectStore {
   sqlite3* handle() const { return db_; }
 
  private:
+  // A statement lent for one run: back to the cache, reset, at its end (or
+  // finalized when it was made for that run only).
+  class Lent;
+  // Statements kept prepared by their text, so that the same insert or
+  // update is compiled once rather than once per row. A statement still in
+  // use (a query stepping while another asks for the same text) is not lent
+  // twice: the second run gets one of its own.
+  struct CachedStatement {
+    sqlite3_stmt* statement = nullptr;
+    bool inUse = false;
+  };
+  static constexpr std::size_t kCachedStatements = 64;
+
   bool exec(const char* sql, QString* message);
   QString lastError() const;
-  bool prepare(const QString& sql, const QVariantList& parameters, sqlite3_stmt** statement, QString* message);
+  bool prepare(const QString& sql, const QVariantList& parameters, Lent& lent, QString* message);
+  void finalizeStatements();
   bool registerHelpers(QString* message);
 
   QString path_;
@@ -99,4 +115,5 @@ class QRNObjectStore {
   sqlite3* db_ = nullptr;
   bool inTransaction_ = false;
   QCollator collator_;
+  std::unordered_map<std::string, CachedStatement> statements_;
 };

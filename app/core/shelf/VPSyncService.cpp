@@ -212,7 +212,10 @@ void VPSyncService::didFinishedAccountCreationServiceWithArray(const QList<QRNPa
     if (isLiveDownload(row)) continue;
     const QString fileName = row->modelFileName.value_or(QString());
     const QString expected = cloudModelFilePath(folder, row->modelReference.value_or(QString()), fileName);
-    if (QFileInfo(expected).isFile()) {
+    // An empty file is no model: what a download left when the machine
+    // went down before the disk had its data. It is fetched again.
+    const QFileInfo present(expected);
+    if (present.isFile() && present.size() > 0) {
       row->modelPath = expected;
       const bool supported = VPStorageManager::isModelSupportedWithFileName(fileName);
       row->isModelSupported = supported;

@@ -110,7 +110,7 @@ void SoapOperation::transportFinished() {
     fail({binding.xmlErrorDomain(), 1, SoapErrors::kXmlText});
     return;
   }
-  if (binding.logXMLInOut()) {
+  if (binding.logsXML()) {
     binding.log(SoapLogLevel::Debug, binding.description().log.responseBody,
                 SoapRedaction::redactXml(QString::fromUtf8(*responseData_)));
   }
@@ -166,8 +166,10 @@ SoapTransport& SoapBinding::transport() {
   return *transport_;
 }
 
+bool SoapBinding::logsXML() const { return logXMLInOut_ && (!logWriter_ || logWriter_.listening()); }
+
 void SoapBinding::log(SoapLogLevel level, const char* text, const QString& value) const {
-  if (!logXMLInOut_ || text == nullptr) return;
+  if (text == nullptr || !logsXML()) return;
   const QString line = QString::fromUtf8(text).arg(value);
   if (logWriter_) {
     logWriter_(level, line);
@@ -227,7 +229,7 @@ void SoapBinding::sendHTTPCallUsingBody(const std::string& body, const QString& 
   request.headers.append({QByteArray("Content-Type"), QByteArray(description_.contentType)});
   request.headers.append({"Content-Length", QByteArray::number(static_cast<qulonglong>(request.body.size()))});
   request.headers.append({"Host", address_.host().toUtf8()});
-  if (logXMLInOut_) {
+  if (logsXML()) {
     log(SoapLogLevel::Debug, description_.log.outputHeaders, SoapRedaction::headerLines(request.headers));
     log(SoapLogLevel::Debug, description_.log.outputBody,
         SoapRedaction::redactXml(QString::fromUtf8(request.body)));

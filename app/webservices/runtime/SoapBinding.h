@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 #include "app/webservices/runtime/SoapEnvelope.h"
@@ -26,7 +27,29 @@ class SoapBinding;
 class SoapOperation;
 
 enum class SoapLogLevel { Debug, Error };
-using SoapLogWriter = std::function<void(SoapLogLevel, const QString&)>;
+// Where a binding's log lines go, and whether anyone reads them now: the
+// masked copies of requests and replies are made only then.
+class SoapLogWriter {
+ public:
+  using Write = std::function<void(SoapLogLevel, const QString&)>;
+
+  SoapLogWriter() = default;
+  SoapLogWriter(std::nullptr_t) {}
+  template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, SoapLogWriter> &&
+                                              std::is_invocable_v<F&, SoapLogLevel, const QString&>>>
+  SoapLogWriter(F write) : write_(std::move(write)) {}
+  // `listening` unset: always.
+  SoapLogWriter(Write write, std::function<bool()> listening)
+      : write_(std::move(write)), listening_(std::move(listening)) {}
+
+  explicit operator bool() const { return static_cast<bool>(write_); }
+  void operator()(SoapLogLevel level, const QString& line) const { write_(level, line); }
+  bool listening() const { return !listening_ || listening_(); }
+
+ private:
+  Write write_;
+  std::function<bool()> listening_;
+};
 
 // Texts of a binding's request and reply log ("%1" is the value).
 struct SoapLogTexts {
@@ -143,6 +166,8 @@ class SoapBinding : public std::enable_shared_from_this<SoapBinding>, public Soa
   void setCookies(std::optional<QList<QNetworkCookie>> cookies) { cookies_ = std::move(cookies); }
   void addCookie(const QNetworkCookie& cookie);
   bool logXMLInOut() const { return logXMLInOut_; }
+  // Whether the XML log is on and someone reads it.
+  bool logsXML() const;
   void setLogXMLInOut(bool on) { logXMLInOut_ = on; }
   bool synchronousOperationComplete() const { return synchronousOperationComplete_; }
   const std::optional<QString>& authUsername() const { return authUsername_; }

@@ -277,6 +277,23 @@ TEST_F(AppBindingTest, LogsMaskSecrets) {
   EXPECT_FALSE(logs_.join(u'\n').contains(QStringLiteral("Signature=abc")));
 }
 
+// A log nobody reads gets no masked copies of the XML: nothing is written
+// until it listens again.
+TEST_F(AppBindingTest, ALogNobodyReadsGetsNoXml) {
+  bool listening = false;
+  const auto binding = VelmoraAppWS::BasicHttpBinding_VelmoraAppWSBinding();
+  binding->setLogWriter(SoapLogWriter([this](SoapLogLevel, const QString& text) { logs_.append(text); },
+                                      [&listening] { return listening; }));
+  binding->setLogXMLInOut(true);
+  logs_.clear();
+  callUserName(binding);
+  EXPECT_TRUE(logs_.isEmpty()) << logs_.join(u'\n').toStdString();
+  listening = true;
+  callUserName(binding);
+  EXPECT_TRUE(logs_.join(u'\n').contains(QStringLiteral("velmoraappws: output body\n")));
+  EXPECT_TRUE(logs_.join(u'\n').contains(QStringLiteral("<tns1:OAuthToken><redacted></tns1:OAuthToken>")));
+}
+
 TEST_F(AppBindingTest, SoapActionsNameTheProductionHostOrTheEnvironment) {
   apiBase_ = QUrl(QString::fromStdString(server_->baseUrl()));
   const auto binding = VelmoraAppWS::BasicHttpBinding_VelmoraAppWSBinding();

@@ -40,6 +40,45 @@ TEST(QRNObjectStoreTest, MigratesInOrderAndKeepsSavedChangesOnly) {
   EXPECT_EQ(rows[0][1].toString(), QStringLiteral("x'); DROP TABLE model; --"));
 }
 
+// Statements are kept prepared by their text: the same text run again
+// inside its own rows, and more texts than are kept, still give the rows
+// asked for, before and after a reopening.
+TEST(QRNObjectStoreTest, StatementsKeptPreparedAnswerLikeFreshOnes) {
+  TempFolder folder;
+  const QString path = folder.file(QStringLiteral("store.storedata"));
+  const QString insert = QStringLiteral("INSERT INTO model (path, name) VALUES (?, ?)");
+  const QString byPath = QStringLiteral("SELECT name FROM model WHERE path = ?");
+  QRNObjectStore store(path, kTwoSteps);
+  ASSERT_EQ(store.open(nullptr), QRNObjectStore::OpenStatus::Opened);
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(store.execute(insert, {QStringLiteral("/%1").arg(i), QStringLiteral("n%1").arg(i)}));
+  }
+  // Too few parameters fail and leave the statement fit for the next run.
+  EXPECT_FALSE(store.execute(insert, {QStringLiteral("/x")}));
+  ASSERT_TRUE(store.save(nullptr));
+
+  QStringList pairs;
+  ASSERT_TRUE(store.query(byPath, {QStringLiteral("/0")}, [&](const QVariantList& outer) {
+    ASSERT_TRUE(store.query(byPath, {QStringLiteral("/2")}, [&](const QVariantList& inner) {
+      pairs.append(outer[0].toString() + inner[0].toString());
+    }));
+  }));
+  EXPECT_EQ(pairs, QStringList{QStringLiteral("n0n2")});
+
+  // Many texts: each still answers.
+  for (int i = 0; i < 100; ++i) {
+    int rows = -1;
+    ASSERT_TRUE(store.query(QStringLiteral("SELECT count(*) + %1 FROM model").arg(i), {},
+                            [&](const QVariantList& row) { rows = row[0].toInt(); }));
+    EXPECT_EQ(rows, 3 + i);
+  }
+  store.close();
+  ASSERT_EQ(store.open(nullptr), QRNObjectStore::OpenStatus::Opened);
+  QStringList names;
+  ASSERT_TRUE(store.query(byPath, {QStringLiteral("/1")}, [&](const QVariantList& row) { names.append(row[0].toString()); }));
+  EXPECT_EQ(names, QStringList{QStringLiteral("n1")});
+}
+
 TEST(QRNObjectStoreTest, TellsUnusableStoresFromFilesItCannotReach) {
   TempFolder folder;
   // Not a database.

@@ -77,17 +77,22 @@ struct SyncFixture {
 
 TEST(VPSyncServiceTest, AnAccountSyncsIntoRowsAndDownloadsTheMissingFilesSeveralAtATime) {
   SyncFixture f(3);
-  // One creation's file is already in the user's folder: no transfer.
+  // One creation's file is already in the user's folder: no transfer. An
+  // empty one (a download whose data never reached the disk) is no model.
   QFile present(VPSyncService::cloudModelFilePath(f.userFolder(), QStringLiteral("c-2"), QStringLiteral("m-2.stl")));
   ASSERT_TRUE(present.open(QIODevice::WriteOnly));
+  present.write("solid");
   present.close();
+  const QString empty = VPSyncService::cloudModelFilePath(f.userFolder(), QStringLiteral("c-4"), QStringLiteral("m-4.stl"));
+  ASSERT_TRUE(QFile(empty).open(QIODevice::WriteOnly));
 
   f.start();
   FakeCloudShelf::answerList(f.lastList(), account(8));
   EXPECT_EQ(f.store.storage->retrieveModelsFromDatabase().size(), 8);
   EXPECT_EQ(f.observer.events.mid(0, 3),
             (QStringList{"start", "downloaded Model 2", "loaded 8"}));  // found during the scan
-  EXPECT_EQ(f.cloud.downloads().size(), 3u);
+  ASSERT_EQ(f.cloud.downloads().size(), 3u);
+  EXPECT_EQ(f.cloud.downloads()[2]->download.targetPath, empty);
   EXPECT_EQ(f.sync->numberOfDownloadRemaining(), 7);
 
   // Each download that ends lets the next one start; never more than three.
@@ -149,8 +154,10 @@ QStringList savedPresentRows(const ShelfStoreFixture& store) {
 
 TEST(VPSyncServiceTest, RowsAreSavedAsTheirFilesAreFoundOrDownloaded) {
   SyncFixture f(2);
-  QFile(VPSyncService::cloudModelFilePath(f.userFolder(), QStringLiteral("c-3"), QStringLiteral("m-3.stl")))
-      .open(QIODevice::WriteOnly);
+  QFile present(VPSyncService::cloudModelFilePath(f.userFolder(), QStringLiteral("c-3"), QStringLiteral("m-3.stl")));
+  ASSERT_TRUE(present.open(QIODevice::WriteOnly));
+  present.write("solid");
+  present.close();
   f.start();
   FakeCloudShelf::answerList(f.lastList(), account(3));
   EXPECT_EQ(savedPresentRows(f.store), QStringList{QStringLiteral("Model 3")});
