@@ -1,5 +1,5 @@
 // cloud-sim: the fake cloud server as a program.
-//   cloud-sim --address 127.0.0.x --port N [--cert FILE --key FILE | --plain] [--creations N]
+//   cloud-sim --address 127.0.0.x --port N [--cert FILE --key FILE | --plain] [--creations N] [--file-bytes N]
 // It serves the app and the platform service, the files of the account's
 // creations, the cloud slicing job service and the update manifests.
 // Without certificate files
@@ -31,7 +31,7 @@ volatile std::sig_atomic_t stopRequested = 0;
 void onSignal(int) { stopRequested = 1; }
 
 int usage() {
-  std::fprintf(stderr, "usage: cloud-sim --address 127.0.0.x --port N [--cert FILE --key FILE | --plain] [--creations N]\n");
+  std::fprintf(stderr, "usage: cloud-sim --address 127.0.0.x --port N [--cert FILE --key FILE | --plain] [--creations N] [--file-bytes N]\n");
   return 2;
 }
 
@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
   cloud_sim::ServerOptions options;
   bool plain = false;
   int creations = 2;
+  long fileBytes = 4096;
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
     const bool hasValue = i + 1 < argc;
@@ -50,9 +51,11 @@ int main(int argc, char** argv) {
     else if (argument == "--key" && hasValue) options.keyFile = argv[++i];
     else if (argument == "--plain") plain = true;
     else if (argument == "--creations" && hasValue) creations = std::atoi(argv[++i]);
+    else if (argument == "--file-bytes" && hasValue) fileBytes = std::atol(argv[++i]);
     else return usage();
   }
   if (options.certificateFile.empty() != options.keyFile.empty()) return usage();
+  if (creations < 0 || fileBytes < 0 || fileBytes > (long(1) << 30)) return usage();
   if (!plain && options.certificateFile.empty()) {
     char folder[] = "/tmp/cloud-sim-XXXXXX";
     cloud_sim::TlsFiles files;
@@ -76,7 +79,7 @@ int main(int argc, char** argv) {
   // The listed creations' files, which the download links name.
   const auto files = std::make_shared<cloud_sim::ShelfFilesArea>(server.requests());
   app->setCreationCount(creations);
-  files->setAccountFiles(creations, 4096);
+  files->setAccountFiles(creations, static_cast<std::size_t>(fileBytes));
   server.addArea(files);
   server.addArea(std::make_shared<cloud_sim::JobServiceArea>(server.requests(), server.secure()));
   std::string error;

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QMetaObject>
+#include <QNetworkAccessManager>
 #include <QPointer>
 #include <QThread>
 
@@ -40,7 +41,15 @@ class CloudDownloadWorkers::Worker : public QObject {
   Worker(CloudDownloadWorkers& owner, LinkDownloadSettings settings) : owner_(owner), settings_(std::move(settings)) {}
 
   void start(quint64 id, const std::shared_ptr<CloudDownloadJob>& job) {
-    if (!downloader_) downloader_ = std::make_unique<HttpLinkDownloader>(settings_);
+    if (!manager_) {
+      // One manager, and with it one network thread, for the link requests
+      // and the fetches of this worker.
+      manager_ = std::make_unique<QNetworkAccessManager>();
+      manager_->setAutoDeleteReplies(false);
+      LinkDownloadSettings settings = settings_;
+      settings.sharedManager = manager_.get();
+      downloader_ = std::make_unique<HttpLinkDownloader>(std::move(settings));
+    }
     const std::shared_ptr<BasicHttpBinding_VelmoraAppWSBinding> binding = bindingFor(*job);
     DownloadLinkRequester links = [job, binding](const QString& fileReference,
                                                  QRNVelmoraUtilityAppDownloadFile::Done answer)
@@ -67,6 +76,7 @@ class CloudDownloadWorkers::Worker : public QObject {
     operations_.clear();
     downloader_.reset();
     binding_.reset();
+    manager_.reset();
   }
 
  private:
@@ -76,7 +86,7 @@ class CloudDownloadWorkers::Worker : public QObject {
       VelmoraAppWS::registerNamespaces();
       binding_ = std::make_shared<BasicHttpBinding_VelmoraAppWSBinding>();
       binding_->setAddress(QUrl(job.apiBase.toString() + QLatin1String(QRNVelmoraAppServices::kServicePath)));
-      binding_->setTransport(std::make_shared<QtSoapTransport>(job.transport));
+      binding_->setTransport(std::make_shared<QtSoapTransport>(job.transport, *manager_));
       binding_->setLogWriter(job.logWriter ? job.logWriter : VelmoraAppWS_applicationLog());
       const QString identifier = SoapService::identifierOf(job.apiBase);
       binding_->setApiIdentifierSource([identifier] { return identifier; });
@@ -102,6 +112,7 @@ class CloudDownloadWorkers::Worker : public QObject {
 
   CloudDownloadWorkers& owner_;
   const LinkDownloadSettings settings_;
+  std::unique_ptr<QNetworkAccessManager> manager_;
   std::unique_ptr<HttpLinkDownloader> downloader_;
   std::shared_ptr<BasicHttpBinding_VelmoraAppWSBinding> binding_;
   QUrl bindingBase_;

@@ -226,6 +226,7 @@ HttpLinkDownloader::HttpLinkDownloader(LinkDownloadSettings settings, QObject* p
     tls_ = QSslConfiguration::defaultConfiguration();
     tls_->addCaCertificates(settings_.trustedCertificates);
   }
+  if (settings_.sharedManager) return;
   for (int i = 0; i < std::max(1, settings_.networkManagers); ++i) {
     auto manager = std::make_unique<QNetworkAccessManager>();
     manager->setAutoDeleteReplies(false);
@@ -238,7 +239,10 @@ HttpLinkDownloader::~HttpLinkDownloader() {
   qDeleteAll(findChildren<Transfer*>(Qt::FindDirectChildrenOnly));
 }
 
-QNetworkAccessManager& HttpLinkDownloader::nextManager() { return *managers_[next_++ % managers_.size()]; }
+QNetworkAccessManager& HttpLinkDownloader::nextManager() {
+  if (settings_.sharedManager) return *settings_.sharedManager;
+  return *managers_[next_++ % managers_.size()];
+}
 
 void HttpLinkDownloader::download(const QUrl& url, const QString& folder, QObject* context, Done done) {
   QRNLogInfo(QStringLiteral("httplinkdownloader: downloading url \"%1\"").arg(loggableLink(url)));

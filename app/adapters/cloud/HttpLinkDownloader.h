@@ -40,6 +40,9 @@ struct LinkDownloadSettings {
   // Network managers the downloads are spread over (each keeps a few
   // connections per host): more for many downloads at once.
   int networkManagers = 1;
+  // Or one manager of the caller's (on the same thread, outliving the
+  // downloader, not deleting replies by itself) shared with other work.
+  QNetworkAccessManager* sharedManager = nullptr;
 };
 
 // One download into a target path.

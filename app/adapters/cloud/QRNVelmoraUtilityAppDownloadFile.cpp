@@ -10,6 +10,7 @@ QRNVelmoraUtilityAppDownloadFile::QRNVelmoraUtilityAppDownloadFile(VmVelmoraOAut
 
 QRNVelmoraUtilityAppDownloadFile::~QRNVelmoraUtilityAppDownloadFile() {
   if (responder_) responder_->forget();
+  if (operation_) operation_->cancel();
 }
 
 void QRNVelmoraUtilityAppDownloadFile::requestUtilityAppDownloadFile(
@@ -28,5 +29,5 @@ void QRNVelmoraUtilityAppDownloadFile::requestUtilityAppDownloadFile(
       done(link, failure);
     }
   });
-  binding->VelmoraUtilityAppDownloadFileAsyncUsingParameters(message, responder_);
+  operation_ = binding->VelmoraUtilityAppDownloadFileAsyncUsingParameters(message, responder_);
 }

@@ -1,6 +1,7 @@
 // One request of the app service for a model file's download link
 // ("VelmoraUtilityAppDownloadFile"), signed with the signer it is given.
-// Runs on the thread that makes it (the binding's); silent once destroyed.
+// Runs on the thread that makes it (the binding's); destroying it stops the
+// call, and it says nothing more.
 #pragma once
 
 #include <QString>
@@ -13,6 +14,7 @@
 
 class AppServiceResponder;
 class BasicHttpBinding_VelmoraAppWSBinding;
+class SoapOperation;
 class VmVelmoraOAuth;
 
 class QRNVelmoraUtilityAppDownloadFile : public CloudShelfCall {
@@ -31,4 +33,5 @@ class QRNVelmoraUtilityAppDownloadFile : public CloudShelfCall {
   const QString clientIpAddress_;
   Done done_;
   std::shared_ptr<AppServiceResponder> responder_;
+  std::shared_ptr<SoapOperation> operation_;
 };

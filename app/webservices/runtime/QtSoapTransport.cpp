@@ -151,15 +151,23 @@ class QtSoapCall : public QObject, public SoapTransportCall {
 }  // namespace
 
 QtSoapTransport::QtSoapTransport(SoapTransportSettings settings)
-    : settings_(std::move(settings)), manager_(std::make_unique<QNetworkAccessManager>()) {
+    : QtSoapTransport(std::move(settings), std::make_unique<QNetworkAccessManager>(), nullptr) {
+  // Replies are deleted by the call that owns them.
+  ownManager_->setAutoDeleteReplies(false);
+}
+
+QtSoapTransport::QtSoapTransport(SoapTransportSettings settings, QNetworkAccessManager& manager)
+    : QtSoapTransport(std::move(settings), nullptr, &manager) {}
+
+QtSoapTransport::QtSoapTransport(SoapTransportSettings settings, std::unique_ptr<QNetworkAccessManager> own,
+                                 QNetworkAccessManager* shared)
+    : settings_(std::move(settings)), ownManager_(std::move(own)), manager_(shared ? shared : ownManager_.get()) {
   // Made once: the system's authorities and the extra ones, for every call.
   if (!settings_.trustedCertificates.isEmpty()) {
     QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
     configuration.addCaCertificates(settings_.trustedCertificates);
     tls_ = configuration;
   }
-  // Replies are deleted by the call that owns them.
-  manager_->setAutoDeleteReplies(false);
 }
 
 QtSoapTransport::~QtSoapTransport() = default;

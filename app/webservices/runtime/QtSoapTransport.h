@@ -22,6 +22,9 @@ struct SoapTransportSettings {
 class QtSoapTransport : public SoapTransport {
  public:
   explicit QtSoapTransport(SoapTransportSettings settings = {});
+  // Over a manager of the caller's, which outlives the transport and does
+  // not delete replies by itself.
+  QtSoapTransport(SoapTransportSettings settings, QNetworkAccessManager& manager);
   ~QtSoapTransport() override;
 
   std::unique_ptr<SoapTransportCall> start(const SoapHttpRequest& request,
@@ -30,5 +33,9 @@ class QtSoapTransport : public SoapTransport {
  private:
   SoapTransportSettings settings_;
   std::optional<QSslConfiguration> tls_;
-  std::unique_ptr<QNetworkAccessManager> manager_;
+  QtSoapTransport(SoapTransportSettings settings, std::unique_ptr<QNetworkAccessManager> own,
+                  QNetworkAccessManager* shared);
+
+  std::unique_ptr<QNetworkAccessManager> ownManager_;
+  QNetworkAccessManager* manager_;
 };
