@@ -1,6 +1,7 @@
 #include "tools/cloud-sim/cloud_server.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <arpa/inet.h>
 
@@ -33,6 +34,15 @@ bool CloudServer::start(std::string& error) {
   // connection serves many requests, not five.
   server_->set_tcp_nodelay(true);
   server_->set_keep_alive_max_count(1000);
+  // The library listens with a backlog of 5: a client opening a dozen
+  // connections at once would see some of them refused and retried a
+  // second later. The listening socket is told to keep as many as the
+  // system allows.
+  int listening = -1;
+  server_->set_socket_options([&listening](socket_t socket) {
+    httplib::default_socket_options(socket);
+    listening = socket;
+  });
   if (options_.port == 0) {
     port_ = server_->bind_to_any_port(options_.address);
   } else if (server_->bind_to_port(options_.address, options_.port)) {
@@ -42,6 +52,7 @@ bool CloudServer::start(std::string& error) {
     error = "cannot listen on " + options_.address + ":" + std::to_string(options_.port);
     return false;
   }
+  if (listening >= 0) ::listen(listening, SOMAXCONN);
   // Bound and listening: connections wait in the backlog until the loop runs.
   thread_ = std::thread([server = server_.get()] { server->listen_after_bind(); });
   // A stop before the loop runs would go unnoticed by it: wait until it
