@@ -134,7 +134,6 @@ class CloudDownloadWorkers::Call : public CloudShelfCall {
 
 CloudDownloadWorkers::CloudDownloadWorkers(int threads, LinkDownloadSettings downloads) {
   const int count = std::max(1, threads);
-  downloads.networkManagers = std::max(1, downloads.networkManagers / count);
   for (int i = 0; i < count; ++i) {
     auto thread = std::make_unique<QThread>();
     thread->setObjectName(QStringLiteral("cloud downloads %1").arg(i + 1));

@@ -43,8 +43,8 @@ class CloudDownloadWorkers : public QObject {
  public:
   using Done = std::function<void(CloudDownloadOutcome outcome, const QString& failure)>;
 
-  // `downloads.networkManagers` are shared out among the threads (one each
-  // at least).
+  // Each of the `threads` has one network manager for its link requests
+  // and its files.
   CloudDownloadWorkers(int threads, LinkDownloadSettings downloads);
   // Stops every download (no file of theirs is left) and the threads.
   ~CloudDownloadWorkers() override;

@@ -17,12 +17,6 @@
 
 namespace {
 
-LinkDownloadSettings downloadSettings(const CloudShelfSettings& settings) {
-  LinkDownloadSettings downloads = settings.downloads;
-  downloads.networkManagers = settings.networkManagers;
-  return downloads;
-}
-
 // One upload: holds the request until it has answered; silent once
 // destroyed.
 class UploadCall : public CloudShelfCall, public VelmoraModelUploadResponseDelegate {
@@ -68,7 +62,7 @@ CloudShelfTransfers::CloudShelfTransfers(VmVelmoraOAuth& signer, const UrlTypes&
       urls_(urls),
       account_(account),
       settings_(std::move(settings)),
-      downloads_(settings_.downloadThreadCount(), downloadSettings(settings_)) {
+      downloads_(settings_.downloadThreadCount(), settings_.downloads) {
   SoapServiceSettings platform;
   const UrlTypes* table = &urls_;
   platform.apiBase = [table] { return QUrl(table->velmoraAPI); };

@@ -27,9 +27,6 @@ struct CloudShelfSettings {
   QString parentItemReference;
   // The downloads' certificates and size limit (2 GiB).
   LinkDownloadSettings downloads;
-  // Network managers to share among the downloads (each manager keeps a
-  // few connections per host); it overrides the one in `downloads`.
-  int networkManagers = 4;
   // The threads the downloads run on; 0: one per processor, at most 8.
   int downloadThreads = 0;
   int downloadThreadCount() const;

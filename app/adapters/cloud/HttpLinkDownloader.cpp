@@ -80,7 +80,7 @@ class HttpLinkDownloader::Transfer : public QObject {
     if (owner.tls_) request.setSslConfiguration(*owner.tls_);
     stallTimeoutMs_ = settings.stallTimeoutMs;
     // The reply stays the manager's child: it never outlives its manager.
-    reply_ = owner.nextManager().get(request);
+    reply_ = owner.manager().get(request);
     connect(reply_, &QNetworkReply::metaDataChanged, this, &Transfer::checkLength);
     connect(reply_, &QNetworkReply::readyRead, this, &Transfer::write);
     connect(reply_, &QNetworkReply::redirected, this, [this](const QUrl& next) {
@@ -226,23 +226,17 @@ HttpLinkDownloader::HttpLinkDownloader(LinkDownloadSettings settings, QObject* p
     tls_ = QSslConfiguration::defaultConfiguration();
     tls_->addCaCertificates(settings_.trustedCertificates);
   }
-  if (settings_.sharedManager) return;
-  for (int i = 0; i < std::max(1, settings_.networkManagers); ++i) {
-    auto manager = std::make_unique<QNetworkAccessManager>();
-    manager->setAutoDeleteReplies(false);
-    managers_.push_back(std::move(manager));
+  if (!settings_.sharedManager) {
+    ownManager_ = std::make_unique<QNetworkAccessManager>();
+    ownManager_->setAutoDeleteReplies(false);
   }
 }
 
 HttpLinkDownloader::~HttpLinkDownloader() {
-  // Transfers (children) go before the managers their replies belong to.
+  // Transfers (children) go before the manager their replies belong to.
   qDeleteAll(findChildren<Transfer*>(Qt::FindDirectChildrenOnly));
 }
 
-QNetworkAccessManager& HttpLinkDownloader::nextManager() {
-  if (settings_.sharedManager) return *settings_.sharedManager;
-  return *managers_[next_++ % managers_.size()];
-}
 
 void HttpLinkDownloader::download(const QUrl& url, const QString& folder, QObject* context, Done done) {
   QRNLogInfo(QStringLiteral("httplinkdownloader: downloading url \"%1\"").arg(loggableLink(url)));

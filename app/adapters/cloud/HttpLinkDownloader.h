@@ -23,7 +23,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <vector>
 
 #include "app/ports/LinkDownloader.h"
 
@@ -37,11 +36,9 @@ struct LinkDownloadSettings {
   qint64 maxFileBytes = kDefaultMaxFileBytes;
   // Without a sign of life for this long a download fails.
   int stallTimeoutMs = 120000;
-  // Network managers the downloads are spread over (each keeps a few
-  // connections per host): more for many downloads at once.
-  int networkManagers = 1;
-  // Or one manager of the caller's (on the same thread, outliving the
-  // downloader, not deleting replies by itself) shared with other work.
+  // A network manager of the caller's to use instead of one of its own (on
+  // the same thread, outliving the downloader, not deleting replies by
+  // itself), shared with other requests.
   QNetworkAccessManager* sharedManager = nullptr;
 };
 
@@ -95,11 +92,10 @@ class HttpLinkDownloader : public QObject, public LinkDownloader {
 
  private:
   class Transfer;
-  QNetworkAccessManager& nextManager();
+  QNetworkAccessManager& manager() { return settings_.sharedManager ? *settings_.sharedManager : *ownManager_; }
 
   LinkDownloadSettings settings_;
   // With extra authorities: the TLS configuration every fetch uses.
   std::optional<QSslConfiguration> tls_;
-  std::vector<std::unique_ptr<QNetworkAccessManager>> managers_;
-  std::size_t next_ = 0;
+  std::unique_ptr<QNetworkAccessManager> ownManager_;
 };

@@ -64,7 +64,7 @@ KisManager::KisManager(const UrlTypes& urls, AppScheduler& scheduler, KisManager
     : QObject(parent), urls_(urls), scheduler_(scheduler), settings_(std::move(settings)),
       http_(settings_.http),
       downloads_(LinkDownloadSettings{settings_.http.trustedCertificates, settings_.maxResultBytes,
-                                      settings_.http.transferTimeoutMs, 1}) {}
+                                      settings_.http.transferTimeoutMs}) {}
 
 KisManager::~KisManager() {
   download_.reset();
