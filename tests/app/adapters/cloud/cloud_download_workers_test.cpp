@@ -117,6 +117,8 @@ TEST_F(CloudDownloadWorkersTest, AStoppedDownloadReportsNothingAndLeavesNoFile) 
       second.reset();
     }
     sim.files().hold(false);
+    // The server's held answers go out before the next round holds again.
+    EXPECT_TRUE(cloud_test::waitFor([&] { return sim.files().waiting() == 0; })) << endTransfers;
     EXPECT_TRUE(cloud_test::waitFor([&] { return files().isEmpty(); })) << endTransfers;
     cloud_test::drainEvents();
     EXPECT_TRUE(outcomes.empty()) << endTransfers;

@@ -185,7 +185,10 @@ TEST_F(ShelfSyncCloudTest, LosingTheNetworkCancelsTheQueuedDownloads) {
   EXPECT_EQ(observer.events.last(),
             QStringLiteral("lost com.dralvik.Velmora.VPSyncService 1 No internet connection"));
   EXPECT_FALSE(sync->isSyncing());
+  // The stopped downloads hear of it before the server lets their files go.
+  cloud_test::drainEvents();
   sim.files().hold(false);
+  EXPECT_TRUE(cloud_test::waitFor([&] { return sim.files().waiting() == 0; }));
   cloud_test::drainEvents();
   EXPECT_EQ(sim.files().totalFetches(), kWidth);
   EXPECT_EQ(requestsFor("VelmoraUtilityAppDownloadFile"), kWidth);
