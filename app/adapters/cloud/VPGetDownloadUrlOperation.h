@@ -33,7 +33,7 @@ class VPGetDownloadUrlOperation : public QObject, public CloudShelfCall {
   ~VPGetDownloadUrlOperation() override;
 
   // The fetched file is handed over instead of taking the target's name:
-  // synced to disk beside the target under a temporary name
+  // it is left whole beside the target under a temporary name
   // (`handedOverPath()`, set when the outcome is `Downloaded`), and the
   // request's `mayWrite` is not asked. Before `start()`.
   void setHandsOverFile(bool handOver) { handOver_ = handOver; }

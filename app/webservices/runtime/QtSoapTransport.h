@@ -1,6 +1,7 @@
-// The SOAP transport over Qt Network: one QNetworkAccessManager per
-// transport, on the thread that made it. Certificates are always checked;
-// the certificates a setting names are trusted besides the system's.
+// The SOAP transport over Qt Network: a QNetworkAccessManager of its own
+// or one it is given, used on the thread that made the transport.
+// Certificates are always checked; the certificates a setting names are
+// trusted besides the system's.
 #pragma once
 
 #include <QList>
