@@ -105,6 +105,9 @@ std::unique_ptr<CloudShelfCall> CloudShelfTransfers::downloadModel(
   CloudDownloadJob job;
   job.request = std::move(request);
   job.signer = std::make_unique<VmVelmoraOAuth>(signer_);
+  // The SOAP signing needs no look-up in the stored login, which belongs
+  // to this thread.
+  job.signer->setStoredAuthTokenSource({});
   job.clientIpAddress = settings_.clientIpAddress;
   job.apiBase = VelmoraAppWS::apiBase();
   const SoapServiceSettings service = VelmoraAppWS::settings();
