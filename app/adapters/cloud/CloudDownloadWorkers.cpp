@@ -59,11 +59,9 @@ class CloudDownloadWorkers::Worker : public QObject {
       link->requestUtilityAppDownloadFile(binding, fileReference);
       return link;
     };
-    CloudDownloadRequest request{job->request.fileReference, job->request.targetPath, {}};
     auto operation = std::make_unique<VPGetDownloadUrlOperation>(
-        std::move(links), *downloader_, std::move(request),
+        std::move(links), *downloader_, job->request,
         [this, id](CloudDownloadOutcome outcome, const QString& failure) { ended(id, outcome, failure); });
-    operation->setHandsOverFile(true);
     VPGetDownloadUrlOperation& started = *operation;
     operations_.emplace(id, std::move(operation));
     started.start();
@@ -84,8 +82,8 @@ class CloudDownloadWorkers::Worker : public QObject {
   std::shared_ptr<BasicHttpBinding_VelmoraAppWSBinding> bindingFor(const CloudDownloadJob& job) {
     if (!binding_ || bindingBase_ != job.apiBase) {
       VelmoraAppWS::registerNamespaces();
-      binding_ = std::make_shared<BasicHttpBinding_VelmoraAppWSBinding>();
-      binding_->setAddress(QUrl(job.apiBase.toString() + QLatin1String(QRNVelmoraAppServices::kServicePath)));
+      binding_ = BasicHttpBinding_VelmoraAppWSBinding::initWithAddress(job.apiBase.toString() +
+                                                                        QLatin1String(QRNVelmoraAppServices::kServicePath));
       binding_->setTransport(std::make_shared<QtSoapTransport>(job.transport, *manager_));
       binding_->setLogWriter(job.logWriter ? job.logWriter : VelmoraAppWS_applicationLog());
       const QString identifier = SoapService::identifierOf(job.apiBase);

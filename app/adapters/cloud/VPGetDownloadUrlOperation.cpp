@@ -81,18 +81,13 @@ void VPGetDownloadUrlOperation::callUtilityAppDownloadFile() {
 
 void VPGetDownloadUrlOperation::didFinishedUtilityAppDownloadFileWithURL(const QString& link) {
   if (!done_) return;
-  if (!handOver_ && request_.mayWrite && !request_.mayWrite()) {
-    finish(CloudDownloadOutcome::Dropped, QString());
-    return;
-  }
   link_ = link;
   QRNLogInfo(QStringLiteral("vpgetdownloadurloperation: downloading \"%1\" to \"%2\"")
                  .arg(SoapRedaction::redactLinkQuery(link), request_.targetPath));
   LinkFetch fetch;
   fetch.url = QUrl(customurlencode(link), QUrl::TolerantMode);
   fetch.targetPath = request_.targetPath;
-  fetch.handOver = handOver_;
-  if (!handOver_) fetch.mayReplace = request_.mayWrite;
+  fetch.handOver = true;
   fetch_ = downloader_.fetch(std::move(fetch), [this](const LinkDownloadResult& result) { fetchEnded(result); });
 }
 

@@ -1,7 +1,10 @@
 // The download of one cloud model file: asks the app service for a link to
 // the file ("VelmoraUtilityAppDownloadFile") and has HttpLinkDownloader
-// fetch it onto its target path (http and https only, a whole file within
-// the size limit or none). A refused link or a failed transfer is tried
+// fetch it beside its target path (http and https only, a whole file within
+// the size limit or none): the whole file is left there under a temporary
+// name (`handedOverPath()`, set when the outcome is `Downloaded`) for the
+// caller to give it the target's name; the request's `mayWrite` is the
+// caller's to ask. A refused link or a failed transfer is tried
 // again with a fresh link, three fetches at most; a failed link request, a
 // file over the limit and a file that cannot be written are not. Reports
 // once, on the thread that started it; destroying the operation first
@@ -32,11 +35,6 @@ class VPGetDownloadUrlOperation : public QObject, public CloudShelfCall {
                             Done done);
   ~VPGetDownloadUrlOperation() override;
 
-  // The fetched file is handed over instead of taking the target's name:
-  // it is left whole beside the target under a temporary name
-  // (`handedOverPath()`, set when the outcome is `Downloaded`), and the
-  // request's `mayWrite` is not asked. Before `start()`.
-  void setHandsOverFile(bool handOver) { handOver_ = handOver; }
   const QString& handedOverPath() const { return handedOver_; }
 
   void start();
@@ -63,6 +61,5 @@ class VPGetDownloadUrlOperation : public QObject, public CloudShelfCall {
   std::unique_ptr<HttpLinkDownloader::Handle> fetch_;
   QString link_;
   QString handedOver_;
-  bool handOver_ = false;
   int tryCount_ = 0;
 };

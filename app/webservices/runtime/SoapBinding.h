@@ -34,7 +34,6 @@ class SoapLogWriter {
   using Write = std::function<void(SoapLogLevel, const QString&)>;
 
   SoapLogWriter() = default;
-  SoapLogWriter(std::nullptr_t) {}
   template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, SoapLogWriter> &&
                                               std::is_invocable_v<F&, SoapLogLevel, const QString&>>>
   SoapLogWriter(F write) : write_(std::move(write)) {}

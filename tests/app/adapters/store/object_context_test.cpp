@@ -25,6 +25,17 @@ struct ContextFixture {
     EXPECT_TRUE(rows.has_value()) << error.toStdString();
     return rows.value_or(QList<std::shared_ptr<QRNModel>>());
   }
+  // The rows' descriptions as the file holds them, read by a session of
+  // its own.
+  QStringList savedNames() const {
+    SqliteApplicationStore session(folder.path());
+    EXPECT_TRUE(session.open(nullptr));
+    QStringList names;
+    for (const auto& r : session.fetchModels(StoreFetch(), nullptr).value_or(QList<std::shared_ptr<QRNModel>>())) {
+      names.append(r->description());
+    }
+    return names;
+  }
   // Every later commit fails, as a full disk would make it.
   void failCommits(bool fail) {
     int (*refuse)(void*) = [](void*) { return 1; };
@@ -112,16 +123,7 @@ TEST(ObjectContextTest, AFailedSaveKeepsEveryChangeForTheNextSave) {
   EXPECT_FALSE(reason.isEmpty());
   EXPECT_TRUE(f.store->hasChanges());
   // The file still holds the last good save, whatever was written before.
-  {
-    SqliteApplicationStore other(f.folder.path());
-    ASSERT_TRUE(other.open(nullptr));
-    StoreFetch fetch;
-    QStringList names;
-    const auto rows = other.fetchModels(fetch, nullptr);
-    ASSERT_TRUE(rows.has_value());
-    for (const auto& r : *rows) names.append(r->description());
-    EXPECT_EQ(names, (QStringList{"kept", "doomed"}));
-  }
+  EXPECT_EQ(f.savedNames(), (QStringList{"kept", "doomed"}));
   f.failCommits(false);
   ASSERT_TRUE(f.store->save(&reason)) << reason.toStdString();
   EXPECT_FALSE(f.store->hasChanges());
@@ -140,25 +142,15 @@ TEST(ObjectContextTest, OneRowIsSavedAloneAndAFailureKeepsItsChanges) {
   ASSERT_TRUE(f.store->save(nullptr));
   one->modelName = QStringLiteral("one, renamed");
   other->modelName = QStringLiteral("other, renamed");
-  const auto savedNames = [&f] {
-    SqliteApplicationStore session(f.folder.path());
-    EXPECT_TRUE(session.open(nullptr));
-    QStringList names;
-    for (const auto& r : session.fetchModels(StoreFetch(), nullptr).value_or(QList<std::shared_ptr<QRNModel>>())) {
-      names.append(r->description());
-    }
-    return names;
-  };
-
   f.failCommits(true);
   EXPECT_FALSE(f.store->saveModel(one, nullptr));
   f.failCommits(false);
-  EXPECT_EQ(savedNames(), (QStringList{"one", "other"}));
+  EXPECT_EQ(f.savedNames(), (QStringList{"one", "other"}));
   ASSERT_TRUE(f.store->saveModel(one, nullptr));
-  EXPECT_EQ(savedNames(), (QStringList{"one, renamed", "other"}));
+  EXPECT_EQ(f.savedNames(), (QStringList{"one, renamed", "other"}));
   EXPECT_TRUE(f.store->hasChanges()) << "the other row still waits";
   ASSERT_TRUE(f.store->save(nullptr));
-  EXPECT_EQ(savedNames(), (QStringList{"one, renamed", "other, renamed"}));
+  EXPECT_EQ(f.savedNames(), (QStringList{"one, renamed", "other, renamed"}));
   EXPECT_FALSE(f.store->hasChanges());
 }
 

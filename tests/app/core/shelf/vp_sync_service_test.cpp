@@ -60,6 +60,16 @@ struct SyncFixture {
     }
   }
   QString userFolder() { return store.storage->getCurrentUserDirectory(); }
+  // Writes a model file of the creation into the user's folder: `bytes`
+  // empty leaves an empty file.
+  QString putModelFile(const char* reference, const char* fileName, const QByteArray& bytes = "solid") {
+    const QString path =
+        VPSyncService::cloudModelFilePath(userFolder(), QString::fromLatin1(reference), QString::fromLatin1(fileName));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return path;
+  }
   // A local model of the user, ready to upload.
   std::shared_ptr<QRNModel> localModel(const QString& name) {
     auto row = store.row(name, QStringLiteral("ann"), false);
@@ -79,12 +89,8 @@ TEST(VPSyncServiceTest, AnAccountSyncsIntoRowsAndDownloadsTheMissingFilesSeveral
   SyncFixture f(3);
   // One creation's file is already in the user's folder: no transfer. An
   // empty one (a download whose data never reached the disk) is no model.
-  QFile present(VPSyncService::cloudModelFilePath(f.userFolder(), QStringLiteral("c-2"), QStringLiteral("m-2.stl")));
-  ASSERT_TRUE(present.open(QIODevice::WriteOnly));
-  present.write("solid");
-  present.close();
-  const QString empty = VPSyncService::cloudModelFilePath(f.userFolder(), QStringLiteral("c-4"), QStringLiteral("m-4.stl"));
-  ASSERT_TRUE(QFile(empty).open(QIODevice::WriteOnly));
+  f.putModelFile("c-2", "m-2.stl");
+  const QString empty = f.putModelFile("c-4", "m-4.stl", QByteArray());
 
   f.start();
   FakeCloudShelf::answerList(f.lastList(), account(8));
@@ -154,10 +160,7 @@ QStringList savedPresentRows(const ShelfStoreFixture& store) {
 
 TEST(VPSyncServiceTest, RowsAreSavedAsTheirFilesAreFoundOrDownloaded) {
   SyncFixture f(2);
-  QFile present(VPSyncService::cloudModelFilePath(f.userFolder(), QStringLiteral("c-3"), QStringLiteral("m-3.stl")));
-  ASSERT_TRUE(present.open(QIODevice::WriteOnly));
-  present.write("solid");
-  present.close();
+  f.putModelFile("c-3", "m-3.stl");
   f.start();
   FakeCloudShelf::answerList(f.lastList(), account(3));
   EXPECT_EQ(savedPresentRows(f.store), QStringList{QStringLiteral("Model 3")});
