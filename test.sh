@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds with AddressSanitizer and
 # UndefinedBehaviorSanitizer and runs every test; then runs the tests of the
-# threaded code once more under ThreadSanitizer (scripts/tsan-ci.sh).
+# threaded code once more under ThreadSanitizer (scripts/tsan-ci.sh). The
+# benchmarks are left out here: ./run.sh builds them in its Release build.
 set -euo pipefail
 cd "$(dirname "$0")"
 
 scripts/install-deps.sh
-cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON
+cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON \
+  -DVELMORA_BUILD_BENCH=OFF
 cmake --build build-test
 jobs=$(nproc)
 # One virtual X display serves every widget test of the run (starting one per
