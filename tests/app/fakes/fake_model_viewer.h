@@ -127,8 +127,10 @@ class FakeModelViewer : public ModelViewer {
   std::array<double, 3> getExtentsOfAllParts() override { return extents; }
   std::array<double, 3> getExtentsOfRecentParts() override { return extents; }
   std::array<double, 3> getExtentsOfThumbnailParts() override { return extents; }
-  bool isModelsOutofPlatformBoundingBox() override { return outsidePlate; }
+  bool isModelsOutofPlatformBoundingBox() override { return outsidePlate || !modelsOutside.isEmpty(); }
+  QList<ModelOutsidePlate> modelsOutsidePlate() override { return modelsOutside; }
   bool outsidePlate = false;  // a model lies outside the build volume
+  QList<ModelOutsidePlate> modelsOutside;
 
   int selectObjectAtPointerPosition(int x, int y) override {
     note("selectObjectAtPointerPosition", {x, y});
