@@ -245,6 +245,10 @@ public:
   // --- Model sets: main, thumbnail, bed and axis models ---
 
   int LoadModelInMemory(const ON_wString& path, double scale, bool checkUnits, int append);
+  // Reads the file as LoadModelInMemory would, with the same reader and
+  // load limits, and keeps nothing: 0 when it would load, else its
+  // model-load status. Touches no state of the manager: any thread.
+  static int CheckModelFile(const ON_wString& path);
   void RunThread(int& status, const ON_wString& path, double scale, bool checkUnits, int append);
   int UnLoadModelFromMemory();
   int LoadModelInGraphicsViewer();
