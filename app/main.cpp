@@ -38,6 +38,7 @@
 #include "app/adapters/viewer/OffscreenViewerSurface.h"
 #include "app/adapters/viewer/QRNOpenGLWrapper.h"
 #include "app/adapters/viewer/SharedContext.h"
+#include "app/adapters/viewer/ViewerModelFileCheck.h"
 #include "app/adapters/web/WebEngineCookieMirror.h"
 #include "app/core/account/CloudAccount.h"
 #include "app/core/account/SoftwareUpdateManager.h"
@@ -178,6 +179,7 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
   BridgeWorker bridgeWorker;
   BridgePrinters printers(bridge, bridgeWorker);
   BridgePrintFilePacker packer(bridge, bridgeWorker);
+  ViewerModelFileCheck modelFiles;
 
   SettingsPresetDefaults presets(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), resources);
 
@@ -335,6 +337,7 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
   dependencies.siteHost = manifests.webHost;
   dependencies.printers = &printers;
   dependencies.packer = &packer;
+  dependencies.modelFiles = &modelFiles;
   dependencies.makeModelNotValidatedTransformer = [] { return std::make_shared<ModelNotValidatedTransformer>(); };
   dependencies.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
   dependencies.quitApplication = [] { QCoreApplication::quit(); };

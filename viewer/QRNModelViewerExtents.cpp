@@ -25,6 +25,19 @@ std::vector<double> Extents(const ON_BoundingBox& box) {
   return {box.m_max.x - box.m_min.x, box.m_max.y - box.m_min.y, box.m_max.z - box.m_min.z};
 }
 
+// The sides of the volume the box crosses, compared as
+// ON_BoundingBox::Includes compares.
+int SidesOutside(const ON_BoundingBox& box, const ON_BoundingBox& volume) {
+  int sides = 0;
+  if (box.m_min.x < volume.m_min.x) sides |= QRNPlatformSideLeft;
+  if (box.m_max.x > volume.m_max.x) sides |= QRNPlatformSideRight;
+  if (box.m_min.y < volume.m_min.y) sides |= QRNPlatformSideFront;
+  if (box.m_max.y > volume.m_max.y) sides |= QRNPlatformSideBack;
+  if (box.m_min.z < volume.m_min.z) sides |= QRNPlatformSideBottom;
+  if (box.m_max.z > volume.m_max.z) sides |= QRNPlatformSideTop;
+  return sides;
+}
+
 }  // namespace
 
 // --- Boxes ------------------------------------------------------------------
@@ -38,13 +51,17 @@ bool QRNModelViewerManager::TransformedPartBox(const ON_UUID& layer, ON_Bounding
   return true;
 }
 
+bool QRNModelViewerManager::ClampedPartBox(const ON_UUID& layer, ON_BoundingBox& box) const {
+  if (!TransformedPartBox(layer, box)) return false;
+  if (box.m_min.z > -kFloorTolerance && box.m_min.z < 0) box.m_min.z = 0;
+  return true;
+}
+
 ON_BoundingBox QRNModelViewerManager::AllPartsBox() const {
   ON_BoundingBox all;
   for (const ON_UUID& layer : AllLayers()) {
     ON_BoundingBox box;
-    if (!TransformedPartBox(layer, box)) continue;
-    if (box.m_min.z > -kFloorTolerance && box.m_min.z < 0) box.m_min.z = 0;
-    all.Union(box);
+    if (ClampedPartBox(layer, box)) all.Union(box);
   }
   return all;
 }
@@ -130,6 +147,24 @@ bool QRNModelViewerManager::isModelsOutofPlatformBoundingBox() {
                    ON_BoundingBox volume;
                    GetPlatFormExtents(volume);
                    return !volume.Includes(parts, false);
+                 });
+}
+
+std::vector<QRNPartOutsidePlatform> QRNModelViewerManager::GetPartsOutsidePlatform() {
+  const auto lock = Lock();
+  return Guarded(Handlers::Generic, Tag("QRNModelViewerManager::GetPartsOutsidePlatform:"),
+                 std::vector<QRNPartOutsidePlatform>{}, [&] {
+                   ON_BoundingBox volume;
+                   GetPlatFormExtents(volume);
+                   std::vector<QRNPartOutsidePlatform> outside;
+                   const std::vector<ON_UUID> layers = AllLayers();
+                   for (std::size_t i = 0; i < layers.size(); ++i) {
+                     ON_BoundingBox box;
+                     if (!ClampedPartBox(layers[i], box)) continue;
+                     const int sides = SidesOutside(box, volume);
+                     if (sides != 0) outside.push_back({static_cast<int>(i), sides});
+                   }
+                   return outside;
                  });
 }
 

@@ -227,6 +227,10 @@ public:
   // when no part is selected.
   void GetDisplayExtents(double& x, double& y, double& z);
   bool isModelsOutofPlatformBoundingBox();
+  // The parts that make isModelsOutofPlatformBoundingBox true, in load
+  // order, each with the sides of the volume it crosses (measured as that
+  // test measures); empty when every part is inside.
+  std::vector<QRNPartOutsidePlatform> GetPartsOutsidePlatform();
   void GetSelectedTranslationParams(double& selectionWidth, double& selectionDepth,
                                     double& platformWidth, double& platformDepth,
                                     double& centreX, double& centreY);
@@ -241,6 +245,10 @@ public:
   // --- Model sets: main, thumbnail, bed and axis models ---
 
   int LoadModelInMemory(const ON_wString& path, double scale, bool checkUnits, int append);
+  // Reads the file as LoadModelInMemory would, with the same reader and
+  // load limits, and keeps nothing: 0 when it would load, else its
+  // model-load status. Touches no state of the manager: any thread.
+  static int CheckModelFile(const ON_wString& path);
   void RunThread(int& status, const ON_wString& path, double scale, bool checkUnits, int append);
   int UnLoadModelFromMemory();
   int LoadModelInGraphicsViewer();
@@ -375,6 +383,8 @@ private:
   // All parts' boxes united, each set on the bed when it sinks below it by
   // less than a thousandth.
   ON_BoundingBox AllPartsBox() const;
+  // A part's transformed box with the floor clamp, as the bounds test takes it.
+  bool ClampedPartBox(const ON_UUID& layer, ON_BoundingBox& box) const;
   // Bakes the view transforms into the model for the work and takes them
   // off again on every path.
   template <class Work>

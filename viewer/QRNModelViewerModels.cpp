@@ -4,6 +4,8 @@
 #include "viewer/QRNModelViewerManager.h"
 
 #include "platform/QRNGraphics/QRNGraphicsManager.h"
+#include "platform/QRNONUtilities/QRNModelFileReader.h"
+#include "platform/QRNONUtilities/QRNModelLoadLimits.h"
 #include "platform/QRNONUtilities/QRNOpenNURBSModelManager.h"
 #include "viewer/ExceptionSignalHandler.h"
 #include "viewer/QRNGraphicsLogger.h"
@@ -18,6 +20,17 @@ using NimraLib::Handlers;
 using NimraLib::Tag;
 
 // --- Main model -------------------------------------------------------------
+
+int QRNModelViewerManager::CheckModelFile(const ON_wString& path) {
+  try {
+    QRNModelReadOptions options;
+    options.limits = GetModelLoadLimits();
+    return ReadModelFile(path.Utf8(), options).status;
+  } catch (const std::exception& e) {
+    QRNGraphicsLogger::LogToConsole(QRN_LOG_ERROR, "QRNModelViewerManager::CheckModelFile:", e.what());
+    return 1;
+  }
+}
 
 int QRNModelViewerManager::LoadModelInMemory(const ON_wString& path, double scale, bool checkUnits,
                                              int append) {

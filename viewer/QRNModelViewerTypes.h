@@ -63,3 +63,22 @@ struct QRNModelViewerMaterialData {
       : extruderName(std::move(extruder)), materialName(std::move(material)), red(r), green(g),
         blue(b), alpha(a), dominant(dominantFlag) {}
 };
+
+// The sides of the build volume a part crosses (bits); "front" is the side
+// toward the camera's start position (-Y), "left" is -X.
+enum QRNPlatformSide : int {
+  QRNPlatformSideLeft = 1,
+  QRNPlatformSideRight = 2,
+  QRNPlatformSideFront = 4,
+  QRNPlatformSideBack = 8,
+  QRNPlatformSideBottom = 16,  // below the bed
+  QRNPlatformSideTop = 32,
+};
+
+// A part that does not lie inside the build volume: its load index and the
+// sides it crosses.
+struct QRNPartOutsidePlatform {
+  int loadIndex = -1;
+  int sides = 0;
+  friend bool operator==(const QRNPartOutsidePlatform&, const QRNPartOutsidePlatform&) = default;
+};

@@ -39,6 +39,24 @@ struct ViewerImage {
   bool isNull() const { return width <= 0 || height <= 0 || rgba.size() != qsizetype(width) * height * 4; }
 };
 
+// The sides of the build volume a model crosses (bits); front is the side
+// the view starts facing (-Y), left is -X, bottom is below the plate.
+enum PlateSide : int {
+  PlateSideLeft = 1,
+  PlateSideRight = 2,
+  PlateSideFront = 4,
+  PlateSideBack = 8,
+  PlateSideBottom = 16,
+  PlateSideTop = 32,
+};
+
+// A model that does not lie inside the build volume.
+struct ModelOutsidePlate {
+  int loadIndex = -1;
+  int sides = 0;  // PlateSide bits
+  friend bool operator==(const ModelOutsidePlate&, const ModelOutsidePlate&) = default;
+};
+
 // Camera directions the application asks for.
 enum class ViewerCameraFocus : int {
   Front = 1,
@@ -127,6 +145,9 @@ class ModelViewer {
   virtual std::array<double, 3> getExtentsOfRecentParts() = 0;
   virtual std::array<double, 3> getExtentsOfThumbnailParts() = 0;
   virtual bool isModelsOutofPlatformBoundingBox() = 0;
+  // The models that make the test above true, in load order, measured as
+  // it measures them; empty when all lie inside.
+  virtual QList<ModelOutsidePlate> modelsOutsidePlate() = 0;
 
   // --- Selection, hover and deletion (models named by load index) ---
 

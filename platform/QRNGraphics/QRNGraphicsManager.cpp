@@ -751,7 +751,11 @@ int QRNGraphicsManager::RotateLayerObject(const ON_UUID& id, double degrees, int
   QRNGLayerRecord* layer = m_scene.FindLayer(QRNGObjectSet::Main, key);
   if (!layer || axis < QRNG_AXIS_X || axis > QRNG_AXIS_Z || !std::isfinite(degrees))
     return QRNG_TRANSFORM_UNKNOWN_LAYER;
+  const auto before = m_scene.LayerBox(QRNGObjectSet::Main, key);
   m_scene.RotateLayer(QRNGObjectSet::Main, *layer, axis, degrees);
+  // A turn about the centre would sink a part standing on the bed into it
+  // (or lift it off): its lowest point stays at the height it had.
+  KeepLowestPoint(*layer, before);
   if (!m_gesture) SyncLayers({key});
   return QRNG_TRANSFORM_DONE;
 }
@@ -778,8 +782,8 @@ int QRNGraphicsManager::ScaleLayerObject(const ON_UUID& id, double sx, double sy
       next.scale.y <= 0 || next.scale.z <= 0)
     throw QRNGraphicsExceptions(QRNG_ERROR_SCALE_BELOW_MINIMUM,
                                 "a scale factor must stay above zero");
+  const auto now = m_scene.LayerBox(QRNGObjectSet::Main, key);
   if (flags & (QRNG_KEEP_IN_VOLUME | QRNG_KEEP_MINIMUM_SIZE)) {
-    const auto now = m_scene.LayerBox(QRNGObjectSet::Main, key);
     const auto after = m_scene.LayerBoxWith(QRNGObjectSet::Main, *layer, next);
     if (now && after) {
       const QRNGMath::Vec e0 = QRNGMath::Extents(*now);
@@ -803,8 +807,20 @@ int QRNGraphicsManager::ScaleLayerObject(const ON_UUID& id, double sx, double sy
     }
   }
   m_scene.SetLayerScale(QRNGObjectSet::Main, *layer, next.scale);
+  // Growing about the centre would push the bottom of a part standing on
+  // the bed through it: the part grows from where its lowest point was.
+  if (flags & QRNG_KEEP_ON_BED) KeepLowestPoint(*layer, now);
   if (!m_gesture) SyncLayers({key});
   return QRNG_TRANSFORM_DONE;
+}
+
+void QRNGraphicsManager::KeepLowestPoint(QRNGLayerRecord& layer,
+                                         const std::optional<ON_BoundingBox>& before) {
+  if (!before) return;
+  const auto after = m_scene.LayerBox(QRNGObjectSet::Main, layer.id);
+  if (!after) return;
+  const double dz = before->m_min.z - after->m_min.z;
+  if (dz != 0) m_scene.TranslateLayer(QRNGObjectSet::Main, layer, {0, 0, dz});
 }
 
 int QRNGraphicsManager::CommitScaleSelectedLayerObjects(const std::vector<ON_UUID>& layers) {

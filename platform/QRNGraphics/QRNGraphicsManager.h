@@ -178,8 +178,9 @@ public:
   virtual int StartRotateSelectedLayerObjects(const std::vector<ON_UUID>& layers, const vec4& edges,
                                               const vec4& footprint, int shader, int material,
                                               int flags);
-  // Turns the layer about its centre around a world axis (1 X, 2 Y, 3 Z).
-  // 0 turned; 1 unknown layer or axis.
+  // Turns the layer about its centre around a world axis (1 X, 2 Y, 3 Z);
+  // the part's lowest point keeps its height. 0 turned; 1 unknown layer or
+  // axis.
   virtual int RotateLayerObject(const ON_UUID& layer, double degrees, int axis, int flags);
   virtual int CommitRotateSelectedLayerObjects(const std::vector<ON_UUID>& layers);
   virtual int StartScaleSelectedLayerObjects(const std::vector<ON_UUID>& layers, const vec4& edges,
@@ -188,7 +189,8 @@ public:
   // Adds the increments to the layer's scale factors. 0 scaled; 1 unknown
   // layer. Throws 37378 when the part would grow beyond the volume, 37380
   // when it would shrink below the minimum size or a factor would not stay
-  // positive; nothing changes then.
+  // positive; nothing changes then. With QRNG_KEEP_ON_BED the part's lowest
+  // point keeps its height (a part on the bed grows upward from it).
   virtual int ScaleLayerObject(const ON_UUID& layer, double sx, double sy, double sz, int flags);
   virtual int CommitScaleSelectedLayerObjects(const std::vector<ON_UUID>& layers);
 
@@ -214,6 +216,8 @@ private:
   int CommitGesture(const std::vector<ON_UUID>& committed);
   void SyncLayers(const std::vector<QRNGUuidKey>& layers);
   const QRNGGraphicsObject* FindMainObject(const ON_UUID& id) const;
+  // Lifts or lowers the layer so that its lowest point is where `before`'s was.
+  void KeepLowestPoint(QRNGLayerRecord& layer, const std::optional<ON_BoundingBox>& before);
   void AskShaderSources(const std::vector<int>& kinds);
 
   QRNGScene m_scene;

@@ -52,6 +52,40 @@ TEST_F(ExtentsTest, APartBeyondTheVolumeIsOut) {
   EXPECT_TRUE(viewer->isModelsOutofPlatformBoundingBox());
 }
 
+struct OutsideCase {
+  std::string description;
+  ON_3dVector move;  // of the second of two 20 mm parts at -30 and 30
+  std::vector<QRNPartOutsidePlatform> outside;
+};
+
+class OutsideTest : public ExtentsTest, public testing::WithParamInterface<OutsideCase> {};
+
+// The parts the bounds test finds outside, each with the sides it crosses;
+// the list is empty exactly when the bounds test passes.
+TEST_P(OutsideTest, NamesThePartAndTheSidesItCrosses) {
+  AddPart(Box(-40, -10, 0, -20, 10, 20));
+  const ON_UUID second = AddPart(Box(20, -10, 0, 40, 10, 20));
+  Move(second, GetParam().move.x, GetParam().move.y, GetParam().move.z);
+  EXPECT_EQ(viewer->GetPartsOutsidePlatform(), GetParam().outside);
+  EXPECT_EQ(viewer->isModelsOutofPlatformBoundingBox(), !GetParam().outside.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OutsideTest,
+    testing::Values(
+        OutsideCase{"inside", {0, 0, 0}, {}},
+        OutsideCase{"against the right edge", {36.19, 0, 0}, {}},
+        OutsideCase{"past the right edge", {36.3, 0, 0}, {{1, QRNPlatformSideRight}}},
+        OutsideCase{"past the left edge", {-96.3, 0, 0}, {{1, QRNPlatformSideLeft}}},
+        OutsideCase{"past the front edge", {0, -70, 0}, {{1, QRNPlatformSideFront}}},
+        OutsideCase{"past the back edge", {0, 70, 0}, {{1, QRNPlatformSideBack}}},
+        OutsideCase{"a hair below the bed", {0, 0, -0.0005}, {}},
+        OutsideCase{"sunk into the bed", {0, 0, -0.5}, {{1, QRNPlatformSideBottom}}},
+        OutsideCase{"above the top", {0, 0, 140}, {{1, QRNPlatformSideTop}}},
+        OutsideCase{"past the back right corner", {40, 70, 0},
+                    {{1, QRNPlatformSideRight | QRNPlatformSideBack}}}),
+    [](const auto& info) { return CaseName(info.param.description); });
+
 TEST_F(ExtentsTest, WithoutPartsTheExtentsAreTheEmptyBoxs) {
   EXPECT_EQ(viewer->GetExtentsOfAllParts(), (std::vector<double>{-2, 0, 0}));
   EXPECT_FALSE(viewer->isModelsOutofPlatformBoundingBox());

@@ -247,6 +247,18 @@ std::array<double, 3> QRNOpenGLWrapper::getExtentsOfThumbnailParts() {
 
 bool QRNOpenGLWrapper::isModelsOutofPlatformBoundingBox() { return manager()->isModelsOutofPlatformBoundingBox(); }
 
+// The library's side bits are the application's.
+static_assert(int{PlateSideLeft} == int{QRNPlatformSideLeft} && int{PlateSideRight} == int{QRNPlatformSideRight} &&
+              int{PlateSideFront} == int{QRNPlatformSideFront} && int{PlateSideBack} == int{QRNPlatformSideBack} &&
+              int{PlateSideBottom} == int{QRNPlatformSideBottom} && int{PlateSideTop} == int{QRNPlatformSideTop});
+
+QList<ModelOutsidePlate> QRNOpenGLWrapper::modelsOutsidePlate() {
+  QList<ModelOutsidePlate> outside;
+  for (const QRNPartOutsidePlatform& part : manager()->GetPartsOutsidePlatform())
+    outside.append({part.loadIndex, part.sides});
+  return outside;
+}
+
 // --- Selection, hover and deletion ------------------------------------------
 
 int QRNOpenGLWrapper::selectObjectAtPointerPosition(int x, int y) { return manager()->SelectObjectAtPointerPosition(x, y); }

@@ -84,6 +84,7 @@ class QRNOpenGLWrapper : public ModelViewer {
   std::array<double, 3> getExtentsOfRecentParts() override;
   std::array<double, 3> getExtentsOfThumbnailParts() override;
   bool isModelsOutofPlatformBoundingBox() override;
+  QList<ModelOutsidePlate> modelsOutsidePlate() override;
 
   int selectObjectAtPointerPosition(int x, int y) override;
   void hoverOverTheObject(int x, int y) override;

@@ -567,6 +567,10 @@ bool OpenGLViewLogic::isModelsOutofPlatformBoundingBox() {
   return locked(false, [](ModelViewer& viewer) { return viewer.isModelsOutofPlatformBoundingBox(); });
 }
 
+QList<ModelOutsidePlate> OpenGLViewLogic::modelsOutsidePlate() {
+  return locked(false, [](ModelViewer& viewer) { return viewer.modelsOutsidePlate(); });
+}
+
 double OpenGLViewLogic::getObjectFillHeight() const { return viewer_ ? viewer_->getObjectFillHeight() : 0.0; }
 
 // --- Materials --------------------------------------------------------------

@@ -204,6 +204,7 @@ class OpenGLViewLogic {
   std::array<double, 3> getExtendsAllParts();
   std::array<double, 3> getExtendsRecentParts();
   bool isModelsOutofPlatformBoundingBox();
+  QList<ModelOutsidePlate> modelsOutsidePlate();
   double getObjectFillHeight() const;
 
   // --- Materials (requests for the next frame) ---

@@ -1,8 +1,10 @@
 #include "app/core/print/PrintPreconditions.h"
 
 #include <QCoreApplication>
+#include <QStringList>
 
 #include "app/core/printers/PrinterModel.h"
+#include "app/ports/ModelViewer.h"
 
 namespace {
 
@@ -23,7 +25,31 @@ AlertRequest warning(const char* message, const char* button) {
   return request;
 }
 
+// "a", "a and b", "a, b and c".
+QString listed(const QStringList& items) {
+  if (items.size() < 2) return items.join(QString());
+  return QStringList(items.mid(0, items.size() - 1)).join(QStringLiteral(", ")) + preconditionText(" and ") +
+         items.constLast();
+}
+
 }  // namespace
+
+QString modelOffPlateText(const ModelOffPlate& model) {
+  QStringList edges;
+  if (model.sides & PlateSideLeft) edges << preconditionText("left");
+  if (model.sides & PlateSideRight) edges << preconditionText("right");
+  if (model.sides & PlateSideFront) edges << preconditionText("front");
+  if (model.sides & PlateSideBack) edges << preconditionText("back");
+  QStringList sentences;
+  if (!edges.isEmpty()) {
+    sentences << (edges.size() == 1 ? preconditionText("'%1' is past the %2 edge of the build plate.")
+                                    : preconditionText("'%1' is past the %2 edges of the build plate."))
+                     .arg(model.name, listed(edges));
+  }
+  if (model.sides & PlateSideBottom) sentences << preconditionText("'%1' reaches below the build plate.").arg(model.name);
+  if (model.sides & PlateSideTop) sentences << preconditionText("'%1' is taller than the build volume.").arg(model.name);
+  return sentences.join(QLatin1Char(' '));
+}
 
 std::optional<AlertRequest> printPreconditionAlert(const PrintPreconditionInputs& inputs) {
   const bool anyCartridge = cartridgePresent(inputs.printer, 0) || cartridgePresent(inputs.printer, 1);
@@ -39,12 +65,15 @@ std::optional<AlertRequest> printPreconditionAlert(const PrintPreconditionInputs
     request.icon = QStringLiteral("AppIcon");
     return request;
   }
-  if (inputs.modelsOutsidePlate && !inputs.showsPrintFile) {
+  if ((inputs.modelsOutsidePlate || !inputs.modelsOffPlate.isEmpty()) && !inputs.showsPrintFile) {
     AlertRequest request = warning(
         "Models selected for printing do not fit the bounds of the build plate. Please resize or reposition the "
         "models to fit the build plate and try printing again.",
         "Cancel");
     request.icon = QStringLiteral("AppIcon");
+    QStringList lines;
+    for (const ModelOffPlate& model : inputs.modelsOffPlate) lines << modelOffPlateText(model);
+    request.informativeText = lines.join(QLatin1Char('\n'));
     return request;
   }
   return std::nullopt;

@@ -84,6 +84,7 @@ bool PrintRequestFlow::printClicked(const Request& request) {
   checks.hasModels = request.hasModels;
   checks.showsPrintFile = context_.printTab->isKorvoFileDisplayed();
   checks.modelsOutsidePlate = request.modelsOutsidePlate;
+  checks.modelsOffPlate = request.modelsOffPlate;
   if (const std::optional<AlertRequest> alert = printPreconditionAlert(checks)) {
     context_.alerts->runModal(*alert);
     return false;

@@ -17,6 +17,7 @@
 
 #include "app/core/print/PrintBuildControl.h"
 #include "app/core/print/PrintJobConfiguration.h"
+#include "app/core/print/PrintPreconditions.h"
 #include "app/core/print/KorvoitTask.h"
 #include "app/ports/PrintFilePacker.h"
 
@@ -71,6 +72,7 @@ class PrintRequestFlow : public QObject {
     QString modelName;
     bool hasModels = false;
     bool modelsOutsidePlate = false;
+    QList<ModelOffPlate> modelsOffPlate;  // named in the refusal
     float xSize = 0.0f;
     float ySize = 0.0f;
     float fillPercentage = 0.0f;

@@ -91,6 +91,7 @@ void PrintTabLogic::convertModelWithIndex(int index, bool millimetres) {
 
 void PrintTabLogic::loadPendingModels() {
   if (!view_ || modelsToLoad_.isEmpty()) return;
+  QList<int> failed;
   for (const ModelToLoad& entry : std::as_const(modelsToLoad_)) {
     QRNLogInfo(QStringLiteral("printtabviewcontroller: loading model \"%1\" from \"%2\"")
                    .arg(entry.model->description(), entry.model->modelPath.value_or(QString())));
@@ -99,9 +100,19 @@ void PrintTabLogic::loadPendingModels() {
       QRNLogError(QStringLiteral("printtabviewcontroller: model \"%1\" did not load: status %2")
                       .arg(entry.model->description())
                       .arg(status));
+      failed.append(models_.indexOf(entry.model));
     }
   }
   modelsToLoad_.clear();
+  // A model that did not load is not listed: the list's rows stay the
+  // view's load indexes.
+  failed.removeAll(-1);
+  if (!failed.isEmpty()) {
+    std::sort(failed.begin(), failed.end());
+    for (auto it = failed.crbegin(); it != failed.crend(); ++it) models_.removeAt(*it);
+    screen_.removeFromGlobalModelsList(failed);
+    screen_.reloadModelList();
+  }
   view_->loadModelInGraphicsViewer();
   view_->loadIsometricView();
   enableDisableUndoRedoControls();

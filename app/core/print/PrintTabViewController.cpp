@@ -364,6 +364,13 @@ bool PrintTabViewController::printClicked() {
     request.ySize = static_cast<float>(extents[1]);
     request.fillPercentage = static_cast<float>(view->getObjectFillHeight());
     request.modelsOutsidePlate = view->isModelsOutofPlatformBoundingBox();
+    // The refusal names each model (load index = row of the tab's list).
+    const QList<std::shared_ptr<QRNModel>> models = logic->globalListOfModels();
+    for (const ModelOutsidePlate& outside : view->modelsOutsidePlate()) {
+      const bool known = outside.loadIndex >= 0 && outside.loadIndex < models.size() && models[outside.loadIndex];
+      request.modelsOffPlate.append(
+          {known ? models[outside.loadIndex]->description() : QString::number(outside.loadIndex + 1), outside.sides});
+    }
   }
   // The view writes into the hand-off folder under its own names; the
   // request names the files (its model name may carry a number the shelf

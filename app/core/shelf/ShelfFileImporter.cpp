@@ -10,6 +10,8 @@
 #include "app/core/printers/PrinterModel.h"
 #include "app/core/shelf/FileCopy.h"
 #include "app/core/shelf/ModelFileTypes.h"
+#include "app/core/shelf/OffscreenThumbnailGenerator.h"
+#include "app/ports/ModelFileCheck.h"
 #include "app/core/shelf/UserContentFolder.h"
 #include "app/ports/Alerts.h"
 #include "app/core/shelf/VPStorageManager.h"
@@ -95,8 +97,44 @@ std::optional<QString> ShelfFileImporter::showRenameDialog(const QString& fileNa
   return name;
 }
 
+AlertRequest ShelfFileImporter::modelParseErrorAlert(const QString& modelName, const QString& text, int status) {
+  const auto shelfText = [](const char* source) { return QCoreApplication::translate("ShelfViewController", source); };
+  AlertRequest request;
+  request.style = AlertRequest::Style::Warning;
+  request.icon = QStringLiteral("Actions-failed");
+  request.message = shelfText("Failed to add model to shelf");
+  request.informativeText =
+      shelfText("An error was encountered parsing '%1'. %2 (code %3). The file will not be added to the shelf.")
+          .arg(modelName, text, QString::asprintf("%04X", static_cast<unsigned>(status)));
+  request.buttons = {shelfText("OK")};
+  return request;
+}
+
 void ShelfFileImporter::addLocalFileToShelf(const QString& sourcePath, bool copyIntoAppFolder, QObject* context,
                                             Done done) {
+  const QString fileName = QFileInfo(sourcePath).fileName();
+  if (!context_.modelFiles || StorageManagerFileTypes::isZPBModelWithFileName(fileName)) {
+    addCheckedFile(sourcePath, copyIntoAppFolder, context, std::move(done));
+    return;
+  }
+  // A model the 3D view cannot load stops here, before the rename question,
+  // the copy and the row.
+  context_.modelFiles->checkModelFile(
+      sourcePath, context, [this, sourcePath, copyIntoAppFolder, context, done = std::move(done)](int status) {
+        if (status == 0) {
+          addCheckedFile(sourcePath, copyIntoAppFolder, context, done);
+          return;
+        }
+        const AlertRequest alert =
+            modelParseErrorAlert(modelNameForPath(sourcePath), OffscreenThumbnailGenerator::textForStatus(status), status);
+        QRNLogWarn(QStringLiteral("Showing model parse error: %1").arg(alert.informativeText));
+        if (context_.alerts) context_.alerts->runModal(alert);
+        done(ShelfAddResult{});
+      });
+}
+
+void ShelfFileImporter::addCheckedFile(const QString& sourcePath, bool copyIntoAppFolder, QObject* context,
+                                       Done done) {
   ShelfAddResult failed;
   QString rowPath = sourcePath;
   bool copied = false;

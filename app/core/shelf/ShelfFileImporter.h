@@ -17,6 +17,7 @@
 #include "app/ports/PrintFilePacker.h"
 
 class IAlerts;
+class ModelFileCheck;
 class QRNModel;
 class VPStorageManager;
 
@@ -39,14 +40,18 @@ class ShelfFileImporter {
     VPStorageManager* storage = nullptr;
     IAlerts* alerts = nullptr;
     PrintFilePacker* packer = nullptr;
+    // Refuses model files the 3D view cannot load before anything is
+    // copied or made; none: every model file is taken.
+    ModelFileCheck* modelFiles = nullptr;
   };
   using Done = std::function<void(const ShelfAddResult&)>;
 
   explicit ShelfFileImporter(Context context) : context_(std::move(context)) {}
 
-  // Adds the file and tells `done` how it went: at once for a model, once
-  // its header is read for a print file. Nothing is told when `context` is
-  // gone by then.
+  // Adds the file and tells `done` how it went, once a model file was
+  // checked or a print file's header read. A file that cannot be loaded
+  // is refused where it stands, with the parse error shown: no question,
+  // no copy, no row. Nothing is told when `context` is gone by then.
   void addLocalFileToShelf(const QString& sourcePath, bool copyIntoAppFolder, QObject* context, Done done);
   // Reads a print file's header and previews into its row (a file the
   // cloud sync downloaded); `done` hears whether it could be read. Nothing
@@ -58,6 +63,9 @@ class ShelfFileImporter {
   QString filePathInAppBundle() const;
   // The error of a print file whose header cannot be read.
   static AppError readError(int result);
+  // The alert of a model file that cannot be loaded (status: the viewer's
+  // model-load status, text: its description).
+  static AlertRequest modelParseErrorAlert(const QString& modelName, const QString& text, int status);
 
   // The model name of a path: its last component without the extension,
   // with every "%20" shown as a blank.
@@ -68,6 +76,8 @@ class ShelfFileImporter {
 
  private:
   void showError(const QString& message, const QString& fileName);
+  // The file passed the model check (or needs none).
+  void addCheckedFile(const QString& sourcePath, bool copyIntoAppFolder, QObject* context, Done done);
   // Names the pictures of a row's print file; empty names when it has them.
   void choosePicturePaths(QRNModel& row, QString& isometric, QString& front) const;
   static void fillFromHeader(QRNModel& row, const PrintFileHeader& header);

@@ -697,11 +697,9 @@ void ShelfViewController::didFinishThumbnailForModel(const std::shared_ptr<QRNMo
 }
 
 void ShelfViewController::displayModelParseError(const std::shared_ptr<QRNModel>& row, const AppError& error) {
-  const QString informative =
-      shelfTr("An error was encountered parsing '%1'. %2 (code %3). The file will not be added to the shelf.")
-          .arg(row->description(), error.description, QString::asprintf("%04X", static_cast<unsigned>(error.code)));
-  QRNLogWarn(QStringLiteral("Showing model parse error: %1").arg(informative));
-  showAlert(shelfTr("Failed to add model to shelf"), informative, QStringLiteral("Actions-failed"), {shelfTr("OK")});
+  const AlertRequest alert = ShelfFileImporter::modelParseErrorAlert(row->description(), error.description, error.code);
+  QRNLogWarn(QStringLiteral("Showing model parse error: %1").arg(alert.informativeText));
+  if (context_.alerts) context_.alerts->runModal(alert);
 }
 
 void ShelfViewController::modelParseError(const std::shared_ptr<QRNModel>& row, const AppError& error) {

@@ -30,7 +30,7 @@ constexpr const char* kModelNotValidatedTransformerName = "ModelNotValidatedTran
 AppDelegate::AppDelegate(Dependencies dependencies, QObject* parent)
     : QObject(parent),
       deps_(std::move(dependencies)),
-      importer_({deps_.applicationFilesDirectory, deps_.shelf, deps_.questions, deps_.packer}),
+      importer_({deps_.applicationFilesDirectory, deps_.shelf, deps_.questions, deps_.packer, deps_.modelFiles}),
       popups_(printerList_, jobs_, *deps_.printers),
       printTab_({deps_.printers, &printerList_, &jobs_, deps_.questions, deps_.slicer, &popups_, &shelfModel_,
                  &offlinePrinters_, deps_.makeViewer,

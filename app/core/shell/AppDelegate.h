@@ -40,6 +40,7 @@ class AppScheduler;
 class ApplicationStore;
 class CloudClient;
 class IAlerts;
+class ModelFileCheck;
 class ModelViewer;
 class PrintFilePacker;
 class PrintSettingsPresets;
@@ -86,6 +87,8 @@ class AppDelegate : public QObject {
     UpdateNotifier* updateNotifier = nullptr;
     Printers* printers = nullptr;
     PrintFilePacker* packer = nullptr;
+    // Refuses model files the 3D view cannot load when they are added.
+    ModelFileCheck* modelFiles = nullptr;
     // The shelf's validation transformer, registered by name at launch.
     std::function<std::shared_ptr<QRNValueTransformer>()> makeModelNotValidatedTransformer;
     std::function<void(const QUrl&)> openUrl;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -23,6 +24,7 @@ class FakeModelViewer : public ModelViewer {
 
   // Answers.
   int loadStatus = 0;
+  QMap<QString, int> loadStatusFor;  // by path, before loadStatus
   int thumbnailLoadStatus = 0;
   int thumbnailGraphicsStatus = 0;
   int pickAnswer = -1;
@@ -69,7 +71,7 @@ class FakeModelViewer : public ModelViewer {
 
   int loadModelInMemory(const QString& path, bool append, float scale) override {
     calls.append(QStringLiteral("loadModelInMemory %1,%2,%3").arg(path).arg(append ? 1 : 0).arg(scale));
-    return loadStatus;
+    return loadStatusFor.value(path, loadStatus);
   }
   void loadModelInGraphicsViewer() override { note("loadModelInGraphicsViewer"); }
   void unLoadModelFromGraphicsViewer() override { note("unLoadModelFromGraphicsViewer"); }
@@ -127,8 +129,10 @@ class FakeModelViewer : public ModelViewer {
   std::array<double, 3> getExtentsOfAllParts() override { return extents; }
   std::array<double, 3> getExtentsOfRecentParts() override { return extents; }
   std::array<double, 3> getExtentsOfThumbnailParts() override { return extents; }
-  bool isModelsOutofPlatformBoundingBox() override { return outsidePlate; }
+  bool isModelsOutofPlatformBoundingBox() override { return outsidePlate || !modelsOutside.isEmpty(); }
+  QList<ModelOutsidePlate> modelsOutsidePlate() override { return modelsOutside; }
   bool outsidePlate = false;  // a model lies outside the build volume
+  QList<ModelOutsidePlate> modelsOutside;
 
   int selectObjectAtPointerPosition(int x, int y) override {
     note("selectObjectAtPointerPosition", {x, y});

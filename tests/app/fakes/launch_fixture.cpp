@@ -52,6 +52,7 @@ std::unique_ptr<AppDelegate> LaunchFixture::makeDelegate() {
   deps.updateNotifier = &updateNotifier;
   deps.printers = &printers;
   deps.packer = &packer;
+  deps.modelFiles = &modelFiles;
   deps.makeModelNotValidatedTransformer = [this]() -> std::shared_ptr<QRNValueTransformer> {
     struct Negate : QRNValueTransformer {
       QVariant transformedValue(const QVariant& value) const override { return !value.toBool(); }

@@ -17,6 +17,7 @@
 #include "tests/app/fakes/fake_application_store.h"
 #include "tests/app/fakes/fake_cloud_client.h"
 #include "tests/app/fakes/fake_model_viewer.h"
+#include "app/adapters/viewer/ViewerModelFileCheck.h"
 #include "tests/app/fakes/fake_print_file_packer.h"
 #include "tests/app/fakes/fake_print_settings_presets.h"
 #include "tests/app/fakes/fake_printers.h"
@@ -67,6 +68,8 @@ struct LaunchFixture {
   FakeUpdateNotifier updateNotifier;
   FakePrinters printers;
   FakePrintFilePacker packer;
+  // The viewer library's own check of added model files.
+  ViewerModelFileCheck modelFiles;
   // How many validation transformers the launch made.
   int transformersMade = 0;
   QList<QUrl> openedUrls;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -190,6 +191,44 @@ TEST_F(ManagerTest, RotationTurnsAboutThePartsCentreAndAddsUp) {
   EXPECT_NEAR(box.m_max.x, 35, 1e-9);
   EXPECT_NEAR(box.m_min.y, -15, 1e-9);
   EXPECT_NEAR(box.m_max.y, 25, 1e-9);
+}
+
+// A part standing on the bed stays on it when it is turned or grown about
+// its centre: its lowest point keeps its height, its centre its X and Y.
+TEST_F(ManagerTest, TurnsAndKeptScalesLeaveTheLowestPointWhereItWas) {
+  struct Step {
+    const char* what;
+    std::function<void(QRNGraphicsManager&, const ON_UUID&)> apply;
+    double lowest;
+    double height;
+  } steps[] = {
+      {"grown by a fifth", [](auto& g, auto& p) { g.ScaleLayerObject(p, 0.2, 0.2, 0.2, kUserScale); }, 0, 24},
+      {"grown four times by 5 %",
+       [](auto& g, auto& p) {
+         for (int i = 0; i < 4; ++i) g.ScaleLayerObject(p, 0.05, 0.05, 0.05, kUserScale);
+       },
+       0, 24},
+      {"shrunk", [](auto& g, auto& p) { g.ScaleLayerObject(p, -0.5, -0.5, -0.5, kUserScale); }, 0, 10},
+      {"turned 45 degrees about X", [](auto& g, auto& p) { g.RotateLayerObject(p, 45, QRNG_AXIS_X, 32); }, 0,
+       30 / std::sqrt(2.0)},
+      {"turned 90 degrees about Y in steps",
+       [](auto& g, auto& p) {
+         for (int i = 0; i < 9; ++i) g.RotateLayerObject(p, 10, QRNG_AXIS_Y, 32);
+       },
+       0, 10},
+      // Without the flag a scale keeps the centre, as before.
+      {"grown without keeping it on the bed", [](auto& g, auto& p) { g.ScaleLayerObject(p, 0.2, 0.2, 0.2, 0); },
+       -2, 24},
+  };
+  for (const Step& step : steps) {
+    const ON_UUID part = AddPart(Box(-5, -5, 0, 5, 5, 20));
+    step.apply(graphics, part);
+    const ON_BoundingBox box = LayerBox(graphics, part);
+    EXPECT_NEAR(box.m_min.z, step.lowest, 1e-9) << step.what;
+    EXPECT_NEAR(box.m_max.z - box.m_min.z, step.height, 1e-6) << step.what;
+    EXPECT_NEAR(box.Center().x, 0, 1e-9) << step.what;
+    EXPECT_NEAR(box.Center().y, 0, 1e-9) << step.what;
+  }
 }
 
 TEST_F(ManagerTest, LayersShownAgainKeepTheirTransformsAndDeletedPartsLeaveTheUndoSteps) {

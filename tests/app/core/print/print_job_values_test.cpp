@@ -13,6 +13,7 @@
 #include "app/core/printers/FirmwareVersion.h"
 #include "app/core/printers/PrinterListModel.h"
 #include "app/core/printers/PrinterModel.h"
+#include "app/ports/ModelViewer.h"
 #include "tests/app/fakes/fake_printers.h"
 #include "tests/app/fakes/scripted_alerts.h"
 
@@ -48,7 +49,7 @@ TEST(PrintPreconditionsTest, FirstFailedConditionNamesItsAlert) {
       {&ready, true, false, false, nullptr, nullptr},
   };
   for (const Case& c : cases) {
-    const std::optional<AlertRequest> alert = printPreconditionAlert({c.printer, c.models, c.printFile, c.outside});
+    const std::optional<AlertRequest> alert = printPreconditionAlert({c.printer, c.models, c.printFile, c.outside, {}});
     if (!c.message) {
       EXPECT_FALSE(alert.has_value());
       continue;
@@ -57,6 +58,37 @@ TEST(PrintPreconditionsTest, FirstFailedConditionNamesItsAlert) {
     EXPECT_EQ(alert->message, QLatin1String(c.message));
     EXPECT_EQ(alert->buttons, QStringList{QLatin1String(c.button)});
   }
+}
+
+// The plate refusal names every model outside the build volume and the
+// sides it crosses, one line each.
+TEST(PrintPreconditionsTest, ThePlateRefusalNamesTheModelsAndTheirSides) {
+  const PrinterModel ready = printerWith(QStringLiteral("Red"), QStringLiteral("Blue"));
+
+  struct Case {
+    int sides;
+    const char* line;
+  } cases[] = {
+      {PlateSideRight, "'peg' is past the right edge of the build plate."},
+      {PlateSideLeft | PlateSideFront, "'peg' is past the left and front edges of the build plate."},
+      {PlateSideLeft | PlateSideRight | PlateSideBack,
+       "'peg' is past the left, right and back edges of the build plate."},
+      {PlateSideBottom, "'peg' reaches below the build plate."},
+      {PlateSideBack | PlateSideTop,
+       "'peg' is past the back edge of the build plate. 'peg' is taller than the build volume."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(modelOffPlateText({QStringLiteral("peg"), c.sides}), QLatin1String(c.line));
+
+  PrintPreconditionInputs inputs{&ready, true, false, false, {}};
+  inputs.modelsOffPlate = {{QStringLiteral("peg"), PlateSideRight}, {QStringLiteral("part"), PlateSideBottom}};
+  const std::optional<AlertRequest> alert = printPreconditionAlert(inputs);
+  ASSERT_TRUE(alert.has_value());
+  EXPECT_TRUE(alert->message.startsWith(QLatin1String("Models selected for printing do not fit the bounds")));
+  EXPECT_EQ(alert->informativeText, QStringLiteral("'peg' is past the right edge of the build plate.\n"
+                                                   "'part' reaches below the build plate."));
+  // A print file from the shelf is not measured.
+  inputs.showsPrintFile = true;
+  EXPECT_FALSE(printPreconditionAlert(inputs).has_value());
 }
 
 TEST(PrintJobConfigurationTest, SettingsNameExtrudersOnlyWithAUsableCartridge) {

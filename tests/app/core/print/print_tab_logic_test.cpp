@@ -120,6 +120,18 @@ TEST_F(TabFixture, UndoControlsFollowTheViewersDepthsAndAFailureIsToldOnce) {
   EXPECT_EQ(alerts.asked[0].icon, QStringLiteral("Actions-failed"));
 }
 
+// A model whose file does not load is not listed: the rows stay the view's
+// load indexes (the plate check names models by them).
+TEST_F(TabFixture, AModelThatDoesNotLoadIsNotListed) {
+  const auto a = model(QStringLiteral("a"));
+  const auto empty = model(QStringLiteral("empty"));
+  const auto c = model(QStringLiteral("c"));
+  viewer->loadStatusFor[QStringLiteral("/shelf/empty.stl")] = 0x301;
+  logic.load3DPrintPreviewView({a, empty, c});
+  EXPECT_EQ(logic.globalListOfModels(), (QList<std::shared_ptr<QRNModel>>{a, c}));
+  EXPECT_EQ(screen.removed, QList<int>{1});
+}
+
 TEST_F(TabFixture, RemovalAsksFirstAndRemovesThePositionsFromBothLists) {
   const auto a = model(QStringLiteral("a"));
   const auto b = model(QStringLiteral("b"));

@@ -184,4 +184,72 @@ TEST(ModelLoadFlowTest, DesktopModelsWaitingForTheWindowOpenASecondLaterWhenBoth
   }
 }
 
+// A file the 3D view cannot load is refused where it is handed over, with
+// the parse error: whether opened from the desktop or dropped, with other
+// models on the plate and both helps seen, nothing asks about the plate,
+// no row is made (not even for a moment), nothing is copied, and the plate
+// keeps its models. A good file dropped after it still goes on.
+TEST(ModelLoadFlowTest, AFileThatCannotBeLoadedIsRefusedAtTheDoor) {
+  struct Bad {
+    const char* name;
+    QByteArray bytes;
+    const char* error;
+  };
+  QByteArray binary(80, ' ');
+  binary.append(QByteArray::fromHex("0a000000"));  // ten triangles announced
+  binary.append(QByteArray(50 * 3, '\0'));         // three there
+  const Bad bad[] = {
+      {"empty.stl", QByteArray(), "The file is not in the correct format (code 0301)"},
+      {"notes.stl", "Shopping list\nmilk, eggs\n", "The file is not in the correct format (code 0301)"},
+      {"cut_ascii.stl", "solid cut\n facet normal 0 0 1\n  outer loop\n   vertex 0 0 0\n   vertex 1",
+       "The file is not in the correct format (code 0301)"},
+      {"cut_binary.stl", binary, "The file is not in the correct format (code 0301)"},
+      {"part.3dm", QByteArray("3D Geometry File Format        \0\0\0\0", 36), "The file type is not supported (code 0202)"},
+  };
+  for (const bool fromDesktop : {true, false}) {
+    for (const Bad& b : bad) {
+      SCOPED_TRACE(std::string(b.name) + (fromDesktop ? " opened" : " dropped"));
+      LoadFixture f;
+      f.fixture.settings.saveVelmoraData(true, QLatin1String(VelmoraKeys::kFirstPrintHelp));
+      f.shelf().selectedModels = {shelfModel("old.stl", true, "korvo3")};
+      f.flow().load3DPrintPreviewView();
+      ASSERT_EQ(f.inView(), QStringList{QStringLiteral("old.stl")});
+      const QString folder = f.fixture.supportFolder + QStringLiteral("/PublicModels");
+      const QStringList folderBefore = QDir(folder).entryList(QDir::Files);
+      int rowChanges = 0;
+      QObject::connect(&f.fixture.shelf, &VPStorageManager::modelsChanged, [&rowChanges] { ++rowChanges; });
+
+      const QString path = f.temp.file(QStringLiteral("in/") + QLatin1String(b.name));
+      QFile out(path);
+      ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+      out.write(b.bytes);
+      out.close();
+      if (fromDesktop) {
+        f.flow().openFiles({path});
+      } else {
+        ASSERT_NE(ModelLoadFlow::draggingEntered(droppedFiles({path}).get(), Qt::CopyAction), Qt::IgnoreAction);
+        f.flow().performDragOperation(droppedFiles({path}).get());
+      }
+      ASSERT_TRUE(waitUntil([&] { return f.flow().isIdle(); }));
+
+      ASSERT_EQ(f.fixture.questions.asked.size(), 1u);
+      const AlertRequest& refusal = f.fixture.questions.asked.front();
+      EXPECT_EQ(refusal.message, QStringLiteral("Failed to add model to shelf"));
+      EXPECT_TRUE(refusal.informativeText.contains(QLatin1String(b.error))) << refusal.informativeText.toStdString();
+      EXPECT_EQ(rowChanges, 0);
+      EXPECT_TRUE(f.shelfNames().isEmpty());
+      EXPECT_EQ(QDir(folder).entryList(QDir::Files), folderBefore);
+      EXPECT_EQ(f.inView(), QStringList{QStringLiteral("old.stl")});
+      EXPECT_EQ(names(f.shelf().globalModelsList), QStringList{QStringLiteral("old.stl")});
+    }
+  }
+  // The others of a drop still go.
+  LoadFixture f;
+  f.fixture.settings.saveVelmoraData(false, QLatin1String(VelmoraKeys::kFirstShelfProgressHelp));
+  const QString empty = f.temp.file(QStringLiteral("in/empty.stl"));
+  QFile(empty).open(QIODevice::WriteOnly);
+  f.drop({empty, f.file(QStringLiteral("good.stl"))});
+  EXPECT_EQ(f.shelfNames(), QStringList{QStringLiteral("good.stl")});
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QFile>
 #include <QMimeData>
@@ -34,8 +35,7 @@ TEST(WindowDropsTest, DragIsAnsweredForTheWholeSelection) {
 
 TEST(WindowDropsTest, DroppedFilesLandOnTheShelf) {
   WindowFixture f;
-  const QString path = f.temp.file(QStringLiteral("dropped.stl"));
-  QFile(path).open(QIODevice::WriteOnly);
+  const QString path = writeModelFile(f.temp.file(QStringLiteral("dropped.stl")));
   const auto data = droppedFiles({path});
   // Qt hands a drop only to a drag it is running itself, so the test drops
   // through the controller, as the window's drop handler does.
@@ -46,6 +46,47 @@ TEST(WindowDropsTest, DroppedFilesLandOnTheShelf) {
   QStringList names;
   for (const auto& row : f.fixture.shelf.retrieveModelsFromDatabase()) names.append(row->modelFileName.value_or(QString()));
   EXPECT_TRUE(names.contains(QStringLiteral("dropped.stl"))) << qPrintable(names.join(QLatin1Char(',')));
+}
+
+// A file the 3D view cannot load, dropped on the window, is refused with
+// its parse error and leaves the shelf and the model folder as they were.
+TEST(WindowDropsTest, ARefusedFileLeavesTheShelfAndTheModelFolderAsTheyWere) {
+  WindowFixture f;
+  const auto rowNames = [&f] {
+    QStringList names;
+    for (const auto& row : f.fixture.shelf.retrieveModelsFromDatabase())
+      names.append(row->modelFileName.value_or(QString()));
+    return names;
+  };
+  const QString folder = f.fixture.supportFolder + QStringLiteral("/PublicModels");
+  const struct {
+    const char* name;
+    QByteArray bytes;
+  } files[] = {{"empty.stl", QByteArray()}, {"part.3dm", QByteArray("3D Geometry File Format        ", 32)}};
+  for (const auto& file : files) {
+    SCOPED_TRACE(file.name);
+    const QStringList rowsBefore = rowNames();
+    const QStringList folderBefore = QDir(folder).entryList(QDir::Files);
+    int rowChanges = 0;
+    const QMetaObject::Connection watch = QObject::connect(&f.fixture.shelf, &VPStorageManager::modelsChanged,
+                                                           [&rowChanges] { ++rowChanges; });
+    const QString path = f.temp.file(QLatin1String(file.name));
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(file.bytes);
+    out.close();
+    f.fixture.questions.asked.clear();
+    const auto data = droppedFiles({path});
+    ASSERT_NE(f.controller->draggingEntered(data.get(), Qt::CopyAction), Qt::IgnoreAction);
+    f.controller->performDragOperation(data.get());
+    ASSERT_TRUE(waitUntil([&] { return f.delegate->modelLoading().isIdle(); }));
+    QObject::disconnect(watch);
+    ASSERT_EQ(f.fixture.questions.asked.size(), 1u);
+    EXPECT_EQ(f.fixture.questions.asked.front().message, QStringLiteral("Failed to add model to shelf"));
+    EXPECT_EQ(rowChanges, 0);
+    EXPECT_EQ(rowNames(), rowsBefore);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), folderBefore);
+  }
 }
 
 }  // namespace
