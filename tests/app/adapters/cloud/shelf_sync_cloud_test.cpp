@@ -154,7 +154,8 @@ TEST_F(ShelfSyncCloudTest, FailedFetchesTryAgainWithFreshLinksThreeTimesAtMost) 
 
 TEST_F(ShelfSyncCloudTest, OnlyWebAddressesAreFetched) {
   account(1);
-  for (const char* link : {"file:///etc/passwd", "ftp://127.0.0.1/files/file-1", "data:text/plain,solid"}) {
+  // An answer without a link is a link that cannot be fetched either.
+  for (const char* link : {"file:///etc/passwd", "ftp://127.0.0.1/files/file-1", "data:text/plain,solid", ""}) {
     sim.server().requests().clear();
     setLink(QString::fromLatin1(link));
     syncToTheEnd();
@@ -220,6 +221,26 @@ TEST_F(ShelfSyncCloudTest, AListCutShortRemovesNothing) {
   EXPECT_EQ(observer.events.last(), QStringLiteral("finished"));
   EXPECT_EQ(store.storage->retrieveModelsFromDatabase().size(), 3);
   EXPECT_EQ(userFiles().size(), 3);
+}
+
+// The service's validation flag is a number or a word.
+TEST_F(ShelfSyncCloudTest, ValidationTextsLandAsTheyRead) {
+  const char* texts[] = {"-1", "+1", "007", "0", "false"};
+  std::string list = cloud_sim::AppServiceArea::creationList(5);
+  std::size_t at = 0;
+  for (const char* text : texts) {
+    at = list.find("<ModelValidationComplete>true<", at) + 25;
+    list.replace(at, 4, text);
+  }
+  account(5);
+  sim.app().script(ScriptedReply::of(200, "text/xml; charset=utf-8", list));
+  syncToTheEnd();
+  QStringList validated;
+  for (const auto& row : store.storage->retrieveModelsFromDatabase()) {
+    if (row->modelValidationComplete) validated.append(row->description());
+  }
+  validated.sort();
+  EXPECT_EQ(validated, (QStringList{"Model 1", "Model 2", "Model 3"}));
 }
 
 TEST_F(ShelfSyncCloudTest, AnUploadSendsItsEnvelopeAndTheRowMovesToTheRenamedFile) {
