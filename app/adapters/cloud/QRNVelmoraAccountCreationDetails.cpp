@@ -105,6 +105,9 @@ void QRNVelmoraAccountCreationDetails::requestAccountCreationDetails(
       done(outcome.list, outcome.failure);  // may destroy this request
     }
   });
+  // The client may be kept for its connections, never for its cookies: no
+  // cookie of an earlier reply (perhaps another user's) goes with the call.
+  binding->setCookies(std::nullopt);
   binding->VelmoraAccountCreationDetailsGetAsyncUsingParameters(message, responder_);
 }
 

@@ -223,6 +223,21 @@ TEST_F(ShelfSyncCloudTest, AListCutShortRemovesNothing) {
   EXPECT_EQ(userFiles().size(), 3);
 }
 
+// A cookie the service sets lives for its reply only: neither the next list
+// nor a link asked again carries it.
+TEST_F(ShelfSyncCloudTest, NoCallCarriesTheCookiesOfAnEarlierReply) {
+  account(3);
+  sim.app().setReplyCookies({"session=ann-1; Path=/", "tracker=7"});
+  sim.files().addFault("file-1", FileFault::Status500);
+  syncToTheEnd();
+  syncToTheEnd();
+  EXPECT_EQ(requestsFor("VelmoraAccountCreationDetailsGet"), 2);
+  EXPECT_EQ(requestsFor("VelmoraUtilityAppDownloadFile"), 4);  // one asked again
+  for (const auto& request : sim.server().requests().all()) {
+    EXPECT_FALSE(request.hasHeader("Cookie")) << request.header("SOAPAction") << ": " << request.header("Cookie");
+  }
+}
+
 // The service's validation flag is a number or a word.
 TEST_F(ShelfSyncCloudTest, ValidationTextsLandAsTheyRead) {
   const char* texts[] = {"-1", "+1", "007", "0", "false"};
