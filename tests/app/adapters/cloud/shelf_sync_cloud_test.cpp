@@ -351,6 +351,28 @@ TEST_F(ShelfSyncCloudTest, ModelsMadeHereKeepTheirFilesWhateverTheListSays) {
   EXPECT_EQ(requestsFor("VelmoraCreationAddToApp"), 3);
   EXPECT_EQ(sim.files().totalFetches(), 2);
 
+  // Another machine of the account gets the uploaded models' files.
+  ShelfStoreFixture other;
+  other.storage->deleteSelectedModels(other.storage->retrieveModelsFromDatabase());
+  other.storage->saveLoginForUsername(QStringLiteral("ann"), QStringLiteral("acct-token"), QStringLiteral("acct-secret"));
+  VPSyncService otherSync(
+      VPSyncService::Context{other.storage.get(), transfers.get(), &network, nullptr, other.resources(), kWidth});
+  RecordingSyncObserver otherObserver;
+  otherSync.subscribeForSyncCallbacks(&otherObserver);
+  other.storage->syncCloudDataEnabled(true);
+  otherSync.startSyncService();
+  ASSERT_TRUE(cloud_test::waitFor([&] { return otherObserver.events.contains(QStringLiteral("finished")); }));
+  cloud_test::drainEvents();
+  QStringList fetched;
+  for (const auto& row : other.storage->retrieveModelsFromDatabase()) {
+    QFile file(row->modelPath.value_or(QString()));
+    if (file.open(QIODevice::ReadOnly) && !row->description().startsWith(QStringLiteral("Model "))) {
+      fetched.append(row->description() + QLatin1Char(' ') + QString::fromLatin1(file.readAll()));
+    }
+  }
+  fetched.sort();
+  EXPECT_EQ(fetched, (QStringList{"Cup solid Cup", "Peg solid Peg", "Vase solid Vase"}));
+
   // The cloud no longer lists what it listed: local models again, each
   // with its file where it was.
   scriptList(2);
