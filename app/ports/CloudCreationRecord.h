@@ -47,14 +47,17 @@ struct CloudCreationRecord {
   StoreOptional<QString> material2;
 
 
-  // A service's text read as a truth value: leading blanks skipped, then
-  // "Y", "y", "T", "t" or a digit 1 to 9 is YES, anything else NO.
+  // A service's text read as a truth value: leading blanks, then one sign,
+  // then leading zeros skipped; "Y", "y", "T", "t" or a digit 1 to 9 is YES,
+  // anything else NO ("-1", "+1" and "007" are YES, "0" and "false" NO).
   static bool truthValue(const QString& text) {
-    for (const QChar c : text) {
-      if (c.isSpace()) continue;
-      return c == QLatin1Char('Y') || c == QLatin1Char('y') || c == QLatin1Char('T') || c == QLatin1Char('t') ||
-             (c >= QLatin1Char('1') && c <= QLatin1Char('9'));
-    }
-    return false;
+    qsizetype at = 0;
+    while (at < text.size() && text[at].isSpace()) ++at;
+    if (at < text.size() && (text[at] == QLatin1Char('+') || text[at] == QLatin1Char('-'))) ++at;
+    while (at < text.size() && text[at] == QLatin1Char('0')) ++at;
+    if (at == text.size()) return false;
+    const QChar c = text[at];
+    return c == QLatin1Char('Y') || c == QLatin1Char('y') || c == QLatin1Char('T') || c == QLatin1Char('t') ||
+           (c >= QLatin1Char('1') && c <= QLatin1Char('9'));
   }
 };

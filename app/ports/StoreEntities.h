@@ -112,6 +112,18 @@ class QRNModel {
   StoreOptional<double> fillPercentage;
   StoreOptional<double> recycledBottleCount;
   StoreOptional<qint64> korvoitPrinterType;
+  // Where the row's model came from (the values below); unset for rows
+  // stored before it was recorded. A sync decides by it whether a model the
+  // cloud no longer lists may go: only a downloaded copy may.
+  StoreOptional<int> modelOrigin;
+
+  // A copy the sync downloaded of a creation on the cloud's list.
+  static constexpr int kOriginDownloaded = 1;
+  // Made on this machine; with a reference, sent to the cloud from here and
+  // not yet named by the cloud's list.
+  static constexpr int kOriginMadeHere = 2;
+  // Made here, sent to the cloud, and named by its list since.
+  static constexpr int kOriginMadeHereListed = 3;
 
   // The row as the user names it.
   QString description() const { return modelName.value_or(QString()); }

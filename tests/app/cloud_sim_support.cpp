@@ -46,6 +46,7 @@ CloudSim::CloudSim(bool secure) : address_(loopback_address::Unique()), secure_(
   files_ = std::make_shared<cloud_sim::ShelfFilesArea>(server_->requests());
   server_->addArea(platform_);
   server_->addArea(files_);
+  cloud_sim::listUploadedCreations(*platform_, app_, files_);
   jobs_ = std::make_shared<cloud_sim::JobServiceArea>(server_->requests(), secure);
   server_->addArea(jobs_);
   if (!server_->start(error)) {

@@ -2,7 +2,10 @@
 
 #include <httplib.h>
 
+#include <algorithm>
+
 #include "tools/cloud-sim/markup.h"
+#include "tools/cloud-sim/shelf_files_area.h"
 
 namespace cloud_sim {
 
@@ -14,6 +17,23 @@ void AppServiceArea::setUserName(std::string userName) {
 void AppServiceArea::setCreationCount(int count) {
   std::lock_guard lock(mutex_);
   creationCount_ = count;
+}
+
+void AppServiceArea::addCreation(const UploadedCreation& creation) {
+  std::lock_guard lock(mutex_);
+  added_.erase(std::remove_if(added_.begin(), added_.end(),
+                              [&](const UploadedCreation& c) { return c.reference == creation.reference; }),
+               added_.end());
+  added_.push_back(creation);
+  added_.back().content.clear();  // the files area serves it
+}
+
+void listUploadedCreations(PlatformServiceArea& platform, const std::shared_ptr<AppServiceArea>& app,
+                           const std::shared_ptr<ShelfFilesArea>& files) {
+  platform.setUploadListener([app, files](const UploadedCreation& creation) {
+    if (files) files->setFile(creation.fileReference, creation.content);
+    app->addCreation(creation);
+  });
 }
 
 void AppServiceArea::setDownloadLink(std::string link) {
@@ -38,13 +58,14 @@ std::string AppServiceArea::cannedContent(const std::string& operation, const ht
   std::unique_lock lock(mutex_);
   const std::string userName = userName_;
   const int creationCount = creationCount_;
+  const std::vector<UploadedCreation> added = added_;
   const std::string downloadLink = downloadLink_;
   lock.unlock();
   if (operation == "VelmoraAccountUserNameGet") {
     return result(operation, "<Success>true</Success><UserName>" + escapeMarkup(userName) +
                                  "</UserName><AccountReference>sim-account</AccountReference>");
   }
-  if (operation == "VelmoraAccountCreationDetailsGet") return creationListContent(creationCount);
+  if (operation == "VelmoraAccountCreationDetailsGet") return creationListContent(creationCount, added);
   if (operation == "VelmoraUtilityAppDownloadFile") {
     return result(operation, "<Success>true</Success><FileName>model.stl</FileName><DownloadLink>" +
                                  escapeMarkup(linkFor(downloadLink, request.body)) + "</DownloadLink>");
@@ -63,7 +84,7 @@ std::string AppServiceArea::cannedContent(const std::string& operation, const ht
 
 std::string AppServiceArea::creationList(int count) { return envelope(creationListContent(count)); }
 
-std::string AppServiceArea::creationListContent(int count) {
+std::string AppServiceArea::creationListContent(int count, const std::vector<UploadedCreation>& added) {
   std::string items;
   for (int i = 1; i <= count; ++i) {
     const std::string n = std::to_string(i);
@@ -85,9 +106,20 @@ std::string AppServiceArea::creationListContent(int count) {
              "<CreationDate>2024-03-05T10:20:30Z</CreationDate><WebLink>https://127.0.0.1/m/" + n +
              "</WebLink><MetaInfoType>Owned</MetaInfoType></MetaInfo></VelmoraResponseAccountCreationDetails>";
   }
+  // What uploads added, as the service keeps it: the name and the file.
+  for (const UploadedCreation& creation : added) {
+    items += "<VelmoraResponseAccountCreationDetails><Reference>" + escapeMarkup(creation.reference) +
+             "</Reference><GeneralInformation><Name>" + escapeMarkup(creation.name) +
+             "</Name></GeneralInformation><ModelFileInfo><FileName>" + escapeMarkup(creation.fileName) +
+             "</FileName><FileReference>" + escapeMarkup(creation.fileReference) +
+             "</FileReference><ModelValidationComplete>true</ModelValidationComplete></ModelFileInfo><MetaInfo>"
+             "<Creator>sim-user</Creator><CreationDate>2024-03-05T10:20:30Z</CreationDate>"
+             "<MetaInfoType>Owned</MetaInfoType></MetaInfo></VelmoraResponseAccountCreationDetails>";
+  }
+  const std::size_t total = static_cast<std::size_t>(std::max(count, 0)) + added.size();
   return resultElement(kNamespace, "VelmoraAccountCreationDetailsGet",
                        "<Success>true</Success><Creations>" + items + "</Creations><TotalCount>" +
-                           std::to_string(count) + "</TotalCount>");
+                           std::to_string(total) + "</TotalCount>");
 }
 
 }  // namespace cloud_sim

@@ -73,11 +73,13 @@ int main(int argc, char** argv) {
   cloud_sim::CloudServer server(options);
   const auto app = std::make_shared<cloud_sim::AppServiceArea>(server.requests());
   server.addArea(app);
-  server.addArea(std::make_shared<cloud_sim::PlatformServiceArea>(server.requests()));
+  const auto platform = std::make_shared<cloud_sim::PlatformServiceArea>(server.requests());
+  server.addArea(platform);
   server.addArea(std::make_shared<cloud_sim::OAuthServiceArea>(server.requests(), server.secure()));
   server.addArea(std::make_shared<cloud_sim::CreationRestArea>(server.requests()));
   // The listed creations' files, which the download links name.
   const auto files = std::make_shared<cloud_sim::ShelfFilesArea>(server.requests());
+  cloud_sim::listUploadedCreations(*platform, app, files);
   app->setCreationCount(creations);
   files->setAccountFiles(creations, static_cast<std::size_t>(fileBytes));
   server.addArea(files);

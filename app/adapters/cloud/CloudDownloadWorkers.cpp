@@ -78,7 +78,8 @@ class CloudDownloadWorkers::Worker : public QObject {
   }
 
  private:
-  // One binding, and with it one set of connections, per service address.
+  // One binding, and with it one set of connections, per service address;
+  // each link request starts without cookies.
   std::shared_ptr<BasicHttpBinding_VelmoraAppWSBinding> bindingFor(const CloudDownloadJob& job) {
     if (!binding_ || bindingBase_ != job.apiBase) {
       VelmoraAppWS::registerNamespaces();

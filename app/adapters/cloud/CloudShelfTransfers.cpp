@@ -74,7 +74,8 @@ CloudShelfTransfers::~CloudShelfTransfers() { VelmoraPlatformWS::setSettings({})
 
 std::shared_ptr<BasicHttpBinding_VelmoraAppWSBinding> CloudShelfTransfers::appBinding() {
   // One client, and with it one set of connections, for every call of the
-  // sync to the same service; another environment gets a new one.
+  // sync to the same service; another environment gets a new one. Each call
+  // starts without cookies.
   const QUrl base = VelmoraAppWS::apiBase();
   if (!appBinding_ || appBindingBase_ != base) {
     appBinding_ = VelmoraAppWS::BasicHttpBinding_VelmoraAppWSBinding();

@@ -105,6 +105,9 @@ void QRNVelmoraAccountCreationDetails::requestAccountCreationDetails(
       done(outcome.list, outcome.failure);  // may destroy this request
     }
   });
+  // The client may be kept for its connections, never for its cookies: no
+  // cookie of an earlier reply (perhaps another user's) goes with the call.
+  binding->setCookies(std::nullopt);
   binding->VelmoraAccountCreationDetailsGetAsyncUsingParameters(message, responder_);
 }
 
@@ -116,9 +119,10 @@ QRNVelmoraAccountCreationDetails::Outcome QRNVelmoraAccountCreationDetails::outc
     }
     const auto wrapper = soapPartAs<tns1app_VelmoraAccountCreationDetailsGetResponse>(part);
     if (!wrapper || !loggedIn) continue;
+    // A wrapper without a result has no success either: a failure with no
+    // errors listed.
     const auto result = wrapper->VelmoraAccountCreationDetailsGetResult();
-    if (!result) continue;
-    if (result->Success() && result->Success()->boolValue()) {
+    if (result && result->Success() && result->Success()->boolValue()) {
       CloudCreationList list;
       if (const auto creations = result->Creations()) {
         for (const auto item : creations->VelmoraResponseAccountCreationDetails()) {
@@ -133,7 +137,7 @@ QRNVelmoraAccountCreationDetails::Outcome QRNVelmoraAccountCreationDetails::outc
       return {list, QString()};
     }
     QStringList lines;
-    if (const auto errors = result->ErrorList()) {
+    if (const auto errors = result ? result->ErrorList() : nullptr) {
       for (const auto error : errors->Error()) {
         if (error) lines.append(QStringLiteral("%1: %2").arg(creationErrorNumber(error->ErrorCode()), error->ErrorMessage().value_or(QString())));
       }

@@ -29,5 +29,8 @@ void QRNVelmoraUtilityAppDownloadFile::requestUtilityAppDownloadFile(
       done(link, failure);
     }
   });
+  // The client may be kept for its connections, never for its cookies: no
+  // cookie of an earlier reply (perhaps another user's) goes with the call.
+  binding->setCookies(std::nullopt);
   operation_ = binding->VelmoraUtilityAppDownloadFileAsyncUsingParameters(message, responder_);
 }

@@ -37,11 +37,12 @@ std::pair<std::optional<QString>, QString> VPGetDownloadUrlOperation::linkOutcom
       return {std::nullopt, fault->simpleFaultString().value_or(QString())};
     }
     const auto wrapper = soapPartAs<tns1app_VelmoraUtilityAppDownloadFileResponse>(part);
-    const auto result = wrapper ? wrapper->VelmoraUtilityAppDownloadFileResult() : nullptr;
-    if (!result) continue;
-    if (!result->Success() || !result->Success()->boolValue()) {
+    if (!wrapper) continue;
+    // A wrapper without a result has no success either.
+    const auto result = wrapper->VelmoraUtilityAppDownloadFileResult();
+    if (!result || !result->Success() || !result->Success()->boolValue()) {
       QString text = downloadTr("Errors in downloading:\n");
-      if (const auto errors = result->ErrorList()) {
+      if (const auto errors = result ? result->ErrorList() : nullptr) {
         for (const auto error : errors->Error()) {
           if (!error) continue;
           text += QStringLiteral("%1 : %2").arg(error->ErrorCode() ? QString::number(*error->ErrorCode(), 'g', 15)
@@ -52,7 +53,8 @@ std::pair<std::optional<QString>, QString> VPGetDownloadUrlOperation::linkOutcom
       QRNLogError(text);
       return {std::nullopt, text};
     }
-    if (result->DownloadLink()) return {*result->DownloadLink(), QString()};
+    // No link is a link that cannot be fetched: asked for again.
+    return {result->DownloadLink().value_or(QString()), QString()};
   }
   if (response.error) return {std::nullopt, response.error->description};
   return {std::nullopt, downloadTr("Invalid response")};

@@ -43,7 +43,9 @@ class VPGetDownloadUrlOperation : public QObject, public CloudShelfCall {
   // The link as it is fetched: the text up to the first "?", one "?", then
   // the rest with its "?" left out and every "+" written "%2B".
   static QString customurlencode(const QString& link);
-  // What a link answer means: the link, or the failure text.
+  // What a link answer means: the link, or the failure text. A successful
+  // answer without a link gives the empty link, which the operation cannot
+  // fetch and so asks for again.
   static std::pair<std::optional<QString>, QString> linkOutcomeOf(const SoapResponse& response);
 
  private:

@@ -108,11 +108,22 @@ CREATE INDEX ZQRNMODEL_REFERENCE ON ZQRNMODEL ("modelReference");
 CREATE INDEX ZQRNMODEL_USERNAME ON ZQRNMODEL ("username")
 )sql";
 
+// Version 2: where a shelf row's model came from. A cloud row still without
+// its file can only be the sync's own; every other row stored before keeps
+// the origin unset, since nothing tells a downloaded copy from a model
+// uploaded from here, and a sync then removes neither.
+constexpr const char* kVersion2 = R"sql(
+ALTER TABLE ZQRNMODEL ADD COLUMN "modelOrigin" INTEGER;
+UPDATE ZQRNMODEL SET "modelOrigin" = 1
+  WHERE "isFromCloud" = 1 AND ("modelPath" IS NULL OR "isModelPresent" IS NOT 1)
+)sql";
+
 }  // namespace
 
 const std::vector<QRNStoreMigration>& migrations() {
   static const std::vector<QRNStoreMigration> steps = {
       {1, QString::fromLatin1(kVersion1)},
+      {2, QString::fromLatin1(kVersion2)},
   };
   return steps;
 }
@@ -186,6 +197,7 @@ const StoreEntity<QRNModel>& modelEntity() {
           {"fillPercentage", &QRNModel::fillPercentage},
           {"recycledBottleCount", &QRNModel::recycledBottleCount},
           {"korvoitPrinterType", &QRNModel::korvoitPrinterType},
+          {"modelOrigin", &QRNModel::modelOrigin},
       }};
   return entity;
 }

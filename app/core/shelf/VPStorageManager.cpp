@@ -350,6 +350,10 @@ void VPStorageManager::storeModelsToDatabase(const QList<QRNParsedModel>& models
       parsed.updateQRNModel(*found);
       found->modelValidationComplete = parsed.modelValidationComplete;
       found->supportedPrintOptions = parsed.supportedPrintOptions;
+      // A model sent from here is now on the cloud's list.
+      if (found->modelOrigin == StoreOptional<int>(QRNModel::kOriginMadeHere)) {
+        found->modelOrigin = QRNModel::kOriginMadeHereListed;
+      }
       continue;  // the sync saves later
     }
     auto row = insertModel();
@@ -357,6 +361,7 @@ void VPStorageManager::storeModelsToDatabase(const QList<QRNParsedModel>& models
     parsed.copyContentToQRNModel(*row);
     row->username = currentUserName();
     row->isFromCloud = true;
+    row->modelOrigin = QRNModel::kOriginDownloaded;
     if (parsed.modelReference.has_value()) byReference.insert(*parsed.modelReference, row);
     inserted = true;
   }
@@ -364,20 +369,40 @@ void VPStorageManager::storeModelsToDatabase(const QList<QRNParsedModel>& models
   emit modelsChanged();
 }
 
-void VPStorageManager::deleteModelsIfNotPresentInArray(const QList<QRNParsedModel>& models) {
-  if (models.isEmpty()) return;
+QList<std::shared_ptr<QRNModel>> VPStorageManager::deleteModelsIfNotPresentInArray(
+    const QList<QRNParsedModel>& models) {
+  QList<std::shared_ptr<QRNModel>> returned;
+  if (models.isEmpty()) return returned;
   QVariantList references;
   for (const QRNParsedModel& parsed : models) references.append(argument(parsed.modelReference));
+  const StoreOptional<QString> user = currentUserName();
   const auto rows = select(!(StorePredicate::in(QStringLiteral("modelReference"), references) &&
-                             StorePredicate::equals(QStringLiteral("username"), argument(currentUserName()))));
+                             StorePredicate::equals(QStringLiteral("username"), argument(user))));
   for (const auto& row : rows) {
-    deleteModelPath(row->modelPath.value_or(QString()));
-    deleteThumbnail(row->modelThumbnailPath.value_or(QString()));
-    deleteThumbnail(row->frontViewThumbnailPath.value_or(QString()));
-    context_.repository->deleteModel(row);
+    const int origin = row->modelOrigin.value_or(0);
+    if (origin == QRNModel::kOriginDownloaded) {
+      deleteModelPath(row->modelPath.value_or(QString()));
+      deleteThumbnail(row->modelThumbnailPath.value_or(QString()));
+      deleteThumbnail(row->frontViewThumbnailPath.value_or(QString()));
+      context_.repository->deleteModel(row);
+      continue;
+    }
+    // The cloud's copy of the user's own model is gone; this one is the
+    // only copy left.
+    const bool ownRow = user.has_value() && row->username == user;
+    if (origin == QRNModel::kOriginMadeHereListed && ownRow && row->modelReference.has_value()) {
+      QRNLogInfo(QStringLiteral("vpstoragemanager: \"%1\" is no longer in the cloud and stays as a local model")
+                     .arg(row->description()));
+      row->modelReference.reset();
+      row->modelFileReference.reset();
+      row->isFromCloud = false;
+      row->modelOrigin = QRNModel::kOriginMadeHere;
+      returned.append(row);
+    }
   }
   save(nullptr);
   emit modelsChanged();
+  return returned;
 }
 
 QList<std::shared_ptr<QRNModel>> VPStorageManager::retrieveModelsFromDatabase() { return select(StorePredicate()); }

@@ -128,7 +128,13 @@ class VPStorageManager : public QObject, public ApplicationStore {
   // The current user's row with that cloud reference; null for none.
   std::shared_ptr<QRNModel> fetchModeliFPresentWithReference(const std::optional<QString>& reference);
   void storeModelsToDatabase(const QList<QRNParsedModel>& models);
-  void deleteModelsIfNotPresentInArray(const QList<QRNParsedModel>& models);
+  // Of the rows a list no longer names, only downloaded copies go, with
+  // their files and images. A model made here stays with its file: one the
+  // list had named since its upload returns to the signed-in user's shelf as
+  // a local model (its file where it lies), one the list has not named yet
+  // is kept as it is, and so are another owner's models and rows whose
+  // origin was never recorded. Answers the rows that became local models.
+  QList<std::shared_ptr<QRNModel>> deleteModelsIfNotPresentInArray(const QList<QRNParsedModel>& models);
   QList<std::shared_ptr<QRNModel>> retrieveModelsFromDatabase();
   // The shelf listing; nothing with the reason when the store cannot
   // answer. Filter 0 lists nothing.

@@ -170,8 +170,11 @@ void VPSyncService::didFinishedAccountCreationServiceWithArray(const QList<QRNPa
 
   VPStorageManager& storage = *context_.storage;
   storage.storeModelsToDatabase(list);
+  // Models of the user's that the cloud has just dropped stay local for
+  // this sync: it does not send straight back what the cloud let go.
+  QList<std::shared_ptr<QRNModel>> returnedToLocal;
   if (complete) {
-    storage.deleteModelsIfNotPresentInArray(list);
+    returnedToLocal = storage.deleteModelsIfNotPresentInArray(list);
   } else {
     // A list cut short cannot say which models the cloud no longer holds.
     QRNLogWarn(QStringLiteral("vpsyncservice: the creation list is incomplete; no model is removed"));
@@ -203,7 +206,7 @@ void VPSyncService::didFinishedAccountCreationServiceWithArray(const QList<QRNPa
     if (row->modelPath.has_value() && row->isModelPresent.value_or(false)) {
       if (row->isFromCloud.value_or(false)) continue;
       if (!row->isThumbnailGenerated || isInsideFolder(*row->modelPath, context_.bundlePath) || row->isUploadInProgress ||
-          arrModelsCurrenltyUploading_.contains(row)) {
+          arrModelsCurrenltyUploading_.contains(row) || returnedToLocal.contains(row)) {
         continue;
       }
       queueUpload(row);
@@ -347,6 +350,8 @@ void VPSyncService::uploadEnded(const std::shared_ptr<Transfer>& transfer, const
                                                row->modelFileName.value_or(QFileInfo(oldPath).fileName()));
     row->modelReference = reference;
     row->isFromCloud = true;
+    // Its only copy stays this machine's until the cloud lists it.
+    row->modelOrigin = QRNModel::kOriginMadeHere;
     // The row follows its file: a file that could not be moved keeps its
     // old path.
     if (oldPath == newPath || QFile::rename(oldPath, newPath)) {

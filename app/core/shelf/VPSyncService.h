@@ -1,5 +1,6 @@
 // The shelf sync: asks the cloud for the account's creations, merges them
-// into the store, downloads the files the shelf lacks (several at a time)
+// into the store (a model made here is never deleted for missing from the
+// list), downloads the files the shelf lacks (several at a time)
 // and uploads the user's own models (one at a time), telling the observers
 // of every step. A sync ends when each transfer it counts has reported; a
 // list that starts a new count takes over the transfers still running, so

@@ -45,6 +45,38 @@ bool readDigits(std::string_view text, std::size_t& at, int count, int& value) {
   return true;
 }
 
+// The ISO 8601 dates that follow "yyyy-": a calendar date ("MM-dd"), a
+// week date ("Www-d", or "Www" for its Monday) or an ordinal date ("ddd").
+std::optional<QDate> readDateAfterYear(std::string_view text, std::size_t& at, int year) {
+  int a = 0, b = 0;
+  if (at < text.size() && text[at] == 'W') {
+    ++at;
+    if (!readDigits(text, at, 2, a)) return std::nullopt;
+    b = 1;
+    if (at + 1 < text.size() && text[at] == '-' && isDigit(text[at + 1])) {
+      ++at;
+      if (!readDigits(text, at, 1, b)) return std::nullopt;
+    }
+    // Week 1 is the week of 4 January; a year has 52 or 53 weeks, as many
+    // as the week of 28 December says.
+    const QDate fourth(year, 1, 4);
+    if (a < 1 || a > QDate(year, 12, 28).weekNumber() || b < 1 || b > 7) return std::nullopt;
+    return fourth.addDays(-(fourth.dayOfWeek() - 1) + (a - 1) * 7 + (b - 1));
+  }
+  if (!readDigits(text, at, 2, a)) return std::nullopt;
+  if (at < text.size() && isDigit(text[at])) {
+    int third = 0;
+    readDigits(text, at, 1, third);
+    const int ordinal = a * 10 + third;
+    if (ordinal < 1 || ordinal > QDate(year, 12, 31).dayOfYear()) return std::nullopt;
+    return QDate(year, 1, 1).addDays(ordinal - 1);
+  }
+  if (at >= text.size() || text[at] != '-') return std::nullopt;
+  ++at;
+  if (!readDigits(text, at, 2, b)) return std::nullopt;
+  return QDate(year, a, b);
+}
+
 // 0..63 for a base64 character, -1 for any other.
 constexpr std::array<signed char, 256> kBase64Values = [] {
   std::array<signed char, 256> table{};
@@ -123,14 +155,12 @@ QByteArray dateTimeText(const QDateTime& value) {
 std::optional<QDateTime> readDateTime(std::string_view text) {
   std::size_t at = 0;
   while (at < text.size() && isXmlSpace(text[at])) ++at;
-  int year = 0, month = 0, day = 0;
+  int year = 0;
   if (!readDigits(text, at, 4, year) || at >= text.size() || text[at] != '-') return std::nullopt;
   ++at;
-  if (!readDigits(text, at, 2, month) || at >= text.size() || text[at] != '-') return std::nullopt;
-  ++at;
-  if (!readDigits(text, at, 2, day)) return std::nullopt;
-  const QDate date(year, month, day);
-  if (!date.isValid()) return std::nullopt;
+  const std::optional<QDate> read = readDateAfterYear(text, at, year);
+  if (!read || !read->isValid()) return std::nullopt;
+  const QDate date = *read;
 
   int hour = 0, minute = 0, second = 0;
   if (at + 1 < text.size() && (text[at] == 'T' || isXmlSpace(text[at])) && isDigit(text[at + 1])) {

@@ -30,8 +30,9 @@ std::optional<SoapBoolean> readBoolean(const QString& text);
 
 // Date-time: UTC "yyyy-MM-ddTHH:mm:ssZ", whole seconds.
 QByteArray dateTimeText(const QDateTime& value);
-// ISO 8601 calendar date with optional time and zone; without a zone the
-// local time zone, without a time local midnight. Nothing for other texts.
+// ISO 8601 calendar, week or ordinal date ("2014-05-06", "2014-W19-2",
+// "2014-126") with optional time and zone; without a zone the local time
+// zone, without a time local midnight. Nothing for other texts.
 std::optional<QDateTime> readDateTime(std::string_view text);
 
 // Base64 with the standard alphabet, "=" padding and no line breaks.

@@ -89,13 +89,24 @@ TEST(SoapValueCodecs, DateTimesAreReadAsIso8601) {
       {"2014-05-06T13:45:00", QDateTime(QDate(2014, 5, 6), QTime(13, 45, 0), Qt::LocalTime)},
       {"2014-05-06", QDateTime(QDate(2014, 5, 6), QTime(0, 0), Qt::LocalTime)},
       {"2014-05-06T13", QDateTime(QDate(2014, 5, 6), QTime(13, 0), Qt::LocalTime)},
+      // Week and ordinal dates of the same day.
+      {"2014-W19-2", QDateTime(QDate(2014, 5, 6), QTime(0, 0), Qt::LocalTime)},
+      {"2014-126", QDateTime(QDate(2014, 5, 6), QTime(0, 0), Qt::LocalTime)},
+      {"2014-W19-2T13:45:00Z", utc},
+      {"2014-126T15:45:00+02:00", utc},
+      {"2014-W19", QDateTime(QDate(2014, 5, 5), QTime(0, 0), Qt::LocalTime)},
+      // Week 1 may begin in the year before; 2015 has a week 53.
+      {"2014-W01-1", QDateTime(QDate(2013, 12, 30), QTime(0, 0), Qt::LocalTime)},
+      {"2015-W53-7", QDateTime(QDate(2016, 1, 3), QTime(0, 0), Qt::LocalTime)},
+      {"2016-366", QDateTime(QDate(2016, 12, 31), QTime(0, 0), Qt::LocalTime)},
   };
   for (const Case& c : cases) {
     const auto read = SoapCodecs::readDateTime(c.text);
     ASSERT_TRUE(read) << c.text;
     EXPECT_EQ(*read, c.expected) << c.text;
   }
-  for (const char* bad : {"", "yesterday", "2014-13-01", "2014-02-30", "14-05-06", "2014-05-06T25:00:00Z"}) {
+  for (const char* bad : {"", "yesterday", "2014-13-01", "2014-02-30", "14-05-06", "2014-05-06T25:00:00Z",
+                          "2014-W53-1", "2014-W00-1", "2014-W19-8", "2014-000", "2014-366", "2014-W1"}) {
     EXPECT_FALSE(SoapCodecs::readDateTime(bad)) << bad;
   }
 }

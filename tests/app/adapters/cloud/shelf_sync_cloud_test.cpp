@@ -2,7 +2,8 @@
 // shelf rows and their files arrive through the download queue (retried
 // with fresh links, only from web addresses, a file over the limit once,
 // never twice), losing the network cancels what waits, and an upload sends
-// its envelope and leaves the row at the renamed file.
+// its envelope and leaves the row at the renamed file, and the models made
+// here keep their files whatever the cloud lists.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -153,7 +154,8 @@ TEST_F(ShelfSyncCloudTest, FailedFetchesTryAgainWithFreshLinksThreeTimesAtMost) 
 
 TEST_F(ShelfSyncCloudTest, OnlyWebAddressesAreFetched) {
   account(1);
-  for (const char* link : {"file:///etc/passwd", "ftp://127.0.0.1/files/file-1", "data:text/plain,solid"}) {
+  // An answer without a link is a link that cannot be fetched either.
+  for (const char* link : {"file:///etc/passwd", "ftp://127.0.0.1/files/file-1", "data:text/plain,solid", ""}) {
     sim.server().requests().clear();
     setLink(QString::fromLatin1(link));
     syncToTheEnd();
@@ -221,6 +223,41 @@ TEST_F(ShelfSyncCloudTest, AListCutShortRemovesNothing) {
   EXPECT_EQ(userFiles().size(), 3);
 }
 
+// A cookie the service sets lives for its reply only: neither the next list
+// nor a link asked again carries it.
+TEST_F(ShelfSyncCloudTest, NoCallCarriesTheCookiesOfAnEarlierReply) {
+  account(3);
+  sim.app().setReplyCookies({"session=ann-1; Path=/", "tracker=7"});
+  sim.files().addFault("file-1", FileFault::Status500);
+  syncToTheEnd();
+  syncToTheEnd();
+  EXPECT_EQ(requestsFor("VelmoraAccountCreationDetailsGet"), 2);
+  EXPECT_EQ(requestsFor("VelmoraUtilityAppDownloadFile"), 4);  // one asked again
+  for (const auto& request : sim.server().requests().all()) {
+    EXPECT_FALSE(request.hasHeader("Cookie")) << request.header("SOAPAction") << ": " << request.header("Cookie");
+  }
+}
+
+// The service's validation flag is a number or a word.
+TEST_F(ShelfSyncCloudTest, ValidationTextsLandAsTheyRead) {
+  const char* texts[] = {"-1", "+1", "007", "0", "false"};
+  std::string list = cloud_sim::AppServiceArea::creationList(5);
+  std::size_t at = 0;
+  for (const char* text : texts) {
+    at = list.find("<ModelValidationComplete>true<", at) + 25;
+    list.replace(at, 4, text);
+  }
+  account(5);
+  sim.app().script(ScriptedReply::of(200, "text/xml; charset=utf-8", list));
+  syncToTheEnd();
+  QStringList validated;
+  for (const auto& row : store.storage->retrieveModelsFromDatabase()) {
+    if (row->modelValidationComplete) validated.append(row->description());
+  }
+  validated.sort();
+  EXPECT_EQ(validated, (QStringList{"Model 1", "Model 2", "Model 3"}));
+}
+
 TEST_F(ShelfSyncCloudTest, AnUploadSendsItsEnvelopeAndTheRowMovesToTheRenamedFile) {
   account(0);
   sim.platform().setCreationReference("creation-77");
@@ -261,6 +298,103 @@ TEST_F(ShelfSyncCloudTest, AnUploadSendsItsEnvelopeAndTheRowMovesToTheRenamedFil
   EXPECT_EQ(file.readAll(), QByteArray("AB"));
   EXPECT_FALSE(QFileInfo::exists(store.temp.path() + QStringLiteral("/local/Vase.stl")));
   EXPECT_FALSE(ghost->isFromCloud.value_or(false));
+}
+
+// Uploads join the fake cloud's list as they join a service's. Whatever the
+// list says, every model made here keeps its file; only the downloaded copy
+// of a creation the cloud removed goes.
+TEST_F(ShelfSyncCloudTest, ModelsMadeHereKeepTheirFilesWhateverTheListSays) {
+  account(2);
+  std::vector<std::shared_ptr<QRNModel>> made;
+  for (const char* name : {"Vase", "Cup", "Peg"}) {
+    auto row = store.row(QString::fromLatin1(name), QStringLiteral("ann"), false);
+    row->modelPath = store.file(QStringLiteral("local/%1.stl").arg(QLatin1String(name)), QByteArray("solid ") + name);
+    made.push_back(row);
+  }
+  store.storage->saveChanges();
+  // What the shelf holds: every row's name, reference and file content.
+  const auto shelf = [&] {
+    QStringList out;
+    for (const auto& row : store.storage->retrieveModelsFromDatabase()) {
+      QFile file(row->modelPath.value_or(QString()));
+      const QByteArray content = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<no file>");
+      out.append(row->description() + QLatin1Char(' ') + row->modelReference.value_or(QStringLiteral("-")) +
+                 QLatin1Char(' ') + QString::fromLatin1(content.left(10)));
+    }
+    out.sort();
+    return out;
+  };
+  const auto scriptList = [&](int count) {
+    sim.app().script(ScriptedReply::of(200, "text/xml; charset=utf-8", cloud_sim::AppServiceArea::creationList(count)));
+  };
+
+  syncToTheEnd();
+  ASSERT_EQ(requestsFor("VelmoraCreationAddToApp"), 3);
+  const QStringList uploaded = shelf();
+  EXPECT_EQ(uploaded.size(), 5);
+  for (const auto& row : made) {
+    EXPECT_TRUE(row->modelReference.value_or(QString()).startsWith(QStringLiteral("sim-creation-")));
+    EXPECT_TRUE(row->modelPath.value_or(QString()).startsWith(userFolder()));
+  }
+
+  // A list without the models just uploaded, then an empty one: nothing
+  // changes. The cloud's own list then names them: nothing changes either.
+  scriptList(2);
+  syncToTheEnd();
+  EXPECT_EQ(shelf(), uploaded);
+  scriptList(0);
+  syncToTheEnd();
+  EXPECT_EQ(shelf(), uploaded);
+  syncToTheEnd();
+  EXPECT_EQ(shelf(), uploaded);
+  EXPECT_EQ(userFiles().size(), 5);
+  EXPECT_EQ(requestsFor("VelmoraCreationAddToApp"), 3);
+  EXPECT_EQ(sim.files().totalFetches(), 2);
+
+  // Another machine of the account gets the uploaded models' files.
+  ShelfStoreFixture other;
+  other.storage->deleteSelectedModels(other.storage->retrieveModelsFromDatabase());
+  other.storage->saveLoginForUsername(QStringLiteral("ann"), QStringLiteral("acct-token"), QStringLiteral("acct-secret"));
+  VPSyncService otherSync(
+      VPSyncService::Context{other.storage.get(), transfers.get(), &network, nullptr, other.resources(), kWidth});
+  RecordingSyncObserver otherObserver;
+  otherSync.subscribeForSyncCallbacks(&otherObserver);
+  other.storage->syncCloudDataEnabled(true);
+  otherSync.startSyncService();
+  ASSERT_TRUE(cloud_test::waitFor([&] { return otherObserver.events.contains(QStringLiteral("finished")); }));
+  cloud_test::drainEvents();
+  QStringList fetched;
+  for (const auto& row : other.storage->retrieveModelsFromDatabase()) {
+    QFile file(row->modelPath.value_or(QString()));
+    if (file.open(QIODevice::ReadOnly) && !row->description().startsWith(QStringLiteral("Model "))) {
+      fetched.append(row->description() + QLatin1Char(' ') + QString::fromLatin1(file.readAll()));
+    }
+  }
+  fetched.sort();
+  EXPECT_EQ(fetched, (QStringList{"Cup solid Cup", "Peg solid Peg", "Vase solid Vase"}));
+
+  // The cloud no longer lists what it listed: local models again, each
+  // with its file where it was.
+  scriptList(2);
+  syncToTheEnd();
+  QStringList local = uploaded;
+  for (QString& entry : local) {
+    if (!entry.startsWith(QStringLiteral("Model "))) entry.replace(QRegularExpression(QStringLiteral(" sim-creation-\\d+ ")), QStringLiteral(" - "));
+  }
+  EXPECT_EQ(shelf(), local);
+  EXPECT_TRUE(local.contains(QStringLiteral("Vase - solid Vase")));
+  for (const auto& row : made) EXPECT_FALSE(row->isFromCloud.value_or(true));
+  EXPECT_EQ(userFiles().size(), 5);
+  EXPECT_EQ(requestsFor("VelmoraCreationAddToApp"), 3);
+
+  // The second creation is gone from the cloud: its downloaded copy goes;
+  // the local models are sent again.
+  scriptList(1);
+  syncToTheEnd();
+  EXPECT_EQ(store.storedNames(), (QStringList{"Cup", "Model 1", "Peg", "Vase"}));
+  EXPECT_FALSE(userFiles().contains(QStringLiteral("creation-2_model-2.stl")));
+  EXPECT_EQ(userFiles().size(), 4);
+  EXPECT_EQ(requestsFor("VelmoraCreationAddToApp"), 6);
 }
 
 }  // namespace

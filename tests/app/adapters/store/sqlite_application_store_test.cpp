@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "app/adapters/store/VelmoraPrintSchema.h"
 #include "tests/app/temp_folder.h"
 
 namespace {
@@ -23,7 +24,7 @@ TEST(SqliteApplicationStoreTest, CreatesTheFolderAndTheStoreAndSavesChanges) {
   AppError error;
   ASSERT_TRUE(store.open(&error));
   EXPECT_FALSE(error.isSet());
-  EXPECT_EQ(store.objectStore()->schemaVersion(), 1);
+  EXPECT_EQ(store.objectStore()->schemaVersion(), 2);
   store.insertModel()->modelName = QStringLiteral("kept");
   EXPECT_TRUE(store.hasChanges());
   ASSERT_TRUE(store.save(nullptr));
@@ -49,7 +50,7 @@ TEST(SqliteApplicationStoreTest, UnusableStoreIsMovedAsideWithItsLogAndANewOneOp
   QFile kept(f.supportFolder() + QLatin1Char('/') + aside[0]);
   ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
   EXPECT_EQ(kept.readAll(), QByteArray(4096, 'z'));
-  EXPECT_EQ(store.objectStore()->schemaVersion(), 1);
+  EXPECT_EQ(store.objectStore()->schemaVersion(), 2);
   EXPECT_EQ(store.movedAsidePath(), f.supportFolder() + QLatin1Char('/') + aside[0]);
 }
 
@@ -83,6 +84,36 @@ TEST(SqliteApplicationStoreTest, SupportFolderThatIsAFileGivesError101) {
   EXPECT_EQ(error.domain, QStringLiteral("YOUR_ERROR_DOMAIN"));
   EXPECT_EQ(error.description,
             QStringLiteral("Expected a folder to store application data, found a file (%1).").arg(f.supportFolder()));
+}
+
+// A store of the first schema learns where its rows came from as far as
+// it can tell: a cloud row still without its file is the sync's own; a
+// cloud row with its file may be a model uploaded from here and stays
+// unknown, as does every local row.
+TEST(SqliteApplicationStoreTest, TheFirstSchemaMigratesWithTheOriginsItCanTell) {
+  StoreFixture f;
+  QDir().mkpath(f.supportFolder());
+  {
+    QRNObjectStore first(f.storePath(), {VelmoraPrintSchema::migrations().front()});
+    ASSERT_EQ(first.open(nullptr), QRNObjectStore::OpenStatus::Opened);
+    const QString insert = QStringLiteral(
+        "INSERT INTO ZQRNMODEL (\"modelName\", \"isFromCloud\", \"modelPath\", \"isModelPresent\") VALUES (?, ?, ?, ?)");
+    ASSERT_TRUE(first.execute(insert, {QStringLiteral("waiting"), 1, QVariant(), QVariant()}));
+    ASSERT_TRUE(first.execute(insert, {QStringLiteral("absent"), 1, QStringLiteral("/m/a.stl"), 0}));
+    ASSERT_TRUE(first.execute(insert, {QStringLiteral("present"), 1, QStringLiteral("/m/p.stl"), 1}));
+    ASSERT_TRUE(first.execute(insert, {QStringLiteral("local"), 0, QStringLiteral("/m/l.stl"), 1}));
+    ASSERT_TRUE(first.save(nullptr));
+  }
+  SqliteApplicationStore store(f.supportFolder());
+  ASSERT_TRUE(store.open(nullptr));
+  EXPECT_EQ(store.objectStore()->schemaVersion(), 2);
+  QStringList origins;
+  for (const auto& row : store.fetchModels(StoreFetch(), nullptr).value_or(QList<std::shared_ptr<QRNModel>>())) {
+    origins.append(row->description() + QLatin1Char(' ') +
+                   (row->modelOrigin.has_value() ? QString::number(*row->modelOrigin) : QStringLiteral("-")));
+  }
+  origins.sort();
+  EXPECT_EQ(origins, (QStringList{"absent 1", "local -", "present -", "waiting 1"}));
 }
 
 }  // namespace

@@ -5,8 +5,12 @@
 namespace {
 
 TEST(QRNParsedModelTest, TruthValueOfAServiceText) {
-  for (const char* yes : {"true", "1", "  Yes", "T", "9x"}) EXPECT_TRUE(QRNParsedModel::truthValue(QString::fromLatin1(yes))) << yes;
-  for (const char* no : {"false", "0", "", "   ", "no", "-1"}) EXPECT_FALSE(QRNParsedModel::truthValue(QString::fromLatin1(no))) << no;
+  for (const char* yes : {"true", "1", "  Yes", "T", "9x", "-1", "+1", "007", " -0t"}) {
+    EXPECT_TRUE(QRNParsedModel::truthValue(QString::fromLatin1(yes))) << yes;
+  }
+  for (const char* no : {"false", "0", "", "   ", "no", "-0", "+-1", "000", "0x1"}) {
+    EXPECT_FALSE(QRNParsedModel::truthValue(QString::fromLatin1(no))) << no;
+  }
 }
 
 TEST(QRNParsedModelTest, CopyMakesACloudRowOfTheFileKind) {

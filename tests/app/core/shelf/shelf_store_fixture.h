@@ -65,7 +65,8 @@ struct ShelfStoreFixture {
     out.write(content);
     return path;
   }
-  // A saved row with the given owner, origin and cloud reference.
+  // A saved row with the given owner, origin and cloud reference; a cloud
+  // row is the sync's downloaded copy.
   std::shared_ptr<QRNModel> row(const QString& name, StoreOptional<QString> owner, bool cloud,
                                 StoreOptional<QString> reference = {}) {
     auto row = storage->insertModel();
@@ -74,6 +75,7 @@ struct ShelfStoreFixture {
     row->modelPath = support() + QStringLiteral("/PublicModels/") + name + QStringLiteral(".stl");
     row->username = owner;
     row->isFromCloud = cloud;
+    if (cloud) row->modelOrigin = QRNModel::kOriginDownloaded;
     row->modelReference = reference;
     row->isThumbnailGenerated = true;
     row->isModelPresent = true;

@@ -49,11 +49,12 @@ TEST(VPStorageManagerTest, TheFiveQueriesSelectWithTheStoresNullLogic) {
     QStringList left;  // the rows still in the store
   };
   const std::vector<Case> cases = {
-      // Q3: unlisted references of anyone, listed ones of others, and
-      // reference-less rows of other owners ("" counts as an owner) go.
+      // Q3 selects unlisted references of anyone, listed ones of others,
+      // and reference-less rows of other owners ("" counts as an owner);
+      // of those only downloaded copies go: other owners' local models stay.
       {"Q3 cloud clean-up",
        [](VPStorageManager& s) { s.deleteModelsIfNotPresentInArray({parsed("ref-A")}); },
-       {"r1", "r3", "r4", "r5"}},
+       {"r1", "r10", "r3", "r4", "r5", "r8", "r9"}},
       {"Q3 with an empty list", [](VPStorageManager& s) { s.deleteModelsIfNotPresentInArray({}); },
        {"r1", "r10", "r2", "r3", "r4", "r5", "r6", "r7", "r8", "r9"}},
       // Q4: the user's rows and every cloud row.

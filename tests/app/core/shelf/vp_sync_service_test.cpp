@@ -185,6 +185,75 @@ TEST(VPSyncServiceTest, OnlyACompleteListRemovesWhatTheCloudNoLongerHolds) {
   }
 }
 
+// Whatever the cloud lists, a model made here keeps its file: one the list
+// has not named since its upload stays as it is, one the list drops after
+// naming it comes back as a local model (sent again by a later sync, not by
+// the one that saw it go); only a downloaded copy goes, with its file.
+TEST(VPSyncServiceTest, ModelsMadeHereOutliveTheCloudsListAndOnlyDownloadedCopiesGo) {
+  SyncFixture f;
+  const auto vase = f.localModel(QStringLiteral("Vase"));
+  const auto cup = f.localModel(QStringLiteral("Cup"));
+  const auto syncWith = [&](const CloudCreationList& list) {
+    f.start();
+    FakeCloudShelf::answerList(f.lastList(), list);
+    f.downloadAll();
+    for (auto open = f.cloud.of(Kind::Upload, true); !open.empty(); open = f.cloud.of(Kind::Upload, true)) {
+      FakeCloudShelf::answerUpload(open.front(), QStringLiteral("up-") + open.front()->upload.modelName.toLower());
+    }
+    EXPECT_EQ(f.observer.events.last(), QStringLiteral("finished"));
+  };
+  const auto reference = [](const std::shared_ptr<QRNModel>& row) { return row->modelReference.value_or(QString()); };
+
+  syncWith(account(2));
+  ASSERT_EQ(f.cloud.of(Kind::Upload).size(), 2u);
+  const QString vaseFile = vase->modelPath.value_or(QString());
+  const QString cupFile = cup->modelPath.value_or(QString());
+  const QString copyFile = VPSyncService::cloudModelFilePath(f.userFolder(), QStringLiteral("c-2"), QStringLiteral("m-2.stl"));
+  ASSERT_EQ(reference(vase), QStringLiteral("up-vase"));
+  ASSERT_TRUE(QFileInfo(copyFile).isFile());
+
+  // A list that names neither upload yet, and an empty one, keep both.
+  for (const CloudCreationList& list : {account(2), CloudCreationList{}}) {
+    syncWith(list);
+    EXPECT_EQ(f.store.storedNames(), (QStringList{"Cup", "Model 1", "Model 2", "Vase"}));
+    for (const auto& row : {vase, cup}) {
+      EXPECT_EQ(reference(row), QStringLiteral("up-") + row->description().toLower());
+      EXPECT_TRUE(row->isFromCloud.value_or(false));
+    }
+    EXPECT_TRUE(QFileInfo(vaseFile).isFile());
+    EXPECT_TRUE(QFileInfo(cupFile).isFile());
+  }
+
+  // The list names the vase, then drops it and the second creation.
+  CloudCreationList withVase = account(2);
+  withVase.creations.append(creation(9));
+  withVase.creations.last().modelReference = QStringLiteral("up-vase");
+  syncWith(withVase);
+  syncWith(account(1));
+  EXPECT_EQ(f.store.storedNames(), (QStringList{"Cup", "Model 1", "Vase"}));
+  EXPECT_FALSE(QFileInfo::exists(copyFile));
+  EXPECT_FALSE(vase->modelReference.has_value());
+  EXPECT_FALSE(vase->isFromCloud.value_or(true));
+  EXPECT_EQ(vase->modelPath.value_or(QString()), vaseFile);
+  EXPECT_TRUE(QFileInfo(vaseFile).isFile());
+  EXPECT_EQ(reference(cup), QStringLiteral("up-cup"));
+  EXPECT_TRUE(QFileInfo(cupFile).isFile());
+  EXPECT_EQ(f.cloud.of(Kind::Upload).size(), 2u);
+  SqliteApplicationStore saved(f.store.support());
+  ASSERT_TRUE(saved.open(nullptr));
+  for (const auto& row : saved.fetchModels(StoreFetch(), nullptr).value_or(QList<std::shared_ptr<QRNModel>>())) {
+    if (row->description() == QLatin1String("Vase")) {
+      EXPECT_FALSE(row->modelReference.has_value());
+    }
+  }
+
+  // The next sync sends the local vase again.
+  syncWith(account(1));
+  EXPECT_EQ(f.cloud.of(Kind::Upload).size(), 3u);
+  EXPECT_EQ(reference(vase), QStringLiteral("up-vase"));
+  EXPECT_TRUE(QFileInfo(vase->modelPath.value_or(QString())).isFile());
+}
+
 TEST(VPSyncServiceTest, LosingTheNetworkEndsTheSyncAndCancelsItsDownloads) {
   SyncFixture f(2);
   f.network.setReachable(false);  // while idle: only logged
