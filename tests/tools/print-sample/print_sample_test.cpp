@@ -19,6 +19,8 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -109,6 +111,21 @@ std::string BoxJob(const temp_folder::TempFolder& folder, const std::string& nam
 
 bool EmptyFolder(const std::string& path) { return fs::is_directory(path) && fs::is_empty(path); }
 
+// The lines of `out` that start with `prefix` and end in a local time such
+// as "2026-Dec-15 08:01:02".
+int StampLines(const std::string& out, const std::string& prefix) {
+  static const std::regex stamp("\\d{4}-[A-Z][a-z]{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}");
+  int count = 0;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind(prefix, 0) == 0) {
+      EXPECT_TRUE(std::regex_match(line.substr(prefix.size()), stamp)) << line;
+      ++count;
+    }
+  }
+  return count;
+}
+
 TEST(PrintSampleTest, SampleJobIsSlicedPackedSentAndBuilt) {
   temp_folder::TempFolder folder;
   const std::unique_ptr<printer_sim::PrinterSimulator> printer =
@@ -132,6 +149,10 @@ TEST(PrintSampleTest, SampleJobIsSlicedPackedSentAndBuilt) {
                                   std::string("Build started: cube.korvo3"),
                                   "Status: " + printer_sim::DefaultDeviceName(address) + " is printing"})
     EXPECT_NE(run.out.find(said), std::string::npos) << said << "\n" << run.out;
+  // The one put writes its two time stamps on standard output, whatever the
+  // library's logger does.
+  EXPECT_EQ(StampLines(run.out, "Start File Transfer at: "), 1) << run.out;
+  EXPECT_EQ(StampLines(run.out, "Stopped File Transfer at: "), 1) << run.out;
   // The hand-off folder is emptied; korvoit is installed where it ran.
   EXPECT_TRUE(EmptyFolder(folder.Path("support/KorvoFiles/ZPBArchive")));
   EXPECT_TRUE(fs::is_regular_file(folder.Path("support/korvoit/korvoit")));
