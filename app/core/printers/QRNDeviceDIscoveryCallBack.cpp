@@ -15,6 +15,7 @@ QRNDeviceDIscoveryCallBack::QRNDeviceDIscoveryCallBack(Printers& printers, Print
 
 void QRNDeviceDIscoveryCallBack::deviceDiscovered(int deviceIndex, const std::optional<PrinterSnapshot>& printer) {
   if (deviceIndex == -1) {
+    if (quietWhile_ && quietWhile_()) return;
     // Shown once the event is handled, not inside it.
     QMetaObject::invokeMethod(this, [this] { showAlert(); }, Qt::QueuedConnection);
     return;

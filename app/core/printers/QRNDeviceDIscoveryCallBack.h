@@ -8,6 +8,8 @@
 
 #include <QObject>
 
+#include <functional>
+
 #include "app/ports/Printers.h"
 
 class AppScheduler;
@@ -26,10 +28,14 @@ class QRNDeviceDIscoveryCallBack : public QObject, public PrinterDiscoveryObserv
   void deviceDiscovered(int deviceIndex, const std::optional<PrinterSnapshot>& printer) override;
   // "No Printers Discovered".
   void showAlert();
+  // While this holds, a run that found nothing is not told: the run was the
+  // application's own search for a missing printer, not the user's.
+  void setQuietWhile(std::function<bool()> quiet) { quietWhile_ = std::move(quiet); }
 
  private:
   Printers& printers_;
   PrinterListModel& printerList_;
   AppScheduler& scheduler_;
   IAlerts& alerts_;
+  std::function<bool()> quietWhile_;
 };
