@@ -13,9 +13,6 @@ enum Code : int {
   kPropertiesAnswer = 2002,
 };
 
-// The older model is found only at its address, never by a broadcast.
-constexpr int kDeviceTypeKorvo2 = 10001;
-
 }  // namespace
 
 PrinterRediscoveryFlow::PrinterRediscoveryFlow(Printers& printers, AppScheduler& scheduler, QObject* parent)
@@ -86,6 +83,7 @@ void PrinterRediscoveryFlow::search() {
   printers_.startDeviceDiscovery();
   for (const QString& hardwareId : missingOrder_) {
     const Known& printer = known_.value(hardwareId);
+    // The older model is found only at its address, never by a broadcast.
     if (printer.deviceType == kDeviceTypeKorvo2 && !printer.address.isEmpty())
       printers_.manuallyAddDevice(printer.address);
   }

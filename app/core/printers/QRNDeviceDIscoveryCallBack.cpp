@@ -23,6 +23,9 @@ void QRNDeviceDIscoveryCallBack::deviceDiscovered(int deviceIndex, const std::op
   if (deviceIndex < 0) return;
   QRNLogInfo(QStringLiteral("qrndevicediscoverycallback: found a printer (index %1)").arg(deviceIndex));
   if (!printer || !printer->isSupported()) return;
+  // Found on its one connection, which is up already: the library reports
+  // it connected.
+  if (printer->isKorvo2()) return;
   if (printer->availableConnections < 1) {
     QStringList& refused = printerList_.cannotAddPrinterArray();
     if (!refused.contains(printer->hardwareId)) refused.append(printer->hardwareId);

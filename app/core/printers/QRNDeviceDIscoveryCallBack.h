@@ -1,7 +1,8 @@
 // The discovery observer: decides, for every printer a discovery run finds,
 // whether the application connects to it. Only a Korvo 3 or a Verdalo with
 // a free control connection is connected, one second after it was found; a
-// printer without one is remembered and left alone. A run that found
+// printer without one is remembered and left alone. A Korvo 2 is found on its
+// one connection, which is up already. A run that found
 // nothing is told to the user. Main thread only: the printers port hands
 // every discovery over to it there.
 #pragma once
