@@ -30,11 +30,13 @@
 
 namespace {
 
-struct Codes : PrinterStatusObserver {
+struct Codes : PrinterStatusObserver, PrinterErrorObserver {
   void printerStatusChanged(const PrinterEvent& event) override {
     if (event.code >= 3000) heard.push_back(event.code);
   }
+  void printerErrorNotified(const PrinterError& error) override { errors.push_back(error.message); }
   std::vector<int> heard;
+  QStringList errors;
 };
 
 TEST(Korvo2PrinterTest, TheApplicationListsAKorvo2AndSendsItAPrintFile) {
@@ -60,6 +62,7 @@ TEST(Korvo2PrinterTest, TheApplicationListsAKorvo2AndSendsItAPrintFile) {
   printers.attachDiscoveryObserver(&discovery);
   printers.attachStatusObserver(&router);
   printers.attachStatusObserver(&codes);
+  printers.attachErrorObserver(&codes);
 
   printers.startDeviceDiscovery();
   ASSERT_TRUE(waitUntil([&] {
@@ -96,7 +99,10 @@ TEST(Korvo2PrinterTest, TheApplicationListsAKorvo2AndSendsItAPrintFile) {
   ASSERT_EQ(held.files.count("cube.korvo3"), 1u);
   EXPECT_TRUE(held.files.at("cube.korvo3") == bytes.toStdString());
   EXPECT_TRUE(alerts.asked.empty());
+  EXPECT_TRUE(codes.errors.isEmpty()) << codes.errors.join(QStringLiteral("; ")).toStdString()
+                                      << " (its short-key UDP answer is no error either)";
 
+  printers.detachErrorObserver(&codes);
   printers.detachStatusObserver(&codes);
   printers.detachStatusObserver(&router);
   printers.detachDiscoveryObserver(&discovery);
