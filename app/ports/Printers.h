@@ -19,6 +19,7 @@
 #include <optional>
 
 // Device type ids of the printers the application follows.
+inline constexpr int kDeviceTypeKorvo2 = 10001;
 inline constexpr int kDeviceTypeKorvo3 = 10002;
 inline constexpr int kDeviceTypeVerdalo = 10005;
 
@@ -41,14 +42,15 @@ struct BuildStatusSnapshot {
 // A printer's values as the library held them when its event was handled.
 struct PrinterSnapshot {
   int deviceIndex = -1;
-  int deviceType = 0;  // 10002 Korvo 3, 10005 Verdalo, other ids other models
+  int deviceType = 0;  // 10001 Korvo 2, 10002 Korvo 3, 10005 Verdalo, other ids other models
   QString name;
   QString hardwareId;  // the printer's unique id
   QString address;
   // Free control connections the printer reported (-1 when it did not).
   int availableConnections = -1;
   // The printer's state (-1 before the first report); the values below are
-  // read for a Korvo 3 or a Verdalo only.
+  // read for a Korvo 2, a Korvo 3 or a Verdalo only (a Korvo 2 reports no
+  // fans, temperatures or Bluetooth).
   int state = -1;
   QList<CartridgeSnapshot> cartridges;  // in the printer's order: left, right
   QString firmwareVersion;
@@ -61,7 +63,12 @@ struct PrinterSnapshot {
   int recycledBottles = -1;  // -1 for a Korvo 3, which counts none
   BuildStatusSnapshot buildStatus;
 
-  bool isSupported() const { return deviceType == kDeviceTypeKorvo3 || deviceType == kDeviceTypeVerdalo; }
+  bool isSupported() const {
+    return deviceType == kDeviceTypeKorvo3 || deviceType == kDeviceTypeVerdalo || deviceType == kDeviceTypeKorvo2;
+  }
+  // The older model: one connection, opened by the library when it found the
+  // printer at its address; it is never connected again by the application.
+  bool isKorvo2() const { return deviceType == kDeviceTypeKorvo2; }
 };
 
 // One status code of a printer: 10 connected, 11 connect failed, 12

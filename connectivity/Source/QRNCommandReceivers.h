@@ -195,8 +195,23 @@ class QRNFileTransferAbortCommandReceiver final : public QRNImmediateReceiver {
   int ActuallyExecuteCommand(void* args) override;
 };
 
+// Discovery toward one address also reaches a Korvo 2 there: the older
+// model is found on its own control port (30308), not by UDP. Besides the UDP
+// request, the receiver asks for that connection and, once it is up, sends
+// the discovery request in short keys; the printer's answer on it makes its
+// row (the dispatch of the older model's messages). Nothing is opened where
+// discovery may not reach (VELMORA_DISCOVERY_TARGET), nor for a broadcast.
+class QRNAddressDiscoveryReceiver : public QRNControlRequestReceiver {
+ protected:
+  explicit QRNAddressDiscoveryReceiver(const char* className, const char* notForMeText = nullptr);
+  // UDP discovery toward `address` (empty: broadcast, or the discovery
+  // target when one is set), and the Korvo 2's port of the one address the
+  // run reaches; 0.
+  int Discover(const std::string& address);
+};
+
 // Argument null (broadcast) or std::string (one IPv4 address).
-class QRNDevicesDiscoveryCommandReceiver final : public QRNImmediateReceiver {
+class QRNDevicesDiscoveryCommandReceiver final : public QRNAddressDiscoveryReceiver {
  public:
   QRNDevicesDiscoveryCommandReceiver();
   int ActuallyExecuteCommand(void* args) override;
@@ -209,7 +224,7 @@ class QRNStopDevicesDiscoveryCommandReceiver final : public QRNImmediateReceiver
 };
 
 // Argument std::string: one IPv4 address to send discovery to.
-class QRNManuallyAddDeviceCommandReceiver final : public QRNImmediateReceiver {
+class QRNManuallyAddDeviceCommandReceiver final : public QRNAddressDiscoveryReceiver {
  public:
   QRNManuallyAddDeviceCommandReceiver();
   int ActuallyExecuteCommand(void* args) override;

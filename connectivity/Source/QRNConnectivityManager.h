@@ -111,6 +111,12 @@ class QRNConnectivityManager final : public IQRNTransportEvents {
   // The Korvo 2 connection to that address closed or failed: its unfinished
   // message goes, and a transfer still owed bytes cannot complete.
   void Korvo2LinkDown(const std::string& peerAddress);
+  // A control connection's state for the printer's row: the row marked, the
+  // code raised and the subject told. The Korvo 2's port concerns a Korvo 2
+  // row only: probing that port at another printer's address changes
+  // nothing of that printer.
+  void ReportControlLinkState(QRNConnectionState state, const std::string& peerAddress,
+                              std::uint16_t peerPort);
   std::unique_ptr<IQRNSubject> subjectChain_;
   std::mutex korvo2Lock_;
   std::map<std::string, QRNKorvo2MessageSplitter> korvo2Splitters_;  // by address

@@ -69,7 +69,11 @@ int QRNControlRequestReceiver::Request(int index, Builder builder) {
       printer->GetTCPConnectionHandle(handle, QRNConnectionPurpose::CONTROL, kQRNTcpConnection) == 0) {
     return Unreachable(index);
   }
-  Waiting request{handle.ipAddress, handle.port, std::move(builder)};
+  return RequestAt(handle.ipAddress, handle.port, std::move(builder));
+}
+
+int QRNControlRequestReceiver::RequestAt(const std::string& address, std::uint16_t port, Builder builder) {
+  Waiting request{address, port, std::move(builder)};
   IQRNConnectivity* network = Network();
   if (network->GetIsConnected(request.address, request.port) != 0) {
     Send(request, request.port);

@@ -74,6 +74,9 @@ class QRNControlRequestReceiver : public IQRNReceiver, public IQRNCallbackProvid
   // Sends the request for the printer at `index` now or when its control
   // connection is up; 0, or 1 when refused (logged).
   int Request(int index, Builder builder);
+  // The same for the control connection to (address, port), which no row
+  // of the device table need name yet.
+  int RequestAt(const std::string& address, std::uint16_t port, Builder builder);
   // Asks for the file a QRNFileTransferMetaData record names (GET_FILE). The
   // printer keeps the record first: the file lands where the caller asked,
   // not where an earlier transfer of this printer went.

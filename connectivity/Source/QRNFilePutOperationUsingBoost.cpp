@@ -7,6 +7,7 @@
 #include "connectivity/Source/QRNNetworkConnectivity.h"
 #include "connectivity/Source/QRNObservers.h"
 #include "connectivity/Source/QRNSubjects.h"
+#include "connectivity/Source/QRNTransportClock.h"
 
 #include <pthread.h>
 
@@ -15,6 +16,7 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <mutex>
@@ -37,6 +39,15 @@ constexpr std::uint64_t kPutHeaderBytes = 8;
 constexpr std::chrono::milliseconds kProgressInterval{200};
 
 void PutLog(LogLevel level, const std::string& text) { QRNLogger::LogToConsole(level, kPutOperationTag, text); }
+
+// The two time stamps of every put go to standard output whether or not the
+// logger writes: "Start File Transfer at: " and "Stopped File Transfer at: ".
+// One write per line, so lines of puts running side by side never mix.
+void StampToStandardOutput(const char* what) {
+  const std::string line = std::string(what) + QRNLocalTimeText() + '\n';
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fflush(stdout);
+}
 
 }  // namespace
 
@@ -212,6 +223,7 @@ void QRNFilePutOperationUsingBoost::Shared::Run() {
     std::unique_lock<std::mutex> guard(lock);
     changed.wait(guard, [&] { return bytesWritten >= kPutHeaderBytes || stopped(); });
   }
+  StampToStandardOutput("Start File Transfer at: ");
 
   // The file goes out as long as the length announced, however it may have
   // changed since: the printer reads exactly that many bytes.
@@ -259,12 +271,14 @@ void QRNFilePutOperationUsingBoost::Shared::Run() {
   // by itself: its word may still come.
   enum class Outcome { Ended, Aborted, Lost, ReadFailed, Silent };
   Outcome outcome = Outcome::Ended;
+  if (endOfFile) {
+    PutLog(LogLevel::Info, "Wait for transfer over socket to complete...");
+    std::unique_lock<std::mutex> guard(lock);
+    changed.wait(guard, [&] { return Complete() || stopped(); });
+  }
+  StampToStandardOutput("Stopped File Transfer at: ");
   {
     std::unique_lock<std::mutex> guard(lock);
-    if (endOfFile) {
-      PutLog(LogLevel::Info, "Wait for transfer over socket to complete...");
-      changed.wait(guard, [&] { return Complete() || stopped(); });
-    }
     if (endOfFile && Complete()) {
       PutLog(LogLevel::Info, "File read operation has succeeded.");
       changed.wait_for(guard, endTimeout, [&] { return abort || ended; });

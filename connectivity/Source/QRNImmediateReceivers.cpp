@@ -23,16 +23,6 @@ int IndexOf(void* args) { return args != nullptr ? *static_cast<const int*>(args
 
 std::string TypeText(Type type) { return std::to_string(static_cast<int>(type)); }
 
-// Discovery through the active facility, toward the address `args` points to
-// (a std::string), or an empty one without it.
-int StartDiscoveryAt(void* args) {
-  const std::string address = args != nullptr ? *static_cast<const std::string*>(args) : std::string();
-  if (IQRNConnectivity* facility = QRNConnectivityManager::GetInstance()->GetConnectivityHandle()) {
-    facility->StartDiscovery(address);
-  }
-  return 0;
-}
-
 }  // namespace
 
 QRNImmediateReceiver::QRNImmediateReceiver(const char* className) : className_(className) {
@@ -139,14 +129,6 @@ int QRNFileTransferAbortCommandReceiver::ActuallyExecuteCommand(void* args) {
   return 0;
 }
 
-QRNDevicesDiscoveryCommandReceiver::QRNDevicesDiscoveryCommandReceiver()
-    : QRNImmediateReceiver("QRNDevicesDiscoveryCommandReceiver") {}
-
-int QRNDevicesDiscoveryCommandReceiver::ActuallyExecuteCommand(void* args) {
-  LogEntry();
-  return StartDiscoveryAt(args);
-}
-
 QRNStopDevicesDiscoveryCommandReceiver::QRNStopDevicesDiscoveryCommandReceiver()
     : QRNImmediateReceiver("QRNStopDevicesDiscoveryCommandReceiver") {}
 
@@ -156,14 +138,6 @@ int QRNStopDevicesDiscoveryCommandReceiver::ActuallyExecuteCommand(void*) {
     facility->StopDiscovery();
   }
   return 0;
-}
-
-QRNManuallyAddDeviceCommandReceiver::QRNManuallyAddDeviceCommandReceiver()
-    : QRNImmediateReceiver("QRNManuallyAddDeviceCommandReceiver") {}
-
-int QRNManuallyAddDeviceCommandReceiver::ActuallyExecuteCommand(void* args) {
-  LogEntry();
-  return StartDiscoveryAt(args);
 }
 
 QRNDisconnectAllConnectionsCommandReceiver::QRNDisconnectAllConnectionsCommandReceiver()

@@ -58,6 +58,11 @@ void QRNConnectivityManager::HandleKorvo2Message(const std::string& message,
     // A printer already in the table keeps its row.
     if (table->GetDeviceIndexLocation(peerAddress) < 0) {
       Trigger(typeid(QRNDeviceDetectedInNetworkSubject), &device);
+      // The answer came on its connection, which came up before the row
+      // existed: the row is connected from the start, and said so.
+      if (Network()->GetIsConnected(peerAddress, kQRNKorvo2ControlPort) == 1) {
+        ReportControlLinkState(QRNConnectionState::CONNECTED, peerAddress, kQRNKorvo2ControlPort);
+      }
     }
     return;
   }

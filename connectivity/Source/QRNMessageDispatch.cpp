@@ -191,10 +191,16 @@ void QRNConnectivityManager::SetDeviceConnectionState(const QRNConnectionPurpose
     }
     return;
   }
+  ReportControlLinkState(state, peerAddress, peerPort);
+}
 
+void QRNConnectivityManager::ReportControlLinkState(QRNConnectionState state, const std::string& peerAddress,
+                                                    std::uint16_t peerPort) {
   QRNDeviceManager* table = QRNDeviceManager::GetInstance();
   const int index = table->GetDeviceIndexLocation(peerAddress);
   if (index < 0) return;
+  if (peerPort == kQRNKorvo2ControlPort && table->GetDeviceType(index) != QRNDeviceTypeId::KORVO_2) return;
+  const QRNBOOL connected = state == QRNConnectionState::CONNECTED ? 1 : 0;
   table->UpdateDeviceTable(peerAddress, connected);
   int payload = index;
   switch (state) {

@@ -1,6 +1,7 @@
 #include "connectivity/Source/QRNTransportClock.h"
 
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <sstream>
 #include <thread>
@@ -17,9 +18,14 @@ std::string QRNLocalTimeText() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  char text[32];
-  const std::size_t length = std::strftime(text, sizeof text, "%Y-%b-%d %H:%M:%S", &local);
-  return std::string(text, length);
+  // The month's English abbreviation whatever the process's locale.
+  static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  char text[64];
+  const int length = std::snprintf(text, sizeof text, "%04d-%s-%02d %02d:%02d:%02d", local.tm_year + 1900,
+                                   kMonths[local.tm_mon % 12], local.tm_mday, local.tm_hour, local.tm_min,
+                                   local.tm_sec);
+  return std::string(text, length > 0 ? static_cast<std::size_t>(length) : 0);
 }
 
 namespace {

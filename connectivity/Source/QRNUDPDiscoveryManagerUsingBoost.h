@@ -63,16 +63,16 @@ class QRNUDPDiscoveryManagerUsingBoost final : public IQRNDiscoveryManager {
   std::vector<std::string> GetDiscoveredDevices() override;
   int GetCountOfDiscovedDevices() override;
 
+  // Where discovery may send while VELMORA_DISCOVERY_TARGET is set; false
+  // when it is set to something that is not an IPv4 address.
+  static bool ReadRestriction(std::optional<std::string>& target);
+
  private:
   struct Run;
   struct Timer {
     std::thread thread;
     std::shared_ptr<std::atomic<bool>> done;
   };
-
-  // Where discovery may send while VELMORA_DISCOVERY_TARGET is set; false
-  // when it is set to something that is not an IPv4 address.
-  static bool ReadRestriction(std::optional<std::string>& target);
 
   void RunIoThread(Run* run);
   void RunTimer(std::uint64_t runId, QRNTimerClock::TimePoint deadline,

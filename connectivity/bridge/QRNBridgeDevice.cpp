@@ -3,6 +3,7 @@
 #include "connectivity/bridge/QRNBridgeText.h"
 #include "connectivity/bridge/QRNBridgeVarEzeWrapper.h"
 #include "connectivity/Source/QRNDeviceManager.h"
+#include "connectivity/Source/QRNKorvo2Printer.h"
 #include "connectivity/Source/QRNKorvo3Printer.h"
 #include "connectivity/Source/QRNVerdaloPrinter.h"
 #include "connectivity/Source/QRNVarEzeManager.h"
@@ -18,13 +19,16 @@ using VarEze::QRNCartridgeHeadInfo;
 using VarEze::QRNCartridgeInfo;
 using VarEze::QRNDeviceManager;
 using VarEze::QRNDeviceTypeId;
+using VarEze::QRNKorvo2Printer;
 using VarEze::QRNKorvo3FamilyPrinter;
 using VarEze::QRNKorvo3Printer;
+using VarEze::QRNPrinter;
 using VarEze::QRNVarEzeManager;
 using VarEze::QRNVerdaloPrinter;
 
 constexpr int kKorvo3Type = static_cast<int>(QRNDeviceTypeId::KORVO_3);
 constexpr int kVerdaloType = static_cast<int>(QRNDeviceTypeId::VERDALO);
+constexpr int kKorvo2Type = static_cast<int>(QRNDeviceTypeId::KORVO_2);
 
 // The printer a snapshot of that device type reads: a Korvo 3 for 10002, a
 // Verdalo otherwise; null when the index holds no printer of that class.
@@ -34,11 +38,25 @@ std::shared_ptr<QRNKorvo3FamilyPrinter> Selected(int deviceType, int deviceIndex
   return table->GetDevice<QRNVerdaloPrinter>(deviceIndex);
 }
 
+std::shared_ptr<QRNKorvo2Printer> SelectedKorvo2(int deviceType, int deviceIndex) {
+  if (deviceType != kKorvo2Type) return nullptr;
+  return QRNVarEzeManager::InitializeVarEzeArchitecture(LogLevel::Verbose)
+      ->GetDeviceManager()
+      ->GetDevice<QRNKorvo2Printer>(deviceIndex);
+}
+
 // Reads one value of the selected printer; `otherwise` when there is none.
 template <class Value, class Read>
 Value ReadSelected(int deviceType, int deviceIndex, Value otherwise, Read read) {
   const std::shared_ptr<QRNKorvo3FamilyPrinter> printer = Selected(deviceType, deviceIndex);
   return printer != nullptr ? read(*printer) : otherwise;
+}
+
+// The same for a value every model keeps, a Korvo 2's included.
+template <class Value, class Read>
+Value ReadAnyModel(int deviceType, int deviceIndex, Value otherwise, Read read) {
+  if (const std::shared_ptr<QRNKorvo2Printer> korvo2 = SelectedKorvo2(deviceType, deviceIndex)) return read(*korvo2);
+  return ReadSelected(deviceType, deviceIndex, otherwise, [&](QRNPrinter& printer) { return read(printer); });
 }
 
 // The facade the snapshots' commands run through: log level 0. It keeps
@@ -52,7 +70,7 @@ void QRNBridgeFDMPrinter::removeCartridges(const QRNBridgeCartridgeInfo& entry) 
 }
 
 int QRNBridgeFDMPrinter::GetAvailableConnections(int deviceIndex) {
-  return ReadSelected(deviceType, deviceIndex, 0, [](QRNKorvo3FamilyPrinter& p) { return p.GetAvailableConnections(); });
+  return ReadAnyModel(deviceType, deviceIndex, 0, [](QRNPrinter& p) { return p.GetAvailableConnections(); });
 }
 
 int QRNBridgeFDMPrinter::GetTotalRecycledBottlesFromArch(int deviceIndex) {
@@ -62,23 +80,23 @@ int QRNBridgeFDMPrinter::GetTotalRecycledBottlesFromArch(int deviceIndex) {
 }
 
 std::string QRNBridgeFDMPrinter::GetKorvo3PrinterNameFromArch(int deviceIndex) {
-  return ReadSelected(deviceType, deviceIndex, std::string(),
-                      [](QRNKorvo3FamilyPrinter& p) { return QRNBridgeUtf8OrEmpty(p.GetDeviceName()); });
+  return ReadAnyModel(deviceType, deviceIndex, std::string(),
+                      [](QRNPrinter& p) { return QRNBridgeUtf8OrEmpty(p.GetDeviceName()); });
 }
 
 std::string QRNBridgeFDMPrinter::GetKorvo3PrinterBrandNameFromArch(int deviceIndex) {
-  return ReadSelected(deviceType, deviceIndex, std::string(),
-                      [](QRNKorvo3FamilyPrinter& p) { return QRNBridgeUtf8OrEmpty(p.GetBrandName()); });
+  return ReadAnyModel(deviceType, deviceIndex, std::string(),
+                      [](QRNPrinter& p) { return QRNBridgeUtf8OrEmpty(p.GetBrandName()); });
 }
 
 std::string QRNBridgeFDMPrinter::GetKorvo3PrinterIpAddressFromArch(int deviceIndex) {
-  return ReadSelected(deviceType, deviceIndex, std::string(),
-                      [](QRNKorvo3FamilyPrinter& p) { return QRNBridgeUtf8OrEmpty(p.GetIpAddress()); });
+  return ReadAnyModel(deviceType, deviceIndex, std::string(),
+                      [](QRNPrinter& p) { return QRNBridgeUtf8OrEmpty(p.GetIpAddress()); });
 }
 
 std::string QRNBridgeFDMPrinter::GetKorvo3PrinterHwIdFromArch(int deviceIndex) {
-  return ReadSelected(deviceType, deviceIndex, std::string(),
-                      [](QRNKorvo3FamilyPrinter& p) { return QRNBridgeUtf8OrEmpty(p.GetHwId()); });
+  return ReadAnyModel(deviceType, deviceIndex, std::string(),
+                      [](QRNPrinter& p) { return QRNBridgeUtf8OrEmpty(p.GetHwId()); });
 }
 
 std::string QRNBridgeFDMPrinter::GetKorvo3PrinterMacIdFromArch(int deviceIndex) {
@@ -90,8 +108,8 @@ std::string QRNBridgeFDMPrinter::GetKorvo3PrinterModelFromArch(int deviceIndex) 
 }
 
 int QRNBridgeFDMPrinter::GetKorvo3PrinterStateFromArch(int deviceIndex) {
-  return ReadSelected(deviceType, deviceIndex, 0,
-                      [](QRNKorvo3FamilyPrinter& p) { return static_cast<int>(p.GetPrinterState()); });
+  return ReadAnyModel(deviceType, deviceIndex, 0,
+                      [](QRNPrinter& p) { return static_cast<int>(p.GetPrinterState()); });
 }
 
 bool QRNBridgeFDMPrinter::GetIsPrinterFanOnFromArch(int deviceIndex) {
@@ -125,22 +143,25 @@ int QRNBridgeFDMPrinter::GetRightPrintJetTempFromArch(int deviceIndex) {
 }
 
 std::string QRNBridgeFDMPrinter::GetWifiSsidFromArch(int deviceIndex) {
-  wifiSsid = ReadSelected(deviceType, deviceIndex, std::string(),
-                          [](QRNKorvo3FamilyPrinter& p) { return p.GetWifiSsid(); });
+  wifiSsid = ReadAnyModel(deviceType, deviceIndex, std::string(),
+                          [](QRNPrinter& p) { return p.GetWifiSsid(); });
   return wifiSsid;
 }
 
 std::string QRNBridgeFDMPrinter::GetFirmwareVersionFromArch(int deviceIndex) {
-  firmwareVersion = ReadSelected(deviceType, deviceIndex, std::string(),
-                                 [](QRNKorvo3FamilyPrinter& p) { return p.GetFirmwareVersion(); });
+  firmwareVersion = ReadAnyModel(deviceType, deviceIndex, std::string(),
+                                 [](QRNPrinter& p) { return p.GetFirmwareVersion(); });
   return firmwareVersion;
 }
 
 std::int64_t QRNBridgeFDMPrinter::GetBuildTokenIdFromArch(int) { return 0; }
 
 const std::vector<QRNBridgeCartridgeInfo>& QRNBridgeFDMPrinter::GetCartridgesFromArch(int deviceIndex) {
-  const QRNCartridgeInfo reported = ReadSelected(deviceType, deviceIndex, QRNCartridgeInfo(),
-                                                 [](QRNKorvo3FamilyPrinter& p) { return p.GetKorvoCartridge(); });
+  const std::shared_ptr<QRNKorvo2Printer> korvo2 = SelectedKorvo2(deviceType, deviceIndex);
+  const QRNCartridgeInfo reported =
+      korvo2 != nullptr ? korvo2->GetKorvoCartridge()
+                        : ReadSelected(deviceType, deviceIndex, QRNCartridgeInfo(),
+                                       [](QRNKorvo3FamilyPrinter& p) { return p.GetKorvoCartridge(); });
   if (!reported.empty()) cartridges.clear();
   for (const QRNCartridgeHeadInfo& head : reported) {
     QRNBridgeCartridgeInfo entry;
@@ -155,8 +176,11 @@ const std::vector<QRNBridgeCartridgeInfo>& QRNBridgeFDMPrinter::GetCartridgesFro
 }
 
 QRNBridgeBuildStatusInfo QRNBridgeFDMPrinter::GetBuildStatusFromArch(int deviceIndex) {
-  const QRNBuildStatusInfo status = ReadSelected(deviceType, deviceIndex, QRNBuildStatusInfo(),
-                                                 [](QRNKorvo3FamilyPrinter& p) { return p.GetBuildStatus(); });
+  const std::shared_ptr<QRNKorvo2Printer> korvo2 = SelectedKorvo2(deviceType, deviceIndex);
+  const QRNBuildStatusInfo status =
+      korvo2 != nullptr ? korvo2->GetBuildStatus()
+                        : ReadSelected(deviceType, deviceIndex, QRNBuildStatusInfo(),
+                                       [](QRNKorvo3FamilyPrinter& p) { return p.GetBuildStatus(); });
   QRNBridgeBuildStatusInfo info;
   info.jobID = status.buildId;
   info.currentHeight = static_cast<std::int64_t>(status.currentHeight);
@@ -180,7 +204,7 @@ int QRNBridgeFDMPrinter::GetFileTransferProgress(int deviceIndex) {
 
 int QRNBridgeFDMPrinter::GetFileTransferStatusFromArch(int deviceIndex, std::uint64_t& currentBytes,
                                                        std::uint64_t& totalBytes) {
-  return ReadSelected(deviceType, deviceIndex, -1, [&](QRNKorvo3FamilyPrinter& p) {
+  return ReadAnyModel(deviceType, deviceIndex, -1, [&](QRNPrinter& p) {
     return p.GetFileTransferStatus(currentBytes, totalBytes);
   });
 }
@@ -232,3 +256,5 @@ QRNBridgeVerdalo::QRNBridgeVerdalo(int deviceIndex) {
   Fill(deviceIndex, kVerdaloType);
   if (deviceIndex >= 0) totalRecycledBottles = GetTotalRecycledBottlesFromArch(deviceIndex);
 }
+
+Korvo2PrinterSnapshot::Korvo2PrinterSnapshot(int deviceIndex) { Fill(deviceIndex, kKorvo2Type); }

@@ -3,8 +3,8 @@
 // printer: the application makes a fresh one when it needs current values,
 // or reads single values again with the readers (names ending in FromArch).
 //
-// A Korvo 3 snapshot is made only for device type 10002 and a Verdalo
-// snapshot only for 10005; each reader looks the printer up anew, so it
+// A Korvo 3 snapshot is made only for device type 10002, a Verdalo
+// snapshot only for 10005 and a Korvo 2 snapshot only for 10001; each reader looks the printer up anew, so it
 // needs an index that still holds a printer of that class (a reader finding
 // none returns 0, false or empty text). A negative index gives a snapshot
 // with its defaults that reads nothing.
@@ -125,4 +125,11 @@ class QRNBridgeKorvo3Printer : public QRNBridgeFDMPrinter {
 class QRNBridgeVerdalo : public QRNBridgeFDMPrinter {
  public:
   explicit QRNBridgeVerdalo(int deviceIndex);
+};
+
+// A Korvo 2 (device type 10001): its names, address, state, cartridges,
+// Wi-Fi and firmware; it reports no fans, temperatures or Bluetooth.
+class Korvo2PrinterSnapshot : public QRNBridgeFDMPrinter {
+ public:
+  explicit Korvo2PrinterSnapshot(int deviceIndex);
 };

@@ -27,6 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = PrinterEvents::Clock;
 
+constexpr int kKorvo2Type = 10001;
 constexpr int kKorvo3Type = 10002;
 constexpr int kVerdaloType = 10005;
 
@@ -46,7 +47,14 @@ constexpr int kSendAborted = 3006;
 
 std::unique_ptr<QRNBridgeFDMPrinter> Snapshot(int index, int type) {
   if (type == kVerdaloType) return std::make_unique<QRNBridgeVerdalo>(index);
+  if (type == kKorvo2Type) return std::make_unique<Korvo2PrinterSnapshot>(index);
   return std::make_unique<QRNBridgeKorvo3Printer>(index);
+}
+
+std::string ModelName(int type) {
+  if (type == kVerdaloType) return "Verdalo";
+  if (type == kKorvo2Type) return "Korvo 2";
+  return "Korvo 3";
 }
 
 // A printer takes a file in these states.
@@ -139,7 +147,7 @@ class PrintPath {
                                   std::to_string(options_.wait.count()) + " s");
     }
     type_ = bridge_.GetDeviceType(index_);
-    if (type_ != kKorvo3Type && type_ != kVerdaloType) {
+    if (type_ != kKorvo3Type && type_ != kVerdaloType && type_ != kKorvo2Type) {
       return Fail(kNoPrinter, "the printer at " + options_.address + " is of device type " +
                                   std::to_string(type_) + ", which cannot print a Korvo 3 print file");
     }
@@ -155,10 +163,11 @@ class PrintPath {
     if (!events.Snapshot().Has(kConnected, index)) {
       return Fail(kNoPrinter, "cannot connect to the printer at " + options_.address);
     }
-    // What the application asks a printer that connected.
+    // What the application asks a printer that connected (a Korvo 2 does
+    // not report its print-jet temperatures).
     bridge_.ExecuteGetAllDevicePropertiesCmd(index_);
     bridge_.ExecuteGetDeviceInfoCmd(index_);
-    bridge_.ExecuteGetExtruderTempCmd(index_);
+    if (type_ != kKorvo2Type) bridge_.ExecuteGetExtruderTempCmd(index_);
     const bool answered = events.WaitUntil(
         [index](const Heard& h) { return h.Has(kAllProperties, index) && h.Has(kDeviceInfo, index); }, Deadline());
     if (!answered) return Fail(kNoPrinter, "the printer at " + options_.address + " did not describe itself");
@@ -166,7 +175,7 @@ class PrintPath {
     name_ = printer->GetDeviceName();
     const int state = printer->GetKorvo3PrinterStateFromArch(index_);
     out_ << "Printer found: \"" << name_ << "\" at " << options_.address << " ("
-         << (type_ == kVerdaloType ? "Verdalo" : "Korvo 3") << ", firmware " << printer->firmwareVersion
+         << ModelName(type_) << ", firmware " << printer->firmwareVersion
          << "), state " << state << std::endl;
     if (!IsReady(state)) {
       return Fail(kBuildRefused, "the printer is busy: " + StateSentence(state, name_, ""));
@@ -307,6 +316,7 @@ class PrintPath {
     const auto [from, errorsFrom] = Now();
     const int index = index_;
     bridge_.ExecuteBuildStartCmd(index_, packed_.name);
+    if (type_ == kKorvo2Type) return Korvo2BuildStarted(from, errorsFrom);
     events.WaitUntil(
         [&](const Heard& h) { return h.Find({kBuildStarted}, index, from) >= 0 || h.ErrorAfter(errorsFrom, index); },
         Deadline());
@@ -320,7 +330,40 @@ class PrintPath {
                                                 : "the printer did not answer the build start");
   }
 
+  // A Korvo 2 leaves a build start unanswered: the state it reports next,
+  // asked behind the start on its one connection, tells.
+  int Korvo2BuildStarted(std::size_t from, std::size_t errorsFrom) {
+    const int state = Korvo2State(from, errorsFrom);
+    if (state == 4 || state == 7 || state == 9) {
+      out_ << "Build started: " << packed_.name << std::endl;
+      return kDone;
+    }
+    const QRNBridgeErrorResponse* error = events_.Snapshot().ErrorAfter(errorsFrom, index_);
+    return Fail(kBuildRefused, error != nullptr ? "the printer refused the build: " + ErrorText(*error)
+                                                : "the printer did not start the build (state " +
+                                                      std::to_string(state) + ")");
+  }
+
+  // The state of the Korvo 2 as its next properties answer gives it; -1
+  // without one.
+  int Korvo2State(std::size_t from, std::size_t errorsFrom) {
+    const int index = index_;
+    bridge_.ExecuteGetAllDevicePropertiesCmd(index_);
+    events_.WaitUntil(
+        [&](const Heard& h) { return h.Find({kAllProperties}, index, from) >= 0 || h.ErrorAfter(errorsFrom, index); },
+        Deadline());
+    if (events_.Snapshot().Find({kAllProperties}, index, from) < 0) return -1;
+    return Snapshot(index_, type_)->GetKorvo3PrinterStateFromArch(index_);
+  }
+
   int ReadStatus() {
+    if (type_ == kKorvo2Type) {
+      const auto [from, errorsFrom] = Now();
+      const int state = Korvo2State(from, errorsFrom);
+      if (state < 0) return Fail(kNoStatus, "the printer did not answer the status request");
+      out_ << "Status: " << StateSentence(state, name_, packed_.name) << " (state " << state << ")" << std::endl;
+      return kDone;
+    }
     PrinterEvents& events = events_;
     const auto [from, errorsFrom] = Now();
     const int index = index_;

@@ -14,6 +14,7 @@ QString text(const std::string& value) { return QString::fromStdString(value); }
 std::unique_ptr<QRNBridgeFDMPrinter> bridgeSnapshot(int deviceType, int deviceIndex) {
   if (deviceType == kDeviceTypeKorvo3) return std::make_unique<QRNBridgeKorvo3Printer>(deviceIndex);
   if (deviceType == kDeviceTypeVerdalo) return std::make_unique<QRNBridgeVerdalo>(deviceIndex);
+  if (deviceType == kDeviceTypeKorvo2) return std::make_unique<Korvo2PrinterSnapshot>(deviceIndex);
   return nullptr;
 }
 

@@ -15,6 +15,7 @@ QRNDeviceDIscoveryCallBack::QRNDeviceDIscoveryCallBack(Printers& printers, Print
 
 void QRNDeviceDIscoveryCallBack::deviceDiscovered(int deviceIndex, const std::optional<PrinterSnapshot>& printer) {
   if (deviceIndex == -1) {
+    if (quietWhile_ && quietWhile_()) return;
     // Shown once the event is handled, not inside it.
     QMetaObject::invokeMethod(this, [this] { showAlert(); }, Qt::QueuedConnection);
     return;
@@ -22,6 +23,9 @@ void QRNDeviceDIscoveryCallBack::deviceDiscovered(int deviceIndex, const std::op
   if (deviceIndex < 0) return;
   QRNLogInfo(QStringLiteral("qrndevicediscoverycallback: found a printer (index %1)").arg(deviceIndex));
   if (!printer || !printer->isSupported()) return;
+  // Found on its one connection, which is up already: the library reports
+  // it connected.
+  if (printer->isKorvo2()) return;
   if (printer->availableConnections < 1) {
     QStringList& refused = printerList_.cannotAddPrinterArray();
     if (!refused.contains(printer->hardwareId)) refused.append(printer->hardwareId);

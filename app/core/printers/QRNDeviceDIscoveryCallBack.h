@@ -1,12 +1,15 @@
 // The discovery observer: decides, for every printer a discovery run finds,
 // whether the application connects to it. Only a Korvo 3 or a Verdalo with
 // a free control connection is connected, one second after it was found; a
-// printer without one is remembered and left alone. A run that found
+// printer without one is remembered and left alone. A Korvo 2 is found on its
+// one connection, which is up already. A run that found
 // nothing is told to the user. Main thread only: the printers port hands
 // every discovery over to it there.
 #pragma once
 
 #include <QObject>
+
+#include <functional>
 
 #include "app/ports/Printers.h"
 
@@ -26,10 +29,14 @@ class QRNDeviceDIscoveryCallBack : public QObject, public PrinterDiscoveryObserv
   void deviceDiscovered(int deviceIndex, const std::optional<PrinterSnapshot>& printer) override;
   // "No Printers Discovered".
   void showAlert();
+  // While this holds, a run that found nothing is not told: the run was the
+  // application's own search for a missing printer, not the user's.
+  void setQuietWhile(std::function<bool()> quiet) { quietWhile_ = std::move(quiet); }
 
  private:
   Printers& printers_;
   PrinterListModel& printerList_;
   AppScheduler& scheduler_;
   IAlerts& alerts_;
+  std::function<bool()> quietWhile_;
 };

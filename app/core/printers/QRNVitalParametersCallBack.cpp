@@ -154,7 +154,8 @@ void QRNVitalParametersCallBack::printerStatusChanged(const PrinterEvent& event)
                      .arg(index));
       printers_.getAllDeviceProperties(index);
       printers_.getDeviceInfo(index);
-      printers_.getExtruderTemperature(index);
+      // A Korvo 2 does not report its print-jet temperatures.
+      if (!event.printer->isKorvo2()) printers_.getExtruderTemperature(index);
       return;
     case kConnectFailed:
     case kTransferStarted:

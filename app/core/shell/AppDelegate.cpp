@@ -42,6 +42,7 @@ AppDelegate::AppDelegate(Dependencies dependencies, QObject* parent)
                      deps_.questions, deps_.account, deps_.settings, deps_.scheduler}),
       discovery_(*deps_.printers, printerList_, *deps_.scheduler, *deps_.questions),
       status_(*deps_.printers, printerList_, jobs_, *deps_.scheduler),
+      rediscovery_(*deps_.printers, *deps_.scheduler),
       termination_({&state_, deps_.questions, &printerList_, &jobs_, deps_.printers, &printTab_,
                     [this](QString* reason) {
                       // Before the store was opened there is nothing to save.
@@ -50,6 +51,7 @@ AppDelegate::AppDelegate(Dependencies dependencies, QObject* parent)
                     }}) {
   popups_.setPrintTab(&printTab_);
   printTab_.setScheduler(deps_.scheduler);
+  discovery_.setQuietWhile([this] { return rediscovery_.ownsDiscoveryEnd(); });
 }
 
 AppDelegate::~AppDelegate() {
@@ -59,6 +61,7 @@ AppDelegate::~AppDelegate() {
   if (observersAttached_) {
     deps_.printers->detachDiscoveryObserver(&discovery_);
     deps_.printers->detachStatusObserver(&status_);
+    deps_.printers->detachStatusObserver(&rediscovery_);
   }
 }
 
@@ -129,6 +132,8 @@ void AppDelegate::applicationDidFinishLaunching() {
   if (!observersAttached_) {
     deps_.printers->attachDiscoveryObserver(&discovery_);
     deps_.printers->attachStatusObserver(&status_);
+    // After the router: a returned printer is listed before it is told.
+    deps_.printers->attachStatusObserver(&rediscovery_);
     observersAttached_ = true;
   }
   printerList_.cannotAddPrinterArray().clear();

@@ -22,6 +22,7 @@
 #include "app/core/print/PrintTabViewController.h"
 #include "app/core/printers/OfflinePrinterList.h"
 #include "app/core/printers/PrinterListModel.h"
+#include "app/core/printers/PrinterRediscoveryFlow.h"
 #include "app/core/printers/QRNDeviceDIscoveryCallBack.h"
 #include "app/core/printers/QRNVitalParametersCallBack.h"
 #include "app/core/shelf/ModelLoadFlow.h"
@@ -159,6 +160,8 @@ class AppDelegate : public QObject {
   ShelfFileImporter& shelfImporter() { return importer_; }
   QRNDeviceDIscoveryCallBack& callBackObj() { return discovery_; }
   QRNVitalParametersCallBack& callBackVitalParameters() { return status_; }
+  // Which printers are missing and searched for, and when one returns.
+  PrinterRediscoveryFlow& printerRediscovery() { return rediscovery_; }
   const Dependencies& dependencies() const { return deps_; }
   // The offline printer's type (0 Korvo 3, 1 Verdalo edition).
   int offlinePrinterType() const;
@@ -183,6 +186,7 @@ class AppDelegate : public QObject {
   ModelLoadFlow modelLoading_;
   QRNDeviceDIscoveryCallBack discovery_;
   QRNVitalParametersCallBack status_;
+  PrinterRediscoveryFlow rediscovery_;
   AppTermination termination_;
   bool observersAttached_ = false;
   std::unique_ptr<AppWindow> splashWindowController_;

@@ -17,13 +17,18 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -211,6 +216,59 @@ TEST_F(QRNFileTransferTest, PutsDeliverTheFileExactly) {
     EXPECT_EQ(put.ends, std::vector<int>{3004});
     EXPECT_TRUE(put.fullBeforeEnd);
   }
+}
+
+// Sends everything the process writes to standard output into a file until
+// it goes; then gives what was written.
+class StandardOutputCapture {
+ public:
+  explicit StandardOutputCapture(std::string path) : path_(std::move(path)) {
+    std::fflush(stdout);
+    saved_ = ::dup(STDOUT_FILENO);
+    const int file = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(file, STDOUT_FILENO);
+    ::close(file);
+  }
+  ~StandardOutputCapture() { Release(); }
+  std::vector<std::string> Release() {
+    if (saved_ >= 0) {
+      std::fflush(stdout);
+      ::dup2(saved_, STDOUT_FILENO);
+      ::close(saved_);
+      saved_ = -1;
+    }
+    std::vector<std::string> lines;
+    std::ifstream in(path_);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+
+ private:
+  std::string path_;
+  int saved_ = -1;
+};
+
+// With the logger off, a put writes exactly its two time stamps to standard
+// output, a put that never opens its file none, and nothing else of the
+// library writes there.
+TEST_F(QRNFileTransferTest, PutsWriteOnlyTheirTwoTimeStampsToStandardOutput) {
+  QRNLogger::DisableLogging(1);  // as it starts
+  ConnectedPrinter();
+  StandardOutputCapture output(folder_.Path("stdout.txt"));
+  Put("stamped.korvo3", command_fixture::Pattern(5000));
+  ASSERT_TRUE(WaitForLast(index_, 3004)) << testing::PrintToString(Codes(index_));
+  Put("missing.korvo3", "", true);
+  ASSERT_TRUE(WaitForLast(index_, 3005)) << testing::PrintToString(Codes(index_));
+  const std::vector<std::string> lines = output.Release();
+
+  const std::regex stamp("\\d{4}-[A-Z][a-z]{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}");
+  ASSERT_EQ(lines.size(), 2u) << testing::PrintToString(lines);
+  const std::string started = "Start File Transfer at: ";
+  const std::string stopped = "Stopped File Transfer at: ";
+  ASSERT_EQ(lines[0].rfind(started, 0), 0u) << lines[0];
+  EXPECT_TRUE(std::regex_match(lines[0].substr(started.size()), stamp)) << lines[0];
+  ASSERT_EQ(lines[1].rfind(stopped, 0), 0u) << lines[1];
+  EXPECT_TRUE(std::regex_match(lines[1].substr(stopped.size()), stamp)) << lines[1];
 }
 
 TEST_F(QRNFileTransferTest, FailedPutsEndWithTheirCodeOnce) {

@@ -3,10 +3,12 @@
 // printer on loopback.
 #include "connectivity/Source/QRNKorvo2Printer.h"
 #include "connectivity/Source/QRNNetworkConnectivity.h"
+#include "connectivity/Source/QRNTransportSettings.h"
 
 #include "tests/connectivity/Source/answer_text.h"
 #include "tests/connectivity/Source/command_fixture.h"
 #include "tests/connectivity/Source/log_capture.h"
+#include "tests/connectivity/Source/scoped_environment.h"
 #include "tests/connectivity/Source/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -85,6 +87,77 @@ TEST_F(QRNKorvo2Test, GreetingAndDiscoveryAnswerMakeItsRow) {
   EXPECT_EQ(printer->GetDeviceName(), "Workshop");
   EXPECT_EQ(printer->GetHwId(), "K2-42");
   EXPECT_EQ(printer->GetIpAddress(), address_);
+  // Its connection came up before its row: the row is connected, and said
+  // so once.
+  EXPECT_TRUE(WaitForCodes(index, {10}));
+}
+
+// Found by its address: discovery toward one address (a manual add, or any
+// discovery while the target is set) also opens the Korvo 2's own port there
+// and asks in short keys; no UDP answer is involved.
+TEST_F(QRNKorvo2Test, DiscoveryTowardItsAddressFindsItOnItsOwnPort) {
+  for (const bool manual : {true, false}) {
+    SCOPED_TRACE(manual ? "added by its address" : "discovery with the target set");
+    printer_sim::SimulatorOptions options = simulator_fixture::OnFreshAddress();
+    options.model = QRNDeviceTypeId::KORVO_2;
+    options.controlPort = kPort;
+    options.discoveryPort = 0;  // it hears no discovery datagram
+    address_ = options.address;
+    simulator_ = simulator_fixture::Started(std::move(options));
+    const scoped_environment::ScopedEnvironment target(kQRNDiscoveryTargetVariable, address_);
+    std::string address = address_;
+    if (manual) {
+      Commands().ExecuteManuallyAddDeviceCommand(&address);
+    } else {
+      Commands().ExecuteDeviceDiscoveryCommand(nullptr);
+    }
+    ASSERT_TRUE(dispatch_fixture::WaitFor(
+        [&](const Announced&) { return Table().GetDeviceIndexLocation(address_) >= 0; }));
+    const int index = Table().GetDeviceIndexLocation(address_);
+    EXPECT_EQ(Table().GetDeviceType(index), QRNDeviceTypeId::KORVO_2);
+    EXPECT_TRUE(WaitForCodes(index, {10})) << testing::PrintToString(Codes(index));
+    EXPECT_TRUE(SimulatorGot([](const printer_sim::Observed& seen) {
+      return std::find(seen.requests.begin(), seen.requests.end(), R"({"H":{"MT":1,"MM":1,"V":1},"P":{}})") !=
+             seen.requests.end();
+    }));
+    Commands().ExecuteStopDeviceDiscoveryCommand(nullptr);
+    TearDown();
+    Reset();
+  }
+}
+
+// The same probe at a current model's address finds nothing there and
+// changes nothing of that printer; an address discovery may not reach is
+// not probed at all.
+TEST_F(QRNKorvo2Test, ProbingItsPortElsewhereLeavesOtherPrintersAlone) {
+  int index = -1;
+  printer_sim::PrinterSimulator& korvo3 = AddSimulated(simulator_fixture::OnFreshAddress(), index);
+  ASSERT_TRUE(Connect(index));
+  const std::string address = korvo3.Options().address;
+  {
+    const scoped_environment::ScopedEnvironment target(kQRNDiscoveryTargetVariable, address);
+    Commands().ExecuteDeviceDiscoveryCommand(nullptr);
+    ASSERT_TRUE(dispatch_fixture::WaitFor(
+        [&](const Announced& a) { return a.HasConnectionChange(address, kPort, 0); }));
+    Commands().ExecuteStopDeviceDiscoveryCommand(nullptr);
+  }
+  EXPECT_EQ(Codes(index), std::vector<int>{10}) << "no connect failure, no disconnect";
+  EXPECT_EQ(Network()->GetIsConnected(address, korvo3.ControlPort()), 1);
+
+  printer_sim::SimulatorOptions elsewhere = simulator_fixture::OnFreshAddress();
+  elsewhere.model = QRNDeviceTypeId::KORVO_2;
+  elsewhere.controlPort = kPort;
+  address_ = elsewhere.address;
+  simulator_ = simulator_fixture::Started(std::move(elsewhere));
+  {
+    const scoped_environment::ScopedEnvironment target(kQRNDiscoveryTargetVariable, address);
+    std::string refused = address_;
+    Commands().ExecuteManuallyAddDeviceCommand(&refused);
+  }
+  // A connection asked for is in the pool's list at once.
+  for (const QRNTCPConnectionHandle& connection : Network()->GetTCPConnectionList()) {
+    EXPECT_NE(connection.ipAddress, address_);
+  }
 }
 
 TEST_F(QRNKorvo2Test, QueriesGoOutInShortKeys) {
@@ -93,7 +166,7 @@ TEST_F(QRNKorvo2Test, QueriesGoOutInShortKeys) {
   Commands().ExecuteGetDeviceInfoCommand(&index);
   Commands().ExecuteGetCartridgeInfoCommand(&index);
   Commands().ExecuteGetAllDevicePropertiesCommand(&index);
-  EXPECT_TRUE(WaitForCodes(index, {2003, 2001, 2002}));
+  EXPECT_TRUE(WaitForCodes(index, {10, 2003, 2001, 2002}));
   auto printer = Printer(index);
   EXPECT_EQ(printer->GetWifiSsid(), "velmora-lab");
   EXPECT_EQ(printer->GetKorvoCartridge().size(), 2u);
@@ -113,7 +186,7 @@ TEST_F(QRNKorvo2Test, AnswersWithoutTerminatorAreRead) {
   int index = Found(options);
   ASSERT_GE(index, 0);
   Commands().ExecuteGetDeviceInfoCommand(&index);
-  EXPECT_TRUE(WaitForCodes(index, {2003}));
+  EXPECT_TRUE(WaitForCodes(index, {10, 2003}));
 }
 
 TEST_F(QRNKorvo2Test, FilesGoOnTheOneConnection) {
@@ -174,11 +247,11 @@ TEST_F(QRNKorvo2Test, AbortStopsThePut) {
   int index = Found(options);
   ASSERT_GE(index, 0);
   Put(index, "held", command_fixture::Pattern(16 << 20));
-  ASSERT_TRUE(WaitForCodes(index, {3001}));
+  ASSERT_TRUE(WaitForCodes(index, {10, 3001}));
   // The printer reads no more: the put waits until aborted. The aborted
   // file leaves the one connection in no state to go on, so it closes.
   Commands().ExecuteFileTransferAbortCommand(&index);
-  EXPECT_TRUE(WaitForCodes(index, {3001, 12, 3006})) << testing::PrintToString(Codes(index));
+  EXPECT_TRUE(WaitForCodes(index, {10, 3001, 12, 3006})) << testing::PrintToString(Codes(index));
   EXPECT_EQ(Printer(index)->GetQRNFileTransferSession(), nullptr);
   EXPECT_EQ(Network()->GetIsConnected(address_, kPort), 0);
 }
@@ -203,11 +276,11 @@ TEST_F(QRNKorvo2Test, PutEndsOnceWhateverFollowsItsLastByte) {
     if (closes) {
       // The link went down with the put: it failed, and the printer is
       // disconnected.
-      EXPECT_TRUE(WaitForCodes(index, {3001, 3005, 12})) << testing::PrintToString(Codes(index));
+      EXPECT_TRUE(WaitForCodes(index, {10, 3001, 3005, 12})) << testing::PrintToString(Codes(index));
     } else {
-      ASSERT_TRUE(WaitForCodes(index, {3001}));
+      ASSERT_TRUE(WaitForCodes(index, {10, 3001}));
       Commands().ExecuteFileTransferAbortCommand(&index);
-      EXPECT_TRUE(WaitForCodes(index, {3001, 12, 3006})) << testing::PrintToString(Codes(index));
+      EXPECT_TRUE(WaitForCodes(index, {10, 3001, 12, 3006})) << testing::PrintToString(Codes(index));
     }
     EXPECT_EQ(Printer(index)->GetQRNFileTransferSession(), nullptr);
     TearDown();

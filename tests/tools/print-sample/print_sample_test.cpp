@@ -19,6 +19,8 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -109,6 +111,21 @@ std::string BoxJob(const temp_folder::TempFolder& folder, const std::string& nam
 
 bool EmptyFolder(const std::string& path) { return fs::is_directory(path) && fs::is_empty(path); }
 
+// The lines of `out` that start with `prefix` and end in a local time such
+// as "2026-Dec-15 08:01:02".
+int StampLines(const std::string& out, const std::string& prefix) {
+  static const std::regex stamp("\\d{4}-[A-Z][a-z]{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}");
+  int count = 0;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind(prefix, 0) == 0) {
+      EXPECT_TRUE(std::regex_match(line.substr(prefix.size()), stamp)) << line;
+      ++count;
+    }
+  }
+  return count;
+}
+
 TEST(PrintSampleTest, SampleJobIsSlicedPackedSentAndBuilt) {
   temp_folder::TempFolder folder;
   const std::unique_ptr<printer_sim::PrinterSimulator> printer =
@@ -132,9 +149,38 @@ TEST(PrintSampleTest, SampleJobIsSlicedPackedSentAndBuilt) {
                                   std::string("Build started: cube.korvo3"),
                                   "Status: " + printer_sim::DefaultDeviceName(address) + " is printing"})
     EXPECT_NE(run.out.find(said), std::string::npos) << said << "\n" << run.out;
+  // The one put writes its two time stamps on standard output, whatever the
+  // library's logger does.
+  EXPECT_EQ(StampLines(run.out, "Start File Transfer at: "), 1) << run.out;
+  EXPECT_EQ(StampLines(run.out, "Stopped File Transfer at: "), 1) << run.out;
   // The hand-off folder is emptied; korvoit is installed where it ran.
   EXPECT_TRUE(EmptyFolder(folder.Path("support/KorvoFiles/ZPBArchive")));
   EXPECT_TRUE(fs::is_regular_file(folder.Path("support/korvoit/korvoit")));
+}
+
+// A Korvo 2, found at its address on its own port, prints the sample job
+// as well: the file arrives whole on its one connection and it builds.
+TEST(PrintSampleTest, SampleJobIsPrintedThroughAKorvo2) {
+  temp_folder::TempFolder folder;
+  printer_sim::SimulatorOptions options = simulator_fixture::OnFreshAddress();
+  options.model = VarEze::QRNDeviceTypeId::KORVO_2;
+  options.controlPort = VarEze::kQRNKorvo2ControlPort;
+  const std::unique_ptr<printer_sim::PrinterSimulator> printer = simulator_fixture::Started(options);
+  const std::string address = printer->Options().address;
+
+  const Outcome run = RunPrintSample(folder, {"--printer", address, VELMORA_SAMPLES_DIR "/cube.xml"});
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  const std::string packed = ReadFile(folder.Path("support/KorvoFiles/cube.korvo3"));
+  ASSERT_FALSE(packed.empty());
+  const printer_sim::Observed held = printer->Snapshot();
+  ASSERT_EQ(held.files.count("cube.korvo3"), 1u);
+  EXPECT_TRUE(held.files.at("cube.korvo3") == packed);
+  EXPECT_EQ(held.printerState, printer_sim::kStatePrinting);
+  for (const std::string& said : {std::string("(Korvo 2, firmware"), std::string("Build started: cube.korvo3"),
+                                  "Status: " + printer_sim::DefaultDeviceName(address) + " is printing"})
+    EXPECT_NE(run.out.find(said), std::string::npos) << said << "\n" << run.out;
+  EXPECT_EQ(StampLines(run.out, "Start File Transfer at: "), 1) << run.out;
+  EXPECT_EQ(StampLines(run.out, "Stopped File Transfer at: "), 1) << run.out;
 }
 
 // Each failing step: its exit status, its reason, and nothing built (nor,

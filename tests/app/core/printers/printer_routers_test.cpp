@@ -42,7 +42,7 @@ TEST(QRNDeviceDIscoveryCallBackTest, OnlySupportedPrintersWithAFreeConnectionAre
   RouterFixture f;
   f.fixture.printers.discover(0, foundPrinter(0));
   f.fixture.printers.discover(0, foundPrinter(0));  // told again: one more connect
-  f.fixture.printers.discover(1, foundPrinter(1, 10001));
+  f.fixture.printers.discover(1, foundPrinter(1, kDeviceTypeKorvo2, 0));  // connected already
   f.fixture.printers.discover(2, foundPrinter(2, 10004));
   f.fixture.printers.discover(3, foundPrinter(3, kDeviceTypeVerdalo));
   f.fixture.scheduler.advance(milliseconds(999));
@@ -50,6 +50,7 @@ TEST(QRNDeviceDIscoveryCallBackTest, OnlySupportedPrintersWithAFreeConnectionAre
   f.fixture.scheduler.advance(milliseconds(1));
   EXPECT_EQ(f.connects(), (QStringList{QStringLiteral("connectDevice 0"), QStringLiteral("connectDevice 0"),
                                        QStringLiteral("connectDevice 3")}));
+  EXPECT_TRUE(f.printers().cannotAddPrinterArray().isEmpty()) << "the Korvo 2's one connection is not free";
   EXPECT_TRUE(f.fixture.questions.asked.empty());
 }
 
@@ -121,10 +122,22 @@ TEST(QRNVitalParametersCallBackTest, InformationBuildStatusAndDisconnectionFollo
 
 TEST(QRNVitalParametersCallBackTest, PrintersOfOtherModelsAreNotFollowed) {
   RouterFixture f;
-  f.fixture.printers.raise(10, foundPrinter(1, 10001));
-  f.fixture.printers.raise(2002, foundPrinter(1, 10001));
+  f.fixture.printers.raise(10, foundPrinter(1, 10004));
+  f.fixture.printers.raise(2002, foundPrinter(1, 10004));
   EXPECT_TRUE(f.fixture.printers.commands.isEmpty());
   EXPECT_TRUE(f.printers().isEmpty());
+}
+
+// A Korvo 2 is followed like a Korvo 3, but never asked for the print-jet
+// temperatures it does not report.
+TEST(QRNVitalParametersCallBackTest, AKorvo2IsListedWithoutTemperatureRequests) {
+  RouterFixture f;
+  f.fixture.printers.raise(10, foundPrinter(1, kDeviceTypeKorvo2, 0));
+  EXPECT_EQ(f.fixture.printers.commands,
+            (QStringList{QStringLiteral("getAllDeviceProperties 1"), QStringLiteral("getDeviceInfo 1")}));
+  f.fixture.printers.raise(2002, foundPrinter(1, kDeviceTypeKorvo2, 0));
+  ASSERT_EQ(f.printers().count(), 1);
+  EXPECT_EQ(f.printers().at(0)->printerName, QStringLiteral("Lab 1"));
 }
 
 }  // namespace
