@@ -87,6 +87,12 @@ class OpenGLViewLogic {
   void drawView();
   // The render loop ends: no more frames reach the viewer.
   void stopOpenGLRendering() { rendering_ = false; }
+  // The render loop runs again, with the viewer as it was left (its bed and
+  // models stay loaded while the loop is stopped).
+  void resumeOpenGLRendering() {
+    rendering_ = true;
+    surface_.flush();
+  }
   bool isRendering() const { return rendering_; }
 
   // --- Input ---

@@ -74,13 +74,18 @@ void PrintTabLogic::load3DPrintPreviewView(const QList<std::shared_ptr<QRNModel>
     modelsToLoad_.append({model, kMillimetres});
   }
   screen_.reloadModelList();
-  if (openGLLoaded_) loadPendingModels();
+  if (openGLLoaded_) {
+    loadPendingModels();
+  } else {
+    didLoadView();
+  }
 }
 
 void PrintTabLogic::unloadAllModels() {
   models_.clear();
   modelsToLoad_.clear();
-  if (view_ && openGLLoaded_) view_->unloadExistingModelsOnOpenGLView();
+  // An unloaded view still holds its models.
+  if (view_) view_->unloadExistingModelsOnOpenGLView();
   screen_.reloadModelList();
 }
 
@@ -126,9 +131,50 @@ void PrintTabLogic::didLoadOpenGLView() {
   loadPendingModels();
 }
 
+void PrintTabLogic::didLoadView() {
+  if (openGLLoaded_ || !view_ || !view_->openGLPreparedAlready()) return;
+  openGLLoaded_ = true;
+  // The bed and the models are still in the viewer: only the render loop
+  // starts again.
+  view_->resumeOpenGLRendering();
+  view_->loadIsometricView();
+  loadPendingModels();
+}
+
+void PrintTabLogic::checkIfNeedsUnload() {
+  if (korvoFileDisplayed_ || !openGLLoaded_) return;
+  unloadOpenGLView();
+  didUnLoadView();
+}
+
+void PrintTabLogic::unloadOpenGLView() {
+  if (!view_) return;
+  view_->stopOpenGLRendering();
+  view_->appExit();
+}
+
 void PrintTabLogic::didUnLoadView() {
   openGLLoaded_ = false;
   korvoFileDisplayed_ = false;
+}
+
+bool PrintTabLogic::didLogout() {
+  QList<int> cloud;
+  for (int position = 0; position < models_.size(); ++position) {
+    if (models_[position] && models_[position]->isFromCloud.value_or(false)) cloud.append(position);
+  }
+  if (cloud.isEmpty()) return false;
+  if (korvoFileDisplayed_) {
+    // A print file is shown by its picture, not in the 3D view: it only
+    // leaves the lists.
+    for (auto it = cloud.crbegin(); it != cloud.crend(); ++it) models_.removeAt(*it);
+    screen_.removeFromGlobalModelsList(cloud);
+    if (models_.isEmpty()) setKorvoFileDisplayed(false);
+  } else {
+    deleteSelectedModels(cloud);
+  }
+  screen_.reloadModelList();
+  return true;
 }
 
 // --- Selection --------------------------------------------------------------
@@ -208,7 +254,20 @@ void PrintTabLogic::deleteSelectedModels(const QList<int>& positions) {
   QList<int> ascending = positions;
   std::sort(ascending.begin(), ascending.end());
   ascending.erase(std::unique(ascending.begin(), ascending.end()), ascending.end());
-  if (view_) view_->deleteObjectsByIndices(ascending);
+  // The models still waiting for the view (the last ones of the list) are
+  // not in it: they only leave the queue.
+  const qsizetype inView = models_.size() - modelsToLoad_.size();
+  QList<int> loaded;
+  for (int position : std::as_const(ascending)) {
+    if (position < 0 || position >= models_.size()) continue;
+    if (position < inView) {
+      loaded.append(position);
+    } else {
+      const std::shared_ptr<QRNModel> waiting = models_[position];
+      modelsToLoad_.removeIf([&waiting](const ModelToLoad& entry) { return entry.model == waiting; });
+    }
+  }
+  if (view_ && !loaded.isEmpty()) view_->deleteObjectsByIndices(loaded);
   for (auto it = ascending.crbegin(); it != ascending.crend(); ++it) {
     if (*it >= 0 && *it < models_.size()) models_.removeAt(*it);
   }
@@ -318,6 +377,7 @@ void PrintTabLogic::pleaseTakeControlTo(int mode) {
   cleanUpObjectSelectionOnViewSwitch();
   if (!korvoFileDisplayed_) screen_.addOfflinePrinterRetainingPrinterState();
   screen_.showPrintTab();
+  if (!korvoFileDisplayed_) didLoadView();
   if (view_ && openGLLoaded_) {
     view_->loadIsometricView();
     view_->changeProjection();
@@ -328,7 +388,10 @@ void PrintTabLogic::fixedView(int which) {
   printMode_ = 1;
   cleanUpObjectSelectionOnViewSwitch();
   screen_.showPrintTab();
-  if (!korvoFileDisplayed_) screen_.addOfflinePrinterRetainingPrinterState();
+  if (!korvoFileDisplayed_) {
+    screen_.addOfflinePrinterRetainingPrinterState();
+    didLoadView();
+  }
   if (!view_ || !openGLLoaded_) return;
   switch (which) {
     case PrewiewOverviewViewController::Front:

@@ -103,7 +103,19 @@ class PrintTabLogic : public OpenGLViewDelegate, public PrewiewOverviewParent {
   void convertModelWithIndex(int index, bool millimetres);
   // The 3D view's OpenGL is set up: pending models are loaded.
   void didLoadOpenGLView() override;
+  // The tab shows its 3D view again after it was unloaded: rendering
+  // resumes with the models the view holds, and pending models load. Before
+  // the view's own set-up it does nothing (didLoadOpenGLView loads then).
+  void didLoadView();
+  // The tab is left: unless a print file is shown, a loaded 3D view stops
+  // rendering and counts as unloaded; its models stay in it.
+  void checkIfNeedsUnload();
+  void unloadOpenGLView();
   void didUnLoadView();
+  // Logging out: the models from the cloud shelf leave the 3D view, the
+  // list and the application's list of the tab's models. True when any
+  // left.
+  bool didLogout();
 
   // --- Selection ---
 

@@ -144,6 +144,13 @@ void PrintTabViewController::closePopovers() { emit popoversClosed(); }
 
 void PrintTabViewController::didOpenPrintTab() { updateMenuItems(); }
 
+void PrintTabViewController::didLogout() {
+  if (!logic_->didLogout()) return;
+  // A print file from the cloud shelf is no longer the one the tab sends.
+  if (printFile_ && !modelsInView().contains(printFile_)) printFile_.reset();
+  emit changed();
+}
+
 void PrintTabViewController::clearFrontViewImagePath() {
   frontViewImagePath_.clear();
   logic_->clearFrontViewImagePath();

@@ -92,7 +92,11 @@ class PrintTabViewController : public QObject, private PrintTabScreen {
   void unloadAllModels();
   // Takes the model out of the 3D view when it is loaded there.
   void removeModel(const std::shared_ptr<QRNModel>& model);
-  void didLoadView() {}
+  // The main window shows the tab's models: an unloaded 3D view loads
+  // again.
+  void didLoadView() { logic_->didLoadView(); }
+  // The tab is left: the 3D view unloads unless a print file is shown.
+  void checkIfNeedsUnload() { logic_->checkIfNeedsUnload(); }
   // The view-direction control's button (1 3D view ... 5 preview; -1 none).
   void highlightViewDirection(int value);
   int viewDirection() const { return viewDirection_; }
@@ -111,7 +115,8 @@ class PrintTabViewController : public QObject, private PrintTabScreen {
   void changePrinterTo(int index);
   SettingsList* settingsList() const { return context_.settings; }
   AppScheduler* scheduler() const { return context_.scheduler; }
-  void didLogout() {}
+  // The user logged out: the models from the cloud shelf leave the tab.
+  void didLogout();
   void didOpenPrintTab();
   // The printer list was refreshed: the current printer is one of it.
   void loadPrinters();

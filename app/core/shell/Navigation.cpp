@@ -88,6 +88,8 @@ void Navigation::viewDisplayForTabIndex(int index) {
 }
 
 void Navigation::highlightTab(int index) {
+  // Leaving the print tab unloads its 3D view.
+  if (selectedTab_ == kPrintTab && index != kPrintTab) printTab_.checkIfNeedsUnload();
   selectedTab_ = index;
   if (index >= kDesignTab && index <= kPrintTab) {
     if (view_) view_->highlightHeader(index);

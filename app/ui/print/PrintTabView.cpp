@@ -24,6 +24,7 @@
 #include "app/core/shell/QRNLocalizedString.h"
 #include "app/ports/StoreEntities.h"
 #include "app/ui/print/OpenGLView.h"
+#include "app/ui/print/PrintControlHover.h"
 #include "app/ui/print/PrewiewOverviewView.h"
 #include "app/ui/print/PrintTabCartridgePanel.h"
 #include "app/ui/print/PrintSettingsView.h"
@@ -212,6 +213,9 @@ void PrintTabView::buildPrintControls(QWidget* area, QLayout* column) {
   controls->addWidget(pauseResumeButton_);
   controls->addWidget(cancelBuildButton_);
   static_cast<QBoxLayout*>(column)->addLayout(controls);
+  auto* hover = new PrintControlHover(this);
+  hover->track(printButton_);
+  hover->track(cancelBuildButton_);
 
   PrintTabViewController& printTab = delegate_.printTab();
   connect(printButton_, &QPushButton::clicked, this, [this] { delegate_.printTab().printClicked(); });

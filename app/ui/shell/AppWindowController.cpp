@@ -913,6 +913,9 @@ void AppWindowController::didSucceedLoginWithUserName(const QString&) {
 }
 
 void AppWindowController::didFinishLogout() {
+  // Every way out of the account (the printer page's button, a web page
+  // that signed the user out) takes the cloud models out of the print tab.
+  delegate_.printTab().didLogout();
   updateLogInLogOutState();
   Account& account = *delegate_.dependencies().account;
   account.clearCookiesAfterLogout();

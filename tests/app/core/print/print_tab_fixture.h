@@ -50,6 +50,23 @@ inline std::shared_ptr<QRNModel> model(const QString& name, bool printFile = fal
   return row;
 }
 
+// The workspace with a 3D view whose OpenGL is not set up yet (initGL sets
+// it up).
+struct UnpreparedTab {
+  UnpreparedTab() : view(surface, [this] { return std::unique_ptr<ModelViewer>(made.release()); }, nullptr) {
+    viewer = made.get();
+    logic.setView(&view);
+    view.setDelegate(&logic);
+  }
+
+  std::unique_ptr<FakeModelViewer> made = std::make_unique<FakeModelViewer>();
+  FakeModelViewer* viewer = nullptr;
+  FakeViewerSurface surface;
+  RecordingScreen screen;
+  OpenGLViewLogic view;
+  PrintTabLogic logic{screen, nullptr};
+};
+
 struct TabFixture : ::testing::Test {
   TabFixture() : view(surface, [this] { return std::unique_ptr<ModelViewer>(made.release()); }, nullptr) {
     viewer = made.get();

@@ -20,14 +20,10 @@
 namespace {
 
 TEST(PrintTabLogicTest, ModelsSentBeforeTheViewIsSetUpLoadWhenItIs) {
-  std::unique_ptr<FakeModelViewer> made = std::make_unique<FakeModelViewer>();
-  FakeModelViewer* viewer = made.get();
-  FakeViewerSurface surface;
-  RecordingScreen screen;
-  OpenGLViewLogic view(surface, [&made] { return std::unique_ptr<ModelViewer>(made.release()); }, nullptr);
-  PrintTabLogic logic(screen, nullptr);
-  logic.setView(&view);
-  view.setDelegate(&logic);
+  UnpreparedTab tab;
+  FakeModelViewer* viewer = tab.viewer;
+  OpenGLViewLogic& view = tab.view;
+  PrintTabLogic& logic = tab.logic;
 
   const auto a = model(QStringLiteral("a"));
   const auto b = model(QStringLiteral("b"));

@@ -448,4 +448,77 @@ TEST(PrintTabGuiTest, TwoModelsOnTwoExtrudersExportForKorvoitToSlice) {
   EXPECT_TRUE(QFile::exists(handOff + QStringLiteral("/plate_summary.xml")));
 }
 
+// Logging out takes the cloud's models off the bed and out of the list;
+// leaving the tab stops the view, and choosing it shows the same models.
+
+int redPixelCount(const QImage& image) {
+  int count = 0;
+  for (int row = 0; row < image.height(); ++row) {
+    for (int column = 0; column < image.width(); ++column) count += isRed(image.pixel(column, row));
+  }
+  return count;
+}
+
+QStringList listedNames(const PrintTabView& tab) {
+  QStringList names;
+  for (int row = 0; row < tab.modelsList()->count(); ++row) names.append(tab.modelsList()->item(row)->text());
+  return names;
+}
+
+// Both sample models in red, seen from the top.
+int dropCubeAndPeg(PrintTabFixture& f) {
+  f.dropFiles({sample("cube_Left.stl"), sample("cube_Right.stl")});
+  if (!f.waitForModels(2)) return 0;
+  f.view().logic().assighExtruderData(red(), std::nullopt, 0);
+  f.tab().menuAction(QStringLiteral("Top"))->trigger();
+  return redPixelCount(f.frame());
+}
+
+TEST(PrintTabGuiTest, LoggingOutTakesTheCloudModelsOffTheBedAndTheListAndLeavesTheLocalOnes) {
+  PrintTabFixture f;
+  const int both = dropCubeAndPeg(f);
+  ASSERT_GT(both, 0);
+  ASSERT_EQ(listedNames(f.tab()), (QStringList{QStringLiteral("cube_Left"), QStringLiteral("cube_Right")}));
+
+  // The cube came from the cloud shelf, the peg beside it is local; the user
+  // logs out from the account entry of the main window.
+  f.logic().globalListOfModels().at(0)->isFromCloud = true;
+  f.window.fixture.account.loggedIn = true;
+  f.window.fixture.questions.answers = {IAlerts::kFirstButton};
+  f.controller().didpressLoginLogoutButton(nullptr);
+  EXPECT_EQ(f.window.fixture.account.logouts, 1);
+  EXPECT_EQ(listedNames(f.tab()), QStringList{QStringLiteral("cube_Right")});
+  EXPECT_EQ(f.window.delegate->shelf().globalModelsList.size(), 1);
+  // Only the peg, much smaller than the cube, is left on the bed.
+  const int peg = redPixelCount(f.frame());
+  EXPECT_GT(peg, 0);
+  EXPECT_LT(peg, both / 2);
+
+  // Any other way out of the account (the printer page, a web page) does
+  // the same once the logout is done.
+  f.logic().globalListOfModels().at(0)->isFromCloud = true;
+  for (VPLoginServiceDelegate* observer : f.window.fixture.account.observers) observer->didFinishLogout();
+  EXPECT_TRUE(listedNames(f.tab()).isEmpty());
+  EXPECT_TRUE(f.logic().globalListOfModels().isEmpty());
+  EXPECT_EQ(redPixelCount(f.frame()), 0);
+}
+
+TEST(PrintTabGuiTest, LeavingTheTabStopsTheViewAndChoosingItAgainShowsTheSameModels) {
+  PrintTabFixture f;
+  const int both = dropCubeAndPeg(f);
+  ASSERT_GT(both, 0);
+
+  f.window.delegate->navigation().shelfTabClicked();
+  EXPECT_FALSE(f.logic().openGLLoaded());
+  EXPECT_FALSE(f.view().logic().isRendering());
+
+  f.window.delegate->navigation().printTabClicked();
+  EXPECT_TRUE(f.logic().openGLLoaded());
+  EXPECT_TRUE(f.view().logic().isRendering());
+  EXPECT_EQ(listedNames(f.tab()), (QStringList{QStringLiteral("cube_Left"), QStringLiteral("cube_Right")}));
+  // The same two models, no copies, from the top again.
+  f.tab().menuAction(QStringLiteral("Top"))->trigger();
+  EXPECT_NEAR(redPixelCount(f.frame()), both, both / 20);
+}
+
 }  // namespace
