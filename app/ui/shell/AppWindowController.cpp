@@ -139,6 +139,13 @@ bool AppWindowController::isWindowVisible() const { return window_ && window_->i
 // ---- Set-up ---------------------------------------------------------------
 
 void AppWindowController::buildWindowContent() {
+  // Disabled words stay readable on the window's light controls (about
+  // 5:1 on their grey), only dimmer than the enabled ones.
+  QPalette windowPalette = window_->palette();
+  for (const QPalette::ColorRole role : {QPalette::ButtonText, QPalette::Text, QPalette::WindowText}) {
+    windowPalette.setColor(QPalette::Disabled, role, QColor(0x60, 0x60, 0x60));
+  }
+  window_->setPalette(windowPalette);
   auto* central = new QWidget(window_.get());
   auto* layout = new QVBoxLayout(central);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -171,7 +178,7 @@ void AppWindowController::buildWindowContent() {
     tabButtons_[tab]->setObjectName(QLatin1String(kTabObjectNames[tab]));
     tabButtons_[tab]->setFlat(true);
     tabButtons_[tab]->setFocusPolicy(Qt::NoFocus);
-    tabButtons_[tab]->setStyleSheet(QStringLiteral("color: white; padding: 8px 24px;"));
+    tabButtons_[tab]->setStyleSheet(QStringLiteral("color: white; font-weight: bold; padding: 8px 24px;"));
     qrn_setLogName(tabButtons_[tab], QLatin1String(kTabLogNames[tab]));
     headerLayout->addWidget(tabButtons_[tab]);
     tabLayout->addWidget(headers_[tab]);
