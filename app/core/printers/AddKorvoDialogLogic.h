@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 
 class IAlerts;
 class Printers;
@@ -22,6 +23,18 @@ class AddKorvoDialogLogic {
   // What a field keeps of the typed text: its digits, at most three.
   static QString controlTextDidChange(const QString& text);
   void setField(int field, const QString& text);
+
+  // Typing into a field: a dot ends the field's part and what follows goes
+  // on in the next fields, so a whole dotted address ("127.0.0.61") may be
+  // typed or pasted into the first field. Each field the text reaches gets
+  // what it keeps; the field the typing goes on in gets the focus.
+  struct Typed {
+    std::array<std::optional<QString>, kFields> texts;
+    int focus = 0;
+  };
+  static Typed typedInto(int field, const QString& text);
+  // The longest text a field takes: a whole dotted address.
+  static constexpr int kLongestTyped = 15;
   const QString& field(int field) const { return fields_.at(static_cast<std::size_t>(field)); }
 
   // Sends the address when every part is valid and returns whether it was

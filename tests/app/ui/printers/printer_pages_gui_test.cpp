@@ -146,6 +146,52 @@ TEST(PrinterPagesGuiTest, ManagementPageAndItsAddPrinterDialog) {
   page.addKorvoDialog()->close();
 }
 
+// A user types a whole dotted address, dots and all, where the typing
+// starts; the dots carry it on into the next fields.
+TEST(PrinterPagesGuiTest, TheAddressFieldTakesADottedAddressAsTyped) {
+  struct Case {
+    QString typed;
+    QStringList fields;
+  };
+  const Case cases[] = {
+      {QStringLiteral("127.0.0.61"), {"127", "0", "0", "61"}},
+      {QStringLiteral("192.168.1.100"), {"192", "168", "1", "100"}},
+      {QStringLiteral("1234.5"), {"123", "5", "", ""}},
+  };
+  for (const Case& c : cases) {
+    FakePrinters printers;
+    ScriptedAlerts alerts;
+    AddKorvoDialog dialog(printers, alerts);
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    dialog.ipAddressSet(0)->setFocus();
+    for (const QChar character : c.typed) {
+      QWidget* focused = QApplication::focusWidget();
+      ASSERT_NE(focused, nullptr);
+      QTest::keyClicks(focused, QString(character));
+    }
+    QStringList fields;
+    for (int i = 0; i < 4; ++i) fields.append(dialog.ipAddressSet(i)->text());
+    EXPECT_EQ(fields, c.fields) << c.typed.toStdString();
+    if (c.fields.last().isEmpty()) continue;
+    QTest::mouseClick(dialog.addButton(), Qt::LeftButton);
+    EXPECT_EQ(printers.commands, QStringList{QStringLiteral("manuallyAddDevice ") + c.fields.join(QLatin1Char('.'))});
+  }
+  // Pasted whole into the first field.
+  FakePrinters printers;
+  ScriptedAlerts alerts;
+  AddKorvoDialog dialog(printers, alerts);
+  dialog.show();
+  QLineEdit* first = dialog.ipAddressSet(0);
+  first->setFocus();
+  first->insert(QStringLiteral("127.0.0.61"));
+  emit first->textEdited(first->text());
+  EXPECT_EQ(dialog.ipAddressSet(3)->text(), QStringLiteral("61"));
+  QTest::mouseClick(dialog.addButton(), Qt::LeftButton);
+  EXPECT_EQ(printers.commands, QStringList{QStringLiteral("manuallyAddDevice 127.0.0.61")});
+}
+
 TEST(PrinterPagesGuiTest, SettingsPanelClosesOnAClickBesideItsInnerPanel) {
   FakeSettingsList settings;
   int units = 1;
