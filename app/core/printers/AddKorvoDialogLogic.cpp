@@ -61,6 +61,7 @@ bool AddKorvoDialogLogic::addButtonClicked() {
     // "010" goes out as "10": a leading zero must not read as octal.
     parts.append(QString::number(value));
   }
-  printers_.manuallyAddDevice(parts.join(QLatin1Char('.')));
+  sentAddress_ = parts.join(QLatin1Char('.'));
+  printers_.manuallyAddDevice(sentAddress_);
   return true;
 }

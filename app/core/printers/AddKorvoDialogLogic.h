@@ -40,6 +40,8 @@ class AddKorvoDialogLogic {
   // Sends the address when every part is valid and returns whether it was
   // sent (the dialog then closes); otherwise shows the alert.
   bool addButtonClicked();
+  // The address the last successful "Add" sent.
+  const QString& sentAddress() const { return sentAddress_; }
 
  private:
   void alert(const char* message);
@@ -47,4 +49,5 @@ class AddKorvoDialogLogic {
   Printers& printers_;
   IAlerts& alerts_;
   std::array<QString, kFields> fields_;
+  QString sentAddress_;
 };

@@ -55,5 +55,7 @@ void AddKorvoDialog::controlTextDidChange(int field) {
 
 void AddKorvoDialog::addButtonClicked() {
   for (int i = 0; i < AddKorvoDialogLogic::kFields; ++i) logic_.setField(i, fields_[static_cast<std::size_t>(i)]->text());
-  if (logic_.addButtonClicked()) close();
+  if (!logic_.addButtonClicked()) return;
+  emit addressSent(logic_.sentAddress());
+  close();
 }

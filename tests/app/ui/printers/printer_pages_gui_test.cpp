@@ -138,12 +138,33 @@ TEST(PrinterPagesGuiTest, ManagementPageAndItsAddPrinterDialog) {
   QTest::mouseClick(dialog->addButton(), Qt::LeftButton);
   EXPECT_EQ(printers.commands.last(), QStringLiteral("manuallyAddDevice 123.0.0.7"));
   EXPECT_FALSE(dialog->isVisible());
+  // The page says what became of the address: looked for, then found or not.
+  EXPECT_EQ(page.addKorvoStatusText()->text(), QStringLiteral("Looking for a printer at 123.0.0.7…"));
+  PrinterSnapshot other;
+  other.deviceIndex = 4;
+  other.deviceType = kDeviceTypeKorvo3;
+  other.name = QStringLiteral("Elsewhere");
+  other.address = QStringLiteral("123.0.0.8");
+  printers.discover(4, other);
+  EXPECT_EQ(page.addKorvoStatusText()->text(), QStringLiteral("Looking for a printer at 123.0.0.7…"));
+  PrinterSnapshot found = other;
+  found.deviceIndex = 5;
+  found.name = QStringLiteral("Velmora Sim 123.0.0.7");
+  found.address = QStringLiteral("123.0.0.7");
+  printers.discover(5, found);
+  EXPECT_EQ(page.addKorvoStatusText()->text(), QStringLiteral("Found Velmora Sim 123.0.0.7 at 123.0.0.7."));
 
   // A second press makes a fresh dialog.
   QTest::mouseClick(page.addAKorvoButton(), Qt::LeftButton);
   ASSERT_NE(page.addKorvoDialog(), nullptr);
   EXPECT_TRUE(page.addKorvoDialog()->ipAddressSet(0)->text().isEmpty());
-  page.addKorvoDialog()->close();
+  // An address nobody answers: the discovery run ends without a printer.
+  page.addKorvoDialog()->ipAddressSet(0)->setText(QStringLiteral("127.0.0.99"));
+  emit page.addKorvoDialog()->ipAddressSet(0)->textEdited(QStringLiteral("127.0.0.99"));
+  QTest::mouseClick(page.addKorvoDialog()->addButton(), Qt::LeftButton);
+  printers.discover(-1, std::nullopt);
+  EXPECT_EQ(page.addKorvoStatusText()->text(),
+            QStringLiteral("No printer answered at 127.0.0.99. Check the address and that the printer is on."));
 }
 
 // A user types a whole dotted address, dots and all, where the typing
