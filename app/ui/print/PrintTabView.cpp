@@ -97,20 +97,6 @@ class PrinterRowDelegate : public QStyledItemDelegate {
 // The printers' column: wide enough for the two cartridges.
 constexpr int kPrintersColumnWidth = 300;
 
-// The menus the print tab answers, with the entries it wires by key.
-struct MenuEntry {
-  const char* menu;
-  const char* key;
-  const char* shortcut;
-};
-constexpr MenuEntry kMenuEntries[] = {
-    {"File", nullptr, nullptr},         {"Edit", "Undo", "Ctrl+Z"},      {"Edit", "Redo", "Ctrl+Shift+Z"},
-    {"Edit", "Delete", "Del"},          {"View", "Zoom In", "Ctrl++"},   {"View", "Zoom Out", "Ctrl+-"},
-    {"View", "3DPrev", nullptr},        {"View", "Front", nullptr},      {"View", "Side", nullptr},
-    {"View", "Top", nullptr},           {"View", "PrintPrg", nullptr},   {"Tools", "Paint", nullptr},
-    {"Tools", "Scale", nullptr},        {"Tools", "Rotate", nullptr},    {"Tools", "Move", nullptr},
-};
-
 }  // namespace
 
 PrintTabView::PrintTabView(AppDelegate& delegate, AppWindowController& window, QWidget* parent)
@@ -152,9 +138,8 @@ PrintTabView::~PrintTabView() {
   PrintTabViewController& printTab = delegate_.printTab();
   printTab.setScreen(nullptr);
   if (openGLView_) printTab.logic().setView(nullptr);
-  // The window's menus outlive the tab: its entries go with it.
+  // The window's menus outlive the tab: nobody answers its entries then.
   window_.mainMenuItems().setAnswerer(MainMenuItems::Target::Print, {});
-  for (const QPointer<QAction>& action : std::as_const(menuActions_)) delete action.data();
 }
 
 PrintTabLogic& PrintTabView::logic() { return delegate_.printTab().logic(); }
@@ -302,8 +287,8 @@ void PrintTabView::buildMenus() {
   MainMenuItems::Answerer answerer;
   answerer.answers = [](const QString& menu, const QString& key) {
     if (key.isEmpty()) return true;
-    for (const MenuEntry& entry : kMenuEntries) {
-      if (entry.key && menu == QLatin1String(entry.menu) && key == QLatin1String(entry.key)) {
+    for (const MainMenuItems::EntryKey& entry : MainMenuItems::printTabEntries()) {
+      if (menu == QLatin1String(entry.menu) && key == QLatin1String(entry.key)) {
         return key != QLatin1String("Paint");
       }
     }
@@ -333,15 +318,13 @@ void PrintTabView::buildMenus() {
     previewPopover_->refresh();
   };
   window_.mainMenuItems().setAnswerer(MainMenuItems::Target::Print, std::move(answerer));
-  for (const MenuEntry& entry : kMenuEntries) {
-    QMenu* menu = window_.mainMenu(QLatin1String(entry.menu));
-    if (!menu || !entry.key) continue;
-    QAction* action = menu->addAction(localizedString(entry.key));
-    action->setData(QString::fromLatin1(entry.key));
-    if (entry.shortcut) action->setShortcut(QKeySequence(QString::fromLatin1(entry.shortcut)));
-    menuActions_.append(action);
-    window_.addMainMenuEntry(QLatin1String(entry.menu), QString::fromLatin1(entry.key), action);
+  // The entries are the window's; the tab answers them while it is there.
+  for (const MainMenuItems::EntryKey& entry : MainMenuItems::printTabEntries()) {
+    if (QAction* action = window_.mainMenuAction(QLatin1String(entry.menu), QLatin1String(entry.key))) {
+      menuActions_.append(action);
+    }
   }
+  window_.refreshMainMenu();
 }
 
 QAction* PrintTabView::menuAction(const QString& key) const {

@@ -280,6 +280,9 @@ void AppWindowController::windowDidLoad() {
   connect(loginWindow_.get(), &LoginWindow::closeRequested, this, &AppWindowController::closeLoginWindow);
 
   initializeSettingsForPrinterType(static_cast<int>(CurrentPrinterKind::Korvo3));
+  // The print tab is made with the window (shown when its tab is chosen),
+  // so it answers its menu entries from the start, in either of its modes.
+  ensurePrintTabView()->hide();
 
   if (Reachability* reachability = delegate_.dependencies().reachability) {
     reachability->setReachabilityHandler([this](bool reachable) { reachabilityChanged(reachable); });
@@ -1096,6 +1099,15 @@ void AppWindowController::buildMainMenu() {
     QAction* action = file->addAction(localizedString(key));
     addMainMenuEntry(QStringLiteral("File"), QLatin1String(key), action);
   }
+  // The entries the print tab works with are there from the start, so each
+  // menu opens with its entries on every tab; who answers them, and so
+  // which are enabled, follows the tab shown.
+  for (const MainMenuItems::EntryKey& entry : MainMenuItems::printTabEntries()) {
+    QAction* action = mainMenu(QLatin1String(entry.menu))->addAction(localizedString(entry.key));
+    action->setData(QString::fromLatin1(entry.key));
+    if (entry.shortcut) action->setShortcut(QKeySequence(QString::fromLatin1(entry.shortcut)));
+    addMainMenuEntry(QLatin1String(entry.menu), QLatin1String(entry.key), action);
+  }
   MainMenuItems::Answerer shelf;
   shelf.answers = [](const QString& menu, const QString& key) {
     return key.isEmpty() || (menu == QLatin1String("File") && (key == QLatin1String("Add...") ||
@@ -1109,6 +1121,13 @@ void AppWindowController::buildMainMenu() {
   };
   mainMenuItems_.setAnswerer(MainMenuItems::Target::Shelf, std::move(shelf));
   refreshMainMenu();
+}
+
+QAction* AppWindowController::mainMenuAction(const QString& menuKey, const QString& key) const {
+  for (const MainMenuEntry& entry : mainMenuEntries_) {
+    if (entry.menu == menuKey && entry.key == key) return entry.action;
+  }
+  return nullptr;
 }
 
 QMenu* AppWindowController::mainMenu(const QString& menuKey) const {

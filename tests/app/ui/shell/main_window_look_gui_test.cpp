@@ -214,3 +214,54 @@ TEST(MainWindowLookGuiTest, APrintersRowShowsItsNameStateAndCartridgesOnLinesOfT
   }
   EXPECT_EQ(bands, fields);
 }
+
+// The menus the README names, each with the entries it names.
+TEST(MainWindowLookGuiTest, EveryMenuTheReadmeNamesOpensWithItsEntriesOnEveryTab) {
+  OpenWindow w;
+  struct Named {
+    const char* menu;
+    std::vector<const char*> entries;
+  };
+  const Named named[] = {
+      {"File", {"Add..."}},
+      {"Edit", {"Undo", "Redo"}},
+      {"View", {"Front", "Side", "Top"}},
+      {"Tools", {"Move"}},
+  };
+  for (const TabShown& tab : kTabs) {
+    tab.show(w.f);
+    for (const Named& menu : named) {
+      QMenu* shown = w.c.mainMenu(QLatin1String(menu.menu));
+      ASSERT_NE(shown, nullptr) << menu.menu;
+      for (const char* entry : menu.entries) {
+        QAction* action = w.c.mainMenuAction(QLatin1String(menu.menu), QLatin1String(entry));
+        ASSERT_NE(action, nullptr) << tab.name << ": " << menu.menu << " > " << entry;
+        EXPECT_TRUE(shown->actions().contains(action)) << tab.name << ": " << menu.menu << " > " << entry;
+      }
+      if (!shown->menuAction()->isEnabled()) continue;  // the store tab's menus (README)
+      shown->popup(w.c.window()->mapToGlobal(QPoint(100, 30)));
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(shown)) << tab.name << ": " << menu.menu;
+      EXPECT_GT(shown->actionGeometry(shown->actions().constFirst()).height(), 0) << tab.name << ": " << menu.menu;
+      shown->hide();
+    }
+  }
+  // Enabled as the tabs' rules give: the shelf adds files, the print tab
+  // turns its camera and steps back only once there is something to undo;
+  // the web tabs disable what they take.
+  auto enabled = [&w](const char* menu, const char* entry) {
+    QAction* action = w.c.mainMenuAction(QLatin1String(menu), QLatin1String(entry));
+    return action && action->isEnabled();
+  };
+  kTabs[2].show(w.f);
+  EXPECT_TRUE(enabled("File", "Add..."));
+  EXPECT_FALSE(enabled("View", "Front"));
+  kTabs[3].show(w.f);
+  EXPECT_FALSE(enabled("File", "Add..."));
+  for (const char* view : {"Front", "Side", "Top", "Zoom In"}) EXPECT_TRUE(enabled("View", view)) << view;
+  EXPECT_FALSE(enabled("Edit", "Undo"));
+  EXPECT_FALSE(enabled("Tools", "Move"));  // nothing selected
+  EXPECT_FALSE(enabled("Tools", "Paint"));
+  kTabs[0].show(w.f);
+  EXPECT_FALSE(enabled("View", "Front"));
+  EXPECT_FALSE(enabled("File", "Add..."));
+}
