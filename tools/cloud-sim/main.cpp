@@ -5,8 +5,12 @@
 // Without certificate files
 // it makes a self-signed one for the address in a temporary folder and
 // prints "certificate PATH". It prints "ready" once it
-// listens, and serves until its standard input closes or it is terminated.
+// listens, and serves until it gets SIGTERM or SIGINT (Ctrl+C); it never
+// reads its standard input, so it runs in the background ("&") as well.
 #include <unistd.h>
+
+#include <httplib.h>
+#include <pthread.h>
 
 #include <csignal>
 #include <cstdio>
@@ -23,12 +27,21 @@
 #include "tools/cloud-sim/platform_service.h"
 #include "tools/cloud-sim/shelf_files_area.h"
 #include "tools/cloud-sim/tls_material.h"
+#include "tools/cloud-sim/web_pages.h"
 
 namespace {
 
-volatile std::sig_atomic_t stopRequested = 0;
+// Taken by sigwait; the handler only keeps the signals from being ignored
+// (a shell starts background programs with SIGINT ignored).
+void onSignal(int) {}
 
-void onSignal(int) { stopRequested = 1; }
+sigset_t stopSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTERM);
+  sigaddset(&set, SIGINT);
+  return set;
+}
 
 int usage() {
   std::fprintf(stderr, "usage: cloud-sim --address 127.0.0.x --port N [--cert FILE --key FILE | --plain] [--creations N] [--file-bytes N]\n");
@@ -70,35 +83,51 @@ int main(int argc, char** argv) {
     std::printf("certificate %s\n", files.certificateFile.c_str());
   }
 
+  // Blocked before any thread starts, so every thread leaves them to the
+  // wait below.
+  const sigset_t stop = stopSignals();
+  struct sigaction action {};
+  action.sa_handler = onSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGINT, &action, nullptr);
+  pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+
   cloud_sim::CloudServer server(options);
   const auto app = std::make_shared<cloud_sim::AppServiceArea>(server.requests());
   server.addArea(app);
   server.addArea(std::make_shared<cloud_sim::PlatformServiceArea>(server.requests()));
   server.addArea(std::make_shared<cloud_sim::OAuthServiceArea>(server.requests(), server.secure()));
-  server.addArea(std::make_shared<cloud_sim::CreationRestArea>(server.requests()));
-  // The listed creations' files, which the download links name.
+  // The listed creations' files, which the download links name; before the
+  // REST area, whose own "/files/" answers only files set on it.
   const auto files = std::make_shared<cloud_sim::ShelfFilesArea>(server.requests());
   app->setCreationCount(creations);
   files->setAccountFiles(creations, static_cast<std::size_t>(fileBytes));
   server.addArea(files);
-  server.addArea(std::make_shared<cloud_sim::JobServiceArea>(server.requests(), server.secure()));
+  server.addArea(std::make_shared<cloud_sim::CreationRestArea>(server.requests()));
+  const auto pages = std::make_shared<cloud_sim::WebPagesArea>(server.requests());
+  const auto jobs = std::make_shared<cloud_sim::JobServiceArea>(server.requests(), server.secure());
+  jobs->setOtherResources([pages](const httplib::Request& request, httplib::Response& response) {
+    return pages->answerResource(request, response);
+  });
+  server.addArea(jobs);
+  // The web tabs' pages; the job service's "/resource.aspx", registered
+  // first, hands them the links of its own that are theirs.
+  server.addArea(pages);
   std::string error;
   if (!server.start(error)) {
     std::fprintf(stderr, "cloud-sim: %s\n", error.c_str());
     return 1;
   }
   app->setDownloadLink(server.baseUrl() + "files/{file}?Signature=sim");
-  std::signal(SIGTERM, onSignal);
-  std::signal(SIGINT, onSignal);
   std::printf("listening %s\nready\n", server.baseUrl().c_str());
   std::fflush(stdout);
 
-  // Until standard input ends (the parent closed it or went away) or a signal.
-  char buffer[256];
-  while (stopRequested == 0) {
-    const ssize_t count = read(STDIN_FILENO, buffer, sizeof buffer);
-    if (count == 0 || (count < 0 && errno != EINTR)) break;
+  int signal = 0;
+  while (sigwait(&stop, &signal) != 0) {
   }
+  std::printf("stopping on signal %d\n", signal);
+  std::fflush(stdout);
   server.stop();
   return 0;
 }
