@@ -1,7 +1,8 @@
 // cloud-sim: the fake cloud server as a program.
 //   cloud-sim --address 127.0.0.x --port N [--cert FILE --key FILE | --plain] [--creations N] [--file-bytes N]
 // It serves the app and the platform service, the files of the account's
-// creations, the cloud slicing job service and the update manifests.
+// creations (small STL cubes, or N bytes each with --file-bytes N), the web
+// tabs' pages, the cloud slicing job service and the update manifests.
 // Without certificate files
 // it makes a self-signed one for the address in a temporary folder and
 // prints "certificate PATH". It prints "ready" once it
@@ -54,7 +55,8 @@ int main(int argc, char** argv) {
   cloud_sim::ServerOptions options;
   bool plain = false;
   int creations = 2;
-  long fileBytes = 4096;
+  // Files of N bytes instead of the account's model files.
+  long fileBytes = -1;
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
     const bool hasValue = i + 1 < argc;
@@ -68,7 +70,7 @@ int main(int argc, char** argv) {
     else return usage();
   }
   if (options.certificateFile.empty() != options.keyFile.empty()) return usage();
-  if (creations < 0 || fileBytes < 0 || fileBytes > (long(1) << 30)) return usage();
+  if (creations < 0 || fileBytes < -1 || fileBytes > (long(1) << 30)) return usage();
   if (!plain && options.certificateFile.empty()) {
     char folder[] = "/tmp/cloud-sim-XXXXXX";
     cloud_sim::TlsFiles files;
@@ -102,7 +104,11 @@ int main(int argc, char** argv) {
   // REST area, whose own "/files/" answers only files set on it.
   const auto files = std::make_shared<cloud_sim::ShelfFilesArea>(server.requests());
   app->setCreationCount(creations);
-  files->setAccountFiles(creations, static_cast<std::size_t>(fileBytes));
+  if (fileBytes >= 0) {
+    files->setAccountFiles(creations, static_cast<std::size_t>(fileBytes));
+  } else {
+    files->setAccountModels(creations);
+  }
   server.addArea(files);
   server.addArea(std::make_shared<cloud_sim::CreationRestArea>(server.requests()));
   const auto pages = std::make_shared<cloud_sim::WebPagesArea>(server.requests());

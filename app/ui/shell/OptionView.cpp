@@ -335,9 +335,10 @@ void OptionView::setBackWardNavigationBackButtonHidden(bool hidden) {
 }
 
 void OptionView::shouldEnableShelfButtons(bool enable) {
+  // The account button stays enabled: its menu (log in, settings, help)
+  // is what a user needs on the shelf's start page too.
   for (QWidget* button : std::initializer_list<QWidget*>{addModelShelfButton_, shelfReloadButton_, searchButton_,
-                                                         cartButton_, rightMenuPanelDisplayButton_,
-                                                         leftMenuPanelDisplayButton_}) {
+                                                         cartButton_, leftMenuPanelDisplayButton_}) {
     button->setEnabled(enable);
   }
 }
