@@ -18,10 +18,13 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTest>
+#include <QToolButton>
 
 #include "app/core/print/PrintTabViewController.h"
 #include "app/core/printers/PrinterListModel.h"
 #include "app/core/shell/Navigation.h"
+#include "app/core/print/PrewiewOverviewViewController.h"
+#include "app/ui/print/PrewiewOverviewView.h"
 #include "app/ui/print/PrintSettingsView.h"
 #include "app/ui/print/PrintTabView.h"
 #include "app/ui/shell/OptionView.h"
@@ -264,4 +267,33 @@ TEST(MainWindowLookGuiTest, EveryMenuTheReadmeNamesOpensWithItsEntriesOnEveryTab
   kTabs[0].show(w.f);
   EXPECT_FALSE(enabled("View", "Front"));
   EXPECT_FALSE(enabled("File", "Add..."));
+}
+
+// The view-direction popover of the toolbar's preview button: each of its
+// choices reads, the chosen one, the greyed-out ones and the others.
+TEST(MainWindowLookGuiTest, TheViewDirectionPopoversChoicesRead) {
+  OpenWindow w;
+  kTabs[3].show(w.f);
+  PrewiewOverviewView* popover = w.c.printTabView()->previewPopover();
+  ASSERT_NE(popover, nullptr);
+  for (const bool printFile : {false, true}) {
+    PrewiewOverviewViewController& directions = w.f.delegate->printTab().logic().previewController();
+    if (printFile) {
+      directions.hideViewManipulationButtonsforZPBShow();
+    } else {
+      directions.showViewManipulationButtonsforZPBShow();
+    }
+    popover->popUp(w.c.optionView()->previewButton());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popover));
+    const QImage image = popover->grab().toImage();
+    for (int value = 1; value <= 5; ++value) {
+      QToolButton* choice = popover->button(value);
+      ASSERT_NE(choice, nullptr);
+      const readable::Reading reading = readable::read(image, readable::areaIn(choice, popover, image), 3, kReadable);
+      EXPECT_GE(reading.standingOut, kLeastPicturePixels)
+          << choice->text().toStdString() << (printFile ? " (print file)" : "") << " — "
+          << readable::describe(reading).toStdString();
+    }
+    popover->hide();
+  }
 }
