@@ -1016,12 +1016,16 @@ void AppWindowController::didContinueShelfHelp() {
 }
 
 void AppWindowController::didGotIt() {
+  // The status page's help asks nothing more: the default printer is
+  // asked for after the help of the Print tab's models, where it is used.
+  bool statusHelp = false;
   if (helpOverlay_) {
+    statusHelp = helpOverlay_->isPrintProgress;
     helpOverlay_->hide();
     helpOverlay_->deleteLater();
     helpOverlay_ = nullptr;
   }
-  if (firstUseKey(VelmoraKeys::kFirstPrintHelp) && !firstUseKey(VelmoraKeys::kIsDefaultKorvoSet)) {
+  if (!statusHelp && firstUseKey(VelmoraKeys::kFirstPrintHelp) && !firstUseKey(VelmoraKeys::kIsDefaultKorvoSet)) {
     ++defaultKorvoDialogShown_;
     // Modal to the window, without a nested event loop.
     if (!defaultKorvoDialog_ && window_) {
