@@ -37,11 +37,13 @@ const QHash<QString, Draw>& drawings() {
        [](QPainter& p) {
          for (double y : {6.0, 12.0, 18.0}) p.drawLine(QPointF(4, y), QPointF(20, y));
        }},
+      // With something in it: a dot at its top right; the count is written
+      // over the basket.
       {"Cart",
        [](QPainter& p) {
          cart(p);
          p.setBrush(Qt::white);
-         p.drawRect(QRectF(9, 9, 9, 3));
+         p.drawEllipse(QPointF(20, 3.5), 2.5, 2.5);
        }},
       {"CartEmpty", [](QPainter& p) { cart(p); }},
       {"Account",

@@ -27,6 +27,7 @@
 #include "app/ui/print/PrewiewOverviewView.h"
 #include "app/ui/print/PrintSettingsView.h"
 #include "app/ui/print/PrintTabView.h"
+#include "app/ui/shell/CartButton.h"
 #include "app/ui/shell/OptionView.h"
 #include "tests/app/ui/readable_controls.h"
 #include "tests/app/ui/shell/window_fixture.h"
@@ -103,8 +104,13 @@ QList<QAbstractButton*> visibleButtons(QWidget* top) {
 
 TEST(MainWindowLookGuiTest, EveryToolbarPictureAndButtonReadsOnItsBackgroundOnEveryTab) {
   OpenWindow w;
+  // A store page has counted three items into the cart.
+  CartButton* cart = w.c.optionView()->cartButton();
+  cart->setCartCount(3);
+  OptionView::setButtonImage(cart, QStringLiteral("Cart"));
   for (const TabShown& tab : kTabs) {
     tab.show(w.f);
+    cart->applyCountNumber();
     const QImage image = w.grab(tab.name);
     int toolbarPictures = 0;
     for (QAbstractButton* button : visibleButtons(w.c.window())) {
