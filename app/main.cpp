@@ -400,7 +400,10 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
   };
   PrintRequestFlow printRequest(print);
   delegate.printTab().setPrintRequestFlow(&printRequest);
-  PrinterErrorAlerts printerErrors(printers, questions);
+  PrinterErrorAlerts printerErrors(printers, questions, [&delegate](int deviceIndex) {
+    const auto printer = delegate.printers().at(delegate.printers().rowOfDevice(deviceIndex));
+    return printer ? printer->printerName : QString();
+  });
 
   // Print at home: the web tabs hand the page's item to this flow.
   PrintAtHomeFlow::Context printAtHome;

@@ -252,6 +252,7 @@ void JobServiceArea::result(const httplib::Request& request, httplib::Response& 
 }
 
 void JobServiceArea::manifest(const httplib::Request& request, httplib::Response& response, bool test) {
+  if (!test && otherResources_ && otherResources_(request, response)) return;
   if (begin("manifest", request, response)) return;
   if (!test && request.get_param_value("link_id") != "202") {
     response.status = 404;

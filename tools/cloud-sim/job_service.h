@@ -18,6 +18,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -70,6 +71,12 @@ class JobServiceArea : public ServiceArea {
   void install(httplib::Server& server) override;
   void shutdown() override;
 
+  // Other links of "/resource.aspx" than the manifest's (the web pages'):
+  // the handler answers those it knows and returns whether it did. Set
+  // before the server starts.
+  using OtherResources = std::function<bool(const httplib::Request&, httplib::Response&)>;
+  void setOtherResources(OtherResources handler) { otherResources_ = std::move(handler); }
+
   // The poll answer that first names the result (1: the first poll).
   void setPollsUntilDone(int polls);
   void setResult(std::string bytes);
@@ -90,6 +97,7 @@ class JobServiceArea : public ServiceArea {
   std::map<std::string, JobUpload> uploads() const;
 
  private:
+  OtherResources otherResources_;
   struct Job {
     std::string inputXml;
     int polls = 0;

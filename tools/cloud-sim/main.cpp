@@ -1,12 +1,17 @@
 // cloud-sim: the fake cloud server as a program.
 //   cloud-sim --address 127.0.0.x --port N [--cert FILE --key FILE | --plain] [--creations N] [--file-bytes N]
 // It serves the app and the platform service, the files of the account's
-// creations, the cloud slicing job service and the update manifests.
+// creations (small STL cubes, or N bytes each with --file-bytes N), the web
+// tabs' pages, the cloud slicing job service and the update manifests.
 // Without certificate files
 // it makes a self-signed one for the address in a temporary folder and
 // prints "certificate PATH". It prints "ready" once it
-// listens, and serves until its standard input closes or it is terminated.
+// listens, and serves until it gets SIGTERM or SIGINT (Ctrl+C); it never
+// reads its standard input, so it runs in the background ("&") as well.
 #include <unistd.h>
+
+#include <httplib.h>
+#include <pthread.h>
 
 #include <csignal>
 #include <cstdio>
@@ -23,12 +28,21 @@
 #include "tools/cloud-sim/platform_service.h"
 #include "tools/cloud-sim/shelf_files_area.h"
 #include "tools/cloud-sim/tls_material.h"
+#include "tools/cloud-sim/web_pages.h"
 
 namespace {
 
-volatile std::sig_atomic_t stopRequested = 0;
+// Taken by sigwait; the handler only keeps the signals from being ignored
+// (a shell starts background programs with SIGINT ignored).
+void onSignal(int) {}
 
-void onSignal(int) { stopRequested = 1; }
+sigset_t stopSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTERM);
+  sigaddset(&set, SIGINT);
+  return set;
+}
 
 int usage() {
   std::fprintf(stderr, "usage: cloud-sim --address 127.0.0.x --port N [--cert FILE --key FILE | --plain] [--creations N] [--file-bytes N]\n");
@@ -41,7 +55,8 @@ int main(int argc, char** argv) {
   cloud_sim::ServerOptions options;
   bool plain = false;
   int creations = 2;
-  long fileBytes = 4096;
+  // Files of N bytes instead of the account's model files.
+  long fileBytes = -1;
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
     const bool hasValue = i + 1 < argc;
@@ -55,7 +70,7 @@ int main(int argc, char** argv) {
     else return usage();
   }
   if (options.certificateFile.empty() != options.keyFile.empty()) return usage();
-  if (creations < 0 || fileBytes < 0 || fileBytes > (long(1) << 30)) return usage();
+  if (creations < 0 || fileBytes < -1 || fileBytes > (long(1) << 30)) return usage();
   if (!plain && options.certificateFile.empty()) {
     char folder[] = "/tmp/cloud-sim-XXXXXX";
     cloud_sim::TlsFiles files;
@@ -70,37 +85,57 @@ int main(int argc, char** argv) {
     std::printf("certificate %s\n", files.certificateFile.c_str());
   }
 
+  // Blocked before any thread starts, so every thread leaves them to the
+  // wait below.
+  const sigset_t stop = stopSignals();
+  struct sigaction action {};
+  action.sa_handler = onSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGINT, &action, nullptr);
+  pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+
   cloud_sim::CloudServer server(options);
   const auto app = std::make_shared<cloud_sim::AppServiceArea>(server.requests());
   server.addArea(app);
   const auto platform = std::make_shared<cloud_sim::PlatformServiceArea>(server.requests());
   server.addArea(platform);
   server.addArea(std::make_shared<cloud_sim::OAuthServiceArea>(server.requests(), server.secure()));
-  server.addArea(std::make_shared<cloud_sim::CreationRestArea>(server.requests()));
-  // The listed creations' files, which the download links name.
+  // The listed creations' files, which the download links name; before the
+  // REST area, whose own "/files/" answers only files set on it.
   const auto files = std::make_shared<cloud_sim::ShelfFilesArea>(server.requests());
   cloud_sim::listUploadedCreations(*platform, app, files);
   app->setCreationCount(creations);
-  files->setAccountFiles(creations, static_cast<std::size_t>(fileBytes));
+  if (fileBytes >= 0) {
+    files->setAccountFiles(creations, static_cast<std::size_t>(fileBytes));
+  } else {
+    files->setAccountModels(creations);
+  }
   server.addArea(files);
-  server.addArea(std::make_shared<cloud_sim::JobServiceArea>(server.requests(), server.secure()));
+  server.addArea(std::make_shared<cloud_sim::CreationRestArea>(server.requests()));
+  const auto pages = std::make_shared<cloud_sim::WebPagesArea>(server.requests());
+  const auto jobs = std::make_shared<cloud_sim::JobServiceArea>(server.requests(), server.secure());
+  jobs->setOtherResources([pages](const httplib::Request& request, httplib::Response& response) {
+    return pages->answerResource(request, response);
+  });
+  server.addArea(jobs);
+  // The web tabs' pages; the job service's "/resource.aspx", registered
+  // first, hands them the links of its own that are theirs.
+  server.addArea(pages);
   std::string error;
   if (!server.start(error)) {
     std::fprintf(stderr, "cloud-sim: %s\n", error.c_str());
     return 1;
   }
   app->setDownloadLink(server.baseUrl() + "files/{file}?Signature=sim");
-  std::signal(SIGTERM, onSignal);
-  std::signal(SIGINT, onSignal);
   std::printf("listening %s\nready\n", server.baseUrl().c_str());
   std::fflush(stdout);
 
-  // Until standard input ends (the parent closed it or went away) or a signal.
-  char buffer[256];
-  while (stopRequested == 0) {
-    const ssize_t count = read(STDIN_FILENO, buffer, sizeof buffer);
-    if (count == 0 || (count < 0 && errno != EINTR)) break;
+  int signal = 0;
+  while (sigwait(&stop, &signal) != 0) {
   }
+  std::printf("stopping on signal %d\n", signal);
+  std::fflush(stdout);
   server.stop();
   return 0;
 }

@@ -3,6 +3,8 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
 #include <memory>
 #include <optional>
 
@@ -35,6 +37,44 @@ void ShelfFilesArea::setAccountFiles(int count, std::size_t size) {
     for (std::size_t at = 0; at < size; ++at) content[at] = static_cast<char>('a' + (at + i) % 26);
     files_["file-" + std::to_string(i)] = std::move(content);
   }
+}
+
+std::string ShelfFilesArea::cubeStl(const std::string& name, double side) {
+  // Two triangles per face, wound outwards.
+  struct Face {
+    int normal[3];
+    int corners[4][3];
+  };
+  static const Face kFaces[] = {
+      {{0, 0, -1}, {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}}},
+      {{0, 0, 1}, {{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}}},
+      {{0, -1, 0}, {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}}},
+      {{0, 1, 0}, {{0, 1, 0}, {0, 1, 1}, {1, 1, 1}, {1, 1, 0}}},
+      {{-1, 0, 0}, {{0, 0, 0}, {0, 0, 1}, {0, 1, 1}, {0, 1, 0}}},
+      {{1, 0, 0}, {{1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {1, 0, 1}}},
+  };
+  std::string stl = "solid " + name + "\n";
+  const auto vertex = [&](const int* corner) {
+    char line[96];
+    std::snprintf(line, sizeof line, "      vertex %g %g %g\n", corner[0] * side, corner[1] * side, corner[2] * side);
+    stl += line;
+  };
+  for (const Face& face : kFaces) {
+    for (const auto& triangle : {std::array<int, 3>{0, 1, 2}, std::array<int, 3>{0, 2, 3}}) {
+      char normal[64];
+      std::snprintf(normal, sizeof normal, "  facet normal %d %d %d\n", face.normal[0], face.normal[1], face.normal[2]);
+      stl += normal;
+      stl += "    outer loop\n";
+      for (int corner : triangle) vertex(face.corners[corner]);
+      stl += "    endloop\n  endfacet\n";
+    }
+  }
+  return stl + "endsolid " + name + "\n";
+}
+
+void ShelfFilesArea::setAccountModels(int count) {
+  std::lock_guard lock(mutex_);
+  for (int i = 1; i <= count; ++i) files_["file-" + std::to_string(i)] = cubeStl("model" + std::to_string(i), 10.0 * i);
 }
 
 void ShelfFilesArea::addFault(const std::string& fileReference, FileFault fault) {

@@ -31,6 +31,10 @@ class ShelfFilesArea : public ServiceArea {
   void setFile(const std::string& fileReference, std::string content);
   // "file-1" ... "file-<count>", each `size` bytes.
   void setAccountFiles(int count, std::size_t size);
+  // "file-1" ... "file-<count>" as model files a shelf takes: ASCII STL
+  // cubes, 10 mm on a side for the first, 20 mm for the second, ...
+  void setAccountModels(int count);
+  static std::string cubeStl(const std::string& name, double side);
   // The next fetch of the file (of any file for "") meets the fault.
   void addFault(const std::string& fileReference, FileFault fault);
   // While held, every fetch waits before it answers.

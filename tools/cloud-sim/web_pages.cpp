@@ -67,16 +67,43 @@ void WebPagesArea::install(httplib::Server& server) {
     }
     response.set_content(reinterpret_cast<const char*>(kPixel), sizeof kPixel, "image/gif");
   });
-  server.Get(R"(/(designs/feed|shop|foreign))", [this](const httplib::Request& request, httplib::Response& response) {
+  const auto serve = [this](const httplib::Request& request, httplib::Response& response, const std::string& path) {
     log_.record(recordOf(request));
     std::lock_guard<std::mutex> lock(mutex_);
-    const auto page = pages_.find(request.path);
+    const auto page = pages_.find(path);
     if (page == pages_.end()) {
       response.status = 404;
       return;
     }
     response.set_content(page->second, "text/html; charset=utf-8");
+  };
+  server.Get(R"(/(designs/feed|shop|foreign))", [serve](const httplib::Request& request, httplib::Response& response) {
+    serve(request, response, request.path);
   });
+  // The service's links as the application's address table names them.
+  server.Get(kResourcePath, [this](const httplib::Request& request, httplib::Response& response) {
+    if (!answerResource(request, response)) response.status = 404;
+  });
+}
+
+bool WebPagesArea::answerResource(const httplib::Request& request, httplib::Response& response) {
+  std::string link = request.get_param_value("link_id");
+  if (link.empty()) link = request.get_param_value("link_Id");
+  const std::string path = pageOfLink(link);
+  if (path.empty()) return false;
+  log_.record(recordOf(request));
+  std::lock_guard<std::mutex> lock(mutex_);
+  const auto page = pages_.find(path);
+  if (page == pages_.end()) return false;
+  response.set_content(page->second, "text/html; charset=utf-8");
+  return true;
+}
+
+std::string WebPagesArea::pageOfLink(const std::string& linkId) {
+  // The design feed and its search; the store, its cart and cartridges.
+  if (linkId == "193" || linkId == "216") return kDesignFeedPath;
+  if (linkId == "194" || linkId == "217" || linkId == "190") return kShopPath;
+  return std::string();
 }
 
 }  // namespace cloud_sim

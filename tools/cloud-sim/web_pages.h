@@ -1,5 +1,6 @@
 // The design feed and shop pages of the web tabs ("/designs/feed",
-// "/shop"), each a small page whose script requests an image with the
+// "/shop", also as the application's links "/resource.aspx?link_id=193"
+// and "194", with the search, cart and cartridge links), each a small page whose script requests an image with the
 // navigation XML in its query ("/designs/nav.gif?xml=<…>") the way the
 // service's pages report their menus; the page for a path can be set.
 // Image requests are recorded and answered with a one-pixel GIF. A page may
@@ -20,6 +21,14 @@ class WebPagesArea : public ServiceArea {
   static constexpr const char* kDesignFeedPath = "/designs/feed";
   static constexpr const char* kShopPath = "/shop";
   static constexpr const char* kImagePath = "/designs/nav.gif";
+  static constexpr const char* kResourcePath = "/resource.aspx";
+
+  // The page path a "link_id" of the application's links names; empty
+  // for a link the area has no page for.
+  static std::string pageOfLink(const std::string& linkId);
+  // Answers a "/resource.aspx" request for one of the pages; false for
+  // any other link (nothing answered).
+  bool answerResource(const httplib::Request& request, httplib::Response& response);
 
   explicit WebPagesArea(RequestLog& log) : log_(log) {}
 

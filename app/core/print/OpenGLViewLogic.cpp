@@ -644,6 +644,15 @@ void OpenGLViewLogic::picture(int side, bool orthographic, ViewerCameraFocus foc
 
 void OpenGLViewLogic::generateZPBImagesForModel() {
   if (!viewer_) return;
+  // The pictures show the models as they print, in their materials: none
+  // drawn in the selection's colour. The view keeps the user's zoom and its
+  // own size once they are taken.
+  const float zoom = locked(true, [](ModelViewer& viewer) {
+    viewer.deselectAllObjects();
+    return viewer.getZoomPercentage();
+  });
+  objectSlectionStatus_ = -1;
+  postToDelegate([](OpenGLViewDelegate& delegate) { delegate.didSelectObject(-1); });
   picture(kPictureSide, kOrthographic, ViewerCameraFocus::Front, true, false,
           &OpenGLViewDelegate::saveZPBFrontViewImage);
   // The BMP picture is 156 points: fewer pixels on a denser screen.
@@ -652,4 +661,8 @@ void OpenGLViewLogic::generateZPBImagesForModel() {
           &OpenGLViewDelegate::saveZPBFrontViewImageAsBmp);
   picture(kPictureSide, kPerspective, ViewerCameraFocus::Isometric, false, false,
           &OpenGLViewDelegate::saveZPBIsometricImage);
+  locked(true, [&](ModelViewer& viewer) {
+    if (widthPixels_ > 0 && heightPixels_ > 0) viewer.resize(widthPixels_, heightPixels_);
+    viewer.setZoomPercentage(zoom);
+  });
 }

@@ -88,7 +88,9 @@ void PrintTabObjectTools::activate(Tool tool) {
   stopKeyTracking();
   for (int each = 0; each < 3; ++each) {
     enabled_[each] = each == tool;
-    tabEnabled_[each] = each == tool;
+    // The tab's other tool buttons stay usable: one press there switches
+    // to that tool, as the toolbar's buttons do.
+    tabEnabled_[each] = true;
     toolbarOn_[each] = each == tool;
   }
   OpenGLViewLogic* view = workspace_.view();

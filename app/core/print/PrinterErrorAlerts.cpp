@@ -3,10 +3,12 @@
 #include <QCoreApplication>
 
 #include "app/Source/Common/Logging/QRNLogging.h"
+#include "app/core/printers/PrinterAnswerText.h"
 #include "app/ports/Alerts.h"
 
-PrinterErrorAlerts::PrinterErrorAlerts(Printers& printers, IAlerts& alerts, QObject* parent)
-    : QObject(parent), printers_(printers), alerts_(alerts) {
+PrinterErrorAlerts::PrinterErrorAlerts(Printers& printers, IAlerts& alerts, PrinterName printerName,
+                                       QObject* parent)
+    : QObject(parent), printers_(printers), alerts_(alerts), printerName_(std::move(printerName)) {
   printers_.attachErrorObserver(this);
 }
 
@@ -19,7 +21,8 @@ void PrinterErrorAlerts::printerErrorNotified(const PrinterError& error) {
   AlertRequest alert;
   alert.style = AlertRequest::Style::Warning;
   alert.icon = QStringLiteral("Actions-failed");
-  alert.message = error.message;
+  alert.message =
+      PrinterAnswerText::sentence(error, printerName_ ? printerName_(error.deviceIndex) : QString());
   alert.buttons = {QCoreApplication::translate("PrintTabViewController", "OK")};
   QMetaObject::invokeMethod(this, [this, alert] { alerts_.runModal(alert); }, Qt::QueuedConnection);
 }

@@ -1,10 +1,12 @@
 // The printers' refusals and failed exchanges shown to the user: one alert
-// per error, with the printer's own message as plain text, shown after the
-// error's handling (never inside it). Code 202 is not shown. Main thread
-// only.
+// per error, as the sentence a user reads (PrinterAnswerText) in plain text,
+// shown after the error's handling (never inside it). Code 202 is not
+// shown. Main thread only.
 #pragma once
 
 #include <QObject>
+
+#include <functional>
 
 #include "app/ports/Printers.h"
 
@@ -15,8 +17,11 @@ class PrinterErrorAlerts : public QObject, public PrinterErrorObserver {
  public:
   static constexpr int kIgnoredErrorCode = 202;
 
+  // The name of the printer with a device index; empty when unknown.
+  using PrinterName = std::function<QString(int deviceIndex)>;
+
   // Attaches itself to the printers' errors.
-  PrinterErrorAlerts(Printers& printers, IAlerts& alerts, QObject* parent = nullptr);
+  PrinterErrorAlerts(Printers& printers, IAlerts& alerts, PrinterName printerName = {}, QObject* parent = nullptr);
   ~PrinterErrorAlerts() override;
 
   void printerErrorNotified(const PrinterError& error) override;
@@ -24,4 +29,5 @@ class PrinterErrorAlerts : public QObject, public PrinterErrorObserver {
  private:
   Printers& printers_;
   IAlerts& alerts_;
+  PrinterName printerName_;
 };

@@ -18,6 +18,18 @@ QString AddKorvoDialogLogic::controlTextDidChange(const QString& text) {
   return digits.left(kMaxDigits);
 }
 
+AddKorvoDialogLogic::Typed AddKorvoDialogLogic::typedInto(int field, const QString& text) {
+  Typed typed;
+  typed.focus = field;
+  if (field < 0 || field >= kFields) return typed;
+  const QStringList parts = text.split(QLatin1Char('.'));
+  for (int at = 0; at < parts.size() && field + at < kFields; ++at) {
+    typed.texts[static_cast<std::size_t>(field + at)] = controlTextDidChange(parts[at]);
+    typed.focus = field + at;
+  }
+  return typed;
+}
+
 void AddKorvoDialogLogic::setField(int field, const QString& text) {
   if (field < 0 || field >= kFields) return;
   fields_[static_cast<std::size_t>(field)] = controlTextDidChange(text);
@@ -49,6 +61,7 @@ bool AddKorvoDialogLogic::addButtonClicked() {
     // "010" goes out as "10": a leading zero must not read as octal.
     parts.append(QString::number(value));
   }
-  printers_.manuallyAddDevice(parts.join(QLatin1Char('.')));
+  sentAddress_ = parts.join(QLatin1Char('.'));
+  printers_.manuallyAddDevice(sentAddress_);
   return true;
 }

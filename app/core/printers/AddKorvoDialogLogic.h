@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 
 class IAlerts;
 class Printers;
@@ -22,11 +23,25 @@ class AddKorvoDialogLogic {
   // What a field keeps of the typed text: its digits, at most three.
   static QString controlTextDidChange(const QString& text);
   void setField(int field, const QString& text);
+
+  // Typing into a field: a dot ends the field's part and what follows goes
+  // on in the next fields, so a whole dotted address ("127.0.0.61") may be
+  // typed or pasted into the first field. Each field the text reaches gets
+  // what it keeps; the field the typing goes on in gets the focus.
+  struct Typed {
+    std::array<std::optional<QString>, kFields> texts;
+    int focus = 0;
+  };
+  static Typed typedInto(int field, const QString& text);
+  // The longest text a field takes: a whole dotted address.
+  static constexpr int kLongestTyped = 15;
   const QString& field(int field) const { return fields_.at(static_cast<std::size_t>(field)); }
 
   // Sends the address when every part is valid and returns whether it was
   // sent (the dialog then closes); otherwise shows the alert.
   bool addButtonClicked();
+  // The address the last successful "Add" sent.
+  const QString& sentAddress() const { return sentAddress_; }
 
  private:
   void alert(const char* message);
@@ -34,4 +49,5 @@ class AddKorvoDialogLogic {
   Printers& printers_;
   IAlerts& alerts_;
   std::array<QString, kFields> fields_;
+  QString sentAddress_;
 };

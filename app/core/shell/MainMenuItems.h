@@ -28,6 +28,15 @@ class MainMenuItems {
 
   static Target targetForTab(int tab);
 
+  // The entries the print tab works with, in menu order, by their menu's
+  // key and their own, with their shortcuts.
+  struct EntryKey {
+    const char* menu;
+    const char* key;
+    const char* shortcut;
+  };
+  static const QList<EntryKey>& printTabEntries();
+
   // An entry of the menu; adding one twice keeps one. A new entry answers
   // to nobody until a tab takes it.
   void addEntry(const QString& menu, const QString& key);

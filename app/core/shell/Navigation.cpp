@@ -175,6 +175,7 @@ void Navigation::showPrintHelpOnce() {
 
 void Navigation::settingsTabClicked() {
   if (settingsPageVisible_ || !view_) return;
+  previewModeBeforeSettings_ = printTab_.previewMode();
   if (printTab_.previewMode()) {
     printTab_.setPreviewMode(false);
     show({ToolbarControl::ObjectManipulation, ToolbarControl::Preview, ToolbarControl::CenterAlign}, false);
@@ -192,6 +193,16 @@ void Navigation::dismissSettingsView() {
   if (!view_) return;
   view_->showPrinterSettingsPage(false);
   if (view_->currentTabItem() == kPrintTab) {
+    // Back on the Print tab: its models (or its status page) and the
+    // toolbar as that face shows them; opening the page had taken the
+    // model tools, the preview and the centring buttons away.
+    if (previewModeBeforeSettings_) printTab_.setPreviewMode(true);
+    highlightTab(kPrintTab);
+    if (printTab_.printMode() == 1) {
+      show({ToolbarControl::Preview, ToolbarControl::CenterAlign}, true);
+    } else {
+      updateOptionViewForPrintStatusView();
+    }
     if (printTab_.previewMode() && !printTab_.isKorvoFileDisplayed()) offlinePrinters_.addOfflinePrinter();
     printTab_.setCurrentPrinter();
     printTab_.updateExtruderData();
@@ -201,6 +212,7 @@ void Navigation::dismissSettingsView() {
     pages_.shelf->displayExtents();
   }
   settingsPageVisible_ = false;
+  previewModeBeforeSettings_ = false;
 }
 
 void Navigation::goToShelfTab() {

@@ -77,4 +77,6 @@ class Navigation : public QObject {
   ShellPages pages_;
   int selectedTab_ = -1;
   bool settingsPageVisible_ = false;
+  // The print tab's preview mode when the settings page opened.
+  bool previewModeBeforeSettings_ = false;
 };

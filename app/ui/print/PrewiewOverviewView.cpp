@@ -24,9 +24,14 @@ constexpr Choice kChoices[] = {
 PrewiewOverviewView::PrewiewOverviewView(PrewiewOverviewViewController& controller, QWidget* parent)
     : QFrame(parent, Qt::Popup), controller_(controller) {
   setFrameShape(QFrame::StyledPanel);
-  setStyleSheet(QStringLiteral("QFrame { background: #333333; } QToolButton { color: white; padding: 6px; }"
-                               "QToolButton:checked { background: #55A195; }"
-                               "QToolButton:disabled { color: #808080; }"));
+  // White words on the popover's dark grey, the chosen view on dark teal;
+  // a greyed-out choice is dimmer but still reads (about 4.5:1).
+  setStyleSheet(QStringLiteral("QFrame { background: #333333; }"
+                               "QToolButton { color: white; background: #333333; border: 1px solid #5a5a5a;"
+                               " border-radius: 4px; padding: 6px; }"
+                               "QToolButton:hover { background: #454545; }"
+                               "QToolButton:checked { background: #2f6f64; }"
+                               "QToolButton:disabled { color: #9a9a9a; }"));
   auto* layout = new QHBoxLayout(this);
   for (std::size_t i = 0; i < buttons_.size(); ++i) {
     const Choice& choice = kChoices[i];

@@ -42,8 +42,14 @@ PrintSettingsView::PrintSettingsView(AppDelegate& delegate, QWidget* parent)
   // The print tab starts with the panel folded.
   logic_.toggle(headerHeight(), fullHeight_);
   setMaximumHeight(headerHeight());
+  // Folded, the boxes are not laid out at all, so they take no room the
+  // header needs.
+  boxView_->hide();
   animation_ = new QPropertyAnimation(this, "maximumHeight", this);
   animation_->setDuration(kFoldMilliseconds);
+  connect(animation_, &QPropertyAnimation::finished, this, [this] {
+    if (maximumHeight() <= headerHeight()) boxView_->hide();
+  });
 
   connect(headerButton_, &QPushButton::clicked, this, &PrintSettingsView::toggle);
   const auto chosen = [this](QComboBox* box, void (PrintSettingsViewLogic::*action)(int)) {
@@ -79,6 +85,7 @@ int PrintSettingsView::headerHeight() const { return headerButton_->sizeHint().h
 
 void PrintSettingsView::toggle() {
   const int target = logic_.toggle(headerHeight(), fullHeight_);
+  if (target > headerHeight()) boxView_->show();
   animation_->stop();
   animation_->setStartValue(height());
   animation_->setEndValue(target);

@@ -1,6 +1,7 @@
 #include "app/ui/print/PrintTabView.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -9,7 +10,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
@@ -36,37 +40,63 @@
 
 namespace {
 
-// One printer per row: its name, the sentence of its state and its
-// cartridges, one line each.
+// One printer per row: its name (bold), the sentence of its state and its
+// cartridges, each on a line of its own with room between them.
 class PrinterRowDelegate : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
 
- protected:
-  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-    QStyledItemDelegate::initStyleOption(option, index);
+  static constexpr int kMargin = 6;
+  static constexpr int kLineGap = 3;
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyleOptionViewItem item(option);
+    initStyleOption(&item, index);
+    item.text.clear();
+    const QWidget* widget = item.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    // The row's background and selection, without text.
+    style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
+    const bool selected = item.state.testFlag(QStyle::State_Selected);
+    const QPalette::ColorGroup group =
+        item.state.testFlag(QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
+    painter->save();
+    painter->setPen(item.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+    QRect line = item.rect.adjusted(kMargin, kMargin, -kMargin, 0);
+    const QStringList texts = fields(index);
+    for (int at = 0; at < texts.size(); ++at) {
+      QFont font = item.font;
+      font.setBold(at == 0);
+      painter->setFont(font);
+      const QFontMetrics metrics(font);
+      line.setHeight(metrics.height());
+      painter->drawText(line, Qt::AlignLeft | Qt::AlignVCenter,
+                        metrics.elidedText(texts[at], Qt::ElideRight, line.width()));
+      line.translate(0, metrics.height() + kLineGap);
+    }
+    painter->restore();
+  }
+
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    const QFontMetrics metrics(option.font);
+    const int lines = static_cast<int>(fields(index).size());
+    // As wide as the list gives; longer texts are cut with an ellipsis.
+    return QSize(0, 2 * kMargin + lines * metrics.height() + (lines - 1) * kLineGap);
+  }
+
+ private:
+  static QStringList fields(const QModelIndex& index) {
     QStringList lines{index.data(PrinterListModel::NameRole).toString()};
     for (const int role : {PrinterListModel::StateTextRole, PrinterListModel::CartridgesTextRole}) {
       const QString line = index.data(role).toString();
       if (!line.isEmpty()) lines.append(line);
     }
-    option->text = lines.join(QLatin1Char('\n'));
+    return lines;
   }
 };
 
-// The menus the print tab answers, with the entries it wires by key.
-struct MenuEntry {
-  const char* menu;
-  const char* key;
-  const char* shortcut;
-};
-constexpr MenuEntry kMenuEntries[] = {
-    {"File", nullptr, nullptr},         {"Edit", "Undo", "Ctrl+Z"},      {"Edit", "Redo", "Ctrl+Shift+Z"},
-    {"Edit", "Delete", "Del"},          {"View", "Zoom In", "Ctrl++"},   {"View", "Zoom Out", "Ctrl+-"},
-    {"View", "3DPrev", nullptr},        {"View", "Front", nullptr},      {"View", "Side", nullptr},
-    {"View", "Top", nullptr},           {"View", "PrintPrg", nullptr},   {"Tools", "Paint", nullptr},
-    {"Tools", "Scale", nullptr},        {"Tools", "Rotate", nullptr},    {"Tools", "Move", nullptr},
-};
+// The printers' column: wide enough for the two cartridges.
+constexpr int kPrintersColumnWidth = 300;
 
 }  // namespace
 
@@ -74,8 +104,22 @@ PrintTabView::PrintTabView(AppDelegate& delegate, AppWindowController& window, Q
     : QWidget(parent), delegate_(delegate), window_(window) {
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
+  // Right of the 3D view: the models list with its tools and settings, and
+  // the printers. They lie in a panel that scrolls when the window is too
+  // low for it, so no control is ever cut off.
+  auto* rightPanel = new QScrollArea(this);
+  rightPanel->setObjectName(QStringLiteral("rightPanel"));
+  rightPanel->setFrameShape(QFrame::NoFrame);
+  rightPanel->setWidgetResizable(true);
+  rightPanel->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  auto* panel = new QWidget(rightPanel);
+  panelLayout_ = new QHBoxLayout(panel);
+  panelLayout_->setContentsMargins(0, 0, 0, 0);
   buildWorkspace(this);
-  buildPrinters(this);
+  buildPrinters(panel);
+  rightPanel->setWidget(panel);
+  rightPanel->setFixedWidth(panel->sizeHint().width() + rightPanel->verticalScrollBar()->sizeHint().width());
+  layout->addWidget(rightPanel);
 
   PrintTabViewController& printTab = delegate_.printTab();
   printTab.setScreen(this);
@@ -95,9 +139,8 @@ PrintTabView::~PrintTabView() {
   PrintTabViewController& printTab = delegate_.printTab();
   printTab.setScreen(nullptr);
   if (openGLView_) printTab.logic().setView(nullptr);
-  // The window's menus outlive the tab: its entries go with it.
+  // The window's menus outlive the tab: nobody answers its entries then.
   window_.mainMenuItems().setAnswerer(MainMenuItems::Target::Print, {});
-  for (const QPointer<QAction>& action : std::as_const(menuActions_)) delete action.data();
 }
 
 PrintTabLogic& PrintTabView::logic() { return delegate_.printTab().logic(); }
@@ -142,14 +185,18 @@ void PrintTabView::buildWorkspace(QWidget* area) {
   auto* toolRow = new QHBoxLayout;
   toolsView_ = new PrintTabToolsView(printTab.tools(), window_.optionView(), this, toolRow);
   side->addLayout(toolRow);
-  static_cast<QHBoxLayout*>(layout())->addLayout(side);
+  side->addWidget(new PrintSettingsView(delegate_, area));
+  panelLayout_->addLayout(side);
 
   previewPopover_ = new PrewiewOverviewView(printTab.logic().previewController(), area);
   previewPopover_->hide();
 }
 
-void PrintTabView::buildPrinters(QWidget* area) {
-  auto* column = new QVBoxLayout;
+void PrintTabView::buildPrinters(QWidget* panel) {
+  auto* area = new QWidget(panel);
+  area->setFixedWidth(kPrintersColumnWidth);
+  auto* column = new QVBoxLayout(area);
+  column->setContentsMargins(6, 6, 6, 6);
   auto* heading = new QLabel(tr("Printers"), area);
   column->addWidget(heading);
   if (delegate_.printTab().scheduler()) {
@@ -162,6 +209,8 @@ void PrintTabView::buildPrinters(QWidget* area) {
   printerList_->setItemDelegate(new PrinterRowDelegate(printerList_));
   printerList_->setSelectionMode(QAbstractItemView::SingleSelection);
   printerList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  printerList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  printerList_->setMinimumHeight(110);
   column->addWidget(printerList_, 1);
   printFileLabel_ = new QLabel(area);
   printFileLabel_->setObjectName(QStringLiteral("printFileLabel"));
@@ -178,8 +227,7 @@ void PrintTabView::buildPrinters(QWidget* area) {
   transferReport_->setWordWrap(true);
   column->addWidget(transferReport_);
   buildPrintControls(area, column);
-  column->addWidget(new PrintSettingsView(delegate_, area));
-  static_cast<QHBoxLayout*>(layout())->addLayout(column);
+  panelLayout_->addWidget(area);
 
   PrinterListModel& printers = delegate_.printers();
   connect(printerList_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -243,8 +291,8 @@ void PrintTabView::buildMenus() {
   MainMenuItems::Answerer answerer;
   answerer.answers = [](const QString& menu, const QString& key) {
     if (key.isEmpty()) return true;
-    for (const MenuEntry& entry : kMenuEntries) {
-      if (entry.key && menu == QLatin1String(entry.menu) && key == QLatin1String(entry.key)) {
+    for (const MainMenuItems::EntryKey& entry : MainMenuItems::printTabEntries()) {
+      if (menu == QLatin1String(entry.menu) && key == QLatin1String(entry.key)) {
         return key != QLatin1String("Paint");
       }
     }
@@ -274,15 +322,13 @@ void PrintTabView::buildMenus() {
     previewPopover_->refresh();
   };
   window_.mainMenuItems().setAnswerer(MainMenuItems::Target::Print, std::move(answerer));
-  for (const MenuEntry& entry : kMenuEntries) {
-    QMenu* menu = window_.mainMenu(QLatin1String(entry.menu));
-    if (!menu || !entry.key) continue;
-    QAction* action = menu->addAction(localizedString(entry.key));
-    action->setData(QString::fromLatin1(entry.key));
-    if (entry.shortcut) action->setShortcut(QKeySequence(QString::fromLatin1(entry.shortcut)));
-    menuActions_.append(action);
-    window_.addMainMenuEntry(QLatin1String(entry.menu), QString::fromLatin1(entry.key), action);
+  // The entries are the window's; the tab answers them while it is there.
+  for (const MainMenuItems::EntryKey& entry : MainMenuItems::printTabEntries()) {
+    if (QAction* action = window_.mainMenuAction(QLatin1String(entry.menu), QLatin1String(entry.key))) {
+      menuActions_.append(action);
+    }
   }
+  window_.refreshMainMenu();
 }
 
 QAction* PrintTabView::menuAction(const QString& key) const {

@@ -22,6 +22,7 @@ class PrewiewOverviewView;
 class PrintTabCartridgePanel;
 class PrintTabToolsView;
 class QAction;
+class QHBoxLayout;
 class QLabel;
 class QLayout;
 class QListView;
@@ -69,7 +70,7 @@ class PrintTabView : public QWidget, private PrintTabScreen {
 
  private:
   void buildWorkspace(QWidget* area);
-  void buildPrinters(QWidget* area);
+  void buildPrinters(QWidget* panel);
   void buildPrintControls(QWidget* area, QLayout* column);
   void connectToolbar();
   void buildMenus();
@@ -104,6 +105,7 @@ class PrintTabView : public QWidget, private PrintTabScreen {
   PrewiewOverviewView* previewPopover_ = nullptr;
   PrintTabToolsView* toolsView_ = nullptr;
   QList<QPointer<QAction>> menuActions_;
+  QHBoxLayout* panelLayout_ = nullptr;
   QListView* printerList_ = nullptr;
   QLabel* printFileLabel_ = nullptr;
   QPushButton* sendButton_ = nullptr;

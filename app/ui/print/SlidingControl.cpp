@@ -20,7 +20,13 @@ SlidingControl::SlidingControl(AppScheduler& scheduler, QWidget* parent) : QWidg
   nextButton_ = new QPushButton(QStringLiteral(">"), this);
   nextButton_->setObjectName(QStringLiteral("nextButton"));
   nextButton_->setToolTip(tr("Next printer"));
-  for (QPushButton* button : {prevButton_, nextButton_}) button->setFixedWidth(28);
+  for (QPushButton* button : {prevButton_, nextButton_}) {
+    button->setFixedWidth(28);
+    // The arrows are single thin signs: bold, they read also when dimmed.
+    QFont font = button->font();
+    font.setBold(true);
+    button->setFont(font);
+  }
   scrollView_ = new QScrollArea(this);
   scrollView_->setFixedWidth(kItemWidth);
   scrollView_->setFixedHeight(32);

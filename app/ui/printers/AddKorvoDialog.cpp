@@ -20,7 +20,7 @@ AddKorvoDialog::AddKorvoDialog(Printers& printers, IAlerts& alerts, QWidget* par
   for (int i = 0; i < AddKorvoDialogLogic::kFields; ++i) {
     auto* field = new QLineEdit(this);
     field->setObjectName(QStringLiteral("ipAddressSet%1").arg(i + 1));
-    field->setMaxLength(AddKorvoDialogLogic::kMaxDigits + 1);
+    field->setMaxLength(AddKorvoDialogLogic::kLongestTyped);
     field->setFixedWidth(56);
     fields_[static_cast<std::size_t>(i)] = field;
     connect(field, &QLineEdit::textEdited, this, [this, i] { controlTextDidChange(i); });
@@ -37,13 +37,25 @@ AddKorvoDialog::AddKorvoDialog(Printers& printers, IAlerts& alerts, QWidget* par
 }
 
 void AddKorvoDialog::controlTextDidChange(int field) {
-  QLineEdit* edit = fields_[static_cast<std::size_t>(field)];
-  const QString kept = AddKorvoDialogLogic::controlTextDidChange(edit->text());
-  if (kept != edit->text()) edit->setText(kept);
-  logic_.setField(field, kept);
+  const AddKorvoDialogLogic::Typed typed =
+      AddKorvoDialogLogic::typedInto(field, fields_[static_cast<std::size_t>(field)]->text());
+  for (int at = 0; at < AddKorvoDialogLogic::kFields; ++at) {
+    const std::optional<QString>& kept = typed.texts[static_cast<std::size_t>(at)];
+    if (!kept) continue;
+    QLineEdit* edit = fields_[static_cast<std::size_t>(at)];
+    if (*kept != edit->text()) edit->setText(*kept);
+    logic_.setField(at, *kept);
+  }
+  if (typed.focus != field) {
+    QLineEdit* next = fields_[static_cast<std::size_t>(typed.focus)];
+    next->setFocus(Qt::OtherFocusReason);
+    next->setCursorPosition(static_cast<int>(next->text().size()));
+  }
 }
 
 void AddKorvoDialog::addButtonClicked() {
   for (int i = 0; i < AddKorvoDialogLogic::kFields; ++i) logic_.setField(i, fields_[static_cast<std::size_t>(i)]->text());
-  if (logic_.addButtonClicked()) close();
+  if (!logic_.addButtonClicked()) return;
+  emit addressSent(logic_.sentAddress());
+  close();
 }

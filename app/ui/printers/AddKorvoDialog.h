@@ -20,6 +20,10 @@ class AddKorvoDialog : public QDialog {
   QPushButton* addButton() const { return addButton_; }
   void addButtonClicked();
 
+ signals:
+  // The address went to the printers; the dialog closes.
+  void addressSent(const QString& address);
+
  private:
   void controlTextDidChange(int field);
 

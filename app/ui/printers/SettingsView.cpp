@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "app/Source/Common/Logging/QRNObjectLogName.h"
+#include "app/core/printers/AddPrinterSearch.h"
 #include "app/ui/printers/AddKorvoDialog.h"
 
 namespace {
@@ -18,6 +19,7 @@ QString settingsViewText(const char* text) { return QCoreApplication::translate(
 SettingsView::SettingsView(SettingsViewController::Context context)
     : printers_(context.printers), alerts_(context.alerts) {
   controller_ = std::make_unique<SettingsViewController>(std::move(context));
+  if (printers_) addPrinterSearch_ = std::make_unique<AddPrinterSearch>(*printers_);
   QObject::connect(controller_.get(), &SettingsViewController::changed, controller_.get(), [this] { showFace(); });
 }
 
@@ -92,6 +94,13 @@ void SettingsView::build() {
   buttons->addWidget(userName_);
   buttons->addWidget(login);
   layout->addLayout(buttons);
+  addKorvoStatus_ = makePlainLabel(QStringLiteral("addKorvoStatusText"), view_);
+  addKorvoStatus_->setWordWrap(true);
+  layout->addWidget(addKorvoStatus_);
+  if (addPrinterSearch_) {
+    QObject::connect(addPrinterSearch_.get(), &AddPrinterSearch::changed, addKorvoStatus_,
+                     [this] { addKorvoStatus_->setText(addPrinterSearch_->text()); });
+  }
 
   auto* bottom = new QHBoxLayout;
   unitsMenu_ = new QComboBox(view_);
@@ -162,6 +171,10 @@ void SettingsView::addKorvoClicked() {
   delete addKorvoDialog_.data();
   addKorvoDialog_ = new AddKorvoDialog(*printers_, *alerts_, view_ ? view_->window() : nullptr);
   addKorvoDialog_->setWindowFlag(Qt::Window);
+  if (addPrinterSearch_) {
+    QObject::connect(addKorvoDialog_, &AddKorvoDialog::addressSent, addPrinterSearch_.get(),
+                     [search = addPrinterSearch_.get()](const QString& address) { search->searching(address); });
+  }
   addKorvoDialog_->show();
 }
 

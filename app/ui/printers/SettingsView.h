@@ -14,6 +14,7 @@
 #include "app/ui/shell/ShellPageViews.h"
 
 class AddKorvoDialog;
+class AddPrinterSearch;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -34,6 +35,8 @@ class SettingsView : public PrinterSettingsPageView {
   VisualAppearalControlsView* addAKorvoButton() const { return addButton_; }
   QLabel* firmwareVersionText() const { return firmware_; }
   QLabel* versionText() const { return version_; }
+  // What became of the printer last added by its address.
+  QLabel* addKorvoStatusText() const { return addKorvoStatus_; }
   void addKorvoClicked();
 
  private:
@@ -46,6 +49,8 @@ class SettingsView : public PrinterSettingsPageView {
   HoverColouring hover_;
   QPointer<QWidget> view_;
   QPointer<AddKorvoDialog> addKorvoDialog_;
+  std::unique_ptr<AddPrinterSearch> addPrinterSearch_;
+  QLabel* addKorvoStatus_ = nullptr;
   PrinterCarouselView* carousel_ = nullptr;
   CartridgePieView* left_ = nullptr;
   CartridgePieView* right_ = nullptr;

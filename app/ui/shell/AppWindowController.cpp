@@ -139,6 +139,13 @@ bool AppWindowController::isWindowVisible() const { return window_ && window_->i
 // ---- Set-up ---------------------------------------------------------------
 
 void AppWindowController::buildWindowContent() {
+  // Disabled words stay readable on the window's light controls (about
+  // 5:1 on their grey), only dimmer than the enabled ones.
+  QPalette windowPalette = window_->palette();
+  for (const QPalette::ColorRole role : {QPalette::ButtonText, QPalette::Text, QPalette::WindowText}) {
+    windowPalette.setColor(QPalette::Disabled, role, QColor(0x60, 0x60, 0x60));
+  }
+  window_->setPalette(windowPalette);
   auto* central = new QWidget(window_.get());
   auto* layout = new QVBoxLayout(central);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -171,7 +178,7 @@ void AppWindowController::buildWindowContent() {
     tabButtons_[tab]->setObjectName(QLatin1String(kTabObjectNames[tab]));
     tabButtons_[tab]->setFlat(true);
     tabButtons_[tab]->setFocusPolicy(Qt::NoFocus);
-    tabButtons_[tab]->setStyleSheet(QStringLiteral("color: white; padding: 8px 24px;"));
+    tabButtons_[tab]->setStyleSheet(QStringLiteral("color: white; font-weight: bold; padding: 8px 24px;"));
     qrn_setLogName(tabButtons_[tab], QLatin1String(kTabLogNames[tab]));
     headerLayout->addWidget(tabButtons_[tab]);
     tabLayout->addWidget(headers_[tab]);
@@ -273,6 +280,9 @@ void AppWindowController::windowDidLoad() {
   connect(loginWindow_.get(), &LoginWindow::closeRequested, this, &AppWindowController::closeLoginWindow);
 
   initializeSettingsForPrinterType(static_cast<int>(CurrentPrinterKind::Korvo3));
+  // The print tab is made with the window (shown when its tab is chosen),
+  // so it answers its menu entries from the start, in either of its modes.
+  ensurePrintTabView()->hide();
 
   if (Reachability* reachability = delegate_.dependencies().reachability) {
     reachability->setReachabilityHandler([this](bool reachable) { reachabilityChanged(reachable); });
@@ -1009,12 +1019,16 @@ void AppWindowController::didContinueShelfHelp() {
 }
 
 void AppWindowController::didGotIt() {
+  // The status page's help asks nothing more: the default printer is
+  // asked for after the help of the Print tab's models, where it is used.
+  bool statusHelp = false;
   if (helpOverlay_) {
+    statusHelp = helpOverlay_->isPrintProgress;
     helpOverlay_->hide();
     helpOverlay_->deleteLater();
     helpOverlay_ = nullptr;
   }
-  if (firstUseKey(VelmoraKeys::kFirstPrintHelp) && !firstUseKey(VelmoraKeys::kIsDefaultKorvoSet)) {
+  if (!statusHelp && firstUseKey(VelmoraKeys::kFirstPrintHelp) && !firstUseKey(VelmoraKeys::kIsDefaultKorvoSet)) {
     ++defaultKorvoDialogShown_;
     // Modal to the window, without a nested event loop.
     if (!defaultKorvoDialog_ && window_) {
@@ -1092,6 +1106,15 @@ void AppWindowController::buildMainMenu() {
     QAction* action = file->addAction(localizedString(key));
     addMainMenuEntry(QStringLiteral("File"), QLatin1String(key), action);
   }
+  // The entries the print tab works with are there from the start, so each
+  // menu opens with its entries on every tab; who answers them, and so
+  // which are enabled, follows the tab shown.
+  for (const MainMenuItems::EntryKey& entry : MainMenuItems::printTabEntries()) {
+    QAction* action = mainMenu(QLatin1String(entry.menu))->addAction(localizedString(entry.key));
+    action->setData(QString::fromLatin1(entry.key));
+    if (entry.shortcut) action->setShortcut(QKeySequence(QString::fromLatin1(entry.shortcut)));
+    addMainMenuEntry(QLatin1String(entry.menu), QLatin1String(entry.key), action);
+  }
   MainMenuItems::Answerer shelf;
   shelf.answers = [](const QString& menu, const QString& key) {
     return key.isEmpty() || (menu == QLatin1String("File") && (key == QLatin1String("Add...") ||
@@ -1105,6 +1128,13 @@ void AppWindowController::buildMainMenu() {
   };
   mainMenuItems_.setAnswerer(MainMenuItems::Target::Shelf, std::move(shelf));
   refreshMainMenu();
+}
+
+QAction* AppWindowController::mainMenuAction(const QString& menuKey, const QString& key) const {
+  for (const MainMenuEntry& entry : mainMenuEntries_) {
+    if (entry.menu == menuKey && entry.key == key) return entry.action;
+  }
+  return nullptr;
 }
 
 QMenu* AppWindowController::mainMenu(const QString& menuKey) const {

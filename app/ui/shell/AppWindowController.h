@@ -195,6 +195,8 @@ class AppWindowController : public QObject,
   // to (none until a tab shown takes it); its enabled state follows
   // refreshMainMenu.
   void addMainMenuEntry(const QString& menuKey, const QString& key, QAction* action);
+  // The window's entry of a menu by its key; none when there is none.
+  QAction* mainMenuAction(const QString& menuKey, const QString& key) const;
   void refreshMainMenu();
 
   // The print tab's selection changed (-1: nothing selected): the object

@@ -40,7 +40,8 @@ QLabel* CartButton::makeLabel(const QString& text, Qt::Alignment alignment) {
   label->setFont(badgeFont());
   label->setAlignment(alignment);
   label->setAttribute(Qt::WA_TransparentForMouseEvents);
-  label->setStyleSheet(QStringLiteral("color: black; background: transparent; border: none;"));
+  // White, as the toolbar's pictures, on the toolbar's dark colour.
+  label->setStyleSheet(QStringLiteral("color: white; background: transparent; border: none;"));
   label->setText(text);
   label->show();
   return label;

@@ -19,6 +19,13 @@
 namespace {
 
 constexpr const char* kFillColor = "343434";
+// The buttons lie flat on the toolbar's own colour, so their white pictures
+// read on it; a hovered button lightens a little and a tool that is on
+// shows dark teal, both still far from white.
+constexpr const char* kButtonStyle =
+    "QPushButton { background: transparent; border: none; border-radius: 4px; }"
+    "QPushButton:hover { background: #4a4a4a; }"
+    "QPushButton:checked, QPushButton:pressed { background: #2f6f64; }";
 // The cart badge is drawn again once the button has its width.
 constexpr int kCartBadgeDelayMs = 100;
 constexpr int kSearchFieldAnimationMs = 250;
@@ -137,6 +144,9 @@ OptionView::OptionView(QWidget* parent) : QWidget(parent) {
       {center_align_button_, "CenterAlign"}, {zoomInButton_, "ZoomIn"},
       {zoomOutButton_, "ZoomOut"}};
   for (const auto& [button, name] : pictures) setButtonImage(button, QLatin1String(name));
+  setStyleSheet(QLatin1String(kButtonStyle));
+  // Shown by the model details page alone.
+  editShelfModel_->setHidden(true);
   buildLayout();
 }
 
@@ -325,9 +335,10 @@ void OptionView::setBackWardNavigationBackButtonHidden(bool hidden) {
 }
 
 void OptionView::shouldEnableShelfButtons(bool enable) {
+  // The account button stays enabled: its menu (log in, settings, help)
+  // is what a user needs on the shelf's start page too.
   for (QWidget* button : std::initializer_list<QWidget*>{addModelShelfButton_, shelfReloadButton_, searchButton_,
-                                                         cartButton_, rightMenuPanelDisplayButton_,
-                                                         leftMenuPanelDisplayButton_}) {
+                                                         cartButton_, leftMenuPanelDisplayButton_}) {
     button->setEnabled(enable);
   }
 }

@@ -12,6 +12,9 @@ namespace ToolbarImages {
 namespace {
 
 constexpr int kSize = 24;
+// A disabled picture is dimmer, yet still reads on the toolbar's "343434"
+// (about 3.8:1).
+constexpr double kDisabledOpacity = 0.45;
 using Draw = std::function<void(QPainter&)>;
 
 void arrowHead(QPainter& p, QPointF tip, QPointF a, QPointF b) { p.drawPolyline(QPolygonF{a, tip, b}); }
@@ -34,11 +37,13 @@ const QHash<QString, Draw>& drawings() {
        [](QPainter& p) {
          for (double y : {6.0, 12.0, 18.0}) p.drawLine(QPointF(4, y), QPointF(20, y));
        }},
+      // With something in it: a dot at its top right; the count is written
+      // over the basket.
       {"Cart",
        [](QPainter& p) {
          cart(p);
          p.setBrush(Qt::white);
-         p.drawRect(QRectF(9, 9, 9, 3));
+         p.drawEllipse(QPointF(20, 3.5), 2.5, 2.5);
        }},
       {"CartEmpty", [](QPainter& p) { cart(p); }},
       {"Account",
@@ -167,14 +172,14 @@ QIcon image(const QString& name) {
   if (drawing == drawings().constEnd()) return QIcon();
   QIcon icon;
   for (const auto& [scale, opacity, mode] :
-       {std::tuple{1, 1.0, QIcon::Normal}, {2, 1.0, QIcon::Normal}, {1, 0.35, QIcon::Disabled}}) {
+       {std::tuple{1, 1.0, QIcon::Normal}, {2, 1.0, QIcon::Normal}, {1, kDisabledOpacity, QIcon::Disabled}}) {
     QPixmap pixmap(kSize * scale, kSize * scale);
     pixmap.setDevicePixelRatio(scale);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setOpacity(opacity);
-    painter.setPen(QPen(Qt::white, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setPen(QPen(Qt::white, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     (*drawing)(painter);
     painter.end();
     icon.addPixmap(pixmap, mode);

@@ -109,7 +109,11 @@ QWidget* WebTabViewController::view() {
   message->setAlignment(Qt::AlignCenter);
   overlayLayout->addWidget(message);
   connectButton_ = new QPushButton(tr("Connect again"), disconnectOverlay_);
-  connectButton_->setStyleSheet(QStringLiteral("color: white;"));
+  // White on dark teal: it reads on the overlay and on its own.
+  connectButton_->setObjectName(QStringLiteral("connectAgainButton"));
+  connectButton_->setStyleSheet(QStringLiteral(
+      "QPushButton { color: white; background: #2f6f64; border: none; border-radius: 4px; padding: 8px 20px; }"
+      "QPushButton:hover { background: #3b8377; }"));
   overlayLayout->addWidget(connectButton_, 0, Qt::AlignHCenter);
   overlayLayout->addStretch();
   connect(connectButton_, &QPushButton::clicked, this, [this] { hideDisconnect(); });

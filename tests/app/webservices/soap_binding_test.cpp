@@ -366,9 +366,16 @@ TEST_F(AppBindingTest, TheProgramServesAsAChildProcess) {
   VelmoraAppWS::setSettings(settings);
   EXPECT_EQ(userNameFrom(callUserName(VelmoraAppWS::BasicHttpBinding_VelmoraAppWSBinding())), "sim-user");
 
-  program.closeWriteChannel();  // the program ends when its input does
+  // It does not read its input: closed, the program still serves (so it
+  // runs in the background, "&", too); SIGTERM ends it.
+  program.closeWriteChannel();
+  EXPECT_EQ(userNameFrom(callUserName(VelmoraAppWS::BasicHttpBinding_VelmoraAppWSBinding())), "sim-user");
+  EXPECT_EQ(program.state(), QProcess::Running);
+  program.terminate();
   ASSERT_TRUE(ws_test::waitFor([&] { return program.state() == QProcess::NotRunning; }));
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(program.exitCode(), 0);
+  EXPECT_TRUE(QString::fromUtf8(program.readAllStandardOutput()).contains(QStringLiteral("stopping on signal")));
 }
 
 TEST_F(AppBindingTest, AnUntrustedCertificateFailsTheCall) {

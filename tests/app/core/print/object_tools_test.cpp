@@ -275,7 +275,9 @@ TEST_F(ToolsFixture, ToolSwitchesKeepOneToolAndOnePopover) {
   EXPECT_EQ(toolsScreen.calls, QStringList{QStringLiteral("show 0")});
   EXPECT_TRUE(tools.toolbarButtonOn(PrintTabObjectTools::Move));
   EXPECT_TRUE(tools.tabButtonEnabled(PrintTabObjectTools::Move));
-  EXPECT_FALSE(tools.tabButtonEnabled(PrintTabObjectTools::Scale));
+  // The tab's other tools stay usable while one is on.
+  EXPECT_TRUE(tools.tabButtonEnabled(PrintTabObjectTools::Scale));
+  EXPECT_TRUE(tools.tabButtonEnabled(PrintTabObjectTools::Rotate));
   Manip* first = tools.objManip();
   // Pressed again with the popover open: it stays, the button stays on.
   tools.moveClicked(Sender::Toolbar);
@@ -389,6 +391,22 @@ TEST(PrintTabToolsRemovalTest, RemovingTwoOfThreeModelsLeavesTheThirdInBothLists
   EXPECT_EQ(printTab.modelsInView(), QList<std::shared_ptr<QRNModel>>{b});
   EXPECT_EQ(shelf.globalModelsList, QList<std::shared_ptr<QRNModel>>{b});
   printTab.logic().setView(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ToolsFixture, TheTabsOtherToolButtonSwitchesToItsToolWhileOneIsOn) {
+  tools.moveClicked(Sender::TabButton);
+  ASSERT_TRUE(tools.moveEnabled());
+  ASSERT_TRUE(tools.tabButtonEnabled(PrintTabObjectTools::Rotate));
+  tools.rotateClicked(Sender::TabButton);
+  EXPECT_TRUE(tools.rotateEnabled());
+  EXPECT_FALSE(tools.moveEnabled());
+  EXPECT_FALSE(view.moveEnabled());
+  ASSERT_NE(tools.objManip(), nullptr);
+  EXPECT_EQ(tools.objManip()->kind(), Manip::Rotate);
 }
 
 }  // namespace

@@ -276,14 +276,23 @@ TEST(OpenGLViewLogicTest, ModesAreExclusiveAndTurningOneOffLeavesTheViewersMode)
 TEST(OpenGLViewLogicTest, ThePrintFilePicturesAreDrawnAndReadInTheirOwnFramebuffers) {
   for (const double scale : {1.0, 2.0}) {
     ViewFixture f(scale);
+    f.logic->resizeOpenGLView(640, 480);
+    f.viewer->zoom = 63.0f;
+    f.viewer->calls.clear();
     f.logic->generateZPBImagesForModel();
     const int bmp = scale == 1.0 ? 156 : 78;
+    // Nothing drawn as selected; the view's size and zoom back at the end.
     EXPECT_EQ(f.viewer->calls,
-              (QStringList{QStringLiteral("resize 300,300"), QStringLiteral("changeProjectionToOrthographic"),
+              (QStringList{QStringLiteral("deselectAllObjects"),
+                           QStringLiteral("resize 300,300"), QStringLiteral("changeProjectionToOrthographic"),
                            QStringLiteral("renderThumbnailForZPB 1,1"), QStringLiteral("resize %1,%1").arg(bmp),
                            QStringLiteral("changeProjectionToOrthographic"), QStringLiteral("renderThumbnailForZPB 1,1"),
                            QStringLiteral("resize 300,300"), QStringLiteral("changeProjectionToPerspective"),
-                           QStringLiteral("zoomToExtends"), QStringLiteral("renderThumbnailForZPB 7,0")}));
+                           QStringLiteral("zoomToExtends"), QStringLiteral("renderThumbnailForZPB 7,0"),
+                           QStringLiteral("resize 640,480"), QStringLiteral("setZoomPercentage 63")}));
+    for (auto& message : f.posted) message();
+    ASSERT_FALSE(f.delegate.selections.empty());
+    EXPECT_EQ(f.delegate.selections.back(), -1);
     ASSERT_EQ(f.delegate.pictures.size(), 3u);
     EXPECT_EQ(f.delegate.pictures[0].width, 300);
     EXPECT_TRUE(f.delegate.pictures[0].flipped);

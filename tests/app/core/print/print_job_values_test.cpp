@@ -206,20 +206,41 @@ TEST(FirmwareVersionTest, ComponentsCompareAsWholeNumbers) {
   EXPECT_FALSE(FirmwareVersion::isUpdateAvailable(QStringLiteral("1.0"), QString()));
 }
 
-TEST(PrinterErrorAlertsTest, EachErrorButCode202IsShownAfterItsHandlingAsPlainText) {
+TEST(PrinterErrorAlertsTest, EachErrorButCode202IsShownAfterItsHandlingAsASentence) {
   FakePrinters printers;
   ScriptedAlerts alerts;
-  PrinterErrorAlerts errorAlerts(printers, alerts);
+  PrinterErrorAlerts errorAlerts(printers, alerts, [](int deviceIndex) {
+    return deviceIndex == 2 ? QStringLiteral("Velmora Sim 127.0.0.2") : QString();
+  });
   ASSERT_EQ(printers.errors.size(), 1u);
-  printers.errors[0]->printerErrorNotified({7, 2, 202, QStringLiteral("busy")});
-  printers.errors[0]->printerErrorNotified({7, -1, 17, QStringLiteral("Lab %1 <b>refused</b>")});
-  printers.errors[0]->printerErrorNotified({7, 2, 18, QStringLiteral("second")});
+  struct Case {
+    PrinterError error;
+    const char* shown;  // none: not shown
+  };
+  const Case cases[] = {
+      {{18, 2, 202, QStringLiteral("busy")}, nullptr},
+      // The printer's own word is never the whole message.
+      {{23, 2, 1, QStringLiteral("unsupported request")},
+       "Velmora Sim 127.0.0.2 cannot rename itself: it does not support this command."},
+      {{11, 2, 3, QStringLiteral("Printer busy")}, "Velmora Sim 127.0.0.2 cannot start the build now: it is busy."},
+      // Any other reason follows the sentence, as plain text.
+      {{17, -1, 17, QStringLiteral("Lab %1 <b>refused</b>")},
+       "The printer could not report the build's progress. The printer's reason: \"Lab %1 <b>refused</b>\"."},
+      {{999, 2, 18, QString()}, "Velmora Sim 127.0.0.2 could not do what was asked."},
+  };
+  for (const Case& c : cases) printers.errors[0]->printerErrorNotified(c.error);
   EXPECT_TRUE(alerts.asked.empty());
   QCoreApplication::processEvents();
-  ASSERT_EQ(alerts.asked.size(), 2u);
-  EXPECT_EQ(alerts.asked[0].message, QStringLiteral("Lab %1 <b>refused</b>"));
-  EXPECT_EQ(alerts.asked[0].icon, QStringLiteral("Actions-failed"));
-  EXPECT_EQ(alerts.asked[1].message, QStringLiteral("second"));
+  QStringList shown;
+  for (const auto& asked : alerts.asked) {
+    shown.append(asked.message);
+    EXPECT_EQ(asked.icon, QStringLiteral("Actions-failed"));
+  }
+  QStringList expected;
+  for (const Case& c : cases) {
+    if (c.shown) expected.append(QString::fromUtf8(c.shown));
+  }
+  EXPECT_EQ(shown, expected);
 }
 
 }  // namespace

@@ -127,6 +127,31 @@ TEST(NavigationTest, SettingsPageOpensOnceAddsTheOfflinePrinterAndDismissingRedr
   EXPECT_EQ(window.pages.shelf.calls.count(QStringLiteral("displayExtents")), 1);
 }
 
+// Settings, then Back, on the Print tab: the tab's toolbar comes back whole.
+TEST(NavigationTest, BackFromTheSettingsPageKeepsThePrintTabsToolbar) {
+  NavigationFixture f;
+  FakeMainWindow& window = f.window();
+  f.delegate->printTab().setPrintMode(1);
+  f.navigation().printTabClicked();
+  f.delegate->printTab().setPreviewMode(true);
+  const ToolbarControl modelTools[] = {ToolbarControl::ObjectManipulation, ToolbarControl::Preview,
+                                       ToolbarControl::CenterAlign, ToolbarControl::Undo, ToolbarControl::ZoomIn};
+  for (ToolbarControl control : modelTools) ASSERT_TRUE(window.view.shows(control)) << static_cast<int>(control);
+  f.navigation().settingsTabClicked();
+  EXPECT_FALSE(window.view.shows(ToolbarControl::ObjectManipulation));
+  f.navigation().dismissSettingsView();
+  for (ToolbarControl control : modelTools) EXPECT_TRUE(window.view.shows(control)) << static_cast<int>(control);
+  EXPECT_TRUE(f.delegate->printTab().previewMode());
+
+  // On the status page the status page's toolbar.
+  f.delegate->printTab().setPrintMode(0);
+  f.navigation().printTabClicked();
+  f.navigation().settingsTabClicked();
+  f.navigation().dismissSettingsView();
+  EXPECT_FALSE(window.view.shows(ToolbarControl::ObjectManipulation));
+  EXPECT_TRUE(window.view.shows(ToolbarControl::Preview));
+}
+
 TEST(NavigationTest, CartOpensTheStoresCartAndBackGoesBackOnTheWebPages) {
   NavigationFixture f;
   FakeMainWindow& window = f.window();

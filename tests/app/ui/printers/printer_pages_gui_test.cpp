@@ -138,12 +138,79 @@ TEST(PrinterPagesGuiTest, ManagementPageAndItsAddPrinterDialog) {
   QTest::mouseClick(dialog->addButton(), Qt::LeftButton);
   EXPECT_EQ(printers.commands.last(), QStringLiteral("manuallyAddDevice 123.0.0.7"));
   EXPECT_FALSE(dialog->isVisible());
+  // The page says what became of the address: looked for, then found or not.
+  EXPECT_EQ(page.addKorvoStatusText()->text(), QStringLiteral("Looking for a printer at 123.0.0.7…"));
+  PrinterSnapshot other;
+  other.deviceIndex = 4;
+  other.deviceType = kDeviceTypeKorvo3;
+  other.name = QStringLiteral("Elsewhere");
+  other.address = QStringLiteral("123.0.0.8");
+  printers.discover(4, other);
+  EXPECT_EQ(page.addKorvoStatusText()->text(), QStringLiteral("Looking for a printer at 123.0.0.7…"));
+  PrinterSnapshot found = other;
+  found.deviceIndex = 5;
+  found.name = QStringLiteral("Velmora Sim 123.0.0.7");
+  found.address = QStringLiteral("123.0.0.7");
+  printers.discover(5, found);
+  EXPECT_EQ(page.addKorvoStatusText()->text(), QStringLiteral("Found Velmora Sim 123.0.0.7 at 123.0.0.7."));
 
   // A second press makes a fresh dialog.
   QTest::mouseClick(page.addAKorvoButton(), Qt::LeftButton);
   ASSERT_NE(page.addKorvoDialog(), nullptr);
   EXPECT_TRUE(page.addKorvoDialog()->ipAddressSet(0)->text().isEmpty());
-  page.addKorvoDialog()->close();
+  // An address nobody answers: the discovery run ends without a printer.
+  page.addKorvoDialog()->ipAddressSet(0)->setText(QStringLiteral("127.0.0.99"));
+  emit page.addKorvoDialog()->ipAddressSet(0)->textEdited(QStringLiteral("127.0.0.99"));
+  QTest::mouseClick(page.addKorvoDialog()->addButton(), Qt::LeftButton);
+  printers.discover(-1, std::nullopt);
+  EXPECT_EQ(page.addKorvoStatusText()->text(),
+            QStringLiteral("No printer answered at 127.0.0.99. Check the address and that the printer is on."));
+}
+
+// A user types a whole dotted address, dots and all, where the typing
+// starts; the dots carry it on into the next fields.
+TEST(PrinterPagesGuiTest, TheAddressFieldTakesADottedAddressAsTyped) {
+  struct Case {
+    QString typed;
+    QStringList fields;
+  };
+  const Case cases[] = {
+      {QStringLiteral("127.0.0.61"), {"127", "0", "0", "61"}},
+      {QStringLiteral("192.168.1.100"), {"192", "168", "1", "100"}},
+      {QStringLiteral("1234.5"), {"123", "5", "", ""}},
+  };
+  for (const Case& c : cases) {
+    FakePrinters printers;
+    ScriptedAlerts alerts;
+    AddKorvoDialog dialog(printers, alerts);
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    dialog.ipAddressSet(0)->setFocus();
+    for (const QChar character : c.typed) {
+      QWidget* focused = QApplication::focusWidget();
+      ASSERT_NE(focused, nullptr);
+      QTest::keyClicks(focused, QString(character));
+    }
+    QStringList fields;
+    for (int i = 0; i < 4; ++i) fields.append(dialog.ipAddressSet(i)->text());
+    EXPECT_EQ(fields, c.fields) << c.typed.toStdString();
+    if (c.fields.last().isEmpty()) continue;
+    QTest::mouseClick(dialog.addButton(), Qt::LeftButton);
+    EXPECT_EQ(printers.commands, QStringList{QStringLiteral("manuallyAddDevice ") + c.fields.join(QLatin1Char('.'))});
+  }
+  // Pasted whole into the first field.
+  FakePrinters printers;
+  ScriptedAlerts alerts;
+  AddKorvoDialog dialog(printers, alerts);
+  dialog.show();
+  QLineEdit* first = dialog.ipAddressSet(0);
+  first->setFocus();
+  first->insert(QStringLiteral("127.0.0.61"));
+  emit first->textEdited(first->text());
+  EXPECT_EQ(dialog.ipAddressSet(3)->text(), QStringLiteral("61"));
+  QTest::mouseClick(dialog.addButton(), Qt::LeftButton);
+  EXPECT_EQ(printers.commands, QStringList{QStringLiteral("manuallyAddDevice 127.0.0.61")});
 }
 
 TEST(PrinterPagesGuiTest, SettingsPanelClosesOnAClickBesideItsInnerPanel) {

@@ -66,14 +66,12 @@ TEST(AppWindowControllerTest, HeadersToolbarAndTabPagesFollowEachTabButton) {
   };
   WindowFixture f;
   AppWindowController& c = *f.controller;
-  const char* const names[] = {"Design", "Shop", "My Shelf", "Print"};
+  const char* const names[] = {"designTab", "shopTab", "shelfTab", "printTab"};
   for (const Case& test : cases) {
     QList<int> did;
     auto connection = QObject::connect(&c, &AppWindowController::didSelectTab, [&](int i) { did.append(i); });
-    QPushButton* button = c.window()->findChild<QPushButton*>(QString(), Qt::FindChildrenRecursively);
-    for (QPushButton* candidate : c.window()->findChildren<QPushButton*>()) {
-      if (candidate->text() == QLatin1String(names[test.tab])) button = candidate;
-    }
+    QPushButton* button = c.window()->findChild<QPushButton*>(QLatin1String(names[test.tab]));
+    ASSERT_NE(button, nullptr) << names[test.tab];
     QTest::mouseClick(button, Qt::LeftButton);
     QObject::disconnect(connection);
     EXPECT_EQ(c.getCurrentTab(), test.tab) << test.tab;

@@ -5,6 +5,7 @@
 // choice where they lie.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
 #include <QPushButton>
 #include <QTest>
@@ -15,6 +16,7 @@
 #include "app/ui/print/QRNCartridgeView.h"
 #include "app/ui/print/SelectedModelsTableView.h"
 #include "app/ui/print/SlidingControl.h"
+#include "app/ui/printers/DefaultKorvoSelectionDialog.h"
 #include "app/ui/printers/PrinterPageWidgets.h"
 #include "app/ui/shell/CustomControls.h"
 #include "app/ui/shell/OptionView.h"
@@ -143,6 +145,12 @@ TEST(HelpOverlaysGuiTest, PrintStatusHelpPointsAtThePagesCarouselAndTheToolbarOn
   EXPECT_EQ(handed.table, nullptr);
   EXPECT_EQ(handed.printButton, nullptr);
   EXPECT_EQ(handed.catri1, nullptr);
+  // Its "Got it" asks for no default printer on the status page.
+  if (DefaultKorvoSelectionDialog* asked = c.defaultKorvoSelectionDialog()) asked->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QTest::mouseClick(help->igotitButton, Qt::LeftButton);
+  EXPECT_EQ(c.helpOverlay(), nullptr);
+  EXPECT_EQ(c.defaultKorvoSelectionDialog(), nullptr);
 }
 
 }  // namespace

@@ -184,13 +184,19 @@ TEST(OptionViewGuiTest, DisabledShelfButtonsStayVisibleAndIgnorePresses) {
   v.shouldEnableShelfButtons(false);
   for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{
            v.addModelShelfButton(), v.shelfReloadButton(), v.searchButton(), v.cartButton(),
-           v.rightMenuPanelDisplayButton(), v.leftMenuPanelDisplayButton()}) {
+           v.leftMenuPanelDisplayButton()}) {
     EXPECT_FALSE(button->isEnabled());
     EXPECT_TRUE(button->isVisible());
     EXPECT_TRUE(v.isControlShown(button));
     QTest::mouseClick(button, Qt::LeftButton);
   }
   EXPECT_TRUE(bar.delegate.presses.empty());
+  // The account menu is reachable on the shelf's start page too.
+  EXPECT_TRUE(v.rightMenuPanelDisplayButton()->isEnabled());
+  QTest::mouseClick(v.rightMenuPanelDisplayButton(), Qt::LeftButton);
+  ASSERT_EQ(bar.delegate.presses.size(), 1u);
+  EXPECT_EQ(bar.delegate.presses[0].first, "rightMenu");
+  bar.delegate.presses.clear();
   EXPECT_TRUE(v.previewButton()->isEnabled());
   v.shouldEnableShelfButtons(true);
   EXPECT_TRUE(v.cartButton()->isEnabled());

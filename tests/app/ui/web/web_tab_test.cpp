@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QMainWindow>
+#include <QPushButton>
 #include <QWheelEvent>
 #include <QTemporaryDir>
 #include <QWebEngineProfile>
@@ -24,6 +25,7 @@
 #include "tests/app/fakes/launch_fixture.h"
 #include "tests/app/log_capture.h"
 #include "tests/app/temp_folder.h"
+#include "tests/app/ui/readable_controls.h"
 #include "tests/app/ui/web/web_environment.h"
 #include "tests/connectivity/Source/loopback_address.h"
 #include "tools/cloud-sim/tls_material.h"
@@ -177,6 +179,46 @@ TEST(WebTabTest, TheStoreTabKeepsTheScrollWheelTurnsThatReachIt) {
   QApplication::sendEvent(view, &wheel);
   EXPECT_TRUE(wheel.isAccepted());
   EXPECT_TRUE(log.contains(QRNLogFlagInfo, "Scrolling"));
+}
+
+}  // namespace
+
+namespace {
+
+// Without a connection the tab says so, and its "Connect again" reads on
+// the window's colours.
+TEST(WebTabTest, TheDisconnectedPagesConnectAgainButtonReads) {
+  WebTabSettings settings;
+  settings.links = [] {
+    WebTabLinks links;
+    links.designFeedLink = QStringLiteral("https://127.0.0.1:9/designs/feed");
+    links.shopLink = QStringLiteral("https://127.0.0.1:9/shop");
+    links.serviceHosts = serviceHostsOf({links.designFeedLink});
+    return links;
+  };
+  settings.internetReachable = [] { return false; };
+  TempFolder temp;
+  LaunchFixture fixture(temp.path(), QStringLiteral("3.2.1"));
+  FakePageFactory fakes;
+  WebTabPageFactory pages(fakes, web_test::profile(), [&settings] { return settings; });
+  std::unique_ptr<AppDelegate> delegate = fixture.makeDelegate();
+  AppWindowController controller(*delegate, pages);
+  controller.window()->resize(1280, 800);
+  controller.showWindow();
+  delegate->navigation().designClicked();
+  QPushButton* again = nullptr;
+  ASSERT_TRUE(cloud_test::waitFor([&] {
+    for (QPushButton* button : controller.window()->findChildren<QPushButton*>(QStringLiteral("connectAgainButton"))) {
+      if (button->isVisible()) again = button;
+    }
+    return again != nullptr;
+  }));
+  QApplication::processEvents();
+  // The overlay with its button, as it lies over the page.
+  QWidget* overlay = again->parentWidget();
+  const QImage image = overlay->grab().toImage();
+  const readable::Reading reading = readable::read(image, readable::areaIn(again, overlay, image), 3, 3.0);
+  EXPECT_GE(reading.standingOut, 6) << readable::describe(reading).toStdString();
 }
 
 }  // namespace

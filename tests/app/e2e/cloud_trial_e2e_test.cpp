@@ -1,0 +1,432 @@
+// The README's "Trying the cloud with cloud-sim", followed word for word:
+// its shell steps run as written (cloud-sim started in the background with
+// "&", the settings file written), the program starts, and a user signs in
+// through the account button, waits for the shelf's sync, opens the Design
+// and Shop tabs and quits; then the README's stop command ends cloud-sim.
+// The program runs once per process (see velmora_print_e2e_test.cpp).
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QListView>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include <chrono>
+#include <optional>
+
+#include "app/ui/shell/LoginWindow.h"
+#include "app/ui/shell/OptionView.h"
+#include "app/ui/shell/QRNHoverControls.h"
+#include "app/ui/shell/RightMenuView.h"
+
+int velmora_print_main(int argc, char* argv[]);
+
+namespace cloud_trial {
+
+constexpr std::chrono::seconds kStepPatience{90};
+constexpr std::chrono::milliseconds kLookInterval{50};
+constexpr int kGaveUp = 77;
+
+// The README's section, as a user reads it.
+struct Section {
+  QStringList shellBlocks;  // the ```sh blocks, in order, unindented
+  QString startCommand;     // "Start the application: `…`"
+  QString stopCommand;      // "Stop both: `…`"
+};
+
+std::optional<Section> readmeSection(const QString& path, const QString& heading) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return std::nullopt;
+  const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+  const qsizetype start = lines.indexOf(heading);
+  if (start < 0) return std::nullopt;
+  Section section;
+  QString text;
+  QStringList block;
+  qsizetype fence = -1;  // the open block's indentation
+  for (qsizetype at = start + 1; at < lines.size(); ++at) {
+    const QString& line = lines[at];
+    if (fence < 0 && line.startsWith(QLatin1Char('#'))) break;
+    const QString trimmed = line.trimmed();
+    if (trimmed.startsWith(QStringLiteral("```"))) {
+      if (fence < 0 && trimmed == QStringLiteral("```sh")) {
+        fence = line.indexOf(QLatin1Char('`'));
+        block.clear();
+      } else if (fence >= 0) {
+        section.shellBlocks.append(block.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+        fence = -1;
+      }
+      continue;
+    }
+    if (fence >= 0) {
+      block.append(line.mid(std::min(fence, line.size())));
+    } else {
+      text += line + QLatin1Char(' ');
+    }
+  }
+  const auto command = [&text](const char* lead) {
+    const QRegularExpressionMatch match =
+        QRegularExpression(QRegularExpression::escape(QLatin1String(lead)) + QStringLiteral("\\s*`([^`]+)`"))
+            .match(text);
+    return match.hasMatch() ? match.captured(1) : QString();
+  };
+  section.startCommand = command("Start the application:");
+  section.stopCommand = command("Stop both:");
+  return section;
+}
+
+struct Trial {
+  QString home;
+  QStringList steps;      // what the user got done
+  QStringList failures;
+  QStringList questions;  // the program's questions answered
+};
+
+Trial* trial = nullptr;
+
+QMainWindow* mainWindow() {
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    auto* window = qobject_cast<QMainWindow*>(widget);
+    if (window && window->isVisible() && window->findChild<QAbstractButton*>(QStringLiteral("shelfTab"))) return window;
+  }
+  return nullptr;
+}
+
+QString questionOf(const QMessageBox& box) { return box.text() + QLatin1Char(' ') + box.informativeText(); }
+
+// A user at the program: looks at the screen now and then and does the
+// next step once what it waits for is there.
+class User : public QObject {
+ public:
+  User(Trial& trial, QObject* parent) : QObject(parent), trial_(trial), deadline_(kStepPatience) {
+    connect(&timer_, &QTimer::timeout, this, [this] { look(); });
+    timer_.start(kLookInterval);
+  }
+
+ private:
+  enum class Step { Window, AccountMenu, LoginPage, Sync, Design, Shop, Quitting };
+
+  void look() {
+    // The sign-in window may be modal: the user works in it.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && !qobject_cast<LoginWindow*>(modal)) return answer(modal);
+    if (step_ != Step::Quitting && deadline_.hasExpired()) {
+      return giveUp(QStringLiteral("nothing happened for %1 s at step %2 after: %3")
+                        .arg(kStepPatience.count())
+                        .arg(static_cast<int>(step_))
+                        .arg(trial_.steps.join(QStringLiteral(", "))));
+    }
+    QMainWindow* window = mainWindow();
+    if (!window) return;
+    switch (step_) {
+      case Step::Window: return pressAccountButton(*window);
+      case Step::AccountMenu: return chooseLogin(*window);
+      case Step::LoginPage: return signIn();
+      case Step::Sync: return watchSync(*window);
+      case Step::Design: return openWebTab(*window, "designTab", QStringLiteral("Designs"), Step::Shop);
+      case Step::Shop: return openWebTab(*window, "shopTab", QStringLiteral("Shop"), Step::Quitting);
+      case Step::Quitting: return;
+    }
+  }
+
+  void next(Step step, const QString& done) {
+    trial_.steps.append(done);
+    step_ = step;
+    deadline_ = QDeadlineTimer(kStepPatience);
+    if (step == Step::Quitting) {
+      QMetaObject::invokeMethod(this, [] {
+        if (QMainWindow* window = mainWindow()) window->close();
+      }, Qt::QueuedConnection);
+    }
+  }
+
+  void answer(QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    if (!box) return giveUp(QStringLiteral("an unexpected window: %1").arg(modal->windowTitle()));
+    if (answered_ == box) return;
+    const QString question = questionOf(*box);
+    // Without a printer on the network a discovery run ends with its alert.
+    const bool noPrinter = question.contains(QStringLiteral("No Printers Discovered"));
+    const bool exit = step_ == Step::Quitting && question.contains(QStringLiteral("Are you sure you want to exit"));
+    for (QAbstractButton* button : box->buttons()) {
+      if (!(noPrinter && button->text() == QStringLiteral("OK")) && !(exit && button->text() == QStringLiteral("Yes"))) {
+        continue;
+      }
+      answered_ = box;
+      trial_.questions.append(box->text());
+      button->click();
+      return;
+    }
+    giveUp(QStringLiteral("an unexpected question: %1").arg(question));
+  }
+
+  // 4. "the toolbar's account button (at the right), "Login""
+  void pressAccountButton(QMainWindow& window) {
+    auto* toolbar = window.findChild<OptionView*>();
+    if (!toolbar) return;
+    QAbstractButton* account = toolbar->rightMenuPanelDisplayButton();
+    if (!account->isVisible()) return;
+    if (!account->isEnabled()) return giveUp(QStringLiteral("the account button is disabled"));
+    next(Step::AccountMenu, QStringLiteral("account button pressed"));
+    click(account);
+  }
+
+  void chooseLogin(QMainWindow& window) {
+    for (RightMenuView* menu : window.findChildren<RightMenuView*>()) {
+      // Once it has slid in.
+      if (!menu->isVisible() || menu->x() > 0) continue;
+      QListWidget* rows = menu->rightMenuTableView();
+      const QList<QListWidgetItem*> login = rows->findItems(QStringLiteral("Login"), Qt::MatchExactly);
+      if (login.isEmpty()) continue;
+      const QRect row = rows->visualItemRect(login.first());
+      if (!rows->viewport()->rect().contains(row)) return;
+      next(Step::LoginPage, QStringLiteral("Login chosen"));
+      return click(rows->viewport(), row.center());
+    }
+  }
+
+  // "enter the user name `sim-user` and the password `sim-password` and
+  // press "Sign in""
+  void signIn() {
+    if (scriptRunning_) return;
+    QWebEngineView* page = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      if (qobject_cast<LoginWindow*>(widget) && widget->isVisible()) page = widget->findChild<QWebEngineView*>();
+    }
+    if (!page) return;
+    scriptRunning_ = true;
+    QPointer<User> self(this);
+    page->page()->runJavaScript(
+        QStringLiteral("(function() { var user = document.getElementById('user');"
+                       "  if (!user) return 'waiting';"
+                       "  user.value = 'sim-user';"
+                       "  document.getElementById('password').value = 'sim-password';"
+                       // Pressed once this script has answered: the page
+                       // leaves then.
+                       "  setTimeout(function() {"
+                       "    document.querySelector('#login button[type=submit]').click(); }, 0);"
+                       "  return 'sent'; })()"),
+        [self](const QVariant& result) {
+          if (!self) return;
+          self->scriptRunning_ = false;
+          if (result.toString() == QStringLiteral("sent")) self->next(Step::Sync, QStringLiteral("signed in"));
+        });
+  }
+
+  // 5. The account's models on the Shelf tab, their files in Users/sim-user.
+  void watchSync(QMainWindow& window) {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      if (qobject_cast<LoginWindow*>(widget) && widget->isVisible()) return;
+    }
+    auto* shelf = window.findChild<QListView*>(QStringLiteral("shelfList"));
+    if (!shelf || !shelf->model()) return;
+    QStringList names;
+    for (int row = 0; row < shelf->model()->rowCount(); ++row) {
+      names.append(shelf->model()->index(row, 0).data().toString());
+    }
+    for (const char* model : {"Model 1", "Model 2"}) {
+      if (!names.contains(QLatin1String(model))) return;
+    }
+    const QDir files(trial_.home + QStringLiteral("/.local/share/com.dralvik.Velmora/Users/sim-user"));
+    if (files.entryList(QDir::Files).size() < 2) return;
+    next(Step::Design, QStringLiteral("synced: ") + names.join(QStringLiteral(", ")));
+  }
+
+  // 6. The tab's page is cloud-sim's.
+  void openWebTab(QMainWindow& window, const char* tabButton, const QString& title, Step then) {
+    auto* button = window.findChild<QAbstractButton*>(QLatin1String(tabButton));
+    if (!button) return;
+    for (QWebEngineView* view : window.findChildren<QWebEngineView*>()) {
+      if (!view->isVisible()) continue;
+      if (view->page()->title() == title && view->url().host() == QStringLiteral("127.0.0.51")) {
+        return next(then, QStringLiteral("%1 page shown (%2)").arg(title, view->url().toString()));
+      }
+    }
+    if (!clicked_.contains(QLatin1String(tabButton))) {
+      clicked_.append(QLatin1String(tabButton));
+      click(button);
+    }
+  }
+
+  // After this look, outside the timer: a click may open a window that
+  // runs an event loop of its own.
+  void click(QWidget* widget, std::optional<QPoint> at = std::nullopt) {
+    QMetaObject::invokeMethod(this, [target = QPointer<QWidget>(widget), at] {
+      if (target) QTest::mouseClick(target, Qt::LeftButton, {}, at.value_or(target->rect().center()));
+    }, Qt::QueuedConnection);
+  }
+
+  void giveUp(const QString& why) {
+    trial_.failures.append(why);
+    timer_.stop();
+    QCoreApplication::exit(kGaveUp);
+  }
+
+  Trial& trial_;
+  QTimer timer_;
+  QDeadlineTimer deadline_;
+  Step step_ = Step::Window;
+  bool scriptRunning_ = false;
+  QStringList clicked_;
+  QPointer<QMessageBox> answered_;
+};
+
+}  // namespace cloud_trial
+
+namespace {
+
+// The user of the trial sits down when the program's application object
+// exists.
+void cloudTrialUserSitsDown() {
+  if (cloud_trial::trial && qobject_cast<QApplication*>(QCoreApplication::instance())) {
+    new cloud_trial::User(*cloud_trial::trial, QCoreApplication::instance());
+  }
+}
+
+}  // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(cloudTrialUserSitsDown)
+
+namespace cloud_trial {
+namespace {
+
+void setVariable(const char* name, const QString& value) { setenv(name, value.toLocal8Bit().constData(), 1); }
+
+// Runs a README step in the trial's folder as a user's shell would.
+int runShell(const QString& folder, const QString& script, QString* output) {
+  QProcess shell;
+  shell.setWorkingDirectory(folder);
+  shell.setStandardInputFile(QProcess::nullDevice());
+  // Files, not pipes: a program the step leaves running in the background
+  // holds nothing of this process.
+  shell.setStandardOutputFile(folder + QStringLiteral("/shell.out"), QIODevice::Append);
+  shell.setStandardErrorFile(folder + QStringLiteral("/shell.out"), QIODevice::Append);
+  shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-e"), QStringLiteral("-c"), script});
+  if (!shell.waitForFinished(60000)) return -1;
+  QFile log(folder + QStringLiteral("/shell.out"));
+  if (output && log.open(QIODevice::ReadOnly)) *output = QString::fromUtf8(log.readAll());
+  return shell.exitStatus() == QProcess::NormalExit ? shell.exitCode() : -1;
+}
+
+// Alive and not merely waiting to be reaped.
+bool running(qint64 pid) {
+  if (pid <= 0 || ::kill(static_cast<pid_t>(pid), 0) != 0) return false;
+  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (!stat.open(QIODevice::ReadOnly)) return false;
+  const QByteArray line = stat.readAll();
+  const qsizetype end = line.lastIndexOf(')');
+  return end < 0 || line.mid(end + 2, 1) != "Z";
+}
+
+QList<qint64> pidsIn(const QString& file) {
+  QFile pids(file);
+  QList<qint64> found;
+  if (!pids.open(QIODevice::ReadOnly)) return found;
+  for (const QString& line : QString::fromLatin1(pids.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+    found.append(line.trimmed().toLongLong());
+  }
+  return found;
+}
+
+bool anyRunning(const QList<qint64>& pids) {
+  for (const qint64 pid : pids) {
+    if (running(pid)) return true;
+  }
+  return false;
+}
+
+bool allRunning(const QList<qint64>& pids) {
+  for (const qint64 pid : pids) {
+    if (!running(pid)) return false;
+  }
+  return !pids.isEmpty();
+}
+
+class CloudTrialTest : public testing::Test {
+ protected:
+  void TearDown() override {
+    trial = nullptr;
+    // Whatever happened, no cloud-sim outlives the test.
+    for (const qint64 pid : pidsIn(folder_.path() + QStringLiteral("/cloud-sim.pid"))) {
+      if (running(pid)) ::kill(static_cast<pid_t>(pid), SIGKILL);
+    }
+  }
+
+  QTemporaryDir folder_;
+};
+
+TEST_F(CloudTrialTest, TheReadmesStepsSignInSyncAndOpenBothWebTabs) {
+  ASSERT_TRUE(folder_.isValid());
+  const std::optional<Section> section =
+      readmeSection(QStringLiteral(VELMORA_README), QStringLiteral("### Trying the cloud with cloud-sim"));
+  ASSERT_TRUE(section.has_value()) << "no section in " << VELMORA_README;
+  ASSERT_EQ(section->shellBlocks.size(), 2) << section->shellBlocks.join(QStringLiteral("----")).toStdString();
+  ASSERT_EQ(section->startCommand, QStringLiteral("build/app/velmora-print"));
+  ASSERT_FALSE(section->stopCommand.isEmpty());
+
+  // A new user's home, and the repository's "build" folder beside it.
+  const QString work = folder_.path();
+  const QString home = work + QStringLiteral("/home");
+  ASSERT_TRUE(QDir().mkpath(home + QStringLiteral("/runtime")));
+  QFile::setPermissions(home + QStringLiteral("/runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  ASSERT_TRUE(QFile::link(QStringLiteral(VELMORA_BUILD_DIR), work + QStringLiteral("/build")));
+  setVariable("HOME", home);
+  for (const char* inherited : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "VELMORA_SUPPORT_DIR",
+                                "DBUS_SESSION_BUS_ADDRESS"}) {
+    unsetenv(inherited);
+  }
+  setVariable("XDG_RUNTIME_DIR", home + QStringLiteral("/runtime"));
+
+  // 1. and 2., as written.
+  for (const QString& block : section->shellBlocks) {
+    QString output;
+    ASSERT_EQ(runShell(work, block, &output), 0) << block.toStdString() << output.toStdString();
+  }
+  const QList<qint64> cloudSims = pidsIn(work + QStringLiteral("/cloud-sim.pid"));
+  // Started with "&", without a terminal or an input, they stay up.
+  ASSERT_EQ(cloudSims.size(), 2);
+  ASSERT_TRUE(allRunning(cloudSims));
+  for (const char* name : {"/cloud-sim.log", "/cloud-site.log"}) {
+    QFile log(work + QLatin1String(name));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << name;
+    ASSERT_TRUE(log.readAll().contains("\nready\n")) << name;
+  }
+
+  // 3. to 6. in the program.
+  Trial run;
+  run.home = home;
+  trial = &run;
+  std::string program = "velmora-print";
+  std::vector<char*> arguments{program.data(), nullptr};
+  const int status = velmora_print_main(1, arguments.data());
+  EXPECT_TRUE(run.failures.isEmpty()) << run.failures.join(QLatin1Char('\n')).toStdString() << "\nsteps: "
+                                      << run.steps.join(QStringLiteral(", ")).toStdString();
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(run.steps.size(), 6) << run.steps.join(QStringLiteral(", ")).toStdString();
+  EXPECT_TRUE(allRunning(cloudSims));
+
+  // 7. The README's stop command ends them.
+  ASSERT_EQ(runShell(work, section->stopCommand, nullptr), 0);
+  QDeadlineTimer stopping(std::chrono::seconds(30));
+  while (anyRunning(cloudSims) && !stopping.hasExpired()) QThread::msleep(20);
+  EXPECT_FALSE(anyRunning(cloudSims));
+}
+
+}  // namespace
+}  // namespace cloud_trial

@@ -1,0 +1,86 @@
+// Test support: whether a control can be read on what lies behind it, as
+// the window draws it. The control's area in a grab of its window is taken
+// without its outer edge (a frame drawn there is not the control's
+// content); its background is the colour most of that area has, and its
+// picture or text the pixels that stand out from it. A control is readable
+// when enough of those pixels reach the contrast ratio asked for.
+#pragma once
+
+#include <QColor>
+#include <QHash>
+#include <QImage>
+#include <QRect>
+#include <QString>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+
+namespace readable {
+
+inline double channel(int value) {
+  const double c = value / 255.0;
+  return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+// Relative luminance (WCAG 2).
+inline double luminance(QRgb rgb) {
+  return 0.2126 * channel(qRed(rgb)) + 0.7152 * channel(qGreen(rgb)) + 0.0722 * channel(qBlue(rgb));
+}
+
+inline double contrast(QRgb a, QRgb b) {
+  const double la = luminance(a);
+  const double lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+struct Reading {
+  QRgb background = 0;
+  int pixels = 0;          // pixels of the area
+  int standingOut = 0;     // pixels at the asked contrast or more
+  double best = 1.0;       // the highest contrast found
+};
+
+// Reads `area` (in the image's pixels) of `image`, leaving `edge` pixels
+// on each side.
+inline Reading read(const QImage& image, QRect area, int edge, double wanted) {
+  Reading reading;
+  area = area.adjusted(edge, edge, -edge, -edge).intersected(image.rect());
+  if (area.isEmpty()) return reading;
+  QHash<QRgb, int> counts;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) ++counts[image.pixel(x, y) | 0xff000000u];
+  }
+  int most = 0;
+  for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+    if (it.value() > most) {
+      most = it.value();
+      reading.background = it.key();
+    }
+  }
+  for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+    const double ratio = contrast(it.key(), reading.background);
+    reading.best = std::max(reading.best, ratio);
+    if (ratio >= wanted) reading.standingOut += it.value();
+  }
+  reading.pixels = area.width() * area.height();
+  return reading;
+}
+
+// The widget's rectangle in a grab of `top` (device pixels).
+inline QRect areaIn(const QWidget* widget, const QWidget* top, const QImage& grab) {
+  const double ratio = grab.devicePixelRatio();
+  const QRect logical(widget->mapTo(top, QPoint(0, 0)), widget->size());
+  return QRect(QPoint(int(logical.left() * ratio), int(logical.top() * ratio)),
+               QSize(int(logical.width() * ratio), int(logical.height() * ratio)));
+}
+
+inline QString describe(const Reading& r) {
+  return QStringLiteral("background #%1, %2 of %3 pixels stand out, best %4:1")
+      .arg(QString::number(r.background & 0xffffff, 16).rightJustified(6, QLatin1Char('0')))
+      .arg(r.standingOut)
+      .arg(r.pixels)
+      .arg(r.best, 0, 'f', 2);
+}
+
+}  // namespace readable

@@ -1,0 +1,305 @@
+// The main window as a user first sees it, at 1280×800 on each tab: every
+// toolbar picture and every button can be read on what lies behind it,
+// nothing of the Print tab's right-hand panel is cut off, and every menu the
+// README names opens with its entries.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAction>
+#include <QComboBox>
+#include <QScrollBar>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QListView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include "app/core/print/PrintTabViewController.h"
+#include "app/core/printers/PrinterListModel.h"
+#include "app/core/shell/Navigation.h"
+#include "app/core/print/PrewiewOverviewViewController.h"
+#include "app/ui/print/PrewiewOverviewView.h"
+#include "app/ui/print/PrintSettingsView.h"
+#include "app/ui/print/PrintTabView.h"
+#include "app/ui/shell/CartButton.h"
+#include "app/ui/shell/OptionView.h"
+#include "tests/app/ui/readable_controls.h"
+#include "tests/app/ui/shell/window_fixture.h"
+
+namespace {
+
+constexpr double kReadable = 3.0;
+// A picture or a word has at least this many pixels at full contrast.
+constexpr int kLeastPicturePixels = 6;
+
+struct TabShown {
+  const char* name;
+  void (*show)(WindowFixture&);
+};
+
+const TabShown kTabs[] = {
+    {"Design", [](WindowFixture& f) { f.delegate->navigation().designClicked(); }},
+    {"Shop", [](WindowFixture& f) { f.delegate->navigation().shopTabClicked(); }},
+    {"Shelf", [](WindowFixture& f) { f.delegate->navigation().shelfTabClicked(); }},
+    {"Print", [](WindowFixture& f) {
+       f.delegate->printTab().setPrintMode(1);
+       f.delegate->navigation().printTabClicked();
+     }},
+    {"Print status", [](WindowFixture& f) { f.delegate->navigation().goToPrintStatusView(); }},
+};
+
+// A window whose first-use help was seen already: nothing lies over it.
+WindowFixture& helpSeen(WindowFixture& f) {
+  for (const char* key :
+       {"com.velmora.firstPrintHelp", "com.velmora.firstShelfProgressHelp", "com.velmora.firstPrintProgressHelp"}) {
+    f.delegate->saveVelmoraData(true, QLatin1String(key));
+  }
+  f.makeController();
+  return f;
+}
+
+struct OpenWindow {
+  WindowFixture f{false};
+  AppWindowController& c = *helpSeen(f).controller;
+  OpenWindow() {
+    c.window()->resize(1280, 800);
+    c.showWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(c.window()));
+  }
+  QImage grab(const char* name) {
+    QApplication::processEvents();
+    const QImage image = c.window()->grab().toImage();
+    const QString folder = qEnvironmentVariable("VELMORA_SCREENSHOT_DIR");
+    if (!folder.isEmpty()) image.save(QDir(folder).filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
+    return image;
+  }
+};
+
+QString nameOf(const QAbstractButton* button) {
+  QString name = button->objectName();
+  if (name.isEmpty()) name = button->text();
+  if (name.isEmpty()) name = button->toolTip();
+  return name.isEmpty() ? QString::fromLatin1(button->metaObject()->className()) : name;
+}
+
+// Every button the user sees in the window.
+QList<QAbstractButton*> visibleButtons(QWidget* top) {
+  QList<QAbstractButton*> shown;
+  for (QAbstractButton* button : top->findChildren<QAbstractButton*>()) {
+    if (!button->isVisibleTo(top) || button->width() < 8 || button->height() < 8) continue;
+    // A button that lies beyond the window cannot be seen (a panel out of
+    // sight).
+    const QRect inTop(button->mapTo(top, QPoint(0, 0)), button->size());
+    if (!top->rect().intersects(inTop)) continue;
+    shown.append(button);
+  }
+  return shown;
+}
+
+TEST(MainWindowLookGuiTest, EveryToolbarPictureAndButtonReadsOnItsBackgroundOnEveryTab) {
+  OpenWindow w;
+  // A store page has counted three items into the cart.
+  CartButton* cart = w.c.optionView()->cartButton();
+  cart->setCartCount(3);
+  OptionView::setButtonImage(cart, QStringLiteral("Cart"));
+  for (const TabShown& tab : kTabs) {
+    tab.show(w.f);
+    cart->applyCountNumber();
+    const QImage image = w.grab(tab.name);
+    int toolbarPictures = 0;
+    for (QAbstractButton* button : visibleButtons(w.c.window())) {
+      const bool inToolbar = w.c.optionView()->isAncestorOf(button);
+      if (inToolbar) {
+        ++toolbarPictures;
+        // D46: a picture and a tooltip on every toolbar button.
+        EXPECT_FALSE(button->icon().isNull()) << tab.name << ": " << nameOf(button).toStdString();
+        EXPECT_FALSE(button->toolTip().isEmpty()) << tab.name << ": " << nameOf(button).toStdString();
+      }
+      const readable::Reading reading =
+          readable::read(image, readable::areaIn(button, w.c.window(), image), 3, kReadable);
+      EXPECT_GE(reading.standingOut, kLeastPicturePixels)
+          << tab.name << ": " << nameOf(button).toStdString() << " — " << readable::describe(reading).toStdString();
+    }
+    EXPECT_GT(toolbarPictures, 0) << tab.name;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The controls of the panel that must be seen whole.
+QList<QWidget*> panelControls(QWidget* panel) {
+  QList<QWidget*> controls;
+  for (QWidget* child : panel->findChildren<QWidget*>()) {
+    if (!child->isVisibleTo(panel)) continue;
+    const bool control = qobject_cast<QAbstractButton*>(child) || qobject_cast<QComboBox*>(child) ||
+                         qobject_cast<QAbstractItemView*>(child) ||
+                         (qobject_cast<QLabel*>(child) && !static_cast<QLabel*>(child)->text().isEmpty());
+    if (control) controls.append(child);
+  }
+  return controls;
+}
+
+void expectNothingCut(QScrollArea* rightPanel, const char* when) {
+  QWidget* viewport = rightPanel->viewport();
+  QWidget* top = rightPanel->window();
+  const QRect shown(viewport->mapTo(top, QPoint(0, 0)), viewport->size());
+  // The panel needs no scrolling at this size: everything lies in view.
+  EXPECT_FALSE(rightPanel->verticalScrollBar()->isVisible()) << when;
+  const QList<QWidget*> controls = panelControls(rightPanel->widget());
+  EXPECT_GT(controls.size(), 8) << when;
+  for (QWidget* control : controls) {
+    const QRect at(control->mapTo(top, QPoint(0, 0)), control->size());
+    const QString name = control->objectName().isEmpty() ? QString::fromLatin1(control->metaObject()->className())
+                                                         : control->objectName();
+    EXPECT_TRUE(shown.contains(at)) << when << ": " << name.toStdString() << " lies outside the panel";
+    EXPECT_TRUE(top->rect().contains(at)) << when << ": " << name.toStdString() << " lies outside the window";
+    // Not squeezed below what it needs to show itself.
+    const QSize least = control->minimumSizeHint();
+    EXPECT_GE(control->height(), least.height()) << when << ": " << name.toStdString() << " is cut";
+    if (auto* button = qobject_cast<QAbstractButton*>(control); button && !button->text().isEmpty()) {
+      EXPECT_GE(control->width(), button->fontMetrics().horizontalAdvance(button->text())) << name.toStdString();
+    }
+  }
+}
+
+}  // namespace
+
+TEST(MainWindowLookGuiTest, ThePrintTabsRightPanelIsWholeAtTheSmallestWindow) {
+  OpenWindow w;
+  w.f.delegate->printTab().setPrintMode(1);
+  w.f.delegate->navigation().printTabClicked();
+  auto* rightPanel = w.c.window()->findChild<QScrollArea*>(QStringLiteral("rightPanel"));
+  ASSERT_NE(rightPanel, nullptr);
+  QApplication::processEvents();
+  expectNothingCut(rightPanel, "settings folded");
+  auto* settings = rightPanel->findChild<QAbstractButton*>(QStringLiteral("printSettingsButton"));
+  ASSERT_NE(settings, nullptr);
+  EXPECT_EQ(settings->text(), QStringLiteral("Print Settings"));
+  // Unfolded, its boxes are whole too.
+  QTest::mouseClick(settings, Qt::LeftButton);
+  auto* view = rightPanel->findChild<PrintSettingsView*>(QStringLiteral("printSettingsView"));
+  ASSERT_NE(view, nullptr);
+  QTRY_VERIFY_WITH_TIMEOUT(view->maximumHeight() == view->fullHeight(), 5000);
+  w.grab("Print settings unfolded");
+  expectNothingCut(rightPanel, "settings unfolded");
+}
+
+TEST(MainWindowLookGuiTest, APrintersRowShowsItsNameStateAndCartridgesOnLinesOfTheirOwn) {
+  OpenWindow w;
+  w.f.delegate->printTab().setPrintMode(1);
+  w.f.delegate->navigation().printTabClicked();
+  QListView* list = w.c.printTabView()->printerList();
+  ASSERT_GT(list->model()->rowCount(), 0);
+  const QModelIndex row = list->model()->index(0, 0);
+  int fields = 0;
+  for (const int role : {PrinterListModel::NameRole, PrinterListModel::StateTextRole,
+                         PrinterListModel::CartridgesTextRole}) {
+    if (!row.data(role).toString().isEmpty()) ++fields;
+  }
+  ASSERT_GE(fields, 2);
+  list->clearSelection();
+  QApplication::processEvents();
+  const QImage image = list->viewport()->grab().toImage();
+  const QRect rect = list->visualRect(row);
+  // The lines of ink across the row, apart from one another.
+  const QRgb paper = image.pixel(rect.left() + 1, rect.top() + 1);
+  int bands = 0;
+  bool inBand = false;
+  for (int y = rect.top(); y <= rect.bottom() && y < image.height(); ++y) {
+    bool ink = false;
+    for (int x = rect.left(); x <= rect.right() && x < image.width() && !ink; ++x) {
+      ink = readable::contrast(image.pixel(x, y), paper) >= kReadable;
+    }
+    if (ink && !inBand) ++bands;
+    inBand = ink;
+  }
+  EXPECT_EQ(bands, fields);
+}
+
+// The menus the README names, each with the entries it names.
+TEST(MainWindowLookGuiTest, EveryMenuTheReadmeNamesOpensWithItsEntriesOnEveryTab) {
+  OpenWindow w;
+  struct Named {
+    const char* menu;
+    std::vector<const char*> entries;
+  };
+  const Named named[] = {
+      {"File", {"Add..."}},
+      {"Edit", {"Undo", "Redo"}},
+      {"View", {"Front", "Side", "Top"}},
+      {"Tools", {"Move"}},
+  };
+  for (const TabShown& tab : kTabs) {
+    tab.show(w.f);
+    for (const Named& menu : named) {
+      QMenu* shown = w.c.mainMenu(QLatin1String(menu.menu));
+      ASSERT_NE(shown, nullptr) << menu.menu;
+      for (const char* entry : menu.entries) {
+        QAction* action = w.c.mainMenuAction(QLatin1String(menu.menu), QLatin1String(entry));
+        ASSERT_NE(action, nullptr) << tab.name << ": " << menu.menu << " > " << entry;
+        EXPECT_TRUE(shown->actions().contains(action)) << tab.name << ": " << menu.menu << " > " << entry;
+      }
+      if (!shown->menuAction()->isEnabled()) continue;  // the store tab's menus (README)
+      shown->popup(w.c.window()->mapToGlobal(QPoint(100, 30)));
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(shown)) << tab.name << ": " << menu.menu;
+      EXPECT_GT(shown->actionGeometry(shown->actions().constFirst()).height(), 0) << tab.name << ": " << menu.menu;
+      shown->hide();
+    }
+  }
+  // Enabled as the tabs' rules give: the shelf adds files, the print tab
+  // turns its camera and steps back only once there is something to undo;
+  // the web tabs disable what they take.
+  auto enabled = [&w](const char* menu, const char* entry) {
+    QAction* action = w.c.mainMenuAction(QLatin1String(menu), QLatin1String(entry));
+    return action && action->isEnabled();
+  };
+  kTabs[2].show(w.f);
+  EXPECT_TRUE(enabled("File", "Add..."));
+  EXPECT_FALSE(enabled("View", "Front"));
+  kTabs[3].show(w.f);
+  EXPECT_FALSE(enabled("File", "Add..."));
+  for (const char* view : {"Front", "Side", "Top", "Zoom In"}) EXPECT_TRUE(enabled("View", view)) << view;
+  EXPECT_FALSE(enabled("Edit", "Undo"));
+  EXPECT_FALSE(enabled("Tools", "Move"));  // nothing selected
+  EXPECT_FALSE(enabled("Tools", "Paint"));
+  kTabs[0].show(w.f);
+  EXPECT_FALSE(enabled("View", "Front"));
+  EXPECT_FALSE(enabled("File", "Add..."));
+}
+
+// The view-direction popover of the toolbar's preview button: each of its
+// choices reads, the chosen one, the greyed-out ones and the others.
+TEST(MainWindowLookGuiTest, TheViewDirectionPopoversChoicesRead) {
+  OpenWindow w;
+  kTabs[3].show(w.f);
+  PrewiewOverviewView* popover = w.c.printTabView()->previewPopover();
+  ASSERT_NE(popover, nullptr);
+  for (const bool printFile : {false, true}) {
+    PrewiewOverviewViewController& directions = w.f.delegate->printTab().logic().previewController();
+    if (printFile) {
+      directions.hideViewManipulationButtonsforZPBShow();
+    } else {
+      directions.showViewManipulationButtonsforZPBShow();
+    }
+    popover->popUp(w.c.optionView()->previewButton());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popover));
+    const QImage image = popover->grab().toImage();
+    for (int value = 1; value <= 5; ++value) {
+      QToolButton* choice = popover->button(value);
+      ASSERT_NE(choice, nullptr);
+      const readable::Reading reading = readable::read(image, readable::areaIn(choice, popover, image), 3, kReadable);
+      EXPECT_GE(reading.standingOut, kLeastPicturePixels)
+          << choice->text().toStdString() << (printFile ? " (print file)" : "") << " — "
+          << readable::describe(reading).toStdString();
+    }
+    popover->hide();
+  }
+}
