@@ -38,7 +38,9 @@ bool PrintControlHover::eventFilter(QObject* watched, QEvent* event) {
 void PrintControlHover::setFill(QWidget* control, const QString& color) {
   if (!control) return;
   control->setProperty(kFillProperty, color);
+  // A disabled control keeps its box colour; its words turn dark so that
+  // they still read on the teal (about 4:1) instead of fading into it.
   control->setStyleSheet(QStringLiteral("QAbstractButton { background-color: #%1; color: white; border: none; "
-                                        "padding: 6px 14px; } QAbstractButton:disabled { color: #D8D8D8; }")
+                                        "padding: 6px 14px; } QAbstractButton:disabled { color: #1F3A35; }")
                              .arg(color));
 }
