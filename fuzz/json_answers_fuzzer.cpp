@@ -1,5 +1,6 @@
 // The printers' JSON answers: every reader of the message codec, long and
-// short (Korvo 2) keys, on the same text.
+// short (Korvo 2) keys, on the same text; and, from the same bytes, the
+// requests that carry a text (a keep-alive request too).
 #include <string>
 #include <vector>
 
@@ -52,5 +53,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string fileName;
   int buildId = 0;
   QRNJsonUtility::GetBuildStartResponse(text, fileName, buildId, error);
+
+  std::string request;
+  QRNJsonUtility::CreateRequestMsg(QRNMsgMethod::HEARTBEAT, request, 0);
+  QRNJsonUtility::CreateRequestMsg(QRNMsgMethod::HEARTBEAT, request, 1);
+  QRNJsonUtility::CreateDeviceRenameRequestMsg(text, request);
+  QRNJsonUtility::CreateFileGetJsonRequest(text, request);
   return 0;
 }

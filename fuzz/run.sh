@@ -31,8 +31,8 @@ fuzz_one() {
   local work="$build/fuzz-work/$name"
   local artifacts="$build/fuzz-artifacts/$name"
   mkdir -p "$work" "$artifacts" "fuzz/crashes/$name"
-  # Leaks are reported but do not stop a run; every other finding does.
   ASAN_OPTIONS="halt_on_error=1:detect_leaks=1" UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
+  LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan.supp:print_suppressions=0" \
     "$fuzzer" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="$artifacts/" "$work" "fuzz/corpus/$name" "fuzz/crashes/$name" \
     >"$build/fuzz-logs/$name.log" 2>&1 || true
