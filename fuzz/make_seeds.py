@@ -113,16 +113,20 @@ def build_summary():
 
 
 def models():
-    put("model_file", "ascii.stl", "solid t\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\n"
+    # The first byte picks the extension: 0 stl, 1 obj, 2 ply.
+    def put_model(name, extension, data):
+        put("model_file", name, bytes([extension]) + (data.encode() if isinstance(data, str) else data))
+
+    put_model("ascii.stl", 0, "solid t\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\n"
         "vertex 0 1 0\nendloop\nendfacet\nendsolid t\n")
     tri = struct.pack("<12fH", 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0)
-    put("model_file", "binary.stl", b"binary".ljust(80, b"\0") + struct.pack("<I", 2) + tri + tri)
-    put("model_file", "cube.obj", "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 0 0 1\nv 1 0 1\nv 1 1 1\nv 0 1 1\n"
+    put_model("binary.stl", 0, b"binary".ljust(80, b"\0") + struct.pack("<I", 2) + tri + tri)
+    put_model("cube.obj", 1, "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 0 0 1\nv 1 0 1\nv 1 1 1\nv 0 1 1\n"
         "f 1 2 3 4\nf 5 6 7 8\nf 1 2 6 5\nf 2 3 7 6\nf 3 4 8 7\nf 4 1 5 8\n")
-    put("model_file", "ascii.ply", "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
+    put_model("ascii.ply", 2, "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
         "property float z\nproperty uchar red\nproperty uchar green\nproperty uchar blue\nelement face 1\n"
         "property list uchar int vertex_indices\nend_header\n0 0 0 255 0 0\n1 0 0 0 255 0\n0 1 0 0 0 255\n3 0 1 2\n")
-    put("model_file", "binary.ply", b"ply\nformat binary_little_endian 1.0\nelement vertex 3\nproperty float x\n"
+    put_model("binary.ply", 2, b"ply\nformat binary_little_endian 1.0\nelement vertex 3\nproperty float x\n"
         b"property float y\nproperty float z\nelement face 1\nproperty list uchar int vertex_indices\nend_header\n" +
         struct.pack("<9f", 0, 0, 0, 1, 0, 0, 0, 1, 0) + struct.pack("<B3i", 3, 0, 1, 2))
 

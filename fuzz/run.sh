@@ -57,8 +57,10 @@ printf '%-18s %12s %8s  %s\n' harness runs seconds findings
 for name in "$@"; do
   log="$build/fuzz-logs/$name.log"
   [ -f "$log" ] || continue
-  runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' | tail -1)
-  time=$(grep -o 'Done [0-9]* runs in [0-9]* second' "$log" | grep -o 'in [0-9]*' | grep -o '[0-9]*' | tail -1)
+  runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' | tail -1 || true)
+  # A run that stopped at a finding prints no "Done" line: its last status
+  # line tells how far it came.
+  time=$(grep -o 'Done [0-9]* runs in [0-9]* second' "$log" | grep -o 'in [0-9]*' | grep -o '[0-9]*' | tail -1 || true)
   found=$(ls "$build/fuzz-artifacts/$name" 2>/dev/null | tr '\n' ' ')
   printf '%-18s %12s %8s  %s\n' "$name" "${runs:-?}" "${time:-?}" "${found:-none}"
 done
