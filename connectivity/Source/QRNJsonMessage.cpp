@@ -2,8 +2,6 @@
 
 #include "connectivity/Source/QRNJsonWriter.h"
 
-#include <rapidjson/stringbuffer.h>
-
 #include <cstring>
 
 namespace VarEze {
@@ -66,10 +64,9 @@ QRNJsonMessage& QRNJsonMessage::AddValue(const char* key, rapidjson::Value& valu
 }
 
 std::string QRNJsonMessage::Text() const {
-  rapidjson::StringBuffer buffer;
-  QRNJsonWriter writer(buffer);
-  document_.Accept(writer);
-  return std::string(buffer.GetString(), buffer.GetSize());
+  std::string text;
+  QRNJsonWriter::Write(document_, text);
+  return text;
 }
 
 }  // namespace VarEze

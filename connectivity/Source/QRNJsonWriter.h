@@ -5,21 +5,23 @@
 // \u00XX for other control bytes, every other byte copied unchanged.
 #pragma once
 
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
+#include <rapidjson/document.h>
+
+#include <string>
 
 namespace VarEze {
 
-// RapidJSON's writer prints doubles in their shortest exact form; the
-// printers were made for "%g". Pass this writer to Accept by its own type so
-// that its Double is the one called.
-class QRNJsonWriter : public rapidjson::Writer<rapidjson::StringBuffer> {
+// Writes straight into a string, without RapidJSON's writer and string
+// buffer: their stacks start unallocated, and RapidJSON 1.1.0 adds to the
+// null pointer on their first use, which UndefinedBehaviorSanitizer reports.
+class QRNJsonWriter {
  public:
-  explicit QRNJsonWriter(rapidjson::StringBuffer& buffer)
-      : rapidjson::Writer<rapidjson::StringBuffer>(buffer) {}
+  // Appends the value's text; false, with the text written up to it, at an
+  // infinity or NaN, which JSON cannot carry.
+  static bool Write(const rapidjson::Value& value, std::string& text);
 
-  // False for infinities and NaN, which JSON cannot carry.
-  bool Double(double value);
+ private:
+  static void WriteString(const char* bytes, std::size_t size, std::string& text);
 };
 
 }  // namespace VarEze

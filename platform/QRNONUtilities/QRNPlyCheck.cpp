@@ -46,6 +46,12 @@ struct Element {
 
 enum class Encoding { Ascii, Little, Big };
 
+// The elements the reader library knows by name.
+bool IsKnownElement(std::string_view name) {
+  return name == "vertex" || name == "face" || name == "tristrips" || name == "edge" || name == "material" ||
+         name == "TextureFile";
+}
+
 std::vector<std::string_view> Words(std::string_view line) {
   std::vector<std::string_view> words;
   std::size_t at = 0;
@@ -212,7 +218,10 @@ int CheckPlyFile(std::string_view text, const QRNModelLoadLimits& limits) {
       else if (words[1] == "binary_big_endian") encoding = Encoding::Big;
       else if (words[1] != "ascii") return kModelLoadMalformed;
     } else if (keyword == "element") {
-      if (words.size() != 3) return kModelLoadMalformed;
+      // The reader library takes the count of an element it has no name
+      // for from the start of that name ("element 4000000000x 2" announces
+      // four billion records to it): such an element is refused.
+      if (words.size() != 3 || !IsKnownElement(words[1])) return kModelLoadMalformed;
       Element element;
       element.name = words[1];
       const auto [ptr, ec] = std::from_chars(words[2].data(), words[2].data() + words[2].size(),

@@ -5,14 +5,17 @@
 
 #include "app/Source/Common/Logging/QRNLogging.h"
 #include "app/adapters/cloud/UrlTypes.h"
+#include "platform/Foundation/NumberRange.h"
 
 namespace {
 
-// "Success" as a number or a truth value; its integer value decides.
+// "Success" as a number or a truth value; its integer value decides (a
+// number beyond any integer is no answer).
 bool successOf(const QJsonValue& value) {
   if (value.isBool()) return value.toBool();
-  if (value.isDouble()) return static_cast<qint64>(value.toDouble()) != 0;
-  return false;
+  if (!value.isDouble()) return false;
+  const auto whole = Foundation::WholeNumberOf(value.toDouble());
+  return whole && *whole != 0;
 }
 
 }  // namespace

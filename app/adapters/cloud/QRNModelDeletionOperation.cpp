@@ -6,6 +6,7 @@
 
 #include "app/Source/Common/Logging/QRNLogging.h"
 #include "app/adapters/cloud/UrlTypes.h"
+#include "platform/Foundation/NumberRange.h"
 
 DeleteModelFromVelmora::DeleteModelFromVelmora(const CloudRestContext& context, Outcome outcome)
     : context_(context), outcome_(std::move(outcome)) {}
@@ -28,7 +29,9 @@ bool DeleteModelFromVelmora::readAnswer(const QByteArray& body, bool isAuthor) {
   if (!result.isObject()) return false;
   const QJsonValue success = result.toObject().value(QStringLiteral("Success"));
   if (success.isBool()) return success.toBool();
-  return success.isDouble() && static_cast<qint64>(success.toDouble()) != 0;
+  if (!success.isDouble()) return false;
+  const auto whole = Foundation::WholeNumberOf(success.toDouble());
+  return whole && *whole != 0;
 }
 
 void DeleteModelFromVelmora::deleteModelFromVelmora(const QString& reference, bool isAuthor) {

@@ -146,6 +146,15 @@ void VmAppManager::transportResponse(const SoapHttpHead& head) {
 
 void VmAppManager::transportData(const QByteArray& bytes) {
   QRNLogVerbose("vmappmanager: response data received");
+  if (responseData_.size() + bytes.size() > kMaxAnswerBytes) {
+    // A token pair is a few dozen characters: an answer this long is none,
+    // and it is not kept growing.
+    QRNLogError(QStringLiteral("vmappmanager: request token answer longer than %1 bytes").arg(kMaxAnswerBytes));
+    call_.reset();
+    responseData_.clear();
+    tellFailure(translated(kInternalErrorText));
+    return;
+  }
   responseData_.append(bytes);
 }
 

@@ -35,6 +35,8 @@ class VmAppManager : public OAuthTokenManager, private SoapTransportReceiver {
  public:
   // The request-token GET gives up after this long.
   static constexpr double kRequestTimeoutSeconds = 600.0;
+  // The longest request-token answer read; a longer one fails the sign-in.
+  static constexpr qsizetype kMaxAnswerBytes = 8 * 1024;
   static constexpr const char* kInternalErrorText = "Internal error";
   static constexpr const char* kFailedToVerifyText = "Failed to verify credentials";
 

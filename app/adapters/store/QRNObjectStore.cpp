@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -96,6 +97,44 @@ void foldFunction(sqlite3_context* context, int argc, sqlite3_value** argv) {
   const QByteArray folded = QRNObjectStore::fold(text).toUtf8();
   sqlite3_result_text64(context, folded.constData(), static_cast<sqlite3_uint64>(folded.size()), SQLITE_TRANSIENT,
                         SQLITE_UTF8);
+}
+
+// What a store holds, told apart by what its statements rely on: each
+// table, index, view and trigger by type and name (SQLite's own objects
+// aside), with a table's columns and their declared types.
+using SchemaShape = std::map<std::string, std::string>;
+
+bool shapeOf(sqlite3* db, SchemaShape& shape) {
+  sqlite3_stmt* raw = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT type, name FROM sqlite_master WHERE name NOT LIKE 'sqlite\\_%' ESCAPE '\\'", -1,
+                         &raw, nullptr) != SQLITE_OK) {
+    return false;
+  }
+  Statement objects(raw);
+  if (sqlite3_prepare_v2(db, "SELECT name, type FROM pragma_table_info(?1)", -1, &raw, nullptr) != SQLITE_OK) {
+    return false;
+  }
+  Statement columns(raw);
+  int rc = SQLITE_OK;
+  while ((rc = sqlite3_step(objects.get())) == SQLITE_ROW) {
+    const std::string type = reinterpret_cast<const char*>(sqlite3_column_text(objects.get(), 0));
+    const std::string name = reinterpret_cast<const char*>(sqlite3_column_text(objects.get(), 1));
+    std::string described;
+    if (type == "table") {
+      sqlite3_reset(columns.get());
+      sqlite3_bind_text(columns.get(), 1, name.c_str(), -1, SQLITE_TRANSIENT);
+      int step = SQLITE_OK;
+      while ((step = sqlite3_step(columns.get())) == SQLITE_ROW) {
+        described += reinterpret_cast<const char*>(sqlite3_column_text(columns.get(), 0));
+        described += ' ';
+        described += reinterpret_cast<const char*>(sqlite3_column_text(columns.get(), 1));
+        described += ',';
+      }
+      if (step != SQLITE_DONE) return false;
+    }
+    shape.emplace(type + ' ' + name, described);
+  }
+  return rc == SQLITE_DONE;
 }
 
 int localizedCompare(void* collator, int sizeA, const void* a, int sizeB, const void* b) {
@@ -238,7 +277,7 @@ QRNObjectStore::OpenStatus QRNObjectStore::open(QString* message) {
   sqlite3_busy_timeout(db_, kBusyTimeoutMs);
   {
     QString error;
-    if (!registerHelpers(&error)) {
+    if (!registerHelpers(db_, &error)) {
       setMessage(message, error);
       close();
       return OpenStatus::Failed;
@@ -286,6 +325,14 @@ QRNObjectStore::OpenStatus QRNObjectStore::open(QString* message) {
     close();
     return OpenStatus::Unusable;
   }
+  // A store is trusted only with the objects its version's migrations
+  // make: a view or trigger in a table's place could run any query (an
+  // endless one among them) when the store is read.
+  if (version > 0 && !schemaAsBuilt(version, &error)) {
+    setMessage(message, error);
+    close();
+    return OpenStatus::Unusable;
+  }
   for (const QRNStoreMigration& migration : migrations_) {
     if (migration.version <= version) continue;
     const QByteArray sql = migration.sql.toUtf8() +
@@ -304,7 +351,39 @@ QRNObjectStore::OpenStatus QRNObjectStore::open(QString* message) {
       return ioProblem ? OpenStatus::Failed : OpenStatus::Unusable;
     }
   }
+  if (newest > version && !schemaAsBuilt(newest, &error)) {
+    setMessage(message, error);
+    close();
+    return OpenStatus::Unusable;
+  }
   return OpenStatus::Opened;
+}
+
+bool QRNObjectStore::schemaAsBuilt(int version, QString* message) {
+  // What the migrations up to the version build, in a database in memory.
+  sqlite3* raw = nullptr;
+  const int rc = sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  const std::unique_ptr<sqlite3, int (*)(sqlite3*)> reference(raw, sqlite3_close_v2);
+  SchemaShape expected;
+  bool built = rc == SQLITE_OK && registerHelpers(reference.get(), message);
+  for (const QRNStoreMigration& migration : migrations_) {
+    if (!built || migration.version > version) break;
+    built = sqlite3_exec(reference.get(), migration.sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+  }
+  if (!built || !shapeOf(reference.get(), expected)) {
+    setMessage(message, QStringLiteral("cannot build the schema of version %1").arg(version));
+    return false;
+  }
+  SchemaShape found;
+  if (!shapeOf(db_, found)) {
+    setMessage(message, QStringLiteral("cannot read the store's schema: %1").arg(lastError()));
+    return false;
+  }
+  if (found != expected) {
+    setMessage(message, QStringLiteral("the store's tables are not those of schema version %1").arg(version));
+    return false;
+  }
+  return true;
 }
 
 QString QRNObjectStore::moveAside(const QString& path, QString* message) {
@@ -322,13 +401,13 @@ QString QRNObjectStore::moveAside(const QString& path, QString* message) {
   return aside;
 }
 
-bool QRNObjectStore::registerHelpers(QString* message) {
+bool QRNObjectStore::registerHelpers(sqlite3* db, QString* message) {
   const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
-  if (sqlite3_create_function_v2(db_, kFoldFunction, 1, flags, nullptr, foldFunction, nullptr, nullptr, nullptr) !=
+  if (sqlite3_create_function_v2(db, kFoldFunction, 1, flags, nullptr, foldFunction, nullptr, nullptr, nullptr) !=
           SQLITE_OK ||
-      sqlite3_create_collation_v2(db_, kLocalizedCollation, SQLITE_UTF8, &collator_, localizedCompare, nullptr) !=
+      sqlite3_create_collation_v2(db, kLocalizedCollation, SQLITE_UTF8, &collator_, localizedCompare, nullptr) !=
           SQLITE_OK) {
-    setMessage(message, lastError());
+    setMessage(message, QString::fromUtf8(sqlite3_errmsg(db)));
     return false;
   }
   return true;

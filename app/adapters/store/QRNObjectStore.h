@@ -108,7 +108,10 @@ class QRNObjectStore {
   QString lastError() const;
   bool prepare(const QString& sql, const QVariantList& parameters, Lent& lent, QString* message);
   void finalizeStatements();
-  bool registerHelpers(QString* message);
+  bool registerHelpers(sqlite3* db, QString* message);
+  // Whether the store holds just the tables (with their columns), indexes,
+  // views and triggers the migrations up to the version make.
+  bool schemaAsBuilt(int version, QString* message);
 
   QString path_;
   std::vector<QRNStoreMigration> migrations_;

@@ -4,6 +4,8 @@
 #include <QJsonValue>
 #include <QStringList>
 
+#include "platform/Foundation/NumberRange.h"
+
 namespace {
 
 QJsonObject objectAt(const QJsonObject& object, const char* key) {
@@ -16,13 +18,14 @@ void readText(const QJsonObject& object, const char* key, StoreOptional<QString>
   else if (value.isDouble()) field = QString::number(value.toDouble());
 }
 
-// Numbers may come as JSON numbers or as their texts.
+// Numbers may come as JSON numbers or as their texts; a text such as "inf"
+// or "nan" is none.
 std::optional<double> numberOf(const QJsonValue& value) {
-  if (value.isDouble()) return value.toDouble();
+  if (value.isDouble()) return Foundation::FiniteNumberOf(value.toDouble());
   if (value.isString()) {
     bool ok = false;
     const double number = value.toString().trimmed().toDouble(&ok);
-    if (ok) return number;
+    if (ok) return Foundation::FiniteNumberOf(number);
   }
   return std::nullopt;
 }
@@ -32,7 +35,9 @@ void readNumber(const QJsonObject& object, const char* key, StoreOptional<double
 }
 
 void readInteger(const QJsonObject& object, const char* key, StoreOptional<qint64>& field) {
-  if (const auto number = numberOf(object.value(QLatin1String(key)))) field = static_cast<qint64>(*number);
+  if (const auto number = numberOf(object.value(QLatin1String(key)))) {
+    if (const auto whole = Foundation::WholeNumberOf(*number)) field = *whole;
+  }
 }
 
 }  // namespace

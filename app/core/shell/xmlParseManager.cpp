@@ -65,6 +65,7 @@ bool xmlParseManager::parseXML(const QString& document, QString* error) {
   leftMenu_ = LeftMenu();
   elementCheck_.clear();
   valueElement_.clear();
+  pendingLength_.fill(-1);
   current_ = Current::None;
   accountsEmptied_ = false;
   loginAccountSeen_ = false;
@@ -102,6 +103,7 @@ bool xmlParseManager::parseXML(const QString& document, QString* error) {
                   .arg(reader.lineNumber())
                   .arg(reader.columnNumber());
   }
+  giveTexts();
   parseSuccess_ = failure.isEmpty();
   if (error) *error = failure;
   return parseSuccess_;
@@ -119,11 +121,13 @@ void xmlParseManager::startElement(const QString& name, const QXmlStreamAttribut
     leftMenu_.leftMenueID = navigation_xml::attribute(attributes, "id");
     navigation_xml::applyFlag(leftMenu_.shouldDisplay, attributes, "display");
   } else if (name == QLatin1String("Filter")) {
+    dropText(TextTarget::Filter);
     filter_ = LeftMenuFilters();
     filter_.filterID = navigation_xml::attribute(attributes, "id");
     navigation_xml::applyFlag(filter_.isChecked, attributes, "checked");
     current_ = Current::Filter;
   } else if (name == QLatin1String("Category")) {
+    dropText(TextTarget::Category);
     category_ = LeftMenuCategories();
     category_.CategoryID = navigation_xml::attribute(attributes, "id");
     navigation_xml::applyFlag(category_.isChecked, attributes, "checked");
@@ -139,6 +143,7 @@ void xmlParseManager::startElement(const QString& name, const QXmlStreamAttribut
     navigation_xml::applyFlag(menu.shouldDisplay, attributes, "display");
   } else if (name == QLatin1String("Account")) {
     emptyAccountsOnce();
+    dropText(TextTarget::Account);
     account_ = RightMenuAccounts();
     account_.accountID = navigation_xml::attribute(attributes, "id");
     navigation_xml::applyFlag(account_.shouldDisplay, attributes, "display");
@@ -151,6 +156,7 @@ void xmlParseManager::startElement(const QString& name, const QXmlStreamAttribut
       if (actions_.loginAccountSeen) actions_.loginAccountSeen();
     }
   } else if (name == QLatin1String("BackNavigation")) {
+    dropText(TextTarget::Back);
     BackNavigation back;
     back.backNavigationID = navigation_xml::attribute(attributes, "id");
     navigation_xml::applyFlag(back.shouldDisplay, attributes, "display");
@@ -173,24 +179,51 @@ void xmlParseManager::startElement(const QString& name, const QXmlStreamAttribut
   }
 }
 
+// The text pieces of an element are gathered in one buffer; each record
+// that shows them is given its text once, when the element ends (or the
+// document does), as it stood after the record's last piece: gathering
+// stays linear in the text however many pieces it comes in.
 void xmlParseManager::characters(const QString& text) {
   const QString piece = text.trimmed();
   if (piece.isEmpty()) return;
   valueElement_ += piece;
-  if (elementCheck_ == QLatin1String("Filter")) {
-    filter_.fileterValue = valueElement_;
-  } else if (elementCheck_ == QLatin1String("Category")) {
-    category_.CategoryValue = valueElement_;
-  } else if (elementCheck_ == QLatin1String("Account")) {
-    account_.accountValue = valueElement_;
-  } else if (elementCheck_ == QLatin1String("CartCount")) {
-    CartCount::getSharedInstance().cartCountValue = valueElement_;
-  } else if (elementCheck_ == QLatin1String("BackNavigation") && backNavigation_) {
-    backNavigation_->backNavigationValue = valueElement_;
+  const std::optional<TextTarget> target = targetOf(elementCheck_);
+  if (target && (*target != TextTarget::Back || backNavigation_)) {
+    pendingLength_[static_cast<std::size_t>(*target)] = valueElement_.size();
   }
 }
 
+std::optional<xmlParseManager::TextTarget> xmlParseManager::targetOf(const QString& element) {
+  if (element == QLatin1String("Filter")) return TextTarget::Filter;
+  if (element == QLatin1String("Category")) return TextTarget::Category;
+  if (element == QLatin1String("Account")) return TextTarget::Account;
+  if (element == QLatin1String("CartCount")) return TextTarget::CartCount;
+  if (element == QLatin1String("BackNavigation")) return TextTarget::Back;
+  return std::nullopt;
+}
+
+void xmlParseManager::giveTexts() {
+  for (std::size_t i = 0; i < pendingLength_.size(); ++i) {
+    const qsizetype length = pendingLength_[i];
+    if (length < 0) continue;
+    pendingLength_[i] = -1;
+    const QString value = length == valueElement_.size() ? valueElement_ : valueElement_.left(length);
+    switch (static_cast<TextTarget>(i)) {
+      case TextTarget::Filter: filter_.fileterValue = value; break;
+      case TextTarget::Category: category_.CategoryValue = value; break;
+      case TextTarget::Account: account_.accountValue = value; break;
+      case TextTarget::CartCount: CartCount::getSharedInstance().cartCountValue = value; break;
+      case TextTarget::Back:
+        if (backNavigation_) backNavigation_->backNavigationValue = value;
+        break;
+    }
+  }
+}
+
+void xmlParseManager::dropText(TextTarget target) { pendingLength_[static_cast<std::size_t>(target)] = -1; }
+
 void xmlParseManager::endElement() {
+  giveTexts();
   // The element that started last decides: an entry with a child element
   // is not completed by its own end.
   if (elementCheck_ == QLatin1String("Filter") && current_ == Current::Filter) {

@@ -10,6 +10,7 @@
 #include <QMap>
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -66,6 +67,11 @@ class xmlParseManager {
   void characters(const QString& text);
   void endElement();
   void emptyAccountsOnce();
+  // The records an element's text goes to.
+  enum class TextTarget { Filter, Category, Account, CartCount, Back };
+  static std::optional<TextTarget> targetOf(const QString& element);
+  void giveTexts();
+  void dropText(TextTarget target);
 
   AccountActions actions_;
   LeftMenu leftMenu_;
@@ -78,6 +84,8 @@ class xmlParseManager {
   // The document being read.
   QString elementCheck_;
   QString valueElement_;
+  // For each record, how much of valueElement_ it is to show; -1: nothing new.
+  std::array<qsizetype, 5> pendingLength_{-1, -1, -1, -1, -1};
   Current current_ = Current::None;
   LeftMenuFilters filter_;
   LeftMenuCategories category_;

@@ -74,6 +74,10 @@ TEST(QRNKorvoReaderTest, FilesThatAreNoSummaryFail) {
   std::string deep = "<Summary><Time>5</Time>";
   for (int i = 0; i < 200000; ++i) deep += "<a>";
   WriteText(folder.Path("deep.xml"), deep);
+  // An end tag inside a comment closes nothing: each level is a real one.
+  std::string commented = "<Summary><Time>5</Time>";
+  for (int i = 0; i < 60000; ++i) commented += "<a><!--></a>-->";
+  WriteText(folder.Path("commented.xml"), commented);
   struct Case {
     std::string file;
     int result;
@@ -86,6 +90,8 @@ TEST(QRNKorvoReaderTest, FilesThatAreNoSummaryFail) {
       {folder.Path("other.xml"), 1, 0, {" tag Not found"}},
       {folder.Path("empty.xml"), 2, 5, {}},
       {folder.Path("deep.xml"), 1, 0, {"The summary " + folder.Path("deep.xml") + " is nested too deeply."}},
+      {folder.Path("commented.xml"), 1, 0,
+       {"The summary " + folder.Path("commented.xml") + " is nested too deeply."}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

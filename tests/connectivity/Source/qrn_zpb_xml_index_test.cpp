@@ -139,12 +139,16 @@ TEST(QRNZPBXMLIndexTest, ReadsWhateverTheDocumentHolds) {
   std::string unbalanced;
   for (int i = 0; i < 100000; ++i) unbalanced += "</a>";
   for (int i = 0; i < 100000; ++i) unbalanced += "<a>";
+  // An end tag inside a comment closes nothing: each level is a real one.
+  std::string commented = "<build_package><build>";
+  for (int i = 0; i < 100000; ++i) commented += "<a><!--></a>-->";
   const Case cases[] = {
       {"empty", "", 0},
       {"another root", "<index><build/></index>", 0},
       {"unparsable", "<build_package><build><type>korvo</build></build_package>", 0},
       {"nested beyond any index", deep, 0},
       {"nested beyond any index behind end tags", unbalanced, 0},
+      {"nested beyond any index behind comments", commented, 0},
       {"two builds of any name", "<build_package><x/><y><layer_count>4</layer_count></y></build_package>", 2},
   };
   for (const Case& c : cases) {

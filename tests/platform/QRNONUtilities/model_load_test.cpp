@@ -164,6 +164,11 @@ TEST_F(ModelLoad, StatusCodes) {
       {"corners.ply", no_corners, kModelLoadMalformed, {}},
       {"keyword.ply", keyword, kModelLoadMalformed, {}},
       {"glued.ply", glued, kModelLoadMalformed, {}},
+      // The reader library takes an unknown element's count from its name.
+      {"named.ply",
+       std::string("ply\nformat binary_little_endian 1.0\nelement 4000000000vertex 2\nproperty float x\n"
+                   "end_header\n") + std::string(8, '\0'),
+       kModelLoadMalformed, {}},
       {"trailing.ply", model_fixtures::BinaryPlyCube() + std::string(1, '\xff'), kModelLoadSuccess, {}},
       {"many.stl", model_fixtures::BinaryStlCube(), kModelLoadTooManyTriangles, {1 << 20, 11}},
       {"many.obj", model_fixtures::ObjCube(), kModelLoadTooManyTriangles, {1 << 20, 11}},

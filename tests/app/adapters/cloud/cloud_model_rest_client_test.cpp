@@ -114,6 +114,10 @@ TEST_F(CloudModelRestTest, OnlyAnAnswerThatSaysSuccessSucceeds) {
       {R"({"VelmoraCreationGetResult":{"Success":1}})", true},
       {R"({"VelmoraCreationGetResult":{"Success":0,"Creation":{"Reference":"A"}}})", false},
       {R"({"VelmoraCreationGetResult":{"Success":null}})", false},
+      // A number no integer holds is no answer.
+      {R"({"VelmoraCreationGetResult":{"Success":1e300}})", false},
+      {R"({"VelmoraCreationGetResult":{"Success":9223372036854775808}})", false},
+      {R"({"VelmoraCreationGetResult":{"Success":-9223372036854775808}})", true},
       {R"({"VelmoraCreationGetResult":null})", false},
       {R"({"Other":{"Success":true}})", false},
       {R"(true)", false},
@@ -143,6 +147,9 @@ TEST_F(CloudModelRestTest, TheAuthorDeletesTheCreationOthersTakeItOffTheirShelf)
   // Each reads its own result member.
   EXPECT_TRUE(DeleteModelFromVelmora::readAnswer(R"({"VelmoraAddToMyShelfResult":{"Success":1}})", false));
   EXPECT_FALSE(DeleteModelFromVelmora::readAnswer(R"({"VelmoraAddToMyShelfResult":{"Success":1}})", true));
+  // A number no integer holds is no success.
+  EXPECT_FALSE(DeleteModelFromVelmora::readAnswer(R"({"VelmoraCreationDeleteResult":{"Success":9223372036854775808}})", true));
+  EXPECT_FALSE(DeleteModelFromVelmora::readAnswer(R"({"VelmoraCreationDeleteResult":{"Success":1e300}})", true));
 }
 
 TEST_F(CloudModelRestTest, ADeletionMakesUpToFourCallsAndCompletesOnce) {

@@ -85,6 +85,10 @@ TEST_F(VmAppManagerTest, AnswersWithoutAGoodTokenPairEndAtTheWindowAsFailures) {
        "window failed Failed to verify credentials"},
       {"empty secret", ScriptedReply::of(200, "text/plain", "oauth_token=t&oauth_token_secret="),
        "window failed Failed to verify credentials"},
+      // Longer than any token answer: read no further, never a token.
+      {"oversized", ScriptedReply::of(200, "text/plain", "oauth_token=t&oauth_token_secret=s&" +
+                                                             std::string(VmAppManager::kMaxAnswerBytes, 'x')),
+       "window failed Internal error"},
   };
   for (const Case& c : cases) {
     sim.oauth().script(c.reply);

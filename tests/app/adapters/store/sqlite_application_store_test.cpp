@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sqlite3.h>
+
 #include "app/adapters/store/VelmoraPrintSchema.h"
 #include "tests/app/temp_folder.h"
 
@@ -52,6 +54,35 @@ TEST(SqliteApplicationStoreTest, UnusableStoreIsMovedAsideWithItsLogAndANewOneOp
   EXPECT_EQ(kept.readAll(), QByteArray(4096, 'z'));
   EXPECT_EQ(store.objectStore()->schemaVersion(), 2);
   EXPECT_EQ(store.movedAsidePath(), f.supportFolder() + QLatin1Char('/') + aside[0]);
+}
+
+// A store of the current version whose model table is a view over an
+// endless recursive query: read, it would never return. Its schema is not
+// the one the program builds, so it is moved aside like a damaged store.
+TEST(SqliteApplicationStoreTest, StoreWithAViewInPlaceOfATableIsMovedAside) {
+  StoreFixture f;
+  {
+    SqliteApplicationStore store(f.supportFolder());
+    ASSERT_TRUE(store.open(nullptr));
+    store.insertModel()->modelName = QStringLiteral("kept");
+    ASSERT_TRUE(store.save(nullptr));
+  }
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(f.storePath()).constData(), &db), SQLITE_OK);
+    const char* sql =
+        "DROP TABLE ZQRNMODEL;"
+        "CREATE VIEW ZQRNMODEL AS WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) "
+        "SELECT n AS Z_PK FROM r;";
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+  }
+  SqliteApplicationStore store(f.supportFolder());
+  AppError error;
+  ASSERT_TRUE(store.open(&error));
+  EXPECT_FALSE(store.movedAsidePath().isEmpty());
+  EXPECT_TRUE(QFile::exists(store.movedAsidePath()));
+  EXPECT_EQ(store.objectStore()->schemaVersion(), 1);
 }
 
 TEST(SqliteApplicationStoreTest, StoreThatCannotBeOpenedGivesError9999AndIsNotMoved) {

@@ -128,6 +128,10 @@ TEST(QRNPropertyListTest, CraftedListsAreRefused) {
   }
   QByteArray deepXml = "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>a</key>";
   deepXml += QByteArray("<array>").repeated(8000) + QByteArray("</array>").repeated(8000) + "</dict></plist>";
+  // An end tag inside a comment closes nothing: each level is a real one.
+  QByteArray commentedXml = "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>a</key>";
+  commentedXml += QByteArray("<array><!--></a>-->").repeated(20000) + QByteArray("</array>").repeated(20000) +
+                  "</dict></plist>";
   struct Case {
     const char* what;
     QByteArray bytes;
@@ -140,6 +144,7 @@ TEST(QRNPropertyListTest, CraftedListsAreRefused) {
                                   QByteArray(1, '\0') + "y</string></dict></plist>"},
       {"binary list nested 8000 deep", deepBinary},
       {"XML list nested 8000 deep", deepXml},
+      {"XML list nested 20000 deep behind comments", commentedXml},
       {"reference past the objects", oneEntry(ascii("a"), QByteArray("\xa1\x07", 2))},
       {"array that holds itself", binaryList({QByteArray("\xd1\x01\x02", 3), ascii("a"), QByteArray("\xa1\x02", 2)}, 1)},
       {"trailer cut short", oneEntry(ascii("a"), ascii("b")).chopped(5)},

@@ -96,6 +96,26 @@ TEST_F(XmlParseManagerTest, LaterDocumentsKeepWhatTheyDoNotCarryAndTheCartCountI
   EXPECT_EQ(design.getCartCount()->cartCountValue, xt("0"));
 }
 
+// A text the reader hands over in many pieces (each comment splits it) is
+// the pieces joined, trimmed one by one; a record shows the text as it stood
+// after its own last piece.
+TEST_F(XmlParseManagerTest, TextInManyPiecesIsJoined) {
+  constexpr int kPieces = 100000;
+  QString document = xt("<N><LeftMenu><Filter id=\"f\">");
+  for (int i = 0; i < kPieces; ++i) document += xt(" ab <!---->");
+  document += xt("</Filter></LeftMenu><CartCount>1<!-- -->2<x>3</x>4</CartCount>");
+  document += xt("<BackNavigation>b<!---->c</BackNavigation></N>");
+  xmlParseManager parser;
+  QString error;
+  ASSERT_TRUE(parser.parseXML(document, &error)) << error.toStdString();
+  ASSERT_EQ(parser.getFilters().size(), 1u);
+  EXPECT_EQ(parser.getFilters()[0].fileterValue, xt("ab").repeated(kPieces));
+  ASSERT_NE(parser.getCartCount(), nullptr);
+  EXPECT_EQ(parser.getCartCount()->cartCountValue, xt("12"));
+  ASSERT_TRUE(parser.getBackNavigation());
+  EXPECT_EQ(parser.getBackNavigation()->backNavigationValue, xt("bc"));
+}
+
 TEST_F(XmlParseManagerTest, ABrokenDocumentFailsAndKeepsWhatWasReadBeforeTheError) {
   xmlParseManager parser;
   QString error;

@@ -1,7 +1,6 @@
 // libFuzzer target for the model file reader: format sniffing, the header
 // checks, the reader library and our conversion into welded meshes. The
 // first input byte picks the file name's extension, the rest is the file.
-// Built and run by run_fuzz.sh (clang), not by the test suite.
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
