@@ -82,7 +82,7 @@ TEST(SqliteApplicationStoreTest, StoreWithAViewInPlaceOfATableIsMovedAside) {
   ASSERT_TRUE(store.open(&error));
   EXPECT_FALSE(store.movedAsidePath().isEmpty());
   EXPECT_TRUE(QFile::exists(store.movedAsidePath()));
-  EXPECT_EQ(store.objectStore()->schemaVersion(), 1);
+  EXPECT_EQ(store.objectStore()->schemaVersion(), 2);
 }
 
 TEST(SqliteApplicationStoreTest, StoreThatCannotBeOpenedGivesError9999AndIsNotMoved) {
