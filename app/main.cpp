@@ -50,7 +50,6 @@
 #include "app/core/shelf/ShelfFileImporter.h"
 #include "app/core/shelf/OffscreenThumbnailGenerator.h"
 #include "app/core/shelf/ShelfThumbnailGenerator.h"
-#include "app/core/shelf/UserContentFolder.h"
 #include "app/core/shelf/VPStorageManager.h"
 #include "app/core/shelf/VPSyncService.h"
 #include "app/core/printers/ManifestFirmware.h"
@@ -187,14 +186,13 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
       CloudHttpSettings{CloudServicesSettings::fromUserDefaults(userDefaults).trustedCertificates});
   SoftwareUpdateManager updateChecks({&manifestFetcher, &settings, nullptr, QCoreApplication::applicationVersion(),
                                       manifests.productionManifest(), manifests.testManifest()});
-  const auto userFolder = [support](const QString& user) {
-    // A name that gives no folder of its own gives none to delete.
-    return UserContentFolder::userFolderComponent(user).isEmpty()
-               ? QString()
-               : UserContentFolder::getCurrentUserDirectory(support, user);
+  // Sign-out hands the user's shelf to the storage manager made below.
+  VPStorageManager* shelfStorage = nullptr;
+  const auto userContents = [&shelfStorage](bool clearData) {
+    if (shelfStorage) shelfStorage->deleteCurrentUserContents(clearData);
   };
   CloudServices cloud(CloudServicesSettings::fromUserDefaults(userDefaults), QCoreApplication::applicationVersion(),
-                      settings, userDefaults, sharedSecretStore(), QRNSharedCookieStorage::shared(), userFolder,
+                      settings, userDefaults, sharedSecretStore(), QRNSharedCookieStorage::shared(), userContents,
                       updateChecks);
   VPLoginService login(cloud.tokens(), cloud.appService(), cloud.account());
   VPNetworkDirector director(login);
@@ -227,6 +225,7 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
     return first;
   };
   VPStorageManager storage(std::move(storageContext));
+  shelfStorage = &storage;
   updateChecks.setStorage(&storage);
   // The shelf sync: the account's creations into the store, their files
   // downloaded, the user's own models uploaded; it watches the network on
