@@ -281,7 +281,9 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
     web.printAtHome = &printAtHomeHandOff;
     return web;
   });
-  ShelfPageFactory shelfPages(webTabs, {&storage, &cloudDeletions, &thumbnails});
+  ShelfPageFactory shelfPages(webTabs, {&storage, &cloudDeletions, &thumbnails,
+                                        [&cloud] { return QUrl(cloud.urls().signUpLink); },
+                                        [](const QUrl& url) { QDesktopServices::openUrl(url); }});
   // The status page's firmware check reads the update manifest's versions.
   ManifestFirmware latestFirmware(updateChecks);
   PrinterPagesFactory pages(shelfPages, {&storage, &latestFirmware, QLatin1String(UrlTypes::kStagingKey),
