@@ -9,6 +9,7 @@
 
 #include "app/Source/Common/Logging/QRNLogging.h"
 #include "app/core/print/PrintTabObjectTools.h"
+#include "app/core/print/StatusPictureScaler.h"
 #include "app/core/shelf/SafeFileName.h"
 #include "app/core/shell/QRNLocalizedString.h"
 #include "app/ports/Alerts.h"
@@ -427,7 +428,7 @@ void PrintTabLogic::saveZPBFrontViewImageAsBmp(const ViewerImage& image) {
   frontViewBmpImagePath_ = picturePath("_FrontViewBmp", "bmp");
   if (ModelViewer* viewer = view_ ? view_->openGLWrapper() : nullptr) {
     QDir().mkpath(handOffFolder_);
-    viewer->saveImage(image, frontViewBmpImagePath_, "BMP");
+    viewer->saveImage(StatusPictureScaler::statusPicture(image), frontViewBmpImagePath_, "BMP");
   }
 }
 
