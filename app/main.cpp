@@ -58,6 +58,7 @@
 #include "app/core/shell/PrintAtHomeFlow.h"
 #include "app/core/shell/PrintAtHomeHandOff.h"
 #include "app/ui/print/SaveAsDialog.h"
+#include "app/ui/print/UnitConversionQuestion.h"
 #include "app/ui/printers/PrinterPagesFactory.h"
 #include "app/ui/shelf/ShelfPageFactory.h"
 #include "app/ui/shell/AppWindowFactory.h"
@@ -320,6 +321,9 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
   dependencies.resourcesDirectory = resources;
   dependencies.applicationFilesDirectory = support;
   dependencies.questions = &questions;
+  // A small model's units are asked in a window of their own.
+  UnitConversionQuestion unitsQuestion;
+  dependencies.unitsQuestion = &unitsQuestion;
   dependencies.reachability = &reachability;
   dependencies.settings = &settings;
   dependencies.store = &storage;

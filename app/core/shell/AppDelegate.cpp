@@ -50,6 +50,7 @@ AppDelegate::AppDelegate(Dependencies dependencies, QObject* parent)
                     }}) {
   popups_.setPrintTab(&printTab_);
   printTab_.setScheduler(deps_.scheduler);
+  printTab_.logic().setUnitsQuestion(deps_.unitsQuestion);
 }
 
 AppDelegate::~AppDelegate() {
