@@ -96,7 +96,7 @@ struct BenchApp {
   VPStorageManager shelf{{&store, support, QString(), &questions, nullptr, &account, {}, {}, {}}};
   FakeShelfSync shelfSync;
   FakePageFactory blankPages;
-  ShelfPageFactory pages{blankPages, {&shelf, &shelfSync, nullptr}};
+  ShelfPageFactory pages{blankPages, {&shelf, &shelfSync, nullptr, {}, {}}};
   WidgetWindowFactory windows{pages};
   std::unique_ptr<AppDelegate> delegate;
 };
