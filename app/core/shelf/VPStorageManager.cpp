@@ -280,10 +280,12 @@ bool VPStorageManager::keepAsLocalModel(const std::shared_ptr<QRNModel>& row, co
   if (!userFolder.isEmpty() && (where == home || where.startsWith(home + QLatin1Char('/')))) {
     const QString folder = UserContentFolder::publicModelsDirectory(context_.applicationSupport);
     QDir().mkpath(folder);
-    // The name the user gave, not the cloud reference's.
+    // The name the user gave, not the cloud reference's, as one file name.
     const QFileInfo name(row->modelFileName.value_or(QFileInfo(path).fileName()));
+    QString stem = UserContentFolder::userFolderComponent(name.completeBaseName());
+    if (stem.isEmpty()) stem = QStringLiteral("Model");
     const std::optional<QString> target =
-        PrintAtHomeFlow::uniqueFilePathWithFileName(folder + QLatin1Char('/') + name.completeBaseName(), name.suffix());
+        PrintAtHomeFlow::uniqueFilePathWithFileName(folder + QLatin1Char('/') + stem, name.suffix());
     moved = target && QFile::rename(path, *target);
     if (moved) {
       row->modelPath = *target;
