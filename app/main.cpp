@@ -51,7 +51,6 @@
 #include "app/core/shelf/ShelfFileImporter.h"
 #include "app/core/shelf/OffscreenThumbnailGenerator.h"
 #include "app/core/shelf/ShelfThumbnailGenerator.h"
-#include "app/core/shelf/UserContentFolder.h"
 #include "app/core/shelf/VPStorageManager.h"
 #include "app/core/shelf/VPSyncService.h"
 #include "app/core/printers/ManifestFirmware.h"
@@ -60,6 +59,7 @@
 #include "app/core/shell/PrintAtHomeFlow.h"
 #include "app/core/shell/PrintAtHomeHandOff.h"
 #include "app/ui/print/SaveAsDialog.h"
+#include "app/ui/print/UnitConversionQuestion.h"
 #include "app/ui/printers/PrinterPagesFactory.h"
 #include "app/ui/shelf/ShelfPageFactory.h"
 #include "app/ui/shell/AppWindowFactory.h"
@@ -189,14 +189,13 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
       CloudHttpSettings{CloudServicesSettings::fromUserDefaults(userDefaults).trustedCertificates});
   SoftwareUpdateManager updateChecks({&manifestFetcher, &settings, nullptr, QCoreApplication::applicationVersion(),
                                       manifests.productionManifest(), manifests.testManifest()});
-  const auto userFolder = [support](const QString& user) {
-    // A name that gives no folder of its own gives none to delete.
-    return UserContentFolder::userFolderComponent(user).isEmpty()
-               ? QString()
-               : UserContentFolder::getCurrentUserDirectory(support, user);
+  // Sign-out hands the user's shelf to the storage manager made below.
+  VPStorageManager* shelfStorage = nullptr;
+  const auto userContents = [&shelfStorage](bool clearData) {
+    if (shelfStorage) shelfStorage->deleteCurrentUserContents(clearData);
   };
   CloudServices cloud(CloudServicesSettings::fromUserDefaults(userDefaults), QCoreApplication::applicationVersion(),
-                      settings, userDefaults, sharedSecretStore(), QRNSharedCookieStorage::shared(), userFolder,
+                      settings, userDefaults, sharedSecretStore(), QRNSharedCookieStorage::shared(), userContents,
                       updateChecks);
   VPLoginService login(cloud.tokens(), cloud.appService(), cloud.account());
   VPNetworkDirector director(login);
@@ -229,6 +228,7 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
     return first;
   };
   VPStorageManager storage(std::move(storageContext));
+  shelfStorage = &storage;
   updateChecks.setStorage(&storage);
   // The shelf sync: the account's creations into the store, their files
   // downloaded, the user's own models uploaded; it watches the network on
@@ -284,7 +284,9 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
     web.printAtHome = &printAtHomeHandOff;
     return web;
   });
-  ShelfPageFactory shelfPages(webTabs, {&storage, &cloudDeletions, &thumbnails});
+  ShelfPageFactory shelfPages(webTabs, {&storage, &cloudDeletions, &thumbnails,
+                                        [&cloud] { return QUrl(cloud.urls().signUpLink); },
+                                        [](const QUrl& url) { QDesktopServices::openUrl(url); }});
   // The status page's firmware check reads the update manifest's versions.
   ManifestFirmware latestFirmware(updateChecks);
   PrinterPagesFactory pages(shelfPages, {&storage, &latestFirmware, QLatin1String(UrlTypes::kStagingKey),
@@ -321,6 +323,9 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
   dependencies.resourcesDirectory = resources;
   dependencies.applicationFilesDirectory = support;
   dependencies.questions = &questions;
+  // A small model's units are asked in a window of their own.
+  UnitConversionQuestion unitsQuestion;
+  dependencies.unitsQuestion = &unitsQuestion;
   dependencies.reachability = &reachability;
   dependencies.settings = &settings;
   dependencies.store = &storage;

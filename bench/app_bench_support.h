@@ -89,14 +89,14 @@ struct BenchApp {
   SettingsPresetDefaults presets;
   FakeCloudClient updateChecks;
   CloudServices cloud{CloudServicesSettings{}, QStringLiteral("1.0.0"), settings, defaults, sharedSecretStore(),
-                      QRNSharedCookieStorage::shared(), [](const QString&) { return QString(); }, updateChecks};
+                      QRNSharedCookieStorage::shared(), {}, updateChecks};
   VPLoginService login{cloud.tokens(), cloud.appService(), cloud.account()};
   VPNetworkDirector director{login};
   CloudAccount account{login, director, cloud.account(), cloud.cookies(), [this] { return cloud.cloudSiteName(); }};
   VPStorageManager shelf{{&store, support, QString(), &questions, nullptr, &account, {}, {}, {}}};
   FakeShelfSync shelfSync;
   FakePageFactory blankPages;
-  ShelfPageFactory pages{blankPages, {&shelf, &shelfSync, nullptr}};
+  ShelfPageFactory pages{blankPages, {&shelf, &shelfSync, nullptr, {}, {}}};
   WidgetWindowFactory windows{pages};
   std::unique_ptr<AppDelegate> delegate;
 };

@@ -281,12 +281,15 @@ int main(int argc, char** argv) {
         for (int i = 0; i < job.files; ++i) QFile::copy(models + QLatin1Char('/') + job.base + side[i], folder + QLatin1Char('/') + base + side[i]);
         return job.files;
       };
-      request.renderPictures = [](const QString& front, const QString& isometric) {
-        // The size the print tab's view renders them at.
+      request.renderPictures = [](const QString& front, const QString& isometric, const QString& statusBmp) {
+        // The sizes the print tab's view renders them at.
         QImage picture(300, 300, QImage::Format_RGB32);
         picture.fill(Qt::white);
         picture.save(front, "PNG");
         picture.save(isometric, "PNG");
+        QImage status(156, 156, QImage::Format_RGB888);
+        status.fill(Qt::white);
+        status.save(statusBmp, "BMP");
       };
       const std::string file = (name + QStringLiteral(".korvo3")).toStdString();
       QElapsedTimer timer;

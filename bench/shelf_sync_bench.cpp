@@ -130,7 +130,7 @@ void BM_ShelfSync(benchmark::State& state) {
     QRNSharedCookieStorage cookies;
     FakeCloudClient updates;
     CloudServices services(settings, QStringLiteral("1.0"), settingsList, userDefaults, secrets, cookies,
-                           [](const QString&) { return QString(); }, updates);
+                           {}, updates);
     services.createUrlTable();
     services.account().saveLoginForUsername(QStringLiteral("bench"), QStringLiteral("token"), QStringLiteral("secret"));
     SqliteApplicationStore store(support);

@@ -1,8 +1,11 @@
 // The application's cloud services pointed at the fake cloud, with settings,
-// defaults, secrets and cookies of their own and no user folders.
+// defaults, secrets and cookies of their own; a sign-out clears through
+// `signOut` when a test sets it.
 #pragma once
 
 #include <QSettings>
+
+#include <functional>
 
 #include "app/adapters/cloud/CloudServices.h"
 #include "app/adapters/cloud/CookiesManager.h"
@@ -17,8 +20,12 @@ namespace cloud_test {
 struct CloudServicesOnSim {
   explicit CloudServicesOnSim(CloudSim& sim)
       : cloud{sim.settings(), QStringLiteral("1.0"), settings, userDefaults, secrets, cookies,
-              [](const QString&) { return QString(); }, updates} {}
+              [this](bool clearData) {
+                if (signOut) signOut(clearData);
+              },
+              updates} {}
 
+  std::function<void(bool)> signOut;
   TempFolder folder;
   QSettings userDefaults{folder.file(QStringLiteral("defaults.ini")), QSettings::IniFormat};
   FakeSettingsList settings;

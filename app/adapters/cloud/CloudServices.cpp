@@ -27,14 +27,14 @@ CloudServicesSettings CloudServicesSettings::fromUserDefaults(const QSettings& u
 
 CloudServices::CloudServices(CloudServicesSettings settings, QString shortVersion, SettingsList& settingsList,
                              QSettings& userDefaults, QRNSecretStore& secrets, QRNSharedCookieStorage& cookies,
-                             std::function<QString(const QString&)> userFolder, CloudClient& updateChecks)
+                             std::function<void(bool)> userContents, CloudClient& updateChecks)
     : settings_(std::move(settings)),
       settingsList_(settingsList),
       userDefaults_(userDefaults),
       updateChecks_(updateChecks),
       urls_(settings_.urls, std::move(shortVersion)),
       transport_(std::make_shared<QtSoapTransport>(SoapTransportSettings{settings_.trustedCertificates})),
-      account_(settingsList, secrets, std::move(userFolder)),
+      account_(settingsList, secrets, std::move(userContents)),
       cookies_(cookies, secrets) {
   // The table starts on production until the launch reads the stored
   // environment.

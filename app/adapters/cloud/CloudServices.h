@@ -39,7 +39,7 @@ class CloudServices : public CloudClient {
  public:
   CloudServices(CloudServicesSettings settings, QString shortVersion, SettingsList& settingsList,
                 QSettings& userDefaults, QRNSecretStore& secrets, QRNSharedCookieStorage& cookies,
-                std::function<QString(const QString&)> userFolder, CloudClient& updateChecks);
+                std::function<void(bool)> userContents, CloudClient& updateChecks);
   ~CloudServices() override;
 
   // Fills the URL table from the settings list and the user defaults.

@@ -1,16 +1,11 @@
 #include "app/adapters/cloud/StoredAccount.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-
-#include "app/Source/Common/Logging/QRNLogging.h"
 #include "app/ports/SecretStore.h"
 #include "app/ports/SettingsList.h"
 
 StoredAccount::StoredAccount(SettingsList& settings, QRNSecretStore& secrets,
-                             std::function<QString(const QString&)> userFolder)
-    : settings_(settings), secrets_(secrets), userFolder_(std::move(userFolder)) {}
+                             std::function<void(bool)> userContents)
+    : settings_(settings), secrets_(secrets), userContents_(std::move(userContents)) {}
 
 bool StoredAccount::flag(const char* key) const { return settings_.getVelmoraDataforKey(QLatin1String(key)).toBool(); }
 
@@ -74,16 +69,8 @@ void StoredAccount::deleteCurrentLogin() {
 }
 
 void StoredAccount::deleteCurrentUserContents(bool clearData) {
-  const QString user = username().value_or(QString());
-  // Without a signed-in user the folder would be every user's.
-  if (!clearData || user.isEmpty() || !userFolder_) return;
-  const QString folder = userFolder_(user);
-  if (folder.isEmpty()) return;  // a name that gives no folder of its own
-  const QFileInfo info(folder);
-  if (info.isSymLink()) {
-    // The link goes, never what it points to.
-    QFile::remove(folder);
-  } else if (info.isDir() && !QDir(folder).removeRecursively()) {
-    QRNLogWarn(QStringLiteral("storedaccount: could not remove every file of the user's folder"));
-  }
+  // Without a signed-in user there is nobody's content to clear; the shelf
+  // decides what of the user's content goes and what stays.
+  if (!isLoggedIn() || username().value_or(QString()).isEmpty() || !userContents_) return;
+  userContents_(clearData);
 }

@@ -26,9 +26,9 @@ class StoredAccount : public AccountStore {
   static constexpr const char* kAuthTokenSecretKey = "authToken";
   static constexpr const char* kAuthTokenSecretSecretKey = "authTokenSecret";
 
-  // `userFolder` gives a user's own content folder inside the support
-  // folder, or nothing when the name gives none.
-  StoredAccount(SettingsList& settings, QRNSecretStore& secrets, std::function<QString(const QString&)> userFolder);
+  // `userContents` is the shelf's sign-out clean-up of the signed-in
+  // user's models (with their folder when told true).
+  StoredAccount(SettingsList& settings, QRNSecretStore& secrets, std::function<void(bool)> userContents);
 
   bool isLoggedIn() const override;
   std::optional<QString> username() const override;
@@ -50,7 +50,7 @@ class StoredAccount : public AccountStore {
 
   SettingsList& settings_;
   QRNSecretStore& secrets_;
-  std::function<QString(const QString&)> userFolder_;
+  std::function<void(bool)> userContents_;
   // The login as last read; in memory only, never logged.
   mutable std::optional<bool> loggedIn_;
   mutable std::optional<std::optional<QString>> username_;

@@ -172,8 +172,14 @@ void PrintRequestFlow::preparePictures(quint64 number) {
   frontViewImagePath_ = picturePath(folder, modelName_, "_FrontView", "png");
   frontViewBmpImagePath_ = picturePath(folder, modelName_, "_FrontViewBmp", "bmp");
   isometricImagePath_ = picturePath(folder, modelName_, "_Isometric", "png");
-  if (request_.renderPictures) request_.renderPictures(frontViewImagePath_, isometricImagePath_);
-  // The front view's BMP is made from its PNG on the worker, beside korvoit.
+  if (request_.renderPictures) request_.renderPictures(frontViewImagePath_, isometricImagePath_, frontViewBmpImagePath_);
+  if (QFileInfo(frontViewBmpImagePath_).isFile()) {
+    picturesReady_ = true;
+    if (state_ == State::Packing) packPrintFile();
+    return;
+  }
+  // Without the view's own, the status BMP is made from the front view on
+  // the worker, beside korvoit.
   context_.packer->convertPngToBmp(
       frontViewImagePath_, frontViewBmpImagePath_, this,
       [this, number, pictures = QStringList{frontViewImagePath_, frontViewBmpImagePath_, isometricImagePath_}](int) {

@@ -79,8 +79,11 @@ class PrintRequestFlow : public QObject {
     // Writes one STL file per used extruder into the folder
     // ("<base>_Left.stl", "<base>_Right.stl"); answers how many.
     std::function<int(const QString& folder, const QString& base)> exportModels;
-    // Writes the front view and the isometric view as PNG files.
-    std::function<void(const QString& frontViewPng, const QString& isometricPng)> renderPictures;
+    // Writes the front view and the isometric view as PNG files and the
+    // status picture (156 points) as a BMP file; a status picture it does
+    // not write is made from the front view.
+    std::function<void(const QString& frontViewPng, const QString& isometricPng, const QString& statusBmp)>
+        renderPictures;
   };
 
   explicit PrintRequestFlow(Context context, QObject* parent = nullptr);

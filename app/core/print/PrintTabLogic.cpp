@@ -9,6 +9,8 @@
 
 #include "app/Source/Common/Logging/QRNLogging.h"
 #include "app/core/print/PrintTabObjectTools.h"
+#include "app/core/print/StatusPictureScaler.h"
+#include "app/core/print/UnitsConversion.h"
 #include "app/core/shelf/SafeFileName.h"
 #include "app/core/shell/QRNLocalizedString.h"
 #include "app/ports/Alerts.h"
@@ -68,11 +70,13 @@ void PrintTabLogic::load3DPrintPreviewView(const QList<std::shared_ptr<QRNModel>
     return;
   }
   setKorvoFileDisplayed(false);
+  const int firstNew = static_cast<int>(modelsToLoad_.size());
   for (const auto& model : models) {
     if (!model || models_.contains(model) || model->isKorvoFile.value_or(false)) continue;
     models_.append(model);
     modelsToLoad_.append({model, kMillimetres});
   }
+  askUnitsOfSmallModels(firstNew);
   screen_.reloadModelList();
   if (openGLLoaded_) {
     loadPendingModels();
@@ -92,6 +96,21 @@ void PrintTabLogic::unloadAllModels() {
 void PrintTabLogic::convertModelWithIndex(int index, bool millimetres) {
   if (index < 0 || index >= modelsToLoad_.size()) return;
   modelsToLoad_[index].scaleFactor = millimetres ? kMillimetres : kInches;
+}
+
+void PrintTabLogic::askUnitsOfSmallModels(int first) {
+  if (!unitsQuestion_) return;
+  for (int index = first; index < modelsToLoad_.size(); ++index) {
+    const QRNModel& row = *modelsToLoad_[index].model;
+    // A model whose extents are not known yet is taken as it is.
+    if (!row.geometryExtentsX.has_value() || !row.geometryExtentsY.has_value() || !row.geometryExtentsZ.has_value()) {
+      continue;
+    }
+    UnitsConversionModel asked{row.description(), 1, index, static_cast<float>(*row.geometryExtentsX),
+                               static_cast<float>(*row.geometryExtentsY), static_cast<float>(*row.geometryExtentsZ)};
+    if (!UnitsConversion::isSuspectedInches(asked.xExtent, asked.yExtent, asked.zExtent)) continue;
+    convertModelWithIndex(index, unitsQuestion_->numbersAreMillimetres(asked));
+  }
 }
 
 void PrintTabLogic::loadPendingModels() {
@@ -501,7 +520,7 @@ void PrintTabLogic::saveZPBFrontViewImageAsBmp(const ViewerImage& image) {
   frontViewBmpImagePath_ = picturePath("_FrontViewBmp", "bmp");
   if (ModelViewer* viewer = view_ ? view_->openGLWrapper() : nullptr) {
     QDir().mkpath(handOffFolder_);
-    viewer->saveImage(image, frontViewBmpImagePath_, "BMP");
+    viewer->saveImage(StatusPictureScaler::statusPicture(image), frontViewBmpImagePath_, "BMP");
   }
 }
 

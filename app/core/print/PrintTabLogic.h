@@ -56,6 +56,7 @@ struct ExportedStlFiles {
   int count = 0;
 };
 
+class UnitsQuestion;
 class PrintTabLogic : public OpenGLViewDelegate, public PrewiewOverviewParent {
  public:
   struct ModelToLoad {
@@ -101,6 +102,9 @@ class PrintTabLogic : public OpenGLViewDelegate, public PrewiewOverviewParent {
   const QList<ModelToLoad>& modelsToLoad() const { return modelsToLoad_; }
   // The unit answer for a model about to load: millimetres 1.0, inches 25.4.
   void convertModelWithIndex(int index, bool millimetres);
+  // Asks about the units of every small model about to load; none: every
+  // model loads in millimetres.
+  void setUnitsQuestion(UnitsQuestion* question) { unitsQuestion_ = question; }
   // The 3D view's OpenGL is set up: pending models are loaded.
   void didLoadOpenGLView() override;
   // The tab shows its 3D view again after it was unloaded: rendering
@@ -199,6 +203,9 @@ class PrintTabLogic : public OpenGLViewDelegate, public PrewiewOverviewParent {
 
  private:
   void loadPendingModels();
+  // Asks, in list order, about each model to load from `first` on whose
+  // extents are all 6.0 or less; the answer is its scale.
+  void askUnitsOfSmallModels(int first);
   void fixedView(int which);
   QString picturePath(const char* kind, const char* extension) const;
   void alert(const QString& message);
@@ -227,6 +234,7 @@ class PrintTabLogic : public OpenGLViewDelegate, public PrewiewOverviewParent {
   double zExtends_ = 0.0;
   ExportedStlFiles exported_;
   QString frontViewImagePath_;
+  UnitsQuestion* unitsQuestion_ = nullptr;
   QString frontViewBmpImagePath_;
   QString isometricImagePath_;
 };

@@ -392,14 +392,13 @@ bool PrintTabViewController::printClicked() {
     count += moveTo(files.file2, folder + QLatin1Char('/') + base + QStringLiteral("_Right.stl")) ? 1 : 0;
     return count;
   };
-  request.renderPictures = [logic](const QString& front, const QString& isometric) {
+  request.renderPictures = [logic](const QString& front, const QString& isometric, const QString& statusBmp) {
     OpenGLViewLogic* view = logic->view();
     if (!view) return;
     view->generateZPBImagesForModel();
     moveTo(logic->frontViewImagePath(), front);
     moveTo(logic->isometricImagePath(), isometric);
-    // The flow makes the BMP picture from the front view itself.
-    QFile::remove(logic->frontViewBmpImagePath());
+    moveTo(logic->frontViewBmpImagePath(), statusBmp);
   };
   return printRequestFlow_->printClicked(request);
 }

@@ -10,14 +10,7 @@
 #include <array>
 #include <optional>
 
-struct UnitsConversionModel {
-  QString name;
-  int units = 1;  // the model is taken to be in inches
-  int index = 0;  // its place in the list of models to load
-  float xExtent = 0.0f;
-  float yExtent = 0.0f;
-  float zExtent = 0.0f;
-};
+#include "app/ports/UnitsQuestion.h"
 
 namespace UnitsConversion {
 

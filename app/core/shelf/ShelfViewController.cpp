@@ -667,7 +667,12 @@ void ShelfViewController::modelUploadFailed(const std::shared_ptr<QRNModel>& row
   }
   QRNLogWarn(QStringLiteral("Showing error dialog on model upload failure: %1").arg(informative));
   showAlert(shelfTr("Model Sync Failed"), informative, QStringLiteral("Actions-failed"));
-  if (reason && context_.storage) context_.storage->deleteModel(row);
+  // The site refused the file, not the user: the model stays on the shelf
+  // as a local model, and the sync does not send it again.
+  if (reason && context_.storage && context_.storage->containsModel(row)) {
+    row->isBadFile = true;
+    context_.storage->saveChanges();
+  }
 }
 
 void ShelfViewController::handleUnsupportedFile(const std::shared_ptr<QRNModel>& row) {

@@ -10,6 +10,7 @@
 #include "app/core/shelf/ModelFileTypes.h"
 #include "app/core/shelf/QRNParsedModel.h"
 #include "app/core/shelf/UserContentFolder.h"
+#include "app/core/shell/PrintAtHomeFlow.h"
 #include "app/ports/Account.h"
 #include "app/ports/Alerts.h"
 #include "app/ports/SecretStore.h"
@@ -233,16 +234,73 @@ void VPStorageManager::removeUserFolderOfSignedInUser() {
 }
 
 void VPStorageManager::deleteCurrentUserContents(bool removeFolder) {
-  const auto rows = select(StorePredicate::equals(QStringLiteral("username"), argument(currentUserName())) ||
+  const StoreOptional<QString> user = currentUserName();
+  const QString userFolder =
+      isLoggedIn() ? UserContentFolder::getCurrentUserDirectory(context_.applicationSupport, user.value_or(QString()))
+                   : QString();
+  const auto rows = select(StorePredicate::equals(QStringLiteral("username"), argument(user)) ||
                            StorePredicate::equals(QStringLiteral("isFromCloud"), true));
+  bool everyKeptFileMoved = true;
   for (const auto& row : rows) {
+    if (isOnlyCopyHere(*row)) {
+      // Another owner's model is theirs to keep; the user's own goes back
+      // to the shelf of nobody signed in.
+      if (user.has_value() && row->username == user) everyKeptFileMoved &= keepAsLocalModel(row, userFolder);
+      continue;
+    }
     QRNLogInfo(QStringLiteral("Deleting models=%1").arg(row->description()));
     deleteThumbnail(row->modelThumbnailPath.value_or(QString()));
     deleteThumbnail(row->frontViewThumbnailPath.value_or(QString()));
     context_.repository->deleteModel(row);
   }
-  if (removeFolder) removeUserFolderOfSignedInUser();
+  // A kept model whose file could not leave the folder keeps the folder.
+  if (removeFolder && everyKeptFileMoved) removeUserFolderOfSignedInUser();
+  if (removeFolder && !everyKeptFileMoved) {
+    QRNLogWarn(QStringLiteral("vpstoragemanager: the user's folder stays: it holds a model made here"));
+  }
+  // The account keeps the login elsewhere: the rows are saved here.
+  saveOrLog();
   emit modelsChanged();
+}
+
+bool VPStorageManager::isOnlyCopyHere(const QRNModel& row) {
+  // A downloaded copy, or a model the cloud has listed since its upload,
+  // is on the cloud; every other row with its file may be the only copy.
+  const int origin = row.modelOrigin.value_or(0);
+  if (origin == QRNModel::kOriginDownloaded || origin == QRNModel::kOriginMadeHereListed) return false;
+  const QString path = row.modelPath.value_or(QString());
+  return !path.isEmpty() && QFileInfo::exists(path);
+}
+
+bool VPStorageManager::keepAsLocalModel(const std::shared_ptr<QRNModel>& row, const QString& userFolder) {
+  bool moved = true;
+  const QString path = row->modelPath.value_or(QString());
+  const QString home = QFileInfo(userFolder).absoluteFilePath();
+  const QString where = QFileInfo(path).absolutePath();
+  if (!userFolder.isEmpty() && (where == home || where.startsWith(home + QLatin1Char('/')))) {
+    const QString folder = UserContentFolder::publicModelsDirectory(context_.applicationSupport);
+    QDir().mkpath(folder);
+    // The name the user gave, not the cloud reference's, as one file name.
+    const QFileInfo name(row->modelFileName.value_or(QFileInfo(path).fileName()));
+    QString stem = UserContentFolder::userFolderComponent(name.completeBaseName());
+    if (stem.isEmpty()) stem = QStringLiteral("Model");
+    const std::optional<QString> target =
+        PrintAtHomeFlow::uniqueFilePathWithFileName(folder + QLatin1Char('/') + stem, name.suffix());
+    moved = target && QFile::rename(path, *target);
+    if (moved) {
+      row->modelPath = *target;
+      row->modelFileName = QFileInfo(*target).fileName();
+    } else {
+      QRNLogWarn(QStringLiteral("vpstoragemanager: \"%1\" stays at \"%2\"").arg(row->description(), path));
+    }
+  }
+  QRNLogInfo(QStringLiteral("vpstoragemanager: \"%1\" is kept as a local model").arg(row->description()));
+  row->username.reset();
+  row->isFromCloud = false;
+  row->modelReference.reset();
+  row->modelFileReference.reset();
+  row->modelOrigin = QRNModel::kOriginMadeHere;
+  return moved;
 }
 
 void VPStorageManager::deleteUserDataifLoggedIn() {

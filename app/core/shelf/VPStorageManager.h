@@ -96,8 +96,12 @@ class VPStorageManager : public QObject, public ApplicationStore {
   // Login state in the row (the token secret goes to the secret store).
   void saveLoginForUsername(const QString& userName, const QString& token, const QString& tokenSecret);
   void deleteCurrentLogin();
-  // Sign-out clean-up of the user's rows; the folder goes only when a user
-  // name is known. Does not save.
+  // Sign-out clean-up: the user's downloaded copies of cloud models go
+  // (and every other owner's), while a model whose only copy is here stays
+  // on the shelf as a local model, its file moved out of the user's folder
+  // into the public model folder. With `removeFolder` the user's folder
+  // goes too, unless a kept file could not leave it; only when a user name
+  // is known. Saves.
   void deleteCurrentUserContents(bool removeFolder);
   // Clean-up after the server environment changed.
   void deleteUserDataifLoggedIn();
@@ -190,6 +194,11 @@ class VPStorageManager : public QObject, public ApplicationStore {
   void loadSampleModelsMac();
   QList<std::shared_ptr<QRNModel>> select(const StorePredicate& predicate);
   void removeUserFolderOfSignedInUser();
+  // Not a copy of something on the cloud, and its file is here.
+  static bool isOnlyCopyHere(const QRNModel& row);
+  // The row becomes a local model of nobody signed in; its file leaves
+  // `userFolder`. False when the file could not be moved.
+  bool keepAsLocalModel(const std::shared_ptr<QRNModel>& row, const QString& userFolder);
 
   Context context_;
   std::shared_ptr<VelmoraPrintModel> printModel_;

@@ -205,7 +205,9 @@ void VPSyncService::didFinishedAccountCreationServiceWithArray(const QList<QRNPa
   for (const auto& row : rows) {
     if (row->modelPath.has_value() && row->isModelPresent.value_or(false)) {
       if (row->isFromCloud.value_or(false)) continue;
+      // A file the site refused (isBadFile) is not sent again.
       if (!row->isThumbnailGenerated || isInsideFolder(*row->modelPath, context_.bundlePath) || row->isUploadInProgress ||
+          row->isBadFile.value_or(false) ||
           arrModelsCurrenltyUploading_.contains(row) || returnedToLocal.contains(row)) {
         continue;
       }

@@ -52,6 +52,7 @@ AppDelegate::AppDelegate(Dependencies dependencies, QObject* parent)
   popups_.setPrintTab(&printTab_);
   printTab_.setScheduler(deps_.scheduler);
   discovery_.setQuietWhile([this] { return rediscovery_.ownsDiscoveryEnd(); });
+  printTab_.logic().setUnitsQuestion(deps_.unitsQuestion);
 }
 
 AppDelegate::~AppDelegate() {

@@ -51,6 +51,7 @@ class Reachability;
 class SettingsList;
 class SlicerRunner;
 class SoftwareUpdateCheck;
+class UnitsQuestion;
 class UpdateNotifier;
 class VPStorageManager;
 
@@ -73,6 +74,8 @@ class AppDelegate : public QObject {
 
     // The questions the application asks (quit, update, rename, ...).
     IAlerts* questions = nullptr;
+    // Whether a small model's numbers are millimetres or inches.
+    UnitsQuestion* unitsQuestion = nullptr;
     Reachability* reachability = nullptr;
     SettingsList* settings = nullptr;
     ApplicationStore* store = nullptr;

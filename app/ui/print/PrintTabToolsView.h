@@ -9,8 +9,8 @@
 #include <array>
 
 #include "app/core/print/PrintTabObjectTools.h"
+#include "app/ui/print/ObjectManipulationPopover.h"
 
-class ObjectManipulationPopover;
 class OptionView;
 class QAbstractButton;
 class QBoxLayout;

@@ -12,6 +12,8 @@ std::unique_ptr<ShelfPageView> ShelfPageFactory::makeShelfPage(AppDelegate& dele
   shelf.thumbnails = services_.thumbnails;
   shelf.host = &delegate.modelLoading();
   shelf.checkForSoftwareUpdate = [&delegate] { delegate.CheckForSoftwareUpdate(); };
+  shelf.signUpLink = services_.signUpLink;
+  shelf.openInBrowser = services_.openInBrowser;
   shelf.showLoginWindow = [&delegate] {
     if (ShellView* view = delegate.navigation().view()) view->showLoginWindow(true);
   };

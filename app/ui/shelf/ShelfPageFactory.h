@@ -4,6 +4,9 @@
 // subsystems are not built yet come from `others`.
 #pragma once
 
+#include <QUrl>
+
+#include <functional>
 #include <memory>
 
 #include "app/ui/shell/ShellPageViews.h"
@@ -18,6 +21,9 @@ class ShelfPageFactory : public ForwardingPageFactory {
     VPStorageManager* storage = nullptr;
     ShelfSync* sync = nullptr;
     ShelfThumbnails* thumbnails = nullptr;
+    // The start page's "Sign Up": the link and the web browser.
+    std::function<QUrl()> signUpLink;
+    std::function<void(const QUrl&)> openInBrowser;
   };
 
   // `others` outlives the factory.

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "app/Source/Common/Logging/QRNLogging.h"
 #include "app/core/shelf/PrintPreviewViewController.h"
 #include "app/core/shelf/ShelfHost.h"
 #include "app/core/shelf/ShelfSlideInMenu.h"
@@ -83,7 +84,13 @@ QWidget* ShelfTabViewController::view() {
   layout->addWidget(pages_, 1);
 
   ShelfStartupViewController::Actions start;
-  start.signUp = services_.signUp;
+  if (services_.signUpLink && services_.openInBrowser) {
+    start.signUp = [this] {
+      const QUrl link = services_.signUpLink();
+      QRNLogInfo(QStringLiteral("Sign Up url :%1").arg(link.toString()));
+      if (link.isValid() && !link.isEmpty()) services_.openInBrowser(link);
+    };
+  }
   start.login = [this] {
     if (services_.showLoginWindow) services_.showLoginWindow();
   };

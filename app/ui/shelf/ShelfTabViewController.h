@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QUrl>
 
 #include <functional>
 #include <memory>
@@ -52,7 +53,10 @@ class ShelfTabViewController : public QObject, public ShelfPageView, public Prin
     std::function<void()> checkForSoftwareUpdate;
     // The start page's actions.
     std::function<void()> showLoginWindow;
-    std::function<void()> signUp;
+    // "Sign Up": the current environment's sign-up page, opened in the
+    // web browser; the button is disabled without both.
+    std::function<QUrl()> signUpLink;
+    std::function<void(const QUrl&)> openInBrowser;
     std::function<void(int ms, std::function<void()>)> schedule;
   };
 

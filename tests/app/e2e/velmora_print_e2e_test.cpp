@@ -36,6 +36,7 @@
 #include <string>
 #include <vector>
 
+#include "connectivity/Source/ZPBArchive.h"
 #include "tests/app/sample_print_file.h"
 #include "tests/connectivity/Source/loopback_address.h"
 #include "tools/printer-sim/printer_simulator.h"
@@ -581,6 +582,20 @@ TEST_F(PrintModelTest, TheModelIsSlicedSentBuiltPausedResumedAndCancelled) {
   const std::string name = QFileInfo(scenario_.packedFile).fileName().toStdString();
   ASSERT_TRUE(hasFile(printer, name));
   EXPECT_EQ(printer.files.at(name), bytes.toStdString());
+  // The status picture the printer shows, made from the status BMP in
+  // colour and in grey: 156 by 156 (its width and height head the file).
+  using namespace VarEze::ZPBArchive;
+  for (FileIdentifier id : {FILE_ID_PREVIEW_ELEVATION, FILE_ID_PREVIEW_ELEVATION_GREYSCALE}) {
+    const QString out = home_.path() + QStringLiteral("/status.mrl");
+    ASSERT_EQ(FileOperations::ReadFileFromZPB(scenario_.packedFile.toStdString(), id, out.toStdString()), 0) << id;
+    QFile status(out);
+    ASSERT_TRUE(status.open(QIODevice::ReadOnly));
+    const QByteArray head = status.read(4);
+    ASSERT_EQ(head.size(), 4);
+    const auto at = [&head](int i) { return static_cast<int>(static_cast<unsigned char>(head[i])); };
+    EXPECT_EQ(at(0) << 8 | at(1), 156) << id;
+    EXPECT_EQ(at(2) << 8 | at(3), 156) << id;
+  }
   // Printing, paused, printing again, then no build.
   ASSERT_EQ(scenario_.buildStates.size(), 4u);
   EXPECT_EQ(scenario_.buildStates[0], 7);

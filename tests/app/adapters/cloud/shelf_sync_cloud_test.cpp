@@ -3,7 +3,7 @@
 // with fresh links, only from web addresses, a file over the limit once,
 // never twice), losing the network cancels what waits, and an upload sends
 // its envelope and leaves the row at the renamed file, and the models made
-// here keep their files whatever the cloud lists.
+// here keep their files whatever the cloud lists or a sign-out clears.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -13,6 +13,7 @@
 
 #include "app/adapters/cloud/CloudServices.h"
 #include "app/adapters/cloud/CloudShelfTransfers.h"
+#include "app/core/account/VPLoginService.h"
 #include "app/core/shelf/VPSyncService.h"
 #include "tests/app/cloud_services_on_sim.h"
 #include "tests/app/cloud_sim_support.h"
@@ -395,6 +396,46 @@ TEST_F(ShelfSyncCloudTest, ModelsMadeHereKeepTheirFilesWhateverTheListSays) {
   EXPECT_FALSE(userFiles().contains(QStringLiteral("creation-2_model-2.stl")));
   EXPECT_EQ(userFiles().size(), 4);
   EXPECT_EQ(requestsFor("VelmoraCreationAddToApp"), 6);
+}
+
+// Signing out with the user's files cleared: what the cloud holds goes (it
+// comes back at the next sign-in), a model made here that the cloud has not
+// listed yet, or was never sent, stays on the shelf with its file.
+TEST_F(ShelfSyncCloudTest, SigningOutKeepsTheModelsOnlyThisMachineHolds) {
+  account(2);
+  const auto local = [&](const char* name) {
+    auto row = store.row(QString::fromLatin1(name), QStringLiteral("ann"), false);
+    row->modelPath = store.file(QStringLiteral("local/%1.stl").arg(QLatin1String(name)), QByteArray("solid ") + name);
+    store.storage->saveChanges();
+    return row;
+  };
+  local("Vase");
+  syncToTheEnd();
+  // The cloud lists the vase now; the cup is sent after that list came.
+  local("Cup");
+  syncToTheEnd();
+  ASSERT_EQ(requestsFor("VelmoraCreationAddToApp"), 2);
+  // A draft without its picture yet is not sent.
+  auto draft = local("Draft");
+  draft->isThumbnailGenerated = false;
+  draft->modelPath = store.file(QStringLiteral("AS/Users/ann/Draft.stl"), "solid Draft");
+  store.storage->saveChanges();
+
+  VPLoginService login(cloud.tokens(), cloud.appService(), cloud.account());
+  services.signOut = [this](bool clearData) { store.storage->deleteCurrentUserContents(clearData); };
+  login.logoutWithClearData(true);
+  store.storage->deleteCurrentLogin();
+  EXPECT_FALSE(cloud.account().isLoggedIn());
+
+  EXPECT_EQ(store.storedNames(), (QStringList{"Cup", "Draft"}));
+  EXPECT_FALSE(QFileInfo::exists(store.support() + QStringLiteral("/Users/ann")));
+  for (const auto& row : store.storage->retrieveModelsFromDatabase()) {
+    QFile file(row->modelPath.value_or(QString()));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << row->description().toStdString();
+    EXPECT_EQ(file.readAll(), QByteArray("solid ") + row->description().toLatin1());
+    EXPECT_EQ(QFileInfo(file).absolutePath(), store.support() + QStringLiteral("/PublicModels"));
+    EXPECT_FALSE(row->isFromCloud.value_or(true));
+  }
 }
 
 }  // namespace

@@ -2,31 +2,20 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
+#include <QList>
 
 #include "app/adapters/system/QRNSecretStore.h"
 #include "tests/app/fakes/fake_settings_list.h"
-#include "tests/app/temp_folder.h"
 
 namespace {
 
 class StoredAccountTest : public ::testing::Test {
  protected:
-  QString usersFolder() const { return folder.file(QStringLiteral("Users")); }
-  QString userFolder(const QString& user) const { return usersFolder() + QLatin1Char('/') + user; }
-  void makeFolderWithFile(const QString& path) {
-    ASSERT_TRUE(QDir().mkpath(path));
-    QFile file(path + QStringLiteral("/model.stl"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  }
-
-  TempFolder folder;
   FakeSettingsList settings;
   QRNMemorySecretStore secrets;
-  StoredAccount account{settings, secrets, [this](const QString& user) {
-                          return user == QStringLiteral("..") ? QString() : userFolder(user);
-                        }};
+  // What the shelf was asked to clear at each sign-out.
+  QList<bool> cleared;
+  StoredAccount account{settings, secrets, [this](bool clearData) { cleared.append(clearData); }};
 };
 
 TEST_F(StoredAccountTest, TheLoginKeepsItsCredentialsWithTheSecretsOnly) {
@@ -53,36 +42,16 @@ TEST_F(StoredAccountTest, TheLoginKeepsItsCredentialsWithTheSecretsOnly) {
   EXPECT_EQ(account.authTokenSecret(), QString());
 }
 
-TEST_F(StoredAccountTest, ClearingDataRemovesTheSignedInUsersFolderOnly) {
-  makeFolderWithFile(userFolder(QStringLiteral("ann")));
-  makeFolderWithFile(userFolder(QStringLiteral("bob")));
-  account.saveLoginForUsername(QStringLiteral("ann"), QStringLiteral("t"), QStringLiteral("s"));
-  account.deleteCurrentUserContents(false);
-  EXPECT_TRUE(QDir(userFolder(QStringLiteral("ann"))).exists());
-  account.deleteCurrentUserContents(true);
-  EXPECT_FALSE(QDir(userFolder(QStringLiteral("ann"))).exists());
-  EXPECT_TRUE(QFile::exists(userFolder(QStringLiteral("bob")) + QStringLiteral("/model.stl")));
-  EXPECT_TRUE(QDir(usersFolder()).exists());
-}
-
-TEST_F(StoredAccountTest, NoFolderGoesWithoutAUserOrOutsideTheUsersOwn) {
-  makeFolderWithFile(userFolder(QStringLiteral("bob")));
-  // Nobody signed in: nothing is anybody's folder.
+TEST_F(StoredAccountTest, SignOutHandsTheUsersContentsToTheShelfOnlyWithASignedInUser) {
+  // Nobody signed in, or a login without a name: nobody's content to clear.
   account.deleteCurrentUserContents(true);
   account.saveLoginForUsername(QString(), QStringLiteral("t"), QStringLiteral("s"));
   account.deleteCurrentUserContents(true);
-  // A name that gives no folder of its own.
-  account.saveLoginForUsername(QStringLiteral(".."), QStringLiteral("t"), QStringLiteral("s"));
+  EXPECT_TRUE(cleared.isEmpty());
+  account.saveLoginForUsername(QStringLiteral("ann"), QStringLiteral("t"), QStringLiteral("s"));
+  account.deleteCurrentUserContents(false);
   account.deleteCurrentUserContents(true);
-  EXPECT_TRUE(QFile::exists(userFolder(QStringLiteral("bob")) + QStringLiteral("/model.stl")));
-  // A user folder that is a link: the link goes, its target stays.
-  const QString elsewhere = folder.file(QStringLiteral("elsewhere"));
-  makeFolderWithFile(elsewhere);
-  ASSERT_TRUE(QFile::link(elsewhere, userFolder(QStringLiteral("eve"))));
-  account.saveLoginForUsername(QStringLiteral("eve"), QStringLiteral("t"), QStringLiteral("s"));
-  account.deleteCurrentUserContents(true);
-  EXPECT_FALSE(QFileInfo(userFolder(QStringLiteral("eve"))).isSymLink());
-  EXPECT_TRUE(QFile::exists(elsewhere + QStringLiteral("/model.stl")));
+  EXPECT_EQ(cleared, (QList<bool>{false, true}));
 }
 
 // Counts what reaches the settings file and the secret service, the two

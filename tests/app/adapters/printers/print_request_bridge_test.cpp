@@ -115,7 +115,7 @@ TEST(PrintRequestBridgeTest, PrintPressReachesTheSimulatedPrinterAndItsBuildIsCo
     QFile::copy(QStringLiteral(VELMORA_SAMPLES_DIR "/cube_Right.stl"), folder + QLatin1Char('/') + base + QStringLiteral("_Right.stl"));
     return 2;
   };
-  request.renderPictures = [](const QString& front, const QString& isometric) {
+  request.renderPictures = [](const QString& front, const QString& isometric, const QString&) {
     QImage picture(30, 30, QImage::Format_RGB32);
     picture.fill(Qt::darkCyan);
     picture.save(front, "PNG");

@@ -91,7 +91,8 @@ struct FlowFixture {
       writeFile(folder + QLatin1Char('/') + base + QStringLiteral("_Left.stl"));
       return 1;
     };
-    request.renderPictures = [](const QString& front, const QString& isometric) {
+    // The view writes no status picture: the flow makes it.
+    request.renderPictures = [](const QString& front, const QString& isometric, const QString&) {
       writeFile(front);
       writeFile(isometric);
     };
@@ -266,6 +267,28 @@ TEST(PrintRequestFlowTest, JobAndPrintFileTakeTheFirstNameTheShelfDoesNotHold) {
   f.sliceAndShelve();
   ASSERT_FALSE(f.commands("putFile").isEmpty());
   EXPECT_TRUE(f.commands("putFile").value(0).endsWith(QLatin1String("/KorvoFiles/cube_2.korvo3 cube_2.korvo3")));
+}
+
+TEST(PrintRequestFlowTest, TheViewsOwnStatusPictureIsPackedAsItIs) {
+  FlowFixture f;
+  f.addPrinter(3);
+  f.printerList.setCurrentPrinterIndex(0);
+  f.printerList.setCurrentPrinter(CurrentPrinterKind::Korvo3);
+  PrintRequestFlow::Request request = f.cube();
+  QString written;
+  request.renderPictures = [&written](const QString& front, const QString& isometric, const QString& statusBmp) {
+    writeFile(front);
+    writeFile(isometric);
+    writeFile(statusBmp);
+    written = statusBmp;
+  };
+  ASSERT_TRUE(f.flow->printClicked(request));
+  ASSERT_TRUE(waitUntil([&] { return f.slicer.running; }));
+  f.slicer.finish(0);
+  ASSERT_TRUE(waitUntil([&] { return f.packer.packed.size() == 1; }));
+  EXPECT_EQ(f.packer.packed[0].statusViewBMPImage, written);
+  EXPECT_TRUE(written.endsWith(QLatin1String(".bmp")));
+  for (const QString& call : f.packer.requests) EXPECT_FALSE(call.startsWith(QLatin1String("convertPngToBmp"))) << call.toStdString();
 }
 
 TEST(PrintRequestFlowTest, RefusedJobShowsTheToolsReasonSendsNothingAndLeavesNothing) {

@@ -11,9 +11,11 @@
 #include <QRegularExpression>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "app/core/print/PrintTabLogic.h"
+#include "app/ports/UnitsQuestion.h"
 #include "app/ports/StoreEntities.h"
 #include "tests/app/core/print/print_tab_fixture.h"
 
@@ -46,6 +48,53 @@ TEST(PrintTabLogicTest, ModelsSentBeforeTheViewIsSetUpLoadWhenItIs) {
   logic.load3DPrintPreviewView({a, b, c});
   EXPECT_EQ(viewer->count(QStringLiteral("loadModelInMemory")), 1);
   EXPECT_EQ(logic.globalListOfModels(), (QList<std::shared_ptr<QRNModel>>{a, b, c}));
+}
+
+// Answers the units question from a script and records what it was asked.
+struct ScriptedUnitsQuestion : UnitsQuestion {
+  bool numbersAreMillimetres(const UnitsConversionModel& model) override {
+    asked.append(QStringLiteral("%1 #%2 %3x%4x%5 in %6")
+                     .arg(model.name)
+                     .arg(model.index)
+                     .arg(double(model.xExtent))
+                     .arg(double(model.yExtent))
+                     .arg(double(model.zExtent))
+                     .arg(model.units));
+    return millimetres.isEmpty() ? false : millimetres.takeFirst();
+  }
+  QList<bool> millimetres;
+  QStringList asked;
+};
+
+std::shared_ptr<QRNModel> sized(const char* name, std::optional<double> x, double y, double z) {
+  auto row = model(QString::fromLatin1(name));
+  if (x) row->geometryExtentsX = *x;
+  row->geometryExtentsY = y;
+  row->geometryExtentsZ = z;
+  return row;
+}
+
+TEST_F(TabFixture, SmallModelsAreAskedAboutOnceEachAndLoadAtTheScaleOfTheAnswer) {
+  ScriptedUnitsQuestion question;
+  logic.setUnitsQuestion(&question);
+  question.millimetres = {false, true};
+  // 6.0 on every side is asked about; 6.01 on one side, or an extent not
+  // known yet, is not.
+  logic.load3DPrintPreviewView({sized("inch", 1.0, 2.0, 3.0), sized("big", 6.0, 6.0, 6.01),
+                                sized("mm", 6.0, 6.0, 6.0), sized("unknown", std::nullopt, 1.0, 1.0)});
+  EXPECT_EQ(question.asked, (QStringList{"inch #0 1x2x3 in 1", "mm #2 6x6x6 in 1"}));
+  EXPECT_EQ(viewer->calls.filter(QStringLiteral("loadModelInMemory")),
+            (QStringList{"loadModelInMemory /shelf/inch.stl,1,25.4", "loadModelInMemory /shelf/big.stl,1,1",
+                         "loadModelInMemory /shelf/mm.stl,1,1", "loadModelInMemory /shelf/unknown.stl,1,1"}));
+  // Models already on the bed are not asked about again; a new one is.
+  question.asked.clear();
+  viewer->clear();
+  auto models = logic.globalListOfModels();
+  models.append(sized("peg", 0.5, 0.5, 0.5));
+  logic.load3DPrintPreviewView(models);
+  EXPECT_EQ(question.asked, (QStringList{"peg #0 0.5x0.5x0.5 in 1"}));
+  EXPECT_EQ(viewer->calls.filter(QStringLiteral("loadModelInMemory")),
+            (QStringList{"loadModelInMemory /shelf/peg.stl,1,25.4"}));
 }
 
 TEST_F(TabFixture, APrintFileIsShownWithoutLoadingAndItsRowCannotBeChosen) {

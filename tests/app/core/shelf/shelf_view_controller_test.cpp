@@ -371,14 +371,21 @@ TEST(ShelfViewControllerTest, SyncReportsFollowTheTableOfTheShelf) {
   EXPECT_EQ(f.listed(), (QStringList{"c"}));
   EXPECT_EQ(unsupported->isModelSupported, false);
 
-  // An upload rejected for its extents removes the row; another failure
-  // keeps it.
+  // An upload the site rejects keeps the model on the shelf, marked so the
+  // sync does not send it again; another failure keeps it as it is.
+  const auto refused = f.store.row(QStringLiteral("e"), QStringLiteral("ann"), false);
+  refused->modelPath = f.store.file(QStringLiteral("AS/Users/ann/e.stl"));
+  f.store.storage->saveContext();
   AppError rejected;
   rejected.code = 612;
-  observer.modelUploadFailed(unsupported, rejected);
+  observer.modelUploadFailed(refused, rejected);
   EXPECT_EQ(f.alerts.asked.back().informativeText,
-            QStringLiteral("The model 'c' was rejected by velmora.dralvik.com. Invalid model extents."));
-  EXPECT_TRUE(f.listed().isEmpty());
+            QStringLiteral("The model 'e' was rejected by velmora.dralvik.com. Invalid model extents."));
+  EXPECT_EQ(f.listed(), (QStringList{"c", "e"}));
+  EXPECT_TRUE(f.store.storage->containsModel(refused));
+  EXPECT_TRUE(refused->isBadFile.value_or(false));
+  EXPECT_FALSE(refused->isFromCloud.value_or(true));
+  EXPECT_TRUE(QFileInfo::exists(refused->modelPath.value_or(QString())));
   const auto kept = f.store.row(QStringLiteral("d"), QStringLiteral("ann"), false);
   AppError other;
   other.code = 600;

@@ -298,6 +298,74 @@ TEST(VPStorageManagerTest, UserFolderGoesOnlyForASignedInUserWithAName) {
   EXPECT_TRUE(QFileInfo::exists(kept));
 }
 
+// Signing out, with or without the user's folder, removes the copies of
+// cloud models and keeps every model whose only copy is here: it returns to
+// the shelf of nobody signed in, its file in the public model folder.
+TEST(VPStorageManagerTest, SignOutKeepsTheModelsWhoseOnlyCopyIsHere) {
+  for (const bool removeFolder : {true, false}) {
+    ShelfStoreFixture f;
+    f.storage->deleteSelectedModels(f.storage->retrieveModelsFromDatabase());
+    const QString ann = QStringLiteral("ann");
+    const auto made = [&](const char* name, StoreOptional<QString> owner, bool cloud, const char* reference,
+                          int origin, const QString& relative) {
+      auto row = f.row(QString::fromLatin1(name), owner, cloud);
+      if (reference) row->modelReference = QString::fromLatin1(reference);
+      if (origin) {
+        row->modelOrigin = origin;
+      } else {
+        row->modelOrigin.reset();
+      }
+      row->modelPath = f.file(relative, QByteArray("solid ") + name);
+      row->modelThumbnailPath = f.file(QStringLiteral("AS/Thumbnails/%1.png").arg(QLatin1String(name)));
+      return row;
+    };
+    // Never uploaded, uploaded and not yet listed, stored before origins
+    // were recorded: the only copies. The name "Sent.stl" is taken.
+    made("Draft", ann, false, nullptr, 0, QStringLiteral("AS/Users/ann/Draft.stl"));
+    auto sent = made("Sent", ann, true, "c-1", QRNModel::kOriginMadeHere, QStringLiteral("AS/Users/ann/c-1_Sent.stl"));
+    sent->modelFileName = QStringLiteral("Sent.stl");
+    made("Old", ann, true, "c-9", 0, QStringLiteral("AS/Users/ann/c-9_Old.stl"));
+    const QString taken = f.file(QStringLiteral("AS/PublicModels/Sent.stl"), "someone else's");
+    // On the cloud: a listed upload and a downloaded copy go.
+    made("Listed", ann, true, "c-2", QRNModel::kOriginMadeHereListed, QStringLiteral("AS/Users/ann/c-2_Listed.stl"));
+    made("Copy", ann, true, "c-3", QRNModel::kOriginDownloaded, QStringLiteral("AS/Users/ann/c-3_Copy.stl"));
+    // Another user's own model is not touched; nobody's local model stays.
+    made("Bobs", QStringLiteral("bob"), true, "c-4", QRNModel::kOriginMadeHere,
+                     QStringLiteral("AS/Users/bob/c-4_Bobs.stl"));
+    made("Mine", {}, false, nullptr, 0, QStringLiteral("AS/PublicModels/Mine.stl"));
+    f.storage->saveChanges();
+    f.storage->saveLoginForUsername(ann, QStringLiteral("t"), QStringLiteral("s"));
+
+    f.storage->deleteCurrentUserContents(removeFolder);
+    f.storage->deleteCurrentLogin();
+    f.reopen();
+    EXPECT_EQ(f.storedNames(), (QStringList{"Bobs", "Draft", "Mine", "Old", "Sent"})) << removeFolder;
+    EXPECT_EQ(QDir(f.support() + QStringLiteral("/Users/ann")).exists(), !removeFolder);
+    EXPECT_FALSE(QFileInfo::exists(f.support() + QStringLiteral("/Thumbnails/Copy.png")));
+    EXPECT_TRUE(QFileInfo::exists(f.support() + QStringLiteral("/Thumbnails/Sent.png")));
+    // Signed out, the shelf lists the kept models with their files.
+    const auto listed = f.storage->fetchModels(std::nullopt, VPStorageManager::kSortByName, true, 3, nullptr);
+    ASSERT_TRUE(listed.has_value());
+    EXPECT_EQ(f.names(*listed), (QStringList{"Draft", "Mine", "Old", "Sent"}));
+    QStringList places;
+    for (const auto& row : *listed) {
+      QFile file(row->modelPath.value_or(QString()));
+      ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << row->description().toStdString();
+      EXPECT_EQ(file.readAll(), QByteArray("solid ") + row->description().toLatin1());
+      EXPECT_FALSE(row->isFromCloud.value_or(true));
+      EXPECT_FALSE(row->modelReference.has_value());
+      EXPECT_FALSE(row->username.has_value());
+      places.append(row->modelPath->mid(f.support().size()) + QLatin1Char(' ') + row->modelFileName.value_or(QString()));
+    }
+    EXPECT_EQ(places, (QStringList{"/PublicModels/Draft.stl Draft.stl", "/PublicModels/Mine.stl Mine.stl",
+                                   "/PublicModels/Old.stl Old.stl", "/PublicModels/Sent-1.stl Sent-1.stl"}));
+    QFile other(taken);
+    ASSERT_TRUE(other.open(QIODevice::ReadOnly));
+    EXPECT_EQ(other.readAll(), QByteArray("someone else's"));
+    EXPECT_TRUE(QFileInfo::exists(f.support() + QStringLiteral("/Users/bob/c-4_Bobs.stl")));
+  }
+}
+
 TEST(VPStorageManagerTest, ReplacingTheSampleClearsOnlyItsThumbnail) {
   ShelfStoreFixture f;
   const QString picture = f.file(QStringLiteral("AS/Thumbnails/vase.png"));

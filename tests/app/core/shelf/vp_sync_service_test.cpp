@@ -310,6 +310,9 @@ TEST(VPSyncServiceTest, UploadsGoOneAtATimeAndTheRowFollowsItsRenamedFile) {
   const auto vase = f.localModel(QStringLiteral("Vase"));
   const auto cup = f.localModel(QStringLiteral("Cup"));
   const auto rejected = f.localModel(QStringLiteral("Bad"));
+  // A model the site refused before is not sent again.
+  const auto refusedBefore = f.localModel(QStringLiteral("Refused"));
+  refusedBefore->isBadFile = true;
   // A model inside the application (the sample) never goes to the cloud.
   auto sample = f.store.row(QStringLiteral("Sample"), {}, false);
   sample->modelPath = f.store.file(QStringLiteral("resources/Sample.stl"));
@@ -352,6 +355,8 @@ TEST(VPSyncServiceTest, UploadsGoOneAtATimeAndTheRowFollowsItsRenamedFile) {
   EXPECT_TRUE(cup->modelPath.value_or(QString()).endsWith(QStringLiteral("local/Cup.stl")));
   EXPECT_FALSE(rejected->isFromCloud.value_or(false));
   EXPECT_FALSE(rejected->isUploadInProgress);
+  EXPECT_FALSE(refusedBefore->isUploadInProgress);
+  EXPECT_FALSE(refusedBefore->modelReference.has_value());
 }
 
 TEST(VPSyncServiceTest, ServerNamesMakeOneFileNameInsideTheFolder) {

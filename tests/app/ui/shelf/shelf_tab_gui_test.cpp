@@ -8,6 +8,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QTest>
+#include <QUrl>
 
 #include "app/core/shelf/PrintPreviewViewController.h"
 #include "app/core/shelf/ShelfFileImporter.h"
@@ -23,6 +24,7 @@
 #include "tests/app/fakes/fake_print_file_packer.h"
 #include "tests/app/fakes/fake_scheduler.h"
 #include "tests/app/fakes/shelf_fakes.h"
+#include "tests/app/log_capture.h"
 
 namespace {
 
@@ -41,6 +43,10 @@ struct TabFixture {
     services.thumbnails = &thumbnails;
     services.panels = &panels;
     services.host = &host;
+    if (!signUpLink.isEmpty()) {
+      services.signUpLink = [this] { return signUpLink; };
+      services.openInBrowser = [this](const QUrl& url) { opened.append(url); };
+    }
     services.schedule = [this](int ms, std::function<void()> work) {
       scheduler.schedule(std::chrono::milliseconds(ms), nullptr, std::move(work));
     };
@@ -82,6 +88,10 @@ struct TabFixture {
   FakeShelfHost host;
   std::unique_ptr<ShelfFileImporter> importer;
   std::unique_ptr<ShelfTabViewController> tab;
+  // The sign-up page, when the tab is to know one, and what the browser
+  // was asked to open.
+  QUrl signUpLink;
+  QList<QUrl> opened;
 };
 
 TEST(ShelfTabGuiTest, StartPageUntilPassedThenTheShelfInEveryLaunch) {
@@ -94,6 +104,19 @@ TEST(ShelfTabGuiTest, StartPageUntilPassedThenTheShelfInEveryLaunch) {
   EXPECT_EQ(f.store.storage->printModel()->skipLoginPage, true);
   f.store.reopen();
   EXPECT_EQ(f.makeTab().page(), ShelfTabViewController::Page::Shelf);
+}
+
+TEST(ShelfTabGuiTest, SignUpOpensTheSignUpPageInTheBrowserAndLogsIt) {
+  TabFixture f;
+  f.signUpLink = QUrl(QStringLiteral("https://staging.velmora.example/resource.aspx?link_id=210"));
+  ShelfTabViewController& tab = f.makeTab();
+  ASSERT_TRUE(tab.shelfStartupView()->signUpButton()->isEnabled());
+  LogCapture log;
+  QTest::mouseClick(tab.shelfStartupView()->signUpButton(), Qt::LeftButton);
+  EXPECT_EQ(f.opened, QList<QUrl>{f.signUpLink});
+  EXPECT_TRUE(log.contains(QRNLogFlagInfo, "Sign Up url :https://staging.velmora.example/resource.aspx?link_id=210"));
+  // The start page stays until the user logs in or passes it.
+  EXPECT_EQ(tab.page(), ShelfTabViewController::Page::Start);
 }
 
 TEST(ShelfTabGuiTest, TheGridShowsEachRowsPictureAndName) {

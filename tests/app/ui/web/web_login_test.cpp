@@ -113,7 +113,7 @@ class WebLoginTest : public ::testing::Test {
   WebEngineCookieMirror mirror{*web_test::profile().cookieStore(), cookies};
   FakeCloudClient updates;
   CloudServices cloud{sim.settings(), QStringLiteral("1.0"), settings, userDefaults, secrets, cookies,
-                      [this](const QString& user) { return folder.file(QStringLiteral("Users/") + user); }, updates};
+                      {}, updates};
   VPLoginService login{cloud.tokens(), cloud.appService(), cloud.account()};
   VPNetworkDirector director{login};
   CloudAccount account{login, director, cloud.account(), cloud.cookies(), [this] { return cloud.cloudSiteName(); }};
