@@ -98,6 +98,15 @@ class AVERAGER {
   // that absorbed it), lowered by height; that cell is marked used. Null
   // outside the grid.
   N2_VERTEX* adjusted_vertex(int column, int row, int height);
+  // Looks every vertex of the list up and counts, polyline by polyline, the
+  // steps between consecutive vertices in different found cells whose
+  // segment is already recorded (at either end, merged cells followed).
+  int check_used_segs(const N_POLYLIST* lines) const;
+  // Rebuilds every polyline of the list: a vertex in an occupied (or merged)
+  // cell becomes the cell's average lowered by height (adjusted_vertex; one
+  // vertex for a run of vertices in the same cell), any other vertex stays
+  // as a copy of itself. The list's extents are recomputed.
+  void adjust_polylist(N_POLYLIST* lines, int height);
 
  private:
   AVERAGE_BOX& cell(int column, int row) { return cells[column][row]; }

@@ -69,6 +69,57 @@ N2_VERTEX* AVERAGER::adjusted_vertex(int column, int row, int height) {
   return vertex;
 }
 
+int AVERAGER::check_used_segs(const N_POLYLIST* lines) const {
+  int used = 0;
+  if (cells.empty()) return used;
+  const LIST& polylines = lines->polylines;
+  for (LIST_ITEM* p = polylines.first; p != nullptr; p = step(polylines, p)) {
+    const LIST& vertices = static_cast<const N_POLYLINE*>(p->data)->vertices;
+    bool have_previous = false;
+    int previous_column = 0, previous_row = 0;
+    for (LIST_ITEM* it = vertices.first; it != nullptr; it = step(vertices, it)) {
+      const N2_VERTEX& v = *static_cast<const N2_VERTEX*>(it->data);
+      int column = 0, row = 0;
+      if (!get_square(v.x, v.y, &column, &row)) {
+        have_previous = false;
+        continue;
+      }
+      if (have_previous && (column != previous_column || row != previous_row) &&
+          used_segment2(previous_column, previous_row, column, row)) {
+        ++used;
+      }
+      have_previous = true;
+      previous_column = column;
+      previous_row = row;
+    }
+  }
+  return used;
+}
+
+void AVERAGER::adjust_polylist(N_POLYLIST* lines, int height) {
+  const LIST& polylines = lines->polylines;
+  for (LIST_ITEM* p = polylines.first; p != nullptr; p = step(polylines, p)) {
+    N_POLYLINE& line = *static_cast<N_POLYLINE*>(p->data);
+    N_POLYLINE rebuilt;
+    bool in_cell = false;
+    int previous_column = 0, previous_row = 0;
+    for (LIST_ITEM* it = line.vertices.first; it != nullptr; it = step(line.vertices, it)) {
+      const N2_VERTEX& v = *static_cast<const N2_VERTEX*>(it->data);
+      int column = 0, row = 0;
+      const bool found = !cells.empty() && get_square(v.x, v.y, &column, &row);
+      if (found && in_cell && column == previous_column && row == previous_row) continue;
+      N2_VERTEX* vertex = found ? adjusted_vertex(column, row, height) : nullptr;
+      rebuilt.vertices.append(vertex != nullptr ? vertex : new_N2_VERTEX(v));
+      in_cell = vertex != nullptr;
+      previous_column = column;
+      previous_row = row;
+    }
+    line.wipe_out();
+    line.vertices.join(&rebuilt.vertices);
+  }
+  lines->calculate_extents();
+}
+
 void get_funky(const N_POLYLIST* lines, int d, N_POLYLIST* out) {
   if (d > 0) {
     N_POLYLIST working(lines);

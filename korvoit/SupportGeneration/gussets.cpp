@@ -178,14 +178,15 @@ void MakeGLines(SURFACE_REGION& region) {
     const int row = boxes.y_index(corner.y);
     const std::int64_t bx = std::int64_t{corner.x} - boxes.x_center(column);
     const std::int64_t by = std::int64_t{corner.y} - boxes.y_center(row);
-    const auto nearness =
-        static_cast<std::int64_t>(std::sqrt(static_cast<double>(bx * bx + by * by))) / half_box;
+    // Nearness across the gusset only: where the wall stands in its box
+    // along the gusset's way depends on the box grid, and would rank a
+    // wall's bases differently from its mirror image's.
+    const bool along_x = std::fabs(base->direction[0]) >= std::fabs(base->direction[1]);
+    const std::int64_t nearness = (along_x ? std::llabs(by) : std::llabs(bx)) / half_box;
     const std::int64_t dx = 2 * std::int64_t{corner.x} - cx2;
     const std::int64_t dy = 2 * std::int64_t{corner.y} - cy2;
     // The side of the middle the base lies on, the way its gusset points.
-    const int side = std::fabs(base->direction[0]) >= std::fabs(base->direction[1])
-                         ? (dx < 0 ? 0 : 1)
-                         : (dy < 0 ? 0 : 1);
+    const int side = along_x ? (dx < 0 ? 0 : 1) : (dy < 0 ? 0 : 1);
     const int turn = (column + row + side) % 2;
     return std::tuple(nearness, turn, dx * dx + dy * dy, corner.y, corner.x);
   };

@@ -515,6 +515,11 @@ bool CheckRedundantBraceLine(REGION& /*region*/, N_POLYLINE* line,
   return false;
 }
 
+void deleteRedundantBraceLine(REGION& region, N_POLYLINE* line) {
+  deleteBraceFenceLine(region, *line);
+  line->wipe_out();
+}
+
 void checkBraceLineForRedundantVertex(REGION& region, const N2_VERTEX& vertex) {
   each_line(region.support_lines, [&](N_POLYLINE* line) {
     if (line->type != kLineBrace || line->vertices.count == 0) return;

@@ -118,6 +118,10 @@ void deleteRedundantExtendedLine(REGION& region, N_POLYLINE* line, DELETE_EXTEND
 // that end vertex is deleted and the answer is false.
 bool CheckRedundantBraceLine(REGION& region, N_POLYLINE* line,
                              const ProjectionTest& projection_exists);
+// Removes a brace line found redundant: its separator vertices go
+// (deleteBraceFenceLine) and the line loses all its vertices. Nothing in the
+// support flow calls it; CheckRedundantLines does the same inline.
+void deleteRedundantBraceLine(REGION& region, N_POLYLINE* line);
 // Gives end_mark 57 to the brace-end vertex (kind 55, first or last) of every
 // brace line among the support lines that lies at the vertex's XY.
 void checkBraceLineForRedundantVertex(REGION& region, const N2_VERTEX& vertex);

@@ -9,6 +9,7 @@
 #include "korvoit/SupportGeneration/n_polylist.h"
 #include "korvoit/SupportGeneration/solid_rep.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -299,17 +300,50 @@ int SURFACE_REGION::fully_supported() const {
 }
 
 int SURFACE_REGION::held_everywhere() const {
+  // A gusset's top line holds what lies within a box's diagonal of it (the
+  // farthest a box the line crosses reaches), measured from the line itself
+  // rather than by the boxes it crosses: a box crossed by a line's last few
+  // units would hold up to a whole box beyond its end on one side of a part
+  // and nothing beyond it on the mirrored side.
+  struct Segment {
+    double ax, ay, dx, dy, length2;
+  };
+  std::vector<Segment> tops;
+  for (LIST_ITEM* it = gusset_bases.first; it != nullptr; it = step(gusset_bases, it)) {
+    if (it->data == nullptr) continue;
+    const LIST& line = G(it)->gline.vertices;
+    if (line.count < 2) continue;
+    const N2_VERTEX& a = *V(line.first);
+    const N2_VERTEX& b = *V(line.last);
+    const double dx = static_cast<double>(b.x) - a.x, dy = static_cast<double>(b.y) - a.y;
+    tops.push_back({static_cast<double>(a.x), static_cast<double>(a.y), dx, dy, dx * dx + dy * dy});
+  }
+  if (tops.empty() || !evaluator.has_cells()) return 0;
+  const double reach = evaluator.first_grid.x_inc * std::sqrt(2.0);
+  const double reach2 = reach * reach;
+  auto held = [&](double x, double y) {
+    for (const Segment& s : tops) {
+      double t = s.length2 > 0 ? ((x - s.ax) * s.dx + (y - s.ay) * s.dy) / s.length2 : 0.0;
+      t = std::clamp(t, 0.0, 1.0);
+      const double ex = x - s.ax - t * s.dx, ey = y - s.ay - t * s.dy;
+      if (ex * ex + ey * ey <= reach2) return true;
+    }
+    return false;
+  };
+  // The corners of the surface's boxes, kept within the outline's extents:
+  // a box reaching past the surface's edge stands for the edge.
+  const int lo_x = outline->min[0], hi_x = outline->max[0];
+  const int lo_y = outline->min[1], hi_y = outline->max[1];
   for (int i = 0; i < x_num; ++i) {
     for (int j = 0; j < y_num; ++j) {
-      const std::uint16_t h = height(i, j);
-      if (h == kEmptyHeight) continue;
-      const int x0 = saturating_add(x_center(i), -(x_inc / 2));
-      const int x1 = saturating_add(x0, x_inc - 1);
-      const int y0 = saturating_add(y_center(j), -(y_inc / 2));
-      const int y1 = saturating_add(y0, y_inc - 1);
+      if (height(i, j) == kEmptyHeight) continue;
+      const int x0 = std::clamp(saturating_add(x_center(i), -(x_inc / 2)), lo_x, hi_x);
+      const int x1 = std::clamp(saturating_add(x_center(i), x_inc - 1 - x_inc / 2), lo_x, hi_x);
+      const int y0 = std::clamp(saturating_add(y_center(j), -(y_inc / 2)), lo_y, hi_y);
+      const int y1 = std::clamp(saturating_add(y_center(j), y_inc - 1 - y_inc / 2), lo_y, hi_y);
       for (const auto& [x, y] : {std::pair{x0, y0}, std::pair{x1, y0}, std::pair{x0, y1},
                                  std::pair{x1, y1}}) {
-        if (evaluator.held_in_first_grid(x, y, h) == 0) return 0;
+        if (!held(x, y)) return 0;
       }
     }
   }
@@ -342,6 +376,17 @@ void SURFACE_REGION::initialize_evaluator(int box) {
       evaluator.set(x1, y0, SUPPORT_EVALUATOR::kNeedsSupport);
       evaluator.set(x0, y1, SUPPORT_EVALUATOR::kNeedsSupport);
       evaluator.set(x1, y1, SUPPORT_EVALUATOR::kNeedsSupport);
+    }
+  }
+  // The outline's own points belong to the footprint too: its edge may lie
+  // in a box that no box corner of the surface reaches, and whether it does
+  // depends only on where the edge falls on the box grid. Such a box must
+  // not count as ground with nothing to hold.
+  for (LIST_ITEM* it = outline->polylines.first; it != nullptr;
+       it = step(outline->polylines, it)) {
+    const LIST& vertices = L(it)->vertices;
+    for (LIST_ITEM* v = vertices.first; v != nullptr; v = step(vertices, v)) {
+      evaluator.set(V(v)->x, V(v)->y, SUPPORT_EVALUATOR::kNeedsSupport);
     }
   }
   for (LIST_ITEM* it = gusset_bases.first; it != nullptr; it = step(gusset_bases, it)) {

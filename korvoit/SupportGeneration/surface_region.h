@@ -125,10 +125,9 @@ class SURFACE_REGION : public REGION, public SURFACE_GRID {
   // 1 when the main evaluator holds every non-empty box at its centre and
   // height, else 0.
   int fully_supported() const;
-  // 1 when the main evaluator's first grid holds every corner of every
-  // non-empty box (the points initialize_evaluator marked) at the box's
-  // height, else 0. Every point of the surface then lies in an evaluator box
-  // that a support line crosses.
+  // 1 when every corner of every non-empty box (kept within the outline's
+  // extents) lies within an evaluator box's diagonal of a gusset's top
+  // line, else 0: the gussets alone then hold the surface.
   int held_everywhere() const;
 
   // ---- evaluator set-up

@@ -5,6 +5,7 @@
 // generator.
 #pragma once
 
+#include "korvoit/base/held_output.h"
 #include "korvoit/job/JobFiles.h"
 #include "korvoit/job/JobSettings.h"
 #include "korvoit/job/PipelineStages.h"
@@ -13,8 +14,10 @@
 #include "korvoit/job/VmXMLParams.h"
 
 #include <array>
+#include <exception>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 class AppMainUtils {
@@ -84,6 +87,40 @@ class AppMainUtils {
   // it to support. False when the build must end with this part.
   bool preparePart(Velmora::Model& model, std::vector<std::string>& failed,
                    std::unique_ptr<Velmora::Model>& support);
+  // The two halves of preparePart: the work STL, then the supports where
+  // the part wants them.
+  bool writeWorkStl(Velmora::Model& model, std::vector<std::string>& failed);
+  bool prepareSupports(Velmora::Model& model, std::vector<std::string>& failed,
+                       std::unique_ptr<Velmora::Model>& support);
+  bool wantsSupports(const Velmora::Model& model) const;
+
+  // The supports of a job's only part, designed on a thread of their own
+  // (on a copy of the part) while the part is sliced. The thread's log
+  // lines and messages are held, and so are those of the part's slicing;
+  // finishing writes them in the order of a run one after the other.
+  struct SupportsBeside {
+    std::unique_ptr<Velmora::Model> part;
+    std::thread thread;
+    korvoit::HeldOutput supportOutput;
+    korvoit::HeldOutput partOutput;
+    std::vector<std::string> failed;
+    std::unique_ptr<Velmora::Model> support;
+    std::exception_ptr thrown;
+    bool running() const { return thread.joinable(); }
+    ~SupportsBeside() {
+      if (thread.joinable()) thread.join();
+    }
+  };
+  // Asked for (KORVOIT_SUPPORTS_BESIDE=1), more than one thread, one part
+  // that wants supports, stages that allow their support stages beside
+  // others, and nothing failed yet.
+  bool supportsCanRunBeside(int threads) const;
+  void startSupportsBeside(const Velmora::Model& part, SupportsBeside& beside);
+  // Waits for the supports; on their failure the build's failures become
+  // theirs (the part would not have been sliced) and the part's slicing
+  // output goes unwritten. Answers the support model made, if any.
+  std::vector<std::unique_ptr<Velmora::Model>> finishSupportsBeside(SupportsBeside& beside);
+
   bool findSupportRegions(Velmora::Model& model, std::vector<std::string>& failed);
   bool generateSupports(Velmora::Model& model, std::vector<std::string>& failed);
   // Sets the generator up and lets it write the build file.

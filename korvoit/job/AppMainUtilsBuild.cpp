@@ -15,7 +15,9 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <limits>
+#include <optional>
 #include <set>
 #include <system_error>
 
@@ -134,7 +136,14 @@ bool AppMainUtils::generateSupports(Model& model, std::vector<std::string>& fail
 
 bool AppMainUtils::preparePart(Model& model, std::vector<std::string>& failed,
                                std::unique_ptr<Model>& support) {
-  const Velmora::GlobalConfig& global = configuration.global;
+  return writeWorkStl(model, failed) && prepareSupports(model, failed, support);
+}
+
+bool AppMainUtils::wantsSupports(const Model& model) const {
+  return model.supportOverride ? model.supports : configuration.global.CreateSupports;
+}
+
+bool AppMainUtils::writeWorkStl(Model& model, std::vector<std::string>& failed) {
   const Velmora::PrintMode& mode = modeOfExtruder(model.extruder);
   // Only the work STL carries the shrink factors, not the model in memory.
   const bool scaled =
@@ -150,9 +159,14 @@ bool AppMainUtils::preparePart(Model& model, std::vector<std::string>& failed,
   // (52 bytes each) would only raise the peak of slicing and generation.
   Velmora::TriangleList().swap(model.triangles);
   model.layerThickness = mode.KORVO_LAYER_THICKNESS;
+  return true;
+}
 
-  const bool wantSupports = model.supportOverride ? model.supports : global.CreateSupports;
-  if (!wantSupports) return true;
+bool AppMainUtils::prepareSupports(Model& model, std::vector<std::string>& failed,
+                                   std::unique_ptr<Model>& support) {
+  const Velmora::GlobalConfig& global = configuration.global;
+  const Velmora::PrintMode& mode = modeOfExtruder(model.extruder);
+  if (!wantsSupports(model)) return true;
   const bool supported = findSupportRegions(model, failed) && generateSupports(model, failed);
   if (!failed.empty()) return false;
   if (global.VelmoraCleanUp) {
@@ -268,21 +282,30 @@ void AppMainUtils::build(const std::string& buildFilePath) {
   const auto failed = [this] { return !failures.empty(); };
 
   // Preparation: the work STL of every part, and its supports; parts at
-  // once when the setting, the machine and the job allow it.
-  const int atOnce = std::min(PartsAtOnce(), korvoit::configured_thread_count());
-  std::vector<std::unique_ptr<Model>> supportModels =
-      atOnce > 1 && partsCanRunAtOnce() ? preparePartsAtOnce(atOnce) : prepareParts();
-  for (auto& support : supportModels) {
-    if (IsPrintingExtruder(support->extruder)) recordPair(support->extruder);
-    models.push_back(std::move(support));
+  // once when the setting, the machine and the job allow it. The supports
+  // of a job's only part are designed beside its slicing.
+  const int threads = korvoit::configured_thread_count();
+  const int atOnce = std::min(PartsAtOnce(), threads);
+  SupportsBeside beside;
+  std::vector<std::unique_ptr<Model>> supportModels;
+  if (supportsCanRunBeside(threads)) {
+    if (writeWorkStl(*models.front(), failures)) startSupportsBeside(*models.front(), beside);
+  } else {
+    supportModels = atOnce > 1 && partsCanRunAtOnce() ? preparePartsAtOnce(atOnce) : prepareParts();
   }
+  const auto addSupports = [&] {
+    for (auto& support : supportModels) {
+      if (IsPrintingExtruder(support->extruder)) recordPair(support->extruder);
+      models.push_back(std::move(support));
+    }
+    supportModels.clear();
+  };
+  addSupports();
 
   if (!failed()) stages_.initBaseRaftAPI();
 
   // Slicing: every model in turn, parts first, then supports.
-  for (auto& owned : models) {
-    if (failed()) break;
-    Model* model = owned.get();
+  const auto sliceModel = [&](Model* model) {
     const bool part = model->kind == Velmora::PART_MODEL;
     if (IsPrintingExtruder(model->extruder)) recordPair(model->extruder);
     const int materialType = materialTypeOfExtruder(model->extruder);
@@ -303,14 +326,14 @@ void AppMainUtils::build(const std::string& buildFilePath) {
       KorvoitLog("Cannot write the slicer argument file: " + model->lastError);
       if (part) fail("cannot write the slicer argument file of " + model->sourcePath + ": " +
                      model->lastError);
-      continue;
+      return;
     }
     const Velmora::StageResult sliced = stages_.slice({model->crgFileName, model->smfFileName});
     if (!sliced.ok) {
       const std::string what = WithReason("cannot slice " + model->sourcePath, sliced);
       if (part) {
         fail(what);
-        continue;
+        return;
       }
       // A support model that cannot be sliced leaves its part unsupported,
       // as when the generator cannot add it.
@@ -371,7 +394,26 @@ void AppMainUtils::build(const std::string& buildFilePath) {
       if (!raftFile.empty()) removeStageFile(raftFile);
       if (!shellFile.empty()) removeStageFile(shellFile);
     }
+  };
+  for (std::size_t index = 0; index < models.size(); ++index) {
+    if (failed()) break;
+    if (!beside.running()) {
+      sliceModel(models[index].get());
+      continue;
+    }
+    // The part is sliced while its supports are designed; its log lines and
+    // messages wait for theirs, which came first when they ran one after
+    // the other. Then its supports are sliced.
+    {
+      korvoit::HoldOutput hold(beside.partOutput);
+      sliceModel(models[index].get());
+    }
+    supportModels = finishSupportsBeside(beside);
+    addSupports();
   }
+  // A loop left early still waits for the supports (their failure rules).
+  supportModels = finishSupportsBeside(beside);
+  addSupports();
 
   if (failed()) {
     // No build file; what the stages left of the job goes too.

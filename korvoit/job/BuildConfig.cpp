@@ -2,6 +2,7 @@
 
 #include "korvoit/base/CryptFile.h"
 #include "korvoit/base/EncryptionInterface.h"
+#include "korvoit/base/held_output.h"
 #include "platform/Foundation/BundlePath.h"
 #include "korvoit/base/KeyText.h"
 
@@ -84,7 +85,8 @@ int Config::Load(int printerType, int modeIndex, float thickness, int materialCo
                                   ? GetMatTypeFromCodeKorvo3(materialCode)
                                   : GetMatTypeFromCodeKorvoPro(materialCode);
 
-    std::fprintf(stderr, "Attempting to load config: %s", path.c_str());
+    // Held with the rest of a stage's output when the thread holds it.
+    korvoit::print_output(stderr, "Attempting to load config: %s", path.c_str());
     if (folder.empty()) return kBuildConfigNoFile;  // no tool folder to look in
 
     std::vector<std::uint8_t> bytes;

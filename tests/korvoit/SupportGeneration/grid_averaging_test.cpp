@@ -230,6 +230,61 @@ TEST_F(GridAveragingTest, MergedCellsAnswerForTheCellThatAbsorbedThem) {
   EXPECT_EQ(averager.adjusted_vertex(40, 0, 0), nullptr);
 }
 
+TEST_F(GridAveragingTest, UsedSegmentsAreCountedAlongALineThroughTracedCells) {
+  // A row of cells 100 wide along x, traced once: segments between
+  // neighbouring cells are recorded.
+  N_POLYLIST outline;
+  AddLine(outline, {{50, 50, 0}, {150, 50, 0}, {250, 50, 0}, {350, 50, 0}});
+  AVERAGER averager(100, 0, &outline);
+  N_POLYLIST traced;
+  averager.extract_polylist(&outline, &traced, false);
+
+  N_POLYLIST probe;
+  // Along the traced cells, with two vertices in one cell (no step) and one
+  // outside every occupied cell (it breaks the walk).
+  AddLine(probe, {{40, 40, 0}, {60, 60, 0}, {160, 40, 0}, {240, 60, 0}});
+  AddLine(probe, {{340, 40, 0}, {5000, 5000, 0}, {240, 40, 0}});
+  // Backwards over a recorded segment: either end's record counts.
+  AddLine(probe, {{250, 50, 0}, {150, 50, 0}});
+  EXPECT_EQ(averager.check_used_segs(&probe), 2 + 0 + 1);
+
+  // Before any tracing nothing is recorded.
+  AVERAGER fresh(100, 0, &outline);
+  EXPECT_EQ(fresh.check_used_segs(&probe), 0);
+}
+
+TEST_F(GridAveragingTest, AdjustingAListLowersItsVerticesOntoCellAverages) {
+  // Two occupied cells: (0..99) averages (40, 50, 300), (100..199) (150, 60,
+  // 200).
+  N_POLYLIST outline;
+  AddLine(outline, {{30, 50, 300}, {50, 50, 300}, {150, 60, 200}});
+  AVERAGER averager(100, 0, &outline);
+  averager.sum_up();
+
+  N_POLYLIST lines;
+  AddLine(lines, {{10, 10, 900}, {90, 90, 900}, {120, 20, 900}, {5000, 5000, 7}, {110, 10, 1}});
+  averager.adjust_polylist(&lines, 25);
+
+  const auto points = AllPoints(lines);
+  ASSERT_EQ(points.size(), 1u);
+  EXPECT_EQ(points[0], (std::vector<Pt>{{40, 50, 275},      // one vertex for the run in a cell
+                                        {150, 60, 175},     // the next cell's average, lowered
+                                        {5000, 5000, 7},    // outside the grid: a copy
+                                        {150, 60, 175}}));  // the cell again after leaving it
+  EXPECT_EQ(averager.cells[0][0].used, kCellUsed);
+  EXPECT_EQ(averager.cells[1][0].used, kCellUsed);
+  EXPECT_EQ(lines.min[0], 40);
+  EXPECT_EQ(lines.max[0], 5000);
+
+  // An averager without cells leaves every vertex as it was.
+  N_POLYLIST nothing;
+  AVERAGER empty(100, 0, &nothing);
+  N_POLYLIST kept;
+  AddLine(kept, {{10, 10, 900}, {20, 20, 900}});
+  empty.adjust_polylist(&kept, 25);
+  EXPECT_EQ(AllPoints(kept)[0], (std::vector<Pt>{{10, 10, 900}, {20, 20, 900}}));
+}
+
 TEST_F(GridAveragingTest, NestedInsetsUntilTheOutlineVanishes) {
   N_POLYLIST square;
   AddLine(square, {{0, 0, 0}, {1000, 0, 0}, {1000, 1000, 0}, {0, 1000, 0}}, true);

@@ -515,6 +515,47 @@ TEST_F(SupportLinesTest, ExtensionsWithoutProjectionsAreRedundant) {
   }
 }
 
+TEST_F(SupportLinesTest, DeletingARedundantBraceLineTakesItsSeparatorVerticesAlong) {
+  TestRegion region;
+  region.params.set("Support Bottom", 0);
+  // A brace over the platform (floor "Support Bottom" everywhere): its two
+  // ends stand on separator vertices of a brace separator, a third separator
+  // vertex lies elsewhere, and a support-line separator shares an end's XY.
+  N_POLYLINE* brace =
+      Add(region.support_lines, Line({{0, 0, 500}, {50, 100, 300}, {100, 0, 500}}, kLineBrace));
+  Add(region.separator_lines, Line({{0, 0, 120}, {100, 0, 120}, {400, 0, 120}}, kLineBrace));
+  Add(region.separator_bottom_lines, Line({{0, 0, 0}, {100, 0, 0}, {400, 0, 0}}, kLineBrace));
+  Add(region.separator_lines, Line({{0, 0, 120}, {0, 300, 120}}));
+  Add(region.separator_bottom_lines, Line({{0, 0, 0}, {0, 300, 0}}));
+
+  deleteRedundantBraceLine(region, brace);
+
+  EXPECT_EQ(brace->vertices.count, 0);
+  EXPECT_EQ(region.support_lines.polylines.count, 1) << "the emptied line stays in the list";
+  EXPECT_EQ(Points(*At(region.separator_lines, 0)), (std::vector<Pt>{{400, 0, 120}}));
+  EXPECT_EQ(Points(*At(region.separator_bottom_lines, 0)), (std::vector<Pt>{{400, 0, 0}}));
+  EXPECT_EQ(Points(*At(region.separator_lines, 1)), (std::vector<Pt>{{0, 0, 120}, {0, 300, 120}}))
+      << "separators of other line types stay";
+
+  // Without separators of any length only the line is emptied; a brace over
+  // a surface keeps the separators under it.
+  TestRegion bare;
+  N_POLYLINE* alone = Add(bare.support_lines, Line({{0, 0, 500}, {100, 0, 500}}, kLineBrace));
+  deleteRedundantBraceLine(bare, alone);
+  EXPECT_EQ(alone->vertices.count, 0);
+
+  TestRegion raised;
+  raised.params.set("Support Bottom", 0);
+  auto surface = Flat(200);
+  Below(raised, surface.get());
+  N_POLYLINE* held = Add(raised.support_lines, Line({{0, 0, 500}, {100, 0, 500}}, kLineBrace));
+  Add(raised.separator_lines, Line({{0, 0, 120}, {100, 0, 120}}, kLineBrace));
+  Add(raised.separator_bottom_lines, Line({{0, 0, 0}, {100, 0, 0}}, kLineBrace));
+  deleteRedundantBraceLine(raised, held);
+  EXPECT_EQ(held->vertices.count, 0);
+  EXPECT_EQ(At(raised.separator_lines, 0)->vertices.count, 2);
+}
+
 TEST_F(SupportLinesTest, FenceLookupsNeedSeparatorsWithLength) {
   TestRegion region;
   const N2_VERTEX at(300, 100, 0);

@@ -66,6 +66,8 @@ Mesh Text() {
 // A ball of radius 8 on a post of radius 3 and height 8, its centre above
 // the post.
 constexpr float kBall = 8, kPost = 3, kPostHeight = 8;
+// How far a brace's foot reaches out from its support line (mm).
+constexpr double kBraceFootReach = 8.0;
 float BallCentreZ() { return kPostHeight + std::sqrt(kBall * kBall - kPost * kPost); }
 Mesh SphereOnPost() {
   std::vector<P2> profile = {{0, 0}, {kPost, 0}};
@@ -141,7 +143,10 @@ TEST_F(SupportsInPrintTest, BallOnAPostIsSupportedUnderItsLowerHalfOnly) {
     farthest = std::max(farthest, std::hypot(p.x, p.y));
   });
   EXPECT_LT(highest, BallCentreZ());
-  EXPECT_LE(farthest, kBall + kTouching);
+  // The ring under the ball is too wide for the post's gussets alone: its
+  // curtains and hatch walls, too short to stand, are widened to the
+  // minimum base width and braced, and their feet reach up to 8 mm out.
+  EXPECT_LE(farthest, kBall + kBraceFootReach);
 }
 
 }  // namespace

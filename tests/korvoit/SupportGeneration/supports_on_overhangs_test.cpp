@@ -239,6 +239,101 @@ TEST_F(SupportsOnOverhangsTest, MirroredPartsGetMirroredSupports) {
   EXPECT_NEAR(t.extents.min_x, -t.extents.max_x, kExtents);
 }
 
+// The part moved by (dx, dy) on the plate.
+Mesh Moved(Mesh mesh, float dx, float dy) {
+  for (Triangle& t : mesh) {
+    for (auto& v : t.v) {
+      v[0] += dx;
+      v[1] += dy;
+    }
+  }
+  return mesh;
+}
+
+// An L of a 10 x 10 x 20 post with a 25 x 10 x 4 arm on top reaching 15 out
+// towards +x; its arm ends where the gusset's reach (12.7) does not.
+Mesh ShortArmL() {
+  return synthetic_meshes::ExtrudeXZ({{0, 0}, {10, 0}, {10, 20}, {25, 20}, {25, 24}, {0, 24}}, 0,
+                                     10);
+}
+
+class MirrorImagesTest : public SupportsOnOverhangsTest {
+ protected:
+  // The part placed at one spot of the plate and its mirror image in the
+  // given axis placed at another get support paths of alike length.
+  void ExpectAlikeSupports(const std::string& name, const Mesh& part, int axis) {
+    const Supports a = Measure(PrintOnce(name + " placed", Moved(part, 23.7f, -41.3f), true));
+    const Supports b =
+        Measure(PrintOnce(name + " mirrored", Moved(Mirrored(part, axis), -61.1f, 17.9f), true));
+    ASSERT_GT(a.length, 100.0) << "no supports";
+    EXPECT_GE(b.length / a.length, 0.8) << a.length << " mm against " << b.length << " mm";
+    EXPECT_LE(b.length / a.length, 1.25) << a.length << " mm against " << b.length << " mm";
+  }
+};
+
+TEST_F(MirrorImagesTest, LMirroredInX) { ExpectAlikeSupports("short-arm L", ShortArmL(), 0); }
+TEST_F(MirrorImagesTest, LMirroredInY) {
+  ExpectAlikeSupports("short-arm L turned", Turned(ShortArmL()), 1);
+}
+TEST_F(MirrorImagesTest, TMirroredInX) { ExpectAlikeSupports("T", TShape(), 0); }
+TEST_F(MirrorImagesTest, TMirroredInY) { ExpectAlikeSupports("T turned", Turned(TShape()), 1); }
+TEST_F(MirrorImagesTest, LedgeMirroredInX) {
+  ExpectAlikeSupports("ledge at 30 degrees", SlopedLedge(30), 0);
+}
+TEST_F(MirrorImagesTest, LedgeMirroredInY) {
+  ExpectAlikeSupports("ledge at 30 degrees turned", Turned(SlopedLedge(30)), 1);
+}
+
+// A ball of radius 15 resting on the bed, faceted as modelling tools facet
+// it: rings of sides at polar angles (i + 1/2) 180 / rings degrees, closed by
+// flat caps, resting on its lower cap. Every point of its underside flatter
+// than the support angle (45 degrees), sampled every half millimetre, lies
+// within 3 mm of a support move: the distance in space from the point to the
+// support paths of the layers up to 3 mm below it.
+TEST_F(SupportsOnOverhangsTest, EveryFlatPointOfABallsUndersideIsNearASupportMove) {
+  constexpr double kRadius = 15, kReach = 3;
+  for (const int sides : {30, 48}) {
+    SCOPED_TRACE(std::to_string(sides) + " sides");
+    const int rings = sides / 2;
+    const double centre_z = kRadius * std::cos(M_PI / (2 * rings));
+    std::vector<P2> profile{{0, 0}};
+    for (int i = 0; i < rings; ++i) {
+      const double polar = M_PI * (i + 0.5) / rings;
+      profile.push_back({static_cast<float>(kRadius * std::sin(polar)),
+                         static_cast<float>(centre_z - kRadius * std::cos(polar))});
+    }
+    profile.push_back({0, static_cast<float>(2 * centre_z)});
+    const BuildText& build = PrintOnce("ball of radius 15, " + std::to_string(sides) + " sides",
+                                       synthetic_meshes::Lathe(profile, sides), true);
+    const double flat = kRadius * std::sin(M_PI / 4);  // radius of the 45-degree line
+    double worst = 0;
+    Point3 at{0, 0, 0};
+    int sampled = 0;
+    for (double x = -10.75; x <= flat; x += 0.5) {
+      for (double y = -10.75; y <= flat; y += 0.5) {
+        const double r2 = x * x + y * y;
+        if (r2 >= flat * flat) continue;
+        const double z = centre_z - std::sqrt(kRadius * kRadius - r2);
+        if (z <= kLayer) continue;  // on the bed
+        ++sampled;
+        double best = 1e30;
+        for (const auto& [layer_z, layer] : build.layers) {
+          const double dz = z - layer_z;
+          if (dz < -kLayer || dz > kReach) continue;
+          const double d = DistanceToPaths({x, y}, layer.supports, false);
+          best = std::min(best, std::hypot(d, std::max(dz, 0.0)));
+        }
+        if (best > worst) {
+          worst = best;
+          at = {x, y, z};
+        }
+      }
+    }
+    EXPECT_GT(sampled, 1200);
+    EXPECT_LE(worst, kReach) << "at " << at.x << ", " << at.y << ", " << at.z;
+  }
+}
+
 TEST_F(SupportsOnOverhangsTest, NoSupportIsPrintedInsideThePart) {
   const struct {
     const char* name;

@@ -176,7 +176,7 @@ TEST_F(SurfaceRegionTest, PrintOnIsTheGridTextUnderTheRegionTitle) {
 
 TEST_F(SurfaceRegionTest, HeightQueriesOverCoveredAndEmptyBoxes) {
   auto region = FlatRegion(0, 0, 190, 140, 300);
-  region->set_height(0, 0, kEmptyHeight);
+  region->set_height(1, 1, kEmptyHeight);
   region->set_height(2, 1, 120);
   region->set_height(3, 2, 120);
   region->set_height(1, 1, 900);
@@ -271,7 +271,7 @@ TEST_F(SurfaceRegionTest, SelfSupportingOnlyWhenGussetsHoldEveryBox) {
 
 TEST_F(SurfaceRegionTest, InitializeEvaluatorMarksTheFootprintAndIgnoresTinyBoxes) {
   auto region = FlatRegion(0, 0, 190, 140, 300);
-  region->set_height(0, 0, kEmptyHeight);
+  region->set_height(1, 1, kEmptyHeight);
   for (int box : {0, 1}) {
     region->initialize_evaluator(box);
     EXPECT_FALSE(region->evaluator.has_cells()) << box;
@@ -281,8 +281,8 @@ TEST_F(SurfaceRegionTest, InitializeEvaluatorMarksTheFootprintAndIgnoresTinyBoxe
   ASSERT_TRUE(region->evaluator.has_cells());
   // The evaluator reaches a grid size beyond the outline on every side.
   EXPECT_EQ(region->evaluator.first_grid.x_offset, 50);
-  EXPECT_EQ(region->evaluator.supported(75, 75, 0), 0) << "a covered box needs support";
-  EXPECT_EQ(region->evaluator.supported(25, 25, 0), 1) << "the empty box does not";
+  EXPECT_EQ(region->evaluator.supported(125, 75, 0), 0) << "a covered box needs support";
+  EXPECT_EQ(region->evaluator.supported(75, 75, 0), 1) << "the empty box does not";
   EXPECT_EQ(region->fully_supported(), 0);
 
   // Marking every covered box's centre at the surface holds the region.
@@ -295,18 +295,56 @@ TEST_F(SurfaceRegionTest, InitializeEvaluatorMarksTheFootprintAndIgnoresTinyBoxe
   EXPECT_EQ(region->fully_supported(), 1);
 }
 
-// The gussets alone hold a region only where the evaluator's own boxes hold
-// it: a line's end box in the half-shifted grid does not do.
-TEST_F(SurfaceRegionTest, HeldEverywhereTakesTheEvaluatorsOwnBoxesAlone) {
-  auto region = FlatRegion(0, 0, 40, 40, 300);  // one box, centre (25, 25)
-  region->initialize_evaluator(100);  // boxes from -100; shifted ones from -150
-  const auto beside = Line({{-80, 25, 300}, {-30, 25, 300}});
-  region->evaluator.mark_supported(beside.get());
-  EXPECT_EQ(region->fully_supported(), 1);
-  EXPECT_EQ(region->held_everywhere(), 0);
-  const auto across = Line({{-80, 25, 300}, {60, 25, 300}});
-  region->evaluator.mark_supported(across.get());
-  EXPECT_EQ(region->held_everywhere(), 1);
+// The gussets alone hold a region where every corner of its boxes (kept
+// within the outline) lies within a box's diagonal of a gusset's top line,
+// measured from the line whichever way it points and wherever its end falls
+// on the box grid.
+TEST_F(SurfaceRegionTest, HeldEverywhereMeasuresFromTheGussetsTopLines) {
+  // The surface spans x 0..190 (boxes of 50); evaluator boxes of 100 reach
+  // 141 from a line. A top line along y = 25 and one along y = 115 cover the
+  // width; where the lines end decides.
+  const struct {
+    int from, to;
+    int held;
+  } cases[] = {// The far corners lie 25 off the lines: held up to 139.2 beyond an end.
+               {0, 190, 1},   {0, 51, 1},    {0, 50, 0},
+               {190, 0, 1},   {190, 139, 1}, {190, 140, 0},
+               {-200, -10, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to));
+    auto region = FlatRegion(0, 0, 190, 140, 300);
+    region->initialize_evaluator(100);
+    for (const int y : {25, 115}) {
+      AddGusset(*region, {c.from, y, 300});
+      auto* base = static_cast<GUSSET_BASE*>(region->gusset_bases.last->data);
+      base->gline.wipe_out();
+      for (const Point& p : {Point{c.from, y, 300}, Point{c.to, y, 300}})
+        base->gline.vertices.append(new_N2_VERTEX(p.x, p.y, p.z));
+    }
+    EXPECT_EQ(region->held_everywhere(), c.held);
+  }
+  // Without gussets nothing holds it.
+  auto bare = FlatRegion(0, 0, 190, 140, 300);
+  bare->initialize_evaluator(100);
+  EXPECT_EQ(bare->held_everywhere(), 0);
+}
+
+// The outline's own points need support even where no box corner of the
+// surface reaches their evaluator box.
+TEST_F(SurfaceRegionTest, TheEvaluatorCountsTheOutlineAsFootprint) {
+  // The outline reaches x 250, the surface's heights only x 199: the
+  // evaluator box of 100 from x 200 holds no box corner of the surface, only
+  // the outline's corners.
+  auto region = std::make_unique<SURFACE_REGION>(
+      Outline({{0, 0, 300}, {250, 0, 300}, {250, 140, 300}, {0, 140, 300}}));
+  for (int i = 0; i < region->x_num; ++i) {
+    for (int j = 0; j < region->y_num; ++j) {
+      if (region->x_center(i) < 200) region->set_height(i, j, 300);
+    }
+  }
+  region->initialize_evaluator(100);
+  EXPECT_EQ(region->evaluator.supported(240, 10, 300), 0) << "the outline's edge needs support";
+  EXPECT_EQ(region->evaluator.supported(150, 10, 300), 0);
 }
 
 // Line vertices where the surface has no height take the height of the

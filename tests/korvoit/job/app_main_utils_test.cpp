@@ -295,6 +295,74 @@ TEST_F(PipelineTest, TheFirstFailureEndsTheBuildWithoutABuildFile) {
   EXPECT_TRUE(Logged("No support needed for " + Path("part.stl")));
 }
 
+// Stages whose support stages may run beside others: a job's only part has
+// its supports designed on a thread of their own while it is sliced.
+class BesideStages : public RecordingStages {
+ public:
+  using RecordingStages::RecordingStages;
+  bool modelsAtOnce() const override { return true; }
+  Velmora::StageResult findSupportRegions(const Velmora::RegionFindingRequest& request) override {
+    regionThread = std::this_thread::get_id();
+    return RecordingStages::findSupportRegions(request);
+  }
+  std::thread::id regionThread;
+};
+
+TEST_F(PipelineTest, SupportsDesignedBesideThePartsSlicingEndAsOneAfterTheOther) {
+  const Velmora::StageResult refused{false, false, "ERROR: Grid extents out of range:"};
+  struct Case {
+    const char* name;
+    std::function<void(Recorder&)> arrange;
+    std::string reason;  // the failure's text; empty when the job succeeds
+  };
+  const Case cases[] = {
+      {"all added", [](Recorder&) {}, ""},
+      {"region finding fails", [&](Recorder& r) { r.regionResult = refused; },
+       "cannot find the support regions of " + Path("part.stl")},
+      {"support generation fails", [&](Recorder& r) { r.supportResult = refused; },
+       "cannot generate the supports of " + Path("part.stl")},
+      {"part not sliced and supports fail",
+       [&](Recorder& r) {
+         r.failSliceFor = Path("part_velmora.crg");
+         r.supportResult = refused;
+       },
+       "cannot generate the supports of " + Path("part.stl")},
+      {"part not sliced", [&](Recorder& r) { r.failSliceFor = Path("part_velmora.crg"); },
+       "cannot slice " + Path("part.stl")},
+  };
+  setenv("KORVOIT_THREADS", "4", 1);
+  setenv("KORVOIT_SUPPORTS_BESIDE", "1", 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    recorder_ = Recorder();
+    BesideStages stages(recorder_);
+    AppMainUtils app(stages);
+    app.configuration.global.VelmoraCleanUp = true;
+    app.configuration.global.CreateSupports = true;
+    app.configuration.global.default_supports_extruderID = 1;
+    Model* part = AddPart(app, "part.stl", 1);
+    c.arrange(recorder_);
+    app.build(Path("job.korvo3"));
+    EXPECT_NE(stages.regionThread, std::this_thread::get_id());
+    if (c.reason.empty()) {
+      EXPECT_TRUE(app.failures.empty()) << app.failures.front();
+      std::vector<std::string> added;
+      for (const auto& call : recorder_.added) added.push_back(call.sliceFile);
+      EXPECT_EQ(added, (std::vector<std::string>{part->getSLIFileName(),
+                                                 Path("part_velmora_s.sli")}));
+      EXPECT_EQ(recorder_.converged.size(), 1u);
+    } else {
+      // One failure, the one a run one stage after the other ends with.
+      ASSERT_EQ(app.failures.size(), 1u);
+      EXPECT_NE(app.failures[0].find(c.reason), std::string::npos) << app.failures[0];
+      EXPECT_TRUE(recorder_.converged.empty());
+    }
+    EXPECT_EQ(Entries(), (std::set<std::string>{"part.stl", "support"}));
+  }
+  unsetenv("KORVOIT_SUPPORTS_BESIDE");
+  unsetenv("KORVOIT_THREADS");
+}
+
 TEST_F(PipelineTest, RaftIsAddedOnlyForARaftExtruder) {
   for (int raftExtruder : {0, -1}) {
     SCOPED_TRACE(raftExtruder);

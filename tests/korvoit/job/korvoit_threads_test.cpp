@@ -1,5 +1,7 @@
 // korvoit's outputs do not depend on how many threads worked the layers and
-// the models: the same job run with KORVOIT_THREADS 1, 2, 4 and 8 gives byte
+// the models, nor on a lone part's supports designed beside its slicing
+// (asked for in every run; one thread runs them one after the other): the
+// same job run with KORVOIT_THREADS 1, 2, 4 and 8 gives byte
 // for byte the same build file and summary, the same standard output and
 // the same log lines in the same order (their times aside).
 #include "tests/korvoit/job/support_job_fixture.h"
@@ -59,7 +61,7 @@ class KorvoitThreadsTest : public SupportJobTest {
     const ChildResult result =
         RunProgram(KORVOIT_PATH, {HandOff(job + ".xml"), KORVOIT_PATH},
                    {"VELMORA_SUPPORT_DIR=" + Path("support"), "KORVOIT_THREADS=" + threads,
-                    "KORVOIT_PARTS_AT_ONCE=" + threads},
+                    "KORVOIT_PARTS_AT_ONCE=" + threads, "KORVOIT_SUPPORTS_BESIDE=1"},
                    Path("stderr.txt"), Path("stdout.txt"));
     EXPECT_EQ(result.status, 0) << threads << ": " << result.errors;
     std::string text = ReadText(Path("stdout.txt"));
