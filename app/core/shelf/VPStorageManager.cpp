@@ -234,14 +234,21 @@ void VPStorageManager::removeUserFolderOfSignedInUser() {
 }
 
 void VPStorageManager::deleteCurrentUserContents(bool removeFolder) {
+  clearUserContents(StorePredicate::equals(QStringLiteral("username"), argument(currentUserName())) ||
+                        StorePredicate::equals(QStringLiteral("isFromCloud"), true),
+                    removeFolder);
+  // The account keeps the login elsewhere: the rows are saved here.
+  saveOrLog();
+  emit modelsChanged();
+}
+
+void VPStorageManager::clearUserContents(const StorePredicate& selection, bool removeFolder) {
   const StoreOptional<QString> user = currentUserName();
   const QString userFolder =
       isLoggedIn() ? UserContentFolder::getCurrentUserDirectory(context_.applicationSupport, user.value_or(QString()))
                    : QString();
-  const auto rows = select(StorePredicate::equals(QStringLiteral("username"), argument(user)) ||
-                           StorePredicate::equals(QStringLiteral("isFromCloud"), true));
   bool everyKeptFileMoved = true;
-  for (const auto& row : rows) {
+  for (const auto& row : select(selection)) {
     if (isOnlyCopyHere(*row)) {
       // Another owner's model is theirs to keep; the user's own goes back
       // to the shelf of nobody signed in.
@@ -258,9 +265,6 @@ void VPStorageManager::deleteCurrentUserContents(bool removeFolder) {
   if (removeFolder && !everyKeptFileMoved) {
     QRNLogWarn(QStringLiteral("vpstoragemanager: the user's folder stays: it holds a model made here"));
   }
-  // The account keeps the login elsewhere: the rows are saved here.
-  saveOrLog();
-  emit modelsChanged();
 }
 
 bool VPStorageManager::isOnlyCopyHere(const QRNModel& row) {
@@ -304,14 +308,12 @@ bool VPStorageManager::keepAsLocalModel(const std::shared_ptr<QRNModel>& row, co
 }
 
 void VPStorageManager::deleteUserDataifLoggedIn() {
-  const auto rows = select(StorePredicate::notEquals(QStringLiteral("username"), QVariant()) ||
-                           StorePredicate::equals(QStringLiteral("isFromCloud"), true) ||
-                           StorePredicate::notEquals(QStringLiteral("username"), QString(QLatin1String(""))));
-  for (const auto& row : rows) {
-    deleteThumbnail(row->modelThumbnailPath.value_or(QString()));
-    context_.repository->deleteModel(row);
-  }
-  removeUserFolderOfSignedInUser();
+  // The copies of what the old environment's cloud holds go; a model whose
+  // only copy is here stays, as after a sign-out.
+  clearUserContents(StorePredicate::notEquals(QStringLiteral("username"), QVariant()) ||
+                        StorePredicate::equals(QStringLiteral("isFromCloud"), true) ||
+                        StorePredicate::notEquals(QStringLiteral("username"), QString(QLatin1String(""))),
+                    true);
   if (!(printModel_ && printModel_->isLoggedIn.value_or(false)) && context_.deleteAllCookies) {
     context_.deleteAllCookies();
   }

@@ -103,7 +103,9 @@ class VPStorageManager : public QObject, public ApplicationStore {
   // goes too, unless a kept file could not leave it; only when a user name
   // is known. Saves.
   void deleteCurrentUserContents(bool removeFolder);
-  // Clean-up after the server environment changed.
+  // Clean-up after the server environment changed: the sign-out clean-up
+  // with the user's folder over every owner's rows (a model whose only copy
+  // is here is kept the same way), then the login goes.
   void deleteUserDataifLoggedIn();
   // Signed in, with a user name.
   bool isLoggedIn() const;
@@ -194,6 +196,9 @@ class VPStorageManager : public QObject, public ApplicationStore {
   void loadSampleModelsMac();
   QList<std::shared_ptr<QRNModel>> select(const StorePredicate& predicate);
   void removeUserFolderOfSignedInUser();
+  // The clean-up of `deleteCurrentUserContents` over the rows of
+  // `selection`; does not save.
+  void clearUserContents(const StorePredicate& selection, bool removeFolder);
   // Not a copy of something on the cloud, and its file is here.
   static bool isOnlyCopyHere(const QRNModel& row);
   // The row becomes a local model of nobody signed in; its file leaves

@@ -19,6 +19,8 @@ struct VPSyncService::Transfer {
   bool upload = false;
   quint64 generation = 0;
   std::shared_ptr<QRNModel> row;
+  // An upload's account: the signed-in user when it was queued.
+  StoreOptional<QString> user;
   std::unique_ptr<CloudShelfCall> call;
   bool ended = false;
 };
@@ -308,6 +310,7 @@ void VPSyncService::queueUpload(const std::shared_ptr<QRNModel>& row) {
   transfer->upload = true;
   transfer->generation = generation_;
   transfer->row = row;
+  transfer->user = context_.storage->currentUserName();
   ++uploadsRemaining_;
   uploadQueue_->waiting.push_back(transfer);
 }
@@ -344,8 +347,13 @@ void VPSyncService::uploadEnded(const std::shared_ptr<Transfer>& transfer, const
   const std::shared_ptr<QRNModel> row = transfer->row;
   row->isUploadInProgress = false;
   arrModelsCurrenltyUploading_.removeAll(row);
-  if (!error.isSet() && row->isModelPresent.has_value()) {
-    VPStorageManager& storage = *context_.storage;
+  VPStorageManager& storage = *context_.storage;
+  if (!storage.isLoggedIn() || storage.currentUserName() != transfer->user) {
+    // Signed out while it ran: the sign-out kept the model as a local one,
+    // its file perhaps moved; the upload's answer is no longer the shelf's.
+    QRNLogInfo(QStringLiteral("vpsyncservice: the upload of \"%1\" ended after a sign-out; the model stays local")
+                   .arg(row->description()));
+  } else if (!error.isSet() && row->isModelPresent.has_value()) {
     const QString userName = storage.currentUserName().value_or(QString());
     const QString oldPath = row->modelPath.value_or(QString());
     const QString newPath = cloudModelFilePath(storage.getCurrentUserDirectory(), reference,

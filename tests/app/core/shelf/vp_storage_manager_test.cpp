@@ -298,11 +298,30 @@ TEST(VPStorageManagerTest, UserFolderGoesOnlyForASignedInUserWithAName) {
   EXPECT_TRUE(QFileInfo::exists(kept));
 }
 
-// Signing out, with or without the user's folder, removes the copies of
-// cloud models and keeps every model whose only copy is here: it returns to
-// the shelf of nobody signed in, its file in the public model folder.
-TEST(VPStorageManagerTest, SignOutKeepsTheModelsWhoseOnlyCopyIsHere) {
-  for (const bool removeFolder : {true, false}) {
+// Signing out, with or without the user's folder, and changing the server
+// environment remove the copies of cloud models and keep every model whose
+// only copy is here: it returns to the shelf of nobody signed in, its file
+// in the public model folder.
+TEST(VPStorageManagerTest, SignOutAndEnvironmentChangeKeepTheModelsWhoseOnlyCopyIsHere) {
+  struct CleanUp {
+    const char* name;
+    bool removesFolder;
+    std::function<void(VPStorageManager&)> run;
+  };
+  const std::vector<CleanUp> cleanUps = {
+      {"sign-out clearing data", true,
+       [](VPStorageManager& s) {
+         s.deleteCurrentUserContents(true);
+         s.deleteCurrentLogin();
+       }},
+      {"sign-out", false,
+       [](VPStorageManager& s) {
+         s.deleteCurrentUserContents(false);
+         s.deleteCurrentLogin();
+       }},
+      {"environment change", true, [](VPStorageManager& s) { s.deleteUserDataifLoggedIn(); }},
+  };
+  for (const CleanUp& cleanUp : cleanUps) {
     ShelfStoreFixture f;
     f.storage->deleteSelectedModels(f.storage->retrieveModelsFromDatabase());
     const QString ann = QStringLiteral("ann");
@@ -329,18 +348,21 @@ TEST(VPStorageManagerTest, SignOutKeepsTheModelsWhoseOnlyCopyIsHere) {
     // On the cloud: a listed upload and a downloaded copy go.
     made("Listed", ann, true, "c-2", QRNModel::kOriginMadeHereListed, QStringLiteral("AS/Users/ann/c-2_Listed.stl"));
     made("Copy", ann, true, "c-3", QRNModel::kOriginDownloaded, QStringLiteral("AS/Users/ann/c-3_Copy.stl"));
-    // Another user's own model is not touched; nobody's local model stays.
+    // Another user's own model is not touched, their copy goes; nobody's
+    // local model stays.
     made("Bobs", QStringLiteral("bob"), true, "c-4", QRNModel::kOriginMadeHere,
                      QStringLiteral("AS/Users/bob/c-4_Bobs.stl"));
+    made("BobsCopy", QStringLiteral("bob"), true, "c-5", QRNModel::kOriginDownloaded,
+         QStringLiteral("AS/Users/bob/c-5_BobsCopy.stl"));
     made("Mine", {}, false, nullptr, 0, QStringLiteral("AS/PublicModels/Mine.stl"));
     f.storage->saveChanges();
     f.storage->saveLoginForUsername(ann, QStringLiteral("t"), QStringLiteral("s"));
 
-    f.storage->deleteCurrentUserContents(removeFolder);
-    f.storage->deleteCurrentLogin();
+    cleanUp.run(*f.storage);
+    EXPECT_FALSE(f.storage->isLoggedIn()) << cleanUp.name;
     f.reopen();
-    EXPECT_EQ(f.storedNames(), (QStringList{"Bobs", "Draft", "Mine", "Old", "Sent"})) << removeFolder;
-    EXPECT_EQ(QDir(f.support() + QStringLiteral("/Users/ann")).exists(), !removeFolder);
+    EXPECT_EQ(f.storedNames(), (QStringList{"Bobs", "Draft", "Mine", "Old", "Sent"})) << cleanUp.name;
+    EXPECT_EQ(QDir(f.support() + QStringLiteral("/Users/ann")).exists(), !cleanUp.removesFolder) << cleanUp.name;
     EXPECT_FALSE(QFileInfo::exists(f.support() + QStringLiteral("/Thumbnails/Copy.png")));
     EXPECT_TRUE(QFileInfo::exists(f.support() + QStringLiteral("/Thumbnails/Sent.png")));
     // Signed out, the shelf lists the kept models with their files.

@@ -359,6 +359,38 @@ TEST(VPSyncServiceTest, UploadsGoOneAtATimeAndTheRowFollowsItsRenamedFile) {
   EXPECT_FALSE(refusedBefore->modelReference.has_value());
 }
 
+// A sign-out while an upload runs keeps the model as a local one; the
+// upload's late answer neither moves its file back into a user folder nor
+// makes it a cloud model again.
+TEST(VPSyncServiceTest, AnUploadEndingAfterASignOutLeavesTheKeptModelLocal) {
+  SyncFixture f;
+  auto draft = f.store.row(QStringLiteral("Draft"), QStringLiteral("ann"), false);
+  draft->modelPath = f.store.file(QStringLiteral("AS/Users/ann/Draft.stl"), "solid draft");
+  f.store.storage->saveChanges();
+  f.start();
+  FakeCloudShelf::answerList(f.lastList(), CloudCreationList{});
+  ASSERT_EQ(f.cloud.of(Kind::Upload, true).size(), 1u);
+  ASSERT_TRUE(draft->isUploadInProgress);
+
+  f.store.storage->deleteCurrentUserContents(true);
+  f.store.storage->deleteCurrentLogin();
+  const QString kept = f.store.support() + QStringLiteral("/PublicModels/Draft.stl");
+  ASSERT_EQ(draft->modelPath.value_or(QString()), kept);
+  FakeCloudShelf::answerUpload(f.cloud.of(Kind::Upload, true).front(), QStringLiteral("c-7"));
+
+  f.store.reopen();
+  const auto rows = f.store.storage->retrieveModelsFromDatabase();
+  ASSERT_EQ(f.store.names(rows), QStringList{"Draft"});
+  EXPECT_EQ(rows[0]->modelPath.value_or(QString()), kept);
+  EXPECT_FALSE(rows[0]->modelReference.has_value());
+  EXPECT_FALSE(rows[0]->isFromCloud.value_or(true));
+  EXPECT_FALSE(rows[0]->username.has_value());
+  QFile file(kept);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), QByteArray("solid draft"));
+  EXPECT_FALSE(QDir(f.store.support() + QStringLiteral("/Users/ann")).exists());
+}
+
 TEST(VPSyncServiceTest, ServerNamesMakeOneFileNameInsideTheFolder) {
   const QString folder = QStringLiteral("/as/Users/ann");
   const struct {
