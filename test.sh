@@ -8,7 +8,7 @@ cd "$(dirname "$0")"
 
 scripts/install-deps.sh
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON \
-  -DVELMORA_BUILD_BENCH=OFF
+  -DVELMORA_BUILD_BENCH=OFF -DVELMORA_WERROR=ON
 cmake --build build-test
 jobs=$(nproc)
 # One virtual X display serves every widget test of the run (starting one per

@@ -1,4 +1,4 @@
-// Velmora Print: the program entry. It makes the adapters and the stand-ins,
+// Velmora Print: the program entry. It makes the adapters,
 // hands them to the application delegate with the widgets' window factory,
 // runs the launch, and ends in order: the printers stop (every thread of
 // the connectivity library joined) before anything they report to goes.

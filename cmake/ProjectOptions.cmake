@@ -7,6 +7,10 @@ if(CCACHE_PROGRAM)
 endif()
 
 add_compile_options(-Wall -Wextra)
+# The test builds (./test.sh, scripts/tsan-ci.sh) stop at the first warning;
+# the Release build of ./run.sh only reports them.
+option(VELMORA_WERROR "Treat compiler warnings as errors" OFF)
+set(CMAKE_COMPILE_WARNING_AS_ERROR ${VELMORA_WERROR})
 
 # GCC 12's basic-block (SLP) vectorizer, on from -O2, turns two neighbouring
 # double -> float -> double round trips into a plain copy of the doubles:

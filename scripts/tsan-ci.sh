@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_TSAN=ON \
-  -DVELMORA_BUILD_BENCH=OFF >/dev/null
+  -DVELMORA_BUILD_BENCH=OFF -DVELMORA_WERROR=ON >/dev/null
 cmake --build build-tsan --target tsan_tests
 # halt_on_error: the first report ends its program with a failure. The
 # suppressions name the uninstrumented libraries (Qt) whose inner workings

@@ -25,7 +25,7 @@
 #   --cases LIST      which cases (default all): torus-supports-off,
 #                     arch-supports-off, arch-supports-on,
 #                     sphere-post-supports-off, sphere-post-supports-on
-#   --markdown        also print the table as docs/performance.md's Markdown table
+#   --markdown        also print the table as docs/performance-history.md's Markdown table
 #   --timeout S       limit of one run in seconds (default 600)
 #   --profile         also profile korvoit on each case and print the share of
 #                     each of its stages: with callgrind (instruction counts,

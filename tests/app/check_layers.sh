@@ -3,11 +3,14 @@
 # themselves alone; the core the ports, the log and the platform's
 # foundation; the adapters the ports and the libraries they adapt; the
 # widgets the core and the ports. Prints each include that breaks a rule.
+# The build enforces the same (each layer's own include root; the
+# AppLayerProbe tests); this check also names the offending line.
 #
 #   check_layers.sh <source folder>
 set -eu
 root="$1/app"
 status=0
+tree="app|platform|connectivity|viewer|korvoit|formats|tools|tests|bench"
 
 # check <layer> <allowed prefix>...
 check() {
@@ -15,8 +18,9 @@ check() {
   shift
   pattern=$(printf '%s|' "$@")
   pattern="${pattern%|}"
-  found=$(grep -rn '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$root/$layer" \
-    | grep -Ev "#[[:space:]]*include[[:space:]]*\"($pattern)/" || true)
+  # Every include in quotes, and those in angle brackets of the source tree.
+  found=$(grep -rnE "^[[:space:]]*#[[:space:]]*include[[:space:]]*(\"|<($tree)/)" "$root/$layer" \
+    | grep -Ev "#[[:space:]]*include[[:space:]]*[\"<]($pattern)/" || true)
   if [ -n "$found" ]; then
     echo "app/$layer includes what its layer may not:"
     echo "$found"

@@ -4,8 +4,7 @@
 // and the sending of a print file to the chosen printer with its progress
 // and its end. Its widget shows this state and forwards the user's choices;
 // what the workspace asks of the window and of the widgets goes to the
-// screen the widget attaches. The print settings and the build start are
-// not built yet. Main thread only.
+// screen the widget attaches. Main thread only.
 #pragma once
 
 #include <QList>

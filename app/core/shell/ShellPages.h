@@ -1,7 +1,6 @@
 // The pages of the main window as the shell flows see them: the design and
 // store web pages, the shelf, the print status view and the printer
-// settings page. Each is a logic object behind a page of the window; until
-// its subsystem is built, a stand-in says it is not available.
+// settings page. Each is a logic object behind a page of the window.
 #pragma once
 
 #include <QString>
