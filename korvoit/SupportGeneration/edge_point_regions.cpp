@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string_view>
+#include <vector>
 
 #include "korvoit/SupportGeneration/ctl2odf_status.h"
 #include "korvoit/SupportGeneration/mesh_edges.h"
@@ -132,15 +133,18 @@ N_SEGMENT* neighbouring_segment(const O_VERTEX* vertex, N_SEGMENT* s) {
   return nullptr;
 }
 
-int LowerVertexSupported(N_SEGMENT* segment) {
-  if (segment->is_it(kSegTaken)) return 1;
+namespace {
+
+// LowerVertexSupported but for the edge's taken flag: reads the mesh alone,
+// so the triangles' edges can be tested side by side. factor is the
+// conversion factor.
+bool lower_vertex_held(const N_SEGMENT* segment, float factor) {
   const O_VERTEX* a = segment->ends[0];
   const O_VERTEX* b = segment->ends[1];
-  const float factor = static_cast<float>(get_conversion_factor());
   const float dx = (a->x - b->x) * factor;
   const float dy = (a->y - b->y) * factor;
   const float dz = (a->z - b->z) * factor;
-  if (dx * dx + dy * dy + dz * dz > kLowerVertexMaxLengthSq) return 0;
+  if (dx * dx + dy * dy + dz * dz > kLowerVertexMaxLengthSq) return false;
 
   O_VERTEX* lower = b->z < a->z ? segment->ends[1] : segment->ends[0];
   N_TRIANGLE* first = segment->triangles[0];
@@ -151,20 +155,32 @@ int LowerVertexSupported(N_SEGMENT* segment) {
   // matters in a broken mesh.
   for (int step = 0; triangle != nullptr && step < kVertexWalkLimit; ++step) {
     O_VERTEX* v = other_vertex(triangle, current);
-    if (v == nullptr) return 0;
+    if (v == nullptr) return false;
     if (lower->z > v->z) {
       const float hx = lower->x - v->x;
       const float hy = lower->y - v->y;
       const float d = std::sqrt(hx * hx + hy * hy);
-      if (d > 0.0f && (lower->z - v->z) / d > kLowerVertexMinSlope) return 1;
+      if (d > 0.0f && (lower->z - v->z) / d > kLowerVertexMinSlope) return true;
     }
     const N_SEGMENT* next = joining_segment(triangle, lower, v);
-    if (next == nullptr) return 0;
+    if (next == nullptr) return false;
     triangle = triangle_across(next, triangle);
-    if (triangle == first || triangle == second) return 0;
+    if (triangle == first || triangle == second) return false;
     current = next;
   }
-  return 0;
+  return false;
+}
+
+// The triangles the line pass looks at.
+bool line_candidate(const N_TRIANGLE& triangle) {
+  return !triangle.is_it(kTriUpFacing | kTriInRegion | kTriNarrow);
+}
+
+}  // namespace
+
+int LowerVertexSupported(N_SEGMENT* segment) {
+  if (segment->is_it(kSegTaken)) return 1;
+  return lower_vertex_held(segment, static_cast<float>(get_conversion_factor())) ? 1 : 0;
 }
 
 // ------------------------------------------------------------------ passes
@@ -172,13 +188,31 @@ int LowerVertexSupported(N_SEGMENT* segment) {
 int find_line_regions(FILE* file, LinkedArray<N_TRIANGLE>& triangles, int triangle_count) {
   ctl2odf_status_text("Constructing Line Regions: \n");
   O_POLYLINE chain;
+  // The walks round the edges' lower ends read the mesh alone: done first,
+  // side by side (bit k: the triangle's edge k); an edge taken since counts
+  // as held, as LowerVertexSupported has it.
+  const std::vector<N_TRIANGLE*> all = triangle_addresses(triangles, triangle_count);
+  std::vector<unsigned char> held(all.size(), 0);
+  const float factor = static_cast<float>(get_conversion_factor());
+  for_triangle_pieces(all.size(), [&](std::size_t first, std::size_t last) {
+    for (std::size_t i = first; i < last; ++i) {
+      if (!line_candidate(*all[i])) continue;
+      for (int k = 0; k < 3; ++k) {
+        const N_SEGMENT* segment = all[i]->segments[k];
+        if (segment != nullptr && lower_vertex_held(segment, factor)) held[i] |= 1u << k;
+      }
+    }
+  });
   for (int i = 0; i < triangle_count; ++i) {
     ctl2odf_status_percent(i, triangle_count);
-    const N_TRIANGLE& triangle = triangles[static_cast<std::uint32_t>(i)];
-    if (triangle.is_it(kTriUpFacing | kTriInRegion | kTriNarrow)) continue;
-    for (N_SEGMENT* segment : triangle.segments) {
+    const N_TRIANGLE& triangle = *all[static_cast<std::size_t>(i)];
+    if (!line_candidate(triangle)) continue;
+    for (int k = 0; k < 3; ++k) {
+      N_SEGMENT* segment = triangle.segments[k];
       if (segment == nullptr) continue;
-      if (LowerVertexSupported(segment) || segment->supported() || segment->is_it(kSegTaken) ||
+      const bool lower_held =
+          segment->is_it(kSegTaken) || (held[static_cast<std::size_t>(i)] & (1u << k)) != 0;
+      if (lower_held || segment->supported() || segment->is_it(kSegTaken) ||
           is_it(segment->ends[0], kVtxInLine) || is_it(segment->ends[1], kVtxInLine))
         continue;
 

@@ -9,10 +9,18 @@
 #include "korvoit/SupportGeneration/region_settings.h"
 #include "korvoit/base/supports_hash_table.h"
 
+#include "korvoit/base/task_pool.h"
+
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 namespace {
+
+// Triangles per task of a pass over the triangles.
+constexpr std::size_t kTrianglePiece = 4096;
 
 // Message 33: no edge of the mesh is shared by two triangles.
 constexpr AsgError kTooManySegments = 33;
@@ -50,13 +58,13 @@ float distance_sq_from_line(const O_VERTEX* a, const O_VERTEX* b, const O_VERTEX
 // Marks the triangle's vertices after its normal z: on a down-facing
 // triangle; and, unless the triangle is down-facing, supported when higher
 // than another of its vertices (only the lowest keep needing support).
-void mark_vertices(O_VERTEX* const v[3], float normal_z) {
+void vertex_marks(O_VERTEX* const v[3], float normal_z, unsigned char marks[3]) {
   if (normal_z < kDownFacingVertexNormalZ) {
-    for (int k = 0; k < 3; ++k) set(v[k], kVtxOnDownFacing);
+    for (int k = 0; k < 3; ++k) marks[k] |= kVtxOnDownFacing;
   }
   if (normal_z >= -korvoit::regionfinding::state().cos_of_angle) {
     for (int k = 0; k < 3; ++k) {
-      if (v[k]->z > v[(k + 1) % 3]->z || v[k]->z > v[(k + 2) % 3]->z) set(v[k], kVtxSupported);
+      if (v[k]->z > v[(k + 1) % 3]->z || v[k]->z > v[(k + 2) % 3]->z) marks[k] |= kVtxSupported;
     }
   }
 }
@@ -159,7 +167,23 @@ int N_TRIANGLE::GetNormal(O_VERTEX* normal, float min_width_sq, float* width_sq)
 }
 
 void N_TRIANGLE::set_flags() {
+  unsigned char marks[3];
+  set_own_flags(marks);
+  set_vertex_marks(marks);
+}
+
+void N_TRIANGLE::set_vertex_marks(const unsigned char marks[3]) const {
+  O_VERTEX* v[3];
+  vertices(&v[0], &v[1], &v[2]);
+  if (v[0] == nullptr) return;
+  for (int k = 0; k < 3; ++k) {
+    if (marks[k] != 0) set(v[k], marks[k]);
+  }
+}
+
+void N_TRIANGLE::set_own_flags(unsigned char marks[3]) {
   korvoit::regionfinding::State& rf = korvoit::regionfinding::state();
+  marks[0] = marks[1] = marks[2] = 0;
   O_VERTEX* v[3];
   vertices(&v[0], &v[1], &v[2]);
   if (v[0] == nullptr) return;
@@ -176,11 +200,11 @@ void N_TRIANGLE::set_flags() {
     if (std::fabs(n.z) < rf.vtc_norm) flags |= kTriNearVertical;
     if (std::fabs(n.z) < rf.ud_norm_range) flags |= kTriInUdRange;
     if (n.z > kUpFacingNormalZ) flags |= kTriUpFacing;
-    mark_vertices(v, n.z);
+    vertex_marks(v, n.z, marks);
     return;
   }
   flags |= kTriNarrow;
-  mark_vertices(v, n.z);
+  vertex_marks(v, n.z, marks);
   float lengths[3];
   for (int k = 0; k < 3; ++k) {
     const N_SEGMENT* s = segments[k];
@@ -400,12 +424,38 @@ int set_up_stl_data(COMPRESSED_STL& list, LinkedArray<N_TRIANGLE>& triangles,
   return 0;
 }
 
+std::vector<N_TRIANGLE*> triangle_addresses(LinkedArray<N_TRIANGLE>& triangles, int count) {
+  std::vector<N_TRIANGLE*> all(static_cast<std::size_t>(std::max(count, 0)));
+  for (std::size_t i = 0; i < all.size(); ++i)
+    all[i] = &triangles[static_cast<std::uint32_t>(i)];
+  return all;
+}
+
+void for_triangle_pieces(std::size_t count,
+                         const std::function<void(std::size_t, std::size_t)>& work) {
+  korvoit::regionfinding::State* own = korvoit::regionfinding::TaskRecord::current();
+  korvoit::mesh::State* own_mesh = korvoit::mesh::TaskRecord::current();
+  const std::size_t pieces = (count + kTrianglePiece - 1) / kTrianglePiece;
+  const int threads = korvoit::on_pool_thread() ? 1 : korvoit::configured_thread_count();
+  korvoit::TaskPool(threads).run(pieces, [&](std::size_t k) {
+    const korvoit::regionfinding::TaskRecord::Lent lent(own);
+    const korvoit::mesh::TaskRecord::Lent lent_mesh(own_mesh);
+    work(k * kTrianglePiece, std::min(count, (k + 1) * kTrianglePiece));
+  });
+}
+
 void classify_triangles(LinkedArray<N_TRIANGLE>& triangles, int triangle_count, int vertex_count) {
   korvoit::regionfinding::State& rf = korvoit::regionfinding::state();
   rf.Flags_array.initAllocate(vertex_count > 0 ? vertex_count : 1);
   for (int i = 0; i < vertex_count; ++i) rf.Flags_array[static_cast<std::uint32_t>(i)] = 0;
   rf.Flags_array.numEle = vertex_count > 0 ? vertex_count : 0;
-  for (int i = 0; i < triangle_count; ++i) triangles[static_cast<std::uint32_t>(i)].set_flags();
+  if (triangle_count <= 0) return;
+  const std::vector<N_TRIANGLE*> all = triangle_addresses(triangles, triangle_count);
+  std::vector<std::array<unsigned char, 3>> marks(all.size());
+  for_triangle_pieces(all.size(), [&](std::size_t first, std::size_t last) {
+    for (std::size_t i = first; i < last; ++i) all[i]->set_own_flags(marks[i].data());
+  });
+  for (std::size_t i = 0; i < all.size(); ++i) all[i]->set_vertex_marks(marks[i].data());
 }
 
 void mark_platform_contact(LinkedArray<N_TRIANGLE>& triangles, int triangle_count,

@@ -9,6 +9,10 @@
 // Mesh coordinates are floats in part units (O_VERTEX).
 #pragma once
 
+#include <cstddef>
+#include <functional>
+#include <vector>
+
 #include "korvoit/base/linkedarray.h"
 #include "korvoit/SupportGeneration/o_polyline.h"
 
@@ -79,6 +83,13 @@ class N_TRIANGLE {
   // flags 0x02 and 0x08). Reads cos_of_angle, cos_of_angle2, ud_norm_range,
   // vtc_norm, tan_of_angle and min_triangle_width_sq.
   void set_flags();
+
+  // set_flags without touching the vertex flags: marks receives the flags
+  // that vertices() a, b and c take from the triangle (0 for none), so
+  // that triangles can be classified side by side and their marks set
+  // afterwards (set_vertex_marks).
+  void set_own_flags(unsigned char marks[3]);
+  void set_vertex_marks(const unsigned char marks[3]) const;
 
  private:
   bool member_of_region_ = false;
@@ -167,8 +178,19 @@ O_VERTEX* other_vertex(const N_TRIANGLE* triangle, const N_SEGMENT* segment);
 int set_up_stl_data(COMPRESSED_STL& list, LinkedArray<N_TRIANGLE>& triangles,
                     int* triangle_count, LinkedArray<N_SEGMENT>& segments, int* segment_count);
 
+// The addresses of the first count triangles: the array's element cache is
+// not for sharing between threads.
+std::vector<N_TRIANGLE*> triangle_addresses(LinkedArray<N_TRIANGLE>& triangles, int count);
+
+// Runs work(first, last) on the task pool for pieces [first, last) of
+// [0, count) (on one thread when called from a pool's own thread), each
+// piece with the calling thread's region-finding and mesh records.
+void for_triangle_pieces(std::size_t count,
+                         const std::function<void(std::size_t, std::size_t)>& work);
+
 // Sizes Flags_array to the vertex count, clears it and classifies every
-// triangle (N_TRIANGLE::set_flags).
+// triangle (N_TRIANGLE::set_flags): on the task pool, the vertex flags set
+// afterwards in triangle order, so the flags are those of a plain loop.
 void classify_triangles(LinkedArray<N_TRIANGLE>& triangles, int triangle_count, int vertex_count);
 
 // What rests on the build platform needs no support: every vertex at or

@@ -24,6 +24,20 @@ class OwnRecord {
   // The calling thread's own record; null without one.
   static State* current() { return current_; }
 
+  // While it lives, the calling thread (a pool thread doing a share of
+  // another thread's work) uses record: what current() answered on that
+  // thread (null: the process's record).
+  class Lent {
+   public:
+    explicit Lent(State* record) : previous_(current_) { current_ = record; }
+    ~Lent() { current_ = previous_; }
+    Lent(const Lent&) = delete;
+    Lent& operator=(const Lent&) = delete;
+
+   private:
+    State* previous_;
+  };
+
  private:
   State record_;
   State* previous_;

@@ -13,6 +13,7 @@
 #include "korvoit/SupportGeneration/region_finding_state.h"
 #include "tests/korvoit/SupportGeneration/support_state.h"
 #include "tests/korvoit/SupportGeneration/synthetic_meshes.h"
+#include "tests/korvoit/scoped_thread_count.h"
 
 namespace {
 
@@ -130,6 +131,31 @@ class EdgePointRegionsTest : public ::testing::Test {
   Written edges_;
   Written points_;
 };
+
+// The edge pass on several threads writes what it writes on one: a row of
+// inverted roofs, more triangles than one piece of the pool takes.
+TEST_F(EdgePointRegionsTest, EdgePassOnThreadsWritesWhatOneThreadWrites) {
+  const Mesh roof = synthetic_meshes::InvertedRoof();
+  Mesh roofs;
+  constexpr int kRoofs = 1200;
+  for (int k = 0; k < kRoofs; ++k) {
+    for (auto t : roof) {
+      for (auto& corner : t.v) corner[0] += 2.0f * static_cast<float>(k);
+      roofs.push_back(t);
+    }
+  }
+  ASSERT_GT(roofs.size(), 8192u);
+  std::vector<unsigned char> plain;
+  for (const char* threads : {"1", "4"}) {
+    const korvoit_test::ScopedThreadCount count(threads);
+    model_.reset();
+    ResetSupportState();
+    Run(roofs);
+    ASSERT_EQ(edges_.lines.size(), static_cast<std::size_t>(kRoofs)) << threads;
+    if (plain.empty()) plain = edges_.bytes;
+    else EXPECT_EQ(edges_.bytes, plain);
+  }
+}
 
 TEST_F(EdgePointRegionsTest, InvertedRoofGivesOneLineAlongItsRidge) {
   Run(synthetic_meshes::InvertedRoof());

@@ -13,6 +13,7 @@
 #include "korvoit/SupportGeneration/region_settings.h"
 #include "tests/korvoit/SupportGeneration/support_state.h"
 #include "tests/korvoit/SupportGeneration/synthetic_meshes.h"
+#include "tests/korvoit/scoped_thread_count.h"
 
 namespace {
 
@@ -27,6 +28,29 @@ class MeshEdgesTest : public ::testing::Test {
   void SetUp() override { ResetRegionFindingState(); }
   void TearDown() override { ResetRegionFindingState(); }
 };
+
+// A fine ball: over 10,000 vertices (several blocks of the vertex array)
+// and 24,000 triangles.
+Mesh FineBall() {
+  std::vector<synthetic_meshes::P2> profile;
+  constexpr int kRows = 48;
+  for (int k = 0; k <= kRows; ++k) {
+    const double angle = M_PI * k / kRows;
+    profile.push_back({k == 0 || k == kRows ? 0.0f : static_cast<float>(std::sin(angle)),
+                       static_cast<float>(1.0 - std::cos(angle))});
+  }
+  return synthetic_meshes::Lathe(profile, 256, 2.0f, 2.0f);
+}
+
+// Every triangle's flags, then every vertex's.
+std::vector<int> AllFlags(EdgeModel& model) {
+  std::vector<int> flags;
+  for (int i = 0; i < model.triangle_count; ++i) flags.push_back(model.triangle(i).flags);
+  LinkedArray<unsigned char>& vertex_flags = korvoit::regionfinding::state().Flags_array;
+  for (int i = 0; i < model.list.num_vertices(); ++i)
+    flags.push_back(vertex_flags[static_cast<std::uint32_t>(i)]);
+  return flags;
+}
 
 struct MeshCase {
   std::string name;
@@ -210,15 +234,7 @@ TEST_F(MeshEdgesTest, VertexFlagsLandOnTheirOwnVertexInEveryBlock) {
     }
     EXPECT_EQ(wrong, 0);
   };
-  // A fine ball: over 10,000 vertices, several blocks of the vertex array.
-  std::vector<synthetic_meshes::P2> profile;
-  constexpr int kRows = 48;
-  for (int k = 0; k <= kRows; ++k) {
-    const double angle = M_PI * k / kRows;
-    profile.push_back({k == 0 || k == kRows ? 0.0f : static_cast<float>(std::sin(angle)),
-                       static_cast<float>(1.0 - std::cos(angle))});
-  }
-  auto ball = BuildEdgeModel(synthetic_meshes::Lathe(profile, 256, 2.0f, 2.0f));
+  auto ball = BuildEdgeModel(FineBall());
   ASSERT_EQ(ball->status, 0);
   ASSERT_GT(korvoit::regionfinding::state().Vertex_array.blockCount(), 2u);
   check(ball->list.num_vertices());
@@ -226,6 +242,35 @@ TEST_F(MeshEdgesTest, VertexFlagsLandOnTheirOwnVertexInEveryBlock) {
   auto block = BuildEdgeModel(synthetic_meshes::Block(0, 0, 0, 1, 1, 1));
   ASSERT_EQ(block->status, 0);
   check(block->list.num_vertices());
+}
+
+// Triangles classified on several threads get the flags of a plain loop,
+// also when the run has a record of its own (the pool's threads read its
+// settings, not the process's).
+TEST_F(MeshEdgesTest, ClassificationOnThreadsIsThatOfOneThread) {
+  const Mesh ball = FineBall();
+  std::vector<int> plain;
+  {
+    const korvoit_test::ScopedThreadCount one("1");
+    auto model = BuildEdgeModel(ball, 40.0f);
+    ASSERT_EQ(model->status, 0);
+    plain = AllFlags(*model);
+  }
+  {
+    const korvoit_test::ScopedThreadCount four("4");
+    auto model = BuildEdgeModel(ball, 40.0f);
+    ASSERT_EQ(model->status, 0);
+    EXPECT_EQ(AllFlags(*model), plain);
+  }
+  synthetic_meshes::SetRunSettings(15.0f);
+  {
+    const korvoit_test::ScopedThreadCount four("4");
+    const korvoit::mesh::TaskRecord mesh;
+    const korvoit::regionfinding::TaskRecord regions;
+    auto model = BuildEdgeModel(ball, 40.0f);
+    ASSERT_EQ(model->status, 0);
+    EXPECT_EQ(AllFlags(*model), plain);
+  }
 }
 
 // A sliver takes the normal of its wide neighbour; slivers without one are

@@ -3,11 +3,9 @@
 // is joined first).
 #pragma once
 
-#include <cstdlib>
-#include <string>
-
 #include "korvoit/zsliceNT/polygon_state.h"
 #include "korvoit/zsliceNT/slicer_state.h"
+#include "tests/korvoit/scoped_thread_count.h"
 
 namespace slice_test {
 
@@ -16,25 +14,6 @@ inline void ResetSlicerState() {
   korvoit::polygon::state() = korvoit::polygon::State();
 }
 
-// KORVOIT_THREADS set to count for the life of the object, then put back.
-class ScopedThreadCount {
- public:
-  explicit ScopedThreadCount(const char* count) {
-    const char* old = std::getenv("KORVOIT_THREADS");
-    had_ = old != nullptr;
-    if (had_) old_ = old;
-    setenv("KORVOIT_THREADS", count, 1);
-  }
-  ~ScopedThreadCount() {
-    if (had_) setenv("KORVOIT_THREADS", old_.c_str(), 1);
-    else unsetenv("KORVOIT_THREADS");
-  }
-  ScopedThreadCount(const ScopedThreadCount&) = delete;
-  ScopedThreadCount& operator=(const ScopedThreadCount&) = delete;
-
- private:
-  bool had_ = false;
-  std::string old_;
-};
+using korvoit_test::ScopedThreadCount;
 
 }  // namespace slice_test
