@@ -362,7 +362,7 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
   print.printerList = &delegate.printers();
   print.jobs = &delegate.printJobs();
   print.popups = &delegate.popups();
-  print.printTab = &delegate.printTab();
+  print.machine = &delegate.printJobMachine();
   print.applicationSupportFolder = support;
   print.offlinePrinterType = [&delegate] { return delegate.offlinePrinterType(); };
   // The stored preset's settings; Custom takes the current settings record.

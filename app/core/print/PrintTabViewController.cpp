@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "app/Source/Common/Logging/QRNLogging.h"
-#include "app/core/print/BlockingPopupFlow.h"
+#include "app/core/print/PrintJobMachine.h"
 #include "app/core/print/OpenGLViewLogic.h"
 #include "app/core/print/PrintJobTable.h"
 #include "app/core/printers/OfflinePrinterList.h"
@@ -26,12 +26,6 @@ namespace {
 
 QString printTabText(const char* text) { return QCoreApplication::translate("PrintTabViewController", text); }
 
-// The percentage of a transfer that ended well.
-constexpr int kTransferDone = 100;
-
-// States in which a printer takes a print file.
-bool isReady(int state) { return state == 0 || state == 1 || state == 10 || state == 11; }
-
 }  // namespace
 
 PrintTabViewController::PrintTabViewController(Context context, QObject* parent)
@@ -42,6 +36,31 @@ PrintTabViewController::PrintTabViewController(Context context, QObject* parent)
   tools_ = std::make_unique<PrintTabObjectTools>(*logic_, nullptr);
   logic_->setTools(tools_.get());
   makeCartridgeHandlers();
+  observeMachine();
+}
+
+void PrintTabViewController::observeMachine() {
+  PrintJobMachine* machine = context_.machine;
+  if (!machine) return;
+  connect(machine, &PrintJobMachine::stateChanged, this,
+          [this](int, printjob::State from, printjob::State to) {
+            if (to == printjob::State::Transferring) transferReport_.clear();
+            // A transfer that did not end well leaves no picture behind.
+            if (from == printjob::State::Transferring && to != printjob::State::GluePrompt) clearFrontViewImagePath();
+            emit changed();
+          });
+  connect(machine, &PrintJobMachine::fileArrived, this, [this](int deviceIndex, const QString& fileName) {
+    // The printer of the event, not whichever printer is current.
+    const std::shared_ptr<PrinterModel> printer = context_.printerList->at(context_.printerList->rowOfDevice(deviceIndex));
+    transferReport_ = printTabText("%1 was sent to %2.").arg(fileName, printer ? printer->printerName : QString());
+    emit changed();
+  });
+  connect(machine, &PrintJobMachine::buildStarted, this, [this] {
+    // Status mode.
+    setPreviewMode(false);
+    setPrintMode(0);
+    highlightViewDirection(5);
+  });
 }
 
 void PrintTabViewController::makeCartridgeHandlers() {
@@ -217,126 +236,35 @@ void PrintTabViewController::loadPrinters() {
   emit changed();
 }
 
-void PrintTabViewController::setControlsHidden(bool hidden) {
-  controlsHidden_ = hidden;
-  emit changed();
+void PrintTabViewController::setPrintRequestFlow(PrintRequestFlow* flow) {
+  if (printRequestFlow_) disconnect(printRequestFlow_, nullptr, this, nullptr);
+  printRequestFlow_ = flow;
+  if (flow) connect(flow, &PrintRequestFlow::changed, this, &PrintTabViewController::changed);
+}
+
+bool PrintTabViewController::isFileTransferComplete() const {
+  return !context_.machine || !context_.machine->transferUnderWay();
+}
+
+bool PrintTabViewController::controlsHidden() const {
+  if (!context_.machine || !context_.machine->printUnderWay()) return false;
+  const printjob::State state = context_.machine->state(context_.machine->deviceUnderWay());
+  return state != printjob::State::GluePrompt && state != printjob::State::BuildStarting;
 }
 
 void PrintTabViewController::cancelKorvoitOperation() {
-  if (printRequestFlow_) {
-    printRequestFlow_->cancel();
+  if (context_.machine && context_.machine->printUnderWay()) {
+    context_.machine->cancel();
     return;
   }
   if (context_.slicer) context_.slicer->cancel();
 }
 
-void PrintTabViewController::fileGenerationCancelHandle() {
-  AlertRequest request;
-  request.icon = QStringLiteral("Actions-failed");
-  request.message = printTabText("Print generation Cancelled");
-  request.buttons = {printTabText("Ok")};
-  context_.alerts->runModal(request);
-}
-
-void PrintTabViewController::populatePrintingInfoForModel(const QRNModel& model, int deviceIndex) {
-  context_.jobs->remove(deviceIndex);
-  QRNLogDebug(QStringLiteral("Removing device handle before adding =%1").arg(deviceIndex));
-  QRNLogDebug(QStringLiteral("Populating printing info for device handle =%1 and model name=%2")
-                  .arg(deviceIndex)
-                  .arg(model.modelFileName.value_or(QString())));
-  auto job = std::make_shared<CurrentlyPrintingInfo>();
-  job->deviceIndex = deviceIndex;
-  job->fileName = model.modelFileName.value_or(QString());
-  job->frontviewImagePath = frontViewImagePath_;
-  job->modelHeight = model.fillPercentage.value_or(0.0);
-  job->isTransferring = true;
-  context_.jobs->insert(std::move(job));
-}
-
-void PrintTabViewController::startKorvoFileTransfer() { sendPrintFile(printFile_); }
-
-void PrintTabViewController::sendPrintFile(const std::shared_ptr<QRNModel>& file) {
+void PrintTabViewController::startKorvoFileTransfer() {
   const std::shared_ptr<PrinterModel> printer = context_.printerList->currentPrinterModel();
-  if (!printer || !file) return;
-  if (printer->isOffline || !isReady(printer->printerState)) {
-    context_.popups->hideBlockingPopup();
-    AlertRequest busy;
-    busy.icon = QStringLiteral("Status-bussy");
-    busy.message = printTabText("Current printer is busy. Please try again later.");
-    busy.buttons = {printTabText("OK")};
-    context_.alerts->runModal(busy);
-    return;
-  }
-  if (!QFileInfo::exists(file->modelPath.value_or(QString()))) {
-    QRNLogError(QStringLiteral("printtabviewcontroller: missing zpb file \"%1\"").arg(file->modelPath.value_or(QString())));
-    return;
-  }
-  setIsFileTransferComplete(false);
-  abortMessageAlreadyDisplayed_ = false;
-  transferReport_.clear();
-  context_.popups->showTransferringKorvoFilePopup();
-  frontViewImagePath_ = file->frontViewThumbnailPath.value_or(QString());
-  populatePrintingInfoForModel(*file, printer->deviceIndex);
-  context_.printers->putFile(printer->deviceIndex, file->modelPath.value_or(QString()), file->modelFileName.value_or(QString()));
-  emit changed();
-}
-
-void PrintTabViewController::updateTransferPercentage(int percent) {
-  // Progress that comes after the transfer's end is stale.
-  if (fileTransferComplete_) return;
-  const std::shared_ptr<PrinterModel> printer = context_.printerList->currentPrinterModel();
-  if (!printer || !context_.jobs->contains(printer->deviceIndex)) return;
-  context_.popups->updateTransferPercentage(percent);
-}
-
-void PrintTabViewController::fileTransferComplete(bool success, int deviceIndex) {
-  // Each transfer is answered once, by its own printer: a report for a
-  // device index without a print job leaves the transfer waiting.
-  if (fileTransferComplete_) return;
-  const std::shared_ptr<CurrentlyPrintingInfo> job = context_.jobs->value(deviceIndex);
-  if (!job) return;
-  setIsFileTransferComplete(true);
-  if (success) {
-    if (!job) return;
-    // The whole file is there, whatever the last progress report said.
-    context_.popups->updateTransferPercentage(kTransferDone);
-    context_.popups->hideBlockingPopup();
-    job->printStarted = false;
-    job->isTransferring = false;
-    if (job->transferComplete) {
-      QRNLogDebug(QStringLiteral("Removing device handle FTC success =%1").arg(deviceIndex));
-      context_.jobs->remove(deviceIndex);
-      return;
-    }
-    job->transferComplete = true;
-    context_.jobs->jobChanged(deviceIndex);
-    // The printer of the event, not whichever printer is current.
-    const int row = context_.printerList->rowOfDevice(deviceIndex);
-    const std::shared_ptr<PrinterModel> printer = context_.printerList->at(row);
-    if (printer) printer->completePercentage = 0;
-    transferReport_ = printTabText("%1 was sent to %2.").arg(job->fileName, printer ? printer->printerName : QString());
-    emit changed();
-    emit transferSucceeded(deviceIndex);
-    return;
-  }
-  if (abortMessageAlreadyDisplayed_ || !job) return;
-  QRNLogDebug(QStringLiteral("Removing device handle FTC failure =%1").arg(deviceIndex));
-  context_.jobs->remove(deviceIndex);
-  // Shown after this event's handling is done.
-  QMetaObject::invokeMethod(
-      this,
-      [this] {
-        clearFrontViewImagePath();
-        abortMessageAlreadyDisplayed_ = true;
-        context_.popups->hideBlockingPopup();
-        AlertRequest aborted;
-        aborted.icon = QStringLiteral("Actions-color-fill-icon");
-        aborted.message = printTabText("File Transfer Aborted!");
-        aborted.buttons = {printTabText("OK")};
-        context_.alerts->runModal(aborted);
-        emit changed();
-      },
-      Qt::QueuedConnection);
+  if (!printer || !printFile_ || !context_.machine) return;
+  frontViewImagePath_ = printFile_->frontViewThumbnailPath.value_or(QString());
+  context_.machine->sendShelfFile(printer->deviceIndex, printFile_);
 }
 
 namespace {
@@ -353,9 +281,12 @@ bool moveTo(const QString& from, const QString& to) {
 
 bool PrintTabViewController::printClicked() {
   if (!printRequestFlow_) return false;
+  clearFrontViewImagePath();
   PrintTabLogic* logic = logic_.get();
   PrintRequestFlow::Request request;
   request.modelName = logic->getModelName();
+  request.showsPrintFile = logic->isKorvoFileDisplayed();
+  request.printFile = printFile_;
   OpenGLViewLogic* view = logic->view();
   request.hasModels = view && !logic->globalListOfModels().isEmpty();
   if (request.hasModels) {
@@ -391,8 +322,11 @@ bool PrintTabViewController::printClicked() {
 }
 
 bool PrintTabViewController::canPrint() const {
-  if (!printRequestFlow_ || printRequestFlow_->state() != PrintRequestFlow::State::Idle) return false;
-  if (controlsHidden_ || !fileTransferComplete_ || !logic_->view() || logic_->isKorvoFileDisplayed()) return false;
+  // Print is held back only while a print is under way: every end gives it
+  // back, whatever the printer went through.
+  if (!printRequestFlow_ || printRequestFlow_->busy()) return false;
+  if (!context_.machine || context_.machine->printUnderWay()) return false;
+  if (!logic_->view() || logic_->isKorvoFileDisplayed()) return false;
   if (logic_->globalListOfModels().isEmpty()) return false;
   const auto printer = context_.printerList ? context_.printerList->currentPrinterModel() : nullptr;
   return printer && !printer->isOffline && printer->printerState >= 0;
@@ -414,6 +348,7 @@ QString PrintTabViewController::buildStatusText() const {
 bool PrintTabViewController::canControlBuild() const {
   const auto printer = context_.printerList ? context_.printerList->currentPrinterModel() : nullptr;
   if (!printRequestFlow_ || !printer || printer->isOffline) return false;
+  if (context_.machine && printjob::isBuilding(context_.machine->state(printer->deviceIndex))) return true;
   return printer->isCurrentlyPrinting || printer->printerState == 7 || printer->printerState == 8;
 }
 

@@ -2,10 +2,11 @@
 // (PrintTabLogic: the models on the bed, selection, removal, undo, tools,
 // view directions, menu state, export and pictures), the print file shown,
 // and the sending of a print file to the chosen printer with its progress
-// and its end. Its widget shows this state and forwards the user's choices;
-// what the workspace asks of the window and of the widgets goes to the
-// screen the widget attaches. The print settings and the build start are
-// not built yet. Main thread only.
+// and its end as the print job machine tells them. Its widget shows this
+// state and forwards the user's choices; what the workspace asks of the
+// window and of the widgets goes to the screen the widget attaches. Nothing
+// points back to the tab: it observes the machine and the printer list.
+// Main thread only.
 #pragma once
 
 #include <QList>
@@ -22,7 +23,7 @@
 #include "app/ports/ModelViewer.h"
 
 class AppScheduler;
-class BlockingPopupFlow;
+class PrintJobMachine;
 class IAlerts;
 class OfflinePrinterList;
 class PrintJobTable;
@@ -43,7 +44,8 @@ class PrintTabViewController : public QObject, private PrintTabScreen {
     PrintJobTable* jobs = nullptr;
     IAlerts* alerts = nullptr;
     SlicerRunner* slicer = nullptr;
-    BlockingPopupFlow* popups = nullptr;
+    // Each printer's print, which the tab observes.
+    PrintJobMachine* machine = nullptr;
     // The shelf's list of the models sent to the tab, and the offline
     // printer the workspace adds or removes.
     ShelfModel* shelf = nullptr;
@@ -74,8 +76,8 @@ class PrintTabViewController : public QObject, private PrintTabScreen {
   // screen outlives its attachment.
   void setScreen(PrintTabScreen* screen) { screen_ = screen; }
 
-  bool isFileTransferComplete() const { return fileTransferComplete_; }
-  void setIsFileTransferComplete(bool complete) { fileTransferComplete_ = complete; }
+  // No print file is on its way to a printer.
+  bool isFileTransferComplete() const;
   bool previewMode() const { return logic_->previewMode(); }
   void setPreviewMode(bool mode) { logic_->setPreviewMode(mode); }
   // 1 model mode; anything else is status mode.
@@ -116,24 +118,20 @@ class PrintTabViewController : public QObject, private PrintTabScreen {
   // The printer list was refreshed: the current printer is one of it.
   void loadPrinters();
   void setCurrentPrinter() { loadPrinters(); }
-  // The controls under the blocking popup are hidden while it is up.
-  void setControlsHidden(bool hidden);
-  bool controlsHidden() const { return controlsHidden_; }
+  // The controls under the blocking popup are hidden while a print file is
+  // made or sent.
+  bool controlsHidden() const;
 
-  // The slicing run ends (its end is still reported).
+  // The print under way ends (the slicing run, the transfer).
   void cancelKorvoitOperation();
-  void fileGenerationCancelHandle();
   void clearFrontViewImagePath();
 
   // Sends the print file shown to the current printer: refused with an
   // alert while the printer is busy; otherwise the print job is made and the
   // transfer popup follows the file.
   void startKorvoFileTransfer();
-  // Sends the print file to the current printer as startKorvoFileTransfer()
-  // does, the file being one the print request just made.
-  void sendPrintFile(const std::shared_ptr<QRNModel>& file);
-  // The print request that makes print files; the slicing cancel goes to it.
-  void setPrintRequestFlow(PrintRequestFlow* flow) { printRequestFlow_ = flow; }
+  // The print request that makes print files.
+  void setPrintRequestFlow(PrintRequestFlow* flow);
   PrintRequestFlow* printRequestFlow() const { return printRequestFlow_; }
   // The Print button's press: the models of the 3D view go to the print
   // request (their sizes, their STL export and the three pictures). False
@@ -148,10 +146,6 @@ class PrintTabViewController : public QObject, private PrintTabScreen {
   // The current printer prints or is paused: Pause/Resume and Cancel act.
   bool canControlBuild() const;
   bool buildPaused() const;
-  // The status router's transfer events.
-  void updateTransferPercentage(int percent);
-  void fileTransferComplete(bool success, int deviceIndex);
-
   // What the tab says about the last transfer ("cube.korvo3 was sent to
   // Lab."); empty while none ended.
   const QString& transferReport() const { return transferReport_; }
@@ -160,9 +154,6 @@ class PrintTabViewController : public QObject, private PrintTabScreen {
   void changed();
   // The tab's popovers close (another tab or page comes to the front).
   void popoversClosed();
-  // The print file reached the printer of the device index (told once per
-  // transfer, after the print job was marked complete).
-  void transferSucceeded(int deviceIndex);
   // The carousel paged: the model tool buttons go.
   void printerPaged();
   // The offline printer type changed: the carousel shows the printer at
@@ -171,7 +162,7 @@ class PrintTabViewController : public QObject, private PrintTabScreen {
 
  private:
   void makeCartridgeHandlers();
-  void populatePrintingInfoForModel(const QRNModel& model, int deviceIndex);
+  void observeMachine();
 
   // PrintTabScreen: the offline printer and the shelf's list are the core's;
   // the rest goes to the attached screen.
@@ -194,9 +185,6 @@ class PrintTabViewController : public QObject, private PrintTabScreen {
   PrintTabScreen* screen_ = nullptr;
   std::unique_ptr<PrintTabLogic> logic_;
   std::unique_ptr<PrintTabObjectTools> tools_;
-  bool fileTransferComplete_ = true;
-  bool abortMessageAlreadyDisplayed_ = false;
-  bool controlsHidden_ = false;
   int viewDirection_ = -1;
   // The print file the tab sends.
   std::shared_ptr<QRNModel> printFile_;

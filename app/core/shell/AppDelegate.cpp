@@ -31,8 +31,9 @@ AppDelegate::AppDelegate(Dependencies dependencies, QObject* parent)
     : QObject(parent),
       deps_(std::move(dependencies)),
       importer_({deps_.applicationFilesDirectory, deps_.shelf, deps_.questions, deps_.packer}),
-      popups_(printerList_, jobs_, *deps_.printers),
-      printTab_({deps_.printers, &printerList_, &jobs_, deps_.questions, deps_.slicer, &popups_, &shelfModel_,
+      machine_({deps_.printers, &printerList_, &jobs_, deps_.questions, deps_.scheduler}),
+      popups_(machine_),
+      printTab_({deps_.printers, &printerList_, &jobs_, deps_.questions, deps_.slicer, &machine_, &shelfModel_,
                  &offlinePrinters_, deps_.makeViewer,
                  deps_.applicationFilesDirectory + QStringLiteral("/KorvoFiles/ZPBArchive"), deps_.settings,
                  deps_.scheduler}),
@@ -42,14 +43,15 @@ AppDelegate::AppDelegate(Dependencies dependencies, QObject* parent)
                      deps_.questions, deps_.account, deps_.settings, deps_.scheduler}),
       discovery_(*deps_.printers, printerList_, *deps_.scheduler, *deps_.questions),
       status_(*deps_.printers, printerList_, jobs_, *deps_.scheduler),
-      termination_({&state_, deps_.questions, &printerList_, &jobs_, deps_.printers, &printTab_,
+      termination_({&state_, deps_.questions, &printerList_, &jobs_, deps_.printers, &machine_,
                     [this](QString* reason) {
                       // Before the store was opened there is nothing to save.
                       ApplicationStore& store = *deps_.store;
                       return !store.isOpen() || !store.hasChanges() || store.save(reason);
                     }}) {
-  popups_.setPrintTab(&printTab_);
   printTab_.setScheduler(deps_.scheduler);
+  // The tab shows the printer list again whenever the router changed it.
+  connect(&status_, &QRNVitalParametersCallBack::printersRefreshed, &printTab_, &PrintTabViewController::loadPrinters);
 }
 
 AppDelegate::~AppDelegate() {
@@ -58,6 +60,7 @@ AppDelegate::~AppDelegate() {
   appWindowController_.reset();
   if (observersAttached_) {
     deps_.printers->detachDiscoveryObserver(&discovery_);
+    deps_.printers->detachStatusObserver(&machine_);
     deps_.printers->detachStatusObserver(&status_);
   }
 }
@@ -129,6 +132,8 @@ void AppDelegate::applicationDidFinishLaunching() {
   if (!observersAttached_) {
     deps_.printers->attachDiscoveryObserver(&discovery_);
     deps_.printers->attachStatusObserver(&status_);
+    // After the router: the machine's observers read updated records.
+    deps_.printers->attachStatusObserver(&machine_);
     observersAttached_ = true;
   }
   printerList_.cannotAddPrinterArray().clear();
@@ -180,7 +185,6 @@ void AppDelegate::mainWindowLoaded(ShellView* view, const ShellPages& pages) {
   navigation_.setView(view);
   navigation_.setPages(pages);
   popups_.setView(view);
-  status_.setPrintTabViewController(&printTab_);
   navigation_.windowLoaded();
   modelLoading_.windowLoaded();
 }

@@ -219,9 +219,8 @@ void PrintTabView::buildPrintControls(QWidget* area, QLayout* column) {
           [this] { refresh(); });
   PrintRequestFlow* flow = printTab.printRequestFlow();
   if (!flow) return;
-  connect(flow, &PrintRequestFlow::stateChanged, this, [this] { refresh(); });
+  // The print job machine's moves reach the tab's changed().
   connect(&flow->buildControl(), &PrintBuildControl::buildStatusChanged, this, [this] { refresh(); });
-  connect(&flow->buildControl(), &PrintBuildControl::buildStarted, this, [this] { refresh(); });
   connect(pauseResumeButton_, &QPushButton::clicked, flow, [flow] { flow->buildControl().pauseResumeClicked(); });
   connect(cancelBuildButton_, &QPushButton::clicked, flow, [flow] { flow->buildControl().cancelClicked(); });
 }

@@ -25,6 +25,7 @@ std::unique_ptr<PrintStatusPageView> PrinterPagesFactory::makePrintStatusPage(Ap
   context.state = &delegate.state();
   context.latestFirmware = services_.latestFirmware;
   context.router = &delegate.callBackVitalParameters();
+  context.machine = &delegate.printJobMachine();
   context.initializeSettings = [&delegate] {
     if (AppWindowController* window = windowOf(delegate)) window->initializeSettings();
   };
@@ -89,6 +90,7 @@ QWidget* PrinterPagesFactory::makePrinterInformationView(AppDelegate& delegate, 
   context.printerList = &delegate.printers();
   context.scheduler = deps.scheduler;
   context.router = &delegate.callBackVitalParameters();
+  context.machine = &delegate.printJobMachine();
   context.firmwareUpgradeLink = services_.firmwareUpgradeLink;
   context.openUrl = deps.openUrl;
   auto* view = new KorvoInfoView(std::move(context), *deps.questions, parent);

@@ -59,6 +59,7 @@ TEST(AppDelegateLaunchTest, FirstLaunchWritesTheDefaultsAndRunsEveryStepInOrder)
       QStringLiteral("viewerAppInit"),
       QStringLiteral("printers.attachDiscoveryObserver"),
       QStringLiteral("printers.attachStatusObserver"),
+      QStringLiteral("printers.attachStatusObserver"),
       QStringLiteral("installTool"),
       QStringLiteral("deleteLoginCookies"),
   };
@@ -70,8 +71,10 @@ TEST(AppDelegateLaunchTest, FirstLaunchWritesTheDefaultsAndRunsEveryStepInOrder)
       QStringLiteral("ModelNotValidatedTransformer")));
   ASSERT_EQ(fixture.printers.discovery.size(), 1u);
   EXPECT_EQ(fixture.printers.discovery.at(0), &delegate->callBackObj());
-  ASSERT_EQ(fixture.printers.status.size(), 1u);
+  // The router first, then the print job machine, which reads its records.
+  ASSERT_EQ(fixture.printers.status.size(), 2u);
   EXPECT_EQ(fixture.printers.status.at(0), &delegate->callBackVitalParameters());
+  EXPECT_EQ(fixture.printers.status.at(1), &delegate->printJobMachine());
   EXPECT_TRUE(fixture.alerts.errors.empty());
   EXPECT_EQ(fixture.windows.splashVersion, QStringLiteral("1.0.0"));
 }
