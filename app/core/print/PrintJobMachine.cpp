@@ -70,11 +70,11 @@ bool PrintJobMachine::handle(int deviceIndex, Event event) {
                         QLatin1String(printjob::eventName(event))));
     emit stateChanged(deviceIndex, from, move->to);
   }
-  run(deviceIndex, move->actions);
+  run(deviceIndex, move->to, move->actions);
   return true;
 }
 
-void PrintJobMachine::run(int deviceIndex, printjob::Actions actions) {
+void PrintJobMachine::run(int deviceIndex, State to, printjob::Actions actions) {
   Printers& printers = *context_.printers;
   // Copied: an action may reach an observer that moves the machine again.
   const Record record = records_.value(deviceIndex);
@@ -109,7 +109,15 @@ void PrintJobMachine::run(int deviceIndex, printjob::Actions actions) {
     }
     emit buildStarted(deviceIndex);
   }
-  if ((actions & printjob::kAskPrinterState) && printerKnown(deviceIndex)) printers.getDeviceState(deviceIndex);
+  if ((actions & printjob::kAskPrinterState) && printerKnown(deviceIndex)) {
+    Record& asking = records_[deviceIndex];
+    // An end follows the answer to its own question, not a build reported
+    // in answer to one asked before it (a pause's question answered after
+    // the cancel).
+    if (printjob::isEnd(to)) asking.staleAnswers = asking.questionsOpen;
+    ++asking.questionsOpen;
+    printers.getDeviceState(deviceIndex);
+  }
   if (actions & printjob::kStartPolling) startPolling(deviceIndex);
   if (actions & printjob::kAskForGlue) {
     // The modal prompt runs after this event's handling.
@@ -254,9 +262,20 @@ void PrintJobMachine::printerStatusChanged(const PrinterEvent& event) {
   const int device = event.deviceIndex;
   switch (event.code) {
     case kDisconnected:
+      records_[device].questionsOpen = 0;
+      records_[device].staleAnswers = 0;
       handle(device, Event::PrinterDisconnected);
       return;
-    case kStateAnswer:
+    case kStateAnswer: {
+      Record& record = records_[device];
+      if (record.questionsOpen > 0) --record.questionsOpen;
+      if (record.staleAnswers > 0) {
+        --record.staleAnswers;
+        return;
+      }
+      if (event.printer) handle(device, printjob::eventForPrinterState(event.printer->state));
+      return;
+    }
     case kPropertiesAnswer:
       if (event.printer) handle(device, printjob::eventForPrinterState(event.printer->state));
       return;

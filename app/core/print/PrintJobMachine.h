@@ -110,12 +110,17 @@ class PrintJobMachine : public QObject, public PrinterStatusObserver {
     bool polling = false;
     // Each poll started has its number; a step of an ended poll does nothing.
     quint64 pollGeneration = 0;
+    // State questions asked and not answered yet; answers to questions asked
+    // before the print ended, which an end does not follow (the printer
+    // answers in order).
+    int questionsOpen = 0;
+    int staleAnswers = 0;
   };
 
   // Moves the printer's print by the table; false when the table has no
   // move for the pair.
   bool handle(int deviceIndex, Event event);
-  void run(int deviceIndex, printjob::Actions actions);
+  void run(int deviceIndex, State to, printjob::Actions actions);
   void makeJobRecord(int deviceIndex, const QRNModel& file);
   void askForGlue(int deviceIndex);
   void startPolling(int deviceIndex);

@@ -21,6 +21,7 @@
 #include "app/core/print/KorvoitTask.h"
 #include "app/ports/PrintFilePacker.h"
 
+class AppScheduler;
 class BlockingPopupFlow;
 class IAlerts;
 class PrintJobMachine;

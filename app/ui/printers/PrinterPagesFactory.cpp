@@ -90,7 +90,6 @@ QWidget* PrinterPagesFactory::makePrinterInformationView(AppDelegate& delegate, 
   context.printerList = &delegate.printers();
   context.scheduler = deps.scheduler;
   context.router = &delegate.callBackVitalParameters();
-  context.machine = &delegate.printJobMachine();
   context.firmwareUpgradeLink = services_.firmwareUpgradeLink;
   context.openUrl = deps.openUrl;
   auto* view = new KorvoInfoView(std::move(context), *deps.questions, parent);

@@ -67,6 +67,9 @@ struct Scenario {
   // Print the model on the shelf (slice, send, build, pause, resume,
   // cancel) instead of sending the print file.
   bool printModel = false;
+  // After the first Print, the print ends early and the user prints again.
+  enum class Again { No, CancelWhileSlicing, CancelDuringTransfer, CancelWhilePrinting, TransferCut };
+  Again again = Again::No;
   QString supportFolder;
   std::vector<Answer> answers;
 
@@ -81,6 +84,12 @@ struct Scenario {
   QString packedFile;
   QStringList statuses;  // each new status sentence of the print tab
   std::vector<int> buildStates;
+  // The print tab once the first print ended: its status sentence and the
+  // printer's state then; and the printer's state after the second Print.
+  QString statusAfterEnd;
+  int printerStateAfterEnd = -1;
+  bool printEnabledAfterEnd = false;
+  int secondBuildState = -1;
 };
 
 Scenario* scenario = nullptr;
@@ -150,6 +159,10 @@ class User : public QObject {
     WaitForPause,
     WaitForResume,
     WaitForCancel,
+    WaitForGeneration,
+    WaitForTransferToCancel,
+    WaitForPrintAgain,
+    WaitForSecondBuild,
     Quitting
   };
 
@@ -182,6 +195,10 @@ class User : public QObject {
       case Step::WaitForPause: return watchPause();
       case Step::WaitForResume: return watchResume();
       case Step::WaitForCancel: return watchCancel();
+      case Step::WaitForGeneration: return cancelGeneration();
+      case Step::WaitForTransferToCancel: return cancelTransfer();
+      case Step::WaitForPrintAgain: return printAgain();
+      case Step::WaitForSecondBuild: return watchSecondBuild();
       case Step::Quitting: return;
     }
   }
@@ -237,10 +254,60 @@ class User : public QObject {
     if (printer < 0) return;
     if (printers->currentIndex().row() != printer) return clickRow(*printers, printer);
     if (!print->isEnabled()) return;
-    next(Step::WaitForBuild);
+    using Again = Scenario::Again;
+    switch (scenario_.again) {
+      case Again::CancelWhileSlicing: next(Step::WaitForGeneration); break;
+      case Again::CancelDuringTransfer: next(Step::WaitForTransferToCancel); break;
+      case Again::TransferCut: next(Step::WaitForPrintAgain); break;
+      default: next(Step::WaitForBuild); break;
+    }
     later([print = QPointer<QPushButton>(print)] {
       if (print) QTest::mouseClick(print, Qt::LeftButton);
     });
+  }
+
+  void click(QAbstractButton* button) {
+    later([button = QPointer<QAbstractButton>(button)] {
+      if (button) QTest::mouseClick(button, Qt::LeftButton);
+    });
+  }
+
+  // korvoit slices: the user cancels the popup.
+  void cancelGeneration() {
+    auto* cancel = shown<QPushButton>("cancelTransferButton");
+    if (!shown<QWidget>("blockingPopup") || !cancel || cancel->text() != QStringLiteral("Cancel")) return;
+    next(Step::WaitForPrintAgain);
+    click(cancel);
+  }
+
+  // The file is on its way (the printer holds it): the user cancels.
+  void cancelTransfer() {
+    auto* cancel = shown<QPushButton>("cancelTransferButton");
+    if (!shown<QWidget>("blockingPopup") || !cancel || !putAnnounced(scenario_.simulator->Snapshot(), ".korvo3")) return;
+    next(Step::WaitForPrintAgain);
+    click(cancel);
+  }
+
+  // The print ended: the tab shows what the printer says, and Print is
+  // there again; the user prints once more.
+  void printAgain() {
+    const int state = printerState();
+    auto* print = shown<QPushButton>("printButton");
+    auto* status = shown<QLabel>("buildStatus");
+    if (state == 7 || state == 8 || state == 4 || !print || !status || shown<QWidget>("blockingPopup")) return;
+    if (status->text() != QStringLiteral("%1 is ready").arg(scenario_.printerName) || !print->isEnabled()) return;
+    scenario_.statusAfterEnd = status->text();
+    scenario_.printerStateAfterEnd = state;
+    scenario_.printEnabledAfterEnd = print->isEnabled();
+    next(Step::WaitForSecondBuild);
+    click(print);
+  }
+
+  void watchSecondBuild() {
+    auto* status = shown<QLabel>("buildStatus");
+    if (printerState() != 7 || !status || !status->text().contains(QStringLiteral("is printing"))) return;
+    scenario_.secondBuildState = printerState();
+    quit();
   }
 
   int printerState() const { return scenario_.simulator->Snapshot().printerState; }
@@ -275,6 +342,12 @@ class User : public QObject {
     auto* shelf = window ? window->findChild<QListView*>(QStringLiteral("shelfList")) : nullptr;
     if (!shelf || rowWithText(*shelf, QFileInfo(packed.constFirst()).completeBaseName()) < 0) return;
     noteBuildState();
+    if (scenario_.again == Scenario::Again::CancelWhilePrinting) {
+      auto* cancel = shown<QPushButton>("cancelBuildButton");
+      if (!cancel || !cancel->isEnabled()) return;
+      next(Step::WaitForPrintAgain);
+      return click(cancel);
+    }
     next(Step::WaitForPause);
     later([pause = QPointer<QPushButton>(pause)] {
       if (pause) QTest::mouseClick(pause, Qt::LeftButton);
@@ -591,6 +664,75 @@ TEST_F(PrintModelTest, TheModelIsSlicedSentBuiltPausedResumedAndCancelled) {
                           [&](const QString& status) { return status.startsWith(paused); }))
       << scenario_.statuses.join(QLatin1Char('|')).toStdString();
   EXPECT_EQ(threadsNamed("qrn-"), std::vector<std::string>{});
+}
+
+// The print ends early in one of four ways; each leaves the Print tab showing
+// what the printer really does, with Print enabled, and a second Print
+// prints. One suite per way: the program runs once per process.
+class PrintAgainTest : public VelmoraPrintTest {
+ protected:
+  void printTwice(Scenario::Again again, printer_sim::SimulatorOptions options, std::vector<Answer> extra) {
+    startPrinter(options);
+    const QString model = home_.path() + QStringLiteral("/work/cube.stl");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VELMORA_SAMPLES_DIR "/cube_Left.stl"), model));
+    openOnStart_ = model;
+    scenario_.printModel = true;
+    scenario_.again = again;
+    scenario_.supportFolder = home_.path() + QStringLiteral("/support");
+    scenario_.answers = {kPrintAnyway, kGlue, kExit};
+    scenario_.answers.insert(scenario_.answers.end(), extra.begin(), extra.end());
+
+    EXPECT_EQ(runProgram(), 0);
+
+    EXPECT_TRUE(scenario_.failures.isEmpty()) << scenario_.failures.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(scenario_.statusAfterEnd, QStringLiteral("%1 is ready").arg(scenario_.printerName));
+    EXPECT_EQ(scenario_.printerStateAfterEnd, 0);
+    EXPECT_TRUE(scenario_.printEnabledAfterEnd);
+    EXPECT_EQ(scenario_.secondBuildState, 7);
+    EXPECT_EQ(threadsNamed("qrn-"), std::vector<std::string>{});
+  }
+};
+
+class CancelWhilePrintingTest : public PrintAgainTest {};
+
+TEST_F(CancelWhilePrintingTest, TheTabShowsThePrinterReadyAndASecondPrintPrints) {
+  printTwice(Scenario::Again::CancelWhilePrinting, printerOptions(),
+             {{QStringLiteral("Are you sure you want to cancel the print?"), QStringLiteral("YES")}});
+  EXPECT_TRUE(scenario_.questions.contains(QStringLiteral("Are you sure you want to cancel the print?")));
+  EXPECT_EQ(scenario_.buildStates.front(), 7);
+}
+
+class CancelDuringTransferTest : public PrintAgainTest {};
+
+TEST_F(CancelDuringTransferTest, TheTabShowsThePrinterReadyAndASecondPrintPrints) {
+  printer_sim::SimulatorOptions options = printerOptions();
+  options.holdData = true;
+  options.faultyPuts = 1;
+  printTwice(Scenario::Again::CancelDuringTransfer, options, {});
+  EXPECT_EQ(scenario_.questions.count(QStringLiteral("File Transfer Aborted!")), 0);
+}
+
+class CancelWhileSlicingTest : public PrintAgainTest {};
+
+TEST_F(CancelWhileSlicingTest, TheTabShowsThePrinterReadyAndASecondPrintPrints) {
+  printTwice(Scenario::Again::CancelWhileSlicing, printerOptions(),
+             {{QStringLiteral("Print generation Cancelled"), QStringLiteral("Ok")}});
+  EXPECT_TRUE(scenario_.questions.contains(QStringLiteral("Print generation Cancelled")));
+  // The cancelled print put nothing on the printer.
+  EXPECT_EQ(simulator_->Snapshot().files.size(), 1u);
+}
+
+class TransferCutTest : public PrintAgainTest {};
+
+TEST_F(TransferCutTest, TheTransferEndsAbortedAndTheNextPrintGoesThrough) {
+  printer_sim::SimulatorOptions options = printerOptions();
+  options.dropDataAfterBytes = 4096;
+  options.faultyPuts = 1;
+  printTwice(Scenario::Again::TransferCut, options,
+             {{QStringLiteral("File Transfer Aborted!"), QStringLiteral("OK")}});
+  EXPECT_TRUE(scenario_.questions.contains(QStringLiteral("File Transfer Aborted!")));
+  // Only the second file arrived whole.
+  EXPECT_EQ(simulator_->Snapshot().files.size(), 1u);
 }
 
 }  // namespace
