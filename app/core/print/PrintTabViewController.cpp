@@ -20,7 +20,6 @@
 #include "app/ports/Alerts.h"
 #include "app/ports/Printers.h"
 #include "app/ports/StoreEntities.h"
-#include "app/ports/SlicerRunner.h"
 
 namespace {
 
@@ -137,7 +136,6 @@ void PrintTabViewController::load3DPrintPreviewView(const QList<std::shared_ptr<
   // A print file is shown alone; it is the file the tab sends.
   printFile_.reset();
   if (logic_->isKorvoFileDisplayed() && !modelsInView().isEmpty()) printFile_ = modelsInView().constFirst();
-  if (printFile_) frontViewImagePath_ = printFile_->frontViewThumbnailPath.value_or(QString());
   emit changed();
 }
 
@@ -164,7 +162,6 @@ void PrintTabViewController::closePopovers() { emit popoversClosed(); }
 void PrintTabViewController::didOpenPrintTab() { updateMenuItems(); }
 
 void PrintTabViewController::clearFrontViewImagePath() {
-  frontViewImagePath_.clear();
   logic_->clearFrontViewImagePath();
 }
 
@@ -252,18 +249,9 @@ bool PrintTabViewController::controlsHidden() const {
   return state != printjob::State::GluePrompt && state != printjob::State::BuildStarting;
 }
 
-void PrintTabViewController::cancelKorvoitOperation() {
-  if (context_.machine && context_.machine->printUnderWay()) {
-    context_.machine->cancel();
-    return;
-  }
-  if (context_.slicer) context_.slicer->cancel();
-}
-
 void PrintTabViewController::startKorvoFileTransfer() {
   const std::shared_ptr<PrinterModel> printer = context_.printerList->currentPrinterModel();
   if (!printer || !printFile_ || !context_.machine) return;
-  frontViewImagePath_ = printFile_->frontViewThumbnailPath.value_or(QString());
   context_.machine->sendShelfFile(printer->deviceIndex, printFile_);
 }
 

@@ -11,6 +11,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -19,6 +20,7 @@
 #include "app/core/print/PrintTabLogic.h"
 #include "app/core/print/PrintTabPrinterChoice.h"
 #include "app/core/printers/PrinterTypeManager.h"
+#include "app/core/print/PrintRequestFlow.h"
 #include "app/core/print/PrintTabObjectTools.h"
 #include "app/ports/ModelViewer.h"
 
@@ -27,13 +29,11 @@ class PrintJobMachine;
 class IAlerts;
 class OfflinePrinterList;
 class PrintJobTable;
-class PrintRequestFlow;
 class PrinterListModel;
 class Printers;
 class QRNModel;
 class SettingsList;
 class ShelfModel;
-class SlicerRunner;
 
 class PrintTabViewController : public QObject, private PrintTabScreen {
   Q_OBJECT
@@ -43,7 +43,6 @@ class PrintTabViewController : public QObject, private PrintTabScreen {
     PrinterListModel* printerList = nullptr;
     PrintJobTable* jobs = nullptr;
     IAlerts* alerts = nullptr;
-    SlicerRunner* slicer = nullptr;
     // Each printer's print, which the tab observes.
     PrintJobMachine* machine = nullptr;
     // The shelf's list of the models sent to the tab, and the offline
@@ -122,8 +121,6 @@ class PrintTabViewController : public QObject, private PrintTabScreen {
   // made or sent.
   bool controlsHidden() const;
 
-  // The print under way ends (the slicing run, the transfer).
-  void cancelKorvoitOperation();
   void clearFrontViewImagePath();
 
   // Sends the print file shown to the current printer: refused with an
@@ -132,7 +129,7 @@ class PrintTabViewController : public QObject, private PrintTabScreen {
   void startKorvoFileTransfer();
   // The print request that makes print files.
   void setPrintRequestFlow(PrintRequestFlow* flow);
-  PrintRequestFlow* printRequestFlow() const { return printRequestFlow_; }
+  PrintRequestFlow* printRequestFlow() const { return printRequestFlow_.data(); }
   // The Print button's press: the models of the 3D view go to the print
   // request (their sizes, their STL export and the three pictures). False
   // when nothing was started (no request flow, or a check stopped it).
@@ -188,9 +185,9 @@ class PrintTabViewController : public QObject, private PrintTabScreen {
   int viewDirection_ = -1;
   // The print file the tab sends.
   std::shared_ptr<QRNModel> printFile_;
-  QString frontViewImagePath_;
   QString transferReport_;
-  PrintRequestFlow* printRequestFlow_ = nullptr;
+  // The flow is made apart and may go first.
+  QPointer<PrintRequestFlow> printRequestFlow_;
   PrinterTypeManager printerTypeManager_;
   std::unique_ptr<PrintTabCartridges> cartridges_;
   std::unique_ptr<PrintTabPrinterChoice> printerChoice_;

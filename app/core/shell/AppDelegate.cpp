@@ -33,7 +33,7 @@ AppDelegate::AppDelegate(Dependencies dependencies, QObject* parent)
       importer_({deps_.applicationFilesDirectory, deps_.shelf, deps_.questions, deps_.packer}),
       machine_({deps_.printers, &printerList_, &jobs_, deps_.questions, deps_.scheduler}),
       popups_(machine_),
-      printTab_({deps_.printers, &printerList_, &jobs_, deps_.questions, deps_.slicer, &machine_, &shelfModel_,
+      printTab_({deps_.printers, &printerList_, &jobs_, deps_.questions, &machine_, &shelfModel_,
                  &offlinePrinters_, deps_.makeViewer,
                  deps_.applicationFilesDirectory + QStringLiteral("/KorvoFiles/ZPBArchive"), deps_.settings,
                  deps_.scheduler}),

@@ -124,7 +124,7 @@ struct FlowFixture {
   PrintJobTable jobs;
   PrintJobMachine machine{{&printers, &printerList, &jobs, &alerts, &scheduler}};
   BlockingPopupFlow popups{machine};
-  PrintTabViewController printTab{{.printers = &printers, .printerList = &printerList, .jobs = &jobs, .alerts = &alerts, .slicer = &slicer, .machine = &machine}};
+  PrintTabViewController printTab{{.printers = &printers, .printerList = &printerList, .jobs = &jobs, .alerts = &alerts, .machine = &machine}};
   QRNVitalParametersCallBack router{printers, printerList, jobs, scheduler};
   std::optional<PrintSettingsValues> settings;
   QList<std::pair<bool, bool>> resets;
