@@ -142,6 +142,8 @@ void PrintJobMachine::preparationFailed() { handle(underWay_, Event::Preparation
 
 void PrintJobMachine::refused() { handle(underWay_, Event::PrinterRefused); }
 
+void PrintJobMachine::kept() { handle(underWay_, Event::FileKept); }
+
 void PrintJobMachine::makeJobRecord(int deviceIndex, const QRNModel& file) {
   context_.jobs->remove(deviceIndex);
   QRNLogDebug(QStringLiteral("Removing device handle before adding =%1").arg(deviceIndex));

@@ -73,6 +73,9 @@ class PrintJobMachine : public QObject, public PrinterStatusObserver {
   void preparationFailed();
   // The print under way cannot go to its printer (busy, offline, gone).
   void refused();
+  // The print file of the print under way is kept, not sent (the offline
+  // printer's Save to Shelf, a save to a drive).
+  void kept();
   // The packed print file goes to the printer of the print under way;
   // `file` is its shelf record (name, path, pictures).
   void sendMadeFile(const std::shared_ptr<QRNModel>& file);

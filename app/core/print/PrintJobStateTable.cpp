@@ -48,6 +48,7 @@ std::vector<Transition> makeTable() {
   table.push_back({S::Slicing, E::CancelPressed, S::Cancelled, kCancelPreparation});
   table.push_back({S::Packing, E::FileReady, S::Transferring, kSendFile});
   table.push_back({S::Packing, E::PrinterRefused, S::Refused, kEndAsk});
+  table.push_back({S::Packing, E::FileKept, S::Finished, kEndAsk});
   table.push_back({S::Packing, E::PreparationFailed, S::Refused, kEndAsk});
   table.push_back({S::Packing, E::CancelPressed, S::Cancelled, kCancelPreparation});
 
@@ -185,6 +186,7 @@ const char* eventName(Event event) {
     case E::FileReady: return "file ready";
     case E::PreparationFailed: return "preparation failed";
     case E::PrinterRefused: return "printer refused";
+    case E::FileKept: return "file kept";
     case E::TransferSucceeded: return "transfer succeeded";
     case E::TransferFailed: return "transfer failed";
     case E::GlueConfirmed: return "glue confirmed";

@@ -41,6 +41,7 @@ enum class Event {
   FileReady,         // the print file is packed and may go to the printer
   PreparationFailed, // export, slicing or packing failed
   PrinterRefused,    // the printer cannot take the file (busy, offline, no file)
+  FileKept,          // the file is kept instead of sent (saved to the shelf or a drive)
   TransferSucceeded, // the whole file arrived
   TransferFailed,    // the transfer failed or was aborted
   GlueConfirmed,     // the glue prompt was answered OK

@@ -241,15 +241,28 @@ void PrintRequestFlow::packingDone(int result) {
 }
 
 void PrintRequestFlow::startTransfer() {
+  if (request_.saveToDrive) {
+    context_.machine->kept();
+    // The save panel opens after this answer's handling.
+    QMetaObject::invokeMethod(
+        this, [this, path = zpbPath_] { if (context_.saveToDrive) context_.saveToDrive(path); }, Qt::QueuedConnection);
+    return;
+  }
   const std::shared_ptr<PrinterModel> printer = context_.printerList->at(context_.printerList->rowOfDevice(deviceIndex_));
   if (!printer) {
     // The printer went while the file was made.
     context_.machine->refused();
     return;
   }
-  if (printer->isOffline || !PrintJobMachine::printerTakesFile(printer->printerState)) {
+  if (printer->isOffline) {
+    // Save to Shelf: the file is named and put on the shelf.
+    context_.machine->kept();
+    if (context_.saveGeneratedFile) context_.saveGeneratedFile(zpbPath_, false);
+    return;
+  }
+  if (!PrintJobMachine::printerTakesFile(printer->printerState)) {
     context_.machine->refused();
-    if (context_.saveGeneratedFile) context_.saveGeneratedFile(zpbPath_, !printer->isOffline);
+    if (context_.saveGeneratedFile) context_.saveGeneratedFile(zpbPath_, true);
     return;
   }
   if (!context_.addToShelf) {

@@ -63,6 +63,8 @@ class PrintRequestFlow : public QObject {
     // The printer cannot take the new print file: it is offered for
     // saving (the flag: with the printer-busy message).
     std::function<void(const QString& printFilePath, bool printerBusy)> saveGeneratedFile;
+    // The new print file is saved to a drive instead of sent.
+    std::function<void(const QString& printFilePath)> saveToDrive;
   };
 
   // What a Print press prints.
@@ -73,6 +75,8 @@ class PrintRequestFlow : public QObject {
     bool hasModels = false;
     // The tab shows a print file from the shelf: it goes as it is.
     bool showsPrintFile = false;
+    // The print file made is saved to a drive, not sent.
+    bool saveToDrive = false;
     std::shared_ptr<QRNModel> printFile;
     bool modelsOutsidePlate = false;
     float xSize = 0.0f;

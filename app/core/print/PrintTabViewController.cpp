@@ -267,13 +267,14 @@ bool moveTo(const QString& from, const QString& to) {
 
 }  // namespace
 
-bool PrintTabViewController::printClicked() {
+bool PrintTabViewController::printClicked(bool saveToDrive) {
   if (!printRequestFlow_) return false;
   clearFrontViewImagePath();
   PrintTabLogic* logic = logic_.get();
   PrintRequestFlow::Request request;
   request.modelName = logic->getModelName();
   request.showsPrintFile = logic->isKorvoFileDisplayed();
+  request.saveToDrive = saveToDrive;
   request.printFile = printFile_;
   OpenGLViewLogic* view = logic->view();
   request.hasModels = view && !logic->globalListOfModels().isEmpty();
@@ -317,7 +318,24 @@ bool PrintTabViewController::canPrint() const {
   if (!logic_->view() || logic_->isKorvoFileDisplayed()) return false;
   if (logic_->globalListOfModels().isEmpty()) return false;
   const auto printer = context_.printerList ? context_.printerList->currentPrinterModel() : nullptr;
-  return printer && !printer->isOffline && printer->printerState >= 0;
+  if (!printer) return false;
+  if (printer->isOffline) {
+    // Save to Shelf needs a colour on one of the offline cartridges.
+    for (const auto& cartridge : printer->cartridges) {
+      if (cartridge && cartridge->isSet) return true;
+    }
+    return false;
+  }
+  return printer->printerState >= 0;
+}
+
+QString PrintTabViewController::printButtonTitle() const {
+  return saveToDriveShown() ? printTabText("Save to Shelf") : printTabText("Print");
+}
+
+bool PrintTabViewController::saveToDriveShown() const {
+  const auto printer = context_.printerList ? context_.printerList->currentPrinterModel() : nullptr;
+  return printer && printer->isOffline;
 }
 
 QString PrintTabViewController::buildStatusText() const {

@@ -133,10 +133,18 @@ class PrintTabViewController : public QObject, private PrintTabScreen {
   // The Print button's press: the models of the 3D view go to the print
   // request (their sizes, their STL export and the three pictures). False
   // when nothing was started (no request flow, or a check stopped it).
-  bool printClicked();
+  bool printClicked(bool saveToDrive = false);
+  // The save-to-drive control's press: the print file made is saved to a
+  // drive instead of sent.
+  bool saveToUsbClicked() { return printClicked(true); }
   // The Print button is enabled: models in the 3D view (not a print file),
-  // a printer chosen, no request and no transfer under way.
+  // a printer chosen (the offline printer with a colour on a cartridge), no
+  // print under way.
   bool canPrint() const;
+  // "Save to Shelf" for the offline printer, "Print" for a real one.
+  QString printButtonTitle() const;
+  // The save-to-drive control shows with the offline printer.
+  bool saveToDriveShown() const;
   // The current printer's status sentence ("Lab is printing"), with the
   // time remaining while it prints; empty without a reporting printer.
   QString buildStatusText() const;

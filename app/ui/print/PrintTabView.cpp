@@ -199,6 +199,13 @@ void PrintTabView::buildPrintControls(QWidget* area, QLayout* column) {
   printButton_->setObjectName(QStringLiteral("printButton"));
   printButton_->setToolTip(tr("Slice the models and print them on the chosen printer"));
   column->addWidget(printButton_);
+  // The offline printer's second way out: the print file to a drive.
+  saveToUsbButton_ = new QPushButton(tr("Save to Drive"), area);
+  saveToUsbButton_->setObjectName(QStringLiteral("saveToUsbButton"));
+  saveToUsbButton_->setToolTip(tr("Slice the models and save the print file to a drive"));
+  saveToUsbButton_->hide();
+  column->addWidget(saveToUsbButton_);
+  connect(saveToUsbButton_, &QPushButton::clicked, this, [this] { delegate_.printTab().saveToUsbClicked(); });
   buildStatus_ = new QLabel(area);
   buildStatus_->setObjectName(QStringLiteral("buildStatus"));
   buildStatus_->setTextFormat(Qt::PlainText);
@@ -325,6 +332,9 @@ void PrintTabView::refresh() {
                           printTab.isFileTransferComplete());
   transferReport_->setText(printTab.transferReport());
   printButton_->setEnabled(printTab.canPrint());
+  printButton_->setText(printTab.printButtonTitle());
+  saveToUsbButton_->setVisible(printTab.saveToDriveShown());
+  saveToUsbButton_->setEnabled(printTab.canPrint());
   buildStatus_->setText(printTab.buildStatusText());
   pauseResumeButton_->setText(printTab.buildPaused() ? tr("Resume") : tr("Pause"));
   pauseResumeButton_->setEnabled(printTab.canControlBuild());

@@ -44,6 +44,7 @@ class PrintTabView : public QWidget, private PrintTabScreen {
   // The models of the 3D view are sliced and printed on the chosen
   // printer; the build on it is shown and controlled.
   QPushButton* printButton() const { return printButton_; }
+  QPushButton* saveToUsbButton() const { return saveToUsbButton_; }
   QLabel* buildStatus() const { return buildStatus_; }
   QPushButton* pauseResumeButton() const { return pauseResumeButton_; }
   QPushButton* cancelBuildButton() const { return cancelBuildButton_; }
@@ -109,6 +110,7 @@ class PrintTabView : public QWidget, private PrintTabScreen {
   QPushButton* sendButton_ = nullptr;
   QLabel* transferReport_ = nullptr;
   QPushButton* printButton_ = nullptr;
+  QPushButton* saveToUsbButton_ = nullptr;
   QLabel* buildStatus_ = nullptr;
   QPushButton* pauseResumeButton_ = nullptr;
   QPushButton* cancelBuildButton_ = nullptr;

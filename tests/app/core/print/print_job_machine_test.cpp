@@ -130,6 +130,8 @@ TEST(PrintJobStateTableTest, TheMovesOfTheFaultsAndTheButtons) {
       // A file for a printing printer is made and then refused.
       {State::Printing, Event::PrintPressed, State::Exporting, kNone},
       {State::Packing, Event::PrinterRefused, State::Refused, kAskPrinterState},
+      // The offline printer's file is kept: the print is done.
+      {State::Packing, Event::FileKept, State::Finished, kAskPrinterState},
   };
   for (const Case& c : cases) {
     const std::string move = std::string(stateName(c.from)) + " / " + eventName(c.event);
