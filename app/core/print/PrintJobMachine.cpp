@@ -124,9 +124,10 @@ void PrintJobMachine::run(int deviceIndex, State to, printjob::Actions actions) 
     QMetaObject::invokeMethod(this, [this, deviceIndex] { askForGlue(deviceIndex); }, Qt::QueuedConnection);
   }
   if (actions & printjob::kTellTransferAborted) {
-    QMetaObject::invokeMethod(this, [this] { tellTransferAborted(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { tell("Actions-color-fill-icon", "File Transfer Aborted!", "OK"); }, Qt::QueuedConnection);
   }
-  if (actions & printjob::kTellGenerationCancelled) tellGenerationCancelled();
+  if (actions & printjob::kTellGenerationCancelled) tell("Actions-failed", "Print generation Cancelled", "Ok");
 }
 
 bool PrintJobMachine::printPressed(int deviceIndex) {
@@ -244,20 +245,12 @@ void PrintJobMachine::pollStep(int deviceIndex, quint64 generation) {
   });
 }
 
-void PrintJobMachine::tellTransferAborted() {
-  AlertRequest aborted;
-  aborted.icon = QStringLiteral("Actions-color-fill-icon");
-  aborted.message = machineText("File Transfer Aborted!");
-  aborted.buttons = {machineText("OK")};
-  context_.alerts->runModal(aborted);
-}
-
-void PrintJobMachine::tellGenerationCancelled() {
-  AlertRequest request;
-  request.icon = QStringLiteral("Actions-failed");
-  request.message = machineText("Print generation Cancelled");
-  request.buttons = {machineText("Ok")};
-  context_.alerts->runModal(request);
+void PrintJobMachine::tell(const char* icon, const char* message, const char* button) {
+  AlertRequest told;
+  told.icon = QLatin1String(icon);
+  told.message = machineText(message);
+  told.buttons = {machineText(button)};
+  context_.alerts->runModal(told);
 }
 
 void PrintJobMachine::printerStatusChanged(const PrinterEvent& event) {

@@ -128,8 +128,8 @@ class PrintJobMachine : public QObject, public PrinterStatusObserver {
   void askForGlue(int deviceIndex);
   void startPolling(int deviceIndex);
   void pollStep(int deviceIndex, quint64 generation);
-  void tellTransferAborted();
-  void tellGenerationCancelled();
+  // A modal alert of one button; the texts are translated here.
+  void tell(const char* icon, const char* message, const char* button);
   bool printerKnown(int deviceIndex) const;
 
   Context context_;

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 
 #include "app/Source/Common/Logging/QRNLogging.h"
@@ -17,8 +18,11 @@
 #include "app/core/printers/PrinterListModel.h"
 #include "app/core/printers/VarezeConstants.h"
 #include "app/core/shelf/ShelfModel.h"
+#include "app/core/shell/VelmoraKeys.h"
 #include "app/ports/Alerts.h"
 #include "app/ports/Printers.h"
+#include "app/ports/Scheduler.h"
+#include "app/ports/SettingsList.h"
 #include "app/ports/StoreEntities.h"
 
 namespace {
@@ -121,7 +125,24 @@ void PrintTabViewController::makeCartridgeHandlers() {
 }
 
 void PrintTabViewController::changePrinterTo(int index) {
-  if (context_.printerList) context_.printerList->setCurrentPrinterIndex(index);
+  if (!context_.printerList) return;
+  PrinterListModel& printers = *context_.printerList;
+  const std::shared_ptr<PrinterModel> printer = printers.at(index);
+  // A real printer is woken and asked for its print-jet temperatures.
+  if (printer && !printer->isOffline && printer->deviceIndex >= 0 && context_.printers) {
+    context_.printers->wakeUpDevice(printer->deviceIndex);
+    context_.printers->getExtruderTemperature(printer->deviceIndex);
+  }
+  // The kind the job's printer code and the print settings follow.
+  if (printer) {
+    CurrentPrinterKind kind = CurrentPrinterKind::Korvo3;
+    if (printer->isOffline)
+      kind = CurrentPrinterKind::Offline;
+    else if (printer->deviceType == kDeviceTypeVerdalo)
+      kind = CurrentPrinterKind::Verdalo;
+    printers.setCurrentPrinter(kind);
+  }
+  printers.setCurrentPrinterIndex(index);
   emit changed();
 }
 
@@ -132,11 +153,24 @@ PrintTabViewController::~PrintTabViewController() {
 }
 
 void PrintTabViewController::load3DPrintPreviewView(const QList<std::shared_ptr<QRNModel>>& models) {
+  // The default-printer question comes a second after the preview opened.
+  constexpr std::chrono::milliseconds kDefaultPrinterDialogDelay{1000};
+  if (context_.scheduler) {
+    context_.scheduler->schedule(kDefaultPrinterDialogDelay, this, [this] { showDefaultKorvoSelectionPopUp(); });
+  }
   logic_->load3DPrintPreviewView(models);
   // A print file is shown alone; it is the file the tab sends.
   printFile_.reset();
   if (logic_->isKorvoFileDisplayed() && !modelsInView().isEmpty()) printFile_ = modelsInView().constFirst();
   emit changed();
+}
+
+void PrintTabViewController::showDefaultKorvoSelectionPopUp() {
+  if (!context_.settings) return;
+  const auto flag = [this](const char* key) {
+    return context_.settings->getVelmoraDataforKey(QLatin1String(key)).toBool();
+  };
+  if (flag(VelmoraKeys::kFirstPrintHelp) && !flag(VelmoraKeys::kIsDefaultKorvoSet)) emit defaultPrinterDialogWanted();
 }
 
 void PrintTabViewController::removeModel(const std::shared_ptr<QRNModel>& model) {
@@ -327,6 +361,15 @@ bool PrintTabViewController::canPrint() const {
     return false;
   }
   return printer->printerState >= 0;
+}
+
+bool PrintTabViewController::cartridgeWarningShown(int slot) const {
+  // The warning shows from this level down.
+  constexpr int kLowCartridgePercent = 19;
+  const auto printer = context_.printerList ? context_.printerList->currentPrinterModel() : nullptr;
+  if (!printer || printer->isOffline) return false;
+  const std::shared_ptr<CartridgeModel> cartridge = printer->cartridge(slot);
+  return cartridge && cartridge->isPresent && static_cast<int>(cartridge->volume) <= kLowCartridgePercent;
 }
 
 QString PrintTabViewController::printButtonTitle() const {

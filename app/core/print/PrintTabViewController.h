@@ -108,8 +108,14 @@ class PrintTabViewController : public QObject, private PrintTabScreen {
   // choice (carousel paging, the offline printer type).
   PrintTabCartridges& cartridges() { return *cartridges_; }
   PrintTabPrinterChoice& printerChoice() { return *printerChoice_; }
-  // The tab shows the printer at the index of the printer list.
+  // The tab shows the printer at the index of the printer list: a real
+  // printer is woken and asked for its print-jet temperatures, and the kind
+  // of the printer (the settings', the job's printer code) follows at once.
   void changePrinterTo(int index);
+  // The low-material warning of the current printer's cartridge (0 left, 1
+  // right): shown at 19 % and less. The offline printer's cartridges hold
+  // no level and show none.
+  bool cartridgeWarningShown(int slot) const;
   SettingsList* settingsList() const { return context_.settings; }
   AppScheduler* scheduler() const { return context_.scheduler; }
   void didLogout() {}
@@ -164,10 +170,15 @@ class PrintTabViewController : public QObject, private PrintTabScreen {
   // The offline printer type changed: the carousel shows the printer at
   // the index at once.
   void carouselItemShown(int index);
+  // A second after the preview opened: the first-print help was seen and no
+  // default printer type is set, so the window offers the default-printer
+  // dialog (unless a help overlay is open).
+  void defaultPrinterDialogWanted();
 
  private:
   void makeCartridgeHandlers();
   void observeMachine();
+  void showDefaultKorvoSelectionPopUp();
 
   // PrintTabScreen: the offline printer and the shelf's list are the core's;
   // the rest goes to the attached screen.

@@ -183,7 +183,7 @@ void PrintTabView::buildPrinters(QWidget* area) {
   PrinterListModel& printers = delegate_.printers();
   connect(printerList_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex& current) {
-            if (current.isValid()) delegate_.printers().setCurrentPrinterIndex(current.row());
+            if (current.isValid()) delegate_.printTab().changePrinterTo(current.row());
           });
   connect(&printers, &PrinterListModel::currentPrinterChanged, this, [this] { showCurrentPrinter(); });
   for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved}) {

@@ -33,6 +33,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,8 @@ struct Scenario {
   // After the first Print, the print ends early and the user prints again.
   enum class Again { No, CancelWhileSlicing, CancelDuringTransfer, CancelWhilePrinting, TransferCut };
   Again again = Again::No;
+  // Before printing, the user looks at another printer and comes back.
+  bool switchPrinters = false;
   QString supportFolder;
   std::vector<Answer> answers;
 
@@ -252,6 +255,10 @@ class User : public QObject {
     if (!printers || !print) return;
     const int printer = rowWithText(*printers, scenario_.printerName);
     if (printer < 0) return;
+    if (scenario_.switchPrinters && !switchedAway_ && printers->model()->rowCount() > 1) {
+      switchedAway_ = true;
+      return clickRow(*printers, printer == 0 ? 1 : 0);
+    }
     if (printers->currentIndex().row() != printer) return clickRow(*printers, printer);
     if (!print->isEnabled()) return;
     using Again = Scenario::Again;
@@ -473,6 +480,7 @@ class User : public QObject {
   QDeadlineTimer deadline_;
   Step step_ = Step::WaitForPrinter;
   QPointer<QMessageBox> answered_;
+  bool switchedAway_ = false;
 };
 
 // The user sits down when the program's application object exists.
@@ -695,11 +703,26 @@ class PrintAgainTest : public VelmoraPrintTest {
 
 class CancelWhilePrintingTest : public PrintAgainTest {};
 
+// The requests of one method the printer received.
+int requestsOf(const printer_sim::Observed& observed, int method) {
+  const std::regex pattern("\"msg_method\"\\s*:\\s*" + std::to_string(method) + "\\b");
+  return static_cast<int>(std::count_if(observed.requests.cbegin(), observed.requests.cend(),
+                                        [&](const std::string& request) { return std::regex_search(request, pattern); }));
+}
+
 TEST_F(CancelWhilePrintingTest, TheTabShowsThePrinterReadyAndASecondPrintPrints) {
+  scenario_.switchPrinters = true;
   printTwice(Scenario::Again::CancelWhilePrinting, printerOptions(),
              {{QStringLiteral("Are you sure you want to cancel the print?"), QStringLiteral("YES")}});
   EXPECT_TRUE(scenario_.questions.contains(QStringLiteral("Are you sure you want to cancel the print?")));
   EXPECT_EQ(scenario_.buildStates.front(), 7);
+  // Choosing the printer on the Print tab woke it and asked its print-jet
+  // temperatures (asked once already when it connected).
+  constexpr int kWakeUp = 25;
+  constexpr int kExtruderTemperatures = 22;
+  const printer_sim::Observed printer = simulator_->Snapshot();
+  EXPECT_GE(requestsOf(printer, kWakeUp), 1);
+  EXPECT_GE(requestsOf(printer, kExtruderTemperatures), 2);
 }
 
 class CancelDuringTransferTest : public PrintAgainTest {};

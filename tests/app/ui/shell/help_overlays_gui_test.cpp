@@ -15,6 +15,7 @@
 #include "app/ui/print/QRNCartridgeView.h"
 #include "app/ui/print/SelectedModelsTableView.h"
 #include "app/ui/print/SlidingControl.h"
+#include "app/ui/printers/DefaultKorvoSelectionDialog.h"
 #include "app/ui/printers/PrinterPageWidgets.h"
 #include "app/ui/shell/CustomControls.h"
 #include "app/ui/shell/OptionView.h"
@@ -143,6 +144,26 @@ TEST(HelpOverlaysGuiTest, PrintStatusHelpPointsAtThePagesCarouselAndTheToolbarOn
   EXPECT_EQ(handed.table, nullptr);
   EXPECT_EQ(handed.printButton, nullptr);
   EXPECT_EQ(handed.catri1, nullptr);
+}
+
+TEST(HelpOverlaysGuiTest, ThePreviewOffersTheDefaultPrinterDialogASecondAfterItOpens) {
+  WindowFixture f;
+  AppWindowController& c = *f.controller;
+  // The print help was seen; no default printer type is set.
+  f.fixture.settings.saveVelmoraData(true, QLatin1String(VelmoraKeys::kFirstPrintHelp));
+  f.fixture.settings.saveVelmoraData(false, QLatin1String(VelmoraKeys::kIsDefaultKorvoSet));
+  c.window()->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(c.window()));
+  c.didContinueShelfHelp();
+  f.delegate->printTab().setPrintMode(1);
+  f.delegate->navigation().printTabClicked();
+  ASSERT_EQ(c.helpOverlay(), nullptr);
+  f.fixture.scheduler.advance(std::chrono::milliseconds(999));
+  EXPECT_EQ(c.defaultKorvoSelectionDialog(), nullptr);
+  f.fixture.scheduler.advance(std::chrono::milliseconds(1));
+  ASSERT_NE(c.defaultKorvoSelectionDialog(), nullptr);
+  EXPECT_TRUE(c.defaultKorvoSelectionDialog()->isVisible());
+  c.defaultKorvoSelectionDialog()->close();
 }
 
 }  // namespace
