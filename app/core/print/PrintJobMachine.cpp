@@ -25,6 +25,7 @@ enum MachineEventCode : int {
   kPropertiesAnswer = 2002,
   kBuildStarted = 2500,
   kBuildAborted = 2503,
+  kBuildStatus = 2504,
   kTransferProgress = 3003,
   kTransferSucceeded = 3004,
   kTransferFailed = 3005,
@@ -86,7 +87,9 @@ void PrintJobMachine::run(int deviceIndex, State to, printjob::Actions actions) 
     printers.abortBuild(deviceIndex);
   }
   if (actions & printjob::kDropJobRecord) {
-    QRNLogDebug(QStringLiteral("Removing device handle print end =%1").arg(deviceIndex));
+    QRNLogDebug(QString::fromLatin1(to == State::Finished ? "Removing device handle finish =%1"
+                                                          : "Removing device handle print end =%1")
+                    .arg(deviceIndex));
     context_.jobs->remove(deviceIndex);
   }
   if (actions & printjob::kSendFile) printers.putFile(deviceIndex, record.filePath, record.fileName);
@@ -109,15 +112,7 @@ void PrintJobMachine::run(int deviceIndex, State to, printjob::Actions actions) 
     }
     emit buildStarted(deviceIndex);
   }
-  if ((actions & printjob::kAskPrinterState) && printerKnown(deviceIndex)) {
-    Record& asking = records_[deviceIndex];
-    // An end follows the answer to its own question, not a build reported
-    // in answer to one asked before it (a pause's question answered after
-    // the cancel).
-    if (printjob::isEnd(to)) asking.staleAnswers = asking.questionsOpen;
-    ++asking.questionsOpen;
-    printers.getDeviceState(deviceIndex);
-  }
+  if (actions & printjob::kAskPrinterState) askState(deviceIndex, printjob::isEnd(to));
   if (actions & printjob::kStartPolling) startPolling(deviceIndex);
   if (actions & printjob::kAskForGlue) {
     // The modal prompt runs after this event's handling.
@@ -128,6 +123,17 @@ void PrintJobMachine::run(int deviceIndex, State to, printjob::Actions actions) 
         this, [this] { tell("Actions-color-fill-icon", "File Transfer Aborted!", "OK"); }, Qt::QueuedConnection);
   }
   if (actions & printjob::kTellGenerationCancelled) tell("Actions-failed", "Print generation Cancelled", "Ok");
+}
+
+void PrintJobMachine::askState(int deviceIndex, bool forEnd) {
+  if (!printerKnown(deviceIndex)) return;
+  Record& asking = records_[deviceIndex];
+  // An end follows the answer to its own question, not a build reported in
+  // answer to one asked before it (a pause's question answered after the
+  // cancel).
+  if (forEnd) asking.staleAnswers = asking.questionsOpen;
+  ++asking.questionsOpen;
+  context_.printers->getDeviceState(deviceIndex);
 }
 
 bool PrintJobMachine::printPressed(int deviceIndex) {
@@ -279,6 +285,17 @@ void PrintJobMachine::printerStatusChanged(const PrinterEvent& event) {
       return;
     case kBuildAborted:
       handle(device, Event::PrinterIdle);
+      return;
+    case kBuildStatus:
+      // A build at its end, or one the printer no longer runs: its state is
+      // asked, and the answer ends the print (the build-status poll asks for
+      // nothing else).
+      if (event.printer && state(device) == State::Printing) {
+        const BuildStatusSnapshot& build = event.printer->buildStatus;
+        if (build.percentComplete >= 100 ||
+            printjob::eventForPrinterState(build.deviceState) != Event::PrinterPrinting)
+          askState(device, false);
+      }
       return;
     case kTransferProgress: {
       if (state(device) != State::Transferring) return;

@@ -125,6 +125,9 @@ class PrintJobMachine : public QObject, public PrinterStatusObserver {
   bool handle(int deviceIndex, Event event);
   void run(int deviceIndex, State to, printjob::Actions actions);
   void makeJobRecord(int deviceIndex, const QRNModel& file);
+  // Asks the printer's state; an end's question makes the answers to the
+  // questions still open stale.
+  void askState(int deviceIndex, bool forEnd);
   void askForGlue(int deviceIndex);
   void startPolling(int deviceIndex);
   void pollStep(int deviceIndex, quint64 generation);

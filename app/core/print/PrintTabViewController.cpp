@@ -394,6 +394,21 @@ QString PrintTabViewController::buildStatusText() const {
   return text;
 }
 
+PrintTabViewController::ProgressFace PrintTabViewController::progressFace() const {
+  ProgressFace face;
+  const auto printer = context_.printerList ? context_.printerList->currentPrinterModel() : nullptr;
+  const auto job = printer && context_.jobs ? context_.jobs->value(printer->deviceIndex) : nullptr;
+  if (!job || !job->printStarted || logic_->previewMode()) return face;
+  // A percentage above 100 is no completion.
+  const int percent = printer->completePercentage;
+  if (percent < 0 || percent > 100) return face;
+  face.shown = true;
+  face.picturePath = job->frontviewImagePath;
+  face.percentageText = QStringLiteral("%1%").arg(percent);
+  face.fillFraction = percent / 100.0;
+  return face;
+}
+
 bool PrintTabViewController::canControlBuild() const {
   const auto printer = context_.printerList ? context_.printerList->currentPrinterModel() : nullptr;
   if (!printRequestFlow_ || !printer || printer->isOffline) return false;

@@ -154,6 +154,16 @@ class PrintTabViewController : public QObject, private PrintTabScreen {
   // The current printer's status sentence ("Lab is printing"), with the
   // time remaining while it prints; empty without a reporting printer.
   QString buildStatusText() const;
+  // The running build's progress picture: the model's front view, grey,
+  // filled from the bottom to the completion percentage; shown while the
+  // current printer's print job has started and the tab is not in preview.
+  struct ProgressFace {
+    bool shown = false;
+    QString picturePath;
+    QString percentageText;  // "40%"
+    double fillFraction = 0.0;
+  };
+  ProgressFace progressFace() const;
   // The current printer prints or is paused: Pause/Resume and Cancel act.
   bool canControlBuild() const;
   bool buildPaused() const;

@@ -9,6 +9,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
@@ -211,6 +213,15 @@ void PrintTabView::buildPrintControls(QWidget* area, QLayout* column) {
   buildStatus_->setTextFormat(Qt::PlainText);
   buildStatus_->setWordWrap(true);
   column->addWidget(buildStatus_);
+  progressPicture_ = new QLabel(area);
+  progressPicture_->setObjectName(QStringLiteral("progressPicture"));
+  progressPicture_->hide();
+  column->addWidget(progressPicture_);
+  percentageText_ = new QLabel(area);
+  percentageText_->setObjectName(QStringLiteral("percentageText"));
+  percentageText_->setTextFormat(Qt::PlainText);
+  percentageText_->hide();
+  column->addWidget(percentageText_);
   auto* controls = new QHBoxLayout;
   pauseResumeButton_ = new QPushButton(tr("Pause"), area);
   pauseResumeButton_->setObjectName(QStringLiteral("pauseResumeButton"));
@@ -336,6 +347,7 @@ void PrintTabView::refresh() {
   saveToUsbButton_->setVisible(printTab.saveToDriveShown());
   saveToUsbButton_->setEnabled(printTab.canPrint());
   buildStatus_->setText(printTab.buildStatusText());
+  showProgress(printTab.progressFace());
   pauseResumeButton_->setText(printTab.buildPaused() ? tr("Resume") : tr("Pause"));
   pauseResumeButton_->setEnabled(printTab.canControlBuild());
   cancelBuildButton_->setEnabled(printTab.canControlBuild());
@@ -345,6 +357,46 @@ void PrintTabView::refresh() {
   modelsList_->setHidden(hidden);
   if (previewPopover_ && previewPopover_->isVisible()) previewPopover_->refresh();
   refreshMenuStates();
+}
+
+namespace {
+
+// The side of the progress picture, in points.
+constexpr int kProgressPictureSide = 156;
+
+// The model's picture in grey, its lower `fraction` in the model colour:
+// the part of the model that is built.
+QPixmap progressPixmap(const QString& path, double fraction) {
+  QImage picture(path);
+  if (picture.isNull()) return QPixmap();
+  picture = picture.scaled(kProgressPictureSide, kProgressPictureSide, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                .convertToFormat(QImage::Format_ARGB32);
+  QImage grey = picture.convertToFormat(QImage::Format_Grayscale8).convertToFormat(QImage::Format_ARGB32);
+  // The picture's transparency stays.
+  grey.setAlphaChannel(picture.convertToFormat(QImage::Format_Alpha8));
+  QPainter painter(&grey);
+  const int filled = static_cast<int>(picture.height() * fraction);
+  const QRect built(0, picture.height() - filled, picture.width(), filled);
+  painter.setCompositionMode(QPainter::CompositionMode_SourceAtop);
+  painter.fillRect(built, QColor(0xC6, 0x28, 0x28));
+  return QPixmap::fromImage(grey);
+}
+
+}  // namespace
+
+void PrintTabView::showProgress(const PrintTabViewController::ProgressFace& face) {
+  progressPicture_->setVisible(face.shown);
+  percentageText_->setVisible(face.shown);
+  if (!face.shown) {
+    progressKey_.clear();
+    return;
+  }
+  percentageText_->setText(face.percentageText);
+  // Drawn again only when the picture or the completion changed.
+  const QString key = face.picturePath + QLatin1Char('|') + face.percentageText;
+  if (key == progressKey_) return;
+  progressKey_ = key;
+  progressPicture_->setPixmap(progressPixmap(face.picturePath, face.fillFraction));
 }
 
 // --- The window around the tab ----------------------------------------------

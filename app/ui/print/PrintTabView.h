@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include "app/core/print/PrintTabLogic.h"
+#include "app/core/print/PrintTabViewController.h"
 
 class AppDelegate;
 class AppWindowController;
@@ -46,6 +47,8 @@ class PrintTabView : public QWidget, private PrintTabScreen {
   QPushButton* printButton() const { return printButton_; }
   QPushButton* saveToUsbButton() const { return saveToUsbButton_; }
   QLabel* buildStatus() const { return buildStatus_; }
+  QLabel* progressPicture() const { return progressPicture_; }
+  QLabel* percentageText() const { return percentageText_; }
   QPushButton* pauseResumeButton() const { return pauseResumeButton_; }
   QPushButton* cancelBuildButton() const { return cancelBuildButton_; }
   // The printer carousel, the offline printer type and the cartridges.
@@ -76,6 +79,7 @@ class PrintTabView : public QWidget, private PrintTabScreen {
   void buildMenus();
   void refreshMenuStates();
   void refresh();
+  void showProgress(const PrintTabViewController::ProgressFace& face);
   void showCurrentPrinter();
   PrintTabLogic& logic();
 
@@ -112,6 +116,10 @@ class PrintTabView : public QWidget, private PrintTabScreen {
   QPushButton* printButton_ = nullptr;
   QPushButton* saveToUsbButton_ = nullptr;
   QLabel* buildStatus_ = nullptr;
+  // The running build's picture and its completion.
+  QLabel* progressPicture_ = nullptr;
+  QLabel* percentageText_ = nullptr;
+  QString progressKey_;
   QPushButton* pauseResumeButton_ = nullptr;
   QPushButton* cancelBuildButton_ = nullptr;
   PrintTabCartridgePanel* cartridgePanel_ = nullptr;

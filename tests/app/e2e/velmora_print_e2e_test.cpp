@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QListView>
@@ -70,6 +71,8 @@ struct Scenario {
   bool printModel = false;
   // After the first Print, the print ends early and the user prints again.
   enum class Again { No, CancelWhileSlicing, CancelDuringTransfer, CancelWhilePrinting, TransferCut };
+  // Instead of pausing, the user watches the build to its end.
+  bool watchToTheEnd = false;
   Again again = Again::No;
   // Before printing, the user looks at another printer and comes back.
   bool switchPrinters = false;
@@ -93,6 +96,14 @@ struct Scenario {
   int printerStateAfterEnd = -1;
   bool printEnabledAfterEnd = false;
   int secondBuildState = -1;
+  // The progress picture seen while the build ran: its percentage, and
+  // whether its bottom was coloured and its top grey; what the tab said at
+  // the build's end.
+  QString progressPercentage;
+  bool progressBottomColoured = false;
+  bool progressTopGrey = false;
+  QString statusAtTheEnd;
+  bool progressHiddenAtTheEnd = false;
 };
 
 Scenario* scenario = nullptr;
@@ -166,6 +177,8 @@ class User : public QObject {
     WaitForTransferToCancel,
     WaitForPrintAgain,
     WaitForSecondBuild,
+    WaitForProgress,
+    WaitForBuildEnd,
     Quitting
   };
 
@@ -202,6 +215,8 @@ class User : public QObject {
       case Step::WaitForTransferToCancel: return cancelTransfer();
       case Step::WaitForPrintAgain: return printAgain();
       case Step::WaitForSecondBuild: return watchSecondBuild();
+      case Step::WaitForProgress: return watchProgress();
+      case Step::WaitForBuildEnd: return watchBuildEnd();
       case Step::Quitting: return;
     }
   }
@@ -310,6 +325,45 @@ class User : public QObject {
     click(print);
   }
 
+  // The build under way (20 % to 80 %): the picture is coloured from the
+  // bottom.
+  void watchProgress() {
+    auto* picture = shown<QLabel>("progressPicture");
+    auto* percentage = shown<QLabel>("percentageText");
+    if (!picture || !percentage) return;
+    const int percent = QStringView(percentage->text()).chopped(1).toInt();
+    if (percent < 20 || percent > 80) return;
+    const QImage image = picture->pixmap().toImage();
+    if (image.isNull()) return;
+    scenario_.progressPercentage = percentage->text();
+    // Some model pixel of the lowest tenth is red, none of the highest tenth.
+    const auto rows = [&](int from, int to, auto&& test) {
+      for (int y = from; y < to; ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+          const QRgb pixel = image.pixel(x, y);
+          if (qAlpha(pixel) > 0 && test(pixel)) return true;
+        }
+      }
+      return false;
+    };
+    const auto red = [](QRgb p) { return qRed(p) > qGreen(p) + 60 && qRed(p) > qBlue(p) + 60; };
+    scenario_.progressBottomColoured = rows(image.height() * 9 / 10, image.height(), red);
+    scenario_.progressTopGrey = !rows(0, image.height() / 10, red);
+    next(Step::WaitForBuildEnd);
+  }
+
+  // The printer reports the build finished: the tab says so and the
+  // picture goes with the build's print job.
+  void watchBuildEnd() {
+    auto* status = shown<QLabel>("buildStatus");
+    if (printerState() != 11 || !status || status->text() != QStringLiteral("%1 is ready").arg(scenario_.printerName))
+      return;
+    if (shown<QLabel>("progressPicture")) return;
+    scenario_.statusAtTheEnd = status->text();
+    scenario_.progressHiddenAtTheEnd = true;
+    quit();
+  }
+
   void watchSecondBuild() {
     auto* status = shown<QLabel>("buildStatus");
     if (printerState() != 7 || !status || !status->text().contains(QStringLiteral("is printing"))) return;
@@ -349,6 +403,7 @@ class User : public QObject {
     auto* shelf = window ? window->findChild<QListView*>(QStringLiteral("shelfList")) : nullptr;
     if (!shelf || rowWithText(*shelf, QFileInfo(packed.constFirst()).completeBaseName()) < 0) return;
     noteBuildState();
+    if (scenario_.watchToTheEnd) return next(Step::WaitForProgress);
     if (scenario_.again == Scenario::Again::CancelWhilePrinting) {
       auto* cancel = shown<QPushButton>("cancelBuildButton");
       if (!cancel || !cancel->isEnabled()) return;
@@ -702,6 +757,34 @@ class PrintAgainTest : public VelmoraPrintTest {
 };
 
 class CancelWhilePrintingTest : public PrintAgainTest {};
+
+// A build sent from the application runs to its end: the tab shows the
+// percentage and the picture filled to it, and at the end the print job
+// goes, whether or not the status page was ever opened.
+class BuildToTheEndTest : public VelmoraPrintTest {};
+
+TEST_F(BuildToTheEndTest, TheProgressPictureFillsAndTheFinishedBuildLeavesNoJob) {
+  printer_sim::SimulatorOptions options = printerOptions();
+  // Each status question builds a fifth of it.
+  options.buildStepPercent = 20;
+  startPrinter(options);
+  const QString model = home_.path() + QStringLiteral("/work/cube.stl");
+  ASSERT_TRUE(QFile::copy(QStringLiteral(VELMORA_SAMPLES_DIR "/cube_Left.stl"), model));
+  openOnStart_ = model;
+  scenario_.printModel = true;
+  scenario_.watchToTheEnd = true;
+  scenario_.supportFolder = home_.path() + QStringLiteral("/support");
+  scenario_.answers = {kPrintAnyway, kGlue, kExit};
+
+  EXPECT_EQ(runProgram(), 0);
+
+  EXPECT_TRUE(scenario_.failures.isEmpty()) << scenario_.failures.join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(scenario_.progressPercentage.endsWith(QLatin1Char('%'))) << scenario_.progressPercentage.toStdString();
+  EXPECT_TRUE(scenario_.progressBottomColoured);
+  EXPECT_TRUE(scenario_.progressTopGrey);
+  EXPECT_EQ(scenario_.statusAtTheEnd, QStringLiteral("%1 is ready").arg(scenario_.printerName));
+  EXPECT_TRUE(scenario_.progressHiddenAtTheEnd);
+}
 
 // The requests of one method the printer received.
 int requestsOf(const printer_sim::Observed& observed, int method) {
