@@ -621,6 +621,16 @@ class VelmoraPrintTest : public testing::Test {
     return velmora_print_main(2, arguments.data());
   }
 
+  // The program opens the sample cube at start; the user prints it from
+  // the Print tab.
+  void printTheSampleCube() {
+    const QString model = home_.path() + QStringLiteral("/work/cube.stl");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VELMORA_SAMPLES_DIR "/cube_Left.stl"), model));
+    openOnStart_ = model;
+    scenario_.printModel = true;
+    scenario_.supportFolder = home_.path() + QStringLiteral("/support");
+  }
+
   static printer_sim::SimulatorOptions printerOptions() {
     printer_sim::SimulatorOptions options;
     options.address = loopback_address::Unique();
@@ -695,11 +705,7 @@ class PrintModelTest : public VelmoraPrintTest {};
 
 TEST_F(PrintModelTest, TheModelIsSlicedSentBuiltPausedResumedAndCancelled) {
   startPrinter(printerOptions());
-  const QString model = home_.path() + QStringLiteral("/work/cube.stl");
-  ASSERT_TRUE(QFile::copy(QStringLiteral(VELMORA_SAMPLES_DIR "/cube_Left.stl"), model));
-  openOnStart_ = model;
-  scenario_.printModel = true;
-  scenario_.supportFolder = home_.path() + QStringLiteral("/support");
+  ASSERT_NO_FATAL_FAILURE(printTheSampleCube());
   const Answer cancel{QStringLiteral("Are you sure you want to cancel the print?"), QStringLiteral("YES")};
   scenario_.answers = {kPrintAnyway, kGlue, cancel, kExit};
 
@@ -736,12 +742,8 @@ class PrintAgainTest : public VelmoraPrintTest {
  protected:
   void printTwice(Scenario::Again again, printer_sim::SimulatorOptions options, std::vector<Answer> extra) {
     startPrinter(options);
-    const QString model = home_.path() + QStringLiteral("/work/cube.stl");
-    ASSERT_TRUE(QFile::copy(QStringLiteral(VELMORA_SAMPLES_DIR "/cube_Left.stl"), model));
-    openOnStart_ = model;
-    scenario_.printModel = true;
+    ASSERT_NO_FATAL_FAILURE(printTheSampleCube());
     scenario_.again = again;
-    scenario_.supportFolder = home_.path() + QStringLiteral("/support");
     scenario_.answers = {kPrintAnyway, kGlue, kExit};
     scenario_.answers.insert(scenario_.answers.end(), extra.begin(), extra.end());
 
@@ -768,12 +770,8 @@ TEST_F(BuildToTheEndTest, TheProgressPictureFillsAndTheFinishedBuildLeavesNoJob)
   // Each status question builds a fifth of it.
   options.buildStepPercent = 20;
   startPrinter(options);
-  const QString model = home_.path() + QStringLiteral("/work/cube.stl");
-  ASSERT_TRUE(QFile::copy(QStringLiteral(VELMORA_SAMPLES_DIR "/cube_Left.stl"), model));
-  openOnStart_ = model;
-  scenario_.printModel = true;
+  ASSERT_NO_FATAL_FAILURE(printTheSampleCube());
   scenario_.watchToTheEnd = true;
-  scenario_.supportFolder = home_.path() + QStringLiteral("/support");
   scenario_.answers = {kPrintAnyway, kGlue, kExit};
 
   EXPECT_EQ(runProgram(), 0);
