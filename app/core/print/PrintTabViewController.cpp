@@ -43,6 +43,14 @@ PrintTabViewController::PrintTabViewController(Context context, QObject* parent)
 }
 
 void PrintTabViewController::observeMachine() {
+  // The progress picture follows the print jobs (a move's actions change
+  // them after the move was told).
+  if (PrintJobTable* jobs = context_.jobs) {
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved}) {
+      connect(jobs, signal, this, &PrintTabViewController::changed);
+    }
+    connect(jobs, &QAbstractItemModel::dataChanged, this, &PrintTabViewController::changed);
+  }
   PrintJobMachine* machine = context_.machine;
   if (!machine) return;
   connect(machine, &PrintJobMachine::stateChanged, this,
