@@ -360,7 +360,6 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
   print.packer = &packer;
   print.slicer = &slicer;
   print.alerts = &questions;
-  print.scheduler = &scheduler;
   print.printerList = &delegate.printers();
   print.jobs = &delegate.printJobs();
   print.popups = &delegate.popups();

@@ -200,7 +200,6 @@ int main(int argc, char** argv) {
   context.packer = &packer;
   context.slicer = &runner;
   context.alerts = &alerts;
-  context.scheduler = &scheduler;
   context.printerList = &printerList;
   context.jobs = &jobs;
   context.popups = &popups;

@@ -21,7 +21,6 @@
 #include "app/core/print/KorvoitTask.h"
 #include "app/ports/PrintFilePacker.h"
 
-class AppScheduler;
 class BlockingPopupFlow;
 class IAlerts;
 class PrintJobMachine;
@@ -37,7 +36,6 @@ class PrintRequestFlow : public QObject {
     PrintFilePacker* packer = nullptr;
     SlicerRunner* slicer = nullptr;
     IAlerts* alerts = nullptr;
-    AppScheduler* scheduler = nullptr;
     PrinterListModel* printerList = nullptr;
     PrintJobTable* jobs = nullptr;
     // Shows korvoit's progress text.

@@ -82,7 +82,6 @@ TEST(PrintRequestBridgeTest, PrintPressReachesTheSimulatedPrinterAndItsBuildIsCo
   context.packer = &packer;
   context.slicer = &runner;
   context.alerts = &alerts;
-  context.scheduler = &scheduler;
   context.printerList = &printerList;
   context.jobs = &jobs;
   context.popups = &popups;

@@ -147,7 +147,6 @@ struct OfflineTabFixture {
     print.packer = &packer;
     print.slicer = &slicer;
     print.alerts = &alerts;
-    print.scheduler = &scheduler;
     print.printerList = &printerList;
     print.jobs = &jobs;
     print.popups = &popups;

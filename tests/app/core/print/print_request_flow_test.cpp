@@ -58,7 +58,6 @@ struct FlowFixture {
     context.packer = &packer;
     context.slicer = &slicer;
     context.alerts = &alerts;
-    context.scheduler = &scheduler;
     context.printerList = &printerList;
     context.jobs = &jobs;
     context.popups = &popups;

@@ -301,8 +301,10 @@ TEST(AppWindowControllerTest, ChoosingAPrinterOnThePrintTabRemakesThePopoverForI
   const auto secondRow = [&c] {
     return c.settingsPopover() ? c.settingsPopover()->contentController().settingsValues().value(1)->title : QString();
   };
-  f.delegate->printTab().changePrinterTo(verdalo);
+  f.delegate->printTab().changePrinterTo(korvo);
   ASSERT_NE(c.settingsPopover(), nullptr);
+  EXPECT_EQ(c.settingsPopover()->contentController().settingsValues().size(), 3);
+  f.delegate->printTab().changePrinterTo(verdalo);
   EXPECT_EQ(c.settingsPopover()->contentController().settingsValues().size(), 4);
   f.delegate->printTab().changePrinterTo(korvo);
   EXPECT_EQ(c.settingsPopover()->contentController().settingsValues().size(), 3);
