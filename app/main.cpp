@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileDialog>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QUrl>
@@ -45,6 +46,7 @@
 #include "app/core/account/VPLoginService.h"
 #include "app/core/account/VPNetworkDirector.h"
 #include "app/core/print/PrintRequestFlow.h"
+#include "app/core/print/SaveToDriveFlow.h"
 #include "app/core/print/PrinterErrorAlerts.h"
 #include "app/core/settings/PrintSettingsSources.h"
 #include "app/core/shelf/ModelNotValidatedTransformer.h"
@@ -366,11 +368,10 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
   print.packer = &packer;
   print.slicer = &slicer;
   print.alerts = &questions;
-  print.scheduler = &scheduler;
   print.printerList = &delegate.printers();
   print.jobs = &delegate.printJobs();
   print.popups = &delegate.popups();
-  print.printTab = &delegate.printTab();
+  print.machine = &delegate.printJobMachine();
   print.applicationSupportFolder = support;
   print.offlinePrinterType = [&delegate] { return delegate.offlinePrinterType(); };
   // The stored preset's settings; Custom takes the current settings record.
@@ -403,6 +404,19 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
                        {support + QStringLiteral("/KorvoFiles"), shelfHasModel, addSavedFileToShelf}, path,
                        printerBusy);
   };
+  // A print file saved to a drive: the save panel, the last folder kept in
+  // the user defaults.
+  SaveToDriveFlow saveToDrive({&userDefaults, &questions,
+                               [](const QString& folder, const QString& proposedName) {
+                                 return QFileDialog::getSaveFileName(
+                                     QApplication::activeWindow(),
+                                     QCoreApplication::translate("PrintTabViewController",
+                                                                 "Choose a location to save the print file."),
+                                     folder + QLatin1Char('/') + proposedName + QStringLiteral(".korvo3"),
+                                     QStringLiteral("*.korvo3"));
+                               },
+                               QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)});
+  print.saveToDrive = [&saveToDrive](const QString& path) { saveToDrive.saveZPBFileToUsb(path); };
   PrintRequestFlow printRequest(print);
   delegate.printTab().setPrintRequestFlow(&printRequest);
   PrinterErrorAlerts printerErrors(printers, questions, [&delegate](int deviceIndex) {

@@ -35,7 +35,7 @@
 #include "app/core/print/BlockingPopupFlow.h"
 #include "app/core/print/PrintJobTable.h"
 #include "app/core/print/PrintRequestFlow.h"
-#include "app/core/print/PrintTabViewController.h"
+#include "app/core/print/PrintJobMachine.h"
 #include "app/core/printers/PrinterListModel.h"
 #include "app/core/printers/QRNVitalParametersCallBack.h"
 #include "app/ports/Alerts.h"
@@ -190,23 +190,20 @@ int main(int argc, char** argv) {
   DecliningAlerts alerts;
   PrinterListModel printerList;
   PrintJobTable jobs;
-  BlockingPopupFlow popups(printerList, jobs, printers);
-  PrintTabViewController printTab(
-      {.printers = &printers, .printerList = &printerList, .jobs = &jobs, .alerts = &alerts, .slicer = &runner, .popups = &popups});
-  popups.setPrintTab(&printTab);
+  PrintJobMachine machine({&printers, &printerList, &jobs, &alerts, &scheduler});
+  BlockingPopupFlow popups(machine);
   QRNVitalParametersCallBack router(printers, printerList, jobs, scheduler);
-  router.setPrintTabViewController(&printTab);
   printers.attachStatusObserver(&router);
+  printers.attachStatusObserver(&machine);
   PrintRequestFlow::Context context;
   context.printers = &printers;
   context.packer = &packer;
   context.slicer = &runner;
   context.alerts = &alerts;
-  context.scheduler = &scheduler;
   context.printerList = &printerList;
   context.jobs = &jobs;
   context.popups = &popups;
-  context.printTab = &printTab;
+  context.machine = &machine;
   context.applicationSupportFolder = support;
   context.printSettings = [] { return PrintSettingsValues{1, -1, 2, 0.1925f, 0}; };
   PrintRequestFlow flow(context);
@@ -297,10 +294,10 @@ int main(int argc, char** argv) {
       // When the flow reached packing and transfer, for the steps' figures.
       double packingAt = 0.0;
       double transferAt = 0.0;
-      const QMetaObject::Connection stepWatch =
-          QObject::connect(&flow, &PrintRequestFlow::stateChanged, [&](PrintRequestFlow::State state) {
-            if (state == PrintRequestFlow::State::Packing) packingAt = timer.nsecsElapsed() / 1e9;
-            if (state == PrintRequestFlow::State::Transferring) transferAt = timer.nsecsElapsed() / 1e9;
+      const QMetaObject::Connection stepWatch = QObject::connect(
+          &machine, &PrintJobMachine::stateChanged, [&](int, printjob::State, printjob::State state) {
+            if (state == printjob::State::Packing) packingAt = timer.nsecsElapsed() / 1e9;
+            if (state == printjob::State::Transferring) transferAt = timer.nsecsElapsed() / 1e9;
           });
       if (!flow.printClicked(request)) {
         std::fprintf(stderr, "the print request did not start\n");
@@ -317,7 +314,7 @@ int main(int argc, char** argv) {
       const double whole = timer.nsecsElapsed() / 1e9;
       QObject::disconnect(stepWatch);
       // The flow's end (glue prompt declined) before the next press.
-      spin([&] { return flow.state() == PrintRequestFlow::State::Idle && printTab.isFileTransferComplete(); });
+      spin([&] { return !machine.printUnderWay() && !flow.busy(); });
       bytes = QFileInfo(support + QStringLiteral("/KorvoFiles/") + QString::fromStdString(file)).size();
       jobs.remove(discovered.index);
       if (run < 0) continue;
@@ -347,6 +344,7 @@ int main(int argc, char** argv) {
                 "median %.1f ms\n",
                 "", median(aroundChild) * 1e3);
   }
+  printers.detachStatusObserver(&machine);
   printers.detachStatusObserver(&router);
   printers.detachDiscoveryObserver(&discovered);
   printers.shutdown();

@@ -141,6 +141,8 @@ class Printers {
   virtual void getCartridgeInfo(int deviceIndex) = 0;
   virtual void getExtruderTemperature(int deviceIndex) = 0;
   virtual void getBuildStatus(int deviceIndex) = 0;
+  // Wakes a printer that sleeps (the print tab's printer switch).
+  virtual void wakeUpDevice(int deviceIndex) = 0;
   // Sends the file at filePath; the printer keeps it as fileName. Progress
   // and the end arrive as 3001, 3003 and then one of 3004, 3005, 3006.
   virtual void putFile(int deviceIndex, const QString& filePath, const QString& fileName) = 0;

@@ -120,6 +120,8 @@ class PrinterSimulator::Network {
   std::deque<PendingTransfer> transfers_;
   // Connections kept open and never read again.
   std::vector<std::shared_ptr<DataSession>> held_;
+  // Data connections of puts made so far (the fault switches count them).
+  int puts_ = 0;
   std::vector<std::shared_ptr<ControlSession>> heldControl_;
   std::thread thread_;
 };
@@ -185,10 +187,16 @@ class PrinterSimulator::Network::DataSession : public std::enable_shared_from_th
  private:
   void ReadMore();
   void Finish(bool received);
+  // The data faults apply to this put.
+  bool Faulty() const {
+    const int faulty = network_.owner_.options_.faultyPuts;
+    return faulty == 0 || putNumber_ <= faulty;
+  }
 
   Network& network_;
   tcp::socket socket_;
   PendingTransfer transfer_;
+  int putNumber_ = 0;
   std::vector<char> buffer_ = std::vector<char>(kDataReadBytes);
   std::string received_;
   std::size_t discarded_ = 0;  // bytes counted, not kept
@@ -508,7 +516,8 @@ void PrinterSimulator::Network::ControlSession::Close() {
 
 void PrinterSimulator::Network::DataSession::Start() {
   if (transfer_.kind == SimulatedPrinter::Transfer::Put) {
-    if (network_.owner_.options_.holdData) {
+    putNumber_ = ++network_.puts_;
+    if (network_.owner_.options_.holdData && Faulty()) {
       network_.held_.push_back(shared_from_this());
       return;
     }
@@ -546,7 +555,7 @@ void PrinterSimulator::Network::DataSession::ReadMore() {
         }
         const std::size_t arrived = self->received_.size() + self->discarded_;
         const std::size_t dropAfter = self->network_.owner_.options_.dropDataAfterBytes;
-        if (dropAfter != 0 && arrived >= dropAfter) {
+        if (dropAfter != 0 && arrived >= dropAfter && self->Faulty()) {
           boost::system::error_code ignored;
           self->socket_.shutdown(tcp::socket::shutdown_both, ignored);
           self->socket_.close(ignored);

@@ -62,6 +62,10 @@ struct SimulatorOptions {
   bool refuseData = false;
   bool holdData = false;
   std::size_t dropDataAfterBytes = 0;
+  // The data faults above (holding and dropping) meet only the first this
+  // many puts of a Korvo 3's data connections; later puts go through, as to
+  // a printer that came back (0: every put).
+  int faultyPuts = 0;
   // Once the last byte of a put came: its data connection (a Korvo 2's one
   // connection) is closed at once, before the printer's word on the
   // transfer, which a closed Korvo 2 connection can no longer carry; and

@@ -180,6 +180,10 @@ void BridgePrinters::getExtruderTemperature(int deviceIndex) {
   command([deviceIndex](QRNBridgeVarEzeWrapper& bridge) { bridge.ExecuteGetExtruderTempCmd(deviceIndex); });
 }
 
+void BridgePrinters::wakeUpDevice(int deviceIndex) {
+  command([deviceIndex](QRNBridgeVarEzeWrapper& bridge) { bridge.ExecuteDeviceWakeupCmd(deviceIndex); });
+}
+
 void BridgePrinters::getBuildStatus(int deviceIndex) {
   command([deviceIndex](QRNBridgeVarEzeWrapper& bridge) { bridge.ExecuteGetBuildStatusCmd(deviceIndex); });
 }

@@ -41,6 +41,7 @@ class BridgePrinters : public Printers {
   void getAllDeviceProperties(int deviceIndex) override;
   void getCartridgeInfo(int deviceIndex) override;
   void getExtruderTemperature(int deviceIndex) override;
+  void wakeUpDevice(int deviceIndex) override;
   void getBuildStatus(int deviceIndex) override;
   void putFile(int deviceIndex, const QString& filePath, const QString& fileName) override;
   void abortFileTransfer(int deviceIndex) override;

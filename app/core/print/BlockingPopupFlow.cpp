@@ -2,21 +2,45 @@
 
 #include <QCoreApplication>
 
-#include "app/Source/Common/Logging/QRNLogging.h"
-#include "app/core/print/FileTransferAbort.h"
-#include "app/core/print/PrintJobTable.h"
-#include "app/core/print/PrintTabViewController.h"
-#include "app/core/printers/PrinterListModel.h"
+#include "app/core/print/PrintJobMachine.h"
 #include "app/core/shell/ShellView.h"
 
 namespace {
 QString popupText(const char* text) { return QCoreApplication::translate("AppWindowController", text); }
+
+// The whole file is there, whatever the last progress report said.
+constexpr int kTransferDone = 100;
 }  // namespace
+
+BlockingPopupFlow::BlockingPopupFlow(PrintJobMachine& machine, QObject* parent) : QObject(parent), machine_(machine) {
+  connect(&machine_, &PrintJobMachine::stateChanged, this, &BlockingPopupFlow::machineMoved);
+  connect(&machine_, &PrintJobMachine::transferProgress, this,
+          [this](int, int percent) { updateTransferPercentage(percent); });
+}
+
+void BlockingPopupFlow::machineMoved(int, printjob::State from, printjob::State to) {
+  using printjob::State;
+  switch (to) {
+    case State::Exporting:
+      showKorvoFileGenerationPopup();
+      return;
+    case State::Slicing:
+    case State::Packing:
+      return;
+    case State::Transferring:
+      showTransferringKorvoFilePopup();
+      return;
+    default:
+      if (from == State::Transferring && to == State::GluePrompt) updateTransferPercentage(kTransferDone);
+      if (printjob::isUnderWay(from) && (korvoFileGenerationInProgress_ || korvoFileTransferInProgress_))
+        hideBlockingPopup();
+      return;
+  }
+}
 
 void BlockingPopupFlow::showKorvoFileGenerationPopup() {
   korvoFileGenerationInProgress_ = true;
   if (view_) view_->showGenerationPopup(popupText("Generating print file. Please wait."), popupText("Cancel"));
-  if (printTab_) printTab_->setControlsHidden(true);
 }
 
 void BlockingPopupFlow::setPopupMessage(const QString& message) {
@@ -40,11 +64,6 @@ void BlockingPopupFlow::updateTransferPercentage(int percent) {
 }
 
 void BlockingPopupFlow::hideBlockingPopup() {
-  if (printTab_) {
-    printTab_->setControlsHidden(false);
-    QRNLogInfo(printTab_->isKorvoFileDisplayed() ? "appwindowcontroller: korvo file displayed"
-                                                 : "appwindowcontroller: korvo file not Displayed");
-  }
   korvoFileGenerationInProgress_ = false;
   korvoFileTransferInProgress_ = false;
   transferInProgress_ = false;
@@ -52,29 +71,11 @@ void BlockingPopupFlow::hideBlockingPopup() {
 }
 
 void BlockingPopupFlow::cancelTransfer() {
-  // The abort goes to the printers whose job shows a transfer, read before
-  // the current printer's job is removed.
-  if (korvoFileTransferInProgress_ && !korvoFileGenerationInProgress_) {
-    abortRunningTransfers(printers_, jobs_, commands_);
-  }
-  if (const auto printer = printers_.currentPrinterModel()) jobs_.remove(printer->deviceIndex);
-  if (korvoFileGenerationInProgress_) {
-    if (printTab_) {
-      printTab_->cancelKorvoitOperation();
-      printTab_->setIsFileTransferComplete(true);
-    }
-    korvoFileGenerationInProgress_ = false;
-    hideBlockingPopup();
-    if (printTab_) printTab_->fileGenerationCancelHandle();
+  if (machine_.printUnderWay()) {
+    // The machine's move hides the popup.
+    machine_.cancel();
     return;
   }
-  if (korvoFileTransferInProgress_) {
-    if (printTab_) {
-      printTab_->clearFrontViewImagePath();
-      printTab_->setIsFileTransferComplete(true);
-    }
-    korvoFileTransferInProgress_ = false;
-    transferInProgress_ = false;
-    hideBlockingPopup();
-  }
+  // A popup without a print under way goes.
+  hideBlockingPopup();
 }

@@ -1,25 +1,26 @@
 // The blocking popup that covers the main window while a print file is made
-// or sent, and its Cancel: during generation it ends the slicing run;
-// during a transfer it aborts the transfers of the printers whose print job
-// shows one (never a default printer). Main thread only.
+// or sent, and its Cancel. It follows the print job machine: the generation
+// popup while the file is made, the transfer popup with its percentage while
+// it is sent, none otherwise; Cancel ends the print under way there (the
+// machine stops korvoit or aborts the transfer of the print's own printer,
+// never a default one). Main thread only.
 #pragma once
 
+#include <QObject>
 #include <QString>
 
-class PrintJobTable;
-class PrintTabViewController;
-class PrinterListModel;
-class Printers;
+#include "app/core/print/PrintJobStateTable.h"
+
+class PrintJobMachine;
 class ShellView;
 
-class BlockingPopupFlow {
+class BlockingPopupFlow : public QObject {
+  Q_OBJECT
  public:
-  BlockingPopupFlow(PrinterListModel& printers, PrintJobTable& jobs, Printers& commands)
-      : printers_(printers), jobs_(jobs), commands_(commands) {}
+  explicit BlockingPopupFlow(PrintJobMachine& machine, QObject* parent = nullptr);
 
   // The window's widgets, once it has loaded.
   void setView(ShellView* view) { view_ = view; }
-  void setPrintTab(PrintTabViewController* printTab) { printTab_ = printTab; }
 
   void showKorvoFileGenerationPopup();
   void setPopupMessage(const QString& message);
@@ -35,11 +36,10 @@ class BlockingPopupFlow {
   const QString& percentageString() const { return percentageString_; }
 
  private:
-  PrinterListModel& printers_;
-  PrintJobTable& jobs_;
-  Printers& commands_;
+  void machineMoved(int deviceIndex, printjob::State from, printjob::State to);
+
+  PrintJobMachine& machine_;
   ShellView* view_ = nullptr;
-  PrintTabViewController* printTab_ = nullptr;
   bool korvoFileGenerationInProgress_ = false;
   bool korvoFileTransferInProgress_ = false;
   bool transferInProgress_ = false;

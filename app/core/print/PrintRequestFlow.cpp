@@ -11,7 +11,7 @@
 #include "app/Source/Common/Logging/QRNLogging.h"
 #include "app/core/print/BlockingPopupFlow.h"
 #include "app/core/print/PrintPreconditions.h"
-#include "app/core/print/PrintTabViewController.h"
+#include "app/core/print/PrintJobMachine.h"
 #include "app/core/printers/PrinterListModel.h"
 #include "app/ports/Alerts.h"
 #include "app/ports/ShelfRepository.h"
@@ -22,8 +22,7 @@ QString flowText(const char* text) { return QCoreApplication::translate("PrintTa
 
 const QLatin1String kPrintFileExtension(".korvo3");
 
-// States in which a printer takes a print file.
-bool takesPrintFile(int state) { return state == 0 || state == 1 || state == 10 || state == 11; }
+using printjob::State;
 
 // A picture's file in the hand-off folder: the time, the model's name with
 // the view, and a random part, so two runs in one second differ.
@@ -41,18 +40,14 @@ PrintRequestFlow::PrintRequestFlow(Context context, QObject* parent)
     : QObject(parent),
       context_(std::move(context)),
       korvoit_(*context_.slicer),
-      buildControl_({context_.printers, context_.printerList, context_.jobs, context_.alerts, context_.scheduler,
-                     context_.printTab}) {
+      buildControl_({context_.printers, context_.printerList, context_.alerts, context_.machine}) {
   connect(&korvoit_, &KorvoitTask::completed, this, &PrintRequestFlow::slicingCompleted);
   connect(&korvoit_, &KorvoitTask::progressTextChanged, this,
           [this](const QString& text) { context_.popups->setPopupMessage(text); });
-  connect(context_.printTab, &PrintTabViewController::transferSucceeded, this, [this] {
-    if (state_ == State::Transferring) setState(State::Idle);
-  });
-  context_.printTab->setPrintRequestFlow(this);
+  connect(context_.machine, &PrintJobMachine::stateChanged, this, &PrintRequestFlow::machineMoved);
 }
 
-PrintRequestFlow::~PrintRequestFlow() { context_.printTab->setPrintRequestFlow(nullptr); }
+PrintRequestFlow::~PrintRequestFlow() = default;
 
 QString PrintRequestFlow::handOffFolder() const {
   return context_.applicationSupportFolder + QStringLiteral("/KorvoFiles/ZPBArchive");
@@ -68,37 +63,39 @@ QString PrintRequestFlow::getModelName(const QString& base) const {
   }
 }
 
-void PrintRequestFlow::setState(State state) {
-  if (state_ == state) return;
-  state_ = state;
-  emit stateChanged(state);
+bool PrintRequestFlow::slicing() const { return context_.machine->state(deviceIndex_) == State::Slicing; }
+
+bool PrintRequestFlow::making() const {
+  if (context_.machine->deviceUnderWay() != deviceIndex_) return false;
+  const State state = context_.machine->state(deviceIndex_);
+  return state == State::Exporting || state == State::Slicing || state == State::Packing;
 }
 
 bool PrintRequestFlow::printClicked(const Request& request) {
-  if (state_ == State::Slicing || state_ == State::Packing) return false;
+  if (context_.machine->printUnderWay() || busy()) return false;
   QRNLogInfo("printtabviewcontroller: print clicked");
-  context_.printTab->clearFrontViewImagePath();
   const std::shared_ptr<PrinterModel> printer = context_.printerList->currentPrinterModel();
   PrintPreconditionInputs checks;
   checks.printer = printer.get();
   checks.hasModels = request.hasModels;
-  checks.showsPrintFile = context_.printTab->isKorvoFileDisplayed();
+  checks.showsPrintFile = request.showsPrintFile;
   checks.modelsOutsidePlate = request.modelsOutsidePlate;
   checks.modelsOffPlate = request.modelsOffPlate;
   if (const std::optional<AlertRequest> alert = printPreconditionAlert(checks)) {
     context_.alerts->runModal(*alert);
     return false;
   }
+  const int device = printer ? printer->deviceIndex : -1;
   if (checks.showsPrintFile) {
     // A print file from the shelf goes as it is.
-    context_.printTab->startKorvoFileTransfer();
-    return true;
+    return context_.machine->sendShelfFile(device, request.printFile);
   }
+  deviceIndex_ = device;
+  if (!context_.machine->printPressed(device)) return false;
 
   const quint64 number = ++requestNumber_;
   request_ = request;
   picturesReady_ = false;
-  context_.popups->showKorvoFileGenerationPopup();
   const QString folder = handOffFolder();
   QDir().mkpath(folder);
 
@@ -132,29 +129,35 @@ bool PrintRequestFlow::printClicked(const Request& request) {
   if ((job.raftReset || job.supportsReset) && context_.resetCustomSettings)
     context_.resetCustomSettings(job.raftReset, job.supportsReset);
 
-  setState(State::Slicing);
   context_.packer->createKorvoitInputXML(job.config, xmlFilePath_, this, [this, number](int result) {
-    if (number != requestNumber_ || state_ != State::Slicing) return;
+    if (number != requestNumber_ || context_.machine->state(deviceIndex_) != State::Exporting) return;
     if (result != 0) {
       cleanUpDirectory();
       fail(flowText("The print file could not be made."), flowText("The job file could not be written."));
       return;
     }
+    context_.machine->exported();
     QRNLogInfo("printtabviewcontroller: running offline korvoit task");
     korvoit_.runUnixTask(context_.applicationSupportFolder + QStringLiteral("/korvoit"), xmlFilePath_, file1_,
                          file2_);
     // (A runner that ended at once has moved the request on to packing.)
-    if (number == requestNumber_ && (state_ == State::Slicing || state_ == State::Packing)) preparePictures(number);
+    if (number == requestNumber_ && making()) preparePictures(number);
   });
   return true;
 }
 
 void PrintRequestFlow::slicingCompleted(bool success, bool cancelled, const QString& failure) {
-  if (state_ != State::Slicing) return;
-  if (cancelled) {
-    // The tool's leftovers go with the request.
+  if (!slicing()) {
+    // korvoit of a cancelled request ended: its leftovers go (no request
+    // starts while it runs).
     cleanUpDirectory();
-    setState(State::Idle);
+    emit changed();
+    return;
+  }
+  if (cancelled) {
+    // Ended from outside the print: the print ends as cancelled.
+    cleanUpDirectory();
+    context_.machine->cancel();
     return;
   }
   if (!success) {
@@ -183,19 +186,19 @@ void PrintRequestFlow::preparePictures(quint64 number) {
   context_.packer->convertPngToBmp(
       frontViewImagePath_, frontViewBmpImagePath_, this,
       [this, number, pictures = QStringList{frontViewImagePath_, frontViewBmpImagePath_, isometricImagePath_}](int) {
-        if (number != requestNumber_ || (state_ != State::Slicing && state_ != State::Packing)) {
+        if (number != requestNumber_ || !making()) {
           // Made for a request that ended meanwhile: its pictures go too (a
           // later request makes its own only after this answer).
           for (const QString& picture : pictures) QFile::remove(picture);
           return;
         }
         picturesReady_ = true;
-        if (state_ == State::Packing) packPrintFile();
+        if (context_.machine->state(deviceIndex_) == State::Packing) packPrintFile();
       });
 }
 
 void PrintRequestFlow::startZPBProcessing() {
-  setState(State::Packing);
+  context_.machine->sliced();
   zpbFileNameWithExtension_ = modelName_ + kPrintFileExtension;
   QDir().mkpath(printFilesFolder());
   zpbPath_ = printFilesFolder() + zpbFileNameWithExtension_;
@@ -222,7 +225,7 @@ void PrintRequestFlow::packPrintFile() {
   inputs.percentFillup = request_.fillPercentage;
   const QString path = zpbPath_;
   context_.packer->createKorvoZPBFile(path, inputs, this, [this, number, path](int result, const PrintFileHeader&) {
-    if (number != requestNumber_ || state_ != State::Packing) {
+    if (number != requestNumber_ || context_.machine->state(deviceIndex_) != State::Packing) {
       // Packed for a request that was cancelled meanwhile.
       QFile::remove(path);
       cleanUpDirectory();
@@ -245,21 +248,30 @@ void PrintRequestFlow::packingDone(int result) {
 }
 
 void PrintRequestFlow::startTransfer() {
-  const std::shared_ptr<PrinterModel> printer = context_.printerList->currentPrinterModel();
-  if (!printer) {
-    context_.popups->hideBlockingPopup();
-    setState(State::Idle);
+  if (request_.saveToDrive) {
+    context_.machine->kept();
+    // The save panel opens after this answer's handling.
+    QMetaObject::invokeMethod(
+        this, [this, path = zpbPath_] { if (context_.saveToDrive) context_.saveToDrive(path); }, Qt::QueuedConnection);
     return;
   }
-  if (printer->isOffline || !takesPrintFile(printer->printerState)) {
-    context_.popups->hideBlockingPopup();
-    setState(State::Idle);
-    if (context_.saveGeneratedFile) {
-      context_.saveGeneratedFile(zpbPath_, !printer->isOffline);
-      return;
-    }
+  const std::shared_ptr<PrinterModel> printer = context_.printerList->at(context_.printerList->rowOfDevice(deviceIndex_));
+  if (!printer) {
+    // The printer went while the file was made.
+    context_.machine->refused();
+    return;
   }
-  setState(State::Transferring);
+  if (printer->isOffline) {
+    // Save to Shelf: the file is named and put on the shelf.
+    context_.machine->kept();
+    if (context_.saveGeneratedFile) context_.saveGeneratedFile(zpbPath_, false);
+    return;
+  }
+  if (!PrintJobMachine::printerTakesFile(printer->printerState)) {
+    context_.machine->refused();
+    if (context_.saveGeneratedFile) context_.saveGeneratedFile(zpbPath_, true);
+    return;
+  }
   if (!context_.addToShelf) {
     sendToPrinter(nullptr);
     return;
@@ -269,7 +281,9 @@ void PrintRequestFlow::startTransfer() {
   const quint64 number = requestNumber_;
   QPointer<PrintRequestFlow> self(this);
   context_.addToShelf(zpbPath_, [self, number](std::shared_ptr<QRNModel> file) {
-    if (!self || number != self->requestNumber_ || self->state_ != State::Transferring) return;
+    if (!self || number != self->requestNumber_ ||
+        self->context_.machine->state(self->deviceIndex_) != State::Packing)
+      return;
     self->sendToPrinter(std::move(file));
   });
 }
@@ -284,13 +298,11 @@ void PrintRequestFlow::sendToPrinter(std::shared_ptr<QRNModel> file) {
   // The printer keeps the file under this name; the build starts it by it.
   file->modelFileName = zpbFileNameWithExtension_;
   file->modelPath = zpbPath_;
-  context_.printTab->sendPrintFile(file);
-  if (context_.printTab->isFileTransferComplete()) setState(State::Idle);
+  context_.machine->sendMadeFile(file);
 }
 
 void PrintRequestFlow::fail(const QString& message, const QString& reason) {
-  context_.popups->hideBlockingPopup();
-  setState(State::Idle);
+  context_.machine->preparationFailed();
   AlertRequest alert;
   alert.style = AlertRequest::Style::Critical;
   alert.icon = QStringLiteral("Actions-failed");
@@ -300,29 +312,26 @@ void PrintRequestFlow::fail(const QString& message, const QString& reason) {
   context_.alerts->runModal(alert);
 }
 
-void PrintRequestFlow::cancel() {
-  switch (state_) {
-    case State::Slicing:
-      if (korvoit_.isRunning()) {
-        // Its end cleans up.
-        korvoit_.cancelKorvoitOperation();
-        return;
-      }
-      ++requestNumber_;
-      cleanUpDirectory();
-      setState(State::Idle);
-      return;
-    case State::Packing:
-      // The packing under way finishes on the worker; its file is removed
-      // when it reports.
-      ++requestNumber_;
-      QFile::remove(zpbPath_);
-      cleanUpDirectory();
-      setState(State::Idle);
-      return;
-    default:
-      return;
+void PrintRequestFlow::cancel() { context_.machine->cancel(); }
+
+void PrintRequestFlow::machineMoved(int deviceIndex, State from, State to) {
+  if (deviceIndex != deviceIndex_ || to != State::Cancelled) return;
+  if (from == State::Exporting || from == State::Slicing || from == State::Packing) stopMaking(from == State::Packing);
+}
+
+void PrintRequestFlow::stopMaking(bool packing) {
+  // Answers for this request that come later are dropped; a packing under
+  // way finishes on the worker and its file is removed when it reports.
+  ++requestNumber_;
+  if (korvoit_.isRunning()) {
+    // Its end cleans up.
+    korvoit_.cancelKorvoitOperation();
+    emit changed();
+    return;
   }
+  // Only this request's print file: an earlier one is on the shelf.
+  if (packing) QFile::remove(zpbPath_);
+  cleanUpDirectory();
 }
 
 void PrintRequestFlow::cleanUpDirectory() const {

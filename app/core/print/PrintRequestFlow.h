@@ -1,11 +1,11 @@
-// A Print press, from the checks to the printer: the preconditions, the
+// The making of a print file for a Print press: the preconditions, the
 // models exported as STL files into the hand-off folder, the job file,
 // korvoit on it, the preview pictures and the print file packed from the
-// tool's output, the transfer to the current printer, and, once the file
-// arrived, the glue prompt, the build start and the status poll (the build
-// control). Every step is started by the end of the one before; nothing
-// waits. A cancel ends the step under way and leaves nothing in the
-// hand-off folder. Main thread only.
+// tool's output, handed to the print job machine, which sends it and
+// follows the build. Every step is started by the end of the one before;
+// nothing waits. Each step is a move of the machine; the flow observes the
+// machine, and a cancel there ends the step under way here and leaves
+// nothing in the hand-off folder. Main thread only.
 #pragma once
 
 #include <QObject>
@@ -18,31 +18,30 @@
 #include "app/core/print/PrintBuildControl.h"
 #include "app/core/print/PrintJobConfiguration.h"
 #include "app/core/print/PrintPreconditions.h"
+#include "app/core/print/PrintJobStateTable.h"
 #include "app/core/print/KorvoitTask.h"
 #include "app/ports/PrintFilePacker.h"
 
 class BlockingPopupFlow;
 class IAlerts;
+class PrintJobMachine;
 class PrintJobTable;
-class PrintTabViewController;
 class PrinterListModel;
 class QRNModel;
 
 class PrintRequestFlow : public QObject {
   Q_OBJECT
  public:
-  enum class State { Idle, Slicing, Packing, Transferring };
-
   struct Context {
     Printers* printers = nullptr;
     PrintFilePacker* packer = nullptr;
     SlicerRunner* slicer = nullptr;
     IAlerts* alerts = nullptr;
-    AppScheduler* scheduler = nullptr;
     PrinterListModel* printerList = nullptr;
     PrintJobTable* jobs = nullptr;
+    // Shows korvoit's progress text.
     BlockingPopupFlow* popups = nullptr;
-    PrintTabViewController* printTab = nullptr;
+    PrintJobMachine* machine = nullptr;
     // The application's support folder: korvoit lives in its "korvoit"
     // folder, print files in "KorvoFiles", the hand-off folder is
     // "KorvoFiles/ZPBArchive".
@@ -63,6 +62,8 @@ class PrintRequestFlow : public QObject {
     // The printer cannot take the new print file: it is offered for
     // saving (the flag: with the printer-busy message).
     std::function<void(const QString& printFilePath, bool printerBusy)> saveGeneratedFile;
+    // The new print file is saved to a drive instead of sent.
+    std::function<void(const QString& printFilePath)> saveToDrive;
   };
 
   // What a Print press prints.
@@ -71,6 +72,11 @@ class PrintRequestFlow : public QObject {
     // named from it.
     QString modelName;
     bool hasModels = false;
+    // The tab shows a print file from the shelf: it goes as it is.
+    bool showsPrintFile = false;
+    // The print file made is saved to a drive, not sent.
+    bool saveToDrive = false;
+    std::shared_ptr<QRNModel> printFile;
     bool modelsOutsidePlate = false;
     QList<ModelOffPlate> modelsOffPlate;  // named in the refusal
     float xSize = 0.0f;
@@ -90,13 +96,14 @@ class PrintRequestFlow : public QObject {
   ~PrintRequestFlow() override;
 
   // The Print press. False when a precondition stopped it (its alert was
-  // shown) or a request is under way.
+  // shown) or a print is under way.
   bool printClicked(const Request& request);
-  // Ends the request under way: korvoit is ended, packing results are
-  // dropped, the hand-off folder is emptied. Nothing once the file is sent.
+  // Ends the print under way (the machine's cancel; korvoit is ended,
+  // packing results are dropped, the hand-off folder is emptied).
   void cancel();
 
-  State state() const { return state_; }
+  // korvoit of an ended request is still ending: no new press until it did.
+  bool busy() const { return korvoit_.isRunning() && !slicing(); }
   PrintBuildControl& buildControl() { return buildControl_; }
   KorvoitTask& korvoitTask() { return korvoit_; }
   QString handOffFolder() const;
@@ -109,10 +116,15 @@ class PrintRequestFlow : public QObject {
   QString getModelName(const QString& base) const;
 
  signals:
-  void stateChanged(PrintRequestFlow::State state);
+  // busy() changed.
+  void changed();
 
  private:
-  void setState(State state);
+  bool slicing() const;
+  bool making() const;
+  // The machine moved: a cancel of the making ends its step here.
+  void machineMoved(int deviceIndex, printjob::State from, printjob::State to);
+  void stopMaking(bool packing);
   void slicingCompleted(bool success, bool cancelled, const QString& failure);
   // The pictures depend on the models alone: they are rendered and their
   // BMP made while korvoit slices.
@@ -130,8 +142,9 @@ class PrintRequestFlow : public QObject {
   Context context_;
   KorvoitTask korvoit_;
   PrintBuildControl buildControl_;
-  State state_ = State::Idle;
   Request request_;
+  // The printer of the request.
+  int deviceIndex_ = -1;
   QString modelName_;
   QString xmlFilePath_;
   QString file1_;

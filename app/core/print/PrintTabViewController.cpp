@@ -6,10 +6,11 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 
 #include "app/Source/Common/Logging/QRNLogging.h"
-#include "app/core/print/BlockingPopupFlow.h"
+#include "app/core/print/PrintJobMachine.h"
 #include "app/core/print/OpenGLViewLogic.h"
 #include "app/core/print/PrintJobTable.h"
 #include "app/core/printers/OfflinePrinterList.h"
@@ -17,20 +18,16 @@
 #include "app/core/printers/PrinterListModel.h"
 #include "app/core/printers/VarezeConstants.h"
 #include "app/core/shelf/ShelfModel.h"
+#include "app/core/shell/VelmoraKeys.h"
 #include "app/ports/Alerts.h"
 #include "app/ports/Printers.h"
+#include "app/ports/Scheduler.h"
+#include "app/ports/SettingsList.h"
 #include "app/ports/StoreEntities.h"
-#include "app/ports/SlicerRunner.h"
 
 namespace {
 
 QString printTabText(const char* text) { return QCoreApplication::translate("PrintTabViewController", text); }
-
-// The percentage of a transfer that ended well.
-constexpr int kTransferDone = 100;
-
-// States in which a printer takes a print file.
-bool isReady(int state) { return state == 0 || state == 1 || state == 10 || state == 11; }
 
 }  // namespace
 
@@ -42,6 +39,39 @@ PrintTabViewController::PrintTabViewController(Context context, QObject* parent)
   tools_ = std::make_unique<PrintTabObjectTools>(*logic_, nullptr);
   logic_->setTools(tools_.get());
   makeCartridgeHandlers();
+  observeMachine();
+}
+
+void PrintTabViewController::observeMachine() {
+  // The progress picture follows the print jobs (a move's actions change
+  // them after the move was told).
+  if (PrintJobTable* jobs = context_.jobs) {
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved}) {
+      connect(jobs, signal, this, &PrintTabViewController::changed);
+    }
+    connect(jobs, &QAbstractItemModel::dataChanged, this, &PrintTabViewController::changed);
+  }
+  PrintJobMachine* machine = context_.machine;
+  if (!machine) return;
+  connect(machine, &PrintJobMachine::stateChanged, this,
+          [this](int, printjob::State from, printjob::State to) {
+            if (to == printjob::State::Transferring) transferReport_.clear();
+            // A transfer that did not end well leaves no picture behind.
+            if (from == printjob::State::Transferring && to != printjob::State::GluePrompt) clearFrontViewImagePath();
+            emit changed();
+          });
+  connect(machine, &PrintJobMachine::fileArrived, this, [this](int deviceIndex, const QString& fileName) {
+    // The printer of the event, not whichever printer is current.
+    const std::shared_ptr<PrinterModel> printer = context_.printerList->at(context_.printerList->rowOfDevice(deviceIndex));
+    transferReport_ = printTabText("%1 was sent to %2.").arg(fileName, printer ? printer->printerName : QString());
+    emit changed();
+  });
+  connect(machine, &PrintJobMachine::buildStarted, this, [this] {
+    // Status mode.
+    setPreviewMode(false);
+    setPrintMode(0);
+    highlightViewDirection(5);
+  });
 }
 
 void PrintTabViewController::makeCartridgeHandlers() {
@@ -103,7 +133,24 @@ void PrintTabViewController::makeCartridgeHandlers() {
 }
 
 void PrintTabViewController::changePrinterTo(int index) {
-  if (context_.printerList) context_.printerList->setCurrentPrinterIndex(index);
+  if (!context_.printerList) return;
+  PrinterListModel& printers = *context_.printerList;
+  const std::shared_ptr<PrinterModel> printer = printers.at(index);
+  // A real printer is woken and asked for its print-jet temperatures.
+  if (printer && !printer->isOffline && printer->deviceIndex >= 0 && context_.printers) {
+    context_.printers->wakeUpDevice(printer->deviceIndex);
+    context_.printers->getExtruderTemperature(printer->deviceIndex);
+  }
+  // The kind the job's printer code and the print settings follow.
+  if (printer) {
+    CurrentPrinterKind kind = CurrentPrinterKind::Korvo3;
+    if (printer->isOffline)
+      kind = CurrentPrinterKind::Offline;
+    else if (printer->deviceType == kDeviceTypeVerdalo)
+      kind = CurrentPrinterKind::Verdalo;
+    printers.setCurrentPrinter(kind);
+  }
+  printers.setCurrentPrinterIndex(index);
   emit changed();
 }
 
@@ -114,12 +161,24 @@ PrintTabViewController::~PrintTabViewController() {
 }
 
 void PrintTabViewController::load3DPrintPreviewView(const QList<std::shared_ptr<QRNModel>>& models) {
+  // The default-printer question comes a second after the preview opened.
+  constexpr std::chrono::milliseconds kDefaultPrinterDialogDelay{1000};
+  if (context_.scheduler) {
+    context_.scheduler->schedule(kDefaultPrinterDialogDelay, this, [this] { showDefaultKorvoSelectionPopUp(); });
+  }
   logic_->load3DPrintPreviewView(models);
   // A print file is shown alone; it is the file the tab sends.
   printFile_.reset();
   if (logic_->isKorvoFileDisplayed() && !modelsInView().isEmpty()) printFile_ = modelsInView().constFirst();
-  if (printFile_) frontViewImagePath_ = printFile_->frontViewThumbnailPath.value_or(QString());
   emit changed();
+}
+
+void PrintTabViewController::showDefaultKorvoSelectionPopUp() {
+  if (!context_.settings) return;
+  const auto flag = [this](const char* key) {
+    return context_.settings->getVelmoraDataforKey(QLatin1String(key)).toBool();
+  };
+  if (flag(VelmoraKeys::kFirstPrintHelp) && !flag(VelmoraKeys::kIsDefaultKorvoSet)) emit defaultPrinterDialogWanted();
 }
 
 void PrintTabViewController::removeModel(const std::shared_ptr<QRNModel>& model) {
@@ -152,7 +211,6 @@ void PrintTabViewController::didLogout() {
 }
 
 void PrintTabViewController::clearFrontViewImagePath() {
-  frontViewImagePath_.clear();
   logic_->clearFrontViewImagePath();
 }
 
@@ -224,126 +282,26 @@ void PrintTabViewController::loadPrinters() {
   emit changed();
 }
 
-void PrintTabViewController::setControlsHidden(bool hidden) {
-  controlsHidden_ = hidden;
-  emit changed();
+void PrintTabViewController::setPrintRequestFlow(PrintRequestFlow* flow) {
+  if (printRequestFlow_) disconnect(printRequestFlow_, nullptr, this, nullptr);
+  printRequestFlow_ = flow;
+  if (flow) connect(flow, &PrintRequestFlow::changed, this, &PrintTabViewController::changed);
 }
 
-void PrintTabViewController::cancelKorvoitOperation() {
-  if (printRequestFlow_) {
-    printRequestFlow_->cancel();
-    return;
-  }
-  if (context_.slicer) context_.slicer->cancel();
+bool PrintTabViewController::isFileTransferComplete() const {
+  return !context_.machine || !context_.machine->transferUnderWay();
 }
 
-void PrintTabViewController::fileGenerationCancelHandle() {
-  AlertRequest request;
-  request.icon = QStringLiteral("Actions-failed");
-  request.message = printTabText("Print generation Cancelled");
-  request.buttons = {printTabText("Ok")};
-  context_.alerts->runModal(request);
+bool PrintTabViewController::controlsHidden() const {
+  if (!context_.machine || !context_.machine->printUnderWay()) return false;
+  const printjob::State state = context_.machine->state(context_.machine->deviceUnderWay());
+  return state != printjob::State::GluePrompt && state != printjob::State::BuildStarting;
 }
 
-void PrintTabViewController::populatePrintingInfoForModel(const QRNModel& model, int deviceIndex) {
-  context_.jobs->remove(deviceIndex);
-  QRNLogDebug(QStringLiteral("Removing device handle before adding =%1").arg(deviceIndex));
-  QRNLogDebug(QStringLiteral("Populating printing info for device handle =%1 and model name=%2")
-                  .arg(deviceIndex)
-                  .arg(model.modelFileName.value_or(QString())));
-  auto job = std::make_shared<CurrentlyPrintingInfo>();
-  job->deviceIndex = deviceIndex;
-  job->fileName = model.modelFileName.value_or(QString());
-  job->frontviewImagePath = frontViewImagePath_;
-  job->modelHeight = model.fillPercentage.value_or(0.0);
-  job->isTransferring = true;
-  context_.jobs->insert(std::move(job));
-}
-
-void PrintTabViewController::startKorvoFileTransfer() { sendPrintFile(printFile_); }
-
-void PrintTabViewController::sendPrintFile(const std::shared_ptr<QRNModel>& file) {
+void PrintTabViewController::startKorvoFileTransfer() {
   const std::shared_ptr<PrinterModel> printer = context_.printerList->currentPrinterModel();
-  if (!printer || !file) return;
-  if (printer->isOffline || !isReady(printer->printerState)) {
-    context_.popups->hideBlockingPopup();
-    AlertRequest busy;
-    busy.icon = QStringLiteral("Status-bussy");
-    busy.message = printTabText("Current printer is busy. Please try again later.");
-    busy.buttons = {printTabText("OK")};
-    context_.alerts->runModal(busy);
-    return;
-  }
-  if (!QFileInfo::exists(file->modelPath.value_or(QString()))) {
-    QRNLogError(QStringLiteral("printtabviewcontroller: missing zpb file \"%1\"").arg(file->modelPath.value_or(QString())));
-    return;
-  }
-  setIsFileTransferComplete(false);
-  abortMessageAlreadyDisplayed_ = false;
-  transferReport_.clear();
-  context_.popups->showTransferringKorvoFilePopup();
-  frontViewImagePath_ = file->frontViewThumbnailPath.value_or(QString());
-  populatePrintingInfoForModel(*file, printer->deviceIndex);
-  context_.printers->putFile(printer->deviceIndex, file->modelPath.value_or(QString()), file->modelFileName.value_or(QString()));
-  emit changed();
-}
-
-void PrintTabViewController::updateTransferPercentage(int percent) {
-  // Progress that comes after the transfer's end is stale.
-  if (fileTransferComplete_) return;
-  const std::shared_ptr<PrinterModel> printer = context_.printerList->currentPrinterModel();
-  if (!printer || !context_.jobs->contains(printer->deviceIndex)) return;
-  context_.popups->updateTransferPercentage(percent);
-}
-
-void PrintTabViewController::fileTransferComplete(bool success, int deviceIndex) {
-  // Each transfer is answered once, by its own printer: a report for a
-  // device index without a print job leaves the transfer waiting.
-  if (fileTransferComplete_) return;
-  const std::shared_ptr<CurrentlyPrintingInfo> job = context_.jobs->value(deviceIndex);
-  if (!job) return;
-  setIsFileTransferComplete(true);
-  if (success) {
-    if (!job) return;
-    // The whole file is there, whatever the last progress report said.
-    context_.popups->updateTransferPercentage(kTransferDone);
-    context_.popups->hideBlockingPopup();
-    job->printStarted = false;
-    job->isTransferring = false;
-    if (job->transferComplete) {
-      QRNLogDebug(QStringLiteral("Removing device handle FTC success =%1").arg(deviceIndex));
-      context_.jobs->remove(deviceIndex);
-      return;
-    }
-    job->transferComplete = true;
-    context_.jobs->jobChanged(deviceIndex);
-    // The printer of the event, not whichever printer is current.
-    const int row = context_.printerList->rowOfDevice(deviceIndex);
-    const std::shared_ptr<PrinterModel> printer = context_.printerList->at(row);
-    if (printer) printer->completePercentage = 0;
-    transferReport_ = printTabText("%1 was sent to %2.").arg(job->fileName, printer ? printer->printerName : QString());
-    emit changed();
-    emit transferSucceeded(deviceIndex);
-    return;
-  }
-  if (abortMessageAlreadyDisplayed_ || !job) return;
-  QRNLogDebug(QStringLiteral("Removing device handle FTC failure =%1").arg(deviceIndex));
-  context_.jobs->remove(deviceIndex);
-  // Shown after this event's handling is done.
-  QMetaObject::invokeMethod(
-      this,
-      [this] {
-        clearFrontViewImagePath();
-        abortMessageAlreadyDisplayed_ = true;
-        context_.popups->hideBlockingPopup();
-        AlertRequest aborted;
-        aborted.icon = QStringLiteral("Actions-color-fill-icon");
-        aborted.message = printTabText("File Transfer Aborted!");
-        aborted.buttons = {printTabText("OK")};
-        context_.alerts->runModal(aborted);
-        emit changed();
-      },
-      Qt::QueuedConnection);
+  if (!printer || !printFile_ || !context_.machine) return;
+  context_.machine->sendShelfFile(printer->deviceIndex, printFile_);
 }
 
 namespace {
@@ -358,11 +316,15 @@ bool moveTo(const QString& from, const QString& to) {
 
 }  // namespace
 
-bool PrintTabViewController::printClicked() {
+bool PrintTabViewController::printClicked(bool saveToDrive) {
   if (!printRequestFlow_) return false;
+  clearFrontViewImagePath();
   PrintTabLogic* logic = logic_.get();
   PrintRequestFlow::Request request;
   request.modelName = logic->getModelName();
+  request.showsPrintFile = logic->isKorvoFileDisplayed();
+  request.saveToDrive = saveToDrive;
+  request.printFile = printFile_;
   OpenGLViewLogic* view = logic->view();
   request.hasModels = view && !logic->globalListOfModels().isEmpty();
   if (request.hasModels) {
@@ -404,11 +366,40 @@ bool PrintTabViewController::printClicked() {
 }
 
 bool PrintTabViewController::canPrint() const {
-  if (!printRequestFlow_ || printRequestFlow_->state() != PrintRequestFlow::State::Idle) return false;
-  if (controlsHidden_ || !fileTransferComplete_ || !logic_->view() || logic_->isKorvoFileDisplayed()) return false;
+  // Print is held back only while a print is under way: every end gives it
+  // back, whatever the printer went through.
+  if (!printRequestFlow_ || printRequestFlow_->busy()) return false;
+  if (!context_.machine || context_.machine->printUnderWay()) return false;
+  if (!logic_->view() || logic_->isKorvoFileDisplayed()) return false;
   if (logic_->globalListOfModels().isEmpty()) return false;
   const auto printer = context_.printerList ? context_.printerList->currentPrinterModel() : nullptr;
-  return printer && !printer->isOffline && printer->printerState >= 0;
+  if (!printer) return false;
+  if (printer->isOffline) {
+    // Save to Shelf needs a colour on one of the offline cartridges.
+    for (const auto& cartridge : printer->cartridges) {
+      if (cartridge && cartridge->isSet) return true;
+    }
+    return false;
+  }
+  return printer->printerState >= 0;
+}
+
+bool PrintTabViewController::cartridgeWarningShown(int slot) const {
+  // The warning shows from this level down.
+  constexpr int kLowCartridgePercent = 19;
+  const auto printer = context_.printerList ? context_.printerList->currentPrinterModel() : nullptr;
+  if (!printer || printer->isOffline) return false;
+  const std::shared_ptr<CartridgeModel> cartridge = printer->cartridge(slot);
+  return cartridge && cartridge->isPresent && static_cast<int>(cartridge->volume) <= kLowCartridgePercent;
+}
+
+QString PrintTabViewController::printButtonTitle() const {
+  return saveToDriveShown() ? printTabText("Save to Shelf") : printTabText("Print");
+}
+
+bool PrintTabViewController::saveToDriveShown() const {
+  const auto printer = context_.printerList ? context_.printerList->currentPrinterModel() : nullptr;
+  return printer && printer->isOffline;
 }
 
 QString PrintTabViewController::buildStatusText() const {
@@ -424,9 +415,25 @@ QString PrintTabViewController::buildStatusText() const {
   return text;
 }
 
+PrintTabViewController::ProgressFace PrintTabViewController::progressFace() const {
+  ProgressFace face;
+  const auto printer = context_.printerList ? context_.printerList->currentPrinterModel() : nullptr;
+  const auto job = printer && context_.jobs ? context_.jobs->value(printer->deviceIndex) : nullptr;
+  if (!job || !job->printStarted || logic_->previewMode()) return face;
+  // A percentage above 100 is no completion.
+  const int percent = printer->completePercentage;
+  if (percent < 0 || percent > 100) return face;
+  face.shown = true;
+  face.picturePath = job->frontviewImagePath;
+  face.percentageText = QStringLiteral("%1%").arg(percent);
+  face.fillFraction = percent / 100.0;
+  return face;
+}
+
 bool PrintTabViewController::canControlBuild() const {
   const auto printer = context_.printerList ? context_.printerList->currentPrinterModel() : nullptr;
   if (!printRequestFlow_ || !printer || printer->isOffline) return false;
+  if (context_.machine && printjob::isBuilding(context_.machine->state(printer->deviceIndex))) return true;
   return printer->isCurrentlyPrinting || printer->printerState == 7 || printer->printerState == 8;
 }
 

@@ -2,13 +2,16 @@
 // (PrintTabLogic: the models on the bed, selection, removal, undo, tools,
 // view directions, menu state, export and pictures), the print file shown,
 // and the sending of a print file to the chosen printer with its progress
-// and its end. Its widget shows this state and forwards the user's choices;
-// what the workspace asks of the window and of the widgets goes to the
-// screen the widget attaches. Main thread only.
+// and its end as the print job machine tells them. Its widget shows this
+// state and forwards the user's choices; what the workspace asks of the
+// window and of the widgets goes to the screen the widget attaches. Nothing
+// points back to the tab: it observes the machine and the printer list.
+// Main thread only.
 #pragma once
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -17,21 +20,20 @@
 #include "app/core/print/PrintTabLogic.h"
 #include "app/core/print/PrintTabPrinterChoice.h"
 #include "app/core/printers/PrinterTypeManager.h"
+#include "app/core/print/PrintRequestFlow.h"
 #include "app/core/print/PrintTabObjectTools.h"
 #include "app/ports/ModelViewer.h"
 
 class AppScheduler;
-class BlockingPopupFlow;
+class PrintJobMachine;
 class IAlerts;
 class OfflinePrinterList;
 class PrintJobTable;
-class PrintRequestFlow;
 class PrinterListModel;
 class Printers;
 class QRNModel;
 class SettingsList;
 class ShelfModel;
-class SlicerRunner;
 
 class PrintTabViewController : public QObject, private PrintTabScreen {
   Q_OBJECT
@@ -41,8 +43,8 @@ class PrintTabViewController : public QObject, private PrintTabScreen {
     PrinterListModel* printerList = nullptr;
     PrintJobTable* jobs = nullptr;
     IAlerts* alerts = nullptr;
-    SlicerRunner* slicer = nullptr;
-    BlockingPopupFlow* popups = nullptr;
+    // Each printer's print, which the tab observes.
+    PrintJobMachine* machine = nullptr;
     // The shelf's list of the models sent to the tab, and the offline
     // printer the workspace adds or removes.
     ShelfModel* shelf = nullptr;
@@ -73,8 +75,8 @@ class PrintTabViewController : public QObject, private PrintTabScreen {
   // screen outlives its attachment.
   void setScreen(PrintTabScreen* screen) { screen_ = screen; }
 
-  bool isFileTransferComplete() const { return fileTransferComplete_; }
-  void setIsFileTransferComplete(bool complete) { fileTransferComplete_ = complete; }
+  // No print file is on its way to a printer.
+  bool isFileTransferComplete() const;
   bool previewMode() const { return logic_->previewMode(); }
   void setPreviewMode(bool mode) { logic_->setPreviewMode(mode); }
   // 1 model mode; anything else is status mode.
@@ -110,8 +112,14 @@ class PrintTabViewController : public QObject, private PrintTabScreen {
   // choice (carousel paging, the offline printer type).
   PrintTabCartridges& cartridges() { return *cartridges_; }
   PrintTabPrinterChoice& printerChoice() { return *printerChoice_; }
-  // The tab shows the printer at the index of the printer list.
+  // The tab shows the printer at the index of the printer list: a real
+  // printer is woken and asked for its print-jet temperatures, and the kind
+  // of the printer (the settings', the job's printer code) follows at once.
   void changePrinterTo(int index);
+  // The low-material warning of the current printer's cartridge (0 left, 1
+  // right): shown at 19 % and less. The offline printer's cartridges hold
+  // no level and show none.
+  bool cartridgeWarningShown(int slot) const;
   SettingsList* settingsList() const { return context_.settings; }
   AppScheduler* scheduler() const { return context_.scheduler; }
   // The user logged out: the models from the cloud shelf leave the tab.
@@ -120,42 +128,50 @@ class PrintTabViewController : public QObject, private PrintTabScreen {
   // The printer list was refreshed: the current printer is one of it.
   void loadPrinters();
   void setCurrentPrinter() { loadPrinters(); }
-  // The controls under the blocking popup are hidden while it is up.
-  void setControlsHidden(bool hidden);
-  bool controlsHidden() const { return controlsHidden_; }
+  // The controls under the blocking popup are hidden while a print file is
+  // made or sent.
+  bool controlsHidden() const;
 
-  // The slicing run ends (its end is still reported).
-  void cancelKorvoitOperation();
-  void fileGenerationCancelHandle();
   void clearFrontViewImagePath();
 
   // Sends the print file shown to the current printer: refused with an
   // alert while the printer is busy; otherwise the print job is made and the
   // transfer popup follows the file.
   void startKorvoFileTransfer();
-  // Sends the print file to the current printer as startKorvoFileTransfer()
-  // does, the file being one the print request just made.
-  void sendPrintFile(const std::shared_ptr<QRNModel>& file);
-  // The print request that makes print files; the slicing cancel goes to it.
-  void setPrintRequestFlow(PrintRequestFlow* flow) { printRequestFlow_ = flow; }
-  PrintRequestFlow* printRequestFlow() const { return printRequestFlow_; }
+  // The print request that makes print files.
+  void setPrintRequestFlow(PrintRequestFlow* flow);
+  PrintRequestFlow* printRequestFlow() const { return printRequestFlow_.data(); }
   // The Print button's press: the models of the 3D view go to the print
   // request (their sizes, their STL export and the three pictures). False
   // when nothing was started (no request flow, or a check stopped it).
-  bool printClicked();
+  bool printClicked(bool saveToDrive = false);
+  // The save-to-drive control's press: the print file made is saved to a
+  // drive instead of sent.
+  bool saveToUsbClicked() { return printClicked(true); }
   // The Print button is enabled: models in the 3D view (not a print file),
-  // a printer chosen, no request and no transfer under way.
+  // a printer chosen (the offline printer with a colour on a cartridge), no
+  // print under way.
   bool canPrint() const;
+  // "Save to Shelf" for the offline printer, "Print" for a real one.
+  QString printButtonTitle() const;
+  // The save-to-drive control shows with the offline printer.
+  bool saveToDriveShown() const;
   // The current printer's status sentence ("Lab is printing"), with the
   // time remaining while it prints; empty without a reporting printer.
   QString buildStatusText() const;
+  // The running build's progress picture: the model's front view, grey,
+  // filled from the bottom to the completion percentage; shown while the
+  // current printer's print job has started and the tab is not in preview.
+  struct ProgressFace {
+    bool shown = false;
+    QString picturePath;
+    QString percentageText;  // "40%"
+    double fillFraction = 0.0;
+  };
+  ProgressFace progressFace() const;
   // The current printer prints or is paused: Pause/Resume and Cancel act.
   bool canControlBuild() const;
   bool buildPaused() const;
-  // The status router's transfer events.
-  void updateTransferPercentage(int percent);
-  void fileTransferComplete(bool success, int deviceIndex);
-
   // What the tab says about the last transfer ("cube.korvo3 was sent to
   // Lab."); empty while none ended.
   const QString& transferReport() const { return transferReport_; }
@@ -164,18 +180,20 @@ class PrintTabViewController : public QObject, private PrintTabScreen {
   void changed();
   // The tab's popovers close (another tab or page comes to the front).
   void popoversClosed();
-  // The print file reached the printer of the device index (told once per
-  // transfer, after the print job was marked complete).
-  void transferSucceeded(int deviceIndex);
   // The carousel paged: the model tool buttons go.
   void printerPaged();
   // The offline printer type changed: the carousel shows the printer at
   // the index at once.
   void carouselItemShown(int index);
+  // A second after the preview opened: the first-print help was seen and no
+  // default printer type is set, so the window offers the default-printer
+  // dialog (unless a help overlay is open).
+  void defaultPrinterDialogWanted();
 
  private:
   void makeCartridgeHandlers();
-  void populatePrintingInfoForModel(const QRNModel& model, int deviceIndex);
+  void observeMachine();
+  void showDefaultKorvoSelectionPopUp();
 
   // PrintTabScreen: the offline printer and the shelf's list are the core's;
   // the rest goes to the attached screen.
@@ -198,15 +216,12 @@ class PrintTabViewController : public QObject, private PrintTabScreen {
   PrintTabScreen* screen_ = nullptr;
   std::unique_ptr<PrintTabLogic> logic_;
   std::unique_ptr<PrintTabObjectTools> tools_;
-  bool fileTransferComplete_ = true;
-  bool abortMessageAlreadyDisplayed_ = false;
-  bool controlsHidden_ = false;
   int viewDirection_ = -1;
   // The print file the tab sends.
   std::shared_ptr<QRNModel> printFile_;
-  QString frontViewImagePath_;
   QString transferReport_;
-  PrintRequestFlow* printRequestFlow_ = nullptr;
+  // The flow is made apart and may go first.
+  QPointer<PrintRequestFlow> printRequestFlow_;
   PrinterTypeManager printerTypeManager_;
   std::unique_ptr<PrintTabCartridges> cartridges_;
   std::unique_ptr<PrintTabPrinterChoice> printerChoice_;

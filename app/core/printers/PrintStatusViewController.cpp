@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include "app/Source/Common/Logging/QRNLogging.h"
+#include "app/core/print/PrintJobMachine.h"
 #include "app/core/print/PrintJobTable.h"
 #include "app/core/printers/FirmwareVersion.h"
 #include "app/core/printers/PrinterListModel.h"
@@ -346,14 +347,10 @@ void PrintStatusViewController::fillImageWithPercentage(double percent) {
 void PrintStatusViewController::pauseResumeClicked() {
   const std::shared_ptr<PrinterModel> printer = pagePrinter(context_.printerList->currentPrinterIndex());
   if (!printer) return;
-  if (printer->printerState == kStatePaused) {
-    context_.printers->resumeBuild(printer->deviceIndex);
-  } else {
-    context_.printers->pauseBuild(printer->deviceIndex);
-  }
-  // A printer reports its new state only when asked: the page shows Pause
-  // or Resume from that answer, and the next press acts on it.
-  context_.printers->getDeviceState(printer->deviceIndex);
+  // A printer reports its new state only when asked: the machine asks after
+  // the command, the page shows Pause or Resume from that answer, and the
+  // next press acts on it.
+  context_.machine->pauseOrResume(printer->deviceIndex, printer->printerState == kStatePaused);
 }
 
 void PrintStatusViewController::cancelClicked() {
@@ -364,9 +361,9 @@ void PrintStatusViewController::cancelClicked() {
   if (context_.alerts->runModal(question).button != IAlerts::kFirstButton) return;
   const std::shared_ptr<PrinterModel> printer = pagePrinter(context_.printerList->currentPrinterIndex());
   if (!printer) return;
-  QRNLogDebug("Build abort print tab");
-  context_.jobs->remove(printer->deviceIndex);
-  context_.printers->abortBuild(printer->deviceIndex);
+  // The machine aborts the build, drops its job and asks the printer's
+  // state again.
+  context_.machine->cancelBuild(printer->deviceIndex);
 }
 
 void PrintStatusViewController::printerStatusChanged(const PrinterEvent& event) {

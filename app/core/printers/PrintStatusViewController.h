@@ -23,6 +23,7 @@
 class AppScheduler;
 class IAlerts;
 class LatestFirmware;
+class PrintJobMachine;
 class PrintJobTable;
 class PrinterListModel;
 class PrinterModel;
@@ -48,6 +49,8 @@ class PrintStatusViewController : public QObject, public PrinterStatusObserver {
     const LatestFirmware* latestFirmware = nullptr;
     // The status router: its build-status answers reach the page.
     QRNVitalParametersCallBack* router = nullptr;
+    // The prints of the printers: Pause/Resume and Cancel go through it.
+    PrintJobMachine* machine = nullptr;
     // The main window prepares the print settings for the printer's kind.
     std::function<void()> initializeSettings;
   };

@@ -96,6 +96,12 @@ void PrinterListModel::printerChanged(int row) {
   emit dataChanged(changed, changed);
 }
 
+void PrinterListModel::setCurrentPrinter(CurrentPrinterKind kind) {
+  if (kind == currentPrinter_) return;
+  currentPrinter_ = kind;
+  emit currentPrinterKindChanged();
+}
+
 void PrinterListModel::setCurrentPrinterIndex(int index) {
   if (index == currentPrinterIndex_) return;
   currentPrinterIndex_ = index;

@@ -59,7 +59,7 @@ class PrinterListModel : public QAbstractListModel {
   bool hasCurrentPrinter() const { return currentPrinterIndex_ >= 0 && currentPrinterIndex_ < count(); }
   std::shared_ptr<PrinterModel> currentPrinterModel() const;
   CurrentPrinterKind currentPrinter() const { return currentPrinter_; }
-  void setCurrentPrinter(CurrentPrinterKind kind) { currentPrinter_ = kind; }
+  void setCurrentPrinter(CurrentPrinterKind kind);
 
   // Hardware ids of printers found without a free control connection, each
   // once.
@@ -70,6 +70,8 @@ class PrinterListModel : public QAbstractListModel {
 
  signals:
   void currentPrinterChanged();
+  // The kind of the current printer changed: the print settings follow it.
+  void currentPrinterKindChanged();
 
  private:
   QList<std::shared_ptr<PrinterModel>> printers_;

@@ -6,7 +6,6 @@
 
 #include "app/Source/Common/Logging/QRNLogging.h"
 #include "app/core/print/PrintJobTable.h"
-#include "app/core/print/PrintTabViewController.h"
 #include "app/core/printers/PrinterListModel.h"
 #include "app/core/printers/VarezeConstants.h"
 #include "app/ports/Scheduler.h"
@@ -50,7 +49,7 @@ int QRNVitalParametersCallBack::recordRow(const PrinterSnapshot& printer) const 
 }
 
 void QRNVitalParametersCallBack::refreshPrinterViews() {
-  if (printTab_) printTab_->loadPrinters();
+  emit printersRefreshed();
 }
 
 void QRNVitalParametersCallBack::handleDeviceState(const PrinterSnapshot& printer) {
@@ -221,20 +220,14 @@ void QRNVitalParametersCallBack::printerStatusChanged(const PrinterEvent& event)
       });
       return;
     }
-    case kTransferProgress: {
-      const int percent = supported ? event.transferPercent : 0;
-      QPointer<PrintTabViewController> printTab = printTab_;
-      scheduler_.schedule(std::chrono::milliseconds(kProgressDelayMs), this, [printTab, percent] {
-        if (printTab) printTab->updateTransferPercentage(percent);
-      });
+    case kTransferProgress:
+      // The print job machine shows it.
       return;
-    }
     case kTransferSucceeded:
     case kTransferFailed:
     case kTransferAborted:
       if (event.code == kTransferAborted) QRNLogWarn("qrnvitalparameterscallback: file transfer seems to be aborted");
       QRNLogDebug(QStringLiteral("File transfer complete device handle returned=%1").arg(index));
-      if (printTab_) printTab_->fileTransferComplete(event.code == kTransferSucceeded, index);
       return;
     default:
       QRNLogInfo(QStringLiteral("qrnvitalparamterscallback: unknown command type %1").arg(event.code));

@@ -2,7 +2,8 @@
 // main thread, with the printer's values. It keeps the printer list and the
 // print-job table in step with the printers (records made when a printer's
 // properties arrive, updated by its answers, removed when it disconnects)
-// and tells the print tab how a transfer goes and how it ended.
+// and tells whoever shows the printers that the list changed. Transfers and
+// builds are the print job machine's, which listens after the router.
 #pragma once
 
 #include <QObject>
@@ -11,21 +12,16 @@
 
 class AppScheduler;
 class PrintJobTable;
-class PrintTabViewController;
 class PrinterListModel;
 
 class QRNVitalParametersCallBack : public QObject, public PrinterStatusObserver {
   Q_OBJECT
  public:
-  // Transfer progress reaches the print tab this long after its event.
+  // A build-status answer is told this long after its event.
   static constexpr int kProgressDelayMs = 500;
 
   QRNVitalParametersCallBack(Printers& printers, PrinterListModel& printerList, PrintJobTable& jobs,
                              AppScheduler& scheduler, QObject* parent = nullptr);
-
-  // The print tab, once the main window made it; until then transfer events
-  // reach no view.
-  void setPrintTabViewController(PrintTabViewController* printTab) { printTab_ = printTab; }
 
   void printerStatusChanged(const PrinterEvent& event) override;
 
@@ -35,6 +31,9 @@ class QRNVitalParametersCallBack : public QObject, public PrinterStatusObserver 
   // A build-status answer of the printer was recorded, told half a second
   // after its event (for the print-status page).
   void buildStatusUpdated(int deviceIndex);
+  // The printer list or a printer's state changed: the views of the list
+  // show it again.
+  void printersRefreshed();
 
  private:
   // The row of the printer's record (found by its hardware id), -1 without.
@@ -52,5 +51,4 @@ class QRNVitalParametersCallBack : public QObject, public PrinterStatusObserver 
   PrinterListModel& printerList_;
   PrintJobTable& jobs_;
   AppScheduler& scheduler_;
-  PrintTabViewController* printTab_ = nullptr;
 };

@@ -31,8 +31,9 @@ AppDelegate::AppDelegate(Dependencies dependencies, QObject* parent)
     : QObject(parent),
       deps_(std::move(dependencies)),
       importer_({deps_.applicationFilesDirectory, deps_.shelf, deps_.questions, deps_.packer, deps_.modelFiles}),
-      popups_(printerList_, jobs_, *deps_.printers),
-      printTab_({deps_.printers, &printerList_, &jobs_, deps_.questions, deps_.slicer, &popups_, &shelfModel_,
+      machine_({deps_.printers, &printerList_, &jobs_, deps_.questions, deps_.scheduler}),
+      popups_(machine_),
+      printTab_({deps_.printers, &printerList_, &jobs_, deps_.questions, &machine_, &shelfModel_,
                  &offlinePrinters_, deps_.makeViewer,
                  deps_.applicationFilesDirectory + QStringLiteral("/KorvoFiles/ZPBArchive"), deps_.settings,
                  deps_.scheduler}),
@@ -43,16 +44,17 @@ AppDelegate::AppDelegate(Dependencies dependencies, QObject* parent)
       discovery_(*deps_.printers, printerList_, *deps_.scheduler, *deps_.questions),
       status_(*deps_.printers, printerList_, jobs_, *deps_.scheduler),
       rediscovery_(*deps_.printers, *deps_.scheduler),
-      termination_({&state_, deps_.questions, &printerList_, &jobs_, deps_.printers, &printTab_,
+      termination_({&state_, deps_.questions, &printerList_, &jobs_, deps_.printers, &machine_,
                     [this](QString* reason) {
                       // Before the store was opened there is nothing to save.
                       ApplicationStore& store = *deps_.store;
                       return !store.isOpen() || !store.hasChanges() || store.save(reason);
                     }}) {
-  popups_.setPrintTab(&printTab_);
   printTab_.setScheduler(deps_.scheduler);
   discovery_.setQuietWhile([this] { return rediscovery_.ownsDiscoveryEnd(); });
   printTab_.logic().setUnitsQuestion(deps_.unitsQuestion);
+  // The tab shows the printer list again whenever the router changed it.
+  connect(&status_, &QRNVitalParametersCallBack::printersRefreshed, &printTab_, &PrintTabViewController::loadPrinters);
 }
 
 AppDelegate::~AppDelegate() {
@@ -61,6 +63,7 @@ AppDelegate::~AppDelegate() {
   appWindowController_.reset();
   if (observersAttached_) {
     deps_.printers->detachDiscoveryObserver(&discovery_);
+    deps_.printers->detachStatusObserver(&machine_);
     deps_.printers->detachStatusObserver(&status_);
     deps_.printers->detachStatusObserver(&rediscovery_);
   }
@@ -133,8 +136,10 @@ void AppDelegate::applicationDidFinishLaunching() {
   if (!observersAttached_) {
     deps_.printers->attachDiscoveryObserver(&discovery_);
     deps_.printers->attachStatusObserver(&status_);
-    // After the router: a returned printer is listed before it is told.
+    // After the router: a returned printer is listed before it is told,
+    // and the machine's observers read updated records.
     deps_.printers->attachStatusObserver(&rediscovery_);
+    deps_.printers->attachStatusObserver(&machine_);
     observersAttached_ = true;
   }
   printerList_.cannotAddPrinterArray().clear();
@@ -186,7 +191,6 @@ void AppDelegate::mainWindowLoaded(ShellView* view, const ShellPages& pages) {
   navigation_.setView(view);
   navigation_.setPages(pages);
   popups_.setView(view);
-  status_.setPrintTabViewController(&printTab_);
   navigation_.windowLoaded();
   modelLoading_.windowLoaded();
 }

@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "app/core/print/BlockingPopupFlow.h"
+#include "app/core/print/PrintJobMachine.h"
 #include "app/core/print/PrintJobTable.h"
 #include "app/core/print/PrintTabViewController.h"
 #include "app/core/printers/OfflinePrinterList.h"
@@ -154,6 +155,8 @@ class AppDelegate : public QObject {
   ShellState& state() { return state_; }
   PrinterListModel& printers() { return printerList_; }
   PrintJobTable& printJobs() { return jobs_; }
+  // Each printer's print from the Print press to its end.
+  PrintJobMachine& printJobMachine() { return machine_; }
   ShelfModel& shelf() { return shelfModel_; }
   PrintTabViewController& printTab() { return printTab_; }
   BlockingPopupFlow& popups() { return popups_; }
@@ -182,6 +185,7 @@ class AppDelegate : public QObject {
   PrintJobTable jobs_;
   ShelfModel shelfModel_;
   ShelfFileImporter importer_;
+  PrintJobMachine machine_;
   BlockingPopupFlow popups_;
   PrintTabViewController printTab_;
   OfflinePrinterList offlinePrinters_;

@@ -4,7 +4,7 @@
 
 #include "app/Source/Common/Logging/QRNLogging.h"
 #include "app/core/print/FileTransferAbort.h"
-#include "app/core/print/PrintTabViewController.h"
+#include "app/core/print/PrintJobMachine.h"
 #include "app/core/shell/ShellState.h"
 #include "app/ports/Alerts.h"
 
@@ -14,11 +14,10 @@ constexpr const char* kWarningIcon = "Actions-messagebox-warning-icon";
 }  // namespace
 
 bool AppTermination::transferRunning() const {
-  return context_.printTab && !context_.printTab->isFileTransferComplete();
+  return context_.machine && context_.machine->transferUnderWay();
 }
 
 void AppTermination::abortTransfer() {
-  if (context_.printTab) context_.printTab->setIsFileTransferComplete(true);
   if (context_.commands) abortRunningTransfers(*context_.printers, *context_.jobs, *context_.commands);
 }
 

@@ -10,7 +10,7 @@
 struct ShellState;
 class IAlerts;
 class PrintJobTable;
-class PrintTabViewController;
+class PrintJobMachine;
 class PrinterListModel;
 class Printers;
 class QString;
@@ -23,7 +23,8 @@ class AppTermination {
     PrinterListModel* printers = nullptr;
     PrintJobTable* jobs = nullptr;
     Printers* commands = nullptr;
-    PrintTabViewController* printTab = nullptr;
+    // Tells whether a print file is on its way to a printer.
+    PrintJobMachine* machine = nullptr;
     // Saves the object store's pending changes: true when there were none
     // or they were saved, false when saving failed (with the reason).
     std::function<bool(QString* reason)> saveChanges;

@@ -2,7 +2,9 @@
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "app/core/print/PrintTabViewController.h"
@@ -76,8 +78,17 @@ PrintTabCartridgePanel::PrintTabCartridgePanel(PrintTabViewController& printTab,
     view->setToolTip(localizedString(side == 0 ? "leftCart-Tooltip" : "rightCart-Tooltip"));
     view->logic().cartridgePosition = side;
     view->logic().delegate = &printTab_.cartridges();
-    pair->addWidget(view);
+    auto* column = new QVBoxLayout;
+    column->addWidget(view);
+    auto* warning = new QLabel(this);
+    warning->setObjectName(side == 0 ? QStringLiteral("leftWarningSymbol") : QStringLiteral("rightWarningSymbol"));
+    warning->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(16, 16));
+    warning->setToolTip(tr("Little material left in this cartridge"));
+    warning->hide();
+    column->addWidget(warning, 0, Qt::AlignHCenter);
+    pair->addLayout(column);
     cartridges_[side] = view;
+    warnings_[side] = warning;
   }
   layout->addLayout(pair);
 
@@ -142,6 +153,7 @@ void PrintTabCartridgePanel::refresh() {
     view->logic().enableDrag = cartridge && (cartridge->isSet || cartridge->isPresent);
     const bool badge = hideMaterial && cartridge && cartridge->isSet;
     view->setVerdaloBadgeShown(badge);
+    warnings_[side]->setVisible(printTab_.cartridgeWarningShown(side));
     if (badge) {
       view->hideMaterialLabel();
     } else {

@@ -15,6 +15,7 @@ class ColorPickerView;
 class OfflinePrinterSwitchView;
 class PrintTabViewController;
 class PrinterListModel;
+class QLabel;
 class QPushButton;
 class QRNCartridgeView;
 class SlidingControl;
@@ -30,6 +31,7 @@ class PrintTabCartridgePanel : public QWidget, private PrintTabCartridges::Scree
   SlidingControl* carousel() const { return carousel_; }
   QRNCartridgeView* leftCartridge() const { return cartridges_[0]; }
   QRNCartridgeView* rightCartridge() const { return cartridges_[1]; }
+  QLabel* warningSymbol(int side) const { return warnings_[side]; }
   QPushButton* offlineTypeButton() const { return typeButton_; }
   OfflinePrinterSwitchView* offlinePrinterSwitch() const { return switch_; }
   ColorPickerView* colorPickerView() const;
@@ -55,5 +57,7 @@ class PrintTabCartridgePanel : public QWidget, private PrintTabCartridges::Scree
   QPushButton* typeButton_ = nullptr;
   OfflinePrinterSwitchView* switch_ = nullptr;
   QRNCartridgeView* cartridges_[2] = {nullptr, nullptr};
+  // The low-material warnings under the cartridges.
+  QLabel* warnings_[2] = {nullptr, nullptr};
   QPointer<ColorPickerView> pickerView_;
 };

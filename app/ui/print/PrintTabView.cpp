@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -232,7 +233,7 @@ void PrintTabView::buildPrinters(QWidget* panel) {
   PrinterListModel& printers = delegate_.printers();
   connect(printerList_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex& current) {
-            if (current.isValid()) delegate_.printers().setCurrentPrinterIndex(current.row());
+            if (current.isValid()) delegate_.printTab().changePrinterTo(current.row());
           });
   connect(&printers, &PrinterListModel::currentPrinterChanged, this, [this] { showCurrentPrinter(); });
   for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved}) {
@@ -248,11 +249,27 @@ void PrintTabView::buildPrintControls(QWidget* area, QLayout* column) {
   printButton_->setObjectName(QStringLiteral("printButton"));
   printButton_->setToolTip(tr("Slice the models and print them on the chosen printer"));
   column->addWidget(printButton_);
+  // The offline printer's second way out: the print file to a drive.
+  saveToUsbButton_ = new QPushButton(tr("Save to Drive"), area);
+  saveToUsbButton_->setObjectName(QStringLiteral("saveToUsbButton"));
+  saveToUsbButton_->setToolTip(tr("Slice the models and save the print file to a drive"));
+  saveToUsbButton_->hide();
+  column->addWidget(saveToUsbButton_);
+  connect(saveToUsbButton_, &QPushButton::clicked, this, [this] { delegate_.printTab().saveToUsbClicked(); });
   buildStatus_ = new QLabel(area);
   buildStatus_->setObjectName(QStringLiteral("buildStatus"));
   buildStatus_->setTextFormat(Qt::PlainText);
   buildStatus_->setWordWrap(true);
   column->addWidget(buildStatus_);
+  progressPicture_ = new QLabel(area);
+  progressPicture_->setObjectName(QStringLiteral("progressPicture"));
+  progressPicture_->hide();
+  column->addWidget(progressPicture_);
+  percentageText_ = new QLabel(area);
+  percentageText_->setObjectName(QStringLiteral("percentageText"));
+  percentageText_->setTextFormat(Qt::PlainText);
+  percentageText_->hide();
+  column->addWidget(percentageText_);
   auto* controls = new QHBoxLayout;
   pauseResumeButton_ = new QPushButton(tr("Pause"), area);
   pauseResumeButton_->setObjectName(QStringLiteral("pauseResumeButton"));
@@ -271,9 +288,8 @@ void PrintTabView::buildPrintControls(QWidget* area, QLayout* column) {
           [this] { refresh(); });
   PrintRequestFlow* flow = printTab.printRequestFlow();
   if (!flow) return;
-  connect(flow, &PrintRequestFlow::stateChanged, this, [this] { refresh(); });
+  // The print job machine's moves reach the tab's changed().
   connect(&flow->buildControl(), &PrintBuildControl::buildStatusChanged, this, [this] { refresh(); });
-  connect(&flow->buildControl(), &PrintBuildControl::buildStarted, this, [this] { refresh(); });
   connect(pauseResumeButton_, &QPushButton::clicked, flow, [flow] { flow->buildControl().pauseResumeClicked(); });
   connect(cancelBuildButton_, &QPushButton::clicked, flow, [flow] { flow->buildControl().cancelClicked(); });
 }
@@ -376,7 +392,11 @@ void PrintTabView::refresh() {
                           printTab.isFileTransferComplete());
   transferReport_->setText(printTab.transferReport());
   printButton_->setEnabled(printTab.canPrint());
+  printButton_->setText(printTab.printButtonTitle());
+  saveToUsbButton_->setVisible(printTab.saveToDriveShown());
+  saveToUsbButton_->setEnabled(printTab.canPrint());
   buildStatus_->setText(printTab.buildStatusText());
+  showProgress(printTab.progressFace());
   pauseResumeButton_->setText(printTab.buildPaused() ? tr("Resume") : tr("Pause"));
   pauseResumeButton_->setEnabled(printTab.canControlBuild());
   cancelBuildButton_->setEnabled(printTab.canControlBuild());
@@ -386,6 +406,46 @@ void PrintTabView::refresh() {
   modelsList_->setHidden(hidden);
   if (previewPopover_ && previewPopover_->isVisible()) previewPopover_->refresh();
   refreshMenuStates();
+}
+
+namespace {
+
+// The side of the progress picture, in points.
+constexpr int kProgressPictureSide = 156;
+
+// The model's picture in grey, its lower `fraction` in the model colour:
+// the part of the model that is built.
+QPixmap progressPixmap(const QString& path, double fraction) {
+  QImage picture(path);
+  if (picture.isNull()) return QPixmap();
+  picture = picture.scaled(kProgressPictureSide, kProgressPictureSide, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                .convertToFormat(QImage::Format_ARGB32);
+  QImage grey = picture.convertToFormat(QImage::Format_Grayscale8).convertToFormat(QImage::Format_ARGB32);
+  // The picture's transparency stays.
+  grey.setAlphaChannel(picture.convertToFormat(QImage::Format_Alpha8));
+  QPainter painter(&grey);
+  const int filled = static_cast<int>(picture.height() * fraction);
+  const QRect built(0, picture.height() - filled, picture.width(), filled);
+  painter.setCompositionMode(QPainter::CompositionMode_SourceAtop);
+  painter.fillRect(built, QColor(0xC6, 0x28, 0x28));
+  return QPixmap::fromImage(grey);
+}
+
+}  // namespace
+
+void PrintTabView::showProgress(const PrintTabViewController::ProgressFace& face) {
+  progressPicture_->setVisible(face.shown);
+  percentageText_->setVisible(face.shown);
+  if (!face.shown) {
+    progressKey_.clear();
+    return;
+  }
+  percentageText_->setText(face.percentageText);
+  // Drawn again only when the picture or the completion changed.
+  const QString key = face.picturePath + QLatin1Char('|') + face.percentageText;
+  if (key == progressKey_) return;
+  progressKey_ = key;
+  progressPicture_->setPixmap(progressPixmap(face.picturePath, face.fillFraction));
 }
 
 // --- The window around the tab ----------------------------------------------

@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include "app/core/print/PrintTabLogic.h"
+#include "app/core/print/PrintTabViewController.h"
 
 class AppDelegate;
 class AppWindowController;
@@ -45,7 +46,10 @@ class PrintTabView : public QWidget, private PrintTabScreen {
   // The models of the 3D view are sliced and printed on the chosen
   // printer; the build on it is shown and controlled.
   QPushButton* printButton() const { return printButton_; }
+  QPushButton* saveToUsbButton() const { return saveToUsbButton_; }
   QLabel* buildStatus() const { return buildStatus_; }
+  QLabel* progressPicture() const { return progressPicture_; }
+  QLabel* percentageText() const { return percentageText_; }
   QPushButton* pauseResumeButton() const { return pauseResumeButton_; }
   QPushButton* cancelBuildButton() const { return cancelBuildButton_; }
   // The printer carousel, the offline printer type and the cartridges.
@@ -76,6 +80,7 @@ class PrintTabView : public QWidget, private PrintTabScreen {
   void buildMenus();
   void refreshMenuStates();
   void refresh();
+  void showProgress(const PrintTabViewController::ProgressFace& face);
   void showCurrentPrinter();
   PrintTabLogic& logic();
 
@@ -111,7 +116,12 @@ class PrintTabView : public QWidget, private PrintTabScreen {
   QPushButton* sendButton_ = nullptr;
   QLabel* transferReport_ = nullptr;
   QPushButton* printButton_ = nullptr;
+  QPushButton* saveToUsbButton_ = nullptr;
   QLabel* buildStatus_ = nullptr;
+  // The running build's picture and its completion.
+  QLabel* progressPicture_ = nullptr;
+  QLabel* percentageText_ = nullptr;
+  QString progressKey_;
   QPushButton* pauseResumeButton_ = nullptr;
   QPushButton* cancelBuildButton_ = nullptr;
   PrintTabCartridgePanel* cartridgePanel_ = nullptr;

@@ -25,6 +25,7 @@ std::unique_ptr<PrintStatusPageView> PrinterPagesFactory::makePrintStatusPage(Ap
   context.state = &delegate.state();
   context.latestFirmware = services_.latestFirmware;
   context.router = &delegate.callBackVitalParameters();
+  context.machine = &delegate.printJobMachine();
   context.initializeSettings = [&delegate] {
     if (AppWindowController* window = windowOf(delegate)) window->initializeSettings();
   };

@@ -99,6 +99,14 @@ AppWindowController::AppWindowController(AppDelegate& delegate, ShellPageFactory
                                                     QStringList{QStringLiteral("www.velmora.com")})) {
   headerColors_.fill(colorFromHexString(QLatin1String(kHeaderColor)));
   if (Account* account = delegate_.dependencies().account) account->subscribeForLoginCallbacks(this);
+  // The settings popover follows the kind of the current printer, whichever
+  // page switched it.
+  connect(&delegate_.printers(), &PrinterListModel::currentPrinterKindChanged, this, [this] { initializeSettings(); });
+  // The print tab's preview asks for the default printer; a help overlay
+  // that is open goes first.
+  connect(&delegate_.printTab(), &PrintTabViewController::defaultPrinterDialogWanted, this, [this] {
+    if (!helpOverlay_) showDefaultKorvoSelectionDialog();
+  });
 }
 
 AppWindowController::~AppWindowController() {
@@ -1029,13 +1037,17 @@ void AppWindowController::didGotIt() {
     helpOverlay_ = nullptr;
   }
   if (!statusHelp && firstUseKey(VelmoraKeys::kFirstPrintHelp) && !firstUseKey(VelmoraKeys::kIsDefaultKorvoSet)) {
-    ++defaultKorvoDialogShown_;
-    // Modal to the window, without a nested event loop.
-    if (!defaultKorvoDialog_ && window_) {
-      defaultKorvoDialog_ = new DefaultKorvoSelectionDialog(delegate_.settingsList(), nullptr, window_.get());
-      defaultKorvoDialog_->setAttribute(Qt::WA_DeleteOnClose);
-      defaultKorvoDialog_->open();
-    }
+    showDefaultKorvoSelectionDialog();
+  }
+}
+
+void AppWindowController::showDefaultKorvoSelectionDialog() {
+  ++defaultKorvoDialogShown_;
+  // Modal to the window, without a nested event loop.
+  if (!defaultKorvoDialog_ && window_) {
+    defaultKorvoDialog_ = new DefaultKorvoSelectionDialog(delegate_.settingsList(), nullptr, window_.get());
+    defaultKorvoDialog_->setAttribute(Qt::WA_DeleteOnClose);
+    defaultKorvoDialog_->open();
   }
 }
 

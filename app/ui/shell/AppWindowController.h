@@ -177,6 +177,8 @@ class AppWindowController : public QObject,
   void helpOverLay(bool statusMode);
   void shelfHelpOverLay(bool show);
   void didGotIt() override;
+  // The default-printer dialog, modal to the window (one at a time).
+  void showDefaultKorvoSelectionDialog();
   void didContinueShelfHelp() override;
 
   // Drops: the answer to a drag, and the files of a drop.

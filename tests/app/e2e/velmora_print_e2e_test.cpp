@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QListView>
@@ -33,6 +34,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -68,6 +70,13 @@ struct Scenario {
   // Print the model on the shelf (slice, send, build, pause, resume,
   // cancel) instead of sending the print file.
   bool printModel = false;
+  // After the first Print, the print ends early and the user prints again.
+  enum class Again { No, CancelWhileSlicing, CancelDuringTransfer, CancelWhilePrinting, TransferCut };
+  // Instead of pausing, the user watches the build to its end.
+  bool watchToTheEnd = false;
+  Again again = Again::No;
+  // Before printing, the user looks at another printer and comes back.
+  bool switchPrinters = false;
   QString supportFolder;
   std::vector<Answer> answers;
 
@@ -82,6 +91,20 @@ struct Scenario {
   QString packedFile;
   QStringList statuses;  // each new status sentence of the print tab
   std::vector<int> buildStates;
+  // The print tab once the first print ended: its status sentence and the
+  // printer's state then; and the printer's state after the second Print.
+  QString statusAfterEnd;
+  int printerStateAfterEnd = -1;
+  bool printEnabledAfterEnd = false;
+  int secondBuildState = -1;
+  // The progress picture seen while the build ran: its percentage, and
+  // whether its bottom was coloured and its top grey; what the tab said at
+  // the build's end.
+  QString progressPercentage;
+  bool progressBottomColoured = false;
+  bool progressTopGrey = false;
+  QString statusAtTheEnd;
+  bool progressHiddenAtTheEnd = false;
 };
 
 Scenario* scenario = nullptr;
@@ -151,6 +174,12 @@ class User : public QObject {
     WaitForPause,
     WaitForResume,
     WaitForCancel,
+    WaitForGeneration,
+    WaitForTransferToCancel,
+    WaitForPrintAgain,
+    WaitForSecondBuild,
+    WaitForProgress,
+    WaitForBuildEnd,
     Quitting
   };
 
@@ -183,6 +212,12 @@ class User : public QObject {
       case Step::WaitForPause: return watchPause();
       case Step::WaitForResume: return watchResume();
       case Step::WaitForCancel: return watchCancel();
+      case Step::WaitForGeneration: return cancelGeneration();
+      case Step::WaitForTransferToCancel: return cancelTransfer();
+      case Step::WaitForPrintAgain: return printAgain();
+      case Step::WaitForSecondBuild: return watchSecondBuild();
+      case Step::WaitForProgress: return watchProgress();
+      case Step::WaitForBuildEnd: return watchBuildEnd();
       case Step::Quitting: return;
     }
   }
@@ -236,12 +271,105 @@ class User : public QObject {
     if (!printers || !print) return;
     const int printer = rowWithText(*printers, scenario_.printerName);
     if (printer < 0) return;
+    if (scenario_.switchPrinters && !switchedAway_ && printers->model()->rowCount() > 1) {
+      switchedAway_ = true;
+      return clickRow(*printers, printer == 0 ? 1 : 0);
+    }
     if (printers->currentIndex().row() != printer) return clickRow(*printers, printer);
     if (!print->isEnabled()) return;
-    next(Step::WaitForBuild);
+    using Again = Scenario::Again;
+    switch (scenario_.again) {
+      case Again::CancelWhileSlicing: next(Step::WaitForGeneration); break;
+      case Again::CancelDuringTransfer: next(Step::WaitForTransferToCancel); break;
+      case Again::TransferCut: next(Step::WaitForPrintAgain); break;
+      default: next(Step::WaitForBuild); break;
+    }
     later([print = QPointer<QPushButton>(print)] {
       if (print) QTest::mouseClick(print, Qt::LeftButton);
     });
+  }
+
+  void click(QAbstractButton* button) {
+    later([button = QPointer<QAbstractButton>(button)] {
+      if (button) QTest::mouseClick(button, Qt::LeftButton);
+    });
+  }
+
+  // korvoit slices: the user cancels the popup.
+  void cancelGeneration() {
+    auto* cancel = shown<QPushButton>("cancelTransferButton");
+    if (!shown<QWidget>("blockingPopup") || !cancel || cancel->text() != QStringLiteral("Cancel")) return;
+    next(Step::WaitForPrintAgain);
+    click(cancel);
+  }
+
+  // The file is on its way (the printer holds it): the user cancels.
+  void cancelTransfer() {
+    auto* cancel = shown<QPushButton>("cancelTransferButton");
+    if (!shown<QWidget>("blockingPopup") || !cancel || !putAnnounced(scenario_.simulator->Snapshot(), ".korvo3")) return;
+    next(Step::WaitForPrintAgain);
+    click(cancel);
+  }
+
+  // The print ended: the tab shows what the printer says, and Print is
+  // there again; the user prints once more.
+  void printAgain() {
+    const int state = printerState();
+    auto* print = shown<QPushButton>("printButton");
+    auto* status = shown<QLabel>("buildStatus");
+    if (state == 7 || state == 8 || state == 4 || !print || !status || shown<QWidget>("blockingPopup")) return;
+    if (status->text() != QStringLiteral("%1 is ready").arg(scenario_.printerName) || !print->isEnabled()) return;
+    scenario_.statusAfterEnd = status->text();
+    scenario_.printerStateAfterEnd = state;
+    scenario_.printEnabledAfterEnd = print->isEnabled();
+    next(Step::WaitForSecondBuild);
+    click(print);
+  }
+
+  // The build under way (20 % to 80 %): the picture is coloured from the
+  // bottom.
+  void watchProgress() {
+    auto* picture = shown<QLabel>("progressPicture");
+    auto* percentage = shown<QLabel>("percentageText");
+    if (!picture || !percentage) return;
+    const int percent = QStringView(percentage->text()).chopped(1).toInt();
+    if (percent < 20 || percent > 80) return;
+    const QImage image = picture->pixmap().toImage();
+    if (image.isNull()) return;
+    scenario_.progressPercentage = percentage->text();
+    // Some model pixel of the lowest tenth is red, none of the highest tenth.
+    const auto rows = [&](int from, int to, auto&& test) {
+      for (int y = from; y < to; ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+          const QRgb pixel = image.pixel(x, y);
+          if (qAlpha(pixel) > 0 && test(pixel)) return true;
+        }
+      }
+      return false;
+    };
+    const auto red = [](QRgb p) { return qRed(p) > qGreen(p) + 60 && qRed(p) > qBlue(p) + 60; };
+    scenario_.progressBottomColoured = rows(image.height() * 9 / 10, image.height(), red);
+    scenario_.progressTopGrey = !rows(0, image.height() / 10, red);
+    next(Step::WaitForBuildEnd);
+  }
+
+  // The printer reports the build finished: the tab says so and the
+  // picture goes with the build's print job.
+  void watchBuildEnd() {
+    auto* status = shown<QLabel>("buildStatus");
+    if (printerState() != 11 || !status || status->text() != QStringLiteral("%1 is ready").arg(scenario_.printerName))
+      return;
+    if (shown<QLabel>("progressPicture")) return;
+    scenario_.statusAtTheEnd = status->text();
+    scenario_.progressHiddenAtTheEnd = true;
+    quit();
+  }
+
+  void watchSecondBuild() {
+    auto* status = shown<QLabel>("buildStatus");
+    if (printerState() != 7 || !status || !status->text().contains(QStringLiteral("is printing"))) return;
+    scenario_.secondBuildState = printerState();
+    quit();
   }
 
   int printerState() const { return scenario_.simulator->Snapshot().printerState; }
@@ -276,6 +404,13 @@ class User : public QObject {
     auto* shelf = window ? window->findChild<QListView*>(QStringLiteral("shelfList")) : nullptr;
     if (!shelf || rowWithText(*shelf, QFileInfo(packed.constFirst()).completeBaseName()) < 0) return;
     noteBuildState();
+    if (scenario_.watchToTheEnd) return next(Step::WaitForProgress);
+    if (scenario_.again == Scenario::Again::CancelWhilePrinting) {
+      auto* cancel = shown<QPushButton>("cancelBuildButton");
+      if (!cancel || !cancel->isEnabled()) return;
+      next(Step::WaitForPrintAgain);
+      return click(cancel);
+    }
     next(Step::WaitForPause);
     later([pause = QPointer<QPushButton>(pause)] {
       if (pause) QTest::mouseClick(pause, Qt::LeftButton);
@@ -401,6 +536,7 @@ class User : public QObject {
   QDeadlineTimer deadline_;
   Step step_ = Step::WaitForPrinter;
   QPointer<QMessageBox> answered_;
+  bool switchedAway_ = false;
 };
 
 // The user sits down when the program's application object exists.
@@ -486,6 +622,16 @@ class VelmoraPrintTest : public testing::Test {
     return velmora_print_main(2, arguments.data());
   }
 
+  // The program opens the sample cube at start; the user prints it from
+  // the Print tab.
+  void printTheSampleCube() {
+    const QString model = home_.path() + QStringLiteral("/work/cube.stl");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VELMORA_SAMPLES_DIR "/cube_Left.stl"), model));
+    openOnStart_ = model;
+    scenario_.printModel = true;
+    scenario_.supportFolder = home_.path() + QStringLiteral("/support");
+  }
+
   static printer_sim::SimulatorOptions printerOptions() {
     printer_sim::SimulatorOptions options;
     options.address = loopback_address::Unique();
@@ -560,11 +706,7 @@ class PrintModelTest : public VelmoraPrintTest {};
 
 TEST_F(PrintModelTest, TheModelIsSlicedSentBuiltPausedResumedAndCancelled) {
   startPrinter(printerOptions());
-  const QString model = home_.path() + QStringLiteral("/work/cube.stl");
-  ASSERT_TRUE(QFile::copy(QStringLiteral(VELMORA_SAMPLES_DIR "/cube_Left.stl"), model));
-  openOnStart_ = model;
-  scenario_.printModel = true;
-  scenario_.supportFolder = home_.path() + QStringLiteral("/support");
+  ASSERT_NO_FATAL_FAILURE(printTheSampleCube());
   const Answer cancel{QStringLiteral("Are you sure you want to cancel the print?"), QStringLiteral("YES")};
   scenario_.answers = {kPrintAnyway, kGlue, cancel, kExit};
 
@@ -606,6 +748,110 @@ TEST_F(PrintModelTest, TheModelIsSlicedSentBuiltPausedResumedAndCancelled) {
                           [&](const QString& status) { return status.startsWith(paused); }))
       << scenario_.statuses.join(QLatin1Char('|')).toStdString();
   EXPECT_EQ(threadsNamed("qrn-"), std::vector<std::string>{});
+}
+
+// The print ends early in one of four ways; each leaves the Print tab showing
+// what the printer really does, with Print enabled, and a second Print
+// prints. One suite per way: the program runs once per process.
+class PrintAgainTest : public VelmoraPrintTest {
+ protected:
+  void printTwice(Scenario::Again again, printer_sim::SimulatorOptions options, std::vector<Answer> extra) {
+    startPrinter(options);
+    ASSERT_NO_FATAL_FAILURE(printTheSampleCube());
+    scenario_.again = again;
+    scenario_.answers = {kPrintAnyway, kGlue, kExit};
+    scenario_.answers.insert(scenario_.answers.end(), extra.begin(), extra.end());
+
+    EXPECT_EQ(runProgram(), 0);
+
+    EXPECT_TRUE(scenario_.failures.isEmpty()) << scenario_.failures.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(scenario_.statusAfterEnd, QStringLiteral("%1 is ready").arg(scenario_.printerName));
+    EXPECT_EQ(scenario_.printerStateAfterEnd, 0);
+    EXPECT_TRUE(scenario_.printEnabledAfterEnd);
+    EXPECT_EQ(scenario_.secondBuildState, 7);
+    EXPECT_EQ(threadsNamed("qrn-"), std::vector<std::string>{});
+  }
+};
+
+class CancelWhilePrintingTest : public PrintAgainTest {};
+
+// A build sent from the application runs to its end: the tab shows the
+// percentage and the picture filled to it, and at the end the print job
+// goes, whether or not the status page was ever opened.
+class BuildToTheEndTest : public VelmoraPrintTest {};
+
+TEST_F(BuildToTheEndTest, TheProgressPictureFillsAndTheFinishedBuildLeavesNoJob) {
+  printer_sim::SimulatorOptions options = printerOptions();
+  // Each status question builds a fifth of it.
+  options.buildStepPercent = 20;
+  startPrinter(options);
+  ASSERT_NO_FATAL_FAILURE(printTheSampleCube());
+  scenario_.watchToTheEnd = true;
+  scenario_.answers = {kPrintAnyway, kGlue, kExit};
+
+  EXPECT_EQ(runProgram(), 0);
+
+  EXPECT_TRUE(scenario_.failures.isEmpty()) << scenario_.failures.join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(scenario_.progressPercentage.endsWith(QLatin1Char('%'))) << scenario_.progressPercentage.toStdString();
+  EXPECT_TRUE(scenario_.progressBottomColoured);
+  EXPECT_TRUE(scenario_.progressTopGrey);
+  EXPECT_EQ(scenario_.statusAtTheEnd, QStringLiteral("%1 is ready").arg(scenario_.printerName));
+  EXPECT_TRUE(scenario_.progressHiddenAtTheEnd);
+}
+
+// The requests of one method the printer received.
+int requestsOf(const printer_sim::Observed& observed, int method) {
+  const std::regex pattern("\"msg_method\"\\s*:\\s*" + std::to_string(method) + "\\b");
+  return static_cast<int>(std::count_if(observed.requests.cbegin(), observed.requests.cend(),
+                                        [&](const std::string& request) { return std::regex_search(request, pattern); }));
+}
+
+TEST_F(CancelWhilePrintingTest, TheTabShowsThePrinterReadyAndASecondPrintPrints) {
+  scenario_.switchPrinters = true;
+  printTwice(Scenario::Again::CancelWhilePrinting, printerOptions(),
+             {{QStringLiteral("Are you sure you want to cancel the print?"), QStringLiteral("YES")}});
+  EXPECT_TRUE(scenario_.questions.contains(QStringLiteral("Are you sure you want to cancel the print?")));
+  EXPECT_EQ(scenario_.buildStates.front(), 7);
+  // Choosing the printer on the Print tab woke it and asked its print-jet
+  // temperatures (asked once already when it connected).
+  constexpr int kWakeUp = 25;
+  constexpr int kExtruderTemperatures = 22;
+  const printer_sim::Observed printer = simulator_->Snapshot();
+  EXPECT_GE(requestsOf(printer, kWakeUp), 1);
+  EXPECT_GE(requestsOf(printer, kExtruderTemperatures), 2);
+}
+
+class CancelDuringTransferTest : public PrintAgainTest {};
+
+TEST_F(CancelDuringTransferTest, TheTabShowsThePrinterReadyAndASecondPrintPrints) {
+  printer_sim::SimulatorOptions options = printerOptions();
+  options.holdData = true;
+  options.faultyPuts = 1;
+  printTwice(Scenario::Again::CancelDuringTransfer, options, {});
+  EXPECT_EQ(scenario_.questions.count(QStringLiteral("File Transfer Aborted!")), 0);
+}
+
+class CancelWhileSlicingTest : public PrintAgainTest {};
+
+TEST_F(CancelWhileSlicingTest, TheTabShowsThePrinterReadyAndASecondPrintPrints) {
+  printTwice(Scenario::Again::CancelWhileSlicing, printerOptions(),
+             {{QStringLiteral("Print generation Cancelled"), QStringLiteral("Ok")}});
+  EXPECT_TRUE(scenario_.questions.contains(QStringLiteral("Print generation Cancelled")));
+  // The cancelled print put nothing on the printer.
+  EXPECT_EQ(simulator_->Snapshot().files.size(), 1u);
+}
+
+class TransferCutTest : public PrintAgainTest {};
+
+TEST_F(TransferCutTest, TheTransferEndsAbortedAndTheNextPrintGoesThrough) {
+  printer_sim::SimulatorOptions options = printerOptions();
+  options.dropDataAfterBytes = 4096;
+  options.faultyPuts = 1;
+  printTwice(Scenario::Again::TransferCut, options,
+             {{QStringLiteral("File Transfer Aborted!"), QStringLiteral("OK")}});
+  EXPECT_TRUE(scenario_.questions.contains(QStringLiteral("File Transfer Aborted!")));
+  // Only the second file arrived whole.
+  EXPECT_EQ(simulator_->Snapshot().files.size(), 1u);
 }
 
 }  // namespace

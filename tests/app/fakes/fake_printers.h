@@ -31,6 +31,7 @@ class FakePrinters : public Printers {
   void getCartridgeInfo(int i) override { command(QStringLiteral("getCartridgeInfo %1").arg(i)); }
   void getExtruderTemperature(int i) override { command(QStringLiteral("getExtruderTemperature %1").arg(i)); }
   void getBuildStatus(int i) override { command(QStringLiteral("getBuildStatus %1").arg(i)); }
+  void wakeUpDevice(int i) override { command(QStringLiteral("wakeUpDevice %1").arg(i)); }
   void putFile(int i, const QString& path, const QString& name) override {
     command(QStringLiteral("putFile %1 %2 %3").arg(i).arg(path, name));
   }

@@ -20,7 +20,7 @@
 #include "app/adapters/system/QTimerScheduler.h"
 #include "app/core/print/BlockingPopupFlow.h"
 #include "app/core/print/PrintJobTable.h"
-#include "app/core/print/PrintTabViewController.h"
+#include "app/core/print/PrintJobMachine.h"
 #include "app/core/printers/PrinterListModel.h"
 #include "app/core/printers/QRNVitalParametersCallBack.h"
 #include "connectivity/bridge/QRNBridgeVarEzeWrapper.h"
@@ -72,22 +72,20 @@ TEST(PrintRequestBridgeTest, PrintPressReachesTheSimulatedPrinterAndItsBuildIsCo
   ScriptedAlerts alerts;
   PrinterListModel printerList;
   PrintJobTable jobs;
-  BlockingPopupFlow popups(printerList, jobs, printers);
-  PrintTabViewController printTab({.printers = &printers, .printerList = &printerList, .jobs = &jobs, .alerts = &alerts, .slicer = &runner, .popups = &popups});
-  popups.setPrintTab(&printTab);
+  PrintJobMachine machine({&printers, &printerList, &jobs, &alerts, &scheduler});
+  BlockingPopupFlow popups(machine);
   QRNVitalParametersCallBack router(printers, printerList, jobs, scheduler);
-  router.setPrintTabViewController(&printTab);
   printers.attachStatusObserver(&router);
+  printers.attachStatusObserver(&machine);
   PrintRequestFlow::Context context;
   context.printers = &printers;
   context.packer = &packer;
   context.slicer = &runner;
   context.alerts = &alerts;
-  context.scheduler = &scheduler;
   context.printerList = &printerList;
   context.jobs = &jobs;
   context.popups = &popups;
-  context.printTab = &printTab;
+  context.machine = &machine;
   context.applicationSupportFolder = support;
   context.printSettings = [] { return PrintSettingsValues{-1, -1, 2, 0.1925f, 0}; };
   PrintRequestFlow flow(context);
@@ -142,20 +140,31 @@ TEST(PrintRequestBridgeTest, PrintPressReachesTheSimulatedPrinterAndItsBuildIsCo
   // The build runs and its status is polled back.
   ASSERT_TRUE(waitUntil([&] { return printerList.at(0)->isCurrentlyPrinting; }));
   ASSERT_TRUE(waitUntil([&] { return !flow.buildControl().timeRemainingText().isEmpty(); }));
-  EXPECT_TRUE(flow.buildControl().isPolling());
+  EXPECT_TRUE(machine.isPolling(discovered.index));
 
   const int printing = simulator.Snapshot().printerState;
   flow.buildControl().pauseResumeClicked();
   ASSERT_TRUE(waitUntil([&] { return simulator.Snapshot().printerState == 8; })) << printing;
-  printers.getDeviceState(discovered.index);
+  // The machine asked for the state the command left.
   ASSERT_TRUE(waitUntil([&] { return printerList.at(0)->printerState == 8; }));
+  EXPECT_EQ(machine.state(discovered.index), printjob::State::Paused);
   flow.buildControl().pauseResumeClicked();
   ASSERT_TRUE(waitUntil([&] { return simulator.Snapshot().printerState != 8; }));
   alerts.answers = {IAlerts::kFirstButton};
   flow.buildControl().cancelClicked();
   ASSERT_TRUE(waitUntil([&] { const int s = simulator.Snapshot().printerState; return s != 7 && s != 8 && s != 4; }));
   EXPECT_FALSE(jobs.contains(discovered.index));
+  // The end asked the printer again: its record is ready, the poll ended.
+  ASSERT_TRUE(waitUntil([&] {
+    const int s = printerList.at(0)->printerState;
+    return s != 7 && s != 8 && s != 4;
+  }));
+  EXPECT_EQ(printerList.at(0)->printerState, simulator.Snapshot().printerState);
+  EXPECT_FALSE(printerList.at(0)->isCurrentlyPrinting);
+  EXPECT_EQ(machine.state(discovered.index), printjob::State::Cancelled);
+  EXPECT_FALSE(machine.printUnderWay());
 
+  printers.detachStatusObserver(&machine);
   printers.detachStatusObserver(&router);
   printers.detachDiscoveryObserver(&discovered);
   printers.shutdown();

@@ -85,10 +85,12 @@ TEST(PrintTabViewControllerTest, FileGoesToTheCurrentPrinterWithItsProgressAndEn
   EXPECT_TRUE(f.printTab().isFileTransferComplete());
   EXPECT_EQ(f.printTab().transferReport(), QStringLiteral("cube.korvo3 was sent to Lab 3."));
   EXPECT_TRUE(f.delegate->printJobs().value(3)->transferComplete);
-  // A second report of the same transfer changes nothing.
+  // A second report of the same transfer changes nothing: the glue prompt
+  // is the one question.
   f.fixture.printers.raise(3005, sendingPrinter(3));
   QCoreApplication::processEvents();
-  EXPECT_TRUE(f.fixture.questions.asked.empty());
+  ASSERT_EQ(f.fixture.questions.asked.size(), 1u);
+  EXPECT_EQ(f.fixture.questions.asked[0].message, QStringLiteral("Go put glue on Lab 3's print plate"));
 }
 
 TEST(PrintTabViewControllerTest, FailedTransferIsToldOnceAndDropsTheJob) {
@@ -128,7 +130,6 @@ TEST(BlockingPopupFlowTest, GenerationThenTransferThenPercentage) {
   EXPECT_EQ(f.view().popupMessage, QStringLiteral("Generating print file. Please wait."));
   EXPECT_EQ(f.view().popupCancelTitle, QStringLiteral("Cancel"));
   EXPECT_TRUE(f.popups().korvoFileGenerationInProgress());
-  EXPECT_TRUE(f.printTab().controlsHidden());
 
   f.popups().showTransferringKorvoFilePopup();
   EXPECT_FALSE(f.popups().korvoFileGenerationInProgress());
@@ -142,21 +143,18 @@ TEST(BlockingPopupFlowTest, GenerationThenTransferThenPercentage) {
   f.popups().hideBlockingPopup();
   EXPECT_FALSE(f.view().popupShown);
   EXPECT_FALSE(f.popups().transferInProgress());
-  EXPECT_FALSE(f.printTab().controlsHidden());
 }
 
-TEST(BlockingPopupFlowTest, CancelDuringGenerationEndsTheSlicingRunAndAbortsNoTransfer) {
+TEST(BlockingPopupFlowTest, CancelOfAPopupWithoutAPrintHidesItAndCommandsNothing) {
   PrintFixture f;
   f.addPrinter(0);
-  f.printTab().setIsFileTransferComplete(false);
   f.popups().showKorvoFileGenerationPopup();
+  f.fixture.printers.commands.clear();
   f.popups().cancelTransfer();
-  EXPECT_EQ(f.fixture.slicer.cancels, 1);
-  EXPECT_TRUE(f.printTab().isFileTransferComplete());
   EXPECT_FALSE(f.popups().korvoFileGenerationInProgress());
-  ASSERT_EQ(f.fixture.questions.asked.size(), 1u);
-  EXPECT_EQ(f.fixture.questions.asked[0].message, QStringLiteral("Print generation Cancelled"));
-  EXPECT_TRUE(f.fixture.printers.commandsStartingWith(QStringLiteral("abortFileTransfer")).isEmpty());
+  EXPECT_FALSE(f.view().popupShown);
+  EXPECT_TRUE(f.fixture.printers.commands.isEmpty());
+  EXPECT_TRUE(f.fixture.questions.asked.empty());
 }
 
 TEST(BlockingPopupFlowTest, CancelDuringTransferAbortsOnlyTheSendingPrinters) {

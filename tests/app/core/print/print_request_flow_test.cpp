@@ -12,6 +12,7 @@
 #include <QFile>
 
 #include "app/core/print/BlockingPopupFlow.h"
+#include "app/core/print/PrintJobMachine.h"
 #include "app/core/print/PrintJobTable.h"
 #include "app/core/print/PrintTabViewController.h"
 #include "app/core/printers/PrinterListModel.h"
@@ -49,20 +50,18 @@ void writeFile(const QString& path) {
 
 struct FlowFixture {
   FlowFixture() {
-    popups.setPrintTab(&printTab);
-    router.setPrintTabViewController(&printTab);
     printers.attachStatusObserver(&router);
+    printers.attachStatusObserver(&machine);
     packer.writesPrintFile = true;
     PrintRequestFlow::Context context;
     context.printers = &printers;
     context.packer = &packer;
     context.slicer = &slicer;
     context.alerts = &alerts;
-    context.scheduler = &scheduler;
     context.printerList = &printerList;
     context.jobs = &jobs;
     context.popups = &popups;
-    context.printTab = &printTab;
+    context.machine = &machine;
     context.applicationSupportFolder = temp.path();
     context.printSettings = [this] { return settings; };
     context.resetCustomSettings = [this](bool raft, bool supports) { resets.append({raft, supports}); };
@@ -123,8 +122,9 @@ struct FlowFixture {
   FakeScheduler scheduler;
   PrinterListModel printerList;
   PrintJobTable jobs;
-  BlockingPopupFlow popups{printerList, jobs, printers};
-  PrintTabViewController printTab{{.printers = &printers, .printerList = &printerList, .jobs = &jobs, .alerts = &alerts, .slicer = &slicer, .popups = &popups}};
+  PrintJobMachine machine{{&printers, &printerList, &jobs, &alerts, &scheduler}};
+  BlockingPopupFlow popups{machine};
+  PrintTabViewController printTab{{.printers = &printers, .printerList = &printerList, .jobs = &jobs, .alerts = &alerts, .machine = &machine}};
   QRNVitalParametersCallBack router{printers, printerList, jobs, scheduler};
   std::optional<PrintSettingsValues> settings;
   QList<std::pair<bool, bool>> resets;
@@ -167,7 +167,7 @@ TEST(PrintRequestFlowTest, PressGoesFromTheJobFileToTheBuildAndItsStatus) {
   EXPECT_EQ(f.slicer.runs,
             QStringList{tool + QLatin1Char(' ') + f.handOff() + QStringLiteral("/cube.xml ") + tool});
   EXPECT_EQ(f.slicer.folders, QStringList{f.temp.path() + QStringLiteral("/korvoit")});
-  EXPECT_EQ(f.flow->state(), PrintRequestFlow::State::Slicing);
+  EXPECT_EQ(f.machine.state(3), printjob::State::Slicing);
   EXPECT_TRUE(f.popups.korvoFileGenerationInProgress());
   // The pictures and the BMP are made while korvoit slices; packing waits
   // for korvoit.
@@ -203,7 +203,7 @@ TEST(PrintRequestFlowTest, PressGoesFromTheJobFileToTheBuildAndItsStatus) {
   // The hand-off folder is empty once the file is packed.
   EXPECT_TRUE(f.handOffEntries().isEmpty());
   ASSERT_TRUE(f.jobs.contains(3));
-  EXPECT_EQ(f.flow->state(), PrintRequestFlow::State::Transferring);
+  EXPECT_EQ(f.machine.state(3), printjob::State::Transferring);
 
   // Arrived (twice: the second report is ignored): one glue prompt, then
   // the build of the file on that printer.
@@ -216,10 +216,11 @@ TEST(PrintRequestFlowTest, PressGoesFromTheJobFileToTheBuildAndItsStatus) {
   EXPECT_EQ(f.alerts.asked[0].message, QStringLiteral("Go put glue on Lab 3's print plate"));
   EXPECT_EQ(f.printTab.printMode(), 0);
   EXPECT_TRUE(f.jobs.value(3)->printStarted);
-  EXPECT_EQ(f.flow->state(), PrintRequestFlow::State::Idle);
+  EXPECT_EQ(f.machine.state(3), printjob::State::BuildStarting);
 
   // Printing: the status is asked for at once and every 10 s.
   f.printers.raise(2500, korvo(3, 7));
+  EXPECT_EQ(f.machine.state(3), printjob::State::Printing);
   EXPECT_EQ(f.commands("getBuildStatus").size(), 1);
   f.printers.raise(2000, korvo(3, 7));
   EXPECT_EQ(f.commands("getBuildStatus").size(), 1) << "one poll at a time";
@@ -246,16 +247,20 @@ TEST(PrintRequestFlowTest, PressGoesFromTheJobFileToTheBuildAndItsStatus) {
   f.flow->buildControl().cancelClicked();
   EXPECT_TRUE(f.commands("abortBuild").isEmpty());
   EXPECT_TRUE(f.jobs.contains(3));
+  const qsizetype stateQuestions = f.commands("getDeviceState").size();
   f.flow->buildControl().cancelClicked();
   EXPECT_EQ(f.commands("abortBuild"), QStringList{QStringLiteral("abortBuild 3")});
   EXPECT_FALSE(f.jobs.contains(3));
+  // The end asks the printer what it does now.
+  EXPECT_EQ(f.commands("getDeviceState").size(), stateQuestions + 1);
+  EXPECT_EQ(f.machine.state(3), printjob::State::Cancelled);
 
   // Not printing any more: the next step ends the poll.
   f.printers.raise(2503, korvo(3, 0));
   const qsizetype polls = f.commands("getBuildStatus").size();
   f.scheduler.advance(milliseconds(20000));
   EXPECT_LE(f.commands("getBuildStatus").size(), polls);
-  EXPECT_FALSE(f.flow->buildControl().isPolling());
+  EXPECT_FALSE(f.machine.isPolling(3));
 }
 
 TEST(PrintRequestFlowTest, JobAndPrintFileTakeTheFirstNameTheShelfDoesNotHold) {
@@ -310,7 +315,7 @@ TEST(PrintRequestFlowTest, RefusedJobShowsTheToolsReasonSendsNothingAndLeavesNot
   EXPECT_FALSE(f.packer.requests.join(QLatin1Char(' ')).contains(QLatin1String("createKorvoZPBFile")));
   EXPECT_TRUE(f.commands("putFile").isEmpty());
   EXPECT_FALSE(f.popups.korvoFileGenerationInProgress());
-  EXPECT_EQ(f.flow->state(), PrintRequestFlow::State::Idle);
+  EXPECT_EQ(f.machine.state(0), printjob::State::Refused);
 
   // Without a reason from the tool the user reads the plain failure.
   f.pressPrintUntilSlicing();
@@ -330,14 +335,14 @@ TEST(PrintRequestFlowTest, CancelWhileSlicingEndsKorvoitAndLeavesNothing) {
   EXPECT_TRUE(f.handOffEntries().isEmpty());
   EXPECT_TRUE(f.packer.packed.isEmpty());
   EXPECT_TRUE(f.commands("putFile").isEmpty());
-  EXPECT_EQ(f.flow->state(), PrintRequestFlow::State::Idle);
+  EXPECT_EQ(f.machine.state(0), printjob::State::Cancelled);
   ASSERT_EQ(f.alerts.asked.size(), 1u);
   EXPECT_EQ(f.alerts.asked[0].message, QStringLiteral("Print generation Cancelled"));
 
   // A cancel while the file is packed drops the file the packing makes.
   f.pressPrintUntilSlicing();
   f.slicer.finish(0);
-  ASSERT_EQ(f.flow->state(), PrintRequestFlow::State::Packing);
+  ASSERT_EQ(f.machine.state(0), printjob::State::Packing);
   f.popups.cancelTransfer();
   for (int turn = 0; turn < 3; ++turn) QCoreApplication::processEvents();
   ASSERT_EQ(f.packer.packed.size(), 1);

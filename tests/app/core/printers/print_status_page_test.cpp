@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/core/print/PrintJobMachine.h"
 #include "app/core/print/PrintJobTable.h"
 #include "app/core/printers/PrinterListModel.h"
 #include "app/core/printers/QRNVitalParametersCallBack.h"
@@ -55,6 +56,7 @@ class PrintStatusPageTest : public ::testing::Test {
     context.state = &state;
     context.latestFirmware = &firmware;
     context.initializeSettings = [this] { ++settingsPrepared; };
+    context.machine = &machine;
     page = std::make_unique<PrintStatusViewController>(context);
   }
   // A job sent and started on the printer, its model half the picture high.
@@ -79,6 +81,7 @@ class PrintStatusPageTest : public ::testing::Test {
   PrintJobTable jobs;
   ScriptedAlerts alerts;
   FakeScheduler scheduler;
+  PrintJobMachine machine{{&printers, &list, &jobs, &alerts, &scheduler}};
   ShellState state;
   FixedFirmware firmware;
   int settingsPrepared = 0;
@@ -233,7 +236,8 @@ TEST_F(PrintStatusPageTest, PauseOnAPausedPrinterResumesAndCancelAbortsAfterYes)
 
   alerts.answers = {IAlerts::kFirstButton};
   page->cancelClicked();
-  EXPECT_EQ(printers.commands, QStringList{QStringLiteral("abortBuild 4")});
+  // The end asks the printer what it does now.
+  EXPECT_EQ(printers.commands, (QStringList{QStringLiteral("abortBuild 4"), QStringLiteral("getDeviceState 4")}));
   EXPECT_FALSE(jobs.contains(4));
 }
 

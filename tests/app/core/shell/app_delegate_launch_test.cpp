@@ -71,10 +71,12 @@ TEST(AppDelegateLaunchTest, FirstLaunchWritesTheDefaultsAndRunsEveryStepInOrder)
       QStringLiteral("ModelNotValidatedTransformer")));
   ASSERT_EQ(fixture.printers.discovery.size(), 1u);
   EXPECT_EQ(fixture.printers.discovery.at(0), &delegate->callBackObj());
-  // The router first: a printer that returns is listed before it is told.
-  ASSERT_EQ(fixture.printers.status.size(), 2u);
+  // The router first: a printer that returns is listed before it is told;
+  // then the print job machine, which reads the records.
+  ASSERT_EQ(fixture.printers.status.size(), 3u);
   EXPECT_EQ(fixture.printers.status.at(0), &delegate->callBackVitalParameters());
   EXPECT_EQ(fixture.printers.status.at(1), &delegate->printerRediscovery());
+  EXPECT_EQ(fixture.printers.status.at(2), &delegate->printJobMachine());
   EXPECT_TRUE(fixture.alerts.errors.empty());
   EXPECT_EQ(fixture.windows.splashVersion, QStringLiteral("1.0.0"));
 }

@@ -5,14 +5,18 @@
 #include <memory>
 
 #include "app/Source/Common/Logging/QRNLogRegistry.h"
-#include "app/core/print/BlockingPopupFlow.h"
+#include <QFile>
+
+#include "app/core/print/PrintJobMachine.h"
 #include "app/core/print/PrintJobTable.h"
-#include "app/core/print/PrintTabViewController.h"
 #include "app/core/printers/PrinterListModel.h"
 #include "app/core/shell/ShellState.h"
+#include "app/ports/StoreEntities.h"
 #include "tests/app/fakes/fake_printers.h"
+#include "tests/app/fakes/fake_scheduler.h"
 #include "tests/app/fakes/scripted_alerts.h"
 #include "tests/app/log_capture.h"
+#include "tests/app/temp_folder.h"
 
 namespace {
 
@@ -29,7 +33,7 @@ struct QuitFixture {
     context.printers = &printerList;
     context.jobs = &jobs;
     context.commands = &printers;
-    context.printTab = &printTab;
+    context.machine = &machine;
     context.saveChanges = [this](QString* reason) {
       ++saves;
       if (!saveSucceeds && reason) *reason = QStringLiteral("disk full");
@@ -49,6 +53,15 @@ struct QuitFixture {
     job->isTransferring = transferring;
     jobs.insert(job);
   }
+  // A print file on its way to the printer of the device index.
+  void startTransfer(int deviceIndex) {
+    auto file = std::make_shared<QRNModel>();
+    file->modelFileName = QStringLiteral("cube.korvo3");
+    file->modelPath = temp.file(QStringLiteral("cube.korvo3"));
+    QFile(*file->modelPath).open(QIODevice::WriteOnly);
+    printerList.at(printerList.rowOfDevice(deviceIndex))->printerState = 0;
+    ASSERT_TRUE(machine.sendShelfFile(deviceIndex, file));
+  }
   QStringList aborts() const { return printers.commandsStartingWith(QStringLiteral("abortFileTransfer")); }
 
   FakePrinters printers;
@@ -56,8 +69,9 @@ struct QuitFixture {
   PrinterListModel printerList;
   PrintJobTable jobs;
   ScriptedAlerts alerts;
-  BlockingPopupFlow popups{printerList, jobs, printers};
-  PrintTabViewController printTab{{&printers, &printerList, &jobs, &alerts, nullptr, &popups, nullptr, nullptr, {}, {}}};
+  FakeScheduler scheduler;
+  TempFolder temp;
+  PrintJobMachine machine{{&printers, &printerList, &jobs, &alerts, &scheduler}};
   bool saveSucceeds = true;
   int saves = 0;
   std::unique_ptr<AppTermination> termination;
@@ -96,21 +110,22 @@ TEST(AppTerminationTest, QuitAnywayDuringTransferAbortsOnlyTransferringPrintersT
   f.addPrinter(0, false);
   f.addPrinter(4, true);
   f.printerList.setCurrentPrinterIndex(0);  // the current printer is not the one sending
-  f.printTab.setIsFileTransferComplete(false);
+  f.startTransfer(4);
   f.alerts.answers = {kYes, kYes};
   EXPECT_TRUE(f.termination->shouldTerminate());
   ASSERT_EQ(f.alerts.asked.size(), 2u);
   EXPECT_EQ(f.alerts.asked[1].message, QStringLiteral("File transfer in progress. Quit anyway?"));
   EXPECT_EQ(f.alerts.asked[1].informativeText, QStringLiteral("Quitting now will cancel file transfer."));
-  EXPECT_TRUE(f.printTab.isFileTransferComplete());
   EXPECT_EQ(f.aborts(), QStringList{QStringLiteral("abortFileTransfer 4")});
   EXPECT_EQ(f.saves, 1);
 }
 
 TEST(AppTerminationTest, TransferWithoutAnyPrintJobSendsNoAbortAtAll) {
   QuitFixture f;
+  f.addPrinter(5, false);
+  f.startTransfer(5);
+  f.jobs.remove(5);
   f.printerList.setCurrentPrinterIndex(-1);
-  f.printTab.setIsFileTransferComplete(false);
   f.alerts.answers = {kYes, kYes};
   EXPECT_TRUE(f.termination->shouldTerminate());
   EXPECT_TRUE(f.aborts().isEmpty());
@@ -119,11 +134,11 @@ TEST(AppTerminationTest, TransferWithoutAnyPrintJobSendsNoAbortAtAll) {
 TEST(AppTerminationTest, CancelAtTheTransferQuestionKeepsRunningAndForgetsTheConfirmation) {
   QuitFixture f;
   f.addPrinter(2, true);
-  f.printTab.setIsFileTransferComplete(false);
+  f.startTransfer(2);
   f.alerts.answers = {kYes, kNo};
   EXPECT_FALSE(f.termination->shouldTerminate());
   EXPECT_FALSE(f.state.displayedCloseMsg);
-  EXPECT_FALSE(f.printTab.isFileTransferComplete());
+  EXPECT_TRUE(f.machine.transferUnderWay());
   EXPECT_TRUE(f.aborts().isEmpty());
   EXPECT_EQ(f.saves, 0);
 }
@@ -144,12 +159,11 @@ TEST(AppTerminationTest, RequiredUpdateQuitsWithoutAskingButStillAbortsAndSavesA
   QuitFixture f;
   f.state.forceUpgradePrompt = true;
   f.addPrinter(3, true);
-  f.printTab.setIsFileTransferComplete(false);
+  f.startTransfer(3);
   f.saveSucceeds = false;
   EXPECT_TRUE(f.termination->shouldTerminate());
   EXPECT_TRUE(f.alerts.asked.empty());
   EXPECT_EQ(f.aborts(), QStringList{QStringLiteral("abortFileTransfer 3")});
-  EXPECT_TRUE(f.printTab.isFileTransferComplete());
   EXPECT_EQ(f.saves, 1);
   QRNLogRegistry::shared().flush();
   EXPECT_TRUE(capture.contains(QRNLogFlagWarning, "disk full"));

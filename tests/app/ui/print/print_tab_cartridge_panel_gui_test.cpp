@@ -182,4 +182,24 @@ TEST(PrintTabCartridgePanelTest, CarouselPagesThePrintersAndTheTypeSwitches) {
   popup->close();
 }
 
+TEST(PrintTabCartridgePanelTest, ACartridgeAt19PercentShowsItsWarningAt20PercentNot) {
+  PanelFixture f;
+  auto lab = std::make_shared<PrinterModel>();
+  lab->printerName = QStringLiteral("Lab");
+  auto low = std::make_shared<CartridgeModel>(1, QStringLiteral("0000FF"), QStringLiteral("Blue"), 19.0);
+  low->isPresent = true;
+  lab->cartridges = {low, std::make_shared<CartridgeModel>()};
+  f.delegate->printers().append(lab);
+  // The offline printer shows no warning.
+  EXPECT_FALSE(f.panel->warningSymbol(0)->isVisible());
+  QTest::mouseClick(f.panel->carousel()->nextButton(), Qt::LeftButton);
+  ASSERT_EQ(f.delegate->printers().currentPrinterModel(), lab);
+  EXPECT_TRUE(f.panel->warningSymbol(0)->isVisible());
+  EXPECT_FALSE(f.panel->warningSymbol(1)->isVisible());
+
+  low->volume = 20.0;
+  f.delegate->printers().printerChanged(f.delegate->printers().count() - 1);
+  EXPECT_FALSE(f.panel->warningSymbol(0)->isVisible());
+}
+
 }  // namespace

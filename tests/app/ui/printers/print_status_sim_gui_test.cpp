@@ -14,6 +14,7 @@
 #include "app/adapters/printers/BridgePrinters.h"
 #include "app/adapters/printers/BridgeWorker.h"
 #include "app/adapters/system/QTimerScheduler.h"
+#include "app/core/print/PrintJobMachine.h"
 #include "app/core/print/PrintJobTable.h"
 #include "app/core/printers/PrinterListModel.h"
 #include "app/core/printers/QRNVitalParametersCallBack.h"
@@ -63,7 +64,9 @@ TEST(PrintStatusSimGuiTest, TheStatusPageFollowsABuildAndItsCancelStopsIt) {
   ShellState state;
   QRNVitalParametersCallBack router(printers, list, jobs, scheduler);
   printers.attachStatusObserver(&router);
-  PrintStatusView page({&printers, &list, &jobs, &alerts, &scheduler, &state, nullptr, &router, {}});
+  PrintJobMachine machine({&printers, &list, &jobs, &alerts, &scheduler});
+  printers.attachStatusObserver(&machine);
+  PrintStatusView page({&printers, &list, &jobs, &alerts, &scheduler, &state, nullptr, &router, &machine, {}});
 
   Discovered discovered;
   printers.attachDiscoveryObserver(&discovered);
@@ -113,6 +116,7 @@ TEST(PrintStatusSimGuiTest, TheStatusPageFollowsABuildAndItsCancelStopsIt) {
       std::chrono::seconds(20)));
   EXPECT_FALSE(jobs.contains(discovered.index));
 
+  printers.detachStatusObserver(&machine);
   printers.detachStatusObserver(&router);
   printers.detachDiscoveryObserver(&discovered);
   printers.shutdown();

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "app/core/print/PrintJobMachine.h"
 #include "app/core/print/PrintJobTable.h"
 #include "app/core/printers/PrinterListModel.h"
 #include "app/core/shell/ShellState.h"
@@ -55,7 +56,8 @@ TEST(PrinterPagesGuiTest, StatusPageShowsPrinterTextsPlainAndCancelAsksFirst) {
   FakeScheduler scheduler;
   ShellState state;
   list.append(printingPrinter());
-  PrintStatusView page({&printers, &list, &jobs, &alerts, &scheduler, &state, nullptr, nullptr, {}});
+  PrintJobMachine machine({&printers, &list, &jobs, &alerts, &scheduler});
+  PrintStatusView page({&printers, &list, &jobs, &alerts, &scheduler, &state, nullptr, nullptr, &machine, {}});
   QWidget* view = page.view();
   view->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(view));

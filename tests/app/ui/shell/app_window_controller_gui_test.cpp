@@ -18,6 +18,7 @@
 #include "app/ui/shell/BlockingViews.h"
 #include "app/ui/shell/LeftMenuView.h"
 #include "app/core/account/SharedLoginState.h"
+#include "app/core/printers/PrinterListModel.h"
 #include "app/ui/shell/LoginWindow.h"
 #include "app/ui/shell/OptionView.h"
 #include "app/ui/shell/QRNColorFromHex.h"
@@ -278,6 +279,38 @@ TEST(AppWindowControllerTest, PopoverFollowsThePrinterKindAndClosingClearsItsSta
   EXPECT_EQ(popover->contentController().currentlySelectedCell, -1);
   // The levels below close with it.
   EXPECT_FALSE(popover->contentController().isPopoverDisplayed(SettingsPopViewController::Popover::Tier1));
+}
+
+TEST(AppWindowControllerTest, ChoosingAPrinterOnThePrintTabRemakesThePopoverForItsKindAtOnce) {
+  WindowFixture f;
+  AppWindowController& c = *f.controller;
+  PrinterListModel& printers = f.delegate->printers();
+  const auto add = [&printers](int deviceIndex, int deviceType, bool offline) {
+    auto printer = std::make_shared<PrinterModel>();
+    printer->deviceIndex = deviceIndex;
+    printer->deviceType = deviceType;
+    printer->isOffline = offline;
+    printers.append(printer);
+    return static_cast<int>(printers.count()) - 1;
+  };
+  const int korvo = add(3, kDeviceTypeKorvo3, false);
+  const int verdalo = add(4, kDeviceTypeVerdalo, false);
+  const int offline = add(-1, kDeviceTypeVerdalo, true);
+  const auto secondRow = [&c] {
+    return c.settingsPopover() ? c.settingsPopover()->contentController().settingsValues().value(1)->title : QString();
+  };
+  f.delegate->printTab().changePrinterTo(korvo);
+  ASSERT_NE(c.settingsPopover(), nullptr);
+  EXPECT_EQ(c.settingsPopover()->contentController().settingsValues().size(), 3);
+  f.delegate->printTab().changePrinterTo(verdalo);
+  EXPECT_EQ(c.settingsPopover()->contentController().settingsValues().size(), 4);
+  f.delegate->printTab().changePrinterTo(korvo);
+  EXPECT_EQ(c.settingsPopover()->contentController().settingsValues().size(), 3);
+  const QString korvoInformation = secondRow();
+  // The offline printer's information row, with no printer event between.
+  f.delegate->printTab().changePrinterTo(offline);
+  EXPECT_EQ(printers.currentPrinter(), CurrentPrinterKind::Offline);
+  EXPECT_NE(secondRow(), korvoInformation);
 }
 
 TEST(AppWindowControllerTest, DismissingThePrintHelpShowsTheDefaultPrinterDialogUntilATypeIsChosen) {

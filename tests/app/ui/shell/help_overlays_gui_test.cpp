@@ -153,4 +153,24 @@ TEST(HelpOverlaysGuiTest, PrintStatusHelpPointsAtThePagesCarouselAndTheToolbarOn
   EXPECT_EQ(c.defaultKorvoSelectionDialog(), nullptr);
 }
 
+TEST(HelpOverlaysGuiTest, ThePreviewOffersTheDefaultPrinterDialogASecondAfterItOpens) {
+  WindowFixture f;
+  AppWindowController& c = *f.controller;
+  // The print help was seen; no default printer type is set.
+  f.fixture.settings.saveVelmoraData(true, QLatin1String(VelmoraKeys::kFirstPrintHelp));
+  f.fixture.settings.saveVelmoraData(false, QLatin1String(VelmoraKeys::kIsDefaultKorvoSet));
+  c.window()->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(c.window()));
+  c.didContinueShelfHelp();
+  f.delegate->printTab().setPrintMode(1);
+  f.delegate->navigation().printTabClicked();
+  ASSERT_EQ(c.helpOverlay(), nullptr);
+  f.fixture.scheduler.advance(std::chrono::milliseconds(999));
+  EXPECT_EQ(c.defaultKorvoSelectionDialog(), nullptr);
+  f.fixture.scheduler.advance(std::chrono::milliseconds(1));
+  ASSERT_NE(c.defaultKorvoSelectionDialog(), nullptr);
+  EXPECT_TRUE(c.defaultKorvoSelectionDialog()->isVisible());
+  c.defaultKorvoSelectionDialog()->close();
+}
+
 }  // namespace
