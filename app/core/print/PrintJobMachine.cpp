@@ -8,6 +8,7 @@
 #include "app/core/print/PrintJobTable.h"
 #include "app/core/printers/PrinterListModel.h"
 #include "app/ports/Alerts.h"
+#include "app/ports/PrinterStatusCodes.h"
 #include "app/ports/Scheduler.h"
 #include "app/ports/StoreEntities.h"
 
@@ -18,19 +19,7 @@ using printjob::State;
 
 QString machineText(const char* text) { return QCoreApplication::translate("PrintTabViewController", text); }
 
-// The printer events the machine follows.
-enum MachineEventCode : int {
-  kDisconnected = 12,
-  kStateAnswer = 2000,
-  kPropertiesAnswer = 2002,
-  kBuildStarted = 2500,
-  kBuildAborted = 2503,
-  kBuildStatus = 2504,
-  kTransferProgress = 3003,
-  kTransferSucceeded = 3004,
-  kTransferFailed = 3005,
-  kTransferAborted = 3006,
-};
+using namespace printer_status;
 
 }  // namespace
 

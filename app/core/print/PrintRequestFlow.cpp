@@ -178,7 +178,7 @@ void PrintRequestFlow::preparePictures(quint64 number) {
   if (request_.renderPictures) request_.renderPictures(frontViewImagePath_, isometricImagePath_, frontViewBmpImagePath_);
   if (QFileInfo(frontViewBmpImagePath_).isFile()) {
     picturesReady_ = true;
-    if (state_ == State::Packing) packPrintFile();
+    if (context_.machine->state(deviceIndex_) == State::Packing) packPrintFile();
     return;
   }
   // Without the view's own, the status BMP is made from the front view on

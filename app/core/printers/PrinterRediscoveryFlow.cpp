@@ -3,15 +3,12 @@
 #include <QPointer>
 
 #include "app/Source/Common/Logging/QRNLogging.h"
+#include "app/ports/PrinterStatusCodes.h"
 #include "app/ports/Scheduler.h"
 
 namespace {
 
-enum Code : int {
-  kConnected = 10,
-  kDisconnected = 12,
-  kPropertiesAnswer = 2002,
-};
+using namespace printer_status;
 
 }  // namespace
 

@@ -8,30 +8,12 @@
 #include "app/core/print/PrintJobTable.h"
 #include "app/core/printers/PrinterListModel.h"
 #include "app/core/printers/VarezeConstants.h"
+#include "app/ports/PrinterStatusCodes.h"
 #include "app/ports/Scheduler.h"
 
 namespace {
 
-// The status codes the router acts on.
-enum Code : int {
-  kConnected = 10,
-  kConnectFailed = 11,
-  kDisconnected = 12,
-  kStateAnswer = 2000,
-  kCartridgeAnswer = 2001,
-  kPropertiesAnswer = 2002,
-  kInfoAnswer = 2003,
-  kTemperatureAnswer = 2004,
-  kRenameAnswer = 2005,
-  kBuildStarted = 2500,
-  kBuildAborted = 2503,
-  kBuildStatus = 2504,
-  kTransferStarted = 3001,
-  kTransferProgress = 3003,
-  kTransferSucceeded = 3004,
-  kTransferFailed = 3005,
-  kTransferAborted = 3006,
-};
+using namespace printer_status;
 
 // The printer state of a running build.
 constexpr int kStatePrinting = 7;
