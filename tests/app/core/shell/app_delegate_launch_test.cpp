@@ -60,6 +60,7 @@ TEST(AppDelegateLaunchTest, FirstLaunchWritesTheDefaultsAndRunsEveryStepInOrder)
       QStringLiteral("printers.attachDiscoveryObserver"),
       QStringLiteral("printers.attachStatusObserver"),
       QStringLiteral("printers.attachStatusObserver"),
+      QStringLiteral("printers.attachStatusObserver"),
       QStringLiteral("installTool"),
       QStringLiteral("deleteLoginCookies"),
   };
