@@ -1,7 +1,8 @@
 // The offline printer's ways out of the print tab: Print reads "Save to
 // Shelf" and needs a colour on an offline cartridge; and saving a print file
 // to a drive: the name proposed in the last folder, the folder remembered,
-// the file written whole or not at all.
+// the file written whole or not at all; and the job made for the offline
+// printer chosen on the tab names its printer code.
 #include "app/core/print/SaveToDriveFlow.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include "app/core/print/PrintJobTable.h"
 #include "app/core/print/PrintRequestFlow.h"
 #include "app/core/print/PrintTabViewController.h"
+#include "app/core/printers/OfflinePrinterList.h"
 #include "app/core/printers/PrinterListModel.h"
 #include "app/core/shelf/ShelfModel.h"
 #include "tests/app/core/print/print_tab_fixture.h"
@@ -152,6 +154,8 @@ struct OfflineTabFixture {
     print.popups = &popups;
     print.machine = &machine;
     print.applicationSupportFolder = temp.path();
+    // As the application does: the tab's type manager holds the type.
+    print.offlinePrinterType = [this] { return tab->printerTypeManager().getCurrentPrinterType(); };
     print.saveGeneratedFile = [this](const QString& path, bool busy) {
       kept.append(QStringLiteral("shelf %1 %2").arg(path).arg(busy));
     };
@@ -235,6 +239,44 @@ TEST(OfflinePrintTabTest, SaveToDriveKeepsTheFileInsteadOfSendingIt) {
   f.sliceAndPack();
   EXPECT_EQ(f.kept, QStringList{QStringLiteral("drive ") + f.temp.path() + QStringLiteral("/KorvoFiles/cube.korvo3")});
   EXPECT_EQ(f.machine.state(-1), printjob::State::Finished);
+}
+
+// The job's printer code follows a switch made on the tab at once: a Korvo 3
+// current (as a status report left it), then the offline printer of the
+// Verdalo edition chosen on the tab, and Print pressed with no printer event
+// in between.
+TEST(OfflinePrintTabTest, AfterSwitchingFromAKorvo3ToTheOfflineVerdaloTheNextJobCarriesTheVerdaloCode) {
+  // The printer codes the job file and the print file name.
+  constexpr int kKorvo3Code = 2;
+  constexpr int kVerdaloCode = 5;
+  OfflineTabFixture f;
+  f.tab->printerChoice().setCurrentPrinterTypeAs(PrinterTypeManager::kVerdalo);
+  const std::shared_ptr<PrinterModel> offline = f.addPrinter(true);
+  offline->deviceType = OfflinePrinterList::kDeviceTypeVerdalo;
+  offline->cartridges[0]->isSet = true;
+  offline->cartridges[0]->isPresent = true;
+  offline->cartridges[0]->colorName = QStringLiteral("Red");
+  const std::shared_ptr<PrinterModel> korvo = f.addPrinter(false);
+  korvo->deviceType = kDeviceTypeKorvo3;
+  korvo->cartridges[0]->isPresent = true;
+  f.printerList.setCurrentPrinter(CurrentPrinterKind::Korvo3);
+
+  ASSERT_TRUE(f.tab->printClicked());
+  ASSERT_EQ(f.packer.jobs.size(), 1);
+  EXPECT_EQ(f.packer.jobs[0].printerKind, kKorvo3Code);
+  f.flow->cancel();
+  ASSERT_EQ(f.machine.state(korvo->deviceIndex), printjob::State::Cancelled);
+
+  f.tab->changePrinterTo(0);
+  ASSERT_TRUE(f.tab->canPrint());
+  ASSERT_TRUE(f.tab->printClicked());
+  ASSERT_EQ(f.packer.jobs.size(), 2);
+  EXPECT_EQ(f.packer.jobs[1].printerKind, kVerdaloCode);
+  f.sliceAndPack();
+  // Only the second request was packed, for the Verdalo, and kept.
+  ASSERT_EQ(f.packer.packed.size(), 1);
+  EXPECT_EQ(f.packer.packed[0].deviceType, kVerdaloCode);
+  EXPECT_EQ(f.kept, QStringList{QStringLiteral("shelf %1/KorvoFiles/cube.korvo3 0").arg(f.temp.path())});
 }
 
 }  // namespace
