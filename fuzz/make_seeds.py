@@ -159,7 +159,7 @@ def navigation():
            '<CartCount id="cc">3</CartCount><SearchBar id="s" display="false"/></Nav>')
     put("navigation_xml", "query.txt", "page=2&xml=" + doc.replace("<", "%3C").replace(">", "%3E") + "&k=v")
     put("navigation_xml", "document.xml", doc)
-    put("navigation_xml", "pieces.xml", "<N><Filter>a<!---->b<![CDATA[c]]>d</Filter><CartCount>1<x>2</x></CartCount></N>")
+    put("navigation_xml", "text-split-by-markup.xml", "<N><Filter>a<!---->b<![CDATA[c]]>d</Filter><CartCount>1<x>2</x></CartCount></N>")
 
 
 def cloud():

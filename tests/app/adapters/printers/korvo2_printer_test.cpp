@@ -14,14 +14,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/adapters/printers/BridgeWorker.h"
-#include "app/adapters/system/QTimerScheduler.h"
-#include "app/core/print/PrintJobTable.h"
-#include "app/core/printers/PrinterListModel.h"
-#include "app/core/printers/QRNDeviceDIscoveryCallBack.h"
-#include "app/core/printers/QRNVitalParametersCallBack.h"
-#include "connectivity/bridge/QRNBridgeVarEzeWrapper.h"
-#include "tests/app/fakes/scripted_alerts.h"
+#include "tests/app/adapters/printers/bridge_printer_stack.h"
 #include "tests/app/qt_wait.h"
 #include "tests/app/temp_folder.h"
 #include "tests/connectivity/Source/loopback_address.h"
@@ -50,17 +43,10 @@ TEST(Korvo2PrinterTest, TheApplicationListsAKorvo2AndSendsItAPrintFile) {
   ASSERT_TRUE(simulator.Start(error)) << error;
   setenv("VELMORA_DISCOVERY_TARGET", options.address.c_str(), 1);
 
-  BridgeWorker worker;
-  BridgePrinters printers(*QRNBridgeVarEzeWrapper::sharedWrapper(), worker);
-  QTimerScheduler scheduler;
-  ScriptedAlerts alerts;
-  PrinterListModel list;
-  PrintJobTable jobs;
-  QRNDeviceDIscoveryCallBack discovery(printers, list, scheduler, alerts);
-  QRNVitalParametersCallBack router(printers, list, jobs, scheduler);
+  BridgePrinterStack stack;
+  BridgePrinters& printers = stack.printers;
+  PrinterListModel& list = stack.list;
   Codes codes;
-  printers.attachDiscoveryObserver(&discovery);
-  printers.attachStatusObserver(&router);
   printers.attachStatusObserver(&codes);
   printers.attachErrorObserver(&codes);
 
@@ -98,15 +84,13 @@ TEST(Korvo2PrinterTest, TheApplicationListsAKorvo2AndSendsItAPrintFile) {
   const printer_sim::Observed held = simulator.Snapshot();
   ASSERT_EQ(held.files.count("cube.korvo3"), 1u);
   EXPECT_TRUE(held.files.at("cube.korvo3") == bytes.toStdString());
-  EXPECT_TRUE(alerts.asked.empty());
+  EXPECT_TRUE(stack.alerts.asked.empty());
   EXPECT_TRUE(codes.errors.isEmpty()) << codes.errors.join(QStringLiteral("; ")).toStdString()
                                       << " (its short-key UDP answer is no error either)";
 
   printers.detachErrorObserver(&codes);
   printers.detachStatusObserver(&codes);
-  printers.detachStatusObserver(&router);
-  printers.detachDiscoveryObserver(&discovery);
-  printers.shutdown();
+  stack.close();
   simulator.Stop();
 }
 

@@ -12,16 +12,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app/adapters/printers/BridgePrinters.h"
-#include "app/adapters/printers/BridgeWorker.h"
-#include "app/adapters/system/QTimerScheduler.h"
-#include "app/core/print/PrintJobTable.h"
-#include "app/core/printers/PrinterListModel.h"
-#include "app/core/printers/QRNDeviceDIscoveryCallBack.h"
-#include "app/core/printers/QRNVitalParametersCallBack.h"
 #include "app/core/printers/VarezeConstants.h"
-#include "connectivity/bridge/QRNBridgeVarEzeWrapper.h"
-#include "tests/app/fakes/scripted_alerts.h"
+#include "tests/app/adapters/printers/bridge_printer_stack.h"
 #include "tests/app/qt_wait.h"
 #include "tests/connectivity/Source/loopback_address.h"
 #include "tools/printer-sim/printer_simulator.h"
@@ -46,18 +38,11 @@ TEST(PrinterReturnTest, APrinterStartedAgainOnItsAddressIsListedAgainWithoutAnyo
   std::unique_ptr<printer_sim::PrinterSimulator> simulator = startedSimulator(options);
   setenv("VELMORA_DISCOVERY_TARGET", options.address.c_str(), 1);
 
-  BridgeWorker worker;
-  BridgePrinters printers(*QRNBridgeVarEzeWrapper::sharedWrapper(), worker);
-  QTimerScheduler scheduler;
-  ScriptedAlerts alerts;
-  PrinterListModel list;
-  PrintJobTable jobs;
-  QRNDeviceDIscoveryCallBack discovery(printers, list, scheduler, alerts);
-  QRNVitalParametersCallBack router(printers, list, jobs, scheduler);
-  PrinterRediscoveryFlow rediscovery(printers, scheduler);
-  discovery.setQuietWhile([&] { return rediscovery.ownsDiscoveryEnd(); });
-  printers.attachDiscoveryObserver(&discovery);
-  printers.attachStatusObserver(&router);
+  BridgePrinterStack stack;
+  BridgePrinters& printers = stack.printers;
+  PrinterListModel& list = stack.list;
+  PrinterRediscoveryFlow rediscovery(printers, stack.scheduler);
+  stack.discovery.setQuietWhile([&] { return rediscovery.ownsDiscoveryEnd(); });
   printers.attachStatusObserver(&rediscovery);
   QStringList returned;
   QObject::connect(&rediscovery, &PrinterRediscoveryFlow::printerReturned,
@@ -88,12 +73,10 @@ TEST(PrinterReturnTest, APrinterStartedAgainOnItsAddressIsListedAgainWithoutAnyo
   EXPECT_EQ(returned, QStringList{hardwareId});
   EXPECT_FALSE(rediscovery.isMissing(hardwareId));
   EXPECT_EQ(rediscovery.state(), PrinterRediscoveryFlow::State::Idle);
-  EXPECT_TRUE(alerts.asked.empty()) << "the searches are not the user's";
+  EXPECT_TRUE(stack.alerts.asked.empty()) << "the searches are not the user's";
 
   printers.detachStatusObserver(&rediscovery);
-  printers.detachStatusObserver(&router);
-  printers.detachDiscoveryObserver(&discovery);
-  printers.shutdown();
+  stack.close();
   simulator->Stop();
 }
 

@@ -178,7 +178,7 @@ TEST(PrinterPagesGuiTest, TheAddressFieldTakesADottedAddressAsTyped) {
   };
   const Case cases[] = {
       {QStringLiteral("127.0.0.61"), {"127", "0", "0", "61"}},
-      {QStringLiteral("192.168.1.100"), {"192", "168", "1", "100"}},
+      {QStringLiteral("127.168.1.100"), {"127", "168", "1", "100"}},
       {QStringLiteral("1234.5"), {"123", "5", "", ""}},
   };
   for (const Case& c : cases) {
