@@ -1,5 +1,6 @@
 #include "app/Source/Common/Logging/QRNLogFileUploader.h"
 
+#include <QHostAddress>
 #include <QHostInfo>
 #include <QUdpSocket>
 
@@ -33,14 +34,15 @@ std::string joinNames(const std::vector<std::string>& names) {
 
 QRNLogFileUploader::QRNLogFileUploader(std::string logsDirectory, std::string host,
                                        std::uint16_t port)
-    : QRNLogFileManager(std::move(logsDirectory)), host_(std::move(host)), port_(port) {
+    : QRNLogFileManager(std::move(logsDirectory)), host_(std::move(host)), port_(port),
+      address_(std::make_unique<QHostAddress>()) {
   // The check resolves the host on a background thread, as name look-ups
   // may block; until it has run nothing is uploaded.
   std::packaged_task<void()> check([this] {
     if (host_.empty()) return;
     const QHostInfo info = QHostInfo::fromName(QString::fromStdString(host_));
     if (info.error() != QHostInfo::NoError || info.addresses().isEmpty()) return;
-    address_ = info.addresses().first();
+    *address_ = info.addresses().first();
     enabled_.store(true);
   });
   reachabilityChecked_ = check.get_future().share();
@@ -107,7 +109,7 @@ int QRNLogFileUploader::uploadLog(const QRNLogFileInfo& info) {
     for (;;) {
       const std::size_t end = content.find('\n', start);
       const std::size_t length = (end == std::string::npos ? content.size() : end) - start;
-      udpSocket_->writeDatagram(content.data() + start, static_cast<qint64>(length), address_,
+      udpSocket_->writeDatagram(content.data() + start, static_cast<qint64>(length), *address_,
                                 port_);
       ++count;
       if (end == std::string::npos) break;

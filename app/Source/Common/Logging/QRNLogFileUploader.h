@@ -4,8 +4,6 @@
 // used only when its host could be resolved when the uploader was made.
 #pragma once
 
-#include <QHostAddress>
-
 #include <atomic>
 #include <cstdint>
 #include <future>
@@ -15,6 +13,7 @@
 #include "app/Source/Common/Logging/QRNLogFileManager.h"
 #include "app/Source/Common/Logging/QRNSerialQueue.h"
 
+class QHostAddress;
 class QUdpSocket;
 
 class QRNLogFileUploader : public QRNLogFileManager {
@@ -48,7 +47,8 @@ class QRNLogFileUploader : public QRNLogFileManager {
 
   std::string host_;
   std::uint16_t port_;
-  QHostAddress address_;  // written by the reachability check before enabled_
+  // Written by the reachability check before enabled_.
+  std::unique_ptr<QHostAddress> address_;
   std::atomic<bool> enabled_{false};
   std::atomic<bool> isUploading_{false};
   std::shared_future<void> reachabilityChecked_;
