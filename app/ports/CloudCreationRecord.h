@@ -1,52 +1,14 @@
 // The metadata of one cloud creation as a service answer brings it (the
 // account's creation list, a creation's details): the values a shelf row
-// takes from the cloud. The core's parsed model adds the copies into rows.
+// takes from the cloud, as one value. The core's parsed model copies it into
+// rows.
 #pragma once
 
-#include <QDateTime>
 #include <QString>
 
-#include "app/ports/StoreEntities.h"
+#include "app/ports/CloudModelMetadata.h"
 
-struct CloudCreationRecord {
-  StoreOptional<QDateTime> dateCreated;
-  StoreOptional<QDateTime> dateModified;
-  StoreOptional<QString> modelName;
-  StoreOptional<QString> modelPath;
-  StoreOptional<QString> modelThumbnailPath;
-  StoreOptional<double> volume;
-  StoreOptional<QString> modelReference;
-  StoreOptional<double> geometryExtentsX;
-  StoreOptional<double> geometryExtentsY;
-  StoreOptional<double> geometryExtentsZ;
-  StoreOptional<double> geometrySurfaceArea;
-  StoreOptional<double> geometryVolume;
-  StoreOptional<QString> geometryUnits;
-  StoreOptional<qint64> modelSubCategoryId;
-  StoreOptional<qint64> modelCategoryId;
-  StoreOptional<qint64> modelCurrencyID;
-  StoreOptional<QString> modelDescriptionLong;
-  StoreOptional<QString> modelDescriptionShort;
-  StoreOptional<qint64> modelStatusId;
-  StoreOptional<QString> modelTags;
-  StoreOptional<QString> modelURLTiny;
-  StoreOptional<QString> modelURLMedium;
-  StoreOptional<QString> modelURLSmall;
-  StoreOptional<QString> modelURLLarge;
-  StoreOptional<QString> modelCreator;
-  StoreOptional<QDateTime> modelCreationDate;
-  StoreOptional<QString> modelWebLink;
-  StoreOptional<QString> modelFileName;
-  StoreOptional<QString> modelFileReference;
-  StoreOptional<qint64> modelFileSize;
-  StoreOptional<int> fileType;
-  StoreOptional<QString> supportedPrintOptions;
-  bool modelValidationComplete = false;
-  StoreOptional<QString> modelMetaInfoType;
-  StoreOptional<QString> material1;
-  StoreOptional<QString> material2;
-
-
+struct CloudCreationRecord : CloudModelMetadata {
   // A service's text read as a truth value: leading blanks, then one sign,
   // then leading zeros skipped; "Y", "y", "T", "t" or a digit 1 to 9 is YES,
   // anything else NO ("-1", "+1" and "007" are YES, "0" and "false" NO).

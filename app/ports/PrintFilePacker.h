@@ -10,6 +10,19 @@
 
 #include <functional>
 
+// What a new job or print file starts from, named once for the records
+// below. The bridge's records start from the same values (the printers
+// adapter's contract test holds the two together).
+namespace PrintFileDefaults {
+inline constexpr const char* kVersion = "1.0";      // client and firmware versions
+inline constexpr float kVersionNumber = 1.0f;       // the same, as a header holds it
+inline constexpr int kPrinterKind = 2;              // 0 KORVO ... 2 KORVO3, 4 KORVOPRO, 5 VERDALO
+inline constexpr float kLayerThickness = 0.07f;     // millimetres
+inline constexpr int kHatchType = 2;                // 0 HEX, 1 DIAMOND, other LINES
+inline constexpr int kNoExtruder = -1;              // no raft, no supports
+inline constexpr int kNoMaterial = -1;
+}  // namespace PrintFileDefaults
+
 // One extruder of a slicing job: its id (1 left, 2 right), the material
 // code of its cartridge and the STL file it prints (empty: no model).
 struct SlicingJobExtruder {
@@ -20,26 +33,26 @@ struct SlicingJobExtruder {
 
 // A slicing job, as the job file states it.
 struct SlicingJobConfig {
-  QString clientVersion = QStringLiteral("1.0");
-  QString firmwareVersion = QStringLiteral("1.0");
-  QString minFirmwareVersion = QStringLiteral("1.0");
+  QString clientVersion = QLatin1String(PrintFileDefaults::kVersion);
+  QString firmwareVersion = QLatin1String(PrintFileDefaults::kVersion);
+  QString minFirmwareVersion = QLatin1String(PrintFileDefaults::kVersion);
   int units = 0;                 // 1 inches, any other millimetres
-  int raftExtruderId = -1;       // -1: no raft
-  int supportsExtruderId = -1;   // -1: no supports
-  int printerKind = 2;           // 0 KORVO ... 2 KORVO3, 4 KORVOPRO, 5 VERDALO
+  int raftExtruderId = PrintFileDefaults::kNoExtruder;      // no raft
+  int supportsExtruderId = PrintFileDefaults::kNoExtruder;  // no supports
+  int printerKind = PrintFileDefaults::kPrinterKind;
   int extruders = 2;
-  float layerThickness = 0.07f;
+  float layerThickness = PrintFileDefaults::kLayerThickness;
   float xSize = 0.0f;
   float ySize = 0.0f;
   bool verifySTL = false;
-  int hatchType = 2;             // 0 HEX, 1 DIAMOND, other LINES
+  int hatchType = PrintFileDefaults::kHatchType;
   int density = 0;               // 0 HOLLOW, 1 STRONG, 2 SOLID
   QList<SlicingJobExtruder> extruderSettings;
 };
 
 // What a print file is packed from; every path lies in basePath.
 struct PrintFileInputs {
-  int deviceType = 2;  // the printer kind, as printerKind
+  int deviceType = PrintFileDefaults::kPrinterKind;  // the printer kind, as printerKind
   QString slicedFile;
   QString slicedFileSummary;
   QString thumbnailImage;      // isometric picture (PNG)
@@ -51,10 +64,11 @@ struct PrintFileInputs {
 
 // A print file's build header; E1 to E3 are extruders 1 to 3.
 struct PrintFileHeader {
-  float firmwareVersion = 1.0f;
-  float minFirmwareVersion = 1.0f;
-  int printerModel = 2;
-  int materialCodeE1 = -1, materialCodeE2 = -1, materialCodeE3 = -1;  // -1: no material
+  float firmwareVersion = PrintFileDefaults::kVersionNumber;
+  float minFirmwareVersion = PrintFileDefaults::kVersionNumber;
+  int printerModel = PrintFileDefaults::kPrinterKind;
+  int materialCodeE1 = PrintFileDefaults::kNoMaterial, materialCodeE2 = PrintFileDefaults::kNoMaterial,
+      materialCodeE3 = PrintFileDefaults::kNoMaterial;
   float materialLengthE1 = 0, materialLengthE2 = 0, materialLengthE3 = 0;
   float materialWeightE1 = 0, materialWeightE2 = 0, materialWeightE3 = 0;
   float recycledBottlesE1 = 0, recycledBottlesE2 = 0, recycledBottlesE3 = 0;
@@ -63,11 +77,11 @@ struct PrintFileHeader {
   int printTime = 0;  // minutes
   float xSize = 0, ySize = 0;
   float percentFillup = 0;
-  float layerHeight = 0.07f;
+  float layerHeight = PrintFileDefaults::kLayerThickness;
   int density = 0;
-  int printPattern = 2;
-  int supports = -1;
-  int rafts = -1;
+  int printPattern = PrintFileDefaults::kHatchType;
+  int supports = PrintFileDefaults::kNoExtruder;
+  int rafts = PrintFileDefaults::kNoExtruder;
 };
 
 class PrintFilePacker {

@@ -10,32 +10,10 @@
 #include <QDateTime>
 #include <QString>
 
-#include <optional>
-#include <type_traits>
-#include <utility>
+#include "app/ports/CloudModelMetadata.h"
+#include "app/ports/StoreOptional.h"
 
-// An attribute that may be unset. Asking it for a truth value is refused at
-// compile time, since that would answer "is it set?": readers say what an
-// unset attribute means to them with value_or().
-template <class T>
-class StoreOptional : public std::optional<T> {
- public:
-  using std::optional<T>::optional;
-  // A value (or anything a value is made from) sets the attribute.
-  template <class U>
-    requires(std::is_constructible_v<T, U &&> && !std::is_same_v<std::remove_cvref_t<U>, StoreOptional> &&
-             !std::is_same_v<std::remove_cvref_t<U>, std::optional<T>>)
-  StoreOptional& operator=(U&& value) {
-    std::optional<T>::operator=(std::forward<U>(value));
-    return *this;
-  }
-  explicit operator bool() const = delete;
-  friend bool operator==(const StoreOptional& a, const StoreOptional& b) {
-    return static_cast<const std::optional<T>&>(a) == static_cast<const std::optional<T>&>(b);
-  }
-};
-
-class QRNModel {
+class QRNModel : public CloudModelMetadata {
  public:
   // The store's id of the row; 0 until the row is inserted into the store.
   qint64 objectID = 0;
@@ -43,51 +21,19 @@ class QRNModel {
   // memory only, YES for every row inserted or fetched.
   bool selectable = true;
 
+  // Beside the cloud model's metadata (the base): the owner, the row's own
+  // state and its print values.
   StoreOptional<QString> username;
-  StoreOptional<QDateTime> dateCreated;
-  StoreOptional<QDateTime> dateModified;
   StoreOptional<bool> isKorvoFile;
   StoreOptional<bool> isKorvoPrintFile;
   StoreOptional<bool> isVrdPrintFile;
   StoreOptional<bool> isFromCloud;
-  StoreOptional<QString> modelName;
-  StoreOptional<QString> modelPath;
-  StoreOptional<QString> modelThumbnailPath;
-  StoreOptional<double> volume;
-  StoreOptional<QString> modelReference;
-  StoreOptional<qint64> modelSubCategoryId;
-  StoreOptional<double> geometryExtentsX;
-  StoreOptional<double> geometryExtentsY;
-  StoreOptional<double> geometryExtentsZ;
-  StoreOptional<double> geometrySurfaceArea;
-  StoreOptional<double> geometryVolume;
-  StoreOptional<QString> geometryUnits;
-  StoreOptional<qint64> modelCategoryId;
-  StoreOptional<qint64> modelCurrencyID;
-  StoreOptional<QString> modelDescriptionLong;
-  StoreOptional<QString> modelDescriptionShort;
-  StoreOptional<qint64> modelStatusId;
-  StoreOptional<QString> modelTags;
-  StoreOptional<QString> modelURLTiny;
-  StoreOptional<QString> modelURLMedium;
-  StoreOptional<QString> modelURLSmall;
-  StoreOptional<QString> modelURLLarge;
-  StoreOptional<QString> modelCreator;
-  StoreOptional<QDateTime> modelCreationDate;
-  StoreOptional<QString> modelWebLink;
-  StoreOptional<QString> modelFileName;
-  StoreOptional<QString> modelFileReference;
-  // The decimal text of the size the cloud reported.
-  StoreOptional<QString> modelFileSize;
-  bool modelValidationComplete = false;
-  StoreOptional<QString> supportedPrintOptions;
   bool isKorvo3Printable = false;
   bool isUploaded = false;
   bool isUploadInProgress = false;
   bool isUploadRequired = false;
   bool donotDownloadFromVelmora = false;
   bool isDefaultModel = false;
-  StoreOptional<QString> modelMetaInfoType;
   StoreOptional<int> modelRafts;
   StoreOptional<int> modelSupports;
   StoreOptional<double> modelLayerThickness;
@@ -98,10 +44,6 @@ class QRNModel {
   // Minutes, from a print file's header.
   StoreOptional<int> korvoPrintTime;
   bool isThumbnailGenerated = false;
-  // 1 for print files.
-  StoreOptional<int> fileType;
-  StoreOptional<QString> material1;
-  StoreOptional<QString> material2;
   StoreOptional<bool> isModelSupported;
   StoreOptional<bool> isBadFile;
   StoreOptional<QString> isometricThumbnailPath;
@@ -127,6 +69,10 @@ class QRNModel {
 
   // The row as the user names it.
   QString description() const { return modelName.value_or(QString()); }
+
+  // Rows are not compared as a whole (the base's comparison would see the
+  // metadata only); compare their metadata, or their store ids.
+  bool operator==(const QRNModel&) const = delete;
 };
 
 // The application-state row. Its token secret is never kept here: it lives

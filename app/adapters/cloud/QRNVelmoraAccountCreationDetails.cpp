@@ -21,6 +21,13 @@ StoreOptional<qint64> creationWhole(const std::optional<double>& v) {
   return static_cast<qint64>(std::llround(*v));
 }
 
+// A whole number as the shelf row keeps it: its decimal text.
+StoreOptional<QString> creationWholeText(const std::optional<double>& v) {
+  const StoreOptional<qint64> whole = creationWhole(v);
+  if (!whole.has_value()) return {};
+  return QString::number(*whole);
+}
+
 CloudCreationRecord creationRecordOf(tns1app_VelmoraResponseAccountCreationDetails& item) {
   CloudCreationRecord record;
   record.modelReference = creationValue(item.Reference());
@@ -37,7 +44,7 @@ CloudCreationRecord creationRecordOf(tns1app_VelmoraResponseAccountCreationDetai
   if (const auto file = item.ModelFileInfo()) {
     record.modelFileName = creationValue(file->FileName());
     record.modelFileReference = creationValue(file->FileReference());
-    record.modelFileSize = creationWhole(file->FileSize());
+    record.modelFileSize = creationWholeText(file->FileSize());
     record.supportedPrintOptions = creationValue(file->SupportedPrintOptions());
     record.modelValidationComplete = CloudCreationRecord::truthValue(file->ModelValidationComplete().value_or(QString()));
     if (const auto geometry = file->Geometry()) {

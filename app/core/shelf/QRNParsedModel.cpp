@@ -4,11 +4,6 @@
 
 namespace {
 
-StoreOptional<QString> decimalText(const StoreOptional<qint64>& number) {
-  if (!number.has_value()) return {};
-  return QString::number(*number);
-}
-
 // A print file's row: type 1, a print file.
 void markPrintFile(QRNModel& row) {
   if (!StorageManagerFileTypes::isZPBModelWithFileName(row.modelFileName.value_or(QString()))) return;
@@ -19,42 +14,8 @@ void markPrintFile(QRNModel& row) {
 }  // namespace
 
 void QRNParsedModel::copyContentToQRNModel(QRNModel& row) const {
-  row.dateCreated = dateCreated;
-  row.dateModified = dateModified;
-  row.modelName = modelName;
-  row.modelPath = modelPath;
-  row.modelThumbnailPath = modelThumbnailPath;
-  row.volume = volume;
-  row.modelReference = modelReference;
-  row.geometryExtentsX = geometryExtentsX;
-  row.geometryExtentsY = geometryExtentsY;
-  row.geometryExtentsZ = geometryExtentsZ;
-  row.geometrySurfaceArea = geometrySurfaceArea;
-  row.geometryVolume = geometryVolume;
-  row.geometryUnits = geometryUnits;
-  row.modelSubCategoryId = modelSubCategoryId;
-  row.modelCategoryId = modelCategoryId;
-  row.modelCurrencyID = modelCurrencyID;
-  row.modelDescriptionLong = modelDescriptionLong;
-  row.modelDescriptionShort = modelDescriptionShort;
-  row.modelStatusId = modelStatusId;
-  row.modelTags = modelTags;
-  row.modelURLTiny = modelURLTiny;
-  row.modelURLMedium = modelURLMedium;
-  row.modelURLSmall = modelURLSmall;
-  row.modelURLLarge = modelURLLarge;
-  row.modelCreator = modelCreator;
-  row.modelCreationDate = modelCreationDate;
-  row.modelWebLink = modelWebLink;
-  row.modelFileName = modelFileName;
-  row.modelFileReference = modelFileReference;
-  row.modelFileSize = decimalText(modelFileSize);
-  row.modelValidationComplete = modelValidationComplete;
-  row.supportedPrintOptions = supportedPrintOptions;
-  row.modelMetaInfoType = modelMetaInfoType;
-  row.fileType = fileType;
-  row.material1 = material1;
-  row.material2 = material2;
+  // Every value of the metadata, unset ones clearing the row's.
+  static_cast<CloudModelMetadata&>(row) = *this;
 
   const bool supported = StorageManagerFileTypes::isModelSupportedWithFileName(row.modelFileName.value_or(QString()));
   row.isModelSupported = supported;
@@ -73,7 +34,7 @@ void QRNParsedModel::updateQRNModel(QRNModel& row) const {
   row.modelStatusId = modelStatusId;
   row.modelCreationDate = modelCreationDate;
   row.modelFileReference = modelFileReference;
-  row.modelFileSize = decimalText(modelFileSize);
+  row.modelFileSize = modelFileSize;
   row.modelValidationComplete = modelValidationComplete;
   row.supportedPrintOptions = supportedPrintOptions;
   row.modelMetaInfoType = modelMetaInfoType;

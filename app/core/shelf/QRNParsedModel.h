@@ -1,6 +1,6 @@
 // The metadata of one cloud creation as the creation list or the creation
 // details bring it: a plain record, never stored itself. Its values reach a
-// shelf row through three copies: all of them for a new cloud row, the
+// shelf row through three copies: the whole metadata for a new cloud row, the
 // cloud-side values for a row found again, and the display values for the
 // row of a file printed from the web store.
 #pragma once

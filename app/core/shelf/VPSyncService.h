@@ -20,6 +20,7 @@
 
 #include "app/ports/CloudShelf.h"
 #include "app/ports/ShelfSync.h"
+#include "app/ports/StoreEntities.h"
 
 class QRNParsedModel;
 class Reachability;

@@ -2,15 +2,22 @@
 // answer and the creation-list answer, for every kind of reply (a fault,
 // success with and without its data, failure with and without errors, a
 // wrapper without a result or with one of an unknown type, no deciding
-// part, a transport error, an answer while signed out).
+// part, a transport error, an answer while signed out); and a creation's
+// metadata carried whole from the reply into a stored shelf row.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "app/adapters/cloud/QRNVelmoraAccountCreationDetails.h"
 #include "app/adapters/cloud/VPGetDownloadUrlOperation.h"
+#include "app/core/shelf/QRNParsedModel.h"
 #include "app/webservices/VelmoraAppWS/VelmoraAppWSBindings.h"
 #include "app/webservices/runtime/SoapXml.h"
+#include "tests/app/core/shelf/shelf_store_fixture.h"
 #include "tools/cloud-sim/app_service.h"
 
 namespace {
@@ -20,14 +27,19 @@ using cloud_sim::SoapServiceArea;
 
 const std::string kNamespace = AppServiceArea::kNamespace;
 
-// The reply's body parts as the binding reads them, or the given error.
-SoapResponse responseOf(const std::string& bodyContent, const char* responseElement, const SoapRecordType& wrapper) {
+// The reply's body parts as the binding reads them.
+SoapResponse responseOfEnvelope(const std::string& envelope, const char* responseElement,
+                                const SoapRecordType& wrapper) {
   VelmoraAppWS::registerNamespaces();
   SoapResponse response;
-  const SoapXml::Document document = SoapXml::parse(SoapServiceArea::envelope(bodyContent));
-  EXPECT_TRUE(document) << bodyContent;
+  const SoapXml::Document document = SoapXml::parse(envelope);
+  EXPECT_TRUE(document) << envelope;
   if (document) response.bodyParts = SoapReply::bodyParts(document.get(), responseElement, wrapper);
   return response;
+}
+
+SoapResponse responseOf(const std::string& bodyContent, const char* responseElement, const SoapRecordType& wrapper) {
+  return responseOfEnvelope(SoapServiceArea::envelope(bodyContent), responseElement, wrapper);
 }
 
 std::string fault(const char* text) { return SoapServiceArea::faultElement({}, "s:Server", text); }
@@ -126,6 +138,98 @@ TEST(CloudReplyOutcomesTest, CreationListAnswers) {
   SoapResponse broken;
   broken.error = SoapError{QStringLiteral("transport"), 99, QStringLiteral("Connection refused")};
   EXPECT_EQ(QRNVelmoraAccountCreationDetails::outcomeOf(broken, true).failure, QStringLiteral("Connection refused"));
+}
+
+// Every value of a cloud model's metadata, in declaration order. It binds
+// only while the metadata has exactly these values: one added to it must be
+// added here, and the round trip below then covers it.
+auto metadataValues(const CloudModelMetadata& m) {
+  const auto& [dateCreated, dateModified, modelName, modelPath, modelThumbnailPath, volume, modelReference,
+               geometryExtentsX, geometryExtentsY, geometryExtentsZ, geometrySurfaceArea, geometryVolume,
+               geometryUnits, modelSubCategoryId, modelCategoryId, modelCurrencyID, modelDescriptionLong,
+               modelDescriptionShort, modelStatusId, modelTags, modelURLTiny, modelURLMedium, modelURLSmall,
+               modelURLLarge, modelCreator, modelCreationDate, modelWebLink, modelFileName, modelFileReference,
+               modelFileSize, fileType, supportedPrintOptions, modelValidationComplete, modelMetaInfoType, material1,
+               material2] = m;
+  return std::tie(dateCreated, dateModified, modelName, modelPath, modelThumbnailPath, volume, modelReference,
+                  geometryExtentsX, geometryExtentsY, geometryExtentsZ, geometrySurfaceArea, geometryVolume,
+                  geometryUnits, modelSubCategoryId, modelCategoryId, modelCurrencyID, modelDescriptionLong,
+                  modelDescriptionShort, modelStatusId, modelTags, modelURLTiny, modelURLMedium, modelURLSmall,
+                  modelURLLarge, modelCreator, modelCreationDate, modelWebLink, modelFileName, modelFileReference,
+                  modelFileSize, fileType, supportedPrintOptions, modelValidationComplete, modelMetaInfoType,
+                  material1, material2);
+}
+
+// The positions (from 1, in declaration order) of the values that are
+// unset (a truth value: NO).
+std::vector<int> unsetValues(const CloudModelMetadata& m) {
+  std::vector<int> unset;
+  std::apply(
+      [&](const auto&... value) {
+        int at = 0;
+        const auto check = [&](const auto& v) {
+          ++at;
+          bool set = false;
+          if constexpr (std::is_same_v<std::decay_t<decltype(v)>, bool>) set = v;
+          else set = v.has_value();
+          if (!set) unset.push_back(at);
+        };
+        (check(value), ...);
+      },
+      metadataValues(m));
+  return unset;
+}
+
+// The positions of the values that differ between the two.
+std::vector<int> differingValues(const CloudModelMetadata& a, const CloudModelMetadata& b) {
+  std::vector<int> differing;
+  const auto left = metadataValues(a);
+  const auto right = metadataValues(b);
+  [&]<std::size_t... I>(std::index_sequence<I...>) {
+    ((std::get<I>(left) == std::get<I>(right) ? void() : differing.push_back(static_cast<int>(I) + 1)), ...);
+  }(std::make_index_sequence<std::tuple_size_v<decltype(left)>>());
+  return differing;
+}
+
+TEST(CloudReplyOutcomesTest, ACreationsMetadataReachesTheStoredRowWhole) {
+  // The creation as the fake cloud lists it, every value of the reply set.
+  const SoapResponse response =
+      responseOfEnvelope(AppServiceArea::creationList(1), "VelmoraAccountCreationDetailsGetResponse",
+                         tns1app_VelmoraAccountCreationDetailsGetResponse::staticType());
+  const auto outcome = QRNVelmoraAccountCreationDetails::outcomeOf(response, true);
+  ASSERT_TRUE(outcome.list.has_value()) << outcome.failure.toStdString();
+  ASSERT_EQ(outcome.list->creations.size(), 1);
+  CloudCreationRecord record = outcome.list->creations.first();
+  // The reply names every value but the row's own file, picture, volume,
+  // kind and materials.
+  EXPECT_EQ(unsetValues(record), (std::vector<int>{4, 5, 6, 31, 35, 36}));
+  EXPECT_EQ(record.modelFileSize, QStringLiteral("1001"));  // a whole number, kept as its text
+  EXPECT_EQ(record.dateCreated, QDateTime(QDate(2024, 3, 5), QTime(10, 20, 30), Qt::UTC));
+  EXPECT_EQ(record.geometryUnits, QStringLiteral("Millimeters"));
+  EXPECT_EQ(record.modelMetaInfoType, QStringLiteral("Owned"));
+  EXPECT_TRUE(record.modelValidationComplete);
+  record.modelPath = QStringLiteral("/models/model-1.stl");
+  record.modelThumbnailPath = QStringLiteral("/models/model-1.png");
+  record.volume = 3300.5;
+  record.fileType = 0;
+  record.material1 = QStringLiteral("White");
+  record.material2 = QStringLiteral("Black");
+  ASSERT_EQ(unsetValues(record), std::vector<int>{});
+
+  // Into a new shelf row, saved, and read back by a new session.
+  ShelfStoreFixture store;
+  ASSERT_TRUE(store.opened);
+  store.storage->saveLoginForUsername(QStringLiteral("ann"), QStringLiteral("token"), QStringLiteral("secret"));
+  store.storage->storeModelsToDatabase({QRNParsedModel(record)});
+  store.reopen();
+  std::shared_ptr<QRNModel> row;
+  for (const auto& stored : store.storage->retrieveModelsFromDatabase()) {
+    if (stored->modelReference == record.modelReference) row = stored;
+  }
+  ASSERT_TRUE(row);
+  const CloudModelMetadata& back = *row;
+  EXPECT_EQ(differingValues(back, record), std::vector<int>{});
+  EXPECT_TRUE(back == record);
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ TEST(QRNParsedModelTest, CopyMakesACloudRowOfTheFileKind) {
   QRNParsedModel parsed;
   parsed.modelName = QStringLiteral("Cup");
   parsed.modelFileName = QStringLiteral("x.zpb");
-  parsed.modelFileSize = 123456;
+  parsed.modelFileSize = QStringLiteral("123456");
   QRNModel row;
   row.modelURLTiny = QStringLiteral("https://old/tiny.png");
   parsed.copyContentToQRNModel(row);
