@@ -48,14 +48,13 @@
 #include "app/core/print/PrintRequestFlow.h"
 #include "app/core/print/SaveToDriveFlow.h"
 #include "app/core/print/PrinterErrorAlerts.h"
-#include "app/core/settings/PrintSettingsSources.h"
 #include "app/core/shelf/ModelNotValidatedTransformer.h"
 #include "app/core/shelf/ShelfFileImporter.h"
 #include "app/core/shelf/OffscreenThumbnailGenerator.h"
 #include "app/core/shelf/ShelfThumbnailGenerator.h"
 #include "app/core/shelf/VPStorageManager.h"
 #include "app/core/shelf/VPSyncService.h"
-#include "app/core/printers/ManifestFirmware.h"
+#include "app/core/account/ManifestFirmware.h"
 #include "app/core/shell/AppDelegate.h"
 #include "app/core/shell/CloudModelDeletionQueue.h"
 #include "app/core/shell/PrintAtHomeFlow.h"
@@ -348,35 +347,11 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
   dependencies.makeModelNotValidatedTransformer = [] { return std::make_shared<ModelNotValidatedTransformer>(); };
   dependencies.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
   dependencies.quitApplication = [] { QCoreApplication::quit(); };
-  AppDelegate delegate(std::move(dependencies));
-  appDelegate = &delegate;
-
-  QObject::connect(&guard, &SingleInstanceGuard::filesReceived, &delegate,
-                   [&delegate](const QStringList& paths) { delegate.applicationOpenFiles(paths); });
-  // The printers end before anything their events reach is destroyed.
-  QObject::connect(&application, &QCoreApplication::aboutToQuit, &delegate, [&printers] { printers.shutdown(); });
-
-  delegate.applicationWillFinishLaunching();
-  delegate.applicationDidFinishLaunching();
-
-  // The Print press (made once the status router listens, before the
-  // print tab's widget exists): the print tab's models sliced by korvoit, packed, sent
-  // to the current printer and their build followed; the printers' errors
-  // shown.
-  PrintRequestFlow::Context print;
-  print.printers = &printers;
-  print.packer = &packer;
-  print.slicer = &slicer;
-  print.alerts = &questions;
-  print.printerList = &delegate.printers();
-  print.jobs = &delegate.printJobs();
-  print.popups = &delegate.popups();
-  print.machine = &delegate.printJobMachine();
-  print.applicationSupportFolder = support;
-  print.offlinePrinterType = [&delegate] { return delegate.offlinePrinterType(); };
-  // The stored preset's settings; Custom takes the current settings record.
-  const PrintSettingsSources printSettings = PrintSettingsSources::fromDelegate(delegate);
-  print.printSettings = [printSettings] { return PrintSettingsChoice::jobSettings(printSettings); };
+  // The Print press (the delegate makes it with the print tab): the print
+  // tab's models sliced by korvoit, packed, sent to the current printer and
+  // their build followed. What a new print file does beyond the printer:
+  // the custom settings' reset, the shelf's names, the save dialogs.
+  PrintRequestFlow::Context& print = dependencies.print;
   print.resetCustomSettings = [&storage](bool raft, bool supports) {
     if (raft) storage.changeRaftsValueTo(-1);
     if (supports) storage.changeSupportsValueTo(-1);
@@ -388,16 +363,9 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
     return false;
   };
   print.shelfHasModel = shelfHasModel;
-  // A new print file stays where it was made and gets its shelf row there.
-  ShelfFileImporter& importer = delegate.shelfImporter();
-  print.addToShelf = [&importer, &delegate](const QString& path,
-                                            std::function<void(std::shared_ptr<QRNModel>)> added) {
-    importer.addLocalFileToShelf(path, false, &delegate, [added](const ShelfAddResult& result) {
-      added(result.status == ShelfAddResult::Status::Added ? result.model : nullptr);
-    });
-  };
-  const auto addSavedFileToShelf = [&importer, &delegate](const QString& path) {
-    importer.addLocalFileToShelf(path, false, &delegate, [](const ShelfAddResult&) {});
+  // Called on a Print press, when the delegate exists.
+  const auto addSavedFileToShelf = [&appDelegate](const QString& path) {
+    appDelegate->shelfImporter().addLocalFileToShelf(path, false, appDelegate, [](const ShelfAddResult&) {});
   };
   print.saveGeneratedFile = [shelfHasModel, support, addSavedFileToShelf](const QString& path, bool printerBusy) {
     SaveAsDialog::open(QApplication::activeWindow(),
@@ -417,8 +385,18 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
                                },
                                QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)});
   print.saveToDrive = [&saveToDrive](const QString& path) { saveToDrive.saveZPBFileToUsb(path); };
-  PrintRequestFlow printRequest(print);
-  delegate.printTab().setPrintRequestFlow(&printRequest);
+  AppDelegate delegate(std::move(dependencies));
+  appDelegate = &delegate;
+
+  QObject::connect(&guard, &SingleInstanceGuard::filesReceived, &delegate,
+                   [&delegate](const QStringList& paths) { delegate.applicationOpenFiles(paths); });
+  // The printers end before anything their events reach is destroyed.
+  QObject::connect(&application, &QCoreApplication::aboutToQuit, &delegate, [&printers] { printers.shutdown(); });
+
+  delegate.applicationWillFinishLaunching();
+  delegate.applicationDidFinishLaunching();
+
+  // The printers' errors shown.
   PrinterErrorAlerts printerErrors(printers, questions, [&delegate](int deviceIndex) {
     const auto printer = delegate.printers().at(delegate.printers().rowOfDevice(deviceIndex));
     return printer ? printer->printerName : QString();

@@ -33,7 +33,7 @@
 #include "app/adapters/slicer/KorvoitRunner.h"
 #include "app/adapters/system/QTimerScheduler.h"
 #include "app/core/print/BlockingPopupFlow.h"
-#include "app/core/print/PrintJobTable.h"
+#include "app/core/printers/PrintJobTable.h"
 #include "app/core/print/PrintRequestFlow.h"
 #include "app/core/print/PrintJobMachine.h"
 #include "app/core/printers/PrinterListModel.h"

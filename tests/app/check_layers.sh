@@ -1,8 +1,9 @@
 #!/bin/sh
 # The application's layers include only what their rules allow: the ports
 # themselves alone; the core the ports, the log and the platform's
-# foundation; the adapters the ports and the libraries they adapt; the
-# widgets the core and the ports. Prints each include that breaks a rule.
+# foundation, each of its areas only the areas below it; the adapters the
+# ports and the libraries they adapt; the widgets the core and the ports.
+# Prints each include that breaks a rule.
 # The build enforces the same (each layer's own include root; the
 # AppLayerProbe tests); this check also names the offending line.
 #
@@ -30,6 +31,14 @@ check() {
 
 check ports app/ports
 check core app/core app/ports app/Source platform/Foundation
+# The core's areas, from the bottom up: each includes only itself and the
+# areas below it.
+below=""
+for area in base printers shelf print settings account shell; do
+  below="$below app/core/$area"
+  # shellcheck disable=SC2086
+  check "core/$area" $below app/ports app/Source platform/Foundation
+done
 check adapters app/adapters app/ports app/Source app/webservices platform/Foundation connectivity/bridge viewer
 check ui app/ui app/core app/ports app/Source
 exit "$status"

@@ -1,6 +1,6 @@
 // The logged-in flag and the account menu entry's title, written from the
 // stored login by the main window and the web tabs, read by the menus.
-// One per process (in the core's state record); main thread only.
+// One per process (the account area's record); main thread only.
 #pragma once
 
 #include <QString>

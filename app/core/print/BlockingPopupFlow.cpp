@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 
 #include "app/core/print/PrintJobMachine.h"
-#include "app/core/shell/ShellView.h"
+#include "app/core/base/ShellView.h"
 
 namespace {
 QString popupText(const char* text) { return QCoreApplication::translate("AppWindowController", text); }

@@ -1,6 +1,6 @@
 #include "app/core/print/FileTransferAbort.h"
 
-#include "app/core/print/PrintJobTable.h"
+#include "app/core/printers/PrintJobTable.h"
 #include "app/core/printers/PrinterListModel.h"
 #include "app/ports/Printers.h"
 

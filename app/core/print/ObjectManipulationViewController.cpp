@@ -5,7 +5,7 @@
 
 #include "app/Source/Common/Logging/QRNLogging.h"
 #include "app/core/print/OpenGLViewLogic.h"
-#include "app/core/shell/QRNLocalizedString.h"
+#include "app/core/base/QRNLocalizedString.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <QVariant>
 
-#include "app/core/shell/VelmoraKeys.h"
+#include "app/core/base/VelmoraKeys.h"
 #include "app/ports/SettingsList.h"
 
 OfflinePrinterViewSwitchManager::OfflinePrinterViewSwitchManager(PrinterTypeManager& manager) : manager_(manager) {

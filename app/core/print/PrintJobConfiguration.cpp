@@ -2,8 +2,15 @@
 
 #include "app/core/printers/PrinterListModel.h"
 #include "app/core/printers/PrinterModel.h"
-#include "app/core/settings/PrintSettingsSources.h"
 #include "app/ports/PrintSettingsPresets.h"
+
+namespace PrintSettingsChoice {
+
+bool isUsableColorName(const QString& name) {
+  return name != QLatin1String("Unavailable") && name != QLatin1String("Select material") && !name.trimmed().isEmpty();
+}
+
+}  // namespace PrintSettingsChoice
 
 namespace PrintJobConfiguration {
 

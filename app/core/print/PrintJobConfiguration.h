@@ -45,6 +45,14 @@ struct PrintJobConfigurationResult {
   bool supportsReset = false;
 };
 
+namespace PrintSettingsChoice {
+
+// A colour name a raft or supports can be printed with: neither
+// "Unavailable" nor "Select material" nor blank.
+bool isUsableColorName(const QString& name);
+
+}  // namespace PrintSettingsChoice
+
 namespace PrintJobConfiguration {
 
 // The job's printer code: 5 for the Verdalo edition (or the offline printer

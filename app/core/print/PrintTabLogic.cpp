@@ -12,7 +12,7 @@
 #include "app/core/print/StatusPictureScaler.h"
 #include "app/core/print/UnitsConversion.h"
 #include "app/core/shelf/SafeFileName.h"
-#include "app/core/shell/QRNLocalizedString.h"
+#include "app/core/base/QRNLocalizedString.h"
 #include "app/ports/Alerts.h"
 #include "app/ports/StoreEntities.h"
 

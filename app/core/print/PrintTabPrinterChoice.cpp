@@ -2,7 +2,7 @@
 
 #include "app/Source/Common/Logging/QRNLogging.h"
 #include "app/core/printers/OfflinePrinterList.h"
-#include "app/core/shell/VelmoraKeys.h"
+#include "app/core/base/VelmoraKeys.h"
 #include "app/ports/SettingsList.h"
 
 PrintTabPrinterChoice::PrintTabPrinterChoice(Context context) : context_(std::move(context)) {

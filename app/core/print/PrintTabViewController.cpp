@@ -12,13 +12,13 @@
 #include "app/Source/Common/Logging/QRNLogging.h"
 #include "app/core/print/PrintJobMachine.h"
 #include "app/core/print/OpenGLViewLogic.h"
-#include "app/core/print/PrintJobTable.h"
+#include "app/core/printers/PrintJobTable.h"
 #include "app/core/printers/OfflinePrinterList.h"
 #include "app/core/print/PrintRequestFlow.h"
 #include "app/core/printers/PrinterListModel.h"
 #include "app/core/printers/VarezeConstants.h"
 #include "app/core/shelf/ShelfModel.h"
-#include "app/core/shell/VelmoraKeys.h"
+#include "app/core/base/VelmoraKeys.h"
 #include "app/ports/Alerts.h"
 #include "app/ports/Printers.h"
 #include "app/ports/Scheduler.h"
@@ -34,7 +34,9 @@ QString printTabText(const char* text) { return QCoreApplication::translate("Pri
 PrintTabViewController::PrintTabViewController(Context context, QObject* parent)
     : QObject(parent),
       context_(std::move(context)),
-      logic_(std::make_unique<PrintTabLogic>(static_cast<PrintTabScreen&>(*this), context_.alerts)) {
+      logic_(std::make_unique<PrintTabLogic>(static_cast<PrintTabScreen&>(*this), context_.alerts)),
+      printRequestFlow_(context_.printRequest) {
+  if (printRequestFlow_) connect(printRequestFlow_, &PrintRequestFlow::changed, this, &PrintTabViewController::changed);
   logic_->setHandOffFolder(context_.handOffFolder);
   tools_ = std::make_unique<PrintTabObjectTools>(*logic_, nullptr);
   logic_->setTools(tools_.get());
@@ -280,12 +282,6 @@ void PrintTabViewController::loadPrinters() {
   // An index outside the list names no printer: the first one is taken.
   if (!printers.hasCurrentPrinter()) printers.setCurrentPrinterIndex(printers.isEmpty() ? -1 : 0);
   emit changed();
-}
-
-void PrintTabViewController::setPrintRequestFlow(PrintRequestFlow* flow) {
-  if (printRequestFlow_) disconnect(printRequestFlow_, nullptr, this, nullptr);
-  printRequestFlow_ = flow;
-  if (flow) connect(flow, &PrintRequestFlow::changed, this, &PrintTabViewController::changed);
 }
 
 bool PrintTabViewController::isFileTransferComplete() const {

@@ -57,6 +57,9 @@ class PrintTabViewController : public QObject, private PrintTabScreen {
     // and the carousel.
     SettingsList* settings = nullptr;
     AppScheduler* scheduler = nullptr;
+    // The print request that makes print files from the Print press (made
+    // before the tab by its owner); none: Print starts nothing.
+    PrintRequestFlow* printRequest = nullptr;
   };
 
   explicit PrintTabViewController(Context context, QObject* parent = nullptr);
@@ -139,7 +142,6 @@ class PrintTabViewController : public QObject, private PrintTabScreen {
   // transfer popup follows the file.
   void startKorvoFileTransfer();
   // The print request that makes print files.
-  void setPrintRequestFlow(PrintRequestFlow* flow);
   PrintRequestFlow* printRequestFlow() const { return printRequestFlow_.data(); }
   // The Print button's press: the models of the 3D view go to the print
   // request (their sizes, their STL export and the three pictures). False
@@ -220,7 +222,7 @@ class PrintTabViewController : public QObject, private PrintTabScreen {
   // The print file the tab sends.
   std::shared_ptr<QRNModel> printFile_;
   QString transferReport_;
-  // The flow is made apart and may go first.
+  // The context's flow (its owner may end it first).
   QPointer<PrintRequestFlow> printRequestFlow_;
   PrinterTypeManager printerTypeManager_;
   std::unique_ptr<PrintTabCartridges> cartridges_;

@@ -1,7 +1,7 @@
 #include "app/core/printers/DefaultKorvoSelection.h"
 
 #include "app/core/printers/PrinterTypeManager.h"
-#include "app/core/shell/VelmoraKeys.h"
+#include "app/core/base/VelmoraKeys.h"
 #include "app/ports/SettingsList.h"
 
 void DefaultKorvoSelection::vrdToggleClicked() {

@@ -5,7 +5,7 @@
 #include <chrono>
 
 #include "app/Source/Common/Logging/QRNLogging.h"
-#include "app/core/print/PrintJobTable.h"
+#include "app/core/printers/PrintJobTable.h"
 #include "app/core/printers/PrinterListModel.h"
 #include "app/core/printers/VarezeConstants.h"
 #include "app/ports/PrinterStatusCodes.h"

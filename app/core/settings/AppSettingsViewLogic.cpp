@@ -1,6 +1,6 @@
 #include "app/core/settings/AppSettingsViewLogic.h"
 
-#include "app/core/shell/VelmoraKeys.h"
+#include "app/core/base/VelmoraKeys.h"
 #include "app/ports/SettingsList.h"
 
 AppSettingsViewLogic::AppSettingsViewLogic(Context context) : context_(std::move(context)) {

@@ -1,10 +1,8 @@
 #include "app/core/settings/PrintSettingsSources.h"
 
-#include "app/core/print/PrintJobConfiguration.h"
 #include "app/core/printers/PrinterListModel.h"
 #include "app/core/printers/PrinterModel.h"
 #include "app/core/shelf/VPStorageManager.h"
-#include "app/core/shell/AppDelegate.h"
 #include "app/ports/SettingsList.h"
 #include "app/ports/StoreEntities.h"
 
@@ -32,21 +30,6 @@ void StoredPrintSettings::changeDensityValueTo(int density) { storage_.changeDen
 void StoredPrintSettings::changePatternsValueTo(int patterns) { storage_.changePatternsValueTo(patterns); }
 void StoredPrintSettings::changeSupportsValueTo(int supports) { storage_.changeSupportsValueTo(supports); }
 void StoredPrintSettings::changeRaftsValueTo(int rafts) { storage_.changeRaftsValueTo(rafts); }
-
-PrintSettingsSources PrintSettingsSources::fromDelegate(AppDelegate& delegate) {
-  PrintSettingsSources sources;
-  const AppDelegate::Dependencies& deps = delegate.dependencies();
-  if (deps.shelf) sources.record = std::make_shared<StoredPrintSettings>(*deps.shelf);
-  sources.presets = deps.presets;
-  sources.settings = deps.settings;
-  sources.printers = &delegate.printers();
-  sources.offlinePrinterType = [&delegate] { return delegate.offlinePrinterType(); };
-  sources.selectedModels = [&delegate] { return delegate.shelf().selectedModels; };
-  sources.firmwareAvailableForCurrentPrinter = [&delegate] {
-    return delegate.state().firmwareAvailableForCurrentPrinter;
-  };
-  return sources;
-}
 
 const PrinterModel* PrintSettingsSources::currentPrinter() const {
   if (!printers || !printers->hasCurrentPrinter()) return nullptr;
@@ -103,11 +86,6 @@ std::optional<PrintSettingsPreset> PrintSettingsSources::preset(int type) const 
 }
 
 namespace PrintSettingsChoice {
-
-bool isUsableColorName(const QString& name) {
-  return name != QLatin1String("Unavailable") && name != QLatin1String("Select material") &&
-         !name.trimmed().isEmpty();
-}
 
 std::optional<PrintSettingsValues> jobSettings(const PrintSettingsSources& sources) {
   if (!sources.presets) return std::nullopt;

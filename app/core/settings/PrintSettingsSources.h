@@ -11,15 +11,14 @@
 #include <memory>
 #include <optional>
 
+#include "app/core/print/PrintJobConfiguration.h"
 #include "app/ports/PrintSettingsPresets.h"
 
-class AppDelegate;
 class PrinterListModel;
 class PrinterModel;
 class QRNModel;
 class SettingsList;
 class VPStorageManager;
-struct PrintSettingsValues;
 
 // The current settings as the record holds them; an unset value reads 0.
 struct CurrentPrintSettings {
@@ -62,11 +61,9 @@ class StoredPrintSettings : public PrintSettingsRecord {
   VPStorageManager& storage_;
 };
 
+// The application's sources are made by the delegate
+// (AppDelegate::printSettingsSources).
 struct PrintSettingsSources {
-  // The application's: the storage manager's record, its presets, settings
-  // list, printers and shelf selection.
-  static PrintSettingsSources fromDelegate(AppDelegate& delegate);
-
   std::shared_ptr<PrintSettingsRecord> record;
   PrintSettingsPresets* presets = nullptr;
   // The settings list that keeps the chosen preset.
@@ -107,10 +104,6 @@ namespace PrintSettingsChoice {
 
 // The key of the stored preset in the settings list.
 inline constexpr const char* kPresetKey = "com.velmora.printSettings";
-
-// A colour name a raft or supports can be printed with: neither
-// "Unavailable" nor "Select material" nor blank.
-bool isUsableColorName(const QString& name);
 
 // The settings a print job takes: the stored preset's (the presets list's
 // default when none is stored); the Custom preset takes the current

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
@@ -89,4 +90,20 @@ bool copyFileToNewPath(const QString& source, const QString& target, QString* er
     ::unlink(to.constData());
   }
   return ok;
+}
+
+std::optional<QString> unusedFilePath(const QString& path, const QString& suffix) {
+  const auto withSuffix = [&suffix](const QString& stem) {
+    return suffix.isEmpty() ? stem : stem + QLatin1Char('.') + suffix;
+  };
+  const auto taken = [](const QString& candidate) {
+    return QFileInfo::exists(candidate) || QFileInfo(candidate).isSymLink();
+  };
+  const QString first = withSuffix(path);
+  if (!taken(first)) return first;
+  for (int number = 1; number < 9999; ++number) {
+    const QString candidate = withSuffix(path + QLatin1Char('-') + QString::number(number));
+    if (!taken(candidate)) return candidate;
+  }
+  return std::nullopt;
 }

@@ -5,4 +5,11 @@
 
 #include <QString>
 
+#include <optional>
+
 bool copyFileToNewPath(const QString& source, const QString& target, QString* error = nullptr);
+
+// `path` followed by ".suffix", or by "-1.suffix", "-2.suffix", ... up to
+// 9998: the first that names nothing yet (not even a dangling link); nothing
+// when all do.
+std::optional<QString> unusedFilePath(const QString& path, const QString& suffix);

@@ -7,7 +7,7 @@
 #include "app/Source/Common/Logging/QRNLogging.h"
 #include "app/core/shelf/ModelFileTypes.h"
 #include "app/core/shelf/SafeFileName.h"
-#include "app/core/shell/QRNLocalizedString.h"
+#include "app/core/base/QRNLocalizedString.h"
 
 namespace {
 

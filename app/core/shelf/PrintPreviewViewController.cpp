@@ -5,7 +5,7 @@
 
 #include "app/Source/Common/Logging/QRNLogging.h"
 #include "app/core/printers/PrinterModel.h"
-#include "app/core/shell/QRNLocalizedString.h"
+#include "app/core/base/QRNLocalizedString.h"
 #include "app/core/shelf/ShelfViewController.h"
 #include "app/core/shelf/VPStorageManager.h"
 #include "app/ports/Alerts.h"

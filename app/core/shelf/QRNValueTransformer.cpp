@@ -1,9 +1,10 @@
 #include "app/core/shelf/QRNValueTransformer.h"
 
-#include "app/core/shell/AppProcessState.h"
-
+// The shelf area's one process-wide record (the areas below the shell keep
+// their own: the shell's state record is out of their reach).
 QRNValueTransformerRegistry& QRNValueTransformerRegistry::shared() {
-  return VelmoraApp::State().valueTransformers;
+  static QRNValueTransformerRegistry registry;
+  return registry;
 }
 
 void QRNValueTransformerRegistry::setValueTransformer(std::shared_ptr<QRNValueTransformer> transformer,

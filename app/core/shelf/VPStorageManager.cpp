@@ -7,10 +7,10 @@
 #include <QFileInfo>
 
 #include "app/Source/Common/Logging/QRNLogging.h"
+#include "app/core/shelf/FileCopy.h"
 #include "app/core/shelf/ModelFileTypes.h"
 #include "app/core/shelf/QRNParsedModel.h"
 #include "app/core/shelf/UserContentFolder.h"
-#include "app/core/shell/PrintAtHomeFlow.h"
 #include "app/ports/Account.h"
 #include "app/ports/Alerts.h"
 #include "app/ports/SecretStore.h"
@@ -288,8 +288,7 @@ bool VPStorageManager::keepAsLocalModel(const std::shared_ptr<QRNModel>& row, co
     const QFileInfo name(row->modelFileName.value_or(QFileInfo(path).fileName()));
     QString stem = UserContentFolder::userFolderComponent(name.completeBaseName());
     if (stem.isEmpty()) stem = QStringLiteral("Model");
-    const std::optional<QString> target =
-        PrintAtHomeFlow::uniqueFilePathWithFileName(folder + QLatin1Char('/') + stem, name.suffix());
+    const std::optional<QString> target = unusedFilePath(folder + QLatin1Char('/') + stem, name.suffix());
     moved = target && QFile::rename(path, *target);
     if (moved) {
       row->modelPath = *target;

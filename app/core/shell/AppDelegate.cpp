@@ -33,10 +33,10 @@ AppDelegate::AppDelegate(Dependencies dependencies, QObject* parent)
       importer_({deps_.applicationFilesDirectory, deps_.shelf, deps_.questions, deps_.packer, deps_.modelFiles}),
       machine_({deps_.printers, &printerList_, &jobs_, deps_.questions, deps_.scheduler}),
       popups_(machine_),
-      printTab_({deps_.printers, &printerList_, &jobs_, deps_.questions, &machine_, &shelfModel_,
-                 &offlinePrinters_, deps_.makeViewer,
-                 deps_.applicationFilesDirectory + QStringLiteral("/KorvoFiles/ZPBArchive"), deps_.settings,
-                 deps_.scheduler}),
+      printRequest_(printRequestContext()),
+      printTab_({deps_.printers, &printerList_, &jobs_, deps_.questions, &machine_, &shelfModel_, &offlinePrinters_,
+                 deps_.makeViewer, deps_.applicationFilesDirectory + QStringLiteral("/KorvoFiles/ZPBArchive"),
+                 deps_.settings, deps_.scheduler, &printRequest_}),
       offlinePrinters_(printerList_, [this] { return offlinePrinterType(); }),
       navigation_(printTab_, shelfModel_, offlinePrinters_, *deps_.settings, *deps_.account),
       modelLoading_({&shelfModel_, &importer_, &printTab_, &printerList_, &offlinePrinters_, &navigation_,
@@ -67,6 +67,41 @@ AppDelegate::~AppDelegate() {
     deps_.printers->detachStatusObserver(&status_);
     deps_.printers->detachStatusObserver(&rediscovery_);
   }
+}
+
+PrintRequestFlow::Context AppDelegate::printRequestContext() {
+  PrintRequestFlow::Context print = deps_.print;
+  print.printers = deps_.printers;
+  print.packer = deps_.packer;
+  print.slicer = deps_.slicer;
+  print.alerts = deps_.questions;
+  print.applicationSupportFolder = deps_.applicationFilesDirectory;
+  print.printerList = &printerList_;
+  print.jobs = &jobs_;
+  print.popups = &popups_;
+  print.machine = &machine_;
+  print.offlinePrinterType = [this] { return offlinePrinterType(); };
+  // The stored preset's settings; Custom takes the current settings record.
+  print.printSettings = [this] { return PrintSettingsChoice::jobSettings(printSettingsSources()); };
+  // A new print file stays where it was made and gets its shelf row there.
+  print.addToShelf = [this](const QString& path, std::function<void(std::shared_ptr<QRNModel>)> added) {
+    importer_.addLocalFileToShelf(path, false, this, [added](const ShelfAddResult& result) {
+      added(result.status == ShelfAddResult::Status::Added ? result.model : nullptr);
+    });
+  };
+  return print;
+}
+
+PrintSettingsSources AppDelegate::printSettingsSources() {
+  PrintSettingsSources sources;
+  if (deps_.shelf) sources.record = std::make_shared<StoredPrintSettings>(*deps_.shelf);
+  sources.presets = deps_.presets;
+  sources.settings = deps_.settings;
+  sources.printers = &printerList_;
+  sources.offlinePrinterType = [this] { return offlinePrinterType(); };
+  sources.selectedModels = [this] { return shelfModel_.selectedModels; };
+  sources.firmwareAvailableForCurrentPrinter = [this] { return state_.firmwareAvailableForCurrentPrinter; };
+  return sources;
 }
 
 int AppDelegate::offlinePrinterType() const {
@@ -140,6 +175,10 @@ void AppDelegate::applicationDidFinishLaunching() {
     // and the machine's observers read updated records.
     deps_.printers->attachStatusObserver(&rediscovery_);
     deps_.printers->attachStatusObserver(&machine_);
+    // The Print press's build control reads the records the router
+    // updated: it hears the printers after the machine.
+    deps_.printers->detachStatusObserver(&printRequest_.buildControl());
+    deps_.printers->attachStatusObserver(&printRequest_.buildControl());
     observersAttached_ = true;
   }
   printerList_.cannotAddPrinterArray().clear();

@@ -19,22 +19,24 @@
 
 #include "app/core/print/BlockingPopupFlow.h"
 #include "app/core/print/PrintJobMachine.h"
-#include "app/core/print/PrintJobTable.h"
+#include "app/core/print/PrintRequestFlow.h"
+#include "app/core/printers/PrintJobTable.h"
 #include "app/core/print/PrintTabViewController.h"
 #include "app/core/printers/OfflinePrinterList.h"
 #include "app/core/printers/PrinterListModel.h"
 #include "app/core/printers/PrinterRediscoveryFlow.h"
 #include "app/core/printers/QRNDeviceDIscoveryCallBack.h"
 #include "app/core/printers/QRNVitalParametersCallBack.h"
-#include "app/core/shelf/ModelLoadFlow.h"
+#include "app/core/settings/PrintSettingsSources.h"
+#include "app/core/shell/ModelLoadFlow.h"
 #include "app/core/shelf/ShelfFileImporter.h"
 #include "app/core/shelf/ShelfModel.h"
 #include "app/core/shell/AppTermination.h"
 #include "app/core/shell/Navigation.h"
 #include "app/core/shell/ShellPages.h"
-#include "app/core/shell/ShellState.h"
+#include "app/core/base/ShellState.h"
 #include "app/core/shell/ShellWindows.h"
-#include "app/core/shell/VelmoraKeys.h"
+#include "app/core/base/VelmoraKeys.h"
 
 class Account;
 class AppAlerts;
@@ -92,6 +94,11 @@ class AppDelegate : public QObject {
     UpdateNotifier* updateNotifier = nullptr;
     Printers* printers = nullptr;
     PrintFilePacker* packer = nullptr;
+    // The Print press's closures: the custom settings' reset, the shelf's
+    // model names and the print file's dialogs. The delegate gives the
+    // flow the printers, the packer, korvoit, the questions, the support
+    // folder and its own models.
+    PrintRequestFlow::Context print;
     // Refuses model files the 3D view cannot load when they are added.
     ModelFileCheck* modelFiles = nullptr;
     // The shelf's validation transformer, registered by name at launch.
@@ -159,6 +166,8 @@ class AppDelegate : public QObject {
   PrintJobMachine& printJobMachine() { return machine_; }
   ShelfModel& shelf() { return shelfModel_; }
   PrintTabViewController& printTab() { return printTab_; }
+  // The Print press: the print tab's models made into a print file and sent.
+  PrintRequestFlow& printRequest() { return printRequest_; }
   BlockingPopupFlow& popups() { return popups_; }
   OfflinePrinterList& offlinePrinters() { return offlinePrinters_; }
   Navigation& navigation() { return navigation_; }
@@ -171,12 +180,19 @@ class AppDelegate : public QObject {
   const Dependencies& dependencies() const { return deps_; }
   // The offline printer's type (0 Korvo 3, 1 Verdalo edition).
   int offlinePrinterType() const;
+  // What the print-settings pages read and write: the storage manager's
+  // record, its presets, the settings list, the printers and the shelf's
+  // selection.
+  PrintSettingsSources printSettingsSources();
 
  private:
   void resetFirstUseFlagsOnVersionChange();
   // Opens the object store; presents the error and ends the program with
   // status 1 when it cannot be used.
   void openStoreOrExit();
+  // The Print press's context: the given closures, the given ports and
+  // the delegate's models.
+  PrintRequestFlow::Context printRequestContext();
 
   Dependencies deps_;
   bool versionChanged_ = false;
@@ -187,6 +203,7 @@ class AppDelegate : public QObject {
   ShelfFileImporter importer_;
   PrintJobMachine machine_;
   BlockingPopupFlow popups_;
+  PrintRequestFlow printRequest_;
   PrintTabViewController printTab_;
   OfflinePrinterList offlinePrinters_;
   Navigation navigation_;

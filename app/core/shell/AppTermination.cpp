@@ -5,7 +5,7 @@
 #include "app/Source/Common/Logging/QRNLogging.h"
 #include "app/core/print/FileTransferAbort.h"
 #include "app/core/print/PrintJobMachine.h"
-#include "app/core/shell/ShellState.h"
+#include "app/core/base/ShellState.h"
 #include "app/ports/Alerts.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include "app/core/print/PrintTabViewController.h"
 #include "app/core/printers/OfflinePrinterList.h"
 #include "app/core/shelf/ShelfModel.h"
-#include "app/core/shell/QRNLocalizedString.h"
-#include "app/core/shell/VelmoraKeys.h"
+#include "app/core/base/QRNLocalizedString.h"
+#include "app/core/base/VelmoraKeys.h"
 #include "app/ports/Account.h"
 #include "app/ports/SettingsList.h"
 

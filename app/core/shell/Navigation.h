@@ -11,7 +11,7 @@
 #include <initializer_list>
 
 #include "app/core/shell/ShellPages.h"
-#include "app/core/shell/ShellView.h"
+#include "app/core/base/ShellView.h"
 
 class Account;
 class OfflinePrinterList;

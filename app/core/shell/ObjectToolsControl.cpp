@@ -1,8 +1,6 @@
 #include "app/core/shell/ObjectToolsControl.h"
 
-namespace {
-constexpr int kPrintTab = 3;
-}
+#include "app/core/base/ShellView.h"
 
 ObjectToolsControl ObjectToolsControl::translationViewControl(int selectedObject, int selectedTab) {
   ObjectToolsControl control;

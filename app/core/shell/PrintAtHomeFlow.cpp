@@ -12,6 +12,7 @@
 #include "app/Source/Common/Logging/QRNLogging.h"
 #include "app/core/printers/PrinterListModel.h"
 #include "app/core/shelf/CreationDetailsReader.h"
+#include "app/core/shelf/FileCopy.h"
 #include "app/core/shelf/QRNFileExtensionValidator.h"
 #include "app/core/shelf/QRNParsedModel.h"
 #include "app/core/shelf/SafeFileName.h"
@@ -20,7 +21,7 @@
 #include "app/core/shelf/UserContentFolder.h"
 #include "app/core/shelf/VPStorageManager.h"
 #include "app/core/shell/ProgressIndicator.h"
-#include "app/core/shell/QRNLocalizedString.h"
+#include "app/core/base/QRNLocalizedString.h"
 #include "app/core/shell/ShellPages.h"
 #include "app/ports/Alerts.h"
 #include "app/ports/CreationDetails.h"
@@ -306,19 +307,7 @@ QString PrintAtHomeFlow::storedFileName(const QString& reference, const QString&
 }
 
 std::optional<QString> PrintAtHomeFlow::uniqueFilePathWithFileName(const QString& path, const QString& suffix) {
-  const auto withSuffix = [&suffix](const QString& stem) {
-    return suffix.isEmpty() ? stem : stem + QLatin1Char('.') + suffix;
-  };
-  const auto taken = [](const QString& candidate) {
-    return QFileInfo::exists(candidate) || QFileInfo(candidate).isSymLink();
-  };
-  const QString first = withSuffix(path);
-  if (!taken(first)) return first;
-  for (int number = 1; number < 9999; ++number) {
-    const QString candidate = withSuffix(path + QLatin1Char('-') + QString::number(number));
-    if (!taken(candidate)) return candidate;
-  }
-  return std::nullopt;
+  return unusedFilePath(path, suffix);
 }
 
 QString PrintAtHomeFlow::customurlencode(const QString& text) {

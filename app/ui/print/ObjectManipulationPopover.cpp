@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 #include "app/core/print/PrintTabObjectTools.h"
-#include "app/core/shell/QRNLocalizedString.h"
+#include "app/core/base/QRNLocalizedString.h"
 
 namespace {
 

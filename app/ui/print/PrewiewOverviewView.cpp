@@ -4,7 +4,7 @@
 #include <QToolButton>
 
 #include "app/core/print/PrewiewOverviewViewController.h"
-#include "app/core/shell/QRNLocalizedString.h"
+#include "app/core/base/QRNLocalizedString.h"
 
 namespace {
 struct Choice {

@@ -12,7 +12,7 @@ constexpr int kFoldMilliseconds = 250;
 }  // namespace
 
 PrintSettingsView::PrintSettingsView(AppDelegate& delegate, QWidget* parent)
-    : QWidget(parent), delegate_(delegate), logic_(PrintSettingsSources::fromDelegate(delegate)) {
+    : QWidget(parent), delegate_(delegate), logic_(delegate.printSettingsSources()) {
   setObjectName(QStringLiteral("printSettingsView"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

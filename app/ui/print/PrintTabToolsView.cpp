@@ -3,7 +3,7 @@
 #include <QBoxLayout>
 #include <QPushButton>
 
-#include "app/core/shell/QRNLocalizedString.h"
+#include "app/core/base/QRNLocalizedString.h"
 #include "app/ui/print/ObjectManipulationPopover.h"
 #include "app/ui/shell/OptionView.h"
 #include "app/ui/shell/QRNHoverControls.h"

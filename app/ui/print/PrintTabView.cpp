@@ -26,7 +26,7 @@
 #include "app/core/printers/QRNVitalParametersCallBack.h"
 #include "app/core/printers/PrinterListModel.h"
 #include "app/core/shell/AppDelegate.h"
-#include "app/core/shell/QRNLocalizedString.h"
+#include "app/core/base/QRNLocalizedString.h"
 #include "app/ports/StoreEntities.h"
 #include "app/ui/print/OpenGLView.h"
 #include "app/ui/print/PrintControlHover.h"

@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "app/core/printers/PrintStatusViewController.h"
+#include "app/core/print/PrintStatusViewController.h"
 #include "app/ui/printers/PrinterPageWidgets.h"
 #include "app/ui/shell/ShellPageViews.h"
 

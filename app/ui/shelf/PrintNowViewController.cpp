@@ -2,7 +2,7 @@
 
 #include <QHBoxLayout>
 
-#include "app/core/shell/QRNLocalizedString.h"
+#include "app/core/base/QRNLocalizedString.h"
 #include "app/ui/shell/QRNColorFromHex.h"
 
 PrintNowViewController::PrintNowViewController(QWidget* parent) : QWidget(parent) {

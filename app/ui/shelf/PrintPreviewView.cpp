@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 #include "app/core/shelf/PrintPreviewViewController.h"
-#include "app/core/shell/QRNLocalizedString.h"
+#include "app/core/base/QRNLocalizedString.h"
 #include "app/ui/shelf/ShelfItemDelegate.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <QFileDialog>
 
-#include "app/core/shell/QRNLocalizedString.h"
+#include "app/core/base/QRNLocalizedString.h"
 
 QStringList ShelfFileDialogs::chooseModelFiles(const QStringList& extensions) {
   QStringList patterns;

@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "app/core/shell/QRNLocalizedString.h"
+#include "app/core/base/QRNLocalizedString.h"
 #include "app/ui/shell/QRNColorFromHex.h"
 
 namespace {

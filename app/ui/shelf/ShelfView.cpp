@@ -14,7 +14,7 @@
 
 #include "app/core/shelf/ShelfViewController.h"
 #include "app/core/shelf/VPStorageManager.h"
-#include "app/core/shell/QRNLocalizedString.h"
+#include "app/core/base/QRNLocalizedString.h"
 #include "app/ui/shelf/ShelfItemDelegate.h"
 #include "app/ui/shelf/SyncIndicatorView.h"
 

@@ -23,14 +23,14 @@
 #include "app/core/print/OpenGLViewLogic.h"
 #include "app/core/print/PrintTabObjectTools.h"
 #include "app/core/print/PrintTabViewController.h"
-#include "app/core/shelf/ModelLoadFlow.h"
-#include "app/core/shelf/ShelfSlideInMenu.h"
+#include "app/core/shell/ModelLoadFlow.h"
+#include "app/core/shell/ShelfSlideInMenu.h"
 #include "app/core/shell/AppDelegate.h"
 #include "app/core/shell/Navigation.h"
 #include "app/core/shell/ObjectToolsControl.h"
 #include "app/core/shell/ServerEnvironmentSwitch.h"
 #include "app/core/shell/TabHeaderHover.h"
-#include "app/core/shell/QRNLocalizedString.h"
+#include "app/core/base/QRNLocalizedString.h"
 #include "app/core/shell/StoreLinks.h"
 #include "app/core/shell/StoreNavigationRecords.h"
 #include "app/core/shell/WebPageRequestRouter.h"
@@ -804,8 +804,7 @@ void AppWindowController::initializeSettingsForPrinterType(int kind) {
     settingsPopover_->hide();
     settingsPopover_->deleteLater();
   }
-  settingsPopover_ = new SettingsPopover(*tier0, PrintSettingsSources::fromDelegate(delegate_),
-                                         window_ ? window_.get() : nullptr);
+  settingsPopover_ = new SettingsPopover(*tier0, delegate_.printSettingsSources(), window_ ? window_.get() : nullptr);
   connect(settingsPopover_, &SettingsPopover::popoverWillClose, this, &AppWindowController::popoverWillClose);
   connect(&settingsPopover_->contentController(), &SettingsPopViewController::aboutRequested, this,
           [this] { delegate_.showAboutAction(); });

@@ -17,7 +17,7 @@
 #include <memory>
 
 #include "app/core/shell/MainMenuItems.h"
-#include "app/core/shell/ShellView.h"
+#include "app/core/base/ShellView.h"
 #include "app/core/shell/ShellWindows.h"
 #include "app/ports/Account.h"
 #include "app/ui/settings/SettingsPopover.h"

@@ -3,7 +3,7 @@
 #include <QFontDatabase>
 #include <QPainterPath>
 
-#include "app/core/shell/QRNLocalizedString.h"
+#include "app/core/base/QRNLocalizedString.h"
 
 namespace help_overlay {
 

@@ -9,7 +9,7 @@
 #include <QTimer>
 
 #include "app/Source/Common/Logging/QRNObjectLogName.h"
-#include "app/core/shell/QRNLocalizedString.h"
+#include "app/core/base/QRNLocalizedString.h"
 #include "app/ui/shell/CartButton.h"
 #include "app/ui/shell/OptionViewDelegate.h"
 #include "app/ui/shell/QRNColorFromHex.h"

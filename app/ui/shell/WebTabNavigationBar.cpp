@@ -2,7 +2,7 @@
 
 #include "app/core/account/SharedLoginState.h"
 #include "app/core/shell/NavigationBarState.h"
-#include "app/core/shell/QRNLocalizedString.h"
+#include "app/core/base/QRNLocalizedString.h"
 #include "app/ui/shell/AppWindowController.h"
 #include "app/ui/shell/CartButton.h"
 #include "app/ui/shell/LeftMenuView.h"

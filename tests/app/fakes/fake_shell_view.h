@@ -7,7 +7,7 @@
 #include <QMap>
 #include <QString>
 
-#include "app/core/shell/ShellView.h"
+#include "app/core/base/ShellView.h"
 
 class RecordingShellView : public ShellView {
  public:

@@ -9,7 +9,7 @@
 #include "app/adapters/printers/BridgePrinters.h"
 #include "app/adapters/printers/BridgeWorker.h"
 #include "app/adapters/system/QTimerScheduler.h"
-#include "app/core/print/PrintJobTable.h"
+#include "app/core/printers/PrintJobTable.h"
 #include "app/core/printers/PrinterListModel.h"
 #include "app/core/printers/QRNDeviceDIscoveryCallBack.h"
 #include "app/core/printers/QRNVitalParametersCallBack.h"

@@ -13,7 +13,7 @@
 
 #include "app/core/print/PrintJobMachine.h"
 #include "app/core/print/BlockingPopupFlow.h"
-#include "app/core/print/PrintJobTable.h"
+#include "app/core/printers/PrintJobTable.h"
 #include "app/core/print/PrintRequestFlow.h"
 #include "app/core/print/PrintTabViewController.h"
 #include "app/core/printers/OfflinePrinterList.h"
@@ -130,20 +130,6 @@ TEST(SaveToDriveFlowTest, AFailedWriteSaysSoAndLeavesNoFile) {
 struct OfflineTabFixture {
   OfflineTabFixture() : view(surface, [this] { return std::unique_ptr<ModelViewer>(made.release()); }, nullptr) {
     packer.writesPrintFile = true;
-    PrintTabViewController::Context context;
-    context.alerts = &alerts;
-    context.shelf = &shelf;
-    context.printerList = &printerList;
-    context.jobs = &jobs;
-    context.printers = &printers;
-    context.machine = &machine;
-    tab = std::make_unique<PrintTabViewController>(context);
-    tab->logic().setView(&view);
-    view.setDelegate(&tab->logic());
-    view.initGL();
-    shelf.globalModelsList = {model(QStringLiteral("cube"))};
-    tab->load3DPrintPreviewView(shelf.globalModelsList);
-
     PrintRequestFlow::Context print;
     print.printers = &printers;
     print.packer = &packer;
@@ -161,7 +147,20 @@ struct OfflineTabFixture {
     };
     print.saveToDrive = [this](const QString& path) { kept.append(QStringLiteral("drive ") + path); };
     flow = std::make_unique<PrintRequestFlow>(print);
-    tab->setPrintRequestFlow(flow.get());
+    PrintTabViewController::Context context;
+    context.alerts = &alerts;
+    context.shelf = &shelf;
+    context.printerList = &printerList;
+    context.jobs = &jobs;
+    context.printers = &printers;
+    context.machine = &machine;
+    context.printRequest = flow.get();
+    tab = std::make_unique<PrintTabViewController>(context);
+    tab->logic().setView(&view);
+    view.setDelegate(&tab->logic());
+    view.initGL();
+    shelf.globalModelsList = {model(QStringLiteral("cube"))};
+    tab->load3DPrintPreviewView(shelf.globalModelsList);
   }
   ~OfflineTabFixture() { tab->logic().setView(nullptr); }
   std::shared_ptr<PrinterModel> addPrinter(bool offline) {

@@ -13,7 +13,7 @@
 #include <set>
 #include <utility>
 
-#include "app/core/print/PrintJobTable.h"
+#include "app/core/printers/PrintJobTable.h"
 #include "app/core/printers/PrinterListModel.h"
 #include "app/core/printers/QRNVitalParametersCallBack.h"
 #include "app/ports/StoreEntities.h"

@@ -13,7 +13,7 @@
 
 #include "app/core/print/BlockingPopupFlow.h"
 #include "app/core/print/PrintJobMachine.h"
-#include "app/core/print/PrintJobTable.h"
+#include "app/core/printers/PrintJobTable.h"
 #include "app/core/print/PrintTabViewController.h"
 #include "app/core/printers/PrinterListModel.h"
 #include "app/core/printers/QRNVitalParametersCallBack.h"

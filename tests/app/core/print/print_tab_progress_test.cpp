@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "app/core/print/PrintJobMachine.h"
-#include "app/core/print/PrintJobTable.h"
+#include "app/core/printers/PrintJobTable.h"
 #include "app/core/printers/PrinterListModel.h"
 #include "app/core/printers/QRNVitalParametersCallBack.h"
 #include "tests/app/fakes/fake_printers.h"

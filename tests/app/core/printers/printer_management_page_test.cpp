@@ -9,7 +9,7 @@
 #include "app/core/printers/KorvoInfoViewController.h"
 #include "app/core/printers/PrinterListModel.h"
 #include "app/core/printers/PrinterTypeManager.h"
-#include "app/core/shell/VelmoraKeys.h"
+#include "app/core/base/VelmoraKeys.h"
 #include "tests/app/fakes/fake_account.h"
 #include "tests/app/fakes/fake_printers.h"
 #include "tests/app/fakes/fake_scheduler.h"

@@ -7,7 +7,7 @@
 #include <QFileInfo>
 
 #include "app/core/shelf/ShelfFileImporter.h"
-#include "app/core/shelf/ShelfSlideInMenu.h"
+#include "app/core/shell/ShelfSlideInMenu.h"
 #include "app/core/shell/RightMenuData.h"
 #include "tests/app/core/shelf/shelf_store_fixture.h"
 #include "tests/app/fakes/fake_print_file_packer.h"

@@ -49,6 +49,8 @@ TEST(AppDelegateLaunchTest, FirstLaunchWritesTheDefaultsAndRunsEveryStepInOrder)
   EXPECT_EQ(fixture.userDefaults.value(QStringLiteral("com.velmora.KorvoGenerationURLMode")).toInt(), 3);
 
   const QStringList expected = {
+      // The Print press's build control, made with the delegate.
+      QStringLiteral("printers.attachStatusObserver"),
       QStringLiteral("splash.show"),
       QStringLiteral("printSettingsDefaultSelected"),
       QStringLiteral("createUrlTable"),
@@ -58,6 +60,7 @@ TEST(AppDelegateLaunchTest, FirstLaunchWritesTheDefaultsAndRunsEveryStepInOrder)
       QStringLiteral("makeModelNotValidatedTransformer"),
       QStringLiteral("viewerAppInit"),
       QStringLiteral("printers.attachDiscoveryObserver"),
+      QStringLiteral("printers.attachStatusObserver"),
       QStringLiteral("printers.attachStatusObserver"),
       QStringLiteral("printers.attachStatusObserver"),
       QStringLiteral("printers.attachStatusObserver"),
@@ -73,11 +76,13 @@ TEST(AppDelegateLaunchTest, FirstLaunchWritesTheDefaultsAndRunsEveryStepInOrder)
   ASSERT_EQ(fixture.printers.discovery.size(), 1u);
   EXPECT_EQ(fixture.printers.discovery.at(0), &delegate->callBackObj());
   // The router first: a printer that returns is listed before it is told;
-  // then the print job machine, which reads the records.
-  ASSERT_EQ(fixture.printers.status.size(), 3u);
+  // then the print job machine, which reads the records, and the Print
+  // press's build control, which reads them too.
+  ASSERT_EQ(fixture.printers.status.size(), 4u);
   EXPECT_EQ(fixture.printers.status.at(0), &delegate->callBackVitalParameters());
   EXPECT_EQ(fixture.printers.status.at(1), &delegate->printerRediscovery());
   EXPECT_EQ(fixture.printers.status.at(2), &delegate->printJobMachine());
+  EXPECT_EQ(fixture.printers.status.at(3), &delegate->printRequest().buildControl());
   EXPECT_TRUE(fixture.alerts.errors.empty());
   EXPECT_EQ(fixture.windows.splashVersion, QStringLiteral("1.0.0"));
 }

@@ -6,7 +6,7 @@
 #include <QEventLoop>
 #include <QTimer>
 
-#include "app/core/shell/ShellState.h"
+#include "app/core/base/ShellState.h"
 #include "tests/app/fakes/fake_cloud_client.h"
 #include "tests/app/fakes/fake_update_notifier.h"
 #include "tests/app/fakes/scripted_alerts.h"

@@ -21,7 +21,7 @@
 #include <cmath>
 
 #include "app/core/print/PrintTabLogic.h"
-#include "app/core/shell/VelmoraKeys.h"
+#include "app/core/base/VelmoraKeys.h"
 #include "app/ui/print/ObjectManipulationPopover.h"
 #include "app/ui/print/OpenGLView.h"
 #include "app/ui/print/PrintTabToolsView.h"

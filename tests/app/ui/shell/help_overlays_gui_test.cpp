@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "app/core/shell/VelmoraKeys.h"
+#include "app/core/base/VelmoraKeys.h"
 #include "app/ui/print/PrintTabCartridgePanel.h"
 #include "app/ui/print/PrintTabView.h"
 #include "app/ui/print/QRNCartridgeView.h"

@@ -2,15 +2,15 @@
 // job controls of each printer state, the 5 s build-status poll that ends
 // itself, the build-status answers filling the picture, the firmware check,
 // the cartridge pies, and the Pause/Resume and Cancel presses.
-#include "app/core/printers/PrintStatusViewController.h"
+#include "app/core/print/PrintStatusViewController.h"
 
 #include <gtest/gtest.h>
 
 #include "app/core/print/PrintJobMachine.h"
-#include "app/core/print/PrintJobTable.h"
+#include "app/core/printers/PrintJobTable.h"
 #include "app/core/printers/PrinterListModel.h"
 #include "app/core/printers/QRNVitalParametersCallBack.h"
-#include "app/core/shell/ShellState.h"
+#include "app/core/base/ShellState.h"
 #include "app/ports/LatestFirmware.h"
 #include "tests/app/fakes/fake_printers.h"
 #include "tests/app/fakes/fake_scheduler.h"

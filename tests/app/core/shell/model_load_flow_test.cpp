@@ -1,6 +1,6 @@
 // How models reach the print tab: a shelf selection after the printability
 // check, and files dropped on the window, over fakes of the ports.
-#include "app/core/shelf/ModelLoadFlow.h"
+#include "app/core/shell/ModelLoadFlow.h"
 
 #include <gtest/gtest.h>
 

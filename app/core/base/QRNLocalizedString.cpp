@@ -1,8 +1,8 @@
-#include "app/core/shell/QRNLocalizedString.h"
+#include "app/core/base/QRNLocalizedString.h"
 
 #include <QCoreApplication>
 
-#include "app/core/shell/EnglishStrings.h"
+#include "app/core/base/EnglishStrings.h"
 
 QString localizedString(const char* key) {
   const QString translated = QCoreApplication::translate("Localizable", key);

@@ -1,4 +1,4 @@
-#include "app/core/shelf/ModelLoadFlow.h"
+#include "app/core/shell/ModelLoadFlow.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -15,7 +15,7 @@
 #include "app/core/shelf/ShelfFileImporter.h"
 #include "app/core/shelf/ShelfModel.h"
 #include "app/core/shell/Navigation.h"
-#include "app/core/shell/VelmoraKeys.h"
+#include "app/core/base/VelmoraKeys.h"
 #include "app/ports/Account.h"
 #include "app/ports/Alerts.h"
 #include "app/ports/Scheduler.h"

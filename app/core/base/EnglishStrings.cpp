@@ -1,4 +1,4 @@
-#include "app/core/shell/EnglishStrings.h"
+#include "app/core/base/EnglishStrings.h"
 
 #include <cstring>
 #include <iterator>

@@ -1,4 +1,4 @@
-#include "app/core/print/PrintJobTable.h"
+#include "app/core/printers/PrintJobTable.h"
 
 int PrintJobTable::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(jobs_.size());

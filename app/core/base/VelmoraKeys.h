@@ -1,5 +1,5 @@
-// Keys of the settings list and the user defaults that the shell reads and
-// writes, and the values the launch stores.
+// Keys of the settings list and the user defaults that the areas read and
+// write, and the values the launch stores.
 #pragma once
 
 namespace VelmoraKeys {
