@@ -4,8 +4,8 @@
 //
 // One wrapper per 3D view, in every role of the viewer port (ModelViewer:
 // scene, camera, tools, materials, export); the application makes one more
-// at launch only to initialise the library. The manager serialises its own calls; drawing
-// calls need the caller's OpenGL context current.
+// at launch only to initialise the library. The manager serialises its own
+// calls; drawing calls need the caller's OpenGL context current.
 #pragma once
 
 #include <vector>
