@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "app/ports/ModelViewer.h"
+#include "app/ports/ViewerSurface.h"
 
 class QOffscreenSurface;
 class QOpenGLContext;

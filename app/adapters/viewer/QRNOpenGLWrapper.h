@@ -2,9 +2,10 @@
 // library's single manager anew and makes one (rarely two) calls into it,
 // converting paths, cartridges, index lists and pictures on the way.
 //
-// One wrapper per 3D view; the application makes one more at launch only to
-// initialise the library. The manager serialises its own calls; drawing
-// calls need the caller's OpenGL context current.
+// One wrapper per 3D view, in every role of the viewer port (ModelViewer:
+// scene, camera, tools, materials, export); the application makes one more
+// at launch only to initialise the library. The manager serialises its own
+// calls; drawing calls need the caller's OpenGL context current.
 #pragma once
 
 #include <vector>
@@ -33,27 +34,21 @@ class QRNOpenGLWrapper : public ModelViewer {
   static QString platformFilePath();
   static void setPlatformFilePath(const QString& path);
 
+  // ViewerScene
   void appInit() override;
   void appExit() override;
   void startRender() override;
   void stopRender() override;
   void renderView() override;
-  void renderThumbnail() override;
-  void renderThumbnailForZPB(ViewerCameraFocus focus, bool panToBase) override;
-  float getObjectFillHeight() const override;
   void resize(int width, int height) override;
-
   int loadModelInMemory(const QString& path, bool append, float scale) override;
   void loadModelInGraphicsViewer() override;
   void unLoadModelFromGraphicsViewer() override;
   void unloadModelFromMemory() override;
-  int loadThumbnailModelInMemory(const QString& path, float scale) override;
-  void setupFrameBuffer(int width, int height) override;
-  int loadModelForThumbnail(const QString& path) override;
-  int loadThumbnailModelInGraphicsViewer() override;
-  void unLoadThumbnailModelFromGraphicsViewer() override;
-  void unloadThumbnailModelInMemory() override;
+  std::array<double, 3> getExtentsOfAllParts() override;
+  std::array<double, 3> getExtentsOfRecentParts() override;
 
+  // ViewerCamera
   void zoomIn() override;
   void zoomOut() override;
   void zoomToExtends() override;
@@ -76,16 +71,8 @@ class QRNOpenGLWrapper : public ModelViewer {
   void changeProjectionToPerspective() override;
   void changeProjectionToOrthographic() override;
   void centerObjects() override;
-  void getDisplayExtends() override;
-  double assignReferenceValueX() const override { return xRefValue_; }
-  double assignReferenceValueY() const override { return yRefValue_; }
-  double assignReferenceValueZ() const override { return zRefValue_; }
-  std::array<double, 3> getExtentsOfAllParts() override;
-  std::array<double, 3> getExtentsOfRecentParts() override;
-  std::array<double, 3> getExtentsOfThumbnailParts() override;
-  bool isModelsOutofPlatformBoundingBox() override;
-  QList<ModelOutsidePlate> modelsOutsidePlate() override;
 
+  // ViewerTools
   int selectObjectAtPointerPosition(int x, int y) override;
   void hoverOverTheObject(int x, int y) override;
   void hoverOverTheObject(int x, int y, int extruderIndex) override;
@@ -94,7 +81,10 @@ class QRNOpenGLWrapper : public ModelViewer {
   void deselectAllObjects() override;
   QList<int> deleteCurrentlySelectedObjects() override;
   void deleteObjectsByIndex(const QList<int>& indexes) override;
-
+  void getDisplayExtends() override;
+  double assignReferenceValueX() const override { return xRefValue_; }
+  double assignReferenceValueY() const override { return yRefValue_; }
+  double assignReferenceValueZ() const override { return zRefValue_; }
   void setMode(ViewerMode mode) override;
   void startTranslateSelectedObjects() override;
   void translateSelectedObjects(float x, float y) override;
@@ -118,6 +108,7 @@ class QRNOpenGLWrapper : public ModelViewer {
   int getStackCountUndo() override;
   int getStackCountRedo() override;
 
+  // ViewerMaterials
   void assignExtruderData(const std::optional<ViewerCartridge>& left, const std::optional<ViewerCartridge>& right,
                           int dominant) override;
   void forceAssignExtruderData(const std::optional<ViewerCartridge>& left,
@@ -130,11 +121,24 @@ class QRNOpenGLWrapper : public ModelViewer {
   void expandCreaseSelect(int x, int y, int dy, int extruder) override;
   void finalizeCreaseSelect(int x, int y, int dy, int extruder) override;
 
-  int exportToStlFiles(const QString& folder, const QString& base) override;
+  // ViewerExport
+  int loadThumbnailModelInMemory(const QString& path, float scale) override;
+  void setupFrameBuffer(int width, int height) override;
+  int loadModelForThumbnail(const QString& path) override;
+  int loadThumbnailModelInGraphicsViewer() override;
+  void unLoadThumbnailModelFromGraphicsViewer() override;
+  void unloadThumbnailModelInMemory() override;
+  void renderThumbnail() override;
+  std::array<double, 3> getExtentsOfThumbnailParts() override;
+  void renderThumbnailForZPB(ViewerCameraFocus focus, bool panToBase) override;
+  float getObjectFillHeight() const override;
   ViewerImage getThumbnailImage() override;
   ViewerImage getThumbnailImage(int width, int height) override;
   ViewerImage getThumbnailImageForBMP(int width, int height) override;
   bool saveImage(const ViewerImage& image, const QString& path, const char* format) override;
+  int exportToStlFiles(const QString& folder, const QString& base) override;
+  bool isModelsOutofPlatformBoundingBox() override;
+  QList<ModelOutsidePlate> modelsOutsidePlate() override;
 
   int startCount() const { return startcount_; }
 

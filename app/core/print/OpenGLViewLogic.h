@@ -20,6 +20,7 @@
 #include <optional>
 
 #include "app/ports/ModelViewer.h"
+#include "app/ports/ViewerSurface.h"
 
 // A pointer position in view points, origin bottom left.
 struct ViewPoint {
@@ -73,6 +74,17 @@ class OpenGLViewLogic {
   void setDelegate(OpenGLViewDelegate* delegate) { delegate_ = delegate; }
   OpenGLViewDelegate* delegate() const { return delegate_; }
   ModelViewer* openGLWrapper() const { return viewer_.get(); }
+  // The view's viewer in the roles the print tab asks of it directly (undo,
+  // redo and the recording of transforms change no drawing; pictures are
+  // saved as files); none before initGL.
+  ViewerTools* viewerTools() const { return viewer_.get(); }
+  ViewerExport* viewerExport() const { return viewer_.get(); }
+  // The models changed outside the view (undo, redo): the next frame shows
+  // them and hovers again.
+  void setNeedsDisplay() {
+    hoverDirty_ = true;
+    surface_.flush();
+  }
 
   // --- Life in the window ---
 

@@ -4,7 +4,7 @@
 #include <QStringList>
 
 #include "app/core/printers/PrinterModel.h"
-#include "app/ports/ModelViewer.h"
+#include "app/ports/ViewerExport.h"
 
 namespace {
 

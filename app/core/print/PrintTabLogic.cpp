@@ -299,8 +299,9 @@ void PrintTabLogic::updateAfterDelete() {
   areObjectsSelected_ = false;
   screen_.translationViewControl(-1);
   if (!view_) return;
-  stackCountUndo_ = view_->getStackCountUndo();
-  stackCountRedo_ = view_->getStackCountRedo();
+  ViewerTools* tools = viewerTools();
+  stackCountUndo_ = tools ? tools->getStackCountUndo() : 0;
+  stackCountRedo_ = tools ? tools->getStackCountRedo() : 0;
   if (stackCountUndo_ == 0) {
     screen_.setUndoControlsEnabled(false);
     isUndoEnabled_ = false;
@@ -315,26 +316,34 @@ void PrintTabLogic::updateAfterDelete() {
 
 // --- Undo and redo ----------------------------------------------------------
 
+// Undo and redo ask the viewer's tools directly: they change transforms
+// only, so the view is just told to show the result in its next frame.
+
 void PrintTabLogic::undoClicked() {
   if (!view_) return;
-  if (view_->undoPerformedOperations() != 0) {
-    alert(localizedString("Unknown Error Occurred while trying to undo previous operation"));
+  if (ViewerTools* tools = viewerTools()) {
+    const int status = tools->undoPerformedOperations();
+    view_->setNeedsDisplay();
+    if (status != 0) alert(localizedString("Unknown Error Occurred while trying to undo previous operation"));
   }
   enableDisableUndoRedoControls();
 }
 
 void PrintTabLogic::redoClicked() {
   if (!view_) return;
-  if (view_->redoPerforedOperations() != 0) {
-    alert(localizedString("Unknown Error Occurred while trying to redo previous operation"));
+  if (ViewerTools* tools = viewerTools()) {
+    const int status = tools->redoPerformedOperations();
+    view_->setNeedsDisplay();
+    if (status != 0) alert(localizedString("Unknown Error Occurred while trying to redo previous operation"));
   }
   enableDisableUndoRedoControls();
 }
 
 void PrintTabLogic::enableDisableUndoRedoControls() {
   if (!view_) return;
-  stackCountUndo_ = view_->getStackCountUndo();
-  stackCountRedo_ = view_->getStackCountRedo();
+  ViewerTools* tools = viewerTools();
+  stackCountUndo_ = tools ? tools->getStackCountUndo() : 0;
+  stackCountRedo_ = tools ? tools->getStackCountRedo() : 0;
   isUndoEnabled_ = stackCountUndo_ != 0;
   screen_.setUndoControlsEnabled(isUndoEnabled_);
   screen_.updateMenuItems();
@@ -344,12 +353,12 @@ void PrintTabLogic::enableDisableUndoRedoControls() {
 }
 
 bool PrintTabLogic::startRecordingTransforms() {
-  if (view_) view_->startRecordingTransforms();
+  if (ViewerTools* tools = viewerTools()) tools->startRecordingTransforms();
   return true;
 }
 
 bool PrintTabLogic::commitRecorderTransforms() {
-  if (view_) view_->commitRecorderTransforms();
+  if (ViewerTools* tools = viewerTools()) tools->commitRecorderTransforms();
   enableDisableUndoRedoControls();
   return true;
 }
@@ -510,7 +519,7 @@ QString PrintTabLogic::picturePath(const char* kind, const char* extension) cons
 
 void PrintTabLogic::saveZPBFrontViewImage(const ViewerImage& image) {
   frontViewImagePath_ = picturePath("_FrontView", "png");
-  if (ModelViewer* viewer = view_ ? view_->openGLWrapper() : nullptr) {
+  if (ViewerExport* viewer = view_ ? view_->viewerExport() : nullptr) {
     QDir().mkpath(handOffFolder_);
     viewer->saveImage(image, frontViewImagePath_, "PNG");
   }
@@ -518,7 +527,7 @@ void PrintTabLogic::saveZPBFrontViewImage(const ViewerImage& image) {
 
 void PrintTabLogic::saveZPBFrontViewImageAsBmp(const ViewerImage& image) {
   frontViewBmpImagePath_ = picturePath("_FrontViewBmp", "bmp");
-  if (ModelViewer* viewer = view_ ? view_->openGLWrapper() : nullptr) {
+  if (ViewerExport* viewer = view_ ? view_->viewerExport() : nullptr) {
     QDir().mkpath(handOffFolder_);
     viewer->saveImage(StatusPictureScaler::statusPicture(image), frontViewBmpImagePath_, "BMP");
   }
@@ -526,7 +535,7 @@ void PrintTabLogic::saveZPBFrontViewImageAsBmp(const ViewerImage& image) {
 
 void PrintTabLogic::saveZPBIsometricImage(const ViewerImage& image) {
   isometricImagePath_ = picturePath("_Isometric", "png");
-  if (ModelViewer* viewer = view_ ? view_->openGLWrapper() : nullptr) {
+  if (ViewerExport* viewer = view_ ? view_->viewerExport() : nullptr) {
     QDir().mkpath(handOffFolder_);
     viewer->saveImage(image, isometricImagePath_, "PNG");
   }

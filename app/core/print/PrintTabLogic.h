@@ -5,8 +5,10 @@
 // slicing and the three print-file pictures. The print half (printers,
 // cartridges, the print flow and the build status) joins this class.
 //
-// GUI thread only. The 3D view is reached through its logic; the window
-// around the tab through PrintTabScreen.
+// GUI thread only. The 3D view is reached through its logic, except for
+// what changes no drawing: undo, redo and the recording of transforms go
+// to the view's viewer tools directly, and pictures are saved by its
+// export. The window around the tab is reached through PrintTabScreen.
 #pragma once
 
 #include <QList>
@@ -209,6 +211,8 @@ class PrintTabLogic : public OpenGLViewDelegate, public PrewiewOverviewParent {
   void fixedView(int which);
   QString picturePath(const char* kind, const char* extension) const;
   void alert(const QString& message);
+  // The 3D view's viewer tools; none without a view or before its set-up.
+  ViewerTools* viewerTools() const { return view_ ? view_->viewerTools() : nullptr; }
 
   PrintTabScreen& screen_;
   IAlerts* alerts_ = nullptr;

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "app/ports/ModelViewer.h"
+#include "app/ports/ViewerExport.h"
 
 class StatusPictureScaler {
  public:

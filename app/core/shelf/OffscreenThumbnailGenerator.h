@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "app/ports/ModelViewer.h"
+#include "app/ports/ViewerSurface.h"
 #include "app/ports/ThumbnailGenerator.h"
 
 class OffscreenThumbnailGenerator : public QObject, public ThumbnailGenerator {

@@ -9,7 +9,7 @@
 #include "app/ports/Account.h"
 #include "app/ports/ApplicationStore.h"
 #include "app/ports/CloudClient.h"
-#include "app/ports/ModelViewer.h"
+#include "app/ports/ViewerScene.h"
 #include "app/ports/PrintSettingsPresets.h"
 #include "app/ports/Printers.h"
 #include "app/ports/Scheduler.h"

@@ -45,7 +45,6 @@ class ApplicationStore;
 class CloudClient;
 class IAlerts;
 class ModelFileCheck;
-class ModelViewer;
 class PrintFilePacker;
 class PrintSettingsPresets;
 class Printers;
@@ -57,6 +56,7 @@ class SoftwareUpdateCheck;
 class UnitsQuestion;
 class UpdateNotifier;
 class VPStorageManager;
+class ViewerScene;
 
 class AppDelegate : public QObject {
   Q_OBJECT
@@ -84,7 +84,8 @@ class AppDelegate : public QObject {
     ApplicationStore* store = nullptr;
     PrintSettingsPresets* presets = nullptr;
     CloudClient* cloud = nullptr;
-    ModelViewer* viewer = nullptr;
+    // The viewer library, initialised at launch.
+    ViewerScene* viewer = nullptr;
     // Makes the viewer of the print tab's 3D view (none: no 3D view).
     ModelViewerFactory makeViewer;
     SlicerRunner* slicer = nullptr;

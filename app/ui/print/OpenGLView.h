@@ -11,6 +11,7 @@
 
 #include "app/core/print/OpenGLViewLogic.h"
 #include "app/ports/ModelViewer.h"
+#include "app/ports/ViewerSurface.h"
 
 class QOpenGLFramebufferObject;
 

@@ -1,6 +1,8 @@
-// Test double of the model viewer: records every call with its arguments,
-// in order, and answers from values a test sets. Pictures are small
-// patterns of the asked size, so hand-overs can be told apart.
+// Test double of the model viewer in all its roles (one section per port):
+// records every call with its arguments in one list, in order, so that a
+// test sees how calls of different roles interleave, and answers from
+// values a test sets. Pictures are small patterns of the asked size, so
+// hand-overs can be told apart.
 #pragma once
 
 #include <QList>
@@ -52,6 +54,8 @@ class FakeModelViewer : public ModelViewer {
   }
   qsizetype indexOf(const QString& call) const { return calls.indexOf(call); }
 
+  // --- ViewerScene ---
+
   void appInit() override {
     ++inits;
     noteCall(log, QStringLiteral("viewerAppInit"));
@@ -61,12 +65,6 @@ class FakeModelViewer : public ModelViewer {
   void startRender() override { note("startRender"); }
   void stopRender() override { note("stopRender"); }
   void renderView() override { note("renderView"); }
-  void renderThumbnail() override { note("renderThumbnail"); }
-  void renderThumbnailForZPB(ViewerCameraFocus focus, bool panToBase) override {
-    note("renderThumbnailForZPB", {static_cast<int>(focus), panToBase ? 1 : 0});
-    if (panToBase) fillHeight = 0.5f;
-  }
-  float getObjectFillHeight() const override { return fillHeight; }
   void resize(int width, int height) override { note("resize", {width, height}); }
 
   int loadModelInMemory(const QString& path, bool append, float scale) override {
@@ -76,24 +74,10 @@ class FakeModelViewer : public ModelViewer {
   void loadModelInGraphicsViewer() override { note("loadModelInGraphicsViewer"); }
   void unLoadModelFromGraphicsViewer() override { note("unLoadModelFromGraphicsViewer"); }
   void unloadModelFromMemory() override { note("unloadModelFromMemory"); }
-  int loadThumbnailModelInMemory(const QString& path, float scale) override {
-    calls.append(QStringLiteral("loadThumbnailModelInMemory %1,%2").arg(path).arg(scale));
-    return thumbnailLoadStatus;
-  }
-  void setupFrameBuffer(int width, int height) override {
-    thumbnailSize = {width, height};
-    note("setupFrameBuffer", {width, height});
-  }
-  int loadModelForThumbnail(const QString& path) override {
-    calls.append(QStringLiteral("loadModelForThumbnail %1").arg(path));
-    return thumbnailLoadStatus;
-  }
-  int loadThumbnailModelInGraphicsViewer() override {
-    note("loadThumbnailModelInGraphicsViewer");
-    return thumbnailGraphicsStatus;
-  }
-  void unLoadThumbnailModelFromGraphicsViewer() override { note("unLoadThumbnailModelFromGraphicsViewer"); }
-  void unloadThumbnailModelInMemory() override { note("unloadThumbnailModelInMemory"); }
+  std::array<double, 3> getExtentsOfAllParts() override { return extents; }
+  std::array<double, 3> getExtentsOfRecentParts() override { return extents; }
+
+  // --- ViewerCamera ---
 
   void zoomIn() override { note("zoomIn"); }
   void zoomOut() override { note("zoomOut"); }
@@ -122,17 +106,8 @@ class FakeModelViewer : public ModelViewer {
   void changeProjectionToPerspective() override { note("changeProjectionToPerspective"); }
   void changeProjectionToOrthographic() override { note("changeProjectionToOrthographic"); }
   void centerObjects() override { note("centerObjects"); }
-  void getDisplayExtends() override { note("getDisplayExtends"); }
-  double assignReferenceValueX() const override { return referenceValues[0]; }
-  double assignReferenceValueY() const override { return referenceValues[1]; }
-  double assignReferenceValueZ() const override { return referenceValues[2]; }
-  std::array<double, 3> getExtentsOfAllParts() override { return extents; }
-  std::array<double, 3> getExtentsOfRecentParts() override { return extents; }
-  std::array<double, 3> getExtentsOfThumbnailParts() override { return extents; }
-  bool isModelsOutofPlatformBoundingBox() override { return outsidePlate || !modelsOutside.isEmpty(); }
-  QList<ModelOutsidePlate> modelsOutsidePlate() override { return modelsOutside; }
-  bool outsidePlate = false;  // a model lies outside the build volume
-  QList<ModelOutsidePlate> modelsOutside;
+
+  // --- ViewerTools ---
 
   int selectObjectAtPointerPosition(int x, int y) override {
     note("selectObjectAtPointerPosition", {x, y});
@@ -152,6 +127,10 @@ class FakeModelViewer : public ModelViewer {
     for (int index : indexes) texts.append(QString::number(index));
     calls.append(QStringLiteral("deleteObjectsByIndex ") + texts.join(QLatin1Char(',')));
   }
+  void getDisplayExtends() override { note("getDisplayExtends"); }
+  double assignReferenceValueX() const override { return referenceValues[0]; }
+  double assignReferenceValueY() const override { return referenceValues[1]; }
+  double assignReferenceValueZ() const override { return referenceValues[2]; }
 
   void setMode(ViewerMode mode) override { note("setMode", {static_cast<int>(mode)}); }
   void startTranslateSelectedObjects() override { note("startTranslateSelectedObjects"); }
@@ -208,6 +187,8 @@ class FakeModelViewer : public ModelViewer {
   int getStackCountUndo() override { return undoDepth; }
   int getStackCountRedo() override { return redoDepth; }
 
+  // --- ViewerMaterials ---
+
   void assignExtruderData(const std::optional<ViewerCartridge>& left, const std::optional<ViewerCartridge>& right,
                           int dominant) override {
     calls.append(QStringLiteral("assignExtruderData %1").arg(materials(left, right, dominant)));
@@ -234,6 +215,38 @@ class FakeModelViewer : public ModelViewer {
   void finalizeCreaseSelect(int x, int y, int dy, int extruder) override {
     note("finalizeCreaseSelect", {x, y, dy, extruder});
   }
+
+  // --- ViewerExport ---
+
+  int loadThumbnailModelInMemory(const QString& path, float scale) override {
+    calls.append(QStringLiteral("loadThumbnailModelInMemory %1,%2").arg(path).arg(scale));
+    return thumbnailLoadStatus;
+  }
+  void setupFrameBuffer(int width, int height) override {
+    thumbnailSize = {width, height};
+    note("setupFrameBuffer", {width, height});
+  }
+  int loadModelForThumbnail(const QString& path) override {
+    calls.append(QStringLiteral("loadModelForThumbnail %1").arg(path));
+    return thumbnailLoadStatus;
+  }
+  int loadThumbnailModelInGraphicsViewer() override {
+    note("loadThumbnailModelInGraphicsViewer");
+    return thumbnailGraphicsStatus;
+  }
+  void unLoadThumbnailModelFromGraphicsViewer() override { note("unLoadThumbnailModelFromGraphicsViewer"); }
+  void unloadThumbnailModelInMemory() override { note("unloadThumbnailModelInMemory"); }
+  void renderThumbnail() override { note("renderThumbnail"); }
+  void renderThumbnailForZPB(ViewerCameraFocus focus, bool panToBase) override {
+    note("renderThumbnailForZPB", {static_cast<int>(focus), panToBase ? 1 : 0});
+    if (panToBase) fillHeight = 0.5f;
+  }
+  float getObjectFillHeight() const override { return fillHeight; }
+  std::array<double, 3> getExtentsOfThumbnailParts() override { return extents; }
+  bool isModelsOutofPlatformBoundingBox() override { return outsidePlate || !modelsOutside.isEmpty(); }
+  QList<ModelOutsidePlate> modelsOutsidePlate() override { return modelsOutside; }
+  bool outsidePlate = false;  // a model lies outside the build volume
+  QList<ModelOutsidePlate> modelsOutside;
 
   int exportToStlFiles(const QString& folder, const QString& base) override {
     calls.append(QStringLiteral("exportToStlFiles %1,%2").arg(folder, base));
@@ -275,29 +288,4 @@ class FakeModelViewer : public ModelViewer {
     picture.rgba = QByteArray(qsizetype(width) * height * 4, '\x7f');
     return picture;
   }
-};
-
-// Test double of a drawing surface: counts what the view asked of it.
-class FakeViewerSurface : public ViewerSurface {
- public:
-  QStringList calls;
-  bool current = false;
-  bool canBeCurrent = true;
-  int flushes = 0;
-
-  bool makeCurrent() override {
-    calls.append(QStringLiteral("makeCurrent"));
-    current = canBeCurrent;
-    return current;
-  }
-  void doneCurrent() override {
-    calls.append(QStringLiteral("doneCurrent"));
-    current = false;
-  }
-  void flush() override { ++flushes; }
-  bool beginImage(int width, int height) override {
-    calls.append(QStringLiteral("beginImage %1,%2").arg(width).arg(height));
-    return current;
-  }
-  void endImage() override { calls.append(QStringLiteral("endImage")); }
 };

@@ -8,6 +8,7 @@
 
 #include "app/core/print/OpenGLViewLogic.h"
 #include "tests/app/fakes/fake_model_viewer.h"
+#include "tests/app/fakes/fake_viewer_surface.h"
 
 namespace {
 

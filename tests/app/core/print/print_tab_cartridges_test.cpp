@@ -9,6 +9,7 @@
 
 #include "app/core/printers/PrinterTypeManager.h"
 #include "tests/app/fakes/fake_model_viewer.h"
+#include "tests/app/fakes/fake_viewer_surface.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "app/core/print/PrintTabObjectTools.h"
 #include "app/ports/StoreEntities.h"
 #include "tests/app/fakes/fake_model_viewer.h"
+#include "tests/app/fakes/fake_viewer_surface.h"
 #include "tests/app/fakes/fake_scheduler.h"
 #include "tests/app/fakes/scripted_alerts.h"
 #include "tests/app/temp_folder.h"

@@ -165,6 +165,21 @@ TEST_F(TabFixture, UndoControlsFollowTheViewersDepthsAndAFailureIsToldOnce) {
   EXPECT_EQ(alerts.asked[0].icon, QStringLiteral("Actions-failed"));
 }
 
+// Undo and redo move models outside the view's own input: the tab asks the
+// viewer's tools, and the view draws the result, hovering again over the
+// models where they now are.
+TEST_F(TabFixture, UndoAndRedoReachTheViewersToolsAndTheNextFrameShowsThem) {
+  view.drawView();
+  viewer->clear();
+  const int flushes = surface.flushes;
+  logic.undoClicked();
+  logic.redoClicked();
+  EXPECT_EQ(viewer->calls, (QStringList{QStringLiteral("undo"), QStringLiteral("redo")}));
+  EXPECT_EQ(surface.flushes, flushes + 2);
+  view.drawView();
+  EXPECT_EQ(viewer->count(QStringLiteral("hover")), 1);
+}
+
 // A model whose file does not load is not listed: the rows stay the view's
 // load indexes (the plate check names models by them).
 TEST_F(TabFixture, AModelThatDoesNotLoadIsNotListed) {

@@ -9,6 +9,7 @@
 
 #include "app/core/shelf/OffscreenThumbnailGenerator.h"
 #include "tests/app/fakes/fake_model_viewer.h"
+#include "tests/app/fakes/fake_viewer_surface.h"
 #include "tests/app/temp_folder.h"
 
 namespace {

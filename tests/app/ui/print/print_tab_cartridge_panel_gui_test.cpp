@@ -26,6 +26,7 @@
 #include "app/ui/print/QRNCartridgeView.h"
 #include "app/ui/print/SlidingControl.h"
 #include "tests/app/fakes/fake_model_viewer.h"
+#include "tests/app/fakes/fake_viewer_surface.h"
 #include "tests/app/fakes/launch_fixture.h"
 #include "tests/app/temp_folder.h"
 
