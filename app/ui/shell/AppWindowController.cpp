@@ -42,6 +42,7 @@
 #include "app/ui/shell/QRNColorFromHex.h"
 #include "app/ui/shell/QRNHoverControls.h"
 #include "app/ui/shell/RightMenuView.h"
+#include "app/ui/shell/SettingsPopoverHost.h"
 #include "app/ui/shell/SlideInPanels.h"
 #include "app/ui/shell/WebTabNavigationBar.h"
 #include "app/ui/shell/WindowMenus.h"
@@ -59,8 +60,6 @@ const char* const kTabObjectNames[] = {"designTab", "shopTab", "shelfTab", "prin
 
 }  // namespace
 
-static_assert(AppWindowController::kPanelWidth == SlideInPanels::kPanelWidth);
-
 AppWindowController::AppWindowController(AppDelegate& delegate, ShellPageFactory& pages, QObject* parent)
     : QObject(parent),
       delegate_(delegate),
@@ -73,9 +72,7 @@ AppWindowController::AppWindowController(AppDelegate& delegate, ShellPageFactory
   session_ = std::make_unique<SessionFlow>(
       SessionFlow::Context{deps.account, deps.reachability, deps.questions, [this] { delegate_.printTab().didLogout(); }},
       *this);
-  // The settings popover follows the kind of the current printer, whichever
-  // page switched it.
-  connect(&delegate_.printers(), &PrinterListModel::currentPrinterKindChanged, this, [this] { initializeSettings(); });
+  popover_ = std::make_unique<SettingsPopoverHost>(*this, delegate_, pageFactory_);
   help_ = std::make_unique<HelpOverlays>(*this, delegate_);
 }
 
@@ -86,7 +83,7 @@ AppWindowController::~AppWindowController() {
   if (!window_) return;
   // The flows outlive the window: they must not call back into it.
   delegate_.mainWindowUnloaded();
-  if (settingsPopover_) delete settingsPopover_.data();
+  popover_->deletePopover();
   // The pages' widgets belong to the window; it goes before the pages.
   window_.reset();
 }
@@ -527,65 +524,28 @@ void AppWindowController::didpressLoginLogoutButton(QWidget*) {
 void AppWindowController::didPressSettingsButton(QAbstractButton* sender) {
   hideLeftMenu(true);
   hideRightMenu(true);
-  if (isTier0PopoverDisplayed_) {
-    closeSettingsPopup();
-    return;
-  }
-  if (!settingsPopover_) return;
-  QRect anchor = sender ? QRect(sender->mapToGlobal(QPoint(0, 0)), sender->size()) : QRect();
-  settingsPopover_->showRelativeTo(anchor);
-  isTier0PopoverDisplayed_ = true;
+  popover_->toggle(sender);
 }
 
-void AppWindowController::closeSettingsPopup() {
-  if (settingsPopover_) {
-    settingsPopover_->contentController().performClose();
-    settingsPopover_->hide();
-  }
-  isTier0PopoverDisplayed_ = false;
-}
+void AppWindowController::closeSettingsPopup() { popover_->close(); }
 
-void AppWindowController::initializeSettings() {
-  initializeSettingsForPrinterType(static_cast<int>(delegate_.printers().currentPrinter()));
-}
+SettingsPopover* AppWindowController::settingsPopover() const { return popover_->settingsPopover(); }
+
+bool AppWindowController::isTier0PopoverDisplayed() const { return popover_->isDisplayed(); }
+
+void AppWindowController::initializeSettings() { popover_->initializeSettings(); }
 
 void AppWindowController::initializeSettingsForPrinterType(int kind) {
-  const std::optional<SettingsTier0> tier0 = SettingsTier0Rows::forPrinterKind(kind);
-  if (!tier0) return;
-  QRNLogDebug(tier0->consoleLine);
-  if (settingsPopover_) {
-    settingsPopover_->disconnect(this);
-    settingsPopover_->hide();
-    settingsPopover_->deleteLater();
-  }
-  settingsPopover_ = new SettingsPopover(*tier0, PrintSettingsSources::fromDelegate(delegate_),
-                                         window_ ? window_.get() : nullptr);
-  connect(settingsPopover_, &SettingsPopover::popoverWillClose, this, &AppWindowController::popoverWillClose);
-  connect(&settingsPopover_->contentController(), &SettingsPopViewController::aboutRequested, this,
-          [this] { delegate_.showAboutAction(); });
-  connect(&settingsPopover_->contentController(), &SettingsPopViewController::recycleWindowRequested, this,
-          [this] { showRecycledWindow(); });
-  settingsPopover_->setPrinterInformationFactory(
-      [this](QWidget* parent, const PrinterInformationLayout&) { return pageFactory_.makePrinterInformationView(delegate_, parent); });
+  popover_->initializeSettingsForPrinterType(kind);
 }
 
-void AppWindowController::popoverWillClose(SettingsPopover* popover) {
-  if (!popover) return;
-  SettingsPopViewController& content = popover->contentController();
-  content.chevronCell = -1;
-  content.currentlySelectedCell = -1;
-  content.refresh();
-  content.performClose();
-  if (popover == settingsPopover_) {
-    isTier0PopoverDisplayed_ = false;
-    content.performClose();
-  }
-  if (content.hoveredRowIndex() == content.currentlySelectedCell) {
-    content.currentlySelectedCell = -1;
-    content.chevronCell = -1;
-    content.refresh();
-  }
-}
+void AppWindowController::popoverWillClose(SettingsPopover* popover) { popover_->popoverWillClose(popover); }
+
+void AppWindowController::showRecycledWindow() { popover_->showRecycledWindow(); }
+
+void AppWindowController::dismissRecycledWindow() { popover_->dismissRecycledWindow(); }
+
+RecycleStatsViewController* AppWindowController::recycledWindow() const { return popover_->recycledWindow(); }
 
 // ---- Overlays ----------------------------------------------------------------
 
@@ -718,8 +678,6 @@ DefaultKorvoSelectionDialog* AppWindowController::defaultKorvoSelectionDialog() 
   return help_->defaultKorvoSelectionDialog();
 }
 
-RecycleStatsViewController* AppWindowController::recycledWindow() const { return recycledWindow_; }
-
 void AppWindowController::showAppsettingView() {
   if (!window_) return;
   if (!appSettingView_) {
@@ -730,25 +688,6 @@ void AppWindowController::showAppsettingView() {
   appSettingView_->setGeometry(window_->centralWidget()->rect());
   appSettingView_->show();
   appSettingView_->raise();
-}
-
-void AppWindowController::showRecycledWindow() {
-  if (!window_) return;
-  QWidget* host = printTabView_ && delegate_.printTab().printMode() == 1
-                      ? static_cast<QWidget*>(printTabView_)
-                      : (printStatusPage_ ? printStatusPage_->view() : nullptr);
-  if (!host) return;
-  if (!recycledWindow_) recycledWindow_ = new RecycleStatsViewController([this] { dismissRecycledWindow(); });
-  recycledWindow_->setParent(host);
-  const auto current = delegate_.printers().currentPrinterModel();
-  recycledWindow_->setrecycledBottleCount(current ? current->recycledBottlesCount : 0);
-  recycledWindow_->show();
-  recycledWindow_->raise();
-}
-
-void AppWindowController::dismissRecycledWindow() {
-  if (recycledWindow_) recycledWindow_->deleteLater();
-  recycledWindow_ = nullptr;
 }
 
 // ---- Dropped files --------------------------------------------------------

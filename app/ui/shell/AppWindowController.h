@@ -1,12 +1,12 @@
 // The main window: the header strip with the four tab buttons over the
 // tabs' stack (Design, Shop, Shelf, Print), the toolbar, the printer
-// settings page laid over the tabs, the login window and the print-settings
-// popover. Parts of their own draw the slide-in panels (SlideInPanels), the
-// menu bar (WindowMenus), the blocking popup and progress overlay
-// (BlockingOverlays) and the help overlays (HelpOverlays). It shows what the
-// delegate's flows decide (it is their ShellView, and the SessionView of its
-// session flow) and forwards every press, drop and close to them. Main
-// thread only. Before the window has loaded nothing is shown.
+// settings page laid over the tabs and the login window. Parts of their own
+// draw the slide-in panels (SlideInPanels), the menu bar (WindowMenus), the
+// print-settings popover (SettingsPopoverHost), the blocking popup and
+// progress overlay (BlockingOverlays) and the help overlays (HelpOverlays).
+// It shows what the delegate's flows decide (it is their ShellView, and the
+// SessionView of its session flow) and forwards every press, drop and close
+// to them. Main thread only. Before the window has loaded nothing is shown.
 #pragma once
 
 #include <QColor>
@@ -31,6 +31,7 @@
 #include "app/ui/shell/OptionViewDelegate.h"
 #include "app/ui/shell/QRNHoverControls.h"
 #include "app/ui/shell/ShellPageViews.h"
+#include "app/ui/shell/SlideInPanels.h"
 
 class AppDelegate;
 class BlockingOverlays;
@@ -53,7 +54,7 @@ class QStackedWidget;
 class RecycleStatsViewController;
 class RightMenuView;
 class SessionFlow;
-class SlideInPanels;
+class SettingsPopoverHost;
 class WindowMenus;
 
 class AppWindowController : public QObject,
@@ -65,7 +66,7 @@ class AppWindowController : public QObject,
                             public VisualAppearalDelegate {
   Q_OBJECT
  public:
-  static constexpr int kPanelWidth = 282;
+  static constexpr int kPanelWidth = SlideInPanels::kPanelWidth;
   static inline const char* kSelectedHeaderColor = "55A195";
   static inline const char* kHeaderColor = "000000";
 
@@ -119,8 +120,8 @@ class AppWindowController : public QObject,
   SessionFlow& session() { return *session_; }
   CustomPrintHelpOverlayWindowController* helpOverlay() const;
   CustomShelfHelpOverlayWindowController* shelfHelp() const;
-  SettingsPopover* settingsPopover() const { return settingsPopover_; }
-  bool isTier0PopoverDisplayed() const { return isTier0PopoverDisplayed_; }
+  SettingsPopover* settingsPopover() const;
+  bool isTier0PopoverDisplayed() const;
   int defaultKorvoSelectionDialogShown() const;
   DefaultKorvoSelectionDialog* defaultKorvoSelectionDialog() const;
   // The application settings panel over the whole content.
@@ -274,6 +275,7 @@ class AppWindowController : public QObject,
   std::unique_ptr<WindowMenus> menus_;
   std::unique_ptr<HelpOverlays> help_;
   std::unique_ptr<BlockingOverlays> overlays_;
+  std::unique_ptr<SettingsPopoverHost> popover_;
   std::unique_ptr<MainWindowToolbar> toolbar_;
   std::unique_ptr<QMainWindow> window_;
 
@@ -285,7 +287,6 @@ class AppWindowController : public QObject,
   std::function<std::unique_ptr<LoginWindow>()> makeLoginWindow_;
   std::unique_ptr<LoginWindow> loginWindow_;
   QPointer<QWidget> appSettingView_;
-  QPointer<RecycleStatsViewController> recycledWindow_;
 
   // Widgets, owned by the window.
   QWidget* menuBar_ = nullptr;
@@ -301,7 +302,4 @@ class AppWindowController : public QObject,
   QStackedWidget* appTabView_ = nullptr;
   QWidget* containerView_ = nullptr;
   PrintTabView* printTabView_ = nullptr;
-  QPointer<SettingsPopover> settingsPopover_;
-
-  bool isTier0PopoverDisplayed_ = false;
 };
