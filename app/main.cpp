@@ -61,10 +61,9 @@
 #include "app/core/shell/PrintAtHomeHandOff.h"
 #include "app/ui/print/SaveAsDialog.h"
 #include "app/ui/print/UnitConversionQuestion.h"
-#include "app/ui/printers/PrinterPagesFactory.h"
-#include "app/ui/shelf/ShelfPageFactory.h"
 #include "app/ui/shell/AppWindowFactory.h"
 #include "app/ui/shell/MainWindowProgress.h"
+#include "app/ui/shell/WindowPageFactory.h"
 #include "app/ui/web/VmWebViewController.h"
 #include "app/ui/web/WebTabViewController.h"
 #include "app/webservices/runtime/QtSoapTransport.h"
@@ -262,12 +261,11 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
   OffscreenThumbnailGenerator thumbnailGenerator(
       thumbnailSurface, [] { return std::make_unique<QRNOpenGLWrapper>(); }, std::move(thumbnailSettings));
   ShelfThumbnailGenerator thumbnails(thumbnailGenerator);
-  NoPagesFactory pagesNotBuilt;
   // The design and store tabs show the service's pages of the current
   // environment in the web sign-in's browser profile.
   // A page's print at home reaches the flow made further down.
   PrintAtHomeHandOff printAtHomeHandOff;
-  WebTabPageFactory webTabs(pagesNotBuilt, webProfile, [&] {
+  const auto webTabSettings = [&] {
     WebTabSettings web;
     web.links = [&cloud] {
       const UrlTypes& urls = cloud.urls();
@@ -284,21 +282,29 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
     web.alerts = &questions;
     web.printAtHome = &printAtHomeHandOff;
     return web;
-  });
-  ShelfPageFactory shelfPages(webTabs, {&storage, &cloudDeletions, &thumbnails,
-                                        [&cloud] { return QUrl(cloud.urls().signUpLink); },
-                                        [](const QUrl& url) { QDesktopServices::openUrl(url); }});
+  };
   // The status page's firmware check reads the update manifest's versions.
   ManifestFirmware latestFirmware(updateChecks);
-  PrinterPagesFactory pages(shelfPages, {&storage, &latestFirmware, QLatin1String(UrlTypes::kStagingKey),
-                                         QLatin1String(UrlTypes::kPreProductionKey),
-                                         QLatin1String(UrlTypes::kProductionKey),
-                                         [&cloud](const QString& key) { cloud.urls().editUrlsForType(key); },
-                                         [&cloud](int printerKind) {
-                                           const UrlTypes& urls = cloud.urls();
-                                           return QUrl(printerKind == 0 ? urls.firmwareUpgradeLinkVrd
-                                                                        : urls.firmwareUpgradeLink);
-                                         }});
+  WindowPageFactory::Services pageServices;
+  pageServices.makeDesignPage = [&] {
+    return std::make_unique<DesignTabViewController>(webProfile, webTabSettings());
+  };
+  pageServices.makeShopPage = [&] { return std::make_unique<ShopViewController>(webProfile, webTabSettings()); };
+  pageServices.storage = &storage;
+  pageServices.sync = &cloudDeletions;
+  pageServices.thumbnails = &thumbnails;
+  pageServices.signUpLink = [&cloud] { return QUrl(cloud.urls().signUpLink); };
+  pageServices.openInBrowser = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+  pageServices.latestFirmware = &latestFirmware;
+  pageServices.stagingKey = QLatin1String(UrlTypes::kStagingKey);
+  pageServices.preProductionKey = QLatin1String(UrlTypes::kPreProductionKey);
+  pageServices.productionKey = QLatin1String(UrlTypes::kProductionKey);
+  pageServices.editUrlsForType = [&cloud](const QString& key) { cloud.urls().editUrlsForType(key); };
+  pageServices.firmwareUpgradeLink = [&cloud](int printerKind) {
+    const UrlTypes& urls = cloud.urls();
+    return QUrl(printerKind == 0 ? urls.firmwareUpgradeLinkVrd : urls.firmwareUpgradeLink);
+  };
+  WindowPageFactory pages(std::move(pageServices));
   WidgetWindowFactory windows(pages, [&] {
     VmWebViewSettings web;
     web.addresses = [&cloud] {

@@ -29,8 +29,8 @@
 #include "app/core/shelf/VPStorageManager.h"
 #include "app/core/shell/AppDelegate.h"
 #include "app/ports/Alerts.h"
-#include "app/ui/shelf/ShelfPageFactory.h"
 #include "app/ui/shell/AppWindowFactory.h"
+#include "app/ui/shell/WindowPageFactory.h"
 #include "connectivity/bridge/QRNBridgeVarEzeWrapper.h"
 #include "tests/app/fakes/fake_cloud_client.h"
 #include "tests/app/fakes/fake_page_views.h"
@@ -74,6 +74,13 @@ struct BenchApp {
     delegate = std::make_unique<AppDelegate>(std::move(deps));
   }
 
+  WindowPageFactory::Services shelfPageServices() {
+    WindowPageFactory::Services services;
+    services.storage = &shelf;
+    services.sync = &shelfSync;
+    return services;
+  }
+
   QTemporaryDir root;
   QString support = root.path() + QStringLiteral("/com.dralvik.Velmora");
   NoAlerts alerts;
@@ -95,8 +102,15 @@ struct BenchApp {
   CloudAccount account{login, director, cloud.account(), cloud.cookies(), [this] { return cloud.cloudSiteName(); }};
   VPStorageManager shelf{{&store, support, QString(), &questions, nullptr, &account, {}, {}, {}}};
   FakeShelfSync shelfSync;
-  FakePageFactory blankPages;
-  ShelfPageFactory pages{blankPages, {&shelf, &shelfSync, nullptr, {}, {}}};
+  // The program's shelf page; the other pages are the tests' doubles.
+  struct BenchPages : FakePageFactory {
+    explicit BenchPages(WindowPageFactory::Services services) : program(std::move(services)) {}
+    std::unique_ptr<ShelfPageView> makeShelfPage(AppDelegate& delegate) override {
+      return program.makeShelfPage(delegate);
+    }
+    WindowPageFactory program;
+  };
+  BenchPages pages{shelfPageServices()};
   WidgetWindowFactory windows{pages};
   std::unique_ptr<AppDelegate> delegate;
 };

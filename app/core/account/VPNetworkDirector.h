@@ -1,5 +1,5 @@
 // The facade through which the interface reaches the login service: every
-// operation forwards at once. (The shelf sync joins it when it is built.)
+// operation forwards at once.
 #pragma once
 
 class VmLoginWindow;

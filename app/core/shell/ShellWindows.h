@@ -1,5 +1,5 @@
 // The windows the application delegate shows: the splash, the main window
-// and the about window. The widgets make them; tests make stand-ins, so the
+// and the about window. The widgets make them; tests make doubles, so the
 // launch runs without a display.
 #pragma once
 

@@ -7,10 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMainWindow>
-#include <QMenu>
-#include <QMenuBar>
 #include <QMimeData>
-#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QUrl>
@@ -18,13 +15,12 @@
 
 #include "app/Source/Common/Logging/QRNLogging.h"
 #include "app/Source/Common/Logging/QRNObjectLogName.h"
-#include "app/core/account/SharedLoginState.h"
+#include "app/core/account/SessionFlow.h"
 #include "app/core/printers/PrinterListModel.h"
 #include "app/core/print/OpenGLViewLogic.h"
 #include "app/core/print/PrintTabObjectTools.h"
 #include "app/core/print/PrintTabViewController.h"
 #include "app/core/shell/ModelLoadFlow.h"
-#include "app/core/shell/ShelfSlideInMenu.h"
 #include "app/core/shell/AppDelegate.h"
 #include "app/core/shell/Navigation.h"
 #include "app/core/shell/ObjectToolsControl.h"
@@ -34,28 +30,24 @@
 #include "app/core/shell/StoreLinks.h"
 #include "app/core/shell/StoreNavigationRecords.h"
 #include "app/core/shell/WebPageRequestRouter.h"
-#include "app/ports/Account.h"
 #include "app/ports/Alerts.h"
-#include "app/ports/Reachability.h"
 #include "app/ports/SettingsList.h"
 #include "app/ui/print/PrintTabView.h"
-#include "app/ui/print/PrintTabCartridgePanel.h"
-#include "app/ui/print/QRNCartridgeView.h"
-#include "app/ui/print/SelectedModelsTableView.h"
-#include "app/ui/print/SlidingControl.h"
-#include "app/ui/printers/DefaultKorvoSelectionDialog.h"
-#include "app/ui/printers/PrinterPageWidgets.h"
 #include "app/ui/printers/RecycleStatsViewController.h"
 #include "app/ui/shell/AppMainWindow.h"
+#include "app/ui/shell/BlockingOverlays.h"
 #include "app/ui/shell/BlockingViews.h"
+#include "app/ui/shell/HelpOverlays.h"
 #include "app/ui/shell/LeftMenuView.h"
-#include "app/ui/shell/LoginWindow.h"
 #include "app/ui/shell/MainWindowToolbar.h"
-#include "app/ui/shell/WebTabNavigationBar.h"
 #include "app/ui/shell/OptionView.h"
 #include "app/ui/shell/QRNColorFromHex.h"
 #include "app/ui/shell/QRNHoverControls.h"
 #include "app/ui/shell/RightMenuView.h"
+#include "app/ui/shell/SettingsPopoverHost.h"
+#include "app/ui/shell/SlideInPanels.h"
+#include "app/ui/shell/WebTabNavigationBar.h"
+#include "app/ui/shell/WindowMenus.h"
 
 namespace {
 
@@ -63,31 +55,10 @@ namespace {
 constexpr int kInitialWidth = 1280;
 constexpr int kInitialHeight = 800;
 constexpr int kHeaderHeight = 44;
-constexpr int kPanelAnimationMs = 200;
-constexpr int kSpinnerSize = 32;
 
 const char* const kTabNames[] = {"Design", "Shop", "My Shelf", "Print"};
 const char* const kTabLogNames[] = {"Design Tab", "Shop Tab", "My Shelf Tab", "Print Tab"};
 const char* const kTabObjectNames[] = {"designTab", "shopTab", "shelfTab", "printTab"};
-// The main menu, by its keys.
-const char* const kMainMenuKeys[] = {"File", "Edit", "View", "Tools"};
-
-// The shelf's slide-in panel: its choices go to the shelf page, a click
-// beside its rows slides it out.
-class ShelfPanelDelegate : public RightMenuDelegate {
- public:
-  ShelfPanelDelegate(AppWindowController& window, std::function<ShelfPage*()> shelf)
-      : window_(window), shelf_(std::move(shelf)) {}
-  void didpressLoginLogoutButton(QWidget*) override {}
-  void didSelectCellAtIndex(int, RightMenuData& data) override {
-    if (ShelfPage* shelf = shelf_()) shelf->didSelectShelfMenuEntry(data);
-  }
-  void mouseDownRightMenuView() override { window_.hideLeftMenu(true); }
-
- private:
-  AppWindowController& window_;
-  std::function<ShelfPage*()> shelf_;
-};
 
 }  // namespace
 
@@ -95,28 +66,26 @@ AppWindowController::AppWindowController(AppDelegate& delegate, ShellPageFactory
     : QObject(parent),
       delegate_(delegate),
       pageFactory_(pages),
-      storeLinks_(std::make_unique<FixedStoreLinks>(QStringLiteral("https://www.velmora.com/designs?view=feed"),
-                                                    QStringList{QStringLiteral("www.velmora.com")})) {
+      panels_(std::make_unique<SlideInPanels>(*this)),
+      menus_(std::make_unique<WindowMenus>(*this, delegate)),
+      overlays_(std::make_unique<BlockingOverlays>()) {
   headerColors_.fill(colorFromHexString(QLatin1String(kHeaderColor)));
-  if (Account* account = delegate_.dependencies().account) account->subscribeForLoginCallbacks(this);
-  // The settings popover follows the kind of the current printer, whichever
-  // page switched it.
-  connect(&delegate_.printers(), &PrinterListModel::currentPrinterKindChanged, this, [this] { initializeSettings(); });
-  // The print tab's preview asks for the default printer; a help overlay
-  // that is open goes first.
-  connect(&delegate_.printTab(), &PrintTabViewController::defaultPrinterDialogWanted, this, [this] {
-    if (!helpOverlay_) showDefaultKorvoSelectionDialog();
-  });
+  const AppDelegate::Dependencies& deps = delegate_.dependencies();
+  session_ = std::make_unique<SessionFlow>(
+      SessionFlow::Context{deps.account, deps.reachability, deps.questions, [this] { delegate_.printTab().didLogout(); }},
+      *this);
+  popover_ = std::make_unique<SettingsPopoverHost>(*this, delegate_, pageFactory_);
+  help_ = std::make_unique<HelpOverlays>(*this, delegate_);
 }
 
 AppWindowController::~AppWindowController() {
-  if (Account* account = delegate_.dependencies().account) account->unSubscribeForLoginCallbacks(this);
+  // The account and the reachability outlive the window: they must not
+  // call back into it.
+  session_.reset();
   if (!window_) return;
-  // The flows and the reachability outlive the window: they must not call
-  // back into it.
+  // The flows outlive the window: they must not call back into it.
   delegate_.mainWindowUnloaded();
-  if (Reachability* reachability = delegate_.dependencies().reachability) reachability->setReachabilityHandler({});
-  if (settingsPopover_) delete settingsPopover_.data();
+  popover_->deletePopover();
   // The pages' widgets belong to the window; it goes before the pages.
   window_.reset();
 }
@@ -146,19 +115,7 @@ bool AppWindowController::isWindowVisible() const { return window_ && window_->i
 
 // ---- Set-up ---------------------------------------------------------------
 
-void AppWindowController::buildWindowContent() {
-  // Disabled words stay readable on the window's light controls (about
-  // 5:1 on their grey), only dimmer than the enabled ones.
-  QPalette windowPalette = window_->palette();
-  for (const QPalette::ColorRole role : {QPalette::ButtonText, QPalette::Text, QPalette::WindowText}) {
-    windowPalette.setColor(QPalette::Disabled, role, QColor(0x60, 0x60, 0x60));
-  }
-  window_->setPalette(windowPalette);
-  auto* central = new QWidget(window_.get());
-  auto* layout = new QVBoxLayout(central);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-
+void AppWindowController::buildHeader(QWidget* central) {
   menuBar_ = new QWidget(central);
   menuBar_->setAutoFillBackground(true);
   QPalette barPalette = menuBar_->palette();
@@ -208,6 +165,21 @@ void AppWindowController::buildWindowContent() {
   settingsButton_->setFocusPolicy(Qt::NoFocus);
   connect(settingsButton_, &QPushButton::clicked, this, [this] { delegate_.navigation().settingsTabClicked(); });
   barLayout->addWidget(settingsButton_);
+}
+
+void AppWindowController::buildWindowContent() {
+  // Disabled words stay readable on the window's light controls (about
+  // 5:1 on their grey), only dimmer than the enabled ones.
+  QPalette windowPalette = window_->palette();
+  for (const QPalette::ColorRole role : {QPalette::ButtonText, QPalette::Text, QPalette::WindowText}) {
+    windowPalette.setColor(QPalette::Disabled, role, QColor(0x60, 0x60, 0x60));
+  }
+  window_->setPalette(windowPalette);
+  auto* central = new QWidget(window_.get());
+  auto* layout = new QVBoxLayout(central);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  buildHeader(central);
   layout->addWidget(menuBar_);
 
   optionMenuContainerView_ = new QWidget(central);
@@ -234,30 +206,17 @@ void AppWindowController::buildWindowContent() {
   layout->addWidget(userSpace_, 1);
   userSpace_->installEventFilter(this);
 
-  blockingPopup_ = new BlockingPopup(central);
-  connect(blockingPopup_->cancelTransferBtn, &QPushButton::clicked, this, [this] {
-    qrn_log(blockingPopup_->cancelTransferBtn);
+  overlays_->attach(central, userSpace_, menuBar_, tabView_);
+  VisualAppearalControlsView* cancel = overlays_->blockingPopup()->cancelTransferBtn;
+  connect(cancel, &QPushButton::clicked, this, [this, cancel] {
+    qrn_log(cancel);
     delegate_.popups().cancelTransfer();
   });
-  qrn_setLogName(blockingPopup_->cancelTransferBtn, QStringLiteral("Cancel Transfer"));
-  blockingPopup_->cancelTransferBtn->setDelegate(this);
+  qrn_setLogName(cancel, QStringLiteral("Cancel Transfer"));
+  cancel->setDelegate(this);
   window_->setCentralWidget(central);
-
-  // The Quit action asks as the close button does.
-  auto* quit = new QAction(tr("Quit Velmora Print"), window_.get());
-  quit->setShortcut(QKeySequence::Quit);
-  quit->setShortcutContext(Qt::ApplicationShortcut);
-  connect(quit, &QAction::triggered, this, [this] { closeThisWindow(); });
-  window_->addAction(quit);
-  applicationMenu_ = window_->menuBar()->addMenu(tr("Velmora Print"));
-  connect(applicationMenu_->addAction(tr("About Velmora Print")), &QAction::triggered, this,
-          [this] { delegate_.showAboutAction(); });
-  // The application's settings action: this window's settings panel.
-  connect(applicationMenu_->addAction(localizedString("Settings")), &QAction::triggered, this,
-          [this] { showAppsettingView(); });
-  applicationMenu_->addSeparator();
-  applicationMenu_->addAction(quit);
-  buildMainMenu();
+  panels_->attach(central, userSpace_, this);
+  menus_->build(*window_);
 }
 
 void AppWindowController::awakeFromNib() {
@@ -285,81 +244,31 @@ void AppWindowController::windowDidLoad() {
   printStatusPage_ = pageFactory_.makePrintStatusPage(delegate_);
   printerSettingsPage_ = pageFactory_.makePrinterSettingsPage(delegate_);
   loginWindow_ = makeLoginWindow_ ? makeLoginWindow_() : std::make_unique<LoginWindow>();
-  connect(loginWindow_.get(), &LoginWindow::closeRequested, this, &AppWindowController::closeLoginWindow);
+  connect(loginWindow_.get(), &LoginWindow::closeRequested, this,
+          &AppWindowController::closeLoginWindow);
 
   initializeSettingsForPrinterType(static_cast<int>(CurrentPrinterKind::Korvo3));
   // The print tab is made with the window (shown when its tab is chosen),
   // so it answers its menu entries from the start, in either of its modes.
   ensurePrintTabView()->hide();
 
-  if (Reachability* reachability = delegate_.dependencies().reachability) {
-    reachability->setReachabilityHandler([this](bool reachable) { reachabilityChanged(reachable); });
-  }
+  session_->watchReachability();
   const QString version = delegate_.dependencies().applicationVersion;
   versionTextField_->setText(tr("Version %1").arg(version));
   QRNLogInfo(QStringLiteral("appwindowcontroller: app is marked as version \"%1\"").arg(version));
 
-  ShellPages pages;
-  pages.design = designPage_.get();
-  pages.shop = shopPage_.get();
-  pages.shelf = shelfPage_.get();
+  ShellPages pages = shellPages();
   pages.printStatus = printStatusPage_.get();
   pages.printerSettings = printerSettingsPage_.get();
   delegate_.mainWindowLoaded(this, pages);
 }
 
-void AppWindowController::placePanel(QWidget* panel, int x) {
-  // Out of sight and hidden until its button slides it in.
-  panel->setGeometry(x, userSpace_->y(), kPanelWidth, userSpace_->height());
-  panel->hide();
-}
-
-LeftMenuView* AppWindowController::leftMenuPanelView() {
-  if (!leftMenuPanelView_ && window_) {
-    leftMenuPanelView_ = new LeftMenuView(currentStoreLinks(), window_->centralWidget());
-    placePanel(leftMenuPanelView_, -kPanelWidth);
-  }
-  return leftMenuPanelView_;
-}
-
-LeftMenuView* AppWindowController::leftMenuShopPanelView() {
-  if (!leftMenuShopPanelView_ && window_) {
-    leftMenuShopPanelView_ = new LeftMenuView(currentStoreLinks(), window_->centralWidget());
-    leftMenuShopPanelView_->setIsHamburger(true);
-    placePanel(leftMenuShopPanelView_, -kPanelWidth);
-  }
-  return leftMenuShopPanelView_;
-}
-
-RightMenuView* AppWindowController::leftMenuShelfPanelView() {
-  if (!leftMenuShelfPanelView_ && window_) {
-    leftMenuShelfPanelView_ = new RightMenuView(window_->centralWidget());
-    placePanel(leftMenuShelfPanelView_, -kPanelWidth);
-    shelfPanelDelegate_ = std::make_unique<ShelfPanelDelegate>(*this, [this] { return shelfPage_.get(); });
-    leftMenuShelfPanelView_->setDelegate(shelfPanelDelegate_.get());
-    leftMenuShelfPanelView_->populateRightMenuValuesWithArray(ShelfSlideInMenu::leftMenuEntries());
-    leftMenuShelfPanelView_->refresh();
-  }
-  return leftMenuShelfPanelView_;
-}
-
-RightMenuView* AppWindowController::rightMenuView() {
-  if (!rightMenuView_ && window_) {
-    rightMenuView_ = new RightMenuView(window_->centralWidget());
-    placePanel(rightMenuView_, userSpace_->width() + 2);
-    rightMenuView_->setDelegate(this);
-    updateRightMenuUI();
-  }
-  return rightMenuView_;
-}
-
-const StoreLinks& AppWindowController::currentStoreLinks() const {
-  // The web pages know the current environment's links.
-  for (WebPageView* page : {designPage_.get(), shopPage_.get()}) {
-    const auto* web = dynamic_cast<const ParentWindowAware*>(page);
-    if (web && web->storeLinks()) return *web->storeLinks();
-  }
-  return *storeLinks_;
+ShellPages AppWindowController::shellPages() const {
+  ShellPages pages;
+  pages.design = designPage_.get();
+  pages.shop = shopPage_.get();
+  pages.shelf = shelfPage_.get();
+  return pages;
 }
 
 void AppWindowController::putIntoTab(int index, QWidget* view) {
@@ -376,24 +285,6 @@ void AppWindowController::putIntoTab(int index, QWidget* view) {
   } else {
     old->setParent(nullptr);
   }
-}
-
-bool AppWindowController::firstUseKey(const char* key) const {
-  return delegate_.getVelmoraDataforKey(QLatin1String(key)).toBool();
-}
-
-void AppWindowController::reachabilityChanged(bool reachable) {
-  const QString host = QStringLiteral("www.google.com");
-  if (reachable) {
-    QRNLogInfo(QStringLiteral("appwindowcontroller: host \"%1\" is reachable").arg(host));
-    if (designPage_) designPage_->hideDisconnect();
-    if (shopPage_) shopPage_->hideDisconnect();
-    return;
-  }
-  QRNLogInfo(QStringLiteral("appwindowcontroller: host \"%1\" is not reachable").arg(host));
-  if (shopPage_) shopPage_->showDisconnect();
-  if (designPage_) designPage_->showDisconnect();
-  closeLoginWindow(true);
 }
 
 // ---- What the flows show ----------------------------------------------------
@@ -479,7 +370,7 @@ void AppWindowController::selectTabItem(int index) {
   emit willSelectTab(index);
   appTabView_->setCurrentIndex(index);
   // The tab shown takes the menu entries it works with.
-  mainMenuItems_.updateMenuItems(MainMenuItems::targetForTab(index));
+  mainMenuItems().updateMenuItems(MainMenuItems::targetForTab(index));
   refreshMainMenu();
   emit didSelectTab(index);
 }
@@ -521,171 +412,63 @@ void AppWindowController::showPrinterSettingsPage(bool shown) {
   appTabView_->show();
 }
 
-void AppWindowController::hideWorkingArea(bool hidden) {
-  if (!userSpace_) return;
-  userSpace_->setHidden(hidden);
-  menuBar_->setHidden(hidden);
-}
-
 void AppWindowController::showGenerationPopup(const QString& message, const QString& cancelTitle) {
-  if (!blockingPopup_) return;
-  blockingPopup_->blockingPopupTransferProgressBar->hide();
-  blockingPopup_->blockingPopupTransferPercentText->hide();
-  blockingPopup_->blockingPopupMsg->setText(message);
-  blockingPopup_->blockingPopupProgressBar->show();
-  blockingPopup_->blockingPopupProgressBar->setRange(0, 0);
-  blockingPopup_->cancelTransferBtn->setText(cancelTitle);
-  blockingPopup_->cancelTransferBtn->show();
-  layoutOverlays();
-  blockingPopup_->show();
-  blockingPopup_->raise();
-  hideWorkingArea(true);
-  tabView_->hide();
+  overlays_->showGenerationPopup(message, cancelTitle);
 }
 
 void AppWindowController::showTransferPopup(const QString& message, const QString& cancelTitle, int percent,
                                             const QString& percentText) {
-  if (!blockingPopup_) return;
-  hideWorkingArea(true);
-  blockingPopup_->blockingPopupProgressBar->hide();
-  blockingPopup_->blockingPopupProgressBar->setRange(0, 1);
-  blockingPopup_->blockingPopupTransferProgressBar->setValue(percent);
-  blockingPopup_->blockingPopupTransferProgressBar->show();
-  blockingPopup_->blockingPopupTransferPercentText->setText(percentText);
-  blockingPopup_->blockingPopupTransferPercentText->show();
-  blockingPopup_->blockingPopupMsg->setText(message);
-  blockingPopup_->cancelTransferBtn->setText(cancelTitle);
-  blockingPopup_->cancelTransferBtn->show();
-  layoutOverlays();
-  blockingPopup_->show();
-  blockingPopup_->raise();
+  overlays_->showTransferPopup(message, cancelTitle, percent, percentText);
 }
 
-void AppWindowController::setPopupMessage(const QString& message) {
-  if (blockingPopup_) blockingPopup_->blockingPopupMsg->setText(message);
-}
+void AppWindowController::setPopupMessage(const QString& message) { overlays_->setPopupMessage(message); }
 
 void AppWindowController::setTransferProgress(int percent, const QString& percentText) {
-  if (!blockingPopup_) return;
-  blockingPopup_->blockingPopupTransferProgressBar->setValue(percent);
-  blockingPopup_->blockingPopupTransferPercentText->setText(percentText);
-  blockingPopup_->blockingPopupTransferPercentText->update();
+  overlays_->setTransferProgress(percent, percentText);
 }
 
-void AppWindowController::hideBlockingPopup() {
-  if (tabView_) tabView_->show();
-  if (!blockingPopup_) return;
-  blockingPopup_->blockingPopupProgressBar->setRange(0, 1);
-  blockingPopup_->hide();
-  hideWorkingArea(false);
-}
+void AppWindowController::hideBlockingPopup() { overlays_->hideBlockingPopup(); }
 
 // ---- Slide-in panels ------------------------------------------------------
 
-QRect AppWindowController::hiddenLeftFrame() const {
-  return QRect(-kPanelWidth, userSpace_->y(), kPanelWidth, userSpace_->height());
-}
+LeftMenuView* AppWindowController::leftMenuPanelView() { return panels_->leftMenuPanelView(); }
 
-QRect AppWindowController::hiddenRightFrame() const {
-  return QRect(userSpace_->width() + 2, userSpace_->y(), kPanelWidth, userSpace_->height());
-}
+LeftMenuView* AppWindowController::leftMenuShopPanelView() { return panels_->leftMenuShopPanelView(); }
 
-void AppWindowController::slidePanel(SlideInMenuView* panel, const QRect& to, bool animated) {
-  if (!panel) return;
-  // A slide replaces the one under way.
-  for (QPropertyAnimation* running : panel->findChildren<QPropertyAnimation*>(QString(), Qt::FindDirectChildrenOnly)) {
-    running->stop();
-    running->deleteLater();
-  }
-  const bool slidingIn = panel->isDisplayed();
-  if (slidingIn) {
-    panel->show();
-    panel->raise();
-  }
-  if (!animated || !panel->isVisible() || !window_->isVisible()) {
-    panel->setGeometry(to);
-    if (!slidingIn) panel->hide();
-    return;
-  }
-  auto* animation = new QPropertyAnimation(panel, "geometry", panel);
-  animation->setDuration(kPanelAnimationMs);
-  animation->setEndValue(to);
-  // A panel slid out leaves the window so it never shows at an edge.
-  connect(animation, &QPropertyAnimation::finished, panel, [panel] {
-    if (!panel->isDisplayed()) panel->hide();
-  });
-  animation->start(QAbstractAnimation::DeleteWhenStopped);
-}
+RightMenuView* AppWindowController::leftMenuShelfPanelView() { return panels_->leftMenuShelfPanelView(); }
+
+RightMenuView* AppWindowController::rightMenuView() { return panels_->rightMenuView(); }
 
 bool AppWindowController::eventFilter(QObject* watched, QEvent* event) {
   if (watched == userSpace_ && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) windowDidResize();
   return QObject::eventFilter(watched, event);
 }
 
-QRect AppWindowController::userSpaceFrame() const {
-  return QRect(0, userSpace_->y(), userSpace_->width(), userSpace_->height());
-}
-
 void AppWindowController::windowDidResize() {
   if (!userSpace_) return;
   layoutOverlays();
-  // A panel slid in keeps covering the working area; the others stay just
-  // out of sight.
-  for (SlideInMenuView* panel :
-       std::initializer_list<SlideInMenuView*>{leftMenuPanelView_, leftMenuShelfPanelView_, leftMenuShopPanelView_}) {
-    if (panel) panel->setGeometry(panel->isDisplayed() ? userSpaceFrame() : hiddenLeftFrame());
-  }
-  if (rightMenuView_) {
-    rightMenuView_->setGeometry(rightMenuView_->isDisplayed()
-                                    ? QRect(0, userSpace_->y(), userSpace_->width() + 2, userSpace_->height())
-                                    : hiddenRightFrame());
-  }
+  panels_->layout();
 }
 
-void AppWindowController::hideLeftMenu(bool animated) {
-  if (!userSpace_) return;
-  for (SlideInMenuView* panel :
-       std::initializer_list<SlideInMenuView*>{leftMenuPanelView_, leftMenuShopPanelView_, leftMenuShelfPanelView_}) {
-    if (!panel) continue;
-    panel->setIsDisplayed(false);
-    slidePanel(panel, hiddenLeftFrame(), animated);
-  }
-}
+void AppWindowController::hideLeftMenu(bool animated) { panels_->hideLeftMenu(animated); }
 
-void AppWindowController::hideRightMenu(bool animated) {
-  if (!userSpace_ || !rightMenuView_) return;
-  rightMenuView_->setIsDisplayed(false);
-  slidePanel(rightMenuView_, hiddenRightFrame(), animated);
-}
+void AppWindowController::hideRightMenu(bool animated) { panels_->hideRightMenu(animated); }
 
 void AppWindowController::didPressLeftMenuButton(QAbstractButton*) {
   hideRightMenu(true);
-  SlideInMenuView* panel = nullptr;
-  switch (delegate_.navigation().selectedTab()) {
-    case kDesignTab: panel = leftMenuPanelView(); break;
-    case kShopTab: panel = leftMenuShopPanelView(); break;
-    case kShelfTab: panel = leftMenuShelfPanelView(); break;
-    default: return;
-  }
-  if (!panel) return;
-  if (panel->isDisplayed()) {
-    hideLeftMenu(true);
-    return;
-  }
-  panel->setIsDisplayed(true);
-  slidePanel(panel, userSpaceFrame(), true);
+  panels_->toggleLeftPanel(delegate_.navigation().selectedTab());
 }
 
 void AppWindowController::didPressRightMenuButton(QAbstractButton*) {
   hideLeftMenu(true);
-  if (!rightMenuView()) return;
-  if (rightMenuView_->isDisplayed()) {
+  RightMenuView* menu = rightMenuView();
+  if (!menu) return;
+  if (menu->isDisplayed()) {
     hideRightMenu(true);
     return;
   }
   if (delegate_.navigation().selectedTab() == kShelfTab) updateLogInLogOutState();
-  rightMenuView_->setIsDisplayed(true);
-  slidePanel(rightMenuView_, QRect(0, userSpace_->y(), userSpace_->width() + 2, userSpace_->height()), true);
+  panels_->slideRightMenuIn();
 }
 
 void AppWindowController::didPressCartButton(QAbstractButton*) { delegate_.navigation().cartPressed(); }
@@ -717,9 +500,8 @@ void AppWindowController::openRightMenuLink(RightMenuData& data) {
   if (id == QLatin1String("privacypolicy") || id == QLatin1String("termsofservice")) {
     // Pages of the web site open in the user's browser, web links only.
     const QUrl url(link);
-    if (WebPageRequestRouter::opensInBrowser(url) && delegate_.dependencies().openUrl) {
-      delegate_.dependencies().openUrl(url);
-    }
+    const auto& openUrl = delegate_.dependencies().openUrl;
+    if (WebPageRequestRouter::opensInBrowser(url) && openUrl) openUrl(url);
     return;
   }
   delegate_.navigation().shopTabClicked();
@@ -736,36 +518,7 @@ void AppWindowController::mouseDownRightMenuView() { hideRightMenu(true); }
 void AppWindowController::didpressLoginLogoutButton(QWidget*) {
   hideRightMenu(true);
   hideLeftMenu(true);
-  if (!delegate_.dependencies().account->isLoggedIn()) {
-    showLoginWindow(false);
-    return;
-  }
-  AlertRequest request;
-  request.icon = QStringLiteral("Actions-messagebox-warning-icon");
-  request.message = localizedString("Are you sure you want to log out?");
-  request.buttons = {localizedString("Yes"), localizedString("No")};
-  request.checkBoxText = tr("Delete user cached files");
-  const AlertAnswer answer = delegate_.dependencies().questions->runModal(request);
-  if (answer.button != IAlerts::kFirstButton) return;
-  delegate_.printTab().didLogout();
-  delegate_.dependencies().account->logoutWithClearData(answer.checkBoxChecked);
-}
-
-void AppWindowController::updateLogInLogOutState() {
-  SharedLoginState& state = SharedLoginState::getSharedInstance();
-  const bool loggedIn = delegate_.dependencies().account->isLoggedIn();
-  const QString user = delegate_.dependencies().account->userName();
-  state.setLoginState(loggedIn);
-  state.setLoginStateString(SharedLoginState::titleFor(loggedIn, user));
-  if (rightMenuView_) rightMenuView_->refresh();
-}
-
-void AppWindowController::updateRightMenuUI() {
-  if (!rightMenuView_) return;
-  RightMenuEntries entries;
-  for (int type : {1, 2, 4, 5}) entries.push_back(std::make_shared<RightMenuData>(type));
-  rightMenuView_->populateRightMenuValuesWithArray(std::move(entries));
-  rightMenuView_->refresh();
+  if (session_) session_->accountEntryPressed();
 }
 
 // ---- Print-settings popover -----------------------------------------------
@@ -773,133 +526,52 @@ void AppWindowController::updateRightMenuUI() {
 void AppWindowController::didPressSettingsButton(QAbstractButton* sender) {
   hideLeftMenu(true);
   hideRightMenu(true);
-  if (isTier0PopoverDisplayed_) {
-    closeSettingsPopup();
-    return;
-  }
-  if (!settingsPopover_) return;
-  QRect anchor = sender ? QRect(sender->mapToGlobal(QPoint(0, 0)), sender->size()) : QRect();
-  settingsPopover_->showRelativeTo(anchor);
-  isTier0PopoverDisplayed_ = true;
+  popover_->toggle(sender);
 }
 
-void AppWindowController::closeSettingsPopup() {
-  if (settingsPopover_) {
-    settingsPopover_->contentController().performClose();
-    settingsPopover_->hide();
-  }
-  isTier0PopoverDisplayed_ = false;
-}
+void AppWindowController::closeSettingsPopup() { popover_->close(); }
 
-void AppWindowController::initializeSettings() {
-  initializeSettingsForPrinterType(static_cast<int>(delegate_.printers().currentPrinter()));
-}
+SettingsPopover* AppWindowController::settingsPopover() const { return popover_->settingsPopover(); }
+
+bool AppWindowController::isTier0PopoverDisplayed() const { return popover_->isDisplayed(); }
+
+void AppWindowController::initializeSettings() { popover_->initializeSettings(); }
 
 void AppWindowController::initializeSettingsForPrinterType(int kind) {
-  const std::optional<SettingsTier0> tier0 = SettingsTier0Rows::forPrinterKind(kind);
-  if (!tier0) return;
-  QRNLogDebug(tier0->consoleLine);
-  if (settingsPopover_) {
-    settingsPopover_->disconnect(this);
-    settingsPopover_->hide();
-    settingsPopover_->deleteLater();
-  }
-  settingsPopover_ = new SettingsPopover(*tier0, delegate_.printSettingsSources(), window_ ? window_.get() : nullptr);
-  connect(settingsPopover_, &SettingsPopover::popoverWillClose, this, &AppWindowController::popoverWillClose);
-  connect(&settingsPopover_->contentController(), &SettingsPopViewController::aboutRequested, this,
-          [this] { delegate_.showAboutAction(); });
-  connect(&settingsPopover_->contentController(), &SettingsPopViewController::recycleWindowRequested, this,
-          [this] { showRecycledWindow(); });
-  settingsPopover_->setPrinterInformationFactory(
-      [this](QWidget* parent, const PrinterInformationLayout&) { return pageFactory_.makePrinterInformationView(delegate_, parent); });
+  popover_->initializeSettingsForPrinterType(kind);
 }
 
-void AppWindowController::popoverWillClose(SettingsPopover* popover) {
-  if (!popover) return;
-  SettingsPopViewController& content = popover->contentController();
-  content.chevronCell = -1;
-  content.currentlySelectedCell = -1;
-  content.refresh();
-  content.performClose();
-  if (popover == settingsPopover_) {
-    isTier0PopoverDisplayed_ = false;
-    content.performClose();
-  }
-  if (content.hoveredRowIndex() == content.currentlySelectedCell) {
-    content.currentlySelectedCell = -1;
-    content.chevronCell = -1;
-    content.refresh();
-  }
-}
+void AppWindowController::popoverWillClose(SettingsPopover* popover) { popover_->popoverWillClose(popover); }
 
-// ---- Blocking popup and progress overlay -----------------------------------------
+void AppWindowController::showRecycledWindow() { popover_->showRecycledWindow(); }
+
+void AppWindowController::dismissRecycledWindow() { popover_->dismissRecycledWindow(); }
+
+RecycleStatsViewController* AppWindowController::recycledWindow() const { return popover_->recycledWindow(); }
+
+// ---- Overlays ----------------------------------------------------------------
 
 void AppWindowController::layoutOverlays() {
   if (!window_ || !window_->centralWidget()) return;
   const QRect content = window_->centralWidget()->rect();
-  if (blockingPopup_) blockingPopup_->setGeometry(content);
-  if (customProgressView_) {
-    customProgressView_->setGeometry(content);
-    const int w = content.width();
-    const int h = content.height();
-    // The text just above the middle, the spinner 16 points above the text.
-    customProgressView_->progressSpinner->setGeometry(w / 2 - kSpinnerSize / 2, h / 2 - 66 - kSpinnerSize,
-                                                      kSpinnerSize, kSpinnerSize);
-    customProgressView_->customText->setGeometry(w / 2 - 50, h / 2 - 50, 100, 50);
-  }
-  if (helpOverlay_) helpOverlay_->setGeometry(content);
-  if (shelfHelp_) shelfHelp_->setGeometry(content);
+  overlays_->layout(content);
+  help_->layout(content);
 }
 
-// ---- Progress overlay -----------------------------------------------------
+BlockingPopup* AppWindowController::blockingPopup() const { return overlays_->blockingPopup(); }
+
+CustomProgressView* AppWindowController::customProgressView() const { return overlays_->customProgressView(); }
 
 void AppWindowController::showProgressIndicatorWithText(const QString& text) {
-  if (!window_ || !window_->centralWidget()) return;
-  if (!customProgressView_) {
-    customProgressView_ = new CustomProgressView(window_->centralWidget());
-    customProgressView_->displayedcount = 0;
-  }
-  layoutOverlays();
-  customProgressView_->customText->setText(text);
-  customProgressView_->show();
-  customProgressView_->raise();
-  customProgressView_->isDisplayed = true;
-  customProgressView_->displayedcount += 1;
+  overlays_->showProgressIndicatorWithText(text);
 }
 
-void AppWindowController::hideProgressIndicator() {
-  if (!customProgressView_) return;
-  // An unmatched hide leaves the counter at 0, so the next show puts the
-  // overlay up again.
-  customProgressView_->displayedcount = std::max(0, customProgressView_->displayedcount - 1);
-  if (customProgressView_->isDisplayed && customProgressView_->displayedcount <= 0) {
-    customProgressView_->isDisplayed = false;
-    customProgressView_->hide();
-  }
-}
+void AppWindowController::hideProgressIndicator() { overlays_->hideProgressIndicator(); }
 
-// ---- Login ----------------------------------------------------------------
-
-void AppWindowController::showNoConnectionAlert() {
-  AlertRequest request;
-  request.message = tr("No internet connection");
-  request.buttons = {tr("OK")};
-  delegate_.dependencies().questions->runModal(request);
-}
+// ---- Login and logout -------------------------------------------------------
 
 void AppWindowController::showLoginWindow(bool fromStartup) {
-  Reachability* reachability = delegate_.dependencies().reachability;
-  if (reachability && !reachability->isReachable()) {
-    showNoConnectionAlert();
-    return;
-  }
-  if (!loginWindow_) return;
-  loginWindow_->setIsFromStartupView(fromStartup);
-  loginWindow_->setIsOpen(true);
-  Account& account = *delegate_.dependencies().account;
-  account.deleteCurrentLogin();
-  account.loginUsingVMWebview(*loginWindow_);
-  modalSessionWithLoginPage();
+  if (session_) session_->showLoginWindow(fromStartup);
 }
 
 void AppWindowController::modalSessionWithLoginPage() {
@@ -907,43 +579,63 @@ void AppWindowController::modalSessionWithLoginPage() {
 }
 
 void AppWindowController::closeLoginWindow(bool showAlert) {
-  if (!loginWindow_ || !loginWindow_->isOpen()) return;
-  const bool fromStartup = loginWindow_->isFromStartupView();
-  loginWindow_->close();
-  loginWindow_->setIsOpen(false);
-  if (fromStartup && shelfPage_) shelfPage_->skipToShelfView();
-  if (showAlert) showNoConnectionAlert();
-}
-
-void AppWindowController::didFailLoginWithError(const QString&) {
-  updateLogInLogOutState();
-  if (shopPage_) shopPage_->refresh();
-  if (designPage_) designPage_->refresh();
-}
-
-void AppWindowController::didSucceedLoginWithUserName(const QString&) {
-  updateLogInLogOutState();
-  if (shelfPage_) shelfPage_->skipClicked();
-  if (shopPage_) shopPage_->refresh();
-  if (designPage_) designPage_->refresh();
-  startSyncingShelf();
+  if (session_) session_->closeLoginWindow(showAlert);
 }
 
 void AppWindowController::didFinishLogout() {
-  // Every way out of the account (the printer page's button, a web page
-  // that signed the user out) takes the cloud models out of the print tab.
-  delegate_.printTab().didLogout();
-  updateLogInLogOutState();
-  Account& account = *delegate_.dependencies().account;
-  account.clearCookiesAfterLogout();
-  if (shopPage_) shopPage_->refresh();
-  if (designPage_) designPage_->refresh();
-  reloadShelf();
-  account.syncCloudDataEnabled(true);
+  if (session_) session_->didFinishLogout();
+}
+
+void AppWindowController::updateLogInLogOutState() {
+  if (session_) session_->updateLogInLogOutState();
 }
 
 void AppWindowController::startSyncingShelf() {
-  if (!delegate_.dependencies().account->isLoggedIn()) return;
+  if (session_) session_->startSyncingShelf();
+}
+
+bool AppWindowController::isLoginWindowOpen() const { return loginWindow_ && loginWindow_->isOpen(); }
+
+bool AppWindowController::isLoginWindowFromStartup() const {
+  return loginWindow_ && loginWindow_->isFromStartupView();
+}
+
+void AppWindowController::markLoginWindowOpen(bool fromStartup) {
+  if (!loginWindow_) return;
+  loginWindow_->setIsFromStartupView(fromStartup);
+  loginWindow_->setIsOpen(true);
+}
+
+void AppWindowController::dismissLoginWindow() {
+  if (!loginWindow_) return;
+  loginWindow_->close();
+  loginWindow_->setIsOpen(false);
+}
+
+void AppWindowController::refreshWebPages() {
+  if (shopPage_) shopPage_->refresh();
+  if (designPage_) designPage_->refresh();
+}
+
+void AppWindowController::showInternetReachable(bool reachable) {
+  if (reachable) {
+    if (designPage_) designPage_->hideDisconnect();
+    if (shopPage_) shopPage_->hideDisconnect();
+    return;
+  }
+  if (shopPage_) shopPage_->showDisconnect();
+  if (designPage_) designPage_->showDisconnect();
+}
+
+void AppWindowController::skipShelfStartPage() {
+  if (shelfPage_) shelfPage_->skipClicked();
+}
+
+void AppWindowController::showShelfAfterStartPage() {
+  if (shelfPage_) shelfPage_->skipToShelfView();
+}
+
+void AppWindowController::syncShelf() {
   if (shelfPage_) shelfPage_->startSyncingShelf();
 }
 
@@ -951,108 +643,42 @@ void AppWindowController::reloadShelf() {
   if (shelfPage_) shelfPage_->reloadShelf();
 }
 
+void AppWindowController::refreshAccountEntry() {
+  if (RightMenuView* menu = panels_->existingRightMenuView()) menu->refresh();
+}
+
 bool AppWindowController::closeThisWindow() {
   if (!delegate_.shouldTerminate()) return false;
-  if (delegate_.dependencies().quitApplication) delegate_.dependencies().quitApplication();
+  const auto& quit = delegate_.dependencies().quitApplication;
+  if (quit) quit();
   return true;
 }
 
 // ---- Help overlays --------------------------------------------------------
 
-void AppWindowController::helpOverLay(bool statusMode) {
-  if (!window_ || !window_->centralWidget() || !optionView_) return;
-  if (helpOverlay_) helpOverlay_->deleteLater();
-  helpOverlay_ = new CustomPrintHelpOverlayWindowController(window_->centralWidget());
-  helpOverlay_->setDelegate(this);
-  PrintHelpWidgets widgets;
-  widgets.previewbutton = optionView_->previewButton();
-  widgets.alignButton = optionView_->center_align_button();
-  widgets.zoomoutbutton = optionView_->zoomOutButton();
-  widgets.zoominbutton = optionView_->zoomInButton();
-  widgets.scaleButton = optionView_->scaleModelButton();
-  widgets.translateButton = optionView_->translateModelButton();
-  widgets.rotatebutton = optionView_->rotateModelButton();
-  widgets.deleteButton = optionView_->deleteButton();
-  widgets.undo = optionView_->undoObjectManipulation();
-  widgets.redo = optionView_->redoObjectManipulation();
-  widgets.settings = optionView_->settingsButton();
-  if (statusMode) {
-    // The print status page's printer carousel.
-    if (printStatusPage_ && printStatusPage_->view()) {
-      widgets.printchange2 = printStatusPage_->view()->findChild<PrinterCarouselView*>();
-    }
-  } else if (printTabView_) {
-    widgets.table = printTabView_->modelsList();
-    widgets.printButton = printTabView_->printButton();
-    widgets.printchange2 = printTabView_->printerList();
-    if (PrintTabCartridgePanel* panel = printTabView_->cartridgePanel()) {
-      widgets.catri1 = panel->leftCartridge();
-      widgets.catri2 = panel->rightCartridge();
-      widgets.printchange2 = panel->carousel();
-    }
-  }
-  helpOverlay_->setHelpWidgets(widgets);
-  const auto current = delegate_.printers().currentPrinterModel();
-  helpOverlay_->isOffline = current && current->isOffline;
-  helpOverlay_->isDisplayed = true;
-  helpOverlay_->isPrintProgress = statusMode;
-  helpOverlay_->windowDidLoad();
-  layoutOverlays();
-  helpOverlay_->show();
-  helpOverlay_->raise();
-}
+void AppWindowController::helpOverLay(bool statusMode) { help_->showPrintHelp(statusMode); }
 
 void AppWindowController::shelfHelpOverLay(bool show) {
-  if (!show) return;
-  ++shelfHelpOverlaysShown_;
-  if (!window_ || !window_->centralWidget() || !optionView_) return;
-  if (shelfHelp_) shelfHelp_->deleteLater();
-  shelfHelp_ = new CustomShelfHelpOverlayWindowController(window_->centralWidget());
-  shelfHelp_->setDelegate(this);
-  shelfHelp_->addButton = optionView_->addModelShelfButton();
-  shelfHelp_->shopButton = tabButtons_[kShopTab];
-  shelfHelp_->optionView = optionView_;
-  shelfHelp_->windowDidLoad();
-  layoutOverlays();
-  shelfHelp_->show();
-  shelfHelp_->raise();
+  if (show) help_->showShelfHelp();
 }
 
-void AppWindowController::didContinueShelfHelp() {
-  if (!shelfHelp_) return;
-  shelfHelp_->hide();
-  shelfHelp_->deleteLater();
-  shelfHelp_ = nullptr;
+void AppWindowController::didContinueShelfHelp() { help_->didContinueShelfHelp(); }
+
+void AppWindowController::didGotIt() { help_->didGotIt(); }
+
+void AppWindowController::showDefaultKorvoSelectionDialog() { help_->showDefaultKorvoSelectionDialog(); }
+
+CustomPrintHelpOverlayWindowController* AppWindowController::helpOverlay() const { return help_->helpOverlay(); }
+
+CustomShelfHelpOverlayWindowController* AppWindowController::shelfHelp() const { return help_->shelfHelp(); }
+
+int AppWindowController::shelfHelpOverlaysShown() const { return help_->shelfHelpOverlaysShown(); }
+
+int AppWindowController::defaultKorvoSelectionDialogShown() const { return help_->defaultKorvoSelectionDialogShown(); }
+
+DefaultKorvoSelectionDialog* AppWindowController::defaultKorvoSelectionDialog() const {
+  return help_->defaultKorvoSelectionDialog();
 }
-
-void AppWindowController::didGotIt() {
-  // The status page's help asks nothing more: the default printer is
-  // asked for after the help of the Print tab's models, where it is used.
-  bool statusHelp = false;
-  if (helpOverlay_) {
-    statusHelp = helpOverlay_->isPrintProgress;
-    helpOverlay_->hide();
-    helpOverlay_->deleteLater();
-    helpOverlay_ = nullptr;
-  }
-  if (!statusHelp && firstUseKey(VelmoraKeys::kFirstPrintHelp) && !firstUseKey(VelmoraKeys::kIsDefaultKorvoSet)) {
-    showDefaultKorvoSelectionDialog();
-  }
-}
-
-void AppWindowController::showDefaultKorvoSelectionDialog() {
-  ++defaultKorvoDialogShown_;
-  // Modal to the window, without a nested event loop.
-  if (!defaultKorvoDialog_ && window_) {
-    defaultKorvoDialog_ = new DefaultKorvoSelectionDialog(delegate_.settingsList(), nullptr, window_.get());
-    defaultKorvoDialog_->setAttribute(Qt::WA_DeleteOnClose);
-    defaultKorvoDialog_->open();
-  }
-}
-
-DefaultKorvoSelectionDialog* AppWindowController::defaultKorvoSelectionDialog() const { return defaultKorvoDialog_; }
-
-RecycleStatsViewController* AppWindowController::recycledWindow() const { return recycledWindow_; }
 
 void AppWindowController::showAppsettingView() {
   if (!window_) return;
@@ -1064,25 +690,6 @@ void AppWindowController::showAppsettingView() {
   appSettingView_->setGeometry(window_->centralWidget()->rect());
   appSettingView_->show();
   appSettingView_->raise();
-}
-
-void AppWindowController::showRecycledWindow() {
-  if (!window_) return;
-  QWidget* host = printTabView_ && delegate_.printTab().printMode() == 1
-                      ? static_cast<QWidget*>(printTabView_)
-                      : (printStatusPage_ ? printStatusPage_->view() : nullptr);
-  if (!host) return;
-  if (!recycledWindow_) recycledWindow_ = new RecycleStatsViewController([this] { dismissRecycledWindow(); });
-  recycledWindow_->setParent(host);
-  const auto current = delegate_.printers().currentPrinterModel();
-  recycledWindow_->setrecycledBottleCount(current ? current->recycledBottlesCount : 0);
-  recycledWindow_->show();
-  recycledWindow_->raise();
-}
-
-void AppWindowController::dismissRecycledWindow() {
-  if (recycledWindow_) recycledWindow_->deleteLater();
-  recycledWindow_ = nullptr;
 }
 
 // ---- Dropped files --------------------------------------------------------
@@ -1097,83 +704,23 @@ void AppWindowController::performDragOperation(const QMimeData* data) {
 
 // ---- Main menu --------------------------------------------------------------
 
-void AppWindowController::buildMainMenu() {
-  QMenuBar* bar = window_->menuBar();
-  for (std::size_t at = 0; at < mainMenus_.size(); ++at) {
-    const QString key = QLatin1String(kMainMenuKeys[at]);
-    mainMenus_[at] = bar->addMenu(localizedString(kMainMenuKeys[at]));
-    mainMenus_[at]->menuAction()->setData(key);
-    mainMenuItems_.addEntry(key, QString());
-    // What is enabled is asked again each time a menu opens.
-    connect(mainMenus_[at], &QMenu::aboutToShow, this, &AppWindowController::refreshMainMenu);
-  }
-  helpMenu_ = bar->addMenu(localizedString("Help"));
-  connect(helpMenu_->addAction(tr("Velmora Print Help")), &QAction::triggered, this,
-          [this] { delegate_.showHelpAction(); });
-  // The shelf answers the menus' titles and File's "Add..." and "Export
-  // As..." (their shortcuts are the shelf view's own, as is its Delete).
-  QMenu* file = mainMenu(QStringLiteral("File"));
-  for (const char* key : {"Add...", "Export As..."}) {
-    QAction* action = file->addAction(localizedString(key));
-    addMainMenuEntry(QStringLiteral("File"), QLatin1String(key), action);
-  }
-  // The entries the print tab works with are there from the start, so each
-  // menu opens with its entries on every tab; who answers them, and so
-  // which are enabled, follows the tab shown.
-  for (const MainMenuItems::EntryKey& entry : MainMenuItems::printTabEntries()) {
-    QAction* action = mainMenu(QLatin1String(entry.menu))->addAction(localizedString(entry.key));
-    action->setData(QString::fromLatin1(entry.key));
-    if (entry.shortcut) action->setShortcut(QKeySequence(QString::fromLatin1(entry.shortcut)));
-    addMainMenuEntry(QLatin1String(entry.menu), QLatin1String(entry.key), action);
-  }
-  MainMenuItems::Answerer shelf;
-  shelf.answers = [](const QString& menu, const QString& key) {
-    return key.isEmpty() || (menu == QLatin1String("File") && (key == QLatin1String("Add...") ||
-                                                                key == QLatin1String("Export As...")));
-  };
-  shelf.validate = [this](const QString&, const QString& key) {
-    return key.isEmpty() || (shelfPage_ && shelfPage_->validateMenuItem(key));
-  };
-  shelf.perform = [this](const QString&, const QString& key) {
-    if (shelfPage_) shelfPage_->performMenuItem(key);
-  };
-  mainMenuItems_.setAnswerer(MainMenuItems::Target::Shelf, std::move(shelf));
-  refreshMainMenu();
+MainMenuItems& AppWindowController::mainMenuItems() { return menus_->mainMenuItems(); }
+
+QMenu* AppWindowController::applicationMenu() const { return menus_->applicationMenu(); }
+
+QMenu* AppWindowController::helpMenu() const { return menus_->helpMenu(); }
+
+QMenu* AppWindowController::mainMenu(const QString& menuKey) const { return menus_->mainMenu(menuKey); }
+
+void AppWindowController::addMainMenuEntry(const QString& menuKey, const QString& key, QAction* action) {
+  menus_->addMainMenuEntry(menuKey, key, action);
 }
 
 QAction* AppWindowController::mainMenuAction(const QString& menuKey, const QString& key) const {
-  for (const MainMenuEntry& entry : mainMenuEntries_) {
-    if (entry.menu == menuKey && entry.key == key) return entry.action;
-  }
-  return nullptr;
+  return menus_->mainMenuAction(menuKey, key);
 }
 
-QMenu* AppWindowController::mainMenu(const QString& menuKey) const {
-  for (std::size_t at = 0; at < mainMenus_.size(); ++at) {
-    if (menuKey == QLatin1String(kMainMenuKeys[at])) return mainMenus_[at];
-  }
-  return nullptr;
-}
-
-void AppWindowController::addMainMenuEntry(const QString& menuKey, const QString& key, QAction* action) {
-  if (!action) return;
-  mainMenuItems_.addEntry(menuKey, key);
-  mainMenuEntries_.append({menuKey, key, action});
-  connect(action, &QAction::triggered, this, [this, menuKey, key] { mainMenuItems_.perform(menuKey, key); });
-  // It answers to nobody until the next tab shown takes it.
-  refreshMainMenu();
-}
-
-void AppWindowController::refreshMainMenu() {
-  for (std::size_t at = 0; at < mainMenus_.size(); ++at) {
-    if (mainMenus_[at]) {
-      mainMenus_[at]->menuAction()->setEnabled(mainMenuItems_.isEnabled(QLatin1String(kMainMenuKeys[at])));
-    }
-  }
-  for (const MainMenuEntry& entry : std::as_const(mainMenuEntries_)) {
-    if (entry.action) entry.action->setEnabled(mainMenuItems_.isEnabled(entry.menu, entry.key));
-  }
-}
+void AppWindowController::refreshMainMenu() { menus_->refresh(); }
 
 // ---- Object tools, hover, environment -------------------------------------
 
@@ -1200,7 +747,7 @@ void AppWindowController::translationViewControl(int selectedObject) {
     if (control.showCenterAlign) optionView_->displayCenterAlignButton();
   }
   if (control.updateMenuItems) {
-    mainMenuItems_.updateMenuItems(MainMenuItems::Target::Print);
+    mainMenuItems().updateMenuItems(MainMenuItems::Target::Print);
     refreshMainMenu();
   }
 }
@@ -1216,12 +763,13 @@ void AppWindowController::hoverChanged(VisualAppearalControlsView* control, bool
   for (std::size_t tab = 0; tab < tabButtons_.size(); ++tab) {
     if (tabButtons_[tab] == control) which = static_cast<int>(tab);
   }
-  if (blockingPopup_ && control == blockingPopup_->cancelTransferBtn) which = TabHeaderHover::kCancelTransfer;
+  BlockingPopup* popup = overlays_->blockingPopup();
+  if (popup && control == popup->cancelTransferBtn) which = TabHeaderHover::kCancelTransfer;
   const auto change = TabHeaderHover::hoverChange(which, delegate_.navigation().selectedTab(), hovering);
   if (!change) return;
   const QColor color = colorFromHexString(change->color);
   if (change->header == TabHeaderHover::kCancelTransfer) {
-    blockingPopup_->setCancelFill(color);
+    popup->setCancelFill(color);
     return;
   }
   headerColors_[static_cast<std::size_t>(change->header)] = color;
@@ -1233,9 +781,5 @@ void AppWindowController::hoverChanged(VisualAppearalControlsView* control, bool
 }
 
 void AppWindowController::didSelectSegmentIndex(int) {
-  ShellPages pages;
-  pages.design = designPage_.get();
-  pages.shop = shopPage_.get();
-  pages.shelf = shelfPage_.get();
-  ServerEnvironmentSwitch::didSelectSegmentIndex(pages);
+  ServerEnvironmentSwitch::didSelectSegmentIndex(shellPages());
 }

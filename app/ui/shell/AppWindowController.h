@@ -1,10 +1,12 @@
 // The main window: the header strip with the four tab buttons over the
-// tabs' stack (Design, Shop, Shelf, Print), the toolbar, the slide-in
-// panels, the printer settings page laid over the tabs, the blocking popup
-// and progress overlay, the login window, the print-settings popover and the
-// help overlays. It shows what the delegate's flows decide (it is their
-// ShellView) and forwards every press, drop and close to them. Main thread
-// only. Before the window has loaded nothing is shown.
+// tabs' stack (Design, Shop, Shelf, Print), the toolbar, the printer
+// settings page laid over the tabs and the login window. Parts of their own
+// draw the slide-in panels (SlideInPanels), the menu bar (WindowMenus), the
+// print-settings popover (SettingsPopoverHost), the blocking popup and
+// progress overlay (BlockingOverlays) and the help overlays (HelpOverlays).
+// It shows what the delegate's flows decide (it is their ShellView, and the
+// SessionView of its session flow) and forwards every press, drop and close
+// to them. Main thread only. Before the window has loaded nothing is shown.
 #pragma once
 
 #include <QColor>
@@ -16,53 +18,55 @@
 #include <functional>
 #include <memory>
 
+#include "app/core/account/SessionView.h"
 #include "app/core/shell/MainMenuItems.h"
 #include "app/core/base/ShellView.h"
+#include "app/core/shell/RightMenuList.h"
 #include "app/core/shell/ShellWindows.h"
 #include "app/ports/Account.h"
 #include "app/ui/settings/SettingsPopover.h"
 #include "app/ui/shell/CustomPrintHelpOverlay.h"
 #include "app/ui/shell/CustomShelfHelpOverlay.h"
+#include "app/ui/shell/LoginWindow.h"
 #include "app/ui/shell/OptionViewDelegate.h"
 #include "app/ui/shell/QRNHoverControls.h"
-#include "app/core/shell/RightMenuList.h"
 #include "app/ui/shell/ShellPageViews.h"
+#include "app/ui/shell/SlideInPanels.h"
 
 class AppDelegate;
-class AppSettingsView;
+class BlockingOverlays;
 class BlockingPopup;
-class DefaultKorvoSelectionDialog;
-class RecycleStatsViewController;
 class CustomProgressView;
+class DefaultKorvoSelectionDialog;
+class HelpOverlays;
 class LeftMenuView;
-class LoginWindow;
 class MainWindowToolbar;
 class OptionView;
 class PrintTabView;
-class QFrame;
 class QAction;
+class QFrame;
 class QLabel;
 class QMainWindow;
 class QMenu;
 class QMimeData;
 class QPushButton;
 class QStackedWidget;
+class RecycleStatsViewController;
 class RightMenuView;
-class SlideInMenuView;
-class StoreLinks;
+class SessionFlow;
+class SettingsPopoverHost;
+class WindowMenus;
 
 class AppWindowController : public QObject,
                             public MainWindow,
                             public ShellView,
+                            public SessionView,
                             public OptionViewDelegate,
                             public RightMenuDelegate,
-                            public CustomPrintHelpOverlayWindowControllerDelegate,
-                            public CustomShelfHelpOverlayWindowControllerDelegate,
-                            public VPLoginServiceDelegate,
                             public VisualAppearalDelegate {
   Q_OBJECT
  public:
-  static constexpr int kPanelWidth = 282;
+  static constexpr int kPanelWidth = SlideInPanels::kPanelWidth;
   static inline const char* kSelectedHeaderColor = "55A195";
   static inline const char* kHeaderColor = "000000";
 
@@ -95,6 +99,8 @@ class AppWindowController : public QObject,
   // What the window shows.
   int getCurrentTab() const { return currentTabItem(); }
   QColor headerColor(int tab) const { return headerColors_.at(static_cast<std::size_t>(tab)); }
+  // The button of a tab in the header strip (null before the window loaded).
+  QPushButton* tabButton(int tab) const { return tabButtons_.at(static_cast<std::size_t>(tab)); }
   OptionView* optionView() const { return optionView_; }
   MainWindowToolbar* toolbar() const { return toolbar_.get(); }
   QStackedWidget* appTabView() const { return appTabView_; }
@@ -106,14 +112,17 @@ class AppWindowController : public QObject,
   LeftMenuView* leftMenuShopPanelView();
   RightMenuView* leftMenuShelfPanelView();
   RightMenuView* rightMenuView();
-  BlockingPopup* blockingPopup() const { return blockingPopup_; }
-  CustomProgressView* customProgressView() const { return customProgressView_; }
+  BlockingPopup* blockingPopup() const;
+  CustomProgressView* customProgressView() const;
+  LoginWindow* loginWindow() override { return loginWindow_.get(); }
   LoginWindow* loginWindow() const { return loginWindow_.get(); }
-  CustomPrintHelpOverlayWindowController* helpOverlay() const { return helpOverlay_; }
-  CustomShelfHelpOverlayWindowController* shelfHelp() const { return shelfHelp_; }
-  SettingsPopover* settingsPopover() const { return settingsPopover_; }
-  bool isTier0PopoverDisplayed() const { return isTier0PopoverDisplayed_; }
-  int defaultKorvoSelectionDialogShown() const { return defaultKorvoDialogShown_; }
+  // The session flow: sign-in, logout and what follows them.
+  SessionFlow& session() { return *session_; }
+  CustomPrintHelpOverlayWindowController* helpOverlay() const;
+  CustomShelfHelpOverlayWindowController* shelfHelp() const;
+  SettingsPopover* settingsPopover() const;
+  bool isTier0PopoverDisplayed() const;
+  int defaultKorvoSelectionDialogShown() const;
   DefaultKorvoSelectionDialog* defaultKorvoSelectionDialog() const;
   // The application settings panel over the whole content.
   void showAppsettingView() override;
@@ -123,7 +132,7 @@ class AppWindowController : public QObject,
   void showRecycledWindow();
   void dismissRecycledWindow();
   RecycleStatsViewController* recycledWindow() const;
-  int shelfHelpOverlaysShown() const { return shelfHelpOverlaysShown_; }
+  int shelfHelpOverlaysShown() const;
 
   // ShellView.
   void setToolbarControlShown(ToolbarControl control, bool shown) override;
@@ -155,17 +164,28 @@ class AppWindowController : public QObject,
   void showProgressIndicatorWithText(const QString& text);
   void hideProgressIndicator();
 
-  // Login.
+  // Login and logout, run by the session flow.
   void showLoginWindow(bool fromStartup) override;
   void modalSessionWithLoginPage();
   void closeLoginWindow(bool showAlert);
-  void didFailLoginWithError(const QString& failure) override;
-  void didSucceedLoginWithUserName(const QString& userName) override;
-  void didFinishLogout() override;
+  void didFinishLogout();
   // Publishes the stored login's flag and the account menu's title.
   void updateLogInLogOutState();
   void startSyncingShelf();
-  void reloadShelf();
+  void reloadShelf() override;
+
+  // SessionView: the login window and the pages.
+  bool isLoginWindowOpen() const override;
+  bool isLoginWindowFromStartup() const override;
+  void markLoginWindowOpen(bool fromStartup) override;
+  void runLoginWindow() override { modalSessionWithLoginPage(); }
+  void dismissLoginWindow() override;
+  void refreshWebPages() override;
+  void showInternetReachable(bool reachable) override;
+  void skipShelfStartPage() override;
+  void showShelfAfterStartPage() override;
+  void syncShelf() override;
+  void refreshAccountEntry() override;
 
   // Lays the toolbar's panels and overlays out for the window's new size.
   void windowDidResize();
@@ -176,10 +196,10 @@ class AppWindowController : public QObject,
   // Help overlays.
   void helpOverLay(bool statusMode);
   void shelfHelpOverLay(bool show);
-  void didGotIt() override;
+  void didGotIt();
   // The default-printer dialog, modal to the window (one at a time).
   void showDefaultKorvoSelectionDialog();
-  void didContinueShelfHelp() override;
+  void didContinueShelfHelp();
 
   // Drops: the answer to a drag, and the files of a drop.
   Qt::DropAction draggingEntered(const QMimeData* data, Qt::DropActions allowed) const;
@@ -187,11 +207,11 @@ class AppWindowController : public QObject,
 
   // The application's main menu: File, Edit, View and Tools, made with the
   // window; the tab shown takes the entries it answers (MainMenuItems).
-  MainMenuItems& mainMenuItems() { return mainMenuItems_; }
+  MainMenuItems& mainMenuItems();
   // Around them, the application's own menu (about, settings, quit) and
   // the help menu, always enabled.
-  QMenu* applicationMenu() const { return applicationMenu_; }
-  QMenu* helpMenu() const { return helpMenu_; }
+  QMenu* applicationMenu() const;
+  QMenu* helpMenu() const;
   QMenu* mainMenu(const QString& menuKey) const;
   // An entry of a menu: triggering it does the work of the tab it answers
   // to (none until a tab shown takes it); its enabled state follows
@@ -236,34 +256,26 @@ class AppWindowController : public QObject,
  private:
   void windowDidLoad();
   void buildWindowContent();
+  void buildHeader(QWidget* central);
   void awakeFromNib();
-  // Puts a new panel at x, as high as the working area, over the rest.
-  void placePanel(QWidget* panel, int x);
   void putIntoTab(int index, QWidget* view);
   // A tab's page is made the first time the tab shows: the window opens on
   // the shelf, and the others cost nothing until then.
   void fillTab(int index);
   PrintTabView* ensurePrintTabView();
-  void slidePanel(SlideInMenuView* panel, const QRect& to, bool animated);
-  QRect userSpaceFrame() const;
-  QRect hiddenLeftFrame() const;
-  QRect hiddenRightFrame() const;
   void layoutOverlays();
-  void reachabilityChanged(bool reachable);
-  bool firstUseKey(const char* key) const;
-  void showNoConnectionAlert();
-  void updateRightMenuUI();
-  void hideWorkingArea(bool hidden);
   void openRightMenuLink(RightMenuData& data);
-  void buildMainMenu();
-  // The left panels' links: the web pages' (the current environment's), or
-  // the built-in ones of a window without them.
-  const StoreLinks& currentStoreLinks() const;
   void hoverChanged(VisualAppearalControlsView* control, bool hovering);
+  ShellPages shellPages() const;
 
   AppDelegate& delegate_;
   ShellPageFactory& pageFactory_;
-  std::unique_ptr<StoreLinks> storeLinks_;
+  std::unique_ptr<SessionFlow> session_;
+  std::unique_ptr<SlideInPanels> panels_;
+  std::unique_ptr<WindowMenus> menus_;
+  std::unique_ptr<HelpOverlays> help_;
+  std::unique_ptr<BlockingOverlays> overlays_;
+  std::unique_ptr<SettingsPopoverHost> popover_;
   std::unique_ptr<MainWindowToolbar> toolbar_;
   std::unique_ptr<QMainWindow> window_;
 
@@ -274,11 +286,7 @@ class AppWindowController : public QObject,
   std::unique_ptr<PrinterSettingsPageView> printerSettingsPage_;
   std::function<std::unique_ptr<LoginWindow>()> makeLoginWindow_;
   std::unique_ptr<LoginWindow> loginWindow_;
-  int defaultKorvoDialogShown_ = 0;
-  QPointer<DefaultKorvoSelectionDialog> defaultKorvoDialog_;
   QPointer<QWidget> appSettingView_;
-  QPointer<RecycleStatsViewController> recycledWindow_;
-  int shelfHelpOverlaysShown_ = 0;
 
   // Widgets, owned by the window.
   QWidget* menuBar_ = nullptr;
@@ -294,30 +302,4 @@ class AppWindowController : public QObject,
   QStackedWidget* appTabView_ = nullptr;
   QWidget* containerView_ = nullptr;
   PrintTabView* printTabView_ = nullptr;
-  LeftMenuView* leftMenuPanelView_ = nullptr;
-  LeftMenuView* leftMenuShopPanelView_ = nullptr;
-  RightMenuView* leftMenuShelfPanelView_ = nullptr;
-  RightMenuView* rightMenuView_ = nullptr;
-  BlockingPopup* blockingPopup_ = nullptr;
-  CustomProgressView* customProgressView_ = nullptr;
-  QPointer<CustomPrintHelpOverlayWindowController> helpOverlay_;
-  QPointer<CustomShelfHelpOverlayWindowController> shelfHelp_;
-  QPointer<SettingsPopover> settingsPopover_;
-  // The shelf's slide-in panel's choices go to the shelf.
-  std::unique_ptr<RightMenuDelegate> shelfPanelDelegate_;
-
-  MainMenuItems mainMenuItems_;
-  std::array<QMenu*, 4> mainMenus_{};
-  QMenu* applicationMenu_ = nullptr;
-  QMenu* helpMenu_ = nullptr;
-  struct MainMenuEntry {
-    QString menu;
-    QString key;
-    QPointer<QAction> action;
-  };
-  QList<MainMenuEntry> mainMenuEntries_;
-
-  bool isTier0PopoverDisplayed_ = false;
-  // The overlay's counter before the overlay exists.
-  int pendingProgressCount_ = 0;
 };

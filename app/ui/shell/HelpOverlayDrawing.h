@@ -21,7 +21,7 @@ struct PrintHelpControls {
 };
 
 // How the overlay measures and draws its labels (a font, or in tests a
-// stand-in that needs none).
+// fixed measure that needs none).
 struct OverlayText {
   std::function<QSizeF(const QString&)> size;
   // Draws the text in the rectangle (widget coordinates).

@@ -284,11 +284,3 @@ void WebTabViewController::loadingChanged(const QWebEngineLoadingInfo& info) {
                  .arg(web_tab::tabLogName(kind_), WebPageRequestRouter::withoutQuery(info.url()), info.errorString()));
   showDisconnect();
 }
-
-std::unique_ptr<WebPageView> WebTabPageFactory::makeDesignPage() {
-  return std::make_unique<DesignTabViewController>(profile_, settings_ ? settings_() : WebTabSettings());
-}
-
-std::unique_ptr<WebPageView> WebTabPageFactory::makeShopPage() {
-  return std::make_unique<ShopViewController>(profile_, settings_ ? settings_() : WebTabSettings());
-}

@@ -130,16 +130,3 @@ class ShopViewController : public WebTabViewController {
   ShopViewController(QWebEngineProfile& profile, WebTabSettings settings)
       : WebTabViewController(WebTabKind::Store, profile, std::move(settings)) {}
 };
-
-// Makes the two web tabs; the other pages come from `others`.
-class WebTabPageFactory : public ForwardingPageFactory {
- public:
-  WebTabPageFactory(ShellPageFactory& others, QWebEngineProfile& profile, std::function<WebTabSettings()> settings)
-      : ForwardingPageFactory(others), profile_(profile), settings_(std::move(settings)) {}
-  std::unique_ptr<WebPageView> makeDesignPage() override;
-  std::unique_ptr<WebPageView> makeShopPage() override;
-
- private:
-  QWebEngineProfile& profile_;
-  std::function<WebTabSettings()> settings_;
-};

@@ -17,6 +17,7 @@
 #include "app/ui/printers/DefaultKorvoSelectionDialog.h"
 #include "app/ui/shell/BlockingViews.h"
 #include "app/ui/shell/LeftMenuView.h"
+#include "app/core/account/SessionFlow.h"
 #include "app/core/account/SharedLoginState.h"
 #include "app/core/printers/PrinterListModel.h"
 #include "app/ui/shell/LoginWindow.h"
@@ -208,7 +209,7 @@ TEST(AppWindowControllerTest, LogoutClearsTheCookiesAndReloadsTheShelf) {
 TEST(AppWindowControllerTest, TheAccountEntryAsksBeforeLoggingOutAndItsTitleFollowsTheLogin) {
   WindowFixture f;
   AppWindowController& c = *f.controller;
-  EXPECT_TRUE(f.fixture.account.observers.contains(&c));
+  EXPECT_TRUE(f.fixture.account.observers.contains(&c.session()));
   f.fixture.account.loggedIn = true;
   f.fixture.account.user = QStringLiteral("ann");
   c.updateLogInLogOutState();

@@ -33,6 +33,21 @@
 
 namespace {
 
+// The window's pages: the real design and store tabs over the settings
+// given, the other pages the tests' doubles.
+struct WebTabPages : FakePageFactory {
+  explicit WebTabPages(std::function<WebTabSettings()> settings) : settings_(std::move(settings)) {}
+  std::unique_ptr<WebPageView> makeDesignPage() override {
+    return std::make_unique<DesignTabViewController>(web_test::profile(), settings_());
+  }
+  std::unique_ptr<WebPageView> makeShopPage() override {
+    return std::make_unique<ShopViewController>(web_test::profile(), settings_());
+  }
+
+ private:
+  std::function<WebTabSettings()> settings_;
+};
+
 // Where the store menu sends its category links.
 struct StoreMenuLinks : LeftMenuViewDelegate {
   void linkToRefresh(const QString& link) override { links.append(link); }
@@ -114,8 +129,7 @@ TEST(WebTabTest, AServicePageSetsTheCartButtonAndAnotherHostsPageChangesNothing)
 
   TempFolder temp;
   LaunchFixture fixture(temp.path(), QStringLiteral("3.2.1"));
-  FakePageFactory fakes;
-  WebTabPageFactory pages(fakes, web_test::profile(), [&settings] { return settings; });
+  WebTabPages pages([&settings] { return settings; });
   std::unique_ptr<AppDelegate> delegate = fixture.makeDelegate();
   AppWindowController controller(*delegate, pages);
   controller.window()->resize(1000, 700);
@@ -160,7 +174,7 @@ TEST(WebTabTest, AServicePageSetsTheCartButtonAndAnotherHostsPageChangesNothing)
   environmentBase = other.base();
   controller.didSelectSegmentIndex(2);
   ASSERT_TRUE(cloud_test::waitFor([&] { return cart->cartCount() == 5; }, 60000));
-  EXPECT_TRUE(fakes.shelf->calls.contains(QStringLiteral("reloadShelf")));
+  EXPECT_TRUE(pages.shelf->calls.contains(QStringLiteral("reloadShelf")));
   EXPECT_EQ(chooseStoreCategory(controller), other.base() + QStringLiteral("/c/vases"));
   StoreNavigation::resetSharedRecords();
 }
@@ -199,8 +213,7 @@ TEST(WebTabTest, TheDisconnectedPagesConnectAgainButtonReads) {
   settings.internetReachable = [] { return false; };
   TempFolder temp;
   LaunchFixture fixture(temp.path(), QStringLiteral("3.2.1"));
-  FakePageFactory fakes;
-  WebTabPageFactory pages(fakes, web_test::profile(), [&settings] { return settings; });
+  WebTabPages pages([&settings] { return settings; });
   std::unique_ptr<AppDelegate> delegate = fixture.makeDelegate();
   AppWindowController controller(*delegate, pages);
   controller.window()->resize(1280, 800);

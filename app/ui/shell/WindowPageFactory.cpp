@@ -1,20 +1,54 @@
-#include "app/ui/printers/PrinterPagesFactory.h"
+#include "app/ui/shell/WindowPageFactory.h"
 
 #include "app/core/shelf/VPStorageManager.h"
 #include "app/core/shell/AppDelegate.h"
+#include "app/ui/printers/AddKorvoDialog.h"
 #include "app/ui/printers/AppSettingsView.h"
 #include "app/ui/printers/KorvoInfoView.h"
 #include "app/ui/printers/PrintStatusView.h"
 #include "app/ui/printers/SettingsView.h"
+#include "app/ui/shelf/ShelfTabViewController.h"
 #include "app/ui/shell/AppWindowController.h"
 
 namespace {
+
 AppWindowController* windowOf(AppDelegate& delegate) {
   return dynamic_cast<AppWindowController*>(delegate.appWindowController());
 }
+
+int storedUnits(VPStorageManager* storage) {
+  const auto state = storage ? storage->printModel() : nullptr;
+  return state ? state->units.value_or(0) : 0;
+}
+
 }  // namespace
 
-std::unique_ptr<PrintStatusPageView> PrinterPagesFactory::makePrintStatusPage(AppDelegate& delegate) {
+std::unique_ptr<WebPageView> WindowPageFactory::makeDesignPage() {
+  return services_.makeDesignPage ? services_.makeDesignPage() : nullptr;
+}
+
+std::unique_ptr<WebPageView> WindowPageFactory::makeShopPage() {
+  return services_.makeShopPage ? services_.makeShopPage() : nullptr;
+}
+
+std::unique_ptr<ShelfPageView> WindowPageFactory::makeShelfPage(AppDelegate& delegate) {
+  ShelfTabViewController::Services shelf;
+  shelf.storage = services_.storage;
+  shelf.importer = &delegate.shelfImporter();
+  shelf.alerts = delegate.dependencies().questions;
+  shelf.sync = services_.sync;
+  shelf.thumbnails = services_.thumbnails;
+  shelf.host = &delegate.modelLoading();
+  shelf.checkForSoftwareUpdate = [&delegate] { delegate.CheckForSoftwareUpdate(); };
+  shelf.signUpLink = services_.signUpLink;
+  shelf.openInBrowser = services_.openInBrowser;
+  shelf.showLoginWindow = [&delegate] {
+    if (ShellView* view = delegate.navigation().view()) view->showLoginWindow(true);
+  };
+  return std::make_unique<ShelfTabViewController>(std::move(shelf));
+}
+
+std::unique_ptr<PrintStatusPageView> WindowPageFactory::makePrintStatusPage(AppDelegate& delegate) {
   const AppDelegate::Dependencies& deps = delegate.dependencies();
   PrintStatusViewController::Context context;
   context.printers = deps.printers;
@@ -32,14 +66,7 @@ std::unique_ptr<PrintStatusPageView> PrinterPagesFactory::makePrintStatusPage(Ap
   return std::make_unique<PrintStatusView>(std::move(context));
 }
 
-namespace {
-int storedUnits(VPStorageManager* storage) {
-  const auto state = storage ? storage->printModel() : nullptr;
-  return state ? state->units.value_or(0) : 0;
-}
-}  // namespace
-
-QWidget* PrinterPagesFactory::makeAppSettingsView(AppDelegate& delegate, QWidget* parent,
+QWidget* WindowPageFactory::makeAppSettingsView(AppDelegate& delegate, QWidget* parent,
                                                   std::function<void(int)> environmentChanged) {
   VPStorageManager* storage = services_.storage;
   AppSettingsViewLogic::Context context;
@@ -60,7 +87,7 @@ QWidget* PrinterPagesFactory::makeAppSettingsView(AppDelegate& delegate, QWidget
   return new AppSettingsView(std::move(context), parent);
 }
 
-std::unique_ptr<PrinterSettingsPageView> PrinterPagesFactory::makePrinterSettingsPage(AppDelegate& delegate) {
+std::unique_ptr<PrinterSettingsPageView> WindowPageFactory::makePrinterSettingsPage(AppDelegate& delegate) {
   const AppDelegate::Dependencies& deps = delegate.dependencies();
   SettingsViewController::Context context;
   context.printers = deps.printers;
@@ -82,7 +109,7 @@ std::unique_ptr<PrinterSettingsPageView> PrinterPagesFactory::makePrinterSetting
   return std::make_unique<SettingsView>(std::move(context));
 }
 
-QWidget* PrinterPagesFactory::makePrinterInformationView(AppDelegate& delegate, QWidget* parent) {
+QWidget* WindowPageFactory::makePrinterInformationView(AppDelegate& delegate, QWidget* parent) {
   const AppDelegate::Dependencies& deps = delegate.dependencies();
   if (!deps.questions) return nullptr;
   KorvoInfoViewController::Context context;

@@ -1,0 +1,138 @@
+#include "app/ui/shell/HelpOverlays.h"
+
+#include <QMainWindow>
+
+#include "app/core/print/PrintTabViewController.h"
+#include "app/core/printers/PrinterListModel.h"
+#include "app/core/shell/AppDelegate.h"
+#include "app/core/base/VelmoraKeys.h"
+#include "app/ui/print/PrintTabCartridgePanel.h"
+#include "app/ui/print/PrintTabView.h"
+#include "app/ui/print/QRNCartridgeView.h"
+#include "app/ui/print/SelectedModelsTableView.h"
+#include "app/ui/print/SlidingControl.h"
+#include "app/ui/printers/DefaultKorvoSelectionDialog.h"
+#include "app/ui/printers/PrinterPageWidgets.h"
+#include "app/ui/shell/AppWindowController.h"
+#include "app/ui/shell/OptionView.h"
+
+HelpOverlays::HelpOverlays(AppWindowController& window, AppDelegate& delegate)
+    : window_(window), delegate_(delegate) {
+  // The print tab's preview asks for the default printer; a help overlay
+  // that is open goes first.
+  connect(&delegate_.printTab(), &PrintTabViewController::defaultPrinterDialogWanted, this, [this] {
+    if (!helpOverlay_) showDefaultKorvoSelectionDialog();
+  });
+}
+
+QWidget* HelpOverlays::host() const {
+  if (!window_.isWindowLoaded() || !window_.optionView()) return nullptr;
+  return window_.window()->centralWidget();
+}
+
+PrintHelpWidgets HelpOverlays::printHelpWidgets(bool statusMode) const {
+  OptionView& toolbar = *window_.optionView();
+  PrintHelpWidgets widgets;
+  widgets.previewbutton = toolbar.previewButton();
+  widgets.alignButton = toolbar.center_align_button();
+  widgets.zoomoutbutton = toolbar.zoomOutButton();
+  widgets.zoominbutton = toolbar.zoomInButton();
+  widgets.scaleButton = toolbar.scaleModelButton();
+  widgets.translateButton = toolbar.translateModelButton();
+  widgets.rotatebutton = toolbar.rotateModelButton();
+  widgets.deleteButton = toolbar.deleteButton();
+  widgets.undo = toolbar.undoObjectManipulation();
+  widgets.redo = toolbar.redoObjectManipulation();
+  widgets.settings = toolbar.settingsButton();
+  if (statusMode) {
+    // The print status page's printer carousel.
+    PrintStatusPageView* status = window_.printStatus();
+    if (status && status->view()) widgets.printchange2 = status->view()->findChild<PrinterCarouselView*>();
+  } else if (PrintTabView* tab = window_.printTabView()) {
+    widgets.table = tab->modelsList();
+    widgets.printButton = tab->printButton();
+    widgets.printchange2 = tab->printerList();
+    if (PrintTabCartridgePanel* panel = tab->cartridgePanel()) {
+      widgets.catri1 = panel->leftCartridge();
+      widgets.catri2 = panel->rightCartridge();
+      widgets.printchange2 = panel->carousel();
+    }
+  }
+  return widgets;
+}
+
+void HelpOverlays::showPrintHelp(bool statusMode) {
+  QWidget* content = host();
+  if (!content) return;
+  if (helpOverlay_) helpOverlay_->deleteLater();
+  helpOverlay_ = new CustomPrintHelpOverlayWindowController(content);
+  helpOverlay_->setDelegate(this);
+  helpOverlay_->setHelpWidgets(printHelpWidgets(statusMode));
+  const auto current = delegate_.printers().currentPrinterModel();
+  helpOverlay_->isOffline = current && current->isOffline;
+  helpOverlay_->isDisplayed = true;
+  helpOverlay_->isPrintProgress = statusMode;
+  helpOverlay_->windowDidLoad();
+  helpOverlay_->setGeometry(content->rect());
+  helpOverlay_->show();
+  helpOverlay_->raise();
+}
+
+void HelpOverlays::showShelfHelp() {
+  ++shelfHelpOverlaysShown_;
+  QWidget* content = host();
+  if (!content) return;
+  if (shelfHelp_) shelfHelp_->deleteLater();
+  shelfHelp_ = new CustomShelfHelpOverlayWindowController(content);
+  shelfHelp_->setDelegate(this);
+  shelfHelp_->addButton = window_.optionView()->addModelShelfButton();
+  shelfHelp_->shopButton = window_.tabButton(kShopTab);
+  shelfHelp_->optionView = window_.optionView();
+  shelfHelp_->windowDidLoad();
+  shelfHelp_->setGeometry(content->rect());
+  shelfHelp_->show();
+  shelfHelp_->raise();
+}
+
+void HelpOverlays::layout(const QRect& content) {
+  if (helpOverlay_) helpOverlay_->setGeometry(content);
+  if (shelfHelp_) shelfHelp_->setGeometry(content);
+}
+
+void HelpOverlays::didContinueShelfHelp() {
+  if (!shelfHelp_) return;
+  shelfHelp_->hide();
+  shelfHelp_->deleteLater();
+  shelfHelp_ = nullptr;
+}
+
+bool HelpOverlays::firstUseKey(const char* key) const {
+  return delegate_.getVelmoraDataforKey(QLatin1String(key)).toBool();
+}
+
+void HelpOverlays::didGotIt() {
+  // The status page's help asks nothing more: the default printer is
+  // asked for after the help of the Print tab's models, where it is used.
+  bool statusHelp = false;
+  if (helpOverlay_) {
+    statusHelp = helpOverlay_->isPrintProgress;
+    helpOverlay_->hide();
+    helpOverlay_->deleteLater();
+    helpOverlay_ = nullptr;
+  }
+  if (!statusHelp && firstUseKey(VelmoraKeys::kFirstPrintHelp) && !firstUseKey(VelmoraKeys::kIsDefaultKorvoSet)) {
+    showDefaultKorvoSelectionDialog();
+  }
+}
+
+void HelpOverlays::showDefaultKorvoSelectionDialog() {
+  ++defaultKorvoDialogShown_;
+  // Modal to the window, without a nested event loop.
+  if (!defaultKorvoDialog_ && window_.isWindowLoaded()) {
+    defaultKorvoDialog_ = new DefaultKorvoSelectionDialog(delegate_.settingsList(), nullptr, window_.window());
+    defaultKorvoDialog_->setAttribute(Qt::WA_DeleteOnClose);
+    defaultKorvoDialog_->open();
+  }
+}
+
+DefaultKorvoSelectionDialog* HelpOverlays::defaultKorvoSelectionDialog() const { return defaultKorvoDialog_; }

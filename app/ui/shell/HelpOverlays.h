@@ -1,0 +1,56 @@
+// The main window's help overlays: the print help over the print tab or
+// the print status page (dismissing the print tab's help asks for the
+// default printer until one is chosen), the shelf help over the shelf's
+// toolbar, and the default-printer dialog, modal to the window, one at a
+// time. Main thread only.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include "app/ui/shell/CustomPrintHelpOverlay.h"
+#include "app/ui/shell/CustomShelfHelpOverlay.h"
+
+class AppDelegate;
+class AppWindowController;
+class DefaultKorvoSelectionDialog;
+class QRect;
+
+class HelpOverlays : public QObject,
+                     public CustomPrintHelpOverlayWindowControllerDelegate,
+                     public CustomShelfHelpOverlayWindowControllerDelegate {
+  Q_OBJECT
+ public:
+  // The window and the delegate outlive the overlays.
+  HelpOverlays(AppWindowController& window, AppDelegate& delegate);
+
+  // The print help (statusMode: over the print status page).
+  void showPrintHelp(bool statusMode);
+  void showShelfHelp();
+  void showDefaultKorvoSelectionDialog();
+  // The window's content has this new frame.
+  void layout(const QRect& content);
+
+  CustomPrintHelpOverlayWindowController* helpOverlay() const { return helpOverlay_; }
+  CustomShelfHelpOverlayWindowController* shelfHelp() const { return shelfHelp_; }
+  int shelfHelpOverlaysShown() const { return shelfHelpOverlaysShown_; }
+  int defaultKorvoSelectionDialogShown() const { return defaultKorvoDialogShown_; }
+  DefaultKorvoSelectionDialog* defaultKorvoSelectionDialog() const;
+
+  // The overlays' buttons.
+  void didGotIt() override;
+  void didContinueShelfHelp() override;
+
+ private:
+  QWidget* host() const;
+  PrintHelpWidgets printHelpWidgets(bool statusMode) const;
+  bool firstUseKey(const char* key) const;
+
+  AppWindowController& window_;
+  AppDelegate& delegate_;
+  QPointer<CustomPrintHelpOverlayWindowController> helpOverlay_;
+  QPointer<CustomShelfHelpOverlayWindowController> shelfHelp_;
+  int shelfHelpOverlaysShown_ = 0;
+  int defaultKorvoDialogShown_ = 0;
+  QPointer<DefaultKorvoSelectionDialog> defaultKorvoDialog_;
+};

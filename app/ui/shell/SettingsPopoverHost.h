@@ -1,0 +1,47 @@
+// The toolbar's print-settings popover: made anew for the current
+// printer's kind (whichever page switched it), shown under the settings
+// button and closed by it, cleared of its selection when it closes; and the
+// recycled-bottle panel it opens over the print tab's 3D preview or the
+// print status page. Main thread only.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+class AppDelegate;
+class AppWindowController;
+class QAbstractButton;
+class RecycleStatsViewController;
+class SettingsPopover;
+class ShellPageFactory;
+
+class SettingsPopoverHost : public QObject {
+  Q_OBJECT
+ public:
+  // The window, the delegate and the page factory outlive the host.
+  SettingsPopoverHost(AppWindowController& window, AppDelegate& delegate, ShellPageFactory& pages);
+
+  SettingsPopover* settingsPopover() const { return popover_; }
+  bool isDisplayed() const { return displayed_; }
+  // The popover for the current printer's kind, or for `kind`.
+  void initializeSettings();
+  void initializeSettingsForPrinterType(int kind);
+  // The settings button: shows the popover under `anchor`, or closes it.
+  void toggle(QAbstractButton* anchor);
+  void close();
+  void popoverWillClose(SettingsPopover* popover);
+  // The popover goes with the window.
+  void deletePopover();
+
+  void showRecycledWindow();
+  void dismissRecycledWindow();
+  RecycleStatsViewController* recycledWindow() const;
+
+ private:
+  AppWindowController& window_;
+  AppDelegate& delegate_;
+  ShellPageFactory& pages_;
+  QPointer<SettingsPopover> popover_;
+  bool displayed_ = false;
+  QPointer<RecycleStatsViewController> recycledWindow_;
+};

@@ -1,0 +1,60 @@
+// The one factory of the main window's pages, as the program builds it:
+// the design and store web pages (made by the web layer), the Shelf tab over
+// the store, the sync service and the thumbnails, the print status page and
+// the printer management page over the delegate's printer list, print-job
+// table and status router, and the panels laid over the window (application
+// settings, printer information). A page without its maker is not made.
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+#include "app/ui/shell/ShellPageViews.h"
+
+class LatestFirmware;
+class ShelfSync;
+class ShelfThumbnails;
+class VPStorageManager;
+
+class WindowPageFactory : public ShellPageFactory {
+ public:
+  struct Services {
+    // The design and store pages.
+    std::function<std::unique_ptr<WebPageView>()> makeDesignPage;
+    std::function<std::unique_ptr<WebPageView>()> makeShopPage;
+    // The shelf's rows, and the display units' store.
+    VPStorageManager* storage = nullptr;
+    ShelfSync* sync = nullptr;
+    ShelfThumbnails* thumbnails = nullptr;
+    // The start page's "Sign Up": the link and the web browser.
+    std::function<QUrl()> signUpLink;
+    std::function<void(const QUrl&)> openInBrowser;
+    // The latest firmware the update check knows; none: never newer.
+    const LatestFirmware* latestFirmware = nullptr;
+    // The server environments of the settings panel: their keys, and the
+    // switch of the server table to the environment of a key.
+    QString stagingKey;
+    QString preProductionKey;
+    QString productionKey;
+    std::function<void(const QString&)> editUrlsForType;
+    // The firmware page of a printer kind (0 Verdalo, 1 Korvo 3).
+    std::function<QUrl(int printerKind)> firmwareUpgradeLink;
+  };
+
+  explicit WindowPageFactory(Services services) : services_(std::move(services)) {}
+
+  std::unique_ptr<WebPageView> makeDesignPage() override;
+  std::unique_ptr<WebPageView> makeShopPage() override;
+  std::unique_ptr<ShelfPageView> makeShelfPage(AppDelegate& delegate) override;
+  std::unique_ptr<PrintStatusPageView> makePrintStatusPage(AppDelegate& delegate) override;
+  std::unique_ptr<PrinterSettingsPageView> makePrinterSettingsPage(AppDelegate& delegate) override;
+  QWidget* makeAppSettingsView(AppDelegate& delegate, QWidget* parent,
+                               std::function<void(int)> environmentChanged) override;
+  QWidget* makePrinterInformationView(AppDelegate& delegate, QWidget* parent) override;
+
+ private:
+  Services services_;
+};
