@@ -27,10 +27,10 @@
 #include "app/adapters/printers/BridgeWorker.h"
 #include "app/adapters/slicer/KorvoitRunner.h"
 #include "app/adapters/store/SqliteApplicationStore.h"
+#include "app/adapters/system/DesktopSecretStore.h"
 #include "app/adapters/system/DesktopUpdateNotifier.h"
 #include "app/adapters/system/MessageBoxAlerts.h"
 #include "app/adapters/system/MessageBoxIAlerts.h"
-#include "app/adapters/system/QRNSecretStore.h"
 #include "app/adapters/system/QTimerScheduler.h"
 #include "app/adapters/system/SettingsPresetDefaults.h"
 #include "app/adapters/system/SingleInstanceGuard.h"
@@ -42,19 +42,19 @@
 #include "app/adapters/viewer/ViewerModelFileCheck.h"
 #include "app/adapters/web/WebEngineCookieMirror.h"
 #include "app/core/account/CloudAccount.h"
+#include "app/core/account/ManifestFirmware.h"
 #include "app/core/account/SoftwareUpdateManager.h"
 #include "app/core/account/VPLoginService.h"
 #include "app/core/account/VPNetworkDirector.h"
 #include "app/core/print/PrintRequestFlow.h"
-#include "app/core/print/SaveToDriveFlow.h"
 #include "app/core/print/PrinterErrorAlerts.h"
+#include "app/core/print/SaveToDriveFlow.h"
 #include "app/core/shelf/ModelNotValidatedTransformer.h"
-#include "app/core/shelf/ShelfFileImporter.h"
 #include "app/core/shelf/OffscreenThumbnailGenerator.h"
+#include "app/core/shelf/ShelfFileImporter.h"
 #include "app/core/shelf/ShelfThumbnailGenerator.h"
 #include "app/core/shelf/VPStorageManager.h"
 #include "app/core/shelf/VPSyncService.h"
-#include "app/core/account/ManifestFirmware.h"
 #include "app/core/shell/AppDelegate.h"
 #include "app/core/shell/CloudModelDeletionQueue.h"
 #include "app/core/shell/PrintAtHomeFlow.h"
@@ -195,7 +195,7 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
     if (shelfStorage) shelfStorage->deleteCurrentUserContents(clearData);
   };
   CloudServices cloud(CloudServicesSettings::fromUserDefaults(userDefaults), QCoreApplication::applicationVersion(),
-                      settings, userDefaults, sharedSecretStore(), QRNSharedCookieStorage::shared(), userContents,
+                      settings, userDefaults, sharedSecretStore(), SharedCookieStore::shared(), userContents,
                       updateChecks);
   VPLoginService login(cloud.tokens(), cloud.appService(), cloud.account());
   VPNetworkDirector director(login);
@@ -203,7 +203,7 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
   // The web views' cookies stay in memory; the archive keeps them between
   // launches in the secret store.
   QWebEngineProfile webProfile;
-  WebEngineCookieMirror cookieMirror(*webProfile.cookieStore(), QRNSharedCookieStorage::shared());
+  WebEngineCookieMirror cookieMirror(*webProfile.cookieStore(), SharedCookieStore::shared());
   // The shelf: its rows in the object store (the login state is the
   // account's), its pictures drawn off screen into AS/Thumbnails.
   VPStorageManager::Context storageContext;
@@ -306,11 +306,12 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
   };
   WindowPageFactory pages(std::move(pageServices));
   WidgetWindowFactory windows(pages, [&] {
-    VmWebViewSettings web;
+    WebViewSettings web;
     web.addresses = [&cloud] {
       const UrlTypes& urls = cloud.urls();
-      return VmLoginAddresses{urls.loginPageWebViewLink, QUrl(urls.oauthCallBackURLLink),
-                              {QUrl(urls.vm_OAuthURL), QUrl(urls.oauthCallBackURLLink)}};
+      return LoginAddresses{urls.loginPageWebViewLink,
+                            QUrl(urls.oauthCallBackURLLink),
+                            {QUrl(urls.vm_OAuthURL), QUrl(urls.oauthCallBackURLLink)}};
     };
     web.trustedCertificates = cloud.trustedCertificates();
     web.openInBrowser = [](const QUrl& url) { QDesktopServices::openUrl(url); };

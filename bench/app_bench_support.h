@@ -18,7 +18,7 @@
 #include "app/adapters/printers/BridgeWorker.h"
 #include "app/adapters/slicer/KorvoitRunner.h"
 #include "app/adapters/store/SqliteApplicationStore.h"
-#include "app/adapters/system/QRNSecretStore.h"
+#include "app/adapters/system/DesktopSecretStore.h"
 #include "app/adapters/system/SettingsPresetDefaults.h"
 #include "app/adapters/system/VelmoraDataList.h"
 #include "app/adapters/viewer/QRNOpenGLWrapper.h"
@@ -95,8 +95,8 @@ struct BenchApp {
   BridgePrintFilePacker packer{*QRNBridgeVarEzeWrapper::sharedWrapper(), worker};
   SettingsPresetDefaults presets;
   FakeCloudClient updateChecks;
-  CloudServices cloud{CloudServicesSettings{}, QStringLiteral("1.0.0"), settings, defaults, sharedSecretStore(),
-                      QRNSharedCookieStorage::shared(), {}, updateChecks};
+  CloudServices cloud{CloudServicesSettings{}, QStringLiteral("1.0.0"),     settings, defaults,
+                      sharedSecretStore(),     SharedCookieStore::shared(), {},       updateChecks};
   VPLoginService login{cloud.tokens(), cloud.appService(), cloud.account()};
   VPNetworkDirector director{login};
   CloudAccount account{login, director, cloud.account(), cloud.cookies(), [this] { return cloud.cloudSiteName(); }};

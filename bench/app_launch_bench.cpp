@@ -14,11 +14,11 @@
 #include <chrono>
 #include <memory>
 
-#include "app/Source/Common/Logging/QRNLogFormatters.h"
-#include "app/Source/Common/Logging/QRNLogRegistry.h"
-#include "app/Source/Common/Logging/QRNLogging.h"
-#include "app/Source/Common/Logging/QRNRollingFileSink.h"
 #include "app/adapters/system/QTimerScheduler.h"
+#include "app/logging/LogRegistry.h"
+#include "app/logging/QRNLogFormatters.h"
+#include "app/logging/QRNLogging.h"
+#include "app/logging/RollingFileSink.h"
 #include "app/ui/shell/AppWindowController.h"
 #include "bench/app_bench_support.h"
 
@@ -76,8 +76,8 @@ void BM_LaunchToMainWindowShown(benchmark::State& state) {
 }
 BENCHMARK(BM_LaunchToMainWindowShown)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
-QRNLogMessage benchLine() {
-  QRNLogMessage message;
+LogMessage benchLine() {
+  LogMessage message;
   message.flag = QRNLogFlagInfo;
   message.text = "printtabviewcontroller: running offline korvoit task for model Vase_faceted";
   message.timestamp = std::chrono::system_clock::now();
@@ -86,11 +86,11 @@ QRNLogMessage benchLine() {
 
 void BM_FileSinkLines(benchmark::State& state) {
   QTemporaryDir folder;
-  auto manager = std::make_shared<QRNLogFileManager>(folder.path().toStdString());
+  auto manager = std::make_shared<LogFileManager>(folder.path().toStdString());
   manager->setMaximumNumberOfLogFiles(100);
-  QRNRollingFileSink sink(manager);
+  RollingFileSink sink(manager);
   sink.setFormatter(std::make_shared<QRNLogFileFormatter>("MAC_BENCH"));
-  const QRNLogMessage message = benchLine();
+  const LogMessage message = benchLine();
   for (auto _ : state) sink.logMessage(message);
   sink.flush();
   state.SetItemsProcessed(state.iterations());
@@ -100,19 +100,19 @@ BENCHMARK(BM_FileSinkLines);
 // Log calls through the queue to the file log, timed until written.
 void BM_LogCallsToFile(benchmark::State& state) {
   QTemporaryDir folder;
-  auto manager = std::make_shared<QRNLogFileManager>(folder.path().toStdString());
+  auto manager = std::make_shared<LogFileManager>(folder.path().toStdString());
   manager->setMaximumNumberOfLogFiles(100);
-  auto sink = std::make_shared<QRNRollingFileSink>(manager);
+  auto sink = std::make_shared<RollingFileSink>(manager);
   sink->setFormatter(std::make_shared<QRNLogFileFormatter>("MAC_BENCH"));
-  QRNLogRegistry::shared().addSink(sink);
+  LogRegistry::shared().addSink(sink);
   constexpr int kBatch = 10000;
   for (auto _ : state) {
     for (int i = 0; i < kBatch; ++i) {
       QRNLogInfo("printtabviewcontroller: running offline korvoit task for model Vase_faceted");
     }
-    QRNLogRegistry::shared().flush();
+    LogRegistry::shared().flush();
   }
-  QRNLogRegistry::shared().removeSink(sink);
+  LogRegistry::shared().removeSink(sink);
   state.SetItemsProcessed(state.iterations() * kBatch);
 }
 BENCHMARK(BM_LogCallsToFile)->Unit(benchmark::kMillisecond)->UseRealTime();

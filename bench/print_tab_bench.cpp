@@ -25,7 +25,7 @@
 
 #include "app/adapters/viewer/QRNOpenGLWrapper.h"
 #include "app/adapters/viewer/SharedContext.h"
-#include "app/core/print/PrintTabLogic.h"
+#include "app/core/print/PrintTabModel.h"
 #include "app/ports/StoreEntities.h"
 #include "app/ui/print/OpenGLView.h"
 #include "bench/bench_meshes.h"
@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
   QRNOpenGLWrapper().appInit();
 
   NoScreen screen;
-  PrintTabLogic tab(screen, nullptr);
+  PrintTabModel tab(screen, nullptr);
   OpenGLView view([] { return std::make_unique<QRNOpenGLWrapper>(); });
   view.setDelegate(&tab);
   tab.setView(&view.logic());

@@ -14,7 +14,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/adapters/store/QRNObjectStore.h"
+#include "app/adapters/store/ObjectStore.h"
 #include "app/adapters/store/SqliteApplicationStore.h"
 #include "app/adapters/store/VelmoraPrintSchema.h"
 #include "app/core/shelf/ShelfListModel.h"
@@ -76,8 +76,9 @@ QString listingSql(bool search, const char* order) {
 
 void fold(sqlite3_context* context, int, sqlite3_value** argv) {
   const QByteArray folded =
-      QRNObjectStore::fold(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])),
-                                             sqlite3_value_bytes(argv[0])))
+      ObjectStore::fold(
+          QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])),
+                            sqlite3_value_bytes(argv[0])))
           .toUtf8();
   sqlite3_result_text(context, folded.constData(), static_cast<int>(folded.size()), SQLITE_TRANSIENT);
 }
@@ -188,7 +189,8 @@ BENCHMARK(BM_SearchShelf)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 void BM_SearchWithPlainSqlite(benchmark::State& state) {
   PlainStore plain;
   const QString sql = listingSql(true, "\"dateCreated\" DESC");
-  const QString pattern = QStringLiteral("%") + QRNObjectStore::escapeLike(QRNObjectStore::fold(QString::fromLatin1(kSearch))) +
+  const QString pattern = QStringLiteral("%") +
+                          ObjectStore::escapeLike(ObjectStore::fold(QString::fromLatin1(kSearch))) +
                           QStringLiteral("%");
   for (auto _ : state) benchmark::DoNotOptimize(plain.read(sql, pattern));
 }

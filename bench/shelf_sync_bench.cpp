@@ -27,7 +27,7 @@
 #include "app/adapters/cloud/CloudServices.h"
 #include "app/adapters/cloud/CloudShelfTransfers.h"
 #include "app/adapters/store/SqliteApplicationStore.h"
-#include "app/adapters/system/QRNSecretStore.h"
+#include "app/adapters/system/DesktopSecretStore.h"
 #include "app/adapters/system/VelmoraDataList.h"
 #include "app/core/shelf/VPStorageManager.h"
 #include "app/core/shelf/VPSyncService.h"
@@ -126,8 +126,8 @@ void BM_ShelfSync(benchmark::State& state) {
     const QString support = folder->path() + QStringLiteral("/AS");
     QSettings userDefaults(folder->filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat);
     VelmoraDataList settingsList(support);
-    QRNMemorySecretStore secrets;
-    QRNSharedCookieStorage cookies;
+    MemorySecretStore secrets;
+    SharedCookieStore cookies;
     FakeCloudClient updates;
     CloudServices services(settings, QStringLiteral("1.0"), settingsList, userDefaults, secrets, cookies,
                            {}, updates);

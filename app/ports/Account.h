@@ -5,7 +5,7 @@
 
 #include <QString>
 
-class VmLoginWindow;
+class SignInWindow;
 
 // Told of every sign-in and logout, in the order the observers subscribed.
 class VPLoginServiceDelegate {
@@ -27,7 +27,7 @@ class Account {
   virtual void deleteCurrentLogin() = 0;
   // Starts a sign-in: asks the service for a request token and hands it to
   // the login window, which then shows the service's login page.
-  virtual void loginUsingVMWebview(VmLoginWindow& window) = 0;
+  virtual void loginUsingVMWebview(SignInWindow& window) = 0;
   // Logs out, deleting the user's cached files when clearData is set.
   virtual void logoutWithClearData(bool clearData) = 0;
   // Observers stay subscribed until they unsubscribe; subscribing twice

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-class VmLoginWindow;
+class SignInWindow;
 
 class OAuthTokenManager {
  public:
@@ -16,7 +16,7 @@ class OAuthTokenManager {
   // Runs the named action; "reqUnauthToken" starts the request-token GET.
   virtual void velmoraAction(const QString& action) = 0;
   // The window that receives the next answers; it stays registered.
-  virtual void registerWebViewController(VmLoginWindow& window) = 0;
+  virtual void registerWebViewController(SignInWindow& window) = 0;
   virtual void startLoginIndicator() = 0;
   virtual void endLoginIndicator(bool showAlert) = 0;
   // The request token and its secret of the latest answer that held both.

@@ -7,9 +7,9 @@
 
 #include <optional>
 
-class QRNSecretStore {
+class SecretStore {
  public:
-  virtual ~QRNSecretStore() = default;
+  virtual ~SecretStore() = default;
   virtual void storeSecret(const QString& key, const QByteArray& secret) = 0;
   virtual std::optional<QByteArray> lookupSecret(const QString& key) = 0;
   virtual void removeSecret(const QString& key) = 0;

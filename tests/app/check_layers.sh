@@ -30,15 +30,15 @@ check() {
 }
 
 check ports app/ports
-check core app/core app/ports app/Source platform/Foundation
+check core app/core app/ports app/logging platform/Foundation
 # The core's areas, from the bottom up: each includes only itself and the
 # areas below it.
 below=""
 for area in base printers shelf print settings account shell; do
   below="$below app/core/$area"
   # shellcheck disable=SC2086
-  check "core/$area" $below app/ports app/Source platform/Foundation
+  check "core/$area" $below app/ports app/logging platform/Foundation
 done
-check adapters app/adapters app/ports app/Source app/webservices platform/Foundation connectivity/bridge viewer
-check ui app/ui app/core app/ports app/Source
+check adapters app/adapters app/ports app/logging app/webservices platform/Foundation connectivity/bridge viewer
+check ui app/ui app/core app/ports app/logging
 exit "$status"

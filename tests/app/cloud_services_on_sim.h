@@ -9,7 +9,7 @@
 
 #include "app/adapters/cloud/CloudServices.h"
 #include "app/adapters/cloud/CookiesManager.h"
-#include "app/adapters/system/QRNSecretStore.h"
+#include "app/adapters/system/DesktopSecretStore.h"
 #include "tests/app/cloud_sim_support.h"
 #include "tests/app/fakes/fake_cloud_client.h"
 #include "tests/app/fakes/fake_settings_list.h"
@@ -29,8 +29,8 @@ struct CloudServicesOnSim {
   TempFolder folder;
   QSettings userDefaults{folder.file(QStringLiteral("defaults.ini")), QSettings::IniFormat};
   FakeSettingsList settings;
-  QRNMemorySecretStore secrets;
-  QRNSharedCookieStorage cookies;
+  MemorySecretStore secrets;
+  SharedCookieStore cookies;
   FakeCloudClient updates;
   CloudServices cloud;
 };

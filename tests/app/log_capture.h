@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "app/Source/Common/Logging/QRNLogMessage.h"
+#include "app/logging/LogMessage.h"
 
 class LogCapture {
  public:
   LogCapture();
   ~LogCapture();
   // Messages so far (after the queue has been written).
-  std::vector<QRNLogMessage> messages() const;
+  std::vector<LogMessage> messages() const;
   // Whether a message at the flag contains the text.
   bool contains(int flag, const std::string& text) const;
 

@@ -11,11 +11,11 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/Source/Common/Logging/QRNLogging.h"
 #include "app/adapters/cloud/QRNVelmoraAccountUserName.h"
 #include "app/adapters/cloud/QRNVelmoraUtilityAppDownloadFile.h"
 #include "app/adapters/cloud/VPGetDownloadUrlOperation.h"
 #include "app/adapters/cloud/VmVelmoraOAuth.h"
+#include "app/logging/QRNLogging.h"
 #include "app/webservices/VelmoraAppWS/VelmoraAppWSBindings.h"
 
 namespace {

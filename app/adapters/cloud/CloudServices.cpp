@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QUrl>
 
-#include "app/Source/Common/Logging/QRNLogging.h"
+#include "app/logging/QRNLogging.h"
 #include "app/webservices/VelmoraAppWS/VelmoraAppWSBindings.h"
 #include "app/webservices/runtime/QtSoapTransport.h"
 
@@ -26,7 +26,7 @@ CloudServicesSettings CloudServicesSettings::fromUserDefaults(const QSettings& u
 }
 
 CloudServices::CloudServices(CloudServicesSettings settings, QString shortVersion, SettingsList& settingsList,
-                             QSettings& userDefaults, QRNSecretStore& secrets, QRNSharedCookieStorage& cookies,
+                             QSettings& userDefaults, SecretStore& secrets, SharedCookieStore& cookies,
                              std::function<void(bool)> userContents, CloudClient& updateChecks)
     : settings_(std::move(settings)),
       settingsList_(settingsList),

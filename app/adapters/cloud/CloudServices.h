@@ -20,7 +20,7 @@
 #include "app/ports/CloudClient.h"
 
 class QtSoapTransport;
-class QRNSecretStore;
+class SecretStore;
 class SettingsList;
 
 struct CloudServicesSettings {
@@ -38,7 +38,7 @@ struct CloudServicesSettings {
 class CloudServices : public CloudClient {
  public:
   CloudServices(CloudServicesSettings settings, QString shortVersion, SettingsList& settingsList,
-                QSettings& userDefaults, QRNSecretStore& secrets, QRNSharedCookieStorage& cookies,
+                QSettings& userDefaults, SecretStore& secrets, SharedCookieStore& cookies,
                 std::function<void(bool)> userContents, CloudClient& updateChecks);
   ~CloudServices() override;
 

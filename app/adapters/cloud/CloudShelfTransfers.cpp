@@ -6,11 +6,11 @@
 
 #include <algorithm>
 
-#include "app/Source/Common/Logging/QRNLogging.h"
 #include "app/adapters/cloud/QRNVelmoraAccountCreationDetails.h"
 #include "app/adapters/cloud/QRNVelmoraAccountUserName.h"
 #include "app/adapters/cloud/UrlTypes.h"
 #include "app/adapters/cloud/VmVelmoraOAuth.h"
+#include "app/logging/QRNLogging.h"
 #include "app/ports/AccountStore.h"
 #include "app/webservices/VelmoraAppWS/VelmoraAppWSBindings.h"
 #include "app/webservices/VelmoraPlatformWS/VelmoraModelUpload.h"

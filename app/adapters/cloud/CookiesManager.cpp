@@ -4,29 +4,25 @@
 #include "app/adapters/system/AdapterProcessState.h"
 #include "app/ports/SecretStore.h"
 
-QRNSharedCookieStorage& QRNSharedCookieStorage::shared() { return VelmoraAdapters::State().cookies; }
+SharedCookieStore& SharedCookieStore::shared() { return VelmoraAdapters::State().cookies; }
 
-bool QRNSharedCookieStorage::insertCookie(const QNetworkCookie& cookie) {
+bool SharedCookieStore::insertCookie(const QNetworkCookie& cookie) {
   const bool inserted = QNetworkCookieJar::insertCookie(cookie);
   if (inserted) emit cookieInserted(cookie);
   return inserted;
 }
 
-bool QRNSharedCookieStorage::deleteCookie(const QNetworkCookie& cookie) {
+bool SharedCookieStore::deleteCookie(const QNetworkCookie& cookie) {
   const bool deleted = QNetworkCookieJar::deleteCookie(cookie);
   if (deleted) emit cookieDeleted(cookie);
   return deleted;
 }
 
-void QRNSharedCookieStorage::browserAddedCookie(const QNetworkCookie& cookie) {
-  QNetworkCookieJar::insertCookie(cookie);
-}
+void SharedCookieStore::browserAddedCookie(const QNetworkCookie& cookie) { QNetworkCookieJar::insertCookie(cookie); }
 
-void QRNSharedCookieStorage::browserRemovedCookie(const QNetworkCookie& cookie) {
-  QNetworkCookieJar::deleteCookie(cookie);
-}
+void SharedCookieStore::browserRemovedCookie(const QNetworkCookie& cookie) { QNetworkCookieJar::deleteCookie(cookie); }
 
-CookiesManager::CookiesManager(QRNSharedCookieStorage& storage, QRNSecretStore& secrets)
+CookiesManager::CookiesManager(SharedCookieStore& storage, SecretStore& secrets)
     : storage_(storage), secrets_(secrets) {}
 
 void CookiesManager::setCookiesFromArchiver() {

@@ -13,10 +13,10 @@
 // The cookie storage every web view of the application mirrors. Changes
 // made here (not those a mirror reports) are announced, so the mirror can
 // carry them to its browser.
-class QRNSharedCookieStorage : public QNetworkCookieJar {
+class SharedCookieStore : public QNetworkCookieJar {
   Q_OBJECT
  public:
-  static QRNSharedCookieStorage& shared();
+  static SharedCookieStore& shared();
   QList<QNetworkCookie> cookies() const { return allCookies(); }
   bool insertCookie(const QNetworkCookie& cookie) override;
   bool deleteCookie(const QNetworkCookie& cookie) override;
@@ -34,7 +34,7 @@ class CookiesManager : public LoginCookies {
  public:
   static constexpr const char* kArchiveKey = "MySavedCookies";
 
-  CookiesManager(QRNSharedCookieStorage& storage, QRNSecretStore& secrets);
+  CookiesManager(SharedCookieStore& storage, SecretStore& secrets);
 
   // Puts every archived cookie into the shared storage.
   void setCookiesFromArchiver() override;
@@ -46,6 +46,6 @@ class CookiesManager : public LoginCookies {
   void removeLoginCookies() override;
 
  private:
-  QRNSharedCookieStorage& storage_;
-  QRNSecretStore& secrets_;
+  SharedCookieStore& storage_;
+  SecretStore& secrets_;
 };

@@ -11,7 +11,7 @@
 #include <QSslConfiguration>
 #include <QTemporaryFile>
 
-#include "app/Source/Common/Logging/QRNLogging.h"
+#include "app/logging/QRNLogging.h"
 #include "app/ports/WebLink.h"
 
 namespace {

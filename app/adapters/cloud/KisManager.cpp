@@ -4,8 +4,8 @@
 #include <QFileInfo>
 #include <QPointer>
 
-#include "app/Source/Common/Logging/QRNLogging.h"
 #include "app/adapters/cloud/UrlTypes.h"
+#include "app/logging/QRNLogging.h"
 #include "app/ports/Scheduler.h"
 #include "app/ports/WebLink.h"
 
@@ -17,7 +17,7 @@ constexpr const char* kUnexpectedResponse = "Unexpected response";
 constexpr const char* kToken = "%@";
 constexpr int kProcessTimeoutSeconds = 180;
 
-QString describe(const std::optional<KisError>& error) { return error ? error->description : QString(); }
+QString describe(const std::optional<CloudSlicingError>& error) { return error ? error->description : QString(); }
 
 QString encoded(const QString& text) { return QString::fromLatin1(QUrl::toPercentEncoding(text)); }
 
@@ -25,7 +25,7 @@ enum class Step { Presign, Job, Poll };
 
 // The answer as a JSON object; nothing with the failure (logged as the step
 // logs it) otherwise.
-std::optional<QJsonObject> objectOf(const CloudHttpReply& reply, Step step, KisError& failure) {
+std::optional<QJsonObject> objectOf(const CloudHttpReply& reply, Step step, CloudSlicingError& failure) {
   const std::optional<QVariant> answer = KisResponseSerializer::responseObject(reply, &failure);
   if (!answer) {
     const char* form = step == Step::Presign ? "Error: %1"
@@ -42,7 +42,7 @@ std::optional<QJsonObject> objectOf(const CloudHttpReply& reply, Step step, KisE
   if (answer->typeId() != QMetaType::QJsonObject) {
     QRNLogDebug(step == Step::Presign ? "parsePresignResponse: Unexpected response"
                                       : "parseJobResponse: Unexpected response");
-    failure = KisError::of(QLatin1String(kUnexpectedResponse));
+    failure = CloudSlicingError::of(QLatin1String(kUnexpectedResponse));
     return std::nullopt;
   }
   return answer->toJsonObject();
@@ -50,8 +50,8 @@ std::optional<QJsonObject> objectOf(const CloudHttpReply& reply, Step step, KisE
 
 }  // namespace
 
-KisManagerSettings KisManagerSettings::fromUserDefaults(const QSettings& userDefaults) {
-  KisManagerSettings settings;
+CloudSlicingSettings CloudSlicingSettings::fromUserDefaults(const QSettings& userDefaults) {
+  CloudSlicingSettings settings;
   const QString token = userDefaults.value(QStringLiteral("com.velmora.servers/jobs/accessToken")).toString();
   if (!token.isEmpty()) settings.accessToken = token;
   bool ok = false;
@@ -60,7 +60,7 @@ KisManagerSettings KisManagerSettings::fromUserDefaults(const QSettings& userDef
   return settings;
 }
 
-KisManager::KisManager(const UrlTypes& urls, AppScheduler& scheduler, KisManagerSettings settings, QObject* parent)
+KisManager::KisManager(const UrlTypes& urls, AppScheduler& scheduler, CloudSlicingSettings settings, QObject* parent)
     : QObject(parent), urls_(urls), scheduler_(scheduler), settings_(std::move(settings)),
       http_(settings_.http),
       downloads_(LinkDownloadSettings{settings_.http.trustedCertificates, settings_.maxResultBytes,
@@ -108,11 +108,11 @@ QUrl KisManager::withQuery(const QString& address, const QString& query) const {
 
 bool KisManager::submitKorvoItJob(const QStringList& stlPaths, const QString& pathToResultKorvoFile,
                                   const QString& jobXmlTemplate, Completion onComplete,
-                                  std::optional<KisError>* refusal) {
+                                  std::optional<CloudSlicingError>* refusal) {
   if (refusal) refusal->reset();
   // A running job goes on: the new one is refused without touching it.
   if (isBusy() || holdsJob()) {
-    if (refusal) *refusal = KisError::of(QLatin1String(kConcurrentJobs));
+    if (refusal) *refusal = CloudSlicingError::of(QLatin1String(kConcurrentJobs));
     return false;
   }
   error_.reset();
@@ -120,13 +120,13 @@ bool KisManager::submitKorvoItJob(const QStringList& stlPaths, const QString& pa
   const int count = countOfStringsInJobXmlTemplate(jobXmlTemplate);
   QRNLogDebug(QStringLiteral("Count of strings in xml =%1 ,paths to stl files =%2").arg(count).arg(stlPaths.size()));
   if (count != stlPaths.size()) {
-    error_ = KisError::of(QLatin1String(kWrongCount));
+    error_ = CloudSlicingError::of(QLatin1String(kWrongCount));
     setState(kError);
     return false;
   }
   if (stlPaths.isEmpty() || !isWebLink(QUrl(urls_.korvoGeneration_Presign_Base_URL)) ||
       !isWebLink(QUrl(urls_.korvoGeneration_Jobs_Base_URL))) {
-    error_ = KisError::of(stlPaths.isEmpty() ? QStringLiteral("Internal error: # of STL files 0")
+    error_ = CloudSlicingError::of(stlPaths.isEmpty() ? QStringLiteral("Internal error: # of STL files 0")
                                              : QStringLiteral("The cloud slicing service is not configured"));
     setState(kError);
     return false;
@@ -148,7 +148,7 @@ void KisManager::getPresign(int slot) {
     if (job != job_) return;
     // Once the job has failed or ended, late answers change nothing.
     if (state_ == kError || state_ == kCancelled) return leaveGroup();
-    KisError failure;
+    CloudSlicingError failure;
     const std::optional<QJsonObject> answer = objectOf(reply, Step::Presign, failure);
     if (!answer) {
       onError(failure);
@@ -166,7 +166,7 @@ void KisManager::uploadStlFile(int slot) {
   QRNLogDebug(QStringLiteral("uploadStlFile %1").arg(presign.inputKey));
   const QFileInfo file(path);
   if (!file.isFile() || !file.isReadable()) {
-    onError(KisError{QStringLiteral("com.velmora.FileSystem"), QFileDevice::OpenError,
+    onError(CloudSlicingError{QStringLiteral("com.velmora.FileSystem"), QFileDevice::OpenError,
                      QStringLiteral("The file \"%1\" could not be read.").arg(file.fileName())});
     return leaveGroup();
   }
@@ -176,7 +176,7 @@ void KisManager::uploadStlFile(int slot) {
                    if (job != job_) return;
                    if (reply.error) {
                      QRNLogError(QStringLiteral("uploadStlData error: %1").arg(reply.error->description));
-                     if (state_ != kCancelled) onError(KisError::of(*reply.error));
+                     if (state_ != kCancelled) onError(CloudSlicingError::of(*reply.error));
                    } else {
                      QRNLogDebug("uploadStlData success");
                    }
@@ -208,7 +208,7 @@ void KisManager::postJob() {
   const quint64 job = job_;
   http_.post(url, {{"Content-Type", "application/xml; charset=UTF-8"}}, body, [this, job](CloudHttpReply reply) {
     if (job != job_ || state_ == kCancelled) return;
-    KisError failure;
+    CloudSlicingError failure;
     const std::optional<QJsonObject> answer = objectOf(reply, Step::Job, failure);
     if (!answer) return onError(failure);
     currentJobResponse_.reset();
@@ -224,10 +224,10 @@ void KisManager::postJob() {
 }
 
 bool KisManager::resumePollingForJob(const KisJobResponse& job, const QString& pathToResultKorvoFile,
-                                     Completion onComplete, std::optional<KisError>* refusal) {
+                                     Completion onComplete, std::optional<CloudSlicingError>* refusal) {
   if (refusal) refusal->reset();
   if (isBusy() || holdsJob()) {
-    if (refusal) *refusal = KisError::of(QLatin1String(kConcurrentJobs));
+    if (refusal) *refusal = CloudSlicingError::of(QLatin1String(kConcurrentJobs));
     return false;
   }
   error_.reset();
@@ -284,7 +284,7 @@ void KisManager::pollCurrentJob() {
     pollInFlight_ = false;
     if (state_ == kCancelled) return;
     setState(kWaitingForJobTimer);
-    KisError failure;
+    CloudSlicingError failure;
     const std::optional<QJsonObject> answer = objectOf(reply, Step::Poll, failure);
     // A failure drops the held record.
     if (!answer) return onError(failure);
@@ -314,7 +314,7 @@ void KisManager::downloadKorvoData() {
     if (!result.success) {
       QRNLogError(QStringLiteral("downloadKorvoData error: %1").arg(result.error));
       setState(kError);
-      return onError(KisError{QLatin1String(CloudHttpError::kDomain), result.code, result.error});
+      return onError(CloudSlicingError{QLatin1String(CloudHttpError::kDomain), result.code, result.error});
     }
     setState(kDownloadComplete);
     const KisJobResponse record = *currentJobResponse_;
@@ -324,7 +324,7 @@ void KisManager::downloadKorvoData() {
   });
 }
 
-void KisManager::onError(std::optional<KisError> error) {
+void KisManager::onError(std::optional<CloudSlicingError> error) {
   stopTimer();
   error_ = std::move(error);
   if (error_) QRNLogDebug(QStringLiteral("kismanager: job failed: %1").arg(describe(error_)));

@@ -25,7 +25,7 @@
 class AppScheduler;
 class UrlTypes;
 
-struct KisManagerSettings {
+struct CloudSlicingSettings {
   // The job service's access token; a setting whose default is the
   // service's built-in token.
   QString accessToken = QStringLiteral("Jm8sKq2ZtL5wNd7YbH4c");
@@ -36,7 +36,7 @@ struct KisManagerSettings {
 
   // "com.velmora.servers/jobs/accessToken" and
   // "com.velmora.servers/jobs/maxResultBytes" when set.
-  static KisManagerSettings fromUserDefaults(const QSettings& userDefaults);
+  static CloudSlicingSettings fromUserDefaults(const QSettings& userDefaults);
 };
 
 class KisManager : public QObject {
@@ -57,7 +57,7 @@ class KisManager : public QObject {
   };
   using Completion = std::function<void(const KisJobResponse& job, const QString& pathToResultKorvoFile)>;
 
-  KisManager(const UrlTypes& urls, AppScheduler& scheduler, KisManagerSettings settings, QObject* parent = nullptr);
+  KisManager(const UrlTypes& urls, AppScheduler& scheduler, CloudSlicingSettings settings, QObject* parent = nullptr);
   ~KisManager() override;
 
   // Starts a job: the STL files in order, where the print file goes, and
@@ -67,17 +67,18 @@ class KisManager : public QObject {
   // "%@" per file or there is no file (then `error` and state 9).
   // `onComplete` runs once, after the print file has been written.
   bool submitKorvoItJob(const QStringList& stlPaths, const QString& pathToResultKorvoFile,
-                        const QString& jobXmlTemplate, Completion onComplete, std::optional<KisError>* refusal);
+                        const QString& jobXmlTemplate, Completion onComplete,
+                        std::optional<CloudSlicingError>* refusal);
   // Polls a job already posted; refused (with "Concurrent jobs not allowed")
   // while a job is running.
   bool resumePollingForJob(const KisJobResponse& job, const QString& pathToResultKorvoFile, Completion onComplete,
-                           std::optional<KisError>* refusal);
+                           std::optional<CloudSlicingError>* refusal);
   // Ends the current job: state 10, no more polls, every request stopped.
   void cancelKorvoItJob();
   bool isBusy() const { return state_ >= kGettingPresign && state_ <= kDownloadingKorvoFile; }
 
   int state() const { return state_; }
-  const std::optional<KisError>& error() const { return error_; }
+  const std::optional<CloudSlicingError>& error() const { return error_; }
   const std::optional<KisJobResponse>& currentJobResponse() const { return currentJobResponse_; }
   const QString& pathToResultKorvoFile() const { return pathToResultKorvoFile_; }
 
@@ -92,7 +93,7 @@ class KisManager : public QObject {
 
  private:
   void setState(int state);
-  void onError(std::optional<KisError> error);
+  void onError(std::optional<CloudSlicingError> error);
   void onCancelled();
   bool holdsJob() const { return currentJobResponse_.has_value(); }
 
@@ -113,13 +114,13 @@ class KisManager : public QObject {
 
   const UrlTypes& urls_;
   AppScheduler& scheduler_;
-  KisManagerSettings settings_;
+  CloudSlicingSettings settings_;
   CloudHttp http_;
   HttpLinkDownloader downloads_;
   std::unique_ptr<HttpLinkDownloader::Handle> download_;
 
   int state_ = kIdle;
-  std::optional<KisError> error_;
+  std::optional<CloudSlicingError> error_;
   std::optional<KisJobResponse> currentJobResponse_;
   QString pathToResultKorvoFile_;
 

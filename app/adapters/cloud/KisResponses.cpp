@@ -6,7 +6,7 @@
 #include <QRegularExpression>
 #include <QTimeZone>
 
-#include "app/Source/Common/Logging/QRNLogging.h"
+#include "app/logging/QRNLogging.h"
 
 KisPresignResponse KisPresignResponse::initWithJsonDict(const QJsonObject& json) {
   KisPresignResponse record;
@@ -64,9 +64,9 @@ std::optional<QDateTime> KisJobResponse::optDate(const QJsonValue& value) {
 
 namespace KisResponseSerializer {
 
-std::optional<QVariant> responseObject(const CloudHttpReply& reply, KisError* error) {
+std::optional<QVariant> responseObject(const CloudHttpReply& reply, CloudSlicingError* error) {
   if (reply.error) {
-    if (error) *error = KisError::of(*reply.error);
+    if (error) *error = CloudSlicingError::of(*reply.error);
     return std::nullopt;
   }
   static const QStringList jsonTypes{QStringLiteral("application/json"), QStringLiteral("text/json"),
@@ -82,9 +82,9 @@ std::optional<QVariant> responseObject(const CloudHttpReply& reply, KisError* er
   }
   if (!acceptedTypes.contains(reply.mimeType) && !reply.body.isEmpty()) {
     if (error) {
-      *error = KisError::of(CloudHttpError{QLatin1String(CloudHttpError::kDomain), reply.status,
-                                           QStringLiteral("Request failed: unacceptable content-type: %1")
-                                               .arg(reply.mimeType)});
+      *error = CloudSlicingError::of(
+          CloudHttpError{QLatin1String(CloudHttpError::kDomain), reply.status,
+                         QStringLiteral("Request failed: unacceptable content-type: %1").arg(reply.mimeType)});
     }
     return std::nullopt;
   }

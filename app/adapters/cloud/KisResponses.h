@@ -17,14 +17,14 @@
 
 // An error of the cloud slicing client: its own (domain "KisManager_ErrorDomain",
 // code 1) or the HTTP client's or file system's.
-struct KisError {
+struct CloudSlicingError {
   static constexpr const char* kDomain = "KisManager_ErrorDomain";
   QString domain = QLatin1String(kDomain);
   int code = 1;
   QString description;
 
-  static KisError of(const QString& description) { return {QLatin1String(kDomain), 1, description}; }
-  static KisError of(const CloudHttpError& error) { return {error.domain, error.code, error.description}; }
+  static CloudSlicingError of(const QString& description) { return {QLatin1String(kDomain), 1, description}; }
+  static CloudSlicingError of(const CloudHttpError& error) { return {error.domain, error.code, error.description}; }
 };
 
 struct KisPresignResponse {
@@ -69,6 +69,6 @@ namespace KisResponseSerializer {
 // The answer as a JSON value (object or array) when it reads as JSON, else
 // its body decoded as UTF-8 text for a text type, else its bytes; nothing
 // with the error for a failed request or an unaccepted content type.
-std::optional<QVariant> responseObject(const CloudHttpReply& reply, KisError* error);
+std::optional<QVariant> responseObject(const CloudHttpReply& reply, CloudSlicingError* error);
 
 }  // namespace KisResponseSerializer

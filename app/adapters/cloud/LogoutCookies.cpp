@@ -1,7 +1,7 @@
 #include "app/adapters/cloud/LogoutCookies.h"
 
-#include "app/Source/Common/Logging/QRNLogging.h"
 #include "app/adapters/cloud/CookiesManager.h"
+#include "app/logging/QRNLogging.h"
 
 namespace {
 constexpr const char* kLoginCookieNames[] = {"VelmoraAccessMobileToken", "VelmoraAccessMobileSecret",
@@ -16,7 +16,7 @@ bool isLoginCookie(const QString& name) {
 }
 }  // namespace
 
-QStringList removeAllCookiesOnLogout(QRNSharedCookieStorage& storage) {
+QStringList removeAllCookiesOnLogout(SharedCookieStore& storage) {
   QStringList logged;
   for (const QNetworkCookie& cookie : storage.cookies()) {
     const QString name = QString::fromUtf8(cookie.name());
@@ -29,7 +29,7 @@ QStringList removeAllCookiesOnLogout(QRNSharedCookieStorage& storage) {
   return logged;
 }
 
-QStringList removeLoginCookies(QRNSharedCookieStorage& storage) {
+QStringList removeLoginCookies(SharedCookieStore& storage) {
   QStringList logged;
   for (const QNetworkCookie& cookie : storage.cookies()) {
     const QString name = QString::fromUtf8(cookie.name());

@@ -4,10 +4,10 @@
 
 #include <QStringList>
 
-class QRNSharedCookieStorage;
+class SharedCookieStore;
 
 // Deletes every cookie; returns the names that were logged.
-QStringList removeAllCookiesOnLogout(QRNSharedCookieStorage& storage);
+QStringList removeAllCookiesOnLogout(SharedCookieStore& storage);
 // Deletes the five login cookies (names compared ignoring case) and keeps
 // the others; returns the names that were logged.
-QStringList removeLoginCookies(QRNSharedCookieStorage& storage);
+QStringList removeLoginCookies(SharedCookieStore& storage);

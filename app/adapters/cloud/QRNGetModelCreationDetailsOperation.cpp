@@ -3,8 +3,8 @@
 #include <QJsonDocument>
 #include <QJsonValue>
 
-#include "app/Source/Common/Logging/QRNLogging.h"
 #include "app/adapters/cloud/UrlTypes.h"
+#include "app/logging/QRNLogging.h"
 #include "platform/Foundation/NumberRange.h"
 
 namespace {

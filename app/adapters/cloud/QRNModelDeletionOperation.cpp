@@ -4,8 +4,8 @@
 #include <QJsonObject>
 #include <QJsonValue>
 
-#include "app/Source/Common/Logging/QRNLogging.h"
 #include "app/adapters/cloud/UrlTypes.h"
+#include "app/logging/QRNLogging.h"
 #include "platform/Foundation/NumberRange.h"
 
 DeleteModelFromVelmora::DeleteModelFromVelmora(const CloudRestContext& context, Outcome outcome)

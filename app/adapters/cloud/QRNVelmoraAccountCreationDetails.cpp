@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-#include "app/Source/Common/Logging/QRNLogging.h"
 #include "app/adapters/cloud/AppServiceCall.h"
+#include "app/logging/QRNLogging.h"
 #include "app/webservices/VelmoraAppWS/VelmoraAppWSBindings.h"
 
 namespace {

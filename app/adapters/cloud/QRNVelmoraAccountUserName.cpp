@@ -2,18 +2,18 @@
 
 #include <QCoreApplication>
 
-#include "app/Source/Common/Logging/QRNLogging.h"
 #include "app/adapters/cloud/AppServiceCall.h"
 #include "app/adapters/cloud/UrlTypes.h"
 #include "app/adapters/cloud/VmVelmoraOAuth.h"
+#include "app/logging/QRNLogging.h"
 #include "app/webservices/VelmoraAppWS/VelmoraAppWSBindings.h"
 
 // The binding's delegate: it holds the request only weakly in spirit (the
 // request owns it and clears it), so an answer after the request is gone
 // reaches nobody.
-class QRNUserNameResponder : public SoapResponseDelegate {
+class UserNameResponder : public SoapResponseDelegate {
  public:
-  explicit QRNUserNameResponder(QRNVelmoraAccountUserName* request) : request_(request) {}
+  explicit UserNameResponder(QRNVelmoraAccountUserName* request) : request_(request) {}
   void forget() { request_ = nullptr; }
   void operationCompletedWithResponse(SoapOperation&, const SoapResponsePtr& response) override;
 
@@ -29,7 +29,7 @@ QString failedToRetrieve() {
 
 }  // namespace
 
-void QRNUserNameResponder::operationCompletedWithResponse(SoapOperation&, const SoapResponsePtr& response) {
+void UserNameResponder::operationCompletedWithResponse(SoapOperation&, const SoapResponsePtr& response) {
   if (!request_) return;
   QRNVelmoraAccountUserName* request = request_;
   if (!response || response->error) {
@@ -91,7 +91,7 @@ void QRNVelmoraAccountUserName::requestAccountUserName() {
   message->setRequest(request);
 
   if (responder_) responder_->forget();
-  responder_ = std::make_shared<QRNUserNameResponder>(this);
+  responder_ = std::make_shared<UserNameResponder>(this);
   reported_ = false;
   binding->VelmoraAccountUserNameGetAsyncUsingParameters(message, responder_);
 }

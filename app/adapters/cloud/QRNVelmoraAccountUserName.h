@@ -14,7 +14,7 @@
 class UrlTypes;
 class VmVelmoraOAuth;
 class tns1app_VelmoraAuthorization;
-class QRNUserNameResponder;
+class UserNameResponder;
 
 class QRNVelmoraAppServices {
  public:
@@ -51,11 +51,11 @@ class QRNVelmoraAccountUserName : public QRNVelmoraAppServices, public AccountUs
   void requestAccountUserName() override;
 
  private:
-  friend class QRNUserNameResponder;
+  friend class UserNameResponder;
   void finish(const QString* userName, const QString& failure);
 
   QRNVelmoraAccountUserNameDelegate& viewReference_;
-  std::shared_ptr<QRNUserNameResponder> responder_;
+  std::shared_ptr<UserNameResponder> responder_;
   bool reported_ = false;
 };
 

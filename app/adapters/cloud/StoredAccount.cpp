@@ -3,8 +3,7 @@
 #include "app/ports/SecretStore.h"
 #include "app/ports/SettingsList.h"
 
-StoredAccount::StoredAccount(SettingsList& settings, QRNSecretStore& secrets,
-                             std::function<void(bool)> userContents)
+StoredAccount::StoredAccount(SettingsList& settings, SecretStore& secrets, std::function<void(bool)> userContents)
     : settings_(settings), secrets_(secrets), userContents_(std::move(userContents)) {}
 
 bool StoredAccount::flag(const char* key) const { return settings_.getVelmoraDataforKey(QLatin1String(key)).toBool(); }

@@ -14,7 +14,7 @@
 
 #include "app/ports/AccountStore.h"
 
-class QRNSecretStore;
+class SecretStore;
 class SettingsList;
 
 class StoredAccount : public AccountStore {
@@ -28,7 +28,7 @@ class StoredAccount : public AccountStore {
 
   // `userContents` is the shelf's sign-out clean-up of the signed-in
   // user's models (with their folder when told true).
-  StoredAccount(SettingsList& settings, QRNSecretStore& secrets, std::function<void(bool)> userContents);
+  StoredAccount(SettingsList& settings, SecretStore& secrets, std::function<void(bool)> userContents);
 
   bool isLoggedIn() const override;
   std::optional<QString> username() const override;
@@ -49,7 +49,7 @@ class StoredAccount : public AccountStore {
   void forgetLogin();
 
   SettingsList& settings_;
-  QRNSecretStore& secrets_;
+  SecretStore& secrets_;
   std::function<void(bool)> userContents_;
   // The login as last read; in memory only, never logged.
   mutable std::optional<bool> loggedIn_;

@@ -4,7 +4,7 @@
 #include <QMetaObject>
 #include <QUrl>
 
-#include "app/Source/Common/Logging/QRNLogging.h"
+#include "app/logging/QRNLogging.h"
 #include "app/webservices/VelmoraAppWS/VelmoraAppWSBindings.h"
 #include "app/webservices/runtime/SoapRedaction.h"
 

@@ -3,9 +3,9 @@
 #include <QCoreApplication>
 #include <QUrl>
 
-#include "app/Source/Common/Logging/QRNLogging.h"
 #include "app/adapters/cloud/UrlTypes.h"
-#include "app/ports/LoginWindow.h"
+#include "app/logging/QRNLogging.h"
+#include "app/ports/SignInWindow.h"
 
 namespace {
 
@@ -94,17 +94,17 @@ void VmAppManager::requestUnauthorizedToken() {
   call_ = transport_->start(request, *this);
 }
 
-void VmAppManager::registerWebViewController(VmLoginWindow& window) {
+void VmAppManager::registerWebViewController(SignInWindow& window) {
   window_ = &window;
   windowLifetime_ = window.lifetime();
 }
 
 void VmAppManager::startLoginIndicator() {
-  if (VmLoginWindow* w = window()) w->startLoginIndicator();
+  if (SignInWindow* w = window()) w->startLoginIndicator();
 }
 
 void VmAppManager::endLoginIndicator(bool showAlert) {
-  if (VmLoginWindow* w = window()) w->endLoginIndicator(showAlert);
+  if (SignInWindow* w = window()) w->endLoginIndicator(showAlert);
 }
 
 void VmAppManager::clearTokens() {
@@ -128,7 +128,7 @@ std::optional<SoapCredentials> VmAppManager::transportChallenge(const SoapAuthCh
 }
 
 void VmAppManager::tellFailure(const QString& failure) {
-  if (VmLoginWindow* w = window()) w->loadFailedWithError(failure);
+  if (SignInWindow* w = window()) w->loadFailedWithError(failure);
 }
 
 void VmAppManager::transportResponse(const SoapHttpHead& head) {
@@ -180,7 +180,7 @@ void VmAppManager::transportFinished() {
     QRNLogVerbose(
         QStringLiteral("vmappmanager: user token secret <redacted, %1 characters>").arg(userTokenSecret_.size()));
   }
-  VmLoginWindow* w = window();
+  SignInWindow* w = window();
   if (!w) {
     QRNLogWarn("vmappmanager: webview not loaded");
     return;

@@ -51,7 +51,7 @@ class VmAppManager : public OAuthTokenManager, private SoapTransportReceiver {
 
   void velmoraAction(const QString& action) override;
   void requestUnauthorizedToken();
-  void registerWebViewController(VmLoginWindow& window) override;
+  void registerWebViewController(SignInWindow& window) override;
   void startLoginIndicator() override;
   void endLoginIndicator(bool showAlert) override;
   QString getToken() const override { return userToken_; }
@@ -73,7 +73,7 @@ class VmAppManager : public OAuthTokenManager, private SoapTransportReceiver {
   void transportFailed(const SoapError& error) override;
   void transportFinished() override;
 
-  VmLoginWindow* window() const { return windowLifetime_ ? window_ : nullptr; }
+  SignInWindow* window() const { return windowLifetime_ ? window_ : nullptr; }
   void tellFailure(const QString& failure);
 
   const UrlTypes& urls_;
@@ -86,6 +86,6 @@ class VmAppManager : public OAuthTokenManager, private SoapTransportReceiver {
   QString oauthURL_;
   QString requestUnauthorizedTokenURL_;
   QString oauThHeader_;
-  VmLoginWindow* window_ = nullptr;
+  SignInWindow* window_ = nullptr;
   QPointer<QObject> windowLifetime_;
 };

@@ -9,8 +9,8 @@
 
 #include <algorithm>
 
-#include "app/Source/Common/Logging/QRNLogging.h"
 #include "app/adapters/cloud/UrlTypes.h"
+#include "app/logging/QRNLogging.h"
 
 namespace {
 

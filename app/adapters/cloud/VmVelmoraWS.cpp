@@ -2,17 +2,17 @@
 
 #include <QUrl>
 
-#include "app/Source/Common/Logging/QRNLogging.h"
 #include "app/adapters/cloud/AppServiceCall.h"
 #include "app/adapters/cloud/VmVelmoraOAuth.h"
+#include "app/logging/QRNLogging.h"
 #include "app/ports/WebLink.h"
 #include "app/webservices/VelmoraAppWS/VelmoraAppWSBindings.h"
 
 // The bindings' delegate; the caller clears it when it goes, so a late
 // answer reaches nobody.
-class VmVelmoraWSResponder : public SoapResponseDelegate {
+class VelmoraWSResponder : public SoapResponseDelegate {
  public:
-  explicit VmVelmoraWSResponder(VmVelmoraWS* caller) : caller_(caller) {}
+  explicit VelmoraWSResponder(VmVelmoraWS* caller) : caller_(caller) {}
   void forget() { caller_ = nullptr; }
   void operationCompletedWithResponse(SoapOperation&, const SoapResponsePtr& response) override {
     if (caller_ && response) caller_->handle(*response);
@@ -72,7 +72,7 @@ VmVelmoraWS::VmVelmoraWS(VmVelmoraOAuth& oauth, const UrlTypes& urls, QString cl
                          QString utilityFileReference)
     : QRNVelmoraAppServices(oauth, urls, std::move(clientIpAddress)),
       utilityFileReference_(std::move(utilityFileReference)),
-      responder_(std::make_shared<VmVelmoraWSResponder>(this)) {}
+      responder_(std::make_shared<VelmoraWSResponder>(this)) {}
 
 VmVelmoraWS::~VmVelmoraWS() { responder_->forget(); }
 

@@ -15,7 +15,7 @@
 #include "app/ports/StoreEntities.h"
 
 class SoapResponse;
-class VmVelmoraWSResponder;
+class VelmoraWSResponder;
 class tns1app_VelmoraAuthorization;
 
 // The app account as the answers describe it; the creations are shelf-model
@@ -46,12 +46,12 @@ class VmVelmoraWS : public QRNVelmoraAppServices {
   int answers() const { return answers_; }
 
  private:
-  friend class VmVelmoraWSResponder;
+  friend class VelmoraWSResponder;
   std::shared_ptr<tns1app_VelmoraAuthorization> authorization();
   void handle(const SoapResponse& response);
 
   QString utilityFileReference_;
   QRNVelmoraAppModel velmoraModel_;
-  std::shared_ptr<VmVelmoraWSResponder> responder_;
+  std::shared_ptr<VelmoraWSResponder> responder_;
   int answers_ = 0;
 };

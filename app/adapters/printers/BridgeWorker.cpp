@@ -4,7 +4,7 @@
 
 #include <exception>
 
-#include "app/Source/Common/Logging/QRNLogging.h"
+#include "app/logging/QRNLogging.h"
 
 void MainThreadQueue::push(std::function<void()> work) {
   bool wake = false;

@@ -8,7 +8,7 @@
 
 #include <unistd.h>
 
-#include "app/Source/Common/Logging/QRNLogging.h"
+#include "app/logging/QRNLogging.h"
 
 namespace fs = std::filesystem;
 

@@ -1,7 +1,7 @@
 #include "app/adapters/slicer/KorvoitRunner.h"
 
 #include "app/adapters/slicer/KorvoitInstaller.h"
-#include "app/Source/Common/Logging/QRNLogging.h"
+#include "app/logging/QRNLogging.h"
 
 KorvoitRunner::KorvoitRunner(QObject* parent) : QObject(parent) {
   killTimer_.setSingleShot(true);

@@ -4,8 +4,8 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "app/Source/Common/Logging/QRNLogging.h"
 #include "app/adapters/store/VelmoraPrintSchema.h"
+#include "app/logging/QRNLogging.h"
 
 namespace {
 QString storeText(const char* text) { return QCoreApplication::translate("AppDelegate", text); }
@@ -44,14 +44,14 @@ bool SqliteApplicationStore::open(AppError* error) {
   }
 
   const QString path = storePath();
-  auto store = std::make_unique<QRNObjectStore>(path, VelmoraPrintSchema::migrations());
+  auto store = std::make_unique<ObjectStore>(path, VelmoraPrintSchema::migrations());
   QString message;
-  QRNObjectStore::OpenStatus status = store->open(&message);
-  if (status == QRNObjectStore::OpenStatus::Unusable) {
+  ObjectStore::OpenStatus status = store->open(&message);
+  if (status == ObjectStore::OpenStatus::Unusable) {
     QRNLogWarn(QStringLiteral("persistentStoreCoordinator: could not open store: %1").arg(message));
     // The old contents stay on disk under a dated name: nothing is deleted.
     QString moveMessage;
-    const QString aside = QRNObjectStore::moveAside(path, &moveMessage);
+    const QString aside = ObjectStore::moveAside(path, &moveMessage);
     if (aside.isEmpty()) {
       QRNLogWarn(QStringLiteral("persistentStoreCoordinator: could not move the store aside: %1").arg(moveMessage));
       message = moveMessage;
@@ -61,16 +61,15 @@ bool SqliteApplicationStore::open(AppError* error) {
       status = store->open(&message);
     }
   }
-  auto models = std::make_unique<QRNObjectContext<QRNModel>>(*store, VelmoraPrintSchema::modelEntity());
-  auto printModels =
-      std::make_unique<QRNObjectContext<VelmoraPrintModel>>(*store, VelmoraPrintSchema::printModelEntity());
+  auto models = std::make_unique<ObjectContext<QRNModel>>(*store, VelmoraPrintSchema::modelEntity());
+  auto printModels = std::make_unique<ObjectContext<VelmoraPrintModel>>(*store, VelmoraPrintSchema::printModelEntity());
   auto packageUpdates =
-      std::make_unique<QRNObjectContext<PackageUpdateModel>>(*store, VelmoraPrintSchema::packageUpdateEntity());
-  if (status == QRNObjectStore::OpenStatus::Opened &&
+      std::make_unique<ObjectContext<PackageUpdateModel>>(*store, VelmoraPrintSchema::packageUpdateEntity());
+  if (status == ObjectStore::OpenStatus::Opened &&
       (!models->load(&message) || !printModels->load(&message) || !packageUpdates->load(&message))) {
-    status = QRNObjectStore::OpenStatus::Failed;
+    status = ObjectStore::OpenStatus::Failed;
   }
-  if (status != QRNObjectStore::OpenStatus::Opened) {
+  if (status != ObjectStore::OpenStatus::Opened) {
     if (error) {
       error->domain = QLatin1String(kErrorDomain);
       error->code = kErrorStoreNotInitialized;

@@ -10,8 +10,8 @@
 
 #include <memory>
 
-#include "app/adapters/store/QRNObjectContext.h"
-#include "app/adapters/store/QRNObjectStore.h"
+#include "app/adapters/store/ObjectContext.h"
+#include "app/adapters/store/ObjectStore.h"
 #include "app/ports/PackageUpdateStore.h"
 #include "app/ports/ShelfRepository.h"
 
@@ -48,7 +48,7 @@ class SqliteApplicationStore : public ShelfRepository, public PackageUpdateStore
   std::optional<QList<std::shared_ptr<PackageUpdateModel>>> fetchPackageUpdateModels(QString* error) override;
 
   // The open store; null before open() succeeded.
-  QRNObjectStore* objectStore() const { return store_.get(); }
+  ObjectStore* objectStore() const { return store_.get(); }
   QString storePath() const;
 
  private:
@@ -59,8 +59,8 @@ class SqliteApplicationStore : public ShelfRepository, public PackageUpdateStore
 
   QString supportFolder_;
   QString movedAside_;
-  std::unique_ptr<QRNObjectStore> store_;
-  std::unique_ptr<QRNObjectContext<QRNModel>> models_;
-  std::unique_ptr<QRNObjectContext<VelmoraPrintModel>> printModels_;
-  std::unique_ptr<QRNObjectContext<PackageUpdateModel>> packageUpdates_;
+  std::unique_ptr<ObjectStore> store_;
+  std::unique_ptr<ObjectContext<QRNModel>> models_;
+  std::unique_ptr<ObjectContext<VelmoraPrintModel>> printModels_;
+  std::unique_ptr<ObjectContext<PackageUpdateModel>> packageUpdates_;
 };

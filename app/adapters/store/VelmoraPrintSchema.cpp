@@ -120,8 +120,8 @@ UPDATE ZQRNMODEL SET "modelOrigin" = 1
 
 }  // namespace
 
-const std::vector<QRNStoreMigration>& migrations() {
-  static const std::vector<QRNStoreMigration> steps = {
+const std::vector<StoreMigration>& migrations() {
+  static const std::vector<StoreMigration> steps = {
       {1, QString::fromLatin1(kVersion1)},
       {2, QString::fromLatin1(kVersion2)},
   };

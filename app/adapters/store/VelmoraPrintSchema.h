@@ -5,13 +5,13 @@
 
 #include <vector>
 
-#include "app/adapters/store/QRNObjectContext.h"
-#include "app/adapters/store/QRNObjectStore.h"
+#include "app/adapters/store/ObjectContext.h"
+#include "app/adapters/store/ObjectStore.h"
 #include "app/ports/StoreEntities.h"
 
 namespace VelmoraPrintSchema {
 constexpr const char* kStoreFileName = "Velmora_Print.storedata";
-const std::vector<QRNStoreMigration>& migrations();
+const std::vector<StoreMigration>& migrations();
 
 const StoreEntity<QRNModel>& modelEntity();
 const StoreEntity<VelmoraPrintModel>& printModelEntity();

@@ -1,6 +1,6 @@
 #include "app/adapters/system/AdapterProcessState.h"
 
-#include "app/adapters/system/QRNSecretStore.h"
+#include "app/adapters/system/DesktopSecretStore.h"
 
 namespace VelmoraAdapters {
 

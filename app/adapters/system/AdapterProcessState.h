@@ -12,8 +12,8 @@ namespace VelmoraAdapters {
 
 struct AdapterProcessState {
   // The secret service when the session has a bus, else memory.
-  std::unique_ptr<QRNSecretStore> secrets;
-  QRNSharedCookieStorage cookies;
+  std::unique_ptr<SecretStore> secrets;
+  SharedCookieStore cookies;
 
   AdapterProcessState();
 };

@@ -6,7 +6,7 @@
 #include <QDBusMessage>
 #include <QSystemTrayIcon>
 
-#include "app/Source/Common/Logging/QRNLogging.h"
+#include "app/logging/QRNLogging.h"
 
 namespace {
 constexpr const char* kNotificationsService = "org.freedesktop.Notifications";

@@ -3,8 +3,8 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "app/Source/Common/Logging/QRNLogging.h"
 #include "app/adapters/system/QRNPropertyList.h"
+#include "app/logging/QRNLogging.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include "app/Source/Common/Logging/QRNLogging.h"
 #include "app/adapters/system/QRNPropertyList.h"
+#include "app/logging/QRNLogging.h"
 #include "platform/Foundation/ApplicationSupport.h"
 
 VelmoraDataList::VelmoraDataList()

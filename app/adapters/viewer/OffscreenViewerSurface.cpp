@@ -5,8 +5,8 @@
 #include <QOpenGLFramebufferObject>
 #include <QOpenGLFunctions>
 
-#include "app/Source/Common/Logging/QRNLogging.h"
 #include "app/adapters/viewer/SharedContext.h"
+#include "app/logging/QRNLogging.h"
 
 OffscreenViewerSurface::OffscreenViewerSurface() = default;
 

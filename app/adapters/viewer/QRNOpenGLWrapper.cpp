@@ -11,7 +11,7 @@
 #include <cmath>
 #include <string>
 
-#include "app/Source/Common/Logging/QRNLogging.h"
+#include "app/logging/QRNLogging.h"
 #include "platform/Foundation/BundlePath.h"
 #include "viewer/QRNModelViewerManager.h"
 

@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QOpenGLContext>
 
-#include "app/Source/Common/Logging/QRNLogging.h"
+#include "app/logging/QRNLogging.h"
 
 namespace {
 constexpr int kDepthBits = 24;

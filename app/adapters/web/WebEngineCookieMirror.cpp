@@ -22,17 +22,16 @@ QUrl originOf(const QNetworkCookie& cookie) {
 
 }  // namespace
 
-WebEngineCookieMirror::WebEngineCookieMirror(QWebEngineCookieStore& browser, QRNSharedCookieStorage& shared,
-                                             QObject* parent)
+WebEngineCookieMirror::WebEngineCookieMirror(QWebEngineCookieStore& browser, SharedCookieStore& shared, QObject* parent)
     : QObject(parent), browser_(&browser) {
   connect(&browser, &QWebEngineCookieStore::cookieAdded, this,
           [&shared](const QNetworkCookie& cookie) { shared.browserAddedCookie(cookie); });
   connect(&browser, &QWebEngineCookieStore::cookieRemoved, this,
           [&shared](const QNetworkCookie& cookie) { shared.browserRemovedCookie(cookie); });
-  connect(&shared, &QRNSharedCookieStorage::cookieInserted, this, [this](const QNetworkCookie& cookie) {
+  connect(&shared, &SharedCookieStore::cookieInserted, this, [this](const QNetworkCookie& cookie) {
     if (browser_) browser_->setCookie(cookie, originOf(cookie));
   });
-  connect(&shared, &QRNSharedCookieStorage::cookieDeleted, this, [this](const QNetworkCookie& cookie) {
+  connect(&shared, &SharedCookieStore::cookieDeleted, this, [this](const QNetworkCookie& cookie) {
     if (browser_) browser_->deleteCookie(cookie, originOf(cookie));
   });
   // The browser reports the cookies it already holds.

@@ -7,13 +7,13 @@
 #include <QObject>
 #include <QPointer>
 
-class QRNSharedCookieStorage;
+class SharedCookieStore;
 class QWebEngineCookieStore;
 
 class WebEngineCookieMirror : public QObject {
   Q_OBJECT
  public:
-  WebEngineCookieMirror(QWebEngineCookieStore& browser, QRNSharedCookieStorage& shared, QObject* parent = nullptr);
+  WebEngineCookieMirror(QWebEngineCookieStore& browser, SharedCookieStore& shared, QObject* parent = nullptr);
 
  private:
   QPointer<QWebEngineCookieStore> browser_;

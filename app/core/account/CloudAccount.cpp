@@ -17,7 +17,7 @@ bool CloudAccount::skipLoginPage() const { return store_.skipLoginPage(); }
 
 void CloudAccount::deleteCurrentLogin() { login_.deleteCurrentLogin(); }
 
-void CloudAccount::loginUsingVMWebview(VmLoginWindow& window) { director_.loginUsingVMWebview(window); }
+void CloudAccount::loginUsingVMWebview(SignInWindow& window) { director_.loginUsingVMWebview(window); }
 
 void CloudAccount::logoutWithClearData(bool clearData) { director_.logoutWithClearData(clearData); }
 

@@ -23,7 +23,7 @@ class CloudAccount : public Account {
   QString userName() const override;
   bool skipLoginPage() const override;
   void deleteCurrentLogin() override;
-  void loginUsingVMWebview(VmLoginWindow& window) override;
+  void loginUsingVMWebview(SignInWindow& window) override;
   void logoutWithClearData(bool clearData) override;
   void subscribeForLoginCallbacks(VPLoginServiceDelegate* observer) override;
   void unSubscribeForLoginCallbacks(VPLoginServiceDelegate* observer) override;

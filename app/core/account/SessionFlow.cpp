@@ -2,13 +2,13 @@
 
 #include <QCoreApplication>
 
-#include "app/Source/Common/Logging/QRNLogging.h"
 #include "app/core/account/SessionView.h"
 #include "app/core/account/SharedLoginState.h"
 #include "app/core/base/QRNLocalizedString.h"
+#include "app/logging/QRNLogging.h"
 #include "app/ports/Alerts.h"
-#include "app/ports/LoginWindow.h"
 #include "app/ports/Reachability.h"
+#include "app/ports/SignInWindow.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ void SessionFlow::showLoginWindow(bool fromStartup) {
     showNoConnectionAlert();
     return;
   }
-  VmLoginWindow* window = view_.loginWindow();
+  SignInWindow* window = view_.loginWindow();
   if (!window || !context_.account) return;
   view_.markLoginWindowOpen(fromStartup);
   context_.account->deleteCurrentLogin();

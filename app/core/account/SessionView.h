@@ -4,14 +4,14 @@
 // loaded there is no login window and no page. Main thread only.
 #pragma once
 
-class VmLoginWindow;
+class SignInWindow;
 
 class SessionView {
  public:
   virtual ~SessionView() = default;
 
   // The login window; none before the main window has loaded.
-  virtual VmLoginWindow* loginWindow() = 0;
+  virtual SignInWindow* loginWindow() = 0;
   virtual bool isLoginWindowOpen() const = 0;
   // Whether it was opened from the shelf's start page.
   virtual bool isLoginWindowFromStartup() const = 0;

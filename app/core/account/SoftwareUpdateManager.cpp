@@ -2,9 +2,9 @@
 
 #include <QPointer>
 
-#include "app/Source/Common/Logging/QRNLogging.h"
 #include "app/core/printers/FirmwareVersion.h"
 #include "app/core/shelf/VPStorageManager.h"
+#include "app/logging/QRNLogging.h"
 #include "app/ports/SettingsList.h"
 #include "app/ports/WebDocumentFetcher.h"
 

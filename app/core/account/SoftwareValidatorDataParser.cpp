@@ -3,8 +3,8 @@
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
-#include "app/Source/Common/Logging/QRNLogging.h"
 #include "app/core/printers/FirmwareVersion.h"
+#include "app/logging/QRNLogging.h"
 #include "app/ports/PackageUpdateStore.h"
 
 float SoftwareValidatorDataParser::leadingNumber(const QString& text) {

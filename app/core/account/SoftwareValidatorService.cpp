@@ -2,8 +2,8 @@
 
 #include <QPointer>
 
-#include "app/Source/Common/Logging/QRNLogging.h"
 #include "app/core/account/SoftwareValidatorDataParser.h"
+#include "app/logging/QRNLogging.h"
 #include "app/ports/Reachability.h"
 #include "app/ports/WebDocumentFetcher.h"
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "app/Source/Common/Logging/QRNLogging.h"
+#include "app/logging/QRNLogging.h"
 #include "app/ports/AccountStore.h"
 #include "app/ports/OAuthTokens.h"
 
@@ -23,7 +23,7 @@ void VPLoginService::unSubscribeForLoginCallbacks(VPLoginServiceDelegate* observ
   observers_.erase(std::remove(observers_.begin(), observers_.end(), observer), observers_.end());
 }
 
-void VPLoginService::loginUsingVMWebview(VmLoginWindow& window) {
+void VPLoginService::loginUsingVMWebview(SignInWindow& window) {
   tokens_.velmoraAction(QLatin1String(OAuthTokenManager::kRequestUnauthorizedTokenAction));
   tokens_.registerWebViewController(window);
   window.setDelegate(this);

@@ -17,7 +17,7 @@
 
 #include "app/ports/Account.h"
 #include "app/ports/AppService.h"
-#include "app/ports/LoginWindow.h"
+#include "app/ports/SignInWindow.h"
 
 class AccountStore;
 class OAuthTokenManager;
@@ -35,7 +35,7 @@ class VPLoginService : public VmWebViewControllerDelegate, public QRNVelmoraAcco
   void subscribeForLoginCallbacks(VPLoginServiceDelegate* observer);
   void unSubscribeForLoginCallbacks(VPLoginServiceDelegate* observer);
 
-  void loginUsingVMWebview(VmLoginWindow& window);
+  void loginUsingVMWebview(SignInWindow& window);
   void logoutWithClearData(bool clearData);
   // The stored login and the credentials held in memory.
   void deleteCurrentLogin();
@@ -65,5 +65,5 @@ class VPLoginService : public VmWebViewControllerDelegate, public QRNVelmoraAcco
   std::unique_ptr<AccountUserNameRequest> accountUserName_;
   // The window of the current sign-in, while it exists.
   QPointer<QObject> windowLifetime_;
-  VmLoginWindow* window_ = nullptr;
+  SignInWindow* window_ = nullptr;
 };

@@ -10,6 +10,6 @@ void VPNetworkDirector::unSubscribeForLoginCallbacks(VPLoginServiceDelegate* obs
   login_.unSubscribeForLoginCallbacks(observer);
 }
 
-void VPNetworkDirector::loginUsingVMWebview(VmLoginWindow& window) { login_.loginUsingVMWebview(window); }
+void VPNetworkDirector::loginUsingVMWebview(SignInWindow& window) { login_.loginUsingVMWebview(window); }
 
 void VPNetworkDirector::logoutWithClearData(bool clearData) { login_.logoutWithClearData(clearData); }

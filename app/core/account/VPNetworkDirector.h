@@ -2,7 +2,7 @@
 // operation forwards at once.
 #pragma once
 
-class VmLoginWindow;
+class SignInWindow;
 class VPLoginService;
 class VPLoginServiceDelegate;
 
@@ -12,7 +12,7 @@ class VPNetworkDirector {
 
   void subscribeForLoginCallbacks(VPLoginServiceDelegate* observer);
   void unSubscribeForLoginCallbacks(VPLoginServiceDelegate* observer);
-  void loginUsingVMWebview(VmLoginWindow& window);
+  void loginUsingVMWebview(SignInWindow& window);
   void logoutWithClearData(bool clearData);
 
  private:

@@ -1,7 +1,7 @@
 #include "app/core/print/ColorPicker.h"
 
-#include "app/Source/Common/Logging/QRNLogging.h"
 #include "app/core/printers/PrinterTypeManager.h"
+#include "app/logging/QRNLogging.h"
 
 namespace {
 

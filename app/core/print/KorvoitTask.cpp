@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QStringList>
 
-#include "app/Source/Common/Logging/QRNLogging.h"
+#include "app/logging/QRNLogging.h"
 
 namespace {
 

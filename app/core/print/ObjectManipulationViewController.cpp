@@ -3,9 +3,9 @@
 #include <cfloat>
 #include <cmath>
 
-#include "app/Source/Common/Logging/QRNLogging.h"
-#include "app/core/print/OpenGLViewLogic.h"
 #include "app/core/base/QRNLocalizedString.h"
+#include "app/core/print/OpenGLViewModel.h"
+#include "app/logging/QRNLogging.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ bool readNumber(const QString& text, double* value) {
 
 }  // namespace
 
-ObjectManipulationViewController::ObjectManipulationViewController(Kind kind, OpenGLViewLogic& view,
+ObjectManipulationViewController::ObjectManipulationViewController(Kind kind, OpenGLViewModel& view,
                                                                    ObjectManipulationHost& host, AppScheduler* scheduler)
     : kind_(kind), view_(view), host_(host) {
   auto make = [&](Step step) {

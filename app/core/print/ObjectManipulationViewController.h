@@ -17,7 +17,7 @@
 #include "app/core/print/StepButton.h"
 
 class AppScheduler;
-class OpenGLViewLogic;
+class OpenGLViewModel;
 
 class ObjectManipulationHost {
  public:
@@ -41,7 +41,7 @@ class ObjectManipulationViewController {
   static constexpr int kBelowMinimum = 0x9204;
   static constexpr int kAboveMaximum = 0x9202;
 
-  ObjectManipulationViewController(Kind kind, OpenGLViewLogic& view, ObjectManipulationHost& host,
+  ObjectManipulationViewController(Kind kind, OpenGLViewModel& view, ObjectManipulationHost& host,
                                    AppScheduler* scheduler = nullptr);
   ~ObjectManipulationViewController();
 
@@ -139,7 +139,7 @@ class ObjectManipulationViewController {
 
   Kind kind_;
   std::function<void()> changed_;
-  OpenGLViewLogic& view_;
+  OpenGLViewModel& view_;
   ObjectManipulationHost& host_;
   std::array<std::unique_ptr<StepButton>, kStepCount> buttons_;
   int moveCounter_ = 0;

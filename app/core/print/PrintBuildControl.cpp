@@ -2,9 +2,9 @@
 
 #include <QCoreApplication>
 
-#include "app/Source/Common/Logging/QRNLogging.h"
 #include "app/core/print/PrintJobMachine.h"
 #include "app/core/printers/PrinterListModel.h"
+#include "app/logging/QRNLogging.h"
 #include "app/ports/Alerts.h"
 
 namespace {

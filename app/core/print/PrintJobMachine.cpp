@@ -4,9 +4,9 @@
 #include <QFileInfo>
 #include <QPointer>
 
-#include "app/Source/Common/Logging/QRNLogging.h"
 #include "app/core/printers/PrintJobTable.h"
 #include "app/core/printers/PrinterListModel.h"
+#include "app/logging/QRNLogging.h"
 #include "app/ports/Alerts.h"
 #include "app/ports/PrinterStatusCodes.h"
 #include "app/ports/Scheduler.h"

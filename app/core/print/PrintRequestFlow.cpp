@@ -8,11 +8,11 @@
 #include <QPointer>
 #include <QRandomGenerator>
 
-#include "app/Source/Common/Logging/QRNLogging.h"
 #include "app/core/print/BlockingPopupFlow.h"
-#include "app/core/print/PrintPreconditions.h"
 #include "app/core/print/PrintJobMachine.h"
+#include "app/core/print/PrintPreconditions.h"
 #include "app/core/printers/PrinterListModel.h"
+#include "app/logging/QRNLogging.h"
 #include "app/ports/Alerts.h"
 #include "app/ports/ShelfRepository.h"
 

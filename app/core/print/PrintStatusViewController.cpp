@@ -3,14 +3,14 @@
 #include <QCoreApplication>
 #include <QPointer>
 
-#include "app/Source/Common/Logging/QRNLogging.h"
+#include "app/core/base/ShellState.h"
 #include "app/core/print/PrintJobMachine.h"
-#include "app/core/printers/PrintJobTable.h"
 #include "app/core/printers/FirmwareVersion.h"
+#include "app/core/printers/PrintJobTable.h"
 #include "app/core/printers/PrinterListModel.h"
 #include "app/core/printers/QRNVitalParametersCallBack.h"
 #include "app/core/printers/VarezeConstants.h"
-#include "app/core/base/ShellState.h"
+#include "app/logging/QRNLogging.h"
 #include "app/ports/Alerts.h"
 #include "app/ports/LatestFirmware.h"
 #include "app/ports/Scheduler.h"

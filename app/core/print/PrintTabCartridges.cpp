@@ -27,23 +27,23 @@ int PrintTabCartridges::getMaterialTypeFromString(const QString& material) {
 
 void PrintTabCartridges::cartridgeDoubleClicked(int position) {
   if (!previewMode()) return;
-  OpenGLViewLogic* glView = view();
+  OpenGLViewModel* glView = view();
   const std::shared_ptr<PrinterModel> printer = context_.currentPrinter ? context_.currentPrinter() : nullptr;
   if (!glView || !printer) return;
   glView->forceAssignExtruderData(viewerCartridge(printer->cartridge(0).get()),
                                   viewerCartridge(printer->cartridge(1).get()), position);
 }
 
-OpenGLViewLogic* PrintTabCartridges::dragTarget(QPointF windowPosition, std::optional<ViewPoint>& at) const {
+OpenGLViewModel* PrintTabCartridges::dragTarget(QPointF windowPosition, std::optional<ViewPoint>& at) const {
   if (!previewMode() || !screen_) return nullptr;
-  OpenGLViewLogic* glView = view();
+  OpenGLViewModel* glView = view();
   if (glView) at = screen_->pointInView(windowPosition);
   return glView;
 }
 
 void PrintTabCartridges::cartridgeDragged(int position, QPointF windowPosition) {
   std::optional<ViewPoint> at;
-  OpenGLViewLogic* glView = dragTarget(windowPosition, at);
+  OpenGLViewModel* glView = dragTarget(windowPosition, at);
   if (!glView) return;
   if (draggingCartridge_ && at) {
     glView->updateDrag(position, *at);
@@ -59,7 +59,7 @@ void PrintTabCartridges::cartridgeDragged(int position, QPointF windowPosition) 
 
 void PrintTabCartridges::cartridgeDragEnded(int position, QPointF windowPosition) {
   std::optional<ViewPoint> at;
-  OpenGLViewLogic* glView = dragTarget(windowPosition, at);
+  OpenGLViewModel* glView = dragTarget(windowPosition, at);
   if (!glView) return;
   if (draggingCartridge_ && at) {
     glView->updateDrag(position, *at);
@@ -114,7 +114,7 @@ void PrintTabCartridges::dismissColorPicker() {
     cartridge->materialType = getMaterialTypeFromString(pick.overlayTitle);
     cartridge->isSet = true;
     cartridge->isPresent = true;
-    if (OpenGLViewLogic* glView = view()) {
+    if (OpenGLViewModel* glView = view()) {
       const std::optional<ViewerCartridge> left = viewerCartridge(printer->cartridge(0).get());
       const std::optional<ViewerCartridge> right = viewerCartridge(printer->cartridge(1).get());
       if (left.has_value() == right.has_value()) {
@@ -130,7 +130,7 @@ void PrintTabCartridges::dismissColorPicker() {
 }
 
 void PrintTabCartridges::updateExtruderData() {
-  OpenGLViewLogic* glView = view();
+  OpenGLViewModel* glView = view();
   const std::shared_ptr<PrinterModel> printer = context_.currentPrinter ? context_.currentPrinter() : nullptr;
   if (!glView || !printer) return;
   glView->updateExtruderData(viewerCartridge(printer->cartridge(0).get()),

@@ -12,9 +12,9 @@
 #include <memory>
 #include <optional>
 
-#include "app/core/print/CartridgeViewLogic.h"
+#include "app/core/print/CartridgeViewModel.h"
 #include "app/core/print/ColorPicker.h"
-#include "app/core/print/OpenGLViewLogic.h"
+#include "app/core/print/OpenGLViewModel.h"
 
 class PrinterModel;
 
@@ -23,7 +23,7 @@ class PrintTabCartridges : public CartridgeDelegate {
   struct Context {
     std::function<bool()> previewMode;
     // The tab's 3D view; none while it does not exist.
-    std::function<OpenGLViewLogic*()> view;
+    std::function<OpenGLViewModel*()> view;
     std::function<std::shared_ptr<PrinterModel>()> currentPrinter;
     // The offline printer type now (0 Korvo 3, 1 Verdalo edition).
     std::function<int()> offlineType;
@@ -78,9 +78,9 @@ class PrintTabCartridges : public CartridgeDelegate {
   void showColorPicker(int position);
   // The 3D view a cartridge drag acts on (none: nothing to do) and the
   // point in it (none: outside the view).
-  OpenGLViewLogic* dragTarget(QPointF windowPosition, std::optional<ViewPoint>& at) const;
+  OpenGLViewModel* dragTarget(QPointF windowPosition, std::optional<ViewPoint>& at) const;
   bool previewMode() const { return context_.previewMode && context_.previewMode(); }
-  OpenGLViewLogic* view() const { return context_.view ? context_.view() : nullptr; }
+  OpenGLViewModel* view() const { return context_.view ? context_.view() : nullptr; }
 
   Context context_;
   Screen* screen_ = nullptr;

@@ -3,9 +3,9 @@
 #include <QMetaObject>
 #include <QTimer>
 
-#include "app/Source/Common/Logging/QRNLogging.h"
-#include "app/core/print/OpenGLViewLogic.h"
-#include "app/core/print/PrintTabLogic.h"
+#include "app/core/print/OpenGLViewModel.h"
+#include "app/core/print/PrintTabModel.h"
+#include "app/logging/QRNLogging.h"
 #include "app/ports/Scheduler.h"
 
 namespace {
@@ -22,7 +22,7 @@ ObjectManipulationViewController::Kind kindOf(int tool) {
 
 }  // namespace
 
-PrintTabObjectTools::PrintTabObjectTools(PrintTabLogic& workspace, AppScheduler* scheduler)
+PrintTabObjectTools::PrintTabObjectTools(PrintTabModel& workspace, AppScheduler* scheduler)
     : workspace_(workspace), scheduler_(scheduler), context_(std::make_unique<QObject>()) {}
 
 PrintTabObjectTools::~PrintTabObjectTools() {
@@ -75,7 +75,7 @@ void PrintTabObjectTools::switchOff(Tool tool) {
   enabled_[tool] = false;
   objManip_.reset();
   popoverOpen_ = false;
-  if (OpenGLViewLogic* view = workspace_.view()) {
+  if (OpenGLViewModel* view = workspace_.view()) {
     if (tool == Move) view->setMoveEnabled(false);
     if (tool == Scale) view->setScaleEnabled(false);
     if (tool == Rotate) view->setRotateEnabled(false, 0);
@@ -93,7 +93,7 @@ void PrintTabObjectTools::activate(Tool tool) {
     tabEnabled_[each] = true;
     toolbarOn_[each] = each == tool;
   }
-  OpenGLViewLogic* view = workspace_.view();
+  OpenGLViewModel* view = workspace_.view();
   if (view && tool == Move) view->setMoveEnabled(true);
   if (view && tool == Scale) view->setScaleEnabled(true);
   if (popoverOpen_ || !view) return;
@@ -149,7 +149,7 @@ void PrintTabObjectTools::allToolsOff() {
 void PrintTabObjectTools::disableTransformSelection() {
   allToolsOff();
   // Turning every mode off sends nothing to the viewer.
-  if (OpenGLViewLogic* view = workspace_.view()) view->setMoveEnabled(false);
+  if (OpenGLViewModel* view = workspace_.view()) view->setMoveEnabled(false);
   changed();
 }
 
@@ -162,7 +162,7 @@ void PrintTabObjectTools::viewChanged() {
 
 void PrintTabObjectTools::rotationAlongMultipleAxis(int segment) {
   if (segment < 0 || segment > 2) return;
-  if (OpenGLViewLogic* view = workspace_.view()) view->setRotateEnabled(true, segment + 1);
+  if (OpenGLViewModel* view = workspace_.view()) view->setRotateEnabled(true, segment + 1);
   for (int axis = 0; axis < 3; ++axis) axisButtons_[axis] = axis == segment;
   changed();
 }

@@ -20,7 +20,7 @@
 #include "app/core/print/ObjectManipulationViewController.h"
 
 class AppScheduler;
-class PrintTabLogic;
+class PrintTabModel;
 struct ScrollInput;
 
 // What the tools ask of the widgets.
@@ -43,7 +43,7 @@ class PrintTabObjectTools : private ObjectManipulationHost {
   // A scroll run ends a second after its last event.
   static constexpr std::chrono::milliseconds kScrollRunEnd{1000};
 
-  PrintTabObjectTools(PrintTabLogic& workspace, AppScheduler* scheduler);
+  PrintTabObjectTools(PrintTabModel& workspace, AppScheduler* scheduler);
   ~PrintTabObjectTools() override;
 
   void setScreen(ObjectToolsScreen* screen) { screen_ = screen; }
@@ -125,7 +125,7 @@ class PrintTabObjectTools : private ObjectManipulationHost {
   bool commitRecorderTransforms() override;
   std::array<double, 3> displayExtends() override;
 
-  PrintTabLogic& workspace_;
+  PrintTabModel& workspace_;
   AppScheduler* scheduler_;
   ObjectToolsScreen* screen_ = nullptr;
   std::unique_ptr<QObject> context_;

@@ -1,8 +1,8 @@
 #include "app/core/print/PrintTabPrinterChoice.h"
 
-#include "app/Source/Common/Logging/QRNLogging.h"
-#include "app/core/printers/OfflinePrinterList.h"
 #include "app/core/base/VelmoraKeys.h"
+#include "app/core/printers/OfflinePrinterList.h"
+#include "app/logging/QRNLogging.h"
 #include "app/ports/SettingsList.h"
 
 PrintTabPrinterChoice::PrintTabPrinterChoice(Context context) : context_(std::move(context)) {

@@ -10,7 +10,7 @@
 
 #include <functional>
 
-#include "app/core/print/SlidingControlLogic.h"
+#include "app/core/print/SlidingControlModel.h"
 #include "app/core/printers/PrinterTypeManager.h"
 
 class SettingsList;

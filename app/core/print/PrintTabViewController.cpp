@@ -9,16 +9,16 @@
 #include <chrono>
 #include <functional>
 
-#include "app/Source/Common/Logging/QRNLogging.h"
+#include "app/core/base/VelmoraKeys.h"
+#include "app/core/print/OpenGLViewModel.h"
 #include "app/core/print/PrintJobMachine.h"
-#include "app/core/print/OpenGLViewLogic.h"
-#include "app/core/printers/PrintJobTable.h"
-#include "app/core/printers/OfflinePrinterList.h"
 #include "app/core/print/PrintRequestFlow.h"
+#include "app/core/printers/OfflinePrinterList.h"
+#include "app/core/printers/PrintJobTable.h"
 #include "app/core/printers/PrinterListModel.h"
 #include "app/core/printers/VarezeConstants.h"
 #include "app/core/shelf/ShelfModel.h"
-#include "app/core/base/VelmoraKeys.h"
+#include "app/logging/QRNLogging.h"
 #include "app/ports/Alerts.h"
 #include "app/ports/Printers.h"
 #include "app/ports/Scheduler.h"
@@ -34,7 +34,7 @@ QString printTabText(const char* text) { return QCoreApplication::translate("Pri
 PrintTabViewController::PrintTabViewController(Context context, QObject* parent)
     : QObject(parent),
       context_(std::move(context)),
-      logic_(std::make_unique<PrintTabLogic>(static_cast<PrintTabScreen&>(*this), context_.alerts)),
+      logic_(std::make_unique<PrintTabModel>(static_cast<PrintTabScreen&>(*this), context_.alerts)),
       printRequestFlow_(context_.printRequest) {
   if (printRequestFlow_) connect(printRequestFlow_, &PrintRequestFlow::changed, this, &PrintTabViewController::changed);
   logic_->setHandOffFolder(context_.handOffFolder);
@@ -315,13 +315,13 @@ bool moveTo(const QString& from, const QString& to) {
 bool PrintTabViewController::printClicked(bool saveToDrive) {
   if (!printRequestFlow_) return false;
   clearFrontViewImagePath();
-  PrintTabLogic* logic = logic_.get();
+  PrintTabModel* logic = logic_.get();
   PrintRequestFlow::Request request;
   request.modelName = logic->getModelName();
   request.showsPrintFile = logic->isKorvoFileDisplayed();
   request.saveToDrive = saveToDrive;
   request.printFile = printFile_;
-  OpenGLViewLogic* view = logic->view();
+  OpenGLViewModel* view = logic->view();
   request.hasModels = view && !logic->globalListOfModels().isEmpty();
   if (request.hasModels) {
     const std::array<double, 3> extents = view->getExtendsAllParts();
@@ -351,7 +351,7 @@ bool PrintTabViewController::printClicked(bool saveToDrive) {
     return count;
   };
   request.renderPictures = [logic](const QString& front, const QString& isometric, const QString& statusBmp) {
-    OpenGLViewLogic* view = logic->view();
+    OpenGLViewModel* view = logic->view();
     if (!view) return;
     view->generateZPBImagesForModel();
     moveTo(logic->frontViewImagePath(), front);

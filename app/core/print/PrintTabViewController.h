@@ -1,5 +1,5 @@
 // The print tab's logic: its modes, the model workspace of the 3D view
-// (PrintTabLogic: the models on the bed, selection, removal, undo, tools,
+// (PrintTabModel: the models on the bed, selection, removal, undo, tools,
 // view directions, menu state, export and pictures), the print file shown,
 // and the sending of a print file to the chosen printer with its progress
 // and its end as the print job machine tells them. Its widget shows this
@@ -16,12 +16,12 @@
 
 #include <memory>
 
+#include "app/core/print/PrintRequestFlow.h"
 #include "app/core/print/PrintTabCartridges.h"
-#include "app/core/print/PrintTabLogic.h"
+#include "app/core/print/PrintTabModel.h"
+#include "app/core/print/PrintTabObjectTools.h"
 #include "app/core/print/PrintTabPrinterChoice.h"
 #include "app/core/printers/PrinterTypeManager.h"
-#include "app/core/print/PrintRequestFlow.h"
-#include "app/core/print/PrintTabObjectTools.h"
 #include "app/ports/ModelViewer.h"
 
 class AppScheduler;
@@ -66,8 +66,8 @@ class PrintTabViewController : public QObject, private PrintTabScreen {
   ~PrintTabViewController() override;
 
   // The model workspace.
-  PrintTabLogic& logic() { return *logic_; }
-  const PrintTabLogic& logic() const { return *logic_; }
+  PrintTabModel& logic() { return *logic_; }
+  const PrintTabModel& logic() const { return *logic_; }
   // The object tools: move, scale and rotate with their popovers, the
   // rotation axis, removal. The toolbar calls their switches.
   PrintTabObjectTools& tools() { return *tools_; }
@@ -216,7 +216,7 @@ class PrintTabViewController : public QObject, private PrintTabScreen {
 
   Context context_;
   PrintTabScreen* screen_ = nullptr;
-  std::unique_ptr<PrintTabLogic> logic_;
+  std::unique_ptr<PrintTabModel> logic_;
   std::unique_ptr<PrintTabObjectTools> tools_;
   int viewDirection_ = -1;
   // The print file the tab sends.

@@ -2,8 +2,8 @@
 
 #include <QCoreApplication>
 
-#include "app/Source/Common/Logging/QRNLogging.h"
 #include "app/core/printers/PrinterAnswerText.h"
+#include "app/logging/QRNLogging.h"
 #include "app/ports/Alerts.h"
 
 PrinterErrorAlerts::PrinterErrorAlerts(Printers& printers, IAlerts& alerts, PrinterName printerName,

@@ -7,7 +7,7 @@
 #include <QSaveFile>
 #include <QSettings>
 
-#include "app/Source/Common/Logging/QRNLogging.h"
+#include "app/logging/QRNLogging.h"
 #include "app/ports/Alerts.h"
 
 namespace {

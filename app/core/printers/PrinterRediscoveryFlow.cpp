@@ -2,7 +2,7 @@
 
 #include <QPointer>
 
-#include "app/Source/Common/Logging/QRNLogging.h"
+#include "app/logging/QRNLogging.h"
 #include "app/ports/PrinterStatusCodes.h"
 #include "app/ports/Scheduler.h"
 

@@ -4,8 +4,8 @@
 
 #include <chrono>
 
-#include "app/Source/Common/Logging/QRNLogging.h"
 #include "app/core/printers/PrinterListModel.h"
+#include "app/logging/QRNLogging.h"
 #include "app/ports/Alerts.h"
 #include "app/ports/Scheduler.h"
 

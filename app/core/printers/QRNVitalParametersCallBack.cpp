@@ -4,10 +4,10 @@
 
 #include <chrono>
 
-#include "app/Source/Common/Logging/QRNLogging.h"
 #include "app/core/printers/PrintJobTable.h"
 #include "app/core/printers/PrinterListModel.h"
 #include "app/core/printers/VarezeConstants.h"
+#include "app/logging/QRNLogging.h"
 #include "app/ports/PrinterStatusCodes.h"
 #include "app/ports/Scheduler.h"
 

@@ -3,8 +3,8 @@
 #include <QCoreApplication>
 #include <QUrlQuery>
 
-#include "app/Source/Common/Logging/QRNLogging.h"
 #include "app/core/printers/PrinterListModel.h"
+#include "app/logging/QRNLogging.h"
 #include "app/ports/Alerts.h"
 #include "app/ports/Printers.h"
 

@@ -1,8 +1,8 @@
 #include "app/core/settings/SettingsPopViewController.h"
 
-#include "app/Source/Common/Logging/QRNLogging.h"
 #include "app/core/printers/PrinterModel.h"
 #include "app/core/shelf/VPStorageManager.h"
+#include "app/logging/QRNLogging.h"
 #include "app/ports/StoreEntities.h"
 
 namespace {

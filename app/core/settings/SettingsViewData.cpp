@@ -1,9 +1,9 @@
 #include "app/core/settings/SettingsViewData.h"
 
-#include "app/Source/Common/Logging/QRNLogging.h"
 #include "app/core/printers/PrinterModel.h"
 #include "app/core/settings/PrintSettingsSources.h"
 #include "app/core/shelf/VPStorageManager.h"
+#include "app/logging/QRNLogging.h"
 
 namespace {
 

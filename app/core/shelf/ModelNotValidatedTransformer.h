@@ -4,9 +4,9 @@
 // row. Registered at launch as "ModelNotValidatedTransformer".
 #pragma once
 
-#include "app/core/shelf/QRNValueTransformer.h"
+#include "app/core/shelf/ValueTransformer.h"
 
-class ModelNotValidatedTransformer : public QRNValueTransformer {
+class ModelNotValidatedTransformer : public ValueTransformer {
  public:
   static constexpr const char* kName = "ModelNotValidatedTransformer";
   QVariant transformedValue(const QVariant& value) const override;

@@ -4,10 +4,10 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
-#include "app/Source/Common/Logging/QRNLogging.h"
+#include "app/core/base/QRNLocalizedString.h"
 #include "app/core/shelf/ModelFileTypes.h"
 #include "app/core/shelf/SafeFileName.h"
-#include "app/core/base/QRNLocalizedString.h"
+#include "app/logging/QRNLogging.h"
 
 namespace {
 

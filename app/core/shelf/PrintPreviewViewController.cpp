@@ -3,11 +3,11 @@
 #include <QCoreApplication>
 #include <QPointer>
 
-#include "app/Source/Common/Logging/QRNLogging.h"
-#include "app/core/printers/PrinterModel.h"
 #include "app/core/base/QRNLocalizedString.h"
+#include "app/core/printers/PrinterModel.h"
 #include "app/core/shelf/ShelfViewController.h"
 #include "app/core/shelf/VPStorageManager.h"
+#include "app/logging/QRNLogging.h"
 #include "app/ports/Alerts.h"
 #include "app/ports/ShelfSync.h"
 #include "app/ports/StoreEntities.h"

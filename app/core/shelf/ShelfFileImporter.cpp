@@ -6,15 +6,15 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "app/Source/Common/Logging/QRNLogging.h"
 #include "app/core/printers/PrinterModel.h"
 #include "app/core/shelf/FileCopy.h"
 #include "app/core/shelf/ModelFileTypes.h"
 #include "app/core/shelf/OffscreenThumbnailGenerator.h"
-#include "app/ports/ModelFileCheck.h"
 #include "app/core/shelf/UserContentFolder.h"
-#include "app/ports/Alerts.h"
 #include "app/core/shelf/VPStorageManager.h"
+#include "app/logging/QRNLogging.h"
+#include "app/ports/Alerts.h"
+#include "app/ports/ModelFileCheck.h"
 #include "app/ports/StoreEntities.h"
 
 namespace {

@@ -13,7 +13,7 @@
 
 Q_DECLARE_METATYPE(std::shared_ptr<QRNModel>)
 
-class QRNValueTransformer;
+class ValueTransformer;
 
 class ShelfListModel : public QAbstractListModel {
   Q_OBJECT
@@ -46,5 +46,5 @@ class ShelfListModel : public QAbstractListModel {
 
  private:
   QList<std::shared_ptr<QRNModel>> rows_;
-  std::shared_ptr<QRNValueTransformer> notValidated_;
+  std::shared_ptr<ValueTransformer> notValidated_;
 };

@@ -6,13 +6,13 @@
 #include <QPointer>
 #include <QTimer>
 
-#include "app/Source/Common/Logging/QRNLogging.h"
 #include "app/core/shelf/FileCopy.h"
 #include "app/core/shelf/QRNFileExtensionValidator.h"
 #include "app/core/shelf/ShelfFileImporter.h"
 #include "app/core/shelf/ShelfHost.h"
 #include "app/core/shelf/ShelfPanels.h"
 #include "app/core/shelf/VPStorageManager.h"
+#include "app/logging/QRNLogging.h"
 #include "app/ports/Alerts.h"
 #include "app/ports/StoreEntities.h"
 

@@ -6,11 +6,11 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "app/Source/Common/Logging/QRNLogging.h"
 #include "app/core/shelf/FileCopy.h"
 #include "app/core/shelf/ModelFileTypes.h"
 #include "app/core/shelf/QRNParsedModel.h"
 #include "app/core/shelf/UserContentFolder.h"
+#include "app/logging/QRNLogging.h"
 #include "app/ports/Account.h"
 #include "app/ports/Alerts.h"
 #include "app/ports/SecretStore.h"

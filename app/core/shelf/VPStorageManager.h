@@ -22,7 +22,7 @@
 class Account;
 class IAlerts;
 class QRNParsedModel;
-class QRNSecretStore;
+class SecretStore;
 class ShelfRepository;
 class StorePredicate;
 
@@ -51,7 +51,7 @@ class VPStorageManager : public QObject, public ApplicationStore {
     // Tells the user when a damaged store was moved aside.
     IAlerts* alerts = nullptr;
     // Keeps the token secret (never the store).
-    QRNSecretStore* secrets = nullptr;
+    SecretStore* secrets = nullptr;
     // The signed-in account, when the application has one: the login state
     // and the user name are then its own, not the row's.
     const Account* account = nullptr;

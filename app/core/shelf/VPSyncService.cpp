@@ -9,10 +9,10 @@
 
 #include <algorithm>
 
-#include "app/Source/Common/Logging/QRNLogging.h"
 #include "app/core/shelf/QRNParsedModel.h"
 #include "app/core/shelf/SafeFileName.h"
 #include "app/core/shelf/VPStorageManager.h"
+#include "app/logging/QRNLogging.h"
 #include "app/ports/Reachability.h"
 
 struct VPSyncService::Transfer {

@@ -2,19 +2,19 @@
 
 #include <QCoreApplication>
 
-#include "app/Source/Common/Logging/QRNLogging.h"
-#include "app/core/shelf/QRNValueTransformer.h"
 #include "app/core/shelf/VPStorageManager.h"
+#include "app/core/shelf/ValueTransformer.h"
 #include "app/core/shell/SoftwareUpdateCheck.h"
+#include "app/logging/QRNLogging.h"
 #include "app/ports/Account.h"
 #include "app/ports/ApplicationStore.h"
 #include "app/ports/CloudClient.h"
-#include "app/ports/ViewerScene.h"
 #include "app/ports/PrintSettingsPresets.h"
 #include "app/ports/Printers.h"
 #include "app/ports/Scheduler.h"
 #include "app/ports/SettingsList.h"
 #include "app/ports/SlicerRunner.h"
+#include "app/ports/ViewerScene.h"
 #include "platform/Foundation/ProcessExit.h"
 
 namespace {
@@ -159,7 +159,7 @@ void AppDelegate::applicationDidFinishLaunching() {
   if (versionChanged_) deps_.store->replaceDefaultModel();
 
   // 11. The shelf's bindings find the transformer by name.
-  QRNValueTransformerRegistry::shared().setValueTransformer(deps_.makeModelNotValidatedTransformer(),
+  ValueTransformerRegistry::shared().setValueTransformer(deps_.makeModelNotValidatedTransformer(),
                                                             QLatin1String(kModelNotValidatedTransformerName));
 
   // 12. The viewer library, once per process.

@@ -48,7 +48,7 @@ class ModelFileCheck;
 class PrintFilePacker;
 class PrintSettingsPresets;
 class Printers;
-class QRNValueTransformer;
+class ValueTransformer;
 class Reachability;
 class SettingsList;
 class SlicerRunner;
@@ -103,7 +103,7 @@ class AppDelegate : public QObject {
     // Refuses model files the 3D view cannot load when they are added.
     ModelFileCheck* modelFiles = nullptr;
     // The shelf's validation transformer, registered by name at launch.
-    std::function<std::shared_ptr<QRNValueTransformer>()> makeModelNotValidatedTransformer;
+    std::function<std::shared_ptr<ValueTransformer>()> makeModelNotValidatedTransformer;
     std::function<void(const QUrl&)> openUrl;
     // Ends the main loop once quitting was agreed.
     std::function<void()> quitApplication;

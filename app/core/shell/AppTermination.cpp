@@ -2,10 +2,10 @@
 
 #include <QCoreApplication>
 
-#include "app/Source/Common/Logging/QRNLogging.h"
+#include "app/core/base/ShellState.h"
 #include "app/core/print/FileTransferAbort.h"
 #include "app/core/print/PrintJobMachine.h"
-#include "app/core/base/ShellState.h"
+#include "app/logging/QRNLogging.h"
 #include "app/ports/Alerts.h"
 
 namespace {

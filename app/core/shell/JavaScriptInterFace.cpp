@@ -3,8 +3,8 @@
 #include <QMetaObject>
 #include <QUrl>
 
-#include "app/Source/Common/Logging/QRNConsole.h"
 #include "app/core/shell/StoreLinks.h"
+#include "app/logging/QRNConsole.h"
 
 namespace {
 constexpr const char* kSwitchOn = "ON";

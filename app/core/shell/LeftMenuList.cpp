@@ -1,8 +1,7 @@
 #include "app/core/shell/LeftMenuList.h"
 
-
-#include "app/Source/Common/Logging/QRNLogging.h"
 #include "app/core/shell/StoreLinks.h"
+#include "app/logging/QRNLogging.h"
 
 namespace {
 

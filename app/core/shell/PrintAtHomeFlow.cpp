@@ -9,7 +9,7 @@
 #include <QRegularExpression>
 #include <QUrl>
 
-#include "app/Source/Common/Logging/QRNLogging.h"
+#include "app/core/base/QRNLocalizedString.h"
 #include "app/core/printers/PrinterListModel.h"
 #include "app/core/shelf/CreationDetailsReader.h"
 #include "app/core/shelf/FileCopy.h"
@@ -21,8 +21,8 @@
 #include "app/core/shelf/UserContentFolder.h"
 #include "app/core/shelf/VPStorageManager.h"
 #include "app/core/shell/ProgressIndicator.h"
-#include "app/core/base/QRNLocalizedString.h"
 #include "app/core/shell/ShellPages.h"
+#include "app/logging/QRNLogging.h"
 #include "app/ports/Alerts.h"
 #include "app/ports/CreationDetails.h"
 #include "app/ports/LinkDownloader.h"

@@ -1,7 +1,7 @@
 #include "app/core/shell/SoftwareUpdateCheck.h"
 
-#include "app/Source/Common/Logging/QRNLogging.h"
 #include "app/core/base/ShellState.h"
+#include "app/logging/QRNLogging.h"
 #include "app/ports/Alerts.h"
 #include "app/ports/UpdateNotifier.h"
 

@@ -4,8 +4,8 @@
 #include <QJsonObject>
 #include <QUrlQuery>
 
-#include "app/Source/Common/Logging/QRNLogging.h"
 #include "app/core/shell/xmlParseManager.h"
+#include "app/logging/QRNLogging.h"
 #include "app/ports/WebLink.h"
 
 namespace web_page_requests {

@@ -24,7 +24,7 @@ OpenGLView::OpenGLView(ModelViewerFactory makeViewer, QWidget* parent) : QOpenGL
   // Messages that follow a frame reach the delegate after it, from the
   // event loop.
   auto post = [this](std::function<void()> message) { QTimer::singleShot(0, this, std::move(message)); };
-  logic_ = std::make_unique<OpenGLViewLogic>(*this, std::move(makeViewer), std::move(post));
+  logic_ = std::make_unique<OpenGLViewModel>(*this, std::move(makeViewer), std::move(post));
 }
 
 OpenGLView::~OpenGLView() {
@@ -142,8 +142,8 @@ void OpenGLView::wheelEvent(QWheelEvent* event) {
   ScrollInput scroll;
   scroll.scrollingDeltaY =
       event->pixelDelta().isNull() ? event->angleDelta().y() / kWheelStep : double(event->pixelDelta().y());
-  if (event->phase() == Qt::ScrollBegin) scroll.momentumPhase = OpenGLViewLogic::kMomentumBegan;
-  if (event->phase() == Qt::ScrollEnd) scroll.momentumPhase = OpenGLViewLogic::kMomentumEnded;
+  if (event->phase() == Qt::ScrollBegin) scroll.momentumPhase = OpenGLViewModel::kMomentumBegan;
+  if (event->phase() == Qt::ScrollEnd) scroll.momentumPhase = OpenGLViewModel::kMomentumEnded;
   logic_->scrollWheel(scroll);
   event->accept();
 }

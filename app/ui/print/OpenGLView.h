@@ -9,7 +9,7 @@
 
 #include <memory>
 
-#include "app/core/print/OpenGLViewLogic.h"
+#include "app/core/print/OpenGLViewModel.h"
 #include "app/ports/ModelViewer.h"
 #include "app/ports/ViewerSurface.h"
 
@@ -24,7 +24,7 @@ class OpenGLView : public QOpenGLWidget, public ViewerSurface {
   explicit OpenGLView(ModelViewerFactory makeViewer, QWidget* parent = nullptr);
   ~OpenGLView() override;
 
-  OpenGLViewLogic& logic() { return *logic_; }
+  OpenGLViewModel& logic() { return *logic_; }
   void setDelegate(OpenGLViewDelegate* delegate) { logic_->setDelegate(delegate); }
 
   // ViewerSurface: the widget's own context and framebuffer.
@@ -47,7 +47,7 @@ class OpenGLView : public QOpenGLWidget, public ViewerSurface {
  private:
   ViewPoint viewPoint(const QPointF& position) const;
 
-  std::unique_ptr<OpenGLViewLogic> logic_;
+  std::unique_ptr<OpenGLViewModel> logic_;
   std::unique_ptr<QOpenGLFramebufferObject> image_;
   QPointF lastRightPosition_;
   QPointF lastMiddlePosition_;

@@ -52,14 +52,14 @@ PrintSettingsView::PrintSettingsView(AppDelegate& delegate, QWidget* parent)
   });
 
   connect(headerButton_, &QPushButton::clicked, this, &PrintSettingsView::toggle);
-  const auto chosen = [this](QComboBox* box, void (PrintSettingsViewLogic::*action)(int)) {
+  const auto chosen = [this](QComboBox* box, void (PrintSettingsViewModel::*action)(int)) {
     connect(box, &QComboBox::activated, this, [this, action](int position) { (logic_.*action)(position); });
   };
-  chosen(layersComboBox_, &PrintSettingsViewLogic::layersComboBoxClicked);
-  chosen(densityComboBox_, &PrintSettingsViewLogic::densityComboBoxClicked);
-  chosen(printPatternsComboBox_, &PrintSettingsViewLogic::patternComboBoxClicked);
-  chosen(supportsComboBox_, &PrintSettingsViewLogic::supportsComboBoxClicked);
-  chosen(raftsComboBox_, &PrintSettingsViewLogic::raftsComboBoxClicked);
+  chosen(layersComboBox_, &PrintSettingsViewModel::layersComboBoxClicked);
+  chosen(densityComboBox_, &PrintSettingsViewModel::densityComboBoxClicked);
+  chosen(printPatternsComboBox_, &PrintSettingsViewModel::patternComboBoxClicked);
+  chosen(supportsComboBox_, &PrintSettingsViewModel::supportsComboBoxClicked);
+  chosen(raftsComboBox_, &PrintSettingsViewModel::raftsComboBoxClicked);
 
   PrinterListModel& printers = delegate_.printers();
   connect(&printers, &PrinterListModel::currentPrinterChanged, this, [this] {
@@ -92,7 +92,7 @@ void PrintSettingsView::toggle() {
   animation_->start();
 }
 
-void PrintSettingsView::fill(QComboBox* box, const PrintSettingsViewLogic::Box& content) {
+void PrintSettingsView::fill(QComboBox* box, const PrintSettingsViewModel::Box& content) {
   const QSignalBlocker quiet(box);
   box->clear();
   box->addItems(content.texts());

@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QWidget>
 
-#include "app/core/settings/PrintSettingsViewLogic.h"
+#include "app/core/settings/PrintSettingsViewModel.h"
 
 class AppDelegate;
 
@@ -20,7 +20,7 @@ class PrintSettingsView : public QWidget {
  public:
   explicit PrintSettingsView(AppDelegate& delegate, QWidget* parent = nullptr);
 
-  PrintSettingsViewLogic& logic() { return logic_; }
+  PrintSettingsViewModel& logic() { return logic_; }
   QPushButton* headerButton() const { return headerButton_; }
   QComboBox* layersComboBox() const { return layersComboBox_; }
   QComboBox* densityComboBox() const { return densityComboBox_; }
@@ -33,12 +33,12 @@ class PrintSettingsView : public QWidget {
   int headerHeight() const;
 
  private:
-  void fill(QComboBox* box, const PrintSettingsViewLogic::Box& content);
+  void fill(QComboBox* box, const PrintSettingsViewModel::Box& content);
   void showAll();
   void refreshEnabled();
 
   AppDelegate& delegate_;
-  PrintSettingsViewLogic logic_;
+  PrintSettingsViewModel logic_;
   QPushButton* headerButton_ = nullptr;
   QWidget* boxView_ = nullptr;
   QComboBox* layersComboBox_ = nullptr;

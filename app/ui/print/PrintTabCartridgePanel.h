@@ -9,7 +9,7 @@
 #include <QWidget>
 
 #include "app/core/print/PrintTabCartridges.h"
-#include "app/core/print/SlidingControlLogic.h"
+#include "app/core/print/SlidingControlModel.h"
 
 class ColorPickerView;
 class OfflinePrinterSwitchView;

@@ -144,7 +144,7 @@ PrintTabView::~PrintTabView() {
   window_.mainMenuItems().setAnswerer(MainMenuItems::Target::Print, {});
 }
 
-PrintTabLogic& PrintTabView::logic() { return delegate_.printTab().logic(); }
+PrintTabModel& PrintTabView::logic() { return delegate_.printTab().logic(); }
 
 void PrintTabView::buildWorkspace(QWidget* area) {
   PrintTabViewController& printTab = delegate_.printTab();
@@ -170,16 +170,16 @@ void PrintTabView::buildWorkspace(QWidget* area) {
   modelsList_->setCustomDelegate(std::move(list));
   side->addWidget(modelsList_, 1);
   auto* buttons = new QHBoxLayout;
-  auto makeButton = [&](const char* title, const char* tooltip, void (PrintTabLogic::*action)()) {
+  auto makeButton = [&](const char* title, const char* tooltip, void (PrintTabModel::*action)()) {
     auto* button = new QPushButton(localizedString(title), area);
     button->setToolTip(localizedString(tooltip));
     connect(button, &QPushButton::clicked, this, [this, action] { (logic().*action)(); });
     buttons->addWidget(button);
     return button;
   };
-  undoButton_ = makeButton("Undo", "undo-tooltip", &PrintTabLogic::undoClicked);
-  redoButton_ = makeButton("Redo", "redo-tooltip", &PrintTabLogic::redoClicked);
-  removeButton_ = makeButton("Remove", "delete-tooltip", &PrintTabLogic::deleteModelWithPrompt);
+  undoButton_ = makeButton("Undo", "undo-tooltip", &PrintTabModel::undoClicked);
+  redoButton_ = makeButton("Redo", "redo-tooltip", &PrintTabModel::redoClicked);
+  removeButton_ = makeButton("Remove", "delete-tooltip", &PrintTabModel::deleteModelWithPrompt);
   undoButton_->setEnabled(false);
   redoButton_->setEnabled(false);
   side->addLayout(buttons);
@@ -321,7 +321,7 @@ void PrintTabView::buildMenus() {
     return PrintTabMenuItems::validateMenuItem(localizedString(key.toUtf8().constData()), state);
   };
   answerer.perform = [this](const QString&, const QString& key) {
-    PrintTabLogic& workspace = logic();
+    PrintTabModel& workspace = logic();
     if (key == QLatin1String("Zoom In")) workspace.zoomIN();
     else if (key == QLatin1String("Zoom Out")) workspace.zoomOut();
     else if (key == QLatin1String("3DPrev")) workspace.threedPreview();
@@ -479,7 +479,7 @@ void PrintTabView::deselectListRows() { modelsList_->deselectAll(); }
 
 void PrintTabView::reloadModelList() {
   QStringList names;
-  const PrintTabLogic& workspace = delegate_.printTab().logic();
+  const PrintTabModel& workspace = delegate_.printTab().logic();
   // A print file shows as its one row.
   for (const auto& model : workspace.globalListOfModels()) {
     names.append(model ? model->description() : QString());

@@ -13,7 +13,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "app/core/print/PrintTabLogic.h"
+#include "app/core/print/PrintTabModel.h"
 #include "app/core/print/PrintTabViewController.h"
 
 class AppDelegate;
@@ -82,7 +82,7 @@ class PrintTabView : public QWidget, private PrintTabScreen {
   void refresh();
   void showProgress(const PrintTabViewController::ProgressFace& face);
   void showCurrentPrinter();
-  PrintTabLogic& logic();
+  PrintTabModel& logic();
 
   // PrintTabScreen: the window around the tab and these widgets.
   void translationViewControl(int index) override;

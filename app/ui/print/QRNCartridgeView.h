@@ -1,6 +1,6 @@
 // One cartridge's display: its ring filled to the remaining volume in the
 // material colour, the colour name, the material and the percentage. Clicks,
-// double clicks and drags go to its CartridgeViewLogic (the delegate gets
+// double clicks and drags go to its CartridgeViewModel (the delegate gets
 // them); a drag shows a dropper cursor.
 #pragma once
 
@@ -8,7 +8,7 @@
 
 #include <functional>
 
-#include "app/core/print/CartridgeViewLogic.h"
+#include "app/core/print/CartridgeViewModel.h"
 
 class FillArc;
 class QLabel;
@@ -21,7 +21,7 @@ class QRNCartridgeView : public QWidget {
                             std::function<int()> doubleClickInterval = {});
   ~QRNCartridgeView() override;
 
-  CartridgeViewLogic& logic() { return logic_; }
+  CartridgeViewModel& logic() { return logic_; }
   void changeCartridgeView(const PieViewModel& model);
   void hidePercentageLabel();
   void showPercentageLabel();
@@ -47,7 +47,7 @@ class QRNCartridgeView : public QWidget {
  private:
   QPointF windowPosition(const QPointF& local) const;
 
-  CartridgeViewLogic logic_;
+  CartridgeViewModel logic_;
   FillArc* fillArc_ = nullptr;
   QRNCartridgeOverlayView* overlay_ = nullptr;
   QLabel* cartridgeType_ = nullptr;

@@ -2,15 +2,15 @@
 
 #include <QFileInfo>
 
-SaveAsDialog* SaveAsDialog::open(QWidget* parent, SaveAsDialogLogic::Context context, const QString& printFilePath,
+SaveAsDialog* SaveAsDialog::open(QWidget* parent, SaveAsDialogFlow::Context context, const QString& printFilePath,
                                  bool printerBusy) {
-  auto logic = std::make_unique<SaveAsDialogLogic>(std::move(context), QFileInfo(printFilePath).fileName(), printerBusy);
+  auto logic = std::make_unique<SaveAsDialogFlow>(std::move(context), QFileInfo(printFilePath).fileName(), printerBusy);
   auto* dialog = new SaveAsDialog(parent, std::move(logic));
   dialog->QDialog::open();
   return dialog;
 }
 
-SaveAsDialog::SaveAsDialog(QWidget* parent, std::unique_ptr<SaveAsDialogLogic> logic)
+SaveAsDialog::SaveAsDialog(QWidget* parent, std::unique_ptr<SaveAsDialogFlow> logic)
     : QInputDialog(parent), logic_(std::move(logic)) {
   setObjectName(QStringLiteral("saveAsDialog"));
   setAttribute(Qt::WA_DeleteOnClose);
@@ -28,16 +28,16 @@ void SaveAsDialog::done(int result) {
     return;
   }
   switch (logic_->saveFile(textValue().trimmed())) {
-    case SaveAsDialogLogic::Result::Saved:
+    case SaveAsDialogFlow::Result::Saved:
       QInputDialog::done(result);
       return;
-    case SaveAsDialogLogic::Result::NameTaken:
+    case SaveAsDialogFlow::Result::NameTaken:
       setLabelText(tr("A model of that name is on the shelf. Choose another name:"));
       return;
-    case SaveAsDialogLogic::Result::NameRefused:
+    case SaveAsDialogFlow::Result::NameRefused:
       setLabelText(tr("That name cannot be a file name. Choose another name:"));
       return;
-    case SaveAsDialogLogic::Result::MoveFailed:
+    case SaveAsDialogFlow::Result::MoveFailed:
       setLabelText(tr("The print file could not be saved under that name. Choose another name:"));
       return;
   }

@@ -8,18 +8,18 @@
 
 #include <memory>
 
-#include "app/core/print/SaveAsDialogLogic.h"
+#include "app/core/print/SaveAsDialogFlow.h"
 
 class SaveAsDialog : public QInputDialog {
   Q_OBJECT
  public:
   // Opens the dialog over the parent; it deletes itself when it closes.
-  static SaveAsDialog* open(QWidget* parent, SaveAsDialogLogic::Context context, const QString& printFilePath,
+  static SaveAsDialog* open(QWidget* parent, SaveAsDialogFlow::Context context, const QString& printFilePath,
                             bool printerBusy);
 
  private:
-  SaveAsDialog(QWidget* parent, std::unique_ptr<SaveAsDialogLogic> logic);
+  SaveAsDialog(QWidget* parent, std::unique_ptr<SaveAsDialogFlow> logic);
   void done(int result) override;
 
-  std::unique_ptr<SaveAsDialogLogic> logic_;
+  std::unique_ptr<SaveAsDialogFlow> logic_;
 };

@@ -1,12 +1,12 @@
 // The printer carousel: one printer name in view between the previous and
-// next buttons; paging scrolls the row of names (SlidingControlLogic says
+// next buttons; paging scrolls the row of names (SlidingControlModel says
 // when and how fast) and tells the delegate.
 #pragma once
 
 #include <QStringList>
 #include <QWidget>
 
-#include "app/core/print/SlidingControlLogic.h"
+#include "app/core/print/SlidingControlModel.h"
 
 class QHBoxLayout;
 class QLabel;
@@ -14,12 +14,12 @@ class QPropertyAnimation;
 class QPushButton;
 class QScrollArea;
 
-class SlidingControl : public QWidget, private SlidingControlLogic::View {
+class SlidingControl : public QWidget, private SlidingControlModel::View {
  public:
   explicit SlidingControl(AppScheduler& scheduler, QWidget* parent = nullptr);
   ~SlidingControl() override;
 
-  SlidingControlLogic& logic() { return logic_; }
+  SlidingControlModel& logic() { return logic_; }
   // One item per printer name (the collection view's content).
   void setTitles(const QStringList& titles);
   const QStringList& titles() const { return titles_; }
@@ -28,14 +28,14 @@ class SlidingControl : public QWidget, private SlidingControlLogic::View {
   QScrollArea* scrollView() const { return scrollView_; }
 
  private:
-  // SlidingControlLogic::View.
+  // SlidingControlModel::View.
   int itemCount() const override { return static_cast<int>(titles_.size()); }
   double itemLeft(int index) const override;
   void animateScroll(std::int64_t x, double duration) override;
   void scrollItemToVisible(int index) override;
   void redisplay() override;
 
-  SlidingControlLogic logic_;
+  SlidingControlModel logic_;
   QStringList titles_;
   QList<QLabel*> items_;
   QScrollArea* scrollView_ = nullptr;

@@ -6,8 +6,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/Source/Common/Logging/QRNLogging.h"
 #include "app/core/print/UnitsConversion.h"
+#include "app/logging/QRNLogging.h"
 
 namespace {
 constexpr int kMillimetreUnits = 0;

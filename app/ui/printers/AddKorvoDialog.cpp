@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/Source/Common/Logging/QRNObjectLogName.h"
+#include "app/logging/QRNObjectLogName.h"
 
 AddKorvoDialog::AddKorvoDialog(Printers& printers, IAlerts& alerts, QWidget* parent)
     : QDialog(parent), logic_(printers, alerts) {
@@ -17,15 +17,15 @@ AddKorvoDialog::AddKorvoDialog(Printers& printers, IAlerts& alerts, QWidget* par
   prompt->setTextFormat(Qt::PlainText);
   layout->addWidget(prompt);
   auto* row = new QHBoxLayout;
-  for (int i = 0; i < AddKorvoDialogLogic::kFields; ++i) {
+  for (int i = 0; i < AddKorvoDialogModel::kFields; ++i) {
     auto* field = new QLineEdit(this);
     field->setObjectName(QStringLiteral("ipAddressSet%1").arg(i + 1));
-    field->setMaxLength(AddKorvoDialogLogic::kLongestTyped);
+    field->setMaxLength(AddKorvoDialogModel::kLongestTyped);
     field->setFixedWidth(56);
     fields_[static_cast<std::size_t>(i)] = field;
     connect(field, &QLineEdit::textEdited, this, [this, i] { controlTextDidChange(i); });
     row->addWidget(field);
-    if (i + 1 < AddKorvoDialogLogic::kFields) row->addWidget(new QLabel(QStringLiteral("."), this));
+    if (i + 1 < AddKorvoDialogModel::kFields) row->addWidget(new QLabel(QStringLiteral("."), this));
   }
   layout->addLayout(row);
   addButton_ = new QPushButton(tr("Add"), this);
@@ -37,9 +37,9 @@ AddKorvoDialog::AddKorvoDialog(Printers& printers, IAlerts& alerts, QWidget* par
 }
 
 void AddKorvoDialog::controlTextDidChange(int field) {
-  const AddKorvoDialogLogic::Typed typed =
-      AddKorvoDialogLogic::typedInto(field, fields_[static_cast<std::size_t>(field)]->text());
-  for (int at = 0; at < AddKorvoDialogLogic::kFields; ++at) {
+  const AddKorvoDialogModel::Typed typed =
+      AddKorvoDialogModel::typedInto(field, fields_[static_cast<std::size_t>(field)]->text());
+  for (int at = 0; at < AddKorvoDialogModel::kFields; ++at) {
     const std::optional<QString>& kept = typed.texts[static_cast<std::size_t>(at)];
     if (!kept) continue;
     QLineEdit* edit = fields_[static_cast<std::size_t>(at)];
@@ -54,7 +54,8 @@ void AddKorvoDialog::controlTextDidChange(int field) {
 }
 
 void AddKorvoDialog::addButtonClicked() {
-  for (int i = 0; i < AddKorvoDialogLogic::kFields; ++i) logic_.setField(i, fields_[static_cast<std::size_t>(i)]->text());
+  for (int i = 0; i < AddKorvoDialogModel::kFields; ++i)
+    logic_.setField(i, fields_[static_cast<std::size_t>(i)]->text());
   if (!logic_.addButtonClicked()) return;
   emit addressSent(logic_.sentAddress());
   close();

@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "app/core/printers/AddKorvoDialogLogic.h"
+#include "app/core/printers/AddKorvoDialogModel.h"
 
 class QLineEdit;
 class QPushButton;
@@ -27,7 +27,7 @@ class AddKorvoDialog : public QDialog {
  private:
   void controlTextDidChange(int field);
 
-  AddKorvoDialogLogic logic_;
-  std::array<QLineEdit*, AddKorvoDialogLogic::kFields> fields_{};
+  AddKorvoDialogModel logic_;
+  std::array<QLineEdit*, AddKorvoDialogModel::kFields> fields_{};
   QPushButton* addButton_ = nullptr;
 };

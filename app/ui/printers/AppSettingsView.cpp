@@ -7,7 +7,7 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
-#include "app/Source/Common/Logging/QRNObjectLogName.h"
+#include "app/logging/QRNObjectLogName.h"
 
 void AppSettingSubView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
@@ -17,7 +17,7 @@ void AppSettingSubView::paintEvent(QPaintEvent*) {
 
 void AppSettingSubView::mousePressEvent(QMouseEvent* event) { event->accept(); }
 
-AppSettingsView::AppSettingsView(AppSettingsViewLogic::Context context, QWidget* parent)
+AppSettingsView::AppSettingsView(AppSettingsViewModel::Context context, QWidget* parent)
     : QWidget(parent), logic_(std::move(context)) {
   setObjectName(QStringLiteral("appSettingsView"));
   auto* outer = new QVBoxLayout(this);

@@ -5,7 +5,7 @@
 
 #include <QWidget>
 
-#include "app/core/settings/AppSettingsViewLogic.h"
+#include "app/core/settings/AppSettingsViewModel.h"
 
 class QLabel;
 class QPushButton;
@@ -25,19 +25,19 @@ class AppSettingSubView : public QWidget {
 class AppSettingsView : public QWidget {
   Q_OBJECT
  public:
-  AppSettingsView(AppSettingsViewLogic::Context context, QWidget* parent = nullptr);
+  AppSettingsView(AppSettingsViewModel::Context context, QWidget* parent = nullptr);
 
   QPushButton* buttonInchMM() const { return buttonInchMM_; }
   QTabBar* segmentControll() const { return segments_; }
   QLabel* versionLabel() const { return version_; }
   AppSettingSubView* subView() const { return subView_; }
-  const AppSettingsViewLogic& logic() const { return logic_; }
+  const AppSettingsViewModel& logic() const { return logic_; }
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
 
  private:
-  AppSettingsViewLogic logic_;
+  AppSettingsViewModel logic_;
   AppSettingSubView* subView_ = nullptr;
   QPushButton* buttonInchMM_ = nullptr;
   QTabBar* segments_ = nullptr;

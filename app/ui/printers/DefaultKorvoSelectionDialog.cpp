@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/Source/Common/Logging/QRNObjectLogName.h"
+#include "app/logging/QRNObjectLogName.h"
 
 DefaultKorvoSelectionDialog::DefaultKorvoSelectionDialog(SettingsList& settings, PrinterTypeManager* typeManager,
                                                          QWidget* parent)

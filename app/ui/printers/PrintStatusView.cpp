@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/Source/Common/Logging/QRNObjectLogName.h"
+#include "app/logging/QRNObjectLogName.h"
 
 namespace {
 QString statusViewText(const char* text) { return QCoreApplication::translate("PrintStatusView", text); }

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "app/Source/Common/Logging/QRNObjectLogName.h"
+#include "app/logging/QRNObjectLogName.h"
 #include "app/ui/shell/QRNColorFromHex.h"
 
 namespace {

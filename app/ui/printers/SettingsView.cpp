@@ -8,8 +8,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/Source/Common/Logging/QRNObjectLogName.h"
 #include "app/core/printers/AddPrinterSearch.h"
+#include "app/logging/QRNObjectLogName.h"
 #include "app/ui/printers/AddKorvoDialog.h"
 
 namespace {

@@ -5,14 +5,14 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include "app/Source/Common/Logging/QRNLogging.h"
+#include "app/core/base/QRNLocalizedString.h"
 #include "app/core/shelf/PrintPreviewViewController.h"
 #include "app/core/shelf/ShelfHost.h"
-#include "app/core/shell/ShelfSlideInMenu.h"
 #include "app/core/shelf/ShelfThumbnails.h"
 #include "app/core/shelf/ShelfViewController.h"
 #include "app/core/shelf/VPStorageManager.h"
-#include "app/core/base/QRNLocalizedString.h"
+#include "app/core/shell/ShelfSlideInMenu.h"
+#include "app/logging/QRNLogging.h"
 #include "app/ports/StoreEntities.h"
 #include "app/ui/shelf/PrintPreviewView.h"
 #include "app/ui/shelf/ShelfFileDialogs.h"

@@ -13,23 +13,23 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "app/Source/Common/Logging/QRNLogging.h"
-#include "app/Source/Common/Logging/QRNObjectLogName.h"
 #include "app/core/account/SessionFlow.h"
-#include "app/core/printers/PrinterListModel.h"
-#include "app/core/print/OpenGLViewLogic.h"
+#include "app/core/base/QRNLocalizedString.h"
+#include "app/core/print/OpenGLViewModel.h"
 #include "app/core/print/PrintTabObjectTools.h"
 #include "app/core/print/PrintTabViewController.h"
-#include "app/core/shell/ModelLoadFlow.h"
+#include "app/core/printers/PrinterListModel.h"
 #include "app/core/shell/AppDelegate.h"
+#include "app/core/shell/ModelLoadFlow.h"
 #include "app/core/shell/Navigation.h"
 #include "app/core/shell/ObjectToolsControl.h"
 #include "app/core/shell/ServerEnvironmentSwitch.h"
-#include "app/core/shell/TabHeaderHover.h"
-#include "app/core/base/QRNLocalizedString.h"
 #include "app/core/shell/StoreLinks.h"
 #include "app/core/shell/StoreNavigationRecords.h"
+#include "app/core/shell/TabHeaderHover.h"
 #include "app/core/shell/WebPageRequestRouter.h"
+#include "app/logging/QRNLogging.h"
+#include "app/logging/QRNObjectLogName.h"
 #include "app/ports/Alerts.h"
 #include "app/ports/SettingsList.h"
 #include "app/ui/print/PrintTabView.h"
@@ -729,7 +729,7 @@ void AppWindowController::translationViewControl(int selectedObject) {
       ObjectToolsControl::translationViewControl(selectedObject, delegate_.navigation().selectedTab());
   PrintTabViewController& printTab = delegate_.printTab();
   if (control.toolsOff) {
-    if (OpenGLViewLogic* view = printTab.logic().view()) {
+    if (OpenGLViewModel* view = printTab.logic().view()) {
       view->setRotateEnabled(false, 0);
       view->setScaleEnabled(false);
     }

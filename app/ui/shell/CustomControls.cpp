@@ -5,7 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "app/Source/Common/Logging/QRNLogging.h"
+#include "app/logging/QRNLogging.h"
 #include "app/ui/shell/QRNInterfaceExtensions.h"
 
 CustomBorderedButton::CustomBorderedButton(const QString& title, QWidget* parent) : QPushButton(title, parent) {

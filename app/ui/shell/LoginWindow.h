@@ -8,9 +8,9 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "app/ports/LoginWindow.h"
+#include "app/ports/SignInWindow.h"
 
-class LoginWindow : public QWidget, public VmLoginWindow {
+class LoginWindow : public QWidget, public SignInWindow {
   Q_OBJECT
  public:
   explicit LoginWindow(QWidget* parent = nullptr);

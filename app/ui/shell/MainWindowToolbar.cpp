@@ -2,7 +2,6 @@
 
 #include <QAbstractButton>
 
-#include "app/Source/Common/Logging/QRNObjectLogName.h"
 #include "app/core/print/PrintTabObjectTools.h"
 #include "app/core/print/PrintTabViewController.h"
 #include "app/core/shelf/PrintPreviewViewController.h"
@@ -10,6 +9,7 @@
 #include "app/core/shell/AppDelegate.h"
 #include "app/core/shell/Navigation.h"
 #include "app/core/shell/SearchLink.h"
+#include "app/logging/QRNObjectLogName.h"
 #include "app/ui/print/PrintTabView.h"
 #include "app/ui/shelf/ShelfTabViewController.h"
 #include "app/ui/shell/AppWindowController.h"

@@ -8,8 +8,8 @@
 #include <QPropertyAnimation>
 #include <QTimer>
 
-#include "app/Source/Common/Logging/QRNObjectLogName.h"
 #include "app/core/base/QRNLocalizedString.h"
+#include "app/logging/QRNObjectLogName.h"
 #include "app/ui/shell/CartButton.h"
 #include "app/ui/shell/OptionViewDelegate.h"
 #include "app/ui/shell/QRNColorFromHex.h"

@@ -1,6 +1,6 @@
 #include "app/ui/shell/OptionViewDelegate.h"
 
-#include "app/Source/Common/Logging/QRNLogging.h"
+#include "app/logging/QRNLogging.h"
 
 namespace {
 void notHandled(const char* method) {

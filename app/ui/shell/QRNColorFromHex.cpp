@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "app/Source/Common/Logging/QRNConsole.h"
+#include "app/logging/QRNConsole.h"
 
 namespace {
 int hexDigit(QChar c) {

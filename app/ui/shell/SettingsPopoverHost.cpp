@@ -5,12 +5,12 @@
 
 #include <optional>
 
-#include "app/Source/Common/Logging/QRNLogging.h"
 #include "app/core/print/PrintTabViewController.h"
 #include "app/core/printers/PrinterListModel.h"
 #include "app/core/settings/PrintSettingsSources.h"
 #include "app/core/settings/SettingsTier0Rows.h"
 #include "app/core/shell/AppDelegate.h"
+#include "app/logging/QRNLogging.h"
 #include "app/ui/print/PrintTabView.h"
 #include "app/ui/printers/RecycleStatsViewController.h"
 #include "app/ui/settings/SettingsPopover.h"

@@ -69,7 +69,7 @@ std::unique_ptr<PrintStatusPageView> WindowPageFactory::makePrintStatusPage(AppD
 QWidget* WindowPageFactory::makeAppSettingsView(AppDelegate& delegate, QWidget* parent,
                                                   std::function<void(int)> environmentChanged) {
   VPStorageManager* storage = services_.storage;
-  AppSettingsViewLogic::Context context;
+  AppSettingsViewModel::Context context;
   context.settings = &delegate.settingsList();
   context.units = [storage] { return storedUnits(storage); };
   context.changeUnitsValueTo = [storage](int units) {

@@ -11,15 +11,15 @@
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 
-#include "app/Source/Common/Logging/QRNLogging.h"
 #include "app/core/account/LoginPageRules.h"
+#include "app/logging/QRNLogging.h"
 #include "app/ports/LoginCookies.h"
 #include "app/ports/WebLink.h"
 
 // The page of the login window: every navigation is put to the window first.
-class VmLoginPage : public QWebEnginePage {
+class LoginWebPage : public QWebEnginePage {
  public:
-  VmLoginPage(QWebEngineProfile& profile, VmWebViewController& window)
+  LoginWebPage(QWebEngineProfile& profile, VmWebViewController& window)
       : QWebEnginePage(&profile, &window), window_(window) {}
 
  protected:
@@ -41,8 +41,8 @@ QString scriptResource(const char* name) {
 
 }  // namespace
 
-VmWebViewController::VmWebViewController(QWebEngineProfile& profile, LoginCookies& cookies,
-                                         VmWebViewSettings settings, QWidget* parent)
+VmWebViewController::VmWebViewController(QWebEngineProfile& profile, LoginCookies& cookies, WebViewSettings settings,
+                                         QWidget* parent)
     : LoginWindow(parent), cookies_(cookies), settings_(std::move(settings)) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -51,7 +51,7 @@ VmWebViewController::VmWebViewController(QWebEngineProfile& profile, LoginCookie
   progressSpinner_->setTextVisible(false);
   progressSpinner_->hide();
   view_ = new QWebEngineView(this);
-  page_ = new VmLoginPage(profile, *this);
+  page_ = new LoginWebPage(profile, *this);
   view_->setPage(page_);
   layout->addWidget(progressSpinner_);
   layout->addWidget(view_, 1);
@@ -68,7 +68,7 @@ VmWebViewController::~VmWebViewController() {
 
 void VmWebViewController::load(const QByteArray& answer) {
   cookies_.removeLoginCookies();
-  addresses_ = settings_.addresses ? settings_.addresses() : VmLoginAddresses{};
+  addresses_ = settings_.addresses ? settings_.addresses() : LoginAddresses{};
   closeButtonEnabled_ = true;
   // Never a stored answer: the page is asked of the service. (Emptying the
   // profile's whole cache instead stalls a load that follows at once.)

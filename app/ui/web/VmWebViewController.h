@@ -23,18 +23,18 @@ class QWebEngineCertificateError;
 class QWebEngineNewWindowRequest;
 class QWebEngineProfile;
 class QWebEngineView;
-class VmLoginPage;
+class LoginWebPage;
 
 // Where the service lives, read anew at every sign-in (the environment can
 // change while the application runs).
-struct VmLoginAddresses {
+struct LoginAddresses {
   QString loginPageWebViewLink;  // the login page, without a query
   QUrl webSite;                  // the web site the service returns to
   QList<QUrl> serviceSites;      // the sites whose pages get the scripts
 };
 
-struct VmWebViewSettings {
-  std::function<VmLoginAddresses()> addresses;
+struct WebViewSettings {
+  std::function<LoginAddresses()> addresses;
   QList<QSslCertificate> trustedCertificates;  // besides the system's
   std::function<void(const QUrl&)> openInBrowser;
 };
@@ -44,7 +44,7 @@ class VmWebViewController : public LoginWindow {
  public:
   static constexpr double kPageZoom = 0.73;
 
-  VmWebViewController(QWebEngineProfile& profile, LoginCookies& cookies, VmWebViewSettings settings,
+  VmWebViewController(QWebEngineProfile& profile, LoginCookies& cookies, WebViewSettings settings,
                       QWidget* parent = nullptr);
   ~VmWebViewController() override;
 
@@ -70,7 +70,7 @@ class VmWebViewController : public LoginWindow {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  friend class VmLoginPage;
+  friend class LoginWebPage;
   // Whether the browser may go on loading the address.
   bool pageStarts(const QUrl& url, bool mainFrame);
   void pageFinished(bool ok);
@@ -80,9 +80,9 @@ class VmWebViewController : public LoginWindow {
   void hideProgressSpinner();
 
   LoginCookies& cookies_;
-  VmWebViewSettings settings_;
-  VmLoginAddresses addresses_;
-  VmLoginPage* page_ = nullptr;
+  WebViewSettings settings_;
+  LoginAddresses addresses_;
+  LoginWebPage* page_ = nullptr;
   QWebEngineView* view_ = nullptr;
   QProgressBar* progressSpinner_ = nullptr;
   bool stopLoad_ = false;

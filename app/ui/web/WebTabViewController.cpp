@@ -14,9 +14,9 @@
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
 
-#include "app/Source/Common/Logging/QRNLogging.h"
 #include "app/core/shell/LoginAccountCheck.h"
 #include "app/core/shell/NavigationBarState.h"
+#include "app/logging/QRNLogging.h"
 #include "app/ports/Account.h"
 #include "app/ports/LoginCookies.h"
 #include "app/ui/shell/AppWindowController.h"

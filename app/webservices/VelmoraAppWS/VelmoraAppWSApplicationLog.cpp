@@ -1,7 +1,7 @@
 // The app service's bindings write their XML log through the application's
 // log (what they write is already masked); with no log installed nothing
 // is made for it.
-#include "app/Source/Common/Logging/QRNLogging.h"
+#include "app/logging/QRNLogging.h"
 #include "app/webservices/VelmoraAppWS/VelmoraAppWSBindings.h"
 
 SoapLogWriter VelmoraAppWS_applicationLog() {
@@ -13,5 +13,5 @@ SoapLogWriter VelmoraAppWS_applicationLog() {
           QRNLogDebug(text);
         }
       },
-      [] { return QRNLogRegistry::shared().hasSinks(); });
+      [] { return LogRegistry::shared().hasSinks(); });
 }

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <limits>
 
-#include "app/Source/Common/Logging/QRNLogging.h"
+#include "app/logging/QRNLogging.h"
 #include "app/webservices/runtime/SoapRedaction.h"
 
 namespace {

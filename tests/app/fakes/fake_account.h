@@ -13,7 +13,7 @@ class FakeAccount : public Account {
   QString userName() const override { return user; }
   bool skipLoginPage() const override { return skipLogin; }
   void deleteCurrentLogin() override { ++deletedLogins; }
-  void loginUsingVMWebview(VmLoginWindow&) override { ++webLogins; }
+  void loginUsingVMWebview(SignInWindow&) override { ++webLogins; }
   void logoutWithClearData(bool clearData) override {
     lastLogoutClearedData = clearData;
     ++logouts;

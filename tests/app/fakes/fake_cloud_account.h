@@ -14,15 +14,15 @@
 #include "app/ports/AccountStore.h"
 #include "app/ports/AppService.h"
 #include "app/ports/LoginCookies.h"
-#include "app/ports/LoginWindow.h"
 #include "app/ports/OAuthTokens.h"
+#include "app/ports/SignInWindow.h"
 #include "tests/app/fakes/call_log.h"
 
 class FakeTokenManager : public OAuthTokenManager {
  public:
   explicit FakeTokenManager(CallLog& log) : log_(log) {}
   void velmoraAction(const QString& action) override { log_.add(QStringLiteral("action ") + action); }
-  void registerWebViewController(VmLoginWindow& window) override {
+  void registerWebViewController(SignInWindow& window) override {
     registered = &window;
     log_.add(QStringLiteral("register window"));
   }
@@ -41,7 +41,7 @@ class FakeTokenManager : public OAuthTokenManager {
 
   QString token;
   QString tokenSecret;
-  VmLoginWindow* registered = nullptr;
+  SignInWindow* registered = nullptr;
 
  private:
   CallLog& log_;
@@ -124,7 +124,7 @@ class FakeAccountStore : public AccountStore {
   CallLog& log_;
 };
 
-class FakeLoginWindow : public VmLoginWindow {
+class FakeLoginWindow : public SignInWindow {
  public:
   explicit FakeLoginWindow(CallLog& log) : log_(log) {}
   void load(const QByteArray& answer) override { log_.add(QStringLiteral("window load ") + QString::fromUtf8(answer)); }

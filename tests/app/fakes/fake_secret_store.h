@@ -5,7 +5,7 @@
 
 #include "app/ports/SecretStore.h"
 
-class FakeSecretStore : public QRNSecretStore {
+class FakeSecretStore : public SecretStore {
  public:
   void storeSecret(const QString& key, const QByteArray& secret) override { secrets.insert(key, secret); }
   std::optional<QByteArray> lookupSecret(const QString& key) override {

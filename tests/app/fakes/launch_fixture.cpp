@@ -2,7 +2,7 @@
 
 #include <QDir>
 
-#include "app/core/shelf/QRNValueTransformer.h"
+#include "app/core/shelf/ValueTransformer.h"
 
 LaunchFixture::LaunchFixture(const QString& rootFolder, const QString& appVersion, std::chrono::milliseconds delay)
     : root(rootFolder),
@@ -53,8 +53,8 @@ std::unique_ptr<AppDelegate> LaunchFixture::makeDelegate() {
   deps.printers = &printers;
   deps.packer = &packer;
   deps.modelFiles = &modelFiles;
-  deps.makeModelNotValidatedTransformer = [this]() -> std::shared_ptr<QRNValueTransformer> {
-    struct Negate : QRNValueTransformer {
+  deps.makeModelNotValidatedTransformer = [this]() -> std::shared_ptr<ValueTransformer> {
+    struct Negate : ValueTransformer {
       QVariant transformedValue(const QVariant& value) const override { return !value.toBool(); }
     };
     ++transformersMade;

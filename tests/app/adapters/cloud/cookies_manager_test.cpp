@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/adapters/system/QRNSecretStore.h"
+#include "app/adapters/system/DesktopSecretStore.h"
 
 namespace {
 
@@ -14,8 +14,8 @@ QNetworkCookie sessionCookie(const char* name, const char* value) {
 }
 
 TEST(CookiesManagerTest, ArchiveLivesInTheSecretStoreAndRestoresTheCookies) {
-  QRNMemorySecretStore secrets;
-  QRNSharedCookieStorage storage;
+  MemorySecretStore secrets;
+  SharedCookieStore storage;
   CookiesManager manager(storage, secrets);
   storage.insertCookie(sessionCookie("session", "s3cr3t"));
   storage.insertCookie(sessionCookie("token", "abc"));
@@ -24,7 +24,7 @@ TEST(CookiesManagerTest, ArchiveLivesInTheSecretStoreAndRestoresTheCookies) {
   ASSERT_TRUE(archive);
   EXPECT_TRUE(archive->contains("s3cr3t"));
 
-  QRNSharedCookieStorage fresh;
+  SharedCookieStore fresh;
   CookiesManager restorer(fresh, secrets);
   restorer.setCookiesFromArchiver();
   ASSERT_EQ(fresh.cookies().size(), 2);
@@ -37,8 +37,8 @@ TEST(CookiesManagerTest, ArchiveLivesInTheSecretStoreAndRestoresTheCookies) {
 }
 
 TEST(CookiesManagerTest, AnEmptyStorageKeepsTheEarlierArchive) {
-  QRNMemorySecretStore secrets;
-  QRNSharedCookieStorage storage;
+  MemorySecretStore secrets;
+  SharedCookieStore storage;
   CookiesManager manager(storage, secrets);
   storage.insertCookie(sessionCookie("session", "s3cr3t"));
   manager.archiveCookies();

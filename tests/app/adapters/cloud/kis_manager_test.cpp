@@ -41,14 +41,14 @@ class KisManagerTest : public ::testing::Test {
     makeManager({});
   }
 
-  void makeManager(KisManagerSettings settings) {
+  void makeManager(CloudSlicingSettings settings) {
     settings.http.trustedCertificates = sim.certificates();
     manager = std::make_unique<KisManager>(urls, scheduler, std::move(settings));
     QObject::connect(manager.get(), &KisManager::stateChanged, [this](int state) { states.push_back(state); });
   }
 
   bool submit(const QStringList& paths, const QString& xml) {
-    std::optional<KisError> refusal;
+    std::optional<CloudSlicingError> refusal;
     const bool started = manager->submitKorvoItJob(
         paths, result, xml,
         [this](const KisJobResponse& job, const QString& path) {
@@ -150,7 +150,7 @@ TEST_F(KisManagerTest, ASecondJobWhileBusyIsRefusedAndCancelStopsThePolls) {
   ASSERT_TRUE(waitForState(KisManager::kWaitingForJobTimer));
   ASSERT_TRUE(tick());
 
-  std::optional<KisError> refusal;
+  std::optional<CloudSlicingError> refusal;
   EXPECT_FALSE(manager->submitKorvoItJob({stlB}, result, QStringLiteral("<job>%@</job>"), {}, &refusal));
   ASSERT_TRUE(refusal);
   EXPECT_EQ(refusal->description, QStringLiteral("Concurrent jobs not allowed"));
@@ -216,13 +216,13 @@ TEST_F(KisManagerTest, FailuresEndTheJobInTheErrorState) {
     caseUrls.setModeForKorvoGenerationURL(3);
     caseSim.jobs().setResult("new result");
     c.arrange(caseSim.jobs());
-    KisManagerSettings settings;
+    CloudSlicingSettings settings;
     settings.http.trustedCertificates = caseSim.certificates();
     if (c.maxResultBytes > 0) settings.maxResultBytes = c.maxResultBytes;
     KisManager client(caseUrls, scheduler, settings);
     write(result, "old result");
 
-    std::optional<KisError> refusal;
+    std::optional<CloudSlicingError> refusal;
     int completed = 0;
     const QString stl = c.missingStl ? folder.file(QStringLiteral("gone.stl")) : stlA;
     ASSERT_TRUE(client.submitKorvoItJob({stl}, result, QStringLiteral("<job>%@</job>"),
@@ -240,7 +240,7 @@ TEST_F(KisManagerTest, FailuresEndTheJobInTheErrorState) {
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 3u);  // no temporary file left
     EXPECT_FALSE(client.error()->description.contains(QLatin1String(cloud_sim::JobServiceArea::kToken)));
   }
-  for (const QRNLogMessage& message : logs.messages()) {
+  for (const LogMessage& message : logs.messages()) {
     EXPECT_EQ(message.text.find(cloud_sim::JobServiceArea::kToken), std::string::npos) << message.text;
   }
 }

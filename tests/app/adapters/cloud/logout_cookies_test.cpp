@@ -4,8 +4,8 @@
 
 #include <QNetworkCookie>
 
-#include "app/Source/Common/Logging/QRNLogMessage.h"
 #include "app/adapters/cloud/CookiesManager.h"
+#include "app/logging/LogMessage.h"
 #include "tests/app/log_capture.h"
 
 namespace {
@@ -15,7 +15,7 @@ const QStringList names{QStringLiteral("velmoraaccesstoken"), QStringLiteral("Ve
                           QStringLiteral("VelmoraMobileLoggedUserName"), QStringLiteral("sessionid"),
                           QStringLiteral("tracking")};
 
-void fill(QRNSharedCookieStorage& storage) {
+void fill(SharedCookieStore& storage) {
   for (const QString& name : names) {
     QNetworkCookie cookie(name.toUtf8(), "value-" + name.toUtf8());
     cookie.setDomain(QStringLiteral("www.velmora.com"));
@@ -26,7 +26,7 @@ void fill(QRNSharedCookieStorage& storage) {
 
 TEST(LogoutCookiesTest, DeletesEveryCookieAndLogsOnlyTheFiveLoginNames) {
   LogCapture capture;
-  QRNSharedCookieStorage storage;
+  SharedCookieStore storage;
   fill(storage);
   ASSERT_EQ(storage.cookies().size(), names.size());
 
@@ -34,14 +34,14 @@ TEST(LogoutCookiesTest, DeletesEveryCookieAndLogsOnlyTheFiveLoginNames) {
   EXPECT_TRUE(storage.cookies().isEmpty());
   EXPECT_EQ(logged, names.mid(0, 5));
   EXPECT_TRUE(capture.contains(QRNLogFlagInfo, "removing cookie \"velmoraaccesstoken\""));
-  for (const QRNLogMessage& message : capture.messages()) {
+  for (const LogMessage& message : capture.messages()) {
     EXPECT_EQ(message.text.find("sessionid"), std::string::npos);
     EXPECT_EQ(message.text.find("value-"), std::string::npos);
   }
 }
 
 TEST(LogoutCookiesTest, BeforeALoginPageOnlyTheFiveLoginCookiesGoWhateverTheirCase) {
-  QRNSharedCookieStorage storage;
+  SharedCookieStore storage;
   fill(storage);
   EXPECT_EQ(removeLoginCookies(storage), names.mid(0, 5));
   QStringList left;

@@ -4,7 +4,7 @@
 
 #include <QList>
 
-#include "app/adapters/system/QRNSecretStore.h"
+#include "app/adapters/system/DesktopSecretStore.h"
 #include "tests/app/fakes/fake_settings_list.h"
 
 namespace {
@@ -12,7 +12,7 @@ namespace {
 class StoredAccountTest : public ::testing::Test {
  protected:
   FakeSettingsList settings;
-  QRNMemorySecretStore secrets;
+  MemorySecretStore secrets;
   // What the shelf was asked to clear at each sign-out.
   QList<bool> cleared;
   StoredAccount account{settings, secrets, [this](bool clearData) { cleared.append(clearData); }};
@@ -65,11 +65,11 @@ class ReadCountingSettingsList : public FakeSettingsList {
   mutable int reads = 0;
 };
 
-class LookupCountingSecretStore : public QRNMemorySecretStore {
+class LookupCountingSecretStore : public MemorySecretStore {
  public:
   std::optional<QByteArray> lookupSecret(const QString& key) override {
     ++lookups;
-    return QRNMemorySecretStore::lookupSecret(key);
+    return MemorySecretStore::lookupSecret(key);
   }
   int lookups = 0;
 };

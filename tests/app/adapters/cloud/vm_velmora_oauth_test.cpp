@@ -126,7 +126,7 @@ TEST(VmVelmoraOAuthTest, DebugLoggingNamesTheStepsAndNoSecret) {
                                 oauth.generateAuthorizationSOAPDic().value(QStringLiteral("OAuthSignature"))};
   EXPECT_TRUE(logs.contains(QRNLogFlagVerbose, "vmvelmoraoauth: base signature"));
   EXPECT_TRUE(logs.contains(QRNLogFlagVerbose, "vmvelmoraoauth: private key <redacted"));
-  for (const QRNLogMessage& message : logs.messages()) {
+  for (const LogMessage& message : logs.messages()) {
     const QString text = QString::fromStdString(message.text);
     for (const QString& secret : {QString::fromLatin1(VmVelmoraOAuth::kDefaultConsumerSecret), QString::fromLatin1(kToken),
                                   QString::fromLatin1(kTokenSecret), signatures[0], signatures[1], signatures[2]}) {

@@ -125,8 +125,8 @@ TEST(SqliteApplicationStoreTest, TheFirstSchemaMigratesWithTheOriginsItCanTell) 
   StoreFixture f;
   QDir().mkpath(f.supportFolder());
   {
-    QRNObjectStore first(f.storePath(), {VelmoraPrintSchema::migrations().front()});
-    ASSERT_EQ(first.open(nullptr), QRNObjectStore::OpenStatus::Opened);
+    ObjectStore first(f.storePath(), {VelmoraPrintSchema::migrations().front()});
+    ASSERT_EQ(first.open(nullptr), ObjectStore::OpenStatus::Opened);
     const QString insert = QStringLiteral(
         "INSERT INTO ZQRNMODEL (\"modelName\", \"isFromCloud\", \"modelPath\", \"isModelPresent\") VALUES (?, ?, ?, ?)");
     ASSERT_TRUE(first.execute(insert, {QStringLiteral("waiting"), 1, QVariant(), QVariant()}));

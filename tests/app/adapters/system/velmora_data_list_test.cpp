@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QPointF>
 
-#include "app/Source/Common/Logging/QRNLogMessage.h"
+#include "app/logging/LogMessage.h"
 #include "tests/app/log_capture.h"
 #include "tests/app/temp_folder.h"
 

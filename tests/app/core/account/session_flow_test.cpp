@@ -19,7 +19,7 @@ namespace {
 class RecordingSessionView : public SessionView {
  public:
   explicit RecordingSessionView(CallLog& log) : log_(log), window_(log) {}
-  VmLoginWindow* loginWindow() override { return &window_; }
+  SignInWindow* loginWindow() override { return &window_; }
   bool isLoginWindowOpen() const override { return open; }
   bool isLoginWindowFromStartup() const override { return fromStartup; }
   void markLoginWindowOpen(bool startup) override {

@@ -371,7 +371,8 @@ TEST(PrintTabToolsRemovalTest, RemovingTwoOfThreeModelsLeavesTheThirdInBothLists
   auto made = std::make_unique<FakeModelViewer>();
   FakeModelViewer* viewer = made.get();
   FakeViewerSurface surface;
-  OpenGLViewLogic view(surface, [&made] { return std::unique_ptr<ModelViewer>(made.release()); }, nullptr);
+  OpenGLViewModel view(
+      surface, [&made] { return std::unique_ptr<ModelViewer>(made.release()); }, nullptr);
   printTab.logic().setView(&view);
   view.setDelegate(&printTab.logic());
   view.initGL();

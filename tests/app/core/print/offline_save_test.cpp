@@ -193,7 +193,7 @@ struct OfflineTabFixture {
   BlockingPopupFlow popups{machine};
   std::unique_ptr<FakeModelViewer> made = std::make_unique<FakeModelViewer>();
   FakeViewerSurface surface;
-  OpenGLViewLogic view;
+  OpenGLViewModel view;
   std::unique_ptr<PrintTabViewController> tab;
   std::unique_ptr<PrintRequestFlow> flow;
   QStringList kept;  // "shelf <path> <busy>" or "drive <path>"

@@ -59,7 +59,7 @@ struct CartridgesFixture {
   explicit CartridgesFixture(bool offline = true) : printer(offlineOrLabPrinter(offline)) {
     auto made = std::make_unique<FakeModelViewer>();
     viewer = made.get();
-    view = std::make_unique<OpenGLViewLogic>(
+    view = std::make_unique<OpenGLViewModel>(
         surface, [&made] { return std::move(made); }, [](std::function<void()> message) { message(); });
     view->initGL();
     view->reshape(400, 200, 1.0);
@@ -88,7 +88,7 @@ struct CartridgesFixture {
 
   FakeViewerSurface surface;
   FakeModelViewer* viewer = nullptr;
-  std::unique_ptr<OpenGLViewLogic> view;
+  std::unique_ptr<OpenGLViewModel> view;
   std::shared_ptr<PrinterModel> printer;
   bool previewMode = true;
   int offlineType = PrinterTypeManager::kKorvo3;

@@ -8,12 +8,12 @@
 
 #include <memory>
 
-#include "app/core/print/PrintTabLogic.h"
+#include "app/core/print/PrintTabModel.h"
 #include "app/core/print/PrintTabObjectTools.h"
 #include "app/ports/StoreEntities.h"
 #include "tests/app/fakes/fake_model_viewer.h"
-#include "tests/app/fakes/fake_viewer_surface.h"
 #include "tests/app/fakes/fake_scheduler.h"
+#include "tests/app/fakes/fake_viewer_surface.h"
 #include "tests/app/fakes/scripted_alerts.h"
 #include "tests/app/temp_folder.h"
 
@@ -64,8 +64,8 @@ struct UnpreparedTab {
   FakeModelViewer* viewer = nullptr;
   FakeViewerSurface surface;
   RecordingScreen screen;
-  OpenGLViewLogic view;
-  PrintTabLogic logic{screen, nullptr};
+  OpenGLViewModel view;
+  PrintTabModel logic{screen, nullptr};
 };
 
 struct TabFixture : ::testing::Test {
@@ -87,8 +87,8 @@ struct TabFixture : ::testing::Test {
   RecordingScreen screen;
   ScriptedAlerts alerts;
   TempFolder folder;
-  OpenGLViewLogic view;
-  PrintTabLogic logic{screen, &alerts};
+  OpenGLViewModel view;
+  PrintTabModel logic{screen, &alerts};
   FakeScheduler scheduler;
   // Destroyed before the workspace it works on.
   PrintTabObjectTools tools{logic, &scheduler};

@@ -1,7 +1,7 @@
 // The print tab's smaller duties: saving a print file that could not be
 // sent, the offline printer's type, the units question, the colour table's
 // reverse look-ups.
-#include "app/core/print/SaveAsDialogLogic.h"
+#include "app/core/print/SaveAsDialogFlow.h"
 
 #include <gtest/gtest.h>
 
@@ -22,8 +22,8 @@ void writePrintFile(const QString& path, const QByteArray& bytes = "zpb") {
 }
 
 struct SaveFixture {
-  SaveAsDialogLogic dialog(const QString& fileName, bool busy = false) {
-    return SaveAsDialogLogic({temp.path(), [this](const QString& name) { return shelf.contains(name); },
+  SaveAsDialogFlow dialog(const QString& fileName, bool busy = false) {
+    return SaveAsDialogFlow({temp.path(), [this](const QString& name) { return shelf.contains(name); },
                               [this](const QString& path) { added.append(path); }},
                              fileName, busy);
   }
@@ -32,15 +32,15 @@ struct SaveFixture {
   QStringList added;
 };
 
-TEST(SaveAsDialogLogicTest, NameIsCheckedAndTheFileMovedBeforeTheShelfHearsOfIt) {
+TEST(SaveAsDialogFlowTest, NameIsCheckedAndTheFileMovedBeforeTheShelfHearsOfIt) {
   SaveFixture f;
   EXPECT_EQ(f.dialog(QStringLiteral("part_2.korvo3")).suggestedName(), QStringLiteral("part_2"));
   EXPECT_EQ(f.dialog(QStringLiteral("my.part.korvo3")).suggestedName(), QStringLiteral("my"));
   EXPECT_TRUE(f.dialog(QStringLiteral("a.korvo3"), true).showsPrinterBusyMessage());
 
   writePrintFile(f.temp.file(QStringLiteral("cube_1.korvo3")));
-  SaveAsDialogLogic dialog = f.dialog(QStringLiteral("cube_1.korvo3"));
-  using R = SaveAsDialogLogic::Result;
+  SaveAsDialogFlow dialog = f.dialog(QStringLiteral("cube_1.korvo3"));
+  using R = SaveAsDialogFlow::Result;
   for (const char* unsafe : {"", "   ", "../outside", "sub/name", "..", ".hidden", "a\\b", "tab\there"})
     EXPECT_EQ(dialog.saveFile(QLatin1String(unsafe)), R::NameRefused) << unsafe;
   EXPECT_EQ(dialog.saveFile(QStringLiteral("cube")), R::NameTaken);
@@ -60,16 +60,16 @@ TEST(SaveAsDialogLogicTest, NameIsCheckedAndTheFileMovedBeforeTheShelfHearsOfIt)
   EXPECT_EQ(kept.readAll(), QByteArray("keep"));
 }
 
-TEST(SaveAsDialogLogicTest, KeepingTheNameMovesNothingAndCancelDeletesTheFile) {
+TEST(SaveAsDialogFlowTest, KeepingTheNameMovesNothingAndCancelDeletesTheFile) {
   SaveFixture f;
   writePrintFile(f.temp.file(QStringLiteral("part.korvo3")));
-  EXPECT_EQ(f.dialog(QStringLiteral("part.korvo3")).saveFile(QStringLiteral("part")), SaveAsDialogLogic::Result::Saved);
+  EXPECT_EQ(f.dialog(QStringLiteral("part.korvo3")).saveFile(QStringLiteral("part")), SaveAsDialogFlow::Result::Saved);
   EXPECT_EQ(f.added, QStringList{f.temp.file(QStringLiteral("part.korvo3"))});
   f.dialog(QStringLiteral("part.korvo3")).cancelClicked();
   EXPECT_FALSE(QFile::exists(f.temp.file(QStringLiteral("part.korvo3"))));
   // The file is gone: a save now adds nothing.
   EXPECT_EQ(f.dialog(QStringLiteral("part.korvo3")).saveFile(QStringLiteral("part")),
-            SaveAsDialogLogic::Result::MoveFailed);
+            SaveAsDialogFlow::Result::MoveFailed);
   EXPECT_EQ(f.added.size(), 1);
 }
 

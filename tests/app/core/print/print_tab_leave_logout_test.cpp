@@ -133,7 +133,7 @@ struct NavigationWithView {
         delegate(fixture.makeDelegate()),
         view(surface, [this] { return std::unique_ptr<ModelViewer>(made.release()); }, nullptr) {
     fixture.loadedWindow(*delegate);
-    PrintTabLogic& logic = delegate->printTab().logic();
+    PrintTabModel& logic = delegate->printTab().logic();
     logic.setView(&view);
     view.setDelegate(&logic);
     view.initGL();
@@ -147,7 +147,7 @@ struct NavigationWithView {
   std::unique_ptr<AppDelegate> delegate;
   std::unique_ptr<FakeModelViewer> made = std::make_unique<FakeModelViewer>();
   FakeViewerSurface surface;
-  OpenGLViewLogic view;
+  OpenGLViewModel view;
 };
 
 TEST(PrintTabLeaveLogoutTest, EveryOtherTabUnloadsThePrintTabsViewAndThePrintTabLoadsItAgain) {

@@ -22,11 +22,11 @@ namespace {
 
 using std::chrono::milliseconds;
 
-class RecordingCarousel : public SlidingControlLogic::View, public SlidingControlDelegate {
+class RecordingCarousel : public SlidingControlModel::View, public SlidingControlDelegate {
  public:
   int items = 3;
   QStringList calls;
-  SlidingControlLogic* logic = nullptr;
+  SlidingControlModel* logic = nullptr;
 
   int itemCount() const override { return items; }
   double itemLeft(int index) const override { return index * 120.7; }
@@ -51,7 +51,7 @@ struct CarouselFixture {
     logic.awakeFromNib();
   }
   FakeScheduler scheduler;
-  SlidingControlLogic logic;
+  SlidingControlModel logic;
   RecordingCarousel carousel;
 };
 

@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include "app/core/printers/AddKorvoDialogLogic.h"
+#include "app/core/base/VelmoraKeys.h"
+#include "app/core/printers/AddKorvoDialogModel.h"
 #include "app/core/printers/DefaultKorvoSelection.h"
 #include "app/core/printers/KorvoInfoViewController.h"
 #include "app/core/printers/PrinterListModel.h"
 #include "app/core/printers/PrinterTypeManager.h"
-#include "app/core/base/VelmoraKeys.h"
 #include "tests/app/fakes/fake_account.h"
 #include "tests/app/fakes/fake_printers.h"
 #include "tests/app/fakes/fake_scheduler.h"
@@ -155,9 +155,9 @@ TEST_F(PrinterManagementPageTest, LogOutAsksTwiceAndUnitsAreStored) {
 }
 
 TEST(AddKorvoDialogTest, FieldsKeepThreeDigitsAndBadAddressesGetTheirAlerts) {
-  EXPECT_EQ(AddKorvoDialogLogic::controlTextDidChange(QStringLiteral("1234")), QStringLiteral("123"));
-  EXPECT_EQ(AddKorvoDialogLogic::controlTextDidChange(QStringLiteral("1a2;")), QStringLiteral("12"));
-  EXPECT_EQ(AddKorvoDialogLogic::controlTextDidChange(QStringLiteral("-5")), QStringLiteral("5"));
+  EXPECT_EQ(AddKorvoDialogModel::controlTextDidChange(QStringLiteral("1234")), QStringLiteral("123"));
+  EXPECT_EQ(AddKorvoDialogModel::controlTextDidChange(QStringLiteral("1a2;")), QStringLiteral("12"));
+  EXPECT_EQ(AddKorvoDialogModel::controlTextDidChange(QStringLiteral("-5")), QStringLiteral("5"));
 
   struct Case {
     QStringList parts;
@@ -174,7 +174,7 @@ TEST(AddKorvoDialogTest, FieldsKeepThreeDigitsAndBadAddressesGetTheirAlerts) {
   for (const Case& c : cases) {
     FakePrinters printers;
     ScriptedAlerts alerts;
-    AddKorvoDialogLogic dialog(printers, alerts);
+    AddKorvoDialogModel dialog(printers, alerts);
     for (int i = 0; i < 4; ++i) dialog.setField(i, c.parts[i]);
     const bool sent = dialog.addButtonClicked();
     EXPECT_EQ(sent, c.sent != nullptr) << c.parts.join('.').toStdString();

@@ -1,6 +1,6 @@
 // The application settings panel: the units switch and the server
 // environment switch, the segment shown from the environment in use.
-#include "app/core/settings/AppSettingsViewLogic.h"
+#include "app/core/settings/AppSettingsViewModel.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +15,8 @@ struct Recorded {
   QList<int> segments;
 };
 
-AppSettingsViewLogic::Context context(FakeSettingsList& settings, Recorded& recorded) {
-  AppSettingsViewLogic::Context c;
+AppSettingsViewModel::Context context(FakeSettingsList& settings, Recorded& recorded) {
+  AppSettingsViewModel::Context c;
   c.settings = &settings;
   c.units = [&recorded] { return recorded.units; };
   c.changeUnitsValueTo = [&recorded](int units) { recorded.units = units; };
@@ -41,7 +41,7 @@ TEST(AppSettingsViewTest, SegmentShownIsTheEnvironmentInUse) {
     // A preset of the panel alone does not change the environment.
     settings.values.insert(QStringLiteral("com.velmora.urlmode"), QStringLiteral("preprod-key"));
     Recorded recorded;
-    AppSettingsViewLogic view(context(settings, recorded));
+    AppSettingsViewModel view(context(settings, recorded));
     EXPECT_EQ(view.selectedSegment(), c.segment) << (c.stored ? c.stored : "none");
   }
 }
@@ -49,7 +49,7 @@ TEST(AppSettingsViewTest, SegmentShownIsTheEnvironmentInUse) {
 TEST(AppSettingsViewTest, UnitsAndEnvironmentSwitches) {
   FakeSettingsList settings;
   Recorded recorded;
-  AppSettingsViewLogic view(context(settings, recorded));
+  AppSettingsViewModel view(context(settings, recorded));
   // Inches stored: the millimetre button starts off; pressing it stores 0.
   EXPECT_FALSE(view.isMillimetresOn());
   view.inchMMButton(true);

@@ -12,7 +12,7 @@
 #include "app/core/print/PrintJobConfiguration.h"
 #include "app/core/printers/PrinterListModel.h"
 #include "app/core/printers/PrinterModel.h"
-#include "app/core/settings/PrintSettingsViewLogic.h"
+#include "app/core/settings/PrintSettingsViewModel.h"
 #include "connectivity/bridge/QRNBridgeVarEzeWrapper.h"
 #include "tests/app/core/shelf/shelf_store_fixture.h"
 #include "tests/app/fakes/fake_print_settings_presets.h"
@@ -59,7 +59,7 @@ TEST(PrintJobSettingsTest, PanelChoicesAreKeptAndReachTheJobFile) {
   ASSERT_TRUE(f.store.opened);
   f.settings.saveVelmoraData(1, QStringLiteral("com.velmora.printSettings"));
   {
-    PrintSettingsViewLogic panel(f.sources());
+    PrintSettingsViewModel panel(f.sources());
     panel.awakeFromNib();
     panel.populateSupportsAndRaftsMenu();
     panel.layersComboBoxClicked(1);                                       // 0.20 mm

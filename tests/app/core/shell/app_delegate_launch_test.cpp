@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 
-#include "app/core/shelf/QRNValueTransformer.h"
+#include "app/core/shelf/ValueTransformer.h"
 #include "platform/Foundation/ProcessExit.h"
 #include "tests/app/fakes/launch_fixture.h"
 #include "tests/app/temp_folder.h"
@@ -71,8 +71,8 @@ TEST(AppDelegateLaunchTest, FirstLaunchWritesTheDefaultsAndRunsEveryStepInOrder)
   EXPECT_EQ(fixture.slicer.installs,
             QStringList{fixture.resourcesFolder + QStringLiteral("/korvoit -> ") + fixture.supportFolder +
                         QStringLiteral("/korvoit")});
-  ASSERT_TRUE(QRNValueTransformerRegistry::shared().valueTransformerForName(
-      QStringLiteral("ModelNotValidatedTransformer")));
+  ASSERT_TRUE(
+      ValueTransformerRegistry::shared().valueTransformerForName(QStringLiteral("ModelNotValidatedTransformer")));
   ASSERT_EQ(fixture.printers.discovery.size(), 1u);
   EXPECT_EQ(fixture.printers.discovery.at(0), &delegate->callBackObj());
   // The router first: a printer that returns is listed before it is told;

@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "app/Source/Common/Logging/QRNLogRegistry.h"
 #include <QFile>
+#include "app/logging/LogRegistry.h"
 
 #include "app/core/print/PrintJobMachine.h"
 #include "app/core/printers/PrintJobTable.h"
@@ -165,7 +165,7 @@ TEST(AppTerminationTest, RequiredUpdateQuitsWithoutAskingButStillAbortsAndSavesA
   EXPECT_TRUE(f.alerts.asked.empty());
   EXPECT_EQ(f.aborts(), QStringList{QStringLiteral("abortFileTransfer 3")});
   EXPECT_EQ(f.saves, 1);
-  QRNLogRegistry::shared().flush();
+  LogRegistry::shared().flush();
   EXPECT_TRUE(capture.contains(QRNLogFlagWarning, "disk full"));
 }
 

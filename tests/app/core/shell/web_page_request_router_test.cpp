@@ -77,7 +77,7 @@ TEST_F(WebPageRequestRouterTest, OnlyHttpsRequestsOfTheServicesOwnPagesAreRead) 
       EXPECT_TRUE(log.contains(QRNLogFlagWarning, "ignored")) << c.url;
     }
     // No line carries the secret or, for an ignored request, the query.
-    for (const QRNLogMessage& message : log.messages()) {
+    for (const LogMessage& message : log.messages()) {
       EXPECT_EQ(message.text.find("s3cret"), std::string::npos) << message.text;
       if (message.flag == QRNLogFlagWarning) {
         EXPECT_EQ(message.text.find("CartCount"), std::string::npos);

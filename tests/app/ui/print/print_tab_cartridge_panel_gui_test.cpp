@@ -14,7 +14,7 @@
 #include <QStyleHints>
 #include <QTest>
 
-#include "app/core/print/OpenGLViewLogic.h"
+#include "app/core/print/OpenGLViewModel.h"
 #include "app/core/print/PrintTabViewController.h"
 #include "app/core/printers/OfflinePrinterList.h"
 #include "app/core/printers/PrinterListModel.h"
@@ -46,7 +46,7 @@ struct PanelFixture {
 
     auto made = std::make_unique<FakeModelViewer>();
     viewer = made.get();
-    view = std::make_unique<OpenGLViewLogic>(
+    view = std::make_unique<OpenGLViewModel>(
         surface, [&made] { return std::move(made); }, [](std::function<void()> message) { message(); });
     view->initGL();
     view->reshape(300, 200, 1.0);
@@ -86,7 +86,7 @@ struct PanelFixture {
   std::unique_ptr<AppDelegate> delegate;
   FakeViewerSurface surface;
   FakeModelViewer* viewer = nullptr;
-  std::unique_ptr<OpenGLViewLogic> view;
+  std::unique_ptr<OpenGLViewModel> view;
   QWidget host;
   QWidget* glArea = nullptr;
   PrintTabCartridgePanel* panel = nullptr;

@@ -20,16 +20,16 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/core/print/PrintTabLogic.h"
+#include "app/adapters/viewer/QRNOpenGLWrapper.h"
 #include "app/core/base/VelmoraKeys.h"
+#include "app/core/print/PrintTabModel.h"
 #include "app/ui/print/ObjectManipulationPopover.h"
 #include "app/ui/print/OpenGLView.h"
 #include "app/ui/print/PrintTabToolsView.h"
 #include "app/ui/print/PrintTabView.h"
+#include "app/ui/print/SelectedModelsTableView.h"
 #include "app/ui/shell/OptionView.h"
 #include "app/ui/shell/QRNHoverControls.h"
-#include "app/ui/print/SelectedModelsTableView.h"
-#include "app/adapters/viewer/QRNOpenGLWrapper.h"
 #include "tests/app/temp_folder.h"
 #include "tests/app/ui/shell/window_fixture.h"
 
@@ -61,7 +61,7 @@ struct PrintTabFixture {
     return *window.controller;
   }
   PrintTabView& tab() { return *controller().printTabView(); }
-  PrintTabLogic& logic() { return window.delegate->printTab().logic(); }
+  PrintTabModel& logic() { return window.delegate->printTab().logic(); }
   PrintTabObjectTools& tools() { return window.delegate->printTab().tools(); }
   OpenGLView& view() { return *tab().openGLView(); }
   int selectedTab() const { return window.delegate->navigation().selectedTab(); }
@@ -397,7 +397,7 @@ TEST(PrintTabGuiTest, TwoModelsOnTwoExtrudersExportForKorvoitToSlice) {
     }
   }
   ASSERT_GE(right.x(), 0);
-  OpenGLViewLogic& view = f.view().logic();
+  OpenGLViewModel& view = f.view().logic();
   view.startDrag();
   view.updateDrag(1, {double(right.x()), double(f.view().height() - right.y())});
   view.performDrag();

@@ -218,7 +218,7 @@ TEST(PrinterPagesGuiTest, TheAddressFieldTakesADottedAddressAsTyped) {
 TEST(PrinterPagesGuiTest, SettingsPanelClosesOnAClickBesideItsInnerPanel) {
   FakeSettingsList settings;
   int units = 1;
-  AppSettingsViewLogic::Context context;
+  AppSettingsViewModel::Context context;
   context.settings = &settings;
   context.units = [&units] { return units; };
   context.changeUnitsValueTo = [&units](int value) { units = value; };

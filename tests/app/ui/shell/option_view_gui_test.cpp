@@ -9,7 +9,7 @@
 
 #include <functional>
 
-#include "app/Source/Common/Logging/QRNObjectLogName.h"
+#include "app/logging/QRNObjectLogName.h"
 #include "app/ui/shell/CartButton.h"
 #include "app/ui/shell/OptionViewDelegate.h"
 #include "app/ui/shell/QRNHoverControls.h"

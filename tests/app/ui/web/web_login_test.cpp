@@ -13,16 +13,16 @@
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 
-#include "app/Source/Common/Logging/QRNLogFileManager.h"
-#include "app/Source/Common/Logging/QRNLogFormatters.h"
-#include "app/Source/Common/Logging/QRNLogRegistry.h"
-#include "app/Source/Common/Logging/QRNRollingFileSink.h"
 #include "app/adapters/cloud/CloudServices.h"
-#include "app/adapters/system/QRNSecretStore.h"
+#include "app/adapters/system/DesktopSecretStore.h"
 #include "app/adapters/web/WebEngineCookieMirror.h"
 #include "app/core/account/CloudAccount.h"
 #include "app/core/account/VPLoginService.h"
 #include "app/core/account/VPNetworkDirector.h"
+#include "app/logging/LogFileManager.h"
+#include "app/logging/LogRegistry.h"
+#include "app/logging/QRNLogFormatters.h"
+#include "app/logging/RollingFileSink.h"
 #include "app/ui/web/VmWebViewController.h"
 #include "tests/app/cloud_sim_support.h"
 #include "tests/app/fakes/fake_cloud_client.h"
@@ -108,8 +108,8 @@ class WebLoginTest : public ::testing::Test {
   TempFolder folder;
   QSettings userDefaults{folder.file(QStringLiteral("defaults.ini")), QSettings::IniFormat};
   FakeSettingsList settings;
-  QRNMemorySecretStore secrets;
-  QRNSharedCookieStorage cookies;
+  MemorySecretStore secrets;
+  SharedCookieStore cookies;
   WebEngineCookieMirror mirror{*web_test::profile().cookieStore(), cookies};
   FakeCloudClient updates;
   CloudServices cloud{sim.settings(), QStringLiteral("1.0"), settings, userDefaults, secrets, cookies,
@@ -119,14 +119,14 @@ class WebLoginTest : public ::testing::Test {
   CloudAccount account{login, director, cloud.account(), cloud.cookies(), [this] { return cloud.cloudSiteName(); }};
   QList<QUrl> opened;
   VmWebViewController window{web_test::profile(), cloud.cookies(),
-                             VmWebViewSettings{[this] {
-                                                 const UrlTypes& urls = cloud.urls();
-                                                 return VmLoginAddresses{urls.loginPageWebViewLink,
-                                                                         QUrl(urls.oauthCallBackURLLink),
-                                                                         {QUrl(urls.vm_OAuthURL),
-                                                                          QUrl(urls.oauthCallBackURLLink)}};
-                                               },
-                                               sim.certificates(), [this](const QUrl& url) { opened.append(url); }}};
+                             WebViewSettings{[this] {
+                                               const UrlTypes& urls = cloud.urls();
+                                               return LoginAddresses{
+                                                   urls.loginPageWebViewLink,
+                                                   QUrl(urls.oauthCallBackURLLink),
+                                                   {QUrl(urls.vm_OAuthURL), QUrl(urls.oauthCallBackURLLink)}};
+                                             },
+                                             sim.certificates(), [this](const QUrl& url) { opened.append(url); }}};
   QStringList events;
   QList<QUrl> injected;
   Observer first{"first", events, cloud.account(), window};
@@ -136,10 +136,10 @@ class WebLoginTest : public ::testing::Test {
 TEST_F(WebLoginTest, ASignInStoresTheLoginBeforeTheObserversAndClosesTheWindowAfterThem) {
   // Every log line of the sign-in goes to a file, with signing's debug
   // steps and the SOAP calls' XML too.
-  auto files = std::make_shared<QRNLogFileManager>(folder.file(QStringLiteral("logs")).toStdString());
-  auto sink = std::make_shared<QRNRollingFileSink>(files);
+  auto files = std::make_shared<LogFileManager>(folder.file(QStringLiteral("logs")).toStdString());
+  auto sink = std::make_shared<RollingFileSink>(files);
   sink->setFormatter(std::make_shared<QRNLogFileFormatter>(std::string("test-device")));
-  QRNLogRegistry::shared().addSink(sink);
+  LogRegistry::shared().addSink(sink);
   cloud.tokens().getOAuth().setDebug(true);
 
   openLoginPage();
@@ -183,8 +183,8 @@ TEST_F(WebLoginTest, ASignInStoresTheLoginBeforeTheObserversAndClosesTheWindowAf
             std::string::npos);
 
   // No secret reached a log file.
-  QRNLogRegistry::shared().flush();
-  QRNLogRegistry::shared().removeSink(sink);
+  LogRegistry::shared().flush();
+  LogRegistry::shared().removeSink(sink);
   QString logged;
   QDirIterator logs(folder.file(QStringLiteral("logs")), QDir::Files);
   while (logs.hasNext()) {

@@ -1,0 +1,34 @@
+// The sign-in window as the token manager and the login service reach it:
+// it receives the request-token answer (and shows the service's login
+// page for it), tells its delegate when the sign-in succeeded, and closes
+// when the sign-in has ended. Main thread only.
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+class VmWebViewControllerDelegate {
+ public:
+  virtual ~VmWebViewControllerDelegate() = default;
+  virtual void didSuccessfullyLogin() = 0;
+  virtual void didFailLogin() = 0;
+};
+
+class SignInWindow {
+ public:
+  virtual ~SignInWindow() = default;
+  // The request-token answer: the window loads the login page for it.
+  virtual void load(const QByteArray& answer) = 0;
+  // The request-token step failed; the window stays as it is.
+  virtual void loadFailedWithError(const QString& failure) = 0;
+  virtual void startLoginIndicator() = 0;
+  // The sign-in has ended: the window closes, with the alert "No internet
+  // connection" when showAlert is set.
+  virtual void endLoginIndicator(bool showAlert) = 0;
+  // Not owned; cleared with nullptr.
+  virtual void setDelegate(VmWebViewControllerDelegate* delegate) = 0;
+  // The object whose destruction ends the window's registration, so that
+  // holders can keep a guarded pointer.
+  virtual QObject* lifetime() = 0;
+};
