@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <sstream>
 
 namespace {
@@ -465,11 +466,28 @@ void sli::makePlannedFills(const std::vector<PlannedFills>& planned) {
   const LineWidthBatch insets;
   const auto threads = std::min<std::size_t>(
       runs, static_cast<std::size_t>(korvoit::configured_thread_count()));
+  // A hatcher's buffers are large and its lines do not depend on what it
+  // hatched before: a task takes one from the shelf and puts it back, so
+  // there are never more than threads of them.
+  std::mutex shelfLock;
+  std::vector<std::unique_ptr<NEWHATCH>> shelf;
   korvoit::TaskPool(static_cast<int>(threads)).run(runs, [&](std::size_t run) {
-    NEWHATCH hatcher(false);
-    hatcher.unitFactor = units == 1 ? kHatchUnitFactorMillimetres : kHatchUnitFactorInches;
+    std::unique_ptr<NEWHATCH> hatcher;
+    {
+      const std::lock_guard<std::mutex> lock(shelfLock);
+      if (!shelf.empty()) {
+        hatcher = std::move(shelf.back());
+        shelf.pop_back();
+      }
+    }
+    if (!hatcher) {
+      hatcher = std::make_unique<NEWHATCH>(false);
+      hatcher->unitFactor = units == 1 ? kHatchUnitFactorMillimetres : kHatchUnitFactorInches;
+    }
     for (std::size_t i = starts[run]; i < starts[run + 1]; ++i)
-      makeFills(planned[i], hatcher, insets, reports[i]);
+      makeFills(planned[i], *hatcher, insets, reports[i]);
+    const std::lock_guard<std::mutex> lock(shelfLock);
+    shelf.push_back(std::move(hatcher));
   });
   for (const std::string& report : reports) insets.writeReport(report);
 }
