@@ -1,6 +1,8 @@
 #include "korvoit/job/sli.h"
 
 #include "korvoit/job/KorvoitLog.h"
+#include "korvoit/base/task_pool.h"
+#include "korvoit/zsliceNT/slice_api.h"
 
 #include <algorithm>
 #include <bit>
@@ -8,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <sstream>
 
 namespace {
@@ -404,12 +407,12 @@ int sli::loadSli(int first, int last) {
   }
   minFillInches_ = minFillVector / kSliMillimetresPerInch;
 
-  NEWHATCH hatcher(false);
-  hatcher.unitFactor = units == 1 ? kHatchUnitFactorMillimetres : kHatchUnitFactorInches;
-
   if (OpenBinarySLI(false) != 0) return fail(kSliCannotOpen, "cannot open the slice file");
   if (const int rc = ReadBinarySLIHeader(); rc != 0) return fail(rc, lastError);
 
+  // The file is read in order; the fills it asks for are planned on the way
+  // and made afterwards, layer by layer on the task pool.
+  std::vector<PlannedFills> planned;
   std::unique_ptr<_SLI_INFO> layer;
   int k = 0;  // layer counter: 1 for the first layer
   for (;;) {
@@ -428,23 +431,63 @@ int sli::loadSli(int first, int last) {
     if (!layer) return fail(kSliCorrupt, "a vector block before the first layer");
     std::unique_ptr<_VECTOR_INFO> block = readVectorBlock(code);
     if (IsConverted(code)) {
-      addConvertedBlock(std::move(block), *layer, hatcher, k);
+      addConvertedBlock(std::move(block), *layer, k, planned);
     } else {
       layer->blocks.push_back(std::move(block));
     }
   }
   if (layer) layers.push_back(std::move(layer));
   CloseBinarySLI();
+  makePlannedFills(planned);
   return kSliLoaded;
 }
 
-void sli::addConvertedBlock(std::unique_ptr<_VECTOR_INFO> block, _SLI_INFO& layer,
-                            NEWHATCH& hatcher, int k) {
-  block->points = convertPolygonToVector(block->points);
-  block->count = static_cast<int>(block->points.size());
-  block->inset.clear();
-  block->insetCount = 0;
-  _VECTOR_INFO& contour = *block;
+void sli::addConvertedBlock(std::unique_ptr<_VECTOR_INFO> block, _SLI_INFO& layer, int k,
+                            std::vector<PlannedFills>& planned) {
+  PlannedFills& plan = planned.emplace_back();
+  plan.layer = &layer;
+  plan.at = layer.blocks.size();
+  const int code = block->type;
   layer.blocks.push_back(std::move(block));
-  makeFills(contour, layer, hatcher, k);
+  // A slot for each fill, null until it is made (and when it gives no line).
+  if (planFills(code, k, plan)) layer.blocks.resize(layer.blocks.size() + plan.passes.size());
+}
+
+void sli::makePlannedFills(const std::vector<PlannedFills>& planned) {
+  if (planned.empty()) return;
+  // Runs of plans that share a layer: each run is one task with a hatcher of
+  // its own; a task changes only its layer's blocks.
+  std::vector<std::size_t> starts;
+  for (std::size_t i = 0; i < planned.size(); ++i)
+    if (i == 0 || planned[i].layer != planned[i - 1].layer) starts.push_back(i);
+  starts.push_back(planned.size());
+  const std::size_t runs = starts.size() - 1;
+  std::vector<std::string> reports(planned.size());
+  const LineWidthBatch insets;
+  const auto threads = std::min<std::size_t>(
+      runs, static_cast<std::size_t>(korvoit::configured_thread_count()));
+  // A hatcher's buffers are large and its lines do not depend on what it
+  // hatched before: a task takes one from the shelf and puts it back, so
+  // there are never more than threads of them.
+  std::mutex shelfLock;
+  std::vector<std::unique_ptr<NEWHATCH>> shelf;
+  korvoit::TaskPool(static_cast<int>(threads)).run(runs, [&](std::size_t run) {
+    std::unique_ptr<NEWHATCH> hatcher;
+    {
+      const std::lock_guard<std::mutex> lock(shelfLock);
+      if (!shelf.empty()) {
+        hatcher = std::move(shelf.back());
+        shelf.pop_back();
+      }
+    }
+    if (!hatcher) {
+      hatcher = std::make_unique<NEWHATCH>(false);
+      hatcher->unitFactor = units == 1 ? kHatchUnitFactorMillimetres : kHatchUnitFactorInches;
+    }
+    for (std::size_t i = starts[run]; i < starts[run + 1]; ++i)
+      makeFills(planned[i], *hatcher, insets, reports[i]);
+    const std::lock_guard<std::mutex> lock(shelfLock);
+    shelf.push_back(std::move(hatcher));
+  });
+  for (const std::string& report : reports) insets.writeReport(report);
 }

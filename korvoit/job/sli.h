@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+class LineWidthBatch;
+
 // Block codes of a slice file (the slicer's tags; the generator's move
 // types). Only the codes the reader treats specially are named.
 inline constexpr int kSliLayer = 0;               // L: starts a layer
@@ -151,12 +153,6 @@ class sli {
   // Half the sum of x1·y2 - y1·x2 over the segments of a segment list.
   static float calcVectorBoundaryArea(std::span<const float> segments);
 
-  // One fill of block (spacing and inset in inches): the new fill block, or
-  // null when the hatcher made no line.
-  std::unique_ptr<_VECTOR_INFO> setupFillData(const _VECTOR_INFO& block, NEWHATCH& hatcher,
-                                              int pass, float angle, float spacing, float inset);
-  void DoFill(NEWHATCH& hatcher, float angle, float spacing, const _VECTOR_INFO& block, float inset,
-              int pass);
   // Plain lines (spacing in inches) through each closed loop of the block's
   // segment list, every loop hatched by itself over its own bounds: the
   // pieces of all loops in block order (none for a spacing <= 0).
@@ -211,9 +207,42 @@ class sli {
   int fail(int code, const std::string& why);
   void parseHeaderValues();
   std::unique_ptr<_VECTOR_INFO> readVectorBlock(int code);
-  void addConvertedBlock(std::unique_ptr<_VECTOR_INFO> block, _SLI_INFO& layer, NEWHATCH& hatcher,
-                         int k);
-  void makeFills(_VECTOR_INFO& block, _SLI_INFO& layer, NEWHATCH& hatcher, int k);
+  // The fills of one converted block, planned while the file is read (the
+  // pattern, diamond and down-layer state and the extents as they stand at
+  // the block) and made later, apart from the reading: the fill blocks go
+  // to the slots kept for them right after the block.
+  struct PlannedFills {
+    _SLI_INFO* layer = nullptr;
+    std::size_t at = 0;  // the block's index in layer->blocks; its fills follow
+    int code = 0;
+    float insetMm = 0.0f;
+    float spacingInches = 0.0f;
+    float insetInches = 0.0f;
+    bool unsorted = false;
+    std::vector<SliFillPass> passes;
+    float minX = 0.0f, maxX = 0.0f, minY = 0.0f, maxY = 0.0f;
+  };
+  void addConvertedBlock(std::unique_ptr<_VECTOR_INFO> block, _SLI_INFO& layer, int k,
+                         std::vector<PlannedFills>& planned);
+  // Makes the planned fills of every layer (on the task pool).
+  void makePlannedFills(const std::vector<PlannedFills>& planned);
+  // Decides a block's fills; false when its code gets none.
+  bool planFills(int code, int k, PlannedFills& plan);
+  // Converts the block and makes its planned fills; may run for several
+  // blocks at once (each with a hatcher of its own).
+  void makeFills(const PlannedFills& plan, NEWHATCH& hatcher, const LineWidthBatch& insets,
+                 std::string& report) const;
+  // The extents the fills of a block use (those read up to it).
+  struct FillExtents {
+    float minX, maxX, minY, maxY;
+  };
+  // One fill of block (spacing and inset in inches): the new fill block, or
+  // null when the hatcher made no line.
+  std::unique_ptr<_VECTOR_INFO> setupFillData(const _VECTOR_INFO& block, NEWHATCH& hatcher,
+                                              int pass, float angle, float spacing, float inset,
+                                              const FillExtents& extents) const;
+  void DoFill(NEWHATCH& hatcher, float angle, float spacing, const _VECTOR_INFO& block, float inset,
+              int pass, const FillExtents& extents) const;
 
   SliWorkingPattern constructed_;  // the working pattern before loading
   int remainingDiamondLayers_ = 0;

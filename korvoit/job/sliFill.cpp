@@ -8,6 +8,7 @@
 #include <cmath>
 #include <iterator>
 #include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -121,8 +122,7 @@ std::vector<SliFillPass> sliFillPasses(int code, const SliWorkingPattern& workin
   return {{kHatchPassLines, angle}};
 }
 
-void sli::makeFills(_VECTOR_INFO& block, _SLI_INFO& layer, NEWHATCH& hatcher, int k) {
-  const int code = block.type;
+bool sli::planFills(int code, int k, PlannedFills& plan) {
   float skinAngle = downAngle + NS_Hatch_Angle[k % 8];
   if (skinAngle >= 360.0f) skinAngle -= 360.0f;
 
@@ -146,7 +146,7 @@ void sli::makeFills(_VECTOR_INFO& block, _SLI_INFO& layer, NEWHATCH& hatcher, in
       angle = multiPass ? kMultiPassAngle : kSinglePassAngle;
       break;
     case kSliSSB:
-      if (!wssHatchUnsorted) return;
+      if (!wssHatchUnsorted) return false;
       multiPass =
           working.pattern == kHatchPatternHexagonal || working.pattern == kHatchPatternDiamond;
       spacing = interiorSpacing;
@@ -187,22 +187,43 @@ void sli::makeFills(_VECTOR_INFO& block, _SLI_INFO& layer, NEWHATCH& hatcher, in
       angle = skinAngle;
       break;
     default:
-      return;  // converted without a fill
+      return false;  // converted without a fill
   }
-  const float spacingInches = Inches(spacing);
-  const float insetInches = code == kSliSKBOUT && !skinInset ? kSkirtHairInset : Inches(insetMm);
-  hatcher.setHatchUnsorted(unsorted);
+  plan.code = code;
+  plan.insetMm = insetMm;
+  plan.spacingInches = Inches(spacing);
+  plan.insetInches = code == kSliSKBOUT && !skinInset ? kSkirtHairInset : Inches(insetMm);
+  plan.unsorted = unsorted;
+  plan.passes = sliFillPasses(code, working, multiPass, k, angle);
+  plan.minX = minX;
+  plan.maxX = maxX;
+  plan.minY = minY;
+  plan.maxY = maxY;
+  return true;
+}
 
-  if (newRetraction && insetInches > 0.0f && TakesOffsetInset(code)) {
+void sli::makeFills(const PlannedFills& plan, NEWHATCH& hatcher, const LineWidthBatch& insets,
+                    std::string& report) const {
+  _VECTOR_INFO& block = *plan.layer->blocks[plan.at];
+  block.points = convertPolygonToVector(block.points);
+  block.count = static_cast<int>(block.points.size());
+  block.inset.clear();
+  block.insetCount = 0;
+  if (plan.passes.empty()) return;
+  hatcher.setHatchUnsorted(plan.unsorted);
+
+  if (newRetraction && plan.insetInches > 0.0f && TakesOffsetInset(plan.code)) {
     std::vector<float> pairs;
-    if (lineWidthOnTheFly(block.points, insetMm, pairs) == kInsetDone && !pairs.empty()) {
+    if (insets.inset(block.points, plan.insetMm, pairs, report) == kInsetDone && !pairs.empty()) {
       block.inset = convertPolygonToVector(pairs);
       block.insetCount = static_cast<int>(block.inset.size());
     }
   }
-  for (const SliFillPass& fill : sliFillPasses(code, working, multiPass, k, angle)) {
-    layer.blocks.push_back(
-        setupFillData(block, hatcher, fill.pass, fill.angle, spacingInches, insetInches));
+  const FillExtents extents{plan.minX, plan.maxX, plan.minY, plan.maxY};
+  std::size_t slot = plan.at;
+  for (const SliFillPass& fill : plan.passes) {
+    plan.layer->blocks[++slot] = setupFillData(block, hatcher, fill.pass, fill.angle,
+                                               plan.spacingInches, plan.insetInches, extents);
   }
   block.inset.clear();
   block.inset.shrink_to_fit();
@@ -211,8 +232,8 @@ void sli::makeFills(_VECTOR_INFO& block, _SLI_INFO& layer, NEWHATCH& hatcher, in
 
 std::unique_ptr<_VECTOR_INFO> sli::setupFillData(const _VECTOR_INFO& block, NEWHATCH& hatcher,
                                                  int pass, float angle, float spacing,
-                                                 float inset) {
-  DoFill(hatcher, angle, spacing, block, inset, pass);
+                                                 float inset, const FillExtents& extents) const {
+  DoFill(hatcher, angle, spacing, block, inset, pass, extents);
   const int lines = hatcher.getNumberOfHatchLines();
   const SliFillCode* fillCode = FillCodeOf(block.type);
   if (lines <= 0 || !fillCode) {
@@ -231,7 +252,8 @@ std::unique_ptr<_VECTOR_INFO> sli::setupFillData(const _VECTOR_INFO& block, NEWH
 }
 
 void sli::DoFill(NEWHATCH& hatcher, float angle, float spacing, const _VECTOR_INFO& block,
-                 float inset, int pass) {
+                 float inset, int pass, const FillExtents& extents) const {
+  const auto [minX, maxX, minY, maxY] = extents;
   const bool ownInset = !block.inset.empty();
   const std::vector<float>& contour = ownInset ? block.inset : block.points;
   const float pullIn = ownInset ? 0.0f : inset * 1000.0f;  // thousandths of an inch

@@ -20,23 +20,39 @@ bool within(double v, double a, double b, double tol) {
   return v >= std::min(a, b) - tol && v <= std::max(a, b) + tol;
 }
 
+// The values within(v, a, b, tol) holds, worked out once.
+struct Span {
+  Span(double a, double b, double tol) : lo(std::min(a, b) - tol), hi(std::max(a, b) + tol) {}
+  bool holds(double v) const { return v >= lo && v <= hi; }
+  // No value is held by both.
+  bool apart(const Span& other) const { return lo > other.hi || other.lo > hi; }
+  double lo, hi;
+};
+
 }  // namespace
 
 int nonparallel_intersection(const PbVec2f& p, const PbVec2f& q, const PbVec2f& r, const PbVec2f& s,
                              PbVec2f& out, float tol) {
   const double px = p.x, py = p.y, qx = q.x, qy = q.y;
   const double rx = r.x, ry = r.y, sx = s.x, sy = s.y;
+  const double t = tol;
+  // The crossing must lie in both segments' boxes widened by tol. Boxes
+  // apart in x answer 0 whatever the crossing, so it is not worked out then
+  // (many pairs a boolean pass tries are apart in x; in y they hardly ever
+  // are, as the pass takes them in the order of y).
+  const Span x1(px, qx, t), x2(rx, sx, t);
+  if (x1.apart(x2)) return 0;
+  const Span y1(py, qy, t), y2(ry, sy, t);
   const double d1x = px - qx, d1y = py - qy;
   const double d2x = rx - sx, d2y = ry - sy;
   const double den = d1y * d2x - d1x * d2y;
   if (den == 0.0) return 0;
-  const double t = tol;
   out.x =
       static_cast<float>((px * d1y * d2x + ry * d1x * d2x - rx * d1x * d2y - py * d1x * d2x) / den);
-  if (!within(out.x, px, qx, t) || !within(out.x, rx, sx, t)) return 0;
+  if (!x1.holds(out.x) || !x2.holds(out.x)) return 0;
   out.y =
       static_cast<float>((ry * d1y * d2x + px * d1y * d2y - rx * d1y * d2y - py * d1x * d2y) / den);
-  if (!within(out.y, py, qy, t) || !within(out.y, ry, sy, t)) return 0;
+  if (!y1.holds(out.y) || !y2.holds(out.y)) return 0;
   return 1;
 }
 

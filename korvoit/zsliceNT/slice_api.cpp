@@ -3,11 +3,13 @@
 
 #include <cstdio>
 #include <exception>
+#include <string>
 #include <memory>
 #include <thread>
 #include <utility>
 
 #include "korvoit/zsliceNT/errexit.h"
+#include "korvoit/zsliceNT/layer_tasks.h"
 #include "korvoit/zsliceNT/polylist.h"
 #include "korvoit/zsliceNT/raft_skirt.h"
 #include "korvoit/zsliceNT/userinfo.h"
@@ -147,21 +149,29 @@ int zsliceAPIMain(int argc, const char* const* argv) {
   return guarded_zslice(argc, argv);
 }
 
+namespace {
+
+// The offsetting of lineWidthOnTheFly on the record in `ui`.
+void inset_on_record(int inputFloats, const float* in, std::vector<float>& out, float distance,
+                     int& count) {
+  std::unique_ptr<POLYLIST> contours(POLYLIST::convertToPolylist(inputFloats, in));
+  if (contours == nullptr) return;
+  // Consumes the list (or hands it back for distance 0).
+  std::unique_ptr<POLYLIST> offset(POLYLIST::layer_compensate(contours.release(), distance, 1));
+  if (offset != nullptr && !offset->empty()) POLYLIST::convertPolylistToVectorList(offset.get(), count, out);
+}
+
+std::string abort_line() { return "\nSLICE ABORTED AT " + get_time() + "!\n"; }
+
+}  // namespace
+
 int lineWidthOnTheFly(int& count, const float* in, std::vector<float>& out, float distance) {
   const int inputFloats = count;
   count = 0;
   out.clear();
   const int status = run_guarded([&] {
     state().ui = std::make_unique<USERINFO>();
-    std::unique_ptr<POLYLIST> contours(POLYLIST::convertToPolylist(inputFloats, in));
-    if (contours != nullptr) {
-      // Consumes the list (or hands it back for distance 0).
-      std::unique_ptr<POLYLIST> offset(
-          POLYLIST::layer_compensate(contours.release(), distance, 1));
-      if (offset != nullptr && !offset->empty()) {
-        POLYLIST::convertPolylistToVectorList(offset.get(), count, out);
-      }
-    }
+    inset_on_record(inputFloats, in, out, distance, count);
     state().ui.reset();
     return 0;
   });
@@ -171,6 +181,39 @@ int lineWidthOnTheFly(int& count, const float* in, std::vector<float>& out, floa
     state().ui.reset();
   }
   return 0;
+}
+
+LineWidthBatch::LineWidthBatch() { state().ui = std::make_unique<USERINFO>(); }
+
+LineWidthBatch::~LineWidthBatch() { state().ui.reset(); }
+
+int LineWidthBatch::inset(const std::vector<float>& segments, float distance,
+                          std::vector<float>& pairs, std::string& report) const {
+  int count = 0;
+  pairs.clear();
+  // A fatal error only throws here (the record is shared): its message and
+  // abort line are what the abort path would have printed. Report lines of
+  // the offsetting go nowhere, as on a record of defaults (it has no output).
+  std::string lines;
+  const DeferredLayerMessages deferred(lines);
+  try {
+    inset_on_record(static_cast<int>(segments.size()), segments.data(), pairs, distance, count);
+    return 0;
+  } catch (const SliceAbort& abort) {
+    report += abort.message + abort_line();
+  } catch (const std::exception& e) {
+    report += std::string("ERROR: Slicer failure: ") + e.what() + abort_line();
+  } catch (...) {
+    report += "ERROR: Slicer failure: unexpected error" + abort_line();
+  }
+  pairs.clear();
+  return 0;
+}
+
+void LineWidthBatch::writeReport(const std::string& report) const {
+  if (report.empty()) return;
+  std::fputs(report.c_str(), stdout);
+  std::fflush(stdout);
 }
 
 int lineWidthOnTheFly(const std::vector<float>& segments, float distance,

@@ -86,3 +86,22 @@ int lineWidthOnTheFly(int& count, const float* in, std::vector<float>& out, floa
 // The same for the generator's reader: segments holds the input floats.
 int lineWidthOnTheFly(const std::vector<float>& segments, float distance,
                       std::vector<float>& pairs);
+
+// lineWidthOnTheFly for many contours at once, from several threads: while
+// the batch lives the slicer holds one record of defaults, which the
+// offsetting only reads (so `ui` must be null when it is made, and is null
+// again after it). inset() may be called from any number of threads at once
+// and gives what lineWidthOnTheFly gives; what a failed inset would have
+// printed is held in *report, for writeReport on the batch's thread, in the
+// order the contours had one after another.
+class LineWidthBatch {
+ public:
+  LineWidthBatch();
+  ~LineWidthBatch();
+  LineWidthBatch(const LineWidthBatch&) = delete;
+  LineWidthBatch& operator=(const LineWidthBatch&) = delete;
+
+  int inset(const std::vector<float>& segments, float distance, std::vector<float>& pairs,
+            std::string& report) const;
+  void writeReport(const std::string& report) const;
+};

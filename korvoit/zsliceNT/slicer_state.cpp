@@ -42,11 +42,6 @@ State& State::operator=(State&& fresh) {
   return *this;
 }
 
-State& state() {
-  static State s;
-  return s;
-}
-
 ThreadState::ThreadState()
     : vertexFreeList(state().vertexBlocks),
       polylineFreeList(state().polylineBlocks),

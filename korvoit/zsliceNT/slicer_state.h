@@ -181,7 +181,12 @@ struct State : RunState {
   SliceThread hZsliceThread;
 };
 
-State& state();
+// Defined here so that the many calls of the hot paths (the contour free
+// lists, the boolean passes) are inlined rather than a call each.
+inline State& state() {
+  static State s;
+  return s;
+}
 
 // What each thread working for a run keeps for itself, so that the layers of
 // a pass can be worked on several threads at once.

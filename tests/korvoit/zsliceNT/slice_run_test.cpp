@@ -3,6 +3,7 @@
 // thread; the raft is written on request afterwards. Failures and aborts end
 // the run with -1 and leave no slice file, never the process.
 #include "korvoit/zsliceNT/slice_api.h"
+#include "korvoit/base/task_pool.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@
 #include <limits>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/korvoit/SupportGeneration/work_stl_fixture.h"
@@ -428,6 +430,49 @@ TEST_F(SliceRunTest, LineWidthOnTheFlyInsetsContours) {
   EXPECT_EQ(lineWidthOnTheFly(count, nullptr, out, 1.0f), 0);
   EXPECT_EQ(count, 0);
   EXPECT_TRUE(out.empty());
+  EXPECT_EQ(state().ui, nullptr);
+}
+
+// The batch form insets many contours on several threads at once and gives
+// each what lineWidthOnTheFly gives it, holding no report when nothing
+// failed; the record is gone again after the batch.
+TEST_F(SliceRunTest, LineWidthBatchMatchesOneAtATimeOnThreads) {
+  const std::vector<float> square = {0, 0, 0, 10, 0, 10, 10, 10, 10, 10, 10, 0, 10, 0, 0, 0};
+  std::vector<float> framed = square;  // with a 4 x 4 hole, listed the other way round
+  const std::vector<float> hole = {3, 3, 7, 3, 7, 3, 7, 7, 7, 7, 3, 7, 3, 7, 3, 3};
+  framed.insert(framed.end(), hole.begin(), hole.end());
+  std::vector<std::pair<std::vector<float>, float>> cases;
+  for (float distance : {0.5f, 1.0f, 1.5f, 4.0f, 6.0f})
+    for (const std::vector<float>* contour : {&square, &std::as_const(framed)})
+      cases.emplace_back(*contour, distance);
+  cases.emplace_back(std::vector<float>{}, 1.0f);
+
+  std::vector<std::vector<float>> want(cases.size());
+  for (std::size_t i = 0; i < cases.size(); ++i)
+    ASSERT_EQ(lineWidthOnTheFly(cases[i].first, cases[i].second, want[i]), 0);
+
+  std::vector<std::vector<float>> got(cases.size(), std::vector<float>{-2.0f});
+  std::vector<std::string> reports(cases.size());
+  {
+    const LineWidthBatch batch;
+    korvoit::TaskPool(4).run(cases.size() * 8, [&](std::size_t k) {
+      const std::size_t i = k % cases.size();
+      std::vector<float> pairs;
+      std::string report;
+      batch.inset(cases[i].first, cases[i].second, pairs, report);
+      // Every round of the same case gives the same contour.
+      if (k < cases.size()) {
+        got[i] = pairs;
+        reports[i] = report;
+      }
+    });
+  }
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    EXPECT_EQ(got[i], want[i]) << i;
+    EXPECT_EQ(reports[i], "") << i;
+  }
+  EXPECT_FALSE(want[0].empty());
+  EXPECT_TRUE(want.back().empty());
   EXPECT_EQ(state().ui, nullptr);
 }
 
