@@ -8,7 +8,6 @@
 #include <algorithm>
 
 #include "app/core/base/QRNLocalizedString.h"
-#include "app/core/print/PrintTabObjectTools.h"
 #include "app/core/print/StatusPictureScaler.h"
 #include "app/core/print/UnitsConversion.h"
 #include "app/core/shelf/SafeFileName.h"

@@ -23,8 +23,20 @@
 #include "app/core/print/PrintTabMenuItems.h"
 
 class IAlerts;
-class PrintTabObjectTools;
 class QRNModel;
+
+// What the workspace tells the object tools (move, scale, rotate) that work
+// on it; the tools themselves reach the workspace, not the other way round.
+class WorkspaceTools {
+ public:
+  virtual ~WorkspaceTools() = default;
+  // Every tool off (a click on empty space, another view).
+  virtual void disableTransformSelection() = 0;
+  // The 3D view changed or went.
+  virtual void viewChanged() = 0;
+  // A scroll in scale or rotate mode.
+  virtual void scrollEvent(const ScrollInput& event) = 0;
+};
 
 // What the print tab asks of the window it lives in and of its own widgets.
 class PrintTabScreen {
@@ -76,8 +88,8 @@ class PrintTabModel : public OpenGLViewDelegate, public PrewiewOverviewParent {
   void setAlerts(IAlerts* alerts) { alerts_ = alerts; }
   // The object tools (move, scale, rotate), which the selection and the
   // view's scroll wheel reach; none: the workspace has no tools.
-  void setTools(PrintTabObjectTools* tools) { tools_ = tools; }
-  PrintTabObjectTools* tools() const { return tools_; }
+  void setTools(WorkspaceTools* tools) { tools_ = tools; }
+  WorkspaceTools* tools() const { return tools_; }
   PrewiewOverviewViewController& previewController() { return previewController_; }
   // AS/KorvoFiles/ZPBArchive, where pictures and STL files go.
   void setHandOffFolder(const QString& folder) { handOffFolder_ = folder; }
@@ -232,7 +244,7 @@ class PrintTabModel : public OpenGLViewDelegate, public PrewiewOverviewParent {
   int stackCountRedo_ = 0;
   bool isUndoEnabled_ = false;
   bool isRedoEnabled_ = false;
-  PrintTabObjectTools* tools_ = nullptr;
+  WorkspaceTools* tools_ = nullptr;
   double xExtends_ = 0.0;
   double yExtends_ = 0.0;
   double zExtends_ = 0.0;

@@ -18,10 +18,9 @@
 #include <memory>
 
 #include "app/core/print/ObjectManipulationViewController.h"
+#include "app/core/print/PrintTabModel.h"
 
 class AppScheduler;
-class PrintTabModel;
-struct ScrollInput;
 
 // What the tools ask of the widgets.
 class ObjectToolsScreen {
@@ -34,7 +33,7 @@ class ObjectToolsScreen {
   virtual void toolsChanged() = 0;
 };
 
-class PrintTabObjectTools : private ObjectManipulationHost {
+class PrintTabObjectTools : public WorkspaceTools, private ObjectManipulationHost {
  public:
   enum Tool { Move = 0, Scale = 1, Rotate = 2 };
   // Who switched: the main window's toolbar, the tab's own buttons or the
@@ -84,9 +83,9 @@ class PrintTabObjectTools : private ObjectManipulationHost {
   // button turns off.
   void closePopOverClicked();
   // Every tool off (a click on empty space, another view).
-  void disableTransformSelection();
+  void disableTransformSelection() override;
   // The 3D view changed or went: the controller worked on the old one.
-  void viewChanged();
+  void viewChanged() override;
 
   // --- The rest of the tools ---
 
@@ -104,7 +103,7 @@ class PrintTabObjectTools : private ObjectManipulationHost {
 
   // --- Scroll runs in scale or rotate mode ---
 
-  void scrollEvent(const ScrollInput& event);
+  void scrollEvent(const ScrollInput& event) override;
   void scrollEnded();
   int isScaleUP() const { return isScaleUP_; }
   int rotateLeft() const { return rotateLeft_; }
