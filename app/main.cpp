@@ -269,10 +269,13 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
     WebTabSettings web;
     web.links = [&cloud] {
       const UrlTypes& urls = cloud.urls();
-      return WebTabLinks{urls.designFeedLink, urls.designFeedSearchLink, urls.shopLink, urls.cart_link,
-                         urls.ordercatridgesLink,
-                         serviceHostsOf({urls.designFeedLink, urls.designFeedSearchLink, urls.shopLink,
-                                         urls.cart_link})};
+      return WebTabLinks{
+          urls.designFeedLink,
+          urls.designFeedSearchLink,
+          urls.shopLink,
+          urls.cart_link,
+          urls.ordercatridgesLink,
+          serviceHostsOf({urls.designFeedLink, urls.designFeedSearchLink, urls.shopLink, urls.cart_link})};
     };
     web.internetReachable = [&reachability] { return reachability.isReachable(); };
     web.openInBrowser = [](const QUrl& url) { QDesktopServices::openUrl(url); };
@@ -286,9 +289,7 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
   // The status page's firmware check reads the update manifest's versions.
   ManifestFirmware latestFirmware(updateChecks);
   WindowPageFactory::Services pageServices;
-  pageServices.makeDesignPage = [&] {
-    return std::make_unique<DesignTabViewController>(webProfile, webTabSettings());
-  };
+  pageServices.makeDesignPage = [&] { return std::make_unique<DesignTabViewController>(webProfile, webTabSettings()); };
   pageServices.makeShopPage = [&] { return std::make_unique<ShopViewController>(webProfile, webTabSettings()); };
   pageServices.storage = &storage;
   pageServices.sync = &cloudDeletions;
@@ -381,16 +382,15 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
   };
   // A print file saved to a drive: the save panel, the last folder kept in
   // the user defaults.
-  SaveToDriveFlow saveToDrive({&userDefaults, &questions,
-                               [](const QString& folder, const QString& proposedName) {
-                                 return QFileDialog::getSaveFileName(
-                                     QApplication::activeWindow(),
-                                     QCoreApplication::translate("PrintTabViewController",
-                                                                 "Choose a location to save the print file."),
-                                     folder + QLatin1Char('/') + proposedName + QStringLiteral(".korvo3"),
-                                     QStringLiteral("*.korvo3"));
-                               },
-                               QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)});
+  SaveToDriveFlow saveToDrive(
+      {&userDefaults, &questions,
+       [](const QString& folder, const QString& proposedName) {
+         return QFileDialog::getSaveFileName(
+             QApplication::activeWindow(),
+             QCoreApplication::translate("PrintTabViewController", "Choose a location to save the print file."),
+             folder + QLatin1Char('/') + proposedName + QStringLiteral(".korvo3"), QStringLiteral("*.korvo3"));
+       },
+       QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)});
   print.saveToDrive = [&saveToDrive](const QString& path) { saveToDrive.saveZPBFileToUsb(path); };
   AppDelegate delegate(std::move(dependencies));
   appDelegate = &delegate;

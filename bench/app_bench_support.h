@@ -44,11 +44,14 @@ class NoAlerts : public AppAlerts {
 class FirstAnswerAlerts : public IAlerts {
  public:
   AlertAnswer runModal(const AlertRequest&) override { return {}; }
-  std::optional<QString> askForName(const AlertRequest&, const QString&) override { return std::nullopt; }
+  std::optional<QString> askForName(const AlertRequest&, const QString&) override {
+    return std::nullopt;
+  }
 };
 
 struct BenchApp {
-  BenchApp(const QString& resources, AppScheduler& scheduler, std::chrono::milliseconds mainWindowDelay)
+  BenchApp(const QString& resources, AppScheduler& scheduler,
+           std::chrono::milliseconds mainWindowDelay)
       : presets(QString(), resources) {
     AppDelegate::Dependencies deps;
     deps.windows = &windows;
@@ -70,7 +73,9 @@ struct BenchApp {
     deps.shelf = &shelf;
     deps.printers = &printers;
     deps.packer = &packer;
-    deps.makeModelNotValidatedTransformer = [] { return std::make_shared<ModelNotValidatedTransformer>(); };
+    deps.makeModelNotValidatedTransformer = [] {
+      return std::make_shared<ModelNotValidatedTransformer>();
+    };
     delegate = std::make_unique<AppDelegate>(std::move(deps));
   }
 
@@ -99,7 +104,8 @@ struct BenchApp {
                       sharedSecretStore(),     SharedCookieStore::shared(), {},       updateChecks};
   VPLoginService login{cloud.tokens(), cloud.appService(), cloud.account()};
   VPNetworkDirector director{login};
-  CloudAccount account{login, director, cloud.account(), cloud.cookies(), [this] { return cloud.cloudSiteName(); }};
+  CloudAccount account{login, director, cloud.account(), cloud.cookies(),
+                       [this] { return cloud.cloudSiteName(); }};
   VPStorageManager shelf{{&store, support, QString(), &questions, nullptr, &account, {}, {}, {}}};
   FakeShelfSync shelfSync;
   // The program's shelf page; the other pages are the tests' doubles.

@@ -37,7 +37,8 @@ void BM_FirstLaunchSteps(benchmark::State& state) {
   HeldScheduler scheduler;
   for (auto _ : state) {
     state.PauseTiming();
-    auto launch = std::make_unique<BenchApp>(kResources, scheduler, std::chrono::milliseconds(5000));
+    auto launch =
+        std::make_unique<BenchApp>(kResources, scheduler, std::chrono::milliseconds(5000));
     state.ResumeTiming();
     launch->delegate->applicationDidFinishLaunching();
     state.PauseTiming();
@@ -61,7 +62,8 @@ void BM_LaunchToMainWindowShown(benchmark::State& state) {
     for (;;) {
       QApplication::processEvents(QEventLoop::AllEvents, 5);
       auto* controller = static_cast<AppWindowController*>(launch->delegate->appWindowController());
-      QMainWindow* window = controller && controller->isWindowLoaded() ? controller->window() : nullptr;
+      QMainWindow* window =
+          controller && controller->isWindowLoaded() ? controller->window() : nullptr;
       if (window && window->windowHandle() && window->windowHandle()->isExposed()) break;
       if (limit.elapsed() > 10000) {
         state.SkipWithError("the main window did not show");

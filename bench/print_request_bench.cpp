@@ -33,9 +33,9 @@
 #include "app/adapters/slicer/KorvoitRunner.h"
 #include "app/adapters/system/QTimerScheduler.h"
 #include "app/core/print/BlockingPopupFlow.h"
-#include "app/core/printers/PrintJobTable.h"
-#include "app/core/print/PrintRequestFlow.h"
 #include "app/core/print/PrintJobMachine.h"
+#include "app/core/print/PrintRequestFlow.h"
+#include "app/core/printers/PrintJobTable.h"
 #include "app/core/printers/PrinterListModel.h"
 #include "app/core/printers/QRNVitalParametersCallBack.h"
 #include "app/ports/Alerts.h"
@@ -53,12 +53,15 @@ class DecliningAlerts : public IAlerts {
  public:
   AlertAnswer runModal(const AlertRequest& request) override {
     if (!request.message.startsWith(QLatin1String("Go put glue"))) {
-      std::fprintf(stderr, "alert: %s %s\n", qPrintable(request.message), qPrintable(request.informativeText));
+      std::fprintf(stderr, "alert: %s %s\n", qPrintable(request.message),
+                   qPrintable(request.informativeText));
       failed = true;
     }
     return {kSecondButton, false};
   }
-  std::optional<QString> askForName(const AlertRequest&, const QString&) override { return std::nullopt; }
+  std::optional<QString> askForName(const AlertRequest&, const QString&) override {
+    return std::nullopt;
+  }
   bool failed = false;
 };
 
@@ -93,7 +96,7 @@ class CapturingRunner : public SlicerRunner {
   bool isRunning() const override { return runner_.isRunning(); }
   void cancel() override { runner_.cancel(); }
 
-  QString captureTo;    // set before a run that is not timed
+  QString captureTo;       // set before a run that is not timed
   QString capturedFolder;  // the hand-off folder the job was in
   QString capturedJob;     // the job file's path there
 
@@ -152,7 +155,8 @@ int main(int argc, char** argv) {
   QDir().mkpath(support + QStringLiteral("/korvoit"));
   const QString korvoitFolder = QStringLiteral(KORVOIT_FOLDER);
   for (const QString& name : QDir(korvoitFolder).entryList(QDir::Files)) {
-    QFile::copy(korvoitFolder + QLatin1Char('/') + name, support + QStringLiteral("/korvoit/") + name);
+    QFile::copy(korvoitFolder + QLatin1Char('/') + name,
+                support + QStringLiteral("/korvoit/") + name);
   }
   QFile::setPermissions(support + QStringLiteral("/korvoit/korvoit"),
                         QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -161,8 +165,10 @@ int main(int argc, char** argv) {
   // The models: the sample job's two cubes and a torus of 150,000 triangles.
   const QString models = work.filePath(QStringLiteral("models"));
   QDir().mkpath(models);
-  QFile::copy(QStringLiteral(VELMORA_SAMPLES_DIR "/cube_Left.stl"), models + QStringLiteral("/cube_Left.stl"));
-  QFile::copy(QStringLiteral(VELMORA_SAMPLES_DIR "/cube_Right.stl"), models + QStringLiteral("/cube_Right.stl"));
+  QFile::copy(QStringLiteral(VELMORA_SAMPLES_DIR "/cube_Left.stl"),
+              models + QStringLiteral("/cube_Left.stl"));
+  QFile::copy(QStringLiteral(VELMORA_SAMPLES_DIR "/cube_Right.stl"),
+              models + QStringLiteral("/cube_Right.stl"));
   {
     QRNAtomicFile torus((models + QStringLiteral("/torus_Left.stl")).toStdString());
     if (!WriteBinaryStl(torus, bench::Torus(500, 150)) || !torus.Commit()) {
@@ -213,7 +219,8 @@ int main(int argc, char** argv) {
   printers.startDeviceDiscovery();
   if (!spin([&] { return discovered.index >= 0; })) return 1;
   printers.connectDevice(discovered.index);
-  if (!spin([&] { return printerList.count() == 1 && printerList.at(0)->printerState >= 0; })) return 1;
+  if (!spin([&] { return printerList.count() == 1 && printerList.at(0)->printerState >= 0; }))
+    return 1;
   printerList.setCurrentPrinterIndex(0);
   printerList.setCurrentPrinter(CurrentPrinterKind::Korvo3);
 
@@ -223,8 +230,9 @@ int main(int argc, char** argv) {
     QString base;
     int files;
   };
-  const Job kJobs[] = {{"sample", "sample job (two cubes, 288 triangles)", QStringLiteral("cube"), 2},
-                       {"torus", "torus (150,000 triangles)", QStringLiteral("torus"), 1}};
+  const Job kJobs[] = {
+      {"sample", "sample job (two cubes, 288 triangles)", QStringLiteral("cube"), 2},
+      {"torus", "torus (150,000 triangles)", QStringLiteral("torus"), 1}};
   int number = 0;
   for (const Job& job : kJobs) {
     if (!only.isEmpty() && only != QLatin1String(job.key)) continue;
@@ -247,12 +255,14 @@ int main(int argc, char** argv) {
       QDir().mkpath(runner.capturedFolder);
       for (const QString& name : QDir(captured).entryList(QDir::Files)) {
         QFile::remove(runner.capturedFolder + QLatin1Char('/') + name);
-        QFile::copy(captured + QLatin1Char('/') + name, runner.capturedFolder + QLatin1Char('/') + name);
+        QFile::copy(captured + QLatin1Char('/') + name,
+                    runner.capturedFolder + QLatin1Char('/') + name);
       }
       QElapsedTimer timer;
       timer.start();
-      const print_sample::KorvoitOutcome outcome = print_sample::RunKorvoit(
-          (support + QStringLiteral("/korvoit")).toStdString(), runner.capturedJob.toStdString(), std::chrono::seconds(3600));
+      const print_sample::KorvoitOutcome outcome =
+          print_sample::RunKorvoit((support + QStringLiteral("/korvoit")).toStdString(),
+                                   runner.capturedJob.toStdString(), std::chrono::seconds(3600));
       const double seconds = timer.nsecsElapsed() / 1e9;
       for (const QString& name : QDir(runner.capturedFolder).entryList(QDir::Files)) {
         QFile::remove(runner.capturedFolder + QLatin1Char('/') + name);
@@ -275,10 +285,13 @@ int main(int argc, char** argv) {
       request.fillPercentage = 20.0f;
       request.exportModels = [&job, &models](const QString& folder, const QString& base) {
         const QString side[] = {QStringLiteral("_Left.stl"), QStringLiteral("_Right.stl")};
-        for (int i = 0; i < job.files; ++i) QFile::copy(models + QLatin1Char('/') + job.base + side[i], folder + QLatin1Char('/') + base + side[i]);
+        for (int i = 0; i < job.files; ++i)
+          QFile::copy(models + QLatin1Char('/') + job.base + side[i],
+                      folder + QLatin1Char('/') + base + side[i]);
         return job.files;
       };
-      request.renderPictures = [](const QString& front, const QString& isometric, const QString& statusBmp) {
+      request.renderPictures = [](const QString& front, const QString& isometric,
+                                  const QString& statusBmp) {
         // The sizes the print tab's view renders them at.
         QImage picture(300, 300, QImage::Format_RGB32);
         picture.fill(Qt::white);
@@ -294,11 +307,14 @@ int main(int argc, char** argv) {
       // When the flow reached packing and transfer, for the steps' figures.
       double packingAt = 0.0;
       double transferAt = 0.0;
-      const QMetaObject::Connection stepWatch = QObject::connect(
-          &machine, &PrintJobMachine::stateChanged, [&](int, printjob::State, printjob::State state) {
-            if (state == printjob::State::Packing) packingAt = timer.nsecsElapsed() / 1e9;
-            if (state == printjob::State::Transferring) transferAt = timer.nsecsElapsed() / 1e9;
-          });
+      const QMetaObject::Connection stepWatch =
+          QObject::connect(&machine, &PrintJobMachine::stateChanged,
+                           [&](int, printjob::State, printjob::State state) {
+                             if (state == printjob::State::Packing)
+                               packingAt = timer.nsecsElapsed() / 1e9;
+                             if (state == printjob::State::Transferring)
+                               transferAt = timer.nsecsElapsed() / 1e9;
+                           });
       if (!flow.printClicked(request)) {
         std::fprintf(stderr, "the print request did not start\n");
         return 1;
@@ -307,15 +323,17 @@ int main(int argc, char** argv) {
       // snapshot copies every file it has taken, and holds the lock its
       // network thread stores the arriving blocks under).
       const auto holdsFile = [&] {
-        return simulator.WaitFor([&](const printer_sim::Observed& o) { return o.files.count(file) != 0; },
-                                 std::chrono::milliseconds(0));
+        return simulator.WaitFor(
+            [&](const printer_sim::Observed& o) { return o.files.count(file) != 0; },
+            std::chrono::milliseconds(0));
       };
       if (!spin([&] { return holdsFile() || alerts.failed; }) || alerts.failed) return 1;
       const double whole = timer.nsecsElapsed() / 1e9;
       QObject::disconnect(stepWatch);
       // The flow's end (glue prompt declined) before the next press.
       spin([&] { return !machine.printUnderWay() && !flow.busy(); });
-      bytes = QFileInfo(support + QStringLiteral("/KorvoFiles/") + QString::fromStdString(file)).size();
+      bytes =
+          QFileInfo(support + QStringLiteral("/KorvoFiles/") + QString::fromStdString(file)).size();
       jobs.remove(discovered.index);
       if (run < 0) continue;
       seconds.push_back(whole);
@@ -330,19 +348,27 @@ int main(int argc, char** argv) {
       own.push_back(whole - runner.childSeconds() - transfer.back());
       aroundChild.push_back(packingAt - runner.childSeconds());
     }
-    std::printf("%-40s print press to printer holding the file: median %.3f s over %d runs (%lld-byte file)\n",
-                job.title, median(seconds), runs, static_cast<long long>(bytes));
-    std::printf("%-40s   steps (medians): press to korvoit's end %.3f s, packing %.3f s, transfer %.3f s\n", "",
-                median(slicing), median(packing), median(transfer));
-    std::printf("%-40s   korvoit alone on the same job file: median %.3f s; korvoit alone + transfer %.3f s; "
-                "press adds (median of the pairs) %.1f %%\n",
-                "", median(alone), median(alone) + median(transfer), median(added));
-    std::printf("%-40s   the application's own time around korvoit and the transfer: median %.1f ms, "
-                "%.1f %% of korvoit alone + transfer\n",
-                "", median(own) * 1e3, median(own) / (median(alone) + median(transfer)) * 100.0);
-    std::printf("%-40s   of which before packing (export, job file, the child started and its end reported): "
-                "median %.1f ms\n",
-                "", median(aroundChild) * 1e3);
+    std::printf(
+        "%-40s print press to printer holding the file: median %.3f s over %d runs (%lld-byte "
+        "file)\n",
+        job.title, median(seconds), runs, static_cast<long long>(bytes));
+    std::printf(
+        "%-40s   steps (medians): press to korvoit's end %.3f s, packing %.3f s, transfer %.3f s\n",
+        "", median(slicing), median(packing), median(transfer));
+    std::printf(
+        "%-40s   korvoit alone on the same job file: median %.3f s; korvoit alone + transfer %.3f "
+        "s; "
+        "press adds (median of the pairs) %.1f %%\n",
+        "", median(alone), median(alone) + median(transfer), median(added));
+    std::printf(
+        "%-40s   the application's own time around korvoit and the transfer: median %.1f ms, "
+        "%.1f %% of korvoit alone + transfer\n",
+        "", median(own) * 1e3, median(own) / (median(alone) + median(transfer)) * 100.0);
+    std::printf(
+        "%-40s   of which before packing (export, job file, the child started and its end "
+        "reported): "
+        "median %.1f ms\n",
+        "", median(aroundChild) * 1e3);
   }
   printers.detachStatusObserver(&machine);
   printers.detachStatusObserver(&router);

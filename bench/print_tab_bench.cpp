@@ -49,7 +49,8 @@ struct Medians {
 
 // The two sides run in turn, each after its own set-up, so that the
 // machine's load changes weigh on both alike.
-Medians interleavedMedians(int runs, const std::function<void()>& setUp, const std::function<void()>& first,
+Medians interleavedMedians(int runs, const std::function<void()>& setUp,
+                           const std::function<void()>& first,
                            const std::function<void()>& second) {
   std::vector<double> a, b;
   auto time = [](const std::function<void()>& run) {
@@ -115,7 +116,8 @@ int main(int argc, char** argv) {
   tab.setView(&view.logic());
   view.resize(kViewWidth, kViewHeight);
   view.show();
-  for (int i = 0; i < 1000 && !tab.openGLLoaded(); ++i) QApplication::processEvents(QEventLoop::AllEvents, 10);
+  for (int i = 0; i < 1000 && !tab.openGLLoaded(); ++i)
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
   if (!tab.openGLLoaded()) {
     std::fprintf(stderr, "the 3D view was not set up (no display?)\n");
     return 1;
@@ -178,14 +180,16 @@ int main(int argc, char** argv) {
         frame = target.toImage();
         target.release();
       });
-  const double tabFrame = draw.first, ownFrame = draw.second, tabLoad = load.first, ownLoad = load.second;
+  const double tabFrame = draw.first, ownFrame = draw.second, tabLoad = load.first,
+               ownLoad = load.second;
 
-  std::printf("\nprint tab, %d triangles, %dx%d, %d samples (library alone: %d), median of %d runs\n",
-              2 * kRingSteps * kTubeSteps, width, height, tabSamples, ownSamples, runs);
-  std::printf("  frame:  tab %.2f ms, NimraLib alone %.2f ms, ratio %.3f (goal <= 1.1)\n", tabFrame, ownFrame,
-              tabFrame / ownFrame);
-  std::printf("  load:   tab %.2f ms, NimraLib alone %.2f ms, ratio %.3f (goal <= 1.2)\n", tabLoad, ownLoad,
-              tabLoad / ownLoad);
+  std::printf(
+      "\nprint tab, %d triangles, %dx%d, %d samples (library alone: %d), median of %d runs\n",
+      2 * kRingSteps * kTubeSteps, width, height, tabSamples, ownSamples, runs);
+  std::printf("  frame:  tab %.2f ms, NimraLib alone %.2f ms, ratio %.3f (goal <= 1.1)\n", tabFrame,
+              ownFrame, tabFrame / ownFrame);
+  std::printf("  load:   tab %.2f ms, NimraLib alone %.2f ms, ratio %.3f (goal <= 1.2)\n", tabLoad,
+              ownLoad, tabLoad / ownLoad);
   unload();
   return 0;
 }

@@ -38,7 +38,10 @@ const QString& supportFolder() {
     const QDateTime start = QDateTime::fromSecsSinceEpoch(1600000000);
     for (int i = 0; i < kModels; ++i) {
       auto row = storage.insertModel();
-      const QString name = QStringLiteral("Part %1 %2").arg(i).arg(i % 7 == 0 ? QStringLiteral("Vase") : QStringLiteral("bracket"));
+      const QString name =
+          QStringLiteral("Part %1 %2")
+              .arg(i)
+              .arg(i % 7 == 0 ? QStringLiteral("Vase") : QStringLiteral("bracket"));
       row->modelName = name;
       row->modelFileName = QStringLiteral("part-%1.stl").arg(i);
       row->modelPath = support + QStringLiteral("/PublicModels/part-%1.stl").arg(i);
@@ -68,10 +71,12 @@ QString listingSql(bool search, const char* order) {
   for (const auto& attribute : VelmoraPrintSchema::modelEntity().attributes) {
     columns.append(QLatin1Char('"') + QLatin1String(attribute.name) + QLatin1Char('"'));
   }
-  QString sql = QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) +
-                QStringLiteral(" FROM ZQRNMODEL WHERE (\"username\" IS NULL OR \"username\" IS NULL)");
+  QString sql =
+      QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) +
+      QStringLiteral(" FROM ZQRNMODEL WHERE (\"username\" IS NULL OR \"username\" IS NULL)");
   if (search) sql += QStringLiteral(" AND velmora_fold(\"modelName\") LIKE ? ESCAPE '\\'");
-  return sql + QStringLiteral(" ORDER BY ") + QLatin1String(order) + QStringLiteral(", \"Z_PK\" ASC");
+  return sql + QStringLiteral(" ORDER BY ") + QLatin1String(order) +
+         QStringLiteral(", \"Z_PK\" ASC");
 }
 
 void fold(sqlite3_context* context, int, sqlite3_value** argv) {
@@ -80,12 +85,14 @@ void fold(sqlite3_context* context, int, sqlite3_value** argv) {
           QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])),
                             sqlite3_value_bytes(argv[0])))
           .toUtf8();
-  sqlite3_result_text(context, folded.constData(), static_cast<int>(folded.size()), SQLITE_TRANSIENT);
+  sqlite3_result_text(context, folded.constData(), static_cast<int>(folded.size()),
+                      SQLITE_TRANSIENT);
 }
 
 int collate(void* collator, int sizeA, const void* a, int sizeB, const void* b) {
-  return static_cast<QCollator*>(collator)->compare(QString::fromUtf8(static_cast<const char*>(a), sizeA),
-                                                     QString::fromUtf8(static_cast<const char*>(b), sizeB));
+  return static_cast<QCollator*>(collator)->compare(
+      QString::fromUtf8(static_cast<const char*>(a), sizeA),
+      QString::fromUtf8(static_cast<const char*>(b), sizeB));
 }
 
 // The query run directly: its rows read into memory, column by column.
@@ -95,8 +102,8 @@ struct PlainStore {
     collator.setNumericMode(true);
     const QByteArray file = (supportFolder() + QStringLiteral("/Velmora_Print.storedata")).toUtf8();
     sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    sqlite3_create_function_v2(db, "velmora_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, fold, nullptr,
-                               nullptr, nullptr);
+    sqlite3_create_function_v2(db, "velmora_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                               fold, nullptr, nullptr, nullptr);
     sqlite3_create_collation_v2(db, "VELMORA_LOCALIZED", SQLITE_UTF8, &collator, collate, nullptr);
   }
   ~PlainStore() { sqlite3_close_v2(db); }
@@ -105,7 +112,8 @@ struct PlainStore {
     sqlite3_stmt* statement = nullptr;
     sqlite3_prepare_v2(db, text.constData(), -1, &statement, nullptr);
     const QByteArray bound = parameter.toUtf8();
-    if (!parameter.isEmpty()) sqlite3_bind_text(statement, 1, bound.constData(), -1, SQLITE_TRANSIENT);
+    if (!parameter.isEmpty())
+      sqlite3_bind_text(statement, 1, bound.constData(), -1, SQLITE_TRANSIENT);
     std::vector<std::vector<QVariant>> rows;
     while (sqlite3_step(statement) == SQLITE_ROW) {
       const int count = sqlite3_column_count(statement);
@@ -113,13 +121,20 @@ struct PlainStore {
       row.reserve(count);
       for (int i = 0; i < count; ++i) {
         switch (sqlite3_column_type(statement, i)) {
-          case SQLITE_INTEGER: row.emplace_back(static_cast<qint64>(sqlite3_column_int64(statement, i))); break;
-          case SQLITE_FLOAT: row.emplace_back(sqlite3_column_double(statement, i)); break;
-          case SQLITE_TEXT:
-            row.emplace_back(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, i)),
-                                               sqlite3_column_bytes(statement, i)));
+          case SQLITE_INTEGER:
+            row.emplace_back(static_cast<qint64>(sqlite3_column_int64(statement, i)));
             break;
-          default: row.emplace_back(); break;
+          case SQLITE_FLOAT:
+            row.emplace_back(sqlite3_column_double(statement, i));
+            break;
+          case SQLITE_TEXT:
+            row.emplace_back(
+                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, i)),
+                                  sqlite3_column_bytes(statement, i)));
+            break;
+          default:
+            row.emplace_back();
+            break;
         }
       }
       rows.push_back(std::move(row));
@@ -135,7 +150,9 @@ struct PlainStore {
 // The application's side: the storage manager over the store, and the
 // shelf's list model.
 struct Shelf {
-  Shelf() : store(supportFolder()), storage({&store, supportFolder(), QString(), nullptr, nullptr, nullptr, {}, {}, {}}) {
+  Shelf()
+      : store(supportFolder()),
+        storage({&store, supportFolder(), QString(), nullptr, nullptr, nullptr, {}, {}, {}}) {
     storage.initializeApplicationStorageMac(nullptr);
   }
   int list(const std::optional<QString>& search, int sort, bool ascending) {
@@ -181,7 +198,8 @@ void BM_SearchShelf(benchmark::State& state) {
   Shelf shelf;
   shelf.list(std::nullopt, VPStorageManager::kSortByDate, false);
   for (auto _ : state) {
-    benchmark::DoNotOptimize(shelf.list(QString::fromLatin1(kSearch), VPStorageManager::kSortByDate, false));
+    benchmark::DoNotOptimize(
+        shelf.list(QString::fromLatin1(kSearch), VPStorageManager::kSortByDate, false));
   }
 }
 BENCHMARK(BM_SearchShelf)->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -199,7 +217,8 @@ BENCHMARK(BM_SearchWithPlainSqlite)->Unit(benchmark::kMillisecond)->MinTime(2.0)
 void BM_SortShelfByName(benchmark::State& state) {
   Shelf shelf;
   shelf.list(std::nullopt, VPStorageManager::kSortByDate, false);
-  for (auto _ : state) benchmark::DoNotOptimize(shelf.list(std::nullopt, VPStorageManager::kSortByName, true));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(shelf.list(std::nullopt, VPStorageManager::kSortByName, true));
 }
 BENCHMARK(BM_SortShelfByName)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

@@ -49,7 +49,8 @@ struct Cloud {
   Cloud() {
     cloud_sim::TlsFiles files;
     std::string error;
-    if (!cloud_sim::makeSelfSignedCertificate(folder.path().toStdString(), kAddress, files, error)) {
+    if (!cloud_sim::makeSelfSignedCertificate(folder.path().toStdString(), kAddress, files,
+                                              error)) {
       std::fprintf(stderr, "certificate: %s\n", error.c_str());
       return;
     }
@@ -68,12 +69,15 @@ struct Cloud {
     shelfFiles->setAccountFiles(kCreations, kFileBytes);
     app->setDownloadLink(server->baseUrl() + "files/{file}?Signature=bench");
     QFile certificate(QString::fromStdString(files.certificateFile));
-    if (certificate.open(QIODevice::ReadOnly)) certificates = QSslCertificate::fromData(certificate.readAll());
+    if (certificate.open(QIODevice::ReadOnly))
+      certificates = QSslCertificate::fromData(certificate.readAll());
   }
   ~Cloud() {
     if (server) server->stop();
   }
-  QString host() const { return QString::fromLatin1(kAddress) + QLatin1Char(':') + QString::number(server->port()); }
+  QString host() const {
+    return QString::fromLatin1(kAddress) + QLatin1Char(':') + QString::number(server->port());
+  }
 
   QTemporaryDir folder;
   std::unique_ptr<cloud_sim::CloudServer> server;
@@ -96,7 +100,9 @@ void runEventsUntil(const std::function<bool()>& done) {
 
 class EndWatch : public ShelfSyncObserver {
  public:
-  void didSuccessfullyLoadModelArray(const QList<std::shared_ptr<QRNModel>>&) override { listed = clock.elapsed(); }
+  void didSuccessfullyLoadModelArray(const QList<std::shared_ptr<QRNModel>>&) override {
+    listed = clock.elapsed();
+  }
   QElapsedTimer clock;
   qint64 listed = 0;
   void didFinishSyncProcess() override { ended = true; }
@@ -114,7 +120,8 @@ void BM_ShelfSync(benchmark::State& state) {
     return;
   }
   UrlConfiguration urls;
-  const ServerEnvironmentHosts hosts{QStringLiteral("https"), sim.host(), QString::fromLatin1(kAddress), sim.host()};
+  const ServerEnvironmentHosts hosts{QStringLiteral("https"), sim.host(),
+                                     QString::fromLatin1(kAddress), sim.host()};
   urls.production = urls.staging = urls.preProduction = hosts;
   CloudServicesSettings settings;
   settings.urls = urls;
@@ -122,40 +129,45 @@ void BM_ShelfSync(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     {  // what the run made goes untimed, as the folder of its files
-    auto folder = std::make_unique<QTemporaryDir>();
-    const QString support = folder->path() + QStringLiteral("/AS");
-    QSettings userDefaults(folder->filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat);
-    VelmoraDataList settingsList(support);
-    MemorySecretStore secrets;
-    SharedCookieStore cookies;
-    FakeCloudClient updates;
-    CloudServices services(settings, QStringLiteral("1.0"), settingsList, userDefaults, secrets, cookies,
-                           {}, updates);
-    services.createUrlTable();
-    services.account().saveLoginForUsername(QStringLiteral("bench"), QStringLiteral("token"), QStringLiteral("secret"));
-    SqliteApplicationStore store(support);
-    VPStorageManager storage({&store, support, QString(), nullptr, &secrets, nullptr, {}, {}, {}});
-    storage.initializeApplicationStorageMac(nullptr);
-    storage.saveLoginForUsername(QStringLiteral("bench"), QStringLiteral("token"), QStringLiteral("secret"));
-    storage.syncCloudDataEnabled(true);
-    CloudShelfSettings shelfSettings;
-    shelfSettings.downloads.trustedCertificates = sim.certificates;
-    CloudShelfTransfers transfers(services.tokens().getOAuth(), services.urls(), services.account(), shelfSettings);
-    VPSyncService sync({&storage, &transfers, nullptr, nullptr, QString(), 0});
-    EndWatch watch;
-    sync.subscribeForSyncCallbacks(&watch);
-    state.ResumeTiming();
+      auto folder = std::make_unique<QTemporaryDir>();
+      const QString support = folder->path() + QStringLiteral("/AS");
+      QSettings userDefaults(folder->filePath(QStringLiteral("defaults.ini")),
+                             QSettings::IniFormat);
+      VelmoraDataList settingsList(support);
+      MemorySecretStore secrets;
+      SharedCookieStore cookies;
+      FakeCloudClient updates;
+      CloudServices services(settings, QStringLiteral("1.0"), settingsList, userDefaults, secrets,
+                             cookies, {}, updates);
+      services.createUrlTable();
+      services.account().saveLoginForUsername(QStringLiteral("bench"), QStringLiteral("token"),
+                                              QStringLiteral("secret"));
+      SqliteApplicationStore store(support);
+      VPStorageManager storage(
+          {&store, support, QString(), nullptr, &secrets, nullptr, {}, {}, {}});
+      storage.initializeApplicationStorageMac(nullptr);
+      storage.saveLoginForUsername(QStringLiteral("bench"), QStringLiteral("token"),
+                                   QStringLiteral("secret"));
+      storage.syncCloudDataEnabled(true);
+      CloudShelfSettings shelfSettings;
+      shelfSettings.downloads.trustedCertificates = sim.certificates;
+      CloudShelfTransfers transfers(services.tokens().getOAuth(), services.urls(),
+                                    services.account(), shelfSettings);
+      VPSyncService sync({&storage, &transfers, nullptr, nullptr, QString(), 0});
+      EndWatch watch;
+      sync.subscribeForSyncCallbacks(&watch);
+      state.ResumeTiming();
 
-    watch.clock.start();
-    sync.startSyncService();
-    runEventsUntil([&] { return watch.ended; });
+      watch.clock.start();
+      sync.startSyncService();
+      runEventsUntil([&] { return watch.ended; });
 
-    state.PauseTiming();
-    if (watch.failed) state.SkipWithError("the sync failed");
-    state.counters["width"] = sync.downloadWidth();
-    // The part spent before the first download: the list and the store.
-    state.counters["list_ms"] = static_cast<double>(watch.listed);
-    sync.unsubscribeFromSyncCallbacks(&watch);
+      state.PauseTiming();
+      if (watch.failed) state.SkipWithError("the sync failed");
+      state.counters["width"] = sync.downloadWidth();
+      // The part spent before the first download: the list and the store.
+      state.counters["list_ms"] = static_cast<double>(watch.listed);
+      sync.unsubscribeFromSyncCallbacks(&watch);
     }
     state.ResumeTiming();
   }
@@ -186,12 +198,15 @@ class FetchLane : public QObject {
   void fetchNext() {
     const int n = shared_.next.fetch_add(1) + 1;
     if (n > kCreations) return;
-    QNetworkRequest request(QUrl(QStringLiteral("https://%1/files/file-%2?Signature=bench").arg(shared_.host).arg(n)));
+    QNetworkRequest request(
+        QUrl(QStringLiteral("https://%1/files/file-%2?Signature=bench").arg(shared_.host).arg(n)));
     request.setSslConfiguration(shared_.tls);
     QNetworkReply* reply = manager_->get(request);
-    auto file = std::make_shared<QFile>(QDir(shared_.folder).filePath(QStringLiteral("file-%1").arg(n)));
+    auto file =
+        std::make_shared<QFile>(QDir(shared_.folder).filePath(QStringLiteral("file-%1").arg(n)));
     file->open(QIODevice::WriteOnly);
-    QObject::connect(reply, &QNetworkReply::readyRead, this, [reply, file] { file->write(reply->readAll()); });
+    QObject::connect(reply, &QNetworkReply::readyRead, this,
+                     [reply, file] { file->write(reply->readAll()); });
     QObject::connect(reply, &QNetworkReply::finished, this, [this, reply, file] {
       file->write(reply->readAll());
       file->close();
@@ -199,7 +214,8 @@ class FetchLane : public QObject {
       reply->deleteLater();
       ++shared_.done;
       // Wakes the main thread, which waits for the count.
-      QMetaObject::invokeMethod(QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
       fetchNext();
     });
   }
@@ -243,7 +259,8 @@ void BM_PlainFetches(benchmark::State& state) {
 
       for (auto& lane : lanes) {
         FetchLane* each = lane.get();
-        QMetaObject::invokeMethod(each, [each] { each->begin(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            each, [each] { each->begin(); }, Qt::QueuedConnection);
       }
       runEventsUntil([&] { return shared.done == kCreations; });
 
@@ -251,7 +268,8 @@ void BM_PlainFetches(benchmark::State& state) {
       if (shared.failed) state.SkipWithError("a fetch failed");
       for (std::size_t i = 0; i < lanes.size(); ++i) {
         FetchLane* each = lanes[i].get();
-        QMetaObject::invokeMethod(each, [each] { each->end(); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            each, [each] { each->end(); }, Qt::BlockingQueuedConnection);
         lanesThreads[i]->quit();
         lanesThreads[i]->wait();
       }
@@ -262,8 +280,16 @@ void BM_PlainFetches(benchmark::State& state) {
   state.counters["threads"] = threads;
 }
 
-BENCHMARK(BM_ShelfSync)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
-BENCHMARK(BM_PlainFetches)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_ShelfSync)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(5);
+BENCHMARK(BM_PlainFetches)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(5);
 
 }  // namespace
 

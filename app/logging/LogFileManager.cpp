@@ -24,8 +24,7 @@ bool isLogFileName(const std::string& name) {
 }  // namespace
 
 LogFileManager::LogFileManager(std::string logsDirectory)
-    : logsDirectory_(std::move(logsDirectory)),
-      maximumNumberOfLogFiles_(kDefaultMaximumNumberOfLogFiles) {}
+    : logsDirectory_(std::move(logsDirectory)), maximumNumberOfLogFiles_(kDefaultMaximumNumberOfLogFiles) {}
 
 void LogFileManager::setMaximumNumberOfLogFiles(std::size_t count) {
   std::lock_guard lock(mutex_);

@@ -46,7 +46,8 @@ void LogRegistry::runOnLoggingThread(std::function<void()> task) { enqueue(Entry
 
 void LogRegistry::flush() {
   if (std::this_thread::get_id() == thread_.get_id()) return;  // a sink's own call
-  enqueue(Entry{{}, [this] {
+  enqueue(Entry{{},
+                [this] {
                   std::vector<std::shared_ptr<LogSink>> sinks;
                   {
                     std::lock_guard lock(mutex_);

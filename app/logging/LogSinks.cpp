@@ -12,9 +12,14 @@ void ConsoleSink::logMessage(const LogMessage& message) {
   const char* color = nullptr;
   if (colors_) {
     switch (message.flag) {
-      case QRNLogFlagError: color = "\x1b[31m"; break;
-      case QRNLogFlagWarning: color = "\x1b[33m"; break;
-      default: break;
+      case QRNLogFlagError:
+        color = "\x1b[31m";
+        break;
+      case QRNLogFlagWarning:
+        color = "\x1b[33m";
+        break;
+      default:
+        break;
     }
   }
   if (color) std::fputs(color, stream_);
@@ -33,10 +38,17 @@ void SyslogSink::logMessage(const LogMessage& message) {
   if (!formatter_ || !formatter_->formatLogMessage(message, line_)) return;
   int priority = LOG_DEBUG;
   switch (message.flag) {
-    case QRNLogFlagError: priority = LOG_ERR; break;
-    case QRNLogFlagWarning: priority = LOG_WARNING; break;
-    case QRNLogFlagInfo: priority = LOG_INFO; break;
-    default: break;
+    case QRNLogFlagError:
+      priority = LOG_ERR;
+      break;
+    case QRNLogFlagWarning:
+      priority = LOG_WARNING;
+      break;
+    case QRNLogFlagInfo:
+      priority = LOG_INFO;
+      break;
+    default:
+      break;
   }
   syslog(priority, "%s", line_.c_str());
 }

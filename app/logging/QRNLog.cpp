@@ -11,8 +11,7 @@
 
 QRNLog& QRNLog::instance() { return QRNLogging::State().log; }
 
-void QRNLog::configureWithPort(std::uint16_t port, const std::string& host,
-                               const std::string& logsDirectory) {
+void QRNLog::configureWithPort(std::uint16_t port, const std::string& host, const std::string& logsDirectory) {
   {
     std::lock_guard lock(mutex_);
     if (fileLogger_) return;  // configured already
@@ -27,8 +26,7 @@ void QRNLog::configureWithPort(std::uint16_t port, const std::string& host,
     registry.addSink(syslog_);
 
     logFileFormatter_ = std::make_shared<QRNLogFileFormatter>();
-    const std::string folder =
-        logsDirectory.empty() ? Foundation::ApplicationSupportPath("Logs") : logsDirectory;
+    const std::string folder = logsDirectory.empty() ? Foundation::ApplicationSupportPath("Logs") : logsDirectory;
     uploader_ = std::make_shared<QRNLogFileUploader>(folder, host, port);
     uploader_->setMaximumNumberOfLogFiles(kMaximumNumberOfLogFiles);
     fileLogger_ = std::make_shared<RollingFileSink>(uploader_);

@@ -87,8 +87,8 @@ void QRNLogFileUploader::uploadPass() {
     lines += uploadLog(info);
     ++files;
   }
-  QRNLogDebug("log uploader uploaded " + std::to_string(lines) + " log entries from " +
-              std::to_string(files) + " files: " + joinNames(names));
+  QRNLogDebug("log uploader uploaded " + std::to_string(lines) + " log entries from " + std::to_string(files) +
+              " files: " + joinNames(names));
   isUploading_.store(false);
 }
 
@@ -110,8 +110,7 @@ int QRNLogFileUploader::uploadLog(const LogFileInfo& info) {
     for (;;) {
       const std::size_t end = content.find('\n', start);
       const std::size_t length = (end == std::string::npos ? content.size() : end) - start;
-      udpSocket_->writeDatagram(content.data() + start, static_cast<qint64>(length), *address_,
-                                port_);
+      udpSocket_->writeDatagram(content.data() + start, static_cast<qint64>(length), *address_, port_);
       ++count;
       if (end == std::string::npos) break;
       start = end + 1;

@@ -19,8 +19,8 @@ constexpr int kDeviceIdHexDigits = 16;
 std::string formatTimestamp(std::chrono::system_clock::time_point time, bool utc, bool isoForm) {
   const auto sinceEpoch = time.time_since_epoch();
   const auto seconds = std::chrono::floor<std::chrono::seconds>(sinceEpoch);
-  const int millis = static_cast<int>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch - seconds).count());
+  const int millis =
+      static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch - seconds).count());
   const std::time_t t = static_cast<std::time_t>(seconds.count());
   std::tm parts{};
   if (utc) {
@@ -30,10 +30,9 @@ std::string formatTimestamp(std::chrono::system_clock::time_point time, bool utc
   }
   // Wide enough for any year the tm fields can hold.
   char buffer[96];
-  std::snprintf(buffer, sizeof buffer, isoForm ? "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ"
-                                               : "%04d-%02d-%02d %02d:%02d:%02d.%03d",
-                parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour,
-                parts.tm_min, parts.tm_sec, millis);
+  std::snprintf(
+      buffer, sizeof buffer, isoForm ? "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ" : "%04d-%02d-%02d %02d:%02d:%02d.%03d",
+      parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec, millis);
   return buffer;
 }
 
@@ -69,16 +68,26 @@ std::string QRNLogFileFormatter::getDeviceIdentifier() {
 bool QRNLogFileFormatter::formatLogMessage(const LogMessage& message, std::string& out) {
   const char* level = nullptr;
   switch (message.flag) {
-    case QRNLogFlagError: level = "ERROR"; break;
-    case QRNLogFlagWarning: level = "WARN"; break;
-    case QRNLogFlagInfo: level = "INFO"; break;
-    case QRNLogFlagDebug: level = "DEBUG"; break;
-    case QRNLogFlagVerbose: return false;  // verbose never reaches a log file
-    default: level = "UNKNOWN"; break;
+    case QRNLogFlagError:
+      level = "ERROR";
+      break;
+    case QRNLogFlagWarning:
+      level = "WARN";
+      break;
+    case QRNLogFlagInfo:
+      level = "INFO";
+      break;
+    case QRNLogFlagDebug:
+      level = "DEBUG";
+      break;
+    case QRNLogFlagVerbose:
+      return false;  // verbose never reaches a log file
+    default:
+      level = "UNKNOWN";
+      break;
   }
   // "<22>" is the syslog priority the log service expects in front of a line.
-  std::string prefix = "<22>" + QRNFormatUtcTimestamp(message.timestamp) + " " +
-                       deviceIdentifier_ + ": " + level + " ";
+  std::string prefix = "<22>" + QRNFormatUtcTimestamp(message.timestamp) + " " + deviceIdentifier_ + ": " + level + " ";
   out.clear();
   std::size_t start = 0;
   for (;;) {
@@ -95,11 +104,20 @@ bool QRNLogFileFormatter::formatLogMessage(const LogMessage& message, std::strin
 bool QRNLogConsoleFormatter::formatLogMessage(const LogMessage& message, std::string& out) {
   const char* level = "DEBUG";
   switch (message.flag) {
-    case QRNLogFlagError: level = "ERROR"; break;
-    case QRNLogFlagWarning: level = "WARN"; break;
-    case QRNLogFlagInfo: level = "INFO"; break;
-    case QRNLogFlagVerbose: level = "VERBOSE"; break;
-    default: break;
+    case QRNLogFlagError:
+      level = "ERROR";
+      break;
+    case QRNLogFlagWarning:
+      level = "WARN";
+      break;
+    case QRNLogFlagInfo:
+      level = "INFO";
+      break;
+    case QRNLogFlagVerbose:
+      level = "VERBOSE";
+      break;
+    default:
+      break;
   }
   out = QRNFormatLocalTimestamp(message.timestamp) + " " + level + ": " + message.text;
   return true;

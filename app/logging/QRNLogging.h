@@ -10,17 +10,14 @@
 
 #include "app/logging/LogRegistry.h"
 
-inline void QRNLogWriteText(int flag, const char* file, const char* function, int line,
-                            const QString& text) {
+inline void QRNLogWriteText(int flag, const char* file, const char* function, int line, const QString& text) {
   if (!LogRegistry::shared().hasSinks()) return;
   QRNLogWrite(flag, file, function, line, text.toStdString());
 }
-inline void QRNLogWriteText(int flag, const char* file, const char* function, int line,
-                            std::string text) {
+inline void QRNLogWriteText(int flag, const char* file, const char* function, int line, std::string text) {
   QRNLogWrite(flag, file, function, line, std::move(text));
 }
-inline void QRNLogWriteText(int flag, const char* file, const char* function, int line,
-                            const char* text) {
+inline void QRNLogWriteText(int flag, const char* file, const char* function, int line, const char* text) {
   QRNLogWrite(flag, file, function, line, text);
 }
 
@@ -28,5 +25,4 @@ inline void QRNLogWriteText(int flag, const char* file, const char* function, in
 #define QRNLogWarn(text) QRNLogWriteText(QRNLogFlagWarning, __FILE__, __func__, __LINE__, (text))
 #define QRNLogInfo(text) QRNLogWriteText(QRNLogFlagInfo, __FILE__, __func__, __LINE__, (text))
 #define QRNLogDebug(text) QRNLogWriteText(QRNLogFlagDebug, __FILE__, __func__, __LINE__, (text))
-#define QRNLogVerbose(text) \
-  QRNLogWriteText(QRNLogFlagVerbose, __FILE__, __func__, __LINE__, (text))
+#define QRNLogVerbose(text) QRNLogWriteText(QRNLogFlagVerbose, __FILE__, __func__, __LINE__, (text))

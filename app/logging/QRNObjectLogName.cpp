@@ -15,8 +15,7 @@ void qrn_setLogName(QObject* object, const QString& name) {
 }
 
 QString qrn_logText(const QObject* object) {
-  const QString name =
-      object ? object->property(kLogNameProperty).toString() : QString();
+  const QString name = object ? object->property(kLogNameProperty).toString() : QString();
   if (!name.isEmpty()) return QStringLiteral("\"%1\" tapped").arg(name);
   QString description;
   QDebug(&description).nospace() << object;

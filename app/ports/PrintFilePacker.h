@@ -14,12 +14,12 @@
 // below. The bridge's records start from the same values (the printers
 // adapter's contract test holds the two together).
 namespace PrintFileDefaults {
-inline constexpr const char* kVersion = "1.0";      // client and firmware versions
-inline constexpr float kVersionNumber = 1.0f;       // the same, as a header holds it
-inline constexpr int kPrinterKind = 2;              // 0 KORVO ... 2 KORVO3, 4 KORVOPRO, 5 VERDALO
-inline constexpr float kLayerThickness = 0.07f;     // millimetres
-inline constexpr int kHatchType = 2;                // 0 HEX, 1 DIAMOND, other LINES
-inline constexpr int kNoExtruder = -1;              // no raft, no supports
+inline constexpr const char* kVersion = "1.0";   // client and firmware versions
+inline constexpr float kVersionNumber = 1.0f;    // the same, as a header holds it
+inline constexpr int kPrinterKind = 2;           // 0 KORVO ... 2 KORVO3, 4 KORVOPRO, 5 VERDALO
+inline constexpr float kLayerThickness = 0.07f;  // millimetres
+inline constexpr int kHatchType = 2;             // 0 HEX, 1 DIAMOND, other LINES
+inline constexpr int kNoExtruder = -1;           // no raft, no supports
 inline constexpr int kNoMaterial = -1;
 }  // namespace PrintFileDefaults
 
@@ -36,7 +36,7 @@ struct SlicingJobConfig {
   QString clientVersion = QLatin1String(PrintFileDefaults::kVersion);
   QString firmwareVersion = QLatin1String(PrintFileDefaults::kVersion);
   QString minFirmwareVersion = QLatin1String(PrintFileDefaults::kVersion);
-  int units = 0;                 // 1 inches, any other millimetres
+  int units = 0;                                            // 1 inches, any other millimetres
   int raftExtruderId = PrintFileDefaults::kNoExtruder;      // no raft
   int supportsExtruderId = PrintFileDefaults::kNoExtruder;  // no supports
   int printerKind = PrintFileDefaults::kPrinterKind;
@@ -46,7 +46,7 @@ struct SlicingJobConfig {
   float ySize = 0.0f;
   bool verifySTL = false;
   int hatchType = PrintFileDefaults::kHatchType;
-  int density = 0;               // 0 HOLLOW, 1 STRONG, 2 SOLID
+  int density = 0;  // 0 HOLLOW, 1 STRONG, 2 SOLID
   QList<SlicingJobExtruder> extruderSettings;
 };
 
@@ -90,8 +90,8 @@ class PrintFilePacker {
 
   // `done` runs on the main thread with 0 for success (non-zero otherwise),
   // unless `context` is gone by then.
-  virtual void createKorvoitInputXML(const SlicingJobConfig& config, const QString& outputFilePath,
-                                     QObject* context, std::function<void(int result)> done) = 0;
+  virtual void createKorvoitInputXML(const SlicingJobConfig& config, const QString& outputFilePath, QObject* context,
+                                     std::function<void(int result)> done) = 0;
   // Packs the print file; the header written into it comes with success.
   virtual void createKorvoZPBFile(const QString& zpbFilePath, const PrintFileInputs& inputs, QObject* context,
                                   std::function<void(int result, const PrintFileHeader& header)> done) = 0;

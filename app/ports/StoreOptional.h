@@ -15,9 +15,9 @@ class StoreOptional : public std::optional<T> {
   using std::optional<T>::optional;
   // A value (or anything a value is made from) sets the attribute.
   template <class U>
-    requires(std::is_constructible_v<T, U &&> && !std::is_same_v<std::remove_cvref_t<U>, StoreOptional> &&
-             !std::is_same_v<std::remove_cvref_t<U>, std::optional<T>>)
-  StoreOptional& operator=(U&& value) {
+  requires(std::is_constructible_v<T, U&&> && !std::is_same_v<std::remove_cvref_t<U>, StoreOptional> &&
+           !std::is_same_v<std::remove_cvref_t<U>, std::optional<T>>) StoreOptional&
+  operator=(U&& value) {
     std::optional<T>::operator=(std::forward<U>(value));
     return *this;
   }

@@ -19,7 +19,12 @@ namespace cloud_test {
 
 struct CloudServicesOnSim {
   explicit CloudServicesOnSim(CloudSim& sim)
-      : cloud{sim.settings(), QStringLiteral("1.0"), settings, userDefaults, secrets, cookies,
+      : cloud{sim.settings(),
+              QStringLiteral("1.0"),
+              settings,
+              userDefaults,
+              secrets,
+              cookies,
               [this](bool clearData) {
                 if (signOut) signOut(clearData);
               },

@@ -51,11 +51,11 @@ class CloudDownloadWorkers::Worker : public QObject {
       downloader_ = std::make_unique<HttpLinkDownloader>(std::move(settings));
     }
     const std::shared_ptr<BasicHttpBinding_VelmoraAppWSBinding> binding = bindingFor(*job);
-    DownloadLinkRequester links = [job, binding](const QString& fileReference,
-                                                 QRNVelmoraUtilityAppDownloadFile::Done answer)
-        -> std::unique_ptr<CloudShelfCall> {
-      auto link = std::make_unique<QRNVelmoraUtilityAppDownloadFile>(*job->signer, job->clientIpAddress,
-                                                                     std::move(answer));
+    DownloadLinkRequester links =
+        [job, binding](const QString& fileReference,
+                       QRNVelmoraUtilityAppDownloadFile::Done answer) -> std::unique_ptr<CloudShelfCall> {
+      auto link =
+          std::make_unique<QRNVelmoraUtilityAppDownloadFile>(*job->signer, job->clientIpAddress, std::move(answer));
       link->requestUtilityAppDownloadFile(binding, fileReference);
       return link;
     };
@@ -83,8 +83,8 @@ class CloudDownloadWorkers::Worker : public QObject {
   std::shared_ptr<BasicHttpBinding_VelmoraAppWSBinding> bindingFor(const CloudDownloadJob& job) {
     if (!binding_ || bindingBase_ != job.apiBase) {
       VelmoraAppWS::registerNamespaces();
-      binding_ = BasicHttpBinding_VelmoraAppWSBinding::initWithAddress(job.apiBase.toString() +
-                                                                        QLatin1String(QRNVelmoraAppServices::kServicePath));
+      binding_ = BasicHttpBinding_VelmoraAppWSBinding::initWithAddress(
+          job.apiBase.toString() + QLatin1String(QRNVelmoraAppServices::kServicePath));
       binding_->setTransport(std::make_shared<QtSoapTransport>(job.transport, *manager_));
       binding_->setLogWriter(job.logWriter ? job.logWriter : VelmoraAppWS_applicationLog());
       const QString identifier = SoapService::identifierOf(job.apiBase);
@@ -102,7 +102,8 @@ class CloudDownloadWorkers::Worker : public QObject {
     // The operation is reporting: it goes once its report is over.
     std::shared_ptr<VPGetDownloadUrlOperation> finished(std::move(found->second));
     operations_.erase(found);
-    QMetaObject::invokeMethod(this, [finished] {}, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [finished] {}, Qt::QueuedConnection);
     CloudDownloadWorkers* owner = &owner_;
     QMetaObject::invokeMethod(
         owner, [owner, id, outcome, failure, handedOver] { owner->ended(id, outcome, failure, handedOver); },
@@ -149,7 +150,8 @@ CloudDownloadWorkers::~CloudDownloadWorkers() {
   waiting_.clear();
   for (std::size_t i = 0; i < workers_.size(); ++i) {
     Worker* worker = workers_[i].get();
-    QMetaObject::invokeMethod(worker, [worker] { worker->shutDown(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        worker, [worker] { worker->shutDown(); }, Qt::BlockingQueuedConnection);
     threads_[i]->quit();
     threads_[i]->wait();
   }
@@ -166,7 +168,8 @@ std::unique_ptr<CloudShelfCall> CloudDownloadWorkers::download(CloudDownloadJob 
   job.request.mayWrite = nullptr;
   auto shared = std::make_shared<CloudDownloadJob>(std::move(job));
   Worker* worker = workers_[index].get();
-  QMetaObject::invokeMethod(worker, [worker, id, shared] { worker->start(id, shared); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      worker, [worker, id, shared] { worker->start(id, shared); }, Qt::QueuedConnection);
   return std::make_unique<Call>(*this, id);
 }
 
@@ -177,7 +180,8 @@ void CloudDownloadWorkers::cancel(quint64 id) {
   waiting_.erase(found);
   --load_[index];
   Worker* worker = workers_[index].get();
-  QMetaObject::invokeMethod(worker, [worker, id] { worker->stop(id); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      worker, [worker, id] { worker->stop(id); }, Qt::QueuedConnection);
 }
 
 void CloudDownloadWorkers::ended(quint64 id, CloudDownloadOutcome outcome, QString failure, const QString& handedOver) {

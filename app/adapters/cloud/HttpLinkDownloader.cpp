@@ -84,7 +84,8 @@ class HttpLinkDownloader::Transfer : public QObject {
     connect(reply_, &QNetworkReply::metaDataChanged, this, &Transfer::checkLength);
     connect(reply_, &QNetworkReply::readyRead, this, &Transfer::write);
     connect(reply_, &QNetworkReply::redirected, this, [this](const QUrl& next) {
-      if (!isWebLink(next)) fail(LinkDownloadFailure::Refused, 0, downloadTr("A redirect leads to a link that is not fetched."));
+      if (!isWebLink(next))
+        fail(LinkDownloadFailure::Refused, 0, downloadTr("A redirect leads to a link that is not fetched."));
     });
     connect(reply_, &QNetworkReply::finished, this, &Transfer::finished);
   }
@@ -125,7 +126,8 @@ class HttpLinkDownloader::Transfer : public QObject {
     } else if (status != 0 && (status < 200 || status > 299)) {
       fail(LinkDownloadFailure::Transfer, status, downloadTr("The server answered with status %1.").arg(status));
     } else if (error == QNetworkReply::OperationCanceledError) {
-      fail(LinkDownloadFailure::Transfer, error, downloadTr("Nothing arrived for %1 seconds.").arg(stallTimeoutMs_ / 1000));
+      fail(LinkDownloadFailure::Transfer, error,
+           downloadTr("Nothing arrived for %1 seconds.").arg(stallTimeoutMs_ / 1000));
     } else if (error != QNetworkReply::NoError) {
       fail(LinkDownloadFailure::Transfer, error, textWithoutLinkQuery(reply_->errorString(), reply_->url()));
     } else if (length.isValid() && length.toLongLong() != received_) {
@@ -163,7 +165,8 @@ class HttpLinkDownloader::Transfer : public QObject {
 
   void fail(LinkDownloadFailure failure, int code, const QString& error) {
     if (ended_) return;
-    QRNLogError(QStringLiteral("httplinkdownloader: error downloading url \"%1\": %2").arg(loggableLink(fetch_.url), error));
+    QRNLogError(
+        QStringLiteral("httplinkdownloader: error downloading url \"%1\": %2").arg(loggableLink(fetch_.url), error));
     LinkDownloadResult result;
     result.failure = failure;
     result.code = code;
@@ -173,7 +176,8 @@ class HttpLinkDownloader::Transfer : public QObject {
 
   // A refusal before any request still reports later, as a download does.
   void failLater(LinkDownloadFailure failure, const QString& error) {
-    QMetaObject::invokeMethod(this, [this, failure, error] { fail(failure, 0, error); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, failure, error] { fail(failure, 0, error); }, Qt::QueuedConnection);
   }
 
   void end(const LinkDownloadResult& result) {
@@ -236,7 +240,6 @@ HttpLinkDownloader::~HttpLinkDownloader() {
   // Transfers (children) go before the manager their replies belong to.
   qDeleteAll(findChildren<Transfer*>(Qt::FindDirectChildrenOnly));
 }
-
 
 void HttpLinkDownloader::download(const QUrl& url, const QString& folder, QObject* context, Done done) {
   QRNLogInfo(QStringLiteral("httplinkdownloader: downloading url \"%1\"").arg(loggableLink(url)));

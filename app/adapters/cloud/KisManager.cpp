@@ -61,7 +61,10 @@ CloudSlicingSettings CloudSlicingSettings::fromUserDefaults(const QSettings& use
 }
 
 KisManager::KisManager(const UrlTypes& urls, AppScheduler& scheduler, CloudSlicingSettings settings, QObject* parent)
-    : QObject(parent), urls_(urls), scheduler_(scheduler), settings_(std::move(settings)),
+    : QObject(parent),
+      urls_(urls),
+      scheduler_(scheduler),
+      settings_(std::move(settings)),
       http_(settings_.http),
       downloads_(LinkDownloadSettings{settings_.http.trustedCertificates, settings_.maxResultBytes,
                                       settings_.http.transferTimeoutMs}) {}
@@ -127,7 +130,7 @@ bool KisManager::submitKorvoItJob(const QStringList& stlPaths, const QString& pa
   if (stlPaths.isEmpty() || !isWebLink(QUrl(urls_.korvoGeneration_Presign_Base_URL)) ||
       !isWebLink(QUrl(urls_.korvoGeneration_Jobs_Base_URL))) {
     error_ = CloudSlicingError::of(stlPaths.isEmpty() ? QStringLiteral("Internal error: # of STL files 0")
-                                             : QStringLiteral("The cloud slicing service is not configured"));
+                                                      : QStringLiteral("The cloud slicing service is not configured"));
     setState(kError);
     return false;
   }
@@ -167,7 +170,7 @@ void KisManager::uploadStlFile(int slot) {
   const QFileInfo file(path);
   if (!file.isFile() || !file.isReadable()) {
     onError(CloudSlicingError{QStringLiteral("com.velmora.FileSystem"), QFileDevice::OpenError,
-                     QStringLiteral("The file \"%1\" could not be read.").arg(file.fileName())});
+                              QStringLiteral("The file \"%1\" could not be read.").arg(file.fileName())});
     return leaveGroup();
   }
   const quint64 job = job_;
@@ -201,10 +204,9 @@ void KisManager::postJob() {
   }
   const QByteArray body = jobXmlFromTemplate(jobXmlTemplate_, references).toUtf8();
   // The user agent is percent-encoded like every other value of the query.
-  const QUrl url = withQuery(urls_.korvoGeneration_Jobs_Base_URL,
-                             QStringLiteral("&process_timeout=%1&user_agent=%2")
-                                 .arg(kProcessTimeoutSeconds)
-                                 .arg(encoded(urls_.korvoGeneration_UserAgent)));
+  const QUrl url = withQuery(urls_.korvoGeneration_Jobs_Base_URL, QStringLiteral("&process_timeout=%1&user_agent=%2")
+                                                                      .arg(kProcessTimeoutSeconds)
+                                                                      .arg(encoded(urls_.korvoGeneration_UserAgent)));
   const quint64 job = job_;
   http_.post(url, {{"Content-Type", "application/xml; charset=UTF-8"}}, body, [this, job](CloudHttpReply reply) {
     if (job != job_ || state_ == kCancelled) return;

@@ -71,8 +71,8 @@ std::optional<QVariant> responseObject(const CloudHttpReply& reply, CloudSlicing
   }
   static const QStringList jsonTypes{QStringLiteral("application/json"), QStringLiteral("text/json"),
                                      QStringLiteral("text/javascript")};
-  static const QStringList acceptedTypes = jsonTypes + QStringList{QStringLiteral("application/xml"),
-                                                                   QStringLiteral("text/xml")};
+  static const QStringList acceptedTypes =
+      jsonTypes + QStringList{QStringLiteral("application/xml"), QStringLiteral("text/xml")};
   if (jsonTypes.contains(reply.mimeType) && !reply.body.isEmpty()) {
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(reply.body, &parseError);

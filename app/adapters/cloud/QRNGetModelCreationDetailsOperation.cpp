@@ -31,7 +31,8 @@ void GetModelCreationDetailsService::fetchModelCreationDetailsForModelWithRefere
   call_ = std::make_unique<CloudRestCall>(context_, [this](const CloudRestCall::Answer& answer) {
     QJsonObject creation;
     if (!answer.completed) {
-      QRNLogDebug(QStringLiteral("getmodelcreationdetailsservice: connection didFailWithError \"%1\"").arg(answer.error));
+      QRNLogDebug(
+          QStringLiteral("getmodelcreationdetailsservice: connection didFailWithError \"%1\"").arg(answer.error));
       outcome_(false, creation);
       return;
     }
@@ -63,10 +64,11 @@ QRNGetModelCreationDetailsOperation::QRNGetModelCreationDetailsOperation(const C
       callBack_(std::move(callBack)) {}
 
 void QRNGetModelCreationDetailsOperation::startAttempt() {
-  service_ = std::make_unique<GetModelCreationDetailsService>(context_, [this](bool success, const QJsonObject& creation) {
-    if (success) creation_ = creation;
-    attemptEnded(success);
-  });
+  service_ =
+      std::make_unique<GetModelCreationDetailsService>(context_, [this](bool success, const QJsonObject& creation) {
+        if (success) creation_ = creation;
+        attemptEnded(success);
+      });
   service_->fetchModelCreationDetailsForModelWithReference(modelReference_);
 }
 

@@ -56,8 +56,8 @@ void DeleteModelFromVelmora::deleteModelFromVelmora(const QString& reference, bo
   call_->start("POST", QUrl(url_), requestBody(reference, isAuthor));
 }
 
-QRNModelDeletionOperation::QRNModelDeletionOperation(const CloudRestContext& context, QString reference,
-                                                     bool isAuthor, CallBack callBack, QObject* parent)
+QRNModelDeletionOperation::QRNModelDeletionOperation(const CloudRestContext& context, QString reference, bool isAuthor,
+                                                     CallBack callBack, QObject* parent)
     : CloudRetryOperation(kMaxCalls, parent),
       context_(context),
       creationReference_(std::move(reference)),

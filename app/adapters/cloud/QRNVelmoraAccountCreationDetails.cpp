@@ -46,7 +46,8 @@ CloudCreationRecord creationRecordOf(tns1app_VelmoraResponseAccountCreationDetai
     record.modelFileReference = creationValue(file->FileReference());
     record.modelFileSize = creationWholeText(file->FileSize());
     record.supportedPrintOptions = creationValue(file->SupportedPrintOptions());
-    record.modelValidationComplete = CloudCreationRecord::truthValue(file->ModelValidationComplete().value_or(QString()));
+    record.modelValidationComplete =
+        CloudCreationRecord::truthValue(file->ModelValidationComplete().value_or(QString()));
     if (const auto geometry = file->Geometry()) {
       record.geometryExtentsX = creationValue(geometry->ExtentsX());
       record.geometryExtentsY = creationValue(geometry->ExtentsY());
@@ -100,9 +101,10 @@ void QRNVelmoraAccountCreationDetails::requestAccountCreationDetails(
   message->setRequest(std::make_shared<tns1app_VelmoraRequestAccountCreationDetailsGet>());
   if (responder_) responder_->forget();
   responder_ = std::make_shared<AppServiceResponder>([this](const SoapResponsePtr& response) {
-    const Outcome outcome = response ? outcomeOf(*response, isLoggedIn_ && isLoggedIn_())
-                                     : Outcome{std::nullopt, QCoreApplication::translate(
-                                                                 "QRNVelmoraAccountCreationDetails", kInvalidResponseText)};
+    const Outcome outcome =
+        response ? outcomeOf(*response, isLoggedIn_ && isLoggedIn_())
+                 : Outcome{std::nullopt,
+                           QCoreApplication::translate("QRNVelmoraAccountCreationDetails", kInvalidResponseText)};
     if (!outcome.list) {
       QRNLogWarn(QStringLiteral("qrnvelmoraaccountcreationdetails: %1").arg(outcome.failure));
     }
@@ -119,7 +121,7 @@ void QRNVelmoraAccountCreationDetails::requestAccountCreationDetails(
 }
 
 QRNVelmoraAccountCreationDetails::Outcome QRNVelmoraAccountCreationDetails::outcomeOf(const SoapResponse& response,
-                                                                                       bool loggedIn) {
+                                                                                      bool loggedIn) {
   for (const SoapBodyPart& part : response.bodyParts.value_or(std::vector<SoapBodyPart>{})) {
     if (const ServiceFaultRecord* fault = soapPartFault(part)) {
       return {std::nullopt, fault->simpleFaultString().value_or(QString())};
@@ -146,7 +148,9 @@ QRNVelmoraAccountCreationDetails::Outcome QRNVelmoraAccountCreationDetails::outc
     QStringList lines;
     if (const auto errors = result ? result->ErrorList() : nullptr) {
       for (const auto error : errors->Error()) {
-        if (error) lines.append(QStringLiteral("%1: %2").arg(creationErrorNumber(error->ErrorCode()), error->ErrorMessage().value_or(QString())));
+        if (error)
+          lines.append(QStringLiteral("%1: %2").arg(creationErrorNumber(error->ErrorCode()),
+                                                    error->ErrorMessage().value_or(QString())));
       }
     }
     return {std::nullopt,

@@ -45,9 +45,9 @@ std::pair<std::optional<QString>, QString> VPGetDownloadUrlOperation::linkOutcom
       if (const auto errors = result ? result->ErrorList() : nullptr) {
         for (const auto error : errors->Error()) {
           if (!error) continue;
-          text += QStringLiteral("%1 : %2").arg(error->ErrorCode() ? QString::number(*error->ErrorCode(), 'g', 15)
-                                                                   : QString(),
-                                               error->ErrorMessage().value_or(QString()));
+          text += QStringLiteral("%1 : %2").arg(
+              error->ErrorCode() ? QString::number(*error->ErrorCode(), 'g', 15) : QString(),
+              error->ErrorMessage().value_or(QString()));
         }
       }
       QRNLogError(text);
@@ -68,7 +68,8 @@ void VPGetDownloadUrlOperation::callUtilityAppDownloadFile() {
   // its report is over.
   if (linkRequest_) {
     std::shared_ptr<CloudShelfCall> previous(std::move(linkRequest_));
-    QMetaObject::invokeMethod(this, [previous] {}, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [previous] {}, Qt::QueuedConnection);
   }
   linkRequest_ = links_(request_.fileReference, [this](const std::optional<QString>& link, const QString& failure) {
     if (link) {

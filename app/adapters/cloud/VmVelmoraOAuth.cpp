@@ -106,7 +106,8 @@ QString VmVelmoraOAuth::unencodedOAuthParameterForString(const QString& text) {
 
 QStringList VmVelmoraOAuth::formatParams(const QStringList& values) const {
   QStringList params;
-  for (qsizetype i = 0; i < values.size() && i < keys.size(); ++i) params.append(keys[i] + QLatin1Char('=') + values[i]);
+  for (qsizetype i = 0; i < values.size() && i < keys.size(); ++i)
+    params.append(keys[i] + QLatin1Char('=') + values[i]);
   return params;
 }
 
@@ -120,8 +121,8 @@ QString VmVelmoraOAuth::HMACSHA1HashForConsumerSecret(const QString& consumerSec
   const QByteArray data = body.toUtf8();
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int length = 0;
-  HMAC(EVP_sha1(), key.constData(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(data.constData()),
-       static_cast<size_t>(data.size()), digest, &length);
+  HMAC(EVP_sha1(), key.constData(), static_cast<int>(key.size()),
+       reinterpret_cast<const unsigned char*>(data.constData()), static_cast<size_t>(data.size()), digest, &length);
   return stringWithBase64ForData(QByteArray(reinterpret_cast<const char*>(digest), static_cast<qsizetype>(length)));
 }
 
@@ -156,10 +157,12 @@ QString VmVelmoraOAuth::sign(const std::vector<Parameter>& parameters, const QSt
     QRNLogVerbose(QStringLiteral("vmvelmoraoauth: url \"%1\"").arg(url));
     QRNLogVerbose(QStringLiteral("vmvelmoraoauth: encoded url \"%1\"").arg(encodedUrl));
     QRNLogVerbose(QStringLiteral("vmvelmoraoauth: params \"%1\"").arg(masked(params)));
-    QRNLogVerbose(QStringLiteral("vmvelmoraoauth: encoded params \"%1\"").arg(encodedOAuthParameterForString(masked(params))));
+    QRNLogVerbose(
+        QStringLiteral("vmvelmoraoauth: encoded params \"%1\"").arg(encodedOAuthParameterForString(masked(params))));
     QRNLogVerbose(QStringLiteral("vmvelmoraoauth: base signature <redacted, %1 characters>").arg(base.size()));
     QRNLogVerbose(QStringLiteral("vmvelmoraoauth: private key <redacted, %1 characters>").arg(OAuthSecretKey.size()));
-    QRNLogVerbose(QStringLiteral("vmvelmoraoauth: token secret <redacted, %1 characters>").arg(OAuthTokenSecret.size()));
+    QRNLogVerbose(
+        QStringLiteral("vmvelmoraoauth: token secret <redacted, %1 characters>").arg(OAuthTokenSecret.size()));
     QRNLogVerbose(QStringLiteral("vmvelmoraoauth: signature <redacted, %1 characters>").arg(result.size()));
   }
   return result;
@@ -205,15 +208,15 @@ QString VmVelmoraOAuth::signatureFromSOAPParams() {
 QStringList VmVelmoraOAuth::generateAuthorizationParams() {
   renew();
   OAuthSignature = signatureFromOAuthParams();
-  return {OAuthConsumerKey, OAuthToken, OAuthNonce, OAuthTimestamp, OAuthSignatureMethod, OAuthSignature,
-          OAuthVersion, OAuthCallback};
+  return {OAuthConsumerKey,     OAuthToken,     OAuthNonce,   OAuthTimestamp,
+          OAuthSignatureMethod, OAuthSignature, OAuthVersion, OAuthCallback};
 }
 
 QStringList VmVelmoraOAuth::generateAuthorizationParamsZPB() {
   renew();
   OAuthSignature = signatureFromOAuthParamsZPB();
-  return {OAuthConsumerKey, OAuthToken, OAuthNonce, OAuthTimestamp, OAuthSignatureMethod, OAuthSignature,
-          OAuthVersion, OAuthCallback};
+  return {OAuthConsumerKey,     OAuthToken,     OAuthNonce,   OAuthTimestamp,
+          OAuthSignatureMethod, OAuthSignature, OAuthVersion, OAuthCallback};
 }
 
 QMap<QString, QString> VmVelmoraOAuth::generateAuthorizationSOAPDic() {
@@ -234,10 +237,10 @@ QString VmVelmoraOAuth::generateSOAPAuthorization() {
   const QMap<QString, QString> dictionary = generateAuthorizationSOAPDic();
   const auto element = [&](const char* name) {
     const QString tag = QStringLiteral("ns1:") + QLatin1String(name);
-    return QLatin1Char('<') + tag + QLatin1Char('>') + dictionary.value(QLatin1String(name)) + QStringLiteral("</") + tag +
-           QLatin1Char('>');
+    return QLatin1Char('<') + tag + QLatin1Char('>') + dictionary.value(QLatin1String(name)) + QStringLiteral("</") +
+           tag + QLatin1Char('>');
   };
   return QStringLiteral("<ns1:Authorization>") + element("OAuthConsumerKey") + element("OAuthToken") +
-         element("OAuthNonce") + element("OAuthTimestamp") + element("OAuthSignatureMethod") + element("OAuthSignature") +
-         element("OAuthVersion") + QStringLiteral("</ns1:Authorization>");
+         element("OAuthNonce") + element("OAuthTimestamp") + element("OAuthSignatureMethod") +
+         element("OAuthSignature") + element("OAuthVersion") + QStringLiteral("</ns1:Authorization>");
 }

@@ -27,8 +27,10 @@ namespace {
 // A value the answer may leave out, as the record keeps it.
 template <class T>
 void assign(StoreOptional<T>& field, const std::optional<T>& value) {
-  if (value) field = *value;
-  else field = std::nullopt;
+  if (value)
+    field = *value;
+  else
+    field = std::nullopt;
 }
 
 std::shared_ptr<QRNModel> shelfRecordOf(const tns1app_VelmoraResponseAccountCreationDetails& creation) {
@@ -147,8 +149,7 @@ void VmVelmoraWS::handle(const SoapResponse& response) {
         // The link's query is a secret: the log shows the rest.
         const QUrl link(result->DownloadLink().value_or(QString()));
         QRNLogInfo(QStringLiteral("vmvelmoraws: filename = %1 Download link = %2")
-                       .arg(result->FileName().value_or(QString()),
-                            loggableLink(link)));
+                       .arg(result->FileName().value_or(QString()), loggableLink(link)));
       }
     }
   }

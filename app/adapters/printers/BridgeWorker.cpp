@@ -36,9 +36,7 @@ void MainThreadQueue::drain() {
   for (std::function<void()>& work : batch) work();
 }
 
-BridgeWorker::BridgeWorker() : thread_([this] { run(); }) {
-  pthread_setname_np(thread_.native_handle(), kThreadName);
-}
+BridgeWorker::BridgeWorker() : thread_([this] { run(); }) { pthread_setname_np(thread_.native_handle(), kThreadName); }
 
 BridgeWorker::~BridgeWorker() {
   stop();

@@ -52,8 +52,8 @@ bool install(const QString& source, const QString& destination) {
   fs::create_directories(staging.parent_path(), ec);
   fs::copy(from, staging, fs::copy_options::recursive, ec);
   if (ec) {
-    QRNLogError(QStringLiteral("korvoitinstaller: could not copy %1: %2")
-                    .arg(source, QString::fromStdString(ec.message())));
+    QRNLogError(
+        QStringLiteral("korvoitinstaller: could not copy %1: %2").arg(source, QString::fromStdString(ec.message())));
     std::error_code ignored;
     fs::remove_all(staging, ignored);
     return false;
@@ -88,8 +88,8 @@ bool install(const QString& source, const QString& destination) {
     return false;
   }
   if ((toolStatus.permissions() & fs::perms::owner_exec) == fs::perms::none) {
-    fs::permissions(tool, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
-                    fs::perm_options::add, ec);
+    fs::permissions(tool, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec, fs::perm_options::add,
+                    ec);
     if (ec) {
       QRNLogError(QStringLiteral("korvoitinstaller: the tool program %1 is not executable: %2")
                       .arg(text(tool), QString::fromStdString(ec.message())));

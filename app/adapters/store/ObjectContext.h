@@ -9,9 +9,9 @@
 // objects hold now. Main thread only.
 #pragma once
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
-#include <QDateTime>
 #include <QVariant>
 #include <QVariantList>
 
@@ -30,9 +30,9 @@
 // record's member that holds it.
 template <class T>
 struct StoreAttribute {
-  using Member = std::variant<StoreOptional<QString> T::*, StoreOptional<QDateTime> T::*, StoreOptional<bool> T::*,
-                              StoreOptional<int> T::*, StoreOptional<qint64> T::*, StoreOptional<double> T::*,
-                              bool T::*>;
+  using Member =
+      std::variant<StoreOptional<QString> T::*, StoreOptional<QDateTime> T::*, StoreOptional<bool> T::*,
+                   StoreOptional<int> T::*, StoreOptional<qint64> T::*, StoreOptional<double> T::*, bool T::*>;
   const char* name;
   Member member;
 };
@@ -138,14 +138,16 @@ std::optional<QString> condition(const StorePredicate& predicate, const StoreEnt
     return quoted(attribute->name);
   };
   switch (predicate.kind()) {
-    case Kind::Everything: return QStringLiteral("1");
+    case Kind::Everything:
+      return QStringLiteral("1");
     case Kind::Equal:
     case Kind::NotEqual: {
       const auto key = column();
       if (!key) return std::nullopt;
       const QVariant value = predicate.values().value(0);
       const bool equal = predicate.kind() == Kind::Equal;
-      if (!value.isValid() || value.isNull()) return *key + (equal ? QStringLiteral(" IS NULL") : QStringLiteral(" IS NOT NULL"));
+      if (!value.isValid() || value.isNull())
+        return *key + (equal ? QStringLiteral(" IS NULL") : QStringLiteral(" IS NOT NULL"));
       parameters.append(value);
       return *key + (equal ? QStringLiteral(" = ?") : QStringLiteral(" <> ?"));
     }
@@ -165,7 +167,8 @@ std::optional<QString> condition(const StorePredicate& predicate, const StoreEnt
       const auto key = column();
       if (!key) return std::nullopt;
       const QString text = ObjectStore::escapeLike(ObjectStore::fold(predicate.values().value(0).toString()));
-      parameters.append(QLatin1Char('%') + text + (predicate.kind() == Kind::Contains ? QStringLiteral("%") : QString()));
+      parameters.append(QLatin1Char('%') + text +
+                        (predicate.kind() == Kind::Contains ? QStringLiteral("%") : QString()));
       return QLatin1String(ObjectStore::kFoldFunction) + QLatin1Char('(') + *key +
              QStringLiteral(") LIKE ? ESCAPE '\\'");
     }
@@ -177,7 +180,8 @@ std::optional<QString> condition(const StorePredicate& predicate, const StoreEnt
         if (!part) return std::nullopt;
         parts.append(*part);
       }
-      return QLatin1Char('(') + parts.join(predicate.kind() == Kind::And ? QStringLiteral(" AND ") : QStringLiteral(" OR ")) +
+      return QLatin1Char('(') +
+             parts.join(predicate.kind() == Kind::And ? QStringLiteral(" AND ") : QStringLiteral(" OR ")) +
              QLatin1Char(')');
     }
     case Kind::Not: {
@@ -233,7 +237,8 @@ class ObjectContext {
 
   bool hasChanges() const {
     for (const auto& [id, entry] : entries_) {
-      if (entry.deleted ? entry.inStore : (!entry.inStore || !StoreMapping::sameRow(*entry.object, entry.committed, entity_))) {
+      if (entry.deleted ? entry.inStore
+                        : (!entry.inStore || !StoreMapping::sameRow(*entry.object, entry.committed, entity_))) {
         return true;
       }
     }
@@ -255,9 +260,9 @@ class ObjectContext {
       const qint64 id = it->first;
       if (entry.deleted) {
         if (entry.inTransaction) {
-          if (!store_.execute(QStringLiteral("DELETE FROM ") + QLatin1String(entity_.table) +
-                                  QStringLiteral(" WHERE \"Z_PK\" = ?"),
-                              {id}, error)) {
+          if (!store_.execute(
+                  QStringLiteral("DELETE FROM ") + QLatin1String(entity_.table) + QStringLiteral(" WHERE \"Z_PK\" = ?"),
+                  {id}, error)) {
             return false;
           }
           entry.inTransaction = false;
@@ -364,8 +369,8 @@ class ObjectContext {
  private:
   struct Entry {
     std::shared_ptr<T> object;
-    T committed;       // as the store holds it after the last commit
-    T flushed;         // as last written into the open transaction
+    T committed;  // as the store holds it after the last commit
+    T flushed;    // as last written into the open transaction
     bool inStore = false;
     bool inTransaction = false;
     bool deleted = false;

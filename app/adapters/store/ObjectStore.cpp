@@ -54,15 +54,14 @@ bool bind(sqlite3_stmt* statement, const QVariantList& parameters) {
           break;
         case QMetaType::QByteArray: {
           const QByteArray bytes = value.toByteArray();
-          rc = sqlite3_bind_blob64(statement, index, bytes.constData(),
-                                   static_cast<sqlite3_uint64>(bytes.size()), SQLITE_TRANSIENT);
+          rc = sqlite3_bind_blob64(statement, index, bytes.constData(), static_cast<sqlite3_uint64>(bytes.size()),
+                                   SQLITE_TRANSIENT);
           break;
         }
         default: {
           const QByteArray text = value.toString().toUtf8();
-          rc = sqlite3_bind_text64(statement, index, text.constData(),
-                                   static_cast<sqlite3_uint64>(text.size()), SQLITE_TRANSIENT,
-                                   SQLITE_UTF8);
+          rc = sqlite3_bind_text64(statement, index, text.constData(), static_cast<sqlite3_uint64>(text.size()),
+                                   SQLITE_TRANSIENT, SQLITE_UTF8);
           break;
         }
       }
@@ -74,16 +73,18 @@ bool bind(sqlite3_stmt* statement, const QVariantList& parameters) {
 
 QVariant column(sqlite3_stmt* statement, int index) {
   switch (sqlite3_column_type(statement, index)) {
-    case SQLITE_INTEGER: return QVariant(static_cast<qint64>(sqlite3_column_int64(statement, index)));
-    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(statement, index));
+    case SQLITE_INTEGER:
+      return QVariant(static_cast<qint64>(sqlite3_column_int64(statement, index)));
+    case SQLITE_FLOAT:
+      return QVariant(sqlite3_column_double(statement, index));
     case SQLITE_TEXT:
-      return QVariant(QString::fromUtf8(
-          reinterpret_cast<const char*>(sqlite3_column_text(statement, index)),
-          sqlite3_column_bytes(statement, index)));
+      return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, index)),
+                                        sqlite3_column_bytes(statement, index)));
     case SQLITE_BLOB:
       return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(statement, index)),
                                  sqlite3_column_bytes(statement, index)));
-    default: return QVariant();
+    default:
+      return QVariant();
   }
 }
 
@@ -92,8 +93,8 @@ void foldFunction(sqlite3_context* context, int argc, sqlite3_value** argv) {
     sqlite3_result_null(context);
     return;
   }
-  const QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])),
-                                         sqlite3_value_bytes(argv[0]));
+  const QString text =
+      QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])), sqlite3_value_bytes(argv[0]));
   const QByteArray folded = ObjectStore::fold(text).toUtf8();
   sqlite3_result_text64(context, folded.constData(), static_cast<sqlite3_uint64>(folded.size()), SQLITE_TRANSIENT,
                         SQLITE_UTF8);
@@ -266,8 +267,8 @@ ObjectStore::OpenStatus ObjectStore::open(QString* message) {
     }
   }
   const QByteArray file = QFile::encodeName(path_);
-  int rc = sqlite3_open_v2(file.constData(), &db_,
-                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+  int rc = sqlite3_open_v2(file.constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                           nullptr);
   if (rc != SQLITE_OK) {
     setMessage(message, lastError());
     close();
@@ -319,9 +320,9 @@ ObjectStore::OpenStatus ObjectStore::open(QString* message) {
   const int newest = migrations_.empty() ? 0 : migrations_.back().version;
   const int version = schemaVersion();
   if (version > newest) {
-    setMessage(message, QStringLiteral("the store's schema version %1 is newer than this program's %2")
-                            .arg(version)
-                            .arg(newest));
+    setMessage(
+        message,
+        QStringLiteral("the store's schema version %1 is newer than this program's %2").arg(version).arg(newest));
     close();
     return OpenStatus::Unusable;
   }
@@ -335,19 +336,17 @@ ObjectStore::OpenStatus ObjectStore::open(QString* message) {
   }
   for (const StoreMigration& migration : migrations_) {
     if (migration.version <= version) continue;
-    const QByteArray sql = migration.sql.toUtf8() +
-                           QByteArray("; PRAGMA user_version = ") + QByteArray::number(migration.version);
+    const QByteArray sql =
+        migration.sql.toUtf8() + QByteArray("; PRAGMA user_version = ") + QByteArray::number(migration.version);
     if (!exec("BEGIN", &error) || !exec(sql.constData(), &error) || !exec("COMMIT", &error)) {
       exec("ROLLBACK", nullptr);
       const int code = sqlite3_extended_errcode(db_);
-      setMessage(message, QStringLiteral("cannot migrate the store to version %1: %2")
-                              .arg(migration.version)
-                              .arg(error));
+      setMessage(message,
+                 QStringLiteral("cannot migrate the store to version %1: %2").arg(migration.version).arg(error));
       close();
       const int primary = code & 0xff;
-      const bool ioProblem = primary == SQLITE_IOERR || primary == SQLITE_FULL ||
-                             primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN ||
-                             primary == SQLITE_PERM || primary == SQLITE_BUSY;
+      const bool ioProblem = primary == SQLITE_IOERR || primary == SQLITE_FULL || primary == SQLITE_READONLY ||
+                             primary == SQLITE_CANTOPEN || primary == SQLITE_PERM || primary == SQLITE_BUSY;
       return ioProblem ? OpenStatus::Failed : OpenStatus::Unusable;
     }
   }
@@ -387,8 +386,8 @@ bool ObjectStore::schemaAsBuilt(int version, QString* message) {
 }
 
 QString ObjectStore::moveAside(const QString& path, QString* message) {
-  const QString aside = path + QStringLiteral(".unusable-") +
-                        QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+  const QString aside =
+      path + QStringLiteral(".unusable-") + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
   if (QFile::exists(aside) || !QFile::rename(path, aside)) {
     setMessage(message, QStringLiteral("cannot move \"%1\" aside").arg(path));
     return QString();
@@ -483,7 +482,7 @@ bool ObjectStore::queryRows(const QString& sql, const QVariantList& parameters,
 }
 
 bool ObjectStore::query(const QString& sql, const QVariantList& parameters,
-                           const std::function<void(const QVariantList&)>& row, QString* message) {
+                        const std::function<void(const QVariantList&)>& row, QString* message) {
   Lent statement;
   if (!prepare(sql, parameters, statement, message)) return false;
   sqlite3_stmt* raw = statement.get();

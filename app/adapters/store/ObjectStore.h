@@ -74,8 +74,8 @@ class ObjectStore {
   // Runs one statement with bound parameters inside the pending transaction.
   bool execute(const QString& sql, const QVariantList& parameters = {}, QString* message = nullptr);
   // Runs a query; each row is handed over as a list of column values.
-  bool query(const QString& sql, const QVariantList& parameters,
-             const std::function<void(const QVariantList&)>& row, QString* message = nullptr);
+  bool query(const QString& sql, const QVariantList& parameters, const std::function<void(const QVariantList&)>& row,
+             QString* message = nullptr);
   // Runs a query; each row is read through the cursor while it is current.
   bool queryRows(const QString& sql, const QVariantList& parameters, const std::function<void(const StoreCursor&)>& row,
                  QString* message = nullptr);

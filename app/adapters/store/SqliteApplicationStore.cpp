@@ -98,8 +98,8 @@ bool SqliteApplicationStore::save(QString* reason) {
   // rows finds and writes the changes; with none, no transaction opens and
   // nothing is committed.
   if (!store_) return true;
-  return commitOrRollBack(
-      models_->flush(reason) && printModels_->flush(reason) && packageUpdates_->flush(reason), reason);
+  return commitOrRollBack(models_->flush(reason) && printModels_->flush(reason) && packageUpdates_->flush(reason),
+                          reason);
 }
 
 bool SqliteApplicationStore::saveModel(const std::shared_ptr<QRNModel>& row, QString* reason) {
@@ -138,7 +138,7 @@ bool SqliteApplicationStore::containsModel(const std::shared_ptr<QRNModel>& row)
 }
 
 std::optional<QList<std::shared_ptr<QRNModel>>> SqliteApplicationStore::fetchModels(const StoreFetch& fetch,
-                                                                                   QString* error) {
+                                                                                    QString* error) {
   if (!models_) {
     if (error) *error = storeText("The store is not open.");
     return std::nullopt;

@@ -18,7 +18,14 @@ const SecretSchema* velmoraSchema() {
       "com.dralvik.Velmora.Secret",
       SECRET_SCHEMA_NONE,
       {{"key", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
-      0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+      0,
+      nullptr,
+      nullptr,
+      nullptr,
+      nullptr,
+      nullptr,
+      nullptr,
+      nullptr};
   return &schema;
 }
 
@@ -69,8 +76,8 @@ void DesktopSecretStore::storeSecret(const QString& key, const QByteArray& secre
     GError* error = nullptr;
     const QByteArray encoded = secret.toBase64();
     secret_password_store_sync(velmoraSchema(), SECRET_COLLECTION_DEFAULT,
-                               ("Velmora Print " + key).toUtf8().constData(), encoded.constData(),
-                               nullptr, &error, "key", key.toUtf8().constData(), nullptr);
+                               ("Velmora Print " + key).toUtf8().constData(), encoded.constData(), nullptr, &error,
+                               "key", key.toUtf8().constData(), nullptr);
     if (!serviceFailed("store", error)) return;
   }
   memory_.storeSecret(key, secret);
@@ -79,8 +86,8 @@ void DesktopSecretStore::storeSecret(const QString& key, const QByteArray& secre
 std::optional<QByteArray> DesktopSecretStore::lookupSecret(const QString& key) {
   if (!useMemory_) {
     GError* error = nullptr;
-    gchar* found = secret_password_lookup_sync(velmoraSchema(), nullptr, &error, "key",
-                                               key.toUtf8().constData(), nullptr);
+    gchar* found =
+        secret_password_lookup_sync(velmoraSchema(), nullptr, &error, "key", key.toUtf8().constData(), nullptr);
     if (!serviceFailed("lookup", error)) {
       if (!found) return std::nullopt;
       const QByteArray secret = QByteArray::fromBase64(QByteArray(found));
@@ -94,8 +101,7 @@ std::optional<QByteArray> DesktopSecretStore::lookupSecret(const QString& key) {
 void DesktopSecretStore::removeSecret(const QString& key) {
   if (!useMemory_) {
     GError* error = nullptr;
-    secret_password_clear_sync(velmoraSchema(), nullptr, &error, "key", key.toUtf8().constData(),
-                               nullptr);
+    secret_password_clear_sync(velmoraSchema(), nullptr, &error, "key", key.toUtf8().constData(), nullptr);
     serviceFailed("clear", error);
   }
   memory_.removeSecret(key);

@@ -29,9 +29,9 @@ void DesktopUpdateNotifier::deliver(const QString& title, const QString& subtitl
   const bool hasService = bus.isConnected() && bus.interface() &&
                           bus.interface()->isServiceRegistered(QLatin1String(kNotificationsService));
   if (hasService) {
-    QDBusMessage call = QDBusMessage::createMethodCall(QLatin1String(kNotificationsService),
-                                                       QLatin1String(kNotificationsPath),
-                                                       QLatin1String(kNotificationsService), QStringLiteral("Notify"));
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(QLatin1String(kNotificationsService), QLatin1String(kNotificationsPath),
+                                       QLatin1String(kNotificationsService), QStringLiteral("Notify"));
     const QStringList actions{QLatin1String(kDefaultAction), tr("Action Button")};
     call << QCoreApplication::applicationName() << uint(0) << QString() << title
          << (subtitle + QLatin1Char('\n') + text) << actions << QVariantMap() << kNotificationTimeoutMs;
@@ -50,8 +50,7 @@ void DesktopUpdateNotifier::deliver(const QString& title, const QString& subtitl
     connect(tray_, &QSystemTrayIcon::messageClicked, this, [this] { activated(); });
   }
   tray_->show();
-  tray_->showMessage(title, subtitle + QLatin1Char('\n') + text, QSystemTrayIcon::Information,
-                     kNotificationTimeoutMs);
+  tray_->showMessage(title, subtitle + QLatin1Char('\n') + text, QSystemTrayIcon::Information, kNotificationTimeoutMs);
 }
 
 void DesktopUpdateNotifier::actionInvoked(uint id, const QString&) {

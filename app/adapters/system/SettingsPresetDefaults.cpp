@@ -13,11 +13,16 @@ constexpr const char* kPresetsListName = "SettingsDefaultPreset.plist";
 // The list's key of each preset type 1 to 4.
 const char* presetKey(int type) {
   switch (type) {
-    case PrintSettingsPresets::kCustom: return "Custom";
-    case PrintSettingsPresets::kRegular: return "Regular";
-    case PrintSettingsPresets::kBestQuality: return "BestQuality";
-    case PrintSettingsPresets::kQuickDraft: return "QuickDraft";
-    default: return nullptr;
+    case PrintSettingsPresets::kCustom:
+      return "Custom";
+    case PrintSettingsPresets::kRegular:
+      return "Regular";
+    case PrintSettingsPresets::kBestQuality:
+      return "BestQuality";
+    case PrintSettingsPresets::kQuickDraft:
+      return "QuickDraft";
+    default:
+      return nullptr;
   }
 }
 

@@ -10,14 +10,11 @@
 #include "app/logging/QRNLogging.h"
 #include "platform/Foundation/ApplicationSupport.h"
 
-VelmoraDataList::VelmoraDataList()
-    : folder_(QString::fromStdString(Foundation::ApplicationSupportDirectory())) {}
+VelmoraDataList::VelmoraDataList() : folder_(QString::fromStdString(Foundation::ApplicationSupportDirectory())) {}
 
 VelmoraDataList::VelmoraDataList(QString folder) : folder_(std::move(folder)) {}
 
-QString VelmoraDataList::path() const {
-  return folder_ + QLatin1Char('/') + QLatin1String(kFileName);
-}
+QString VelmoraDataList::path() const { return folder_ + QLatin1Char('/') + QLatin1String(kFileName); }
 
 std::optional<QVariantMap> VelmoraDataList::getVelmoraData() const {
   QFile file(path());
@@ -46,8 +43,8 @@ bool VelmoraDataList::saveVelmoraData(const QVariant& value, const QString& key)
       if (QFile::copy(listPath, aside)) {
         QRNLogWarn(QStringLiteral("velmoradatalist: unreadable settings list kept as \"%1\"").arg(aside));
       } else {
-        QRNLogError(QStringLiteral("velmoradatalist: could not keep the unreadable settings list \"%1\"")
-                        .arg(listPath));
+        QRNLogError(
+            QStringLiteral("velmoradatalist: could not keep the unreadable settings list \"%1\"").arg(listPath));
       }
     }
   }

@@ -49,10 +49,9 @@ int channel(double component) { return static_cast<int>(component * 255.0); }
 QRNModelViewerMaterialData record(const char* extruder, const ViewerCartridge& cartridge, int dominantFlag) {
   // A cartridge without a known colour paints white.
   const std::array<double, 4> rgba = cartridge.color.value_or(std::array<double, 4>{1.0, 1.0, 1.0, 1.0});
-  return QRNModelViewerMaterialData(ON_wString(std::string(extruder)),
-                                    ON_wString(std::string(QRNOpenGLWrapper::getMaterialType(cartridge))),
-                                    channel(rgba[0]), channel(rgba[1]), channel(rgba[2]), channel(rgba[3]),
-                                    dominantFlag);
+  return QRNModelViewerMaterialData(
+      ON_wString(std::string(extruder)), ON_wString(std::string(QRNOpenGLWrapper::getMaterialType(cartridge))),
+      channel(rgba[0]), channel(rgba[1]), channel(rgba[2]), channel(rgba[3]), dominantFlag);
 }
 
 ViewerImage readBack(int width, int height, bool flipped) {
@@ -101,8 +100,9 @@ const char* QRNOpenGLWrapper::getMaterialType(const ViewerCartridge& cartridge) 
   }
 }
 
-std::vector<QRNModelViewerMaterialData> QRNOpenGLWrapper::setUpExtruderInfo(
-    const std::optional<ViewerCartridge>& left, const std::optional<ViewerCartridge>& right, int dominant) {
+std::vector<QRNModelViewerMaterialData> QRNOpenGLWrapper::setUpExtruderInfo(const std::optional<ViewerCartridge>& left,
+                                                                            const std::optional<ViewerCartridge>& right,
+                                                                            int dominant) {
   std::vector<QRNModelViewerMaterialData> records;
   if (left) records.push_back(record("Left", *left, dominant == 0 ? 1 : 0));
   if (right) records.push_back(record("Right", *right, dominant != 0 ? 1 : 0));
@@ -171,8 +171,8 @@ void QRNOpenGLWrapper::setupFrameBuffer(int width, int height) {
 int QRNOpenGLWrapper::loadModelForThumbnail(const QString& path) {
   const int status = loadThumbnailModelInMemory(path, 1.0f);
   if (status != 0) return status;
-  std::vector<QRNModelViewerMaterialData> white{
-      QRNModelViewerMaterialData(ON_wString(std::string("left")), ON_wString(std::string("ABS")), 255, 255, 255, 255, 1)};
+  std::vector<QRNModelViewerMaterialData> white{QRNModelViewerMaterialData(
+      ON_wString(std::string("left")), ON_wString(std::string("ABS")), 255, 255, 255, 255, 1)};
   manager()->AssignThumbnailMaterialData(white, 0);
   return 0;
 }
@@ -235,7 +235,9 @@ void QRNOpenGLWrapper::changeProjectionToOrthographic() {
 
 void QRNOpenGLWrapper::centerObjects() { manager()->CenterAlignAllObjects(); }
 void QRNOpenGLWrapper::getDisplayExtends() { manager()->GetDisplayExtents(xRefValue_, yRefValue_, zRefValue_); }
-std::array<double, 3> QRNOpenGLWrapper::getExtentsOfAllParts() { return threeExtents(manager()->GetExtentsOfAllParts()); }
+std::array<double, 3> QRNOpenGLWrapper::getExtentsOfAllParts() {
+  return threeExtents(manager()->GetExtentsOfAllParts());
+}
 
 std::array<double, 3> QRNOpenGLWrapper::getExtentsOfRecentParts() {
   return threeExtents(manager()->GetExtentsOfRecentParts());
@@ -261,7 +263,9 @@ QList<ModelOutsidePlate> QRNOpenGLWrapper::modelsOutsidePlate() {
 
 // --- Selection, hover and deletion ------------------------------------------
 
-int QRNOpenGLWrapper::selectObjectAtPointerPosition(int x, int y) { return manager()->SelectObjectAtPointerPosition(x, y); }
+int QRNOpenGLWrapper::selectObjectAtPointerPosition(int x, int y) {
+  return manager()->SelectObjectAtPointerPosition(x, y);
+}
 void QRNOpenGLWrapper::hoverOverTheObject(int x, int y) { manager()->HoverOverObjectAtPointerPosition(x, y, -1); }
 
 void QRNOpenGLWrapper::hoverOverTheObject(int x, int y, int extruderIndex) {
@@ -299,7 +303,9 @@ void QRNOpenGLWrapper::setMode(ViewerMode mode) {
 }
 
 void QRNOpenGLWrapper::startTranslateSelectedObjects() { manager()->StartTranslateSelectedObjects(); }
-void QRNOpenGLWrapper::translateSelectedObjects(float x, float y) { manager()->TranslateSelectedObjects(x, y, 0.0, true); }
+void QRNOpenGLWrapper::translateSelectedObjects(float x, float y) {
+  manager()->TranslateSelectedObjects(x, y, 0.0, true);
+}
 void QRNOpenGLWrapper::endTranslateSelectedObjects() { manager()->EndTranslateSelectedObjects(true); }
 
 void QRNOpenGLWrapper::translateSelectedObjectToPosition(int x, int y) {
@@ -324,7 +330,9 @@ void QRNOpenGLWrapper::rotateSelectedObjects(float degrees, int axis) {
 void QRNOpenGLWrapper::stopRotateSelectedObjects() { manager()->EndRotateSelectedObjects(true); }
 int QRNOpenGLWrapper::startScaleSelectedObjects() { return manager()->StartScaleSelectedObjects(); }
 int QRNOpenGLWrapper::endScaleSelectedObjects() { return manager()->EndScaleSelectedObjects(); }
-void QRNOpenGLWrapper::scaleSelectedObjects(float x, float y, float z) { manager()->ScaleSelectedObjects(x, y, z, true); }
+void QRNOpenGLWrapper::scaleSelectedObjects(float x, float y, float z) {
+  manager()->ScaleSelectedObjects(x, y, z, true);
+}
 
 int QRNOpenGLWrapper::scaleByPercentage(float percent) {
   const int status = manager()->ScaleSelectedObjectsByPercentageFactor(percent, percent, percent, true, true);
@@ -414,8 +422,8 @@ ViewerImage QRNOpenGLWrapper::getThumbnailImageForBMP(int width, int height) { r
 bool QRNOpenGLWrapper::saveImage(const ViewerImage& image, const QString& path, const char* format) {
   if (image.isNull()) return false;
   // The surface gives the bottom row first: the file shows it last.
-  const QImage rows(reinterpret_cast<const uchar*>(image.rgba.constData()), image.width, image.height,
-                    image.width * 4, QImage::Format_RGBA8888);
+  const QImage rows(reinterpret_cast<const uchar*>(image.rgba.constData()), image.width, image.height, image.width * 4,
+                    QImage::Format_RGBA8888);
   const QImage upright = rows.mirrored(false, true).convertToFormat(QImage::Format_RGB888);
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly)) return false;

@@ -111,8 +111,8 @@ class QRNOpenGLWrapper : public ModelViewer {
   // ViewerMaterials
   void assignExtruderData(const std::optional<ViewerCartridge>& left, const std::optional<ViewerCartridge>& right,
                           int dominant) override;
-  void forceAssignExtruderData(const std::optional<ViewerCartridge>& left,
-                               const std::optional<ViewerCartridge>& right, int dominant) override;
+  void forceAssignExtruderData(const std::optional<ViewerCartridge>& left, const std::optional<ViewerCartridge>& right,
+                               int dominant) override;
   void updateExtruderData(const std::optional<ViewerCartridge>& left,
                           const std::optional<ViewerCartridge>& right) override;
   void setColorForObjectAtLocation(int x, int y, int extruderIndex) override;

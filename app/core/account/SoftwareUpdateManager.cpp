@@ -21,8 +21,8 @@ int SoftwareUpdateManager::rate(const QString& current, const QString& latest, c
 }
 
 QUrl SoftwareUpdateManager::manifestUrl() {
-  QVariant selector = context_.settings ? context_.settings->getVelmoraDataforKey(QLatin1String(kSelectorKey))
-                                        : QVariant();
+  QVariant selector =
+      context_.settings ? context_.settings->getVelmoraDataforKey(QLatin1String(kSelectorKey)) : QVariant();
   if (!selector.isValid()) {
     selector = QLatin1String(kProductionSelector);
     if (context_.settings) context_.settings->saveVelmoraData(selector, QLatin1String(kSelectorKey));
@@ -31,8 +31,7 @@ QUrl SoftwareUpdateManager::manifestUrl() {
   return test ? context_.testManifest : context_.productionManifest;
 }
 
-void SoftwareUpdateManager::checkForSoftwareUpdates(QObject* context,
-                                                    std::function<void(SoftwareUpdateRating)> done) {
+void SoftwareUpdateManager::checkForSoftwareUpdates(QObject* context, std::function<void(SoftwareUpdateRating)> done) {
   softwareUpdate_ = std::make_unique<SoftwareUpdate>();
   const QUrl url = manifestUrl();
   QPointer<QObject> caller(context);

@@ -2,8 +2,8 @@
 
 #include <QCoreApplication>
 
-#include "app/core/print/PrintJobMachine.h"
 #include "app/core/base/ShellView.h"
+#include "app/core/print/PrintJobMachine.h"
 
 namespace {
 QString popupText(const char* text) { return QCoreApplication::translate("AppWindowController", text); }

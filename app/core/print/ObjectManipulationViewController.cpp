@@ -23,10 +23,12 @@ bool readNumber(const QString& text, double* value) {
 }  // namespace
 
 ObjectManipulationViewController::ObjectManipulationViewController(Kind kind, OpenGLViewModel& view,
-                                                                   ObjectManipulationHost& host, AppScheduler* scheduler)
+                                                                   ObjectManipulationHost& host,
+                                                                   AppScheduler* scheduler)
     : kind_(kind), view_(view), host_(host) {
   auto make = [&](Step step) {
-    buttons_[step] = std::make_unique<StepButton>(scheduler, [this, step](StepButton& sender) { stepAction(step, sender); });
+    buttons_[step] =
+        std::make_unique<StepButton>(scheduler, [this, step](StepButton& sender) { stepAction(step, sender); });
   };
   switch (kind_) {
     case Move:
@@ -138,10 +140,7 @@ void ObjectManipulationViewController::showScaleStatus(int status) {
 StepButton* ObjectManipulationViewController::buttonForArrow(Arrow arrow) const {
   switch (kind_) {
     case Move:
-      return button(arrow == Arrow::Up     ? Top
-                    : arrow == Arrow::Down ? Bottom
-                    : arrow == Arrow::Left ? Left
-                                           : Right);
+      return button(arrow == Arrow::Up ? Top : arrow == Arrow::Down ? Bottom : arrow == Arrow::Left ? Left : Right);
     case Rotate:
       if (arrow == Arrow::Left) return button(RotateLeft);
       if (arrow == Arrow::Right) return button(RotateRight);

@@ -168,9 +168,8 @@ void OpenGLViewModel::mouseDown(ViewPoint at, int clickCount) {
 void OpenGLViewModel::mouseDragged(ViewPoint at) {
   if (paintFlag_) {
     recordPosition(at);
-    locked(true, [&](ModelViewer& viewer) {
-      viewer.expandCreaseSelect(selectPointX_, selectPointY_, selectPointY_, 0);
-    });
+    locked(true,
+           [&](ModelViewer& viewer) { viewer.expandCreaseSelect(selectPointX_, selectPointY_, selectPointY_, 0); });
     xCreasePoints_.append(QString::number(selectPointX_));
     yCreasePoints_.append(QString::number(selectPointY_));
   } else if (moveEnabled_ && viewer_) {
@@ -296,7 +295,8 @@ void OpenGLViewModel::otherMouseDragged(double deltaX, double deltaY) {
 void OpenGLViewModel::scrollWheel(const ScrollInput& event) {
   if (delegate_) delegate_->scrollEvent(event);
   if (scaleEnabled_) {
-    if (event.momentumPhase == kMomentumBegan || event.momentumPhase == kMomentumEnded) locked(true, [](ModelViewer&) {});
+    if (event.momentumPhase == kMomentumBegan || event.momentumPhase == kMomentumEnded)
+      locked(true, [](ModelViewer&) {});
   } else if (rotateEnabled_) {
     if (event.momentumPhase == kMomentumBegan) locked(true, [](ModelViewer&) {});
     locked(true, [](ModelViewer&) {});

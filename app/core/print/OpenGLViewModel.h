@@ -230,8 +230,8 @@ class OpenGLViewModel {
   void assighExtruderData(const std::optional<ViewerCartridge>& left, const std::optional<ViewerCartridge>& right,
                           int dominant);
   void updateExtruderData(const std::optional<ViewerCartridge>& left, const std::optional<ViewerCartridge>& right);
-  void forceAssignExtruderData(const std::optional<ViewerCartridge>& left,
-                               const std::optional<ViewerCartridge>& right, int dominant);
+  void forceAssignExtruderData(const std::optional<ViewerCartridge>& left, const std::optional<ViewerCartridge>& right,
+                               int dominant);
   void assignExtruder(const std::optional<ViewerCartridge>& left, const std::optional<ViewerCartridge>& right);
 
   // --- Export and print-file pictures ---

@@ -42,7 +42,8 @@ bool PrintJobMachine::transferUnderWay() const {
 
 bool PrintJobMachine::printerKnown(int deviceIndex) const {
   if (deviceIndex < 0 || !context_.printerList) return false;
-  const std::shared_ptr<PrinterModel> printer = context_.printerList->at(context_.printerList->rowOfDevice(deviceIndex));
+  const std::shared_ptr<PrinterModel> printer =
+      context_.printerList->at(context_.printerList->rowOfDevice(deviceIndex));
   return printer && !printer->isOffline;
 }
 
@@ -105,7 +106,8 @@ void PrintJobMachine::run(int deviceIndex, State to, printjob::Actions actions) 
   if (actions & printjob::kStartPolling) startPolling(deviceIndex);
   if (actions & printjob::kAskForGlue) {
     // The modal prompt runs after this event's handling.
-    QMetaObject::invokeMethod(this, [this, deviceIndex] { askForGlue(deviceIndex); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, deviceIndex] { askForGlue(deviceIndex); }, Qt::QueuedConnection);
   }
   if (actions & printjob::kTellTransferAborted) {
     QMetaObject::invokeMethod(
@@ -178,7 +180,8 @@ bool PrintJobMachine::sendShelfFile(int deviceIndex, const std::shared_ptr<QRNMo
     return false;
   }
   if (!QFileInfo::exists(file->modelPath.value_or(QString()))) {
-    QRNLogError(QStringLiteral("printtabviewcontroller: missing zpb file \"%1\"").arg(file->modelPath.value_or(QString())));
+    QRNLogError(
+        QStringLiteral("printtabviewcontroller: missing zpb file \"%1\"").arg(file->modelPath.value_or(QString())));
     handle(deviceIndex, Event::PrinterRefused);
     return false;
   }
@@ -281,8 +284,7 @@ void PrintJobMachine::printerStatusChanged(const PrinterEvent& event) {
       // nothing else).
       if (event.printer && state(device) == State::Printing) {
         const BuildStatusSnapshot& build = event.printer->buildStatus;
-        if (build.percentComplete >= 100 ||
-            printjob::eventForPrinterState(build.deviceState) != Event::PrinterPrinting)
+        if (build.percentComplete >= 100 || printjob::eventForPrinterState(build.deviceState) != Event::PrinterPrinting)
           askState(device, false);
       }
       return;

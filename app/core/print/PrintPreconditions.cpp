@@ -46,8 +46,10 @@ QString modelOffPlateText(const ModelOffPlate& model) {
                                     : preconditionText("'%1' is past the %2 edges of the build plate."))
                      .arg(model.name, listed(edges));
   }
-  if (model.sides & PlateSideBottom) sentences << preconditionText("'%1' reaches below the build plate.").arg(model.name);
-  if (model.sides & PlateSideTop) sentences << preconditionText("'%1' is taller than the build volume.").arg(model.name);
+  if (model.sides & PlateSideBottom)
+    sentences << preconditionText("'%1' reaches below the build plate.").arg(model.name);
+  if (model.sides & PlateSideTop)
+    sentences << preconditionText("'%1' is taller than the build volume.").arg(model.name);
   return sentences.join(QLatin1Char(' '));
 }
 

@@ -53,7 +53,9 @@ QString PrintRequestFlow::handOffFolder() const {
   return context_.applicationSupportFolder + QStringLiteral("/KorvoFiles/ZPBArchive");
 }
 
-QString PrintRequestFlow::printFilesFolder() const { return context_.applicationSupportFolder + QStringLiteral("/KorvoFiles/"); }
+QString PrintRequestFlow::printFilesFolder() const {
+  return context_.applicationSupportFolder + QStringLiteral("/KorvoFiles/");
+}
 
 QString PrintRequestFlow::getModelName(const QString& base) const {
   if (!context_.shelfHasModel || !context_.shelfHasModel(base)) return base;
@@ -138,8 +140,7 @@ bool PrintRequestFlow::printClicked(const Request& request) {
     }
     context_.machine->exported();
     QRNLogInfo("printtabviewcontroller: running offline korvoit task");
-    korvoit_.runUnixTask(context_.applicationSupportFolder + QStringLiteral("/korvoit"), xmlFilePath_, file1_,
-                         file2_);
+    korvoit_.runUnixTask(context_.applicationSupportFolder + QStringLiteral("/korvoit"), xmlFilePath_, file1_, file2_);
     // (A runner that ended at once has moved the request on to packing.)
     if (number == requestNumber_ && making()) preparePictures(number);
   });
@@ -175,7 +176,8 @@ void PrintRequestFlow::preparePictures(quint64 number) {
   frontViewImagePath_ = picturePath(folder, modelName_, "_FrontView", "png");
   frontViewBmpImagePath_ = picturePath(folder, modelName_, "_FrontViewBmp", "bmp");
   isometricImagePath_ = picturePath(folder, modelName_, "_Isometric", "png");
-  if (request_.renderPictures) request_.renderPictures(frontViewImagePath_, isometricImagePath_, frontViewBmpImagePath_);
+  if (request_.renderPictures)
+    request_.renderPictures(frontViewImagePath_, isometricImagePath_, frontViewBmpImagePath_);
   if (QFileInfo(frontViewBmpImagePath_).isFile()) {
     picturesReady_ = true;
     if (context_.machine->state(deviceIndex_) == State::Packing) packPrintFile();
@@ -252,10 +254,15 @@ void PrintRequestFlow::startTransfer() {
     context_.machine->kept();
     // The save panel opens after this answer's handling.
     QMetaObject::invokeMethod(
-        this, [this, path = zpbPath_] { if (context_.saveToDrive) context_.saveToDrive(path); }, Qt::QueuedConnection);
+        this,
+        [this, path = zpbPath_] {
+          if (context_.saveToDrive) context_.saveToDrive(path);
+        },
+        Qt::QueuedConnection);
     return;
   }
-  const std::shared_ptr<PrinterModel> printer = context_.printerList->at(context_.printerList->rowOfDevice(deviceIndex_));
+  const std::shared_ptr<PrinterModel> printer =
+      context_.printerList->at(context_.printerList->rowOfDevice(deviceIndex_));
   if (!printer) {
     // The printer went while the file was made.
     context_.machine->refused();
@@ -281,8 +288,7 @@ void PrintRequestFlow::startTransfer() {
   const quint64 number = requestNumber_;
   QPointer<PrintRequestFlow> self(this);
   context_.addToShelf(zpbPath_, [self, number](std::shared_ptr<QRNModel> file) {
-    if (!self || number != self->requestNumber_ ||
-        self->context_.machine->state(self->deviceIndex_) != State::Packing)
+    if (!self || number != self->requestNumber_ || self->context_.machine->state(self->deviceIndex_) != State::Packing)
       return;
     self->sendToPrinter(std::move(file));
   });
@@ -338,7 +344,8 @@ void PrintRequestFlow::cleanUpDirectory() const {
   const QString folder = handOffFolder() + QLatin1Char('/');
   const QDir dir(folder);
   if (!dir.exists()) return;
-  for (const QFileInfo& entry : dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+  for (const QFileInfo& entry :
+       dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
     if (entry.isDir() && !entry.isSymLink())
       QDir(entry.absoluteFilePath()).removeRecursively();
     else

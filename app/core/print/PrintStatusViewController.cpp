@@ -88,9 +88,9 @@ void PrintStatusViewController::loadPrinters() {
     QRNLogInfo("printstatusviewcontroller: no printers found");
   } else {
     for (const auto& printer : printers_) {
-      printerNames_.append(printer->isOffline
-                               ? printer->printerName
-                               : VarezeConstants::getPrinterState(printer->printerState, QString(), printer->printerName));
+      printerNames_.append(printer->isOffline ? printer->printerName
+                                              : VarezeConstants::getPrinterState(printer->printerState, QString(),
+                                                                                 printer->printerName));
     }
   }
   emit changed();
@@ -299,9 +299,10 @@ void PrintStatusViewController::updateBuildStatus(int deviceIndex) {
   if (!printer) {
     QStringList names;
     for (const auto& p : printers_) names.append(p->printerName);
-    QRNLogError(QStringLiteral("printstatusviewcontroller: attempting to access printer %1, self.printers contains [%2]")
-                    .arg(index)
-                    .arg(names.join(QStringLiteral(", "))));
+    QRNLogError(
+        QStringLiteral("printstatusviewcontroller: attempting to access printer %1, self.printers contains [%2]")
+            .arg(index)
+            .arg(names.join(QStringLiteral(", "))));
     return;
   }
   if (!printer->isCurrentlyPrinting || printer->deviceIndex != deviceIndex) return;
@@ -314,7 +315,7 @@ void PrintStatusViewController::updateBuildStatus(int deviceIndex) {
 }
 
 void PrintStatusViewController::initializePrintStatusWithImagePaths(const QString& picturePath,
-                                                                     double fillUpPercentage) {
+                                                                    double fillUpPercentage) {
   face_.picturePath = picturePath;
   objectFillPercentage_ = fillUpPercentage;
   emit changed();

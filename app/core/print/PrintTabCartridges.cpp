@@ -99,8 +99,7 @@ void PrintTabCartridges::dismissColorPicker() {
   picker->setIsVisible(false);
   if (screen_) screen_->hideColorPicker();
   const std::shared_ptr<PrinterModel> printer = context_.currentPrinter ? context_.currentPrinter() : nullptr;
-  const std::shared_ptr<CartridgeModel> cartridge =
-      printer ? printer->cartridge(picker->cartridgePosition()) : nullptr;
+  const std::shared_ptr<CartridgeModel> cartridge = printer ? printer->cartridge(picker->cartridgePosition()) : nullptr;
   // A material chosen without a swatch names no colour to apply.
   if (picker->isSet() && picker->selectedCartridge() && cartridge) {
     const PieViewModel& pick = *picker->selectedCartridge();

@@ -105,8 +105,12 @@ void PrintTabModel::askUnitsOfSmallModels(int first) {
     if (!row.geometryExtentsX.has_value() || !row.geometryExtentsY.has_value() || !row.geometryExtentsZ.has_value()) {
       continue;
     }
-    UnitsConversionModel asked{row.description(), 1, index, static_cast<float>(*row.geometryExtentsX),
-                               static_cast<float>(*row.geometryExtentsY), static_cast<float>(*row.geometryExtentsZ)};
+    UnitsConversionModel asked{row.description(),
+                               1,
+                               index,
+                               static_cast<float>(*row.geometryExtentsX),
+                               static_cast<float>(*row.geometryExtentsY),
+                               static_cast<float>(*row.geometryExtentsZ)};
     if (!UnitsConversion::isSuspectedInches(asked.xExtent, asked.yExtent, asked.zExtent)) continue;
     convertModelWithIndex(index, unitsQuestion_->numbersAreMillimetres(asked));
   }

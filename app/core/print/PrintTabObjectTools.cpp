@@ -17,7 +17,9 @@ const char* toolName(int tool) {
 
 ObjectManipulationViewController::Kind kindOf(int tool) {
   using Kind = ObjectManipulationViewController::Kind;
-  return tool == PrintTabObjectTools::Move ? Kind::Move : tool == PrintTabObjectTools::Scale ? Kind::Scale : Kind::Rotate;
+  return tool == PrintTabObjectTools::Move    ? Kind::Move
+         : tool == PrintTabObjectTools::Scale ? Kind::Scale
+                                              : Kind::Rotate;
 }
 
 }  // namespace
@@ -98,8 +100,8 @@ void PrintTabObjectTools::activate(Tool tool) {
   if (view && tool == Scale) view->setScaleEnabled(true);
   if (popoverOpen_ || !view) return;
   if (tool == Rotate) view->setRotateEnabled(true, 0);
-  objManip_ = std::make_unique<ObjectManipulationViewController>(kindOf(tool), *view,
-                                                                static_cast<ObjectManipulationHost&>(*this), scheduler_);
+  objManip_ = std::make_unique<ObjectManipulationViewController>(
+      kindOf(tool), *view, static_cast<ObjectManipulationHost&>(*this), scheduler_);
   popoverOpen_ = true;
   startKeyTracking();
   if (screen_) screen_->showManipulationPopover(*objManip_);

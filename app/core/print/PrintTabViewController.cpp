@@ -55,16 +55,16 @@ void PrintTabViewController::observeMachine() {
   }
   PrintJobMachine* machine = context_.machine;
   if (!machine) return;
-  connect(machine, &PrintJobMachine::stateChanged, this,
-          [this](int, printjob::State from, printjob::State to) {
-            if (to == printjob::State::Transferring) transferReport_.clear();
-            // A transfer that did not end well leaves no picture behind.
-            if (from == printjob::State::Transferring && to != printjob::State::GluePrompt) clearFrontViewImagePath();
-            emit changed();
-          });
+  connect(machine, &PrintJobMachine::stateChanged, this, [this](int, printjob::State from, printjob::State to) {
+    if (to == printjob::State::Transferring) transferReport_.clear();
+    // A transfer that did not end well leaves no picture behind.
+    if (from == printjob::State::Transferring && to != printjob::State::GluePrompt) clearFrontViewImagePath();
+    emit changed();
+  });
   connect(machine, &PrintJobMachine::fileArrived, this, [this](int deviceIndex, const QString& fileName) {
     // The printer of the event, not whichever printer is current.
-    const std::shared_ptr<PrinterModel> printer = context_.printerList->at(context_.printerList->rowOfDevice(deviceIndex));
+    const std::shared_ptr<PrinterModel> printer =
+        context_.printerList->at(context_.printerList->rowOfDevice(deviceIndex));
     transferReport_ = printTabText("%1 was sent to %2.").arg(fileName, printer ? printer->printerName : QString());
     emit changed();
   });
@@ -77,9 +77,7 @@ void PrintTabViewController::observeMachine() {
 }
 
 void PrintTabViewController::makeCartridgeHandlers() {
-  auto currentPrinter = [this] {
-    return context_.printerList ? context_.printerList->currentPrinterModel() : nullptr;
-  };
+  auto currentPrinter = [this] { return context_.printerList ? context_.printerList->currentPrinterModel() : nullptr; };
   PrintTabCartridges::Context cartridges;
   cartridges.previewMode = [this] { return logic_->previewMode() && logic_->printMode() == 1; };
   cartridges.view = [this] { return logic_->view(); };
@@ -99,9 +97,7 @@ void PrintTabViewController::makeCartridgeHandlers() {
   };
   choice.changePrinterTo = [this](int index) { changePrinterTo(index); };
   choice.updateExtruderData = [this] { updateExtruderData(); };
-  choice.colorPickerVisible = [this] {
-    return cartridges_->colorPicker() && cartridges_->colorPicker()->isVisible();
-  };
+  choice.colorPickerVisible = [this] { return cartridges_->colorPicker() && cartridges_->colorPicker()->isVisible(); };
   choice.removeColorPickerFromView = [this] {
     if (ColorPicker* picker = cartridges_->colorPicker()) picker->removeColorPickerFromView();
   };
@@ -212,9 +208,7 @@ void PrintTabViewController::didLogout() {
   emit changed();
 }
 
-void PrintTabViewController::clearFrontViewImagePath() {
-  logic_->clearFrontViewImagePath();
-}
+void PrintTabViewController::clearFrontViewImagePath() { logic_->clearFrontViewImagePath(); }
 
 void PrintTabViewController::translationViewControl(int index) {
   if (screen_) screen_->translationViewControl(index);
@@ -402,8 +396,8 @@ QString PrintTabViewController::buildStatusText() const {
   const auto printer = context_.printerList ? context_.printerList->currentPrinterModel() : nullptr;
   if (!printer || printer->isOffline || printer->printerState < 0) return QString();
   const auto job = context_.jobs ? context_.jobs->value(printer->deviceIndex) : nullptr;
-  QString text = VarezeConstants::getPrinterState(printer->printerState, job ? job->fileName : QString(),
-                                                  printer->printerName);
+  QString text =
+      VarezeConstants::getPrinterState(printer->printerState, job ? job->fileName : QString(), printer->printerName);
   if (canControlBuild() && printRequestFlow_) {
     const QString remaining = printRequestFlow_->buildControl().timeRemainingText();
     if (!remaining.isEmpty()) text += QLatin1Char('\n') + remaining;

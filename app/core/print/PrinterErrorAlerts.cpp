@@ -6,8 +6,7 @@
 #include "app/logging/QRNLogging.h"
 #include "app/ports/Alerts.h"
 
-PrinterErrorAlerts::PrinterErrorAlerts(Printers& printers, IAlerts& alerts, PrinterName printerName,
-                                       QObject* parent)
+PrinterErrorAlerts::PrinterErrorAlerts(Printers& printers, IAlerts& alerts, PrinterName printerName, QObject* parent)
     : QObject(parent), printers_(printers), alerts_(alerts), printerName_(std::move(printerName)) {
   printers_.attachErrorObserver(this);
 }
@@ -21,8 +20,8 @@ void PrinterErrorAlerts::printerErrorNotified(const PrinterError& error) {
   AlertRequest alert;
   alert.style = AlertRequest::Style::Warning;
   alert.icon = QStringLiteral("Actions-failed");
-  alert.message =
-      PrinterAnswerText::sentence(error, printerName_ ? printerName_(error.deviceIndex) : QString());
+  alert.message = PrinterAnswerText::sentence(error, printerName_ ? printerName_(error.deviceIndex) : QString());
   alert.buttons = {QCoreApplication::translate("PrintTabViewController", "OK")};
-  QMetaObject::invokeMethod(this, [this, alert] { alerts_.runModal(alert); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this, alert] { alerts_.runModal(alert); }, Qt::QueuedConnection);
 }

@@ -1,7 +1,7 @@
 #include "app/core/printers/DefaultKorvoSelection.h"
 
-#include "app/core/printers/PrinterTypeManager.h"
 #include "app/core/base/VelmoraKeys.h"
+#include "app/core/printers/PrinterTypeManager.h"
 #include "app/ports/SettingsList.h"
 
 void DefaultKorvoSelection::vrdToggleClicked() {
@@ -16,7 +16,8 @@ void DefaultKorvoSelection::korToggleClicked() {
 
 void DefaultKorvoSelection::saveSelectionPreferences() {
   const bool korvo = !vrdOn_ && korOn_;
-  if (typeManager_) typeManager_->setCurrentPrinterToType(korvo ? PrinterTypeManager::kKorvo3 : PrinterTypeManager::kVerdalo);
+  if (typeManager_)
+    typeManager_->setCurrentPrinterToType(korvo ? PrinterTypeManager::kKorvo3 : PrinterTypeManager::kVerdalo);
   settings_.saveVelmoraData(QString::fromLatin1(korvo ? kKorvoValue : kVerdaloValue),
                             QLatin1String(VelmoraKeys::kDefaultKorvo));
   const QLatin1String flag(VelmoraKeys::kIsDefaultKorvoSet);

@@ -88,8 +88,7 @@ void PrinterRediscoveryFlow::search() {
     scheduleSearch();
     return;
   }
-  QRNLogWarn(QStringLiteral("printerrediscovery: %1 printer(s) still missing; stopped looking")
-                 .arg(missing_.size()));
+  QRNLogWarn(QStringLiteral("printerrediscovery: %1 printer(s) still missing; stopped looking").arg(missing_.size()));
   state_ = State::GaveUp;
   emit searchGaveUp();
 }

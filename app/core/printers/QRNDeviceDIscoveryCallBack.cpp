@@ -17,7 +17,8 @@ void QRNDeviceDIscoveryCallBack::deviceDiscovered(int deviceIndex, const std::op
   if (deviceIndex == -1) {
     if (quietWhile_ && quietWhile_()) return;
     // Shown once the event is handled, not inside it.
-    QMetaObject::invokeMethod(this, [this] { showAlert(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { showAlert(); }, Qt::QueuedConnection);
     return;
   }
   if (deviceIndex < 0) return;

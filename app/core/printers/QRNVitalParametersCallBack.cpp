@@ -30,9 +30,7 @@ int QRNVitalParametersCallBack::recordRow(const PrinterSnapshot& printer) const 
   return printerList_.rowOfHardwareId(printer.hardwareId);
 }
 
-void QRNVitalParametersCallBack::refreshPrinterViews() {
-  emit printersRefreshed();
-}
+void QRNVitalParametersCallBack::refreshPrinterViews() { emit printersRefreshed(); }
 
 void QRNVitalParametersCallBack::handleDeviceState(const PrinterSnapshot& printer) {
   const int row = recordRow(printer);

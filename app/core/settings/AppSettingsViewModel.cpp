@@ -7,9 +7,9 @@ AppSettingsViewModel::AppSettingsViewModel(Context context) : context_(std::move
   millimetresOn_ = !context_.units || context_.units() == 0;
   // The environment in use, chosen as the address table chooses it: no key
   // selects staging.
-  const QString stored = context_.settings
-                             ? context_.settings->getVelmoraDataforKey(QLatin1String(VelmoraKeys::kVelmoraUrls)).toString()
-                             : QString();
+  const QString stored =
+      context_.settings ? context_.settings->getVelmoraDataforKey(QLatin1String(VelmoraKeys::kVelmoraUrls)).toString()
+                        : QString();
   if (stored.isEmpty() || stored.compare(context_.stagingKey, Qt::CaseInsensitive) == 0) {
     segment_ = 0;
   } else if (stored.compare(context_.preProductionKey, Qt::CaseInsensitive) == 0) {
@@ -27,7 +27,7 @@ void AppSettingsViewModel::inchMMButton(bool millimetresOn) {
 void AppSettingsViewModel::segmentChange(int segment) {
   if (segment < 0 || segment > 2) return;
   segment_ = segment;
-  const QString key = segment == 0 ? context_.stagingKey
+  const QString key = segment == 0   ? context_.stagingKey
                       : segment == 1 ? context_.preProductionKey
                                      : context_.productionKey;
   if (context_.editUrlsForType) context_.editUrlsForType(key);

@@ -36,9 +36,7 @@ const PrinterModel* PrintSettingsSources::currentPrinter() const {
   return printers->currentPrinterModel().get();
 }
 
-int PrintSettingsSources::printerKind() const {
-  return printers ? static_cast<int>(printers->currentPrinter()) : -1;
-}
+int PrintSettingsSources::printerKind() const { return printers ? static_cast<int>(printers->currentPrinter()) : -1; }
 
 bool PrintSettingsSources::isVerdaloPrinter() const {
   const int kind = printerKind();

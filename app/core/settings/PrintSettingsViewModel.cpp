@@ -83,8 +83,7 @@ void PrintSettingsViewModel::populateSupportsAndRaftsMenu() {
   const PrinterModel* printer = sources_.currentPrinter();
   for (int slot = 0; printer && slot < 2; ++slot) {
     const std::shared_ptr<CartridgeModel> cartridge = printer->cartridge(slot);
-    if (cartridge && cartridge->colorName != QLatin1String("Unavailable"))
-      entries.append({cartridge->colorName, slot});
+    if (cartridge && cartridge->colorName != QLatin1String("Unavailable")) entries.append({cartridge->colorName, slot});
   }
   const CurrentPrintSettings record = sources_.current();
   supports_.entries = entries;

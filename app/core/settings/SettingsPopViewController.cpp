@@ -42,19 +42,27 @@ void markRowOfType(const SettingsRows& rows, int type) {
 
 int densityRowType(int density) {
   switch (density) {
-    case 0: return PrintSettingsViewTypeDensityHollow;
-    case 1: return PrintSettingsViewTypeDensityStrong;
-    case 2: return PrintSettingsViewTypeDensityAlmostSolid;
-    default: return -1;
+    case 0:
+      return PrintSettingsViewTypeDensityHollow;
+    case 1:
+      return PrintSettingsViewTypeDensityStrong;
+    case 2:
+      return PrintSettingsViewTypeDensityAlmostSolid;
+    default:
+      return -1;
   }
 }
 
 int patternRowType(int pattern) {
   switch (pattern) {
-    case 0: return PrintSettingsViewTypePatternHoneycomb;
-    case 1: return PrintSettingsViewTypePatternDiamonds;
-    case 2: return PrintSettingsViewTypePatternLines;
-    default: return -1;
+    case 0:
+      return PrintSettingsViewTypePatternHoneycomb;
+    case 1:
+      return PrintSettingsViewTypePatternDiamonds;
+    case 2:
+      return PrintSettingsViewTypePatternLines;
+    default:
+      return -1;
   }
 }
 
@@ -275,8 +283,7 @@ void SettingsPopViewController::performClose() {
                                            settingsTier2Controller_.get(), settingsTier1Controller_.get()}) {
     if (level) level->performClose();
   }
-  for (Popover popover :
-       {Popover::Tier3, Popover::Tier2, Popover::Tier1, Popover::KorvoInfo, Popover::KorvoSetting}) {
+  for (Popover popover : {Popover::Tier3, Popover::Tier2, Popover::Tier1, Popover::KorvoInfo, Popover::KorvoSetting}) {
     close(popover);
   }
 }
@@ -297,22 +304,32 @@ void SettingsPopViewController::popoverWillClose(Popover popover) {
 
 SettingsPopViewController* SettingsPopViewController::controllerOf(Popover popover) const {
   switch (popover) {
-    case Popover::Tier1: return settingsTier1Controller_.get();
-    case Popover::Tier2: return settingsTier2Controller_.get();
-    case Popover::Tier3: return settingsTier3Controller_.get();
-    case Popover::KorvoSetting: return settingsKorvoSettingController_.get();
-    case Popover::KorvoInfo: return nullptr;
+    case Popover::Tier1:
+      return settingsTier1Controller_.get();
+    case Popover::Tier2:
+      return settingsTier2Controller_.get();
+    case Popover::Tier3:
+      return settingsTier3Controller_.get();
+    case Popover::KorvoSetting:
+      return settingsKorvoSettingController_.get();
+    case Popover::KorvoInfo:
+      return nullptr;
   }
   return nullptr;
 }
 
 QSize SettingsPopViewController::popoverSize(Popover popover) const {
   switch (popover) {
-    case Popover::Tier1: return QSize(kWidth, static_cast<int>(settingsTier1Array_.size()) * kRowSlot);
-    case Popover::Tier2: return QSize(kWidth, 200);
-    case Popover::Tier3: return QSize(kWidth, 165);
-    case Popover::KorvoSetting: return QSize(kWidth, 200);
-    case Popover::KorvoInfo: return korvoInfoLayout().size;
+    case Popover::Tier1:
+      return QSize(kWidth, static_cast<int>(settingsTier1Array_.size()) * kRowSlot);
+    case Popover::Tier2:
+      return QSize(kWidth, 200);
+    case Popover::Tier3:
+      return QSize(kWidth, 165);
+    case Popover::KorvoSetting:
+      return QSize(kWidth, 200);
+    case Popover::KorvoInfo:
+      return korvoInfoLayout().size;
   }
   return QSize();
 }
@@ -417,9 +434,9 @@ SettingsRows SettingsPopViewController::extruderRows(bool raft) {
   std::shared_ptr<SettingsViewData> extruders[2];
   for (int slot = 0; slot < 2; ++slot) {
     const int type = raft ? PrintSettingsViewTypeRaftLeft + slot : PrintSettingsViewTypeSupportsLeft + slot;
-    extruders[slot] = makeRow(type, PrintSettingsViewTypeTier3,
-                              usable[slot] ? sources_.cartridgeColorName(slot) : QStringLiteral("Unavailable"), false,
-                              parent, on);
+    extruders[slot] =
+        makeRow(type, PrintSettingsViewTypeTier3,
+                usable[slot] ? sources_.cartridgeColorName(slot) : QStringLiteral("Unavailable"), false, parent, on);
     extruders[slot]->isReadonly = !usable[slot];
   }
   const auto offRow = makeRow(raft ? PrintSettingsViewTypeRaftOff : PrintSettingsViewTypeSupportsOff,
@@ -454,10 +471,12 @@ SettingsRows SettingsPopViewController::extruderRows(bool raft) {
     text = raft ? QStringLiteral("Please select cartridge colors to enable Raft settings.")
                 : QStringLiteral("Please select cartridge colors to enable Support settings.");
   } else {
-    text = raft ? QStringLiteral("Rafts are printed during the first few layers to help your model stick to the "
-                                 "print plate.")
-                : QStringLiteral("Supports are structures that are automatically printed under overhanging parts of "
-                                 "your model.");
+    text = raft ? QStringLiteral(
+                      "Rafts are printed during the first few layers to help your model stick to the "
+                      "print plate.")
+                : QStringLiteral(
+                      "Supports are structures that are automatically printed under overhanging parts of "
+                      "your model.");
   }
   rows.append(informationRow(text));
   return rows;
@@ -471,12 +490,18 @@ void SettingsPopViewController::initializeTier3PopupForParent(int settingType) {
   const CurrentPrintSettings record = sources_.current();
   auto listOf = [this](int type) -> SettingsRows {
     switch (type) {
-      case PrintSettingsViewTypeLayer: return settingsTier3LayerArray_;
-      case PrintSettingsViewTypeDensity: return settingsTier3DensityArray_;
-      case PrintSettingsViewTypeRaft: return settingsTier3RaftArray_;
-      case PrintSettingsViewTypeSupports: return settingsTier3SupportsArray_;
-      case PrintSettingsViewTypeFillPattern: return settingsTier3FillPatternArray_;
-      default: return {};
+      case PrintSettingsViewTypeLayer:
+        return settingsTier3LayerArray_;
+      case PrintSettingsViewTypeDensity:
+        return settingsTier3DensityArray_;
+      case PrintSettingsViewTypeRaft:
+        return settingsTier3RaftArray_;
+      case PrintSettingsViewTypeSupports:
+        return settingsTier3SupportsArray_;
+      case PrintSettingsViewTypeFillPattern:
+        return settingsTier3FillPatternArray_;
+      default:
+        return {};
     }
   };
 
@@ -509,8 +534,8 @@ void SettingsPopViewController::initializeTier3PopupForParent(int settingType) {
                   PrintSettingsViewTypeFillPattern),
           makeRow(PrintSettingsViewTypePatternDiamonds, PrintSettingsViewTypeTier3, QStringLiteral("Diamonds"), false,
                   PrintSettingsViewTypeFillPattern),
-          makeRow(PrintSettingsViewTypePatternHoneycomb, PrintSettingsViewTypeTier3, QStringLiteral("Honeycomb"),
-                  false, PrintSettingsViewTypeFillPattern),
+          makeRow(PrintSettingsViewTypePatternHoneycomb, PrintSettingsViewTypeTier3, QStringLiteral("Honeycomb"), false,
+                  PrintSettingsViewTypeFillPattern),
           informationRow(QStringLiteral("Choose lines for short print times, honeycomb for strength and diamonds for "
                                         "a compromise."))};
       markRowOfType(settingsTier3FillPatternArray_, patternRowType(record.patterns));
@@ -639,12 +664,11 @@ void SettingsPopViewController::storeValue(const SettingsViewData& row) {
        "setting supports to left"},
       {PrintSettingsViewTypeSupports, PrintSettingsViewTypeSupportsRight, &PrintSettingsRecord::changeSupportsValueTo,
        1, "setting supports to right"},
-      {PrintSettingsViewTypeSupports, PrintSettingsViewTypeSupportsOff, &PrintSettingsRecord::changeSupportsValueTo,
-       -1, "setting supports to off"},
+      {PrintSettingsViewTypeSupports, PrintSettingsViewTypeSupportsOff, &PrintSettingsRecord::changeSupportsValueTo, -1,
+       "setting supports to off"},
       {PrintSettingsViewTypeRaft, PrintSettingsViewTypeRaftLeft, &PrintSettingsRecord::changeRaftsValueTo, 0,
        "setting rafts to left"},
-      {PrintSettingsViewTypeRaft, PrintSettingsViewTypeRaftRight, &PrintSettingsRecord::changeRaftsValueTo, 1,
-       nullptr},
+      {PrintSettingsViewTypeRaft, PrintSettingsViewTypeRaftRight, &PrintSettingsRecord::changeRaftsValueTo, 1, nullptr},
       {PrintSettingsViewTypeRaft, PrintSettingsViewTypeRaftOff, &PrintSettingsRecord::changeRaftsValueTo, -1,
        "setting rafts to off"},
   };
@@ -668,12 +692,23 @@ void SettingsPopViewController::storeValue(const SettingsViewData& row) {
   }
   const char* setting = nullptr;
   switch (row.parentType) {
-    case PrintSettingsViewTypeLayer: setting = "layer"; break;
-    case PrintSettingsViewTypeDensity: setting = "density"; break;
-    case PrintSettingsViewTypeFillPattern: setting = "fillpattern"; break;
-    case PrintSettingsViewTypeSupports: setting = "supports"; break;
-    case PrintSettingsViewTypeRaft: setting = "raft"; break;
-    default: return;
+    case PrintSettingsViewTypeLayer:
+      setting = "layer";
+      break;
+    case PrintSettingsViewTypeDensity:
+      setting = "density";
+      break;
+    case PrintSettingsViewTypeFillPattern:
+      setting = "fillpattern";
+      break;
+    case PrintSettingsViewTypeSupports:
+      setting = "supports";
+      break;
+    case PrintSettingsViewTypeRaft:
+      setting = "raft";
+      break;
+    default:
+      return;
   }
   QRNLogWarn(QStringLiteral("settingspopviewcontroller: unhandled printsettingsviewtype%1 type %2")
                  .arg(QLatin1String(setting))

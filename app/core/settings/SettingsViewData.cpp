@@ -118,8 +118,8 @@ QString SettingsViewData::thumbImageName(const PrintSettingsSources& sources) {
         {PrintSettingsViewTypeFillPattern, PrintSettingsViewTypePatternDiamonds, "SettingsFillPatternDiamonds"},
         {PrintSettingsViewTypeFillPattern, PrintSettingsViewTypePatternHoneycomb, "SettingsFillPatternHexagons"},
     };
-    const char* setting = parentType == PrintSettingsViewTypeLayer     ? "layer"
-                          : parentType == PrintSettingsViewTypeDensity ? "density"
+    const char* setting = parentType == PrintSettingsViewTypeLayer         ? "layer"
+                          : parentType == PrintSettingsViewTypeDensity     ? "density"
                           : parentType == PrintSettingsViewTypeFillPattern ? "fillpattern"
                                                                            : nullptr;
     if (!setting) return thumbImageName_;
@@ -152,11 +152,12 @@ QString SettingsViewData::thumbImageName(const PrintSettingsSources& sources) {
         warnNotHandled("thumbimagename", settings.fillPattern, "fillpattern");
       break;
     case PrintSettingsViewTypeRaft:
-      thumbImageName_ = settings.raft == kSubtitleOff ? QStringLiteral("SettingsRaftOff") : QStringLiteral("SettingsRaftON");
+      thumbImageName_ =
+          settings.raft == kSubtitleOff ? QStringLiteral("SettingsRaftOff") : QStringLiteral("SettingsRaftON");
       break;
     case PrintSettingsViewTypeSupports:
-      thumbImageName_ =
-          settings.supports == kSubtitleOff ? QStringLiteral("SettingsSupportOff") : QStringLiteral("SettingsSupportON");
+      thumbImageName_ = settings.supports == kSubtitleOff ? QStringLiteral("SettingsSupportOff")
+                                                          : QStringLiteral("SettingsSupportON");
       break;
     default:
       break;

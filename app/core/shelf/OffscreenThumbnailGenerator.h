@@ -15,8 +15,8 @@
 #include <memory>
 
 #include "app/ports/ModelViewer.h"
-#include "app/ports/ViewerSurface.h"
 #include "app/ports/ThumbnailGenerator.h"
+#include "app/ports/ViewerSurface.h"
 
 class OffscreenThumbnailGenerator : public QObject, public ThumbnailGenerator {
   Q_OBJECT

@@ -21,19 +21,27 @@ constexpr const char* kNoPrintTime = "0hrs 0mins 0secs";
 
 QString densityText(const StoreOptional<int>& density) {
   switch (density.value_or(-1)) {
-    case 0: return pageTr("Hollow");
-    case 1: return pageTr("Strong");
-    case 2: return pageTr("Almost Solid");
-    default: return pageTr("Unknown");
+    case 0:
+      return pageTr("Hollow");
+    case 1:
+      return pageTr("Strong");
+    case 2:
+      return pageTr("Almost Solid");
+    default:
+      return pageTr("Unknown");
   }
 }
 
 QString fillPatternText(const StoreOptional<int>& pattern) {
   switch (pattern.value_or(-1)) {
-    case 0: return pageTr("Honeycomb");
-    case 1: return pageTr("Diamonds");
-    case 2: return pageTr("Lines");
-    default: return pageTr("Unknown");
+    case 0:
+      return pageTr("Honeycomb");
+    case 1:
+      return pageTr("Diamonds");
+    case 2:
+      return pageTr("Lines");
+    default:
+      return pageTr("Unknown");
   }
 }
 
@@ -67,7 +75,7 @@ void PrintPreviewViewController::initializeModelDetailView(const QList<std::shar
 
 std::shared_ptr<QRNModel> PrintPreviewViewController::currentModel() const {
   return currentModelIndex_ >= 0 && currentModelIndex_ < selectedModels_.size() ? selectedModels_.at(currentModelIndex_)
-                                                                                  : nullptr;
+                                                                                : nullptr;
 }
 
 QString PrintPreviewViewController::printTimeText(int minutes) {
@@ -116,8 +124,8 @@ PrintPreviewViewController::Page PrintPreviewViewController::page() const {
   page.printSettingsVisible = page.isPrintFile;
   if (page.isPrintFile) {
     page.printTime = QLatin1String(kNoPrintTime);
-    const QString thickness = QString::asprintf("%.03f", static_cast<double>(static_cast<float>(
-                                                             row->modelLayerThickness.value_or(0.0))));
+    const QString thickness =
+        QString::asprintf("%.03f", static_cast<double>(static_cast<float>(row->modelLayerThickness.value_or(0.0))));
     const int layerType = thickness == QLatin1String("0.070") ? 1 : 0;
     page.layers = VPStorageManager::layersStringForUnit(units(), layerType);
     page.density = densityText(row->modelDensity);

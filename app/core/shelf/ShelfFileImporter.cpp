@@ -57,8 +57,8 @@ bool ShelfFileImporter::isAcceptableFileName(const QString& name) {
 QString ShelfFileImporter::filePathInAppBundle() const {
   const VPStorageManager* storage = context_.storage;
   const QString folder = storage && storage->isLoggedIn()
-                             ? UserContentFolder::getCurrentUserDirectory(context_.applicationSupport,
-                                                                         storage->currentUserName().value_or(QString()))
+                             ? UserContentFolder::getCurrentUserDirectory(
+                                   context_.applicationSupport, storage->currentUserName().value_or(QString()))
                              : UserContentFolder::publicModelsDirectory(context_.applicationSupport);
   if (!QDir().mkpath(folder)) QRNLogWarn(QStringLiteral("appdelegate: cannot create the folder %1").arg(folder));
   return folder;
@@ -125,16 +125,15 @@ void ShelfFileImporter::addLocalFileToShelf(const QString& sourcePath, bool copy
           addCheckedFile(sourcePath, copyIntoAppFolder, context, done);
           return;
         }
-        const AlertRequest alert =
-            modelParseErrorAlert(modelNameForPath(sourcePath), OffscreenThumbnailGenerator::textForStatus(status), status);
+        const AlertRequest alert = modelParseErrorAlert(modelNameForPath(sourcePath),
+                                                        OffscreenThumbnailGenerator::textForStatus(status), status);
         QRNLogWarn(QStringLiteral("Showing model parse error: %1").arg(alert.informativeText));
         if (context_.alerts) context_.alerts->runModal(alert);
         done(ShelfAddResult{});
       });
 }
 
-void ShelfFileImporter::addCheckedFile(const QString& sourcePath, bool copyIntoAppFolder, QObject* context,
-                                       Done done) {
+void ShelfFileImporter::addCheckedFile(const QString& sourcePath, bool copyIntoAppFolder, QObject* context, Done done) {
   ShelfAddResult failed;
   QString rowPath = sourcePath;
   bool copied = false;

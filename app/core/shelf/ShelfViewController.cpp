@@ -34,16 +34,24 @@ QString joinedNames(const QStringList& names) {
 // model in place of its %1; nothing for a code that is not a rejection.
 std::optional<QString> rejectionReason(int code) {
   switch (code) {
-    case 608: return shelfTr("%1 Unauthorized file type.");
-    case 609: return shelfTr("%1 Invalid file geometry.");
-    case 610: return shelfTr("%1 The model is not water tight.");
-    case 611: return shelfTr("%1 The model file is invalid.");
+    case 608:
+      return shelfTr("%1 Unauthorized file type.");
+    case 609:
+      return shelfTr("%1 Invalid file geometry.");
+    case 610:
+      return shelfTr("%1 The model is not water tight.");
+    case 611:
+      return shelfTr("%1 The model file is invalid.");
     case 612:
     case 613:
-    case 614: return shelfTr("%1 Invalid model extents.");
-    case 615: return shelfTr("%1 Invalid model surface area.");
-    case 616: return shelfTr("%1 Invalid model volume.");
-    default: return std::nullopt;
+    case 614:
+      return shelfTr("%1 Invalid model extents.");
+    case 615:
+      return shelfTr("%1 Invalid model surface area.");
+    case 616:
+      return shelfTr("%1 Invalid model volume.");
+    default:
+      return std::nullopt;
   }
 }
 
@@ -117,7 +125,8 @@ void ShelfViewController::reloadData() {
   const auto rows = context_.storage->fetchModels(search.isEmpty() ? std::nullopt : std::optional<QString>(search),
                                                   sortObjectType_, sortObjectType_ != 1, filterType_, &error);
   if (!rows) {
-    showAlert(shelfTr("Error retrieving data: %1").arg(error), QString(), QStringLiteral("Actions-failed"), {shelfTr("Oops")});
+    showAlert(shelfTr("Error retrieving data: %1").arg(error), QString(), QStringLiteral("Actions-failed"),
+              {shelfTr("Oops")});
     return;
   }
   listModel_.setRows(*rows);
@@ -148,7 +157,8 @@ void ShelfViewController::reloadShelf() {
   }
   const auto rows = context_.storage->retrieveModelsFromDatabase();
   for (int i = 0; i < listModel_.rows().size(); ++i) {
-    QRNLogInfo(QStringLiteral("shelf before has model \"%1\" at index %2").arg(listModel_.rows().at(i)->description()).arg(i));
+    QRNLogInfo(
+        QStringLiteral("shelf before has model \"%1\" at index %2").arg(listModel_.rows().at(i)->description()).arg(i));
   }
   listModel_.setRows(rows);
   for (int i = 0; i < rows.size(); ++i) {
@@ -235,7 +245,8 @@ void ShelfViewController::addChosenFiles(const QStringList& paths) {
     const qint64 size = QFileInfo(path).size();
     if (size > kMaximumAddedFileBytes) {
       QRNLogWarn(QStringLiteral("rejecting large model file: %1").arg(path));
-      showAlert(shelfTr("Invalid File"), shelfTr("Files greater than 50MB are not supported."), QStringLiteral("Actions-failed"));
+      showAlert(shelfTr("Invalid File"), shelfTr("Files greater than 50MB are not supported."),
+                QStringLiteral("Actions-failed"));
       continue;
     }
     QRNLogInfo(QStringLiteral("add local model: %1").arg(path));
@@ -485,11 +496,13 @@ bool ShelfViewController::promptForReplaceExistingModels() {
       return false;
     }
     if (!printFileShown && loaded.isEmpty()) return true;
-    question = shelfTr("There are models already loaded in the 3D View. Do you want to replace them and load the "
-                  "currently selected model?");
+    question = shelfTr(
+        "There are models already loaded in the 3D View. Do you want to replace them and load the "
+        "currently selected model?");
   } else if (!loaded.isEmpty() && !printFileShown) {
-    question = shelfTr("There are models already loaded in the 3D View. Do you want to replace them and load the "
-                  "currently selected models, or add to the existing set of models?");
+    question = shelfTr(
+        "There are models already loaded in the 3D View. Do you want to replace them and load the "
+        "currently selected models, or add to the existing set of models?");
     offerAdd = true;
   } else if (printFileShown) {
     question = shelfTr("Do you want to replace Existing files on the korvo");
@@ -645,8 +658,9 @@ void ShelfViewController::didFailSyncProcessWithError(const AppError&) {
     }
     if (!never.isEmpty()) context_.storage->deleteSelectedModels(never);
   }
-  const QString informative = shelfTr("Syncing with Velmora has been interrupted due to a lost network connection. "
-                                 "Please attempt to re-sync later.");
+  const QString informative = shelfTr(
+      "Syncing with Velmora has been interrupted due to a lost network connection. "
+      "Please attempt to re-sync later.");
   QRNLogWarn(QStringLiteral("Showing error dialog on network down during model sync: %1").arg(informative));
   showAlert(shelfTr("Model Sync Failed"), informative, QStringLiteral("Actions-failed"));
   syncIndicatorShown_ = false;
@@ -660,7 +674,8 @@ void ShelfViewController::modelUploadFailed(const std::shared_ptr<QRNModel>& row
   const std::optional<QString> reason = rejectionReason(error.code);
   QString informative;
   if (reason) {
-    const QString sentence = shelfTr("The model '%1' was rejected by %2.").arg(row->description(), context_.cloudSiteDomain);
+    const QString sentence =
+        shelfTr("The model '%1' was rejected by %2.").arg(row->description(), context_.cloudSiteDomain);
     informative = reason->arg(sentence);
   } else {
     informative = shelfTr("The model '%1' failed to upload. Please attempt to re-sync later.").arg(row->description());

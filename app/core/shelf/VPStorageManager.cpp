@@ -1,10 +1,10 @@
 #include "app/core/shelf/VPStorageManager.h"
 
 #include <QCoreApplication>
-#include <QHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include "app/core/shelf/FileCopy.h"
 #include "app/core/shelf/ModelFileTypes.h"
@@ -30,9 +30,7 @@ constexpr float kFineLayer = 0.07f;
 constexpr float kStandardLayerLabel = 0.2f;
 constexpr float kStandardLayerStored = 0.1925f;
 
-QVariant argument(const StoreOptional<QString>& value) {
-  return value.has_value() ? QVariant(*value) : QVariant();
-}
+QVariant argument(const StoreOptional<QString>& value) { return value.has_value() ? QVariant(*value) : QVariant(); }
 
 StorePredicate ownedByOrNobody(const StoreOptional<QString>& user) {
   return StorePredicate::equals(QStringLiteral("username"), argument(user)) ||
@@ -45,8 +43,7 @@ QDateTime creationDate(const QFileInfo& info) {
 
 }  // namespace
 
-VPStorageManager::VPStorageManager(Context context, QObject* parent)
-    : QObject(parent), context_(std::move(context)) {}
+VPStorageManager::VPStorageManager(Context context, QObject* parent) : QObject(parent), context_(std::move(context)) {}
 
 VPStorageManager::~VPStorageManager() = default;
 
@@ -91,7 +88,8 @@ bool VPStorageManager::initializeApplicationStorageMac(AppError* error) {
     request.icon = QStringLiteral("Actions-failed");
     request.message = storageTr("Your shelf could not be read");
     request.informativeText =
-        storageTr("The shelf's data file was damaged. It has been kept as \"%1\" and a new, empty shelf has been started.")
+        storageTr(
+            "The shelf's data file was damaged. It has been kept as \"%1\" and a new, empty shelf has been started.")
             .arg(store->movedAsidePath());
     request.buttons = {storageTr("OK")};
     context_.alerts->runModal(request);
@@ -117,8 +115,8 @@ bool VPStorageManager::initializeApplicationStorageMac(AppError* error) {
   auto row = store->insertPrintModel();
   printModel_ = row;
   row->syncOnMobileData = true;
-  const FirstLaunchSettings settings = context_.firstLaunchSettings ? context_.firstLaunchSettings()
-                                                                    : FirstLaunchSettings{};
+  const FirstLaunchSettings settings =
+      context_.firstLaunchSettings ? context_.firstLaunchSettings() : FirstLaunchSettings{};
   row->layers = settings.layers;
   row->layerType = settings.layerType;
   row->density = settings.density;
@@ -176,8 +174,7 @@ void VPStorageManager::loadSampleModelsMac() {
 void VPStorageManager::replaceDefaultModel() {
   QRNLogDebug("Inside model replace");
   if (!isOpen()) return;
-  for (const auto& row :
-       select(StorePredicate::equals(QStringLiteral("modelPath"), sampleModelPath(kSampleModel)))) {
+  for (const auto& row : select(StorePredicate::equals(QStringLiteral("modelPath"), sampleModelPath(kSampleModel)))) {
     deleteThumbnail(row->modelThumbnailPath.value_or(QString()));
     row->isThumbnailGenerated = false;
     row->modelThumbnailPath.reset();
@@ -191,8 +188,7 @@ QStringList VPStorageManager::supportedFiles() const { return StorageManagerFile
 
 bool VPStorageManager::isLoggedIn() const {
   if (context_.account) return context_.account->isLoggedIn() && !context_.account->userName().isEmpty();
-  return printModel_ && printModel_->isLoggedIn.value_or(false) &&
-         !printModel_->username.value_or(QString()).isEmpty();
+  return printModel_ && printModel_->isLoggedIn.value_or(false) && !printModel_->username.value_or(QString()).isEmpty();
 }
 
 StoreOptional<QString> VPStorageManager::currentUserName() const {
@@ -203,8 +199,7 @@ StoreOptional<QString> VPStorageManager::currentUserName() const {
   return printModel_ ? printModel_->username : StoreOptional<QString>();
 }
 
-void VPStorageManager::saveLoginForUsername(const QString& userName, const QString& token,
-                                            const QString& tokenSecret) {
+void VPStorageManager::saveLoginForUsername(const QString& userName, const QString& token, const QString& tokenSecret) {
   if (!printModel_) return;
   printModel_->authToken = token;
   // The secret never enters the store.
@@ -322,7 +317,6 @@ void VPStorageManager::deleteUserDataifLoggedIn() {
 
 // ---- Setters of the application-state row ----------------------------------
 
-
 void VPStorageManager::skipEnabled(bool skip) { setAndSave(&VelmoraPrintModel::skipLoginPage, skip); }
 
 void VPStorageManager::mobileSyncEnabled(bool enabled) { setAndSave(&VelmoraPrintModel::syncOnMobileData, enabled); }
@@ -385,8 +379,7 @@ QList<std::shared_ptr<QRNModel>> VPStorageManager::select(const StorePredicate& 
   return *rows;
 }
 
-std::shared_ptr<QRNModel> VPStorageManager::fetchModeliFPresentWithReference(
-    const std::optional<QString>& reference) {
+std::shared_ptr<QRNModel> VPStorageManager::fetchModeliFPresentWithReference(const std::optional<QString>& reference) {
   if (!reference) return nullptr;
   const auto rows = select(StorePredicate::equals(QStringLiteral("modelReference"), *reference) &&
                            StorePredicate::equals(QStringLiteral("username"), argument(currentUserName())));
@@ -471,8 +464,9 @@ QList<std::shared_ptr<QRNModel>> VPStorageManager::fetchRowsOfUserOrCloud() {
                 StorePredicate::equals(QStringLiteral("isFromCloud"), true));
 }
 
-std::optional<QList<std::shared_ptr<QRNModel>>> VPStorageManager::fetchModels(
-    const std::optional<QString>& searchText, int sortBy, bool ascending, int filterType, QString* error) {
+std::optional<QList<std::shared_ptr<QRNModel>>> VPStorageManager::fetchModels(const std::optional<QString>& searchText,
+                                                                              int sortBy, bool ascending,
+                                                                              int filterType, QString* error) {
   if (!isOpen()) {
     if (error) *error = storageTr("The store is not open.");
     return std::nullopt;
@@ -496,16 +490,23 @@ std::optional<QList<std::shared_ptr<QRNModel>>> VPStorageManager::fetchModels(
     }
     if (!endings.isEmpty()) {
       StorePredicate kind = StorePredicate::endsWith(QStringLiteral("modelPath"), endings.takeFirst());
-      for (const QString& ending : endings) kind = kind || StorePredicate::endsWith(QStringLiteral("modelPath"), ending);
+      for (const QString& ending : endings)
+        kind = kind || StorePredicate::endsWith(QStringLiteral("modelPath"), ending);
       predicate = predicate && kind;
     }
   }
   StoreFetch fetch;
   fetch.predicate = predicate;
   switch (sortBy) {
-    case kSortByName: fetch.sort = {{QStringLiteral("modelName"), ascending, true}}; break;
-    case kSortByDate: fetch.sort = {{QStringLiteral("dateCreated"), ascending, false}}; break;
-    case kSortByVolume: fetch.sort = {{QStringLiteral("geometryVolume"), ascending, false}}; break;
+    case kSortByName:
+      fetch.sort = {{QStringLiteral("modelName"), ascending, true}};
+      break;
+    case kSortByDate:
+      fetch.sort = {{QStringLiteral("dateCreated"), ascending, false}};
+      break;
+    case kSortByVolume:
+      fetch.sort = {{QStringLiteral("geometryVolume"), ascending, false}};
+      break;
     default:
       if (error) *error = storageTr("The shelf cannot be sorted by key %1.").arg(sortBy);
       return std::nullopt;
@@ -561,8 +562,8 @@ std::shared_ptr<QRNModel> VPStorageManager::addDownloadedFileToShelf(const QStri
 // ---- Folders and files -----------------------------------------------------
 
 QString VPStorageManager::getCurrentUserDirectory() {
-  const QString folder = UserContentFolder::getCurrentUserDirectory(context_.applicationSupport,
-                                                                   currentUserName().value_or(QString()));
+  const QString folder =
+      UserContentFolder::getCurrentUserDirectory(context_.applicationSupport, currentUserName().value_or(QString()));
   QDir().mkpath(folder);
   QRNLogInfo(QStringLiteral("vpstoragemanager: user content path is \"%1\"").arg(folder));
   return folder;

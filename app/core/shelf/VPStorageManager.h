@@ -145,7 +145,7 @@ class VPStorageManager : public QObject, public ApplicationStore {
   // The shelf listing; nothing with the reason when the store cannot
   // answer. Filter 0 lists nothing.
   std::optional<QList<std::shared_ptr<QRNModel>>> fetchModels(const std::optional<QString>& searchText, int sortBy,
-                                                               bool ascending, int filterType, QString* error);
+                                                              bool ascending, int filterType, QString* error);
   // Rows of the current user or of nobody, or from the cloud.
   QList<std::shared_ptr<QRNModel>> fetchRowsOfUserOrCloud();
   void deleteSelectedModels(const QList<std::shared_ptr<QRNModel>>& rows);

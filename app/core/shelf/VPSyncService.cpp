@@ -38,7 +38,8 @@ void releaseCallLater(std::unique_ptr<CloudShelfCall> call) {
   if (!call) return;
   std::shared_ptr<CloudShelfCall> dying(std::move(call));
   if (QCoreApplication* application = QCoreApplication::instance()) {
-    QMetaObject::invokeMethod(application, [dying] {}, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        application, [dying] {}, Qt::QueuedConnection);
   }
 }
 
@@ -163,9 +164,10 @@ bool VPSyncService::isLiveDownload(const std::shared_ptr<QRNModel>& row) const {
 
 void VPSyncService::didFinishedAccountCreationServiceWithArray(const QList<QRNParsedModel>& list, bool complete) {
   // A new upload queue; the uploads of earlier ones still run to their end.
-  uploadQueues_.erase(std::remove_if(uploadQueues_.begin(), uploadQueues_.end(),
-                                     [](const std::shared_ptr<UploadQueue>& q) { return !q->running && q->waiting.empty(); }),
-                      uploadQueues_.end());
+  uploadQueues_.erase(
+      std::remove_if(uploadQueues_.begin(), uploadQueues_.end(),
+                     [](const std::shared_ptr<UploadQueue>& q) { return !q->running && q->waiting.empty(); }),
+      uploadQueues_.end());
   uploadQueue_ = std::make_shared<UploadQueue>();
   uploadQueues_.push_back(uploadQueue_);
   if (!isSyncing_) return;
@@ -208,9 +210,9 @@ void VPSyncService::didFinishedAccountCreationServiceWithArray(const QList<QRNPa
     if (row->modelPath.has_value() && row->isModelPresent.value_or(false)) {
       if (row->isFromCloud.value_or(false)) continue;
       // A file the site refused (isBadFile) is not sent again.
-      if (!row->isThumbnailGenerated || isInsideFolder(*row->modelPath, context_.bundlePath) || row->isUploadInProgress ||
-          row->isBadFile.value_or(false) ||
-          arrModelsCurrenltyUploading_.contains(row) || returnedToLocal.contains(row)) {
+      if (!row->isThumbnailGenerated || isInsideFolder(*row->modelPath, context_.bundlePath) ||
+          row->isUploadInProgress || row->isBadFile.value_or(false) || arrModelsCurrenltyUploading_.contains(row) ||
+          returnedToLocal.contains(row)) {
         continue;
       }
       queueUpload(row);
@@ -261,9 +263,9 @@ void VPSyncService::pumpDownloads() {
     const std::shared_ptr<QRNModel> row = transfer->row;
     CloudDownloadRequest request;
     request.fileReference = row->modelFileReference.value_or(QString());
-    request.targetPath = cloudModelFilePath(context_.storage->getCurrentUserDirectory(),
-                                            row->modelReference.value_or(QString()),
-                                            row->modelFileName.value_or(QString()));
+    request.targetPath =
+        cloudModelFilePath(context_.storage->getCurrentUserDirectory(), row->modelReference.value_or(QString()),
+                           row->modelFileName.value_or(QString()));
     VPStorageManager* storage = context_.storage;
     request.mayWrite = [storage, row] { return storage->isLoggedIn() && storage->containsModel(row); };
     std::weak_ptr<bool> alive = alive_;

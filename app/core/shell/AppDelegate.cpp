@@ -44,12 +44,12 @@ AppDelegate::AppDelegate(Dependencies dependencies, QObject* parent)
       discovery_(*deps_.printers, printerList_, *deps_.scheduler, *deps_.questions),
       status_(*deps_.printers, printerList_, jobs_, *deps_.scheduler),
       rediscovery_(*deps_.printers, *deps_.scheduler),
-      termination_({&state_, deps_.questions, &printerList_, &jobs_, deps_.printers, &machine_,
-                    [this](QString* reason) {
-                      // Before the store was opened there is nothing to save.
-                      ApplicationStore& store = *deps_.store;
-                      return !store.isOpen() || !store.hasChanges() || store.save(reason);
-                    }}) {
+      termination_(
+          {&state_, deps_.questions, &printerList_, &jobs_, deps_.printers, &machine_, [this](QString* reason) {
+             // Before the store was opened there is nothing to save.
+             ApplicationStore& store = *deps_.store;
+             return !store.isOpen() || !store.hasChanges() || store.save(reason);
+           }}) {
   printTab_.setScheduler(deps_.scheduler);
   discovery_.setQuietWhile([this] { return rediscovery_.ownsDiscoveryEnd(); });
   printTab_.logic().setUnitsQuestion(deps_.unitsQuestion);
@@ -160,7 +160,7 @@ void AppDelegate::applicationDidFinishLaunching() {
 
   // 11. The shelf's bindings find the transformer by name.
   ValueTransformerRegistry::shared().setValueTransformer(deps_.makeModelNotValidatedTransformer(),
-                                                            QLatin1String(kModelNotValidatedTransformerName));
+                                                         QLatin1String(kModelNotValidatedTransformerName));
 
   // 12. The viewer library, once per process.
   deps_.viewer->appInit();
@@ -208,17 +208,15 @@ void AppDelegate::openStoreOrExit() {
 
 void AppDelegate::resetFirstUseFlagsOnVersionChange() {
   const QVariant stored = getVelmoraDataforKey(QLatin1String(VelmoraKeys::kDefaultsVersion));
-  versionChanged_ = !stored.isValid() ||
-                    stored.toString().compare(deps_.applicationVersion, Qt::CaseInsensitive) != 0;
+  versionChanged_ = !stored.isValid() || stored.toString().compare(deps_.applicationVersion, Qt::CaseInsensitive) != 0;
   if (!versionChanged_) return;
-  for (const char* key : {VelmoraKeys::kFirstLaunch, VelmoraKeys::kFirstPrintHelp,
-                          VelmoraKeys::kFirstShelfProgressHelp, VelmoraKeys::kFirstPrintProgressHelp}) {
+  for (const char* key : {VelmoraKeys::kFirstLaunch, VelmoraKeys::kFirstPrintHelp, VelmoraKeys::kFirstShelfProgressHelp,
+                          VelmoraKeys::kFirstPrintProgressHelp}) {
     saveVelmoraData(false, QLatin1String(key));
   }
   saveVelmoraData(deps_.applicationVersion, QLatin1String(VelmoraKeys::kDefaultsVersion));
   saveVelmoraData(false, QLatin1String(VelmoraKeys::kIsDefaultKorvoSet));
-  saveVelmoraData(QString::fromLatin1(VelmoraKeys::kDefaultOfflinePrinter),
-                  QLatin1String(VelmoraKeys::kDefaultKorvo));
+  saveVelmoraData(QString::fromLatin1(VelmoraKeys::kDefaultOfflinePrinter), QLatin1String(VelmoraKeys::kDefaultKorvo));
 }
 
 MainWindow& AppDelegate::mainWindow() {

@@ -17,26 +17,26 @@
 #include <functional>
 #include <memory>
 
+#include "app/core/base/ShellState.h"
+#include "app/core/base/VelmoraKeys.h"
 #include "app/core/print/BlockingPopupFlow.h"
 #include "app/core/print/PrintJobMachine.h"
 #include "app/core/print/PrintRequestFlow.h"
-#include "app/core/printers/PrintJobTable.h"
 #include "app/core/print/PrintTabViewController.h"
 #include "app/core/printers/OfflinePrinterList.h"
+#include "app/core/printers/PrintJobTable.h"
 #include "app/core/printers/PrinterListModel.h"
 #include "app/core/printers/PrinterRediscoveryFlow.h"
 #include "app/core/printers/QRNDeviceDIscoveryCallBack.h"
 #include "app/core/printers/QRNVitalParametersCallBack.h"
 #include "app/core/settings/PrintSettingsSources.h"
-#include "app/core/shell/ModelLoadFlow.h"
 #include "app/core/shelf/ShelfFileImporter.h"
 #include "app/core/shelf/ShelfModel.h"
 #include "app/core/shell/AppTermination.h"
+#include "app/core/shell/ModelLoadFlow.h"
 #include "app/core/shell/Navigation.h"
 #include "app/core/shell/ShellPages.h"
-#include "app/core/base/ShellState.h"
 #include "app/core/shell/ShellWindows.h"
-#include "app/core/base/VelmoraKeys.h"
 
 class Account;
 class AppAlerts;

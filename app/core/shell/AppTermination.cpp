@@ -13,9 +13,7 @@ QString terminationText(const char* text) { return QCoreApplication::translate("
 constexpr const char* kWarningIcon = "Actions-messagebox-warning-icon";
 }  // namespace
 
-bool AppTermination::transferRunning() const {
-  return context_.machine && context_.machine->transferUnderWay();
-}
+bool AppTermination::transferRunning() const { return context_.machine && context_.machine->transferUnderWay(); }
 
 void AppTermination::abortTransfer() {
   if (context_.commands) abortRunningTransfers(*context_.printers, *context_.jobs, *context_.commands);
@@ -66,7 +64,8 @@ bool AppTermination::shouldTerminate() {
   if (saveStore()) return true;
   AlertRequest failed;
   failed.message = terminationText("Could not save changes while quitting. Quit anyway?");
-  failed.informativeText = terminationText("Quitting now will lose any changes you have made since the last successful save");
+  failed.informativeText =
+      terminationText("Quitting now will lose any changes you have made since the last successful save");
   failed.buttons = {terminationText("Quit anyway"), terminationText("Cancel")};
   return alerts.runModal(failed).button == IAlerts::kFirstButton;
 }

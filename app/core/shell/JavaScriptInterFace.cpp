@@ -11,8 +11,7 @@ constexpr const char* kSwitchOn = "ON";
 constexpr const char* kLinkData = "&type=nimra&data=";
 }  // namespace
 
-JavaScriptInterFace::JavaScriptInterFace(const StoreLinks& links, QObject* parent)
-    : QObject(parent), links_(links) {}
+JavaScriptInterFace::JavaScriptInterFace(const StoreLinks& links, QObject* parent) : QObject(parent), links_(links) {}
 
 QStringList JavaScriptInterFace::selectedIDs(const QStringList& states, const QStringList& allOptionIDs) {
   QStringList selected;
@@ -23,8 +22,7 @@ QStringList JavaScriptInterFace::selectedIDs(const QStringList& states, const QS
   return selected;
 }
 
-void JavaScriptInterFace::leftMenuFileterOptionsSelected(const QStringList& states,
-                                                         const QStringList& allOptionIDs) {
+void JavaScriptInterFace::leftMenuFileterOptionsSelected(const QStringList& states, const QStringList& allOptionIDs) {
   selectedFilterOptionIDs_ = selectedIDs(states, allOptionIDs);
   QRNConsoleLine("selected Filters = " + selectedFilterOptionIDs_.join(QStringLiteral(", ")).toStdString());
   buildAndHandOn();
@@ -33,8 +31,7 @@ void JavaScriptInterFace::leftMenuFileterOptionsSelected(const QStringList& stat
 void JavaScriptInterFace::leftMenuCategoriesOptionsSelected(const QStringList& states,
                                                             const QStringList& allOptionIDs) {
   selectedCategoriesOptionIDs_ = selectedIDs(states, allOptionIDs);
-  QRNConsoleLine("selected Categories = " +
-                 selectedCategoriesOptionIDs_.join(QStringLiteral(", ")).toStdString());
+  QRNConsoleLine("selected Categories = " + selectedCategoriesOptionIDs_.join(QStringLiteral(", ")).toStdString());
   buildAndHandOn();
 }
 
@@ -54,9 +51,11 @@ void JavaScriptInterFace::buildAndHandOn() {
   // Built from the lists as they are now, and handed on after the choice's
   // call returned, in the order the choices were made; a link still queued
   // when this object goes is dropped.
-  const QString link = buildLeftMenuURL(links_.designFeedLink(), selectedFilterOptionIDs_, selectedCategoriesOptionIDs_);
+  const QString link =
+      buildLeftMenuURL(links_.designFeedLink(), selectedFilterOptionIDs_, selectedCategoriesOptionIDs_);
   QRNConsoleLine("final URl = " + link.toStdString());
-  QMetaObject::invokeMethod(this, [this, link] { hitLink(link); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this, link] { hitLink(link); }, Qt::QueuedConnection);
 }
 
 void JavaScriptInterFace::hitLink(const QString& link) {

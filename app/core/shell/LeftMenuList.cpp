@@ -20,8 +20,7 @@ QStringList switchStates(std::size_t count, const std::function<bool(std::size_t
 
 }  // namespace
 
-LeftMenuList::LeftMenuList(const StoreLinks& links)
-    : links_(links), javaScriptInterface_(links) {
+LeftMenuList::LeftMenuList(const StoreLinks& links) : links_(links), javaScriptInterface_(links) {
   javaScriptInterface_.setDelegate(this);
 }
 

@@ -6,6 +6,7 @@
 
 #include <chrono>
 
+#include "app/core/base/VelmoraKeys.h"
 #include "app/core/print/PrintTabViewController.h"
 #include "app/core/printers/OfflinePrinterList.h"
 #include "app/core/printers/PrinterListModel.h"
@@ -15,7 +16,6 @@
 #include "app/core/shelf/ShelfFileImporter.h"
 #include "app/core/shelf/ShelfModel.h"
 #include "app/core/shell/Navigation.h"
-#include "app/core/base/VelmoraKeys.h"
 #include "app/ports/Account.h"
 #include "app/ports/Alerts.h"
 #include "app/ports/Scheduler.h"
@@ -192,7 +192,8 @@ void ModelLoadFlow::next() {
         if (StorageManagerFileTypes::isKorvo3FileName(path)) run_->printFile = true;
       }
       // Later, so that a file read at once does not nest the next one in it.
-      QMetaObject::invokeMethod(this, [this] { next(); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          this, [this] { next(); }, Qt::QueuedConnection);
     });
     return;
   }

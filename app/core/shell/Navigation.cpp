@@ -1,10 +1,10 @@
 #include "app/core/shell/Navigation.h"
 
+#include "app/core/base/QRNLocalizedString.h"
+#include "app/core/base/VelmoraKeys.h"
 #include "app/core/print/PrintTabViewController.h"
 #include "app/core/printers/OfflinePrinterList.h"
 #include "app/core/shelf/ShelfModel.h"
-#include "app/core/base/QRNLocalizedString.h"
-#include "app/core/base/VelmoraKeys.h"
 #include "app/ports/Account.h"
 #include "app/ports/SettingsList.h"
 

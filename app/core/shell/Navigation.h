@@ -10,8 +10,8 @@
 
 #include <initializer_list>
 
-#include "app/core/shell/ShellPages.h"
 #include "app/core/base/ShellView.h"
+#include "app/core/shell/ShellPages.h"
 
 class Account;
 class OfflinePrinterList;

@@ -1,7 +1,7 @@
 #include "app/core/shell/NavigationBarState.h"
 
-#include "app/core/shell/RightMenuData.h"
 #include "app/core/base/ShellView.h"
+#include "app/core/shell/RightMenuData.h"
 #include "app/core/shell/xmlParseManager.h"
 
 NavigationBarState navigationBarState(WebTabKind kind, const xmlParseManager& parser, int selectedTab,

@@ -103,8 +103,9 @@ void PrintAtHomeFlow::printAtHome(const QVariantMap& dictionary) {
       showAlert(homeText("File already added to your Shelf. No printer detected on the network. Cannot print file."));
       return;
     }
-    showAlert(homeText("Item has been added to the Shelf, but no printers available to print hence cannot proceed "
-                       "further. Sync started."));
+    showAlert(
+        homeText("Item has been added to the Shelf, but no printers available to print hence cannot proceed "
+                 "further. Sync started."));
     startShelfSync();
     return;
   }
@@ -146,11 +147,10 @@ void PrintAtHomeFlow::printAtHome(const QVariantMap& dictionary) {
 
 QString PrintAtHomeFlow::modelFolder() const {
   const VPStorageManager& storage = *context_.storage;
-  const QString folder =
-      storage.isLoggedIn()
-          ? UserContentFolder::getCurrentUserDirectory(storage.applicationSupport(),
-                                                       storage.currentUserName().value_or(QString()))
-          : UserContentFolder::publicModelsDirectory(storage.applicationSupport());
+  const QString folder = storage.isLoggedIn()
+                             ? UserContentFolder::getCurrentUserDirectory(storage.applicationSupport(),
+                                                                          storage.currentUserName().value_or(QString()))
+                             : UserContentFolder::publicModelsDirectory(storage.applicationSupport());
   QDir().mkpath(folder);
   return folder;
 }

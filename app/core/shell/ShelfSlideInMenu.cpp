@@ -1,7 +1,7 @@
 #include "app/core/shell/ShelfSlideInMenu.h"
 
-#include "app/core/shelf/ShelfViewController.h"
 #include "app/core/base/QRNLocalizedString.h"
+#include "app/core/shelf/ShelfViewController.h"
 #include "app/core/shell/RightMenuData.h"
 
 namespace ShelfSlideInMenu {

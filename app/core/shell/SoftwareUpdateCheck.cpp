@@ -34,8 +34,7 @@ void SoftwareUpdateCheck::handleRating(const SoftwareUpdateRating& rating) {
     if (!context_.notifier) return;
     context_.notifier->deliver(tr("Velmora Updates Available"),
                                tr("New velmora software version is available on") + QLatin1Char(' ') +
-                                   context_.siteName +
-                                   tr(". Download and install to update this application. "),
+                                   context_.siteName + tr(". Download and install to update this application. "),
                                rating.latestDesktopVersion);
     return;
   }

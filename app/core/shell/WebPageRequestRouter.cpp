@@ -10,8 +10,8 @@
 
 namespace web_page_requests {
 
-const char* const kSecretKeyParts[] = {"token", "secret", "pass", "key", "sig", "session", "auth", "code",
-                                       "cookie", "nonce", "credential"};
+const char* const kSecretKeyParts[] = {"token", "secret", "pass",   "key",   "sig",       "session",
+                                       "auth",  "code",   "cookie", "nonce", "credential"};
 
 bool looksSecret(const QString& key) {
   const QString lower = key.toLower();
@@ -22,7 +22,8 @@ bool looksSecret(const QString& key) {
 }
 
 QString tabName(WebTabKind kind) {
-  return kind == WebTabKind::Design ? QStringLiteral("designtabviewcontroller") : QStringLiteral("shoptabviewcontroller");
+  return kind == WebTabKind::Design ? QStringLiteral("designtabviewcontroller")
+                                    : QStringLiteral("shoptabviewcontroller");
 }
 
 }  // namespace web_page_requests
@@ -51,8 +52,8 @@ PrintAtHomeRequest combinePrintAtHome(const QString& name, const QString& action
   return request;
 }
 
-WebPageRequestRouter::WebPageRequestRouter(WebTabKind kind, xmlParseManager& parser,
-                                           std::function<WebTabLinks()> links, Hooks hooks)
+WebPageRequestRouter::WebPageRequestRouter(WebTabKind kind, xmlParseManager& parser, std::function<WebTabLinks()> links,
+                                           Hooks hooks)
     : kind_(kind), parser_(parser), links_(std::move(links)), hooks_(std::move(hooks)) {}
 
 bool WebPageRequestRouter::isServiceAddress(const QUrl& url, const QStringList& hosts) {
@@ -87,7 +88,7 @@ WebPageRequestRouter::Outcome WebPageRequestRouter::requestWillBeSent(const QUrl
   const QStringList hosts = links_ ? links_().serviceHosts : QStringList();
   if (!isServiceAddress(url, hosts) || !isServiceAddress(mainFrameUrl, hosts)) {
     QRNLogWarn(QStringLiteral("%1: request to \"%2\" from page \"%3\" ignored: not the service's own page")
-                      .arg(name, withoutQuery(url), withoutQuery(mainFrameUrl)));
+                   .arg(name, withoutQuery(url), withoutQuery(mainFrameUrl)));
     return Outcome::Ignored;
   }
   readQuery(QString::fromUtf8(url.query(QUrl::FullyEncoded).toUtf8()), requestID);

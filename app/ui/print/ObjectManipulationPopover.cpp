@@ -9,8 +9,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/core/print/PrintTabObjectTools.h"
 #include "app/core/base/QRNLocalizedString.h"
+#include "app/core/print/PrintTabObjectTools.h"
 
 namespace {
 
@@ -187,7 +187,8 @@ void ObjectManipulationPopover::buildMove() {
 
 void ObjectManipulationPopover::buildRotate() {
   addStep(Manip::RotateLeft, QStringLiteral("\u21BA"), "leftRotateButton")->setToolTip(localizedString("Rotate left"));
-  addStep(Manip::RotateRight, QStringLiteral("\u21BB"), "rightRotateButton")->setToolTip(localizedString("Rotate right"));
+  addStep(Manip::RotateRight, QStringLiteral("\u21BB"), "rightRotateButton")
+      ->setToolTip(localizedString("Rotate right"));
   const bool on[] = {controller_->xRotateToggle(), controller_->yRotateToggle(), controller_->zRotateToggle()};
   static const char* const kAxes[] = {"X", "Y", "Z"};
   for (int axis = 0; axis < 3; ++axis) {

@@ -36,8 +36,7 @@ QPushButton* typeToggle(const char* name, QWidget* parent) {
 
 }  // namespace
 
-KorvoSelectionPopupView::KorvoSelectionPopupView(PrinterTypeManager& manager, SettingsList& settings,
-                                                 QWidget* parent)
+KorvoSelectionPopupView::KorvoSelectionPopupView(PrinterTypeManager& manager, SettingsList& settings, QWidget* parent)
     : QFrame(parent, Qt::Popup), logic_(manager, settings) {
   setObjectName(QStringLiteral("korvoSelectionPopup"));
   setFrameShape(QFrame::Box);
@@ -87,8 +86,7 @@ void KorvoSelectionPopupView::refresh() {
   korToggle_->setChecked(logic_.korToggleOn());
 }
 
-OfflinePrinterSwitchView::OfflinePrinterSwitchView(PrinterTypeManager& manager, SettingsList& settings,
-                                                   QWidget* parent)
+OfflinePrinterSwitchView::OfflinePrinterSwitchView(PrinterTypeManager& manager, SettingsList& settings, QWidget* parent)
     : QFrame(parent), manager_(manager), settings_(settings), logic_(manager) {
   setObjectName(QStringLiteral("offlinePrinterSwitch"));
   setToolTip(tr("Offline printer type"));

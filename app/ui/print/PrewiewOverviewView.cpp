@@ -3,8 +3,8 @@
 #include <QHBoxLayout>
 #include <QToolButton>
 
-#include "app/core/print/PrewiewOverviewViewController.h"
 #include "app/core/base/QRNLocalizedString.h"
+#include "app/core/print/PrewiewOverviewViewController.h"
 
 namespace {
 struct Choice {
@@ -26,12 +26,13 @@ PrewiewOverviewView::PrewiewOverviewView(PrewiewOverviewViewController& controll
   setFrameShape(QFrame::StyledPanel);
   // White words on the popover's dark grey, the chosen view on dark teal;
   // a greyed-out choice is dimmer but still reads (about 4.5:1).
-  setStyleSheet(QStringLiteral("QFrame { background: #333333; }"
-                               "QToolButton { color: white; background: #333333; border: 1px solid #5a5a5a;"
-                               " border-radius: 4px; padding: 6px; }"
-                               "QToolButton:hover { background: #454545; }"
-                               "QToolButton:checked { background: #2f6f64; }"
-                               "QToolButton:disabled { color: #9a9a9a; }"));
+  setStyleSheet(
+      QStringLiteral("QFrame { background: #333333; }"
+                     "QToolButton { color: white; background: #333333; border: 1px solid #5a5a5a;"
+                     " border-radius: 4px; padding: 6px; }"
+                     "QToolButton:hover { background: #454545; }"
+                     "QToolButton:checked { background: #2f6f64; }"
+                     "QToolButton:disabled { color: #9a9a9a; }"));
   auto* layout = new QHBoxLayout(this);
   for (std::size_t i = 0; i < buttons_.size(); ++i) {
     const Choice& choice = kChoices[i];

@@ -7,10 +7,10 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "app/core/base/QRNLocalizedString.h"
 #include "app/core/print/PrintTabViewController.h"
 #include "app/core/printers/PrinterListModel.h"
 #include "app/core/printers/PrinterModel.h"
-#include "app/core/base/QRNLocalizedString.h"
 #include "app/ui/print/ColorPickerView.h"
 #include "app/ui/print/OfflinePrinterSwitchView.h"
 #include "app/ui/print/QRNCartridgeView.h"

@@ -20,19 +20,19 @@
 
 #include <functional>
 
+#include "app/core/base/QRNLocalizedString.h"
 #include "app/core/print/PrintBuildControl.h"
 #include "app/core/print/PrintRequestFlow.h"
 #include "app/core/print/PrintTabViewController.h"
-#include "app/core/printers/QRNVitalParametersCallBack.h"
 #include "app/core/printers/PrinterListModel.h"
+#include "app/core/printers/QRNVitalParametersCallBack.h"
 #include "app/core/shell/AppDelegate.h"
-#include "app/core/base/QRNLocalizedString.h"
 #include "app/ports/StoreEntities.h"
 #include "app/ui/print/OpenGLView.h"
-#include "app/ui/print/PrintControlHover.h"
 #include "app/ui/print/PrewiewOverviewView.h"
-#include "app/ui/print/PrintTabCartridgePanel.h"
+#include "app/ui/print/PrintControlHover.h"
 #include "app/ui/print/PrintSettingsView.h"
+#include "app/ui/print/PrintTabCartridgePanel.h"
 #include "app/ui/print/PrintTabToolsView.h"
 #include "app/ui/print/SelectedModelsTableView.h"
 #include "app/ui/shell/AppWindowController.h"
@@ -322,19 +322,32 @@ void PrintTabView::buildMenus() {
   };
   answerer.perform = [this](const QString&, const QString& key) {
     PrintTabModel& workspace = logic();
-    if (key == QLatin1String("Zoom In")) workspace.zoomIN();
-    else if (key == QLatin1String("Zoom Out")) workspace.zoomOut();
-    else if (key == QLatin1String("3DPrev")) workspace.threedPreview();
-    else if (key == QLatin1String("Front")) workspace.frontView();
-    else if (key == QLatin1String("Side")) workspace.sideView();
-    else if (key == QLatin1String("Top")) workspace.topView();
-    else if (key == QLatin1String("PrintPrg")) workspace.printProgress();
-    else if (key == QLatin1String("Scale")) delegate_.printTab().tools().menuscaleClicked();
-    else if (key == QLatin1String("Rotate")) delegate_.printTab().tools().menurotateClicked();
-    else if (key == QLatin1String("Move")) delegate_.printTab().tools().menumoveClicked();
-    else if (key == QLatin1String("Undo")) workspace.undoClicked();
-    else if (key == QLatin1String("Redo")) workspace.redoClicked();
-    else if (key == QLatin1String("Delete")) workspace.deleteModelWithPrompt();
+    if (key == QLatin1String("Zoom In"))
+      workspace.zoomIN();
+    else if (key == QLatin1String("Zoom Out"))
+      workspace.zoomOut();
+    else if (key == QLatin1String("3DPrev"))
+      workspace.threedPreview();
+    else if (key == QLatin1String("Front"))
+      workspace.frontView();
+    else if (key == QLatin1String("Side"))
+      workspace.sideView();
+    else if (key == QLatin1String("Top"))
+      workspace.topView();
+    else if (key == QLatin1String("PrintPrg"))
+      workspace.printProgress();
+    else if (key == QLatin1String("Scale"))
+      delegate_.printTab().tools().menuscaleClicked();
+    else if (key == QLatin1String("Rotate"))
+      delegate_.printTab().tools().menurotateClicked();
+    else if (key == QLatin1String("Move"))
+      delegate_.printTab().tools().menumoveClicked();
+    else if (key == QLatin1String("Undo"))
+      workspace.undoClicked();
+    else if (key == QLatin1String("Redo"))
+      workspace.redoClicked();
+    else if (key == QLatin1String("Delete"))
+      workspace.deleteModelWithPrompt();
     previewPopover_->refresh();
   };
   window_.mainMenuItems().setAnswerer(MainMenuItems::Target::Print, std::move(answerer));
@@ -388,8 +401,7 @@ void PrintTabView::refresh() {
   printFileLabel_->setText(printFile.isEmpty() ? tr("Choose a print file on the shelf to print it.")
                                                : tr("Print file: %1").arg(printFile));
   const auto printer = delegate_.printers().currentPrinterModel();
-  sendButton_->setEnabled(!printFile.isEmpty() && printer && !printer->isOffline &&
-                          printTab.isFileTransferComplete());
+  sendButton_->setEnabled(!printFile.isEmpty() && printer && !printer->isOffline && printTab.isFileTransferComplete());
   transferReport_->setText(printTab.transferReport());
   printButton_->setEnabled(printTab.canPrint());
   printButton_->setText(printTab.printButtonTitle());

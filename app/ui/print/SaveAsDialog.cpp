@@ -15,9 +15,8 @@ SaveAsDialog::SaveAsDialog(QWidget* parent, std::unique_ptr<SaveAsDialogFlow> lo
   setObjectName(QStringLiteral("saveAsDialog"));
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(tr("Save Print File"));
-  setLabelText(logic_->showsPrinterBusyMessage()
-                   ? tr("The printer is busy. Save the print file to print it later as:")
-                   : tr("Save the print file as:"));
+  setLabelText(logic_->showsPrinterBusyMessage() ? tr("The printer is busy. Save the print file to print it later as:")
+                                                 : tr("Save the print file as:"));
   setTextValue(logic_->suggestedName());
 }
 

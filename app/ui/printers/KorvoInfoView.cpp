@@ -14,12 +14,15 @@ KorvoInfoView::KorvoInfoView(KorvoInfoViewController::Context context, IAlerts& 
     : QWidget(parent), controller_(context), printers_(context.printers), alerts_(alerts) {
   auto* layout = new QVBoxLayout(this);
   auto* form = new QFormLayout;
-  const std::pair<const char*, QString> rows[] = {
-      {"printername", tr("Name")},          {"serialNumber", tr("Serial number")},
-      {"firmwareVersionValue", tr("Firmware")}, {"partFanStatus", tr("Part fan")},
-      {"printJetFanStatus", tr("Print-jet fan")}, {"leftPrintJetTemp", tr("Left print jet")},
-      {"rightPrintJetTemp", tr("Right print jet")}, {"wifi", tr("Wi-Fi")},
-      {"bluetooth", tr("Bluetooth")}};
+  const std::pair<const char*, QString> rows[] = {{"printername", tr("Name")},
+                                                  {"serialNumber", tr("Serial number")},
+                                                  {"firmwareVersionValue", tr("Firmware")},
+                                                  {"partFanStatus", tr("Part fan")},
+                                                  {"printJetFanStatus", tr("Print-jet fan")},
+                                                  {"leftPrintJetTemp", tr("Left print jet")},
+                                                  {"rightPrintJetTemp", tr("Right print jet")},
+                                                  {"wifi", tr("Wi-Fi")},
+                                                  {"bluetooth", tr("Bluetooth")}};
   for (const auto& [name, title] : rows) form->addRow(title, makePlainLabel(QLatin1String(name), this));
   layout->addLayout(form);
   auto* buttons = new QHBoxLayout;
@@ -62,12 +65,15 @@ QLabel* KorvoInfoView::field(const char* objectName) const { return findChild<QL
 
 void KorvoInfoView::showFields() {
   const KorvoInfoViewController::Fields& f = controller_.fields();
-  const std::pair<const char*, const QString*> values[] = {
-      {"printername", &f.printerName},          {"serialNumber", &f.serialNumber},
-      {"firmwareVersionValue", &f.firmwareVersion}, {"partFanStatus", &f.partFanStatus},
-      {"printJetFanStatus", &f.printJetFanStatus}, {"leftPrintJetTemp", &f.leftPrintJetTemp},
-      {"rightPrintJetTemp", &f.rightPrintJetTemp}, {"wifi", &f.wifi},
-      {"bluetooth", &f.bluetooth}};
+  const std::pair<const char*, const QString*> values[] = {{"printername", &f.printerName},
+                                                           {"serialNumber", &f.serialNumber},
+                                                           {"firmwareVersionValue", &f.firmwareVersion},
+                                                           {"partFanStatus", &f.partFanStatus},
+                                                           {"printJetFanStatus", &f.printJetFanStatus},
+                                                           {"leftPrintJetTemp", &f.leftPrintJetTemp},
+                                                           {"rightPrintJetTemp", &f.rightPrintJetTemp},
+                                                           {"wifi", &f.wifi},
+                                                           {"bluetooth", &f.bluetooth}};
   for (const auto& [name, value] : values) {
     if (QLabel* label = field(name)) label->setText(*value);
   }

@@ -99,7 +99,6 @@ void PrintStatusView::build() {
   });
 }
 
-
 void PrintStatusView::showFace() {
   if (!view_) return;
   const PrintStatusViewController::Face& face = controller_->face();

@@ -13,9 +13,7 @@ constexpr const char* kButtonColour = "55A195";
 constexpr const char* kButtonHoverColour = "63BAA9";
 }  // namespace
 
-CartridgePieView::CartridgePieView(QWidget* parent) : QWidget(parent) {
-  setMinimumSize(100, 130);
-}
+CartridgePieView::CartridgePieView(QWidget* parent) : QWidget(parent) { setMinimumSize(100, 130); }
 
 void CartridgePieView::changeCartridgeView(const CartridgeFace& face) {
   face_ = face;

@@ -155,7 +155,8 @@ void SettingsView::build() {
     qrn_log(renameField_);
     controller_->renameKorvo(renameField_->text());
   });
-  QObject::connect(unitsMenu_, &QComboBox::activated, view_, [this](int index) { controller_->displayUnitsClicked(index); });
+  QObject::connect(unitsMenu_, &QComboBox::activated, view_,
+                   [this](int index) { controller_->displayUnitsClicked(index); });
   QObject::connect(about, &QLabel::linkActivated, view_, [this] {
     // The about link opens as the store page does, in the default browser.
     controller_->openAboutLink();
@@ -177,7 +178,6 @@ void SettingsView::addKorvoClicked() {
   }
   addKorvoDialog_->show();
 }
-
 
 void SettingsView::showFace() {
   if (!view_) return;

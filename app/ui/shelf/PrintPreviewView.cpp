@@ -10,8 +10,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-#include "app/core/shelf/PrintPreviewViewController.h"
 #include "app/core/base/QRNLocalizedString.h"
+#include "app/core/shelf/PrintPreviewViewController.h"
 #include "app/ui/shelf/ShelfItemDelegate.h"
 
 namespace {

@@ -97,7 +97,8 @@ QWidget* ShelfTabViewController::view() {
   start.skip = [this] { skipClicked(); };
   startupView_ = new ShelfStartupViewController(std::move(start), pages_);
   shelfView_ = new ShelfView(*shelf_, pages_);
-  detailsView_ = new PrintPreviewView(*details_, [this] { dismissModelDetailsPage(); }, pages_);
+  detailsView_ = new PrintPreviewView(
+      *details_, [this] { dismissModelDetailsPage(); }, pages_);
   pages_->addWidget(startupView_);
   pages_->addWidget(shelfView_);
   pages_->addWidget(detailsView_);
@@ -118,9 +119,15 @@ void ShelfTabViewController::showPage(Page page) {
   page_ = page;
   if (!pages_) return;
   switch (page) {
-    case Page::Start: pages_->setCurrentWidget(startupView_); break;
-    case Page::Shelf: pages_->setCurrentWidget(shelfView_); break;
-    case Page::Details: pages_->setCurrentWidget(detailsView_); break;
+    case Page::Start:
+      pages_->setCurrentWidget(startupView_);
+      break;
+    case Page::Shelf:
+      pages_->setCurrentWidget(shelfView_);
+      break;
+    case Page::Details:
+      pages_->setCurrentWidget(detailsView_);
+      break;
   }
 }
 

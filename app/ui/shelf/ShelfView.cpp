@@ -12,9 +12,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/core/base/QRNLocalizedString.h"
 #include "app/core/shelf/ShelfViewController.h"
 #include "app/core/shelf/VPStorageManager.h"
-#include "app/core/base/QRNLocalizedString.h"
 #include "app/ui/shelf/ShelfItemDelegate.h"
 #include "app/ui/shelf/SyncIndicatorView.h"
 
@@ -80,13 +80,11 @@ ShelfView::ShelfView(ShelfViewController& controller, QWidget* parent) : QWidget
 
   buildMenus();
 
-  connect(collection_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-          [this] { selectionFromView(); });
+  connect(collection_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { selectionFromView(); });
   // The list model resets on every listing: the selection model follows it.
   connect(controller_.listModel(), &QAbstractItemModel::modelReset, this, [this] { showSelection(); });
-  connect(collection_, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
-    controller_.clickObject(controller_.listModel()->rowAt(index.row()));
-  });
+  connect(collection_, &QAbstractItemView::clicked, this,
+          [this](const QModelIndex& index) { controller_.clickObject(controller_.listModel()->rowAt(index.row())); });
   connect(&controller_, &ShelfViewController::selectionChanged, this, [this] { refresh(); });
   connect(&controller_, &ShelfViewController::syncIndicatorChanged, this, [this](bool shown) {
     if (shown) {

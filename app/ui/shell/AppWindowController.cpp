@@ -71,9 +71,9 @@ AppWindowController::AppWindowController(AppDelegate& delegate, ShellPageFactory
       overlays_(std::make_unique<BlockingOverlays>()) {
   headerColors_.fill(colorFromHexString(QLatin1String(kHeaderColor)));
   const AppDelegate::Dependencies& deps = delegate_.dependencies();
-  session_ = std::make_unique<SessionFlow>(
-      SessionFlow::Context{deps.account, deps.reachability, deps.questions, [this] { delegate_.printTab().didLogout(); }},
-      *this);
+  session_ = std::make_unique<SessionFlow>(SessionFlow::Context{deps.account, deps.reachability, deps.questions,
+                                                                [this] { delegate_.printTab().didLogout(); }},
+                                           *this);
   popover_ = std::make_unique<SettingsPopoverHost>(*this, delegate_, pageFactory_);
   help_ = std::make_unique<HelpOverlays>(*this, delegate_);
 }
@@ -244,8 +244,7 @@ void AppWindowController::windowDidLoad() {
   printStatusPage_ = pageFactory_.makePrintStatusPage(delegate_);
   printerSettingsPage_ = pageFactory_.makePrinterSettingsPage(delegate_);
   loginWindow_ = makeLoginWindow_ ? makeLoginWindow_() : std::make_unique<LoginWindow>();
-  connect(loginWindow_.get(), &LoginWindow::closeRequested, this,
-          &AppWindowController::closeLoginWindow);
+  connect(loginWindow_.get(), &LoginWindow::closeRequested, this, &AppWindowController::closeLoginWindow);
 
   initializeSettingsForPrinterType(static_cast<int>(CurrentPrinterKind::Korvo3));
   // The print tab is made with the window (shown when its tab is chosen),
@@ -293,14 +292,30 @@ void AppWindowController::setToolbarControlShown(ToolbarControl control, bool sh
   if (!optionView_) return;
   OptionView& v = *optionView_;
   switch (control) {
-    case ToolbarControl::Settings: shown ? v.displaySettingsButton() : v.hideSettingsButton(); return;
-    case ToolbarControl::LeftMenu: shown ? v.displayLeftMenuButton() : v.hideLeftMenuButton(); return;
-    case ToolbarControl::RightMenu: shown ? v.displayRightMenuButton() : v.hideRightMenuButton(); return;
-    case ToolbarControl::Search: shown ? v.displaySearchButton() : v.hideSearchButton(); return;
-    case ToolbarControl::SearchField: shown ? v.displaySearchTextField() : v.hideSearchTextField(); return;
-    case ToolbarControl::Cart: shown ? v.displayCartButton() : v.hideCartButton(); return;
-    case ToolbarControl::ShelfAdd: shown ? v.displayShelfObjectAddButton() : v.hideShelfObjectAddButton(); return;
-    case ToolbarControl::ShelfReload: shown ? v.displayShelfReloadButton() : v.hideShelfReloadButton(); return;
+    case ToolbarControl::Settings:
+      shown ? v.displaySettingsButton() : v.hideSettingsButton();
+      return;
+    case ToolbarControl::LeftMenu:
+      shown ? v.displayLeftMenuButton() : v.hideLeftMenuButton();
+      return;
+    case ToolbarControl::RightMenu:
+      shown ? v.displayRightMenuButton() : v.hideRightMenuButton();
+      return;
+    case ToolbarControl::Search:
+      shown ? v.displaySearchButton() : v.hideSearchButton();
+      return;
+    case ToolbarControl::SearchField:
+      shown ? v.displaySearchTextField() : v.hideSearchTextField();
+      return;
+    case ToolbarControl::Cart:
+      shown ? v.displayCartButton() : v.hideCartButton();
+      return;
+    case ToolbarControl::ShelfAdd:
+      shown ? v.displayShelfObjectAddButton() : v.hideShelfObjectAddButton();
+      return;
+    case ToolbarControl::ShelfReload:
+      shown ? v.displayShelfReloadButton() : v.hideShelfReloadButton();
+      return;
     case ToolbarControl::ShelfObjectControls:
       shown ? v.displayShelfObjectControlsContainer() : v.hideShelfObjectControlsContainer();
       return;
@@ -313,10 +328,18 @@ void AppWindowController::setToolbarControlShown(ToolbarControl control, bool sh
     case ToolbarControl::ObjectManipulation:
       shown ? v.displayObjectManipulationButtonsContainerView() : v.hideObjectManipulationButtonsContainerView();
       return;
-    case ToolbarControl::Preview: shown ? v.displayPreviewButton() : v.hidePreviewButton(); return;
-    case ToolbarControl::CenterAlign: shown ? v.displayCenterAlignButton() : v.hideCenterAlignButton(); return;
-    case ToolbarControl::ZoomIn: shown ? v.displayZoomINButton() : v.hideZoomINButton(); return;
-    case ToolbarControl::ZoomOut: shown ? v.displayZoomOutButton() : v.hideZoomOutButton(); return;
+    case ToolbarControl::Preview:
+      shown ? v.displayPreviewButton() : v.hidePreviewButton();
+      return;
+    case ToolbarControl::CenterAlign:
+      shown ? v.displayCenterAlignButton() : v.hideCenterAlignButton();
+      return;
+    case ToolbarControl::ZoomIn:
+      shown ? v.displayZoomINButton() : v.hideZoomINButton();
+      return;
+    case ToolbarControl::ZoomOut:
+      shown ? v.displayZoomOutButton() : v.hideZoomOutButton();
+      return;
     case ToolbarControl::DesignShopNavigation:
       shown ? v.displayDesignViewAndShopViewNavButtons() : v.hideDesignViewAndShopViewNavButtons();
       return;
@@ -351,11 +374,20 @@ void AppWindowController::fillTab(int index) {
   QWidget* current = appTabView_->widget(index);
   if (!current || !current->property("placeholder").toBool()) return;
   switch (index) {
-    case kDesignTab: putIntoTab(index, designPage_ ? designPage_->view() : nullptr); break;
-    case kShopTab: putIntoTab(index, shopPage_ ? shopPage_->view() : nullptr); break;
-    case kShelfTab: putIntoTab(index, shelfPage_ ? shelfPage_->view() : nullptr); break;
-    case kPrintTab: putIntoTab(index, ensurePrintTabView()); break;
-    default: break;
+    case kDesignTab:
+      putIntoTab(index, designPage_ ? designPage_->view() : nullptr);
+      break;
+    case kShopTab:
+      putIntoTab(index, shopPage_ ? shopPage_->view() : nullptr);
+      break;
+    case kShelfTab:
+      putIntoTab(index, shelfPage_ ? shelfPage_->view() : nullptr);
+      break;
+    case kPrintTab:
+      putIntoTab(index, ensurePrintTabView());
+      break;
+    default:
+      break;
   }
 }
 
@@ -483,12 +515,23 @@ void AppWindowController::didSelectCellAtIndex(int, RightMenuData& data) {
   hideRightMenu(true);
   hideLeftMenu(true);
   switch (data.rigthMenuType) {
-    case RightMenuAppSettings: showAppsettingView(); return;
-    case RightMenuHelp: delegate_.showHelpAction(); return;
-    case RightMenuAbout: delegate_.showAboutAction(); return;
-    case RightMenuShoppingCart: delegate_.navigation().displayShoppingCart(); return;
-    case RightMenuLink: openRightMenuLink(data); return;
-    default: return;  // the login entry acts through its own button
+    case RightMenuAppSettings:
+      showAppsettingView();
+      return;
+    case RightMenuHelp:
+      delegate_.showHelpAction();
+      return;
+    case RightMenuAbout:
+      delegate_.showAboutAction();
+      return;
+    case RightMenuShoppingCart:
+      delegate_.navigation().displayShoppingCart();
+      return;
+    case RightMenuLink:
+      openRightMenuLink(data);
+      return;
+    default:
+      return;  // the login entry acts through its own button
   }
 }
 
@@ -596,9 +639,7 @@ void AppWindowController::startSyncingShelf() {
 
 bool AppWindowController::isLoginWindowOpen() const { return loginWindow_ && loginWindow_->isOpen(); }
 
-bool AppWindowController::isLoginWindowFromStartup() const {
-  return loginWindow_ && loginWindow_->isFromStartupView();
-}
+bool AppWindowController::isLoginWindowFromStartup() const { return loginWindow_ && loginWindow_->isFromStartupView(); }
 
 void AppWindowController::markLoginWindowOpen(bool fromStartup) {
   if (!loginWindow_) return;
@@ -754,9 +795,7 @@ void AppWindowController::translationViewControl(int selectedObject) {
 
 void AppWindowController::isHoveringOnControl(VisualAppearalControlsView* control) { hoverChanged(control, true); }
 
-void AppWindowController::isNotHoveringOnControl(VisualAppearalControlsView* control) {
-  hoverChanged(control, false);
-}
+void AppWindowController::isNotHoveringOnControl(VisualAppearalControlsView* control) { hoverChanged(control, false); }
 
 void AppWindowController::hoverChanged(VisualAppearalControlsView* control, bool hovering) {
   int which = -1;
@@ -780,6 +819,4 @@ void AppWindowController::hoverChanged(VisualAppearalControlsView* control, bool
   }
 }
 
-void AppWindowController::didSelectSegmentIndex(int) {
-  ServerEnvironmentSwitch::didSelectSegmentIndex(shellPages());
-}
+void AppWindowController::didSelectSegmentIndex(int) { ServerEnvironmentSwitch::didSelectSegmentIndex(shellPages()); }

@@ -19,8 +19,8 @@
 #include <memory>
 
 #include "app/core/account/SessionView.h"
-#include "app/core/shell/MainMenuItems.h"
 #include "app/core/base/ShellView.h"
+#include "app/core/shell/MainMenuItems.h"
 #include "app/core/shell/RightMenuList.h"
 #include "app/core/shell/ShellWindows.h"
 #include "app/ports/Account.h"

@@ -47,15 +47,16 @@ void callout(QPainter& painter, const Frame& f, const OverlayText& text, const s
 
 void bracketAbove(QPainter& painter, const Frame& f, const QRectF& r) {
   const double x = r.x(), y = r.y(), w = r.width(), h = r.height();
-  painter.drawPolyline(QPolygonF{f.p(x - 5, y + h + 2), f.p(x - 5, y + h + 7), f.p(x + w + 5, y + h + 7),
-                                 f.p(x + w + 5, y + h + 2)});
+  painter.drawPolyline(
+      QPolygonF{f.p(x - 5, y + h + 2), f.p(x - 5, y + h + 7), f.p(x + w + 5, y + h + 7), f.p(x + w + 5, y + h + 2)});
 }
 
 void labelOver(QPainter& painter, const Frame& f, const OverlayText& text, const QRectF& r, const char* key) {
   const QString label = localizedString(key);
   const QSizeF size = text.size(label);
-  text.draw(painter, f.down(r.x() + r.width() / 2 - size.width() / 2, r.y() + r.height() + size.height() + 5,
-                            size.width(), size.height()),
+  text.draw(painter,
+            f.down(r.x() + r.width() / 2 - size.width() / 2, r.y() + r.height() + size.height() + 5, size.width(),
+                   size.height()),
             label);
 }
 
@@ -135,9 +136,8 @@ void drawPrintHelp(QPainter& painter, const QSizeF& view, const PrintHelpControl
     }
     const QString drag = localizedString("Dragcolor");
     const QSizeF dragSize = text.size(drag);
-    text.draw(painter, f.down(view.width() / 2 - dragSize.width() / 2, arrowHeight, dragSize.width(),
-                              dragSize.height()),
-              drag);
+    text.draw(painter,
+              f.down(view.width() / 2 - dragSize.width() / 2, arrowHeight, dragSize.width(), dragSize.height()), drag);
 
     if (c.table) {
       const QRectF r = f.up(*c.table);
@@ -193,7 +193,6 @@ void drawShelfHelp(QPainter& painter, const QSizeF& view, const QRectF& shopButt
   for (const auto& [key, drop] : lines) {
     const QString label = localizedString(key);
     const QSizeF size = text.size(label);
-    text.draw(painter, f.down(view.width() / 2 - size.width() / 2, bottom - drop, size.width(), size.height()),
-              label);
+    text.draw(painter, f.down(view.width() / 2 - size.width() / 2, bottom - drop, size.width(), size.height()), label);
   }
 }

@@ -2,10 +2,10 @@
 
 #include <QMainWindow>
 
+#include "app/core/base/VelmoraKeys.h"
 #include "app/core/print/PrintTabViewController.h"
 #include "app/core/printers/PrinterListModel.h"
 #include "app/core/shell/AppDelegate.h"
-#include "app/core/base/VelmoraKeys.h"
 #include "app/ui/print/PrintTabCartridgePanel.h"
 #include "app/ui/print/PrintTabView.h"
 #include "app/ui/print/QRNCartridgeView.h"
@@ -16,8 +16,7 @@
 #include "app/ui/shell/AppWindowController.h"
 #include "app/ui/shell/OptionView.h"
 
-HelpOverlays::HelpOverlays(AppWindowController& window, AppDelegate& delegate)
-    : window_(window), delegate_(delegate) {
+HelpOverlays::HelpOverlays(AppWindowController& window, AppDelegate& delegate) : window_(window), delegate_(delegate) {
   // The print tab's preview asks for the default printer; a help overlay
   // that is open goes first.
   connect(&delegate_.printTab(), &PrintTabViewController::defaultPrinterDialogWanted, this, [this] {

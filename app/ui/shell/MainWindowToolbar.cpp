@@ -42,12 +42,8 @@ void MainWindowToolbar::didPressShelfDeselectObjectButton(QAbstractButton* b) {
 void MainWindowToolbar::didPressShelfSaveObjectButton(QAbstractButton* b) { press(ToolbarOperation::ShelfSave, b); }
 void MainWindowToolbar::didPressShelfObjectInfoButton(QAbstractButton* b) { press(ToolbarOperation::ShelfInfo, b); }
 void MainWindowToolbar::didPressShelfReloadButton(QAbstractButton* b) { press(ToolbarOperation::ShelfReload, b); }
-void MainWindowToolbar::didPressUndoObjectManipulationButton(QAbstractButton* b) {
-  press(ToolbarOperation::Undo, b);
-}
-void MainWindowToolbar::didPressRedoObjectManipulationButton(QAbstractButton* b) {
-  press(ToolbarOperation::Redo, b);
-}
+void MainWindowToolbar::didPressUndoObjectManipulationButton(QAbstractButton* b) { press(ToolbarOperation::Undo, b); }
+void MainWindowToolbar::didPressRedoObjectManipulationButton(QAbstractButton* b) { press(ToolbarOperation::Redo, b); }
 void MainWindowToolbar::didPressEditShelfModelButton(QAbstractButton* b) { press(ToolbarOperation::ShelfEdit, b); }
 void MainWindowToolbar::didPressZoomOUT(QAbstractButton* b) { press(ToolbarOperation::ZoomOut, b); }
 void MainWindowToolbar::didPressZoomIN(QAbstractButton* b) { press(ToolbarOperation::ZoomIn, b); }
@@ -61,7 +57,7 @@ void MainWindowToolbar::didSearchText(const QString& text) {
     }
     return;
   }
-  WebPageView* page = tab == kShopTab ? window_.shopViewController()
+  WebPageView* page = tab == kShopTab     ? window_.shopViewController()
                       : tab == kDesignTab ? window_.designViewController()
                                           : nullptr;
   if (auto* searchable = dynamic_cast<SearchablePage*>(page)) searchable->loadSearchPage(text);
@@ -90,7 +86,9 @@ void onShelf(ShelfTabViewController* tab, F action) {
 }
 }  // namespace
 
-void MainWindowToolbar::addClicked(QObject*) { onShelf(shelfTab(), [](ShelfViewController& s) { s.addClicked(); }); }
+void MainWindowToolbar::addClicked(QObject*) {
+  onShelf(shelfTab(), [](ShelfViewController& s) { s.addClicked(); });
+}
 void MainWindowToolbar::deleteClicked(QObject*) {
   onShelf(shelfTab(), [](ShelfViewController& s) { s.deleteClicked(); });
 }
@@ -100,7 +98,9 @@ void MainWindowToolbar::deSelectButtonClicked(QObject*) {
 void MainWindowToolbar::exportClicked(QObject*) {
   onShelf(shelfTab(), [](ShelfViewController& s) { s.exportClicked(); });
 }
-void MainWindowToolbar::infoClicked(QObject*) { onShelf(shelfTab(), [](ShelfViewController& s) { s.infoClicked(); }); }
+void MainWindowToolbar::infoClicked(QObject*) {
+  onShelf(shelfTab(), [](ShelfViewController& s) { s.infoClicked(); });
+}
 void MainWindowToolbar::resyncClicked(QObject*) {
   onShelf(shelfTab(), [](ShelfViewController& s) { s.resyncClicked(); });
 }

@@ -80,16 +80,16 @@ OptionView::OptionView(QWidget* parent) : QWidget(parent) {
                                      &OptionViewDelegate::didPressShelfDeselectObjectButton);
   exportObjectButton_ = makeButton(QStringLiteral("shelf export"), "shelfexport-tooltip",
                                    &OptionViewDelegate::didPressShelfSaveObjectButton);
-  shelfObjectInfoButton_ = makeButton(QStringLiteral("shelf info"), "shelfinfo-tooltip",
-                                      &OptionViewDelegate::didPressShelfObjectInfoButton);
+  shelfObjectInfoButton_ =
+      makeButton(QStringLiteral("shelf info"), "shelfinfo-tooltip", &OptionViewDelegate::didPressShelfObjectInfoButton);
   deleteShelfObjectButton_ = makeButton(QStringLiteral("shelf delete"), "shelfdelete-tooltip",
                                         &OptionViewDelegate::didPressShelfFileDeleteButton);
-  shelfObjectControlsContainer_ = group(
-      this, {deselectObjectButton_, exportObjectButton_, shelfObjectInfoButton_, deleteShelfObjectButton_});
+  shelfObjectControlsContainer_ =
+      group(this, {deselectObjectButton_, exportObjectButton_, shelfObjectInfoButton_, deleteShelfObjectButton_});
   addModelShelfButton_ =
       makeButton(QStringLiteral("shelf add"), "shelfadd-tooltip", &OptionViewDelegate::didPressShelfFileAddButton);
-  shelfReloadButton_ = makeButton(QStringLiteral("shelf reload"), "shelfresync-tooltip",
-                                  &OptionViewDelegate::didPressShelfReloadButton);
+  shelfReloadButton_ =
+      makeButton(QStringLiteral("shelf reload"), "shelfresync-tooltip", &OptionViewDelegate::didPressShelfReloadButton);
   editShelfModel_ =
       makeButton(QStringLiteral("shelf edit"), "shelfedit-tooltip", &OptionViewDelegate::didPressEditShelfModelButton);
 
@@ -107,42 +107,49 @@ OptionView::OptionView(QWidget* parent) : QWidget(parent) {
       makeButton(QStringLiteral("rotate"), "rotate-tooltip", &OptionViewDelegate::didPressRotateModelButton);
   objectManipulationButtonsContainerView_ =
       group(this, {deleteButton_, scaleModelButton_, translateModelButton_, rotateModelButton_});
-  previewButton_ =
-      makeButton(QStringLiteral("preview"), "preview-tooltip", &OptionViewDelegate::didPressPreviewButton);
-  center_align_button_ = makeButton(QStringLiteral("center align"), "centeralign-tooltip",
-                                    &OptionViewDelegate::didPressCenterAlignButton);
+  previewButton_ = makeButton(QStringLiteral("preview"), "preview-tooltip", &OptionViewDelegate::didPressPreviewButton);
+  center_align_button_ =
+      makeButton(QStringLiteral("center align"), "centeralign-tooltip", &OptionViewDelegate::didPressCenterAlignButton);
   zoomInButton_ = makeButton(QStringLiteral("zoom in"), "zoomIn-tooltip", &OptionViewDelegate::didPressZoomIN);
-  zoomOutButton_ =
-      makeButton(QStringLiteral("zoom out"), "zoomOut-tooltip", &OptionViewDelegate::didPressZoomOUT);
+  zoomOutButton_ = makeButton(QStringLiteral("zoom out"), "zoomOut-tooltip", &OptionViewDelegate::didPressZoomOUT);
 
-  for (QWidget* control :
-       std::initializer_list<QWidget*>{leftMenuPanelDisplayButton_, cartButton_, rightMenuPanelDisplayButton_,
-                                       settingsButton_, searchButton_, addModelShelfButton_, shelfReloadButton_,
-                                       undoObjectManipulation_, redoObjectManipulation_, previewButton_,
-                                       center_align_button_, zoomInButton_, zoomOutButton_}) {
+  for (QWidget* control : std::initializer_list<QWidget*>{
+           leftMenuPanelDisplayButton_, cartButton_, rightMenuPanelDisplayButton_, settingsButton_, searchButton_,
+           addModelShelfButton_, shelfReloadButton_, undoObjectManipulation_, redoObjectManipulation_, previewButton_,
+           center_align_button_, zoomInButton_, zoomOutButton_}) {
     control->setFixedWidth(kShownWidth);
     shown_.insert(control, true);
   }
-  for (QWidget* grouped : std::initializer_list<QWidget*>{backNavigationButton_, deselectObjectButton_,
-                                                           exportObjectButton_, shelfObjectInfoButton_,
-                                                           deleteShelfObjectButton_, deleteButton_, scaleModelButton_,
-                                                           translateModelButton_, rotateModelButton_, editShelfModel_}) {
+  for (QWidget* grouped :
+       std::initializer_list<QWidget*>{backNavigationButton_, deselectObjectButton_, exportObjectButton_,
+                                       shelfObjectInfoButton_, deleteShelfObjectButton_, deleteButton_,
+                                       scaleModelButton_, translateModelButton_, rotateModelButton_, editShelfModel_}) {
     grouped->setFixedWidth(kShownWidth);
   }
   shown_.insert(searchTextField_, false);
-  const std::pair<QAbstractButton*, const char*> pictures[] = {
-      {leftMenuPanelDisplayButton_, "Filter"}, {cartButton_, "CartEmpty"},
-      {rightMenuPanelDisplayButton_, "Account"}, {settingsButton_, "Settings"},
-      {searchButton_, "Search"}, {backNavigationButton_, "Back"},
-      {deselectObjectButton_, "Deselect"}, {exportObjectButton_, "Export"},
-      {shelfObjectInfoButton_, "Info"}, {deleteShelfObjectButton_, "Trash"},
-      {addModelShelfButton_, "Add"}, {shelfReloadButton_, "Reload"},
-      {editShelfModel_, "Edit"}, {undoObjectManipulation_, "Undo"},
-      {redoObjectManipulation_, "Redo"}, {deleteButton_, "Trash"},
-      {scaleModelButton_, "Scale"}, {translateModelButton_, "Move"},
-      {rotateModelButton_, "Rotate"}, {previewButton_, "Preview"},
-      {center_align_button_, "CenterAlign"}, {zoomInButton_, "ZoomIn"},
-      {zoomOutButton_, "ZoomOut"}};
+  const std::pair<QAbstractButton*, const char*> pictures[] = {{leftMenuPanelDisplayButton_, "Filter"},
+                                                               {cartButton_, "CartEmpty"},
+                                                               {rightMenuPanelDisplayButton_, "Account"},
+                                                               {settingsButton_, "Settings"},
+                                                               {searchButton_, "Search"},
+                                                               {backNavigationButton_, "Back"},
+                                                               {deselectObjectButton_, "Deselect"},
+                                                               {exportObjectButton_, "Export"},
+                                                               {shelfObjectInfoButton_, "Info"},
+                                                               {deleteShelfObjectButton_, "Trash"},
+                                                               {addModelShelfButton_, "Add"},
+                                                               {shelfReloadButton_, "Reload"},
+                                                               {editShelfModel_, "Edit"},
+                                                               {undoObjectManipulation_, "Undo"},
+                                                               {redoObjectManipulation_, "Redo"},
+                                                               {deleteButton_, "Trash"},
+                                                               {scaleModelButton_, "Scale"},
+                                                               {translateModelButton_, "Move"},
+                                                               {rotateModelButton_, "Rotate"},
+                                                               {previewButton_, "Preview"},
+                                                               {center_align_button_, "CenterAlign"},
+                                                               {zoomInButton_, "ZoomIn"},
+                                                               {zoomOutButton_, "ZoomOut"}};
   for (const auto& [button, name] : pictures) setButtonImage(button, QLatin1String(name));
   setStyleSheet(QLatin1String(kButtonStyle));
   // Shown by the model details page alone.
@@ -158,10 +165,9 @@ void OptionView::buildLayout() {
   layout->setSpacing(4);
   for (QWidget* control : std::initializer_list<QWidget*>{
            backNavigationButtonContainer_, backNavigationButtonText_, leftMenuPanelDisplayButton_, searchButton_,
-           searchTextField_, addModelShelfButton_, shelfReloadButton_, shelfObjectControlsContainer_,
-           editShelfModel_, undoObjectManipulation_, redoObjectManipulation_,
-           objectManipulationButtonsContainerView_, previewButton_, center_align_button_, zoomInButton_,
-           zoomOutButton_}) {
+           searchTextField_, addModelShelfButton_, shelfReloadButton_, shelfObjectControlsContainer_, editShelfModel_,
+           undoObjectManipulation_, redoObjectManipulation_, objectManipulationButtonsContainerView_, previewButton_,
+           center_align_button_, zoomInButton_, zoomOutButton_}) {
     layout->addWidget(control);
   }
   layout->addStretch(1);

@@ -11,17 +11,13 @@ void notHandled(const char* method) {
 void OptionViewDelegate::didPressDeleteButton(QAbstractButton*) { notHandled("didPressDeleteButton"); }
 void OptionViewDelegate::didPressSettingsButton(QAbstractButton*) { notHandled("didPressSettingsButton"); }
 void OptionViewDelegate::didPressScaleModelButton(QAbstractButton*) { notHandled("didPressScaleModelButton"); }
-void OptionViewDelegate::didPressTranslateModelButton(QAbstractButton*) {
-  notHandled("didPressTranslateModelButton");
-}
+void OptionViewDelegate::didPressTranslateModelButton(QAbstractButton*) { notHandled("didPressTranslateModelButton"); }
 void OptionViewDelegate::didPressRotateModelButton(QAbstractButton*) { notHandled("didPressRotateModelButton"); }
 void OptionViewDelegate::didPressLeftMenuButton(QAbstractButton*) { notHandled("didPressLeftMenuButton"); }
 void OptionViewDelegate::didPressRightMenuButton(QAbstractButton*) { notHandled("didPressRightMenuButton"); }
 void OptionViewDelegate::didPressCenterAlignButton(QAbstractButton*) { notHandled("didPressCenterAlignButton"); }
 void OptionViewDelegate::didPressPreviewButton(QAbstractButton*) { notHandled("didPressPreviewButton"); }
-void OptionViewDelegate::didPressBackNavigationButton(QAbstractButton*) {
-  notHandled("didPressBackNavigationButton");
-}
+void OptionViewDelegate::didPressBackNavigationButton(QAbstractButton*) { notHandled("didPressBackNavigationButton"); }
 void OptionViewDelegate::didPressCartButton(QAbstractButton*) { notHandled("didPressCartButton"); }
 void OptionViewDelegate::didSearchText(const QString&) { notHandled("didSearchText"); }
 void OptionViewDelegate::didPressShelfFileAddButton(QAbstractButton*) { notHandled("didPressShelfFileAddButton"); }
@@ -44,8 +40,6 @@ void OptionViewDelegate::didPressUndoObjectManipulationButton(QAbstractButton*) 
 void OptionViewDelegate::didPressRedoObjectManipulationButton(QAbstractButton*) {
   notHandled("didPressRedoObjectManipulationButton");
 }
-void OptionViewDelegate::didPressEditShelfModelButton(QAbstractButton*) {
-  notHandled("didPressEditShelfModelButton");
-}
+void OptionViewDelegate::didPressEditShelfModelButton(QAbstractButton*) { notHandled("didPressEditShelfModelButton"); }
 void OptionViewDelegate::didPressZoomOUT(QAbstractButton*) { notHandled("didPressZoomOUT"); }
 void OptionViewDelegate::didPressZoomIN(QAbstractButton*) { notHandled("didPressZoomIN"); }

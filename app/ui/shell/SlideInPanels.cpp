@@ -5,9 +5,9 @@
 #include <functional>
 #include <initializer_list>
 
-#include "app/core/shell/ShelfSlideInMenu.h"
-#include "app/core/shell/RightMenuData.h"
 #include "app/core/base/ShellView.h"
+#include "app/core/shell/RightMenuData.h"
+#include "app/core/shell/ShelfSlideInMenu.h"
 #include "app/core/shell/StoreLinks.h"
 #include "app/ui/shell/AppWindowController.h"
 #include "app/ui/shell/LeftMenuView.h"
@@ -160,7 +160,8 @@ void SlideInPanels::layout() {
        std::initializer_list<SlideInMenuView*>{leftMenuPanelView_, leftMenuShelfPanelView_, leftMenuShopPanelView_}) {
     if (panel) panel->setGeometry(panel->isDisplayed() ? workingAreaFrame() : hiddenLeftFrame());
   }
-  if (rightMenuView_) rightMenuView_->setGeometry(rightMenuView_->isDisplayed() ? rightMenuFrame() : hiddenRightFrame());
+  if (rightMenuView_)
+    rightMenuView_->setGeometry(rightMenuView_->isDisplayed() ? rightMenuFrame() : hiddenRightFrame());
 }
 
 void SlideInPanels::hideLeftMenu(bool animated) {
@@ -182,10 +183,17 @@ void SlideInPanels::hideRightMenu(bool animated) {
 void SlideInPanels::toggleLeftPanel(int tab) {
   SlideInMenuView* panel = nullptr;
   switch (tab) {
-    case kDesignTab: panel = leftMenuPanelView(); break;
-    case kShopTab: panel = leftMenuShopPanelView(); break;
-    case kShelfTab: panel = leftMenuShelfPanelView(); break;
-    default: return;
+    case kDesignTab:
+      panel = leftMenuPanelView();
+      break;
+    case kShopTab:
+      panel = leftMenuShopPanelView();
+      break;
+    case kShelfTab:
+      panel = leftMenuShelfPanelView();
+      break;
+    default:
+      return;
   }
   if (!panel) return;
   if (panel->isDisplayed()) {

@@ -1,8 +1,8 @@
 #include "app/ui/shell/WebTabNavigationBar.h"
 
 #include "app/core/account/SharedLoginState.h"
-#include "app/core/shell/NavigationBarState.h"
 #include "app/core/base/QRNLocalizedString.h"
+#include "app/core/shell/NavigationBarState.h"
 #include "app/ui/shell/AppWindowController.h"
 #include "app/ui/shell/CartButton.h"
 #include "app/ui/shell/LeftMenuView.h"

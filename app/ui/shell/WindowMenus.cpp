@@ -6,8 +6,8 @@
 #include <QMenu>
 #include <QMenuBar>
 
-#include "app/core/shell/AppDelegate.h"
 #include "app/core/base/QRNLocalizedString.h"
+#include "app/core/shell/AppDelegate.h"
 #include "app/ui/shell/AppWindowController.h"
 
 namespace {
@@ -75,8 +75,8 @@ void WindowMenus::buildMainMenu(QMainWindow& window) {
   }
   MainMenuItems::Answerer shelf;
   shelf.answers = [](const QString& menu, const QString& key) {
-    return key.isEmpty() || (menu == QLatin1String("File") && (key == QLatin1String("Add...") ||
-                                                                key == QLatin1String("Export As...")));
+    return key.isEmpty() ||
+           (menu == QLatin1String("File") && (key == QLatin1String("Add...") || key == QLatin1String("Export As...")));
   };
   shelf.validate = [this](const QString&, const QString& key) {
     ShelfPageView* page = window_.shelfTab();

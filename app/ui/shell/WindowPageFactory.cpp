@@ -67,7 +67,7 @@ std::unique_ptr<PrintStatusPageView> WindowPageFactory::makePrintStatusPage(AppD
 }
 
 QWidget* WindowPageFactory::makeAppSettingsView(AppDelegate& delegate, QWidget* parent,
-                                                  std::function<void(int)> environmentChanged) {
+                                                std::function<void(int)> environmentChanged) {
   VPStorageManager* storage = services_.storage;
   AppSettingsViewModel::Context context;
   context.settings = &delegate.settingsList();
@@ -123,4 +123,3 @@ QWidget* WindowPageFactory::makePrinterInformationView(AppDelegate& delegate, QW
   if (const auto printer = delegate.printers().currentPrinterModel()) view->controller().showPrinter(*printer);
   return view;
 }
-

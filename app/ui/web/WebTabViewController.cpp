@@ -44,7 +44,8 @@ const char* const kPrintAtHomeGetters[] = {"getPrintAtHomeName()", "getPrintAtHo
 constexpr int kAbortedLoad = -3;
 
 QString tabLogName(WebTabKind kind) {
-  return kind == WebTabKind::Design ? QStringLiteral("designtabviewcontroller") : QStringLiteral("shoptabviewcontroller");
+  return kind == WebTabKind::Design ? QStringLiteral("designtabviewcontroller")
+                                    : QStringLiteral("shoptabviewcontroller");
 }
 
 }  // namespace web_tab
@@ -55,16 +56,17 @@ WebTabViewController::WebTabViewController(WebTabKind kind, QWebEngineProfile& p
       kind_(kind),
       profile_(profile),
       settings_(std::move(settings)),
-      parser_(xmlParseManager::AccountActions{
-          [this] {
-            if (settings_.cookies) settings_.cookies->archiveCookies();
-          },
-          [this] {
-            // Not inside the parse: the check may ask the user.
-            QTimer::singleShot(0, this, [this] {
-              if (settings_.account) checkLoginAccount(*settings_.account, settings_.cookies, settings_.alerts);
-            });
-          }}),
+      parser_(xmlParseManager::AccountActions{[this] {
+                                                if (settings_.cookies) settings_.cookies->archiveCookies();
+                                              },
+                                              [this] {
+                                                // Not inside the parse: the check may ask the user.
+                                                QTimer::singleShot(0, this, [this] {
+                                                  if (settings_.account)
+                                                    checkLoginAccount(*settings_.account, settings_.cookies,
+                                                                      settings_.alerts);
+                                                });
+                                              }}),
       router_(kind, parser_, settings_.links,
               {[this] { populateNavigationBarWithLatestXML(); }, [this] { readPrintAtHome(); },
                [this](bool fromStartup) {
@@ -103,8 +105,8 @@ QWidget* WebTabViewController::view() {
   disconnectOverlay_->setPalette(dim);
   auto* overlayLayout = new QVBoxLayout(disconnectOverlay_);
   overlayLayout->addStretch();
-  auto* message = new QLabel(tr("The page cannot be shown: there is no connection to the service."),
-                             disconnectOverlay_);
+  auto* message =
+      new QLabel(tr("The page cannot be shown: there is no connection to the service."), disconnectOverlay_);
   message->setTextFormat(Qt::PlainText);
   message->setAlignment(Qt::AlignCenter);
   overlayLayout->addWidget(message);
@@ -135,13 +137,9 @@ bool WebTabViewController::eventFilter(QObject* watched, QEvent* event) {
   return QObject::eventFilter(watched, event);
 }
 
-bool WebTabViewController::reachable() const {
-  return !settings_.internetReachable || settings_.internetReachable();
-}
+bool WebTabViewController::reachable() const { return !settings_.internetReachable || settings_.internetReachable(); }
 
-bool WebTabViewController::isDisconnectShown() const {
-  return disconnectOverlay_ && !disconnectOverlay_->isHidden();
-}
+bool WebTabViewController::isDisconnectShown() const { return disconnectOverlay_ && !disconnectOverlay_->isHidden(); }
 
 void WebTabViewController::refresh() {
   if (!page_) return;  // loaded when the tab is first shown
@@ -233,7 +231,8 @@ void WebTabViewController::readPrintAtHome() {
     const std::shared_ptr<std::function<void()>> next = weakNext.lock();
     if (!next || !self || !self->page_) return;
     if (answers->size() == 4) {
-      const PrintAtHomeRequest request = combinePrintAtHome(answers->at(0), answers->at(1), answers->at(2), answers->at(3));
+      const PrintAtHomeRequest request =
+          combinePrintAtHome(answers->at(0), answers->at(1), answers->at(2), answers->at(3));
       QRNLogInfo(QStringLiteral("%1: print at home \"%2\" (%3)")
                      .arg(web_tab::tabLogName(self->kind_), request.name, request.action));
       if (self->settings_.printAtHome) {
@@ -259,9 +258,9 @@ void WebTabViewController::certificateError(const QWebEngineCertificateError& er
     accepted.acceptCertificate();
     return;
   }
-  QRNLogError(QStringLiteral("%1: refused the certificate of \"%2\": %3")
-                  .arg(web_tab::tabLogName(kind_), WebPageRequestRouter::withoutQuery(error.url()),
-                       error.description()));
+  QRNLogError(
+      QStringLiteral("%1: refused the certificate of \"%2\": %3")
+          .arg(web_tab::tabLogName(kind_), WebPageRequestRouter::withoutQuery(error.url()), error.description()));
 }
 
 void WebTabViewController::newWindowRequested(QWebEngineNewWindowRequest& request) {

@@ -57,8 +57,7 @@ class WebTabViewController : public QObject,
  public:
   static inline const char* kUserAgentSuffix = ",Nimra";
 
-  WebTabViewController(WebTabKind kind, QWebEngineProfile& profile, WebTabSettings settings,
-                       QObject* parent = nullptr);
+  WebTabViewController(WebTabKind kind, QWebEngineProfile& profile, WebTabSettings settings, QObject* parent = nullptr);
   ~WebTabViewController() override;
 
   WebTabKind kind() const { return kind_; }

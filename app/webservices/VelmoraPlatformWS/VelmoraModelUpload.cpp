@@ -65,7 +65,8 @@ std::shared_ptr<VelmoraModelUpload> VelmoraModelUpload::create(
       new VelmoraModelUpload(std::move(model), std::move(delegate), std::move(settings)));
 }
 
-bool VelmoraModelUpload::addFileToRequest(tns1_ArrayOfVelmoraRequestFile& files, const QString& path) {
+bool VelmoraModelUpload::addFileToRequest(tns1_ArrayOfVelmoraRequestFile& files,
+                                          const QString& path) {
   auto file = std::make_shared<tns1_VelmoraRequestFile>();
   const QFileInfo info(path);
   if (!info.fileName().isEmpty()) file->setNameWithExtension(info.fileName());
@@ -83,7 +84,8 @@ bool VelmoraModelUpload::addFileToRequest(tns1_ArrayOfVelmoraRequestFile& files,
   return readable;
 }
 
-std::shared_ptr<tns1_VelmoraCreationAddToApp> VelmoraModelUpload::buildMessage(bool& modelReadable) const {
+std::shared_ptr<tns1_VelmoraCreationAddToApp> VelmoraModelUpload::buildMessage(
+    bool& modelReadable) const {
   auto information = std::make_shared<tns1_VelmoraRequestItemGeneralInformation>();
   information->setName(model_.modelName);
   information->setCategoryId(0);
@@ -156,12 +158,14 @@ void VelmoraModelUpload::sendModel() {
 }
 
 void VelmoraModelUpload::start() {
-  binding_ = settings_.binding ? settings_.binding() : VelmoraPlatformWS::BasicHttpBinding_VelmoraPlatformWSBinding();
+  binding_ = settings_.binding ? settings_.binding()
+                               : VelmoraPlatformWS::BasicHttpBinding_VelmoraPlatformWSBinding();
   binding_->setDefaultTimeout(kTimeoutSeconds);
   binding_->VelmoraCreationAddToAppAsyncUsingParameters(message_, weak_from_this());
 }
 
-void VelmoraModelUpload::operationCompletedWithResponse(SoapOperation& operation, const SoapResponsePtr& response) {
+void VelmoraModelUpload::operationCompletedWithResponse(SoapOperation& operation,
+                                                        const SoapResponsePtr& response) {
   const QByteArray reply = operation.responseData().value_or(QByteArray());
   QRNLogVerbose(QStringLiteral("Completed model upload for model %1, response: %2")
                     .arg(model_.modelName, SoapRedaction::redactXml(QString::fromUtf8(reply))));
@@ -171,7 +175,8 @@ void VelmoraModelUpload::operationCompletedWithResponse(SoapOperation& operation
 void VelmoraModelUpload::report(const Outcome& outcome) {
   if (reported_) return;
   reported_ = true;
-  if (const auto delegate = delegate_.lock()) delegate->modelUploadComplete(*this, outcome.reference, outcome.error);
+  if (const auto delegate = delegate_.lock())
+    delegate->modelUploadComplete(*this, outcome.reference, outcome.error);
 }
 
 VelmoraModelUpload::Outcome VelmoraModelUpload::outcomeOf(const SoapResponse& response) {
@@ -191,7 +196,8 @@ VelmoraModelUpload::Outcome VelmoraModelUpload::outcomeOf(const SoapResponse& re
       if (!errors || errors->Error().empty()) return {QString(), uploadError(-1, kUploadFailed)};
       const auto first = errors->Error()[0];
       const QString message = first->ErrorMessage().value_or(QString());
-      return {QString(), uploadError(errorCodeOf(first->ErrorCode()), message.isEmpty() ? kUploadFailed : message)};
+      return {QString(), uploadError(errorCodeOf(first->ErrorCode()),
+                                     message.isEmpty() ? kUploadFailed : message)};
     }
   }
   if (response.error) return {QString(), response.error};

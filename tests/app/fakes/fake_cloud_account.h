@@ -69,7 +69,8 @@ class FakeUserNameRequest : public AccountUserNameRequest {
 class FakeAppService : public AppServiceClient {
  public:
   explicit FakeAppService(CallLog& log) : log_(log) {}
-  std::unique_ptr<AccountUserNameRequest> makeAccountUserNameRequest(QRNVelmoraAccountUserNameDelegate& delegate) override {
+  std::unique_ptr<AccountUserNameRequest> makeAccountUserNameRequest(
+      QRNVelmoraAccountUserNameDelegate& delegate) override {
     auto request = std::make_unique<FakeUserNameRequest>(log_, delegate, aliveRequests);
     last = request.get();
     return request;

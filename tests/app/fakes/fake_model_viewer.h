@@ -193,8 +193,8 @@ class FakeModelViewer : public ModelViewer {
                           int dominant) override {
     calls.append(QStringLiteral("assignExtruderData %1").arg(materials(left, right, dominant)));
   }
-  void forceAssignExtruderData(const std::optional<ViewerCartridge>& left,
-                               const std::optional<ViewerCartridge>& right, int dominant) override {
+  void forceAssignExtruderData(const std::optional<ViewerCartridge>& left, const std::optional<ViewerCartridge>& right,
+                               int dominant) override {
     calls.append(QStringLiteral("forceAssignExtruderData %1").arg(materials(left, right, dominant)));
   }
   void updateExtruderData(const std::optional<ViewerCartridge>& left,

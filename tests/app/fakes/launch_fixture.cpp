@@ -21,8 +21,8 @@ LaunchFixture::LaunchFixture(const QString& rootFolder, const QString& appVersio
         return context;
       }()) {
   QDir().mkpath(supportFolder);
-  for (CallLog** doubleLog : {&presets.log, &cloud.log, &store.log, &viewer.log, &account.log, &slicer.log,
-                              &printers.log}) {
+  for (CallLog** doubleLog :
+       {&presets.log, &cloud.log, &store.log, &viewer.log, &account.log, &slicer.log, &printers.log}) {
     *doubleLog = &log;
   }
 }

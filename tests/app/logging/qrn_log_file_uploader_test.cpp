@@ -96,9 +96,9 @@ TEST(QRNLogTest, ConfiguredLogRollsItsFileAndTheServiceGetsTheStartLine) {
   const QList<QByteArray> got = service.receive(2);
   bool startLine = false;
   for (const QByteArray& datagram : got) {
-    startLine = startLine || (datagram.startsWith("<22>") &&
-                              datagram.contains(": INFO ===== QRNLog starting up with port " +
-                                                QByteArray::number(service.port()) + " ====="));
+    startLine =
+        startLine || (datagram.startsWith("<22>") && datagram.contains(": INFO ===== QRNLog starting up with port " +
+                                                                       QByteArray::number(service.port()) + " ====="));
   }
   EXPECT_TRUE(startLine);
   EXPECT_EQ(log.fileLogger()->logFileManager().maximumNumberOfLogFiles(), 100u);

@@ -31,7 +31,7 @@ TEST(QRNLogFileFormatterTest, LevelWordsAndVerboseDropped) {
     int flag;
     const char* word;  // null: dropped
   };
-  const Case cases[] = {{QRNLogFlagError, "ERROR"}, {QRNLogFlagWarning, "WARN"}, {QRNLogFlagInfo, "INFO"},
+  const Case cases[] = {{QRNLogFlagError, "ERROR"}, {QRNLogFlagWarning, "WARN"},  {QRNLogFlagInfo, "INFO"},
                         {QRNLogFlagDebug, "DEBUG"}, {QRNLogFlagVerbose, nullptr}, {3, "UNKNOWN"}};
   QRNLogFileFormatter formatter("MAC_X");
   for (const Case& c : cases) {
@@ -51,14 +51,14 @@ TEST(QRNLogConsoleFormatterTest, LevelWordsAndWholeText) {
     int flag;
     const char* word;
   };
-  const Case cases[] = {{QRNLogFlagError, "ERROR"}, {QRNLogFlagWarning, "WARN"}, {QRNLogFlagInfo, "INFO"},
+  const Case cases[] = {{QRNLogFlagError, "ERROR"}, {QRNLogFlagWarning, "WARN"},    {QRNLogFlagInfo, "INFO"},
                         {QRNLogFlagDebug, "DEBUG"}, {QRNLogFlagVerbose, "VERBOSE"}, {3, "DEBUG"}};
   QRNLogConsoleFormatter formatter;
   for (const Case& c : cases) {
     std::string out;
     ASSERT_TRUE(formatter.formatLogMessage(messageAt(c.flag, "a\nb"), out));
-    const QRegularExpression form(QStringLiteral(
-        "^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}\\.123 %1: a\\nb$").arg(QLatin1String(c.word)));
+    const QRegularExpression form(
+        QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}\\.123 %1: a\\nb$").arg(QLatin1String(c.word)));
     EXPECT_TRUE(form.match(QString::fromStdString(out)).hasMatch()) << out;
   }
 }
@@ -70,9 +70,7 @@ TEST(QRNLogFileFormatterTest, DeviceIdentifierIsStableAndDoesNotShowTheMachineId
   QFile machineId(QStringLiteral("/etc/machine-id"));
   if (machineId.open(QIODevice::ReadOnly)) {
     const QByteArray raw = machineId.readAll().trimmed();
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^MAC_[0-9A-F]{16}$"))
-                    .match(QString::fromStdString(id))
-                    .hasMatch())
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^MAC_[0-9A-F]{16}$")).match(QString::fromStdString(id)).hasMatch())
         << id;
     EXPECT_EQ(QString::fromStdString(id).indexOf(QString::fromLatin1(raw.left(8)), 0, Qt::CaseInsensitive), -1);
   }

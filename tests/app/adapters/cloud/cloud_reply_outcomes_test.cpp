@@ -68,8 +68,9 @@ TEST(CloudReplyOutcomesTest, DownloadLinkAnswers) {
       {"a fault", fault("No such file"), std::nullopt, QStringLiteral("No such file")},
       {"a fault before the answer", fault("Busy") + wrapped("<Success>true</Success><DownloadLink>x</DownloadLink>"),
        std::nullopt, QStringLiteral("Busy")},
-      {"the link", wrapped("<Success>true</Success><FileName>a.stl</FileName><DownloadLink>https://h/f?s=a+b"
-                           "</DownloadLink>"),
+      {"the link",
+       wrapped("<Success>true</Success><FileName>a.stl</FileName><DownloadLink>https://h/f?s=a+b"
+               "</DownloadLink>"),
        QStringLiteral("https://h/f?s=a+b"), QString()},
       // Handed on as a link that cannot be fetched: asked for again.
       {"success without a link", wrapped("<Success>true</Success>"), QString(), QString()},
@@ -79,10 +80,11 @@ TEST(CloudReplyOutcomesTest, DownloadLinkAnswers) {
       {"no success", wrapped("<DownloadLink>https://h/f</DownloadLink>"), std::nullopt, failed},
       {"a success that is no boolean", wrapped("<Success>1</Success><DownloadLink>https://h/f</DownloadLink>"),
        std::nullopt, failed},
-      {"a wrapper without a result",
-       "<VelmoraUtilityAppDownloadFileResponse xmlns=\"" + kNamespace + "\"/>", std::nullopt, failed},
+      {"a wrapper without a result", "<VelmoraUtilityAppDownloadFileResponse xmlns=\"" + kNamespace + "\"/>",
+       std::nullopt, failed},
       {"a result of an unknown type", unknownType, std::nullopt, failed},
-      {"no deciding part", "<Unrelated xmlns=\"" + kNamespace + "\"/>", std::nullopt, QStringLiteral("Invalid response")},
+      {"no deciding part", "<Unrelated xmlns=\"" + kNamespace + "\"/>", std::nullopt,
+       QStringLiteral("Invalid response")},
   };
   for (const Case& c : cases) {
     const SoapResponse response = responseOf(c.body, "VelmoraUtilityAppDownloadFileResponse",
@@ -102,7 +104,8 @@ TEST(CloudReplyOutcomesTest, CreationListAnswers) {
     return SoapServiceArea::resultElement(kNamespace, "VelmoraAccountCreationDetailsGet", content);
   };
   const std::string oneCreation =
-      "<Creations><VelmoraResponseAccountCreationDetails><Reference>c-1</Reference></VelmoraResponseAccountCreationDetails>"
+      "<Creations><VelmoraResponseAccountCreationDetails><Reference>c-1</Reference></"
+      "VelmoraResponseAccountCreationDetails>"
       "</Creations>";
   const QString failed = QStringLiteral("Shelf sync failed.\nErrors:\n  ");
   struct Case {
@@ -114,7 +117,8 @@ TEST(CloudReplyOutcomesTest, CreationListAnswers) {
   };
   const Case cases[] = {
       {"a fault", fault("Not signed"), true, -1, QStringLiteral("Not signed")},
-      {"a fault after the answer", wrapped("<Success>true</Success>" + oneCreation) + fault("Late"), true, 1, QString()},
+      {"a fault after the answer", wrapped("<Success>true</Success>" + oneCreation) + fault("Late"), true, 1,
+       QString()},
       {"a creation", wrapped("<Success>true</Success>" + oneCreation), true, 1, QString()},
       {"no creations", wrapped("<Success>true</Success>"), true, 0, QString()},
       {"failure with two errors", wrapped("<Success>false</Success>" + errors(error("10", "x") + error("20", "y"))),
@@ -145,19 +149,18 @@ TEST(CloudReplyOutcomesTest, CreationListAnswers) {
 // added here, and the round trip below then covers it.
 auto metadataValues(const CloudModelMetadata& m) {
   const auto& [dateCreated, dateModified, modelName, modelPath, modelThumbnailPath, volume, modelReference,
-               geometryExtentsX, geometryExtentsY, geometryExtentsZ, geometrySurfaceArea, geometryVolume,
-               geometryUnits, modelSubCategoryId, modelCategoryId, modelCurrencyID, modelDescriptionLong,
-               modelDescriptionShort, modelStatusId, modelTags, modelURLTiny, modelURLMedium, modelURLSmall,
-               modelURLLarge, modelCreator, modelCreationDate, modelWebLink, modelFileName, modelFileReference,
-               modelFileSize, fileType, supportedPrintOptions, modelValidationComplete, modelMetaInfoType, material1,
-               material2] = m;
+               geometryExtentsX, geometryExtentsY, geometryExtentsZ, geometrySurfaceArea, geometryVolume, geometryUnits,
+               modelSubCategoryId, modelCategoryId, modelCurrencyID, modelDescriptionLong, modelDescriptionShort,
+               modelStatusId, modelTags, modelURLTiny, modelURLMedium, modelURLSmall, modelURLLarge, modelCreator,
+               modelCreationDate, modelWebLink, modelFileName, modelFileReference, modelFileSize, fileType,
+               supportedPrintOptions, modelValidationComplete, modelMetaInfoType, material1, material2] = m;
   return std::tie(dateCreated, dateModified, modelName, modelPath, modelThumbnailPath, volume, modelReference,
                   geometryExtentsX, geometryExtentsY, geometryExtentsZ, geometrySurfaceArea, geometryVolume,
                   geometryUnits, modelSubCategoryId, modelCategoryId, modelCurrencyID, modelDescriptionLong,
                   modelDescriptionShort, modelStatusId, modelTags, modelURLTiny, modelURLMedium, modelURLSmall,
                   modelURLLarge, modelCreator, modelCreationDate, modelWebLink, modelFileName, modelFileReference,
-                  modelFileSize, fileType, supportedPrintOptions, modelValidationComplete, modelMetaInfoType,
-                  material1, material2);
+                  modelFileSize, fileType, supportedPrintOptions, modelValidationComplete, modelMetaInfoType, material1,
+                  material2);
 }
 
 // The positions (from 1, in declaration order) of the values that are
@@ -170,8 +173,10 @@ std::vector<int> unsetValues(const CloudModelMetadata& m) {
         const auto check = [&](const auto& v) {
           ++at;
           bool set = false;
-          if constexpr (std::is_same_v<std::decay_t<decltype(v)>, bool>) set = v;
-          else set = v.has_value();
+          if constexpr (std::is_same_v<std::decay_t<decltype(v)>, bool>)
+            set = v;
+          else
+            set = v.has_value();
           if (!set) unset.push_back(at);
         };
         (check(value), ...);
@@ -187,7 +192,8 @@ std::vector<int> differingValues(const CloudModelMetadata& a, const CloudModelMe
   const auto right = metadataValues(b);
   [&]<std::size_t... I>(std::index_sequence<I...>) {
     ((std::get<I>(left) == std::get<I>(right) ? void() : differing.push_back(static_cast<int>(I) + 1)), ...);
-  }(std::make_index_sequence<std::tuple_size_v<decltype(left)>>());
+  }
+  (std::make_index_sequence<std::tuple_size_v<decltype(left)>>());
   return differing;
 }
 

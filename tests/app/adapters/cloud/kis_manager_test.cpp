@@ -69,9 +69,9 @@ class KisManagerTest : public ::testing::Test {
   bool tick() {
     const std::size_t polls = sim.jobs().requestsOf("poll").size();
     scheduler.advance(10s);
-    return cloud_test::waitFor([&] {
-      return sim.jobs().requestsOf("poll").size() > polls && manager->state() != KisManager::kPollingJob;
-    }, 20000);
+    return cloud_test::waitFor(
+        [&] { return sim.jobs().requestsOf("poll").size() > polls && manager->state() != KisManager::kPollingJob; },
+        20000);
   }
 
   std::size_t polls() { return sim.jobs().requestsOf("poll").size(); }
@@ -110,8 +110,7 @@ TEST_F(KisManagerTest, AJobUploadsPostsPollsAndDownloadsItsResult) {
   // The first "%@" names the first file, although its presign answered last.
   const auto posts = sim.jobs().requestsOf("job");
   ASSERT_EQ(posts.size(), 1u);
-  EXPECT_EQ(posts[0].body,
-            "<job><a>s3://" + keyA + "</a><b>s3://" + keyB + "</b><c>100% %d %1 %%</c></job>");
+  EXPECT_EQ(posts[0].body, "<job><a>s3://" + keyA + "</a><b>s3://" + keyB + "</b><c>100% %d %1 %%</c></job>");
   EXPECT_EQ(posts[0].contentType, "application/xml; charset=UTF-8");
   EXPECT_EQ(posts[0].param("process_timeout"), "180");
   EXPECT_EQ(posts[0].param("user_agent"), "Velmora_for_MAC_2.0 beta+1&x=y");
@@ -201,7 +200,8 @@ TEST_F(KisManagerTest, FailuresEndTheJobInTheErrorState) {
       {"presign 500", [](auto& jobs) { jobs.fault("presign", JobFault::serverError()); }, 0, "500"},
       {"upload dropped", [](auto& jobs) { jobs.fault("upload", JobFault::drop()); }, 0, ""},
       {"job answer cut off", [](auto& jobs) { jobs.fault("job", JobFault::truncated()); }, 0, ""},
-      {"poll not an object", [](auto& jobs) { jobs.scriptPollBody("application/json", "[\"busy\"]"); }, 0, "Unexpected response"},
+      {"poll not an object", [](auto& jobs) { jobs.scriptPollBody("application/json", "[\"busy\"]"); }, 0,
+       "Unexpected response"},
       {"poll 500", [](auto& jobs) { jobs.fault("poll", JobFault::serverError()); }, 0, "500"},
       {"result cut off", [](auto& jobs) { jobs.fault("result", JobFault::truncated()); }, 0, ""},
       {"result too large", [](auto& jobs) { jobs.setResult(std::string(4096, 'k')); }, 1000, "too large"},
@@ -225,15 +225,19 @@ TEST_F(KisManagerTest, FailuresEndTheJobInTheErrorState) {
     std::optional<CloudSlicingError> refusal;
     int completed = 0;
     const QString stl = c.missingStl ? folder.file(QStringLiteral("gone.stl")) : stlA;
-    ASSERT_TRUE(client.submitKorvoItJob({stl}, result, QStringLiteral("<job>%@</job>"),
-                                        [&](const KisJobResponse&, const QString&) { ++completed; }, &refusal));
-    ASSERT_TRUE(cloud_test::waitFor([&] {
-      if (client.state() == KisManager::kWaitingForJobTimer) scheduler.advance(10s);
-      return client.state() == KisManager::kError || client.state() == KisManager::kDone;
-    }, 20000));
+    ASSERT_TRUE(client.submitKorvoItJob(
+        {stl}, result, QStringLiteral("<job>%@</job>"), [&](const KisJobResponse&, const QString&) { ++completed; },
+        &refusal));
+    ASSERT_TRUE(cloud_test::waitFor(
+        [&] {
+          if (client.state() == KisManager::kWaitingForJobTimer) scheduler.advance(10s);
+          return client.state() == KisManager::kError || client.state() == KisManager::kDone;
+        },
+        20000));
     EXPECT_EQ(client.state(), KisManager::kError);
     ASSERT_TRUE(client.error());
-    EXPECT_TRUE(client.error()->description.contains(QLatin1String(c.error))) << client.error()->description.toStdString();
+    EXPECT_TRUE(client.error()->description.contains(QLatin1String(c.error)))
+        << client.error()->description.toStdString();
     EXPECT_FALSE(client.currentJobResponse());
     EXPECT_EQ(completed, 0);
     EXPECT_EQ(readAll(result), QByteArray("old result"));
@@ -250,9 +254,9 @@ TEST(KisResponsesTest, DatesReadOnlyInTheServiceForm) {
   const auto parsed = date(QStringLiteral("2014-05-01 10:00:00 -0130"));
   ASSERT_TRUE(parsed);
   EXPECT_EQ(parsed->toUTC(), QDateTime(QDate(2014, 5, 1), QTime(11, 30), Qt::UTC));
-  for (const QJsonValue& other : {QJsonValue(QStringLiteral("2014-05-01 10:00:00")),
-                                  QJsonValue(QStringLiteral("2014-05-01T10:00:00+0000")), QJsonValue(QString()),
-                                  QJsonValue(QJsonValue::Null), QJsonValue(12)}) {
+  for (const QJsonValue& other :
+       {QJsonValue(QStringLiteral("2014-05-01 10:00:00")), QJsonValue(QStringLiteral("2014-05-01T10:00:00+0000")),
+        QJsonValue(QString()), QJsonValue(QJsonValue::Null), QJsonValue(12)}) {
     EXPECT_FALSE(date(other));
   }
   EXPECT_EQ(KisManager::countOfStringsInJobXmlTemplate(QStringLiteral("%@%@ %%@ %@@")), 4);

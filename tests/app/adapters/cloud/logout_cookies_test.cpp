@@ -10,10 +10,13 @@
 
 namespace {
 
-const QStringList names{QStringLiteral("velmoraaccesstoken"), QStringLiteral("VelmoraAccessSecret"),
-                          QStringLiteral("VelmoraAccessMobileToken"), QStringLiteral("VelmoraAccessMobileSecret"),
-                          QStringLiteral("VelmoraMobileLoggedUserName"), QStringLiteral("sessionid"),
-                          QStringLiteral("tracking")};
+const QStringList names{QStringLiteral("velmoraaccesstoken"),
+                        QStringLiteral("VelmoraAccessSecret"),
+                        QStringLiteral("VelmoraAccessMobileToken"),
+                        QStringLiteral("VelmoraAccessMobileSecret"),
+                        QStringLiteral("VelmoraMobileLoggedUserName"),
+                        QStringLiteral("sessionid"),
+                        QStringLiteral("tracking")};
 
 void fill(SharedCookieStore& storage) {
   for (const QString& name : names) {

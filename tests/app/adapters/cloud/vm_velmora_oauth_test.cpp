@@ -50,9 +50,15 @@ TEST(VmVelmoraOAuthTest, SignaturesMatchTheIndependentlyComputedVectors) {
     oauth.setStoredAuthTokenSource([stored = c.storedAuthToken] { return stored; });
     QString signature;
     switch (c.kind) {
-      case Kind::RequestToken: signature = oauth.generateAuthorizationParams().value(5); break;
-      case Kind::Rest: signature = oauth.generateAuthorizationParamsZPB().value(5); break;
-      case Kind::Soap: signature = oauth.generateAuthorizationSOAPDic().value(QStringLiteral("OAuthSignature")); break;
+      case Kind::RequestToken:
+        signature = oauth.generateAuthorizationParams().value(5);
+        break;
+      case Kind::Rest:
+        signature = oauth.generateAuthorizationParamsZPB().value(5);
+        break;
+      case Kind::Soap:
+        signature = oauth.generateAuthorizationSOAPDic().value(QStringLiteral("OAuthSignature"));
+        break;
     }
     EXPECT_EQ(signature, QLatin1String(c.signature)) << c.name;
     EXPECT_EQ(oauth.OAuthNonce, QStringLiteral("1311768467")) << c.name;
@@ -78,10 +84,14 @@ TEST(VmVelmoraOAuthTest, PercentEncodingKeepsTheUnreservedSetAndWritesUtf8BytesI
   const struct {
     const char* in;
     const char* out;
-  } cases[] = {{"AZaz09-._~", "AZaz09-._~"}, {"a b+c/d:e", "a%20b%2Bc%2Fd%3Ae"}, {"%3A", "%253A"},
-               {"\xC3\xA9", "%C3%A9"},        {"", ""}};
+  } cases[] = {{"AZaz09-._~", "AZaz09-._~"},
+               {"a b+c/d:e", "a%20b%2Bc%2Fd%3Ae"},
+               {"%3A", "%253A"},
+               {"\xC3\xA9", "%C3%A9"},
+               {"", ""}};
   for (const auto& c : cases) {
-    EXPECT_EQ(VmVelmoraOAuth::encodedOAuthParameterForString(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+    EXPECT_EQ(VmVelmoraOAuth::encodedOAuthParameterForString(QString::fromUtf8(c.in)), QString::fromUtf8(c.out))
+        << c.in;
     EXPECT_EQ(VmVelmoraOAuth::unencodedOAuthParameterForString(QString::fromUtf8(c.out)), QString::fromUtf8(c.in));
   }
 }
@@ -128,8 +138,9 @@ TEST(VmVelmoraOAuthTest, DebugLoggingNamesTheStepsAndNoSecret) {
   EXPECT_TRUE(logs.contains(QRNLogFlagVerbose, "vmvelmoraoauth: private key <redacted"));
   for (const LogMessage& message : logs.messages()) {
     const QString text = QString::fromStdString(message.text);
-    for (const QString& secret : {QString::fromLatin1(VmVelmoraOAuth::kDefaultConsumerSecret), QString::fromLatin1(kToken),
-                                  QString::fromLatin1(kTokenSecret), signatures[0], signatures[1], signatures[2]}) {
+    for (const QString& secret :
+         {QString::fromLatin1(VmVelmoraOAuth::kDefaultConsumerSecret), QString::fromLatin1(kToken),
+          QString::fromLatin1(kTokenSecret), signatures[0], signatures[1], signatures[2]}) {
       EXPECT_FALSE(text.contains(secret)) << text.toStdString();
     }
   }

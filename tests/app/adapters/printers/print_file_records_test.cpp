@@ -21,34 +21,34 @@ namespace {
 // The values of a record, in declaration order (the binding holds only
 // while the record has exactly this many).
 template <class T>
-  requires std::is_same_v<std::remove_cvref_t<T>, SlicingJobExtruder> ||
-           std::is_same_v<std::remove_cvref_t<T>, QRNBridgeExtruderSettings>
+requires std::is_same_v<std::remove_cvref_t<T>, SlicingJobExtruder> ||
+    std::is_same_v<std::remove_cvref_t<T>, QRNBridgeExtruderSettings>
 auto extruderValues(T&& record) {
   auto& [v1, v2, v3] = record;
   return std::tie(v1, v2, v3);
 }
 template <class T>
-  requires std::is_same_v<std::remove_cvref_t<T>, SlicingJobConfig> ||
-           std::is_same_v<std::remove_cvref_t<T>, QRNBridgeKorvoConfig>
+requires std::is_same_v<std::remove_cvref_t<T>, SlicingJobConfig> ||
+    std::is_same_v<std::remove_cvref_t<T>, QRNBridgeKorvoConfig>
 auto jobValues(T&& record) {
   auto& [v1, v2, v3, v4, v5, v6, v7, v8, v9, v10, v11, v12, v13, v14, v15] = record;
   return std::tie(v1, v2, v3, v4, v5, v6, v7, v8, v9, v10, v11, v12, v13, v14, v15);
 }
 template <class T>
-  requires std::is_same_v<std::remove_cvref_t<T>, PrintFileInputs> ||
-           std::is_same_v<std::remove_cvref_t<T>, QRNBridgeKorvoZPBInput>
+requires std::is_same_v<std::remove_cvref_t<T>, PrintFileInputs> ||
+    std::is_same_v<std::remove_cvref_t<T>, QRNBridgeKorvoZPBInput>
 auto inputValues(T&& record) {
   auto& [v1, v2, v3, v4, v5, v6, v7, v8] = record;
   return std::tie(v1, v2, v3, v4, v5, v6, v7, v8);
 }
 template <class T>
-  requires std::is_same_v<std::remove_cvref_t<T>, PrintFileHeader> ||
-           std::is_same_v<std::remove_cvref_t<T>, QRNBridgeKorvoHeader>
+requires std::is_same_v<std::remove_cvref_t<T>, PrintFileHeader> ||
+    std::is_same_v<std::remove_cvref_t<T>, QRNBridgeKorvoHeader>
 auto headerValues(T&& record) {
-  auto& [v1, v2, v3, v4, v5, v6, v7, v8, v9, v10, v11, v12, v13, v14, v15, v16, v17, v18, v19, v20, v21, v22,
-         v23, v24, v25, v26] = record;
-  return std::tie(v1, v2, v3, v4, v5, v6, v7, v8, v9, v10, v11, v12, v13, v14, v15, v16, v17, v18, v19, v20, v21,
-                  v22, v23, v24, v25, v26);
+  auto& [v1, v2, v3, v4, v5, v6, v7, v8, v9, v10, v11, v12, v13, v14, v15, v16, v17, v18, v19, v20, v21, v22, v23, v24,
+         v25, v26] = record;
+  return std::tie(v1, v2, v3, v4, v5, v6, v7, v8, v9, v10, v11, v12, v13, v14, v15, v16, v17, v18, v19, v20, v21, v22,
+                  v23, v24, v25, v26);
 }
 
 // One value of one record and the value at the same place of the other:
@@ -60,8 +60,7 @@ template <class T>
 concept Extruders = Extruder<typename T::value_type>;
 
 template <class A, class B>
-  requires std::is_same_v<A, B> && std::equality_comparable<A> && (!Extruders<A>)
-bool same(const A& a, const B& b) {
+requires std::is_same_v<A, B> && std::equality_comparable<A> &&(!Extruders<A>)bool same(const A& a, const B& b) {
   return a == b;
 }
 bool same(const QString& a, const std::string& b) { return a.toStdString() == b; }
@@ -85,7 +84,8 @@ std::vector<int> differing(const L& left, const R& right) {
   std::vector<int> places;
   [&]<std::size_t... I>(std::index_sequence<I...>) {
     ((same(std::get<I>(left), std::get<I>(right)) ? void() : places.push_back(static_cast<int>(I) + 1)), ...);
-  }(std::make_index_sequence<std::tuple_size_v<L>>());
+  }
+  (std::make_index_sequence<std::tuple_size_v<L>>());
   return places;
 }
 
@@ -103,9 +103,9 @@ TEST(PrintFileRecordsTest, DefaultRecordsMapToTheBridgesDefaults) {
   EXPECT_EQ(
       differing(inputValues(PrinterSnapshots::toBridge(PrintFileInputs())), inputValues(QRNBridgeKorvoZPBInput())),
       kNone);
-  EXPECT_EQ(differing(headerValues(PrinterSnapshots::fromBridge(QRNBridgeKorvoHeader())),
-                      headerValues(PrintFileHeader())),
-            kNone);
+  EXPECT_EQ(
+      differing(headerValues(PrinterSnapshots::fromBridge(QRNBridgeKorvoHeader())), headerValues(PrintFileHeader())),
+      kNone);
 }
 
 TEST(PrintFileRecordsTest, RecordsWithEveryValueChangedMapWhole) {
@@ -139,8 +139,7 @@ TEST(PrintFileRecordsTest, RecordsWithEveryValueChangedMapWhole) {
   inputs.basePath = QStringLiteral("/out/");
   inputs.percentFillup = 37.5f;
   EXPECT_EQ(differing(inputValues(inputs), inputValues(PrinterSnapshots::toBridge(inputs))), kNone);
-  EXPECT_EQ(differing(inputValues(inputs), inputValues(PrintFileInputs())).size(), 8u)
-      << "a value left at its default";
+  EXPECT_EQ(differing(inputValues(inputs), inputValues(PrintFileInputs())).size(), 8u) << "a value left at its default";
 
   // Every value of the header moved off its default, each by its own step.
   QRNBridgeKorvoHeader header;

@@ -19,8 +19,8 @@
 #include "app/adapters/slicer/KorvoitRunner.h"
 #include "app/adapters/system/QTimerScheduler.h"
 #include "app/core/print/BlockingPopupFlow.h"
-#include "app/core/printers/PrintJobTable.h"
 #include "app/core/print/PrintJobMachine.h"
+#include "app/core/printers/PrintJobTable.h"
 #include "app/core/printers/PrinterListModel.h"
 #include "app/core/printers/QRNVitalParametersCallBack.h"
 #include "connectivity/bridge/QRNBridgeVarEzeWrapper.h"
@@ -109,8 +109,10 @@ TEST(PrintRequestBridgeTest, PrintPressReachesTheSimulatedPrinterAndItsBuildIsCo
   request.ySize = 20.0f;
   request.fillPercentage = 20.0f;
   request.exportModels = [](const QString& folder, const QString& base) {
-    QFile::copy(QStringLiteral(VELMORA_SAMPLES_DIR "/cube_Left.stl"), folder + QLatin1Char('/') + base + QStringLiteral("_Left.stl"));
-    QFile::copy(QStringLiteral(VELMORA_SAMPLES_DIR "/cube_Right.stl"), folder + QLatin1Char('/') + base + QStringLiteral("_Right.stl"));
+    QFile::copy(QStringLiteral(VELMORA_SAMPLES_DIR "/cube_Left.stl"),
+                folder + QLatin1Char('/') + base + QStringLiteral("_Left.stl"));
+    QFile::copy(QStringLiteral(VELMORA_SAMPLES_DIR "/cube_Right.stl"),
+                folder + QLatin1Char('/') + base + QStringLiteral("_Right.stl"));
     return 2;
   };
   request.renderPictures = [](const QString& front, const QString& isometric, const QString&) {
@@ -122,12 +124,16 @@ TEST(PrintRequestBridgeTest, PrintPressReachesTheSimulatedPrinterAndItsBuildIsCo
   ASSERT_TRUE(flow.printClicked(request));
   const QString printFile = support + QStringLiteral("/KorvoFiles/cube.korvo3");
   // Until the build started, or an alert other than the glue prompt came.
-  ASSERT_TRUE(waitUntil([&] { return (jobs.contains(discovered.index) && jobs.value(discovered.index)->printStarted) ||
-                                     alerts.asked.size() > 1 ||
-                                     (alerts.asked.size() == 1 && !alerts.asked[0].message.startsWith(QLatin1String("Go put"))); },
-                        kPrintPatience));
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        return (jobs.contains(discovered.index) && jobs.value(discovered.index)->printStarted) ||
+               alerts.asked.size() > 1 ||
+               (alerts.asked.size() == 1 && !alerts.asked[0].message.startsWith(QLatin1String("Go put")));
+      },
+      kPrintPatience));
   ASSERT_TRUE(jobs.contains(discovered.index) && jobs.value(discovered.index)->printStarted)
-      << "alerts: " << alerts.asked.size() << (alerts.asked.empty() ? "" : alerts.asked.back().informativeText.toStdString());
+      << "alerts: " << alerts.asked.size()
+      << (alerts.asked.empty() ? "" : alerts.asked.back().informativeText.toStdString());
 
   // The same bytes on the printer; the glue prompt named it.
   const QByteArray packed = readAll(printFile);
@@ -152,7 +158,10 @@ TEST(PrintRequestBridgeTest, PrintPressReachesTheSimulatedPrinterAndItsBuildIsCo
   ASSERT_TRUE(waitUntil([&] { return simulator.Snapshot().printerState != 8; }));
   alerts.answers = {IAlerts::kFirstButton};
   flow.buildControl().cancelClicked();
-  ASSERT_TRUE(waitUntil([&] { const int s = simulator.Snapshot().printerState; return s != 7 && s != 8 && s != 4; }));
+  ASSERT_TRUE(waitUntil([&] {
+    const int s = simulator.Snapshot().printerState;
+    return s != 7 && s != 8 && s != 4;
+  }));
   EXPECT_FALSE(jobs.contains(discovered.index));
   // The end asked the printer again: its record is ready, the poll ended.
   ASSERT_TRUE(waitUntil([&] {

@@ -38,11 +38,14 @@ TEST(KorvoitInstallerTest, ReplacesWhateverStandsAtTheDestination) {
     const QString destination = folder.file(QStringLiteral("support/korvoit"));
     const QString linkTarget = folder.file(QStringLiteral("elsewhere"));
     switch (old) {
-      case Old::Nothing: break;
+      case Old::Nothing:
+        break;
       case Old::Folder:
         writeFileAs(destination + QStringLiteral("/stale.xml"), "stale", QFile::ReadOwner | QFile::WriteOwner);
         break;
-      case Old::File: writeFileAs(destination, "plain file", QFile::ReadOwner | QFile::WriteOwner); break;
+      case Old::File:
+        writeFileAs(destination, "plain file", QFile::ReadOwner | QFile::WriteOwner);
+        break;
       case Old::Link:
         writeFileAs(linkTarget + QStringLiteral("/keep.txt"), "keep", QFile::ReadOwner | QFile::WriteOwner);
         ASSERT_TRUE(QDir().mkpath(QFileInfo(destination).path()));
@@ -58,8 +61,8 @@ TEST(KorvoitInstallerTest, ReplacesWhateverStandsAtTheDestination) {
     if (old == Old::Link) {
       EXPECT_TRUE(QFile::exists(linkTarget + QStringLiteral("/keep.txt")));
     }
-    EXPECT_TRUE(QDir(folder.file(QStringLiteral("support"))).entryList({QStringLiteral("*.installing-*")},
-                                                                     QDir::AllEntries | QDir::Hidden)
+    EXPECT_TRUE(QDir(folder.file(QStringLiteral("support")))
+                    .entryList({QStringLiteral("*.installing-*")}, QDir::AllEntries | QDir::Hidden)
                     .isEmpty());
   }
 }

@@ -75,7 +75,8 @@ TEST(ObjectStoreTest, StatementsKeptPreparedAnswerLikeFreshOnes) {
   store.close();
   ASSERT_EQ(store.open(nullptr), ObjectStore::OpenStatus::Opened);
   QStringList names;
-  ASSERT_TRUE(store.query(byPath, {QStringLiteral("/1")}, [&](const QVariantList& row) { names.append(row[0].toString()); }));
+  ASSERT_TRUE(
+      store.query(byPath, {QStringLiteral("/1")}, [&](const QVariantList& row) { names.append(row[0].toString()); }));
   EXPECT_EQ(names, QStringList{QStringLiteral("n1")});
 }
 

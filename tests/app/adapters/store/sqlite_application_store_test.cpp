@@ -45,8 +45,7 @@ TEST(SqliteApplicationStoreTest, UnusableStoreIsMovedAsideWithItsLogAndANewOneOp
   SqliteApplicationStore store(f.supportFolder());
   AppError error;
   ASSERT_TRUE(store.open(&error));
-  const QStringList aside =
-      QDir(f.supportFolder()).entryList({QStringLiteral("Velmora_Print.storedata.unusable-*")});
+  const QStringList aside = QDir(f.supportFolder()).entryList({QStringLiteral("Velmora_Print.storedata.unusable-*")});
   ASSERT_EQ(aside.size(), 2) << aside.join(QLatin1Char(' ')).toStdString();
   EXPECT_TRUE(aside[1].endsWith(QStringLiteral("-wal")));
   QFile kept(f.supportFolder() + QLatin1Char('/') + aside[0]);
@@ -128,7 +127,8 @@ TEST(SqliteApplicationStoreTest, TheFirstSchemaMigratesWithTheOriginsItCanTell) 
     ObjectStore first(f.storePath(), {VelmoraPrintSchema::migrations().front()});
     ASSERT_EQ(first.open(nullptr), ObjectStore::OpenStatus::Opened);
     const QString insert = QStringLiteral(
-        "INSERT INTO ZQRNMODEL (\"modelName\", \"isFromCloud\", \"modelPath\", \"isModelPresent\") VALUES (?, ?, ?, ?)");
+        "INSERT INTO ZQRNMODEL (\"modelName\", \"isFromCloud\", \"modelPath\", \"isModelPresent\") VALUES (?, ?, ?, "
+        "?)");
     ASSERT_TRUE(first.execute(insert, {QStringLiteral("waiting"), 1, QVariant(), QVariant()}));
     ASSERT_TRUE(first.execute(insert, {QStringLiteral("absent"), 1, QStringLiteral("/m/a.stl"), 0}));
     ASSERT_TRUE(first.execute(insert, {QStringLiteral("present"), 1, QStringLiteral("/m/p.stl"), 1}));

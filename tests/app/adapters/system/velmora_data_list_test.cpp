@@ -28,8 +28,7 @@ TEST(VelmoraDataListTest, SavingOneKeyKeepsTheOthers) {
   const std::optional<QVariantMap> all = list.getVelmoraData();
   ASSERT_TRUE(all);
   EXPECT_EQ(all->size(), 2);
-  EXPECT_EQ(list.getVelmoraDataforKey(QStringLiteral("com.velmora.defaultKorvo")).toString(),
-            QStringLiteral("KORVO"));
+  EXPECT_EQ(list.getVelmoraDataforKey(QStringLiteral("com.velmora.defaultKorvo")).toString(), QStringLiteral("KORVO"));
   EXPECT_EQ(list.getVelmoraDataforKey(QStringLiteral("firstlaunch")), QVariant(true));
   EXPECT_FALSE(list.getVelmoraDataforKey(QStringLiteral("absent")).isValid());
 }

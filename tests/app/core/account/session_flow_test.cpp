@@ -106,8 +106,7 @@ TEST_F(SessionFlowTest, ALogoutClearsTheCookiesReloadsTheShelfAndTurnsTheSyncBac
   flow.didFinishLogout();
   EXPECT_EQ(account.cookieClears, 1);
   EXPECT_TRUE(account.syncEnabled);
-  EXPECT_EQ(log.calls,
-            (QStringList{"cloud models out", "account entry Login", "refresh pages", "reload shelf"}));
+  EXPECT_EQ(log.calls, (QStringList{"cloud models out", "account entry Login", "refresh pages", "reload shelf"}));
   EXPECT_FALSE(SharedLoginState::getSharedInstance().loginState());
 }
 
@@ -125,8 +124,8 @@ TEST_F(SessionFlowTest, WithoutTheInternetNoSignInStartsAndALostConnectionCloses
   view.whileRunning = [this] { reachability.setReachable(false); };
   log.calls.clear();
   flow.showLoginWindow(true);
-  EXPECT_EQ(log.calls, (QStringList{"open login window", "run login window", "pages disconnected",
-                                    "close login window", "show shelf"}));
+  EXPECT_EQ(log.calls, (QStringList{"open login window", "run login window", "pages disconnected", "close login window",
+                                    "show shelf"}));
   EXPECT_EQ(questions.asked.size(), 2u);
 
   // A failed sign-in shows the pages again and syncs nothing.

@@ -77,9 +77,10 @@ TEST_F(ToolsFixture, AReleaseOutsideCommitsNothingAndTheNextPressContinuesTheRun
   EXPECT_TRUE(move.recordingOpen());
   move.button(Manip::Top)->press();
   move.button(Manip::Top)->release(true);
-  EXPECT_EQ(viewer->calls.filter(QStringLiteral("translateSelectedObjects")),
-            (QStringList{QStringLiteral("translateSelectedObjects -1,0"), QStringLiteral("translateSelectedObjects -1,0"),
-                         QStringLiteral("translateSelectedObjects 0,1")}));
+  EXPECT_EQ(
+      viewer->calls.filter(QStringLiteral("translateSelectedObjects")),
+      (QStringList{QStringLiteral("translateSelectedObjects -1,0"), QStringLiteral("translateSelectedObjects -1,0"),
+                   QStringLiteral("translateSelectedObjects 0,1")}));
   EXPECT_EQ(starts(), 1);
   EXPECT_EQ(commits(), 1);
 }
@@ -106,7 +107,8 @@ TEST_F(ToolsFixture, EachStepButtonMakesItsStep) {
     ASSERT_NE(popover.button(c.step), nullptr) << c.call;
     popover.button(c.step)->press();
     popover.button(c.step)->release(true);
-    EXPECT_TRUE(viewer->calls.contains(QString::fromLatin1(c.call))) << c.call << ": " << viewer->calls.join(' ').toStdString();
+    EXPECT_TRUE(viewer->calls.contains(QString::fromLatin1(c.call)))
+        << c.call << ": " << viewer->calls.join(' ').toStdString();
     EXPECT_EQ(starts(), 1) << c.call;
     EXPECT_EQ(commits(), 1) << c.call;
   }
@@ -192,10 +194,10 @@ TEST_F(ToolsFixture, TypedScaleIsAPercentageOfThePresentSizeAndRefreshesTheExten
   Manip& scale = open(PrintTabObjectTools::Scale);
   viewer->referenceValues = {15.0, 30.0, 45.0};
   EXPECT_TRUE(scale.applyScale(QStringLiteral(" 150 ")));
-  EXPECT_EQ(viewer->calls, (QStringList{QStringLiteral("startRecordingTransforms"),
-                                        QStringLiteral("startScaleSelectedObjects"), QStringLiteral("scaleByPercentage 50"),
-                                        QStringLiteral("getDisplayExtends"), QStringLiteral("endScaleSelectedObjects"),
-                                        QStringLiteral("commitRecorderTransforms")}));
+  EXPECT_EQ(viewer->calls,
+            (QStringList{QStringLiteral("startRecordingTransforms"), QStringLiteral("startScaleSelectedObjects"),
+                         QStringLiteral("scaleByPercentage 50"), QStringLiteral("getDisplayExtends"),
+                         QStringLiteral("endScaleSelectedObjects"), QStringLiteral("commitRecorderTransforms")}));
   EXPECT_EQ(scale.extends(), (std::array<double, 3>{15.0, 30.0, 45.0}));
   EXPECT_EQ(scale.scaleHistory(), QStringList{QStringLiteral("150")});
   viewer->clear();
@@ -233,8 +235,9 @@ TEST_F(ToolsFixture, TypedMovesFollowTheAxisToggleAndAnglesTurnByWholeDegrees) {
   move.toggleY(true);
   EXPECT_FALSE(move.xToggle());
   EXPECT_TRUE(move.applyMove(QStringLiteral("4")));
-  EXPECT_EQ(viewer->calls.filter(QStringLiteral("translateSelectedObjects")),
-            (QStringList{QStringLiteral("translateSelectedObjects -2.5,0"), QStringLiteral("translateSelectedObjects 0,4")}));
+  EXPECT_EQ(
+      viewer->calls.filter(QStringLiteral("translateSelectedObjects")),
+      (QStringList{QStringLiteral("translateSelectedObjects -2.5,0"), QStringLiteral("translateSelectedObjects 0,4")}));
   EXPECT_EQ(commits(), 2);
 
   tools.disableTransformSelection();
@@ -289,7 +292,8 @@ TEST_F(ToolsFixture, ToolSwitchesKeepOneToolAndOnePopover) {
   // Rotate while the move popover is open: it gives way to a rotate popover
   // and the view turns about axis 0 until an axis is chosen.
   tools.rotateClicked(Sender::Toolbar);
-  EXPECT_EQ(toolsScreen.calls, (QStringList{QStringLiteral("show 0"), QStringLiteral("close"), QStringLiteral("show 1")}));
+  EXPECT_EQ(toolsScreen.calls,
+            (QStringList{QStringLiteral("show 0"), QStringLiteral("close"), QStringLiteral("show 1")}));
   EXPECT_TRUE(view.rotateEnabled());
   EXPECT_EQ(view.fetchRotationAxis(), 0);
   EXPECT_FALSE(tools.moveEnabled());

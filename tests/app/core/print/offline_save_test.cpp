@@ -11,12 +11,12 @@
 #include <QFile>
 #include <QSettings>
 
-#include "app/core/print/PrintJobMachine.h"
 #include "app/core/print/BlockingPopupFlow.h"
-#include "app/core/printers/PrintJobTable.h"
+#include "app/core/print/PrintJobMachine.h"
 #include "app/core/print/PrintRequestFlow.h"
 #include "app/core/print/PrintTabViewController.h"
 #include "app/core/printers/OfflinePrinterList.h"
+#include "app/core/printers/PrintJobTable.h"
 #include "app/core/printers/PrinterListModel.h"
 #include "app/core/shelf/ShelfModel.h"
 #include "tests/app/core/print/print_tab_fixture.h"
@@ -121,14 +121,17 @@ TEST(SaveToDriveFlowTest, AFailedWriteSaysSoAndLeavesNoFile) {
             QStringList{QStringLiteral("blocked")});
 
   // A source that cannot be read writes nothing either.
-  EXPECT_FALSE(SaveToDriveFlow::copyWhole(f.temp.path() + QStringLiteral("/missing"), f.drive() + QStringLiteral("/x.korvo3")));
+  EXPECT_FALSE(
+      SaveToDriveFlow::copyWhole(f.temp.path() + QStringLiteral("/missing"), f.drive() + QStringLiteral("/x.korvo3")));
   EXPECT_FALSE(QFile::exists(f.drive() + QStringLiteral("/x.korvo3")));
 }
 
 // The tab over a recording viewer and the print request over fakes, with
 // the offline printer or a real one current.
 struct OfflineTabFixture {
-  OfflineTabFixture() : view(surface, [this] { return std::unique_ptr<ModelViewer>(made.release()); }, nullptr) {
+  OfflineTabFixture()
+      : view(
+            surface, [this] { return std::unique_ptr<ModelViewer>(made.release()); }, nullptr) {
     packer.writesPrintFile = true;
     PrintRequestFlow::Context print;
     print.printers = &printers;

@@ -203,9 +203,10 @@ TEST(OpenGLViewModelTest, PaintDragGrowsOneRegionAndEndsAtTheLastDragPoint) {
   f.logic->mouseDragged({5, 6});
   f.logic->mouseUp({7, 8});
   EXPECT_FALSE(f.logic->selectObjectRequested());
-  EXPECT_EQ(f.viewer->calls,
-            (QStringList{QStringLiteral("beginCreaseSelect 1,2,0"), QStringLiteral("expandCreaseSelect 3,4,4,0"),
-                         QStringLiteral("expandCreaseSelect 5,6,6,0"), QStringLiteral("finalizeCreaseSelect 7,8,6,0")}));
+  EXPECT_EQ(
+      f.viewer->calls,
+      (QStringList{QStringLiteral("beginCreaseSelect 1,2,0"), QStringLiteral("expandCreaseSelect 3,4,4,0"),
+                   QStringLiteral("expandCreaseSelect 5,6,6,0"), QStringLiteral("finalizeCreaseSelect 7,8,6,0")}));
   f.logic->setPaintMode(false);
   EXPECT_TRUE(f.logic->selectObjectRequested());
   EXPECT_TRUE(f.logic->hoverEnabled());
@@ -283,14 +284,15 @@ TEST(OpenGLViewModelTest, ThePrintFilePicturesAreDrawnAndReadInTheirOwnFramebuff
     f.logic->generateZPBImagesForModel();
     const int bmp = scale == 1.0 ? 156 : 78;
     // Nothing drawn as selected; the view's size and zoom back at the end.
-    EXPECT_EQ(f.viewer->calls,
-              (QStringList{QStringLiteral("deselectAllObjects"),
-                           QStringLiteral("resize 300,300"), QStringLiteral("changeProjectionToOrthographic"),
-                           QStringLiteral("renderThumbnailForZPB 1,1"), QStringLiteral("resize %1,%1").arg(bmp),
-                           QStringLiteral("changeProjectionToOrthographic"), QStringLiteral("renderThumbnailForZPB 1,1"),
-                           QStringLiteral("resize 300,300"), QStringLiteral("changeProjectionToPerspective"),
-                           QStringLiteral("zoomToExtends"), QStringLiteral("renderThumbnailForZPB 7,0"),
-                           QStringLiteral("resize 640,480"), QStringLiteral("setZoomPercentage 63")}));
+    EXPECT_EQ(
+        f.viewer->calls,
+        (QStringList{QStringLiteral("deselectAllObjects"), QStringLiteral("resize 300,300"),
+                     QStringLiteral("changeProjectionToOrthographic"), QStringLiteral("renderThumbnailForZPB 1,1"),
+                     QStringLiteral("resize %1,%1").arg(bmp), QStringLiteral("changeProjectionToOrthographic"),
+                     QStringLiteral("renderThumbnailForZPB 1,1"), QStringLiteral("resize 300,300"),
+                     QStringLiteral("changeProjectionToPerspective"), QStringLiteral("zoomToExtends"),
+                     QStringLiteral("renderThumbnailForZPB 7,0"), QStringLiteral("resize 640,480"),
+                     QStringLiteral("setZoomPercentage 63")}));
     for (auto& message : f.posted) message();
     ASSERT_FALSE(f.delegate.selections.empty());
     EXPECT_EQ(f.delegate.selections.back(), -1);

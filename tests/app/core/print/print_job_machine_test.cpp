@@ -26,10 +26,10 @@ namespace {
 
 using namespace printjob;
 
-constexpr State kAllStates[] = {State::Ready,   State::Exporting, State::Slicing,      State::Packing,
+constexpr State kAllStates[] = {State::Ready,        State::Exporting,  State::Slicing,       State::Packing,
                                 State::Transferring, State::GluePrompt, State::BuildStarting, State::Printing,
-                                State::Paused,  State::Finished,  State::Cancelled,    State::Aborted,
-                                State::Refused, State::PrinterLost};
+                                State::Paused,       State::Finished,   State::Cancelled,     State::Aborted,
+                                State::Refused,      State::PrinterLost};
 
 // States in which the printer holds a print-job record of this print.
 bool hasJobRecord(State state) {
@@ -75,9 +75,8 @@ TEST(PrintJobStateTableTest, NoStateIsATrap) {
         if (row.from == state && reached.insert(row.to).second) open.push_back(row.to);
       }
     }
-    const bool restReached = std::any_of(reached.begin(), reached.end(), [](State s) {
-      return isEnd(s) || s == State::Ready;
-    });
+    const bool restReached =
+        std::any_of(reached.begin(), reached.end(), [](State s) { return isEnd(s) || s == State::Ready; });
     EXPECT_TRUE(restReached) << stateName(start);
     if (isEnd(start) || start == State::Ready) {
       EXPECT_EQ(transition(start, Event::PrintPressed)->to, State::Exporting) << stateName(start);
@@ -142,21 +141,20 @@ TEST(PrintJobStateTableTest, TheMovesOfTheFaultsAndTheButtons) {
   }
   // Late reports of an ended transfer, and events a state does not take,
   // move nothing.
-  for (const auto& [state, event] : {std::pair{State::Aborted, Event::TransferFailed},
-                                     std::pair{State::Cancelled, Event::TransferSucceeded},
-                                     std::pair{State::GluePrompt, Event::TransferSucceeded},
-                                     std::pair{State::Slicing, Event::PrinterPrinting},
-                                     std::pair{State::Ready, Event::PrinterIdle}}) {
+  for (const auto& [state, event] :
+       {std::pair{State::Aborted, Event::TransferFailed}, std::pair{State::Cancelled, Event::TransferSucceeded},
+        std::pair{State::GluePrompt, Event::TransferSucceeded}, std::pair{State::Slicing, Event::PrinterPrinting},
+        std::pair{State::Ready, Event::PrinterIdle}}) {
     EXPECT_FALSE(transition(state, event)) << stateName(state) << " / " << eventName(event);
   }
 }
 
 TEST(PrintJobStateTableTest, PrinterStatesReadAsEvents) {
   const std::pair<int, Event> cases[] = {
-      {0, Event::PrinterIdle},     {1, Event::PrinterIdle},     {10, Event::PrinterIdle},
+      {0, Event::PrinterIdle},      {1, Event::PrinterIdle},     {10, Event::PrinterIdle},
       {11, Event::PrinterFinished}, {4, Event::PrinterPrinting}, {7, Event::PrinterPrinting},
-      {9, Event::PrinterPrinting}, {8, Event::PrinterPaused},   {2, Event::PrinterBusy},
-      {3, Event::PrinterBusy},     {5, Event::PrinterBusy},     {12, Event::PrinterBusy},
+      {9, Event::PrinterPrinting},  {8, Event::PrinterPaused},   {2, Event::PrinterBusy},
+      {3, Event::PrinterBusy},      {5, Event::PrinterBusy},     {12, Event::PrinterBusy},
       {-1, Event::PrinterBusy},
   };
   for (const auto& [state, event] : cases) EXPECT_EQ(eventForPrinterState(state), event) << state;

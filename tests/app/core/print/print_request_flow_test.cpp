@@ -13,8 +13,8 @@
 
 #include "app/core/print/BlockingPopupFlow.h"
 #include "app/core/print/PrintJobMachine.h"
-#include "app/core/printers/PrintJobTable.h"
 #include "app/core/print/PrintTabViewController.h"
+#include "app/core/printers/PrintJobTable.h"
 #include "app/core/printers/PrinterListModel.h"
 #include "app/core/printers/QRNVitalParametersCallBack.h"
 #include "app/ports/StoreEntities.h"
@@ -124,12 +124,13 @@ struct FlowFixture {
   PrintJobTable jobs;
   PrintJobMachine machine{{&printers, &printerList, &jobs, &alerts, &scheduler}};
   BlockingPopupFlow popups{machine};
-  PrintTabViewController printTab{{.printers = &printers, .printerList = &printerList, .jobs = &jobs, .alerts = &alerts, .machine = &machine}};
+  PrintTabViewController printTab{
+      {.printers = &printers, .printerList = &printerList, .jobs = &jobs, .alerts = &alerts, .machine = &machine}};
   QRNVitalParametersCallBack router{printers, printerList, jobs, scheduler};
   std::optional<PrintSettingsValues> settings;
   QList<std::pair<bool, bool>> resets;
   QStringList shelfNames;
-  QStringList offered;  // print files offered for saving
+  QStringList offered;    // print files offered for saving
   QStringList shelfAdds;  // print files put on the shelf
   std::function<void(std::shared_ptr<QRNModel>)> pendingShelfAdd;
   std::unique_ptr<PrintRequestFlow> flow;
@@ -164,8 +165,7 @@ TEST(PrintRequestFlowTest, PressGoesFromTheJobFileToTheBuildAndItsStatus) {
 
   // korvoit of the application's folder, run there on the job file.
   const QString tool = f.temp.path() + QStringLiteral("/korvoit/korvoit");
-  EXPECT_EQ(f.slicer.runs,
-            QStringList{tool + QLatin1Char(' ') + f.handOff() + QStringLiteral("/cube.xml ") + tool});
+  EXPECT_EQ(f.slicer.runs, QStringList{tool + QLatin1Char(' ') + f.handOff() + QStringLiteral("/cube.xml ") + tool});
   EXPECT_EQ(f.slicer.folders, QStringList{f.temp.path() + QStringLiteral("/korvoit")});
   EXPECT_EQ(f.machine.state(3), printjob::State::Slicing);
   EXPECT_TRUE(f.popups.korvoFileGenerationInProgress());
@@ -293,7 +293,8 @@ TEST(PrintRequestFlowTest, TheViewsOwnStatusPictureIsPackedAsItIs) {
   ASSERT_TRUE(waitUntil([&] { return f.packer.packed.size() == 1; }));
   EXPECT_EQ(f.packer.packed[0].statusViewBMPImage, written);
   EXPECT_TRUE(written.endsWith(QLatin1String(".bmp")));
-  for (const QString& call : f.packer.requests) EXPECT_FALSE(call.startsWith(QLatin1String("convertPngToBmp"))) << call.toStdString();
+  for (const QString& call : f.packer.requests)
+    EXPECT_FALSE(call.startsWith(QLatin1String("convertPngToBmp"))) << call.toStdString();
 }
 
 TEST(PrintRequestFlowTest, RefusedJobShowsTheToolsReasonSendsNothingAndLeavesNothing) {

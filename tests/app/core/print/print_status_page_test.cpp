@@ -6,11 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include "app/core/base/ShellState.h"
 #include "app/core/print/PrintJobMachine.h"
 #include "app/core/printers/PrintJobTable.h"
 #include "app/core/printers/PrinterListModel.h"
 #include "app/core/printers/QRNVitalParametersCallBack.h"
-#include "app/core/base/ShellState.h"
 #include "app/ports/LatestFirmware.h"
 #include "tests/app/fakes/fake_printers.h"
 #include "tests/app/fakes/fake_scheduler.h"
@@ -108,7 +108,8 @@ TEST_F(PrintStatusPageTest, CurrentIndexIsKeptOnAPrinterOfTheList) {
   EXPECT_TRUE(page->face().hasPrinters);
   EXPECT_EQ(page->printerNames(), (QStringList{QStringLiteral("Lab 1 is ready"), QStringLiteral("Lab 2 is ready"),
                                                QStringLiteral("Lab 3 is ready")}));
-  EXPECT_EQ(printers.commandsStartingWith(QStringLiteral("getCartridgeInfo")).last(), QStringLiteral("getCartridgeInfo 2"));
+  EXPECT_EQ(printers.commandsStartingWith(QStringLiteral("getCartridgeInfo")).last(),
+            QStringLiteral("getCartridgeInfo 2"));
   EXPECT_EQ(list.currentPrinter(), CurrentPrinterKind::Korvo3);
   // The print settings are prepared again only for another kind of printer.
   EXPECT_EQ(settingsPrepared, 1);
@@ -128,7 +129,7 @@ TEST_F(PrintStatusPageTest, JobControlsFollowThePrinterState) {
     bool jobKept;
   };
   const Case cases[] = {
-      {7, true, true, "Pause", true},     {8, true, true, "Resume", true}, {9, false, true, "Pause", true},
+      {7, true, true, "Pause", true},     {8, true, true, "Resume", true},  {9, false, true, "Pause", true},
       {5, false, true, "Pause", true},    {12, false, true, "Pause", true}, {11, false, false, "Pause", false},
       {10, false, false, "Pause", false}, {0, false, false, "Pause", true},
   };
@@ -220,7 +221,8 @@ TEST_F(PrintStatusPageTest, PauseOnAPausedPrinterResumesAndCancelAbortsAfterYes)
     printers.commands.clear();
     page->pauseResumeClicked();
     // The new state is asked, so the next press acts on it.
-    EXPECT_EQ(printers.commands, (QStringList{QLatin1String(c.command), QStringLiteral("getDeviceState 4")})) << c.state;
+    EXPECT_EQ(printers.commands, (QStringList{QLatin1String(c.command), QStringLiteral("getDeviceState 4")}))
+        << c.state;
   }
 
   startedJob(4);
@@ -249,8 +251,8 @@ TEST_F(PrintStatusPageTest, FirmwareVersionsCompareComponentByComponent) {
   };
   // The first row is inverted from a float comparison, which reads 1.10 as
   // older than 1.9: 1.10 is the newer firmware.
-  const Case cases[] = {{"1.10", "1.9", true}, {"1.9", "1.10", false}, {"2.0", "2.0", false},
-                        {"", "1.0", false},    {"1.2", "", false}};
+  const Case cases[] = {
+      {"1.10", "1.9", true}, {"1.9", "1.10", false}, {"2.0", "2.0", false}, {"", "1.0", false}, {"1.2", "", false}};
   for (const Case& c : cases) {
     firmware.latest = QLatin1String(c.latest);
     auto record = printer(4, 0);

@@ -248,9 +248,9 @@ TEST(PrintTabCartridgesTest, PickForTheRightCartridgeAloneForcesTheRightExtruder
   picker->setSelectionIndex(13);  // Red, PLA
   picker->selectClicked();
   EXPECT_EQ(f.tab->colorPicker(), nullptr);
-  EXPECT_EQ(f.screen.calls, (QStringList{QStringLiteral("showColorPicker"), QStringLiteral("hideColorPicker"),
-                                         QStringLiteral("picked 1 PLA Red label"),
-                                         QStringLiteral("cartridgesAssigned")}));
+  EXPECT_EQ(f.screen.calls,
+            (QStringList{QStringLiteral("showColorPicker"), QStringLiteral("hideColorPicker"),
+                         QStringLiteral("picked 1 PLA Red label"), QStringLiteral("cartridgesAssigned")}));
   const CartridgeModel& right = *f.printer->cartridge(1);
   EXPECT_TRUE(right.isSet);
   EXPECT_TRUE(right.isPresent);

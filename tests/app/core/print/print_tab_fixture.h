@@ -54,7 +54,9 @@ inline std::shared_ptr<QRNModel> model(const QString& name, bool printFile = fal
 // The workspace with a 3D view whose OpenGL is not set up yet (initGL sets
 // it up).
 struct UnpreparedTab {
-  UnpreparedTab() : view(surface, [this] { return std::unique_ptr<ModelViewer>(made.release()); }, nullptr) {
+  UnpreparedTab()
+      : view(
+            surface, [this] { return std::unique_ptr<ModelViewer>(made.release()); }, nullptr) {
     viewer = made.get();
     logic.setView(&view);
     view.setDelegate(&logic);
@@ -69,7 +71,9 @@ struct UnpreparedTab {
 };
 
 struct TabFixture : ::testing::Test {
-  TabFixture() : view(surface, [this] { return std::unique_ptr<ModelViewer>(made.release()); }, nullptr) {
+  TabFixture()
+      : view(
+            surface, [this] { return std::unique_ptr<ModelViewer>(made.release()); }, nullptr) {
     viewer = made.get();
     logic.setTools(&tools);
     screen.tools = &tools;
@@ -93,4 +97,3 @@ struct TabFixture : ::testing::Test {
   // Destroyed before the workspace it works on.
   PrintTabObjectTools tools{logic, &scheduler};
 };
-

@@ -24,8 +24,8 @@ void writePrintFile(const QString& path, const QByteArray& bytes = "zpb") {
 struct SaveFixture {
   SaveAsDialogFlow dialog(const QString& fileName, bool busy = false) {
     return SaveAsDialogFlow({temp.path(), [this](const QString& name) { return shelf.contains(name); },
-                              [this](const QString& path) { added.append(path); }},
-                             fileName, busy);
+                             [this](const QString& path) { added.append(path); }},
+                            fileName, busy);
   }
   TempFolder temp;
   QStringList shelf{QStringLiteral("cube")};

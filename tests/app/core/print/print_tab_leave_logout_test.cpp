@@ -30,7 +30,10 @@ TEST_F(TabFixture, LeavingStopsTheViewAndEachWayBackResumesItWithItsModels) {
     std::function<void()> showAgain;
   };
   const Case cases[] = {
-      {"models sent again", [&] { logic.load3DPrintPreviewView({a, b}); }},
+      {"models sent again",
+       [&] {
+         logic.load3DPrintPreviewView({a, b});
+       }},
       {"main window loads the preview", [&] { logic.didLoadView(); }},
       {"3D view from the status face", [&] { logic.pleaseTakeControlTo(1); }},
       {"front view", [&] { logic.loadFrontView(); }},
@@ -131,7 +134,8 @@ struct NavigationWithView {
   NavigationWithView()
       : fixture(temp.path()),
         delegate(fixture.makeDelegate()),
-        view(surface, [this] { return std::unique_ptr<ModelViewer>(made.release()); }, nullptr) {
+        view(
+            surface, [this] { return std::unique_ptr<ModelViewer>(made.release()); }, nullptr) {
     fixture.loadedWindow(*delegate);
     PrintTabModel& logic = delegate->printTab().logic();
     logic.setView(&view);

@@ -36,11 +36,11 @@ TEST(PrintTabModelTest, ModelsSentBeforeTheViewIsSetUpLoadWhenItIs) {
   view.initGL();
   EXPECT_TRUE(logic.openGLLoaded());
   EXPECT_TRUE(logic.modelsToLoad().isEmpty());
-  EXPECT_EQ(viewer->calls, (QStringList{QStringLiteral("startRender"), QStringLiteral("loadIsometricView"),
-                                        QStringLiteral("loadModelInMemory /shelf/a.stl,1,1"),
-                                        QStringLiteral("loadModelInMemory /shelf/b.stl,1,25.4"),
-                                        QStringLiteral("loadModelInGraphicsViewer"),
-                                        QStringLiteral("loadIsometricView")}));
+  EXPECT_EQ(viewer->calls,
+            (QStringList{QStringLiteral("startRender"), QStringLiteral("loadIsometricView"),
+                         QStringLiteral("loadModelInMemory /shelf/a.stl,1,1"),
+                         QStringLiteral("loadModelInMemory /shelf/b.stl,1,25.4"),
+                         QStringLiteral("loadModelInGraphicsViewer"), QStringLiteral("loadIsometricView")}));
 
   // The application's list again, with one model more: only that one loads.
   viewer->clear();
@@ -80,8 +80,8 @@ TEST_F(TabFixture, SmallModelsAreAskedAboutOnceEachAndLoadAtTheScaleOfTheAnswer)
   question.millimetres = {false, true};
   // 6.0 on every side is asked about; 6.01 on one side, or an extent not
   // known yet, is not.
-  logic.load3DPrintPreviewView({sized("inch", 1.0, 2.0, 3.0), sized("big", 6.0, 6.0, 6.01),
-                                sized("mm", 6.0, 6.0, 6.0), sized("unknown", std::nullopt, 1.0, 1.0)});
+  logic.load3DPrintPreviewView({sized("inch", 1.0, 2.0, 3.0), sized("big", 6.0, 6.0, 6.01), sized("mm", 6.0, 6.0, 6.0),
+                                sized("unknown", std::nullopt, 1.0, 1.0)});
   EXPECT_EQ(question.asked, (QStringList{"inch #0 1x2x3 in 1", "mm #2 6x6x6 in 1"}));
   EXPECT_EQ(viewer->calls.filter(QStringLiteral("loadModelInMemory")),
             (QStringList{"loadModelInMemory /shelf/inch.stl,1,25.4", "loadModelInMemory /shelf/big.stl,1,1",
@@ -117,8 +117,9 @@ TEST_F(TabFixture, AClickOnEmptySpaceClearsTheSelectionModesAndList) {
   EXPECT_TRUE(logic.areObjectsSelected());
   screen.calls.clear();
   logic.didSelectObject(-1);
-  EXPECT_EQ(screen.calls.mid(screen.calls.size() - 3),
-            (QStringList{QStringLiteral("closePopover"), QStringLiteral("deselectRows"), QStringLiteral("translation -1")}));
+  EXPECT_EQ(
+      screen.calls.mid(screen.calls.size() - 3),
+      (QStringList{QStringLiteral("closePopover"), QStringLiteral("deselectRows"), QStringLiteral("translation -1")}));
   EXPECT_EQ(tools.objManip(), nullptr);
   EXPECT_FALSE(logic.areObjectsSelected());
   EXPECT_FALSE(tools.moveEnabled());
@@ -134,9 +135,9 @@ TEST_F(TabFixture, ListRowsToggleTheirModelsInTheView) {
   logic.deselectObjectAtIndex(0, 0);
   EXPECT_TRUE(view.hoverEnabled());
   EXPECT_FALSE(logic.areObjectsSelected());
-  EXPECT_EQ(viewer->calls, (QStringList{QStringLiteral("selectModelWithLoadIndex 1"),
-                                        QStringLiteral("deselectObjectAtIndex 1"),
-                                        QStringLiteral("deselectObjectAtIndex 0")}));
+  EXPECT_EQ(viewer->calls,
+            (QStringList{QStringLiteral("selectModelWithLoadIndex 1"), QStringLiteral("deselectObjectAtIndex 1"),
+                         QStringLiteral("deselectObjectAtIndex 0")}));
   EXPECT_EQ(screen.calls.filter(QStringLiteral("translation")),
             (QStringList{QStringLiteral("translation 0"), QStringLiteral("translation 0"),
                          QStringLiteral("translation -1")}));

@@ -92,7 +92,8 @@ TEST(PrintTabProgressTest, ABuildAtItsEndIsAskedForItsStateAndItsJobGoes) {
   lab.buildStatus.percentComplete = 100;
   lab.buildStatus.deviceState = 11;
   printers.raise(2504, lab);
-  EXPECT_EQ(printers.commandsStartingWith(QStringLiteral("getDeviceState")), QStringList{QStringLiteral("getDeviceState 6")});
+  EXPECT_EQ(printers.commandsStartingWith(QStringLiteral("getDeviceState")),
+            QStringList{QStringLiteral("getDeviceState 6")});
   lab.state = 11;
   printers.raise(2000, lab);
   EXPECT_EQ(machine.state(6), printjob::State::Finished);

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/core/printers/PrinterListModel.h"
 #include "app/core/base/VelmoraKeys.h"
+#include "app/core/printers/PrinterListModel.h"
 #include "tests/app/fakes/fake_printers.h"
 #include "tests/app/fakes/fake_scheduler.h"
 #include "tests/app/fakes/fake_settings_list.h"

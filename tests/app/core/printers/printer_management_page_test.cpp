@@ -30,7 +30,8 @@ std::shared_ptr<PrinterModel> printer(int index, bool offline = false) {
   record->wifi = QStringLiteral("Workshop");
   record->bluetooth = QStringLiteral("ON");
   for (int material : {1, 0}) {
-    auto cartridge = std::make_shared<CartridgeModel>(material, QStringLiteral("FFFFFF"), QStringLiteral("White"), 55.0);
+    auto cartridge =
+        std::make_shared<CartridgeModel>(material, QStringLiteral("FFFFFF"), QStringLiteral("White"), 55.0);
     cartridge->isPresent = !offline;
     record->cartridges.append(cartridge);
   }
@@ -253,12 +254,15 @@ TEST(DefaultKorvoSelectionTest, SetStoresTheChoiceAndTheFlagOnce) {
     types.setCurrentPrinterToType(PrinterTypeManager::kKorvo3 + PrinterTypeManager::kVerdalo - c.type);
     DefaultKorvoSelection dialog(settings, &types);
     for (const char* click = c.clicks; *click; ++click) {
-      if (*click == 'v') dialog.vrdToggleClicked();
-      else dialog.korToggleClicked();
+      if (*click == 'v')
+        dialog.vrdToggleClicked();
+      else
+        dialog.korToggleClicked();
       EXPECT_NE(dialog.isVrdOn(), dialog.isKorOn());
     }
     dialog.saveSelectionPreferences();
-    EXPECT_EQ(settings.values.value(QLatin1String(VelmoraKeys::kDefaultKorvo)).toString(), QLatin1String(c.stored)) << c.clicks;
+    EXPECT_EQ(settings.values.value(QLatin1String(VelmoraKeys::kDefaultKorvo)).toString(), QLatin1String(c.stored))
+        << c.clicks;
     EXPECT_EQ(types.getCurrentPrinterType(), c.type) << c.clicks;
     EXPECT_TRUE(settings.values.value(QLatin1String(VelmoraKeys::kIsDefaultKorvoSet)).toBool());
   }

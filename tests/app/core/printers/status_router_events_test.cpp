@@ -37,14 +37,16 @@ TEST(StatusRouterEventsTest, EventTableInOrder) {
   printers.attachStatusObserver(&router);
   QStringList temperatures;
   QList<int> buildStatuses;
-  QObject::connect(&router, &QRNVitalParametersCallBack::printerTemperatureChanged,
-                   [&](const QString& left, const QString& right) { temperatures.append(left + QLatin1Char('/') + right); });
+  QObject::connect(
+      &router, &QRNVitalParametersCallBack::printerTemperatureChanged,
+      [&](const QString& left, const QString& right) { temperatures.append(left + QLatin1Char('/') + right); });
   QObject::connect(&router, &QRNVitalParametersCallBack::buildStatusUpdated,
                    [&](int index) { buildStatuses.append(index); });
 
   printers.raise(10, lab(4));
-  EXPECT_EQ(printers.commands, (QStringList{QStringLiteral("getAllDeviceProperties 4"), QStringLiteral("getDeviceInfo 4"),
-                                            QStringLiteral("getExtruderTemperature 4")}));
+  EXPECT_EQ(printers.commands,
+            (QStringList{QStringLiteral("getAllDeviceProperties 4"), QStringLiteral("getDeviceInfo 4"),
+                         QStringLiteral("getExtruderTemperature 4")}));
   printers.raise(2002, lab(4));
   printers.raise(2002, lab(4, 7));
   ASSERT_EQ(list.count(), 1);

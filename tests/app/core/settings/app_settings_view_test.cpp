@@ -34,8 +34,8 @@ TEST(AppSettingsViewTest, SegmentShownIsTheEnvironmentInUse) {
     const char* stored;  // the environment key stored; none: nothing stored
     int segment;
   };
-  for (const Case& c : {Case{nullptr, 0}, Case{"STAGE-KEY", 0}, Case{"PreProd-Key", 1}, Case{"prod-key", 2},
-                        Case{"other", 2}}) {
+  for (const Case& c :
+       {Case{nullptr, 0}, Case{"STAGE-KEY", 0}, Case{"PreProd-Key", 1}, Case{"prod-key", 2}, Case{"other", 2}}) {
     FakeSettingsList settings;
     if (c.stored) settings.values.insert(QStringLiteral("com.velmora.velmoraurls"), QLatin1String(c.stored));
     // A preset of the panel alone does not change the environment.

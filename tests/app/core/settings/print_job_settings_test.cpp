@@ -26,10 +26,9 @@ struct JobFixture {
     presets.defaultPreset = 2;
     presets.presets.insert(2, PrintSettingsPreset{0.07, 1, 1, -1, -1, 1});
     presets.presets.insert(4, PrintSettingsPreset{0.1925, 0, 2, -1, 0, 0});
-    printer.cartridges = {std::make_shared<CartridgeModel>(CartridgeModel::kMaterialABS, QString(),
-                                                           QStringLiteral("Red"), 80),
-                          std::make_shared<CartridgeModel>(CartridgeModel::kMaterialPLA, QString(),
-                                                           QStringLiteral("White"), 60)};
+    printer.cartridges = {
+        std::make_shared<CartridgeModel>(CartridgeModel::kMaterialABS, QString(), QStringLiteral("Red"), 80),
+        std::make_shared<CartridgeModel>(CartridgeModel::kMaterialPLA, QString(), QStringLiteral("White"), 60)};
   }
   PrintSettingsSources sources() {
     PrintSettingsSources sources;
@@ -62,7 +61,7 @@ TEST(PrintJobSettingsTest, PanelChoicesAreKeptAndReachTheJobFile) {
     PrintSettingsViewModel panel(f.sources());
     panel.awakeFromNib();
     panel.populateSupportsAndRaftsMenu();
-    panel.layersComboBoxClicked(1);                                       // 0.20 mm
+    panel.layersComboBoxClicked(1);  // 0.20 mm
     panel.densityComboBoxClicked(panel.density().texts().indexOf(QStringLiteral("Solid")));
     panel.patternComboBoxClicked(panel.patterns().texts().indexOf(QStringLiteral("Honeycomb")));
   }
@@ -99,11 +98,10 @@ TEST(PrintJobSettingsTest, PanelChoicesAreKeptAndReachTheJobFile) {
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QByteArray xml = file.readAll();
-  for (const char* element :
-       {"<default_raft_extruderID>1</default_raft_extruderID>",
-        "<default_supports_extruderID>2</default_supports_extruderID>",
-        "<default_layer_thickness>0.1925</default_layer_thickness>", "<default_density>SOLID</default_density>",
-        "<default_hatch>HEX</default_hatch>"}) {
+  for (const char* element : {"<default_raft_extruderID>1</default_raft_extruderID>",
+                              "<default_supports_extruderID>2</default_supports_extruderID>",
+                              "<default_layer_thickness>0.1925</default_layer_thickness>",
+                              "<default_density>SOLID</default_density>", "<default_hatch>HEX</default_hatch>"}) {
     EXPECT_TRUE(xml.contains(element)) << element << "\n" << xml.constData();
   }
 }

@@ -135,7 +135,8 @@ TEST(OffscreenThumbnailGeneratorTest, LoadFailuresAreToldWithTheirTexts) {
 
 TEST(OffscreenThumbnailGeneratorTest, LeavingTheShelfTabPausesTheQueueInOrder) {
   GeneratorFixture f;
-  f.generator->generateThumbnailsForModels({row(QStringLiteral("a")), row(QStringLiteral("b")), row(QStringLiteral("c"))});
+  f.generator->generateThumbnailsForModels(
+      {row(QStringLiteral("a")), row(QStringLiteral("b")), row(QStringLiteral("c"))});
   EXPECT_FALSE(f.generator->isRunning());  // not on the shelf tab yet
   f.generator->shelfTabSelected();
   ASSERT_TRUE(f.generator->isRunning());

@@ -7,13 +7,13 @@
 #include <QFileInfo>
 
 #include "app/core/shelf/ShelfFileImporter.h"
-#include "app/core/shell/ShelfSlideInMenu.h"
 #include "app/core/shell/RightMenuData.h"
+#include "app/core/shell/ShelfSlideInMenu.h"
 #include "tests/app/core/shelf/shelf_store_fixture.h"
 #include "tests/app/fakes/fake_print_file_packer.h"
-#include "tests/app/qt_wait.h"
 #include "tests/app/fakes/fake_scheduler.h"
 #include "tests/app/fakes/shelf_fakes.h"
+#include "tests/app/qt_wait.h"
 
 namespace {
 
@@ -159,9 +159,7 @@ TEST(ShelfViewControllerTest, SortAndFilterMenusChangeTheListing) {
 struct ShelfPanelChoices : RightMenuDelegate {
   explicit ShelfPanelChoices(ShelfViewController& shelf) : shelf(shelf) {}
   void didpressLoginLogoutButton(QWidget*) override {}
-  void didSelectCellAtIndex(int, RightMenuData& data) override {
-    ShelfSlideInMenu::didSelectCellAtIndex(data, shelf);
-  }
+  void didSelectCellAtIndex(int, RightMenuData& data) override { ShelfSlideInMenu::didSelectCellAtIndex(data, shelf); }
   void mouseDownRightMenuView() override {}
   ShelfViewController& shelf;
 };
@@ -260,7 +258,8 @@ TEST(ShelfViewControllerTest, ExportWritesOnlyTheLastNameComponentAndReportsEach
   QFile untouched(folder + QStringLiteral("/a.stl"));
   ASSERT_TRUE(untouched.open(QIODevice::ReadOnly));
   EXPECT_EQ(untouched.readAll(), QByteArray("already there"));
-  EXPECT_EQ(f.messages(), (QStringList{"Files with these names already exist:", "Selected models were exported successfully"}));
+  EXPECT_EQ(f.messages(),
+            (QStringList{"Files with these names already exist:", "Selected models were exported successfully"}));
   EXPECT_EQ(f.alerts.asked[0].informativeText, folder + QStringLiteral("/a.stl"));
 
   // Names that are no file name are refused; a cancelled panel does nothing.

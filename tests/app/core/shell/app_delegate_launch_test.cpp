@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include "app/core/shelf/ValueTransformer.h"
 #include "platform/Foundation/ProcessExit.h"
 #include "tests/app/fakes/launch_fixture.h"
@@ -12,9 +11,7 @@ namespace {
 
 using std::chrono::milliseconds;
 
-QVariant stored(AppDelegate& delegate, const char* key) {
-  return delegate.getVelmoraDataforKey(QLatin1String(key));
-}
+QVariant stored(AppDelegate& delegate, const char* key) { return delegate.getVelmoraDataforKey(QLatin1String(key)); }
 
 // fatal_exit returns to its caller as a FatalExit exception.
 void returningExitHook(int) {}
@@ -68,9 +65,8 @@ TEST(AppDelegateLaunchTest, FirstLaunchWritesTheDefaultsAndRunsEveryStepInOrder)
       QStringLiteral("deleteLoginCookies"),
   };
   EXPECT_EQ(fixture.log.calls, expected);
-  EXPECT_EQ(fixture.slicer.installs,
-            QStringList{fixture.resourcesFolder + QStringLiteral("/korvoit -> ") + fixture.supportFolder +
-                        QStringLiteral("/korvoit")});
+  EXPECT_EQ(fixture.slicer.installs, QStringList{fixture.resourcesFolder + QStringLiteral("/korvoit -> ") +
+                                                 fixture.supportFolder + QStringLiteral("/korvoit")});
   ASSERT_TRUE(
       ValueTransformerRegistry::shared().valueTransformerForName(QStringLiteral("ModelNotValidatedTransformer")));
   ASSERT_EQ(fixture.printers.discovery.size(), 1u);
@@ -168,7 +164,8 @@ TEST(AppDelegateLaunchTest, DiscoveryStartsOnceAtOneSecondAndOneMainWindowAtFive
   EXPECT_EQ(fixture.windows.mainWindowsMade, 0);
   fixture.scheduler.advance(milliseconds(1));
   EXPECT_EQ(fixture.windows.mainWindowsMade, 1);
-  EXPECT_LT(fixture.log.indexOf(QStringLiteral("splash.close")), fixture.log.indexOf(QStringLiteral("mainWindow.show")));
+  EXPECT_LT(fixture.log.indexOf(QStringLiteral("splash.close")),
+            fixture.log.indexOf(QStringLiteral("mainWindow.show")));
   fixture.scheduler.advance(milliseconds(60000));
   EXPECT_EQ(fixture.log.count(QStringLiteral("printers.startDeviceDiscovery")), 1);
   EXPECT_EQ(fixture.windows.mainWindowsMade, 1);

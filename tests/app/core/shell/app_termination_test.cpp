@@ -7,10 +7,10 @@
 #include <QFile>
 #include "app/logging/LogRegistry.h"
 
+#include "app/core/base/ShellState.h"
 #include "app/core/print/PrintJobMachine.h"
 #include "app/core/printers/PrintJobTable.h"
 #include "app/core/printers/PrinterListModel.h"
-#include "app/core/base/ShellState.h"
 #include "app/ports/StoreEntities.h"
 #include "tests/app/fakes/fake_printers.h"
 #include "tests/app/fakes/fake_scheduler.h"

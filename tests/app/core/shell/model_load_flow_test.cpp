@@ -78,7 +78,8 @@ TEST(ModelLoadFlowTest, DragWithAnUnsupportedFileIsRefusedAsAWholeAndALinkIsPref
       {{QStringLiteral("/m/a.obj")}, Qt::MoveAction, Qt::IgnoreAction},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ModelLoadFlow::draggingEntered(droppedFiles(c.paths).get(), c.allowed), c.answer) << c.paths.join(' ').toStdString();
+    EXPECT_EQ(ModelLoadFlow::draggingEntered(droppedFiles(c.paths).get(), c.allowed), c.answer)
+        << c.paths.join(' ').toStdString();
   }
 }
 
@@ -204,7 +205,8 @@ TEST(ModelLoadFlowTest, AFileThatCannotBeLoadedIsRefusedAtTheDoor) {
       {"cut_ascii.stl", "solid cut\n facet normal 0 0 1\n  outer loop\n   vertex 0 0 0\n   vertex 1",
        "The file is not in the correct format (code 0301)"},
       {"cut_binary.stl", binary, "The file is not in the correct format (code 0301)"},
-      {"part.3dm", QByteArray("3D Geometry File Format        \0\0\0\0", 36), "The file type is not supported (code 0202)"},
+      {"part.3dm", QByteArray("3D Geometry File Format        \0\0\0\0", 36),
+       "The file type is not supported (code 0202)"},
   };
   for (const bool fromDesktop : {true, false}) {
     for (const Bad& b : bad) {

@@ -16,9 +16,9 @@ namespace {
 // The toolbar's controls a tab decides, in this order: settings, search,
 // cart, right menu, shelf add, undo, preview, zoom in.
 std::vector<bool> toolbar(const RecordingShellView& v) {
-  return {v.shows(ToolbarControl::Settings), v.shows(ToolbarControl::Search), v.shows(ToolbarControl::Cart),
+  return {v.shows(ToolbarControl::Settings),  v.shows(ToolbarControl::Search),   v.shows(ToolbarControl::Cart),
           v.shows(ToolbarControl::RightMenu), v.shows(ToolbarControl::ShelfAdd), v.shows(ToolbarControl::Undo),
-          v.shows(ToolbarControl::Preview), v.shows(ToolbarControl::ZoomIn)};
+          v.shows(ToolbarControl::Preview),   v.shows(ToolbarControl::ZoomIn)};
 }
 
 struct NavigationFixture {

@@ -97,23 +97,62 @@ TEST(ToolbarDispatchTest, SearchLinkCarriesTheTextPercentEncodedAndAnEmptyTextSt
   const QString base = QStringLiteral("https://designs.example/feed?view=search");
   EXPECT_EQ(performSearchWithText(base, QStringLiteral("red vase & lid")),
             base + QStringLiteral("&type=nimra&data=red%20vase%20%26%20lid"));
-  EXPECT_EQ(performSearchWithText(base, QStringLiteral("Zürich")), base + QStringLiteral("&type=nimra&data=Z%C3%BCrich"));
+  EXPECT_EQ(performSearchWithText(base, QStringLiteral("Zürich")),
+            base + QStringLiteral("&type=nimra&data=Z%C3%BCrich"));
   EXPECT_EQ(performSearchWithText(base, QString()), base + QStringLiteral("&type=nimra&data="));
 }
 
 TEST(ToolbarDispatchTest, EveryKeyTheWindowLooksUpHasAnEnglishText) {
   // Keys that are not English themselves: tooltips, menu rows, settings
   // rows and the help overlays' labels.
-  const char* const keys[] = {
-      "designFilter-tooltip", "shopmenu-tooltip", "cart-tooltip", "account-tooltip", "settings-tooltip",
-      "search-tooltip", "back-tooltip", "shelfadd-tooltip", "shelfresync-tooltip", "shelfdelete-tooltip",
-      "shelfdeselect-tooltip", "shelfexport-tooltip", "shelfinfo-tooltip", "shelfedit-tooltip", "undo-tooltip",
-      "redo-tooltip", "delete-tooltip", "deletePrint-tooltip", "scale-tooltip", "transform-tooltip",
-      "rotate-tooltip", "preview-tooltip", "centeralign-tooltip", "zoomIn-tooltip", "zoomOut-tooltip",
-      "threeDPreview-Tooltip", "frontView-Tooltip", "sideView-Tooltip", "topView-Tooltip", "printStatus-Tooltip",
-      "printSettings", "korvoinfo", "vrdkorvoinfo", "offlienkorvoinfo", "appSettings", "MyAccount", "3DPrev",
-      "PrintPrg", "Renamemodel", "Dragcolor", "All3Dmodels", "SavetoShelf", "SendtoKorvo", "SavetoFile",
-      "ChoosetheKorvo", "Welcometoshelf", "Addfilesfromshop", "Togetyoustarted"};
+  const char* const keys[] = {"designFilter-tooltip",
+                              "shopmenu-tooltip",
+                              "cart-tooltip",
+                              "account-tooltip",
+                              "settings-tooltip",
+                              "search-tooltip",
+                              "back-tooltip",
+                              "shelfadd-tooltip",
+                              "shelfresync-tooltip",
+                              "shelfdelete-tooltip",
+                              "shelfdeselect-tooltip",
+                              "shelfexport-tooltip",
+                              "shelfinfo-tooltip",
+                              "shelfedit-tooltip",
+                              "undo-tooltip",
+                              "redo-tooltip",
+                              "delete-tooltip",
+                              "deletePrint-tooltip",
+                              "scale-tooltip",
+                              "transform-tooltip",
+                              "rotate-tooltip",
+                              "preview-tooltip",
+                              "centeralign-tooltip",
+                              "zoomIn-tooltip",
+                              "zoomOut-tooltip",
+                              "threeDPreview-Tooltip",
+                              "frontView-Tooltip",
+                              "sideView-Tooltip",
+                              "topView-Tooltip",
+                              "printStatus-Tooltip",
+                              "printSettings",
+                              "korvoinfo",
+                              "vrdkorvoinfo",
+                              "offlienkorvoinfo",
+                              "appSettings",
+                              "MyAccount",
+                              "3DPrev",
+                              "PrintPrg",
+                              "Renamemodel",
+                              "Dragcolor",
+                              "All3Dmodels",
+                              "SavetoShelf",
+                              "SendtoKorvo",
+                              "SavetoFile",
+                              "ChoosetheKorvo",
+                              "Welcometoshelf",
+                              "Addfilesfromshop",
+                              "Togetyoustarted"};
   for (const char* key : keys) {
     const QString text = localizedString(key);
     EXPECT_NE(text, QLatin1String(key)) << key;

@@ -139,12 +139,12 @@ TEST_F(WebPageRequestRouterTest, RequestsWithoutAQueryAreOnlyCountedAndXmlComesB
   int xmlAt = 0;
   int printAt = 0;
   xmlParseManager parser;
-  WebPageRequestRouter router(
-      WebTabKind::Design, parser,
-      [] { return WebTabLinks{{}, {}, {}, {}, {}, serviceHostsOf({kRouterPage})}; },
-      {[&] { xmlAt = ++order; }, [&] { printAt = ++order; }, {}, {}});
+  WebPageRequestRouter router(WebTabKind::Design, parser,
+                              [] { return WebTabLinks{{}, {}, {}, {}, {}, serviceHostsOf({kRouterPage})}; },
+                              {[&] { xmlAt = ++order; }, [&] { printAt = ++order; }, {}, {}});
   router.requestWillBeSent(
-      QUrl(kRouterPage + QStringLiteral("?methodName1=a&methodName2=setPrintAtHome&xml=") + routerEncoded(kRouterCart)), QUrl(kRouterPage));
+      QUrl(kRouterPage + QStringLiteral("?methodName1=a&methodName2=setPrintAtHome&xml=") + routerEncoded(kRouterCart)),
+      QUrl(kRouterPage));
   EXPECT_EQ(xmlAt, 1);
   EXPECT_EQ(printAt, 2);
 }
@@ -174,9 +174,9 @@ TEST_F(WebPageRequestRouterTest, PrintAtHomeTakesTheFourthGetterWhenItIsAJsonObj
   EXPECT_FALSE(plain.hasDict);
   EXPECT_FALSE(combinePrintAtHome({}, {}, {}, QStringLiteral("[1,2]")).hasDict);
 
-  const PrintAtHomeRequest json = combinePrintAtHome(
-      QStringLiteral("Vase"), QStringLiteral("now"), QStringLiteral("https://d.test/v.stl"),
-      QStringLiteral(R"({"creation_name":"Lamp","print_action":"later","item_reference":"r-7"})"));
+  const PrintAtHomeRequest json =
+      combinePrintAtHome(QStringLiteral("Vase"), QStringLiteral("now"), QStringLiteral("https://d.test/v.stl"),
+                         QStringLiteral(R"({"creation_name":"Lamp","print_action":"later","item_reference":"r-7"})"));
   EXPECT_TRUE(json.hasDict);
   EXPECT_EQ(json.name, QStringLiteral("Lamp"));
   EXPECT_EQ(json.action, QStringLiteral("later"));

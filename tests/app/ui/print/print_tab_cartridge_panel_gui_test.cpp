@@ -76,8 +76,8 @@ struct PanelFixture {
   // A left-button event at a point of the host window, sent to the widget.
   static void send(QWidget* widget, QEvent::Type type, QPoint windowPoint, Qt::MouseButtons buttons) {
     const QPointF local = widget->mapFrom(widget->window(), windowPoint);
-    QMouseEvent event(type, local, widget->mapToGlobal(local), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
-                      buttons, Qt::NoModifier);
+    QMouseEvent event(type, local, widget->mapToGlobal(local),
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
     QApplication::sendEvent(widget, &event);
   }
 

@@ -83,8 +83,7 @@ struct PrintTabFixture {
     return QTest::qWaitFor(
         [&] {
           return controller().printTabView() && tab().openGLView() && view().logic().openGLWrapper() &&
-                 logic().globalListOfModels().size() == count &&
-                 logic().modelsToLoad().isEmpty();
+                 logic().globalListOfModels().size() == count && logic().modelsToLoad().isEmpty();
         },
         kPatience);
   }
@@ -420,19 +419,20 @@ TEST(PrintTabGuiTest, TwoModelsOnTwoExtrudersExportForKorvoitToSlice) {
   }
   QFile job(handOff + QStringLiteral("/plate.xml"));
   ASSERT_TRUE(job.open(QIODevice::WriteOnly));
-  job.write(QStringLiteral("<?xml version=\"1.0\" ?>\n<Korvo_Creation>\n"
-                           "<client_version>1.0</client_version><firmware_version>1.0</firmware_version>"
-                           "<firmware_min_version>1.0</firmware_min_version><default_units>MM</default_units>"
-                           "<default_raft_extruderID>-1</default_raft_extruderID>"
-                           "<default_supports_extruderID>-1</default_supports_extruderID>"
-                           "<default_korvo>KORVO3</default_korvo><default_layer_thickness>0.1925</default_layer_thickness>"
-                           "<default_density>HOLLOW</default_density><default_hatch>LINES</default_hatch>"
-                           "<x_size>50.0000</x_size><y_size>30.0000</y_size>"
-                           "<Extruder><id>1</id><material>ABS_RED</material><name>%1</name></Extruder>"
-                           "<Extruder><id>2</id><material>PLA_WHITE</material><name>%2</name></Extruder>"
-                           "</Korvo_Creation>\n")
-                .arg(files.file1, files.file2)
-                .toUtf8());
+  job.write(
+      QStringLiteral("<?xml version=\"1.0\" ?>\n<Korvo_Creation>\n"
+                     "<client_version>1.0</client_version><firmware_version>1.0</firmware_version>"
+                     "<firmware_min_version>1.0</firmware_min_version><default_units>MM</default_units>"
+                     "<default_raft_extruderID>-1</default_raft_extruderID>"
+                     "<default_supports_extruderID>-1</default_supports_extruderID>"
+                     "<default_korvo>KORVO3</default_korvo><default_layer_thickness>0.1925</default_layer_thickness>"
+                     "<default_density>HOLLOW</default_density><default_hatch>LINES</default_hatch>"
+                     "<x_size>50.0000</x_size><y_size>30.0000</y_size>"
+                     "<Extruder><id>1</id><material>ABS_RED</material><name>%1</name></Extruder>"
+                     "<Extruder><id>2</id><material>PLA_WHITE</material><name>%2</name></Extruder>"
+                     "</Korvo_Creation>\n")
+          .arg(files.file1, files.file2)
+          .toUtf8());
   job.close();
   QProcess korvoit;
   const QString tool = support + QStringLiteral("/korvoit/korvoit");

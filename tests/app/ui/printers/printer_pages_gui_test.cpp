@@ -11,11 +11,11 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "app/core/base/ShellState.h"
+#include "app/core/base/VelmoraKeys.h"
 #include "app/core/print/PrintJobMachine.h"
 #include "app/core/printers/PrintJobTable.h"
 #include "app/core/printers/PrinterListModel.h"
-#include "app/core/base/ShellState.h"
-#include "app/core/base/VelmoraKeys.h"
 #include "app/ui/printers/AddKorvoDialog.h"
 #include "app/ui/printers/AppSettingsView.h"
 #include "app/ui/printers/DefaultKorvoSelectionDialog.h"

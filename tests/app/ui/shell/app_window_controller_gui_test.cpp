@@ -13,13 +13,13 @@
 #include <QTest>
 #include <QTimer>
 
+#include "app/core/account/SessionFlow.h"
+#include "app/core/account/SharedLoginState.h"
+#include "app/core/printers/PrinterListModel.h"
 #include "app/ui/print/PrintTabView.h"
 #include "app/ui/printers/DefaultKorvoSelectionDialog.h"
 #include "app/ui/shell/BlockingViews.h"
 #include "app/ui/shell/LeftMenuView.h"
-#include "app/core/account/SessionFlow.h"
-#include "app/core/account/SharedLoginState.h"
-#include "app/core/printers/PrinterListModel.h"
 #include "app/ui/shell/LoginWindow.h"
 #include "app/ui/shell/OptionView.h"
 #include "app/ui/shell/QRNColorFromHex.h"
@@ -38,10 +38,10 @@ std::vector<QColor> headerColors(const AppWindowController& c) {
 // cart, right menu, shelf add, undo, preview, zoom in.
 std::vector<bool> toolbar(const AppWindowController& c) {
   const OptionView& v = *c.optionView();
-  return {v.isControlShown(v.settingsButton()),  v.isControlShown(v.searchButton()),
-          v.isControlShown(v.cartButton()),      v.isControlShown(v.rightMenuPanelDisplayButton()),
+  return {v.isControlShown(v.settingsButton()),      v.isControlShown(v.searchButton()),
+          v.isControlShown(v.cartButton()),          v.isControlShown(v.rightMenuPanelDisplayButton()),
           v.isControlShown(v.addModelShelfButton()), v.isControlShown(v.undoObjectManipulation()),
-          v.isControlShown(v.previewButton()),   v.isControlShown(v.zoomInButton())};
+          v.isControlShown(v.previewButton()),       v.isControlShown(v.zoomInButton())};
 }
 
 TEST(AppWindowControllerTest, OpensOnTheShelfWithItsVersionAndPanelsPutAway) {

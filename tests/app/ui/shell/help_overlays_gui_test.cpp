@@ -35,8 +35,7 @@ bool whiteNear(const QImage& image, QPoint at, int radius = 2) {
 }
 
 QRect frameIn(const QWidget* overlay, const QWidget* control) {
-  return QRect(overlay->mapFrom(overlay->window(), control->mapTo(control->window(), QPoint(0, 0))),
-               control->size());
+  return QRect(overlay->mapFrom(overlay->window(), control->mapTo(control->window(), QPoint(0, 0))), control->size());
 }
 
 TEST(HelpOverlaysGuiTest, ShelfHelpPointsAtTheStoreTabAndAddButtonUntilContinue) {

@@ -182,9 +182,9 @@ TEST(OptionViewGuiTest, DisabledShelfButtonsStayVisibleAndIgnorePresses) {
   Toolbar bar;
   OptionView& v = *bar.view;
   v.shouldEnableShelfButtons(false);
-  for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{
-           v.addModelShelfButton(), v.shelfReloadButton(), v.searchButton(), v.cartButton(),
-           v.leftMenuPanelDisplayButton()}) {
+  for (QAbstractButton* button :
+       std::initializer_list<QAbstractButton*>{v.addModelShelfButton(), v.shelfReloadButton(), v.searchButton(),
+                                               v.cartButton(), v.leftMenuPanelDisplayButton()}) {
     EXPECT_FALSE(button->isEnabled());
     EXPECT_TRUE(button->isVisible());
     EXPECT_TRUE(v.isControlShown(button));

@@ -112,8 +112,7 @@ class WebLoginTest : public ::testing::Test {
   SharedCookieStore cookies;
   WebEngineCookieMirror mirror{*web_test::profile().cookieStore(), cookies};
   FakeCloudClient updates;
-  CloudServices cloud{sim.settings(), QStringLiteral("1.0"), settings, userDefaults, secrets, cookies,
-                      {}, updates};
+  CloudServices cloud{sim.settings(), QStringLiteral("1.0"), settings, userDefaults, secrets, cookies, {}, updates};
   VPLoginService login{cloud.tokens(), cloud.appService(), cloud.account()};
   VPNetworkDirector director{login};
   CloudAccount account{login, director, cloud.account(), cloud.cookies(), [this] { return cloud.cloudSiteName(); }};
@@ -207,7 +206,8 @@ TEST_F(WebLoginTest, AFaultOrTransportErrorOfTheUserNameClosesTheWindowAndSignsO
       // Nothing listens at the web site's address: the call cannot connect.
       cloud.urls().velmoraAPI = QStringLiteral("http://%1/").arg(sim.webHost());
     } else {
-      sim.app().script(ScriptedReply::of(500, "text/xml; charset=utf-8", AppServiceArea::fault("s:Server", "Token expired")));
+      sim.app().script(
+          ScriptedReply::of(500, "text/xml; charset=utf-8", AppServiceArea::fault("s:Server", "Token expired")));
     }
     openLoginPage();
     signIn();

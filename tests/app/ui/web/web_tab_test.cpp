@@ -9,9 +9,9 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <QPushButton>
-#include <QWheelEvent>
 #include <QTemporaryDir>
 #include <QWebEngineProfile>
+#include <QWheelEvent>
 
 #include "app/core/shell/AppDelegate.h"
 #include "app/core/shell/Navigation.h"
@@ -78,8 +78,7 @@ struct PageServer {
   explicit PageServer(const std::string& address) {
     std::string error;
     cloud_sim::TlsFiles tls;
-    if (!folder.isValid() ||
-        !cloud_sim::makeSelfSignedCertificate(folder.path().toStdString(), address, tls, error)) {
+    if (!folder.isValid() || !cloud_sim::makeSelfSignedCertificate(folder.path().toStdString(), address, tls, error)) {
       return;
     }
     server = std::make_unique<cloud_sim::CloudServer>(
