@@ -27,16 +27,27 @@ option(VELMORA_TSAN "Build with ThreadSanitizer (not together with VELMORA_SANIT
 if(VELMORA_SANITIZE AND VELMORA_TSAN)
   message(FATAL_ERROR "VELMORA_SANITIZE and VELMORA_TSAN cannot be combined")
 endif()
+# The sanitizer builds compile unoptimised (-O0 takes a quarter less time
+# than -O1 with the instrumentation); the slicing tool's code alone, whose
+# tests compute much, keeps -O1 (korvoit_target_options below).
 if(VELMORA_TSAN)
   # -g1 as below. -Wno-tsan: Boost.Asio's fences, which ThreadSanitizer does
   # not model, are warned of in every source that uses it.
-  add_compile_options(-O1 -g1 -fsanitize=thread -fno-omit-frame-pointer -Wno-tsan)
+  add_compile_options(-O0 -g1 -fsanitize=thread -fno-omit-frame-pointer -Wno-tsan)
   add_link_options(-fsanitize=thread)
+endif()
+# The test builds link with lld (scripts/install-deps.sh), which links the
+# large instrumented test programs several times faster than ld.bfd.
+if(VELMORA_SANITIZE OR VELMORA_TSAN)
+  find_program(VELMORA_LLD ld.lld)
+  if(VELMORA_LLD)
+    add_link_options(-fuse-ld=lld)
+  endif()
 endif()
 if(VELMORA_SANITIZE)
   # -g1 keeps function names and line tables for the sanitizers' reports but
   # drops the variable descriptions, which cost a quarter of the compile time.
-  add_compile_options(-O1 -g1 -fsanitize=address,undefined -fno-omit-frame-pointer
+  add_compile_options(-O0 -g1 -fsanitize=address,undefined -fno-omit-frame-pointer
                       -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
@@ -45,6 +56,9 @@ endif()
 # no fused multiply-add contraction in any of its targets.
 function(korvoit_target_options target)
   target_compile_options(${target} PRIVATE -ffp-contract=off)
+  if(VELMORA_SANITIZE OR VELMORA_TSAN)
+    target_compile_options(${target} PRIVATE -O1)
+  endif()
 endfunction()
 
 # Adds one GoogleTest program made of every test source under the given
@@ -63,11 +77,6 @@ function(velmora_test_program name)
     list(APPEND _sources ${_found})
   endforeach()
   add_executable(${name} ${_sources})
-  if(VELMORA_SANITIZE OR VELMORA_TSAN)
-    # Test sources are mostly framework templates; compiling them unoptimised
-    # takes a third less time, and the code under test keeps its own level.
-    target_compile_options(${name} PRIVATE -O0)
-  endif()
   target_link_libraries(${name} PRIVATE ${_arg_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}")
   target_compile_definitions(${name} PRIVATE
@@ -87,7 +96,10 @@ function(velmora_test_program name)
     string(APPEND _properties " ENVIRONMENT [=[${_arg_ENVIRONMENT}]=]")
   endif()
   if(_arg_RESOURCE_LOCK)
-    string(APPEND _properties " RESOURCE_LOCK [=[${_arg_RESOURCE_LOCK}]=]")
+    # Tests sharing a lock run one after another: a high cost starts them
+    # first in a parallel run (before ctest has timings of its own), so that
+    # their chain runs beside the other tests instead of after them.
+    string(APPEND _properties " RESOURCE_LOCK [=[${_arg_RESOURCE_LOCK}]=] COST 1000")
   endif()
   set(_settings "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites_settings.cmake")
   set(_ctest_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake")
