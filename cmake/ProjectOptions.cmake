@@ -77,6 +77,13 @@ function(velmora_test_program name)
     list(APPEND _sources ${_found})
   endforeach()
   add_executable(${name} ${_sources})
+  # Test sources are mostly framework templates, instantiated once per batch:
+  # batches of 16 take a quarter less time than batches of 8. The slicing
+  # tool's tests keep its style of file-local helpers of the same names, and
+  # batches of 8.
+  if(NOT _arg_LABEL STREQUAL "korvoit")
+    set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE 16)
+  endif()
   target_link_libraries(${name} PRIVATE ${_arg_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}")
   target_compile_definitions(${name} PRIVATE
