@@ -20,12 +20,16 @@ scripts/install-deps.sh
 
 phase "sanitizer build; ThreadSanitizer build beside it"
 mkdir -p build-tsan
-# A session of its own, so that it ends with everything it started when this
-# script ends early.
-setsid bash -c 'nice -n 19 scripts/tsan-ci.sh --build-only &&
+# A process group of its own (job control on), so that it ends with
+# everything it started when this script ends early. Not a session of its
+# own: the kernel would share the processors fairly between the sessions
+# whatever their priority.
+set -m
+bash -c 'nice -n 19 scripts/tsan-ci.sh --build-only &&
   echo "== $(date +%T) ThreadSanitizer tests" && scripts/tsan-ci.sh --test-only' \
-  >build-tsan/ci.log 2>&1 &
+  </dev/null >build-tsan/ci.log 2>&1 &
 tsan=$!
+set +m
 trap 'kill -- "-$tsan" 2>/dev/null || true' EXIT
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON \
   -DVELMORA_BUILD_BENCH=OFF -DVELMORA_WERROR=ON
