@@ -27,17 +27,17 @@ option(VELMORA_TSAN "Build with ThreadSanitizer (not together with VELMORA_SANIT
 if(VELMORA_SANITIZE AND VELMORA_TSAN)
   message(FATAL_ERROR "VELMORA_SANITIZE and VELMORA_TSAN cannot be combined")
 endif()
-# The sanitizer builds compile unoptimised (-O0 takes a quarter less time
-# than -O1 with the instrumentation); the slicing tool's code alone, whose
-# tests compute much, keeps -O1 (korvoit_target_options below).
 if(VELMORA_TSAN)
   # -g1 as below. -Wno-tsan: Boost.Asio's fences, which ThreadSanitizer does
-  # not model, are warned of in every source that uses it.
-  add_compile_options(-O0 -g1 -fsanitize=thread -fno-omit-frame-pointer -Wno-tsan)
+  # not model, are warned of in every source that uses it. The libraries keep
+  # -O1: built unoptimised, a run reported a race whose earlier access
+  # ThreadSanitizer could no longer give a stack for, so the suppressions of
+  # Qt's own hand-offs could not match it.
+  add_compile_options(-O1 -g1 -fsanitize=thread -fno-omit-frame-pointer -Wno-tsan)
   add_link_options(-fsanitize=thread)
 endif()
-# The test builds link with lld (scripts/install-deps.sh), which links the
-# large instrumented test programs several times faster than ld.bfd.
+# The test builds link with lld (scripts/install-deps.sh), faster than ld.bfd
+# with the large instrumented test programs.
 if(VELMORA_SANITIZE OR VELMORA_TSAN)
   find_program(VELMORA_LLD ld.lld)
   if(VELMORA_LLD)
@@ -47,6 +47,9 @@ endif()
 if(VELMORA_SANITIZE)
   # -g1 keeps function names and line tables for the sanitizers' reports but
   # drops the variable descriptions, which cost a quarter of the compile time.
+  # Unoptimised: -O0 takes a quarter less time than -O1 with the
+  # instrumentation; the slicing tool's code alone, whose tests compute much,
+  # keeps -O1 (korvoit_target_options below).
   add_compile_options(-O0 -g1 -fsanitize=address,undefined -fno-omit-frame-pointer
                       -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
@@ -56,7 +59,7 @@ endif()
 # no fused multiply-add contraction in any of its targets.
 function(korvoit_target_options target)
   target_compile_options(${target} PRIVATE -ffp-contract=off)
-  if(VELMORA_SANITIZE OR VELMORA_TSAN)
+  if(VELMORA_SANITIZE)
     target_compile_options(${target} PRIVATE -O1)
   endif()
 endfunction()
@@ -77,6 +80,11 @@ function(velmora_test_program name)
     list(APPEND _sources ${_found})
   endforeach()
   add_executable(${name} ${_sources})
+  if(VELMORA_TSAN)
+    # Test sources are mostly framework templates; compiling them unoptimised
+    # takes a third less time, and the code under test keeps its own level.
+    target_compile_options(${name} PRIVATE -O0)
+  endif()
   # Test sources are mostly framework templates, instantiated once per batch:
   # batches of 16 take a quarter less time than batches of 8. The slicing
   # tool's tests keep its style of file-local helpers of the same names, and

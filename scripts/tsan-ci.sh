@@ -31,4 +31,5 @@ if [ "$step" = build ]; then exit 0; fi
 # child processes (QProcess), which run no instrumented code between fork
 # and exec.
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 die_after_fork=0 suppressions=$PWD/tests/tsan.supp ${TSAN_OPTIONS:-}"
-ctest --test-dir build-tsan -L tsan --output-on-failure -j "$(nproc)" --timeout 600 "$@"
+# Twice as many tests as processors: most of a test's time is waiting.
+ctest --test-dir build-tsan -L tsan --output-on-failure -j "$(( $(nproc) * 2 ))" --timeout 600 "$@"
