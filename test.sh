@@ -1,18 +1,55 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds with AddressSanitizer and
-# UndefinedBehaviorSanitizer and runs every test; then runs the tests of the
-# threaded code once more under ThreadSanitizer (scripts/tsan-ci.sh). The
-# benchmarks are left out here: ./run.sh builds them in its Release build.
+# UndefinedBehaviorSanitizer and runs every test; beside that, builds the
+# tests of the threaded code with ThreadSanitizer and runs them
+# (scripts/tsan-ci.sh). The benchmarks are left out here: ./run.sh builds
+# them in its Release build.
+#
+# The ThreadSanitizer build runs at the lowest priority from the start, so it
+# takes only the processor time the first build and its tests leave (the
+# tests mostly wait on child processes, sockets and the display; the end of a
+# build links one program at a time); its tests run as soon as it is built,
+# at normal priority. Its output is in build-tsan/ci.log, shown at the end.
 set -euo pipefail
 cd "$(dirname "$0")"
+# Marks the start of each phase with the clock and the seconds since the start.
+phase() { echo "== $(date +%T) (+${SECONDS}s) $*"; }
 
+phase "dependencies"
 scripts/install-deps.sh
+
+phase "sanitizer build; ThreadSanitizer build beside it"
+mkdir -p build-tsan
+# A process group of its own (job control on), so that it ends with
+# everything it started when this script ends early. Not a session of its
+# own: the kernel would share the processors fairly between the sessions
+# whatever their priority.
+set -m
+bash -c 'nice -n 19 scripts/tsan-ci.sh --build-only &&
+  echo "== $(date +%T) ThreadSanitizer tests" && scripts/tsan-ci.sh --test-only' \
+  </dev/null >build-tsan/ci.log 2>&1 &
+tsan=$!
+set +m
+trap 'kill -- "-$tsan" 2>/dev/null || true' EXIT
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON \
   -DVELMORA_BUILD_BENCH=OFF -DVELMORA_WERROR=ON
 cmake --build build-test
-jobs=$(nproc)
+
+phase "sanitizer tests"
+# Twice as many tests as processors: most of a test's time is waiting.
+jobs=$(( $(nproc) * 2 ))
 # One virtual X display serves every widget test of the run (starting one per
 # test took seconds each); the tests that need none ignore it.
 xvfb-run -a bash -c 'export VELMORA_TEST_DISPLAY="$DISPLAY"
   exec ctest --test-dir build-test --output-on-failure -j "$1" --timeout 600' ctest "$jobs"
-scripts/tsan-ci.sh
+
+phase "ThreadSanitizer build and tests (the rest of them)"
+status=0
+wait "$tsan" || status=$?
+trap - EXIT
+cat build-tsan/ci.log
+if [ "$status" -ne 0 ]; then
+  echo "The ThreadSanitizer build or tests failed (build-tsan/ci.log)." >&2
+  exit "$status"
+fi
+phase "done"

@@ -29,14 +29,28 @@ if(VELMORA_SANITIZE AND VELMORA_TSAN)
 endif()
 if(VELMORA_TSAN)
   # -g1 as below. -Wno-tsan: Boost.Asio's fences, which ThreadSanitizer does
-  # not model, are warned of in every source that uses it.
+  # not model, are warned of in every source that uses it. The libraries keep
+  # -O1: built unoptimised, a run reported a race whose earlier access
+  # ThreadSanitizer could no longer give a stack for, so the suppressions of
+  # Qt's own hand-offs could not match it.
   add_compile_options(-O1 -g1 -fsanitize=thread -fno-omit-frame-pointer -Wno-tsan)
   add_link_options(-fsanitize=thread)
+endif()
+# The test builds link with lld (scripts/install-deps.sh), faster than ld.bfd
+# with the large instrumented test programs.
+if(VELMORA_SANITIZE OR VELMORA_TSAN)
+  find_program(VELMORA_LLD ld.lld)
+  if(VELMORA_LLD)
+    add_link_options(-fuse-ld=lld)
+  endif()
 endif()
 if(VELMORA_SANITIZE)
   # -g1 keeps function names and line tables for the sanitizers' reports but
   # drops the variable descriptions, which cost a quarter of the compile time.
-  add_compile_options(-O1 -g1 -fsanitize=address,undefined -fno-omit-frame-pointer
+  # Unoptimised: -O0 takes a quarter less time than -O1 with the
+  # instrumentation; the slicing tool's code alone, whose tests compute much,
+  # keeps -O1 (korvoit_target_options below).
+  add_compile_options(-O0 -g1 -fsanitize=address,undefined -fno-omit-frame-pointer
                       -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
@@ -45,6 +59,9 @@ endif()
 # no fused multiply-add contraction in any of its targets.
 function(korvoit_target_options target)
   target_compile_options(${target} PRIVATE -ffp-contract=off)
+  if(VELMORA_SANITIZE)
+    target_compile_options(${target} PRIVATE -O1)
+  endif()
 endfunction()
 
 # Adds one GoogleTest program made of every test source under the given
@@ -63,10 +80,17 @@ function(velmora_test_program name)
     list(APPEND _sources ${_found})
   endforeach()
   add_executable(${name} ${_sources})
-  if(VELMORA_SANITIZE OR VELMORA_TSAN)
+  if(VELMORA_TSAN)
     # Test sources are mostly framework templates; compiling them unoptimised
     # takes a third less time, and the code under test keeps its own level.
     target_compile_options(${name} PRIVATE -O0)
+  endif()
+  # Test sources are mostly framework templates, instantiated once per batch:
+  # batches of 16 take a quarter less time than batches of 8. The slicing
+  # tool's tests keep its style of file-local helpers of the same names, and
+  # batches of 8.
+  if(NOT _arg_LABEL STREQUAL "korvoit")
+    set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE 16)
   endif()
   target_link_libraries(${name} PRIVATE ${_arg_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}")
@@ -87,7 +111,10 @@ function(velmora_test_program name)
     string(APPEND _properties " ENVIRONMENT [=[${_arg_ENVIRONMENT}]=]")
   endif()
   if(_arg_RESOURCE_LOCK)
-    string(APPEND _properties " RESOURCE_LOCK [=[${_arg_RESOURCE_LOCK}]=]")
+    # Tests sharing a lock run one after another: a high cost starts them
+    # first in a parallel run (before ctest has timings of its own), so that
+    # their chain runs beside the other tests instead of after them.
+    string(APPEND _properties " RESOURCE_LOCK [=[${_arg_RESOURCE_LOCK}]=] COST 1000")
   endif()
   set(_settings "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites_settings.cmake")
   set(_ctest_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake")

@@ -7,17 +7,29 @@
 # sanitizer suite; any race report fails the run.
 #
 #   scripts/tsan-ci.sh [ctest options...]   e.g. -R QRNFileTransfer
+#   scripts/tsan-ci.sh --build-only          builds, runs nothing
+#   scripts/tsan-ci.sh --test-only [ctest options...]   runs what is built
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-deps.sh
-cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_TSAN=ON \
-  -DVELMORA_BUILD_BENCH=OFF -DVELMORA_WERROR=ON >/dev/null
-cmake --build build-tsan --target tsan_tests
+step=all
+case "${1:-}" in
+  --build-only) step=build; shift ;;
+  --test-only) step=test; shift ;;
+esac
+
+if [ "$step" != test ]; then
+  scripts/install-deps.sh
+  cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_TSAN=ON \
+    -DVELMORA_BUILD_BENCH=OFF -DVELMORA_WERROR=ON >/dev/null
+  cmake --build build-tsan --target tsan_tests
+fi
+if [ "$step" = build ]; then exit 0; fi
 # halt_on_error: the first report ends its program with a failure. The
 # suppressions name the uninstrumented libraries (Qt) whose inner workings
 # would read as races. die_after_fork off: the application's tests start
 # child processes (QProcess), which run no instrumented code between fork
 # and exec.
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 die_after_fork=0 suppressions=$PWD/tests/tsan.supp ${TSAN_OPTIONS:-}"
-ctest --test-dir build-tsan -L tsan --output-on-failure -j "$(nproc)" --timeout 600 "$@"
+# Twice as many tests as processors: most of a test's time is waiting.
+ctest --test-dir build-tsan -L tsan --output-on-failure -j "$(( $(nproc) * 2 ))" --timeout 600 "$@"

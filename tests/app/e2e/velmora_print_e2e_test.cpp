@@ -41,6 +41,7 @@
 #include "connectivity/Source/ZPBArchive.h"
 #include "tests/app/sample_print_file.h"
 #include "tests/connectivity/Source/loopback_address.h"
+#include "tests/connectivity/Source/scoped_put_end_timeout.h"
 #include "tools/printer-sim/printer_simulator.h"
 
 int velmora_print_main(int argc, char* argv[]);
@@ -844,6 +845,9 @@ TEST_F(CancelWhileSlicingTest, TheTabShowsThePrinterReadyAndASecondPrintPrints) 
 class TransferCutTest : public PrintAgainTest {};
 
 TEST_F(TransferCutTest, TheTransferEndsAbortedAndTheNextPrintGoesThrough) {
+  // The cut printer stays silent: the put gives up after this wait for its
+  // word instead of the minute a real printer is given.
+  const scoped_put_end_timeout::ScopedPutEndTimeout putEndTimeout(std::chrono::seconds(10));
   printer_sim::SimulatorOptions options = printerOptions();
   options.dropDataAfterBytes = 4096;
   options.faultyPuts = 1;

@@ -13,6 +13,7 @@
 #include "tests/connectivity/Source/command_fixture.h"
 #include "tests/connectivity/Source/log_capture.h"
 #include "tests/connectivity/Source/recorded.h"
+#include "tests/connectivity/Source/scoped_put_end_timeout.h"
 #include "tests/connectivity/Source/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -179,19 +180,7 @@ PutHeard Summarise(const std::vector<Heard>& heard) {
   return put;
 }
 
-// Sets the time a put waits for the printer's word after its last byte,
-// for the life of the object.
-class ScopedPutEndTimeout {
- public:
-  explicit ScopedPutEndTimeout(std::chrono::milliseconds timeout)
-      : previous_(ConnectivityCoreState().putEndTimeout.exchange(timeout)) {}
-  ~ScopedPutEndTimeout() { ConnectivityCoreState().putEndTimeout = previous_; }
-  ScopedPutEndTimeout(const ScopedPutEndTimeout&) = delete;
-  ScopedPutEndTimeout& operator=(const ScopedPutEndTimeout&) = delete;
-
- private:
-  const std::chrono::milliseconds previous_;
-};
+using scoped_put_end_timeout::ScopedPutEndTimeout;
 
 TEST_F(QRNFileTransferTest, PutsDeliverTheFileExactly) {
   AttachWatch();

@@ -29,8 +29,8 @@ PrinterSnapshot missingCandidate(int index, int type = kDeviceTypeKorvo3) {
   return p;
 }
 
-struct FlowFixture {
-  FlowFixture() { printers.attachStatusObserver(&flow); }
+struct RediscoveryFixture {
+  RediscoveryFixture() { printers.attachStatusObserver(&flow); }
   int discoveries() const { return static_cast<int>(printers.commandsStartingWith(QStringLiteral("startDeviceDiscovery")).size()); }
 
   FakePrinters printers;
@@ -39,7 +39,7 @@ struct FlowFixture {
 };
 
 TEST(PrinterRediscoveryFlowTest, AMissingPrinterIsSearchedForEveryIntervalUntilItIsListedAgain) {
-  FlowFixture f;
+  RediscoveryFixture f;
   QStringList told;
   QObject::connect(&f.flow, &PrinterRediscoveryFlow::printerMissing,
                    [&](const QString& id, int index) { told.append(QStringLiteral("missing %1 %2").arg(id).arg(index)); });
@@ -77,7 +77,7 @@ TEST(PrinterRediscoveryFlowTest, AMissingPrinterIsSearchedForEveryIntervalUntilI
 }
 
 TEST(PrinterRediscoveryFlowTest, OnlyPrintersTheApplicationKnewAreSearchedFor) {
-  FlowFixture f;
+  RediscoveryFixture f;
   f.printers.raise(12, missingCandidate(3));  // never connected
   PrinterEvent gone;
   gone.code = 12;
@@ -89,7 +89,7 @@ TEST(PrinterRediscoveryFlowTest, OnlyPrintersTheApplicationKnewAreSearchedFor) {
 }
 
 TEST(PrinterRediscoveryFlowTest, SearchingIsBoundedAndStartsAgainForTheNextPrinterLost) {
-  FlowFixture f;
+  RediscoveryFixture f;
   bool gaveUp = false;
   QObject::connect(&f.flow, &PrinterRediscoveryFlow::searchGaveUp, [&] { gaveUp = true; });
   f.printers.raise(10, missingCandidate(0));
@@ -112,7 +112,7 @@ TEST(PrinterRediscoveryFlowTest, SearchingIsBoundedAndStartsAgainForTheNextPrint
 }
 
 TEST(PrinterRediscoveryFlowTest, AMissingKorvo2IsAlsoAskedForAtItsAddress) {
-  FlowFixture f;
+  RediscoveryFixture f;
   f.printers.raise(10, missingCandidate(2, 10001));
   f.printers.raise(12, missingCandidate(2, 10001));
   f.scheduler.advance(kInterval * 2);
