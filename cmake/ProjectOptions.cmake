@@ -59,6 +59,8 @@ endif()
 # no fused multiply-add contraction in any of its targets.
 function(korvoit_target_options target)
   target_compile_options(${target} PRIVATE -ffp-contract=off)
+  # Its sources keep file-local helpers of the same names: batches of 8.
+  set_target_properties(${target} PROPERTIES UNITY_BUILD_BATCH_SIZE 8)
   if(VELMORA_SANITIZE)
     target_compile_options(${target} PRIVATE -O1)
   endif()
@@ -89,7 +91,9 @@ function(velmora_test_program name)
   # batches of 16 take a quarter less time than batches of 8. The slicing
   # tool's tests keep its style of file-local helpers of the same names, and
   # batches of 8.
-  if(NOT _arg_LABEL STREQUAL "korvoit")
+  if(_arg_LABEL STREQUAL "korvoit")
+    set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE 8)
+  else()
     set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE 16)
   endif()
   target_link_libraries(${name} PRIVATE ${_arg_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
