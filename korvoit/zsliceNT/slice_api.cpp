@@ -30,7 +30,7 @@ constexpr int kSolubleFileMode = 2;
 // would: message, abort line, the record's files closed and its partial
 // outputs deleted.
 void fail_activity(const char* what) {
-  const std::string message = std::string("ERROR: Slicer failure: ") + what;
+  const std::string message = slicer_failure_message(what);
   if (state().ui == nullptr) {
     std::printf("%s\n", message.c_str());
     std::fflush(stdout);
@@ -161,8 +161,6 @@ void inset_on_record(int inputFloats, const float* in, std::vector<float>& out, 
   if (offset != nullptr && !offset->empty()) POLYLIST::convertPolylistToVectorList(offset.get(), count, out);
 }
 
-std::string abort_line() { return "\nSLICE ABORTED AT " + get_time() + "!\n"; }
-
 }  // namespace
 
 int lineWidthOnTheFly(int& count, const float* in, std::vector<float>& out, float distance) {
@@ -200,11 +198,11 @@ int LineWidthBatch::inset(const std::vector<float>& segments, float distance,
     inset_on_record(static_cast<int>(segments.size()), segments.data(), pairs, distance, count);
     return 0;
   } catch (const SliceAbort& abort) {
-    report += abort.message + abort_line();
+    report += abort.message + slice_abort_line();
   } catch (const std::exception& e) {
-    report += std::string("ERROR: Slicer failure: ") + e.what() + abort_line();
+    report += slicer_failure_message(e.what()) + slice_abort_line();
   } catch (...) {
-    report += "ERROR: Slicer failure: unexpected error" + abort_line();
+    report += slicer_failure_message("unexpected error") + slice_abort_line();
   }
   pairs.clear();
   return 0;

@@ -87,8 +87,14 @@ void USERINFO::gdump_text(const std::string& text) {
   }
 }
 
+std::string slice_abort_line() { return "\nSLICE ABORTED AT " + get_time() + "!\n"; }
+
+std::string slicer_failure_message(const std::string& what) {
+  return "ERROR: Slicer failure: " + what;
+}
+
 void USERINFO::abort_run(const std::string& message) {
-  const std::string abortLine = "\nSLICE ABORTED AT " + get_time() + "!\n";
+  const std::string abortLine = slice_abort_line();
   for (const std::string* text : {&message, &abortLine}) {
     write_text(is_open(logFile) ? logFile->file : stdout, *text);
     if (is_open(messageFile)) write_text(messageFile->file, *text);

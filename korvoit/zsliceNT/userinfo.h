@@ -236,3 +236,8 @@ class USERINFO {
   std::string tempFileName_;
   bool tempFileMade_ = false;
 };
+
+// The line that ends an aborted run's messages ("\nSLICE ABORTED AT <time>!\n").
+std::string slice_abort_line();
+// The message of a run ended by an error ("ERROR: Slicer failure: <what>").
+std::string slicer_failure_message(const std::string& what);
