@@ -42,8 +42,12 @@ TaskGraph::Id TaskGraph::add(std::function<void()> task, const std::vector<Id>& 
   return add_node(std::move(task), after);
 }
 
+TaskGraph::Id TaskGraph::add_urgent(std::function<void()> task) {
+  return add_node(std::move(task), std::initializer_list<Id>{}, true);
+}
+
 template <class Ids>
-TaskGraph::Id TaskGraph::add_node(std::function<void()> task, const Ids& after) {
+TaskGraph::Id TaskGraph::add_node(std::function<void()> task, const Ids& after, bool urgent) {
   std::unique_lock<std::mutex> lock(mutex_);
   const Id id = nodes_.size();
   for (const Id before : after) {
@@ -67,7 +71,7 @@ TaskGraph::Id TaskGraph::add_node(std::function<void()> task, const Ids& after) 
       return id;
     }
     if (node.waitingFor == 0) {
-      ready_.push_back(id);
+      (urgent ? urgent_ : ready_).push_back(id);
       node.phase = Phase::kReady;
     }
   } catch (...) {
@@ -85,9 +89,10 @@ bool TaskGraph::stopping() const {
 }
 
 bool TaskGraph::run_one(std::unique_lock<std::mutex>& lock) {
-  if (ready_.empty()) return false;
-  const Id id = ready_.front();
-  ready_.pop_front();
+  std::deque<Id>& from = urgent_.empty() ? ready_ : urgent_;
+  if (from.empty()) return false;
+  const Id id = from.front();
+  from.pop_front();
   Node& node = nodes_[id];
   if (closing_ || stopping()) {
     node.phase = Phase::kSkipped;
@@ -162,7 +167,7 @@ bool TaskGraph::wait_for(Id id) {
 void TaskGraph::wait() {
   std::unique_lock<std::mutex> lock(mutex_);
   while (run_one(lock) || running_ > 0) {
-    if (ready_.empty() && running_ > 0) owner_wait(lock);
+    if (ready_.empty() && urgent_.empty() && running_ > 0) owner_wait(lock);
   }
 }
 

@@ -43,6 +43,10 @@ class TaskGraph {
   // graph, finished or not); returns its id, which rises by one per call.
   Id add(std::function<void()> task, std::initializer_list<Id> after = {});
   Id add(std::function<void()> task, const std::vector<Id>& after);
+  // Adds a task that waits for nothing and starts before every ready task
+  // added otherwise (urgent ones in the order added): work that the owner
+  // will soon wait for.
+  Id add_urgent(std::function<void()> task);
 
   // Runs tasks on the calling thread until task id has finished or can no
   // longer start (a task it waits for failed, or the stop flag is set);
@@ -67,7 +71,7 @@ class TaskGraph {
   };
 
   template <class Ids>
-  Id add_node(std::function<void()> task, const Ids& after);
+  Id add_node(std::function<void()> task, const Ids& after, bool urgent = false);
   // Takes a ready task, runs it and settles its followers; lock is held on
   // entry and exit, released while the task runs. False when none is ready.
   bool run_one(std::unique_lock<std::mutex>& lock);
@@ -86,6 +90,7 @@ class TaskGraph {
   // Stable addresses: a running task's node stays put while others are added.
   std::deque<Node> nodes_;
   std::deque<Id> ready_;
+  std::deque<Id> urgent_;  // ready too, taken before ready_
   std::size_t running_ = 0;
   bool closing_ = false;
   std::vector<std::thread> workers_;

@@ -105,6 +105,12 @@ void LayerFlow::add_known_steps(bool complete) {
   }
 }
 
+TaskGraph::Id LayerFlow::add_side_task(std::function<void()> task) {
+  return graph_->add_urgent(std::move(task));
+}
+
+bool LayerFlow::wait_for(TaskGraph::Id id) { return graph_->wait_for(id); }
+
 void LayerFlow::finish() {
   add_known_steps(true);
   graph_->wait();

@@ -57,6 +57,14 @@ class LayerFlow {
   // No more layers: the last steps are added and the calling thread works
   // with the others until every task is done or can no longer start.
   void finish();
+  // Work beside the layer steps on the flow's threads (the contour cuts of
+  // the layers still to be added, which the run thread waits for): task
+  // starts before the ready layer steps and must hold its own failures; the
+  // abort request keeps it from starting.
+  korvoit::TaskGraph::Id add_side_task(std::function<void()> task);
+  // Works tasks on the calling thread until the side task has finished or
+  // can no longer start; returns whether it finished.
+  bool wait_for(korvoit::TaskGraph::Id id);
   // Writes the lines the step's layers reported, in the pass's order; a
   // failure of the step takes the run's abort path after the lines before
   // it. Nothing is written once a step before was cut short by an abort.

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -156,6 +157,15 @@ class TRIPART : public PART {
   // turn as slice_part walks it, then the layers are cut on the task pool.
   // Triangles a layer is past are freed once the whole batch is cut.
   void cut_ahead(std::vector<LayerCut>& cuts);
+  // The serial half of cutting a layer ahead, for layers in rising order:
+  // reads and walks the chain for the cut as slice_part would and fills its
+  // triangles; each triangle the walk is past is unlinked and handed to past,
+  // which owns it from then on (a lower layer still being cut may meet it).
+  void walk_ahead(LayerCut& cut, const std::function<void(TRIANGLE*)>& past);
+  // The other half, for any thread: cuts a walked layer. Reads the part's
+  // settings and the cut's triangles only, so walked layers can be cut at
+  // once; failures are the caller's to hold.
+  static void cut_walked(LayerCut& cut);
   // What slice_part would have returned for the layer: writes the cut's
   // report lines and repair warnings, counts its repairs, takes the run's
   // abort path on its fatal error (rethrows any other failure), and hands

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -149,38 +150,39 @@ POLYLIST* TRIPART::slice_part(int layer, double bottom, double top, POLYLIST** s
 
 bool TRIPART::cuts_ahead() const { return state().ui->zSmooth == 0; }
 
+void TRIPART::walk_ahead(LayerCut& cut, const std::function<void(TRIANGLE*)>& past) {
+  read_part(cut.top);
+  if (first == nullptr || cut.top < 0.0) {
+    cut.nothing_to_cut = true;
+    return;
+  }
+  walk_layer(*this, cut.bottom, cut.top, cut.triangles,
+             [&](TRIANGLE* t) { past(unlink_triangle(t)); });
+}
+
+void TRIPART::cut_walked(LayerCut& c) {
+  if (c.nothing_to_cut) {
+    c.contours.reset(empty_layer(c.layer, c.bottom, c.top));
+  } else {
+    SHELL_RUNS runs;
+    POLYLIST* shell = nullptr;
+    c.contours.reset(cut_contours(c.layer, c.bottom, c.top, c.triangles, runs, &shell,
+                                  &c.missing_flag, &c.misoriented_flag));
+    c.shell.reset(shell);
+  }
+  c.cut = true;
+}
+
 void TRIPART::cut_ahead(std::vector<LayerCut>& cuts) {
   // Each layer reads and walks the chain as slice_part would, so it meets
   // the same triangles; those it is past wait here until every layer of the
   // batch is cut, since a lower layer of the batch may still meet them.
   std::vector<std::unique_ptr<TRIANGLE>> past;
-  for (LayerCut& c : cuts) {
-    read_part(c.top);
-    if (first == nullptr || c.top < 0.0) {
-      c.nothing_to_cut = true;
-      continue;
-    }
-    walk_layer(*this, c.bottom, c.top, c.triangles,
-               [&](TRIANGLE* t) { past.emplace_back(unlink_triangle(t)); });
-  }
+  for (LayerCut& c : cuts) walk_ahead(c, [&](TRIANGLE* t) { past.emplace_back(t); });
 
   std::vector<std::string> messages;
   const HeldLayerFailure failure = forEachLayerTaskHeld(
-      cuts.size(),
-      [&cuts](std::size_t i) {
-        LayerCut& c = cuts[i];
-        if (c.nothing_to_cut) {
-          c.contours.reset(empty_layer(c.layer, c.bottom, c.top));
-        } else {
-          SHELL_RUNS runs;
-          POLYLIST* shell = nullptr;
-          c.contours.reset(cut_contours(c.layer, c.bottom, c.top, c.triangles, runs, &shell,
-                                     &c.missing_flag, &c.misoriented_flag));
-          c.shell.reset(shell);
-        }
-        c.cut = true;
-      },
-      messages);
+      cuts.size(), [&cuts](std::size_t i) { cut_walked(cuts[i]); }, messages);
   for (std::size_t i = 0; i < cuts.size(); ++i) {
     cuts[i].messages = std::move(messages[i]);
     cuts[i].triangles = {};

@@ -11,6 +11,7 @@
 #include "korvoit/base/task_pool.h"
 #include "korvoit/zsliceNT/contour_boolean.h"
 #include "korvoit/zsliceNT/contour_free_lists.h"
+#include "korvoit/zsliceNT/cut_feed.h"
 #include "korvoit/zsliceNT/errexit.h"
 #include "korvoit/zsliceNT/layer_flow.h"
 #include "korvoit/zsliceNT/part.h"
@@ -31,6 +32,8 @@ namespace {
 
 // The version the slicer reports when it is started without options.
 constexpr const char* kSlicerVersion = "3.01";
+// Layers cut ahead per thread while the run uses the layer flow.
+constexpr int kCutsInFlightPerThread = 2;
 // What a run returns when the abort flag ended it: its slice files are gone.
 constexpr int kAbortedRunStatus = -1;
 
@@ -52,12 +55,6 @@ RANGE* range_of_layer(int n) {
   if (range == nullptr) errexit("ERROR: No z range for layer %d", n);
   return range;
 }
-
-// One slab of the window: its contours and the shell band cut out of them.
-struct Slab {
-  std::unique_ptr<POLYLIST> contours;
-  std::unique_ptr<POLYLIST> shell;
-};
 
 // The layer loop's window: the slabs below and at the layer being built,
 // the z ranges of those layers and the slab heights z0 < z1 < z2 (the layer
@@ -287,10 +284,18 @@ int zfilter_kvf_slice_stl(PART* part) {
   std::unique_ptr<LayerFlow> flow = make_layer_flow(*part, n);
   int nonEmptyLayers = 0;
   if (n <= state().ui->lmax && !aborted()) {
+    // With the flow, the layers above are cut on its threads while this
+    // loop adds the ones below.
+    std::unique_ptr<LayerCutFeed> feed;
+    auto* tripart = dynamic_cast<TRIPART*>(part);
+    if (flow != nullptr && tripart != nullptr && tripart->cuts_ahead()) {
+      feed = std::make_unique<LayerCutFeed>(
+          *tripart, *flow, kCutsInFlightPerThread * korvoit::configured_thread_count());
+    }
     for (int t = n;; ++t) {
       RANGE* r2 = range_of_layer(t + 1);
       const double z3 = z2 + r2->zs;
-      Slab upper = slice_slab(part, t + 1, z2, z3);
+      Slab upper = feed != nullptr ? feed->next(t + 1, z2, z3) : slice_slab(part, t + 1, z2, z3);
 
       ++state().layercount;
       const double from = hifi ? z0 : z0 / perCad;

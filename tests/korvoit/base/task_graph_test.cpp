@@ -10,6 +10,7 @@
 #include <chrono>
 #include <mutex>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -95,6 +96,24 @@ TEST(TaskGraph, TheStopFlagEndsTheWork) {
   EXPECT_FALSE(graph.wait_for(previous));
   graph.wait();
   EXPECT_EQ(ran.load(), 1);
+}
+
+// Urgent tasks start before every ready task added otherwise, in the order
+// they were added, also when ordinary ones were ready long before; a task
+// released later joins the ordinary queue. On the owner alone the order is
+// the start order.
+TEST(TaskGraph, UrgentTasksStartFirst) {
+  TaskGraph graph(1);
+  std::vector<char> order;
+  const TaskGraph::Id a = graph.add([&] { order.push_back('a'); });
+  graph.add([&] { order.push_back('b'); });
+  graph.add([&] { order.push_back('c'); }, {a});
+  graph.add_urgent([&] { order.push_back('U'); });
+  const TaskGraph::Id v = graph.add_urgent([&] { order.push_back('V'); });
+  EXPECT_TRUE(graph.wait_for(v));
+  EXPECT_EQ(std::string(order.begin(), order.end()), "UV");
+  graph.wait();
+  EXPECT_EQ(std::string(order.begin(), order.end()), "UVabc");
 }
 
 }  // namespace task_graph_test

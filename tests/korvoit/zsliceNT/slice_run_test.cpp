@@ -595,12 +595,16 @@ std::string WithoutTimes(const std::string& text) {
 }
 
 // On several threads the layer passes run as a flow of layer tasks beside
-// the contour cutting: the slice file and the message lines are those of
-// the run on one thread, with and without z smoothing, with skins gathered
-// from several layers up and down. A model with sides marked for the shell
-// band keeps the passes one after the other and writes the same slice and
-// shell files too.
+// the contour cutting, and the layers above are cut on the flow's threads
+// while the run adds those below: the slice file and the message lines are
+// those of the run on one thread, with and without z smoothing, with skins
+// gathered from several layers up and down, and with a side missing (each
+// layer cut closes a gap, reported when the run takes the layer).
+// A model with sides marked for the shell band keeps the passes one after
+// the other and writes the same slice and shell files too.
 TEST_F(SliceRunTest, EveryThreadCountWritesTheSameFiles) {
+  Mesh open = Bracket(true);
+  open.pop_back();  // a facet of the side at x = 20
   const struct {
     const char* stem;
     Mesh mesh;
@@ -609,6 +613,7 @@ TEST_F(SliceRunTest, EveryThreadCountWritesTheSameFiles) {
   } cases[] = {
       {"flow", Bracket(true), "-mb 2 0.5 3 2\n", false},
       {"flowz", Bracket(true), "-mb 2 0.5 3 2\n-zSmooth F\n", false},
+      {"gap", open, "-mb 2 0.5 3 2\n", false},
       {"shell", MarkedPrism(), "", true},
   };
   for (const auto& c : cases) {
@@ -627,6 +632,9 @@ TEST_F(SliceRunTest, EveryThreadCountWritesTheSameFiles) {
       }
       if (sequential.empty()) {
         ASSERT_GT(files.size(), 1000u);
+        if (std::string(c.stem) == "gap") {
+          EXPECT_NE(files.find("Missing segments recreated"), std::string::npos);
+        }
         sequential = files;
         continue;
       }
