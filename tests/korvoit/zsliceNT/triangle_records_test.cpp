@@ -83,4 +83,28 @@ TEST_F(TriangleRecordsTest, KeptRunsOfSlotsSortAsTheRecordsAddedInTurn) {
   EXPECT_THROW(kept.keep(30, 1), std::length_error);
 }
 
+// Many records sort on several threads (in runs merged pairwise, an odd
+// run over in some rounds) as on one: the same records in the same order,
+// also among the many triangles that tie on the sort's heights and facing.
+TEST_F(TriangleRecordsTest, RecordsSortOnThreadsAsOnOne) {
+  constexpr std::size_t kRecords = 70000;
+  const std::vector<unsigned char> facets = Facets(kRecords);
+  const auto sorted = [&](const char* threads) {
+    const slice_test::ScopedThreadCount count(threads);
+    TRIANGLE_RECORDS records(kRecords);
+    for (std::size_t i = 0; i < kRecords; ++i)
+      records.add(TRIPART_RECORD::read(facets.data() + i * STL_FACET_BYTES));
+    records.sort();
+    std::vector<unsigned char> bytes(kRecords * sizeof(TRIPART_RECORD));
+    for (std::size_t i = 0; i < kRecords; ++i)
+      std::memcpy(bytes.data() + i * sizeof(TRIPART_RECORD), &records[i], sizeof(TRIPART_RECORD));
+    return bytes;
+  };
+  const std::vector<unsigned char> one = sorted("1");
+  for (const char* threads : {"2", "3", "4"}) {
+    SCOPED_TRACE(threads);
+    EXPECT_TRUE(sorted(threads) == one);
+  }
+}
+
 }  // namespace triangle_records_test
