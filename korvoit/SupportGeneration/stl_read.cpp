@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "korvoit/base/held_output.h"
+#include "korvoit/base/task_pool.h"
 #include "korvoit/base/KeyText.h"
 #include "korvoit/base/WorkStl.h"
 #include "korvoit/SupportGeneration/asg_error.h"
@@ -47,6 +48,9 @@ constexpr int kAsciiBagBlocks = 4000;
 constexpr int kAsciiBagBlockSize = 6500;
 // Characters of a line or word that are looked at; the rest is skipped.
 constexpr std::size_t kAsciiMaxChars = 1023;
+
+// Records whose vertex cells one pool task works out.
+constexpr std::size_t kCellPieceRecords = 4096;
 
 // Cell hash weights of vertex merging.
 constexpr double kHashWeightX = 31.3;
@@ -90,6 +94,20 @@ void WipeText(std::string& text) {
   for (std::size_t i = 0; i < text.size(); ++i) data[i] = 0;
 }
 
+// The hash of a point's MIN_DISTANCE cell (distance d): PbVec3f_index.
+std::uint32_t CellIndex(const PbVec3f& v, float d) {
+  const double sum = static_cast<double>(SnapToCell(v.x, d)) * kHashWeightX +
+                     static_cast<double>(SnapToCell(v.y, d)) * kHashWeightY +
+                     static_cast<double>(SnapToCell(v.z, d)) * kHashWeightZ;
+  const std::int64_t index = TruncateToInt32(sum);
+  return static_cast<std::uint32_t>(index < 0 ? -index : index);
+}
+
+// Whether two points lie within d of each other on every axis: PbVec3f_same.
+bool WithinDistance(const PbVec3f& a, const PbVec3f& b, float d) {
+  return std::fabs(a.x - b.x) < d && std::fabs(a.y - b.y) < d && std::fabs(a.z - b.z) < d;
+}
+
 // Merges vertices into a mesh's vertex array: a vertex that matches a stored
 // one gives that one's index, otherwise it is stored at the next index. The
 // table holds records that carry their own index, so no lookup ever searches
@@ -103,15 +121,23 @@ class VertexMerger {
   }
 
   // The index of the vertex, or -1 when storing it would pass the limit.
-  int Merge(const PbVec3f& point) {
-    PbVec3f key = point;
-    if (void* found = table_.find(&key)) return static_cast<Merged*>(found)->index;
+  // cell is the point's CellIndex and distance the MIN_DISTANCE it was
+  // taken with: the table's own hash and match, worked out by the caller.
+  int Merge(const PbVec3f& point, std::uint32_t cell, float distance) {
+    LIGHT_ITEM& bucket = table_.table[cell % static_cast<std::uint32_t>(table_.size)];
+    // The bucket's chain in the order the table's find walks it.
+    if (bucket.data != nullptr) {
+      for (const LIGHT_ITEM* it = &bucket; it != nullptr; it = it->next) {
+        const auto* stored = static_cast<const Merged*>(it->data);
+        if (WithinDistance(stored->point, point, distance)) return stored->index;
+      }
+    }
     if (count_ >= limit_) return -1;
     const auto index = static_cast<std::uint32_t>(count_);
     Merged* slot = merged_.getPointer(index);
     *slot = {point, static_cast<int>(count_)};
     vertices_[index] = point;
-    table_.add(slot, slot);
+    bucket.append2(slot);
     return static_cast<int>(count_++);
   }
 
@@ -137,11 +163,32 @@ class VertexMerger {
 // would pass the merger's limit.
 bool StoreRecords(const unsigned char* chunk, int records, int first, VertexMerger& merger,
                   LinkedArray<R_INT4>& triangles) {
+  // The cells of the vertices depend on each vertex alone: worked out on the
+  // pool first, in pieces of records; the merging itself follows the
+  // records in order.
+  const float distance = korvoit::mesh::state().MIN_DISTANCE;
+  const auto count = static_cast<std::size_t>(std::max(records, 0));
+  std::vector<std::uint32_t> cells(3 * count);
+  const auto point_of = [chunk](std::size_t r, int k) {
+    return PointAt(chunk + r * kStlRecordBytes + kRecordVertexOffset + 12 * k);
+  };
+  const std::size_t pieces = (count + kCellPieceRecords - 1) / kCellPieceRecords;
+  const int threads = korvoit::on_pool_thread() ? 1 : korvoit::configured_thread_count();
+  korvoit::TaskPool(threads).run(pieces, [&](std::size_t p) {
+    const std::size_t end = std::min(count, (p + 1) * kCellPieceRecords);
+    for (std::size_t r = p * kCellPieceRecords; r < end; ++r) {
+      for (int k = 0; k < 3; ++k) {
+        cells[3 * r + static_cast<std::size_t>(k)] = CellIndex(point_of(r, k), distance);
+      }
+    }
+  });
   for (int r = 0; r < records; ++r) {
-    const unsigned char* record = chunk + std::size_t{static_cast<unsigned>(r)} * kStlRecordBytes;
+    const auto at = static_cast<std::size_t>(r);
+    const unsigned char* record = chunk + at * kStlRecordBytes;
     R_INT4 triangle;
     for (int k = 0; k < 3; ++k) {
-      const int index = merger.Merge(PointAt(record + kRecordVertexOffset + 12 * k));
+      const std::uint32_t cell = cells[3 * at + static_cast<std::size_t>(k)];
+      const int index = merger.Merge(point_of(at, k), cell, distance);
       if (index < 0) return false;
       triangle.v[k] = index;
     }
@@ -226,20 +273,12 @@ void ReportShortWorkStl(const std::string& path, const char* what) {
 }  // namespace
 
 std::uint32_t PbVec3f_index(void* point) {
-  const auto* v = static_cast<const PbVec3f*>(point);
-  const float d = korvoit::mesh::state().MIN_DISTANCE;
-  const double sum = static_cast<double>(SnapToCell(v->x, d)) * kHashWeightX +
-                     static_cast<double>(SnapToCell(v->y, d)) * kHashWeightY +
-                     static_cast<double>(SnapToCell(v->z, d)) * kHashWeightZ;
-  const std::int64_t index = TruncateToInt32(sum);
-  return static_cast<std::uint32_t>(index < 0 ? -index : index);
+  return CellIndex(*static_cast<const PbVec3f*>(point), korvoit::mesh::state().MIN_DISTANCE);
 }
 
 int PbVec3f_same(void* stored, void* key) {
-  const auto* a = static_cast<const PbVec3f*>(stored);
-  const auto* b = static_cast<const PbVec3f*>(key);
-  const float d = korvoit::mesh::state().MIN_DISTANCE;
-  return std::fabs(a->x - b->x) < d && std::fabs(a->y - b->y) < d && std::fabs(a->z - b->z) < d;
+  return WithinDistance(*static_cast<const PbVec3f*>(stored), *static_cast<const PbVec3f*>(key),
+                        korvoit::mesh::state().MIN_DISTANCE);
 }
 
 void CTL::set_merged_counts(int vertices, int triangles) {
@@ -396,7 +435,8 @@ int CTL::create(TriangleBAG& bag, float tolerance, int new_units, int /*ignored*
     R_INT4 triangle;
     for (int k = 0; k < 3; ++k) {
       const SbVec3f& corner = source.vertex[k];
-      const int index = merger.Merge(PbVec3f{corner.x, corner.y, corner.z});
+      const PbVec3f point{corner.x, corner.y, corner.z};
+      const int index = merger.Merge(point, CellIndex(point, tolerance), tolerance);
       if (index < 0) return -1;
       triangle.v[k] = index;
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include "korvoit/SupportGeneration/mesh_state.h"
 #include "tests/korvoit/SupportGeneration/support_fixture.h"
 #include "tests/korvoit/SupportGeneration/work_stl_fixture.h"
+#include "tests/korvoit/scoped_thread_count.h"
 
 namespace stl_read_test {
 
@@ -74,6 +76,49 @@ TEST_F(StlReadTest, MergeToleranceAndZeroDistance) {
   CTL mesh(0, 0);
   ASSERT_EQ(mesh.read_stl_encrypted(path), 0);
   EXPECT_EQ(mesh.num_vertices(), 6);
+}
+
+// The vertex cells are worked out on the pool in pieces of records before
+// the vertices are merged in record order: a grid of 12,800 triangles (four
+// pieces and a part one), some corners moved within the merge distance,
+// reads on several threads as on one, and each grid point is one vertex.
+TEST_F(StlReadTest, WorkStlReadsOnThreadsAsOnOne) {
+  constexpr int kCells = 80;
+  Mesh grid;
+  const auto corner = [](int i, int j, int salt) {
+    // Every seventh use of a point lands 5e-6 off it, within its 1e-5 cell.
+    const float off = salt % 7 == 0 ? 5e-6f : 0.0f;
+    return std::array<float, 3>{static_cast<float>(i) + off, static_cast<float>(j),
+                                static_cast<float>((i * j) % 5)};
+  };
+  for (int i = 0; i < kCells; ++i) {
+    for (int j = 0; j < kCells; ++j) {
+      const int salt = static_cast<int>(grid.size());
+      const std::array<float, 3> a = corner(i, j, salt), b = corner(i + 1, j, salt + 1),
+                                 c = corner(i + 1, j + 1, salt + 2), d = corner(i, j + 1, salt + 3);
+      grid.push_back({{{a[0], a[1], a[2]}, {b[0], b[1], b[2]}, {c[0], c[1], c[2]}}, 0});
+      grid.push_back({{{a[0], a[1], a[2]}, {c[0], c[1], c[2]}, {d[0], d[1], d[2]}}, 0});
+    }
+  }
+  const std::string path = Path("grid_velmora.stl");
+  WriteWorkStl(path, grid);
+  const auto read = [&](const char* threads) {
+    const korvoit_test::ScopedThreadCount count(threads);
+    CTL mesh(CTL::kDefaultMaxTriangles, CTL::kDefaultBlockSize);
+    EXPECT_EQ(mesh.read_stl_encrypted(path), 0);
+    std::vector<float> text;
+    for (int t = 0; t < mesh.num_triangles(); ++t) {
+      const R_INT4& triangle = mesh.triangle_array[static_cast<std::uint32_t>(t)];
+      for (int k = 0; k < 3; ++k) {
+        const PbVec3f& v = mesh.vertex_array[static_cast<std::uint32_t>(triangle.v[k])];
+        text.insert(text.end(), {static_cast<float>(triangle.v[k]), v.x, v.y, v.z});
+      }
+    }
+    EXPECT_EQ(mesh.num_vertices(), (kCells + 1) * (kCells + 1)) << threads;
+    return text;
+  };
+  const std::vector<float> one = read("1");
+  EXPECT_TRUE(read("4") == one);
 }
 
 TEST_F(StlReadTest, PlainBinaryStl) {
