@@ -88,13 +88,14 @@ function(velmora_test_program name)
     target_compile_options(${name} PRIVATE -O0)
   endif()
   # Test sources are mostly framework templates, instantiated once per batch:
-  # batches of 16 take a quarter less time than batches of 8. The slicing
-  # tool's tests keep its style of file-local helpers of the same names, and
-  # batches of 8.
+  # the larger the batch, the less time (16 took a quarter less than 8). A
+  # test file's file-local helpers therefore need names no other test file of
+  # its program gives its own. The slicing tool's tests, many of them with
+  # helpers of the same names, come in batches of 16, the others of 32.
   if(_arg_LABEL STREQUAL "korvoit")
-    set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE 8)
-  else()
     set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE 16)
+  else()
+    set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE 32)
   endif()
   target_link_libraries(${name} PRIVATE ${_arg_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}")

@@ -1,4 +1,4 @@
-// Planar and spatial single-precision points of the polygon library. Equality
+// Planar single-precision points of the polygon library. Equality
 // is tolerant: points closer than the type's tolerance on every axis are the
 // same point.
 #pragma once
@@ -26,18 +26,4 @@ struct PbVec2f {
   }
   float dot(const PbVec2f& o) const { return x * o.x + y * o.y; }
   float length_sq() const { return x * x + y * y; }
-};
-
-struct PbVec3f {
-  static const float tolerance;  // 1e-6
-
-  float x = 0.0f;
-  float y = 0.0f;
-  float z = 0.0f;
-
-  PbVec3f() = default;
-  PbVec3f(float x_value, float y_value, float z_value) : x(x_value), y(y_value), z(z_value) {}
-
-  bool operator==(const PbVec3f& o) const;
-  bool operator!=(const PbVec3f& o) const { return !(*this == o); }
 };

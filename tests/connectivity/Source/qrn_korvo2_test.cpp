@@ -249,9 +249,14 @@ TEST_F(QRNKorvo2Test, AbortStopsThePut) {
   Put(index, "held", command_fixture::Pattern(16 << 20));
   ASSERT_TRUE(WaitForCodes(index, {10, 3001}));
   // The printer reads no more: the put waits until aborted. The aborted
-  // file leaves the one connection in no state to go on, so it closes.
+  // file leaves the one connection in no state to go on, so it closes. The
+  // abort and the closed connection are told from two threads, in either
+  // order.
   Commands().ExecuteFileTransferAbortCommand(&index);
-  EXPECT_TRUE(WaitForCodes(index, {10, 3001, 12, 3006})) << testing::PrintToString(Codes(index));
+  EXPECT_TRUE(dispatch_fixture::WaitFor([index](const Announced& a) {
+    const std::vector<int> codes = a.CodesOf(index);
+    return codes == std::vector<int>{10, 3001, 12, 3006} || codes == std::vector<int>{10, 3001, 3006, 12};
+  })) << testing::PrintToString(Codes(index));
   EXPECT_EQ(Printer(index)->GetQRNFileTransferSession(), nullptr);
   EXPECT_EQ(Network()->GetIsConnected(address_, kPort), 0);
 }

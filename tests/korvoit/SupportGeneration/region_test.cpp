@@ -117,7 +117,7 @@ std::unique_ptr<N_POLYLINE> LineThrough(const std::vector<Pt>& points) {
   return line;
 }
 
-std::vector<Pt> Points(const N_POLYLINE& line) {
+std::vector<Pt> LinePoints(const N_POLYLINE& line) {
   std::vector<Pt> out;
   for (LIST_ITEM* it = line.vertices.first; it; it = it == line.vertices.last ? nullptr : it->next) {
     const auto* v = static_cast<const N2_VERTEX*>(it->data);
@@ -231,9 +231,9 @@ TEST_F(RegionTest, StoredLinesOfEveryKindComeBackAsSupportLines) {
   auto line = [&](int n) -> const N_POLYLINE& {
     return *static_cast<N_POLYLINE*>(read.support_lines.polylines.nth(n)->data);
   };
-  EXPECT_EQ(Points(line(0)), (std::vector<Pt>{{0, 0, 0}, {100, 0, 0}}));
-  EXPECT_EQ(Points(line(1)), (std::vector<Pt>{{1, 1, 1}, {2, 2, 2}}));
-  EXPECT_EQ(Points(line(2)), (std::vector<Pt>{{5, 5, 5}}));
+  EXPECT_EQ(LinePoints(line(0)), (std::vector<Pt>{{0, 0, 0}, {100, 0, 0}}));
+  EXPECT_EQ(LinePoints(line(1)), (std::vector<Pt>{{1, 1, 1}, {2, 2, 2}}));
+  EXPECT_EQ(LinePoints(line(2)), (std::vector<Pt>{{5, 5, 5}}));
 
   // Without the flag the region stores no lines, whatever it holds.
   region.line_flags = 0;
@@ -252,7 +252,7 @@ TEST_F(RegionTest, RegionDataWithoutTheMarkerLeavesTheNextFieldUnread) {
   ASSERT_EQ(region.read_status, 0);
   EXPECT_EQ(region.line_flags, 0);
   EXPECT_EQ(region.support_lines.polylines.count, 0);
-  EXPECT_EQ(Points(*region.line), (std::vector<Pt>{{0, 0, 10}, {50, 0, 10}}));
+  EXPECT_EQ(LinePoints(*region.line), (std::vector<Pt>{{0, 0, 10}, {50, 0, 10}}));
   EXPECT_EQ(std::fgetc(file.get()), EOF);
 }
 
@@ -295,7 +295,7 @@ TEST_F(RegionTest, PointBecomesATenUnitLineAlongYWithDefaultSettings) {
 
   LINE_REGION line(&point);
   EXPECT_EQ(line.GetRegionType(), REGION_TYPE::Line);
-  EXPECT_EQ(Points(*line.line), (std::vector<Pt>{{1000, 1995, 300}, {1000, 2005, 300}}));
+  EXPECT_EQ(LinePoints(*line.line), (std::vector<Pt>{{1000, 1995, 300}, {1000, 2005, 300}}));
   EXPECT_EQ(line.params.value("Use Braces"), 1.0f) << "the point's own parameters stay behind";
   EXPECT_EQ(Dump(line), Bytes()
                             .text("LINE ")
@@ -482,7 +482,7 @@ TEST_F(RegionTest, VerticesInsideThePartAreRemoved) {
     LINE_REGION region(&point);
     region.line = LineThrough(c.line);
     EXPECT_EQ(region.remove_supported(&solid), c.removed);
-    EXPECT_EQ(Points(*region.line), c.left);
+    EXPECT_EQ(LinePoints(*region.line), c.left);
     if (!c.left.empty()) {
       EXPECT_EQ(region.line->min[0], c.left.front().x) << "extents kept current";
     }
@@ -511,7 +511,7 @@ TEST_F(RegionTest, LinesJoinEndToEndWhenClose) {
     auto b = LineRegion(c.other);
     REGION* other = b.get();
     EXPECT_EQ(a->incorporate(other, c.tolerance), c.joined);
-    EXPECT_EQ(Points(*a->line), c.result);
+    EXPECT_EQ(LinePoints(*a->line), c.result);
   }
   // Only lines (and surfaces) are absorbed.
   auto a = LineRegion(mine);
@@ -553,7 +553,7 @@ TEST_F(RegionTest, SupportLineOfALineRegion) {
     ASSERT_EQ(region->support_lines.polylines.count, c.lines);
     if (c.lines == 0) continue;
     const auto& support = *static_cast<N_POLYLINE*>(region->support_lines.polylines.first->data);
-    EXPECT_EQ(Points(support), c.support);
+    EXPECT_EQ(LinePoints(support), c.support);
     EXPECT_EQ(Kinds(support), c.kinds);
   }
 }
@@ -638,9 +638,9 @@ TEST_F(RegionTest, ShortTwoVertexSupportLinesKeepOneVertex) {
     for (int k = 0; k < i; ++k) it = it->next;
     return *static_cast<const N_POLYLINE*>(it->data);
   };
-  EXPECT_EQ(Points(line(0)), (std::vector<Pt>{{0, 0, 0}}));
-  EXPECT_EQ(Points(line(1)), lines[1]);
-  EXPECT_EQ(Points(line(2)), lines[2]);
+  EXPECT_EQ(LinePoints(line(0)), (std::vector<Pt>{{0, 0, 0}}));
+  EXPECT_EQ(LinePoints(line(1)), lines[1]);
+  EXPECT_EQ(LinePoints(line(2)), lines[2]);
 }
 
 }  // namespace

@@ -33,13 +33,13 @@ std::string Deciphered(const std::vector<char>& image) {
   return std::string(bytes.begin(), bytes.end());
 }
 
-std::string ReadText(const std::string& path) {
+std::string ReadFileText(const std::string& path) {
   std::vector<std::uint8_t> bytes;
   EXPECT_TRUE(ReadFileBytes(path, bytes).ok()) << path;
   return std::string(bytes.begin(), bytes.end());
 }
 
-std::string DecipheredFile(const std::string& path) {
+std::string DecipheredFileText(const std::string& path) {
   std::vector<std::uint8_t> plain;
   const CryptResult read = ReadEncipheredFile(path, CryptLayout::Whole, KorvoitCipherKey(), plain);
   EXPECT_TRUE(read.ok()) << read.message;
@@ -190,12 +190,12 @@ TEST_F(GeneratorTest, BuildWithoutSliceFilesWritesHeaderStartUpAndSummary) {
   const std::string output = Path("job.korvo3");
   ASSERT_EQ(Converge(output, -1), kConvergeOk) << app_.failureReason();
   EXPECT_TRUE(app_.failureReason().empty());
-  const std::string text = DecipheredFile(output);
+  const std::string text = DecipheredFileText(output);
   EXPECT_EQ(fs::file_size(output) % 8, 0u);
   EXPECT_EQ(text.rfind("^Firmware:V1.00\r\n", 0), 0u) << text.substr(0, 200);
   EXPECT_NE(text.find("^InitComplete\r\n"), std::string::npos);
   EXPECT_EQ(LinesStartingWith(text, "^LayerTime:"), 0);
-  const std::string summary = ReadText(Path("job_summary.xml"));
+  const std::string summary = ReadFileText(Path("job_summary.xml"));
   EXPECT_EQ(summary.rfind("<Summary>\r\n", 0), 0u) << summary;
   EXPECT_NE(summary.find("<LayerCount>0</LayerCount>\r\n"), std::string::npos) << summary;
   EXPECT_TRUE(summary.ends_with("</Summary>\r\n")) << summary;
@@ -234,7 +234,7 @@ TEST_F(GeneratorTest, AFailedBuildLeavesTheFilesOfAnEarlierBuild) {
   const std::string output = Path("job.korvo3");
   const std::string summary = Path("job_summary.xml");
   ASSERT_EQ(Converge(output, -1), kConvergeOk) << app_.failureReason();
-  const std::string build = ReadText(output);
+  const std::string build = ReadFileText(output);
 
   // A summary that cannot be put in place keeps the build file from being
   // replaced as well, and no temporary file stays behind.
@@ -243,7 +243,7 @@ TEST_F(GeneratorTest, AFailedBuildLeavesTheFilesOfAnEarlierBuild) {
   EXPECT_EQ(Converge(output, -1), kConvergeWriteFailed);
   EXPECT_NE(app_.failureReason().find("cannot write the summary file"), std::string::npos)
       << app_.failureReason();
-  EXPECT_EQ(ReadText(output), build);
+  EXPECT_EQ(ReadFileText(output), build);
   int entries = 0;
   for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir_)) ++entries;
   EXPECT_EQ(entries, 2);
@@ -265,7 +265,7 @@ TEST_F(GeneratorTest, LayersStartAtTheFirstLayerOrTheRaftHeights) {
     AddSquares(1, 1, 6, 10.0f);
     const std::string output = Path("job.korvo3");
     ASSERT_EQ(Converge(output, c.raftExtruder), kConvergeOk) << app_.failureReason();
-    const std::vector<float> z = LayerMarkerZ(DecipheredFile(output));
+    const std::vector<float> z = LayerMarkerZ(DecipheredFileText(output));
     ASSERT_EQ(z.size(), c.z.size());
     for (std::size_t i = 0; i < z.size(); ++i)
       EXPECT_NEAR(z[i], c.z[i], 1e-4f) << "layer " << i + 1;
@@ -279,7 +279,7 @@ TEST_F(GeneratorTest, IdleKorvo3ExtruderGetsAMaintenancePurge) {
   AddSquares(1, 1, 30, 10.0f);
   const std::string output = Path("job.korvo3");
   ASSERT_EQ(Converge(output, -1), kConvergeOk) << app_.failureReason();
-  const std::string text = DecipheredFile(output);
+  const std::string text = DecipheredFileText(output);
   ASSERT_EQ(LinesStartingWith(text, "^LayerTime:"), 30);
   EXPECT_EQ(LinesStartingWith(text, "M552 "), 1);
   std::size_t marker = 0;
@@ -296,7 +296,7 @@ TEST_F(GeneratorTest, TwoExtrudersTakeTurnsWithChangeovers) {
   AddSquares(2, 1, 6, 30.0f);
   const std::string output = Path("job.korvo3");
   ASSERT_EQ(Converge(output, -1), kConvergeOk) << app_.failureReason();
-  const std::string text = DecipheredFile(output);
+  const std::string text = DecipheredFileText(output);
   EXPECT_EQ(LinesStartingWith(text, "^LayerTime:"), 6);
   EXPECT_GT(LinesStartingWith(text, "M101"), 0);
   EXPECT_GT(LinesStartingWith(text, "M201"), 0);
@@ -325,7 +325,7 @@ TEST_F(GeneratorTest, StartUpPurgesTheExtruderOfTheFirstLayer) {
     if (c.withFirstLayer) AddSquares(1, 1, 4, 10.0f);
     const std::string output = Path("job.korvo3");
     ASSERT_EQ(Converge(output, -1), kConvergeOk) << app_.failureReason();
-    const std::string text = DecipheredFile(output);
+    const std::string text = DecipheredFileText(output);
     const std::string startUp = text.substr(0, text.find("^InitComplete"));
     EXPECT_NE(startUp.find(c.startupPurge), std::string::npos) << startUp;
     EXPECT_EQ(LinesStartingWith(startUp, "M55"), 1) << startUp;
@@ -338,8 +338,8 @@ TEST_F(GeneratorTest, AutotestFileAddsThePlainCopyAndLayerDistances) {
   const std::string output = Path("job.korvo3");
   ASSERT_EQ(Converge(output, -1), kConvergeOk) << app_.failureReason();
   // The plain copy holds the text that was enciphered, padding included.
-  EXPECT_EQ(ReadText(Path("job_gcode.korvo")), DecipheredFile(output));
-  EXPECT_NE(ReadText(Path("job_summary.xml")).find("<Layer1_distance>"), std::string::npos);
+  EXPECT_EQ(ReadFileText(Path("job_gcode.korvo")), DecipheredFileText(output));
+  EXPECT_NE(ReadFileText(Path("job_summary.xml")).find("<Layer1_distance>"), std::string::npos);
 }
 
 }  // namespace
@@ -363,7 +363,7 @@ TEST_F(GeneratorTest, BinaryBuildFileHoldsTheMovesOfTheTextOne) {
   AddSquares(2, 1, 6, 30.0f);
   const std::string output = Path("job.korvo3");
   ASSERT_EQ(Converge(output, -1), kConvergeOk) << app_.failureReason();
-  const std::string text = DecipheredFile(output);
+  const std::string text = DecipheredFileText(output);
 
   kvf writer(output, nullptr, false);
   std::istringstream source(text);

@@ -47,7 +47,7 @@ std::vector<Points> RingsOf(const POLYLIST& list) {
   return out;
 }
 
-std::string AbortMessage(const std::function<void()>& body) {
+std::string AbortText(const std::function<void()>& body) {
   try {
     body();
   } catch (const SliceAbort& abort) {
@@ -164,7 +164,7 @@ TEST_F(ContourCleanupTest, DegapJoinsNearestEndsIntoClosedRings) {
     int* missing_ptr = c.missing_flag ? &missing : nullptr;
     int* misoriented_ptr = c.misoriented_flag ? &misoriented : nullptr;
     if (!c.abort.empty()) {
-      EXPECT_EQ(AbortMessage([&] {
+      EXPECT_EQ(AbortText([&] {
                   POLYLIST::degap_polylist(LoopList(c.input), c.reorient, missing_ptr,
                                            misoriented_ptr);
                 }),
@@ -231,7 +231,7 @@ TEST_F(ContourCleanupTest, ReorientPutsMaterialOnTheLeft) {
   EXPECT_EQ(misoriented, 0);
   EXPECT_EQ(again->polyline_count(), 2);
 
-  EXPECT_NE(AbortMessage([&] { POLYLIST::reorient_polylist(LoopList({{outer_cw}}), nullptr); }),
+  EXPECT_NE(AbortText([&] { POLYLIST::reorient_polylist(LoopList({{outer_cw}}), nullptr); }),
             "");
   EXPECT_EQ(POLYLIST::reorient_polylist(nullptr, &misoriented), nullptr);
   const std::unique_ptr<POLYLIST> empty(LoopList({}));

@@ -58,7 +58,7 @@ void AddQuad(std::vector<CutFacet>& mesh, P3 a, P3 b, P3 c, P3 d, P3 inside) {
 
 // The box [10, 20]^3; with split_z inside, every wall is two quads, one
 // below and one above that height.
-std::vector<CutFacet> Box(float split_z = 0) {
+std::vector<CutFacet> CutBox(float split_z = 0) {
   const float lo = 10, hi = 20;
   const P3 inside = {15, 15, 15};
   std::vector<CutFacet> mesh;
@@ -160,7 +160,7 @@ class TriangleCutContourTest : public slice_test::SlicerTest {
 };
 
 TEST_F(TriangleCutContourTest, BoxCutAtMidHeightGivesOneCounterClockwiseSquare) {
-  const auto contours = Slice(Box(), 14, 16, 0);  // midcut at 15
+  const auto contours = Slice(CutBox(), 14, 16, 0);  // midcut at 15
   const std::vector<DPOINT> ring = Ring(*contours);
   // Each wall's diagonal crosses the plane at the wall's middle, so every
   // side carries one straight-through vertex besides the four corners.
@@ -190,14 +190,14 @@ TEST_F(TriangleCutContourTest, PlaneThroughEdgesOrFlatFacesTakesOneSideOnly) {
       {"unsplit walls at the top", 0, 18, 20, 1},
   };
   for (const Case& c : cases) {
-    const auto contours = Slice(Box(c.split_z), c.bottom, c.top, c.style);
+    const auto contours = Slice(CutBox(c.split_z), c.bottom, c.top, c.style);
     const std::vector<DPOINT> ring = Ring(*contours);
     EXPECT_TRUE(SameRing(ring, square)) << c.name << ": " << Text(ring);
     EXPECT_EQ(misoriented_, 0) << c.name;
   }
   // Above the top and below the bottom boundary nothing is cut.
-  EXPECT_EQ(Slice(Box(15), 20, 22, -1)->head, nullptr);
-  EXPECT_EQ(Slice(Box(15), 8, 10, 1)->head, nullptr);
+  EXPECT_EQ(Slice(CutBox(15), 20, 22, -1)->head, nullptr);
+  EXPECT_EQ(Slice(CutBox(15), 8, 10, 1)->head, nullptr);
 }
 
 TEST_F(TriangleCutContourTest, PlaneThroughVerticesEndsPiecesExactlyThere) {

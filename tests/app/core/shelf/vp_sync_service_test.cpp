@@ -18,7 +18,7 @@
 
 namespace {
 
-using Kind = FakeCloudShelf::Call::Kind;
+using CallKind = FakeCloudShelf::Call::Kind;
 
 CloudCreationRecord creation(int n) {
   CloudCreationRecord record;
@@ -48,7 +48,7 @@ struct SyncFixture {
     store.storage->syncCloudDataEnabled(true);
     sync->startSyncService();
   }
-  std::shared_ptr<FakeCloudShelf::Call> lastList() const { return cloud.of(Kind::List).back(); }
+  std::shared_ptr<FakeCloudShelf::Call> lastList() const { return cloud.of(CallKind::List).back(); }
   // Answers every open download as downloaded, writing its file first.
   void downloadAll() {
     for (auto open = cloud.downloads(true); !open.empty(); open = cloud.downloads(true)) {
@@ -197,7 +197,7 @@ TEST(VPSyncServiceTest, ModelsMadeHereOutliveTheCloudsListAndOnlyDownloadedCopie
     f.start();
     FakeCloudShelf::answerList(f.lastList(), list);
     f.downloadAll();
-    for (auto open = f.cloud.of(Kind::Upload, true); !open.empty(); open = f.cloud.of(Kind::Upload, true)) {
+    for (auto open = f.cloud.of(CallKind::Upload, true); !open.empty(); open = f.cloud.of(CallKind::Upload, true)) {
       FakeCloudShelf::answerUpload(open.front(), QStringLiteral("up-") + open.front()->upload.modelName.toLower());
     }
     EXPECT_EQ(f.observer.events.last(), QStringLiteral("finished"));
@@ -205,7 +205,7 @@ TEST(VPSyncServiceTest, ModelsMadeHereOutliveTheCloudsListAndOnlyDownloadedCopie
   const auto reference = [](const std::shared_ptr<QRNModel>& row) { return row->modelReference.value_or(QString()); };
 
   syncWith(account(2));
-  ASSERT_EQ(f.cloud.of(Kind::Upload).size(), 2u);
+  ASSERT_EQ(f.cloud.of(CallKind::Upload).size(), 2u);
   const QString vaseFile = vase->modelPath.value_or(QString());
   const QString cupFile = cup->modelPath.value_or(QString());
   const QString copyFile = VPSyncService::cloudModelFilePath(f.userFolder(), QStringLiteral("c-2"), QStringLiteral("m-2.stl"));
@@ -238,7 +238,7 @@ TEST(VPSyncServiceTest, ModelsMadeHereOutliveTheCloudsListAndOnlyDownloadedCopie
   EXPECT_TRUE(QFileInfo(vaseFile).isFile());
   EXPECT_EQ(reference(cup), QStringLiteral("up-cup"));
   EXPECT_TRUE(QFileInfo(cupFile).isFile());
-  EXPECT_EQ(f.cloud.of(Kind::Upload).size(), 2u);
+  EXPECT_EQ(f.cloud.of(CallKind::Upload).size(), 2u);
   SqliteApplicationStore saved(f.store.support());
   ASSERT_TRUE(saved.open(nullptr));
   for (const auto& row : saved.fetchModels(StoreFetch(), nullptr).value_or(QList<std::shared_ptr<QRNModel>>())) {
@@ -249,7 +249,7 @@ TEST(VPSyncServiceTest, ModelsMadeHereOutliveTheCloudsListAndOnlyDownloadedCopie
 
   // The next sync sends the local vase again.
   syncWith(account(1));
-  EXPECT_EQ(f.cloud.of(Kind::Upload).size(), 3u);
+  EXPECT_EQ(f.cloud.of(CallKind::Upload).size(), 3u);
   EXPECT_EQ(reference(vase), QStringLiteral("up-vase"));
   EXPECT_TRUE(QFileInfo(vase->modelPath.value_or(QString())).isFile());
 }
@@ -321,17 +321,17 @@ TEST(VPSyncServiceTest, UploadsGoOneAtATimeAndTheRowFollowsItsRenamedFile) {
 
   f.start();
   FakeCloudShelf::answerList(f.lastList(), CloudCreationList{});
-  auto uploads = f.cloud.of(Kind::Upload);
+  auto uploads = f.cloud.of(CallKind::Upload);
   ASSERT_EQ(uploads.size(), 1u) << "one at a time";
   EXPECT_TRUE(vase->isUploadInProgress || cup->isUploadInProgress || rejected->isUploadInProgress);
 
   // A second sync while they run queues none of them again.
   f.start();
   FakeCloudShelf::answerList(f.lastList(), CloudCreationList{});
-  EXPECT_EQ(f.cloud.of(Kind::Upload).size(), 1u);
+  EXPECT_EQ(f.cloud.of(CallKind::Upload).size(), 1u);
 
   for (int answered = 0; answered < 3; ++answered) {
-    const auto call = f.cloud.of(Kind::Upload, true).front();
+    const auto call = f.cloud.of(CallKind::Upload, true).front();
     const QString name = QFileInfo(call->upload.modelPath).completeBaseName();
     if (name == QLatin1String("Bad")) {
       FakeCloudShelf::answerUpload(call, QString(), AppError{QStringLiteral("upload"), 611, QStringLiteral("invalid"), QString()});
@@ -339,7 +339,7 @@ TEST(VPSyncServiceTest, UploadsGoOneAtATimeAndTheRowFollowsItsRenamedFile) {
       FakeCloudShelf::answerUpload(call, QStringLiteral("new-") + name.toLower());
     }
   }
-  EXPECT_EQ(f.cloud.of(Kind::Upload).size(), 3u);
+  EXPECT_EQ(f.cloud.of(CallKind::Upload).size(), 3u);
   EXPECT_EQ(f.observer.only("upload failed|finished"), (QStringList{"upload failed Bad 611", "finished"}));
 
   const QString moved = VPSyncService::cloudModelFilePath(f.userFolder(), QStringLiteral("new-vase"),
@@ -369,14 +369,14 @@ TEST(VPSyncServiceTest, AnUploadEndingAfterASignOutLeavesTheKeptModelLocal) {
   f.store.storage->saveChanges();
   f.start();
   FakeCloudShelf::answerList(f.lastList(), CloudCreationList{});
-  ASSERT_EQ(f.cloud.of(Kind::Upload, true).size(), 1u);
+  ASSERT_EQ(f.cloud.of(CallKind::Upload, true).size(), 1u);
   ASSERT_TRUE(draft->isUploadInProgress);
 
   f.store.storage->deleteCurrentUserContents(true);
   f.store.storage->deleteCurrentLogin();
   const QString kept = f.store.support() + QStringLiteral("/PublicModels/Draft.stl");
   ASSERT_EQ(draft->modelPath.value_or(QString()), kept);
-  FakeCloudShelf::answerUpload(f.cloud.of(Kind::Upload, true).front(), QStringLiteral("c-7"));
+  FakeCloudShelf::answerUpload(f.cloud.of(CallKind::Upload, true).front(), QStringLiteral("c-7"));
 
   f.store.reopen();
   const auto rows = f.store.storage->retrieveModelsFromDatabase();

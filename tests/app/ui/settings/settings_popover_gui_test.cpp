@@ -19,7 +19,7 @@ namespace {
 
 using Popover = SettingsPopViewController::Popover;
 
-void click(QWidget* widget) {
+void clickWidget(QWidget* widget) {
   ASSERT_NE(widget, nullptr);
   QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(widget->width() / 2, widget->height() / 2));
 }
@@ -32,7 +32,7 @@ TEST(SettingsPopoverGuiTest, LevelsOpenToTheRightAndAValueChoiceIsStoredAndShown
   root.showRelativeTo(QRect(200, 50, 40, 20));
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&root));
 
-  click(root.cell(0));
+  clickWidget(root.cell(0));
   SettingsPopover* presets = root.popover(Popover::Tier1);
   ASSERT_NE(presets, nullptr);
   ASSERT_TRUE(waitUntil([&] { return presets->isVisible(); }));
@@ -40,24 +40,24 @@ TEST(SettingsPopoverGuiTest, LevelsOpenToTheRightAndAValueChoiceIsStoredAndShown
   EXPECT_GT(presets->x(), root.cell(0)->mapToGlobal(QPoint(0, 0)).x());
   EXPECT_TRUE(presets->cell(0)->radio->isChecked());
 
-  click(presets->cell(0));
+  clickWidget(presets->cell(0));
   SettingsPopover* settings = presets->popover(Popover::Tier2);
   ASSERT_NE(settings, nullptr);
   ASSERT_TRUE(waitUntil([&] { return settings->isVisible(); }));
   EXPECT_EQ(settings->cell(1)->subTitle->text(), QStringLiteral("Strong"));
 
-  click(settings->cell(1));
+  clickWidget(settings->cell(1));
   SettingsPopover* values = settings->popover(Popover::Tier3);
   ASSERT_NE(values, nullptr);
   ASSERT_TRUE(waitUntil([&] { return values->isVisible(); }));
   EXPECT_EQ(values->size(), QSize(312, 165));
   EXPECT_EQ(values->cell(2)->title->text(), QStringLiteral("Almost Solid"));
-  click(values->cell(2));
+  clickWidget(values->cell(2));
   EXPECT_EQ(f.record->record.density, 2);
   ASSERT_TRUE(waitUntil([&] { return settings->cell(1) && settings->cell(1)->subTitle->text() == QStringLiteral("Almost Solid"); }));
 
   // The Custom row again: its settings close with the values below them.
-  click(presets->cell(0));
+  clickWidget(presets->cell(0));
   ASSERT_TRUE(waitUntil([&] { return !settings->isVisible() && !values->isVisible(); }));
   EXPECT_TRUE(presets->isVisible());
 
@@ -81,7 +81,7 @@ TEST(SettingsPopoverGuiTest, PanelFillsItsBoxesStoresAChoiceAndFolds) {
 
   // The print tab starts with the panel folded; its button unfolds it.
   EXPECT_FALSE(panel.logic().isOpened());
-  click(panel.headerButton());
+  clickWidget(panel.headerButton());
   EXPECT_TRUE(panel.logic().isOpened());
   ASSERT_TRUE(waitUntil([&] { return panel.height() > panel.headerHeight(); }));
 
