@@ -1,6 +1,7 @@
 #include "korvoit/base/task_graph.h"
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 #include <utility>
 
@@ -34,16 +35,25 @@ TaskGraph::~TaskGraph() {
   for (std::thread& worker : workers_) worker.join();
 }
 
-TaskGraph::Id TaskGraph::add(std::function<void()> task, std::initializer_list<Id> after) {
-  return add_node(std::move(task), after);
+TaskGraph::Id TaskGraph::add(std::function<void()> task, std::initializer_list<Id> after,
+                             std::size_t rank) {
+  return add_node(std::move(task), after, rank);
 }
 
-TaskGraph::Id TaskGraph::add(std::function<void()> task, const std::vector<Id>& after) {
-  return add_node(std::move(task), after);
+TaskGraph::Id TaskGraph::add(std::function<void()> task, const std::vector<Id>& after,
+                             std::size_t rank) {
+  return add_node(std::move(task), after, rank);
+}
+
+void TaskGraph::make_ready(Id id) {
+  ready_.push_back({nodes_[id].rank, readied_++, id});
+  std::push_heap(ready_.begin(), ready_.end(), std::greater<Ready>());
+  nodes_[id].phase = Phase::kReady;
 }
 
 template <class Ids>
-TaskGraph::Id TaskGraph::add_node(std::function<void()> task, const Ids& after) {
+TaskGraph::Id TaskGraph::add_node(std::function<void()> task, const Ids& after,
+                                  std::size_t rank) {
   std::unique_lock<std::mutex> lock(mutex_);
   const Id id = nodes_.size();
   for (const Id before : after) {
@@ -54,6 +64,7 @@ TaskGraph::Id TaskGraph::add_node(std::function<void()> task, const Ids& after) 
   Node& node = nodes_.back();
   try {
     node.task = std::move(task);
+    node.rank = rank;
     bool blocked = false;
     for (const Id before : after) {
       Node& b = nodes_[before];
@@ -66,10 +77,7 @@ TaskGraph::Id TaskGraph::add_node(std::function<void()> task, const Ids& after) 
       node.phase = Phase::kSkipped;
       return id;
     }
-    if (node.waitingFor == 0) {
-      ready_.push_back(id);
-      node.phase = Phase::kReady;
-    }
+    if (node.waitingFor == 0) make_ready(id);
   } catch (...) {
     // The followers recorded so far only count down a node that never starts.
     node.phase = Phase::kSkipped;
@@ -86,8 +94,9 @@ bool TaskGraph::stopping() const {
 
 bool TaskGraph::run_one(std::unique_lock<std::mutex>& lock) {
   if (ready_.empty()) return false;
-  const Id id = ready_.front();
-  ready_.pop_front();
+  std::pop_heap(ready_.begin(), ready_.end(), std::greater<Ready>());
+  const Id id = ready_.back().id;
+  ready_.pop_back();
   Node& node = nodes_[id];
   if (closing_ || stopping()) {
     node.phase = Phase::kSkipped;
@@ -114,8 +123,7 @@ bool TaskGraph::run_one(std::unique_lock<std::mutex>& lock) {
       for (const Id follower : node.next) {
         Node& f = nodes_[follower];
         if (f.phase == Phase::kWaiting && --f.waitingFor == 0) {
-          ready_.push_back(follower);
-          f.phase = Phase::kReady;
+          make_ready(follower);
           ++released;
         }
       }

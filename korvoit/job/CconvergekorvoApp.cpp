@@ -8,6 +8,8 @@
 #include "korvoit/base/KeyText.h"
 #include "korvoit/job/KorvoitLog.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -138,6 +140,7 @@ int CconvergekorvoApp::AddSliceModel(const std::string& path, int printer, int m
   sliceFiles.push_back(std::move(file));
   // Reader results are 0 or negative, so 8 - r never meets a Load code.
   const int result = reader.loadSli(0, 0);
+  malloc_trim(0);
   if (result != kSliLoaded) return 8 - result;
   const SliExtents extents = reader.getExtents();
   float& minX = placesBuild ? modelMinX : otherMinX;
@@ -229,9 +232,14 @@ _SLI_INFO* CconvergekorvoApp::GetZLayer(sli& file, float z, float thickness) {
   return nullptr;
 }
 
-void CconvergekorvoApp::CleanUp() {
+void CconvergekorvoApp::releaseSliceLayers() {
   for (auto& list : layerLists) list.clear();
   sliceFiles.clear();
+}
+
+void CconvergekorvoApp::CleanUp() {
+  releaseSliceLayers();
+  malloc_trim(0);
   lastParsed.reset();
   modelMinX = modelMinY = otherMinX = otherMinY = 1e30f;
   modelMaxX = modelMaxY = otherMaxX = otherMaxY = -1e30f;
@@ -320,6 +328,9 @@ int CconvergekorvoApp::ConvergeKorvo(const std::string& path, float, float, int,
   GetZParams(0, count, minZ, maxZ);
   if (maxZ >= layerThickness) runLayerLoop(firstExtruder, extruderCount, maxZ);
   finishMachine();
+  // Every layer is printed: the slice files' layers go before the estimate
+  // and the final copy, which hold the build text twice.
+  releaseSliceLayers();
 
   int result = kConvergeOk;
   if (abortRequested) {
@@ -575,6 +586,10 @@ void CconvergekorvoApp::finishMachine() {
 
 void CconvergekorvoApp::estimate() {
   writer->loadKorvo(*buildText, 0, 0, true, nullptr, layerThickness);
+  // The moves read back are summed into the layer records (bte): the final
+  // copy reads those alone, so the moves (28 bytes each) go here.
+  std::vector<KVF_VECTOR_BLOCK_INFO>().swap(writer->blocks);
+  malloc_trim(0);
   buildMinutes = writer->GetTotalMinutes();
   for (int e = kFirstPrintingExtruder; e <= kLastPrintingExtruder; ++e) {
     const auto i = static_cast<std::size_t>(e);
