@@ -140,7 +140,6 @@ int CconvergekorvoApp::AddSliceModel(const std::string& path, int printer, int m
   sliceFiles.push_back(std::move(file));
   // Reader results are 0 or negative, so 8 - r never meets a Load code.
   const int result = reader.loadSli(0, 0);
-  malloc_trim(0);
   if (result != kSliLoaded) return 8 - result;
   const SliExtents extents = reader.getExtents();
   float& minX = placesBuild ? modelMinX : otherMinX;
@@ -239,7 +238,6 @@ void CconvergekorvoApp::releaseSliceLayers() {
 
 void CconvergekorvoApp::CleanUp() {
   releaseSliceLayers();
-  malloc_trim(0);
   lastParsed.reset();
   modelMinX = modelMinY = otherMinX = otherMinY = 1e30f;
   modelMaxX = modelMaxY = otherMaxX = otherMaxY = -1e30f;
@@ -587,7 +585,10 @@ void CconvergekorvoApp::finishMachine() {
 void CconvergekorvoApp::estimate() {
   writer->loadKorvo(*buildText, 0, 0, true, nullptr, layerThickness);
   // The moves read back are summed into the layer records (bte): the final
-  // copy reads those alone, so the moves (28 bytes each) go here.
+  // copy reads those alone, so the moves (28 bytes each) go here. They were
+  // read on the pool's threads, into the second allocator arena, which the
+  // main thread's final copy cannot reuse: the freed pages go back to the
+  // system before the copy lays the build text's second image on top.
   std::vector<KVF_VECTOR_BLOCK_INFO>().swap(writer->blocks);
   malloc_trim(0);
   buildMinutes = writer->GetTotalMinutes();
