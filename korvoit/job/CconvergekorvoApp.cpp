@@ -8,8 +8,6 @@
 #include "korvoit/base/KeyText.h"
 #include "korvoit/job/KorvoitLog.h"
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -583,14 +581,11 @@ void CconvergekorvoApp::finishMachine() {
 }
 
 void CconvergekorvoApp::estimate() {
+  // The moves read back are summed into the layer records block by block as
+  // they are read; the final copy reads the records alone, so no block is
+  // kept (28 bytes a move, the build text's size again in all).
+  writer->keepReadBlocks = false;
   writer->loadKorvo(*buildText, 0, 0, true, nullptr, layerThickness);
-  // The moves read back are summed into the layer records (bte): the final
-  // copy reads those alone, so the moves (28 bytes each) go here. They were
-  // read on the pool's threads, into the second allocator arena, which the
-  // main thread's final copy cannot reuse: the freed pages go back to the
-  // system before the copy lays the build text's second image on top.
-  std::vector<KVF_VECTOR_BLOCK_INFO>().swap(writer->blocks);
-  malloc_trim(0);
   buildMinutes = writer->GetTotalMinutes();
   for (int e = kFirstPrintingExtruder; e <= kLastPrintingExtruder; ++e) {
     const auto i = static_cast<std::size_t>(e);
