@@ -7,6 +7,7 @@
 #include "korvoit/SupportGeneration/ctl2odf_status.h"
 #include "korvoit/SupportGeneration/file_utils.h"
 #include "korvoit/SupportGeneration/grid_index.h"
+#include "korvoit/base/freed_memory.h"
 #include "korvoit/base/held_output.h"
 #include "korvoit/SupportGeneration/master_grid.h"
 #include "korvoit/SupportGeneration/mesh_edges.h"
@@ -24,9 +25,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 namespace {
 
@@ -201,9 +199,7 @@ int ctl2odf(int argc, const char* const argv[], int max_support_angle, int /*gri
   // Built from the mesh as the regions saw it, once the edge model is gone
   // and its memory handed back: laid out in the edge model's place, the
   // surfaces add nothing to the run's peak.
-#ifdef __GLIBC__
-  malloc_trim(0);
-#endif
+  korvoit::return_freed_memory();
   rf.part_surfaces = std::make_unique<PartSurfaces>(list);
   list.clear();
   if (std::fclose(file) != 0) {

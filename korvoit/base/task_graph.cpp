@@ -1,6 +1,7 @@
 #include "korvoit/base/task_graph.h"
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 #include <utility>
 
@@ -34,20 +35,29 @@ TaskGraph::~TaskGraph() {
   for (std::thread& worker : workers_) worker.join();
 }
 
-TaskGraph::Id TaskGraph::add(std::function<void()> task, std::initializer_list<Id> after) {
-  return add_node(std::move(task), after);
+TaskGraph::Id TaskGraph::add(std::function<void()> task, std::initializer_list<Id> after,
+                             std::size_t rank) {
+  return add_node(std::move(task), after, rank);
 }
 
-TaskGraph::Id TaskGraph::add(std::function<void()> task, const std::vector<Id>& after) {
-  return add_node(std::move(task), after);
+TaskGraph::Id TaskGraph::add(std::function<void()> task, const std::vector<Id>& after,
+                             std::size_t rank) {
+  return add_node(std::move(task), after, rank);
+}
+
+void TaskGraph::make_ready(Id id) {
+  ready_.push_back({nodes_[id].rank, readied_++, id});
+  std::push_heap(ready_.begin(), ready_.end(), std::greater<Ready>());
+  nodes_[id].phase = Phase::kReady;
 }
 
 TaskGraph::Id TaskGraph::add_urgent(std::function<void()> task) {
-  return add_node(std::move(task), std::initializer_list<Id>{}, true);
+  return add_node(std::move(task), std::initializer_list<Id>{}, 0, true);
 }
 
 template <class Ids>
-TaskGraph::Id TaskGraph::add_node(std::function<void()> task, const Ids& after, bool urgent) {
+TaskGraph::Id TaskGraph::add_node(std::function<void()> task, const Ids& after,
+                                  std::size_t rank, bool urgent) {
   std::unique_lock<std::mutex> lock(mutex_);
   const Id id = nodes_.size();
   for (const Id before : after) {
@@ -58,6 +68,7 @@ TaskGraph::Id TaskGraph::add_node(std::function<void()> task, const Ids& after, 
   Node& node = nodes_.back();
   try {
     node.task = std::move(task);
+    node.rank = rank;
     bool blocked = false;
     for (const Id before : after) {
       Node& b = nodes_[before];
@@ -71,8 +82,12 @@ TaskGraph::Id TaskGraph::add_node(std::function<void()> task, const Ids& after, 
       return id;
     }
     if (node.waitingFor == 0) {
-      (urgent ? urgent_ : ready_).push_back(id);
-      node.phase = Phase::kReady;
+      if (urgent) {
+        urgent_.push_back(id);
+        node.phase = Phase::kReady;
+      } else {
+        make_ready(id);
+      }
     }
   } catch (...) {
     // The followers recorded so far only count down a node that never starts.
@@ -89,10 +104,17 @@ bool TaskGraph::stopping() const {
 }
 
 bool TaskGraph::run_one(std::unique_lock<std::mutex>& lock) {
-  std::deque<Id>& from = urgent_.empty() ? ready_ : urgent_;
-  if (from.empty()) return false;
-  const Id id = from.front();
-  from.pop_front();
+  Id id = 0;
+  if (!urgent_.empty()) {
+    id = urgent_.front();
+    urgent_.pop_front();
+  } else if (!ready_.empty()) {
+    std::pop_heap(ready_.begin(), ready_.end(), std::greater<Ready>());
+    id = ready_.back().id;
+    ready_.pop_back();
+  } else {
+    return false;
+  }
   Node& node = nodes_[id];
   if (closing_ || stopping()) {
     node.phase = Phase::kSkipped;
@@ -119,8 +141,7 @@ bool TaskGraph::run_one(std::unique_lock<std::mutex>& lock) {
       for (const Id follower : node.next) {
         Node& f = nodes_[follower];
         if (f.phase == Phase::kWaiting && --f.waitingFor == 0) {
-          ready_.push_back(follower);
-          f.phase = Phase::kReady;
+          make_ready(follower);
           ++released;
         }
       }

@@ -10,6 +10,11 @@
 // owner's thread runs tasks too while it waits (wait(), wait_for()), so the
 // graph makes progress even when no worker thread could be made.
 //
+// Of the tasks ready at once, the one of the lowest rank starts first (the
+// one that became ready first among equal ranks): a flow of layer tasks
+// ranked by layer finishes its lower layers first, so they can go, instead
+// of taking every layer's first step before any second one.
+//
 // The workers are marked as pool threads (on_pool_thread()) for their whole
 // life; they are made by the constructor and joined by the destructor, which
 // first keeps every task not yet started from starting.
@@ -41,8 +46,9 @@ class TaskGraph {
 
   // Adds task, to start once every task in after has finished (ids of this
   // graph, finished or not); returns its id, which rises by one per call.
-  Id add(std::function<void()> task, std::initializer_list<Id> after = {});
-  Id add(std::function<void()> task, const std::vector<Id>& after);
+  Id add(std::function<void()> task, std::initializer_list<Id> after = {},
+         std::size_t rank = 0);
+  Id add(std::function<void()> task, const std::vector<Id>& after, std::size_t rank = 0);
   // Adds a task that waits for nothing and starts before every ready task
   // added otherwise (urgent ones in the order added): work that the owner
   // will soon wait for.
@@ -68,10 +74,22 @@ class TaskGraph {
     std::size_t waitingFor = 0;
     std::vector<Id> next;
     std::exception_ptr error;
+    std::size_t rank = 0;
   };
+  // A ready task: taken lowest rank first, then in the order made ready.
+  struct Ready {
+    std::size_t rank;
+    std::size_t order;
+    Id id;
+    bool operator>(const Ready& other) const {
+      return rank != other.rank ? rank > other.rank : order > other.order;
+    }
+  };
+  void make_ready(Id id);
 
   template <class Ids>
-  Id add_node(std::function<void()> task, const Ids& after, bool urgent = false);
+  Id add_node(std::function<void()> task, const Ids& after, std::size_t rank,
+               bool urgent = false);
   // Takes a ready task, runs it and settles its followers; lock is held on
   // entry and exit, released while the task runs. False when none is ready.
   bool run_one(std::unique_lock<std::mutex>& lock);
@@ -89,7 +107,8 @@ class TaskGraph {
   bool ownerWaiting_ = false;
   // Stable addresses: a running task's node stays put while others are added.
   std::deque<Node> nodes_;
-  std::deque<Id> ready_;
+  std::vector<Ready> ready_;  // a heap: the next task to take on top
+  std::size_t readied_ = 0;  // tasks made ready so far
   std::deque<Id> urgent_;  // ready too, taken before ready_
   std::size_t running_ = 0;
   bool closing_ = false;

@@ -229,9 +229,13 @@ _SLI_INFO* CconvergekorvoApp::GetZLayer(sli& file, float z, float thickness) {
   return nullptr;
 }
 
-void CconvergekorvoApp::CleanUp() {
+void CconvergekorvoApp::releaseSliceLayers() {
   for (auto& list : layerLists) list.clear();
   sliceFiles.clear();
+}
+
+void CconvergekorvoApp::CleanUp() {
+  releaseSliceLayers();
   lastParsed.reset();
   modelMinX = modelMinY = otherMinX = otherMinY = 1e30f;
   modelMaxX = modelMaxY = otherMaxX = otherMaxY = -1e30f;
@@ -320,6 +324,9 @@ int CconvergekorvoApp::ConvergeKorvo(const std::string& path, float, float, int,
   GetZParams(0, count, minZ, maxZ);
   if (maxZ >= layerThickness) runLayerLoop(firstExtruder, extruderCount, maxZ);
   finishMachine();
+  // Every layer is printed: the slice files' layers go before the estimate
+  // and the final copy, which hold the build text twice.
+  releaseSliceLayers();
 
   int result = kConvergeOk;
   if (abortRequested) {
@@ -574,6 +581,10 @@ void CconvergekorvoApp::finishMachine() {
 }
 
 void CconvergekorvoApp::estimate() {
+  // The moves read back are summed into the layer records block by block as
+  // they are read; the final copy reads the records alone, so no block is
+  // kept (28 bytes a move, the build text's size again in all).
+  writer->keepReadBlocks = false;
   writer->loadKorvo(*buildText, 0, 0, true, nullptr, layerThickness);
   buildMinutes = writer->GetTotalMinutes();
   for (int e = kFirstPrintingExtruder; e <= kLastPrintingExtruder; ++e) {

@@ -312,6 +312,8 @@ class CconvergekorvoApp : public Config {
   std::string RoomForBuildText() const;
   void runLayerLoop(int firstExtruder, int extruderCount, float maxZ);
   void finishMachine();
+  // Lets the slice files and their layers go (once printed).
+  void releaseSliceLayers();
   void estimate();
   // The summary and the build file, each written under a temporary name
   // beside its target for the caller to put in place.

@@ -300,7 +300,7 @@ struct ReadState {
         initComplete = true;
         break;
       case ReadRecord::kVector:
-        if (currentZ != kNoZ && haveBlock) writer.blocks.push_back(std::move(block));
+        if (currentZ != kNoZ && haveBlock) writer.readBlock(std::move(block));
         block = KVF_VECTOR_BLOCK_INFO{};
         block.type = r.number;
         block.extruderSpeed = extruderSpeed;
@@ -353,6 +353,7 @@ int kvf::loadKorvo(std::istream& text, int /*ignored1*/, int /*ignored2*/, bool 
   moveMinX = moveMinY = moveMinZ = kNoExtent;
   moveMaxX = moveMaxY = moveMaxZ = -kNoExtent;
   blocks.clear();
+  if (!keepReadBlocks) bteBegin();
 
   ReadState state(*this);
   text.clear();
@@ -384,9 +385,21 @@ int kvf::loadKorvo(std::istream& text, int /*ignored1*/, int /*ignored2*/, bool 
         });
   }
 
-  if (state.haveBlock && !state.block.points.empty()) blocks.push_back(std::move(state.block));
-  bte();
+  if (state.haveBlock && !state.block.points.empty()) readBlock(std::move(state.block));
+  if (keepReadBlocks) {
+    bte();
+  } else {
+    bteEnd();
+  }
   return 0;
+}
+
+void kvf::readBlock(KVF_VECTOR_BLOCK_INFO&& block) {
+  if (keepReadBlocks) {
+    blocks.push_back(std::move(block));
+  } else {
+    bteBlock(block);
+  }
 }
 
 int kvf::copyKorvo(std::istream& source, std::ostream& destination, float modelHeight,

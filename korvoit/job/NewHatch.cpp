@@ -5,8 +5,13 @@
 
 namespace {
 
-// Sizes the hatcher starts with; all of them only grow.
-constexpr int kInitialVertexCapacity = 100000;
+// Sizes the hatcher starts with; all of them only grow (doubling), so a
+// hatcher holds what its largest contour needed. The record pool starts
+// small: the slice file reader keeps one hatcher per thread, and a layer's
+// fills meet their contours a few thousand times at most, so a pool of
+// 100,000 records (1.6 MB, written through when made) per thread only
+// raised the generator's peak.
+constexpr int kInitialVertexCapacity = 4096;
 constexpr int kInitialLineCapacity = 20000;
 constexpr int kInitialSortCapacity = 512;
 

@@ -10,8 +10,7 @@
 #include "korvoit/job/StageMessages.h"
 #include "korvoit/job/sli.h"
 #include "korvoit/zsliceNT/slice_api.h"
-
-#include <malloc.h>
+#include "korvoit/base/freed_memory.h"
 
 #include <vector>
 
@@ -177,12 +176,10 @@ OwnStageRecords::OwnStageRecords() : records_(std::make_unique<Records>()) {
 
 OwnStageRecords::~OwnStageRecords() { tBesideOthers = false; }
 
-// A stage frees nearly all it allocated when it ends, but glibc keeps the
-// freed pages resident between the blocks still in use, and the next stage
-// lays its own peak on top of them. Handing them back to the system at the
-// end of each large stage lowers the run's peak: on a 100,000-triangle
-// torus from 35 to 27.6 MiB, costing about a millisecond.
-void ReturnFreedMemory() { malloc_trim(0); }
+// Handing the freed pages back at the end of each large stage lowers the
+// run's peak: on a 100,000-triangle torus from 35 to 27.6 MiB, costing about
+// a millisecond.
+void ReturnFreedMemory() { korvoit::return_freed_memory(); }
 
 std::unique_ptr<PipelineStages> MakeDefaultPipelineStages() { return std::make_unique<ToolStages>(); }
 

@@ -62,25 +62,19 @@ Speeds SpeedsOfType(const PrintMode& mode, int type) {
   }
 }
 
-// The last three points of the path, for the corner test.
-struct CornerWindow {
-  float x[3] = {0, 0, 0};
-  float y[3] = {0, 0, 0};
-  int count = 0;
-
-  void Push(float px, float py) {
-    if (count == 3) {
-      for (int i = 0; i < 2; ++i) {
-        x[i] = x[i + 1];
-        y[i] = y[i + 1];
-      }
-      count = 2;
+// Adds a point to the walk's window of the last three.
+void PushCorner(BteWalk& w, float px, float py) {
+  if (w.windowCount == 3) {
+    for (int i = 0; i < 2; ++i) {
+      w.windowX[i] = w.windowX[i + 1];
+      w.windowY[i] = w.windowY[i + 1];
     }
-    x[count] = px;
-    y[count] = py;
-    ++count;
+    w.windowCount = 2;
   }
-};
+  w.windowX[w.windowCount] = px;
+  w.windowY[w.windowCount] = py;
+  ++w.windowCount;
+}
 
 }  // namespace
 
@@ -95,90 +89,93 @@ float kvf::BreakAngle(float x0, float y0, float x1, float y1, float x2, float y2
 }
 
 int kvf::bte() {
+  bteBegin();
+  for (const KVF_VECTOR_BLOCK_INFO& block : blocks) bteBlock(block);
+  bteEnd();
+  return 0;
+}
+
+void kvf::bteBegin() {
   totalMinutes = 0.0f;
   totalPath = 0.0f;
   totalMaterial = 0.0f;
   cornerCount = 0;
   layerRecords.clear();
+  walk_ = BteWalk{};
+  walk_.scale = units == kUnitsMillimetres ? 1.0f : kMillimetresPerInch;
+  walk_.currentZ = startZ;
+  walk_.previousX = kStartX;
+  walk_.previousY = kStartY;
+}
 
-  const float scale = units == kUnitsMillimetres ? 1.0f : kMillimetresPerInch;
-  float currentZ = startZ;
-  int layerIndex = 0;
-  float minutes = 0.0f;
-  int offMoves = 0;
-  int corners = 0;
-  float path = 0.0f;
-  float previousX = kStartX;
-  float previousY = kStartY;
-  CornerWindow window;
-
-  for (const KVF_VECTOR_BLOCK_INFO& block : blocks) {
-    if (block.points.empty()) continue;
-    if (block.points.front().z != currentZ && config) {
-      // The block starts a new layer: close the one before.
-      minutes = static_cast<float>(static_cast<double>(minutes) +
-                                   offMoves * kTravelAllowanceSeconds / kSecondsPerMinute);
-      if (layerIndex == 0) minutes += warmUpMinutes;
-      minutes = static_cast<float>(static_cast<double>(minutes) +
-                                   corners * kCornerAllowanceSeconds / kSecondsPerMinute);
-      totalMinutes = minutes;
-      totalPath += path;
-      layerRecords.push_back({currentZ, minutes, totalMaterial});
-      currentZ = block.points.front().z;
-      ++layerIndex;
-      offMoves = 0;
-      corners = 0;
-      path = 0.0f;
-    }
-
-    for (const KVF_VERTICES& point : block.points) {
-      const float x = point.x * scale;
-      const float y = point.y * scale;
-      window.Push(x, y);
-      bool corner = false;
-      if (window.count == 3 &&
-          BreakAngle(window.x[0], window.y[0], window.x[1], window.y[1], window.x[2],
-                     window.y[2]) > kSharpCornerLimit) {
-        ++corners;
-        ++cornerCount;
-        corner = true;
-      }
-      const float dx = x - previousX;
-      const float dy = y - previousY;
-      const float distance = std::sqrt(dx * dx + dy * dy);
-      // A move without a feed cannot be timed; the writer always gives one.
-      if (point.feed > 0.0f) minutes += distance / point.feed;
-
-      if (point.extruderOff) {
-        ++offMoves;
-      } else {
-        path += distance;
-        const Speeds speeds = config ? SpeedsOfType(config->activeMode, point.type) : Speeds{};
-        if (speeds.known && speeds.draw > 0.0f) {
-          const float revolutionsPerMinute = speeds.extruder / kExtruderSpeedScale;
-          float filament = distance / speeds.draw * revolutionsPerMinute * kFilamentPerRevolution;
-          if (corner) filament += revolutionsPerMinute * kCornerRevolutions * kFilamentPerRevolution;
-          if (point.extruder >= 0 && point.extruder < 4) extruderLength[point.extruder] += filament;
-          totalMaterial += filament;
-        }
-      }
-      previousX = point.x;
-      previousY = point.y;
-    }
+void kvf::bteBlock(const KVF_VECTOR_BLOCK_INFO& block) {
+  BteWalk& w = walk_;
+  if (block.points.empty()) return;
+  if (block.points.front().z != w.currentZ && config) {
+    // The block starts a new layer: close the one before.
+    w.minutes = static_cast<float>(static_cast<double>(w.minutes) +
+                                   w.offMoves * kTravelAllowanceSeconds / kSecondsPerMinute);
+    if (w.layerIndex == 0) w.minutes += warmUpMinutes;
+    w.minutes = static_cast<float>(static_cast<double>(w.minutes) +
+                                   w.corners * kCornerAllowanceSeconds / kSecondsPerMinute);
+    totalMinutes = w.minutes;
+    totalPath += w.path;
+    layerRecords.push_back({w.currentZ, w.minutes, totalMaterial});
+    w.currentZ = block.points.front().z;
+    ++w.layerIndex;
+    w.offMoves = 0;
+    w.corners = 0;
+    w.path = 0.0f;
   }
 
-  if (config) {
-    // The last layer: its allowances and the dwells of the whole text.
-    const float withTravel = static_cast<float>(
-        static_cast<double>(minutes) + offMoves * kTravelAllowanceSeconds / kSecondsPerMinute);
-    const float withCorners = static_cast<float>(
-        static_cast<double>(withTravel) + corners * kCornerAllowanceSeconds / kSecondsPerMinute);
-    totalMinutes = static_cast<float>(dwellSeconds / kSecondsPerMinute + withCorners);
-    totalPath += path;
-    layerRecords.push_back({currentZ, totalMinutes, totalMaterial});
-    layerRecords.insert(layerRecords.begin(), BTE_VECTOR_INFO{0.0f, totalMinutes, totalMaterial});
+  for (const KVF_VERTICES& point : block.points) {
+    const float x = point.x * w.scale;
+    const float y = point.y * w.scale;
+    PushCorner(w, x, y);
+    bool corner = false;
+    if (w.windowCount == 3 &&
+        BreakAngle(w.windowX[0], w.windowY[0], w.windowX[1], w.windowY[1], w.windowX[2],
+                   w.windowY[2]) > kSharpCornerLimit) {
+      ++w.corners;
+      ++cornerCount;
+      corner = true;
+    }
+    const float dx = x - w.previousX;
+    const float dy = y - w.previousY;
+    const float distance = std::sqrt(dx * dx + dy * dy);
+    // A move without a feed cannot be timed; the writer always gives one.
+    if (point.feed > 0.0f) w.minutes += distance / point.feed;
+
+    if (point.extruderOff) {
+      ++w.offMoves;
+    } else {
+      w.path += distance;
+      const Speeds speeds = config ? SpeedsOfType(config->activeMode, point.type) : Speeds{};
+      if (speeds.known && speeds.draw > 0.0f) {
+        const float revolutionsPerMinute = speeds.extruder / kExtruderSpeedScale;
+        float filament = distance / speeds.draw * revolutionsPerMinute * kFilamentPerRevolution;
+        if (corner) filament += revolutionsPerMinute * kCornerRevolutions * kFilamentPerRevolution;
+        if (point.extruder >= 0 && point.extruder < 4) extruderLength[point.extruder] += filament;
+        totalMaterial += filament;
+      }
+    }
+    w.previousX = point.x;
+    w.previousY = point.y;
   }
-  return 0;
+}
+
+void kvf::bteEnd() {
+  if (!config) return;
+  const BteWalk& w = walk_;
+  // The last layer: its allowances and the dwells of the whole text.
+  const float withTravel = static_cast<float>(
+      static_cast<double>(w.minutes) + w.offMoves * kTravelAllowanceSeconds / kSecondsPerMinute);
+  const float withCorners = static_cast<float>(
+      static_cast<double>(withTravel) + w.corners * kCornerAllowanceSeconds / kSecondsPerMinute);
+  totalMinutes = static_cast<float>(dwellSeconds / kSecondsPerMinute + withCorners);
+  totalPath += w.path;
+  layerRecords.push_back({w.currentZ, totalMinutes, totalMaterial});
+  layerRecords.insert(layerRecords.begin(), BTE_VECTOR_INFO{0.0f, totalMinutes, totalMaterial});
 }
 
 float kvf::GetTotalMinutes() const { return totalMinutes; }

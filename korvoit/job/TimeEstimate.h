@@ -9,3 +9,22 @@ struct BTE_VECTOR_INFO {
   float minutes = 0.0f;   // cumulative build minutes
   float material = 0.0f;  // cumulative filament length, mm
 };
+
+// The estimate's walk over the blocks read back, one block at a time in
+// text order (kvf::bteBegin, bteBlock, bteEnd): what the walk carries from
+// block to block.
+struct BteWalk {
+  float scale = 1.0f;
+  float currentZ = 0.0f;
+  int layerIndex = 0;
+  float minutes = 0.0f;
+  int offMoves = 0;
+  int corners = 0;
+  float path = 0.0f;
+  float previousX = 0.0f;
+  float previousY = 0.0f;
+  // The last three points of the path, for the corner test.
+  float windowX[3] = {0.0f, 0.0f, 0.0f};
+  float windowY[3] = {0.0f, 0.0f, 0.0f};
+  int windowCount = 0;
+};

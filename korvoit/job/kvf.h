@@ -118,6 +118,9 @@ class kvf {
 
   // Re-reading of the build text and its final copy (KorvoCopy.cpp).
   std::vector<KVF_VECTOR_BLOCK_INFO> blocks;  // filled by loadKorvo, in text order
+  // When false, loadKorvo keeps no blocks: each goes into the estimate as
+  // soon as it is read (the generator needs the estimate alone).
+  bool keepReadBlocks = true;
   float moveMinX = 0.0f, moveMaxX = 0.0f;     // extents of the moves after "^InitComplete"
   float moveMinY = 0.0f, moveMaxY = 0.0f;
   float moveMinZ = 0.0f, moveMaxZ = 0.0f;
@@ -146,6 +149,7 @@ class kvf {
 
   // Build-time and filament estimate (TimeEstimate.cpp).
   std::vector<BTE_VECTOR_INFO> layerRecords;
+  BteWalk walk_;  // the estimate's walk while blocks are fed to it
   float totalMinutes = 0.0f;
   float totalMaterial = 0.0f;
   float totalPath = 0.0f;
@@ -153,6 +157,13 @@ class kvf {
   float extruderLength[4] = {0.0f, 0.0f, 0.0f, 0.0f};  // per extruder number 0-3, mm
 
   int bte();
+  // The estimate one block at a time: bte() is bteBegin(), bteBlock() for
+  // every block in text order, bteEnd().
+  void bteBegin();
+  void bteBlock(const KVF_VECTOR_BLOCK_INFO& block);
+  void bteEnd();
+  // A block read back: kept, or put into the estimate at once.
+  void readBlock(KVF_VECTOR_BLOCK_INFO&& block);
   float GetTotalMinutes() const;
   float GetTotalMaterial() const;
   float GetExtruderDistance(int extruder) const;

@@ -55,6 +55,9 @@ void LayerFlow::run_step(Step step, std::size_t at, std::size_t known) {
     case Step::kPrepare:
       prepareDBUBLBs(layers[at]);
       break;
+    case Step::kWrite:
+      output_(layers[at], at);
+      break;
   }
 }
 
@@ -69,8 +72,13 @@ void LayerFlow::add_step(Step step, std::size_t at, const std::vector<TaskGraph:
         run_step(step, at, known);
         if (watch_) watch_(step, at, true);
       },
-      after);
+      after, at);
   next_[s] = at + 1;
+}
+
+void LayerFlow::set_output(LayerOutput output) {
+  if (added_ != 0) throw std::logic_error("the output is set before the first layer");
+  output_ = std::move(output);
 }
 
 void LayerFlow::add_layer(CSLICELAYER* layer) {
@@ -102,6 +110,24 @@ void LayerFlow::add_known_steps(bool complete) {
     const std::size_t at = i;  // add_step moves i on
     add_step(Step::kApply, at, ids(Step::kGather, below(at, up_), above(at, down_)));
     add_step(Step::kPrepare, at, {layers_[at].task[index_of(Step::kApply)]});
+  }
+  if (!output_) return;
+  // write(i) once nothing reads layer i: gather of i - up .. i - 1 and
+  // classify(i - 1) are done before prepare(i) or write(i - 1); classify(i + 1)
+  // and gather of i + 1 .. i + down are waited for here (the latter are
+  // known once apply(i) is).
+  const std::size_t classified = next_[index_of(Step::kClassify)];
+  for (std::size_t& i = next_[index_of(Step::kWrite)];
+       i < next_[index_of(Step::kPrepare)] && (i + 1 < classified || (complete && i == top));) {
+    const std::size_t at = i;  // add_step moves i on
+    std::vector<TaskGraph::Id> after = {layers_[at].task[index_of(Step::kPrepare)]};
+    if (at > 0) after.push_back(layers_[at - 1].task[index_of(Step::kWrite)]);
+    if (at + 1 < classified) after.push_back(layers_[at + 1].task[index_of(Step::kClassify)]);
+    if (at < top) {
+      const std::vector<TaskGraph::Id> gathers = ids(Step::kGather, at + 1, above(at, down_));
+      after.insert(after.end(), gathers.begin(), gathers.end());
+    }
+    add_step(Step::kWrite, at, after);
   }
 }
 

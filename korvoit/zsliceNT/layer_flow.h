@@ -12,7 +12,9 @@
 //   apply(i)       after gather of i - up .. i + down (they read the borders
 //                  apply changes; gather(i) wrote the skins it applies);
 //   prepare(i)     after apply(i).
-// Neighbours outside the run's layers do not count.
+// Neighbours outside the run's layers do not count. Of the steps ready at
+// once, those of the lowest layer start first, so the layers are finished
+// (and written, below) from the bottom up while the cut goes on above.
 //
 // What a task reports is held per step and layer and written by report() on
 // the run thread, pass by pass in the order the pass-by-pass run writes it:
@@ -20,6 +22,13 @@
 // The first failure in that order takes the run's abort path after the
 // lines before it; later tasks may have run, but they only changed layer
 // records, which a failed run throws away.
+//
+// With an output (set_output), a sixth step hands each layer on, in layer
+// order, once no step of it or of a neighbour reads it any more:
+//   write(i)       after prepare(i), write(i - 1), classify(i + 1) and
+//                  gather of i + 1 .. i + down;
+// so the run can write the layer out and let its records go while the
+// layers above are still being worked.
 //
 // Only for runs whose boundary inset is known before the layers are cut and
 // that make no shell layers and no soluble support (see the run driver).
@@ -38,10 +47,12 @@ class CSLICELAYER;
 
 class LayerFlow {
  public:
-  enum class Step { kBoundaries, kClassify, kGather, kApply, kPrepare };
+  enum class Step { kBoundaries, kClassify, kGather, kApply, kPrepare, kWrite };
   // Told before (done false) and after (done true) a step works on the
   // layer at index at, on the thread that works it (tests).
   using StepWatch = std::function<void(Step step, std::size_t at, bool done)>;
+  // The write step's work: the layer at index at.
+  using LayerOutput = std::function<void(CSLICELAYER* layer, std::size_t at)>;
 
   // At most maxLayers layers will be added; threads counts the run thread.
   LayerFlow(std::size_t maxLayers, double inset, int downCount, int upCount, int threads,
@@ -52,6 +63,9 @@ class LayerFlow {
   LayerFlow(const LayerFlow&) = delete;
   LayerFlow& operator=(const LayerFlow&) = delete;
 
+  // Before the first layer is added: every layer gets a write step that
+  // calls output (see above).
+  void set_output(LayerOutput output);
   // The layer just appended to the run's list, above every layer before.
   void add_layer(CSLICELAYER* layer);
   // No more layers: the last steps are added and the calling thread works
@@ -71,7 +85,7 @@ class LayerFlow {
   void report(Step step);
 
  private:
-  static constexpr std::size_t kSteps = 5;
+  static constexpr std::size_t kSteps = 6;
   struct Layer {
     std::array<korvoit::TaskGraph::Id, kSteps> task{};
     std::array<std::string, kSteps> text;
@@ -88,6 +102,7 @@ class LayerFlow {
   const std::size_t down_;
   const std::size_t up_;
   const StepWatch watch_;
+  LayerOutput output_;
   // Both sized once: tasks read the layers below and above theirs while the
   // run thread adds more.
   std::vector<CSLICELAYER*> records_;

@@ -201,11 +201,20 @@ int outputKVFSLILayer(PART* /*part*/, CSLICELAYER* layer, STREAM* stream, float 
   return 0;
 }
 
+void beginKVFSliceFile(STREAM* stream) {
+  state().firstLayerLBP = 1;
+  writeSliceFileHeader(stream, slice_version_value(state().ui->version));
+}
+
+void writeKVFSliceLayer(CSLICELAYER* layer, STREAM* stream, float zOffset) {
+  output_layer(layer, stream, zOffset, true);
+  deleteLayerRecords(layer);
+}
+
 void writeKVFSliceFile(PART* /*part*/, CSLICELAYERLIST& layers, STREAM* stream, float zOffset,
                        bool bordersPrepared) {
   if (layers.empty()) return;
-  state().firstLayerLBP = 1;
-  writeSliceFileHeader(stream, slice_version_value(state().ui->version));
+  beginKVFSliceFile(stream);
   // The borders of every layer are smoothed and cleared side by side; the
   // file is then written layer by layer, in order.
   std::vector<CSLICELAYER*> all;

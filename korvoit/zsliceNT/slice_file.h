@@ -89,3 +89,13 @@ int outputKVFSLILayer(PART* part, CSLICELAYER* layer, STREAM* stream, float zOff
 // (prepareDBUBLBs) unless bordersPrepared says that was done already.
 void writeKVFSliceFile(PART* part, CSLICELAYERLIST& layers, STREAM* stream, float zOffset,
                        bool bordersPrepared = false);
+
+// The same file written while the run's layers are still being worked, one
+// layer at a time in layer order (the layer flow's write step):
+// beginKVFSliceFile writes the header and preamble and sets firstLayerLBP
+// to 1, before the first layer; writeKVFSliceLayer writes a layer whose
+// borders are prepared, as writeKVFSliceFile would, and then deletes its
+// records (deleteLayerRecords): a written layer is not read again. The
+// caller checks the file (checkSliceFileWritten) after the last layer.
+void beginKVFSliceFile(STREAM* stream);
+void writeKVFSliceLayer(CSLICELAYER* layer, STREAM* stream, float zOffset);

@@ -34,13 +34,20 @@ POLYLIST* CSLAYERBDER::take_contours() {
 CSLICELAYER::CSLICELAYER(float z, float thickness, int reserved, int n)
     : z(z), thickness(thickness), reserved(reserved), n(n) {}
 
+void deleteLayerRecords(CSLICELAYER* layer) {
+  for (CSLAYERBDER** chain :
+       {&layer->boundaries, &layer->layerBorder, &layer->upBorder, &layer->downBorder}) {
+    delete_a_CSlayerbder(*chain);
+    *chain = nullptr;
+  }
+  for (POLYLIST** skin : {&layer->upSkin, &layer->downSkin}) {
+    delete *skin;
+    *skin = nullptr;
+  }
+}
+
 CSLICELAYER::~CSLICELAYER() {
-  delete_a_CSlayerbder(boundaries);
-  delete_a_CSlayerbder(layerBorder);
-  delete_a_CSlayerbder(upBorder);
-  delete_a_CSlayerbder(downBorder);
-  delete upSkin;
-  delete downSkin;
+  deleteLayerRecords(this);
   if (next != nullptr && next->prev == this) next->prev = nullptr;
   if (prev != nullptr && prev->next == this) prev->next = nullptr;
 }

@@ -111,6 +111,9 @@ CSLAYERBDER* add_DB_with_fillhatch_no_ventdrain(CSLICELAYER* layer, POLYLIST* do
 
 // Deletes a record chain from record on, with its contour lists.
 void delete_a_CSlayerbder(CSLAYERBDER* record);
+// Deletes the layer's four border chains and its two skin areas; the layer
+// stays in its list (z, thickness and links as they were) with none.
+void deleteLayerRecords(CSLICELAYER* layer);
 // Takes the layer out of its list's links and deletes it (the list's first
 // and last are the caller's business; prefer CSLICELAYERLIST).
 void delete_a_CSLICELAYER(CSLICELAYER* layer);

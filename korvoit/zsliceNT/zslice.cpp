@@ -279,9 +279,23 @@ int zfilter_kvf_slice_stl(PART* part) {
 
   CSLICELAYERLIST mainLayers;
   CSLICELAYERLIST shellLayers;
+  // Set by the first layer's write, read by the later ones (one at a time).
+  float streamedZOffset = 0.0f;
   // After the layer lists: joined before they go, also when an error
   // unwinds the contour loop.
   std::unique_ptr<LayerFlow> flow = make_layer_flow(*part, n);
+  if (flow != nullptr) {
+    // Each layer is written out as soon as no step reads it and its records
+    // let go, so the run holds the layers being worked, not all of them.
+    flow->set_output([&streamedZOffset](CSLICELAYER* layer, std::size_t at) {
+      STREAM* stream = state().ui->sliceFile.get();
+      if (at == 0) {
+        beginKVFSliceFile(stream);
+        streamedZOffset = sliceZOffset(state().ui->raftLayers, layer);
+      }
+      writeKVFSliceLayer(layer, stream, streamedZOffset);
+    });
+  }
   int nonEmptyLayers = 0;
   if (n <= state().ui->lmax && !aborted()) {
     // With the flow, the layers above are cut on its threads while this
@@ -380,8 +394,13 @@ int zfilter_kvf_slice_stl(PART* part) {
   announce("Output layers");
   state().firstLayerLBP = 1;
   const float zOffset = sliceZOffset(state().ui->raftLayers, mainLayers.first);
-  if (flow != nullptr) flow->report(LayerFlow::Step::kPrepare);
-  writeKVFSliceFile(part, mainLayers, state().ui->sliceFile.get(), zOffset, flow != nullptr);
+  if (flow != nullptr) {
+    flow->report(LayerFlow::Step::kPrepare);
+    flow->report(LayerFlow::Step::kWrite);
+    if (!mainLayers.empty()) checkSliceFileWritten(state().ui->sliceFile.get());
+  } else {
+    writeKVFSliceFile(part, mainLayers, state().ui->sliceFile.get(), zOffset);
+  }
 
   state().firstLayerLBP = 1;
   state().shellFileName.clear();

@@ -116,4 +116,21 @@ TEST(TaskGraph, UrgentTasksStartFirst) {
   EXPECT_EQ(std::string(order.begin(), order.end()), "UVabc");
 }
 
+// Of the tasks ready at once the lowest rank starts first, equal ranks in
+// the order they became ready (also those a finished task releases): on the
+// owner's thread alone the order is exact.
+TEST(TaskGraph, ReadyTasksStartLowestRankFirst) {
+  std::vector<int> order;
+  TaskGraph graph(1);
+  const auto note = [&order](int n) { return [&order, n] { order.push_back(n); }; };
+  const TaskGraph::Id gate = graph.add(note(0), {}, 9);
+  graph.add(note(1), {}, 3);
+  graph.add(note(2), {}, 1);
+  graph.add(note(3), {gate}, 0);  // ready only once the gate ran, last of all
+  graph.add(note(4), {}, 3);
+  graph.add(note(5), {}, 1);
+  graph.wait();
+  EXPECT_EQ(order, (std::vector<int>{2, 5, 1, 4, 0, 3}));
+}
+
 }  // namespace task_graph_test

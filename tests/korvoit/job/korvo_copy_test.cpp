@@ -169,6 +169,59 @@ TEST_F(KorvoCopy, LoadKorvoReadsTheSameOnAnyThreadCount) {
   }
 }
 
+// The generator keeps no block (keepReadBlocks off): each goes into the
+// estimate as it is read, on one thread or on the pool, and the estimate is
+// the one of the blocks kept and walked afterwards.
+TEST_F(KorvoCopy, AnEstimateOfBlocksNotKeptIsTheEstimateOfTheBlocks) {
+  config.activeMode.KORVO_DRAW_BORDER_SPEED = 1800.0f;
+  config.activeMode.KORVO_DRAW_BORDER_EXTRUDER_SPEED = 200.0f;
+  config.activeMode.KORVO_DRAW_HATCH_SPEED = 900.0f;
+  config.activeMode.KORVO_DRAW_HATCH_EXTRUDER_SPEED = 150.0f;
+  std::string text = std::string(kHeader) + "G4 P15\n^InitComplete\n";
+  for (int i = 0; i < 4000; ++i) {
+    const std::string n = std::to_string(i % 89);
+    text += "#Vector T" + std::to_string(i % 3 == 0 ? 2 : 22) + "\nM108 S" + n + ".5\n";
+    text += i % 2 ? "M101\n" : "M201\n";
+    text += "G1 X" + n + ".125 Y-" + n + " Z0." + std::to_string(1 + i / 400) + " F1800.0\n";
+    text += "G1 X" + std::to_string(i % 7) + " Y" + n + ".5 F900\nM103\nG1 X1 Y2 F6000\n";
+  }
+  ASSERT_GT(text.size(), 200000u);  // several pieces on three threads
+
+  struct Estimate {
+    std::vector<float> totals;
+    std::vector<float> records;
+    std::size_t blocks;
+  };
+  const auto estimate = [&](const char* threads, bool keep) {
+    slice_test::ScopedThreadCount count(threads);
+    kvf fresh("part.korvo3", &config, false);
+    fresh.keepReadBlocks = keep;
+    std::stringstream source(text);
+    fresh.loadKorvo(source, 0, 0, true, nullptr, 0.2f);
+    Estimate e{{fresh.totalMinutes, fresh.totalMaterial, fresh.totalPath,
+                static_cast<float>(fresh.cornerCount), fresh.extruderLength[1],
+                fresh.extruderLength[2]},
+               {},
+               fresh.blocks.size()};
+    for (const BTE_VECTOR_INFO& r : fresh.layerRecords) {
+      e.records.insert(e.records.end(), {r.z, r.minutes, r.material});
+    }
+    return e;
+  };
+  const Estimate kept = estimate("1", true);
+  ASSERT_EQ(kept.blocks, 4000u);
+  ASSERT_EQ(kept.records.size(), 3u * 12u);  // ten layers, the first and the total
+  EXPECT_GT(kept.totals[1], 0.0f);           // filament was drawn
+  EXPECT_GT(kept.totals[3], 0.0f);           // corners were met
+  for (const char* threads : {"1", "3"}) {
+    SCOPED_TRACE(threads);
+    const Estimate streamed = estimate(threads, false);
+    EXPECT_EQ(streamed.blocks, 0u);
+    EXPECT_EQ(streamed.totals, kept.totals);
+    EXPECT_EQ(streamed.records, kept.records);
+  }
+}
+
 TEST_F(KorvoCopy, FillsTheHeaderAndEndsEveryLineWithCrLf) {
   const std::vector<std::string> lines = Copy(std::string(kHeader) + kLayer1);
   const float total = writer.getLayerTime(0.0f);

@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -118,8 +119,27 @@ std::vector<std::pair<Step, std::size_t>> Before(Step step, std::size_t at, std:
       return range(Step::kGather, kUp, kDown);
     case Step::kPrepare:
       return {{Step::kApply, at}};
+    case Step::kWrite: {
+      std::vector<std::pair<Step, std::size_t>> out = {{Step::kPrepare, at}};
+      if (at > 0) out.emplace_back(Step::kWrite, at - 1);
+      if (at + 1 < count) out.emplace_back(Step::kClassify, at + 1);
+      for (std::size_t i = at + 1; i <= at + kDown && i < count; ++i) {
+        out.emplace_back(Step::kGather, i);
+      }
+      return out;
+    }
   }
   return {};
+}
+
+// The layers a step of layer at reads (its own included).
+std::pair<std::size_t, std::size_t> Reads(Step step, std::size_t at, std::size_t count) {
+  const auto span = [&](std::size_t below, std::size_t above) {
+    return std::make_pair(at >= below ? at - below : 0, std::min(at + above, count - 1));
+  };
+  if (step == Step::kClassify) return span(1, 1);
+  if (step == Step::kGather) return span(kDown, kUp);
+  return span(0, 0);
 }
 
 // Started while the layers are still being added, on several threads, with
@@ -169,6 +189,74 @@ TEST_F(LayerFlowTest, StepsWaitForTheirNeighboursAndMakeWhatThePassesMake) {
     EXPECT_THAT(faults, ::testing::IsEmpty());
     EXPECT_EQ(done.size(), kLayers * std::size(kSteps));
     EXPECT_EQ(Written(flowLayers, true, "flow.sli"), expected);
+  }
+}
+
+// With an output, each layer is handed on once, in layer order, after the
+// steps that read it and before any step could read it again: a written
+// layer's records are gone, and the file written layer by layer is the one
+// of the pass-by-pass run.
+TEST_F(LayerFlowTest, WritesEachLayerOnceNothingReadsItAndLetsItsRecordsGo) {
+  StartRun();
+  CSLICELAYERLIST passLayers;
+  for (std::size_t i = 0; i < kLayers; ++i) AddLayer(passLayers, i);
+  {
+    const slice_test::ScopedThreadCount sequential("1");
+    generateMultipleBoundariesKVF(passLayers.last, kInset);
+    generatedDBLBUBBoundariesKVF(passLayers.first);
+    generateSkins(passLayers.first, passLayers.last, kDown, kUp);
+  }
+  const std::string expected = Written(passLayers, false, "passes.sli");
+
+  for (const int threads : {2, 4}) {
+    SCOPED_TRACE(threads);
+    std::mutex mutex;
+    std::set<std::pair<Step, std::size_t>> done;
+    std::vector<std::size_t> written;
+    std::vector<std::string> faults;
+    const auto watch = [&](Step step, std::size_t at, bool finished) {
+      const std::lock_guard<std::mutex> lock(mutex);
+      if (finished) {
+        done.emplace(step, at);
+        return;
+      }
+      const auto [from, to] = Reads(step, at, kLayers);
+      for (std::size_t r = from; r <= to; ++r) {
+        if (done.count({Step::kWrite, r}) != 0) {
+          faults.push_back("step " + std::to_string(static_cast<int>(step)) + " of layer " +
+                           std::to_string(at) + " reads written layer " + std::to_string(r));
+        }
+      }
+      for (const auto& before : Before(step, at, kLayers)) {
+        if (done.count(before) == 0) faults.push_back("layer written too early");
+      }
+    };
+    const std::filesystem::path path = dir_ / ("streamed" + std::to_string(threads) + ".sli");
+    CSLICELAYERLIST flowLayers;
+    {
+      STREAM out(path.string(), 0, STREAM_FORMAT_BINARY, 0);
+      LayerFlow flow(kLayers, kInset, kDown, kUp, threads, watch);
+      flow.set_output([&](CSLICELAYER* layer, std::size_t at) {
+        if (at == 0) beginKVFSliceFile(&out);
+        writeKVFSliceLayer(layer, &out, 0.0f);
+        const std::lock_guard<std::mutex> lock(mutex);
+        written.push_back(at);
+        if (layer->boundaries != nullptr || layer->layerBorder != nullptr ||
+            layer->upBorder != nullptr || layer->downBorder != nullptr) {
+          faults.push_back("a written layer keeps its records");
+        }
+      });
+      for (std::size_t i = 0; i < kLayers; ++i) flow.add_layer(AddLayer(flowLayers, i));
+      flow.finish();
+      for (const Step step : kSteps) flow.report(step);
+      flow.report(Step::kWrite);
+    }
+    EXPECT_THAT(faults, ::testing::IsEmpty());
+    std::vector<std::size_t> inOrder(kLayers);
+    for (std::size_t i = 0; i < kLayers; ++i) inOrder[i] = i;
+    EXPECT_EQ(written, inOrder);
+    EXPECT_EQ(slice_test::ReadFile(path), expected);
+    EXPECT_EQ(flowLayers.count(), static_cast<int>(kLayers));
   }
 }
 
