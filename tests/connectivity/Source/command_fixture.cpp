@@ -60,8 +60,13 @@ std::vector<int> CommandTest::Codes(int index) {
 }
 
 bool CommandTest::WaitForCodes(int index, const std::vector<int>& codes) {
+  return WaitForCodesOneOf(index, {codes});
+}
+
+bool CommandTest::WaitForCodesOneOf(int index, const std::vector<std::vector<int>>& choices) {
   return dispatch_fixture::WaitFor([&](const dispatch_fixture::Announced& a) {
-    return WithoutProgress(a.CodesOf(index)) == codes;
+    const std::vector<int> codes = WithoutProgress(a.CodesOf(index));
+    return std::find(choices.begin(), choices.end(), codes) != choices.end();
   });
 }
 

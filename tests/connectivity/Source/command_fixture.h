@@ -30,6 +30,8 @@ class CommandTest : public dispatch_fixture::DispatchTest {
   static std::vector<int> Codes(int index);
   // Waits until the codes of the printer (progress left out) are `codes`.
   static bool WaitForCodes(int index, const std::vector<int>& codes);
+  // Waits until the printer's codes, progress left out, are one of `choices`.
+  static bool WaitForCodesOneOf(int index, const std::vector<std::vector<int>>& choices);
   // Waits until the last code of the printer is `code`.
   static bool WaitForLast(int index, int code);
   // How many times the printer got `code`.

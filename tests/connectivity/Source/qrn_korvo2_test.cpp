@@ -253,10 +253,8 @@ TEST_F(QRNKorvo2Test, AbortStopsThePut) {
   // abort and the closed connection are told from two threads, in either
   // order.
   Commands().ExecuteFileTransferAbortCommand(&index);
-  EXPECT_TRUE(dispatch_fixture::WaitFor([index](const Announced& a) {
-    const std::vector<int> codes = a.CodesOf(index);
-    return codes == std::vector<int>{10, 3001, 12, 3006} || codes == std::vector<int>{10, 3001, 3006, 12};
-  })) << testing::PrintToString(Codes(index));
+  EXPECT_TRUE(WaitForCodesOneOf(index, {{10, 3001, 12, 3006}, {10, 3001, 3006, 12}}))
+      << testing::PrintToString(Codes(index));
   EXPECT_EQ(Printer(index)->GetQRNFileTransferSession(), nullptr);
   EXPECT_EQ(Network()->GetIsConnected(address_, kPort), 0);
 }
