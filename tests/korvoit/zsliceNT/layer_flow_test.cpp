@@ -96,6 +96,19 @@ class LayerFlowTest : public slice_test::SlicerWorkdirTest {
     return slice_test::ReadFile(path);
   }
 
+  // The slice file of the pass-by-pass run of every layer, on one thread.
+  std::string PassByPassFile() {
+    CSLICELAYERLIST passLayers;
+    for (std::size_t i = 0; i < kLayers; ++i) AddLayer(passLayers, i);
+    {
+      const slice_test::ScopedThreadCount sequential("1");
+      generateMultipleBoundariesKVF(passLayers.last, kInset);
+      generatedDBLBUBBoundariesKVF(passLayers.first);
+      generateSkins(passLayers.first, passLayers.last, kDown, kUp);
+    }
+    return Written(passLayers, false, "passes.sli");
+  }
+
   std::filesystem::path slice_, messages_;
 };
 
@@ -147,15 +160,7 @@ std::pair<std::size_t, std::size_t> Reads(Step step, std::size_t at, std::size_t
 // step runs once, and the slice file is the one of the pass-by-pass run.
 TEST_F(LayerFlowTest, StepsWaitForTheirNeighboursAndMakeWhatThePassesMake) {
   StartRun();
-  CSLICELAYERLIST passLayers;
-  for (std::size_t i = 0; i < kLayers; ++i) AddLayer(passLayers, i);
-  {
-    const slice_test::ScopedThreadCount sequential("1");
-    generateMultipleBoundariesKVF(passLayers.last, kInset);
-    generatedDBLBUBBoundariesKVF(passLayers.first);
-    generateSkins(passLayers.first, passLayers.last, kDown, kUp);
-  }
-  const std::string expected = Written(passLayers, false, "passes.sli");
+  const std::string expected = PassByPassFile();
   ASSERT_GT(expected.size(), 100u);
 
   for (const int threads : {2, 4}) {
@@ -198,15 +203,7 @@ TEST_F(LayerFlowTest, StepsWaitForTheirNeighboursAndMakeWhatThePassesMake) {
 // of the pass-by-pass run.
 TEST_F(LayerFlowTest, WritesEachLayerOnceNothingReadsItAndLetsItsRecordsGo) {
   StartRun();
-  CSLICELAYERLIST passLayers;
-  for (std::size_t i = 0; i < kLayers; ++i) AddLayer(passLayers, i);
-  {
-    const slice_test::ScopedThreadCount sequential("1");
-    generateMultipleBoundariesKVF(passLayers.last, kInset);
-    generatedDBLBUBBoundariesKVF(passLayers.first);
-    generateSkins(passLayers.first, passLayers.last, kDown, kUp);
-  }
-  const std::string expected = Written(passLayers, false, "passes.sli");
+  const std::string expected = PassByPassFile();
 
   for (const int threads : {2, 4}) {
     SCOPED_TRACE(threads);
