@@ -16,6 +16,24 @@ constexpr const char* kMachineIdPaths[] = {"/etc/machine-id", "/var/lib/dbus/mac
 // apart in one log service, short enough to read.
 constexpr int kDeviceIdHexDigits = 16;
 
+// The level's name in a log line; null for a flag that is no single level.
+const char* levelName(int flag) {
+  switch (flag) {
+    case QRNLogFlagError:
+      return "ERROR";
+    case QRNLogFlagWarning:
+      return "WARN";
+    case QRNLogFlagInfo:
+      return "INFO";
+    case QRNLogFlagDebug:
+      return "DEBUG";
+    case QRNLogFlagVerbose:
+      return "VERBOSE";
+    default:
+      return nullptr;
+  }
+}
+
 std::string formatTimestamp(std::chrono::system_clock::time_point time, bool utc, bool isoForm) {
   const auto sinceEpoch = time.time_since_epoch();
   const auto seconds = std::chrono::floor<std::chrono::seconds>(sinceEpoch);
@@ -66,26 +84,9 @@ std::string QRNLogFileFormatter::getDeviceIdentifier() {
 }
 
 bool QRNLogFileFormatter::formatLogMessage(const LogMessage& message, std::string& out) {
-  const char* level = nullptr;
-  switch (message.flag) {
-    case QRNLogFlagError:
-      level = "ERROR";
-      break;
-    case QRNLogFlagWarning:
-      level = "WARN";
-      break;
-    case QRNLogFlagInfo:
-      level = "INFO";
-      break;
-    case QRNLogFlagDebug:
-      level = "DEBUG";
-      break;
-    case QRNLogFlagVerbose:
-      return false;  // verbose never reaches a log file
-    default:
-      level = "UNKNOWN";
-      break;
-  }
+  if (message.flag == QRNLogFlagVerbose) return false;  // verbose never reaches a log file
+  const char* name = levelName(message.flag);
+  const char* level = name != nullptr ? name : "UNKNOWN";
   // "<22>" is the syslog priority the log service expects in front of a line.
   std::string prefix = "<22>" + QRNFormatUtcTimestamp(message.timestamp) + " " + deviceIdentifier_ + ": " + level + " ";
   out.clear();
@@ -102,23 +103,8 @@ bool QRNLogFileFormatter::formatLogMessage(const LogMessage& message, std::strin
 }
 
 bool QRNLogConsoleFormatter::formatLogMessage(const LogMessage& message, std::string& out) {
-  const char* level = "DEBUG";
-  switch (message.flag) {
-    case QRNLogFlagError:
-      level = "ERROR";
-      break;
-    case QRNLogFlagWarning:
-      level = "WARN";
-      break;
-    case QRNLogFlagInfo:
-      level = "INFO";
-      break;
-    case QRNLogFlagVerbose:
-      level = "VERBOSE";
-      break;
-    default:
-      break;
-  }
+  const char* name = levelName(message.flag);
+  const char* level = name != nullptr ? name : "DEBUG";
   out = QRNFormatLocalTimestamp(message.timestamp) + " " + level + ": " + message.text;
   return true;
 }
