@@ -31,8 +31,11 @@ bash -c 'nice -n 19 scripts/tsan-ci.sh --build-only &&
 tsan=$!
 set +m
 trap 'kill -- "-$tsan" 2>/dev/null || true' EXIT
+# clang: with the instrumentation it compiles this tree in two thirds of
+# GCC's time (./run.sh's Release build stays with GCC).
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON \
-  -DVELMORA_BUILD_BENCH=OFF -DVELMORA_WERROR=ON
+  -DVELMORA_BUILD_BENCH=OFF -DVELMORA_WERROR=ON \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 cmake --build build-test
 
 phase "sanitizer tests"

@@ -33,7 +33,10 @@ if(VELMORA_TSAN)
   # -O1: built unoptimised, a run reported a race whose earlier access
   # ThreadSanitizer could no longer give a stack for, so the suppressions of
   # Qt's own hand-offs could not match it.
-  add_compile_options(-O1 -g1 -fsanitize=thread -fno-omit-frame-pointer -Wno-tsan)
+  add_compile_options(-O1 -g1 -fsanitize=thread -fno-omit-frame-pointer)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-Wno-tsan)
+  endif()
   add_link_options(-fsanitize=thread)
 endif()
 # The test builds link with lld (scripts/install-deps.sh), faster than ld.bfd
@@ -52,6 +55,9 @@ if(VELMORA_SANITIZE)
   # keeps -O1 (korvoit_target_options below).
   add_compile_options(-O0 -g1 -fsanitize=address,undefined -fno-omit-frame-pointer
                       -fno-sanitize-recover=undefined)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    add_compile_options("-fsanitize-ignorelist=${PROJECT_SOURCE_DIR}/cmake/ubsan-ignore.txt")
+  endif()
   add_link_options(-fsanitize=address,undefined)
 endif()
 

@@ -20,8 +20,10 @@ esac
 
 if [ "$step" != test ]; then
   scripts/install-deps.sh
+  # clang, as the sanitizer build of ./test.sh.
   cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_TSAN=ON \
-    -DVELMORA_BUILD_BENCH=OFF -DVELMORA_WERROR=ON >/dev/null
+    -DVELMORA_BUILD_BENCH=OFF -DVELMORA_WERROR=ON \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
   cmake --build build-tsan --target tsan_tests
 fi
 if [ "$step" = build ]; then exit 0; fi

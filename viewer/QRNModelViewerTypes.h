@@ -34,7 +34,9 @@ enum QRNModelViewerMode {
   QRNModelViewerModeRotate = 4,
 };
 
-enum QRNModelViewerCameraFocus {
+// Held in an int: a caller's number outside the list is a focus too (turned
+// straight on), not a value the type cannot hold.
+enum QRNModelViewerCameraFocus : int {
   QRNModelViewerCameraFocusFront = 1,
   QRNModelViewerCameraFocusFrontTurnedX180 = 2,
   QRNModelViewerCameraFocusTop = 3,

@@ -44,7 +44,8 @@ class QRNFileTransferSession final : public IQRNFileTransferSession {
   const std::string fileName_;
   const std::string absoluteFilePath_;
   const QRNFileTransferOperation operation_;
-  const QRNFileTransferType transferType_;
+  // What the session was opened for; both kinds move the bytes alike.
+  [[maybe_unused]] const QRNFileTransferType transferType_;
   std::uint64_t fileLength_ = 0;
   std::unique_ptr<IQRNFileTransferOperation> transfer_;
   std::mutex lock_;  // guards the state

@@ -2,7 +2,9 @@
 
 #include <cstdlib>  // the C library's own macros, __GLIBC__ among them
 
-#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#include "korvoit/base/sanitizer_build.h"
+
+#if defined(__GLIBC__) && !defined(KORVOIT_ADDRESS_SANITIZER) && !defined(KORVOIT_THREAD_SANITIZER)
 #include <malloc.h>
 #define KORVOIT_TRIM_FREED_PAGES 1
 #endif

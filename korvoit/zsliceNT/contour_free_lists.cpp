@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <new>
 
+#include "korvoit/base/sanitizer_build.h"
 #include "korvoit/base/task_pool.h"
 #include "korvoit/zsliceNT/polylist.h"
 #include "korvoit/zsliceNT/slicer_state.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(KORVOIT_ADDRESS_SANITIZER)
 #include <sanitizer/asan_interface.h>
 // A cached object is poisoned, so one used after it was freed is still
 // reported although its storage is not given back; a poisoned gap after

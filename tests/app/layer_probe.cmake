@@ -20,7 +20,11 @@ foreach(_dir IN LISTS INCLUDES)
 endforeach()
 execute_process(COMMAND "${CXX}" ${_flags} "${_source}"
   RESULT_VARIABLE _status OUTPUT_VARIABLE _out ERROR_VARIABLE _err)
+# The two compilers' words for a missing include.
 string(FIND "${_err}" "${HEADER}: No such file or directory" _not_found)
+if(_not_found EQUAL -1)
+  string(FIND "${_err}" "'${HEADER}' file not found" _not_found)
+endif()
 if(EXPECT STREQUAL "found" AND NOT _status EQUAL 0)
   message(FATAL_ERROR "${HEADER} did not compile with this layer's include directories:\n${_err}")
 elseif(EXPECT STREQUAL "missing" AND (_status EQUAL 0 OR _not_found EQUAL -1))

@@ -14,7 +14,9 @@ TEST_F(ThreePartTest, ThreadsSelectingMovingAndUndoingAgree) {
   constexpr int kRounds = 150;
   constexpr double kStep = 0.01;  // the parts stay under the pointer and inside the volume
   viewer->SelectAllObjects();
-  const auto [x, y] = PixelOnPart(1);
+  const auto pixel = PixelOnPart(1);
+  const auto x = pixel.first;
+  const auto y = pixel.second;
   // Only the framework's own answers matter here: stop recording every call.
   graphics->calls.clear();
 

@@ -313,7 +313,9 @@ class PrintPath {
     // The print tab asks the user first; the tool answers as a user would.
     out_ << "Go put glue on " << name_ << "'s print plate: OK" << std::endl;
     PrinterEvents& events = events_;
-    const auto [from, errorsFrom] = Now();
+    const Mark marks = Now();
+    const std::size_t from = marks.vital;
+    const std::size_t errorsFrom = marks.errors;
     const int index = index_;
     bridge_.ExecuteBuildStartCmd(index_, packed_.name);
     if (type_ == kKorvo2Type) return Korvo2BuildStarted(from, errorsFrom);
@@ -365,7 +367,9 @@ class PrintPath {
       return kDone;
     }
     PrinterEvents& events = events_;
-    const auto [from, errorsFrom] = Now();
+    const Mark marks = Now();
+    const std::size_t from = marks.vital;
+    const std::size_t errorsFrom = marks.errors;
     const int index = index_;
     bridge_.ExecuteGetDeviceStateCommand(index_);
     bridge_.ExecuteGetBuildStatusCmd(index_);

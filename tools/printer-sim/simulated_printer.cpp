@@ -39,8 +39,9 @@ bool ParseRequest(const std::string& text, Request& request,
                   const VarEze::QRNEnvelopeKeys& keys = VarEze::kQRNLongKeys) {
   request.document.Parse(text.c_str(), text.size());
   if (request.document.HasParseError() || !request.document.IsObject()) return false;
-  const auto header = request.document.FindMember(keys.header);
-  if (header == request.document.MemberEnd() || !header->value.IsObject()) return false;
+  const rapidjson::Document& document = request.document;
+  const auto header = document.FindMember(keys.header);
+  if (header == document.MemberEnd() || !header->value.IsObject()) return false;
   const auto type = header->value.FindMember(keys.msgType);
   const auto method = header->value.FindMember(keys.msgMethod);
   if (type == header->value.MemberEnd() || !type->value.IsInt() ||
@@ -49,8 +50,8 @@ bool ParseRequest(const std::string& text, Request& request,
   }
   if (type->value.GetInt() != static_cast<int>(QRNMsgType::REQUEST)) return false;
   request.method = static_cast<QRNMsgMethod>(method->value.GetInt());
-  const auto payload = request.document.FindMember(keys.payload);
-  if (payload != request.document.MemberEnd() && payload->value.IsObject()) {
+  const auto payload = document.FindMember(keys.payload);
+  if (payload != document.MemberEnd() && payload->value.IsObject()) {
     request.payload = &payload->value;
   }
   return true;

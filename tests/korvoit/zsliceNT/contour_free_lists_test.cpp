@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "korvoit/base/sanitizer_build.h"
 #include "korvoit/zsliceNT/polyline.h"
 #include "korvoit/zsliceNT/polylist.h"
 #include "korvoit/zsliceNT/slicer_state.h"
@@ -14,7 +15,7 @@
 #include "tests/korvoit/zsliceNT/polyline_test_shapes.h"
 #include "tests/korvoit/zsliceNT/slicer_test_state.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(KORVOIT_ADDRESS_SANITIZER)
 #include <sanitizer/asan_interface.h>
 #endif
 
@@ -112,7 +113,7 @@ TEST(ContourFreeListTest, ResettingTheStateFreesTheBlocksOnlyOnceTheirObjectsAre
   EXPECT_EQ(state().vertexBlocks.blocks(), 0u);
 }
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(KORVOIT_ADDRESS_SANITIZER)
 TEST(ContourFreeListTest, GivenObjectsAndTheGapsBetweenObjectsArePoisoned) {
   ContourBlocks blocks(kObjectSize);
   ContourFreeList list(blocks);
