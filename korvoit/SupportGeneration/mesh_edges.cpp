@@ -436,7 +436,7 @@ void for_triangle_pieces(std::size_t count,
   korvoit::regionfinding::State* own = korvoit::regionfinding::TaskRecord::current();
   korvoit::mesh::State* own_mesh = korvoit::mesh::TaskRecord::current();
   const std::size_t pieces = (count + kTrianglePiece - 1) / kTrianglePiece;
-  const int threads = korvoit::on_pool_thread() ? 1 : korvoit::configured_thread_count();
+  const int threads = korvoit::nested_thread_count();
   korvoit::TaskPool(threads).run(pieces, [&](std::size_t k) {
     const korvoit::regionfinding::TaskRecord::Lent lent(own);
     const korvoit::mesh::TaskRecord::Lent lent_mesh(own_mesh);

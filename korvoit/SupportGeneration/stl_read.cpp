@@ -173,7 +173,7 @@ bool StoreRecords(const unsigned char* chunk, int records, int first, VertexMerg
     return PointAt(chunk + r * kStlRecordBytes + kRecordVertexOffset + 12 * k);
   };
   const std::size_t pieces = (count + kCellPieceRecords - 1) / kCellPieceRecords;
-  const int threads = korvoit::on_pool_thread() ? 1 : korvoit::configured_thread_count();
+  const int threads = korvoit::nested_thread_count();
   korvoit::TaskPool(threads).run(pieces, [&](std::size_t p) {
     const std::size_t end = std::min(count, (p + 1) * kCellPieceRecords);
     for (std::size_t r = p * kCellPieceRecords; r < end; ++r) {

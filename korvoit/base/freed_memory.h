@@ -6,9 +6,12 @@ namespace korvoit {
 // A stage frees nearly all it allocated when it ends, but glibc keeps the
 // freed pages resident between the blocks still in use, and the next stage
 // lays its own peak on top of them: handing them back at the end of a large
-// stage lowers the run's peak. Does nothing in the sanitizer builds, whose
-// allocators keep their own pages: there glibc's allocator was never set up,
-// and a first trim on two threads at once sets it up twice.
+// stage lowers the run's peak (a 100,000-triangle torus from 35 to 27.6 MiB).
+// Its cost grows with the pages handed back: on some virtual machines each
+// page of a small free range costs tens of microseconds. Does nothing in the
+// sanitizer builds, whose allocators keep their own pages: there glibc's
+// allocator was never set up, and a first trim on two threads at once sets
+// it up twice.
 void return_freed_memory();
 
 }  // namespace korvoit

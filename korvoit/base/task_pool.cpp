@@ -76,6 +76,8 @@ int configured_thread_count() {
 
 bool on_pool_thread() { return tOnPoolThread; }
 
+int nested_thread_count() { return on_pool_thread() ? 1 : configured_thread_count(); }
+
 void mark_pool_thread() { tOnPoolThread = true; }
 
 TaskPool::TaskPool(int threads, const std::atomic<int>* stop)

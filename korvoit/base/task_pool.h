@@ -35,6 +35,10 @@ int configured_thread_count();
 // other thread (also on the caller while it runs its share).
 bool on_pool_thread();
 
+// The threads for a pool made on the calling thread: 1 on a pool thread
+// (the pool it runs in already has the cores), else configured_thread_count().
+int nested_thread_count();
+
 // Marks the calling thread, made by another kind of pool (a task graph's
 // worker), as a pool thread for the rest of its life.
 void mark_pool_thread();

@@ -5,6 +5,8 @@
 // after the other.
 #include "korvoit/job/AppMainUtils.h"
 
+#include "korvoit/base/freed_memory.h"
+
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -48,7 +50,7 @@ std::vector<std::unique_ptr<Model>> AppMainUtils::finishSupportsBeside(SupportsB
   std::vector<std::unique_ptr<Model>> supports;
   if (!beside.running()) return supports;
   beside.thread.join();
-  Velmora::ReturnFreedMemory();
+  korvoit::return_freed_memory();
   beside.supportOutput.release();
   if (beside.thrown != nullptr || !beside.failed.empty()) {
     beside.partOutput.discard();

@@ -2,6 +2,7 @@
 // slicing of every model, and the build-file generator's set-up and output.
 #include "korvoit/job/AppMainUtils.h"
 
+#include "korvoit/base/freed_memory.h"
 #include "korvoit/base/held_output.h"
 #include "korvoit/base/task_pool.h"
 #include "korvoit/job/KorvoitLog.h"
@@ -243,7 +244,7 @@ std::vector<std::unique_ptr<Model>> AppMainUtils::preparePartsAtOnce(int threads
   } catch (...) {
     thrown = std::current_exception();
   }
-  Velmora::ReturnFreedMemory();
+  korvoit::return_freed_memory();
 
   // In part order, up to the part that ended the build (by a failure or an
   // exception): what each wrote and what it made, as one after another.

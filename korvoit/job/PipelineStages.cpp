@@ -27,7 +27,7 @@ thread_local bool tBesideOthers = false;
 // thread's view of the released pages stale, which stalls them all; the
 // pass of the models at once hands its freed memory back when it ends.
 void ReturnFreedMemoryAfterStage() {
-  if (!tBesideOthers) ReturnFreedMemory();
+  if (!tBesideOthers) korvoit::return_freed_memory();
 }
 
 // The build-file generator of the tool, behind the job runner's interface.
@@ -139,7 +139,7 @@ class ToolStages : public PipelineStages {
   StageResult slice(const SliceRequest& r) override {
     ::zsliceAPI(r.argumentFile);
     ::waitForSliceToComplete(0);
-    ReturnFreedMemory();
+    korvoit::return_freed_memory();
     StageResult outcome;
     // A failed run ends with -1; a support-mesh run answers with its own
     // result otherwise.
@@ -175,11 +175,6 @@ OwnStageRecords::OwnStageRecords() : records_(std::make_unique<Records>()) {
 }
 
 OwnStageRecords::~OwnStageRecords() { tBesideOthers = false; }
-
-// Handing the freed pages back at the end of each large stage lowers the
-// run's peak: on a 100,000-triangle torus from 35 to 27.6 MiB, costing about
-// a millisecond.
-void ReturnFreedMemory() { korvoit::return_freed_memory(); }
 
 std::unique_ptr<PipelineStages> MakeDefaultPipelineStages() { return std::make_unique<ToolStages>(); }
 

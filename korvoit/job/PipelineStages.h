@@ -130,7 +130,7 @@ class PipelineStages {
 // calling thread keep their state in records of their own, which start from
 // the settings and flags that carry from one run to the next; so one model's
 // support stages run beside another's as they run alone. They leave freed
-// memory to the end of the pass (ReturnFreedMemory).
+// memory to the end of the pass (korvoit::return_freed_memory).
 class OwnStageRecords {
  public:
   OwnStageRecords();
@@ -142,10 +142,6 @@ class OwnStageRecords {
   struct Records;
   std::unique_ptr<Records> records_;
 };
-
-// Hands the memory the process freed back to the system, so that the next
-// stage's peak does not stack on the last one's freed pages.
-void ReturnFreedMemory();
 
 // The tool's stages: region finding, support generation, the layer slicer
 // and the build-file generator.

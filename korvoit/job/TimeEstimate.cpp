@@ -62,20 +62,6 @@ Speeds SpeedsOfType(const PrintMode& mode, int type) {
   }
 }
 
-// Adds a point to the walk's window of the last three.
-void PushCorner(BteWalk& w, float px, float py) {
-  if (w.windowCount == 3) {
-    for (int i = 0; i < 2; ++i) {
-      w.windowX[i] = w.windowX[i + 1];
-      w.windowY[i] = w.windowY[i + 1];
-    }
-    w.windowCount = 2;
-  }
-  w.windowX[w.windowCount] = px;
-  w.windowY[w.windowCount] = py;
-  ++w.windowCount;
-}
-
 }  // namespace
 
 float kvf::BreakAngle(float x0, float y0, float x1, float y1, float x2, float y2) {
@@ -131,11 +117,12 @@ void kvf::bteBlock(const KVF_VECTOR_BLOCK_INFO& block) {
   for (const KVF_VERTICES& point : block.points) {
     const float x = point.x * w.scale;
     const float y = point.y * w.scale;
-    PushCorner(w, x, y);
+    BteWalk::CornerWindow& window = w.window;
+    window.Push(x, y);
     bool corner = false;
-    if (w.windowCount == 3 &&
-        BreakAngle(w.windowX[0], w.windowY[0], w.windowX[1], w.windowY[1], w.windowX[2],
-                   w.windowY[2]) > kSharpCornerLimit) {
+    if (window.count == 3 &&
+        BreakAngle(window.x[0], window.y[0], window.x[1], window.y[1], window.x[2],
+                   window.y[2]) > kSharpCornerLimit) {
       ++w.corners;
       ++cornerCount;
       corner = true;

@@ -24,7 +24,22 @@ struct BteWalk {
   float previousX = 0.0f;
   float previousY = 0.0f;
   // The last three points of the path, for the corner test.
-  float windowX[3] = {0.0f, 0.0f, 0.0f};
-  float windowY[3] = {0.0f, 0.0f, 0.0f};
-  int windowCount = 0;
+  struct CornerWindow {
+    float x[3] = {0, 0, 0};
+    float y[3] = {0, 0, 0};
+    int count = 0;
+
+    void Push(float px, float py) {
+      if (count == 3) {
+        for (int i = 0; i < 2; ++i) {
+          x[i] = x[i + 1];
+          y[i] = y[i + 1];
+        }
+        count = 2;
+      }
+      x[count] = px;
+      y[count] = py;
+      ++count;
+    }
+  } window;
 };

@@ -81,7 +81,7 @@ void TRIANGLE_RECORDS::sort() {
     return i < j;
   };
   const std::size_t n = order_.size();
-  const int threads = korvoit::on_pool_thread() ? 1 : korvoit::configured_thread_count();
+  const int threads = korvoit::nested_thread_count();
   const std::size_t runs =
       std::min(static_cast<std::size_t>(std::max(threads, 1)), n / kRecordsPerSortRun);
   if (runs <= 1) {

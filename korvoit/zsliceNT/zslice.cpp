@@ -393,12 +393,12 @@ int zfilter_kvf_slice_stl(PART* part) {
 
   announce("Output layers");
   state().firstLayerLBP = 1;
-  const float zOffset = sliceZOffset(state().ui->raftLayers, mainLayers.first);
   if (flow != nullptr) {
     flow->report(LayerFlow::Step::kPrepare);
     flow->report(LayerFlow::Step::kWrite);
     if (!mainLayers.empty()) checkSliceFileWritten(state().ui->sliceFile.get());
   } else {
+    const float zOffset = sliceZOffset(state().ui->raftLayers, mainLayers.first);
     writeKVFSliceFile(part, mainLayers, state().ui->sliceFile.get(), zOffset);
   }
 
