@@ -12,8 +12,9 @@
 namespace recorded {
 
 // A generous bound for waits: the machine may be busy, and every wait ends as
-// soon as what it waits for has come.
-inline constexpr std::chrono::seconds kPatience{20};
+// soon as what it waits for has come. A 32 MB put under ThreadSanitizer, beside
+// the sanitizer suite on every core, took longer than 20 s.
+inline constexpr std::chrono::seconds kPatience{60};
 
 template <class Value>
 class Recorded {
