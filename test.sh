@@ -12,6 +12,7 @@
 # at normal priority. Its output is in build-tsan/ci.log, shown at the end.
 set -euo pipefail
 cd "$(dirname "$0")"
+source scripts/build-env.sh
 # Marks the start of each phase with the clock and the seconds since the start.
 phase() { echo "== $(date +%T) (+${SECONDS}s) $*"; }
 
@@ -36,7 +37,7 @@ trap 'kill -- "-$tsan" 2>/dev/null || true' EXIT
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON \
   -DVELMORA_BUILD_BENCH=OFF -DVELMORA_WERROR=ON \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
-cmake --build build-test
+velmora_build build-test
 
 phase "sanitizer tests"
 # Twice as many tests as processors: most of a test's time is waiting.

@@ -11,6 +11,7 @@
 #   scripts/tsan-ci.sh --test-only [ctest options...]   runs what is built
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/build-env.sh
 
 step=all
 case "${1:-}" in
@@ -24,7 +25,7 @@ if [ "$step" != test ]; then
   cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_TSAN=ON \
     -DVELMORA_BUILD_BENCH=OFF -DVELMORA_WERROR=ON \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-  cmake --build build-tsan --target tsan_tests
+  velmora_build build-tsan --target tsan_tests
 fi
 if [ "$step" = build ]; then exit 0; fi
 # halt_on_error: the first report ends its program with a failure. The
