@@ -61,6 +61,23 @@ if(VELMORA_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# The slicing tool's sources are compiled one by one (they keep file-local
+# helpers of the same names), and with clang half of a source's compile time
+# in the test builds is parsing the standard headers. There each of its
+# targets parses the headers most of its sources include once, into a
+# precompiled header that every source of the target reads first: 0.9 s
+# against 0.55 s for a typical source. Only in the clang test builds: the
+# Release build compiles every source with just what it includes, which
+# keeps the sources' own include lists honest.
+set(VELMORA_KORVOIT_PRECOMPILED OFF)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND (VELMORA_SANITIZE OR VELMORA_TSAN))
+  set(VELMORA_KORVOIT_PRECOMPILED ON)
+  # No time stamp in the precompiled header, so that the compiler cache can
+  # keep what is compiled with it (scripts/build-env.sh sets the cache's
+  # matching sloppiness).
+  add_compile_options("SHELL:-Xclang -fno-pch-timestamp")
+endif()
+
 # The slicing tool's results depend on exact float and double arithmetic:
 # no fused multiply-add contraction in any of its targets.
 function(korvoit_target_options target)
@@ -69,6 +86,14 @@ function(korvoit_target_options target)
   set_target_properties(${target} PROPERTIES UNITY_BUILD_BATCH_SIZE 8)
   if(VELMORA_SANITIZE)
     target_compile_options(${target} PRIVATE -O1)
+  endif()
+  # Not for object libraries: the precompiled header would be among their
+  # objects, which the tool's relocatable modules and libraries take whole.
+  get_target_property(_type ${target} TYPE)
+  if(VELMORA_KORVOIT_PRECOMPILED AND NOT _type STREQUAL "OBJECT_LIBRARY")
+    target_precompile_headers(${target} PRIVATE
+      <algorithm> <array> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring>
+      <functional> <limits> <memory> <string> <string_view> <utility> <vector>)
   endif()
 endfunction()
 

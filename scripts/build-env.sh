@@ -6,7 +6,13 @@
 # against 158 s). glibc older than 2.35 ignores the setting; GCC, which keeps
 # its own memory, gains nothing from it. Only the builds get it: the tests
 # run with their sanitizers' own allocators and are left as they are.
+#
+# The slicing tool's targets read precompiled standard headers in these
+# builds (cmake/ProjectOptions.cmake); the compiler cache keeps what is
+# compiled with them only with this sloppiness (the headers carry no time
+# stamp and no macro of their own).
 velmora_build() {
   GLIBC_TUNABLES="${GLIBC_TUNABLES:+$GLIBC_TUNABLES:}glibc.malloc.hugetlb=1:glibc.malloc.top_pad=67108864" \
+  CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:+$CCACHE_SLOPPINESS,}pch_defines,time_macros,include_file_mtime,include_file_ctime" \
     cmake --build "$@"
 }
