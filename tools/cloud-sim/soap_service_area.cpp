@@ -82,6 +82,11 @@ void SoapServiceArea::script(ScriptedReply reply) {
   scripts_.push_back(std::move(reply));
 }
 
+void SoapServiceArea::clearScripts() {
+  std::lock_guard lock(mutex_);
+  scripts_.clear();
+}
+
 void SoapServiceArea::setReplyCookies(std::vector<std::string> cookies) {
   std::lock_guard lock(mutex_);
   cookies_ = std::move(cookies);

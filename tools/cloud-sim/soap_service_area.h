@@ -67,6 +67,9 @@ class SoapServiceArea : public ServiceArea {
 
   // Answers the next request (scripts answer in the order given).
   void script(ScriptedReply reply);
+  // Drops the scripts no request has taken yet (a call that ended on the
+  // client's side before its request arrived leaves its script behind).
+  void clearScripts();
   // Set-Cookie values sent with every canned reply.
   void setReplyCookies(std::vector<std::string> cookies);
   // Canned replies then need Basic credentials over the connection.

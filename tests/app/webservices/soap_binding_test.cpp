@@ -53,6 +53,9 @@ class AppBindingTest : public ::testing::Test {
     settings.logWriter = [this](SoapLogLevel, const QString& text) { logs_.append(text); };
     VelmoraAppWS::setSettings(settings);
     server_->requests().clear();
+    // A call timed out by the client before its request arrived leaves its
+    // script (a silence) for the next test's first call.
+    area_->clearScripts();
     area_->setReplyCookies({});
     area_->requireCredentials({}, {});
     area_->setUserName("sim-user");
