@@ -8,11 +8,12 @@
 #   scripts/tsan.sh [test program options...]   e.g. --gtest_filter='Generator*'
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/build-env.sh
 
 scripts/install-deps.sh
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_TSAN=ON \
   -DVELMORA_BUILD_BENCH=OFF >/dev/null
-cmake --build build-tsan -j4 --target korvoit_base_tests korvoit_polygon_tests \
+velmora_build build-tsan -j4 --target korvoit_base_tests korvoit_polygon_tests \
   korvoit_slicer_tests korvoit_job_tests korvoit korvoit-crypt
 # halt_on_error: any report fails the program that made it; the tool run as a
 # child process by the job tests fails its test the same way.

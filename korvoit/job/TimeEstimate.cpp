@@ -114,10 +114,10 @@ void kvf::bteBlock(const KVF_VECTOR_BLOCK_INFO& block) {
     w.path = 0.0f;
   }
 
+  BteWalk::CornerWindow& window = w.window;
   for (const KVF_VERTICES& point : block.points) {
     const float x = point.x * w.scale;
     const float y = point.y * w.scale;
-    BteWalk::CornerWindow& window = w.window;
     window.Push(x, y);
     bool corner = false;
     if (window.count == 3 &&
