@@ -2,14 +2,16 @@
 // build-file generator.
 #include "korvoit/job/CconvergekorvoApp.h"
 
-#include "korvoit/base/task_pool.h"
 #include "korvoit/base/BlowFishEnc.h"
+#include "korvoit/base/cipher_block.h"
+#include "korvoit/job/EncipheredBuildOutput.h"
 #include "korvoit/job/JobFiles.h"
 #include "korvoit/base/KeyText.h"
 #include "korvoit/job/KorvoitLog.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <system_error>
 
@@ -26,11 +28,8 @@ constexpr float kCubicMillimetresPerCubicCentimetre = 1000.0f;
 // The start-up runs at this Z (mm), clear of the plate.
 constexpr float kStartupZ = 5.0f;
 
-// Room for the final copy of the build text beyond the generator's text: a
-// sixteenth for the lines the copy adds per layer, and a fixed amount for
-// the header and the cipher padding.
-constexpr std::streamoff kCopyGrowthDivisor = 16;
-constexpr std::size_t kCopyHeaderRoom = 64 * 1024;
+// Room for the build text's header beyond what its blocks and layers take.
+constexpr std::size_t kHeaderRoom = 64 * 1024;
 
 // Room taken for the generator's text before its first line, from the slice
 // files' blocks: more than the text needs (it takes 3 to 7 bytes per
@@ -394,7 +393,7 @@ void CconvergekorvoApp::resetForBuild(const MATERIAL_PROPERTIES* records, float 
 }
 
 std::string CconvergekorvoApp::RoomForBuildText() const {
-  std::size_t bytes = kCopyHeaderRoom;
+  std::size_t bytes = kHeaderRoom;
   for (const auto& file : sliceFiles) {
     for (const auto& layer : file->layers) {
       bytes += kTextBytesPerLayer;
@@ -631,65 +630,53 @@ bool CconvergekorvoApp::stageSummaryFile(Velmora::StagedFile& file) {
 
 std::vector<char> CconvergekorvoApp::EncipherBuildText(const std::string& text,
                                                        const std::string& key) {
-  std::string padded = text;
-  PadAndEncipherBuildText(padded, key);
-  return std::vector<char>(padded.begin(), padded.end());
-}
-
-void CconvergekorvoApp::PadBuildText(std::string& text) {
-  text.resize(static_cast<std::size_t>(RoundUpToCipherBlock(text.size())), '\0');
-}
-
-void CconvergekorvoApp::PadAndEncipherBuildText(std::string& text, const std::string& key) {
-  PadBuildText(text);
+  // The pieces come from several threads at once, each to its own place.
+  std::vector<char> image(RoundUpToCipherBlock(text.size()));
+  const Velmora::StagedFile::PiecePut put = [&image](const char* data, std::size_t size,
+                                                     std::uint64_t offset) {
+    std::copy(data, data + size, image.begin() + static_cast<std::ptrdiff_t>(offset));
+  };
   BlowFishEnc cipher(key.c_str());
-  // The cipher takes each 8-byte block by itself and keeps no state while it
-  // works, so the pieces are enciphered on the pool, each in its place.
-  const std::size_t pieces = (text.size() + kBuildChunkBytes - 1) / kBuildChunkBytes;
-  const korvoit::TaskPool pool(static_cast<int>(
-      std::min<std::size_t>(pieces, static_cast<std::size_t>(korvoit::configured_thread_count()))));
-  pool.run(pieces, [&](std::size_t i) {
-    const std::size_t at = i * kBuildChunkBytes;
-    // Every piece is a whole number of blocks, so nothing is padded here.
-    const std::size_t piece = std::min(kBuildChunkBytes, text.size() - at);
-    cipher.encryptStream(text.data() + at, static_cast<int>(piece), text.data() + at);
-  });
+  EncipheredBuildOutput output(cipher, put);
+  output.sputn(text.data(), static_cast<std::streamsize>(text.size()));
+  output.finish();
+  return image;
 }
 
 bool CconvergekorvoApp::stageBuildFile(Velmora::StagedFile& file) {
   // The copy is the generator's text with its header filled in and a few
-  // lines added per layer. Room for it is taken once: a stream that doubles
-  // its buffer holds the old and the new one at once, beside the text it
-  // copies from, at the very moment the run needs the most memory.
-  // (The put position, whatever state the reading back left the stream in.)
-  const std::streamoff generated = std::max<std::streamoff>(
-      buildText->rdbuf()->pubseekoff(0, std::ios_base::cur, std::ios_base::out), 0);
-  std::string room;
-  room.reserve(static_cast<std::size_t>(generated + generated / kCopyGrowthDivisor) +
-               kCopyHeaderRoom);
-  std::stringstream finalText(std::move(room));
-  if (printerType >= kPrinterKorvo3) {
-    writer->copyKorvo(*buildText, finalText, currentZ, layerCount, buildTemp[1], buildTemp[2],
-                      buildTemp[3], static_cast<const Config&>(*this));
-  } else {
-    writer->copyKorvoOld(*buildText, finalText, currentZ, activeMode.QuickLayerPartFanOn,
-                         layerCount, buildTemp[1], buildTemp[2], buildTemp[3]);
-  }
-  // The build text is the largest thing the run holds: from here on it is
-  // held once, enciphered in place, and the generator's text is let go.
-  std::stringstream().swap(*buildText);
-  std::string text = std::move(finalText).str();
-  PadBuildText(text);
+  // lines added per layer. It goes into the file as it is made, enciphered
+  // batch by batch: the generator's text, the largest thing the run holds,
+  // is never held twice.
+  BlowFishEnc cipher(keyText.c_str());
+  std::string plain;  // the padded plain copy, when one is asked for
+  bool copied = false;
   std::string why;
-  if (plainCopy) {
-    // The plain copy holds the same padded bytes that are enciphered.
+  const bool written = file.write(
+      outputPath,
+      [&](const Velmora::StagedFile::PiecePut& put) {
+        EncipheredBuildOutput output(cipher, put, plainCopy ? &plain : nullptr);
+        std::ostream finalText(&output);
+        if (printerType >= kPrinterKorvo3) {
+          writer->copyKorvo(*buildText, finalText, currentZ, layerCount, buildTemp[1],
+                            buildTemp[2], buildTemp[3], static_cast<const Config&>(*this));
+        } else {
+          writer->copyKorvoOld(*buildText, finalText, currentZ, activeMode.QuickLayerPartFanOn,
+                               layerCount, buildTemp[1], buildTemp[2], buildTemp[3]);
+        }
+        output.finish();
+        copied = true;
+      },
+      why);
+  std::stringstream().swap(*buildText);
+  if (plainCopy && copied) {
+    // The plain copy holds the same padded bytes that were enciphered.
     const std::string copyPath = PlainCopyPathFor(outputPath, printerType);
-    if (!Velmora::WriteFileReplacing(copyPath, text, why))
-      KorvoitLog("Cannot write the plain copy " + copyPath + ": " + why);
+    std::string copyWhy;
+    if (!Velmora::WriteFileReplacing(copyPath, plain, copyWhy))
+      KorvoitLog("Cannot write the plain copy " + copyPath + ": " + copyWhy);
   }
-  PadAndEncipherBuildText(text, keyText);
-  if (!file.write(outputPath, text.data(), text.size(), why))
-    return fail("cannot write the build file " + outputPath + ": " + why);
+  if (!written) return fail("cannot write the build file " + outputPath + ": " + why);
   return true;
 }
 

@@ -128,12 +128,8 @@ class CconvergekorvoApp : public Config {
   // its file name, followed by "_gcode.korvo".
   static std::string PlainCopyPathFor(const std::string& buildPath, int printerType);
   // The build file image of a final text: the text zero-padded to a multiple
-  // of 8 and enciphered under key, piece by piece (kBuildChunkBytes each).
+  // of 8 and enciphered under key, as the build file is written.
   static std::vector<char> EncipherBuildText(const std::string& text, const std::string& key);
-  // The same in place: text is zero-padded to a multiple of 8 and enciphered.
-  static void PadAndEncipherBuildText(std::string& text, const std::string& key);
-  // Zero-pads text to a multiple of 8 (the cipher's block).
-  static void PadBuildText(std::string& text);
 
   // ---- Results (CconvergekorvoApp.cpp) -----------------------------------
 

@@ -74,6 +74,7 @@ TEST(BuildFileImage, TextIsPaddedWithZerosAndEncipheredPieceByPiece) {
   };
   const Case cases[] = {
       {0, 0}, {8, 8}, {13, 16}, {61440, 61440}, {61441, 61448}, {2 * 61440 + 1, 2 * 61440 + 8},
+      {16 * 61440 + 3, 16 * 61440 + 8},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.textBytes);

@@ -1,0 +1,53 @@
+#include "korvoit/job/EncipheredBuildOutput.h"
+
+#include "korvoit/base/cipher_block.h"
+#include "korvoit/base/task_pool.h"
+#include "korvoit/job/CconvergekorvoApp.h"
+
+#include <algorithm>
+
+static_assert(EncipheredBuildOutput::kBatchBytes % kBuildChunkBytes == 0,
+              "a batch is whole cipher pieces");
+
+EncipheredBuildOutput::EncipheredBuildOutput(BlowFishEnc& cipher,
+                                             const Velmora::StagedFile::PiecePut& put,
+                                             std::string* plain)
+    : cipher_(cipher), put_(put), plain_(plain), batch_(kBatchBytes, '\0') {
+  setp(batch_.data(), batch_.data() + batch_.size());
+}
+
+EncipheredBuildOutput::int_type EncipheredBuildOutput::overflow(int_type c) {
+  putBatch(batch_.size());
+  setp(batch_.data(), batch_.data() + batch_.size());
+  if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+  *pptr() = traits_type::to_char_type(c);
+  pbump(1);
+  return c;
+}
+
+void EncipheredBuildOutput::finish() {
+  const auto used = static_cast<std::size_t>(pptr() - pbase());
+  const std::size_t padded = RoundUpToCipherBlock(used);
+  std::fill(batch_.begin() + static_cast<std::ptrdiff_t>(used),
+            batch_.begin() + static_cast<std::ptrdiff_t>(padded), '\0');
+  putBatch(padded);
+  setp(nullptr, nullptr);
+}
+
+void EncipheredBuildOutput::putBatch(std::size_t size) {
+  if (size == 0) return;
+  if (plain_ != nullptr) plain_->append(batch_, 0, size);
+  // Each 8-byte block is enciphered by itself, so the pieces go on the pool,
+  // each to its own place in the file.
+  const std::size_t pieces = (size + kBuildChunkBytes - 1) / kBuildChunkBytes;
+  const korvoit::TaskPool pool(static_cast<int>(
+      std::min<std::size_t>(pieces, static_cast<std::size_t>(korvoit::configured_thread_count()))));
+  pool.run(pieces, [&](std::size_t i) {
+    const std::size_t at = i * kBuildChunkBytes;
+    const std::size_t piece = std::min(kBuildChunkBytes, size - at);
+    char* data = batch_.data() + at;
+    cipher_.encryptStream(data, static_cast<int>(piece), data);
+    put_(data, piece, offset_ + at);
+  });
+  offset_ += size;
+}
