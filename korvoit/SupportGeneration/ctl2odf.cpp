@@ -7,7 +7,6 @@
 #include "korvoit/SupportGeneration/ctl2odf_status.h"
 #include "korvoit/SupportGeneration/file_utils.h"
 #include "korvoit/SupportGeneration/grid_index.h"
-#include "korvoit/base/freed_memory.h"
 #include "korvoit/base/held_output.h"
 #include "korvoit/SupportGeneration/master_grid.h"
 #include "korvoit/SupportGeneration/mesh_edges.h"
@@ -196,10 +195,10 @@ int ctl2odf(int argc, const char* const argv[], int max_support_angle, int /*gri
     }
     aborted = found == kRegionsAborted;
   }
-  // Built from the mesh as the regions saw it, once the edge model is gone
-  // and its memory handed back: laid out in the edge model's place, the
-  // surfaces add nothing to the run's peak.
-  korvoit::return_freed_memory();
+  // Built from the mesh as the regions saw it, once the edge model is gone:
+  // laid out in the memory the edge model freed (kept, not handed back, so
+  // its pages are not faulted in again), the surfaces add nothing to the
+  // run's peak.
   rf.part_surfaces = std::make_unique<PartSurfaces>(list);
   list.clear();
   if (std::fclose(file) != 0) {

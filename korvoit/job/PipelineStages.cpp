@@ -108,7 +108,10 @@ class ToolStages : public PipelineStages {
         ::ctl2odf(static_cast<int>(args.size()), argv.data(), r.maxSupportAngle, r.gridSize,
                   kSupportPattern, kUnused1, kInsetReplacement, kZCompensation, r.layerThickness, kHeight,
                   kUnused3, r.units, kConvertWorkStl, kIdentity);
-    ReturnFreedMemoryAfterStage();
+    // No hand-back here: support generation, which comes next, lays its
+    // memory in what region finding freed, and the hand-back after it serves
+    // both (handing the pages back and faulting them in again took a tenth
+    // of a supported part's run).
     return FromSupportStage(result, messages);
   }
 
