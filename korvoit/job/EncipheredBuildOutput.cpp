@@ -12,13 +12,18 @@ static_assert(EncipheredBuildOutput::kBatchBytes % kBuildChunkBytes == 0,
 EncipheredBuildOutput::EncipheredBuildOutput(BlowFishEnc& cipher,
                                              const Velmora::StagedFile::PiecePut& put,
                                              std::string* plain)
-    : cipher_(cipher), put_(put), plain_(plain), batch_(kBatchBytes, '\0') {
-  setp(batch_.data(), batch_.data() + batch_.size());
+    : cipher_(cipher),
+      put_(put),
+      plain_(plain),
+      batch_(std::make_unique_for_overwrite<char[]>(kBatchBytes)) {
+  setp(batch_.get(), batch_.get() + kBatchBytes);
 }
 
 EncipheredBuildOutput::int_type EncipheredBuildOutput::overflow(int_type c) {
-  putBatch(batch_.size());
-  setp(batch_.data(), batch_.data() + batch_.size());
+  // After finish() the file is whole: what comes later fails the stream.
+  if (finished_) return traits_type::eof();
+  putBatch(kBatchBytes);
+  setp(batch_.get(), batch_.get() + kBatchBytes);
   if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
   *pptr() = traits_type::to_char_type(c);
   pbump(1);
@@ -26,17 +31,18 @@ EncipheredBuildOutput::int_type EncipheredBuildOutput::overflow(int_type c) {
 }
 
 void EncipheredBuildOutput::finish() {
+  if (finished_) return;
+  finished_ = true;
   const auto used = static_cast<std::size_t>(pptr() - pbase());
   const std::size_t padded = RoundUpToCipherBlock(used);
-  std::fill(batch_.begin() + static_cast<std::ptrdiff_t>(used),
-            batch_.begin() + static_cast<std::ptrdiff_t>(padded), '\0');
+  std::fill(batch_.get() + used, batch_.get() + padded, '\0');
   putBatch(padded);
   setp(nullptr, nullptr);
 }
 
 void EncipheredBuildOutput::putBatch(std::size_t size) {
   if (size == 0) return;
-  if (plain_ != nullptr) plain_->append(batch_, 0, size);
+  if (plain_ != nullptr) plain_->append(batch_.get(), size);
   // Each 8-byte block is enciphered by itself, so the pieces go on the pool,
   // each to its own place in the file.
   const std::size_t pieces = (size + kBuildChunkBytes - 1) / kBuildChunkBytes;
@@ -45,7 +51,7 @@ void EncipheredBuildOutput::putBatch(std::size_t size) {
   pool.run(pieces, [&](std::size_t i) {
     const std::size_t at = i * kBuildChunkBytes;
     const std::size_t piece = std::min(kBuildChunkBytes, size - at);
-    char* data = batch_.data() + at;
+    char* data = batch_.get() + at;
     cipher_.encryptStream(data, static_cast<int>(piece), data);
     put_(data, piece, offset_ + at);
   });

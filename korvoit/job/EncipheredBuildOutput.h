@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <streambuf>
 #include <string>
 
@@ -29,7 +30,7 @@ class EncipheredBuildOutput : public std::streambuf {
   EncipheredBuildOutput(const EncipheredBuildOutput&) = delete;
   EncipheredBuildOutput& operator=(const EncipheredBuildOutput&) = delete;
 
-  // Pads, enciphers and puts the rest; nothing may be written after it.
+  // Pads, enciphers and puts the rest; a write after it fails the stream.
   void finish();
   // Bytes put so far (after finish(): the file's size).
   std::uint64_t bytesPut() const { return offset_; }
@@ -44,6 +45,8 @@ class EncipheredBuildOutput : public std::streambuf {
   BlowFishEnc& cipher_;
   const Velmora::StagedFile::PiecePut& put_;
   std::string* plain_;
-  std::string batch_;
+  // Written before it is read: not cleared when made.
+  std::unique_ptr<char[]> batch_;
   std::uint64_t offset_ = 0;
+  bool finished_ = false;
 };

@@ -83,6 +83,10 @@ TEST(EncipheredBuildOutput, StreamedTextIsTheWholePaddedTextEnciphered) {
       EXPECT_TRUE(std::all_of(file.times.begin(), file.times.end(), [](int n) { return n == 1; }));
       EXPECT_EQ(std::vector<std::uint8_t>(file.bytes.begin(), file.bytes.end()),
                 EncipheredWhole(padded));
+      // The file is whole: a later write fails and puts nothing.
+      stream << 'x' << std::flush;
+      EXPECT_FALSE(stream.good());
+      EXPECT_EQ(output.bytesPut(), padded.size());
     }
   }
 }
