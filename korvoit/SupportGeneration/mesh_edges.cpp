@@ -7,6 +7,7 @@
 #include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/region_finding_state.h"
 #include "korvoit/SupportGeneration/region_settings.h"
+#include "korvoit/SupportGeneration/segment_table.h"
 #include "korvoit/base/supports_hash_table.h"
 
 #include "korvoit/base/task_pool.h"
@@ -376,24 +377,13 @@ O_VERTEX* other_vertex(const N_TRIANGLE* triangle, const N_SEGMENT* segment) {
 
 // -------------------------------------------------------------- set-up
 
-int set_up_stl_data(COMPRESSED_STL& list, LinkedArray<N_TRIANGLE>& triangles,
-                    int* triangle_count, LinkedArray<N_SEGMENT>& segments, int* segment_count) {
-  const int n = list.num_triangles();
-  const int vertex_count = list.num_vertices();
-  if (korvoit::mesh::state().debug) korvoit::print_output(stdout, " stl file total triangles %d \n", n);
-  *triangle_count = 0;
-  *segment_count = 0;
-  if (n <= 0 || vertex_count <= 0) {
-    ErrorMsg(kTooManySegments, "Fix file using trevisk.");
-    return 1;
-  }
-  triangles.init(n);
-  segments.init(3 * n + 3);
-  LinkedArray<SbVec3f>& source = list.vertex_array;
-  korvoit::regionfinding::state().Vertex_array.reuseOtherTypeArray(
-      source, source.elementSize(), source.elementsPerBlock(), source.blockCount(), vertex_count,
-      source.tableSize());
+namespace {
 
+// The segments one edge at a time, as the pool's table reproduces them
+// (segment_table.h).
+void build_segments_in_turn(COMPRESSED_STL& list, LinkedArray<N_TRIANGLE>& triangles, int n,
+                            int vertex_count, LinkedArray<N_SEGMENT>& segments,
+                            int* segment_count) {
   SegmentBuilder builder(segments, segment_count, n);
   for (int i = 0; i < n; ++i) {
     N_TRIANGLE& triangle = triangles[static_cast<std::uint32_t>(i)];
@@ -412,6 +402,35 @@ int set_up_stl_data(COMPRESSED_STL& list, LinkedArray<N_TRIANGLE>& triangles,
     triangle.segments[0] = builder.get_seg(a, b, &triangle);
     triangle.segments[1] = builder.get_seg(a, c, &triangle);
     triangle.segments[2] = builder.get_seg(b, c, &triangle);
+  }
+}
+
+}  // namespace
+
+int set_up_stl_data(COMPRESSED_STL& list, LinkedArray<N_TRIANGLE>& triangles,
+                    int* triangle_count, LinkedArray<N_SEGMENT>& segments, int* segment_count) {
+  const int n = list.num_triangles();
+  const int vertex_count = list.num_vertices();
+  if (korvoit::mesh::state().debug) korvoit::print_output(stdout, " stl file total triangles %d \n", n);
+  *triangle_count = 0;
+  *segment_count = 0;
+  if (n <= 0 || vertex_count <= 0) {
+    ErrorMsg(kTooManySegments, "Fix file using trevisk.");
+    return 1;
+  }
+  triangles.init(n);
+  segments.init(3 * n + 3);
+  LinkedArray<SbVec3f>& source = list.vertex_array;
+  korvoit::regionfinding::state().Vertex_array.reuseOtherTypeArray(
+      source, source.elementSize(), source.elementsPerBlock(), source.blockCount(), vertex_count,
+      source.tableSize());
+
+  if (korvoit::nested_thread_count() > 1 && n <= kMaxSegmentTableTriangles) {
+    *segment_count = build_segment_table(list, triangles, n,
+                                         korvoit::regionfinding::state().Vertex_array,
+                                         vertex_count, segments);
+  } else {
+    build_segments_in_turn(list, triangles, n, vertex_count, segments, segment_count);
   }
   *triangle_count = n;
   triangles.numEle = n;

@@ -273,6 +273,50 @@ TEST_F(MeshEdgesTest, ClassificationOnThreadsIsThatOfOneThread) {
   }
 }
 
+// The edge model as numbers: the segment count, then every triangle's
+// segments (indices), then every segment's ends (vertex indices) and
+// triangles (numbers, -1 for none).
+std::vector<long> EdgeModelNumbers(EdgeModel& model) {
+  std::vector<long> numbers{model.segment_count};
+  LinkedArray<O_VERTEX>& vertices = korvoit::regionfinding::state().Vertex_array;
+  for (int i = 0; i < model.triangle_count; ++i) {
+    numbers.push_back(model.triangle(i).GetNo());
+    for (const N_SEGMENT* s : model.triangle(i).segments)
+      numbers.push_back(s != nullptr ? model.segments.getIndex(s) : -1);
+  }
+  for (int i = 0; i < model.segment_count; ++i) {
+    const N_SEGMENT& s = model.segment(i);
+    for (const O_VERTEX* end : s.ends) numbers.push_back(vertices.getIndex(end));
+    for (const N_TRIANGLE* t : s.triangles) numbers.push_back(t != nullptr ? t->GetNo() : -1);
+  }
+  return numbers;
+}
+
+// The segment table made on several threads is the one made edge by edge:
+// on a fine ball over several blocks of every array, and on fins where four
+// triangles share an edge, two of them running along it the other way.
+TEST_F(MeshEdgesTest, SegmentTableOnThreadsIsThatOfOneThread) {
+  Mesh fins = synthetic_meshes::Block(0, 0, 0, 1, 1, 1);
+  const P3 a{3, 0, 0}, b{4, 0, 0};
+  synthetic_meshes::AddTriangle(fins, a, b, {3.5f, 1, 0});
+  synthetic_meshes::AddTriangle(fins, b, a, {3.5f, -1, 0});
+  synthetic_meshes::AddTriangle(fins, a, b, {3.5f, 0, 1});
+  synthetic_meshes::AddTriangle(fins, b, a, {3.5f, 0, -1});
+  for (const Mesh& mesh : {FineBall(), fins}) {
+    std::vector<long> plain;
+    {
+      const korvoit_test::ScopedThreadCount one("1");
+      auto model = BuildEdgeModel(mesh);
+      ASSERT_EQ(model->status, 0);
+      plain = EdgeModelNumbers(*model);
+    }
+    const korvoit_test::ScopedThreadCount four("4");
+    auto model = BuildEdgeModel(mesh);
+    ASSERT_EQ(model->status, 0);
+    EXPECT_EQ(EdgeModelNumbers(*model), plain);
+  }
+}
+
 // A sliver takes the normal of its wide neighbour; slivers without one are
 // narrow, and only 0x080, 0x100 and 0x200 can go with that.
 TEST_F(MeshEdgesTest, NarrowTrianglesBorrowTheNeighboursNormal) {
