@@ -13,6 +13,7 @@
     !defined(KORVOIT_THREAD_SANITIZER)
 #define KORVOIT_LARGE_PAGE_RESTART 1
 #include <gnu/libc-version.h>
+#include <sys/auxv.h>
 #include <unistd.h>
 #endif
 
@@ -53,6 +54,9 @@ std::string tunables_with_large_pages(const char* tunables) {
 
 void restart_with_large_pages(char** argv) {
 #ifdef KORVOIT_LARGE_PAGE_RESTART
+  // A program started with raised rights has its tunables dropped: it would
+  // start itself again and again.
+  if (::getauxval(AT_SECURE) != 0) return;
   int major = 0, minor = 0;
   std::istringstream version(gnu_get_libc_version());
   char dot = 0;
