@@ -1,6 +1,6 @@
 // korvoit: the slicing tool the application starts once per job.
 #include "korvoit/job/KorvoitMain.h"
-#include "korvoit/base/large_pages.h"
+#include "korvoit/base/glibc_tunables.h"
 #include "korvoit/base/task_pool.h"
 
 #include <malloc.h>
@@ -29,7 +29,7 @@ constexpr int kMmapThreshold = 32 * 1024 * 1024;
 int main(int argc, char** argv) {
   // First, before any thread or output: a second start must find the
   // process as it was.
-  korvoit::restart_with_large_pages(argv);
+  korvoit::restart_with_tunables(argv);
   mallopt(M_ARENA_MAX, MallocArenasFor(korvoit::configured_thread_count()));
   mallopt(M_TRIM_THRESHOLD, kTrimThreshold);
   mallopt(M_MMAP_THRESHOLD, kMmapThreshold);
