@@ -2,26 +2,23 @@
 
 #include "korvoit/SupportGeneration/compressed.h"
 #include "korvoit/SupportGeneration/mesh_edges.h"
-#include "korvoit/base/task_pool.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <limits>
 #include <utility>
 #include <vector>
 
 namespace {
 
-// Vertices per task of the pass over the keys' first ends.
-constexpr std::size_t kVertexPiece = 4096;
-
 constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
 // Marks an edge that joins the segment of the edge before it (the rest of
 // the link); an edge without the mark makes a segment, and its link is the
 // edge that joins it (kNone when none does).
 constexpr std::uint32_t kJoins = 0x80000000u;
+
+bool joins(std::uint32_t link) { return link != kNone && (link & kJoins) != 0; }
 
 // Element addresses of a linked array whose first count elements all exist,
 // safe to take from several threads (the array's own look-up caches the
@@ -51,14 +48,6 @@ void edge_keys(const std::uint32_t v[3], const Addresses<O_VERTEX>& vertices,
     first[k] = in_order ? p : q;
     second[k] = in_order ? q : p;
   }
-}
-
-void on_pool(std::size_t count, std::size_t piece,
-             const std::function<void(std::size_t, std::size_t)>& work) {
-  const std::size_t pieces = (count + piece - 1) / piece;
-  korvoit::TaskPool(korvoit::nested_thread_count()).run(pieces, [&](std::size_t k) {
-    work(k * piece, std::min(count, (k + 1) * piece));
-  });
 }
 
 }  // namespace
@@ -108,7 +97,7 @@ int build_segment_table(COMPRESSED_STL& list, LinkedArray<N_TRIANGLE>& triangles
 
   // Within a group, the edges of one key in edge order, paired in turn.
   std::vector<std::uint32_t> link(edges, kNone);
-  on_pool(vertex_total, kVertexPiece, [&](std::size_t from, std::size_t to) {
+  for_triangle_pieces(vertex_total, [&](std::size_t from, std::size_t to) {
     std::vector<std::pair<std::uint32_t, std::uint32_t>> keyed;  // (second end, edge)
     for (std::size_t v = from; v < to; ++v) {
       keyed.clear();
@@ -135,8 +124,7 @@ int build_segment_table(COMPRESSED_STL& list, LinkedArray<N_TRIANGLE>& triangles
   std::uint32_t made = 0;
   for (std::size_t e = 0; e < edges; ++e) {
     if (first[e] == kNone) continue;
-    segment_of[e] = (link[e] & kJoins) != 0 && link[e] != kNone ? segment_of[link[e] & ~kJoins]
-                                                                : made++;
+    segment_of[e] = joins(link[e]) ? segment_of[link[e] & ~kJoins] : made++;
   }
   if (made == 0) return 0;
 
@@ -151,7 +139,7 @@ int build_segment_table(COMPRESSED_STL& list, LinkedArray<N_TRIANGLE>& triangles
         const std::size_t e = 3 * i + k;
         N_SEGMENT* segment = segment_at[segment_of[e]];
         triangle->segments[k] = segment;
-        if (link[e] != kNone && (link[e] & kJoins) != 0) continue;
+        if (joins(link[e])) continue;
         segment->ends[0] = vertex_at[first[e]];
         segment->ends[1] = vertex_at[second[e]];
         segment->triangles[0] = triangle;

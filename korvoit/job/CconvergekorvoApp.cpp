@@ -668,7 +668,6 @@ bool CconvergekorvoApp::stageBuildFile(Velmora::StagedFile& file) {
         copied = true;
       },
       why);
-  std::stringstream().swap(*buildText);
   if (plainCopy && copied) {
     // The plain copy holds the same padded bytes that were enciphered.
     const std::string copyPath = PlainCopyPathFor(outputPath, printerType);

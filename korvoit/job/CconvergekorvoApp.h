@@ -56,10 +56,6 @@ inline constexpr int kGeneratorExtruders = 4;
 inline constexpr int kFirstPrintingExtruder = 1;
 inline constexpr int kLastPrintingExtruder = 3;
 
-// The build text is enciphered and written in pieces of this many bytes (a
-// multiple of the cipher's 8-byte block).
-inline constexpr std::size_t kBuildChunkBytes = 61440;
-
 // Version text of header and summary.
 inline constexpr const char* kGeneratorVersionText = Versions;
 

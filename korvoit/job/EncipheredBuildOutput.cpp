@@ -2,12 +2,11 @@
 
 #include "korvoit/base/cipher_block.h"
 #include "korvoit/base/task_pool.h"
-#include "korvoit/job/CconvergekorvoApp.h"
 
 #include <algorithm>
 
-static_assert(EncipheredBuildOutput::kBatchBytes % kBuildChunkBytes == 0,
-              "a batch is whole cipher pieces");
+static_assert(EncipheredBuildOutput::kPieceBytes % kCipherBlockBytes == 0,
+              "a piece is whole cipher blocks");
 
 EncipheredBuildOutput::EncipheredBuildOutput(BlowFishEnc& cipher,
                                              const Velmora::StagedFile::PiecePut& put,
@@ -45,12 +44,12 @@ void EncipheredBuildOutput::putBatch(std::size_t size) {
   if (plain_ != nullptr) plain_->append(batch_.get(), size);
   // Each 8-byte block is enciphered by itself, so the pieces go on the pool,
   // each to its own place in the file.
-  const std::size_t pieces = (size + kBuildChunkBytes - 1) / kBuildChunkBytes;
+  const std::size_t pieces = (size + kPieceBytes - 1) / kPieceBytes;
   const korvoit::TaskPool pool(static_cast<int>(
       std::min<std::size_t>(pieces, static_cast<std::size_t>(korvoit::configured_thread_count()))));
   pool.run(pieces, [&](std::size_t i) {
-    const std::size_t at = i * kBuildChunkBytes;
-    const std::size_t piece = std::min(kBuildChunkBytes, size - at);
+    const std::size_t at = i * kPieceBytes;
+    const std::size_t piece = std::min(kPieceBytes, size - at);
     char* data = batch_.get() + at;
     cipher_.encryptStream(data, static_cast<int>(piece), data);
     put_(data, piece, offset_ + at);

@@ -20,8 +20,10 @@
 
 class EncipheredBuildOutput : public std::streambuf {
  public:
-  // Bytes enciphered and put at once: 16 cipher pieces.
-  static constexpr std::size_t kBatchBytes = 16 * 61440;
+  // The text is enciphered and put in pieces of this many bytes (a multiple
+  // of the cipher's 8-byte block), on the pool 16 pieces at once.
+  static constexpr std::size_t kPieceBytes = 61440;
+  static constexpr std::size_t kBatchBytes = 16 * kPieceBytes;
 
   // plain, when given, receives the padded text as it was before it was
   // enciphered. cipher and put must outlive the output.
