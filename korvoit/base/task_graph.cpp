@@ -94,8 +94,9 @@ TaskGraph::Id TaskGraph::add_node(std::function<void()> task, const Ids& after,
     node.phase = Phase::kSkipped;
     throw;
   }
+  const Wakes wakes = node.phase == Phase::kReady ? wakes_for(1, false) : Wakes{};
   lock.unlock();
-  work_.notify_one();
+  wake(wakes);
   return id;
 }
 
@@ -103,7 +104,32 @@ bool TaskGraph::stopping() const {
   return stop_ != nullptr && stop_->load(std::memory_order_relaxed) != 0;
 }
 
-bool TaskGraph::run_one(std::unique_lock<std::mutex>& lock) {
+TaskGraph::Wakes TaskGraph::wakes_for(std::size_t readied, bool keepsWorking) const {
+  const std::size_t wanted = keepsWorking && readied > 0 ? readied - 1 : readied;
+  Wakes wakes;
+  wakes.workers = std::min(wanted, sleeping_);
+  wakes.allWorkers = wakes.workers > 1 && wakes.workers == sleeping_;
+  // Work no worker is left to take: the owner takes it while it waits.
+  wakes.owner = wanted > wakes.workers && ownerWaiting_;
+  return wakes;
+}
+
+bool TaskGraph::owner_awaits(Id id) const {
+  if (!ownerWaiting_) return false;
+  if (ownerAwaitsAll_) return running_ == 0 && ready_.empty() && urgent_.empty();
+  return id == ownerAwaits_ || running_ == 0;
+}
+
+void TaskGraph::wake(const Wakes& wakes) {
+  if (wakes.allWorkers) {
+    work_.notify_all();
+  } else {
+    for (std::size_t i = 0; i < wakes.workers; ++i) work_.notify_one();
+  }
+  if (wakes.owner) settled_.notify_one();
+}
+
+bool TaskGraph::run_one(std::unique_lock<std::mutex>& lock, const Id* until) {
   Id id = 0;
   if (!urgent_.empty()) {
     id = urgent_.front();
@@ -119,6 +145,7 @@ bool TaskGraph::run_one(std::unique_lock<std::mutex>& lock) {
   if (closing_ || stopping()) {
     node.phase = Phase::kSkipped;
     node.task = nullptr;
+    if (owner_awaits(id)) settled_.notify_one();
     return true;
   }
   node.phase = Phase::kRunning;
@@ -151,12 +178,15 @@ bool TaskGraph::run_one(std::unique_lock<std::mutex>& lock) {
   }
   node.error = error;
   node.phase = error == nullptr ? Phase::kFinished : Phase::kFailed;
-  node.next = {};
-  // Wake only as many workers as there is new work for: waking them all
-  // on every task has them queue on the lock for nothing.
-  if (released == 1) work_.notify_one();
-  else if (released > 1) work_.notify_all();
-  if (ownerWaiting_) settled_.notify_one();
+  std::vector<Id> next = std::move(node.next);
+  Wakes wakes = wakes_for(released, until == nullptr || *until != id);
+  wakes.owner = wakes.owner || owner_awaits(id);
+  if (wakes.workers > 0 || wakes.owner) {
+    lock.unlock();
+    next = {};
+    wake(wakes);
+    lock.lock();
+  }
   return true;
 }
 
@@ -168,7 +198,10 @@ bool TaskGraph::settled(Id id) const {
 void TaskGraph::work() {
   std::unique_lock<std::mutex> lock(mutex_);
   while (!closing_) {
-    if (!run_one(lock)) work_.wait(lock);
+    if (run_one(lock)) continue;
+    ++sleeping_;
+    work_.wait(lock);
+    --sleeping_;
   }
 }
 
@@ -176,11 +209,12 @@ bool TaskGraph::wait_for(Id id) {
   std::unique_lock<std::mutex> lock(mutex_);
   if (id >= nodes_.size()) throw std::out_of_range("no such task");
   while (!settled(id)) {
-    if (run_one(lock)) continue;
+    // The followers of the task waited for are other threads' to take.
+    if (run_one(lock, &id)) continue;
     // Nothing ready and nothing running: the task waits for one that will
     // never finish.
     if (running_ == 0) return false;
-    owner_wait(lock);
+    owner_wait(lock, id, false);
   }
   return nodes_[id].phase == Phase::kFinished;
 }
@@ -188,12 +222,14 @@ bool TaskGraph::wait_for(Id id) {
 void TaskGraph::wait() {
   std::unique_lock<std::mutex> lock(mutex_);
   while (run_one(lock) || running_ > 0) {
-    if (ready_.empty() && urgent_.empty() && running_ > 0) owner_wait(lock);
+    if (ready_.empty() && urgent_.empty() && running_ > 0) owner_wait(lock, 0, true);
   }
 }
 
-void TaskGraph::owner_wait(std::unique_lock<std::mutex>& lock) {
+void TaskGraph::owner_wait(std::unique_lock<std::mutex>& lock, Id id, bool all) {
   ownerWaiting_ = true;
+  ownerAwaits_ = id;
+  ownerAwaitsAll_ = all;
   settled_.wait(lock);
   ownerWaiting_ = false;
 }

@@ -92,12 +92,28 @@ class TaskGraph {
                bool urgent = false);
   // Takes a ready task, runs it and settles its followers; lock is held on
   // entry and exit, released while the task runs. False when none is ready.
-  bool run_one(std::unique_lock<std::mutex>& lock);
+  // until, when given, is the task whose end ends the caller's work; else
+  // the caller takes the next ready task itself.
+  bool run_one(std::unique_lock<std::mutex>& lock, const Id* until = nullptr);
+  // Who is to be woken, decided under the lock and told after it is let go
+  // (a thread woken while the lock is held only waits for it again).
+  struct Wakes {
+    std::size_t workers = 0;
+    bool allWorkers = false;
+    bool owner = false;
+  };
+  // The sleepers that work just made ready needs, beyond the caller when it
+  // keeps working: one woken for nothing costs a sleep and a wake-up of
+  // another core.
+  Wakes wakes_for(std::size_t readied, bool keepsWorking) const;
+  // Whether the owner waits for task id, or for nothing left to run.
+  bool owner_awaits(Id id) const;
+  void wake(const Wakes& wakes);
   bool stopping() const;
   bool settled(Id id) const;
   void work();
   // The owner's wait for a task to settle (it runs the ready ones itself).
-  void owner_wait(std::unique_lock<std::mutex>& lock);
+  void owner_wait(std::unique_lock<std::mutex>& lock, Id id, bool all);
 
   const std::atomic<int>* stop_;
   mutable std::mutex mutex_;
@@ -105,6 +121,9 @@ class TaskGraph {
   std::condition_variable work_;
   std::condition_variable settled_;
   bool ownerWaiting_ = false;
+  Id ownerAwaits_ = 0;
+  bool ownerAwaitsAll_ = false;
+  std::size_t sleeping_ = 0;  // workers waiting for work
   // Stable addresses: a running task's node stays put while others are added.
   std::deque<Node> nodes_;
   std::vector<Ready> ready_;  // a heap: the next task to take on top

@@ -83,6 +83,31 @@ TEST(TaskGraph, AFailureKeepsItsFollowersFromStarting) {
   EXPECT_EQ(graph.error(other), nullptr);
 }
 
+// The owner sleeps while the workers run and is woken when the task it waits
+// for settles, when nothing is left running, and for work no sleeping worker
+// is left to take; a finished task wakes only as many sleepers as it made
+// work for. A wake-up lost anywhere leaves a round hanging.
+TEST(TaskGraph, EveryReleasedTaskRunsAndEveryWaitEnds) {
+  for (const int threads : {2, 3, 8}) {
+    SCOPED_TRACE(threads);
+    for (int round = 0; round < 100; ++round) {
+      TaskGraph graph(threads);
+      std::atomic<int> ran{0};
+      const TaskGraph::Id gate = graph.add([&] { ++ran; });
+      std::vector<TaskGraph::Id> fan;
+      for (int i = 0; i < 12; ++i) fan.push_back(graph.add([&] { ++ran; }, {gate}));
+      const TaskGraph::Id join = graph.add([&] { ++ran; }, fan);
+      const TaskGraph::Id failing = graph.add([] { throw std::runtime_error("no room"); }, {join});
+      const TaskGraph::Id never = graph.add([&] { ++ran; }, {failing});
+      for (int i = 0; i < 4; ++i) graph.add([&] { ++ran; }, {join});
+      ASSERT_TRUE(graph.wait_for(join));
+      ASSERT_FALSE(graph.wait_for(never));
+      graph.wait();
+      ASSERT_EQ(ran.load(), 18);
+    }
+  }
+}
+
 // Once the stop flag is set no further task starts, and waiting ends.
 TEST(TaskGraph, TheStopFlagEndsTheWork) {
   std::atomic<int> stop{0};
