@@ -49,9 +49,6 @@ constexpr int kAsciiBagBlockSize = 6500;
 // Characters of a line or word that are looked at; the rest is skipped.
 constexpr std::size_t kAsciiMaxChars = 1023;
 
-// Records whose vertex cells one pool task works out.
-constexpr std::size_t kCellPieceRecords = 4096;
-
 // Cell hash weights of vertex merging.
 constexpr double kHashWeightX = 31.3;
 constexpr double kHashWeightY = 24343.0;
@@ -109,51 +106,59 @@ bool WithinDistance(const PbVec3f& a, const PbVec3f& b, float d) {
 }
 
 // Merges vertices into a mesh's vertex array: a vertex that matches a stored
-// one gives that one's index, otherwise it is stored at the next index. The
-// table holds records that carry their own index, so no lookup ever searches
-// the vertex array.
+// one gives that one's index, otherwise it is stored at the next index. A
+// point is matched against the stored points of its cell's bucket, the
+// first one stored in the bucket first, then the others newest first; the
+// buckets are chains of indexes in flat arrays, so merging makes no
+// allocation per vertex and reads the points it compares side by side.
 class VertexMerger {
  public:
-  VertexMerger(LinkedArray<PbVec3f>& vertices, int buckets, std::int64_t limit,
-               std::uint32_t block_bytes)
-      : vertices_(vertices), table_(buckets, PbVec3f_index, PbVec3f_same), limit_(limit) {
-    merged_.init(0, block_bytes);
+  VertexMerger(LinkedArray<PbVec3f>& vertices, int buckets, std::int64_t limit)
+      : vertices_(vertices),
+        first_(static_cast<std::size_t>(std::max(buckets, 1)), kNone),
+        newest_(first_.size(), kNone),
+        limit_(limit) {
+    points_.reserve(first_.size());
+    older_.reserve(first_.size());
   }
 
   // The index of the vertex, or -1 when storing it would pass the limit.
   // cell is the point's CellIndex and distance the MIN_DISTANCE it was
-  // taken with: the table's own hash and match, worked out by the caller.
+  // taken with.
   int Merge(const PbVec3f& point, std::uint32_t cell, float distance) {
-    LIGHT_ITEM& bucket = table_.table[cell % static_cast<std::uint32_t>(table_.size)];
-    // The bucket's chain in the order the table's find walks it.
-    if (bucket.data != nullptr) {
-      for (const LIGHT_ITEM* it = &bucket; it != nullptr; it = it->next) {
-        const auto* stored = static_cast<const Merged*>(it->data);
-        if (WithinDistance(stored->point, point, distance)) return stored->index;
+    const std::size_t bucket = cell % static_cast<std::uint32_t>(first_.size());
+    const std::int32_t first = first_[bucket];
+    if (first != kNone) {
+      if (WithinDistance(points_[static_cast<std::size_t>(first)], point, distance)) return first;
+      for (std::int32_t v = newest_[bucket]; v != kNone; v = older_[static_cast<std::size_t>(v)]) {
+        if (WithinDistance(points_[static_cast<std::size_t>(v)], point, distance)) return v;
       }
     }
-    if (count_ >= limit_) return -1;
-    const auto index = static_cast<std::uint32_t>(count_);
-    Merged* slot = merged_.getPointer(index);
-    *slot = {point, static_cast<int>(count_)};
-    vertices_[index] = point;
-    bucket.append2(slot);
-    return static_cast<int>(count_++);
+    if (count_ >= limit_ || count_ >= INT32_MAX) return -1;
+    const auto index = static_cast<std::int32_t>(count_);
+    points_.push_back(point);
+    older_.push_back(kNone);
+    vertices_[static_cast<std::uint32_t>(index)] = point;
+    if (first == kNone) {
+      first_[bucket] = index;
+    } else {
+      older_.back() = newest_[bucket];
+      newest_[bucket] = index;
+    }
+    ++count_;
+    return index;
   }
 
   int count() const { return static_cast<int>(count_); }
 
  private:
-  // Starts with the point, so the hash and the match read it as a PbVec3f.
-  struct Merged {
-    PbVec3f point;
-    int index;
-  };
-  static_assert(offsetof(Merged, point) == 0);
+  static constexpr std::int32_t kNone = -1;
 
   LinkedArray<PbVec3f>& vertices_;
-  LinkedArray<Merged> merged_;
-  SUPPORTS_HASH_TABLE table_;
+  std::vector<PbVec3f> points_;      // by index
+  std::vector<std::int32_t> older_;  // by index: the next older in its bucket
+  std::vector<std::int32_t> first_;  // by bucket
+  std::vector<std::int32_t> newest_;  // by bucket, besides the first
   std::int64_t limit_;
   std::int64_t count_ = 0;
 };
@@ -163,32 +168,15 @@ class VertexMerger {
 // would pass the merger's limit.
 bool StoreRecords(const unsigned char* chunk, int records, int first, VertexMerger& merger,
                   LinkedArray<R_INT4>& triangles) {
-  // The cells of the vertices depend on each vertex alone: worked out on the
-  // pool first, in pieces of records; the merging itself follows the
-  // records in order.
+  // The cells are worked out here, record by record: a pass of the pool for
+  // a chunk's cells took longer to start its threads than the pass saved.
   const float distance = korvoit::mesh::state().MIN_DISTANCE;
-  const auto count = static_cast<std::size_t>(std::max(records, 0));
-  std::vector<std::uint32_t> cells(3 * count);
-  const auto point_of = [chunk](std::size_t r, int k) {
-    return PointAt(chunk + r * kStlRecordBytes + kRecordVertexOffset + 12 * k);
-  };
-  const std::size_t pieces = (count + kCellPieceRecords - 1) / kCellPieceRecords;
-  const int threads = korvoit::nested_thread_count();
-  korvoit::TaskPool(threads).run(pieces, [&](std::size_t p) {
-    const std::size_t end = std::min(count, (p + 1) * kCellPieceRecords);
-    for (std::size_t r = p * kCellPieceRecords; r < end; ++r) {
-      for (int k = 0; k < 3; ++k) {
-        cells[3 * r + static_cast<std::size_t>(k)] = CellIndex(point_of(r, k), distance);
-      }
-    }
-  });
   for (int r = 0; r < records; ++r) {
-    const auto at = static_cast<std::size_t>(r);
-    const unsigned char* record = chunk + at * kStlRecordBytes;
+    const unsigned char* record = chunk + static_cast<std::size_t>(r) * kStlRecordBytes;
     R_INT4 triangle;
     for (int k = 0; k < 3; ++k) {
-      const std::uint32_t cell = cells[3 * at + static_cast<std::size_t>(k)];
-      const int index = merger.Merge(point_of(at, k), cell, distance);
+      const PbVec3f point = PointAt(record + kRecordVertexOffset + 12 * k);
+      const int index = merger.Merge(point, CellIndex(point, distance), distance);
       if (index < 0) return false;
       triangle.v[k] = index;
     }
@@ -321,7 +309,7 @@ int CTL::read_stl_encrypted(const std::string& path) {
   const auto block_bytes = static_cast<std::uint32_t>(block_size);
   vertex_array.init(VertexReserve(count), block_bytes);
   triangle_array.init(count, block_bytes);
-  VertexMerger merger(vertex_array, count, VertexLimit(count), block_bytes);
+  VertexMerger merger(vertex_array, count, VertexLimit(count));
 
   for (int done = 0; done < count;) {
     const unsigned char* records = nullptr;
@@ -374,7 +362,7 @@ int CTL::read_binary_records(std::FILE* file, int count) {
   const auto block_bytes = static_cast<std::uint32_t>(block_size);
   vertex_array.init(VertexReserve(count), block_bytes);
   triangle_array.init(count, block_bytes);
-  VertexMerger merger(vertex_array, count, VertexLimit(count), block_bytes);
+  VertexMerger merger(vertex_array, count, VertexLimit(count));
   std::vector<unsigned char> chunk(std::size_t{kPlainChunkRecords} * kStlRecordBytes);
 
   for (int done = 0; done < count;) {
@@ -429,7 +417,7 @@ int CTL::create(TriangleBAG& bag, float tolerance, int new_units, int /*ignored*
   const auto block_bytes = static_cast<std::uint32_t>(block_size);
   vertex_array.init(VertexReserve(count), block_bytes);
   triangle_array.init(count, block_bytes);
-  VertexMerger merger(vertex_array, count, VertexLimit(count), block_bytes);
+  VertexMerger merger(vertex_array, count, VertexLimit(count));
   for (int t = 0; t < count; ++t) {
     const R_TRIANGLE& source = bag[t];
     R_INT4 triangle;

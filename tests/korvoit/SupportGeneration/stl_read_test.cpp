@@ -78,10 +78,10 @@ TEST_F(StlReadTest, MergeToleranceAndZeroDistance) {
   EXPECT_EQ(mesh.num_vertices(), 6);
 }
 
-// The vertex cells are worked out on the pool in pieces of records before
-// the vertices are merged in record order: a grid of 12,800 triangles (four
-// pieces and a part one), some corners moved within the merge distance,
-// reads on several threads as on one, and each grid point is one vertex.
+// The work STL is deciphered on the pool a chunk ahead while the vertices
+// are merged in record order: a grid of 12,800 triangles, some corners moved
+// within the merge distance, reads on several threads as on one, and each
+// grid point is one vertex.
 TEST_F(StlReadTest, WorkStlReadsOnThreadsAsOnOne) {
   constexpr int kCells = 80;
   Mesh grid;
