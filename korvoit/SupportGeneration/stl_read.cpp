@@ -22,7 +22,6 @@
 #include "korvoit/SupportGeneration/ctl.h"
 #include "korvoit/SupportGeneration/file_utils.h"
 #include "korvoit/SupportGeneration/mesh_state.h"
-#include "korvoit/base/supports_hash_table.h"
 #include "korvoit/SupportGeneration/triangle_bag.h"
 
 static_assert(std::endian::native == std::endian::little,

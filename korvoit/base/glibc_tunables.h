@@ -4,10 +4,12 @@
 // heap in several times over as its stages free and take memory; and the
 // pools start and join their threads for every pass, while glibc keeps only
 // five freed 8 MiB stacks (40 MiB) for the next threads: the others' go back
-// to the system and are mapped again each time. glibc keeps its heaps in transparent huge
-// pages when its tunable glibc.malloc.hugetlb is 1, and more freed stacks
-// with glibc.pthread.stack_cache_size; it reads its tunables only when a
-// process starts, so the tool starts itself once more with them added.
+// to the system and are mapped again each time. glibc keeps its main heap in
+// transparent huge pages when its tunable glibc.malloc.hugetlb is 1 (until a
+// hand-back of freed pages splits them; the second arena's heap is not
+// marked), and more freed stacks with glibc.pthread.stack_cache_size; it
+// reads its tunables only when a process starts, so the tool starts itself
+// once more with them added.
 #pragma once
 
 #include <string>
