@@ -14,7 +14,19 @@
 // strip of a grid of vertical strips that its extent covers, and the walk
 // merges the lists of the strips the edge covers instead: the same
 // candidates in the same order, hence the same splits.
+//
+// A pass after the first mostly confirms what the one before found: a test
+// of an edge against a vertex depends only on the two vertices' positions,
+// the edges they hold and their extents, so it gives again what it gave the
+// last time the edge's vertex was swept whole if neither vertex changed
+// since. Each vertex therefore carries the search clock of its last change
+// and of the end of its last sweep that split nothing, and an edge of an
+// unchanged vertex is tested only against the vertices changed since that
+// sweep that lie between its ends within its x extent, in array order: every
+// test left out would come out as before, without a split. The splits made,
+// and their order, are those of the whole walk.
 #include <algorithm>
+#include <cstdint>
 
 #include "korvoit/zsliceNT/booleanisor.h"
 #include "korvoit/zsliceNT/planar_predicates.h"
@@ -31,6 +43,9 @@ constexpr int kVerticesPerColumn = 8;
 // this): below that the merge would cost more.
 constexpr int kScanBand = 256;
 constexpr int kMaxMergeColumns = 8;
+// A search for changed vertices near an edge gives up (and the edge is
+// walked) after looking at this many.
+constexpr std::size_t kMaxChangedScan = 64;
 
 bool vertex_before(const SegsStarting* a, const SegsStarting* b) { return is_above(b, a); }
 
@@ -79,6 +94,11 @@ void Booleanisor::begin_passes() {
     todo_[n - 1 - i] = Slot{v, v->min_x, v->max_x};
   }
   in_pass_ = true;
+  clock_ = 1;
+  pass_ = 0;
+  tracking_ = indexed_;
+  changed_before_.clear();
+  changed_now_.clear();
   columns_ = ColumnIndex();
   // The x index is built when a walk first runs long.
   columns_wanted_ = indexed_ && n >= kIndexMinVertices;
@@ -125,13 +145,75 @@ void Booleanisor::end_passes() {
   columns_wanted_ = false;
   done_.clear();
   todo_.clear();
+  changed_before_.clear();
+  changed_now_.clear();
   columns_ = ColumnIndex();
 }
 
+void Booleanisor::start_pass() {
+  ++pass_;
+  changed_before_.swap(changed_now_);
+  changed_now_.clear();
+  std::sort(changed_before_.begin(), changed_before_.end(), key_before<Keyed>);
+  before_at_ = 0;
+}
+
+void Booleanisor::mark_changed(SegsStarting* v) {
+  if (!in_pass_) return;
+  v->stamp = clock_;
+  if (v->listed_pass != pass_) {
+    v->listed_pass = pass_;
+    changed_now_.push_back(Keyed{v->point.y, v->point.x, v});
+  }
+}
+
+void Booleanisor::mark_swept(SegsStarting* v) {
+  if (clock_ == UINT32_MAX) {
+    tracking_ = false;  // the clock ran out: every later walk is made whole
+    return;
+  }
+  v->swept = ++clock_;
+}
+
+// Lists in near, in vertex order, the vertices that changed since P was last
+// swept and lie between P and Q within [lo, hi] in x: the only vertices whose
+// tests against P -> Q can come out other than before. They changed during
+// the previous pass (sorted; before_at_ follows P through them) or during
+// this one. False when there are too many to look at: the edge is then
+// walked whole.
+bool Booleanisor::changed_between(const SegsStarting* P, const SegsStarting* Q, float lo, float hi,
+                                  std::vector<SegsStarting*>& near) {
+  near.clear();
+  if (changed_now_.size() > kMaxChangedScan) return false;
+  const Keyed p{P->point.y, P->point.x, nullptr}, q{Q->point.y, Q->point.x, nullptr};
+  const std::uint32_t since = P->swept;
+  auto meets = [&](const SegsStarting* T) {
+    return T->stamp >= since && !(T->min_x > hi || T->max_x < lo);
+  };
+  // The first entry above P.
+  std::size_t& at = before_at_;
+  while (at > 0 && key_before(p, changed_before_[at - 1])) --at;
+  while (at < changed_before_.size() && !key_before(p, changed_before_[at])) ++at;
+  for (std::size_t k = at; k < changed_before_.size() && key_before(changed_before_[k], q); ++k) {
+    if (k - at >= kMaxChangedScan) return false;
+    // Those changed again in this pass are listed below.
+    SegsStarting* T = changed_before_[k].v;
+    if (T->listed_pass != pass_ && meets(T)) near.push_back(T);
+  }
+  const std::size_t earlier = near.size();
+  for (const Keyed& k : changed_now_)
+    if (key_before(p, k) && key_before(k, q) && meets(k.v)) near.push_back(k.v);
+  if (near.size() > earlier) std::sort(near.begin(), near.end(), vertex_before);
+  return true;
+}
+
 // Brings the mirrored extent and the x index up to date after v's extent
-// grew. A vertex not yet in the array is mirrored when it is inserted.
+// grew or its edges changed (every such change comes through here, or marks
+// the vertex itself). A vertex not yet in the array is mirrored when it is
+// inserted.
 void Booleanisor::extent_changed(SegsStarting* v) {
   if (!in_pass_) return;
+  mark_changed(v);
   const int pos = find_vertex_index(v);
   if (pos < pass_count()) {
     Slot& s = slot(pos);
@@ -209,6 +291,7 @@ void Booleanisor::insert_vertex(SegsStarting* m, int u) {
 void Booleanisor::intersection_pass() {
   const float tol = grid / 10.0f;
   std::vector<std::pair<const Keyed*, const Keyed*>> cursors;
+  std::vector<SegsStarting*> near;
 
   int i = 0;
   seek(0);
@@ -246,15 +329,18 @@ void Booleanisor::intersection_pass() {
             continue;
           int created = 0;
           SegsStarting* M = get_start(crossing, created);
+          mark_changed(M);
           const int g_direction = T->edges[g].count;
           M->tag = T->tag;
           insert(T, M, g_direction);
           insert(M, R, g_direction);
           T->edges.remove_swap_last(g);
+          mark_changed(T);
           M->tag = P->tag;
           insert(P, M, direction);
           insert(M, Q, direction);
           P->edges.remove_swap_last(e);
+          mark_changed(P);
           changed = 1;
           if (!created) return Next::kRestartVertex;
           const int u = first_above(M);
@@ -269,54 +355,67 @@ void Booleanisor::intersection_pass() {
         return Next::kNextEdge;
       };
 
-      // The compact extents first; a walk still going after kScanBand
-      // vertices goes on through the strips the edge covers, from the vertex
-      // it reached.
+      // The whole walk: the compact extents first; a walk still going after
+      // kScanBand vertices goes on through the strips the edge covers, from
+      // the vertex it reached.
+      auto walk_whole = [&]() -> Next {
+        Next next = Next::kNextEdge;
+        int merge = columns_wanted_ ? -1 : 0;  // -1: not decided yet
+        // Index t of the array is todo_[ahead - t] while i is the split.
+        const int ahead = static_cast<int>(todo_.size()) - 1 + i;
+        int t = i + 1;
+        for (; todo_[ahead - t].v != Q; ++t) {
+          if (merge != 0 && t - i > kScanBand) {
+            if (merge < 0) {
+              if (columns_.columns == 0) build_columns();
+              merge = columns_.column_of(hi) - columns_.column_of(lo) < kMaxMergeColumns ? 1 : 0;
+            }
+            if (merge) break;
+          }
+          const Slot& x = todo_[ahead - t];
+          if (x.min_x > hi || x.max_x < lo) continue;
+          next = visit(x.v);
+          if (next != Next::kNextEdge) break;
+        }
+        if (next == Next::kNextEdge && todo_[ahead - t].v != Q) {
+          const SegsStarting* reached = todo_[ahead - t + 1].v;
+          const Keyed from{reached->point.y, reached->point.x, nullptr};
+          const Keyed until{Q->point.y, Q->point.x, nullptr};
+          cursors.clear();
+          for (int c = columns_.column_of(lo); c <= columns_.column_of(hi); ++c) {
+            const std::vector<Keyed>& list = columns_.lists[c];
+            const Keyed* first =
+                std::upper_bound(list.data(), list.data() + list.size(), from, key_before<Keyed>);
+            const Keyed* last =
+                std::lower_bound(first, list.data() + list.size(), until, key_before<Keyed>);
+            if (first != last) cursors.emplace_back(first, last);
+          }
+          const SegsStarting* previous = nullptr;
+          while (next == Next::kNextEdge) {
+            int best = -1;
+            for (int k = 0; k < static_cast<int>(cursors.size()); ++k) {
+              if (cursors[k].first == cursors[k].second) continue;
+              if (best < 0 || key_before(*cursors[k].first, *cursors[best].first)) best = k;
+            }
+            if (best < 0) break;
+            SegsStarting* T = (cursors[best].first++)->v;
+            if (T == previous) continue;
+            previous = T;
+            if (T->min_x > hi || T->max_x < lo) continue;
+            next = visit(T);
+          }
+        }
+        return next;
+      };
+
       Next next = Next::kNextEdge;
-      int merge = columns_wanted_ ? -1 : 0;  // -1: not decided yet
-      // Index t of the array is todo_[ahead - t] while i is the split.
-      const int ahead = static_cast<int>(todo_.size()) - 1 + i;
-      int t = i + 1;
-      for (; todo_[ahead - t].v != Q; ++t) {
-        if (merge != 0 && t - i > kScanBand) {
-          if (merge < 0) {
-            if (columns_.columns == 0) build_columns();
-            merge = columns_.column_of(hi) - columns_.column_of(lo) < kMaxMergeColumns ? 1 : 0;
-          }
-          if (merge) break;
-        }
-        const Slot& x = todo_[ahead - t];
-        if (x.min_x > hi || x.max_x < lo) continue;
-        next = visit(x.v);
-        if (next != Next::kNextEdge) break;
-      }
-      if (next == Next::kNextEdge && todo_[ahead - t].v != Q) {
-        const SegsStarting* reached = todo_[ahead - t + 1].v;
-        const Keyed from{reached->point.y, reached->point.x, nullptr};
-        const Keyed until{Q->point.y, Q->point.x, nullptr};
-        cursors.clear();
-        for (int c = columns_.column_of(lo); c <= columns_.column_of(hi); ++c) {
-          const std::vector<Keyed>& list = columns_.lists[c];
-          const Keyed* first =
-              std::upper_bound(list.data(), list.data() + list.size(), from, key_before<Keyed>);
-          const Keyed* last =
-              std::lower_bound(first, list.data() + list.size(), until, key_before<Keyed>);
-          if (first != last) cursors.emplace_back(first, last);
-        }
-        const SegsStarting* previous = nullptr;
-        while (next == Next::kNextEdge) {
-          int best = -1;
-          for (int k = 0; k < static_cast<int>(cursors.size()); ++k) {
-            if (cursors[k].first == cursors[k].second) continue;
-            if (best < 0 || key_before(*cursors[k].first, *cursors[best].first)) best = k;
-          }
-          if (best < 0) break;
-          SegsStarting* T = (cursors[best].first++)->v;
-          if (T == previous) continue;
-          previous = T;
-          if (T->min_x > hi || T->max_x < lo) continue;
-          next = visit(T);
-        }
+      if (tracking_ && P->stamp < P->swept && changed_between(P, Q, lo, hi, near)) {
+        // Every other vertex in the walk would test as it did when P was
+        // last swept, without a split.
+        for (SegsStarting* T : near)
+          if ((next = visit(T)) != Next::kNextEdge) break;
+      } else {
+        next = walk_whole();
       }
 
       if (next == Next::kNextEdge)
@@ -326,6 +425,7 @@ void Booleanisor::intersection_pass() {
       else
         break;
     }
+    if (jump_to < 0 && tracking_) mark_swept(P);
     i = jump_to >= 0 ? jump_to : i + 1;
     seek(i);
   }

@@ -97,6 +97,7 @@ void Booleanisor::extract(Polylist2f& result, int level) {
   begin_passes();
   do {
     changed = 0;
+    start_pass();
     intersection_pass();
   } while (changed);
   end_passes();

@@ -11,6 +11,7 @@
 // empties the engine and throws EngineRangeError.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -111,6 +112,14 @@ struct SegsStarting {
   int col_first = 1;
   int col_last = 0;
 
+  // Change tracking of the crossing search (see Booleanisor::mark_changed):
+  // the search clock when the vertex, its edges or its extent last changed,
+  // when a sweep of its edges last ended with nothing split (0: never), and
+  // the pass that last listed it as changed.
+  std::uint32_t stamp = 0;
+  std::uint32_t swept = 0;
+  int listed_pass = 0;
+
   void add(SegsStarting* to, int count);
 };
 
@@ -171,10 +180,14 @@ class Booleanisor {
   float snap(float c) const;
 
   int vertex_count() const { return vertices.count; }
+  // Passes the crossing search of the last boolean took (tests).
+  int passes() const { return pass_; }
 
-  // The crossing search and the winding pass use x-indexed searches; off, they
-  // scan every vertex between an edge's ends as the plain algorithm does.
-  // Both give the same graph; the switch exists so tests can compare them.
+  // The crossing search and the winding pass use x-indexed searches, and the
+  // crossing search's later passes test an edge only where something changed
+  // since it was last found clean; off, they scan every vertex between an
+  // edge's ends on every pass as the plain algorithm does. Both give the
+  // same graph; the switch exists so tests can compare them.
   void set_indexed_search(bool on) { indexed_ = on; }
 
  private:
@@ -219,6 +232,20 @@ class Booleanisor {
   void index_vertex(SegsStarting* v);
   void widen(SegsStarting* v, float x);
   void intersection_pass();
+  // Pass tracking: the clock, the pass under way, the vertices changed during
+  // the previous pass (in vertex order) and during this one (as they came),
+  // and where the vertex in hand lies among the former.
+  std::uint32_t clock_ = 0;
+  int pass_ = 0;
+  bool tracking_ = false;
+  std::vector<Keyed> changed_before_;
+  std::vector<Keyed> changed_now_;
+  std::size_t before_at_ = 0;
+  void start_pass();
+  void mark_changed(SegsStarting* v);
+  void mark_swept(SegsStarting* v);
+  bool changed_between(const SegsStarting* P, const SegsStarting* Q, float lo, float hi,
+                       std::vector<SegsStarting*>& near);
   int find_vertex_index(const SegsStarting* v) const;
   int first_above(const SegsStarting* m) const;
   void insert_vertex(SegsStarting* m, int u);

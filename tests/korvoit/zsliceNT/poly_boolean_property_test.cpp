@@ -5,6 +5,7 @@
 // checked by inclusion-exclusion and against a raster count.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <set>
@@ -302,6 +303,21 @@ TEST_F(PolyBooleanPropertyTest, UnionIntersectionAndDifferenceMatchAnIndependent
   }
 }
 
+void ExpectSameResults(const std::vector<Polylist2f>& got, const std::vector<Polylist2f>& want) {
+  for (std::size_t r = 0; r < got.size(); ++r) {
+    ASSERT_EQ(got[r].size(), want[r].size()) << "result " << r;
+    for (int p = 0; p < got[r].size(); ++p) {
+      const Polyline2f &x = got[r][p], &y = want[r][p];
+      ASSERT_EQ(x.size(), y.size());
+      EXPECT_EQ(x.tag, y.tag);
+      for (int i = 0; i < x.size(); ++i) {
+        ASSERT_EQ(x[i].x, y[i].x);
+        ASSERT_EQ(x[i].y, y[i].y);
+      }
+    }
+  }
+}
+
 // The x-indexed searches must give exactly the graph the plain scans give:
 // same polygons, same points, same order, same tags.
 TEST_F(PolyBooleanPropertyTest, IndexedSearchesGiveTheSameResultAsPlainScans) {
@@ -326,20 +342,65 @@ TEST_F(PolyBooleanPropertyTest, IndexedSearchesGiveTheSameResultAsPlainScans) {
     booleanisor().set_indexed_search(false);
     const std::vector<Polylist2f> scanned = run_all();
     booleanisor().set_indexed_search(true);
+    ExpectSameResults(indexed, scanned);
+  }
+}
 
-    for (std::size_t r = 0; r < indexed.size(); ++r) {
-      ASSERT_EQ(indexed[r].size(), scanned[r].size()) << "result " << r;
-      for (int p = 0; p < indexed[r].size(); ++p) {
-        const Polyline2f &x = indexed[r][p], &y = scanned[r][p];
-        ASSERT_EQ(x.size(), y.size());
-        EXPECT_EQ(x.tag, y.tag);
-        for (int i = 0; i < x.size(); ++i) {
-          ASSERT_EQ(x[i].x, y[i].x);
-          ASSERT_EQ(x[i].y, y[i].y);
-        }
+// Outlines that nearly coincide (a layer's region and its neighbours', off by
+// less than the grid here and there) make crossings whose snapped points lie
+// on or across edges already searched, so the crossing search needs several
+// passes; the later passes, which test only around what changed, must split
+// exactly as passes that walk every edge whole.
+TEST_F(PolyBooleanPropertyTest, LaterPassesSplitAsWholeWalksDo) {
+  constexpr int kCases = 8;
+  int most_passes = 0;
+  for (int seed = 200; seed < 200 + kCases; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    Rng rng(seed);
+    Polylist2f a, b;
+    for (int ring = 0; ring < 6; ++ring) {
+      const double cx = rng.between(60, 340), cy = rng.between(60, 340);
+      const double r = rng.between(30, 60);
+      const int n = rng.between(40, 160);
+      std::vector<std::pair<int, int>> first;
+      for (int i = 0; i < n; ++i) {
+        const double angle = 2 * M_PI * i / n;
+        first.emplace_back(static_cast<int>(std::lround(cx + r * std::cos(angle))),
+                           static_cast<int>(std::lround(cy + r * std::sin(angle))));
+      }
+      for (int copy = 0; copy < 3; ++copy) {
+        // Each copy shares most points with the first; the others moved by
+        // a grid step, so edges overlap, cross at a slant and end on others.
+        std::vector<std::pair<int, int>> pts = first;
+        if (copy > 0)
+          for (auto& [x, y] : pts)
+            if (rng.below(3) == 0) {
+              x += rng.between(-1, 1);
+              y += rng.between(-1, 1);
+            }
+        pts.erase(std::unique(pts.begin(), pts.end()), pts.end());
+        Polyline2f poly = FromPoints(pts);
+        poly.tag = ring * 10 + copy;
+        (copy == 1 ? b : a).push_back(poly);
       }
     }
+
+    auto run_all = [&] {
+      std::vector<Polylist2f> results;
+      for (int op = 0; op < 4; ++op) {
+        results.push_back(op == 0 ? a + b : op == 1 ? a & b : op == 2 ? a - b : booleanize(a));
+        most_passes = std::max(most_passes, booleanisor().passes());
+      }
+      return results;
+    };
+    const std::vector<Polylist2f> tracked = run_all();
+    booleanisor().set_indexed_search(false);
+    const std::vector<Polylist2f> walked = run_all();
+    booleanisor().set_indexed_search(true);
+    ExpectSameResults(tracked, walked);
   }
+  // The fixture does reach the later passes.
+  EXPECT_GE(most_passes, 3);
 }
 
 }  // namespace
