@@ -96,6 +96,7 @@ void Booleanisor::begin_passes() {
   in_pass_ = true;
   clock_ = 1;
   pass_ = 0;
+  pass_start_ = 0;
   tracking_ = indexed_;
   changed_before_.clear();
   changed_now_.clear();
@@ -152,6 +153,12 @@ void Booleanisor::end_passes() {
 
 void Booleanisor::start_pass() {
   ++pass_;
+  // Every change of this pass is stamped at or after pass_start_, every
+  // earlier one before it.
+  if (clock_ == UINT32_MAX)
+    tracking_ = false;
+  else
+    pass_start_ = ++clock_;
   changed_before_.swap(changed_now_);
   changed_now_.clear();
   std::sort(changed_before_.begin(), changed_before_.end(), key_before<Keyed>);
@@ -160,11 +167,9 @@ void Booleanisor::start_pass() {
 
 void Booleanisor::mark_changed(SegsStarting* v) {
   if (!in_pass_) return;
+  const bool listed = v->stamp >= pass_start_;  // changed before in this pass
   v->stamp = clock_;
-  if (v->listed_pass != pass_) {
-    v->listed_pass = pass_;
-    changed_now_.push_back(Keyed{v->point.y, v->point.x, v});
-  }
+  if (!listed) changed_now_.push_back(Keyed{v->point.y, v->point.x, v});
 }
 
 void Booleanisor::mark_swept(SegsStarting* v) {
@@ -198,7 +203,7 @@ bool Booleanisor::changed_between(const SegsStarting* P, const SegsStarting* Q, 
     if (k - at >= kMaxChangedScan) return false;
     // Those changed again in this pass are listed below.
     SegsStarting* T = changed_before_[k].v;
-    if (T->listed_pass != pass_ && meets(T)) near.push_back(T);
+    if (T->stamp < pass_start_ && meets(T)) near.push_back(T);
   }
   const std::size_t earlier = near.size();
   for (const Keyed& k : changed_now_)

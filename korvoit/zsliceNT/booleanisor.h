@@ -41,6 +41,11 @@ class EdgeList {
  public:
   int count = 0;
 
+ private:
+  // Beside count, so that the two ints share one eight-byte slot.
+  int capacity_ = kInline;
+
+ public:
   EdgeList() = default;
   EdgeList(const EdgeList&) = delete;
   EdgeList& operator=(const EdgeList&) = delete;
@@ -93,7 +98,6 @@ class EdgeList {
 
   LineEntry inline_[kInline];
   LineEntry* data_ = inline_;
-  int capacity_ = kInline;
   std::unique_ptr<LineEntry[]> heap_;
 };
 
@@ -112,13 +116,11 @@ struct SegsStarting {
   int col_first = 1;
   int col_last = 0;
 
-  // Change tracking of the crossing search (see Booleanisor::mark_changed):
+  // Change tracking of the crossing search (see boolean_intersect.cpp):
   // the search clock when the vertex, its edges or its extent last changed,
-  // when a sweep of its edges last ended with nothing split (0: never), and
-  // the pass that last listed it as changed.
+  // and when a sweep of its edges last ended with nothing split (0: never).
   std::uint32_t stamp = 0;
   std::uint32_t swept = 0;
-  int listed_pass = 0;
 
   void add(SegsStarting* to, int count);
 };
@@ -236,6 +238,7 @@ class Booleanisor {
   // the previous pass (in vertex order) and during this one (as they came),
   // and where the vertex in hand lies among the former.
   std::uint32_t clock_ = 0;
+  std::uint32_t pass_start_ = 0;
   int pass_ = 0;
   bool tracking_ = false;
   std::vector<Keyed> changed_before_;
