@@ -127,12 +127,12 @@ void gatherLayerSkins(std::span<CSLICELAYER* const> layers, std::size_t index, i
 // Adds the gathered skins to the layer's down- and up-facing regions within
 // its interior and settles the overlaps; the skin areas are released.
 void applyLayerSkins(CSLICELAYER* layer) {
-  const List interior(getLBPInterior(layer->boundaries));
+  POLYLIST* const interior = lbpInterior(layer->boundaries);
   if (has_contours(layer->downSkin)) {
-    apply_skin(record_in(layer->downBorder, SLI_DB), layer->downSkin, interior.get());
+    apply_skin(record_in(layer->downBorder, SLI_DB), layer->downSkin, interior);
   }
   if (has_contours(layer->upSkin)) {
-    apply_skin(record_in(layer->upBorder, SLI_UB), layer->upSkin, interior.get());
+    apply_skin(record_in(layer->upBorder, SLI_UB), layer->upSkin, interior);
   }
   // Where both apply, up-facing wins.
   POLYLIST* down = layer->downBorder != nullptr ? layer->downBorder->contours : nullptr;
@@ -174,13 +174,16 @@ void makeLayerBoundaries(CSLICELAYER* layer, double inset) {
 // interior and its neighbours'.
 void classifyLayerBorders(std::span<CSLICELAYER* const> layers, std::size_t at) {
   CSLICELAYER* layer = layers[at];
-  const List below(at > 0 ? getLBPInterior(layers[at - 1]->boundaries) : nullptr);
-  const List current(getLBPInterior(layer->boundaries));
-  const List above(at + 1 < layers.size() ? getLBPInterior(layers[at + 1]->boundaries) : nullptr);
+  // Read where they are: the neighbours' walls are made before this runs and
+  // stay as they are while any layer beside them is classified.
+  POLYLIST* const below = at > 0 ? lbpInterior(layers[at - 1]->boundaries) : nullptr;
+  POLYLIST* const current = lbpInterior(layer->boundaries);
+  POLYLIST* const above =
+      at + 1 < layers.size() ? lbpInterior(layers[at + 1]->boundaries) : nullptr;
 
-  List down = difference_or_none(current.get(), below.get());
-  List up = difference_or_none(difference_or_none(current.get(), above.get()).get(), down.get());
-  List rest = difference_or_none(difference_or_none(current.get(), down.get()).get(), up.get());
+  List down = difference_or_none(current, below);
+  List up = difference_or_none(difference_or_none(current, above).get(), down.get());
+  List rest = difference_or_none(difference_or_none(current, down.get()).get(), up.get());
 
   record_in(layer->layerBorder, SLI_LB)->set_contours(rest.release());
   record_in(layer->downBorder, SLI_DB)->set_contours(down.release());

@@ -14,6 +14,9 @@ namespace {
 
 bool is_empty(const POLYLIST* list) { return list == nullptr || list->head == nullptr; }
 
+// The run asks for the scan-line engine instead of the vertex-graph one.
+bool scanline_booleans() { return state().ui != nullptr && state().ui->newBool == 0; }
+
 // The operand itself, or a copy of it (a copy of a null list is an empty
 // list) when the caller keeps it.
 POLYLIST* operand(POLYLIST* list, bool keep) { return keep ? new POLYLIST(list, 0) : list; }
@@ -56,7 +59,7 @@ void delete_polylines_where(POLYLIST* list, Drop drop) {
 }  // namespace
 
 POLYLIST* POLYLIST::boolean_polylists(POLYLIST* a, POLYLIST* b, int operation) {
-  if (state().ui != nullptr && state().ui->newBool == 0) return scanline_boolean_polylists(a, b, operation);
+  if (scanline_booleans()) return scanline_boolean_polylists(a, b, operation);
   return boolean_polylists2(a, b, operation);
 }
 
@@ -71,6 +74,8 @@ POLYLIST* POLYLIST::union_polylists(POLYLIST* a, POLYLIST* b, int keep) {
     if (!keep_a) delete a;
     return operand(b, keep_b);
   }
+  if (!scanline_booleans())
+    return boolean_polylists_keeping(a, keep_a, b, keep_b, false, CONTOUR_UNION);
   std::unique_ptr<POLYLIST> first(operand(a, keep_a));
   std::unique_ptr<POLYLIST> second(operand(b, keep_b));
   return boolean_polylists(first.release(), second.release(), CONTOUR_UNION);
@@ -87,6 +92,8 @@ POLYLIST* POLYLIST::intersect_polylists(POLYLIST* a, POLYLIST* b, int keep) {
     if (!keep_a) delete a;
     return operand(b, keep_b);
   }
+  if (!scanline_booleans())
+    return boolean_polylists_keeping(a, keep_a, b, keep_b, false, CONTOUR_INTERSECTION);
   std::unique_ptr<POLYLIST> first(operand(a, keep_a));
   std::unique_ptr<POLYLIST> second(operand(b, keep_b));
   return boolean_polylists(first.release(), second.release(), CONTOUR_INTERSECTION);
@@ -101,6 +108,8 @@ POLYLIST* POLYLIST::difference_polylists(POLYLIST* a, POLYLIST* b, int keep) {
   }
   // a minus b is the union of a with b turned round: b's outlines become
   // holes that cut into a, and b's holes outlines that keep a's material.
+  if (!scanline_booleans())
+    return boolean_polylists_keeping(a, keep_a, b, keep_b, true, CONTOUR_UNION);
   std::unique_ptr<POLYLIST> reversed = std::make_unique<POLYLIST>(b, 1);
   if (!keep_b) delete b;
   std::unique_ptr<POLYLIST> first(operand(a, keep_a));

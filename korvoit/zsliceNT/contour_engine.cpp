@@ -51,14 +51,21 @@ auto with_range_check(const EngineUnits& units, Operation&& operation) {
 }  // namespace
 
 POLYLIST* boolean_polylists2(POLYLIST* first, POLYLIST* second, int mode) {
+  return boolean_polylists_keeping(first, false, second, false, false, mode);
+}
+
+POLYLIST* boolean_polylists_keeping(POLYLIST* first, bool keep_first, POLYLIST* second,
+                                    bool keep_second, bool reverse_second, int mode) {
   const bool hifi = state().ui && state().ui->HiFi;
   const float scale = boolean_scale();
   Polylist2f a = hifi ? from_old(first, scale) : from_old(first);
-  Polylist2f b = hifi ? from_old(second, scale) : from_old(second);
-  // The inputs are consumed; freeing them before the engine runs also keeps
-  // them from leaking when out-of-range input ends the run.
-  delete first;
-  delete second;
+  Polylist2f b = reverse_second
+                     ? (hifi ? from_old_reversed(second, scale) : from_old_reversed(second))
+                     : (hifi ? from_old(second, scale) : from_old(second));
+  // The inputs not kept are consumed; freeing them before the engine runs
+  // also keeps them from leaking when out-of-range input ends the run.
+  if (!keep_first) delete first;
+  if (!keep_second) delete second;
 
   const Polylist2f result = with_range_check(engine_units(hifi, scale), [&] {
     Polylist2f r;

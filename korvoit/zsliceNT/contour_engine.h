@@ -16,6 +16,14 @@ inline constexpr int BOOLEAN_INTERSECTION = 2;
 // caller.
 POLYLIST* boolean_polylists2(POLYLIST* first, POLYLIST* second, int mode);
 
+// The same with second's polylines turned round when reverse_second is set
+// (as a copy made with POLYLIST(second, 1) gives them), and each list
+// consumed only when it is not kept: a kept list is read where it is, not
+// copied, and stays as it was. The result is the one boolean_polylists2
+// gives for copies of the kept lists.
+POLYLIST* boolean_polylists_keeping(POLYLIST* first, bool keep_first, POLYLIST* second,
+                                    bool keep_second, bool reverse_second, int mode);
+
 // The list offset by d (slice units) with the beam-width compensation. d = 0
 // returns list itself untouched; otherwise list is consumed and a new list
 // (possibly without polylines) returned.

@@ -24,27 +24,31 @@ double to_slice_unit(float c) {
   return static_cast<double>(static_cast<int>(static_cast<double>(c) + 0.5));
 }
 
-Polyline2f ring_points(const POLYLINE* polyline, const float* scale) {
+// The points from the first vertex on, through the next links (or the
+// previous ones when reversed), up to the end of a chain or round to the
+// first vertex.
+Polyline2f ring_points(const POLYLINE* polyline, const float* scale, bool reversed = false) {
   Polyline2f out;
   if (!polyline) return out;
   out.tag = polyline->kind;
   const VERTEX* first = polyline->first;
-  for (const VERTEX* v = first; v; v = v->next) {
+  for (const VERTEX* v = first; v;) {
     PbVec2f p(static_cast<float>(v->x), static_cast<float>(v->y));
     if (scale) p = PbVec2f(p.x * *scale, p.y * *scale);
     out.points.push_back(p);
-    if (v->next == first) break;
+    v = reversed ? v->prev : v->next;
+    if (v == first) break;
   }
   return out;
 }
 
-Polylist2f list_points(const POLYLIST* list, const float* scale) {
+Polylist2f list_points(const POLYLIST* list, const float* scale, bool reversed = false) {
   // Polylines of fewer points enclose nothing.
   constexpr int kMinPolygonPoints = 3;
   Polylist2f out;
   if (!list) return out;
   for (const POLYLINE* p = list->head; p; p = p->next) {
-    Polyline2f poly = ring_points(p, scale);
+    Polyline2f poly = ring_points(p, scale, reversed);
     if (poly.size() >= kMinPolygonPoints) out.push_back(std::move(poly));
   }
   return out;
@@ -84,6 +88,10 @@ Polyline2f from_old(const POLYLINE* polyline) { return ring_points(polyline, nul
 Polyline2f from_old(const POLYLINE* polyline, float scale) { return ring_points(polyline, &scale); }
 Polylist2f from_old(const POLYLIST* list) { return list_points(list, nullptr); }
 Polylist2f from_old(const POLYLIST* list, float scale) { return list_points(list, &scale); }
+Polylist2f from_old_reversed(const POLYLIST* list) { return list_points(list, nullptr, true); }
+Polylist2f from_old_reversed(const POLYLIST* list, float scale) {
+  return list_points(list, &scale, true);
+}
 
 Polylist2f from_old(const SEGLIST* list) {
   Polylist2f out;

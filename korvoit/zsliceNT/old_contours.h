@@ -21,6 +21,12 @@ Polyline2f from_old(const POLYLINE* polyline, float scale);
 Polylist2f from_old(const POLYLIST* list);
 Polylist2f from_old(const POLYLIST* list, float scale);
 
+// The same for the list's polylines turned round, point for point as
+// from_old gives a copy made with POLYLIST(list, 1): each ring from its first
+// vertex on through the previous ones.
+Polylist2f from_old_reversed(const POLYLIST* list);
+Polylist2f from_old_reversed(const POLYLIST* list, float scale);
+
 // Every segment as a two-point polyline tagged with its count.
 Polylist2f from_old(const SEGLIST* list);
 

@@ -157,6 +157,11 @@ void delete_a_CSlayerbder(CSLAYERBDER* record) {
 void delete_a_CSLICELAYER(CSLICELAYER* layer) { delete layer; }
 
 POLYLIST* getLBPInterior(const CSLAYERBDER* boundaries) {
+  const POLYLIST* interior = lbpInterior(boundaries);
+  return interior != nullptr ? new POLYLIST(interior, 0) : nullptr;
+}
+
+POLYLIST* lbpInterior(const CSLAYERBDER* boundaries) {
   if (boundaries == nullptr || state().ui == nullptr) return nullptr;
   int count = 0;
   const CSLAYERBDER* innermost = boundaries;
@@ -167,5 +172,5 @@ POLYLIST* getLBPInterior(const CSLAYERBDER* boundaries) {
   // A chain with fewer records lost an inner boundary: the layer is too
   // thin for its walls and has no interior.
   if (count != state().ui->mbCount + 1 || !innermost->has_contours()) return nullptr;
-  return new POLYLIST(innermost->contours, 0);
+  return innermost->contours;
 }

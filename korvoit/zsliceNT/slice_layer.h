@@ -122,9 +122,11 @@ void delete_a_CSLICELAYER(CSLICELAYER* layer);
 // layer's first boundary by inset (slice units) and adds the run's
 // multiple-boundary count of inner boundaries.
 void generateMultipleBoundariesKVF(CSLICELAYER* last, double inset);
-// A copy of the innermost boundary's contours when the chain holds exactly
-// the multiple-boundary count + 1 records and the innermost has contours;
-// else null. The caller owns the copy.
+// The innermost boundary's contours when the chain holds exactly the
+// multiple-boundary count + 1 records and the innermost has contours; else
+// null. The list stays the layer's.
+POLYLIST* lbpInterior(const CSLAYERBDER* boundaries);
+// A copy of lbpInterior's list (null when it is null); the caller owns it.
 POLYLIST* getLBPInterior(const CSLAYERBDER* boundaries);
 // Border classification, from first upward: down-facing, up-facing and
 // layer border of every layer from its interior and its neighbours'.

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/korvoit/zsliceNT/polyline_test_shapes.h"
@@ -142,6 +144,72 @@ TEST_F(ContourBooleanTest, EntryPointsPassOnOrConsumeOperandsByTheirKeepFlags) {
     if (keep_a && a != result) delete a;
     if (keep_b && b != result) delete b;
     delete result;
+  }
+}
+
+// A kept operand is read where it is, not copied first, and a difference
+// reads its second operand backwards instead of turning a copy round: the
+// results must be those of copies handed over, ring for ring and point for
+// point, in both unit modes, for rings of many points, holes, kinds and an
+// open chain.
+TEST_F(ContourBooleanTest, KeptOperandsGiveWhatTheirCopiesGive) {
+  auto star = [](double cx, double cy, double r, int n, double turn) {
+    Ring ring;
+    for (int i = 0; i < n; ++i) {
+      const double a = 2 * M_PI * i / n + turn;
+      const double radius = r * (i % 3 == 0 ? 1.0 : 0.7);
+      ring.push_back(
+          DPOINT{std::round(cx + radius * std::cos(a)), std::round(cy + radius * std::sin(a))});
+    }
+    return ring;
+  };
+  auto operand_a = [&] {
+    POLYLIST* list = Outlines({star(100, 100, 60, 23, 0.0), Reversed(star(100, 100, 15, 9, 0.3))});
+    list->head->kind = 5;
+    return list;
+  };
+  auto operand_b = [&] {
+    POLYLIST* list = Outlines({star(140, 110, 55, 31, 0.1), Square(20, 20, 60, 200)});
+    // An open chain within a alone: read forwards it is a ring, turned
+    // round it keeps only its first point.
+    auto chain = new POLYLINE();
+    for (const DPOINT& d : star(72, 100, 8, 7, 0.2)) chain->append_vertex(new VERTEX(d, 0), 1);
+    list->append_polyline(chain);
+    return list;
+  };
+  using Entry = POLYLIST* (*)(POLYLIST*, POLYLIST*, int);
+  const std::pair<const char*, Entry> entries[] = {{"union", POLYLIST::union_polylists},
+                                                   {"intersect", POLYLIST::intersect_polylists},
+                                                   {"difference", POLYLIST::difference_polylists}};
+  for (const int hifi : {1, 0}) {
+    state().ui->HiFi = hifi;
+    for (const auto& [what, op] : entries) {
+      for (const int keep : {KEEP_FIRST_OPERAND, KEEP_SECOND_OPERAND, KEEP_BOTH_OPERANDS}) {
+        SCOPED_TRACE(std::string(what) + " keep " + std::to_string(keep) + " hifi " +
+                     std::to_string(hifi));
+        std::unique_ptr<POLYLIST> a(operand_a()), b(operand_b());
+        const std::vector<Ring> a_before = Rings(a.get()), b_before = Rings(b.get());
+        const bool keep_a = keep & KEEP_FIRST_OPERAND, keep_b = keep & KEEP_SECOND_OPERAND;
+        std::unique_ptr<POLYLIST> kept(
+            op(keep_a ? a.get() : operand_a(), keep_b ? b.get() : operand_b(), keep));
+        // a minus b is a united with b turned round (a copy made so).
+        const bool difference = op == POLYLIST::difference_polylists;
+        std::unique_ptr<POLYLIST> copied(
+            (difference ? POLYLIST::union_polylists : op)(new POLYLIST(a.get(), 0),
+                                                          new POLYLIST(b.get(), difference ? 1 : 0),
+                                                          KEEP_NO_OPERAND));
+        ASSERT_NE(kept, nullptr);
+        ASSERT_NE(copied, nullptr);
+        EXPECT_FALSE(Rings(copied.get()).empty());
+        EXPECT_EQ(Rings(kept.get()), Rings(copied.get()));
+        std::vector<int> kinds_kept, kinds_copied;
+        for (POLYLINE* p = kept->head; p; p = p->next) kinds_kept.push_back(p->kind);
+        for (POLYLINE* p = copied->head; p; p = p->next) kinds_copied.push_back(p->kind);
+        EXPECT_EQ(kinds_kept, kinds_copied);
+        EXPECT_EQ(Rings(a.get()), a_before);
+        EXPECT_EQ(Rings(b.get()), b_before);
+      }
+    }
   }
 }
 
