@@ -21,6 +21,19 @@ bool scanline_booleans() { return state().ui != nullptr && state().ui->newBool =
 // list) when the caller keeps it.
 POLYLIST* operand(POLYLIST* list, bool keep) { return keep ? new POLYLIST(list, 0) : list; }
 
+// The boolean of a and b, b turned round when reverse_b; each list is
+// consumed unless kept. The vertex-graph engine reads kept lists where they
+// are; the scan-line engine consumes its operands, so it gets copies.
+POLYLIST* boolean_keeping(POLYLIST* a, bool keep_a, POLYLIST* b, bool keep_b, bool reverse_b,
+                          int operation) {
+  if (!scanline_booleans())
+    return boolean_polylists_keeping(a, keep_a, b, keep_b, reverse_b, operation);
+  std::unique_ptr<POLYLIST> second(reverse_b ? new POLYLIST(b, 1) : operand(b, keep_b));
+  if (reverse_b && !keep_b) delete b;
+  std::unique_ptr<POLYLIST> first(operand(a, keep_a));
+  return scanline_boolean_polylists(first.release(), second.release(), operation);
+}
+
 // A new list with list's layer and z range holding a copy of polyline.
 std::unique_ptr<POLYLIST> alone_in_list(const POLYLIST& list, const POLYLINE* polyline) {
   auto single = std::make_unique<POLYLIST>(list.layer, list.bottom_z, list.top_z);
@@ -74,11 +87,7 @@ POLYLIST* POLYLIST::union_polylists(POLYLIST* a, POLYLIST* b, int keep) {
     if (!keep_a) delete a;
     return operand(b, keep_b);
   }
-  if (!scanline_booleans())
-    return boolean_polylists_keeping(a, keep_a, b, keep_b, false, CONTOUR_UNION);
-  std::unique_ptr<POLYLIST> first(operand(a, keep_a));
-  std::unique_ptr<POLYLIST> second(operand(b, keep_b));
-  return boolean_polylists(first.release(), second.release(), CONTOUR_UNION);
+  return boolean_keeping(a, keep_a, b, keep_b, false, CONTOUR_UNION);
 }
 
 POLYLIST* POLYLIST::intersect_polylists(POLYLIST* a, POLYLIST* b, int keep) {
@@ -92,11 +101,7 @@ POLYLIST* POLYLIST::intersect_polylists(POLYLIST* a, POLYLIST* b, int keep) {
     if (!keep_a) delete a;
     return operand(b, keep_b);
   }
-  if (!scanline_booleans())
-    return boolean_polylists_keeping(a, keep_a, b, keep_b, false, CONTOUR_INTERSECTION);
-  std::unique_ptr<POLYLIST> first(operand(a, keep_a));
-  std::unique_ptr<POLYLIST> second(operand(b, keep_b));
-  return boolean_polylists(first.release(), second.release(), CONTOUR_INTERSECTION);
+  return boolean_keeping(a, keep_a, b, keep_b, false, CONTOUR_INTERSECTION);
 }
 
 POLYLIST* POLYLIST::difference_polylists(POLYLIST* a, POLYLIST* b, int keep) {
@@ -108,12 +113,7 @@ POLYLIST* POLYLIST::difference_polylists(POLYLIST* a, POLYLIST* b, int keep) {
   }
   // a minus b is the union of a with b turned round: b's outlines become
   // holes that cut into a, and b's holes outlines that keep a's material.
-  if (!scanline_booleans())
-    return boolean_polylists_keeping(a, keep_a, b, keep_b, true, CONTOUR_UNION);
-  std::unique_ptr<POLYLIST> reversed = std::make_unique<POLYLIST>(b, 1);
-  if (!keep_b) delete b;
-  std::unique_ptr<POLYLIST> first(operand(a, keep_a));
-  return boolean_polylists(first.release(), reversed.release(), CONTOUR_UNION);
+  return boolean_keeping(a, keep_a, b, keep_b, true, CONTOUR_UNION);
 }
 
 POLYLIST* POLYLIST::intersectPolylineWithPolylist(const POLYLINE* polyline) {

@@ -156,11 +156,6 @@ void delete_a_CSlayerbder(CSLAYERBDER* record) {
 
 void delete_a_CSLICELAYER(CSLICELAYER* layer) { delete layer; }
 
-POLYLIST* getLBPInterior(const CSLAYERBDER* boundaries) {
-  const POLYLIST* interior = lbpInterior(boundaries);
-  return interior != nullptr ? new POLYLIST(interior, 0) : nullptr;
-}
-
 POLYLIST* lbpInterior(const CSLAYERBDER* boundaries) {
   if (boundaries == nullptr || state().ui == nullptr) return nullptr;
   int count = 0;

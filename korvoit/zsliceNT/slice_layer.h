@@ -126,8 +126,6 @@ void generateMultipleBoundariesKVF(CSLICELAYER* last, double inset);
 // multiple-boundary count + 1 records and the innermost has contours; else
 // null. The list stays the layer's.
 POLYLIST* lbpInterior(const CSLAYERBDER* boundaries);
-// A copy of lbpInterior's list (null when it is null); the caller owns it.
-POLYLIST* getLBPInterior(const CSLAYERBDER* boundaries);
 // Border classification, from first upward: down-facing, up-facing and
 // layer border of every layer from its interior and its neighbours'.
 void generatedDBLBUBBoundariesKVF(CSLICELAYER* first);

@@ -144,9 +144,9 @@ TEST_F(BordersSkinsTest, BoundaryPassInsetsAndAddsInnerWalls) {
     b = b->next;
   }
   // The interior is the innermost wall's region.
-  std::unique_ptr<POLYLIST> interior(getLBPInterior(layers_.first->boundaries));
+  POLYLIST* const interior = lbpInterior(layers_.first->boundaries);
   ASSERT_NE(interior, nullptr);
-  EXPECT_NEAR(SummedArea(interior.get()), (10 - 2 * 1.35) * (10 - 2 * 1.35), 1e-3);
+  EXPECT_NEAR(SummedArea(interior), (10 - 2 * 1.35) * (10 - 2 * 1.35), 1e-3);
 }
 
 TEST_F(BordersSkinsTest, ALayerTooThinForItsWallsHasNoInterior) {
@@ -157,7 +157,7 @@ TEST_F(BordersSkinsTest, ALayerTooThinForItsWallsHasNoInterior) {
   AllPasses(0.0, 2, 2);
   for (CSLICELAYER* l = layers_.first; l != nullptr; l = l->next) {
     EXPECT_EQ(ChainLength(l->boundaries), 2);
-    EXPECT_EQ(getLBPInterior(l->boundaries), nullptr);
+    EXPECT_EQ(lbpInterior(l->boundaries), nullptr);
   }
   EXPECT_EQ(Kinds(), (std::vector<std::string>{"", ""}));
 }
