@@ -220,7 +220,12 @@ EOF
 measure() {
   local prefix=$1; shift
   local rc=0
-  /usr/bin/time -v -o "$prefix.time" taskset -c "$cpus" timeout -k 10 "$limit" "$@" \
+  # GNU time starts the slicer itself, so what it measures is the slicer
+  # alone: with time outside, every run also counted starting taskset and
+  # timeout (about 10 ms on a virtual machine). A run stopped at the limit
+  # takes time with it and leaves no figures.
+  : >"$prefix.time"
+  taskset -c "$cpus" timeout -k 10 "$limit" /usr/bin/time -v -o "$prefix.time" "$@" \
     >"$prefix.out" 2>"$prefix.err" || rc=$?
   wall=$(python3 "$here/slicer_table.py" elapsed "$prefix.time")
   cpu=$(python3 "$here/slicer_table.py" cpu "$prefix.time")
