@@ -3,7 +3,9 @@
 // The slicer's and the generator's passes make and drop many small objects
 // (contour copies, polygon engine arrays, strings) on every thread at once;
 // each malloc and free of those takes an arena lock that the threads share,
-// and on eight threads a good part of a pass went to waiting for it. A block
+// and on eight threads a good part of a pass went to waiting for it. The
+// polygon engine's point arrays of a few hundred points (1-3 KiB) are among
+// the most frequent, so blocks up to 4 KiB are kept. A block
 // freed on a thread waits in that thread's list of its size class and serves
 // the thread's next request of that class without touching the arena. Each
 // thread keeps at most kMaxCachedBytes so; the rest goes back to malloc, as
@@ -21,7 +23,7 @@ namespace korvoit {
 class BlockCache {
  public:
   // Requests up to this many bytes are served from the lists.
-  static constexpr std::size_t kMaxBlock = 1024;
+  static constexpr std::size_t kMaxBlock = 4096;
   static constexpr std::size_t kClassBytes = 16;
   static constexpr std::size_t kClasses = kMaxBlock / kClassBytes + 1;
   // Bytes of freed blocks a cache keeps at most.
