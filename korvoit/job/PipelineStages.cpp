@@ -145,8 +145,8 @@ class ToolStages : public PipelineStages {
     // No hand-back here: the next slicing and the build-file generator lay
     // their memory in what this one freed, and fresh pages are dear (on the
     // bench machine a page touched for the first time costs about 10 us):
-    // handing them back only to fault them in again took 15-40 ms of a run
-    // for 1-2 MiB less at its peak.
+    // handing them back only to fault them in again took 8-28 ms of a run
+    // on eight threads for 0.4-1.2 MiB less at its peak.
     StageResult outcome;
     // A failed run ends with -1; a support-mesh run answers with its own
     // result otherwise.
