@@ -139,6 +139,24 @@ ViewerCartridge red() { return {0, std::array<double, 4>{0.9, 0.1, 0.1, 1.0}}; }
 
 int redPixelCount(const QImage& image);
 
+// The sample cube dropped on the window, red, seen from the top: a point on
+// its wall right of the centre, or (-1, -1) when it does not show there.
+QPoint redCubeFromTop(PrintTabFixture& f) {
+  f.dropFiles({sample("cube_Left.stl")});
+  if (!f.waitForModels(1)) return {-1, -1};
+  f.view().logic().assighExtruderData(red(), std::nullopt, 0);
+  f.tab().menuAction(QStringLiteral("Top"))->trigger();
+  const QImage image = f.frame();
+  const QPoint wall = QPoint(image.width() / 2, image.height() / 2) + QPoint(22, 0);
+  return isRed(image.pixel(wall)) ? wall : QPoint(-1, -1);
+}
+
+// A click on the model there selects it.
+bool selectAt(PrintTabFixture& f, QPoint at) {
+  QTest::mouseClick(&f.view(), Qt::LeftButton, {}, at);
+  return QTest::qWaitFor([&] { return f.logic().areObjectsSelected(); }, kPatience);
+}
+
 void press(QWidget& widget, QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
   const QPointF local(at);
   QMouseEvent event(type, local, widget.mapToGlobal(local), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
@@ -220,15 +238,9 @@ TEST(PrintTabGuiTest, TheDroppedCubeShowsOnTheBedAndIsPickedMovedAndPutBack) {
 
 TEST(PrintTabGuiTest, ThePopoversStepButtonsAndArrowKeysMoveTheCube) {
   PrintTabFixture f;
-  f.dropFiles({sample("cube_Left.stl")});
-  ASSERT_TRUE(f.waitForModels(1));
-  f.view().logic().assighExtruderData(red(), std::nullopt, 0);
-  f.tab().menuAction(QStringLiteral("Top"))->trigger();
-  QImage image = f.frame();
-  const QPoint wall = QPoint(image.width() / 2, image.height() / 2) + QPoint(22, 0);
-  ASSERT_TRUE(isRed(image.pixel(wall))) << std::hex << image.pixel(wall);
-  QTest::mouseClick(&f.view(), Qt::LeftButton, {}, wall);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return f.logic().areObjectsSelected(); }, kPatience));
+  const QPoint wall = redCubeFromTop(f);
+  ASSERT_GE(wall.x(), 0);
+  ASSERT_TRUE(selectAt(f, wall));
   // Selected, it shows in the highlight colour.
   auto where = [&f] { return redFromCentre(f.frame(), isSelectedColour); };
   const QPointF before = where();
@@ -351,18 +363,11 @@ TEST(PrintTabGuiTest, SavingAPrintFileEndsOnTheShelfShowingItWithTheViewIsometri
 // alert, a step in the popover's line; one that fits moves and says nothing.
 TEST(PrintTabGuiTest, AMoveThePlateRefusesSaysWhy) {
   PrintTabFixture f;
-  f.dropFiles({sample("cube_Left.stl")});
-  ASSERT_TRUE(f.waitForModels(1));
-  f.view().logic().assighExtruderData(red(), std::nullopt, 0);
-  f.tab().menuAction(QStringLiteral("Top"))->trigger();
-  QImage image = f.frame();
-  const QPoint wall = QPoint(image.width() / 2, image.height() / 2) + QPoint(22, 0);
-  ASSERT_TRUE(isRed(image.pixel(wall))) << std::hex << image.pixel(wall);
-  QTest::mouseClick(&f.view(), Qt::LeftButton, {}, wall);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return f.logic().areObjectsSelected(); }, kPatience));
+  const QPoint wall = redCubeFromTop(f);
+  ASSERT_GE(wall.x(), 0);
+  ASSERT_TRUE(selectAt(f, wall));
   auto where = [&f] { return redFromCentre(f.frame(), isSelectedColour); };
-  const QPointF before = where();
-  ASSERT_GE(before.x() + image.width() / 2.0, 0);
+  ASSERT_GE(redCentre(f.frame(), isSelectedColour).x(), 0);
   QTest::mouseClick(f.controller().optionView()->translateModelButton(), Qt::LeftButton);
   ObjectManipulationPopover* popover = f.tab().toolsView()->popover();
   ASSERT_NE(popover, nullptr);
@@ -418,13 +423,8 @@ TEST(PrintTabGuiTest, AMoveThePlateRefusesSaysWhy) {
 // the pointer last rested on one (the view's hover highlight).
 TEST(PrintTabGuiTest, ThePrintFilePicturesShowTheModelsInTheirMaterialsNotTheHighlight) {
   PrintTabFixture f;
-  f.dropFiles({sample("cube_Left.stl")});
-  ASSERT_TRUE(f.waitForModels(1));
-  f.view().logic().assighExtruderData(red(), std::nullopt, 0);
-  f.tab().menuAction(QStringLiteral("Top"))->trigger();
-  const QImage image = f.frame();
-  const QPoint wall = QPoint(image.width() / 2, image.height() / 2) + QPoint(22, 0);
-  ASSERT_TRUE(isRed(image.pixel(wall))) << std::hex << image.pixel(wall);
+  const QPoint wall = redCubeFromTop(f);
+  ASSERT_GE(wall.x(), 0);
   press(f.view(), QEvent::MouseMove, wall, Qt::NoButton);
   ASSERT_TRUE(QTest::qWaitFor([&] { return redCentre(f.frame(), isSelectedColour).x() >= 0; }, kPatience));
 
