@@ -6,8 +6,8 @@
 #include "app/core/base/QRNLocalizedString.h"
 #include "app/core/print/OpenGLViewModel.h"
 #include "app/core/print/PrintPreconditions.h"
-#include "app/ports/ViewerExport.h"
 #include "app/logging/QRNLogging.h"
+#include "app/ports/ViewerExport.h"
 
 namespace {
 

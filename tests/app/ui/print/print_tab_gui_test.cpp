@@ -8,7 +8,6 @@
 
 #include <QAction>
 #include <QDialogButtonBox>
-#include <QPointer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -16,6 +15,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMimeData>
+#include <QPointer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTest>
@@ -28,10 +28,10 @@
 #include "app/core/base/VelmoraKeys.h"
 #include "app/core/print/PrintTabModel.h"
 #include "app/ui/print/ObjectManipulationPopover.h"
-#include "app/ui/print/SaveAsDialog.h"
 #include "app/ui/print/OpenGLView.h"
 #include "app/ui/print/PrintTabToolsView.h"
 #include "app/ui/print/PrintTabView.h"
+#include "app/ui/print/SaveAsDialog.h"
 #include "app/ui/print/SelectedModelsTableView.h"
 #include "app/ui/shell/OptionView.h"
 #include "app/ui/shell/QRNHoverControls.h"
@@ -313,9 +313,8 @@ TEST(PrintTabGuiTest, SavingAPrintFileEndsOnTheShelfShowingItWithTheViewIsometri
   bool added = false;
   QObject adding;
   f.window.delegate->shelfImporter().addLocalFileToShelf(
-      bracket, true, &adding, [&added](const ShelfAddResult& result) {
-        added = result.status == ShelfAddResult::Status::Added;
-      });
+      bracket, true, &adding,
+      [&added](const ShelfAddResult& result) { added = result.status == ShelfAddResult::Status::Added; });
   ASSERT_TRUE(QTest::qWaitFor([&] { return added; }, kPatience));
   ASSERT_TRUE(app.shelf.hasModelNamed(QStringLiteral("bracket")));
 
