@@ -364,16 +364,12 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
     if (raft) storage.changeRaftsValueTo(-1);
     if (supports) storage.changeSupportsValueTo(-1);
   };
-  const auto shelfHasModel = [&storage](const QString& name) {
-    for (const auto& row : storage.fetchRowsOfUserOrCloud()) {
-      if (row && row->modelName.value_or(QString()).compare(name, Qt::CaseInsensitive) == 0) return true;
-    }
-    return false;
-  };
+  const auto shelfHasModel = [&storage](const QString& name) { return storage.hasModelNamed(name); };
   print.shelfHasModel = shelfHasModel;
-  // Called on a Print press, when the delegate exists.
+  // Called on a Print press, when the delegate exists: the saved file on
+  // the shelf, shown there.
   const auto addSavedFileToShelf = [&appDelegate](const QString& path) {
-    appDelegate->shelfImporter().addLocalFileToShelf(path, false, appDelegate, [](const ShelfAddResult&) {});
+    appDelegate->addzpbFileToShelfWhenPrintIsNotInProgress(path);
   };
   print.saveGeneratedFile = [shelfHasModel, support, addSavedFileToShelf](const QString& path, bool printerBusy) {
     SaveAsDialog::open(QApplication::activeWindow(),

@@ -165,6 +165,9 @@ public:
   // --- Selection, hover and deletion (parts named by load index) ---
 
   int HoverOverObjectAtPointerPosition(int x, int y, int extruderIndex);
+  // Ends the hover highlight: the part last under the pointer takes its
+  // own colour again (until the next hover).
+  int EndHover();
   int SelectObjectAtPointerPosition(int x, int y);
   int DeselectObjectAtPointerPostion(int x, int y);
   int DeselectAllObjects();

@@ -103,6 +103,16 @@ int QRNModelViewerManager::HoverOverObjectAtPointerPosition(int x, int y, int ex
                  });
 }
 
+int QRNModelViewerManager::EndHover() {
+  const auto lock = Lock();
+  const int fallback = 0;
+  return Guarded(Handlers::Generic, Tag("QRNModelViewerManager::EndHover:"), fallback, [&] {
+    graphicsManager->ModifyGraphicsObjectColor({hoveredObject});
+    hoveredObject = ON_nil_uuid;
+    return 0;
+  });
+}
+
 // --- Selection --------------------------------------------------------------
 
 int QRNModelViewerManager::SelectObjectAtPointerPosition(int x, int y) {

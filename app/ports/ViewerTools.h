@@ -28,6 +28,8 @@ class ViewerTools {
   // Hover while a cartridge is dragged over the view (extruder 0 left,
   // 1 right).
   virtual void hoverOverTheObject(int x, int y, int extruderIndex) = 0;
+  // The model last under the pointer loses its hover highlight.
+  virtual void endHover() = 0;
   virtual void selectModelWithLoadIndex(int index) = 0;
   virtual void deselectObjectAtIndex(int index) = 0;
   virtual void deselectAllObjects() = 0;
@@ -45,7 +47,9 @@ class ViewerTools {
 
   virtual void setMode(ViewerMode mode) = 0;
   virtual void startTranslateSelectedObjects() = 0;
-  virtual void translateSelectedObjects(float x, float y) = 0;
+  // False when the viewer kept the selection where it was: the move would
+  // have taken a model off the build plate.
+  virtual bool translateSelectedObjects(float x, float y) = 0;
   virtual void endTranslateSelectedObjects() = 0;
   virtual void translateSelectedObjectToPosition(int x, int y) = 0;
   virtual int startMoveObjectOnPointerPosition(int x, int y) = 0;

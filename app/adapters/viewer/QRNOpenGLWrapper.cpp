@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "app/logging/QRNLogging.h"
@@ -268,6 +270,8 @@ int QRNOpenGLWrapper::selectObjectAtPointerPosition(int x, int y) {
 }
 void QRNOpenGLWrapper::hoverOverTheObject(int x, int y) { manager()->HoverOverObjectAtPointerPosition(x, y, -1); }
 
+void QRNOpenGLWrapper::endHover() { manager()->EndHover(); }
+
 void QRNOpenGLWrapper::hoverOverTheObject(int x, int y, int extruderIndex) {
   manager()->HoverOverObjectAtPointerPosition(x, y, extruderIndex);
 }
@@ -303,8 +307,20 @@ void QRNOpenGLWrapper::setMode(ViewerMode mode) {
 }
 
 void QRNOpenGLWrapper::startTranslateSelectedObjects() { manager()->StartTranslateSelectedObjects(); }
-void QRNOpenGLWrapper::translateSelectedObjects(float x, float y) {
+bool QRNOpenGLWrapper::translateSelectedObjects(float x, float y) {
+  // The viewer answers 0 also when it refuses the move; a refused move
+  // leaves the first selected part where it was.
+  const auto firstPosition = []() -> std::optional<Vec3<double>> {
+    std::vector<std::unique_ptr<QRNGraphicsTransformValues>> records;
+    manager()->GetCurrentlySelectedObjectTransformations(records);
+    if (records.empty() || !records.front()) return std::nullopt;
+    return records.front()->translate;
+  };
+  const std::optional<Vec3<double>> before = firstPosition();
   manager()->TranslateSelectedObjects(x, y, 0.0, true);
+  if (!before || (x == 0.0f && y == 0.0f)) return true;
+  const std::optional<Vec3<double>> after = firstPosition();
+  return !after || after->x != before->x || after->y != before->y;
 }
 void QRNOpenGLWrapper::endTranslateSelectedObjects() { manager()->EndTranslateSelectedObjects(true); }
 

@@ -76,6 +76,7 @@ class QRNOpenGLWrapper : public ModelViewer {
   int selectObjectAtPointerPosition(int x, int y) override;
   void hoverOverTheObject(int x, int y) override;
   void hoverOverTheObject(int x, int y, int extruderIndex) override;
+  void endHover() override;
   void selectModelWithLoadIndex(int index) override;
   void deselectObjectAtIndex(int index) override;
   void deselectAllObjects() override;
@@ -87,7 +88,7 @@ class QRNOpenGLWrapper : public ModelViewer {
   double assignReferenceValueZ() const override { return zRefValue_; }
   void setMode(ViewerMode mode) override;
   void startTranslateSelectedObjects() override;
-  void translateSelectedObjects(float x, float y) override;
+  bool translateSelectedObjects(float x, float y) override;
   void endTranslateSelectedObjects() override;
   void translateSelectedObjectToPosition(int x, int y) override;
   int startMoveObjectOnPointerPosition(int x, int y) override;

@@ -5,7 +5,9 @@
 
 #include "app/core/base/QRNLocalizedString.h"
 #include "app/core/print/OpenGLViewModel.h"
+#include "app/core/print/PrintPreconditions.h"
 #include "app/logging/QRNLogging.h"
+#include "app/ports/ViewerExport.h"
 
 namespace {
 
@@ -18,6 +20,16 @@ bool readNumber(const QString& text, double* value) {
   bool ok = false;
   *value = text.trimmed().toDouble(&ok);
   return ok && std::isfinite(*value) && std::abs(*value) <= FLT_MAX;
+}
+
+// The plate's sides a move goes toward.
+int sidesToward(float dx, float dy) {
+  int sides = 0;
+  if (dx < 0.0f) sides |= PlateSideLeft;
+  if (dx > 0.0f) sides |= PlateSideRight;
+  if (dy < 0.0f) sides |= PlateSideFront;
+  if (dy > 0.0f) sides |= PlateSideBack;
+  return sides;
 }
 
 }  // namespace
@@ -98,8 +110,10 @@ void ObjectManipulationViewController::runStep(Step which) {
       const float dx = which == Left ? -kMoveStep : which == Right ? kMoveStep : 0.0f;
       const float dy = which == Top ? kMoveStep : which == Bottom ? -kMoveStep : 0.0f;
       view_.startMoveSelectedObjects();
-      view_.moveObjectWithValue(dx, dy);
+      const bool moved = view_.moveObjectWithValue(dx, dy);
       view_.endMoveSelectedObjects();
+      // A held button keeps stepping: the line says why nothing moves.
+      warning_ = moved ? QString() : moveRefusedText(sidesToward(dx, dy));
       return;
     }
     case RotateLeft:
@@ -206,11 +220,14 @@ bool ObjectManipulationViewController::applyMove(const QString& text) {
   host_.startRecordingTransforms();
   view_.startMoveSelectedObjects();
   xTranslateValue_ = yTranslateValue_ = static_cast<float>(value);
-  if (xToggle_) view_.moveObjectWithValue(xTranslateValue_, 0.0f);
-  if (yToggle_) view_.moveObjectWithValue(0.0f, yTranslateValue_);
+  int refused = 0;
+  if (xToggle_ && !view_.moveObjectWithValue(xTranslateValue_, 0.0f)) refused |= sidesToward(xTranslateValue_, 0.0f);
+  if (yToggle_ && !view_.moveObjectWithValue(0.0f, yTranslateValue_)) refused |= sidesToward(0.0f, yTranslateValue_);
   view_.endMoveSelectedObjects();
   host_.commitRecorderTransforms();
+  warning_.clear();
   changed();
+  if (refused) host_.moveRefused(refused);
   return true;
 }
 

@@ -26,6 +26,9 @@ class ObjectManipulationHost {
   virtual bool commitRecorderTransforms() = 0;
   // The selection's extents, refreshed from the 3D view.
   virtual std::array<double, 3> displayExtends() = 0;
+  // A typed move was refused: it would have taken the selection past these
+  // sides of the plate (PlateSide bits).
+  virtual void moveRefused(int sides) = 0;
 };
 
 class ObjectManipulationViewController {
@@ -109,7 +112,8 @@ class ObjectManipulationViewController {
 
   // --- Scale results ---
 
-  // The limit warning under the scale controls; empty (hidden) when none.
+  // The line under the controls: the scale limit reached, or why the last
+  // step of a move was refused; empty (hidden) when none.
   const QString& warning() const { return warning_; }
   int scaleValue() const { return scaleValue_; }
   // The selection's extents after the last typed scale, and the scale

@@ -419,11 +419,13 @@ void OpenGLViewModel::startMoveSelectedObjects() {
   locked(true, [](ModelViewer& viewer) { viewer.startTranslateSelectedObjects(); });
 }
 
-void OpenGLViewModel::moveObjectWithValue(float x, float y) {
-  locked(true, [&](ModelViewer& viewer) {
-    if (!moveEnabled_) return;
-    viewer.translateSelectedObjects(x, y);
+bool OpenGLViewModel::moveObjectWithValue(float x, float y) {
+  if (!viewer_) return true;
+  return locked(true, [&](ModelViewer& viewer) {
+    if (!moveEnabled_) return true;
+    const bool moved = viewer.translateSelectedObjects(x, y);
     viewer.renderView();
+    return moved;
   });
 }
 
@@ -649,6 +651,8 @@ void OpenGLViewModel::generateZPBImagesForModel() {
   // own size once they are taken.
   const float zoom = locked(true, [](ModelViewer& viewer) {
     viewer.deselectAllObjects();
+    // Nor in the hover's: the pointer may have stopped over a model.
+    viewer.endHover();
     return viewer.getZoomPercentage();
   });
   objectSlectionStatus_ = -1;

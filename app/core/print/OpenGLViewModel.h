@@ -179,7 +179,9 @@ class OpenGLViewModel {
   // --- Moves, rotations and scaling of the selection ---
 
   void startMoveSelectedObjects();
-  void moveObjectWithValue(float x, float y);
+  // False when the viewer refused the move (it would take a model off the
+  // build plate); outside move mode nothing moves and nothing is refused.
+  bool moveObjectWithValue(float x, float y);
   void endMoveSelectedObjects();
   void startRotate();
   // direction 1 turns by +angle, anything else by -angle; axis 1 X, 2 Y, 3 Z.

@@ -32,14 +32,20 @@ QString listed(const QStringList& items) {
          items.constLast();
 }
 
+// The plate's edges among the sides, in words.
+QStringList edgesOf(int sides) {
+  QStringList edges;
+  if (sides & PlateSideLeft) edges << preconditionText("left");
+  if (sides & PlateSideRight) edges << preconditionText("right");
+  if (sides & PlateSideFront) edges << preconditionText("front");
+  if (sides & PlateSideBack) edges << preconditionText("back");
+  return edges;
+}
+
 }  // namespace
 
 QString modelOffPlateText(const ModelOffPlate& model) {
-  QStringList edges;
-  if (model.sides & PlateSideLeft) edges << preconditionText("left");
-  if (model.sides & PlateSideRight) edges << preconditionText("right");
-  if (model.sides & PlateSideFront) edges << preconditionText("front");
-  if (model.sides & PlateSideBack) edges << preconditionText("back");
+  const QStringList edges = edgesOf(model.sides);
   QStringList sentences;
   if (!edges.isEmpty()) {
     sentences << (edges.size() == 1 ? preconditionText("'%1' is past the %2 edge of the build plate.")
@@ -79,4 +85,21 @@ std::optional<AlertRequest> printPreconditionAlert(const PrintPreconditionInputs
     return request;
   }
   return std::nullopt;
+}
+
+QString moveRefusedText(int sides) {
+  const QStringList edges = edgesOf(sides);
+  return (edges.size() == 1 ? preconditionText("The models were not moved: they would be past the %1 edge of the build "
+                                               "plate.")
+                            : preconditionText("The models were not moved: they would be past the %1 edges of the "
+                                               "build plate."))
+      .arg(listed(edges));
+}
+
+AlertRequest moveRefusedAlert(int sides) {
+  AlertRequest request =
+      warning("The selected models cannot be moved there: they would not fit the bounds of the build plate.", "OK");
+  request.icon = QStringLiteral("AppIcon");
+  request.informativeText = moveRefusedText(sides);
+  return request;
 }

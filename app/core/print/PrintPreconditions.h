@@ -30,5 +30,11 @@ struct PrintPreconditionInputs {
 // One line of the refusal: which model crosses which sides.
 QString modelOffPlateText(const ModelOffPlate& model);
 
+// A move of the selected models that the plate refused: why, by the sides
+// it would have crossed (PlateSide bits). The sentence, and the alert of a
+// typed move, in the plate check's words and look.
+QString moveRefusedText(int sides);
+AlertRequest moveRefusedAlert(int sides);
+
 // The alert of the first failed condition; nothing when printing may go on.
 std::optional<AlertRequest> printPreconditionAlert(const PrintPreconditionInputs& inputs);

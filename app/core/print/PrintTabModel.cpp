@@ -163,6 +163,10 @@ void PrintTabModel::didLoadView() {
   loadPendingModels();
 }
 
+void PrintTabModel::loadIsometricView() {
+  if (view_ && openGLLoaded_) view_->loadIsometricView();
+}
+
 void PrintTabModel::checkIfNeedsUnload() {
   if (korvoFileDisplayed_ || !openGLLoaded_) return;
   unloadOpenGLView();

@@ -86,6 +86,7 @@ class PrintTabModel : public OpenGLViewDelegate, public PrewiewOverviewParent {
   void setView(OpenGLViewModel* view);
   OpenGLViewModel* view() const { return view_; }
   void setAlerts(IAlerts* alerts) { alerts_ = alerts; }
+  IAlerts* alerts() const { return alerts_; }
   // The object tools (move, scale, rotate), which the selection and the
   // view's scroll wheel reach; none: the workspace has no tools.
   void setTools(WorkspaceTools* tools) { tools_ = tools; }
@@ -125,6 +126,8 @@ class PrintTabModel : public OpenGLViewDelegate, public PrewiewOverviewParent {
   // resumes with the models the view holds, and pending models load. Before
   // the view's own set-up it does nothing (didLoadOpenGLView loads then).
   void didLoadView();
+  // The 3D view's camera to the isometric view (a loaded view only).
+  void loadIsometricView();
   // The tab is left: unless a print file is shown, a loaded 3D view stops
   // rendering and counts as unloaded; its models stay in it.
   void checkIfNeedsUnload();

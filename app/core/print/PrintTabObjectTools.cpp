@@ -4,8 +4,10 @@
 #include <QTimer>
 
 #include "app/core/print/OpenGLViewModel.h"
+#include "app/core/print/PrintPreconditions.h"
 #include "app/core/print/PrintTabModel.h"
 #include "app/logging/QRNLogging.h"
+#include "app/ports/Alerts.h"
 #include "app/ports/Scheduler.h"
 
 namespace {
@@ -222,4 +224,9 @@ bool PrintTabObjectTools::commitRecorderTransforms() { return workspace_.commitR
 std::array<double, 3> PrintTabObjectTools::displayExtends() {
   workspace_.getDisplayExtends();
   return {workspace_.xExtends(), workspace_.yExtends(), workspace_.zExtends()};
+}
+
+void PrintTabObjectTools::moveRefused(int sides) {
+  QRNLogInfo(QStringLiteral("a typed move was refused by the build plate"));
+  if (IAlerts* alerts = workspace_.alerts()) alerts->runModal(moveRefusedAlert(sides));
 }

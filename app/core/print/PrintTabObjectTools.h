@@ -119,10 +119,12 @@ class PrintTabObjectTools : public WorkspaceTools, private ObjectManipulationHos
   void stopKeyTracking();
   void changed();
 
-  // ObjectManipulationHost: the workspace's recordings and extents.
+  // ObjectManipulationHost: the workspace's recordings and extents, and
+  // its alerts.
   bool startRecordingTransforms() override;
   bool commitRecorderTransforms() override;
   std::array<double, 3> displayExtends() override;
+  void moveRefused(int sides) override;
 
   PrintTabModel& workspace_;
   AppScheduler* scheduler_;

@@ -277,6 +277,17 @@ void ShelfViewController::setSelection(const QList<std::shared_ptr<QRNModel>>& r
   applySelectionRules();
 }
 
+void ShelfViewController::showModel(const std::shared_ptr<QRNModel>& row) {
+  if (!row) return;
+  if (listModel_.indexOf(row) < 0) {
+    searchtext_.clear();
+    filterType_ |= isPrintFile(row) ? VPStorageManager::kFilterPrintFiles : VPStorageManager::kFilterModelFiles;
+    reloadData();
+  }
+  setSelection({row});
+  emit modelShown(row);
+}
+
 void ShelfViewController::applySelectionRules() {
   applyingSelection_ = true;
   observedSelection_ = true;

@@ -71,6 +71,7 @@ class ShelfViewController : public QObject, public ShelfSyncObserver, public She
   // Listing.
   void reloadData();
   void reloadWithSearchText(const QString& text);
+  const QString& searchText() const { return searchtext_; }
   void reloadShelf();
   int sortObjectType() const { return sortObjectType_; }
   int filterType() const { return filterType_; }
@@ -92,6 +93,9 @@ class ShelfViewController : public QObject, public ShelfSyncObserver, public She
 
   // Selection.
   void setSelection(const QList<std::shared_ptr<QRNModel>>& rows);
+  // The row alone selected and brought into sight: a search or a filter
+  // that hides it is given up first.
+  void showModel(const std::shared_ptr<QRNModel>& row);
   const QList<std::shared_ptr<QRNModel>>& selection() const { return selection_; }
   bool areModelsSelected() const { return !selection_.isEmpty(); }
   bool isKorvoFileSelected() const { return isKorvoFileSelected_; }
@@ -158,6 +162,8 @@ class ShelfViewController : public QObject, public ShelfSyncObserver, public She
   void printPreviewRequested(const QList<std::shared_ptr<QRNModel>>& models);
   // The details page of the selection is asked for.
   void showModelDetailsRequested();
+  // The row is to be scrolled into sight (the search may have changed).
+  void modelShown(const std::shared_ptr<QRNModel>& row);
 
  private:
   void storageChanged();

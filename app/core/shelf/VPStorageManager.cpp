@@ -464,6 +464,13 @@ QList<std::shared_ptr<QRNModel>> VPStorageManager::fetchRowsOfUserOrCloud() {
                 StorePredicate::equals(QStringLiteral("isFromCloud"), true));
 }
 
+bool VPStorageManager::hasModelNamed(const QString& name) {
+  for (const auto& row : fetchRowsOfUserOrCloud()) {
+    if (row && row->modelName.value_or(QString()) == name) return true;
+  }
+  return false;
+}
+
 std::optional<QList<std::shared_ptr<QRNModel>>> VPStorageManager::fetchModels(const std::optional<QString>& searchText,
                                                                               int sortBy, bool ascending,
                                                                               int filterType, QString* error) {

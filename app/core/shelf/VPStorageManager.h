@@ -148,6 +148,9 @@ class VPStorageManager : public QObject, public ApplicationStore {
                                                               bool ascending, int filterType, QString* error);
   // Rows of the current user or of nobody, or from the cloud.
   QList<std::shared_ptr<QRNModel>> fetchRowsOfUserOrCloud();
+  // One of those rows bears exactly this model name, case included: file
+  // names here tell "Cube" from "cube".
+  bool hasModelNamed(const QString& name);
   void deleteSelectedModels(const QList<std::shared_ptr<QRNModel>>& rows);
   void deleteModel(const std::shared_ptr<QRNModel>& row);
   // Saves the rows' changes and tells the shelf (modelsChanged); a failure

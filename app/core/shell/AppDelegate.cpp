@@ -92,6 +92,15 @@ PrintRequestFlow::Context AppDelegate::printRequestContext() {
   return print;
 }
 
+void AppDelegate::addzpbFileToShelfWhenPrintIsNotInProgress(const QString& path) {
+  importer_.addLocalFileToShelf(path, false, this, [this](const ShelfAddResult& result) {
+    // A file that could not be added was reported; the tab stays.
+    if (result.status != ShelfAddResult::Status::Added) return;
+    printTab_.logic().loadIsometricView();
+    navigation_.showOnShelf(result.model);
+  });
+}
+
 PrintSettingsSources AppDelegate::printSettingsSources() {
   PrintSettingsSources sources;
   if (deps_.shelf) sources.record = std::make_shared<StoredPrintSettings>(*deps_.shelf);

@@ -138,6 +138,11 @@ class AppDelegate : public QObject {
   void CheckForSoftwareUpdate();
   SoftwareUpdateCheck& softwareUpdateCheck();
 
+  // A print file saved under the user's name (the printer could not take
+  // it): on the shelf without a copy; once it is there, the 3D view turns
+  // isometric and the Shelf tab comes forward showing it.
+  void addzpbFileToShelfWhenPrintIsNotInProgress(const QString& path);
+
   // Files opened from the desktop, the command line or a second start.
   void applicationOpenFiles(const QStringList& paths);
   bool applicationOpenFile(const QString&) { return true; }

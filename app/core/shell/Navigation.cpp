@@ -222,6 +222,11 @@ void Navigation::goToShelfTab() {
   view_->setLeftMenuButtonToolTip(localizedString("designFilter-tooltip"));
 }
 
+void Navigation::showOnShelf(const std::shared_ptr<QRNModel>& row) {
+  shelfTabClicked();
+  if (pages_.shelf && row) pages_.shelf->showModelOnShelf(row);
+}
+
 void Navigation::goToPrintStatusView() {
   if (!firstUseKey(VelmoraKeys::kFirstPrintProgressHelp)) {
     setFirstUseKey(VelmoraKeys::kFirstPrintProgressHelp);

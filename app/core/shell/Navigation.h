@@ -9,6 +9,7 @@
 #include <QObject>
 
 #include <initializer_list>
+#include <memory>
 
 #include "app/core/base/ShellView.h"
 #include "app/core/shell/ShellPages.h"
@@ -16,6 +17,7 @@
 class Account;
 class OfflinePrinterList;
 class PrintTabViewController;
+class QRNModel;
 class SettingsList;
 class ShelfModel;
 
@@ -46,6 +48,9 @@ class Navigation : public QObject {
   void settingsTabClicked();
   void dismissSettingsView();
   void goToShelfTab();
+  // The Shelf tab brought forward as its tab button brings it, with the
+  // row in sight and selected.
+  void showOnShelf(const std::shared_ptr<QRNModel>& row);
   void goToPrintStatusView();
   // Colours the tab's header (tabs 0 to 3) and sets the toolbar for it; any
   // other index only closes the print-settings popover.

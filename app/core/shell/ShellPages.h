@@ -5,6 +5,9 @@
 
 #include <QString>
 
+#include <memory>
+
+class QRNModel;
 class RightMenuData;
 
 class WebPage {
@@ -33,6 +36,9 @@ class ShelfPage {
   // Whether the selection may go to the print tab; may ask the user whether
   // the models already there are replaced.
   virtual bool promptForReplaceExistingModels() = 0;
+  // Shows the row on the shelf page, in sight and selected (a file just
+  // put there).
+  virtual void showModelOnShelf(const std::shared_ptr<QRNModel>&) {}
   // An entry chosen in the shelf's slide-in panel (sort and filter).
   virtual void didSelectShelfMenuEntry(RightMenuData&) {}
   // The File menu's entries the shelf answers ("Add...", "Export As...",

@@ -97,7 +97,7 @@ ObjectManipulationPopover::ObjectManipulationPopover(ObjectManipulationViewContr
       break;
   }
   warning_ = new QLabel(this);
-  warning_->setObjectName(QStringLiteral("scaleLimitWarning"));
+  warning_->setObjectName(QStringLiteral("manipulationWarning"));
   warning_->setTextFormat(Qt::PlainText);
   warning_->setWordWrap(true);
   warning_->hide();

@@ -160,6 +160,11 @@ void ShelfTabViewController::skipClicked() {
   if (services_.storage) services_.storage->skipEnabled(true);
 }
 
+void ShelfTabViewController::showModelOnShelf(const std::shared_ptr<QRNModel>& row) {
+  if (page_ != Page::Shelf) skipToShelfView();
+  shelf_->showModel(row);
+}
+
 void ShelfTabViewController::setIsKorvoFileSelected(bool selected) { shelf_->setIsKorvoFileSelected(selected); }
 
 bool ShelfTabViewController::promptForReplaceExistingModels() { return shelf_->promptForReplaceExistingModels(); }

@@ -78,6 +78,7 @@ class ShelfTabViewController : public QObject, public ShelfPageView, public Prin
   void skipClicked() override;
   void setIsKorvoFileSelected(bool selected) override;
   bool promptForReplaceExistingModels() override;
+  void showModelOnShelf(const std::shared_ptr<QRNModel>& row) override;
   bool isShowingInfoView() const override { return page_ == Page::Details; }
   void displayExtents() override;
   void startSyncingShelf() override;

@@ -86,6 +86,14 @@ ShelfView::ShelfView(ShelfViewController& controller, QWidget* parent) : QWidget
   connect(collection_, &QAbstractItemView::clicked, this,
           [this](const QModelIndex& index) { controller_.clickObject(controller_.listModel()->rowAt(index.row())); });
   connect(&controller_, &ShelfViewController::selectionChanged, this, [this] { refresh(); });
+  connect(&controller_, &ShelfViewController::modelShown, this, [this](const std::shared_ptr<QRNModel>& row) {
+    if (searchField_->text() != controller_.searchText()) {
+      const QSignalBlocker block(searchField_);
+      searchField_->setText(controller_.searchText());
+    }
+    const int at = controller_.listModel()->indexOf(row);
+    if (at >= 0) collection_->scrollTo(controller_.listModel()->index(at));
+  });
   connect(&controller_, &ShelfViewController::syncIndicatorChanged, this, [this](bool shown) {
     if (shown) {
       syncIndicator_->showSyncIndicatorView();

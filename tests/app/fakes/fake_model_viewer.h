@@ -31,6 +31,8 @@ class FakeModelViewer : public ModelViewer {
   int thumbnailGraphicsStatus = 0;
   int pickAnswer = -1;
   int moveStartAnswer = 0;
+  // Every numeric move is refused (as off the build plate).
+  bool refuseMoves = false;
   int undoStatus = 0;
   int redoStatus = 0;
   int undoDepth = 0;
@@ -115,6 +117,7 @@ class FakeModelViewer : public ModelViewer {
   }
   void hoverOverTheObject(int x, int y) override { note("hover", {x, y}); }
   void hoverOverTheObject(int x, int y, int extruderIndex) override { note("hover", {x, y, extruderIndex}); }
+  void endHover() override { note("endHover"); }
   void selectModelWithLoadIndex(int index) override { note("selectModelWithLoadIndex", {index}); }
   void deselectObjectAtIndex(int index) override { note("deselectObjectAtIndex", {index}); }
   void deselectAllObjects() override { note("deselectAllObjects"); }
@@ -134,8 +137,9 @@ class FakeModelViewer : public ModelViewer {
 
   void setMode(ViewerMode mode) override { note("setMode", {static_cast<int>(mode)}); }
   void startTranslateSelectedObjects() override { note("startTranslateSelectedObjects"); }
-  void translateSelectedObjects(float x, float y) override {
+  bool translateSelectedObjects(float x, float y) override {
     calls.append(QStringLiteral("translateSelectedObjects %1,%2").arg(x).arg(y));
+    return !refuseMoves;
   }
   void endTranslateSelectedObjects() override { note("endTranslateSelectedObjects"); }
   void translateSelectedObjectToPosition(int x, int y) override { note("translateSelectedObjectToPosition", {x, y}); }

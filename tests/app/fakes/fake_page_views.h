@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "app/ports/StoreEntities.h"
 #include "app/ui/shell/ShellPageViews.h"
 
 template <class Base>
@@ -53,6 +54,9 @@ class FakeShelfPageView : public FakePageWidget<ShelfPageView> {
   void displayExtents() override { record(QStringLiteral("displayExtents")); }
   void setIsKorvoFileSelected(bool) override {}
   bool promptForReplaceExistingModels() override { return true; }
+  void showModelOnShelf(const std::shared_ptr<QRNModel>& row) override {
+    record(QStringLiteral("showModelOnShelf ") + row->modelName.value_or(QString()));
+  }
 };
 
 class FakePrintStatusPageView : public FakePageWidget<PrintStatusPageView> {

@@ -77,12 +77,15 @@ class PlateCheckJobTest : public ::testing::Test {
     work();
     viewer.commitRecorderTransforms();
   }
-  void move(float x, float y) {
+  // False when the move was refused.
+  bool move(float x, float y) {
+    bool moved = false;
     tool(ViewerMode::Move, [&] {
       viewer.startTranslateSelectedObjects();
-      viewer.translateSelectedObjects(x, y);
+      moved = viewer.translateSelectedObjects(x, y);
       viewer.endTranslateSelectedObjects();
     });
+    return moved;
   }
   void turn(float degrees, int axis) {
     tool(ViewerMode::Rotate, [&] {
@@ -170,7 +173,16 @@ TEST_F(PlateCheckJobTest, ATransformedPartInsideThePlateIsWhatTheJobCarries) {
 // The move tool stops a part at the volume's walls; growing it there about
 // its centre pushes it past them.
 TEST_F(PlateCheckJobTest, APartPushedPastAnEdgeIsNamedWithThatEdge) {
-  for (int i = 0; i < 200; ++i) move(1, 0);
+  // A move past the wall is refused, and says so; the steps up to it are
+  // not.
+  EXPECT_FALSE(move(150, 0));
+  int refused = 0;
+  for (int i = 0; i < 200; ++i) refused += move(1, 0) ? 0 : 1;
+  EXPECT_GT(refused, 0);
+  EXPECT_LT(refused, 200);
+  EXPECT_FALSE(move(1, 0));
+  EXPECT_TRUE(move(-1, 0));
+  EXPECT_TRUE(move(1, 0));
   EXPECT_FALSE(viewer.isModelsOutofPlatformBoundingBox());
   grow(4);
   EXPECT_TRUE(viewer.isModelsOutofPlatformBoundingBox());

@@ -283,10 +283,11 @@ TEST(OpenGLViewModelTest, ThePrintFilePicturesAreDrawnAndReadInTheirOwnFramebuff
     f.viewer->calls.clear();
     f.logic->generateZPBImagesForModel();
     const int bmp = scale == 1.0 ? 156 : 78;
-    // Nothing drawn as selected; the view's size and zoom back at the end.
+    // Nothing drawn as selected or under the pointer; the view's size and
+    // zoom back at the end.
     EXPECT_EQ(
         f.viewer->calls,
-        (QStringList{QStringLiteral("deselectAllObjects"), QStringLiteral("resize 300,300"),
+        (QStringList{QStringLiteral("deselectAllObjects"), QStringLiteral("endHover"), QStringLiteral("resize 300,300"),
                      QStringLiteral("changeProjectionToOrthographic"), QStringLiteral("renderThumbnailForZPB 1,1"),
                      QStringLiteral("resize %1,%1").arg(bmp), QStringLiteral("changeProjectionToOrthographic"),
                      QStringLiteral("renderThumbnailForZPB 1,1"), QStringLiteral("resize 300,300"),

@@ -176,6 +176,28 @@ TEST(VPStorageManagerTest, ListingFiltersSortsAndSearches) {
   EXPECT_FALSE(error.isEmpty());
 }
 
+// A name is taken only by a row of the user's shelf (or the cloud's) that
+// bears exactly that name: file names here tell the cases apart.
+TEST(VPStorageManagerTest, ANameIsTakenOnlyByTheSameNameOnTheUsersShelf) {
+  ShelfStoreFixture f;
+  f.storage->deleteSelectedModels(f.storage->retrieveModelsFromDatabase());
+  for (const auto& [name, owner] : {std::pair{"Bracket", StoreOptional<QString>()},
+                                    std::pair{"other's", StoreOptional<QString>(QStringLiteral("bob"))}}) {
+    auto row = f.storage->insertModel();
+    row->modelName = QString::fromUtf8(name);
+    row->username = owner;
+  }
+  f.storage->saveChanges();
+  struct Case {
+    const char* name;
+    bool taken;
+  };
+  for (const Case& c : {Case{"Bracket", true}, Case{"bracket", false}, Case{"BRACKET", false}, Case{"Bracket ", false},
+                        Case{"other's", false}}) {
+    EXPECT_EQ(f.storage->hasModelNamed(QString::fromUtf8(c.name)), c.taken) << c.name;
+  }
+}
+
 TEST(VPStorageManagerTest, FirstLaunchMakesTheStateRowAndTwoSamplesOnce) {
   ShelfStoreFixture f(false);
   f.file(QStringLiteral("resources/Vase_faceted.stl"));

@@ -7,11 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMimeData>
+#include <QPointer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTest>
@@ -27,6 +31,7 @@
 #include "app/ui/print/OpenGLView.h"
 #include "app/ui/print/PrintTabToolsView.h"
 #include "app/ui/print/PrintTabView.h"
+#include "app/ui/print/SaveAsDialog.h"
 #include "app/ui/print/SelectedModelsTableView.h"
 #include "app/ui/shell/OptionView.h"
 #include "app/ui/shell/QRNHoverControls.h"
@@ -132,6 +137,26 @@ QPointF redFromCentre(const QImage& image, bool (*inModel)(QRgb) = isRed) {
 
 ViewerCartridge red() { return {0, std::array<double, 4>{0.9, 0.1, 0.1, 1.0}}; }
 
+int redPixelCount(const QImage& image);
+
+// The sample cube dropped on the window, red, seen from the top: a point on
+// its wall right of the centre, or (-1, -1) when it does not show there.
+QPoint redCubeFromTop(PrintTabFixture& f) {
+  f.dropFiles({sample("cube_Left.stl")});
+  if (!f.waitForModels(1)) return {-1, -1};
+  f.view().logic().assighExtruderData(red(), std::nullopt, 0);
+  f.tab().menuAction(QStringLiteral("Top"))->trigger();
+  const QImage image = f.frame();
+  const QPoint wall = QPoint(image.width() / 2, image.height() / 2) + QPoint(22, 0);
+  return isRed(image.pixel(wall)) ? wall : QPoint(-1, -1);
+}
+
+// A click on the model there selects it.
+bool selectAt(PrintTabFixture& f, QPoint at) {
+  QTest::mouseClick(&f.view(), Qt::LeftButton, {}, at);
+  return QTest::qWaitFor([&] { return f.logic().areObjectsSelected(); }, kPatience);
+}
+
 void press(QWidget& widget, QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
   const QPointF local(at);
   QMouseEvent event(type, local, widget.mapToGlobal(local), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
@@ -213,15 +238,9 @@ TEST(PrintTabGuiTest, TheDroppedCubeShowsOnTheBedAndIsPickedMovedAndPutBack) {
 
 TEST(PrintTabGuiTest, ThePopoversStepButtonsAndArrowKeysMoveTheCube) {
   PrintTabFixture f;
-  f.dropFiles({sample("cube_Left.stl")});
-  ASSERT_TRUE(f.waitForModels(1));
-  f.view().logic().assighExtruderData(red(), std::nullopt, 0);
-  f.tab().menuAction(QStringLiteral("Top"))->trigger();
-  QImage image = f.frame();
-  const QPoint wall = QPoint(image.width() / 2, image.height() / 2) + QPoint(22, 0);
-  ASSERT_TRUE(isRed(image.pixel(wall))) << std::hex << image.pixel(wall);
-  QTest::mouseClick(&f.view(), Qt::LeftButton, {}, wall);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return f.logic().areObjectsSelected(); }, kPatience));
+  const QPoint wall = redCubeFromTop(f);
+  ASSERT_GE(wall.x(), 0);
+  ASSERT_TRUE(selectAt(f, wall));
   // Selected, it shows in the highlight colour.
   auto where = [&f] { return redFromCentre(f.frame(), isSelectedColour); };
   const QPointF before = where();
@@ -267,6 +286,155 @@ TEST(PrintTabGuiTest, ThePopoversStepButtonsAndArrowKeysMoveTheCube) {
   EXPECT_EQ(f.tab().toolsView()->popover(), nullptr);
   EXPECT_FALSE(toolbarMove->isChecked());
   EXPECT_TRUE(f.view().logic().moveEnabled());
+}
+
+std::array<int, 3> plateAngles(ModelViewer& viewer) {
+  return {viewer.getXRotatePlatformAngle(), viewer.getYRotatePlatformAngle(), viewer.getZRotatePlatformAngle()};
+}
+
+// Save in the dialog of a print file the printer could not take (wired as
+// the program wires it): the file takes the typed name in the print-file
+// folder, the 3D view turns isometric and the Shelf tab comes forward
+// showing the file. Only a shelf model of exactly that name (case
+// included) takes the name.
+TEST(PrintTabGuiTest, SavingAPrintFileEndsOnTheShelfShowingItWithTheViewIsometric) {
+  PrintTabFixture f;
+  f.dropFiles({sample("cube_Left.stl")});
+  ASSERT_TRUE(f.waitForModels(1));
+  ModelViewer& viewer = *f.view().logic().openGLWrapper();
+  const std::array<int, 3> isometric = plateAngles(viewer);
+  f.tab().menuAction(QStringLiteral("Top"))->trigger();
+  ASSERT_NE(plateAngles(viewer), isometric);
+
+  // A model "bracket" is on the shelf.
+  const QString bracket = f.folder.file(QStringLiteral("bracket.stl"));
+  ASSERT_TRUE(QFile::copy(sample("cube_Left.stl"), bracket));
+  LaunchFixture& app = f.window.fixture;
+  bool added = false;
+  QObject adding;
+  f.window.delegate->shelfImporter().addLocalFileToShelf(
+      bracket, true, &adding,
+      [&added](const ShelfAddResult& result) { added = result.status == ShelfAddResult::Status::Added; });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return added; }, kPatience));
+  ASSERT_TRUE(app.shelf.hasModelNamed(QStringLiteral("bracket")));
+
+  const QString folder = app.supportFolder + QStringLiteral("/KorvoFiles");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  QFile made(folder + QStringLiteral("/cube_Left.korvo3"));
+  ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+  made.write("print file");
+  made.close();
+  AppDelegate& delegate = *f.window.delegate;
+  QPointer<SaveAsDialog> dialog = SaveAsDialog::open(
+      f.controller().window(),
+      {folder, [&app](const QString& name) { return app.shelf.hasModelNamed(name); },
+       [&delegate](const QString& path) { delegate.addzpbFileToShelfWhenPrintIsNotInProgress(path); }},
+      made.fileName(), false);
+  ASSERT_TRUE(dialog);
+  EXPECT_EQ(dialog->textValue(), QStringLiteral("cube_Left"));
+  auto save = [&](const QString& name) {
+    auto* field = dialog->findChild<QLineEdit*>();
+    ASSERT_NE(field, nullptr);
+    field->clear();
+    QTest::keyClicks(field, name);
+    QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+  };
+
+  save(QStringLiteral("bracket"));
+  ASSERT_TRUE(dialog);
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_TRUE(dialog->labelText().contains(QStringLiteral("on the shelf")));
+  EXPECT_EQ(f.selectedTab(), kPrintTab);
+  EXPECT_TRUE(made.exists());
+
+  save(QStringLiteral("Bracket"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return f.selectedTab() == kShelfTab; }, kPatience));
+  EXPECT_FALSE(dialog);
+  EXPECT_FALSE(made.exists());
+  EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/Bracket.korvo3")));
+  EXPECT_EQ(f.window.pages.shelf->calls.filter(QStringLiteral("showModelOnShelf")),
+            QStringList{QStringLiteral("showModelOnShelf Bracket")});
+  EXPECT_EQ(f.controller().currentTabItem(), kShelfTab);
+  EXPECT_EQ(plateAngles(viewer), isometric);
+}
+
+// A move the plate refuses moves nothing and says why: a typed one in an
+// alert, a step in the popover's line; one that fits moves and says nothing.
+TEST(PrintTabGuiTest, AMoveThePlateRefusesSaysWhy) {
+  PrintTabFixture f;
+  const QPoint wall = redCubeFromTop(f);
+  ASSERT_GE(wall.x(), 0);
+  ASSERT_TRUE(selectAt(f, wall));
+  auto where = [&f] { return redFromCentre(f.frame(), isSelectedColour); };
+  ASSERT_GE(redCentre(f.frame(), isSelectedColour).x(), 0);
+  QTest::mouseClick(f.controller().optionView()->translateModelButton(), Qt::LeftButton);
+  ObjectManipulationPopover* popover = f.tab().toolsView()->popover();
+  ASSERT_NE(popover, nullptr);
+  auto* input = popover->findChild<QLineEdit*>(QStringLiteral("inputTextField"));
+  auto* apply = popover->findChild<QAbstractButton*>(QStringLiteral("applyButton"));
+  auto* line = popover->findChild<QLabel*>(QStringLiteral("manipulationWarning"));
+  ASSERT_TRUE(input && apply && line);
+  const std::size_t askedBefore = f.questionsAsked();
+
+  struct Case {
+    const char* typed;
+    bool refused;
+  };
+  for (const Case& c : {Case{"150", true}, Case{"-150", true}, Case{"5", false}}) {
+    SCOPED_TRACE(c.typed);
+    const QPointF from = where();
+    const std::size_t asked = f.questionsAsked();
+    input->setText(QLatin1String(c.typed));
+    QTest::mouseClick(apply, Qt::LeftButton);
+    if (c.refused) {
+      ASSERT_EQ(f.questionsAsked(), asked + 1);
+      const AlertRequest& alert = f.window.fixture.questions.asked.back();
+      EXPECT_EQ(alert.message, QStringLiteral("The selected models cannot be moved there: they would not fit the "
+                                              "bounds of the build plate."));
+      EXPECT_TRUE(alert.informativeText.contains(c.typed[0] == '-' ? QStringLiteral("past the left edge")
+                                                                   : QStringLiteral("past the right edge")))
+          << alert.informativeText.toStdString();
+      EXPECT_NEAR(where().x(), from.x(), 1.0);
+    } else {
+      EXPECT_EQ(f.questionsAsked(), asked);
+      EXPECT_GT(where().x(), from.x() + 2.0);
+    }
+  }
+  EXPECT_EQ(f.questionsAsked(), askedBefore + 2);
+
+  // Held against the right edge, the step button moves nothing more, and
+  // the popover's line says why (no alert while it is held).
+  QAbstractButton* right = popover->stepButton(ObjectManipulationViewController::Right);
+  ASSERT_NE(right, nullptr);
+  input->setText(QStringLiteral("150"));
+  QTest::mouseClick(apply, Qt::LeftButton);
+  EXPECT_TRUE(line->isHidden());
+  QTest::mousePress(right, Qt::LeftButton);
+  f.window.fixture.scheduler.advance(StepButton::kInterval * 200);
+  QTest::mouseRelease(right, Qt::LeftButton);
+  EXPECT_TRUE(line->isVisible());
+  EXPECT_EQ(line->text(), QStringLiteral("The models were not moved: they would be past the right edge of the build "
+                                         "plate."));
+  EXPECT_EQ(f.questionsAsked(), askedBefore + 3);
+}
+
+// The print file's pictures show the models in their materials, also when
+// the pointer last rested on one (the view's hover highlight).
+TEST(PrintTabGuiTest, ThePrintFilePicturesShowTheModelsInTheirMaterialsNotTheHighlight) {
+  PrintTabFixture f;
+  const QPoint wall = redCubeFromTop(f);
+  ASSERT_GE(wall.x(), 0);
+  press(f.view(), QEvent::MouseMove, wall, Qt::NoButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return redCentre(f.frame(), isSelectedColour).x() >= 0; }, kPatience));
+
+  f.view().logic().generateZPBImagesForModel();
+  for (const QString& path : {f.logic().frontViewImagePath(), f.logic().isometricImagePath()}) {
+    SCOPED_TRACE(path.toStdString());
+    const QImage picture = QImage(path).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_GT(redPixelCount(picture), 0);
+    EXPECT_LT(redCentre(picture, isSelectedColour).x(), 0);
+  }
 }
 
 TEST(PrintTabGuiTest, FrontSideAndTopGiveTheirNamedViews) {

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QTest>
@@ -197,6 +198,36 @@ TEST(ShelfTabGuiTest, DetailsPageSitsUnderTheBarAndBackReturnsToTheShelf) {
   EXPECT_TRUE(tab.printPreviewView()->modelName()->text().isEmpty());
   EXPECT_TRUE(tab.printPreviewView()->modelSize()->text().isEmpty());
   EXPECT_FALSE(tab.printPreviewView()->deleteButton()->isEnabled());
+}
+
+// A file shown on the shelf (one just saved there) is selected and in
+// sight on the shelf page, also from the details page and past a search
+// and a filter that hid it.
+TEST(ShelfTabGuiTest, AShownFileIsSelectedAndInSightPastASearchAndAFilter) {
+  TabFixture f;
+  f.store.storage->skipEnabled(true);
+  std::shared_ptr<QRNModel> shown;
+  for (int i = 0; i < 24; ++i) {
+    const auto row = f.model(qPrintable(QStringLiteral("m%1").arg(i, 2, 10, QLatin1Char('0'))), Qt::green);
+    if (i == 23) shown = row;
+  }
+  ShelfTabViewController& tab = f.makeTab();
+  f.click(tab.shelfViewController()->listModel()->rowAt(0));
+  tab.showModelDetails();
+  tab.shelfView()->searchField()->setText(QStringLiteral("m0"));
+  tab.shelfViewController()->didToggleFilterEntry(ShelfViewController::kFilterMenu3DFiles, false);
+  ASSERT_LT(tab.shelfViewController()->listModel()->indexOf(shown), 0);
+
+  tab.showModelOnShelf(shown);
+  EXPECT_EQ(tab.page(), ShelfTabViewController::Page::Shelf);
+  EXPECT_TRUE(tab.shelfView()->searchField()->text().isEmpty());
+  EXPECT_EQ(tab.shelfViewController()->selection(), QList<std::shared_ptr<QRNModel>>{shown});
+  EXPECT_TRUE(tab.isPrintNowViewVisible());
+  const int at = tab.shelfViewController()->listModel()->indexOf(shown);
+  ASSERT_GE(at, 0);
+  const QModelIndex index = tab.shelfViewController()->listModel()->index(at);
+  EXPECT_TRUE(f.grid()->selectionModel()->isSelected(index));
+  EXPECT_TRUE(f.grid()->viewport()->rect().contains(f.grid()->visualRect(index)));
 }
 
 TEST(ShelfTabGuiTest, PrintNowBarLightsUpUnderThePointer) {
