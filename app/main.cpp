@@ -286,7 +286,8 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
     web.printAtHome = &printAtHomeHandOff;
     return web;
   };
-  // The status page's firmware check reads the update manifest's versions.
+  // The firmware checks of the print tab and the status page read the
+  // update manifest's versions.
   ManifestFirmware latestFirmware(updateChecks);
   WindowPageFactory::Services pageServices;
   pageServices.makeDesignPage = [&] { return std::make_unique<DesignTabViewController>(webProfile, webTabSettings()); };
@@ -296,7 +297,6 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
   pageServices.thumbnails = &thumbnails;
   pageServices.signUpLink = [&cloud] { return QUrl(cloud.urls().signUpLink); };
   pageServices.openInBrowser = [](const QUrl& url) { QDesktopServices::openUrl(url); };
-  pageServices.latestFirmware = &latestFirmware;
   pageServices.stagingKey = QLatin1String(UrlTypes::kStagingKey);
   pageServices.preProductionKey = QLatin1String(UrlTypes::kPreProductionKey);
   pageServices.productionKey = QLatin1String(UrlTypes::kProductionKey);
@@ -350,6 +350,7 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
   dependencies.siteScheme = manifests.scheme;
   dependencies.siteHost = manifests.webHost;
   dependencies.printers = &printers;
+  dependencies.latestFirmware = &latestFirmware;
   dependencies.packer = &packer;
   dependencies.modelFiles = &modelFiles;
   dependencies.makeModelNotValidatedTransformer = [] { return std::make_shared<ModelNotValidatedTransformer>(); };

@@ -5,14 +5,13 @@
 
 #include "app/core/base/ShellState.h"
 #include "app/core/print/PrintJobMachine.h"
-#include "app/core/printers/FirmwareVersion.h"
+#include "app/core/printers/FirmwareCheck.h"
 #include "app/core/printers/PrintJobTable.h"
 #include "app/core/printers/PrinterListModel.h"
 #include "app/core/printers/QRNVitalParametersCallBack.h"
 #include "app/core/printers/VarezeConstants.h"
 #include "app/logging/QRNLogging.h"
 #include "app/ports/Alerts.h"
-#include "app/ports/LatestFirmware.h"
 #include "app/ports/Scheduler.h"
 
 namespace {
@@ -102,16 +101,6 @@ void PrintStatusViewController::setCurrentPrinter() {
   changePrinterTo(index);
 }
 
-void PrintStatusViewController::checkFirmware(const PrinterModel& printer) {
-  const int kind = static_cast<int>(context_.printerList->currentPrinter());
-  const QString latest = context_.latestFirmware ? context_.latestFirmware->latestFirmwareVersion(kind) : QString();
-  // Version texts compare component by component: "1.10" is newer than "1.9".
-  const bool available = FirmwareVersion::isUpdateAvailable(latest, printer.firmwareVersion);
-  if (context_.state) context_.state->firmwareAvailableForCurrentPrinter = available;
-  QRNLogInfo(available ? "printtabviewcontroller: firmware update available"
-                       : "printtabviewcontroller: firmware update not available");
-}
-
 CartridgeFace PrintStatusViewController::cartridgeFace(const PrinterModel& printer, int slot) const {
   const std::shared_ptr<CartridgeModel> cartridge = printer.cartridge(slot);
   CartridgeFace face = PrinterPageFaces::basicFace(cartridge.get());
@@ -157,7 +146,9 @@ void PrintStatusViewController::changePrinterTo(int position) {
     settingsPrepared_ = true;
     context_.initializeSettings();
   }
-  if (!printer->isOffline) checkFirmware(*printer);
+  if (!printer->isOffline) {
+    FirmwareCheck::checkPrinterFirmware(*printer, kind, context_.latestFirmware, context_.state);
+  }
 
   for (int slot = 0; slot < 2; ++slot) face_.cartridges[static_cast<std::size_t>(slot)] = cartridgeFace(*printer, slot);
   context_.printerList->setCurrentPrinterIndex(position);

@@ -112,7 +112,6 @@ class PrintStatusViewController : public QObject, public PrinterStatusObserver {
  private:
   std::shared_ptr<PrinterModel> pagePrinter(int position) const;
   CartridgeFace cartridgeFace(const PrinterModel& printer, int slot) const;
-  void checkFirmware(const PrinterModel& printer);
   void hideJobControls();
   void pauseCallbackHandle();
   void resumeCallbackHandle();

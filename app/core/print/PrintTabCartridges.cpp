@@ -122,6 +122,7 @@ void PrintTabCartridges::dismissColorPicker() {
         glView->forceAssignExtruderData(left, right, right ? 1 : 0);
       }
     }
+    if (context_.picked) context_.picked(position);
     if (screen_) screen_->cartridgesAssigned();
   }
   // Picker callbacks that outlive this call find no picker.

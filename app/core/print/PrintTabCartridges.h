@@ -27,6 +27,8 @@ class PrintTabCartridges : public CartridgeDelegate {
     std::function<std::shared_ptr<PrinterModel>()> currentPrinter;
     // The offline printer type now (0 Korvo 3, 1 Verdalo edition).
     std::function<int()> offlineType;
+    // A colour was picked for the cartridge at the position.
+    std::function<void(int position)> picked;
   };
 
   // What the picker and its pick ask of the widgets and the window.

@@ -13,6 +13,7 @@
 #include "app/core/print/OpenGLViewModel.h"
 #include "app/core/print/PrintJobMachine.h"
 #include "app/core/print/PrintRequestFlow.h"
+#include "app/core/printers/FirmwareCheck.h"
 #include "app/core/printers/OfflinePrinterList.h"
 #include "app/core/printers/PrintJobTable.h"
 #include "app/core/printers/PrinterListModel.h"
@@ -83,6 +84,10 @@ void PrintTabViewController::makeCartridgeHandlers() {
   cartridges.view = [this] { return logic_->view(); };
   cartridges.currentPrinter = currentPrinter;
   cartridges.offlineType = [this] { return printerTypeManager_.getCurrentPrinterType(); };
+  // A cartridge with a colour has the plain tooltip.
+  cartridges.picked = [this](int position) {
+    cartridgeToolTips_[position == 1 ? 1 : 0] = position == 1 ? kRightCartridgeToolTip : kLeftCartridgeToolTip;
+  };
   cartridges_ = std::make_unique<PrintTabCartridges>(std::move(cartridges));
 
   PrintTabPrinterChoice::Context choice;
@@ -108,16 +113,7 @@ void PrintTabViewController::makeCartridgeHandlers() {
     }
   };
   choice.replaceOfflinePrinter = [this] {
-    OfflinePrinterList* offline = context_.offlinePrinters;
-    if (!offline) return;
-    // A fresh record of the new type; one that was out of the printer list
-    // (a print file shown, the status view) stays out of it.
-    if (offline->isInPrinterList()) {
-      offline->removeOfflinePrinter();
-      offline->addOfflinePrinter();
-    } else {
-      offline->initializeOfflinePrinter();
-    }
+    if (OfflinePrinterList* offline = context_.offlinePrinters) offline->replaceOfflinePrinter();
   };
   choice.loadPrinters = [this] { loadPrinters(); };
   choice.currentPrinterIndex = [this] {
@@ -139,17 +135,45 @@ void PrintTabViewController::changePrinterTo(int index) {
     context_.printers->wakeUpDevice(printer->deviceIndex);
     context_.printers->getExtruderTemperature(printer->deviceIndex);
   }
-  // The kind the job's printer code and the print settings follow.
-  if (printer) {
-    CurrentPrinterKind kind = CurrentPrinterKind::Korvo3;
-    if (printer->isOffline)
-      kind = CurrentPrinterKind::Offline;
-    else if (printer->deviceType == kDeviceTypeVerdalo)
-      kind = CurrentPrinterKind::Verdalo;
-    printers.setCurrentPrinter(kind);
-  }
+  if (printer) showPrinter(*printer);
   printers.setCurrentPrinterIndex(index);
   emit changed();
+}
+
+void PrintTabViewController::showPrinter(const PrinterModel& printer) {
+  // The kind the job's printer code and the print settings follow.
+  CurrentPrinterKind kind = CurrentPrinterKind::Korvo3;
+  if (printer.isOffline)
+    kind = CurrentPrinterKind::Offline;
+  else if (printer.deviceType == kDeviceTypeVerdalo)
+    kind = CurrentPrinterKind::Verdalo;
+  context_.printerList->setCurrentPrinter(kind);
+  if (printer.isOffline) {
+    // An offline cartridge without a colour says so; the first side with
+    // one gets the plain tooltip and the other side keeps its own.
+    const auto isSet = [&printer](int slot) {
+      const std::shared_ptr<CartridgeModel> cartridge = printer.cartridge(slot);
+      return cartridge && cartridge->isSet;
+    };
+    if (isSet(0)) {
+      cartridgeToolTips_[0] = kLeftCartridgeToolTip;
+    } else if (isSet(1)) {
+      cartridgeToolTips_[1] = kRightCartridgeToolTip;
+    } else {
+      cartridgeToolTips_ = {"leftCartNotAssigned-Tooltip", "rightCartNotAssigned-Tooltip"};
+    }
+    return;
+  }
+  cartridgeToolTips_ = {kLeftCartridgeToolTip, kRightCartridgeToolTip};
+  FirmwareCheck::checkPrinterFirmware(printer, kind, context_.latestFirmware, context_.state);
+}
+
+const char* PrintTabViewController::cartridgeToolTip(int slot) const {
+  return cartridgeToolTips_[slot == 1 ? 1 : 0];
+}
+
+const char* PrintTabViewController::printButtonToolTip() const {
+  return saveToDriveShown() ? "saveToShelf-Tooltip" : "printBtn-Tooltip";
 }
 
 PrintTabViewController::~PrintTabViewController() {
@@ -275,6 +299,9 @@ void PrintTabViewController::loadPrinters() {
   PrinterListModel& printers = *context_.printerList;
   // An index outside the list names no printer: the first one is taken.
   if (!printers.hasCurrentPrinter()) printers.setCurrentPrinterIndex(printers.isEmpty() ? -1 : 0);
+  // The printer shown may be another one, or the same with news (its
+  // firmware version, its cartridges).
+  if (const std::shared_ptr<PrinterModel> printer = printers.currentPrinterModel()) showPrinter(*printer);
   emit changed();
 }
 

@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <array>
 #include <memory>
 
 #include "app/core/print/PrintRequestFlow.h"
@@ -27,6 +28,7 @@
 class AppScheduler;
 class PrintJobMachine;
 class IAlerts;
+class LatestFirmware;
 class OfflinePrinterList;
 class PrintJobTable;
 class PrinterListModel;
@@ -34,6 +36,7 @@ class Printers;
 class QRNModel;
 class SettingsList;
 class ShelfModel;
+struct ShellState;
 
 class PrintTabViewController : public QObject, private PrintTabScreen {
   Q_OBJECT
@@ -60,6 +63,10 @@ class PrintTabViewController : public QObject, private PrintTabScreen {
     // The print request that makes print files from the Print press (made
     // before the tab by its owner); none: Print starts nothing.
     PrintRequestFlow* printRequest = nullptr;
+    // The shell's flags (the current printer's firmware check) and the
+    // latest firmware by printer kind (none: no firmware is ever newer).
+    ShellState* state = nullptr;
+    const LatestFirmware* latestFirmware = nullptr;
   };
 
   explicit PrintTabViewController(Context context, QObject* parent = nullptr);
@@ -117,8 +124,15 @@ class PrintTabViewController : public QObject, private PrintTabScreen {
   PrintTabPrinterChoice& printerChoice() { return *printerChoice_; }
   // The tab shows the printer at the index of the printer list: a real
   // printer is woken and asked for its print-jet temperatures, and the kind
-  // of the printer (the settings', the job's printer code) follows at once.
+  // of the printer (the settings', the job's printer code), its firmware
+  // check and the cartridges' tooltips follow at once.
   void changePrinterTo(int index);
+  // The localised-text keys of the cartridge views' tooltips (0 left, 1
+  // right) as the last printer switch or colour pick left them.
+  const char* cartridgeToolTip(int slot) const;
+  // The key of the Print button's tooltip: Save to Shelf's for the offline
+  // printer, Print's otherwise.
+  const char* printButtonToolTip() const;
   // The low-material warning of the current printer's cartridge (0 left, 1
   // right): shown at 19 % and less. The offline printer's cartridges hold
   // no level and show none.
@@ -194,6 +208,9 @@ class PrintTabViewController : public QObject, private PrintTabScreen {
 
  private:
   void makeCartridgeHandlers();
+  // What follows the printer shown: its kind, its firmware check and the
+  // cartridges' tooltips.
+  void showPrinter(const PrinterModel& printer);
   void observeMachine();
   void showDefaultKorvoSelectionPopUp();
 
@@ -229,6 +246,9 @@ class PrintTabViewController : public QObject, private PrintTabScreen {
   std::unique_ptr<PrintTabPrinterChoice> printerChoice_;
   // The carousel's index (the widget's carousel keeps it in step).
   int carouselIndex_ = 0;
+  static constexpr const char* kLeftCartridgeToolTip = "leftCart-Tooltip";
+  static constexpr const char* kRightCartridgeToolTip = "rightCart-Tooltip";
+  std::array<const char*, 2> cartridgeToolTips_{kLeftCartridgeToolTip, kRightCartridgeToolTip};
 
  public:
   void setCarouselIndex(int index) { carouselIndex_ = index; }

@@ -73,3 +73,9 @@ void OfflinePrinterList::removeOfflinePrinterRetainingPrinterState() {
   if (!isInPrinterList()) return;
   printers_.remove(offlinePrinter_);
 }
+
+void OfflinePrinterList::replaceOfflinePrinter() {
+  const std::shared_ptr<PrinterModel> old = offlinePrinter_;
+  initializeOfflinePrinter();
+  if (old && printers_.contains(old)) printers_.replace(old, offlinePrinter_);
+}

@@ -29,6 +29,10 @@ class OfflinePrinterList {
   void removeOfflinePrinter();
   void addOfflinePrinterRetainingPrinterState();
   void removeOfflinePrinterRetainingPrinterState();
+  // A fresh record of the type chosen now takes the old one's place: its
+  // row of the printer list (and so the current printer stays the offline
+  // one when it was), or none when the old one was out of the list.
+  void replaceOfflinePrinter();
 
   const std::shared_ptr<PrinterModel>& offlinePrinter() const { return offlinePrinter_; }
   bool isInPrinterList() const;

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 #include "app/core/printers/VarezeConstants.h"
 
 namespace {
@@ -69,25 +71,58 @@ int PrinterListModel::rowOfHardwareId(const QString& hardwareId) const {
 }
 
 void PrinterListModel::append(std::shared_ptr<PrinterModel> printer) {
+  const bool awaited = printer && !printer->isOffline && !awaitedPrinter_.isEmpty() &&
+                       printer->serialNumber == awaitedPrinter_;
+  rowsChanging_ = true;
   beginInsertRows(QModelIndex(), count(), count());
   printers_.append(std::move(printer));
   endInsertRows();
+  rowsChanging_ = false;
+  if (awaited) {
+    awaitedPrinter_.clear();
+    followCurrentPrinter(count() - 1);
+  }
 }
 
 void PrinterListModel::remove(const std::shared_ptr<PrinterModel>& printer) {
+  const std::shared_ptr<PrinterModel> current = currentPrinterModel();
+  const int currentRow = currentPrinterIndex_;
+  bool removed = false;
   for (int row = count() - 1; row >= 0; --row) {
     if (printers_[row] != printer) continue;
+    removed = true;
+    rowsChanging_ = true;
     beginRemoveRows(QModelIndex(), row, row);
     printers_.removeAt(row);
     endRemoveRows();
+    rowsChanging_ = false;
   }
+  if (!removed || !current) return;
+  if (current != printer) {
+    // Its row may have moved up.
+    followCurrentPrinter(static_cast<int>(printers_.indexOf(current)));
+    return;
+  }
+  if (!printer->isOffline && !printer->serialNumber.isEmpty() && awaitedPrinter_.isEmpty()) {
+    awaitedPrinter_ = printer->serialNumber;
+  }
+  followCurrentPrinter(std::min(currentRow, count() - 1));
+}
+
+void PrinterListModel::replace(const std::shared_ptr<PrinterModel>& old, std::shared_ptr<PrinterModel> printer) {
+  const int row = static_cast<int>(printers_.indexOf(old));
+  if (row < 0) return;
+  printers_[row] = std::move(printer);
+  printerChanged(row);
 }
 
 void PrinterListModel::clear() {
   if (printers_.isEmpty()) return;
+  rowsChanging_ = true;
   beginResetModel();
   printers_.clear();
   endResetModel();
+  rowsChanging_ = false;
 }
 
 void PrinterListModel::printerChanged(int row) {
@@ -103,6 +138,13 @@ void PrinterListModel::setCurrentPrinter(CurrentPrinterKind kind) {
 }
 
 void PrinterListModel::setCurrentPrinterIndex(int index) {
+  if (index == currentPrinterIndex_) return;
+  // Another printer chosen: the one that went is not made current again.
+  if (!rowsChanging_ && hasCurrentPrinter()) awaitedPrinter_.clear();
+  followCurrentPrinter(index);
+}
+
+void PrinterListModel::followCurrentPrinter(int index) {
   if (index == currentPrinterIndex_) return;
   currentPrinterIndex_ = index;
   emit currentPrinterChanged();

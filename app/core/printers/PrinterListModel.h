@@ -46,15 +46,24 @@ class PrinterListModel : public QAbstractListModel {
   int rowOfHardwareId(const QString& hardwareId) const;
   bool contains(const std::shared_ptr<PrinterModel>& printer) const { return printers_.contains(printer); }
 
+  // A printer that comes back becomes the current printer again when it
+  // was current when it went and no printer was chosen since.
   void append(std::shared_ptr<PrinterModel> printer);
-  // Removes every row holding the record (by identity).
+  // Removes every row holding the record (by identity). The current printer
+  // stays current; when it is the one removed, the printer that takes its
+  // row (or the last one) is current instead, and a real printer is
+  // remembered until it comes back or another printer is chosen.
   void remove(const std::shared_ptr<PrinterModel>& printer);
+  // The new record takes the old one's row (by identity).
+  void replace(const std::shared_ptr<PrinterModel>& old, std::shared_ptr<PrinterModel> printer);
   void clear();
   // The record of the row changed: views show it again.
   void printerChanged(int row);
 
   // Index into the list; -1, or any index outside the list, means none.
   int currentPrinterIndex() const { return currentPrinterIndex_; }
+  // A move away from the current printer is a choice, unless it comes
+  // while rows are inserted or removed (views follow the list then).
   void setCurrentPrinterIndex(int index);
   bool hasCurrentPrinter() const { return currentPrinterIndex_ >= 0 && currentPrinterIndex_ < count(); }
   std::shared_ptr<PrinterModel> currentPrinterModel() const;
@@ -74,8 +83,16 @@ class PrinterListModel : public QAbstractListModel {
   void currentPrinterKindChanged();
 
  private:
+  // Sets the index without counting it as a choice.
+  void followCurrentPrinter(int index);
+
   QList<std::shared_ptr<PrinterModel>> printers_;
   int currentPrinterIndex_ = 0;
+  // The hardware id of the real printer that was current when it went and
+  // that becomes current again when it comes back; empty when none.
+  QString awaitedPrinter_;
+  // Rows are being inserted, removed or reset.
+  bool rowsChanging_ = false;
   CurrentPrinterKind currentPrinter_ = CurrentPrinterKind::Verdalo;
   QStringList cannotAddPrinterArray_;
 };

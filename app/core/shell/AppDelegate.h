@@ -44,6 +44,7 @@ class AppScheduler;
 class ApplicationStore;
 class CloudClient;
 class IAlerts;
+class LatestFirmware;
 class ModelFileCheck;
 class PrintFilePacker;
 class PrintSettingsPresets;
@@ -94,6 +95,9 @@ class AppDelegate : public QObject {
     VPStorageManager* shelf = nullptr;
     UpdateNotifier* updateNotifier = nullptr;
     Printers* printers = nullptr;
+    // The latest printer firmware the update check knows of (none: no
+    // firmware is ever newer).
+    const LatestFirmware* latestFirmware = nullptr;
     PrintFilePacker* packer = nullptr;
     // The Print press's closures: the custom settings' reset, the shelf's
     // model names and the print file's dialogs. The delegate gives the

@@ -75,7 +75,6 @@ PrintTabCartridgePanel::PrintTabCartridgePanel(PrintTabViewController& printTab,
   for (int side = 0; side < 2; ++side) {
     auto* view = new QRNCartridgeView(scheduler, this);
     view->setObjectName(side == 0 ? QStringLiteral("leftCartridge") : QStringLiteral("rightCartridge"));
-    view->setToolTip(localizedString(side == 0 ? "leftCart-Tooltip" : "rightCart-Tooltip"));
     view->logic().cartridgePosition = side;
     view->logic().delegate = &printTab_.cartridges();
     auto* column = new QVBoxLayout;
@@ -147,6 +146,7 @@ void PrintTabCartridgePanel::refresh() {
   const bool hideMaterial = printer && printer->isOffline && printTab_.printerChoice().shouldHideMaterial();
   for (int side = 0; side < 2; ++side) {
     QRNCartridgeView* view = cartridges_[side];
+    view->setToolTip(localizedString(printTab_.cartridgeToolTip(side)));
     const CartridgeModel* cartridge = printer ? printer->cartridge(side).get() : nullptr;
     view->changeCartridgeView(cartridgeContent(cartridge, hideMaterial));
     // A cartridge with a material can be dragged onto a model.
@@ -202,7 +202,6 @@ void PrintTabCartridgePanel::hideColorPicker() {
 void PrintTabCartridgePanel::showPickedCartridge(int position, const PieViewModel& pick, bool hideMaterial) {
   if (position < 0 || position > 1) return;
   QRNCartridgeView* view = cartridges_[position];
-  view->setToolTip(localizedString(position == 0 ? "leftCart-Tooltip" : "rightCart-Tooltip"));
   view->changeCartridgeView(pick);
   view->setVerdaloBadgeShown(hideMaterial);
   if (hideMaterial) {

@@ -5,7 +5,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "app/logging/QRNObjectLogName.h"
+#include "app/ui/shell/QRNInterfaceExtensions.h"
 
 DefaultKorvoSelectionDialog::DefaultKorvoSelectionDialog(SettingsList& settings, PrinterTypeManager* typeManager,
                                                          QWidget* parent)
@@ -31,6 +34,8 @@ DefaultKorvoSelectionDialog::DefaultKorvoSelectionDialog(SettingsList& settings,
   setButton_ = makePageButton(tr("Set"), QStringLiteral("Set Default Printer"), hover_, this);
   setButton_->setObjectName(QStringLiteral("setButton"));
   layout->addWidget(setButton_, 0, Qt::AlignHCenter);
+  // Narrower, the window manager cuts the title short.
+  setMinimumSize(std::max(wholeTitleWidth(*this), minimumSizeHint().width()), minimumSizeHint().height());
 
   connect(korToggle_, &QPushButton::clicked, this, [this] {
     selection_.korToggleClicked();

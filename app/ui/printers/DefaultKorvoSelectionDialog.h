@@ -1,6 +1,7 @@
 // The default printer dialog: a Korvo and a Verdalo choice and "Set". Run
-// modally; "Set" stores the choice and closes, the close button stores
-// nothing.
+// modally; "Set" stores the choice, makes it the offline printer's type
+// (through the type manager given) and closes; the close button stores
+// nothing. It is wide enough for its title to show whole.
 #pragma once
 
 #include <QDialog>

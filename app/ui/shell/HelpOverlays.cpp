@@ -128,7 +128,9 @@ void HelpOverlays::showDefaultKorvoSelectionDialog() {
   ++defaultKorvoDialogShown_;
   // Modal to the window, without a nested event loop.
   if (!defaultKorvoDialog_ && window_.isWindowLoaded()) {
-    defaultKorvoDialog_ = new DefaultKorvoSelectionDialog(delegate_.settingsList(), nullptr, window_.window());
+    // "Set" switches the offline printer the print tab shows to the type chosen.
+    defaultKorvoDialog_ = new DefaultKorvoSelectionDialog(
+        delegate_.settingsList(), &delegate_.printTab().printerTypeManager(), window_.window());
     defaultKorvoDialog_->setAttribute(Qt::WA_DeleteOnClose);
     defaultKorvoDialog_->open();
   }

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QPalette>
 #include <QWidget>
 
@@ -37,4 +38,15 @@ void setTextColor(QAbstractButton* button, const QColor& color) {
 QColor textColor(const QAbstractButton* button) {
   if (!button) return QColor();
   return button->palette().color(QPalette::ButtonText);
+}
+
+QFont titleBarFont() {
+  QFont font = QApplication::font();
+  font.setBold(true);
+  if (font.pointSizeF() > 0) font.setPointSizeF(font.pointSizeF() * 1.25);
+  return font;
+}
+
+int wholeTitleWidth(const QWidget& window) {
+  return QFontMetrics(titleBarFont()).horizontalAdvance(window.windowTitle()) + kTitleBarControlsWidth;
 }

@@ -1,9 +1,10 @@
 // Small extensions of Qt's widgets that the interface shares: a hyperlink
-// text, a settable font name for text fields and a settable title colour
-// for buttons.
+// text, a settable font name for text fields, a settable title colour for
+// buttons and the width a window's title needs.
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QString>
 #include <QUrl>
 
@@ -24,3 +25,12 @@ QString fontName(const QWidget* field);
 // palette's button text colour.
 void setTextColor(QAbstractButton* button, const QColor& color);
 QColor textColor(const QAbstractButton* button);
+
+// The least width at which a window manager's title bar shows the window's
+// title whole: the title in a bold, somewhat larger face than the
+// application's, beside room for the bar's icon and buttons. A small dialog
+// takes it as its least width.
+int wholeTitleWidth(const QWidget& window);
+// The title bar's face and the room its icon and buttons take.
+QFont titleBarFont();
+constexpr int kTitleBarControlsWidth = 150;

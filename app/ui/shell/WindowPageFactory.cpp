@@ -57,7 +57,7 @@ std::unique_ptr<PrintStatusPageView> WindowPageFactory::makePrintStatusPage(AppD
   context.alerts = deps.questions;
   context.scheduler = deps.scheduler;
   context.state = &delegate.state();
-  context.latestFirmware = services_.latestFirmware;
+  context.latestFirmware = deps.latestFirmware;
   context.router = &delegate.callBackVitalParameters();
   context.machine = &delegate.printJobMachine();
   context.initializeSettings = [&delegate] {

@@ -14,7 +14,6 @@
 
 #include "app/ui/shell/ShellPageViews.h"
 
-class LatestFirmware;
 class ShelfSync;
 class ShelfThumbnails;
 class VPStorageManager;
@@ -32,8 +31,6 @@ class WindowPageFactory : public ShellPageFactory {
     // The start page's "Sign Up": the link and the web browser.
     std::function<QUrl()> signUpLink;
     std::function<void(const QUrl&)> openInBrowser;
-    // The latest firmware the update check knows; none: never newer.
-    const LatestFirmware* latestFirmware = nullptr;
     // The server environments of the settings panel: their keys, and the
     // switch of the server table to the environment of a key.
     QString stagingKey;

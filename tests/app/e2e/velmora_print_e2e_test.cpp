@@ -33,11 +33,14 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "app/ui/print/PrintTabCartridgePanel.h"
+#include "app/ui/print/SlidingControl.h"
 #include "connectivity/Source/ZPBArchive.h"
 #include "tests/app/sample_print_file.h"
 #include "tests/connectivity/Source/loopback_address.h"
@@ -72,12 +75,15 @@ struct Scenario {
   // cancel) instead of sending the print file.
   bool printModel = false;
   // After the first Print, the print ends early and the user prints again.
-  enum class Again { No, CancelWhileSlicing, CancelDuringTransfer, CancelWhilePrinting, TransferCut };
+  enum class Again { No, CancelWhileSlicing, CancelDuringTransfer, CancelWhilePrinting, TransferCut, PrinterRestarted };
   // Instead of pausing, the user watches the build to its end.
   bool watchToTheEnd = false;
   Again again = Again::No;
   // Before printing, the user looks at another printer and comes back.
   bool switchPrinters = false;
+  // The printer goes off while the file is on its way, and comes back on.
+  std::function<void()> stopPrinter;
+  std::function<void()> startPrinterAgain;
   QString supportFolder;
   std::vector<Answer> answers;
 
@@ -98,6 +104,12 @@ struct Scenario {
   int printerStateAfterEnd = -1;
   bool printEnabledAfterEnd = false;
   int secondBuildState = -1;
+  // While the printer was away: the Print button's title and tooltip. At
+  // the second Print: the printer the tab showed and the tooltip.
+  QString printTitleWhileAway;
+  QString printTipWhileAway;
+  QString carouselAtSecondPrint;
+  QString printTipAtSecondPrint;
   // The progress picture seen while the build ran: its percentage, and
   // whether its bottom was coloured and its top grey; what the tab said at
   // the build's end.
@@ -178,6 +190,8 @@ class User : public QObject {
     WaitForGeneration,
     WaitForTransferToCancel,
     WaitForPrintAgain,
+    WaitForTransferToCut,
+    WaitForPrinterAway,
     WaitForSecondBuild,
     WaitForProgress,
     WaitForBuildEnd,
@@ -216,6 +230,8 @@ class User : public QObject {
       case Step::WaitForGeneration: return cancelGeneration();
       case Step::WaitForTransferToCancel: return cancelTransfer();
       case Step::WaitForPrintAgain: return printAgain();
+      case Step::WaitForTransferToCut: return cutTransfer();
+      case Step::WaitForPrinterAway: return watchPrinterAway();
       case Step::WaitForSecondBuild: return watchSecondBuild();
       case Step::WaitForProgress: return watchProgress();
       case Step::WaitForBuildEnd: return watchBuildEnd();
@@ -283,6 +299,7 @@ class User : public QObject {
       case Again::CancelWhileSlicing: next(Step::WaitForGeneration); break;
       case Again::CancelDuringTransfer: next(Step::WaitForTransferToCancel); break;
       case Again::TransferCut: next(Step::WaitForPrintAgain); break;
+      case Again::PrinterRestarted: next(Step::WaitForTransferToCut); break;
       default: next(Step::WaitForBuild); break;
     }
     later([print = QPointer<QPushButton>(print)] {
@@ -312,6 +329,26 @@ class User : public QObject {
     click(cancel);
   }
 
+  // The file is on its way: the printer goes off.
+  void cutTransfer() {
+    if (!shown<QWidget>("blockingPopup") || !putAnnounced(scenario_.simulator->Snapshot(), ".korvo3")) return;
+    next(Step::WaitForPrinterAway);
+    scenario_.stopPrinter();
+  }
+
+  // The printer is no longer listed (the tab shows the offline printer):
+  // it comes back on.
+  void watchPrinterAway() {
+    auto* printers = shown<QListView>("printerList");
+    auto* print = shown<QPushButton>("printButton");
+    if (!printers || !print || rowWithText(*printers, scenario_.printerName) >= 0) return;
+    if (shown<QWidget>("blockingPopup")) return;
+    scenario_.printTitleWhileAway = print->text();
+    scenario_.printTipWhileAway = print->toolTip();
+    next(Step::WaitForPrintAgain);
+    scenario_.startPrinterAgain();
+  }
+
   // The print ended: the tab shows what the printer says, and Print is
   // there again; the user prints once more.
   void printAgain() {
@@ -323,6 +360,12 @@ class User : public QObject {
     scenario_.statusAfterEnd = status->text();
     scenario_.printerStateAfterEnd = state;
     scenario_.printEnabledAfterEnd = print->isEnabled();
+    scenario_.printTipAtSecondPrint = print->toolTip();
+    // The printer the carousel over the cartridges shows.
+    if (auto* panel = shown<QWidget>("cartridgePanel")) {
+      SlidingControl* carousel = static_cast<PrintTabCartridgePanel*>(panel)->carousel();
+      scenario_.carouselAtSecondPrint = carousel->titles().value(carousel->logic().currentPrinterIndex());
+    }
     next(Step::WaitForSecondBuild);
     click(print);
   }
@@ -645,6 +688,8 @@ class VelmoraPrintTest : public testing::Test {
   QTemporaryDir home_;
   Scenario scenario_;
   std::unique_ptr<printer_sim::PrinterSimulator> simulator_;
+  // Simulators stopped for good (their records stay readable).
+  std::vector<std::unique_ptr<printer_sim::PrinterSimulator>> stopped_;
 };
 
 bool VelmoraPrintTest::ranInThisProcess_ = false;
@@ -839,6 +884,34 @@ TEST_F(CancelWhileSlicingTest, TheTabShowsThePrinterReadyAndASecondPrintPrints) 
              {{QStringLiteral("Print generation Cancelled"), QStringLiteral("Ok")}});
   EXPECT_TRUE(scenario_.questions.contains(QStringLiteral("Print generation Cancelled")));
   // The cancelled print put nothing on the printer.
+  EXPECT_EQ(simulator_->Snapshot().files.size(), 1u);
+}
+
+// The printer goes off while the file is on its way and comes back on: it is
+// the printer shown again without the user choosing it, and the next Print
+// reaches it.
+class PrinterRestartedTest : public PrintAgainTest {};
+
+TEST_F(PrinterRestartedTest, ThePrinterIsShownAgainWhenItIsBackAndTheNextPrintReachesIt) {
+  printer_sim::SimulatorOptions options = printerOptions();
+  options.holdData = true;
+  scenario_.stopPrinter = [this] { simulator_->Stop(); };
+  scenario_.startPrinterAgain = [this, options] {
+    printer_sim::SimulatorOptions again = options;
+    again.holdData = false;
+    stopped_.push_back(std::move(simulator_));
+    simulator_ = std::make_unique<printer_sim::PrinterSimulator>(again);
+    std::string error;
+    if (!simulator_->Start(error)) ADD_FAILURE() << error;
+    scenario_.simulator = simulator_.get();
+  };
+  printTwice(Scenario::Again::PrinterRestarted, options,
+             {{QStringLiteral("File Transfer Aborted!"), QStringLiteral("OK")}});
+  EXPECT_EQ(scenario_.printTitleWhileAway, QStringLiteral("Save to Shelf"));
+  EXPECT_EQ(scenario_.printTipWhileAway, QStringLiteral("Slice the models and save the print file on the shelf"));
+  EXPECT_EQ(scenario_.printTipAtSecondPrint, QStringLiteral("Slice the models and print them on the chosen printer"));
+  EXPECT_EQ(scenario_.carouselAtSecondPrint, scenario_.printerName);
+  // The file of the second Print arrived whole at the printer that came back.
   EXPECT_EQ(simulator_->Snapshot().files.size(), 1u);
 }
 

@@ -14,6 +14,7 @@
 #include <QStyleHints>
 #include <QTest>
 
+#include "app/core/base/QRNLocalizedString.h"
 #include "app/core/print/OpenGLViewModel.h"
 #include "app/core/print/PrintTabViewController.h"
 #include "app/core/printers/OfflinePrinterList.h"
@@ -181,6 +182,53 @@ TEST(PrintTabCartridgePanelTest, CarouselPagesThePrintersAndTheTypeSwitches) {
   EXPECT_EQ(offlineSwitch->printerName()->text(), QStringLiteral("Korvo 3"));
   EXPECT_EQ(button->text(), QStringLiteral("Korvo"));
   popup->close();
+}
+
+// The cartridges' tooltips follow the printer the carousel shows: an
+// offline cartridge without a colour says so until one is picked for it,
+// and a real printer's cartridges have the plain tooltips.
+TEST(PrintTabCartridgePanelTest, TheCartridgeTooltipsFollowThePrinterShownAndThePick) {
+  PanelFixture f;
+  auto lab = std::make_shared<PrinterModel>();
+  lab->printerName = QStringLiteral("Lab");
+  lab->deviceIndex = 4;
+  lab->printerState = 0;
+  lab->cartridges = {std::make_shared<CartridgeModel>(), std::make_shared<CartridgeModel>()};
+  f.delegate->printers().append(lab);
+  QRNCartridgeView* left = f.panel->leftCartridge();
+  QRNCartridgeView* right = f.panel->rightCartridge();
+  const QString leftPlain = localizedString("leftCart-Tooltip");
+  const QString rightPlain = localizedString("rightCart-Tooltip");
+  const QString leftUnset = localizedString("leftCartNotAssigned-Tooltip");
+  const QString rightUnset = localizedString("rightCartNotAssigned-Tooltip");
+  for (const QString& text : {leftPlain, rightPlain, leftUnset, rightUnset}) {
+    EXPECT_FALSE(text.endsWith(QLatin1String("-Tooltip"))) << text.toStdString();
+  }
+  EXPECT_NE(leftPlain, leftUnset);
+
+  QTest::mouseClick(f.panel->carousel()->nextButton(), Qt::LeftButton);
+  ASSERT_EQ(f.delegate->printers().currentPrinterModel(), lab);
+  EXPECT_EQ(left->toolTip(), leftPlain);
+  EXPECT_EQ(right->toolTip(), rightPlain);
+  QTest::mouseClick(f.panel->carousel()->prevButton(), Qt::LeftButton);
+  ASSERT_EQ(f.delegate->printers().currentPrinterModel(), f.offlinePrinter());
+  EXPECT_EQ(left->toolTip(), leftUnset);
+  EXPECT_EQ(right->toolTip(), rightUnset);
+
+  // A colour picked for the right cartridge.
+  QTest::mouseClick(right, Qt::LeftButton);
+  f.passDoubleClickInterval();
+  ColorPickerView* picker = f.panel->colorPickerView();
+  ASSERT_NE(picker, nullptr);
+  QTest::mouseClick(picker->swatches().at(13), Qt::LeftButton);
+  QTest::mouseClick(picker->selectButton(), Qt::LeftButton);
+  ASSERT_TRUE(f.offlinePrinter()->cartridge(1)->isSet);
+  EXPECT_EQ(left->toolTip(), leftUnset);
+  EXPECT_EQ(right->toolTip(), rightPlain);
+
+  QTest::mouseClick(f.panel->carousel()->nextButton(), Qt::LeftButton);
+  EXPECT_EQ(left->toolTip(), leftPlain);
+  EXPECT_EQ(right->toolTip(), rightPlain);
 }
 
 TEST(PrintTabCartridgePanelTest, ACartridgeAt19PercentShowsItsWarningAt20PercentNot) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLayout>
 #include <QProgressBar>
@@ -17,12 +18,14 @@
 #include "app/core/account/SharedLoginState.h"
 #include "app/core/printers/PrinterListModel.h"
 #include "app/ui/print/PrintTabView.h"
+#include "app/core/printers/OfflinePrinterList.h"
 #include "app/ui/printers/DefaultKorvoSelectionDialog.h"
 #include "app/ui/shell/BlockingViews.h"
 #include "app/ui/shell/LeftMenuView.h"
 #include "app/ui/shell/LoginWindow.h"
 #include "app/ui/shell/OptionView.h"
 #include "app/ui/shell/QRNColorFromHex.h"
+#include "app/ui/shell/QRNInterfaceExtensions.h"
 #include "tests/app/ui/shell/window_fixture.h"
 
 namespace {
@@ -337,6 +340,41 @@ TEST(AppWindowControllerTest, DismissingThePrintHelpShowsTheDefaultPrinterDialog
   c.helpOverLay(false);
   c.helpOverlay()->cloeWindowAction();
   EXPECT_EQ(c.defaultKorvoSelectionDialogShown(), 1);
+}
+
+// The first-use dialog shows its title whole, and the printer chosen in it
+// is the offline printer the print tab shows once "Set" is pressed.
+TEST(AppWindowControllerTest, TheDefaultPrinterDialogShowsItsTitleWholeAndSetMakesTheChoiceCurrent) {
+  WindowFixture f;
+  AppWindowController& c = *f.controller;
+  // The type a first launch stores.
+  f.delegate->printTab().printerTypeManager().setCurrentPrinterToType(PrinterTypeManager::kVerdalo);
+  f.delegate->offlinePrinters().addOfflinePrinter();
+  PrinterListModel& printers = f.delegate->printers();
+  f.delegate->printTab().changePrinterTo(printers.count() - 1);
+  ASSERT_EQ(printers.currentPrinterModel()->printerName, QStringLiteral("Offline Verdalo"));
+
+  f.fixture.settings.saveVelmoraData(true, QLatin1String(VelmoraKeys::kFirstPrintHelp));
+  c.window()->show();
+  c.helpOverLay(false);
+  QTest::mouseClick(c.helpOverlay()->igotitButton, Qt::LeftButton);
+  DefaultKorvoSelectionDialog* dialog = c.defaultKorvoSelectionDialog();
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+  const QString title = dialog->windowTitle();
+  EXPECT_EQ(title, QStringLiteral("Choose your printer"));
+  // Beside the title bar's icon and buttons, the title in the bar's face
+  // is not cut.
+  const int room = dialog->width() - kTitleBarControlsWidth;
+  EXPECT_EQ(QFontMetrics(titleBarFont()).elidedText(title, Qt::ElideMiddle, room), title) << dialog->width();
+
+  QTest::mouseClick(dialog->korToggleButton(), Qt::LeftButton);
+  QTest::mouseClick(dialog->setButton(), Qt::LeftButton);
+  EXPECT_EQ(f.fixture.settings.getVelmoraDataforKey(QLatin1String(VelmoraKeys::kDefaultKorvo)).toString(),
+            QStringLiteral("KORVO"));
+  ASSERT_TRUE(printers.currentPrinterModel());
+  EXPECT_EQ(printers.currentPrinterModel()->printerName, QStringLiteral("Offline Korvo"));
+  EXPECT_EQ(printers.currentPrinterModel(), f.delegate->offlinePrinters().offlinePrinter());
 }
 
 TEST(AppWindowControllerTest, CloseButtonFollowsTheQuitAnswer) {
