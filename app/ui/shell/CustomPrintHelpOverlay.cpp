@@ -39,7 +39,8 @@ PrintHelpControls CustomOverLayView::controls() const {
 
 void CustomOverLayView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  drawPrintHelp(painter, QSizeF(size()), controls(), isOffline, isprintProgressView, OverlayText::font(kLabelPointSize));
+  drawPrintHelp(painter, QSizeF(size()), controls(), isOffline, isprintProgressView,
+                OverlayText::font(kLabelPointSize));
 }
 
 CustomPrintHelpOverlayWindowController::CustomPrintHelpOverlayWindowController(QWidget* parent)

@@ -87,8 +87,7 @@ class Labels {
 // Draws the text with its bottom left at the upward point, or as near as
 // it can without covering another label (moving in the widget's direction
 // `away`, -1 up, 1 down).
-void textAt(QPainter& painter, const Frame& f, Labels& labels, const QString& label, double x, double y,
-            double away) {
+void textAt(QPainter& painter, const Frame& f, Labels& labels, const QString& label, double x, double y, double away) {
   const QSizeF size = labels.text().size(label);
   labels.draw(painter, label, Labels::steppedAway(f.down(x, y, size.width(), size.height()), away));
 }
@@ -96,8 +95,8 @@ void textAt(QPainter& painter, const Frame& f, Labels& labels, const QString& la
 // The control outlined, and its label joined to it by a line: on the side
 // `direction` gives (0 above, else below) 10 points from it, or, where
 // another label lies there, on the other side or further out.
-void callout(QPainter& painter, const Frame& f, Labels& labels, const std::optional<QRectF>& control,
-             int direction, const char* key, double shiftFactor, double fixedShift = 0) {
+void callout(QPainter& painter, const Frame& f, Labels& labels, const std::optional<QRectF>& control, int direction,
+             const char* key, double shiftFactor, double fixedShift = 0) {
   if (!control) return;
   strokeRoundedRect(painter, f, f.up(*control), control->height() / 2);
   const QString label = localizedString(key);
@@ -111,8 +110,7 @@ void callout(QPainter& painter, const Frame& f, Labels& labels, const std::optio
                   size.height());
   };
   auto below = [&](int row) {
-    return QRectF(m + shift, c.bottom() + kGap + row * (size.height() + Labels::kRowGap), size.width(),
-                  size.height());
+    return QRectF(m + shift, c.bottom() + kGap + row * (size.height() + Labels::kRowGap), size.width(), size.height());
   };
   std::vector<QRectF> places;
   for (int row = 0; row < Labels::kSteps; ++row) {
@@ -136,8 +134,8 @@ void bracketAbove(QPainter& painter, const Frame& f, const QRectF& r) {
 void labelOver(QPainter& painter, const Frame& f, Labels& labels, const QRectF& r, const char* key) {
   const QString label = localizedString(key);
   const QSizeF size = labels.text().size(label);
-  textAt(painter, f, labels, label, r.x() + r.width() / 2 - size.width() / 2,
-         r.y() + r.height() + size.height() + 5, -1);
+  textAt(painter, f, labels, label, r.x() + r.width() / 2 - size.width() / 2, r.y() + r.height() + size.height() + 5,
+         -1);
 }
 
 }  // namespace help_overlay

@@ -22,17 +22,14 @@
 #include "app/ports/Alerts.h"
 #include "app/ports/Printers.h"
 #include "app/ports/StoreEntities.h"
+#include "tests/app/fakes/fake_printers.h"
 #include "tests/app/fakes/launch_fixture.h"
 
 namespace fake_build {
 
+// With red ABS on the left and white PLA on the right.
 inline PrinterSnapshot korvo(int index, int state) {
-  PrinterSnapshot printer;
-  printer.deviceIndex = index;
-  printer.deviceType = kDeviceTypeKorvo3;
-  printer.name = QStringLiteral("Lab %1").arg(index);
-  printer.hardwareId = QStringLiteral("HW-%1").arg(index);
-  printer.state = state;
+  PrinterSnapshot printer = FakePrinters::korvo3(index, state);
   printer.cartridges = {{true, 1, 0, 132, 80}, {true, 2, 1, 86, 60}};
   return printer;
 }

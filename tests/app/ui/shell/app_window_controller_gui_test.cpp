@@ -15,9 +15,9 @@
 #include <QToolButton>
 
 #include "app/core/account/SessionFlow.h"
+#include "app/core/account/SharedLoginState.h"
 #include "app/core/base/VelmoraKeys.h"
 #include "app/core/print/PrewiewOverviewViewController.h"
-#include "app/core/account/SharedLoginState.h"
 #include "app/core/printers/PrinterListModel.h"
 #include "app/ui/print/PrewiewOverviewView.h"
 #include "app/ui/print/PrintTabView.h"
@@ -114,18 +114,16 @@ TEST(AppWindowControllerTest, PrintStatusViewTakesThePrintTabAndSettingsPageCove
 // centring and zoom.
 bool modelToolsShown(AppWindowController& c) {
   const OptionView& v = *c.optionView();
-  for (const QWidget* control : {static_cast<const QWidget*>(v.undoObjectManipulation()),
-                                 static_cast<const QWidget*>(v.redoObjectManipulation()),
-                                 static_cast<const QWidget*>(v.previewButton()),
-                                 static_cast<const QWidget*>(v.center_align_button()),
-                                 static_cast<const QWidget*>(v.zoomInButton()),
-                                 static_cast<const QWidget*>(v.zoomOutButton())}) {
+  for (const QWidget* control :
+       {static_cast<const QWidget*>(v.undoObjectManipulation()),
+        static_cast<const QWidget*>(v.redoObjectManipulation()), static_cast<const QWidget*>(v.previewButton()),
+        static_cast<const QWidget*>(v.center_align_button()), static_cast<const QWidget*>(v.zoomInButton()),
+        static_cast<const QWidget*>(v.zoomOutButton())}) {
     if (!v.isControlShown(control)) return false;
   }
-  for (const QWidget* tool : {static_cast<const QWidget*>(v.deleteButton()),
-                              static_cast<const QWidget*>(v.scaleModelButton()),
-                              static_cast<const QWidget*>(v.translateModelButton()),
-                              static_cast<const QWidget*>(v.rotateModelButton())}) {
+  for (const QWidget* tool :
+       {static_cast<const QWidget*>(v.deleteButton()), static_cast<const QWidget*>(v.scaleModelButton()),
+        static_cast<const QWidget*>(v.translateModelButton()), static_cast<const QWidget*>(v.rotateModelButton())}) {
     if (!tool->isVisibleTo(c.window())) return false;
   }
   return true;

@@ -83,16 +83,23 @@ TEST(HelpOverlaysGuiTest, ShelfHelpPointsAtTheStoreTabAndAddButtonUntilContinue)
   EXPECT_EQ(again.makeController().shelfHelp(), nullptr);
 }
 
-TEST(HelpOverlaysGuiTest, PrintHelpPointsAtThePrintTabsOwnControls) {
-  WindowFixture f;
+// The window at that size, past the shelf's help, on the Print tab's
+// models the first time: the print help it shows.
+CustomPrintHelpOverlayWindowController* showPrintHelp(WindowFixture& f, QSize size) {
   AppWindowController& c = *f.controller;
-  c.window()->resize(1400, 800);
+  c.window()->resize(size);
   c.window()->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(c.window()));
+  if (!QTest::qWaitForWindowExposed(c.window())) return nullptr;
   c.didContinueShelfHelp();
   f.delegate->printTab().setPrintMode(1);
   f.delegate->navigation().printTabClicked();
-  CustomPrintHelpOverlayWindowController* help = c.helpOverlay();
+  return c.helpOverlay();
+}
+
+TEST(HelpOverlaysGuiTest, PrintHelpPointsAtThePrintTabsOwnControls) {
+  WindowFixture f;
+  AppWindowController& c = *f.controller;
+  CustomPrintHelpOverlayWindowController* help = showPrintHelp(f, QSize(1400, 800));
   ASSERT_NE(help, nullptr);
   PrintTabView& tab = *c.printTabView();
   ASSERT_NE(tab.cartridgePanel(), nullptr);
@@ -180,14 +187,7 @@ TEST(HelpOverlaysGuiTest, ThePreviewOffersTheDefaultPrinterDialogASecondAfterItO
 // for the offline printer and on the status page.
 TEST(HelpOverlaysGuiTest, NoTwoLabelsOfThePrintHelpRunTogether) {
   WindowFixture f;
-  AppWindowController& c = *f.controller;
-  c.window()->resize(1280, 800);
-  c.window()->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(c.window()));
-  c.didContinueShelfHelp();
-  f.delegate->printTab().setPrintMode(1);
-  f.delegate->navigation().printTabClicked();
-  CustomPrintHelpOverlayWindowController* help = c.helpOverlay();
+  CustomPrintHelpOverlayWindowController* help = showPrintHelp(f, QSize(1280, 800));
   ASSERT_NE(help, nullptr);
   QApplication::processEvents();
   CustomOverLayView& view = *help->helpView;
