@@ -70,10 +70,11 @@ void PrintTabViewController::observeMachine() {
     emit changed();
   });
   connect(machine, &PrintJobMachine::buildStarted, this, [this] {
-    // Status mode.
+    // The tab stays in front and shows the build beside the models (its
+    // progress, Pause and Cancel): the models are no longer placed for
+    // printing, but the face is still the models' one, so leaving the tab
+    // and coming back, or the settings page and Back, bring that face back.
     setPreviewMode(false);
-    setPrintMode(0);
-    highlightViewDirection(5);
   });
 }
 

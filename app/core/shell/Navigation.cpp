@@ -156,6 +156,9 @@ void Navigation::printTabClicked() {
 }
 
 void Navigation::showPrintTabForModels() {
+  // Models sent to the tab show in its 3D view: model mode, whatever face
+  // the tab showed before (the status page, a build).
+  printTab_.setPrintMode(1);
   if (view_) {
     view_->showPrintStatusInPrintTab(false);
     view_->selectTabItem(kPrintTab);

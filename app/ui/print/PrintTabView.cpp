@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -211,7 +212,10 @@ void PrintTabView::buildPrinters(QWidget* panel) {
   printerList_->setSelectionMode(QAbstractItemView::SingleSelection);
   printerList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   printerList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // At least this high, and whatever the column has left: it does not ask
+  // for more, so the panel fits the smallest window with a build shown.
   printerList_->setMinimumHeight(110);
+  printerList_->setSizePolicy(printerList_->sizePolicy().horizontalPolicy(), QSizePolicy::Ignored);
   column->addWidget(printerList_, 1);
   printFileLabel_ = new QLabel(area);
   printFileLabel_->setObjectName(QStringLiteral("printFileLabel"));
@@ -264,20 +268,25 @@ void PrintTabView::buildPrintControls(QWidget* area, QLayout* column) {
   progressPicture_ = new QLabel(area);
   progressPicture_->setObjectName(QStringLiteral("progressPicture"));
   progressPicture_->hide();
-  column->addWidget(progressPicture_);
   percentageText_ = new QLabel(area);
   percentageText_->setObjectName(QStringLiteral("percentageText"));
   percentageText_->setTextFormat(Qt::PlainText);
   percentageText_->hide();
-  column->addWidget(percentageText_);
-  auto* controls = new QHBoxLayout;
   pauseResumeButton_ = new QPushButton(tr("Pause"), area);
   pauseResumeButton_->setObjectName(QStringLiteral("pauseResumeButton"));
   cancelBuildButton_ = new QPushButton(tr("Cancel"), area);
   cancelBuildButton_->setObjectName(QStringLiteral("cancelBuildButton"));
-  controls->addWidget(pauseResumeButton_);
-  controls->addWidget(cancelBuildButton_);
-  static_cast<QBoxLayout*>(column)->addLayout(controls);
+  // The build's picture with its completion, Pause and Cancel beside it,
+  // not under it: at the smallest window they are in sight with the
+  // picture shown.
+  auto* build = new QGridLayout;
+  build->addWidget(progressPicture_, 0, 0, 4, 1, Qt::AlignTop);
+  build->addWidget(percentageText_, 0, 1);
+  build->addWidget(pauseResumeButton_, 1, 1);
+  build->addWidget(cancelBuildButton_, 2, 1);
+  build->setRowStretch(3, 1);
+  build->setColumnStretch(1, 1);
+  static_cast<QBoxLayout*>(column)->addLayout(build);
   auto* hover = new PrintControlHover(this);
   hover->track(printButton_);
   hover->track(cancelBuildButton_);

@@ -12,8 +12,7 @@ std::optional<QRectF> overlayFrame(const QWidget* overlay, const QWidget* contro
                 QSizeF(control->size()));
 }
 
-void CustomOverLayView::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
+PrintHelpControls CustomOverLayView::controls() const {
   auto frame = [this](const QPointer<QWidget>& control) { return overlayFrame(this, control); };
   const PrintHelpWidgets& w = widgets_;
   PrintHelpControls c;
@@ -35,7 +34,13 @@ void CustomOverLayView::paintEvent(QPaintEvent*) {
   c.savetoUsb = frame(w.savetoUsb);
   c.settings = frame(w.settings);
   c.printchange2 = frame(w.printchange2);
-  drawPrintHelp(painter, QSizeF(size()), c, isOffline, isprintProgressView, OverlayText::font(13));
+  return c;
+}
+
+void CustomOverLayView::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  drawPrintHelp(painter, QSizeF(size()), controls(), isOffline, isprintProgressView,
+                OverlayText::font(kLabelPointSize));
 }
 
 CustomPrintHelpOverlayWindowController::CustomPrintHelpOverlayWindowController(QWidget* parent)

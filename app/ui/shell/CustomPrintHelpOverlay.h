@@ -10,6 +10,7 @@
 
 #include <optional>
 
+#include "app/ui/shell/HelpOverlayDrawing.h"
 #include "app/ui/shell/HelpOverlayWindow.h"
 
 class CustomPrintHelpOverlayWindowControllerDelegate {
@@ -32,9 +33,14 @@ std::optional<QRectF> overlayFrame(const QWidget* overlay, const QWidget* contro
 class CustomOverLayView : public QWidget {
   Q_OBJECT
  public:
+  // The labels' size.
+  static constexpr double kLabelPointSize = 13;
+
   using QWidget::QWidget;
   void setHelpWidgets(const PrintHelpWidgets& widgets) { widgets_ = widgets; }
   const PrintHelpWidgets& helpWidgets() const { return widgets_; }
+  // Where the controls lie in the view now (the shown ones).
+  PrintHelpControls controls() const;
   bool isOffline = false;
   bool isprintProgressView = false;
 

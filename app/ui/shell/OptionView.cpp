@@ -1,5 +1,6 @@
 #include "app/ui/shell/OptionView.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,6 +30,28 @@ constexpr const char* kButtonStyle =
 // The cart badge is drawn again once the button has its width.
 constexpr int kCartBadgeDelayMs = 100;
 constexpr int kSearchFieldAnimationMs = 250;
+
+// A picture says nothing to a screen reader or to UI automation: a button
+// shown as one is named by its tooltip's words, now and whenever the
+// tooltip changes.
+constexpr const char* kNamedByTooltip = "accessibleNameFollowsToolTip";
+
+class TooltipAsAccessibleName : public QObject {
+ public:
+  explicit TooltipAsAccessibleName(QWidget* control) : QObject(control) {
+    control->installEventFilter(this);
+    control->setAccessibleName(control->toolTip());
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::ToolTipChange) {
+      auto* control = static_cast<QWidget*>(watched);
+      control->setAccessibleName(control->toolTip());
+    }
+    return false;
+  }
+};
 
 QWidget* group(QWidget* parent, std::initializer_list<QWidget*> members) {
   auto* container = new QWidget(parent);
@@ -66,6 +89,8 @@ OptionView::OptionView(QWidget* parent) : QWidget(parent) {
   searchTextField_->setMinimumWidth(0);
   searchTextField_->setMaximumWidth(0);
   searchTextField_->setHidden(true);
+  searchTextField_->setToolTip(localizedString("search-tooltip"));
+  searchTextField_->setAccessibleName(searchTextField_->toolTip());
   connect(searchTextField_, &QLineEdit::editingFinished, this, &OptionView::searchEditingEnded);
   searchFieldAnimation_ = new QPropertyAnimation(searchTextField_, "maximumWidth", this);
   searchFieldAnimation_->setDuration(kSearchFieldAnimationMs);
@@ -202,6 +227,10 @@ void OptionView::setButtonImage(QAbstractButton* button, const QString& name) {
   button->setIcon(ToolbarImages::image(name));
   button->setIconSize(QSize(kIconSize, kIconSize));
   button->setProperty("imageName", name);
+  if (!button->property(kNamedByTooltip).toBool()) {
+    button->setProperty(kNamedByTooltip, true);
+    new TooltipAsAccessibleName(button);
+  }
 }
 
 void OptionView::setShownByWidth(QWidget* control, bool shown) {

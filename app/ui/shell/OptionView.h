@@ -77,7 +77,8 @@ class OptionView : public QWidget {
   void shouldEnableShelfButtons(bool enable);
 
   // Gives a button one of the toolbar's pictures (ToolbarImages); the name
-  // stays in its "imageName" property.
+  // stays in its "imageName" property, and the button's accessible name
+  // follows its tooltip from then on.
   static void setButtonImage(QAbstractButton* button, const QString& name);
 
   // Whether a control shown by width is shown (the search field: open).

@@ -8,6 +8,9 @@
 #include <QWidget>
 
 #include "app/ports/StoreEntities.h"
+#include <functional>
+#include <memory>
+
 #include "app/ui/shell/ShellPageViews.h"
 
 template <class Base>
@@ -75,9 +78,13 @@ class FakePageFactory : public ShellPageFactory {
   std::unique_ptr<WebPageView> makeShopPage() override { return keep(shop); }
   std::unique_ptr<ShelfPageView> makeShelfPage(AppDelegate&) override { return keep(shelf); }
   std::unique_ptr<PrintStatusPageView> makePrintStatusPage(AppDelegate&) override { return keep(printStatus); }
-  std::unique_ptr<PrinterSettingsPageView> makePrinterSettingsPage(AppDelegate&) override {
+  std::unique_ptr<PrinterSettingsPageView> makePrinterSettingsPage(AppDelegate& delegate) override {
+    if (makeSettingsPage) return makeSettingsPage(delegate);
     return keep(printerSettings);
   }
+
+  // The program's own printer settings page instead of the recording one.
+  std::function<std::unique_ptr<PrinterSettingsPageView>(AppDelegate&)> makeSettingsPage;
 
   // The pages of the window made last (owned by it).
   FakeWebPageView* design = nullptr;

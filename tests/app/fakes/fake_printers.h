@@ -43,6 +43,18 @@ class FakePrinters : public Printers {
   void renameDevice(int i, const QString& name) override { command(QStringLiteral("renameDevice %1 %2").arg(i).arg(name)); }
   void shutdown() override { command(QStringLiteral("shutdown")); }
 
+  // A Korvo 3 as the printers report one: "Lab <index>", hardware
+  // "HW-<index>", in the printer state given.
+  static PrinterSnapshot korvo3(int index, int state = 0) {
+    PrinterSnapshot printer;
+    printer.deviceIndex = index;
+    printer.deviceType = kDeviceTypeKorvo3;
+    printer.name = QStringLiteral("Lab %1").arg(index);
+    printer.hardwareId = QStringLiteral("HW-%1").arg(index);
+    printer.state = state;
+    return printer;
+  }
+
   // The events, told to every observer attached now.
   void discover(int deviceIndex, const std::optional<PrinterSnapshot>& printer) {
     for (PrinterDiscoveryObserver* o : std::vector<PrinterDiscoveryObserver*>(discovery)) o->deviceDiscovered(deviceIndex, printer);

@@ -166,15 +166,7 @@ struct MachineFixture {
     printers.attachStatusObserver(&router);
     printers.attachStatusObserver(&machine);
   }
-  static PrinterSnapshot korvo(int index, int state) {
-    PrinterSnapshot printer;
-    printer.deviceIndex = index;
-    printer.deviceType = kDeviceTypeKorvo3;
-    printer.name = QStringLiteral("Lab %1").arg(index);
-    printer.hardwareId = QStringLiteral("HW-%1").arg(index);
-    printer.state = state;
-    return printer;
-  }
+  static PrinterSnapshot korvo(int index, int state) { return FakePrinters::korvo3(index, state); }
   std::shared_ptr<QRNModel> printFile() {
     auto file = std::make_shared<QRNModel>();
     file->modelFileName = QStringLiteral("cube.korvo3");

@@ -214,7 +214,9 @@ TEST(PrintRequestFlowTest, PressGoesFromTheJobFileToTheBuildAndItsStatus) {
   EXPECT_EQ(f.commands("startBuild"), QStringList{QStringLiteral("startBuild 3 cube.korvo3")});
   ASSERT_EQ(f.alerts.asked.size(), 1u);
   EXPECT_EQ(f.alerts.asked[0].message, QStringLiteral("Go put glue on Lab 3's print plate"));
-  EXPECT_EQ(f.printTab.printMode(), 0);
+  // The tab shows the build beside its models: the models' face stays.
+  EXPECT_EQ(f.printTab.printMode(), 1);
+  EXPECT_FALSE(f.printTab.previewMode());
   EXPECT_TRUE(f.jobs.value(3)->printStarted);
   EXPECT_EQ(f.machine.state(3), printjob::State::BuildStarting);
 

@@ -13,10 +13,14 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include "app/core/account/SessionFlow.h"
 #include "app/core/account/SharedLoginState.h"
+#include "app/core/base/VelmoraKeys.h"
+#include "app/core/print/PrewiewOverviewViewController.h"
 #include "app/core/printers/PrinterListModel.h"
+#include "app/ui/print/PrewiewOverviewView.h"
 #include "app/ui/print/PrintTabView.h"
 #include "app/core/printers/OfflinePrinterList.h"
 #include "app/ui/printers/DefaultKorvoSelectionDialog.h"
@@ -26,6 +30,8 @@
 #include "app/ui/shell/OptionView.h"
 #include "app/ui/shell/QRNColorFromHex.h"
 #include "app/ui/shell/QRNInterfaceExtensions.h"
+#include "app/ui/shell/WindowPageFactory.h"
+#include "tests/app/ui/print/fake_build.h"
 #include "tests/app/ui/shell/window_fixture.h"
 
 namespace {
@@ -105,6 +111,101 @@ TEST(AppWindowControllerTest, PrintStatusViewTakesThePrintTabAndSettingsPageCove
   f.delegate->navigation().dismissSettingsView();
   EXPECT_FALSE(c.appTabView()->isHidden());
   EXPECT_EQ(c.containerView()->layout()->count(), 0);
+}
+
+// The model face's toolbar: undo, redo, the object tools, the view button,
+// centring and zoom.
+bool modelToolsShown(AppWindowController& c) {
+  const OptionView& v = *c.optionView();
+  for (const QWidget* control :
+       {static_cast<const QWidget*>(v.undoObjectManipulation()),
+        static_cast<const QWidget*>(v.redoObjectManipulation()), static_cast<const QWidget*>(v.previewButton()),
+        static_cast<const QWidget*>(v.center_align_button()), static_cast<const QWidget*>(v.zoomInButton()),
+        static_cast<const QWidget*>(v.zoomOutButton())}) {
+    if (!v.isControlShown(control)) return false;
+  }
+  for (const QWidget* tool :
+       {static_cast<const QWidget*>(v.deleteButton()), static_cast<const QWidget*>(v.scaleModelButton()),
+        static_cast<const QWidget*>(v.translateModelButton()), static_cast<const QWidget*>(v.rotateModelButton())}) {
+    if (!tool->isVisibleTo(c.window())) return false;
+  }
+  return true;
+}
+
+QPushButton* buttonNamed(QWidget* in, const QString& text) {
+  for (QPushButton* button : in->findChildren<QPushButton*>()) {
+    if (button->text() == text && button->isVisible()) return button;
+  }
+  return nullptr;
+}
+
+// Settings, then Back, on the Print tab's models, through the window's own
+// buttons and the program's settings page: every tool and the 3D view's
+// face stay, and the shelf and back show that face again. So too while a
+// build runs, and for models sent to the tab after the status page was
+// chosen in the view popover.
+TEST(AppWindowControllerTest, SettingsThenBackKeepsThePrintTabsToolsAndItsModelsFace) {
+  WindowFixture f(false);
+  // Launched: the printers' events reach the printer list and the machine.
+  f.delegate->applicationDidFinishLaunching();
+  WindowPageFactory programPages({});
+  f.pages.makeSettingsPage = [&programPages](AppDelegate& d) { return programPages.makePrinterSettingsPage(d); };
+  for (const char* key : {VelmoraKeys::kFirstPrintHelp, VelmoraKeys::kFirstShelfProgressHelp,
+                          VelmoraKeys::kFirstPrintProgressHelp, VelmoraKeys::kIsDefaultKorvoSet}) {
+    f.fixture.settings.saveVelmoraData(true, QLatin1String(key));
+  }
+  AppWindowController& c = f.makeController();
+  c.window()->resize(1280, 800);
+  c.window()->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(c.window()));
+  QTest::mouseClick(c.tabButton(kPrintTab), Qt::LeftButton);
+  PrintTabView* tab = c.printTabView();
+  ASSERT_NE(tab, nullptr);
+  ASSERT_TRUE(modelToolsShown(c));
+
+  auto settingsThenBack = [&](const char* when) {
+    QPushButton* settings = buttonNamed(c.window(), QStringLiteral("Settings"));
+    ASSERT_NE(settings, nullptr) << when;
+    QTest::mouseClick(settings, Qt::LeftButton);
+    ASSERT_TRUE(c.appTabView()->isHidden()) << when;
+    QPushButton* back = buttonNamed(c.settingsPage()->view(), QStringLiteral("Back"));
+    ASSERT_NE(back, nullptr) << when;
+    QTest::mouseClick(back, Qt::LeftButton);
+    EXPECT_FALSE(c.appTabView()->isHidden()) << when;
+    EXPECT_EQ(c.appTabView()->currentWidget(), static_cast<QWidget*>(tab)) << when;
+    EXPECT_TRUE(modelToolsShown(c)) << when;
+    QTest::mouseClick(c.tabButton(kShelfTab), Qt::LeftButton);
+    QTest::mouseClick(c.tabButton(kPrintTab), Qt::LeftButton);
+    EXPECT_EQ(c.appTabView()->currentWidget(), static_cast<QWidget*>(tab)) << when << ", shelf and back";
+    EXPECT_TRUE(modelToolsShown(c)) << when << ", shelf and back";
+  };
+  settingsThenBack("models");
+
+  // The status page chosen in the view popover, then a model sent from the
+  // shelf: the models' face again, and it stays.
+  QTest::mouseClick(c.optionView()->previewButton(), Qt::LeftButton);
+  auto* popover = tab->findChild<PrewiewOverviewView*>();
+  ASSERT_NE(popover, nullptr);
+  ASSERT_TRUE(popover->isVisible());
+  QTest::mouseClick(popover->button(PrewiewOverviewViewController::Preview), Qt::LeftButton);
+  ASSERT_EQ(c.appTabView()->currentWidget(), f.pages.printStatus->view());
+  auto model = std::make_shared<QRNModel>();
+  model->modelName = QStringLiteral("cube");
+  model->modelFileName = QStringLiteral("cube.stl");
+  model->supportedPrintOptions = QStringLiteral("korvo3");
+  model->modelValidationComplete = true;
+  f.fixture.questions.answers = {IAlerts::kSecondButton};
+  f.delegate->modelLoading().openInPrintTab({model});
+  f.fixture.questions.answers.clear();
+  ASSERT_EQ(c.appTabView()->currentWidget(), static_cast<QWidget*>(tab));
+  settingsThenBack("models sent after the status page");
+
+  // A build under way, shown on the tab beside the models.
+  ASSERT_TRUE(fake_build::startBuild(f.fixture, *f.delegate, f.temp.path(), 40));
+  QApplication::processEvents();
+  ASSERT_EQ(c.appTabView()->currentWidget(), static_cast<QWidget*>(tab));
+  ASSERT_TRUE(tab->cancelBuildButton()->isEnabled());
+  settingsThenBack("printing");
 }
 
 TEST(AppWindowControllerTest, BlockingPopupShowsTheFlowsTextsAndSwallowsClicks) {

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 
@@ -19,6 +20,8 @@
 #include "app/ui/printers/DefaultKorvoSelectionDialog.h"
 #include "app/ui/printers/PrinterPageWidgets.h"
 #include "app/ui/shell/CustomControls.h"
+#include "app/ui/shell/CustomPrintHelpOverlay.h"
+#include "app/ui/shell/HelpOverlayDrawing.h"
 #include "app/ui/shell/OptionView.h"
 #include "tests/app/ui/shell/window_fixture.h"
 
@@ -80,16 +83,23 @@ TEST(HelpOverlaysGuiTest, ShelfHelpPointsAtTheStoreTabAndAddButtonUntilContinue)
   EXPECT_EQ(again.makeController().shelfHelp(), nullptr);
 }
 
-TEST(HelpOverlaysGuiTest, PrintHelpPointsAtThePrintTabsOwnControls) {
-  WindowFixture f;
+// The window at that size, past the shelf's help, on the Print tab's
+// models the first time: the print help it shows.
+CustomPrintHelpOverlayWindowController* showPrintHelp(WindowFixture& f, QSize size) {
   AppWindowController& c = *f.controller;
-  c.window()->resize(1400, 800);
+  c.window()->resize(size);
   c.window()->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(c.window()));
+  if (!QTest::qWaitForWindowExposed(c.window())) return nullptr;
   c.didContinueShelfHelp();
   f.delegate->printTab().setPrintMode(1);
   f.delegate->navigation().printTabClicked();
-  CustomPrintHelpOverlayWindowController* help = c.helpOverlay();
+  return c.helpOverlay();
+}
+
+TEST(HelpOverlaysGuiTest, PrintHelpPointsAtThePrintTabsOwnControls) {
+  WindowFixture f;
+  AppWindowController& c = *f.controller;
+  CustomPrintHelpOverlayWindowController* help = showPrintHelp(f, QSize(1400, 800));
   ASSERT_NE(help, nullptr);
   PrintTabView& tab = *c.printTabView();
   ASSERT_NE(tab.cartridgePanel(), nullptr);
@@ -170,6 +180,43 @@ TEST(HelpOverlaysGuiTest, ThePreviewOffersTheDefaultPrinterDialogASecondAfterItO
   ASSERT_NE(c.defaultKorvoSelectionDialog(), nullptr);
   EXPECT_TRUE(c.defaultKorvoSelectionDialog()->isVisible());
   c.defaultKorvoSelectionDialog()->close();
+}
+
+// The overlay's labels at the window's smallest size, measured in the
+// overlay's own font: none runs into another, on the Print tab's models,
+// for the offline printer and on the status page.
+TEST(HelpOverlaysGuiTest, NoTwoLabelsOfThePrintHelpRunTogether) {
+  WindowFixture f;
+  CustomPrintHelpOverlayWindowController* help = showPrintHelp(f, QSize(1280, 800));
+  ASSERT_NE(help, nullptr);
+  QApplication::processEvents();
+  CustomOverLayView& view = *help->helpView;
+  ASSERT_TRUE(view.controls().scaleButton.has_value());
+  ASSERT_TRUE(view.controls().previewbutton.has_value());
+
+  const OverlayText font = OverlayText::font(CustomOverLayView::kLabelPointSize);
+  struct Drawn {
+    QString label;
+    QRectF at;
+  };
+  for (const auto& [offline, statusPage] : {std::pair{false, false}, {true, false}, {false, true}}) {
+    std::vector<Drawn> drawn;
+    OverlayText recording = font;
+    recording.draw = [&drawn](QPainter&, const QRectF& at, const QString& label) { drawn.push_back({label, at}); };
+    QImage image(view.size(), QImage::Format_RGB32);
+    QPainter painter(&image);
+    drawPrintHelp(painter, QSizeF(view.size()), view.controls(), offline, statusPage, recording);
+    painter.end();
+    EXPECT_GE(drawn.size(), statusPage ? 2u : 12u);
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+      EXPECT_TRUE(QRectF(QPointF(0, 0), QSizeF(view.size())).contains(drawn[i].at)) << drawn[i].label.toStdString();
+      for (std::size_t j = i + 1; j < drawn.size(); ++j) {
+        EXPECT_FALSE(drawn[i].at.intersects(drawn[j].at))
+            << "\"" << drawn[i].label.toStdString() << "\" and \"" << drawn[j].label.toStdString() << "\""
+            << (offline ? " offline" : "") << (statusPage ? " on the status page" : "");
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
@@ -12,13 +13,17 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
+
+#include <functional>
 
 #include "app/core/print/PrintTabViewController.h"
 #include "app/core/printers/PrinterListModel.h"
@@ -29,6 +34,7 @@
 #include "app/ui/print/PrintTabView.h"
 #include "app/ui/shell/CartButton.h"
 #include "app/ui/shell/OptionView.h"
+#include "tests/app/ui/print/fake_build.h"
 #include "tests/app/ui/readable_controls.h"
 #include "tests/app/ui/shell/window_fixture.h"
 
@@ -55,7 +61,8 @@ const TabShown kTabs[] = {
 };
 
 // A window whose first-use help was seen already: nothing lies over it.
-WindowFixture& helpSeen(WindowFixture& f) {
+WindowFixture& helpSeen(WindowFixture& f, const std::function<void(WindowFixture&)>& beforeWindow = {}) {
+  if (beforeWindow) beforeWindow(f);
   for (const char* key :
        {"com.velmora.firstPrintHelp", "com.velmora.firstShelfProgressHelp", "com.velmora.firstPrintProgressHelp"}) {
     f.delegate->saveVelmoraData(true, QLatin1String(key));
@@ -65,13 +72,15 @@ WindowFixture& helpSeen(WindowFixture& f) {
 }
 
 struct OpenWindow {
-  WindowFixture f{false};
-  AppWindowController& c = *helpSeen(f).controller;
-  OpenWindow() {
+  // `beforeWindow` runs on the delegate before the window is made.
+  explicit OpenWindow(const std::function<void(WindowFixture&)>& beforeWindow = {})
+      : c(*helpSeen(f, beforeWindow).controller) {
     c.window()->resize(1280, 800);
     c.showWindow();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(c.window()));
   }
+  WindowFixture f{false};
+  AppWindowController& c;
   QImage grab(const char* name) {
     QApplication::processEvents();
     const QImage image = c.window()->grab().toImage();
@@ -128,6 +137,32 @@ TEST(MainWindowLookGuiTest, EveryToolbarPictureAndButtonReadsOnItsBackgroundOnEv
     }
     EXPECT_GT(toolbarPictures, 0) << tab.name;
   }
+}
+
+// D54: screen readers and UI automation find every toolbar control by the
+// words its tooltip shows, on every tab (the tooltips change with the tab).
+TEST(MainWindowLookGuiTest, EveryToolbarControlIsNamedByItsTooltipOnEveryTab) {
+  OpenWindow w;
+  OptionView& toolbar = *w.c.optionView();
+  QList<QWidget*> controls;
+  for (QAbstractButton* button : toolbar.findChildren<QAbstractButton*>()) controls.append(button);
+  for (QLineEdit* field : toolbar.findChildren<QLineEdit*>()) controls.append(field);
+  ASSERT_GT(controls.size(), 20);
+  for (const TabShown& tab : kTabs) {
+    tab.show(w.f);
+    for (QWidget* control : controls) {
+      const std::string name = control->objectName().toStdString() + " " + control->toolTip().toStdString();
+      EXPECT_FALSE(control->accessibleName().isEmpty()) << tab.name << ": " << name;
+      EXPECT_EQ(control->accessibleName(), control->toolTip()) << tab.name << ": " << name;
+      QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+      ASSERT_NE(accessible, nullptr) << name;
+      EXPECT_EQ(accessible->text(QAccessible::Name), control->toolTip()) << tab.name << ": " << name;
+    }
+  }
+  // A tooltip given later names the control too.
+  QAbstractButton* leftMenu = toolbar.leftMenuPanelDisplayButton();
+  leftMenu->setToolTip(QStringLiteral("Store menu"));
+  EXPECT_EQ(leftMenu->accessibleName(), QStringLiteral("Store menu"));
 }
 
 }  // namespace
@@ -190,6 +225,35 @@ TEST(MainWindowLookGuiTest, ThePrintTabsRightPanelIsWholeAtTheSmallestWindow) {
   QTRY_VERIFY_WITH_TIMEOUT(view->maximumHeight() == view->fullHeight(), 5000);
   w.grab("Print settings unfolded");
   expectNothingCut(rightPanel, "settings unfolded");
+}
+
+// While a build runs the tab shows it (status, progress picture and
+// percentage) and its Pause and Cancel lie in sight at the smallest window,
+// with nothing to scroll.
+TEST(MainWindowLookGuiTest, PauseAndCancelAreInSightWhilePrintingAtTheSmallestWindow) {
+  // Launched: the printers' events reach the printer list and the machine.
+  OpenWindow w([](WindowFixture& f) { f.delegate->applicationDidFinishLaunching(); });
+  w.f.delegate->printTab().setPrintMode(1);
+  w.f.delegate->navigation().printTabClicked();
+  ASSERT_TRUE(fake_build::startBuild(w.f.fixture, *w.f.delegate, w.f.temp.path(), 40));
+  QApplication::processEvents();
+  PrintTabView& tab = *w.c.printTabView();
+  ASSERT_EQ(w.c.appTabView()->currentWidget(), static_cast<QWidget*>(&tab));
+  ASSERT_TRUE(tab.progressPicture()->isVisible());
+  auto* rightPanel = w.c.window()->findChild<QScrollArea*>(QStringLiteral("rightPanel"));
+  ASSERT_NE(rightPanel, nullptr);
+  QWidget* top = w.c.window();
+  const QRect viewport(rightPanel->viewport()->mapTo(top, QPoint(0, 0)), rightPanel->viewport()->size());
+  for (QPushButton* control : {tab.pauseResumeButton(), tab.cancelBuildButton()}) {
+    const std::string name = control->text().toStdString();
+    EXPECT_TRUE(control->isVisible()) << name;
+    EXPECT_TRUE(control->isEnabled()) << name;
+    const QRect at(control->mapTo(top, QPoint(0, 0)), control->size());
+    EXPECT_TRUE(top->rect().contains(at)) << name << " lies outside the window";
+    EXPECT_TRUE(viewport.contains(at)) << name << " lies outside the panel's view";
+  }
+  w.grab("Printing");
+  expectNothingCut(rightPanel, "printing");
 }
 
 TEST(MainWindowLookGuiTest, APrintersRowShowsItsNameStateAndCartridgesOnLinesOfTheirOwn) {
