@@ -19,6 +19,7 @@
 #include "app/core/printers/VarezeConstants.h"
 #include "app/core/shelf/ShelfModel.h"
 #include "app/logging/QRNLogging.h"
+#include "app/core/shelf/VPStorageManager.h"
 #include "app/ports/Alerts.h"
 #include "app/ports/Printers.h"
 #include "app/ports/Scheduler.h"
@@ -209,6 +210,15 @@ void PrintTabViewController::didLogout() {
 }
 
 void PrintTabViewController::clearFrontViewImagePath() { logic_->clearFrontViewImagePath(); }
+void PrintTabViewController::refreshViewOnLogOut() { removeModelsOnLogOut(); }
+
+void PrintTabViewController::removeModelsOnLogOut() {
+  if (!context_.storage) return;
+  for (const auto& row : context_.storage->retrieveModelsFromDatabase()) {
+    if (row) QRNLogInfo(QStringLiteral("Model left =") + row->modelName.value_or(QString()));
+  }
+}
+
 
 void PrintTabViewController::translationViewControl(int index) {
   if (screen_) screen_->translationViewControl(index);

@@ -34,6 +34,7 @@ class Printers;
 class QRNModel;
 class SettingsList;
 class ShelfModel;
+class VPStorageManager;
 
 class PrintTabViewController : public QObject, private PrintTabScreen {
   Q_OBJECT
@@ -60,6 +61,8 @@ class PrintTabViewController : public QObject, private PrintTabScreen {
     // The print request that makes print files from the Print press (made
     // before the tab by its owner); none: Print starts nothing.
     PrintRequestFlow* printRequest = nullptr;
+    // The shelf's rows (the log-out names those left on the shelf).
+    VPStorageManager* storage = nullptr;
   };
 
   explicit PrintTabViewController(Context context, QObject* parent = nullptr);
@@ -127,6 +130,9 @@ class PrintTabViewController : public QObject, private PrintTabScreen {
   AppScheduler* scheduler() const { return context_.scheduler; }
   // The user logged out: the models from the cloud shelf leave the tab.
   void didLogout();
+  // After a log-out: the log names every model left on the shelf ("Model
+  // left =<name>"); nothing changes.
+  void refreshViewOnLogOut();
   void didOpenPrintTab();
   // The printer list was refreshed: the current printer is one of it.
   void loadPrinters();
@@ -202,6 +208,7 @@ class PrintTabViewController : public QObject, private PrintTabScreen {
   void translationViewControl(int index) override;
   void showPrintTab() override;
   void goToPrintStatusView() override;
+  void removeModelsOnLogOut();
   void addOfflinePrinterRetainingPrinterState() override;
   void removeOfflinePrinterRetainingPrinterState() override;
   void setUndoControlsEnabled(bool enabled) override;
