@@ -9,6 +9,7 @@
 #include <chrono>
 #include <functional>
 
+#include "app/core/base/QRNLocalizedString.h"
 #include "app/core/base/VelmoraKeys.h"
 #include "app/core/print/OpenGLViewModel.h"
 #include "app/core/print/PrintJobMachine.h"
@@ -18,8 +19,8 @@
 #include "app/core/printers/PrinterListModel.h"
 #include "app/core/printers/VarezeConstants.h"
 #include "app/core/shelf/ShelfModel.h"
-#include "app/logging/QRNLogging.h"
 #include "app/core/shelf/VPStorageManager.h"
+#include "app/logging/QRNLogging.h"
 #include "app/ports/Alerts.h"
 #include "app/ports/Printers.h"
 #include "app/ports/Scheduler.h"
@@ -209,7 +210,6 @@ void PrintTabViewController::didLogout() {
   emit changed();
 }
 
-void PrintTabViewController::clearFrontViewImagePath() { logic_->clearFrontViewImagePath(); }
 void PrintTabViewController::refreshViewOnLogOut() { removeModelsOnLogOut(); }
 
 void PrintTabViewController::removeModelsOnLogOut() {
@@ -219,6 +219,7 @@ void PrintTabViewController::removeModelsOnLogOut() {
   }
 }
 
+void PrintTabViewController::clearFrontViewImagePath() { logic_->clearFrontViewImagePath(); }
 
 void PrintTabViewController::translationViewControl(int index) {
   if (screen_) screen_->translationViewControl(index);
@@ -395,6 +396,18 @@ bool PrintTabViewController::cartridgeWarningShown(int slot) const {
 
 QString PrintTabViewController::printButtonTitle() const {
   return saveToDriveShown() ? printTabText("Save to Shelf") : printTabText("Print");
+}
+
+QString PrintTabViewController::printButtonToolTip() const {
+  return localizedString(saveToDriveShown() ? "saveToShelf-Tooltip" : "printBtn-Tooltip");
+}
+
+QString PrintTabViewController::cartridgeToolTip(int side) const {
+  const auto printer = context_.printerList ? context_.printerList->currentPrinterModel() : nullptr;
+  const std::shared_ptr<CartridgeModel> cartridge = printer ? printer->cartridge(side) : nullptr;
+  const bool unassigned = printer && printer->isOffline && !(cartridge && cartridge->isSet);
+  if (side == 0) return localizedString(unassigned ? "leftCartNotAssigned-Tooltip" : "leftCart-Tooltip");
+  return localizedString(unassigned ? "rightCartNotAssigned-Tooltip" : "rightCart-Tooltip");
 }
 
 bool PrintTabViewController::saveToDriveShown() const {

@@ -162,6 +162,12 @@ class PrintTabViewController : public QObject, private PrintTabScreen {
   bool canPrint() const;
   // "Save to Shelf" for the offline printer, "Print" for a real one.
   QString printButtonTitle() const;
+  // What the Print button says it does, and needs: the offline printer's
+  // Save to Shelf asks for a material on a cartridge first.
+  QString printButtonToolTip() const;
+  // The tooltip of the current printer's cartridge (0 left, 1 right): an
+  // offline cartridge without a material says a click chooses one.
+  QString cartridgeToolTip(int side) const;
   // The save-to-drive control shows with the offline printer.
   bool saveToDriveShown() const;
   // The current printer's status sentence ("Lab is printing"), with the
@@ -202,13 +208,13 @@ class PrintTabViewController : public QObject, private PrintTabScreen {
   void makeCartridgeHandlers();
   void observeMachine();
   void showDefaultKorvoSelectionPopUp();
+  void removeModelsOnLogOut();
 
   // PrintTabScreen: the offline printer and the shelf's list are the core's;
   // the rest goes to the attached screen.
   void translationViewControl(int index) override;
   void showPrintTab() override;
   void goToPrintStatusView() override;
-  void removeModelsOnLogOut();
   void addOfflinePrinterRetainingPrinterState() override;
   void removeOfflinePrinterRetainingPrinterState() override;
   void setUndoControlsEnabled(bool enabled) override;

@@ -75,7 +75,6 @@ PrintTabCartridgePanel::PrintTabCartridgePanel(PrintTabViewController& printTab,
   for (int side = 0; side < 2; ++side) {
     auto* view = new QRNCartridgeView(scheduler, this);
     view->setObjectName(side == 0 ? QStringLiteral("leftCartridge") : QStringLiteral("rightCartridge"));
-    view->setToolTip(localizedString(side == 0 ? "leftCart-Tooltip" : "rightCart-Tooltip"));
     view->logic().cartridgePosition = side;
     view->logic().delegate = &printTab_.cartridges();
     auto* column = new QVBoxLayout;
@@ -148,6 +147,7 @@ void PrintTabCartridgePanel::refresh() {
   for (int side = 0; side < 2; ++side) {
     QRNCartridgeView* view = cartridges_[side];
     const CartridgeModel* cartridge = printer ? printer->cartridge(side).get() : nullptr;
+    view->setToolTip(printTab_.cartridgeToolTip(side));
     view->changeCartridgeView(cartridgeContent(cartridge, hideMaterial));
     // A cartridge with a material can be dragged onto a model.
     view->logic().enableDrag = cartridge && (cartridge->isSet || cartridge->isPresent);

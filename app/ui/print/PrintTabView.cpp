@@ -247,12 +247,12 @@ void PrintTabView::buildPrinters(QWidget* panel) {
 void PrintTabView::buildPrintControls(QWidget* area, QLayout* column) {
   printButton_ = new QPushButton(tr("Print"), area);
   printButton_->setObjectName(QStringLiteral("printButton"));
-  printButton_->setToolTip(tr("Slice the models and print them on the chosen printer"));
+  printButton_->setToolTip(localizedString("printBtn-Tooltip"));
   column->addWidget(printButton_);
   // The offline printer's second way out: the print file to a drive.
   saveToUsbButton_ = new QPushButton(tr("Save to Drive"), area);
   saveToUsbButton_->setObjectName(QStringLiteral("saveToUsbButton"));
-  saveToUsbButton_->setToolTip(tr("Slice the models and save the print file to a drive"));
+  saveToUsbButton_->setToolTip(localizedString("saveToBtn-Tooltip"));
   saveToUsbButton_->hide();
   column->addWidget(saveToUsbButton_);
   connect(saveToUsbButton_, &QPushButton::clicked, this, [this] { delegate_.printTab().saveToUsbClicked(); });
@@ -404,6 +404,7 @@ void PrintTabView::refresh() {
   transferReport_->setText(printTab.transferReport());
   printButton_->setEnabled(printTab.canPrint());
   printButton_->setText(printTab.printButtonTitle());
+  printButton_->setToolTip(printTab.printButtonToolTip());
   saveToUsbButton_->setVisible(printTab.saveToDriveShown());
   saveToUsbButton_->setEnabled(printTab.canPrint());
   buildStatus_->setText(printTab.buildStatusText());
