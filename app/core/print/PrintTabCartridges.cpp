@@ -27,9 +27,17 @@ int PrintTabCartridges::getMaterialTypeFromString(const QString& material) {
 
 void PrintTabCartridges::cartridgeDoubleClicked(int position) {
   if (!previewMode()) return;
-  OpenGLViewModel* glView = view();
   const std::shared_ptr<PrinterModel> printer = context_.currentPrinter ? context_.currentPrinter() : nullptr;
-  if (!glView || !printer) return;
+  if (!printer) return;
+  // An offline cartridge without a material has none to give: the double
+  // click asks for one, as a click does.
+  const std::shared_ptr<CartridgeModel> cartridge = printer->cartridge(position);
+  if (printer->isOffline && !(cartridge && cartridge->isSet)) {
+    cartridgeClicked(position);
+    return;
+  }
+  OpenGLViewModel* glView = view();
+  if (!glView) return;
   glView->forceAssignExtruderData(viewerCartridge(printer->cartridge(0).get()),
                                   viewerCartridge(printer->cartridge(1).get()), position);
 }

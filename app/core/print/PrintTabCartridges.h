@@ -1,8 +1,9 @@
 // The print tab's cartridges: a double click gives every model the
 // cartridge's extruder, a cartridge dragged onto a model in the 3D view
 // gives that model its extruder, and a click on a cartridge of the offline
-// printer opens the colour picker, whose pick becomes the offline printer's
-// cartridge and the 3D view's extruder colours. All of it only while the tab
+// printer opens the colour picker (so does a double click on one without a
+// material), whose pick becomes the offline printer's cartridge and the 3D
+// view's extruder colours. All of it only while the tab
 // places models. GUI thread only.
 #pragma once
 

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <functional>
 
+#include "app/core/base/QRNLocalizedString.h"
 #include "app/core/base/VelmoraKeys.h"
 #include "app/core/print/OpenGLViewModel.h"
 #include "app/core/print/PrintJobMachine.h"
@@ -19,6 +20,7 @@
 #include "app/core/printers/PrinterListModel.h"
 #include "app/core/printers/VarezeConstants.h"
 #include "app/core/shelf/ShelfModel.h"
+#include "app/core/shelf/VPStorageManager.h"
 #include "app/logging/QRNLogging.h"
 #include "app/ports/Alerts.h"
 #include "app/ports/Printers.h"
@@ -231,6 +233,15 @@ void PrintTabViewController::didLogout() {
   // A print file from the cloud shelf is no longer the one the tab sends.
   if (printFile_ && !modelsInView().contains(printFile_)) printFile_.reset();
   emit changed();
+}
+
+void PrintTabViewController::refreshViewOnLogOut() { removeModelsOnLogOut(); }
+
+void PrintTabViewController::removeModelsOnLogOut() {
+  if (!context_.storage) return;
+  for (const auto& row : context_.storage->retrieveModelsFromDatabase()) {
+    if (row) QRNLogInfo(QStringLiteral("Model left =") + row->modelName.value_or(QString()));
+  }
 }
 
 void PrintTabViewController::clearFrontViewImagePath() { logic_->clearFrontViewImagePath(); }

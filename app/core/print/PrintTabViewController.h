@@ -37,6 +37,7 @@ class QRNModel;
 class SettingsList;
 class ShelfModel;
 struct ShellState;
+class VPStorageManager;
 
 class PrintTabViewController : public QObject, private PrintTabScreen {
   Q_OBJECT
@@ -67,6 +68,8 @@ class PrintTabViewController : public QObject, private PrintTabScreen {
     // latest firmware by printer kind (none: no firmware is ever newer).
     ShellState* state = nullptr;
     const LatestFirmware* latestFirmware = nullptr;
+    // The shelf's rows (the log-out names those left on the shelf).
+    VPStorageManager* storage = nullptr;
   };
 
   explicit PrintTabViewController(Context context, QObject* parent = nullptr);
@@ -141,6 +144,9 @@ class PrintTabViewController : public QObject, private PrintTabScreen {
   AppScheduler* scheduler() const { return context_.scheduler; }
   // The user logged out: the models from the cloud shelf leave the tab.
   void didLogout();
+  // After a log-out: the log names every model left on the shelf ("Model
+  // left =<name>"); nothing changes.
+  void refreshViewOnLogOut();
   void didOpenPrintTab();
   // The printer list was refreshed: the current printer is one of it.
   void loadPrinters();
@@ -213,6 +219,7 @@ class PrintTabViewController : public QObject, private PrintTabScreen {
   void showPrinter(const PrinterModel& printer);
   void observeMachine();
   void showDefaultKorvoSelectionPopUp();
+  void removeModelsOnLogOut();
 
   // PrintTabScreen: the offline printer and the shelf's list are the core's;
   // the rest goes to the attached screen.

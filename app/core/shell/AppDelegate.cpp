@@ -36,7 +36,7 @@ AppDelegate::AppDelegate(Dependencies dependencies, QObject* parent)
       printRequest_(printRequestContext()),
       printTab_({deps_.printers, &printerList_, &jobs_, deps_.questions, &machine_, &shelfModel_, &offlinePrinters_,
                  deps_.makeViewer, deps_.applicationFilesDirectory + QStringLiteral("/KorvoFiles/ZPBArchive"),
-                 deps_.settings, deps_.scheduler, &printRequest_, &state_, deps_.latestFirmware}),
+                 deps_.settings, deps_.scheduler, &printRequest_, &state_, deps_.latestFirmware, deps_.shelf}),
       offlinePrinters_(printerList_, [this] { return offlinePrinterType(); }),
       navigation_(printTab_, shelfModel_, offlinePrinters_, *deps_.settings, *deps_.account),
       modelLoading_({&shelfModel_, &importer_, &printTab_, &printerList_, &offlinePrinters_, &navigation_,

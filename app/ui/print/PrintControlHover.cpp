@@ -38,9 +38,10 @@ bool PrintControlHover::eventFilter(QObject* watched, QEvent* event) {
 void PrintControlHover::setFill(QWidget* control, const QString& color) {
   if (!control) return;
   control->setProperty(kFillProperty, color);
-  // A disabled control keeps its box colour; its words turn dark so that
-  // they still read on the teal (about 4:1) instead of fading into it.
+  // A disabled control keeps its box colour for when it is enabled again,
+  // but shows grey: no teal box where a click does nothing.
   control->setStyleSheet(QStringLiteral("QAbstractButton { background-color: #%1; color: white; border: none; "
-                                        "padding: 6px 14px; } QAbstractButton:disabled { color: #1F3A35; }")
-                             .arg(color));
+                                        "padding: 6px 14px; } "
+                                        "QAbstractButton:disabled { background-color: #%2; color: #%3; }")
+                             .arg(color, QLatin1String(kDisabledColor), QLatin1String(kDisabledTextColor)));
 }

@@ -2,6 +2,8 @@
 // an enabled control's box turns "63BAA9" while the pointer is over it and
 // "55A195" when the pointer leaves; a disabled control keeps its colour
 // (one disabled under the pointer loses the hover colour as it leaves).
+// Whatever its colour, a disabled control is drawn light grey with grey
+// words, so that one that cannot act never looks like one that can.
 #pragma once
 
 #include <QObject>
@@ -15,6 +17,9 @@ class PrintControlHover : public QObject {
  public:
   static constexpr const char* kFillColor = "55A195";
   static constexpr const char* kHoverColor = "63BAA9";
+  // How a disabled control is drawn: its box and its words.
+  static constexpr const char* kDisabledColor = "D3D3D3";
+  static constexpr const char* kDisabledTextColor = "6E6E6E";
 
   explicit PrintControlHover(QObject* parent = nullptr) : QObject(parent) {}
   // The control gets its box colour and follows the pointer from now on.

@@ -288,8 +288,7 @@ void PrintTabView::buildPrintControls(QWidget* area, QLayout* column) {
   build->setColumnStretch(1, 1);
   static_cast<QBoxLayout*>(column)->addLayout(build);
   auto* hover = new PrintControlHover(this);
-  hover->track(printButton_);
-  hover->track(cancelBuildButton_);
+  for (QPushButton* control : {printButton_, saveToUsbButton_, cancelBuildButton_}) hover->track(control);
 
   PrintTabViewController& printTab = delegate_.printTab();
   connect(printButton_, &QPushButton::clicked, this, [this] { delegate_.printTab().printClicked(); });

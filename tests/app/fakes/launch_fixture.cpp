@@ -52,6 +52,7 @@ std::unique_ptr<AppDelegate> LaunchFixture::makeDelegate() {
   deps.updateNotifier = &updateNotifier;
   deps.printers = &printers;
   deps.packer = &packer;
+  deps.print = print;
   deps.modelFiles = &modelFiles;
   deps.makeModelNotValidatedTransformer = [this]() -> std::shared_ptr<ValueTransformer> {
     struct Negate : ValueTransformer {

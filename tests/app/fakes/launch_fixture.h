@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "app/adapters/store/SqliteApplicationStore.h"
+#include "app/adapters/viewer/ViewerModelFileCheck.h"
 #include "app/core/shelf/VPStorageManager.h"
 #include "app/core/shell/AppDelegate.h"
 #include "tests/app/fakes/call_log.h"
@@ -17,7 +18,6 @@
 #include "tests/app/fakes/fake_application_store.h"
 #include "tests/app/fakes/fake_cloud_client.h"
 #include "tests/app/fakes/fake_model_viewer.h"
-#include "app/adapters/viewer/ViewerModelFileCheck.h"
 #include "tests/app/fakes/fake_print_file_packer.h"
 #include "tests/app/fakes/fake_print_settings_presets.h"
 #include "tests/app/fakes/fake_printers.h"
@@ -68,6 +68,9 @@ struct LaunchFixture {
   FakeUpdateNotifier updateNotifier;
   FakePrinters printers;
   FakePrintFilePacker packer;
+  // What a print file made for the offline printer goes to (the save
+  // dialogs); the delegate fills in the rest of the print request.
+  PrintRequestFlow::Context print;
   // The viewer library's own check of added model files.
   ViewerModelFileCheck modelFiles;
   // How many validation transformers the launch made.

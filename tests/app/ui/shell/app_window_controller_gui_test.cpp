@@ -32,6 +32,7 @@
 #include "app/ui/shell/QRNInterfaceExtensions.h"
 #include "app/ui/shell/WindowPageFactory.h"
 #include "tests/app/ui/print/fake_build.h"
+#include "tests/app/log_capture.h"
 #include "tests/app/ui/shell/window_fixture.h"
 
 namespace {
@@ -308,6 +309,22 @@ TEST(AppWindowControllerTest, LogoutClearsTheCookiesAndReloadsTheShelf) {
   EXPECT_EQ(f.fixture.account.cookieClears, 1);
   EXPECT_TRUE(f.fixture.account.syncEnabled);
   EXPECT_EQ(f.pages.shelf->calls.count(QStringLiteral("reloadShelf")), 1);
+}
+
+TEST(AppWindowControllerTest, LogoutLogsEachModelLeftOnTheShelf) {
+  WindowFixture f;
+  for (const char* name : {"vase", "gear"}) f.fixture.shelf.insertModel()->modelName = QString::fromLatin1(name);
+  ASSERT_TRUE(f.fixture.shelf.saveContext());
+  const qsizetype rows = f.fixture.shelf.retrieveModelsFromDatabase().size();
+  LogCapture log;
+  f.controller->didFinishLogout();
+  EXPECT_TRUE(log.contains(QRNLogFlagInfo, "Model left =vase"));
+  EXPECT_TRUE(log.contains(QRNLogFlagInfo, "Model left =gear"));
+  // One line a row; the shelf keeps them all.
+  int lines = 0;
+  for (const LogMessage& message : log.messages()) lines += message.text.rfind("Model left =", 0) == 0;
+  EXPECT_EQ(lines, rows);
+  EXPECT_EQ(f.fixture.shelf.retrieveModelsFromDatabase().size(), rows);
 }
 
 TEST(AppWindowControllerTest, TheAccountEntryAsksBeforeLoggingOutAndItsTitleFollowsTheLogin) {
