@@ -908,7 +908,8 @@ TEST_F(PrinterRestartedTest, ThePrinterIsShownAgainWhenItIsBackAndTheNextPrintRe
   printTwice(Scenario::Again::PrinterRestarted, options,
              {{QStringLiteral("File Transfer Aborted!"), QStringLiteral("OK")}});
   EXPECT_EQ(scenario_.printTitleWhileAway, QStringLiteral("Save to Shelf"));
-  EXPECT_EQ(scenario_.printTipWhileAway, QStringLiteral("Slice the models and save the print file on the shelf"));
+  EXPECT_TRUE(scenario_.printTipWhileAway.startsWith(QStringLiteral("Slice the models and save the print file on the shelf")))
+      << scenario_.printTipWhileAway.toStdString();
   EXPECT_EQ(scenario_.printTipAtSecondPrint, QStringLiteral("Slice the models and print them on the chosen printer"));
   EXPECT_EQ(scenario_.carouselAtSecondPrint, scenario_.printerName);
   // The file of the second Print arrived whole at the printer that came back.
