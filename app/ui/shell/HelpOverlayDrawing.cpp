@@ -70,11 +70,14 @@ class Labels {
 
   static constexpr int kSteps = 6;
   static constexpr double kRowGap = 4;
+  // Labels side by side keep this much clear space between them, so that
+  // neighbours read as separate labels, not as one sentence.
+  static constexpr double kLabelGap = 16;
 
  private:
   bool covers(const QRectF& place) const {
     for (const QRectF& other : placed_) {
-      if (other.intersects(place)) return true;
+      if (other.adjusted(-kLabelGap, 0, kLabelGap, 0).intersects(place)) return true;
     }
     return false;
   }

@@ -211,7 +211,8 @@ TEST(HelpOverlaysGuiTest, NoTwoLabelsOfThePrintHelpRunTogether) {
     for (std::size_t i = 0; i < drawn.size(); ++i) {
       EXPECT_TRUE(QRectF(QPointF(0, 0), QSizeF(view.size())).contains(drawn[i].at)) << drawn[i].label.toStdString();
       for (std::size_t j = i + 1; j < drawn.size(); ++j) {
-        EXPECT_FALSE(drawn[i].at.intersects(drawn[j].at))
+        // Side by side, a clear space of more than a word space between them.
+        EXPECT_FALSE(drawn[i].at.adjusted(-12, 0, 12, 0).intersects(drawn[j].at))
             << "\"" << drawn[i].label.toStdString() << "\" and \"" << drawn[j].label.toStdString() << "\""
             << (offline ? " offline" : "") << (statusPage ? " on the status page" : "");
       }
