@@ -31,12 +31,11 @@
 #include "app/adapters/system/VelmoraDataList.h"
 #include "app/core/shelf/VPStorageManager.h"
 #include "app/core/shelf/VPSyncService.h"
+#include "bench/cloud_bench_support.h"
 #include "tests/app/fakes/fake_cloud_client.h"
 #include "tools/cloud-sim/app_service.h"
-#include "tools/cloud-sim/cloud_server.h"
 #include "tools/cloud-sim/platform_service.h"
 #include "tools/cloud-sim/shelf_files_area.h"
-#include "tools/cloud-sim/tls_material.h"
 
 namespace {
 
@@ -45,45 +44,22 @@ constexpr std::size_t kFileBytes = 1 << 20;
 const char* const kAddress = "127.0.0.61";
 
 // The fake cloud with the account, made once.
-struct Cloud {
-  Cloud() {
-    cloud_sim::TlsFiles files;
-    std::string error;
-    if (!cloud_sim::makeSelfSignedCertificate(folder.path().toStdString(), kAddress, files,
-                                              error)) {
-      std::fprintf(stderr, "certificate: %s\n", error.c_str());
-      return;
-    }
-    server = std::make_unique<cloud_sim::CloudServer>(
-        cloud_sim::ServerOptions{kAddress, 0, files.certificateFile, files.keyFile});
+struct Cloud : BenchCloud {
+  Cloud() : BenchCloud(kAddress) {
+    if (!server) return;
     app = std::make_shared<cloud_sim::AppServiceArea>(server->requests());
     shelfFiles = std::make_shared<cloud_sim::ShelfFilesArea>(server->requests());
     server->addArea(app);
     server->addArea(std::make_shared<cloud_sim::PlatformServiceArea>(server->requests()));
     server->addArea(shelfFiles);
-    if (!server->start(error)) {
-      std::fprintf(stderr, "cloud-sim: %s\n", error.c_str());
-      return;
-    }
+    if (!start()) return;
     app->setCreationCount(kCreations);
     shelfFiles->setAccountFiles(kCreations, kFileBytes);
     app->setDownloadLink(server->baseUrl() + "files/{file}?Signature=bench");
-    QFile certificate(QString::fromStdString(files.certificateFile));
-    if (certificate.open(QIODevice::ReadOnly))
-      certificates = QSslCertificate::fromData(certificate.readAll());
-  }
-  ~Cloud() {
-    if (server) server->stop();
-  }
-  QString host() const {
-    return QString::fromLatin1(kAddress) + QLatin1Char(':') + QString::number(server->port());
   }
 
-  QTemporaryDir folder;
-  std::unique_ptr<cloud_sim::CloudServer> server;
   std::shared_ptr<cloud_sim::AppServiceArea> app;
   std::shared_ptr<cloud_sim::ShelfFilesArea> shelfFiles;
-  QList<QSslCertificate> certificates;
 };
 
 Cloud& cloud() {
@@ -115,7 +91,7 @@ class EndWatch : public ShelfSyncObserver {
 
 void BM_ShelfSync(benchmark::State& state) {
   Cloud& sim = cloud();
-  if (!sim.server || sim.certificates.isEmpty()) {
+  if (!sim.started()) {
     state.SkipWithError("the fake cloud did not start");
     return;
   }
@@ -230,7 +206,7 @@ class FetchLane : public QObject {
 // thread; nothing else.
 void BM_PlainFetches(benchmark::State& state) {
   Cloud& sim = cloud();
-  if (!sim.server || sim.certificates.isEmpty()) {
+  if (!sim.started()) {
     state.SkipWithError("the fake cloud did not start");
     return;
   }
@@ -292,11 +268,3 @@ BENCHMARK(BM_PlainFetches)
     ->Repetitions(5);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  QCoreApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -350,6 +350,17 @@ int OpenGLViewModel::loadModel(const QString& path, float scaleFactor) {
   return locked(false, [&](ModelViewer& viewer) { return viewer.loadModelInMemory(path, true, scaleFactor); });
 }
 
+std::optional<std::array<double, 3>> OpenGLViewModel::measureModel(const QString& path) {
+  // The viewer's thumbnail slot holds the file for the measure only.
+  return locked(false, [&](ModelViewer& viewer) -> std::optional<std::array<double, 3>> {
+    const int status = viewer.loadThumbnailModelInMemory(path, 1.0f);
+    std::optional<std::array<double, 3>> extents;
+    if (status == 0) extents = viewer.getExtentsOfThumbnailParts();
+    viewer.unloadThumbnailModelInMemory();
+    return extents;
+  });
+}
+
 void OpenGLViewModel::loadModelInGraphicsViewer() {
   locked(true, [](ModelViewer& viewer) { viewer.loadModelInGraphicsViewer(); });
   xCreasePoints_.clear();

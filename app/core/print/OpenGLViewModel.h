@@ -154,6 +154,9 @@ class OpenGLViewModel {
   // --- Loading ---
 
   int loadModel(const QString& path, float scaleFactor);
+  // A model file's extents as its numbers stand, read without adding it to
+  // the view's models; none when it does not load.
+  std::optional<std::array<double, 3>> measureModel(const QString& path);
   void loadModelInGraphicsViewer();
   void unloadExistingModelsOnOpenGLView();
   void unloadModel();

@@ -97,27 +97,57 @@ void PrintTabModel::convertModelWithIndex(int index, bool millimetres) {
   modelsToLoad_[index].scaleFactor = millimetres ? kMillimetres : kInches;
 }
 
+namespace {
+bool sizeKnown(const QRNModel& row) {
+  return row.geometryExtentsX.has_value() && row.geometryExtentsY.has_value() && row.geometryExtentsZ.has_value();
+}
+}  // namespace
+
 void PrintTabModel::askUnitsOfSmallModels(int first) {
-  if (!unitsQuestion_) return;
   for (int index = first; index < modelsToLoad_.size(); ++index) {
-    const QRNModel& row = *modelsToLoad_[index].model;
-    // A model whose extents are not known yet is taken as it is.
-    if (!row.geometryExtentsX.has_value() || !row.geometryExtentsY.has_value() || !row.geometryExtentsZ.has_value()) {
-      continue;
-    }
-    UnitsConversionModel asked{row.description(),
-                               1,
-                               index,
-                               static_cast<float>(*row.geometryExtentsX),
-                               static_cast<float>(*row.geometryExtentsY),
-                               static_cast<float>(*row.geometryExtentsZ)};
-    if (!UnitsConversion::isSuspectedInches(asked.xExtent, asked.yExtent, asked.zExtent)) continue;
-    convertModelWithIndex(index, unitsQuestion_->numbersAreMillimetres(asked));
+    // A model whose size is not known yet is asked about once it is.
+    if (sizeKnown(*modelsToLoad_[index].model)) askUnitsOf(index);
   }
 }
 
+void PrintTabModel::askUnitsOfModelsMeasuredNow() {
+  if (!unitsQuestion_) return;
+  for (int index = 0; index < modelsToLoad_.size(); ++index) {
+    if (modelsToLoad_[index].unitsSettled) continue;
+    QRNModel& row = *modelsToLoad_[index].model;
+    if (!sizeKnown(row)) {
+      const auto extents = view_->measureModel(row.modelPath.value_or(QString()));
+      // A file that does not load is refused by the load itself.
+      if (!extents) continue;
+      row.geometryExtentsX = (*extents)[0];
+      row.geometryExtentsY = (*extents)[1];
+      row.geometryExtentsZ = (*extents)[2];
+    }
+    askUnitsOf(index);
+  }
+}
+
+void PrintTabModel::askUnitsOf(int index) {
+  ModelToLoad& entry = modelsToLoad_[index];
+  entry.unitsSettled = true;
+  if (!unitsQuestion_) return;
+  const QRNModel& row = *entry.model;
+  UnitsConversionModel asked{row.description(),
+                             1,
+                             index,
+                             static_cast<float>(*row.geometryExtentsX),
+                             static_cast<float>(*row.geometryExtentsY),
+                             static_cast<float>(*row.geometryExtentsZ)};
+  if (!UnitsConversion::isSuspectedInches(asked.xExtent, asked.yExtent, asked.zExtent)) return;
+  convertModelWithIndex(index, unitsQuestion_->numbersAreMillimetres(asked));
+}
+
 void PrintTabModel::loadPendingModels() {
-  if (!view_ || modelsToLoad_.isEmpty()) return;
+  // A load asked for while a question is open is this one.
+  if (!view_ || modelsToLoad_.isEmpty() || asking_) return;
+  asking_ = true;
+  askUnitsOfModelsMeasuredNow();
+  asking_ = false;
   QList<int> failed;
   for (const ModelToLoad& entry : std::as_const(modelsToLoad_)) {
     QRNLogInfo(QStringLiteral("printtabviewcontroller: loading model \"%1\" from \"%2\"")

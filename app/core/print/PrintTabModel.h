@@ -76,6 +76,8 @@ class PrintTabModel : public OpenGLViewDelegate, public PrewiewOverviewParent {
   struct ModelToLoad {
     std::shared_ptr<QRNModel> model;
     float scaleFactor = 1.0f;
+    // The inch question was settled for it (asked, or the model is large).
+    bool unitsSettled = false;
   };
 
   PrintTabModel(PrintTabScreen& screen, IAlerts* alerts);
@@ -221,8 +223,12 @@ class PrintTabModel : public OpenGLViewDelegate, public PrewiewOverviewParent {
  private:
   void loadPendingModels();
   // Asks, in list order, about each model to load from `first` on whose
-  // extents are all 6.0 or less; the answer is its scale.
+  // extents are known and all 6.0 or less; the answer is its scale.
   void askUnitsOfSmallModels(int first);
+  // The same for the models whose size was not known then: their files
+  // are measured by the view just before they load.
+  void askUnitsOfModelsMeasuredNow();
+  void askUnitsOf(int index);
   void fixedView(int which);
   QString picturePath(const char* kind, const char* extension) const;
   void alert(const QString& message);
@@ -254,6 +260,7 @@ class PrintTabModel : public OpenGLViewDelegate, public PrewiewOverviewParent {
   ExportedStlFiles exported_;
   QString frontViewImagePath_;
   UnitsQuestion* unitsQuestion_ = nullptr;
+  bool asking_ = false;
   QString frontViewBmpImagePath_;
   QString isometricImagePath_;
 };

@@ -5,6 +5,7 @@
 #include <QUrl>
 
 #include <chrono>
+#include <utility>
 
 #include "app/core/base/VelmoraKeys.h"
 #include "app/core/print/PrintTabViewController.h"
@@ -205,29 +206,33 @@ void ModelLoadFlow::finishRun() {
   emit filesAdded();
   if (run->added.isEmpty()) return;
   if (run->printFile && run->added.size() > 1) return;
-  if (!firstUseKey(VelmoraKeys::kFirstPrintHelp) && !firstUseKey(VelmoraKeys::kFirstShelfProgressHelp)) return;
-  ShelfPage* shelfPage = context_.navigation->pages().shelf;
-  const bool windowLoaded = context_.navigation->view() != nullptr;
-  if (shelfPage) {
-    shelfPage->setIsKorvoFileSelected(run->printFile);
-    if (!shelfPage->promptForReplaceExistingModels()) return;
-  } else if (!run->fromDesktop) {
+  if (run->fromDesktop && !context_.navigation->view()) {
+    // Opened before the window loaded (the command line at start): they go
+    // on the same way once it has.
+    context_.shelf->selectedModels = run->added;
+    waitingIsPrintFile_ = run->printFile;
+    shouldOpenFileModels_ = true;
     return;
   }
-  context_.shelf->selectedModels = run->added;
-  if (run->fromDesktop && !windowLoaded) {
-    shouldOpenFileModels_ = true;
-  } else {
-    load3DPrintPreviewView();
+  offerToPrintTab(run->added, run->printFile, run->fromDesktop);
+}
+
+void ModelLoadFlow::offerToPrintTab(QList<std::shared_ptr<QRNModel>> added, bool printFile, bool fromDesktop) {
+  if (!firstUseKey(VelmoraKeys::kFirstPrintHelp) && !firstUseKey(VelmoraKeys::kFirstShelfProgressHelp)) return;
+  if (ShelfPage* shelfPage = context_.navigation->pages().shelf) {
+    shelfPage->setIsKorvoFileSelected(printFile);
+    if (!shelfPage->promptForReplaceExistingModels()) return;
+  } else if (!fromDesktop) {
+    return;
   }
+  context_.shelf->selectedModels = std::move(added);
+  load3DPrintPreviewView();
 }
 
 void ModelLoadFlow::windowLoaded() {
-  if (!firstUseKey(VelmoraKeys::kFirstPrintHelp) || !firstUseKey(VelmoraKeys::kFirstShelfProgressHelp) ||
-      !shouldOpenFileModels_) {
-    return;
-  }
+  if (!shouldOpenFileModels_) return;
   shouldOpenFileModels_ = false;
-  context_.scheduler->schedule(std::chrono::milliseconds(kDesktopOpenDelayMs), this,
-                               [this] { load3DPrintPreviewView(); });
+  context_.scheduler->schedule(std::chrono::milliseconds(kDesktopOpenDelayMs), this, [this] {
+    offerToPrintTab(context_.shelf->selectedModels, std::exchange(waitingIsPrintFile_, false), true);
+  });
 }

@@ -80,8 +80,8 @@ class ModelLoadFlow : public QObject, public ShelfHost {
   // Models opened before the window loaded wait for it.
   bool shouldOpenFileModels() const { return shouldOpenFileModels_; }
   void setShouldOpenFileModels(bool open) { shouldOpenFileModels_ = open; }
-  // The window has loaded: models waiting for it go to the print tab a
-  // second later, when both first-use helps were seen.
+  // The window has loaded: models opened before it go on to the print tab
+  // a second later, as models opened while it is shown do at once.
   void windowLoaded();
 
  signals:
@@ -93,10 +93,16 @@ class ModelLoadFlow : public QObject, public ShelfHost {
   void startRun(const QStringList& paths, bool fromDesktop);
   void next();
   void finishRun();
+  // The files of a drop or an open, all on the shelf, go on to the print
+  // tab when the first-use helps allow it and the user does not keep the
+  // models there.
+  void offerToPrintTab(QList<std::shared_ptr<QRNModel>> added, bool printFile, bool fromDesktop);
   bool firstUseKey(const char* key) const;
 
   Context context_;
   bool replaceExisting_ = false;
   bool shouldOpenFileModels_ = false;
+  // The files opened before the window loaded are one print file.
+  bool waitingIsPrintFile_ = false;
   std::unique_ptr<Run> run_;
 };

@@ -137,6 +137,13 @@ void VelmoraModelUpload::sendModel() {
   sent_ = true;
   bool modelReadable = false;
   message_ = buildMessage(modelReadable);
+  // The request document too is written here: with the files in it, it is
+  // as large as they are, and the main thread only posts it.
+  if (modelReadable) {
+    body_ = SoapOperation::requestBody(BasicHttpBinding_VelmoraPlatformWSBinding::bindingDescription(),
+                                       BasicHttpBinding_VelmoraPlatformWSBinding_VelmoraCreationAddToApp::operationDescription(),
+                                       message_);
+  }
   const std::weak_ptr<VelmoraModelUpload> weak = weak_from_this();
   auto next = [weak, modelReadable] {
     const auto self = weak.lock();
@@ -161,7 +168,10 @@ void VelmoraModelUpload::start() {
   binding_ = settings_.binding ? settings_.binding()
                                : VelmoraPlatformWS::BasicHttpBinding_VelmoraPlatformWSBinding();
   binding_->setDefaultTimeout(kTimeoutSeconds);
-  binding_->VelmoraCreationAddToAppAsyncUsingParameters(message_, weak_from_this());
+  const auto operation = SoapOperation::adopt(
+      new BasicHttpBinding_VelmoraPlatformWSBinding_VelmoraCreationAddToApp(binding_, weak_from_this(), message_));
+  operation->setRequestBody(body_);
+  binding_->performAsynchronousOperation(operation);
 }
 
 void VelmoraModelUpload::operationCompletedWithResponse(SoapOperation& operation,

@@ -1,10 +1,11 @@
 // Sends one shelf model to the user's cloud shelf with the platform
 // service's "VelmoraCreationAddToApp": the model file and its thumbnail
 // travel as base64 text inside the message, and the reply gives the
-// reference of the new cloud creation. The message is built on the thread
-// that calls sendModel() (it reads and encodes both files there); the call
-// itself starts on the application's main thread, where its outcome is
-// reported to the delegate exactly once. A model file that cannot be read to
+// reference of the new cloud creation. The message and its request document
+// are built on the thread that calls sendModel() (it reads and encodes both
+// files there); the call itself starts on the application's main thread,
+// which only posts the document, and its outcome is reported to the
+// delegate there exactly once. A model file that cannot be read to
 // its end fails the upload locally and nothing is sent.
 #pragma once
 
@@ -78,6 +79,9 @@ class VelmoraModelUpload : public SoapResponseDelegate, public std::enable_share
   // The message built by sendModel(), and the binding that carries it
   // (none before the call has started).
   std::shared_ptr<tns1_VelmoraCreationAddToApp> message() const { return message_; }
+  // The request document sendModel() wrote (empty before, and when the
+  // model file could not be read).
+  const QByteArray& requestBody() const { return body_; }
   std::shared_ptr<BasicHttpBinding_VelmoraPlatformWSBinding> binding() const { return binding_; }
 
   void operationCompletedWithResponse(SoapOperation& operation, const SoapResponsePtr& response) override;
@@ -107,6 +111,7 @@ class VelmoraModelUpload : public SoapResponseDelegate, public std::enable_share
   const std::weak_ptr<VelmoraModelUploadResponseDelegate> delegate_;
   const VelmoraModelUploadSettings settings_;
   std::shared_ptr<tns1_VelmoraCreationAddToApp> message_;
+  QByteArray body_;
   std::shared_ptr<BasicHttpBinding_VelmoraPlatformWSBinding> binding_;
   bool sent_ = false;
   bool reported_ = false;

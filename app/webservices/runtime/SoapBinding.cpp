@@ -5,6 +5,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <utility>
 
 #include "app/webservices/runtime/QtSoapTransport.h"
 #include "app/webservices/runtime/SoapRedaction.h"
@@ -30,13 +31,20 @@ void SoapOperation::start() {
   main();
 }
 
+QByteArray SoapOperation::requestBody(const SoapBindingDescription& binding,
+                                      const SoapOperationDescription& operation, const SoapRecordPtr& parameters) {
+  SoapElements body;
+  if (parameters) body.emplace_back(operation.name, parameters);
+  const std::string text = SoapEnvelope::serializedForm(binding.envelope, {}, body);
+  return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 void SoapOperation::main() {
   response_ = std::make_shared<SoapResponse>();
-  SoapElements body;
-  if (parameters_) body.emplace_back(description_.name, parameters_);
-  const std::string text = SoapEnvelope::serializedForm(binding_->description().envelope, {}, body);
-  if (text.empty()) binding_->log(SoapLogLevel::Error, binding_->description().log.envelopeError, {});
-  binding_->sendHTTPCallUsingBody(text, binding_->soapActionFor(description_), *this);
+  QByteArray text = requestBody_ ? *std::exchange(requestBody_, std::nullopt)
+                                 : requestBody(binding_->description(), description_, parameters_);
+  if (text.isEmpty()) binding_->log(SoapLogLevel::Error, binding_->description().log.envelopeError, {});
+  binding_->sendHTTPCallUsingBody(std::move(text), binding_->soapActionFor(description_), *this);
 }
 
 void SoapOperation::cancel() {
@@ -208,12 +216,11 @@ void SoapBinding::operationCompletedWithResponse(SoapOperation&, const SoapRespo
   if (synchronousLoop_ != nullptr) synchronousLoop_->quit();
 }
 
-void SoapBinding::sendHTTPCallUsingBody(const std::string& body, const QString& soapAction,
-                                        SoapOperation& operation) {
+void SoapBinding::sendHTTPCallUsingBody(QByteArray body, const QString& soapAction, SoapOperation& operation) {
   SoapHttpRequest request;
   request.url = address_;
   request.timeoutSeconds = defaultTimeout_;
-  request.body = QByteArray(body.data(), static_cast<qsizetype>(body.size()));
+  request.body = std::move(body);
   if (cookies_ && !cookies_->isEmpty()) {
     QByteArray header;
     for (const QNetworkCookie& cookie : *cookies_) {

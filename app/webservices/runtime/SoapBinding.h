@@ -6,6 +6,7 @@
 // loop must run; nothing is locked, so a binding belongs to one thread.
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QNetworkCookie>
 #include <QString>
@@ -15,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "app/webservices/runtime/SoapEnvelope.h"
@@ -108,6 +110,14 @@ class SoapOperation : public std::enable_shared_from_this<SoapOperation>, privat
   // Shares an operation the generated bindings have just made.
   static std::shared_ptr<SoapOperation> adopt(SoapOperation* created);
 
+  // The request document of an operation with these parameters (empty when
+  // none can be made). It reads the records only, so any thread may make
+  // it, for an operation that is started later with setRequestBody().
+  static QByteArray requestBody(const SoapBindingDescription& binding, const SoapOperationDescription& operation,
+                                const SoapRecordPtr& parameters);
+  // A request document made beforehand: start() posts it as it is rather
+  // than writing the parameters out on the starting thread.
+  void setRequestBody(QByteArray body) { requestBody_ = std::move(body); }
   void start();
   // Ends the call with the transport's cancel error, unless it has ended.
   void cancel();
@@ -140,6 +150,7 @@ class SoapOperation : public std::enable_shared_from_this<SoapOperation>, privat
   std::weak_ptr<SoapResponseDelegate> delegate_;
   const SoapOperationDescription& description_;
   SoapRecordPtr parameters_;
+  std::optional<QByteArray> requestBody_;
   SoapResponsePtr response_;
   std::optional<QByteArray> responseData_;
   std::unique_ptr<SoapTransportCall> call_;
@@ -185,7 +196,7 @@ class SoapBinding : public std::enable_shared_from_this<SoapBinding>, public Soa
   // Runs the calling thread's event loop until the operation has completed.
   SoapResponsePtr performSynchronousOperation(const std::shared_ptr<SoapOperation>& operation);
   void performAsynchronousOperation(const std::shared_ptr<SoapOperation>& operation);
-  void sendHTTPCallUsingBody(const std::string& body, const QString& soapAction, SoapOperation& operation);
+  void sendHTTPCallUsingBody(QByteArray body, const QString& soapAction, SoapOperation& operation);
 
   void operationCompletedWithResponse(SoapOperation& operation, const SoapResponsePtr& response) override;
 

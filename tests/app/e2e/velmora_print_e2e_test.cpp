@@ -660,6 +660,13 @@ class VelmoraPrintTest : public testing::Test {
   int runProgram() {
     ranInThisProcess_ = true;
     scenario = &scenario_;
+    // The file opened at start goes on to the Print tab once the window has
+    // loaded (before the printer is listed, a print file cannot go there);
+    // picking it again on the shelf replaces it.
+    scenario_.answers.push_back(
+        {QStringLiteral("There are models already loaded in the 3D View"), QStringLiteral("Replace Existing")});
+    scenario_.answers.push_back(
+        {QStringLiteral("No printer detected on the network. Cannot print file."), QStringLiteral("Ok")});
     std::string program = "velmora-print";
     std::string file = (openOnStart_.isEmpty() ? scenario_.printFile : openOnStart_).toStdString();
     std::vector<char*> arguments{program.data(), file.data(), nullptr};

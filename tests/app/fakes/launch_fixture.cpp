@@ -47,6 +47,7 @@ std::unique_ptr<AppDelegate> LaunchFixture::makeDelegate() {
   deps.viewer = &viewer;
   deps.makeViewer = makeViewer;
   deps.slicer = &slicer;
+  deps.unitsQuestion = unitsQuestion;
   deps.account = &account;
   deps.shelf = &shelf;
   deps.updateNotifier = &updateNotifier;

@@ -60,6 +60,8 @@ struct LaunchFixture {
   // The print tab's 3D view's viewers (none: the tab has no 3D view).
   ModelViewerFactory makeViewer;
   FakeSlicerRunner slicer;
+  // The inch question of small models (none: nothing is asked).
+  UnitsQuestion* unitsQuestion = nullptr;
   FakeAccount account;
   // The shelf's rows in a real store in the support folder, opened with the
   // delegate; the login state is the fake account's.

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "app/webservices/VelmoraPlatformWS/VelmoraModelUpload.h"
+#include "app/webservices/runtime/QtSoapTransport.h"
 #include "tests/app/webservices/ws_test_support.h"
 
 namespace model_upload {
@@ -174,6 +175,52 @@ TEST_F(ModelUploadTest, AModelFileThatCannotBeReadFailsLocallyAndSendsNothing) {
                       "          </tns1:VelmoraRequestFile>"),
             std::string::npos)
       << body;
+}
+
+// Posts over another transport, noting each request it is handed.
+class NotingTransport : public SoapTransport {
+ public:
+  explicit NotingTransport(std::shared_ptr<SoapTransport> inner) : inner_(std::move(inner)) {}
+  std::unique_ptr<SoapTransportCall> start(const SoapHttpRequest& request, SoapTransportReceiver& receiver) override {
+    bodies.push_back(request.body);
+    return inner_->start(request, receiver);
+  }
+  std::vector<QByteArray> bodies;
+
+ private:
+  std::shared_ptr<SoapTransport> inner_;
+};
+
+// The heavy part of an upload (reading the files, encoding them, writing
+// the request document around them) is done on the sending thread: when it
+// returns, before the main thread has run anything, the document is whole;
+// the main thread then posts that very buffer, neither writing nor copying
+// it.
+TEST_F(ModelUploadTest, TheRequestDocumentIsWrittenOnTheSendingThreadAndPostedAsItIs) {
+  QByteArray content(3 * 1024 * 1024 + 1, '\0');
+  for (qsizetype at = 0; at < content.size(); ++at) content[at] = static_cast<char>((at * 7) & 0xff);
+  model_.modelPath = write("Large.stl", content);
+  cloud_->platform().setCreationReference("creation-large");
+  auto transport = std::make_shared<NotingTransport>(std::make_shared<QtSoapTransport>(cloud_->settings().transport));
+  VelmoraModelUploadSettings uploadSettings = settings();
+  uploadSettings.binding = [this, transport, make = uploadSettings.binding] {
+    make()->setTransport(transport);
+    return binding_;
+  };
+  const auto upload = VelmoraModelUpload::create(model_, delegate_, uploadSettings);
+  std::thread worker([upload] { upload->sendModel(); });
+  worker.join();
+  const QByteArray body = upload->requestBody();
+  EXPECT_TRUE(body.contains(content.toBase64()));
+  EXPECT_TRUE(body.startsWith("<?xml"));
+  EXPECT_TRUE(transport->bodies.empty());
+
+  ASSERT_TRUE(ws_test::waitFor([&] { return !delegate_->outcomes.empty(); }));
+  EXPECT_EQ(delegate_->outcomes.back().reference, QStringLiteral("creation-large"));
+  ASSERT_EQ(transport->bodies.size(), 1u);
+  EXPECT_EQ(transport->bodies[0].constData(), body.constData());
+  ASSERT_EQ(cloud_->server().requests().size(), 1u);
+  EXPECT_EQ(cloud_->server().requests().last().body.size(), static_cast<std::size_t>(body.size()));
 }
 
 TEST_F(ModelUploadTest, AnUploadReleasedBeforeItsCallStartsSendsNothing) {

@@ -77,15 +77,19 @@ std::shared_ptr<QRNModel> sized(const char* name, std::optional<double> x, doubl
 TEST_F(TabFixture, SmallModelsAreAskedAboutOnceEachAndLoadAtTheScaleOfTheAnswer) {
   ScriptedUnitsQuestion question;
   logic.setUnitsQuestion(&question);
-  question.millimetres = {false, true};
-  // 6.0 on every side is asked about; 6.01 on one side, or an extent not
-  // known yet, is not.
+  question.millimetres = {false, true, false};
+  // 6.0 on every side is asked about; 6.01 on one side is not. A model whose
+  // size is not known yet is measured by the view and asked about too.
+  viewer->extents = {0.5, 1.0, 1.5};
+  const auto unknown = sized("unknown", std::nullopt, 1.0, 1.0);
   logic.load3DPrintPreviewView({sized("inch", 1.0, 2.0, 3.0), sized("big", 6.0, 6.0, 6.01), sized("mm", 6.0, 6.0, 6.0),
-                                sized("unknown", std::nullopt, 1.0, 1.0)});
-  EXPECT_EQ(question.asked, (QStringList{"inch #0 1x2x3 in 1", "mm #2 6x6x6 in 1"}));
-  EXPECT_EQ(viewer->calls.filter(QStringLiteral("loadModelInMemory")),
-            (QStringList{"loadModelInMemory /shelf/inch.stl,1,25.4", "loadModelInMemory /shelf/big.stl,1,1",
-                         "loadModelInMemory /shelf/mm.stl,1,1", "loadModelInMemory /shelf/unknown.stl,1,1"}));
+                                unknown});
+  EXPECT_EQ(question.asked, (QStringList{"inch #0 1x2x3 in 1", "mm #2 6x6x6 in 1", "unknown #3 0.5x1x1.5 in 1"}));
+  EXPECT_EQ(viewer->calls.filter(QStringLiteral("ModelInMemory")),
+            (QStringList{"loadThumbnailModelInMemory /shelf/unknown.stl,1", "unloadThumbnailModelInMemory",
+                         "loadModelInMemory /shelf/inch.stl,1,25.4", "loadModelInMemory /shelf/big.stl,1,1",
+                         "loadModelInMemory /shelf/mm.stl,1,1", "loadModelInMemory /shelf/unknown.stl,1,25.4"}));
+  EXPECT_EQ(unknown->geometryExtentsX, 0.5);
   // Models already on the bed are not asked about again; a new one is.
   question.asked.clear();
   viewer->clear();
@@ -95,6 +99,27 @@ TEST_F(TabFixture, SmallModelsAreAskedAboutOnceEachAndLoadAtTheScaleOfTheAnswer)
   EXPECT_EQ(question.asked, (QStringList{"peg #0 0.5x0.5x0.5 in 1"}));
   EXPECT_EQ(viewer->calls.filter(QStringLiteral("loadModelInMemory")),
             (QStringList{"loadModelInMemory /shelf/peg.stl,1,25.4"}));
+}
+
+// A model sent before its size is known (the shelf measures it when it
+// draws its thumbnail) is asked about once the size is known, before it
+// loads; a file the view cannot measure is asked nothing and left to the
+// load, which refuses it.
+TEST(PrintTabModelTest, AModelWhoseSizeIsNotKnownYetIsAskedOnceItIs) {
+  UnpreparedTab tab;
+  ScriptedUnitsQuestion question;
+  tab.logic.setUnitsQuestion(&question);
+  const auto later = sized("later", std::nullopt, 2.0, 2.0);
+  const auto broken = sized("broken", std::nullopt, 2.0, 2.0);
+  tab.logic.load3DPrintPreviewView({later, broken});
+  EXPECT_TRUE(question.asked.isEmpty());
+  later->geometryExtentsX = 2.0;
+  tab.viewer->thumbnailLoadStatus = 3;
+  tab.view.initGL();
+  EXPECT_EQ(question.asked, (QStringList{"later #0 2x2x2 in 1"}));
+  EXPECT_EQ(tab.viewer->count(QStringLiteral("loadThumbnailModelInMemory")), 1);
+  EXPECT_EQ(tab.viewer->calls.filter(QStringLiteral("loadModelInMemory ")),
+            (QStringList{"loadModelInMemory /shelf/later.stl,1,25.4", "loadModelInMemory /shelf/broken.stl,1,1"}));
 }
 
 TEST_F(TabFixture, APrintFileIsShownWithoutLoadingAndItsRowCannotBeChosen) {

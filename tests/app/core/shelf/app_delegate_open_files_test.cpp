@@ -83,19 +83,23 @@ TEST(AppDelegateOpenFilesTest, CorruptPrintFileIsShownAndTheOtherFilesStillOpen)
   EXPECT_EQ(f.selectedNames(), QStringList{QStringLiteral("part.stl")});
 }
 
-TEST(AppDelegateOpenFilesTest, PrintFileWithAnotherFileOrWithoutHelpOnlyLandsOnTheShelf) {
+TEST(AppDelegateOpenFilesTest, PrintFileWithAnotherFileOnlyLandsOnTheShelfAndAFirstStartsFileWaitsForTheWindow) {
   {
     OpenFixture f;
     f.helpSeen();
     f.open({f.file(QStringLiteral("job.korvo3")), f.file(QStringLiteral("a.obj"))});
     EXPECT_EQ(f.shelfNames(), (QStringList{QStringLiteral("job.korvo3"), QStringLiteral("a.obj")}));
     EXPECT_TRUE(f.selectedNames().isEmpty());
+    EXPECT_FALSE(f.delegate->modelLoading().shouldOpenFileModels());
   }
   {
+    // No help seen yet: the file goes on once the window has loaded, as
+    // one opened while it is shown.
     OpenFixture f;
     f.open({f.file(QStringLiteral("a.stl"))});
     EXPECT_EQ(f.shelfNames(), QStringList{QStringLiteral("a.stl")});
-    EXPECT_TRUE(f.selectedNames().isEmpty());
+    EXPECT_EQ(f.selectedNames(), QStringList{QStringLiteral("a.stl")});
+    EXPECT_TRUE(f.delegate->modelLoading().shouldOpenFileModels());
   }
 }
 

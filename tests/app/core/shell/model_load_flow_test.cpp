@@ -166,22 +166,35 @@ TEST(ModelLoadFlowTest, PrintFileWithoutAnyPrinterIsRefused) {
   EXPECT_TRUE(f.inView().isEmpty());
 }
 
-TEST(ModelLoadFlowTest, DesktopModelsWaitingForTheWindowOpenASecondLaterWhenBothHelpsWereSeen) {
-  for (const bool bothSeen : {true, false}) {
+// A file named on the command line of a first start is opened before the
+// window loads: once it has, the model goes on to the print tab a second
+// later, as a file opened while the window is shown goes at once.
+TEST(ModelLoadFlowTest, AFileOpenedBeforeTheWindowLoadedGoesToThePrintTabOnceItHas) {
+  for (const bool windowFirst : {false, true}) {
+    SCOPED_TRACE(windowFirst ? "window shown" : "at start");
     TempFolder temp;
+    QDir().mkpath(temp.file(QStringLiteral("in")));
     LaunchFixture fixture(temp.path());
-    fixture.settings.saveVelmoraData(true, QLatin1String(VelmoraKeys::kFirstShelfProgressHelp));
-    fixture.settings.saveVelmoraData(bothSeen, QLatin1String(VelmoraKeys::kFirstPrintHelp));
     auto delegate = fixture.makeDelegate();
-    delegate->shelf().selectedModels = {shelfModel("waiting.stl", true, "korvo3")};
-    delegate->modelLoading().setShouldOpenFileModels(true);
-    fixture.loadedWindow(*delegate);
-    fixture.scheduler.advance(std::chrono::milliseconds(999));
-    EXPECT_TRUE(delegate->printTab().modelsInView().isEmpty()) << bothSeen;
-    fixture.scheduler.advance(std::chrono::milliseconds(1));
-    EXPECT_EQ(delegate->printTab().modelsInView().size(), bothSeen ? 1 : 0) << bothSeen;
-    EXPECT_EQ(delegate->navigation().selectedTab(), bothSeen ? kPrintTab : kShelfTab) << bothSeen;
-    EXPECT_EQ(delegate->modelLoading().shouldOpenFileModels(), !bothSeen) << bothSeen;
+    delegate->applicationWillFinishLaunching();
+    delegate->applicationDidFinishLaunching();
+    if (windowFirst) fixture.loadedWindow(*delegate);
+    // A first start: no first-use help was seen yet.
+    EXPECT_FALSE(fixture.settings.getVelmoraDataforKey(QLatin1String(VelmoraKeys::kFirstPrintHelp)).toBool());
+    // A file from the desktop was not analysed by the cloud: "Yes" goes on.
+    fixture.questions.answers = {IAlerts::kSecondButton};
+    delegate->applicationOpenFiles({writeModelFile(temp.file(QStringLiteral("in/part.stl")))});
+    ASSERT_TRUE(waitUntil([&] { return delegate->modelLoading().isIdle(); }));
+    if (!windowFirst) {
+      EXPECT_TRUE(delegate->printTab().modelsInView().isEmpty());
+      fixture.loadedWindow(*delegate);
+      fixture.scheduler.advance(std::chrono::milliseconds(ModelLoadFlow::kDesktopOpenDelayMs - 1));
+      EXPECT_TRUE(delegate->printTab().modelsInView().isEmpty());
+      fixture.scheduler.advance(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(names(delegate->printTab().modelsInView()), QStringList{QStringLiteral("part.stl")});
+    EXPECT_EQ(delegate->navigation().selectedTab(), kPrintTab);
+    EXPECT_FALSE(delegate->modelLoading().shouldOpenFileModels());
   }
 }
 

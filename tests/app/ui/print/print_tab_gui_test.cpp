@@ -22,11 +22,14 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "app/adapters/viewer/QRNOpenGLWrapper.h"
 #include "app/core/base/VelmoraKeys.h"
 #include "app/core/print/PrintTabModel.h"
+#include "app/core/shell/ModelLoadFlow.h"
+#include "app/ports/UnitsQuestion.h"
 #include "app/ui/print/ObjectManipulationPopover.h"
 #include "app/ui/print/OpenGLView.h"
 #include "app/ui/print/PrintTabToolsView.h"
@@ -687,6 +690,63 @@ TEST(PrintTabGuiTest, LeavingTheTabStopsTheViewAndChoosingItAgainShowsTheSameMod
   // The same two models, no copies, from the top again.
   f.tab().menuAction(QStringLiteral("Top"))->trigger();
   EXPECT_NEAR(redPixelCount(f.frame()), both, both / 20);
+}
+
+// Answers the inch question with inches and notes what it was asked.
+struct InchesAnswered : UnitsQuestion {
+  bool numbersAreMillimetres(const UnitsConversionModel& model) override {
+    asked.append({model.xExtent, model.yExtent, model.zExtent});
+    return false;
+  }
+  QList<std::array<float, 3>> asked;
+};
+
+// A model named on the command line of a first start (opened before the
+// window loads, its size not known yet) reaches the plate once the window
+// has loaded, is asked the inch question with the size the view measured,
+// and loads at the answer's scale.
+TEST(PrintTabGuiTest, AModelOpenedAtStartReachesThePlateAndIsAskedItsUnits) {
+  WindowFixture window{false};
+  InchesAnswered question;
+  window.fixture.makeViewer = [] { return std::make_unique<QRNOpenGLWrapper>(); };
+  window.fixture.unitsQuestion = &question;
+  window.delegate = window.fixture.makeDelegate();
+  const QString path = window.temp.file(QStringLiteral("peg.stl"));
+  {
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("solid peg\n");
+    const char* faces[4][3] = {{"0 0 0", "2 0 0", "0 2 0"}, {"0 0 0", "0 2 0", "0 0 2"},
+                               {"0 0 0", "0 0 2", "2 0 0"}, {"2 0 0", "0 0 2", "0 2 0"}};
+    for (const auto& face : faces) {
+      out.write(" facet normal 0 0 0\n  outer loop\n");
+      for (const char* vertex : face) out.write(QByteArray("   vertex ") + vertex + "\n");
+      out.write("  endloop\n endfacet\n");
+    }
+    out.write("endsolid peg\n");
+  }
+  window.delegate->applicationOpenFiles({path});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.delegate->modelLoading().isIdle(); }, kPatience));
+  EXPECT_TRUE(window.delegate->printTab().modelsInView().isEmpty());
+
+  // The window loads; a second later the model goes on (a file from the
+  // desktop was not analysed by the cloud: "Yes" goes on).
+  window.fixture.questions.answers = {IAlerts::kSecondButton};
+  window.makeController();
+  window.controller->window()->resize(1400, 700);
+  window.controller->window()->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.controller->window()));
+  window.fixture.scheduler.advance(std::chrono::milliseconds(ModelLoadFlow::kDesktopOpenDelayMs));
+  PrintTabModel& logic = window.delegate->printTab().logic();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return logic.openGLLoaded() && logic.modelsToLoad().isEmpty(); }, kPatience));
+  EXPECT_EQ(window.delegate->navigation().selectedTab(), kPrintTab);
+  ASSERT_EQ(logic.globalListOfModels().size(), 1);
+  ASSERT_EQ(question.asked.size(), 1);
+  for (const float extent : question.asked.constFirst()) EXPECT_NEAR(extent, 2.0f, 0.01f);
+  // Answered inches: 25.4 times larger on the bed.
+  const std::array<double, 3> onBed = window.controller->printTabView()->openGLView()->logic().getExtendsAllParts();
+  for (const double extent : onBed) EXPECT_NEAR(extent, 50.8, 0.1);
+  logic.unloadAllModels();
 }
 
 }  // namespace
