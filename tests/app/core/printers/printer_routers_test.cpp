@@ -6,6 +6,7 @@
 
 #include "app/core/printers/QRNVitalParametersCallBack.h"
 #include "app/core/shell/AppDelegate.h"
+#include "tests/app/fakes/fake_printers.h"
 #include "tests/app/fakes/launch_fixture.h"
 #include "tests/app/qt_wait.h"
 #include "tests/app/temp_folder.h"
@@ -15,13 +16,9 @@ namespace {
 using std::chrono::milliseconds;
 
 PrinterSnapshot foundPrinter(int index, int type = kDeviceTypeKorvo3, int free = 1) {
-  PrinterSnapshot printer;
-  printer.deviceIndex = index;
+  PrinterSnapshot printer = FakePrinters::korvo3(index);
   printer.deviceType = type;
-  printer.name = QStringLiteral("Lab %1").arg(index);
-  printer.hardwareId = QStringLiteral("HW-%1").arg(index);
   printer.availableConnections = free;
-  printer.state = 0;
   return printer;
 }
 

@@ -15,12 +15,8 @@ namespace {
 using std::chrono::milliseconds;
 
 PrinterSnapshot lab(int index, int state = 0) {
-  PrinterSnapshot printer;
-  printer.deviceIndex = index;
+  PrinterSnapshot printer = FakePrinters::korvo3(index, state);
   printer.deviceType = kDeviceTypeVerdalo;
-  printer.name = QStringLiteral("Lab %1").arg(index);
-  printer.hardwareId = QStringLiteral("HW-%1").arg(index);
-  printer.state = state;
   printer.leftPrintJetTemp = 215;
   printer.rightPrintJetTemp = 190;
   printer.recycledBottles = 4;
