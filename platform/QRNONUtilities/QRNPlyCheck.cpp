@@ -207,7 +207,14 @@ int CheckPlyFile(std::string_view text, const QRNModelLoadLimits& limits) {
     }
     if (words.empty()) return kModelLoadMalformed;
     const std::string_view keyword = words[0];
-    if (keyword == "comment" || keyword == "obj_info") continue;
+    // The reader library ends an element's properties at a comment and then
+    // passes over the header's next lines unread: after the first element
+    // a comment would make it read the records with other properties than
+    // we checked (faces from the middle of the vertices).
+    if (keyword == "comment" || keyword == "obj_info") {
+      if (!elements.empty()) return kModelLoadMalformed;
+      continue;
+    }
     if (keyword == "end_header") {
       if (words.size() != 1) return kModelLoadMalformed;
       ended = true;
