@@ -143,6 +143,14 @@ bool ParseInteger(std::string_view word, std::int64_t& value) {
   return ec == std::errc() && end == word.data() + word.size();
 }
 
+bool IsNumber(std::string_view word) {
+  double value;
+  const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
+  // Out of range is still a number: the library makes it infinite, and the
+  // mesh builder refuses it as such.
+  return (ec == std::errc() || ec == std::errc::result_out_of_range) && end == word.data() + word.size();
+}
+
 // Text records: one per line, with exactly the values its properties call
 // for, so that no reading of the file can pair values differently.
 int CheckAscii(std::string_view body, const std::vector<Element>& elements, Rules& rules) {
@@ -162,7 +170,9 @@ int CheckAscii(std::string_view body, const std::vector<Element>& elements, Rule
       for (const Property& p : element.properties) {
         if (w >= words.size()) return kModelLoadMalformed;
         if (!p.list) {
-          ++w;
+          // The library gives up at a value it cannot read, half-way
+          // through the records, and leaves what it made of them behind.
+          if (!IsNumber(words[w++])) return kModelLoadMalformed;
           continue;
         }
         std::int64_t n;

@@ -199,9 +199,10 @@ TEST_F(ModelLoad, StatusCodes) {
 }
 
 TEST_F(ModelLoad, NothingOfAFileTheLibraryGaveUpOnReachesTheNextFile) {
-  // The library's PLY reader gives up at the unreadable value with two
-  // vertices (and their colours) made; it must not hand them to the next
-  // file, nor write that file's vertices into them.
+  // The library's PLY reader would give up at the unreadable value with
+  // two vertices (and their colours) made, keep them and write the next
+  // file's vertices into them (past their end): nothing of such a file may
+  // reach the next one.
   const std::string given_up =
       "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
       "property float z\nproperty uchar red\nproperty uchar green\nproperty uchar blue\n"
