@@ -274,12 +274,13 @@ int NEWHATCH::hatchThis(std::span<const float> segments, double a, double b, dou
   for (int line = 0; line <= n; ++line) keepIntervals(line);
 
   const bool dashes = hatchPass == kHatchPassHexagonal || hatchPass == kHatchPassDiamond;
-  pieceLimit_ = PieceLimit(maxFillArea, hatchSpacing,
-                           dashes ? DashPeriod(hatchPass, hatchSpacing) : 0.0f, intersectionCount, n);
+  pieceLimit_ =
+      PieceLimit(maxFillArea, hatchSpacing, dashes ? DashPeriod(hatchPass, hatchSpacing) : 0.0f,
+                 intersectionCount, n);
   tooManyPieces_ = false;
   hatchCapacity = intersectionCount / 2 * (dashes ? kDashPiecesPerMeeting : 1);
-  hatchBuffer.reserve(4 * static_cast<std::size_t>(
-                              std::min({hatchCapacity, kMaxReservedPieces, pieceLimit_})));
+  hatchBuffer.reserve(
+      4 * static_cast<std::size_t>(std::min({hatchCapacity, kMaxReservedPieces, pieceLimit_})));
 
   if (sortedMode == 1) {
     walkSnake(f);

@@ -449,7 +449,8 @@ int sli::loadSli(int first, int last) {
   }
   if (layer) layers.push_back(std::move(layer));
   CloseBinarySLI();
-  if (!makePlannedFills(planned)) return fail(kSliCorrupt, "a fill larger than any build plate");
+  if (!makePlannedFills(planned))
+    return fail(kSliCorrupt, "fills larger than any build plate holds");
   return kSliLoaded;
 }
 

@@ -223,9 +223,9 @@ bool sli::makeFills(const PlannedFills& plan, NEWHATCH& hatcher, const LineWidth
   std::size_t slot = plan.at;
   bool tooLarge = false;
   for (const SliFillPass& fill : plan.passes) {
-    plan.layer->blocks[++slot] = setupFillData(block, hatcher, fill.pass, fill.angle,
-                                               plan.spacingInches, plan.insetInches, extents,
-                                               tooLarge);
+    plan.layer->blocks[++slot] =
+        setupFillData(block, hatcher, fill.pass, fill.angle, plan.spacingInches, plan.insetInches,
+                      extents, tooLarge);
     if (tooLarge) break;
   }
   block.inset.clear();
@@ -235,9 +235,8 @@ bool sli::makeFills(const PlannedFills& plan, NEWHATCH& hatcher, const LineWidth
 }
 
 std::unique_ptr<_VECTOR_INFO> sli::setupFillData(const _VECTOR_INFO& block, NEWHATCH& hatcher,
-                                                 int pass, float angle, float spacing,
-                                                 float inset, const FillExtents& extents,
-                                                 bool& tooLarge) const {
+                                                 int pass, float angle, float spacing, float inset,
+                                                 const FillExtents& extents, bool& tooLarge) const {
   tooLarge = DoFill(hatcher, angle, spacing, block, inset, pass, extents) == kHatchTooManyPieces;
   const int lines = hatcher.getNumberOfHatchLines();
   const SliFillCode* fillCode = FillCodeOf(block.type);
@@ -270,8 +269,9 @@ int sli::DoFill(NEWHATCH& hatcher, float angle, float spacing, const _VECTOR_INF
   hatcher.startRetraction = pullIn / hatcher.unitFactor;
   hatcher.endRetraction = pullIn / hatcher.unitFactor;
   hatcher.hatchPass = pass;
-  hatcher.maxFillArea = units == 1 ? kSliMaxFillAreaMm2
-                                   : kSliMaxFillAreaMm2 / (kSliMillimetresPerInch * kSliMillimetresPerInch);
+  hatcher.maxFillArea =
+      units == 1 ? kSliMaxFillAreaMm2
+                 : kSliMaxFillAreaMm2 / (kSliMillimetresPerInch * kSliMillimetresPerInch);
 
   const double theta = angle * kDegToRad;
   const auto c = static_cast<float>(std::cos(theta));

@@ -148,7 +148,8 @@ bool IsNumber(std::string_view word) {
   const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
   // Out of range is still a number: the library makes it infinite, and the
   // mesh builder refuses it as such.
-  return (ec == std::errc() || ec == std::errc::result_out_of_range) && end == word.data() + word.size();
+  return (ec == std::errc() || ec == std::errc::result_out_of_range) &&
+         end == word.data() + word.size();
 }
 
 // Text records: one per line, with exactly the values its properties call

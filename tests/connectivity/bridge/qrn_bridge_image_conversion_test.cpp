@@ -85,7 +85,8 @@ TEST(QRNBridgeImageConversionTest, FailuresAreReported) {
 // given size, and nothing after it.
 Bytes PngHead(std::uint32_t width, std::uint32_t height) {
   const auto be32 = [](std::uint32_t v) {
-    return Bytes{std::uint8_t(v >> 24), std::uint8_t(v >> 16), std::uint8_t(v >> 8), std::uint8_t(v)};
+    return Bytes{std::uint8_t(v >> 24), std::uint8_t(v >> 16), std::uint8_t(v >> 8),
+                 std::uint8_t(v)};
   };
   Bytes chunk = {'I', 'H', 'D', 'R'};
   for (const Bytes& part : {be32(width), be32(height), Bytes{8, 0, 0, 0, 0}})
@@ -110,7 +111,9 @@ TEST(QRNBridgeImageConversionTest, PicturesLargerThanTheFrontViewAreRefused) {
                        Case{1, 301, kQRNBridgePictureTooLarge}}) {
     SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
     std::filesystem::remove(folder.Path("out.bmp"));
-    ASSERT_EQ(lodepng::encode(folder.Path("in.png"), Bytes(4ull * c.width * c.height, 200), c.width, c.height), 0u);
+    ASSERT_EQ(lodepng::encode(folder.Path("in.png"), Bytes(4ull * c.width * c.height, 200), c.width,
+                              c.height),
+              0u);
     EXPECT_EQ(bridge.ConvertJPEGToBMP(folder.Path("in.png"), folder.Path("out.bmp")), c.result);
     EXPECT_EQ(std::filesystem::exists(folder.Path("out.bmp")), c.result == 0);
   }

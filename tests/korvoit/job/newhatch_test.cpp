@@ -297,12 +297,13 @@ TEST(NewHatch, RefusesDashesCoveringMoreThanTheLargestFill) {
   s.angle = 45.0f;
   const std::size_t unlimited = Hatch(hatcher, square, s).size();
   ASSERT_GT(unlimited, 380u);
-  for (const Case& c : {Case{"the square's area", kHatchPassDiamond, 400.0, kHatchOk},
-                        Case{"a tenth of it", kHatchPassDiamond, 40.0, kHatchTooManyPieces},
-                        Case{"hexagonal, a fortieth", kHatchPassHexagonal, 10.0, kHatchTooManyPieces},
-                        // One piece per interval: bounded by the contour itself.
-                        Case{"plain lines", kHatchPassLines, 1.0, kHatchOk},
-                        Case{"no limit again", kHatchPassDiamond, 0.0, kHatchOk}}) {
+  for (const Case& c :
+       {Case{"the square's area", kHatchPassDiamond, 400.0, kHatchOk},
+        Case{"a tenth of it", kHatchPassDiamond, 40.0, kHatchTooManyPieces},
+        Case{"hexagonal, a fortieth", kHatchPassHexagonal, 10.0, kHatchTooManyPieces},
+        // One piece per interval: bounded by the contour itself.
+        Case{"plain lines", kHatchPassLines, 1.0, kHatchOk},
+        Case{"no limit again", kHatchPassDiamond, 0.0, kHatchOk}}) {
     SCOPED_TRACE(c.name);
     hatcher.maxFillArea = c.maxFillArea;
     s.pass = c.pass;

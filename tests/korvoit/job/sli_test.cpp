@@ -520,8 +520,8 @@ TEST_F(SliTest, TruncatedOrCorruptBlocksFailCleanly) {
        0},
       {"no number", SliWriter().Layer(0.2f).Words(30, {std::nanf(""), 1}).bytes, kSliCorrupt, 0},
       {"points at the edge of the volume",
-       SliWriter().Layer(0.2f).Contours(kSliLB, {Square(-304, -304, 304, 304)}).bytes,
-       kSliLoaded, 1},
+       SliWriter().Layer(0.2f).Contours(kSliLB, {Square(-304, -304, 304, 304)}).bytes, kSliLoaded,
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

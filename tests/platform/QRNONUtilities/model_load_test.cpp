@@ -148,7 +148,10 @@ TEST_F(ModelLoad, StatusCodes) {
     int status;
     QRNModelLoadLimits limits;
   } cases[] = {
-      {"real.3dm", "3D Geometry File Format        1\nrest of a real file", kModelLoadUnsupportedType, {}},
+      {"real.3dm",
+       "3D Geometry File Format        1\nrest of a real file",
+       kModelLoadUnsupportedType,
+       {}},
       {"notes.txt", "just some notes\nnothing else\n", kModelLoadUnsupportedType, {}},
       {"empty.stl", "", kModelLoadMalformed, {}},
       {"truncated.stl", truncated, kModelLoadMalformed, {}},
@@ -158,7 +161,8 @@ TEST_F(ModelLoad, StatusCodes) {
       {"huge.ply",
        "ply\nformat binary_little_endian 1.0\nelement vertex 4000000000\nproperty float x\n"
        "property float y\nproperty float z\nend_header\n0123456789",
-       kModelLoadMalformed, {}},
+       kModelLoadMalformed,
+       {}},
       {"nan.stl", model_fixtures::BinaryStl(nan_soup), kModelLoadBadModel, {}},
       {"inf.stl", model_fixtures::BinaryStl(inf_soup), kModelLoadBadModel, {}},
       // The reader library would take these indexes as they are.
@@ -172,10 +176,16 @@ TEST_F(ModelLoad, StatusCodes) {
       {"comment.ply", comment, kModelLoadMalformed, {}},
       // The reader library takes an unknown element's count from its name.
       {"named.ply",
-       std::string("ply\nformat binary_little_endian 1.0\nelement 4000000000vertex 2\nproperty float x\n"
-                   "end_header\n") + std::string(8, '\0'),
-       kModelLoadMalformed, {}},
-      {"trailing.ply", model_fixtures::BinaryPlyCube() + std::string(1, '\xff'), kModelLoadSuccess, {}},
+       std::string(
+           "ply\nformat binary_little_endian 1.0\nelement 4000000000vertex 2\nproperty float x\n"
+           "end_header\n") +
+           std::string(8, '\0'),
+       kModelLoadMalformed,
+       {}},
+      {"trailing.ply",
+       model_fixtures::BinaryPlyCube() + std::string(1, '\xff'),
+       kModelLoadSuccess,
+       {}},
       {"many.stl", model_fixtures::BinaryStlCube(), kModelLoadTooManyTriangles, {1 << 20, 11}},
       {"many.obj", model_fixtures::ObjCube(), kModelLoadTooManyTriangles, {1 << 20, 11}},
       {"many.ply", model_fixtures::AsciiPlyCube(), kModelLoadTooManyTriangles, {1 << 20, 11}},
@@ -215,7 +225,8 @@ TEST_F(ModelLoad, NothingOfAFileTheLibraryGaveUpOnReachesTheNextFile) {
   const auto read = [](const std::string& text) {
     QRNModelReadOptions options;
     options.fileColours = true;
-    return ReadModelBuffer({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, "ply", options);
+    return ReadModelBuffer({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, "ply",
+                           options);
   };
   const struct {
     std::string text;
