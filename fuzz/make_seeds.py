@@ -7,7 +7,9 @@ import os
 import re
 import sqlite3
 import struct
+import sys
 import tempfile
+import zlib
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 CORPUS = os.path.join(ROOT, "fuzz", "corpus")
@@ -212,6 +214,96 @@ def soap():
     put("soap_replies", "nested.xml", b"\x02" + (envelope % ("<a>" * 50 + "</a>" * 50)).encode())
 
 
+SLI_HEADER = b"!SLICE= CONTOUR -VER 4.00 -RES 400 -ZS 0\n!\n!-zs 0.2 -res 400 -machineType 3 \n"
+SLI_END = 4294967296.0
+
+
+def sli_file(*blocks):
+    """A slice file: the header, the preamble, then the blocks given."""
+    return (SLI_HEADER + bytes([0x1A, 1, 2, 1, 2, 3, 4]) + struct.pack("<iqf", 3, 0, 4.0)
+            + b"".join(blocks))
+
+
+def sli_layer(z):
+    return struct.pack("<Bfiii", 0, z, 0, 0, 0)
+
+
+def sli_contours(tag, *contours):
+    words = []
+    for points in contours:
+        for x, y in points + [points[0]]:
+            words += [x, y]
+        words += [SLI_END, SLI_END]
+    return struct.pack("<Bi", tag, len(words)) + struct.pack("<%df" % len(words), *words)
+
+
+def sli_square(x0, y0, x1, y1, clockwise=True):
+    return [(x0, y0), (x0, y1), (x1, y1), (x1, y0)] if clockwise else [(x0, y0), (x1, y0), (x1, y1), (x0, y1)]
+
+
+def slice_files():
+    # The first byte: pattern (modulo 5), inches (8), offset insets (16),
+    # diamond first layers (32).
+    part = sli_square(0, 0, 20, 20)
+    hole = sli_square(5, 5, 15, 15, clockwise=False)
+    put("slice_file", "lines.sli", b"\x01" + sli_file(
+        sli_layer(0.2), sli_contours(22, part), sli_contours(1, part), sli_contours(9, part),
+        sli_layer(0.4), sli_contours(1, part, hole), sli_contours(12, sli_square(2, 2, 18, 18))))
+    put("slice_file", "hexagonal_offset_insets.sli", b"\x10" + sli_file(
+        sli_layer(0.2), sli_contours(1, part, hole), sli_layer(0.4), sli_contours(37, part)))
+    put("slice_file", "diamond_rafts_skirt.sli", b"\x22" + sli_file(
+        sli_layer(0.3), sli_contours(34, part), sli_contours(227, sli_square(-3, -3, 23, 23)),
+        sli_layer(0.6), sli_contours(35, part), sli_layer(0.9), sli_contours(36, part),
+        sli_layer(1.1), sli_contours(1, part),
+        struct.pack("<Bi", 26, 8) + struct.pack("<8f", 1, 1, 1, 5, 1, 5, 5, 5)))
+    put("slice_file", "cross.sli", b"\x03" + sli_file(sli_layer(0.2), sli_contours(1, part),
+                                                      sli_layer(0.4), sli_contours(1, part)))
+    put("slice_file", "spiral_inches.sli", b"\x0c" + sli_file(
+        sli_layer(0.01), sli_contours(1, sli_square(0, 0, 0.8, 0.8))))
+    # Contours reaching far outside every build volume: hexagonal fills of
+    # them once took seconds per layer. Refused as corrupt.
+    far = [(0, 0), (0, 1792), (1792, 1792), (1792, 0)]
+    put("slice_file", "point_at_1792_hexagonal_inches.sli", b"\x08" + sli_file(sli_layer(0.2), sli_contours(1, far)))
+    put("slice_file", "eight_layers_at_1792.sli", b"\x00" + sli_file(
+        *[sli_layer(0.2 * (k + 1)) + sli_contours(1, far) for k in range(8)]))
+    # Within reach of the origin but six plates large: refused as corrupt.
+    put("slice_file", "fill_of_six_plates.sli", b"\x00" + sli_file(
+        sli_layer(0.2), sli_contours(1, sli_square(-186.6, -186.6, 186.6, 186.6))))
+    put("slice_file", "not_a_slice_file.sli", b"\x01" + b"\xff\xfe not a slice file")
+
+
+def png(width, height, colour_type, bit_depth, rows, palette=None, idat_limit=None):
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    out = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, bit_depth, colour_type, 0, 0, 0))
+    if palette:
+        out += chunk(b"PLTE", palette)
+    data = zlib.compress(rows)
+    if idat_limit is not None:
+        data = data[:idat_limit]
+    return out + chunk(b"IDAT", data) + chunk(b"IEND", b"")
+
+
+def pictures():
+    put("picture_conversion", "grey_4x3.png", png(4, 3, 0, 8, b"".join(b"\x00" + bytes([i * 20] * 4) for i in range(3))))
+    put("picture_conversion", "rgb_3x2.png", png(3, 2, 2, 8, b"\x00" + bytes(range(9)) + b"\x01" + bytes(range(9, 18))))
+    put("picture_conversion", "rgba_2x2.png", png(2, 2, 6, 8, (b"\x00" + bytes(range(8))) * 2))
+    put("picture_conversion", "palette_2x2.png", png(2, 2, 3, 8, b"\x00\x00\x01\x00\x01\x00", palette=b"\xff\x00\x00\x00\x00\xff"))
+    put("picture_conversion", "grey16_2x1.png", png(2, 1, 0, 16, b"\x00\x12\x34\xff\xff"))
+    put("picture_conversion", "front_view_300.png", png(300, 300, 0, 8, (b"\x00" + b"\x80" * 300) * 300))
+    put("picture_conversion", "wider_301.png", png(301, 1, 0, 8, b"\x00" + b"\x80" * 301))
+    # All-zero grey pictures far larger than any preview (the pixel data cut
+    # short): once decoded at full size before anything was checked.
+    for side in (16000, 20000):
+        put("picture_conversion", "zero_grey_%d.png" % side,
+            png(side, side, 0, 8, (b"\x00" * (side + 1)) * 64, idat_limit=4096))
+    put("picture_conversion", "not_a_png.png", b"GIF89a not a png")
+
+
+# With harness folder names as arguments, only their seeds are written.
+wanted = sys.argv[1:]
 for make in (json_answers, korvo2_messages, print_files, build_summary, models, settings_lists, navigation, cloud,
-             manifest, store, soap):
-    make()
+             manifest, store, soap, slice_files, pictures):
+    folders = {"slice_files": "slice_file", "pictures": "picture_conversion"}
+    if not wanted or folders.get(make.__name__, make.__name__) in wanted:
+        make()

@@ -101,8 +101,9 @@ class QRNBridgeVarEzeWrapper {
                        const std::string& frontViewImage, QRNBridgeKorvoHeader& header);
   // Converts a PNG picture into a 24-bit BMP file: 0 when written, else
   // LodePNG's error number (a picture it cannot decode, a file it cannot
-  // write) or -1 (a picture too large for a BMP file); no file is written
-  // for a picture that cannot be converted.
+  // write) or kQRNBridgePictureTooLarge (a picture wider or higher than
+  // kQRNBridgeMaxPictureSide, refused before it is decoded); no file is
+  // written for a picture that cannot be converted.
   int ConvertJPEGToBMP(const std::string& pngFile, const std::string& bmpFile);
 
   bool isValid = false;  // nothing sets it

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -58,6 +59,24 @@ constexpr float kRetractionKeep = 0.01f;
 constexpr double kCornerTolerance = 0.00005;
 
 bool IsVertical(float angle) { return angle == 90.0f || angle == 270.0f; }
+
+// The length along a line that holds one dash of a dash pass: diamond
+// dashes follow each other end to end, hexagonal ones leave two steps free.
+float DashPeriod(int pass, float spacing) {
+  return pass == kHatchPassDiamond ? spacing : 3.0f * spacing * kHexStepFactor;
+}
+
+// The most pieces a call may give: the dashes that cover the area (lines
+// of one spacing each), plus two cut ends for every interval (at most one
+// per two meetings) and one piece per line to spare. Plain lines (period 0)
+// give one piece per interval, whatever the area.
+int PieceLimit(double maxFillArea, float spacing, float period, int meetings, int n) {
+  if (!(maxFillArea > 0.0)) return std::numeric_limits<int>::max();
+  const double dashes = period > 0.0f ? maxFillArea / (static_cast<double>(spacing) * period) : 0.0;
+  const double limit = dashes + static_cast<double>(meetings) + n + 1.0;
+  return limit >= std::numeric_limits<int>::max() ? std::numeric_limits<int>::max()
+                                                  : static_cast<int>(std::ceil(limit));
+}
 
 // The fractions P and Q of a piece of this length that the start and end
 // pull-ins take off.
@@ -244,7 +263,8 @@ int NEWHATCH::hatchThis(std::span<const float> segments, double a, double b, dou
     lineCapacity = std::max(2 * n, n + 1);
     lineHeads.resize(lineCapacity);
   }
-  std::fill(lineHeads.begin(), lineHeads.end(), -1);
+  // Only the lines of this call are used; the table may be far longer.
+  std::fill(lineHeads.begin(), lineHeads.begin() + n + 1, -1);
   lineMeetings_.assign(static_cast<std::size_t>(n) + 1, 0);
 
   for (std::size_t i = 0; i + 4 <= segments.size(); i += 4) {
@@ -254,13 +274,23 @@ int NEWHATCH::hatchThis(std::span<const float> segments, double a, double b, dou
   for (int line = 0; line <= n; ++line) keepIntervals(line);
 
   const bool dashes = hatchPass == kHatchPassHexagonal || hatchPass == kHatchPassDiamond;
+  pieceLimit_ =
+      PieceLimit(maxFillArea, hatchSpacing, dashes ? DashPeriod(hatchPass, hatchSpacing) : 0.0f,
+                 intersectionCount, n);
+  tooManyPieces_ = false;
   hatchCapacity = intersectionCount / 2 * (dashes ? kDashPiecesPerMeeting : 1);
-  hatchBuffer.reserve(4 * static_cast<std::size_t>(std::min(hatchCapacity, kMaxReservedPieces)));
+  hatchBuffer.reserve(
+      4 * static_cast<std::size_t>(std::min({hatchCapacity, kMaxReservedPieces, pieceLimit_})));
 
   if (sortedMode == 1) {
     walkSnake(f);
   } else {
     walkLineByLine(f);
+  }
+  if (tooManyPieces_) {
+    deleteHatchBuffer();
+    numberOfHatchLines = 0;
+    return kHatchTooManyPieces;
   }
   return kHatchOk;
 }
@@ -308,6 +338,10 @@ void NEWHATCH::pointAt(const Family& f, int line, float position, float& x, floa
 }
 
 void NEWHATCH::appendPiece(float x1, float y1, float x2, float y2) {
+  if (numberOfHatchLines >= pieceLimit_) {
+    tooManyPieces_ = true;
+    return;
+  }
   if (numberOfHatchLines >= hatchCapacity) hatchCapacity = std::max(1, 2 * hatchCapacity);
   hatchBuffer.insert(hatchBuffer.end(), {x1, y1, x2, y2});
   ++numberOfHatchLines;
@@ -364,6 +398,13 @@ void NEWHATCH::emitDashes(const Family& f, int line, float posLow, float posHigh
   const double row = std::floor(std::fabs(intercept / e) + kRowRounding);
   const bool odd = hatchPass == kHatchPassHexagonal && std::fmod(row, 2.0) == 1.0;
 
+  // An interval of more dashes than the call may still give ends the call
+  // before they are cut.
+  const double whole = std::fabs(uB - uA) / DashPeriod(hatchPass, hatchSpacing);
+  if (whole > static_cast<double>(pieceLimit_) - numberOfHatchLines) {
+    tooManyPieces_ = true;
+    return;
+  }
   for (const auto& [p1, p2] : CutLeftToRight(std::min(uA, uB), std::max(uA, uB), odd)) {
     if (p1 == p2) continue;
     appendPiece(f.c * p1 - f.s * wA, f.s * p1 + f.c * wA, f.c * p2 - f.s * wB, f.s * p2 + f.c * wB);
@@ -435,9 +476,9 @@ void NEWHATCH::walkSnake(const Family& f) {
         forward = !forward;
         if (turn < 0 && lineHeads[line] >= 0) turn = line;
       }
-      if (line == last) break;
+      if (line == last || tooManyPieces_) break;
     }
-    if (turn < 0) return;
+    if (turn < 0 || tooManyPieces_) return;
     (ascending ? lo : hi) = turn;
     ascending = !ascending;
   }
@@ -448,7 +489,7 @@ void NEWHATCH::walkSnake(const Family& f) {
 void NEWHATCH::walkLineByLine(const Family& f) {
   const bool dashes = hatchPass == kHatchPassHexagonal || hatchPass == kHatchPassDiamond;
   bool forward = true;
-  for (int line = 0; line <= f.n; ++line) {
+  for (int line = 0; line <= f.n && !tooManyPieces_; ++line) {
     const int head = lineHeads[line];
     if (head < 0) continue;
     if (dashes || forward) {

@@ -19,6 +19,9 @@ inline constexpr int kHatchTooManyMeetings = -4;
 // The line family does not fit a sane table (no finite spacing or angle, or
 // a contour far outside any build plate); no lines are made.
 inline constexpr int kHatchBadLineFamily = -5;
+// The pieces would cover more than maxFillArea (corrupt contour); none are
+// given.
+inline constexpr int kHatchTooManyPieces = -6;
 
 // NEWHATCH::unitFactor: thousandths of an inch per contour unit, for
 // millimetre and for inch data.
@@ -59,8 +62,9 @@ class NEWHATCH {
   // Hatches the contour along the line family G = a·x + b·y + v (lines
   // 0 … n), positions F = c·x + s·y + d; angle (degrees) only chooses the dash
   // rows. Uses hatchSpacing, centreX/Y, hatchPass, both retractions and
-  // minHatchDistance as set by the owner. kHatchOk, or kHatchTooManyMeetings /
-  // kHatchBadLineFamily with no pieces.
+  // minHatchDistance and maxFillArea as set by the owner. kHatchOk, or
+  // kHatchTooManyMeetings / kHatchBadLineFamily / kHatchTooManyPieces with no
+  // pieces.
   int hatchThis(std::span<const float> segments, double a, double b, double c, double s, double d,
                 double v, int n, float angle);
 
@@ -91,6 +95,10 @@ class NEWHATCH {
   int numberOfHatchLines = 0;    // owner clears it before a call
   float endRetraction = 0.0f;    // owner: pull-in of every piece's last point
   float startRetraction = 0.0f;  // owner: pull-in of every piece's first point
+  // Owner: the largest area (contour units squared) one call may fill; 0 for
+  // no limit. A call gives at most the pieces that cover this area, plus two
+  // for every interval (its cut ends): kHatchTooManyPieces beyond.
+  double maxFillArea = 0.0;
 
  private:
   struct Family {
@@ -113,6 +121,8 @@ class NEWHATCH {
 
   std::vector<int> lineMeetings_;  // records per line of the current call
   bool tooManyMeetings_ = false;
+  int pieceLimit_ = 0;  // pieces the current call may give
+  bool tooManyPieces_ = false;
   std::vector<HATCH_INTERSECTION_VERTEX> keptEnds_;  // interval ends of one line
 };
 

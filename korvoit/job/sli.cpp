@@ -5,6 +5,7 @@
 #include "korvoit/zsliceNT/slice_api.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdlib>
@@ -362,6 +363,10 @@ int sli::ReadBinarySLIBlock() {
 }
 
 std::unique_ptr<_VECTOR_INFO> sli::readVectorBlock(int code) {
+  // Points beyond this lie outside every printer's build volume: a corrupt
+  // file, whose fills would be larger than any plate.
+  const double maxCoordinate =
+      units == 1 ? kSliMaxCoordinateMm : kSliMaxCoordinateMm / kSliMillimetresPerInch;
   auto block = std::make_unique<_VECTOR_INFO>();
   block->type = code;
   block->name = GetSLIBlockName(code);
@@ -372,6 +377,11 @@ std::unique_ptr<_VECTOR_INFO> sli::readVectorBlock(int code) {
     if (x == kTerminator && y == kTerminator) {
       block->points.insert(block->points.end(), {-1.0f, -1.0f});
       continue;
+    }
+    if (!(std::fabs(x) <= maxCoordinate && std::fabs(y) <= maxCoordinate)) {
+      lastError = "block " + std::to_string(code) + ": point (" + std::to_string(x) + ", " +
+                  std::to_string(y) + ") outside every build volume";
+      return nullptr;
     }
     block->points.insert(block->points.end(), {x, y});
     if (x < minX) minX = x;
@@ -430,6 +440,7 @@ int sli::loadSli(int first, int last) {
     }
     if (!layer) return fail(kSliCorrupt, "a vector block before the first layer");
     std::unique_ptr<_VECTOR_INFO> block = readVectorBlock(code);
+    if (!block) return fail(kSliCorrupt, lastError);
     if (IsConverted(code)) {
       addConvertedBlock(std::move(block), *layer, k, planned);
     } else {
@@ -438,7 +449,8 @@ int sli::loadSli(int first, int last) {
   }
   if (layer) layers.push_back(std::move(layer));
   CloseBinarySLI();
-  makePlannedFills(planned);
+  if (!makePlannedFills(planned))
+    return fail(kSliCorrupt, "fills larger than any build plate holds");
   return kSliLoaded;
 }
 
@@ -453,8 +465,8 @@ void sli::addConvertedBlock(std::unique_ptr<_VECTOR_INFO> block, _SLI_INFO& laye
   if (planFills(code, k, plan)) layer.blocks.resize(layer.blocks.size() + plan.passes.size());
 }
 
-void sli::makePlannedFills(const std::vector<PlannedFills>& planned) {
-  if (planned.empty()) return;
+bool sli::makePlannedFills(const std::vector<PlannedFills>& planned) {
+  if (planned.empty()) return true;
   // Runs of plans that share a layer: each run is one task with a hatcher of
   // its own; a task changes only its layer's blocks.
   std::vector<std::size_t> starts;
@@ -463,6 +475,8 @@ void sli::makePlannedFills(const std::vector<PlannedFills>& planned) {
   starts.push_back(planned.size());
   const std::size_t runs = starts.size() - 1;
   std::vector<std::string> reports(planned.size());
+  std::atomic<bool> tooLarge{false};
+  std::atomic<std::uint64_t> pieces{0};  // of all fills made so far
   const LineWidthBatch insets;
   const auto threads = std::min<std::size_t>(
       runs, static_cast<std::size_t>(korvoit::configured_thread_count()));
@@ -484,10 +498,17 @@ void sli::makePlannedFills(const std::vector<PlannedFills>& planned) {
       hatcher = std::make_unique<NEWHATCH>(false);
       hatcher->unitFactor = units == 1 ? kHatchUnitFactorMillimetres : kHatchUnitFactorInches;
     }
-    for (std::size_t i = starts[run]; i < starts[run + 1]; ++i)
-      makeFills(planned[i], *hatcher, insets, reports[i]);
+    for (std::size_t i = starts[run]; i < starts[run + 1] && !tooLarge; ++i) {
+      const PlannedFills& plan = planned[i];
+      if (!makeFills(plan, *hatcher, insets, reports[i])) tooLarge = true;
+      std::uint64_t made = 0;
+      for (std::size_t slot = 1; slot <= plan.passes.size(); ++slot)
+        if (const auto& fill = plan.layer->blocks[plan.at + slot]) made += fill->points.size() / 4;
+      if ((pieces += made) > kSliMaxFillPiecesPerLoad) tooLarge = true;
+    }
     const std::lock_guard<std::mutex> lock(shelfLock);
     shelf.push_back(std::move(hatcher));
   });
   for (const std::string& report : reports) insets.writeReport(report);
+  return !tooLarge;
 }

@@ -41,13 +41,27 @@ inline constexpr int kSliSKBOUT = 227;            // skirt
 
 inline constexpr double kSliMillimetresPerInch = 25.4;
 
+// The largest build plate of the printers we slice for (6 inches square, the
+// configurations' BuildExtentX/Y) in millimetres. A coordinate of a slice
+// file lies within twice that of the origin, wherever the plate's origin is;
+// one fill covers at most twice the plate's area.
+inline constexpr double kSliLargestPlateMm = 152.4;
+inline constexpr double kSliMaxCoordinateMm = 2.0 * kSliLargestPlateMm;
+inline constexpr double kSliMaxFillAreaMm2 = 2.0 * kSliLargestPlateMm * kSliLargestPlateMm;
+// The fill pieces of one file: that plate's whole volume filled solid with
+// hexagonal dashes at 0.45 mm in layers of 0.07 mm gives about 216 million
+// (3.5 GB); a file asking for more is corrupt.
+inline constexpr std::uint64_t kSliMaxFillPiecesPerLoad = 256'000'000;
+
 // Results of sli::loadSli (the generator reports 8 minus the result).
 inline constexpr int kSliLoaded = 0;
 inline constexpr int kSliCannotOpen = -1;
 inline constexpr int kSliBadHeader = -2;
 // A block that does not fit the file: cut short, a count that is negative,
-// odd or larger than what is left, or a block before the first layer. The
-// reader then keeps no layers, so a damaged file never prints half a part.
+// odd or larger than what is left, a block before the first layer, a point
+// outside every printer's build volume or a fill larger than any build
+// plate. The reader then keeps no layers, so a damaged file never prints
+// half a part.
 inline constexpr int kSliCorrupt = -3;
 // What sli::ReadBinarySLIBlock answers at the end of the file.
 inline constexpr int kSliEndOfFile = -5;
@@ -206,6 +220,8 @@ class sli {
  private:
   int fail(int code, const std::string& why);
   void parseHeaderValues();
+  // The block of the last read (null, lastError set, for a point outside
+  // every build volume).
   std::unique_ptr<_VECTOR_INFO> readVectorBlock(int code);
   // The fills of one converted block, planned while the file is read (the
   // pattern, diamond and down-layer state and the extents as they stand at
@@ -224,25 +240,29 @@ class sli {
   };
   void addConvertedBlock(std::unique_ptr<_VECTOR_INFO> block, _SLI_INFO& layer, int k,
                          std::vector<PlannedFills>& planned);
-  // Makes the planned fills of every layer (on the task pool).
-  void makePlannedFills(const std::vector<PlannedFills>& planned);
+  // Makes the planned fills of every layer (on the task pool); false when a
+  // fill would cover more than any build plate.
+  bool makePlannedFills(const std::vector<PlannedFills>& planned);
   // Decides a block's fills; false when its code gets none.
   bool planFills(int code, int k, PlannedFills& plan);
   // Converts the block and makes its planned fills; may run for several
-  // blocks at once (each with a hatcher of its own).
-  void makeFills(const PlannedFills& plan, NEWHATCH& hatcher, const LineWidthBatch& insets,
+  // blocks at once (each with a hatcher of its own). False when a fill would
+  // cover more than any build plate.
+  bool makeFills(const PlannedFills& plan, NEWHATCH& hatcher, const LineWidthBatch& insets,
                  std::string& report) const;
   // The extents the fills of a block use (those read up to it).
   struct FillExtents {
     float minX, maxX, minY, maxY;
   };
   // One fill of block (spacing and inset in inches): the new fill block, or
-  // null when the hatcher made no line.
+  // null when the hatcher made no line; tooLarge is set when the fill would
+  // cover more than any build plate.
   std::unique_ptr<_VECTOR_INFO> setupFillData(const _VECTOR_INFO& block, NEWHATCH& hatcher,
                                               int pass, float angle, float spacing, float inset,
-                                              const FillExtents& extents) const;
-  void DoFill(NEWHATCH& hatcher, float angle, float spacing, const _VECTOR_INFO& block, float inset,
-              int pass, const FillExtents& extents) const;
+                                              const FillExtents& extents, bool& tooLarge) const;
+  // The hatcher's result.
+  int DoFill(NEWHATCH& hatcher, float angle, float spacing, const _VECTOR_INFO& block, float inset,
+             int pass, const FillExtents& extents) const;
 
   SliWorkingPattern constructed_;  // the working pattern before loading
   int remainingDiamondLayers_ = 0;

@@ -202,14 +202,14 @@ bool sli::planFills(int code, int k, PlannedFills& plan) {
   return true;
 }
 
-void sli::makeFills(const PlannedFills& plan, NEWHATCH& hatcher, const LineWidthBatch& insets,
+bool sli::makeFills(const PlannedFills& plan, NEWHATCH& hatcher, const LineWidthBatch& insets,
                     std::string& report) const {
   _VECTOR_INFO& block = *plan.layer->blocks[plan.at];
   block.points = convertPolygonToVector(block.points);
   block.count = static_cast<int>(block.points.size());
   block.inset.clear();
   block.insetCount = 0;
-  if (plan.passes.empty()) return;
+  if (plan.passes.empty()) return true;
   hatcher.setHatchUnsorted(plan.unsorted);
 
   if (newRetraction && plan.insetInches > 0.0f && TakesOffsetInset(plan.code)) {
@@ -221,19 +221,23 @@ void sli::makeFills(const PlannedFills& plan, NEWHATCH& hatcher, const LineWidth
   }
   const FillExtents extents{plan.minX, plan.maxX, plan.minY, plan.maxY};
   std::size_t slot = plan.at;
+  bool tooLarge = false;
   for (const SliFillPass& fill : plan.passes) {
-    plan.layer->blocks[++slot] = setupFillData(block, hatcher, fill.pass, fill.angle,
-                                               plan.spacingInches, plan.insetInches, extents);
+    plan.layer->blocks[++slot] =
+        setupFillData(block, hatcher, fill.pass, fill.angle, plan.spacingInches, plan.insetInches,
+                      extents, tooLarge);
+    if (tooLarge) break;
   }
   block.inset.clear();
   block.inset.shrink_to_fit();
   block.insetCount = 0;
+  return !tooLarge;
 }
 
 std::unique_ptr<_VECTOR_INFO> sli::setupFillData(const _VECTOR_INFO& block, NEWHATCH& hatcher,
-                                                 int pass, float angle, float spacing,
-                                                 float inset, const FillExtents& extents) const {
-  DoFill(hatcher, angle, spacing, block, inset, pass, extents);
+                                                 int pass, float angle, float spacing, float inset,
+                                                 const FillExtents& extents, bool& tooLarge) const {
+  tooLarge = DoFill(hatcher, angle, spacing, block, inset, pass, extents) == kHatchTooManyPieces;
   const int lines = hatcher.getNumberOfHatchLines();
   const SliFillCode* fillCode = FillCodeOf(block.type);
   if (lines <= 0 || !fillCode) {
@@ -251,8 +255,8 @@ std::unique_ptr<_VECTOR_INFO> sli::setupFillData(const _VECTOR_INFO& block, NEWH
   return fill;
 }
 
-void sli::DoFill(NEWHATCH& hatcher, float angle, float spacing, const _VECTOR_INFO& block,
-                 float inset, int pass, const FillExtents& extents) const {
+int sli::DoFill(NEWHATCH& hatcher, float angle, float spacing, const _VECTOR_INFO& block,
+                float inset, int pass, const FillExtents& extents) const {
   const auto [minX, maxX, minY, maxY] = extents;
   const bool ownInset = !block.inset.empty();
   const std::vector<float>& contour = ownInset ? block.inset : block.points;
@@ -265,6 +269,9 @@ void sli::DoFill(NEWHATCH& hatcher, float angle, float spacing, const _VECTOR_IN
   hatcher.startRetraction = pullIn / hatcher.unitFactor;
   hatcher.endRetraction = pullIn / hatcher.unitFactor;
   hatcher.hatchPass = pass;
+  hatcher.maxFillArea =
+      units == 1 ? kSliMaxFillAreaMm2
+                 : kSliMaxFillAreaMm2 / (kSliMillimetresPerInch * kSliMillimetresPerInch);
 
   const double theta = angle * kDegToRad;
   const auto c = static_cast<float>(std::cos(theta));
@@ -274,7 +281,7 @@ void sli::DoFill(NEWHATCH& hatcher, float angle, float spacing, const _VECTOR_IN
   // A spacing of 0 (or none) would ask for endless lines: no fill.
   if (!(h > 0.0f) || !std::isfinite(h)) {
     hatcher.deleteHatchBuffer();
-    return;
+    return kHatchOk;
   }
 
   const double r = 1.0 / h;
@@ -295,9 +302,9 @@ void sli::DoFill(NEWHATCH& hatcher, float angle, float spacing, const _VECTOR_IN
   int n = 0;
   if (!hatchLineCount(std::trunc(highest + v + 1.0), n)) {
     hatcher.deleteHatchBuffer();
-    return;
+    return kHatchBadLineFamily;
   }
-  hatcher.hatchThis(contour, a, b, c, s, d, v, n, angle);
+  return hatcher.hatchThis(contour, a, b, c, s, d, v, n, angle);
 }
 
 namespace {

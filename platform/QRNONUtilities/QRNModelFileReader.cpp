@@ -209,10 +209,11 @@ QRNModelReadResult Read(QRNModelFormat format, OneFileIOSystem::Opener open,
                         const QRNModelReadOptions& options) {
   try {
     const std::string name = "model." + std::string(ModelFormatExtension(format));
-    // Making an importer registers every reader the library has, which
-    // costs more than reading a small part; one per thread is reused (the
-    // shelf's thumbnails load many small files in a row).
-    thread_local Assimp::Importer importer;
+    // A new importer for every file: the library's readers keep state from
+    // one file to the next (its PLY reader keeps the half-made mesh of a file
+    // it gave up on and writes the next file's vertices into it, past its
+    // end), so nothing a file leaves behind may meet the next one.
+    Assimp::Importer importer;
     // Ours while installed: going back to the library's own handler (null)
     // does not delete the one it replaces.
     auto io = std::make_unique<OneFileIOSystem>(name, std::move(open));

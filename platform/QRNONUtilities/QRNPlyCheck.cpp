@@ -143,6 +143,15 @@ bool ParseInteger(std::string_view word, std::int64_t& value) {
   return ec == std::errc() && end == word.data() + word.size();
 }
 
+bool IsNumber(std::string_view word) {
+  double value;
+  const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
+  // Out of range is still a number: the library makes it infinite, and the
+  // mesh builder refuses it as such.
+  return (ec == std::errc() || ec == std::errc::result_out_of_range) &&
+         end == word.data() + word.size();
+}
+
 // Text records: one per line, with exactly the values its properties call
 // for, so that no reading of the file can pair values differently.
 int CheckAscii(std::string_view body, const std::vector<Element>& elements, Rules& rules) {
@@ -162,7 +171,9 @@ int CheckAscii(std::string_view body, const std::vector<Element>& elements, Rule
       for (const Property& p : element.properties) {
         if (w >= words.size()) return kModelLoadMalformed;
         if (!p.list) {
-          ++w;
+          // The library gives up at a value it cannot read, half-way
+          // through the records, and leaves what it made of them behind.
+          if (!IsNumber(words[w++])) return kModelLoadMalformed;
           continue;
         }
         std::int64_t n;
@@ -207,7 +218,14 @@ int CheckPlyFile(std::string_view text, const QRNModelLoadLimits& limits) {
     }
     if (words.empty()) return kModelLoadMalformed;
     const std::string_view keyword = words[0];
-    if (keyword == "comment" || keyword == "obj_info") continue;
+    // The reader library ends an element's properties at a comment and then
+    // passes over the header's next lines unread: after the first element
+    // a comment would make it read the records with other properties than
+    // we checked (faces from the middle of the vertices).
+    if (keyword == "comment" || keyword == "obj_info") {
+      if (!elements.empty()) return kModelLoadMalformed;
+      continue;
+    }
     if (keyword == "end_header") {
       if (words.size() != 1) return kModelLoadMalformed;
       ended = true;

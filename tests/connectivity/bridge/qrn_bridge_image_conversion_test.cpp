@@ -58,7 +58,7 @@ TEST(QRNBridgeImageConversionTest, SizesAreWrittenWhole) {
     unsigned width;
     unsigned height;
   };
-  for (const Case c : {Case{300, 1}, Case{4, 3}, Case{70000, 1}}) {
+  for (const Case c : {Case{300, 1}, Case{4, 3}, Case{1, 300}, Case{300, 300}}) {
     SCOPED_TRACE(c.width);
     const Bytes bmp = QRNBridgeBmpFromRgb(Bytes(3ull * c.width * c.height, 7), c.width, c.height);
     const std::uint32_t rowSize = (3 * c.width + 3) / 4 * 4;
@@ -79,6 +79,62 @@ TEST(QRNBridgeImageConversionTest, FailuresAreReported) {
 
   ASSERT_EQ(lodepng::encode(folder.Path("in.png"), Bytes(4, 255), 1, 1), 0u);
   EXPECT_NE(bridge.ConvertJPEGToBMP(folder.Path("in.png"), folder.Path("no/such/folder/out.bmp")), 0);
+}
+
+// A PNG file's head: the signature and an IHDR chunk (8-bit grey) of the
+// given size, and nothing after it.
+Bytes PngHead(std::uint32_t width, std::uint32_t height) {
+  const auto be32 = [](std::uint32_t v) {
+    return Bytes{std::uint8_t(v >> 24), std::uint8_t(v >> 16), std::uint8_t(v >> 8),
+                 std::uint8_t(v)};
+  };
+  Bytes chunk = {'I', 'H', 'D', 'R'};
+  for (const Bytes& part : {be32(width), be32(height), Bytes{8, 0, 0, 0, 0}})
+    chunk.insert(chunk.end(), part.begin(), part.end());
+  Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  for (const Bytes& part : {be32(13), chunk, be32(lodepng_crc32(chunk.data(), chunk.size()))})
+    png.insert(png.end(), part.begin(), part.end());
+  return png;
+}
+
+TEST(QRNBridgeImageConversionTest, PicturesLargerThanTheFrontViewAreRefused) {
+  temp_folder::TempFolder folder;
+  QRNBridgeVarEzeWrapper bridge;
+  struct Case {
+    unsigned width;
+    unsigned height;
+    int result;
+  };
+  // Real pictures: the front view's size converts, one pixel more either
+  // way does not.
+  for (const Case c : {Case{300, 300, 0}, Case{301, 1, kQRNBridgePictureTooLarge},
+                       Case{1, 301, kQRNBridgePictureTooLarge}}) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    std::filesystem::remove(folder.Path("out.bmp"));
+    ASSERT_EQ(lodepng::encode(folder.Path("in.png"), Bytes(4ull * c.width * c.height, 200), c.width,
+                              c.height),
+              0u);
+    EXPECT_EQ(bridge.ConvertJPEGToBMP(folder.Path("in.png"), folder.Path("out.bmp")), c.result);
+    EXPECT_EQ(std::filesystem::exists(folder.Path("out.bmp")), c.result == 0);
+  }
+  // A header announcing 20000 by 20000 pixels (1.2 GB to decode) is refused
+  // on its size alone, before any pixel data is looked for.
+  const Bytes head = PngHead(20000, 20000);
+  command_fixture::WriteFile(folder.Path("huge.png"), std::string(head.begin(), head.end()));
+  EXPECT_EQ(bridge.ConvertJPEGToBMP(folder.Path("huge.png"), folder.Path("huge.bmp")),
+            kQRNBridgePictureTooLarge);
+  EXPECT_FALSE(std::filesystem::exists(folder.Path("huge.bmp")));
+  // The same head at the front view's size is looked at further: LodePNG
+  // finds no pixel data (an error of its own, not a refusal).
+  const Bytes small = PngHead(300, 300);
+  command_fixture::WriteFile(folder.Path("small.png"), std::string(small.begin(), small.end()));
+  const int result = bridge.ConvertJPEGToBMP(folder.Path("small.png"), folder.Path("small.bmp"));
+  EXPECT_GT(result, 0);
+
+  // The writer takes no larger picture either.
+  EXPECT_TRUE(QRNBridgeBmpFromRgb(Bytes(3 * 301, 1), 301, 1).empty());
+  EXPECT_TRUE(QRNBridgeBmpFromRgb(Bytes(3 * 301, 1), 1, 301).empty());
+  EXPECT_TRUE(QRNBridgeBmpFromRgb(Bytes(3, 1), 2, 1).empty());  // pixels missing
 }
 
 }  // namespace

@@ -282,6 +282,42 @@ TEST(NewHatch, RefusesLinesThatMeetTheContourTooOften) {
   }
 }
 
+TEST(NewHatch, RefusesDashesCoveringMoreThanTheLargestFill) {
+  // A 20 × 20 square cut into diamond dashes of one spacing: about 400.
+  const std::vector<float> square = Polygon(Rect(0.5f, 0.5f, 20.5f, 20.5f));
+  struct Case {
+    const char* name;
+    int pass;
+    double maxFillArea;
+    int result;
+  };
+  NEWHATCH hatcher(false);
+  Family s;
+  s.pass = kHatchPassDiamond;
+  s.angle = 45.0f;
+  const std::size_t unlimited = Hatch(hatcher, square, s).size();
+  ASSERT_GT(unlimited, 380u);
+  for (const Case& c :
+       {Case{"the square's area", kHatchPassDiamond, 400.0, kHatchOk},
+        Case{"a tenth of it", kHatchPassDiamond, 40.0, kHatchTooManyPieces},
+        Case{"hexagonal, a fortieth", kHatchPassHexagonal, 10.0, kHatchTooManyPieces},
+        // One piece per interval: bounded by the contour itself.
+        Case{"plain lines", kHatchPassLines, 1.0, kHatchOk},
+        Case{"no limit again", kHatchPassDiamond, 0.0, kHatchOk}}) {
+    SCOPED_TRACE(c.name);
+    hatcher.maxFillArea = c.maxFillArea;
+    s.pass = c.pass;
+    int rc = 0;
+    const std::vector<Piece> pieces = Hatch(hatcher, square, s, &rc);
+    EXPECT_EQ(rc, c.result);
+    if (c.result != kHatchOk) {
+      EXPECT_TRUE(pieces.empty());
+    } else if (c.pass == kHatchPassDiamond) {
+      EXPECT_EQ(pieces.size(), unlimited);
+    }
+  }
+}
+
 TEST(NewHatch, LinesLieOnMultiplesOfTheSpacingWhateverTheCentre) {
   const std::vector<float> square = Polygon(Rect(0.3f, 0.3f, 7.7f, 5.9f));
   NEWHATCH hatcher(false);

@@ -509,6 +509,19 @@ TEST_F(SliTest, TruncatedOrCorruptBlocksFailCleanly) {
       {"odd count", withBlock(30, 3, 3), kSliCorrupt, 0},
       {"block before the first layer", SliWriter().Contours(kSliLB, {Square(0, 0, 1, 1)}).bytes,
        kSliCorrupt, 0},
+      // Points no printer's build volume holds (the largest plate is 152.4 mm
+      // square; twice that from the origin is the most a file may use).
+      {"point outside every build volume",
+       SliWriter().Layer(0.2f).Contours(kSliLB, {Square(0, 0, 10, 1792)}).bytes, kSliCorrupt, 0},
+      {"negative point outside", SliWriter().Layer(0.2f).Words(26, {0, 0, -305, 1}).bytes,
+       kSliCorrupt, 0},
+      {"a terminator word paired with a coordinate",
+       SliWriter().Layer(0.2f).Words(kSliLB, {1, 1, SliWriter::kTerminator, 1}).bytes, kSliCorrupt,
+       0},
+      {"no number", SliWriter().Layer(0.2f).Words(30, {std::nanf(""), 1}).bytes, kSliCorrupt, 0},
+      {"points at the edge of the volume",
+       SliWriter().Layer(0.2f).Contours(kSliLB, {Square(-304, -304, 304, 304)}).bytes, kSliLoaded,
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -526,6 +539,35 @@ TEST_F(SliTest, TruncatedOrCorruptBlocksFailCleanly) {
       EXPECT_NE(g_logLines[0].find("part.sli: " + reader->lastError), std::string::npos)
           << g_logLines[0];
     }
+  }
+}
+
+TEST_F(SliTest, FillsLargerThanAnyBuildPlateAreRefused) {
+  // Hexagonal dashes at the finest spacing the configurations use: a
+  // contour covering the largest plate loads, one covering six times its
+  // area (all points within reach of the origin) is corrupt.
+  struct Case {
+    const char* name;
+    float side;
+    int rc;
+  };
+  for (const Case& c : {Case{"largest plate", 152.4f, kSliLoaded},
+                        Case{"six plates", 6 * 152.4f / 2.45f, kSliCorrupt}}) {
+    SCOPED_TRACE(c.name);
+    SliWriter file;
+    file.Layer(0.2f).Contours(kSliLB, {Square(-c.side / 2, -c.side / 2, c.side / 2, c.side / 2)});
+    Settings s;
+    s.pattern = kHatchPatternHexagonal;
+    s.interiorSpacing = 0.45f;
+    int rc = -1;
+    const auto reader = Load(file.bytes, s, rc);
+    EXPECT_EQ(rc, c.rc) << reader->lastError;
+    if (c.rc != kSliLoaded) {
+      EXPECT_TRUE(reader->layers.empty());
+      continue;
+    }
+    ASSERT_EQ(reader->layers.size(), 1u);
+    EXPECT_EQ(Types(*reader->layers[0]), (std::vector<int>{1, 2, 2, 2}));
   }
 }
 

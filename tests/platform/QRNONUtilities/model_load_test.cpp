@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/QRNONUtilities/ModelLoadError.h"
+#include "platform/QRNONUtilities/QRNModelFileReader.h"
 #include "platform/QRNONUtilities/QRNOpenNURBSModelManager.h"
 #include "tests/platform/QRNONUtilities/model_fixtures.h"
 
@@ -136,6 +137,10 @@ TEST_F(ModelLoad, StatusCodes) {
   keyword.insert(keyword.find("end_header"), "pro uchar int vertex_indices\n");
   std::string glued = model_fixtures::AsciiPlyCube();
   glued.erase(glued.find("end_header") - 1, 1);
+  // The library ends the vertex's properties at the comment: it would read
+  // the faces from inside the vertex records.
+  std::string comment = model_fixtures::BinaryPlyCube();
+  comment.insert(comment.find("property float z"), "comment between properties\n");
 
   const struct {
     const char* name;
@@ -143,7 +148,10 @@ TEST_F(ModelLoad, StatusCodes) {
     int status;
     QRNModelLoadLimits limits;
   } cases[] = {
-      {"real.3dm", "3D Geometry File Format        1\nrest of a real file", kModelLoadUnsupportedType, {}},
+      {"real.3dm",
+       "3D Geometry File Format        1\nrest of a real file",
+       kModelLoadUnsupportedType,
+       {}},
       {"notes.txt", "just some notes\nnothing else\n", kModelLoadUnsupportedType, {}},
       {"empty.stl", "", kModelLoadMalformed, {}},
       {"truncated.stl", truncated, kModelLoadMalformed, {}},
@@ -153,7 +161,8 @@ TEST_F(ModelLoad, StatusCodes) {
       {"huge.ply",
        "ply\nformat binary_little_endian 1.0\nelement vertex 4000000000\nproperty float x\n"
        "property float y\nproperty float z\nend_header\n0123456789",
-       kModelLoadMalformed, {}},
+       kModelLoadMalformed,
+       {}},
       {"nan.stl", model_fixtures::BinaryStl(nan_soup), kModelLoadBadModel, {}},
       {"inf.stl", model_fixtures::BinaryStl(inf_soup), kModelLoadBadModel, {}},
       // The reader library would take these indexes as they are.
@@ -164,12 +173,19 @@ TEST_F(ModelLoad, StatusCodes) {
       {"corners.ply", no_corners, kModelLoadMalformed, {}},
       {"keyword.ply", keyword, kModelLoadMalformed, {}},
       {"glued.ply", glued, kModelLoadMalformed, {}},
+      {"comment.ply", comment, kModelLoadMalformed, {}},
       // The reader library takes an unknown element's count from its name.
       {"named.ply",
-       std::string("ply\nformat binary_little_endian 1.0\nelement 4000000000vertex 2\nproperty float x\n"
-                   "end_header\n") + std::string(8, '\0'),
-       kModelLoadMalformed, {}},
-      {"trailing.ply", model_fixtures::BinaryPlyCube() + std::string(1, '\xff'), kModelLoadSuccess, {}},
+       std::string(
+           "ply\nformat binary_little_endian 1.0\nelement 4000000000vertex 2\nproperty float x\n"
+           "end_header\n") +
+           std::string(8, '\0'),
+       kModelLoadMalformed,
+       {}},
+      {"trailing.ply",
+       model_fixtures::BinaryPlyCube() + std::string(1, '\xff'),
+       kModelLoadSuccess,
+       {}},
       {"many.stl", model_fixtures::BinaryStlCube(), kModelLoadTooManyTriangles, {1 << 20, 11}},
       {"many.obj", model_fixtures::ObjCube(), kModelLoadTooManyTriangles, {1 << 20, 11}},
       {"many.ply", model_fixtures::AsciiPlyCube(), kModelLoadTooManyTriangles, {1 << 20, 11}},
@@ -190,6 +206,43 @@ TEST_F(ModelLoad, StatusCodes) {
   EXPECT_EQ(Load(dir_.string()), kModelLoadReadError);
   EXPECT_STREQ(ModelLoadErrorText(kModelLoadUnsupportedType), "The file type is not supported");
   EXPECT_STREQ(ModelLoadErrorText(-1), "File parse error");
+}
+
+TEST_F(ModelLoad, NothingOfAFileTheLibraryGaveUpOnReachesTheNextFile) {
+  // The library's PLY reader would give up at the unreadable value with
+  // two vertices (and their colours) made, keep them and write the next
+  // file's vertices into them (past their end): nothing of such a file may
+  // reach the next one.
+  const std::string given_up =
+      "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
+      "property float z\nproperty uchar red\nproperty uchar green\nproperty uchar blue\n"
+      "element face 1\nproperty list uchar int vertex_indices\nend_header\n"
+      "0 0 0 255 0 0\n1 0 0 0 255 0\n0 1 \\ 0 0 255\n3 0 1 2\n";
+  const std::string triangle =
+      "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
+      "property float z\nelement face 1\nproperty list uchar int vertex_indices\nend_header\n"
+      "0 0 5\n2 0 5\n0 2 5\n3 0 1 2\n";
+  const auto read = [](const std::string& text) {
+    QRNModelReadOptions options;
+    options.fileColours = true;
+    return ReadModelBuffer({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, "ply",
+                           options);
+  };
+  const struct {
+    std::string text;
+    int vertices, faces;
+  } nexts[] = {{triangle, 3, 1}, {model_fixtures::AsciiPlyCube(), 8, 12}};
+  for (const auto& next : nexts) {
+    SCOPED_TRACE(next.vertices);
+    EXPECT_NE(read(given_up).status, kModelLoadSuccess);
+    const QRNModelReadResult result = read(next.text);
+    ASSERT_EQ(result.status, kModelLoadSuccess);
+    ASSERT_EQ(result.meshes.size(), 1u);
+    const ON_Mesh& mesh = result.meshes[0].mesh;
+    EXPECT_EQ(mesh.m_C.Count(), 0);  // no colours of the file given up on
+    EXPECT_EQ(mesh.m_V.Count(), next.vertices);
+    EXPECT_EQ(mesh.m_F.Count(), next.faces);
+  }
 }
 
 TEST_F(ModelLoad, ScaleAndUnitConversion) {
