@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include "app/adapters/cloud/CreationDetailsReader.h"
 #include "app/adapters/cloud/QRNGetModelCreationDetailsOperation.h"
 #include "app/adapters/cloud/QRNModelDeletionOperation.h"
 
@@ -27,14 +28,14 @@ CloudModelRestClient::~CloudModelRestClient() {
 }
 
 void CloudModelRestClient::fetchCreationDetails(const QString& reference, QObject* context,
-                                                std::function<void(bool, const QJsonObject&)> done) {
+                                                std::function<void(bool, const CloudCreationRecord&)> done) {
   QPointer<QObject> guard(context);
   const bool guarded = context != nullptr;
   run(new QRNGetModelCreationDetailsOperation(
       context_, reference,
       [guard, guarded, done = std::move(done)](bool success, const QJsonObject& creation) {
         if ((guarded && !guard) || !done) return;
-        done(success, creation);
+        done(success, creationRecordFromDetails(creation));
       },
       this));
 }

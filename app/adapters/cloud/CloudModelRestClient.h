@@ -16,7 +16,7 @@ class CloudModelRestClient : public QObject, public CreationDetails, public Clou
   ~CloudModelRestClient() override;
 
   void fetchCreationDetails(const QString& reference, QObject* context,
-                            std::function<void(bool success, const QJsonObject& creation)> done) override;
+                            std::function<void(bool success, const CloudCreationRecord& creation)> done) override;
   void deleteCreation(const QString& reference, bool isAuthor, QObject* context,
                       std::function<void(bool success)> done) override;
 

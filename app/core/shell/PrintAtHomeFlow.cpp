@@ -11,7 +11,6 @@
 
 #include "app/core/base/QRNLocalizedString.h"
 #include "app/core/printers/PrinterListModel.h"
-#include "app/core/shelf/CreationDetailsReader.h"
 #include "app/core/shelf/FileCopy.h"
 #include "app/core/shelf/QRNFileExtensionValidator.h"
 #include "app/core/shelf/QRNParsedModel.h"
@@ -140,9 +139,10 @@ void PrintAtHomeFlow::printAtHome(const QVariantMap& dictionary) {
     fail(request);
     return;
   }
-  context_.details->fetchCreationDetails(*reference, this, [this, request](bool success, const QJsonObject& creation) {
-    detailsArrived(request, success, parsedModelFromCreationDetails(creation));
-  });
+  context_.details->fetchCreationDetails(*reference, this,
+                                         [this, request](bool success, const CloudCreationRecord& creation) {
+                                           detailsArrived(request, success, QRNParsedModel(creation));
+                                         });
 }
 
 QString PrintAtHomeFlow::modelFolder() const {

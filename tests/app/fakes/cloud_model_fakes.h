@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QJsonObject>
 #include <QStringList>
 
 #include <functional>
@@ -19,17 +18,17 @@
 class FakeCreationDetails : public CreationDetails {
  public:
   void fetchCreationDetails(const QString& reference, QObject*,
-                            std::function<void(bool, const QJsonObject&)> done) override {
+                            std::function<void(bool, const CloudCreationRecord&)> done) override {
     asked.append(reference);
     pending.push_back(std::move(done));
   }
-  void answer(bool success, const QJsonObject& creation = {}) {
+  void answer(bool success, const CloudCreationRecord& creation = {}) {
     auto done = std::move(pending.front());
     pending.erase(pending.begin());
     done(success, creation);
   }
   QStringList asked;
-  std::vector<std::function<void(bool, const QJsonObject&)>> pending;
+  std::vector<std::function<void(bool, const CloudCreationRecord&)>> pending;
 };
 
 class FakeLinkDownloader : public LinkDownloader {

@@ -28,9 +28,9 @@ class CloudModelRestTest : public ::testing::Test {
     cloud_test::drainEvents();
   }
 
-  QList<QPair<bool, QJsonObject>> details(const QString& reference) {
-    QList<QPair<bool, QJsonObject>> outcomes;
-    client.fetchCreationDetails(reference, nullptr, [&](bool success, const QJsonObject& creation) {
+  QList<QPair<bool, CloudCreationRecord>> details(const QString& reference) {
+    QList<QPair<bool, CloudCreationRecord>> outcomes;
+    client.fetchCreationDetails(reference, nullptr, [&](bool success, const CloudCreationRecord& creation) {
       outcomes.append({success, creation});
     });
     settle(outcomes);
@@ -53,7 +53,8 @@ TEST_F(CloudModelRestTest, DetailsAreOneSignedGetOfTheLinkAndTheReference) {
   const auto outcomes = details(QStringLiteral("ABC"));
   ASSERT_EQ(outcomes.size(), 1);
   EXPECT_TRUE(outcomes[0].first);
-  EXPECT_EQ(outcomes[0].second.value(QStringLiteral("Reference")).toString(), QStringLiteral("ABC"));
+  EXPECT_EQ(outcomes[0].second.modelReference.value_or(QString()), QStringLiteral("ABC"));
+  EXPECT_EQ(outcomes[0].second.modelName.value_or(QString()), QStringLiteral("Owl"));
   const auto request = sim.requests().last();
   EXPECT_EQ(request.method, "GET");
   EXPECT_EQ(request.path, "/2_0/Velmora.svc/rest/Creation/Get/ABC");
@@ -93,7 +94,7 @@ TEST_F(CloudModelRestTest, DetailsAreAskedForUpToFourTimesAndReportedOnce) {
     const auto outcomes = details(QStringLiteral("R1"));
     ASSERT_EQ(outcomes.size(), 1);
     EXPECT_EQ(outcomes[0].first, c.success);
-    EXPECT_EQ(outcomes[0].second.isEmpty(), !c.success);
+    EXPECT_EQ(outcomes[0].second.modelReference.value_or(QString()).isEmpty(), !c.success);
     EXPECT_EQ(sim.requests().size(), c.requests);
   }
   // A creation the service does not know ("Success" false) fails each time.

@@ -26,6 +26,14 @@ QVariantMap item(const QString& action, const QString& reference, const QString&
   return dictionary;
 }
 
+// The creation the details bring: its name, and its reference when given.
+CloudCreationRecord creation(const QString& name, const QString& reference = QString()) {
+  CloudCreationRecord record;
+  record.modelName = name;
+  if (!reference.isNull()) record.modelReference = reference;
+  return record;
+}
+
 struct PrintAtHomeFixture {
   PrintAtHomeFixture() {
     auto printer = std::make_shared<PrinterModel>();
@@ -49,8 +57,8 @@ struct PrintAtHomeFixture {
     return out;
   }
   // The details and the download both answer.
-  void bothAnswer(const QJsonObject& creation = {{"BasicInfo", QJsonObject{{"Name", "Owl"}}}}) {
-    details.answer(true, creation);
+  void bothAnswer(const CloudCreationRecord& answer = creation(QStringLiteral("Owl"))) {
+    details.answer(true, answer);
     downloader.answer(true);
   }
 
@@ -158,7 +166,7 @@ TEST(PrintAtHomeFlowTest, NowDownloadsPutsTheItemOnTheShelfAndOpensIt) {
   f.flow->printAtHome(item(QStringLiteral("Now"), QStringLiteral("R1"), QStringLiteral("owl.stl")));
   EXPECT_EQ(f.progress.shown, QStringList{QStringLiteral("Downloading")});
   EXPECT_EQ(f.details.asked, QStringList{QStringLiteral("R1")});
-  f.details.answer(true, {{"BasicInfo", QJsonObject{{"Name", "Owl"}}}, {"Reference", "R1"}});
+  f.details.answer(true, creation(QStringLiteral("Owl"), QStringLiteral("R1")));
   // Only the part before the first "?" is escaped; the query's plus signs are.
   EXPECT_EQ(f.downloader.links, QStringList{QStringLiteral("https://files.example/owl.stl?sig=a%2Bb")});
   const QString folder = f.store.support() + QStringLiteral("/Users/ann");

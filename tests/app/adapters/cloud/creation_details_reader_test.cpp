@@ -1,4 +1,4 @@
-#include "app/core/shelf/CreationDetailsReader.h"
+#include "app/adapters/cloud/CreationDetailsReader.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 
 namespace {
 
-QRNParsedModel read(const char* basicInfo) {
+CloudCreationRecord read(const char* basicInfo) {
   const QByteArray json = QByteArray(R"({"Reference":"R1","BasicInfo":)") + basicInfo + "}";
-  return parsedModelFromCreationDetails(QJsonDocument::fromJson(json).object());
+  return creationRecordFromDetails(QJsonDocument::fromJson(json).object());
 }
 
 // Numbers come as JSON numbers or as texts; one that no integer holds (an
@@ -32,7 +32,7 @@ TEST(CreationDetailsReaderTest, NumbersOutsideTheIntegersAreLeftOut) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.basicInfo);
-    const QRNParsedModel model = read(c.basicInfo);
+    const CloudCreationRecord model = read(c.basicInfo);
     EXPECT_EQ(model.modelReference.value_or(QString()), QStringLiteral("R1"));
     EXPECT_EQ(static_cast<const std::optional<qint64>&>(model.modelCategoryId), c.category);
   }

@@ -1,4 +1,4 @@
-#include "app/core/shelf/CreationDetailsReader.h"
+#include "app/adapters/cloud/CreationDetailsReader.h"
 
 #include <QJsonArray>
 #include <QJsonValue>
@@ -42,50 +42,50 @@ void readInteger(const QJsonObject& object, const char* key, StoreOptional<qint6
 
 }  // namespace
 
-QRNParsedModel parsedModelFromCreationDetails(const QJsonObject& creation) {
-  QRNParsedModel model;
-  readText(creation, "Reference", model.modelReference);
+CloudCreationRecord creationRecordFromDetails(const QJsonObject& creation) {
+  CloudCreationRecord record;
+  readText(creation, "Reference", record.modelReference);
 
   const QJsonObject basic = objectAt(creation, "BasicInfo");
-  readText(basic, "Name", model.modelName);
-  readInteger(basic, "Category", model.modelCategoryId);
-  readInteger(basic, "SubCategory", model.modelSubCategoryId);
-  readText(basic, "DescriptionLong", model.modelDescriptionLong);
-  readText(basic, "DescriptionShort", model.modelDescriptionShort);
-  readInteger(basic, "Status", model.modelStatusId);
-  readText(basic, "Tags", model.modelTags);
+  readText(basic, "Name", record.modelName);
+  readInteger(basic, "Category", record.modelCategoryId);
+  readInteger(basic, "SubCategory", record.modelSubCategoryId);
+  readText(basic, "DescriptionLong", record.modelDescriptionLong);
+  readText(basic, "DescriptionShort", record.modelDescriptionShort);
+  readInteger(basic, "Status", record.modelStatusId);
+  readText(basic, "Tags", record.modelTags);
 
   const QJsonObject thumbnail = objectAt(creation, "Thumbnail");
-  readText(thumbnail, "UrlTiny", model.modelURLTiny);
-  readText(thumbnail, "UrlSmall", model.modelURLSmall);
-  readText(thumbnail, "UrlMedium", model.modelURLMedium);
-  readText(thumbnail, "UrlLarge", model.modelURLLarge);
+  readText(thumbnail, "UrlTiny", record.modelURLTiny);
+  readText(thumbnail, "UrlSmall", record.modelURLSmall);
+  readText(thumbnail, "UrlMedium", record.modelURLMedium);
+  readText(thumbnail, "UrlLarge", record.modelURLLarge);
 
   const QJsonArray models = creation.value(QLatin1String("Model")).toArray();
-  if (models.isEmpty() || !models.first().isObject()) return model;
+  if (models.isEmpty() || !models.first().isObject()) return record;
   const QJsonObject first = models.first().toObject();
-  readInteger(objectAt(first, "Pricing"), "Currency", model.modelCurrencyID);
+  readInteger(objectAt(first, "Pricing"), "Currency", record.modelCurrencyID);
   const QJsonObject geometry = objectAt(first, "Geometry");
-  readNumber(geometry, "ExtentsX", model.geometryExtentsX);
-  readNumber(geometry, "ExtentsY", model.geometryExtentsY);
-  readNumber(geometry, "ExtentsZ", model.geometryExtentsZ);
-  readNumber(geometry, "SurfaceArea", model.geometrySurfaceArea);
-  readNumber(geometry, "Volume", model.geometryVolume);
-  readText(geometry, "Unit", model.geometryUnits);
+  readNumber(geometry, "ExtentsX", record.geometryExtentsX);
+  readNumber(geometry, "ExtentsY", record.geometryExtentsY);
+  readNumber(geometry, "ExtentsZ", record.geometryExtentsZ);
+  readNumber(geometry, "SurfaceArea", record.geometrySurfaceArea);
+  readNumber(geometry, "Volume", record.geometryVolume);
+  readText(geometry, "Unit", record.geometryUnits);
   const QJsonObject file = objectAt(first, "File");
-  readText(file, "ItemFileReference", model.modelFileReference);
-  readText(file, "Name", model.modelFileName);
+  readText(file, "ItemFileReference", record.modelFileReference);
+  readText(file, "Name", record.modelFileName);
   const QJsonValue valid = objectAt(first, "Status").value(QLatin1String("Valid"));
-  if (valid.isBool()) model.modelValidationComplete = valid.toBool();
-  else if (valid.isString()) model.modelValidationComplete = QRNParsedModel::truthValue(valid.toString());
-  else if (valid.isDouble()) model.modelValidationComplete = valid.toDouble() != 0;
+  if (valid.isBool()) record.modelValidationComplete = valid.toBool();
+  else if (valid.isString()) record.modelValidationComplete = CloudCreationRecord::truthValue(valid.toString());
+  else if (valid.isDouble()) record.modelValidationComplete = valid.toDouble() != 0;
   const QJsonValue options = first.value(QLatin1String("SupportedPrintOptions"));
   if (options.isArray()) {
     QStringList texts;
     for (const QJsonValue& option : options.toArray()) texts.append(option.toString());
-    model.supportedPrintOptions = texts.join(QLatin1Char(','));
+    record.supportedPrintOptions = texts.join(QLatin1Char(','));
   }
-  readText(first, "Creator", model.modelCreator);
-  readText(first, "ExternalUrl", model.modelWebLink);
-  return model;
+  readText(first, "Creator", record.modelCreator);
+  readText(first, "ExternalUrl", record.modelWebLink);
+  return record;
 }
