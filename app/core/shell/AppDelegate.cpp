@@ -45,7 +45,7 @@ AppDelegate::AppDelegate(Dependencies dependencies, QObject* parent)
       status_(*deps_.printers, printerList_, jobs_, *deps_.scheduler),
       rediscovery_(*deps_.printers, *deps_.scheduler),
       termination_(
-          {&state_, deps_.questions, &printerList_, &jobs_, deps_.printers, &machine_, [this](QString* reason) {
+          {&state_, deps_.questions, &machine_, [this](QString* reason) {
              // Before the store was opened there is nothing to save.
              ApplicationStore& store = *deps_.store;
              return !store.isOpen() || !store.hasChanges() || store.save(reason);
