@@ -61,8 +61,7 @@ std::vector<Transition> makeTable() {
   // Quitting aborts the transfer as Cancel does, and sends nothing more.
   table.push_back({S::Transferring, E::AppQuit, S::QuitAborted, kAbortTransfer});
   // The application stayed: the printer's word on the abort ends the print.
-  table.push_back(
-      {S::QuitAborted, E::TransferFailed, S::Aborted, kDropJobRecord | kTellTransferAborted | kEndAsk});
+  table.push_back({S::QuitAborted, E::TransferFailed, S::Aborted, kDropJobRecord | kTellTransferAborted | kEndAsk});
   table.push_back({S::QuitAborted, E::PrinterDisconnected, S::PrinterLost, kDropJobRecord | kTellTransferAborted});
 
   // The glue prompt and the build start.

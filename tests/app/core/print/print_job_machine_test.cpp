@@ -243,8 +243,9 @@ TEST(PrintJobMachineTest, QuittingAbortsTheTransferByTheTableAndSendsNothingElse
 
   MachineFixture f;
   QList<std::pair<State, State>> moves;
-  QObject::connect(&f.machine, &PrintJobMachine::stateChanged,
-                   [&moves](int, State from, State to) { moves.append({from, to}); });
+  QObject::connect(&f.machine, &PrintJobMachine::stateChanged, [&moves](int, State from, State to) {
+    moves.append({from, to});
+  });
   // Nothing under way: no command.
   f.printers.raise(2002, MachineFixture::korvo(2, 0));
   f.printers.raise(2002, MachineFixture::korvo(3, 7));
