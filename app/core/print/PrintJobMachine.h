@@ -1,12 +1,11 @@
 // The print job machine: each printer's print from the Print press to its
 // end, moved only by the state table (PrintJobStateTable). It runs the
-// printer side of each move itself (the file put, the transfer abort (on
-// Cancel and on quitting), the
-// glue prompt, the build start, pause, resume and abort, the status poll,
-// the state question of every end, the print-job record) and tells its
-// observers every move; the print request, the print tab, the blocking
-// popup, the build control and the status page observe it and hold no
-// pointer to each other.
+// printer side of each move itself (the file put, the transfer abort on
+// Cancel and on quitting, the glue prompt, the build start, pause, resume
+// and abort, the status poll, the state question of every end, the
+// print-job record) and tells its observers every move; the print request,
+// the print tab, the blocking popup, the build control and the status page
+// observe it and hold no pointer to each other.
 //
 // It listens to the printers' events after the status router has recorded
 // them (attach it after the router), so that its observers read printer
