@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QPointer>
 
+#include <algorithm>
+
 #include "app/core/printers/PrintJobTable.h"
 #include "app/core/printers/PrinterListModel.h"
 #include "app/logging/QRNLogging.h"
@@ -199,6 +201,22 @@ void PrintJobMachine::pauseOrResume(int deviceIndex, bool printerPaused) {
 }
 
 void PrintJobMachine::cancelBuild(int deviceIndex) { handle(deviceIndex, Event::CancelPressed); }
+
+QList<int> PrintJobMachine::quit() {
+  QList<int> transferring;
+  for (auto it = records_.cbegin(); it != records_.cend(); ++it) {
+    if (it.value().state == State::Transferring) transferring.append(it.key());
+  }
+  std::sort(transferring.begin(), transferring.end());
+  QList<int> aborted;
+  for (const int deviceIndex : transferring) {
+    if (deviceIndex < 0 || context_.printerList->rowOfDevice(deviceIndex) < 0) continue;
+    const std::shared_ptr<CurrentlyPrintingInfo> job = context_.jobs->value(deviceIndex);
+    if (!job || !job->isTransferring) continue;
+    if (handle(deviceIndex, Event::AppQuit)) aborted.append(deviceIndex);
+  }
+  return aborted;
+}
 
 void PrintJobMachine::glueAnswered(int deviceIndex, bool confirmed) {
   handle(deviceIndex, confirmed ? Event::GlueConfirmed : Event::GlueDismissed);

@@ -1,11 +1,11 @@
 // The print job machine: each printer's print from the Print press to its
 // end, moved only by the state table (PrintJobStateTable). It runs the
-// printer side of each move itself (the file put, the transfer abort, the
-// glue prompt, the build start, pause, resume and abort, the status poll,
-// the state question of every end, the print-job record) and tells its
-// observers every move; the print request, the print tab, the blocking
-// popup, the build control and the status page observe it and hold no
-// pointer to each other.
+// printer side of each move itself (the file put, the transfer abort on
+// Cancel and on quitting, the glue prompt, the build start, pause, resume
+// and abort, the status poll, the state question of every end, the
+// print-job record) and tells its observers every move; the print request,
+// the print tab, the blocking popup, the build control and the status page
+// observe it and hold no pointer to each other.
 //
 // It listens to the printers' events after the status router has recorded
 // them (attach it after the router), so that its observers read printer
@@ -15,6 +15,7 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -89,6 +90,11 @@ class PrintJobMachine : public QObject, public PrinterStatusObserver {
   // printer reports its build paused (Resume is shown).
   void pauseOrResume(int deviceIndex, bool printerPaused);
   void cancelBuild(int deviceIndex);
+  // The application quits: each transfer under way is aborted and its print
+  // ends aborted by the quit. Only a listed printer whose print-job record
+  // shows the transfer gets the abort; with none, no command is sent.
+  // Returns the device indexes the abort went to.
+  QList<int> quit();
 
   // The glue prompt's answer (the prompt itself is the machine's; tests and
   // a view that shows the prompt otherwise answer here).

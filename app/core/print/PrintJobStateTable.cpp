@@ -58,6 +58,11 @@ std::vector<Transition> makeTable() {
       {S::Transferring, E::TransferFailed, S::Aborted, kDropJobRecord | kTellTransferAborted | kEndAsk});
   table.push_back({S::Transferring, E::CancelPressed, S::Cancelled, kAbortTransfer | kDropJobRecord | kEndAsk});
   table.push_back({S::Transferring, E::PrinterDisconnected, S::PrinterLost, kDropJobRecord | kTellTransferAborted});
+  // Quitting aborts the transfer as Cancel does, and sends nothing more.
+  table.push_back({S::Transferring, E::AppQuit, S::QuitAborted, kAbortTransfer});
+  // The application stayed: the printer's word on the abort ends the print.
+  table.push_back({S::QuitAborted, E::TransferFailed, S::Aborted, kDropJobRecord | kTellTransferAborted | kEndAsk});
+  table.push_back({S::QuitAborted, E::PrinterDisconnected, S::PrinterLost, kDropJobRecord | kTellTransferAborted});
 
   // The glue prompt and the build start.
   table.push_back({S::GluePrompt, E::GlueConfirmed, S::BuildStarting, kStartBuild | kAskPrinterState});
@@ -173,6 +178,7 @@ const char* stateName(State state) {
     case S::Aborted: return "aborted";
     case S::Refused: return "refused";
     case S::PrinterLost: return "printer lost";
+    case S::QuitAborted: return "aborted by quit";
   }
   return "?";
 }
@@ -200,6 +206,7 @@ const char* eventName(Event event) {
     case E::ResumePressed: return "resume pressed";
     case E::CancelPressed: return "cancel pressed";
     case E::PrinterDisconnected: return "printer disconnected";
+    case E::AppQuit: return "app quit";
   }
   return "?";
 }

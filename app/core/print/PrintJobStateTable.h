@@ -8,6 +8,13 @@
 // states: each asks the printer's state again on the way in, none leaves the
 // printer marked busy, and a Print press or the printer's own report of a
 // build leaves each of them.
+//
+// Quitting the application during a transfer aborts it by the table too: the
+// print goes to its aborted-by-quit end, which sends the abort and nothing
+// else (the application is going away, so the printer is not asked again).
+// Should the application stay after all (the quit stopped at a later
+// question), the printer's answer to the abort ends the print as a failed
+// transfer does.
 #pragma once
 
 #include <optional>
@@ -31,6 +38,8 @@ enum class State {
   Aborted,
   Refused,
   PrinterLost,
+  // The application quit during the transfer: the transfer was aborted.
+  QuitAborted,
 };
 
 enum class Event {
@@ -55,6 +64,7 @@ enum class Event {
   ResumePressed,
   CancelPressed,
   PrinterDisconnected,
+  AppQuit,           // the application quits (the user answered Quit anyway, or a required update)
 };
 
 // What a move does, as bits.
@@ -87,6 +97,8 @@ struct Transition {
 const std::vector<Transition>& transitionTable();
 std::optional<Transition> transition(State from, Event event);
 
+// The ends a print comes to while the application runs (the aborted-by-quit
+// end is not one of them: it asks the printer nothing).
 bool isEnd(State state);
 // The print press is under way: the file is made, sent or waits for glue or
 // for the build start; the blocking popup or the glue prompt is up.

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QRandomGenerator>
 
+#include "app/core/base/CriticalAlert.h"
 #include "app/core/print/BlockingPopupFlow.h"
 #include "app/core/print/PrintJobMachine.h"
 #include "app/core/print/PrintPreconditions.h"
@@ -309,13 +310,7 @@ void PrintRequestFlow::sendToPrinter(std::shared_ptr<QRNModel> file) {
 
 void PrintRequestFlow::fail(const QString& message, const QString& reason) {
   context_.machine->preparationFailed();
-  AlertRequest alert;
-  alert.style = AlertRequest::Style::Critical;
-  alert.icon = QStringLiteral("Actions-failed");
-  alert.message = message;
-  alert.informativeText = reason;
-  alert.buttons = {flowText("OK")};
-  context_.alerts->runModal(alert);
+  context_.alerts->runModal(criticalAlert(message, reason, flowText("OK")));
 }
 
 void PrintRequestFlow::cancel() { context_.machine->cancel(); }

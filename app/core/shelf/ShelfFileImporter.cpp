@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "app/core/base/CriticalAlert.h"
 #include "app/core/printers/PrinterModel.h"
 #include "app/core/shelf/FileCopy.h"
 #include "app/core/shelf/ModelFileTypes.h"
@@ -66,13 +67,7 @@ QString ShelfFileImporter::filePathInAppBundle() const {
 
 void ShelfFileImporter::showError(const QString& message, const QString& fileName) {
   if (!context_.alerts) return;
-  AlertRequest request;
-  request.style = AlertRequest::Style::Critical;
-  request.icon = QStringLiteral("Actions-failed");
-  request.message = message;
-  request.informativeText = fileName;
-  request.buttons = {importText("OK")};
-  context_.alerts->runModal(request);
+  context_.alerts->runModal(criticalAlert(message, fileName, importText("OK")));
 }
 
 std::optional<QString> ShelfFileImporter::showRenameDialog(const QString& fileName) {

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include "app/core/base/CriticalAlert.h"
 #include "app/core/shelf/FileCopy.h"
 #include "app/core/shelf/ModelFileTypes.h"
 #include "app/core/shelf/QRNParsedModel.h"
@@ -83,16 +84,12 @@ bool VPStorageManager::initializeApplicationStorageMac(AppError* error) {
   if (!store || !store->open(error)) return false;
 
   if (!store->movedAsidePath().isEmpty() && context_.alerts) {
-    AlertRequest request;
-    request.style = AlertRequest::Style::Critical;
-    request.icon = QStringLiteral("Actions-failed");
-    request.message = storageTr("Your shelf could not be read");
-    request.informativeText =
+    context_.alerts->runModal(criticalAlert(
+        storageTr("Your shelf could not be read"),
         storageTr(
             "The shelf's data file was damaged. It has been kept as \"%1\" and a new, empty shelf has been started.")
-            .arg(store->movedAsidePath());
-    request.buttons = {storageTr("OK")};
-    context_.alerts->runModal(request);
+            .arg(store->movedAsidePath()),
+        storageTr("OK")));
   }
 
   QString reason;

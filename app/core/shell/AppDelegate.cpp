@@ -44,12 +44,11 @@ AppDelegate::AppDelegate(Dependencies dependencies, QObject* parent)
       discovery_(*deps_.printers, printerList_, *deps_.scheduler, *deps_.questions),
       status_(*deps_.printers, printerList_, jobs_, *deps_.scheduler),
       rediscovery_(*deps_.printers, *deps_.scheduler),
-      termination_(
-          {&state_, deps_.questions, &printerList_, &jobs_, deps_.printers, &machine_, [this](QString* reason) {
-             // Before the store was opened there is nothing to save.
-             ApplicationStore& store = *deps_.store;
-             return !store.isOpen() || !store.hasChanges() || store.save(reason);
-           }}) {
+      termination_({&state_, deps_.questions, &machine_, [this](QString* reason) {
+                      // Before the store was opened there is nothing to save.
+                      ApplicationStore& store = *deps_.store;
+                      return !store.isOpen() || !store.hasChanges() || store.save(reason);
+                    }}) {
   printTab_.setScheduler(deps_.scheduler);
   discovery_.setQuietWhile([this] { return rediscovery_.ownsDiscoveryEnd(); });
   printTab_.logic().setUnitsQuestion(deps_.unitsQuestion);

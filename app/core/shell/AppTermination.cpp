@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 
 #include "app/core/base/ShellState.h"
-#include "app/core/print/FileTransferAbort.h"
 #include "app/core/print/PrintJobMachine.h"
 #include "app/logging/QRNLogging.h"
 #include "app/ports/Alerts.h"
@@ -16,7 +15,7 @@ constexpr const char* kWarningIcon = "Actions-messagebox-warning-icon";
 bool AppTermination::transferRunning() const { return context_.machine && context_.machine->transferUnderWay(); }
 
 void AppTermination::abortTransfer() {
-  if (context_.commands) abortRunningTransfers(*context_.printers, *context_.jobs, *context_.commands);
+  if (context_.machine) context_.machine->quit();
 }
 
 bool AppTermination::saveStore() {

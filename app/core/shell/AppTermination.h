@@ -1,7 +1,7 @@
 // Whether the application may quit now. One answer serves the Quit action,
 // the main window's close button and the last window closing: it asks once
 // whether to exit, asks again while a print file is being sent (and then
-// aborts the transfer), and saves the object store. After a required
+// has the print-job machine abort the transfer), and saves the object store. After a required
 // update it quits without asking, still aborting a transfer and saving.
 #pragma once
 
@@ -9,10 +9,7 @@
 
 struct ShellState;
 class IAlerts;
-class PrintJobTable;
 class PrintJobMachine;
-class PrinterListModel;
-class Printers;
 class QString;
 
 class AppTermination {
@@ -20,10 +17,8 @@ class AppTermination {
   struct Context {
     ShellState* state = nullptr;
     IAlerts* alerts = nullptr;
-    PrinterListModel* printers = nullptr;
-    PrintJobTable* jobs = nullptr;
-    Printers* commands = nullptr;
-    // Tells whether a print file is on its way to a printer.
+    // Tells whether a print file is on its way to a printer, and aborts
+    // the transfer when the application quits.
     PrintJobMachine* machine = nullptr;
     // Saves the object store's pending changes: true when there were none
     // or they were saved, false when saving failed (with the reason).

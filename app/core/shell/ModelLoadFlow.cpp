@@ -7,6 +7,7 @@
 #include <chrono>
 #include <utility>
 
+#include "app/core/base/CriticalAlert.h"
 #include "app/core/base/VelmoraKeys.h"
 #include "app/core/print/PrintTabViewController.h"
 #include "app/core/printers/OfflinePrinterList.h"
@@ -99,12 +100,8 @@ void ModelLoadFlow::load3DPrintPreviewView() {
   if (printFile) {
     context_.offlinePrinters->removeOfflinePrinterRetainingPrinterState();
     if (context_.printers->isEmpty()) {
-      AlertRequest request;
-      request.style = AlertRequest::Style::Critical;
-      request.icon = QStringLiteral("Actions-failed");
-      request.message = loadText("No printer detected on the network. Cannot print file.");
-      request.buttons = {loadText("Ok")};
-      context_.alerts->runModal(request);
+      context_.alerts->runModal(
+          criticalAlert(loadText("No printer detected on the network. Cannot print file."), QString(), loadText("Ok")));
       return;
     }
     if (!selectedModelsAreValid()) {

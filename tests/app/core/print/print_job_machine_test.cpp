@@ -229,4 +229,54 @@ TEST(PrintJobMachineTest, APrinterFoundPrintingIsFollowedAndItsFinishEndsThePoll
   EXPECT_EQ(f.commands("getDeviceState"), QStringList{QStringLiteral("getDeviceState 5")});
 }
 
+TEST(PrintJobMachineTest, QuittingAbortsTheTransferByTheTableAndSendsNothingElse) {
+  // Quitting moves only a transfer: it aborts it as Cancel does, and asks
+  // nothing more of the printer.
+  const std::optional<Transition> quit = transition(State::Transferring, Event::AppQuit);
+  ASSERT_TRUE(quit);
+  EXPECT_EQ(quit->to, State::QuitAborted);
+  EXPECT_EQ(quit->actions, kAbortTransfer);
+  EXPECT_TRUE(transition(State::Transferring, Event::CancelPressed)->actions & kAbortTransfer);
+  for (const State state : kAllStates) {
+    if (state != State::Transferring) EXPECT_FALSE(transition(state, Event::AppQuit)) << stateName(state);
+  }
+
+  MachineFixture f;
+  QList<std::pair<State, State>> moves;
+  QObject::connect(&f.machine, &PrintJobMachine::stateChanged, [&moves](int, State from, State to) {
+    moves.append({from, to});
+  });
+  // Nothing under way: no command.
+  f.printers.raise(2002, MachineFixture::korvo(2, 0));
+  f.printers.raise(2002, MachineFixture::korvo(3, 7));
+  f.printers.commands.clear();
+  EXPECT_TRUE(f.machine.quit().isEmpty());
+  EXPECT_TRUE(f.printers.commands.isEmpty());
+  EXPECT_EQ(f.machine.state(3), State::Printing);
+
+  ASSERT_TRUE(f.machine.sendShelfFile(2, f.printFile()));
+  f.printers.commands.clear();
+  moves.clear();
+  EXPECT_EQ(f.machine.quit(), QList<int>{2});
+  EXPECT_EQ(f.printers.commands, QStringList{QStringLiteral("abortFileTransfer 2")});
+  EXPECT_EQ(f.machine.state(2), State::QuitAborted);
+  EXPECT_EQ(moves, (QList<std::pair<State, State>>{{State::Transferring, State::QuitAborted}}));
+  EXPECT_FALSE(f.machine.transferUnderWay());
+  EXPECT_FALSE(f.machine.printUnderWay());
+  // A second quit finds no transfer.
+  EXPECT_TRUE(f.machine.quit().isEmpty());
+  EXPECT_EQ(f.printers.commands.size(), 1);
+
+  // The application stayed: the printer's word on the abort ends the print
+  // as a failed transfer, and a new print may start.
+  f.printers.raise(3006, MachineFixture::korvo(2, 0));
+  EXPECT_EQ(f.machine.state(2), State::Aborted);
+  EXPECT_FALSE(f.jobs.contains(2));
+  EXPECT_EQ(f.commands("getDeviceState"), QStringList{QStringLiteral("getDeviceState 2")});
+  QCoreApplication::processEvents();
+  ASSERT_EQ(f.alerts.asked.size(), 1u);
+  EXPECT_EQ(f.alerts.asked[0].message, QStringLiteral("File Transfer Aborted!"));
+  EXPECT_TRUE(f.machine.sendShelfFile(2, f.printFile()));
+}
+
 }  // namespace

@@ -30,9 +30,6 @@ struct QuitFixture {
     AppTermination::Context context;
     context.state = &state;
     context.alerts = &alerts;
-    context.printers = &printerList;
-    context.jobs = &jobs;
-    context.commands = &printers;
     context.machine = &machine;
     context.saveChanges = [this](QString* reason) {
       ++saves;
@@ -118,6 +115,21 @@ TEST(AppTerminationTest, QuitAnywayDuringTransferAbortsOnlyTransferringPrintersT
   EXPECT_EQ(f.alerts.asked[1].informativeText, QStringLiteral("Quitting now will cancel file transfer."));
   EXPECT_EQ(f.aborts(), QStringList{QStringLiteral("abortFileTransfer 4")});
   EXPECT_EQ(f.saves, 1);
+}
+
+TEST(AppTerminationTest, QuitDuringTransferGoesThroughTheMachineAndSendsOnlyTheAbort) {
+  QuitFixture f;
+  f.addPrinter(4, true);
+  f.startTransfer(4);
+  QList<printjob::State> reached;
+  QObject::connect(&f.machine, &PrintJobMachine::stateChanged,
+                   [&reached](int, printjob::State, printjob::State to) { reached.append(to); });
+  f.printers.commands.clear();
+  f.alerts.answers = {kYes, kYes};
+  EXPECT_TRUE(f.termination->shouldTerminate());
+  EXPECT_EQ(f.printers.commands, QStringList{QStringLiteral("abortFileTransfer 4")});
+  EXPECT_EQ(reached, QList<printjob::State>{printjob::State::QuitAborted});
+  EXPECT_EQ(f.machine.state(4), printjob::State::QuitAborted);
 }
 
 TEST(AppTerminationTest, TransferWithoutAnyPrintJobSendsNoAbortAtAll) {
