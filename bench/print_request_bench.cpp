@@ -27,22 +27,12 @@
 #include <optional>
 #include <vector>
 
-#include "app/adapters/printers/BridgePrintFilePacker.h"
-#include "app/adapters/printers/BridgePrinters.h"
-#include "app/adapters/printers/BridgeWorker.h"
 #include "app/adapters/slicer/KorvoitRunner.h"
-#include "app/adapters/system/QTimerScheduler.h"
-#include "app/core/print/BlockingPopupFlow.h"
-#include "app/core/print/PrintJobMachine.h"
-#include "app/core/print/PrintRequestFlow.h"
-#include "app/core/printers/PrintJobTable.h"
-#include "app/core/printers/PrinterListModel.h"
-#include "app/core/printers/QRNVitalParametersCallBack.h"
 #include "app/ports/Alerts.h"
 #include "bench/bench_meshes.h"
-#include "connectivity/bridge/QRNBridgeVarEzeWrapper.h"
 #include "platform/QRNONUtilities/QRNAtomicFile.h"
 #include "platform/QRNONUtilities/QRNModelFileWriter.h"
+#include "tests/app/adapters/printers/bridge_print_pipeline.h"
 #include "tools/print-sample/slicing_job.h"
 #include "tools/printer-sim/printer_simulator.h"
 
@@ -116,13 +106,6 @@ class CapturingRunner : public SlicerRunner {
   Forward forward_;
 };
 
-struct Discovered : PrinterDiscoveryObserver {
-  void deviceDiscovered(int deviceIndex, const std::optional<PrinterSnapshot>&) override {
-    if (deviceIndex >= 0 && index < 0) index = deviceIndex;
-  }
-  int index = -1;
-};
-
 // Runs the event loop until done() holds. It sleeps between events (a
 // millisecond tick wakes it to ask again), so the bench's thread does not
 // spin on a core korvoit's threads could use.
@@ -187,42 +170,16 @@ int main(int argc, char** argv) {
   }
   qputenv("VELMORA_DISCOVERY_TARGET", QByteArray::fromStdString(options.address));
 
-  BridgeWorker worker;
-  BridgePrinters printers(*QRNBridgeVarEzeWrapper::sharedWrapper(), worker);
-  BridgePrintFilePacker packer(*QRNBridgeVarEzeWrapper::sharedWrapper(), worker);
   KorvoitRunner korvoitRunner;
   CapturingRunner runner(korvoitRunner);
-  QTimerScheduler scheduler;
   DecliningAlerts alerts;
-  PrinterListModel printerList;
-  PrintJobTable jobs;
-  PrintJobMachine machine({&printers, &printerList, &jobs, &alerts, &scheduler});
-  BlockingPopupFlow popups(machine);
-  QRNVitalParametersCallBack router(printers, printerList, jobs, scheduler);
-  printers.attachStatusObserver(&router);
-  printers.attachStatusObserver(&machine);
-  PrintRequestFlow::Context context;
-  context.printers = &printers;
-  context.packer = &packer;
-  context.slicer = &runner;
-  context.alerts = &alerts;
-  context.printerList = &printerList;
-  context.jobs = &jobs;
-  context.popups = &popups;
-  context.machine = &machine;
-  context.applicationSupportFolder = support;
-  context.printSettings = [] { return PrintSettingsValues{1, -1, 2, 0.1925f, 0}; };
-  PrintRequestFlow flow(context);
+  BridgePrintPipeline pipeline(runner, alerts, support, PrintSettingsValues{1, -1, 2, 0.1925f, 0});
+  PrintJobTable& jobs = pipeline.jobs;
+  PrintJobMachine& machine = pipeline.machine;
+  PrintRequestFlow& flow = pipeline.flow;
 
-  Discovered discovered;
-  printers.attachDiscoveryObserver(&discovered);
-  printers.startDeviceDiscovery();
-  if (!spin([&] { return discovered.index >= 0; })) return 1;
-  printers.connectDevice(discovered.index);
-  if (!spin([&] { return printerList.count() == 1 && printerList.at(0)->printerState >= 0; }))
-    return 1;
-  printerList.setCurrentPrinterIndex(0);
-  printerList.setCurrentPrinter(CurrentPrinterKind::Korvo3);
+  const int printer = pipeline.connectFirstPrinter([](const auto& done) { return spin(done); });
+  if (printer < 0) return 1;
 
   struct Job {
     const char* key;
@@ -334,7 +291,7 @@ int main(int argc, char** argv) {
       spin([&] { return !machine.printUnderWay() && !flow.busy(); });
       bytes =
           QFileInfo(support + QStringLiteral("/KorvoFiles/") + QString::fromStdString(file)).size();
-      jobs.remove(discovered.index);
+      jobs.remove(printer);
       if (run < 0) continue;
       seconds.push_back(whole);
       slicing.push_back(packingAt);
@@ -370,10 +327,7 @@ int main(int argc, char** argv) {
         "median %.1f ms\n",
         "", median(aroundChild) * 1e3);
   }
-  printers.detachStatusObserver(&machine);
-  printers.detachStatusObserver(&router);
-  printers.detachDiscoveryObserver(&discovered);
-  printers.shutdown();
+  pipeline.shutdown();
   simulator.Stop();
   return 0;
 }

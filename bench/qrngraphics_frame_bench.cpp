@@ -14,7 +14,7 @@
 #include "platform/QRNGraphics/QRNGraphicsUtilities.h"
 #include "tests/platform/QRNGraphics/egl_context.h"
 #include "tests/platform/QRNGraphics/qrng_fakes.h"
-#include "tests/platform/QRNGraphics/test_shaders.h"
+#include "viewer/QRNViewerShaders.h"
 
 #include <algorithm>
 #include <array>
@@ -260,7 +260,7 @@ int main(int argc, char** argv) {
       graphics.SetGeometryLinker(&models);
       graphics.StartGraphicsRendering(0);
       graphics.CreateGraphicsShaders({1, 3});
-      if (c.flat) graphics.ChangeShaderFiles(kFlatVertex, kFlatFragment, QRNG_SHADER_PHONG);
+      if (c.flat) graphics.ChangeShaderFiles(nimra_vertex_shader_str, nimra_fragment_shader_str, QRNG_SHADER_PHONG);
       ON_Mesh sphere = Sphere(rows, columns, 60.0, c.closed);
       const int count = sphere.m_F.Count();
       const Baseline baseline = MakeBaseline(sphere);

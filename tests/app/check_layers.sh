@@ -31,14 +31,26 @@ check() {
 
 check ports app/ports
 check core app/core app/ports app/logging platform/Foundation
-# The core's areas, from the bottom up: each includes only itself and the
-# areas below it.
-below=""
-for area in base printers shelf print settings account shell; do
-  below="$below app/core/$area"
+# The core's areas, from the bottom up, each with the areas it links
+# (app/core/CMakeLists.txt): account and print stand side by side over the
+# shelf, settings over print, the shell over all.
+core_area() {
+  area="$1"
+  shift
+  areas=""
+  for below in "$area" "$@"; do
+    areas="$areas app/core/$below"
+  done
   # shellcheck disable=SC2086
-  check "core/$area" $below app/ports app/logging platform/Foundation
-done
+  check "core/$area" $areas app/ports app/logging platform/Foundation
+}
+core_area base
+core_area printers base
+core_area shelf printers base
+core_area print shelf printers base
+core_area settings print shelf printers base
+core_area account shelf printers base
+core_area shell account settings print shelf printers base
 check adapters app/adapters app/ports app/logging app/webservices platform/Foundation connectivity/bridge viewer
 check ui app/ui app/core app/ports app/logging
 exit "$status"

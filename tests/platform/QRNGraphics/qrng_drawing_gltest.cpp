@@ -1,6 +1,6 @@
 #include "tests/platform/QRNGraphics/egl_context.h"
 #include "tests/platform/QRNGraphics/qrng_manager_fixture.h"
-#include "tests/platform/QRNGraphics/test_shaders.h"
+#include "viewer/QRNViewerShaders.h"
 
 #include <gtest/gtest.h>
 
@@ -219,7 +219,7 @@ TEST_F(DrawingTest, FailedShaderThrowsItsLogAndItsObjectsAreSkipped) {
   graphics.ZoomToBounds({cube});
   try {
     graphics.ChangeShaderFiles("#version 120\nvoid main() { gl_Position = undefined_name; }\n",
-                               kPhongFragment, QRNG_SHADER_PHONG);
+                               nimra_phong_fragment_shader_str, QRNG_SHADER_PHONG);
     ADD_FAILURE() << "a broken program was accepted";
   } catch (const QRNGraphicsExceptions& e) {
     EXPECT_EQ(e.GetCode(), QRNG_ERROR_SHADER_BUILD);
@@ -231,7 +231,7 @@ TEST_F(DrawingTest, FailedShaderThrowsItsLogAndItsObjectsAreSkipped) {
   EXPECT_EQ(graphics.GetRenderStatistics().objectsSkipped, 1);
   EXPECT_GT(Count([](const Pixel& p) { return !IsWhite(p); }), 0);  // the flat grid still draws
 
-  ASSERT_EQ(graphics.ChangeShaderFiles(kPhongVertex, kPhongFragment, QRNG_SHADER_PHONG), 0);
+  ASSERT_EQ(graphics.ChangeShaderFiles(nimra_phong_vertex_shader_str, nimra_phong_fragment_shader_str, QRNG_SHADER_PHONG), 0);
   graphics.GraphicsDraw();
   EXPECT_TRUE(IsRed(Centre()));
 }

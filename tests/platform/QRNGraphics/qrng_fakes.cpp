@@ -1,7 +1,7 @@
 #include "tests/platform/QRNGraphics/qrng_fakes.h"
 
 #include "platform/QRNGraphics/QRNGMath.h"
-#include "tests/platform/QRNGraphics/test_shaders.h"
+#include "viewer/QRNViewerShaders.h"
 
 #include <cmath>
 #include <cstring>
@@ -187,11 +187,11 @@ int FakeModels::GetAxisGeometryObject(const ON_UUID& id, const ON_Mesh*& object)
 void FakeController::SelectShader(std::string& vertex, std::string& fragment,
                                   QRNGShadersType kind) {
   if (kind == QRNG_SHADER_FLAT) {
-    vertex = kFlatVertex;
-    fragment = kFlatFragment;
+    vertex = nimra_vertex_shader_str;
+    fragment = nimra_fragment_shader_str;
   } else if (kind == QRNG_SHADER_PHONG) {
-    vertex = kPhongVertex;
-    fragment = kPhongFragment;
+    vertex = nimra_phong_vertex_shader_str;
+    fragment = nimra_phong_fragment_shader_str;
   }
 }
 

@@ -13,17 +13,8 @@
 
 #include <cstdlib>
 
-#include "app/adapters/printers/BridgePrintFilePacker.h"
-#include "app/adapters/printers/BridgePrinters.h"
-#include "app/adapters/printers/BridgeWorker.h"
 #include "app/adapters/slicer/KorvoitRunner.h"
-#include "app/adapters/system/QTimerScheduler.h"
-#include "app/core/print/BlockingPopupFlow.h"
-#include "app/core/print/PrintJobMachine.h"
-#include "app/core/printers/PrintJobTable.h"
-#include "app/core/printers/PrinterListModel.h"
-#include "app/core/printers/QRNVitalParametersCallBack.h"
-#include "connectivity/bridge/QRNBridgeVarEzeWrapper.h"
+#include "tests/app/adapters/printers/bridge_print_pipeline.h"
 #include "tests/app/fakes/scripted_alerts.h"
 #include "tests/app/qt_wait.h"
 #include "tests/app/temp_folder.h"
@@ -33,13 +24,6 @@
 namespace {
 
 constexpr std::chrono::seconds kPrintPatience{240};
-
-struct Discovered : PrinterDiscoveryObserver {
-  void deviceDiscovered(int deviceIndex, const std::optional<PrinterSnapshot>&) override {
-    if (deviceIndex >= 0 && index < 0) index = deviceIndex;
-  }
-  int index = -1;
-};
 
 QByteArray readAll(const QString& path) {
   QFile file(path);
@@ -64,40 +48,16 @@ TEST(PrintRequestBridgeTest, PrintPressReachesTheSimulatedPrinterAndItsBuildIsCo
               support + QStringLiteral("/korvoit/ConfigurationKorvo123.xml"));
   qputenv("VELMORA_SUPPORT_DIR", support.toLocal8Bit());
 
-  BridgeWorker worker;
-  BridgePrinters printers(*QRNBridgeVarEzeWrapper::sharedWrapper(), worker);
-  BridgePrintFilePacker packer(*QRNBridgeVarEzeWrapper::sharedWrapper(), worker);
   KorvoitRunner runner;
-  QTimerScheduler scheduler;
   ScriptedAlerts alerts;
-  PrinterListModel printerList;
-  PrintJobTable jobs;
-  PrintJobMachine machine({&printers, &printerList, &jobs, &alerts, &scheduler});
-  BlockingPopupFlow popups(machine);
-  QRNVitalParametersCallBack router(printers, printerList, jobs, scheduler);
-  printers.attachStatusObserver(&router);
-  printers.attachStatusObserver(&machine);
-  PrintRequestFlow::Context context;
-  context.printers = &printers;
-  context.packer = &packer;
-  context.slicer = &runner;
-  context.alerts = &alerts;
-  context.printerList = &printerList;
-  context.jobs = &jobs;
-  context.popups = &popups;
-  context.machine = &machine;
-  context.applicationSupportFolder = support;
-  context.printSettings = [] { return PrintSettingsValues{-1, -1, 2, 0.1925f, 0}; };
-  PrintRequestFlow flow(context);
+  BridgePrintPipeline pipeline(runner, alerts, support, PrintSettingsValues{-1, -1, 2, 0.1925f, 0});
+  PrinterListModel& printerList = pipeline.printerList;
+  PrintJobTable& jobs = pipeline.jobs;
+  PrintJobMachine& machine = pipeline.machine;
+  PrintRequestFlow& flow = pipeline.flow;
 
-  Discovered discovered;
-  printers.attachDiscoveryObserver(&discovered);
-  printers.startDeviceDiscovery();
-  ASSERT_TRUE(waitUntil([&] { return discovered.index >= 0; }));
-  printers.connectDevice(discovered.index);
-  ASSERT_TRUE(waitUntil([&] { return printerList.count() == 1 && printerList.at(0)->printerState >= 0; }));
-  printerList.setCurrentPrinterIndex(0);
-  printerList.setCurrentPrinter(CurrentPrinterKind::Korvo3);
+  const int printer = pipeline.connectFirstPrinter([](const auto& done) { return waitUntil(done); });
+  ASSERT_GE(printer, 0);
   // The simulated printer's cartridges hold red ABS and white PLA.
   ASSERT_EQ(printerList.at(0)->cartridges.size(), 2);
   EXPECT_EQ(printerList.at(0)->cartridges[0]->colorName, QStringLiteral("Red"));
@@ -126,12 +86,12 @@ TEST(PrintRequestBridgeTest, PrintPressReachesTheSimulatedPrinterAndItsBuildIsCo
   // Until the build started, or an alert other than the glue prompt came.
   ASSERT_TRUE(waitUntil(
       [&] {
-        return (jobs.contains(discovered.index) && jobs.value(discovered.index)->printStarted) ||
+        return (jobs.contains(printer) && jobs.value(printer)->printStarted) ||
                alerts.asked.size() > 1 ||
                (alerts.asked.size() == 1 && !alerts.asked[0].message.startsWith(QLatin1String("Go put")));
       },
       kPrintPatience));
-  ASSERT_TRUE(jobs.contains(discovered.index) && jobs.value(discovered.index)->printStarted)
+  ASSERT_TRUE(jobs.contains(printer) && jobs.value(printer)->printStarted)
       << "alerts: " << alerts.asked.size()
       << (alerts.asked.empty() ? "" : alerts.asked.back().informativeText.toStdString());
 
@@ -146,14 +106,14 @@ TEST(PrintRequestBridgeTest, PrintPressReachesTheSimulatedPrinterAndItsBuildIsCo
   // The build runs and its status is polled back.
   ASSERT_TRUE(waitUntil([&] { return printerList.at(0)->isCurrentlyPrinting; }));
   ASSERT_TRUE(waitUntil([&] { return !flow.buildControl().timeRemainingText().isEmpty(); }));
-  EXPECT_TRUE(machine.isPolling(discovered.index));
+  EXPECT_TRUE(machine.isPolling(printer));
 
   const int printing = simulator.Snapshot().printerState;
   flow.buildControl().pauseResumeClicked();
   ASSERT_TRUE(waitUntil([&] { return simulator.Snapshot().printerState == 8; })) << printing;
   // The machine asked for the state the command left.
   ASSERT_TRUE(waitUntil([&] { return printerList.at(0)->printerState == 8; }));
-  EXPECT_EQ(machine.state(discovered.index), printjob::State::Paused);
+  EXPECT_EQ(machine.state(printer), printjob::State::Paused);
   flow.buildControl().pauseResumeClicked();
   ASSERT_TRUE(waitUntil([&] { return simulator.Snapshot().printerState != 8; }));
   alerts.answers = {IAlerts::kFirstButton};
@@ -162,7 +122,7 @@ TEST(PrintRequestBridgeTest, PrintPressReachesTheSimulatedPrinterAndItsBuildIsCo
     const int s = simulator.Snapshot().printerState;
     return s != 7 && s != 8 && s != 4;
   }));
-  EXPECT_FALSE(jobs.contains(discovered.index));
+  EXPECT_FALSE(jobs.contains(printer));
   // The end asked the printer again: its record is ready, the poll ended.
   ASSERT_TRUE(waitUntil([&] {
     const int s = printerList.at(0)->printerState;
@@ -170,13 +130,10 @@ TEST(PrintRequestBridgeTest, PrintPressReachesTheSimulatedPrinterAndItsBuildIsCo
   }));
   EXPECT_EQ(printerList.at(0)->printerState, simulator.Snapshot().printerState);
   EXPECT_FALSE(printerList.at(0)->isCurrentlyPrinting);
-  EXPECT_EQ(machine.state(discovered.index), printjob::State::Cancelled);
+  EXPECT_EQ(machine.state(printer), printjob::State::Cancelled);
   EXPECT_FALSE(machine.printUnderWay());
 
-  printers.detachStatusObserver(&machine);
-  printers.detachStatusObserver(&router);
-  printers.detachDiscoveryObserver(&discovered);
-  printers.shutdown();
+  pipeline.shutdown();
   simulator.Stop();
   qunsetenv("VELMORA_SUPPORT_DIR");
 }
