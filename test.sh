@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds with AddressSanitizer and
+# Installs what is needed, checks that every C and C++ file is as the
+# formatter writes it, builds with AddressSanitizer and
 # UndefinedBehaviorSanitizer and runs every test; beside that, builds the
 # tests of the threaded code with ThreadSanitizer and runs them
 # (scripts/tsan-ci.sh). The benchmarks are left out here: ./run.sh builds
@@ -18,6 +19,9 @@ phase() { echo "== $(date +%T) (+${SECONDS}s) $*"; }
 
 phase "dependencies"
 scripts/install-deps.sh
+
+phase "formatting"
+scripts/check-format.sh
 
 phase "sanitizer build; ThreadSanitizer build beside it"
 mkdir -p build-tsan

@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev hyperfine
   libssl-dev admesh libpolyclipping-dev libxml2-dev libtinyxml-dev
   rapidjson-dev libboost-regex-dev libboost-system-dev libboost-thread-dev
-  libassimp-dev clang libclang-rt-14-dev
+  libassimp-dev clang libclang-rt-14-dev clang-format
   libepoxy-dev libegl-dev libgl-dev libx11-dev libegl-mesa0 libgl1-mesa-dri xvfb xauth
   qt6-base-dev libqt6opengl6-dev qt6-qpa-plugins libplist-dev libsqlite3-dev libsecret-1-dev fonts-dejavu-core
   liblodepng-dev libcpp-httplib-dev qt6-webengine-dev zlib1g-dev
