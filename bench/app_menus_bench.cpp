@@ -59,7 +59,8 @@ RightMenuEntries linkEntries(const Page& page) {
   return links;
 }
 
-const FixedStoreLinks kLinks(QStringLiteral("https://store.example.test/feed"), {QStringLiteral("store.example.test")});
+const FixedStoreLinks kLinks(QStringLiteral("https://store.example.test/feed"),
+                             {QStringLiteral("store.example.test")});
 
 void BM_ApplyPageToMenuLogic(benchmark::State& state) {
   const Page page = makePage();
@@ -69,14 +70,19 @@ void BM_ApplyPageToMenuLogic(benchmark::State& state) {
   LeftMenuList left(kLinks);
   for (auto _ : state) {
     right.insertInRightMenuValues(linkEntries(page));
-    for (int row = 0; row < right.numberOfRows(); ++row) benchmark::DoNotOptimize(right.cellForRow(row));
+    for (int row = 0; row < right.numberOfRows(); ++row)
+      benchmark::DoNotOptimize(right.cellForRow(row));
     left.populateFiltersWithArray(page.filters);
     left.populateCategoriesWithArray({});
     left.refresh();
-    for (int row = 0; row < left.numberOfRows(); ++row) benchmark::DoNotOptimize(left.cellForRow(row));
+    for (int row = 0; row < left.numberOfRows(); ++row)
+      benchmark::DoNotOptimize(left.cellForRow(row));
   }
 }
-BENCHMARK(BM_ApplyPageToMenuLogic)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ApplyPageToMenuLogic)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 void BM_ApplyPageToMenuViews(benchmark::State& state) {
   const Page page = makePage();
@@ -100,6 +106,9 @@ void BM_ApplyPageToMenuViews(benchmark::State& state) {
     QApplication::processEvents();
   }
 }
-BENCHMARK(BM_ApplyPageToMenuViews)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ApplyPageToMenuViews)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace

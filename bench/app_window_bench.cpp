@@ -40,7 +40,8 @@ struct WindowContext {
 void BM_BuildMainWindow(benchmark::State& state) {
   WindowContext context;
   for (auto _ : state) {
-    auto controller = std::make_unique<AppWindowController>(*context.app.delegate, context.app.pages);
+    auto controller =
+        std::make_unique<AppWindowController>(*context.app.delegate, context.app.pages);
     controller->showWindow();
     QApplication::processEvents();
     state.PauseTiming();
@@ -49,7 +50,11 @@ void BM_BuildMainWindow(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_BuildMainWindow)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BuildMainWindow)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 void BM_SwitchTab(benchmark::State& state) {
   WindowContext context;
@@ -60,9 +65,15 @@ void BM_SwitchTab(benchmark::State& state) {
   int turn = 0;
   for (auto _ : state) {
     switch (turn++ % 3) {
-      case 0: navigation.designClicked(); break;
-      case 1: navigation.shopTabClicked(); break;
-      default: navigation.shelfTabClicked(); break;
+      case 0:
+        navigation.designClicked();
+        break;
+      case 1:
+        navigation.shopTabClicked();
+        break;
+      default:
+        navigation.shelfTabClicked();
+        break;
     }
     // Until the new tab is laid out and drawn.
     QApplication::processEvents();
@@ -76,14 +87,18 @@ void BM_CheckPrintability(benchmark::State& state) {
     auto model = std::make_shared<QRNModel>();
     model->modelName = QStringLiteral("Model %1").arg(i);
     model->modelValidationComplete = i % 10 != 0;
-    model->supportedPrintOptions = i % 7 == 0 ? QString() : QStringLiteral("korvopro, verdalo, KORVO3");
+    model->supportedPrintOptions =
+        i % 7 == 0 ? QString() : QStringLiteral("korvopro, verdalo, KORVO3");
     models.append(model);
   }
   for (auto _ : state) {
     benchmark::DoNotOptimize(PrintabilityCheck::warningFor(models, true, QStringLiteral("site")));
   }
 }
-BENCHMARK(BM_CheckPrintability)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_CheckPrintability)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // 100 source files of 5 MB, made once.
 const QStringList& sourceFiles(const QString& folder) {
@@ -113,14 +128,16 @@ void BM_OpenFilesOntoShelf(benchmark::State& state) {
     QTemporaryDir support;
     // Each file's row is saved in the object store, as the application does.
     SqliteApplicationStore store(support.path());
-    VPStorageManager storage({&store, support.path(), QString(), nullptr, nullptr, nullptr, {}, {}, {}});
+    VPStorageManager storage(
+        {&store, support.path(), QString(), nullptr, nullptr, nullptr, {}, {}, {}});
     storage.initializeApplicationStorageMac(nullptr);
     ShelfFileImporter importer({support.path(), &storage, &alerts, nullptr});
     state.ResumeTiming();
     // Models are added at once (only a print file waits for its header).
     int added = 0;
     for (const QString& file : files) {
-      importer.addLocalFileToShelf(file, true, nullptr, [&added](const ShelfAddResult&) { ++added; });
+      importer.addLocalFileToShelf(file, true, nullptr,
+                                   [&added](const ShelfAddResult&) { ++added; });
     }
     benchmark::DoNotOptimize(added);
     state.PauseTiming();
@@ -128,7 +145,11 @@ void BM_OpenFilesOntoShelf(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_OpenFilesOntoShelf)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_OpenFilesOntoShelf)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 void BM_CopyWithCp(benchmark::State& state) {
   const QStringList& files = sourceFiles(sourceFolder().path());
@@ -142,6 +163,10 @@ void BM_CopyWithCp(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_CopyWithCp)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_CopyWithCp)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -20,7 +20,9 @@ inline QRNTriangleSoup Torus(int n, int m) {
   };
   QRNTriangleSoup soup;
   soup.reserve(static_cast<std::size_t>(n) * m * 18);
-  const auto put = [&](const std::array<float, 3>& p) { soup.insert(soup.end(), p.begin(), p.end()); };
+  const auto put = [&](const std::array<float, 3>& p) {
+    soup.insert(soup.end(), p.begin(), p.end());
+  };
   for (int i = 0; i < n; ++i)
     for (int j = 0; j < m; ++j) {
       put(point(i, j)), put(point(i + 1, j)), put(point(i + 1, j + 1));
@@ -36,8 +38,7 @@ inline QRNTriangleSoup Box(float sx, float sy, float sz) {
                                        {0, 4, 6}, {0, 6, 2}, {1, 3, 7}, {1, 7, 5}};
   QRNTriangleSoup soup;
   for (const auto& t : triangles)
-    for (int k : t)
-      soup.insert(soup.end(), {sx * (k & 1), sy * (k >> 1 & 1), sz * (k >> 2 & 1)});
+    for (int k : t) soup.insert(soup.end(), {sx * (k & 1), sy * (k >> 1 & 1), sz * (k >> 2 & 1)});
   return soup;
 }
 

@@ -22,14 +22,16 @@ class BenchCloud {
   explicit BenchCloud(const char* address) : address_(address) {
     cloud_sim::TlsFiles files;
     std::string error;
-    if (!cloud_sim::makeSelfSignedCertificate(folder_.path().toStdString(), address, files, error)) {
+    if (!cloud_sim::makeSelfSignedCertificate(folder_.path().toStdString(), address, files,
+                                              error)) {
       std::fprintf(stderr, "certificate: %s\n", error.c_str());
       return;
     }
     server = std::make_unique<cloud_sim::CloudServer>(
         cloud_sim::ServerOptions{address, 0, files.certificateFile, files.keyFile});
     QFile certificate(QString::fromStdString(files.certificateFile));
-    if (certificate.open(QIODevice::ReadOnly)) certificates = QSslCertificate::fromData(certificate.readAll());
+    if (certificate.open(QIODevice::ReadOnly))
+      certificates = QSslCertificate::fromData(certificate.readAll());
   }
   ~BenchCloud() {
     if (started_) server->stop();

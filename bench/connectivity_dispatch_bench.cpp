@@ -29,10 +29,10 @@ QRNConnectivityManager& Manager() {
         R"("model_id":10002,"model_name":"Korvo 3","hw_id":"B-1","ctrl_conn_available":3,)"
         R"("ctrl_conn_used":1,"conn_modes":[{"conn_type":1,"port":30304}]}})",
         kKorvo3Address, 30303);
-    made->HandleReceivedData(QRNConnectionPurpose::CONTROL,
-                             std::string("*HELLO*") +
-                                 R"({"H":{"MT":2,"MM":1},"P":{"DN":"Bench 2","HID":"B-2"}})" + '\0',
-                             kKorvo2Address, 30308);
+    made->HandleReceivedData(
+        QRNConnectionPurpose::CONTROL,
+        std::string("*HELLO*") + R"({"H":{"MT":2,"MM":1},"P":{"DN":"Bench 2","HID":"B-2"}})" + '\0',
+        kKorvo2Address, 30308);
     return made;
   }();
   return *manager;

@@ -79,8 +79,8 @@ int main(int argc, char** argv) {
     int index = i;
     commands->ExecuteDeviceConnectCommand(&index);
   }
-  const bool connected =
-      CodeCounter::Instance().WaitFor(static_cast<int>(QRNVitalParameterCode::DEVICE_CONNECTED), printers);
+  const bool connected = CodeCounter::Instance().WaitFor(
+      static_cast<int>(QRNVitalParameterCode::DEVICE_CONNECTED), printers);
   const double connectSeconds = SecondsSince(connectStart);
   if (!connected) std::fprintf(stderr, "not every printer connected\n");
 
@@ -99,9 +99,10 @@ int main(int argc, char** argv) {
 
   std::printf("printers                 %d\n", printers);
   std::printf("discover all             %.3f s\n", discoverSeconds);
-  std::printf("connect all              %.3f s (%d of %d connected)\n", connectSeconds,
-              CodeCounter::Instance().Count(static_cast<int>(QRNVitalParameterCode::DEVICE_CONNECTED)),
-              printers);
+  std::printf(
+      "connect all              %.3f s (%d of %d connected)\n", connectSeconds,
+      CodeCounter::Instance().Count(static_cast<int>(QRNVitalParameterCode::DEVICE_CONNECTED)),
+      printers);
   std::printf("state answers            %d of %d in %.3f s: %.0f per second, %d lost\n", answers,
               expected, pollSeconds, answers / pollSeconds, expected - answers);
   std::printf("library threads          %ld\n", ProcStatus("Threads") - threadsBefore);

@@ -135,8 +135,12 @@ int main(int argc, char** argv) {
   const int succeeded = static_cast<int>(QRNVitalParameterCode::FILE_TRANSFER_SUCCEEDED);
   std::vector<Figures> library_runs;
   for (int run = 0; run < runs; ++run) {
-    QRNFileTransferMetaData file{index, path, "bench" + std::to_string(run) + ".korvo3",
-                                 bytes.size(), QRNFileTransferType{3445}, ""};
+    QRNFileTransferMetaData file{index,
+                                 path,
+                                 "bench" + std::to_string(run) + ".korvo3",
+                                 bytes.size(),
+                                 QRNFileTransferType{3445},
+                                 ""};
     Figures figures;
     const double cpuBefore = CpuSeconds();
     const auto start = std::chrono::steady_clock::now();
@@ -152,8 +156,9 @@ int main(int argc, char** argv) {
   std::remove(path.c_str());
 
   const auto best = [](const std::vector<Figures>& all) {
-    return *std::min_element(all.begin(), all.end(),
-                             [](const Figures& a, const Figures& b) { return a.seconds < b.seconds; });
+    return *std::min_element(all.begin(), all.end(), [](const Figures& a, const Figures& b) {
+      return a.seconds < b.seconds;
+    });
   };
   const double size = static_cast<double>(megabytes);
   const Figures copy = best(plain);

@@ -2,13 +2,13 @@
 // read by the reader library, picking, crease growth and STL export. The
 // parts are tori of 100k, 1M and 2M triangles written by the benchmark
 // (2M triangles are 100 MB, so the file-size limit is raised).
-#include <assimp/Importer.hpp>
 #include <assimp/cimport.h>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <unistd.h>
+#include <assimp/Importer.hpp>
 
 #include <algorithm>
 #include <chrono>
@@ -43,7 +43,10 @@ const fs::path& Folder() {
   static const fs::path folder = [] {
     fs::path dir = fs::temp_directory_path() / ("velmora-model-bench." + std::to_string(getpid()));
     fs::create_directories(dir);
-    std::atexit([] { fs::remove_all(fs::temp_directory_path() / ("velmora-model-bench." + std::to_string(getpid()))); });
+    std::atexit([] {
+      fs::remove_all(fs::temp_directory_path() /
+                     ("velmora-model-bench." + std::to_string(getpid())));
+    });
     return dir;
   }();
   return folder;
@@ -111,7 +114,8 @@ void BM_LoadModel(benchmark::State& state) {
   for (auto _ : state) {
     {
       QRNOpenNURBSModelManager model(true);
-      if (model.LoadModel(path, 1.0, true, 1, true, true, false) != 0) state.SkipWithError("load failed");
+      if (model.LoadModel(path, 1.0, true, 1, true, true, false) != 0)
+        state.SkipWithError("load failed");
       benchmark::DoNotOptimize(model);
     }
     ReturnFreedMemory(state);
@@ -135,7 +139,8 @@ void BM_LoadAgainstPlainImport(benchmark::State& state) {
     malloc_trim(0);
     const auto start = std::chrono::steady_clock::now();
     work();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
   };
   for (auto _ : state) {
     plain.push_back(time([&] { aiReleaseImport(aiImportFile(path.c_str(), 0)); }));
@@ -206,7 +211,9 @@ void BM_Pick(benchmark::State& state) {
     const ON_3dRay ray{eye, ON_3dVector(eye + (target - eye) * 2.0)};
     const auto start = std::chrono::steady_clock::now();
     hits += part.model.GetUUIDOfIntersectingObject(id, face, ray) == 0;
-    times.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    times.push_back(
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+            .count());
   }
   std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
   state.counters["median_us"] = times[times.size() / 2];
@@ -232,7 +239,8 @@ void BM_CreaseGrowth(benchmark::State& state) {
   for (auto _ : state) {
     std::vector<int> region = {0};
     std::vector<bool> marks;
-    QRNOpenNURBSMesh::ExpandSelectionByCreaseAngle(mesh, static_cast<double>(state.range(0)), region, marks);
+    QRNOpenNURBSMesh::ExpandSelectionByCreaseAngle(mesh, static_cast<double>(state.range(0)),
+                                                   region, marks);
     faces = region.size();
   }
   state.counters["faces"] = static_cast<double>(faces);
@@ -256,14 +264,21 @@ void BM_FillHoles(benchmark::State& state) {
 void BM_ExportSTL(benchmark::State& state) {
   LoadedPart& part = Part(static_cast<int>(state.range(0)));
   for (auto _ : state)
-    if (part.model.ExportSTLFiles(Folder().string(), "export") != 1) state.SkipWithError("export failed");
+    if (part.model.ExportSTLFiles(Folder().string(), "export") != 1)
+      state.SkipWithError("export failed");
   state.SetLabel(kSizes[state.range(0)].label);
 }
 
 BENCHMARK(BM_PlainReaderImport)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PlainReaderImporter)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_PlainReaderImportJoiningVertices)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_LoadAgainstPlainImport)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(9);
+BENCHMARK(BM_PlainReaderImportJoiningVertices)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(BM_LoadAgainstPlainImport)
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(9);
 BENCHMARK(BM_LoadModel)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BuildPickingTree)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Pick)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond)->Iterations(5000);

@@ -34,7 +34,6 @@
 #include "korvoit/zsliceNT/slicer_state.h"
 #include "korvoit/zsliceNT/userinfo.h"
 
-
 namespace {
 
 constexpr float kScale = 400.0f;  // booleans' units per millimetre
@@ -337,7 +336,8 @@ void RunSlicerEngine(benchmark::State& state, const Workload& w, Op op, Engine e
   for (auto _ : state) {
     area = 0;
     for (std::size_t k = 0; k < o.a.size(); ++k) {
-      std::unique_ptr<POLYLIST> out(engine(new POLYLIST(o.a[k].get(), 0), new POLYLIST(o.b[k].get(), 0), operation));
+      std::unique_ptr<POLYLIST> out(
+          engine(new POLYLIST(o.a[k].get(), 0), new POLYLIST(o.b[k].get(), 0), operation));
       if (out != nullptr) area += out->calcPolyArea();
       benchmark::DoNotOptimize(out.get());
     }
@@ -346,14 +346,14 @@ void RunSlicerEngine(benchmark::State& state, const Workload& w, Op op, Engine e
   korvoit::slicer::state().ui.reset();
 }
 
-#define SLICER_ENGINES_BENCH(name, workload, op)                                                   \
-  void BM_SlicerVertexGraph_##name(benchmark::State& s) {                                          \
-    RunSlicerEngine(s, workload(), op, boolean_polylists2);                                        \
-  }                                                                                                \
-  void BM_SlicerScanLine_##name(benchmark::State& s) {                                             \
-    RunSlicerEngine(s, workload(), op, scanline_boolean_polylists);                                \
-  }                                                                                                \
-  BENCHMARK(BM_SlicerVertexGraph_##name)->Unit(benchmark::kMillisecond);                           \
+#define SLICER_ENGINES_BENCH(name, workload, op)                         \
+  void BM_SlicerVertexGraph_##name(benchmark::State& s) {                \
+    RunSlicerEngine(s, workload(), op, boolean_polylists2);              \
+  }                                                                      \
+  void BM_SlicerScanLine_##name(benchmark::State& s) {                   \
+    RunSlicerEngine(s, workload(), op, scanline_boolean_polylists);      \
+  }                                                                      \
+  BENCHMARK(BM_SlicerVertexGraph_##name)->Unit(benchmark::kMillisecond); \
   BENCHMARK(BM_SlicerScanLine_##name)->Unit(benchmark::kMillisecond)
 
 POLYGON_BENCH(UnionTorusNextLayer, TorusNextLayer, kUnion);

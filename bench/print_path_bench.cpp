@@ -17,10 +17,10 @@
 #include "tools/print-sample/slicing_job.h"
 #include "tools/printer-sim/printer_simulator.h"
 
-#include "connectivity/bridge/QRNBridgeVarEzeWrapper.h"
 #include "connectivity/Source/QRNCommandManager.h"
 #include "connectivity/Source/QRNTransportSettings.h"
 #include "connectivity/Source/QRNVarEzeManager.h"
+#include "connectivity/bridge/QRNBridgeVarEzeWrapper.h"
 #include "platform/QRNONUtilities/QRNAtomicFile.h"
 #include "platform/QRNONUtilities/QRNModelFileWriter.h"
 
@@ -47,7 +47,9 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 constexpr auto kPatience = std::chrono::seconds(600);
 
-double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
+double Seconds(Clock::time_point from) {
+  return std::chrono::duration<double>(Clock::now() - from).count();
+}
 
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
@@ -75,7 +77,8 @@ std::unique_ptr<printer_sim::PrinterSimulator> StartPrinter(const std::string& a
 }
 
 bool Holds(const printer_sim::PrinterSimulator& printer, const std::string& name) {
-  return printer.WaitFor([&](const printer_sim::Observed& o) { return o.files.count(name) != 0; }, kPatience);
+  return printer.WaitFor([&](const printer_sim::Observed& o) { return o.files.count(name) != 0; },
+                         kPatience);
 }
 
 // print-sample from its start until the printer holds the file.
@@ -129,7 +132,8 @@ double TransferAlone(const std::string& file, const std::string& name) {
   ::setenv(VarEze::kQRNDiscoveryTargetVariable, address.c_str(), 1);
   const std::size_t heard = events.Snapshot().discovered.size();
   bridge.ExecuteManuallyAddDeviceCmd(address);
-  events.WaitUntil([&](const print_sample::Heard& h) { return h.discovered.size() > heard; }, Clock::now() + kPatience);
+  events.WaitUntil([&](const print_sample::Heard& h) { return h.discovered.size() > heard; },
+                   Clock::now() + kPatience);
   VarEze::QRNVarEzeManager::InitializeVarEzeArchitecture(VarEze::LogLevel::Error)
       ->GetCommandManagerInstance()
       ->ExecuteStopDeviceDiscoveryCommand(nullptr);
@@ -137,7 +141,8 @@ double TransferAlone(const std::string& file, const std::string& name) {
   ::unsetenv(VarEze::kQRNDiscoveryTargetVariable);
   const int index = events.Snapshot().discovered.back();
   bridge.ExecuteDeviceConnectCmd(index);
-  events.WaitUntil([&](const print_sample::Heard& h) { return h.Has(10, index); }, Clock::now() + kPatience);
+  events.WaitUntil([&](const print_sample::Heard& h) { return h.Has(10, index); },
+                   Clock::now() + kPatience);
   const Clock::time_point started = Clock::now();
   bridge.ExecutePutFileCmd(index, file, name);
   const bool held = Holds(*printer, name);
@@ -183,7 +188,8 @@ std::string TorusJob(const fs::path& folder) {
       << "<?xml version=\"1.0\" ?>\n<Korvo_Creation>\n<default_units>MM</default_units>\n"
          "<default_raft_extruderID>1</default_raft_extruderID>\n"
          "<default_supports_extruderID>-1</default_supports_extruderID>\n"
-         "<default_korvo>KORVO3</default_korvo>\n<default_layer_thickness>0.1925</default_layer_thickness>\n"
+         "<default_korvo>KORVO3</default_korvo>\n<default_layer_thickness>0.1925</"
+         "default_layer_thickness>\n"
          "<default_density>HOLLOW</default_density>\n<default_hatch>LINES</default_hatch>\n"
          "<Extruder><id>1</id><material>ABS_RED</material><name>torus_Left.stl</name></Extruder>\n"
          "</Korvo_Creation>\n";
@@ -194,7 +200,8 @@ std::string TorusJob(const fs::path& folder) {
 
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-  const fs::path work = fs::temp_directory_path() / ("print-path-bench-" + std::to_string(::getpid()));
+  const fs::path work =
+      fs::temp_directory_path() / ("print-path-bench-" + std::to_string(::getpid()));
   fs::create_directories(work / "support");
   ::setenv("VELMORA_SUPPORT_DIR", (work / "support").c_str(), 1);
   const print_sample::SupportFolders folders = print_sample::SupportFolders::Resolve();
@@ -209,20 +216,24 @@ int main(int argc, char** argv) {
     std::string path;
     std::string name;
   };
-  const Job jobs[] = {{"sample job (288 triangles)", VELMORA_SAMPLES_DIR "/cube.xml", "cube.korvo3"},
-                      {"torus (150,000 triangles)", TorusJob(work / "torus"), "torus.korvo3"}};
-  std::printf("%-28s %10s %10s %10s %12s %8s\n", "job", "korvoit", "transfer", "sum", "whole path", "added");
+  const Job jobs[] = {
+      {"sample job (288 triangles)", VELMORA_SAMPLES_DIR "/cube.xml", "cube.korvo3"},
+      {"torus (150,000 triangles)", TorusJob(work / "torus"), "torus.korvo3"}};
+  std::printf("%-28s %10s %10s %10s %12s %8s\n", "job", "korvoit", "transfer", "sum", "whole path",
+              "added");
   for (const Job& job : jobs) {
     std::vector<double> korvoit, transfer, whole;
     for (int run = 0; run < runs; ++run) {
       whole.push_back(WholePath(job.path, job.name));
-      transfer.push_back(TransferAlone((fs::path(folders.printFiles) / job.name).string(), job.name));
+      transfer.push_back(
+          TransferAlone((fs::path(folders.printFiles) / job.name).string(), job.name));
       korvoit.push_back(KorvoitAlone(job.path, folders));
     }
     const double sum = Median(korvoit) + Median(transfer);
-    std::printf("%-28s %9.3fs %9.3fs %9.3fs %11.3fs %7.1f%%  (%ju bytes)\n", job.label, Median(korvoit),
-                Median(transfer), sum, Median(whole), (Median(whole) / sum - 1.0) * 100.0,
-                static_cast<std::uintmax_t>(fs::file_size(fs::path(folders.printFiles) / job.name)));
+    std::printf(
+        "%-28s %9.3fs %9.3fs %9.3fs %11.3fs %7.1f%%  (%ju bytes)\n", job.label, Median(korvoit),
+        Median(transfer), sum, Median(whole), (Median(whole) / sum - 1.0) * 100.0,
+        static_cast<std::uintmax_t>(fs::file_size(fs::path(folders.printFiles) / job.name)));
   }
   fs::remove_all(work);
   return 0;

@@ -98,12 +98,12 @@ double Median(std::vector<double> v) {
 }
 
 struct Figures {
-  double framework;     // median wall time per frame, ms
+  double framework;  // median wall time per frame, ms
   double baseline;
   double frameworkCpu;  // median CPU time per frame of all the process's threads, ms
   double baselineCpu;
-  double ratio;         // median of the per-pair CPU time ratios
-  double firstFrame;    // the framework's first frame: uploads and the closed-surface check
+  double ratio;       // median of the per-pair CPU time ratios
+  double firstFrame;  // the framework's first frame: uploads and the closed-surface check
 };
 
 double CpuMs() {
@@ -230,8 +230,8 @@ int main(int argc, char** argv) {
   context.MakeCurrent();
   Framebuffer target(kWidth, kHeight);
   std::printf("renderer: %s, LP_NUM_THREADS=%s, %d frames per figure\n",
-              reinterpret_cast<const char*>(glGetString(GL_RENDERER)), std::getenv("LP_NUM_THREADS"),
-              frames);
+              reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
+              std::getenv("LP_NUM_THREADS"), frames);
   std::printf("%-10s %-13s %-22s %-22s %-9s %s\n", "triangles", "part", "framework ms wall/CPU",
               "baseline ms wall/CPU", "CPU ratio", "first frame ms");
 
@@ -247,8 +247,8 @@ int main(int argc, char** argv) {
       const char* name;
       bool closed;
       bool flat;
-    } cases[] = {{"closed phong", true, false}, {"open phong", false, false},
-                 {"closed flat", true, true}};
+    } cases[] = {
+        {"closed phong", true, false}, {"open phong", false, false}, {"closed flat", true, true}};
     for (const auto& c : cases) {
       FakeModels models;
       FakeController controller;
@@ -260,7 +260,9 @@ int main(int argc, char** argv) {
       graphics.SetGeometryLinker(&models);
       graphics.StartGraphicsRendering(0);
       graphics.CreateGraphicsShaders({1, 3});
-      if (c.flat) graphics.ChangeShaderFiles(nimra_vertex_shader_str, nimra_fragment_shader_str, QRNG_SHADER_PHONG);
+      if (c.flat)
+        graphics.ChangeShaderFiles(nimra_vertex_shader_str, nimra_fragment_shader_str,
+                                   QRNG_SHADER_PHONG);
       ON_Mesh sphere = Sphere(rows, columns, 60.0, c.closed);
       const int count = sphere.m_F.Count();
       const Baseline baseline = MakeBaseline(sphere);
@@ -282,8 +284,8 @@ int main(int argc, char** argv) {
       const auto mvp =
           QRNGMath::ToFloats(QRNGMath::Multiply(camera.ProjectionMatrix(), camera.View()));
 
-      const Figures f = Measure(frames, [&] { graphics.GraphicsDraw(); },
-                                [&] { DrawBaseline(baseline, mvp); });
+      const Figures f = Measure(
+          frames, [&] { graphics.GraphicsDraw(); }, [&] { DrawBaseline(baseline, mvp); });
       std::printf("%-10d %-13s %8.1f / %-11.1f %8.1f / %-11.1f %-9.2f %.0f\n", count, c.name,
                   f.framework, f.frameworkCpu, f.baseline, f.baselineCpu, f.ratio, f.firstFrame);
       std::fflush(stdout);

@@ -83,7 +83,8 @@ void BM_UploadEventLoopDelay(benchmark::State& state) {
     return;
   }
   UrlConfiguration urls;
-  const ServerEnvironmentHosts hosts{QStringLiteral("https"), sim.host(), QString::fromLatin1(kAddress), sim.host()};
+  const ServerEnvironmentHosts hosts{QStringLiteral("https"), sim.host(),
+                                     QString::fromLatin1(kAddress), sim.host()};
   urls.production = urls.staging = urls.preProduction = hosts;
   CloudServicesSettings settings;
   settings.urls = urls;
@@ -94,12 +95,15 @@ void BM_UploadEventLoopDelay(benchmark::State& state) {
   MemorySecretStore secrets;
   SharedCookieStore cookies;
   FakeCloudClient updates;
-  CloudServices services(settings, QStringLiteral("1.0"), settingsList, userDefaults, secrets, cookies, {}, updates);
+  CloudServices services(settings, QStringLiteral("1.0"), settingsList, userDefaults, secrets,
+                         cookies, {}, updates);
   services.createUrlTable();
-  services.account().saveLoginForUsername(QStringLiteral("bench"), QStringLiteral("token"), QStringLiteral("secret"));
+  services.account().saveLoginForUsername(QStringLiteral("bench"), QStringLiteral("token"),
+                                          QStringLiteral("secret"));
   CloudShelfSettings shelfSettings;
   shelfSettings.downloads.trustedCertificates = sim.certificates;
-  CloudShelfTransfers transfers(services.tokens().getOAuth(), services.urls(), services.account(), shelfSettings);
+  CloudShelfTransfers transfers(services.tokens().getOAuth(), services.urls(), services.account(),
+                                shelfSettings);
 
   std::vector<double> delays;
   for (auto _ : state) {
@@ -119,7 +123,8 @@ void BM_UploadEventLoopDelay(benchmark::State& state) {
     ticks.start();
     const std::unique_ptr<CloudShelfCall> call = transfers.uploadModel(
         {QStringLiteral("Large"), model, QString()}, [&](const QString&, const AppError& error) {
-          if (error.isSet()) failure = QStringLiteral("%1 %2").arg(error.code).arg(error.description);
+          if (error.isSet())
+            failure = QStringLiteral("%1 %2").arg(error.code).arg(error.description);
           ended = true;
         });
     while (!ended) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -137,6 +142,10 @@ void BM_UploadEventLoopDelay(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_UploadEventLoopDelay)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_UploadEventLoopDelay)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(3);
 
 }  // namespace

@@ -22,7 +22,8 @@ std::shared_ptr<tns1app_VelmoraAccountCreationDetailsGetResponse> creationList()
     information->setCategoryId(3);
     information->setSubCategoryId(7);
     information->setCurrencyID(1);
-    information->setDescriptionLong(QStringLiteral("A longer description of model %1 & its parts").arg(n));
+    information->setDescriptionLong(
+        QStringLiteral("A longer description of model %1 & its parts").arg(n));
     information->setDescriptionShort(QStringLiteral("Model %1").arg(n));
     information->setStatusId(2);
     information->setTags(QStringLiteral("vase,print,sample"));
@@ -67,22 +68,25 @@ std::shared_ptr<tns1app_VelmoraAccountCreationDetailsGetResponse> creationList()
   return wrapper;
 }
 
-const SoapEnvelopeStyle& envelope() { return BasicHttpBinding_VelmoraAppWSBinding::bindingDescription().envelope; }
+const SoapEnvelopeStyle& envelope() {
+  return BasicHttpBinding_VelmoraAppWSBinding::bindingDescription().envelope;
+}
 
 const std::string& document() {
-  static const std::string text =
-      SoapEnvelope::serializedForm(envelope(), {}, {{"VelmoraAccountCreationDetailsGetResponse", creationList()}});
+  static const std::string text = SoapEnvelope::serializedForm(
+      envelope(), {}, {{"VelmoraAccountCreationDetailsGetResponse", creationList()}});
   return text;
 }
 
 void BM_SerialiseCreationList(benchmark::State& state) {
   const auto wrapper = creationList();
   for (auto _ : state) {
-    std::string text =
-        SoapEnvelope::serializedForm(envelope(), {}, {{"VelmoraAccountCreationDetailsGetResponse", wrapper}});
+    std::string text = SoapEnvelope::serializedForm(
+        envelope(), {}, {{"VelmoraAccountCreationDetailsGetResponse", wrapper}});
     benchmark::DoNotOptimize(text);
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(document().size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(document().size()));
 }
 BENCHMARK(BM_SerialiseCreationList)->Unit(benchmark::kMillisecond);
 
@@ -95,7 +99,8 @@ void BM_LibxmlReadsCreationList(benchmark::State& state) {
     benchmark::DoNotOptimize(parsed);
     xmlFreeDoc(parsed);
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(text.size()));
 }
 BENCHMARK(BM_LibxmlReadsCreationList)->Unit(benchmark::kMillisecond);
 
@@ -106,14 +111,20 @@ void BM_ParseCreationList(benchmark::State& state) {
   std::size_t items = 0;
   for (auto _ : state) {
     const SoapXml::Document parsed = SoapXml::parse(text);
-    const auto parts = SoapReply::bodyParts(parsed.get(), "VelmoraAccountCreationDetailsGetResponse",
-                                            tns1app_VelmoraAccountCreationDetailsGetResponse::staticType());
-    const auto wrapper = soapPartAs<tns1app_VelmoraAccountCreationDetailsGetResponse>(parts->front());
-    items = wrapper->VelmoraAccountCreationDetailsGetResult()->Creations()->VelmoraResponseAccountCreationDetails().size();
+    const auto parts =
+        SoapReply::bodyParts(parsed.get(), "VelmoraAccountCreationDetailsGetResponse",
+                             tns1app_VelmoraAccountCreationDetailsGetResponse::staticType());
+    const auto wrapper =
+        soapPartAs<tns1app_VelmoraAccountCreationDetailsGetResponse>(parts->front());
+    items = wrapper->VelmoraAccountCreationDetailsGetResult()
+                ->Creations()
+                ->VelmoraResponseAccountCreationDetails()
+                .size();
     benchmark::DoNotOptimize(items);
   }
   if (items != kCreations) state.SkipWithError("the list did not read back whole");
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(text.size()));
 }
 BENCHMARK(BM_ParseCreationList)->Unit(benchmark::kMillisecond);
 

@@ -43,7 +43,8 @@ class Folder {
 std::string FindRegions(const Folder& folder) {
   const std::string work = folder.Path("arch_velmora.stl");
   if (!fs::exists(work))
-    work_stl_fixture::WriteWorkStl(work, support_fixture::Placed(support_fixture::Arch(), 1.0f, 1.0f, 1.0f));
+    work_stl_fixture::WriteWorkStl(
+        work, support_fixture::Placed(support_fixture::Arch(), 1.0f, 1.0f, 1.0f));
   const std::string ctl = folder.Path("arch.ctl");
   const char* argv[] = {"ctl2odfMain", ctl.c_str(), "-p", kSupportParameters.c_str(), work.c_str()};
   const float identity[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
@@ -83,8 +84,7 @@ void BM_ArchSupports(benchmark::State& state) {
     benchmark::DoNotOptimize(status);
     if (status != 0) state.SkipWithError("support generation failed");
   }
-  state.counters["stl_bytes"] =
-      static_cast<double>(fs::file_size(folder.Path("arch_s.stl")));
+  state.counters["stl_bytes"] = static_cast<double>(fs::file_size(folder.Path("arch_s.stl")));
 }
 
 }  // namespace

@@ -45,17 +45,17 @@ struct Viewer {
 Viewer MakeViewer() {
   QRNModelViewerManager::Destroy();
   static Viewer viewer;
-  NimraLib::State().frameworks = {
-      [] {
-        auto made = std::make_unique<QRNGraphicsManager>();
-        viewer.graphics = made.get();
-        return made;
-      },
-      [](bool mainModel) {
-        auto made = std::make_unique<QRNOpenNURBSModelManager>(mainModel);
-        if (mainModel) viewer.model = made.get();
-        return made;
-      }};
+  NimraLib::State().frameworks = {[] {
+                                    auto made = std::make_unique<QRNGraphicsManager>();
+                                    viewer.graphics = made.get();
+                                    return made;
+                                  },
+                                  [](bool mainModel) {
+                                    auto made =
+                                        std::make_unique<QRNOpenNURBSModelManager>(mainModel);
+                                    if (mainModel) viewer.model = made.get();
+                                    return made;
+                                  }};
   viewer.manager = QRNModelViewerManager::GetInstance();
   viewer.manager->AppInit(800, 600, QRNModelViewerProjectionPerspective, {1, 1, 1, 1},
                           {152.4f, 152.4f, 152.4f}, {0.9f, 0.9f, 0.9f, 1}, 0);
@@ -112,7 +112,9 @@ Figures Measure(int events, const std::function<void(int)>& event) {
     micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
   }
   std::sort(micros.begin(), micros.end());
-  const auto at = [&](double q) { return micros[static_cast<std::size_t>(q * (micros.size() - 1))]; };
+  const auto at = [&](double q) {
+    return micros[static_cast<std::size_t>(q * (micros.size() - 1))];
+  };
   return {at(0.5), at(0.1), at(0.9)};
 }
 
@@ -126,14 +128,15 @@ void Report(const char* name, const Figures& f) {
 int main(int argc, char** argv) {
   const int events = argc > 1 ? std::max(10, std::atoi(argv[1])) : 500;
   g_report = bench::SilenceTraces(false);
-  const fs::path folder = fs::temp_directory_path() / ("velmora-viewer-bench." + std::to_string(getpid()));
+  const fs::path folder =
+      fs::temp_directory_path() / ("velmora-viewer-bench." + std::to_string(getpid()));
   fs::create_directories(folder);
   SetModelLoadLimits({std::uint64_t{1} << 30, 20'000'000});
 
   {
     const Viewer viewer = MakeViewer();
     LoadPart(viewer, folder / "torus.stl", bench::Torus(1000, 500));  // 1,000,000 triangles
-    const std::vector<int> columns = HittingColumns(viewer, 300);      // builds the picking tree
+    const std::vector<int> columns = HittingColumns(viewer, 300);     // builds the picking tree
     if (columns.size() < 2) std::abort();
     const int a = columns[columns.size() / 4], b = columns[columns.size() * 3 / 4];
     Report("hover over a 1M-triangle part (hit)", Measure(events, [&](int i) {
@@ -166,7 +169,8 @@ int main(int argc, char** argv) {
     int refused = 0;
     Report("pointer-move step, 50 parts selected", Measure(events, [&](int i) {
              const int x = x0 + (i % 2 ? -3 : 3);
-             if (viewer.manager->MoveObjectOnPointerPosition(x, row + (i % 2), false) != 0) ++refused;
+             if (viewer.manager->MoveObjectOnPointerPosition(x, row + (i % 2), false) != 0)
+               ++refused;
            }));
     viewer.manager->EndMoveObjectOnPointerPosition();
     if (refused) dprintf(g_report, "  (%d steps found the pointer off the part's box)\n", refused);

@@ -34,7 +34,8 @@ using Clock = std::chrono::steady_clock;
 
 int g_report = STDOUT_FILENO;
 
-double MedianMillis(int runs, const std::function<void()>& setUp, const std::function<void()>& run) {
+double MedianMillis(int runs, const std::function<void()>& setUp,
+                    const std::function<void()>& run) {
   std::vector<double> millis;
   for (int i = 0; i < runs; ++i) {
     setUp();
@@ -98,15 +99,18 @@ int main(int argc, char** argv) {
     viewer.BeginCreaseSelect(x, row, 1);  // builds the adjacency
     // The drag value whose crease angle is 30 degrees.
     const int drag = 448;
-    const double paint = MedianMillis(runs, [] {}, [&] { viewer.ExpandCreaseSelect(0, 0, drag, 1); });
+    const double paint = MedianMillis(
+        runs, [] {}, [&] { viewer.ExpandCreaseSelect(0, 0, drag, 1); });
     dprintf(g_report, "%-44s median %8.2f ms\n", "paint drag at 30 degrees, 1M triangles", paint);
     // The first drag of a stroke: it extends the region the press grew.
     const double firstDrag = MedianMillis(
         runs, [&] { viewer.BeginCreaseSelect(x, row, 1); },
         [&] { viewer.ExpandCreaseSelect(0, 0, drag, 1); });
-    dprintf(g_report, "%-44s median %8.2f ms\n", "first drag after the press, 30 degrees", firstDrag);
+    dprintf(g_report, "%-44s median %8.2f ms\n", "first drag after the press, 30 degrees",
+            firstDrag);
     // The press itself: it takes the faces in order from the pressed one.
-    const double press = MedianMillis(runs, [] {}, [&] { viewer.BeginCreaseSelect(x, row, 1); });
+    const double press = MedianMillis(
+        runs, [] {}, [&] { viewer.BeginCreaseSelect(x, row, 1); });
     dprintf(g_report, "%-44s median %8.2f ms\n", "press (region at 2 degrees)", press);
     // A drag back to a smaller angle.
     const double narrower = MedianMillis(
@@ -115,19 +119,25 @@ int main(int argc, char** argv) {
     dprintf(g_report, "%-44s median %8.2f ms\n", "drag back from 30 degrees", narrower);
 
     const ON_wString out(folder.string());
-    const double exported = MedianMillis(runs, [] {}, [&] {
-      if (viewer.ExportSTLFiles(out, ON_wString("plate")) < 1) std::abort();
-    });
-    const double plain = MedianMillis(runs, [] {}, [&] { WriteSoup(folder / "plain.stl", torus); });
+    const double exported = MedianMillis(
+        runs, [] {},
+        [&] {
+          if (viewer.ExportSTLFiles(out, ON_wString("plate")) < 1) std::abort();
+        });
+    const double plain = MedianMillis(
+        runs, [] {}, [&] { WriteSoup(folder / "plain.stl", torus); });
     // The model framework's export alone (no view transforms to bake in).
     QRNOpenNURBSModelManager bare(true);
     if (bare.LoadModel(ON_wString((folder / "torus.stl").string()), 1.0, false, 1, false, true,
                        false) != 0)
       std::abort();
-    const double modelOnly = MedianMillis(runs, [] {}, [&] {
-      if (bare.ExportSTLFiles(out, ON_wString("bare")) < 1) std::abort();
-    });
-    dprintf(g_report, "%-44s median %8.2f ms\n", "export through the viewer, 1M triangles", exported);
+    const double modelOnly = MedianMillis(
+        runs, [] {},
+        [&] {
+          if (bare.ExportSTLFiles(out, ON_wString("bare")) < 1) std::abort();
+        });
+    dprintf(g_report, "%-44s median %8.2f ms\n", "export through the viewer, 1M triangles",
+            exported);
     dprintf(g_report, "%-44s median %8.2f ms\n", "the model framework's export alone", modelOnly);
     dprintf(g_report, "%-44s median %8.2f ms   (ratio %.2f)\n", "plain STL writer, same triangles",
             plain, exported / plain);
@@ -138,7 +148,8 @@ int main(int argc, char** argv) {
     const fs::path cube = WriteSoup(folder / "cube.stl", bench::Box(6, 6, 6));
     for (int i = 0; i < 200; ++i) Load(viewer, cube);
     viewer.LoadModelInGraphicsViewer();
-    const double layout = MedianMillis(runs, [] {}, [&] { viewer.CenterAlignAllObjects(); });
+    const double layout = MedianMillis(
+        runs, [] {}, [&] { viewer.CenterAlignAllObjects(); });
     dprintf(g_report, "%-44s median %8.2f ms\n", "layout of 200 parts (every move recorded)",
             layout);
   }

@@ -10,12 +10,18 @@ std::string SummaryLayerDistanceElement(int layer) {
 
 const char* PrinterModelWord(int printerType) {
   switch (printerType) {
-    case kPrinterKorvo1: return "KORVO1";
-    case kPrinterKorvo2: return "KORVO2";
-    case kPrinterKorvo3: return "KORVO3";
-    case kPrinterKorvoX: return "KORVOX";
-    case kPrinterKorvoPro: return "KORVOPRO";
-    default: return "VERDALO";
+    case kPrinterKorvo1:
+      return "KORVO1";
+    case kPrinterKorvo2:
+      return "KORVO2";
+    case kPrinterKorvo3:
+      return "KORVO3";
+    case kPrinterKorvoX:
+      return "KORVOX";
+    case kPrinterKorvoPro:
+      return "KORVOPRO";
+    default:
+      return "VERDALO";
   }
 }
 

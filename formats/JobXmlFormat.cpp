@@ -20,17 +20,28 @@ std::string Escaped(std::string_view text) {
   out.reserve(text.size());
   for (const char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&apos;"; break;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&apos;";
+        break;
       default:
         // Control characters as character references, as TinyXML's printer
         // writes them: a raw carriage return would not survive parsing.
         if (static_cast<unsigned char>(c) < 0x20) {
           char reference[8];
-          std::snprintf(reference, sizeof reference, "&#x%02X;", static_cast<unsigned>(static_cast<unsigned char>(c)));
+          std::snprintf(reference, sizeof reference, "&#x%02X;",
+                        static_cast<unsigned>(static_cast<unsigned char>(c)));
           out += reference;
         } else {
           out += c;

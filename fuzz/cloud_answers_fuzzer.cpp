@@ -8,8 +8,8 @@
 #include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const QJsonDocument document =
-      QJsonDocument::fromJson(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
+  const QJsonDocument document = QJsonDocument::fromJson(
+      QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
   const QJsonObject root = document.object();
   creationRecordFromDetails(root);
   const QJsonObject result = root.value(QLatin1String("VelmoraCreationGetResult")).toObject();

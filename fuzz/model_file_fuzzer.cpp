@@ -41,7 +41,8 @@ void WriteSeeds(const std::string& dir) {
   const std::string cube = dir + "/../cube.stl", ply = dir + "/../cube.ply";
   model_fixtures::WriteBytes(cube, model_fixtures::BinaryStlCube());
   QRNOpenNURBSModelManager model(true);
-  if (model.LoadModel(cube, 1.0, false, 1, false, true, false) == 0 && model.WriteToFile(ply) == 0) {
+  if (model.LoadModel(cube, 1.0, false, 1, false, true, false) == 0 &&
+      model.WriteToFile(ply) == 0) {
     std::ifstream in(ply, std::ios::binary);
     seed("binary_ply", 2, std::string(std::istreambuf_iterator<char>(in), {}));
   }

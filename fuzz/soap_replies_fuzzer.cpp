@@ -29,50 +29,65 @@ const Description kOperations[] = {
     &BasicHttpBinding_VelmoraPlatformWSBinding_VelmoraModelFileUpdateInternal::operationDescription,
     &BasicHttpBinding_VelmoraPlatformWSBinding_VelmoraModelAddToAppInternal::operationDescription,
     &BasicHttpBinding_VelmoraPlatformWSBinding_VelmoraModelAddToAppPartner::operationDescription,
-    &BasicHttpBinding_VelmoraPlatformWSBinding_VelmoraGetPriceEstimateInternal::operationDescription,
+    &BasicHttpBinding_VelmoraPlatformWSBinding_VelmoraGetPriceEstimateInternal::
+        operationDescription,
     &BasicHttpBinding_VelmoraPlatformWSBinding_VelmoraModelGetInternal::operationDescription,
     &BasicHttpBinding_VelmoraPlatformWSBinding_VelmoraModelFileAddSketchFab::operationDescription,
-    &BasicHttpBinding_VelmoraPlatformWSBinding_VelmoraCreationAddToAccountInternal::operationDescription,
+    &BasicHttpBinding_VelmoraPlatformWSBinding_VelmoraCreationAddToAccountInternal::
+        operationDescription,
     &BasicHttpBinding_VelmoraPlatformWSBinding_VelmoraProductAdd::operationDescription,
     &BasicHttpBinding_VelmoraPlatformWSBinding_VelmoraProductDelete::operationDescription,
     &BasicHttpBinding_VelmoraPlatformWSBinding_VelmoraProductPropertyAdd::operationDescription,
-    &BasicHttpBinding_VelmoraPlatformWSBinding_VelmoraProductPropertyValueDelete::operationDescription,
+    &BasicHttpBinding_VelmoraPlatformWSBinding_VelmoraProductPropertyValueDelete::
+        operationDescription,
     &BasicHttpBinding_VelmoraPlatformWSBinding_VelmoraProductPropertyUpdate::operationDescription,
     &BasicHttpBinding_VelmoraPlatformWSBinding_VelmoraProductUpdate::operationDescription,
     &BasicHttpBinding_VelmoraPlatformWSBinding_VelmoraAppAddInternal::operationDescription,
     &BasicHttpBinding_VelmoraPlatformWSBinding_VelmoraAppGetInternal::operationDescription,
     &BasicHttpBinding_VelmoraPlatformWSBinding_VelmoraAppUpdateInternal::operationDescription,
     &BasicHttpBinding_VelmoraPlatformWSBinding_VelmoraCreationAddToApp::operationDescription,
-    &BasicHttpBinding_VelmoraPlatformWSBinding_VelmoraModelAddToAppAndECommerceOrder::operationDescription,
-    &BasicHttpBinding_VelmoraPlatformWSBinding_VelmoraECommerceSalesTaxPercentageGetInternal::operationDescription,
-    &BasicHttpBinding_VelmoraPlatformWSBinding_VelmoraECommerceShippingAmountGetInternal::operationDescription,
+    &BasicHttpBinding_VelmoraPlatformWSBinding_VelmoraModelAddToAppAndECommerceOrder::
+        operationDescription,
+    &BasicHttpBinding_VelmoraPlatformWSBinding_VelmoraECommerceSalesTaxPercentageGetInternal::
+        operationDescription,
+    &BasicHttpBinding_VelmoraPlatformWSBinding_VelmoraECommerceShippingAmountGetInternal::
+        operationDescription,
     &BasicHttpBinding_VelmoraPlatformWSBinding_VelmoraECommerceOrderInternal::operationDescription,
-    &BasicHttpBinding_VelmoraPlatformWSBinding_VelmoraECommerceOrderStatusGetInternal::operationDescription,
+    &BasicHttpBinding_VelmoraPlatformWSBinding_VelmoraECommerceOrderStatusGetInternal::
+        operationDescription,
     &BasicHttpBinding_VelmoraPlatformWS1Binding_VelmoraAccountGetInternal::operationDescription,
     &BasicHttpBinding_VelmoraPlatformWS1Binding_VelmoraAccountAddInternal::operationDescription,
     &BasicHttpBinding_VelmoraPlatformWS1Binding_VelmoraItemFileUpdateInternal::operationDescription,
-    &BasicHttpBinding_VelmoraPlatformWS1Binding_VelmoraModelFileUpdateInternal::operationDescription,
+    &BasicHttpBinding_VelmoraPlatformWS1Binding_VelmoraModelFileUpdateInternal::
+        operationDescription,
     &BasicHttpBinding_VelmoraPlatformWS1Binding_VelmoraModelAddToAppInternal::operationDescription,
     &BasicHttpBinding_VelmoraPlatformWS1Binding_VelmoraModelAddToAppPartner::operationDescription,
-    &BasicHttpBinding_VelmoraPlatformWS1Binding_VelmoraGetPriceEstimateInternal::operationDescription,
+    &BasicHttpBinding_VelmoraPlatformWS1Binding_VelmoraGetPriceEstimateInternal::
+        operationDescription,
     &BasicHttpBinding_VelmoraPlatformWS1Binding_VelmoraModelGetInternal::operationDescription,
     &BasicHttpBinding_VelmoraPlatformWS1Binding_VelmoraModelFileAddSketchFab::operationDescription,
-    &BasicHttpBinding_VelmoraPlatformWS1Binding_VelmoraCreationAddToAccountInternal::operationDescription,
+    &BasicHttpBinding_VelmoraPlatformWS1Binding_VelmoraCreationAddToAccountInternal::
+        operationDescription,
     &BasicHttpBinding_VelmoraPlatformWS1Binding_VelmoraProductAdd::operationDescription,
     &BasicHttpBinding_VelmoraPlatformWS1Binding_VelmoraProductDelete::operationDescription,
     &BasicHttpBinding_VelmoraPlatformWS1Binding_VelmoraProductPropertyAdd::operationDescription,
-    &BasicHttpBinding_VelmoraPlatformWS1Binding_VelmoraProductPropertyValueDelete::operationDescription,
+    &BasicHttpBinding_VelmoraPlatformWS1Binding_VelmoraProductPropertyValueDelete::
+        operationDescription,
     &BasicHttpBinding_VelmoraPlatformWS1Binding_VelmoraProductPropertyUpdate::operationDescription,
     &BasicHttpBinding_VelmoraPlatformWS1Binding_VelmoraProductUpdate::operationDescription,
     &BasicHttpBinding_VelmoraPlatformWS1Binding_VelmoraAppAddInternal::operationDescription,
     &BasicHttpBinding_VelmoraPlatformWS1Binding_VelmoraAppGetInternal::operationDescription,
     &BasicHttpBinding_VelmoraPlatformWS1Binding_VelmoraAppUpdateInternal::operationDescription,
     &BasicHttpBinding_VelmoraPlatformWS1Binding_VelmoraCreationAddToApp::operationDescription,
-    &BasicHttpBinding_VelmoraPlatformWS1Binding_VelmoraModelAddToAppAndECommerceOrder::operationDescription,
-    &BasicHttpBinding_VelmoraPlatformWS1Binding_VelmoraECommerceSalesTaxPercentageGetInternal::operationDescription,
-    &BasicHttpBinding_VelmoraPlatformWS1Binding_VelmoraECommerceShippingAmountGetInternal::operationDescription,
+    &BasicHttpBinding_VelmoraPlatformWS1Binding_VelmoraModelAddToAppAndECommerceOrder::
+        operationDescription,
+    &BasicHttpBinding_VelmoraPlatformWS1Binding_VelmoraECommerceSalesTaxPercentageGetInternal::
+        operationDescription,
+    &BasicHttpBinding_VelmoraPlatformWS1Binding_VelmoraECommerceShippingAmountGetInternal::
+        operationDescription,
     &BasicHttpBinding_VelmoraPlatformWS1Binding_VelmoraECommerceOrderInternal::operationDescription,
-    &BasicHttpBinding_VelmoraPlatformWS1Binding_VelmoraECommerceOrderStatusGetInternal::operationDescription,
+    &BasicHttpBinding_VelmoraPlatformWS1Binding_VelmoraECommerceOrderStatusGetInternal::
+        operationDescription,
 };
 
 }  // namespace

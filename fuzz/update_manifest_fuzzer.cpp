@@ -6,7 +6,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   SoftwareValidatorDataParser parser;
-  parser.pleaseParseInputData(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)), nullptr);
+  parser.pleaseParseInputData(
+      QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)), nullptr);
   parser.compareMacOsVersionWithDataBaseVersion(QStringLiteral("1.2.3"));
   return 0;
 }

@@ -1,7 +1,7 @@
 #include "viewer/ExceptionSignalHandler.h"
 
-#include <csignal>
 #include <unistd.h>
+#include <csignal>
 
 void ExceptionSignalHandler(int signal) {
   static constexpr char kLine[] = "ERROR ExceptionSignalHandler Exception Occcured:\n";

@@ -19,7 +19,7 @@ enum LogLevel : int {
 };
 
 class QRNGraphicsLogger {
-public:
+ public:
   QRNGraphicsLogger() = delete;
 
   static void SetLogLevel(LogLevel level);

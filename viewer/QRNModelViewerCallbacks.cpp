@@ -41,8 +41,8 @@ int QRNModelViewerManager::GetGeometryObject(const ON_UUID& id, const ON_Mesh*& 
   return MeshOf(*m_pOpenNURBSModelManager, id, object);
 }
 
-int QRNModelViewerManager::GetGeometryObjectAttribuites(
-    const ON_UUID& id, const ON_3dmObjectAttributes*& attributes) {
+int QRNModelViewerManager::GetGeometryObjectAttribuites(const ON_UUID& id,
+                                                        const ON_3dmObjectAttributes*& attributes) {
   const auto lock = Lock();
   return m_pOpenNURBSModelManager->GetGeometryObjectAttribuites(id, attributes);
 }
@@ -65,7 +65,8 @@ int QRNModelViewerManager::GetThumbnailBoundingBoxAfterXFormObjectsOfLayer(const
                                                                            ON_BoundingBox& box) {
   const auto lock = Lock();
   if (thumbnailModelManager)
-    box = thumbnailModelManager->Model().GetBoundingBoxAfterXFormObjectsOfLayer(layer, xform, false);
+    box =
+        thumbnailModelManager->Model().GetBoundingBoxAfterXFormObjectsOfLayer(layer, xform, false);
   return 0;
 }
 
@@ -96,14 +97,12 @@ int QRNModelViewerManager::GetTightBoundingBox(ON_BoundingBox& box) {
   return m_pOpenNURBSModelManager->GetBoundingBox(box, true);
 }
 
-int QRNModelViewerManager::GetTightBoundingBox(const ON_UUID& id, ON_BoundingBox& box,
-                                               bool flag) {
+int QRNModelViewerManager::GetTightBoundingBox(const ON_UUID& id, ON_BoundingBox& box, bool flag) {
   const auto lock = Lock();
   return m_pOpenNURBSModelManager->GetTightBoundingBox(id, box, flag);
 }
 
-int QRNModelViewerManager::SetGraphicsTransformation(const ON_UUID& id,
-                                                     const Mat4<double>& xform) {
+int QRNModelViewerManager::SetGraphicsTransformation(const ON_UUID& id, const Mat4<double>& xform) {
   const auto lock = Lock();
   return m_pOpenNURBSModelManager->SetGraphicsTransformation(id, NimraLib::ToXform(xform));
 }
@@ -124,8 +123,7 @@ int QRNModelViewerManager::SetGraphicsTransformation(const ON_UUID& id, const ON
   return m_pOpenNURBSModelManager->SetGraphicsTransformation(id, xform, other);
 }
 
-int QRNModelViewerManager::SetObjectScaleTransformation(const ON_UUID& id,
-                                                        const ON_Xform& xform) {
+int QRNModelViewerManager::SetObjectScaleTransformation(const ON_UUID& id, const ON_Xform& xform) {
   const auto lock = Lock();
   return m_pOpenNURBSModelManager->SetObjectScaleTransformation(id, xform);
 }
@@ -257,8 +255,7 @@ int QRNModelViewerManager::GetPlatformTexturesByLayerUUID(const ON_UUID& layer,
   return platformModelManager->Model().GetTexturesByLayerUUID(layer, textures);
 }
 
-int QRNModelViewerManager::GetPlatformTextureUUIDByMeshUUID(const ON_UUID& mesh,
-                                                            ON_UUID& texture) {
+int QRNModelViewerManager::GetPlatformTextureUUIDByMeshUUID(const ON_UUID& mesh, ON_UUID& texture) {
   const auto lock = Lock();
   if (!platformModelManager) {
     texture = ON_nil_uuid;
@@ -282,8 +279,7 @@ ON_BoundingBox QRNModelViewerManager::GetPlatformBoundingBox(const Mat4<double>&
 
 // --- Axis models ------------------------------------------------------------
 
-int QRNModelViewerManager::GetAxisObjectsForLayer(const ON_UUID& layer,
-                                                  std::vector<ON_UUID>& ids) {
+int QRNModelViewerManager::GetAxisObjectsForLayer(const ON_UUID& layer, std::vector<ON_UUID>& ids) {
   const auto lock = Lock();
   if (!screenModelManager) return kNoModel;
   return screenModelManager->Model().GetGeometryUUIDsOfLayer(layer, ids);
@@ -430,8 +426,8 @@ int QRNModelViewerManager::NotifyChangeOfTransformationsToAllObjects() {
                            "QRNModelViewerManager::NotifyChangeOfTransformationsToAllObjects()"},
                  fallback, [&] {
                    for (const ON_UUID& layer : AllLayers())
-                     graphicsManager->SetCopyTransformationsToGeometryObjects(
-                         ObjectsOfLayer(layer), true);
+                     graphicsManager->SetCopyTransformationsToGeometryObjects(ObjectsOfLayer(layer),
+                                                                              true);
                    return 0;
                  });
 }

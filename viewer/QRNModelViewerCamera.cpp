@@ -57,8 +57,7 @@ void QRNModelViewerManager::StartZoom() {}
 
 int QRNModelViewerManager::StartZoomAtScreenLocation(double x, double y) {
   const auto lock = Lock();
-  return graphicsManager->SetZoomAtAnchorPointAtLocation(static_cast<int>(x),
-                                                         static_cast<int>(y));
+  return graphicsManager->SetZoomAtAnchorPointAtLocation(static_cast<int>(x), static_cast<int>(y));
 }
 
 int QRNModelViewerManager::ZoomIn() {

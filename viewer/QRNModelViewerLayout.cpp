@@ -19,8 +19,8 @@ using NimraLib::Tag;
 
 namespace {
 
-constexpr double kGap = 3.35;      // between parts and rows, millimetres
-constexpr double kLift = 0.0001;   // every part's lowest point ends here
+constexpr double kGap = 3.35;     // between parts and rows, millimetres
+constexpr double kLift = 0.0001;  // every part's lowest point ends here
 
 // One row of the layout: its layers in load order, its length (the parts'
 // X extents plus one gap between neighbours) and depth.
@@ -40,7 +40,7 @@ struct PlacedPart {
 // row, also a row closed empty when the first part is wider than the bed,
 // and leave it off only a last row that a too-wide part opened.
 std::vector<QRNAutoPlaceLayersRow> BuildRows(const std::vector<PlacedPart>& parts, double bedWidth,
-                                            double& total) {
+                                             double& total) {
   std::vector<QRNAutoPlaceLayersRow> rows;
   QRNAutoPlaceLayersRow row;
   double x = 0, r = 0;

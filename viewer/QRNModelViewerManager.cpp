@@ -31,9 +31,7 @@ constexpr vec4 kHighlightColour{85.0f / 255.0f, 161.0f / 255.0f, 149.0f / 255.0f
 
 }  // namespace
 
-void NimraLib::ManagerDeleter::operator()(QRNModelViewerManager* manager) const {
-  delete manager;
-}
+void NimraLib::ManagerDeleter::operator()(QRNModelViewerManager* manager) const { delete manager; }
 
 // --- Instance ---------------------------------------------------------------
 
@@ -90,8 +88,8 @@ QRNModelViewerManager::~QRNModelViewerManager() {
     threadSupports.reset();
     ON::End();
   } catch (const std::exception& error) {
-    QRNGraphicsLogger::LogToConsole(QRN_LOG_ERROR, "QRNModelViewerManager::~QRNModelViewerManager:",
-                                    error.what());
+    QRNGraphicsLogger::LogToConsole(QRN_LOG_ERROR,
+                                    "QRNModelViewerManager::~QRNModelViewerManager:", error.what());
   }
 }
 
@@ -182,8 +180,8 @@ void QRNModelViewerManager::ForgetMainModelIds() {
   lastMovePoint = ON_3dPoint(0, 0, 0);
 }
 
-int QRNModelViewerManager::ChangeShaderFiles(const std::string& vertex,
-                                             const std::string& fragment, QRNGShadersType kind) {
+int QRNModelViewerManager::ChangeShaderFiles(const std::string& vertex, const std::string& fragment,
+                                             QRNGShadersType kind) {
   const auto lock = Lock();
   return graphicsManager->ChangeShaderFiles(vertex, fragment, kind);
 }
@@ -211,9 +209,7 @@ void QRNModelViewerManager::CancelGenThumbNails() {
 }
 void QRNModelViewerManager::JoinLoadModelThreads() { threadSupports->JoinLoadModelThreads(); }
 void QRNModelViewerManager::JoinRenderModelThreads() { threadSupports->JoinRenderModelThreads(); }
-void QRNModelViewerManager::JoinGenThumbNailThreads() {
-  threadSupports->JoinGenThumbNailThreads();
-}
+void QRNModelViewerManager::JoinGenThumbNailThreads() { threadSupports->JoinGenThumbNailThreads(); }
 
 // --- Free functions ---------------------------------------------------------
 

@@ -21,9 +21,9 @@
 #include "platform/QRNGraphics/IQRNGGeometryLinker.h"
 #include "platform/QRNGraphics/IQRNModelViewerController.h"
 #include "platform/QRNGraphics/QRNGraphicsTypes.h"
-#include "platform/opennurbs/opennurbs.h"
 #include "platform/QRNONUtilities/QRNCreaseRegion.h"
 #include "platform/QRNONUtilities/QRNFDMMaterialData.h"
+#include "platform/opennurbs/opennurbs.h"
 #include "viewer/QRNModelViewerTypes.h"
 
 #include <memory>
@@ -43,7 +43,7 @@ struct ManagerDeleter;
 }
 
 class QRNModelViewerManager final : public IQRNGGeometryLinker, public IQRNModelViewerController {
-public:
+ public:
   // --- Instance, life cycle and drawing ---
 
   // The single manager, made by the first call.
@@ -235,8 +235,8 @@ public:
   // test measures); empty when every part is inside.
   std::vector<QRNPartOutsidePlatform> GetPartsOutsidePlatform();
   void GetSelectedTranslationParams(double& selectionWidth, double& selectionDepth,
-                                    double& platformWidth, double& platformDepth,
-                                    double& centreX, double& centreY);
+                                    double& platformWidth, double& platformDepth, double& centreX,
+                                    double& centreY);
 
   // --- Layout on the bed ---
 
@@ -351,7 +351,7 @@ public:
   void FinalizeCreaseSelect(int x, int y, int drag, int extruderIndex);
   void GetExtruderIdFromLocation(int x, int y, int& extruderIndex);
 
-private:
+ private:
   friend struct NimraLib::ManagerDeleter;
   friend struct QRNModelViewerManagerPeer;  // tests
 

@@ -23,8 +23,7 @@ QRNFDMMaterialData ToModel(const QRNModelViewerMaterialData& m) {
 }  // namespace
 
 void QRNModelViewerManager::AppendMaterials(const std::vector<QRNModelViewerMaterialData>& records,
-                                            std::vector<QRNFDMMaterialData>& converted,
-                                            bool keep) {
+                                            std::vector<QRNFDMMaterialData>& converted, bool keep) {
   if (keep && !records.empty()) materials.clear();
   for (const QRNModelViewerMaterialData& record : records) {
     if (keep) materials.push_back(std::make_unique<QRNModelViewerMaterialData>(record));
@@ -73,17 +72,14 @@ int QRNModelViewerManager::AssignThumbnailMaterialData(
 
 int QRNModelViewerManager::SetColorForObjectAtLocation(int x, int y, int extruderIndex) {
   const auto lock = Lock();
-  return Guarded(Handlers::Both, Tag("QRNModelViewerManager::SetColorForObjectAtLocation:"), -1,
-                 [&] {
-                   const ON_3dRay ray = graphicsManager->GetSelectionRay(x, y);
-                   ON_UUID object;
-                   if (m_pOpenNURBSModelManager->GetUUIDOfIntersectingObject(object, ray) != 0)
-                     return -1;
-                   if (extruderIndex < 0 || extruderIndex >= static_cast<int>(materials.size()))
-                     return 1;
-                   m_pOpenNURBSModelManager->AssignMaterialData(
-                       object, ToModel(*materials[extruderIndex]));
-                   graphicsManager->ModifyGraphicsObjectColor({object});
-                   return -1;
-                 });
+  return Guarded(
+      Handlers::Both, Tag("QRNModelViewerManager::SetColorForObjectAtLocation:"), -1, [&] {
+        const ON_3dRay ray = graphicsManager->GetSelectionRay(x, y);
+        ON_UUID object;
+        if (m_pOpenNURBSModelManager->GetUUIDOfIntersectingObject(object, ray) != 0) return -1;
+        if (extruderIndex < 0 || extruderIndex >= static_cast<int>(materials.size())) return 1;
+        m_pOpenNURBSModelManager->AssignMaterialData(object, ToModel(*materials[extruderIndex]));
+        graphicsManager->ModifyGraphicsObjectColor({object});
+        return -1;
+      });
 }

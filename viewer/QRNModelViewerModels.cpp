@@ -27,7 +27,8 @@ int QRNModelViewerManager::CheckModelFile(const ON_wString& path) {
     options.limits = GetModelLoadLimits();
     return ReadModelFile(path.Utf8(), options).status;
   } catch (const std::exception& e) {
-    QRNGraphicsLogger::LogToConsole(QRN_LOG_ERROR, "QRNModelViewerManager::CheckModelFile:", e.what());
+    QRNGraphicsLogger::LogToConsole(QRN_LOG_ERROR,
+                                    "QRNModelViewerManager::CheckModelFile:", e.what());
     return 1;
   }
 }
@@ -40,8 +41,8 @@ int QRNModelViewerManager::LoadModelInMemory(const ON_wString& path, double scal
   try {
     RunThread(status, path, scale, checkUnits, append);
   } catch (...) {
-    QRNGraphicsLogger::LogToConsole(QRN_LOG_ERROR, "QRNModelViewerManager::LoadModelInMemory:",
-                                    "unknown error");
+    QRNGraphicsLogger::LogToConsole(QRN_LOG_ERROR,
+                                    "QRNModelViewerManager::LoadModelInMemory:", "unknown error");
   }
   return status;
 }
@@ -53,7 +54,8 @@ void QRNModelViewerManager::RunThread(int& status, const ON_wString& path, doubl
   Guarded(Handlers::Generic, Tag("QRNModelViewerManager::LoadModelInMemory:"), [&] {
     QRNGraphicsLogger::LogToConsole(QRN_LOG_DEBUG, "QRNModelViewerManager::LoadModelInMemory",
                                     "Calling m_pOpenNURBSModelManager->LoadModel(). ");
-    status = m_pOpenNURBSModelManager->LoadModel(path, scale, checkUnits, append, true, true, false);
+    status =
+        m_pOpenNURBSModelManager->LoadModel(path, scale, checkUnits, append, true, true, false);
   });
 }
 
@@ -153,8 +155,9 @@ int QRNModelViewerManager::UnLoadPlatformFromMemory() {
 int QRNModelViewerManager::LoadPlatformInGraphicsViewer() {
   const auto lock = Lock();
   NimraLib::InstallCrashSignalHandler();
-  return Guarded(Handlers::Both, Tag("QRNModelViewerManager::LoadPlatformInGraphicsViewer:"), 0,
-                 [&] { return platformModelManager->LoadPlatformInGraphicsViewer(*graphicsManager); });
+  return Guarded(
+      Handlers::Both, Tag("QRNModelViewerManager::LoadPlatformInGraphicsViewer:"), 0,
+      [&] { return platformModelManager->LoadPlatformInGraphicsViewer(*graphicsManager); });
 }
 
 int QRNModelViewerManager::UnLoadPlatformFromGraphicsViewer() {
@@ -167,13 +170,12 @@ int QRNModelViewerManager::UnLoadPlatformFromGraphicsViewer() {
 
 int QRNModelViewerManager::ReplacePlatformInMemory(const ON_wString& path) {
   const auto lock = Lock();
-  return Guarded(Handlers::Generic, Tag("QRNModelViewerManager::ReplacePlatformInMemory:"), -1,
-                 [&] {
-                   for (const ON_UUID& object : platformObjects)
-                     m_pOpenNURBSModelManager->DestroyGeometryObject(object);
-                   return m_pOpenNURBSModelManager->LoadModel(path, 1.0, false, 1, false, true,
-                                                              false);
-                 });
+  return Guarded(
+      Handlers::Generic, Tag("QRNModelViewerManager::ReplacePlatformInMemory:"), -1, [&] {
+        for (const ON_UUID& object : platformObjects)
+          m_pOpenNURBSModelManager->DestroyGeometryObject(object);
+        return m_pOpenNURBSModelManager->LoadModel(path, 1.0, false, 1, false, true, false);
+      });
 }
 
 int QRNModelViewerManager::ReplacePlatformInGraphicsViewer() {

@@ -148,37 +148,37 @@ int QRNModelViewerManager::MoveObjectOnPointerPosition(int x, int y, bool) {
   const auto lock = Lock();
   NimraLib::InstallCrashSignalHandler();
   const int fallback = 0;
-  return Guarded(
-      Handlers::Both, Tag("QRNModelViewerManager::MoveObjectOnPointerPosition:"), fallback, [&] {
-        std::printf("\n\n1.MoveObjectOnPointerPosition: MOVE.X:%d Y:%d", x, y);
-        if (!moveStarted) return kNoMoveBegun;
-        if (viewerMode != QRNModelViewerModeMove) return 0;
-        referencePointTaken = true;
+  return Guarded(Handlers::Both, Tag("QRNModelViewerManager::MoveObjectOnPointerPosition:"),
+                 fallback, [&] {
+                   std::printf("\n\n1.MoveObjectOnPointerPosition: MOVE.X:%d Y:%d", x, y);
+                   if (!moveStarted) return kNoMoveBegun;
+                   if (viewerMode != QRNModelViewerModeMove) return 0;
+                   referencePointTaken = true;
 
-        // Where the pointer's ray meets the box of the part the move began on.
-        const ON_3dRay ray = graphicsManager->GetSelectionRay(x, y);
-        ON_BoundingBox box;
-        graphicsManager->GetLayerBoundingBox(moveLayer, box);
-        const ON_Line line(ray.m_P, ON_3dPoint(ray.m_V));
-        double t = -1;
-        if (!box.Intersection(line, &t) || !(t > 0)) return -1;
-        const ON_3dPoint hit = line.PointAt(t);
-        // The hit's X and Z are the drag point: up and down the screen moves
-        // the part back and forth on the bed.
-        const ON_3dPoint drag(hit.x, hit.z, 0);
-        const double dx = drag.x - lastMovePoint.x;
-        const double dy = drag.y - lastMovePoint.y;
-        std::printf("\n1.1: MOVE To POINT.X:%g Y:%g", hit.x, hit.y);
-        std::printf("\n1.2: Current Position Point To POINT.X:%g Y:%g", lastMovePoint.x,
-                    lastMovePoint.y);
-        std::printf("\n2.Before diffX %f diffY %f - ", dx, dy);
+                   // Where the pointer's ray meets the box of the part the move began on.
+                   const ON_3dRay ray = graphicsManager->GetSelectionRay(x, y);
+                   ON_BoundingBox box;
+                   graphicsManager->GetLayerBoundingBox(moveLayer, box);
+                   const ON_Line line(ray.m_P, ON_3dPoint(ray.m_V));
+                   double t = -1;
+                   if (!box.Intersection(line, &t) || !(t > 0)) return -1;
+                   const ON_3dPoint hit = line.PointAt(t);
+                   // The hit's X and Z are the drag point: up and down the screen moves
+                   // the part back and forth on the bed.
+                   const ON_3dPoint drag(hit.x, hit.z, 0);
+                   const double dx = drag.x - lastMovePoint.x;
+                   const double dy = drag.y - lastMovePoint.y;
+                   std::printf("\n1.1: MOVE To POINT.X:%g Y:%g", hit.x, hit.y);
+                   std::printf("\n1.2: Current Position Point To POINT.X:%g Y:%g", lastMovePoint.x,
+                               lastMovePoint.y);
+                   std::printf("\n2.Before diffX %f diffY %f - ", dx, dy);
 
-        const bool firstDrag = lastMovePoint.x == 0 && lastMovePoint.y == 0;
-        lastMovePoint = drag;
-        if (firstDrag) return 0;
-        MoveSelectedLayers(dx, dy);
-        return 0;
-      });
+                   const bool firstDrag = lastMovePoint.x == 0 && lastMovePoint.y == 0;
+                   lastMovePoint = drag;
+                   if (firstDrag) return 0;
+                   MoveSelectedLayers(dx, dy);
+                   return 0;
+                 });
 }
 
 int QRNModelViewerManager::EndMoveObjectOnPointerPosition() {

@@ -162,8 +162,7 @@ void QRNModelViewerManager::SetScaleXYZ(double x, double y, double z) {
   });
 }
 
-int QRNModelViewerManager::ScaleSelectedObjectsByPercentageFactor(double xPercent,
-                                                                  double yPercent,
+int QRNModelViewerManager::ScaleSelectedObjectsByPercentageFactor(double xPercent, double yPercent,
                                                                   double zPercent,
                                                                   bool useCurrentScale, bool) {
   const auto lock = Lock();

@@ -77,30 +77,29 @@ int QRNModelViewerManager::HoverOverObjectAtPointerPosition(int x, int y, int ex
   const auto lock = Lock();
   NimraLib::InstallCrashSignalHandler();
   int answer = -1;
-  return Guarded(Handlers::Both, Tag("QRNModelViewerManager::HoverOverObjectAtPointerPosition:"),
-                 answer, [&] {
-                   ON_UUID object;
-                   ON_3dPoint hit;
-                   answer = PickAt(x, y, object, hit);
-                   pickedPoint = {hit.x, hit.y, hit.z};
-                   // The previous highlight ends, also when the same part is hit again.
-                   graphicsManager->ModifyGraphicsObjectColor({hoveredObject});
-                   if (answer != 0) return answer;
-                   hoveredObject = object;
-                   const bool extruder =
-                       extruderIndex >= 0 && extruderIndex < static_cast<int>(materials.size());
-                   if (extruder) {
-                     const QRNModelViewerMaterialData& m = *materials[extruderIndex];
-                     graphicsManager->SelectObjectWithColor({hoveredObject}, m.red / 255.0,
-                                                            m.green / 255.0, m.blue / 255.0,
-                                                            m.alpha / 255.0);
-                   } else {
-                     graphicsManager->SelectObjectWithColor({hoveredObject}, highlightColor.x,
-                                                            highlightColor.y, highlightColor.z,
-                                                            highlightColor.w);
-                   }
-                   return 0;
-                 });
+  return Guarded(
+      Handlers::Both, Tag("QRNModelViewerManager::HoverOverObjectAtPointerPosition:"), answer, [&] {
+        ON_UUID object;
+        ON_3dPoint hit;
+        answer = PickAt(x, y, object, hit);
+        pickedPoint = {hit.x, hit.y, hit.z};
+        // The previous highlight ends, also when the same part is hit again.
+        graphicsManager->ModifyGraphicsObjectColor({hoveredObject});
+        if (answer != 0) return answer;
+        hoveredObject = object;
+        const bool extruder =
+            extruderIndex >= 0 && extruderIndex < static_cast<int>(materials.size());
+        if (extruder) {
+          const QRNModelViewerMaterialData& m = *materials[extruderIndex];
+          graphicsManager->SelectObjectWithColor({hoveredObject}, m.red / 255.0, m.green / 255.0,
+                                                 m.blue / 255.0, m.alpha / 255.0);
+        } else {
+          graphicsManager->SelectObjectWithColor({hoveredObject}, highlightColor.x,
+                                                 highlightColor.y, highlightColor.z,
+                                                 highlightColor.w);
+        }
+        return 0;
+      });
 }
 
 int QRNModelViewerManager::EndHover() {
@@ -150,8 +149,8 @@ int QRNModelViewerManager::DeselectAllObjects() {
 int QRNModelViewerManager::SelectObjectWithLoadIndex(int loadIndex) {
   const auto lock = Lock();
   const int fallback = 0;
-  return Guarded(Handlers::Both, Tag("QRNModelViewerManager::SelectObjectWithLoadIndex:"),
-                 fallback, [&] {
+  return Guarded(Handlers::Both, Tag("QRNModelViewerManager::SelectObjectWithLoadIndex:"), fallback,
+                 [&] {
                    const std::vector<ON_UUID> layers = AllLayers();
                    if (loadIndex < 0 || loadIndex >= static_cast<int>(layers.size())) return 1;
                    if (!IsSelected(layers[loadIndex])) {

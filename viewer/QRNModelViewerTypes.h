@@ -62,8 +62,13 @@ struct QRNModelViewerMaterialData {
   QRNModelViewerMaterialData() = default;
   QRNModelViewerMaterialData(ON_wString extruder, ON_wString material, int r, int g, int b, int a,
                              int dominantFlag)
-      : extruderName(std::move(extruder)), materialName(std::move(material)), red(r), green(g),
-        blue(b), alpha(a), dominant(dominantFlag) {}
+      : extruderName(std::move(extruder)),
+        materialName(std::move(material)),
+        red(r),
+        green(g),
+        blue(b),
+        alpha(a),
+        dominant(dominantFlag) {}
 };
 
 // The sides of the build volume a part crosses (bits); "front" is the side

@@ -13,7 +13,7 @@
 #include <mutex>
 
 class QRNThreadSupports {
-public:
+ public:
   QRNThreadSupports() = default;
   ~QRNThreadSupports();
   QRNThreadSupports(const QRNThreadSupports&) = delete;
@@ -35,7 +35,7 @@ public:
   void InterruptRenderModelThreads();
   void InterruptGenThumbNailThreads();
 
-private:
+ private:
   enum Group { Load, Render, Thumbnail, GroupCount };
 
   void Add(Group group, std::unique_ptr<boost::thread> thread);

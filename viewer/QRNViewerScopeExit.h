@@ -8,13 +8,13 @@ namespace NimraLib {
 
 template <class Action>
 class ScopeExit {
-public:
+ public:
   explicit ScopeExit(Action action) : m_action(std::move(action)) {}
   ~ScopeExit() { m_action(); }
   ScopeExit(const ScopeExit&) = delete;
   ScopeExit& operator=(const ScopeExit&) = delete;
 
-private:
+ private:
   Action m_action;
 };
 

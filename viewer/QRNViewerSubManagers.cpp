@@ -29,16 +29,14 @@ QRNThumbnailModelManager::QRNThumbnailModelManager() : m_modelManager(MakeSideMo
 
 int QRNThumbnailModelManager::LoadThumbnailModelInMemory(const ON_wString& path, double scale) {
   if (!m_modelManager) return -1;
-  return Guarded(Handlers::Generic, Tag("QRNThumbnailModelManager::LoadThumbnailModelInMemory:"),
-                 -1, [&] {
-                   const int status =
-                       m_modelManager->LoadModel(path, scale, false, 1, false, true, false);
-                   m_geometryIds.clear();
-                   m_modelManager->GetNewlyAppendedGeometryUUIDs(m_geometryIds);
-                   if (!m_geometryIds.empty())
-                     m_modelManager->GetLayerUUID(m_geometryIds.front(), m_layerId);
-                   return status;
-                 });
+  return Guarded(
+      Handlers::Generic, Tag("QRNThumbnailModelManager::LoadThumbnailModelInMemory:"), -1, [&] {
+        const int status = m_modelManager->LoadModel(path, scale, false, 1, false, true, false);
+        m_geometryIds.clear();
+        m_modelManager->GetNewlyAppendedGeometryUUIDs(m_geometryIds);
+        if (!m_geometryIds.empty()) m_modelManager->GetLayerUUID(m_geometryIds.front(), m_layerId);
+        return status;
+      });
 }
 
 int QRNThumbnailModelManager::UnLoadThumbnailModelInMemory() {
@@ -57,8 +55,7 @@ int QRNThumbnailModelManager::LoadThumbnailModelInGraphicsViewer(QRNGraphicsMana
   return 0;
 }
 
-int QRNThumbnailModelManager::UnLoadThumbnailModelFromGraphicsViewer(
-    QRNGraphicsManager* graphics) {
+int QRNThumbnailModelManager::UnLoadThumbnailModelFromGraphicsViewer(QRNGraphicsManager* graphics) {
   if (!graphics) return 1;
   return Guarded(Handlers::Generic,
                  Tag("QRNThumbnailModelManager::UnLoadThumbnailModelFromGraphicsViewer:"), 1,

@@ -13,7 +13,7 @@
 class QRNGraphicsManager;
 
 class QRNThumbnailModelManager {
-public:
+ public:
   QRNThumbnailModelManager();
   QRNThumbnailModelManager(const QRNThumbnailModelManager&) = delete;
   QRNThumbnailModelManager& operator=(const QRNThumbnailModelManager&) = delete;
@@ -36,14 +36,14 @@ public:
   int GetGeometryUUIDsOfLayer(const ON_UUID& layer, std::vector<ON_UUID>& objects) const;
   bool HasThumbnail() const { return !m_geometryIds.empty(); }
 
-private:
+ private:
   std::unique_ptr<QRNOpenNURBSModelManager> m_modelManager;
   std::vector<ON_UUID> m_geometryIds;  // of the loaded thumbnail file; empty when none
   ON_UUID m_layerId;                   // the loaded thumbnail file's layer
 };
 
 class QRNPlatformModelManager {
-public:
+ public:
   QRNPlatformModelManager();
   QRNPlatformModelManager(const QRNPlatformModelManager&) = delete;
   QRNPlatformModelManager& operator=(const QRNPlatformModelManager&) = delete;
@@ -56,13 +56,13 @@ public:
   int UnLoadPlatformInGraphicsViewer(QRNGraphicsManager& graphics);
   int GetPlatformBoundingBox(ON_BoundingBox& box) const;
 
-private:
+ private:
   std::vector<ON_UUID> Layers() const;
   std::unique_ptr<QRNOpenNURBSModelManager> m_modelManager;
 };
 
 class QRNScreenModelManager {
-public:
+ public:
   QRNScreenModelManager();
   QRNScreenModelManager(const QRNScreenModelManager&) = delete;
   QRNScreenModelManager& operator=(const QRNScreenModelManager&) = delete;
@@ -77,7 +77,7 @@ public:
   int UnLoadAxisFromGraphicsViewer(QRNGraphicsManager& graphics);
   const std::array<ON_UUID, 4>& AxisLayers() const { return m_axisLayers; }
 
-private:
+ private:
   std::unique_ptr<QRNOpenNURBSModelManager> m_modelManager;
   std::array<ON_UUID, 4> m_axisLayers{};  // one per axis file, in the order given
 };

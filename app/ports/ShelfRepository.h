@@ -46,8 +46,7 @@ class ShelfRepository {
   virtual bool containsModel(const std::shared_ptr<QRNModel>& row) const = 0;
   // The rows the fetch selects, in its order; nothing with the reason when
   // the store cannot answer (a key that names no attribute is such a case).
-  virtual std::optional<QList<std::shared_ptr<QRNModel>>> fetchModels(const StoreFetch& fetch,
-                                                                       QString* error) = 0;
+  virtual std::optional<QList<std::shared_ptr<QRNModel>>> fetchModels(const StoreFetch& fetch, QString* error) = 0;
 
   virtual std::shared_ptr<VelmoraPrintModel> insertPrintModel() = 0;
   virtual std::optional<QList<std::shared_ptr<VelmoraPrintModel>>> fetchPrintModels(QString* error) = 0;

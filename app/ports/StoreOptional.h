@@ -26,7 +26,5 @@ class StoreOptional : public std::optional<T> {
     return static_cast<const std::optional<T>&>(a) == static_cast<const std::optional<T>&>(b);
   }
   // Against a plain value: set and equal to it.
-  friend bool operator==(const StoreOptional& a, const T& b) {
-    return static_cast<const std::optional<T>&>(a) == b;
-  }
+  friend bool operator==(const StoreOptional& a, const T& b) { return static_cast<const std::optional<T>&>(a) == b; }
 };

@@ -18,11 +18,11 @@ class StorePredicate {
  public:
   enum class Kind {
     Everything,
-    Equal,      // key == value
-    NotEqual,   // key != value
-    In,         // key IN values
-    Contains,   // key contains text, ignoring case and diacritics
-    EndsWith,   // key ends with text, ignoring case and diacritics
+    Equal,     // key == value
+    NotEqual,  // key != value
+    In,        // key IN values
+    Contains,  // key contains text, ignoring case and diacritics
+    EndsWith,  // key ends with text, ignoring case and diacritics
     And,
     Or,
     Not,
@@ -31,26 +31,16 @@ class StorePredicate {
   // Selects every row.
   StorePredicate() = default;
 
-  static StorePredicate equals(const QString& key, const QVariant& value) {
-    return leaf(Kind::Equal, key, {value});
-  }
+  static StorePredicate equals(const QString& key, const QVariant& value) { return leaf(Kind::Equal, key, {value}); }
   static StorePredicate notEquals(const QString& key, const QVariant& value) {
     return leaf(Kind::NotEqual, key, {value});
   }
   static StorePredicate in(const QString& key, const QVariantList& values) { return leaf(Kind::In, key, values); }
-  static StorePredicate contains(const QString& key, const QString& text) {
-    return leaf(Kind::Contains, key, {text});
-  }
-  static StorePredicate endsWith(const QString& key, const QString& text) {
-    return leaf(Kind::EndsWith, key, {text});
-  }
+  static StorePredicate contains(const QString& key, const QString& text) { return leaf(Kind::Contains, key, {text}); }
+  static StorePredicate endsWith(const QString& key, const QString& text) { return leaf(Kind::EndsWith, key, {text}); }
 
-  friend StorePredicate operator&&(const StorePredicate& a, const StorePredicate& b) {
-    return node(Kind::And, {a, b});
-  }
-  friend StorePredicate operator||(const StorePredicate& a, const StorePredicate& b) {
-    return node(Kind::Or, {a, b});
-  }
+  friend StorePredicate operator&&(const StorePredicate& a, const StorePredicate& b) { return node(Kind::And, {a, b}); }
+  friend StorePredicate operator||(const StorePredicate& a, const StorePredicate& b) { return node(Kind::Or, {a, b}); }
   friend StorePredicate operator!(const StorePredicate& a) { return node(Kind::Not, {a}); }
 
   Kind kind() const { return kind_; }

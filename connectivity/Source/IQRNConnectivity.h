@@ -22,8 +22,8 @@ class IQRNConnectivity {
   virtual void StopDiscovery() = 0;
   // 1 when a connection (reused or new, connecting) was given, 0 otherwise.
   virtual int GetConnectionInstance(const QRNConnectionType& type,
-                                    const QRNConnectionPurpose& purpose,
-                                    const std::string& address, const std::uint16_t& port) = 0;
+                                    const QRNConnectionPurpose& purpose, const std::string& address,
+                                    const std::uint16_t& port) = 0;
   // Port 0: every connection to the address.
   virtual void DisconnectConnection(const std::string& address, const std::uint16_t& port) = 0;
   virtual void SendDataThruConnection(const QRNConnectionPurpose& purpose,

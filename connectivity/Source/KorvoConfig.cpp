@@ -12,11 +12,11 @@ namespace {
 const std::string kKorvoConfigTag = "KorvoConfig";
 }
 
-KorvoConfig::KorvoConfig(std::string clientVersion, std::string firmwareVersion, std::string minFirmwareVersion,
-                         ModelUnits units, int raftExtruderId, int supportsExtruderId, DeviceTypes korvoType,
-                         float layerThickness, BuildDensity density, int extruders, bool verifySTL,
-                         HatchType hatch, std::vector<ExtruderSettings> extruderSettings, float xSize,
-                         float ySize)
+KorvoConfig::KorvoConfig(std::string clientVersion, std::string firmwareVersion,
+                         std::string minFirmwareVersion, ModelUnits units, int raftExtruderId,
+                         int supportsExtruderId, DeviceTypes korvoType, float layerThickness,
+                         BuildDensity density, int extruders, bool verifySTL, HatchType hatch,
+                         std::vector<ExtruderSettings> extruderSettings, float xSize, float ySize)
     : clientVersion(std::move(clientVersion)),
       firmwareVersion(std::move(firmwareVersion)),
       minFirmwareVersion(std::move(minFirmwareVersion)),
@@ -48,19 +48,23 @@ int KorvoConfig::Save(const std::string& path) const {
   document.xSize = xSize;
   document.ySize = ySize;
   for (const ExtruderSettings& extruder : extruderSettings)
-    document.extruders.push_back({extruder.id, Utility::getMaterialTypeStr(extruder.material), extruder.name});
+    document.extruders.push_back(
+        {extruder.id, Utility::getMaterialTypeStr(extruder.material), extruder.name});
 
   const std::string text = korvoit::formats::JobDocumentText(document);
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(text.data(), static_cast<std::streamsize>(text.size()));
   out.close();
   if (out.fail()) {
-    QRNLogger::LogToConsole(LogLevel::Error, kKorvoConfigTag, "Save: Could not write the job file " + path);
+    QRNLogger::LogToConsole(LogLevel::Error, kKorvoConfigTag,
+                            "Save: Could not write the job file " + path);
     return 1;
   }
   return 0;
 }
 
-int CreateKorvoitInputXML(const KorvoConfig& config, const std::string& path) { return config.Save(path); }
+int CreateKorvoitInputXML(const KorvoConfig& config, const std::string& path) {
+  return config.Save(path);
+}
 
 }  // namespace VarEze::Korvoit

@@ -20,9 +20,10 @@ struct ExtruderSettings {
 class KorvoConfig {
  public:
   KorvoConfig() = default;
-  KorvoConfig(std::string clientVersion, std::string firmwareVersion, std::string minFirmwareVersion,
-              ModelUnits units, int raftExtruderId, int supportsExtruderId, DeviceTypes korvoType,
-              float layerThickness, BuildDensity density, int extruders, bool verifySTL, HatchType hatch,
+  KorvoConfig(std::string clientVersion, std::string firmwareVersion,
+              std::string minFirmwareVersion, ModelUnits units, int raftExtruderId,
+              int supportsExtruderId, DeviceTypes korvoType, float layerThickness,
+              BuildDensity density, int extruders, bool verifySTL, HatchType hatch,
               std::vector<ExtruderSettings> extruderSettings, float xSize, float ySize);
 
   // Writes the job file at path, creating or replacing it; 0 when written

@@ -14,28 +14,40 @@ std::string Utility::getUnitTypeStr(ModelUnits units) {
 
 std::string Utility::getKorvoTypeStr(DeviceTypes type) {
   switch (type) {
-    case DeviceTypes::Korvo: return formats::kKorvo;
-    case DeviceTypes::Korvo2: return formats::kKorvo2;
-    case DeviceTypes::KorvoX: return formats::kKorvoX;
-    case DeviceTypes::KorvoPro: return formats::kKorvoPro;
-    case DeviceTypes::Verdalo: return formats::kVerdalo;
-    default: return formats::kKorvo3;
+    case DeviceTypes::Korvo:
+      return formats::kKorvo;
+    case DeviceTypes::Korvo2:
+      return formats::kKorvo2;
+    case DeviceTypes::KorvoX:
+      return formats::kKorvoX;
+    case DeviceTypes::KorvoPro:
+      return formats::kKorvoPro;
+    case DeviceTypes::Verdalo:
+      return formats::kVerdalo;
+    default:
+      return formats::kKorvo3;
   }
 }
 
 std::string Utility::getDensityTypeStr(BuildDensity density) {
   switch (density) {
-    case BuildDensity::Strong: return formats::kDensityStrong;
-    case BuildDensity::Solid: return formats::kDensitySolid;
-    default: return formats::kDensityHollow;
+    case BuildDensity::Strong:
+      return formats::kDensityStrong;
+    case BuildDensity::Solid:
+      return formats::kDensitySolid;
+    default:
+      return formats::kDensityHollow;
   }
 }
 
 std::string Utility::getHatchTypeStr(HatchType hatch) {
   switch (hatch) {
-    case HatchType::Hex: return formats::kHatchHex;
-    case HatchType::Diamond: return formats::kHatchDiamond;
-    default: return formats::kHatchLines;
+    case HatchType::Hex:
+      return formats::kHatchHex;
+    case HatchType::Diamond:
+      return formats::kHatchDiamond;
+    default:
+      return formats::kHatchLines;
   }
 }
 

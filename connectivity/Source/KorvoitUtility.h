@@ -13,7 +13,14 @@ namespace VarEze::Korvoit {
 
 enum class ModelUnits : int { Millimetres = 0, Inches = 1 };
 // The printer kinds of the job file.
-enum class DeviceTypes : int { Korvo = 0, Korvo2 = 1, Korvo3 = 2, KorvoX = 3, KorvoPro = 4, Verdalo = 5 };
+enum class DeviceTypes : int {
+  Korvo = 0,
+  Korvo2 = 1,
+  Korvo3 = 2,
+  KorvoX = 3,
+  KorvoPro = 4,
+  Verdalo = 5
+};
 enum class BuildDensity : int { Hollow = 0, Strong = 1, Solid = 2 };
 enum class HatchType : int { Hex = 0, Diamond = 1, Lines = 2 };
 enum class FileTypes : int { Stl = 0 };

@@ -157,21 +157,22 @@ void HandleTransferStatus(const QRNControlAnswer& answer, QRNDispatchEffects& ef
         code = Code::FILE_TRANSFER_SUCCEEDED;
         break;
       case 1:
-        AnswerLog(LogLevel::Verbose, (IsKorvo3Design(answer.deviceType)
-                                          ? "File Transfer Failed with error code: "
-                                          : "File Transfer Failed with error code") +
-                                         errorCode);
+        AnswerLog(LogLevel::Verbose,
+                  (IsKorvo3Design(answer.deviceType) ? "File Transfer Failed with error code: "
+                                                     : "File Transfer Failed with error code") +
+                      errorCode);
         break;
       case 2:
         AnswerLog(LogLevel::Verbose, "File Transfer timed out with error code: " + errorCode);
         break;
       case 3:
-        AnswerLog(LogLevel::Verbose, "File Transfer Cancelled on the firmware with error code: " + errorCode);
+        AnswerLog(LogLevel::Verbose,
+                  "File Transfer Cancelled on the firmware with error code: " + errorCode);
         code = Code::FILE_TRANSFER_ABORTED;
         break;
       default:
-        AnswerLog(LogLevel::Error, "File Transfer ended in an unknown state: " +
-                                       std::to_string(status.fileState));
+        AnswerLog(LogLevel::Error,
+                  "File Transfer ended in an unknown state: " + std::to_string(status.fileState));
         break;
     }
   } else {
@@ -180,7 +181,8 @@ void HandleTransferStatus(const QRNControlAnswer& answer, QRNDispatchEffects& ef
   // The data connection to close is the one the session used; without a
   // session, the one the printer named last.
   std::uint16_t port = answer.printer->GetFileTransferSessionPort();
-  if (port == 0) port = answer.printer->GetConnectionPort(QRNConnectionPurpose::DATA, kQRNTcpConnection);
+  if (port == 0)
+    port = answer.printer->GetConnectionPort(QRNConnectionPurpose::DATA, kQRNTcpConnection);
   effects.EndTransfer(answer.printer, code, answer.deviceIndex);
   if (port != 0) effects.DisconnectConnection(answer.peerAddress, port);
 }
@@ -228,8 +230,7 @@ void HandleShutdown(const QRNControlAnswer& answer, QRNDispatchEffects& effects)
   if (answer.deviceType == QRNDeviceTypeId::BRONDEL) {
     QRNJsonUtility::GetErrorCode(answer.message, answer.error);
   }
-  Raise(answer, effects,
-        answer.error.errorCode != 0 ? Code::SHUTDOWN_FAILED : Code::SHUTDOWN_DONE);
+  Raise(answer, effects, answer.error.errorCode != 0 ? Code::SHUTDOWN_FAILED : Code::SHUTDOWN_DONE);
 }
 
 }  // namespace

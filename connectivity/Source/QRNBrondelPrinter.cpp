@@ -5,14 +5,18 @@
 namespace VarEze {
 
 namespace {
-constexpr QRNPrinterTraits kBrondel{QRNBrondelPrinter::LOG_TAG, QRNDeviceTypeId::BRONDEL, 1,
-                                    false, true, "Message being proceesed: ", true};
+constexpr QRNPrinterTraits kBrondel{QRNBrondelPrinter::LOG_TAG,
+                                    QRNDeviceTypeId::BRONDEL,
+                                    1,
+                                    false,
+                                    true,
+                                    "Message being proceesed: ",
+                                    true};
 }  // namespace
 
 QRNBrondelPrinter::QRNBrondelPrinter() : QRNPrinter(kBrondel) {}
 
-QRNBrondelPrinter::QRNBrondelPrinter(const std::string& discoveryAnswer,
-                                     QRNMsgErrorPayload& error)
+QRNBrondelPrinter::QRNBrondelPrinter(const std::string& discoveryAnswer, QRNMsgErrorPayload& error)
     : QRNBrondelPrinter() {
   SetDiscoveryPayload(discoveryAnswer, error);
 }

@@ -4,10 +4,11 @@ namespace VarEze {
 
 QRNBuildPackage::QRNBuildPackage(std::string buildFile, std::string isometricPreview,
                                  std::string elevationPreviewLarge, std::string elevationPreview,
-                                 std::string elevationGreyscalePreview, float fillPercent, std::string basePath,
-                                 int buildTime, int buildStyle, int layerCount, float layerHeight,
-                                 int hatchPattern, int supports, int rafts, float xExtents, float yExtents,
-                                 float zExtents, std::vector<Material> materials, Build build)
+                                 std::string elevationGreyscalePreview, float fillPercent,
+                                 std::string basePath, int buildTime, int buildStyle,
+                                 int layerCount, float layerHeight, int hatchPattern, int supports,
+                                 int rafts, float xExtents, float yExtents, float zExtents,
+                                 std::vector<Material> materials, Build build)
     : basePath(std::move(basePath)),
       materials(std::move(materials)),
       build(std::move(build)),

@@ -14,7 +14,8 @@ namespace VarEze {
 class Build {
  public:
   Build() = default;
-  Build(std::string type, std::string version) : type(std::move(type)), version(std::move(version)) {}
+  Build(std::string type, std::string version)
+      : type(std::move(type)), version(std::move(version)) {}
 
   std::string type;
   std::string version;
@@ -33,22 +34,33 @@ struct Material {
 class QRNBuildPackage {
  public:
   QRNBuildPackage() = default;
-  QRNBuildPackage(std::string buildFile, std::string isometricPreview, std::string elevationPreviewLarge,
-                  std::string elevationPreview, std::string elevationGreyscalePreview, float fillPercent,
-                  std::string basePath, int buildTime, int buildStyle, int layerCount, float layerHeight,
-                  int hatchPattern, int supports, int rafts, float xExtents, float yExtents, float zExtents,
-                  std::vector<Material> materials, Build build);
+  QRNBuildPackage(std::string buildFile, std::string isometricPreview,
+                  std::string elevationPreviewLarge, std::string elevationPreview,
+                  std::string elevationGreyscalePreview, float fillPercent, std::string basePath,
+                  int buildTime, int buildStyle, int layerCount, float layerHeight,
+                  int hatchPattern, int supports, int rafts, float xExtents, float yExtents,
+                  float zExtents, std::vector<Material> materials, Build build);
 
   // Each setter stores the path relative to the base path.
   void SetBuildFile(const std::string& path) { buildFile = getRelativePath(path); }
-  void SetIsometricPreviewImage(const std::string& path) { isometricPreview = getRelativePath(path); }
-  void SetElevationPreviewImageLarge(const std::string& path) { elevationPreviewLarge = getRelativePath(path); }
-  void SetElevationPreviewImage(const std::string& path) { elevationPreview = getRelativePath(path); }
-  void SetElevationGreyscalePreviewImage(const std::string& path) { elevationGreyscalePreview = getRelativePath(path); }
+  void SetIsometricPreviewImage(const std::string& path) {
+    isometricPreview = getRelativePath(path);
+  }
+  void SetElevationPreviewImageLarge(const std::string& path) {
+    elevationPreviewLarge = getRelativePath(path);
+  }
+  void SetElevationPreviewImage(const std::string& path) {
+    elevationPreview = getRelativePath(path);
+  }
+  void SetElevationGreyscalePreviewImage(const std::string& path) {
+    elevationGreyscalePreview = getRelativePath(path);
+  }
 
   // The path without the base path's characters; throws std::out_of_range
   // for a path shorter than the base path.
-  std::string getRelativePath(const std::string& path) const { return path.substr(basePath.size()); }
+  std::string getRelativePath(const std::string& path) const {
+    return path.substr(basePath.size());
+  }
 
   std::string buildFile;
   std::string isometricPreview;

@@ -16,8 +16,7 @@ void CommunicationLog(LogLevel level, const std::string& text) {
   QRNLogger::LogToConsole(level, QRNCommunicationManagerUsingBoost::LOG_TAG, text);
 }
 
-bool IsSamePeer(IQRNDeviceConnection& connection, const std::string& address,
-                std::uint16_t port) {
+bool IsSamePeer(IQRNDeviceConnection& connection, const std::string& address, std::uint16_t port) {
   return connection.GetAddress() == address && connection.GetPort() == port;
 }
 }  // namespace
@@ -45,8 +44,8 @@ QRNCommunicationManagerUsingBoost::~QRNCommunicationManagerUsingBoost() { Shutdo
 QRNCommunicationManagerUsingBoost::Connection QRNCommunicationManagerUsingBoost::StartConnection(
     const QRNConnectionType& type, const QRNConnectionPurpose& purpose, const std::string& address,
     const std::uint16_t& port) {
-  auto connection =
-      std::make_shared<QRNTCPDeviceConnectionUsingBoost>(type, purpose, address, port, io_, events_);
+  auto connection = std::make_shared<QRNTCPDeviceConnectionUsingBoost>(type, purpose, address, port,
+                                                                       io_, events_);
   if (connection->Connect() != 0) {
     CommunicationLog(LogLevel::Error, "Failed to create a device connection to " + address);
     return nullptr;
@@ -102,8 +101,7 @@ void QRNCommunicationManagerUsingBoost::DisconnectConnection(const std::string& 
     const std::lock_guard<std::mutex> guard(listLock_);
     for (auto it = connections_.begin(); it != connections_.end();) {
       IQRNDeviceConnection& listed = **it;
-      const bool match =
-          listed.GetAddress() == address && (port == 0 || listed.GetPort() == port);
+      const bool match = listed.GetAddress() == address && (port == 0 || listed.GetPort() == port);
       // A connection that closed by itself stays listed, so that the next
       // request for it takes its place.
       if (match && listed.GetState() != QRNConnectionState::DISCONNECTED) {
@@ -200,8 +198,7 @@ int QRNCommunicationManagerUsingBoost::GetIsConnected(const std::string& address
                                                       const std::uint16_t& port) {
   const std::lock_guard<std::mutex> guard(listLock_);
   for (const Connection& listed : connections_) {
-    if (IsSamePeer(*listed, address, port) &&
-        listed->GetState() == QRNConnectionState::CONNECTED) {
+    if (IsSamePeer(*listed, address, port) && listed->GetState() == QRNConnectionState::CONNECTED) {
       return 1;
     }
   }
@@ -276,7 +273,8 @@ void QRNCommunicationManagerUsingBoost::Shutdown() {
   for (std::thread* thread : {&poolThread_, &keepAliveThread_}) {
     if (!thread->joinable()) continue;
     if (thread->get_id() == std::this_thread::get_id()) {
-      CommunicationLog(LogLevel::Warning, "Error during a thread join. Error: a thread cannot wait for itself.");
+      CommunicationLog(LogLevel::Warning,
+                       "Error during a thread join. Error: a thread cannot wait for itself.");
       thread->detach();
       continue;
     }
@@ -294,7 +292,8 @@ void QRNCommunicationManagerUsingBoost::RunPool() {
       io_.run();
       break;
     } catch (const std::exception& error) {
-      CommunicationLog(LogLevel::Error,
+      CommunicationLog(
+          LogLevel::Error,
           std::string("A completion handler failed; the pool thread goes on. Error: ") +
               error.what());
     } catch (...) {

@@ -52,10 +52,11 @@ class QRNCommunicationManagerUsingBoost final : public IQRNCommunicationManager 
   // Shuts down: waits for both threads.
   ~QRNCommunicationManagerUsingBoost() override;
 
-  std::shared_ptr<IQRNDeviceConnection> GetConnectionInstance(
-      const QRNAPILibrary& library, const QRNConnectionType& type,
-      const QRNConnectionPurpose& purpose, const std::string& address,
-      const std::uint16_t& port) override;
+  std::shared_ptr<IQRNDeviceConnection> GetConnectionInstance(const QRNAPILibrary& library,
+                                                              const QRNConnectionType& type,
+                                                              const QRNConnectionPurpose& purpose,
+                                                              const std::string& address,
+                                                              const std::uint16_t& port) override;
   std::shared_ptr<IQRNDeviceConnection> AddDeviceConnection(const QRNConnectionType& type,
                                                             const QRNConnectionPurpose& purpose,
                                                             const std::string& address,

@@ -15,13 +15,13 @@
 #include "connectivity/Source/QRNMsgErrorPayload.h"
 #include "connectivity/Source/QRNNotificationPayloads.h"
 
-#include "connectivity/Source/QRNKorvo2MessageSplitter.h"
 #include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <typeinfo>
+#include "connectivity/Source/QRNKorvo2MessageSplitter.h"
 
 namespace VarEze {
 

@@ -65,14 +65,15 @@ int QRNControlRequestReceiver::Request(int index, Builder builder) {
   if (!Serves(index)) return Unreachable(index);
   const std::shared_ptr<QRNPrinter> printer = QRNPrinterAt(index);
   QRNTCPConnectionHandle handle;
-  if (printer == nullptr ||
-      printer->GetTCPConnectionHandle(handle, QRNConnectionPurpose::CONTROL, kQRNTcpConnection) == 0) {
+  if (printer == nullptr || printer->GetTCPConnectionHandle(handle, QRNConnectionPurpose::CONTROL,
+                                                            kQRNTcpConnection) == 0) {
     return Unreachable(index);
   }
   return RequestAt(handle.ipAddress, handle.port, std::move(builder));
 }
 
-int QRNControlRequestReceiver::RequestAt(const std::string& address, std::uint16_t port, Builder builder) {
+int QRNControlRequestReceiver::RequestAt(const std::string& address, std::uint16_t port,
+                                         Builder builder) {
   Waiting request{address, port, std::move(builder)};
   IQRNConnectivity* network = Network();
   if (network->GetIsConnected(request.address, request.port) != 0) {

@@ -39,7 +39,8 @@ struct QRNReceiverTraits {
   // Logged at ERROR with the device index when the printer cannot be
   // reached (after the unsupported line, too).
   const char* noAddressText = "Could not fetch the printer IP and Control Port. Handle: ";
-  const char* notForMeText = ": Connection State notification not for me or it indicates dissconnect.";
+  const char* notForMeText =
+      ": Connection State notification not for me or it indicates dissconnect.";
 };
 
 class QRNControlRequestReceiver : public IQRNReceiver, public IQRNCallbackProvider {

@@ -92,11 +92,12 @@ std::shared_ptr<IQRNDevice> QRNDeviceManager::CreateDevice(const std::string& an
     DeviceManagerLog(LogLevel::Error, "Could not create the device object");
     return nullptr;
   }
-  const auto served = std::find_if(kPrinterClasses.begin(), kPrinterClasses.end(),
-                                   [type](const PrinterClass& entry) { return entry.type == type; });
+  const auto served =
+      std::find_if(kPrinterClasses.begin(), kPrinterClasses.end(),
+                   [type](const PrinterClass& entry) { return entry.type == type; });
   if (served == kPrinterClasses.end()) {
-    DeviceManagerLog(LogLevel::Error,
-        "Create Device on Device type: " + QRNUtils::to_string(type) + " NOT SUPPORTED.");
+    DeviceManagerLog(LogLevel::Error, "Create Device on Device type: " + QRNUtils::to_string(type) +
+                                          " NOT SUPPORTED.");
     return nullptr;
   }
   std::shared_ptr<QRNPrinter> printer = served->make(text, error);
@@ -203,7 +204,8 @@ void QRNDeviceManager::EndFileTransfers() {
   }
   // Without the lock: a transfer's thread may need the table while it ends.
   for (const std::shared_ptr<IQRNDevice>& printer : printers) {
-    if (auto* withSessions = dynamic_cast<QRNPrinter*>(printer.get())) withSessions->DestroyFileTransferSession();
+    if (auto* withSessions = dynamic_cast<QRNPrinter*>(printer.get()))
+      withSessions->DestroyFileTransferSession();
   }
 }
 

@@ -17,7 +17,8 @@ std::string AddressOf(void* args) {
 
 }  // namespace
 
-QRNAddressDiscoveryReceiver::QRNAddressDiscoveryReceiver(const char* className, const char* notForMeText)
+QRNAddressDiscoveryReceiver::QRNAddressDiscoveryReceiver(const char* className,
+                                                         const char* notForMeText)
     : QRNControlRequestReceiver([&] {
         QRNReceiverTraits traits{className, {}};
         if (notForMeText != nullptr) traits.notForMeText = notForMeText;
@@ -36,15 +37,17 @@ int QRNAddressDiscoveryReceiver::Discover(const std::string& address) {
   if (target.empty() || !QRNUtils::ValidateIPv4(target)) return 0;
   if (restricted && target != *restricted) return 0;
   const char* className = Traits().className;
-  RequestAt(target, kQRNKorvo2ControlPort, [className](std::uint16_t port) -> std::optional<std::string> {
-    std::string request;
-    if (QRNJsonUtility::CreateRequestMsg(QRNMsgMethod::DISCOVER_DEVICE, request, QRNUsesShortKeys(port) ? 1 : 0) !=
-        0) {
-      QRNLogger::LogToConsole(LogLevel::Error, className, "Could not send the DISCOVER_DEVICE request");
-      return std::nullopt;
-    }
-    return request;
-  });
+  RequestAt(target, kQRNKorvo2ControlPort,
+            [className](std::uint16_t port) -> std::optional<std::string> {
+              std::string request;
+              if (QRNJsonUtility::CreateRequestMsg(QRNMsgMethod::DISCOVER_DEVICE, request,
+                                                   QRNUsesShortKeys(port) ? 1 : 0) != 0) {
+                QRNLogger::LogToConsole(LogLevel::Error, className,
+                                        "Could not send the DISCOVER_DEVICE request");
+                return std::nullopt;
+              }
+              return request;
+            });
   return 0;
 }
 

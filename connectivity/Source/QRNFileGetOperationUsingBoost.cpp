@@ -22,7 +22,9 @@ namespace {
 constexpr char kGetOperationTag[] = "QRNFileGetOperationUsingBoost";
 constexpr std::size_t kGetHeaderBytes = 8;
 
-void GetLog(LogLevel level, const std::string& text) { QRNLogger::LogToConsole(level, kGetOperationTag, text); }
+void GetLog(LogLevel level, const std::string& text) {
+  QRNLogger::LogToConsole(level, kGetOperationTag, text);
+}
 
 }  // namespace
 
@@ -77,7 +79,8 @@ bool QRNFileGetOperationUsingBoost::Shared::Write(std::ofstream& file, const std
   }
   file.write(block.data(), static_cast<std::streamsize>(block.size()));
   if (!file) {
-    GetLog(LogLevel::Error, std::string("Error writing data to the file. Error: ") + std::strerror(errno));
+    GetLog(LogLevel::Error,
+           std::string("Error writing data to the file. Error: ") + std::strerror(errno));
     return false;
   }
   const std::lock_guard<std::mutex> guard(lock);
@@ -133,7 +136,8 @@ void QRNFileGetOperationUsingBoost::Shared::Run() {
     GetLog(LogLevel::Info, "Successfully created file " + filePath);
     succeeded = Receive(file);
     file.close();
-    if (file.fail()) GetLog(LogLevel::Warning, "Failed to close the stream to the underlying file.");
+    if (file.fail())
+      GetLog(LogLevel::Warning, "Failed to close the stream to the underlying file.");
   }
   if (succeeded) {
     GetLog(LogLevel::Debug, "File get operation has succeeded.");
@@ -145,7 +149,7 @@ void QRNFileGetOperationUsingBoost::Shared::Run() {
         GetLog(LogLevel::Info, "Partial file was deleted successfully.");
       } else {
         GetLog(LogLevel::Warning,
-            std::string("Partial file could not be deleted. Error: ") + std::strerror(errno));
+               std::string("Partial file could not be deleted. Error: ") + std::strerror(errno));
       }
     }
     RaiseTransferEvent(QRNVitalParameterCode::FILE_FETCH_FAILED, ipAddress);

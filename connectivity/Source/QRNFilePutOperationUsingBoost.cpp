@@ -38,7 +38,9 @@ constexpr std::uint64_t kWindowBytes = 4 * 1024 * 1024;
 constexpr std::uint64_t kPutHeaderBytes = 8;
 constexpr std::chrono::milliseconds kProgressInterval{200};
 
-void PutLog(LogLevel level, const std::string& text) { QRNLogger::LogToConsole(level, kPutOperationTag, text); }
+void PutLog(LogLevel level, const std::string& text) {
+  QRNLogger::LogToConsole(level, kPutOperationTag, text);
+}
 
 // The two time stamps of every put go to standard output whether or not the
 // logger writes: "Start File Transfer at: " and "Stopped File Transfer at: ".
@@ -54,7 +56,7 @@ void StampToStandardOutput(const char* what) {
 // A fast put would otherwise raise one event per write, far more than
 // anyone can show.
 bool QRNFilePutOperationUsingBoost::ProgressPacer::Due(std::uint64_t done, std::uint64_t total,
-                                                        Clock::time_point now) {
+                                                       Clock::time_point now) {
   const int percent = total == 0 ? 100 : static_cast<int>(std::min(done, total) * 100 / total);
   if (raised_ && percent == lastPercent_ && now - lastRaised_ < kProgressInterval) return false;
   raised_ = true;
@@ -172,7 +174,8 @@ void QRNFilePutOperationUsingBoost::Shared::Written(const QRNDataWriteNotice& no
       raise = !completionRaised;
       completionRaised = true;
     } else {
-      const std::uint64_t fileBytes = bytesWritten > kPutHeaderBytes ? bytesWritten - kPutHeaderBytes : 0;
+      const std::uint64_t fileBytes =
+          bytesWritten > kPutHeaderBytes ? bytesWritten - kPutHeaderBytes : 0;
       raise = progress.Due(fileBytes, fileLength, ProgressPacer::Clock::now());
     }
   }
@@ -205,7 +208,8 @@ void QRNFilePutOperationUsingBoost::Shared::Run() {
   PutLog(LogLevel::Debug, "'File Put' thread started.");
   std::ifstream file(filePath, std::ios::binary);
   if (!file.is_open()) {
-    PutLog(LogLevel::Error, "Failed to open a stream to " + filePath + ", ERROR: " + std::strerror(errno));
+    PutLog(LogLevel::Error,
+           "Failed to open a stream to " + filePath + ", ERROR: " + std::strerror(errno));
     EndWith(QRNVitalParameterCode::FILE_TRANSFER_FAILED);
     return;
   }
@@ -240,10 +244,13 @@ void QRNFilePutOperationUsingBoost::Shared::Run() {
     }
     {
       std::unique_lock<std::mutex> guard(lock);
-      changed.wait(guard, [&] { return handedOver + buffer.size() <= bytesWritten + kWindowBytes || stopped(); });
+      changed.wait(guard, [&] {
+        return handedOver + buffer.size() <= bytesWritten + kWindowBytes || stopped();
+      });
       if (stopped()) break;
     }
-    const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), total - handedOver));
+    const std::size_t wanted =
+        static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), total - handedOver));
     file.read(buffer.data(), static_cast<std::streamsize>(wanted));
     const std::size_t count = static_cast<std::size_t>(file.gcount());
     if (count > 0) {
@@ -253,7 +260,7 @@ void QRNFilePutOperationUsingBoost::Shared::Run() {
     }
     if (count < wanted) {
       PutLog(LogLevel::Debug,
-          "Read lesser no of bytes than requested. Read " + std::to_string(count) + " bytes.");
+             "Read lesser no of bytes than requested. Read " + std::to_string(count) + " bytes.");
       if (file.bad()) {
         PutLog(LogLevel::Error, std::string("An error occurred; Error: ") + std::strerror(errno));
       } else {
@@ -299,7 +306,8 @@ void QRNFilePutOperationUsingBoost::Shared::Run() {
     case Outcome::Ended:
       break;
     case Outcome::Aborted:
-      PutLog(LogLevel::Error, endOfFile ? "PUT_FILE_ABORTED_RESP9 called." : "PUT_FILE_ABORTED_RESP8 called.");
+      PutLog(LogLevel::Error,
+             endOfFile ? "PUT_FILE_ABORTED_RESP9 called." : "PUT_FILE_ABORTED_RESP8 called.");
       EndWith(QRNVitalParameterCode::FILE_TRANSFER_ABORTED);
       break;
     case Outcome::Silent:
@@ -367,9 +375,7 @@ void QRNFilePutOperationUsingBoost::Abort() {
     const std::lock_guard<std::mutex> guard(startLock_);
     shared_->abort = true;
   }
-  {
-    const std::lock_guard<std::mutex> guard(shared_->lock);
-  }
+  { const std::lock_guard<std::mutex> guard(shared_->lock); }
   shared_->changed.notify_all();
   if (!thread_.joinable()) {
     PutLog(LogLevel::Warning, "m_pThread invalid during thread join operation!");
@@ -380,7 +386,8 @@ void QRNFilePutOperationUsingBoost::Abort() {
 }
 
 void QRNFilePutOperationUsingBoost::PutDataIntoQueue(const std::string&) {
-  PutLog(LogLevel::Error, "File Put operation does not need to process data received over the data connection.");
+  PutLog(LogLevel::Error,
+         "File Put operation does not need to process data received over the data connection.");
 }
 
 std::vector<QRNVitalParameterCode> QRNFilePutOperationUsingBoost::Conclude(
@@ -400,7 +407,8 @@ int QRNFilePutOperationUsingBoost::GetFileTransferStatus(std::uint64_t& done,
                                                          std::uint64_t& total) {
   const std::lock_guard<std::mutex> guard(shared_->lock);
   total = shared_->fileLength;
-  done = std::min(total, shared_->bytesWritten > kPutHeaderBytes ? shared_->bytesWritten - kPutHeaderBytes : 0);
+  done = std::min(
+      total, shared_->bytesWritten > kPutHeaderBytes ? shared_->bytesWritten - kPutHeaderBytes : 0);
   return 0;
 }
 

@@ -14,7 +14,8 @@ void RaiseTransferEvent(QRNVitalParameterCode code, const std::string& address) 
 }
 
 void CloseDataConnection(const std::string& address, std::uint16_t port) {
-  QRNNetworkConnectivity::GetInstance(QRNAPILibrary::BOOST_ASIO)->DisconnectConnection(address, port);
+  QRNNetworkConnectivity::GetInstance(QRNAPILibrary::BOOST_ASIO)
+      ->DisconnectConnection(address, port);
 }
 
 void StartAnnouncedTransfer(QRNPrinter& printer, int deviceIndex) {

@@ -27,8 +27,8 @@ QRNFileTransferSession::QRNFileTransferSession(std::string fileName, std::string
     if (QRNFileUtilities::GetFileLength(absoluteFilePath_.c_str(), &length) == 0) {
       fileLength_ = length;
       QRNLogger::LogToConsole(LogLevel::Info, kTransferSessionTag,
-                              "Length of the file at " + absoluteFilePath_ + " is: " +
-                                  std::to_string(length) + " bytes.");
+                              "Length of the file at " + absoluteFilePath_ +
+                                  " is: " + std::to_string(length) + " bytes.");
     }
     transfer_ = std::make_unique<QRNFilePutOperationUsingBoost>(
         absoluteFilePath_, fileLength_, std::move(deviceIpAddress), dataPort, putEndTimeout);

@@ -22,8 +22,7 @@ class QRNFileTransferSession final : public IQRNFileTransferSession {
   QRNFileTransferSession(std::string fileName, std::string absoluteFilePath,
                          std::string deviceIpAddress, std::uint16_t dataPort,
                          QRNFileTransferOperation operation, QRNFileTransferType transferType,
-                         std::uint64_t maxGetLength,
-                         std::chrono::milliseconds putEndTimeout);
+                         std::uint64_t maxGetLength, std::chrono::milliseconds putEndTimeout);
   // Waits for the transfer's thread unless called on it.
   ~QRNFileTransferSession() override;
 

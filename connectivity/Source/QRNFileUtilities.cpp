@@ -13,9 +13,9 @@ int QRNFileUtilities::GetFileLength(const char* path, unsigned long* length) {
   struct stat status {};
   if (::stat(path, &status) != 0) {
     const int error = errno;
-    QRNLogger::LogToConsole(LogLevel::Error, "QRNFileUtilities",
-                            std::string("The stat() function call failed with error; ") +
-                                std::strerror(error));
+    QRNLogger::LogToConsole(
+        LogLevel::Error, "QRNFileUtilities",
+        std::string("The stat() function call failed with error; ") + std::strerror(error));
     return error;
   }
   *length = static_cast<unsigned long>(status.st_size);

@@ -50,8 +50,10 @@ int QRNDeviceDisconnectCommandReceiver::ActuallyExecuteCommand(void* args) {
   const Type type = QRNDeviceManager::GetInstance()->GetDeviceType(index);
   const std::shared_ptr<QRNPrinter> printer = QRNPrinterAt(index);
   QRNTCPConnectionHandle handle;
-  if (!IsOneOf(type, {Type::BRONDEL, Type::KORVO_2, Type::KORVO_3, Type::KORVO_PRO, Type::VERDALO})) {
-    Log(LogLevel::Error, "Device Disconnect Command NON SUPPORTED for Device type: " + TypeText(type));
+  if (!IsOneOf(type,
+               {Type::BRONDEL, Type::KORVO_2, Type::KORVO_3, Type::KORVO_PRO, Type::VERDALO})) {
+    Log(LogLevel::Error,
+        "Device Disconnect Command NON SUPPORTED for Device type: " + TypeText(type));
   } else if (printer != nullptr &&
              printer->GetTCPConnectionHandle(handle, QRNConnectionPurpose::CONTROL,
                                              kQRNTcpConnection) != 0) {
@@ -78,8 +80,8 @@ int QRNFilePutCommandReceiver::ActuallyExecuteCommand(void* args) {
   const std::shared_ptr<QRNPrinter> printer = QRNPrinterAt(index);
   std::string address;
   std::uint16_t port = 0;
-  if (!IsOneOf(type, {Type::BRONDEL, Type::KORVO_2, Type::KORVO_3, Type::KORVO_PRO,
-                      Type::VERDALO, Type::GRALT, Type::ZANTHOR, Type::MARVEX_6000})) {
+  if (!IsOneOf(type, {Type::BRONDEL, Type::KORVO_2, Type::KORVO_3, Type::KORVO_PRO, Type::VERDALO,
+                      Type::GRALT, Type::ZANTHOR, Type::MARVEX_6000})) {
     Log(LogLevel::Error, "Non supported printer type." + TypeText(type));
   } else if (printer != nullptr) {
     address = printer->GetIpAddress();
@@ -108,8 +110,8 @@ int QRNFileTransferAbortCommandReceiver::ActuallyExecuteCommand(void* args) {
   const std::shared_ptr<QRNPrinter> printer = QRNPrinterAt(index);
   std::string address;
   std::uint16_t port = 0;
-  if (!IsOneOf(type, {Type::BRONDEL, Type::KORVO_2, Type::KORVO_3, Type::KORVO_PRO,
-                      Type::VERDALO, Type::GRALT, Type::ZANTHOR, Type::MARVEX_6000})) {
+  if (!IsOneOf(type, {Type::BRONDEL, Type::KORVO_2, Type::KORVO_3, Type::KORVO_PRO, Type::VERDALO,
+                      Type::GRALT, Type::ZANTHOR, Type::MARVEX_6000})) {
     Log(LogLevel::Error, "Non supported printer type." + TypeText(type));
   } else if (printer != nullptr) {
     // The connection to close is the one the session used (for the Korvo 2
@@ -148,7 +150,8 @@ int QRNDisconnectAllConnectionsCommandReceiver::ActuallyExecuteCommand(void*) {
   for (const QRNTCPConnectionHandle& connection : Network()->GetTCPConnectionList()) {
     if (connection.isConnected != 1) {
       Log(LogLevel::Warning,
-          "The Connection state is disconnected but the connection existed in the connection list.");
+          "The Connection state is disconnected but the connection existed in the connection "
+          "list.");
     }
     Network()->DisconnectConnection(connection.ipAddress, connection.port);
   }

@@ -41,8 +41,9 @@ Builder MethodRequest(const char* className, QRNMsgMethod method, const char* re
   };
 }
 
-QRNReceiverTraits MakeTraits(const char* className, std::vector<Type> types, const char* unsupported,
-                         const char* noAddress, const char* notForMe = nullptr) {
+QRNReceiverTraits MakeTraits(const char* className, std::vector<Type> types,
+                             const char* unsupported, const char* noAddress,
+                             const char* notForMe = nullptr) {
   QRNReceiverTraits traits = MakeTraits(className, std::move(types));
   traits.unsupportedText = unsupported;
   traits.noAddressText = noAddress;
@@ -66,14 +67,14 @@ int QRNIndexRequestReceiver::ActuallyExecuteCommand(void* args) {
 QRNDeviceConnectCommandReceiver::QRNDeviceConnectCommandReceiver()
     : QRNIndexRequestReceiver(
           MakeTraits("QRNDeviceConnectCommandReceiver", kAllModels,
-                 "Device Connect Command NOT SUPPORTED for Device type: ", kDeviceNoAddress),
+                     "Device Connect Command NOT SUPPORTED for Device type: ", kDeviceNoAddress),
           // Opening the connection is the whole effect.
           [](std::uint16_t) { return std::optional<std::string>(); }) {}
 
 QRNGetDeviceStatusCommandReceiver::QRNGetDeviceStatusCommandReceiver()
     : QRNIndexRequestReceiver(
           MakeTraits("QRNGetDeviceStatusCommandReceiver",
-                 {Type::BRONDEL, Type::KORVO_3, Type::KORVO_PRO, Type::VERDALO}),
+                     {Type::BRONDEL, Type::KORVO_3, Type::KORVO_PRO, Type::VERDALO}),
           MethodRequest("QRNGetDeviceStatusCommandReceiver", QRNMsgMethod::GET_DEVICE_STATE,
                         "GET_DEVICE_STATE", false)) {}
 
@@ -92,22 +93,22 @@ QRNGetAllDevicePropertiesCommandReceiver::QRNGetAllDevicePropertiesCommandReceiv
 QRNGetDeviceInfoCommandReceiver::QRNGetDeviceInfoCommandReceiver()
     : QRNIndexRequestReceiver(
           MakeTraits("QRNGetDeviceInfoCommandReceiver",
-                 {Type::KORVO_2, Type::KORVO_3, Type::KORVO_PRO, Type::VERDALO}),
+                     {Type::KORVO_2, Type::KORVO_3, Type::KORVO_PRO, Type::VERDALO}),
           MethodRequest("QRNGetDeviceInfoCommandReceiver", QRNMsgMethod::GET_DEVICE_INFO,
                         "GET_DEVICE_INFO", true)) {}
 
 QRNToggleLightCommandReceiver::QRNToggleLightCommandReceiver()
     : QRNIndexRequestReceiver(
           MakeTraits("QRNToggleLightCommandReceiver", kKorvo3Design, "Non supported printer type.",
-                 "Could not fetch the printer IP and Control Port OR unsupported Device type. "
-                 "Handle: "),
-          MethodRequest("QRNToggleLightCommandReceiver", QRNMsgMethod::TOGGLE_LIGHT,
-                        "TOGGLE_LIGHT", false, "TOGGLE_LIGHT command not supported for Korvo2.")) {}
+                     "Could not fetch the printer IP and Control Port OR unsupported Device type. "
+                     "Handle: "),
+          MethodRequest("QRNToggleLightCommandReceiver", QRNMsgMethod::TOGGLE_LIGHT, "TOGGLE_LIGHT",
+                        false, "TOGGLE_LIGHT command not supported for Korvo2.")) {}
 
 QRNGetExtruderTemperatureCommandReceiver::QRNGetExtruderTemperatureCommandReceiver()
     : QRNIndexRequestReceiver(
           MakeTraits("QRNGetExtruderTemperatureCommandReceiver",
-                 {Type::KORVO_2, Type::KORVO_3, Type::KORVO_PRO, Type::VERDALO}),
+                     {Type::KORVO_2, Type::KORVO_3, Type::KORVO_PRO, Type::VERDALO}),
           MethodRequest("QRNGetExtruderTemperatureCommandReceiver",
                         QRNMsgMethod::GET_ALL_EXTRUDER_TEMP, "GET_ALL_EXTRUDER_TEMP", false,
                         "GET_ALL_EXTRUDER_TEMP command not supported for Korvo2.")) {}
@@ -115,7 +116,7 @@ QRNGetExtruderTemperatureCommandReceiver::QRNGetExtruderTemperatureCommandReceiv
 QRNDeviceWakeupCommandReceiver::QRNDeviceWakeupCommandReceiver()
     : QRNIndexRequestReceiver(
           MakeTraits("QRNDeviceWakeupCommandReceiver", kKorvo3Design,
-                 "Device Wake up Command is NOT SUPPORTED for device type: ", kDeviceNoAddress),
+                     "Device Wake up Command is NOT SUPPORTED for device type: ", kDeviceNoAddress),
           MethodRequest("QRNDeviceWakeupCommandReceiver", QRNMsgMethod::DEVICE_WAKEUP,
                         "DEVICE_WAKEUP", false)) {}
 
@@ -142,14 +143,14 @@ QRNFetchBuildStatusCommandReceiver::QRNFetchBuildStatusCommandReceiver()
 
 QRNPrinterShutDownCommandReceiver::QRNPrinterShutDownCommandReceiver()
     : QRNIndexRequestReceiver(
-          MakeTraits("QRNPrinterShutDownCommandReceiver", {Type::BRONDEL},
-                 "BRONDEL_PRINTER_SHUTDOWN command NOT SUPPORTED for Device type: ",
-                 kDeviceNoAddress),
+          MakeTraits(
+              "QRNPrinterShutDownCommandReceiver", {Type::BRONDEL},
+              "BRONDEL_PRINTER_SHUTDOWN command NOT SUPPORTED for Device type: ", kDeviceNoAddress),
           [](std::uint16_t) -> std::optional<std::string> {
             std::string request;
             if (QRNJsonUtility::CreatePrinterShutdownRequestMsg(request) != 0) {
               LogErrorOf("QRNPrinterShutDownCommandReceiver",
-                       "Could not send the BRONDEL_PRINTER_SHUTDOWN request");
+                         "Could not send the BRONDEL_PRINTER_SHUTDOWN request");
               return std::nullopt;
             }
             return request;
@@ -164,8 +165,8 @@ QRNBuildCompleteAckCommandReceiver::QRNBuildCompleteAckCommandReceiver()
 QRNHeartbeatCommandReceiver::QRNHeartbeatCommandReceiver()
     : QRNIndexRequestReceiver(
           MakeTraits("QRNHeartbeatCommandReceiver", {Type::KORVO_3, Type::VERDALO},
-                 "Non supported for device type: ",
-                 "Could not fetch the Device IP and Control Port. Device Handle: "),
+                     "Non supported for device type: ",
+                     "Could not fetch the Device IP and Control Port. Device Handle: "),
           MethodRequest("QRNHeartbeatCommandReceiver", QRNMsgMethod::HEARTBEAT, "HEARTBEAT",
                         true)) {}
 

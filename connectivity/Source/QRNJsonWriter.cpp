@@ -25,13 +25,27 @@ void QRNJsonWriter::WriteString(const char* bytes, std::size_t size, std::string
   for (std::size_t i = 0; i < size; ++i) {
     const auto c = static_cast<unsigned char>(bytes[i]);
     switch (c) {
-      case '"': text += "\\\""; break;
-      case '\\': text += "\\\\"; break;
-      case '\b': text += "\\b"; break;
-      case '\t': text += "\\t"; break;
-      case '\n': text += "\\n"; break;
-      case '\f': text += "\\f"; break;
-      case '\r': text += "\\r"; break;
+      case '"':
+        text += "\\\"";
+        break;
+      case '\\':
+        text += "\\\\";
+        break;
+      case '\b':
+        text += "\\b";
+        break;
+      case '\t':
+        text += "\\t";
+        break;
+      case '\n':
+        text += "\\n";
+        break;
+      case '\f':
+        text += "\\f";
+        break;
+      case '\r':
+        text += "\\r";
+        break;
       default:
         if (c < 0x20) {
           text += "\\u00";
@@ -47,10 +61,18 @@ void QRNJsonWriter::WriteString(const char* bytes, std::size_t size, std::string
 
 bool QRNJsonWriter::Write(const rapidjson::Value& value, std::string& text) {
   switch (value.GetType()) {
-    case rapidjson::kNullType: text += "null"; return true;
-    case rapidjson::kFalseType: text += "false"; return true;
-    case rapidjson::kTrueType: text += "true"; return true;
-    case rapidjson::kStringType: WriteString(value.GetString(), value.GetStringLength(), text); return true;
+    case rapidjson::kNullType:
+      text += "null";
+      return true;
+    case rapidjson::kFalseType:
+      text += "false";
+      return true;
+    case rapidjson::kTrueType:
+      text += "true";
+      return true;
+    case rapidjson::kStringType:
+      WriteString(value.GetString(), value.GetStringLength(), text);
+      return true;
     case rapidjson::kObjectType: {
       text += '{';
       bool first = true;
@@ -80,8 +102,8 @@ bool QRNJsonWriter::Write(const rapidjson::Value& value, std::string& text) {
         // to_chars writes "%g" without consulting the C locale, so a decimal
         // comma of the user's locale can never reach a printer.
         char digits[32];
-        const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, number,
-                                                           std::chars_format::general, kSignificantDigits);
+        const std::to_chars_result written = std::to_chars(
+            digits, digits + sizeof digits, number, std::chars_format::general, kSignificantDigits);
         text.append(digits, written.ptr);
       } else if (value.IsInt64()) {
         WriteNumber(value.GetInt64(), text);

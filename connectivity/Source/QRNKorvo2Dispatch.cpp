@@ -29,7 +29,8 @@ void QRNConnectivityManager::DispatchKorvo2Chunk(const std::string& bytes,
   }
   if (split.greeted) Korvo2DispatchLog(LogLevel::Info, "Received Message: " + split.rest);
   if (split.overflow) {
-    Korvo2DispatchLog(LogLevel::Error, "A Korvo 2 message from " + peerAddress + " grew too long; dropped.");
+    Korvo2DispatchLog(LogLevel::Error,
+                      "A Korvo 2 message from " + peerAddress + " grew too long; dropped.");
   }
   for (const std::string& message : split.messages) HandleKorvo2Message(message, peerAddress);
 }
@@ -70,11 +71,10 @@ void QRNConnectivityManager::HandleKorvo2Message(const std::string& message,
   const QRNDeviceLookup lookup = table->FindDevice(peerAddress);
   const std::shared_ptr<QRNKorvo2Printer> printer =
       std::dynamic_pointer_cast<QRNKorvo2Printer>(lookup.device);
-  const bool handled = method == QRNMsgMethod::GET_DEVICE_INFO ||
-                       method == QRNMsgMethod::GET_CARTRIDGE_INFO ||
-                       method == QRNMsgMethod::GET_ALL_PROPERTIES ||
-                       method == QRNMsgMethod::FILE_TRANSFER_STATUS ||
-                       method == QRNMsgMethod::PUT_FILE;
+  const bool handled =
+      method == QRNMsgMethod::GET_DEVICE_INFO || method == QRNMsgMethod::GET_CARTRIDGE_INFO ||
+      method == QRNMsgMethod::GET_ALL_PROPERTIES || method == QRNMsgMethod::FILE_TRANSFER_STATUS ||
+      method == QRNMsgMethod::PUT_FILE;
   if (!handled) {
     Korvo2DispatchLog(LogLevel::Info, "Unhandled JSON Message: " + message);
     return;

@@ -7,8 +7,13 @@ namespace VarEze {
 namespace {
 // Its transfer session must be ready at once (the receiver announces the
 // length it measured), so a waiting session does not count as set up.
-constexpr QRNPrinterTraits kKorvo2{QRNKorvo2Printer::LOG_TAG, QRNDeviceTypeId::KORVO_2, 0, false,
-                                   false, "Korvo 2 message handed over: ", false};
+constexpr QRNPrinterTraits kKorvo2{QRNKorvo2Printer::LOG_TAG,
+                                   QRNDeviceTypeId::KORVO_2,
+                                   0,
+                                   false,
+                                   false,
+                                   "Korvo 2 message handed over: ",
+                                   false};
 }  // namespace
 
 QRNKorvo2Printer::QRNKorvo2Printer() : QRNPrinter(kKorvo2) {}
@@ -36,8 +41,7 @@ int QRNKorvo2Printer::SetDeviceInfo(const std::string& answer, QRNMsgErrorPayloa
   return 0;
 }
 
-int QRNKorvo2Printer::SetAllDeviceProperties(const std::string& answer,
-                                             QRNMsgErrorPayload& error) {
+int QRNKorvo2Printer::SetAllDeviceProperties(const std::string& answer, QRNMsgErrorPayload& error) {
   int result = 0;
   QRNCartridgeInfo cartridges;
   if (QRNJsonUtility::GetKorvo2CartridgeInfo(answer, cartridges, error) != 0) {

@@ -131,14 +131,14 @@ QRNCartridgeInfo QRNKorvo3FamilyPrinter::GetKorvoCartridge() {
   return cartridges_;
 }
 
-#define QRN_GUARDED_ACCESSORS(Type, Name, field)           \
-  void QRNKorvo3FamilyPrinter::Set##Name(Type value) {     \
+#define QRN_GUARDED_ACCESSORS(Type, Name, field)             \
+  void QRNKorvo3FamilyPrinter::Set##Name(Type value) {       \
     const std::lock_guard<std::mutex> guard(PropertyLock()); \
-    field = value;                                         \
-  }                                                        \
-  Type QRNKorvo3FamilyPrinter::Get##Name() {               \
+    field = value;                                           \
+  }                                                          \
+  Type QRNKorvo3FamilyPrinter::Get##Name() {                 \
     const std::lock_guard<std::mutex> guard(PropertyLock()); \
-    return field;                                          \
+    return field;                                            \
   }
 
 QRN_GUARDED_ACCESSORS(QRNBOOL, IsPrinterFanOn, printerFanOn_)

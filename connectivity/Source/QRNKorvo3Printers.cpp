@@ -35,8 +35,7 @@ QRNKorvoProPrinter::QRNKorvoProPrinter(const std::string& discoveryAnswer,
 QRNVerdaloPrinter::QRNVerdaloPrinter()
     : QRNKorvo3FamilyPrinter(Korvo3Family(LOG_TAG, QRNDeviceTypeId::VERDALO), kBuildStartFailure) {}
 
-QRNVerdaloPrinter::QRNVerdaloPrinter(const std::string& discoveryAnswer,
-                                     QRNMsgErrorPayload& error)
+QRNVerdaloPrinter::QRNVerdaloPrinter(const std::string& discoveryAnswer, QRNMsgErrorPayload& error)
     : QRNVerdaloPrinter() {
   SetDiscoveryPayload(discoveryAnswer, error);
 }

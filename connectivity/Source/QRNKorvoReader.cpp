@@ -32,7 +32,9 @@ constexpr int kKorvoitHex = 0;
 constexpr int kKorvoitLines = 1;
 constexpr int kKorvoitDiamond = 2;
 
-bool SameWordAnyCase(const std::string& text, const char* word) { return ::strcasecmp(text.c_str(), word) == 0; }
+bool SameWordAnyCase(const std::string& text, const char* word) {
+  return ::strcasecmp(text.c_str(), word) == 0;
+}
 
 struct Field {
   const char* element;
@@ -41,32 +43,65 @@ struct Field {
 
 // One row per summary element the header keeps.
 const Field kFields[] = {
-    {XC_KORVOSUMMARY_FIRMV, [](KorvoHeader& h, const std::string& t) { h.firmwareVersion = QRNKorvoReader::FirmwareOf(t); }},
-    {XC_KORVOSUMMARY_MINFIRMV, [](KorvoHeader& h, const std::string& t) { h.minFirmwareVersion = QRNKorvoReader::FirmwareOf(t); }},
-    {XC_KORVOSUMMARY_PMODEL, [](KorvoHeader& h, const std::string& t) { h.printerModel = QRNKorvoReader::PrinterModelOf(t, h.printerModel); }},
-    {XC_KORVOSUMMARY_MCE1, [](KorvoHeader& h, const std::string& t) { h.materialCode[0] = LeadingInt(t); }},
-    {XC_KORVOSUMMARY_MCE2, [](KorvoHeader& h, const std::string& t) { h.materialCode[1] = LeadingInt(t); }},
-    {XC_KORVOSUMMARY_MCE3, [](KorvoHeader& h, const std::string& t) { h.materialCode[2] = LeadingInt(t); }},
-    {XC_KORVOSUMMARY_MLE1, [](KorvoHeader& h, const std::string& t) { h.materialLength[0] = LeadingFloat(t); }},
-    {XC_KORVOSUMMARY_MLE2, [](KorvoHeader& h, const std::string& t) { h.materialLength[1] = LeadingFloat(t); }},
-    {XC_KORVOSUMMARY_MLE3, [](KorvoHeader& h, const std::string& t) { h.materialLength[2] = LeadingFloat(t); }},
-    {XC_KORVOSUMMARY_BBE1, [](KorvoHeader& h, const std::string& t) { h.recycledBottles[0] = LeadingFloat(t); }},
-    {XC_KORVOSUMMARY_BBE2, [](KorvoHeader& h, const std::string& t) { h.recycledBottles[1] = LeadingFloat(t); }},
-    {XC_KORVOSUMMARY_BBE3, [](KorvoHeader& h, const std::string& t) { h.recycledBottles[2] = LeadingFloat(t); }},
-    {XC_KORVOSUMMARY_MWE1, [](KorvoHeader& h, const std::string& t) { h.materialWeight[0] = LeadingFloat(t); }},
-    {XC_KORVOSUMMARY_MWE2, [](KorvoHeader& h, const std::string& t) { h.materialWeight[1] = LeadingFloat(t); }},
-    {XC_KORVOSUMMARY_MWE3, [](KorvoHeader& h, const std::string& t) { h.materialWeight[2] = LeadingFloat(t); }},
-    {XC_KORVOSUMMARY_HEIGHT, [](KorvoHeader& h, const std::string& t) { h.modelHeight = LeadingFloat(t); }},
-    {XC_KORVOSUMMARY_LAYERCOUNT, [](KorvoHeader& h, const std::string& t) { h.layerCount = LeadingInt(t); }},
-    {XC_KORVOSUMMARY_TIME, [](KorvoHeader& h, const std::string& t) { h.printTime = LeadingInt(t); }},
-    {XC_KORVOSUMMARY_LENGTH, [](KorvoHeader& h, const std::string& t) { h.xSize = LeadingFloat(t); }},
-    {XC_KORVOSUMMARY_BREADTH, [](KorvoHeader& h, const std::string& t) { h.ySize = LeadingFloat(t); }},
-    {XC_KORVOSUMMARY_LAYERHEIGHT, [](KorvoHeader& h, const std::string& t) { h.layerHeight = LeadingFloat(t); }},
-    {XC_KORVOSUMMARY_DENSITY, [](KorvoHeader& h, const std::string& t) { h.density = QRNKorvoReader::DensityOf(t, h.density); }},
-    {XC_KORVOSUMMARY_PATTERN, [](KorvoHeader& h, const std::string& t) { h.printPattern = QRNKorvoReader::PatternOf(t); }},
-    {XC_KORVOSUMMARY_SUPPORTS, [](KorvoHeader& h, const std::string& t) { h.supports = LeadingInt(t); }},
+    {XC_KORVOSUMMARY_FIRMV,
+     [](KorvoHeader& h, const std::string& t) {
+       h.firmwareVersion = QRNKorvoReader::FirmwareOf(t);
+     }},
+    {XC_KORVOSUMMARY_MINFIRMV,
+     [](KorvoHeader& h, const std::string& t) {
+       h.minFirmwareVersion = QRNKorvoReader::FirmwareOf(t);
+     }},
+    {XC_KORVOSUMMARY_PMODEL,
+     [](KorvoHeader& h, const std::string& t) {
+       h.printerModel = QRNKorvoReader::PrinterModelOf(t, h.printerModel);
+     }},
+    {XC_KORVOSUMMARY_MCE1,
+     [](KorvoHeader& h, const std::string& t) { h.materialCode[0] = LeadingInt(t); }},
+    {XC_KORVOSUMMARY_MCE2,
+     [](KorvoHeader& h, const std::string& t) { h.materialCode[1] = LeadingInt(t); }},
+    {XC_KORVOSUMMARY_MCE3,
+     [](KorvoHeader& h, const std::string& t) { h.materialCode[2] = LeadingInt(t); }},
+    {XC_KORVOSUMMARY_MLE1,
+     [](KorvoHeader& h, const std::string& t) { h.materialLength[0] = LeadingFloat(t); }},
+    {XC_KORVOSUMMARY_MLE2,
+     [](KorvoHeader& h, const std::string& t) { h.materialLength[1] = LeadingFloat(t); }},
+    {XC_KORVOSUMMARY_MLE3,
+     [](KorvoHeader& h, const std::string& t) { h.materialLength[2] = LeadingFloat(t); }},
+    {XC_KORVOSUMMARY_BBE1,
+     [](KorvoHeader& h, const std::string& t) { h.recycledBottles[0] = LeadingFloat(t); }},
+    {XC_KORVOSUMMARY_BBE2,
+     [](KorvoHeader& h, const std::string& t) { h.recycledBottles[1] = LeadingFloat(t); }},
+    {XC_KORVOSUMMARY_BBE3,
+     [](KorvoHeader& h, const std::string& t) { h.recycledBottles[2] = LeadingFloat(t); }},
+    {XC_KORVOSUMMARY_MWE1,
+     [](KorvoHeader& h, const std::string& t) { h.materialWeight[0] = LeadingFloat(t); }},
+    {XC_KORVOSUMMARY_MWE2,
+     [](KorvoHeader& h, const std::string& t) { h.materialWeight[1] = LeadingFloat(t); }},
+    {XC_KORVOSUMMARY_MWE3,
+     [](KorvoHeader& h, const std::string& t) { h.materialWeight[2] = LeadingFloat(t); }},
+    {XC_KORVOSUMMARY_HEIGHT,
+     [](KorvoHeader& h, const std::string& t) { h.modelHeight = LeadingFloat(t); }},
+    {XC_KORVOSUMMARY_LAYERCOUNT,
+     [](KorvoHeader& h, const std::string& t) { h.layerCount = LeadingInt(t); }},
+    {XC_KORVOSUMMARY_TIME,
+     [](KorvoHeader& h, const std::string& t) { h.printTime = LeadingInt(t); }},
+    {XC_KORVOSUMMARY_LENGTH,
+     [](KorvoHeader& h, const std::string& t) { h.xSize = LeadingFloat(t); }},
+    {XC_KORVOSUMMARY_BREADTH,
+     [](KorvoHeader& h, const std::string& t) { h.ySize = LeadingFloat(t); }},
+    {XC_KORVOSUMMARY_LAYERHEIGHT,
+     [](KorvoHeader& h, const std::string& t) { h.layerHeight = LeadingFloat(t); }},
+    {XC_KORVOSUMMARY_DENSITY,
+     [](KorvoHeader& h, const std::string& t) {
+       h.density = QRNKorvoReader::DensityOf(t, h.density);
+     }},
+    {XC_KORVOSUMMARY_PATTERN,
+     [](KorvoHeader& h, const std::string& t) { h.printPattern = QRNKorvoReader::PatternOf(t); }},
+    {XC_KORVOSUMMARY_SUPPORTS,
+     [](KorvoHeader& h, const std::string& t) { h.supports = LeadingInt(t); }},
     {XC_KORVOSUMMARY_RAFT, [](KorvoHeader& h, const std::string& t) { h.rafts = LeadingInt(t); }},
-    {XC_KORVOSUMMARY_KORVOITV, [](KorvoHeader& h, const std::string& t) { h.version = LeadingInt(t); }},
+    {XC_KORVOSUMMARY_KORVOITV,
+     [](KorvoHeader& h, const std::string& t) { h.version = LeadingInt(t); }},
 };
 
 }  // namespace
@@ -90,7 +125,8 @@ int QRNKorvoReader::PatternOf(const std::string& word) {
     int korvoit;
     int header;
   };
-  static constexpr Pattern kPatterns[] = {{kKorvoitHex, 0}, {kKorvoitDiamond, 1}, {kKorvoitLines, 2}};
+  static constexpr Pattern kPatterns[] = {
+      {kKorvoitHex, 0}, {kKorvoitDiamond, 1}, {kKorvoitLines, 2}};
   for (const Pattern& p : kPatterns)
     if (SameWordAnyCase(word, formats::PatternWord(p.korvoit))) return p.header;
   return LeadingInt(word);
@@ -104,14 +140,17 @@ float QRNKorvoReader::FirmwareOf(const std::string& text) {
 }
 
 int QRNKorvoReader::ReadKorvoSummaryXML(const std::string& path, Korvoit::KorvoHeader& header) {
-  QRNLogger::LogToConsole(LogLevel::Verbose, kKorvoReaderTag, "Reading the Korvo Summary File: " + path);
+  QRNLogger::LogToConsole(LogLevel::Verbose, kKorvoReaderTag,
+                          "Reading the Korvo Summary File: " + path);
   {
     // TinyXML parses nested elements recursively: a text nested far deeper
     // than any summary is refused before it is parsed.
     std::ifstream file(path, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string text((std::istreambuf_iterator<char>(file)),
+                           std::istreambuf_iterator<char>());
     if (Foundation::XmlNestingDepth(text) > kMaxSummaryDepth) {
-      QRNLogger::LogToConsole(LogLevel::Error, kKorvoReaderTag, "The summary " + path + " is nested too deeply.");
+      QRNLogger::LogToConsole(LogLevel::Error, kKorvoReaderTag,
+                              "The summary " + path + " is nested too deeply.");
       return 1;
     }
   }
@@ -131,7 +170,8 @@ int QRNKorvoReader::ReadKorvoSummaryXML(const std::string& path, Korvoit::KorvoH
        element = element->NextSiblingElement()) {
     const char* text = element->GetText();
     if (text == nullptr) {
-      QRNLogger::LogToConsole(LogLevel::Verbose, kKorvoReaderTag, std::string(element->Value()) + " is not initialized.");
+      QRNLogger::LogToConsole(LogLevel::Verbose, kKorvoReaderTag,
+                              std::string(element->Value()) + " is not initialized.");
       return 2;
     }
     for (const Field& field : kFields) {

@@ -15,8 +15,8 @@ class QRNEmptyConnectivity : public IQRNConnectivity {
     return 0;
   }
   void DisconnectConnection(const std::string&, const std::uint16_t&) override {}
-  void SendDataThruConnection(const QRNConnectionPurpose&, const std::string&,
-                              const std::uint16_t&, const std::string&) override {}
+  void SendDataThruConnection(const QRNConnectionPurpose&, const std::string&, const std::uint16_t&,
+                              const std::string&) override {}
   QRNBOOL GetIsConnected(const std::string&, const std::uint16_t&) override { return 0; }
   void SetIsConnected(const std::string&, const std::uint16_t&,
                       const QRNConnectionState&) override {}

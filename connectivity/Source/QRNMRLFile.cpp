@@ -17,7 +17,9 @@ constexpr int kBytesPerRun = 4;
 constexpr int kRepeatShift = 11;  // the repeat count above the 11-bit byte count
 constexpr std::uint32_t kRgbBits = 0x00FFFFFF;
 
-void MRLLogError(const std::string& text) { QRNLogger::LogToConsole(LogLevel::Error, kMRLFileTag, text); }
+void MRLLogError(const std::string& text) {
+  QRNLogger::LogToConsole(LogLevel::Error, kMRLFileTag, text);
+}
 
 std::uint32_t Packed(const QRNPixel& p) {
   return static_cast<std::uint32_t>(p.blue) | (static_cast<std::uint32_t>(p.green) << 8) |
@@ -60,10 +62,12 @@ int QRNMRLFile::ProcessInputBitmap(const std::string& inputBmp) {
   return 0;
 }
 
-bool QRNMRLFile::MRLE24linesEqual(const std::vector<pixelRepeat32>& a, const std::vector<pixelRepeat32>& b) {
+bool QRNMRLFile::MRLE24linesEqual(const std::vector<pixelRepeat32>& a,
+                                  const std::vector<pixelRepeat32>& b) {
   if (a.empty() || a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (a[i].count != b[i].count || (a[i].pixel & kRgbBits) != (b[i].pixel & kRgbBits)) return false;
+    if (a[i].count != b[i].count || (a[i].pixel & kRgbBits) != (b[i].pixel & kRgbBits))
+      return false;
   }
   return true;
 }
@@ -74,7 +78,8 @@ void QRNMRLFile::MRLE24matchLines(const std::vector<std::vector<pixelRepeat32>>&
   for (int start = 0; start <= last;) {
     int repeat = 0;
     while (repeat < kMaxRepeat && start + repeat < last &&
-           MRLE24linesEqual(rows[static_cast<std::size_t>(start)], rows[static_cast<std::size_t>(start + repeat + 1)]))
+           MRLE24linesEqual(rows[static_cast<std::size_t>(start)],
+                            rows[static_cast<std::size_t>(start + repeat + 1)]))
       ++repeat;
     lines.push_back(lineRepeat{start, start + repeat, repeat});
     start += repeat + 1;
@@ -86,8 +91,9 @@ int QRNMRLFile::MRLEencode24(const QRNBitmap& pixels) {
   const int width = pixels.TellWidth();
   const int height = pixels.TellHeight();
   if (width > kMaxSide || height > kMaxSide) {
-    MRLLogError("MRLEencode24: An image of " + std::to_string(width) + " x " + std::to_string(height) +
-                " pixels does not fit the MRL format (at most " + std::to_string(kMaxSide) + " a side).");
+    MRLLogError("MRLEencode24: An image of " + std::to_string(width) + " x " +
+                std::to_string(height) + " pixels does not fit the MRL format (at most " +
+                std::to_string(kMaxSide) + " a side).");
     return 1;
   }
   std::vector<std::vector<pixelRepeat32>> rows;
@@ -97,7 +103,8 @@ int QRNMRLFile::MRLEencode24(const QRNBitmap& pixels) {
     const std::size_t runs = rows.back().size() - 1;
     if (runs > static_cast<std::size_t>(kMaxRunsPerRow)) {
       MRLLogError("MRLEencode24: Row " + std::to_string(y) + " has " + std::to_string(runs) +
-                  " runs, more than the MRL format holds (" + std::to_string(kMaxRunsPerRow) + ").");
+                  " runs, more than the MRL format holds (" + std::to_string(kMaxRunsPerRow) +
+                  ").");
       return 1;
     }
   }
@@ -137,13 +144,15 @@ int QRNMRLFile::SaveMRL(const std::string& inputBmp, const std::string& outputMr
     MRLLogError("SaveMRL: Cannot open output file.");
     return 1;
   }
-  out.write(reinterpret_cast<const char*>(encoded_.data()), static_cast<std::streamsize>(encoded_.size()));
+  out.write(reinterpret_cast<const char*>(encoded_.data()),
+            static_cast<std::streamsize>(encoded_.size()));
   out.close();
   if (out.fail()) {
     MRLLogError("SaveMRL: Cannot write output file " + outputMrl);
     return 1;
   }
-  QRNLogger::LogToConsole(LogLevel::Verbose, kMRLFileTag, "SaveMRL: Successfuly created file: " + outputMrl);
+  QRNLogger::LogToConsole(LogLevel::Verbose, kMRLFileTag,
+                          "SaveMRL: Successfuly created file: " + outputMrl);
   return 0;
 }
 

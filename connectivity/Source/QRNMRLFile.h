@@ -53,7 +53,8 @@ class QRNMRLFile {
                                std::vector<lineRepeat>& lines);
   // Rows with the same runs (counts and colours; alpha is not written, so
   // it does not count).
-  static bool MRLE24linesEqual(const std::vector<pixelRepeat32>& a, const std::vector<pixelRepeat32>& b);
+  static bool MRLE24linesEqual(const std::vector<pixelRepeat32>& a,
+                               const std::vector<pixelRepeat32>& b);
 
   const std::vector<std::uint8_t>& EncodedBytes() const { return encoded_; }
 

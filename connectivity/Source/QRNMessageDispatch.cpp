@@ -4,8 +4,8 @@
 #include "connectivity/Source/QRNAnswerHandlers.h"
 #include "connectivity/Source/QRNConnectivityManager.h"
 #include "connectivity/Source/QRNDeviceManager.h"
-#include "connectivity/Source/QRNFileTransferEvents.h"
 #include "connectivity/Source/QRNDispatchEffects.h"
+#include "connectivity/Source/QRNFileTransferEvents.h"
 #include "connectivity/Source/QRNJsonUtility.h"
 #include "connectivity/Source/QRNLogger.h"
 #include "connectivity/Source/QRNNetworkConnectivity.h"
@@ -54,7 +54,8 @@ ServedPrinter FindServedPrinter(const std::string& address) {
   if (lookup.device == nullptr) return found;
   found.index = lookup.index;
   found.type = lookup.device->GetDeviceType();
-  if (IsServedModel(found.type)) found.printer = std::dynamic_pointer_cast<QRNPrinter>(lookup.device);
+  if (IsServedModel(found.type))
+    found.printer = std::dynamic_pointer_cast<QRNPrinter>(lookup.device);
   found.device = std::move(lookup.device);
   return found;
 }
@@ -66,8 +67,7 @@ constexpr char kFragmentLine[] =
 }  // namespace
 
 void QRNConnectivityManager::HandleUDPData(const std::string& datagram,
-                                           const std::string& senderAddress,
-                                           const std::uint16_t&) {
+                                           const std::string& senderAddress, const std::uint16_t&) {
   QRNMsgErrorPayload error;
   QRNMsgMethod method = QRNMsgMethod::NONE;
   if (QRNJsonUtility::GetRespMsgMethod(datagram, method, error) != 0) {
@@ -142,10 +142,9 @@ void QRNConnectivityManager::DispatchControlChunk(const std::string& bytes,
     } else if (method == QRNMsgMethod::NONE) {
       DispatchLog(LogLevel::Error, "Unknown Method. Message: " + message);
     } else {
-      QRNAnswerHandlers::Handle(
-          {message, method, error, found.index, found.type, peerAddress, found.device,
-           found.printer},
-          effects);
+      QRNAnswerHandlers::Handle({message, method, error, found.index, found.type, peerAddress,
+                                 found.device, found.printer},
+                                effects);
     }
     lock.unlock();
     effects.CarryOut(*this);
@@ -194,12 +193,14 @@ void QRNConnectivityManager::SetDeviceConnectionState(const QRNConnectionPurpose
   ReportControlLinkState(state, peerAddress, peerPort);
 }
 
-void QRNConnectivityManager::ReportControlLinkState(QRNConnectionState state, const std::string& peerAddress,
+void QRNConnectivityManager::ReportControlLinkState(QRNConnectionState state,
+                                                    const std::string& peerAddress,
                                                     std::uint16_t peerPort) {
   QRNDeviceManager* table = QRNDeviceManager::GetInstance();
   const int index = table->GetDeviceIndexLocation(peerAddress);
   if (index < 0) return;
-  if (peerPort == kQRNKorvo2ControlPort && table->GetDeviceType(index) != QRNDeviceTypeId::KORVO_2) return;
+  if (peerPort == kQRNKorvo2ControlPort && table->GetDeviceType(index) != QRNDeviceTypeId::KORVO_2)
+    return;
   const QRNBOOL connected = state == QRNConnectionState::CONNECTED ? 1 : 0;
   table->UpdateDeviceTable(peerAddress, connected);
   int payload = index;

@@ -50,7 +50,9 @@ QRNAPILibrary QRNNetworkConnectivity::GetCurrentAPILibrary() {
   return ConnectivityCoreState().currentAPILibrary.load();
 }
 
-IQRNConnectivity* Network() { return QRNNetworkConnectivity::GetInstance(QRNAPILibrary::BOOST_ASIO); }
+IQRNConnectivity* Network() {
+  return QRNNetworkConnectivity::GetInstance(QRNAPILibrary::BOOST_ASIO);
+}
 
 QRNNetworkConnectivity::QRNNetworkConnectivity(QRNAPILibrary library)
     : QRNNetworkConnectivity(library, MakeDiscovery(library), MakeCommunication(library)) {}
@@ -103,8 +105,7 @@ void QRNNetworkConnectivity::SendDataThruConnection(const QRNConnectionPurpose& 
   }
 }
 
-void QRNNetworkConnectivity::ReserveForData(const std::string& address,
-                                            const std::uint16_t& port) {
+void QRNNetworkConnectivity::ReserveForData(const std::string& address, const std::uint16_t& port) {
   if (communication_ != nullptr) communication_->ReserveForData(address, port);
 }
 

@@ -33,7 +33,8 @@ std::vector<std::string> QRNNetworkUtilities::getNetworkInterfaceAddresses(QRNIP
   for (const ifaddrs* entry = list; entry != nullptr; entry = entry->ifa_next) {
     const std::string name = entry->ifa_name != nullptr ? entry->ifa_name : "";
     if ((entry->ifa_flags & IFF_LOOPBACK) != 0) {
-      NetworkLog(LogLevel::Warning, "Found interface " + name + " with a loopback address. Ignore it!");
+      NetworkLog(LogLevel::Warning,
+                 "Found interface " + name + " with a loopback address. Ignore it!");
       continue;
     }
     if (entry->ifa_addr == nullptr || entry->ifa_addr->sa_family != family) continue;

@@ -41,7 +41,7 @@ void QRNPrinter::ApplyDiscoveryPayload(const QRNMsgDiscoveryPayload& payload) {
   SetHwId(payload.hwId);
   SetBrandName(payload.modelName);
   SetDeviceName(payload.deviceName.empty() && traits_.namesByHardwareId ? payload.hwId
-                                                                          : payload.deviceName);
+                                                                        : payload.deviceName);
   SetDeviceType(payload.modelId);
   SetModelName(payload.modelName);
   SetConnectionModes(payload.connectionModes, QRNConnectionPurpose::CONTROL);
@@ -93,7 +93,9 @@ QRNDeviceState QRNPrinter::GetPrinterState() { return Load(propertyLock_, printe
 void QRNPrinter::SetPrinterState(QRNDeviceState state) {
   Store(propertyLock_, printerState_, state);
 }
-void QRNPrinter::SetBuildTokenId(std::uint32_t token) { Store(propertyLock_, buildTokenId_, token); }
+void QRNPrinter::SetBuildTokenId(std::uint32_t token) {
+  Store(propertyLock_, buildTokenId_, token);
+}
 std::uint32_t QRNPrinter::GetBuildTokenId() { return Load(propertyLock_, buildTokenId_); }
 void QRNPrinter::SetActiveConnections(int count) {
   Store(propertyLock_, activeConnections_, count);
@@ -124,8 +126,7 @@ std::vector<QRNConnectionMode> QRNPrinter::GetConnectionModes(QRNConnectionPurpo
   return purpose == QRNConnectionPurpose::CONTROL ? controlModes_ : dataModes_;
 }
 
-std::uint16_t QRNPrinter::GetConnectionPort(QRNConnectionPurpose purpose,
-                                            QRNConnectionType type) {
+std::uint16_t QRNPrinter::GetConnectionPort(QRNConnectionPurpose purpose, QRNConnectionType type) {
   const std::lock_guard<std::mutex> guard(propertyLock_);
   const auto ofType = [type](const QRNConnectionMode& mode) { return mode.type == type; };
   if (purpose == QRNConnectionPurpose::CONTROL) {
@@ -136,8 +137,8 @@ std::uint16_t QRNPrinter::GetConnectionPort(QRNConnectionPurpose purpose,
   return found == dataModes_.rend() ? 0 : found->port;
 }
 
-int QRNPrinter::GetTCPConnectionHandle(QRNTCPConnectionHandle& handle,
-                                       QRNConnectionPurpose purpose, QRNConnectionType type) {
+int QRNPrinter::GetTCPConnectionHandle(QRNTCPConnectionHandle& handle, QRNConnectionPurpose purpose,
+                                       QRNConnectionType type) {
   const std::uint16_t port = GetConnectionPort(purpose, type);
   const std::string address = GetIpAddress();
   if (address.empty() || port == 0) {
@@ -175,8 +176,8 @@ int QRNPrinter::SetupFileTransferSession(const std::string&, std::uint16_t port,
   QRNFileTransferSessionFactory factory;
   {
     const std::lock_guard<std::mutex> guard(propertyLock_);
-    request = {metaData_.fileName, metaData_.filePath, ipAddress_, port, operation,
-               metaData_.fileType};
+    request = {metaData_.fileName, metaData_.filePath, ipAddress_, port,
+               operation,          metaData_.fileType};
     factory = sessionFactory_;
   }
   std::shared_ptr<IQRNFileTransferSession> session;
@@ -232,7 +233,8 @@ void QRNPrinter::DestroyFileTransferSession() {
   if (taken.session != nullptr) taken.session->AbortTransfer();
 }
 
-bool QRNPrinter::ReleaseFileTransferSession(const std::shared_ptr<IQRNFileTransferSession>& session) {
+bool QRNPrinter::ReleaseFileTransferSession(
+    const std::shared_ptr<IQRNFileTransferSession>& session) {
   const std::lock_guard<std::mutex> guard(sessionLock_);
   if (session == nullptr || slot_.session != session) return false;
   slot_ = SessionSlot{};
@@ -290,7 +292,9 @@ std::string QRNPrinter::DescribeCounts() {
          ", Available Connections:" + std::to_string(availableConnections_) + "}\n";
 }
 
-std::string QRNPrinter::Describe() { return DescribeIdentity() + DescribeLinks() + DescribeCounts(); }
+std::string QRNPrinter::Describe() {
+  return DescribeIdentity() + DescribeLinks() + DescribeCounts();
+}
 
 void QRNPrinter::Print() {
   QRNLogger::LogToConsole(LogLevel::Verbose, traits_.className, Describe());

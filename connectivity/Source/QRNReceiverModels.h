@@ -14,8 +14,8 @@ inline const std::vector<QRNDeviceTypeId> kBuildTypes = {
     QRNDeviceTypeId::BRONDEL, QRNDeviceTypeId::KORVO_2, QRNDeviceTypeId::KORVO_3,
     QRNDeviceTypeId::KORVO_PRO, QRNDeviceTypeId::VERDALO};
 inline const std::vector<QRNDeviceTypeId> kAllModels = {
-    QRNDeviceTypeId::BRONDEL,   QRNDeviceTypeId::KORVO_2, QRNDeviceTypeId::KORVO_3,
-    QRNDeviceTypeId::KORVO_PRO, QRNDeviceTypeId::VERDALO, QRNDeviceTypeId::GRALT,
+    QRNDeviceTypeId::BRONDEL,   QRNDeviceTypeId::KORVO_2,    QRNDeviceTypeId::KORVO_3,
+    QRNDeviceTypeId::KORVO_PRO, QRNDeviceTypeId::VERDALO,    QRNDeviceTypeId::GRALT,
     QRNDeviceTypeId::ZANTHOR,   QRNDeviceTypeId::MARVEX_6000};
 
 // Traits with the default failure texts.

@@ -5,8 +5,8 @@
 #include "connectivity/Source/QRNCommandReceivers.h"
 
 #include "connectivity/Source/QRNJsonUtility.h"
-#include "connectivity/Source/QRNReceiverModels.h"
 #include "connectivity/Source/QRNPrinter.h"
+#include "connectivity/Source/QRNReceiverModels.h"
 
 namespace VarEze {
 
@@ -17,8 +17,8 @@ using receiver_models::kAllModels;
 using receiver_models::kBuildTypes;
 using receiver_models::MakeTraits;
 
-const std::vector<Type> kSessionGetTypes = {Type::BRONDEL, Type::KORVO_3, Type::KORVO_PRO,
-                                            Type::VERDALO, Type::GRALT, Type::ZANTHOR,
+const std::vector<Type> kSessionGetTypes = {Type::BRONDEL,    Type::KORVO_3, Type::KORVO_PRO,
+                                            Type::VERDALO,    Type::GRALT,   Type::ZANTHOR,
                                             Type::MARVEX_6000};
 
 // The result of a builder: the request, or nothing after the failure line.
@@ -47,16 +47,17 @@ int QRNBuildStartCommandReceiver::ActuallyExecuteCommand(void* args) {
   const QRNFileTransferMetaData record = *static_cast<const QRNFileTransferMetaData*>(args);
   return Request(record.deviceIndex, [record](std::uint16_t port) {
     std::string request;
-    const int result = QRNUsesShortKeys(port)
-                           ? QRNJsonUtility::CreateKorvo2PrintRequestMsg(record.fileName, request)
-                           : QRNJsonUtility::CreatePrintRequestMsg(record.fileName, record.text,
-                                                                   request);
+    const int result =
+        QRNUsesShortKeys(port)
+            ? QRNJsonUtility::CreateKorvo2PrintRequestMsg(record.fileName, request)
+            : QRNJsonUtility::CreatePrintRequestMsg(record.fileName, record.text, request);
     return Built(result, request, "QRNBuildStartCommandReceiver", "BUILD_START");
   });
 }
 
 QRNRequestFilePutSessionCommandReceiver::QRNRequestFilePutSessionCommandReceiver()
-    : QRNControlRequestReceiver(MakeTraits("QRNRequestFilePutSessionCommandReceiver", kAllModels)) {}
+    : QRNControlRequestReceiver(MakeTraits("QRNRequestFilePutSessionCommandReceiver", kAllModels)) {
+}
 
 int QRNRequestFilePutSessionCommandReceiver::ActuallyExecuteCommand(void* args) {
   LogEntry();
@@ -78,8 +79,8 @@ int QRNRequestFilePutSessionCommandReceiver::ActuallyExecuteCommand(void* args) 
     std::string request;
     int result = 0;
     if (QRNUsesShortKeys(port)) {
-      result = QRNJsonUtility::CreateKorvo2FilePutJsonRequest(record.fileName, record.fileSize,
-                                                              request);
+      result =
+          QRNJsonUtility::CreateKorvo2FilePutJsonRequest(record.fileName, record.fileSize, request);
     } else if (AnnouncesFileType(record.fileType)) {
       result = QRNJsonUtility::CreateFilePutJsonRequest(record.fileName, record.fileSize, request,
                                                         record.fileType);
@@ -101,8 +102,8 @@ int QRNRequestFileGetSessionCommandReceiver::ActuallyExecuteCommand(void* args) 
 }
 
 QRNFileGetCommandReceiver::QRNFileGetCommandReceiver()
-    : QRNControlRequestReceiver(MakeTraits(
-          "QRNFileGetCommandReceiver", {Type::KORVO_3, Type::KORVO_PRO, Type::VERDALO})) {}
+    : QRNControlRequestReceiver(MakeTraits("QRNFileGetCommandReceiver",
+                                           {Type::KORVO_3, Type::KORVO_PRO, Type::VERDALO})) {}
 
 int QRNFileGetCommandReceiver::ActuallyExecuteCommand(void* args) {
   LogEntry();
@@ -126,7 +127,7 @@ int QRNControlRequestReceiver::RequestFileGet(void* args) {
 QRNDeviceRenameCommandReceiver::QRNDeviceRenameCommandReceiver()
     : QRNControlRequestReceiver([] {
         QRNReceiverTraits traits = MakeTraits("QRNDeviceRenameCommandReceiver",
-                                          {Type::KORVO_3, Type::KORVO_PRO, Type::VERDALO});
+                                              {Type::KORVO_3, Type::KORVO_PRO, Type::VERDALO});
         traits.unsupportedText = "Device Rename NON SUPPORTED for Device type: ";
         traits.noAddressText =
             "Could not fetch the Device IP and/or Control Port OR Not support for device type. "

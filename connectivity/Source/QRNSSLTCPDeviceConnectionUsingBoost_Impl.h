@@ -6,7 +6,8 @@
 
 namespace VarEze {
 
-class QRNSSLTCPDeviceConnectionUsingBoost_Impl final : public QRNTCPDeviceConnectionUsingBoost_Impl {
+class QRNSSLTCPDeviceConnectionUsingBoost_Impl final
+    : public QRNTCPDeviceConnectionUsingBoost_Impl {
  public:
   using QRNTCPDeviceConnectionUsingBoost_Impl::QRNTCPDeviceConnectionUsingBoost_Impl;
 

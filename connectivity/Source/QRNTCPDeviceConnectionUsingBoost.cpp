@@ -14,11 +14,11 @@ QRNTCPDeviceConnectionUsingBoost::QRNTCPDeviceConnectionUsingBoost(
     const QRNConnectionType& type, const QRNConnectionPurpose& purpose, const std::string& address,
     const std::uint16_t& port, boost::asio::io_context& io, IQRNTransportEvents* events) {
   if (type == kQRNTcpConnection) {
-    impl_ = std::make_shared<QRNUnsecuredTCPDeviceConnectionUsingBoost_Impl>(purpose, address,
-                                                                             port, io, events);
+    impl_ = std::make_shared<QRNUnsecuredTCPDeviceConnectionUsingBoost_Impl>(purpose, address, port,
+                                                                             io, events);
   } else if (type >= kFirstSecuredType && type <= kLastSecuredType) {
-    impl_ = std::make_shared<QRNSSLTCPDeviceConnectionUsingBoost_Impl>(type, purpose, address,
-                                                                       port);
+    impl_ =
+        std::make_shared<QRNSSLTCPDeviceConnectionUsingBoost_Impl>(type, purpose, address, port);
   }
 }
 
@@ -34,9 +34,7 @@ std::string QRNTCPDeviceConnectionUsingBoost::GetAddress() {
 void QRNTCPDeviceConnectionUsingBoost::SetAddress(const std::string& address) {
   if (impl_) impl_->SetAddress(address);
 }
-QRNBOOL QRNTCPDeviceConnectionUsingBoost::IsConnected() {
-  return impl_ ? impl_->IsConnected() : 0;
-}
+QRNBOOL QRNTCPDeviceConnectionUsingBoost::IsConnected() { return impl_ ? impl_->IsConnected() : 0; }
 void QRNTCPDeviceConnectionUsingBoost::SetConnected(const QRNBOOL& connected) {
   if (impl_) impl_->SetConnected(connected);
 }

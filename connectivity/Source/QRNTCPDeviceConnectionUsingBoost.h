@@ -19,9 +19,8 @@ class QRNTCPDeviceConnectionUsingBoost final : public IQRNDeviceConnection {
  public:
   // `events` null: the connectivity manager.
   QRNTCPDeviceConnectionUsingBoost(const QRNConnectionType& type,
-                                   const QRNConnectionPurpose& purpose,
-                                   const std::string& address, const std::uint16_t& port,
-                                   boost::asio::io_context& io,
+                                   const QRNConnectionPurpose& purpose, const std::string& address,
+                                   const std::uint16_t& port, boost::asio::io_context& io,
                                    IQRNTransportEvents* events = nullptr);
 
   QRNConnectionType GetType() override;

@@ -22,9 +22,9 @@ std::string QRNLocalTimeText() {
   static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
   char text[64];
-  const int length = std::snprintf(text, sizeof text, "%04d-%s-%02d %02d:%02d:%02d", local.tm_year + 1900,
-                                   kMonths[local.tm_mon % 12], local.tm_mday, local.tm_hour, local.tm_min,
-                                   local.tm_sec);
+  const int length = std::snprintf(text, sizeof text, "%04d-%s-%02d %02d:%02d:%02d",
+                                   local.tm_year + 1900, kMonths[local.tm_mon % 12], local.tm_mday,
+                                   local.tm_hour, local.tm_min, local.tm_sec);
   return std::string(text, length > 0 ? static_cast<std::size_t>(length) : 0);
 }
 

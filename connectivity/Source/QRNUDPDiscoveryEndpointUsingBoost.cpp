@@ -81,20 +81,21 @@ void QRNUDPDiscoveryEndpointUsingBoost::Close() {
 }
 
 void QRNUDPDiscoveryEndpointUsingBoost::StartReceive() {
-  socket_->async_receive_from(
-      asio::buffer(receiveBuffer_), sender_,
-      [this](const boost::system::error_code& error, std::size_t count) {
-        OnReceive(error, count);
-      });
+  socket_->async_receive_from(asio::buffer(receiveBuffer_), sender_,
+                              [this](const boost::system::error_code& error, std::size_t count) {
+                                OnReceive(error, count);
+                              });
 }
 
 void QRNUDPDiscoveryEndpointUsingBoost::OnReceive(const boost::system::error_code& error,
                                                   std::size_t count) {
-  EndpointLog(LogLevel::Debug, "Receive complete handler fired on thread with id: " + QRNThreadIdText());
+  EndpointLog(LogLevel::Debug,
+              "Receive complete handler fired on thread with id: " + QRNThreadIdText());
   if (count == 0) {
     if (!error) {
       // An empty datagram is no answer, but no reason to stop listening.
-      EndpointLog(LogLevel::Debug, "Received an empty datagram from " + EndpointText(sender_) + ".");
+      EndpointLog(LogLevel::Debug,
+                  "Received an empty datagram from " + EndpointText(sender_) + ".");
       if (open_.load()) StartReceive();
     } else if (error == asio::error::operation_aborted) {
       EndpointLog(LogLevel::Debug, "Receiving on " + LocalEndpointText() + " ended.");
@@ -154,7 +155,8 @@ void QRNUDPDiscoveryEndpointUsingBoost::SendFront() {
     }
     if (error) {
       EndpointLog(LogLevel::Error, "Exception during sending Discovery request. ec = " +
-                                       std::to_string(error.value()) + " details = " + error.message());
+                                       std::to_string(error.value()) +
+                                       " details = " + error.message());
     }
     // A task that cannot go out does not hold up the ones behind it.
     const std::lock_guard<std::mutex> guard(sendLock_);
@@ -164,7 +166,8 @@ void QRNUDPDiscoveryEndpointUsingBoost::SendFront() {
 
 void QRNUDPDiscoveryEndpointUsingBoost::OnSend(const boost::system::error_code& error,
                                                std::size_t count) {
-  EndpointLog(LogLevel::Debug, "Send complete handler fired on thread with id: " + QRNThreadIdText());
+  EndpointLog(LogLevel::Debug,
+              "Send complete handler fired on thread with id: " + QRNThreadIdText());
   if (count > 0) {
     EndpointLog(LogLevel::Debug, "Sent " + std::to_string(count) + " bytes through endpoint " +
                                      LocalEndpointText() + " to " + EndpointText(destination_));

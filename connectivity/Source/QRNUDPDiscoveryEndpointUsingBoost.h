@@ -27,9 +27,8 @@ class QRNUDPDiscoveryEndpointUsingBoost final : public IQRNDiscoveryEndpoint {
   // Discovery answers are small; a longer datagram is cut to this.
   static constexpr std::size_t kReceiveBufferBytes = 1024;
 
-  using DatagramHandler = std::function<void(const std::string& datagram,
-                                             const std::string& senderAddress,
-                                             std::uint16_t senderPort)>;
+  using DatagramHandler = std::function<void(
+      const std::string& datagram, const std::string& senderAddress, std::uint16_t senderPort)>;
 
   // `allowBroadcast` false leaves SO_BROADCAST off, so the system itself
   // refuses any broadcast from this socket.

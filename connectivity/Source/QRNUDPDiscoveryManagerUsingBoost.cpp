@@ -42,8 +42,8 @@ struct QRNUDPDiscoveryManagerUsingBoost::Run {
   std::thread thread;
   // Under the manager's lock from here on.
   std::vector<std::unique_ptr<QRNUDPDiscoveryEndpointUsingBoost>> endpoints;
-  bool acceptAll = false;           // a broadcast went out: anyone may answer
-  std::set<std::string> targets;    // the addresses asked directly
+  bool acceptAll = false;         // a broadcast went out: anyone may answer
+  std::set<std::string> targets;  // the addresses asked directly
 };
 
 QRNUDPDiscoveryManagerUsingBoost::QRNUDPDiscoveryManagerUsingBoost()
@@ -97,8 +97,9 @@ void QRNUDPDiscoveryManagerUsingBoost::StartDiscovery(const std::string& address
   }
   std::optional<std::string> restricted;
   if (!ReadRestriction(restricted)) {
-    DiscoveryLog(LogLevel::Error, std::string(kQRNDiscoveryTargetVariable) +
-                                      " does not hold an IPv4 address; no discovery request is sent.");
+    DiscoveryLog(LogLevel::Error,
+                 std::string(kQRNDiscoveryTargetVariable) +
+                     " does not hold an IPv4 address; no discovery request is sent.");
     return;
   }
   std::string target;
@@ -110,8 +111,8 @@ void QRNUDPDiscoveryManagerUsingBoost::StartDiscovery(const std::string& address
     return;
   } else if (restricted && address != *restricted) {
     DiscoveryLog(LogLevel::Error, "Discovery may only reach " + *restricted + " (" +
-                                      kQRNDiscoveryTargetVariable + "); no request is sent to " + address +
-                                      ".");
+                                      kQRNDiscoveryTargetVariable + "); no request is sent to " +
+                                      address + ".");
     return;
   } else {
     DiscoveryLog(LogLevel::Debug, "Send discovery request to a specific device: " + address);
@@ -175,10 +176,9 @@ void QRNUDPDiscoveryManagerUsingBoost::Start() {
 
     auto done = std::make_shared<std::atomic<bool>>(false);
     const auto deadline = clock_->Now() + settings_.runLength;
-    timers_.push_back({std::thread([this, id = raw->id, deadline, done] {
-                         RunTimer(id, deadline, done);
-                       }),
-                       done});
+    timers_.push_back(
+        {std::thread([this, id = raw->id, deadline, done] { RunTimer(id, deadline, done); }),
+         done});
     pthread_setname_np(timers_.back().thread.native_handle(), kQRNDiscoveryTimerThreadName);
   }
   for (Timer& timer : finishedTimers) timer.thread.join();
@@ -235,7 +235,8 @@ void QRNUDPDiscoveryManagerUsingBoost::JoinRuns(std::vector<std::shared_ptr<Run>
     try {
       run->thread.join();
     } catch (const std::system_error& error) {
-      DiscoveryLog(LogLevel::Warning, std::string("Error during a thread join. Error; ") + error.what());
+      DiscoveryLog(LogLevel::Warning,
+                   std::string("Error during a thread join. Error; ") + error.what());
     }
   }
   runs.clear();
@@ -243,33 +244,37 @@ void QRNUDPDiscoveryManagerUsingBoost::JoinRuns(std::vector<std::shared_ptr<Run>
 
 void QRNUDPDiscoveryManagerUsingBoost::RunIoThread(Run* run) {
   DiscoveryLog(LogLevel::Debug,
-      "Discovery thread has started and will invoke IoService::run(). Thread has id: " +
-          QRNThreadIdText());
+               "Discovery thread has started and will invoke IoService::run(). Thread has id: " +
+                   QRNThreadIdText());
   DiscoveryLog(LogLevel::Verbose, "Started Discovery at: " + QRNLocalTimeText());
   for (;;) {
     try {
       run->io.run();
       break;
     } catch (const std::exception& error) {
-      DiscoveryLog(LogLevel::Error, std::string("Execption occured in Discovery thread: ") + error.what());
+      DiscoveryLog(LogLevel::Error,
+                   std::string("Execption occured in Discovery thread: ") + error.what());
     } catch (...) {
       DiscoveryLog(LogLevel::Error, "Execption occured in Discovery thread");
     }
   }
   DiscoveryLog(LogLevel::Verbose, "Completed Discovery at: " + QRNLocalTimeText());
-  DiscoveryLog(LogLevel::Debug, "Discovery thread has returned from IoService::run() and will now exit.");
+  DiscoveryLog(LogLevel::Debug,
+               "Discovery thread has returned from IoService::run() and will now exit.");
 }
 
 void QRNUDPDiscoveryManagerUsingBoost::EnumerateInterfaces(Run* run) {
-  DiscoveryLog(LogLevel::Verbose, "Begin enumeration of network interfaces on the system on thread with id: " +
-                                      QRNThreadIdText());
+  DiscoveryLog(LogLevel::Verbose,
+               "Begin enumeration of network interfaces on the system on thread with id: " +
+                   QRNThreadIdText());
   const bool restricted = run->restrictedTarget.has_value();
   std::vector<std::string> addresses;
   if (restricted) {
     // Only the one local address that reaches the target.
-    const std::string local = run->restrictedTarget->empty()
-                                  ? std::string()
-                                  : QRNNetworkUtilities::GetLocalAddressToward(*run->restrictedTarget);
+    const std::string local =
+        run->restrictedTarget->empty()
+            ? std::string()
+            : QRNNetworkUtilities::GetLocalAddressToward(*run->restrictedTarget);
     if (!local.empty()) addresses.push_back(local);
   } else if (settings_.interfaceAddresses) {
     addresses = settings_.interfaceAddresses();
@@ -320,7 +325,8 @@ void QRNUDPDiscoveryManagerUsingBoost::EnumerateInterfaces(Run* run) {
       pending_.pop_front();
     }
   } else if (!addresses.empty()) {
-    DiscoveryLog(LogLevel::Warning, "No discovery endpoints created. Discovery transport creation failed!");
+    DiscoveryLog(LogLevel::Warning,
+                 "No discovery endpoints created. Discovery transport creation failed!");
     DiscoveryLog(LogLevel::Debug, "Clear pending tasks!");
     pending_.clear();
   }
@@ -364,18 +370,21 @@ void QRNUDPDiscoveryManagerUsingBoost::OnDatagram(std::uint64_t runId, const std
             (current_->acceptAll || current_->targets.count(sender) != 0);
   }
   if (!asked) {
-    DiscoveryLog(LogLevel::Debug, "A datagram from " + sender + " answers no running discovery; ignored.");
+    DiscoveryLog(LogLevel::Debug,
+                 "A datagram from " + sender + " answers no running discovery; ignored.");
     return;
   }
   Events().HandleUDPData(datagram, sender, senderPort);
 }
 
-void QRNUDPDiscoveryManagerUsingBoost::RunTimer(std::uint64_t runId, QRNTimerClock::TimePoint deadline,
+void QRNUDPDiscoveryManagerUsingBoost::RunTimer(std::uint64_t runId,
+                                                QRNTimerClock::TimePoint deadline,
                                                 std::shared_ptr<std::atomic<bool>> done) {
   bool shuttingDown = false;
   {
     std::unique_lock<std::mutex> lock(lock_);
-    shuttingDown = clock_->WaitUntil(lock, timerSignal_, deadline, [this] { return shuttingDown_; });
+    shuttingDown =
+        clock_->WaitUntil(lock, timerSignal_, deadline, [this] { return shuttingDown_; });
   }
   if (!shuttingDown) OnRunTimeout(runId);
   done->store(true);
@@ -388,7 +397,8 @@ void QRNUDPDiscoveryManagerUsingBoost::OnRunTimeout(std::uint64_t runId) {
     const std::lock_guard<std::mutex> guard(lock_);
     if (runId != lastRunId_) {
       // A later run has started; its own timer ends it.
-      DiscoveryLog(LogLevel::Verbose, "The time of an earlier discovery run is up; a later run goes on.");
+      DiscoveryLog(LogLevel::Verbose,
+                   "The time of an earlier discovery run is up; a later run goes on.");
       return;
     }
     DiscoveryLog(LogLevel::Debug, "End discovery.");

@@ -31,7 +31,9 @@ void QRNUDPDiscoveryManagerUsingWP8::StartDiscovery(const std::string& address) 
   SendMessageToHost(request, target, defaults.port);
 }
 
-void QRNUDPDiscoveryManagerUsingWP8::StopDiscovery() { WP8DiscoveryLog(LogLevel::Debug, "End discovery."); }
+void QRNUDPDiscoveryManagerUsingWP8::StopDiscovery() {
+  WP8DiscoveryLog(LogLevel::Debug, "End discovery.");
+}
 
 void QRNUDPDiscoveryManagerUsingWP8::DiscoveredDevice(std::string hardwareId) {
   const std::lock_guard<std::mutex> guard(lock_);

@@ -80,9 +80,8 @@ int QRNUnsecuredTCPDeviceConnectionUsingBoost_Impl::Connect() {
   // 3003 and nothing is started.
   if (!ExchangeState(QRNConnectionState::SOCKET_CREATED, QRNConnectionState::CONNECTING)) return 0;
   asio::post(io_, [self = shared_from_this()] {
-    self->socket_.async_connect(self->peer_, [self](const boost::system::error_code& result) {
-      self->OnConnect(result);
-    });
+    self->socket_.async_connect(
+        self->peer_, [self](const boost::system::error_code& result) { self->OnConnect(result); });
   });
   return 0;
 }
@@ -133,11 +132,11 @@ void QRNUnsecuredTCPDeviceConnectionUsingBoost_Impl::OnConnect(
 
 void QRNUnsecuredTCPDeviceConnectionUsingBoost_Impl::StartRead() {
   if (GetState() != QRNConnectionState::CONNECTED) return;
-  socket_.async_read_some(asio::buffer(readBuffer_),
-                          [self = shared_from_this()](const boost::system::error_code& error,
-                                                      std::size_t count) {
-                            self->OnRead(error, count);
-                          });
+  socket_.async_read_some(
+      asio::buffer(readBuffer_),
+      [self = shared_from_this()](const boost::system::error_code& error, std::size_t count) {
+        self->OnRead(error, count);
+      });
 }
 
 void QRNUnsecuredTCPDeviceConnectionUsingBoost_Impl::OnRead(const boost::system::error_code& error,
@@ -227,9 +226,11 @@ void QRNUnsecuredTCPDeviceConnectionUsingBoost_Impl::WriteFront() {
     }
     inFlight_ = buffers.size();
   }
-  asio::async_write(socket_, buffers,
-                    [self = shared_from_this()](const boost::system::error_code& error,
-                                                std::size_t count) { self->OnWrite(error, count); });
+  asio::async_write(
+      socket_, buffers,
+      [self = shared_from_this()](const boost::system::error_code& error, std::size_t count) {
+        self->OnWrite(error, count);
+      });
 }
 
 void QRNUnsecuredTCPDeviceConnectionUsingBoost_Impl::OnWrite(const boost::system::error_code& error,

@@ -35,9 +35,8 @@ class QRNUnsecuredTCPDeviceConnectionUsingBoost_Impl final
   static constexpr std::size_t kGatherBytes = 1024 * 1024;
 
   // `events` null: the connectivity manager.
-  QRNUnsecuredTCPDeviceConnectionUsingBoost_Impl(QRNConnectionPurpose purpose,
-                                                 std::string address, std::uint16_t port,
-                                                 boost::asio::io_context& io,
+  QRNUnsecuredTCPDeviceConnectionUsingBoost_Impl(QRNConnectionPurpose purpose, std::string address,
+                                                 std::uint16_t port, boost::asio::io_context& io,
                                                  IQRNTransportEvents* events);
   ~QRNUnsecuredTCPDeviceConnectionUsingBoost_Impl() override;
 

@@ -83,6 +83,7 @@ inline constexpr const char* XI_RAFTS = "rafts";
 inline constexpr const char* XI_X_EXTENTS = "x_extents";
 inline constexpr const char* XI_Y_EXTENTS = "y_extents";
 inline constexpr const char* XI_Z_EXTENTS = "z_extents";
-inline constexpr const char* XI_PREVIEW_ELEVATION_FILLUP_PERCENT = "preview_elevation_filled_percent";
+inline constexpr const char* XI_PREVIEW_ELEVATION_FILLUP_PERCENT =
+    "preview_elevation_filled_percent";
 
 }  // namespace VarEze

@@ -14,7 +14,9 @@ namespace {
 
 const std::string kZPBFileTag = "QRNZPBFile";
 
-void ZPBLogError(const std::string& text) { QRNLogger::LogToConsole(LogLevel::Error, kZPBFileTag, text); }
+void ZPBLogError(const std::string& text) {
+  QRNLogger::LogToConsole(LogLevel::Error, kZPBFileTag, text);
+}
 
 std::uint32_t U32(const char* bytes) {
   std::uint32_t value = 0;
@@ -118,7 +120,9 @@ int QRNZPBFile::ReadFileBuffer(const std::string& name, std::vector<char>& buffe
   return 0;
 }
 
-QRNBuildPackage QRNZPBFile::GetInfo() const { return builds_.empty() ? QRNBuildPackage() : builds_.front(); }
+QRNBuildPackage QRNZPBFile::GetInfo() const {
+  return builds_.empty() ? QRNBuildPackage() : builds_.front();
+}
 
 int QRNZPBFile::GetBuildPackageAtNode(int index, QRNBuildPackage& build) const {
   // Only the first build is reachable.
@@ -127,7 +131,8 @@ int QRNZPBFile::GetBuildPackageAtNode(int index, QRNBuildPackage& build) const {
   return 0;
 }
 
-int QRNZPBFile::WriteEntryTo(const std::string& name, const std::string& outPath, const std::string& caller) const {
+int QRNZPBFile::WriteEntryTo(const std::string& name, const std::string& outPath,
+                             const std::string& caller) const {
   std::vector<char> data;
   if (ReadFileBuffer(name, data) != 0) return 1;
   std::ofstream out(outPath, std::ios::binary | std::ios::trunc);
@@ -164,8 +169,8 @@ int QRNZPBFile::AddFilesToZPB(const std::string& indexFile, const std::string& b
                               const std::string& elevationMrl, const std::string& greyscaleMrl,
                               const std::string& basePath) {
   // The status-view image goes in last.
-  for (const std::string* file : {&indexFile, &buildFile, &isometricImage, &elevationMrl, &greyscaleMrl,
-                                  &statusViewImage}) {
+  for (const std::string* file :
+       {&indexFile, &buildFile, &isometricImage, &elevationMrl, &greyscaleMrl, &statusViewImage}) {
     if (AddToArchive(*file, basePath) != 0) {
       ZPBLogError("AddFilesToZPB: Add to Archive failed.");
       return 1;

@@ -80,7 +80,8 @@ class QRNZPBFile {
   const std::vector<QRNBuildPackage>& Builds() const { return builds_; }
 
  private:
-  int WriteEntryTo(const std::string& name, const std::string& outPath, const std::string& caller) const;
+  int WriteEntryTo(const std::string& name, const std::string& outPath,
+                   const std::string& caller) const;
 
   std::uint32_t fileCount_ = 0;
   std::uint32_t totalSize_ = 0;

@@ -20,7 +20,9 @@ constexpr std::size_t kCopyBlock = 65536;
 constexpr std::uint64_t kMaxEntryLength = std::numeric_limits<std::int32_t>::max();
 constexpr std::uint64_t kMaxArchiveSize = std::numeric_limits<std::uint32_t>::max();
 
-void ZPBAddLogError(const std::string& text) { QRNLogger::LogToConsole(LogLevel::Error, kZPBFileAddTag, text); }
+void ZPBAddLogError(const std::string& text) {
+  QRNLogger::LogToConsole(LogLevel::Error, kZPBFileAddTag, text);
+}
 
 void Put32(char* out, std::uint32_t value) {
   for (int i = 0; i < 4; ++i) out[i] = static_cast<char>(value >> (8 * i));
@@ -54,7 +56,8 @@ int QRNZPBFile::AddToArchive(const std::string& filePath, const std::string& bas
   }
   const std::string name = filePath.substr(basePath.size());
   if (name.size() < kMinNameLength || name.size() > kMaxNameLength) {
-    ZPBAddLogError("AddToArchive: The name " + name + " does not fit the archive (5 to 255 bytes).");
+    ZPBAddLogError("AddToArchive: The name " + name +
+                   " does not fit the archive (5 to 255 bytes).");
     return 1;
   }
   if (length > kMaxEntryLength) {
@@ -84,7 +87,8 @@ int QRNZPBFile::AddToArchive(const std::string& filePath, const std::string& bas
   const std::uintmax_t entryAt = std::max<std::uintmax_t>(size, kArchiveHeaderSize);
   const std::uintmax_t total = entryAt + kEntryHeaderSize + length;
   if (total > kMaxArchiveSize) {
-    ZPBAddLogError("AddToArchive: Adding " + filePath + " would make the archive larger than 4 GiB.");
+    ZPBAddLogError("AddToArchive: Adding " + filePath +
+                   " would make the archive larger than 4 GiB.");
     Restore(path_, size, created);
     return 1;
   }
@@ -96,7 +100,8 @@ int QRNZPBFile::AddToArchive(const std::string& filePath, const std::string& bas
   archive.write(entry, sizeof entry);
   std::vector<char> block(kCopyBlock);
   std::uintmax_t copied = 0;
-  while (archive && in.read(block.data(), static_cast<std::streamsize>(block.size())).gcount() > 0) {
+  while (archive &&
+         in.read(block.data(), static_cast<std::streamsize>(block.size())).gcount() > 0) {
     archive.write(block.data(), in.gcount());
     copied += static_cast<std::uintmax_t>(in.gcount());
   }

@@ -78,45 +78,70 @@ std::string TextOf(const TiXmlElement& element) {
 Material MaterialOf(const TiXmlElement& element, int extruder) {
   Material m;
   m.extruder = extruder;
-  for (const TiXmlElement* e = element.FirstChildElement(); e != nullptr; e = e->NextSiblingElement()) {
+  for (const TiXmlElement* e = element.FirstChildElement(); e != nullptr;
+       e = e->NextSiblingElement()) {
     const std::string& name = e->ValueStr();
     const std::string value = TextOf(*e);
-    if (name == XI_CODE) m.code = LeadingInt(value);
-    else if (name == XI_LENGTH) m.length = LeadingFloat(value);
-    else if (name == XI_RECYCLED_BOTTLES) m.recycled = LeadingFloat(value);
-    else if (name == XI_MATERIAL_WEIGHT) m.weight = LeadingFloat(value);
+    if (name == XI_CODE)
+      m.code = LeadingInt(value);
+    else if (name == XI_LENGTH)
+      m.length = LeadingFloat(value);
+    else if (name == XI_RECYCLED_BOTTLES)
+      m.recycled = LeadingFloat(value);
+    else if (name == XI_MATERIAL_WEIGHT)
+      m.weight = LeadingFloat(value);
   }
   return m;
 }
 
 QRNBuildPackage BuildOf(const TiXmlElement& element) {
   QRNBuildPackage p;
-  for (const TiXmlElement* e = element.FirstChildElement(); e != nullptr; e = e->NextSiblingElement()) {
+  for (const TiXmlElement* e = element.FirstChildElement(); e != nullptr;
+       e = e->NextSiblingElement()) {
     const std::string& name = e->ValueStr();
     const std::string value = TextOf(*e);
-    if (name == XI_TYPE) p.build.type = value;
-    else if (name == XI_VERSION) p.build.version = value;
-    else if (name == XI_BUILD_FILE) p.buildFile = value;
-    else if (name == XI_PREVIEW_ISOMETRIC) p.isometricPreview = value;
-    else if (name == XI_PREVIEW_ELEVATION_LARGE) p.elevationPreviewLarge = value;
-    else if (name == XI_PREVIEW_ELEVATION) p.elevationPreview = value;
-    else if (name == XI_PREVIEW_ELEVATION_GREYSCALE) p.elevationGreyscalePreview = value;
-    else if (name == XI_PREVIEW_ELEVATION_FILLUP_PERCENT) p.fillPercent = LeadingFloat(value);
-    else if (name == XI_LAYER_HEIGHT) p.layerHeight = LeadingFloat(value);
-    else if (name == XI_X_EXTENTS) p.xExtents = LeadingFloat(value);
-    else if (name == XI_Y_EXTENTS) p.yExtents = LeadingFloat(value);
-    else if (name == XI_Z_EXTENTS) p.zExtents = LeadingFloat(value);
-    else if (name == XI_BUILD_TIME) p.buildTime = LeadingInt(value);
-    else if (name == XI_BUILD_STYLE) p.buildStyle = LeadingInt(value);
-    else if (name == XI_LAYER_COUNT) p.layerCount = LeadingInt(value);
-    else if (name == XI_HATCH_PATTERN) p.hatchPattern = LeadingInt(value);
-    else if (name == XI_SUPPORTS) p.supports = LeadingInt(value);
-    else if (name == XI_RAFTS) p.rafts = LeadingInt(value);
+    if (name == XI_TYPE)
+      p.build.type = value;
+    else if (name == XI_VERSION)
+      p.build.version = value;
+    else if (name == XI_BUILD_FILE)
+      p.buildFile = value;
+    else if (name == XI_PREVIEW_ISOMETRIC)
+      p.isometricPreview = value;
+    else if (name == XI_PREVIEW_ELEVATION_LARGE)
+      p.elevationPreviewLarge = value;
+    else if (name == XI_PREVIEW_ELEVATION)
+      p.elevationPreview = value;
+    else if (name == XI_PREVIEW_ELEVATION_GREYSCALE)
+      p.elevationGreyscalePreview = value;
+    else if (name == XI_PREVIEW_ELEVATION_FILLUP_PERCENT)
+      p.fillPercent = LeadingFloat(value);
+    else if (name == XI_LAYER_HEIGHT)
+      p.layerHeight = LeadingFloat(value);
+    else if (name == XI_X_EXTENTS)
+      p.xExtents = LeadingFloat(value);
+    else if (name == XI_Y_EXTENTS)
+      p.yExtents = LeadingFloat(value);
+    else if (name == XI_Z_EXTENTS)
+      p.zExtents = LeadingFloat(value);
+    else if (name == XI_BUILD_TIME)
+      p.buildTime = LeadingInt(value);
+    else if (name == XI_BUILD_STYLE)
+      p.buildStyle = LeadingInt(value);
+    else if (name == XI_LAYER_COUNT)
+      p.layerCount = LeadingInt(value);
+    else if (name == XI_HATCH_PATTERN)
+      p.hatchPattern = LeadingInt(value);
+    else if (name == XI_SUPPORTS)
+      p.supports = LeadingInt(value);
+    else if (name == XI_RAFTS)
+      p.rafts = LeadingInt(value);
     else if (name == XI_MATERIALS) {
       // Every child is one material, numbered by its position whatever its
       // name.
       int position = 0;
-      for (const TiXmlElement* m = e->FirstChildElement(); m != nullptr; m = m->NextSiblingElement())
+      for (const TiXmlElement* m = e->FirstChildElement(); m != nullptr;
+           m = m->NextSiblingElement())
         p.materials.push_back(MaterialOf(*m, ++position));
     }
   }
@@ -125,21 +150,24 @@ QRNBuildPackage BuildOf(const TiXmlElement& element) {
 
 }  // namespace
 
-int QRNZPBXMLIndex::serializeArchiveXML(const std::string& path, const std::vector<QRNBuildPackage>& builds) {
+int QRNZPBXMLIndex::serializeArchiveXML(const std::string& path,
+                                        const std::vector<QRNBuildPackage>& builds) {
   TiXmlDocument document;
   document.LinkEndChild(new TiXmlDeclaration("1.0", "", ""));
   auto package = std::make_unique<TiXmlElement>(XI_BUILD_PACKAGE);
   for (const QRNBuildPackage& build : builds) package->LinkEndChild(BuildElement(build).release());
   document.LinkEndChild(package.release());
   if (!document.SaveFile(path)) return 1;
-  QRNLogger::LogToConsole(LogLevel::Verbose, kZPBXMLIndexTag, "Successfully created the index file " + path);
+  QRNLogger::LogToConsole(LogLevel::Verbose, kZPBXMLIndexTag,
+                          "Successfully created the index file " + path);
   return 0;
 }
 
 int QRNZPBXMLIndex::deSerializeArchiveXML(const char* text, std::vector<QRNBuildPackage>& builds) {
   const std::string_view index = text != nullptr ? text : "";
   if (Foundation::XmlNestingDepth(index) > kMaxIndexDepth) {
-    QRNLogger::LogToConsole(LogLevel::Error, kZPBXMLIndexTag, "deSerializeArchiveXML: The index is nested too deeply.");
+    QRNLogger::LogToConsole(LogLevel::Error, kZPBXMLIndexTag,
+                            "deSerializeArchiveXML: The index is nested too deeply.");
     return 0;
   }
   TiXmlDocument document;

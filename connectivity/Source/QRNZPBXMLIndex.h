@@ -14,7 +14,8 @@ class QRNZPBXMLIndex {
  public:
   // Writes the index of the builds at path with TinyXML's printer; at most the
   // first three materials of a build, as many as it has. 0 written, 1 not.
-  static int serializeArchiveXML(const std::string& path, const std::vector<QRNBuildPackage>& builds);
+  static int serializeArchiveXML(const std::string& path,
+                                 const std::vector<QRNBuildPackage>& builds);
 
   // Appends the builds of the index text to builds; never fails: a text that
   // is no index adds nothing, a missing element keeps its default, a number

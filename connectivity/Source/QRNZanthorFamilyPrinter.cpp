@@ -42,8 +42,7 @@ void QRNZanthorFamilyPrinter::AbortFileTransfer() {
 QRNZanthorPrinter::QRNZanthorPrinter()
     : QRNZanthorFamilyPrinter(ZanthorFamily(LOG_TAG, QRNDeviceTypeId::ZANTHOR)) {}
 
-QRNZanthorPrinter::QRNZanthorPrinter(const std::string& discoveryAnswer,
-                                     QRNMsgErrorPayload& error)
+QRNZanthorPrinter::QRNZanthorPrinter(const std::string& discoveryAnswer, QRNMsgErrorPayload& error)
     : QRNZanthorPrinter() {
   SetDiscoveryPayload(discoveryAnswer, error);
 }

@@ -32,8 +32,7 @@ class QRNZanthorPrinter final : public QRNZanthorFamilyPrinter,
   QRNZanthorPrinter(const std::string& discoveryAnswer, QRNMsgErrorPayload& error);
 };
 
-class QRNGraltPrinter final : public QRNZanthorFamilyPrinter,
-                              public virtual IQRNGraltPrinterInfo {
+class QRNGraltPrinter final : public QRNZanthorFamilyPrinter, public virtual IQRNGraltPrinterInfo {
  public:
   static constexpr const char* LOG_TAG = "QRNGraltPrinter";
   QRNGraltPrinter();

@@ -15,13 +15,13 @@ namespace VarEze::ZPBArchive {
 
 // What goes into a print file. Every path lies in the base folder.
 struct CreationInput {
-  std::uint32_t deviceType = 0;  // 5 the Verdalo edition, any other a Korvo
-  std::string slicedFile;        // korvoit's build file
-  std::string slicedFileSummary; // its build summary
-  std::string thumbnailImage;    // the isometric preview
-  std::string statusViewImage;   // the front view, packed as it is
+  std::uint32_t deviceType = 0;    // 5 the Verdalo edition, any other a Korvo
+  std::string slicedFile;          // korvoit's build file
+  std::string slicedFileSummary;   // its build summary
+  std::string thumbnailImage;      // the isometric preview
+  std::string statusViewImage;     // the front view, packed as it is
   std::string statusViewBmpImage;  // the front view as a BMP, made into the MRL previews
-  std::string basePath;          // the folder, with its trailing separator
+  std::string basePath;            // the folder, with its trailing separator
   float percentFillup = 0.0f;
 };
 
@@ -57,7 +57,8 @@ class FileOperations {
   // not in the index: they read as 0.
   static int ReadIndexFileFromZPB(const std::string& path, Korvoit::KorvoHeader& header);
   // Writes one packed file to outPath.
-  static int ReadFileFromZPB(const std::string& path, FileIdentifier& id, const std::string& outPath);
+  static int ReadFileFromZPB(const std::string& path, FileIdentifier& id,
+                             const std::string& outPath);
 };
 
 }  // namespace VarEze::ZPBArchive

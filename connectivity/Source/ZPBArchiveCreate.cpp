@@ -19,7 +19,9 @@ const std::string kArchiveCreateTag = "ZPBArchive::FileOperations";
 constexpr std::size_t kExtensionLength = 4;  // ".bmp"
 constexpr const char* kPartialSuffix = ".part";
 
-void ArchiveCreateLog(LogLevel level, const std::string& text) { QRNLogger::LogToConsole(level, kArchiveCreateTag, text); }
+void ArchiveCreateLog(LogLevel level, const std::string& text) {
+  QRNLogger::LogToConsole(level, kArchiveCreateTag, text);
+}
 
 std::vector<Material> MaterialsOf(const Korvoit::KorvoHeader& header) {
   std::vector<Material> materials;
@@ -33,31 +35,37 @@ std::vector<Material> MaterialsOf(const Korvoit::KorvoHeader& header) {
 
 int Create(const std::string& path, const CreationInput& input, Korvoit::KorvoHeader& header) {
   ArchiveCreateLog(LogLevel::Verbose, "Creation of ZPB File " + path + " Started...");
-  for (const std::string* text : {&path, &input.slicedFile, &input.slicedFileSummary, &input.thumbnailImage,
-                                  &input.statusViewImage, &input.statusViewBmpImage, &input.basePath}) {
+  for (const std::string* text :
+       {&path, &input.slicedFile, &input.slicedFileSummary, &input.thumbnailImage,
+        &input.statusViewImage, &input.statusViewBmpImage, &input.basePath}) {
     if (text->empty()) {
-      ArchiveCreateLog(LogLevel::Error, "CreateKorvoZPBFile: Not all input params are initialized.");
+      ArchiveCreateLog(LogLevel::Error,
+                       "CreateKorvoZPBFile: Not all input params are initialized.");
       return 1;
     }
   }
   // The archive stores every packed file by its name inside the base
   // folder; a file outside it could only be stored under a wrong name.
-  for (const std::string* packed : {&input.slicedFile, &input.thumbnailImage, &input.statusViewImage}) {
+  for (const std::string* packed :
+       {&input.slicedFile, &input.thumbnailImage, &input.statusViewImage}) {
     if (packed->compare(0, input.basePath.size(), input.basePath) != 0) {
-      ArchiveCreateLog(LogLevel::Error, "CreateKorvoZPBFile: " + *packed + " is not inside the base folder " + input.basePath);
+      ArchiveCreateLog(LogLevel::Error, "CreateKorvoZPBFile: " + *packed +
+                                            " is not inside the base folder " + input.basePath);
       return 1;
     }
   }
 
   if (const int r = QRNKorvoReader::ReadKorvoSummaryXML(input.slicedFileSummary, header); r != 0) {
-    ArchiveCreateLog(LogLevel::Error, "Reading Korvo Summary XML failed. Verify if " + input.slicedFileSummary +
+    ArchiveCreateLog(LogLevel::Error, "Reading Korvo Summary XML failed. Verify if " +
+                                          input.slicedFileSummary +
                                           " is a valid Summary XML file.");
     return r;
   }
   header.percentFillup = input.percentFillup;
 
   const std::string bmpName = QRNUtils::ExtractFileName(input.statusViewBmpImage);
-  const std::string stem = bmpName.substr(0, bmpName.size() - std::min(bmpName.size(), kExtensionLength));
+  const std::string stem =
+      bmpName.substr(0, bmpName.size() - std::min(bmpName.size(), kExtensionLength));
   const std::string colourMrl = input.basePath + stem + ".mrl";
   if (const int r = QRNMRLFile().SaveMRL(input.statusViewBmpImage, colourMrl); r != 0) {
     ArchiveCreateLog(LogLevel::Error, "Could not create the MRL file " + colourMrl);
@@ -76,11 +84,11 @@ int Create(const std::string& path, const CreationInput& input, Korvoit::KorvoHe
 
   const Build build(input.deviceType == kVerdaloDeviceType ? kBuildTypeVerdalo : kBuildTypeKorvo,
                     std::to_string(header.version));
-  const QRNBuildPackage package(input.slicedFile, input.thumbnailImage, input.statusViewImage, colourMrl, greyMrl,
-                                input.percentFillup, input.basePath, header.printTime, header.density,
-                                header.layerCount, header.layerHeight, header.printPattern, header.supports,
-                                header.rafts, header.xSize, header.ySize, header.modelHeight, MaterialsOf(header),
-                                build);
+  const QRNBuildPackage package(
+      input.slicedFile, input.thumbnailImage, input.statusViewImage, colourMrl, greyMrl,
+      input.percentFillup, input.basePath, header.printTime, header.density, header.layerCount,
+      header.layerHeight, header.printPattern, header.supports, header.rafts, header.xSize,
+      header.ySize, header.modelHeight, MaterialsOf(header), build);
   const std::string index = input.basePath + INDEXFILENAME;
   if (const int r = QRNZPBXMLIndex::serializeArchiveXML(index, {package}); r != 0) {
     ArchiveCreateLog(LogLevel::Error, "Could not create Index XML " + index);
@@ -94,8 +102,8 @@ int Create(const std::string& path, const CreationInput& input, Korvoit::KorvoHe
   std::error_code ignored;
   std::filesystem::remove(partial, ignored);
   QRNZPBFile archive(partial, 1);
-  if (archive.AddFilesToZPB(index, input.slicedFile, input.thumbnailImage, input.statusViewImage, colourMrl,
-                            greyMrl, input.basePath) != 0) {
+  if (archive.AddFilesToZPB(index, input.slicedFile, input.thumbnailImage, input.statusViewImage,
+                            colourMrl, greyMrl, input.basePath) != 0) {
     std::filesystem::remove(partial, ignored);
     ArchiveCreateLog(LogLevel::Info, "Could not add the files to the archive.");
     return 1;
@@ -104,7 +112,8 @@ int Create(const std::string& path, const CreationInput& input, Korvoit::KorvoHe
   std::filesystem::rename(partial, path, error);
   if (error) {
     std::filesystem::remove(partial, ignored);
-    ArchiveCreateLog(LogLevel::Error, "CreateKorvoZPBFile: Could not move the archive to " + path + ": " + error.message());
+    ArchiveCreateLog(LogLevel::Error, "CreateKorvoZPBFile: Could not move the archive to " + path +
+                                          ": " + error.message());
     return 1;
   }
   ArchiveCreateLog(LogLevel::Info, "Creation ZPB file " + path + " succeeded.");
@@ -118,7 +127,9 @@ int FileOperations::CreateKorvoZPBFile(const std::string& path, const CreationIn
   try {
     return Create(path, input, header);
   } catch (const std::exception& e) {
-    ArchiveCreateLog(LogLevel::Error, std::string("An exception occured while creating ZPB file. Details:") + e.what());
+    ArchiveCreateLog(
+        LogLevel::Error,
+        std::string("An exception occured while creating ZPB file. Details:") + e.what());
   } catch (...) {
     ArchiveCreateLog(LogLevel::Error, "Unknown exception occurred while creating the ZPB file.");
   }

@@ -39,8 +39,9 @@ QRNVarEzeManager* Library(int level) {
 // is logged and dropped.
 bool Running(const char* command) {
   if (!QRNBridgeState::Get().shutDown.load()) return true;
-  QRNLogger::LogToConsole(LogLevel::Warning, kForwardersTag,
-                          std::string(command) + ": the library has been shut down; nothing is sent.");
+  QRNLogger::LogToConsole(
+      LogLevel::Warning, kForwardersTag,
+      std::string(command) + ": the library has been shut down; nothing is sent.");
   return false;
 }
 
@@ -123,7 +124,8 @@ void QRNBridgeVarEzeWrapper::ExecuteToggleLightCmd(int deviceIndex) {
 
 void QRNBridgeVarEzeWrapper::ExecutePutFileCmd(int deviceIndex, const std::string& filePath,
                                                const std::string& fileName) {
-  QRNFileTransferMetaData file{deviceIndex, filePath, fileName, FileSize(filePath), kPrintFileType, ""};
+  QRNFileTransferMetaData file{deviceIndex,        filePath,       fileName,
+                               FileSize(filePath), kPrintFileType, ""};
   {
     QRNBridgeState& state = QRNBridgeState::Get();
     std::lock_guard<std::mutex> guard(state.transfersLock);
@@ -149,7 +151,8 @@ void QRNBridgeVarEzeWrapper::ExecuteBuildAbortCmd(int deviceIndex) {
   RunForIndex(mLogLevel, &QRNCommandManager::ExecuteBuildAbortCommand, deviceIndex);
 }
 
-void QRNBridgeVarEzeWrapper::ExecuteDeviceRenameCmd(int deviceIndex, const std::string& deviceName) {
+void QRNBridgeVarEzeWrapper::ExecuteDeviceRenameCmd(int deviceIndex,
+                                                    const std::string& deviceName) {
   QRNDeviceRenameArgs rename{deviceIndex, deviceName};
   Run(mLogLevel, &QRNCommandManager::ExecuteDeviceRenameCommand, &rename);
 }

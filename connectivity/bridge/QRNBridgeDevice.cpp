@@ -1,12 +1,12 @@
 #include "connectivity/bridge/QRNBridgeDevice.h"
 
-#include "connectivity/bridge/QRNBridgeText.h"
-#include "connectivity/bridge/QRNBridgeVarEzeWrapper.h"
 #include "connectivity/Source/QRNDeviceManager.h"
 #include "connectivity/Source/QRNKorvo2Printer.h"
 #include "connectivity/Source/QRNKorvo3Printer.h"
-#include "connectivity/Source/QRNVerdaloPrinter.h"
 #include "connectivity/Source/QRNVarEzeManager.h"
+#include "connectivity/Source/QRNVerdaloPrinter.h"
+#include "connectivity/bridge/QRNBridgeText.h"
+#include "connectivity/bridge/QRNBridgeVarEzeWrapper.h"
 
 #include <algorithm>
 #include <memory>
@@ -33,7 +33,8 @@ constexpr int kKorvo2Type = static_cast<int>(QRNDeviceTypeId::KORVO_2);
 // The printer a snapshot of that device type reads: a Korvo 3 for 10002, a
 // Verdalo otherwise; null when the index holds no printer of that class.
 std::shared_ptr<QRNKorvo3FamilyPrinter> Selected(int deviceType, int deviceIndex) {
-  QRNDeviceManager* table = QRNVarEzeManager::InitializeVarEzeArchitecture(LogLevel::Verbose)->GetDeviceManager();
+  QRNDeviceManager* table =
+      QRNVarEzeManager::InitializeVarEzeArchitecture(LogLevel::Verbose)->GetDeviceManager();
   if (deviceType == kKorvo3Type) return table->GetDevice<QRNKorvo3Printer>(deviceIndex);
   return table->GetDevice<QRNVerdaloPrinter>(deviceIndex);
 }
@@ -55,8 +56,10 @@ Value ReadSelected(int deviceType, int deviceIndex, Value otherwise, Read read) 
 // The same for a value every model keeps, a Korvo 2's included.
 template <class Value, class Read>
 Value ReadAnyModel(int deviceType, int deviceIndex, Value otherwise, Read read) {
-  if (const std::shared_ptr<QRNKorvo2Printer> korvo2 = SelectedKorvo2(deviceType, deviceIndex)) return read(*korvo2);
-  return ReadSelected(deviceType, deviceIndex, otherwise, [&](QRNPrinter& printer) { return read(printer); });
+  if (const std::shared_ptr<QRNKorvo2Printer> korvo2 = SelectedKorvo2(deviceType, deviceIndex))
+    return read(*korvo2);
+  return ReadSelected(deviceType, deviceIndex, otherwise,
+                      [&](QRNPrinter& printer) { return read(printer); });
 }
 
 // The facade the snapshots' commands run through: log level 0. It keeps
@@ -70,12 +73,14 @@ void QRNBridgeFDMPrinter::removeCartridges(const QRNBridgeCartridgeInfo& entry) 
 }
 
 int QRNBridgeFDMPrinter::GetAvailableConnections(int deviceIndex) {
-  return ReadAnyModel(deviceType, deviceIndex, 0, [](QRNPrinter& p) { return p.GetAvailableConnections(); });
+  return ReadAnyModel(deviceType, deviceIndex, 0,
+                      [](QRNPrinter& p) { return p.GetAvailableConnections(); });
 }
 
 int QRNBridgeFDMPrinter::GetTotalRecycledBottlesFromArch(int deviceIndex) {
   if (deviceType == kKorvo3Type) return -1;
-  const auto verdalo = std::dynamic_pointer_cast<QRNVerdaloPrinter>(Selected(deviceType, deviceIndex));
+  const auto verdalo =
+      std::dynamic_pointer_cast<QRNVerdaloPrinter>(Selected(deviceType, deviceIndex));
   return verdalo != nullptr ? verdalo->GetTotalRecycledBottles() : -1;
 }
 
@@ -113,8 +118,9 @@ int QRNBridgeFDMPrinter::GetKorvo3PrinterStateFromArch(int deviceIndex) {
 }
 
 bool QRNBridgeFDMPrinter::GetIsPrinterFanOnFromArch(int deviceIndex) {
-  isPrinterFanON = ReadSelected(deviceType, deviceIndex, false,
-                                [](QRNKorvo3FamilyPrinter& p) { return p.GetIsPrinterFanOn() != 0; });
+  isPrinterFanON = ReadSelected(deviceType, deviceIndex, false, [](QRNKorvo3FamilyPrinter& p) {
+    return p.GetIsPrinterFanOn() != 0;
+  });
   return isPrinterFanON;
 }
 
@@ -131,14 +137,16 @@ bool QRNBridgeFDMPrinter::GetIsBluetoothOnFromArch(int deviceIndex) {
 }
 
 int QRNBridgeFDMPrinter::GetLeftPrintJetTempFromArch(int deviceIndex) {
-  leftPrintJetTemp = ReadSelected(deviceType, deviceIndex, 0,
-                                  [](QRNKorvo3FamilyPrinter& p) { return p.GetLeftCurrentPrintJetTemp(); });
+  leftPrintJetTemp = ReadSelected(deviceType, deviceIndex, 0, [](QRNKorvo3FamilyPrinter& p) {
+    return p.GetLeftCurrentPrintJetTemp();
+  });
   return leftPrintJetTemp;
 }
 
 int QRNBridgeFDMPrinter::GetRightPrintJetTempFromArch(int deviceIndex) {
-  rightPrintJetTemp = ReadSelected(deviceType, deviceIndex, 0,
-                                   [](QRNKorvo3FamilyPrinter& p) { return p.GetRightCurrentPrintJetTemp(); });
+  rightPrintJetTemp = ReadSelected(deviceType, deviceIndex, 0, [](QRNKorvo3FamilyPrinter& p) {
+    return p.GetRightCurrentPrintJetTemp();
+  });
   return rightPrintJetTemp;
 }
 
@@ -156,12 +164,14 @@ std::string QRNBridgeFDMPrinter::GetFirmwareVersionFromArch(int deviceIndex) {
 
 std::int64_t QRNBridgeFDMPrinter::GetBuildTokenIdFromArch(int) { return 0; }
 
-const std::vector<QRNBridgeCartridgeInfo>& QRNBridgeFDMPrinter::GetCartridgesFromArch(int deviceIndex) {
+const std::vector<QRNBridgeCartridgeInfo>& QRNBridgeFDMPrinter::GetCartridgesFromArch(
+    int deviceIndex) {
   const std::shared_ptr<QRNKorvo2Printer> korvo2 = SelectedKorvo2(deviceType, deviceIndex);
   const QRNCartridgeInfo reported =
-      korvo2 != nullptr ? korvo2->GetKorvoCartridge()
-                        : ReadSelected(deviceType, deviceIndex, QRNCartridgeInfo(),
-                                       [](QRNKorvo3FamilyPrinter& p) { return p.GetKorvoCartridge(); });
+      korvo2 != nullptr
+          ? korvo2->GetKorvoCartridge()
+          : ReadSelected(deviceType, deviceIndex, QRNCartridgeInfo(),
+                         [](QRNKorvo3FamilyPrinter& p) { return p.GetKorvoCartridge(); });
   if (!reported.empty()) cartridges.clear();
   for (const QRNCartridgeHeadInfo& head : reported) {
     QRNBridgeCartridgeInfo entry;
@@ -178,9 +188,10 @@ const std::vector<QRNBridgeCartridgeInfo>& QRNBridgeFDMPrinter::GetCartridgesFro
 QRNBridgeBuildStatusInfo QRNBridgeFDMPrinter::GetBuildStatusFromArch(int deviceIndex) {
   const std::shared_ptr<QRNKorvo2Printer> korvo2 = SelectedKorvo2(deviceType, deviceIndex);
   const QRNBuildStatusInfo status =
-      korvo2 != nullptr ? korvo2->GetBuildStatus()
-                        : ReadSelected(deviceType, deviceIndex, QRNBuildStatusInfo(),
-                                       [](QRNKorvo3FamilyPrinter& p) { return p.GetBuildStatus(); });
+      korvo2 != nullptr
+          ? korvo2->GetBuildStatus()
+          : ReadSelected(deviceType, deviceIndex, QRNBuildStatusInfo(),
+                         [](QRNKorvo3FamilyPrinter& p) { return p.GetBuildStatus(); });
   QRNBridgeBuildStatusInfo info;
   info.jobID = status.buildId;
   info.currentHeight = static_cast<std::int64_t>(status.currentHeight);
@@ -209,14 +220,25 @@ int QRNBridgeFDMPrinter::GetFileTransferStatusFromArch(int deviceIndex, std::uin
   });
 }
 
-void QRNBridgeFDMPrinter::ExecuteGetAllDevicePropertiesCmd(int i) { Commands().ExecuteGetAllDevicePropertiesCmd(i); }
-void QRNBridgeFDMPrinter::GetCompleteStatusFromArch(int i) { Commands().ExecuteGetAllDevicePropertiesCmd(i); }
+void QRNBridgeFDMPrinter::ExecuteGetAllDevicePropertiesCmd(int i) {
+  Commands().ExecuteGetAllDevicePropertiesCmd(i);
+}
+void QRNBridgeFDMPrinter::GetCompleteStatusFromArch(int i) {
+  Commands().ExecuteGetAllDevicePropertiesCmd(i);
+}
 void QRNBridgeFDMPrinter::ExecuteGetDeviceInfoCmd(int i) { Commands().ExecuteGetDeviceInfoCmd(i); }
-void QRNBridgeFDMPrinter::ExecuteGetCartridgeInfoCmd(int i) { Commands().ExecuteGetCartriadgeInfoCmd(i); }
-void QRNBridgeFDMPrinter::ExecuteGetBuildStatusCmd(int i) { Commands().ExecuteGetBuildStatusCmd(i); }
-void QRNBridgeFDMPrinter::ExecuteGetExtruderTempCmd(int i) { Commands().ExecuteGetExtruderTempCmd(i); }
+void QRNBridgeFDMPrinter::ExecuteGetCartridgeInfoCmd(int i) {
+  Commands().ExecuteGetCartriadgeInfoCmd(i);
+}
+void QRNBridgeFDMPrinter::ExecuteGetBuildStatusCmd(int i) {
+  Commands().ExecuteGetBuildStatusCmd(i);
+}
+void QRNBridgeFDMPrinter::ExecuteGetExtruderTempCmd(int i) {
+  Commands().ExecuteGetExtruderTempCmd(i);
+}
 void QRNBridgeFDMPrinter::ExecuteToggleLightCmd(int i) { Commands().ExecuteToggleLightCmd(i); }
-void QRNBridgeFDMPrinter::ExecutePutFileCmd(int i, const std::string& path, const std::string& name) {
+void QRNBridgeFDMPrinter::ExecutePutFileCmd(int i, const std::string& path,
+                                            const std::string& name) {
   Commands().ExecutePutFileCmd(i, path, name);
 }
 void QRNBridgeFDMPrinter::ExecuteBuildStartCmd(int i, const std::string& name) {

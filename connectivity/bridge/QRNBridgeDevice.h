@@ -4,10 +4,10 @@
 // or reads single values again with the readers (names ending in FromArch).
 //
 // A Korvo 3 snapshot is made only for device type 10002, a Verdalo
-// snapshot only for 10005 and a Korvo 2 snapshot only for 10001; each reader looks the printer up anew, so it
-// needs an index that still holds a printer of that class (a reader finding
-// none returns 0, false or empty text). A negative index gives a snapshot
-// with its defaults that reads nothing.
+// snapshot only for 10005 and a Korvo 2 snapshot only for 10001; each reader looks the printer up
+// anew, so it needs an index that still holds a printer of that class (a reader finding none
+// returns 0, false or empty text). A negative index gives a snapshot with its defaults that reads
+// nothing.
 #pragma once
 
 #include "connectivity/bridge/QRNBridgePrinterRecords.h"
@@ -60,11 +60,11 @@ class QRNBridgeFDMPrinter : public QRNBridgeDevice {
   std::string GetKorvo3PrinterMacIdFromArch(int deviceIndex);  // the hardware id
   std::string GetKorvo3PrinterModelFromArch(int deviceIndex);  // the hardware id
   int GetKorvo3PrinterStateFromArch(int deviceIndex);
-  bool GetIsPrinterFanOnFromArch(int deviceIndex);  // also stored in isPrinterFanON
-  bool GetIsPartsFanOnFromArch(int deviceIndex);    // isPartsFanON
-  bool GetIsBluetoothOnFromArch(int deviceIndex);   // isBluetoothON
-  int GetLeftPrintJetTempFromArch(int deviceIndex);  // leftPrintJetTemp
-  int GetRightPrintJetTempFromArch(int deviceIndex); // rightPrintJetTemp
+  bool GetIsPrinterFanOnFromArch(int deviceIndex);          // also stored in isPrinterFanON
+  bool GetIsPartsFanOnFromArch(int deviceIndex);            // isPartsFanON
+  bool GetIsBluetoothOnFromArch(int deviceIndex);           // isBluetoothON
+  int GetLeftPrintJetTempFromArch(int deviceIndex);         // leftPrintJetTemp
+  int GetRightPrintJetTempFromArch(int deviceIndex);        // rightPrintJetTemp
   std::string GetWifiSsidFromArch(int deviceIndex);         // wifiSsid
   std::string GetFirmwareVersionFromArch(int deviceIndex);  // firmwareVersion
   std::int64_t GetBuildTokenIdFromArch(int deviceIndex);    // always 0

@@ -21,7 +21,8 @@ void Put16(std::vector<std::uint8_t>& out, std::uint16_t value) {
 }
 
 void Put32(std::vector<std::uint8_t>& out, std::uint32_t value) {
-  for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
+  for (int shift = 0; shift < 32; shift += 8)
+    out.push_back(static_cast<std::uint8_t>(value >> shift));
 }
 
 }  // namespace
@@ -46,11 +47,13 @@ std::vector<std::uint8_t> QRNBridgeBmpFromRgb(const std::vector<std::uint8_t>& r
   Put32(out, height);
   Put16(out, 1);  // planes
   Put16(out, kBitsPerPixel);
-  for (int field = 0; field < 6; ++field) Put32(out, 0);  // compression, image size, resolutions, colours
+  for (int field = 0; field < 6; ++field)
+    Put32(out, 0);  // compression, image size, resolutions, colours
   for (unsigned row = height; row-- > 0;) {
     const std::size_t rowStart = out.size();
     const std::uint8_t* pixel = rgb.data() + 3ull * width * row;
-    for (unsigned x = 0; x < width; ++x, pixel += 3) out.insert(out.end(), {pixel[2], pixel[1], pixel[0]});
+    for (unsigned x = 0; x < width; ++x, pixel += 3)
+      out.insert(out.end(), {pixel[2], pixel[1], pixel[0]});
     out.resize(rowStart + static_cast<std::size_t>(rowSize), 0);
   }
   return out;
@@ -76,7 +79,8 @@ void ReportError(unsigned error) {
 
 }  // namespace
 
-int QRNBridgeVarEzeWrapper::ConvertJPEGToBMP(const std::string& pngFile, const std::string& bmpFile) {
+int QRNBridgeVarEzeWrapper::ConvertJPEGToBMP(const std::string& pngFile,
+                                             const std::string& bmpFile) {
   std::vector<std::uint8_t> rgb;
   unsigned width = 0;
   unsigned height = 0;

@@ -23,20 +23,22 @@ struct QRNBridgeKorvoConfig {
   std::string clientVersion = "1.0";
   std::string firmwareVersion = "1.0";
   std::string minFirmwareVersion = "1.0";
-  int defaultUnits = 0;                 // 1 inches, any other millimetres
-  int defaultRaftExtruderId = -1;       // -1: no raft
-  int defaultSupportsExtruderId = -1;   // -1: no supports
-  int defaultKorvo = 2;                 // 0 KORVO ... 2 KORVO3, 4 KORVOPRO, 5 VERDALO
+  int defaultUnits = 0;                // 1 inches, any other millimetres
+  int defaultRaftExtruderId = -1;      // -1: no raft
+  int defaultSupportsExtruderId = -1;  // -1: no supports
+  int defaultKorvo = 2;                // 0 KORVO ... 2 KORVO3, 4 KORVOPRO, 5 VERDALO
   int defaultExtruders = 2;
   float defaultLayerThickness = 0.07f;
   float xSize = 0.0f;
   float ySize = 0.0f;
   bool defaultVerifySTL = false;
-  int defaultHatchType = 2;             // 0 HEX, 1 DIAMOND, other LINES
-  int defaultDensity = 0;               // 0 HOLLOW, 1 STRONG, 2 SOLID
+  int defaultHatchType = 2;  // 0 HEX, 1 DIAMOND, other LINES
+  int defaultDensity = 0;    // 0 HOLLOW, 1 STRONG, 2 SOLID
   std::vector<QRNBridgeExtruderSettings> extruderSettings;
 
-  void addExtruderSettings(const QRNBridgeExtruderSettings& entry) { extruderSettings.push_back(entry); }
+  void addExtruderSettings(const QRNBridgeExtruderSettings& entry) {
+    extruderSettings.push_back(entry);
+  }
 };
 
 // The inputs of one print file; every path lies in basePath.

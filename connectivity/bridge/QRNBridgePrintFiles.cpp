@@ -15,7 +15,9 @@ using VarEze::Korvoit::KorvoHeader;
 
 constexpr const char* kPrintFilesTag = "QRNBridgeVarEzeWrapper";
 
-void PrintFilesTrace(const char* text) { QRNLogger::LogToConsole(LogLevel::Verbose, kPrintFilesTag, text); }
+void PrintFilesTrace(const char* text) {
+  QRNLogger::LogToConsole(LogLevel::Verbose, kPrintFilesTag, text);
+}
 
 // What the packaging starts from; a field its source does not give keeps
 // this value.
@@ -106,7 +108,8 @@ int QRNBridgeVarEzeWrapper::CreateKorvoZPBFile(const std::string& zpbFilePath,
   creation.basePath = input.basePath;
   creation.percentFillup = input.percentFillup;
   KorvoHeader written = StartingHeader();
-  const int result = VarEze::ZPBArchive::FileOperations::CreateKorvoZPBFile(zpbFilePath, creation, written);
+  const int result =
+      VarEze::ZPBArchive::FileOperations::CreateKorvoZPBFile(zpbFilePath, creation, written);
   if (result == 0) CopyHeader(written, header);
   PrintFilesTrace("INSIDE WRAPPER: CreateKorvoZPBFile end");
   return result;
@@ -118,8 +121,8 @@ int QRNBridgeVarEzeWrapper::ReadKorvoZPBFile(const std::string& zpbFilePath,
                                              QRNBridgeKorvoHeader& header) {
   PrintFilesTrace("INSIDE WRAPPER: ReadKorvoZPBFile start");
   KorvoHeader read = StartingHeader();
-  const int result =
-      VarEze::ZPBArchive::FileOperations::ReadKorvoZPBFile(zpbFilePath, thumbnailImage, frontViewImage, read);
+  const int result = VarEze::ZPBArchive::FileOperations::ReadKorvoZPBFile(
+      zpbFilePath, thumbnailImage, frontViewImage, read);
   if (result == 0) CopyHeader(read, header);
   return result;
 }

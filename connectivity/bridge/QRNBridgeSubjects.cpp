@@ -1,15 +1,17 @@
 #include "connectivity/bridge/QRNBridgeSubjects.h"
 
-#include "connectivity/bridge/QRNBridgeText.h"
 #include "connectivity/Source/QRNLogger.h"
 #include "connectivity/Source/QRNNotificationPayloads.h"
+#include "connectivity/bridge/QRNBridgeText.h"
 
 namespace {
 
 using VarEze::LogLevel;
 using VarEze::QRNLogger;
 
-void SubjectTrace(const char* tag, const char* text) { QRNLogger::LogToConsole(LogLevel::Verbose, tag, text); }
+void SubjectTrace(const char* tag, const char* text) {
+  QRNLogger::LogToConsole(LogLevel::Verbose, tag, text);
+}
 
 constexpr const char* kDiscoveredTag = "QRNBridgeDeviceDiscoveredSubject";
 
@@ -63,7 +65,9 @@ void QRNBridgeDeviceDiscoveredSubject::registerDeviceDiscoveryObserver(
   SubjectTrace(kDiscoveredTag, "registerDeviceDiscoveryObserver ..begin");
   if (observer != nullptr) {
     QRNBridgeState::Get().observersDiscovery.Append(observer);
-    SubjectTrace(kDiscoveredTag, "registerDeviceDiscoveryObserver ..NSMutableArray::addObject executed successfully");
+    SubjectTrace(
+        kDiscoveredTag,
+        "registerDeviceDiscoveryObserver ..NSMutableArray::addObject executed successfully");
   }
   SubjectTrace(kDiscoveredTag, "registerDeviceDiscoveryObserver ..end");
 }
@@ -124,35 +128,40 @@ void NotifyVitalParameters(void* payload) {
     state.transferring.erase(event.deviceIndex);
   }
   const QRNBridgeCmdIdentifier identifier{event.eventCode, event.deviceIndex};
-  state.observersVitalParams.ForEach(
-      [&](QRNBridgeVitalParametersObserver* observer) { observer->UpdateActionVitalParametersObserver(identifier); });
+  state.observersVitalParams.ForEach([&](QRNBridgeVitalParametersObserver* observer) {
+    observer->UpdateActionVitalParametersObserver(identifier);
+  });
 }
 
 void NotifyConnected(void* payload) {
   if (payload != nullptr && DeliveredLater<int>(&NotifyConnected, payload)) return;
-  NotifyStateChanged(payload, &QRNBridgeDeviceStateChangeObserver::CallBackUpdateActionDeviceConnected);
+  NotifyStateChanged(payload,
+                     &QRNBridgeDeviceStateChangeObserver::CallBackUpdateActionDeviceConnected);
 }
 
 void NotifyConnectFailed(void* payload) {
   if (payload != nullptr && DeliveredLater<int>(&NotifyConnectFailed, payload)) return;
-  NotifyStateChanged(payload, &QRNBridgeDeviceStateChangeObserver::CallBackUpdateActionDeviceConnectFailed);
+  NotifyStateChanged(payload,
+                     &QRNBridgeDeviceStateChangeObserver::CallBackUpdateActionDeviceConnectFailed);
 }
 
 void NotifyDisconnected(void* payload) {
   if (payload != nullptr && DeliveredLater<int>(&NotifyDisconnected, payload)) return;
-  NotifyStateChanged(payload, &QRNBridgeDeviceStateChangeObserver::CallBackUpdateActionDeviceDisconnected);
+  NotifyStateChanged(payload,
+                     &QRNBridgeDeviceStateChangeObserver::CallBackUpdateActionDeviceDisconnected);
 }
 
 void NotifyError(void* payload) {
   if (payload == nullptr) return;
   if (DeliveredLater<VarEze::QRNErrorResponse>(&NotifyError, payload)) return;
   const auto& error = *static_cast<const VarEze::QRNErrorResponse*>(payload);
-  QRNBridgeState::Get().observersErrorNotification.ForEach([&](QRNBridgeErrorNotificationObserver* observer) {
-    // A response of its own for each observer.
-    const QRNBridgeErrorResponse response(
-        error.deviceIndex, static_cast<int>(error.method),
-        QRNBridgeMsgErrorPayload(error.errorPayload.errorCode,
-                                 QRNBridgeUtf8OrEmpty(error.errorPayload.errorMessage)));
-    observer->UpdateActionErrorNotificationObserver(response);
-  });
+  QRNBridgeState::Get().observersErrorNotification.ForEach(
+      [&](QRNBridgeErrorNotificationObserver* observer) {
+        // A response of its own for each observer.
+        const QRNBridgeErrorResponse response(
+            error.deviceIndex, static_cast<int>(error.method),
+            QRNBridgeMsgErrorPayload(error.errorPayload.errorCode,
+                                     QRNBridgeUtf8OrEmpty(error.errorPayload.errorMessage)));
+        observer->UpdateActionErrorNotificationObserver(response);
+      });
 }

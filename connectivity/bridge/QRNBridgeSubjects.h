@@ -17,9 +17,9 @@
 // runs, so it never reaches an observer removed before then.
 #pragma once
 
+#include "connectivity/Source/QRNObservers.h"
 #include "connectivity/bridge/QRNBridgeDelivery.h"
 #include "connectivity/bridge/QRNBridgeObservers.h"
-#include "connectivity/Source/QRNObservers.h"
 
 #include <algorithm>
 #include <atomic>
@@ -123,7 +123,9 @@ class QRNBridgeObserverList {
     {
       std::lock_guard<std::mutex> guard(lock_);
       running_.erase(std::remove_if(running_.begin(), running_.end(),
-                                    [&](const Running& notification) { return notification.snapshot == snapshot; }),
+                                    [&](const Running& notification) {
+                                      return notification.snapshot == snapshot;
+                                    }),
                      running_.end());
     }
     idle_.notify_all();

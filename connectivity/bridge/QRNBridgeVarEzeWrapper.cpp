@@ -34,7 +34,9 @@ using VarEze::QRNVitalParametersSubject;
 
 constexpr const char* kWrapperTag = "QRNBridgeVarEzeWrapper";
 
-void WrapperTrace(const char* text) { QRNLogger::LogToConsole(LogLevel::Verbose, kWrapperTag, text); }
+void WrapperTrace(const char* text) {
+  QRNLogger::LogToConsole(LogLevel::Verbose, kWrapperTag, text);
+}
 
 // Attaches a new library observer of type Observer with the delegate under
 // the subject type; the bridge's state keeps it.
@@ -49,11 +51,15 @@ void AttachForever(QRNConnectivityManager* manager, QRNFunctionObserver::Delegat
 }
 
 void AttachLibraryObservers(QRNConnectivityManager* manager) {
-  AttachForever<QRNDeviceUpdatedInTableSubject, QRNDeviceUpdatedInTableObserver>(manager, NotifyDeviceDiscovered);
-  AttachForever<QRNVitalParametersSubject, QRNVitalParametersObserver>(manager, NotifyVitalParameters);
+  AttachForever<QRNDeviceUpdatedInTableSubject, QRNDeviceUpdatedInTableObserver>(
+      manager, NotifyDeviceDiscovered);
+  AttachForever<QRNVitalParametersSubject, QRNVitalParametersObserver>(manager,
+                                                                       NotifyVitalParameters);
   AttachForever<QRNDeviceConnectSubject, QRNDeviceConnectObserver>(manager, NotifyConnected);
-  AttachForever<QRNDeviceConnectFailedSubject, QRNDeviceConnectFailedObserver>(manager, NotifyConnectFailed);
-  AttachForever<QRNDeviceDisconnectedSubject, QRNDeviceDisconnectedObserver>(manager, NotifyDisconnected);
+  AttachForever<QRNDeviceConnectFailedSubject, QRNDeviceConnectFailedObserver>(manager,
+                                                                               NotifyConnectFailed);
+  AttachForever<QRNDeviceDisconnectedSubject, QRNDeviceDisconnectedObserver>(manager,
+                                                                             NotifyDisconnected);
   AttachForever<QRNErrorNotificationSubject, QRNErrorNotificationObserver>(manager, NotifyError);
 }
 
@@ -69,19 +75,23 @@ QRNBridgeVarEzeWrapper* QRNBridgeVarEzeWrapper::sharedWrapper() {
 }
 
 void QRNBridgeVarEzeWrapper::InitializeArchitecture(int level) {
-  mLogLevel = std::clamp(level, static_cast<int>(LogLevel::Verbose), static_cast<int>(LogLevel::Error));
-  QRNVarEzeManager* facade = QRNVarEzeManager::InitializeVarEzeArchitecture(static_cast<LogLevel>(mLogLevel));
+  mLogLevel =
+      std::clamp(level, static_cast<int>(LogLevel::Verbose), static_cast<int>(LogLevel::Error));
+  QRNVarEzeManager* facade =
+      QRNVarEzeManager::InitializeVarEzeArchitecture(static_cast<LogLevel>(mLogLevel));
   std::call_once(QRNBridgeState::Get().libraryObserversAttached,
                  [facade] { AttachLibraryObservers(facade->GetConnectivityManagerInstance()); });
 }
 
-void QRNBridgeVarEzeWrapper::AttachDeviceDiscoveryObserver(QRNBridgeDeviceDiscoveryObserver* observer) {
+void QRNBridgeVarEzeWrapper::AttachDeviceDiscoveryObserver(
+    QRNBridgeDeviceDiscoveryObserver* observer) {
   WrapperTrace("AttachDeviceDiscoveryObserver ..begin");
   deviceDiscoverySubject.registerDeviceDiscoveryObserver(observer);
   WrapperTrace("AttachDeviceDiscoveryObserver ..End");
 }
 
-void QRNBridgeVarEzeWrapper::AttachVitalParametersObserver(QRNBridgeVitalParametersObserver* observer) {
+void QRNBridgeVarEzeWrapper::AttachVitalParametersObserver(
+    QRNBridgeVitalParametersObserver* observer) {
   WrapperTrace("AttachKorvo3VitalParametersObserver ..begin");
   deviceVitalParamsSubject.RegisterVitalParametersObservers(observer);
   WrapperTrace("AttachKorvo3VitalParametersObserver ..End");
@@ -93,27 +103,32 @@ void QRNBridgeVarEzeWrapper::AttachDeviceConnectionStatusObserver(
   deviceStateChangedSubject.registerDeviceStateChangeObserver(observer);
 }
 
-void QRNBridgeVarEzeWrapper::AttachErrorNotificationObserver(QRNBridgeErrorNotificationObserver* observer) {
+void QRNBridgeVarEzeWrapper::AttachErrorNotificationObserver(
+    QRNBridgeErrorNotificationObserver* observer) {
   WrapperTrace("AttachErrorNotificationObserver ..begin");
   deviceErrorNotSubject.registerErrorNotificationObserver(observer);
 }
 
-void QRNBridgeVarEzeWrapper::DetachDeviceDiscoveryObserver(QRNBridgeDeviceDiscoveryObserver* observer) {
+void QRNBridgeVarEzeWrapper::DetachDeviceDiscoveryObserver(
+    QRNBridgeDeviceDiscoveryObserver* observer) {
   WrapperTrace("DetachDeviceDiscoveryObserver ..begin");
   deviceDiscoverySubject.unregisterDeviceDiscoveryObserver(observer);
 }
 
-void QRNBridgeVarEzeWrapper::DetachVitalParametersObserver(QRNBridgeVitalParametersObserver* observer) {
+void QRNBridgeVarEzeWrapper::DetachVitalParametersObserver(
+    QRNBridgeVitalParametersObserver* observer) {
   WrapperTrace("DetachVitalParametersObserver ..begin");
   deviceVitalParamsSubject.UnregisterVitalParametersObservers(observer);
 }
 
-void QRNBridgeVarEzeWrapper::DetachDeviceConnectionStatusObserver(QRNBridgeDeviceStateChangeObserver* observer) {
+void QRNBridgeVarEzeWrapper::DetachDeviceConnectionStatusObserver(
+    QRNBridgeDeviceStateChangeObserver* observer) {
   WrapperTrace("DetachDeviceConnectionStatusObserver ..begin");
   deviceStateChangedSubject.unregisterDeviceStateChangeObserver(observer);
 }
 
-void QRNBridgeVarEzeWrapper::DetachErrorNotificationObserver(QRNBridgeErrorNotificationObserver* observer) {
+void QRNBridgeVarEzeWrapper::DetachErrorNotificationObserver(
+    QRNBridgeErrorNotificationObserver* observer) {
   WrapperTrace("DetachErrorNotificationObserver ..begin");
   deviceErrorNotSubject.unregisterErrorNotificationObserver(observer);
 }
@@ -125,7 +140,8 @@ void QRNBridgeVarEzeWrapper::Shutdown() {
     // Like a command: what the library raises on this thread on the way
     // (a printer's disconnect) goes to the delivery thread.
     const QRNBridgeDelivery::CommandScope command;
-    QRNVarEzeManager::InitializeVarEzeArchitecture(static_cast<LogLevel>(mLogLevel))->ShutdownArchitecture();
+    QRNVarEzeManager::InitializeVarEzeArchitecture(static_cast<LogLevel>(mLogLevel))
+        ->ShutdownArchitecture();
   }
   // The library's threads are joined; what they and this thread raised has
   // been queued, so the delivery thread delivers it and ends.

@@ -1,7 +1,7 @@
 #include "korvoit/SupportGeneration/asg_error.h"
 
-#include "korvoit/base/held_output.h"
 #include "korvoit/SupportGeneration/mesh_state.h"
+#include "korvoit/base/held_output.h"
 
 const char* const ErrorStrings[kAsgErrorCount] = {
     "OK.",

@@ -24,8 +24,8 @@ constexpr float kFarAway = 10000000.0f;
 
 // The eight neighbours, in the order both the flood and the low-point test
 // look at them.
-constexpr int kNeighbours[8][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1},
-                                   {-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+constexpr int kNeighbours[8][2] = {{-1, 0},  {1, 0},  {0, -1}, {0, 1},
+                                   {-1, -1}, {1, -1}, {1, 1},  {-1, 1}};
 
 std::uint16_t box_height(const SURFACE_REGION& r, int cell) {
   return r.height(cell / r.y_num, cell % r.y_num);
@@ -135,7 +135,8 @@ void GenerateBestFitLineSupportsForALLLowPoints(SURFACE_REGION& region, int x0, 
   const int n = region.x_num * region.y_num;
 
   std::vector<int> state(static_cast<std::size_t>(n)), flat(static_cast<std::size_t>(n), -1);
-  for (int k = 0; k < n; ++k) state[k] = box_height(region, k) > kHighestFilled ? kCellEmpty : kCellOpen;
+  for (int k = 0; k < n; ++k)
+    state[k] = box_height(region, k) > kHighestFilled ? kCellEmpty : kCellOpen;
   std::vector<int> order(static_cast<std::size_t>(n));
   std::iota(order.begin(), order.end(), 0);
   std::sort(order.begin(), order.end(), [&](int a, int b) {

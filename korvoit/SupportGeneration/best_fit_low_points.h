@@ -14,11 +14,9 @@ struct N2_VERTEX;
 
 // Sets the region's cell_reach and runs the pass from the outline's grid
 // origin; the best-fit lines are appended to hatch_lines.
-void SupportLowestPoint(SURFACE_REGION& region, N_POLYLIST* support_lines,
-                        N_POLYLIST* hatch_lines);
+void SupportLowestPoint(SURFACE_REGION& region, N_POLYLIST* support_lines, N_POLYLIST* hatch_lines);
 void GenerateBestFitLineSupportsForALLLowPoints(SURFACE_REGION& region, int x0, int y0,
-                                                N_POLYLIST* support_lines,
-                                                N_POLYLIST* hatch_lines);
+                                                N_POLYLIST* support_lines, N_POLYLIST* hatch_lines);
 // Joins each best-fit line's ends to the nearest support-line or hatch-line
 // vertices (new end vertices of kind 55); a line with no such vertex to
 // join is left as it is.

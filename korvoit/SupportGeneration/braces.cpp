@@ -1,6 +1,5 @@
 #include "korvoit/SupportGeneration/braces.h"
 
-#include "korvoit/base/list.h"
 #include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/n2_vertex.h"
 #include "korvoit/SupportGeneration/n_polyline.h"
@@ -11,6 +10,7 @@
 #include "korvoit/SupportGeneration/solid_rep.h"
 #include "korvoit/SupportGeneration/support_floor.h"
 #include "korvoit/SupportGeneration/surface_grid.h"
+#include "korvoit/base/list.h"
 
 #include <algorithm>
 #include <cmath>
@@ -92,8 +92,10 @@ N2_VERTEX offset(const N2_VERTEX& p, double distance, double nx, double ny, int 
 // Integer coordinates and the platform limits share one unit (thousandths
 // of an inch), so they compare directly.
 bool clamp_to_platform(const REGION& region, N2_VERTEX* v) {
-  const int x = std::clamp(v->x, region.platform_min[0], std::max(region.platform_min[0], region.platform_max[0]));
-  const int y = std::clamp(v->y, region.platform_min[1], std::max(region.platform_min[1], region.platform_max[1]));
+  const int x = std::clamp(v->x, region.platform_min[0],
+                           std::max(region.platform_min[0], region.platform_max[0]));
+  const int y = std::clamp(v->y, region.platform_min[1],
+                           std::max(region.platform_min[1], region.platform_max[1]));
   const bool moved = x != v->x || y != v->y;
   v->x = x;
   v->y = y;
@@ -136,9 +138,9 @@ N_POLYLINE* brace_line(std::initializer_list<N2_VERTEX> points) {
 
 // One fin of a curtain brace.
 struct Fin {
-  N2_VERTEX top;     // T, out from the anchor at its height
-  N2_VERTEX foot;    // Fp, on the floor
-  N2_VERTEX lower;   // U, at the anchor's XY
+  N2_VERTEX top;    // T, out from the anchor at its height
+  N2_VERTEX foot;   // Fp, on the floor
+  N2_VERTEX lower;  // U, at the anchor's XY
   int width = 0;
   bool dropped = false;
 };
@@ -185,7 +187,8 @@ void AddTriangluarBraces(REGION& region, LIST_ITEM* item) {
     fin.top = offset(p, kFinGap + e / 2, nx, ny, p.z);
     const long long reach = static_cast<long long>(p.z) + lift;
     const N2_VERTEX probe = offset(p, kFinGap + brace_width / 2, nx, ny, p.z);
-    int width = static_cast<int>(std::min<long long>(brace_width, std::llabs(reach - floor_under(region, probe))));
+    int width = static_cast<int>(
+        std::min<long long>(brace_width, std::llabs(reach - floor_under(region, probe))));
     fin.foot = offset(p, kFinGap + width / 2, nx, ny, p.z);
     const int foot_floor = floor_under(region, fin.foot);
     fin.foot.z = foot_floor;
@@ -207,15 +210,15 @@ void AddTriangluarBraces(REGION& region, LIST_ITEM* item) {
     N2_VERTEX base(p.x, p.y, bottom);
     // A foot never stands taller than the surface the anchor holds up.
     const long long ceiling = static_cast<long long>(p.z) + reach_up;
-    const int foot_top_z = static_cast<int>(std::min<long long>(
-        std::max(floor_under(region, p) + h / 4, kMinFootHeight), ceiling));
+    const int foot_top_z = static_cast<int>(
+        std::min<long long>(std::max(floor_under(region, p) + h / 4, kMinFootHeight), ceiling));
     const N2_VERTEX foot_top(p.x, p.y, foot_top_z);
     const int foot_z =
         static_cast<int>(std::min<long long>(std::max(kMinFootHeight, bottom + h / 4), ceiling));
     const N2_VERTEX left = offset(p, kFootReach, -anchor.dy, anchor.dx, foot_z);
     const N2_VERTEX right = offset(p, kFootReach, anchor.dy, -anchor.dx, foot_z);
-    std::unique_ptr<N2_VERTEX, void (*)(N2_VERTEX*)> left_end(extender(&base, &left, w / 2 + w / 20),
-                                                              delete_N2_VERTEX);
+    std::unique_ptr<N2_VERTEX, void (*)(N2_VERTEX*)> left_end(
+        extender(&base, &left, w / 2 + w / 20), delete_N2_VERTEX);
     std::unique_ptr<N2_VERTEX, void (*)(N2_VERTEX*)> right_end(
         extender(&base, &right, h / 2 + h / 20), delete_N2_VERTEX);
     if (left_end && right_end) {
@@ -253,7 +256,8 @@ void AddTriangluarBraces(REGION& region, LIST_ITEM* item) {
 
   const int anchor_floor = floor_under(region, p);
   for (const Fin& fin : fins) {
-    if (fin.dropped || static_cast<long long>(anchor_floor) - fin.foot.z > kMaxFinFootDrop) continue;
+    if (fin.dropped || static_cast<long long>(anchor_floor) - fin.foot.z > kMaxFinFootDrop)
+      continue;
     // Nor is a fin built into the part beside the anchor.
     if (enters_part(p, fin.top, fin.foot.z, p.z)) continue;
     N2_VERTEX top = fin.top;
@@ -277,7 +281,8 @@ void AddTriBraceLinesAsSupportLines(REGION& region, LIST_ITEM* item) {
   N2_VERTEX apex = left ? offset(middle, offset_width, -anchor.dy, anchor.dx, p.z)
                         : offset(middle, offset_width, anchor.dy, -anchor.dx, p.z);
   clamp_to_platform(region, &apex);
-  if (static_cast<long long>(floor_under(region, p)) - floor_under(region, apex) > kMaxApexFloorDrop)
+  if (static_cast<long long>(floor_under(region, p)) - floor_under(region, apex) >
+      kMaxApexFloorDrop)
     return;
 
   apex.z = p.z + std::min(con(region, "Brace Push Up"), region.top_reach());

@@ -10,8 +10,7 @@ BYTE_PACKER::BYTE_PACKER(std::uint32_t* words, std::size_t word_count, std::int6
     : words_(words), size_(words ? word_count : 0), bits_(bits_per_item(largest)) {
   masks_.resize(static_cast<std::size_t>(bits_) + 1);
   for (int i = 0; i <= bits_; ++i) {
-    masks_[static_cast<std::size_t>(i)] =
-        static_cast<std::uint32_t>((std::uint64_t{1} << i) - 1);
+    masks_[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>((std::uint64_t{1} << i) - 1);
   }
 }
 
@@ -65,7 +64,8 @@ std::uint32_t BYTE_PACKER::get_num(std::size_t item_index) const {
   const std::size_t word = static_cast<std::size_t>(start / kWordBits);
   const int offset = static_cast<int>(start % kWordBits);
   if (offset + bits_ <= kWordBits) {
-    return (word_at(word) >> (kWordBits - offset - bits_)) & masks_[static_cast<std::size_t>(bits_)];
+    return (word_at(word) >> (kWordBits - offset - bits_)) &
+           masks_[static_cast<std::size_t>(bits_)];
   }
   const int first = kWordBits - offset;
   const int rest = bits_ - first;

@@ -41,7 +41,7 @@ class BYTE_PACKER {
   std::uint32_t* words_;
   std::size_t size_;
   int bits_;
-  std::size_t word_ = 0;  // word being filled
-  int bit_ = 0;           // bits of it already used
+  std::size_t word_ = 0;              // word being filled
+  int bit_ = 0;                       // bits of it already used
   std::vector<std::uint32_t> masks_;  // masks_[i] = 2^i - 1, i = 0 .. n
 };

@@ -2,8 +2,8 @@
 
 #include "korvoit/SupportGeneration/asg_error.h"
 #include "korvoit/SupportGeneration/file_utils.h"
-#include "korvoit/base/held_output.h"
 #include "korvoit/SupportGeneration/mesh_state.h"
+#include "korvoit/base/held_output.h"
 #include "korvoit/base/stdio_file.h"
 
 #include <limits>

@@ -3,8 +3,8 @@
 #include "korvoit/SupportGeneration/asg_error.h"
 #include "korvoit/SupportGeneration/compressed.h"
 #include "korvoit/SupportGeneration/file_utils.h"
-#include "korvoit/base/held_output.h"
 #include "korvoit/SupportGeneration/mesh_state.h"
+#include "korvoit/base/held_output.h"
 #include "korvoit/base/stdio_file.h"
 
 #include <cstdio>
@@ -25,7 +25,8 @@ void print_usage() {
   korvoit::write_output(stdout, " Options are: \n");
   korvoit::write_output(stdout, " -debug, -verbose, -version, -reportstatus \n");
   korvoit::write_output(stdout, " -open for compressing non-closed volumes (more memory used) \n");
-  korvoit::write_output(stdout, " -dist <collapse dist> for distance to consider to vertices identical\n");
+  korvoit::write_output(stdout,
+                        " -dist <collapse dist> for distance to consider to vertices identical\n");
 }
 
 // The status file of a run with "-reportstatus": "C" + the file name without

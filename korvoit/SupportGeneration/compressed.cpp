@@ -3,10 +3,10 @@
 #include "korvoit/SupportGeneration/asg_error.h"
 #include "korvoit/SupportGeneration/byte_order.h"
 #include "korvoit/SupportGeneration/byte_packer.h"
-#include "korvoit/base/heap_sort.h"
 #include "korvoit/SupportGeneration/mesh_state.h"
-#include "korvoit/base/supports_hash_table.h"
 #include "korvoit/SupportGeneration/triangle_bag.h"
+#include "korvoit/base/heap_sort.h"
+#include "korvoit/base/supports_hash_table.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,8 +50,7 @@ struct MERGE_VERTEX {
 // SbVec3f_same; records live in a block array so their addresses stay valid.
 class VertexMerger {
  public:
-  VertexMerger(int buckets, int capacity)
-      : table_(buckets, SbVec3f_index, SbVec3f_same) {
+  VertexMerger(int buckets, int capacity) : table_(buckets, SbVec3f_index, SbVec3f_same) {
     records_.init(std::max(capacity, 1));
   }
 
@@ -220,8 +219,7 @@ int COMPRESSED_STL::fp_read(std::FILE* stream) {
     return drop_triangles();
 
   if (file_header.format == kCtlFormatIndexed) {
-    if (ctl_read_triangles(stream, triangle_array, triangle_count, swapped) !=
-        CtlReadStatus::kOk)
+    if (ctl_read_triangles(stream, triangle_array, triangle_count, swapped) != CtlReadStatus::kOk)
       return drop_triangles();
   } else {
     const std::size_t items = 3 * static_cast<std::size_t>(triangle_count);
@@ -301,7 +299,8 @@ void COMPRESSED_STL::z_sort() {
     LinkedArray<R_INT4> sorted;
     sorted.init(count, triangle_array.maxBlockBytes());
     for (int t = 0; t < count; ++t) {
-      sorted[static_cast<std::uint32_t>(t)] = *static_cast<R_INT4*>(order[static_cast<std::size_t>(t)]);
+      sorted[static_cast<std::uint32_t>(t)] =
+          *static_cast<R_INT4*>(order[static_cast<std::size_t>(t)]);
     }
     sorted.numEle = count;
     triangle_array.replace(sorted);
@@ -417,8 +416,7 @@ int COMPRESSED_STL::approximate(int target) {
   return 1;
 }
 
-int COMPRESSED_STL::create(TriangleBAG& bag, double merge_distance, int new_units,
-                           int /*unused*/) {
+int COMPRESSED_STL::create(TriangleBAG& bag, double merge_distance, int new_units, int /*unused*/) {
   clear();
   const int count = bag.count();
   if (count < 1) return -1;
@@ -454,8 +452,7 @@ int COMPRESSED_STL::read_stl(std::FILE* stream, int new_units, int open, double 
   return read_stl_new(stream, new_units, open, collapse);
 }
 
-int COMPRESSED_STL::read_stl_new(std::FILE* stream, int new_units, int /*open*/,
-                                 double collapse) {
+int COMPRESSED_STL::read_stl_new(std::FILE* stream, int new_units, int /*open*/, double collapse) {
   clear();
   char text[kStlHeaderBytes];
   if (stream == nullptr || std::fread(text, kStlHeaderBytes, 1, stream) != 1) return -1;
@@ -464,10 +461,10 @@ int COMPRESSED_STL::read_stl_new(std::FILE* stream, int new_units, int /*open*/,
 
   // Storage follows the records really in the file, not the count it claims.
   const std::int64_t remaining = ctl_remaining_bytes(stream);
-  const int expected =
-      remaining < 0 ? count
-                    : static_cast<int>(std::min<std::int64_t>(
-                          count, remaining / static_cast<std::int64_t>(kStlRecordBytes)));
+  const int expected = remaining < 0
+                           ? count
+                           : static_cast<int>(std::min<std::int64_t>(
+                                 count, remaining / static_cast<std::int64_t>(kStlRecordBytes)));
   const int reserve = std::max(expected, 1);
   korvoit::mesh::state().MIN_DISTANCE_DOUBLE = collapse;
   vertex_array.init(3 * reserve);

@@ -7,8 +7,8 @@
 
 #include "korvoit/SupportGeneration/component.h"
 #include "korvoit/SupportGeneration/ctl_file.h"
-#include "korvoit/base/linkedarray.h"
 #include "korvoit/SupportGeneration/sb_vec.h"
+#include "korvoit/base/linkedarray.h"
 
 #include <cstdint>
 #include <cstdio>

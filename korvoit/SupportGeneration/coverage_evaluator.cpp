@@ -1,10 +1,10 @@
 #include "korvoit/SupportGeneration/coverage_evaluator.h"
 
-#include "korvoit/base/held_output.h"
 #include "korvoit/SupportGeneration/n_polyline.h"
 #include "korvoit/SupportGeneration/n_polylist.h"
 #include "korvoit/SupportGeneration/region.h"
 #include "korvoit/SupportGeneration/surface_grid.h"
+#include "korvoit/base/held_output.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,9 +26,7 @@ std::size_t cell_count(const GRID_INDEX& grid) {
   return static_cast<std::size_t>(grid.x_num) * static_cast<std::size_t>(grid.y_num);
 }
 
-std::uint16_t clamp_cell(int z) {
-  return static_cast<std::uint16_t>(std::clamp(z, 0, 65535));
-}
+std::uint16_t clamp_cell(int z) { return static_cast<std::uint16_t>(std::clamp(z, 0, 65535)); }
 
 // Held at height z: value below z plus the slack.
 bool held(std::uint16_t value, int z) {
@@ -189,9 +187,9 @@ int SUPPORT_EVALUATOR::WidenSupportLine(N_POLYLIST* lines, int target_length,
       uy = dy / norm;
     }
     const float d = static_cast<float>(shortfall);
-    N2_VERTEX* added = new_N2_VERTEX(truncate_to_int32(first->x + static_cast<double>(ux * d)),
-                                     truncate_to_int32(first->y + static_cast<double>(uy * d)),
-                                     first->z);
+    N2_VERTEX* added =
+        new_N2_VERTEX(truncate_to_int32(first->x + static_cast<double>(ux * d)),
+                      truncate_to_int32(first->y + static_cast<double>(uy * d)), first->z);
     added->kind = kVertexPlain;
     added->end_mark = kEndMarkExtended;
     added->aux_z = kAuxZUnset;

@@ -130,7 +130,8 @@ int CTL::fp_read(std::FILE* stream) {
   header.num_triangles = kept;
 
   if (bad >= 0) {
-    korvoit::print_output(stderr, "Invalid CTL file - Vertex index out of range in triangle %d\n", bad);
+    korvoit::print_output(stderr, "Invalid CTL file - Vertex index out of range in triangle %d\n",
+                          bad);
     return kReadBadIndex;
   }
   switch (status) {

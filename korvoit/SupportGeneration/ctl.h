@@ -12,9 +12,9 @@
 
 #include "korvoit/SupportGeneration/component.h"
 #include "korvoit/SupportGeneration/ctl_file.h"
-#include "korvoit/base/linkedarray.h"
 #include "korvoit/SupportGeneration/matrices.h"
 #include "korvoit/SupportGeneration/vents_and_drains.h"
+#include "korvoit/base/linkedarray.h"
 
 class TriangleBAG;
 struct PartInfo;

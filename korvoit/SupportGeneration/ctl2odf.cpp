@@ -7,7 +7,6 @@
 #include "korvoit/SupportGeneration/ctl2odf_status.h"
 #include "korvoit/SupportGeneration/file_utils.h"
 #include "korvoit/SupportGeneration/grid_index.h"
-#include "korvoit/base/held_output.h"
 #include "korvoit/SupportGeneration/master_grid.h"
 #include "korvoit/SupportGeneration/mesh_edges.h"
 #include "korvoit/SupportGeneration/mesh_state.h"
@@ -16,9 +15,10 @@
 #include "korvoit/SupportGeneration/region_finding_state.h"
 #include "korvoit/SupportGeneration/region_settings.h"
 #include "korvoit/SupportGeneration/solid_rep.h"
-#include "korvoit/base/stdio_file.h"
 #include "korvoit/SupportGeneration/stl_to_ctl.h"
 #include "korvoit/SupportGeneration/units.h"
+#include "korvoit/base/held_output.h"
+#include "korvoit/base/stdio_file.h"
 
 #include <cstdio>
 #include <memory>
@@ -181,8 +181,7 @@ int ctl2odf(int argc, const char* const argv[], int max_support_angle, int /*gri
     }
     MASTER_GRID master(list, korvoit::mesh::state().grid_size);
     rf.solid_rep->mark_triangles(triangles, triangle_count);
-    const int found =
-        find_and_write_regions(file, list, triangles, triangle_count, master, height);
+    const int found = find_and_write_regions(file, list, triangles, triangle_count, master, height);
     if (found == kRegionsWriteFailed) {
       ErrorMsg(kTroubleWriting, rf.odf_file.path);
       rf.odf_file.cleanup(file);

@@ -40,9 +40,10 @@ struct N_SEGMENT;
 // 0 when the region definition file was written, culled and sorted; the
 // conversion's own non-zero code when it fails; 1 for every other failure,
 // an aborted run, or after "-version" (which prints "3.01").
-int ctl2odf(int argc, const char* const argv[], int max_support_angle, int grid, int support_pattern,
-            int unused1, float inset_replacement, float z_compensation, double layer_thickness,
-            float height, int unused3, int units, bool convert, const float matrix[4][4]);
+int ctl2odf(int argc, const char* const argv[], int max_support_angle, int grid,
+            int support_pattern, int unused1, float inset_replacement, float z_compensation,
+            double layer_thickness, float height, int unused3, int units, bool convert,
+            const float matrix[4][4]);
 
 // Sets the stop request; passes stop at their next check. The stage never
 // clears it: later runs stop too until it is set back to false.

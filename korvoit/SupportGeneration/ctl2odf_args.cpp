@@ -2,12 +2,12 @@
 #include "korvoit/SupportGeneration/ctl2odf.h"
 
 #include "korvoit/SupportGeneration/asg_error.h"
-#include "korvoit/base/held_output.h"
 #include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/odf.h"
 #include "korvoit/SupportGeneration/parameters.h"
 #include "korvoit/SupportGeneration/region_finding_state.h"
 #include "korvoit/SupportGeneration/region_settings.h"
+#include "korvoit/base/held_output.h"
 #include "korvoit/base/stdio_file.h"
 
 #include <cstdio>
@@ -133,7 +133,7 @@ int parse_args(ODF& odf, int argc, const char* const argv[], float inset_replace
     korvoit::print_output(stdout, "ctl2odf\n");
     korvoit::print_output(stdout, "Using parameter file %s.\n", parameter_file.c_str());
     korvoit::print_output(stdout, "Support Angle = %g\n",
-                static_cast<double>(korvoit::regionfinding::state().max_angle));
+                          static_cast<double>(korvoit::regionfinding::state().max_angle));
   }
   return 0;
 }

@@ -7,7 +7,6 @@
 #include "korvoit/SupportGeneration/compressed.h"
 #include "korvoit/SupportGeneration/edge_point_regions.h"
 #include "korvoit/SupportGeneration/file_utils.h"
-#include "korvoit/base/held_output.h"
 #include "korvoit/SupportGeneration/master_grid.h"
 #include "korvoit/SupportGeneration/mesh_edges.h"
 #include "korvoit/SupportGeneration/odf.h"
@@ -16,8 +15,9 @@
 #include "korvoit/SupportGeneration/region_manager.h"
 #include "korvoit/SupportGeneration/region_settings.h"
 #include "korvoit/SupportGeneration/solid_rep.h"
-#include "korvoit/base/stdio_file.h"
 #include "korvoit/SupportGeneration/units.h"
+#include "korvoit/base/held_output.h"
+#include "korvoit/base/stdio_file.h"
 
 #include <cstdint>
 #include <cstdio>

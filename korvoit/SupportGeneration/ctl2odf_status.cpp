@@ -1,9 +1,9 @@
 #include "korvoit/SupportGeneration/ctl2odf_status.h"
 
 #include "korvoit/SupportGeneration/file_utils.h"
-#include "korvoit/base/held_output.h"
 #include "korvoit/SupportGeneration/region_finding_state.h"
 #include "korvoit/SupportGeneration/region_settings.h"
+#include "korvoit/base/held_output.h"
 #include "korvoit/base/stdio_file.h"
 
 #include <cstdint>
@@ -32,8 +32,7 @@ void ctl2odf_status_percent(int index, int count) {
   const int step = count >= kPercentLinesPerPass ? count / kPercentLinesPerPass : 1;
   if (index % step != 0) return;
   char line[32];
-  std::snprintf(line, sizeof line, "%4d%% \n",
-                static_cast<int>(std::int64_t{index} * 100 / count));
+  std::snprintf(line, sizeof line, "%4d%% \n", static_cast<int>(std::int64_t{index} * 100 / count));
   ctl2odf_status_text(line);
 }
 

@@ -69,9 +69,8 @@ bool ctl_file_holds_counts(std::FILE* stream, const CTL_HEADER& header) {
   if (header.num_vertices < 0 || header.num_triangles < 0) return false;
   const std::int64_t remaining = ctl_remaining_bytes(stream);
   if (remaining < 0) return false;
-  const std::uint64_t needed =
-      static_cast<std::uint64_t>(header.num_vertices) * kCtlVertexBytes +
-      ctl_triangle_section_bytes(header);
+  const std::uint64_t needed = static_cast<std::uint64_t>(header.num_vertices) * kCtlVertexBytes +
+                               ctl_triangle_section_bytes(header);
   return needed <= static_cast<std::uint64_t>(remaining);
 }
 

@@ -74,9 +74,9 @@ static_assert(offsetof(CTL_HEADER, byte_order_marker) == 160);
 static_assert(offsetof(CTL_HEADER, format) == 164);
 
 enum class CtlHeaderStatus {
-  kOk,          // header read; `swapped` tells whether it was in the other byte order
-  kNoHeader,    // fewer than 256 bytes
-  kBadMarker,   // the marker is not 121 in either byte order
+  kOk,         // header read; `swapped` tells whether it was in the other byte order
+  kNoHeader,   // fewer than 256 bytes
+  kBadMarker,  // the marker is not 121 in either byte order
 };
 
 // Reads the 256-byte header. When the marker is not 121 every one of the 64

@@ -78,8 +78,8 @@ void CTL::mirror(CTL& other, int axis, int units_in, float offset, const PartInf
   other.extents_valid = 0;
 }
 
-int CTL::mirror_large(CTL& other, int axis, int units_in, float offset,
-                      const PartInfo& sourceInfo, PartInfo& targetInfo) {
+int CTL::mirror_large(CTL& other, int axis, int units_in, float offset, const PartInfo& sourceInfo,
+                      PartInfo& targetInfo) {
   if (!large_mode || &other == this) return 0;
   other.header.num_vertices = 0;
   other.header.num_triangles = header.num_triangles;

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "korvoit/base/heap_sort.h"
 #include "korvoit/SupportGeneration/mesh_state.h"
+#include "korvoit/base/heap_sort.h"
 #include "korvoit/base/supports_hash_table.h"
 
 namespace {
@@ -30,9 +30,7 @@ float RoundToSixDecimals(float value) {
 
 std::uint32_t U(int i) { return static_cast<std::uint32_t>(i); }
 
-float HeightOf(int vertex) {
-  return (*korvoit::mesh::state().temp_array2)[U(vertex)].z;
-}
+float HeightOf(int vertex) { return (*korvoit::mesh::state().temp_array2)[U(vertex)].z; }
 
 // A triangle with its normal while the triangles are reordered; starts with
 // the triangle so the comparisons read it as one.
@@ -115,8 +113,8 @@ int CTL::read_stl(std::FILE* file, int units_in, int* asciiOut, int ignored, flo
   return read_stl_new(file, units_in, asciiOut, ignored, tolerance);
 }
 
-int CTL::LoadSTLFile(std::FILE* file, int units_in, int* asciiOut, int ignored,
-                     float /*tolerance*/, int /*ignored2*/) {
+int CTL::LoadSTLFile(std::FILE* file, int units_in, int* asciiOut, int ignored, float /*tolerance*/,
+                     int /*ignored2*/) {
   const int result = read_stl_new(file, units_in, asciiOut, ignored, kLoadTolerance);
   if (result != 0 || large_mode) return result;
   if (asciiOut != nullptr && *asciiOut == 0) ascii_source = 1;
@@ -166,13 +164,15 @@ void SortByHeight(CTL& mesh, Before before, int (*greater)(void*, void*)) {
 
 void CTL::z_sort_ascending() {
   if (large_mode || header.triangle_order == kCtlSortedAscending) return;
-  SortByHeight(*this, [](float a, float b) { return a < b; }, triangle_higher);
+  SortByHeight(
+      *this, [](float a, float b) { return a < b; }, triangle_higher);
   header.triangle_order = kCtlSortedAscending;
 }
 
 void CTL::z_sort_descending() {
   if (large_mode || header.triangle_order == kCtlSortedDescending) return;
-  SortByHeight(*this, [](float a, float b) { return a > b; }, triangle_lower);
+  SortByHeight(
+      *this, [](float a, float b) { return a > b; }, triangle_lower);
   header.triangle_order = kCtlSortedDescending;
 }
 
@@ -246,8 +246,7 @@ float CTL::volume() {
 
 int CTL::approximate(int targetTriangles) {
   if (large_mode || targetTriangles < 1 || targetTriangles >= header.num_triangles) return 0;
-  korvoit::mesh::state().MIN_DISTANCE =
-      std::sqrt(area() / static_cast<float>(targetTriangles));
+  korvoit::mesh::state().MIN_DISTANCE = std::sqrt(area() / static_cast<float>(targetTriangles));
   const int count = header.num_vertices;
   // Kept vertices, each with its index in the new array (the record starts
   // with the point, so the merge hash and match read it as one).

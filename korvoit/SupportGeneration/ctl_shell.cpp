@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "korvoit/base/stdio_file.h"
 #include "korvoit/SupportGeneration/stl_facets.h"
+#include "korvoit/base/stdio_file.h"
 
 namespace {
 
@@ -158,8 +158,8 @@ int CTL::offset_ctl() {
       const Vec corner = V(vertex_array[U(at)]);
       const Vec e1 = Sub(V(vertex_array[U(tri.v[(k + 1) % 3])]), corner);
       const Vec e2 = Sub(V(vertex_array[U(tri.v[(k + 2) % 3])]), corner);
-      min_edge[U(at)] = std::min({min_edge[U(at)], static_cast<float>(Dot(e1, e1)),
-                                  static_cast<float>(Dot(e2, e2))});
+      min_edge[U(at)] = std::min(
+          {min_edge[U(at)], static_cast<float>(Dot(e1, e1)), static_cast<float>(Dot(e2, e2))});
       faces[U(at)].push_back({normal, t, static_cast<float>(AngleBetween(e1, e2))});
     }
   }
@@ -250,8 +250,7 @@ int CTL::SaveCTLasSTL(const std::string& path) {
 }
 
 int CTL::SaveCTLandShellAsSTL(const std::string& path) {
-  if (large_mode || shell_vertex_array.numEle != header.num_vertices ||
-      header.num_vertices == 0) {
+  if (large_mode || shell_vertex_array.numEle != header.num_vertices || header.num_vertices == 0) {
     return 0;
   }
   if (shell_invalid_vertices > 0) {
@@ -288,9 +287,8 @@ int CTL::MergeShellAndCTLintoCTL() {
   // vertices.
   for (int t = 0; t < triangle_count; ++t) {
     const R_INT4 tri = triangle_array[U(t)];
-    triangle_array[U(triangle_count + t)] =
-        R_INT4{{tri.v[2] + vertex_count, tri.v[1] + vertex_count, tri.v[0] + vertex_count},
-               tri.attribute};
+    triangle_array[U(triangle_count + t)] = R_INT4{
+        {tri.v[2] + vertex_count, tri.v[1] + vertex_count, tri.v[0] + vertex_count}, tri.attribute};
     if (with_normals) {
       const VECTOR n = normal_array[U(t)];
       normal_array[U(triangle_count + t)] = {-n.x, -n.y, -n.z};
@@ -312,9 +310,7 @@ int CTL::dumpctl(const std::string& path) {
   std::fprintf(out, "Number of Triangles : %d\n", header.num_triangles);
   std::fprintf(out, "Volume              : %lf\n", static_cast<double>(volume()));
   std::fprintf(out, "Area                : %lf\n", static_cast<double>(area()));
-  const char* unit_text = header.units == 1   ? "MM"
-                          : header.units == 2 ? "IN"
-                                              : "UNKNOWN";
+  const char* unit_text = header.units == 1 ? "MM" : header.units == 2 ? "IN" : "UNKNOWN";
   std::fprintf(out, "Units               : %s\n\n", unit_text);
   for (int t = 0; t < header.num_triangles; ++t) {
     const R_INT4& tri = triangle_array[U(t)];

@@ -19,9 +19,7 @@ LIST_ITEM* step(const LIST& list, const LIST_ITEM* it) {
 }
 N_POLYLINE* L(const LIST_ITEM* it) { return static_cast<N_POLYLINE*>(it->data); }
 
-bool use_separators(const REGION& region) {
-  return region.params.con_value("Use Separators") != 0;
-}
+bool use_separators(const REGION& region) { return region.params.con_value("Use Separators") != 0; }
 
 // Walls between two lists of lines, paired in order until either list ends.
 void pair_walls(REGION& region, const N_POLYLIST& tops, const N_POLYLIST& bottoms) {

@@ -17,13 +17,13 @@ class dPOINT {
   double x = 0.0;
   double y = 0.0;
   double z = 0.0;
-  std::int32_t index = -1;       // position in its perimeter
-  bool major = false;            // a corner of the perimeter
-  std::int32_t turn = 0;         // 1 straight, 2 turning right, 3 turning left
-  bool moved = false;            // moved off a sidewall
-  bool buried = false;           // lies inside the part
-  bool excluded = false;         // no support is built here
-  void* region = nullptr;        // up-facing region below; compared for identity only
+  std::int32_t index = -1;         // position in its perimeter
+  bool major = false;              // a corner of the perimeter
+  std::int32_t turn = 0;           // 1 straight, 2 turning right, 3 turning left
+  bool moved = false;              // moved off a sidewall
+  bool buried = false;             // lies inside the part
+  bool excluded = false;           // no support is built here
+  void* region = nullptr;          // up-facing region below; compared for identity only
   SidewallGapVect* gap = nullptr;  // clearance probe, owned
 
   dPOINT() = default;

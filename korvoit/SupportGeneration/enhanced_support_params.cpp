@@ -1,17 +1,17 @@
 #include "korvoit/SupportGeneration/enhanced_support_params.h"
 
-#include "korvoit/base/held_output.h"
 #include "korvoit/SupportGeneration/line_region.h"
 #include "korvoit/SupportGeneration/list_visit.h"
 #include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/n2_vertex.h"
 #include "korvoit/SupportGeneration/n_polyline.h"
-#include "korvoit/base/stdio_file.h"
 #include "korvoit/SupportGeneration/support_floor.h"
 #include "korvoit/SupportGeneration/support_lines.h"
 #include "korvoit/SupportGeneration/supports_state.h"
 #include "korvoit/SupportGeneration/surface_region.h"
 #include "korvoit/SupportGeneration/units.h"
+#include "korvoit/base/held_output.h"
+#include "korvoit/base/stdio_file.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -73,8 +73,7 @@ bool within(double value, double low, double high) { return low <= value && valu
 
 }  // namespace
 
-EnhanceSupportParams::EnhanceSupportParams(const char* path, REGION_TYPE kind)
-    : region_kind(kind) {
+EnhanceSupportParams::EnhanceSupportParams(const char* path, REGION_TYPE kind) : region_kind(kind) {
   StdioFile file(std::fopen(path != nullptr ? path : kDefaultRulesFile, "r"));
   if (file) ReadFile(file.get());
 }
@@ -226,9 +225,10 @@ int EnhanceSupportParams::ParseTestAndBranchCommand(const std::vector<std::strin
   // -1 when a goto has no label.
   auto action = [&](int at, int* code, std::string* label) {
     const std::string& word = words[at];
-    *code = word == "next" ? kRuleNext : word == "reset" ? kRuleReset
-                                       : word == "goto"  ? kRuleGoto
-                                                         : kRuleBreak;
+    *code = word == "next"    ? kRuleNext
+            : word == "reset" ? kRuleReset
+            : word == "goto"  ? kRuleGoto
+                              : kRuleBreak;
     if (*code != kRuleGoto) return at;
     if (at + 1 >= n) return -1;
     *label = words[at + 1];
@@ -301,8 +301,10 @@ int EnhanceSupportParams::Evaluate(REGION& region) {
   int steps = 0;
   for (int i = 0; i >= 0 && i < rule_count;) {
     if (++steps > kMaxSteps) {
-      korvoit::print_output(stdout, "WARNING: Rules still running after %d steps; the region gets its basic supports.\n",
-                  kMaxSteps);
+      korvoit::print_output(
+          stdout,
+          "WARNING: Rules still running after %d steps; the region gets its basic supports.\n",
+          kMaxSteps);
       outcome = 0;
       break;
     }
@@ -381,7 +383,7 @@ void EnhanceSupportParams::FindNeighbhoringBoxesWithSameZ(REGION& region) {
   auto& m = measured();
   const int col = s->x_index(m.GBD_lowestV[0]);
   const int row = s->y_index(m.GBD_lowestV[1]);
-  static constexpr int kAround[8][2] = {{1, 0},  {1, -1},  {1, 1},   {0, 1},
+  static constexpr int kAround[8][2] = {{1, 0},  {1, -1}, {1, 1},   {0, 1},
                                         {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}};
   m.GBD_numOfneighbhorsToTest = 0;
   for (const auto& d : kAround) {

@@ -70,7 +70,10 @@ class EnhanceSupportParams {
   // Applies the first action (matched 1) or the second (matched 0): 1 when
   // evaluation stops.
   int DecideWhatToDoNext(int matched, int* rule, int* outcome) const;
-  void InitHardcodedRules() { rules.clear(); rule_count = 0; }
+  void InitHardcodedRules() {
+    rules.clear();
+    rule_count = 0;
+  }
   // The evaluation of the rules for the region: 1 keep, 0 reset.
   int Evaluate(REGION& region);
 

@@ -1,7 +1,7 @@
 #include "korvoit/SupportGeneration/file_utils.h"
 
-#include "korvoit/base/held_output.h"
 #include "korvoit/SupportGeneration/mesh_state.h"
+#include "korvoit/base/held_output.h"
 #include "korvoit/base/stdio_file.h"
 
 #include <algorithm>
@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
-#include <climits>
 #include <unistd.h>
+#include <climits>
 
 namespace {
 
@@ -145,8 +145,8 @@ const std::string& default_bin_dir() { return korvoit::mesh::state().bin_dir; }
 
 const std::string& default_lib_dir() { return korvoit::mesh::state().lib_dir; }
 
-const int bit_num[16] = {1,    2,    4,    8,    16,   32,    64,    128,
-                         256,  512,  1024, 2048, 4096, 8192, 16384, 32768};
+const int bit_num[16] = {1,   2,   4,    8,    16,   32,   64,    128,
+                         256, 512, 1024, 2048, 4096, 8192, 16384, 32768};
 
 void binary_print(unsigned short value) {
   for (int bit = 15; bit >= 0; --bit) {
@@ -158,7 +158,8 @@ void binary_print(unsigned short value) {
 
 void print_int(int value) {
   const unsigned int bits = static_cast<unsigned int>(value);
-  for (int bit = 31; bit >= 0; --bit) korvoit::print_output(stdout, "%i", static_cast<int>((bits >> bit) & 1u));
+  for (int bit = 31; bit >= 0; --bit)
+    korvoit::print_output(stdout, "%i", static_cast<int>((bits >> bit) & 1u));
   korvoit::write_output(stdout, "\n");
 }
 

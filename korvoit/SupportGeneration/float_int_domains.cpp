@@ -47,7 +47,11 @@ namespace convert_float_int_domains {
 
 void old_style(N_POLYLINE* line) { each_coordinate(line, to_float_bits); }
 void new_style(N_POLYLINE* line) { each_coordinate(line, to_units); }
-void old_style(N_POLYLIST* lines) { each_line(lines, [](N_POLYLINE* l) { old_style(l); }); }
-void new_style(N_POLYLIST* lines) { each_line(lines, [](N_POLYLINE* l) { new_style(l); }); }
+void old_style(N_POLYLIST* lines) {
+  each_line(lines, [](N_POLYLINE* l) { old_style(l); });
+}
+void new_style(N_POLYLIST* lines) {
+  each_line(lines, [](N_POLYLINE* l) { new_style(l); });
+}
 
 }  // namespace convert_float_int_domains

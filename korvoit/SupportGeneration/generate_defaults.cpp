@@ -4,17 +4,17 @@
 #include "korvoit/SupportGeneration/enhanced_support_params.h"
 #include "korvoit/SupportGeneration/file_utils.h"
 #include "korvoit/SupportGeneration/grid_index.h"
-#include "korvoit/base/held_output.h"
 #include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/parameters.h"
+#include "korvoit/SupportGeneration/part_surfaces.h"
 #include "korvoit/SupportGeneration/region.h"
 #include "korvoit/SupportGeneration/region_finding_state.h"
 #include "korvoit/SupportGeneration/region_manager.h"
-#include "korvoit/SupportGeneration/part_surfaces.h"
 #include "korvoit/SupportGeneration/solid_rep.h"
-#include "korvoit/base/stdio_file.h"
 #include "korvoit/SupportGeneration/support_stl.h"
 #include "korvoit/SupportGeneration/supports_state.h"
+#include "korvoit/base/held_output.h"
+#include "korvoit/base/stdio_file.h"
 
 #include <cstdio>
 #include <limits>
@@ -40,7 +40,6 @@ constexpr float kThousandthsPerInch = 1000.0f;
 
 // Where a region of no known kind is reported from.
 constexpr const char* kAnyRegionLocation = "SupportGeneration/generate_defaults : 441";
-
 
 // What the option scan found.
 struct Options {
@@ -108,10 +107,10 @@ class ProgressReport {
   void region_line(int number, REGION_TYPE type) {
     if (!korvoit::mesh::state().verbose && !korvoit::supports::state().reportstatus) return;
     const char* name = region_type_name(type);
-    korvoit::print_output(stderr, "Creating supports for Region # %4d , type = %s \n", number, name);
+    korvoit::print_output(stderr, "Creating supports for Region # %4d , type = %s \n", number,
+                          name);
     if (file_) {
-      std::fprintf(file_.get(), "Creating supports for Region # %4d , type = %s \n", number,
-                   name);
+      std::fprintf(file_.get(), "Creating supports for Region # %4d , type = %s \n", number, name);
       std::fflush(file_.get());
     }
   }
@@ -172,8 +171,8 @@ class SameForEveryRegion final : public RegionChoice {
  public:
   explicit SameForEveryRegion(int web_mode) : web_mode_(web_mode) {}
   bool check_part() const override {
-    return web_mode_ == 1 && korvoit::supports::state().defaultParams.con_value(
-                                 "Check Part Support Interfere") != 0;
+    return web_mode_ == 1 &&
+           korvoit::supports::state().defaultParams.con_value("Check Part Support Interfere") != 0;
   }
   bool choose(REGION& region) const override {
     region.params.inherit_from(korvoit::supports::state().defaultParams);
@@ -262,17 +261,19 @@ int RunStage(int argc, const char* const* argv, const StageSettings& settings,
     const bool supported = choice.choose(*region);
     region->use_edge_distance = settings.use_edge_distance;
     region->braces_allowed = settings.braces_allowed;
-    region->SetPlatformMinMax(0.0f, 0.0f, 0.0f, settings.size_x, settings.size_y,
-                              settings.size_z, kThousandthsPerInch);
+    region->SetPlatformMinMax(0.0f, 0.0f, 0.0f, settings.size_x, settings.size_y, settings.size_z,
+                              kThousandthsPerInch);
     if (options.use_rules) {
-      EnhanceSupportParams* table = region->GetRegionType() == REGION_TYPE::Surface ? surface_rules.get()
-                                    : region->GetRegionType() == REGION_TYPE::Line  ? line_rules.get()
-                                    : region->GetRegionType() == REGION_TYPE::Point ? point_rules.get()
-                                                                                   : nullptr;
+      EnhanceSupportParams* table =
+          region->GetRegionType() == REGION_TYPE::Surface ? surface_rules.get()
+          : region->GetRegionType() == REGION_TYPE::Line  ? line_rules.get()
+          : region->GetRegionType() == REGION_TYPE::Point ? point_rules.get()
+                                                          : nullptr;
       region->rule_table = table;
       if (table != nullptr) table->set_region_type(region->GetRegionType());
     }
-    if (region->GetRegionType() == REGION_TYPE::Any) korvoit::print_output(stdout, "%s\n", kAnyRegionLocation);
+    if (region->GetRegionType() == REGION_TYPE::Any)
+      korvoit::print_output(stdout, "%s\n", kAnyRegionLocation);
     report.region_line(i + 1, region->GetRegionType());
     if (!supported) continue;
 
@@ -341,8 +342,7 @@ class ByHeightBand final : public RegionChoice {
     int x = 0, y = 0, top = std::numeric_limits<int>::min();
     region.get_max(&x, &y, &top);
     std::size_t i = 0;
-    while (i + 1 < bands_.size() &&
-           !(static_cast<double>(heights_[i]) * to_region_units_ > top))
+    while (i + 1 < bands_.size() && !(static_cast<double>(heights_[i]) * to_region_units_ > top))
       ++i;
     const Band& band = bands_[i];
     if (!band.params) return false;
@@ -369,21 +369,18 @@ int GenerateDefaults(int argc, const char* const* argv, int web_mode, int /*unus
                      float /*unused4*/, float /*unused5*/, float /*layer_thickness*/,
                      int use_edge_distance, int braces_allowed) {
   SameForEveryRegion choice(web_mode);
-  return RunStage(argc, argv, {size_x, size_y, size_z, use_edge_distance, braces_allowed},
-                  choice);
+  return RunStage(argc, argv, {size_x, size_y, size_z, use_edge_distance, braces_allowed}, choice);
 }
 
 int GenerateHybridDefaults(int argc, const char* const* argv, const std::vector<float>& heights,
-                           const std::vector<std::string>& param_files, float size_x,
-                           float size_y, float size_z, int use_edge_distance,
-                           int braces_allowed) {
+                           const std::vector<std::string>& param_files, float size_x, float size_y,
+                           float size_z, int use_edge_distance, int braces_allowed) {
   if (heights.empty() || heights.size() != param_files.size()) {
     ErrorMsg(kUsage, "");
     return kFailure;
   }
   ByHeightBand choice(heights, param_files);
-  return RunStage(argc, argv, {size_x, size_y, size_z, use_edge_distance, braces_allowed},
-                  choice);
+  return RunStage(argc, argv, {size_x, size_y, size_z, use_edge_distance, braces_allowed}, choice);
 }
 
 double GetGenDefaultsProgress() { return korvoit::supports::state().GenDefaultsProgress.load(); }

@@ -51,9 +51,8 @@ int GenerateDefaults(int argc, const char* const* argv, int web_mode, int unused
 // supports. Returns 1 also when the lists are empty or of different lengths
 // (message 23) or a named file cannot be read (message 4 for a missing one).
 int GenerateHybridDefaults(int argc, const char* const* argv, const std::vector<float>& heights,
-                           const std::vector<std::string>& param_files, float size_x,
-                           float size_y, float size_z, int use_edge_distance,
-                           int braces_allowed);
+                           const std::vector<std::string>& param_files, float size_x, float size_y,
+                           float size_z, int use_edge_distance, int braces_allowed);
 
 // Percent of regions started in the running (or last) stage; not raised to
 // 100 at the end.

@@ -1,12 +1,12 @@
 #include "korvoit/SupportGeneration/geometry.h"
 
 #include "korvoit/SupportGeneration/asg_error.h"
-#include "korvoit/base/held_output.h"
-#include "korvoit/base/list.h"
 #include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/n2_vertex.h"
 #include "korvoit/SupportGeneration/n_polyline.h"
 #include "korvoit/SupportGeneration/n_polylist.h"
+#include "korvoit/base/held_output.h"
+#include "korvoit/base/list.h"
 
 #include <algorithm>
 #include <cmath>
@@ -62,7 +62,8 @@ int vertex_intersection2(const N2_VERTEX* a1, const N2_VERTEX* a2, const N2_VERT
   const double u = ra * dxb - dxa * tb;
   if (u == 0.0) return kCrossingParallel;
 
-  const double cx = (b1->y * dxa * dxb + a1->x * ra * dxb - b1->x * dxa * tb - a1->y * dxa * dxb) / u;
+  const double cx =
+      (b1->y * dxa * dxb + a1->x * ra * dxb - b1->x * dxa * tb - a1->y * dxa * dxb) / u;
   const double cy = (b1->y * ra * dxb + a1->x * ra * tb - b1->x * ra * tb - a1->y * dxa * tb) / u;
   // Nearly parallel lines cross far away; the saturating conversion keeps such
   // a point outside both segments instead of overflowing.
@@ -159,19 +160,21 @@ int interplate_z_on_3d_triangle(int w, int s, int t, int zc, int z1, int z2) {
   const float fs = static_cast<float>(s);
   const float ft = static_cast<float>(t);
   const float g = (fw - fs - ft) * static_cast<float>(z1 - z2) / fw + static_cast<float>(z2);
-  const float h = 2.0f * (static_cast<float>(zc - z1) * (fs + ft) / fw + static_cast<float>(z1) - g);
+  const float h =
+      2.0f * (static_cast<float>(zc - z1) * (fs + ft) / fw + static_cast<float>(z1) - g);
   return static_cast<int>(truncate_to_int32(ft * h / (fs + ft) + g));
 }
 
 void set_z_on_3d_square_with_average_center(const N2_VERTEX* point, const N2_VERTEX* top_left,
-                                             const N2_VERTEX* top_right,
-                                             const N2_VERTEX* bottom_left,
-                                             const N2_VERTEX* bottom_right, int* out) {
+                                            const N2_VERTEX* top_right,
+                                            const N2_VERTEX* bottom_left,
+                                            const N2_VERTEX* bottom_right, int* out) {
   const int w = bottom_right->x - bottom_left->x;
   const int u = point->x - bottom_left->x;
   const int v = point->y - bottom_left->y;
   if (u < 0 || u > w || v < 0 || v > w) {
-    if (korvoit::mesh::state().debug) korvoit::print_output(stdout, "out of range vx %d  vy%d \n", u, v);
+    if (korvoit::mesh::state().debug)
+      korvoit::print_output(stdout, "out of range vx %d  vy%d \n", u, v);
     *out = 0;
     return;
   }
@@ -200,6 +203,7 @@ void set_z_on_3d_square_with_average_center(const N2_VERTEX* point, const N2_VER
 std::size_t _fwrite(const void* data, int size, int count, FILE* stream) {
   if (size <= 0 || count <= 0) return 0;
   const long long bytes = static_cast<long long>(size) * count;
-  if (bytes > kFwriteReportBytes) ErrorMsg(kFwriteOverflowMessage, "size*num = " + std::to_string(bytes));
+  if (bytes > kFwriteReportBytes)
+    ErrorMsg(kFwriteOverflowMessage, "size*num = " + std::to_string(bytes));
   return std::fwrite(data, static_cast<std::size_t>(size), static_cast<std::size_t>(count), stream);
 }

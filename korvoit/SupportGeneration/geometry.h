@@ -72,9 +72,9 @@ int interplate_z_on_3d_triangle(int w, int s, int t, int zc, int z1, int z2);
 // (the corners' mean). A point outside the cell gives 0 (reported under
 // debug output).
 void set_z_on_3d_square_with_average_center(const N2_VERTEX* point, const N2_VERTEX* top_left,
-                                             const N2_VERTEX* top_right,
-                                             const N2_VERTEX* bottom_left,
-                                             const N2_VERTEX* bottom_right, int* out);
+                                            const N2_VERTEX* top_right,
+                                            const N2_VERTEX* bottom_left,
+                                            const N2_VERTEX* bottom_right, int* out);
 
 // Writes like fwrite. A single write of more than 1000 bytes is reported as
 // message 29 with the size first; it is written anyway.

@@ -1,9 +1,9 @@
 #include "korvoit/SupportGeneration/grid_averaging.h"
 
-#include "korvoit/base/list.h"
 #include "korvoit/SupportGeneration/n2_vertex.h"
 #include "korvoit/SupportGeneration/n_polyline.h"
 #include "korvoit/SupportGeneration/n_polylist.h"
+#include "korvoit/base/list.h"
 
 #include <cmath>
 #include <cstdint>

@@ -128,7 +128,8 @@ void get_funky(const N_POLYLIST* lines, int d, N_POLYLIST* out) {
       if (working.inset(static_cast<float>(d)) == 0 || working.area <= 0.0 ||
           working.area >= before)
         break;
-      for (LIST_ITEM* it = working.polylines.first; it != nullptr; it = step(working.polylines, it)) {
+      for (LIST_ITEM* it = working.polylines.first; it != nullptr;
+           it = step(working.polylines, it)) {
         auto* copy = new N_POLYLINE(static_cast<const N_POLYLINE*>(it->data));
         copy->open();
         out->polylines.append(copy);

@@ -1,7 +1,7 @@
 #include "korvoit/SupportGeneration/grid_index.h"
 
-#include "korvoit/base/held_output.h"
 #include "korvoit/SupportGeneration/mesh_state.h"
+#include "korvoit/base/held_output.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +16,9 @@ constexpr std::int64_t kMaxCount = std::numeric_limits<std::int32_t>::max();
 
 // A box size below one unit would divide by zero; one unit is the finest
 // grid the integer coordinates can index.
-int usable_box(std::int64_t box) { return static_cast<int>(std::clamp<std::int64_t>(box, 1, kMaxCount)); }
+int usable_box(std::int64_t box) {
+  return static_cast<int>(std::clamp<std::int64_t>(box, 1, kMaxCount));
+}
 
 std::int32_t saturate(std::int64_t value) {
   return static_cast<std::int32_t>(
@@ -95,14 +97,16 @@ int GRID_INDEX::y_index(int y, int* remainder) const {
 }
 
 int GRID_INDEX::x_ind_offset(const GRID_INDEX& other, int* remainder) const {
-  if (other.x_inc != x_inc) korvoit::print_output(stdout, "This call is inappropriate with different box sizes\n");
+  if (other.x_inc != x_inc)
+    korvoit::print_output(stdout, "This call is inappropriate with different box sizes\n");
   const std::int64_t shift = std::int64_t{other.x_offset} - x_offset;
   if (remainder != nullptr) *remainder = static_cast<int>(shift % x_inc);
   return saturate(shift / x_inc);
 }
 
 int GRID_INDEX::y_ind_offset(const GRID_INDEX& other, int* remainder) const {
-  if (other.y_inc != y_inc) korvoit::print_output(stdout, "This call is inappropriate with different box sizes\n");
+  if (other.y_inc != y_inc)
+    korvoit::print_output(stdout, "This call is inappropriate with different box sizes\n");
   const std::int64_t shift = std::int64_t{other.y_offset} - y_offset;
   if (remainder != nullptr) *remainder = static_cast<int>(shift % y_inc);
   return saturate(shift / y_inc);

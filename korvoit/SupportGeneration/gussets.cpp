@@ -283,8 +283,8 @@ namespace {
 // Working state of one curtain-mode gusset.
 struct GussetWork {
   SURFACE_REGION& region;
-  N_POLYLINE wall;  // W: the wall leg below its top vertex
-  N_POLYLINE top;   // T: the top line after its corner vertex
+  N_POLYLINE wall;          // W: the wall leg below its top vertex
+  N_POLYLINE top;           // T: the top line after its corner vertex
   N2_VERTEX* s1 = nullptr;  // first and last top sierra vertex on the
   N2_VERTEX* s2 = nullptr;  // teeth's base line, when there are teeth
 

@@ -63,8 +63,7 @@ bool CInterfereDetector::scan_window(int i, int j, int k, bool three_d) {
     return lo <= hi;
   };
   int i0, i1, j0, j1, k0, k1;
-  if (!range(i, r, v.nx, &i0, &i1) || !range(j, r, v.ny, &j0, &j1) ||
-      !range(k, kr, v.nz, &k0, &k1))
+  if (!range(i, r, v.nx, &i0, &i1) || !range(j, r, v.ny, &j0, &j1) || !range(k, kr, v.nz, &k0, &k1))
     return false;
   for (int a = i0; a != i1; a += step)
     for (int b = j0; b != j1; b += step)

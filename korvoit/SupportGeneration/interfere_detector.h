@@ -60,8 +60,8 @@ class CInterfereDetector {
   bool ifNotInPart(const N2_VERTEX* v, float scale);
   bool ifNotInPart(const N2_VERTEX* a, const N2_VERTEX* b, float scale);
   bool ifNotInPart(const N2_VERTEX* top, N2_VERTEX* a, N2_VERTEX* b, float scale);
-  bool CheckInternalPoint(bool x_check, bool y_check, bool z_check, const N2_VERTEX* v,
-                          float scale, int* code);
+  bool CheckInternalPoint(bool x_check, bool y_check, bool z_check, const N2_VERTEX* v, float scale,
+                          int* code);
   bool ifSelfSupport(const PbVec3f& a, const PbVec3f& b);
 
   int radius = 0;

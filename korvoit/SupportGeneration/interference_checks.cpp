@@ -40,13 +40,12 @@ PbVec3f scaled(const N2_VERTEX& v, float scale) {
 }
 
 // The eight directions a column end looks for the part in, in order.
-constexpr int kDirections[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1},
+constexpr int kDirections[8][2] = {{1, 0}, {-1, 0},  {0, 1},  {0, -1},
                                    {1, 1}, {-1, -1}, {1, -1}, {-1, 1}};
 
 }  // namespace
 
-PbVec3f CInterfereDetector::cell_of(const N2_VERTEX& v, float scale, int* i, int* j,
-                                    int* k) const {
+PbVec3f CInterfereDetector::cell_of(const N2_VERTEX& v, float scale, int* i, int* j, int* k) const {
   const PbVec3f p = scaled(v, scale);
   voxels_->XYZ2ijk(p.x, p.y, p.z, i, j, k);
   return p;
@@ -316,11 +315,9 @@ bool CInterfereDetector::CheckInternalPoint(bool x_check, bool y_check, bool z_c
     }
   if (z_check && below < 0) return false;
   const int layer =
-      below < 0 ? k
-                : std::min(k, std::max(below + 1, trunc_int(0.8 * (below + 1) + 0.2 * k)));
+      below < 0 ? k : std::min(k, std::max(below + 1, trunc_int(0.8 * (below + 1) + 0.2 * k)));
   auto ray = [&](int di, int dj, int from_i, int from_j) {
-    for (int a = from_i, b = from_j; a >= 0 && b >= 0 && a < vox.nx && b < vox.ny;
-         a += di, b += dj)
+    for (int a = from_i, b = from_j; a >= 0 && b >= 0 && a < vox.nx && b < vox.ny; a += di, b += dj)
       if (vox.solid(a, b, layer)) return true;
     return false;
   };

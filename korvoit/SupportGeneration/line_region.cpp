@@ -123,7 +123,8 @@ int LINE_REGION::z_value(const N2_VERTEX* v, int* z) const {
   if (a < kCoincidentDistance) {
     *z = nearest->z;
   } else {
-    const double weighted = static_cast<double>(second->z) * a + static_cast<double>(nearest->z) * c;
+    const double weighted =
+        static_cast<double>(second->z) * a + static_cast<double>(nearest->z) * c;
     *z = truncate_to_int32(weighted / (a + c));
   }
   return 1;
@@ -303,8 +304,8 @@ int LINE_REGION::ZD_CUSTOMDRAW_file_dump(std::FILE* stream) {
 
 void LINE_REGION::PrintOn(std::ostream& out) const {
   out << "LINE_REGION\n"
-      << (line->area > 0.0 ? "Enclosing" : "Excluding") << " polygon with "
-      << line->vertices.count << " vertices.\n"
+      << (line->area > 0.0 ? "Enclosing" : "Excluding") << " polygon with " << line->vertices.count
+      << " vertices.\n"
       << "Min,Max\t" << line->min[0] << "," << line->min[1] << "," << line->min[2] << " : "
       << line->max[0] << "," << line->max[1] << "," << line->max[2] << "\n";
   if (!korvoit::mesh::state().debug) return;

@@ -61,8 +61,8 @@ class MATRICES {
       for (int col = 0; col < 3; ++col) inverse[row][col] = m[col][row];
     }
     for (int row = 0; row < 3; ++row) {
-      inverse[row][3] = -(inverse[row][0] * m[0][3] + inverse[row][1] * m[1][3] +
-                          inverse[row][2] * m[2][3]);
+      inverse[row][3] =
+          -(inverse[row][0] * m[0][3] + inverse[row][1] * m[1][3] + inverse[row][2] * m[2][3]);
     }
     inverse[3][0] = inverse[3][1] = inverse[3][2] = 0.0f;
     inverse[3][3] = 1.0f;

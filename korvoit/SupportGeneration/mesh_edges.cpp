@@ -3,11 +3,11 @@
 #include "korvoit/SupportGeneration/asg_error.h"
 #include "korvoit/SupportGeneration/compressed.h"
 #include "korvoit/SupportGeneration/geometry.h"
-#include "korvoit/base/held_output.h"
 #include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/region_finding_state.h"
 #include "korvoit/SupportGeneration/region_settings.h"
 #include "korvoit/SupportGeneration/segment_table.h"
+#include "korvoit/base/held_output.h"
 #include "korvoit/base/supports_hash_table.h"
 
 #include "korvoit/base/task_pool.h"
@@ -132,7 +132,8 @@ void N_TRIANGLE::vertices(O_VERTEX** a, O_VERTEX** b, O_VERTEX** c) const {
   const N_SEGMENT* first = segments[0];
   const N_SEGMENT* second = segments[1];
   if (first == nullptr || second == nullptr) return;
-  const bool shared_is_first = first->ends[0] == second->ends[0] || first->ends[0] == second->ends[1];
+  const bool shared_is_first =
+      first->ends[0] == second->ends[0] || first->ends[0] == second->ends[1];
   *a = shared_is_first ? first->ends[0] : first->ends[1];
   *b = shared_is_first ? first->ends[1] : first->ends[0];
   *c = second->ends[0] == *a ? second->ends[1] : second->ends[0];
@@ -391,7 +392,8 @@ void build_segments_in_turn(COMPRESSED_STL& list, LinkedArray<N_TRIANGLE>& trian
     const R_INT4* record = list.nth(i);
     if (record == nullptr) continue;
     bool in_range = true;
-    for (int k = 0; k < 3; ++k) in_range = in_range && record->v[k] >= 0 && record->v[k] < vertex_count;
+    for (int k = 0; k < 3; ++k)
+      in_range = in_range && record->v[k] >= 0 && record->v[k] < vertex_count;
     if (!in_range) continue;
     O_VERTEX* a = korvoit::regionfinding::state().Vertex_array.getPointer(
         static_cast<std::uint32_t>(record->v[0]));
@@ -407,11 +409,12 @@ void build_segments_in_turn(COMPRESSED_STL& list, LinkedArray<N_TRIANGLE>& trian
 
 }  // namespace
 
-int set_up_stl_data(COMPRESSED_STL& list, LinkedArray<N_TRIANGLE>& triangles,
-                    int* triangle_count, LinkedArray<N_SEGMENT>& segments, int* segment_count) {
+int set_up_stl_data(COMPRESSED_STL& list, LinkedArray<N_TRIANGLE>& triangles, int* triangle_count,
+                    LinkedArray<N_SEGMENT>& segments, int* segment_count) {
   const int n = list.num_triangles();
   const int vertex_count = list.num_vertices();
-  if (korvoit::mesh::state().debug) korvoit::print_output(stdout, " stl file total triangles %d \n", n);
+  if (korvoit::mesh::state().debug)
+    korvoit::print_output(stdout, " stl file total triangles %d \n", n);
   *triangle_count = 0;
   *segment_count = 0;
   if (n <= 0 || vertex_count <= 0) {
@@ -426,9 +429,8 @@ int set_up_stl_data(COMPRESSED_STL& list, LinkedArray<N_TRIANGLE>& triangles,
       source.tableSize());
 
   if (korvoit::nested_thread_count() > 1 && n <= kMaxSegmentTableTriangles) {
-    *segment_count = build_segment_table(list, triangles, n,
-                                         korvoit::regionfinding::state().Vertex_array,
-                                         vertex_count, segments);
+    *segment_count = build_segment_table(
+        list, triangles, n, korvoit::regionfinding::state().Vertex_array, vertex_count, segments);
   } else {
     build_segments_in_turn(list, triangles, n, vertex_count, segments, segment_count);
   }
@@ -445,8 +447,7 @@ int set_up_stl_data(COMPRESSED_STL& list, LinkedArray<N_TRIANGLE>& triangles,
 
 std::vector<N_TRIANGLE*> triangle_addresses(LinkedArray<N_TRIANGLE>& triangles, int count) {
   std::vector<N_TRIANGLE*> all(static_cast<std::size_t>(std::max(count, 0)));
-  for (std::size_t i = 0; i < all.size(); ++i)
-    all[i] = &triangles[static_cast<std::uint32_t>(i)];
+  for (std::size_t i = 0; i < all.size(); ++i) all[i] = &triangles[static_cast<std::uint32_t>(i)];
   return all;
 }
 
@@ -477,8 +478,8 @@ void classify_triangles(LinkedArray<N_TRIANGLE>& triangles, int triangle_count, 
   for (std::size_t i = 0; i < all.size(); ++i) all[i]->set_vertex_marks(marks[i].data());
 }
 
-void mark_platform_contact(LinkedArray<N_TRIANGLE>& triangles, int triangle_count,
-                           int vertex_count, float height) {
+void mark_platform_contact(LinkedArray<N_TRIANGLE>& triangles, int triangle_count, int vertex_count,
+                           float height) {
   const auto resting = [height](const O_VERTEX* v) { return v != nullptr && v->z <= height; };
   for (int i = 0; i < vertex_count; ++i) {
     const O_VERTEX* v =

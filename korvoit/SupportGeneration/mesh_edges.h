@@ -13,8 +13,8 @@
 #include <functional>
 #include <vector>
 
-#include "korvoit/base/linkedarray.h"
 #include "korvoit/SupportGeneration/o_polyline.h"
+#include "korvoit/base/linkedarray.h"
 
 #include <cstdint>
 
@@ -23,17 +23,17 @@ struct N_SEGMENT;
 
 // Triangle flags (n is the triangle's unit normal). The first five and 0x020
 // are set only for triangles with a usable normal; 0x080 and 0x100 for all.
-inline constexpr std::uint16_t kTriUpFacing = 0x001;         // n.z > 0.05
-inline constexpr std::uint16_t kTriDownFacing = 0x002;       // n.z < -cos_of_angle
-inline constexpr std::uint16_t kTriInUdRange = 0x004;        // |n.z| < ud_norm_range
-inline constexpr std::uint16_t kTriNearVertical = 0x008;     // |n.z| < vtc_norm
-inline constexpr std::uint16_t kTriInRegion = 0x010;         // grown into a region this pass
-inline constexpr std::uint16_t kTriNearlyDownFacing = 0x020; // n.z < -cos_of_angle2
-inline constexpr std::uint16_t kTriNarrow = 0x040;           // no usable normal
-inline constexpr std::uint16_t kTriFacesDown = 0x080;        // n.z < 0
-inline constexpr std::uint16_t kTriVertical = 0x100;         // n.z exactly 0
-inline constexpr std::uint16_t kTriNarrowShallow = 0x200;    // narrow, longest edge shallow
-inline constexpr std::uint16_t kTriOnPlatform = 0x400;       // rests on the build platform
+inline constexpr std::uint16_t kTriUpFacing = 0x001;          // n.z > 0.05
+inline constexpr std::uint16_t kTriDownFacing = 0x002;        // n.z < -cos_of_angle
+inline constexpr std::uint16_t kTriInUdRange = 0x004;         // |n.z| < ud_norm_range
+inline constexpr std::uint16_t kTriNearVertical = 0x008;      // |n.z| < vtc_norm
+inline constexpr std::uint16_t kTriInRegion = 0x010;          // grown into a region this pass
+inline constexpr std::uint16_t kTriNearlyDownFacing = 0x020;  // n.z < -cos_of_angle2
+inline constexpr std::uint16_t kTriNarrow = 0x040;            // no usable normal
+inline constexpr std::uint16_t kTriFacesDown = 0x080;         // n.z < 0
+inline constexpr std::uint16_t kTriVertical = 0x100;          // n.z exactly 0
+inline constexpr std::uint16_t kTriNarrowShallow = 0x200;     // narrow, longest edge shallow
+inline constexpr std::uint16_t kTriOnPlatform = 0x400;        // rests on the build platform
 
 // Segment flags.
 inline constexpr std::uint16_t kSegSupported = 0x002;  // needs no support of its own
@@ -175,8 +175,8 @@ O_VERTEX* other_vertex(const N_TRIANGLE* triangle, const N_SEGMENT* segment);
 // Returns 0; 1 after message 33 ("Fix file using trevisk.") when no edge of
 // the mesh is shared. Triangles with a vertex index outside the vertex
 // array are left without segments.
-int set_up_stl_data(COMPRESSED_STL& list, LinkedArray<N_TRIANGLE>& triangles,
-                    int* triangle_count, LinkedArray<N_SEGMENT>& segments, int* segment_count);
+int set_up_stl_data(COMPRESSED_STL& list, LinkedArray<N_TRIANGLE>& triangles, int* triangle_count,
+                    LinkedArray<N_SEGMENT>& segments, int* segment_count);
 
 // The addresses of the first count triangles: the array's element cache is
 // not for sharing between threads.
@@ -197,8 +197,8 @@ void classify_triangles(LinkedArray<N_TRIANGLE>& triangles, int triangle_count, 
 // below height (part units) is marked supported, every edge with both ends
 // there supported, and every triangle with all three corners there gets
 // kTriOnPlatform, which keeps it out of the down-facing regions.
-void mark_platform_contact(LinkedArray<N_TRIANGLE>& triangles, int triangle_count,
-                           int vertex_count, float height);
+void mark_platform_contact(LinkedArray<N_TRIANGLE>& triangles, int triangle_count, int vertex_count,
+                           float height);
 
 // Empties Vertex_array (the view only) and Flags_array.
 void release_edge_model_globals();

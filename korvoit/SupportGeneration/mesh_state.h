@@ -7,10 +7,10 @@
 #pragma once
 
 #include "korvoit/SupportGeneration/asg_error.h"
-#include "korvoit/base/linkedarray.h"
 #include "korvoit/SupportGeneration/own_record.h"
 #include "korvoit/SupportGeneration/parameters.h"
 #include "korvoit/SupportGeneration/sb_vec.h"
+#include "korvoit/base/linkedarray.h"
 
 #include <cstdint>
 #include <string>

@@ -1,9 +1,9 @@
 #include "korvoit/SupportGeneration/n_polyline.h"
 
 #include "korvoit/SupportGeneration/asg_error.h"
-#include "korvoit/base/held_output.h"
 #include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/o_polyline.h"
+#include "korvoit/base/held_output.h"
 #include "korvoit/base/stdio_file.h"
 
 #include <cmath>
@@ -47,7 +47,9 @@ N2_VERTEX* V(const LIST_ITEM* item) { return static_cast<N2_VERTEX*>(item->data)
 
 // The element after it in a first-to-last walk (null after last), so a
 // closed polyline is walked once round.
-LIST_ITEM* step(const LIST& list, const LIST_ITEM* it) { return it == list.last ? nullptr : it->next; }
+LIST_ITEM* step(const LIST& list, const LIST_ITEM* it) {
+  return it == list.last ? nullptr : it->next;
+}
 
 // a - b exactly, rounded once to single precision.
 float fdiff(std::int32_t a, std::int32_t b) {
@@ -192,8 +194,8 @@ void N_POLYLINE::open() {
   if (!vertices.circular()) return;
   if (max[0] < min[0]) calculate_extents();
   auto find_cut = [this]() -> LIST_ITEM* {
-    const bool wide_x = static_cast<std::int64_t>(max[0]) - min[0] >
-                        static_cast<std::int64_t>(max[1]) - min[1];
+    const bool wide_x =
+        static_cast<std::int64_t>(max[0]) - min[0] > static_cast<std::int64_t>(max[1]) - min[1];
     for (LIST_ITEM* it = vertices.first; it; it = step(vertices, it))
       if (wide_x ? V(it)->x == max[0] : V(it)->y == max[1]) return it;
     return nullptr;
@@ -553,7 +555,9 @@ void N_POLYLINE::extend_brace_upline(int length_wanted, const N2_VERTEX* middle)
   take_vertices(rebuilt);
 }
 
-void N_POLYLINE::extend_brace_downline(int length_wanted) { extend_brace_upline(length_wanted, nullptr); }
+void N_POLYLINE::extend_brace_downline(int length_wanted) {
+  extend_brace_upline(length_wanted, nullptr);
+}
 
 void N_POLYLINE::MakeEndsStrandsGoDown(int n) {
   if (vertices.count <= 2) return;

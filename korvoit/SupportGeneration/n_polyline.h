@@ -15,8 +15,8 @@
 // recompute them (calculate_extents, calculate_area) where they need them.
 #pragma once
 
-#include "korvoit/base/list.h"
 #include "korvoit/SupportGeneration/n2_vertex.h"
+#include "korvoit/base/list.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -28,7 +28,7 @@ class O_POLYLINE;
 // Values of N_POLYLINE::type.
 inline constexpr int kLineSupport = 0;
 inline constexpr int kLineBrace = 1;
-inline constexpr int kLineHatch = 2;  // hatch or scaffold line
+inline constexpr int kLineHatch = 2;    // hatch or scaffold line
 inline constexpr int kLineBestFit = 3;  // best-fit low-point line
 
 // Empty extents of integer polylines and lists: min above max on every axis.

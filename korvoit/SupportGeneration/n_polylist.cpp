@@ -15,7 +15,9 @@ constexpr AsgError kVertexCountOutOfRange = 22;
 
 N_POLYLINE* L(const LIST_ITEM* item) { return static_cast<N_POLYLINE*>(item->data); }
 
-LIST_ITEM* step(const LIST& list, const LIST_ITEM* it) { return it == list.last ? nullptr : it->next; }
+LIST_ITEM* step(const LIST& list, const LIST_ITEM* it) {
+  return it == list.last ? nullptr : it->next;
+}
 
 // Calls f with every polyline from first to last; f may remove the element
 // it is called for.
@@ -46,8 +48,7 @@ N_POLYLIST::N_POLYLIST(const O_POLYLIST* source) {
     min[axis] = empty ? kEmptyMin : part_to_units(source->min[axis]);
   }
   each(source->polygons, [this](LIST_ITEM* it) {
-    append_owned(polylines,
-                 std::make_unique<N_POLYLINE>(static_cast<const O_POLYLINE*>(it->data)));
+    append_owned(polylines, std::make_unique<N_POLYLINE>(static_cast<const O_POLYLINE*>(it->data)));
   });
 }
 
@@ -97,8 +98,8 @@ int N_POLYLIST::fp_read(FILE* stream) {
   for (std::int32_t i = 0; i < count; ++i) {
     auto line = std::make_unique<N_POLYLINE>();
     if (line->fp_read(stream) != 0) {
-      ErrorMsg(kTroubleReading, "polyline " + std::to_string(i) + " of " + std::to_string(count) +
-                                    " unreadable");
+      ErrorMsg(kTroubleReading,
+               "polyline " + std::to_string(i) + " of " + std::to_string(count) + " unreadable");
       wipe_out();
       return -1;
     }
@@ -163,7 +164,8 @@ int N_POLYLIST::inset(float d) {
 
 int N_POLYLIST::FilterCloseVertices(int ignore_cad, float d, int mode) {
   int removed = 0;
-  each(polylines, [&](LIST_ITEM* it) { removed += L(it)->FilterCloseVertices(ignore_cad, d, mode); });
+  each(polylines,
+       [&](LIST_ITEM* it) { removed += L(it)->FilterCloseVertices(ignore_cad, d, mode); });
   return removed;
 }
 

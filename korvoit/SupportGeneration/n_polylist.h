@@ -4,8 +4,8 @@
 // never hand `polylines` to LIST::wipe_out).
 #pragma once
 
-#include "korvoit/base/list.h"
 #include "korvoit/SupportGeneration/n_polyline.h"
+#include "korvoit/base/list.h"
 
 #include <cstdio>
 #include <string>

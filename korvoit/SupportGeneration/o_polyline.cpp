@@ -1,8 +1,8 @@
 #include "korvoit/SupportGeneration/o_polyline.h"
 
 #include "korvoit/SupportGeneration/asg_error.h"
-#include "korvoit/base/held_output.h"
 #include "korvoit/SupportGeneration/units.h"
+#include "korvoit/base/held_output.h"
 
 #include <cmath>
 #include <cstdint>
@@ -30,7 +30,9 @@ O_VERTEX* data(const LIST_ITEM* item) { return static_cast<O_VERTEX*>(item->data
 
 // The element after it in a first-to-last walk (null after last), so closed
 // polygons are walked once round.
-LIST_ITEM* step(const LIST& list, const LIST_ITEM* it) { return it == list.last ? nullptr : it->next; }
+LIST_ITEM* step(const LIST& list, const LIST_ITEM* it) {
+  return it == list.last ? nullptr : it->next;
+}
 
 double xy_distance(const O_VERTEX& a, const O_VERTEX& b) {
   const double dx = static_cast<double>(b.x) - static_cast<double>(a.x);
@@ -152,8 +154,8 @@ int O_POLYLINE::fp_read(FILE* stream) {
   for (std::int32_t i = 0; i < count; ++i) {
     float xyz[3];
     if (std::fread(xyz, sizeof(float), 3, stream) != 3) {
-      ErrorMsg(kTroubleReading, "polygon vertex " + std::to_string(i) + " of " +
-                                    std::to_string(count) + " missing");
+      ErrorMsg(kTroubleReading,
+               "polygon vertex " + std::to_string(i) + " of " + std::to_string(count) + " missing");
       vertices.clear();
       release_own_vertices();
       return -1;
@@ -178,8 +180,7 @@ int O_POLYLINE::fp_read(O_VERTEX* array, int array_count, FILE* stream) {
     }
     if (!array || index < 0 || index >= array_count) {
       ErrorMsg(kTroubleReading, "polygon vertex index " + std::to_string(index) +
-                                    " outside the vertex array of " +
-                                    std::to_string(array_count));
+                                    " outside the vertex array of " + std::to_string(array_count));
       vertices.clear();
       return -1;
     }

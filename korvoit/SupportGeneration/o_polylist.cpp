@@ -12,7 +12,9 @@ constexpr AsgError kVertexCountOutOfRange = 22;
 
 O_POLYLINE* data(const LIST_ITEM* item) { return static_cast<O_POLYLINE*>(item->data); }
 
-LIST_ITEM* step(const LIST& list, const LIST_ITEM* it) { return it == list.last ? nullptr : it->next; }
+LIST_ITEM* step(const LIST& list, const LIST_ITEM* it) {
+  return it == list.last ? nullptr : it->next;
+}
 
 }  // namespace
 
@@ -81,9 +83,8 @@ int O_POLYLIST::fp_read(FILE* stream) {
 }
 
 int O_POLYLIST::fp_read(O_VERTEX* array, int array_count, FILE* stream) {
-  return read_set(stream, [=](O_POLYLINE& polygon) {
-    return polygon.fp_read(array, array_count, stream);
-  });
+  return read_set(stream,
+                  [=](O_POLYLINE& polygon) { return polygon.fp_read(array, array_count, stream); });
 }
 
 void O_POLYLIST::calculate_extents() {

@@ -8,8 +8,8 @@
 // those through the polygon list.
 #pragma once
 
-#include "korvoit/base/list.h"
 #include "korvoit/SupportGeneration/o_polyline.h"
+#include "korvoit/base/list.h"
 
 #include <cstdio>
 #include <memory>

@@ -2,9 +2,9 @@
 
 #include "korvoit/SupportGeneration/asg_error.h"
 #include "korvoit/SupportGeneration/file_utils.h"
-#include "korvoit/base/held_output.h"
 #include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/units.h"
+#include "korvoit/base/held_output.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -25,9 +25,7 @@ constexpr std::int32_t kEmptyListCount = 0;
 
 // Pushes buffered text out so that a full disk shows up as a failure of the
 // section just written, not later at close.
-bool flushed(std::FILE* file) {
-  return std::fflush(file) == 0 && !std::ferror(file);
-}
+bool flushed(std::FILE* file) { return std::fflush(file) == 0 && !std::ferror(file); }
 
 // The reader joins the name to the region file's folder and reads it up to
 // the line end, so only a plain file name in the same folder is safe.

@@ -96,8 +96,9 @@ std::vector<OutlineCrossing> find_collisions2(const O_VERTEX& a, const O_VERTEX&
 }
 
 void sort_appropriately(std::vector<OutlineCrossing>& crossings) {
-  std::stable_sort(crossings.begin(), crossings.end(),
-                   [](const OutlineCrossing& l, const OutlineCrossing& r) { return l.along < r.along; });
+  std::stable_sort(
+      crossings.begin(), crossings.end(),
+      [](const OutlineCrossing& l, const OutlineCrossing& r) { return l.along < r.along; });
 }
 
 void remove_useless_points(std::vector<OutlineCrossing>& crossings) {

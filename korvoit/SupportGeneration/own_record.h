@@ -12,8 +12,7 @@ class OwnRecord {
  public:
   // Starts the own record from the record in use before (from) through
   // carry(from, own), then makes it the calling thread's.
-  OwnRecord(const State& from, void (*carry)(const State& from, State& own))
-      : previous_(current_) {
+  OwnRecord(const State& from, void (*carry)(const State& from, State& own)) : previous_(current_) {
     carry(from, record_);
     current_ = &record_;
   }

@@ -71,15 +71,13 @@ void PARAMETERS::re_initialization(short grid) {
   for (int i = 0; i < number_parameters; ++i) set_flags[i] = 0;
 }
 
-void PARAMETERS::initialize(const char* name, float default_value, float minimum,
-                            float maximum, ParamType type, int dimension,
-                            const char* group_name) {
+void PARAMETERS::initialize(const char* name, float default_value, float minimum, float maximum,
+                            ParamType type, int dimension, const char* group_name) {
   initialize(name, default_value, minimum, maximum, type, dimension, 0.0f, group_name);
 }
 
-void PARAMETERS::initialize(const char* name, float default_value, float minimum,
-                            float maximum, ParamType type, int dimension, float step,
-                            const char* group_name) {
+void PARAMETERS::initialize(const char* name, float default_value, float minimum, float maximum,
+                            ParamType type, int dimension, float step, const char* group_name) {
   const int i = index(name);
   if (i < 0) return;
   table().types[i] = type;
@@ -271,7 +269,7 @@ namespace {
 // where the line is, so the file can be mended.
 void report_refused_line(const std::string& source, int line_number, const char* reason) {
   korvoit::print_output(stderr, "ERROR: Parameter line %d of %s %s.\n", line_number,
-               source.empty() ? "the parameter section" : source.c_str(), reason);
+                        source.empty() ? "the parameter section" : source.c_str(), reason);
 }
 
 }  // namespace

@@ -53,8 +53,7 @@ bool Between(const point2D& a, const point2D& b, const point2D& c) {
   return (a.y <= c.y && c.y <= b.y) || (a.y >= c.y && c.y >= b.y);
 }
 
-int CalculateIntersection(const point2D& a, const point2D& b, const point2D& c,
-                          const point2D& d) {
+int CalculateIntersection(const point2D& a, const point2D& b, const point2D& c, const point2D& d) {
   if (IntersectProp(a, b, c, d)) return 1;
   if (Between(a, b, c) || Between(a, b, d) || Between(c, d, a) || Between(c, d, b)) return 2;
   return 0;

@@ -38,8 +38,7 @@ bool Between(const point2D& a, const point2D& b, const point2D& c);
 
 // 1 for a proper crossing; 2 when an end point of one segment lies on the
 // other; 0 otherwise.
-int CalculateIntersection(const point2D& a, const point2D& b, const point2D& c,
-                          const point2D& d);
+int CalculateIntersection(const point2D& a, const point2D& b, const point2D& c, const point2D& d);
 
 // A direction near `direction`, mixed with `other` by a draw of rand() (the
 // tool never seeds it, so runs repeat): out = (1 - r) other + (r + 0.01)

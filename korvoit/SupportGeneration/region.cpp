@@ -198,12 +198,11 @@ bool REGION::on_platform(float x, float y, float z) const {
   return true;
 }
 
-int REGION::add_tri(float x1, float y1, float z1, float x2, float y2, float z2, float x3,
-                    float y3, float z3, short code, bool orient) {
+int REGION::add_tri(float x1, float y1, float z1, float x2, float y2, float z2, float x3, float y3,
+                    float z3, short code, bool orient) {
   // Supports never reach below the platform.
-  float v[3][3] = {{x1, y1, std::max(z1, 0.0f)},
-                   {x2, y2, std::max(z2, 0.0f)},
-                   {x3, y3, std::max(z3, 0.0f)}};
+  float v[3][3] = {
+      {x1, y1, std::max(z1, 0.0f)}, {x2, y2, std::max(z2, 0.0f)}, {x3, y3, std::max(z3, 0.0f)}};
   // Nor into the part: a corner that the grids' box-centre heights put
   // inside it (by up to about two boxes on steep surfaces) goes back to the
   // surface it lies beyond.
@@ -247,8 +246,8 @@ int REGION::add_tri(const N2_VERTEX* a, const N2_VERTEX* b, const N2_VERTEX* c, 
                     bool orient) {
   const double factor = get_conversion_factor();
   auto part = [factor](std::int32_t value) { return static_cast<float>(value / factor); };
-  return add_tri(part(a->x), part(a->y), part(a->z), part(b->x), part(b->y), part(b->z),
-                 part(c->x), part(c->y), part(c->z), code, orient);
+  return add_tri(part(a->x), part(a->y), part(a->z), part(b->x), part(b->y), part(b->z), part(c->x),
+                 part(c->y), part(c->z), code, orient);
 }
 
 void REGION::add_2tri(float x1, float y1, float x2, float y2, float z1, float z2, short code) {
@@ -269,8 +268,7 @@ int REGION::dump_stl(std::FILE* stream, bool sort) const {
     if (sort) {
       // Insertion sort on z: ties keep their stored order.
       for (int i = 1; i < 3; ++i) {
-        for (int j = i; j > 0 && triangle.vertex[order[j - 1]].z > triangle.vertex[order[j]].z;
-             --j)
+        for (int j = i; j > 0 && triangle.vertex[order[j - 1]].z > triangle.vertex[order[j]].z; --j)
           std::swap(order[j - 1], order[j]);
       }
     }

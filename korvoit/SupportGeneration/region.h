@@ -111,13 +111,13 @@ class REGION {
   bool strand_in_part = false;
 
   // The working line lists.
-  N_POLYLIST support_lines;        // stored in the region definition file
-  N_POLYLIST brace_lines;          // top lines of braces; stored in the file
-  N_POLYLIST hatch_lines;          // hatch and scaffold lines; stored in the file
-  N_POLYLIST support_up_lines;     // support_lines dropped onto the floor, same order
-  N_POLYLIST brace_bottom_lines;   // bottom lines of braces, same order as brace_lines
-  N_POLYLIST hatch_up_lines;       // hatch_lines dropped onto the floor, same order
-  N_POLYLIST separator_lines;      // top lines of separators
+  N_POLYLIST support_lines;           // stored in the region definition file
+  N_POLYLIST brace_lines;             // top lines of braces; stored in the file
+  N_POLYLIST hatch_lines;             // hatch and scaffold lines; stored in the file
+  N_POLYLIST support_up_lines;        // support_lines dropped onto the floor, same order
+  N_POLYLIST brace_bottom_lines;      // bottom lines of braces, same order as brace_lines
+  N_POLYLIST hatch_up_lines;          // hatch_lines dropped onto the floor, same order
+  N_POLYLIST separator_lines;         // top lines of separators
   N_POLYLIST separator_bottom_lines;  // their bottom lines, same order
   // Separators made by the latest up-facing pass; null until made.
   std::unique_ptr<N_POLYLIST> new_separators;

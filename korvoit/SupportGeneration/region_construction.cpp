@@ -2,8 +2,6 @@
 
 #include "korvoit/SupportGeneration/ctl2odf_status.h"
 #include "korvoit/SupportGeneration/gusset_base.h"
-#include "korvoit/base/held_output.h"
-#include "korvoit/base/list.h"
 #include "korvoit/SupportGeneration/master_grid.h"
 #include "korvoit/SupportGeneration/mesh_edges.h"
 #include "korvoit/SupportGeneration/mesh_state.h"
@@ -17,6 +15,8 @@
 #include "korvoit/SupportGeneration/thin_overhang.h"
 #include "korvoit/SupportGeneration/units.h"
 #include "korvoit/SupportGeneration/vertical_lines.h"
+#include "korvoit/base/held_output.h"
+#include "korvoit/base/list.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,9 +44,7 @@ constexpr int kCloseOutlinePoints = 5;
 constexpr int kFanWalkLimit = 1000;
 
 // The element after it in a first-to-last walk of l (null after the last).
-LIST_ITEM* next_in(const LIST& l, const LIST_ITEM* it) {
-  return it == l.last ? nullptr : it->next;
-}
+LIST_ITEM* next_in(const LIST& l, const LIST_ITEM* it) { return it == l.last ? nullptr : it->next; }
 
 template <class T>
 T* data_of(const LIST_ITEM* it) {
@@ -336,10 +334,10 @@ class SegmentCells {
   }
 
   float inverse_side_;
-  std::vector<Slot> slots_;               // the table; empty until the first add
-  std::vector<std::size_t> used_slots_;   // slots holding a key, for clear()
+  std::vector<Slot> slots_;                          // the table; empty until the first add
+  std::vector<std::size_t> used_slots_;              // slots holding a key, for clear()
   std::vector<std::vector<const N_SEGMENT*>> pool_;  // cells' segments, reused
-  std::size_t cells_in_use_ = 0;          // pool_[0 .. cells_in_use_) hold a key's cell
+  std::size_t cells_in_use_ = 0;                     // pool_[0 .. cells_in_use_) hold a key's cell
   std::vector<const N_SEGMENT*> everywhere_;
 };
 
@@ -496,8 +494,8 @@ int find_regions(std::FILE* file, std::string_view tag, LinkedArray<N_TRIANGLE>&
     if (rf.abortCtl2odf) return 0;
     ctl2odf_status_percent(i, count);
     N_TRIANGLE* seed = &triangles[static_cast<std::uint32_t>(i)];
-    if (seed->is_it(kTriInRegion) || !has_all_segments(seed) || !test(seed) ||
-        !low_enough(seed) || held_by_platform(seed))
+    if (seed->is_it(kTriInRegion) || !has_all_segments(seed) || !test(seed) || !low_enough(seed) ||
+        held_by_platform(seed))
       continue;
 
     join_region(seed, region, master);
@@ -748,7 +746,8 @@ void AddMissingTriangles(LIST* region_triangles, O_POLYLIST* polylist) {
     line->close();
     polylist->polygons.append(line.release());
     added = true;
-    if (korvoit::mesh::state().verbose) korvoit::print_output(stdout, "WARNING: adding missing triangle\n");
+    if (korvoit::mesh::state().verbose)
+      korvoit::print_output(stdout, "WARNING: adding missing triangle\n");
   }
   if (added) polylist->calculate_extents();
 }

@@ -8,12 +8,12 @@
 #include "korvoit/SupportGeneration/braces.h"
 #include "korvoit/SupportGeneration/curtain_supports.h"
 #include "korvoit/SupportGeneration/enhanced_support_params.h"
-#include "korvoit/base/held_output.h"
 #include "korvoit/SupportGeneration/line_region.h"
 #include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/support_lines.h"
 #include "korvoit/SupportGeneration/surface_region.h"
 #include "korvoit/SupportGeneration/web_supports.h"
+#include "korvoit/base/held_output.h"
 
 #include <cstdio>
 

@@ -14,10 +14,10 @@
 #pragma once
 
 #include "korvoit/SupportGeneration/assignable_atomic.h"
-#include "korvoit/base/linkedarray.h"
 #include "korvoit/SupportGeneration/o_polyline.h"
 #include "korvoit/SupportGeneration/odf.h"
 #include "korvoit/SupportGeneration/own_record.h"
+#include "korvoit/base/linkedarray.h"
 #include "korvoit/base/stdio_file.h"
 
 #include <cstdint>

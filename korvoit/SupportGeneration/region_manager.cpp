@@ -3,20 +3,20 @@
 #include "korvoit/SupportGeneration/asg_error.h"
 #include "korvoit/SupportGeneration/compressed.h"
 #include "korvoit/SupportGeneration/file_utils.h"
-#include "korvoit/base/heap_sort.h"
-#include "korvoit/base/held_output.h"
 #include "korvoit/SupportGeneration/line_region.h"
 #include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/point_region.h"
 #include "korvoit/SupportGeneration/region.h"
 #include "korvoit/SupportGeneration/slc_file.h"
 #include "korvoit/SupportGeneration/solid_rep.h"
-#include "korvoit/base/stdio_file.h"
 #include "korvoit/SupportGeneration/support_stl.h"
 #include "korvoit/SupportGeneration/support_stl_groups.h"
 #include "korvoit/SupportGeneration/surface_grid.h"
 #include "korvoit/SupportGeneration/surface_region.h"
 #include "korvoit/SupportGeneration/units.h"
+#include "korvoit/base/heap_sort.h"
+#include "korvoit/base/held_output.h"
+#include "korvoit/base/stdio_file.h"
 
 #include "platform/Foundation/ProcessExit.h"
 
@@ -462,23 +462,26 @@ std::ostream& operator<<(std::ostream& out, const REGION_MANAGER& manager) {
     component->get_max(&max[0], &max[1], &max[2]);
     component->get_converted_min(&cmin[0], &cmin[1], &cmin[2]);
     component->get_converted_max(&cmax[0], &cmax[1], &cmax[2]);
-    out << "\nCOMPONENT#" << ++position << ":" << "\n\t" << component->name()
-        << "\n\tUnconverted Min,Max\t" << min[0] << "," << min[1] << "," << min[2] << " : "
-        << max[0] << "," << max[1] << "," << max[2] << "\n\tConverted Min,Max\t" << cmin[0]
-        << "," << cmin[1] << "," << cmin[2] << " : " << cmax[0] << "," << cmax[1] << ","
-        << cmax[2];
+    out << "\nCOMPONENT#" << ++position << ":"
+        << "\n\t" << component->name() << "\n\tUnconverted Min,Max\t" << min[0] << "," << min[1]
+        << "," << min[2] << " : " << max[0] << "," << max[1] << "," << max[2]
+        << "\n\tConverted Min,Max\t" << cmin[0] << "," << cmin[1] << "," << cmin[2] << " : "
+        << cmax[0] << "," << cmax[1] << "," << cmax[2];
   }
   const LIST& upfacing = manager.upfacing;
   out << "\n" << upfacing.count << " UPFACING REGION" << plural(upfacing.count);
   position = 0;
   for (LIST_ITEM* it = upfacing.first; it != nullptr; it = step(upfacing, it)) {
-    out << "\nUPFACING REGION#" << ++position << ":" << "\n" << *S(it->data);
+    out << "\nUPFACING REGION#" << ++position << ":"
+        << "\n"
+        << *S(it->data);
   }
   const LIST& regions = manager.regions;
   out << "\n" << regions.count << " DOWNFACING REGION" << plural(regions.count);
   position = 0;
   for (LIST_ITEM* it = regions.first; it != nullptr; it = step(regions, it)) {
-    out << "\nDOWNFACING REGION#" << ++position << ":" << "\n";
+    out << "\nDOWNFACING REGION#" << ++position << ":"
+        << "\n";
     R(it->data)->PrintOn(out);
   }
   return out;

@@ -10,8 +10,8 @@
 // "POINT_RGN", "UPFACING"). Point records come back as short line regions.
 #pragma once
 
-#include "korvoit/base/list.h"
 #include "korvoit/SupportGeneration/parameters.h"
+#include "korvoit/base/list.h"
 
 #include <cstdio>
 #include <memory>

@@ -8,12 +8,12 @@
 #include "korvoit/SupportGeneration/n_polyline.h"
 #include "korvoit/SupportGeneration/n_polylist.h"
 #include "korvoit/SupportGeneration/region.h"
-#include "korvoit/base/stdio_file.h"
 #include "korvoit/SupportGeneration/support_stl.h"
 #include "korvoit/SupportGeneration/support_stl_groups.h"
 #include "korvoit/SupportGeneration/surface_grid.h"
 #include "korvoit/SupportGeneration/surface_region.h"
 #include "korvoit/SupportGeneration/units.h"
+#include "korvoit/base/stdio_file.h"
 
 #include <algorithm>
 #include <array>
@@ -113,22 +113,24 @@ int REGION_MANAGER::end_stl(int handle) {
   return closed == 0 ? 0 : -1;
 }
 
-int REGION_MANAGER::write_stl(const std::string& file_name, int mode, const std::vector<int>& flags) {
+int REGION_MANAGER::write_stl(const std::string& file_name, int mode,
+                              const std::vector<int>& flags) {
   StdioFile file(std::fopen(file_name.c_str(), "wb"));
   if (!file) return 1;
   std::vector<const REGION*> chosen;
   std::uint32_t count = 0;
   int index = 0;
   for (LIST_ITEM* it = regions.first; it != nullptr; it = step(regions, it), ++index) {
-    const bool flagged = index < static_cast<int>(flags.size()) && flags[static_cast<std::size_t>(index)] == 1;
+    const bool flagged =
+        index < static_cast<int>(flags.size()) && flags[static_cast<std::size_t>(index)] == 1;
     if (mode != 2 && !flagged) continue;
     chosen.push_back(R(it->data));
     count += static_cast<std::uint32_t>(R(it->data)->triangles.size());
   }
-  bool written = mode == 2
-                     ? write_head(file.get(), kEditedSupportStlHeaderText, kSupportStlTextBytes, true, count)
-                     : write_head(file.get(), kEditedSupportStlHeaderText,
-                                  kSupportStlPlainHeaderBytes, false, count);
+  bool written = mode == 2 ? write_head(file.get(), kEditedSupportStlHeaderText,
+                                        kSupportStlTextBytes, true, count)
+                           : write_head(file.get(), kEditedSupportStlHeaderText,
+                                        kSupportStlPlainHeaderBytes, false, count);
   for (const REGION* r : chosen) r->dump_stl(file.get(), true);
   written = written && std::ferror(file.get()) == 0;
   return std::fclose(file.release()) == 0 && written ? 0 : 1;
@@ -143,10 +145,10 @@ int REGION_MANAGER::combine_surfaceRegions(int first, int second) {
     return -1;
   a->join(*b);
   a->gusset_bases.join(&b->gusset_bases);
-  for (auto lists : {std::pair{&a->support_lines, &b->support_lines},
-                     std::pair{&a->brace_lines, &b->brace_lines},
-                     std::pair{&a->hatch_lines, &b->hatch_lines},
-                     std::pair{&a->brace_bottom_lines, &b->brace_bottom_lines}}) {
+  for (auto lists :
+       {std::pair{&a->support_lines, &b->support_lines},
+        std::pair{&a->brace_lines, &b->brace_lines}, std::pair{&a->hatch_lines, &b->hatch_lines},
+        std::pair{&a->brace_bottom_lines, &b->brace_bottom_lines}}) {
     lists.first->polylines.join(&lists.second->polylines);
     lists.first->calculate_extents();
   }

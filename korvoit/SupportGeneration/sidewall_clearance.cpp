@@ -1,7 +1,6 @@
 #include "korvoit/SupportGeneration/sidewall_clearance.h"
 
 #include "korvoit/SupportGeneration/line2d.h"
-#include "korvoit/base/list.h"
 #include "korvoit/SupportGeneration/n2_vertex.h"
 #include "korvoit/SupportGeneration/n_polyline.h"
 #include "korvoit/SupportGeneration/region.h"
@@ -10,6 +9,7 @@
 #include "korvoit/SupportGeneration/support_lines.h"
 #include "korvoit/SupportGeneration/surface_grid.h"
 #include "korvoit/SupportGeneration/units.h"
+#include "korvoit/base/list.h"
 
 #include <algorithm>
 #include <cmath>
@@ -240,8 +240,8 @@ bool Sidewall::MeasureSidewallGap(POLYGON& upper_polygon, POLYGON& lower_polygon
     if (p->gap == nullptr) continue;
     const double tip_x = p->x + ProbeX(p);
     const double tip_y = p->y + ProbeY(p);
-    const bool wall = InsidePart(tip_x, tip_y, p->z, lower_polygon[i]->z,
-                                 margin_factor / kMillimetresPerThou);
+    const bool wall =
+        InsidePart(tip_x, tip_y, p->z, lower_polygon[i]->z, margin_factor / kMillimetresPerThou);
     p->gap->state = wall ? 3 : 1;
     if (wall) all_clear = false;
   }
@@ -376,8 +376,8 @@ void Sidewall::PerimMod_AddMinorVtx(REGION& region) {
   CreateLowerSupportPerimeterMod(region);
 }
 
-void Sidewall::AddMinorVtxToModSide(REGION& region, std::vector<dPOINT*>& out,
-                                    const dPOINT* from, const dPOINT* to) {
+void Sidewall::AddMinorVtxToModSide(REGION& region, std::vector<dPOINT*>& out, const dPOINT* from,
+                                    const dPOINT* to) {
   const VECTR side(*from, *to);
   const double length = side.Length();
   // A side of no length has no direction: its points sit on its start.
@@ -398,9 +398,8 @@ void Sidewall::AddMinorVtxToModSide(REGION& region, std::vector<dPOINT*>& out,
 void Sidewall::DeleteLowerSupportPerimeterMod() {
   const std::unordered_set<const dPOINT*> doomed(lower_mod.begin(), lower_mod.end());
   lower_mod.clear();
-  std::erase_if(points_, [&doomed](const std::unique_ptr<dPOINT>& p) {
-    return doomed.count(p.get()) != 0;
-  });
+  std::erase_if(points_,
+                [&doomed](const std::unique_ptr<dPOINT>& p) { return doomed.count(p.get()) != 0; });
 }
 
 void Sidewall::CreateLowerSupportPerimeterMod(REGION& region) {
@@ -478,8 +477,7 @@ void Sidewall::CreateUpFacingRgnDropOffClearance() {
       CreateDropOffClearance(upper_mod, upper_mod.begin() + static_cast<std::ptrdiff_t>(i + 1),
                              true);
     } else {
-      CreateDropOffClearance(upper_mod, upper_mod.begin() + static_cast<std::ptrdiff_t>(i),
-                             false);
+      CreateDropOffClearance(upper_mod, upper_mod.begin() + static_cast<std::ptrdiff_t>(i), false);
     }
   }
 }

@@ -3,12 +3,12 @@
 #include "korvoit/SupportGeneration/sierras.h"
 
 #include "korvoit/SupportGeneration/geometry.h"
-#include "korvoit/base/list.h"
 #include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/n2_vertex.h"
 #include "korvoit/SupportGeneration/n_polyline.h"
 #include "korvoit/SupportGeneration/parameters.h"
 #include "korvoit/SupportGeneration/region.h"
+#include "korvoit/base/list.h"
 
 #include <algorithm>
 
@@ -75,7 +75,8 @@ void add_sierra(REGION& region, N_POLYLINE* line, N_POLYLINE* opposite, int cont
   const int separator = con(region, "Separator Height");
   const int opening = con(region, "Opening Height");
   const double run_limit = static_cast<double>(space) + contact;
-  const double opening_width = static_cast<double>(con(region, "Opening Bottom Width")) - kOpeningSideLoss;
+  const double opening_width =
+      static_cast<double>(con(region, "Opening Bottom Width")) - kOpeningSideLoss;
 
   Runs runs;
   bool platform_run = false;
@@ -143,7 +144,8 @@ void fix_x_sierra(const REGION& region, N_POLYLINE* line, int start, int step_x)
     if ((static_cast<long long>(v->x) - start) % step_x != 0) continue;
     int z = 0;
     region.GetZ_Value(v, &z);
-    if (static_cast<long long>(v->z) >= static_cast<long long>(z) - kGridLineDip) v->z -= kGridLineDip;
+    if (static_cast<long long>(v->z) >= static_cast<long long>(z) - kGridLineDip)
+      v->z -= kGridLineDip;
   }
 }
 

@@ -2,10 +2,10 @@
 
 #include "korvoit/SupportGeneration/component.h"
 #include "korvoit/SupportGeneration/grid_raster.h"
-#include "korvoit/base/held_output.h"
 #include "korvoit/SupportGeneration/mesh_edges.h"
 #include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/units.h"
+#include "korvoit/base/held_output.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -16,9 +16,9 @@ namespace {
 using Crossings = std::vector<SOLID_CROSSING>;
 
 void remove_zeroed(Crossings& list) {
-  list.erase(std::remove_if(list.begin(), list.end(),
-                            [](const SOLID_CROSSING& c) { return c.sign == 0; }),
-             list.end());
+  list.erase(
+      std::remove_if(list.begin(), list.end(), [](const SOLID_CROSSING& c) { return c.sign == 0; }),
+      list.end());
 }
 
 bool near(const SOLID_CROSSING& a, const SOLID_CROSSING& b) {
@@ -190,8 +190,7 @@ int SOLID_REP::GetClosestUpFacingSurfaceZ(int x, int y, int z, int clearance) co
   return result;
 }
 
-bool SOLID_REP::interval_contains(int column, int row, int z_low, int z_high,
-                                  double margin) const {
+bool SOLID_REP::interval_contains(int column, int row, int z_low, int z_high, double margin) const {
   const Crossings& list = crossings(column, row);
   for (std::size_t i = 0; i + 1 < list.size(); ++i) {
     if (list[i].sign != 1 || list[i + 1].sign != -1) continue;

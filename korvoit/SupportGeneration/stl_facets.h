@@ -13,4 +13,5 @@ struct StlFacet {
 // Writes the header text (zero-filled to 80 bytes), the facet count and the
 // facets with attribute 0. False, with no file left, when it cannot be
 // written.
-bool WriteStlFacets(const std::string& path, const char* header, const std::vector<StlFacet>& facets);
+bool WriteStlFacets(const std::string& path, const char* header,
+                    const std::vector<StlFacet>& facets);

@@ -14,15 +14,15 @@
 #include <string>
 #include <vector>
 
-#include "korvoit/base/held_output.h"
-#include "korvoit/base/task_pool.h"
-#include "korvoit/base/KeyText.h"
-#include "korvoit/base/WorkStl.h"
 #include "korvoit/SupportGeneration/asg_error.h"
 #include "korvoit/SupportGeneration/ctl.h"
 #include "korvoit/SupportGeneration/file_utils.h"
 #include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/triangle_bag.h"
+#include "korvoit/base/KeyText.h"
+#include "korvoit/base/WorkStl.h"
+#include "korvoit/base/held_output.h"
+#include "korvoit/base/task_pool.h"
 
 static_assert(std::endian::native == std::endian::little,
               "STL records are little-endian and are copied as they stand");
@@ -154,9 +154,9 @@ class VertexMerger {
   static constexpr std::int32_t kNone = -1;
 
   LinkedArray<PbVec3f>& vertices_;
-  std::vector<PbVec3f> points_;      // by index
-  std::vector<std::int32_t> older_;  // by index: the next older in its bucket
-  std::vector<std::int32_t> first_;  // by bucket
+  std::vector<PbVec3f> points_;       // by index
+  std::vector<std::int32_t> older_;   // by index: the next older in its bucket
+  std::vector<std::int32_t> first_;   // by bucket
   std::vector<std::int32_t> newest_;  // by bucket, besides the first
   std::int64_t limit_;
   std::int64_t count_ = 0;
@@ -312,7 +312,8 @@ int CTL::read_stl_encrypted(const std::string& path) {
 
   for (int done = 0; done < count;) {
     const unsigned char* records = nullptr;
-    const auto read = static_cast<int>(reader.next(static_cast<std::size_t>(count - done), records));
+    const auto read =
+        static_cast<int>(reader.next(static_cast<std::size_t>(count - done), records));
     if (read == 0) {
       ReportShortWorkStl(path, "holds fewer triangles than its count");
       return kStlTruncated;

@@ -1,11 +1,11 @@
 #include "korvoit/SupportGeneration/support_floor.h"
 
+#include "korvoit/SupportGeneration/interfere_detector.h"
 #include "korvoit/SupportGeneration/list_visit.h"
 #include "korvoit/SupportGeneration/n2_vertex.h"
 #include "korvoit/SupportGeneration/n_polyline.h"
 #include "korvoit/SupportGeneration/n_polylist.h"
 #include "korvoit/SupportGeneration/region.h"
-#include "korvoit/SupportGeneration/interfere_detector.h"
 #include "korvoit/SupportGeneration/supports_state.h"
 #include "korvoit/SupportGeneration/surface_grid.h"
 
@@ -67,7 +67,8 @@ std::vector<int> get_z_between_uplow_vertices(const N_POLYLINE& line, const N_PO
   ForEachItem<N2_VERTEX>(line.vertices, [&](const N2_VERTEX* v) { line_z.push_back(v->z); });
   ForEachItem<N2_VERTEX>(up.vertices, [&](const N2_VERTEX* v) {
     if (differences.size() < line_z.size())
-      differences.push_back(truncate_to_int32(static_cast<double>(line_z[differences.size()]) - v->z));
+      differences.push_back(
+          truncate_to_int32(static_cast<double>(line_z[differences.size()]) - v->z));
   });
   return differences;
 }
@@ -76,7 +77,8 @@ std::unique_ptr<N_POLYLINE> tapered_upfacing(const REGION& region, const N_POLYL
   auto copy = std::make_unique<N_POLYLINE>(line);
   if (copy->vertices.count == 0) return copy;
   const int brace_width = con(region, "Minimum Brace Width");
-  const auto& middle = *static_cast<const N2_VERTEX*>(copy->vertices.nth(copy->vertices.count / 2)->data);
+  const auto& middle =
+      *static_cast<const N2_VERTEX*>(copy->vertices.nth(copy->vertices.count / 2)->data);
   int width = brace_width;
   if (const SURFACE_GRID* surface = region.closest_upfacing(&middle)) {
     int surface_z = 0;
@@ -94,4 +96,3 @@ void tapered_upfacing(const REGION& region, const N_POLYLIST& lines, N_POLYLIST*
     out->polylines.append(tapered_upfacing(region, *line).release());
   });
 }
-

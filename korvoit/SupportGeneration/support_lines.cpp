@@ -1,6 +1,5 @@
 #include "korvoit/SupportGeneration/support_lines.h"
 
-#include "korvoit/base/list.h"
 #include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/n2_vertex.h"
 #include "korvoit/SupportGeneration/n_polyline.h"
@@ -8,6 +7,7 @@
 #include "korvoit/SupportGeneration/parameters.h"
 #include "korvoit/SupportGeneration/sierras.h"
 #include "korvoit/SupportGeneration/surface_grid.h"
+#include "korvoit/base/list.h"
 
 #include <algorithm>
 #include <cmath>
@@ -111,7 +111,8 @@ int generate_region_lines(REGION& region) {
     region.basic_support_lines_generation(1, 1, 1);
 
   if (region.rule_table != nullptr) {
-    if (region.params.value("Use Enhancing") != 0.0f && region.params.value("Use Scaffold") == 0.0f) {
+    if (region.params.value("Use Enhancing") != 0.0f &&
+        region.params.value("Use Scaffold") == 0.0f) {
       // A failed rule-driven design must leave no trace, not even in the
       // parameters the rules changed.
       const PARAMETERS before = region.params;
@@ -148,12 +149,17 @@ int scaffold_lines(REGION& region) {
   };
 
   if (raw(region, "Use Projected Edges") != 0)
-    add({{cx - hx, cy + hy}, {cx + hx, cy + hy}, {cx + hx, cy - hy}, {cx - hx, cy - hy},
+    add({{cx - hx, cy + hy},
+         {cx + hx, cy + hy},
+         {cx + hx, cy - hy},
+         {cx - hx, cy - hy},
          {cx - hx, cy + hy}});
   const long long spacing = con(region, "Line Spacing");
   if (spacing <= 0) return 0;  // no spacing, no lines (and no endless loop)
-  for (long long x = cx - hx + spacing; x < cx + hx; x += spacing) add({{x, cy + hy}, {x, cy - hy}});
-  for (long long y = cy - hy + spacing; y < cy + hy; y += spacing) add({{cx - hx, y}, {cx + hx, y}});
+  for (long long x = cx - hx + spacing; x < cx + hx; x += spacing)
+    add({{x, cy + hy}, {x, cy - hy}});
+  for (long long y = cy - hy + spacing; y < cy + hy; y += spacing)
+    add({{cx - hx, y}, {cx + hx, y}});
   return 0;
 }
 
@@ -178,7 +184,8 @@ void start_on_centers(N_POLYLINE* line) {
   const long long end = start + d;
   if (d > 0 ? snapped_at >= end : snapped_at <= end) return;
   const int snapped = truncate_to_int32(static_cast<double>(snapped_at));
-  N2_VERTEX* inserted = along_x ? new_N2_VERTEX(snapped, p.y, p.z) : new_N2_VERTEX(p.x, snapped, p.z);
+  N2_VERTEX* inserted =
+      along_x ? new_N2_VERTEX(snapped, p.y, p.z) : new_N2_VERTEX(p.x, snapped, p.z);
   vertices.first->add_after(inserted);
 }
 
@@ -206,10 +213,10 @@ void make_separators(REGION& region, const N_POLYLIST& lines) {
     separator->type = line->type;
     each_vertex(*line, [&](N2_VERTEX* v) {
       if (floor_under(region, *v) == bottom)
-        separator->vertices.append(new_N2_VERTEX(
-            v->x, v->y,
-            static_cast<int>(std::min<long long>(static_cast<long long>(bottom) + height,
-                                                 v->z + reach))));
+        separator->vertices.append(
+            new_N2_VERTEX(v->x, v->y,
+                          static_cast<int>(std::min<long long>(
+                              static_cast<long long>(bottom) + height, v->z + reach))));
     });
     if (separator->length() != 0.0) separators->polylines.append(separator.release());
   });
@@ -217,9 +224,8 @@ void make_separators(REGION& region, const N_POLYLIST& lines) {
   region.new_separators = std::move(separators);
   if (!has_length) return;
   auto bottoms = std::make_unique<N_POLYLIST>(*region.new_separators);
-  each_line(*bottoms, [&](N_POLYLINE* line) {
-    each_vertex(*line, [&](N2_VERTEX* v) { v->z = bottom; });
-  });
+  each_line(*bottoms,
+            [&](N_POLYLINE* line) { each_vertex(*line, [&](N2_VERTEX* v) { v->z = bottom; }); });
   region.new_separator_bottoms = std::move(bottoms);
 }
 
@@ -252,8 +258,8 @@ void create_upfacing_lines(REGION& region, N_POLYLIST* lines, N_POLYLIST* up_lin
     }
     if (!web) {
       if (use_sierras != 0)
-        add_sierras(region, line, up.get(), con(region, "Top Contact"), con(region, "Top Space") / 2,
-                    -con(region, "Top Height"), kSierraTop);
+        add_sierras(region, line, up.get(), con(region, "Top Contact"),
+                    con(region, "Top Space") / 2, -con(region, "Top Height"), kSierraTop);
       if (use_sierras != 0 || use_separators != 0)
         add_sierras(region, up.get(), line, con(region, "Bottom Contact"),
                     con(region, "Bottom Space"), con(region, "Bottom Height"), kSierraBottom);
@@ -319,8 +325,8 @@ void spit_walk(N_POLYLINE* up, std::vector<int>* heights) {
       open = false;
     } else if (rise) {
       // The leading stretch: every vertex still on the line before this one.
-      const int first = static_cast<int>(std::find(doomed.begin(), doomed.begin() + i, false) -
-                                         doomed.begin());
+      const int first =
+          static_cast<int>(std::find(doomed.begin(), doomed.begin() + i, false) - doomed.begin());
       const int c = static_cast<int>(std::count(doomed.begin(), doomed.begin() + i, false));
       if (c > 0 && c <= kMaxSpitVertices && !last) repair(first, i - 1, first, first);
     }
@@ -412,7 +418,8 @@ int CheckExtendedLineZHeight(const REGION& region, N_POLYLINE* line) {
 }
 
 void CheckExtendedLinesZHeight(REGION& region) {
-  each_line(region.support_lines, [&](N_POLYLINE* line) { CheckExtendedLineZHeight(region, line); });
+  each_line(region.support_lines,
+            [&](N_POLYLINE* line) { CheckExtendedLineZHeight(region, line); });
   each_line(region.hatch_lines, [&](N_POLYLINE* line) { CheckExtendedLineZHeight(region, line); });
 }
 
@@ -542,8 +549,8 @@ void deleteExtraFenceLine(REGION& region, const N2_VERTEX& vertex, int type) {
   const LIST& tops = region.separator_lines.polylines;
   const LIST& bottoms = region.separator_bottom_lines.polylines;
   LIST_ITEM* bottom_line = bottoms.first;
-  for (LIST_ITEM* top_line = tops.first; top_line;
-       top_line = step(tops, top_line), bottom_line = bottom_line ? step(bottoms, bottom_line) : nullptr) {
+  for (LIST_ITEM* top_line = tops.first; top_line; top_line = step(tops, top_line),
+                  bottom_line = bottom_line ? step(bottoms, bottom_line) : nullptr) {
     if (L(top_line)->type != type) continue;
     const LIST& top_vertices = L(top_line)->vertices;
     LIST_ITEM* b = bottom_line ? L(bottom_line)->vertices.first : nullptr;
@@ -594,7 +601,8 @@ void reset_short_seg_z_from_a_pline(const REGION& region, N_POLYLINE* line) {
     if (run_start < 0 || (zero && i != n - 1)) continue;
     const int run_end = zero ? i : i - 1;
     if (run_length < minimum) {
-      const N2_VERTEX* source = run_start > 0 ? v[run_start - 1] : (run_end + 1 < n ? v[run_end + 1] : nullptr);
+      const N2_VERTEX* source =
+          run_start > 0 ? v[run_start - 1] : (run_end + 1 < n ? v[run_end + 1] : nullptr);
       if (source && source->z > 0)
         for (int k = run_start; k <= run_end; ++k) v[k]->z = source->z;
     }

@@ -1,10 +1,10 @@
 #include "korvoit/SupportGeneration/support_walls.h"
 
-#include "korvoit/base/list.h"
 #include "korvoit/SupportGeneration/n2_vertex.h"
 #include "korvoit/SupportGeneration/n_polyline.h"
 #include "korvoit/SupportGeneration/n_polylist.h"
 #include "korvoit/SupportGeneration/region.h"
+#include "korvoit/base/list.h"
 
 #include <cstdint>
 

@@ -4,11 +4,11 @@
 #include "korvoit/SupportGeneration/ctl_file.h"
 #include "korvoit/SupportGeneration/geometry.h"
 #include "korvoit/SupportGeneration/grid_raster.h"
-#include "korvoit/base/list.h"
 #include "korvoit/SupportGeneration/master_grid.h"
 #include "korvoit/SupportGeneration/mesh_edges.h"
 #include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/n2_vertex.h"
+#include "korvoit/base/list.h"
 
 #include <algorithm>
 #include <cmath>
@@ -54,7 +54,8 @@ double signed_area(const N_POLYLINE& line) {
     previous = v;
   });
   if (first != nullptr && previous != first) {
-    sum += static_cast<double>(previous->x) * first->y - static_cast<double>(first->x) * previous->y;
+    sum +=
+        static_cast<double>(previous->x) * first->y - static_cast<double>(first->x) * previous->y;
   }
   return sum;
 }
@@ -129,9 +130,8 @@ int SURFACE_GRID::file_dump(std::FILE* stream) {
   if (outline->file_dump(stream, false) != 0) return -1;
   const std::int32_t counts[2] = {x_num, y_num};
   if (std::fwrite(counts, sizeof(std::int32_t), 2, stream) != 2) return -1;
-  if (!heights_.empty() &&
-      std::fwrite(heights_.data(), sizeof(std::uint16_t), heights_.size(), stream) !=
-          heights_.size()) {
+  if (!heights_.empty() && std::fwrite(heights_.data(), sizeof(std::uint16_t), heights_.size(),
+                                       stream) != heights_.size()) {
     return -1;
   }
   return 0;
@@ -156,10 +156,10 @@ void SURFACE_GRID::PrintOn(std::ostream& out) const {
   int k = 0;
   each(outline->polylines, [&](void* data) {
     const auto* line = static_cast<const N_POLYLINE*>(data);
-    out << "\n\t" << (signed_area(*line) > 0.0 ? "Enclosing" : "Excluding") << " polygon#"
-        << ++k << " with " << line->vertices.count << " vertices."
-        << "\n\tMin,Max\t" << line->min[0] << "," << line->min[1] << "," << line->min[2]
-        << " : " << line->max[0] << "," << line->max[1] << "," << line->max[2] << "\n";
+    out << "\n\t" << (signed_area(*line) > 0.0 ? "Enclosing" : "Excluding") << " polygon#" << ++k
+        << " with " << line->vertices.count << " vertices."
+        << "\n\tMin,Max\t" << line->min[0] << "," << line->min[1] << "," << line->min[2] << " : "
+        << line->max[0] << "," << line->max[1] << "," << line->max[2] << "\n";
     if (!korvoit::mesh::state().debug) return;
     each(line->vertices, [&](void* vertex) {
       const auto* v = static_cast<const N2_VERTEX*>(vertex);
@@ -257,9 +257,9 @@ void SURFACE_GRID::mark_from(const MASTER_GRID& master) {
   const int row_offset = y_ind_offset(master);
   for (int column = 0; column < x_num; ++column) {
     for (int row = 0; row < y_num; ++row) {
-      set_height(column, row,
-                 master.height(saturating_add(column, column_offset),
-                               saturating_add(row, row_offset)));
+      set_height(
+          column, row,
+          master.height(saturating_add(column, column_offset), saturating_add(row, row_offset)));
     }
   }
 }
@@ -322,11 +322,11 @@ void SURFACE_GRID::join(SURFACE_GRID& other) {
   for (int column = 0; column < x_num; ++column) {
     for (int row = 0; row < y_num; ++row) {
       const int c = column + old_columns, r = row + old_rows;
-      const std::uint16_t mine =
-          old_index.in_grid(c, r)
-              ? old_heights[static_cast<std::size_t>(c) * static_cast<std::size_t>(old_index.y_num) +
-                            static_cast<std::size_t>(r)]
-              : kEmptyHeight;
+      const std::uint16_t mine = old_index.in_grid(c, r)
+                                     ? old_heights[static_cast<std::size_t>(c) *
+                                                       static_cast<std::size_t>(old_index.y_num) +
+                                                   static_cast<std::size_t>(r)]
+                                     : kEmptyHeight;
       const std::uint16_t theirs = other.height(column + other_columns, row + other_rows);
       set_height(column, row, std::min(mine, theirs));  // empty is the largest value
     }

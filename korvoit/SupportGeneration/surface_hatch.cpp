@@ -2,13 +2,13 @@
 
 #include "korvoit/SupportGeneration/geometry.h"
 #include "korvoit/SupportGeneration/grid_averaging.h"
-#include "korvoit/base/list.h"
 #include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/n2_vertex.h"
 #include "korvoit/SupportGeneration/n_polyline.h"
 #include "korvoit/SupportGeneration/n_polylist.h"
 #include "korvoit/SupportGeneration/region.h"
 #include "korvoit/SupportGeneration/surface_region.h"
+#include "korvoit/base/list.h"
 
 #include <algorithm>
 #include <cmath>
@@ -111,8 +111,7 @@ void ConnectedHatch(N_POLYLIST* lines, const GridExtents& e, int s) {
     auto* top = new_N2_VERTEX(static_cast<int>(x), static_cast<int>(e.y1), 0);
     auto* bottom = new_N2_VERTEX(static_cast<int>(x), static_cast<int>(e.y0), 0);
     if (previous != nullptr) {
-      AppendHatchLine(lines, new_N2_VERTEX(*Vertex(previous->vertices.last)),
-                      new_N2_VERTEX(*top));
+      AppendHatchLine(lines, new_N2_VERTEX(*Vertex(previous->vertices.last)), new_N2_VERTEX(*top));
     }
     AppendHatchLine(lines, top, bottom);
     previous = Polyline(lines->polylines.last);
@@ -187,18 +186,15 @@ void generate_projected_edges(SURFACE_REGION& region, N_POLYLIST* support_lines,
   if (double_edge != 0) {
     // An empty outline has no edges to average.
     if (edges.polylines.count > 0) {
-      AVERAGER averager(region.use_edge_distance != 0 ? double_edge : kDefaultEdgeCell, 0,
-                        &edges);
-      const int skip_holes =
-          static_cast<int>(params.value("Support Interior Perims")) == 0 ? 1 : 0;
+      AVERAGER averager(region.use_edge_distance != 0 ? double_edge : kDefaultEdgeCell, 0, &edges);
+      const int skip_holes = static_cast<int>(params.value("Support Interior Perims")) == 0 ? 1 : 0;
       averager.extract_polylist(&edges, support_lines, skip_holes);
     }
   } else {
     support_lines->polylines.join(&edges.polylines);
   }
 
-  region.evaluator.WidenSupportLine(support_lines, params.con_value("Minimum Base Width"),
-                                    &region);
+  region.evaluator.WidenSupportLine(support_lines, params.con_value("Minimum Base Width"), &region);
   support_lines->calculate_extents();
   support_lines->remove_shallow_points_3D(kEdgeShallowAngle);
   support_lines->calculate_extents();
@@ -315,8 +311,8 @@ std::vector<double> BraceTargets(const Walk& walk, double spacing) {
 
 }  // namespace
 
-void place_braces(N_POLYLIST* lines, N_POLYLIST* hatch_lines, N_POLYLIST* brace_tops,
-                  int interval, const std::function<void(LIST_ITEM*)>& place) {
+void place_braces(N_POLYLIST* lines, N_POLYLIST* hatch_lines, N_POLYLIST* brace_tops, int interval,
+                  const std::function<void(LIST_ITEM*)>& place) {
   // A brace stands every two intervals of walked length.
   const double spacing = 2.0 * std::max(interval, 1);
   ForEach(lines->polylines, [&](LIST_ITEM* line_item) {

@@ -41,8 +41,8 @@ void add_braces(REGION& region, N_POLYLIST* lines);
 // The anchor choice of add_braces: place is called with the list element of
 // every anchor vertex. hatch_lines and brace_tops are read at every anchor,
 // so braces placed along the way count.
-void place_braces(N_POLYLIST* lines, N_POLYLIST* hatch_lines, N_POLYLIST* brace_tops,
-                  int interval, const std::function<void(LIST_ITEM*)>& place);
+void place_braces(N_POLYLIST* lines, N_POLYLIST* hatch_lines, N_POLYLIST* brace_tops, int interval,
+                  const std::function<void(LIST_ITEM*)>& place);
 
 // Web supports: each end of a hatch line (not of type 3) nearer than "Line
 // Spacing" to a vertex of a support line takes the nearest such vertex's

@@ -2,12 +2,12 @@
 
 #include "korvoit/SupportGeneration/asg_error.h"
 #include "korvoit/SupportGeneration/gusset_base.h"
-#include "korvoit/base/held_output.h"
 #include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/n2_vertex.h"
 #include "korvoit/SupportGeneration/n_polyline.h"
 #include "korvoit/SupportGeneration/n_polylist.h"
 #include "korvoit/SupportGeneration/solid_rep.h"
+#include "korvoit/base/held_output.h"
 
 #include <algorithm>
 #include <cmath>
@@ -96,8 +96,8 @@ SURFACE_REGION::SURFACE_REGION(std::FILE* stream)
   for (std::int32_t i = 0; i < count; ++i) {
     auto base = std::make_unique<GUSSET_BASE>(stream);
     if (base->read_status != 0) {
-      ErrorMsg(kTroubleReading, "surface region gusset base " + std::to_string(i) + " of " +
-                                    std::to_string(count));
+      ErrorMsg(kTroubleReading,
+               "surface region gusset base " + std::to_string(i) + " of " + std::to_string(count));
       REGION::read_status = -1;
       return;
     }
@@ -129,7 +129,7 @@ int SURFACE_REGION::remove_supported(SOLID_REP* solid) {
   const int row_shift = y_ind_offset(*solid);
   // The box itself, then its neighbours: +row, -row, +column, -column and
   // the four diagonals.
-  static constexpr int kNeighbours[9][2] = {{0, 0},  {0, 1},  {0, -1}, {1, 0},  {-1, 0},
+  static constexpr int kNeighbours[9][2] = {{0, 0}, {0, 1},  {0, -1}, {1, 0},  {-1, 0},
                                             {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
   for (int i = 0; i < x_num; ++i) {
     for (int j = 0; j < y_num; ++j) {
@@ -157,10 +157,10 @@ int SURFACE_REGION::self_supporting() {
 
 REGION_CENTER SURFACE_REGION::get_center_of_extents() const {
   REGION_CENTER centre;
-  centre.x = static_cast<int>(outline->min[0] +
-                              (std::int64_t{outline->max[0]} - outline->min[0]) / 2);
-  centre.y = static_cast<int>(outline->min[1] +
-                              (std::int64_t{outline->max[1]} - outline->min[1]) / 2);
+  centre.x =
+      static_cast<int>(outline->min[0] + (std::int64_t{outline->max[0]} - outline->min[0]) / 2);
+  centre.y =
+      static_cast<int>(outline->min[1] + (std::int64_t{outline->max[1]} - outline->min[1]) / 2);
   return centre;
 }
 
@@ -341,8 +341,8 @@ int SURFACE_REGION::held_everywhere() const {
       const int x1 = std::clamp(saturating_add(x_center(i), x_inc - 1 - x_inc / 2), lo_x, hi_x);
       const int y0 = std::clamp(saturating_add(y_center(j), -(y_inc / 2)), lo_y, hi_y);
       const int y1 = std::clamp(saturating_add(y_center(j), y_inc - 1 - y_inc / 2), lo_y, hi_y);
-      for (const auto& [x, y] : {std::pair{x0, y0}, std::pair{x1, y0}, std::pair{x0, y1},
-                                 std::pair{x1, y1}}) {
+      for (const auto& [x, y] :
+           {std::pair{x0, y0}, std::pair{x1, y0}, std::pair{x0, y1}, std::pair{x1, y1}}) {
         if (!held(x, y)) return 0;
       }
     }
@@ -363,8 +363,7 @@ void SURFACE_REGION::initialize_evaluator(int box) {
   };
   evaluator.reset(box, on_boxes(saturating_add(outline->min[0], -margin)),
                   on_boxes(saturating_add(outline->min[1], -margin)),
-                  saturating_add(outline->max[0], margin),
-                  saturating_add(outline->max[1], margin));
+                  saturating_add(outline->max[0], margin), saturating_add(outline->max[1], margin));
   for (int i = 0; i < x_num; ++i) {
     for (int j = 0; j < y_num; ++j) {
       if (height(i, j) == kEmptyHeight) continue;
@@ -382,8 +381,7 @@ void SURFACE_REGION::initialize_evaluator(int box) {
   // in a box that no box corner of the surface reaches, and whether it does
   // depends only on where the edge falls on the box grid. Such a box must
   // not count as ground with nothing to hold.
-  for (LIST_ITEM* it = outline->polylines.first; it != nullptr;
-       it = step(outline->polylines, it)) {
+  for (LIST_ITEM* it = outline->polylines.first; it != nullptr; it = step(outline->polylines, it)) {
     const LIST& vertices = L(it)->vertices;
     for (LIST_ITEM* v = vertices.first; v != nullptr; v = step(vertices, v)) {
       evaluator.set(V(v)->x, V(v)->y, SUPPORT_EVALUATOR::kNeedsSupport);
@@ -455,7 +453,8 @@ void SURFACE_REGION::trim(N_POLYLINE* line) const {
   }
   if (vertices.first != nullptr) {
     int z = 0;
-    if (z_value(V(vertices.first), &z) == 0 && korvoit::mesh::state().debug) korvoit::print_output(stdout, "bail\n");
+    if (z_value(V(vertices.first), &z) == 0 && korvoit::mesh::state().debug)
+      korvoit::print_output(stdout, "bail\n");
   }
 }
 

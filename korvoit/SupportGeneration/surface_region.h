@@ -14,9 +14,9 @@
 #pragma once
 
 #include "korvoit/SupportGeneration/coverage_evaluator.h"
-#include "korvoit/base/list.h"
 #include "korvoit/SupportGeneration/region.h"
 #include "korvoit/SupportGeneration/surface_grid.h"
+#include "korvoit/base/list.h"
 
 #include <cstdint>
 #include <cstdio>

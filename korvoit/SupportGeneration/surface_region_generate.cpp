@@ -54,8 +54,7 @@ void MoveBracesToSupportLines(N_POLYLIST& brace_lines, N_POLYLIST& support_lines
 
 }  // namespace
 
-int SURFACE_REGION::basic_support_lines_generation(int generate, int /*second*/,
-                                                   int /*third*/) {
+int SURFACE_REGION::basic_support_lines_generation(int generate, int /*second*/, int /*third*/) {
   if (static_cast<int>(params.value("Use Supports")) == 0) return 0;
   if (params.value("Use Scaffold") != 0.0f) return scaffold_lines(*this);
 
@@ -118,10 +117,9 @@ int SURFACE_REGION::basic_support_lines_generation(int generate, int /*second*/,
 
 int SURFACE_REGION::EnhancedEvaluator_Setup() {
   const int box = korvoit::mesh::state().grid_size;
-  enhanced_evaluator.reset(box, saturating_add(outline->min[0], -box),
-                           saturating_add(outline->min[1], -box),
-                           saturating_add(outline->max[0], box),
-                           saturating_add(outline->max[1], box));
+  enhanced_evaluator.reset(
+      box, saturating_add(outline->min[0], -box), saturating_add(outline->min[1], -box),
+      saturating_add(outline->max[0], box), saturating_add(outline->max[1], box));
   for (int i = 0; i < x_num; ++i) {
     for (int j = 0; j < y_num; ++j) {
       if (height(i, j) == kEmptyHeight) continue;

@@ -3,11 +3,11 @@
 #include "korvoit/SupportGeneration/dpoint.h"
 #include "korvoit/SupportGeneration/geometry.h"
 #include "korvoit/SupportGeneration/line2d.h"
-#include "korvoit/base/list.h"
 #include "korvoit/SupportGeneration/mesh_edges.h"
 #include "korvoit/SupportGeneration/n2_vertex.h"
 #include "korvoit/SupportGeneration/region_finding_state.h"
 #include "korvoit/SupportGeneration/region_settings.h"
+#include "korvoit/base/list.h"
 #include "korvoit/base/stdio_file.h"
 
 #include <algorithm>
@@ -31,14 +31,10 @@ constexpr double kSliverHeight = 0.01;
 constexpr double kMissingNeighbour = DBL_MIN;
 
 // The element after it in a first-to-last walk of l (null after the last).
-LIST_ITEM* next_in(const LIST& l, const LIST_ITEM* it) {
-  return it == l.last ? nullptr : it->next;
-}
+LIST_ITEM* next_in(const LIST& l, const LIST_ITEM* it) { return it == l.last ? nullptr : it->next; }
 
 // The smallest even number above n.
-std::int64_t even_above(std::int64_t n) {
-  return n % 2 == 0 ? n + 2 : n + 1;
-}
+std::int64_t even_above(std::int64_t n) { return n % 2 == 0 ? n + 2 : n + 1; }
 
 // trunc(span / step) as a count, saturating instead of overflowing.
 std::int64_t whole_steps(double span, double step) {
@@ -88,13 +84,9 @@ void OverhangRgn::MarkRegionTriangels(LIST* triangles) {
     static_cast<N_TRIANGLE*>(it->data)->SetMemberOfRegion(true);
 }
 
-O_VERTEX* OverhangRgn::other_vertex(N_TRIANGLE* t, N_SEGMENT* s) {
-  return ::other_vertex(t, s);
-}
+O_VERTEX* OverhangRgn::other_vertex(N_TRIANGLE* t, N_SEGMENT* s) { return ::other_vertex(t, s); }
 
-double OverhangRgn::z_interp(O_VERTEX* a, O_VERTEX* b, O_VERTEX* p) {
-  return ::z_interp(a, b, p);
-}
+double OverhangRgn::z_interp(O_VERTEX* a, O_VERTEX* b, O_VERTEX* p) { return ::z_interp(a, b, p); }
 
 double OverhangRgn::interpolate(double x1, double y1, double x2, double y2, double x) {
   return ::interpolate(x1, y1, x2, y2, x);

@@ -56,5 +56,5 @@ class TriangleBAG {
   std::vector<std::unique_ptr<R_TRIANGLE[]>> blocks_;  // block_limit_ slots
   int allocated_ = 0;
   int current_ = -1;  // block being filled
-  int used_;          // triangles in the current block; starts full so the first append opens a block
+  int used_;  // triangles in the current block; starts full so the first append opens a block
 };

@@ -18,8 +18,7 @@ VECTR::VECTR(double x1, double y1, double z1, double x2, double y2, double z2)
 VECTR::VECTR(const dPOINT& a, const dPOINT& b) : start(a.x, a.y), end(b.x, b.y) {}
 
 VECTR VECTR::operator*(double k) const {
-  return VECTR(start.x, start.y, start.x + k * (end.x - start.x),
-               start.y + k * (end.y - start.y));
+  return VECTR(start.x, start.y, start.x + k * (end.x - start.x), start.y + k * (end.y - start.y));
 }
 
 VECTR VECTR::operator+(const VECTR& v) const {

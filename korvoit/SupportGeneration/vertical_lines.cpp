@@ -10,12 +10,12 @@
 #include "korvoit/SupportGeneration/asg_error.h"
 #include "korvoit/SupportGeneration/geometry.h"
 #include "korvoit/SupportGeneration/gusset_base.h"
-#include "korvoit/base/list.h"
 #include "korvoit/SupportGeneration/mesh_edges.h"
 #include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/n2_vertex.h"
 #include "korvoit/SupportGeneration/n_polyline.h"
 #include "korvoit/SupportGeneration/units.h"
+#include "korvoit/base/list.h"
 
 const std::int16_t skipvlen = kDefaultGridSize;
 const double shallow_ratio = 2.7474774703567824;
@@ -305,7 +305,8 @@ int get_next_vline_pt(const N_TRIANGLE* t, const N_SEGMENT* s, const float norma
     const N_SEGMENT* side = t->segments[i];
     if (side == nullptr) continue;
     if (side == s) {
-      if (met_entry && korvoit::mesh::state().debug) korvoit::print_output(stdout, "tri seg shared - !!! %d \n", i);
+      if (met_entry && korvoit::mesh::state().debug)
+        korvoit::print_output(stdout, "tri seg shared - !!! %d \n", i);
       met_entry = true;
       continue;
     }
@@ -314,7 +315,8 @@ int get_next_vline_pt(const N_TRIANGLE* t, const N_SEGMENT* s, const float norma
     const N2_VERTEX b(side->ends[1]);
     if (a.x == b.x && a.y == b.y) {
       ++vertical;
-      if (korvoit::mesh::state().debug) korvoit::print_output(stdout, "vertical segs in this tri %d\n", vertical);
+      if (korvoit::mesh::state().debug)
+        korvoit::print_output(stdout, "vertical segs in this tri %d\n", vertical);
       if (vertical == 2 && b.z <= a.z) {
         *x = b.x;
         *y = b.y;
@@ -386,7 +388,8 @@ int intersect_is_on_seg(const N_SEGMENT* segment, double x, double y) {
 int switch_to_the_right_tri_seg(int end, N_TRIANGLE** t, N_SEGMENT** s, double slope,
                                 double constant, const float normal[2]) {
   if (end <= 0) {
-    if (korvoit::mesh::state().debug) korvoit::print_output(stdout, "switch returned with questionable value\n");
+    if (korvoit::mesh::state().debug)
+      korvoit::print_output(stdout, "switch returned with questionable value\n");
     return end - 1;
   }
   if (end > 2 || *t == nullptr || *s == nullptr) return -1;

@@ -2,7 +2,6 @@
 
 #include "korvoit/SupportGeneration/geometry.h"
 #include "korvoit/SupportGeneration/interfere_detector.h"
-#include "korvoit/base/list.h"
 #include "korvoit/SupportGeneration/n2_vertex.h"
 #include "korvoit/SupportGeneration/n_polyline.h"
 #include "korvoit/SupportGeneration/n_polylist.h"
@@ -10,6 +9,7 @@
 #include "korvoit/SupportGeneration/support_lines.h"
 #include "korvoit/SupportGeneration/support_walls.h"
 #include "korvoit/SupportGeneration/supports_state.h"
+#include "korvoit/base/list.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,7 +47,9 @@ N_POLYLINE* L(const LIST_ITEM* it) { return static_cast<N_POLYLINE*>(it->data); 
 
 int con(const REGION& region, const char* name) { return region.params.con_value(name); }
 
-double xy_distance(double ax, double ay, double bx, double by) { return std::hypot(bx - ax, by - ay); }
+double xy_distance(double ax, double ay, double bx, double by) {
+  return std::hypot(bx - ax, by - ay);
+}
 double xy_distance(const N2_VERTEX& a, const N2_VERTEX& b) { return dist2d(&a, &b); }
 
 int to_int(double value) { return truncate_to_int32(value); }
@@ -188,8 +190,10 @@ int GenerateWebSupports(REGION& region) {
   });
 
   constexpr int kSupportFlowType = 2;
-  each_line(region.support_lines, [&](N_POLYLINE* line) { CreateStrands(region, line, kSupportFlowType); });
-  each_line(region.hatch_lines, [&](N_POLYLINE* line) { CreateStrands(region, line, kSupportFlowType); });
+  each_line(region.support_lines,
+            [&](N_POLYLINE* line) { CreateStrands(region, line, kSupportFlowType); });
+  each_line(region.hatch_lines,
+            [&](N_POLYLINE* line) { CreateStrands(region, line, kSupportFlowType); });
 
   if (region.separator_lines.length() != 0.0) separator_walls(region);
   return region.triangle_count;
@@ -218,7 +222,8 @@ int CreateStrands(REGION& region, N_POLYLINE* line, int type) {
 
     N_POLYLINE strand;
     make_strand(&strand, floor, v, line->type);
-    const int made = v.kind == kVertexBraceEnd ? 1 : TriangulateMainStrand(region, &strand, next.x, next.y);
+    const int made =
+        v.kind == kVertexBraceEnd ? 1 : TriangulateMainStrand(region, &strand, next.x, next.y);
     const bool room = static_cast<long long>(next_floor.z) + min_height < next.z &&
                       static_cast<long long>(floor.z) + min_height < v.z;
     if (last || !room || made <= 0 || type < 0 || type > 2) continue;
@@ -226,8 +231,8 @@ int CreateStrands(REGION& region, N_POLYLINE* line, int type) {
     TriangulateAngularProjections(region, &strand, direction, false, next.x, next.y, next.z,
                                   next_floor.x, next_floor.y, next_floor.z, v.z, true);
     if (type == 0) continue;
-    TriangulateAngularProjections(region, &strand, 1 - direction, type == 2, next.x, next.y,
-                                  next.z, next_floor.x, next_floor.y, next_floor.z, v.z, true);
+    TriangulateAngularProjections(region, &strand, 1 - direction, type == 2, next.x, next.y, next.z,
+                                  next_floor.x, next_floor.y, next_floor.z, v.z, true);
     direction = 1 - direction;
   }
   return n;
@@ -269,7 +274,8 @@ int AddOffsetCrossColumnBetweenTwoPointsWithPeaks(REGION& region, const N2_VERTE
   if (checks != nullptr) {
     if (region.strand_in_part) checks->GetVertexInsidePart(&e, bottom_intersect, kCheckScale);
     if (type != kLineBrace && f.end_mark != kEndMarkExtended)
-      checks->CheckTopPeak(&f, top_intersect, kCheckScale, region.GetRegionType() != REGION_TYPE::Line);
+      checks->CheckTopPeak(&f, top_intersect, kCheckScale,
+                           region.GetRegionType() != REGION_TYPE::Line);
     if (e.z > floor) {
       checks->CheckBottomPeak(&e, bottom_intersect, kCheckScale);
       checks->CheckAirPoint(&e, kCheckScale);
@@ -281,7 +287,8 @@ int AddOffsetCrossColumnBetweenTwoPointsWithPeaks(REGION& region, const N2_VERTE
   const long long height = static_cast<long long>(upper.z) - lower.z;
   // A short strand whose bottom tip would hang in the air beside the part is
   // not built.
-  if (checks != nullptr && min_height >= height && e.z > floor && checks->ifNotInPart(&e, kCheckScale))
+  if (checks != nullptr && min_height >= height && e.z > floor &&
+      checks->ifNotInPart(&e, kCheckScale))
     return 0;
   if (checks != nullptr) {
     pull_back(&f, upper, top_intersect);
@@ -368,9 +375,9 @@ int AddOffsetCrossColumnBetweenTwoPointsWithPeaks(REGION& region, const N2_VERTE
   return added;
 }
 
-int TriangulateAngularProjections(REGION& region, N_POLYLINE* strand, int direction,
-                                  bool alternate, int next_x, int next_y, int next_z, int floor_x,
-                                  int floor_y, int floor_z, int own_top_z, bool build) {
+int TriangulateAngularProjections(REGION& region, N_POLYLINE* strand, int direction, bool alternate,
+                                  int next_x, int next_y, int next_z, int floor_x, int floor_y,
+                                  int floor_z, int own_top_z, bool build) {
   if (strand == nullptr || strand->vertices.count < 2) return 0;
   std::vector<N2_VERTEX*> v;
   for (LIST_ITEM* it = strand->vertices.first; it != nullptr; it = step(strand->vertices, it))
@@ -469,7 +476,9 @@ namespace {
 struct Cross {
   N2_VERTEX mx, px, my, py;
   Cross(const N2_VERTEX& c, int half)
-      : mx(c.x - half, c.y, c.z), px(c.x + half, c.y, c.z), my(c.x, c.y - half, c.z),
+      : mx(c.x - half, c.y, c.z),
+        px(c.x + half, c.y, c.z),
+        my(c.x, c.y - half, c.z),
         py(c.x, c.y + half, c.z) {}
 };
 

@@ -48,9 +48,9 @@ int AddOffsetCrossColumnBetweenTwoPointsWithPeaks(REGION& region, const N2_VERTE
 // the strand's own top. Strand vertices are lowered or raised as the search
 // goes. Returns twice the number of ribbons placed (or, without build, that
 // would be placed).
-int TriangulateAngularProjections(REGION& region, N_POLYLINE* strand, int direction,
-                                  bool alternate, int next_x, int next_y, int next_z, int floor_x,
-                                  int floor_y, int floor_z, int own_top_z, bool build);
+int TriangulateAngularProjections(REGION& region, N_POLYLINE* strand, int direction, bool alternate,
+                                  int next_x, int next_y, int next_z, int floor_x, int floor_y,
+                                  int floor_z, int own_top_z, bool build);
 
 // The ribbon from p to q of the given thickness: two triangles. Returns 2.
 int Add2TrianglesBetweenTwoPoints(REGION& region, const N2_VERTEX& p, const N2_VERTEX& q,

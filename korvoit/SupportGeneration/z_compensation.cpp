@@ -14,8 +14,8 @@ float SquaredDistance(const TheVertex& a, const TheVertex& b) {
 }
 
 // Matching of two vertex pairs: 1 straight, 2 crosswise, 0 none.
-int MatchPairs(const TheVertex& a1, const TheVertex& a2, const TheVertex& b1,
-               const TheVertex& b2, float tolerance) {
+int MatchPairs(const TheVertex& a1, const TheVertex& a2, const TheVertex& b1, const TheVertex& b2,
+               float tolerance) {
   if (a1.CompareVertices(b1, tolerance) && a2.CompareVertices(b2, tolerance)) return 1;
   if (a1.CompareVertices(b2, tolerance) && a2.CompareVertices(b1, tolerance)) return 2;
   return 0;

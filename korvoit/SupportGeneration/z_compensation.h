@@ -40,8 +40,7 @@ struct TheSegment {
   // True with *direction 1 when vertex 1 and 2 lie within tolerance (squared
   // distance) of other's vertex 1 and 2, with 2 when they match crosswise;
   // else false with 0.
-  bool CompareSegmentBothDirections(const TheSegment& other, float tolerance,
-                                    int* direction) const;
+  bool CompareSegmentBothDirections(const TheSegment& other, float tolerance, int* direction) const;
 };
 
 struct TheKnife {

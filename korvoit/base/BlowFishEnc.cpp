@@ -1,7 +1,7 @@
 #include "korvoit/base/BlowFishEnc.h"
 
-#include "korvoit/base/cipher_block.h"
 #include "korvoit/base/BlowFishTables.h"
+#include "korvoit/base/cipher_block.h"
 
 #include <algorithm>
 #include <bit>

@@ -5,8 +5,8 @@
 // them big-endian, as the published test vectors are written.
 #pragma once
 
-#include "korvoit/base/cipher_block.h"
 #include "korvoit/base/EncryptionInterface.h"
+#include "korvoit/base/cipher_block.h"
 
 #include <array>
 #include <cstddef>

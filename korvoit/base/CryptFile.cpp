@@ -1,7 +1,7 @@
 #include "korvoit/base/CryptFile.h"
 
-#include "korvoit/base/stdio_file.h"
 #include "korvoit/base/BlowFishEnc.h"
+#include "korvoit/base/stdio_file.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -25,8 +25,7 @@ using FilePtr = StdioFile;
 CryptResult Failure(int status, std::string message) { return {status, std::move(message)}; }
 
 CryptResult SystemFailure(const char* what, const std::string& path) {
-  return Failure(kCryptIoError,
-                 std::string(what) + " \"" + path + "\": " + std::strerror(errno));
+  return Failure(kCryptIoError, std::string(what) + " \"" + path + "\": " + std::strerror(errno));
 }
 
 CryptResult WithPath(CryptResult result, const std::string& path) {
@@ -72,8 +71,8 @@ CryptResult DecipherBuffer(const std::vector<std::uint8_t>& data, CryptLayout la
                                           std::to_string(textLength) + " bytes of ciphertext");
   }
   if (textLength % kBlockSize != 0)
-    return Failure(kCryptMalformed, "ciphertext length " + std::to_string(textLength) +
-                                        " is not a multiple of 8");
+    return Failure(kCryptMalformed,
+                   "ciphertext length " + std::to_string(textLength) + " is not a multiple of 8");
 
   BlowFishEnc cipher(cipherKey.c_str());
   out.assign(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(textLength));

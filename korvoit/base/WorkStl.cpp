@@ -1,7 +1,7 @@
 #include "korvoit/base/WorkStl.h"
 
-#include "korvoit/base/positional_io.h"
 #include "korvoit/base/BlowFishEnc.h"
+#include "korvoit/base/positional_io.h"
 
 #include <algorithm>
 #include <atomic>
@@ -111,7 +111,8 @@ Reader::Reader(const std::string& path, const std::string& cipherKey, std::size_
   const auto size = static_cast<std::uint64_t>(info.st_size);
   DecipherInPlace(*cipher_, head_, kHeadBytes);
   std::uint32_t count = 0;
-  for (int i = 3; i >= 0; --i) count = count << 8 | head_[kCountOffset + static_cast<std::size_t>(i)];
+  for (int i = 3; i >= 0; --i)
+    count = count << 8 | head_[kCountOffset + static_cast<std::size_t>(i)];
   count_ = static_cast<std::int32_t>(count);
   // Whole records whose padded end lies within the file.
   auto n = static_cast<std::int64_t>((size - kHeadBytes) / kRecordBytes);

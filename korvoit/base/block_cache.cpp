@@ -13,7 +13,9 @@ namespace {
 // malloc hands out is at least that large and, freed, falls into class c
 // again (its usable size is the request rounded up within malloc's own
 // step).
-std::size_t class_of_request(std::size_t n) { return (n + BlockCache::kClassBytes - 1) / BlockCache::kClassBytes; }
+std::size_t class_of_request(std::size_t n) {
+  return (n + BlockCache::kClassBytes - 1) / BlockCache::kClassBytes;
+}
 
 }  // namespace
 

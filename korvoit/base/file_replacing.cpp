@@ -31,7 +31,8 @@ std::string SystemText(int error) { return std::strerror(error); }
 mode_t CurrentMask() {
   std::ifstream status("/proc/self/status");
   for (std::string line; std::getline(status, line);)
-    if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+    if (line.rfind("Umask:", 0) == 0)
+      return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
   return 022;
 }
 
@@ -67,7 +68,6 @@ class TemporaryFile {
   std::string path_;
 };
 
-
 }  // namespace
 
 StagedFile::~StagedFile() {
@@ -76,7 +76,8 @@ StagedFile::~StagedFile() {
 
 bool StagedFile::write(const std::string& path, const char* data, std::size_t size,
                        std::string& why) {
-  return write(path, [&](const PiecePut& put) { put(data, size, 0); }, why);
+  return write(
+      path, [&](const PiecePut& put) { put(data, size, 0); }, why);
 }
 
 bool StagedFile::write(const std::string& path, const std::function<void(const PiecePut&)>& make,

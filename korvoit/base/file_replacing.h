@@ -56,8 +56,7 @@ inline bool WriteFileReplacing(const std::string& path, const std::vector<std::u
                                std::string& why) {
   return WriteFileReplacing(path, reinterpret_cast<const char*>(bytes.data()), bytes.size(), why);
 }
-inline bool WriteFileReplacing(const std::string& path, const std::string& text,
-                               std::string& why) {
+inline bool WriteFileReplacing(const std::string& path, const std::string& text, std::string& why) {
   return WriteFileReplacing(path, text.data(), text.size(), why);
 }
 

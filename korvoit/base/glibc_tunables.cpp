@@ -9,8 +9,7 @@
 
 // Only glibc's own allocator and threads read the tunables; a sanitizer's
 // runtime stands in for them in the sanitizer builds.
-#if defined(__GLIBC__) && !defined(KORVOIT_ADDRESS_SANITIZER) && \
-    !defined(KORVOIT_THREAD_SANITIZER)
+#if defined(__GLIBC__) && !defined(KORVOIT_ADDRESS_SANITIZER) && !defined(KORVOIT_THREAD_SANITIZER)
 #define KORVOIT_TUNABLES_RESTART 1
 #include <gnu/libc-version.h>
 #include <sys/auxv.h>

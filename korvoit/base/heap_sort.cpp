@@ -49,9 +49,8 @@ T field_at(const void* record, int offset) {
 
 template <class T>
 void sort_by_field(void** items, int n, int offset) {
-  heap_sort(items, n, [offset](void* a, void* b) {
-    return field_at<T>(a, offset) > field_at<T>(b, offset);
-  });
+  heap_sort(items, n,
+            [offset](void* a, void* b) { return field_at<T>(a, offset) > field_at<T>(b, offset); });
 }
 
 }  // namespace

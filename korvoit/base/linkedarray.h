@@ -231,8 +231,7 @@ class LinkedArray {
                            std::uint32_t tableSize) {
     static_assert(sizeof(U) == sizeof(T), "a view needs elements of the same size");
     if (blockCount > other.blockCount()) {
-      linkedarray_detail::assertion_failed("blockCount<=other.blockCount()",
-                                           "reuseOtherTypeArray");
+      linkedarray_detail::assertion_failed("blockCount<=other.blockCount()", "reuseOtherTypeArray");
     }
     if (blockCount_ != 0) clear();
     table_.resize(std::max(tableSize, blockCount));

@@ -133,9 +133,7 @@ void LIST_ITEM::insert_strand_before(LIST_ITEM* a, LIST_ITEM* b) {
 
 LIST::~LIST() { clear(); }
 
-LIST_ITEM* LIST::walk_next(const LIST_ITEM* it) const {
-  return it == last ? nullptr : it->next;
-}
+LIST_ITEM* LIST::walk_next(const LIST_ITEM* it) const { return it == last ? nullptr : it->next; }
 
 LIST_ITEM* LIST::append(void* datum) {
   if (!last) return prepend(datum);
@@ -313,12 +311,9 @@ void sort_list_data(LIST& list, ORDERING order, SortArray sort_array) {
 }  // namespace
 
 void LIST::sort(int (*greater)(void* a, void* b)) {
-  sort_list_data(*this, ORDER_ASCENDING,
-                 [greater](void** items, int n) {
-                   std::stable_sort(items, items + n, [greater](void* a, void* b) {
-                     return greater(b, a) != 0;
-                   });
-                 });
+  sort_list_data(*this, ORDER_ASCENDING, [greater](void** items, int n) {
+    std::stable_sort(items, items + n, [greater](void* a, void* b) { return greater(b, a) != 0; });
+  });
 }
 
 void LIST::sort_int(int offset, ORDERING order) {

@@ -56,8 +56,8 @@ TaskGraph::Id TaskGraph::add_urgent(std::function<void()> task) {
 }
 
 template <class Ids>
-TaskGraph::Id TaskGraph::add_node(std::function<void()> task, const Ids& after,
-                                  std::size_t rank, bool urgent) {
+TaskGraph::Id TaskGraph::add_node(std::function<void()> task, const Ids& after, std::size_t rank,
+                                  bool urgent) {
   std::unique_lock<std::mutex> lock(mutex_);
   const Id id = nodes_.size();
   for (const Id before : after) {

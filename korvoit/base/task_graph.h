@@ -46,8 +46,7 @@ class TaskGraph {
 
   // Adds task, to start once every task in after has finished (ids of this
   // graph, finished or not); returns its id, which rises by one per call.
-  Id add(std::function<void()> task, std::initializer_list<Id> after = {},
-         std::size_t rank = 0);
+  Id add(std::function<void()> task, std::initializer_list<Id> after = {}, std::size_t rank = 0);
   Id add(std::function<void()> task, const std::vector<Id>& after, std::size_t rank = 0);
   // Adds a task that waits for nothing and starts before every ready task
   // added otherwise (urgent ones in the order added): work that the owner
@@ -88,8 +87,7 @@ class TaskGraph {
   void make_ready(Id id);
 
   template <class Ids>
-  Id add_node(std::function<void()> task, const Ids& after, std::size_t rank,
-               bool urgent = false);
+  Id add_node(std::function<void()> task, const Ids& after, std::size_t rank, bool urgent = false);
   // Takes a ready task, runs it and settles its followers; lock is held on
   // entry and exit, released while the task runs. False when none is ready.
   // until, when given, is the task whose end ends the caller's work; else
@@ -127,8 +125,8 @@ class TaskGraph {
   // Stable addresses: a running task's node stays put while others are added.
   std::deque<Node> nodes_;
   std::vector<Ready> ready_;  // a heap: the next task to take on top
-  std::size_t readied_ = 0;  // tasks made ready so far
-  std::deque<Id> urgent_;  // ready too, taken before ready_
+  std::size_t readied_ = 0;   // tasks made ready so far
+  std::deque<Id> urgent_;     // ready too, taken before ready_
   std::size_t running_ = 0;
   bool closing_ = false;
   std::vector<std::thread> workers_;

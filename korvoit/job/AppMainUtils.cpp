@@ -67,8 +67,8 @@ int AppMainUtils::importXML(const std::string& path) {
   const Velmora::GlobalConfig& global = configuration.global;
   bool allRead = true;
   for (const JobPart& part : job.parts) {
-    auto model = std::make_unique<Velmora::Model>(global.ModelLayerThickness,
-                                                  Velmora::PART_MODEL, part.extruder);
+    auto model = std::make_unique<Velmora::Model>(global.ModelLayerThickness, Velmora::PART_MODEL,
+                                                  part.extruder);
     model->units = global.DefaultUnits;
     model->sourcePath = part.sourcePath;
     model->extruder = part.extruder;
@@ -115,8 +115,7 @@ void AppMainUtils::readSTL(const std::string& path, int units) {
   auto model = std::make_unique<Velmora::Model>(global.ModelLayerThickness, Velmora::PART_MODEL, 0);
   model->units = units;
   model->sourcePath = path;
-  model->setModelWorkName(applicationDir() + "/" +
-                          std::filesystem::path(path).filename().string());
+  model->setModelWorkName(applicationDir() + "/" + std::filesystem::path(path).filename().string());
   const int status = model->ReadSTL(path);
   if (status != 0) KorvoitLogf("File read failed! (%d)", status);
   if (model->units != global.DefaultUnits) {
@@ -161,9 +160,9 @@ bool AppMainUtils::removeStageFile(const std::string& path) {
 }
 
 void AppMainUtils::removeStageFilesLeft(const Velmora::Model& model) {
-  const std::string files[] = {model.workName,          model.getCTLFileName(),
-                               model.getODFFileName(),  model.getSupportFileName(),
-                               model.getCRGFileName(),  model.getSLIFileName(),
+  const std::string files[] = {model.workName,         model.getCTLFileName(),
+                               model.getODFFileName(), model.getSupportFileName(),
+                               model.getCRGFileName(), model.getSLIFileName(),
                                model.getMSGFileName()};
   for (const std::string& file : files) {
     std::error_code error;

@@ -27,8 +27,9 @@ bool SupportsBesideWanted() {
 }  // namespace
 
 bool AppMainUtils::supportsCanRunBeside(int threads) const {
-  return SupportsBesideWanted() && threads > 1 && models.size() == 1 && models.front()->kind == Velmora::PART_MODEL &&
-         stages_.modelsAtOnce() && failures.empty() && wantsSupports(*models.front());
+  return SupportsBesideWanted() && threads > 1 && models.size() == 1 &&
+         models.front()->kind == Velmora::PART_MODEL && stages_.modelsAtOnce() &&
+         failures.empty() && wantsSupports(*models.front());
 }
 
 void AppMainUtils::startSupportsBeside(const Model& part, SupportsBeside& beside) {

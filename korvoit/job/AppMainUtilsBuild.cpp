@@ -2,12 +2,12 @@
 // slicing of every model, and the build-file generator's set-up and output.
 #include "korvoit/job/AppMainUtils.h"
 
+#include "formats/PrinterTypes.h"
 #include "korvoit/base/freed_memory.h"
 #include "korvoit/base/held_output.h"
 #include "korvoit/base/task_pool.h"
 #include "korvoit/job/KorvoitLog.h"
 #include "korvoit/job/MaterialCodes.h"
-#include "formats/PrinterTypes.h"
 
 #include <algorithm>
 #include <array>
@@ -325,8 +325,9 @@ void AppMainUtils::build(const std::string& buildFilePath) {
 
     if (model->CreateSliceParamsFile(model->workName, model->kind) != 1) {
       KorvoitLog("Cannot write the slicer argument file: " + model->lastError);
-      if (part) fail("cannot write the slicer argument file of " + model->sourcePath + ": " +
-                     model->lastError);
+      if (part)
+        fail("cannot write the slicer argument file of " + model->sourcePath + ": " +
+             model->lastError);
       return;
     }
     const Velmora::StageResult sliced = stages_.slice({model->crgFileName, model->smfFileName});
@@ -349,14 +350,14 @@ void AppMainUtils::build(const std::string& buildFilePath) {
                                : hatchPattern == 1 ? mode.Hatch_1_Spacing
                                                    : mode.Hatch_2_Spacing;
     const int diamond = mode.DiamondLayers != 0 ? 1 : 0;
-    int status = generator->AddSliceModel({model->getSLIFileName(), printerType,
-                                           materialType != 0 ? 1 : 0, mode.KORVO_LAYER_THICKNESS,
-                                           model->extruder, hatchPattern, hatchSpacing, diamond,
-                                           part});
+    int status = generator->AddSliceModel(
+        {model->getSLIFileName(), printerType, materialType != 0 ? 1 : 0,
+         mode.KORVO_LAYER_THICKNESS, model->extruder, hatchPattern, hatchSpacing, diamond, part});
     if (status != 0) {
       KorvoitLogf("Cannot Add SliceModel; return code: %d", status);
-      if (part) fail("the part " + model->sourcePath + " was not added to the build (code " +
-                     std::to_string(status) + ")");
+      if (part)
+        fail("the part " + model->sourcePath + " was not added to the build (code " +
+             std::to_string(status) + ")");
     }
 
     std::string shellFile;
@@ -365,7 +366,8 @@ void AppMainUtils::build(const std::string& buildFilePath) {
       status = generator->AddSliceModel({shellFile, printerType, materialTypeOfExtruder(other),
                                          modeOfExtruder(other).KORVO_LAYER_THICKNESS, other,
                                          hatchPattern, hatchSpacing, diamond, part});
-      if (status != 0) KorvoitLogf("Cannot Add SliceModel for Shell/PaintTool; return code: %d", status);
+      if (status != 0)
+        KorvoitLogf("Cannot Add SliceModel for Shell/PaintTool; return code: %d", status);
     } else {
       shellFile.clear();
     }
@@ -380,8 +382,7 @@ void AppMainUtils::build(const std::string& buildFilePath) {
       }
       status = generator->AddSliceModel({raftFile, printerType, raftType,
                                          modeOfExtruder(raftExtruder).KORVO_LAYER_THICKNESS,
-                                         raftExtruder,
-                                         hatchPattern, hatchSpacing, diamond, part});
+                                         raftExtruder, hatchPattern, hatchSpacing, diamond, part});
       if (status != 0) KorvoitLogf("Cannot Add SliceModel for Raft; return code: %d", status);
     } else {
       raftFile.clear();
@@ -454,8 +455,9 @@ void AppMainUtils::writeBuildFile(Velmora::BuildFileGenerator& generator,
   }
   // The build's layers are the first part's: every mode of the job shares
   // its resolution.
-  request.layerThickness = models.empty() ? configuration.current.KORVO_LAYER_THICKNESS
-                                          : modeOfExtruder(models.front()->extruder).KORVO_LAYER_THICKNESS;
+  request.layerThickness = models.empty()
+                               ? configuration.current.KORVO_LAYER_THICKNESS
+                               : modeOfExtruder(models.front()->extruder).KORVO_LAYER_THICKNESS;
   request.supportExtruder = global.default_supports_extruderID;
   request.raftExtruder = global.default_raft_extruderID;
   // The job's sidewalk extruder is not passed on.

@@ -1,8 +1,8 @@
 #include "korvoit/job/ApplicationDirectories.h"
 
+#include "korvoit/job/KorvoitLog.h"
 #include "platform/Foundation/ApplicationSupport.h"
 #include "platform/Foundation/BundlePath.h"
-#include "korvoit/job/KorvoitLog.h"
 
 #include <filesystem>
 #include <system_error>

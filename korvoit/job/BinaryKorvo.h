@@ -35,8 +35,8 @@ enum BinaryKorvoOpcode : std::uint16_t {
 // One line of a build text as the binary form holds it.
 struct BinaryKorvoRecord {
   std::uint16_t opcode = kKorvoOpText;
-  char letter = 0;  // 'G' or 'M' of a command
-  int number = 0;   // command number, or the vector type
+  char letter = 0;                                 // 'G' or 'M' of a command
+  int number = 0;                                  // command number, or the vector type
   std::vector<std::pair<char, float>> parameters;  // in line order
   std::string text;                                // a text line
 

@@ -2,9 +2,9 @@
 
 #include "korvoit/base/CryptFile.h"
 #include "korvoit/base/EncryptionInterface.h"
+#include "korvoit/base/KeyText.h"
 #include "korvoit/base/held_output.h"
 #include "platform/Foundation/BundlePath.h"
-#include "korvoit/base/KeyText.h"
 
 // TinyXML reads no DTD and resolves no external entity: it knows only the
 // five predefined entities and character references, and it never opens a
@@ -20,9 +20,9 @@
 namespace {
 
 // Build configuration file of each printer type 1 to 5.
-constexpr const char* kBuildConfigFiles[] = {
-    "Build_Config_Korvo_1.xml", "Build_Config_Korvo_2.xml", "Build_Config_Korvo_3.xml",
-    "Build_Config_KORVO_X.xml", "Build_Config_KORVO_PRO.xml"};
+constexpr const char* kBuildConfigFiles[] = {"Build_Config_Korvo_1.xml", "Build_Config_Korvo_2.xml",
+                                             "Build_Config_Korvo_3.xml", "Build_Config_KORVO_X.xml",
+                                             "Build_Config_KORVO_PRO.xml"};
 
 // Print-mode element of each material class 0 to 4.
 constexpr const char* kClassElements[] = {"ABS", "PLA", "RPET", "NYL", "WSS"};

@@ -19,18 +19,18 @@ struct ParsedBuildConfig;
 inline constexpr const char* Versions = "914";
 
 // Results of Config::Load.
-inline constexpr int kBuildConfigOk = 0;           // loaded, or nothing to load
-inline constexpr int kBuildConfigNoAbsMode = 1;    // no ABS print mode for the thickness
-inline constexpr int kBuildConfigNoRpetMode = 2;   // no RPET print mode for the thickness
-inline constexpr int kBuildConfigNoNylMode = 3;    // no NYL print mode for the thickness
-inline constexpr int kBuildConfigNoWssMode = 4;    // no WSS print mode for the thickness
-inline constexpr int kBuildConfigBadXml = 5;       // not an enciphered file of well-formed XML
-inline constexpr int kBuildConfigNoFile = 6;       // the file cannot be opened or read
-inline constexpr int kBuildConfigException = 7;    // an exception while reading or parsing
-inline constexpr int kBuildConfigBadType = 8;      // printer type or mode index out of range
+inline constexpr int kBuildConfigOk = 0;          // loaded, or nothing to load
+inline constexpr int kBuildConfigNoAbsMode = 1;   // no ABS print mode for the thickness
+inline constexpr int kBuildConfigNoRpetMode = 2;  // no RPET print mode for the thickness
+inline constexpr int kBuildConfigNoNylMode = 3;   // no NYL print mode for the thickness
+inline constexpr int kBuildConfigNoWssMode = 4;   // no WSS print mode for the thickness
+inline constexpr int kBuildConfigBadXml = 5;      // not an enciphered file of well-formed XML
+inline constexpr int kBuildConfigNoFile = 6;      // the file cannot be opened or read
+inline constexpr int kBuildConfigException = 7;   // an exception while reading or parsing
+inline constexpr int kBuildConfigBadType = 8;     // printer type or mode index out of range
 // Kept clear of 9 and up, which the generator gives for slice files it
 // cannot load (8 minus the reader's negative result).
-inline constexpr int kBuildConfigNoPlaMode = 20;   // no PLA print mode for the thickness
+inline constexpr int kBuildConfigNoPlaMode = 20;  // no PLA print mode for the thickness
 
 // Material classes: the print-mode element names of the file.
 inline constexpr int kMatClassNone = -1;

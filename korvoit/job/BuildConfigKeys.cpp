@@ -1,9 +1,9 @@
 // The keys of the printer build configuration and how their texts become
 // values: the "global" element, the print-mode elements and the thickness
 // match that picks a print mode.
+#include "korvoit/SupportGeneration/file_utils.h"
 #include "korvoit/job/BuildConfig.h"
 #include "korvoit/job/TruncateToInt.h"
-#include "korvoit/SupportGeneration/file_utils.h"
 
 #include <tinyxml.h>
 
@@ -145,12 +145,17 @@ const std::array<KeyField<PrintMode>, 189> kPrintModeKeys = {{
     Key("KORVO_DRAW_RAFT_PLATFORM_SPEED", &PrintMode::KORVO_DRAW_RAFT_PLATFORM_SPEED),
     Key("KORVO_DRAW_RAFT_PART_SPEED", &PrintMode::KORVO_DRAW_RAFT_PART_SPEED),
     Key("KORVO_DRAW_SHORT_SPEED", &PrintMode::KORVO_DRAW_SHORT_SPEED),
-    Key("KORVO_DRAW_NO_RAFT_FIRSTLAYER_BORDER_SPEED", &PrintMode::KORVO_DRAW_NO_RAFT_FIRSTLAYER_BORDER_SPEED),
-    Key("KORVO_DRAW_NO_RAFT_FIRSTLAYER_FILL_SPEED", &PrintMode::KORVO_DRAW_NO_RAFT_FIRSTLAYER_FILL_SPEED),
-    Key("KORVO_DRAW_NO_RAFT_FIRSTLAYER_SUPPORT_SPEED", &PrintMode::KORVO_DRAW_NO_RAFT_FIRSTLAYER_SUPPORT_SPEED),
+    Key("KORVO_DRAW_NO_RAFT_FIRSTLAYER_BORDER_SPEED",
+        &PrintMode::KORVO_DRAW_NO_RAFT_FIRSTLAYER_BORDER_SPEED),
+    Key("KORVO_DRAW_NO_RAFT_FIRSTLAYER_FILL_SPEED",
+        &PrintMode::KORVO_DRAW_NO_RAFT_FIRSTLAYER_FILL_SPEED),
+    Key("KORVO_DRAW_NO_RAFT_FIRSTLAYER_SUPPORT_SPEED",
+        &PrintMode::KORVO_DRAW_NO_RAFT_FIRSTLAYER_SUPPORT_SPEED),
     Key("KORVO_DRAW_NO_RAFT_FIRSTLAYER_TEMP", &PrintMode::KORVO_DRAW_NO_RAFT_FIRSTLAYER_TEMP),
-    Key("KORVO_DRAW_NO_RAFT_FIRSTLAYER_BORDER_EXTRUDER_RPM", &PrintMode::KORVO_DRAW_NO_RAFT_FIRSTLAYER_BORDER_EXTRUDER_RPM),
-    Key("KORVO_DRAW_NO_RAFT_FIRSTLAYER_FILL_EXTRUDER_RPM", &PrintMode::KORVO_DRAW_NO_RAFT_FIRSTLAYER_FILL_EXTRUDER_RPM),
+    Key("KORVO_DRAW_NO_RAFT_FIRSTLAYER_BORDER_EXTRUDER_RPM",
+        &PrintMode::KORVO_DRAW_NO_RAFT_FIRSTLAYER_BORDER_EXTRUDER_RPM),
+    Key("KORVO_DRAW_NO_RAFT_FIRSTLAYER_FILL_EXTRUDER_RPM",
+        &PrintMode::KORVO_DRAW_NO_RAFT_FIRSTLAYER_FILL_EXTRUDER_RPM),
     Key("KORVO_EXTRUDER_1_BUILD_TEMP", &PrintMode::KORVO_EXTRUDER_BUILD_TEMP),
     Key("KORVO_EXTRUDER_BUILD_TEMP", &PrintMode::KORVO_EXTRUDER_BUILD_TEMP),
     Key("KORVO_EXTRUDER_PREWARM_TEMP", &PrintMode::KORVO_EXTRUDER_PREWARM_TEMP),
@@ -158,12 +163,14 @@ const std::array<KeyField<PrintMode>, 189> kPrintModeKeys = {{
     Key("KORVO_DRAW_SUPPORT_EXTRUDER_SPEED", &PrintMode::KORVO_DRAW_SUPPORT_EXTRUDER_SPEED),
     Key("KORVO_DRAW_HATCH_EXTRUDER_SPEED", &PrintMode::KORVO_DRAW_HATCH_EXTRUDER_SPEED),
     Key("KORVO_DRAW_HATCH_EXTRUDER_SPEED_HEX", &PrintMode::KORVO_DRAW_HATCH_EXTRUDER_SPEED_HEX),
-    Key("KORVO_DRAW_HATCH_EXTRUDER_SPEED_DIAMOND", &PrintMode::KORVO_DRAW_HATCH_EXTRUDER_SPEED_DIAMOND),
+    Key("KORVO_DRAW_HATCH_EXTRUDER_SPEED_DIAMOND",
+        &PrintMode::KORVO_DRAW_HATCH_EXTRUDER_SPEED_DIAMOND),
     Key("KORVO_DRAW_FILL_EXTRUDER_SPEED", &PrintMode::KORVO_DRAW_FILL_EXTRUDER_SPEED),
     Key("KORVO_DRAW_FILL_EXTRUDER_SPEED_UP", &PrintMode::KORVO_DRAW_FILL_EXTRUDER_SPEED_UP),
     Key("KORVO_DRAW_FILL_EXTRUDER_SPEED_DOWN", &PrintMode::KORVO_DRAW_FILL_EXTRUDER_SPEED_DOWN),
     Key("KORVO_DRAW_RAFT_EXTRUDER_SPEED", &PrintMode::KORVO_DRAW_RAFT_EXTRUDER_SPEED),
-    Key("KORVO_DRAW_RAFT_PLATFORM_EXTRUDER_SPEED", &PrintMode::KORVO_DRAW_RAFT_PLATFORM_EXTRUDER_SPEED),
+    Key("KORVO_DRAW_RAFT_PLATFORM_EXTRUDER_SPEED",
+        &PrintMode::KORVO_DRAW_RAFT_PLATFORM_EXTRUDER_SPEED),
     Key("KORVO_DRAW_RAFT_PART_EXTRUDER_SPEED", &PrintMode::KORVO_DRAW_RAFT_PART_EXTRUDER_SPEED),
     Key("KORVO_DRAW_SHORT_EXTRUDER_SPEED", &PrintMode::KORVO_DRAW_SHORT_EXTRUDER_SPEED),
     Key("KORVO_LAYER_THICKNESS", &PrintMode::KORVO_LAYER_THICKNESS),
@@ -202,7 +209,8 @@ const std::array<KeyField<PrintMode>, 189> kPrintModeKeys = {{
     Key("QuickLayerJumpSpeed", &PrintMode::QuickLayerJumpSpeed),
     Key("QuickLayerPause", &PrintMode::QuickLayerPause),
     Key("ToolChangeReverseNumberofSteps", &PrintMode::ToolChangeReverseNumberofSteps),
-    Key("PreToolChangeReverseNotRetractingSteps", &PrintMode::PreToolChangeReverseNotRetractingSteps),
+    Key("PreToolChangeReverseNotRetractingSteps",
+        &PrintMode::PreToolChangeReverseNotRetractingSteps),
     Key("PreToolChangeReverseRetractingSteps", &PrintMode::PreToolChangeReverseRetractingSteps),
     Key("PostToolChangeReverseNumberofSteps", &PrintMode::PostToolChangeReverseNumberofSteps),
     Key("ToolChangeReverseRPM", &PrintMode::ToolChangeReverseRPM),

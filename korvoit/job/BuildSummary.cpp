@@ -70,11 +70,20 @@ void kvf::XMLPrinterType(std::ostream& out, int type) {
   // The older word table: it knows no recycled-material edition.
   const char* word = "KORVOPRO";
   switch (type) {
-    case kPrinterKorvo1: word = "KORVO1"; break;
-    case kPrinterKorvo2: word = "KORVO2"; break;
-    case kPrinterKorvo3: word = "KORVO3"; break;
-    case kPrinterKorvoX: word = "KORVOX"; break;
-    default: break;
+    case kPrinterKorvo1:
+      word = "KORVO1";
+      break;
+    case kPrinterKorvo2:
+      word = "KORVO2";
+      break;
+    case kPrinterKorvo3:
+      word = "KORVO3";
+      break;
+    case kPrinterKorvoX:
+      word = "KORVOX";
+      break;
+    default:
+      break;
   }
   Element(out, XC_KORVOSUMMARY_PMODEL, std::string(word));
 }
@@ -89,7 +98,9 @@ void kvf::XMLMinFirmwareVersion(std::ostream& out, const char* version) {
 
 void kvf::XMLTotalZLayer(std::ostream& out, float z) { Element(out, XC_KORVOSUMMARY_HEIGHT, z); }
 
-void kvf::XMLTotalLayerCount(std::ostream& out, int count) { Element(out, XC_KORVOSUMMARY_LAYERCOUNT, count); }
+void kvf::XMLTotalLayerCount(std::ostream& out, int count) {
+  Element(out, XC_KORVOSUMMARY_LAYERCOUNT, count);
+}
 
 void kvf::XMLLayerThickness(std::ostream& out, float thickness) {
   Element(out, XC_KORVOSUMMARY_LAYERHEIGHT, thickness);

@@ -3,10 +3,10 @@
 #include "korvoit/job/CconvergekorvoApp.h"
 
 #include "korvoit/base/BlowFishEnc.h"
+#include "korvoit/base/KeyText.h"
 #include "korvoit/base/cipher_block.h"
 #include "korvoit/job/EncipheredBuildOutput.h"
 #include "korvoit/job/JobFiles.h"
-#include "korvoit/base/KeyText.h"
 #include "korvoit/job/KorvoitLog.h"
 
 #include <algorithm>
@@ -91,7 +91,6 @@ bool HasVectorBlock(const _SLI_INFO& layer) {
 }
 
 }  // namespace
-
 
 void CconvergekorvoApp::getKeyString(std::string& destination) const {
   destination = KorvoitKeyText();
@@ -658,8 +657,8 @@ bool CconvergekorvoApp::stageBuildFile(Velmora::StagedFile& file) {
         EncipheredBuildOutput output(cipher, put, plainCopy ? &plain : nullptr);
         std::ostream finalText(&output);
         if (printerType >= kPrinterKorvo3) {
-          writer->copyKorvo(*buildText, finalText, currentZ, layerCount, buildTemp[1],
-                            buildTemp[2], buildTemp[3], static_cast<const Config&>(*this));
+          writer->copyKorvo(*buildText, finalText, currentZ, layerCount, buildTemp[1], buildTemp[2],
+                            buildTemp[3], static_cast<const Config&>(*this));
         } else {
           writer->copyKorvoOld(*buildText, finalText, currentZ, activeMode.QuickLayerPartFanOn,
                                layerCount, buildTemp[1], buildTemp[2], buildTemp[3]);

@@ -105,8 +105,8 @@ float ReadFloat(const char* text, char** end) {
       break;
     }
   }
-  if (digits == 0 || whole > kExactWhole || decimals > 10 || *p == 'e' || *p == 'E' ||
-      *p == 'x' || *p == 'X') {
+  if (digits == 0 || whole > kExactWhole || decimals > 10 || *p == 'e' || *p == 'E' || *p == 'x' ||
+      *p == 'X') {
     return std::strtof(text, end);
   }
   if (end != nullptr) *end = const_cast<char*>(p);

@@ -51,7 +51,8 @@ void CconvergekorvoApp::Move(int extruder, float x, float y, float z, float spee
   const float t = static_cast<float>(d / speed);
   layerTime += t * kMoveTimeFactor;
   timeEstimate += t * kMoveTimeFactor;
-  const float amount = (extruderRpm / kExtruderSpeedUnitsPerRevolution) * t * kFilamentPerRevolution;
+  const float amount =
+      (extruderRpm / kExtruderSpeedUnitsPerRevolution) * t * kFilamentPerRevolution;
 
   bool switchedOff = false;
   if (extrude) {

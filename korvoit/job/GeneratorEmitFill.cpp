@@ -6,8 +6,8 @@
 
 namespace {
 
-constexpr int kVectorSupport = 26;  // SB
-constexpr int kVectorDownFill = 11; // DF
+constexpr int kVectorSupport = 26;   // SB
+constexpr int kVectorDownFill = 11;  // DF
 
 // A support move no longer than this (mm) is drawn at the short speeds.
 constexpr float kShortSupportMove = 2.0f;
@@ -48,8 +48,8 @@ SpeedPair NormalSupportSpeeds(const PrintMode& mode) {
 }
 
 // Per move, except on the first model layer: short moves at the short speeds.
-float SupportMoveSpeed(CconvergekorvoApp& g, std::ostream& text, int extruder,
-                       const VertMove& m, float speed) {
+float SupportMoveSpeed(CconvergekorvoApp& g, std::ostream& text, int extruder, const VertMove& m,
+                       float speed) {
   if (g.firstModelLayer) return speed;
   const SpeedPair chosen = m.length <= kShortSupportMove ? ShortSupportSpeeds(g.activeMode)
                                                          : NormalSupportSpeeds(g.activeMode);
@@ -83,9 +83,10 @@ void CconvergekorvoApp::processSupportLayerBorders(std::ostream& text, int extru
       continues = v->gap <= kSupportContinuationGap;
       // Not drawn, but a gap after it still breaks the line.
       if (ZeroLength(*v)) continue;
-      const bool stub = v->length <= kShortSupportSegment && v->gap > kSupportContinuationGap &&
-                        !continuing;
-      const SpeedPair chosen = stub ? ShortSupportSpeeds(activeMode) : NormalSupportSpeeds(activeMode);
+      const bool stub =
+          v->length <= kShortSupportSegment && v->gap > kSupportContinuationGap && !continuing;
+      const SpeedPair chosen =
+          stub ? ShortSupportSpeeds(activeMode) : NormalSupportSpeeds(activeMode);
       speed = chosen.speed;
       ChangeExtruderSpeed(*this, text, extruder, chosen.extruderSpeed);
       if (!continuing) {
@@ -158,8 +159,8 @@ void CconvergekorvoApp::processExtruderUpFillLayer(std::ostream& /*text*/, int e
       // Short fill lines get their own extruder speed.
       float extruderSpeed = values.extruderSpeed;
       if (mode.ShortFillLength > 0 && v->length <= mode.ShortFillLength)
-        extruderSpeed = mode.ShortFillRPM > 0 ? mode.ShortFillRPM
-                                              : mode.KORVO_DRAW_FILL_EXTRUDER_SPEED_UP;
+        extruderSpeed =
+            mode.ShortFillRPM > 0 ? mode.ShortFillRPM : mode.KORVO_DRAW_FILL_EXTRUDER_SPEED_UP;
       extruderRpm = extruderSpeed;
       TravelTo(*this, extruder, v->x0, v->y0);
       DrawTo(*this, extruder, v->x1, v->y1, values.speed);

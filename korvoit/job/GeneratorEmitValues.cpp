@@ -58,9 +58,12 @@ constexpr VariantKeys kSecondFill{
 
 const VariantKeys& KeysOf(FirstLayerVectors kind, bool second) {
   switch (kind) {
-    case FirstLayerVectors::Borders: return second ? kSecondBorders : kFirstBorders;
-    case FirstLayerVectors::Supports: return second ? kSecondSupports : kFirstSupports;
-    case FirstLayerVectors::DownFill: break;
+    case FirstLayerVectors::Borders:
+      return second ? kSecondBorders : kFirstBorders;
+    case FirstLayerVectors::Supports:
+      return second ? kSecondSupports : kFirstSupports;
+    case FirstLayerVectors::DownFill:
+      break;
   }
   return second ? kSecondFill : kFirstFill;
 }
@@ -76,7 +79,7 @@ bool FirstLayerValues(const CconvergekorvoApp& g, FirstLayerVectors kind, LayerV
   const bool second = !g.firstModelLayer && g.printerType == kPrinterKorvoPro && g.secondModelLayer;
   if (!g.firstModelLayer && !second) return false;
   const int material = RaftMaterialClass(g);
-  const int form = material == kMatClassPLA ? kOnPlaForm
+  const int form = material == kMatClassPLA   ? kOnPlaForm
                    : material == kMatClassABS ? kOnAbsForm
                                               : kPlainForm;
   const VariantKeys& keys = KeysOf(kind, second);

@@ -3,8 +3,8 @@
 #include "korvoit/job/GeneratorInterface.h"
 
 #include "korvoit/base/BlowFishEnc.h"
-#include "korvoit/job/CconvergekorvoApp.h"
 #include "korvoit/base/CryptFile.h"
+#include "korvoit/job/CconvergekorvoApp.h"
 #include "korvoit/job/JobFiles.h"
 #include "korvoit/job/JobRunnerState.h"
 

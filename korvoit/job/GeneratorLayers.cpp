@@ -186,8 +186,8 @@ void WriteIslands(CconvergekorvoApp& g, std::ostream& text, int extruder) {
 
   if (!g.borderMoves.Empty()) {
     // Two-material Korvo 3 builds lay an island's hatch before its borders.
-    const bool hatchFirst = g.printerType == kPrinterKorvo3 && g.extruderInUse[1] &&
-                            g.extruderInUse[2];
+    const bool hatchFirst =
+        g.printerType == kPrinterKorvo3 && g.extruderInUse[1] && g.extruderInUse[2];
     for (VertMove* m = g.borderMoves.GetFirstIslandMove(); m;
          m = g.borderMoves.GetNextIslandMove(m)) {
       const int k = m->island;

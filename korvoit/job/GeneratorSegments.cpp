@@ -11,9 +11,7 @@ namespace {
 constexpr float kSliverGap = 0.1f;
 constexpr float kSliverLength = 0.4f;
 
-float Distance(float ax, float ay, float bx, float by) {
-  return std::hypot(ax - bx, ay - by);
-}
+float Distance(float ax, float ay, float bx, float by) { return std::hypot(ax - bx, ay - by); }
 
 bool AnyAboveZero(const Segment& s) { return s.x0 > 0 || s.y0 > 0 || s.x1 > 0 || s.y1 > 0; }
 
@@ -89,7 +87,8 @@ std::vector<Segment> PerforateLoop(const std::vector<SegPoint>& loop, float dash
   for (std::size_t i = 1; i < loop.size(); ++i) {
     const SegPoint& a = loop[i - 1];
     const SegPoint& b = loop[i];
-    const double length = std::hypot(static_cast<double>(b.x) - a.x, static_cast<double>(b.y) - a.y);
+    const double length =
+        std::hypot(static_cast<double>(b.x) - a.x, static_cast<double>(b.y) - a.y);
     if (length <= 0) continue;
     double pos = 0.0;
     while (pos < length) {
@@ -153,8 +152,8 @@ bool TrimDiamondSegment(Segment& s, float retract) {
     // it is left to draw.
     if (length <= 2.0f * retract) return false;
     const SegPoint start = Along({s.x0, s.y0}, {s.x1, s.y1}, retract / static_cast<double>(length));
-    const double rest = std::hypot(static_cast<double>(s.x1) - start.x,
-                                   static_cast<double>(s.y1) - start.y);
+    const double rest =
+        std::hypot(static_cast<double>(s.x1) - start.x, static_cast<double>(s.y1) - start.y);
     const SegPoint end = Along({s.x1, s.y1}, start, retract / rest);
     s = {start.x, start.y, end.x, end.y};
   }

@@ -14,8 +14,8 @@
 namespace {
 
 // Machine start-up.
-constexpr float kStartupZ = 5.0f;           // start-up moves clear the platform by this much
-constexpr float kStartupFeed = 1000.0f;     // mm/min
+constexpr float kStartupZ = 5.0f;        // start-up moves clear the platform by this much
+constexpr float kStartupFeed = 1000.0f;  // mm/min
 constexpr int kFullFanPwm = 100;
 // Printer types 1 and 2 have a single extruder.
 constexpr int kSingleExtruder = 1;
@@ -37,8 +37,8 @@ constexpr float kPurgeStripHalfLength = 45.0f;
 constexpr float kPurgeApproachFeed = 1800.0f;
 
 // Korvo 3 changeover.
-constexpr float kChangeoverMinutes = 1.33f;       // what a changeover adds to the estimates
-constexpr int kChangeoverJumpDistance = 8;        // Z jump while changing over
+constexpr float kChangeoverMinutes = 1.33f;  // what a changeover adds to the estimates
+constexpr int kChangeoverJumpDistance = 8;   // Z jump while changing over
 constexpr int kAfterChangeoverJumpDistance = 2;
 // Extruders of different materials share one standby temperature that suits
 // both, so the idle nozzle neither drips nor clogs.
@@ -89,8 +89,7 @@ constexpr int kProNoJump = 0;
 
 }  // namespace
 
-void CconvergekorvoApp::InitalizeMachine(std::ostream& text, int firstExtruder,
-                                         int extruderCount) {
+void CconvergekorvoApp::InitalizeMachine(std::ostream& text, int firstExtruder, int extruderCount) {
   kvf& w = *writer;
   const PrintMode& mode = activeMode;
   const int e = firstExtruder;
@@ -161,8 +160,7 @@ void CconvergekorvoApp::InitalizeMachine(std::ostream& text, int firstExtruder,
     int chamber = kProChamberMax;
     for (int x = kFirstPrintingExtruder; x <= kLastPrintingExtruder; ++x) {
       const int heat = printModes[static_cast<std::size_t>(x)].ChamberHeat;
-      if (extruderInUse[static_cast<std::size_t>(x)] && heat >= 0 && heat < chamber)
-        chamber = heat;
+      if (extruderInUse[static_cast<std::size_t>(x)] && heat >= 0 && heat < chamber) chamber = heat;
     }
     w.TurnOnChamberHeat(text, chamber, true);
   }
@@ -278,8 +276,7 @@ void CconvergekorvoApp::ExtruderChangeoverOLD(std::ostream& text, int from, int 
   kvf& w = *writer;
   const PrintMode& mode = activeMode;
   auto modeOf = [this](int e) -> const PrintMode& {
-    return e >= 0 && e < kGeneratorExtruders ? printModes[static_cast<std::size_t>(e)]
-                                             : activeMode;
+    return e >= 0 && e < kGeneratorExtruders ? printModes[static_cast<std::size_t>(e)] : activeMode;
   };
 
   w.TurnOffAllExtuders(text);
@@ -322,8 +319,8 @@ void CconvergekorvoApp::ExtruderChangeoverOLD(std::ostream& text, int from, int 
   }
 }
 
-void CconvergekorvoApp::ProExtruderChangeover(std::ostream& text, int from, int to,
-                                              bool initial, int extruderCount) {
+void CconvergekorvoApp::ProExtruderChangeover(std::ostream& text, int from, int to, bool initial,
+                                              int extruderCount) {
   kvf& w = *writer;
   auto purgeX = [this](int e) {
     return e == 1 ? global.PurgePosEx1 : e == 2 ? global.PurgePosEx2 : global.PurgePosEx3;
@@ -375,8 +372,7 @@ void CconvergekorvoApp::ProExtruderChangeover(std::ostream& text, int from, int 
     w.SetJumpParams(text, kProParkJumpDistance, activeMode.ZJumpVelocity,
                     activeMode.ZJumpMinVectorThreshold);
     w.Move(text, fromX, y + kProParkApproach, currentZ, kProFastFeed);
-    w.SetJumpParams(text, kProNoJump, activeMode.ZJumpVelocity,
-                    activeMode.ZJumpMinVectorThreshold);
+    w.SetJumpParams(text, kProNoJump, activeMode.ZJumpVelocity, activeMode.ZJumpMinVectorThreshold);
     w.Move(text, fromX, y, currentZ, kChangeoverFeed);
     w.Move(text, fromX, y + kProParkApproach, currentZ, kChangeoverFeed);
   }

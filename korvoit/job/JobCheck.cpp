@@ -1,8 +1,8 @@
 #include "korvoit/job/JobCheck.h"
 
-#include "korvoit/job/MaterialCodes.h"
 #include "formats/PrinterTypes.h"
 #include "korvoit/SupportGeneration/region_settings.h"
+#include "korvoit/job/MaterialCodes.h"
 
 #include <charconv>
 #include <cmath>
@@ -63,8 +63,7 @@ class Checker {
   // subject names it in the reason ("the raft extruder 2").
   void checkExtruder(const std::string& subject, int extruder) {
     if (extruder < 1 || extruder > extruders_) {
-      refuse(subject + " is not one of the printer's " + std::to_string(extruders_) +
-             " extruders");
+      refuse(subject + " is not one of the printer's " + std::to_string(extruders_) + " extruders");
       return;
     }
     const auto e = static_cast<std::size_t>(extruder);
@@ -96,8 +95,9 @@ class Checker {
     const char* unit = millimetres ? " mm" : " in";
     const std::array<float, 3> volumeInches = global_.buildVolumeInches();
     const auto e = static_cast<std::size_t>(model.extruder);
-    const int materialType =
-        e < check_.materialCodes.size() ? GetMaterialByCode(check_.materialCodes[e]) : kMaterialTypeNone;
+    const int materialType = e < check_.materialCodes.size()
+                                 ? GetMaterialByCode(check_.materialCodes[e])
+                                 : kMaterialTypeNone;
     const PrintMode& mode = JobPrintMode(check_.config, check_.settings, materialType);
     const double shrink[3] = {mode.ShrinkFactorX, mode.ShrinkFactorY, mode.ShrinkFactorZ};
 
@@ -119,8 +119,8 @@ class Checker {
              Number(high[2] - low[2]) + unit);
     }
     // Resting on the bed is the platform's own rule, with the bed at 0.
-    const double layer = millimetres ? mode.KORVO_LAYER_THICKNESS
-                                     : mode.KORVO_LAYER_THICKNESS / kMillimetresPerInch;
+    const double layer =
+        millimetres ? mode.KORVO_LAYER_THICKNESS : mode.KORVO_LAYER_THICKNESS / kMillimetresPerInch;
     const double resting = platform_rest_height(0.0f, layer, !millimetres);
     if (low[2] < -tolerance) {
       refuse(name + " reaches " + Number(-low[2]) + unit + " below the bed");

@@ -63,8 +63,8 @@ float TextFloatValue(std::string_view text) {
     if (exponentEnd > exponent) end = exponentEnd;
   }
   float value = 0.0f;
-  const auto result = std::from_chars(text.data() + start, text.data() + end, value,
-                                      std::chars_format::general);
+  const auto result =
+      std::from_chars(text.data() + start, text.data() + end, value, std::chars_format::general);
   // A number beyond the float range counts as no number.
   if (result.ec != std::errc()) return 0.0f;
   return negative ? -value : value;

@@ -5,12 +5,12 @@
 // minimum layer time) slowed down, paused or cooled so the plastic below
 // has time to set.
 
-#include "korvoit/job/kvf.h"
-#include "korvoit/job/FixedDecimal.h"
-#include "korvoit/job/TextPieces.h"
 #include "korvoit/base/task_pool.h"
 #include "korvoit/base/text_format.h"
+#include "korvoit/job/FixedDecimal.h"
+#include "korvoit/job/TextPieces.h"
 #include "korvoit/job/TruncateToInt.h"
+#include "korvoit/job/kvf.h"
 
 #include <algorithm>
 #include <climits>
@@ -159,10 +159,16 @@ int ExtruderOfTemperature(std::string_view line) {
 // not slowed.
 bool QuickLayerLimit(const PrintMode& mode, int type, float& limit) {
   switch (type) {
-    case 1: case 9: case 12: case 22: case 221: case 222:
+    case 1:
+    case 9:
+    case 12:
+    case 22:
+    case 221:
+    case 222:
       limit = mode.QLBoundaryLimit;
       return true;
-    case 11: case 14:
+    case 11:
+    case 14:
       limit = mode.QLFillLimit;
       return true;
     case 2:
@@ -239,10 +245,22 @@ void ClassifyPiece(std::string_view piece, std::vector<ReadRecord>& records) {
 // Every key the final copy acts on (kvf::copyKorvo); a line with none of
 // them is copied as it is. Each holds an 'M', a '^' or a '<', which most
 // lines (the moves) do not.
-constexpr std::string_view kCopyKeys[] = {
-    "M106", "M107", "M601", "M101", "M201", "M301", "^Time:", "^ModelHeight:", "^LayerCount:",
-    "^MaterialLengthE1:", "^MaterialLengthE2:", "^MaterialLengthE3:", "^Material:",
-    "^LayerTime:", "^InitComplete", "</Summary>"};
+constexpr std::string_view kCopyKeys[] = {"M106",
+                                          "M107",
+                                          "M601",
+                                          "M101",
+                                          "M201",
+                                          "M301",
+                                          "^Time:",
+                                          "^ModelHeight:",
+                                          "^LayerCount:",
+                                          "^MaterialLengthE1:",
+                                          "^MaterialLengthE2:",
+                                          "^MaterialLengthE3:",
+                                          "^Material:",
+                                          "^LayerTime:",
+                                          "^InitComplete",
+                                          "</Summary>"};
 
 bool HoldsCopyKey(std::string_view line) {
   if (line.find_first_of("M^<") == std::string_view::npos) return false;
@@ -415,7 +433,7 @@ int kvf::copyKorvo(std::istream& source, std::ostream& destination, float modelH
   float previousMinutes = 0.0f;
   float previousDistance = 0.0f;
   float layerSeconds = 0.0f;
-  float extra = 0.0f;  // seconds the layer is short of the minimum layer time
+  float extra = 0.0f;     // seconds the layer is short of the minimum layer time
   bool jumpSeen = false;  // the layer lifts Z (M601): it is slow enough already
   bool temporaryFan = false;
   int currentExtruder = 0;
@@ -466,9 +484,9 @@ int kvf::copyKorvo(std::istream& source, std::ostream& destination, float modelH
       const std::string marker =
           Format("^LayerTime: %.4f %.3f %.3f", z, minutes, getLayerDistance(z));
       if (extra > 0.0f && !jumpSeen) {
-        const bool pause = quickLayerAdjust(buffer, destination, configuration.activeMode,
-                                            layerSeconds, currentExtruder,
-                                            configuration.global.Model);
+        const bool pause =
+            quickLayerAdjust(buffer, destination, configuration.activeMode, layerSeconds,
+                             currentExtruder, configuration.global.Model);
         buffer.clear();
         if (pause) {
           const int pauseSeconds = configuration.printModes[currentExtruder].QuickLayerPause;
@@ -537,8 +555,7 @@ bool kvf::quickLayerAdjust(const std::string& layerText, std::ostream& destinati
 
   destination << Format("#QuickLayer P%0.2f O%0.2f D%d", ratio * 100, limit * 100, pause ? 1 : 0)
               << kLineEnd;
-  const int temperature =
-      model == kPrinterKorvoPro && pause ? quickLayerPauseTemp : quickLayerTemp;
+  const int temperature = model == kPrinterKorvoPro && pause ? quickLayerPauseTemp : quickLayerTemp;
   destination << Format("M%d04 S%d P1", extruder, temperature) << kLineEnd;
   destination << Format("M228 P%d S%d", printMode.QLPrimeHoldOff, printMode.QLReverseHoldOff)
               << kLineEnd;
@@ -587,8 +604,7 @@ bool kvf::quickLayerAdjust(const std::string& layerText, std::ostream& destinati
         line = MoveLine(x, yWord, zWord, feed);
       }
       vectorJustStarted = false;
-    } else if (Contains(line, "M227") || Contains(line, "M228") ||
-               Contains(line, "^LayerTime:")) {
+    } else if (Contains(line, "M227") || Contains(line, "M228") || Contains(line, "^LayerTime:")) {
       return;  // the quick-layer settings above hold for the layer
     }
     destination << line << kLineEnd;
@@ -597,8 +613,7 @@ bool kvf::quickLayerAdjust(const std::string& layerText, std::ostream& destinati
 }
 
 int kvf::copyKorvoOld(std::istream& source, std::ostream& destination, float /*ignoredHeight*/,
-                      bool quickLayerFanOn, int /*ignoredCount*/, int temp1, int temp2,
-                      int temp3) {
+                      bool quickLayerFanOn, int /*ignoredCount*/, int temp1, int temp2, int temp3) {
   source.clear();
   source.seekg(0);
   if (destination.tellp() > 0) destination.seekp(0);

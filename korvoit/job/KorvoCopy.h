@@ -11,10 +11,10 @@ struct KVF_VERTICES {
   float x = 0.0f;
   float y = 0.0f;
   float z = 0.0f;
-  float feed = 0.0f;         // mm/min, the F value of the line
-  bool extruderOff = true;   // no extruder was switched on when the move was read
-  int type = 0;              // vector type of the block
-  int extruder = 0;          // 1-3 from the last M101/M201/M301, 0 before any
+  float feed = 0.0f;        // mm/min, the F value of the line
+  bool extruderOff = true;  // no extruder was switched on when the move was read
+  int type = 0;             // vector type of the block
+  int extruder = 0;         // 1-3 from the last M101/M201/M301, 0 before any
 };
 
 // One vector block: the moves from one "#Vector" line to the next.

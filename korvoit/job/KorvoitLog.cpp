@@ -1,17 +1,17 @@
 #include "korvoit/job/KorvoitLog.h"
 
+#include "korvoit/base/KeyText.h"
 #include "korvoit/base/held_output.h"
 #include "korvoit/base/text_format.h"
 #include "korvoit/job/JobRunnerState.h"
-#include "korvoit/base/KeyText.h"
 
 #include <unistd.h>
 
+#include <errno.h>
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <ctime>
-#include <errno.h>
 
 namespace {
 
@@ -41,8 +41,7 @@ std::string TimeStamp() {
   char text[32];
   const std::size_t length = std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
   char withMillis[40];
-  std::snprintf(withMillis, sizeof withMillis, "%.*s.%03d", static_cast<int>(length), text,
-                millis);
+  std::snprintf(withMillis, sizeof withMillis, "%.*s.%03d", static_cast<int>(length), text, millis);
   return withMillis;
 }
 

@@ -8,9 +8,7 @@ bool Between(int code, int low, int high) { return code >= low && code <= high; 
 
 }  // namespace
 
-int GetCodeFromName(const std::string& name) {
-  return korvoit::formats::MaterialCodeOfName(name);
-}
+int GetCodeFromName(const std::string& name) { return korvoit::formats::MaterialCodeOfName(name); }
 
 int GetMaterialByCode(int code) {
   if (code == kMaterialTypeABS || Between(code, 132, 141) || Between(code, 76, 81) ||

@@ -19,11 +19,12 @@ class ClosestIndex;
 class IslandFinder;
 
 // Vector type codes the ordering gives a meaning to.
-inline constexpr int kVertTypeConnector = 2;         // connector that crosses nothing
-inline constexpr int kVertTypeBlockedConnector = 3;  // connector crossing a line: travelled, not drawn
-inline constexpr int kVertTypeSmoothed = 9;          // merged into the next segment
-inline constexpr int kVertTypeOuterBorder = 22;      // outer border loop (LBP)
-inline constexpr int kVertTypeRetracted = 999;       // cut away from a loop's end: not drawn
+inline constexpr int kVertTypeConnector = 2;  // connector that crosses nothing
+inline constexpr int kVertTypeBlockedConnector =
+    3;                                           // connector crossing a line: travelled, not drawn
+inline constexpr int kVertTypeSmoothed = 9;      // merged into the next segment
+inline constexpr int kVertTypeOuterBorder = 22;  // outer border loop (LBP)
+inline constexpr int kVertTypeRetracted = 999;   // cut away from a loop's end: not drawn
 
 // Island number of a move too short to be joined to its island. Negative, so
 // that no island can carry it: labels are -1 (none), 0 or counted from 1, and
@@ -31,10 +32,10 @@ inline constexpr int kVertTypeRetracted = 999;       // cut away from a loop's e
 inline constexpr int kIslandTooShort = -911;
 
 // Insertion modes of MoveList::AddToList and AddToListIsland.
-inline constexpr int kAddNearest = 0;   // 0 or 1: at the nearest place of one move
+inline constexpr int kAddNearest = 0;  // 0 or 1: at the nearest place of one move
 inline constexpr int kAddNearest1 = 1;
-inline constexpr int kAddAppend = 5;    // at the end of the last move
-inline constexpr int kAddNewMove = 6;   // as the first segment of a new move
+inline constexpr int kAddAppend = 5;   // at the end of the last move
+inline constexpr int kAddNewMove = 6;  // as the first segment of a new move
 // Any other mode: into the first move whose Y range holds one of its ends.
 
 // One segment.
@@ -45,9 +46,9 @@ struct Vert {
   float length = 0.0f;         // set by GetVert
   Vert* next = nullptr;
   Vert* prev = nullptr;
-  float angle = 400.0f;        // turn to the next segment in degrees (Calc)
-  int number = 0;              // creation number
-  int type = 0;                // vector type code
+  float angle = 400.0f;  // turn to the next segment in degrees (Calc)
+  int number = 0;        // creation number
+  int type = 0;          // vector type code
   float rank1 = 9999.99f, rank2 = 9999.99f;
 
   // Swaps start and end.
@@ -280,8 +281,8 @@ class MoveList {
   int moveCount_ = 0;
   int islandCount_ = 0;
   int poolSize_ = 0;
-  std::vector<std::unique_ptr<Vert[]>> blocks_;      // every segment made
-  std::vector<std::unique_ptr<VertMove>> moves_;     // every move alive
+  std::vector<std::unique_ptr<Vert[]>> blocks_;   // every segment made
+  std::vector<std::unique_ptr<VertMove>> moves_;  // every move alive
   std::unique_ptr<IslandFinder> islandFinder_;
 };
 

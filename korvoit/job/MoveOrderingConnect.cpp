@@ -130,8 +130,7 @@ void MoveList::ConnectExtra(const MoveList& borders, const MoveList& upFill,
   for (VertMove* m : sequence) {
     if (m == first || m->island != first->island || !m->head) continue;
     Vert* c = GetVert(first->tail->x1, first->tail->y1, m->head->x0, m->head->y0);
-    c->type = own.Crosses(*c) || crossesOthers(*c) ? kVertTypeBlockedConnector
-                                                     : kVertTypeConnector;
+    c->type = own.Crosses(*c) || crossesOthers(*c) ? kVertTypeBlockedConnector : kVertTypeConnector;
     first->InsertAfter(first->tail, c);
     own.Insert(c);
     ParentEatsChild(first, m);

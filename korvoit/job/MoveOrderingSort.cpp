@@ -233,8 +233,7 @@ void MoveList::Combine() {
       if (b == a || b->count == 0 || b->island != a->island) continue;
       const double low = a->minY - kCombineTolerance;
       const double high = a->maxY + kCombineTolerance;
-      const bool touches =
-          (low < b->maxY && b->maxY < high) || (low < b->minY && b->minY < high);
+      const bool touches = (low < b->maxY && b->maxY < high) || (low < b->minY && b->minY < high);
       if (touches) ParentEatsChild(a, b);
     }
   }

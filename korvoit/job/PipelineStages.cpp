@@ -6,11 +6,11 @@
 #include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/region_finding_state.h"
 #include "korvoit/SupportGeneration/supports_state.h"
+#include "korvoit/base/freed_memory.h"
 #include "korvoit/job/CconvergekorvoApp.h"
 #include "korvoit/job/StageMessages.h"
 #include "korvoit/job/sli.h"
 #include "korvoit/zsliceNT/slice_api.h"
-#include "korvoit/base/freed_memory.h"
 
 #include <vector>
 
@@ -34,9 +34,8 @@ void ReturnFreedMemoryAfterStage() {
 class Generator : public BuildFileGenerator {
  public:
   int AddSliceModel(const SliceModelRequest& r) override {
-    return app_->AddSliceModel(r.sliceFile, r.printerType, r.material, r.layerThickness,
-                               r.extruder, r.hatchPattern, r.hatchSpacing, r.diamondLayers,
-                               r.placesBuild);
+    return app_->AddSliceModel(r.sliceFile, r.printerType, r.material, r.layerThickness, r.extruder,
+                               r.hatchPattern, r.hatchSpacing, r.diamondLayers, r.placesBuild);
   }
   void SetFirmwareVersion(const std::string& version) override {
     app_->SetFirmwareVersion(version);
@@ -106,8 +105,8 @@ class ToolStages : public PipelineStages {
     SupportStageMessages messages;
     const int result =
         ::ctl2odf(static_cast<int>(args.size()), argv.data(), r.maxSupportAngle, r.gridSize,
-                  kSupportPattern, kUnused1, kInsetReplacement, kZCompensation, r.layerThickness, kHeight,
-                  kUnused3, r.units, kConvertWorkStl, kIdentity);
+                  kSupportPattern, kUnused1, kInsetReplacement, kZCompensation, r.layerThickness,
+                  kHeight, kUnused3, r.units, kConvertWorkStl, kIdentity);
     // No hand-back here: support generation, which comes next, lays its
     // memory in what region finding freed, and the hand-back after it serves
     // both (handing the pages back and faulting them in again took a tenth
@@ -132,8 +131,8 @@ class ToolStages : public PipelineStages {
     SupportStageMessages messages;
     const int result = ::GenerateDefaults(
         static_cast<int>(args.size()), argv.data(), kWebMode, kUnused1, kUnused2, kUnused3,
-        r.buildExtentInches[0], r.buildExtentInches[1], r.buildExtentInches[2], kUnused4,
-        kUnused5, r.layerInches, kUseEdgeDistance, kBracesAllowed);
+        r.buildExtentInches[0], r.buildExtentInches[1], r.buildExtentInches[2], kUnused4, kUnused5,
+        r.layerInches, kUseEdgeDistance, kBracesAllowed);
     ReturnFreedMemoryAfterStage();
     return FromSupportStage(result, messages);
   }
@@ -177,12 +176,12 @@ struct OwnStageRecords::Records {
   korvoit::supports::TaskRecord supports;
 };
 
-OwnStageRecords::OwnStageRecords() : records_(std::make_unique<Records>()) {
-  tBesideOthers = true;
-}
+OwnStageRecords::OwnStageRecords() : records_(std::make_unique<Records>()) { tBesideOthers = true; }
 
 OwnStageRecords::~OwnStageRecords() { tBesideOthers = false; }
 
-std::unique_ptr<PipelineStages> MakeDefaultPipelineStages() { return std::make_unique<ToolStages>(); }
+std::unique_ptr<PipelineStages> MakeDefaultPipelineStages() {
+  return std::make_unique<ToolStages>();
+}
 
 }  // namespace Velmora

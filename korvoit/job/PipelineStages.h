@@ -17,13 +17,13 @@ namespace Velmora {
 // One slice file for the build.
 struct SliceModelRequest {
   std::string sliceFile;
-  int printerType = 3;        // printer build configuration: 2 or 3
-  int material = 0;           // material type, or 0 / 1 for a model (ABS or not)
-  float layerThickness = 0;   // mm
+  int printerType = 3;       // printer build configuration: 2 or 3
+  int material = 0;          // material type, or 0 / 1 for a model (ABS or not)
+  float layerThickness = 0;  // mm
   int extruder = 0;
   int hatchPattern = 0;
   float hatchSpacing = 0;
-  int diamondLayers = 0;      // 0 or 1
+  int diamondLayers = 0;  // 0 or 1
   // The build is centred on the plate by the files that place it: the
   // parts' (with their rafts and shells), not their supports'.
   bool placesBuild = true;
@@ -68,10 +68,10 @@ struct RegionFindingRequest {
   std::string triangleListFile;  // "<stem>.ctl"
   std::string parameterFile;     // the support parameter file
   std::string workStl;
-  int maxSupportAngle = 30;      // degrees
+  int maxSupportAngle = 30;  // degrees
   int gridSize = 10;
-  int units = 1;                 // 1 millimetres, 0 inches
-  double layerThickness = 0;     // in the model's units
+  int units = 1;              // 1 millimetres, 0 inches
+  double layerThickness = 0;  // in the model's units
   bool removeOverhangRegions = true;
   double overhangThresholdMM = 0.2;
 };
@@ -79,8 +79,8 @@ struct RegionFindingRequest {
 // Support generation from a part's region definition file into its support
 // STL "<stem>_s.stl".
 struct SupportGenerationRequest {
-  std::string regionFile;      // "<stem>.odf"
-  std::string parameterFile;   // the support parameter file
+  std::string regionFile;     // "<stem>.odf"
+  std::string parameterFile;  // the support parameter file
   std::array<float, 3> buildExtentInches{};
   float layerInches = 0;
 };

@@ -112,7 +112,7 @@ class PointGrid {
   // The points of each cell in the order they came, chained through one
   // array (a vector per cell would cost an allocation per cell).
   CellChains<Point> cells_;
-  std::vector<Point> odd_;  // points with a non-finite coordinate: always visited
+  std::vector<Point> odd_;    // points with a non-finite coordinate: always visited
   std::vector<State> state_;  // by id
   std::size_t live_ = 0;
   std::size_t built_ = 0;

@@ -42,20 +42,35 @@ struct Speeds {
 
 Speeds SpeedsOfType(const PrintMode& mode, int type) {
   switch (type) {
-    case 1: case 9: case 12: case 22: case 37: case 221: case 222: case 225: case 227:
+    case 1:
+    case 9:
+    case 12:
+    case 22:
+    case 37:
+    case 221:
+    case 222:
+    case 225:
+    case 227:
       return {mode.KORVO_DRAW_BORDER_SPEED, mode.KORVO_DRAW_BORDER_EXTRUDER_SPEED, true};
     case 2:
       return {mode.KORVO_DRAW_HATCH_SPEED, mode.KORVO_DRAW_HATCH_EXTRUDER_SPEED, true};
-    case 11: case 14: case 226:
+    case 11:
+    case 14:
+    case 226:
       return {mode.KORVO_DRAW_FILL_SPEED, mode.KORVO_DRAW_FILL_EXTRUDER_SPEED, true};
-    case 26: case 28: case 29:
+    case 26:
+    case 28:
+    case 29:
       return {mode.KORVO_DRAW_SUPPORT_SPEED, mode.KORVO_DRAW_SUPPORT_EXTRUDER_SPEED, true};
-    case 31: case 34:
+    case 31:
+    case 34:
       return {mode.KORVO_DRAW_RAFT_PLATFORM_SPEED, mode.KORVO_DRAW_RAFT_PLATFORM_EXTRUDER_SPEED,
               true};
-    case 32: case 35:
+    case 32:
+    case 35:
       return {mode.KORVO_DRAW_RAFT_SPEED, mode.KORVO_DRAW_RAFT_EXTRUDER_SPEED, true};
-    case 33: case 36:
+    case 33:
+    case 36:
       return {mode.KORVO_DRAW_RAFT_PART_SPEED, mode.KORVO_DRAW_RAFT_PART_EXTRUDER_SPEED, true};
     default:
       return {};
@@ -120,9 +135,8 @@ void kvf::bteBlock(const KVF_VECTOR_BLOCK_INFO& block) {
     const float y = point.y * w.scale;
     window.Push(x, y);
     bool corner = false;
-    if (window.count == 3 &&
-        BreakAngle(window.x[0], window.y[0], window.x[1], window.y[1], window.x[2],
-                   window.y[2]) > kSharpCornerLimit) {
+    if (window.count == 3 && BreakAngle(window.x[0], window.y[0], window.x[1], window.y[1],
+                                        window.x[2], window.y[2]) > kSharpCornerLimit) {
       ++w.corners;
       ++cornerCount;
       corner = true;

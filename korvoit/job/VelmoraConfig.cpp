@@ -1,7 +1,7 @@
 #include "korvoit/job/VelmoraConfig.h"
 
-#include "korvoit/job/MaterialCodes.h"
 #include "formats/PrinterTypes.h"
+#include "korvoit/job/MaterialCodes.h"
 
 namespace Velmora {
 
@@ -74,8 +74,7 @@ std::array<float, 3> GlobalConfig::buildVolumeInches() const {
 }
 
 std::string GlobalConfig::getFirmwareVersion() const {
-  if (KorvoModel == kPrinterKorvo2 || KorvoModel == kPrinterKorvo3)
-    return firmware_version;
+  if (KorvoModel == kPrinterKorvo2 || KorvoModel == kPrinterKorvo3) return firmware_version;
   return Type1FirmwareVersion;
 }
 

@@ -70,7 +70,9 @@ void Model::init() {
   lastError.clear();
 }
 
-void Model::setModelWorkName(const std::string& path) { workName = StripExtension(path) + kWorkSuffix; }
+void Model::setModelWorkName(const std::string& path) {
+  workName = StripExtension(path) + kWorkSuffix;
+}
 
 std::string Model::stageName(const char* suffix) const { return StripExtension(workName) + suffix; }
 
@@ -148,13 +150,15 @@ void Model::AbsoluteTranslate(double x, double y) {
 void Model::RotateAboutExtentsCenter(double ax, double ay, double az, double, double, double) {
   const double toRadians = std::numbers::pi / 180.0;
   VmModelMatrix rotation;
-  rotation.multiply(VmModelMatrix::RotationY(ay * toRadians), VmModelMatrix::RotationX(ax * toRadians));
+  rotation.multiply(VmModelMatrix::RotationY(ay * toRadians),
+                    VmModelMatrix::RotationX(ax * toRadians));
   rotation.multiply(VmModelMatrix::RotationZ(az * toRadians), rotation);
   RotateAboutExtentsCenter(rotation);
 }
 
 void Model::RotateAboutExtentsCenter(const VmModelMatrix& rotation) {
-  const float c[3] = {(extentsMin[0] + extentsMax[0]) / 2.0f, (extentsMin[1] + extentsMax[1]) / 2.0f,
+  const float c[3] = {(extentsMin[0] + extentsMax[0]) / 2.0f,
+                      (extentsMin[1] + extentsMax[1]) / 2.0f,
                       (extentsMin[2] + extentsMax[2]) / 2.0f};
   VmModelMatrix t;
   t.multiply(rotation, VmModelMatrix::Translation(-c[0], -c[1], -c[2]));

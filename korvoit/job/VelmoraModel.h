@@ -24,9 +24,9 @@ enum MODEL_TYPE : int {
 };
 
 // Results of the STL readers and writers other than 0 (success).
-inline constexpr int kStlCannotOpen = 1;  // the file cannot be opened or read
-inline constexpr int kStlCutShort = 2;    // the file ends before the data it announces
-inline constexpr int kStlTooLarge = 3;    // more triangles than a 32-bit count can name
+inline constexpr int kStlCannotOpen = 1;   // the file cannot be opened or read
+inline constexpr int kStlCutShort = 2;     // the file ends before the data it announces
+inline constexpr int kStlTooLarge = 3;     // more triangles than a 32-bit count can name
 inline constexpr int kStlCannotWrite = 4;  // the file cannot be written
 
 // Triangles of a binary STL file that one task reads and converts.

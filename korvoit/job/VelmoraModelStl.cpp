@@ -2,13 +2,13 @@
 // binary readers, the plain binary writers and the enciphered work STL.
 #include "korvoit/job/VelmoraModel.h"
 
-#include "korvoit/base/file_replacing.h"
 #include "korvoit/SupportGeneration/file_utils.h"
+#include "korvoit/base/WorkStl.h"
+#include "korvoit/base/file_replacing.h"
 #include "korvoit/base/positional_io.h"
 #include "korvoit/base/stdio_file.h"
 #include "korvoit/base/task_pool.h"
 #include "korvoit/job/JobFiles.h"
-#include "korvoit/base/WorkStl.h"
 
 #include <algorithm>
 #include <bit>
@@ -172,8 +172,8 @@ int Model::ReadASCIIISTL(const std::string& path) {
         if (!nextPieces(corner)) return cutShort();
         // A short vertex line leaves its missing coordinates at 0.
         for (std::size_t a = 0; a < 3; ++a) {
-          vertex[a] = a + 1 < corner.size() ? static_cast<float>(string_to_double(corner[a + 1]))
-                                            : 0.0f;
+          vertex[a] =
+              a + 1 < corner.size() ? static_cast<float>(string_to_double(corner[a + 1])) : 0.0f;
         }
         widenExtents(vertex);
       }
@@ -278,7 +278,8 @@ int Model::ReadBinarySTL(const std::string& path, int threads) {
     const bool whole = fillFromRecords(
         count, threads,
         [fd](std::size_t first, std::size_t n, unsigned char* scratch) -> const unsigned char* {
-          return korvoit::read_fully_at(fd, scratch, n * kRecordSize, kBinaryHeadSize + first * kRecordSize)
+          return korvoit::read_fully_at(fd, scratch, n * kRecordSize,
+                                        kBinaryHeadSize + first * kRecordSize)
                      ? scratch
                      : nullptr;
         });

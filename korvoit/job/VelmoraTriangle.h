@@ -6,8 +6,8 @@
 namespace Velmora {
 
 struct Triangle {
-  float vertices[3][3] = {};  // corners in model units
-  float normal[3] = {};       // unit normal
+  float vertices[3][3] = {};    // corners in model units
+  float normal[3] = {};         // unit normal
   std::uint16_t attribute = 0;  // attribute word of the STL record (0 for ASCII)
 
   // The unit normal (A - C) x (B - C) of corners a, b, c, in single

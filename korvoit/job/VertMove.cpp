@@ -113,9 +113,9 @@ void VertMove::CalcDistances() {
       continue;
     }
     // Clamped: rounding may push the cosine of a straight turn past 1.
-    const double cosine =
-        std::clamp((ax * bx + ay * by) / (std::sqrt(ax * ax + ay * ay) * std::sqrt(bx * bx + by * by)),
-                   -1.0, 1.0);
+    const double cosine = std::clamp(
+        (ax * bx + ay * by) / (std::sqrt(ax * ax + ay * ay) * std::sqrt(bx * bx + by * by)), -1.0,
+        1.0);
     double degrees = std::acos(cosine) * kDegreesPerRadian;
     if (cross < 0.0) degrees = 360.0 - degrees;
     v->angle = static_cast<float>(degrees);

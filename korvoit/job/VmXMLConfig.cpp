@@ -1,11 +1,11 @@
 #include "korvoit/job/VmXMLConfig.h"
 
+#include "formats/PrinterTypes.h"
 #include "korvoit/base/BlowFishEnc.h"
 #include "korvoit/base/CryptFile.h"
 #include "korvoit/base/KeyText.h"
 #include "korvoit/job/KeyValueSetter.h"
 #include "korvoit/job/KorvoitLog.h"
-#include "formats/PrinterTypes.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -126,14 +126,15 @@ void VmXMLConfig::didStartElement(const std::string& name) {
     } else {
       return;
     }
-    if (CurrentMaterial == kSectionStandard || CurrentMaterial == kSectionFine)
-      PrintMode.emplace();
+    if (CurrentMaterial == kSectionStandard || CurrentMaterial == kSectionFine) PrintMode.emplace();
   }
 }
 
 void VmXMLConfig::endColorComponent(const std::string& name,
                                     const std::optional<std::string>& text) {
-  VelmoraColor1* color = modelColorOpen ? &ModelColor : backgroundColorOpen ? &BkgrndColor : nullptr;
+  VelmoraColor1* color = modelColorOpen        ? &ModelColor
+                         : backgroundColorOpen ? &BkgrndColor
+                                               : nullptr;
   if (!color || !text) return;
   // Components keep the low 8 bits of the number, as a byte store does.
   const auto value = static_cast<std::uint8_t>(static_cast<unsigned>(TextIntValue(*text)));
@@ -145,8 +146,7 @@ void VmXMLConfig::endColorComponent(const std::string& name,
     color->blue = value;
 }
 
-void VmXMLConfig::didEndElement(const std::string& name,
-                                const std::optional<std::string>& text) {
+void VmXMLConfig::didEndElement(const std::string& name, const std::optional<std::string>& text) {
   if (SameElementName(name, kConfigRootElement)) return;
   // Everything of the older printers' sections, and after them until a
   // Korvo 3 section starts again, is skipped.
@@ -195,15 +195,24 @@ void VmXMLConfig::didEndElement(const std::string& name,
 
 Velmora::ConfigMaterial* PrintModeSlot(Velmora::Config& config, int slotIndex) {
   switch (slotIndex) {
-    case 0: return &config.absStandard;
-    case 1: return &config.absFine;
-    case 2: return &config.plaStandard;
-    case 3: return &config.plaFine;
-    case 4: return &config.rpetStandard;
-    case 5: return &config.rpetFine;
-    case 6: return &config.wssStandard;
-    case 7: return &config.wssFine;
-    default: return nullptr;
+    case 0:
+      return &config.absStandard;
+    case 1:
+      return &config.absFine;
+    case 2:
+      return &config.plaStandard;
+    case 3:
+      return &config.plaFine;
+    case 4:
+      return &config.rpetStandard;
+    case 5:
+      return &config.rpetFine;
+    case 6:
+      return &config.wssStandard;
+    case 7:
+      return &config.wssFine;
+    default:
+      return nullptr;
   }
 }
 

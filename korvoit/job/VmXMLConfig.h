@@ -70,7 +70,7 @@ class VmXMLConfig : public VmXMLParserDelegate {
   int KorvoModel = 2;  // as read: 0 KORVO, 1 KORVO2, 3 KORVO3
   int Material = 0;
   int BuildStyle = 0;
-  std::vector<VmXMLPrintMode> PrintModes;  // in file order
+  std::vector<VmXMLPrintMode> PrintModes;   // in file order
   std::optional<VmXMLPrintMode> PrintMode;  // the mode being read
 
  private:

@@ -1,11 +1,11 @@
 #include "korvoit/job/VmXMLParams.h"
 
-#include "korvoit/base/CryptFile.h"
 #include "formats/JobXmlFormat.h"
+#include "formats/PrinterTypes.h"
+#include "korvoit/base/CryptFile.h"
 #include "korvoit/job/KeyValueSetter.h"
 #include "korvoit/job/KorvoitLog.h"
 #include "korvoit/job/MaterialCodes.h"
-#include "formats/PrinterTypes.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -21,7 +21,6 @@ namespace fs = std::filesystem;
 // "default_korvo" values as the reader keeps them (JobKorvoOf).
 constexpr int kJobKorvo2 = 1;
 constexpr int kJobKorvo3 = 3;
-
 
 constexpr int kFirstExtruderId = 0;
 constexpr int kLastExtruderId = 3;
@@ -169,7 +168,8 @@ void ApplyJob(const VmXMLParams& reader, const std::string& jobPath, Velmora::Co
     if (entry.name.empty()) continue;
     // The job decides which files are read and written: only files of its
     // own folder, so that derived files land there too.
-    std::string sourcePath = jobFolder.empty() ? std::string() : ResolvePartFile(entry.name, jobFolder);
+    std::string sourcePath =
+        jobFolder.empty() ? std::string() : ResolvePartFile(entry.name, jobFolder);
     if (sourcePath.empty()) {
       KorvoitLogf("Model file \"%s\" is not a regular file inside the job folder; it is ignored",
                   entry.name.c_str());

@@ -52,9 +52,9 @@ struct ParserContextFree {
 }  // namespace
 
 bool SameElementName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(),
-                    [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return AsciiLower(x) == AsciiLower(y);
+         });
 }
 
 bool IsAnyOf(std::string_view name, std::initializer_list<std::string_view> candidates) {
@@ -143,8 +143,8 @@ struct VmXMLParser::Pass {
     Pass& pass = of(user);
     std::string message = error->message ? error->message : "XML error";
     message = std::string(Trim(message));
-    pass.fail(std::move(message), "line " + std::to_string(error->line) + ", column " +
-                                      std::to_string(error->int2));
+    pass.fail(std::move(message),
+              "line " + std::to_string(error->line) + ", column " + std::to_string(error->int2));
   }
 };
 

@@ -1,7 +1,7 @@
 // korvoit: the slicing tool the application starts once per job.
-#include "korvoit/job/KorvoitMain.h"
 #include "korvoit/base/glibc_tunables.h"
 #include "korvoit/base/task_pool.h"
+#include "korvoit/job/KorvoitMain.h"
 
 #include <malloc.h>
 

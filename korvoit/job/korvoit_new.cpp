@@ -39,4 +39,6 @@ void operator delete[](void* p) noexcept { korvoit::thread_cached_release(p); }
 void operator delete(void* p, std::size_t) noexcept { korvoit::thread_cached_release(p); }
 void operator delete[](void* p, std::size_t) noexcept { korvoit::thread_cached_release(p); }
 void operator delete(void* p, const std::nothrow_t&) noexcept { korvoit::thread_cached_release(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { korvoit::thread_cached_release(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+  korvoit::thread_cached_release(p);
+}

@@ -163,9 +163,7 @@ void kvf::SetMaterialLengthE3(std::ostream& out, MATERIAL_PROPERTIES material) {
 
 void kvf::TotalZLayer(std::ostream& out, float z) { out << "^ModelHeight:" << z << '\n'; }
 
-void kvf::TotalLayerCount(std::ostream& out, int count) {
-  out << "^LayerCount:" << count << '\n';
-}
+void kvf::TotalLayerCount(std::ostream& out, int count) { out << "^LayerCount:" << count << '\n'; }
 
 void kvf::LayerThickness(std::ostream& out, float thickness) {
   out << "^LayerHeight:" << thickness << '\n';
@@ -190,7 +188,8 @@ void kvf::SidewalkBorders(std::ostream& out, bool on) {
 }
 
 void kvf::SidewalkPerf(std::ostream& out, float on, float off) {
-  out << "^SidewalkPref:" << "on:" << on << "off:" << off << '\n';
+  out << "^SidewalkPref:"
+      << "on:" << on << "off:" << off << '\n';
 }
 
 void kvf::Density(std::ostream& out, int density) {
@@ -202,9 +201,7 @@ void kvf::Hatch(std::ostream& out, int pattern) {
   out << "^Pattern:" << korvoit::formats::PatternWord(pattern) << '\n';
 }
 
-void kvf::Version(std::ostream& out, const char* version) {
-  TextHeader(out, "^Version:", version);
-}
+void kvf::Version(std::ostream& out, const char* version) { TextHeader(out, "^Version:", version); }
 
 void kvf::KorvoType(std::ostream& out, int type) { out << "^Korvo:" << type << '\n'; }
 
@@ -292,8 +289,8 @@ void kvf::DwellSecs(std::ostream& out, int seconds) { out << "G4 P" << seconds <
 
 void kvf::DwellSteps(std::ostream& out, int steps) { out << "G4 S" << steps << '\n'; }
 
-void kvf::TurnOnExtuderStop(std::ostream& out, int primeSteps, int reverseSteps,
-                            int primeExtruder, int reverseExtruder) {
+void kvf::TurnOnExtuderStop(std::ostream& out, int primeSteps, int reverseSteps, int primeExtruder,
+                            int reverseExtruder) {
   out << "M227 P" << primeSteps << " S" << reverseSteps << " G" << primeExtruder << " F"
       << reverseExtruder << '\n';
 }

@@ -121,13 +121,13 @@ class kvf {
   // When false, loadKorvo keeps no blocks: each goes into the estimate as
   // soon as it is read (the generator needs the estimate alone).
   bool keepReadBlocks = true;
-  float moveMinX = 0.0f, moveMaxX = 0.0f;     // extents of the moves after "^InitComplete"
+  float moveMinX = 0.0f, moveMaxX = 0.0f;  // extents of the moves after "^InitComplete"
   float moveMinY = 0.0f, moveMaxY = 0.0f;
   float moveMinZ = 0.0f, moveMaxZ = 0.0f;
-  float startZ = 0.0f;        // Z at which the estimate starts
-  float dwellSeconds = 0.0f;  // dwells read from the text
-  float layerDistance = 0.0f; // filament length of the layer being copied
-  bool fanOn = false;         // the copy has seen M106 more recently than M107
+  float startZ = 0.0f;         // Z at which the estimate starts
+  float dwellSeconds = 0.0f;   // dwells read from the text
+  float layerDistance = 0.0f;  // filament length of the layer being copied
+  bool fanOn = false;          // the copy has seen M106 more recently than M107
 
   // Reads the build text from its start into blocks and runs the estimate;
   // progress, when given, gets the percentage read after every line.
@@ -137,8 +137,8 @@ class kvf {
   // The final form of the build text (printer types 3 to 5) or of the
   // summary: header values filled in, layer markers rewritten, quick layers
   // adjusted, "\r\n" line ends. Returns 0.
-  int copyKorvo(std::istream& source, std::ostream& destination, float modelHeight,
-                int layerCount, int ignored1, int ignored2, int ignored3, Config configuration);
+  int copyKorvo(std::istream& source, std::ostream& destination, float modelHeight, int layerCount,
+                int ignored1, int ignored2, int ignored3, Config configuration);
   // The final form for printer types 1 and 2: quick layers are cooled and
   // parked instead of slowed. Returns 0.
   int copyKorvoOld(std::istream& source, std::ostream& destination, float ignoredHeight,

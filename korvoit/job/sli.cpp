@@ -1,7 +1,7 @@
 #include "korvoit/job/sli.h"
 
-#include "korvoit/job/KorvoitLog.h"
 #include "korvoit/base/task_pool.h"
+#include "korvoit/job/KorvoitLog.h"
 #include "korvoit/zsliceNT/slice_api.h"
 
 #include <algorithm>
@@ -478,8 +478,8 @@ bool sli::makePlannedFills(const std::vector<PlannedFills>& planned) {
   std::atomic<bool> tooLarge{false};
   std::atomic<std::uint64_t> pieces{0};  // of all fills made so far
   const LineWidthBatch insets;
-  const auto threads = std::min<std::size_t>(
-      runs, static_cast<std::size_t>(korvoit::configured_thread_count()));
+  const auto threads =
+      std::min<std::size_t>(runs, static_cast<std::size_t>(korvoit::configured_thread_count()));
   // A hatcher's buffers are large and its lines do not depend on what it
   // hatched before: a task takes one from the shelf and puts it back, so
   // there are never more than threads of them.

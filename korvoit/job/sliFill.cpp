@@ -341,10 +341,10 @@ std::vector<float> sli::DoHatch(NEWHATCH& hatcher, float angle, float spacing,
   // A spacing of 0 (or none) would ask for endless lines.
   if (!(h > 0.0f) || !std::isfinite(h)) return pieces;
   hatcher.hatchSpacing = h;
-  const std::span<const float> segments(block.points.data(),
-                                        std::min<std::size_t>(block.points.size(),
-                                                              static_cast<std::size_t>(
-                                                                  std::max(block.count, 0))));
+  const std::span<const float> segments(
+      block.points.data(),
+      std::min<std::size_t>(block.points.size(),
+                            static_cast<std::size_t>(std::max(block.count, 0))));
   for (const auto& [first, last] : ClosedLoops(segments)) {
     const std::span<const float> loop = segments.subspan(4 * first, 4 * (last - first));
     float lowX = loop[0], highX = loop[0], lowY = loop[1], highY = loop[1];

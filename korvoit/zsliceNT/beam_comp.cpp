@@ -105,7 +105,8 @@ DynArray<PbVec2f> BeamComp::add_extra_points(float D, const Polyline2f& polyline
     const PbVec2f fwd = after - p;
     const float f = length(fwd);
     float at = 0.0f;
-    if (place_additional_point(D, e, f, angle, at)) out.push_back(e > 0.0f ? p + back * (at / e) : p);
+    if (place_additional_point(D, e, f, angle, at))
+      out.push_back(e > 0.0f ? p + back * (at / e) : p);
     out.push_back(p);
     if (place_additional_point(D, f, e, angle, at) && f > 0.0f) out.push_back(p + fwd * (at / f));
   }

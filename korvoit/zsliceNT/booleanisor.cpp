@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 
-
 void SegsStarting::add(SegsStarting* to, int count) {
   edges.push_back(LineEntry{to, count});
   if (to->point.x < min_x)

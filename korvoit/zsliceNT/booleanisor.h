@@ -144,8 +144,7 @@ bool engine_coordinate_ok(float c);
 class EngineRangeError : public std::range_error {
  public:
   explicit EngineRangeError(float coordinate)
-      : std::range_error("coordinate beyond the range of the polygon engine"),
-        value(coordinate) {}
+      : std::range_error("coordinate beyond the range of the polygon engine"), value(coordinate) {}
   float value;
 };
 

@@ -64,8 +64,10 @@ int filterPolylist(POLYLIST* list, POLYLIST* reference, POLYLIST* out) {
     const double area = p->calcPolyArea();
     const bool keep = area < 0.0 || area > kSliverArea ||
                       (area > 0.0 && overlap_area(p, reference) >= kMinOverlapShare * area);
-    if (keep) append_copy(out, p);
-    else dropped = 1;
+    if (keep)
+      append_copy(out, p);
+    else
+      dropped = 1;
   }
   out->update_all_extents();
   return dropped;

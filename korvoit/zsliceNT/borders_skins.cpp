@@ -5,8 +5,8 @@
 #include <span>
 #include <vector>
 
-#include "korvoit/zsliceNT/contour_engine.h"
 #include "korvoit/zsliceNT/contour_boolean.h"
+#include "korvoit/zsliceNT/contour_engine.h"
 #include "korvoit/zsliceNT/layer_tasks.h"
 #include "korvoit/zsliceNT/polylist.h"
 #include "korvoit/zsliceNT/slice_file.h"
@@ -33,7 +33,6 @@ constexpr double kNarrowAreaDistance = 0.5;
 bool aborted() { return state().abortZslice != 0; }
 
 bool has_contours(const POLYLIST* list) { return list != nullptr && !list->empty(); }
-
 
 // list offset inward by distance in steps of at most kMaxOffsetStep: by the
 // beam inset when the run asks for it, else by the contour offsetting.
@@ -209,9 +208,8 @@ void generateSkins(CSLICELAYER* first, CSLICELAYER* last, int downCount, int upC
   const std::vector<CSLICELAYER*> layers = layers_from(first, last);
   // Skins are gathered from the neighbours' borders before any layer's
   // borders change, then applied layer by layer.
-  forEachLayerTask(layers.size(), [&](std::size_t i) {
-    gatherLayerSkins(layers, i, downCount, upCount);
-  });
+  forEachLayerTask(layers.size(),
+                   [&](std::size_t i) { gatherLayerSkins(layers, i, downCount, upCount); });
   if (aborted()) return;
   forEachLayerTask(layers.size(), [&](std::size_t i) { applyLayerSkins(layers[i]); });
 }
@@ -233,7 +231,8 @@ int outputLBPs(CSLICELAYER* layer, STREAM* stream) {
   int written = 0;
   for (CSLAYERBDER* b = layer->boundaries; b != nullptr; b = b->next) {
     if (!b->has_contours()) continue;
-    if (state().ui->randomize != 0) b->set_contours(POLYLIST::randomizePolylist(b->take_contours()));
+    if (state().ui->randomize != 0)
+      b->set_contours(POLYLIST::randomizePolylist(b->take_contours()));
     if (!b->has_contours()) continue;
     int tag = SLI_LBP;
     if (written > 0) tag = b->next != nullptr ? SLI_LBPADD : SLI_LBPIN;

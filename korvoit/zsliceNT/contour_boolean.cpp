@@ -131,8 +131,8 @@ POLYLINE* POLYLIST::findIntersectingPolyline(const POLYLINE* polyline) const {
   if (polyline == nullptr) return nullptr;
   const std::unique_ptr<POLYLIST> probe = alone_in_list(*this, polyline);
   for (const POLYLINE* p = head; p != nullptr; p = p->next) {
-    const std::unique_ptr<POLYLIST> common(intersect_polylists(
-        alone_in_list(*this, p).release(), probe.get(), KEEP_SECOND_OPERAND));
+    const std::unique_ptr<POLYLIST> common(
+        intersect_polylists(alone_in_list(*this, p).release(), probe.get(), KEEP_SECOND_OPERAND));
     if (!is_empty(common.get())) return new POLYLINE(p, 0);
   }
   return nullptr;
@@ -155,7 +155,8 @@ double POLYLIST::smallestHole(POLYLIST* list) {
 void POLYLIST::remove_all_small_areas(POLYLIST* list, double limit) {
   if (list == nullptr) return;
   const double floor_area = std::fabs(limit);
-  delete_polylines_where(list, [&](POLYLINE* p) { return std::fabs(p->calcPolyArea()) < floor_area; });
+  delete_polylines_where(list,
+                         [&](POLYLINE* p) { return std::fabs(p->calcPolyArea()) < floor_area; });
 }
 
 void POLYLIST::remove_small_areas(POLYLIST* list, double limit) {

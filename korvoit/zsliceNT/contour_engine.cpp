@@ -7,8 +7,8 @@
 #include "korvoit/zsliceNT/poly_boolean.h"
 #include "korvoit/zsliceNT/polygon_state.h"
 #include "korvoit/zsliceNT/polylist.h"
-#include "korvoit/zsliceNT/userinfo.h"
 #include "korvoit/zsliceNT/slicer_state.h"
+#include "korvoit/zsliceNT/userinfo.h"
 
 using korvoit::slicer::state;
 
@@ -90,8 +90,7 @@ POLYLIST* checked_inset(POLYLIST* list, double d) {
   // Points beyond the engine's range end the run in the union; the steps
   // before it stay defined for any input.
   const Polylist2f cleaned = with_range_check(engine_units(hifi, scale), [&] {
-    const Polylist2f moved =
-        BeamComp::inset(contours, static_cast<float>(hifi ? d * scale : d));
+    const Polylist2f moved = BeamComp::inset(contours, static_cast<float>(hifi ? d * scale : d));
     return booleanize(moved);
   });
   return hifi ? create_old(cleaned, scale) : create_old(cleaned);

@@ -34,8 +34,7 @@ bool POLYLIST::Collinear(const DPOINT& a, const DPOINT& b, const DPOINT& c) {
 
 bool POLYLIST::Xor(bool p, bool q) { return p != q; }
 
-bool POLYLIST::IntersectProp(const DPOINT& a, const DPOINT& b, const DPOINT& c,
-                             const DPOINT& d) {
+bool POLYLIST::IntersectProp(const DPOINT& a, const DPOINT& b, const DPOINT& c, const DPOINT& d) {
   if (Collinear(a, b, c) || Collinear(a, b, d) || Collinear(c, d, a) || Collinear(c, d, b))
     return false;
   return Xor(Left(a, b, c), Left(a, b, d)) && Xor(Left(c, d, a), Left(c, d, b));
@@ -49,8 +48,8 @@ bool POLYLIST::Between(const DPOINT& a, const DPOINT& b, const DPOINT& c) {
 }
 
 bool POLYLIST::Intersect(const DPOINT& a, const DPOINT& b, const DPOINT& c, const DPOINT& d) {
-  return IntersectProp(a, b, c, d) || Between(a, b, c) || Between(a, b, d) ||
-         Between(c, d, a) || Between(c, d, b);
+  return IntersectProp(a, b, c, d) || Between(a, b, c) || Between(a, b, d) || Between(c, d, a) ||
+         Between(c, d, b);
 }
 
 bool POLYLIST::nonparallel_intersection(const DPOINT& a, const DPOINT& b, const DPOINT& c,

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/Foundation/ProcessExit.h"
 #include "korvoit/base/text_format.h"
-#include "korvoit/zsliceNT/userinfo.h"
 #include "korvoit/zsliceNT/slicer_state.h"
+#include "korvoit/zsliceNT/userinfo.h"
+#include "platform/Foundation/ProcessExit.h"
 
 using korvoit::slicer::state;
 
@@ -70,7 +70,9 @@ void USERINFO::gerrexit(const char* format, va_list args) {
   abort_run(korvoit::vformat(format, args));
 }
 
-void USERINFO::gdump(const char* format, va_list args) { gdump_text(korvoit::vformat(format, args)); }
+void USERINFO::gdump(const char* format, va_list args) {
+  gdump_text(korvoit::vformat(format, args));
+}
 
 int strieq(const char* a, const char* b) {
   if (a == nullptr || b == nullptr) return a == b ? 1 : 0;

@@ -41,16 +41,22 @@ HATCHINFO::HATCHINFO(const HATCHINFO& other)
 
 HATCHINFO::~HATCHINFO() {
   if (owner == nullptr) return;
-  if (prev != nullptr) prev->next = next;
-  else owner->first = next;
-  if (next != nullptr) next->prev = prev;
-  else owner->last = prev;
+  if (prev != nullptr)
+    prev->next = next;
+  else
+    owner->first = next;
+  if (next != nullptr)
+    next->prev = prev;
+  else
+    owner->last = prev;
 }
 
 void HATCHINFO::set_direction() {
   // One correction only: callers give angles within one turn of [0, 360).
-  if (angle >= kFullTurn) angle -= kFullTurn;
-  else if (angle < 0.0) angle += kFullTurn;
+  if (angle >= kFullTurn)
+    angle -= kFullTurn;
+  else if (angle < 0.0)
+    angle += kFullTurn;
   vector_x = std::cos(angle * kHatchRadiansPerDegree);
   vector_y = std::sin(angle * kHatchRadiansPerDegree);
   if (std::fmod(angle, kQuarterTurn) == 0.0) {
@@ -84,8 +90,10 @@ void HATCHINFOLIST::append_hatchinfo(HATCHINFO* record) {
   record->owner = this;
   record->next = nullptr;
   record->prev = last;
-  if (last != nullptr) last->next = record;
-  else first = record;
+  if (last != nullptr)
+    last->next = record;
+  else
+    first = record;
   last = record;
 }
 
@@ -112,7 +120,8 @@ void HATCHINFOLIST::dump_hatchinfolist() const {
     h->dump_hatchinfo();
     if (h->next == nullptr) break;
   }
-  if (h != last) errexit("ERROR #1116:  Corrupted list:  item=%lx last=%lx\n", address(h), address(last));
+  if (h != last)
+    errexit("ERROR #1116:  Corrupted list:  item=%lx last=%lx\n", address(h), address(last));
 }
 
 void deleteHatchInfoList(HATCHINFOLIST* list) {

@@ -194,8 +194,10 @@ std::unique_ptr<MINMAX> working_copy(MINMAX* chain) {
 void link_at_tail(MINMAXLIST* list, MINMAX* m) {
   m->prev = list->tail;
   m->next = nullptr;
-  if (list->tail != nullptr) list->tail->next = m;
-  else list->head = m;
+  if (list->tail != nullptr)
+    list->tail->next = m;
+  else
+    list->head = m;
   list->tail = m;
 }
 
@@ -229,8 +231,10 @@ MINMAX* MINMAX::prepend_minmax(MINMAX* chain) {
   copy->list = holder;
   copy->next = chain;
   copy->prev = chain->prev;
-  if (chain->prev != nullptr) chain->prev->next = copy.get();
-  else holder->head = copy.get();
+  if (chain->prev != nullptr)
+    chain->prev->next = copy.get();
+  else
+    holder->head = copy.get();
   chain->prev = copy.get();
   return copy.release();
 }
@@ -276,10 +280,14 @@ MINMAX* MINMAXLIST::append_minmax(MINMAX* chain, MINMAXLIST* list) {
 }
 
 void MINMAXLIST::remove_minmax(MINMAX* chain) {
-  if (chain->prev != nullptr) chain->prev->next = chain->next;
-  else head = chain->next;
-  if (chain->next != nullptr) chain->next->prev = chain->prev;
-  else tail = chain->prev;
+  if (chain->prev != nullptr)
+    chain->prev->next = chain->next;
+  else
+    head = chain->next;
+  if (chain->next != nullptr)
+    chain->next->prev = chain->prev;
+  else
+    tail = chain->prev;
   delete chain;
 }
 
@@ -303,8 +311,10 @@ MINMAXLIST* MINMAXLIST::minmax_polylist(POLYLIST* list) {
 void MINMAXLIST::reassign(MINMAXLIST* other) {
   if (other == nullptr || other->head == nullptr) return;
   other->head->prev = tail;
-  if (tail != nullptr) tail->next = other->head;
-  else head = other->head;
+  if (tail != nullptr)
+    tail->next = other->head;
+  else
+    head = other->head;
   tail = other->tail;
   other->head = other->tail = nullptr;
 }
@@ -316,8 +326,9 @@ void MINMAXLIST::reassign() {
 void MINMAXLIST::do_sort_minmaxs() {
   std::vector<MINMAX*> all;
   for (MINMAX* m = head; m != nullptr; m = m->next) all.push_back(m);
-  std::stable_sort(all.begin(), all.end(),
-                   [](const MINMAX* a, const MINMAX* b) { return MINMAX::compare_minmaxs(a, b) < 0; });
+  std::stable_sort(all.begin(), all.end(), [](const MINMAX* a, const MINMAX* b) {
+    return MINMAX::compare_minmaxs(a, b) < 0;
+  });
   head = tail = nullptr;
   for (MINMAX* m : all) link_at_tail(this, m);
 }
@@ -334,7 +345,8 @@ int MINMAXLIST::split_polylist(int across_only, double& y_low, double& y_high) {
       v = w;
     }
   }
-  std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.ymin < b.ymin; });
+  std::sort(edges.begin(), edges.end(),
+            [](const Edge& a, const Edge& b) { return a.ymin < b.ymin; });
 
   Insertions insert;
   for (std::size_t i = 0; i < edges.size(); ++i) {
@@ -405,8 +417,10 @@ MINMAXLIST* MINMAXLIST::break_minmaxlist() {
       VERTEX* w = step(v, m->direction);
       if (w == nullptr) break;
       // In the polyline's own order, so that the piece keeps its direction.
-      if (v->next == w) append_minmax(v, w, 1, pieces.get());
-      else append_minmax(w, v, 1, pieces.get());
+      if (v->next == w)
+        append_minmax(v, w, 1, pieces.get());
+      else
+        append_minmax(w, v, 1, pieces.get());
       v = w;
     }
   }
@@ -434,7 +448,8 @@ POLYLIST* MINMAXLIST::boolean_minmax(int level, MINMAXLIST* pieces) {
   }
   std::sort(levels.begin(), levels.end());
   levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
-  std::sort(rising.begin(), rising.end(), [](const Piece& a, const Piece& b) { return a.ly < b.ly; });
+  std::sort(rising.begin(), rising.end(),
+            [](const Piece& a, const Piece& b) { return a.ly < b.ly; });
   std::sort(flat.begin(), flat.end(), [](const Piece& a, const Piece& b) { return a.ly < b.ly; });
 
   std::vector<std::pair<Point, Point>> kept;  // region on the left
@@ -443,9 +458,11 @@ POLYLIST* MINMAXLIST::boolean_minmax(int level, MINMAXLIST* pieces) {
   for (std::size_t k = 0; k < levels.size(); ++k) {
     const double y = levels[k];
     below = active;
-    active.erase(std::remove_if(active.begin(), active.end(), [y](const Piece* p) { return p->hy <= y; }),
-                 active.end());
-    while (nextRising < rising.size() && rising[nextRising].ly == y) active.push_back(&rising[nextRising++]);
+    active.erase(
+        std::remove_if(active.begin(), active.end(), [y](const Piece* p) { return p->hy <= y; }),
+        active.end());
+    while (nextRising < rising.size() && rising[nextRising].ly == y)
+      active.push_back(&rising[nextRising++]);
 
     // Flat pieces at this level: the region above against the one below.
     for (; nextFlat < flat.size() && flat[nextFlat].ly == y; ++nextFlat) {
@@ -454,8 +471,10 @@ POLYLIST* MINMAXLIST::boolean_minmax(int level, MINMAXLIST* pieces) {
       const bool up = reaches(winding_left_of(active, xm, y), level);
       const bool down = reaches(winding_left_of(below, xm, y), level);
       if (up == down) continue;
-      if (up) kept.push_back({{p.lx, p.ly}, {p.hx, p.hy}});
-      else kept.push_back({{p.hx, p.hy}, {p.lx, p.ly}});
+      if (up)
+        kept.push_back({{p.lx, p.ly}, {p.hx, p.hy}});
+      else
+        kept.push_back({{p.hx, p.hy}, {p.lx, p.ly}});
     }
     if (k + 1 == levels.size()) break;
 
@@ -473,8 +492,10 @@ POLYLIST* MINMAXLIST::boolean_minmax(int level, MINMAXLIST* pieces) {
     for (const Piece* p : active) {
       const int g = d - p->weight;
       if (p->ly == y && reaches(d, level) != reaches(g, level)) {
-        if (reaches(g, level)) kept.push_back({{p->hx, p->hy}, {p->lx, p->ly}});
-        else kept.push_back({{p->lx, p->ly}, {p->hx, p->hy}});
+        if (reaches(g, level))
+          kept.push_back({{p->hx, p->hy}, {p->lx, p->ly}});
+        else
+          kept.push_back({{p->lx, p->ly}, {p->hx, p->hy}});
       }
       d = g;
     }
@@ -495,7 +516,8 @@ POLYLIST* MINMAXLIST::boolean_minmax(int level, MINMAXLIST* pieces) {
     std::size_t piece = i;
     for (;;) {
       used[piece] = true;
-      auto v = std::make_unique<VERTEX>(DPOINT{kept[piece].first.first, kept[piece].first.second}, 0);
+      auto v =
+          std::make_unique<VERTEX>(DPOINT{kept[piece].first.first, kept[piece].first.second}, 0);
       polyline->append_vertex(v.get(), 1);
       v.release();
       const Point end = kept[piece].second;
@@ -545,7 +567,8 @@ POLYLIST* scanline_boolean_polylists(POLYLIST* a, POLYLIST* b, int operation) {
     chains->do_sort_minmaxs();
     double y_low = 0.0, y_high = 1e100;
     for (int pass = 0; pass < kMaxSplitPasses; ++pass) {
-      if (chains->split_polylist(two && pass == 0 && attempt == 0 ? 1 : 0, y_low, y_high) == 0) break;
+      if (chains->split_polylist(two && pass == 0 && attempt == 0 ? 1 : 0, y_low, y_high) == 0)
+        break;
       chains->update_minmaxlist(chains.get());
       chains->do_sort_minmaxs();
     }

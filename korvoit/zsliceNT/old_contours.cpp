@@ -4,8 +4,8 @@
 
 #include "korvoit/zsliceNT/polylist.h"
 #include "korvoit/zsliceNT/seglist.h"
-#include "korvoit/zsliceNT/userinfo.h"
 #include "korvoit/zsliceNT/slicer_state.h"
+#include "korvoit/zsliceNT/userinfo.h"
 
 using korvoit::slicer::state;
 
@@ -112,4 +112,6 @@ POLYLINE* create_old(const Polyline2f& poly, float scale) { return make_polyline
 POLYLIST* create_old(const Polylist2f& list) { return make_polylist(list, nullptr); }
 POLYLIST* create_old(const Polylist2f& list, float scale) { return make_polylist(list, &scale); }
 
-float boolean_scale() { return (state().ui && state().ui->res >= kFineResolution) ? kFineScale : kCoarseScale; }
+float boolean_scale() {
+  return (state().ui && state().ui->res >= kFineResolution) ? kFineScale : kCoarseScale;
+}

@@ -43,10 +43,14 @@ PARAMETER::PARAMETER(std::string name, std::vector<std::string> values)
 
 PARAMETER::~PARAMETER() {
   if (parent == nullptr) return;
-  if (prev != nullptr) prev->next = next;
-  else parent->first = next;
-  if (next != nullptr) next->prev = prev;
-  else parent->last = prev;
+  if (prev != nullptr)
+    prev->next = next;
+  else
+    parent->first = next;
+  if (next != nullptr)
+    next->prev = prev;
+  else
+    parent->last = prev;
 }
 
 const char* PARAMETER::value(int i) const {
@@ -131,8 +135,7 @@ void PARAMETER::dump_parameter() const {
   for (int i = 0; i < nvalues(); ++i) dump("value[%d]=%s\n", i, value(i));
   if (parent != nullptr &&
       ((prev != nullptr && prev->next != this) || (next != nullptr && next->prev != this)))
-    errexit("ERROR #1005:  Corrupted list:  prev=%08lx next=%08lx", address(prev),
-            address(next));
+    errexit("ERROR #1005:  Corrupted list:  prev=%08lx next=%08lx", address(prev), address(next));
 }
 
 PARAMETERLIST::~PARAMETERLIST() { clear(); }
@@ -143,8 +146,10 @@ void PARAMETERLIST::append_parameter(std::unique_ptr<PARAMETER> p) {
   item->parent = this;
   item->next = nullptr;
   item->prev = last;
-  if (last != nullptr) last->next = item;
-  else first = item;
+  if (last != nullptr)
+    last->next = item;
+  else
+    first = item;
   last = item;
 }
 
@@ -161,8 +166,7 @@ int PARAMETERLIST::count() const {
 void PARAMETERLIST::dump_parameterlist() const {
   dump("PARAMETERLIST %08lx:\n", address(this));
   if ((first == nullptr) != (last == nullptr))
-    errexit("ERROR #1007:  Corrupted list:  first=%lx last=%lx\n", address(first),
-            address(last));
+    errexit("ERROR #1007:  Corrupted list:  first=%lx last=%lx\n", address(first), address(last));
   if (first == nullptr) return;
   if (first->prev != nullptr || last->next != nullptr)
     errexit("ERROR #1008:  Corrupted list:  first->prev=%lx first=%lx last=%lx last->next=%lx\n",
@@ -179,5 +183,6 @@ void PARAMETERLIST::dump_parameterlist() const {
     p->dump_parameter();
     if (p->next == nullptr) break;
   }
-  if (p != last) errexit("ERROR #1011:  Corrupted list:  p=%lx last=%lx\n", address(p), address(last));
+  if (p != last)
+    errexit("ERROR #1011:  Corrupted list:  p=%lx last=%lx\n", address(p), address(last));
 }

@@ -3,20 +3,20 @@
 #include "korvoit/zsliceNT/part.h"
 
 #include <cstdint>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "korvoit/zsliceNT/contour_boolean.h"
 #include "korvoit/zsliceNT/errexit.h"
 #include "korvoit/zsliceNT/slice_numeric.h"
+#include "korvoit/zsliceNT/slicer_state.h"
 #include "korvoit/zsliceNT/stream.h"
 #include "korvoit/zsliceNT/triangle.h"
 #include "korvoit/zsliceNT/triangle_records.h"
 #include "korvoit/zsliceNT/userinfo.h"
 #include "korvoit/zsliceNT/zrange.h"
-#include "korvoit/zsliceNT/slicer_state.h"
 
 using korvoit::slicer::state;
 
@@ -39,7 +39,8 @@ const char* type_name(int type) {
 
 // Layer thickness of the range that holds z (0 without ranges).
 double range_thickness(double z, int direction) {
-  const RANGE* r = state().ui->rangelist != nullptr ? state().ui->rangelist->get_range(z, direction) : nullptr;
+  const RANGE* r =
+      state().ui->rangelist != nullptr ? state().ui->rangelist->get_range(z, direction) : nullptr;
   return r != nullptr ? r->zs : 0.0;
 }
 
@@ -123,7 +124,8 @@ void write_records(STREAM* file, EachRecord&& each_record) {
   block.reserve(kRecordsPerWrite);
   const auto write_block = [&] {
     if (block.empty()) return;
-    if (out == nullptr || std::fwrite(block.data(), sizeof block[0], block.size(), out) != block.size())
+    if (out == nullptr ||
+        std::fwrite(block.data(), sizeof block[0], block.size(), out) != block.size())
       fail();
     block.clear();
   };

@@ -57,9 +57,9 @@ struct LayerCut {
 
 class PART {
  public:
-  std::int32_t downflats = 0;       // flat down-facing triangles
-  std::int32_t downtilteds = 0;     // tilted down-facing triangles
-  std::int32_t loaded = 0;          // 1 when get_part kept at least one triangle
+  std::int32_t downflats = 0;    // flat down-facing triangles
+  std::int32_t downtilteds = 0;  // tilted down-facing triangles
+  std::int32_t loaded = 0;       // 1 when get_part kept at least one triangle
   // Kept triangles marked for the shell band (attribute 1 or 2): without
   // them no cut has a shell band.
   std::int32_t marked = 0;

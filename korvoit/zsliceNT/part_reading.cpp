@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "korvoit/base/task_pool.h"
 #include "korvoit/base/WorkStl.h"
+#include "korvoit/base/task_pool.h"
 #include "korvoit/zsliceNT/layer_tasks.h"
 #include "korvoit/zsliceNT/part.h"
 #include "korvoit/zsliceNT/slice_numeric.h"
@@ -49,7 +49,7 @@ struct PieceTally {
   // piece can lower it: those, in file order. When a first layer thinner
   // than nothing could raise it instead, every record.
   std::vector<LowPoint> lows;
-  std::size_t kept = 0;  // records kept, at the front of the piece's slots
+  std::size_t kept = 0;     // records kept, at the front of the piece's slots
   std::int32_t marked = 0;  // of those, the ones marked for the shell band
 };
 
@@ -58,7 +58,11 @@ class PartPieces {
  public:
   PartPieces(const Reader& reader, std::size_t count, std::size_t piece_records, double z_low,
              double z_high, TRIANGLE_RECORDS& kept)
-      : reader_(reader), count_(count), piece_(piece_records), z_low_(z_low), z_high_(z_high),
+      : reader_(reader),
+        count_(count),
+        piece_(piece_records),
+        z_low_(z_low),
+        z_high_(z_high),
         kept_(kept) {
     const RANGE* first_range = state().ui->rangelist ? state().ui->rangelist->first : nullptr;
     if (state().ui->zSmooth && first_range != nullptr) {

@@ -47,7 +47,7 @@ class POLYLIST {
   POLYLIST_CHAIN* owner = nullptr;
   POLYLIST* prev = nullptr;
   std::uint32_t layer;
-  double area = 0.0;      // sum of the polyline areas, valid after calcPolyArea
+  double area = 0.0;       // sum of the polyline areas, valid after calcPolyArea
   std::int32_t split = 0;  // set when an intersection fell apart into several polylines
 
   // Empty list with the empty box.

@@ -131,7 +131,7 @@ class PointRuns {
   // A point that equals no point (not a number) gets a slot of its own every
   // time and is never found, as in a hash map keyed by ==.
   std::size_t find_or_add(const PointKey& key) {
-    for (std::size_t i = PointKeyHash{}(key) & mask_;; i = (i + 1) & mask_) {
+    for (std::size_t i = PointKeyHash{}(key)&mask_;; i = (i + 1) & mask_) {
       Slot& slot = slots_[i];
       if (slot.length == 0) {
         slot.key = key;
@@ -142,7 +142,7 @@ class PointRuns {
   }
 
   const Slot* find(const PointKey& key) const {
-    for (std::size_t i = PointKeyHash{}(key) & mask_;; i = (i + 1) & mask_) {
+    for (std::size_t i = PointKeyHash{}(key)&mask_;; i = (i + 1) & mask_) {
       const Slot& slot = slots_[i];
       if (slot.length == 0) return nullptr;
       if (slot.key == key) return &slot;

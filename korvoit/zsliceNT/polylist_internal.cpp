@@ -19,12 +19,14 @@ constexpr long kContourHeaderBytes = 1 + 4;
 constexpr long kVertexBytes = 8;
 
 bool put_bytes(STREAM* stream, const unsigned char* bytes, std::size_t n) {
-  return stream != nullptr && stream->file != nullptr && std::fwrite(bytes, 1, n, stream->file) == n;
+  return stream != nullptr && stream->file != nullptr &&
+         std::fwrite(bytes, 1, n, stream->file) == n;
 }
 
 bool put_u32(STREAM* stream, std::uint32_t v) {
   const unsigned char b[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
-                              static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)};
+                              static_cast<unsigned char>(v >> 16),
+                              static_cast<unsigned char>(v >> 24)};
   return put_bytes(stream, b, sizeof b);
 }
 
@@ -81,10 +83,12 @@ int POLYLIST::write_internal_polylist(STREAM* stream) const {
   }
   std::uint32_t contours = 0;
   for (const POLYLINE* p = head; p != nullptr; p = p->next) ++contours;
-  if (!put_u32(stream, contours)) errexit("ERROR #5047:  Error writing contour count to Internal file");
+  if (!put_u32(stream, contours))
+    errexit("ERROR #5047:  Error writing contour count to Internal file");
   for (const POLYLINE* p = head; p != nullptr; p = p->next) {
     const unsigned char closed = p->is_closed() ? 1 : 0;
-    if (!put_bytes(stream, &closed, 1)) errexit("ERROR #5048:  Error writing closure to Internal file");
+    if (!put_bytes(stream, &closed, 1))
+      errexit("ERROR #5048:  Error writing closure to Internal file");
     if (!put_u32(stream, static_cast<std::uint32_t>(p->vertex_count()))) {
       errexit("ERROR #5049:  Error writing vertex count to Internal file");
     }
@@ -106,7 +110,8 @@ POLYLIST* POLYLIST::read_internal_polylist(STREAM* stream) {
   auto list = std::make_unique<POLYLIST>(0u, bottom, top);
   const std::uint32_t contours = in.u32("ERROR:  Error reading contour count from Internal file");
   if (contours > static_cast<unsigned long>(in.bytes_left() / kContourHeaderBytes)) {
-    errexit("ERROR:  Contour count %lu is more than Internal file holds", static_cast<unsigned long>(contours));
+    errexit("ERROR:  Contour count %lu is more than Internal file holds",
+            static_cast<unsigned long>(contours));
   }
   for (std::uint32_t c = 0; c < contours; ++c) {
     unsigned char closed = 0;
@@ -114,7 +119,8 @@ POLYLIST* POLYLIST::read_internal_polylist(STREAM* stream) {
     if (closed > 1) errexit("ERROR:  Bad closure %d in Internal file", closed);
     const std::uint32_t vertices = in.u32("ERROR:  Error reading vertex count from Internal file");
     if (vertices > static_cast<unsigned long>(in.bytes_left() / kVertexBytes)) {
-      errexit("ERROR:  Vertex count %lu is more than Internal file holds", static_cast<unsigned long>(vertices));
+      errexit("ERROR:  Vertex count %lu is more than Internal file holds",
+              static_cast<unsigned long>(vertices));
     }
     auto polyline = std::make_unique<POLYLINE>();
     for (std::uint32_t i = 0; i < vertices; ++i) {

@@ -11,10 +11,10 @@
 #include "korvoit/zsliceNT/errexit.h"
 #include "korvoit/zsliceNT/polylist.h"
 #include "korvoit/zsliceNT/slice_numeric.h"
+#include "korvoit/zsliceNT/slicer_state.h"
 #include "korvoit/zsliceNT/stream.h"
 #include "korvoit/zsliceNT/transformation.h"
 #include "korvoit/zsliceNT/userinfo.h"
-#include "korvoit/zsliceNT/slicer_state.h"
 
 using korvoit::slicer::state;
 
@@ -34,7 +34,9 @@ constexpr std::uint32_t kVertexBlock = 2048;
 // All eight exponent bits set: an infinity or not-a-number.
 constexpr std::uint32_t kFloatExponentBits = 0x7F800000u;
 
-const TRANSFORMATION* placement() { return state().ui ? state().ui->transformation.get() : nullptr; }
+const TRANSFORMATION* placement() {
+  return state().ui ? state().ui->transformation.get() : nullptr;
+}
 
 double transform_z(double z) {
   const TRANSFORMATION* t = placement();
@@ -44,7 +46,8 @@ double transform_z(double z) {
 class LayerReader {
  public:
   explicit LayerReader(STREAM* stream)
-      : stream_(stream), swap_(stream != nullptr && state().ui && stream->byteorder != state().ui->byteorder) {}
+      : stream_(stream),
+        swap_(stream != nullptr && state().ui && stream->byteorder != state().ui->byteorder) {}
 
   std::uint32_t u32(const char* failure) {
     std::uint32_t v = 0;
@@ -63,8 +66,8 @@ class LayerReader {
   void words(std::vector<std::uint32_t>& out, std::uint32_t count, const char* failure) {
     out.resize(2 * static_cast<std::size_t>(count));
     if (count == 0) return;
-    if (stream_ == nullptr || stream_->fread_(out.data(), sizeof(std::uint32_t), out.size(), swap_) !=
-                                  out.size()) {
+    if (stream_ == nullptr ||
+        stream_->fread_(out.data(), sizeof(std::uint32_t), out.size(), swap_) != out.size()) {
       errexit("%s", failure);
     }
   }

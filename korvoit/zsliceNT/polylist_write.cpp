@@ -11,9 +11,9 @@
 
 #include "korvoit/zsliceNT/errexit.h"
 #include "korvoit/zsliceNT/polylist.h"
+#include "korvoit/zsliceNT/slicer_state.h"
 #include "korvoit/zsliceNT/stream.h"
 #include "korvoit/zsliceNT/userinfo.h"
-#include "korvoit/zsliceNT/slicer_state.h"
 
 using korvoit::slicer::state;
 
@@ -113,7 +113,9 @@ void put_edges(RecordWords& words, const POLYLINE& p) {
   }
 }
 
-[[noreturn]] void write_failed(int error) { errexit("%s", std::strerror(error != 0 ? error : EIO)); }
+[[noreturn]] void write_failed(int error) {
+  errexit("%s", std::strerror(error != 0 ? error : EIO));
+}
 
 }  // namespace
 

@@ -7,9 +7,9 @@
 #include "korvoit/zsliceNT/polyline.h"
 #include "korvoit/zsliceNT/polylist.h"
 #include "korvoit/zsliceNT/slice_file.h"
+#include "korvoit/zsliceNT/slicer_state.h"
 #include "korvoit/zsliceNT/stream.h"
 #include "korvoit/zsliceNT/userinfo.h"
-#include "korvoit/zsliceNT/slicer_state.h"
 
 using korvoit::slicer::state;
 
@@ -56,7 +56,8 @@ int write_raft_file(int mode) {
   std::unique_ptr<POLYLIST> working;
   int layerCount = 0;
   if (skirtMode) {
-    state().baseSkirt.reset(createSkirt(state().baseLBP.get(), state().skirtDistance, state().skirtOffset));
+    state().baseSkirt.reset(
+        createSkirt(state().baseLBP.get(), state().skirtDistance, state().skirtOffset));
     working = copy_of(state().baseSkirt.get());
     layerCount = state().skirtDepth;
   } else {
@@ -67,7 +68,8 @@ int write_raft_file(int mode) {
 
   if (!skirtMode) {
     for (int i = 0; i < kRaftGrowSteps; ++i) {
-      replace(working, [](POLYLIST* l) { return POLYLIST::layer_compensate_New(l, -kRaftGrowStep, 1); });
+      replace(working,
+              [](POLYLIST* l) { return POLYLIST::layer_compensate_New(l, -kRaftGrowStep, 1); });
     }
   }
   replace(working, [](POLYLIST* l) { return POLYLIST::smooth_polylist(l); });
@@ -92,8 +94,10 @@ int write_raft_file(int mode) {
   }
   checkSliceFileWritten(out);
 
-  if (skirtMode) state().baseSkirt.reset();
-  else state().baseRaft.reset();
+  if (skirtMode)
+    state().baseSkirt.reset();
+  else
+    state().baseRaft.reset();
   return 1;
 }
 

@@ -10,10 +10,10 @@
 #include "korvoit/zsliceNT/errexit.h"
 #include "korvoit/zsliceNT/seglist.h"
 #include "korvoit/zsliceNT/slice_numeric.h"
+#include "korvoit/zsliceNT/slicer_state.h"
 #include "korvoit/zsliceNT/stream.h"
 #include "korvoit/zsliceNT/transformation.h"
 #include "korvoit/zsliceNT/userinfo.h"
-#include "korvoit/zsliceNT/slicer_state.h"
 
 using korvoit::slicer::state;
 
@@ -23,7 +23,8 @@ namespace {
 constexpr double kNoUpperHeight = -1.0;
 
 double transform_z(double z) {
-  return (state().ui && state().ui->transformation) ? state().ui->transformation->transform_z(z) : z;
+  return (state().ui && state().ui->transformation) ? state().ui->transformation->transform_z(z)
+                                                    : z;
 }
 
 bool is_comment(const std::string& line) {
@@ -77,7 +78,8 @@ SEGLIST* SEGLIST::read_ascii_seglist(STREAM* stream) {
                     &ends[1].y) != 4) {
       errexit("ERROR #4011:  Bad input line: %s", line.c_str());
     }
-    if (state().ui && state().ui->transformation) SEGMENT::transform_segment(ends, *state().ui->transformation);
+    if (state().ui && state().ui->transformation)
+      SEGMENT::transform_segment(ends, *state().ui->transformation);
     for (DPOINT& p : ends) {
       p.x = ctos(p.x, CTOS_AXIS_X, CTOS_ROUND);
       p.y = ctos(p.y, CTOS_AXIS_Y, CTOS_ROUND);

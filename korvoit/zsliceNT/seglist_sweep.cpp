@@ -129,7 +129,8 @@ SEGLIST* SEGLIST::resort_seglist(SEGLIST* active, SEGLIST* retired, SEGMENT*& cu
         const double s_dy = s->end.y - s->start.y;
         const double p_dx = p->end.x - p->start.x;
         const double p_dy = p->end.y - p->start.y;
-        if (s->sweep.x < p->sweep.x || (s->sweep.x == p->sweep.x && s_dy * p_dx - s_dx * p_dy > 0)) {
+        if (s->sweep.x < p->sweep.x ||
+            (s->sweep.x == p->sweep.x && s_dy * p_dx - s_dx * p_dy > 0)) {
           s->delink_segment();
           SEGMENT::preorder_segment(s, p);
         }
@@ -151,7 +152,8 @@ SEGLIST* SEGLIST::reorient_seglist(SEGLIST* list, int* misoriented) {
   while (s != nullptr) {
     SEGMENT* following = s->next;
     if (s->count >= 2 || s->count <= -2) {
-      if (misoriented == nullptr) errexit("ERROR #4018:  Misoriented segment on layer %d\n", layer_number);
+      if (misoriented == nullptr)
+        errexit("ERROR #4018:  Misoriented segment on layer %d\n", layer_number);
       *misoriented = 1;
       s->count %= 2;
       if (s->count == 0) delete s;

@@ -15,7 +15,9 @@ unsigned long address(const void* p) {
   return static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(p));
 }
 
-bool is_lower_end(const DPOINT& a, const DPOINT& b) { return a.y < b.y || (a.y == b.y && a.x <= b.x); }
+bool is_lower_end(const DPOINT& a, const DPOINT& b) {
+  return a.y < b.y || (a.y == b.y && a.x <= b.x);
+}
 
 double dx(const SEGMENT* s) { return s->end.x - s->start.x; }
 double dy(const SEGMENT* s) { return s->end.y - s->start.y; }

@@ -21,7 +21,8 @@ class SEGLIST;
 class TRANSFORMATION;
 
 // Bits of SEGMENT::flags.
-inline constexpr std::uint32_t SEGMENT_INTERIOR = 1;  // deleted, not retired, when the sweep leaves it
+inline constexpr std::uint32_t SEGMENT_INTERIOR =
+    1;  // deleted, not retired, when the sweep leaves it
 inline constexpr std::uint32_t SEGMENT_SETTLED = 2;   // orientation fixed during the current sweep
 inline constexpr std::uint32_t SEGMENT_UNTESTED = 4;  // still to be tested for crossings
 
@@ -34,8 +35,9 @@ class SEGMENT {
   DPOINT sweep;  // crossing with the current sweep line; equal to start outside a sweep
   DPOINT end;    // upper end
   std::uint32_t flags;
-  std::int32_t count;           // multiplicity, signed by the true direction
-  std::uint32_t attribute = 0;  // attribute of the cut triangle (0, 1, 2), handed to contour vertices
+  std::int32_t count;  // multiplicity, signed by the true direction
+  std::uint32_t attribute =
+      0;  // attribute of the cut triangle (0, 1, 2), handed to contour vertices
 
   // Segment from p1 to p2. The lower point becomes the start; count is
   // stored as given when p1 is the start, negated otherwise.

@@ -3,8 +3,8 @@
 
 #include <cstdio>
 #include <exception>
-#include <string>
 #include <memory>
+#include <string>
 #include <thread>
 #include <utility>
 
@@ -12,9 +12,9 @@
 #include "korvoit/zsliceNT/layer_tasks.h"
 #include "korvoit/zsliceNT/polylist.h"
 #include "korvoit/zsliceNT/raft_skirt.h"
+#include "korvoit/zsliceNT/slicer_state.h"
 #include "korvoit/zsliceNT/userinfo.h"
 #include "korvoit/zsliceNT/zslice.h"
-#include "korvoit/zsliceNT/slicer_state.h"
 
 using korvoit::slicer::state;
 
@@ -158,7 +158,8 @@ void inset_on_record(int inputFloats, const float* in, std::vector<float>& out, 
   if (contours == nullptr) return;
   // Consumes the list (or hands it back for distance 0).
   std::unique_ptr<POLYLIST> offset(POLYLIST::layer_compensate(contours.release(), distance, 1));
-  if (offset != nullptr && !offset->empty()) POLYLIST::convertPolylistToVectorList(offset.get(), count, out);
+  if (offset != nullptr && !offset->empty())
+    POLYLIST::convertPolylistToVectorList(offset.get(), count, out);
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ bool is_open(const STREAM* stream) { return stream != nullptr && stream->file !=
 
 const char* line_end(int carriage, const STREAM* stream) {
   return carriage != 0 && stream != nullptr && stream->format == STREAM_FORMAT_BINARY ? "\r\n"
-                                                                                       : "\n";
+                                                                                      : "\n";
 }
 
 std::string format_whole(double value) {
@@ -83,8 +83,10 @@ void USERINFO::write_userinfo(STREAM* stream) {
   if (borin_style != 0) text += " -BORIN 1 ";
   const RANGE* firstRange = rangelist != nullptr ? rangelist->first : nullptr;
   text += " -ZS " + format_whole(firstRange != nullptr ? firstRange->zs : 0.0);
-  if (axis == 0) text += " -X";
-  else if (axis == 1) text += " -Y";
+  if (axis == 0)
+    text += " -X";
+  else if (axis == 1)
+    text += " -Y";
   text += line_end(carriage, stream);
   text += "!";  // the first parameter line starts here
   std::fputs(text.c_str(), stream->file);
@@ -149,8 +151,10 @@ void writeSliceFileHeader(STREAM* stream, float version) {
 int writeLayerBlockHeader(STREAM* stream, float z, std::int32_t layerFlag) {
   std::vector<unsigned char> bytes;
   bytes.push_back(static_cast<unsigned char>(SLI_L));
-  if (state().ui == nullptr || state().ui->HiFi != 0) put_float(bytes, z);
-  else put_u32(bytes, static_cast<std::uint32_t>(truncated_z(z)));
+  if (state().ui == nullptr || state().ui->HiFi != 0)
+    put_float(bytes, z);
+  else
+    put_u32(bytes, static_cast<std::uint32_t>(truncated_z(z)));
   put_u32(bytes, static_cast<std::uint32_t>(layerFlag));
   put_u32(bytes, 0);
   put_u32(bytes, 0);
@@ -218,8 +222,10 @@ void writeKVFSliceFile(PART* /*part*/, CSLICELAYERLIST& layers, STREAM* stream, 
   // The borders of every layer are smoothed and cleared side by side; the
   // file is then written layer by layer, in order.
   std::vector<CSLICELAYER*> all;
-  for (CSLICELAYER* layer = layers.first; layer != nullptr; layer = layer->next) all.push_back(layer);
-  if (!bordersPrepared) forEachLayerTask(all.size(), [&](std::size_t i) { prepareDBUBLBs(all[i]); });
+  for (CSLICELAYER* layer = layers.first; layer != nullptr; layer = layer->next)
+    all.push_back(layer);
+  if (!bordersPrepared)
+    forEachLayerTask(all.size(), [&](std::size_t i) { prepareDBUBLBs(all[i]); });
   for (CSLICELAYER* layer : all) {
     if (state().abortZslice != 0) break;
     output_layer(layer, stream, zOffset, true);

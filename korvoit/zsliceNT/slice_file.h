@@ -17,22 +17,22 @@ class STREAM;
 // Block tags written by the layer slicer (names as the generator's reader
 // knows them). Tags not listed here are known to the reader but written by
 // nothing in the slicer.
-inline constexpr int SLI_L = 0;                                // layer header
-inline constexpr int SLI_LB = 1;                               // layer border
-inline constexpr int SLI_DB = 9;                               // down-facing border
-inline constexpr int SLI_UB = 12;                              // up-facing border
-inline constexpr int SLI_LBP = 22;                             // first boundary of a layer
-inline constexpr int SLI_SB = 26;                              // support vectors
-inline constexpr int SLI_SDIB = 28;                            // support vectors
-inline constexpr int SLI_SUIB = 29;                            // support vectors
-inline constexpr int SLI_KORVOSPB = 30;                        // support contours
-inline constexpr int SLI_KORVO_RAFT_PLATFORM_LAYER = 34;       // first raft layer
-inline constexpr int SLI_KORVO_RAFT_LAYER = 35;                // middle raft layers
-inline constexpr int SLI_KORVO_RAFT_PART_LAYER = 36;           // last raft layer
-inline constexpr int SLI_SSB = 37;                             // soluble support
-inline constexpr int SLI_LBPADD = 221;                         // further boundaries
-inline constexpr int SLI_LBPIN = 222;                          // innermost of several boundaries
-inline constexpr int SLI_SKBOUT = 227;                         // skirt
+inline constexpr int SLI_L = 0;                           // layer header
+inline constexpr int SLI_LB = 1;                          // layer border
+inline constexpr int SLI_DB = 9;                          // down-facing border
+inline constexpr int SLI_UB = 12;                         // up-facing border
+inline constexpr int SLI_LBP = 22;                        // first boundary of a layer
+inline constexpr int SLI_SB = 26;                         // support vectors
+inline constexpr int SLI_SDIB = 28;                       // support vectors
+inline constexpr int SLI_SUIB = 29;                       // support vectors
+inline constexpr int SLI_KORVOSPB = 30;                   // support contours
+inline constexpr int SLI_KORVO_RAFT_PLATFORM_LAYER = 34;  // first raft layer
+inline constexpr int SLI_KORVO_RAFT_LAYER = 35;           // middle raft layers
+inline constexpr int SLI_KORVO_RAFT_PART_LAYER = 36;      // last raft layer
+inline constexpr int SLI_SSB = 37;                        // soluble support
+inline constexpr int SLI_LBPADD = 221;                    // further boundaries
+inline constexpr int SLI_LBPIN = 222;                     // innermost of several boundaries
+inline constexpr int SLI_SKBOUT = 227;                    // skirt
 
 // The first text of every slice and message file.
 inline constexpr const char* kSliceHeaderTag = "!SLICE= CONTOUR";

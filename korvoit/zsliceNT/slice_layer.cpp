@@ -3,8 +3,8 @@
 #include "korvoit/zsliceNT/hatchinfo.h"
 #include "korvoit/zsliceNT/polylist.h"
 #include "korvoit/zsliceNT/slice_file.h"
-#include "korvoit/zsliceNT/userinfo.h"
 #include "korvoit/zsliceNT/slicer_state.h"
+#include "korvoit/zsliceNT/userinfo.h"
 
 using korvoit::slicer::state;
 
@@ -72,8 +72,10 @@ void CSLICELAYERLIST::clear() {
 CSLICELAYER* addaCSlayer(CSLICELAYERLIST& list, float z, float thickness, int reserved, int n) {
   auto* layer = new CSLICELAYER(z, thickness, reserved, n);
   layer->prev = list.last;
-  if (list.last != nullptr) list.last->next = layer;
-  else list.first = layer;
+  if (list.last != nullptr)
+    list.last->next = layer;
+  else
+    list.first = layer;
   list.last = layer;
   return layer;
 }
@@ -104,7 +106,8 @@ CSLAYERBDER* add_UB_with_fillhatch_no_ventdrain(CSLICELAYER* layer, POLYLIST* up
   record->set_contours(up);
   // The shell style prints its up-facing skins with the shell hatch, not
   // with the run's up hatch.
-  if (state().ui != nullptr && state().ui->shellStyleMode != 2) record->style1 = state().ui->upHatchList.get();
+  if (state().ui != nullptr && state().ui->shellStyleMode != 2)
+    record->style1 = state().ui->upHatchList.get();
   record->style2 = fill_style_for_layer(k);
   return replace_record(layer->upBorder, record);
 }

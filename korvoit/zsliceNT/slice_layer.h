@@ -38,9 +38,9 @@ class CSLAYERBDER {
   // Hands the contour list to the caller; the record is left without one.
   POLYLIST* take_contours();
 
-  unsigned char tag;                          // 22, 1, 12 or 9
-  POLYLIST* contours = nullptr;               // owned
-  const HATCHINFOLIST* style1 = nullptr;      // option data, never written out
+  unsigned char tag;                      // 22, 1, 12 or 9
+  POLYLIST* contours = nullptr;           // owned
+  const HATCHINFOLIST* style1 = nullptr;  // option data, never written out
   const HATCHINFOLIST* style2 = nullptr;
   std::int32_t reserved = 0;
   CSLAYERBDER* next = nullptr;
@@ -56,10 +56,10 @@ class CSLICELAYER {
   CSLICELAYER(const CSLICELAYER&) = delete;
   CSLICELAYER& operator=(const CSLICELAYER&) = delete;
 
-  float z;          // top of the layer's slab; the output adds the raft offset here
+  float z;  // top of the layer's slab; the output adds the raft offset here
   float thickness;
-  int reserved;     // always 0
-  int n;            // integer of the layer's z range
+  int reserved;                        // always 0
+  int n;                               // integer of the layer's z range
   CSLAYERBDER* boundaries = nullptr;   // tag 22 chain
   CSLAYERBDER* layerBorder = nullptr;  // tag 1
   CSLAYERBDER* upBorder = nullptr;     // tag 12

@@ -90,5 +90,4 @@ int nonparallel_intersection(DPOINT A, DPOINT B, DPOINT C, DPOINT D, DPOINT* out
 // first overlap point in out1, or 0. With out2: the number of distinct
 // overlap points (0, 1 or 2) in out1 and out2 (out2 = out1 for one point); a
 // third distinct point ends the run (#2002, #2003).
-int parallel_intersection(DPOINT A, DPOINT B, DPOINT C, DPOINT D, DPOINT* out1,
-                          DPOINT* out2);
+int parallel_intersection(DPOINT A, DPOINT B, DPOINT C, DPOINT D, DPOINT* out1, DPOINT* out2);

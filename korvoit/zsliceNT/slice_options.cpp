@@ -2,8 +2,8 @@
 // command line and of the argument files, then the checks and defaults that
 // follow the last option.
 #include <cctype>
-#include <cmath>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -171,8 +171,8 @@ class OptionReader {
   void open_message_file();
   void open_argument_file();
   void open_intermediate_file();
-  void add_hatch(std::unique_ptr<HATCHINFOLIST>& list, double angle, double spacing,
-                 double offset, double shift);
+  void add_hatch(std::unique_ptr<HATCHINFOLIST>& list, double angle, double spacing, double offset,
+                 double shift);
 
   USERINFO& u_;
   ParseState& s_;
@@ -224,10 +224,17 @@ bool OptionReader::apply_general() {
     must_precede(1014, s_.transformGiven, kTransformGroup);
     needs_value(1015);
     switch (first_lower(v(0))) {
-      case 't': u_.data = DATA_TRIANGLES; break;
-      case 's': u_.data = DATA_SEGMENTS; break;
-      case 'p': u_.data = DATA_POLYLINES; break;
-      default: errexit("ERROR #1016:  Option \"%s\" has a bad value of \"%s\"", name_, v(0));
+      case 't':
+        u_.data = DATA_TRIANGLES;
+        break;
+      case 's':
+        u_.data = DATA_SEGMENTS;
+        break;
+      case 'p':
+        u_.data = DATA_POLYLINES;
+        break;
+      default:
+        errexit("ERROR #1016:  Option \"%s\" has a bad value of \"%s\"", name_, v(0));
     }
   } else if (is("byteorder")) {
     needs_value(1017);
@@ -266,12 +273,23 @@ bool OptionReader::apply_general() {
   } else if (is("style")) {
     if (!has(0)) errexit("ERROR #1031:  Option \"%s\" needs a value", name_);
     switch (first_lower(v(0))) {
-      case 'h': u_.style = STYLE_HIGHCUT; break;
-      case 'l': u_.style = STYLE_LOWCUT; break;
-      case 'm': u_.style = STYLE_MIDCUT; break;
-      case 'o': u_.style = STYLE_OVERSIZE; break;
-      case 'u': u_.style = STYLE_UNDERSIZE; break;
-      default: errexit("ERROR #1032:  Option \"%s\" has a bad value of \"%s\"", name_, v(0));
+      case 'h':
+        u_.style = STYLE_HIGHCUT;
+        break;
+      case 'l':
+        u_.style = STYLE_LOWCUT;
+        break;
+      case 'm':
+        u_.style = STYLE_MIDCUT;
+        break;
+      case 'o':
+        u_.style = STYLE_OVERSIZE;
+        break;
+      case 'u':
+        u_.style = STYLE_UNDERSIZE;
+        break;
+      default:
+        errexit("ERROR #1032:  Option \"%s\" has a bad value of \"%s\"", name_, v(0));
     }
   } else if (is("res")) {
     option_res();
@@ -321,12 +339,12 @@ bool OptionReader::apply_flags() {
     int USERINFO::*field;
   };
   static const FlagOption kFlags[] = {
-      {"carriage", 1018, &USERINFO::carriage},  {"reorient", 1019, &USERINFO::reorient},
-      {"bo", 1020, &USERINFO::bordersonly},     {"lo", 1021, &USERINFO::layeronly},
-      {"newComp", 1033, &USERINFO::newComp},    {"newBool", 1033, &USERINFO::newBool},
-      {"lbp", 1033, &USERINFO::lbp},            {"zFilter", 1033, &USERINFO::zFilter},
-      {"zNosnap", 1033, &USERINFO::zNosnap},    {"raw", 1033, &USERINFO::raw},
-      {"s", 1058, &USERINFO::screen2},          {"follow", 1062, &USERINFO::follow},
+      {"carriage", 1018, &USERINFO::carriage}, {"reorient", 1019, &USERINFO::reorient},
+      {"bo", 1020, &USERINFO::bordersonly},    {"lo", 1021, &USERINFO::layeronly},
+      {"newComp", 1033, &USERINFO::newComp},   {"newBool", 1033, &USERINFO::newBool},
+      {"lbp", 1033, &USERINFO::lbp},           {"zFilter", 1033, &USERINFO::zFilter},
+      {"zNosnap", 1033, &USERINFO::zNosnap},   {"raw", 1033, &USERINFO::raw},
+      {"s", 1058, &USERINFO::screen2},         {"follow", 1062, &USERINFO::follow},
       {"mirror", 1068, &USERINFO::mirror},
   };
   for (const FlagOption& option : kFlags) {
@@ -364,7 +382,7 @@ bool OptionReader::apply_files() {
   if (is("stlFile")) {
     needs_value(1044);
     u_.stlFile = v(0);
-    s_.currentFormat = !has(1)                  ? STREAM_FORMAT_UNKNOWN
+    s_.currentFormat = !has(1)                    ? STREAM_FORMAT_UNKNOWN
                        : first_lower(v(1)) == 'a' ? STREAM_FORMAT_ASCII
                                                   : STREAM_FORMAT_BINARY;
     s_.currentByteorder = has(2) ? to_int(v(2)) != 0 : 0;
@@ -378,8 +396,7 @@ bool OptionReader::apply_files() {
     open_intermediate_file();
   } else if (is("asgstl")) {
     u_.asgstl = 1;
-    u_.asgstlFile =
-        std::make_unique<STREAM>(u_.stlFile, 1, s_.currentFormat, s_.currentByteorder);
+    u_.asgstlFile = std::make_unique<STREAM>(u_.stlFile, 1, s_.currentFormat, s_.currentByteorder);
   } else {
     return false;
   }
@@ -437,8 +454,7 @@ void OptionReader::open_intermediate_file() {
   if (has(0)) {
     if (same_name(u_.triangleFile, v(0)))
       errexit("ERROR #1059:  \"%s\" is a duplicate file name", v(0));
-    u_.triangleFile =
-        std::make_unique<STREAM>(v(0), 0, STREAM_FORMAT_BINARY, s_.currentByteorder);
+    u_.triangleFile = std::make_unique<STREAM>(v(0), 0, STREAM_FORMAT_BINARY, s_.currentByteorder);
     return;
   }
   // Without a name the temporary file takes the open one's place. It is
@@ -467,12 +483,14 @@ bool OptionReader::apply_placement() {
     s_.transformGiven = true;
   } else if (is("rx")) {
     needs_value(1069);
-    if (nontriangular()) errexit("ERROR #1070:  Option \"rx\" not allowed with nontriangular data\n");
+    if (nontriangular())
+      errexit("ERROR #1070:  Option \"rx\" not allowed with nontriangular data\n");
     rotate_or_scale(to_double(v(0)), 0, 0, 1, 1, 1);
     s_.transformGiven = true;
   } else if (is("ry")) {
     needs_value(1071);
-    if (nontriangular()) errexit("ERROR #1072:  Option \"ry\" not allowed with nontriangular data\n");
+    if (nontriangular())
+      errexit("ERROR #1072:  Option \"ry\" not allowed with nontriangular data\n");
     rotate_or_scale(0, to_double(v(0)), 0, 1, 1, 1);
     s_.transformGiven = true;
   } else if (is("rz")) {
@@ -565,8 +583,8 @@ void OptionReader::option_range() {
   const double borderOffset = cad(to_double(v(4)));
   // The hatch and fill offsets carry over from the range below.
   u_.rangelist->append_range(new RANGE(lmin, z, thickness, borderOffset, previous->lho,
-                                       previous->dho, previous->uho, previous->dfo,
-                                       previous->ufo, to_int(v(6))));
+                                       previous->dho, previous->uho, previous->dfo, previous->ufo,
+                                       to_int(v(6))));
   s_.rangeGiven = true;
 }
 
@@ -581,8 +599,8 @@ bool OptionReader::apply_hatches() {
   static const char* const kStyleOptions[] = {"h", "lh", "dh", "uh", "f", "df", "uf"};
   for (const char* option : kPatternOptions) {
     if (!is(option)) continue;
-    const double spacing = converted(0, first_lower(name_) == 'h' ? kDefaultHatchSpacing
-                                                                  : kDefaultFillSpacing);
+    const double spacing =
+        converted(0, first_lower(name_) == 'h' ? kDefaultHatchSpacing : kDefaultFillSpacing);
     const double offset = converted(1, 0.0);
     const double shift = converted(2, 0.0);
     const char kind = first_lower(name_ + 1);

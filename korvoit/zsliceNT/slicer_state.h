@@ -56,8 +56,10 @@ class SliceThread {
 
   void join() {
     if (!thread.joinable()) return;
-    if (thread.get_id() == std::this_thread::get_id()) thread.detach();
-    else thread.join();
+    if (thread.get_id() == std::this_thread::get_id())
+      thread.detach();
+    else
+      thread.join();
   }
 
   std::thread thread;
@@ -126,11 +128,11 @@ struct RunValues {
   std::unique_ptr<POLYLIST> baseLBP;
   std::unique_ptr<POLYLIST> baseSkirt;
   std::unique_ptr<POLYLIST> partSkirt;
-  int raftLayers = 0;            // raft layer count of the build
-  int skirtDepth = 0;            // skirt layer count (last run with a skirt)
-  float skirtDistance = 5.0f;    // outer distance of the skirt
-  float skirtOffset = 0.25f;     // inner distance of the skirt
-  float layerThickness = -1.0f;  // first layer sliced in the build; -1 none yet
+  int raftLayers = 0;                  // raft layer count of the build
+  int skirtDepth = 0;                  // skirt layer count (last run with a skirt)
+  float skirtDistance = 5.0f;          // outer distance of the skirt
+  float skirtOffset = 0.25f;           // inner distance of the skirt
+  float layerThickness = -1.0f;        // first layer sliced in the build; -1 none yet
   std::string slice_file_name;         // slice file of the first run of the build
   std::string raftFileName;            // last raft slice file written
   std::string solubleSupportFileName;  // last soluble-support slice file

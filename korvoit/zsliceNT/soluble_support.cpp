@@ -51,7 +51,8 @@ void classify(CSLICELAYER* first) {
   auto& records = state().DB_UB_BorderList;
   List below;
   List current;
-  for (CSLICELAYER* layer = first; layer != nullptr && layer->next != nullptr; layer = layer->next) {
+  for (CSLICELAYER* layer = first; layer != nullptr && layer->next != nullptr;
+       layer = layer->next) {
     if (aborted()) break;
     if (current == nullptr) current = grown_outline(layer);
     List above = grown_outline(layer->next);
@@ -61,7 +62,8 @@ void classify(CSLICELAYER* first) {
     // The lowest layer rests on the platform or the raft.
     if (below != nullptr) record->down = difference_or_none(current.get(), below.get());
     List upward = difference_or_none(current.get(), above.get());
-    record->up = record->down != nullptr ? difference_or_none(upward.get(), record->down.get()) : std::move(upward);
+    record->up = record->down != nullptr ? difference_or_none(upward.get(), record->down.get())
+                                         : std::move(upward);
     record->outline = copy_of(current.get());
     records.push_back(std::move(record));
 
@@ -79,14 +81,16 @@ void accumulate() {
   for (auto r = records.rbegin(); r != records.rend(); ++r) {
     const DB_UB_INFO& record = **r;
     if (record.down != nullptr) {
-      area = none_if_empty(POLYLIST::union_polylists(area.release(), record.down.get(), KEEP_SECOND_OPERAND));
+      area = none_if_empty(
+          POLYLIST::union_polylists(area.release(), record.down.get(), KEEP_SECOND_OPERAND));
     }
     if (area != nullptr && record.up != nullptr) {
       List landing = none_if_empty(
           POLYLIST::intersect_polylists(area.get(), record.up.get(), KEEP_BOTH_OPERANDS));
       if (landing != nullptr) {
         // Support that lands on an up-facing surface ends there.
-        POLYLIST* rest = POLYLIST::difference_polylists(area.release(), landing.release(), KEEP_NO_OPERAND);
+        POLYLIST* rest =
+            POLYLIST::difference_polylists(area.release(), landing.release(), KEEP_NO_OPERAND);
         area = none_if_empty(remove_narrow_areas_by_compensate(rest, kNarrowSupport, 0));
       }
     }

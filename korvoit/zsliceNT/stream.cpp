@@ -1,9 +1,9 @@
 #include "korvoit/zsliceNT/stream.h"
 
+#include <strings.h>
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
-#include <strings.h>
 
 #include "korvoit/zsliceNT/errexit.h"
 
@@ -21,7 +21,8 @@ int probe_format(const std::string& path) {
   unsigned char bytes[kFormatProbeBytes];
   const std::size_t n = std::fread(bytes, 1, sizeof bytes, f);
   std::fclose(f);
-  const bool binary = std::any_of(bytes, bytes + n, [](unsigned char b) { return (b & 0x80) != 0; });
+  const bool binary =
+      std::any_of(bytes, bytes + n, [](unsigned char b) { return (b & 0x80) != 0; });
   return binary ? STREAM_FORMAT_BINARY : STREAM_FORMAT_ASCII;
 }
 
@@ -60,8 +61,10 @@ void STREAM::rewind_stream() {
   if (is_standard()) errexit("ERROR #2015:  Attempt to rewind \"%s\"", name.c_str());
   std::fclose(file);
   const bool text = format == STREAM_FORMAT_ASCII;
-  if (read != 0) file = std::fopen(name.c_str(), text ? "w" : "wb");
-  else file = std::fopen(name.c_str(), text ? "r" : "rb");
+  if (read != 0)
+    file = std::fopen(name.c_str(), text ? "w" : "wb");
+  else
+    file = std::fopen(name.c_str(), text ? "r" : "rb");
   read = read != 0 ? 0 : 1;
 }
 

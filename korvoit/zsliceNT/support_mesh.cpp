@@ -11,13 +11,13 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Foundation/ProcessExit.h"
 #include "korvoit/zsliceNT/errexit.h"
 #include "korvoit/zsliceNT/part.h"
 #include "korvoit/zsliceNT/slice_numeric.h"
+#include "korvoit/zsliceNT/slicer_state.h"
 #include "korvoit/zsliceNT/stream.h"
 #include "korvoit/zsliceNT/userinfo.h"
-#include "korvoit/zsliceNT/slicer_state.h"
+#include "platform/Foundation/ProcessExit.h"
 
 using korvoit::slicer::state;
 

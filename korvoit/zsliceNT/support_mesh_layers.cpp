@@ -197,7 +197,8 @@ struct LayerPieces {
 void write_support_record(std::unique_ptr<POLYLIST> list, double top, int tag, int mode) {
   double height = state().ui->raftLayers * static_cast<double>(state().ui->thicknessCopy) + top;
   if (!state().ui->HiFi) height = height / state().ui->resScale + 0.001;
-  writeLayerBlockHeader(state().ui->sliceFile.get(), static_cast<float>(height), state().ui->layerFlag);
+  writeLayerBlockHeader(state().ui->sliceFile.get(), static_cast<float>(height),
+                        state().ui->layerFlag);
   if (list) list->newWritePolylist(state().ui->sliceFile.get(), tag, mode);
 }
 
@@ -324,13 +325,15 @@ void integize_polylist(POLYLIST* list) {
 int process_stl_tri(TRIPART* part, SupportVertexArray& vertices) {
   state().workingTolerance = state().ui->HiFi ? kHiFiWorkingTolerance : kSliceUnitWorkingTolerance;
   const int total = part->triangles;
-  const int walls = std::max(0, total - state().numberOfUpFacingTriangles - state().numberOfDownFacingTriangles -
-                                    state().numberOfPlatformFacingTriangles);
+  const int walls =
+      std::max(0, total - state().numberOfUpFacingTriangles - state().numberOfDownFacingTriangles -
+                      state().numberOfPlatformFacingTriangles);
   auto pieces = std::make_unique<LayerPieces>();
   try {
     // Wall pieces go to a block array; an empty reservation still grows.
     pieces->walls.initAllocate(walls);
-    const int coded_counts[4] = {0, state().numberOfUpFacingTriangles, state().numberOfDownFacingTriangles,
+    const int coded_counts[4] = {0, state().numberOfUpFacingTriangles,
+                                 state().numberOfDownFacingTriangles,
                                  state().numberOfPlatformFacingTriangles};
     for (int code = SUPPORT_CODE_UP; code <= SUPPORT_CODE_PLATFORM; ++code) {
       pieces->coded[code].reserve(static_cast<std::size_t>(coded_counts[code]) * kFloatsPerPiece);

@@ -8,9 +8,9 @@
 #include "korvoit/zsliceNT/seglist.h"
 #include "korvoit/zsliceNT/segment.h"
 #include "korvoit/zsliceNT/slice_numeric.h"
+#include "korvoit/zsliceNT/slicer_state.h"
 #include "korvoit/zsliceNT/transformation.h"
 #include "korvoit/zsliceNT/userinfo.h"
-#include "korvoit/zsliceNT/slicer_state.h"
 
 using korvoit::slicer::state;
 
@@ -63,7 +63,8 @@ void round_point(double p[2]) {
 TRIANGLE::TRIANGLE(const double points[3][3]) { set_coordinates(points); }
 
 TRIANGLE::TRIANGLE(double points[3][3], std::uint16_t attribute_) : attribute(attribute_) {
-  if (state().ui->transformation != nullptr) transform_triangle(points, *state().ui->transformation);
+  if (state().ui->transformation != nullptr)
+    transform_triangle(points, *state().ui->transformation);
   int turn = 1;
   reorder_coordinates(points, state().ui->axis, state().ui->mirror, turn);
   reorder_vertices(points, turn);
@@ -78,8 +79,10 @@ void TRIANGLE::set_coordinates(const double points[3][3]) {
   for (int i = 0; i < 3; ++i) {
     for (int k = 0; k < 3; ++k) {
       const double v = points[i][k] * f;
-      if (state().ui->HiFi) coords[i][k] = static_cast<float>(v);
-      else coords[i][k] = static_cast<float>(ctos(v, k, k == CTOS_AXIS_Z ? zmode : CTOS_ROUND));
+      if (state().ui->HiFi)
+        coords[i][k] = static_cast<float>(v);
+      else
+        coords[i][k] = static_cast<float>(ctos(v, k, k == CTOS_AXIS_Z ? zmode : CTOS_ROUND));
     }
     vertex[i].x = coords[i][0];
     vertex[i].y = coords[i][1];
@@ -214,9 +217,12 @@ TRIANGLE_CUT TRIANGLE::slice_triangle(double z, int side, double piece[2][2]) co
     set_xy(piece[1], B);
   } else {
     edge_point(piece[0], A, C, z);  // on the long edge
-    if (z > B[2]) edge_point(piece[1], B, C, z);
-    else if (z < B[2]) edge_point(piece[1], A, B, z);
-    else set_xy(piece[1], B);
+    if (z > B[2])
+      edge_point(piece[1], B, C, z);
+    else if (z < B[2])
+      edge_point(piece[1], A, B, z);
+    else
+      set_xy(piece[1], B);
   }
   if (orientation < 0) {
     std::swap(piece[0][0], piece[1][0]);
@@ -316,8 +322,10 @@ TRIANGLE* TRIANGLE::merge_triangles(TRIANGLE* a, TRIANGLE* b) {
       b = b->next;
     }
     take->prev = tail;
-    if (tail != nullptr) tail->next = take;
-    else head = take;
+    if (tail != nullptr)
+      tail->next = take;
+    else
+      head = take;
     tail = take;
   }
   head->prev = tail;
@@ -328,7 +336,8 @@ TRIANGLE* TRIANGLE::merge_triangles(TRIANGLE* a, TRIANGLE* b) {
 void TRIANGLE::dump_triangle() const {
   dump("TRIANGLE %08lx: ", address(this));
   dump("parent=%lx orient=%d znorm=%d\n", address(parent), orientation, znorm);
-  for (int i = 0; i < 3; ++i) dump("%9.9lg %9.9lg %9.9lg\n", coords[i][0], coords[i][1], coords[i][2]);
+  for (int i = 0; i < 3; ++i)
+    dump("%9.9lg %9.9lg %9.9lg\n", coords[i][0], coords[i][1], coords[i][2]);
   if ((prev != nullptr && prev->next != this) || (next != nullptr && next->prev != this)) {
     errexit("ERROR #3001:  Corrupted list:  prev=%08lx next=%08lx", address(prev), address(next));
   }

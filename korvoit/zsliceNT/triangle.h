@@ -44,14 +44,14 @@ using TRIANGLE_CUT = double (*)[2];
 
 class TRIANGLE {
  public:
-  TRIANGLE* next = nullptr;  // following triangle of the part's chain
+  TRIANGLE* next = nullptr;      // following triangle of the part's chain
   std::int32_t orientation = 1;  // +1, or -1 when the vertices run against the facet's normal
-  PART* parent = nullptr;    // the part whose chain holds it
+  PART* parent = nullptr;        // the part whose chain holds it
   TRIANGLE* prev = nullptr;
   float normal[3] = {0, 0, 0};  // unit normal; 0, 0, 0 for a degenerate facet
   TRIANGLE_VERTEX vertex[3];
-  float coords[3][3] = {};    // x, y, z of A (lowest), B (middle), C (highest), slice units
-  std::int32_t znorm = 0;     // facing sign: -1 down, 0 vertical, +1 up
+  float coords[3][3] = {};      // x, y, z of A (lowest), B (middle), C (highest), slice units
+  std::int32_t znorm = 0;       // facing sign: -1 down, 0 vertical, +1 up
   std::uint16_t attribute = 0;  // attribute word of the facet (0, 1 or 2 in use)
   float area = 0;
 

@@ -17,12 +17,12 @@
 #include "korvoit/zsliceNT/part_reading.h"
 #include "korvoit/zsliceNT/seglist.h"
 #include "korvoit/zsliceNT/slice_numeric.h"
+#include "korvoit/zsliceNT/slicer_state.h"
 #include "korvoit/zsliceNT/stream.h"
 #include "korvoit/zsliceNT/triangle.h"
 #include "korvoit/zsliceNT/triangle_records.h"
 #include "korvoit/zsliceNT/userinfo.h"
 #include "korvoit/zsliceNT/zrange.h"
-#include "korvoit/zsliceNT/slicer_state.h"
 
 using korvoit::slicer::state;
 
@@ -56,7 +56,8 @@ void TRIPART::get_part(const std::string& path) {
   }
   state().facet_count = reader.count();
   std::int32_t remaining = std::max<std::int32_t>(state().facet_count, 0);
-  const auto fit = static_cast<std::int32_t>(std::min<std::int64_t>(reader.recordsThatFit(), INT32_MAX));
+  const auto fit =
+      static_cast<std::int32_t>(std::min<std::int64_t>(reader.recordsThatFit(), INT32_MAX));
   if (remaining > fit) {
     dump("Work STL \"%s\" announces %d triangles but holds only %d; reading those\n", path.c_str(),
          state().facet_count, fit);
@@ -125,7 +126,8 @@ POLYLIST* clean_contours(POLYLIST* list, int* missing_flag, int* misoriented_fla
     list = nullptr;
   }
   if (list != nullptr) list = POLYLIST::smooth_polylist(list);
-  if (list != nullptr && state().ui->reorient) list = POLYLIST::reorient_polylist(list, misoriented_flag);
+  if (list != nullptr && state().ui->reorient)
+    list = POLYLIST::reorient_polylist(list, misoriented_flag);
   return POLYLIST::boolean_polylists(list, nullptr, CONTOUR_UNION);
 }
 
@@ -205,12 +207,13 @@ POLYLIST* TRIPART::cut_contours(int layer, double bottom, double top,
                                 const std::vector<TRIANGLE*>& triangles, SHELL_RUNS& runs,
                                 POLYLIST** shell, int* missing_flag, int* misoriented_flag) {
   double d = 0.0;
-  if (state().ui->HiFi) d = state().ui->res < kFineResolution ? kHiFiSliceOffsetCoarse : kHiFiSliceOffsetFine;
+  if (state().ui->HiFi)
+    d = state().ui->res < kFineResolution ? kHiFiSliceOffsetCoarse : kHiFiSliceOffsetFine;
   POLYLIST* result;
   const int style = state().ui->style;
   if (style == STYLE_LOWCUT || style == STYLE_MIDCUT || style == STYLE_HIGHCUT) {
-    result = single_cut(layer, bottom, top, d, triangles, runs, shell, missing_flag,
-                        misoriented_flag);
+    result =
+        single_cut(layer, bottom, top, d, triangles, runs, shell, missing_flag, misoriented_flag);
   } else {
     result = double_cut(layer, bottom, top, triangles, missing_flag, misoriented_flag);
   }

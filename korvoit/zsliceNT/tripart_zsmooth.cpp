@@ -10,9 +10,9 @@
 #include "korvoit/zsliceNT/contour_boolean.h"
 #include "korvoit/zsliceNT/part.h"
 #include "korvoit/zsliceNT/seglist.h"
+#include "korvoit/zsliceNT/slicer_state.h"
 #include "korvoit/zsliceNT/triangle.h"
 #include "korvoit/zsliceNT/userinfo.h"
-#include "korvoit/zsliceNT/slicer_state.h"
 
 using korvoit::slicer::state;
 

@@ -180,9 +180,12 @@ DRAIN new_drain(const float values[7]) {
   DRAIN drain;
   std::copy(values, values + 7, drain.values);
   const double z = values[2];
-  if (state().ui->HiFi) drain.z = z;
-  else if (values[5] >= 0 && state().ui->zSmooth) drain.z = ctos(z, CTOS_AXIS_Z, CTOS_TRUNCATE);
-  else drain.z = ctos(z, CTOS_AXIS_Z, CTOS_SNAP);
+  if (state().ui->HiFi)
+    drain.z = z;
+  else if (values[5] >= 0 && state().ui->zSmooth)
+    drain.z = ctos(z, CTOS_AXIS_Z, CTOS_TRUNCATE);
+  else
+    drain.z = ctos(z, CTOS_AXIS_Z, CTOS_SNAP);
   state().ui->drainFlag = 1;
   return drain;
 }

@@ -110,49 +110,49 @@ class USERINFO {
   std::string temporaryFileTemplate() const;
 
   // ---- fields (defaults as the options leave them) ----
-  unsigned char internal = 0;       // made by the raft writer: no default files
-  int downSkinCount = 2;            // `mb` 3rd value
-  int upSkinCount = 2;              // `mb` 4th value
-  float thicknessCopy = 0.25f;      // last `zs` value
-  int raftLayers = 0;               // `raft`
-  unsigned char randomize = 0;      // `RandomizePolylists`
-  unsigned char kvfSupports = 0;    // `kvfSupports`
-  unsigned char kvf = 1;            // `kvf`
-  std::string stlFile;              // model file name
-  std::string sliceFileName;        // slice file name
-  int alt = 1;                      // alternating sequencing rotation
-  int axis = 2;                     // slice axis 0 x, 1 y, 2 z
-  int bordersonly = 0;              // `bo`
+  unsigned char internal = 0;     // made by the raft writer: no default files
+  int downSkinCount = 2;          // `mb` 3rd value
+  int upSkinCount = 2;            // `mb` 4th value
+  float thicknessCopy = 0.25f;    // last `zs` value
+  int raftLayers = 0;             // `raft`
+  unsigned char randomize = 0;    // `RandomizePolylists`
+  unsigned char kvfSupports = 0;  // `kvfSupports`
+  unsigned char kvf = 1;          // `kvf`
+  std::string stlFile;            // model file name
+  std::string sliceFileName;      // slice file name
+  int alt = 1;                    // alternating sequencing rotation
+  int axis = 2;                   // slice axis 0 x, 1 y, 2 z
+  int bordersonly = 0;            // `bo`
   int byteorder = 1;
-  int carriage = 0;                 // "\r\n" line ends in binary slice files
-  int data = DATA_TRIANGLES;        // input kind
-  int debug = 0;                    // bit 0 dump the record, bit 1 the part
+  int carriage = 0;           // "\r\n" line ends in binary slice files
+  int data = DATA_TRIANGLES;  // input kind
+  int debug = 0;              // bit 0 dump the record, bit 1 the part
   std::unique_ptr<HATCHINFOLIST> downFillList;
   std::unique_ptr<HATCHINFOLIST> downHatchList;
   int dhflag = 0;
   int uhflag = 0;
-  double eps = 0.5;                 // point tolerance
-  double epsSquared = 0.25;         // eps * eps after the last option
-  int booleanWork = 0;              // work flag of the contour booleans
+  double eps = 0.5;          // point tolerance
+  double epsSquared = 0.25;  // eps * eps after the last option
+  int booleanWork = 0;       // work flag of the contour booleans
   int follow = 0;
   std::unique_ptr<STREAM> asgstlFile;    // support-mesh input
   std::unique_ptr<STREAM> triangleFile;  // intermediate triangle file
   std::unique_ptr<HATCHINFOLIST> layerHatchList;
   std::unique_ptr<HATCHINFOLIST> shellHatchList;
-  int layeronly = 0;                // `lo`
-  int lmax = INT_MAX;               // last layer number
-  int lmin = 1;                     // first layer number
-  std::unique_ptr<STREAM> auxFile;  // opened by no option
+  int layeronly = 0;                               // `lo`
+  int lmax = INT_MAX;                              // last layer number
+  int lmin = 1;                                    // first layer number
+  std::unique_ptr<STREAM> auxFile;                 // opened by no option
   double max[3] = {327675.0, 327675.0, 327675.0};  // xmax, ymax, zmax
   double min[3] = {0.0, 0.0, 0.0};                 // xmin, ymin, zmin
-  double maxdim[2] = {327675.0, 327675.0};  // [1]: largest value ctos accepts
+  double maxdim[2] = {327675.0, 327675.0};         // [1]: largest value ctos accepts
   std::unique_ptr<STREAM> messageFile;
   double minimum_area = 200.0;
   double min_ts_width = 2.0;
   double min_ns_width = 2.0;
-  int mirror = -1;                  // -1 not given
+  int mirror = -1;  // -1 not given
   int nhatch = 3;
-  int nz = -1;                      // number of layers
+  int nz = -1;  // number of layers
   std::unique_ptr<STREAM> solubleFile;
   std::unique_ptr<STREAM> raftFile;
   std::unique_ptr<STREAM> shellFile;
@@ -163,29 +163,29 @@ class USERINFO {
   std::unique_ptr<RANGELIST> rangelist;
   int raw = 0;
   int reorient = 1;
-  double res = 400.0;               // slice units per CAD unit
+  double res = 400.0;  // slice units per CAD unit
   unsigned char highRes = 1;
   float resScale = 1.0f;            // internal resolution / given resolution
   std::unique_ptr<STREAM> logFile;  // opened by no option
   int pipe = 0;
-  int screen2 = 0;                  // `s`
+  int screen2 = 0;  // `s`
   double shortest = 0.011;
   int style = STYLE_HIGHCUT;
-  double hatchSub[2] = {0.0, 0.0};  // hatch start, finish subtraction
-  double fillSub[2] = {0.0, 0.0};   // fill start, finish subtraction
-  bool tileGiven = false;           // `tile` given
+  double hatchSub[2] = {0.0, 0.0};              // hatch start, finish subtraction
+  double fillSub[2] = {0.0, 0.0};               // fill start, finish subtraction
+  bool tileGiven = false;                       // `tile` given
   double tileValues[4] = {0.0, 0.0, 0.0, 0.0};  // size, gap, offset, shift
   std::unique_ptr<TRANSFORMATION> transformation;
-  int unit = 1;                     // `units`: 1 millimetres, 0 inches
+  int unit = 1;  // `units`: 1 millimetres, 0 inches
   std::unique_ptr<HATCHINFOLIST> upFillList;
   std::unique_ptr<HATCHINFOLIST> upHatchList;
-  std::unique_ptr<POLYLIST> window; // rectangular clip window
-  std::string version = "4.00";     // written to slice files
-  double mbStep = 0.0;              // multiple-boundary step
+  std::unique_ptr<POLYLIST> window;  // rectangular clip window
+  std::string version = "4.00";      // written to slice files
+  double mbStep = 0.0;               // multiple-boundary step
   int mbFlag = 0;
   int ibFlag = 0;
   int qbFlag = 0;
-  int mbCount = 0;                  // multiple-boundary count
+  int mbCount = 0;  // multiple-boundary count
   int zcorrect = 0;
   unsigned char lspot = 0;
   int kestravaFlag = 0;
@@ -195,16 +195,16 @@ class USERINFO {
   int tamsel = 0;
   double nofillStart = 0.0;
   double nofillEnd = 0.0;
-  int shellStyleMode = 0;           // 2: shell style
+  int shellStyleMode = 0;  // 2: shell style
   double z_unicast_bond = 0.0;
   double z_unicast_transition = 0.0;
   double unicast_xy_overshoot = 0.0;
   int hatchPassMode = 0;
-  int asgstl = 0;                   // support-mesh mode
+  int asgstl = 0;  // support-mesh mode
   int drainFlag = 0;
   int newComp = 0;
   int newBool = 1;
-  int HiFi = 1;                     // high-fidelity mode
+  int HiFi = 1;  // high-fidelity mode
   int zSmooth = 1;
   int lbp = 0;
   int zFilter = 0;
@@ -212,17 +212,17 @@ class USERINFO {
   int zNosnap = 0;
   int patternStyle = 0;
   std::vector<DRAIN> drainList;
-  std::vector<char> pipeBuffer;     // `pipe` true
+  std::vector<char> pipeBuffer;  // `pipe` true
   unsigned char shell = 0;
   double shellValues[2] = {0.0, 0.0};  // shell offset, hatch spacing as given
   int machineType = 0;
   std::int64_t crc = 0;
-  int layerFlag = 0;                // written into every layer header
+  int layerFlag = 0;  // written into every layer header
   int sbsfFlag = 0;
   int sbsfValue = 0;
-  PART* part = nullptr;             // the run's part; owned by the run driver
+  PART* part = nullptr;  // the run's part; owned by the run driver
   unsigned char mbTrue = 0;
-  float fracture[2] = {0.0f, 0.0f}; // shell boundary offsets
+  float fracture[2] = {0.0f, 0.0f};  // shell boundary offsets
   float skirtDistance = 0.0f;
   float skirtOffset = 0.25f;
   unsigned char skirt = 0;

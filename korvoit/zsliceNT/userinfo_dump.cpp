@@ -53,7 +53,8 @@ void USERINFO::dumpAll() {
   dump("fill finish subtraction=%lg\n", fillSub[1]);
   dump("hatch start subtraction=%lg\n", hatchSub[0]);
   dump("hatch finish subtraction=%lg\n", hatchSub[1]);
-  for (const auto* list : {&downFillList, &downHatchList, &layerHatchList, &upFillList, &upHatchList})
+  for (const auto* list :
+       {&downFillList, &downHatchList, &layerHatchList, &upFillList, &upHatchList})
     if (*list) (*list)->dump_hatchinfolist();
   dump("layeronly=%s\n", truth(layeronly));
   dump("lmax=%d\n", lmax);

@@ -154,8 +154,7 @@ bool GRID::check_current_vertex(int col, int row, float angle, int ref_col, int 
   return true;
 }
 
-int GRID::determine_quadrant(int& c0, int& c1, int& r0, int& r1, double angle, int col,
-                             int row) {
+int GRID::determine_quadrant(int& c0, int& c1, int& r0, int& r1, double angle, int col, int row) {
   auto window = [&](int a0, int a1, int b0, int b1, int code) {
     c0 = a0;
     c1 = a1;
@@ -190,8 +189,8 @@ int GRID::determine_quadrant(int& c0, int& c1, int& r0, int& r1, double angle, i
   return window(col, col + 1, row, row + 1, QUADRANT_NONE);
 }
 
-void GRID::do_directional_search(int c0, int c1, int r0, int r1, int& col, int& row, int& x,
-                                 int& y, int current_x, int current_y, double angle) const {
+void GRID::do_directional_search(int c0, int c1, int r0, int r1, int& col, int& row, int& x, int& y,
+                                 int current_x, int current_y, double angle) const {
   auto within_cone = [angle](double a) { return std::fabs(a - angle) <= kSearchCone; };
   auto in_window = [&](int c, int r) { return c >= c0 && c < c1 && r >= r0 && r < r1; };
   double best = kNoCandidate;

@@ -16,9 +16,9 @@ class VERT_TRACK {
  public:
   VERT_TRACK* next = nullptr;  // neighbours in the cell's list
   VERT_TRACK* prev = nullptr;
-  VERTEX* vertex;              // the chain's end vertex
-  VERT_TRACK* partner;         // the track of the other end; itself for a ring or one vertex
-  int col = 0;                 // the cell holding the track
+  VERTEX* vertex;       // the chain's end vertex
+  VERT_TRACK* partner;  // the track of the other end; itself for a ring or one vertex
+  int col = 0;          // the cell holding the track
   int row = 0;
 
   explicit VERT_TRACK(VERTEX* v) : vertex(v), partner(this) {}
@@ -91,8 +91,7 @@ class GRID {
                                    float& best_deviation);
   // Direction class of angle (QUADRANT_*) with the window of cells
   // [c0, c1) x [r0, r1) to search from (col, row).
-  static int determine_quadrant(int& c0, int& c1, int& r0, int& r1, double angle, int col,
-                                int row);
+  static int determine_quadrant(int& c0, int& c1, int& r0, int& r1, double angle, int col, int row);
   // The farthest chain end in the window lying, with its partner end, in
   // the direction angle from the current point (see vert_track.cpp).
   void do_directional_search(int c0, int c1, int r0, int r1, int& col, int& row, int& x, int& y,

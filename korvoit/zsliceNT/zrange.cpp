@@ -5,8 +5,8 @@
 
 #include "korvoit/zsliceNT/errexit.h"
 #include "korvoit/zsliceNT/slice_numeric.h"
-#include "korvoit/zsliceNT/userinfo.h"
 #include "korvoit/zsliceNT/slicer_state.h"
+#include "korvoit/zsliceNT/userinfo.h"
 
 using korvoit::slicer::state;
 
@@ -43,10 +43,14 @@ RANGE::RANGE(int lmin_, double zmin_, double zs_, double lbo_, double lho_, doub
 
 RANGE::~RANGE() {
   if (parent != nullptr) {
-    if (prev != nullptr) prev->next = next;
-    else parent->first = next;
-    if (next != nullptr) next->prev = prev;
-    else parent->last = prev;
+    if (prev != nullptr)
+      prev->next = next;
+    else
+      parent->first = next;
+    if (next != nullptr)
+      next->prev = prev;
+    else
+      parent->last = prev;
   }
 }
 
@@ -84,8 +88,10 @@ void RANGELIST::append_range(RANGE* range) {
   range->parent = this;
   range->next = nullptr;
   range->prev = last;
-  if (last != nullptr) last->next = range;
-  else first = range;
+  if (last != nullptr)
+    last->next = range;
+  else
+    first = range;
   last = range;
 }
 
@@ -110,8 +116,10 @@ int RANGELIST::get_layer_number(double z, int direction) const {
   double d = std::max(z, 0.0);
   if (d >= RANGE_UNLIMITED_Z) return RANGE_LAST_LAYER;
   if (state().ui == nullptr || !state().ui->HiFi) {
-    if (direction > 0) d += kHalfUnit;
-    else if (direction < 0 && (state().ui == nullptr || !state().ui->zSmooth)) d -= kHalfUnit;
+    if (direction > 0)
+      d += kHalfUnit;
+    else if (direction < 0 && (state().ui == nullptr || !state().ui->zSmooth))
+      d -= kHalfUnit;
   }
   const RANGE* r = get_range(d, 0);
   if (r == nullptr) return 0;
@@ -151,5 +159,6 @@ void RANGELIST::dump_rangelist() const {
     r->dump_range();
     if (r->next == nullptr) break;
   }
-  if (r != last) errexit("ERROR #1127:  Corrupted list:  r=%lx last=%lx\n", address(r), address(last));
+  if (r != last)
+    errexit("ERROR #1127:  Corrupted list:  r=%lx last=%lx\n", address(r), address(last));
 }

@@ -7,7 +7,6 @@
 #include <memory>
 #include <utility>
 
-#include "platform/Foundation/ProcessExit.h"
 #include "korvoit/base/task_pool.h"
 #include "korvoit/zsliceNT/contour_boolean.h"
 #include "korvoit/zsliceNT/contour_free_lists.h"
@@ -19,12 +18,13 @@
 #include "korvoit/zsliceNT/raft_skirt.h"
 #include "korvoit/zsliceNT/slice_file.h"
 #include "korvoit/zsliceNT/slice_layer.h"
-#include "korvoit/zsliceNT/soluble_support.h"
 #include "korvoit/zsliceNT/slicer_state.h"
+#include "korvoit/zsliceNT/soluble_support.h"
 #include "korvoit/zsliceNT/stream.h"
 #include "korvoit/zsliceNT/support_mesh.h"
 #include "korvoit/zsliceNT/userinfo.h"
 #include "korvoit/zsliceNT/zrange.h"
+#include "platform/Foundation/ProcessExit.h"
 
 using korvoit::slicer::state;
 
@@ -89,8 +89,8 @@ Slab slice_slab(PART* part, int layer, double bottom, double top) {
 
 // Appends a layer record holding a copy of contours as its first boundary,
 // with empty borders.
-void add_layer(CSLICELAYERLIST& layers, const POLYLIST* contours, float z, float thickness,
-               int n, int k) {
+void add_layer(CSLICELAYERLIST& layers, const POLYLIST* contours, float z, float thickness, int n,
+               int k) {
   std::unique_ptr<POLYLIST> copy(new POLYLIST(contours, 0));
   CSLICELAYER* layer = addaCSlayer(layers, z, thickness, 0, n);
   add_all_borders_on_new_layer(layer, copy.release(), nullptr, nullptr, nullptr, k);
@@ -103,8 +103,8 @@ bool can_make_shell_layers(const PART& part) {
   const USERINFO& ui = *state().ui;
   const bool singleCut =
       ui.style == STYLE_LOWCUT || ui.style == STYLE_MIDCUT || ui.style == STYLE_HIGHCUT;
-  return part.type == PART_TYPE_TRIANGLES && part.marked > 0 && ui.zSmooth == 0 &&
-         ui.raw == 0 && singleCut;
+  return part.type == PART_TYPE_TRIANGLES && part.marked > 0 && ui.zSmooth == 0 && ui.raw == 0 &&
+         singleCut;
 }
 
 // Whether every z range has the same border offset: the boundaries are
@@ -179,7 +179,8 @@ void global_ui_init(int argc, const char* const* argv) {
   } outputs[] = {
       {&state().ui->sliceFile, state().ui->sliceFileName, "slice file"},
       {&state().ui->messageFile, std::string(), "message file"},
-      {&state().ui->triangleFile, state().ui->temporaryFileTemplate(), "intermediate triangle file"},
+      {&state().ui->triangleFile, state().ui->temporaryFileTemplate(),
+       "intermediate triangle file"},
   };
   for (const auto& output : outputs) {
     const std::unique_ptr<STREAM>& stream = *output.stream;
@@ -202,8 +203,10 @@ int dump_basic_infor_wininit(PART* part) {
       const char* kind;
       long count;
     } counts[] = {
-        {"flat downfacing", part->downflats},   {"flat upfacing", part->upflats},
-        {"tilted downfacing", part->downtilteds}, {"tilted upfacing", part->uptilteds},
+        {"flat downfacing", part->downflats},
+        {"flat upfacing", part->upflats},
+        {"tilted downfacing", part->downtilteds},
+        {"tilted upfacing", part->uptilteds},
         {"vertical", part->verticals},
     };
     const long triangles = part->triangles;
@@ -320,8 +323,8 @@ int zfilter_kvf_slice_stl(PART* part) {
 
       state().beamCompValue = r1->lbo;
       if (state().ui->raftLayers > 0) {
-        state().baseRaft.reset(POLYLIST::union_polylists(state().baseRaft.release(), middle.contours.get(),
-                                                 KEEP_SECOND_OPERAND));
+        state().baseRaft.reset(POLYLIST::union_polylists(
+            state().baseRaft.release(), middle.contours.get(), KEEP_SECOND_OPERAND));
       }
       const float z = static_cast<float>(hifi ? z2 : z2 / state().ui->resScale);
       const RANGE* thicknessRange = hifi ? r1 : r0;
@@ -331,8 +334,8 @@ int zfilter_kvf_slice_stl(PART* part) {
           state().skirtDepth = state().ui->skirtDepth;
           state().skirtDistance = state().ui->skirtDistance;
           state().skirtOffset = state().ui->skirtOffset;
-          state().partSkirt.reset(POLYLIST::union_polylists(state().partSkirt.release(), middle.contours.get(),
-                                                    KEEP_SECOND_OPERAND));
+          state().partSkirt.reset(POLYLIST::union_polylists(
+              state().partSkirt.release(), middle.contours.get(), KEEP_SECOND_OPERAND));
         }
         ++nonEmptyLayers;
         add_layer(mainLayers, middle.contours.get(), z, thickness, thicknessRange->rmInterior, t);
@@ -365,22 +368,23 @@ int zfilter_kvf_slice_stl(PART* part) {
     }
   }
   if (state().ui->skirt) {
-    state().baseLBP.reset(
-        POLYLIST::union_polylists(state().baseLBP.release(), state().partSkirt.get(), KEEP_SECOND_OPERAND));
+    state().baseLBP.reset(POLYLIST::union_polylists(state().baseLBP.release(),
+                                                    state().partSkirt.get(), KEEP_SECOND_OPERAND));
   }
   if (state().ui->soluble && !aborted()) generateSolubleSupportBoundaries(mainLayers.first);
   state().partSkirt.reset();
 
   announce("Generate Skins");
   if (flow != nullptr) {
-    for (const auto step : {LayerFlow::Step::kClassify, LayerFlow::Step::kGather,
-                            LayerFlow::Step::kApply}) {
+    for (const auto step :
+         {LayerFlow::Step::kClassify, LayerFlow::Step::kGather, LayerFlow::Step::kApply}) {
       flow->report(step);
     }
   } else if (!aborted()) {
     generatedDBLBUBBoundariesKVF(mainLayers.first);
     if (!aborted()) {
-      generateSkins(mainLayers.first, mainLayers.last, state().ui->downSkinCount, state().ui->upSkinCount);
+      generateSkins(mainLayers.first, mainLayers.last, state().ui->downSkinCount,
+                    state().ui->upSkinCount);
       if (!shellLayers.empty() && !aborted()) {
         generatedDBLBUBBoundariesKVF(shellLayers.first);
         if (!aborted()) {
@@ -427,8 +431,8 @@ void postprocess_and_del_part(PART* part) {
          plural(part->missing, "s"));
   }
   if (part->misoriented > 0) {
-    dump("WARNING #0001: Misoriented segments reoriented on %d slice layer%s\n",
-         part->misoriented, plural(part->misoriented, "s"));
+    dump("WARNING #0001: Misoriented segments reoriented on %d slice layer%s\n", part->misoriented,
+         plural(part->misoriented, "s"));
   }
 }
 
@@ -449,8 +453,10 @@ int zslice(int argc, const char* const* argv) {
   RunScope scope;
   global_ui_init(argc, argv);
 
-  if (state().ui->data == DATA_TRIANGLES) scope.part = std::make_unique<TRIPART>(state().ui->triangleFile.get());
-  else scope.part = std::make_unique<POLYPART>(state().ui->triangleFile.get());
+  if (state().ui->data == DATA_TRIANGLES)
+    scope.part = std::make_unique<TRIPART>(state().ui->triangleFile.get());
+  else
+    scope.part = std::make_unique<POLYPART>(state().ui->triangleFile.get());
   state().ui->part = scope.part.get();
 
   int result = 0;
@@ -465,7 +471,8 @@ int zslice(int argc, const char* const* argv) {
     state().ui->part = nullptr;
     scope.part.reset();
     writeSliceFileHeader(state().ui->sliceFile.get(), slice_version_value(state().ui->version));
-    result = process_stl_file(state().ui->asgstlFile != nullptr ? state().ui->asgstlFile->file : nullptr);
+    result = process_stl_file(state().ui->asgstlFile != nullptr ? state().ui->asgstlFile->file
+                                                                : nullptr);
     // A full disk must not pass for a finished support slice file.
     checkSliceFileWritten(state().ui->sliceFile.get());
   }

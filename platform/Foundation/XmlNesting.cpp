@@ -99,7 +99,8 @@ class NestingScanner {
   // XML declaration), libplist at the first "?>" outside double quotes.
   void processingInstruction() {
     const std::string_view markup = untilClose();
-    if (markup.size() < 2 || markup[markup.size() - 2] != '?' || markup.find_first_of("<'") != std::string_view::npos) {
+    if (markup.size() < 2 || markup[markup.size() - 2] != '?' ||
+        markup.find_first_of("<'") != std::string_view::npos) {
       unknown_ = true;
       return;
     }
@@ -119,8 +120,10 @@ class NestingScanner {
       const char c = text_[i_++];
       if (c == '"' || c == '\'') {
         const std::size_t close = text_.find(c, i_);
-        const std::string_view value = text_.substr(i_, close == std::string_view::npos ? close : close - i_);
-        if (value.find_first_of(c == '"' ? "<>'" : "<>\"") != std::string_view::npos) unknown_ = true;
+        const std::string_view value =
+            text_.substr(i_, close == std::string_view::npos ? close : close - i_);
+        if (value.find_first_of(c == '"' ? "<>'" : "<>\"") != std::string_view::npos)
+          unknown_ = true;
         i_ = close == std::string_view::npos ? text_.size() : close + 1;
       } else if (c == '<') {
         unknown_ = true;

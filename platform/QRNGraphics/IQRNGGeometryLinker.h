@@ -23,7 +23,7 @@
 class ON_3dmObjectAttributes;
 
 class IQRNGGeometryLinker {
-public:
+ public:
   using XFormPair = std::pair<ON_Xform, ON_Xform>;
 
   virtual int GetGeometryObject(const ON_UUID& id, const ON_Mesh*& object) = 0;
@@ -89,7 +89,7 @@ public:
   virtual int ApplyTransformation(const std::vector<ON_UUID>& ids,
                                   std::vector<ON_Xform> xforms) = 0;
 
-protected:
+ protected:
   // Never deleted through this interface: its implementer owns itself.
   ~IQRNGGeometryLinker() = default;
 };

@@ -7,7 +7,7 @@
 #include <string>
 
 class IQRNModelViewerController {
-public:
+ public:
   // Fills both texts for a kind it supplies; leaves them unchanged otherwise.
   virtual void SelectShader(std::string& vertex, std::string& fragment, QRNGShadersType kind) = 0;
   // Light position in eye space: +y up, +z towards the viewer.
@@ -17,6 +17,6 @@ public:
   virtual void GetInitialZoomPercentage(double& percentage) = 0;
   virtual void GetResetChangePercentage(double& percentage) = 0;
 
-protected:
+ protected:
   ~IQRNModelViewerController() = default;
 };

@@ -73,8 +73,8 @@ void QRNGCamera::SetScale(double scale) {
 void QRNGCamera::SetZoomPercentage(double percentage) {
   const auto* settings = QRNGraphicsUtilities::GetInstance();
   if (!std::isfinite(percentage)) return;
-  const double next = std::clamp(percentage, settings->m_minimumZoomPercentage,
-                                 settings->m_maximumZoomPercentage);
+  const double next =
+      std::clamp(percentage, settings->m_minimumZoomPercentage, settings->m_maximumZoomPercentage);
   if (m_anchor) {
     // Keep the scene point under the anchor in place: it sits at offset a
     // (eye units at the centre plane) and moves with the scale.

@@ -10,7 +10,7 @@
 #include <optional>
 
 class QRNGCamera {
-public:
+ public:
   using Vec = QRNGMath::Vec;
   using Mat = QRNGMath::Mat;
 
@@ -66,11 +66,11 @@ public:
   // image height the box fills (0 for an empty box, which changes nothing).
   double FrameOnBase(const ON_BoundingBox& box, double fill);
 
-private:
+ private:
   double Distance() const;
   double HalfHeight() const;  // at the centre plane, zoom 100
   double Aspect() const;
-  Mat EyeRotation() const;    // the rotation part of View's look-at
+  Mat EyeRotation() const;  // the rotation part of View's look-at
   void SetScale(double scale);
   void CentreOn(const std::array<Vec, 8>& turned, bool onBase, double scale);
 

@@ -11,8 +11,8 @@ constexpr double kGridSpacing = 10.0;
 constexpr vec4 kGridColour{0.55f, 0.55f, 0.55f, 1.0f};
 constexpr vec4 kOutlineColour{0.35f, 0.35f, 0.35f, 1.0f};
 
-void Segment(QRNGLineBatch& lines, double x0, double y0, double z0, double x1, double y1,
-             double z1, const vec4& c) {
+void Segment(QRNGLineBatch& lines, double x0, double y0, double z0, double x1, double y1, double z1,
+             const vec4& c) {
   lines.push_back({float(x0), float(y0), float(z0), c.x, c.y, c.z});
   lines.push_back({float(x1), float(y1), float(z1), c.x, c.y, c.z});
 }
@@ -31,7 +31,8 @@ void AppendBoxEdges(QRNGLineBatch& lines, const ON_BoundingBox& b, const vec4& c
   Rectangle(lines, b, b.m_min.z, colour);
   Rectangle(lines, b, b.m_max.z, colour);
   for (double x : {b.m_min.x, b.m_max.x}) {
-    for (double y : {b.m_min.y, b.m_max.y}) Segment(lines, x, y, b.m_min.z, x, y, b.m_max.z, colour);
+    for (double y : {b.m_min.y, b.m_max.y})
+      Segment(lines, x, y, b.m_min.z, x, y, b.m_max.z, colour);
   }
 }
 

@@ -27,11 +27,11 @@ QRNGMeshArrays ReadMeshGeometry(const ON_Mesh& mesh) {
       ++out.skippedFaces;
       continue;
     }
-    out.indices.insert(out.indices.end(), {std::uint32_t(vi[0]), std::uint32_t(vi[1]),
-                                           std::uint32_t(vi[2])});
+    out.indices.insert(out.indices.end(),
+                       {std::uint32_t(vi[0]), std::uint32_t(vi[1]), std::uint32_t(vi[2])});
     if (vi[3] != vi[2]) {
-      out.indices.insert(out.indices.end(), {std::uint32_t(vi[0]), std::uint32_t(vi[2]),
-                                             std::uint32_t(vi[3])});
+      out.indices.insert(out.indices.end(),
+                         {std::uint32_t(vi[0]), std::uint32_t(vi[2]), std::uint32_t(vi[3])});
     }
   }
 
@@ -126,7 +126,8 @@ bool IsClosedOutwardSurface(const QRNGMeshArrays& arrays) {
                        double(a[2]) * (double(b[0]) * c[1] - double(b[1]) * c[0]);
     volume[Root(parent, t[i])] += det;
   }
-  return std::all_of(volume.begin(), volume.end(), [](const auto& shell) { return shell.second > 0; });
+  return std::all_of(volume.begin(), volume.end(),
+                     [](const auto& shell) { return shell.second > 0; });
 }
 
 std::vector<unsigned char> ReadMeshColours(const ON_Mesh& mesh) {

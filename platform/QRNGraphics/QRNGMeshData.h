@@ -9,10 +9,10 @@
 #include <vector>
 
 struct QRNGMeshArrays {
-  std::vector<float> positions;  // x, y, z per vertex
-  std::vector<float> normals;    // x, y, z per vertex
+  std::vector<float> positions;        // x, y, z per vertex
+  std::vector<float> normals;          // x, y, z per vertex
   std::vector<std::uint32_t> indices;  // three per triangle
-  int skippedFaces = 0;          // faces with an index outside the vertex list
+  int skippedFaces = 0;                // faces with an index outside the vertex list
 };
 
 // Quads become two triangles. Normals are the mesh's own when it has one per

@@ -280,8 +280,8 @@ struct QRNGRenderer::Impl {
       glVertexAttribPointer(QRNG_ATTRIBUTE_COLOUR, 3, GL_UNSIGNED_BYTE, GL_TRUE, 4, nullptr);
     } else {
       // One colour for the whole object: a constant attribute, nothing to upload.
-      const bool bed = object.set == QRNGObjectSet::Platform ||
-                       object.set == QRNGObjectSet::ModelPlatform;
+      const bool bed =
+          object.set == QRNGObjectSet::Platform || object.set == QRNGObjectSet::ModelPlatform;
       const vec4 c = object.colourOverride ? *object.colourOverride
                                            : (bed ? frame.platformColour : frame.partColour);
       glDisableVertexAttribArray(QRNG_ATTRIBUTE_COLOUR);

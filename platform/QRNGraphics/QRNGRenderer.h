@@ -22,8 +22,8 @@ struct QRNGFrame {
   QRNGMath::Mat projection;
   QRNGMath::Vec light{0, 1000, 1000};  // eye space
   std::vector<const QRNGGraphicsObject*> objects;
-  vec4 partColour{0.75f, 0.75f, 0.75f, 1};     // objects whose mesh has no colours
-  vec4 platformColour{0.92f, 0.93f, 0.92f, 1}; // bed objects whose mesh has no colours
+  vec4 partColour{0.75f, 0.75f, 0.75f, 1};      // objects whose mesh has no colours
+  vec4 platformColour{0.92f, 0.93f, 0.92f, 1};  // bed objects whose mesh has no colours
   QRNGLineBatch lines;
 };
 
@@ -42,7 +42,7 @@ struct QRNGRenderStats {
 };
 
 class QRNGRenderer {
-public:
+ public:
   QRNGRenderer();
   ~QRNGRenderer();
   QRNGRenderer(const QRNGRenderer&) = delete;
@@ -67,7 +67,7 @@ public:
 
   const QRNGRenderStats& Stats() const;
 
-private:
+ private:
   struct Impl;
   std::unique_ptr<Impl> m;
 };

@@ -12,11 +12,16 @@ int QRNGScene::ListLayerObjects(QRNGObjectSet set, const ON_UUID& layer,
                                 std::vector<ON_UUID>& ids) const {
   if (!m_linker) return 1;
   switch (set) {
-    case QRNGObjectSet::Main: return m_linker->GetObjectsForLayer(layer, ids);
-    case QRNGObjectSet::Thumbnail: return m_linker->GetThumbnailObjectsForLayer(layer, ids);
-    case QRNGObjectSet::Platform: return m_linker->GetPlatformObjectsForLayer(layer, ids);
-    case QRNGObjectSet::Axis: return m_linker->GetAxisObjectsForLayer(layer, ids);
-    case QRNGObjectSet::ModelPlatform: return 1;
+    case QRNGObjectSet::Main:
+      return m_linker->GetObjectsForLayer(layer, ids);
+    case QRNGObjectSet::Thumbnail:
+      return m_linker->GetThumbnailObjectsForLayer(layer, ids);
+    case QRNGObjectSet::Platform:
+      return m_linker->GetPlatformObjectsForLayer(layer, ids);
+    case QRNGObjectSet::Axis:
+      return m_linker->GetAxisObjectsForLayer(layer, ids);
+    case QRNGObjectSet::ModelPlatform:
+      return 1;
   }
   return 1;
 }
@@ -42,10 +47,18 @@ const ON_Mesh* QRNGScene::Mesh(const QRNGGraphicsObject& object) const {
   int answer = 1;
   switch (object.set) {
     case QRNGObjectSet::Main:
-    case QRNGObjectSet::ModelPlatform: answer = m_linker->GetGeometryObject(id, mesh); break;
-    case QRNGObjectSet::Thumbnail: answer = m_linker->GetThumbnailGeometryObject(id, mesh); break;
-    case QRNGObjectSet::Platform: answer = m_linker->GetPlatformGeometryObject(id, mesh); break;
-    case QRNGObjectSet::Axis: answer = m_linker->GetAxisGeometryObject(id, mesh); break;
+    case QRNGObjectSet::ModelPlatform:
+      answer = m_linker->GetGeometryObject(id, mesh);
+      break;
+    case QRNGObjectSet::Thumbnail:
+      answer = m_linker->GetThumbnailGeometryObject(id, mesh);
+      break;
+    case QRNGObjectSet::Platform:
+      answer = m_linker->GetPlatformGeometryObject(id, mesh);
+      break;
+    case QRNGObjectSet::Axis:
+      answer = m_linker->GetAxisGeometryObject(id, mesh);
+      break;
   }
   return answer == 0 ? mesh : nullptr;
 }

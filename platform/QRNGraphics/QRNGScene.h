@@ -51,15 +51,15 @@ struct QRNGLayerRecord {
 using QRNGTransformSnapshot = std::vector<std::pair<QRNGUuidKey, QRNGObjectTransform>>;
 
 class QRNGScene {
-public:
+ public:
   void SetLinker(IQRNGGeometryLinker* linker) { m_linker = linker; }
   IQRNGGeometryLinker* Linker() const { return m_linker; }
 
   // Adds a layer's objects. A layer that exists keeps its objects and their
   // transforms unless keepExisting is false. Answers 0, or 1 when a layer's
   // objects could not be listed (the others are added).
-  int CreateLayers(QRNGObjectSet set, const std::vector<ON_UUID>& layers, int shader,
-                   int material, bool keepExisting);
+  int CreateLayers(QRNGObjectSet set, const std::vector<ON_UUID>& layers, int shader, int material,
+                   bool keepExisting);
   // Answers 0, or 1 when one of the layers was unknown.
   int DestroyLayers(QRNGObjectSet set, const std::vector<ON_UUID>& layers);
   // Objects outside layers (bed objects held in the main model).
@@ -106,7 +106,7 @@ public:
   // Asks the model for an object's mesh; nullptr when it has none.
   const ON_Mesh* Mesh(const QRNGGraphicsObject& object) const;
 
-private:
+ private:
   struct SetData {
     std::unordered_map<QRNGUuidKey, QRNGGraphicsObject, QRNGUuidKeyHash> objects;
     std::vector<QRNGUuidKey> order;

@@ -22,7 +22,8 @@ GLuint Compile(GLenum type, const std::string& source, std::string& log) {
   GLint ok = GL_FALSE;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
   if (ok != GL_TRUE) {
-    log = (type == GL_VERTEX_SHADER ? "vertex shader: " : "fragment shader: ") + InfoLog(shader, glGetShaderiv, glGetShaderInfoLog);
+    log = (type == GL_VERTEX_SHADER ? "vertex shader: " : "fragment shader: ") +
+          InfoLog(shader, glGetShaderiv, glGetShaderInfoLog);
     glDeleteShader(shader);
     return 0;
   }

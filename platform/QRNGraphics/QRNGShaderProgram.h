@@ -14,16 +14,16 @@ enum QRNGAttributeLocation : GLuint {
 };
 
 struct QRNGProgramUniforms {
-  GLint projection = -1;  // uPMatrix
-  GLint modelView = -1;   // uMVMatrix
-  GLint model = -1;       // uMMatrix
-  GLint normal = -1;      // uNMatrix
-  GLint diffuse = -1;     // fKDiffuse
-  GLint specular = -1;    // fKSpecular
-  GLint light = -1;       // vLightPos
+  GLint projection = -1;      // uPMatrix
+  GLint modelView = -1;       // uMVMatrix
+  GLint model = -1;           // uMMatrix
+  GLint normal = -1;          // uNMatrix
+  GLint diffuse = -1;         // fKDiffuse
+  GLint specular = -1;        // fKSpecular
+  GLint light = -1;           // vLightPos
   GLint specularColour = -1;  // vSpecularColor
   GLint ambientColour = -1;   // vAmbientColor
-  GLint texture = -1;     // DIFFUSE
+  GLint texture = -1;         // DIFFUSE
 };
 
 struct QRNGProgramBuild {

@@ -11,7 +11,7 @@
 #include <vector>
 
 class QRNGTransformHistory {
-public:
+ public:
   // Starting again drops a recording that was not committed.
   void Start(const std::vector<QRNGUuidKey>& layers, QRNGTransformSnapshot before);
   bool IsRecording() const { return m_pending.has_value(); }
@@ -31,7 +31,7 @@ public:
   int RedoCount() const { return static_cast<int>(m_redo.size()); }
   void Clear();
 
-private:
+ private:
   struct Step {
     QRNGTransformSnapshot before;
     QRNGTransformSnapshot after;

@@ -6,13 +6,13 @@
 #include <string>
 
 class QRNGraphicsExceptions : public std::runtime_error {
-public:
+ public:
   QRNGraphicsExceptions(int code, const std::string& message)
       : std::runtime_error(message), m_code(code) {}
 
   int GetCode() const noexcept { return m_code; }
   std::string GetMessage() const { return what(); }
 
-private:
+ private:
   int m_code;
 };

@@ -60,10 +60,9 @@ QRNGraphicsManager::~QRNGraphicsManager() = default;
 
 // --- Life and drawing ---
 
-int QRNGraphicsManager::GraphicsInit(int width, int height, int projection,
-                                     const vec4& background, const Vec3<double>& platform,
-                                     const vec4& platformColour, int /*reserved*/,
-                                     double nearPlane, double farPlane,
+int QRNGraphicsManager::GraphicsInit(int width, int height, int projection, const vec4& background,
+                                     const Vec3<double>& platform, const vec4& platformColour,
+                                     int /*reserved*/, double nearPlane, double farPlane,
                                      const std::vector<int>& shaderKinds) {
   m_camera.SetViewport(width, height);
   const bool projectionKnown = m_camera.SetProjection(projection);
@@ -426,8 +425,8 @@ int QRNGraphicsManager::ModifyGraphicsObjectColor(const std::vector<ON_UUID>& id
 int QRNGraphicsManager::CreateGraphicsPlatformWithLayers(const std::vector<ON_UUID>& layers) {
   if (!m_scene.Linker())
     throw QRNGraphicsExceptions(QRNG_ERROR_NO_GEOMETRY_LINKER, "no geometry linker is set");
-  return m_scene.CreateLayers(QRNGObjectSet::Platform, layers, m_platformShader,
-                              m_platformMaterial, true);
+  return m_scene.CreateLayers(QRNGObjectSet::Platform, layers, m_platformShader, m_platformMaterial,
+                              true);
 }
 
 int QRNGraphicsManager::DestroyAllGraphicsPlatformObjects(const std::vector<ON_UUID>& layers) {
@@ -489,8 +488,8 @@ int QRNGraphicsManager::SetGraphicsAxisObject(const std::vector<ON_UUID>& layers
   if (!m_scene.Linker())
     throw QRNGraphicsExceptions(QRNG_ERROR_NO_GEOMETRY_LINKER, "no geometry linker is set");
   m_scene.DestroySet(QRNGObjectSet::Axis);
-  return m_scene.CreateLayers(QRNGObjectSet::Axis, layers, QRNG_SHADER_PHONG,
-                              QRNG_MATERIAL_PLASTIC, true);
+  return m_scene.CreateLayers(QRNGObjectSet::Axis, layers, QRNG_SHADER_PHONG, QRNG_MATERIAL_PLASTIC,
+                              true);
 }
 
 int QRNGraphicsManager::DestroyAllGraphicsAxisObjects() {
@@ -704,15 +703,13 @@ int QRNGraphicsManager::CommitGesture(const std::vector<ON_UUID>& committed) {
 }
 
 int QRNGraphicsManager::StartTranslateSelectedLayerObjects(const std::vector<ON_UUID>& layers,
-                                                           const vec4& edges,
-                                                           const vec4& footprint, int, int,
-                                                           int flags) {
+                                                           const vec4& edges, const vec4& footprint,
+                                                           int, int, int flags) {
   return StartGesture(layers, edges, footprint, flags);
 }
 
 int QRNGraphicsManager::TranslateLayerObject(const ON_UUID& id, double dx, double dy, double dz,
-                                             double& outX, double& outY, double& outZ,
-                                             int flags) {
+                                             double& outX, double& outY, double& outZ, int flags) {
   const QRNGUuidKey key(id);
   QRNGLayerRecord* layer = m_scene.FindLayer(QRNGObjectSet::Main, key);
   if (!layer) return QRNG_TRANSFORM_UNKNOWN_LAYER;
@@ -778,8 +775,8 @@ int QRNGraphicsManager::ScaleLayerObject(const ON_UUID& id, double sx, double sy
   const QRNGGraphicsObject* first = m_scene.FindObject(QRNGObjectSet::Main, layer->objects.front());
   QRNGObjectTransform next = first->transform;
   next.scale = QRNGMath::Add(next.scale, {sx, sy, sz});
-  if (!Finite(next.scale.x, next.scale.y, next.scale.z) || next.scale.x <= 0 ||
-      next.scale.y <= 0 || next.scale.z <= 0)
+  if (!Finite(next.scale.x, next.scale.y, next.scale.z) || next.scale.x <= 0 || next.scale.y <= 0 ||
+      next.scale.z <= 0)
     throw QRNGraphicsExceptions(QRNG_ERROR_SCALE_BELOW_MINIMUM,
                                 "a scale factor must stay above zero");
   const auto now = m_scene.LayerBox(QRNGObjectSet::Main, key);

@@ -28,7 +28,7 @@
 #include <vector>
 
 class QRNGraphicsManager {
-public:
+ public:
   QRNGraphicsManager();
   virtual ~QRNGraphicsManager();
   QRNGraphicsManager(const QRNGraphicsManager&) = delete;
@@ -198,7 +198,7 @@ public:
   const QRNGRenderStats& GetRenderStatistics() const { return m_renderer.Stats(); }
   const ON_BoundingBox& GetPlatformVolume() const { return m_volume; }
 
-private:
+ private:
   struct BoxColours {
     vec4 edges;
     vec4 footprint;

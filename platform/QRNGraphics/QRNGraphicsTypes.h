@@ -46,7 +46,7 @@ enum QRNGShadersType {
 };
 
 enum QRNGMaterialType {
-  QRNG_MATERIAL_FLAT = 1,   // colour as given, no lighting terms
+  QRNG_MATERIAL_FLAT = 1,     // colour as given, no lighting terms
   QRNG_MATERIAL_PLASTIC = 2,  // ambient, diffuse and a soft highlight
 };
 
@@ -72,11 +72,11 @@ enum QRNGraphicsProjection {
 // Bits of the flag word of the per-layer transform calls. A word of 0 moves
 // unconditionally (taking a move back, placing parts).
 enum QRNGTransformFlags {
-  QRNG_KEEP_ON_BED = 1,       // refuse a move that takes a part (further) below the bed
-  QRNG_KEEP_IN_VOLUME = 2,    // refuse a move or scale that takes a part (further) out of the volume
-  QRNG_KEEP_MINIMUM_SIZE = 4, // refuse a scale that shrinks a part below the minimum size
+  QRNG_KEEP_ON_BED = 1,     // refuse a move that takes a part (further) below the bed
+  QRNG_KEEP_IN_VOLUME = 2,  // refuse a move or scale that takes a part (further) out of the volume
+  QRNG_KEEP_MINIMUM_SIZE = 4,    // refuse a scale that shrinks a part below the minimum size
   QRNG_SHOW_GESTURE_BOXES = 32,  // boxes follow the layers of a gesture while it lasts
-  QRNG_REPORT_OFFSET = 64,    // a refused move reports the requested offset
+  QRNG_REPORT_OFFSET = 64,       // a refused move reports the requested offset
 };
 
 // Answers of the per-layer transform calls.

@@ -3,7 +3,7 @@
 #pragma once
 
 class QRNGraphicsUtilities {
-public:
+ public:
   static QRNGraphicsUtilities* GetInstance();
 
   // Distance of the default eye from the scene centre, in millimetres: the

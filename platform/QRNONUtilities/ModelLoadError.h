@@ -6,11 +6,11 @@ inline constexpr const char* kModelLoadErrorDomain = "com.dralvik.Velmora.Thumbn
 
 enum ModelLoadError : int {
   kModelLoadSuccess = 0,
-  kModelLoadReadError = 0x201,         // the file could not be read
-  kModelLoadUnsupportedType = 0x202,   // no reader for this content
+  kModelLoadReadError = 0x201,        // the file could not be read
+  kModelLoadUnsupportedType = 0x202,  // no reader for this content
   kModelLoadFileNotFound = 0x203,
-  kModelLoadMalformed = 0x301,         // a known format, but not readable as it
-  kModelLoadBadModel = 0x302,          // non-finite vertex or bad vertex index
+  kModelLoadMalformed = 0x301,  // a known format, but not readable as it
+  kModelLoadBadModel = 0x302,   // non-finite vertex or bad vertex index
   kModelLoadSegregationError = 0x401,
   kModelLoadSegregationError2 = 0x402,
   kModelLoadTooManyTriangles = 0x501,

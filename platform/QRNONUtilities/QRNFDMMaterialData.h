@@ -17,8 +17,13 @@ struct QRNFDMMaterialData {
   QRNFDMMaterialData() = default;
   QRNFDMMaterialData(ON_wString extruder, ON_wString material, int r, int g, int b, int a,
                      int dominant_flag)
-      : extruderName(std::move(extruder)), materialName(std::move(material)), red(r), green(g),
-        blue(b), alpha(a), dominant(dominant_flag) {}
+      : extruderName(std::move(extruder)),
+        materialName(std::move(material)),
+        red(r),
+        green(g),
+        blue(b),
+        alpha(a),
+        dominant(dominant_flag) {}
 
   // The colour parts of this extruder carry (opaque).
   ON_Color Color() const { return ON_Color(red, green, blue, 255); }

@@ -29,8 +29,8 @@ struct Bounds {
 
 // Slab test of the segment a + s d, s in [0, limit], against a node's box;
 // the entry parameter or infinity.
-inline double EnterBox(const float lo[3], const float hi[3], const double a[3],
-                       const double inv[3], double limit) {
+inline double EnterBox(const float lo[3], const float hi[3], const double a[3], const double inv[3],
+                       double limit) {
   double enter = 0, leave = limit;
   for (int i = 0; i < 3; ++i) {
     double t0 = (lo[i] - a[i]) * inv[i];
@@ -153,8 +153,8 @@ bool QRNMeshBVH::Intersect(const ON_3dPoint& a, const ON_3dPoint& b, QRNRayHit& 
       for (std::int32_t i = node.first; i < node.first + node.count; ++i) {
         const float* c = m_triangles[i].corner;
         double t;
-        if (QRNSegmentHitsTriangle(a, d, {c[0], c[1], c[2]}, {c[3], c[4], c[5]},
-                                   {c[6], c[7], c[8]}, t) &&
+        if (QRNSegmentHitsTriangle(a, d, {c[0], c[1], c[2]}, {c[3], c[4], c[5]}, {c[6], c[7], c[8]},
+                                   t) &&
             t < best) {
           best = t;
           best_face = m_triangles[i].face;

@@ -9,8 +9,8 @@
 #include "platform/opennurbs/opennurbs.h"
 
 struct QRNRayHit {
-  int face = -1;    // index into the mesh's m_F
-  double t = 0;     // segment parameter, 0 at its start, 1 at its end
+  int face = -1;  // index into the mesh's m_F
+  double t = 0;   // segment parameter, 0 at its start, 1 at its end
 };
 
 class QRNMeshBVH {

@@ -1,10 +1,10 @@
 #include "platform/QRNONUtilities/QRNModelFileReader.h"
 
-#include <assimp/IOSystem.hpp>
-#include <assimp/Importer.hpp>
 #include <assimp/MemoryIOWrapper.h>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
+#include <assimp/IOSystem.hpp>
+#include <assimp/Importer.hpp>
 
 #include <cerrno>
 #include <cmath>
@@ -29,7 +29,8 @@ namespace {
 class OneFileIOSystem : public Assimp::IOSystem {
  public:
   using Opener = std::function<Assimp::IOStream*()>;
-  OneFileIOSystem(std::string name, Opener open) : m_name(std::move(name)), m_open(std::move(open)) {}
+  OneFileIOSystem(std::string name, Opener open)
+      : m_name(std::move(name)), m_open(std::move(open)) {}
 
   bool Exists(const char* file) const override { return file && m_name == file; }
   char getOsSeparator() const override { return '/'; }
@@ -56,8 +57,8 @@ class DescriptorStream : public Assimp::IOStream {
     auto* out = static_cast<char*>(buffer);
     std::size_t done = 0;
     while (done < items * size) {
-      const ssize_t n = ::pread(m_fd, out + done, items * size - done,
-                                static_cast<off_t>(m_pos + done));
+      const ssize_t n =
+          ::pread(m_fd, out + done, items * size - done, static_cast<off_t>(m_pos + done));
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) break;
       done += static_cast<std::size_t>(n);
@@ -111,8 +112,8 @@ std::vector<MeshInstance> PlacedMeshes(const aiScene& scene, bool keep_root) {
       for (unsigned i = 0; i < node->mNumMeshes; ++i) {
         const unsigned index = node->mMeshes[i];
         if (index < scene.mNumMeshes && scene.mMeshes[index])
-          placed.push_back({scene.mMeshes[index], transform,
-                            node->mName.length ? node->mName.C_Str() : ""});
+          placed.push_back(
+              {scene.mMeshes[index], transform, node->mName.length ? node->mName.C_Str() : ""});
       }
       for (unsigned i = node->mNumChildren; i-- > 0;)
         if (node->mChildren[i]) stack.push_back({node->mChildren[i], transform});
@@ -162,7 +163,9 @@ int BuildMesh(const MeshInstance& instance, const QRNModelReadOptions& options, 
     if (colours && w == out.m_C.Count()) {
       const aiColor4D& c = colours[index];
       const auto byte = [](float f) {
-        return std::isfinite(f) ? static_cast<int>(std::lround(std::fmin(std::fmax(f, 0.f), 1.f) * 255)) : 0;
+        return std::isfinite(f)
+                   ? static_cast<int>(std::lround(std::fmin(std::fmax(f, 0.f), 1.f) * 255))
+                   : 0;
       };
       out.m_C.Append(ON_Color(byte(c.r), byte(c.g), byte(c.b), byte(c.a)));
     }
@@ -227,10 +230,9 @@ QRNModelReadResult Read(QRNModelFormat format, OneFileIOSystem::Opener open,
     importer.SetIOHandler(io.get());
     // STL holds triangles only; the other formats may hold polygons. Joining
     // vertices is ours (QRNVertexWelder), far faster than the library's.
-    const unsigned flags =
-        format == QRNModelFormat::StlAscii || format == QRNModelFormat::StlBinary
-            ? 0u
-            : unsigned{aiProcess_Triangulate};
+    const unsigned flags = format == QRNModelFormat::StlAscii || format == QRNModelFormat::StlBinary
+                               ? 0u
+                               : unsigned{aiProcess_Triangulate};
     const aiScene* scene = importer.ReadFile(name, flags);
     if (!scene || scene->mNumMeshes == 0 || !scene->mMeshes) return Fail(kModelLoadMalformed);
 
@@ -266,9 +268,9 @@ QRNModelReadResult ReadModelBuffer(std::span<const std::uint8_t> bytes, std::str
   if (ModelFormatExtension(format).empty()) return Fail(UnreadableStatus(format, extension));
   if (const int status = CheckModelHeader(format, bytes, bytes.size(), options.limits))
     return Fail(status);
-  return Read(format, [bytes] {
-    return new Assimp::MemoryIOStream(bytes.data(), bytes.size(), false);
-  }, options);
+  return Read(
+      format, [bytes] { return new Assimp::MemoryIOStream(bytes.data(), bytes.size(), false); },
+      options);
 }
 
 QRNModelReadResult ReadModelFile(const std::string& path, const QRNModelReadOptions& options) {
@@ -300,7 +302,8 @@ QRNModelReadResult ReadModelFile(const std::string& path, const QRNModelReadOpti
     return true;
   };
   const std::string extension = std::filesystem::path(path).extension().string();
-  const std::string_view ext = extension.empty() ? std::string_view() : std::string_view(extension).substr(1);
+  const std::string_view ext =
+      extension.empty() ? std::string_view() : std::string_view(extension).substr(1);
   try {
     std::unique_ptr<std::uint8_t[]> head;
     const auto head_size = static_cast<std::size_t>(std::min<std::uint64_t>(size, kSniffBytes));
@@ -314,9 +317,9 @@ QRNModelReadResult ReadModelFile(const std::string& path, const QRNModelReadOpti
     if (ModelFormatExtension(format).empty()) return Fail(UnreadableStatus(format, ext));
     if (const int status = CheckModelHeader(format, {head.get(), head_size}, size, options.limits))
       return Fail(status);
-    return Read(format, [fd, size] {
-      return new DescriptorStream(fd, static_cast<std::size_t>(size));
-    }, options);
+    return Read(
+        format, [fd, size] { return new DescriptorStream(fd, static_cast<std::size_t>(size)); },
+        options);
   } catch (const std::bad_alloc&) {
     return Fail(kModelLoadReadError);
   }

@@ -19,8 +19,8 @@
 #include "platform/opennurbs/opennurbs.h"
 
 struct QRNModelReadOptions {
-  double scale = 1.0;         // applied to every coordinate
-  bool fileColours = false;   // keep the file's vertex colours in m_C
+  double scale = 1.0;        // applied to every coordinate
+  bool fileColours = false;  // keep the file's vertex colours in m_C
   QRNModelLoadLimits limits;
 };
 
@@ -39,6 +39,5 @@ QRNModelReadResult ReadModelFile(const std::string& path, const QRNModelReadOpti
 // extension: the file name's extension; it only decides whether content we
 // cannot tell apart counts as malformed (a readable format's extension) or
 // as unsupported.
-QRNModelReadResult ReadModelBuffer(std::span<const std::uint8_t> bytes,
-                                   std::string_view extension,
+QRNModelReadResult ReadModelBuffer(std::span<const std::uint8_t> bytes, std::string_view extension,
                                    const QRNModelReadOptions& options);

@@ -161,8 +161,7 @@ bool WriteColouredPly(QRNAtomicFile& file, const std::vector<QRNPlyPart>& parts)
     vertices += part.mesh->m_V.size();
     faces += part.mesh->m_F.size();
   }
-  if (vertices > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
-    return false;
+  if (vertices > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) return false;
   Bytes out;
   out.Text("ply\nformat binary_little_endian 1.0\ncomment Velmora Print model\n");
   out.Text("element vertex " + std::to_string(vertices) + "\n");

@@ -68,7 +68,8 @@ QRNModelFormat SniffModelFormat(std::span<const std::uint8_t> bytes, std::uint64
   }
   const bool looks_text = text.find('\0') == std::string_view::npos;
   if (looks_text && StartsWithWord(text, "solid") &&
-      (text.find("facet") != std::string_view::npos || text.find("endsolid") != std::string_view::npos))
+      (text.find("facet") != std::string_view::npos ||
+       text.find("endsolid") != std::string_view::npos))
     return QRNModelFormat::StlAscii;
   if (looks_text && HasLineStartingWith(text, "v")) return QRNModelFormat::Obj;
   if (!StartsWithWord(text, "solid") && IsBinaryStlSize(bytes, file_size, false))
@@ -79,11 +80,16 @@ QRNModelFormat SniffModelFormat(std::span<const std::uint8_t> bytes, std::uint64
 std::string_view ModelFormatExtension(QRNModelFormat format) {
   switch (format) {
     case QRNModelFormat::StlAscii:
-    case QRNModelFormat::StlBinary: return "stl";
-    case QRNModelFormat::Obj: return "obj";
-    case QRNModelFormat::Ply: return "ply";
-    case QRNModelFormat::ThreeDS: return "3ds";
-    default: return {};
+    case QRNModelFormat::StlBinary:
+      return "stl";
+    case QRNModelFormat::Obj:
+      return "obj";
+    case QRNModelFormat::Ply:
+      return "ply";
+    case QRNModelFormat::ThreeDS:
+      return "3ds";
+    default:
+      return {};
   }
 }
 
@@ -101,7 +107,8 @@ int CheckModelHeader(QRNModelFormat format, std::span<const std::uint8_t> bytes,
       if (!IsBinaryStlSize(bytes, file_size, false)) return kModelLoadMalformed;
       if (ReadU32(bytes.data() + 80) > limits.maxTriangles) return kModelLoadTooManyTriangles;
       return kModelLoadSuccess;
-    case QRNModelFormat::Ply: return CheckPlyFile(AsText(bytes), limits);
+    case QRNModelFormat::Ply:
+      return CheckPlyFile(AsText(bytes), limits);
     case QRNModelFormat::StlAscii:
     case QRNModelFormat::Obj:
     case QRNModelFormat::ThreeDS:
@@ -109,6 +116,7 @@ int CheckModelHeader(QRNModelFormat format, std::span<const std::uint8_t> bytes,
       // the (size-limited) file holds; their triangles are counted after
       // reading.
       return kModelLoadSuccess;
-    default: return kModelLoadUnsupportedType;
+    default:
+      return kModelLoadUnsupportedType;
   }
 }

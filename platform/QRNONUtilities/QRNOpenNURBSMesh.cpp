@@ -82,7 +82,7 @@ int QRNOpenNURBSMesh::FillHolesInSelection(const ON_Mesh& mesh, std::vector<int>
 }
 
 int QRNOpenNURBSMesh::GetVertexIndexesFromFace(const ON_Mesh& mesh, int face,
-                                              std::vector<int>& vertices) {
+                                               std::vector<int>& vertices) {
   vertices.clear();
   const ON_MeshFace* f = mesh.m_F.At(face);
   if (!f) return 1;

@@ -17,8 +17,7 @@ class QRNOpenNURBSMesh {
   // for every vertex of the region (other marks keep their values). Seeds
   // that are no face index are dropped. 0, or 1 when no seed was valid.
   static int ExpandSelectionByCreaseAngle(const ON_Mesh& mesh, double angle,
-                                          std::vector<int>& faces,
-                                          std::vector<bool>& vertex_marks);
+                                          std::vector<int>& faces, std::vector<bool>& vertex_marks);
 
   // Adds to `faces` the faces of every hole the region encloses: the
   // connected pieces of the rest of the mesh that touch no open mesh edge.

@@ -43,13 +43,15 @@ QRNOpenNURBSModelManager::Layer* QRNOpenNURBSModelManager::FindLayer(const ON_UU
   return nullptr;
 }
 
-const QRNOpenNURBSModelManager::Layer* QRNOpenNURBSModelManager::FindLayer(const ON_UUID& id) const {
+const QRNOpenNURBSModelManager::Layer* QRNOpenNURBSModelManager::FindLayer(
+    const ON_UUID& id) const {
   for (const Layer& layer : m_layers)
     if (layer.id == id) return &layer;
   return nullptr;
 }
 
-std::vector<QRNOpenNURBSModelManager::Geometry*> QRNOpenNURBSModelManager::Targets(const ON_UUID& id) {
+std::vector<QRNOpenNURBSModelManager::Geometry*> QRNOpenNURBSModelManager::Targets(
+    const ON_UUID& id) {
   std::vector<Geometry*> targets;
   if (Geometry* g = Find(id)) {
     targets.push_back(g);

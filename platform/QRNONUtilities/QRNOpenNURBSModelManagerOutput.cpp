@@ -181,8 +181,8 @@ int QRNOpenNURBSModelManager::AutoPartPlacement(double gap_x, double gap_y,
     GetTightBoundingBox(m_layers[i].id, boxes[i], false);
     if (!boxes[i].IsValid()) continue;  // a layer without geometry stays put
     const ON_3dVector size = boxes[i].Diagonal();
-    if (rows.empty() || (!rows.back().layers.empty() &&
-                         rows.back().length + gap_x + size.x > width)) {
+    if (rows.empty() ||
+        (!rows.back().layers.empty() && rows.back().length + gap_x + size.x > width)) {
       rows.push_back({});
     }
     Row& row = rows.back();

@@ -48,8 +48,8 @@ enum class Encoding { Ascii, Little, Big };
 
 // The elements the reader library knows by name.
 bool IsKnownElement(std::string_view name) {
-  return name == "vertex" || name == "face" || name == "tristrips" || name == "edge" || name == "material" ||
-         name == "TextureFile";
+  return name == "vertex" || name == "face" || name == "tristrips" || name == "edge" ||
+         name == "material" || name == "TextureFile";
 }
 
 std::vector<std::string_view> Words(std::string_view line) {
@@ -110,7 +110,8 @@ class BinaryBody {
   bool m_big;
 };
 
-int CheckBinary(std::string_view body, bool big, const std::vector<Element>& elements, Rules& rules) {
+int CheckBinary(std::string_view body, bool big, const std::vector<Element>& elements,
+                Rules& rules) {
   BinaryBody in(body, big);
   std::vector<std::int64_t> indexes;
   for (const Element& element : elements) {
@@ -177,7 +178,8 @@ int CheckAscii(std::string_view body, const std::vector<Element>& elements, Rule
           continue;
         }
         std::int64_t n;
-        if (!ParseInteger(words[w++], n) || n < 0 || static_cast<std::uint64_t>(n) > words.size() - w)
+        if (!ParseInteger(words[w++], n) || n < 0 ||
+            static_cast<std::uint64_t>(n) > words.size() - w)
           return kModelLoadMalformed;
         if (p.indexes) {
           indexes.resize(static_cast<std::size_t>(n));
@@ -206,11 +208,13 @@ int CheckPlyFile(std::string_view text, const QRNModelLoadLimits& limits) {
   std::size_t at = 0;
   for (int line_number = 0; !ended; ++line_number) {
     const std::size_t line_end = text.find('\n', at);
-    if (line_end == std::string_view::npos || line_end > kMaxHeaderBytes) return kModelLoadMalformed;
+    if (line_end == std::string_view::npos || line_end > kMaxHeaderBytes)
+      return kModelLoadMalformed;
     const std::string_view line = text.substr(at, line_end - at);
     at = line_end + 1;
     for (char c : line)
-      if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\r') return kModelLoadMalformed;
+      if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\r')
+        return kModelLoadMalformed;
     const auto words = Words(line);
     if (line_number == 0) {
       if (words.size() != 1 || words[0] != "ply") return kModelLoadMalformed;
@@ -232,9 +236,12 @@ int CheckPlyFile(std::string_view text, const QRNModelLoadLimits& limits) {
     } else if (keyword == "format") {
       if (words.size() != 3 || have_format) return kModelLoadMalformed;
       have_format = true;
-      if (words[1] == "binary_little_endian") encoding = Encoding::Little;
-      else if (words[1] == "binary_big_endian") encoding = Encoding::Big;
-      else if (words[1] != "ascii") return kModelLoadMalformed;
+      if (words[1] == "binary_little_endian")
+        encoding = Encoding::Little;
+      else if (words[1] == "binary_big_endian")
+        encoding = Encoding::Big;
+      else if (words[1] != "ascii")
+        return kModelLoadMalformed;
     } else if (keyword == "element") {
       // The reader library takes the count of an element it has no name
       // for from the start of that name ("element 4000000000x 2" announces
@@ -242,8 +249,8 @@ int CheckPlyFile(std::string_view text, const QRNModelLoadLimits& limits) {
       if (words.size() != 3 || !IsKnownElement(words[1])) return kModelLoadMalformed;
       Element element;
       element.name = words[1];
-      const auto [ptr, ec] = std::from_chars(words[2].data(), words[2].data() + words[2].size(),
-                                             element.count);
+      const auto [ptr, ec] =
+          std::from_chars(words[2].data(), words[2].data() + words[2].size(), element.count);
       if (ec != std::errc() || ptr != words[2].data() + words[2].size()) return kModelLoadMalformed;
       elements.push_back(element);
     } else if (keyword == "property") {
@@ -282,7 +289,9 @@ int CheckPlyFile(std::string_view text, const QRNModelLoadLimits& limits) {
     if (element.properties.empty()) return kModelLoadMalformed;
     std::uint64_t per = 0;
     for (const Property& p : element.properties)
-      per += encoding == Encoding::Ascii ? 2 : static_cast<std::uint64_t>(p.list ? p.count.bytes : p.item.bytes);
+      per += encoding == Encoding::Ascii
+                 ? 2
+                 : static_cast<std::uint64_t>(p.list ? p.count.bytes : p.item.bytes);
     if (element.count > body.size() / per) return kModelLoadMalformed;
     needed += element.count * per;
     if (needed > body.size()) return kModelLoadMalformed;
@@ -294,6 +303,7 @@ int CheckPlyFile(std::string_view text, const QRNModelLoadLimits& limits) {
     if (element.name == "vertex" && element.count / 3 > limits.maxTriangles)
       return kModelLoadTooManyTriangles;
   }
-  return encoding == Encoding::Ascii ? CheckAscii(body, elements, rules)
-                                     : CheckBinary(body, encoding == Encoding::Big, elements, rules);
+  return encoding == Encoding::Ascii
+             ? CheckAscii(body, elements, rules)
+             : CheckBinary(body, encoding == Encoding::Big, elements, rules);
 }

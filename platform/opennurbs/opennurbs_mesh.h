@@ -33,15 +33,17 @@ struct ON_MeshFaceAdjacency {
 
 class ON_Mesh : public ON_Geometry {
  public:
-  ON_SimpleArray<ON_3fPoint> m_V;   // vertices
-  ON_SimpleArray<ON_MeshFace> m_F;  // faces
-  ON_SimpleArray<ON_3fVector> m_N;  // vertex normals (empty or one per vertex)
-  ON_SimpleArray<ON_3fVector> m_FN; // face normals (empty or one per face)
-  ON_SimpleArray<ON_Color> m_C;     // vertex colours (empty or one per vertex)
+  ON_SimpleArray<ON_3fPoint> m_V;    // vertices
+  ON_SimpleArray<ON_MeshFace> m_F;   // faces
+  ON_SimpleArray<ON_3fVector> m_N;   // vertex normals (empty or one per vertex)
+  ON_SimpleArray<ON_3fVector> m_FN;  // face normals (empty or one per face)
+  ON_SimpleArray<ON_Color> m_C;      // vertex colours (empty or one per vertex)
 
   ON::object_type ObjectType() const override { return ON::mesh_object; }
   static ON_Mesh* Cast(ON_Object* object) { return dynamic_cast<ON_Mesh*>(object); }
-  static const ON_Mesh* Cast(const ON_Object* object) { return dynamic_cast<const ON_Mesh*>(object); }
+  static const ON_Mesh* Cast(const ON_Object* object) {
+    return dynamic_cast<const ON_Mesh*>(object);
+  }
 
   int VertexCount() const { return m_V.Count(); }
   int FaceCount() const { return m_F.Count(); }

@@ -31,6 +31,6 @@ class ON_3dmObjectAttributes {
   ON_UUID m_uuid;        // the object's id
   ON_UUID m_layer_uuid;  // the id of the layer that holds it
   int m_layer_index = -1;
-  ON_wString m_name;     // the name the model file gave the object, if any
+  ON_wString m_name;  // the name the model file gave the object, if any
   ON_Color m_color{255, 255, 255};
 };

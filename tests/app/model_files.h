@@ -15,8 +15,9 @@
 inline QString writeModelFile(const QString& path) {
   QFile out(path);
   out.open(QIODevice::WriteOnly);
-  out.write("solid x\n facet normal 0 0 1\n  outer loop\n   vertex 0 0 0\n   vertex 10 0 0\n   vertex 0 10 0\n"
-            "  endloop\n endfacet\nendsolid x\n");
+  out.write(
+      "solid x\n facet normal 0 0 1\n  outer loop\n   vertex 0 0 0\n   vertex 10 0 0\n   vertex 0 10 0\n"
+      "  endloop\n endfacet\nendsolid x\n");
   return path;
 }
 

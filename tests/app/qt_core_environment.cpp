@@ -6,7 +6,6 @@
 
 namespace {
 
-const auto* const environment =
-    ::testing::AddGlobalTestEnvironment(new QtEnvironment<QCoreApplication>("app_tests"));
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new QtEnvironment<QCoreApplication>("app_tests"));
 
 }  // namespace

@@ -6,7 +6,6 @@
 
 namespace {
 
-const auto* const environment =
-    ::testing::AddGlobalTestEnvironment(new QtEnvironment<QApplication>("app_gui_tests"));
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new QtEnvironment<QApplication>("app_gui_tests"));
 
 }  // namespace

@@ -32,7 +32,8 @@ QString makeSamplePrintFile(const QString& folder, QString* error) {
   QFile::copy(QFileInfo(korvoit).absolutePath() + QStringLiteral("/ConfigurationKorvo123.xml"),
               support + QStringLiteral("/korvoit/ConfigurationKorvo123.xml"));
   for (const char* name : {"cube.xml", "cube_Left.stl", "cube_Right.stl"}) {
-    if (!QFile::copy(samples + QLatin1Char('/') + QLatin1String(name), handOff + QLatin1Char('/') + QLatin1String(name))) {
+    if (!QFile::copy(samples + QLatin1Char('/') + QLatin1String(name),
+                     handOff + QLatin1Char('/') + QLatin1String(name))) {
       fail(error, QStringLiteral("cannot copy the sample %1").arg(QLatin1String(name)));
       return {};
     }

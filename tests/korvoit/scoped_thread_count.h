@@ -16,8 +16,10 @@ class ScopedThreadCount {
     setenv("KORVOIT_THREADS", count, 1);
   }
   ~ScopedThreadCount() {
-    if (had_) setenv("KORVOIT_THREADS", old_.c_str(), 1);
-    else unsetenv("KORVOIT_THREADS");
+    if (had_)
+      setenv("KORVOIT_THREADS", old_.c_str(), 1);
+    else
+      unsetenv("KORVOIT_THREADS");
   }
   ScopedThreadCount(const ScopedThreadCount&) = delete;
   ScopedThreadCount& operator=(const ScopedThreadCount&) = delete;

@@ -6,7 +6,7 @@ namespace viewer_test {
 namespace {
 
 class CameraTest : public ViewerTest {
-protected:
+ protected:
   void SetUp() override {
     ViewerTest::SetUp();
     InitAsApplication();
@@ -19,8 +19,8 @@ protected:
 
 TEST_F(CameraTest, FocusAnglesFollowTheTable) {
   const std::vector<std::pair<int, std::vector<double>>> cases{
-      {1, {0, 0, 0}},   {2, {180, 0, 0}}, {3, {90, 0, 0}},  {4, {-90, 0, 0}},
-      {5, {0, 0, 90}},  {6, {0, 0, -90}}, {7, {30, 0, 45}}, {8, {-1, -2, -3}}};
+      {1, {0, 0, 0}},  {2, {180, 0, 0}}, {3, {90, 0, 0}},  {4, {-90, 0, 0}},
+      {5, {0, 0, 90}}, {6, {0, 0, -90}}, {7, {30, 0, 45}}, {8, {-1, -2, -3}}};
   for (const auto& [focus, angles] : cases) {
     double x = -1, y = -2, z = -3;
     viewer->QRNModelViewerGetCameraFocusAngles(QRNModelViewerCameraFocus(focus), x, y, z);

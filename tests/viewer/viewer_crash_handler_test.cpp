@@ -25,7 +25,7 @@ TEST(ViewerCrashHandlerDeathTest, NotesTheCrashAndEndsTheProcessWithTheSignal) {
 
 // Restores the process's handler of SIGSEGV when done.
 class SegvHandlerScope {
-public:
+ public:
   SegvHandlerScope() { sigaction(SIGSEGV, nullptr, &m_saved); }
   ~SegvHandlerScope() { sigaction(SIGSEGV, &m_saved, nullptr); }
   static void Set(void (*handler)(int)) {
@@ -40,7 +40,7 @@ public:
     return current.sa_handler;
   }
 
-private:
+ private:
   struct sigaction m_saved {};
 };
 

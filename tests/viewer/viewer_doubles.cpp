@@ -131,8 +131,8 @@ int ScriptedGraphics::DestroyGraphicsLayerObject(const std::vector<ON_UUID>& lay
   return QRNGraphicsManager::DestroyGraphicsLayerObject(layers);
 }
 
-int ScriptedGraphics::TranslateGraphicsObject(const std::vector<ON_UUID>& ids, double dx,
-                                              double dy, double dz) {
+int ScriptedGraphics::TranslateGraphicsObject(const std::vector<ON_UUID>& ids, double dx, double dy,
+                                              double dz) {
   Record("TranslateGraphicsObject", ids, {dx, dy, dz});
   return QRNGraphicsManager::TranslateGraphicsObject(ids, dx, dy, dz);
 }
@@ -194,8 +194,7 @@ int ScriptedGraphics::ScaleLayerObject(const ON_UUID& layer, double sx, double s
   return QRNGraphicsManager::ScaleLayerObject(layer, sx, sy, sz, flags);
 }
 
-int ScriptedGraphics::RotateLayerObject(const ON_UUID& layer, double degrees, int axis,
-                                        int flags) {
+int ScriptedGraphics::RotateLayerObject(const ON_UUID& layer, double degrees, int axis, int flags) {
   Record("RotateLayerObject", {layer}, {degrees, double(axis), double(flags)});
   return QRNGraphicsManager::RotateLayerObject(layer, degrees, axis, flags);
 }
@@ -278,8 +277,7 @@ int ScriptedModel::ExportSTLFiles(const ON_wString& folder, const ON_wString& ba
   return QRNOpenNURBSModelManager::ExportSTLFiles(folder, base);
 }
 
-int ScriptedModel::AssignMaterialData(const std::vector<QRNFDMMaterialData>& materials,
-                                      int force) {
+int ScriptedModel::AssignMaterialData(const std::vector<QRNFDMMaterialData>& materials, int force) {
   Record("AssignMaterialData", {}, {double(materials.size()), double(force)});
   return QRNOpenNURBSModelManager::AssignMaterialData(materials, force);
 }

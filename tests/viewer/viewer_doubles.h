@@ -26,13 +26,12 @@ struct Call {
 using FailHook = std::function<void(const std::string& operation)>;
 
 class ScriptedGraphics : public QRNGraphicsManager {
-public:
+ public:
   mutable std::vector<Call> calls;
   FailHook fail;
   // When it gives an answer, TranslateLayerObject answers that (filling the
   // refused offset) instead of moving the layer.
-  std::function<std::optional<int>(const ON_UUID& layer, double& outX, double& outY,
-                                   double& outZ)>
+  std::function<std::optional<int>(const ON_UUID& layer, double& outX, double& outY, double& outZ)>
       translateAnswer;
 
   // The recorded calls of one operation.
@@ -71,8 +70,7 @@ public:
   int TranslateLayerObject(const ON_UUID& layer, double dx, double dy, double dz, double& outX,
                            double& outY, double& outZ, int flags) override;
   int CommitTranlateSelectedLayerObjects(const std::vector<ON_UUID>& layers) override;
-  int SetCopyTransformationsToGeometryObjects(const std::vector<ON_UUID>& ids,
-                                              bool copy) override;
+  int SetCopyTransformationsToGeometryObjects(const std::vector<ON_UUID>& ids, bool copy) override;
   int ScaleLayerObject(const ON_UUID& layer, double sx, double sy, double sz, int flags) override;
   int RotateLayerObject(const ON_UUID& layer, double degrees, int axis, int flags) override;
   int ZoomToExtends() override;
@@ -81,13 +79,13 @@ public:
   int CreateThumbnailLayer(const std::vector<ON_UUID>& layers, int shader, int material,
                            int keepExisting) override;
 
-private:
+ private:
   void Record(const std::string& operation, std::vector<ON_UUID> ids = {},
               std::vector<double> values = {}) const;
 };
 
 class ScriptedModel : public QRNOpenNURBSModelManager {
-public:
+ public:
   explicit ScriptedModel(bool mainModel) : QRNOpenNURBSModelManager(mainModel) {}
 
   mutable std::vector<Call> calls;
@@ -106,12 +104,12 @@ public:
                           bool with_view_transform) const override;
   int GetGeometryObject(const ON_UUID& id, const ON_Object*& object) const override;
   int ExportSTLFiles(const ON_wString& folder, const ON_wString& base) override;
-  int LoadModel(const ON_wString& path, double scale, bool check_units, int append,
-                bool mark_dirty, bool vertex_colours, bool file_colours) override;
+  int LoadModel(const ON_wString& path, double scale, bool check_units, int append, bool mark_dirty,
+                bool vertex_colours, bool file_colours) override;
   int AssignMaterialData(const std::vector<QRNFDMMaterialData>& materials, int force) override;
   using QRNOpenNURBSModelManager::AssignMaterialData;
 
-private:
+ private:
   struct NotAMesh : ON_Object {};
   void Record(const std::string& operation, std::vector<ON_UUID> ids = {},
               std::vector<double> values = {}) const;

@@ -9,7 +9,7 @@ namespace viewer_test {
 namespace {
 
 class ViewerDrawTest : public ViewerTest {
-protected:
+ protected:
   void SetUp() override {
     ViewerTest::SetUp();
     context = std::make_unique<qrng_test::EglContext>();

@@ -7,15 +7,14 @@ namespace viewer_test {
 namespace {
 
 class ExtentsTest : public ViewerTest {
-protected:
+ protected:
   void SetUp() override {
     ViewerTest::SetUp();
     InitAsApplication();
   }
   // Moves a part where the view shows it (and tells the model).
   void Move(const ON_UUID& layer, double dx, double dy, double dz) {
-    ASSERT_EQ(Peer::Graphics(*viewer).TranslateGraphicsObject({FirstObject(layer)}, dx, dy, dz),
-              0);
+    ASSERT_EQ(Peer::Graphics(*viewer).TranslateGraphicsObject({FirstObject(layer)}, dx, dy, dz), 0);
   }
   ON_BoundingBox ModelBox(const ON_UUID& layer) {
     ON_BoundingBox box;
@@ -43,7 +42,8 @@ TEST_P(FloorTest, APartJustBelowTheBedCountsAsOnIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FloorTest,
-                         testing::Values(FloorCase{0, false, 20}, FloorCase{-0.0005, false, 19.9995},
+                         testing::Values(FloorCase{0, false, 20},
+                                         FloorCase{-0.0005, false, 19.9995},
                                          FloorCase{-0.002, true, 20}));
 
 TEST_F(ExtentsTest, APartBeyondTheVolumeIsOut) {
@@ -72,18 +72,18 @@ TEST_P(OutsideTest, NamesThePartAndTheSidesItCrosses) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, OutsideTest,
-    testing::Values(
-        OutsideCase{"inside", {0, 0, 0}, {}},
-        OutsideCase{"against the right edge", {36.19, 0, 0}, {}},
-        OutsideCase{"past the right edge", {36.3, 0, 0}, {{1, QRNPlatformSideRight}}},
-        OutsideCase{"past the left edge", {-96.3, 0, 0}, {{1, QRNPlatformSideLeft}}},
-        OutsideCase{"past the front edge", {0, -70, 0}, {{1, QRNPlatformSideFront}}},
-        OutsideCase{"past the back edge", {0, 70, 0}, {{1, QRNPlatformSideBack}}},
-        OutsideCase{"a hair below the bed", {0, 0, -0.0005}, {}},
-        OutsideCase{"sunk into the bed", {0, 0, -0.5}, {{1, QRNPlatformSideBottom}}},
-        OutsideCase{"above the top", {0, 0, 140}, {{1, QRNPlatformSideTop}}},
-        OutsideCase{"past the back right corner", {40, 70, 0},
-                    {{1, QRNPlatformSideRight | QRNPlatformSideBack}}}),
+    testing::Values(OutsideCase{"inside", {0, 0, 0}, {}},
+                    OutsideCase{"against the right edge", {36.19, 0, 0}, {}},
+                    OutsideCase{"past the right edge", {36.3, 0, 0}, {{1, QRNPlatformSideRight}}},
+                    OutsideCase{"past the left edge", {-96.3, 0, 0}, {{1, QRNPlatformSideLeft}}},
+                    OutsideCase{"past the front edge", {0, -70, 0}, {{1, QRNPlatformSideFront}}},
+                    OutsideCase{"past the back edge", {0, 70, 0}, {{1, QRNPlatformSideBack}}},
+                    OutsideCase{"a hair below the bed", {0, 0, -0.0005}, {}},
+                    OutsideCase{"sunk into the bed", {0, 0, -0.5}, {{1, QRNPlatformSideBottom}}},
+                    OutsideCase{"above the top", {0, 0, 140}, {{1, QRNPlatformSideTop}}},
+                    OutsideCase{"past the back right corner",
+                                {40, 70, 0},
+                                {{1, QRNPlatformSideRight | QRNPlatformSideBack}}}),
     [](const auto& info) { return CaseName(info.param.description); });
 
 TEST_F(ExtentsTest, WithoutPartsTheExtentsAreTheEmptyBoxs) {

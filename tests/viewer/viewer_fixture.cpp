@@ -2,11 +2,11 @@
 
 #include "tests/platform/QRNONUtilities/model_files.h"
 
+#include <unistd.h>
 #include <array>
 #include <cctype>
 #include <cmath>
 #include <mutex>
-#include <unistd.h>
 
 namespace viewer_test {
 
@@ -90,9 +90,8 @@ void ViewerTest::SetUp() {
   viewer = QRNModelViewerManager::GetInstance();
   testing::internal::GetCapturedStdout();
   const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-  folder = std::filesystem::temp_directory_path() /
-           ("nimra_" + std::to_string(getpid()) + "_" + info->test_suite_name() + "_" +
-            info->name());
+  folder = std::filesystem::temp_directory_path() / ("nimra_" + std::to_string(getpid()) + "_" +
+                                                     info->test_suite_name() + "_" + info->name());
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
 }

@@ -36,9 +36,7 @@ struct QRNModelViewerManagerPeer {
   }
   static QRNOpenNURBSModelManager& MainModel(M& m) { return *m.m_pOpenNURBSModelManager; }
   static QRNGraphicsManager& Graphics(M& m) { return *m.graphicsManager; }
-  static QRNOpenNURBSModelManager& ThumbnailModel(M& m) {
-    return m.thumbnailModelManager->Model();
-  }
+  static QRNOpenNURBSModelManager& ThumbnailModel(M& m) { return m.thumbnailModelManager->Model(); }
   static QRNOpenNURBSModelManager& PlatformModel(M& m) { return m.platformModelManager->Model(); }
   static QRNThumbnailModelManager& Thumbnails(M& m) { return *m.thumbnailModelManager; }
   static QRNScreenModelManager& Axes(M& m) { return *m.screenModelManager; }
@@ -67,7 +65,7 @@ void WriteBoxStl(const std::filesystem::path& path, const ON_BoundingBox& box);
 
 // Keeps every line the viewer's log writes while it lives (logging on).
 class LogCapture {
-public:
+ public:
   LogCapture();
   ~LogCapture();
   LogCapture(const LogCapture&) = delete;
@@ -76,7 +74,7 @@ public:
 };
 
 class ViewerTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override;
   void TearDown() override;
 
@@ -103,14 +101,14 @@ protected:
   std::vector<ScriptedModel*> sideModels;
   std::filesystem::path folder;
 
-private:
+ private:
   int m_files = 0;
 };
 
 // Initialised as the application does, the manager's traces kept off the
 // test output.
 class QuietViewerTest : public ViewerTest {
-protected:
+ protected:
   void SetUp() override;
   void TearDown() override;
 };
@@ -118,7 +116,7 @@ protected:
 // Initialised, with three parts A, B and C (20 mm cubes) side by side along
 // X at -40, 0 and 40, loaded in that order.
 class ThreePartTest : public ViewerTest {
-protected:
+ protected:
   void SetUp() override;
   // A pixel on the front face of part i.
   std::pair<int, int> PixelOnPart(int i) { return PixelAt(ON_3dPoint(-40.0 + 40.0 * i, -10, 10)); }

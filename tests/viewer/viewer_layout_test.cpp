@@ -69,7 +69,8 @@ TEST_F(LayoutTest, AfterALoadOnlyTheOlderPartsMovesBecomeUndoSteps) {
   EXPECT_EQ(viewer->GetUndoStackCount(), 1);
   EXPECT_EQ(graphics->CallsOf("TranslateLayerObject").size(), 1u);
   EXPECT_EQ(graphics->CallsOf("TranslateLayerObject")[0].ids[0], layers[0]);
-  EXPECT_EQ(graphics->CallsOf("TranslateGraphicsObject").size(), 3u);  // the first load's, the two new
+  EXPECT_EQ(graphics->CallsOf("TranslateGraphicsObject").size(),
+            3u);  // the first load's, the two new
   EXPECT_FALSE(Peer::LayoutAfterLoad(*viewer));
   EXPECT_NEAR(ShownBox(layers[0]).m_min.x, -(20 + 30 + 40 + 2 * 3.35) / 2, 1e-6);
 

@@ -46,20 +46,31 @@ TEST_F(ViewerTest, AppInitSetsUpTheFrameworkAsTheApplicationAsks) {
 
   const std::vector<Call> init = graphics->CallsOf("GraphicsInit");
   ASSERT_EQ(init.size(), 1u);
-  const std::vector<double> expected{
-      200, 200, 1,                                  // view and projection
-      1, 1, 1, 1,                                   // background
-      kVolume, kVolume, kVolume,                    // the volume, from single precision
-      236.0f / 255, 237.0f / 255, 236.0f / 255, 1,  // bed colour
-      0, double(0.1f), 4000.0,                      // reserved int, near and far planes
-      1, 3};                                        // the framework's own shader kinds
+  const std::vector<double> expected{200,
+                                     200,
+                                     1,  // view and projection
+                                     1,
+                                     1,
+                                     1,
+                                     1,  // background
+                                     kVolume,
+                                     kVolume,
+                                     kVolume,  // the volume, from single precision
+                                     236.0f / 255,
+                                     237.0f / 255,
+                                     236.0f / 255,
+                                     1,  // bed colour
+                                     0,
+                                     double(0.1f),
+                                     4000.0,  // reserved int, near and far planes
+                                     1,
+                                     3};  // the framework's own shader kinds
   EXPECT_EQ(init[0].values, expected);
   EXPECT_NE(double(0.1f), 0.1);  // the near plane is the widened float
 
   const double d = QRNGraphicsUtilities::GetInstance()->m_cameraDistance;
   EXPECT_EQ(graphics->CallsOf("SetCameraEyeLocation")[0].values, (std::vector<double>{0, -d, 0}));
-  EXPECT_EQ(graphics->CallsOf("SetCameraCenterLocation")[0].values,
-            (std::vector<double>{0, 0, 0}));
+  EXPECT_EQ(graphics->CallsOf("SetCameraCenterLocation")[0].values, (std::vector<double>{0, 0, 0}));
   EXPECT_EQ(graphics->CallsOf("SetCameraUpLocation")[0].values, (std::vector<double>{0, 0, 1}));
   EXPECT_EQ(graphics->CallsOf("EnableShowBoundingBoxAroundObject")[0].values,
             std::vector<double>{1});
@@ -81,8 +92,7 @@ TEST_F(ViewerTest, ShaderProgramsAreMadeOnceUntilRenderingStops) {
   EXPECT_EQ(viewer->StartGraphicsRendering(), 0);
   EXPECT_EQ(viewer->StartGraphicsRendering(), 0);  // a second view
   ASSERT_EQ(graphics->CountOf("CreateGraphicsShaders"), 1);
-  EXPECT_EQ(graphics->CallsOf("CreateGraphicsShaders")[0].values,
-            (std::vector<double>{1, 3, 4}));
+  EXPECT_EQ(graphics->CallsOf("CreateGraphicsShaders")[0].values, (std::vector<double>{1, 3, 4}));
 
   EXPECT_EQ(viewer->StopGraphicsRendering(), 0);
   EXPECT_EQ(graphics->CountOf("DeleteGraphicsShaders"), 1);
@@ -179,14 +189,15 @@ TEST_F(ViewerTest, FrameworkExceptionsBecomeTheirCodesAndOthersTheFallback) {
       {"both, other", [this] { return viewer->StartRecordingTransforms(); },
        "StartRecordingLayerTransformations", false, -1,
        "ERROR QRNModelViewerManager::StartRecordingTransforms: boom\n"},
-      {"generic catches the framework's as any", [this] {
-         return viewer->SelectObjectAtPointerPosition(100, 100);
-       }, "GetSelectionRay", true, -1,
-       "ERROR QRNModelViewerManager::SelectObjectAtPointerPosition: x\n"},
-      {"other tag", [this] {
+      {"generic catches the framework's as any",
+       [this] { return viewer->SelectObjectAtPointerPosition(100, 100); }, "GetSelectionRay", true,
+       -1, "ERROR QRNModelViewerManager::SelectObjectAtPointerPosition: x\n"},
+      {"other tag",
+       [this] {
          std::vector<ON_UUID> ids{FirstObject(Layers()[0])};
          return viewer->PushGraphicsXFormsOnModel(ids);
-       }, "GetXFormForUUID", false, 0,
+       },
+       "GetXFormForUUID", false, 0,
        "ERROR QRNModelViewerManager::PushGraphicsXFormsOnModel() boom\n"},
       {"the answer reached", [this] { return viewer->HoverOverObjectAtPointerPosition(0, 0, -1); },
        "ModifyGraphicsObjectColor", false, 1,  // the miss was reached
@@ -237,7 +248,7 @@ TEST_F(ViewerTest, AfterAppExitCallsFindNoPartsAndAreHarmless) {
   EXPECT_TRUE(deleted.empty());
   std::vector<ON_UUID> stale{FirstObject(part)};
   EXPECT_EQ(viewer->PushGraphicsXFormsOnModel(stale), 0);
-  viewer->AppDraw();  // no context and no scene: nothing to do
+  viewer->AppDraw();                                     // no context and no scene: nothing to do
   EXPECT_EQ(Peer::Graphics(*viewer).GraphicsDraw(), 1);  // the framework draws nothing now
 }
 
@@ -257,7 +268,7 @@ TEST(ViewerThreadSupports, GroupsJoinAndInterruptTheirOwnThreads) {
   const boost::thread::id id = waiting->get_id();
   threads.AddLoadModelThread(std::move(waiting));
   EXPECT_EQ(threads.RemoveRenderModelThread(id), nullptr);  // another group's
-  threads.InterruptGenThumbNailThreads();                     // not this group
+  threads.InterruptGenThumbNailThreads();                   // not this group
   threads.InterruptLoadModelThreads();
   threads.JoinLoadModelThreads();
   EXPECT_TRUE(interrupted);

@@ -8,7 +8,7 @@ namespace viewer_test {
 namespace {
 
 class ModelsTest : public QuietViewerTest {
-protected:
+ protected:
   std::vector<ON_UUID> LayersOf(QRNOpenNURBSModelManager& m) {
     std::vector<ON_UUID> layers;
     m.GetAllLayerUUIDs(layers);

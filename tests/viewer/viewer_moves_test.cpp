@@ -9,7 +9,7 @@ constexpr double kMoveFlags = 67;  // on the bed, in the volume, report a refuse
 
 // The three parts, all selected in load order.
 class MoveTest : public ThreePartTest {
-protected:
+ protected:
   void SetUp() override {
     ThreePartTest::SetUp();
     viewer->SelectAllObjects();
@@ -94,8 +94,8 @@ TEST_F(MoveTest, APointerOffThePartsBoxMovesNothing) {
 
 struct RefusalCase {
   const char* name;
-  int refusing;  // position in the selection
-  int answer;    // the framework's refusal
+  int refusing;              // position in the selection
+  int answer;                // the framework's refusal
   std::vector<double> back;  // offsets of the moves back
 };
 

@@ -12,9 +12,11 @@ namespace viewer_test {
 namespace {
 
 TEST(CreaseAngleTest, FollowsTheDragWithinItsLimits) {
-  const std::vector<std::pair<int, double>> cases{
-      {0, 2}, {100, 2 + 0.025 * std::pow(100, 1.15)}, {-100, 1}, {-10, 2 - 0.02 * std::pow(10, 1.15)},
-      {2000, 90}};
+  const std::vector<std::pair<int, double>> cases{{0, 2},
+                                                  {100, 2 + 0.025 * std::pow(100, 1.15)},
+                                                  {-100, 1},
+                                                  {-10, 2 - 0.02 * std::pow(10, 1.15)},
+                                                  {2000, 90}};
   for (const auto& [drag, angle] : cases) EXPECT_NEAR(NimraLib::CreaseAngle(drag), angle, 1e-9);
   EXPECT_NEAR(NimraLib::CreaseAngle(100), 6.99, 0.01);
 }
@@ -24,7 +26,7 @@ const ON_Color kRed(255, 0, 0, 255);
 const ON_Color kBlue(0, 0, 255, 255);
 
 class PaintingTest : public ViewerTest {
-protected:
+ protected:
   void SetUp() override {
     ViewerTest::SetUp();
     InitAsApplication();
@@ -32,7 +34,8 @@ protected:
     const double bend1 = 5 * std::numbers::pi / 180, bend2 = 25 * std::numbers::pi / 180;
     edges = {{-15, 0}, {-5, 0}};
     edges.push_back({edges[1].first + 10 * std::cos(bend1), 10 * std::sin(bend1)});
-    edges.push_back({edges[2].first + 10 * std::cos(bend2), edges[2].second + 10 * std::sin(bend2)});
+    edges.push_back(
+        {edges[2].first + 10 * std::cos(bend2), edges[2].second + 10 * std::sin(bend2)});
     std::vector<std::array<float, 9>> soup;
     for (std::size_t i = 0; i + 1 < edges.size(); ++i) {
       const float ax = float(edges[i].first), ay = float(edges[i].second);
@@ -43,8 +46,8 @@ protected:
     const auto path = folder / "strip.stl";
     ASSERT_TRUE(model_fixtures::WriteBytes(path.string(), model_fixtures::BinaryStl(soup)));
     ASSERT_EQ(model->LoadModel(ON_wString(path.string()), 1.0, false, 1, true, true, false), 0);
-    Peer::Graphics(*viewer).CreateGraphicsLayer(Layers(), QRNG_SHADER_PHONG,
-                                                QRNG_MATERIAL_PLASTIC, 1);
+    Peer::Graphics(*viewer).CreateGraphicsLayer(Layers(), QRNG_SHADER_PHONG, QRNG_MATERIAL_PLASTIC,
+                                                1);
     strip = FirstObject(Layers().front());
     // The extruders, without colouring the strip: it stays white.
     Peer::Materials(*viewer).push_back(

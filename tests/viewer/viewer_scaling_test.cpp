@@ -6,7 +6,7 @@ namespace viewer_test {
 namespace {
 
 class ScalingTest : public ViewerTest {
-protected:
+ protected:
   void SetUp() override {
     ViewerTest::SetUp();
     InitAsApplication();
@@ -20,9 +20,9 @@ protected:
   }
   // The part's scale factors, set directly in the framework.
   void SetScale(double x, double y, double z) {
-    ASSERT_EQ(Peer::Graphics(*viewer).QRNGraphicsManager::ScaleLayerObject(part, x - 1, y - 1,
-                                                                           z - 1, 0),
-              0);
+    ASSERT_EQ(
+        Peer::Graphics(*viewer).QRNGraphicsManager::ScaleLayerObject(part, x - 1, y - 1, z - 1, 0),
+        0);
     graphics->calls.clear();
   }
   std::vector<double> LastScale() {
@@ -64,7 +64,7 @@ TEST_F(ScalingTest, ScaleObjectActsOnlyInTheScaleMode) {
 
 struct TargetCase {
   std::string description;
-  Vec3<double> scale;                             // the part's before
+  Vec3<double> scale;                               // the part's before
   std::function<int(QRNModelViewerManager&)> call;  // answers as the method, or 0
   std::vector<double> increments;
 };

@@ -8,7 +8,7 @@ namespace viewer_test {
 namespace {
 
 class SelectionTest : public ThreePartTest {
-protected:
+ protected:
   std::vector<ON_UUID>& Selection() { return Peer::SelectedLayers(*viewer); }
 };
 
@@ -44,9 +44,9 @@ TEST_F(SelectionTest, SelectAndDeselectByLoadIndex) {
     std::vector<int> selection;  // load indexes afterwards, in selection order
   };
   const Step steps[] = {
-      {true, 2, 0, {2}},    {true, 0, 0, {2, 0}}, {true, 2, 0, {2, 0}},  // already selected
-      {true, 3, 1, {2, 0}}, {true, -1, 1, {2, 0}}, {false, 5, 1, {2, 0}},
-      {false, 1, 0, {2, 0}},                                              // not selected
+      {true, 2, 0, {2}},     {true, 0, 0, {2, 0}},  {true, 2, 0, {2, 0}},  // already selected
+      {true, 3, 1, {2, 0}},  {true, -1, 1, {2, 0}}, {false, 5, 1, {2, 0}},
+      {false, 1, 0, {2, 0}},  // not selected
       {false, 2, 0, {0}},
   };
   for (const Step& s : steps) {
@@ -107,8 +107,10 @@ TEST_F(SelectionTest, DeletingTheSelectionReportsItsLoadIndexes) {
 
 TEST_F(SelectionTest, HoverColourComesFromTheExtruderOrTheHighlight) {
   auto& materials = Peer::Materials(*viewer);
-  materials.push_back(std::make_unique<QRNModelViewerMaterialData>("Left", "ABS", 255, 0, 0, 255, 1));
-  materials.push_back(std::make_unique<QRNModelViewerMaterialData>("Right", "PLA", 0, 51, 102, 204, 0));
+  materials.push_back(
+      std::make_unique<QRNModelViewerMaterialData>("Left", "ABS", 255, 0, 0, 255, 1));
+  materials.push_back(
+      std::make_unique<QRNModelViewerMaterialData>("Right", "PLA", 0, 51, 102, 204, 0));
   const vec4 h = Peer::HighlightColor(*viewer);
   struct Case {
     int extruder;

@@ -33,11 +33,12 @@ class AppServiceArea : public SoapServiceArea {
   static std::string creationList(int count);
 
  protected:
-  std::string cannedContent(const std::string& operation, const httplib::Request& request, const SoapForm& form,
-                            int& status) override;
+  std::string cannedContent(const std::string& operation, const httplib::Request& request,
+                            const SoapForm& form, int& status) override;
 
  private:
-  static std::string creationListContent(int count, const std::vector<UploadedCreation>& added = {});
+  static std::string creationListContent(int count,
+                                         const std::vector<UploadedCreation>& added = {});
   static std::string linkFor(std::string link, const std::string& requestBody);
 
   std::string userName_ = "sim-user";
@@ -50,7 +51,8 @@ class ShelfFilesArea;
 
 // Every upload to the platform service joins the account's creation list and
 // its file is served for download, as a service does.
-void listUploadedCreations(PlatformServiceArea& platform, const std::shared_ptr<AppServiceArea>& app,
+void listUploadedCreations(PlatformServiceArea& platform,
+                           const std::shared_ptr<AppServiceArea>& app,
                            const std::shared_ptr<ShelfFilesArea>& files);
 
 }  // namespace cloud_sim

@@ -15,12 +15,14 @@ void CloudServer::addArea(std::shared_ptr<ServiceArea> area) { areas_.push_back(
 
 bool CloudServer::start(std::string& error) {
   in_addr parsed{};
-  if (inet_pton(AF_INET, options_.address.c_str(), &parsed) != 1 || (ntohl(parsed.s_addr) >> 24) != 127) {
+  if (inet_pton(AF_INET, options_.address.c_str(), &parsed) != 1 ||
+      (ntohl(parsed.s_addr) >> 24) != 127) {
     error = "the fake cloud serves on 127.0.0.0/8 only, not " + options_.address;
     return false;
   }
   if (secure()) {
-    server_ = std::make_unique<httplib::SSLServer>(options_.certificateFile.c_str(), options_.keyFile.c_str());
+    server_ = std::make_unique<httplib::SSLServer>(options_.certificateFile.c_str(),
+                                                   options_.keyFile.c_str());
   } else {
     server_ = std::make_unique<httplib::Server>();
   }
@@ -68,7 +70,8 @@ void CloudServer::stop() {
 }
 
 std::string CloudServer::baseUrl() const {
-  return std::string(secure() ? "https://" : "http://") + options_.address + ":" + std::to_string(port_) + "/";
+  return std::string(secure() ? "https://" : "http://") + options_.address + ":" +
+         std::to_string(port_) + "/";
 }
 
 RecordedRequest recordOf(const httplib::Request& request) {

@@ -60,7 +60,8 @@ RestFault CreationRestArea::nextFault() {
 
 bool CreationRestArea::waitOrStop(int ms) {
   std::unique_lock<std::mutex> lock(mutex_);
-  return !stop_.wait_for(lock, std::chrono::milliseconds(std::min(ms, kLongestDelayMs)), [this] { return stopping_; });
+  return !stop_.wait_for(lock, std::chrono::milliseconds(std::min(ms, kLongestDelayMs)),
+                         [this] { return stopping_; });
 }
 
 void CreationRestArea::shutdown() {
@@ -87,14 +88,14 @@ void CreationRestArea::send(httplib::Response& response, int status, const std::
     // after half of it).
     const std::size_t sent = fault.kind == RestFault::Kind::Drop ? 0 : body.size() / 2;
     auto content = std::make_shared<std::string>(body.substr(0, sent));
-    response.set_content_provider(body.size() + 1, contentType,
-                                  [content](size_t offset, size_t, httplib::DataSink& sink) {
-                                    if (offset < content->size()) {
-                                      sink.write(content->data() + offset, content->size() - offset);
-                                      return true;
-                                    }
-                                    return false;
-                                  });
+    response.set_content_provider(
+        body.size() + 1, contentType, [content](size_t offset, size_t, httplib::DataSink& sink) {
+          if (offset < content->size()) {
+            sink.write(content->data() + offset, content->size() - offset);
+            return true;
+          }
+          return false;
+        });
     return;
   }
   response.set_content(body, contentType);
@@ -102,7 +103,8 @@ void CreationRestArea::send(httplib::Response& response, int status, const std::
 
 void CreationRestArea::install(httplib::Server& server) {
   const std::string rest = kRestPrefix;
-  server.Get(rest + "Creation/Get/(.*)", [this](const httplib::Request& request, httplib::Response& response) {
+  server.Get(rest + "Creation/Get/(.*)", [this](const httplib::Request& request,
+                                                httplib::Response& response) {
     log_.record(recordOf(request));
     const RestFault fault = nextFault();
     if (fault.kind == RestFault::Kind::Delay && !waitOrStop(fault.delayMs)) return;
@@ -113,8 +115,9 @@ void CreationRestArea::install(httplib::Server& server) {
       if (found != creations_.end()) creation = found->second;
     }
     const std::string body =
-        creation.empty() ? "{\"VelmoraCreationGetResult\":{\"Success\":false,\"Creation\":null}}"
-                         : "{\"VelmoraCreationGetResult\":{\"Success\":true,\"Creation\":" + creation + "}}";
+        creation.empty()
+            ? "{\"VelmoraCreationGetResult\":{\"Success\":false,\"Creation\":null}}"
+            : "{\"VelmoraCreationGetResult\":{\"Success\":true,\"Creation\":" + creation + "}}";
     send(response, 200, "application/json", body, fault);
   });
   const auto deletion = [this](const char* resultName) {
@@ -127,33 +130,35 @@ void CreationRestArea::install(httplib::Server& server) {
         std::lock_guard<std::mutex> lock(mutex_);
         succeeds = deletionSucceeds_;
       }
-      const std::string body = std::string("{\"") + resultName + "\":{\"Success\":" + (succeeds ? "1" : "0") +
-                               ",\"Message\":\"" + escapedJson(succeeds ? "Done" : "Refused") + "\"}}";
+      const std::string body = std::string("{\"") + resultName +
+                               "\":{\"Success\":" + (succeeds ? "1" : "0") + ",\"Message\":\"" +
+                               escapedJson(succeeds ? "Done" : "Refused") + "\"}}";
       send(response, 200, "application/json", body, fault);
     };
   };
   server.Post(rest + "Creation/Delete", deletion("VelmoraCreationDeleteResult"));
   server.Post(rest + "Add/To/My/Shelf", deletion("VelmoraAddToMyShelfResult"));
-  server.Get(std::string(kFilesPrefix) + "(.*)", [this](const httplib::Request& request, httplib::Response& response) {
-    log_.record(recordOf(request));
-    const RestFault fault = nextFault();
-    if (fault.kind == RestFault::Kind::Delay && !waitOrStop(fault.delayMs)) return;
-    std::string content;
-    bool found = false;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      const auto file = files_.find(request.matches[1].str());
-      if (file != files_.end()) {
-        content = file->second;
-        found = true;
-      }
-    }
-    if (!found) {
-      response.status = 404;
-      return;
-    }
-    send(response, 200, "application/octet-stream", content, fault);
-  });
+  server.Get(std::string(kFilesPrefix) + "(.*)",
+             [this](const httplib::Request& request, httplib::Response& response) {
+               log_.record(recordOf(request));
+               const RestFault fault = nextFault();
+               if (fault.kind == RestFault::Kind::Delay && !waitOrStop(fault.delayMs)) return;
+               std::string content;
+               bool found = false;
+               {
+                 std::lock_guard<std::mutex> lock(mutex_);
+                 const auto file = files_.find(request.matches[1].str());
+                 if (file != files_.end()) {
+                   content = file->second;
+                   found = true;
+                 }
+               }
+               if (!found) {
+                 response.status = 404;
+                 return;
+               }
+               send(response, 200, "application/octet-stream", content, fault);
+             });
 }
 
 }  // namespace cloud_sim

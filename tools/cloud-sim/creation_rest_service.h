@@ -19,14 +19,16 @@ namespace cloud_sim {
 struct RestFault {
   enum class Kind { None, Drop, Delay, ServerError, Truncate, Redirect };
   Kind kind = Kind::None;
-  int delayMs = 0;  // for Delay: then the normal answer
+  int delayMs = 0;       // for Delay: then the normal answer
   std::string location;  // for Redirect: a 302 to this link
 
   static RestFault drop() { return {Kind::Drop, 0, {}}; }
   static RestFault delay(int ms) { return {Kind::Delay, ms, {}}; }
   static RestFault serverError() { return {Kind::ServerError, 0, {}}; }
   static RestFault truncate() { return {Kind::Truncate, 0, {}}; }
-  static RestFault redirect(std::string location) { return {Kind::Redirect, 0, std::move(location)}; }
+  static RestFault redirect(std::string location) {
+    return {Kind::Redirect, 0, std::move(location)};
+  }
 };
 
 class CreationRestArea : public ServiceArea {
@@ -53,8 +55,8 @@ class CreationRestArea : public ServiceArea {
  private:
   RestFault nextFault();
   bool waitOrStop(int ms);
-  void send(httplib::Response& response, int status, const std::string& contentType, const std::string& body,
-            const RestFault& fault);
+  void send(httplib::Response& response, int status, const std::string& contentType,
+            const std::string& body, const RestFault& fault);
 
   RequestLog& log_;
   mutable std::mutex mutex_;

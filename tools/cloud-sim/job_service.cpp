@@ -41,21 +41,31 @@ std::string JobRequest::param(const std::string& name) const {
 
 void JobServiceArea::install(httplib::Server& server) {
   server.Get("/api/v1/jobs/presign",
-             [this](const httplib::Request& request, httplib::Response& response) { presign(request, response); });
-  server.Post("/api/v1/jobs/",
-              [this](const httplib::Request& request, httplib::Response& response) { postJob(request, response); });
+             [this](const httplib::Request& request, httplib::Response& response) {
+               presign(request, response);
+             });
+  server.Post("/api/v1/jobs/", [this](const httplib::Request& request,
+                                      httplib::Response& response) { postJob(request, response); });
   server.Get(R"(/api/v1/jobs/([^/]+))",
-             [this](const httplib::Request& request, httplib::Response& response) { poll(request, response); });
+             [this](const httplib::Request& request, httplib::Response& response) {
+               poll(request, response);
+             });
   server.Post(R"(/_sim/upload/([^/]+))",
-              [this](const httplib::Request& request, httplib::Response& response) { upload(request, response); });
+              [this](const httplib::Request& request, httplib::Response& response) {
+                upload(request, response);
+              });
   server.Get(R"(/_sim/results/([^/]+))",
-             [this](const httplib::Request& request, httplib::Response& response) { result(request, response); });
-  server.Get(kProductionManifestPath, [this](const httplib::Request& request, httplib::Response& response) {
-    manifest(request, response, false);
-  });
-  server.Get(kTestManifestPath, [this](const httplib::Request& request, httplib::Response& response) {
-    manifest(request, response, true);
-  });
+             [this](const httplib::Request& request, httplib::Response& response) {
+               result(request, response);
+             });
+  server.Get(kProductionManifestPath,
+             [this](const httplib::Request& request, httplib::Response& response) {
+               manifest(request, response, false);
+             });
+  server.Get(kTestManifestPath,
+             [this](const httplib::Request& request, httplib::Response& response) {
+               manifest(request, response, true);
+             });
 }
 
 void JobServiceArea::shutdown() {
@@ -126,10 +136,12 @@ std::map<std::string, JobUpload> JobServiceArea::uploads() const {
   return uploads_;
 }
 
-bool JobServiceArea::begin(const std::string& route, const httplib::Request& request, httplib::Response& response) {
+bool JobServiceArea::begin(const std::string& route, const httplib::Request& request,
+                           httplib::Response& response) {
   log_.record(recordOf(request));
   std::unique_lock lock(mutex_);
-  JobRequest recorded{route, request.method, request.path, {request.params.begin(), request.params.end()},
+  JobRequest recorded{route,        request.method,
+                      request.path, {request.params.begin(), request.params.end()},
                       request.body, request.get_header_value("Content-Type")};
   requests_.push_back(std::move(recorded));
   auto& queue = faults_[route];
@@ -138,7 +150,8 @@ bool JobServiceArea::begin(const std::string& route, const httplib::Request& req
   queue.pop_front();
   switch (fault.kind) {
     case JobFault::Kind::Delay:
-      released_.wait_for(lock, std::chrono::milliseconds(fault.delayMs), [this] { return stopping_; });
+      released_.wait_for(lock, std::chrono::milliseconds(fault.delayMs),
+                         [this] { return stopping_; });
       return false;
     case JobFault::Kind::ServerError:
       response.status = 500;
@@ -148,7 +161,8 @@ bool JobServiceArea::begin(const std::string& route, const httplib::Request& req
       cutOff(response, std::string(64, ' '), 0);
       return true;
     case JobFault::Kind::Truncated: {
-      std::string body = route == "result" ? result_ : std::string("{\"id\":\"job-cut\",\"state\":\"queued\"}");
+      std::string body =
+          route == "result" ? result_ : std::string("{\"id\":\"job-cut\",\"state\":\"queued\"}");
       const std::size_t half = body.size() / 2;
       cutOff(response, std::move(body), half);
       return true;
@@ -173,7 +187,8 @@ void JobServiceArea::presign(const httplib::Request& request, httplib::Response&
   response.set_content("{\"input_key\":" + jsonText(key) + ",\"form_action\":" + jsonText(action) +
                            ",\"form_method\":\"POST\",\"form_enctype\":\"multipart/form-data\","
                            "\"form_fields\":{\"key\":" +
-                           jsonText(key) + ",\"policy\":\"c2ltLXBvbGljeQ==\",\"signature\":\"sim\"}}",
+                           jsonText(key) +
+                           ",\"policy\":\"c2ltLXBvbGljeQ==\",\"signature\":\"sim\"}}",
                        "application/json");
 }
 
@@ -199,11 +214,14 @@ void JobServiceArea::upload(const httplib::Request& request, httplib::Response& 
   response.status = 204;
 }
 
-std::string JobServiceArea::jobRecord(const std::string& base, const std::string& id, const Job& job) const {
+std::string JobServiceArea::jobRecord(const std::string& base, const std::string& id,
+                                      const Job& job) const {
   const bool done = job.polls >= pollsUntilDone_;
-  const std::string output = outputUrl_.empty() ? base + "_sim/results/" + id + ".korvo3" : outputUrl_;
-  return "{\"id\":" + jsonText(id) + ",\"input_xml\":" + jsonText(job.inputXml) + ",\"state\":" +
-         (done ? "\"complete\"" : "\"processing\"") + ",\"state_detail\":null,\"output_url\":" +
+  const std::string output =
+      outputUrl_.empty() ? base + "_sim/results/" + id + ".korvo3" : outputUrl_;
+  return "{\"id\":" + jsonText(id) + ",\"input_xml\":" + jsonText(job.inputXml) +
+         ",\"state\":" + (done ? "\"complete\"" : "\"processing\"") +
+         ",\"state_detail\":null,\"output_url\":" +
          (done ? jsonText(output) : std::string("null")) +
          ",\"summary_url\":null,\"created_at\":\"2014-05-01 10:00:00 +0000\",\"queued_at\":null}";
 }
@@ -251,7 +269,8 @@ void JobServiceArea::result(const httplib::Request& request, httplib::Response& 
   response.set_content(result_, "application/octet-stream");
 }
 
-void JobServiceArea::manifest(const httplib::Request& request, httplib::Response& response, bool test) {
+void JobServiceArea::manifest(const httplib::Request& request, httplib::Response& response,
+                              bool test) {
   if (!test && otherResources_ && otherResources_(request, response)) return;
   if (begin("manifest", request, response)) return;
   if (!test && request.get_param_value("link_id") != "202") {

@@ -112,7 +112,8 @@ class JobServiceArea : public ServiceArea {
 
   // Records the request; true when a fault answered it (the reply is then
   // set).
-  bool begin(const std::string& route, const httplib::Request& request, httplib::Response& response);
+  bool begin(const std::string& route, const httplib::Request& request,
+             httplib::Response& response);
   std::string jobRecord(const std::string& base, const std::string& id, const Job& job) const;
   std::string baseOf(const httplib::Request& request) const;
 

@@ -1,5 +1,6 @@
 // cloud-sim: the fake cloud server as a program.
-//   cloud-sim --address 127.0.0.x --port N [--cert FILE --key FILE | --plain] [--creations N] [--file-bytes N]
+//   cloud-sim --address 127.0.0.x --port N [--cert FILE --key FILE | --plain] [--creations N]
+//   [--file-bytes N]
 // It serves the app and the platform service, the files of the account's
 // creations (small STL cubes, or N bytes each with --file-bytes N), the web
 // tabs' pages, the cloud slicing job service and the update manifests.
@@ -45,7 +46,9 @@ sigset_t stopSignals() {
 }
 
 int usage() {
-  std::fprintf(stderr, "usage: cloud-sim --address 127.0.0.x --port N [--cert FILE --key FILE | --plain] [--creations N] [--file-bytes N]\n");
+  std::fprintf(stderr,
+               "usage: cloud-sim --address 127.0.0.x --port N [--cert FILE --key FILE | --plain] "
+               "[--creations N] [--file-bytes N]\n");
   return 2;
 }
 
@@ -60,14 +63,22 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
     const bool hasValue = i + 1 < argc;
-    if (argument == "--address" && hasValue) options.address = argv[++i];
-    else if (argument == "--port" && hasValue) options.port = std::atoi(argv[++i]);
-    else if (argument == "--cert" && hasValue) options.certificateFile = argv[++i];
-    else if (argument == "--key" && hasValue) options.keyFile = argv[++i];
-    else if (argument == "--plain") plain = true;
-    else if (argument == "--creations" && hasValue) creations = std::atoi(argv[++i]);
-    else if (argument == "--file-bytes" && hasValue) fileBytes = std::atol(argv[++i]);
-    else return usage();
+    if (argument == "--address" && hasValue)
+      options.address = argv[++i];
+    else if (argument == "--port" && hasValue)
+      options.port = std::atoi(argv[++i]);
+    else if (argument == "--cert" && hasValue)
+      options.certificateFile = argv[++i];
+    else if (argument == "--key" && hasValue)
+      options.keyFile = argv[++i];
+    else if (argument == "--plain")
+      plain = true;
+    else if (argument == "--creations" && hasValue)
+      creations = std::atoi(argv[++i]);
+    else if (argument == "--file-bytes" && hasValue)
+      fileBytes = std::atol(argv[++i]);
+    else
+      return usage();
   }
   if (options.certificateFile.empty() != options.keyFile.empty()) return usage();
   if (creations < 0 || fileBytes < -1 || fileBytes > (long(1) << 30)) return usage();
@@ -77,7 +88,8 @@ int main(int argc, char** argv) {
     std::string error;
     if (mkdtemp(folder) == nullptr ||
         !cloud_sim::makeSelfSignedCertificate(folder, options.address, files, error)) {
-      std::fprintf(stderr, "cloud-sim: %s\n", error.empty() ? "cannot make a folder" : error.c_str());
+      std::fprintf(stderr, "cloud-sim: %s\n",
+                   error.empty() ? "cannot make a folder" : error.c_str());
       return 1;
     }
     options.certificateFile = files.certificateFile;

@@ -29,11 +29,15 @@ inline std::string unescapeMarkup(const std::string& text) {
 // The character data of the first element of that local name (any prefix)
 // at or after `from`, unescaped; `from` moves past it. Empty when there is
 // none.
-inline std::string elementText(const std::string& xml, const std::string& localName, std::size_t& from) {
-  for (std::size_t at = xml.find(localName, from); at != std::string::npos; at = xml.find(localName, at + 1)) {
+inline std::string elementText(const std::string& xml, const std::string& localName,
+                               std::size_t& from) {
+  for (std::size_t at = xml.find(localName, from); at != std::string::npos;
+       at = xml.find(localName, at + 1)) {
     const char before = at > 0 ? xml[at - 1] : '\0';
     const std::size_t end = at + localName.size();
-    if ((before != '<' && before != ':') || end >= xml.size() || (xml[end] != '>' && xml[end] != ' ')) continue;
+    if ((before != '<' && before != ':') || end >= xml.size() ||
+        (xml[end] != '>' && xml[end] != ' '))
+      continue;
     const std::size_t tag = xml.rfind('<', at);
     if (tag == std::string::npos || xml[tag + 1] == '/') continue;  // an end tag
     const std::size_t open = xml.find('>', end);
@@ -50,11 +54,20 @@ inline std::string escapeMarkup(const std::string& text) {
   std::string out;
   for (char c : text) {
     switch (c) {
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '&': out += "&amp;"; break;
-      case '"': out += "&quot;"; break;
-      default: out.push_back(c);
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '&':
+        out += "&amp;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out.push_back(c);
     }
   }
   return out;

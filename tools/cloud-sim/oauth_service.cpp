@@ -2,9 +2,9 @@
 
 #include <httplib.h>
 
-#include "tools/cloud-sim/markup.h"
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
+#include "tools/cloud-sim/markup.h"
 
 #include <algorithm>
 #include <map>
@@ -30,7 +30,8 @@ std::string percentEncode(const std::string& text) {
 
 std::string base64(const unsigned char* data, unsigned length) {
   std::string out(4 * ((length + 2) / 3), '\0');
-  const int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), data, static_cast<int>(length));
+  const int written =
+      EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), data, static_cast<int>(length));
   out.resize(static_cast<std::size_t>(written));
   return out;
 }
@@ -60,13 +61,15 @@ std::map<std::string, std::string> authorizationFields(const std::string& header
 const char* const OAuthServiceArea::kCookies[] = {"VelmoraAccessToken=sim-access-cookie-7f3a",
                                                   "VelmoraMobileLoggedUserName=sim-user", nullptr};
 
-std::string OAuthServiceArea::requestTokenSignature(const std::string& url, const std::string& consumerKey,
-                                                    const std::string& consumerSecret, const std::string& nonce,
-                                                    const std::string& timestamp,
-                                                    const std::string& encodedCallback) {
-  std::vector<std::string> params = {"oauth_callback=" + encodedCallback, "oauth_consumer_key=" + consumerKey,
-                                     "oauth_nonce=" + nonce, "oauth_signature_method=HMAC-SHA1",
-                                     "oauth_timestamp=" + timestamp, "oauth_version=1.0"};
+std::string OAuthServiceArea::requestTokenSignature(
+    const std::string& url, const std::string& consumerKey, const std::string& consumerSecret,
+    const std::string& nonce, const std::string& timestamp, const std::string& encodedCallback) {
+  std::vector<std::string> params = {"oauth_callback=" + encodedCallback,
+                                     "oauth_consumer_key=" + consumerKey,
+                                     "oauth_nonce=" + nonce,
+                                     "oauth_signature_method=HMAC-SHA1",
+                                     "oauth_timestamp=" + timestamp,
+                                     "oauth_version=1.0"};
   std::sort(params.begin(), params.end());
   std::string joined;
   for (const std::string& param : params) joined += (joined.empty() ? "" : "&") + param;
@@ -74,8 +77,8 @@ std::string OAuthServiceArea::requestTokenSignature(const std::string& url, cons
   const std::string key = percentEncode(consumerSecret) + "&";
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned length = 0;
-  HMAC(EVP_sha1(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(base.data()),
-       base.size(), digest, &length);
+  HMAC(EVP_sha1(), key.data(), static_cast<int>(key.size()),
+       reinterpret_cast<const unsigned char*>(base.data()), base.size(), digest, &length);
   return base64(digest, length);
 }
 
@@ -144,12 +147,14 @@ void OAuthServiceArea::requestToken(const httplib::Request& request, httplib::Re
     const auto it = fields.find(name);
     return it == fields.end() ? std::string() : it->second;
   };
-  const std::string url = (secure_ ? "https://" : "http://") + request.get_header_value("Host") + request.path;
+  const std::string url =
+      (secure_ ? "https://" : "http://") + request.get_header_value("Host") + request.path;
   const bool signedRight =
-      fields.size() == 7 && field("oauth_consumer_key") == consumerKey_ && field("oauth_version") == "1.0" &&
-      field("oauth_signature_method") == "HMAC-SHA1" &&
-      field("oauth_signature") == requestTokenSignature(url, consumerKey_, consumerSecret_, field("oauth_nonce"),
-                                                        field("oauth_timestamp"), percentEncode(field("oauth_callback")));
+      fields.size() == 7 && field("oauth_consumer_key") == consumerKey_ &&
+      field("oauth_version") == "1.0" && field("oauth_signature_method") == "HMAC-SHA1" &&
+      field("oauth_signature") ==
+          requestTokenSignature(url, consumerKey_, consumerSecret_, field("oauth_nonce"),
+                                field("oauth_timestamp"), percentEncode(field("oauth_callback")));
   if (!signedRight) {
     response.status = 401;
     response.set_content("oauth_problem=signature_invalid", "text/plain");
@@ -167,14 +172,16 @@ void OAuthServiceArea::requestToken(const httplib::Request& request, httplib::Re
 
 void OAuthServiceArea::loginPage(const httplib::Request& request, httplib::Response& response,
                                  const std::string& message) {
-  const std::string token = request.has_param("oauth_token") ? request.get_param_value("oauth_token") : "";
+  const std::string token =
+      request.has_param("oauth_token") ? request.get_param_value("oauth_token") : "";
   std::string html =
       "<!DOCTYPE html><html><head><title>Sign in</title></head><body>"
       "<h1>Sign in</h1>";
   if (!message.empty()) html += "<p id=\"message\">" + escapeMarkup(message) + "</p>";
   html += "<form id=\"login\" method=\"post\" action=\"" + std::string(kLoginPath) +
           "\"><input type=\"hidden\" name=\"oauth_token\" value=\"" + escapeMarkup(token) +
-          "\"><input id=\"user\" name=\"user\"><input id=\"password\" name=\"password\" type=\"password\">"
+          "\"><input id=\"user\" name=\"user\"><input id=\"password\" name=\"password\" "
+          "type=\"password\">"
           "<button type=\"submit\">Sign in</button></form>"
           "<a id=\"terms\" target=\"_blank\" href=\"https://127.0.0.1/terms\">Terms</a>"
           "</body></html>";
@@ -185,18 +192,23 @@ void OAuthServiceArea::login(const httplib::Request& request, httplib::Response&
   std::unique_lock lock(mutex_);
   const std::string token = request.get_param_value("oauth_token");
   const bool known = !token.empty() && token == lastToken_;
-  if (!known || request.get_param_value("user") != user_ || request.get_param_value("password") != password_) {
+  if (!known || request.get_param_value("user") != user_ ||
+      request.get_param_value("password") != password_) {
     lock.unlock();
-    loginPage(request, response, known ? "Wrong user name or password" : "This sign-in has expired");
+    loginPage(request, response,
+              known ? "Wrong user name or password" : "This sign-in has expired");
     return;
   }
   const std::string callback = lastCallback_.empty() ? "/" : lastCallback_;
   lock.unlock();
   for (const char* const* cookie = kCookies; *cookie; ++cookie) {
-    response.headers.emplace("Set-Cookie", std::string(*cookie) + (secure_ ? "; Path=/; Secure; HttpOnly" : "; Path=/; HttpOnly"));
+    response.headers.emplace(
+        "Set-Cookie",
+        std::string(*cookie) + (secure_ ? "; Path=/; Secure; HttpOnly" : "; Path=/; HttpOnly"));
   }
   const char separator = callback.find('?') == std::string::npos ? '?' : '&';
-  response.set_redirect(callback + separator + "oauth_token=" + token + "&oauth_verifier=sim-verifier", 302);
+  response.set_redirect(
+      callback + separator + "oauth_token=" + token + "&oauth_verifier=sim-verifier", 302);
 }
 
 }  // namespace cloud_sim

@@ -46,12 +46,14 @@ class OAuthServiceArea : public ServiceArea {
 
   // Independently of the client: the signature of a request-token request.
   static std::string requestTokenSignature(const std::string& url, const std::string& consumerKey,
-                                           const std::string& consumerSecret, const std::string& nonce,
-                                           const std::string& timestamp, const std::string& encodedCallback);
+                                           const std::string& consumerSecret,
+                                           const std::string& nonce, const std::string& timestamp,
+                                           const std::string& encodedCallback);
 
  private:
   void requestToken(const httplib::Request& request, httplib::Response& response);
-  void loginPage(const httplib::Request& request, httplib::Response& response, const std::string& message);
+  void loginPage(const httplib::Request& request, httplib::Response& response,
+                 const std::string& message);
   void login(const httplib::Request& request, httplib::Response& response);
 
   RequestLog& log_;

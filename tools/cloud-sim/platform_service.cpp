@@ -17,7 +17,8 @@ std::string bytesOfBase64(const std::string& text) {
   if (text.empty() || text.size() % 4 != 0) return {};
   std::string out(text.size() / 4 * 3, '\0');
   const int length = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                                     reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+                                     reinterpret_cast<const unsigned char*>(text.data()),
+                                     static_cast<int>(text.size()));
   if (length < 0) return {};
   out.resize(static_cast<std::size_t>(length));
   // The block decoder counts the padding as bytes.
@@ -55,7 +56,8 @@ const std::array<const char*, 25> PlatformServiceArea::kOperations = {
     "VelmoraECommerceOrderStatusGetInternal",
 };
 
-void PlatformServiceArea::setCreationReference(std::string creationReference, std::string modelReference) {
+void PlatformServiceArea::setCreationReference(std::string creationReference,
+                                               std::string modelReference) {
   std::lock_guard lock(mutex_);
   creationReference_ = std::move(creationReference);
   modelReference_ = std::move(modelReference);
@@ -66,7 +68,8 @@ void PlatformServiceArea::setUploadListener(std::function<void(const UploadedCre
   listener_ = std::move(listener);
 }
 
-UploadedCreation PlatformServiceArea::creationOf(const std::string& requestBody, const std::string& reference) const {
+UploadedCreation PlatformServiceArea::creationOf(const std::string& requestBody,
+                                                 const std::string& reference) const {
   UploadedCreation creation;
   creation.reference = reference;
   std::size_t at = 0;
@@ -80,24 +83,29 @@ UploadedCreation PlatformServiceArea::creationOf(const std::string& requestBody,
   return creation;
 }
 
-std::string PlatformServiceArea::cannedContent(const std::string& operation, const httplib::Request& request,
+std::string PlatformServiceArea::cannedContent(const std::string& operation,
+                                               const httplib::Request& request,
                                                const SoapForm& form, int& status) {
   if (operation == "VelmoraCreationAddToApp") {
     std::unique_lock lock(mutex_);
-    const std::string reference = creationReference_.value_or("sim-creation-" + std::to_string(++uploads_));
+    const std::string reference =
+        creationReference_.value_or("sim-creation-" + std::to_string(++uploads_));
     const std::string modelReference = modelReference_;
     const auto listener = listener_;
     lock.unlock();
     if (listener) listener(creationOf(request.body, reference));
-    return result(operation, "<Success>true</Success><ModelReference>" + escapeMarkup(modelReference) +
+    return result(operation, "<Success>true</Success><ModelReference>" +
+                                 escapeMarkup(modelReference) +
                                  "</ModelReference><CreationReference>" + escapeMarkup(reference) +
                                  "</CreationReference>");
   }
-  const bool known = std::any_of(kOperations.begin(), kOperations.end(),
-                                 [&](const char* name) { return operation == std::string_view(name); });
+  const bool known = std::any_of(kOperations.begin(), kOperations.end(), [&](const char* name) {
+    return operation == std::string_view(name);
+  });
   if (known) return result(operation, "<Success>true</Success>");
   status = 500;
-  return faultElement(form, form.soap12 ? "s:Sender" : "s:Client", "Unknown operation " + operation);
+  return faultElement(form, form.soap12 ? "s:Sender" : "s:Client",
+                      "Unknown operation " + operation);
 }
 
 }  // namespace cloud_sim

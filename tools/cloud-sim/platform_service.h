@@ -32,17 +32,19 @@ class PlatformServiceArea : public SoapServiceArea {
   static constexpr const char* kNamespace = "http://api.velmora.com/VelmoraPlatformWS";
   static const std::array<const char*, 25> kOperations;
 
-  explicit PlatformServiceArea(RequestLog& log) : SoapServiceArea(log, kPath, "platform", kNamespace) {}
+  explicit PlatformServiceArea(RequestLog& log)
+      : SoapServiceArea(log, kPath, "platform", kNamespace) {}
 
   // The references the next uploads are answered with; without it each
   // upload gets a creation reference of its own ("sim-creation-<n>").
-  void setCreationReference(std::string creationReference, std::string modelReference = "sim-model");
+  void setCreationReference(std::string creationReference,
+                            std::string modelReference = "sim-model");
   // Told of every creation an upload makes, on the server's thread.
   void setUploadListener(std::function<void(const UploadedCreation&)> listener);
 
  protected:
-  std::string cannedContent(const std::string& operation, const httplib::Request& request, const SoapForm& form,
-                            int& status) override;
+  std::string cannedContent(const std::string& operation, const httplib::Request& request,
+                            const SoapForm& form, int& status) override;
 
  private:
   UploadedCreation creationOf(const std::string& requestBody, const std::string& reference) const;

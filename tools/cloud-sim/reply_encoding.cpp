@@ -12,13 +12,16 @@ namespace {
 
 std::string lowered(std::string_view text) {
   std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](unsigned char c) { return std::tolower(c); });
   return out;
 }
 
 std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
+    text.remove_prefix(1);
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+    text.remove_suffix(1);
   return text;
 }
 
@@ -27,8 +30,9 @@ std::string_view trimmed(std::string_view text) {
 bool isCompressibleType(std::string_view contentType) {
   const std::string type = lowered(trimmed(contentType.substr(0, contentType.find(';'))));
   if (type.rfind("text/", 0) == 0) return type != "text/event-stream";
-  return type == "application/json" || type == "application/xml" || type == "application/soap+xml" ||
-         type == "application/javascript" || type == "application/xhtml+xml" || type == "image/svg+xml";
+  return type == "application/json" || type == "application/xml" ||
+         type == "application/soap+xml" || type == "application/javascript" ||
+         type == "application/xhtml+xml" || type == "image/svg+xml";
 }
 
 bool acceptsGzip(std::string_view acceptEncoding) {
@@ -54,7 +58,8 @@ bool acceptsGzip(std::string_view acceptEncoding) {
 std::string gzipFast(std::string_view bytes) {
   z_stream stream{};
   // 15 window bits + 16: a gzip header and trailer around the deflate data.
-  if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) return {};
+  if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    return {};
   std::string out(deflateBound(&stream, static_cast<uLong>(bytes.size())), '\0');
   stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
   stream.avail_in = static_cast<uInt>(bytes.size());
@@ -83,11 +88,11 @@ void encodeReply(const httplib::Request& request, httplib::Response& response) {
   // A reply given as a provider of known length is sent as it is.
   const std::string type = response.get_header_value("Content-Type");
   response.headers.erase("Content-Type");
-  response.set_content_provider(content->size(), type,
-                                [content](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-                                  return sink.write(content->data() + offset,
-                                                    std::min(length, content->size() - offset));
-                                });
+  response.set_content_provider(
+      content->size(), type,
+      [content](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+        return sink.write(content->data() + offset, std::min(length, content->size() - offset));
+      });
 }
 
 }  // namespace cloud_sim

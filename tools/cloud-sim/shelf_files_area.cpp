@@ -13,10 +13,11 @@ namespace cloud_sim {
 void ShelfFilesArea::install(httplib::Server& server) {
   // A download queue keeps many connections open at once: one thread each.
   server.new_task_queue = [] { return new httplib::ThreadPool(48); };
-  server.Get(R"(/files/([^/]+))", [this](const httplib::Request& request, httplib::Response& response) {
-    log_.record(recordOf(request));
-    answer(request.matches[1], response);
-  });
+  server.Get(R"(/files/([^/]+))",
+             [this](const httplib::Request& request, httplib::Response& response) {
+               log_.record(recordOf(request));
+               answer(request.matches[1], response);
+             });
 }
 
 void ShelfFilesArea::shutdown() {
@@ -56,13 +57,15 @@ std::string ShelfFilesArea::cubeStl(const std::string& name, double side) {
   std::string stl = "solid " + name + "\n";
   const auto vertex = [&](const int* corner) {
     char line[96];
-    std::snprintf(line, sizeof line, "      vertex %g %g %g\n", corner[0] * side, corner[1] * side, corner[2] * side);
+    std::snprintf(line, sizeof line, "      vertex %g %g %g\n", corner[0] * side, corner[1] * side,
+                  corner[2] * side);
     stl += line;
   };
   for (const Face& face : kFaces) {
     for (const auto& triangle : {std::array<int, 3>{0, 1, 2}, std::array<int, 3>{0, 2, 3}}) {
       char normal[64];
-      std::snprintf(normal, sizeof normal, "  facet normal %d %d %d\n", face.normal[0], face.normal[1], face.normal[2]);
+      std::snprintf(normal, sizeof normal, "  facet normal %d %d %d\n", face.normal[0],
+                    face.normal[1], face.normal[2]);
       stl += normal;
       stl += "    outer loop\n";
       for (int corner : triangle) vertex(face.corners[corner]);
@@ -74,7 +77,8 @@ std::string ShelfFilesArea::cubeStl(const std::string& name, double side) {
 
 void ShelfFilesArea::setAccountModels(int count) {
   std::lock_guard lock(mutex_);
-  for (int i = 1; i <= count; ++i) files_["file-" + std::to_string(i)] = cubeStl("model" + std::to_string(i), 10.0 * i);
+  for (int i = 1; i <= count; ++i)
+    files_["file-" + std::to_string(i)] = cubeStl("model" + std::to_string(i), 10.0 * i);
 }
 
 void ShelfFilesArea::addFault(const std::string& fileReference, FileFault fault) {
@@ -120,7 +124,8 @@ void ShelfFilesArea::answer(const std::string& reference, httplib::Response& res
   ++fetches_[reference];
   ++total_;
   mostAtOnce_ = std::max(mostAtOnce_, ++underWay_);
-  std::shared_ptr<void> underWay(nullptr, [this](void*) { --underWay_; });  // runs with the lock held
+  std::shared_ptr<void> underWay(nullptr,
+                                 [this](void*) { --underWay_; });  // runs with the lock held
   std::optional<FileFault> fault;
   for (const std::string& key : {reference, std::string()}) {
     auto found = faults_.find(key);
@@ -148,12 +153,13 @@ void ShelfFilesArea::answer(const std::string& reference, httplib::Response& res
   if (fault == FileFault::Drop || fault == FileFault::Truncated) {
     // The length promised, then the connection ends: at once or halfway.
     const std::size_t sent = fault == FileFault::Drop ? 0 : content->size() / 2;
-    response.set_content_provider(content->size(), "application/octet-stream",
-                                  [content, sent](std::size_t offset, std::size_t, httplib::DataSink& sink) {
-                                    if (offset >= sent) return false;
-                                    sink.write(content->data() + offset, sent - offset);
-                                    return true;
-                                  });
+    response.set_content_provider(
+        content->size(), "application/octet-stream",
+        [content, sent](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+          if (offset >= sent) return false;
+          sink.write(content->data() + offset, sent - offset);
+          return true;
+        });
     return;
   }
   response.set_content(*content, "application/octet-stream");

@@ -18,7 +18,8 @@ std::string base64Of(const std::string& text) {
   std::string out;
   std::size_t i = 0;
   for (; i + 2 < text.size(); i += 3) {
-    const unsigned n = (static_cast<unsigned char>(text[i]) << 16) | (static_cast<unsigned char>(text[i + 1]) << 8) |
+    const unsigned n = (static_cast<unsigned char>(text[i]) << 16) |
+                       (static_cast<unsigned char>(text[i + 1]) << 8) |
                        static_cast<unsigned char>(text[i + 2]);
     for (int shift : {18, 12, 6, 0}) out.push_back(alphabet[(n >> shift) & 63]);
   }
@@ -41,16 +42,22 @@ SoapForm formOf(const httplib::Request& request) {
   const std::size_t root = body.find("Envelope");
   if (root != std::string::npos) {
     const std::size_t end = body.find('>', root);
-    const std::string tag = body.substr(root, end == std::string::npos ? std::string::npos : end - root);
-    form.soap12 = tag.find(std::string("\"") + SoapServiceArea::kSoap12 + "\"") != std::string::npos;
+    const std::string tag =
+        body.substr(root, end == std::string::npos ? std::string::npos : end - root);
+    form.soap12 =
+        tag.find(std::string("\"") + SoapServiceArea::kSoap12 + "\"") != std::string::npos;
   }
   return form;
 }
 
 }  // namespace
 
-SoapServiceArea::SoapServiceArea(RequestLog& log, std::string path, std::string scriptName, std::string dataNamespace)
-    : log_(log), path_(std::move(path)), scriptName_(std::move(scriptName)), dataNamespace_(std::move(dataNamespace)) {}
+SoapServiceArea::SoapServiceArea(RequestLog& log, std::string path, std::string scriptName,
+                                 std::string dataNamespace)
+    : log_(log),
+      path_(std::move(path)),
+      scriptName_(std::move(scriptName)),
+      dataNamespace_(std::move(dataNamespace)) {}
 
 void SoapServiceArea::install(httplib::Server& server) {
   server.Post(path_, [this](const httplib::Request& request, httplib::Response& response) {
@@ -60,15 +67,17 @@ void SoapServiceArea::install(httplib::Server& server) {
   });
   // Scripts from outside, for the program run as a child: the body is the
   // reply, the query gives status and type.
-  server.Post("/_sim/" + scriptName_ + "/script", [this](const httplib::Request& request, httplib::Response& response) {
-    ScriptedReply reply;
-    if (request.has_param("status")) reply.status = std::stoi(request.get_param_value("status"));
-    if (request.has_param("type")) reply.contentType = request.get_param_value("type");
-    reply.hang = request.has_param("hang");
-    reply.body = request.body;
-    script(std::move(reply));
-    response.set_content("scripted\n", "text/plain");
-  });
+  server.Post("/_sim/" + scriptName_ + "/script",
+              [this](const httplib::Request& request, httplib::Response& response) {
+                ScriptedReply reply;
+                if (request.has_param("status"))
+                  reply.status = std::stoi(request.get_param_value("status"));
+                if (request.has_param("type")) reply.contentType = request.get_param_value("type");
+                reply.hang = request.has_param("hang");
+                reply.body = request.body;
+                script(std::move(reply));
+                response.set_content("scripted\n", "text/plain");
+              });
 }
 
 void SoapServiceArea::shutdown() {
@@ -111,15 +120,18 @@ void SoapServiceArea::answer(const httplib::Request& request, httplib::Response&
     response.status = reply.challenge ? 401 : reply.status;
     if (reply.challenge) response.set_header("WWW-Authenticate", "Basic realm=\"cloud-sim\"");
     for (const auto& [name, value] : reply.headers) response.set_header(name, value);
-    if (!reply.body.empty()) response.set_content(reply.body, reply.contentType);
-    else if (!reply.contentType.empty()) response.set_header("Content-Type", reply.contentType);
+    if (!reply.body.empty())
+      response.set_content(reply.body, reply.contentType);
+    else if (!reply.contentType.empty())
+      response.set_header("Content-Type", reply.contentType);
     return;
   }
   const std::vector<std::string> cookies = cookies_;
   const std::string user = user_;
   const std::string password = password_;
   lock.unlock();
-  if (!user.empty() && request.get_header_value("Authorization") != "Basic " + base64Of(user + ":" + password)) {
+  if (!user.empty() &&
+      request.get_header_value("Authorization") != "Basic " + base64Of(user + ":" + password)) {
     response.status = 401;
     response.set_header("WWW-Authenticate", "Basic realm=\"cloud-sim\"");
     return;
@@ -134,34 +146,40 @@ void SoapServiceArea::answer(const httplib::Request& request, httplib::Response&
                        soapXml ? "application/soap+xml; charset=utf-8" : "text/xml; charset=utf-8");
 }
 
-std::string SoapServiceArea::resultElement(const std::string& dataNamespace, const std::string& operation,
+std::string SoapServiceArea::resultElement(const std::string& dataNamespace,
+                                           const std::string& operation,
                                            const std::string& content) {
-  return "<" + operation + "Response xmlns=\"" + dataNamespace + "\"><" + operation + "Result>" + content + "</" +
-         operation + "Result></" + operation + "Response>";
+  return "<" + operation + "Response xmlns=\"" + dataNamespace + "\"><" + operation + "Result>" +
+         content + "</" + operation + "Result></" + operation + "Response>";
 }
 
-std::string SoapServiceArea::envelope(const std::string& bodyContent) { return envelope(SoapForm{}, bodyContent); }
+std::string SoapServiceArea::envelope(const std::string& bodyContent) {
+  return envelope(SoapForm{}, bodyContent);
+}
 
 std::string SoapServiceArea::fault(const std::string& code, const std::string& text) {
   return fault(SoapForm{}, code, text);
 }
 
 std::string SoapServiceArea::envelope(const SoapForm& form, const std::string& bodyContent) {
-  return std::string("<s:Envelope xmlns:s=\"") + (form.soap12 ? kSoap12 : kSoap11) + "\"><s:Body>" + bodyContent +
-         "</s:Body></s:Envelope>";
+  return std::string("<s:Envelope xmlns:s=\"") + (form.soap12 ? kSoap12 : kSoap11) + "\"><s:Body>" +
+         bodyContent + "</s:Body></s:Envelope>";
 }
 
-std::string SoapServiceArea::fault(const SoapForm& form, const std::string& code, const std::string& text) {
+std::string SoapServiceArea::fault(const SoapForm& form, const std::string& code,
+                                   const std::string& text) {
   return envelope(form, faultElement(form, code, text));
 }
 
-std::string SoapServiceArea::faultElement(const SoapForm& form, const std::string& code, const std::string& text) {
+std::string SoapServiceArea::faultElement(const SoapForm& form, const std::string& code,
+                                          const std::string& text) {
   if (form.soap12) {
-    return "<s:Fault><s:Code><s:Value>" + escapeMarkup(code) + "</s:Value></s:Code><s:Reason><s:Text>" +
-           escapeMarkup(text) + "</s:Text></s:Reason></s:Fault>";
+    return "<s:Fault><s:Code><s:Value>" + escapeMarkup(code) +
+           "</s:Value></s:Code><s:Reason><s:Text>" + escapeMarkup(text) +
+           "</s:Text></s:Reason></s:Fault>";
   }
-  return "<s:Fault><faultcode>" + escapeMarkup(code) + "</faultcode><faultstring>" + escapeMarkup(text) +
-         "</faultstring></s:Fault>";
+  return "<s:Fault><faultcode>" + escapeMarkup(code) + "</faultcode><faultstring>" +
+         escapeMarkup(text) + "</faultstring></s:Fault>";
 }
 
 std::string SoapServiceArea::operationOf(const httplib::Request& request) {

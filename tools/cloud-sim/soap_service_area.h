@@ -48,7 +48,7 @@ struct ScriptedReply {
 
 // The SOAP form of one request, as the replies follow it.
 struct SoapForm {
-  bool soap12 = false;      // the request's envelope is SOAP 1.2
+  bool soap12 = false;       // the request's envelope is SOAP 1.2
   bool soapXmlType = false;  // sent as "application/soap+xml"
 };
 
@@ -60,7 +60,8 @@ class SoapServiceArea : public ServiceArea {
   // `path` is the endpoint ("/1_1/X.svc"), `scriptName` names the control
   // route "/_sim/<scriptName>/script" of the program run as a child, and
   // `dataNamespace` is the namespace of the canned results.
-  SoapServiceArea(RequestLog& log, std::string path, std::string scriptName, std::string dataNamespace);
+  SoapServiceArea(RequestLog& log, std::string path, std::string scriptName,
+                  std::string dataNamespace);
 
   void install(httplib::Server& server) override;
   void shutdown() override;
@@ -82,7 +83,8 @@ class SoapServiceArea : public ServiceArea {
   static std::string envelope(const SoapForm& form, const std::string& bodyContent);
   static std::string fault(const SoapForm& form, const std::string& code, const std::string& text);
   // The Fault element alone, as Body content.
-  static std::string faultElement(const SoapForm& form, const std::string& code, const std::string& text);
+  static std::string faultElement(const SoapForm& form, const std::string& code,
+                                  const std::string& text);
   // "<OpResponse xmlns=namespace><OpResult>content</OpResult></OpResponse>"
   static std::string resultElement(const std::string& dataNamespace, const std::string& operation,
                                    const std::string& content);

@@ -33,8 +33,8 @@ bool addExtension(X509* certificate, int nid, const char* value) {
 
 }  // namespace
 
-bool makeSelfSignedCertificate(const std::string& folder, const std::string& ipAddress, TlsFiles& files,
-                               std::string& error) {
+bool makeSelfSignedCertificate(const std::string& folder, const std::string& ipAddress,
+                               TlsFiles& files, std::string& error) {
   std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(EVP_EC_gen("P-256"), EVP_PKEY_free);
   std::unique_ptr<X509, decltype(&X509_free)> certificate(X509_new(), X509_free);
   if (!key || !certificate) {
@@ -47,8 +47,8 @@ bool makeSelfSignedCertificate(const std::string& folder, const std::string& ipA
   X509_gmtime_adj(X509_getm_notAfter(certificate.get()), kValiditySeconds);
   X509_set_pubkey(certificate.get(), key.get());
   X509_NAME* name = X509_get_subject_name(certificate.get());
-  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(ipAddress.c_str()), -1,
-                             -1, 0);
+  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
+                             reinterpret_cast<const unsigned char*>(ipAddress.c_str()), -1, -1, 0);
   X509_set_issuer_name(certificate.get(), name);
   const std::string alternative = "IP:" + ipAddress;
   if (!addExtension(certificate.get(), NID_basic_constraints, "critical,CA:TRUE") ||

@@ -14,7 +14,7 @@ struct TlsFiles {
 
 // Writes "<folder>/cloud-sim.crt" and "<folder>/cloud-sim.key" for the
 // IPv4 address; false (with the reason in `error`) when it cannot.
-bool makeSelfSignedCertificate(const std::string& folder, const std::string& ipAddress, TlsFiles& files,
-                               std::string& error);
+bool makeSelfSignedCertificate(const std::string& folder, const std::string& ipAddress,
+                               TlsFiles& files, std::string& error);
 
 }  // namespace cloud_sim

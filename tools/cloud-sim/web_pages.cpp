@@ -11,8 +11,8 @@ namespace {
 std::string percentEncoded(const std::string& text) {
   std::string out;
   for (unsigned char c : text) {
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-        c == '.' || c == '~') {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+        c == '_' || c == '.' || c == '~') {
       out += static_cast<char>(c);
     } else {
       char escaped[4];
@@ -24,17 +24,17 @@ std::string percentEncoded(const std::string& text) {
 }
 
 // A transparent one-pixel GIF.
-const unsigned char kPixel[] = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0x80, 0x00, 0x00,
-                                0x00, 0x00, 0x00, 0xff, 0xff, 0xff, 0x21, 0xf9, 0x04, 0x01, 0x00, 0x00, 0x00,
-                                0x00, 0x2c, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x02, 0x02,
-                                0x44, 0x01, 0x00, 0x3b};
+const unsigned char kPixel[] = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0x80,
+                                0x00, 0x00, 0x00, 0x00, 0x00, 0xff, 0xff, 0xff, 0x21, 0xf9, 0x04,
+                                0x01, 0x00, 0x00, 0x00, 0x00, 0x2c, 0x00, 0x00, 0x00, 0x00, 0x01,
+                                0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3b};
 
 }  // namespace
 
-std::string WebPagesArea::pageRequestingImage(const std::string& imageUrl, const std::string& title) {
+std::string WebPagesArea::pageRequestingImage(const std::string& imageUrl,
+                                              const std::string& title) {
   // The address goes into a script string: only characters a URL keeps.
-  return "<!DOCTYPE html><html><head><title>" + title +
-         "</title></head><body><p>" + title +
+  return "<!DOCTYPE html><html><head><title>" + title + "</title></head><body><p>" + title +
          "</p><script>var i = new Image(); i.src = '" + imageUrl + "';</script></body></html>";
 }
 
@@ -55,7 +55,8 @@ int WebPagesArea::imageRequests() const {
 void WebPagesArea::install(httplib::Server& server) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    const std::string cart = imageWithNavigationXml("", "<Nav><CartCount id=\"cart\">2</CartCount></Nav>");
+    const std::string cart =
+        imageWithNavigationXml("", "<Nav><CartCount id=\"cart\">2</CartCount></Nav>");
     pages_.emplace(kDesignFeedPath, pageRequestingImage(cart, "Designs"));
     pages_.emplace(kShopPath, pageRequestingImage(cart, "Shop"));
   }
@@ -67,7 +68,8 @@ void WebPagesArea::install(httplib::Server& server) {
     }
     response.set_content(reinterpret_cast<const char*>(kPixel), sizeof kPixel, "image/gif");
   });
-  const auto serve = [this](const httplib::Request& request, httplib::Response& response, const std::string& path) {
+  const auto serve = [this](const httplib::Request& request, httplib::Response& response,
+                            const std::string& path) {
     log_.record(recordOf(request));
     std::lock_guard<std::mutex> lock(mutex_);
     const auto page = pages_.find(path);
@@ -77,9 +79,10 @@ void WebPagesArea::install(httplib::Server& server) {
     }
     response.set_content(page->second, "text/html; charset=utf-8");
   };
-  server.Get(R"(/(designs/feed|shop|foreign))", [serve](const httplib::Request& request, httplib::Response& response) {
-    serve(request, response, request.path);
-  });
+  server.Get(R"(/(designs/feed|shop|foreign))",
+             [serve](const httplib::Request& request, httplib::Response& response) {
+               serve(request, response, request.path);
+             });
   // The service's links as the application's address table names them.
   server.Get(kResourcePath, [this](const httplib::Request& request, httplib::Response& response) {
     if (!answerResource(request, response)) response.status = 404;

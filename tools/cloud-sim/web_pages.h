@@ -1,11 +1,10 @@
 // The design feed and shop pages of the web tabs ("/designs/feed",
 // "/shop", also as the application's links "/resource.aspx?link_id=193"
-// and "194", with the search, cart and cartridge links), each a small page whose script requests an image with the
-// navigation XML in its query ("/designs/nav.gif?xml=<…>") the way the
-// service's pages report their menus; the page for a path can be set.
-// Image requests are recorded and answered with a one-pixel GIF. A page may
-// also be served for another server's address ("/foreign"), naming an
-// image on any host.
+// and "194", with the search, cart and cartridge links), each a small page whose script requests an
+// image with the navigation XML in its query ("/designs/nav.gif?xml=<…>") the way the service's
+// pages report their menus; the page for a path can be set. Image requests are recorded and
+// answered with a one-pixel GIF. A page may also be served for another server's address
+// ("/foreign"), naming an image on any host.
 #pragma once
 
 #include <map>

@@ -2,9 +2,9 @@
 
 #include "tools/print-sample/slicing_job.h"
 
-#include "connectivity/bridge/QRNBridgeVarEzeWrapper.h"
 #include "connectivity/Source/KorvoHeader.h"
 #include "connectivity/Source/QRNKorvoReader.h"
+#include "connectivity/bridge/QRNBridgeVarEzeWrapper.h"
 
 #include <lodepng.h>
 
@@ -55,12 +55,15 @@ bool WritePicture(const std::string& path, unsigned size) {
 }  // namespace
 
 bool PackPrintFile(QRNBridgeVarEzeWrapper& bridge, const StagedJob& job, const std::string& handOff,
-                   const std::string& printFiles, int deviceType, PackedFile& packed, std::string& why) {
+                   const std::string& printFiles, int deviceType, PackedFile& packed,
+                   std::string& why) {
   const std::string front = handOff + "/" + PictureName(job.modelName, "_FrontView", "png");
-  const std::string frontBmpSource = handOff + "/" + PictureName(job.modelName, "_FrontViewBmpSource", "png");
+  const std::string frontBmpSource =
+      handOff + "/" + PictureName(job.modelName, "_FrontViewBmpSource", "png");
   const std::string frontBmp = handOff + "/" + PictureName(job.modelName, "_FrontViewBmp", "bmp");
   const std::string isometric = handOff + "/" + PictureName(job.modelName, "_Isometric", "png");
-  if (!WritePicture(front, 300) || !WritePicture(isometric, 300) || !WritePicture(frontBmpSource, 156) ||
+  if (!WritePicture(front, 300) || !WritePicture(isometric, 300) ||
+      !WritePicture(frontBmpSource, 156) ||
       bridge.ConvertJPEGToBMP(frontBmpSource, frontBmp) != 0) {
     why = "cannot write the preview pictures into " + handOff;
     return false;
@@ -90,7 +93,8 @@ bool PackPrintFile(QRNBridgeVarEzeWrapper& bridge, const StagedJob& job, const s
   if (fs::exists(packed.path, ec)) fs::remove(packed.path, ec);
   const int result = bridge.CreateKorvoZPBFile(packed.path, input, packed.header);
   if (result != 0 || !fs::is_regular_file(packed.path, ec)) {
-    why = "the print file " + packed.path + " was not written (packaging result " + std::to_string(result) + ")";
+    why = "the print file " + packed.path + " was not written (packaging result " +
+          std::to_string(result) + ")";
     return false;
   }
   return true;

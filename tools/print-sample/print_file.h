@@ -16,15 +16,16 @@ namespace print_sample {
 struct StagedJob;
 
 struct PackedFile {
-  std::string path;                // the print file
-  std::string name;                // its name with ".korvo3", as the printer keeps it
-  QRNBridgeKorvoHeader header;     // what the bridge wrote into it
+  std::string path;             // the print file
+  std::string name;             // its name with ".korvo3", as the printer keeps it
+  QRNBridgeKorvoHeader header;  // what the bridge wrote into it
 };
 
 // deviceType: the printer kind of the print file (2 Korvo 3, 5 Verdalo).
 // False with the reason when a picture cannot be made or the file is not
 // written.
 bool PackPrintFile(QRNBridgeVarEzeWrapper& bridge, const StagedJob& job, const std::string& handOff,
-                   const std::string& printFiles, int deviceType, PackedFile& packed, std::string& why);
+                   const std::string& printFiles, int deviceType, PackedFile& packed,
+                   std::string& why);
 
 }  // namespace print_sample

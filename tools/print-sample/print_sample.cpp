@@ -4,13 +4,13 @@
 #include "tools/print-sample/printer_events.h"
 #include "tools/print-sample/slicing_job.h"
 
-#include "connectivity/bridge/QRNBridgeDevice.h"
-#include "connectivity/bridge/QRNBridgeVarEzeWrapper.h"
 #include "connectivity/Source/KorvoitUtility.h"
 #include "connectivity/Source/QRNCommandManager.h"
 #include "connectivity/Source/QRNTransportSettings.h"
 #include "connectivity/Source/QRNVarEzeManager.h"
 #include "connectivity/Source/Utils/QRNUtils.h"
+#include "connectivity/bridge/QRNBridgeDevice.h"
+#include "connectivity/bridge/QRNBridgeVarEzeWrapper.h"
 #include "platform/Foundation/BundlePath.h"
 
 #include <algorithm>
@@ -63,21 +63,29 @@ bool IsReady(int state) { return state == 0 || state == 1 || state == 10 || stat
 // The sentence the application shows for a printer state.
 std::string StateSentence(int state, const std::string& printer, const std::string& file) {
   switch (state) {
-    case 2: return "Go put glue on " + printer + "'s print plate";
+    case 2:
+      return "Go put glue on " + printer + "'s print plate";
     case 3:
-    case 12: return file.empty() ? printer + " is loading" : printer + " is loading " + file;
+    case 12:
+      return file.empty() ? printer + " is loading" : printer + " is loading " + file;
     case 4:
     case 7:
-    case 9: return printer + " is printing";
-    case 5: return printer + " is heating up print jets";
-    case 6: return "";
-    case 8: return printer + " is paused";
-    default: return printer + " is ready";
+    case 9:
+      return printer + " is printing";
+    case 5:
+      return printer + " is heating up print jets";
+    case 6:
+      return "";
+    case 8:
+      return printer + " is paused";
+    default:
+      return printer + " is ready";
   }
 }
 
 std::string ErrorText(const QRNBridgeErrorResponse& error) {
-  return error.errorDetails.errorMessage + " (error " + std::to_string(error.errorDetails.errorCode) + ")";
+  return error.errorDetails.errorMessage + " (error " +
+         std::to_string(error.errorDetails.errorCode) + ")";
 }
 
 std::string MaterialText(int code) {
@@ -89,7 +97,11 @@ std::string MaterialText(int code) {
 class PrintPath {
  public:
   PrintPath(const Options& options, PrinterEvents& events, std::ostream& out, std::ostream& err)
-      : options_(options), out_(out), err_(err), bridge_(*QRNBridgeVarEzeWrapper::sharedWrapper()), events_(events) {}
+      : options_(options),
+        out_(out),
+        err_(err),
+        bridge_(*QRNBridgeVarEzeWrapper::sharedWrapper()),
+        events_(events) {}
 
   int Run() {
     int status = FindPrinter();
@@ -128,14 +140,16 @@ class PrintPath {
     // Discovery reaches this one address only.
     const char* target = std::getenv(VarEze::kQRNDiscoveryTargetVariable);
     if (target != nullptr && *target != '\0' && options_.address != target) {
-      return Fail(kUsage, std::string(VarEze::kQRNDiscoveryTargetVariable) + " allows discovery of " + target +
-                              " only, not of " + options_.address);
+      return Fail(kUsage, std::string(VarEze::kQRNDiscoveryTargetVariable) +
+                              " allows discovery of " + target + " only, not of " +
+                              options_.address);
     }
     ::setenv(VarEze::kQRNDiscoveryTargetVariable, options_.address.c_str(), 1);
     out_ << "Looking for the printer at " << options_.address << " ..." << std::endl;
     PrinterEvents& events = events_;
     bridge_.ExecuteManuallyAddDeviceCmd(options_.address);
-    const bool heard = events.WaitUntil([](const Heard& h) { return !h.discovered.empty(); }, Deadline());
+    const bool heard =
+        events.WaitUntil([](const Heard& h) { return !h.discovered.empty(); }, Deadline());
     // The run would otherwise go on listening for its full time.
     VarEze::QRNVarEzeManager::InitializeVarEzeArchitecture(VarEze::LogLevel::Error)
         ->GetCommandManagerInstance()
@@ -149,7 +163,8 @@ class PrintPath {
     type_ = bridge_.GetDeviceType(index_);
     if (type_ != kKorvo3Type && type_ != kVerdaloType && type_ != kKorvo2Type) {
       return Fail(kNoPrinter, "the printer at " + options_.address + " is of device type " +
-                                  std::to_string(type_) + ", which cannot print a Korvo 3 print file");
+                                  std::to_string(type_) +
+                                  ", which cannot print a Korvo 3 print file");
     }
     return kDone;
   }
@@ -158,8 +173,11 @@ class PrintPath {
     PrinterEvents& events = events_;
     bridge_.ExecuteDeviceConnectCmd(index_);
     const int index = index_;
-    events.WaitUntil([index](const Heard& h) { return h.Find({kConnected, kConnectFailed}, index) >= 0; },
-                     Deadline());
+    events.WaitUntil(
+        [index](const Heard& h) {
+          return h.Find({kConnected, kConnectFailed}, index) >= 0;
+        },
+        Deadline());
     if (!events.Snapshot().Has(kConnected, index)) {
       return Fail(kNoPrinter, "cannot connect to the printer at " + options_.address);
     }
@@ -169,14 +187,17 @@ class PrintPath {
     bridge_.ExecuteGetDeviceInfoCmd(index_);
     if (type_ != kKorvo2Type) bridge_.ExecuteGetExtruderTempCmd(index_);
     const bool answered = events.WaitUntil(
-        [index](const Heard& h) { return h.Has(kAllProperties, index) && h.Has(kDeviceInfo, index); }, Deadline());
-    if (!answered) return Fail(kNoPrinter, "the printer at " + options_.address + " did not describe itself");
+        [index](const Heard& h) {
+          return h.Has(kAllProperties, index) && h.Has(kDeviceInfo, index);
+        },
+        Deadline());
+    if (!answered)
+      return Fail(kNoPrinter, "the printer at " + options_.address + " did not describe itself");
     const std::unique_ptr<QRNBridgeFDMPrinter> printer = Snapshot(index_, type_);
     name_ = printer->GetDeviceName();
     const int state = printer->GetKorvo3PrinterStateFromArch(index_);
-    out_ << "Printer found: \"" << name_ << "\" at " << options_.address << " ("
-         << ModelName(type_) << ", firmware " << printer->firmwareVersion
-         << "), state " << state << std::endl;
+    out_ << "Printer found: \"" << name_ << "\" at " << options_.address << " (" << ModelName(type_)
+         << ", firmware " << printer->firmwareVersion << "), state " << state << std::endl;
     if (!IsReady(state)) {
       return Fail(kBuildRefused, "the printer is busy: " + StateSentence(state, name_, ""));
     }
@@ -186,8 +207,9 @@ class PrintPath {
   int Slice() {
     folders_ = SupportFolders::Resolve();
     std::string why;
-    const std::string source =
-        options_.korvoitSource.empty() ? Foundation::ExecutableDirectory() + "/korvoit" : options_.korvoitSource;
+    const std::string source = options_.korvoitSource.empty()
+                                   ? Foundation::ExecutableDirectory() + "/korvoit"
+                                   : options_.korvoitSource;
     if (!InstallKorvoit(source, folders_.korvoit, why)) return Fail(kSlicingFailed, why);
     if (!StageJob(options_.job, folders_.handOff, job_, why)) {
       CleanUpDirectory(folders_.handOff);
@@ -208,11 +230,12 @@ class PrintPath {
     }
     if (run.exitStatus != 0) {
       CleanUpDirectory(folders_.handOff);
-      std::string reason = run.timedOut ? "korvoit did not finish within " +
-                                              std::to_string(options_.sliceLimit.count()) + " s and was stopped"
-                           : run.exitStatus < 0 ? "korvoit ended by signal " + std::to_string(run.signal)
-                                                : "korvoit refused the job (exit status " +
-                                                      std::to_string(run.exitStatus) + ")";
+      std::string reason =
+          run.timedOut ? "korvoit did not finish within " +
+                             std::to_string(options_.sliceLimit.count()) + " s and was stopped"
+          : run.exitStatus < 0
+              ? "korvoit ended by signal " + std::to_string(run.signal)
+              : "korvoit refused the job (exit status " + std::to_string(run.exitStatus) + ")";
       if (!run.lastError.empty()) reason += ": " + run.lastError;
       return Fail(kSlicingFailed, reason + "; nothing was sent");
     }
@@ -241,7 +264,8 @@ class PrintPath {
   int Pack() {
     std::string why;
     const int deviceType = type_ == kVerdaloType ? 5 : 2;
-    if (!PackPrintFile(bridge_, job_, folders_.handOff, folders_.printFiles, deviceType, packed_, why)) {
+    if (!PackPrintFile(bridge_, job_, folders_.handOff, folders_.printFiles, deviceType, packed_,
+                       why)) {
       return Fail(kPackingFailed, why);
     }
     CleanUpDirectory(folders_.handOff);
@@ -258,7 +282,8 @@ class PrintPath {
     const char* separator = "; ";
     for (const auto& [code, weight] : materials) {
       if (code < 0) continue;
-      std::snprintf(line, sizeof line, "%s %g g", MaterialText(code).c_str(), static_cast<double>(weight));
+      std::snprintf(line, sizeof line, "%s %g g", MaterialText(code).c_str(),
+                    static_cast<double>(weight));
       out_ << separator << line;
       separator = ", ";
     }
@@ -277,18 +302,20 @@ class PrintPath {
     int shown = -1;
     for (;;) {
       // Bounded between two signs of progress: a large file may take long.
-      const bool moved = events.WaitUntil([&](const Heard& h) { return h.vital.size() > seen; }, Deadline());
+      const bool moved =
+          events.WaitUntil([&](const Heard& h) { return h.vital.size() > seen; }, Deadline());
       const Heard got = events.Snapshot();
       seen = got.vital.size();
       const int end = got.Find({kSendSucceeded, kSendFailed, kSendAborted}, index, from);
       if (end >= 0) {
         if (got.vital[static_cast<std::size_t>(end)].first == kSendSucceeded) break;
         const QRNBridgeErrorResponse* error = got.ErrorAfter(errorsFrom, index);
-        return Fail(kTransferFailed, std::string("the transfer ") +
-                                         (got.vital[static_cast<std::size_t>(end)].first == kSendAborted
-                                              ? "was aborted"
-                                              : "failed") +
-                                         (error != nullptr ? ": " + ErrorText(*error) : ""));
+        return Fail(
+            kTransferFailed,
+            std::string("the transfer ") +
+                (got.vital[static_cast<std::size_t>(end)].first == kSendAborted ? "was aborted"
+                                                                                : "failed") +
+                (error != nullptr ? ": " + ErrorText(*error) : ""));
       }
       if (got.Find({kDisconnected}, index, from) >= 0) {
         return Fail(kTransferFailed, "the printer closed the connection during the transfer");
@@ -320,7 +347,9 @@ class PrintPath {
     bridge_.ExecuteBuildStartCmd(index_, packed_.name);
     if (type_ == kKorvo2Type) return Korvo2BuildStarted(from, errorsFrom);
     events.WaitUntil(
-        [&](const Heard& h) { return h.Find({kBuildStarted}, index, from) >= 0 || h.ErrorAfter(errorsFrom, index); },
+        [&](const Heard& h) {
+          return h.Find({kBuildStarted}, index, from) >= 0 || h.ErrorAfter(errorsFrom, index);
+        },
         Deadline());
     const Heard got = events.Snapshot();
     if (got.Find({kBuildStarted}, index, from) >= 0) {
@@ -328,8 +357,9 @@ class PrintPath {
       return kDone;
     }
     const QRNBridgeErrorResponse* error = got.ErrorAfter(errorsFrom, index);
-    return Fail(kBuildRefused, error != nullptr ? "the printer refused the build: " + ErrorText(*error)
-                                                : "the printer did not answer the build start");
+    return Fail(kBuildRefused, error != nullptr
+                                   ? "the printer refused the build: " + ErrorText(*error)
+                                   : "the printer did not answer the build start");
   }
 
   // A Korvo 2 leaves a build start unanswered: the state it reports next,
@@ -341,9 +371,10 @@ class PrintPath {
       return kDone;
     }
     const QRNBridgeErrorResponse* error = events_.Snapshot().ErrorAfter(errorsFrom, index_);
-    return Fail(kBuildRefused, error != nullptr ? "the printer refused the build: " + ErrorText(*error)
-                                                : "the printer did not start the build (state " +
-                                                      std::to_string(state) + ")");
+    return Fail(kBuildRefused,
+                error != nullptr
+                    ? "the printer refused the build: " + ErrorText(*error)
+                    : "the printer did not start the build (state " + std::to_string(state) + ")");
   }
 
   // The state of the Korvo 2 as its next properties answer gives it; -1
@@ -352,7 +383,9 @@ class PrintPath {
     const int index = index_;
     bridge_.ExecuteGetAllDevicePropertiesCmd(index_);
     events_.WaitUntil(
-        [&](const Heard& h) { return h.Find({kAllProperties}, index, from) >= 0 || h.ErrorAfter(errorsFrom, index); },
+        [&](const Heard& h) {
+          return h.Find({kAllProperties}, index, from) >= 0 || h.ErrorAfter(errorsFrom, index);
+        },
         Deadline());
     if (events_.Snapshot().Find({kAllProperties}, index, from) < 0) return -1;
     return Snapshot(index_, type_)->GetKorvo3PrinterStateFromArch(index_);
@@ -363,7 +396,8 @@ class PrintPath {
       const auto [from, errorsFrom] = Now();
       const int state = Korvo2State(from, errorsFrom);
       if (state < 0) return Fail(kNoStatus, "the printer did not answer the status request");
-      out_ << "Status: " << StateSentence(state, name_, packed_.name) << " (state " << state << ")" << std::endl;
+      out_ << "Status: " << StateSentence(state, name_, packed_.name) << " (state " << state << ")"
+           << std::endl;
       return kDone;
     }
     PrinterEvents& events = events_;
@@ -376,19 +410,22 @@ class PrintPath {
     const auto answered = [&](const Heard& h) {
       return h.Find({kDeviceState}, index, from) >= 0 && h.Find({kBuildStatus}, index, from) >= 0;
     };
-    events.WaitUntil([&](const Heard& h) { return answered(h) || h.ErrorAfter(errorsFrom, index); }, Deadline());
+    events.WaitUntil([&](const Heard& h) { return answered(h) || h.ErrorAfter(errorsFrom, index); },
+                     Deadline());
     const Heard got = events.Snapshot();
     if (!answered(got)) {
       const QRNBridgeErrorResponse* error = got.ErrorAfter(errorsFrom, index);
-      return Fail(kNoStatus, error != nullptr ? "the printer refused the status: " + ErrorText(*error)
-                                              : "the printer did not answer the status request");
+      return Fail(kNoStatus, error != nullptr
+                                 ? "the printer refused the status: " + ErrorText(*error)
+                                 : "the printer did not answer the status request");
     }
     const std::unique_ptr<QRNBridgeFDMPrinter> printer = Snapshot(index_, type_);
     const QRNBridgeBuildStatusInfo& build = printer->buildStatus;
     const int state = printer->GetKorvo3PrinterStateFromArch(index_);
     out_ << "Status: " << StateSentence(state, name_, build.fileName) << " (state " << state << ", "
-         << build.fileName << ", " << build.percentComplete << "% complete, " << build.timeRemaining / 60
-         << " hours " << build.timeRemaining % 60 << " minutes remaining)" << std::endl;
+         << build.fileName << ", " << build.percentComplete << "% complete, "
+         << build.timeRemaining / 60 << " hours " << build.timeRemaining % 60
+         << " minutes remaining)" << std::endl;
     return kDone;
   }
 

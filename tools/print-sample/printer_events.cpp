@@ -23,7 +23,9 @@ void PrinterEvents::deviceDiscoveredCallBack(const int* deviceIndex) {
 }
 
 void PrinterEvents::UpdateActionVitalParametersObserver(const QRNBridgeCmdIdentifier& identifier) {
-  Record([&identifier](Heard& h) { h.vital.emplace_back(identifier.cmdType, identifier.deviceHandle); });
+  Record([&identifier](Heard& h) {
+    h.vital.emplace_back(identifier.cmdType, identifier.deviceHandle);
+  });
 }
 
 void PrinterEvents::CallBackUpdateActionDeviceConnected(const int* deviceIndex) {

@@ -19,9 +19,9 @@
 namespace print_sample {
 
 struct Heard {
-  std::vector<int> discovered;                     // device indexes, -1 for a run without a printer
-  std::vector<std::pair<int, std::int64_t>> vital; // {status code, device index}, in order
-  std::vector<std::pair<std::string, int>> states; // "connected", "connect failed", "disconnected"
+  std::vector<int> discovered;  // device indexes, -1 for a run without a printer
+  std::vector<std::pair<int, std::int64_t>> vital;  // {status code, device index}, in order
+  std::vector<std::pair<std::string, int>> states;  // "connected", "connect failed", "disconnected"
   std::vector<QRNBridgeErrorResponse> errors;
 
   // The position of the first event with one of the codes for the index at
@@ -50,7 +50,8 @@ class PrinterEvents final : public QRNBridgeDeviceDiscoveryObserver,
   Heard Snapshot() const;
   // Waits until the condition holds for what was heard or the deadline
   // passes; whether it holds.
-  bool WaitUntil(const std::function<bool(const Heard&)>& condition, Clock::time_point deadline) const;
+  bool WaitUntil(const std::function<bool(const Heard&)>& condition,
+                 Clock::time_point deadline) const;
 
  private:
   void Record(const std::function<void(Heard&)>& change);

@@ -1,7 +1,7 @@
 #include "tools/print-sample/slicing_job.h"
 
-#include "korvoit/job/VmXMLParams.h"
 #include "formats/JobXmlFormat.h"
+#include "korvoit/job/VmXMLParams.h"
 #include "platform/Foundation/ApplicationSupport.h"
 
 #include <fcntl.h>
@@ -51,7 +51,8 @@ bool KeepsInFolder(const fs::path& name) {
 // The message of one korvoit log line: the text after "korvoit[pid] ".
 std::string MessageOf(const std::string& line) {
   const std::size_t mark = line.find("] ");
-  if (mark != std::string::npos && line.rfind(kToolProgram, mark) != std::string::npos) return line.substr(mark + 2);
+  if (mark != std::string::npos && line.rfind(kToolProgram, mark) != std::string::npos)
+    return line.substr(mark + 2);
   return line;
 }
 
@@ -100,7 +101,8 @@ bool InstallKorvoit(const std::string& source, const std::string& destination, s
   return true;
 }
 
-bool StageJob(const std::string& jobPath, const std::string& handOff, StagedJob& staged, std::string& why) {
+bool StageJob(const std::string& jobPath, const std::string& handOff, StagedJob& staged,
+              std::string& why) {
   std::ifstream in(jobPath, std::ios::binary);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (!in.good() && !in.eof()) {
@@ -110,7 +112,8 @@ bool StageJob(const std::string& jobPath, const std::string& handOff, StagedJob&
   JobReader reader;
   VmXMLParser parser(korvoit::formats::XC_KORVO_CREATION);
   if (text.empty() || !parser.parse(text.data(), text.size(), reader)) {
-    why = "cannot read the job file " + jobPath + (reader.failure.empty() ? "" : ": " + reader.failure);
+    why = "cannot read the job file " + jobPath +
+          (reader.failure.empty() ? "" : ": " + reader.failure);
     return false;
   }
   if (reader.ExtruderInfoList.empty()) {
@@ -133,7 +136,8 @@ bool StageJob(const std::string& jobPath, const std::string& handOff, StagedJob&
     if (extruder.name.empty()) continue;
     const fs::path name(extruder.name);
     if (!KeepsInFolder(name)) {
-      why = "the job names the model \"" + extruder.name + "\"; models must be named relative to the job file's folder";
+      why = "the job names the model \"" + extruder.name +
+            "\"; models must be named relative to the job file's folder";
       return false;
     }
     const fs::path target = fs::path(handOff) / name;
@@ -219,7 +223,8 @@ KorvoitOutcome RunKorvoit(const std::string& korvoitFolder, const std::string& j
       char chunk[4096];
       const ssize_t got = ::read(stream.fd, chunk, sizeof chunk);
       if (got > 0) {
-        (&stream == &streams[0] ? output : outcome.errors).append(chunk, static_cast<std::size_t>(got));
+        (&stream == &streams[0] ? output : outcome.errors)
+            .append(chunk, static_cast<std::size_t>(got));
       } else if (got == 0 || errno != EINTR) {
         ::close(stream.fd);
         stream.fd = -1;

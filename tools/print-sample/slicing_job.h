@@ -13,10 +13,10 @@ namespace print_sample {
 
 // The application's folders below the support folder.
 struct SupportFolders {
-  std::string support;    // the support folder itself
-  std::string korvoit;    // <support>/korvoit: the tool and its data files
-  std::string printFiles; // <support>/KorvoFiles: the print files made
-  std::string handOff;    // <support>/KorvoFiles/ZPBArchive
+  std::string support;     // the support folder itself
+  std::string korvoit;     // <support>/korvoit: the tool and its data files
+  std::string printFiles;  // <support>/KorvoFiles: the print files made
+  std::string handOff;     // <support>/KorvoFiles/ZPBArchive
 
   static SupportFolders Resolve();
 };
@@ -38,15 +38,16 @@ struct StagedJob {
 // The job must name its models relative to its own folder, inside it (as the
 // application writes them), since the copy keeps the job's text. False with
 // the reason when the job cannot be read or a model cannot be copied.
-bool StageJob(const std::string& jobPath, const std::string& handOff, StagedJob& staged, std::string& why);
+bool StageJob(const std::string& jobPath, const std::string& handOff, StagedJob& staged,
+              std::string& why);
 
 struct KorvoitOutcome {
-  bool started = false;    // false: the program could not be started
-  bool timedOut = false;   // ended by the tool after the bound
-  int exitStatus = -1;     // -1 when it did not exit by itself
-  int signal = 0;          // the signal that ended it, if one did
-  std::string lastError;   // korvoit's last message on standard error
-  std::string errors;      // all it wrote on standard error
+  bool started = false;   // false: the program could not be started
+  bool timedOut = false;  // ended by the tool after the bound
+  int exitStatus = -1;    // -1 when it did not exit by itself
+  int signal = 0;         // the signal that ended it, if one did
+  std::string lastError;  // korvoit's last message on standard error
+  std::string errors;     // all it wrote on standard error
 };
 
 // Runs <korvoitFolder>/korvoit on the job with the folder as the current

@@ -364,8 +364,8 @@ std::string PrinterSimulator::Network::ControlSession::TakeFileBytes(const std::
   }
   if (fileBytes_.size() < kLengthBytes) return "";
   const std::uint64_t total = kLengthBytes + ReadLength(fileBytes_);
-  const std::size_t wanted =
-      static_cast<std::size_t>(std::min<std::uint64_t>(total - fileBytes_.size(), chunk.size() - used));
+  const std::size_t wanted = static_cast<std::size_t>(
+      std::min<std::uint64_t>(total - fileBytes_.size(), chunk.size() - used));
   fileBytes_.append(chunk, used, wanted);
   used += wanted;
   if (fileBytes_.size() < total) return "";
@@ -394,11 +394,11 @@ std::string PrinterSimulator::Network::ControlSession::TakeFileBytes(const std::
 }
 
 void PrinterSimulator::Network::ControlSession::ReadMore() {
-  socket_.async_read_some(asio::buffer(buffer_),
-                          [self = shared_from_this()](const boost::system::error_code& error,
-                                                      std::size_t count) {
-                            self->OnRead(error, count);
-                          });
+  socket_.async_read_some(
+      asio::buffer(buffer_),
+      [self = shared_from_this()](const boost::system::error_code& error, std::size_t count) {
+        self->OnRead(error, count);
+      });
 }
 
 void PrinterSimulator::Network::ControlSession::OnRead(const boost::system::error_code& error,
@@ -465,8 +465,8 @@ void PrinterSimulator::Network::ControlSession::QueueFramed(const std::string& b
     return;
   }
   for (std::size_t offset = 0; offset < bytes.size(); offset += step) {
-    pieces_.push_back({bytes.substr(offset, step),
-                       offset == 0 ? delay : network_.owner_.options_.splitPause});
+    pieces_.push_back(
+        {bytes.substr(offset, step), offset == 0 ? delay : network_.owner_.options_.splitPause});
   }
 }
 
@@ -541,8 +541,8 @@ void PrinterSimulator::Network::DataSession::ReadMore() {
   socket_.async_read_some(
       asio::buffer(buffer_),
       [self = shared_from_this()](const boost::system::error_code& error, std::size_t count) {
-        const bool lengthNow = self->received_.size() < kLengthBytes &&
-                               self->received_.size() + count >= kLengthBytes;
+        const bool lengthNow =
+            self->received_.size() < kLengthBytes && self->received_.size() + count >= kLengthBytes;
         if (self->network_.owner_.options_.discardFiles && !lengthNow &&
             self->received_.size() >= kLengthBytes) {
           self->discarded_ += count;
@@ -584,9 +584,8 @@ void PrinterSimulator::Network::DataSession::Finish(bool received) {
     } else if (received) {
       std::string file = received_.substr(kLengthBytes, ReadLength(received_));
       if (network_.owner_.options_.log) {
-        network_.owner_.options_.log("file " + transfer_.name + ": " +
-                                     std::to_string(file.size()) + " bytes, sha256 " +
-                                     Sha256Hex(file));
+        network_.owner_.options_.log("file " + transfer_.name + ": " + std::to_string(file.size()) +
+                                     " bytes, sha256 " + Sha256Hex(file));
       }
       printer.StoreFile(transfer_.name, std::move(file));
       observed.files = printer.Files();
@@ -601,7 +600,8 @@ void PrinterSimulator::Network::DataSession::Finish(bool received) {
   };
   if (received && options.closeDataAfterLastByte) close();
   if (!(received && options.withholdTransferStatus)) {
-    if (auto session = transfer_.session.lock()) session->Send(status, std::chrono::milliseconds(0));
+    if (auto session = transfer_.session.lock())
+      session->Send(status, std::chrono::milliseconds(0));
   }
   close();
 }
@@ -610,15 +610,14 @@ void PrinterSimulator::Network::DataSession::Finish(bool received) {
 
 PrinterSimulator::PrinterSimulator(SimulatorOptions options)
     : options_(std::move(options)),
-      printer_(
-          PrinterIdentity{options_.model,
-                          options_.deviceName.empty() ? DefaultDeviceName(options_.address)
-                                                      : options_.deviceName,
-                          options_.hardwareId.empty() ? DefaultHardwareId(options_.address)
-                                                      : options_.hardwareId,
-                          "1.4.2", options_.address, options_.controlPort, options_.dataPort,
-                          options_.cartridgeColours},
-          options_.buildStepPercent) {}
+      printer_(PrinterIdentity{options_.model,
+                               options_.deviceName.empty() ? DefaultDeviceName(options_.address)
+                                                           : options_.deviceName,
+                               options_.hardwareId.empty() ? DefaultHardwareId(options_.address)
+                                                           : options_.hardwareId,
+                               "1.4.2", options_.address, options_.controlPort, options_.dataPort,
+                               options_.cartridgeColours},
+               options_.buildStepPercent) {}
 
 PrinterSimulator::~PrinterSimulator() { Stop(); }
 
@@ -641,8 +640,7 @@ bool PrinterSimulator::Start(std::string& error) {
     options_.log("ready on " + options_.address + " (model " +
                  std::to_string(static_cast<int>(options_.model)) + ", discovery port " +
                  std::to_string(DiscoveryPort()) + ", control port " +
-                 std::to_string(ControlPort()) + ", data port " + std::to_string(DataPort()) +
-                 ")");
+                 std::to_string(ControlPort()) + ", data port " + std::to_string(DataPort()) + ")");
   }
   return true;
 }

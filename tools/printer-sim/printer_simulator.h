@@ -3,8 +3,8 @@
 // JSON) as SimulatedPrinter decides, and serves the data connections of file
 // puts and gets. As a Korvo 2 (model 10001, control port 30308 by custom) it
 // greets each connection with "*HELLO*" and its discovery answer, speaks the
-// short keys and takes files on that same connection. Knobs make it split, coalesce, delay, refuse or close, so
-// tests can meet what a real network does to the library.
+// short keys and takes files on that same connection. Knobs make it split, coalesce, delay, refuse
+// or close, so tests can meet what a real network does to the library.
 //
 // Everything runs on one network thread of its own; what arrived is recorded
 // for tests, which read it or wait for it under the simulator's lock.

@@ -84,7 +84,8 @@ void AddShortCartridges(QRNJsonMessage& message, const std::array<int, 2>& colou
   for (int slot = 0; slot < kCartridgeCount; ++slot) {
     rapidjson::Value cartridge(rapidjson::kObjectType);
     cartridge.AddMember(rapidjson::StringRef(VarEze::JSON2_CARTRIDGE_MATERIAL), slot, allocator);
-    cartridge.AddMember(rapidjson::StringRef(VarEze::JSON2_CARTRIDGE_COLOR), colours[slot], allocator);
+    cartridge.AddMember(rapidjson::StringRef(VarEze::JSON2_CARTRIDGE_COLOR), colours[slot],
+                        allocator);
     cartridge.AddMember(rapidjson::StringRef(VarEze::JSON2_CARTRIDGE_PERCENT_REMAIN),
                         kCartridgePercentRemaining, allocator);
     cartridges.PushBack(cartridge, allocator);
@@ -105,7 +106,8 @@ void AddCartridges(QRNJsonMessage& message, bool withBatch, const std::array<int
     cartridge.AddMember(rapidjson::StringRef(VarEze::JSON_CARTRIDGE_IS_PRESENT), true, allocator);
     cartridge.AddMember(rapidjson::StringRef(VarEze::JSON_CARTRIDGE_TYPE), slot + 1, allocator);
     cartridge.AddMember(rapidjson::StringRef(VarEze::JSON_CARTRIDGE_MATERIAL), slot, allocator);
-    cartridge.AddMember(rapidjson::StringRef(VarEze::JSON_CARTRIDGE_COLOR), colours[slot], allocator);
+    cartridge.AddMember(rapidjson::StringRef(VarEze::JSON_CARTRIDGE_COLOR), colours[slot],
+                        allocator);
     cartridge.AddMember(rapidjson::StringRef(VarEze::JSON_CARTRIDGE_PERCENT_REMAIN),
                         kCartridgePercentRemaining, allocator);
     cartridges.PushBack(cartridge, allocator);
@@ -125,9 +127,7 @@ bool IsReady(int state) {
 
 }  // namespace
 
-bool SimulatedPrinter::IsSupportedModel(QRNDeviceTypeId model) {
-  return !ModelName(model).empty();
-}
+bool SimulatedPrinter::IsSupportedModel(QRNDeviceTypeId model) { return !ModelName(model).empty(); }
 
 std::string SimulatedPrinter::ModelName(QRNDeviceTypeId model) {
   switch (model) {
@@ -174,8 +174,8 @@ std::string SimulatedPrinter::DiscoveryText() const {
   rapidjson::Value mode(rapidjson::kObjectType);
   mode.AddMember(rapidjson::StringRef(VarEze::JSON_DEVICE_CONNECTION_TYPE),
                  VarEze::kQRNTcpConnection, message.Allocator());
-  mode.AddMember(rapidjson::StringRef(VarEze::JSON_DEVICE_CONNECTION_PORT),
-                 identity_.controlPort, message.Allocator());
+  mode.AddMember(rapidjson::StringRef(VarEze::JSON_DEVICE_CONNECTION_PORT), identity_.controlPort,
+                 message.Allocator());
   modes.PushBack(mode, message.Allocator());
   message.AddValue(VarEze::JSON_DEVICE_CONNECTION_MODES, modes)
       .AddString(VarEze::JSON_DEVICEINFO_FIRMWARE_VERSION, identity_.firmwareVersion)
@@ -228,8 +228,10 @@ std::string SimulatedPrinter::BuildStatusAnswer() {
       .AddNumber(VarEze::JSON_BUILD_CURRENT_HEIGHT, kBuildHeightInches * percent_ / 100)
       .AddInteger(VarEze::JSON_BUILD_PERCENT_COMPLETE, percent_)
       .AddBool(VarEze::JSON_BUILD_IS_HEATER_ON, state_ == kStatePrinting);
-  rapidjson::Value current = IntArray({kPrintJetTemperature, kPrintJetTemperature}, message.Allocator());
-  rapidjson::Value target = IntArray({kPrintJetTemperature, kPrintJetTemperature}, message.Allocator());
+  rapidjson::Value current =
+      IntArray({kPrintJetTemperature, kPrintJetTemperature}, message.Allocator());
+  rapidjson::Value target =
+      IntArray({kPrintJetTemperature, kPrintJetTemperature}, message.Allocator());
   message.AddValue(VarEze::JSON_BUILD_CURRENT_TEMP, current)
       .AddValue(VarEze::JSON_BUILD_TARGET_TEMP, target);
   return message.Text();
@@ -243,7 +245,7 @@ std::string SimulatedPrinter::DataPortAnswer(QRNMsgMethod method) const {
 }
 
 SimulatedPrinter::BuildOutcome SimulatedPrinter::ApplyBuildRequest(QRNMsgMethod method,
-                                                                  const std::string& name) {
+                                                                   const std::string& name) {
   const bool building = state_ == kStatePrinting || state_ == kStatePaused;
   BuildOutcome outcome;
   outcome.handled = true;
@@ -285,7 +287,8 @@ std::optional<SimulatedPrinter::Reply> SimulatedPrinter::AnswerBuildRequest(
     QRNMsgMethod method, const std::string& name) {
   const BuildOutcome outcome = ApplyBuildRequest(method, name);
   if (!outcome.handled) return std::nullopt;
-  if (outcome.errorCode != 0) return Plain(ErrorAnswer(method, outcome.errorCode, outcome.errorText));
+  if (outcome.errorCode != 0)
+    return Plain(ErrorAnswer(method, outcome.errorCode, outcome.errorText));
   switch (method) {
     case QRNMsgMethod::BUILD_START: {
       QRNJsonMessage message(QRNMsgType::SUCCESS_RESPONSE, method);
@@ -330,7 +333,8 @@ std::optional<SimulatedPrinter::Reply> SimulatedPrinter::AnswerShort(const std::
   const QRNMsgMethod method = request.method;
   const std::string name = StringMember(request.payload, VarEze::JSON2_FILE_TRANSFER_NAME);
   const BuildOutcome outcome = ApplyBuildRequest(method, name);
-  if (outcome.errorCode != 0) return Plain(ShortError(method, outcome.errorCode, outcome.errorText));
+  if (outcome.errorCode != 0)
+    return Plain(ShortError(method, outcome.errorCode, outcome.errorText));
   QRNJsonMessage message(QRNMsgType::SUCCESS_RESPONSE, method, VarEze::kQRNShortKeys);
   if (outcome.handled) return Plain(message.Text());
   switch (method) {
@@ -387,16 +391,21 @@ std::optional<SimulatedPrinter::Reply> SimulatedPrinter::Answer(const std::strin
     case QRNMsgMethod::GET_BUILD_STATUS:
       return Plain(BuildStatusAnswer());
     case QRNMsgMethod::GET_CARTRIDGE_INFO:
-      AddCartridges(message, identity_.model == QRNDeviceTypeId::BRONDEL, identity_.cartridgeColours);
+      AddCartridges(message, identity_.model == QRNDeviceTypeId::BRONDEL,
+                    identity_.cartridgeColours);
       return Plain(message.Text());
     case QRNMsgMethod::GET_ALL_PROPERTIES:
-      AddCartridges(message, identity_.model == QRNDeviceTypeId::BRONDEL, identity_.cartridgeColours);
+      AddCartridges(message, identity_.model == QRNDeviceTypeId::BRONDEL,
+                    identity_.cartridgeColours);
       message.AddInteger(VarEze::JSON_DEVICE_STATE, state_);
       return Plain(message.Text());
     case QRNMsgMethod::GET_ALL_EXTRUDER_TEMP: {
-      rapidjson::Value current = IntArray({kPrintJetTemperature, kPrintJetTemperature}, message.Allocator());
-      rapidjson::Value target = IntArray({kPrintJetTemperature, kPrintJetTemperature}, message.Allocator());
-      message.AddValue(VarEze::JSON_CURRENT_TEMP, current).AddValue(VarEze::JSON_TARGET_TEMP, target);
+      rapidjson::Value current =
+          IntArray({kPrintJetTemperature, kPrintJetTemperature}, message.Allocator());
+      rapidjson::Value target =
+          IntArray({kPrintJetTemperature, kPrintJetTemperature}, message.Allocator());
+      message.AddValue(VarEze::JSON_CURRENT_TEMP, current)
+          .AddValue(VarEze::JSON_TARGET_TEMP, target);
       return Plain(message.Text());
     }
     case QRNMsgMethod::GET_DEVICE_INFO:

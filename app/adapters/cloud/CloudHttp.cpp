@@ -72,24 +72,26 @@ void CloudHttp::fail(Done done, CloudHttpError error) {
 }
 
 void CloudHttp::get(const QUrl& url, const CloudHttpHeaders& headers, Done done) {
-  if (!isWebLink(url)) return fail(std::move(done), networkError(QNetworkReply::ProtocolUnknownError,
-                                                                 tr("The address is not a web link.")));
+  if (!isWebLink(url))
+    return fail(std::move(done),
+                networkError(QNetworkReply::ProtocolUnknownError, tr("The address is not a web link.")));
   auto call = std::make_unique<Call>(std::move(done), settings_.maxAnswerBytes);
   start(manager_->get(request(url, headers)), std::move(call));
 }
 
 void CloudHttp::post(const QUrl& url, const CloudHttpHeaders& headers, const QByteArray& body, Done done) {
-  if (!isWebLink(url)) return fail(std::move(done), networkError(QNetworkReply::ProtocolUnknownError,
-                                                                 tr("The address is not a web link.")));
+  if (!isWebLink(url))
+    return fail(std::move(done),
+                networkError(QNetworkReply::ProtocolUnknownError, tr("The address is not a web link.")));
   auto call = std::make_unique<Call>(std::move(done), settings_.maxAnswerBytes);
   start(manager_->post(request(url, headers), body), std::move(call));
 }
 
 void CloudHttp::postForm(const QUrl& url, const QList<QPair<QString, QString>>& fields, const QString& fileField,
-                         const QString& fileName, const QString& fileContentType, const QString& filePath,
-                         Done done) {
-  if (!isWebLink(url)) return fail(std::move(done), networkError(QNetworkReply::ProtocolUnknownError,
-                                                                 tr("The address is not a web link.")));
+                         const QString& fileName, const QString& fileContentType, const QString& filePath, Done done) {
+  if (!isWebLink(url))
+    return fail(std::move(done),
+                networkError(QNetworkReply::ProtocolUnknownError, tr("The address is not a web link.")));
   auto file = std::make_unique<QFile>(filePath);
   if (!file->open(QIODevice::ReadOnly)) {
     return fail(std::move(done), networkError(QNetworkReply::UnknownContentError, file->errorString()));
@@ -103,8 +105,7 @@ void CloudHttp::postForm(const QUrl& url, const QList<QPair<QString, QString>>& 
   };
   for (const auto& [name, value] : fields) {
     QHttpPart part;
-    part.setHeader(QNetworkRequest::ContentDispositionHeader,
-                   QStringLiteral("form-data; name=%1").arg(quoted(name)));
+    part.setHeader(QNetworkRequest::ContentDispositionHeader, QStringLiteral("form-data; name=%1").arg(quoted(name)));
     part.setBody(value.toUtf8());
     form->append(part);
   }
@@ -156,10 +157,10 @@ void CloudHttp::start(QNetworkReply* reply, std::unique_ptr<Call> owned) {
     } else if (reply->error() != QNetworkReply::NoError && answer.status < 300) {
       answer.error = networkError(reply->error(), textWithoutLinkQuery(reply->errorString(), reply->url()));
     } else if (answer.status < 200 || answer.status >= 300) {
-      answer.error = networkError(answer.status, tr("Request failed: %1 (%2)")
-                                                     .arg(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute)
-                                                              .toString())
-                                                     .arg(answer.status));
+      answer.error =
+          networkError(answer.status, tr("Request failed: %1 (%2)")
+                                          .arg(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString())
+                                          .arg(answer.status));
     } else {
       answer.body = std::move(call->body);
     }

@@ -55,9 +55,7 @@ void CloudRestCall::transportData(const QByteArray& bytes) {
   answer_.body.append(bytes);
 }
 
-void CloudRestCall::transportFailed(const SoapError& error) {
-  report({false, answer_.status, {}, error.description});
-}
+void CloudRestCall::transportFailed(const SoapError& error) { report({false, answer_.status, {}, error.description}); }
 
 void CloudRestCall::transportFinished() {
   Answer answer = std::move(answer_);

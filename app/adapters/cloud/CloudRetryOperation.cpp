@@ -27,7 +27,8 @@ void CloudRetryOperation::cancel() {
 void CloudRetryOperation::attemptEnded(bool success, bool final) {
   if (finished_ || settling_) return;
   settling_ = true;
-  QMetaObject::invokeMethod(this, [this, success, final] { settle(success, final); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this, success, final] { settle(success, final); }, Qt::QueuedConnection);
 }
 
 void CloudRetryOperation::settle(bool success, bool final) {

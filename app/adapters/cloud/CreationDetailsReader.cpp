@@ -8,14 +8,14 @@
 
 namespace {
 
-QJsonObject objectAt(const QJsonObject& object, const char* key) {
-  return object.value(QLatin1String(key)).toObject();
-}
+QJsonObject objectAt(const QJsonObject& object, const char* key) { return object.value(QLatin1String(key)).toObject(); }
 
 void readText(const QJsonObject& object, const char* key, StoreOptional<QString>& field) {
   const QJsonValue value = object.value(QLatin1String(key));
-  if (value.isString()) field = value.toString();
-  else if (value.isDouble()) field = QString::number(value.toDouble());
+  if (value.isString())
+    field = value.toString();
+  else if (value.isDouble())
+    field = QString::number(value.toDouble());
 }
 
 // Numbers may come as JSON numbers or as their texts; a text such as "inf"
@@ -76,9 +76,12 @@ CloudCreationRecord creationRecordFromDetails(const QJsonObject& creation) {
   readText(file, "ItemFileReference", record.modelFileReference);
   readText(file, "Name", record.modelFileName);
   const QJsonValue valid = objectAt(first, "Status").value(QLatin1String("Valid"));
-  if (valid.isBool()) record.modelValidationComplete = valid.toBool();
-  else if (valid.isString()) record.modelValidationComplete = CloudCreationRecord::truthValue(valid.toString());
-  else if (valid.isDouble()) record.modelValidationComplete = valid.toDouble() != 0;
+  if (valid.isBool())
+    record.modelValidationComplete = valid.toBool();
+  else if (valid.isString())
+    record.modelValidationComplete = CloudCreationRecord::truthValue(valid.toString());
+  else if (valid.isDouble())
+    record.modelValidationComplete = valid.toDouble() != 0;
   const QJsonValue options = first.value(QLatin1String("SupportedPrintOptions"));
   if (options.isArray()) {
     QStringList texts;

@@ -3,8 +3,8 @@
 UpdateManifestLocations UpdateManifestLocations::fromUserDefaults(const QSettings& userDefaults) {
   UpdateManifestLocations locations;
   const auto read = [&userDefaults](const char* name, QString& value) {
-    const QString stored = userDefaults.value(QStringLiteral("com.velmora.servers/updates/") + QLatin1String(name))
-                               .toString();
+    const QString stored =
+        userDefaults.value(QStringLiteral("com.velmora.servers/updates/") + QLatin1String(name)).toString();
     if (!stored.isEmpty()) value = stored;
   };
   read("scheme", locations.scheme);

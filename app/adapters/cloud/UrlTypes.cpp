@@ -9,8 +9,8 @@ constexpr const char* kServersGroup = "com.velmora.servers";
 // Replaces the value with the setting "com.velmora.servers/<group>/<name>"
 // when that is set and not empty.
 void readSetting(const QSettings& userDefaults, const char* group, const char* name, QString& value) {
-  const QVariant stored = userDefaults.value(QStringLiteral("%1/%2/%3").arg(QLatin1String(kServersGroup),
-                                                                            QLatin1String(group), QLatin1String(name)));
+  const QVariant stored = userDefaults.value(
+      QStringLiteral("%1/%2/%3").arg(QLatin1String(kServersGroup), QLatin1String(group), QLatin1String(name)));
   if (stored.isValid() && !stored.toString().isEmpty()) value = stored.toString();
 }
 
@@ -21,7 +21,9 @@ void readHosts(const QSettings& userDefaults, const char* environment, ServerEnv
   readSetting(userDefaults, environment, "apiHost", hosts.apiHost);
 }
 
-QString site(const QString& scheme, const QString& host) { return scheme + QStringLiteral("://") + host + QLatin1Char('/'); }
+QString site(const QString& scheme, const QString& host) {
+  return scheme + QStringLiteral("://") + host + QLatin1Char('/');
+}
 
 }  // namespace
 

@@ -25,7 +25,8 @@ class SoapResponse;
 
 // Asks for one download link: `done` gets the link, or the failure text.
 using DownloadLinkRequester = std::function<std::unique_ptr<CloudShelfCall>(
-    const QString& fileReference, std::function<void(const std::optional<QString>& link, const QString& failure)> done)>;
+    const QString& fileReference,
+    std::function<void(const std::optional<QString>& link, const QString& failure)> done)>;
 
 class VPGetDownloadUrlOperation : public QObject, public CloudShelfCall {
  public:

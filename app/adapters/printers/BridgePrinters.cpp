@@ -129,9 +129,7 @@ void BridgePrinters::attachDiscoveryObserver(PrinterDiscoveryObserver* observer)
 void BridgePrinters::detachDiscoveryObserver(PrinterDiscoveryObserver* observer) {
   detach(listeners_->discovery, observer);
 }
-void BridgePrinters::attachStatusObserver(PrinterStatusObserver* observer) {
-  attachOnce(listeners_->status, observer);
-}
+void BridgePrinters::attachStatusObserver(PrinterStatusObserver* observer) { attachOnce(listeners_->status, observer); }
 void BridgePrinters::detachStatusObserver(PrinterStatusObserver* observer) { detach(listeners_->status, observer); }
 void BridgePrinters::attachErrorObserver(PrinterErrorObserver* observer) { attachOnce(listeners_->errors, observer); }
 void BridgePrinters::detachErrorObserver(PrinterErrorObserver* observer) { detach(listeners_->errors, observer); }

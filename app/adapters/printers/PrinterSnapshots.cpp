@@ -34,8 +34,8 @@ std::optional<PrinterSnapshot> read(QRNBridgeVarEzeWrapper& bridge, int deviceIn
   printer.availableConnections = values->GetAvailableConnections(deviceIndex);
   printer.state = values->printerState;
   for (const QRNBridgeCartridgeInfo& cartridge : values->cartridges) {
-    printer.cartridges.append({cartridge.isPresent, cartridge.identifier, cartridge.material, cartridge.color,
-                               cartridge.percentRemaining});
+    printer.cartridges.append(
+        {cartridge.isPresent, cartridge.identifier, cartridge.material, cartridge.color, cartridge.percentRemaining});
   }
   printer.firmwareVersion = text(values->firmwareVersion);
   printer.wifiSsid = text(values->wifiSsid);

@@ -19,9 +19,12 @@ constexpr int kNameFieldHeight = 24;
 
 QMessageBox::Icon iconFor(AlertRequest::Style style) {
   switch (style) {
-    case AlertRequest::Style::Informational: return QMessageBox::Information;
-    case AlertRequest::Style::Critical: return QMessageBox::Critical;
-    case AlertRequest::Style::Warning: break;
+    case AlertRequest::Style::Informational:
+      return QMessageBox::Information;
+    case AlertRequest::Style::Critical:
+      return QMessageBox::Critical;
+    case AlertRequest::Style::Warning:
+      break;
   }
   return QMessageBox::Warning;
 }

@@ -40,7 +40,8 @@ constexpr int kMaxNesting = 64;
 // (libplist stops the program on one).
 class BinaryListCheck {
  public:
-  explicit BinaryListCheck(const QByteArray& bytes) : bytes_(bytes.constData(), static_cast<std::size_t>(bytes.size())) {}
+  explicit BinaryListCheck(const QByteArray& bytes)
+      : bytes_(bytes.constData(), static_cast<std::size_t>(bytes.size())) {}
 
   bool sound() {
     constexpr std::size_t kHeader = 8;
@@ -52,21 +53,18 @@ class BinaryListCheck {
     std::uint64_t count = 0;
     std::uint64_t top = 0;
     std::uint64_t table = 0;
-    if (offsetSize_ < 1 || offsetSize_ > 8 || refSize_ < 1 || refSize_ > 8 ||
-        !number(trailer + 8, 8, count) || !number(trailer + 16, 8, top) ||
-        !number(trailer + 24, 8, table)) {
+    if (offsetSize_ < 1 || offsetSize_ > 8 || refSize_ < 1 || refSize_ > 8 || !number(trailer + 8, 8, count) ||
+        !number(trailer + 16, 8, top) || !number(trailer + 24, 8, table)) {
       return false;
     }
-    if (count == 0 || top >= count || table < kHeader || table > trailer ||
-        count > (trailer - table) / offsetSize_) {
+    if (count == 0 || top >= count || table < kHeader || table > trailer || count > (trailer - table) / offsetSize_) {
       return false;
     }
     objectsEnd_ = static_cast<std::size_t>(table);
     offsets_.resize(static_cast<std::size_t>(count));
     for (std::size_t i = 0; i < offsets_.size(); ++i) {
       std::uint64_t offset = 0;
-      if (!number(objectsEnd_ + i * offsetSize_, offsetSize_, offset) || offset < kHeader ||
-          offset >= objectsEnd_) {
+      if (!number(objectsEnd_ + i * offsetSize_, offsetSize_, offset) || offset < kHeader || offset >= objectsEnd_) {
         return false;
       }
       offsets_[i] = static_cast<std::size_t>(offset);
@@ -97,8 +95,8 @@ class BinaryListCheck {
     out.type = marker >> 4;
     out.count = marker & 0x0f;
     out.payload = at + 1;
-    if (out.count == 0x0f && (out.type == 0x4 || out.type == 0x5 || out.type == 0x6 ||
-                              out.type == 0xa || out.type == 0xc || out.type == 0xd)) {
+    if (out.count == 0x0f && (out.type == 0x4 || out.type == 0x5 || out.type == 0x6 || out.type == 0xa ||
+                              out.type == 0xc || out.type == 0xd)) {
       if (out.payload >= objectsEnd_) return false;
       const unsigned char sizeMarker = static_cast<unsigned char>(bytes_[out.payload]);
       if ((sizeMarker >> 4) != 0x1 || (sizeMarker & 0x0f) > 3) return false;
@@ -312,8 +310,7 @@ plist_t fromVariant(const QVariant& value) {
     case QMetaType::QDateTime: {
       const qint64 ms = referenceDate().msecsTo(value.toDateTime());
       const qint64 seconds = ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
-      return plist_new_date(static_cast<int32_t>(seconds),
-                            static_cast<int32_t>((ms - seconds * 1000) * 1000));
+      return plist_new_date(static_cast<int32_t>(seconds), static_cast<int32_t>((ms - seconds * 1000) * 1000));
     }
     case QMetaType::QStringList:
     case QMetaType::QVariantList: {

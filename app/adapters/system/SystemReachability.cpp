@@ -5,11 +5,12 @@
 SystemReachability::SystemReachability(QObject* parent) : QObject(parent) {
   if (!QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability)) return;
   // Queued: the backend may report from a thread of its own.
-  connect(QNetworkInformation::instance(), &QNetworkInformation::reachabilityChanged, this,
-          [this](QNetworkInformation::Reachability) {
-            if (handler_) handler_(isReachable());
-          },
-          Qt::QueuedConnection);
+  connect(
+      QNetworkInformation::instance(), &QNetworkInformation::reachabilityChanged, this,
+      [this](QNetworkInformation::Reachability) {
+        if (handler_) handler_(isReachable());
+      },
+      Qt::QueuedConnection);
 }
 
 bool SystemReachability::isReachable() const {

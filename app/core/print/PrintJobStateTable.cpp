@@ -23,8 +23,8 @@ std::vector<Transition> makeTable() {
   std::vector<Transition> table;
   // From rest, and from a build (a file for a printing printer is made, then
   // refused; the refusal's state question finds the build again).
-  for (const State from : {S::Ready, S::Finished, S::Cancelled, S::Aborted, S::Refused, S::PrinterLost, S::Printing,
-                           S::Paused}) {
+  for (const State from :
+       {S::Ready, S::Finished, S::Cancelled, S::Aborted, S::Refused, S::PrinterLost, S::Printing, S::Paused}) {
     table.push_back({from, E::PrintPressed, S::Exporting, kNone});
     table.push_back({from, E::SendPressed, S::Transferring, kSendFile});
   }
@@ -54,8 +54,7 @@ std::vector<Transition> makeTable() {
 
   // Sending it.
   table.push_back({S::Transferring, E::TransferSucceeded, S::GluePrompt, kMarkFileArrived | kAskForGlue});
-  table.push_back(
-      {S::Transferring, E::TransferFailed, S::Aborted, kDropJobRecord | kTellTransferAborted | kEndAsk});
+  table.push_back({S::Transferring, E::TransferFailed, S::Aborted, kDropJobRecord | kTellTransferAborted | kEndAsk});
   table.push_back({S::Transferring, E::CancelPressed, S::Cancelled, kAbortTransfer | kDropJobRecord | kEndAsk});
   table.push_back({S::Transferring, E::PrinterDisconnected, S::PrinterLost, kDropJobRecord | kTellTransferAborted});
   // Quitting aborts the transfer as Cancel does, and sends nothing more.
@@ -91,8 +90,8 @@ std::vector<Transition> makeTable() {
   // Pause and Resume follow the printer's reported state (the buttons show
   // it); each command is followed by the question for the state it left, and
   // the answer moves the print.
-  for (const State from : {S::Ready, S::Finished, S::Cancelled, S::Aborted, S::Refused, S::PrinterLost, S::Printing,
-                           S::Paused}) {
+  for (const State from :
+       {S::Ready, S::Finished, S::Cancelled, S::Aborted, S::Refused, S::PrinterLost, S::Printing, S::Paused}) {
     table.push_back({from, E::PausePressed, from, kPauseBuild | kAskPrinterState});
     table.push_back({from, E::ResumePressed, from, kResumeBuild | kAskPrinterState});
   }
@@ -164,49 +163,86 @@ Event eventForPrinterState(int printerState) {
 
 const char* stateName(State state) {
   switch (state) {
-    case S::Ready: return "ready";
-    case S::Exporting: return "exporting";
-    case S::Slicing: return "slicing";
-    case S::Packing: return "packing";
-    case S::Transferring: return "transferring";
-    case S::GluePrompt: return "glue prompt";
-    case S::BuildStarting: return "build starting";
-    case S::Printing: return "printing";
-    case S::Paused: return "paused";
-    case S::Finished: return "finished";
-    case S::Cancelled: return "cancelled";
-    case S::Aborted: return "aborted";
-    case S::Refused: return "refused";
-    case S::PrinterLost: return "printer lost";
-    case S::QuitAborted: return "aborted by quit";
+    case S::Ready:
+      return "ready";
+    case S::Exporting:
+      return "exporting";
+    case S::Slicing:
+      return "slicing";
+    case S::Packing:
+      return "packing";
+    case S::Transferring:
+      return "transferring";
+    case S::GluePrompt:
+      return "glue prompt";
+    case S::BuildStarting:
+      return "build starting";
+    case S::Printing:
+      return "printing";
+    case S::Paused:
+      return "paused";
+    case S::Finished:
+      return "finished";
+    case S::Cancelled:
+      return "cancelled";
+    case S::Aborted:
+      return "aborted";
+    case S::Refused:
+      return "refused";
+    case S::PrinterLost:
+      return "printer lost";
+    case S::QuitAborted:
+      return "aborted by quit";
   }
   return "?";
 }
 
 const char* eventName(Event event) {
   switch (event) {
-    case E::PrintPressed: return "print pressed";
-    case E::SendPressed: return "send pressed";
-    case E::Exported: return "exported";
-    case E::Sliced: return "sliced";
-    case E::FileReady: return "file ready";
-    case E::PreparationFailed: return "preparation failed";
-    case E::PrinterRefused: return "printer refused";
-    case E::FileKept: return "file kept";
-    case E::TransferSucceeded: return "transfer succeeded";
-    case E::TransferFailed: return "transfer failed";
-    case E::GlueConfirmed: return "glue confirmed";
-    case E::GlueDismissed: return "glue dismissed";
-    case E::PrinterPrinting: return "printer printing";
-    case E::PrinterPaused: return "printer paused";
-    case E::PrinterFinished: return "printer finished";
-    case E::PrinterIdle: return "printer idle";
-    case E::PrinterBusy: return "printer busy";
-    case E::PausePressed: return "pause pressed";
-    case E::ResumePressed: return "resume pressed";
-    case E::CancelPressed: return "cancel pressed";
-    case E::PrinterDisconnected: return "printer disconnected";
-    case E::AppQuit: return "app quit";
+    case E::PrintPressed:
+      return "print pressed";
+    case E::SendPressed:
+      return "send pressed";
+    case E::Exported:
+      return "exported";
+    case E::Sliced:
+      return "sliced";
+    case E::FileReady:
+      return "file ready";
+    case E::PreparationFailed:
+      return "preparation failed";
+    case E::PrinterRefused:
+      return "printer refused";
+    case E::FileKept:
+      return "file kept";
+    case E::TransferSucceeded:
+      return "transfer succeeded";
+    case E::TransferFailed:
+      return "transfer failed";
+    case E::GlueConfirmed:
+      return "glue confirmed";
+    case E::GlueDismissed:
+      return "glue dismissed";
+    case E::PrinterPrinting:
+      return "printer printing";
+    case E::PrinterPaused:
+      return "printer paused";
+    case E::PrinterFinished:
+      return "printer finished";
+    case E::PrinterIdle:
+      return "printer idle";
+    case E::PrinterBusy:
+      return "printer busy";
+    case E::PausePressed:
+      return "pause pressed";
+    case E::ResumePressed:
+      return "resume pressed";
+    case E::CancelPressed:
+      return "cancel pressed";
+    case E::PrinterDisconnected:
+      return "printer disconnected";
+    case E::AppQuit:
+      return "app quit";
   }
   return "?";
 }

@@ -43,46 +43,46 @@ enum class State {
 };
 
 enum class Event {
-  PrintPressed,      // Print pressed with models: export and slicing follow
-  SendPressed,       // a print file from the shelf goes as it is
-  Exported,          // the job file is written: korvoit starts
-  Sliced,            // korvoit made the build file
-  FileReady,         // the print file is packed and may go to the printer
-  PreparationFailed, // export, slicing or packing failed
-  PrinterRefused,    // the printer cannot take the file (busy, offline, no file)
-  FileKept,          // the file is kept instead of sent (saved to the shelf or a drive)
-  TransferSucceeded, // the whole file arrived
-  TransferFailed,    // the transfer failed or was aborted
-  GlueConfirmed,     // the glue prompt was answered OK
-  GlueDismissed,     // the glue prompt was closed without OK
-  PrinterPrinting,   // the printer reports a running build (4, 7, 9, or its start)
-  PrinterPaused,     // the printer reports a paused build (8)
-  PrinterFinished,   // the printer reports its build finished (11)
-  PrinterIdle,       // the printer reports no build: ready (0, 1) or aborted (10)
-  PrinterBusy,       // the printer reports another busy state (2, 3, 5, 12)
+  PrintPressed,       // Print pressed with models: export and slicing follow
+  SendPressed,        // a print file from the shelf goes as it is
+  Exported,           // the job file is written: korvoit starts
+  Sliced,             // korvoit made the build file
+  FileReady,          // the print file is packed and may go to the printer
+  PreparationFailed,  // export, slicing or packing failed
+  PrinterRefused,     // the printer cannot take the file (busy, offline, no file)
+  FileKept,           // the file is kept instead of sent (saved to the shelf or a drive)
+  TransferSucceeded,  // the whole file arrived
+  TransferFailed,     // the transfer failed or was aborted
+  GlueConfirmed,      // the glue prompt was answered OK
+  GlueDismissed,      // the glue prompt was closed without OK
+  PrinterPrinting,    // the printer reports a running build (4, 7, 9, or its start)
+  PrinterPaused,      // the printer reports a paused build (8)
+  PrinterFinished,    // the printer reports its build finished (11)
+  PrinterIdle,        // the printer reports no build: ready (0, 1) or aborted (10)
+  PrinterBusy,        // the printer reports another busy state (2, 3, 5, 12)
   PausePressed,
   ResumePressed,
   CancelPressed,
   PrinterDisconnected,
-  AppQuit,           // the application quits (the user answered Quit anyway, or a required update)
+  AppQuit,  // the application quits (the user answered Quit anyway, or a required update)
 };
 
 // What a move does, as bits.
 enum Action : unsigned {
   kNone = 0,
-  kAskPrinterState = 1u << 0,       // the printer's state is asked again
-  kDropJobRecord = 1u << 1,         // the printer's print-job record goes
-  kSendFile = 1u << 2,              // the print file is put to the printer
-  kAbortTransfer = 1u << 3,         // the transfer under way is aborted
-  kAskForGlue = 1u << 4,            // the glue prompt, after this event's handling
-  kStartBuild = 1u << 5,            // the build start is sent
-  kStartPolling = 1u << 6,          // the build status is polled
+  kAskPrinterState = 1u << 0,  // the printer's state is asked again
+  kDropJobRecord = 1u << 1,    // the printer's print-job record goes
+  kSendFile = 1u << 2,         // the print file is put to the printer
+  kAbortTransfer = 1u << 3,    // the transfer under way is aborted
+  kAskForGlue = 1u << 4,       // the glue prompt, after this event's handling
+  kStartBuild = 1u << 5,       // the build start is sent
+  kStartPolling = 1u << 6,     // the build status is polled
   kPauseBuild = 1u << 7,
   kResumeBuild = 1u << 8,
   kAbortBuild = 1u << 9,
-  kTellTransferAborted = 1u << 10,  // "File Transfer Aborted!"
+  kTellTransferAborted = 1u << 10,      // "File Transfer Aborted!"
   kTellGenerationCancelled = 1u << 11,  // "Print generation Cancelled"
-  kMarkFileArrived = 1u << 12,      // the record says the file is on the printer
+  kMarkFileArrived = 1u << 12,          // the record says the file is on the printer
 };
 using Actions = unsigned;
 

@@ -15,11 +15,11 @@
 #include <memory>
 #include <optional>
 
+#include "app/core/print/KorvoitTask.h"
 #include "app/core/print/PrintBuildControl.h"
 #include "app/core/print/PrintJobConfiguration.h"
-#include "app/core/print/PrintPreconditions.h"
 #include "app/core/print/PrintJobStateTable.h"
-#include "app/core/print/KorvoitTask.h"
+#include "app/core/print/PrintPreconditions.h"
 #include "app/ports/PrintFilePacker.h"
 
 class BlockingPopupFlow;
@@ -57,8 +57,7 @@ class PrintRequestFlow : public QObject {
     // Puts the new print file on the shelf and tells `added` its record,
     // now or later (null when it could not be added: the flow makes one of
     // its own for the print job).
-    std::function<void(const QString& printFilePath, std::function<void(std::shared_ptr<QRNModel>)> added)>
-        addToShelf;
+    std::function<void(const QString& printFilePath, std::function<void(std::shared_ptr<QRNModel>)> added)> addToShelf;
     // The printer cannot take the new print file: it is offered for
     // saving (the flag: with the printer-busy message).
     std::function<void(const QString& printFilePath, bool printerBusy)> saveGeneratedFile;

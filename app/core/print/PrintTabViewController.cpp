@@ -171,9 +171,7 @@ void PrintTabViewController::showPrinter(const PrinterModel& printer) {
   FirmwareCheck::checkPrinterFirmware(printer, kind, context_.latestFirmware, context_.state);
 }
 
-const char* PrintTabViewController::cartridgeToolTip(int slot) const {
-  return cartridgeToolTips_[slot == 1 ? 1 : 0];
-}
+const char* PrintTabViewController::cartridgeToolTip(int slot) const { return cartridgeToolTips_[slot == 1 ? 1 : 0]; }
 
 const char* PrintTabViewController::printButtonToolTip() const {
   return saveToDriveShown() ? "saveToShelf-Tooltip" : "printBtn-Tooltip";

@@ -45,9 +45,7 @@ void OfflinePrinterList::initializeOfflinePrinter() {
   offlinePrinter_ = std::move(printer);
 }
 
-bool OfflinePrinterList::isInPrinterList() const {
-  return offlinePrinter_ && printers_.contains(offlinePrinter_);
-}
+bool OfflinePrinterList::isInPrinterList() const { return offlinePrinter_ && printers_.contains(offlinePrinter_); }
 
 void OfflinePrinterList::addOfflinePrinter() {
   if (isInPrinterList()) return;

@@ -32,7 +32,8 @@ QVariant PrinterListModel::data(const QModelIndex& index, int role) const {
     case NameRole:
       return printer.printerName;
     case StateTextRole:
-      return printer.isOffline ? QString() : VarezeConstants::getPrinterState(printer.printerState, {}, printer.printerName);
+      return printer.isOffline ? QString()
+                               : VarezeConstants::getPrinterState(printer.printerState, {}, printer.printerName);
     case CartridgesTextRole:
       return cartridgesText(printer);
     case DeviceIndexRole:
@@ -71,8 +72,8 @@ int PrinterListModel::rowOfHardwareId(const QString& hardwareId) const {
 }
 
 void PrinterListModel::append(std::shared_ptr<PrinterModel> printer) {
-  const bool awaited = printer && !printer->isOffline && !awaitedPrinter_.isEmpty() &&
-                       printer->serialNumber == awaitedPrinter_;
+  const bool awaited =
+      printer && !printer->isOffline && !awaitedPrinter_.isEmpty() && printer->serialNumber == awaitedPrinter_;
   rowsChanging_ = true;
   beginInsertRows(QModelIndex(), count(), count());
   printers_.append(std::move(printer));

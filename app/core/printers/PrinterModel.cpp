@@ -76,9 +76,12 @@ int CartridgeModel::getCodeFromColorName(const QString& name, int materialType) 
   for (const MaterialColour& colour : kMaterialColours) {
     if (name.compare(QLatin1String(colour.name), Qt::CaseInsensitive) != 0) continue;
     switch (materialType) {
-      case kMaterialABS: return colour.abs;
-      case kMaterialPLA: return colour.pla;
-      default: return colour.vrd;
+      case kMaterialABS:
+        return colour.abs;
+      case kMaterialPLA:
+        return colour.pla;
+      default:
+        return colour.vrd;
     }
   }
   return 0;

@@ -29,9 +29,7 @@ int getMaterialTypeFromString(const QString& material) {
   return CartridgeModel::kMaterialVRD;
 }
 
-bool lowMaterialWarning(double percentLeft) {
-  return !(std::trunc(percentLeft) > kLowMaterialPercent);
-}
+bool lowMaterialWarning(double percentLeft) { return !(std::trunc(percentLeft) > kLowMaterialPercent); }
 
 int keepCurrentPrinterIndexValid(PrinterListModel& printers) {
   const int count = printers.count();

@@ -4,11 +4,11 @@
 
 enum PrintSettingsViewType : int {
   // Row kinds.
-  PrintSettingsViewTypeTier0 = 0,        // main-menu row
-  PrintSettingsViewTypeTier1 = 5,        // preset row
-  PrintSettingsViewTypeTier2 = 10,       // setting row
-  PrintSettingsViewTypeTier3 = 22,       // value row
-  PrintSettingsViewTypeInformation = 36, // explanatory text under a list
+  PrintSettingsViewTypeTier0 = 0,         // main-menu row
+  PrintSettingsViewTypeTier1 = 5,         // preset row
+  PrintSettingsViewTypeTier2 = 10,        // setting row
+  PrintSettingsViewTypeTier3 = 22,        // value row
+  PrintSettingsViewTypeInformation = 36,  // explanatory text under a list
 
   // Main menu.
   PrintSettingsViewTypePrintSettings = 1,

@@ -44,14 +44,15 @@ std::optional<Warning> warningFor(const QList<std::shared_ptr<QRNModel>>& models
   }
   if (unprintable.isEmpty() && unanalyzed.isEmpty()) return std::nullopt;
 
-  const QString caution =
-      printabilityText("Proceed with caution \u2013 this print may not yield the expected results. Do you want to continue "
-         "printing anyway?");
+  const QString caution = printabilityText(
+      "Proceed with caution \u2013 this print may not yield the expected results. Do you want to continue "
+      "printing anyway?");
   const QString newline = QStringLiteral("\n");
   const qsizetype total = models.size();
   Warning warning;
   if (!unprintable.isEmpty()) {
-    warning.title = unprintable.size() == 1 ? printabilityText("Unprintable Model") : printabilityText("Unprintable Models");
+    warning.title =
+        unprintable.size() == 1 ? printabilityText("Unprintable Model") : printabilityText("Unprintable Models");
     const QString failed = filled("The following model failed print validation: %1.",
                                   "The following models failed print validation: %1.", unprintable);
     if (unprintable.size() == total) {
@@ -60,11 +61,11 @@ std::optional<Warning> warningFor(const QList<std::shared_ptr<QRNModel>>& models
                       : printabilityText("The selected models are not printable on the korvo3.")) +
           QLatin1Char(' ') + caution;
     } else if (unanalyzed.isEmpty()) {
-      warning.informativeText = printabilityText("Not all of the selected models are printable on the korvo3.") + newline +
-                                failed + newline + caution;
+      warning.informativeText = printabilityText("Not all of the selected models are printable on the korvo3.") +
+                                newline + failed + newline + caution;
     } else {
-      warning.informativeText = printabilityText("Not all of the selected models are printable on the korvo3.") + newline +
-                                failed + newline +
+      warning.informativeText = printabilityText("Not all of the selected models are printable on the korvo3.") +
+                                newline + failed + newline +
                                 filled("The following model hasn't been analyzed: %1.",
                                        "The following models haven't been analyzed: %1.", unanalyzed) +
                                 newline + caution;
@@ -73,19 +74,21 @@ std::optional<Warning> warningFor(const QList<std::shared_ptr<QRNModel>>& models
   }
 
   warning.title = unanalyzed.size() == 1 ? printabilityText("Unanalyzed Model") : printabilityText("Unanalyzed Models");
-  const QString advice = loggedIn ? printabilityText("Please try syncing again. It may take") + QLatin1Char(' ') + cloudSiteName +
-                                        QLatin1Char(' ') +
-                                        printabilityText("a few minutes after a model is uploaded to complete validation.")
-                                  : printabilityText("Please log in to verify.");
+  const QString advice = loggedIn
+                             ? printabilityText("Please try syncing again. It may take") + QLatin1Char(' ') +
+                                   cloudSiteName + QLatin1Char(' ') +
+                                   printabilityText("a few minutes after a model is uploaded to complete validation.")
+                             : printabilityText("Please log in to verify.");
   if (unanalyzed.size() == total) {
     warning.informativeText =
-        (total == 1 ? printabilityText("The selected model has not been analyzed to verify printability on the korvo3.")
-                    : printabilityText("The selected models have not been analyzed to verify printability on the korvo3.")) +
+        (total == 1
+             ? printabilityText("The selected model has not been analyzed to verify printability on the korvo3.")
+             : printabilityText("The selected models have not been analyzed to verify printability on the korvo3.")) +
         QLatin1Char(' ') + advice + newline + caution;
   } else {
     warning.informativeText =
-        printabilityText("Not all of the selected models have been analyzed to verify printability.") + QLatin1Char(' ') +
-        advice + newline +
+        printabilityText("Not all of the selected models have been analyzed to verify printability.") +
+        QLatin1Char(' ') + advice + newline +
         filled("The following model hasn't been analyzed: %1.", "The following models haven't been analyzed: %1.",
                unanalyzed) +
         newline + caution;

@@ -1,9 +1,9 @@
 #include "app/core/shelf/QRNFileExtensionValidator.h"
 
 const QStringList& QRNFileExtensionValidator::validExtensions() {
-  static const QStringList extensions = {
-      QStringLiteral("stl"), QStringLiteral("3dm"), QStringLiteral("obj"),   QStringLiteral("3ds"),
-      QStringLiteral("ply"), QStringLiteral("korvo3"), QStringLiteral("zpb")};
+  static const QStringList extensions = {QStringLiteral("stl"), QStringLiteral("3dm"), QStringLiteral("obj"),
+                                         QStringLiteral("3ds"), QStringLiteral("ply"), QStringLiteral("korvo3"),
+                                         QStringLiteral("zpb")};
   return extensions;
 }
 

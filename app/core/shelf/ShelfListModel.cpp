@@ -13,17 +13,24 @@ QVariant ShelfListModel::data(const QModelIndex& index, int role) const {
   const std::shared_ptr<QRNModel> row = rowAt(index.row());
   if (!index.isValid() || !row) return QVariant();
   switch (role) {
-    case Qt::DisplayRole: return row->description();
+    case Qt::DisplayRole:
+      return row->description();
     case Qt::ToolTipRole:
       return notValidated_->transformedValue(QVariant::fromValue(row)).toBool()
                  ? row->description() + QLatin1Char('\n') + tr("Not validated for printing on the Korvo 3")
                  : row->description();
-    case ModelRole: return QVariant::fromValue(row);
-    case ThumbnailPathRole: return row->modelThumbnailPath.value_or(QString());
-    case IsPrintFileRole: return row->isKorvoFile.value_or(false);
-    case IsVerdaloPrintFileRole: return row->isVrdPrintFile.value_or(false);
-    case NotValidatedRole: return notValidated_->transformedValue(QVariant::fromValue(row));
-    default: return QVariant();
+    case ModelRole:
+      return QVariant::fromValue(row);
+    case ThumbnailPathRole:
+      return row->modelThumbnailPath.value_or(QString());
+    case IsPrintFileRole:
+      return row->isKorvoFile.value_or(false);
+    case IsVerdaloPrintFileRole:
+      return row->isVrdPrintFile.value_or(false);
+    case NotValidatedRole:
+      return notValidated_->transformedValue(QVariant::fromValue(row));
+    default:
+      return QVariant();
   }
 }
 
@@ -43,9 +50,7 @@ std::shared_ptr<QRNModel> ShelfListModel::rowAt(int index) const {
   return index >= 0 && index < rows_.size() ? rows_.at(index) : nullptr;
 }
 
-int ShelfListModel::indexOf(const std::shared_ptr<QRNModel>& row) const {
-  return static_cast<int>(rows_.indexOf(row));
-}
+int ShelfListModel::indexOf(const std::shared_ptr<QRNModel>& row) const { return static_cast<int>(rows_.indexOf(row)); }
 
 void ShelfListModel::rowChanged(const std::shared_ptr<QRNModel>& row) {
   const int at = indexOf(row);

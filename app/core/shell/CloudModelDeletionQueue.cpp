@@ -67,8 +67,7 @@ ProgressIndicator* CloudModelDeletionQueue::progress() const {
   return context_.progress ? context_.progress() : nullptr;
 }
 
-void CloudModelDeletionQueue::deleteCloudModel(const std::shared_ptr<QRNModel>& row, bool isAuthor,
-                                               QObject* context,
+void CloudModelDeletionQueue::deleteCloudModel(const std::shared_ptr<QRNModel>& row, bool isAuthor, QObject* context,
                                                std::function<void(const CloudDeletionResult&)> done) {
   if (!row) return;
   auto request = std::make_shared<Request>();
@@ -92,8 +91,10 @@ void CloudModelDeletionQueue::beginGroup() {
   const QList<std::shared_ptr<Request>> group = std::exchange(group_, {});
   if (group.isEmpty()) return;
   const bool batchRunning = !totalModelToDelete_.isEmpty();
-  if (!batchRunning) multipleDelete_ = group.size() > 1;
-  else multipleDelete_ = true;
+  if (!batchRunning)
+    multipleDelete_ = group.size() > 1;
+  else
+    multipleDelete_ = true;
   for (const auto& request : group) totalModelToDelete_.append(request->objectID);
 
   const bool signedIn = context_.storage && context_.storage->isLoggedIn();
@@ -104,10 +105,9 @@ void CloudModelDeletionQueue::beginGroup() {
       continue;
     }
     if (ProgressIndicator* indicator = progress()) {
-      indicator->showProgressIndicatorWithText(
-          multipleDelete_      ? deletionText("Deleting files ...")
-          : request->isAuthor ? deletionText("Deleting file ...")
-                              : deletionText("Removing file from your Shelf ..."));
+      indicator->showProgressIndicatorWithText(multipleDelete_     ? deletionText("Deleting files ...")
+                                               : request->isAuthor ? deletionText("Deleting file ...")
+                                                                   : deletionText("Removing file from your Shelf ..."));
       request->progressShown = true;
     }
     queue_.push_back(request);

@@ -34,22 +34,27 @@ bool takes(MainMenuItems::Target tab, const QString& menu, const QString& key) {
 
 const QList<MainMenuItems::EntryKey>& MainMenuItems::printTabEntries() {
   static const QList<EntryKey> entries{
-      {"Edit", "Undo", "Ctrl+Z"},     {"Edit", "Redo", "Ctrl+Shift+Z"}, {"Edit", "Delete", "Del"},
-      {"View", "Zoom In", "Ctrl++"},  {"View", "Zoom Out", "Ctrl+-"},   {"View", "3DPrev", nullptr},
-      {"View", "Front", nullptr},     {"View", "Side", nullptr},        {"View", "Top", nullptr},
-      {"View", "PrintPrg", nullptr},  {"Tools", "Paint", nullptr},      {"Tools", "Scale", nullptr},
-      {"Tools", "Rotate", nullptr},   {"Tools", "Move", nullptr},
+      {"Edit", "Undo", "Ctrl+Z"},    {"Edit", "Redo", "Ctrl+Shift+Z"}, {"Edit", "Delete", "Del"},
+      {"View", "Zoom In", "Ctrl++"}, {"View", "Zoom Out", "Ctrl+-"},   {"View", "3DPrev", nullptr},
+      {"View", "Front", nullptr},    {"View", "Side", nullptr},        {"View", "Top", nullptr},
+      {"View", "PrintPrg", nullptr}, {"Tools", "Paint", nullptr},      {"Tools", "Scale", nullptr},
+      {"Tools", "Rotate", nullptr},  {"Tools", "Move", nullptr},
   };
   return entries;
 }
 
 MainMenuItems::Target MainMenuItems::targetForTab(int tab) {
   switch (tab) {
-    case 0: return Target::Design;
-    case 1: return Target::Shop;
-    case 2: return Target::Shelf;
-    case 3: return Target::Print;
-    default: return Target::None;
+    case 0:
+      return Target::Design;
+    case 1:
+      return Target::Shop;
+    case 2:
+      return Target::Shelf;
+    case 3:
+      return Target::Print;
+    default:
+      return Target::None;
   }
 }
 

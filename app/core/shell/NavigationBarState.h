@@ -24,7 +24,7 @@ struct NavigationBarState {
   // The toolbar part: only while the tab is selected.
   bool forSelectedTab = false;
   bool showLeftMenuButton = false;
-  QString leftMenuImage;          // "Filter" (design) or "Menu" (store)
+  QString leftMenuImage;  // "Filter" (design) or "Menu" (store)
   const char* leftMenuToolTipKey = nullptr;
   std::vector<LeftMenuFilters> filters;
   std::vector<LeftMenuCategories> categories;

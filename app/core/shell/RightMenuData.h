@@ -100,8 +100,7 @@ class RightMenuDefaultType : public RightMenuActionProtocol {
 class RightMenuData {
  public:
   RightMenuData() = default;
-  explicit RightMenuData(int type, QVariantList values = {})
-      : rigthMenuType(type), values(std::move(values)) {}
+  explicit RightMenuData(int type, QVariantList values = {}) : rigthMenuType(type), values(std::move(values)) {}
 
   // The item for the type: a new one for types 0 to 8, the entry's own
   // check box (9) or radio (10) item, made on first use, and nothing for

@@ -35,8 +35,9 @@ constexpr std::array<ToolbarDispatch::Row, ToolbarDispatch::kRowCount> kRows{{
 
 }  // namespace toolbar_dispatch
 
-
-const std::array<ToolbarDispatch::Row, ToolbarDispatch::kRowCount>& ToolbarDispatch::rows() { return toolbar_dispatch::kRows; }
+const std::array<ToolbarDispatch::Row, ToolbarDispatch::kRowCount>& ToolbarDispatch::rows() {
+  return toolbar_dispatch::kRows;
+}
 
 const ToolbarDispatch::Row& ToolbarDispatch::row(ToolbarOperation operation) {
   for (const Row& r : toolbar_dispatch::kRows) {

@@ -72,8 +72,7 @@ class WebPageRequestRouter {
   static constexpr int kDesignLoginDelayMs = 1000;
   static constexpr int kStoreLoginDelayMs = 2000;
 
-  WebPageRequestRouter(WebTabKind kind, xmlParseManager& parser, std::function<WebTabLinks()> links,
-                       Hooks hooks);
+  WebPageRequestRouter(WebTabKind kind, xmlParseManager& parser, std::function<WebTabLinks()> links, Hooks hooks);
 
   // One request of the page (of any resource, of any frame); `mainFrameUrl`
   // is the address of the page's main frame.

@@ -42,7 +42,8 @@ QMap<QString, QString> xmlParseManager::parseQueryString(const QString& query) {
   for (const QString& piece : query.split(QLatin1Char('&'))) {
     const qsizetype xmlAt = piece.indexOf(xmlKey);
     if (xmlAt >= 0) {
-      if (auto value = navigation_xml::percentDecoded(navigation_xml::trimBlanksAndTabs(piece.mid(xmlAt + xmlKey.size())))) {
+      if (auto value =
+              navigation_xml::percentDecoded(navigation_xml::trimBlanksAndTabs(piece.mid(xmlAt + xmlKey.size())))) {
         pieces.insert(QStringLiteral("xml"), *value);
       }
       continue;
@@ -131,7 +132,8 @@ void xmlParseManager::startElement(const QString& name, const QXmlStreamAttribut
     category_ = LeftMenuCategories();
     category_.CategoryID = navigation_xml::attribute(attributes, "id");
     navigation_xml::applyFlag(category_.isChecked, attributes, "checked");
-    if (attributes.hasAttribute(QLatin1String("url"))) category_.CategoryUrl = navigation_xml::attribute(attributes, "url");
+    if (attributes.hasAttribute(QLatin1String("url")))
+      category_.CategoryUrl = navigation_xml::attribute(attributes, "url");
     current_ = Current::Category;
   } else if (name == QLatin1String("RightMenu")) {
     // A page's right menu replaces the accounts of the last one; a page
@@ -209,10 +211,18 @@ void xmlParseManager::giveTexts() {
     pendingLength_[i] = -1;
     const QString value = length == valueElement_.size() ? valueElement_ : valueElement_.left(length);
     switch (static_cast<TextTarget>(i)) {
-      case TextTarget::Filter: filter_.fileterValue = value; break;
-      case TextTarget::Category: category_.CategoryValue = value; break;
-      case TextTarget::Account: account_.accountValue = value; break;
-      case TextTarget::CartCount: CartCount::getSharedInstance().cartCountValue = value; break;
+      case TextTarget::Filter:
+        filter_.fileterValue = value;
+        break;
+      case TextTarget::Category:
+        category_.CategoryValue = value;
+        break;
+      case TextTarget::Account:
+        account_.accountValue = value;
+        break;
+      case TextTarget::CartCount:
+        CartCount::getSharedInstance().cartCountValue = value;
+        break;
       case TextTarget::Back:
         if (backNavigation_) backNavigation_->backNavigationValue = value;
         break;

@@ -34,8 +34,8 @@ class ColorPickerCollectionViewItem : public QFrame {
     fillArc_->setShowBorder(false);
     fillArc_->setInnerRadius(13.0);
     const VarezeConstants::Rgb rgb = VarezeConstants::colorWithHexColorString(swatch.color);
-    fillArc_->setColor(QColor::fromRgbF(static_cast<float>(rgb.red), static_cast<float>(rgb.green),
-                                        static_cast<float>(rgb.blue)));
+    fillArc_->setColor(
+        QColor::fromRgbF(static_cast<float>(rgb.red), static_cast<float>(rgb.green), static_cast<float>(rgb.blue)));
     fillArc_->setAttribute(Qt::WA_TransparentForMouseEvents);
     layout->addWidget(fillArc_, 0, Qt::AlignHCenter);
     auto* name = new QLabel(swatch.colorName, this);
@@ -140,9 +140,12 @@ void ColorPickerView::rebuildSwatches() {
   swatches_.clear();
   const QList<CartridgeModel>& list = picker_->colorPickerCartridges();
   for (int i = 0; i < list.size(); ++i) {
-    auto* item = new ColorPickerCollectionViewItem(list.at(i), [this, i] {
-      if (picker_) picker_->setSelectionIndex(i);
-    }, this);
+    auto* item = new ColorPickerCollectionViewItem(
+        list.at(i),
+        [this, i] {
+          if (picker_) picker_->setSelectionIndex(i);
+        },
+        this);
     grid_->addWidget(item, i / kSwatchColumns, i % kSwatchColumns);
     swatches_.append(item);
   }

@@ -21,8 +21,7 @@ class ObjectManipulationPopover : public QFrame {
   static constexpr int kWidth = 432;
   static constexpr int kHeight = 171;
 
-  ObjectManipulationPopover(ObjectManipulationViewController& controller, PrintTabObjectTools& tools,
-                            QWidget* parent);
+  ObjectManipulationPopover(ObjectManipulationViewController& controller, PrintTabObjectTools& tools, QWidget* parent);
   ~ObjectManipulationPopover() override;
 
   // The controller is going: nothing more reaches it.

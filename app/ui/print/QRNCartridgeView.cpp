@@ -34,10 +34,9 @@ QLabel* cartridgeLabel(QWidget* parent, const char* name) {
 
 QRNCartridgeView::QRNCartridgeView(AppScheduler& scheduler, QWidget* parent, std::function<int()> doubleClickInterval)
     : QWidget(parent),
-      logic_(scheduler, doubleClickInterval ? std::move(doubleClickInterval)
-                                            : std::function<int()>([] {
-                                                return QGuiApplication::styleHints()->mouseDoubleClickInterval();
-                                              })) {
+      logic_(scheduler, doubleClickInterval ? std::move(doubleClickInterval) : std::function<int()>([] {
+               return QGuiApplication::styleHints()->mouseDoubleClickInterval();
+             })) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(2, 2, 2, 2);
   layout->setSpacing(2);

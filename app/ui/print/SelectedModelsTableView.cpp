@@ -10,7 +10,7 @@
 namespace {
 constexpr int kFontPoints = 13;
 constexpr int kBulletSide = 15;
-const char* const kSelectedText = "404040";  // dark grey
+const char* const kSelectedText = "404040";    // dark grey
 const char* const kUnselectedText = "808080";  // grey
 
 // A dark-grey disc, the bullet in front of every row.

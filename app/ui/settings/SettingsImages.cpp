@@ -27,8 +27,8 @@ void drawSettingsImage(QPainter& p, const QString& name) {
   } else if (name == QLatin1String("SettingsFillPatternDiamonds")) {
     p.drawPolygon(QPolygonF({QPointF(11, 2), QPointF(20, 11), QPointF(11, 20), QPointF(2, 11)}));
   } else if (name == QLatin1String("SettingsFillPatternHexagons")) {
-    p.drawPolygon(QPolygonF({QPointF(6, 3), QPointF(16, 3), QPointF(20, 11), QPointF(16, 19), QPointF(6, 19),
-                             QPointF(2, 11)}));
+    p.drawPolygon(
+        QPolygonF({QPointF(6, 3), QPointF(16, 3), QPointF(20, 11), QPointF(16, 19), QPointF(6, 19), QPointF(2, 11)}));
   } else if (name.startsWith(QLatin1String("SettingsRaft")) || name.startsWith(QLatin1String("SettingsSupport"))) {
     const bool raft = name.startsWith(QLatin1String("SettingsRaft"));
     if (raft) {
@@ -45,8 +45,8 @@ void drawSettingsImage(QPainter& p, const QString& name) {
     }
   } else if (name == QLatin1String("korvoinfo") || name == QLatin1String("SettingsAbout")) {
     p.drawEllipse(2, 2, 18, 18);
-    p.drawText(QRect(2, 2, 18, 18), Qt::AlignCenter, name == QLatin1String("korvoinfo") ? QStringLiteral("i")
-                                                                                         : QStringLiteral("?"));
+    p.drawText(QRect(2, 2, 18, 18), Qt::AlignCenter,
+               name == QLatin1String("korvoinfo") ? QStringLiteral("i") : QStringLiteral("?"));
   } else if (name == QLatin1String("bottle")) {
     p.drawRect(7, 7, 8, 13);
     p.drawRect(9, 2, 4, 5);

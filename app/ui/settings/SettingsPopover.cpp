@@ -21,8 +21,7 @@ QLabel* settingsLabel(const QString& text, QWidget* parent) {
 
 }  // namespace
 
-SettingsTableCellView::SettingsTableCellView(const SettingsCell& cell, int height, QWidget* parent)
-    : QWidget(parent) {
+SettingsTableCellView::SettingsTableCellView(const SettingsCell& cell, int height, QWidget* parent) : QWidget(parent) {
   setFixedHeight(height);
   setMouseTracking(true);
   auto* layout = new QHBoxLayout(this);

@@ -81,10 +81,11 @@ void ShelfItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     painter->drawText(mark, Qt::AlignCenter, QStringLiteral("!"));
   }
   painter->setPen(option.palette.text().color());
-  const QRect nameRect(cell.left() + 4, pictureRect.bottom() + 6, cell.width() - 8, cell.bottom() - pictureRect.bottom() - 8);
+  const QRect nameRect(cell.left() + 4, pictureRect.bottom() + 6, cell.width() - 8,
+                       cell.bottom() - pictureRect.bottom() - 8);
   // Names are plain text, elided to fit.
-  const QString name = option.fontMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideMiddle,
-                                                     nameRect.width());
+  const QString name =
+      option.fontMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideMiddle, nameRect.width());
   painter->drawText(nameRect, Qt::AlignHCenter | Qt::AlignTop, name);
   painter->restore();
 }

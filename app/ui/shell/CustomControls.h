@@ -85,8 +85,8 @@ class TextLinkHover : public QLabel {
   Q_OBJECT
  public:
   static inline const QString kProductLinkIdentifier = QStringLiteral("_NS:54");
-  TextLinkHover(const QString& identifier, const TextLinkSites& sites,
-                std::function<void(const QUrl&)> openInBrowser, QWidget* parent = nullptr);
+  TextLinkHover(const QString& identifier, const TextLinkSites& sites, std::function<void(const QUrl&)> openInBrowser,
+                QWidget* parent = nullptr);
   QUrl link() const { return link_; }
 
  protected:

@@ -21,9 +21,8 @@ class CustomPrintHelpOverlayWindowControllerDelegate {
 
 // The controls the print help points at (any may be missing).
 struct PrintHelpWidgets {
-  QPointer<QWidget> previewbutton, alignButton, zoomoutbutton, zoominbutton, scaleButton, translateButton,
-      rotatebutton, deleteButton, paintButton, undo, redo, catri2, catri1, table, printButton, savetoUsb, settings,
-      printchange2;
+  QPointer<QWidget> previewbutton, alignButton, zoomoutbutton, zoominbutton, scaleButton, translateButton, rotatebutton,
+      deleteButton, paintButton, undo, redo, catri2, catri1, table, printButton, savetoUsb, settings, printchange2;
 };
 
 // A control's frame in the overlay's coordinates; none for a missing or

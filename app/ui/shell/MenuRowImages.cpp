@@ -4,7 +4,6 @@
 #include <QPainter>
 #include <QPixmap>
 
-
 namespace MenuRowImages {
 
 namespace {

@@ -26,9 +26,7 @@ bool VisualAppearalControlsView::event(QEvent* event) {
   return QPushButton::event(event);
 }
 
-void VisualAppearalControlsView::updateCursor() {
-  setCursor(isEnabled() ? Qt::PointingHandCursor : Qt::ArrowCursor);
-}
+void VisualAppearalControlsView::updateCursor() { setCursor(isEnabled() ? Qt::PointingHandCursor : Qt::ArrowCursor); }
 
 void VisualAppearalControlsView::enterEvent(QEnterEvent* event) {
   if (delegate_) delegate_->isHoveringOnControl(this);

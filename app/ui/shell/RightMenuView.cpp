@@ -9,17 +9,13 @@ namespace {
 constexpr double kListOpacity = 0.9;
 }  // namespace
 
-RightMenuView::RightMenuView(QWidget* parent) : SlideInMenuView(parent) {
-  table()->setWindowOpacity(kListOpacity);
-}
+RightMenuView::RightMenuView(QWidget* parent) : SlideInMenuView(parent) { table()->setWindowOpacity(kListOpacity); }
 
 void RightMenuView::populateRightMenuValuesWithArray(RightMenuEntries entries) {
   list_.populateRightMenuValuesWithArray(std::move(entries));
 }
 
-void RightMenuView::insertInRightMenuValues(const RightMenuEntries& entries) {
-  list_.insertInRightMenuValues(entries);
-}
+void RightMenuView::insertInRightMenuValues(const RightMenuEntries& entries) { list_.insertInRightMenuValues(entries); }
 
 void RightMenuView::refresh() { showRows(list_.numberOfRows()); }
 

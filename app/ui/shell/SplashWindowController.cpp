@@ -16,8 +16,7 @@ SplashWindowController::~SplashWindowController() = default;
 
 QString SplashWindowController::versionLine(const QString& version) {
   return QCoreApplication::translate("SplashWindowController", "Version %1 %2")
-      .arg(version, QCoreApplication::translate("SplashWindowController",
-                                                "\u00a9 Dralvik. All rights reserved."));
+      .arg(version, QCoreApplication::translate("SplashWindowController", "\u00a9 Dralvik. All rights reserved."));
 }
 
 QWidget* SplashWindowController::window() {

@@ -32,7 +32,10 @@ void cart(QPainter& p) {
 
 const QHash<QString, Draw>& drawings() {
   static const QHash<QString, Draw> table{
-      {"Filter", [](QPainter& p) { p.drawPolygon(QPolygonF{{3, 4}, {21, 4}, {14, 12}, {14, 20}, {10, 18}, {10, 12}}); }},
+      {"Filter",
+       [](QPainter& p) {
+         p.drawPolygon(QPolygonF{{3, 4}, {21, 4}, {14, 12}, {14, 20}, {10, 18}, {10, 12}});
+       }},
       {"Menu",
        [](QPainter& p) {
          for (double y : {6.0, 12.0, 18.0}) p.drawLine(QPointF(4, y), QPointF(20, y));

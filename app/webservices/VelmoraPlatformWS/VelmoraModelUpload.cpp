@@ -140,9 +140,10 @@ void VelmoraModelUpload::sendModel() {
   // The request document too is written here: with the files in it, it is
   // as large as they are, and the main thread only posts it.
   if (modelReadable) {
-    body_ = SoapOperation::requestBody(BasicHttpBinding_VelmoraPlatformWSBinding::bindingDescription(),
-                                       BasicHttpBinding_VelmoraPlatformWSBinding_VelmoraCreationAddToApp::operationDescription(),
-                                       message_);
+    body_ = SoapOperation::requestBody(
+        BasicHttpBinding_VelmoraPlatformWSBinding::bindingDescription(),
+        BasicHttpBinding_VelmoraPlatformWSBinding_VelmoraCreationAddToApp::operationDescription(),
+        message_);
   }
   const std::weak_ptr<VelmoraModelUpload> weak = weak_from_this();
   auto next = [weak, modelReadable] {
@@ -168,8 +169,9 @@ void VelmoraModelUpload::start() {
   binding_ = settings_.binding ? settings_.binding()
                                : VelmoraPlatformWS::BasicHttpBinding_VelmoraPlatformWSBinding();
   binding_->setDefaultTimeout(kTimeoutSeconds);
-  const auto operation = SoapOperation::adopt(
-      new BasicHttpBinding_VelmoraPlatformWSBinding_VelmoraCreationAddToApp(binding_, weak_from_this(), message_));
+  const auto operation =
+      SoapOperation::adopt(new BasicHttpBinding_VelmoraPlatformWSBinding_VelmoraCreationAddToApp(
+          binding_, weak_from_this(), message_));
   operation->setRequestBody(body_);
   binding_->performAsynchronousOperation(operation);
 }

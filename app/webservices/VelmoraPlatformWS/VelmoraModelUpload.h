@@ -30,7 +30,8 @@ struct VelmoraModelUploadModel {
 // names ("OAuthConsumerKey", "OAuthNonce", "OAuthSignature",
 // "OAuthSignatureMethod", "OAuthTimestamp", "OAuthToken", "OAuthVersion"),
 // freshly signed for the given service address.
-using VelmoraAuthorizationSigner = std::function<QHash<QString, QString>(const QUrl& soapServiceAddress)>;
+using VelmoraAuthorizationSigner =
+    std::function<QHash<QString, QString>(const QUrl& soapServiceAddress)>;
 
 struct VelmoraModelUploadSettings {
   static constexpr const char* kDefaultParentItemReference = "VLMSHELF01";
@@ -56,19 +57,21 @@ class VelmoraModelUploadResponseDelegate {
                                    const std::optional<SoapError>& error) = 0;
 };
 
-class VelmoraModelUpload : public SoapResponseDelegate, public std::enable_shared_from_this<VelmoraModelUpload> {
+class VelmoraModelUpload : public SoapResponseDelegate,
+                           public std::enable_shared_from_this<VelmoraModelUpload> {
  public:
   static constexpr double kTimeoutSeconds = 120;
-  static inline const QString kErrorDomain = QStringLiteral("com.dralvik.Velmora.VelmoraModelUpload");
+  static inline const QString kErrorDomain =
+      QStringLiteral("com.dralvik.Velmora.VelmoraModelUpload");
   static inline const QString kReadError = QStringLiteral("Could not open file for reading");
   static inline const QString kUploadFailed = QStringLiteral("Upload failed.");
   static inline const QString kInvalidResponse = QStringLiteral("Invalid response.");
 
   // The delegate is not kept alive; an upload whose delegate is gone tells
   // nobody. The caller keeps the upload until its outcome has come.
-  static std::shared_ptr<VelmoraModelUpload> create(VelmoraModelUploadModel model,
-                                                    std::weak_ptr<VelmoraModelUploadResponseDelegate> delegate,
-                                                    VelmoraModelUploadSettings settings);
+  static std::shared_ptr<VelmoraModelUpload> create(
+      VelmoraModelUploadModel model, std::weak_ptr<VelmoraModelUploadResponseDelegate> delegate,
+      VelmoraModelUploadSettings settings);
 
   const VelmoraModelUploadModel& model() const { return model_; }
 
@@ -84,7 +87,8 @@ class VelmoraModelUpload : public SoapResponseDelegate, public std::enable_share
   const QByteArray& requestBody() const { return body_; }
   std::shared_ptr<BasicHttpBinding_VelmoraPlatformWSBinding> binding() const { return binding_; }
 
-  void operationCompletedWithResponse(SoapOperation& operation, const SoapResponsePtr& response) override;
+  void operationCompletedWithResponse(SoapOperation& operation,
+                                      const SoapResponsePtr& response) override;
 
   // Appends the request file of `path` to `files`: its name, and its whole
   // content in base64 when it can be read. False when the file exists but
@@ -100,7 +104,8 @@ class VelmoraModelUpload : public SoapResponseDelegate, public std::enable_share
   static Outcome outcomeOf(const SoapResponse& response);
 
  private:
-  VelmoraModelUpload(VelmoraModelUploadModel model, std::weak_ptr<VelmoraModelUploadResponseDelegate> delegate,
+  VelmoraModelUpload(VelmoraModelUploadModel model,
+                     std::weak_ptr<VelmoraModelUploadResponseDelegate> delegate,
                      VelmoraModelUploadSettings settings);
 
   std::shared_ptr<tns1_VelmoraCreationAddToApp> buildMessage(bool& modelReadable) const;

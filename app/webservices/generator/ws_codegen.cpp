@@ -23,7 +23,8 @@ struct Enum {
   std::vector<std::string> texts;
 };
 struct Field {
-  std::string name, kind, target, secret;  // kind: text number boolean datetime binary record list enum
+  std::string name, kind, target,
+      secret;  // kind: text number boolean datetime binary record list enum
 };
 struct Record {
   std::string name, className, base, prefix, typeLiteral;
@@ -91,7 +92,8 @@ const Namespace* findNamespace(const Schema& schema, const std::string& prefix) 
   return nullptr;
 }
 
-std::string classPrefixOf(const Schema& schema, const std::string& prefix, const std::string& where) {
+std::string classPrefixOf(const Schema& schema, const std::string& prefix,
+                          const std::string& where) {
   const Namespace* ns = findNamespace(schema, prefix);
   if (ns == nullptr) fail(where, "unknown namespace prefix " + prefix);
   return ns->classPrefix.empty() ? prefix + "_" : ns->classPrefix;
@@ -128,7 +130,8 @@ Schema parse(const std::string& path) {
         fail(where, "unknown kind " + field.kind);
       }
       if (next < words.size()) {
-        if (words[next] != "secret" && words[next] != "secret-query") fail(where, "unknown flag " + words[next]);
+        if (words[next] != "secret" && words[next] != "secret-query")
+          fail(where, "unknown flag " + words[next]);
         field.secret = words[next];
       }
       current->fields.push_back(field);
@@ -201,22 +204,35 @@ Schema parse(const std::string& path) {
         if (i + 1 >= words.size()) fail(where, "option without value: " + words[i]);
         const std::string& key = words[i];
         const std::string& value = words[i + 1];
-        if (key == "path") binding.path = value;
-        else if (key == "content-type") binding.contentType = value;
-        else if (key == "accept") binding.accept = value;
-        else if (key == "user-agent") binding.userAgent = value;
-        else if (key == "envelope") binding.envelope = value;
-        else if (key == "action") binding.action = value;
-        else if (key == "log") binding.log = value;
-        else if (key == "log-sink") binding.logSink = value;
-        else fail(where, "unknown binding option " + key);
+        if (key == "path")
+          binding.path = value;
+        else if (key == "content-type")
+          binding.contentType = value;
+        else if (key == "accept")
+          binding.accept = value;
+        else if (key == "user-agent")
+          binding.userAgent = value;
+        else if (key == "envelope")
+          binding.envelope = value;
+        else if (key == "action")
+          binding.action = value;
+        else if (key == "log")
+          binding.log = value;
+        else if (key == "log-sink")
+          binding.logSink = value;
+        else
+          fail(where, "unknown binding option " + key);
       }
-      if (i < words.size()) binding.declare.assign(words.begin() + static_cast<long>(i) + 1, words.end());
-      if (binding.envelope != "soap11" && binding.envelope != "soap12") fail(where, "envelope soap11 or soap12");
-      if (binding.log != "velmoraappws" && binding.log != "velmoraappws-quoted" && binding.log != "console") {
+      if (i < words.size())
+        binding.declare.assign(words.begin() + static_cast<long>(i) + 1, words.end());
+      if (binding.envelope != "soap11" && binding.envelope != "soap12")
+        fail(where, "envelope soap11 or soap12");
+      if (binding.log != "velmoraappws" && binding.log != "velmoraappws-quoted" &&
+          binding.log != "console") {
         fail(where, "unknown log style " + binding.log);
       }
-      if (binding.logSink != "application" && binding.logSink != "console") fail(where, "log-sink application or console");
+      if (binding.logSink != "application" && binding.logSink != "console")
+        fail(where, "log-sink application or console");
       schema.bindings.push_back(binding);
     } else if (keyword == "operation") {
       if (words.size() < 2) fail(where, "operation without name");
@@ -238,7 +254,7 @@ struct Model {
   const Schema& schema;
   std::map<std::string, const Record*> records;  // by type name
   std::map<std::string, const Enum*> enums;
-  std::map<std::string, std::string> enumClass;   // type name -> class-prefixed name
+  std::map<std::string, std::string> enumClass;  // type name -> class-prefixed name
 
   const Record& record(const std::string& name, const std::string& where) const {
     auto found = records.find(name);
@@ -266,7 +282,8 @@ struct Model {
 void validate(Model& model) {
   for (const Enum& e : model.schema.enums) {
     model.enums[e.name] = &e;
-    model.enumClass[e.name] = classPrefixOf(model.schema, model.schema.defaultPrefix, e.name) + e.name;
+    model.enumClass[e.name] =
+        classPrefixOf(model.schema, model.schema.defaultPrefix, e.name) + e.name;
   }
   for (const Record& r : model.schema.records) {
     if (model.records.count(r.name)) fail(r.name, "declared twice");
@@ -281,7 +298,8 @@ void validate(Model& model) {
     for (const Field& f : r.fields) {
       if (f.kind == "record" || f.kind == "list") {
         const Record& target = model.record(f.target, r.name + "." + f.name);
-        if ((f.kind == "list") != target.isList) fail(r.name + "." + f.name, "kind does not match " + f.target);
+        if ((f.kind == "list") != target.isList)
+          fail(r.name + "." + f.name, "kind does not match " + f.target);
       } else if (f.kind == "enum" && !model.enums.count(f.target)) {
         fail(r.name + "." + f.name, "unknown enumeration " + f.target);
       }
@@ -333,7 +351,8 @@ std::string typeObject(const Record& record) { return record.className + "_type"
 // "add" and the item element's name with its first letter raised: addString.
 std::string adderName(const Field& item) {
   std::string name = item.name;
-  if (!name.empty() && name[0] >= 'a' && name[0] <= 'z') name[0] = static_cast<char>(name[0] - 'a' + 'A');
+  if (!name.empty() && name[0] >= 'a' && name[0] <= 'z')
+    name[0] = static_cast<char>(name[0] - 'a' + 'A');
   return "add" + name;
 }
 
@@ -352,7 +371,8 @@ void writeRecordsHeader(const Model& model, std::ostream& out) {
   for (const Enum& e : schema.enums) {
     const std::string& name = model.enumClass.at(e.name);
     out << "enum " << name << " : int {\n  " << name << "_unset = 0,\n";
-    for (std::size_t i = 0; i < e.texts.size(); ++i) out << "  " << name << "_" << e.texts[i] << " = " << i + 1 << ",\n";
+    for (std::size_t i = 0; i < e.texts.size(); ++i)
+      out << "  " << name << "_" << e.texts[i] << " = " << i + 1 << ",\n";
     out << "};\nint " << name << "_enumFromString(const QString& text);\nQString " << name
         << "_stringFromEnum(int value);\nextern const SoapEnumType " << name << "_enumType;\n\n";
   }
@@ -367,15 +387,18 @@ void writeRecordsHeader(const Model& model, std::ostream& out) {
     }
   }
   for (const Record* r : order) {
-    const std::string base = r->base.empty() ? "SoapRecord" : model.record(r->base, r->name).className;
+    const std::string base =
+        r->base.empty() ? "SoapRecord" : model.record(r->base, r->name).className;
     out << "class " << r->className << " : public " << base << " {\n public:\n"
         << "  static const SoapRecordType& staticType();\n"
         << "  " << r->className << "();\n"
-        << "  static std::shared_ptr<" << r->className << "> deserializeNode(const xmlNode* element);\n";
+        << "  static std::shared_ptr<" << r->className
+        << "> deserializeNode(const xmlNode* element);\n";
     if (r->isList) {
       const Field& item = r->fields[0];
       const std::string type = itemType(model, item);
-      const std::string argument = item.kind == "record" ? "std::shared_ptr<" + type + ">" : "std::optional<" + type + ">";
+      const std::string argument =
+          item.kind == "record" ? "std::shared_ptr<" + type + ">" : "std::optional<" + type + ">";
       out << "  SoapList<" << type << "> " << item.name << "();\n"
           << "  SoapConstList<" << type << "> " << item.name << "() const;\n"
           << "  void " << adderName(item) << "(" << argument << " item);\n";
@@ -410,26 +433,35 @@ void writeRecordsSource(const Model& model, const std::string& header, std::ostr
     const std::string& name = model.enumClass.at(e.name);
     out << "namespace {\nconst char* const " << name << "_texts[] = {";
     for (const auto& text : e.texts) out << cppString(text) << ", ";
-    out << "};\n}  // namespace\nconst SoapEnumType " << name << "_enumType = {" << cppString(name) << ", "
-        << name << "_texts, " << e.texts.size() << "};\n"
-        << "int " << name << "_enumFromString(const QString& text) {\n  return SoapEnums::fromString(" << name
+    out << "};\n}  // namespace\nconst SoapEnumType " << name << "_enumType = {" << cppString(name)
+        << ", " << name << "_texts, " << e.texts.size() << "};\n"
+        << "int " << name
+        << "_enumFromString(const QString& text) {\n  return SoapEnums::fromString(" << name
         << "_enumType, text.toStdString());\n}\n"
         << "QString " << name << "_stringFromEnum(int value) { return SoapEnums::toString(" << name
         << "_enumType, value); }\n\n";
   }
-  for (const Record& r : schema.records) out << "extern const SoapRecordType " << typeObject(r) << ";\n";
+  for (const Record& r : schema.records)
+    out << "extern const SoapRecordType " << typeObject(r) << ";\n";
   out << "\nnamespace {\n";
   for (const Record& r : schema.records) {
     if (r.fields.empty()) continue;
     out << "const SoapFieldInfo " << r.className << "_fields[] = {\n";
     for (const Field& f : r.fields) {
       out << "    {" << cppString(f.name) << ", " << kindEnumerator(f.kind) << ", ";
-      if (f.kind == "record" || f.kind == "list") out << "&" << typeObject(model.record(f.target, f.name));
-      else out << "nullptr";
+      if (f.kind == "record" || f.kind == "list")
+        out << "&" << typeObject(model.record(f.target, f.name));
+      else
+        out << "nullptr";
       out << ", ";
-      if (f.kind == "enum") out << "&" << model.enumClass.at(f.target) << "_enumType";
-      else out << "nullptr";
-      out << ", " << (f.secret == "secret" ? "SoapSecret::Value" : f.secret == "secret-query" ? "SoapSecret::LinkQuery" : "SoapSecret::None")
+      if (f.kind == "enum")
+        out << "&" << model.enumClass.at(f.target) << "_enumType";
+      else
+        out << "nullptr";
+      out << ", "
+          << (f.secret == "secret"         ? "SoapSecret::Value"
+              : f.secret == "secret-query" ? "SoapSecret::LinkQuery"
+                                           : "SoapSecret::None")
           << "},\n";
     }
     out << "};\n";
@@ -437,13 +469,13 @@ void writeRecordsSource(const Model& model, const std::string& header, std::ostr
   out << "}  // namespace\n\n";
   for (const Record& r : schema.records) {
     const Namespace* ns = findNamespace(schema, r.prefix);
-    out << "const SoapRecordType " << typeObject(r) << " = {" << cppString(r.className) << ", " << cppString(r.prefix)
-        << ", " << cppString(ns->uri) << ", " << cppString(r.name) << ", "
+    out << "const SoapRecordType " << typeObject(r) << " = {" << cppString(r.className) << ", "
+        << cppString(r.prefix) << ", " << cppString(ns->uri) << ", " << cppString(r.name) << ", "
         << (r.typeLiteral.empty() ? "nullptr" : cppString(r.typeLiteral)) << ", "
         << (r.base.empty() ? "nullptr" : "&" + typeObject(model.record(r.base, r.name))) << ", "
-        << (r.fields.empty() ? "nullptr" : r.className + "_fields") << ", " << r.fields.size() << ", "
-        << model.firstField(r) << ", " << (r.isList ? "true" : "false") << ", []() { return SoapRecord::adopt(new "
-        << r.className << "); }};\n";
+        << (r.fields.empty() ? "nullptr" : r.className + "_fields") << ", " << r.fields.size()
+        << ", " << model.firstField(r) << ", " << (r.isList ? "true" : "false")
+        << ", []() { return SoapRecord::adopt(new " << r.className << "); }};\n";
   }
   out << "\n";
   for (const Record& r : schema.records) {
@@ -453,17 +485,22 @@ void writeRecordsSource(const Model& model, const std::string& header, std::ostr
         << c << "::" << c << "() : " << base << "(" << typeObject(r) << ") {}\n"
         << c << "::" << c << "(const SoapRecordType& type) : " << base << "(type) {}\n"
         << "std::shared_ptr<" << c << "> " << c << "::deserializeNode(const xmlNode* element) {\n"
-        << "  return std::static_pointer_cast<" << c << ">(SoapRecord::deserializeNode(" << typeObject(r) << ", element));\n}\n";
+        << "  return std::static_pointer_cast<" << c << ">(SoapRecord::deserializeNode("
+        << typeObject(r) << ", element));\n}\n";
     if (r.isList) {
       const Field& item = r.fields[0];
       const std::string type = itemType(model, item);
-      const std::string argument = item.kind == "record" ? "std::shared_ptr<" + type + ">" : "std::optional<" + type + ">";
-      out << "SoapList<" << type << "> " << c << "::" << item.name << "() { return SoapList<" << type << ">(items()); }\n"
-          << "SoapConstList<" << type << "> " << c << "::" << item.name << "() const { return SoapConstList<" << type
-          << ">(items()); }\n"
+      const std::string argument =
+          item.kind == "record" ? "std::shared_ptr<" + type + ">" : "std::optional<" + type + ">";
+      out << "SoapList<" << type << "> " << c << "::" << item.name << "() { return SoapList<"
+          << type << ">(items()); }\n"
+          << "SoapConstList<" << type << "> " << c << "::" << item.name
+          << "() const { return SoapConstList<" << type << ">(items()); }\n"
           << "void " << c << "::" << adderName(item) << "(" << argument << " item) {\n";
-      if (item.kind == "record") out << "  appendRecordItem(std::move(item));\n}\n";
-      else out << "  if (item) " << item.name << "().append(std::move(*item));\n}\n";
+      if (item.kind == "record")
+        out << "  appendRecordItem(std::move(item));\n}\n";
+      else
+        out << "  if (item) " << item.name << "().append(std::move(*item));\n}\n";
     }
     const int first = model.firstField(r);
     for (std::size_t i = 0; !r.isList && i < r.fields.size(); ++i) {
@@ -471,33 +508,43 @@ void writeRecordsSource(const Model& model, const std::string& header, std::ostr
       const int index = first + static_cast<int>(i);
       if (f.kind == "record" || f.kind == "list") {
         const std::string type = model.record(f.target, f.name).className;
-        out << "std::shared_ptr<" << type << "> " << c << "::" << f.name << "() const { return recordAt<" << type
-            << ">(" << index << "); }\n"
-            << "void " << c << "::set" << f.name << "(std::shared_ptr<" << type << "> value) { setRecordAt(" << index
-            << ", std::move(value)); }\n";
+        out << "std::shared_ptr<" << type << "> " << c << "::" << f.name
+            << "() const { return recordAt<" << type << ">(" << index << "); }\n"
+            << "void " << c << "::set" << f.name << "(std::shared_ptr<" << type
+            << "> value) { setRecordAt(" << index << ", std::move(value)); }\n";
       } else if (f.kind == "enum") {
         out << "int " << c << "::" << f.name << "() const { return enumAt(" << index << "); }\n"
-            << "void " << c << "::set" << f.name << "(int value) { setEnumAt(" << index << ", value); }\n";
+            << "void " << c << "::set" << f.name << "(int value) { setEnumAt(" << index
+            << ", value); }\n";
       } else {
         const std::string type = valueType(f.kind);
-        const char* getter = f.kind == "text" ? "textAt" : f.kind == "number" ? "numberAt" : f.kind == "boolean" ? "booleanAt"
-                             : f.kind == "datetime" ? "dateTimeAt" : "binaryAt";
-        const char* setter = f.kind == "text" ? "setTextAt" : f.kind == "number" ? "setNumberAt"
-                             : f.kind == "boolean" ? "setBooleanAt" : f.kind == "datetime" ? "setDateTimeAt" : "setBinaryAt";
-        out << "std::optional<" << type << "> " << c << "::" << f.name << "() const { return " << getter << "(" << index
-            << "); }\n"
-            << "void " << c << "::set" << f.name << "(std::optional<" << type << "> value) { " << setter << "(" << index
-            << ", std::move(value)); }\n";
+        const char* getter = f.kind == "text"       ? "textAt"
+                             : f.kind == "number"   ? "numberAt"
+                             : f.kind == "boolean"  ? "booleanAt"
+                             : f.kind == "datetime" ? "dateTimeAt"
+                                                    : "binaryAt";
+        const char* setter = f.kind == "text"       ? "setTextAt"
+                             : f.kind == "number"   ? "setNumberAt"
+                             : f.kind == "boolean"  ? "setBooleanAt"
+                             : f.kind == "datetime" ? "setDateTimeAt"
+                                                    : "setBinaryAt";
+        out << "std::optional<" << type << "> " << c << "::" << f.name << "() const { return "
+            << getter << "(" << index << "); }\n"
+            << "void " << c << "::set" << f.name << "(std::optional<" << type << "> value) { "
+            << setter << "(" << index << ", std::move(value)); }\n";
       }
     }
     out << "\n";
   }
-  out << "namespace {\nconst std::array<const SoapRecordType*, " << schema.records.size() << "> allTypes = {\n";
+  out << "namespace {\nconst std::array<const SoapRecordType*, " << schema.records.size()
+      << "> allTypes = {\n";
   for (const Record& r : schema.records) out << "    &" << typeObject(r) << ",\n";
   out << "};\n}  // namespace\n\n"
-      << "std::span<const SoapRecordType* const> " << schema.service << "_types() { return allTypes; }\n\n"
+      << "std::span<const SoapRecordType* const> " << schema.service
+      << "_types() { return allTypes; }\n\n"
       << "void " << schema.service << "_registerTypes() {\n"
-      << "  static std::once_flag once;\n  std::call_once(once, [] { SoapTypeRegistry::registerTypes(allTypes); });\n}\n";
+      << "  static std::once_flag once;\n  std::call_once(once, [] { "
+         "SoapTypeRegistry::registerTypes(allTypes); });\n}\n";
 }
 
 struct LogTexts {
@@ -506,8 +553,9 @@ struct LogTexts {
 
 LogTexts logTexts(const std::string& style) {
   if (style == "console") {
-    return {{"OutputHeaders:\n%1", "OutputBody:\n%1", "ResponseStatus: %1\n", "ResponseHeaders:\n%1",
-             "ResponseBody:\n%1", "ResponseError:\n%1", "Error creating the xml document tree"}};
+    return {{"OutputHeaders:\n%1", "OutputBody:\n%1", "ResponseStatus: %1\n",
+             "ResponseHeaders:\n%1", "ResponseBody:\n%1", "ResponseError:\n%1",
+             "Error creating the xml document tree"}};
   }
   const bool quoted = style == "velmoraappws-quoted";
   return {{quoted ? "velmoraappws: output headers \"%1\"" : "velmoraappws: output headers\n%1",
@@ -527,7 +575,8 @@ void writeBindingsHeader(const Model& model, const std::string& recordsHeader, s
   const Schema& schema = model.schema;
   out << "// Generated by ws_codegen from the " << schema.service << " schema; do not edit.\n"
       << "#pragma once\n\n#include <QString>\n\n#include <memory>\n\n"
-      << "#include \"app/webservices/runtime/SoapBinding.h\"\n#include \"app/webservices/runtime/SoapService.h\"\n"
+      << "#include \"app/webservices/runtime/SoapBinding.h\"\n#include "
+         "\"app/webservices/runtime/SoapService.h\"\n"
       << "#include \"" << recordsHeader << "\"\n\n";
   for (const Binding& b : schema.bindings) {
     out << "using " << b.name << "Response = SoapResponse;\n"
@@ -540,8 +589,10 @@ void writeBindingsHeader(const Model& model, const std::string& recordsHeader, s
         << "  static std::shared_ptr<" << b.name << "> initWithAddress(const QString& address);\n";
     for (const Operation& o : schema.operations) {
       const std::string message = model.record(o.message, o.name).className;
-      out << "  SoapResponsePtr " << o.name << "UsingParameters(std::shared_ptr<" << message << "> parameters);\n"
-          << "  std::shared_ptr<SoapOperation> " << o.name << "AsyncUsingParameters(std::shared_ptr<" << message
+      out << "  SoapResponsePtr " << o.name << "UsingParameters(std::shared_ptr<" << message
+          << "> parameters);\n"
+          << "  std::shared_ptr<SoapOperation> " << o.name
+          << "AsyncUsingParameters(std::shared_ptr<" << message
           << "> parameters, std::weak_ptr<SoapResponseDelegate> delegate);\n";
     }
     out << "};\n\n";
@@ -550,7 +601,9 @@ void writeBindingsHeader(const Model& model, const std::string& recordsHeader, s
       const std::string c = b.name + "_" + o.name;
       out << "class " << c << " : public SoapOperation {\n public:\n"
           << "  static const SoapOperationDescription& operationDescription();\n"
-          << "  " << c << "(std::shared_ptr<SoapBinding> binding, std::weak_ptr<SoapResponseDelegate> delegate,\n"
+          << "  " << c
+          << "(std::shared_ptr<SoapBinding> binding, std::weak_ptr<SoapResponseDelegate> "
+             "delegate,\n"
           << "      std::shared_ptr<" << message << "> parameters);\n"
           << "  std::shared_ptr<" << message << "> parameters() const;\n"
           << "  void setParameters(std::shared_ptr<" << message << "> parameters);\n};\n\n";
@@ -581,26 +634,30 @@ void writeBindingsSource(const Model& model, const std::string& header, std::ost
   const Schema& schema = model.schema;
   out << "// Generated by ws_codegen from the " << schema.service << " schema; do not edit.\n"
       << "#include \"" << header << "\"\n\n#include <mutex>\n\n"
-      << "#include \"app/webservices/runtime/QtSoapTransport.h\"\n#include \"app/webservices/runtime/SoapNamespaceTable.h\"\n"
+      << "#include \"app/webservices/runtime/QtSoapTransport.h\"\n#include "
+         "\"app/webservices/runtime/SoapNamespaceTable.h\"\n"
       << "#include \"app/webservices/runtime/SoapXml.h\"\n\n";
   out << "namespace {\n";
   for (const Operation& o : schema.operations) {
     std::string action = o.action;
     const Record& message = model.record(o.message, o.name);
     const Record& wrapper = model.record(o.response, o.name);
-    out << "const SoapOperationDescription " << o.name << "_description = {" << cppString(o.name) << ", "
-        << cppString(action) << ", &" << message.className << "::staticType(), " << cppString(o.name + "Response")
-        << ", &" << wrapper.className << "::staticType()};\n";
+    out << "const SoapOperationDescription " << o.name << "_description = {" << cppString(o.name)
+        << ", " << cppString(action) << ", &" << message.className << "::staticType(), "
+        << cppString(o.name + "Response") << ", &" << wrapper.className << "::staticType()};\n";
   }
   out << "}  // namespace\n\n";
   for (const Binding& b : schema.bindings) {
     const LogTexts log = logTexts(b.log);
     out << "const SoapBindingDescription& " << b.name << "::bindingDescription() {\n"
         << "  static const SoapBindingDescription description = {\n"
-        << "      " << cppString(b.name) << ", " << cppString(b.path) << ", " << cppString(b.contentType) << ", "
-        << cppString(b.accept) << ",\n      " << (b.userAgent.empty() ? "nullptr" : cppString(b.userAgent)) << ", "
+        << "      " << cppString(b.name) << ", " << cppString(b.path) << ", "
+        << cppString(b.contentType) << ", " << cppString(b.accept) << ",\n      "
+        << (b.userAgent.empty() ? "nullptr" : cppString(b.userAgent)) << ", "
         << (b.action.empty() ? "nullptr" : cppString(b.action)) << ",\n"
-        << "      {" << (b.envelope == "soap12" ? "SoapXml::kSoap12EnvelopeURI" : "SoapXml::kSoap11EnvelopeURI") << ", {";
+        << "      {"
+        << (b.envelope == "soap12" ? "SoapXml::kSoap12EnvelopeURI" : "SoapXml::kSoap11EnvelopeURI")
+        << ", {";
     for (const std::string& prefix : b.declare) {
       std::string uri = standardURI(prefix);
       if (uri.empty()) {
@@ -614,24 +671,33 @@ void writeBindingsSource(const Model& model, const std::string& header, std::ost
     for (const char* text : log.texts) out << cppString(text) << ", ";
     out << "}};\n  return description;\n}\n\n"
         << b.name << "::" << b.name << "() : SoapBinding(bindingDescription()) {}\n\n"
-        << "std::shared_ptr<" << b.name << "> " << b.name << "::initWithAddress(const QString& address) {\n"
+        << "std::shared_ptr<" << b.name << "> " << b.name
+        << "::initWithAddress(const QString& address) {\n"
         << "  auto binding = std::make_shared<" << b.name << ">();\n"
         << "  const QUrl url(address, QUrl::StrictMode);\n"
-        << "  if (url.isValid() && !url.isRelative()) binding->setAddress(url);\n  return binding;\n}\n\n";
+        << "  if (url.isValid() && !url.isRelative()) binding->setAddress(url);\n  return "
+           "binding;\n}\n\n";
     for (const Operation& o : schema.operations) {
       const std::string message = model.record(o.message, o.name).className;
       const std::string c = b.name + "_" + o.name;
-      out << "SoapResponsePtr " << b.name << "::" << o.name << "UsingParameters(std::shared_ptr<" << message
-          << "> parameters) {\n"
-          << "  return performSynchronousOperation(\n      SoapOperation::adopt(new " << c << "(shared_from_this(), weak_from_this(), std::move(parameters))));\n}\n"
-          << "std::shared_ptr<SoapOperation> " << b.name << "::" << o.name << "AsyncUsingParameters(std::shared_ptr<"
-          << message << "> parameters, std::weak_ptr<SoapResponseDelegate> delegate) {\n"
-          << "  auto operation = SoapOperation::adopt(new " << c << "(shared_from_this(), std::move(delegate), std::move(parameters)));\n"
+      out << "SoapResponsePtr " << b.name << "::" << o.name << "UsingParameters(std::shared_ptr<"
+          << message << "> parameters) {\n"
+          << "  return performSynchronousOperation(\n      SoapOperation::adopt(new " << c
+          << "(shared_from_this(), weak_from_this(), std::move(parameters))));\n}\n"
+          << "std::shared_ptr<SoapOperation> " << b.name << "::" << o.name
+          << "AsyncUsingParameters(std::shared_ptr<" << message
+          << "> parameters, std::weak_ptr<SoapResponseDelegate> delegate) {\n"
+          << "  auto operation = SoapOperation::adopt(new " << c
+          << "(shared_from_this(), std::move(delegate), std::move(parameters)));\n"
           << "  performAsynchronousOperation(operation);\n  return operation;\n}\n\n"
-          << "const SoapOperationDescription& " << c << "::operationDescription() { return " << o.name << "_description; }\n"
-          << c << "::" << c << "(std::shared_ptr<SoapBinding> binding, std::weak_ptr<SoapResponseDelegate> delegate,\n"
+          << "const SoapOperationDescription& " << c << "::operationDescription() { return "
+          << o.name << "_description; }\n"
+          << c << "::" << c
+          << "(std::shared_ptr<SoapBinding> binding, std::weak_ptr<SoapResponseDelegate> "
+             "delegate,\n"
           << "    std::shared_ptr<" << message << "> parameters)\n"
-          << "    : SoapOperation(std::move(binding), std::move(delegate), " << o.name << "_description, std::move(parameters)) {}\n"
+          << "    : SoapOperation(std::move(binding), std::move(delegate), " << o.name
+          << "_description, std::move(parameters)) {}\n"
           << "std::shared_ptr<" << message << "> " << c << "::parameters() const {\n"
           << "  return std::static_pointer_cast<" << message << ">(parametersRecord());\n}\n"
           << "void " << c << "::setParameters(std::shared_ptr<" << message << "> parameters) {\n"
@@ -639,29 +705,36 @@ void writeBindingsSource(const Model& model, const std::string& header, std::ost
     }
   }
   const std::string& s = schema.service;
-  out << "void " << s << "::registerNamespaces() {\n  static std::once_flag once;\n  std::call_once(once, [] {\n"
+  out << "void " << s
+      << "::registerNamespaces() {\n  static std::once_flag once;\n  std::call_once(once, [] {\n"
       << "    SoapXml::ensureInitialised();\n";
   for (const Namespace& ns : schema.namespaces) {
-    out << "    SoapNamespaceTable::registerNamespace(QStringLiteral(" << cppString(ns.uri) << "), QStringLiteral("
-        << cppString(ns.prefix) << "));\n";
+    out << "    SoapNamespaceTable::registerNamespace(QStringLiteral(" << cppString(ns.uri)
+        << "), QStringLiteral(" << cppString(ns.prefix) << "));\n";
   }
   out << "    " << s << "_registerTypes();\n  });\n}\n\n"
       << "void " << s << "::setSettings(SoapServiceSettings settings) {\n"
-      << "  SoapService::setSettings(QStringLiteral(" << cppString(s) << "), std::move(settings));\n}\n"
-      << "SoapServiceSettings " << s << "::settings() { return SoapService::settings(QStringLiteral(" << cppString(s)
-      << ")); }\n"
+      << "  SoapService::setSettings(QStringLiteral(" << cppString(s)
+      << "), std::move(settings));\n}\n"
+      << "SoapServiceSettings " << s
+      << "::settings() { return SoapService::settings(QStringLiteral(" << cppString(s) << ")); }\n"
       << "QUrl " << s << "::apiBase() {\n  const SoapServiceSettings current = settings();\n"
-      << "  return current.apiBase ? current.apiBase() : QUrl(QStringLiteral(" << cppString(schema.apiBase) << "));\n}\n\n";
+      << "  return current.apiBase ? current.apiBase() : QUrl(QStringLiteral("
+      << cppString(schema.apiBase) << "));\n}\n\n";
   for (const Binding& b : schema.bindings) {
     out << "std::shared_ptr<::" << b.name << "> " << s << "::" << b.name << "() {\n"
         << "  registerNamespaces();\n"
         << "  const SoapServiceSettings current = settings();\n"
-        << "  auto binding = ::" << b.name << "::initWithAddress(apiBase().toString() + QStringLiteral("
-        << cppString(b.path) << "));\n"
+        << "  auto binding = ::" << b.name
+        << "::initWithAddress(apiBase().toString() + QStringLiteral(" << cppString(b.path)
+        << "));\n"
         << "  binding->setTransport(std::make_shared<QtSoapTransport>(current.transport));\n"
         << "  binding->setLogWriter(current.logWriter ? current.logWriter : "
-        << (b.logSink == "application" ? s + "_applicationLog()" : std::string("SoapLog::consoleWriter()")) << ");\n"
-        << "  binding->setApiIdentifierSource([] { return SoapService::identifierOf(apiBase()); });\n"
+        << (b.logSink == "application" ? s + "_applicationLog()"
+                                       : std::string("SoapLog::consoleWriter()"))
+        << ");\n"
+        << "  binding->setApiIdentifierSource([] { return SoapService::identifierOf(apiBase()); "
+           "});\n"
         << "  return binding;\n}\n\n";
   }
 }
@@ -676,7 +749,8 @@ void writeListing(const Model& model, std::ostream& out) {
   }
   for (const Enum& e : schema.enums) {
     out << "\nenumeration " << model.enumClass.at(e.name) << "\n  0 (unset, not written)\n";
-    for (std::size_t i = 0; i < e.texts.size(); ++i) out << "  " << i + 1 << " \"" << e.texts[i] << "\"\n";
+    for (std::size_t i = 0; i < e.texts.size(); ++i)
+      out << "  " << i + 1 << " \"" << e.texts[i] << "\"\n";
   }
   for (const Record& r : schema.records) {
     out << "\n" << (r.isList ? "list " : "record ") << r.className << "  prefix " << r.prefix;
@@ -685,7 +759,10 @@ void writeListing(const Model& model, std::ostream& out) {
     if (r.isList) {
       const Field& item = r.fields[0];
       out << "  * " << r.prefix << ":" << item.name << "  " << item.kind;
-      if (!item.target.empty()) out << " " << (item.kind == "enum" ? model.enumClass.at(item.target) : model.record(item.target, item.name).className);
+      if (!item.target.empty())
+        out << " "
+            << (item.kind == "enum" ? model.enumClass.at(item.target)
+                                    : model.record(item.target, item.name).className);
       out << "\n";
       continue;
     }
@@ -693,8 +770,10 @@ void writeListing(const Model& model, std::ostream& out) {
     for (const Record* link : model.chain(r)) {
       for (const Field& f : link->fields) {
         out << "  " << number++ << " " << r.prefix << ":" << f.name << "  " << f.kind;
-        if (f.kind == "enum") out << " " << model.enumClass.at(f.target);
-        else if (!f.target.empty()) out << " " << model.record(f.target, f.name).className;
+        if (f.kind == "enum")
+          out << " " << model.enumClass.at(f.target);
+        else if (!f.target.empty())
+          out << " " << model.record(f.target, f.name).className;
         if (!f.secret.empty()) out << "  [" << f.secret << "]";
         if (link != &r) out << "  (from " << link->className << ")";
         out << "\n";
@@ -702,11 +781,13 @@ void writeListing(const Model& model, std::ostream& out) {
     }
   }
   for (const Binding& b : schema.bindings) {
-    out << "\nbinding " << b.name << "\n  address {api}" << b.path << "\n  Content-Type \"" << b.contentType
-        << "\"\n  accepts \"" << b.accept << "\"\n  User-Agent " << (b.userAgent.empty() ? "(none)" : "\"" + b.userAgent + "\"")
-        << "\n  envelope " << b.envelope << ", declares soap";
+    out << "\nbinding " << b.name << "\n  address {api}" << b.path << "\n  Content-Type \""
+        << b.contentType << "\"\n  accepts \"" << b.accept << "\"\n  User-Agent "
+        << (b.userAgent.empty() ? "(none)" : "\"" + b.userAgent + "\"") << "\n  envelope "
+        << b.envelope << ", declares soap";
     for (const auto& prefix : b.declare) out << " " << prefix;
-    out << "\n  errors " << b.name << "ResponseHTTP, " << b.name << "ResponseXML\n  log " << b.log << " to " << b.logSink << "\n";
+    out << "\n  errors " << b.name << "ResponseHTTP, " << b.name << "ResponseXML\n  log " << b.log
+        << " to " << b.logSink << "\n";
     for (const Operation& o : schema.operations) {
       std::string action = b.action.empty() ? o.action : b.action;
       const auto at = action.find("{op}");

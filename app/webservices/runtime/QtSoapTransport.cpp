@@ -22,11 +22,14 @@ class QtSoapCall : public QObject, public SoapTransportCall {
       : receiver_(receiver), secure_(request.url.scheme() == QLatin1String("https")) {
     QNetworkRequest networkRequest(request.url);
     // Always from the server, never from a cache.
-    networkRequest.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    networkRequest.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
+                                QNetworkRequest::AlwaysNetwork);
     networkRequest.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     // Cookies are the binding's: the manager's own jar neither adds nor keeps any.
-    networkRequest.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    networkRequest.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    networkRequest.setAttribute(QNetworkRequest::CookieLoadControlAttribute,
+                                QNetworkRequest::Manual);
+    networkRequest.setAttribute(QNetworkRequest::CookieSaveControlAttribute,
+                                QNetworkRequest::Manual);
     for (const auto& [name, value] : request.headers) networkRequest.setRawHeader(name, value);
     if (secure_ && tls) networkRequest.setSslConfiguration(*tls);
     // The time-out counts from the last sign of life of the exchange: each
@@ -36,7 +39,8 @@ class QtSoapCall : public QObject, public SoapTransportCall {
     timer_.setSingleShot(true);
     connect(&timer_, &QTimer::timeout, this, &QtSoapCall::timerFired);
 
-    reply_ = request.method == "GET" ? manager.get(networkRequest) : manager.post(networkRequest, request.body);
+    reply_ = request.method == "GET" ? manager.get(networkRequest)
+                                     : manager.post(networkRequest, request.body);
     connect(reply_, &QNetworkReply::readyRead, this, &QtSoapCall::readyRead);
     connect(reply_, &QNetworkReply::finished, this, &QtSoapCall::finished);
     connect(reply_, &QNetworkReply::uploadProgress, this, [this] { stirred(); });
@@ -80,7 +84,8 @@ class QtSoapCall : public QObject, public SoapTransportCall {
     headReported_ = true;
     SoapHttpHead head;
     head.status = status.toInt();
-    head.mimeType = reply_->header(QNetworkRequest::ContentTypeHeader).toString().section(u';', 0, 0).trimmed();
+    head.mimeType =
+        reply_->header(QNetworkRequest::ContentTypeHeader).toString().section(u';', 0, 0).trimmed();
     for (const auto& pair : reply_->rawHeaderPairs()) head.headers.append(pair);
     QPointer<QtSoapCall> alive(this);
     receiver_.transportResponse(head);
@@ -159,9 +164,12 @@ QtSoapTransport::QtSoapTransport(SoapTransportSettings settings)
 QtSoapTransport::QtSoapTransport(SoapTransportSettings settings, QNetworkAccessManager& manager)
     : QtSoapTransport(std::move(settings), nullptr, &manager) {}
 
-QtSoapTransport::QtSoapTransport(SoapTransportSettings settings, std::unique_ptr<QNetworkAccessManager> own,
+QtSoapTransport::QtSoapTransport(SoapTransportSettings settings,
+                                 std::unique_ptr<QNetworkAccessManager> own,
                                  QNetworkAccessManager* shared)
-    : settings_(std::move(settings)), ownManager_(std::move(own)), manager_(shared ? shared : ownManager_.get()) {
+    : settings_(std::move(settings)),
+      ownManager_(std::move(own)),
+      manager_(shared ? shared : ownManager_.get()) {
   // Made once: the system's authorities and the extra ones, for every call.
   if (!settings_.trustedCertificates.isEmpty()) {
     QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();

@@ -28,10 +28,14 @@ ServiceFaultRecord ServiceFaultRecord::deserializeNode(const xmlNode* fault) {
     for (const xmlNode* child = fault->children; child != nullptr; child = child->next) {
       if (child->type != XML_ELEMENT_NODE) continue;
       const std::string_view name = SoapXml::name(child);
-      if (name == "faultcode") record.faultcode = textOf(child);
-      else if (name == "faultstring") record.faultstring = textOf(child);
-      else if (name == "faultactor") record.faultactor = textOf(child);
-      else if (name == "detail") record.detail = textOf(child);
+      if (name == "faultcode")
+        record.faultcode = textOf(child);
+      else if (name == "faultstring")
+        record.faultstring = textOf(child);
+      else if (name == "faultactor")
+        record.faultactor = textOf(child);
+      else if (name == "detail")
+        record.detail = textOf(child);
     }
   } else if (SoapXml::hasNamespace(fault, SoapXml::kSoap12EnvelopeURI)) {
     if (const xmlNode* code = firstChildNamed(fault, "Code")) {

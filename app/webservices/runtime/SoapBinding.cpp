@@ -12,7 +12,8 @@
 
 // ---------------------------------------------------------------- operation
 
-SoapOperation::SoapOperation(std::shared_ptr<SoapBinding> binding, std::weak_ptr<SoapResponseDelegate> delegate,
+SoapOperation::SoapOperation(std::shared_ptr<SoapBinding> binding,
+                             std::weak_ptr<SoapResponseDelegate> delegate,
                              const SoapOperationDescription& description, SoapRecordPtr parameters)
     : binding_(std::move(binding)),
       delegate_(std::move(delegate)),
@@ -32,7 +33,8 @@ void SoapOperation::start() {
 }
 
 QByteArray SoapOperation::requestBody(const SoapBindingDescription& binding,
-                                      const SoapOperationDescription& operation, const SoapRecordPtr& parameters) {
+                                      const SoapOperationDescription& operation,
+                                      const SoapRecordPtr& parameters) {
   SoapElements body;
   if (parameters) body.emplace_back(operation.name, parameters);
   const std::string text = SoapEnvelope::serializedForm(binding.envelope, {}, body);
@@ -43,7 +45,8 @@ void SoapOperation::main() {
   response_ = std::make_shared<SoapResponse>();
   QByteArray text = requestBody_ ? *std::exchange(requestBody_, std::nullopt)
                                  : requestBody(binding_->description(), description_, parameters_);
-  if (text.isEmpty()) binding_->log(SoapLogLevel::Error, binding_->description().log.envelopeError, {});
+  if (text.isEmpty())
+    binding_->log(SoapLogLevel::Error, binding_->description().log.envelopeError, {});
   binding_->sendHTTPCallUsingBody(std::move(text), binding_->soapActionFor(description_), *this);
 }
 
@@ -53,7 +56,8 @@ void SoapOperation::cancel() {
         QStringLiteral("Operation canceled")});
 }
 
-std::optional<SoapCredentials> SoapOperation::transportChallenge(const SoapAuthChallenge& challenge) {
+std::optional<SoapCredentials> SoapOperation::transportChallenge(
+    const SoapAuthChallenge& challenge) {
   const auto keep = shared_from_this();
   const SoapBinding& binding = *binding_;
   // The configured credentials answer the first challenge of an https
@@ -69,7 +73,8 @@ std::optional<SoapCredentials> SoapOperation::transportChallenge(const SoapAuthC
 void SoapOperation::transportResponse(const SoapHttpHead& head) {
   const auto keep = shared_from_this();
   SoapBinding& binding = *binding_;
-  binding.log(SoapLogLevel::Debug, binding.description().log.responseStatus, QString::number(head.status));
+  binding.log(SoapLogLevel::Debug, binding.description().log.responseStatus,
+              QString::number(head.status));
   binding.log(SoapLogLevel::Debug, binding.description().log.responseHeaders,
               SoapRedaction::headerLines(head.headers));
 
@@ -96,7 +101,8 @@ void SoapOperation::transportResponse(const SoapHttpHead& head) {
 void SoapOperation::transportData(const QByteArray& bytes) {
   const auto keep = shared_from_this();
   if (!responseData_) responseData_.emplace();
-  if (static_cast<std::size_t>(responseData_->size() + bytes.size()) > binding_->maximumReplySize()) {
+  if (static_cast<std::size_t>(responseData_->size() + bytes.size()) >
+      binding_->maximumReplySize()) {
     binding_->log(SoapLogLevel::Error, binding_->description().log.responseError,
                   QStringLiteral("reply larger than %1 bytes").arg(binding_->maximumReplySize()));
     fail({binding_->xmlErrorDomain(), 1, SoapErrors::kXmlText});
@@ -122,21 +128,23 @@ void SoapOperation::transportFinished() {
     binding.log(SoapLogLevel::Debug, binding.description().log.responseBody,
                 SoapRedaction::redactXml(QString::fromUtf8(*responseData_)));
   }
-  const SoapXml::Document document =
-      SoapXml::parse(std::string_view(responseData_->constData(), static_cast<std::size_t>(responseData_->size())),
-                     binding.maximumReplySize());
+  const SoapXml::Document document = SoapXml::parse(
+      std::string_view(responseData_->constData(), static_cast<std::size_t>(responseData_->size())),
+      binding.maximumReplySize());
   if (!document) {
     response_->error = SoapError{binding.xmlErrorDomain(), 1, SoapErrors::kXmlText};
   } else {
-    response_->bodyParts = SoapReply::bodyParts(document.get(), description_.responseElement, *description_.wrapper);
+    response_->bodyParts =
+        SoapReply::bodyParts(document.get(), description_.responseElement, *description_.wrapper);
   }
   complete();
 }
 
 void SoapOperation::fail(SoapError error) {
   if (completed_) return;
-  binding_->log(SoapLogLevel::Error, binding_->description().log.responseError,
-                QStringLiteral("%1 %2 \"%3\"").arg(error.domain).arg(error.code).arg(error.description));
+  binding_->log(
+      SoapLogLevel::Error, binding_->description().log.responseError,
+      QStringLiteral("%1 %2 \"%3\"").arg(error.domain).arg(error.code).arg(error.description));
   response_->bodyParts.reset();
   response_->error = std::move(error);
   complete();
@@ -147,7 +155,8 @@ void SoapOperation::complete() {
   completed_ = true;
   if (call_) call_->cancel();
   const auto keep = std::move(self_);
-  if (const auto delegate = delegate_.lock()) delegate->operationCompletedWithResponse(*this, response_);
+  if (const auto delegate = delegate_.lock())
+    delegate->operationCompletedWithResponse(*this, response_);
 }
 
 // ------------------------------------------------------------------ binding
@@ -174,7 +183,9 @@ SoapTransport& SoapBinding::transport() {
   return *transport_;
 }
 
-bool SoapBinding::logsXML() const { return logXMLInOut_ && (!logWriter_ || logWriter_.listening()); }
+bool SoapBinding::logsXML() const {
+  return logXMLInOut_ && (!logWriter_ || logWriter_.listening());
+}
 
 void SoapBinding::log(SoapLogLevel level, const char* text, const QString& value) const {
   if (text == nullptr || !logsXML()) return;
@@ -187,8 +198,9 @@ void SoapBinding::log(SoapLogLevel level, const char* text, const QString& value
 }
 
 QString SoapBinding::soapActionFor(const SoapOperationDescription& operation) const {
-  QString action = QString::fromLatin1(description_.soapActionOverride != nullptr ? description_.soapActionOverride
-                                                                                  : operation.soapAction);
+  QString action = QString::fromLatin1(description_.soapActionOverride != nullptr
+                                           ? description_.soapActionOverride
+                                           : operation.soapAction);
   action.replace(QStringLiteral("{op}"), QString::fromLatin1(operation.name));
   if (action.contains(QStringLiteral("{api}"))) {
     action.replace(QStringLiteral("{api}"), apiIdentifier_ ? apiIdentifier_() : QString());
@@ -196,7 +208,8 @@ QString SoapBinding::soapActionFor(const SoapOperationDescription& operation) co
   return action;
 }
 
-SoapResponsePtr SoapBinding::performSynchronousOperation(const std::shared_ptr<SoapOperation>& operation) {
+SoapResponsePtr SoapBinding::performSynchronousOperation(
+    const std::shared_ptr<SoapOperation>& operation) {
   synchronousOperationComplete_ = false;
   QEventLoop loop;
   QEventLoop* outer = synchronousLoop_;
@@ -216,7 +229,8 @@ void SoapBinding::operationCompletedWithResponse(SoapOperation&, const SoapRespo
   if (synchronousLoop_ != nullptr) synchronousLoop_->quit();
 }
 
-void SoapBinding::sendHTTPCallUsingBody(QByteArray body, const QString& soapAction, SoapOperation& operation) {
+void SoapBinding::sendHTTPCallUsingBody(QByteArray body, const QString& soapAction,
+                                        SoapOperation& operation) {
   SoapHttpRequest request;
   request.url = address_;
   request.timeoutSeconds = defaultTimeout_;
@@ -234,10 +248,12 @@ void SoapBinding::sendHTTPCallUsingBody(QByteArray body, const QString& soapActi
   }
   request.headers.append({"SOAPAction", soapAction.toUtf8()});
   request.headers.append({QByteArray("Content-Type"), QByteArray(description_.contentType)});
-  request.headers.append({"Content-Length", QByteArray::number(static_cast<qulonglong>(request.body.size()))});
+  request.headers.append(
+      {"Content-Length", QByteArray::number(static_cast<qulonglong>(request.body.size()))});
   request.headers.append({"Host", address_.host().toUtf8()});
   if (logsXML()) {
-    log(SoapLogLevel::Debug, description_.log.outputHeaders, SoapRedaction::headerLines(request.headers));
+    log(SoapLogLevel::Debug, description_.log.outputHeaders,
+        SoapRedaction::headerLines(request.headers));
     log(SoapLogLevel::Debug, description_.log.outputBody,
         SoapRedaction::redactXml(QString::fromUtf8(request.body)));
   }
@@ -257,20 +273,34 @@ SoapLogWriter consoleWriter() {
 
 QString soapHttpStatusText(int status) {
   switch (status) {
-    case 400: return QStringLiteral("bad request");
-    case 401: return QStringLiteral("unauthorized");
-    case 403: return QStringLiteral("forbidden");
-    case 404: return QStringLiteral("not found");
-    case 405: return QStringLiteral("method not allowed");
-    case 408: return QStringLiteral("request timed out");
-    case 413: return QStringLiteral("request too large");
-    case 415: return QStringLiteral("unsupported media type");
-    case 500: return QStringLiteral("internal server error");
-    case 501: return QStringLiteral("unimplemented");
-    case 502: return QStringLiteral("bad gateway");
-    case 503: return QStringLiteral("service unavailable");
-    case 504: return QStringLiteral("gateway timed out");
-    default: break;
+    case 400:
+      return QStringLiteral("bad request");
+    case 401:
+      return QStringLiteral("unauthorized");
+    case 403:
+      return QStringLiteral("forbidden");
+    case 404:
+      return QStringLiteral("not found");
+    case 405:
+      return QStringLiteral("method not allowed");
+    case 408:
+      return QStringLiteral("request timed out");
+    case 413:
+      return QStringLiteral("request too large");
+    case 415:
+      return QStringLiteral("unsupported media type");
+    case 500:
+      return QStringLiteral("internal server error");
+    case 501:
+      return QStringLiteral("unimplemented");
+    case 502:
+      return QStringLiteral("bad gateway");
+    case 503:
+      return QStringLiteral("service unavailable");
+    case 504:
+      return QStringLiteral("gateway timed out");
+    default:
+      break;
   }
   if (status >= 500) return QStringLiteral("server error");
   return QStringLiteral("client error");

@@ -36,8 +36,9 @@ class SoapLogWriter {
   using Write = std::function<void(SoapLogLevel, const QString&)>;
 
   SoapLogWriter() = default;
-  template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, SoapLogWriter> &&
-                                              std::is_invocable_v<F&, SoapLogLevel, const QString&>>>
+  template <class F,
+            class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, SoapLogWriter> &&
+                                     std::is_invocable_v<F&, SoapLogLevel, const QString&>>>
   SoapLogWriter(F write) : write_(std::move(write)) {}
   // `listening` unset: always.
   SoapLogWriter(Write write, std::function<bool()> listening)
@@ -64,11 +65,11 @@ struct SoapLogTexts {
 };
 
 struct SoapBindingDescription {
-  const char* name;              // error domains are the name + "ResponseHTTP" / "ResponseXML"
-  const char* servicePath;       // appended to the API base: "1_1/VelmoraAppWS.svc"
-  const char* contentType;       // of the request
-  const char* acceptedMimeType;  // the reply's MIME type must contain it
-  const char* userAgent;         // nullptr: none set by the binding
+  const char* name;                // error domains are the name + "ResponseHTTP" / "ResponseXML"
+  const char* servicePath;         // appended to the API base: "1_1/VelmoraAppWS.svc"
+  const char* contentType;         // of the request
+  const char* acceptedMimeType;    // the reply's MIME type must contain it
+  const char* userAgent;           // nullptr: none set by the binding
   const char* soapActionOverride;  // nullptr, or one SOAPAction form for every operation
   SoapEnvelopeStyle envelope;
   SoapLogTexts log;
@@ -94,14 +95,16 @@ using SoapResponsePtr = std::shared_ptr<SoapResponse>;
 class SoapResponseDelegate {
  public:
   virtual ~SoapResponseDelegate() = default;
-  virtual void operationCompletedWithResponse(SoapOperation& operation, const SoapResponsePtr& response) = 0;
+  virtual void operationCompletedWithResponse(SoapOperation& operation,
+                                              const SoapResponsePtr& response) = 0;
 };
 
 // One call: started once, completed exactly once (reply, failure, time-out
 // or cancel). The delegate is not kept alive; an expired delegate is not
 // told. A started operation keeps itself and its binding alive until it
 // completes.
-class SoapOperation : public std::enable_shared_from_this<SoapOperation>, private SoapTransportReceiver {
+class SoapOperation : public std::enable_shared_from_this<SoapOperation>,
+                      private SoapTransportReceiver {
  public:
   SoapOperation(std::shared_ptr<SoapBinding> binding, std::weak_ptr<SoapResponseDelegate> delegate,
                 const SoapOperationDescription& description, SoapRecordPtr parameters);
@@ -113,7 +116,8 @@ class SoapOperation : public std::enable_shared_from_this<SoapOperation>, privat
   // The request document of an operation with these parameters (empty when
   // none can be made). It reads the records only, so any thread may make
   // it, for an operation that is started later with setRequestBody().
-  static QByteArray requestBody(const SoapBindingDescription& binding, const SoapOperationDescription& operation,
+  static QByteArray requestBody(const SoapBindingDescription& binding,
+                                const SoapOperationDescription& operation,
                                 const SoapRecordPtr& parameters);
   // A request document made beforehand: start() posts it as it is rather
   // than writing the parameters out on the starting thread.
@@ -189,7 +193,9 @@ class SoapBinding : public std::enable_shared_from_this<SoapBinding>, public Soa
   void setTransport(std::shared_ptr<SoapTransport> transport) { transport_ = std::move(transport); }
   void setLogWriter(SoapLogWriter writer) { logWriter_ = std::move(writer); }
   // The API base as an identifier ("http://host/"), read anew at each call.
-  void setApiIdentifierSource(std::function<QString()> source) { apiIdentifier_ = std::move(source); }
+  void setApiIdentifierSource(std::function<QString()> source) {
+    apiIdentifier_ = std::move(source);
+  }
   void setMaximumReplySize(std::size_t bytes) { maximumReplySize_ = bytes; }
   std::size_t maximumReplySize() const { return maximumReplySize_; }
 
@@ -198,7 +204,8 @@ class SoapBinding : public std::enable_shared_from_this<SoapBinding>, public Soa
   void performAsynchronousOperation(const std::shared_ptr<SoapOperation>& operation);
   void sendHTTPCallUsingBody(QByteArray body, const QString& soapAction, SoapOperation& operation);
 
-  void operationCompletedWithResponse(SoapOperation& operation, const SoapResponsePtr& response) override;
+  void operationCompletedWithResponse(SoapOperation& operation,
+                                      const SoapResponsePtr& response) override;
 
   QString httpErrorDomain() const;
   QString xmlErrorDomain() const;

@@ -25,17 +25,20 @@ std::string qualifiedName(std::string_view prefix, std::string_view name) {
 xmlNode* newElement(xmlDoc* document, std::string_view prefix, std::string_view name) {
   // The prefix is part of the name; it takes its meaning from the
   // declarations on the envelope's root element.
-  return xmlNewDocNode(document, nullptr, SoapXml::xml(qualifiedName(prefix, name).c_str()), nullptr);
+  return xmlNewDocNode(document, nullptr, SoapXml::xml(qualifiedName(prefix, name).c_str()),
+                       nullptr);
 }
 
 void appendText(xmlDoc* document, xmlNode* element, const QByteArray& text) {
   if (text.isEmpty()) return;
-  xmlAddChild(element, xmlNewDocTextLen(document, reinterpret_cast<const xmlChar*>(text.constData()),
-                                        static_cast<int>(text.size())));
+  xmlAddChild(element,
+              xmlNewDocTextLen(document, reinterpret_cast<const xmlChar*>(text.constData()),
+                               static_cast<int>(text.size())));
 }
 
 // The type's chain from its root base down to itself.
-std::size_t chainOf(const SoapRecordType& type, std::array<const SoapRecordType*, kMaximumDepth>& chain) {
+std::size_t chainOf(const SoapRecordType& type,
+                    std::array<const SoapRecordType*, kMaximumDepth>& chain) {
   std::size_t depth = 0;
   for (const SoapRecordType* t = &type; t != nullptr && depth < kMaximumDepth; t = t->base) {
     chain[depth++] = t;
@@ -45,12 +48,18 @@ std::size_t chainOf(const SoapRecordType& type, std::array<const SoapRecordType*
 
 bool valueMatchesKind(const SoapValue& value, const SoapFieldInfo& field) {
   switch (field.kind) {
-    case SoapKind::Text: return std::holds_alternative<QString>(value);
-    case SoapKind::Number: return std::holds_alternative<double>(value);
-    case SoapKind::Boolean: return std::holds_alternative<SoapBoolean>(value);
-    case SoapKind::DateTime: return std::holds_alternative<QDateTime>(value);
-    case SoapKind::Binary: return std::holds_alternative<QByteArray>(value);
-    case SoapKind::Enumeration: return std::holds_alternative<int>(value);
+    case SoapKind::Text:
+      return std::holds_alternative<QString>(value);
+    case SoapKind::Number:
+      return std::holds_alternative<double>(value);
+    case SoapKind::Boolean:
+      return std::holds_alternative<SoapBoolean>(value);
+    case SoapKind::DateTime:
+      return std::holds_alternative<QDateTime>(value);
+    case SoapKind::Binary:
+      return std::holds_alternative<QByteArray>(value);
+    case SoapKind::Enumeration:
+      return std::holds_alternative<int>(value);
     case SoapKind::Record:
     case SoapKind::List: {
       const SoapRecordPtr* record = std::get_if<SoapRecordPtr>(&value);
@@ -61,8 +70,8 @@ bool valueMatchesKind(const SoapValue& value, const SoapFieldInfo& field) {
   return false;
 }
 
-void writeField(xmlDoc* document, xmlNode* parent, const SoapFieldInfo& field, const SoapValue& value,
-                std::string_view prefix) {
+void writeField(xmlDoc* document, xmlNode* parent, const SoapFieldInfo& field,
+                const SoapValue& value, std::string_view prefix) {
   if (std::holds_alternative<std::monostate>(value)) return;
   if (const SoapRecordPtr* record = std::get_if<SoapRecordPtr>(&value)) {
     xmlAddChild(parent, (*record)->xmlNodeForDoc(document, field.name, prefix));
@@ -94,12 +103,24 @@ void writeField(xmlDoc* document, xmlNode* parent, const SoapFieldInfo& field, c
 
 // The simple XML Schema types, by the value kind they read as.
 std::optional<SoapKind> schemaTypeKind(std::string_view name) {
-  static constexpr std::string_view kTexts[] = {"string", "normalizedString", "token", "anyURI",
-                                                "language", "Name", "NCName"};
-  static constexpr std::string_view kNumbers[] = {
-      "decimal", "double", "float", "int", "integer", "long", "short", "byte", "unsignedInt",
-      "unsignedLong", "unsignedShort", "unsignedByte", "nonNegativeInteger", "positiveInteger",
-      "negativeInteger", "nonPositiveInteger"};
+  static constexpr std::string_view kTexts[] = {
+      "string", "normalizedString", "token", "anyURI", "language", "Name", "NCName"};
+  static constexpr std::string_view kNumbers[] = {"decimal",
+                                                  "double",
+                                                  "float",
+                                                  "int",
+                                                  "integer",
+                                                  "long",
+                                                  "short",
+                                                  "byte",
+                                                  "unsignedInt",
+                                                  "unsignedLong",
+                                                  "unsignedShort",
+                                                  "unsignedByte",
+                                                  "nonNegativeInteger",
+                                                  "positiveInteger",
+                                                  "negativeInteger",
+                                                  "nonPositiveInteger"};
   for (std::string_view text : kTexts) {
     if (name == text) return SoapKind::Text;
   }
@@ -174,7 +195,8 @@ SoapValue readKind(SoapKind kind, const SoapFieldInfo& field, const xmlNode* ele
 SoapValue readField(const SoapFieldInfo& field, const xmlNode* element) {
   // An enumeration reads its text whatever type the element claims.
   if (field.kind == SoapKind::Enumeration) return readKind(field.kind, field, element);
-  xmlChar* attribute = xmlGetNsProp(element, SoapXml::xml("type"), SoapXml::xml(SoapXml::kSchemaInstanceURI));
+  xmlChar* attribute =
+      xmlGetNsProp(element, SoapXml::xml("type"), SoapXml::xml(SoapXml::kSchemaInstanceURI));
   if (attribute == nullptr) return readKind(field.kind, field, element);
   const TypeChoice choice = resolveTypeAttribute(element, reinterpret_cast<const char*>(attribute));
   xmlFree(attribute);
@@ -183,8 +205,9 @@ SoapValue readField(const SoapFieldInfo& field, const xmlNode* element) {
   }
   if (choice.record == nullptr) return std::monostate{};
   // Only the declared class or one derived from it (lists derive from nothing).
-  const bool fits = (field.kind == SoapKind::Record && choice.record->isKindOf(*field.recordType)) ||
-                    (field.kind == SoapKind::List && choice.record == field.recordType);
+  const bool fits =
+      (field.kind == SoapKind::Record && choice.record->isKindOf(*field.recordType)) ||
+      (field.kind == SoapKind::List && choice.record == field.recordType);
   if (!fits) return std::monostate{};
   return SoapRecord::deserializeNode(*choice.record, element);
 }
@@ -198,9 +221,15 @@ SoapRecord::~SoapRecord() = default;
 
 std::optional<QString> SoapRecord::textAt(int index) const { return optionalAt<QString>(index); }
 std::optional<double> SoapRecord::numberAt(int index) const { return optionalAt<double>(index); }
-std::optional<SoapBoolean> SoapRecord::booleanAt(int index) const { return optionalAt<SoapBoolean>(index); }
-std::optional<QDateTime> SoapRecord::dateTimeAt(int index) const { return optionalAt<QDateTime>(index); }
-std::optional<QByteArray> SoapRecord::binaryAt(int index) const { return optionalAt<QByteArray>(index); }
+std::optional<SoapBoolean> SoapRecord::booleanAt(int index) const {
+  return optionalAt<SoapBoolean>(index);
+}
+std::optional<QDateTime> SoapRecord::dateTimeAt(int index) const {
+  return optionalAt<QDateTime>(index);
+}
+std::optional<QByteArray> SoapRecord::binaryAt(int index) const {
+  return optionalAt<QByteArray>(index);
+}
 
 int SoapRecord::enumAt(int index) const {
   const int* value = std::get_if<int>(&values_[static_cast<std::size_t>(index)]);
@@ -208,13 +237,20 @@ int SoapRecord::enumAt(int index) const {
 }
 
 SoapRecordPtr SoapRecord::recordValueAt(int index) const {
-  const SoapRecordPtr* value = std::get_if<SoapRecordPtr>(&values_[static_cast<std::size_t>(index)]);
+  const SoapRecordPtr* value =
+      std::get_if<SoapRecordPtr>(&values_[static_cast<std::size_t>(index)]);
   return value != nullptr ? *value : nullptr;
 }
 
-void SoapRecord::setTextAt(int index, std::optional<QString>&& value) { setOptionalAt(index, std::move(value)); }
-void SoapRecord::setNumberAt(int index, std::optional<double> value) { setOptionalAt(index, value); }
-void SoapRecord::setBooleanAt(int index, std::optional<SoapBoolean> value) { setOptionalAt(index, value); }
+void SoapRecord::setTextAt(int index, std::optional<QString>&& value) {
+  setOptionalAt(index, std::move(value));
+}
+void SoapRecord::setNumberAt(int index, std::optional<double> value) {
+  setOptionalAt(index, value);
+}
+void SoapRecord::setBooleanAt(int index, std::optional<SoapBoolean> value) {
+  setOptionalAt(index, value);
+}
 void SoapRecord::setDateTimeAt(int index, std::optional<QDateTime>&& value) {
   setOptionalAt(index, std::move(value));
 }
@@ -223,10 +259,13 @@ void SoapRecord::setBinaryAt(int index, std::optional<QByteArray>&& value) {
 }
 
 void SoapRecord::setRecordAt(int index, SoapRecordPtr value) {
-  values_[static_cast<std::size_t>(index)] = value ? SoapValue(std::move(value)) : SoapValue(std::monostate{});
+  values_[static_cast<std::size_t>(index)] =
+      value ? SoapValue(std::move(value)) : SoapValue(std::monostate{});
 }
 
-void SoapRecord::setEnumAt(int index, int value) { values_[static_cast<std::size_t>(index)] = value; }
+void SoapRecord::setEnumAt(int index, int value) {
+  values_[static_cast<std::size_t>(index)] = value;
+}
 
 void SoapRecord::appendRecordItem(SoapRecordPtr item) {
   if (item) values_.emplace_back(std::move(item));
@@ -252,7 +291,8 @@ bool SoapRecord::setValueAt(int index, SoapValue value) {
 
 xmlNode* SoapRecord::xmlNodeForDoc(xmlDoc* document, std::string_view elementName,
                                    std::string_view elementPrefix) const {
-  const std::string_view prefix = elementPrefix.empty() ? std::string_view(type_->nsPrefix) : elementPrefix;
+  const std::string_view prefix =
+      elementPrefix.empty() ? std::string_view(type_->nsPrefix) : elementPrefix;
   xmlNode* element = newElement(document, prefix, elementName);
   if (type_->typeLiteral != nullptr) {
     xmlNode* root = xmlDocGetRootElement(document);
@@ -268,15 +308,16 @@ void SoapRecord::addElementsToNode(xmlNode* element) const {
   xmlDoc* document = element->doc;
   const std::string_view prefix = type_->nsPrefix;
   if (type_->isList) {
-    for (const SoapValue& item : values_) writeField(document, element, type_->item(), item, prefix);
+    for (const SoapValue& item : values_)
+      writeField(document, element, type_->item(), item, prefix);
     return;
   }
   std::array<const SoapRecordType*, kMaximumDepth> chain{};
   for (std::size_t level = chainOf(*type_, chain); level-- > 0;) {
     const SoapRecordType& type = *chain[level];
     for (int i = 0; i < type.fieldCount; ++i) {
-      writeField(document, element, type.fields[i], values_[static_cast<std::size_t>(type.firstField + i)],
-                 prefix);
+      writeField(document, element, type.fields[i],
+                 values_[static_cast<std::size_t>(type.firstField + i)], prefix);
     }
   }
 }

@@ -29,8 +29,8 @@ using SoapRecordPtr = std::shared_ptr<SoapRecord>;
 
 // One field value: absent, or a value of the field's kind (an enumeration
 // is its number; 0 is unset).
-using SoapValue =
-    std::variant<std::monostate, QString, double, SoapBoolean, QDateTime, QByteArray, SoapRecordPtr, int>;
+using SoapValue = std::variant<std::monostate, QString, double, SoapBoolean, QDateTime, QByteArray,
+                               SoapRecordPtr, int>;
 
 // The items of a list record: live, in order; records appear as their
 // class, other kinds as their value. Absent items are never added.
@@ -53,9 +53,7 @@ class SoapList {
   }
   Item operator[](std::size_t index) const { return at(index); }
 
-  void append(Item item)
-    requires(!std::is_const_v<Items>)
-  {
+  void append(Item item) requires(!std::is_const_v<Items>) {
     if constexpr (kIsRecord) {
       if (item) items_->emplace_back(SoapRecordPtr(std::move(item)));
     } else {

@@ -9,7 +9,16 @@
 
 class SoapRecord;
 
-enum class SoapKind : std::uint8_t { Text, Number, Boolean, DateTime, Binary, Record, List, Enumeration };
+enum class SoapKind : std::uint8_t {
+  Text,
+  Number,
+  Boolean,
+  DateTime,
+  Binary,
+  Record,
+  List,
+  Enumeration
+};
 
 // How a field is shown in logs: in full, masked, or with the query of the
 // link it holds masked.

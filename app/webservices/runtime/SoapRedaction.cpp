@@ -25,7 +25,8 @@ QByteArray maskCookiePairs(const QByteArray& value, bool onlyFirst) {
 
 QString redactXml(const QString& xml) {
   // A start tag (any prefix), then its character data up to the next tag.
-  static const QRegularExpression element(QStringLiteral(R"(<(?:[A-Za-z_][\w.\-]*:)?([A-Za-z_][\w.\-]*)(\s[^<>]*)?>([^<]+))"));
+  static const QRegularExpression element(
+      QStringLiteral(R"(<(?:[A-Za-z_][\w.\-]*:)?([A-Za-z_][\w.\-]*)(\s[^<>]*)?>([^<]+))"));
   QString out;
   out.reserve(xml.size());
   qsizetype last = 0;

@@ -15,7 +15,8 @@ void ensureInitialised() {
 
 Document parse(std::string_view bytes, std::size_t maximumSize) {
   ensureInitialised();
-  if (bytes.empty() || bytes.size() > maximumSize || bytes.size() > static_cast<std::size_t>(INT_MAX)) {
+  if (bytes.empty() || bytes.size() > maximumSize ||
+      bytes.size() > static_cast<std::size_t>(INT_MAX)) {
     return nullptr;
   }
   // No network, no entity substitution, no DTD loading or defaulted

@@ -69,7 +69,8 @@ void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
 // not fit the format's 32-bit sizes.
 bool PutHeaders(std::vector<std::uint8_t>& out, int width, int height, int bitsPerPixel,
                 std::uint32_t paletteEntries, std::uint64_t rowSize) {
-  const std::uint64_t dataOffset = kFileHeaderSize + kInfoHeaderSize + paletteEntries * kPaletteEntrySize;
+  const std::uint64_t dataOffset =
+      kFileHeaderSize + kInfoHeaderSize + paletteEntries * kPaletteEntrySize;
   const std::uint64_t dataSize = rowSize * static_cast<std::uint64_t>(height);
   if (dataOffset + dataSize > std::numeric_limits<std::uint32_t>::max()) return false;
   out.reserve(static_cast<std::size_t>(dataOffset + dataSize));
@@ -94,13 +95,15 @@ bool PutHeaders(std::vector<std::uint8_t>& out, int width, int height, int bitsP
 bool WriteWhole(const std::string& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (!out) return false;
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   out.close();
   return !out.fail();
 }
 
 std::uint64_t RowSize(int width, int bitsPerPixel) {
-  return (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(bitsPerPixel) + 31) / 32 * 4;
+  return (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(bitsPerPixel) + 31) / 32 *
+         4;
 }
 
 }  // namespace
@@ -128,14 +131,16 @@ bool QRNBitmap::ReadFromFile(const std::string& path, std::string* error) {
   if (length < 0) return Fail(error, "cannot read " + path);
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
   in.seekg(0);
-  if (!in.read(reinterpret_cast<char*>(bytes.data()), length)) return Fail(error, "cannot read " + path);
+  if (!in.read(reinterpret_cast<char*>(bytes.data()), length))
+    return Fail(error, "cannot read " + path);
   return ReadFromBytes(bytes, error);
 }
 
 bool QRNBitmap::ReadFromBytes(std::span<const std::uint8_t> b, std::string* error) {
   const std::uint64_t size = b.size();
   if (size < 2 || U16(b, 0) != kSignature) return Fail(error, "not a BMP file");
-  if (size < kFileHeaderSize + kInfoHeaderSize) return Fail(error, "file too short for a BMP header");
+  if (size < kFileHeaderSize + kInfoHeaderSize)
+    return Fail(error, "file too short for a BMP header");
   const std::uint64_t dataOffset = U32(b, 10);
   const std::uint32_t headerSize = U32(b, 14);
   if (headerSize < kInfoHeaderSize || kFileHeaderSize + headerSize > size)
@@ -209,7 +214,8 @@ bool QRNBitmap::ReadFromBytes(std::span<const std::uint8_t> b, std::string* erro
         case 4:
         case 8: {
           const std::size_t bit = static_cast<std::size_t>(x) * static_cast<std::size_t>(bits);
-          const int shift = 8 - bits - static_cast<int>(bit % 8);  // the leftmost pixel in the high bits
+          const int shift =
+              8 - bits - static_cast<int>(bit % 8);  // the leftmost pixel in the high bits
           const std::size_t index = (row[bit / 8] >> shift) & ((1u << bits) - 1);
           if (index >= palette.size()) return Fail(error, "pixel index outside the palette");
           pixel = palette[index];
@@ -228,9 +234,9 @@ bool QRNBitmap::ReadFromBytes(std::span<const std::uint8_t> b, std::string* erro
           if (!bitFields) {
             pixel = QRNPixel{p[0], p[1], p[2], p[3]};
           } else {
-            const std::uint32_t v = static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-                                    (static_cast<std::uint32_t>(p[2]) << 16) |
-                                    (static_cast<std::uint32_t>(p[3]) << 24);
+            const std::uint32_t v =
+                static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+                (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
             pixel = QRNPixel{blue.Of(v), green.Of(v), red.Of(v), alpha.Of(v)};
           }
         }

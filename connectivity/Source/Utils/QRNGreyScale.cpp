@@ -36,7 +36,8 @@ int QRNUtils::GreyPreviewLevel(std::uint8_t red, std::uint8_t green, std::uint8_
 
 int QRNUtils::ColoredBMPtoGrayScale(std::string inputPath, std::string outputPath) {
   if (!HasBmpSignature(inputPath)) {
-    QRNLogger::LogToConsole(LogLevel::Error, LOG_TAG, "ColoredBMPtoGrayScale: Not a BMP file: " + inputPath);
+    QRNLogger::LogToConsole(LogLevel::Error, LOG_TAG,
+                            "ColoredBMPtoGrayScale: Not a BMP file: " + inputPath);
     return 1;
   }
   QRNBitmap image;
@@ -49,7 +50,8 @@ int QRNUtils::ColoredBMPtoGrayScale(std::string inputPath, std::string outputPat
   for (int x = 0; x < image.TellWidth(); ++x) {
     for (int y = 0; y < image.TellHeight(); ++y) {
       QRNPixel pixel = image.GetPixel(x, y);
-      const auto level = static_cast<std::uint8_t>(GreyPreviewLevel(pixel.red, pixel.green, pixel.blue));
+      const auto level =
+          static_cast<std::uint8_t>(GreyPreviewLevel(pixel.red, pixel.green, pixel.blue));
       pixel.red = pixel.green = pixel.blue = level;
       image.SetPixel(x, y, pixel);
     }

@@ -93,7 +93,7 @@ std::optional<Section> readmeSection(const QString& path, const QString& heading
 
 struct Trial {
   QString home;
-  QStringList steps;      // what the user got done
+  QStringList steps;  // what the user got done
   QStringList failures;
   QStringList questions;  // the program's questions answered
 };
@@ -135,13 +135,20 @@ class User : public QObject {
     QMainWindow* window = mainWindow();
     if (!window) return;
     switch (step_) {
-      case Step::Window: return pressAccountButton(*window);
-      case Step::AccountMenu: return chooseLogin(*window);
-      case Step::LoginPage: return signIn();
-      case Step::Sync: return watchSync(*window);
-      case Step::Design: return openWebTab(*window, "designTab", QStringLiteral("Designs"), Step::Shop);
-      case Step::Shop: return openWebTab(*window, "shopTab", QStringLiteral("Shop"), Step::Quitting);
-      case Step::Quitting: return;
+      case Step::Window:
+        return pressAccountButton(*window);
+      case Step::AccountMenu:
+        return chooseLogin(*window);
+      case Step::LoginPage:
+        return signIn();
+      case Step::Sync:
+        return watchSync(*window);
+      case Step::Design:
+        return openWebTab(*window, "designTab", QStringLiteral("Designs"), Step::Shop);
+      case Step::Shop:
+        return openWebTab(*window, "shopTab", QStringLiteral("Shop"), Step::Quitting);
+      case Step::Quitting:
+        return;
     }
   }
 
@@ -150,9 +157,12 @@ class User : public QObject {
     step_ = step;
     deadline_ = QDeadlineTimer(kStepPatience);
     if (step == Step::Quitting) {
-      QMetaObject::invokeMethod(this, [] {
-        if (QMainWindow* window = mainWindow()) window->close();
-      }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          this,
+          [] {
+            if (QMainWindow* window = mainWindow()) window->close();
+          },
+          Qt::QueuedConnection);
     }
   }
 
@@ -165,7 +175,8 @@ class User : public QObject {
     const bool noPrinter = question.contains(QStringLiteral("No Printers Discovered"));
     const bool exit = step_ == Step::Quitting && question.contains(QStringLiteral("Are you sure you want to exit"));
     for (QAbstractButton* button : box->buttons()) {
-      if (!(noPrinter && button->text() == QStringLiteral("OK")) && !(exit && button->text() == QStringLiteral("Yes"))) {
+      if (!(noPrinter && button->text() == QStringLiteral("OK")) &&
+          !(exit && button->text() == QStringLiteral("Yes"))) {
         continue;
       }
       answered_ = box;
@@ -267,9 +278,12 @@ class User : public QObject {
   // After this look, outside the timer: a click may open a window that
   // runs an event loop of its own.
   void click(QWidget* widget, std::optional<QPoint> at = std::nullopt) {
-    QMetaObject::invokeMethod(this, [target = QPointer<QWidget>(widget), at] {
-      if (target) QTest::mouseClick(target, Qt::LeftButton, {}, at.value_or(target->rect().center()));
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [target = QPointer<QWidget>(widget), at] {
+          if (target) QTest::mouseClick(target, Qt::LeftButton, {}, at.value_or(target->rect().center()));
+        },
+        Qt::QueuedConnection);
   }
 
   void giveUp(const QString& why) {
@@ -387,8 +401,8 @@ TEST_F(CloudTrialTest, TheReadmesStepsSignInSyncAndOpenBothWebTabs) {
   QFile::setPermissions(home + QStringLiteral("/runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   ASSERT_TRUE(QFile::link(QStringLiteral(VELMORA_BUILD_DIR), work + QStringLiteral("/build")));
   setVariable("HOME", home);
-  for (const char* inherited : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "VELMORA_SUPPORT_DIR",
-                                "DBUS_SESSION_BUS_ADDRESS"}) {
+  for (const char* inherited :
+       {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "VELMORA_SUPPORT_DIR", "DBUS_SESSION_BUS_ADDRESS"}) {
     unsetenv(inherited);
   }
   setVariable("XDG_RUNTIME_DIR", home + QStringLiteral("/runtime"));
@@ -415,8 +429,8 @@ TEST_F(CloudTrialTest, TheReadmesStepsSignInSyncAndOpenBothWebTabs) {
   std::string program = "velmora-print";
   std::vector<char*> arguments{program.data(), nullptr};
   const int status = velmora_print_main(1, arguments.data());
-  EXPECT_TRUE(run.failures.isEmpty()) << run.failures.join(QLatin1Char('\n')).toStdString() << "\nsteps: "
-                                      << run.steps.join(QStringLiteral(", ")).toStdString();
+  EXPECT_TRUE(run.failures.isEmpty()) << run.failures.join(QLatin1Char('\n')).toStdString()
+                                      << "\nsteps: " << run.steps.join(QStringLiteral(", ")).toStdString();
   EXPECT_EQ(status, 0);
   EXPECT_EQ(run.steps.size(), 6) << run.steps.join(QStringLiteral(", ")).toStdString();
   EXPECT_TRUE(allRunning(cloudSims));

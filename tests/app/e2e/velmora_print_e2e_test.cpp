@@ -21,10 +21,10 @@
 #include <QLabel>
 #include <QListView>
 #include <QMainWindow>
-#include <QSettings>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -33,8 +33,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -153,9 +153,7 @@ void clickRow(QListView& list, int row) {
   QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(index).center());
 }
 
-bool hasFile(const printer_sim::Observed& observed, const std::string& name) {
-  return observed.files.count(name) != 0;
-}
+bool hasFile(const printer_sim::Observed& observed, const std::string& name) { return observed.files.count(name) != 0; }
 
 bool putAnnounced(const printer_sim::Observed& observed, const std::string& name) {
   for (const std::string& request : observed.requests) {
@@ -217,25 +215,44 @@ class User : public QObject {
     watchPercentage();
     watchStatus();
     switch (step_) {
-      case Step::WaitForPrinter: return findPrinter();
-      case Step::WaitForPrintFile: return choosePrintFile();
-      case Step::WaitForPrintTab: return send();
-      case Step::WaitForTransfer: return watchTransfer();
-      case Step::WaitForEnd: return quitAfterTransfer();
-      case Step::WaitForModel: return printModel();
-      case Step::WaitForBuild: return watchBuild();
-      case Step::WaitForPause: return watchPause();
-      case Step::WaitForResume: return watchResume();
-      case Step::WaitForCancel: return watchCancel();
-      case Step::WaitForGeneration: return cancelGeneration();
-      case Step::WaitForTransferToCancel: return cancelTransfer();
-      case Step::WaitForPrintAgain: return printAgain();
-      case Step::WaitForTransferToCut: return cutTransfer();
-      case Step::WaitForPrinterAway: return watchPrinterAway();
-      case Step::WaitForSecondBuild: return watchSecondBuild();
-      case Step::WaitForProgress: return watchProgress();
-      case Step::WaitForBuildEnd: return watchBuildEnd();
-      case Step::Quitting: return;
+      case Step::WaitForPrinter:
+        return findPrinter();
+      case Step::WaitForPrintFile:
+        return choosePrintFile();
+      case Step::WaitForPrintTab:
+        return send();
+      case Step::WaitForTransfer:
+        return watchTransfer();
+      case Step::WaitForEnd:
+        return quitAfterTransfer();
+      case Step::WaitForModel:
+        return printModel();
+      case Step::WaitForBuild:
+        return watchBuild();
+      case Step::WaitForPause:
+        return watchPause();
+      case Step::WaitForResume:
+        return watchResume();
+      case Step::WaitForCancel:
+        return watchCancel();
+      case Step::WaitForGeneration:
+        return cancelGeneration();
+      case Step::WaitForTransferToCancel:
+        return cancelTransfer();
+      case Step::WaitForPrintAgain:
+        return printAgain();
+      case Step::WaitForTransferToCut:
+        return cutTransfer();
+      case Step::WaitForPrinterAway:
+        return watchPrinterAway();
+      case Step::WaitForSecondBuild:
+        return watchSecondBuild();
+      case Step::WaitForProgress:
+        return watchProgress();
+      case Step::WaitForBuildEnd:
+        return watchBuildEnd();
+      case Step::Quitting:
+        return;
     }
   }
 
@@ -273,9 +290,10 @@ class User : public QObject {
     auto* printTab = shown<QPushButton>("printTab");
     if (!printTab) return;
     auto* printers = shown<QListView>("printerList");
-    if (!printers) return later([printTab = QPointer<QPushButton>(printTab)] {
-      if (printTab) QTest::mouseClick(printTab, Qt::LeftButton);
-    });
+    if (!printers)
+      return later([printTab = QPointer<QPushButton>(printTab)] {
+        if (printTab) QTest::mouseClick(printTab, Qt::LeftButton);
+      });
     if (rowWithText(*printers, scenario_.printerName) < 0) return;
     next(Step::WaitForPrintFile);
   }
@@ -296,11 +314,21 @@ class User : public QObject {
     if (!print->isEnabled()) return;
     using Again = Scenario::Again;
     switch (scenario_.again) {
-      case Again::CancelWhileSlicing: next(Step::WaitForGeneration); break;
-      case Again::CancelDuringTransfer: next(Step::WaitForTransferToCancel); break;
-      case Again::TransferCut: next(Step::WaitForPrintAgain); break;
-      case Again::PrinterRestarted: next(Step::WaitForTransferToCut); break;
-      default: next(Step::WaitForBuild); break;
+      case Again::CancelWhileSlicing:
+        next(Step::WaitForGeneration);
+        break;
+      case Again::CancelDuringTransfer:
+        next(Step::WaitForTransferToCancel);
+        break;
+      case Again::TransferCut:
+        next(Step::WaitForPrintAgain);
+        break;
+      case Again::PrinterRestarted:
+        next(Step::WaitForTransferToCut);
+        break;
+      default:
+        next(Step::WaitForBuild);
+        break;
     }
     later([print = QPointer<QPushButton>(print)] {
       if (print) QTest::mouseClick(print, Qt::LeftButton);
@@ -324,7 +352,8 @@ class User : public QObject {
   // The file is on its way (the printer holds it): the user cancels.
   void cancelTransfer() {
     auto* cancel = shown<QPushButton>("cancelTransferButton");
-    if (!shown<QWidget>("blockingPopup") || !cancel || !putAnnounced(scenario_.simulator->Snapshot(), ".korvo3")) return;
+    if (!shown<QWidget>("blockingPopup") || !cancel || !putAnnounced(scenario_.simulator->Snapshot(), ".korvo3"))
+      return;
     next(Step::WaitForPrintAgain);
     click(cancel);
   }
@@ -439,8 +468,8 @@ class User : public QObject {
     auto* status = shown<QLabel>("buildStatus");
     auto* pause = shown<QPushButton>("pauseResumeButton");
     if (!status || !pause || !status->text().contains(QStringLiteral("is printing")) || !pause->isEnabled()) return;
-    const QStringList packed =
-        QDir(scenario_.supportFolder + QStringLiteral("/KorvoFiles")).entryList({QStringLiteral("*.korvo3")}, QDir::Files);
+    const QStringList packed = QDir(scenario_.supportFolder + QStringLiteral("/KorvoFiles"))
+                                   .entryList({QStringLiteral("*.korvo3")}, QDir::Files);
     if (packed.size() != 1) return giveUp(QStringLiteral("print files: %1").arg(packed.join(QLatin1Char(' '))));
     scenario_.packedFile = scenario_.supportFolder + QStringLiteral("/KorvoFiles/") + packed.constFirst();
     // The new print file is on the shelf.
@@ -766,7 +795,8 @@ TEST_F(PrintModelTest, TheModelIsSlicedSentBuiltPausedResumedAndCancelled) {
   EXPECT_EQ(runProgram(), 0);
 
   EXPECT_TRUE(scenario_.failures.isEmpty()) << scenario_.failures.join(QLatin1Char('\n')).toStdString();
-  EXPECT_TRUE(scenario_.questions.contains(QStringLiteral("Go put glue on %1's print plate").arg(scenario_.printerName)))
+  EXPECT_TRUE(
+      scenario_.questions.contains(QStringLiteral("Go put glue on %1's print plate").arg(scenario_.printerName)))
       << scenario_.questions.join(QLatin1Char('\n')).toStdString();
   ASSERT_FALSE(scenario_.packedFile.isEmpty());
   QFile packed(scenario_.packedFile);
@@ -797,9 +827,9 @@ TEST_F(PrintModelTest, TheModelIsSlicedSentBuiltPausedResumedAndCancelled) {
   EXPECT_EQ(scenario_.buildStates[1], 8);
   EXPECT_EQ(scenario_.buildStates[2], 7);
   const QString paused = QStringLiteral("%1 is paused").arg(scenario_.printerName);
-  EXPECT_TRUE(std::any_of(scenario_.statuses.cbegin(), scenario_.statuses.cend(),
-                          [&](const QString& status) { return status.startsWith(paused); }))
-      << scenario_.statuses.join(QLatin1Char('|')).toStdString();
+  EXPECT_TRUE(std::any_of(scenario_.statuses.cbegin(), scenario_.statuses.cend(), [&](const QString& status) {
+    return status.startsWith(paused);
+  })) << scenario_.statuses.join(QLatin1Char('|')).toStdString();
   EXPECT_EQ(threadsNamed("qrn-"), std::vector<std::string>{});
 }
 
@@ -855,8 +885,9 @@ TEST_F(BuildToTheEndTest, TheProgressPictureFillsAndTheFinishedBuildLeavesNoJob)
 // The requests of one method the printer received.
 int requestsOf(const printer_sim::Observed& observed, int method) {
   const std::regex pattern("\"msg_method\"\\s*:\\s*" + std::to_string(method) + "\\b");
-  return static_cast<int>(std::count_if(observed.requests.cbegin(), observed.requests.cend(),
-                                        [&](const std::string& request) { return std::regex_search(request, pattern); }));
+  return static_cast<int>(
+      std::count_if(observed.requests.cbegin(), observed.requests.cend(),
+                    [&](const std::string& request) { return std::regex_search(request, pattern); }));
 }
 
 TEST_F(CancelWhilePrintingTest, TheTabShowsThePrinterReadyAndASecondPrintPrints) {
@@ -915,7 +946,8 @@ TEST_F(PrinterRestartedTest, ThePrinterIsShownAgainWhenItIsBackAndTheNextPrintRe
   printTwice(Scenario::Again::PrinterRestarted, options,
              {{QStringLiteral("File Transfer Aborted!"), QStringLiteral("OK")}});
   EXPECT_EQ(scenario_.printTitleWhileAway, QStringLiteral("Save to Shelf"));
-  EXPECT_TRUE(scenario_.printTipWhileAway.startsWith(QStringLiteral("Slice the models and save the print file on the shelf")))
+  EXPECT_TRUE(
+      scenario_.printTipWhileAway.startsWith(QStringLiteral("Slice the models and save the print file on the shelf")))
       << scenario_.printTipWhileAway.toStdString();
   EXPECT_EQ(scenario_.printTipAtSecondPrint, QStringLiteral("Slice the models and print them on the chosen printer"));
   EXPECT_EQ(scenario_.carouselAtSecondPrint, scenario_.printerName);
@@ -932,8 +964,7 @@ TEST_F(TransferCutTest, TheTransferEndsAbortedAndTheNextPrintGoesThrough) {
   printer_sim::SimulatorOptions options = printerOptions();
   options.dropDataAfterBytes = 4096;
   options.faultyPuts = 1;
-  printTwice(Scenario::Again::TransferCut, options,
-             {{QStringLiteral("File Transfer Aborted!"), QStringLiteral("OK")}});
+  printTwice(Scenario::Again::TransferCut, options, {{QStringLiteral("File Transfer Aborted!"), QStringLiteral("OK")}});
   EXPECT_TRUE(scenario_.questions.contains(QStringLiteral("File Transfer Aborted!")));
   // Only the second file arrived whole.
   EXPECT_EQ(simulator_->Snapshot().files.size(), 1u);

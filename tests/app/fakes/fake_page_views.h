@@ -7,9 +7,9 @@
 #include <QStringList>
 #include <QWidget>
 
-#include "app/ports/StoreEntities.h"
 #include <functional>
 #include <memory>
+#include "app/ports/StoreEntities.h"
 
 #include "app/ui/shell/ShellPageViews.h"
 

@@ -39,5 +39,7 @@ class FakePrintSettingsRecord : public PrintSettingsRecord {
   QStringList changes;
 
  private:
-  void note(const char* name, int value) { changes.append(QStringLiteral("%1 %2").arg(QLatin1String(name)).arg(value)); }
+  void note(const char* name, int value) {
+    changes.append(QStringLiteral("%1 %2").arg(QLatin1String(name)).arg(value));
+  }
 };

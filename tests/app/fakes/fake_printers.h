@@ -14,7 +14,9 @@
 
 class FakePrinters : public Printers {
  public:
-  void attachDiscoveryObserver(PrinterDiscoveryObserver* o) override { attach(discovery, o, "attachDiscoveryObserver"); }
+  void attachDiscoveryObserver(PrinterDiscoveryObserver* o) override {
+    attach(discovery, o, "attachDiscoveryObserver");
+  }
   void detachDiscoveryObserver(PrinterDiscoveryObserver* o) override { detach(discovery, o); }
   void attachStatusObserver(PrinterStatusObserver* o) override { attach(status, o, "attachStatusObserver"); }
   void detachStatusObserver(PrinterStatusObserver* o) override { detach(status, o); }
@@ -40,7 +42,9 @@ class FakePrinters : public Printers {
   void pauseBuild(int i) override { command(QStringLiteral("pauseBuild %1").arg(i)); }
   void resumeBuild(int i) override { command(QStringLiteral("resumeBuild %1").arg(i)); }
   void abortBuild(int i) override { command(QStringLiteral("abortBuild %1").arg(i)); }
-  void renameDevice(int i, const QString& name) override { command(QStringLiteral("renameDevice %1 %2").arg(i).arg(name)); }
+  void renameDevice(int i, const QString& name) override {
+    command(QStringLiteral("renameDevice %1 %2").arg(i).arg(name));
+  }
   void shutdown() override { command(QStringLiteral("shutdown")); }
 
   // A Korvo 3 as the printers report one: "Lab <index>", hardware
@@ -57,7 +61,8 @@ class FakePrinters : public Printers {
 
   // The events, told to every observer attached now.
   void discover(int deviceIndex, const std::optional<PrinterSnapshot>& printer) {
-    for (PrinterDiscoveryObserver* o : std::vector<PrinterDiscoveryObserver*>(discovery)) o->deviceDiscovered(deviceIndex, printer);
+    for (PrinterDiscoveryObserver* o : std::vector<PrinterDiscoveryObserver*>(discovery))
+      o->deviceDiscovered(deviceIndex, printer);
   }
   void raise(const PrinterEvent& event) {
     for (PrinterStatusObserver* o : std::vector<PrinterStatusObserver*>(status)) o->printerStatusChanged(event);
@@ -72,7 +77,9 @@ class FakePrinters : public Printers {
   }
   // The commands given, as "name arguments", in order.
   QStringList commands;
-  QStringList commandsStartingWith(const QString& name) const { return commands.filter(QRegularExpression(QLatin1Char('^') + name)); }
+  QStringList commandsStartingWith(const QString& name) const {
+    return commands.filter(QRegularExpression(QLatin1Char('^') + name));
+  }
   std::vector<PrinterDiscoveryObserver*> discovery;
   std::vector<PrinterStatusObserver*> status;
   std::vector<PrinterErrorObserver*> errors;

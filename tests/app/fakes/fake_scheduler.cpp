@@ -9,8 +9,8 @@ void FakeScheduler::schedule(std::chrono::milliseconds delay, QObject*, std::fun
 void FakeScheduler::advance(std::chrono::milliseconds by) {
   const std::chrono::milliseconds until = now_ + by;
   for (;;) {
-    auto next = std::min_element(tasks_.begin(), tasks_.end(),
-                                 [](const Task& a, const Task& b) { return a.due < b.due; });
+    auto next =
+        std::min_element(tasks_.begin(), tasks_.end(), [](const Task& a, const Task& b) { return a.due < b.due; });
     if (next == tasks_.end() || next->due > until) break;
     now_ = next->due;
     std::function<void()> work = std::move(next->work);

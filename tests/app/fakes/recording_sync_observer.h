@@ -14,7 +14,9 @@ class RecordingSyncObserver : public ShelfSyncObserver {
   void didSuccessfullyLoadModelArray(const QList<std::shared_ptr<QRNModel>>& rows) override {
     events.append(QStringLiteral("loaded %1").arg(rows.size()));
   }
-  void didFailLoadModelWithError(const QString& text) override { events.append(QStringLiteral("list failed: ") + text); }
+  void didFailLoadModelWithError(const QString& text) override {
+    events.append(QStringLiteral("list failed: ") + text);
+  }
   void didStartDownloadOfModel(const std::shared_ptr<QRNModel>& row) override {
     events.append(QStringLiteral("fetching ") + row->description());
   }
@@ -31,7 +33,8 @@ class RecordingSyncObserver : public ShelfSyncObserver {
   void modelUploadFailed(const std::shared_ptr<QRNModel>& row, const AppError& error) override {
     events.append(QStringLiteral("upload failed %1 %2").arg(row->description()).arg(error.code));
   }
-  QStringList only(const QString& prefix) const { return events.filter(QRegularExpression(QStringLiteral("^(?:") + prefix + QLatin1Char(')'))); }
+  QStringList only(const QString& prefix) const {
+    return events.filter(QRegularExpression(QStringLiteral("^(?:") + prefix + QLatin1Char(')')));
+  }
   QStringList events;
 };
-

@@ -36,9 +36,9 @@ inline double contrast(QRgb a, QRgb b) {
 
 struct Reading {
   QRgb background = 0;
-  int pixels = 0;          // pixels of the area
-  int standingOut = 0;     // pixels at the asked contrast or more
-  double best = 1.0;       // the highest contrast found
+  int pixels = 0;       // pixels of the area
+  int standingOut = 0;  // pixels at the asked contrast or more
+  double best = 1.0;    // the highest contrast found
 };
 
 // Reads `area` (in the image's pixels) of `image`, leaving `edge` pixels

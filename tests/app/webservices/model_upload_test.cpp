@@ -56,9 +56,12 @@ class ModelUploadTest : public ws_test::SimCloudTest {
     VelmoraModelUploadSettings settings;
     settings.authorization = [this](const QUrl& address) {
       signedFor_.append(address);
-      return QHash<QString, QString>{{"OAuthConsumerKey", "consumer-key"}, {"OAuthNonce", "nonce-1"},
-                                     {"OAuthSignature", "c2lnbmF0dXJl"},   {"OAuthSignatureMethod", "HMAC-SHA1"},
-                                     {"OAuthTimestamp", "1400000000"},     {"OAuthToken", "token-1"},
+      return QHash<QString, QString>{{"OAuthConsumerKey", "consumer-key"},
+                                     {"OAuthNonce", "nonce-1"},
+                                     {"OAuthSignature", "c2lnbmF0dXJl"},
+                                     {"OAuthSignatureMethod", "HMAC-SHA1"},
+                                     {"OAuthTimestamp", "1400000000"},
+                                     {"OAuthToken", "token-1"},
                                      {"OAuthVersion", "1.0"}};
     };
     settings.binding = [this] {
@@ -111,7 +114,8 @@ TEST_F(ModelUploadTest, TheUploadPostsItsGoldenRequestToTheSelectedEnvironment) 
   EXPECT_EQ(request.header("Content-Type"), "text/xml; charset=utf-8");
   EXPECT_FALSE(request.hasHeader("Cookie"));
   std::size_t declarations = 0;
-  for (std::size_t at = request.body.find("xmlns:"); at != std::string::npos; at = request.body.find("xmlns:", at + 1)) {
+  for (std::size_t at = request.body.find("xmlns:"); at != std::string::npos;
+       at = request.body.find("xmlns:", at + 1)) {
     ++declarations;
   }
   EXPECT_EQ(declarations, 7u);
@@ -170,10 +174,11 @@ TEST_F(ModelUploadTest, AModelFileThatCannotBeReadFailsLocallyAndSendsNothing) {
   EXPECT_FALSE(upload(settings()).error);
   ASSERT_EQ(cloud_->server().requests().size(), 1u);
   const std::string body = cloud_->server().requests().last().body;
-  EXPECT_NE(body.find("<tns1:ItemImageFiles>\n          <tns1:VelmoraRequestFile xsi:type=\"tns1:VelmoraRequestFile\">\n"
-                      "            <tns1:NameWithExtension>gone.png</tns1:NameWithExtension>\n"
-                      "          </tns1:VelmoraRequestFile>"),
-            std::string::npos)
+  EXPECT_NE(
+      body.find("<tns1:ItemImageFiles>\n          <tns1:VelmoraRequestFile xsi:type=\"tns1:VelmoraRequestFile\">\n"
+                "            <tns1:NameWithExtension>gone.png</tns1:NameWithExtension>\n"
+                "          </tns1:VelmoraRequestFile>"),
+      std::string::npos)
       << body;
 }
 
@@ -234,7 +239,8 @@ TEST_F(ModelUploadTest, AnUploadReleasedBeforeItsCallStartsSendsNothing) {
 
 TEST_F(ModelUploadTest, TheFirstDecidingPartOfTheReplyGivesTheOutcome) {
   const auto wrapped = [](const std::string& result) {
-    return SoapServiceArea::resultElement(cloud_sim::PlatformServiceArea::kNamespace, "VelmoraCreationAddToApp", result);
+    return SoapServiceArea::resultElement(cloud_sim::PlatformServiceArea::kNamespace, "VelmoraCreationAddToApp",
+                                          result);
   };
   const auto reply = [](const std::string& content) {
     return ScriptedReply::of(200, "text/xml; charset=utf-8", SoapServiceArea::envelope(content));
@@ -248,9 +254,10 @@ TEST_F(ModelUploadTest, TheFirstDecidingPartOfTheReplyGivesTheOutcome) {
   };
   const Case cases[] = {
       {"a fault before the result",
-       ScriptedReply::of(500, "text/xml", SoapServiceArea::envelope(
-                                              SoapServiceArea::faultElement({}, "s:Server", "Quota exceeded") +
-                                              wrapped("<Success>true</Success><CreationReference>c</CreationReference>"))),
+       ScriptedReply::of(
+           500, "text/xml",
+           SoapServiceArea::envelope(SoapServiceArea::faultElement({}, "s:Server", "Quota exceeded") +
+                                     wrapped("<Success>true</Success><CreationReference>c</CreationReference>"))),
        QString(), SoapError{domain, -1, QStringLiteral("Quota exceeded")}},
       {"a fault without a text", ScriptedReply::of(500, "text/xml", SoapServiceArea::envelope("<s:Fault/>")), QString(),
        SoapError{domain, -1, QStringLiteral("Upload failed.")}},
@@ -272,7 +279,8 @@ TEST_F(ModelUploadTest, TheFirstDecidingPartOfTheReplyGivesTheOutcome) {
        SoapError{domain, -1, QStringLiteral("Upload failed.")}},
       {"no success element", reply(wrapped("<CreationReference>c</CreationReference>")), QString(),
        SoapError{domain, -1, QStringLiteral("Upload failed.")}},
-      {"no deciding part", reply("<Unrelated/>"), QString(), SoapError{domain, -1, QStringLiteral("Invalid response.")}},
+      {"no deciding part", reply("<Unrelated/>"), QString(),
+       SoapError{domain, -1, QStringLiteral("Invalid response.")}},
       {"an unparsable reply", ScriptedReply::of(200, "text/xml", "<s:Envelope>"), QString(),
        SoapError{QStringLiteral("BasicHttpBinding_VelmoraPlatformWSBindingResponseXML"), 1, SoapErrors::kXmlText}},
       {"a page instead of a reply", ScriptedReply::of(503, "text/html", "<html/>"), QString(),

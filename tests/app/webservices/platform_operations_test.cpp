@@ -29,9 +29,9 @@ struct Operation {
 };
 
 // Calls the operation on whichever of the service's two bindings it is given.
-#define OPERATION(classPrefix, op, Main, Second, result, followsBase, ...)                               \
-  Operation {                                                                                          \
-    #op, {__VA_ARGS__}, result, &classPrefix##op::staticType(), &classPrefix##op##Response::staticType(), \
+#define OPERATION(classPrefix, op, Main, Second, result, followsBase, ...)                              \
+  Operation {                                                                                           \
+#op, {__VA_ARGS__}, result, &classPrefix##op::staticType(), &classPrefix##op##Response::staticType(), \
         [](const std::shared_ptr<SoapBinding>& binding, SoapRecordPtr record,                           \
            std::weak_ptr<SoapResponseDelegate> delegate) -> std::shared_ptr<SoapOperation> {            \
           auto message = std::static_pointer_cast<classPrefix##op>(record);                            \
@@ -40,12 +40,12 @@ struct Operation {
           }                                                                                            \
           return std::dynamic_pointer_cast<Second>(binding)->op##AsyncUsingParameters(message, delegate); \
         },                                                                                             \
-        followsBase                                                                                    \
+        followsBase \
   }
-#define PLATFORM_OPERATION(op, result, ...)                                                                 \
-  OPERATION(tns1_, op, BasicHttpBinding_VelmoraPlatformWSBinding, BasicHttpBinding_VelmoraPlatformWS1Binding, \
-            result, false, __VA_ARGS__)
-#define APP_OPERATION(op, result, followsBase)                                                               \
+#define PLATFORM_OPERATION(op, result, ...)                                                                           \
+  OPERATION(tns1_, op, BasicHttpBinding_VelmoraPlatformWSBinding, BasicHttpBinding_VelmoraPlatformWS1Binding, result, \
+            false, __VA_ARGS__)
+#define APP_OPERATION(op, result, followsBase)                                                                 \
   OPERATION(tns1app_, op, BasicHttpBinding_VelmoraAppWSBinding, BasicHttpBinding_VelmoraAppWS1Binding, result, \
             followsBase, "Request")
 
@@ -154,8 +154,8 @@ TEST_F(PlatformOperationsTest, EveryOperationOfBothServicesRunsOnBothBindings) {
   const Binding bindings[] = {
       {"app, main", [] { return VelmoraAppWS::BasicHttpBinding_VelmoraAppWSBinding(); }, SoapXml::kSoap11EnvelopeURI,
        "text/xml; charset=utf-8", "", false, false},
-      {"app, second", [] { return VelmoraAppWS::BasicHttpBinding_VelmoraAppWS1Binding(); },
-       SoapXml::kSoap11EnvelopeURI, "application/soap+xml; charset=utf-8", "ws_codegen/1.0", false, true},
+      {"app, second", [] { return VelmoraAppWS::BasicHttpBinding_VelmoraAppWS1Binding(); }, SoapXml::kSoap11EnvelopeURI,
+       "application/soap+xml; charset=utf-8", "ws_codegen/1.0", false, true},
       {"platform, main", [] { return VelmoraPlatformWS::BasicHttpBinding_VelmoraPlatformWSBinding(); },
        SoapXml::kSoap11EnvelopeURI, "text/xml; charset=utf-8", "", true, false},
       {"platform, second", [] { return VelmoraPlatformWS::BasicHttpBinding_VelmoraPlatformWS1Binding(); },
@@ -231,16 +231,16 @@ TEST_F(PlatformOperationsTest, SecondBindingsAcceptOnlySoap12MediaTypes) {
   const auto app2 = [] { return VelmoraAppWS::BasicHttpBinding_VelmoraAppWS1Binding(); };
   const auto platform2 = [] { return VelmoraPlatformWS::BasicHttpBinding_VelmoraPlatformWS1Binding(); };
   const auto platform1 = [] { return VelmoraPlatformWS::BasicHttpBinding_VelmoraPlatformWSBinding(); };
-  const std::string okPlatform = cloud_sim::SoapServiceArea::envelope(
-      cloud_sim::SoapServiceArea::resultElement(cloud_sim::PlatformServiceArea::kNamespace, "VelmoraCreationAddToApp",
-                                                "<Success>true</Success>"));
+  const std::string okPlatform = cloud_sim::SoapServiceArea::envelope(cloud_sim::SoapServiceArea::resultElement(
+      cloud_sim::PlatformServiceArea::kNamespace, "VelmoraCreationAddToApp", "<Success>true</Success>"));
   const Case cases[] = {
-      {"app second, text/xml", app2, userName, ScriptedReply::of(200, "text/xml", cloud_sim::SoapServiceArea::envelope("")),
+      {"app second, text/xml", app2, userName,
+       ScriptedReply::of(200, "text/xml", cloud_sim::SoapServiceArea::envelope("")),
        QStringLiteral("BasicHttpBinding_VelmoraAppWS1BindingResponseHTTP"), 1, textXml.description},
       {"platform second, text/xml", platform2, upload, ScriptedReply::of(200, "text/xml; charset=utf-8", okPlatform),
        QStringLiteral("BasicHttpBinding_VelmoraPlatformWS1BindingResponseHTTP"), 1, textXml.description},
-      {"platform main, the same reply", platform1, upload, ScriptedReply::of(200, "text/xml; charset=utf-8", okPlatform),
-       QString(), 0, QString()},
+      {"platform main, the same reply", platform1, upload,
+       ScriptedReply::of(200, "text/xml; charset=utf-8", okPlatform), QString(), 0, QString()},
       {"platform main, application/xml", platform1, upload, ScriptedReply::of(200, "application/xml", okPlatform),
        QStringLiteral("BasicHttpBinding_VelmoraPlatformWSBindingResponseHTTP"), 1,
        QStringLiteral("Unexpected response MIME type to SOAP call:application/xml")},
@@ -276,10 +276,10 @@ TEST_F(PlatformOperationsTest, SecondBindingsAcceptOnlySoap12MediaTypes) {
 }
 
 TEST_F(PlatformOperationsTest, TheSecondPlatformEnvelopeDeclaresTheValidationNamespaces) {
-  const std::string main = SoapEnvelope::serializedForm(
-      BasicHttpBinding_VelmoraPlatformWSBinding::bindingDescription().envelope, {}, {});
-  const std::string second = SoapEnvelope::serializedForm(
-      BasicHttpBinding_VelmoraPlatformWS1Binding::bindingDescription().envelope, {}, {});
+  const std::string main =
+      SoapEnvelope::serializedForm(BasicHttpBinding_VelmoraPlatformWSBinding::bindingDescription().envelope, {}, {});
+  const std::string second =
+      SoapEnvelope::serializedForm(BasicHttpBinding_VelmoraPlatformWS1Binding::bindingDescription().envelope, {}, {});
   const std::string declarations =
       "xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
       "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" xmlns:VelmoraPlatformWS=\"http://api.velmora.com/\" "
@@ -287,13 +287,12 @@ TEST_F(PlatformOperationsTest, TheSecondPlatformEnvelopeDeclaresTheValidationNam
       "xmlns:ns1=\"http://api.velmora.com/VelmoraPlatformWS/Imports\"";
   EXPECT_EQ(main, "<?xml version=\"1.0\"?>\n<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\" " +
                       declarations + " xsl:version=\"1.0\"/>\n");
-  EXPECT_EQ(second,
-            "<?xml version=\"1.0\"?>\n<soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\" " +
-                declarations +
-                " xmlns:tns2=\"http://schemas.velmora.com/practices/EnterpriseLibrary/2007/01/wcf/validation\" "
-                "xmlns:tns3=\"http://schemas.velmora.com/2004/07/"
-                "Microsoft.Practices.EnterpriseLibrary.Validation.Integration.WCF\" "
-                "xmlns:tns4=\"http://schemas.velmora.com/2003/10/Serialization/\" xsl:version=\"1.0\"/>\n");
+  EXPECT_EQ(second, "<?xml version=\"1.0\"?>\n<soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\" " +
+                        declarations +
+                        " xmlns:tns2=\"http://schemas.velmora.com/practices/EnterpriseLibrary/2007/01/wcf/validation\" "
+                        "xmlns:tns3=\"http://schemas.velmora.com/2004/07/"
+                        "Microsoft.Practices.EnterpriseLibrary.Validation.Integration.WCF\" "
+                        "xmlns:tns4=\"http://schemas.velmora.com/2003/10/Serialization/\" xsl:version=\"1.0\"/>\n");
 }
 
 TEST_F(PlatformOperationsTest, PlatformLogsMaskPasswordsCardsAndConsumerSecrets) {
@@ -324,8 +323,10 @@ TEST_F(PlatformOperationsTest, PlatformLogsMaskPasswordsCardsAndConsumerSecrets)
       cloud_sim::SoapServiceArea::envelope(cloud_sim::SoapServiceArea::resultElement(
           cloud_sim::PlatformServiceArea::kNamespace, "VelmoraAppAddInternal",
           "<Success>true</Success><ConsumerKey>key-1</ConsumerKey><ConsumerSecret>c0nsumer-s3cret</ConsumerSecret>"))));
-  const SoapResponsePtr app = complete(platformOperations()[16].call, binding, std::make_shared<tns1_VelmoraAppAddInternal>());
-  const auto result = soapPartAs<tns1_VelmoraAppAddInternalResponse>(app->bodyParts->front())->VelmoraAppAddInternalResult();
+  const SoapResponsePtr app =
+      complete(platformOperations()[16].call, binding, std::make_shared<tns1_VelmoraAppAddInternal>());
+  const auto result =
+      soapPartAs<tns1_VelmoraAppAddInternalResponse>(app->bodyParts->front())->VelmoraAppAddInternalResult();
   EXPECT_EQ(result->ConsumerSecret(), QStringLiteral("c0nsumer-s3cret"));  // the record keeps it
 
   const QString all = logs_.join(u'\n');

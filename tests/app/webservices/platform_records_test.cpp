@@ -30,8 +30,8 @@ constexpr const char* kTns4 = "http://schemas.velmora.com/2003/10/Serialization/
 
 // The element a record writes, in a document whose root declares xsi and
 // the platform's tns1, tns2 and tns3 (as a request envelope would).
-const std::vector<std::pair<const char*, const char*>> kDeclarations = {{"tns1", kTns1}, {"tns2", kTns2},
-                                                                         {"tns3", kTns3}};
+const std::vector<std::pair<const char*, const char*>> kDeclarations = {
+    {"tns1", kTns1}, {"tns2", kTns2}, {"tns3", kTns3}};
 std::string written(const SoapRecord& record, const char* name, const char* prefix = "") {
   return ws_test::written(record, name, prefix, kDeclarations);
 }
@@ -40,9 +40,9 @@ std::string written(const SoapRecord& record, const char* name, const char* pref
 // namespaces to other prefixes than the envelope's: "p" (tns1), "v" (tns3).
 template <class T>
 std::shared_ptr<T> read(const std::string& element) {
-  const SoapXml::Document document = ws_test::parse(
-      "<root xmlns:i=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:p=\"" + std::string(kTns1) +
-      "\" xmlns:v=\"" + kTns3 + "\">" + element + "</root>");
+  const SoapXml::Document document =
+      ws_test::parse("<root xmlns:i=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:p=\"" + std::string(kTns1) +
+                     "\" xmlns:v=\"" + kTns3 + "\">" + element + "</root>");
   EXPECT_TRUE(document) << element;
   if (!document) return nullptr;
   return T::deserializeNode(xmlDocGetRootElement(document.get())->children);
@@ -95,8 +95,8 @@ TEST(PlatformSchema, TheEntryRegistersItsSevenRowsOnceFromAnyThread) {
   // The default namespace both services share keeps the prefix of the entry
   // registered last; the envelopes declare their own names all the same.
   VelmoraAppWS::registerNamespaces();
-  const std::string envelope = SoapEnvelope::serializedForm(
-      BasicHttpBinding_VelmoraPlatformWSBinding::bindingDescription().envelope, {}, {});
+  const std::string envelope =
+      SoapEnvelope::serializedForm(BasicHttpBinding_VelmoraPlatformWSBinding::bindingDescription().envelope, {}, {});
   EXPECT_NE(envelope.find("xmlns:VelmoraPlatformWS=\"http://api.velmora.com/\""), std::string::npos) << envelope;
   // Records of both services resolve by their own namespaces.
   EXPECT_EQ(SoapTypeRegistry::find(kTns1, "VelmoraResponseGeometry"), &tns1_VelmoraResponseGeometry::staticType());
@@ -183,8 +183,8 @@ TEST_F(PlatformRecordsTest, RecordsWriteTheirFieldsInOrderWithTheirTypesAndPrefi
        "<tns1:G><tns1:DateOfBirth>2014-05-06T13:45:00Z</tns1:DateOfBirth><tns1:Gender>Male</tns1:Gender>"
        "<tns1:DescriptionShort>s</tns1:DescriptionShort></tns1:G>"},
       {"general information, gender 5",
-       [] { return make<tns1_VelmoraResponseAccountGeneralInformationResponse>([](auto& r) { r.setGender(5); }); },
-       "G", "", "<tns1:G><tns1:Gender/></tns1:G>"},
+       [] { return make<tns1_VelmoraResponseAccountGeneralInformationResponse>([](auto& r) { r.setGender(5); }); }, "G",
+       "", "<tns1:G><tns1:Gender/></tns1:G>"},
       {"state",
        [] {
          return make<tns1_VelmoraResponseState>([](auto& r) {
@@ -196,8 +196,8 @@ TEST_F(PlatformRecordsTest, RecordsWriteTheirFieldsInOrderWithTheirTypesAndPrefi
        "<tns1:State xsi:type=\"tns1:VelmoraResponseState\"><tns1:Name>Ohio</tns1:Name>"
        "<tns1:CountryCode>US</tns1:CountryCode></tns1:State>"},
       {"price-estimate request without geometry",
-       [] { return make<tns1_VelmoraRequestGetPriceEstimateInternal>([](auto& r) { r.setCurrencyId(2); }); },
-       "Request", "",
+       [] { return make<tns1_VelmoraRequestGetPriceEstimateInternal>([](auto& r) { r.setCurrencyId(2); }); }, "Request",
+       "",
        "<tns1:Request xsi:type=\"tns1:VelmoraRequestGetPriceEstimateInternal\"><tns1:CurrencyId>2</tns1:CurrencyId>"
        "</tns1:Request>"},
       {"price without Price",
@@ -353,7 +353,8 @@ TEST_F(PlatformRecordsTest, RecordsWriteTheirFieldsInOrderWithTheirTypesAndPrefi
        "<tns1:F xsi:type=\"tns1:VelmoraResponseItemModelFile\"><tns1:Name>m.stl</tns1:Name><tns1:FileType>2"
        "</tns1:FileType><tns1:Geometry><tns1:Units>Millimeters</tns1:Units></tns1:Geometry><tns1:Moxtral>true"
        "</tns1:Moxtral></tns1:F>"},
-      {"texts", [] {
+      {"texts",
+       [] {
          return make<tns1_ArrayOfString>([](auto& list) {
            list.addString(QStringLiteral("Red"));
            list.addString(std::nullopt);
@@ -525,8 +526,8 @@ TEST_F(PlatformRecordsTest, RecordsWriteTheirFieldsInOrderWithTheirTypesAndPrefi
       {"e-commerce item, gift card",
        [] { return make<tns1_VelmoraRequesECommerceItem>([](auto& i) { i.setItemType(6); }); }, "Item", "",
        "<tns1:Item><tns1:ItemType>GiftCard</tns1:ItemType></tns1:Item>"},
-      {"transaction mode 0", [] { return std::make_shared<tns1_VelmoraRequestOrderTransaction>(); },
-       "OrderTransaction", "", "<tns1:OrderTransaction/>"},
+      {"transaction mode 0", [] { return std::make_shared<tns1_VelmoraRequestOrderTransaction>(); }, "OrderTransaction",
+       "", "<tns1:OrderTransaction/>"},
       {"card transaction, only the number",
        [] {
          return make<tns1_VelmoraRequestOrderTransactionCreditCard>(
@@ -579,7 +580,8 @@ TEST_F(PlatformRecordsTest, RecordsWriteTheirFieldsInOrderWithTheirTypesAndPrefi
            t.setTaxType(4);
          });
        },
-       "T", "", "<tns1:T><tns1:TaxType>Shipping</tns1:TaxType><tns1:SalesTaxPercentage>7.25</tns1:SalesTaxPercentage></tns1:T>"},
+       "T", "",
+       "<tns1:T><tns1:TaxType>Shipping</tns1:TaxType><tns1:SalesTaxPercentage>7.25</tns1:SalesTaxPercentage></tns1:T>"},
       {"shipping line",
        [] {
          return make<tns1_VelmoraRequestECommerceShippingOrderItem>([](auto& l) {
@@ -628,8 +630,10 @@ TEST_F(PlatformRecordsTest, EnumerationsReadOnlyTheirExactTexts) {
     int value;
   };
   const Case cases[] = {
-      {tns1_VelmoraAccountIdentifierType_enumFromString, tns1_VelmoraAccountIdentifierType_stringFromEnum, "UserName", 3},
-      {tns1_VelmoraAccountIdentifierType_enumFromString, tns1_VelmoraAccountIdentifierType_stringFromEnum, "username", 0},
+      {tns1_VelmoraAccountIdentifierType_enumFromString, tns1_VelmoraAccountIdentifierType_stringFromEnum, "UserName",
+       3},
+      {tns1_VelmoraAccountIdentifierType_enumFromString, tns1_VelmoraAccountIdentifierType_stringFromEnum, "username",
+       0},
       {tns1_VelmoraAccountIdentifierType_enumFromString, tns1_VelmoraAccountIdentifierType_stringFromEnum, "Token ", 0},
       {tns1_VelmoraGender_enumFromString, tns1_VelmoraGender_stringFromEnum, "NotSpecified", 2},
       {tns1_VelmoraGender_enumFromString, tns1_VelmoraGender_stringFromEnum, "male", 0},
@@ -675,8 +679,7 @@ TEST_F(PlatformRecordsTest, EnumerationsReadOnlyTheirExactTexts) {
                                                  "</ProductStatus></P>")
                 ->ProductStatus(),
             tns1_VelmoraProductStatus_None);
-  EXPECT_EQ(read<tns1_VelmoraRequestECommerceShippingOrderItem>(
-                "<L><ProductType>Software</ProductType><ItemType/></L>")
+  EXPECT_EQ(read<tns1_VelmoraRequestECommerceShippingOrderItem>("<L><ProductType>Software</ProductType><ItemType/></L>")
                 ->ItemType(),
             0);
 }
@@ -691,8 +694,8 @@ TEST_F(PlatformRecordsTest, RepliesReadIntoTheDeclaredOrTheNamedClass) {
   EXPECT_EQ(address->State()->CountryCode(), QStringLiteral("US"));
 
   // CurrencyId and CurrencyID are two fields; names differing by a letter are others.
-  const auto information = read<tns1_VelmoraRequestItemGeneralInformation>(
-      "<I><CurrencyId>1</CurrencyId><CurrencyID>2</CurrencyID></I>");
+  const auto information =
+      read<tns1_VelmoraRequestItemGeneralInformation>("<I><CurrencyId>1</CurrencyId><CurrencyID>2</CurrencyID></I>");
   EXPECT_EQ(information->CurrencyId(), 1);
   EXPECT_EQ(information->CurrencyID(), 2);
   EXPECT_FALSE(read<tns1_VelmoraResponseItemGeneralInformation>("<I><CurrencyId>1</CurrencyId></I>")->CurrencyID());

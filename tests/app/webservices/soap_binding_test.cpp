@@ -140,15 +140,20 @@ TEST_F(AppBindingTest, RepliesEndInTheirErrorsOrFaults) {
     QString text;
   };
   const Case cases[] = {
-      {"fault with status 500", ScriptedReply::of(500, "text/xml; charset=utf-8", AppServiceArea::fault("s:Server", "Token expired")),
-       {}, 0, {}},
-      {"HTML page with status 404", ScriptedReply::of(404, "text/html", "<html><body>Not here</body></html>"), kHttpDomain, 404,
-       QStringLiteral("not found")},
-      {"SOAP 1.2 media type", ScriptedReply::of(200, "application/soap+xml; charset=utf-8", AppServiceArea::envelope("")),
-       kHttpDomain, 1, QStringLiteral("Unexpected response MIME type to SOAP call:application/soap+xml")},
+      {"fault with status 500",
+       ScriptedReply::of(500, "text/xml; charset=utf-8", AppServiceArea::fault("s:Server", "Token expired")),
+       {},
+       0,
+       {}},
+      {"HTML page with status 404", ScriptedReply::of(404, "text/html", "<html><body>Not here</body></html>"),
+       kHttpDomain, 404, QStringLiteral("not found")},
+      {"SOAP 1.2 media type",
+       ScriptedReply::of(200, "application/soap+xml; charset=utf-8", AppServiceArea::envelope("")), kHttpDomain, 1,
+       QStringLiteral("Unexpected response MIME type to SOAP call:application/soap+xml")},
       {"malformed XML", ScriptedReply::of(200, "text/xml", "<s:Envelope><s:Body>"), kXmlDomain, 1,
        QStringLiteral("Errors while parsing returned XML")},
-      {"an empty body", ScriptedReply::of(200, "text/xml", ""), kXmlDomain, 1, QStringLiteral("Errors while parsing returned XML")},
+      {"an empty body", ScriptedReply::of(200, "text/xml", ""), kXmlDomain, 1,
+       QStringLiteral("Errors while parsing returned XML")},
   };
   for (const Case& c : cases) {
     area_->script(c.reply);

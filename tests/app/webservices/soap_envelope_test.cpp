@@ -7,9 +7,7 @@
 
 namespace {
 
-const SoapEnvelopeStyle& appEnvelope() {
-  return BasicHttpBinding_VelmoraAppWSBinding::bindingDescription().envelope;
-}
+const SoapEnvelopeStyle& appEnvelope() { return BasicHttpBinding_VelmoraAppWSBinding::bindingDescription().envelope; }
 
 std::shared_ptr<tns1app_VelmoraAuthorization> authorization() {
   auto authorization = std::make_shared<tns1app_VelmoraAuthorization>();
@@ -155,12 +153,15 @@ TEST(SoapReply, BodiesReadByTheirRules) {
       {"Body without a match", envelope + "<s:Body><Other/></s:Body></s:Envelope>", true, 0},
       {"Fault without a namespace", envelope + "<s:Body><Fault/></s:Body></s:Envelope>", true, 0},
       {"two bodies, the last stands", envelope + "<s:Body><s:Fault/></s:Body><s:Body/></s:Envelope>", true, 0},
-      {"comments and blanks", envelope + "<s:Body>\n  <!-- c -->\n  <VelmoraAccountCreationDetailsGetResponse/>\n"
-                                         "</s:Body></s:Envelope>", true, 1},
+      {"comments and blanks",
+       envelope + "<s:Body>\n  <!-- c -->\n  <VelmoraAccountCreationDetailsGetResponse/>\n"
+                  "</s:Body></s:Envelope>",
+       true, 1},
       {"malformed", ws_test::golden("reply-malformed.xml"), false, -1},
       {"a DTD", "<!DOCTYPE s [<!ENTITY e \"x\">]>" + envelope + "<s:Body/></s:Envelope>", false, -1},
-      {"an external entity", "<!DOCTYPE s [<!ENTITY e SYSTEM \"file:///etc/passwd\">]>" + envelope +
-                                 "<s:Body>&e;</s:Body></s:Envelope>", false, -1},
+      {"an external entity",
+       "<!DOCTYPE s [<!ENTITY e SYSTEM \"file:///etc/passwd\">]>" + envelope + "<s:Body>&e;</s:Body></s:Envelope>",
+       false, -1},
       {"an undeclared entity", envelope + "<s:Body>&e;</s:Body></s:Envelope>", false, -1},
       {"empty", "", false, -1},
   };

@@ -32,7 +32,8 @@ class SoapRecordTest : public ::testing::Test {
   // the app namespace as "a" and an unrelated namespace as "other".
   template <class T>
   static std::shared_ptr<T> read(const std::string& element) {
-    const SoapXml::Document document = ws_test::parse("<root " + std::string(kDeclarations) + ">" + element + "</root>");
+    const SoapXml::Document document =
+        ws_test::parse("<root " + std::string(kDeclarations) + ">" + element + "</root>");
     EXPECT_TRUE(document) << element;
     if (!document) return nullptr;
     return T::deserializeNode(xmlDocGetRootElement(document.get())->children);
@@ -93,7 +94,8 @@ TEST_F(SoapRecordTest, ValuesOfEveryKindReadByTheirRules) {
       "<M><CreationDate>2024-03-05T10:20:30Z</CreationDate><MetaInfoType>Downloaded</MetaInfoType></M>");
   EXPECT_EQ(meta->CreationDate(), QDateTime(QDate(2024, 3, 5), QTime(10, 20, 30), QTimeZone::utc()));
   EXPECT_EQ(meta->MetaInfoType(), tns1app_VelmoraCreationMetaInfoType_Downloaded);
-  EXPECT_FALSE(read<tns1app_VelmoraResponseCreationMetaInfo>("<M><CreationDate>soon</CreationDate></M>")->CreationDate());
+  EXPECT_FALSE(
+      read<tns1app_VelmoraResponseCreationMetaInfo>("<M><CreationDate>soon</CreationDate></M>")->CreationDate());
 }
 
 TEST_F(SoapRecordTest, EnumerationsWriteTheirTextOnlyWhenSet) {
@@ -114,12 +116,11 @@ TEST_F(SoapRecordTest, EnumerationsWriteTheirTextOnlyWhenSet) {
     const char* text;
     int value;
   };
-  const Text texts[] = {{"Millimeters", 5}, {"millimeters", 0}, {" Millimeters", 0}, {"Millimeters ", 0},
-                        {"", 0},            {"Meters", 7},      {"Undefined", 1}};
+  const Text texts[] = {{"Millimeters", 5}, {"millimeters", 0}, {" Millimeters", 0}, {"Millimeters ", 0}, {"", 0},
+                        {"Meters", 7},      {"Undefined", 1}};
   for (const Text& t : texts) {
     EXPECT_EQ(tns1app_Unit_enumFromString(QString::fromUtf8(t.text)), t.value) << t.text;
-    const auto geometry =
-        read<tns1app_VelmoraResponseGeometry>(std::string("<G><Units>") + t.text + "</Units></G>");
+    const auto geometry = read<tns1app_VelmoraResponseGeometry>(std::string("<G><Units>") + t.text + "</Units></G>");
     EXPECT_EQ(geometry->Units(), t.value) << t.text;
   }
   EXPECT_EQ(tns1app_VelmoraModelType_stringFromEnum(5), "Korvo");
@@ -137,8 +138,8 @@ TEST_F(SoapRecordTest, ChildrenAreMatchedByLocalNameInAnyOrderAndTheLastWins) {
   EXPECT_EQ(result->AccountReference(), QStringLiteral("acc"));
   EXPECT_EQ(result->Success(), SoapBoolean(true));
   // A later child that reads as nothing leaves the field absent.
-  EXPECT_FALSE(read<tns1app_VelmoraResponseVelmoraAccountUserNameGet>("<R><UserName>x</UserName><UserName/></R>")
-                   ->UserName());
+  EXPECT_FALSE(
+      read<tns1app_VelmoraResponseVelmoraAccountUserNameGet>("<R><UserName>x</UserName><UserName/></R>")->UserName());
 }
 
 TEST_F(SoapRecordTest, TypeAttributesSelectOnlyTheDeclaredClassOrOneDerivedFromIt) {
@@ -148,10 +149,10 @@ TEST_F(SoapRecordTest, TypeAttributesSelectOnlyTheDeclaredClassOrOneDerivedFromI
   };
   const Case cases[] = {
       {nullptr, true},
-      {"a:VelmoraResponseAccountCreationDetailsGet", true},     // the declared class
-      {"VelmoraResponseAccountCreationDetailsGet", false},      // no default namespace in scope
-      {"a:VelmoraResponse", false},                             // a base is not enough
-      {"a:VelmoraResponseAppGet", false},                       // a sibling class
+      {"a:VelmoraResponseAccountCreationDetailsGet", true},  // the declared class
+      {"VelmoraResponseAccountCreationDetailsGet", false},   // no default namespace in scope
+      {"a:VelmoraResponse", false},                          // a base is not enough
+      {"a:VelmoraResponseAppGet", false},                    // a sibling class
       {"a:NoSuchType", false},
       {"other:VelmoraResponseAccountCreationDetailsGet", false},  // same name, other namespace
       {"unbound:VelmoraResponseAccountCreationDetailsGet", false},
@@ -182,8 +183,8 @@ TEST_F(SoapRecordTest, SimpleSchemaTypesReadOnlyAsTheirOwnKind) {
     bool codePresent;
   };
   const Case cases[] = {
-      {"<E><ErrorMessage xsi:type=\"xs:string\">m</ErrorMessage><ErrorCode xsi:type=\"xs:int\">3</ErrorCode></E>",
-       true, true},
+      {"<E><ErrorMessage xsi:type=\"xs:string\">m</ErrorMessage><ErrorCode xsi:type=\"xs:int\">3</ErrorCode></E>", true,
+       true},
       {"<E><ErrorMessage xsi:type=\"xs:int\">m</ErrorMessage><ErrorCode xsi:type=\"xs:string\">3</ErrorCode></E>",
        false, false},
       {"<E><ErrorMessage xsi:type=\"xs:nonsense\">m</ErrorMessage><ErrorCode xsi:type=\"xs:double\">3</ErrorCode></E>",

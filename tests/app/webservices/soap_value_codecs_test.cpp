@@ -16,13 +16,9 @@ TEST(SoapValueCodecs, TextIsUnescapedOnceMoreWhenRead) {
     const char* expected;
   };
   const Case cases[] = {
-      {"plain", "plain"},
-      {"&lt;b&gt;", "<b>"},
-      {"&quot;q&quot; &apos;a&apos;", "\"q\" 'a'"},
+      {"plain", "plain"}, {"&lt;b&gt;", "<b>"},   {"&quot;q&quot; &apos;a&apos;", "\"q\" 'a'"},
       {"&amp;lt;", "<"},  // "&amp;" first, then the four
-      {"a & b", "a & b"},
-      {"&amp;amp;", "&amp;"},
-      {"caf\xc3\xa9", "caf\xc3\xa9"},
+      {"a & b", "a & b"}, {"&amp;amp;", "&amp;"}, {"caf\xc3\xa9", "caf\xc3\xa9"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(SoapCodecs::unescapeText(c.characterData), QString::fromUtf8(c.expected)) << c.characterData;
@@ -34,8 +30,14 @@ TEST(SoapValueCodecs, NumbersAreWrittenAsDecimalsThatReadBack) {
     double value;
     const char* text;
   };
-  const Case cases[] = {{0, "0"}, {-0.0, "0"}, {7, "7"}, {-42, "-42"}, {1.5, "1.5"},
-                        {0.1, "0.1"}, {123456789012345678.0, "123456789012345680"}, {-2.25e-7, "-2.25e-07"}};
+  const Case cases[] = {{0, "0"},
+                        {-0.0, "0"},
+                        {7, "7"},
+                        {-42, "-42"},
+                        {1.5, "1.5"},
+                        {0.1, "0.1"},
+                        {123456789012345678.0, "123456789012345680"},
+                        {-2.25e-7, "-2.25e-07"}};
   for (const Case& c : cases) {
     EXPECT_EQ(SoapCodecs::numberText(c.value), QByteArray(c.text)) << c.text;
     EXPECT_EQ(SoapCodecs::readNumber(c.text), c.value) << c.text;
@@ -48,9 +50,21 @@ TEST(SoapValueCodecs, NumbersAreReadFromTheirLeadingDecimalPart) {
     double expected;
   };
   const Case cases[] = {
-      {"", 0},        {"abc", 0},    {"12abc", 12}, {"  12abc", 12}, {"\n\t-3.5x", -3.5},
-      {"+4", 4},      {"1e3", 1000}, {"1e", 1},     {".5", 0.5},     {"-", 0},
-      {"- 1", 0},     {"inf", 0},    {"nan", 0},    {"0x10", 0},     {"9007199254740993", 9007199254740992.0},
+      {"", 0},
+      {"abc", 0},
+      {"12abc", 12},
+      {"  12abc", 12},
+      {"\n\t-3.5x", -3.5},
+      {"+4", 4},
+      {"1e3", 1000},
+      {"1e", 1},
+      {".5", 0.5},
+      {"-", 0},
+      {"- 1", 0},
+      {"inf", 0},
+      {"nan", 0},
+      {"0x10", 0},
+      {"9007199254740993", 9007199254740992.0},
       {"1e400", std::numeric_limits<double>::infinity()},
   };
   for (const Case& c : cases) EXPECT_EQ(SoapCodecs::readNumber(c.text), c.expected) << '"' << c.text << '"';
@@ -105,8 +119,8 @@ TEST(SoapValueCodecs, DateTimesAreReadAsIso8601) {
     ASSERT_TRUE(read) << c.text;
     EXPECT_EQ(*read, c.expected) << c.text;
   }
-  for (const char* bad : {"", "yesterday", "2014-13-01", "2014-02-30", "14-05-06", "2014-05-06T25:00:00Z",
-                          "2014-W53-1", "2014-W00-1", "2014-W19-8", "2014-000", "2014-366", "2014-W1"}) {
+  for (const char* bad : {"", "yesterday", "2014-13-01", "2014-02-30", "14-05-06", "2014-05-06T25:00:00Z", "2014-W53-1",
+                          "2014-W00-1", "2014-W19-8", "2014-000", "2014-366", "2014-W1"}) {
     EXPECT_FALSE(SoapCodecs::readDateTime(bad)) << bad;
   }
 }
@@ -121,9 +135,9 @@ TEST(SoapValueCodecs, Base64IsStrictAboutItsAlphabetOnly) {
     const char* bytes;  // nullptr: nothing
   };
   const Case cases[] = {
-      {"YWJj", "abc"},      {"YWI=", "ab"},      {"YWI", "ab"},       {"Y W\nJ\tj", "abc"},
-      {"YQ==\n", "a"},      {"=Y=Q=", "a"},      {"   ", ""},          {"YWJjZ", nullptr},
-      {"YW*j", nullptr},    {"YW\xc3\xa9j", nullptr}, {"YWJj-_", nullptr},
+      {"YWJj", "abc"},   {"YWI=", "ab"},           {"YWI", "ab"},       {"Y W\nJ\tj", "abc"},
+      {"YQ==\n", "a"},   {"=Y=Q=", "a"},           {"   ", ""},         {"YWJjZ", nullptr},
+      {"YW*j", nullptr}, {"YW\xc3\xa9j", nullptr}, {"YWJj-_", nullptr},
   };
   for (const Case& c : cases) {
     const auto read = SoapCodecs::readBase64(c.text);

@@ -107,12 +107,24 @@ void fillEveryField(SoapRecord& record, int depth) {
     const SoapFieldInfo& field = record.fieldAt(index);
     SoapValue value;
     switch (field.kind) {
-      case SoapKind::Text: value = QStringLiteral("%1 <&> \"'\xe9").arg(QString::fromUtf8(field.name)); break;
-      case SoapKind::Number: value = -2.5 + index; break;
-      case SoapKind::Boolean: value = SoapBoolean(index % 2 == 1); break;
-      case SoapKind::DateTime: value = QDateTime(QDate(2016, 2, 29), QTime(1, 2, 3), QTimeZone::utc()); break;
-      case SoapKind::Binary: value = QByteArray("\x01\xff", 2); break;
-      case SoapKind::Enumeration: value = field.enumType->count; break;
+      case SoapKind::Text:
+        value = QStringLiteral("%1 <&> \"'\xe9").arg(QString::fromUtf8(field.name));
+        break;
+      case SoapKind::Number:
+        value = -2.5 + index;
+        break;
+      case SoapKind::Boolean:
+        value = SoapBoolean(index % 2 == 1);
+        break;
+      case SoapKind::DateTime:
+        value = QDateTime(QDate(2016, 2, 29), QTime(1, 2, 3), QTimeZone::utc());
+        break;
+      case SoapKind::Binary:
+        value = QByteArray("\x01\xff", 2);
+        break;
+      case SoapKind::Enumeration:
+        value = field.enumType->count;
+        break;
       case SoapKind::Record:
       case SoapKind::List:
         if (depth < 4) {

@@ -16,7 +16,8 @@ using namespace VarEze;
 
 void CommandTest::SetUp() {
   dispatch_fixture::DispatchTest::SetUp();
-  commands_ = QRNVarEzeManager::InitializeVarEzeArchitecture(LogLevel::Info)->GetCommandManagerInstance();
+  commands_ =
+      QRNVarEzeManager::InitializeVarEzeArchitecture(LogLevel::Info)->GetCommandManagerInstance();
 }
 
 void CommandTest::TearDown() {
@@ -31,8 +32,9 @@ printer_sim::PrinterSimulator& CommandTest::AddSimulated(printer_sim::SimulatorO
   std::string address = simulator.Options().address;
   scoped_environment::ScopedEnvironment target(kQRNDiscoveryTargetVariable, address);
   Commands().ExecuteManuallyAddDeviceCommand(&address);
-  dispatch_fixture::WaitFor(
-      [&](const dispatch_fixture::Announced&) { return Table().GetDeviceIndexLocation(address) >= 0; });
+  dispatch_fixture::WaitFor([&](const dispatch_fixture::Announced&) {
+    return Table().GetDeviceIndexLocation(address) >= 0;
+  });
   Commands().ExecuteStopDeviceDiscoveryCommand(nullptr);
   index = Table().GetDeviceIndexLocation(address);
   return simulator;

@@ -23,10 +23,12 @@ recorded::Recorded<Announced>& Recorded() {
 }
 
 void OnVital(void* payload) {
-  Recorded().Record([&](Announced& a) { a.vital.push_back(*static_cast<QRNCmdIdentifier*>(payload)); });
+  Recorded().Record(
+      [&](Announced& a) { a.vital.push_back(*static_cast<QRNCmdIdentifier*>(payload)); });
 }
 void OnError(void* payload) {
-  Recorded().Record([&](Announced& a) { a.errors.push_back(*static_cast<QRNErrorResponse*>(payload)); });
+  Recorded().Record(
+      [&](Announced& a) { a.errors.push_back(*static_cast<QRNErrorResponse*>(payload)); });
 }
 void OnUpdated(void* payload) {
   Recorded().Record([&](Announced& a) { a.updated.push_back(*static_cast<int*>(payload)); });
@@ -134,8 +136,8 @@ QRNDeviceManager& DispatchTest::Table() { return *QRNDeviceManager::GetInstance(
 
 int DispatchTest::AddPrinter(QRNDeviceTypeId type, const std::string& address,
                              const std::string& hwId, const std::string& name) {
-  Manager().HandleUDPData(answer_text::DiscoveryAnswer(static_cast<int>(type), hwId, name),
-                          address, 30303);
+  Manager().HandleUDPData(answer_text::DiscoveryAnswer(static_cast<int>(type), hwId, name), address,
+                          30303);
   const QRNDeviceLookup found = Table().FindDevice(address);
   return found.device != nullptr && found.device->GetHwId() == hwId ? found.index : -1;
 }

@@ -28,17 +28,18 @@ std::string ReadText(const std::string& path) {
 TEST(KorvoConfigTest, DefaultConfigWritesTheDefaultJob) {
   temp_folder::TempFolder folder;
   ASSERT_EQ(CreateKorvoitInputXML(KorvoConfig(), folder.Path("job.xml")), 0);
-  EXPECT_EQ(ReadText(folder.Path("job.xml")), korvoit::formats::JobDocumentText(korvoit::formats::JobDocument()));
+  EXPECT_EQ(ReadText(folder.Path("job.xml")),
+            korvoit::formats::JobDocumentText(korvoit::formats::JobDocument()));
 }
 
 // The job file is the document TinyXML's printer makes of the same elements,
 // special and control characters of the texts included.
 TEST(KorvoConfigTest, JobFileIsTheDocumentTinyXmlPrints) {
   temp_folder::TempFolder folder;
-  const KorvoConfig config("2.0 <beta>", "1.20", "1.05", ModelUnits::Inches, -1, 2, DeviceTypes::Verdalo, 0.07f,
-                           BuildDensity::Solid, 2, true, HatchType::Diamond,
-                           {{1, 86, "/h/a&b 'c' \"d\".stl"}, {2, 0, "/h/tab\there\r.stl"}, {3, 300, ""}}, 152.4f,
-                           -3.5f);
+  const KorvoConfig config(
+      "2.0 <beta>", "1.20", "1.05", ModelUnits::Inches, -1, 2, DeviceTypes::Verdalo, 0.07f,
+      BuildDensity::Solid, 2, true, HatchType::Diamond,
+      {{1, 86, "/h/a&b 'c' \"d\".stl"}, {2, 0, "/h/tab\there\r.stl"}, {3, 300, ""}}, 152.4f, -3.5f);
   ASSERT_EQ(config.Save(folder.Path("job.xml")), 0);
 
   TiXmlDocument document;
@@ -80,20 +81,39 @@ TEST(KorvoConfigTest, ValueTexts) {
   };
   const auto korvo = [](int v) { return Utility::getKorvoTypeStr(static_cast<DeviceTypes>(v)); };
   const auto hatch = [](int v) { return Utility::getHatchTypeStr(static_cast<HatchType>(v)); };
-  const auto density = [](int v) { return Utility::getDensityTypeStr(static_cast<BuildDensity>(v)); };
+  const auto density = [](int v) {
+    return Utility::getDensityTypeStr(static_cast<BuildDensity>(v));
+  };
   const auto units = [](int v) { return Utility::getUnitTypeStr(static_cast<ModelUnits>(v)); };
   const Case cases[] = {
-      {korvo(0), "KORVO"},     {korvo(1), "KORVO2"},     {korvo(2), "KORVO3"},   {korvo(3), "KORVOX"},
-      {korvo(4), "KORVOPRO"},  {korvo(5), "VERDALO"},    {korvo(6), "KORVO3"},   {korvo(-1), "KORVO3"},
-      {hatch(0), "HEX"},       {hatch(1), "DIAMOND"},    {hatch(2), "LINES"},    {hatch(7), "LINES"},
-      {density(0), "HOLLOW"},  {density(1), "STRONG"},   {density(2), "SOLID"},  {density(9), "HOLLOW"},
-      {units(0), "MM"},        {units(1), "INCHES"},     {units(2), "MM"},
-      {Utility::getMaterialTypeStr(86), "PLA_WHITE"},    {Utility::getMaterialTypeStr(303), "VERDALO_NATURAL"},
+      {korvo(0), "KORVO"},
+      {korvo(1), "KORVO2"},
+      {korvo(2), "KORVO3"},
+      {korvo(3), "KORVOX"},
+      {korvo(4), "KORVOPRO"},
+      {korvo(5), "VERDALO"},
+      {korvo(6), "KORVO3"},
+      {korvo(-1), "KORVO3"},
+      {hatch(0), "HEX"},
+      {hatch(1), "DIAMOND"},
+      {hatch(2), "LINES"},
+      {hatch(7), "LINES"},
+      {density(0), "HOLLOW"},
+      {density(1), "STRONG"},
+      {density(2), "SOLID"},
+      {density(9), "HOLLOW"},
+      {units(0), "MM"},
+      {units(1), "INCHES"},
+      {units(2), "MM"},
+      {Utility::getMaterialTypeStr(86), "PLA_WHITE"},
+      {Utility::getMaterialTypeStr(303), "VERDALO_NATURAL"},
       {Utility::getMaterialTypeStr(0), ""},
       {Utility::getMaterialTypeStr(500), ""},  // korvoit's own material, not the application's
       {Utility::getFileTypeStr(FileTypes::Stl), "STL"},
-      {Utility::floatToString(0.1925f), "0.1925"},       {Utility::floatToString(0.0f), "0.0000"},
-      {Utility::intToString(-1), "-1"},                  {Utility::boolToString(true), "True"},
+      {Utility::floatToString(0.1925f), "0.1925"},
+      {Utility::floatToString(0.0f), "0.0000"},
+      {Utility::intToString(-1), "-1"},
+      {Utility::boolToString(true), "True"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.text, c.expected);
   EXPECT_EQ(Utility::materialCodes().size(), 50u);

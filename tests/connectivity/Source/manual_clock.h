@@ -24,10 +24,11 @@ class ManualClock final : public VarEze::QRNTimerClock {
   long SecondsSince1970() override {
     const std::lock_guard<std::mutex> guard(lock_);
     return epochSeconds_ +
-           static_cast<long>(std::chrono::duration_cast<std::chrono::seconds>(now_ - TimePoint{}).count());
+           static_cast<long>(
+               std::chrono::duration_cast<std::chrono::seconds>(now_ - TimePoint{}).count());
   }
-  bool WaitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& signal, TimePoint deadline,
-                 const std::function<bool()>& stop) override {
+  bool WaitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& signal,
+                 TimePoint deadline, const std::function<bool()>& stop) override {
     const Waiter waiter{lock.mutex(), &signal};
     {
       const std::lock_guard<std::mutex> guard(lock_);
@@ -76,7 +77,9 @@ class ManualClock final : public VarEze::QRNTimerClock {
   struct Waiter {
     std::mutex* mutex;
     std::condition_variable* signal;
-    bool operator==(const Waiter& other) const { return mutex == other.mutex && signal == other.signal; }
+    bool operator==(const Waiter& other) const {
+      return mutex == other.mutex && signal == other.signal;
+    }
   };
 
   const long epochSeconds_;

@@ -41,7 +41,8 @@ TEST_F(PackagingContractTest, JobFileWrittenHereIsReadByKorvoitWithTheSameSettin
   job_fixture::WriteText(Path("right side.stl"), "");
   KorvoConfig config("3.1.0", "1.20", "1.05", ModelUnits::Inches, 2, -1, DeviceTypes::Korvo3, 0.07f,
                      BuildDensity::Strong, 2, false, HatchType::Diamond,
-                     {{1, 132, Path("left.stl")}, {2, 86, Path("right side.stl")}, {3, 0, ""}}, 152.4f, 20.5f);
+                     {{1, 132, Path("left.stl")}, {2, 86, Path("right side.stl")}, {3, 0, ""}},
+                     152.4f, 20.5f);
   ASSERT_EQ(CreateKorvoitInputXML(config, Path("job.xml")), 0);
   const Imported imported = Import(Path("job.xml"));
   ASSERT_EQ(imported.status, 0);
@@ -81,12 +82,18 @@ TEST_F(PackagingContractTest, ApplicationNumbersBecomeKorvoitNumbers) {
     int korvoitUnits;
   };
   const Case cases[] = {
-      {DeviceTypes::Korvo, 1, BuildDensity::Hollow, 0, HatchType::Hex, 0, ModelUnits::Millimetres, 1},
-      {DeviceTypes::Korvo2, 2, BuildDensity::Strong, 1, HatchType::Diamond, 2, ModelUnits::Inches, 0},
-      {DeviceTypes::Korvo3, 3, BuildDensity::Solid, 2, HatchType::Lines, 1, ModelUnits::Millimetres, 1},
-      {DeviceTypes::KorvoX, 3, BuildDensity::Hollow, 0, HatchType::Lines, 1, ModelUnits::Millimetres, 1},
-      {DeviceTypes::KorvoPro, 3, BuildDensity::Hollow, 0, HatchType::Lines, 1, ModelUnits::Millimetres, 1},
-      {DeviceTypes::Verdalo, 3, BuildDensity::Hollow, 0, HatchType::Lines, 1, ModelUnits::Millimetres, 1},
+      {DeviceTypes::Korvo, 1, BuildDensity::Hollow, 0, HatchType::Hex, 0, ModelUnits::Millimetres,
+       1},
+      {DeviceTypes::Korvo2, 2, BuildDensity::Strong, 1, HatchType::Diamond, 2, ModelUnits::Inches,
+       0},
+      {DeviceTypes::Korvo3, 3, BuildDensity::Solid, 2, HatchType::Lines, 1, ModelUnits::Millimetres,
+       1},
+      {DeviceTypes::KorvoX, 3, BuildDensity::Hollow, 0, HatchType::Lines, 1,
+       ModelUnits::Millimetres, 1},
+      {DeviceTypes::KorvoPro, 3, BuildDensity::Hollow, 0, HatchType::Lines, 1,
+       ModelUnits::Millimetres, 1},
+      {DeviceTypes::Verdalo, 3, BuildDensity::Hollow, 0, HatchType::Lines, 1,
+       ModelUnits::Millimetres, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.korvo));
@@ -126,7 +133,8 @@ TEST_F(PackagingContractTest, SummaryOfARealRunReadsBackAndPacks) {
   const std::string summary = job_fixture::ReadText(HandOff("cube_summary.xml"));
 
   KorvoHeader header;
-  ASSERT_EQ(VarEze::QRNKorvoReader::ReadKorvoSummaryXML(HandOff("cube_summary.xml"), header), 0) << summary;
+  ASSERT_EQ(VarEze::QRNKorvoReader::ReadKorvoSummaryXML(HandOff("cube_summary.xml"), header), 0)
+      << summary;
   ASSERT_EQ(ElementText(summary, "Firmware"), "V1.00");
   EXPECT_EQ(header.firmwareVersion, 1.0f);
   EXPECT_EQ(header.minFirmwareVersion, 1.0f);
@@ -136,7 +144,8 @@ TEST_F(PackagingContractTest, SummaryOfARealRunReadsBackAndPacks) {
   for (int e = 0; e < 3; ++e) {
     const std::string n = std::to_string(e + 1);
     EXPECT_EQ(header.materialCode[e], std::stoi(ElementText(summary, "MaterialCodeE" + n))) << n;
-    EXPECT_EQ(header.materialWeight[e], std::stof(ElementText(summary, "MaterialWeightE" + n))) << n;
+    EXPECT_EQ(header.materialWeight[e], std::stof(ElementText(summary, "MaterialWeightE" + n)))
+        << n;
   }
   EXPECT_EQ(header.materialCode, (std::array<int, 3>{132, 86, -1}));
   EXPECT_GT(header.materialWeight[0], 0.0f);
@@ -158,18 +167,28 @@ TEST_F(PackagingContractTest, SummaryOfARealRunReadsBackAndPacks) {
   for (int x = 2; x < 6; ++x)
     for (int y = 1; y < 6; ++y) front.SetPixel(x, y, VarEze::QRNPixel{0, 0, 200, 0});
   ASSERT_TRUE(front.WriteToFile24(HandOff("cube_front.bmp")));
-  VarEze::ZPBArchive::CreationInput input{2, HandOff("cube.korvo3"), HandOff("cube_summary.xml"),
-                                          HandOff("cube_iso.png"), HandOff("cube_front.png"),
-                                          HandOff("cube_front.bmp"), HandOff(""), 42.0f};
+  VarEze::ZPBArchive::CreationInput input{2,
+                                          HandOff("cube.korvo3"),
+                                          HandOff("cube_summary.xml"),
+                                          HandOff("cube_iso.png"),
+                                          HandOff("cube_front.png"),
+                                          HandOff("cube_front.bmp"),
+                                          HandOff(""),
+                                          42.0f};
   KorvoHeader created;
-  ASSERT_EQ(VarEze::ZPBArchive::FileOperations::CreateKorvoZPBFile(Path("cube.korvo3"), input, created), 0);
+  ASSERT_EQ(
+      VarEze::ZPBArchive::FileOperations::CreateKorvoZPBFile(Path("cube.korvo3"), input, created),
+      0);
   KorvoHeader read;
-  ASSERT_EQ(VarEze::ZPBArchive::FileOperations::ReadKorvoZPBFile(Path("cube.korvo3"), Path("iso.out"),
-                                                                  Path("front.out"), read),
+  ASSERT_EQ(VarEze::ZPBArchive::FileOperations::ReadKorvoZPBFile(
+                Path("cube.korvo3"), Path("iso.out"), Path("front.out"), read),
             0);
   VarEze::ZPBArchive::FileIdentifier build = VarEze::ZPBArchive::FILE_ID_BUILD;
-  ASSERT_EQ(VarEze::ZPBArchive::FileOperations::ReadFileFromZPB(Path("cube.korvo3"), build, Path("build.out")), 0);
-  EXPECT_EQ(job_fixture::ReadText(Path("build.out")), job_fixture::ReadText(HandOff("cube.korvo3")));
+  ASSERT_EQ(VarEze::ZPBArchive::FileOperations::ReadFileFromZPB(Path("cube.korvo3"), build,
+                                                                Path("build.out")),
+            0);
+  EXPECT_EQ(job_fixture::ReadText(Path("build.out")),
+            job_fixture::ReadText(HandOff("cube.korvo3")));
   KorvoHeader expected = header;
   expected.firmwareVersion = expected.minFirmwareVersion = 0.0f;
   expected.percentFillup = 42.0f;

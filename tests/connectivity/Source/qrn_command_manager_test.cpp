@@ -69,8 +69,8 @@ TEST_F(QRNCommandManagerTest, PrintsAFileOnASimulatedPrinter) {
   temp_folder::TempFolder folder;
   const std::string bytes = command_fixture::Pattern(5000);
   command_fixture::WriteFile(folder.Path("part1.korvo3"), bytes);
-  QRNFileTransferMetaData file{index, folder.Path("part1.korvo3"), "part1.korvo3", bytes.size(),
-                               QRNFileTransferType{3445}, ""};
+  QRNFileTransferMetaData file{index,        folder.Path("part1.korvo3"), "part1.korvo3",
+                               bytes.size(), QRNFileTransferType{3445},   ""};
   EXPECT_EQ(Commands().ExecuteRequestFilePutSessionCommand(&file), 0);
   for (int code : {3001, 3004}) expected.push_back(code);
   ASSERT_TRUE(WaitForCodes(index, expected));
@@ -83,9 +83,9 @@ TEST_F(QRNCommandManagerTest, PrintsAFileOnASimulatedPrinter) {
   EXPECT_EQ(korvo->GetBuildJobID(), 1);
   EXPECT_EQ(korvo->GetBuildFileName(), "part1.korvo3");
   const std::string sent = simulator.Snapshot().controlBytes;
-  EXPECT_NE(sent.find(std::string(R"("payload":{"file_name":"part1.korvo3","timestamp":""}})") +
-                      '\0'),
-            std::string::npos)
+  EXPECT_NE(
+      sent.find(std::string(R"("payload":{"file_name":"part1.korvo3","timestamp":""}})") + '\0'),
+      std::string::npos)
       << sent;
 
   const std::vector<std::pair<int (QRNCommandManager::*)(void*), std::pair<int, int>>> build = {
@@ -156,20 +156,27 @@ TEST_F(QRNCommandManagerTest, RefusedRequestsSayWhy) {
     std::vector<std::string> errors;
   };
   const std::vector<Case> cases = {
-      {[] { return std::make_unique<QRNHeartbeatCommandReceiver>(); }, (void*)&pro,
+      {[] { return std::make_unique<QRNHeartbeatCommandReceiver>(); },
+       (void*)&pro,
        {"Non supported for device type: 10004",
         "Could not fetch the Device IP and Control Port. Device Handle: " + std::to_string(pro)}},
-      {[] { return std::make_unique<QRNPrinterShutDownCommandReceiver>(); }, (void*)&korvo,
+      {[] { return std::make_unique<QRNPrinterShutDownCommandReceiver>(); },
+       (void*)&korvo,
        {"BRONDEL_PRINTER_SHUTDOWN command NOT SUPPORTED for Device type: 10002",
         "Could not fetch the Device IP and/or Control Port. Handle: " + std::to_string(korvo)}},
-      {[] { return std::make_unique<QRNBuildPauseCommandReceiver>(); }, (void*)&gralt,
+      {[] { return std::make_unique<QRNBuildPauseCommandReceiver>(); },
+       (void*)&gralt,
        {"Non supported printer type.30000",
         "Could not fetch the printer IP and Control Port. Handle: " + std::to_string(gralt)}},
-      {[] { return std::make_unique<QRNFetchBuildStatusCommandReceiver>(); }, (void*)&outside,
-       {"Non supported printer type.0", "Could not fetch the printer IP and Control Port. Handle: 7"}},
-      {[] { return std::make_unique<QRNDeviceRenameCommandReceiver>(); }, &rename,
+      {[] { return std::make_unique<QRNFetchBuildStatusCommandReceiver>(); },
+       (void*)&outside,
+       {"Non supported printer type.0",
+        "Could not fetch the printer IP and Control Port. Handle: 7"}},
+      {[] { return std::make_unique<QRNDeviceRenameCommandReceiver>(); },
+       &rename,
        {"New Device Name suggested is empty. Hence device cannot be renamed."}},
-      {[] { return std::make_unique<QRNFilePutCommandReceiver>(); }, &put,
+      {[] { return std::make_unique<QRNFilePutCommandReceiver>(); },
+       &put,
        {"Could not fetch the printer IP and Control Port. Handle: " + std::to_string(korvo)}},
   };
   for (const Case& c : cases) {

@@ -69,7 +69,8 @@ class QRNCommunicationManagerTest : public testing::Test {
 std::vector<std::pair<std::string, std::uint16_t>> Peers(
     const std::vector<QRNTCPConnectionHandle>& handles) {
   std::vector<std::pair<std::string, std::uint16_t>> peers;
-  for (const QRNTCPConnectionHandle& handle : handles) peers.emplace_back(handle.ipAddress, handle.port);
+  for (const QRNTCPConnectionHandle& handle : handles)
+    peers.emplace_back(handle.ipAddress, handle.port);
   return peers;
 }
 
@@ -88,12 +89,14 @@ TEST_F(QRNCommunicationManagerTest, OneConnectionPerPeerAndAClosedOneIsReplacedI
   ASSERT_TRUE(WaitConnected(a, first->ControlPort()));
   ASSERT_TRUE(WaitConnected(b, second->ControlPort()));
   EXPECT_EQ(pool_->GetIsConnected(a, first->ControlPort()), 1);
-  EXPECT_TRUE(first->WaitFor([](const Observed& o) { return o.controlConnections == 1; }, kPatience));
+  EXPECT_TRUE(
+      first->WaitFor([](const Observed& o) { return o.controlConnections == 1; }, kPatience));
 
   // The printer closes: the connection stays listed, closed, until the next
   // request for it puts a new one in its place.
   first->CloseControlConnections();
-  ASSERT_TRUE(events_.WaitFor([](const Events& e) { return e.CountStates(State::DISCONNECTED) == 1; }));
+  ASSERT_TRUE(
+      events_.WaitFor([](const Events& e) { return e.CountStates(State::DISCONNECTED) == 1; }));
   EXPECT_EQ(pool_->GetIsConnected(a, first->ControlPort()), 0);
   std::vector<QRNTCPConnectionHandle> listed = pool_->GetTCPConnectionList();
   ASSERT_EQ(listed.size(), 2u);
@@ -119,7 +122,8 @@ TEST_F(QRNCommunicationManagerTest, FailuresLeaveTheListAsItWas) {
 
   // A refused connect is listed while it runs and dropped by its report.
   ASSERT_NE(Connect(*refusing, options.controlPort), nullptr);
-  ASSERT_TRUE(events_.WaitFor([](const Events& e) { return e.CountStates(State::CONNECT_FAILED) == 1; }));
+  ASSERT_TRUE(
+      events_.WaitFor([](const Events& e) { return e.CountStates(State::CONNECT_FAILED) == 1; }));
   EXPECT_TRUE(pool_->GetTCPConnectionList().empty());
 }
 
@@ -209,7 +213,8 @@ TEST_F(QRNCommunicationManagerTest, IdleControlConnectionsTo30304GetHeartbeats) 
     pool_->SendDataThruConnection(Purpose::CONTROL, printer.Options().address, port, marker);
     EXPECT_TRUE(printer.WaitFor(
         [&](const Observed& o) {
-          return static_cast<std::size_t>(std::count(o.requests.begin(), o.requests.end(), marker)) > markers;
+          return static_cast<std::size_t>(
+                     std::count(o.requests.begin(), o.requests.end(), marker)) > markers;
         },
         kPatience));
     return printer.Snapshot().requests;
@@ -217,7 +222,8 @@ TEST_F(QRNCommunicationManagerTest, IdleControlConnectionsTo30304GetHeartbeats) 
 
   // Connected a period ago: not idle yet.
   sweep();
-  EXPECT_EQ(requestsAfterMarker(*current, kQRNKeepAliveControlPort), std::vector<std::string>{marker});
+  EXPECT_EQ(requestsAfterMarker(*current, kQRNKeepAliveControlPort),
+            std::vector<std::string>{marker});
   // The marker was its last activity: idle past the threshold two periods
   // on, and one heartbeat then.
   sweep();

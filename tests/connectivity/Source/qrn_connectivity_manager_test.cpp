@@ -37,10 +37,12 @@ recorded::Recorded<Seen>& Observed() {
 }
 
 void OnVital(void* payload) {
-  Observed().Record([&](Seen& seen) { seen.vital.push_back(*static_cast<QRNCmdIdentifier*>(payload)); });
+  Observed().Record(
+      [&](Seen& seen) { seen.vital.push_back(*static_cast<QRNCmdIdentifier*>(payload)); });
 }
 void OnError(void* payload) {
-  Observed().Record([&](Seen& seen) { seen.errors.push_back(*static_cast<QRNErrorResponse*>(payload)); });
+  Observed().Record(
+      [&](Seen& seen) { seen.errors.push_back(*static_cast<QRNErrorResponse*>(payload)); });
 }
 void OnConnectionChange(QRNTCPConnectionHandle handle) {
   Observed().Record([&](Seen& seen) { seen.connectionChanges.push_back(std::move(handle)); });
@@ -49,13 +51,18 @@ void OnConnectionChange(QRNTCPConnectionHandle handle) {
 TEST(QRNConnectivityManagerTest, BuildsTheChainAndRaisesByTheErrorRule) {
   QRNConnectivityManager* manager = QRNConnectivityManager::GetInstance();
   EXPECT_EQ(QRNConnectivityManager::GetInstance(), manager);
-  const std::vector<const std::type_info*> order = {
-      &typeid(QRNDeviceDetectedInNetworkSubject), &typeid(QRNDeviceUpdatedInTableSubject),
-      &typeid(QRNGetDeviceStatusSubject),         &typeid(QRNGetKorvoCartridgeInfoSubject),
-      &typeid(QRNDeviceConnectSubject),           &typeid(QRNDeviceDisconnectedSubject),
-      &typeid(QRNDeviceConnectFailedSubject),     &typeid(QRNGetAllDevicePropertiesSubject),
-      &typeid(QRNVitalParametersSubject),         &typeid(QRNDataConnectionStateChangeSubject),
-      &typeid(QRNTCPDataTransferNotificationSubject), &typeid(QRNErrorNotificationSubject)};
+  const std::vector<const std::type_info*> order = {&typeid(QRNDeviceDetectedInNetworkSubject),
+                                                    &typeid(QRNDeviceUpdatedInTableSubject),
+                                                    &typeid(QRNGetDeviceStatusSubject),
+                                                    &typeid(QRNGetKorvoCartridgeInfoSubject),
+                                                    &typeid(QRNDeviceConnectSubject),
+                                                    &typeid(QRNDeviceDisconnectedSubject),
+                                                    &typeid(QRNDeviceConnectFailedSubject),
+                                                    &typeid(QRNGetAllDevicePropertiesSubject),
+                                                    &typeid(QRNVitalParametersSubject),
+                                                    &typeid(QRNDataConnectionStateChangeSubject),
+                                                    &typeid(QRNTCPDataTransferNotificationSubject),
+                                                    &typeid(QRNErrorNotificationSubject)};
   std::vector<const std::type_info*> chain;
   for (IQRNSubject* subject = manager->GetSubjectChain(); subject != nullptr;
        subject = subject->Next()) {
@@ -119,8 +126,8 @@ TEST(QRNConnectivityManagerTest, ConnectFailureOfAnyAddressReachesThePool) {
   // The pool hears of it right after the observers, on the pool thread:
   // it has once that thread reported a later failure.
   const std::string later = loopback_address::Unique();
-  ASSERT_EQ(facility->GetConnectionInstance(kQRNTcpConnection, QRNConnectionPurpose::CONTROL,
-                                            later, kQRNKeepAliveControlPort),
+  ASSERT_EQ(facility->GetConnectionInstance(kQRNTcpConnection, QRNConnectionPurpose::CONTROL, later,
+                                            kQRNKeepAliveControlPort),
             1);
   ASSERT_TRUE(Observed().WaitFor([&](const Seen& seen) {
     for (const QRNTCPConnectionHandle& handle : seen.connectionChanges) {

@@ -33,7 +33,9 @@ TEST(QRNControlMessageFramerTest, CutsTheStreamAtNulBytes) {
       {{"\0"s, kComplete, {}}},
       {{"A\0\0B\0"s, kComplete, {"A", "", "B"}}},
       {{"A\0\0"s, kComplete, {"A"}}},
-      {{"{\"a\":1"s, kOpen, {}}, {"}"s, kOpen, {}}, {"\0{"s, kOpen, {"{\"a\":1}"}},
+      {{"{\"a\":1"s, kOpen, {}},
+       {"}"s, kOpen, {}},
+       {"\0{"s, kOpen, {"{\"a\":1}"}},
        {"}\0"s, kComplete, {"{}"}}},
   };
   for (const std::vector<Step>& steps : cases) {

@@ -32,9 +32,9 @@ TEST_F(QRNDeviceManagerTest, DiscoveryAnswersBecomeRowsOfTheirModelsClass) {
       QRNDeviceTypeId::BRONDEL, QRNDeviceTypeId::KORVO_3, QRNDeviceTypeId::KORVO_PRO,
       QRNDeviceTypeId::VERDALO, QRNDeviceTypeId::GRALT,   QRNDeviceTypeId::MARVEX_6000};
   for (std::size_t i = 0; i < types.size(); ++i) {
-    Manager().HandleUDPData(answer_text::DiscoveryAnswer(static_cast<int>(types[i]),
-                                                         "HW-" + std::to_string(i)),
-                            address, 30303);
+    Manager().HandleUDPData(
+        answer_text::DiscoveryAnswer(static_cast<int>(types[i]), "HW-" + std::to_string(i)),
+        address, 30303);
   }
   ASSERT_EQ(Table().GetDeviceCount(), 6);
   EXPECT_EQ(dispatch_fixture::Snapshot().updated, (std::vector<int>{0, 1, 2, 3, 4, 5}));
@@ -80,16 +80,26 @@ TEST_F(QRNDeviceManagerTest, AnswersThatMakeNoPrinter) {
     std::vector<std::pair<int, int>> errors;
   };
   const std::vector<Case> cases = {
-      {"unknown model", answer_text::DiscoveryAnswer(10003, "HW-1"),
-       "Create Device on Device type: 10003 NOT SUPPORTED.", {}},
-      {"no hardware id", answer_text::DiscoveryAnswer(10002, ""),
-       "Could not add the server which had responded.", {}},
-      {"KorvoPro without hardware id", answer_text::DiscoveryAnswer(10004, ""),
-       "Could not add the device which had responded.", {}},
-      {"Gralt without a name", answer_text::DiscoveryAnswer(30000, "HW-1", ""),
-       "Could not add the server which had responded.: Gralt", {}},
-      {"error response", answer_text::ErrorAnswer(1, 6, "busy", 1),
-       "Device: " + address + " could not be Added.", {{1, 6}}},
+      {"unknown model",
+       answer_text::DiscoveryAnswer(10003, "HW-1"),
+       "Create Device on Device type: 10003 NOT SUPPORTED.",
+       {}},
+      {"no hardware id",
+       answer_text::DiscoveryAnswer(10002, ""),
+       "Could not add the server which had responded.",
+       {}},
+      {"KorvoPro without hardware id",
+       answer_text::DiscoveryAnswer(10004, ""),
+       "Could not add the device which had responded.",
+       {}},
+      {"Gralt without a name",
+       answer_text::DiscoveryAnswer(30000, "HW-1", ""),
+       "Could not add the server which had responded.: Gralt",
+       {}},
+      {"error response",
+       answer_text::ErrorAnswer(1, 6, "busy", 1),
+       "Device: " + address + " could not be Added.",
+       {{1, 6}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -57,8 +57,8 @@ class QRNFileTransferTest : public CommandTest {
   QRNFileTransferMetaData Put(const std::string& name, const std::string& bytes,
                               bool missing = false) {
     if (!missing) command_fixture::WriteFile(folder_.Path(name), bytes);
-    QRNFileTransferMetaData file{index_, folder_.Path(name), name, bytes.size(),
-                                 QRNFileTransferType{3445}, ""};
+    QRNFileTransferMetaData file{index_,       folder_.Path(name),        name,
+                                 bytes.size(), QRNFileTransferType{3445}, ""};
     Commands().ExecuteRequestFilePutSessionCommand(&file);
     return file;
   }
@@ -304,7 +304,8 @@ TEST_F(QRNFileTransferTest, FailedPutsEndWithTheirCodeOnce) {
 TEST_F(QRNFileTransferTest, EveryPutEndsOnceWhateverFollowsItsLastByte) {
   AttachWatch();
   int repeats = 1;
-  if (const char* text = std::getenv("VELMORA_FAULT_REPEATS")) repeats = std::max(1, std::atoi(text));
+  if (const char* text = std::getenv("VELMORA_FAULT_REPEATS"))
+    repeats = std::max(1, std::atoi(text));
   enum class After { CloseThenReport, CloseSilently, StaySilent };
   struct Mode {
     const char* what;
@@ -344,14 +345,16 @@ TEST_F(QRNFileTransferTest, EveryPutEndsOnceWhateverFollowsItsLastByte) {
       for (std::size_t i = 0; i < files.size(); ++i) {
         SCOPED_TRACE(testing::Message() << "round " << round << ", " << sizes[i] << " bytes");
         const std::string name = "fault-" + std::to_string(round) + "-" + std::to_string(i);
-        const std::string got = "file " + name + ": " + std::to_string(sizes[i]) + " bytes, not kept";
+        const std::string got =
+            "file " + name + ": " + std::to_string(sizes[i]) + " bytes, not kept";
         const auto printerGotIt = [&] {
           return received->WaitFor([&](const std::vector<std::string>& lines) {
             return std::find(lines.begin(), lines.end(), got) != lines.end();
           });
         };
         const std::size_t heardBefore = Watch().Snapshot().heard.size();
-        QRNFileTransferMetaData file{index_, files[i], name, sizes[i], QRNFileTransferType{3445}, ""};
+        QRNFileTransferMetaData file{index_, files[i], name, sizes[i], QRNFileTransferType{3445},
+                                     ""};
         Commands().ExecuteRequestFilePutSessionCommand(&file);
         if (mode.after == After::CloseSilently) {
           // Waits for the last byte's progress and for the file at the
@@ -360,7 +363,8 @@ TEST_F(QRNFileTransferTest, EveryPutEndsOnceWhateverFollowsItsLastByte) {
             for (std::size_t j = heardBefore; j < w.heard.size(); ++j) {
               const Heard& h = w.heard[j];
               if (h.index != index_) continue;
-              if (IsEnd(h.code) || (h.code == 3003 && h.status == 0 && h.done == h.total)) return true;
+              if (IsEnd(h.code) || (h.code == 3003 && h.status == 0 && h.done == h.total))
+                return true;
             }
             return false;
           }));
@@ -447,8 +451,8 @@ TEST_F(QRNFileTransferTest, AbortedPutIsNeverStarted) {
   log_capture::LogCapture log;
   {
     QRNFileTransferSession session("never.korvo3", folder_.Path("never.korvo3"), "127.0.0.1", 9,
-                                   QRNFileTransferOperation::FILE_PUT, QRNFileTransferType{3445},
-                                   0, std::chrono::seconds(1));
+                                   QRNFileTransferOperation::FILE_PUT, QRNFileTransferType{3445}, 0,
+                                   std::chrono::seconds(1));
     session.AbortTransfer();
     session.StartTransfer();
   }
@@ -465,16 +469,12 @@ TEST(QRNFilePutProgressPacerTest, FirstWriteThenEachPercentOrInterval) {
     bool due;
   };
   const std::vector<Step> steps = {
-      {0, 0, true},          // the length's write
-      {500, 1, false},       // within the same percent, soon after
-      {999, 2, false},
-      {1000, 3, true},       // 1 %
-      {1500, 150, false},
-      {1600, 204, true},     // 200 ms after the last event
-      {1700, 300, false},
-      {99000, 301, true},    // 99 %
-      {99999, 302, false},
-      {200000, 303, true},   // past the total counts as 100 %
+      {0, 0, true},                              // the length's write
+      {500, 1, false},                           // within the same percent, soon after
+      {999, 2, false},     {1000, 3, true},      // 1 %
+      {1500, 150, false},  {1600, 204, true},    // 200 ms after the last event
+      {1700, 300, false},  {99000, 301, true},   // 99 %
+      {99999, 302, false}, {200000, 303, true},  // past the total counts as 100 %
   };
   Pacer pacer;
   const Pacer::Clock::time_point start{};
@@ -492,8 +492,8 @@ TEST_F(QRNFileTransferTest, GetsDeliverTheFileOrLeaveNothing) {
   const std::string bytes = command_fixture::Pattern(70000);
   printer_sim::PrinterSimulator& simulator = ConnectedPrinter();
   simulator.AddFile("model.korvo3", bytes);
-  QRNFileTransferMetaData file{index_, folder_.Path("got.korvo3"), "model.korvo3", 0,
-                               QRNFileTransferType{3445}, ""};
+  QRNFileTransferMetaData file{index_, folder_.Path("got.korvo3"), "model.korvo3",
+                               0,      QRNFileTransferType{3445},  ""};
   Commands().ExecuteRequestFileGetSessionCommand(&file);
   ASSERT_TRUE(WaitForCodes(index_, {10, 3001, 3011}));
   EXPECT_TRUE(command_fixture::ReadFile(file.filePath) == bytes);

@@ -46,35 +46,94 @@ TEST(QRNJsonCartridgeTest, ReadsOneRecordPerCartridgeInArrayOrder) {
   const Case cases[] = {
       {Cartridges(""), false, 0, {}, {}, {}},
       // The 16-bit fields keep the low bits: 65537 is 1, -1 percent is 65535.
-      {Cartridges(kLeft + "," + kRight), false, 0, {{1, 7, 1, 132, 80}, {0, 1, 0, 0, 65535}}, {}, {}},
-      {Cartridges(kLeft + "," + kRight + R"(,{"cartridge_type":1})"), false, 1,
-       {{1, 7, 1, 132, 80}, {0, 1, 0, 0, 65535}}, {"is_present is missing or not bool type."}, {}},
-      {Cartridges(kLeft + ",5"), false, 1, {{1, 7, 1, 132, 80}}, {"is_present is missing or not bool type."}, {}},
-      {Cartridges(R"({"is_present":1,"cartridge_type":7,"cartridge_material":1,"cartridge_color":1,"cartridge_percent_remain":1})"),
-       false, 1, {}, {"is_present is missing or not bool type."}, {}},
-      {Cartridges(R"({"is_present":true,"cartridge_type":7,"cartridge_material":1,"cartridge_color":1,"cartridge_percent_remain":50.0})"),
-       false, 1, {}, {"cartridge_percent_remain is missing or not integer type."}, {}},
-      {Cartridges(R"({"is_present":true,"cartridge_type":7,"cartridge_color":1,"cartridge_percent_remain":5})"),
-       false, 1, {}, {"cartridge_material is missing or not integer type."}, {}},
+      {Cartridges(kLeft + "," + kRight),
+       false,
+       0,
+       {{1, 7, 1, 132, 80}, {0, 1, 0, 0, 65535}},
+       {},
+       {}},
+      {Cartridges(kLeft + "," + kRight + R"(,{"cartridge_type":1})"),
+       false,
+       1,
+       {{1, 7, 1, 132, 80}, {0, 1, 0, 0, 65535}},
+       {"is_present is missing or not bool type."},
+       {}},
+      {Cartridges(kLeft + ",5"),
+       false,
+       1,
+       {{1, 7, 1, 132, 80}},
+       {"is_present is missing or not bool type."},
+       {}},
+      {Cartridges(
+           R"({"is_present":1,"cartridge_type":7,"cartridge_material":1,"cartridge_color":1,"cartridge_percent_remain":1})"),
+       false,
+       1,
+       {},
+       {"is_present is missing or not bool type."},
+       {}},
+      {Cartridges(
+           R"({"is_present":true,"cartridge_type":7,"cartridge_material":1,"cartridge_color":1,"cartridge_percent_remain":50.0})"),
+       false,
+       1,
+       {},
+       {"cartridge_percent_remain is missing or not integer type."},
+       {}},
+      {Cartridges(
+           R"({"is_present":true,"cartridge_type":7,"cartridge_color":1,"cartridge_percent_remain":5})"),
+       false,
+       1,
+       {},
+       {"cartridge_material is missing or not integer type."},
+       {}},
       {Answer(kCartridges, "null"), false, 1, {}, {"cartridge is missing or not array type."}, {}},
-      {Answer(kCartridges, R"({"cartridge":{}})"), false, 1, {}, {"cartridge is missing or not array type."}, {}},
-      {ErrorAnswer(kCartridges, 12, "no cartridge bay", 2), false, 1, {}, {"Could not extract cartridge from JSON."},
+      {Answer(kCartridges, R"({"cartridge":{}})"),
+       false,
+       1,
+       {},
+       {"cartridge is missing or not array type."},
+       {}},
+      {ErrorAnswer(kCartridges, 12, "no cartridge bay", 2),
+       false,
+       1,
+       {},
+       {"Could not extract cartridge from JSON."},
        {12, 2, "no cartridge bay"}},
 
       // The Korvo 2 reports no presence: a slot of zeros (after the 16-bit cut) is empty.
-      {Korvo2Answer(kCartridges, R"({"C":[{"CMAT":0,"CCLR":0,"CREM":0},{"CMAT":0,"CCLR":0,"CREM":65536},{"CMAT":3,"CCLR":0,"CREM":0},{"CMAT":1,"CCLR":2,"CREM":70}]})"),
-       true, 0, {{0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, {1, 0, 3, 0, 0}, {1, 0, 1, 2, 70}}, {}, {}},
-      {Korvo2Answer(kCartridges, R"({"C":[{"CMAT":1,"CCLR":2}]})"), true, 1, {}, {"CREM is missing or not integer type."}, {}},
-      {Korvo2Answer(kCartridges, R"({"cartridge":[]})"), true, 1, {}, {"C is missing or not array type."}, {}},
-      {R"({"H":{"MT":3,"MM":16,"EC":8,"EM":"door"},"P":{}})", true, 1, {},
-       {"ERROR_RESPONSE for Msg MM : 16", "Could not extract C from JSON."}, {8, 0, "door"}},
+      {Korvo2Answer(
+           kCartridges,
+           R"({"C":[{"CMAT":0,"CCLR":0,"CREM":0},{"CMAT":0,"CCLR":0,"CREM":65536},{"CMAT":3,"CCLR":0,"CREM":0},{"CMAT":1,"CCLR":2,"CREM":70}]})"),
+       true,
+       0,
+       {{0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, {1, 0, 3, 0, 0}, {1, 0, 1, 2, 70}},
+       {},
+       {}},
+      {Korvo2Answer(kCartridges, R"({"C":[{"CMAT":1,"CCLR":2}]})"),
+       true,
+       1,
+       {},
+       {"CREM is missing or not integer type."},
+       {}},
+      {Korvo2Answer(kCartridges, R"({"cartridge":[]})"),
+       true,
+       1,
+       {},
+       {"C is missing or not array type."},
+       {}},
+      {R"({"H":{"MT":3,"MM":16,"EC":8,"EM":"door"},"P":{}})",
+       true,
+       1,
+       {},
+       {"ERROR_RESPONSE for Msg MM : 16", "Could not extract C from JSON."},
+       {8, 0, "door"}},
   };
   for (const Case& c : cases) {
     log_capture::LogCapture capture;
     QRNCartridgeInfo cartridges;
     QRNMsgErrorPayload error;
-    const int result = c.shortKeys ? QRNJsonUtility::GetKorvo2CartridgeInfo(c.text, cartridges, error)
-                                   : QRNJsonUtility::GetCartridgeInfo(c.text, cartridges, error);
+    const int result = c.shortKeys
+                           ? QRNJsonUtility::GetKorvo2CartridgeInfo(c.text, cartridges, error)
+                           : QRNJsonUtility::GetCartridgeInfo(c.text, cartridges, error);
     EXPECT_EQ(result, c.result) << c.text;
     EXPECT_EQ(cartridges, c.cartridges) << c.text;
     EXPECT_EQ(capture.Problems(), c.problems) << c.text;
@@ -95,13 +154,15 @@ TEST(QRNJsonCartridgeTest, AppendsToTheListAndTracesTheStoredValues) {
 }
 
 TEST(QRNJsonCartridgeTest, BrondelCartridgeWithoutBatchNumberIsStillACartridge) {
-  const std::string withBatch = kLeft.substr(0, kLeft.size() - 1) + R"(,"cartridge_batch_number":"B-0042"})";
-  const std::string numberBatch = kLeft.substr(0, kLeft.size() - 1) + R"(,"cartridge_batch_number":42})";
+  const std::string withBatch =
+      kLeft.substr(0, kLeft.size() - 1) + R"(,"cartridge_batch_number":"B-0042"})";
+  const std::string numberBatch =
+      kLeft.substr(0, kLeft.size() - 1) + R"(,"cartridge_batch_number":42})";
   log_capture::LogCapture capture;
   QRNBrondelCartridgeInfo cartridges;
   QRNMsgErrorPayload error;
-  ASSERT_EQ(QRNJsonUtility::GetBrondelCartridgeInfo(Cartridges(withBatch + "," + kLeft + "," + numberBatch),
-                                                    cartridges, error),
+  ASSERT_EQ(QRNJsonUtility::GetBrondelCartridgeInfo(
+                Cartridges(withBatch + "," + kLeft + "," + numberBatch), cartridges, error),
             0);
   const QRNBrondelCartridgeInfo expected{
       {1, 7, 1, 132, 80, "B-0042"}, {1, 7, 1, 132, 80, ""}, {1, 7, 1, 132, 80, ""}};
@@ -111,8 +172,8 @@ TEST(QRNJsonCartridgeTest, BrondelCartridgeWithoutBatchNumberIsStillACartridge) 
 
   // The five common fields stay required.
   cartridges.clear();
-  EXPECT_EQ(QRNJsonUtility::GetBrondelCartridgeInfo(Cartridges(R"({"cartridge_batch_number":"B"})"), cartridges,
-                                                    error),
+  EXPECT_EQ(QRNJsonUtility::GetBrondelCartridgeInfo(Cartridges(R"({"cartridge_batch_number":"B"})"),
+                                                    cartridges, error),
             1);
   EXPECT_TRUE(cartridges.empty());
 }

@@ -38,29 +38,66 @@ TEST(QRNJsonDeviceInfoTest, ReadsTheStateCodeAsAnInt) {
   };
   const Case cases[] = {
       {StateParser::Long, Answer(kState, R"({"device_state":7})"), 0, 7, {}, {}},
-      {StateParser::Long, Answer(kState, R"({"device_state":7.0})"), 1, -5,
-       {"device_state is missing or not integer type."}, {}},
-      {StateParser::Long, Answer(kState, R"({"device_state":"7"})"), 1, -5,
-       {"device_state is missing or not integer type."}, {}},
-      {StateParser::Long, Answer(kState, "null"), 1, -5, {"payload is missing or not an object."}, {}},
-      {StateParser::Long, ErrorAnswer(kState, 17, "overheated", 5), 1, -5,
-       {"Could not extract device_state from JSON."}, {17, 5, "overheated"}},
+      {StateParser::Long,
+       Answer(kState, R"({"device_state":7.0})"),
+       1,
+       -5,
+       {"device_state is missing or not integer type."},
+       {}},
+      {StateParser::Long,
+       Answer(kState, R"({"device_state":"7"})"),
+       1,
+       -5,
+       {"device_state is missing or not integer type."},
+       {}},
+      {StateParser::Long,
+       Answer(kState, "null"),
+       1,
+       -5,
+       {"payload is missing or not an object."},
+       {}},
+      {StateParser::Long,
+       ErrorAnswer(kState, 17, "overheated", 5),
+       1,
+       -5,
+       {"Could not extract device_state from JSON."},
+       {17, 5, "overheated"}},
       {StateParser::Brondel, Answer(kState, R"({"device_state":11})"), 0, 11, {}, {}},
-      {StateParser::Brondel, Answer(kState, R"({})"), 1, -5, {"device_state is missing or not integer type."}, {}},
+      {StateParser::Brondel,
+       Answer(kState, R"({})"),
+       1,
+       -5,
+       {"device_state is missing or not integer type."},
+       {}},
       {StateParser::Korvo2, Korvo2Answer(kState, R"({"DS":4})"), 0, 4, {}, {}},
-      {StateParser::Korvo2, Korvo2Answer(kState, "null"), 1, -5, {"P name in device state is missing."}, {}},
-      {StateParser::Korvo2, Korvo2Answer(kState, R"({"device_state":4})"), 1, -5,
-       {"DS is missing or not integer type."}, {}},
-      {StateParser::Korvo2, R"({"H":{"MT":3,"MM":18,"EC":2,"EM":"lid"},"P":{}})", 1, -5,
-       {"ERROR_RESPONSE for Msg MM : 18", "Could not extract DS from JSON."}, {2, 0, "lid"}},
+      {StateParser::Korvo2,
+       Korvo2Answer(kState, "null"),
+       1,
+       -5,
+       {"P name in device state is missing."},
+       {}},
+      {StateParser::Korvo2,
+       Korvo2Answer(kState, R"({"device_state":4})"),
+       1,
+       -5,
+       {"DS is missing or not integer type."},
+       {}},
+      {StateParser::Korvo2,
+       R"({"H":{"MT":3,"MM":18,"EC":2,"EM":"lid"},"P":{}})",
+       1,
+       -5,
+       {"ERROR_RESPONSE for Msg MM : 18", "Could not extract DS from JSON."},
+       {2, 0, "lid"}},
   };
   for (const Case& c : cases) {
     log_capture::LogCapture capture;
     QRNDeviceState state = -5;
     QRNMsgErrorPayload error;
-    const int result = c.parser == StateParser::Long      ? QRNJsonUtility::GetDeviceState(c.text, state, error)
-                       : c.parser == StateParser::Brondel ? QRNJsonUtility::GetBrondelDeviceState(c.text, state, error)
-                                                          : QRNJsonUtility::GetKorvo2DeviceState(c.text, state, error);
+    const int result = c.parser == StateParser::Long
+                           ? QRNJsonUtility::GetDeviceState(c.text, state, error)
+                       : c.parser == StateParser::Brondel
+                           ? QRNJsonUtility::GetBrondelDeviceState(c.text, state, error)
+                           : QRNJsonUtility::GetKorvo2DeviceState(c.text, state, error);
     EXPECT_EQ(result, c.result) << c.text;
     EXPECT_EQ(state, c.state) << c.text;
     EXPECT_EQ(capture.Problems(), c.problems) << c.text;
@@ -72,14 +109,15 @@ TEST(QRNJsonDeviceInfoTest, ReadsTheNewNameAndPlainCommandResults) {
   log_capture::LogCapture capture;
   QRNMsgErrorPayload error;
   std::string name = "old";
-  EXPECT_EQ(QRNJsonUtility::GetDeviceName(Answer(23, R"({"device_name":"Lab 3"})"), name, error), 0);
+  EXPECT_EQ(QRNJsonUtility::GetDeviceName(Answer(23, R"({"device_name":"Lab 3"})"), name, error),
+            0);
   EXPECT_EQ(name, "Lab 3");
   EXPECT_EQ(QRNJsonUtility::GetDeviceName(Answer(23, R"({"name":"Lab 4"})"), name, error), 1);
   EXPECT_EQ(QRNJsonUtility::GetDeviceName(ErrorAnswer(23, 6, "name too long", 1), name, error), 1);
   EXPECT_EQ(name, "Lab 3");
   EXPECT_EQ(error, (QRNMsgErrorPayload{6, 1, "name too long"}));
-  EXPECT_EQ(capture.Problems(),
-            (Problems{"device_name is missing or not string type.", "Could not extract device_name from JSON."}));
+  EXPECT_EQ(capture.Problems(), (Problems{"device_name is missing or not string type.",
+                                          "Could not extract device_name from JSON."}));
 
   capture.Clear();
   QRNMsgErrorPayload shutdownError;
@@ -103,7 +141,9 @@ QRNDeviceInfo Earlier() {
 }
 
 QRNDeviceInfo Verdalo(int left, int right, int bottles) {
-  return {"Lab 2", "Verdalo", QRNDeviceTypeId::VERDALO, "AA:BB", 1, 0, "workshop", "2.0.1", left, right, 1, bottles};
+  return {
+      "Lab 2", "Verdalo", QRNDeviceTypeId::VERDALO, "AA:BB", 1, 0, "workshop", "2.0.1", left, right,
+      1,       bottles};
 }
 
 TEST(QRNJsonDeviceInfoTest, ReadsTheInformationRecord) {
@@ -127,14 +167,17 @@ TEST(QRNJsonDeviceInfoTest, ReadsTheInformationRecord) {
       {kInfoMembers, 0, Verdalo(0, 0, 99), {}},
       {kInfoMembers + R"(,"total_recycled_bottles":3000000000)", 0, Verdalo(0, 0, 99), {}},
       {withoutBtle, 1, upToFirmware, {"is_btle_on is missing or not bool type."}},
-      {R"("device_name":"Lab 2","model_id":10005,"model_name":"Verdalo","hw_id":"AA:BB","is_printer_fan_on":1)", 1,
-       upToHwId, {"is_printer_fan_on is missing or not bool type."}},
+      {R"("device_name":"Lab 2","model_id":10005,"model_name":"Verdalo","hw_id":"AA:BB","is_printer_fan_on":1)",
+       1,
+       upToHwId,
+       {"is_printer_fan_on is missing or not bool type."}},
   };
   for (const Case& c : cases) {
     log_capture::LogCapture capture;
     QRNDeviceInfo info = Earlier();
     QRNMsgErrorPayload error;
-    EXPECT_EQ(QRNJsonUtility::GetDeviceInfo(Answer(kInfo, "{" + c.members + "}"), info, error), c.result)
+    EXPECT_EQ(QRNJsonUtility::GetDeviceInfo(Answer(kInfo, "{" + c.members + "}"), info, error),
+              c.result)
         << c.members;
     EXPECT_EQ(info, c.info) << c.members;
     EXPECT_EQ(capture.Problems(), c.problems) << c.members;
@@ -144,14 +187,18 @@ TEST(QRNJsonDeviceInfoTest, ReadsTheInformationRecord) {
 TEST(QRNJsonDeviceInfoTest, Korvo2InformationTouchesOnlySsidAndFirmware) {
   QRNDeviceInfo info = Verdalo(180, 190, 5);
   QRNMsgErrorPayload error;
-  EXPECT_EQ(QRNJsonUtility::GetKorvo2DeviceInfo(Korvo2Answer(kInfo, R"({"WSID":"shop","FV":"0.9"})"), info, error), 0);
+  EXPECT_EQ(QRNJsonUtility::GetKorvo2DeviceInfo(
+                Korvo2Answer(kInfo, R"({"WSID":"shop","FV":"0.9"})"), info, error),
+            0);
   QRNDeviceInfo expected = Verdalo(180, 190, 5);
   expected.wifiSsid = "shop";
   expected.firmwareVersion = "0.9";
   EXPECT_EQ(info, expected);
 
   log_capture::LogCapture capture;
-  EXPECT_EQ(QRNJsonUtility::GetKorvo2DeviceInfo(Korvo2Answer(kInfo, R"({"WSID":"lab"})"), info, error), 1);
+  EXPECT_EQ(
+      QRNJsonUtility::GetKorvo2DeviceInfo(Korvo2Answer(kInfo, R"({"WSID":"lab"})"), info, error),
+      1);
   expected.wifiSsid = "lab";
   EXPECT_EQ(info, expected);
   EXPECT_EQ(capture.Problems(), Problems{"FV is missing or not string type."});

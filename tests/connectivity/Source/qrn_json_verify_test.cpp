@@ -34,20 +34,35 @@ TEST(QRNJsonVerifyTest, LongCheckSortsAnswers) {
       {Answer(18, "null"), 0, {}, {}},
       {Answer(18, "{}", 4), 0, {}, {}},
       {R"({"header":{"msg_type":2},"payload":{}})", 0, {}, {}},
-      {Answer(18, "[]"), 1,
-       {"payload is missing or not an object for JSON SUCCESS_RESPONSE Msgmsg_method : 18"}, {}},
-      {Answer(18, "\"x\""), 1,
-       {"payload is missing or not an object for JSON SUCCESS_RESPONSE Msgmsg_method : 18"}, {}},
-      {R"({"header":{"msg_type":2,"msg_method":18}})", 1,
-       {"payload is missing or not an object for JSON SUCCESS_RESPONSE Msgmsg_method : 18"}, {}},
-      {R"({"header":{"msg_type":2.0,"msg_method":18},"payload":{}})", 1,
-       {"msg_type is missing or not integer type."}, {}},
-      {R"({"header":{"msg_method":18},"payload":{}})", 1, {"msg_type is missing or not integer type."}, {}},
-      {Answer(18, "{}", 1), 1,
-       {"The JSON message type expected was 2(SUCCESS_RESPONSE). Actual: 1, Message Method: msg_method : 18"},
+      {Answer(18, "[]"),
+       1,
+       {"payload is missing or not an object for JSON SUCCESS_RESPONSE Msgmsg_method : 18"},
        {}},
-      {R"({"header":{"msg_type":5},"payload":{}})", 1,
-       {"The JSON message type expected was 2(SUCCESS_RESPONSE). Actual: 5, Message Method: msg_method : "},
+      {Answer(18, "\"x\""),
+       1,
+       {"payload is missing or not an object for JSON SUCCESS_RESPONSE Msgmsg_method : 18"},
+       {}},
+      {R"({"header":{"msg_type":2,"msg_method":18}})",
+       1,
+       {"payload is missing or not an object for JSON SUCCESS_RESPONSE Msgmsg_method : 18"},
+       {}},
+      {R"({"header":{"msg_type":2.0,"msg_method":18},"payload":{}})",
+       1,
+       {"msg_type is missing or not integer type."},
+       {}},
+      {R"({"header":{"msg_method":18},"payload":{}})",
+       1,
+       {"msg_type is missing or not integer type."},
+       {}},
+      {Answer(18, "{}", 1),
+       1,
+       {"The JSON message type expected was 2(SUCCESS_RESPONSE). Actual: 1, Message Method: "
+        "msg_method : 18"},
+       {}},
+      {R"({"header":{"msg_type":5},"payload":{}})",
+       1,
+       {"The JSON message type expected was 2(SUCCESS_RESPONSE). Actual: 5, Message Method: "
+        "msg_method : "},
        {}},
       {"[]", 1, {"The JSON Msg is missing the root element."}, {}},
       {R"({"payload":{}})", 1, {"header is missing or not an object."}, {}},
@@ -57,11 +72,19 @@ TEST(QRNJsonVerifyTest, LongCheckSortsAnswers) {
       // The text ends at its first NUL byte.
       {Answer(18, "{}") + std::string(1, '\0') + "trailing bytes", 0, {}, {}},
       {ErrorAnswer(18, 42, "lid open", 3), 2, {}, {42, 3, "lid open"}},
-      {Answer(18, R"({"error_code":7})", 3), 2, {"error_msg is missing or not string type."}, {7, 0, ""}},
-      {Answer(18, R"({"error_code":7,"error_msg":"hot","error_category":"x"})", 3), 2,
-       {"error_category is missing or not int type."}, {7, 0, "hot"}},
+      {Answer(18, R"({"error_code":7})", 3),
+       2,
+       {"error_msg is missing or not string type."},
+       {7, 0, ""}},
+      {Answer(18, R"({"error_code":7,"error_msg":"hot","error_category":"x"})", 3),
+       2,
+       {"error_category is missing or not int type."},
+       {7, 0, "hot"}},
       {Answer(18, "null", 3), 2, {"error_code is missing or not int type."}, {}},
-      {R"({"header":{"msg_type":3,"msg_method":18}})", 2, {"error_code is missing or not int type."}, {}},
+      {R"({"header":{"msg_type":3,"msg_method":18}})",
+       2,
+       {"error_code is missing or not int type."},
+       {}},
   };
   for (const CheckCase& c : cases) {
     log_capture::LogCapture capture;
@@ -77,21 +100,32 @@ TEST(QRNJsonVerifyTest, ShortCheckReadsTheErrorFromTheHeaderAndFails) {
   const CheckCase cases[] = {
       {Korvo2Answer(18, "{}"), 0, {}, {}},
       {Korvo2Answer(18, "null", 4), 0, {}, {}},
-      {R"({"H":{"MT":3,"MM":18,"EC":5,"EM":"filament jam"},"P":{}})", 1,
-       {"ERROR_RESPONSE for Msg MM : 18"}, {5, 0, "filament jam"}},
-      {R"({"H":{"MT":3,"MM":18,"EC":5},"P":{}})", 1,
-       {"ERROR_RESPONSE for Msg MM : 18", "EM is missing or not string type."}, {5, 0, ""}},
+      {R"({"H":{"MT":3,"MM":18,"EC":5,"EM":"filament jam"},"P":{}})",
+       1,
+       {"ERROR_RESPONSE for Msg MM : 18"},
+       {5, 0, "filament jam"}},
+      {R"({"H":{"MT":3,"MM":18,"EC":5},"P":{}})",
+       1,
+       {"ERROR_RESPONSE for Msg MM : 18", "EM is missing or not string type."},
+       {5, 0, ""}},
       {R"({"H":{"MM":18},"P":{}})", 1, {"MT is missing or not integer type."}, {}},
-      {Korvo2Answer(18, "[]"), 1, {"P is missing or not an object for JSON SUCCESS_RESPONSE MsgMM : 18"}, {}},
+      {Korvo2Answer(18, "[]"),
+       1,
+       {"P is missing or not an object for JSON SUCCESS_RESPONSE MsgMM : 18"},
+       {}},
       {Answer(18, "{}"), 1, {"H is missing or not an object."}, {}},
-      {Korvo2Answer(18, "{}", 1), 1,
-       {"The JSON message type expected was 2(SUCCESS_RESPONSE). Actual: 1, Message Method: MM : 18"}, {}},
+      {Korvo2Answer(18, "{}", 1),
+       1,
+       {"The JSON message type expected was 2(SUCCESS_RESPONSE). Actual: 1, Message Method: MM : "
+        "18"},
+       {}},
   };
   for (const CheckCase& c : cases) {
     log_capture::LogCapture capture;
     rapidjson::Document document;
     QRNMsgErrorPayload error;
-    EXPECT_EQ(QRNJsonUtility::VerifyKorvo2SuccessMsgResp(c.text, document, error), c.result) << c.text;
+    EXPECT_EQ(QRNJsonUtility::VerifyKorvo2SuccessMsgResp(c.text, document, error), c.result)
+        << c.text;
     EXPECT_EQ(capture.Problems(), c.problems) << c.text;
     EXPECT_EQ(error, c.error) << c.text;
   }
@@ -105,7 +139,8 @@ TEST(QRNJsonVerifyTest, LogsTheVerifiedMethod) {
   };
   const Case cases[] = {
       {Answer(18, "{}"), false, "Msg Method:msg_method : 18 verified successfully."},
-      {R"({"header":{"msg_type":2},"payload":{}})", false, "Msg Method:msg_method :  verified successfully."},
+      {R"({"header":{"msg_type":2},"payload":{}})", false,
+       "Msg Method:msg_method :  verified successfully."},
       {Korvo2Answer(16, "{}"), true, "Msg MM : 16 verified successfully."},
       {ErrorAnswer(15, 1, "x", 1), false, "ERROR_RESPONSE for Msg msg_method : 15"},
   };
@@ -123,8 +158,14 @@ TEST(QRNJsonVerifyTest, LogsTheVerifiedMethod) {
 }
 
 TEST(QRNJsonVerifyTest, ReportsTextsThatAreNoJsonObjectAsParseErrors) {
-  const std::string texts[] = {"", "   ", "{\"header\":", Answer(18, "{}") + " x", Answer(18, "{}") + "{}", "5",
-                               "\"text\"", "{\"header\":{\"msg_type\":2,}}"};
+  const std::string texts[] = {"",
+                               "   ",
+                               "{\"header\":",
+                               Answer(18, "{}") + " x",
+                               Answer(18, "{}") + "{}",
+                               "5",
+                               "\"text\"",
+                               "{\"header\":{\"msg_type\":2,}}"};
   for (const std::string& text : texts) {
     log_capture::LogCapture capture;
     rapidjson::Document document;
@@ -143,7 +184,8 @@ TEST(QRNJsonVerifyTest, SurvivesDeeplyNestedMessages) {
   const std::size_t messageLimit = 1 << 20;
   rapidjson::Document document;
   QRNMsgErrorPayload error;
-  EXPECT_EQ(QRNJsonUtility::VerifySuccessMsgResp(std::string(messageLimit, '['), document, error), 1);
+  EXPECT_EQ(QRNJsonUtility::VerifySuccessMsgResp(std::string(messageLimit, '['), document, error),
+            1);
 
   const std::size_t depth = messageLimit / 2 - 64;
   const std::string nested = R"({"header":{"msg_type":2,"msg_method":18},"payload":{"a":)" +
@@ -163,20 +205,46 @@ TEST(QRNJsonVerifyTest, RespMsgMethodNamesTheMethodOfSuccessAndErrorAnswers) {
   const Case cases[] = {
       {Answer(18, "{}"), false, 0, 18, QRNMsgErrorPayload{}, {}},
       {ErrorAnswer(102, 9, "disk full", 2), false, 0, 102, {9, 2, "disk full"}, {}},
-      {R"({"header":{"msg_type":2},"payload":{}})", false, 1, 999, QRNMsgErrorPayload{},
+      {R"({"header":{"msg_type":2},"payload":{}})",
+       false,
+       1,
+       999,
+       QRNMsgErrorPayload{},
        {"msg_method is missing or not integer type."}},
-      {R"({"header":{"msg_type":2,"msg_method":"18"},"payload":{}})", false, 1, 999, QRNMsgErrorPayload{},
+      {R"({"header":{"msg_type":2,"msg_method":"18"},"payload":{}})",
+       false,
+       1,
+       999,
+       QRNMsgErrorPayload{},
        {"msg_method is missing or not integer type."}},
-      {Answer(18, "{}", 1), false, 1, 999, QRNMsgErrorPayload{},
-       {"The JSON message type expected was 2(SUCCESS_RESPONSE). Actual: 1, Message Method: msg_method : 18",
+      {Answer(18, "{}", 1),
+       false,
+       1,
+       999,
+       QRNMsgErrorPayload{},
+       {"The JSON message type expected was 2(SUCCESS_RESPONSE). Actual: 1, Message Method: "
+        "msg_method : 18",
         "Could not extract the msg_method from JSON."}},
       // A Korvo 2 answer carries its method under "MM" only.
-      {Korvo2Answer(18, "{}"), false, 1, 999, QRNMsgErrorPayload{},
+      {Korvo2Answer(18, "{}"),
+       false,
+       1,
+       999,
+       QRNMsgErrorPayload{},
        {"header is missing or not an object.", "Could not extract the msg_method from JSON."}},
       {Korvo2Answer(24, "{}"), true, 0, 24, QRNMsgErrorPayload{}, {}},
-      {R"({"H":{"MT":3,"MM":11,"EC":4,"EM":"busy"},"P":{}})", true, 1, 999, {4, 0, "busy"},
+      {R"({"H":{"MT":3,"MM":11,"EC":4,"EM":"busy"},"P":{}})",
+       true,
+       1,
+       999,
+       {4, 0, "busy"},
        {"ERROR_RESPONSE for Msg MM : 11", "Could not extract the MM from JSON."}},
-      {R"({"H":{"MT":2},"P":{}})", true, 1, 999, QRNMsgErrorPayload{}, {"MM is missing or not integer type."}},
+      {R"({"H":{"MT":2},"P":{}})",
+       true,
+       1,
+       999,
+       QRNMsgErrorPayload{},
+       {"MM is missing or not integer type."}},
   };
   for (const Case& c : cases) {
     log_capture::LogCapture capture;
@@ -206,7 +274,10 @@ TEST(QRNJsonVerifyTest, GetDeviceTypeReadsTheModelIdOrKnowsTheKorvo2) {
       {Answer(1, R"({"model_id":10002.0})"), 0, 1, 0, {"model_id is missing or not integer type."}},
       {Answer(1, "null"), 0, 1, 0, {"model_id is missing or not integer type."}},
       {ErrorAnswer(1, 3, "x", 1), 0, 1, 0, {"Could not extract model_id from JSON."}},
-      {"", 0, 1, 0,
+      {"",
+       0,
+       1,
+       0,
        {"Failed to parse the JSON Msg. Error: The document is empty. at Offset: 0",
         "Could not extract model_id from JSON."}},
   };

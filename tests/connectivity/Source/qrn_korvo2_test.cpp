@@ -117,8 +117,8 @@ TEST_F(QRNKorvo2Test, DiscoveryTowardItsAddressFindsItOnItsOwnPort) {
     EXPECT_EQ(Table().GetDeviceType(index), QRNDeviceTypeId::KORVO_2);
     EXPECT_TRUE(WaitForCodes(index, {10})) << testing::PrintToString(Codes(index));
     EXPECT_TRUE(SimulatorGot([](const printer_sim::Observed& seen) {
-      return std::find(seen.requests.begin(), seen.requests.end(), R"({"H":{"MT":1,"MM":1,"V":1},"P":{}})") !=
-             seen.requests.end();
+      return std::find(seen.requests.begin(), seen.requests.end(),
+                       R"({"H":{"MT":1,"MM":1,"V":1},"P":{}})") != seen.requests.end();
     }));
     Commands().ExecuteStopDeviceDiscoveryCommand(nullptr);
     TearDown();
@@ -176,8 +176,8 @@ TEST_F(QRNKorvo2Test, QueriesGoOutInShortKeys) {
   EXPECT_TRUE(log.Contains("Non supported printer type.10001"));
   const std::vector<std::string> requests = simulator_->Snapshot().requests;
   EXPECT_EQ(requests, (std::vector<std::string>{R"({"H":{"MT":1,"MM":15,"V":1},"P":{}})",
-                                                 R"({"H":{"MT":1,"MM":16,"V":1},"P":{}})",
-                                                 R"({"H":{"MT":1,"MM":19,"V":1},"P":{}})"}));
+                                                R"({"H":{"MT":1,"MM":16,"V":1},"P":{}})",
+                                                R"({"H":{"MT":1,"MM":19,"V":1},"P":{}})"}));
 }
 
 TEST_F(QRNKorvo2Test, AnswersWithoutTerminatorAreRead) {
@@ -208,8 +208,7 @@ TEST_F(QRNKorvo2Test, FilesGoOnTheOneConnection) {
                                 R"(","FSZ":)" + std::to_string(size) + "}}";
     std::string length(8, '\0');
     for (int i = 0; i < 8; ++i) length[i] = static_cast<char>((size >> (8 * i)) & 0xff);
-    EXPECT_EQ(simulator_->Snapshot().controlBytes.substr(before),
-              request + '\0' + length + bytes);
+    EXPECT_EQ(simulator_->Snapshot().controlBytes.substr(before), request + '\0' + length + bytes);
     EXPECT_EQ(Printer(index)->GetQRNFileTransferSession(), nullptr) << "ended before 3004";
   }
   EXPECT_EQ(Count(index, 3001), 3);
@@ -233,12 +232,11 @@ TEST_F(QRNKorvo2Test, QueriesDuringAPutWaitForItsLastByte) {
     const auto file = seen.files.find("big");
     return file != seen.files.end() && file->second == bytes && seen.requests.size() == 6;
   }));
-  EXPECT_TRUE(dispatch_fixture::WaitFor(
-      [index](const Announced& a) {
-        const std::vector<int> codes = a.CodesOf(index);
-        return std::count(codes.begin(), codes.end(), 2003) == 5 &&
-               std::count(codes.begin(), codes.end(), 3004) == 1;
-      }));
+  EXPECT_TRUE(dispatch_fixture::WaitFor([index](const Announced& a) {
+    const std::vector<int> codes = a.CodesOf(index);
+    return std::count(codes.begin(), codes.end(), 2003) == 5 &&
+           std::count(codes.begin(), codes.end(), 3004) == 1;
+  }));
 }
 
 TEST_F(QRNKorvo2Test, AbortStopsThePut) {
@@ -279,11 +277,13 @@ TEST_F(QRNKorvo2Test, PutEndsOnceWhateverFollowsItsLastByte) {
     if (closes) {
       // The link went down with the put: it failed, and the printer is
       // disconnected.
-      EXPECT_TRUE(WaitForCodes(index, {10, 3001, 3005, 12})) << testing::PrintToString(Codes(index));
+      EXPECT_TRUE(WaitForCodes(index, {10, 3001, 3005, 12}))
+          << testing::PrintToString(Codes(index));
     } else {
       ASSERT_TRUE(WaitForCodes(index, {10, 3001}));
       Commands().ExecuteFileTransferAbortCommand(&index);
-      EXPECT_TRUE(WaitForCodes(index, {10, 3001, 12, 3006})) << testing::PrintToString(Codes(index));
+      EXPECT_TRUE(WaitForCodes(index, {10, 3001, 12, 3006}))
+          << testing::PrintToString(Codes(index));
     }
     EXPECT_EQ(Printer(index)->GetQRNFileTransferSession(), nullptr);
     TearDown();

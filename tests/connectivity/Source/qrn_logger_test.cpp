@@ -47,8 +47,8 @@ TEST(QRNLoggerTest, WritesLevelWordTagAndTextAtOrAboveThreshold) {
   for (const Case& c : cases) {
     log_capture::LogCapture capture(c.threshold);
     QRNLogger::LogToConsole(c.level, "QRNTag", "some text");
-    EXPECT_EQ(capture.Lines(), c.expected) << "threshold " << static_cast<int>(c.threshold)
-                                           << ", level " << c.level;
+    EXPECT_EQ(capture.Lines(), c.expected)
+        << "threshold " << static_cast<int>(c.threshold) << ", level " << c.level;
   }
 }
 

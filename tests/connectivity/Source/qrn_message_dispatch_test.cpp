@@ -58,8 +58,8 @@ int FreshState(const std::shared_ptr<IQRNDevice>& device) {
 
 // A printer's state after an answer that only the Korvo 3's design stores
 // (and, where `brondelToo`, the Brondel).
-std::function<void(const std::shared_ptr<IQRNDevice>&)> StateOfKorvoDesign(int state,
-                                                                         bool brondelToo = false) {
+std::function<void(const std::shared_ptr<IQRNDevice>&)> StateOfKorvoDesign(
+    int state, bool brondelToo = false) {
   return [state, brondelToo](const std::shared_ptr<IQRNDevice>& device) {
     const bool stores = Korvo(device) != nullptr || (brondelToo && Brondel(device) != nullptr);
     EXPECT_EQ(Printer(device).GetPrinterState(), stores ? state : FreshState(device));
@@ -91,10 +91,15 @@ std::vector<Row> AnswerTable() {
       R"("build_print_time_remaining":45,"build_max_height":52.5,"build_current_height":20.25,)"
       R"("build_print_percent":62,"build_is_heater_on":true,"build_current_temp":[215,220],)"
       R"("build_target_temp":[230,230]})";
-  const std::string properties = cartridge.substr(0, cartridge.size() - 1) + R"(,"device_state":9})";
+  const std::string properties =
+      cartridge.substr(0, cartridge.size() - 1) + R"(,"device_state":9})";
 
   std::vector<Row> rows = {
-      {"build start", Answer(11, buildStart), kAll, {2500}, {},
+      {"build start",
+       Answer(11, buildStart),
+       kAll,
+       {2500},
+       {},
        [](const std::shared_ptr<IQRNDevice>& device) {
          QRNKorvo3FamilyPrinter* korvo = Korvo(device);
          const Type type = device->GetDeviceType();
@@ -109,7 +114,11 @@ std::vector<Row> AnswerTable() {
       {"pause", Answer(12, R"({"device_state":8})"), kAll, {2501}, {}, StateOfKorvoDesign(8)},
       {"resume", Answer(13, R"({"device_state":7})"), kAll, {2502}, {}, StateOfKorvoDesign(7)},
       {"abort", Answer(14, R"({"device_state":11})"), kAll, {2503}, {}, StateOfKorvoDesign(11)},
-      {"device information", Answer(15, info), kAll, {2003}, {},
+      {"device information",
+       Answer(15, info),
+       kAll,
+       {2003},
+       {},
        [](const std::shared_ptr<IQRNDevice>& device) {
          QRNKorvo3FamilyPrinter* korvo = Korvo(device);
          EXPECT_EQ(device->GetDeviceName(), korvo != nullptr ? "Renamed" : "Lab");
@@ -123,7 +132,11 @@ std::vector<Row> AnswerTable() {
            EXPECT_EQ(verdalo->GetTotalRecycledBottles(), 12);
          }
        }},
-      {"cartridges", Answer(16, cartridge), kAll, {2001}, {},
+      {"cartridges",
+       Answer(16, cartridge),
+       kAll,
+       {2001},
+       {},
        [](const std::shared_ptr<IQRNDevice>& device) {
          if (QRNKorvo3FamilyPrinter* korvo = Korvo(device)) {
            ASSERT_EQ(korvo->GetKorvoCartridge().size(), 1u);
@@ -136,7 +149,11 @@ std::vector<Row> AnswerTable() {
          }
        }},
       {"cartridges that cannot be read", Answer(16, R"({"cartridge":{}})"), kAll, {}, {}, nullptr},
-      {"build status", Answer(17, status), kAll, {2504}, {},
+      {"build status",
+       Answer(17, status),
+       kAll,
+       {2504},
+       {},
        [](const std::shared_ptr<IQRNDevice>& device) {
          if (QRNKorvo3FamilyPrinter* korvo = Korvo(device)) {
            EXPECT_EQ(korvo->GetBuildStatus().percentComplete, 62);
@@ -146,16 +163,31 @@ std::vector<Row> AnswerTable() {
            EXPECT_EQ(brondel->GetBuildStatus().fileName, "p.korvo3");
          }
        }},
-      {"device state", Answer(18, R"({"device_state":3})"), kAll, {2000}, {},
+      {"device state",
+       Answer(18, R"({"device_state":3})"),
+       kAll,
+       {2000},
+       {},
        StateOfKorvoDesign(3, true)},
       // A setter's failure does not stop the code; the Brondel reads the
       // state before it announces anything.
-      {"device state that cannot be read", Answer(18, R"({"device_state":"3"})"),
-       {Type::KORVO_3, Type::KORVO_PRO, Type::VERDALO, Type::GRALT, Type::MARVEX_6000}, {2000}, {},
+      {"device state that cannot be read",
+       Answer(18, R"({"device_state":"3"})"),
+       {Type::KORVO_3, Type::KORVO_PRO, Type::VERDALO, Type::GRALT, Type::MARVEX_6000},
+       {2000},
+       {},
        StateOfKorvoDesign(0)},
-      {"Brondel device state that cannot be read", Answer(18, R"({"device_state":"3"})"),
-       {Type::BRONDEL}, {}, {}, StateOfKorvoDesign(0)},
-      {"all properties", Answer(19, properties), kAll, {2002}, {},
+      {"Brondel device state that cannot be read",
+       Answer(18, R"({"device_state":"3"})"),
+       {Type::BRONDEL},
+       {},
+       {},
+       StateOfKorvoDesign(0)},
+      {"all properties",
+       Answer(19, properties),
+       kAll,
+       {2002},
+       {},
        [](const std::shared_ptr<IQRNDevice>& device) {
          StateOfKorvoDesign(9)(device);
          if (QRNKorvo3FamilyPrinter* korvo = Korvo(device)) {
@@ -164,15 +196,22 @@ std::vector<Row> AnswerTable() {
        }},
       {"light", Answer(21, "{}"), kAll, {2006}, {}, nullptr},
       {"refused light", Refused(21), kAll, {2006}, {}, nullptr},
-      {"temperatures", Answer(22, R"({"current_temp":[200,210],"target_temp":[220,230]})"), kAll,
-       {2004}, {},
+      {"temperatures",
+       Answer(22, R"({"current_temp":[200,210],"target_temp":[220,230]})"),
+       kAll,
+       {2004},
+       {},
        [](const std::shared_ptr<IQRNDevice>& device) {
          if (QRNKorvo3FamilyPrinter* korvo = Korvo(device)) {
            EXPECT_EQ(korvo->GetRightCurrentPrintJetTemp(), 210);
            EXPECT_EQ(korvo->GetRightTargetPrintJetTemp(), 230);
          }
        }},
-      {"rename", Answer(23, R"({"device_name":"Bench"})"), kAll, {2005}, {},
+      {"rename",
+       Answer(23, R"({"device_name":"Bench"})"),
+       kAll,
+       {2005},
+       {},
        [](const std::shared_ptr<IQRNDevice>& device) {
          EXPECT_EQ(device->GetDeviceName(), Korvo(device) != nullptr ? "Bench" : "Lab");
        }},
@@ -188,17 +227,42 @@ std::vector<Row> AnswerTable() {
       // Every transfer ends with a code the application sees, once: a
       // report while no transfer runs announces nothing.
       {"transfer succeeded", Answer(24, R"({"file_state":0})"), kAll, {3004}, {}, nullptr, true},
-      {"transfer failed", Answer(24, R"({"file_state":1,"error_code":7})"), kAll, {3005}, {},
-       nullptr, true},
+      {"transfer failed",
+       Answer(24, R"({"file_state":1,"error_code":7})"),
+       kAll,
+       {3005},
+       {},
+       nullptr,
+       true},
       {"transfer timed out", Answer(24, R"({"file_state":2})"), kAll, {3005}, {}, nullptr, true},
-      {"transfer cancelled on the printer", Answer(24, R"({"file_state":3})"), kAll, {3006}, {},
-       nullptr, true},
-      {"transfer in an unknown state", Answer(24, R"({"file_state":7})"), kAll, {3005}, {},
-       nullptr, true},
-      {"transfer status that cannot be read", Answer(24, R"({"file_state":"0"})"), kAll, {3005},
-       {}, nullptr, true},
+      {"transfer cancelled on the printer",
+       Answer(24, R"({"file_state":3})"),
+       kAll,
+       {3006},
+       {},
+       nullptr,
+       true},
+      {"transfer in an unknown state",
+       Answer(24, R"({"file_state":7})"),
+       kAll,
+       {3005},
+       {},
+       nullptr,
+       true},
+      {"transfer status that cannot be read",
+       Answer(24, R"({"file_state":"0"})"),
+       kAll,
+       {3005},
+       {},
+       nullptr,
+       true},
       {"refused transfer", Refused(24), kAll, {3005}, {{24, 4}}, nullptr, true},
-      {"transfer reported while none runs", Answer(24, R"({"file_state":0})"), kAll, {}, {}, nullptr},
+      {"transfer reported while none runs",
+       Answer(24, R"({"file_state":0})"),
+       kAll,
+       {},
+       {},
+       nullptr},
       {"refused transfer while none runs", Refused(24), kAll, {}, {{24, 4}}, nullptr},
       {"refused put", Refused(102), kAll, {3005}, {{102, 4}}, nullptr},
       {"put answer without a port", Answer(102, R"({"conn_type":1})"), kAll, {3005}, {}, nullptr},
@@ -207,8 +271,12 @@ std::vector<Row> AnswerTable() {
   };
   // Error responses to the answers that store something.
   for (int method : {11, 12, 13, 14, 15, 16, 17, 18, 19, 22, 23}) {
-    rows.push_back({"refused method " + std::to_string(method), Refused(method), kAll, {},
-                    {{method, 4}}, nullptr});
+    rows.push_back({"refused method " + std::to_string(method),
+                    Refused(method),
+                    kAll,
+                    {},
+                    {{method, 4}},
+                    nullptr});
   }
   return rows;
 }
@@ -236,7 +304,9 @@ TEST_F(QRNAnswerDispatchTest, EachAnswerOfEachModelIsStoredAndAnnounced) {
       ASSERT_EQ(index, 0);
       if (row.putRuns) {
         QRNPrinter& printer = Printer(Table().GetDeviceAt(index));
-        ASSERT_EQ(printer.SetupFileTransferSession(address, 30305, QRNFileTransferOperation::FILE_PUT), 0);
+        ASSERT_EQ(
+            printer.SetupFileTransferSession(address, 30305, QRNFileTransferOperation::FILE_PUT),
+            0);
         printer.StartTransfer();
       }
       Feed(address, Framed(WithType(row.message, type)));
@@ -261,14 +331,17 @@ TEST_F(QRNAnswerDispatchTest, ControlChunksAreFramedIntoMessages) {
   };
   const std::vector<Case> cases = {
       {"two messages in one chunk, in order", {state + light}, {{2000, 2006}}, {}},
-      {"a message cut in three", {state.substr(0, 10), state.substr(10, 20), state.substr(30)},
-       {{}, {}, {2000}}, {}},
+      {"a message cut in three",
+       {state.substr(0, 10), state.substr(10, 20), state.substr(30)},
+       {{}, {}, {2000}},
+       {}},
       // A complete message does not wait for the end of the next one.
-      {"a message and the start of the next", {state + light.substr(0, 5), light.substr(5)},
-       {{2000}, {2000, 2006}}, {}},
+      {"a message and the start of the next",
+       {state + light.substr(0, 5), light.substr(5)},
+       {{2000}, {2000, 2006}},
+       {}},
       {"text that is not JSON is skipped", {Framed("not json") + state}, {{2000}}, {}},
-      {"each message has its own error record", {Framed(Refused(18)) + state}, {{2000}},
-       {{18, 4}}},
+      {"each message has its own error record", {Framed(Refused(18)) + state}, {{2000}}, {{18, 4}}},
       {"a message without a method", {Framed(Answer(0, "{}")) + light}, {{2006}}, {}},
   };
   const std::string address = loopback_address::Unique();
@@ -375,8 +448,8 @@ TEST_F(QRNFileAnswerDispatchTest, PutAnswersPrepareStartAndEndTheTransfer) {
 
     // With the data connection already up, the next put starts at once.
     Feed(Address(),
-         Framed(Answer(102, R"({"conn_type":1,"port":)" +
-                                std::to_string(simulator_->DataPort()) + "}")),
+         Framed(Answer(102,
+                       R"({"conn_type":1,"port":)" + std::to_string(simulator_->DataPort()) + "}")),
          simulator_->ControlPort());
     EXPECT_EQ(Codes(), (std::vector<int>{10, 3005, 3001, 3001}));
     EXPECT_EQ(started->aborts, 1);
@@ -388,8 +461,8 @@ TEST_F(QRNFileAnswerDispatchTest, PutAnswersPrepareStartAndEndTheTransfer) {
     Feed(Address(), Framed(Answer(24, R"({"file_state":0})")), simulator_->ControlPort());
     EXPECT_TRUE(again->deleted);
     EXPECT_EQ(again->aborts, 1);
-    EXPECT_TRUE(dispatch_fixture::Snapshot().HasConnectionChange(Address(),
-                                                                 simulator_->DataPort(), 0));
+    EXPECT_TRUE(
+        dispatch_fixture::Snapshot().HasConnectionChange(Address(), simulator_->DataPort(), 0));
     // The simulated printer, its data connection closed before the file
     // came, reports the failure too: that transfer has ended.
     EXPECT_TRUE(log.WaitFor("while none runs", dispatch_fixture::kPatience));
@@ -400,8 +473,8 @@ TEST_F(QRNFileAnswerDispatchTest, PutAnswersPrepareStartAndEndTheTransfer) {
 TEST_F(QRNFileAnswerDispatchTest, GetAnswerFeedsTheSession) {
   auto printer = ConnectedPrinter(Type::VERDALO);
   Feed(Address(),
-       Framed(Answer(101, R"({"conn_type":1,"port":)" + std::to_string(simulator_->DataPort()) +
-                              "}")),
+       Framed(
+           Answer(101, R"({"conn_type":1,"port":)" + std::to_string(simulator_->DataPort()) + "}")),
        simulator_->ControlPort());
   ASSERT_TRUE(WaitForCodes({10, 3001}));
   auto session = maker_.Records().at(0);

@@ -32,9 +32,14 @@ void WriteBmp(const std::string& path, int width, int height,
 }
 
 Bytes Header(int width, int height, int records) {
-  return {static_cast<std::uint8_t>(width >> 8), static_cast<std::uint8_t>(width),
-          static_cast<std::uint8_t>(height >> 8), static_cast<std::uint8_t>(height), 1, 24,
-          static_cast<std::uint8_t>(records >> 8), static_cast<std::uint8_t>(records)};
+  return {static_cast<std::uint8_t>(width >> 8),
+          static_cast<std::uint8_t>(width),
+          static_cast<std::uint8_t>(height >> 8),
+          static_cast<std::uint8_t>(height),
+          1,
+          24,
+          static_cast<std::uint8_t>(records >> 8),
+          static_cast<std::uint8_t>(records)};
 }
 
 Bytes Concat(std::initializer_list<Bytes> parts) {
@@ -59,8 +64,11 @@ TEST(QRNMRLFileTest, EncodesRunsAndRepeatedRows) {
        Concat({Header(300, 1, 1), {0x00, 0x08, 255, 0, 0, 255, 45, 0, 0, 255}})},
       {"40 identical rows: 31 repeats, then 7", 1, 40, [](int, int) { return kRed; },
        Concat({Header(1, 40, 2), {0xF8, 0x04, 1, 255, 0, 0}, {0x38, 0x04, 1, 255, 0, 0}})},
-      {"rows differing in the last pixel", 2, 2, [](int x, int y) { return x == 1 && y == 1 ? kBlue : kRed; },
-       Concat({Header(2, 2, 2), {0x00, 0x04, 2, 255, 0, 0}, {0x00, 0x08, 1, 255, 0, 0, 1, 0, 0, 255}})},
+      {"rows differing in the last pixel", 2, 2,
+       [](int x, int y) { return x == 1 && y == 1 ? kBlue : kRed; },
+       Concat({Header(2, 2, 2),
+               {0x00, 0x04, 2, 255, 0, 0},
+               {0x00, 0x08, 1, 255, 0, 0, 1, 0, 0, 255}})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -82,7 +90,8 @@ TEST(QRNMRLFileTest, AlphaSplitsRunsButNotRows) {
   bmp_bytes::WriteFile(folder.Path("alpha.bmp"), bmp_bytes::Bytes(layout));
   QRNMRLFile mrl;
   ASSERT_EQ(mrl.SaveMRL(folder.Path("alpha.bmp"), folder.Path("alpha.mrl")), 0);
-  EXPECT_EQ(mrl.EncodedBytes(), Concat({Header(2, 2, 1), {0x08, 0x08, 1, 255, 0, 0, 1, 255, 0, 0}}));
+  EXPECT_EQ(mrl.EncodedBytes(),
+            Concat({Header(2, 2, 1), {0x08, 0x08, 1, 255, 0, 0, 1, 255, 0, 0}}));
 }
 
 TEST(QRNMRLFileTest, RefusesImagesTheFormatCannotHold) {
@@ -101,7 +110,8 @@ TEST(QRNMRLFileTest, RefusesImagesTheFormatCannotHold) {
        "MRLEencode24: Row 0 has 512 runs, more than the MRL format holds (511)."},
       {"65,535 pixels fit", 65535, [](int, int) { return kRed; }, 0, ""},
       {"65,536 pixels do not", 65536, [](int, int) { return kRed; }, 1,
-       "MRLEencode24: An image of 65536 x 1 pixels does not fit the MRL format (at most 65535 a side)."},
+       "MRLEencode24: An image of 65536 x 1 pixels does not fit the MRL format (at most 65535 a "
+       "side)."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -111,7 +121,8 @@ TEST(QRNMRLFileTest, RefusesImagesTheFormatCannotHold) {
     QRNMRLFile mrl;
     EXPECT_EQ(mrl.SaveMRL(folder.Path("in.bmp"), folder.Path("out.mrl")), c.result);
     EXPECT_EQ(std::filesystem::exists(folder.Path("out.mrl")), c.result == 0);
-    EXPECT_EQ(log.Problems(), c.logged.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.logged});
+    EXPECT_EQ(log.Problems(),
+              c.logged.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.logged});
   }
 }
 
@@ -123,9 +134,12 @@ TEST(QRNMRLFileTest, InputAndOutputFailuresAreLogged) {
     std::string input, output, firstLogged;
   };
   const Case cases[] = {
-      {folder.Path("missing.bmp"), folder.Path("out.mrl"), "SaveMRL: Cannot open input file: " + folder.Path("missing.bmp")},
-      {folder.Path("text.bmp"), folder.Path("out.mrl"), "ProcessInputBitmap: Cannot read input bitmap."},
-      {folder.Path("good.bmp"), folder.Path("no/folder/out.mrl"), "SaveMRL: Cannot open output file."},
+      {folder.Path("missing.bmp"), folder.Path("out.mrl"),
+       "SaveMRL: Cannot open input file: " + folder.Path("missing.bmp")},
+      {folder.Path("text.bmp"), folder.Path("out.mrl"),
+       "ProcessInputBitmap: Cannot read input bitmap."},
+      {folder.Path("good.bmp"), folder.Path("no/folder/out.mrl"),
+       "SaveMRL: Cannot open output file."},
   };
   for (const Case& c : cases) {
     log_capture::LogCapture log;

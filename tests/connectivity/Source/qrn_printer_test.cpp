@@ -77,14 +77,15 @@ TEST(QRNPrinterTest, DiscoveryAnswerMakesTheIdentity) {
       {"Brondel without firmware", MakerOf<QRNBrondelPrinter>(), DiscoveryAnswer(20, "HW-1"), "Lab",
        1, 1, 3, "v1.0.0.0"},
       {"Brondel with firmware", MakerOf<QRNBrondelPrinter>(),
-       DiscoveryAnswer(20, "HW-1", "Lab", noCounts + R"(,"firmware_version":"v2.1.0.7")"), "Lab", 1, -1, -1,
-       "v2.1.0.7"},
+       DiscoveryAnswer(20, "HW-1", "Lab", noCounts + R"(,"firmware_version":"v2.1.0.7")"), "Lab", 1,
+       -1, -1, "v2.1.0.7"},
       {"Brondel without a name", MakerOf<QRNBrondelPrinter>(), DiscoveryAnswer(20, "HW-1", ""), "",
        0, 1, 3, "v1.0.0.0"},
       {"Gralt takes no firmware", MakerOf<QRNGraltPrinter>(),
-       DiscoveryAnswer(30000, "HW-1", "Lab", noCounts + R"(,"firmware_version":"v2")"), "Lab", 1, -1, -1, ""},
-      {"Marvex 6000 without a name", MakerOf<QRNMarvex6KPrinter>(), DiscoveryAnswer(30002, "HW-1", ""),
-       "", 0, 1, 3, ""},
+       DiscoveryAnswer(30000, "HW-1", "Lab", noCounts + R"(,"firmware_version":"v2")"), "Lab", 1,
+       -1, -1, ""},
+      {"Marvex 6000 without a name", MakerOf<QRNMarvex6KPrinter>(),
+       DiscoveryAnswer(30002, "HW-1", ""), "", 0, 1, 3, ""},
       {"Zanthor", MakerOf<QRNZanthorPrinter>(), DiscoveryAnswer(30001, "HW-1"), "Lab", 1, 1, 3, ""},
       {"Zanthor without a name", MakerOf<QRNZanthorPrinter>(), DiscoveryAnswer(30001, "HW-1", ""),
        "", 0, 1, 3, ""},
@@ -125,12 +126,14 @@ TEST(QRNPrinterTest, DeviceInformationOfTheKorvo3Design) {
       R"("is_parts_fan_on":false,"wifi_ssid":"lab-net","firmware_version":"2.0","is_btle_on":true)";
   auto verdalo = Discovered<QRNVerdaloPrinter>(10005);
   QRNMsgErrorPayload error;
-  verdalo->SetExtruderTemperatures(Answer(22, R"({"current_temp":[200,210],"target_temp":[]})"), error);
+  verdalo->SetExtruderTemperatures(Answer(22, R"({"current_temp":[200,210],"target_temp":[]})"),
+                                   error);
   EXPECT_EQ(verdalo->GetTotalRecycledBottles(), -1);
 
-  ASSERT_EQ(verdalo->SetDeviceInfo(
-                Answer(15, R"({"device_name":"","total_recycled_bottles":12,)" + info + "}"), error),
-            0);
+  ASSERT_EQ(
+      verdalo->SetDeviceInfo(
+          Answer(15, R"({"device_name":"","total_recycled_bottles":12,)" + info + "}"), error),
+      0);
   EXPECT_EQ(verdalo->GetDeviceName(), "");  // no fallback to the hardware id here
   EXPECT_EQ(verdalo->GetHwId(), "HW-2");
   EXPECT_EQ(verdalo->GetBrandName(), "Model 10005");
@@ -177,10 +180,10 @@ TEST(QRNPrinterTest, BuildStartAndStatusAnswers) {
   log_capture::LogCapture log;
   auto korvo = Discovered<QRNKorvo3Printer>(10002);
   QRNMsgErrorPayload error;
-  ASSERT_EQ(korvo->ProcessCommandResponse(QRNMsgMethod::BUILD_START,
-                                          Answer(11, R"({"build_id":42,"file_name":"a.korvo3"})"),
-                                          error),
-            0);
+  ASSERT_EQ(
+      korvo->ProcessCommandResponse(QRNMsgMethod::BUILD_START,
+                                    Answer(11, R"({"build_id":42,"file_name":"a.korvo3"})"), error),
+      0);
   EXPECT_EQ(korvo->GetBuildFileName(), "a.korvo3");
   EXPECT_EQ(korvo->GetBuildJobID(), 42);
   EXPECT_EQ(korvo->ProcessCommandResponse(QRNMsgMethod::BUILD_PAUSE, "not read", error), 0);
@@ -236,7 +239,8 @@ TEST(QRNPrinterTest, AllPropertiesStoreEachPartThatWasRead) {
   auto gralt = Discovered<QRNGraltPrinter>(30000);
   EXPECT_EQ(gralt->SetAllDeviceProperties(
                 DiscoveryAnswer(30000, "HW-7", "Renamed",
-                                std::string(answer_text::kControlMode) + R"(,"device_state":5)"), error),
+                                std::string(answer_text::kControlMode) + R"(,"device_state":5)"),
+                error),
             0);
   EXPECT_EQ(gralt->GetDeviceName(), "Renamed");
   EXPECT_EQ(gralt->GetPrinterState(), 5);
@@ -255,17 +259,16 @@ TEST(QRNPrinterTest, ConnectionModesAndHandles) {
   QRNTCPConnectionHandle handle("untouched", 1, 1);
   EXPECT_EQ(printer->GetTCPConnectionHandle(handle, QRNConnectionPurpose::CONTROL, 3), 0);
   EXPECT_EQ(handle, QRNTCPConnectionHandle("untouched", 1, 1));
-  EXPECT_EQ(printer->GetTCPConnectionHandle(handle, QRNConnectionPurpose::CONTROL,
-                                            kQRNTcpConnection),
-            1);
+  EXPECT_EQ(
+      printer->GetTCPConnectionHandle(handle, QRNConnectionPurpose::CONTROL, kQRNTcpConnection), 1);
   EXPECT_EQ(handle, QRNTCPConnectionHandle("127.0.0.9", 30304, 1));
 
   log_capture::LogCapture log;
   QRNKorvo3Printer unaddressed;
   unaddressed.SetConnectionModes({{kQRNTcpConnection, 30304}}, QRNConnectionPurpose::CONTROL);
-  EXPECT_EQ(unaddressed.GetTCPConnectionHandle(handle, QRNConnectionPurpose::CONTROL,
-                                               kQRNTcpConnection),
-            0);
+  EXPECT_EQ(
+      unaddressed.GetTCPConnectionHandle(handle, QRNConnectionPurpose::CONTROL, kQRNTcpConnection),
+      0);
   EXPECT_EQ(handle.port, 30304);
   EXPECT_TRUE(log.Contains("\nQRNKorvo3Printer: {brandName:"));
 }
@@ -281,9 +284,8 @@ TEST(QRNPrinterTest, TransferSessionSlot) {
   printer->StartTransfer();
   printer->PutDataIntoQueue("dropped");
   printer->DestroyFileTransferSession();
-  EXPECT_EQ(printer->SetupFileTransferSession("127.0.0.9", 30305,
-                                              QRNFileTransferOperation::FILE_PUT),
-            1)
+  EXPECT_EQ(
+      printer->SetupFileTransferSession("127.0.0.9", 30305, QRNFileTransferOperation::FILE_PUT), 1)
       << "no session without a factory";
 
   printer->SetFileTransferSessionFactory(maker.Factory());
@@ -292,9 +294,9 @@ TEST(QRNPrinterTest, TransferSessionSlot) {
   metaData.fileName = "part.korvo3";
   metaData.fileType = static_cast<QRNFileTransferType>(3446);
   printer->SetFileTransferMetaData(metaData);
-  ASSERT_EQ(printer->SetupFileTransferSession("127.0.0.99", 30310,
-                                              QRNFileTransferOperation::FILE_PUT),
-            0);
+  ASSERT_EQ(
+      printer->SetupFileTransferSession("127.0.0.99", 30310, QRNFileTransferOperation::FILE_PUT),
+      0);
   ASSERT_EQ(maker.Records().size(), 1u);
   auto first = maker.Records()[0];
   EXPECT_EQ(first->request.deviceIpAddress, "127.0.0.9") << "the printer's own address";
@@ -422,18 +424,19 @@ TEST(QRNPrinterTest, Korvo2ShortAnswers) {
   EXPECT_EQ(printer->GetKorvoCartridge()[0].color, 12);
 
   // Each part is stored when it was read, whatever became of the other.
-  EXPECT_EQ(printer->SetAllDeviceProperties(answer_text::Korvo2Answer(19, R"({"DS":3})"), error), 1);
+  EXPECT_EQ(printer->SetAllDeviceProperties(answer_text::Korvo2Answer(19, R"({"DS":3})"), error),
+            1);
   EXPECT_EQ(printer->GetPrinterState(), 3);
   EXPECT_EQ(printer->GetKorvoCartridge().size(), 1u);
   EXPECT_TRUE(log.Contains("QRNKorvo2Printer cartridge info not set."));
-  EXPECT_EQ(printer->SetAllDeviceProperties(answer_text::Korvo2Answer(19, "{" + cartridges + "}"),
-                                            error),
-            1);
+  EXPECT_EQ(
+      printer->SetAllDeviceProperties(answer_text::Korvo2Answer(19, "{" + cartridges + "}"), error),
+      1);
   EXPECT_TRUE(log.Contains("QRNKorvo2Printer device state not set."));
 
-  EXPECT_EQ(printer->SetDeviceInfo(answer_text::Korvo2Answer(15, R"({"WSID":"lab","FV":"2.0"})"),
-                                   error),
-            0);
+  EXPECT_EQ(
+      printer->SetDeviceInfo(answer_text::Korvo2Answer(15, R"({"WSID":"lab","FV":"2.0"})"), error),
+      0);
   EXPECT_EQ(printer->GetWifiSsid(), "lab");
   EXPECT_EQ(printer->GetFirmwareVersion(), "2.0");
   EXPECT_EQ(printer->GetDeviceName(), "Lab");

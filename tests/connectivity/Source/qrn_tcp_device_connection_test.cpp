@@ -88,7 +88,8 @@ TEST_F(QRNTCPDeviceConnectionTest, ControlMessagesEndWithNulAndDataGoesUnchanged
   const Case cases[] = {
       {Purpose::CONTROL, {"0123456789"}, std::string("0123456789") + '\0'},
       // Back to back, while the first write is still under way.
-      {Purpose::CONTROL, {"{\"a\":1}", "{\"b\":2}", "{\"c\":3}"},
+      {Purpose::CONTROL,
+       {"{\"a\":1}", "{\"b\":2}", "{\"c\":3}"},
        std::string("{\"a\":1}") + '\0' + "{\"b\":2}" + '\0' + "{\"c\":3}" + '\0'},
       {Purpose::DATA, {block}, block},
   };

@@ -122,7 +122,8 @@ TEST_F(QRNUDPDiscoveryManagerTest, RunWithoutAnswerEndsAnnouncingNothingFound) {
   StartPrinter(options);
   MakeDiscovery();
   discovery_->StartDiscovery("");  // restricted: goes to the printer alone
-  ASSERT_TRUE(printer_->WaitFor([](const Observed& o) { return o.datagrams.size() == 1; }, kPatience));
+  ASSERT_TRUE(
+      printer_->WaitFor([](const Observed& o) { return o.datagrams.size() == 1; }, kPatience));
   clock_->Advance(QRNDiscoverySettings{}.runLength);
   ASSERT_TRUE(events_.WaitFor([](const Events& e) { return e.foundNothing == 1; }));
   EXPECT_EQ(discovery_->IsRunning(), 0);
@@ -143,16 +144,19 @@ TEST_F(QRNUDPDiscoveryManagerTest, EarlierRunsTimerDoesNotEndALaterRun) {
   const auto runLength = QRNDiscoverySettings{}.runLength;
 
   discovery_->StartDiscovery(Address());
-  ASSERT_TRUE(printer_->WaitFor([](const Observed& o) { return o.datagrams.size() == 1; }, kPatience));
+  ASSERT_TRUE(
+      printer_->WaitFor([](const Observed& o) { return o.datagrams.size() == 1; }, kPatience));
   discovery_->StopDiscovery();
   clock_->Advance(runLength / 3);  // the second run starts well after the first
   discovery_->StartDiscovery(Address());
-  ASSERT_TRUE(printer_->WaitFor([](const Observed& o) { return o.datagrams.size() == 2; }, kPatience));
+  ASSERT_TRUE(
+      printer_->WaitFor([](const Observed& o) { return o.datagrams.size() == 2; }, kPatience));
 
   // The first run's time runs out while the second goes on: that ends
   // nothing and announces nothing.
   clock_->Advance(runLength - runLength / 3);
-  ASSERT_TRUE(log_.WaitFor("The time of an earlier discovery run is up; a later run goes on.", kPatience));
+  ASSERT_TRUE(
+      log_.WaitFor("The time of an earlier discovery run is up; a later run goes on.", kPatience));
   EXPECT_EQ(discovery_->IsRunning(), 1);
   EXPECT_EQ(events_.Snapshot().foundNothing, 0);
 
@@ -180,7 +184,8 @@ TEST_F(QRNUDPDiscoveryManagerTest, OnlyTheAskedAddressIsHeard) {
   StartPrinter(options);
   MakeDiscovery();
   discovery_->StartDiscovery(Address());
-  ASSERT_TRUE(printer_->WaitFor([](const Observed& o) { return o.datagrams.size() == 1; }, kPatience));
+  ASSERT_TRUE(
+      printer_->WaitFor([](const Observed& o) { return o.datagrams.size() == 1; }, kPatience));
   const printer_sim::Sender endpoint = printer_->Snapshot().datagramSenders[0];
 
   // Two answers to the endpoint the request came from: one from a stranger,
@@ -213,10 +218,10 @@ TEST_F(QRNUDPDiscoveryManagerTest, LoopbackInterfacesAreSkipped) {
   clock_->Advance(settings.runLength);
   ASSERT_TRUE(events_.WaitFor([](const Events& e) { return e.foundNothing == 1; }));
   const std::vector<std::string> warnings = log_.Texts(LogLevel::Warning);
-  EXPECT_EQ(warnings, (std::vector<std::string>{
-                          "Found a loopback address. Skipping it!",
-                          "Found a loopback address. Skipping it!",
-                          "No discovery endpoints created. Discovery transport creation failed!"}));
+  EXPECT_EQ(warnings,
+            (std::vector<std::string>{
+                "Found a loopback address. Skipping it!", "Found a loopback address. Skipping it!",
+                "No discovery endpoints created. Discovery transport creation failed!"}));
 }
 
 }  // namespace

@@ -47,8 +47,10 @@ int ThreadsNamed(const std::string& name) {
 
 TEST(QRNVarEzeManagerTest, ConcurrentInitialisationsMakeOneLibrary) {
   std::vector<QRNVarEzeManager*> seen(2, nullptr);
-  std::thread first([&] { seen[0] = QRNVarEzeManager::InitializeVarEzeArchitecture(LogLevel::Info); });
-  std::thread second([&] { seen[1] = QRNVarEzeManager::InitializeVarEzeArchitecture(LogLevel::Info); });
+  std::thread first(
+      [&] { seen[0] = QRNVarEzeManager::InitializeVarEzeArchitecture(LogLevel::Info); });
+  std::thread second(
+      [&] { seen[1] = QRNVarEzeManager::InitializeVarEzeArchitecture(LogLevel::Info); });
   first.join();
   second.join();
   ASSERT_NE(seen[0], nullptr);
@@ -93,8 +95,7 @@ class QRNLibraryTest : public DispatchTest {
     return QRNNetworkConnectivity::GetInstance(QRNAPILibrary::BOOST_ASIO);
   }
   static bool WaitForCodes(int index, const std::vector<int>& codes) {
-    return dispatch_fixture::WaitFor(
-        [&](const Announced& a) { return a.CodesOf(index) == codes; });
+    return dispatch_fixture::WaitFor([&](const Announced& a) { return a.CodesOf(index) == codes; });
   }
   static bool WaitForSubject(const std::string& subject, int index) {
     return dispatch_fixture::WaitFor([&](const Announced& a) {
@@ -128,9 +129,8 @@ TEST_F(QRNLibraryTest, DiscoveredPrinterConnectsAnswersAndDisconnects) {
   EXPECT_EQ(korvo->GetIpAddress(), address);
 
   QRNTCPConnectionHandle control;
-  ASSERT_EQ(korvo->GetTCPConnectionHandle(control, QRNConnectionPurpose::CONTROL,
-                                          kQRNTcpConnection),
-            1);
+  ASSERT_EQ(
+      korvo->GetTCPConnectionHandle(control, QRNConnectionPurpose::CONTROL, kQRNTcpConnection), 1);
   EXPECT_EQ(control.port, simulator->ControlPort());
   Network()->GetConnectionInstance(kQRNTcpConnection, QRNConnectionPurpose::CONTROL, address,
                                    control.port);
@@ -158,7 +158,8 @@ TEST_F(QRNLibraryTest, ConnectionThatCannotBeMadeIsReported) {
                                    kQRNKeepAliveControlPort);
   ASSERT_TRUE(WaitForCodes(index, {11}));
   EXPECT_TRUE(WaitForSubject("connect failed", index));
-  EXPECT_TRUE(dispatch_fixture::Snapshot().HasConnectionChange(nobody, kQRNKeepAliveControlPort, 0));
+  EXPECT_TRUE(
+      dispatch_fixture::Snapshot().HasConnectionChange(nobody, kQRNKeepAliveControlPort, 0));
 }
 
 TEST_F(QRNLibraryTest, PrinterThatNeverEndsAMessageIsDisconnected) {

@@ -15,20 +15,21 @@ namespace qrn_zpb_file_test {
 
 namespace {
 
-using VarEze::QRNBuildPackage;
-using VarEze::QRNZPBFile;
 using bmp_bytes::ReadFile;
 using bmp_bytes::WriteFile;
+using VarEze::QRNBuildPackage;
+using VarEze::QRNZPBFile;
 using Bytes = std::vector<std::uint8_t>;
 
 Bytes U32(std::uint32_t v) {
-  return {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v >> 16),
-          static_cast<std::uint8_t>(v >> 24)};
+  return {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
+          static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 24)};
 }
 
 // One entry as the archive stores it; the length field may lie.
 Bytes Entry(const std::string& name, const Bytes& data, std::int64_t length = -1) {
-  Bytes out = U32(static_cast<std::uint32_t>(length >= 0 ? length : static_cast<std::int64_t>(data.size())));
+  Bytes out = U32(
+      static_cast<std::uint32_t>(length >= 0 ? length : static_cast<std::int64_t>(data.size())));
   Bytes field(256, 0);
   std::copy(name.begin(), name.end(), field.begin());
   out.insert(out.end(), field.begin(), field.end());
@@ -50,8 +51,9 @@ Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
 // The index of one build naming the packed files.
 Bytes IndexFor(const temp_folder::TempFolder& folder) {
-  QRNBuildPackage p("", "thumb.png", "front.png", "front.mrl", "front_g.mrl", 0, "", 1, 0, 2, 0.1925f, 2, -1, -1,
-                    1, 2, 3, {{1, 132, 1, 0, 2}}, VarEze::Build("korvo", "914"));
+  QRNBuildPackage p("", "thumb.png", "front.png", "front.mrl", "front_g.mrl", 0, "", 1, 0, 2,
+                    0.1925f, 2, -1, -1, 1, 2, 3, {{1, 132, 1, 0, 2}},
+                    VarEze::Build("korvo", "914"));
   EXPECT_EQ(VarEze::QRNZPBXMLIndex::serializeArchiveXML(folder.Path("index.xml"), {p}), 0);
   return ReadFile(folder.Path("index.xml"));
 }
@@ -114,7 +116,8 @@ TEST(QRNZPBFileTest, OpensAnArchiveAndFindsItsEntries) {
   EXPECT_EQ(ReadFile(folder.Path("front.out")), Text("front view"));
   EXPECT_EQ(archive.GetFileFromArchive("empty.bin", folder.Path("empty.out")), 0);
   EXPECT_TRUE(std::filesystem::exists(folder.Path("empty.out")));
-  EXPECT_EQ(archive.GetFileFromArchive("front_g.mrl", folder.Path("absent.out")), 0);  // not packed: empty
+  EXPECT_EQ(archive.GetFileFromArchive("front_g.mrl", folder.Path("absent.out")),
+            0);  // not packed: empty
   EXPECT_EQ(ReadFile(folder.Path("absent.out")), Bytes{});
   EXPECT_EQ(archive.GetFileFromArchive("", folder.Path("x.out")), 1);
   EXPECT_EQ(archive.GetFileFromArchive("front.png", ""), 1);
@@ -124,16 +127,18 @@ TEST(QRNZPBFileTest, OpensAnArchiveAndFindsItsEntries) {
 
 TEST(QRNZPBFileTest, AddsTheFilesOfAPrintFileInTheirOrder) {
   temp_folder::TempFolder folder;
-  const std::vector<std::string> names = {"index.xml", "job.korvo3", "thumb.png", "front.png", "front.mrl",
-                                          "front_g.mrl"};
+  const std::vector<std::string> names = {"index.xml", "job.korvo3", "thumb.png",
+                                          "front.png", "front.mrl",  "front_g.mrl"};
   for (const std::string& name : names) WriteFile(folder.Path(name), Text(name));
   QRNZPBFile archive(folder.Path("a.zpb"), 1);
-  ASSERT_EQ(archive.AddFilesToZPB(folder.Path("index.xml"), folder.Path("job.korvo3"), folder.Path("thumb.png"),
-                                  folder.Path("front.png"), folder.Path("front.mrl"), folder.Path("front_g.mrl"),
-                                  folder.Path("")),
-            0);
+  ASSERT_EQ(
+      archive.AddFilesToZPB(folder.Path("index.xml"), folder.Path("job.korvo3"),
+                            folder.Path("thumb.png"), folder.Path("front.png"),
+                            folder.Path("front.mrl"), folder.Path("front_g.mrl"), folder.Path("")),
+      0);
   std::vector<Bytes> entries;
-  for (const char* name : {"index.xml", "job.korvo3", "thumb.png", "front.mrl", "front_g.mrl", "front.png"})
+  for (const char* name :
+       {"index.xml", "job.korvo3", "thumb.png", "front.mrl", "front_g.mrl", "front.png"})
     entries.push_back(Entry(name, Text(name)));
   Bytes expected = Archive(6, entries);
   std::copy_n(U32(static_cast<std::uint32_t>(expected.size())).begin(), 4, expected.begin() + 4);
@@ -142,12 +147,14 @@ TEST(QRNZPBFileTest, AddsTheFilesOfAPrintFileInTheirOrder) {
   // The first failing add ends the sequence; what was added stays.
   log_capture::LogCapture log;
   QRNZPBFile partial(folder.Path("b.zpb"), 1);
-  EXPECT_EQ(partial.AddFilesToZPB(folder.Path("index.xml"), folder.Path("job.korvo3"), folder.Path("none.png"),
-                                  folder.Path("front.png"), folder.Path("front.mrl"), folder.Path("front_g.mrl"),
-                                  folder.Path("")),
-            1);
-  EXPECT_EQ(log.Problems(), (std::vector<std::string>{"AddToArchive: Cannot open file: " + folder.Path("none.png"),
-                                                      "AddFilesToZPB: Add to Archive failed."}));
+  EXPECT_EQ(
+      partial.AddFilesToZPB(folder.Path("index.xml"), folder.Path("job.korvo3"),
+                            folder.Path("none.png"), folder.Path("front.png"),
+                            folder.Path("front.mrl"), folder.Path("front_g.mrl"), folder.Path("")),
+      1);
+  EXPECT_EQ(log.Problems(),
+            (std::vector<std::string>{"AddToArchive: Cannot open file: " + folder.Path("none.png"),
+                                      "AddFilesToZPB: Add to Archive failed."}));
   EXPECT_EQ(ReadFile(folder.Path("b.zpb"))[0], 2);
 }
 
@@ -195,19 +202,22 @@ TEST(QRNZPBFileTest, RefusesEntriesItCouldNotReadBack) {
 TEST(QRNZPBFileTest, SizesBeyondWhatTheReaderTakesAreRefused) {
   temp_folder::TempFolder folder;
   WriteFile(folder.Path("huge.bin"), {});
-  std::filesystem::resize_file(folder.Path("huge.bin"), std::uint64_t{1} << 31);  // one past 2^31 - 1
+  std::filesystem::resize_file(folder.Path("huge.bin"),
+                               std::uint64_t{1} << 31);  // one past 2^31 - 1
   WriteFile(folder.Path("small.bin"), Text("small"));
   QRNZPBFile archive(folder.Path("a.zpb"), 1);
   ASSERT_EQ(archive.AddToArchive(folder.Path("small.bin"), folder.Path("")), 0);
-  std::filesystem::resize_file(folder.Path("a.zpb"), 0xFFFFFFFFu - 264 - 4);  // room for 4 bytes of data
+  std::filesystem::resize_file(folder.Path("a.zpb"),
+                               0xFFFFFFFFu - 264 - 4);  // room for 4 bytes of data
 
   log_capture::LogCapture log;
   EXPECT_EQ(archive.AddToArchive(folder.Path("huge.bin"), folder.Path("")), 1);
   EXPECT_EQ(archive.AddToArchive(folder.Path("small.bin"), folder.Path("")), 1);
   EXPECT_EQ(log.Problems(),
-            (std::vector<std::string>{"AddToArchive: " + folder.Path("huge.bin") + " is too large for the archive.",
-                                      "AddToArchive: Adding " + folder.Path("small.bin") +
-                                          " would make the archive larger than 4 GiB."}));
+            (std::vector<std::string>{
+                "AddToArchive: " + folder.Path("huge.bin") + " is too large for the archive.",
+                "AddToArchive: Adding " + folder.Path("small.bin") +
+                    " would make the archive larger than 4 GiB."}));
   EXPECT_EQ(std::filesystem::file_size(folder.Path("a.zpb")), 0xFFFFFFFFu - 264 - 4);
 }
 
@@ -216,7 +226,8 @@ TEST(QRNZPBFileTest, CorruptArchivesAreRefusedWithTheirReason) {
   const Bytes index = IndexFor(folder);
   const Bytes data = Text("payload");
   const std::string headerFailed = "QRNZPBFile: ReadArchiveHeader failed.";
-  const std::vector<std::string> indexFailed = {"Reading file buffer failed.", "QRNZPBFile: ReadIndexFile failed."};
+  const std::vector<std::string> indexFailed = {"Reading file buffer failed.",
+                                                "QRNZPBFile: ReadIndexFile failed."};
   const auto then = [&](const std::string& first) {
     std::vector<std::string> lines = {first};
     lines.insert(lines.end(), indexFailed.begin(), indexFailed.end());
@@ -229,8 +240,14 @@ TEST(QRNZPBFileTest, CorruptArchivesAreRefusedWithTheirReason) {
   };
   Bytes shortName = Entry("abcd", data);
   const Case cases[] = {
-      {"count 1, no entry", Archive(1, {}), then("ReadFileBuffer: Bad file cannot read the file metadata.")},
-      {"entry header cut short", [&] { Bytes b = Archive(1, {Entry("index.xml", index)}); b.resize(100); return b; }(),
+      {"count 1, no entry", Archive(1, {}),
+       then("ReadFileBuffer: Bad file cannot read the file metadata.")},
+      {"entry header cut short",
+       [&] {
+         Bytes b = Archive(1, {Entry("index.xml", index)});
+         b.resize(100);
+         return b;
+       }(),
        then("ReadFileBuffer: Bad file cannot read the file metadata.")},
       {"more entries counted than stored", Archive(0x7FFFFFFF, {Entry("other.bin", data)}),
        then("ReadFileBuffer: Bad file cannot read the file metadata.")},
@@ -238,13 +255,20 @@ TEST(QRNZPBFileTest, CorruptArchivesAreRefusedWithTheirReason) {
        then("ReadFileBuffer: Bad filename in archive.")},
       {"name without its zero byte", Archive(1, {Entry(std::string(256, 'n'), data)}),
        then("ReadFileBuffer: Bad filename in archive.")},
-      {"entry longer than the archive", Archive(2, {Entry("other.bin", data, 0x7FFFFFF0), Entry("index.xml", index)}),
+      {"entry longer than the archive",
+       Archive(2, {Entry("other.bin", data, 0x7FFFFFF0), Entry("index.xml", index)}),
        then("ReadFileBuffer: Bad file cannot jump to the next file in archive.")},
-      {"negative length", Archive(2, {Entry("other.bin", data, 0x80000000u), Entry("index.xml", index)}),
+      {"negative length",
+       Archive(2, {Entry("other.bin", data, 0x80000000u), Entry("index.xml", index)}),
        then("ReadFileBuffer: Bad file cannot jump to the next file in archive.")},
       {"index longer than the archive", Archive(1, {Entry("index.xml", index, 0x7FFFFFF0)}),
        then("ReadFileBuffer: Bad file cannot read the file data.")},
-      {"index data cut short", [&] { Bytes b = Archive(1, {Entry("index.xml", index)}); b.pop_back(); return b; }(),
+      {"index data cut short",
+       [&] {
+         Bytes b = Archive(1, {Entry("index.xml", index)});
+         b.pop_back();
+         return b;
+       }(),
        then("ReadFileBuffer: Bad file cannot read the file data.")},
   };
   for (const Case& c : cases) {
@@ -262,7 +286,9 @@ TEST(QRNZPBFileTest, CorruptArchivesAreRefusedWithTheirReason) {
   EXPECT_EQ(QRNZPBFile(folder.Path("short.zpb"), 0).IsValid(), 0);
   EXPECT_EQ(QRNZPBFile(folder.Path("none.zpb"), 0).IsValid(), 0);
   ASSERT_EQ(log.Problems().size(), 3u);
-  EXPECT_EQ(log.Problems()[0].rfind("Error opening/reading file " + folder.Path("short.zpb") + ": ", 0), 0u);
+  EXPECT_EQ(
+      log.Problems()[0].rfind("Error opening/reading file " + folder.Path("short.zpb") + ": ", 0),
+      0u);
   EXPECT_EQ(log.Problems()[1], headerFailed);
   EXPECT_EQ(log.Problems()[2], "QRNZPBFile: " + folder.Path("none.zpb") + " not found.");
 }
@@ -270,8 +296,9 @@ TEST(QRNZPBFileTest, CorruptArchivesAreRefusedWithTheirReason) {
 // A corrupt entry stops only the searches that reach it.
 TEST(QRNZPBFileTest, EntriesBeforeACorruptOneAreFound) {
   temp_folder::TempFolder folder;
-  WriteFile(folder.Path("a.zpb"), Archive(3, {Entry("index.xml", IndexFor(folder)), Entry("thumb.png", Text("t")),
-                                              Entry("abc", Text("bad"))}));
+  WriteFile(folder.Path("a.zpb"),
+            Archive(3, {Entry("index.xml", IndexFor(folder)), Entry("thumb.png", Text("t")),
+                        Entry("abc", Text("bad"))}));
   const QRNZPBFile archive(folder.Path("a.zpb"), 0);
   ASSERT_EQ(archive.IsValid(), 1);
   std::vector<char> buffer;

@@ -27,12 +27,13 @@ std::string ReadText(const std::string& path) {
 }
 
 QRNBuildPackage Package(std::vector<Material> materials) {
-  return QRNBuildPackage("/h/job.korvo3", "/h/iso.png", "/h/front.png", "/h/front.mrl", "/h/front_g.mrl", 37.5f,
-                         "/h/", 12345, 1, 105, 0.07f, 2, -1, 132, 36.0f, 20.0f, 20.0375f, std::move(materials),
-                         Build("korvo", "914"));
+  return QRNBuildPackage("/h/job.korvo3", "/h/iso.png", "/h/front.png", "/h/front.mrl",
+                         "/h/front_g.mrl", 37.5f, "/h/", 12345, 1, 105, 0.07f, 2, -1, 132, 36.0f,
+                         20.0f, 20.0375f, std::move(materials), Build("korvo", "914"));
 }
 
-const std::vector<Material> kThree = {{1, 80, 1234.5f, 0.0f, 35.25f}, {2, -1, 0, 0, 0}, {3, -1, 0, 0, 0}};
+const std::vector<Material> kThree = {
+    {1, 80, 1234.5f, 0.0f, 35.25f}, {2, -1, 0, 0, 0}, {3, -1, 0, 0, 0}};
 
 TEST(QRNZPBXMLIndexTest, WritesTheIndexDocument) {
   temp_folder::TempFolder folder;
@@ -82,13 +83,15 @@ TEST(QRNZPBXMLIndexTest, WritesTheIndexDocument) {
             "        <z_extents>20.0375</z_extents>\n"
             "    </build>\n"
             "</build_package>\n");
-  EXPECT_EQ(log.Texts(VarEze::LogLevel::Verbose),
-            std::vector<std::string>{"Successfully created the index file " + folder.Path("index.xml")});
+  EXPECT_EQ(
+      log.Texts(VarEze::LogLevel::Verbose),
+      std::vector<std::string>{"Successfully created the index file " + folder.Path("index.xml")});
 }
 
 TEST(QRNZPBXMLIndexTest, WritesAtMostThreeMaterialsAndNoMoreThanGiven) {
   temp_folder::TempFolder folder;
-  const std::vector<Material> four = {{1, 1, 1, 1, 1}, {2, 2, 2, 2, 2}, {3, 3, 3, 3, 3}, {4, 4, 4, 4, 4}};
+  const std::vector<Material> four = {
+      {1, 1, 1, 1, 1}, {2, 2, 2, 2, 2}, {3, 3, 3, 3, 3}, {4, 4, 4, 4, 4}};
   for (std::size_t given : {0u, 1u, 3u, 4u}) {
     ASSERT_EQ(QRNZPBXMLIndex::serializeArchiveXML(folder.Path("index.xml"),
                                                   {Package({four.begin(), four.begin() + given})}),
@@ -104,7 +107,8 @@ TEST(QRNZPBXMLIndexTest, ReadsWhatItWritesAndWritesItAgain) {
   temp_folder::TempFolder folder;
   QRNBuildPackage second = Package(kThree);
   second.build = Build("VERDALO", "915");
-  ASSERT_EQ(QRNZPBXMLIndex::serializeArchiveXML(folder.Path("a.xml"), {Package(kThree), second}), 0);
+  ASSERT_EQ(QRNZPBXMLIndex::serializeArchiveXML(folder.Path("a.xml"), {Package(kThree), second}),
+            0);
   std::vector<QRNBuildPackage> read;
   ASSERT_EQ(QRNZPBXMLIndex::deSerializeArchiveXML(ReadText(folder.Path("a.xml")).c_str(), read), 0);
   ASSERT_EQ(read.size(), 2u);
@@ -149,7 +153,8 @@ TEST(QRNZPBXMLIndexTest, ReadsWhateverTheDocumentHolds) {
       {"nested beyond any index", deep, 0},
       {"nested beyond any index behind end tags", unbalanced, 0},
       {"nested beyond any index behind comments", commented, 0},
-      {"two builds of any name", "<build_package><x/><y><layer_count>4</layer_count></y></build_package>", 2},
+      {"two builds of any name",
+       "<build_package><x/><y><layer_count>4</layer_count></y></build_package>", 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -162,7 +167,8 @@ TEST(QRNZPBXMLIndexTest, ReadsWhateverTheDocumentHolds) {
   // element keeps its default, a number that cannot be read is 0.
   std::vector<QRNBuildPackage> read;
   QRNZPBXMLIndex::deSerializeArchiveXML(
-      "<build_package><build><materials><left><code>82</code></left><e><weight>x</weight></e></materials>"
+      "<build_package><build><materials><left><code>82</code></left><e><weight>x</weight></e></"
+      "materials>"
       "<rafts>7 rafts</rafts><build_time></build_time></build></build_package>",
       read);
   ASSERT_EQ(read.size(), 1u);
@@ -182,7 +188,8 @@ TEST(QRNZPBXMLIndexTest, ReadsWhateverTheDocumentHolds) {
 
 TEST(QRNZPBXMLIndexTest, UnwritableIndexFails) {
   temp_folder::TempFolder folder;
-  EXPECT_EQ(QRNZPBXMLIndex::serializeArchiveXML(folder.Path("none/index.xml"), {Package(kThree)}), 1);
+  EXPECT_EQ(QRNZPBXMLIndex::serializeArchiveXML(folder.Path("none/index.xml"), {Package(kThree)}),
+            1);
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 namespace recording_events {
 
 int Events::CountStates(VarEze::QRNConnectionState state) const {
-  return static_cast<int>(std::count_if(states.begin(), states.end(),
-                                        [state](const StateReport& r) { return r.state == state; }));
+  return static_cast<int>(std::count_if(
+      states.begin(), states.end(), [state](const StateReport& r) { return r.state == state; }));
 }
 
 void RecordingEvents::ForwardStatesTo(VarEze::IQRNCommunicationManager* pool) {
@@ -28,7 +28,9 @@ bool RecordingEvents::WaitFor(const std::function<bool(const Events&)>& conditio
 
 void RecordingEvents::HandleUDPData(const std::string& datagram, const std::string& senderAddress,
                                     const std::uint16_t& senderPort) {
-  events_.Record([&](Events& events) { events.datagrams.push_back({datagram, senderAddress, senderPort}); });
+  events_.Record([&](Events& events) {
+    events.datagrams.push_back({datagram, senderAddress, senderPort});
+  });
 }
 
 void RecordingEvents::HandleReceivedData(const VarEze::QRNConnectionPurpose&,
@@ -54,7 +56,9 @@ void RecordingEvents::SetDeviceConnectionState(const VarEze::QRNConnectionPurpos
     pool = pool_;
   }
   if (pool != nullptr) pool->SetIsConnected(peerAddress, peerPort, state);
-  events_.Record([&](Events& events) { events.states.push_back({purpose, state, peerAddress, peerPort}); });
+  events_.Record([&](Events& events) {
+    events.states.push_back({purpose, state, peerAddress, peerPort});
+  });
 }
 
 void RecordingEvents::DataWritten(const VarEze::QRNDataWriteNotice& notice) {

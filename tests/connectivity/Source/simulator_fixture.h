@@ -25,7 +25,8 @@ inline printer_sim::SimulatorOptions OnFreshAddress() {
 }
 
 // Starts a simulator; the test fails at once when it cannot start.
-inline std::unique_ptr<printer_sim::PrinterSimulator> Started(printer_sim::SimulatorOptions options) {
+inline std::unique_ptr<printer_sim::PrinterSimulator> Started(
+    printer_sim::SimulatorOptions options) {
   auto simulator = std::make_unique<printer_sim::PrinterSimulator>(std::move(options));
   std::string error;
   EXPECT_TRUE(simulator->Start(error)) << error;

@@ -19,9 +19,9 @@ namespace zpb_archive_test {
 namespace {
 
 using namespace VarEze::ZPBArchive;
-using VarEze::Korvoit::KorvoHeader;
 using bmp_bytes::ReadFile;
 using bmp_bytes::WriteFile;
+using VarEze::Korvoit::KorvoHeader;
 using Bytes = std::vector<std::uint8_t>;
 
 Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
@@ -57,7 +57,9 @@ class ZPBArchiveTest : public ::testing::Test {
     VarEze::QRNBitmap front(4, 3);
     for (int x = 0; x < 4; ++x)
       for (int y = 0; y < 3; ++y)
-        front.SetPixel(x, y, VarEze::QRNPixel{static_cast<std::uint8_t>(60 * x), 90, static_cast<std::uint8_t>(100 * y), 0});
+        front.SetPixel(x, y,
+                       VarEze::QRNPixel{static_cast<std::uint8_t>(60 * x), 90,
+                                        static_cast<std::uint8_t>(100 * y), 0});
     ASSERT_TRUE(front.WriteToFile24(Base() + "front.bmp"));
     input_.deviceType = 2;
     input_.slicedFile = Base() + "job.korvo3";
@@ -97,14 +99,17 @@ TEST_F(ZPBArchiveTest, PrintFileReadsBackItsImagesAndHeader) {
       names.push_back(name);
       EXPECT_EQ(data, ReadFile(Base() + name)) << name;
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"index.xml", "job.korvo3", "thumb.png", "front.mrl", "front_g.mrl",
-                                               "front.png"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"index.xml", "job.korvo3", "thumb.png", "front.mrl",
+                                               "front_g.mrl", "front.png"}));
     EXPECT_TRUE(std::filesystem::exists(Base() + "front_g_temp.bmp"));
     EXPECT_NE(ReadFile(Base() + "front.mrl"), ReadFile(Base() + "front_g.mrl"));
-    EXPECT_NE(std::string(entries[0].second.begin(), entries[0].second.end()).find(c.buildType), std::string::npos);
+    EXPECT_NE(std::string(entries[0].second.begin(), entries[0].second.end()).find(c.buildType),
+              std::string::npos);
 
     KorvoHeader read;
-    ASSERT_EQ(FileOperations::ReadKorvoZPBFile(PrintFile(), folder_.Path("thumb.out"), folder_.Path("front.out"), read), 0);
+    ASSERT_EQ(FileOperations::ReadKorvoZPBFile(PrintFile(), folder_.Path("thumb.out"),
+                                               folder_.Path("front.out"), read),
+              0);
     EXPECT_EQ(ReadFile(folder_.Path("thumb.out")), Text("isometric png"));
     EXPECT_EQ(ReadFile(folder_.Path("front.out")), Text("front png"));
     KorvoHeader expected = summary_text::SummaryHeader(37.5f);
@@ -114,8 +119,11 @@ TEST_F(ZPBArchiveTest, PrintFileReadsBackItsImagesAndHeader) {
   }
 
   const std::pair<FileIdentifier, std::string> files[] = {
-      {FILE_ID_BUILD, "job.korvo3"}, {FILE_ID_PREVIEW_ISOMETRIC, "thumb.png"}, {FILE_ID_PREVIEW_ELEVATION, "front.mrl"},
-      {FILE_ID_PREVIEW_ELEVATION_GREYSCALE, "front_g.mrl"}, {FILE_ID_PREVIEW_ELEVATION_LARGE, "front.png"}};
+      {FILE_ID_BUILD, "job.korvo3"},
+      {FILE_ID_PREVIEW_ISOMETRIC, "thumb.png"},
+      {FILE_ID_PREVIEW_ELEVATION, "front.mrl"},
+      {FILE_ID_PREVIEW_ELEVATION_GREYSCALE, "front_g.mrl"},
+      {FILE_ID_PREVIEW_ELEVATION_LARGE, "front.png"}};
   for (auto [id, name] : files) {
     ASSERT_EQ(FileOperations::ReadFileFromZPB(PrintFile(), id, folder_.Path("one.out")), 0) << name;
     EXPECT_EQ(ReadFile(folder_.Path("one.out")), ReadFile(Base() + name)) << name;
@@ -123,7 +131,8 @@ TEST_F(ZPBArchiveTest, PrintFileReadsBackItsImagesAndHeader) {
   log_capture::LogCapture log;
   FileIdentifier beyond = static_cast<FileIdentifier>(5);
   EXPECT_EQ(FileOperations::ReadFileFromZPB(PrintFile(), beyond, folder_.Path("one.out")), 1);
-  EXPECT_EQ(log.Problems(), std::vector<std::string>{"ReadFileFromZPB: API params are not initialized correctly."});
+  EXPECT_EQ(log.Problems(),
+            std::vector<std::string>{"ReadFileFromZPB: API params are not initialized correctly."});
 }
 
 // A new print file replaces an older one whole; a failed creation leaves the
@@ -143,7 +152,8 @@ TEST_F(ZPBArchiveTest, CreationReplacesAnOlderPrintFileOnlyWhenItSucceeds) {
 
 TEST_F(ZPBArchiveTest, CreationFailuresAreReported) {
   WriteFile(Base() + "rootless.xml", Text("<Other><Time>5</Time></Other>"));
-  WriteFile(Base() + "unset.xml", Text("<Summary>\r\n<Time>9</Time>\r\n<ModelHeight></ModelHeight>\r\n</Summary>\r\n"));
+  WriteFile(Base() + "unset.xml",
+            Text("<Summary>\r\n<Time>9</Time>\r\n<ModelHeight></ModelHeight>\r\n</Summary>\r\n"));
   WriteFile(Base() + "text.bmp", Text("not a picture"));
   struct Case {
     const char* name;
@@ -154,20 +164,46 @@ TEST_F(ZPBArchiveTest, CreationFailuresAreReported) {
   };
   const std::string notInitialized = "CreateKorvoZPBFile: Not all input params are initialized.";
   const Case cases[] = {
-      {"no base path", [](CreationInput& in, const std::string&) { in.basePath.clear(); }, 1, {notInitialized}, -7},
-      {"no BMP", [](CreationInput& in, const std::string&) { in.statusViewBmpImage.clear(); }, 1, {notInitialized}, -7},
+      {"no base path",
+       [](CreationInput& in, const std::string&) { in.basePath.clear(); },
+       1,
+       {notInitialized},
+       -7},
+      {"no BMP",
+       [](CreationInput& in, const std::string&) { in.statusViewBmpImage.clear(); },
+       1,
+       {notInitialized},
+       -7},
       {"build file outside the base folder",
-       [](CreationInput& in, const std::string&) { in.slicedFile = "/tmp/job.korvo3"; }, 1,
-       {"CreateKorvoZPBFile: /tmp/job.korvo3 is not inside the base folder " + Base()}, -7},
-      {"summary without its root", [](CreationInput& in, const std::string& base) { in.slicedFileSummary = base + "rootless.xml"; },
-       1, {" tag Not found", "Reading Korvo Summary XML failed. Verify if " + Base() + "rootless.xml is a valid Summary XML file."},
+       [](CreationInput& in, const std::string&) { in.slicedFile = "/tmp/job.korvo3"; },
+       1,
+       {"CreateKorvoZPBFile: /tmp/job.korvo3 is not inside the base folder " + Base()},
+       -7},
+      {"summary without its root",
+       [](CreationInput& in, const std::string& base) {
+         in.slicedFileSummary = base + "rootless.xml";
+       },
+       1,
+       {" tag Not found", "Reading Korvo Summary XML failed. Verify if " + Base() +
+                              "rootless.xml is a valid Summary XML file."},
        -7},
       {"summary element without text",
-       [](CreationInput& in, const std::string& base) { in.slicedFileSummary = base + "unset.xml"; }, 2,
-       {"Reading Korvo Summary XML failed. Verify if " + Base() + "unset.xml is a valid Summary XML file."}, 9},
-      {"front view that is no BMP", [](CreationInput& in, const std::string& base) { in.statusViewBmpImage = base + "text.bmp"; },
-       1, {"ProcessInputBitmap: Cannot read input bitmap.", "ProcessInputBitmap: " + Base() + "text.bmp: not a BMP file",
-           "Could not create the MRL file " + Base() + "text.mrl"}, 95},
+       [](CreationInput& in, const std::string& base) {
+         in.slicedFileSummary = base + "unset.xml";
+       },
+       2,
+       {"Reading Korvo Summary XML failed. Verify if " + Base() +
+        "unset.xml is a valid Summary XML file."},
+       9},
+      {"front view that is no BMP",
+       [](CreationInput& in, const std::string& base) {
+         in.statusViewBmpImage = base + "text.bmp";
+       },
+       1,
+       {"ProcessInputBitmap: Cannot read input bitmap.",
+        "ProcessInputBitmap: " + Base() + "text.bmp: not a BMP file",
+        "Could not create the MRL file " + Base() + "text.mrl"},
+       95},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -190,12 +226,14 @@ TEST_F(ZPBArchiveTest, IndexWithoutUsableMaterialsGivesNoHeader) {
   };
   const Case cases[] = {
       {"", "ReadIndexFileFromZPB: No material information is present in the index.xml file."},
-      {"<a><code>1</code></a><b/><c/><d><code>4</code></d>", "ReadIndexFileFromZPB: Material Extruder id 4 is invalid."},
+      {"<a><code>1</code></a><b/><c/><d><code>4</code></d>",
+       "ReadIndexFileFromZPB: Material Extruder id 4 is invalid."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.problem);
-    WriteFile(Base() + "index.xml", Text(std::string("<build_package><build><type>VERDALO</type><materials>") +
-                                         c.materials + "</materials><rafts>3</rafts></build></build_package>"));
+    WriteFile(Base() + "index.xml",
+              Text(std::string("<build_package><build><type>VERDALO</type><materials>") +
+                   c.materials + "</materials><rafts>3</rafts></build></build_package>"));
     std::filesystem::remove(PrintFile());
     VarEze::QRNZPBFile archive(PrintFile(), 1);
     ASSERT_EQ(archive.AddToArchive(Base() + "index.xml", Base()), 0);
@@ -215,19 +253,27 @@ TEST_F(ZPBArchiveTest, ReadingFailuresAreReported) {
     std::vector<std::string> problems;
   };
   const Case cases[] = {
-      {"", folder_.Path("t.out"), {"ReadKorvoZPBFile: One or more of the 1st three params is not initialized."}},
-      {PrintFile(), "", {"ReadKorvoZPBFile: One or more of the 1st three params is not initialized."}},
-      {folder_.Path("none.zpb"), folder_.Path("t.out"),
+      {"",
+       folder_.Path("t.out"),
+       {"ReadKorvoZPBFile: One or more of the 1st three params is not initialized."}},
+      {PrintFile(),
+       "",
+       {"ReadKorvoZPBFile: One or more of the 1st three params is not initialized."}},
+      {folder_.Path("none.zpb"),
+       folder_.Path("t.out"),
        {"QRNZPBFile: " + folder_.Path("none.zpb") + " not found.",
-        "ReadKorvoZPBFile: Archive file: " + folder_.Path("none.zpb") + " could not be read, verify if its correct ZPB file."}},
-      {folder_.Path("no-index.zpb"), folder_.Path("t.out"),
+        "ReadKorvoZPBFile: Archive file: " + folder_.Path("none.zpb") +
+            " could not be read, verify if its correct ZPB file."}},
+      {folder_.Path("no-index.zpb"),
+       folder_.Path("t.out"),
        {"ReadKorvoZPBFile: Could not extract the thumbnail Image from the ZPB File."}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     log_capture::LogCapture log;
     KorvoHeader header;
-    EXPECT_EQ(FileOperations::ReadKorvoZPBFile(c.path, c.thumbnail, folder_.Path("f.out"), header), 1);
+    EXPECT_EQ(FileOperations::ReadKorvoZPBFile(c.path, c.thumbnail, folder_.Path("f.out"), header),
+              1);
     EXPECT_EQ(log.Problems(), c.problems);
     EXPECT_EQ(header, KorvoHeader());
   }

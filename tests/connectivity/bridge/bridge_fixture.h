@@ -7,10 +7,10 @@
 
 #include "connectivity/Source/QRNTransportSettings.h"
 
-#include "tests/connectivity/bridge/bridge_recorder.h"
 #include "tests/connectivity/Source/command_fixture.h"
 #include "tests/connectivity/Source/scoped_environment.h"
 #include "tests/connectivity/Source/simulator_fixture.h"
+#include "tests/connectivity/bridge/bridge_recorder.h"
 
 #include <memory>
 #include <string>
@@ -24,7 +24,8 @@ using bridge_recorder::Recorder;
 // Every status event heard, as "code@index".
 inline std::string HeardCodes(const Received& received) {
   std::string text;
-  for (const auto& [code, index] : received.vital) text += std::to_string(code) + "@" + std::to_string(index) + " ";
+  for (const auto& [code, index] : received.vital)
+    text += std::to_string(code) + "@" + std::to_string(index) + " ";
   return text;
 }
 

@@ -58,9 +58,15 @@ class Recorder final : public QRNBridgeDeviceDiscoveryObserver,
     }
     Record([&](Received& r) { r.vital.emplace_back(identifier.cmdType, identifier.deviceHandle); });
   }
-  void CallBackUpdateActionDeviceConnected(const int* index) override { State("connected", *index); }
-  void CallBackUpdateActionDeviceConnectFailed(const int* index) override { State("connect failed", *index); }
-  void CallBackUpdateActionDeviceDisconnected(const int* index) override { State("disconnected", *index); }
+  void CallBackUpdateActionDeviceConnected(const int* index) override {
+    State("connected", *index);
+  }
+  void CallBackUpdateActionDeviceConnectFailed(const int* index) override {
+    State("connect failed", *index);
+  }
+  void CallBackUpdateActionDeviceDisconnected(const int* index) override {
+    State("disconnected", *index);
+  }
   void UpdateActionErrorNotificationObserver(const QRNBridgeErrorResponse& response) override {
     Record([&](Received& r) { r.errors.push_back(response); });
   }

@@ -5,8 +5,8 @@
 
 #include "connectivity/Source/QRNKorvo3Printer.h"
 
-#include "tests/connectivity/bridge/bridge_fixture.h"
 #include "tests/connectivity/Source/temp_folder.h"
+#include "tests/connectivity/bridge/bridge_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +40,8 @@ TEST_F(QRNBridgeEndToEndTest, DiscoveryConnectionPropertiesAndErrorsReachTheAppl
   Bridge().ExecuteDeviceConnectCmd(0);
   ASSERT_TRUE(WaitForVital(10, 0));
   EXPECT_TRUE(app_.WaitFor([](const Received& r) {
-    return std::find(r.states.begin(), r.states.end(), std::make_pair(std::string("connected"), 0)) != r.states.end();
+    return std::find(r.states.begin(), r.states.end(),
+                     std::make_pair(std::string("connected"), 0)) != r.states.end();
   }));
 
   Bridge().ExecuteGetAllDevicePropertiesCmd(0);
@@ -57,7 +58,8 @@ TEST_F(QRNBridgeEndToEndTest, DiscoveryConnectionPropertiesAndErrorsReachTheAppl
   EXPECT_EQ(snapshot.wifiSsid, "velmora-lab");
   EXPECT_EQ(snapshot.totalRecycledBottles, -1);
   // The cartridges in the printer's order, as the library holds them.
-  const VarEze::QRNCartridgeInfo held = Table().GetDevice<VarEze::QRNKorvo3Printer>(0)->GetKorvoCartridge();
+  const VarEze::QRNCartridgeInfo held =
+      Table().GetDevice<VarEze::QRNKorvo3Printer>(0)->GetKorvoCartridge();
   ASSERT_GE(held.size(), 2u);
   ASSERT_EQ(snapshot.cartridges.size(), held.size());
   for (std::size_t i = 0; i < held.size(); ++i) {
@@ -95,19 +97,20 @@ TEST_F(QRNBridgeEndToEndTest, ObserversAreNeverCalledOnTheCommandingThread) {
   ASSERT_NE(AddAndConnect(simulator_fixture::OnFreshAddress(), index), nullptr);
   // The connect's own observer call, after its code, has come too.
   ASSERT_TRUE(app_.WaitFor([&](const Received& r) {
-    return std::find(r.states.begin(), r.states.end(), std::make_pair(std::string("connected"), index)) !=
-           r.states.end();
+    return std::find(r.states.begin(), r.states.end(),
+                     std::make_pair(std::string("connected"), index)) != r.states.end();
   }));
   const std::size_t before = app_.Snapshot().threads.size();
   Bridge().ExecuteDeviceDisconnectCmd(index);
   ASSERT_TRUE(app_.WaitFor([&](const Received& r) {
     return r.HasVital(12, index) &&
-           std::find(r.states.begin(), r.states.end(), std::make_pair(std::string("disconnected"), index)) !=
-               r.states.end();
+           std::find(r.states.begin(), r.states.end(),
+                     std::make_pair(std::string("disconnected"), index)) != r.states.end();
   }));
   const Received got = app_.Snapshot();
   ASSERT_GE(got.threads.size(), before + 2);
-  for (std::size_t i = 0; i < got.threads.size(); ++i) EXPECT_NE(got.threads[i], std::this_thread::get_id()) << i;
+  for (std::size_t i = 0; i < got.threads.size(); ++i)
+    EXPECT_NE(got.threads[i], std::this_thread::get_id()) << i;
   // The disconnect reaches the observers after the connect did.
   EXPECT_EQ(got.states.back(), std::make_pair(std::string("disconnected"), index));
 }

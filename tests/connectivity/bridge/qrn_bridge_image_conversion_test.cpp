@@ -24,7 +24,9 @@ Bytes FileBytes(const std::string& path) {
   return Bytes(text.begin(), text.end());
 }
 
-Bytes Le32(std::uint32_t v) { return {std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16), std::uint8_t(v >> 24)}; }
+Bytes Le32(std::uint32_t v) {
+  return {std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16), std::uint8_t(v >> 24)};
+}
 
 // The header as the BMP format lays it out, written by hand.
 Bytes Header(std::uint32_t fileSize, std::uint32_t width, std::uint32_t height) {
@@ -40,11 +42,12 @@ TEST(QRNBridgeImageConversionTest, SmallPngBecomesTheExpectedBmp) {
   temp_folder::TempFolder folder;
   // Three pixels wide (rows padded from 9 to 12 bytes), two high, an alpha
   // channel that the conversion drops.
-  const Bytes rgba = {255, 0, 0, 255,   0, 255, 0, 128,   0, 0, 255, 0,
-                      10, 20, 30, 255,  40, 50, 60, 255,  70, 80, 90, 255};
+  const Bytes rgba = {255, 0,  0,  255, 0,  255, 0,  128, 0,  0,  255, 0,
+                      10,  20, 30, 255, 40, 50,  60, 255, 70, 80, 90,  255};
   ASSERT_EQ(lodepng::encode(folder.Path("in.png"), rgba, 3, 2), 0u);
 
-  ASSERT_EQ(QRNBridgeVarEzeWrapper().ConvertJPEGToBMP(folder.Path("in.png"), folder.Path("out.bmp")), 0);
+  ASSERT_EQ(
+      QRNBridgeVarEzeWrapper().ConvertJPEGToBMP(folder.Path("in.png"), folder.Path("out.bmp")), 0);
 
   Bytes expected = Header(54 + 2 * 12, 3, 2);
   // Bottom row first, blue-green-red.
@@ -63,7 +66,8 @@ TEST(QRNBridgeImageConversionTest, SizesAreWrittenWhole) {
     const Bytes bmp = QRNBridgeBmpFromRgb(Bytes(3ull * c.width * c.height, 7), c.width, c.height);
     const std::uint32_t rowSize = (3 * c.width + 3) / 4 * 4;
     ASSERT_EQ(bmp.size(), 54u + rowSize * c.height);
-    EXPECT_EQ(Bytes(bmp.begin(), bmp.begin() + 54), Header(54 + rowSize * c.height, c.width, c.height));
+    EXPECT_EQ(Bytes(bmp.begin(), bmp.begin() + 54),
+              Header(54 + rowSize * c.height, c.width, c.height));
   }
   // 300 pixels wide: 44, 1, 0, 0.
   const Bytes wide = QRNBridgeBmpFromRgb(Bytes(900, 0), 300, 1);
@@ -78,7 +82,8 @@ TEST(QRNBridgeImageConversionTest, FailuresAreReported) {
   EXPECT_FALSE(std::filesystem::exists(folder.Path("out.bmp")));
 
   ASSERT_EQ(lodepng::encode(folder.Path("in.png"), Bytes(4, 255), 1, 1), 0u);
-  EXPECT_NE(bridge.ConvertJPEGToBMP(folder.Path("in.png"), folder.Path("no/such/folder/out.bmp")), 0);
+  EXPECT_NE(bridge.ConvertJPEGToBMP(folder.Path("in.png"), folder.Path("no/such/folder/out.bmp")),
+            0);
 }
 
 // A PNG file's head: the signature and an IHDR chunk (8-bit grey) of the

@@ -65,7 +65,8 @@ TEST_F(QRNBridgeNotificationTest, EveryKindReachesItsObserversInRegistrationOrde
   NotifyConnectFailed(&index);
   NotifyDisconnected(&index);
   EXPECT_EQ(second.Snapshot().states,
-            (std::vector<std::pair<std::string, int>>{{"connected", 4}, {"connect failed", 4}, {"disconnected", 4}}));
+            (std::vector<std::pair<std::string, int>>{
+                {"connected", 4}, {"connect failed", 4}, {"disconnected", 4}}));
   EXPECT_TRUE(first.Snapshot().states.empty());
 
   // Null payloads stop the two paths that read a record.
@@ -121,7 +122,8 @@ TEST_F(QRNBridgeNotificationTest, ErrorsArriveWithTheirDetails) {
 TEST_F(QRNBridgeNotificationTest, RegistrationDuringANotificationTakesEffectNextTime) {
   Recorder registering;
   Recorder late;
-  registering.OnVital([&](const QRNBridgeCmdIdentifier&) { Bridge().AttachVitalParametersObserver(&late); });
+  registering.OnVital(
+      [&](const QRNBridgeCmdIdentifier&) { Bridge().AttachVitalParametersObserver(&late); });
   Bridge().AttachVitalParametersObserver(&registering);
   VarEze::QRNCmdIdentifier event{2000, 1};
   NotifyVitalParameters(&event);

@@ -88,7 +88,8 @@ TEST(QRNBridgePrintFilesTest, SettingsNumberedByTheApplicationReachTheJobFile) {
 TEST(QRNBridgePrintFilesTest, FailuresReachTheCallerAndLeaveTheHeader) {
   temp_folder::TempFolder folder;
   QRNBridgeVarEzeWrapper bridge;
-  EXPECT_NE(bridge.CreateKorvoitInputXML(QRNBridgeKorvoConfig(), folder.Path("missing/job.xml")), 0);
+  EXPECT_NE(bridge.CreateKorvoitInputXML(QRNBridgeKorvoConfig(), folder.Path("missing/job.xml")),
+            0);
 
   QRNBridgeKorvoHeader header;
   header.printTime = 77;

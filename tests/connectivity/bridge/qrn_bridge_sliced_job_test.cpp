@@ -2,8 +2,8 @@
 // wrote is sliced, packed, read back, sent to a simulated printer and built.
 #include "connectivity/bridge/QRNBridgeDevice.h"
 
-#include "tests/connectivity/bridge/bridge_fixture.h"
 #include "tests/connectivity/Source/temp_folder.h"
+#include "tests/connectivity/bridge/bridge_fixture.h"
 #include "tests/korvoit/job/job_fixture.h"
 
 #include <gtest/gtest.h>
@@ -64,7 +64,8 @@ TEST_F(QRNBridgeSlicedJobTest, JobIsSlicedPackedSentAndBuilt) {
   command_fixture::WriteFile(job.HandOff("cube_iso.png"), "isometric");
   std::vector<unsigned char> front(8 * 6 * 4, 200);
   ASSERT_EQ(lodepng::encode(job.HandOff("cube_front.png"), front, 8, 6), 0u);
-  ASSERT_EQ(Bridge().ConvertJPEGToBMP(job.HandOff("cube_front.png"), job.HandOff("cube_front.bmp")), 0);
+  ASSERT_EQ(Bridge().ConvertJPEGToBMP(job.HandOff("cube_front.png"), job.HandOff("cube_front.bmp")),
+            0);
 
   QRNBridgeKorvoZPBInput input;
   input.slicedFile = job.HandOff("cube.korvo3");
@@ -88,7 +89,9 @@ TEST_F(QRNBridgeSlicedJobTest, JobIsSlicedPackedSentAndBuilt) {
   EXPECT_EQ(packed.percentFillup, 42.0f);
 
   QRNBridgeKorvoHeader read;
-  ASSERT_EQ(Bridge().ReadKorvoZPBFile(printFile, folder.Path("iso.out"), folder.Path("front.out"), read), 0);
+  ASSERT_EQ(
+      Bridge().ReadKorvoZPBFile(printFile, folder.Path("iso.out"), folder.Path("front.out"), read),
+      0);
   QRNBridgeKorvoHeader expected = packed;
   expected.firmwareVersion = expected.minFirmwareVersion = 0.0f;  // not kept in the print file
   EXPECT_EQ(read, expected);
@@ -97,7 +100,8 @@ TEST_F(QRNBridgeSlicedJobTest, JobIsSlicedPackedSentAndBuilt) {
   // Sent: the printer keeps identical bytes, and the progress the
   // application reads during the transfer reaches 100.
   int index = -1;
-  printer_sim::PrinterSimulator* simulator = AddAndConnect(simulator_fixture::OnFreshAddress(), index);
+  printer_sim::PrinterSimulator* simulator =
+      AddAndConnect(simulator_fixture::OnFreshAddress(), index);
   ASSERT_NE(simulator, nullptr);
   std::atomic<int> progress{-1};
   app_.OnVital([&](const QRNBridgeCmdIdentifier& event) {
@@ -122,9 +126,10 @@ TEST_F(QRNBridgeSlicedJobTest, JobIsSlicedPackedSentAndBuilt) {
     int code;
     int state;
   };
-  for (const Step& step : {Step{&QRNBridgeVarEzeWrapper::ExecuteBuildPauseCmd, 2501, printer_sim::kStatePaused},
-                           Step{&QRNBridgeVarEzeWrapper::ExecuteBuildResumeCmd, 2502, printer_sim::kStatePrinting},
-                           Step{&QRNBridgeVarEzeWrapper::ExecuteBuildAbortCmd, 2503, printer_sim::kStateReady}}) {
+  for (const Step& step :
+       {Step{&QRNBridgeVarEzeWrapper::ExecuteBuildPauseCmd, 2501, printer_sim::kStatePaused},
+        Step{&QRNBridgeVarEzeWrapper::ExecuteBuildResumeCmd, 2502, printer_sim::kStatePrinting},
+        Step{&QRNBridgeVarEzeWrapper::ExecuteBuildAbortCmd, 2503, printer_sim::kStateReady}}) {
     SCOPED_TRACE(step.code);
     (Bridge().*step.command)(index);
     ASSERT_TRUE(WaitForVital(step.code, index));

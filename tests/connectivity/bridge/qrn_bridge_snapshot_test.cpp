@@ -34,9 +34,9 @@ class QRNBridgeSnapshotTest : public dispatch_fixture::DispatchTest {
 };
 
 std::string Cartridge(int type, int material, int color, int percent) {
-  return R"({"is_present":true,"cartridge_type":)" + std::to_string(type) + R"(,"cartridge_material":)" +
-         std::to_string(material) + R"(,"cartridge_color":)" + std::to_string(color) +
-         R"(,"cartridge_percent_remain":)" + std::to_string(percent) + "}";
+  return R"({"is_present":true,"cartridge_type":)" + std::to_string(type) +
+         R"(,"cartridge_material":)" + std::to_string(material) + R"(,"cartridge_color":)" +
+         std::to_string(color) + R"(,"cartridge_percent_remain":)" + std::to_string(percent) + "}";
 }
 
 std::string Cartridges(const std::vector<std::string>& entries) {
@@ -71,11 +71,14 @@ TEST_F(QRNBridgeSnapshotTest, NegativeIndexGivesDefaults) {
 TEST_F(QRNBridgeSnapshotTest, CopiesWhatThePrinterReported) {
   const int index = PrinterWith(
       Type::KORVO_3,
-      {Cartridges({Cartridge(7, 1, 132, 80), Cartridge(3, 0, 86, 15)}), DeviceInfo(Type::KORVO_3, ""),
-       Answer(17, R"({"build_id":77,"build_filename":"p.korvo3","device_state":7,"build_total_time_min":120,)"
-                  R"("build_print_time_remaining":45,"build_max_height":50.5,"build_current_height":12.9,)"
-                  R"("build_print_percent":62,"build_is_heater_on":true,"build_current_temp":[215,220],)"
-                  R"("build_target_temp":[230,230]})")});
+      {Cartridges({Cartridge(7, 1, 132, 80), Cartridge(3, 0, 86, 15)}),
+       DeviceInfo(Type::KORVO_3, ""),
+       Answer(
+           17,
+           R"({"build_id":77,"build_filename":"p.korvo3","device_state":7,"build_total_time_min":120,)"
+           R"("build_print_time_remaining":45,"build_max_height":50.5,"build_current_height":12.9,)"
+           R"("build_print_percent":62,"build_is_heater_on":true,"build_current_temp":[215,220],)"
+           R"("build_target_temp":[230,230]})")});
   ASSERT_GE(index, 0);
   QRNBridgeKorvo3Printer snapshot(index);
   EXPECT_EQ(snapshot.GetDeviceHandle(), index);
@@ -110,7 +113,8 @@ TEST_F(QRNBridgeSnapshotTest, CopiesWhatThePrinterReported) {
   // A later report replaces the list; a reader stores only its own value.
   FeedMore(Cartridges({Cartridge(9, 3, 5, 50)}));
   snapshot.isPartsFanON = true;
-  EXPECT_EQ(snapshot.GetCartridgesFromArch(index), (std::vector<QRNBridgeCartridgeInfo>{{true, 9, 3, 5, 50}}));
+  EXPECT_EQ(snapshot.GetCartridgesFromArch(index),
+            (std::vector<QRNBridgeCartridgeInfo>{{true, 9, 3, 5, 50}}));
   snapshot.isPrinterFanON = false;
   EXPECT_TRUE(snapshot.GetIsPrinterFanOnFromArch(index));
   EXPECT_TRUE(snapshot.isPrinterFanON);
@@ -118,7 +122,8 @@ TEST_F(QRNBridgeSnapshotTest, CopiesWhatThePrinterReported) {
 }
 
 TEST_F(QRNBridgeSnapshotTest, VerdaloCountsItsBottles) {
-  const int index = PrinterWith(Type::VERDALO, {DeviceInfo(Type::VERDALO, R"(,"total_recycled_bottles":12)")});
+  const int index =
+      PrinterWith(Type::VERDALO, {DeviceInfo(Type::VERDALO, R"(,"total_recycled_bottles":12)")});
   ASSERT_GE(index, 0);
   const QRNBridgeVerdalo snapshot(index);
   EXPECT_EQ(snapshot.GetDeviceType(), 10005);

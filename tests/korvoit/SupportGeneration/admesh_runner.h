@@ -33,7 +33,8 @@ inline AdmeshResult RunAdmesh(const std::string& path, const char* option = null
     close(ends[0]);
     close(ends[1]);
     if (option)
-      execl(kAdmesh, kAdmesh, option, output_path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+      execl(kAdmesh, kAdmesh, option, output_path.c_str(), path.c_str(),
+            static_cast<char*>(nullptr));
     else
       execl(kAdmesh, kAdmesh, path.c_str(), static_cast<char*>(nullptr));
     _exit(127);

@@ -1,7 +1,6 @@
 #include "korvoit/SupportGeneration/braces.h"
 
 #include "korvoit/SupportGeneration/line_region.h"
-#include "korvoit/base/list.h"
 #include "korvoit/SupportGeneration/n2_vertex.h"
 #include "korvoit/SupportGeneration/n_polyline.h"
 #include "korvoit/SupportGeneration/n_polylist.h"
@@ -12,6 +11,7 @@
 #include "korvoit/SupportGeneration/solid_rep.h"
 #include "korvoit/SupportGeneration/surface_grid.h"
 #include "korvoit/SupportGeneration/units.h"
+#include "korvoit/base/list.h"
 #include "tests/korvoit/SupportGeneration/support_state.h"
 
 #include "tests/korvoit/SupportGeneration/vertex_fixture.h"
@@ -57,7 +57,7 @@ class BracesTest : public ::testing::Test {
     region_.params.set("Minimum Top Brace Width", 0.05f);
     region_.params.set("Minimum Brace Width", 0.4f);
     region_.params.set("Brace Push Up", 0.14f);
-    region_.params.set("Top Height", 0.12f);  // lift 20
+    region_.params.set("Top Height", 0.12f);     // lift 20
     region_.params.set("Top Intersect", 0.02f);  // which the fins may reach
     region_.params.set("Use Solid Braces", 0);
     region_.params.set("Triangular Offset Width", 0.2f);
@@ -70,7 +70,8 @@ class BracesTest : public ::testing::Test {
   // A surface over 0..extent in x and y at height z, every box covered.
   SURFACE_GRID* Surface(int z, int extent) {
     auto outline = std::make_unique<N_POLYLIST>();
-    outline->polylines.append(Line({{0, 0, z}, {extent, 0, z}, {extent, extent, z}, {0, extent, z}}).release());
+    outline->polylines.append(
+        Line({{0, 0, z}, {extent, 0, z}, {extent, extent, z}, {0, extent, z}}).release());
     auto grid = std::make_unique<SURFACE_GRID>(std::move(outline));
     for (int i = 0; i < grid->x_num; ++i)
       for (int j = 0; j < grid->y_num; ++j) grid->set_height(i, j, static_cast<std::uint16_t>(z));
@@ -287,10 +288,8 @@ TEST_F(BracesTest, NothingIsBracedOnASpitOfTheFloor) {
     bool spit;
   };
   const Case cases[] = {
-      {"narrow hole", 15, 7, 7, 7, true},
-      {"hole at the line's start", 15, 0, 2, 1, true},
-      {"hole too wide", 15, 3, 11, 7, false},
-      {"rim only at the line's end", 5, 0, 3, 2, false},
+      {"narrow hole", 15, 7, 7, 7, true},       {"hole at the line's start", 15, 0, 2, 1, true},
+      {"hole too wide", 15, 3, 11, 7, false},   {"rim only at the line's end", 5, 0, 3, 2, false},
       {"no rim anywhere", 15, 0, 14, 7, false},
   };
   for (const Case& c : cases) {
@@ -298,7 +297,8 @@ TEST_F(BracesTest, NothingIsBracedOnASpitOfTheFloor) {
     Fresh();
     SURFACE_GRID* surface = Surface(1000, 2000);
     const int row = surface->y_index(500);
-    for (int k = c.first_hole; k <= c.last_hole; ++k) surface->set_height(surface->x_index(k * 50), row, kEmptyHeight);
+    for (int k = c.first_hole; k <= c.last_hole; ++k)
+      surface->set_height(surface->x_index(k * 50), row, kEmptyHeight);
     std::vector<Pt> points;
     for (int k = 0; k < c.vertices; ++k) points.push_back({k * 50, 500, 2000});
     N_POLYLINE* line = Support(points);
@@ -322,9 +322,10 @@ TEST_F(BracesTest, SuccessiveWebBracesPutTheirApexesOnOppositeSides) {
   EXPECT_EQ(region_.brace_side, 1);
   // The apexes rise by "Brace Push Up" (140) but no higher than the top
   // reach (20).
-  EXPECT_EQ(AllPoints(region_.brace_lines),
-            (std::vector<std::vector<Pt>>{{{1000, 1000, 1000}, {1200, 1050, 1020}, {1000, 1100, 1000}},
-                                          {{1000, 1100, 1000}, {800, 1150, 1020}, {1000, 1200, 1000}}}));
+  EXPECT_EQ(
+      AllPoints(region_.brace_lines),
+      (std::vector<std::vector<Pt>>{{{1000, 1000, 1000}, {1200, 1050, 1020}, {1000, 1100, 1000}},
+                                    {{1000, 1100, 1000}, {800, 1150, 1020}, {1000, 1200, 1000}}}));
   const N_POLYLINE& first = *At(region_.brace_lines, 0);
   EXPECT_EQ(first.type, kLineBrace);
   EXPECT_EQ(Vx(first.vertices.first)->kind, kVertexBraceEnd);
@@ -422,7 +423,8 @@ TEST_F(BracesTest, TopSierrasAlternateGapAndContactRuns) {
   auto line = Line(top);
   auto up_line = Line(up);
   add_sierras(region_, line.get(), up_line.get(), region_.params.con_value("Top Contact"),
-              region_.params.con_value("Top Space") / 2, -region_.params.con_value("Top Height"), kSierraTop);
+              region_.params.con_value("Top Space") / 2, -region_.params.con_value("Top Height"),
+              kSierraTop);
   // Gap runs of 200 (five vertices lowered by 30), contact runs of 100 at
   // full height; the tail keeps the gap it is in.
   for (const Pt& p : Points(*line)) {

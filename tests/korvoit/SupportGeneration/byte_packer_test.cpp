@@ -13,9 +13,8 @@ TEST(BytePackerTest, BitsPerItemIsTheSmallestWidthHoldingTheCount) {
     int bits;
   };
   // Powers of two need no extra bit: 8 vertices have indices 0..7.
-  const Case cases[] = {{0, 0},  {1, 0},    {2, 1},        {3, 2},         {5, 3},
-                        {8, 3},  {9, 4},    {1024, 10},    {1025, 11},     {1 << 24, 24},
-                        {26000000, 25}};
+  const Case cases[] = {{0, 0}, {1, 0},     {2, 1},     {3, 2},        {5, 3},        {8, 3},
+                        {9, 4}, {1024, 10}, {1025, 11}, {1 << 24, 24}, {26000000, 25}};
   for (const Case& c : cases) {
     EXPECT_EQ(BYTE_PACKER::bits_per_item(c.value), c.bits) << c.value;
     EXPECT_EQ(BYTE_PACKER(nullptr, 0, c.value).bits(), c.bits) << c.value;

@@ -179,7 +179,8 @@ class SlcWriter {
   SlcWriter& Int(std::int32_t value) {
     std::uint32_t word;
     std::memcpy(&word, &value, 4);
-    for (int shift = 24; shift >= 0; shift -= 8) bytes_ += static_cast<char>((word >> shift) & 0xFF);
+    for (int shift = 24; shift >= 0; shift -= 8)
+      bytes_ += static_cast<char>((word >> shift) & 0xFF);
     return *this;
   }
   SlcWriter& Float(float value) {

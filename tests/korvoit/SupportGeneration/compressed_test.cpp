@@ -1,5 +1,5 @@
-#include "korvoit/SupportGeneration/compress_stl.h"
 #include "korvoit/SupportGeneration/compressed.h"
+#include "korvoit/SupportGeneration/compress_stl.h"
 #include "korvoit/SupportGeneration/ctl_file.h"
 #include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/triangle_bag.h"
@@ -120,7 +120,8 @@ std::string CubeStl(int claimed_count = 12, int records = 12) {
   bytes.append(reinterpret_cast<const char*>(&claimed_count), 4);
   for (int f = 0; f < records; ++f) {
     bytes.append(12, '\0');
-    for (int k = 0; k < 3; ++k) bytes.append(reinterpret_cast<const char*>(kCorners[kCubeFaces[f][k]]), 12);
+    for (int k = 0; k < 3; ++k)
+      bytes.append(reinterpret_cast<const char*>(kCorners[kCubeFaces[f][k]]), 12);
     const std::int16_t attribute = static_cast<std::int16_t>(-f);
     bytes.append(reinterpret_cast<const char*>(&attribute), 2);
   }
@@ -210,11 +211,13 @@ TEST_F(CompressedTest, MalformedFilesAreRejectedWithoutPartialCounts) {
   };
   const Case cases[] = {
       {"short header", CtlBytes(4, 1).Cut(100), 0},
-      {"bad marker", [] {
+      {"bad marker",
+       [] {
          std::string b = CtlBytes(4, 1).bytes();
          b[160] = 122;
          return b;
-       }(), 0},
+       }(),
+       0},
       {"no vertex", CtlBytes(0, 1).bytes(), 0},
       {"no triangle", tetra(CtlBytes(4, 0)).bytes(), 0},
       {"26,000,001 triangles", tetra(CtlBytes(4, 26000001)).bytes(), 0},
@@ -244,8 +247,9 @@ TEST(CtlFileTest, CountLimits) {
     std::int32_t vertices, triangles;
     bool ok;
   };
-  const Case cases[] = {{1, 1, true},         {26000000, 26000000, true}, {0, 1, false},
-                        {1, 26000001, false}, {-1, 5, false},             {INT32_MIN, 5, false}};
+  const Case cases[] = {{1, 1, true},   {26000000, 26000000, true},
+                        {0, 1, false},  {1, 26000001, false},
+                        {-1, 5, false}, {INT32_MIN, 5, false}};
   for (const Case& c : cases) {
     CTL_HEADER header;
     header.num_vertices = c.vertices;
@@ -481,7 +485,8 @@ TEST_F(CompressedTest, CompressStlArgumentErrors) {
        " -debug, -verbose, -version, -reportstatus \n"
        " -open for compressing non-closed volumes (more memory used) \n"
        " -dist <collapse dist> for distance to consider to vertices identical\n"},
-      {{bare, "MM"}, "ERROR: Empty file name and/or suffix passed to compress_stl:\n" + bare + "\n"},
+      {{bare, "MM"},
+       "ERROR: Empty file name and/or suffix passed to compress_stl:\n" + bare + "\n"},
       {{txt, "MM"}, "ERROR: File suffix must be 'stl':\n" + txt + "\n"},
       {{missing, "INCH"}, "ERROR: Trouble opening file:\n" + missing + "\n"},
   };

@@ -157,7 +157,7 @@ TEST_F(CoverageEvaluatorTest, RemoveUnnecessaryCutsLinesAtSupportedVertices) {
 TEST_F(CoverageEvaluatorTest, RemoveUnnecessaryKeepsALoopsStretchThroughItsStartWhole) {
   // A square loop round x, y in 50 .. 450; the boxes of its right side
   // (x = 450) and of its corners there are held.
-  const std::vector<std::pair<int, int>> ring = {{50, 50}, {250, 50}, {450, 50}, {450, 250},
+  const std::vector<std::pair<int, int>> ring = {{50, 50},   {250, 50},  {450, 50}, {450, 250},
                                                  {450, 450}, {250, 450}, {50, 450}, {50, 250}};
   for (std::size_t start = 0; start < ring.size(); ++start) {
     SCOPED_TRACE(start);
@@ -176,8 +176,8 @@ TEST_F(CoverageEvaluatorTest, RemoveUnnecessaryKeepsALoopsStretchThroughItsStart
     // The held right side is gone; the rest runs from the top right round
     // the left to the bottom right.
     EXPECT_EQ(Points(*At(lines, 0)),
-              (std::vector<vertex_fixture::Pt>{{250, 450, 100}, {50, 450, 100}, {50, 250, 100},
-                                               {50, 50, 100}, {250, 50, 100}}));
+              (std::vector<vertex_fixture::Pt>{
+                  {250, 450, 100}, {50, 450, 100}, {50, 250, 100}, {50, 50, 100}, {250, 50, 100}}));
   }
 }
 

@@ -99,4 +99,4 @@ TEST_F(CrcFileTest, StampThatWouldNotFitIsRefused) {
   EXPECT_EQ(ReadBytes(path), before);
 }
 
-}  // namespace
+}  // namespace crc_test

@@ -26,8 +26,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -85,14 +85,14 @@ class Ctl2odfTest : public support_fixture::GlobalsTempDirTest {
 
   // ctl2odf with the job runner's numbers for an argument vector.
   static int Call(std::vector<const char*> argv, int units = kUnitsInches, bool convert = true) {
-    return ctl2odf(static_cast<int>(argv.size()), argv.data(), kJobAngle, 50, 0, 1, 0.0f, 0.0f,
-                   0.0, 0.0f, 1, units, convert, kIdentity);
+    return ctl2odf(static_cast<int>(argv.size()), argv.data(), kJobAngle, 50, 0, 1, 0.0f, 0.0f, 0.0,
+                   0.0f, 1, units, convert, kIdentity);
   }
 
   // The job runner's call on the work STL of the mesh: "ctl2odfMain", the
   // ".ctl", "-p", the parameter file, the work STL; extra options after it.
-  int RunJob(const Mesh& mesh, const std::string& parameters,
-             std::vector<const char*> extra = {}, int units = kUnitsInches) {
+  int RunJob(const Mesh& mesh, const std::string& parameters, std::vector<const char*> extra = {},
+             int units = kUnitsInches) {
     work_stl_fixture::WriteWorkStl(Path("part_velmora.stl"), mesh);
     work_ = Path("part_velmora.stl");
     ctl_ = Path("part_velmora.ctl");
@@ -289,8 +289,8 @@ TEST_F(Ctl2odfTest, TrianglesSharingNoEdgeAreRefused) {
 TEST_F(Ctl2odfTest, ParameterFileSettingsReachTheHeader) {
   struct Case {
     const char* name;
-    const char* file;       // null: no such file
-    const char* expected;   // a line of the PARAMETERS section
+    const char* file;      // null: no such file
+    const char* expected;  // a line of the PARAMETERS section
   };
   const Case cases[] = {
       {"missing file gives the defaults", nullptr, "-Minimum Angle \t25.000000\n"},
@@ -319,9 +319,9 @@ TEST_F(Ctl2odfTest, ReportStatusWritesOneStreamToStandardErrorAndMessageFile) {
   ASSERT_EQ(result, 0);
   const std::string message = Text(Path("Opart_velmora.msg"));
   EXPECT_EQ(message, errors);
-  for (const char* heading : {"Constructing Upfacing surfaces: \n",
-                              "Constructing downfacing regions: \n",
-                              "Constructing Line Regions: \n", "Constructing Point Regions:\n"}) {
+  for (const char* heading :
+       {"Constructing Upfacing surfaces: \n", "Constructing downfacing regions: \n",
+        "Constructing Line Regions: \n", "Constructing Point Regions:\n"}) {
     EXPECT_NE(message.find(heading), std::string::npos) << heading;
   }
   const std::string tail = "done!\nProcess terminated normally!\n";

@@ -301,4 +301,4 @@ TEST(CtlConstruction, LargeModeOnlyAboveTriangleListLimit) {
   EXPECT_EQ(mesh.unit_scale, kMillimetreScale);
 }
 
-}  // namespace
+}  // namespace ctl_test

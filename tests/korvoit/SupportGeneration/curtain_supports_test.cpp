@@ -135,9 +135,13 @@ TEST_F(CurtainSupportsTest, WallBetweenTwoLinesWalksTheCloserSideAndUsesUpTheLon
       // The top's next vertex is closer to the bottom's start than the
       // bottom's far end is to the top's start: the top advances first; once
       // the bottom is used up the top's remaining vertices fan from its end.
-      {"longer top", {t0, t1, t2, t3}, {b0, b3},
+      {"longer top",
+       {t0, t1, t2, t3},
+       {b0, b3},
        {{t0, b0, t1}, {t1, b0, b3}, {t1, b3, t2}, {t2, b3, t3}}},
-      {"longer bottom", {t0, t3}, {b0, b1, {300, 100, 0}, b3},
+      {"longer bottom",
+       {t0, t3},
+       {b0, b1, {300, 100, 0}, b3},
        {{t0, b0, b1}, {t0, b1, {300, 100, 0}}, {t0, {300, 100, 0}, t3}, {t3, {300, 100, 0}, b3}}},
   };
   for (const Case& c : cases) {
@@ -334,8 +338,8 @@ TEST_F(CurtainSupportsTest, StrandColumnWallsStopBelowTheTopAndAboveTheFoot) {
   // columns up to 40 high are short.
   struct Case {
     int height;
-    int wall_top;      // height of the top peak's base
-    int lower_start;   // height of the bottom peak's base
+    int wall_top;     // height of the top peak's base
+    int lower_start;  // height of the bottom peak's base
     int triangles;
   };
   for (const Case& c : {Case{2000, 2500 - 20, 500 + 10, 7}, Case{30, 530 - 15, 500 + 16, 2}}) {
@@ -343,9 +347,9 @@ TEST_F(CurtainSupportsTest, StrandColumnWallsStopBelowTheTopAndAboveTheFoot) {
     auto web = WebRegion();
     REGION& region = *web;
     const N2_VERTEX lower(1000, 1000, 500), upper(1000, 1000, 500 + c.height);
-    EXPECT_EQ(AddOffsetCrossColumnBetweenTwoPointsWithPeaks(region, lower, upper, 1100, 1000,
-                                                            kLineHatch),
-              c.triangles);
+    EXPECT_EQ(
+        AddOffsetCrossColumnBetweenTwoPointsWithPeaks(region, lower, upper, 1100, 1000, kLineHatch),
+        c.triangles);
     int top_peaks = 0, bottom_peaks = 0;
     const std::vector<Corners> corners = Triangles(region);
     for (std::size_t i = 0; i < corners.size(); ++i) {
@@ -383,9 +387,9 @@ TEST_F(CurtainSupportsTest, StrandOnThePlatformStandsOnAFootPlateOutsideSeparato
     }
     const N2_VERTEX lower(1000, 1000, 0), upper(1000, 1000, 1000);
     const int columns = 7;
-    EXPECT_EQ(AddOffsetCrossColumnBetweenTwoPointsWithPeaks(region, lower, upper, 1100, 1000,
-                                                            kLineHatch),
-              columns + (separator ? 0 : 2));
+    EXPECT_EQ(
+        AddOffsetCrossColumnBetweenTwoPointsWithPeaks(region, lower, upper, 1100, 1000, kLineHatch),
+        columns + (separator ? 0 : 2));
     const std::vector<Corners> triangles = Triangles(region);
     const bool plate = std::any_of(triangles.begin(), triangles.end(), [](const Corners& c) {
       return c == Corners{{{850, 1000, 0}, {850, 1000, 120}, {1150, 1000, 120}}} ||
@@ -417,9 +421,12 @@ TEST_F(CurtainSupportsTest, AlternatingProjectionsMakeEveryOtherOne) {
     region.params.set("Top Interface Exposed Height", 0.0f);
     region.params.set("Projection Offset Height", 0.1f);
     region.params.set("Projection Thickness", 0.01f);
-    std::unique_ptr<N_POLYLINE> strand(NewLine(
-        {{1000, 1000, 0}, {1000, 1000, 100}, {1000, 1000, 200}, {1000, 1000, 300},
-         {1000, 1000, 400}, {1000, 1000, 500}}));
+    std::unique_ptr<N_POLYLINE> strand(NewLine({{1000, 1000, 0},
+                                                {1000, 1000, 100},
+                                                {1000, 1000, 200},
+                                                {1000, 1000, 300},
+                                                {1000, 1000, 400},
+                                                {1000, 1000, 500}}));
     EXPECT_EQ(TriangulateAngularProjections(region, strand.get(), 0, c.alternate, 1050, 1000, 2000,
                                             1050, 1000, 0, 500, true),
               c.count);

@@ -152,8 +152,10 @@ TEST_F(EdgePointRegionsTest, EdgePassOnThreadsWritesWhatOneThreadWrites) {
     ResetSupportState();
     Run(roofs);
     ASSERT_EQ(edges_.lines.size(), static_cast<std::size_t>(kRoofs)) << threads;
-    if (plain.empty()) plain = edges_.bytes;
-    else EXPECT_EQ(edges_.bytes, plain);
+    if (plain.empty())
+      plain = edges_.bytes;
+    else
+      EXPECT_EQ(edges_.bytes, plain);
   }
 }
 

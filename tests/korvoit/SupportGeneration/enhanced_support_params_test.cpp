@@ -106,9 +106,9 @@ TEST_F(RulesTest, MalformedLinesAreRejectedWithAMessage) {
   // An over-long line is skipped whole: its tail is not read as a rule.
   std::string out;
   const std::string tail = "-No 0 : : : : next\n";
-  const auto engine = Engine("+Start Point rules\n-No 0 : : : : next " + std::string(400, 'x') +
-                                 tail.substr(1) + tail,
-                             REGION_TYPE::Point, &out);
+  const auto engine = Engine(
+      "+Start Point rules\n-No 0 : : : : next " + std::string(400, 'x') + tail.substr(1) + tail,
+      REGION_TYPE::Point, &out);
   EXPECT_EQ(engine->rule_count, 1);
   EXPECT_NE(out.find("longer than 399"), std::string::npos);
 }

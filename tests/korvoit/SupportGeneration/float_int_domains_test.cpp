@@ -36,7 +36,8 @@ TEST(FloatIntDomains, VerticesGoToPartUnitFloatsAndBack) {
     N_POLYLIST lines;
     lines.polylines.append(Line({c.point, {0, 0, 0}}).release());
     convert_float_int_domains::old_style(&lines);
-    const auto* v = static_cast<N2_VERTEX*>(static_cast<N_POLYLINE*>(lines.polylines.first->data)->vertices.first->data);
+    const auto* v = static_cast<N2_VERTEX*>(
+        static_cast<N_POLYLINE*>(lines.polylines.first->data)->vertices.first->data);
     EXPECT_FLOAT_EQ(std::bit_cast<float>(v->x), c.x);
     EXPECT_FLOAT_EQ(std::bit_cast<float>(v->y), c.y);
     EXPECT_FLOAT_EQ(std::bit_cast<float>(v->z), c.z);

@@ -5,7 +5,6 @@
 
 #include "korvoit/SupportGeneration/CRCdll.h"
 #include "korvoit/SupportGeneration/ctl2odf.h"
-#include "korvoit/base/held_output.h"
 #include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/parameters.h"
 #include "korvoit/SupportGeneration/region.h"
@@ -15,6 +14,7 @@
 #include "korvoit/SupportGeneration/support_stl.h"
 #include "korvoit/SupportGeneration/supports_state.h"
 #include "korvoit/SupportGeneration/units.h"
+#include "korvoit/base/held_output.h"
 #include "tests/korvoit/SupportGeneration/admesh_runner.h"
 #include "tests/korvoit/SupportGeneration/support_fixture.h"
 #include "tests/korvoit/SupportGeneration/synthetic_meshes.h"
@@ -101,9 +101,8 @@ class GenerateDefaultsTest : public support_fixture::GlobalsTempDirTest {
     args.insert(args.end(), extra.begin(), extra.end());
     std::vector<const char*> argv;
     for (const std::string& a : args) argv.push_back(a.c_str());
-    return GenerateDefaults(static_cast<int>(argv.size()), argv.data(), 0, 23, 0, 1,
-                            kBuildExtent, kBuildExtent, kBuildExtent, 0.0f, 0.0f, kLayerInches, 1,
-                            1);
+    return GenerateDefaults(static_cast<int>(argv.size()), argv.data(), 0, 23, 0, 1, kBuildExtent,
+                            kBuildExtent, kBuildExtent, 0.0f, 0.0f, kLayerInches, 1, 1);
   }
 
   // An inch part's region file run through both stages; the support STL.
@@ -287,7 +286,8 @@ TEST_F(GenerateDefaultsTest, MillimetreTableIsSupportedLikeTheSameTableInInches)
     // Curtains meet the underside by the top intersect, and nothing, brace
     // fins included, reaches further into the table.
     for (int v = 0; v < 3; ++v) {
-      const int above = static_cast<int>(std::lround(F32(in, at + 20 + 12 * v) * 1000.0f)) - underside;
+      const int above =
+          static_cast<int>(std::lround(F32(in, at + 20 + 12 * v) * 1000.0f)) - underside;
       EXPECT_LE(above, reach + 1) << "triangle " << i;
       highest = std::max(highest, above);
     }
@@ -368,7 +368,8 @@ TEST_F(GenerateDefaultsTest, VersionAnswersBeforeAnyFileIsOpened) {
 
 TEST_F(GenerateDefaultsTest, ReportStatusWritesTheMessageFileInTheCurrentFolder) {
   fs::create_directories(Path("a/b"));
-  const std::string odf = FindRegions(OnPlatform(synthetic_meshes::Table(), 2.0f, 2.0f), "a/b/part");
+  const std::string odf =
+      FindRegions(OnPlatform(synthetic_meshes::Table(), 2.0f, 2.0f), "a/b/part");
   REGION_MANAGER manager;
   {
     std::FILE* file = std::fopen(odf.c_str(), "rb");
@@ -403,7 +404,7 @@ TEST_F(GenerateDefaultsTest, ReportStatusWritesTheMessageFileInTheCurrentFolder)
   EXPECT_EQ(GetGenDefaultsProgress(), 0.0);
 }
 
-}  // namespace
+}  // namespace generate_defaults_test
 
 namespace generate_defaults_test {
 
@@ -436,9 +437,16 @@ TEST_F(GenerateDefaultsTest, RulesFileIsReadOncePerRegionKind) {
 // Two ledges on one wall: the low one's underside at 0.4 right of the wall,
 // the high one's at 1.0 left of it. Seen from the front, x to the right.
 Mesh TwoLedges() {
-  return OnPlatform(synthetic_meshes::ExtrudeXZ({{0, 0}, {0.3f, 0}, {0.3f, 0.4f}, {0.8f, 0.4f},
-                                                 {0.8f, 0.5f}, {0.3f, 0.5f}, {0.3f, 1.2f},
-                                                 {-0.5f, 1.2f}, {-0.5f, 1.0f}, {0, 1.0f}},
+  return OnPlatform(synthetic_meshes::ExtrudeXZ({{0, 0},
+                                                 {0.3f, 0},
+                                                 {0.3f, 0.4f},
+                                                 {0.8f, 0.4f},
+                                                 {0.8f, 0.5f},
+                                                 {0.3f, 0.5f},
+                                                 {0.3f, 1.2f},
+                                                 {-0.5f, 1.2f},
+                                                 {-0.5f, 1.0f},
+                                                 {0, 1.0f}},
                                                 0.0f, 1.0f),
                     2.0f, 2.0f);
 }
@@ -455,8 +463,12 @@ TEST_F(GenerateDefaultsTest, HybridRunTakesEachRegionsParametersFromItsHeightBan
     bool low, high, strands;
   };
   const Case cases[] = {
-      {"low band unsupported; the high ledge is above every band: last file", {0.7f, 0.8f},
-       {"", kSupportParameters}, false, true, false},
+      {"low band unsupported; the high ledge is above every band: last file",
+       {0.7f, 0.8f},
+       {"", kSupportParameters},
+       false,
+       true,
+       false},
       {"high band unsupported", {0.7f, 5.0f}, {kSupportParameters, ""}, true, false, false},
       {"high band web", {0.7f, 5.0f}, {"", web}, false, true, true},
   };
@@ -498,4 +510,4 @@ TEST_F(GenerateDefaultsTest, HybridRunTakesEachRegionsParametersFromItsHeightBan
               1);
 }
 
-}  // namespace
+}  // namespace generate_defaults_test

@@ -1,6 +1,6 @@
+#include "korvoit/SupportGeneration/geometry.h"
 #include "korvoit/SupportGeneration/asg_error.h"
 #include "korvoit/SupportGeneration/dpoint.h"
-#include "korvoit/SupportGeneration/geometry.h"
 #include "korvoit/SupportGeneration/line2d.h"
 #include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/n2_vertex.h"
@@ -150,15 +150,35 @@ TEST_F(GeometryTest, IntersectSegmentCases) {
       {"vertical caller", {5, -5, 5, 5}, false, {0, 0, 10, 0}, 0, false, 1, 5, 0},
       {"vertical other", {0, 0, 10, 0}, false, {5, -5, 5, 5}, 0, false, 1, 5, 0},
       {"steep caller", {0, 0, 1, 10}, false, {0, 5, 10, 5}, 0, false, 1, 0.5, 5},
-      {"just past the end, no tolerance", {0, 0, 10, 0}, false, {10.5, -5, 10.5, 5}, 0, false, 0,
-       0, 0},
-      {"just past the end, tolerance 1", {0, 0, 10, 0}, false, {10.5, -5, 10.5, 5}, 1, false, 1,
-       10.5, 0},
-      {"nearly collinear", {0, 0, 10, 0}, false, {0, 0.001, 10, -0.001}, 0, false, 1, 5, 0},
-      {"nearly collinear, rejected", {0, 0, 10, 0}, false, {0, 0.001, 10, -0.001}, 0, true, 0, 0,
+      {"just past the end, no tolerance",
+       {0, 0, 10, 0},
+       false,
+       {10.5, -5, 10.5, 5},
+       0,
+       false,
+       0,
+       0,
        0},
-      {"crossing, collinear test passes", {0, 0, 10, 10}, false, {0, 10, 10, 0}, 0, true, 1, 5,
-       5},
+      {"just past the end, tolerance 1",
+       {0, 0, 10, 0},
+       false,
+       {10.5, -5, 10.5, 5},
+       1,
+       false,
+       1,
+       10.5,
+       0},
+      {"nearly collinear", {0, 0, 10, 0}, false, {0, 0.001, 10, -0.001}, 0, false, 1, 5, 0},
+      {"nearly collinear, rejected",
+       {0, 0, 10, 0},
+       false,
+       {0, 0.001, 10, -0.001},
+       0,
+       true,
+       0,
+       0,
+       0},
+      {"crossing, collinear test passes", {0, 0, 10, 10}, false, {0, 10, 10, 0}, 0, true, 1, 5, 5},
   };
   for (const Case& c : cases) {
     Line2D l1;
@@ -438,8 +458,7 @@ TEST_F(GeometryTest, ColinearComparesSlopes) {
     int result;
   };
   const Case cases[] = {
-      {{0, 0, 0}, {1, 1, 0}, {2, 2, 0}, 1},
-      {{0, 0, 0}, {1, 1, 0}, {2, 2.1f, 0}, 0},
+      {{0, 0, 0}, {1, 1, 0}, {2, 2, 0}, 1},   {{0, 0, 0}, {1, 1, 0}, {2, 2.1f, 0}, 0},
       {{0, 0, 0}, {1, 10, 0}, {2, 20, 0}, 1},  // steep: compared as dx / dy
       {{0, 0, 0}, {0, 5, 0}, {0, 9, 0}, 1},    // vertical
       {{0, 0, 0}, {1, 10, 0}, {1, 20, 0}, 0},

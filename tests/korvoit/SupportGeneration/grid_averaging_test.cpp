@@ -1,9 +1,9 @@
 #include "korvoit/SupportGeneration/grid_averaging.h"
 
-#include "korvoit/base/list.h"
 #include "korvoit/SupportGeneration/n2_vertex.h"
 #include "korvoit/SupportGeneration/n_polyline.h"
 #include "korvoit/SupportGeneration/n_polylist.h"
+#include "korvoit/base/list.h"
 #include "tests/korvoit/SupportGeneration/support_state.h"
 
 #include "tests/korvoit/SupportGeneration/vertex_fixture.h"
@@ -44,9 +44,9 @@ TEST_F(GridAveragingTest, CellsAverageTheirVerticesRoundingHalfUp) {
     Pt expected;
   };
   const Case cases[] = {
-      {10, 11, 12, 4, {3, 3, 3}},   // 2.5 and 2.75 round up, 3.0 stays
-      {7, 1, -3, 2, {4, 1, -1}},    // 3.5 up, 0.5 up; -1.5 + 0.5 truncates to -1
-      {99, 99, 99, 0, {0, 0, 0}},   // an empty cell averages to nothing
+      {10, 11, 12, 4, {3, 3, 3}},  // 2.5 and 2.75 round up, 3.0 stays
+      {7, 1, -3, 2, {4, 1, -1}},   // 3.5 up, 0.5 up; -1.5 + 0.5 truncates to -1
+      {99, 99, 99, 0, {0, 0, 0}},  // an empty cell averages to nothing
   };
   for (const Case& c : cases) {
     AVERAGE_BOX box;
@@ -223,7 +223,7 @@ TEST_F(GridAveragingTest, MergedCellsAnswerForTheCellThatAbsorbedThem) {
   EXPECT_FALSE(averager.used_segment2(1, 0, 40, 3)) << "outside the grid";
 
   std::unique_ptr<N2_VERTEX, void (*)(N2_VERTEX*)> vertex(averager.adjusted_vertex(1, 0, 100),
-                                                           &delete_N2_VERTEX);
+                                                          &delete_N2_VERTEX);
   ASSERT_NE(vertex, nullptr);
   EXPECT_EQ((Pt{vertex->x, vertex->y, vertex->z}), (Pt{62, 10, -100}));
   EXPECT_EQ(averager.cells[0][0].used, kCellUsed);

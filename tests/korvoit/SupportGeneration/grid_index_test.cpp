@@ -126,8 +126,8 @@ TEST_F(GridIndexTest, HeightsAreClampedIntoTheStorableRange) {
   const struct {
     double z;
     std::uint16_t expected;
-  } cases[] = {{123.9, 123}, {-5.0, 0}, {65534.0, 65534}, {65535.0, 65534}, {1e12, 65534},
-               {std::numeric_limits<double>::quiet_NaN(), 0}};
+  } cases[] = {{123.9, 123},     {-5.0, 0},     {65534.0, 65534},
+               {65535.0, 65534}, {1e12, 65534}, {std::numeric_limits<double>::quiet_NaN(), 0}};
   for (const auto& c : cases) EXPECT_EQ(clamp_grid_height(c.z), c.expected) << c.z;
 }
 

@@ -1,13 +1,13 @@
 #include "korvoit/SupportGeneration/gussets.h"
 
 #include "korvoit/SupportGeneration/gusset_base.h"
-#include "korvoit/base/list.h"
 #include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/n2_vertex.h"
 #include "korvoit/SupportGeneration/n_polyline.h"
 #include "korvoit/SupportGeneration/n_polylist.h"
 #include "korvoit/SupportGeneration/surface_grid.h"
 #include "korvoit/SupportGeneration/surface_region.h"
+#include "korvoit/base/list.h"
 #include "tests/korvoit/SupportGeneration/support_state.h"
 
 #include "tests/korvoit/SupportGeneration/vertex_fixture.h"
@@ -88,8 +88,8 @@ class GussetsTest : public ::testing::Test {
 TEST_F(GussetsTest, TopLineRunsIntoTheRegionAndFitsTheWallsDrop) {
   struct Case {
     std::string name;
-    int region_x1;   // the surface ends here (it starts at x = 1000)
-    int surface_z;   // the wall leg runs from here down to 0
+    int region_x1;  // the surface ends here (it starts at x = 1000)
+    int surface_z;  // the wall leg runs from here down to 0
     float use_gussets;
     float minimum_length;  // inches
     int last_x;            // -1: no gusset

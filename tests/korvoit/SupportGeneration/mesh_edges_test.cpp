@@ -17,9 +17,9 @@
 
 namespace {
 
-using synthetic_meshes::HandTriangle;
 using synthetic_meshes::BuildEdgeModel;
 using synthetic_meshes::EdgeModel;
+using synthetic_meshes::HandTriangle;
 using synthetic_meshes::Mesh;
 using synthetic_meshes::P3;
 
@@ -356,11 +356,11 @@ TEST_F(MeshEdgesTest, TriangleWidth) {
     float expected;
   };
   const Case cases[] = {
-      {{0, 0, 0}, {4, 0, 0}, {2, 3, 0}, 0.0f, 9.0f},     // height over the longest side a-b
-      {{0, 0, 0}, {2, 3, 0}, {4, 0, 0}, 0.0f, 9.0f},     // longest a-c
-      {{2, 3, 0}, {0, 0, 0}, {4, 0, 0}, 0.0f, 9.0f},     // longest b-c
-      {{0, 0, 0}, {4, 0, 0}, {0.1f, 0, 0}, 0.5f, 0.01f}, // a short side below the minimum
-      {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, 0.0f, 0.0f},     // a point
+      {{0, 0, 0}, {4, 0, 0}, {2, 3, 0}, 0.0f, 9.0f},      // height over the longest side a-b
+      {{0, 0, 0}, {2, 3, 0}, {4, 0, 0}, 0.0f, 9.0f},      // longest a-c
+      {{2, 3, 0}, {0, 0, 0}, {4, 0, 0}, 0.0f, 9.0f},      // longest b-c
+      {{0, 0, 0}, {4, 0, 0}, {0.1f, 0, 0}, 0.5f, 0.01f},  // a short side below the minimum
+      {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, 0.0f, 0.0f},      // a point
   };
   for (const Case& c : cases) {
     HandTriangle t(c.a, c.b, c.c);
@@ -386,9 +386,8 @@ TEST_F(MeshEdgesTest, ShallowEdges) {
     int shallow;
   };
   const Case cases[] = {
-      {{0, 0, 0}, {1, 0, 0}, 1},   {{0, 0, 0}, {1, 0, 0.38f}, 1},
-      {{0, 0, 0}, {1, 0, 0.4f}, 0}, {{0, 0, 0}, {0, 0, 1}, 0},
-      {{0, 0, 0}, {0, 0, 0}, 0},   {{0, 0, 0}, {3e-7f, 0, 0}, 0},
+      {{0, 0, 0}, {1, 0, 0}, 1}, {{0, 0, 0}, {1, 0, 0.38f}, 1}, {{0, 0, 0}, {1, 0, 0.4f}, 0},
+      {{0, 0, 0}, {0, 0, 1}, 0}, {{0, 0, 0}, {0, 0, 0}, 0},     {{0, 0, 0}, {3e-7f, 0, 0}, 0},
   };
   for (const Case& c : cases) {
     HandTriangle t(c.a, c.b, {5, 5, 5});
@@ -479,8 +478,8 @@ TEST_F(MeshEdgesTest, AcceptAnyway) {
 TEST_F(MeshEdgesTest, HeightAlongAnEdge) {
   const O_VERTEX a{0, 0, 0}, b{4, 1, 8}, c{1, 4, 8};
   const O_VERTEX p{2, 3, 0};
-  EXPECT_DOUBLE_EQ(z_interp(&a, &b, &p), 4.0);   // along x
-  EXPECT_DOUBLE_EQ(z_interp(&a, &c, &p), 6.0);   // along y
+  EXPECT_DOUBLE_EQ(z_interp(&a, &b, &p), 4.0);  // along x
+  EXPECT_DOUBLE_EQ(z_interp(&a, &c, &p), 6.0);  // along y
   const O_VERTEX same{0, 0, 5};
   EXPECT_DOUBLE_EQ(z_interp(&a, &same, &p), 0.0);
 }

@@ -371,9 +371,9 @@ TEST_F(MeshOperationsTest, MirrorPlacesAndTurnsTheCopyBackOutward) {
   source.counts[0] = 7;
   source.further_flag = 1;
   target.further_flag = 1;
-  source.placement.matrix[1][3] = 2.0f;    // placed 2 up in y
-  source.placement.triples[2][0] = 5.0f;   // reference point x
-  source.placement.triples[3][0] = 2.0f;   // size x
+  source.placement.matrix[1][3] = 2.0f;   // placed 2 up in y
+  source.placement.triples[2][0] = 5.0f;  // reference point x
+  source.placement.triples[3][0] = 2.0f;  // size x
   source.placement.triples[0][0] = 1.0f;
   source.placement.triples[0][1] = 4.0f;
   CTL other(0, 0);

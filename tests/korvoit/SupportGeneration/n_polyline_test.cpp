@@ -181,14 +181,14 @@ TEST_F(NPolylineTest, InsetCornerEdgeCases) {
   N2_VERTEX a(0, 0, 7), b(0, 0, 7), c(100, 0, 7);
   b.kind = kVertexBraceCarrier;
   std::unique_ptr<N2_VERTEX, void (*)(N2_VERTEX*)> same(inset(&a, &b, &c, 10.0f),
-                                                         &delete_N2_VERTEX);
+                                                        &delete_N2_VERTEX);
   EXPECT_EQ(same->kind, kVertexBraceCarrier) << "a zero-length edge keeps the vertex as it is";
 
   // Edges that run back on themselves use the replacement direction
   // (1, -0): the vertex moves to (0, -10), and -9.5 truncates to -9.
   N2_VERTEX p(100, 0, 0), q(0, 0, 0);
   std::unique_ptr<N2_VERTEX, void (*)(N2_VERTEX*)> back(inset(&p, &q, &p, 10.0f),
-                                                         &delete_N2_VERTEX);
+                                                        &delete_N2_VERTEX);
   EXPECT_EQ((P{back->x, back->y, back->z}), (P{0, -9, 0}));
 }
 
@@ -216,7 +216,8 @@ TEST_F(NPolylineTest, RemoveClosePointsStopsAtThreeOnClosedPolylines) {
 }
 
 TEST_F(NPolylineTest, FilterCloseVertices) {
-  const std::vector<P> run = {{0, 0, 0}, {10, 0, 0}, {20, 0, 0}, {100, 0, 0}, {105, 0, 0}, {110, 0, 0}};
+  const std::vector<P> run = {{0, 0, 0},   {10, 0, 0},  {20, 0, 0},
+                              {100, 0, 0}, {105, 0, 0}, {110, 0, 0}};
   N_POLYLINE mode1;
   Line(mode1, run, false);
   EXPECT_EQ(mode1.FilterCloseVertices(0, 50.0f, 1), 3);
@@ -407,8 +408,9 @@ TEST_F(NPolylineTest, OpenCutsAtTheExtremeVertex) {
   Line(square, kSquare, true);
   square.open();  // extents not computed yet: computed first
   EXPECT_FALSE(Closed(square));
-  EXPECT_EQ(Points(square), (std::vector<P>{{1000, 1000, 0}, {0, 1000, 0}, {0, 0, 0},
-                                            {1000, 0, 0}, {1000, 1000, 0}}));
+  EXPECT_EQ(
+      Points(square),
+      (std::vector<P>{{1000, 1000, 0}, {0, 1000, 0}, {0, 0, 0}, {1000, 0, 0}, {1000, 1000, 0}}));
 
   N_POLYLINE wide;
   Line(wide, {{0, 0, 0}, {3000, 0, 0}, {3000, 100, 0}, {0, 100, 0}}, true);

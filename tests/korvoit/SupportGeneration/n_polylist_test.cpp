@@ -65,7 +65,8 @@ TEST_F(NPolylistTest, ClosedListFileReadsBackClosedWithAreas) {
   std::memcpy(header, bytes.data(), sizeof header);
   EXPECT_EQ(header[0], 1);
   EXPECT_EQ(header[1], 2);
-  EXPECT_EQ(bytes.size(), 8u + (4 + 4 * 24) + (4 + 3 * 24)) << "closed lines are written once round";
+  EXPECT_EQ(bytes.size(), 8u + (4 + 4 * 24) + (4 + 3 * 24))
+      << "closed lines are written once round";
 
   std::rewind(file.get());
   N_POLYLIST read(file.get());

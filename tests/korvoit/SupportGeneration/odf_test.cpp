@@ -1,6 +1,6 @@
+#include "korvoit/SupportGeneration/odf.h"
 #include "korvoit/SupportGeneration/file_utils.h"
 #include "korvoit/SupportGeneration/mesh_state.h"
-#include "korvoit/SupportGeneration/odf.h"
 
 #include "korvoit/SupportGeneration/parameters.h"
 #include "korvoit/SupportGeneration/units.h"

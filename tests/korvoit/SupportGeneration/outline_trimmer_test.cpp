@@ -35,21 +35,26 @@ TEST(OutlineTrimmer, KeepsThePiecesOfLinesInsideTheOutline) {
     const char* kept;
   };
   const Case cases[] = {
-      {"crossing: cut at both sides, heights from the outline", {kSquare},
-       {{-5, 5, 7}, {15, 5, 7}}, "[(0 5 2)(10 5 2)]"},
+      {"crossing: cut at both sides, heights from the outline",
+       {kSquare},
+       {{-5, 5, 7}, {15, 5, 7}},
+       "[(0 5 2)(10 5 2)]"},
       {"inside: kept whole", {kSquare}, {{2, 2, 7}, {8, 8, 7}}, "[(2 2 7)(8 8 7)]"},
       {"outside", {kSquare}, {{12, 0, 7}, {12, 10, 7}}, ""},
       {"along the bottom edge", {kSquare}, {{-5, 0, 7}, {15, 0, 7}}, "[(0 0 1)(10 0 1)]"},
       {"along the right edge", {kSquare}, {{10, -5, 7}, {10, 15, 7}}, "[(10 0 1)(10 10 3)]"},
       {"through two vertices", {kSquare}, {{-5, -5, 7}, {15, 15, 7}}, "[(0 0 1)(10 10 3)]"},
       {"touching a vertex from outside", {kSquare}, {{-5, 5, 7}, {5, -5, 7}}, ""},
-      {"bent line: inner vertex kept", {kSquare}, {{-5, 2, 7}, {5, 2, 7}, {5, 15, 7}},
+      {"bent line: inner vertex kept",
+       {kSquare},
+       {{-5, 2, 7}, {5, 2, 7}, {5, 15, 7}},
        "[(0 2 1.4)(5 2 7)(5 10 3)]"},
-      {"across a hole: two pieces", {kSquare, kHole}, {{-5, 5, 7}, {15, 5, 7}},
+      {"across a hole: two pieces",
+       {kSquare, kHole},
+       {{-5, 5, 7}, {15, 5, 7}},
        "[(0 5 2)(4 5 2)][(6 5 2)(10 5 2)]"},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(text(trim(c.outline, {c.line})), c.kept) << c.what;
+  for (const Case& c : cases) EXPECT_EQ(text(trim(c.outline, {c.line})), c.kept) << c.what;
 }
 
 TEST(OutlineTrimmer, RayThroughAVertexCountsOnceOrNotAtAll) {
@@ -59,11 +64,11 @@ TEST(OutlineTrimmer, RayThroughAVertexCountsOnceOrNotAtAll) {
     bool inside;
   };
   const Case cases[] = {
-      {{5, 5, 0}, true},     // ray passes through the left vertex: one crossing
-      {{20, 10, 0}, false},  // ray grazes the top vertex: no crossing
-      {{12, 5, 0}, false},   // ray passes through both side vertices
-      {{2, 8, 0}, false},    // outside, beside an edge
-      {{7.5, 2.5, 0}, true}, // on an edge
+      {{5, 5, 0}, true},      // ray passes through the left vertex: one crossing
+      {{20, 10, 0}, false},   // ray grazes the top vertex: no crossing
+      {{12, 5, 0}, false},    // ray passes through both side vertices
+      {{2, 8, 0}, false},     // outside, beside an edge
+      {{7.5, 2.5, 0}, true},  // on an edge
   };
   for (const Case& c : cases)
     EXPECT_EQ(contains(diamond, c.point), c.inside) << c.point.x << " " << c.point.y;

@@ -1,5 +1,5 @@
-#include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/parameters.h"
+#include "korvoit/SupportGeneration/mesh_state.h"
 #include "tests/korvoit/SupportGeneration/support_state.h"
 
 #include <gtest/gtest.h>
@@ -221,7 +221,8 @@ TEST_F(ParametersTest, OnlyOverlongLinesAreRefusedAndNamed) {
   const Case cases[] = {
       {"-Line Spacing 0.3\n-" + std::string(420, 'x') + " 1\n", -1,
        "ERROR: Parameter line 2 of @ is too long.\n"},
-      {"-Line Spacing 0.3\n" + too_many_words, -1, "ERROR: Parameter line 2 of @ has too many words.\n"},
+      {"-Line Spacing 0.3\n" + too_many_words, -1,
+       "ERROR: Parameter line 2 of @ has too many words.\n"},
       {"-Line Spacing 0.3\n-Top Space abc\n-Use Braces 0\n", 0, ""},
       {"-Line Spacing 0.3\n-Top Space nan\n-Use Braces 0\n", 0, ""},
   };

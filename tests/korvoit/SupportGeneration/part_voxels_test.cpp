@@ -25,7 +25,8 @@ class PartVoxelsTest : public support_fixture::GlobalsTempDirTest {
  protected:
   // The mesh saved as a triangle list file in the given units (0 inches,
   // 1 millimetres) and voxelised from it.
-  std::unique_ptr<CPartVoxels> Voxelise(const Mesh& mesh, int units = 0, int* set_result = nullptr) {
+  std::unique_ptr<CPartVoxels> Voxelise(const Mesh& mesh, int units = 0,
+                                        int* set_result = nullptr) {
     CTL ctl(0, 0);
     support_fixture::FillCtl(ctl, mesh, false);
     const float identity[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};

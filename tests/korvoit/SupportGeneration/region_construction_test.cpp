@@ -2,7 +2,6 @@
 
 #include "korvoit/SupportGeneration/gusset_base.h"
 #include "korvoit/SupportGeneration/line2d.h"
-#include "korvoit/base/list.h"
 #include "korvoit/SupportGeneration/master_grid.h"
 #include "korvoit/SupportGeneration/mesh_edges.h"
 #include "korvoit/SupportGeneration/mesh_state.h"
@@ -15,6 +14,7 @@
 #include "korvoit/SupportGeneration/surface_grid.h"
 #include "korvoit/SupportGeneration/thin_overhang.h"
 #include "korvoit/SupportGeneration/units.h"
+#include "korvoit/base/list.h"
 #include "tests/korvoit/SupportGeneration/support_state.h"
 
 #include <gtest/gtest.h>

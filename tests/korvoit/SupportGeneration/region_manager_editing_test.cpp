@@ -114,17 +114,18 @@ TEST_F(RegionEditingTest, MergeCloseRegionsRepeatsPassesUntilNoneIsAbsorbed) {
   EXPECT_EQ(manager_.merge_close_regions(20), 2);
   ASSERT_EQ(manager_.num_regions(), 2);
   EXPECT_EQ(manager_.region(0), first);
-  EXPECT_EQ(vertex_fixture::Points(*first->line),
-            (std::vector<Point>{{0, 0, 100}, {100, 0, 100}, {105, 0, 100}, {160, 0, 100},
-                                {170, 0, 100}, {250, 0, 100}}));
+  EXPECT_EQ(
+      vertex_fixture::Points(*first->line),
+      (std::vector<Point>{
+          {0, 0, 100}, {100, 0, 100}, {105, 0, 100}, {160, 0, 100}, {170, 0, 100}, {250, 0, 100}}));
   EXPECT_EQ(manager_.merge_close_regions(20), 0);
 }
 
 TEST_F(RegionEditingTest, RemoveRegionsOnUpfacersKeepsOnlyRegionsAboveThem) {
   AddUpfacing(0, 0, 190, 140, 300);
-  AddLine({{10, 10, 300}, {150, 10, 305}});   // lies on the surface
+  AddLine({{10, 10, 300}, {150, 10, 305}});  // lies on the surface
   LINE_REGION* above = AddLine({{10, 10, 600}, {150, 10, 600}});
-  AddSurface(0, 0, 190, 140, 300);             // flush with it
+  AddSurface(0, 0, 190, 140, 300);  // flush with it
   SURFACE_REGION* high = AddSurface(0, 0, 190, 140, 700);
   LinkUpfacing();
   manager_.remove_regions_on_upfacers(20);

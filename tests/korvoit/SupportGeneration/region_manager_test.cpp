@@ -281,7 +281,10 @@ TEST_F(RegionManagerTest, UnreadableParametersEndTheProcessWithStatus27) {
 }
 
 TEST_F(RegionManagerTest, EmptyComponentFileEndsTheProcessWithStatus1) {
-  { std::FILE* empty = std::fopen(Path("part.ctl").c_str(), "wb"); std::fclose(empty); }
+  {
+    std::FILE* empty = std::fopen(Path("part.ctl").c_str(), "wb");
+    std::fclose(empty);
+  }
   { OdfWriter odf(Path("part.odf")); }
   EXPECT_EQ(ReadExpectingExit(Path("part.odf")), 1);
 }
@@ -291,7 +294,11 @@ TEST_F(RegionManagerTest, ComponentLinesNameOnlyFilesBesideTheRegionFile) {
   std::filesystem::create_directories(dir_ / "sub");
   WriteCtl(Path("sub/part.ctl"));
   std::filesystem::create_directories(dir_ / "folder.ctl");
-  { std::FILE* text = std::fopen(Path("notes.txt").c_str(), "wb"); std::fputs("x", text); std::fclose(text); }
+  {
+    std::FILE* text = std::fopen(Path("notes.txt").c_str(), "wb");
+    std::fputs("x", text);
+    std::fclose(text);
+  }
 
   struct Case {
     std::string line;
@@ -397,12 +404,12 @@ TEST_F(RegionManagerTest, ClassifySortPutsSurfaceClassesFirstAndLinesLongestFirs
   {
     OdfWriter odf(Path("part.odf"), "");
     odf.LineRecord({{0, 0, 50}, {100, 0, 50}});
-    odf.Surface(0, 0, 100, 100, 300);        // class 4
-    odf.Surface(0, 0, 300, 300, 300);        // class 2
-    odf.Surface(0, 0, 1000, 1000, 300);      // class 1
+    odf.Surface(0, 0, 100, 100, 300);    // class 4
+    odf.Surface(0, 0, 300, 300, 300);    // class 2
+    odf.Surface(0, 0, 1000, 1000, 300);  // class 1
     odf.LineRecord({{0, 0, 50}, {900, 0, 50}});
-    odf.Surface(0, 0, 20000, 50, 300);       // class 3
-    odf.Surface(0, 0, 2000, 2000, 300);      // class 1, larger
+    odf.Surface(0, 0, 20000, 50, 300);   // class 3
+    odf.Surface(0, 0, 2000, 2000, 300);  // class 1, larger
   }
   REGION_MANAGER manager;
   ASSERT_EQ(Read(manager, Path("part.odf")), 7);

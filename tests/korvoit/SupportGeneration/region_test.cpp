@@ -119,7 +119,8 @@ std::unique_ptr<N_POLYLINE> LineThrough(const std::vector<Pt>& points) {
 
 std::vector<Pt> LinePoints(const N_POLYLINE& line) {
   std::vector<Pt> out;
-  for (LIST_ITEM* it = line.vertices.first; it; it = it == line.vertices.last ? nullptr : it->next) {
+  for (LIST_ITEM* it = line.vertices.first; it;
+       it = it == line.vertices.last ? nullptr : it->next) {
     const auto* v = static_cast<const N2_VERTEX*>(it->data);
     out.push_back({v->x, v->y, v->z});
   }
@@ -288,7 +289,8 @@ TEST_F(RegionTest, ShortRecordsAreReadErrorsNotOverreads) {
 }
 
 TEST_F(RegionTest, PointBecomesATenUnitLineAlongYWithDefaultSettings) {
-  File file = FileWith(Bytes().text("-Use Braces \t0.000000\n").empty_block().i32(1000).i32(2000).i32(300).b);
+  File file = FileWith(
+      Bytes().text("-Use Braces \t0.000000\n").empty_block().i32(1000).i32(2000).i32(300).b);
   POINT_REGION point(file.get());
   ASSERT_EQ(point.read_status, 0);
   EXPECT_EQ(point.GetRegionType(), REGION_TYPE::Point);
@@ -297,11 +299,9 @@ TEST_F(RegionTest, PointBecomesATenUnitLineAlongYWithDefaultSettings) {
   EXPECT_EQ(line.GetRegionType(), REGION_TYPE::Line);
   EXPECT_EQ(LinePoints(*line.line), (std::vector<Pt>{{1000, 1995, 300}, {1000, 2005, 300}}));
   EXPECT_EQ(line.params.value("Use Braces"), 1.0f) << "the point's own parameters stay behind";
-  EXPECT_EQ(Dump(line), Bytes()
-                            .text("LINE ")
-                            .empty_block()
-                            .polyline({{1000, 1995, 300}, {1000, 2005, 300}}, 0)
-                            .b);
+  EXPECT_EQ(
+      Dump(line),
+      Bytes().text("LINE ").empty_block().polyline({{1000, 1995, 300}, {1000, 2005, 300}}, 0).b);
   int x = 0, y = 0, z = 0;
   line.get_min(&x, &y, &z);
   EXPECT_EQ((Pt{x, y, z}), (Pt{1000, 1995, 300}));
@@ -321,16 +321,43 @@ TEST_F(RegionTest, TrianglesAreClampedOrientedAndKeptOnThePlatform) {
     std::array<float, 9> out;
   };
   const Case cases[] = {
-      {"negative z becomes 0", {1, 1, -0.5f, 2, 1, 1, 1, 2, 1}, false, true, {1, 1, 0, 2, 1, 1, 1, 2, 1}},
+      {"negative z becomes 0",
+       {1, 1, -0.5f, 2, 1, 1, 1, 2, 1},
+       false,
+       true,
+       {1, 1, 0, 2, 1, 1, 1, 2, 1}},
       {"x below the platform", {-0.01f, 1, 1, 2, 1, 1, 1, 2, 1}, false, false, {}},
       {"z above the platform", {1, 1, 1, 2, 1, 1, 1, 2, 6.5f}, false, false, {}},
-      {"platform bounds included", {0, 0, 0, 6, 6, 6, 1, 1, 1}, false, true, {0, 0, 0, 6, 6, 6, 1, 1, 1}},
-      {"wall facing +x unchanged", {1, 1, 0, 1, 2, 0, 1, 1, 1}, true, true, {1, 1, 0, 1, 2, 0, 1, 1, 1}},
-      {"wall facing -x swapped", {1, 1, 0, 1, 1, 1, 1, 2, 0}, true, true, {1, 2, 0, 1, 1, 1, 1, 1, 0}},
-      {"wall facing -x kept without orientation", {1, 1, 0, 1, 1, 1, 1, 2, 0}, false, true,
+      {"platform bounds included",
+       {0, 0, 0, 6, 6, 6, 1, 1, 1},
+       false,
+       true,
+       {0, 0, 0, 6, 6, 6, 1, 1, 1}},
+      {"wall facing +x unchanged",
+       {1, 1, 0, 1, 2, 0, 1, 1, 1},
+       true,
+       true,
+       {1, 1, 0, 1, 2, 0, 1, 1, 1}},
+      {"wall facing -x swapped",
+       {1, 1, 0, 1, 1, 1, 1, 2, 0},
+       true,
+       true,
+       {1, 2, 0, 1, 1, 1, 1, 1, 0}},
+      {"wall facing -x kept without orientation",
+       {1, 1, 0, 1, 1, 1, 1, 2, 0},
+       false,
+       true,
        {1, 1, 0, 1, 1, 1, 1, 2, 0}},
-      {"wall facing -y unchanged", {1, 1, 0, 2, 1, 0, 1, 1, 1}, true, true, {1, 1, 0, 2, 1, 0, 1, 1, 1}},
-      {"wall facing +y swapped", {1, 1, 0, 1, 1, 1, 2, 1, 0}, true, true, {2, 1, 0, 1, 1, 1, 1, 1, 0}},
+      {"wall facing -y unchanged",
+       {1, 1, 0, 2, 1, 0, 1, 1, 1},
+       true,
+       true,
+       {1, 1, 0, 2, 1, 0, 1, 1, 1}},
+      {"wall facing +y swapped",
+       {1, 1, 0, 1, 1, 1, 2, 1, 0},
+       true,
+       true,
+       {2, 1, 0, 1, 1, 1, 1, 1, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -412,8 +439,8 @@ TEST_F(RegionTest, SavedLinesComeBackOnceAndRestoreWithoutSaveAddsNothing) {
   region.restore_lines();
   region.restore_lines();
   EXPECT_FALSE(region.lines_saved);
-  for (const N_POLYLIST* list :
-       {&region.support_lines, &region.brace_lines, &region.hatch_lines, &region.brace_bottom_lines})
+  for (const N_POLYLIST* list : {&region.support_lines, &region.brace_lines, &region.hatch_lines,
+                                 &region.brace_bottom_lines})
     EXPECT_EQ(list->polylines.count, 1);
   EXPECT_EQ(region.separator_lines.polylines.count, 0) << "separators are not saved";
   EXPECT_EQ(region.saved_support_lines.polylines.count, 0);
@@ -428,10 +455,10 @@ TEST_F(RegionTest, HeightAlongTheLineIsInterpolatedBetweenTheNearestVertices) {
     int z;
   };
   const Case cases[] = {
-      {{50, 0, 0}, 300},   // at a vertex
-      {{25, 0, 0}, 200},   // midway: the first two, equally near
-      {{60, 0, 0}, 340},   // a fifth of the way from the middle vertex
-      {{100, 30, 0}, 500}, // beside the last vertex: weighted towards it
+      {{50, 0, 0}, 300},    // at a vertex
+      {{25, 0, 0}, 200},    // midway: the first two, equally near
+      {{60, 0, 0}, 340},    // a fifth of the way from the middle vertex
+      {{100, 30, 0}, 500},  // beside the last vertex: weighted towards it
   };
   for (const Case& c : cases) {
     const N2_VERTEX v(c.at.x, c.at.y, c.at.z);
@@ -469,9 +496,13 @@ TEST_F(RegionTest, VerticesInsideThePartAreRemoved) {
   };
   const Case cases[] = {
       {"all inside", {{100, 500, 1000}, {500, 500, 1000}}, 1, {}},
-      {"two left stay", {{100, 500, 1000}, {500, 500, 1000}, {1500, 500, 1000}, {1800, 500, 1000}},
-       0, {{1500, 500, 1000}, {1800, 500, 1000}}},
-      {"one left goes", {{100, 500, 1000}, {500, 500, 1000}, {1500, 500, 1000}}, 1,
+      {"two left stay",
+       {{100, 500, 1000}, {500, 500, 1000}, {1500, 500, 1000}, {1800, 500, 1000}},
+       0,
+       {{1500, 500, 1000}, {1800, 500, 1000}}},
+      {"one left goes",
+       {{100, 500, 1000}, {500, 500, 1000}, {1500, 500, 1000}},
+       1,
        {{1500, 500, 1000}}},
       {"a box away from the solid", {{1020, 500, 1000}, {1500, 500, 1000}}, 1, {{1500, 500, 1000}}},
       {"under the solid", {{100, 500, 20}, {500, 500, 20}}, 0, {{100, 500, 20}, {500, 500, 20}}},
@@ -499,8 +530,15 @@ TEST_F(RegionTest, LinesJoinEndToEndWhenClose) {
   };
   const std::vector<Pt> mine = {{0, 0, 0}, {40, 0, 0}};
   const Case cases[] = {
-      {"start near", {{50, 0, 0}, {90, 0, 0}}, 20, 1, {{0, 0, 0}, {40, 0, 0}, {50, 0, 0}, {90, 0, 0}}},
-      {"end near: reversed", {{90, 0, 0}, {50, 0, 0}}, 20, 1,
+      {"start near",
+       {{50, 0, 0}, {90, 0, 0}},
+       20,
+       1,
+       {{0, 0, 0}, {40, 0, 0}, {50, 0, 0}, {90, 0, 0}}},
+      {"end near: reversed",
+       {{90, 0, 0}, {50, 0, 0}},
+       20,
+       1,
        {{0, 0, 0}, {40, 0, 0}, {50, 0, 0}, {90, 0, 0}}},
       {"too far", {{500, 0, 0}, {540, 0, 0}}, 20, 0, {{0, 0, 0}, {40, 0, 0}}},
       {"far in z", {{40, 0, 30}, {80, 0, 30}}, 20, 0, {{0, 0, 0}, {40, 0, 0}}},
@@ -535,12 +573,25 @@ TEST_F(RegionTest, SupportLineOfALineRegion) {
   const Case cases[] = {
       {"supports off", {{0, 0, 100}, {200, 0, 100}}, 0, 1, 0, {}, {}},
       {"kept lines are not redesigned", {{0, 0, 100}, {200, 0, 100}}, 1, 0, 0, {}, {}},
-      {"long line quantised, heights kept", {{0, 0, 100}, {100, 0, 100}}, 1, 1, 1,
-       {{0, 0, 100}, {50, 0, 100}, {100, 0, 100}}, {kVertexBraceCarrier, 0, 0}},
-      {"short line reaches into the part", {{0, 0, 100}, {20, 0, 100}}, 1, 1, 1,
-       {{0, 0, 100 + shift}, {20, 0, 100 + shift}}, {kVertexBraceCarrier, 0}},
+      {"long line quantised, heights kept",
+       {{0, 0, 100}, {100, 0, 100}},
+       1,
+       1,
+       1,
+       {{0, 0, 100}, {50, 0, 100}, {100, 0, 100}},
+       {kVertexBraceCarrier, 0, 0}},
+      {"short line reaches into the part",
+       {{0, 0, 100}, {20, 0, 100}},
+       1,
+       1,
+       1,
+       {{0, 0, 100 + shift}, {20, 0, 100 + shift}},
+       {kVertexBraceCarrier, 0}},
       {"every low vertex carries a brace",
-       {{0, 0, 300}, {50, 0, 100}, {100, 0, 200}, {150, 0, 50}, {200, 0, 400}}, 1, 1, 1,
+       {{0, 0, 300}, {50, 0, 100}, {100, 0, 200}, {150, 0, 50}, {200, 0, 400}},
+       1,
+       1,
+       1,
        {{0, 0, 300}, {50, 0, 100}, {100, 0, 200}, {150, 0, 50}, {200, 0, 400}},
        {0, kVertexBraceCarrier, 0, kVertexBraceCarrier, 0}},
   };
@@ -627,9 +678,9 @@ TEST_F(RegionTest, ShortTwoVertexSupportLinesKeepOneVertex) {
   POINT_REGION point(0, 0, 0);
   LINE_REGION region(&point);
   const std::vector<std::vector<Pt>> lines = {
-      {{0, 0, 0}, {124, 0, 0}},             // short: loses its last vertex
-      {{0, 0, 0}, {125, 0, 0}},             // long enough
-      {{0, 0, 0}, {50, 0, 0}, {100, 0, 0}}, // three vertices
+      {{0, 0, 0}, {124, 0, 0}},              // short: loses its last vertex
+      {{0, 0, 0}, {125, 0, 0}},              // long enough
+      {{0, 0, 0}, {50, 0, 0}, {100, 0, 0}},  // three vertices
   };
   for (const auto& points : lines) region.support_lines.AddPolyline(*LineThrough(points));
   region.filter_two_vertices_Line_Region();

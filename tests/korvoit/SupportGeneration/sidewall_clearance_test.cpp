@@ -21,8 +21,8 @@
 
 namespace {
 
-constexpr int kSurfaceZ = 1000;   // the down-facing surface the curtain hangs from
-constexpr int kSquareSide = 1000;     // side of the perimeter square
+constexpr int kSurfaceZ = 1000;    // the down-facing surface the curtain hangs from
+constexpr int kSquareSide = 1000;  // side of the perimeter square
 // "Min_Sidewall_Clearance" 0.079 in: the probes and the drop-off are that
 // long, in the region's units.
 constexpr int kClearance = 79;
@@ -157,8 +157,8 @@ TEST_F(SidewallTest, NoCurtainIsBuiltWhereNothingCanBeMoved) {
 TEST_F(SidewallTest, PerimeterStartsAtACornerWithCornersClassified) {
   // Start in the middle of the bottom side, with a repeated vertex.
   auto line = std::make_unique<N_POLYLINE>();
-  const std::vector<P> ring = {{500, 0},       {500, 0},      {1000, 0}, {1000, 1000},
-                               {500, 1000},    {0, 1000},     {0, 0},    {500, 0}};
+  const std::vector<P> ring = {{500, 0},    {500, 0},  {1000, 0}, {1000, 1000},
+                               {500, 1000}, {0, 1000}, {0, 0},    {500, 0}};
   for (P p : ring) line->vertices.append(new_N2_VERTEX(p.x, p.y, kSurfaceZ));
   ASSERT_TRUE(sidewall.CreateUpperLowerSupportPerimeter(*region, line.get()));
 
@@ -360,11 +360,11 @@ TEST_F(SidewallTest, DropOffWalkMarksOnePointPerTenUnitsRoundTheRing) {
     std::set<int> excluded;
   };
   const Case cases[] = {
-      {39.4, 2, true, {2, 1, 0, 9, 8}},      // four points, wrapping
-      {39.4, 7, false, {7, 8, 9, 0, 1}},     // forward over the closing point
-      {5.0, 5, false, {5}},                  // the first point only
-      {5.0, 9, true, {9, 0}},                // the closing point is the first one
-      {11.8, 5, false, {5, 6}},              // two points
+      {39.4, 2, true, {2, 1, 0, 9, 8}},                    // four points, wrapping
+      {39.4, 7, false, {7, 8, 9, 0, 1}},                   // forward over the closing point
+      {5.0, 5, false, {5}},                                // the first point only
+      {5.0, 9, true, {9, 0}},                              // the closing point is the first one
+      {11.8, 5, false, {5, 6}},                            // two points
       {39370.0, 4, true, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},  // once round is enough
   };
   for (const Case& c : cases) {
@@ -419,7 +419,7 @@ TEST_F(SidewallTest, ShortStrandsBetweenUnusablePointsAreDropped) {
   };
   const Case cases[] = {
       {"X.X..X...X..", "XXXXXX...X.."},  // runs of 1 and 2 go; 3 and a tail stay
-      {"..B...", "XXB..."},                // a buried point ends a run too
+      {"..B...", "XXB..."},              // a buried point ends a run too
       {"......", "......"},
   };
   for (const Case& c : cases) {

@@ -84,8 +84,7 @@ TEST_F(SolidRepTest, ContainedInd) {
 // the overhang only through the top slab.
 TEST_F(SolidRepTest, TableOverhang) {
   auto solid = SolidOf(synthetic_meshes::Table());
-  EXPECT_EQ(Listed(*solid, solid->x_index(500), solid->y_index(500)),
-            (Pairs{{1, 0}, {-1, 1200}}));
+  EXPECT_EQ(Listed(*solid, solid->x_index(500), solid->y_index(500)), (Pairs{{1, 0}, {-1, 1200}}));
   EXPECT_EQ(Listed(*solid, solid->x_index(125), solid->y_index(825)),
             (Pairs{{1, 1000}, {-1, 1200}}));
   EXPECT_EQ(solid->contained(500, 500, 600), 1);
@@ -107,15 +106,19 @@ TEST_F(SolidRepTest, CleanUps) {
   };
   const Case cases[] = {
       {"touching blocks merge", {{1, 100}, {-1, 300}, {1, 301}, {-1, 500}}, {{1, 100}, {-1, 500}}},
-      {"nested intervals keep the outer pair", {{1, 100}, {1, 200}, {-1, 300}, {-1, 400}},
+      {"nested intervals keep the outer pair",
+       {{1, 100}, {1, 200}, {-1, 300}, {-1, 400}},
        {{1, 100}, {-1, 400}}},
       {"a surface touching itself vanishes", {{1, 100}, {-1, 100}}, {}},
-      {"unbalanced duplicate bottoms keep the last", {{1, 100}, {1, 101}, {-1, 400}},
+      {"unbalanced duplicate bottoms keep the last",
+       {{1, 100}, {1, 101}, {-1, 400}},
        {{1, 101}, {-1, 400}}},
       {"balanced near bottoms stay for the nesting rule",
-       {{1, 100}, {1, 101}, {-1, 400}, {-1, 401}}, {{1, 100}, {-1, 401}}},
+       {{1, 100}, {1, 101}, {-1, 400}, {-1, 401}},
+       {{1, 100}, {-1, 401}}},
       {"a cancelled first pair starts the walk afresh",
-       {{1, 100}, {-1, 101}, {1, 102}, {-1, 500}}, {{1, 102}, {-1, 500}}},
+       {{1, 100}, {-1, 101}, {1, 102}, {-1, 500}},
+       {{1, 102}, {-1, 500}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -236,4 +236,4 @@ TEST_F(StlReadTest, ExtentsOnly) {
   EXPECT_EQ(other.LoadSTLExtOnly(short_file.get(), 0, &ascii), kStlTooManyVertices);
 }
 
-}  // namespace
+}  // namespace stl_read_test

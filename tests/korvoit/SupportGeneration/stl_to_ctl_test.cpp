@@ -132,4 +132,4 @@ TEST(StlToCtlName, CutOnlyInLastComponent) {
   EXPECT_EQ(StlToCtl::CtlFileName("part.v1.stl"), "part.v1.ctl");
 }
 
-}  // namespace
+}  // namespace stl_to_ctl_test

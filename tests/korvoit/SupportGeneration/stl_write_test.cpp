@@ -209,4 +209,4 @@ TEST_F(StlWriteTest, NormalsComputedWhenMissing) {
   EXPECT_FLOAT_EQ(normal[0], 0.0f);
 }
 
-}  // namespace
+}  // namespace stl_write_test

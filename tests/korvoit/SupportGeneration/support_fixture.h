@@ -38,8 +38,8 @@ inline Mesh Arch() {
     profile.push_back({static_cast<float>(1.0 + 0.7 * std::cos(angle)),
                        static_cast<float>(0.6 + 0.5 * std::sin(angle))});
   }
-  for (const auto& p : {synthetic_meshes::P2{1.7f, 0.6f}, {1.7f, 0.0f}, {2.0f, 0.0f},
-                        {2.0f, 1.3f}, {0.0f, 1.3f}}) {
+  for (const auto& p :
+       {synthetic_meshes::P2{1.7f, 0.6f}, {1.7f, 0.0f}, {2.0f, 0.0f}, {2.0f, 1.3f}, {0.0f, 1.3f}}) {
     profile.push_back(p);
   }
   return synthetic_meshes::ExtrudeXZ(profile, 0.0f, 1.0f);

@@ -42,7 +42,9 @@ TEST(SupportLineLengthening, SlenderLinesGrowByHalfTheirLengthAtBothEnds) {
     std::vector<Pt> expected;
   };
   const Case cases[] = {
-      {"straight, 200 long", {{0, 0, 9}, {200, 0, 9}}, {{-100, 0, 9}, {0, 0, 9}, {200, 0, 9}, {300, 0, 9}}},
+      {"straight, 200 long",
+       {{0, 0, 9}, {200, 0, 9}},
+       {{-100, 0, 9}, {0, 0, 9}, {200, 0, 9}, {300, 0, 9}}},
       {"bent: along the end segments",
        {{0, 0, 1}, {100, 0, 2}, {100, 100, 3}},
        {{-100, 0, 1}, {0, 0, 1}, {100, 0, 2}, {100, 100, 3}, {100, 200, 3}}},
@@ -64,10 +66,11 @@ TEST(SupportLineLengthening, SlenderLinesGrowByHalfTheirLengthAtBothEnds) {
 
 TEST(SupportLineLengthening, ExtendStopsAtTheFirstLineTwiceTheLength) {
   auto list = List({{{0, 0, 0}, {100, 0, 0}},
-                    {{0, 100, 0}, {0, 300, 0}},     // 200: at least twice 100
+                    {{0, 100, 0}, {0, 300, 0}},  // 200: at least twice 100
                     {{500, 0, 0}, {550, 0, 0}}});
   ExtendTheLengthOfSupport(list.get(), 100);
-  EXPECT_EQ(Points(*At(*list, 0)), (std::vector<Pt>{{-50, 0, 0}, {0, 0, 0}, {100, 0, 0}, {150, 0, 0}}));
+  EXPECT_EQ(Points(*At(*list, 0)),
+            (std::vector<Pt>{{-50, 0, 0}, {0, 0, 0}, {100, 0, 0}, {150, 0, 0}}));
   EXPECT_EQ(At(*list, 1)->vertices.count, 2);
   EXPECT_EQ(At(*list, 2)->vertices.count, 2) << "after the walk stopped";
   EXPECT_EQ(list->min[0], -50);

@@ -1,11 +1,11 @@
 #include "korvoit/SupportGeneration/support_lines.h"
 
-#include "korvoit/base/list.h"
 #include "korvoit/SupportGeneration/n2_vertex.h"
 #include "korvoit/SupportGeneration/n_polyline.h"
 #include "korvoit/SupportGeneration/n_polylist.h"
 #include "korvoit/SupportGeneration/region.h"
 #include "korvoit/SupportGeneration/surface_grid.h"
+#include "korvoit/base/list.h"
 #include "tests/korvoit/SupportGeneration/support_state.h"
 
 #include "tests/korvoit/SupportGeneration/vertex_fixture.h"
@@ -105,8 +105,8 @@ TEST_F(SupportLinesTest, StoredLinesAreSavedWhenSupportsAreOffAndComeBackOnce) {
   region.params.set("Use Supports", 0);
   EXPECT_EQ(generate_region_lines(region), 0);
   EXPECT_EQ(generate_region_lines(region), 0) << "a second run saves nothing twice";
-  for (const N_POLYLIST* list : {&region.support_lines, &region.brace_lines, &region.hatch_lines,
-                                 &region.separator_lines})
+  for (const N_POLYLIST* list :
+       {&region.support_lines, &region.brace_lines, &region.hatch_lines, &region.separator_lines})
     EXPECT_EQ(list->polylines.count, 0);
 
   region.params.set("Use Supports", 1);
@@ -183,7 +183,11 @@ TEST_F(SupportLinesTest, ScaffoldLaysLinesAcrossTheExtentsEveryLineSpacing) {
 
   const int top = 450, floor = 10;
   const std::vector<std::vector<Pt>> expected = {
-      {{1000, 2600, top}, {2000, 2600, top}, {2000, 2000, top}, {1000, 2000, top}, {1000, 2600, top}},
+      {{1000, 2600, top},
+       {2000, 2600, top},
+       {2000, 2000, top},
+       {1000, 2000, top},
+       {1000, 2600, top}},
       {{1250, 2600, top}, {1250, 2000, top}},
       {{1500, 2600, top}, {1500, 2000, top}},
       {{1750, 2600, top}, {1750, 2000, top}},
@@ -213,7 +217,8 @@ TEST_F(SupportLinesTest, ScaffoldShrunkBelowItsWidthHasNoLinesAcrossX) {
   scaffold_lines(region);
   // Only the two lines across y remain, each of zero length in x.
   ASSERT_EQ(region.hatch_lines.polylines.count, 2);
-  EXPECT_EQ(Points(*At(region.hatch_lines, 0)), (std::vector<Pt>{{500, 250, 300}, {500, 250, 300}}));
+  EXPECT_EQ(Points(*At(region.hatch_lines, 0)),
+            (std::vector<Pt>{{500, 250, 300}, {500, 250, 300}}));
 }
 
 // --------------------------------------------------------- starts on centres
@@ -230,13 +235,14 @@ TEST_F(SupportLinesTest, LineStartsAreMovedOntoBoxCentres) {
       {"along +x", {{120, 40, 9}, {300, 40, 9}}, {{120, 40, 9}, {125, 40, 9}, {300, 40, 9}}},
       {"along -x", {{120, 40, 9}, {0, 40, 9}}, {{120, 40, 9}, {75, 40, 9}, {0, 40, 9}}},
       {"along +y", {{40, 120, 9}, {40, 300, 9}}, {{40, 120, 9}, {40, 125, 9}, {40, 300, 9}}},
-      {"diagonal counts as along y", {{40, 130, 9}, {90, 10, 9}},
+      {"diagonal counts as along y",
+       {{40, 130, 9}, {90, 10, 9}},
        {{40, 130, 9}, {40, 125, 9}, {90, 10, 9}}},
-      {"first segment shorter than a box", {{120, 40, 9}, {160, 40, 9}},
+      {"first segment shorter than a box",
+       {{120, 40, 9}, {160, 40, 9}},
        {{120, 40, 9}, {160, 40, 9}}},
       {"start already on a centre", {{125, 40, 9}, {400, 40, 9}}, {{125, 40, 9}, {400, 40, 9}}},
-      {"below zero", {{-120, 40, 9}, {-300, 40, 9}},
-       {{-120, 40, 9}, {-125, 40, 9}, {-300, 40, 9}}},
+      {"below zero", {{-120, 40, 9}, {-300, 40, 9}}, {{-120, 40, 9}, {-125, 40, 9}, {-300, 40, 9}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -268,19 +274,24 @@ TEST_F(SupportLinesTest, UpLinesStandOnTheFloorAndLinesReachIntoThePart) {
   region.params.set("Use Separators", 0);
 
   N_POLYLIST lines;
-  N_POLYLINE* line = Add(lines, Line({{400, 100, 800}, {450, 100, 800}, {500, 100, 800}, {550, 100, 800},
-                                      {600, 100, 800}}));
+  N_POLYLINE* line = Add(
+      lines,
+      Line({{400, 100, 800}, {450, 100, 800}, {500, 100, 800}, {550, 100, 800}, {600, 100, 800}}));
   N_POLYLIST up_lines;
   create_upfacing_lines(region, &lines, &up_lines);
 
   // 200 long: extended by 0 at each end (already long enough); shifted up by
   // 12 + 3; the up line over the surface is lowered by 10, the rest stands
   // on "Support Bottom".
-  EXPECT_EQ(Points(*line), (std::vector<Pt>{{400, 100, 815}, {450, 100, 815}, {500, 100, 815},
-                                            {550, 100, 815}, {600, 100, 815}}));
+  EXPECT_EQ(
+      Points(*line),
+      (std::vector<Pt>{
+          {400, 100, 815}, {450, 100, 815}, {500, 100, 815}, {550, 100, 815}, {600, 100, 815}}));
   ASSERT_EQ(up_lines.polylines.count, 1);
-  EXPECT_EQ(Points(*At(up_lines, 0)), (std::vector<Pt>{{400, 100, 190}, {450, 100, 190}, {500, 100, 190},
-                                                       {550, 100, 20}, {600, 100, 20}}));
+  EXPECT_EQ(
+      Points(*At(up_lines, 0)),
+      (std::vector<Pt>{
+          {400, 100, 190}, {450, 100, 190}, {500, 100, 190}, {550, 100, 20}, {600, 100, 20}}));
   EXPECT_EQ(region.new_separators, nullptr) << "no separators without the switch";
 
   // A short line is extended at both ends (marked), unless it came from
@@ -314,7 +325,8 @@ TEST_F(SupportLinesTest, SeparatorsRunUnderTheStretchesThatStandOnThePlatform) {
   region.params.set("Use Sierras", 0);
 
   N_POLYLIST lines;
-  Add(lines, Line({{400, 100, 800}, {500, 100, 800}, {600, 100, 800}, {700, 100, 800}}, kLineHatch));
+  Add(lines,
+      Line({{400, 100, 800}, {500, 100, 800}, {600, 100, 800}, {700, 100, 800}}, kLineHatch));
   Add(lines, Line({{100, 100, 800}, {200, 100, 800}, {300, 100, 800}}));  // all over the surface
   N_POLYLIST up_lines;
   create_upfacing_lines(region, &lines, &up_lines);
@@ -325,7 +337,8 @@ TEST_F(SupportLinesTest, SeparatorsRunUnderTheStretchesThatStandOnThePlatform) {
             (std::vector<Pt>{{600, 100, 120}, {700, 100, 120}}));
   EXPECT_EQ(At(*region.new_separators, 0)->type, kLineHatch);
   ASSERT_NE(region.new_separator_bottoms, nullptr);
-  EXPECT_EQ(Points(*At(*region.new_separator_bottoms, 0)), (std::vector<Pt>{{600, 100, 0}, {700, 100, 0}}));
+  EXPECT_EQ(Points(*At(*region.new_separator_bottoms, 0)),
+            (std::vector<Pt>{{600, 100, 0}, {700, 100, 0}}));
 }
 
 // -------------------------------------------------------------------- spits
@@ -340,7 +353,8 @@ TEST_F(SupportLinesTest, ShortDeepStretchesOfAnUpLineAreRemoved) {
   const Case cases[] = {
       {"three low vertices between high ground", {500, 0, 0, 0, 500, 500, 500}, {0, 4, 5, 6}},
       {"a low stretch of eight is real ground",
-       {500, 0, 0, 0, 0, 0, 0, 0, 0, 500, 500}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+       {500, 0, 0, 0, 0, 0, 0, 0, 0, 500, 500},
+       {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
       {"a rise at the last vertex keeps the stretch", {500, 0, 0, 500}, {0, 1, 2, 3}},
       {"a low start rising later", {0, 0, 500, 500, 500}, {2, 3, 4}},
       {"a low tail", {500, 500, 0, 0}, {0, 1}},
@@ -350,7 +364,8 @@ TEST_F(SupportLinesTest, ShortDeepStretchesOfAnUpLineAreRemoved) {
       // The second rise finds the low start (vertices 0, 1 and 4, the spit
       // being gone already) and removes it, each vertex once.
       {"a second rise after a removed spit",
-       {500, 500, 0, 0, 500, 1000, 1000, 1000, 1000}, {5, 6, 7, 8}},
+       {500, 500, 0, 0, 500, 1000, 1000, 1000, 1000},
+       {5, 6, 7, 8}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -376,8 +391,13 @@ TEST_F(SupportLinesTest, RaisingFormMovesASpitOntoItsMiddleVertexAtTheLineHeight
   // Vertices 1..3 go onto vertex 2's XY at heights[1] + z(2).
   const int lifted = heights[1] + 10;
   remove_spits(up.get(), heights);
-  EXPECT_EQ(Points(*up), (std::vector<Pt>{{0, 0, 500}, {100, 0, lifted}, {100, 0, lifted}, {100, 0, lifted},
-                                          {200, 0, 500}, {250, 0, 500}, {300, 0, 500}}));
+  EXPECT_EQ(Points(*up), (std::vector<Pt>{{0, 0, 500},
+                                          {100, 0, lifted},
+                                          {100, 0, lifted},
+                                          {100, 0, lifted},
+                                          {200, 0, 500},
+                                          {250, 0, 500},
+                                          {300, 0, 500}}));
   EXPECT_EQ(heights, (std::vector<int>{500, 0, 0, 0, 504, 505, 506}));
 
   // A single low vertex goes to its own XY at its line height.
@@ -418,7 +438,8 @@ TEST_F(SupportLinesTest, ExtensionVerticesHangAboveTheFloorOfTheirNeighbours) {
   TestRegion region;
   Below(region, surface.get());
   region.params.set("Support Bottom", 0);
-  auto line = Line({{0, 100, 700}, {100, 100, 800}, {200, 100, 900}, {600, 100, 350}, {700, 100, 350}});
+  auto line =
+      Line({{0, 100, 700}, {100, 100, 800}, {200, 100, 900}, {600, 100, 350}, {700, 100, 350}});
   auto v = Vertices(*line);
   v[0]->end_mark = kEndMarkExtended;
   v[3]->end_mark = kEndMarkExtended;
@@ -442,8 +463,8 @@ TEST_F(SupportLinesTest, RedundantExtensionsAndBracesOfWebLinesAreRemoved) {
   region.params.set("Support Bottom", 0);
   // A support line extended at both ends: the start reaches the part, the
   // end hangs too low under it.
-  N_POLYLINE* line = Add(region.support_lines,
-                         Line({{0, 0, 100}, {100, 0, 500}, {200, 0, 500}, {300, 0, 100}}));
+  N_POLYLINE* line =
+      Add(region.support_lines, Line({{0, 0, 100}, {100, 0, 500}, {200, 0, 500}, {300, 0, 100}}));
   auto v = Vertices(*line);
   v[0]->end_mark = kEndMarkExtended;
   v[0]->aux_z = 200;
@@ -451,13 +472,15 @@ TEST_F(SupportLinesTest, RedundantExtensionsAndBracesOfWebLinesAreRemoved) {
   v[3]->aux_z = 104;
   // A brace whose end meets the doomed extension and whose back hangs too
   // low, and one with an unsound front only.
-  N_POLYLINE* brace = Add(region.support_lines,
-                          Line({{300, 0, 500}, {300, 100, 100}, {250, 100, 100}, {200, 0, 500}}, kLineBrace));
+  N_POLYLINE* brace =
+      Add(region.support_lines,
+          Line({{300, 0, 500}, {300, 100, 100}, {250, 100, 100}, {200, 0, 500}}, kLineBrace));
   Vertices(*brace)[0]->kind = kVertexBraceEnd;
   Vertices(*brace)[1]->aux_z = 500;
   Vertices(*brace)[2]->aux_z = 101;
-  N_POLYLINE* half = Add(region.support_lines,
-                         Line({{0, 500, 500}, {100, 500, 100}, {200, 500, 100}, {300, 500, 500}}, kLineBrace));
+  N_POLYLINE* half =
+      Add(region.support_lines,
+          Line({{0, 500, 500}, {100, 500, 100}, {200, 500, 100}, {300, 500, 500}}, kLineBrace));
   Vertices(*half)[1]->aux_z = 101;  // not 5 above
   Vertices(*half)[2]->aux_z = 500;
   // Separators under the extension's end and under the brace.
@@ -506,8 +529,9 @@ TEST_F(SupportLinesTest, ExtensionsWithoutProjectionsAreRedundant) {
     v[2]->end_mark = kEndMarkExtended;
     v[2]->aux_z = c.end_aux;
     DELETE_EXTENDED_SIDE side = DELETE_EXTENDED_START;
-    EXPECT_EQ(CheckRedundantExtendedLine(region, line.get(), &side,
-                                         [&](N_POLYLINE*, N2_VERTEX*, N2_VERTEX*) { return c.projections; }),
+    EXPECT_EQ(CheckRedundantExtendedLine(
+                  region, line.get(), &side,
+                  [&](N_POLYLINE*, N2_VERTEX*, N2_VERTEX*) { return c.projections; }),
               c.redundant);
     if (c.redundant) {
       EXPECT_EQ(side, c.side);
@@ -578,8 +602,14 @@ TEST_F(SupportLinesTest, ShortRunsOfZeroHeightTakeTheirNeighboursHeight) {
     std::vector<int> expected;
   };
   const Case cases[] = {
-      {"short run takes the height before it", {0, 100, 150, 200, 400}, {300, 0, 0, 0, 500}, {300, 300, 300, 300, 500}},
-      {"run at the start takes the height after it", {0, 50, 100, 400}, {0, 0, 700, 800}, {700, 700, 700, 800}},
+      {"short run takes the height before it",
+       {0, 100, 150, 200, 400},
+       {300, 0, 0, 0, 500},
+       {300, 300, 300, 300, 500}},
+      {"run at the start takes the height after it",
+       {0, 50, 100, 400},
+       {0, 0, 700, 800},
+       {700, 700, 700, 800}},
       {"long run stays", {0, 100, 200, 400, 500}, {300, 0, 0, 0, 500}, {300, 0, 0, 0, 500}},
       {"run at the end", {0, 300, 350}, {300, 0, 0}, {300, 300, 300}},
       {"no positive neighbour", {0, 300, 350}, {-5, 0, 0}, {-5, 0, 0}},

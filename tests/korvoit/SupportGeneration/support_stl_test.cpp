@@ -53,13 +53,16 @@ std::unique_ptr<POINT_REGION> RegionWith(const std::vector<Tri>& tris) {
   float x = 0.0f;
   for (const Tri& t : tris) {
     x += 0.25f;
-    EXPECT_EQ(region->add_tri(x, 0.5f, t.z[0], x + 0.1f, 0.5f, t.z[1], x, 0.6f, t.z[2], t.code, false),
-              1);
+    EXPECT_EQ(
+        region->add_tri(x, 0.5f, t.z[0], x + 0.1f, 0.5f, t.z[1], x, 0.6f, t.z[2], t.code, false),
+        1);
   }
   return region;
 }
 
-std::vector<Tri> Plain(int n) { return std::vector<Tri>(static_cast<std::size_t>(n), Tri{{0, 0, 1}, 0}); }
+std::vector<Tri> Plain(int n) {
+  return std::vector<Tri>(static_cast<std::size_t>(n), Tri{{0, 0, 1}, 0});
+}
 
 class SupportStlTest : public support_fixture::GlobalsTempDirTest {
  protected:
@@ -114,9 +117,8 @@ TEST_F(SupportStlTest, EachAppendGrowsTheFileCountAndMarker) {
 
 TEST_F(SupportStlTest, RecordsHoldZeroNormalsZSortedVerticesAndFacingCodes) {
   const std::string path = Create("part_s.stl");
-  auto region = RegionWith({{{5, 1, 3}, kFacingBody},
-                            {{1, 2, 3}, kFacingTopPeak},
-                            {{2, 2, 1}, kFacingBottomPeak}});
+  auto region = RegionWith(
+      {{{5, 1, 3}, kFacingBody}, {{1, 2, 3}, kFacingTopPeak}, {{2, 2, 1}, kFacingBottomPeak}});
   ASSERT_EQ(append_stl(stream_, region.get(), true), 0);
   const auto bytes = ReadBytes(path);
   ASSERT_EQ(bytes.size(), 84u + 150u);

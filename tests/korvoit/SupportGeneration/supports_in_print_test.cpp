@@ -91,7 +91,9 @@ TEST_F(SupportsInPrintTest, PartsRestingOnThePlatformGetNoSupport) {
   const struct {
     const char* name;
     Mesh part;
-  } parts[] = {{"box", Box()}, {"hexagonal nut", HexNut()}, {"thin disk", ThinDisk()},
+  } parts[] = {{"box", Box()},
+               {"hexagonal nut", HexNut()},
+               {"thin disk", ThinDisk()},
                {"extruded text", Text()}};
   for (const auto& part : parts) {
     SCOPED_TRACE(part.name);

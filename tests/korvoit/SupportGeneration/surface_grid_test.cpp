@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "korvoit/base/list.h"
 #include "korvoit/SupportGeneration/master_grid.h"
 #include "korvoit/SupportGeneration/mesh_edges.h"
 #include "korvoit/SupportGeneration/mesh_state.h"
+#include "korvoit/base/list.h"
 #include "tests/korvoit/SupportGeneration/support_fixture.h"
 #include "tests/korvoit/SupportGeneration/synthetic_meshes.h"
 
@@ -165,8 +165,8 @@ TEST_F(SurfaceGridTest, ZValue) {
     int x, y;
     int result, z;
   } cases[] = {
-      {400, 300, 1, 654}, {401, 300, 0, mid}, {110, 220, 1, 543}, {109, 220, 0, mid},
-      {200, 381, 0, mid}, {200, 300, 0, mid},  // inside, over an empty box
+      {400, 300, 1, 654}, {401, 300, 0, mid}, {110, 220, 1, 543},
+      {109, 220, 0, mid}, {200, 381, 0, mid}, {200, 300, 0, mid},  // inside, over an empty box
   };
   for (const auto& c : cases) {
     const N2_VERTEX v(c.x, c.y, 0);
@@ -250,9 +250,9 @@ TEST_F(SurfaceGridTest, MarksTrianglesWithClampedHeights) {
 TEST_F(SurfaceGridTest, MarksOutlineSegments) {
   SURFACE_GRID grid(Square(100, 100, 400, 400, 0, 0));  // origin (100, 100)
   // Coordinates exact in binary; grid units after truncation in brackets.
-  O_VERTEX ends[] = {{0.125f, 0.125f, 0.25f}, {0.375f, 0.125f, 0.5f},       // along x, rising
+  O_VERTEX ends[] = {{0.125f, 0.125f, 0.25f},    {0.375f, 0.125f, 0.5f},     // along x, rising
                      {0.4375f, 0.1875f, 0.375f}, {0.4375f, 0.3125f, 0.25f},  // (437, 187..312)
-                     {0.25f, 0.25f, 0.25f}, {0.25f, 0.25f, 0.25f}};          // no length
+                     {0.25f, 0.25f, 0.25f},      {0.25f, 0.25f, 0.25f}};     // no length
   N_SEGMENT segments[3];
   LIST polygon;
   for (int k = 0; k < 3; ++k) {

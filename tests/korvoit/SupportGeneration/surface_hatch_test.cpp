@@ -1,10 +1,10 @@
 #include "korvoit/SupportGeneration/surface_hatch.h"
 
-#include "korvoit/base/list.h"
 #include "korvoit/SupportGeneration/n2_vertex.h"
 #include "korvoit/SupportGeneration/n_polyline.h"
 #include "korvoit/SupportGeneration/n_polylist.h"
 #include "korvoit/SupportGeneration/surface_region.h"
+#include "korvoit/base/list.h"
 #include "tests/korvoit/SupportGeneration/support_state.h"
 
 #include <gtest/gtest.h>
@@ -95,19 +95,40 @@ TEST_F(SurfaceHatchTest, HatchLineCountsFollowTheGridAlignedExtents) {
   };
   const Case cases[] = {
       {"one line", 900, 1, 0.0f, 1.0f, 1.0f, {{{450, 0, 0}, {450, 600, 0}}}},
-      {"two lines", 1000, 1, 0.0f, 1.0f, 1.0f,
+      {"two lines",
+       1000,
+       1,
+       0.0f,
+       1.0f,
+       1.0f,
        {{{300, 0, 0}, {300, 600, 0}}, {{700, 0, 0}, {700, 600, 0}}}},
-      {"extent rounded up to the grid", 951, 1, 0.0f, 1.0f, 1.0f,
+      {"extent rounded up to the grid",
+       951,
+       1,
+       0.0f,
+       1.0f,
+       1.0f,
        {{{300, 0, 0}, {300, 600, 0}}, {{700, 0, 0}, {700, 600, 0}}}},
-      {"connected zigzag", 1000, 1, 1.0f, 1.0f, 1.0f,
-       {{{300, 600, 0}, {300, 0, 0}},
-        {{300, 0, 0}, {700, 600, 0}},
-        {{700, 600, 0}, {700, 0, 0}}}},
-      {"cross hatch without braces", 1000, 0, 1.0f, 1.0f, 1.0f,
-       {{{300, 0, 0}, {300, 600, 0}},
-        {{700, 0, 0}, {700, 600, 0}},
-        {{0, 300, 0}, {1000, 300, 0}}}},
-      {"x hatch only", 1000, 0, 1.0f, 1.0f, 0.0f,
+      {"connected zigzag",
+       1000,
+       1,
+       1.0f,
+       1.0f,
+       1.0f,
+       {{{300, 600, 0}, {300, 0, 0}}, {{300, 0, 0}, {700, 600, 0}}, {{700, 600, 0}, {700, 0, 0}}}},
+      {"cross hatch without braces",
+       1000,
+       0,
+       1.0f,
+       1.0f,
+       1.0f,
+       {{{300, 0, 0}, {300, 600, 0}}, {{700, 0, 0}, {700, 600, 0}}, {{0, 300, 0}, {1000, 300, 0}}}},
+      {"x hatch only",
+       1000,
+       0,
+       1.0f,
+       1.0f,
+       0.0f,
        {{{300, 0, 0}, {300, 600, 0}}, {{700, 0, 0}, {700, 600, 0}}}},
       {"y hatch only", 1000, 0, 1.0f, 0.0f, 1.0f, {{{0, 300, 0}, {1000, 300, 0}}}},
   };
@@ -145,7 +166,7 @@ TEST_F(SurfaceHatchTest, HatchStartsOnTheGridBelowTheOutline) {
   // x0 = 100, x1 = 1050: two lines (900 + 120 < 1050), 275 in from either
   // end of the range.
   EXPECT_EQ(Lines(lines), (std::vector<std::vector<V>>{{{375, 0, 0}, {375, 500, 0}},
-                                                        {{775, 0, 0}, {775, 500, 0}}}));
+                                                       {{775, 0, 0}, {775, 500, 0}}}));
 
   auto narrow = FlatRegion(0, 0, 500, 500);
   N_POLYLIST none;
@@ -198,10 +219,12 @@ TEST_F(SurfaceHatchTest, AveragedEdgesLeaveHolesOutUnlessInteriorPerimsAreSuppor
   for (float interior : {1.0f, 0.0f}) {
     SCOPED_TRACE(interior);
     auto outline = std::make_unique<N_POLYLIST>();
-    N_POLYLINE* outer = Poly({{0, 0, kTopFaceZ}, {2000, 0, kTopFaceZ}, {2000, 2000, kTopFaceZ},
-                              {0, 2000, kTopFaceZ}});
-    N_POLYLINE* hole = Poly({{800, 800, kTopFaceZ}, {800, 1200, kTopFaceZ},
-                             {1200, 1200, kTopFaceZ}, {1200, 800, kTopFaceZ}});
+    N_POLYLINE* outer = Poly(
+        {{0, 0, kTopFaceZ}, {2000, 0, kTopFaceZ}, {2000, 2000, kTopFaceZ}, {0, 2000, kTopFaceZ}});
+    N_POLYLINE* hole = Poly({{800, 800, kTopFaceZ},
+                             {800, 1200, kTopFaceZ},
+                             {1200, 1200, kTopFaceZ},
+                             {1200, 800, kTopFaceZ}});
     for (N_POLYLINE* ring : {outer, hole}) {
       ring->close();
       ring->calculate_area();
@@ -269,11 +292,17 @@ TEST_F(SurfaceHatchTest, BraceAnchorsAlongASupportLine) {
   };
   const std::vector<Case> cases = {
       {"every 1000 of 3000, centred", 11, {}, {}, {600, 1500, 2400}},
-      {"not across a hatch chord", 11, {Poly({{1600, -100, 0}, {1600, 0, 0}, {1600, 100, 0}})},
-       {}, {600, 2400}},
+      {"not across a hatch chord",
+       11,
+       {Poly({{1600, -100, 0}, {1600, 0, 0}, {1600, 100, 0}})},
+       {},
+       {600, 2400}},
       {"not across a brace line", 11, {}, {Poly({{650, -100, 0}, {700, 100, 0}})}, {1500, 2400}},
-      {"a hatch line across every segment", 3,
-       {Poly({{100, -50, 0}, {100, 50, 0}}), Poly({{400, -50, 0}, {400, 50, 0}})}, {}, {}},
+      {"a hatch line across every segment",
+       3,
+       {Poly({{100, -50, 0}, {100, 50, 0}}), Poly({{400, -50, 0}, {400, 50, 0}})},
+       {},
+       {}},
       {"too short: at its middle", 2, {}, {}, {0}},
       {"too short, four vertices", 4, {}, {}, {300}},
       {"a single vertex", 1, {}, {}, {}},
@@ -331,14 +360,20 @@ TEST_F(SurfaceHatchTest, BraceAnchorsRoundAClosedLineDoNotDependOnItsStart) {
       {600, {{0, 300}, {600, 300}}},
       // 9600 around: the four middles and one between each two of them.
       {2400,
-       {{0, 1200}, {0, 2400}, {1200, 0}, {1200, 2400}, {2400, 0}, {2400, 1200}, {0, 0},
+       {{0, 1200},
+        {0, 2400},
+        {1200, 0},
+        {1200, 2400},
+        {2400, 0},
+        {2400, 1200},
+        {0, 0},
         {2400, 2400}}},
   };
   for (const auto& r : rings) {
     for (const bool clockwise : {false, true}) {
       for (int corner = 0; corner < 4; ++corner) {
-        SCOPED_TRACE(testing::Message() << r.side << (clockwise ? " clockwise" : "")
-                                        << " from corner " << corner);
+        SCOPED_TRACE(testing::Message()
+                     << r.side << (clockwise ? " clockwise" : "") << " from corner " << corner);
         N_POLYLIST lines, hatch, tops;
         lines.polylines.append(square(r.side, corner, clockwise));
         auto anchors = BraceAnchors(lines, hatch, tops, 500);
@@ -364,8 +399,7 @@ TEST_F(SurfaceHatchTest, AddBracesStartsOnTheFirstSide) {
 TEST_F(SurfaceHatchTest, HatchEndsSnapOntoNearbyEdgeVertices) {
   auto region = FlatRegion(0, 0, 2000, 2000);
   region->params.set("Line Spacing", 0.6f);  // reach 600
-  region->support_lines.polylines.append(
-      Poly({{0, 0, 900}, {1000, 0, 910}, {2000, 0, 920}}));
+  region->support_lines.polylines.append(Poly({{0, 0, 900}, {1000, 0, 910}, {2000, 0, 920}}));
   region->support_lines.polylines.append(Poly({{1000, 2000, 930}, {2000, 2000, 940}}));
   region->hatch_lines.polylines.append(Poly({{990, 100, 0}, {1010, 1900, 0}}, kLineHatch));
   region->hatch_lines.polylines.append(Poly({{1000, 300, 0}, {1000, 1300, 0}}, kLineHatch));

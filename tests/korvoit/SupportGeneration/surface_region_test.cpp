@@ -26,10 +26,10 @@
 namespace {
 
 using Point = vertex_fixture::Pt;
-using vertex_fixture::Points;
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
 using vertex_fixture::Line;
+using vertex_fixture::Points;
 
 // One closed counter-clockwise polygon through the points.
 std::unique_ptr<N_POLYLIST> Outline(std::initializer_list<Point> points) {
@@ -169,7 +169,8 @@ TEST_F(SurfaceRegionTest, PrintOnIsTheGridTextUnderTheRegionTitle) {
   EXPECT_EQ(streamed.str(), region_text.str());
   std::ostringstream through_grid;
   static_cast<const SURFACE_GRID&>(*region).PrintOn(through_grid);
-  EXPECT_EQ(through_grid.str(), region_text.str()) << "called through the grid it prints the region";
+  EXPECT_EQ(through_grid.str(), region_text.str())
+      << "called through the grid it prints the region";
 }
 
 // ------------------------------------------------------------ queries
@@ -307,9 +308,8 @@ TEST_F(SurfaceRegionTest, HeldEverywhereMeasuresFromTheGussetsTopLines) {
     int from, to;
     int held;
   } cases[] = {// The far corners lie 25 off the lines: held up to 139.2 beyond an end.
-               {0, 190, 1},   {0, 51, 1},    {0, 50, 0},
-               {190, 0, 1},   {190, 139, 1}, {190, 140, 0},
-               {-200, -10, 0}};
+               {0, 190, 1},   {0, 51, 1},    {0, 50, 0},    {190, 0, 1},
+               {190, 139, 1}, {190, 140, 0}, {-200, -10, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to));
     auto region = FlatRegion(0, 0, 190, 140, 300);
@@ -358,8 +358,9 @@ TEST_F(SurfaceRegionTest, FixHeightFillsVerticesOffTheSurfaceFromTheirNeighbours
   region->set_height(3, 0, kEmptyHeight);
   auto line = Line({{10, 25, 0}, {60, 25, 0}, {110, 25, 0}, {160, 25, 0}, {500, 25, 0}});
   region->fix_height(line.get());
-  EXPECT_EQ(Points(*line), (std::vector<Point>{{10, 25, 310}, {60, 25, 310}, {110, 25, 310},
-                                               {160, 25, 310}, {500, 25, 310}}));
+  EXPECT_EQ(Points(*line),
+            (std::vector<Point>{
+                {10, 25, 310}, {60, 25, 310}, {110, 25, 310}, {160, 25, 310}, {500, 25, 310}}));
 }
 
 // ------------------------------------------------------------ culling
@@ -415,9 +416,17 @@ TEST_F(SurfaceRegionTest, TrimCutsLinesBackToTheSurface) {
     region->params.set("Intersection_Trimback", c.trimback);
     N_POLYLIST lines;
     lines.polylines.append(Line({{500, 500, 0}, {600, 500, 0}}, kLineBestFit).release());
-    lines.polylines.append(Line({{10, 20, 0}, {20, 20, 0}, {30, 20, 0}, {40, 20, 0},
-                                 {45, 20, 0}, {75, 20, 0}, {100, 20, 0}, {110, 20, 0},
-                                 {120, 20, 0}, {130, 20, 0}, {140, 20, 0}},
+    lines.polylines.append(Line({{10, 20, 0},
+                                 {20, 20, 0},
+                                 {30, 20, 0},
+                                 {40, 20, 0},
+                                 {45, 20, 0},
+                                 {75, 20, 0},
+                                 {100, 20, 0},
+                                 {110, 20, 0},
+                                 {120, 20, 0},
+                                 {130, 20, 0},
+                                 {140, 20, 0}},
                                 kLineHatch)
                                .release());
     lines.polylines.append(Line({{500, 20, 0}, {600, 20, 0}}, kLineBestFit).release());

@@ -14,12 +14,12 @@
 
 #include "korvoit/SupportGeneration/component.h"
 #include "korvoit/SupportGeneration/compressed.h"
-#include "korvoit/base/linkedarray.h"
 #include "korvoit/SupportGeneration/mesh_edges.h"
 #include "korvoit/SupportGeneration/region_finding_state.h"
 #include "korvoit/SupportGeneration/region_settings.h"
 #include "korvoit/SupportGeneration/triangle_bag.h"
 #include "korvoit/SupportGeneration/units.h"
+#include "korvoit/base/linkedarray.h"
 #include "tests/korvoit/SupportGeneration/work_stl_fixture.h"
 
 namespace synthetic_meshes {
@@ -181,8 +181,7 @@ inline Mesh Block(float x0, float y0, float z0, float x1, float y1, float z1) {
 // A square table top [0, top]^2 from z = leg to leg + thickness on a square
 // post of side `post` centred under it, standing on z = 0. The top's
 // underside is a square ring around the post's top.
-inline Mesh Table(float top = 1.0f, float post = 0.2f, float leg = 1.0f,
-                  float thickness = 0.2f) {
+inline Mesh Table(float top = 1.0f, float post = 0.2f, float leg = 1.0f, float thickness = 0.2f) {
   const float lo = (top - post) / 2, hi = (top + post) / 2;
   const float z1 = leg, z2 = leg + thickness;
   const P2 inner[4] = {{lo, lo}, {hi, lo}, {hi, hi}, {lo, hi}};
@@ -206,8 +205,8 @@ inline Mesh Table(float top = 1.0f, float post = 0.2f, float leg = 1.0f,
 // [0, 2 half]^2 at z = height.
 inline Mesh InvertedPyramid(float half = 0.5f, float height = 1.0f) {
   const P3 tip{half, half, 0};
-  const P3 c[4] = {{0, 0, height}, {2 * half, 0, height}, {2 * half, 2 * half, height},
-                   {0, 2 * half, height}};
+  const P3 c[4] = {
+      {0, 0, height}, {2 * half, 0, height}, {2 * half, 2 * half, height}, {0, 2 * half, height}};
   Mesh mesh;
   AddQuad(mesh, c[0], c[1], c[2], c[3]);
   for (int k = 0; k < 4; ++k) AddTriangle(mesh, tip, c[(k + 1) % 4], c[k]);
@@ -227,9 +226,8 @@ inline Mesh InvertedRoof(float length = 1.0f, float half_width = 0.3f, float hei
 inline Mesh Bridge(float post = 0.2f, float gap = 0.06f, float slot = 0.3f, float height = 0.5f,
                    float depth = 0.4f) {
   const float a = post, b = post + gap, w = 2 * post + gap;
-  return ExtrudeXZ(
-      {{0, 0}, {a, 0}, {a, slot}, {b, slot}, {b, 0}, {w, 0}, {w, height}, {0, height}}, 0,
-      depth);
+  return ExtrudeXZ({{0, 0}, {a, 0}, {a, slot}, {b, slot}, {b, 0}, {w, 0}, {w, height}, {0, height}},
+                   0, depth);
 }
 
 // A wall of thickness `wall` (x from 0) and height `height` with a ledge
@@ -239,8 +237,8 @@ inline Mesh Bridge(float post = 0.2f, float gap = 0.06f, float slot = 0.3f, floa
 inline Mesh LedgeOnWall(float wall = 0.2f, float ledge = 0.4f, float height = 1.0f,
                         float thickness = 0.2f, float depth = 1.0f) {
   const float under = height - thickness, out = wall + ledge;
-  return ExtrudeXZ(
-      {{0, 0}, {wall, 0}, {wall, under}, {out, under}, {out, height}, {0, height}}, 0, depth);
+  return ExtrudeXZ({{0, 0}, {wall, 0}, {wall, under}, {out, under}, {out, height}, {0, height}}, 0,
+                   depth);
 }
 
 // One triangle made by hand from three points, with segments (a, b), (a, c),

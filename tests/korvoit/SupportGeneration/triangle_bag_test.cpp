@@ -1,5 +1,5 @@
-#include "korvoit/SupportGeneration/plane_predicates.h"
 #include "korvoit/SupportGeneration/triangle_bag.h"
+#include "korvoit/SupportGeneration/plane_predicates.h"
 
 #include "platform/Foundation/ProcessExit.h"
 
@@ -187,11 +187,11 @@ TEST(PlanePredicates, BetweenWithTolerance) {
     bool result;
   };
   const Case cases[] = {
-      {5, 5.000001, 9, true}, {5, 6, 9, false},     {5, 9, 5.000001, true},
-      {5, 9, 1, true},        {5, 4.99, 5.01, true}, {10, 1, 9, false},
-      {9.000009, 1, 9, true}, {5, 5, 5, true},
+      {5, 5.000001, 9, true}, {5, 6, 9, false},  {5, 9, 5.000001, true}, {5, 9, 1, true},
+      {5, 4.99, 5.01, true},  {10, 1, 9, false}, {9.000009, 1, 9, true}, {5, 5, 5, true},
   };
-  for (const Case& c : cases) EXPECT_EQ(between(c.v, c.p, c.q), c.result) << c.v << " " << c.p << " " << c.q;
+  for (const Case& c : cases)
+    EXPECT_EQ(between(c.v, c.p, c.q), c.result) << c.v << " " << c.p << " " << c.q;
 }
 
 TEST(PlanePredicates, NoiseHitVectorIsAUnitMix) {

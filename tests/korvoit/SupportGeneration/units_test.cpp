@@ -1,5 +1,5 @@
-#include "korvoit/SupportGeneration/byte_order.h"
 #include "korvoit/SupportGeneration/units.h"
+#include "korvoit/SupportGeneration/byte_order.h"
 #include "tests/korvoit/SupportGeneration/support_state.h"
 
 #include <gtest/gtest.h>

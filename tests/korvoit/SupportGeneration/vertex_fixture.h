@@ -2,10 +2,10 @@
 // temporary streams the vertex and line record tests read and write.
 #pragma once
 
-#include "korvoit/base/list.h"
 #include "korvoit/SupportGeneration/n2_vertex.h"
 #include "korvoit/SupportGeneration/n_polyline.h"
 #include "korvoit/SupportGeneration/n_polylist.h"
+#include "korvoit/base/list.h"
 
 #include <cstdint>
 #include <cstdio>

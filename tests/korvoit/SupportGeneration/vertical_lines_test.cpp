@@ -10,10 +10,10 @@
 
 #include "korvoit/SupportGeneration/asg_error.h"
 #include "korvoit/SupportGeneration/gusset_base.h"
-#include "korvoit/base/list.h"
 #include "korvoit/SupportGeneration/mesh_edges.h"
 #include "korvoit/SupportGeneration/mesh_state.h"
 #include "korvoit/SupportGeneration/n_polyline.h"
+#include "korvoit/base/list.h"
 #include "tests/korvoit/SupportGeneration/support_state.h"
 #include "tests/korvoit/SupportGeneration/synthetic_meshes.h"
 

@@ -19,8 +19,8 @@
 
 namespace {
 
-using work_stl_fixture::Mesh;
 using synthetic_meshes::P2;
+using work_stl_fixture::Mesh;
 
 const std::string kSupportParameters = std::string(KORVOIT_CONFIG_DIR) + "/velmora.srg";
 
@@ -47,8 +47,14 @@ constexpr float kPlace = 0.5f;  // moved off the platform's corner
 const Box3 kBlock{0.6f, -0.2f, 0.4f, 1.2f, 0.3f, 0.7f};
 
 Mesh Part(bool with_block) {
-  Mesh mesh = synthetic_meshes::ExtrudeXZ({{0.0f, 0.0f}, {1.5f, 0.0f}, {1.5f, 0.4f}, {0.3f, 0.4f},
-                                           {0.3f, 1.0f}, {1.5f, 1.0f}, {1.5f, 1.2f}, {0.0f, 1.2f}},
+  Mesh mesh = synthetic_meshes::ExtrudeXZ({{0.0f, 0.0f},
+                                           {1.5f, 0.0f},
+                                           {1.5f, 0.4f},
+                                           {0.3f, 0.4f},
+                                           {0.3f, 1.0f},
+                                           {1.5f, 1.0f},
+                                           {1.5f, 1.2f},
+                                           {0.0f, 1.2f}},
                                           0.0f, 1.0f);
   if (with_block) {
     Mesh block =
@@ -94,8 +100,8 @@ class WebInterferenceTest : public support_fixture::GlobalsTempDirTest {
                                std::filesystem::copy_options::overwrite_existing);
     const std::string odf = Path("part.odf");
     const char* gen[] = {"GenerateDefaultsMain", odf.c_str(), "-p", kSupportParameters.c_str()};
-    EXPECT_EQ(GenerateDefaults(4, gen, web_mode, 23, 0, 1, 5.5f, 5.5f, 5.5f, 0.0f, 0.0f, 0.0f, 1, 1),
-              0);
+    EXPECT_EQ(
+        GenerateDefaults(4, gen, web_mode, 23, 0, 1, 5.5f, 5.5f, 5.5f, 0.0f, 0.0f, 0.0f, 1, 1), 0);
     EXPECT_EQ(korvoit::supports::state().pvmApi.detector, nullptr) << "discarded at the end";
     const auto bytes = work_stl_fixture::ReadBytes(Path("part_s.stl"));
     codes[0] = codes[1] = codes[2] = 0;

@@ -64,7 +64,8 @@ inline std::vector<unsigned char> HeaderField(const std::string& text) {
 
 // The count as four little-endian bytes at offset at.
 inline void PutCount(std::vector<unsigned char>& bytes, std::size_t at, std::uint32_t count) {
-  for (std::size_t k = 0; k < 4; ++k) bytes.at(at + k) = static_cast<unsigned char>(count >> (8 * k));
+  for (std::size_t k = 0; k < 4; ++k)
+    bytes.at(at + k) = static_cast<unsigned char>(count >> (8 * k));
 }
 
 inline void WriteBytes(const std::string& path, const std::vector<unsigned char>& bytes) {

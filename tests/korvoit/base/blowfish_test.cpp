@@ -145,8 +145,8 @@ TEST(BlowFishEnc, MatchesOpenSslOnRandomKeysAndData) {
   std::uniform_int_distribution<int> keyLength(1, 72);
   for (int trial = 0; trial < 200; ++trial) {
     // Short keys exercise the cyclic use of key bytes.
-    const std::size_t length = trial < 8 ? static_cast<std::size_t>(trial + 1)
-                                         : static_cast<std::size_t>(keyLength(rng));
+    const std::size_t length =
+        trial < 8 ? static_cast<std::size_t>(trial + 1) : static_cast<std::size_t>(keyLength(rng));
     const Bytes key = RandomBytes(rng, length);
     // 1 to 20 blocks: the stream form works several blocks at once and the
     // rest one by one.
@@ -224,8 +224,7 @@ TEST(BlowFishEnc, EncryptStreamPadsTheLastBlockWithZeros) {
     std::uint32_t right = LittleEndianWord(padded.data() + 8 * block + 4);
     cipher.Encipher(left, right);
     EXPECT_EQ(LittleEndianWord(reinterpret_cast<std::uint8_t*>(out.data()) + 8 * block), left);
-    EXPECT_EQ(LittleEndianWord(reinterpret_cast<std::uint8_t*>(out.data()) + 8 * block + 4),
-              right);
+    EXPECT_EQ(LittleEndianWord(reinterpret_cast<std::uint8_t*>(out.data()) + 8 * block + 4), right);
   }
 
   std::vector<char> back(16, 'x');
@@ -270,8 +269,7 @@ TEST(BlowFishEnc, DecryptStreamRoundTripsAndStaysWithinItsLength) {
     // were, and every whole block still deciphers.
     const std::size_t whole = static_cast<std::size_t>(n) / 8 * 8;
     std::vector<char> bounded(static_cast<std::size_t>(n) + 8, static_cast<char>(kCanary));
-    EXPECT_EQ(cipher.decryptStream(reinterpret_cast<const char*>(sealed.data()), n,
-                                   bounded.data()),
+    EXPECT_EQ(cipher.decryptStream(reinterpret_cast<const char*>(sealed.data()), n, bounded.data()),
               n);
     EXPECT_EQ(0, std::memcmp(bounded.data(), plain.data(), whole));
     for (std::size_t i = static_cast<std::size_t>(n); i < bounded.size(); ++i)
@@ -292,9 +290,9 @@ TEST(BlowFishEnc, LengthsOutsideTheIntRangeAreRefused) {
     int n;
     int expected;
   };
-  for (const Case& c : {Case{0, 0}, Case{1, 8}, Case{8, 8}, Case{9, 16}, Case{-1, -1},
-                        Case{INT_MAX & ~7, INT_MAX & ~7}, Case{(INT_MAX & ~7) + 1, -1},
-                        Case{INT_MAX, -1}}) {
+  for (const Case& c :
+       {Case{0, 0}, Case{1, 8}, Case{8, 8}, Case{9, 16}, Case{-1, -1},
+        Case{INT_MAX & ~7, INT_MAX & ~7}, Case{(INT_MAX & ~7) + 1, -1}, Case{INT_MAX, -1}}) {
     EXPECT_EQ(cipher.GetOutputLength(c.n), c.expected) << "n = " << c.n;
   }
   char buffer[8] = {1, 2, 3, 4, 5, 6, 7, 8};

@@ -100,7 +100,8 @@ TEST(CryptBuffer, MalformedInputIsRejected) {
   const Bytes block(8, 0x11);
   auto withTrailer = [&](std::size_t textBytes, Bytes trailer) {
     Bytes data(textBytes + trailer.size(), 0x22);
-    std::copy(trailer.begin(), trailer.end(), data.begin() + static_cast<std::ptrdiff_t>(textBytes));
+    std::copy(trailer.begin(), trailer.end(),
+              data.begin() + static_cast<std::ptrdiff_t>(textBytes));
     return data;
   };
   const Case cases[] = {
@@ -141,8 +142,8 @@ TEST_F(CryptFileTest, FilesRoundTripAndFailuresNameTheFile) {
   EXPECT_NE(missing.message.find("missing.xml"), std::string::npos) << missing.message;
   EXPECT_FALSE(fs::exists(Path("out.xml")));
 
-  const CryptResult unwritable = EncipherFile(Path("plain.xml"), Path("no/such/folder/out"),
-                                              CryptLayout::Whole, kKey);
+  const CryptResult unwritable =
+      EncipherFile(Path("plain.xml"), Path("no/such/folder/out"), CryptLayout::Whole, kKey);
   EXPECT_EQ(unwritable.status, kCryptIoError);
 
   ASSERT_TRUE(WriteFileBytes(Path("short.xml"), Bytes{1, 2}).ok());
@@ -181,8 +182,7 @@ TEST_F(CryptFileTest, ToolUsesTheConfiguredKeyAndReportsFailures) {
   EXPECT_EQ(back, plain);
 
   ASSERT_TRUE(WriteEncipheredFile(Path("build.korvo3"), plain, CryptLayout::Whole, key).ok());
-  EXPECT_EQ(RunTool("decipher '" + Path("build.korvo3") + "' '" + Path("build.txt") + "'", err),
-            0);
+  EXPECT_EQ(RunTool("decipher '" + Path("build.korvo3") + "' '" + Path("build.txt") + "'", err), 0);
   ASSERT_TRUE(ReadFileBytes(Path("build.txt"), back).ok());
   ASSERT_EQ(back.size(), 80u);
   EXPECT_TRUE(std::equal(plain.begin(), plain.end(), back.begin()));

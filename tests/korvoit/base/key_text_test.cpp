@@ -14,12 +14,14 @@ TEST(UnScrambleKey, ReversesAndRaisesEachCharacterByItsPosition) {
   };
   const Case cases[] = {
       {"", ""},
-      {"abc", "ccc"},                 // 'c'+0, 'b'+1, 'a'+2
+      {"abc", "ccc"},  // 'c'+0, 'b'+1, 'a'+2
       {"ABCD", "DDDD"},
       {"0123456789abcdef", "ffffff??????????"},
       {"Velmora Print 16", "62\"wrnxW(j|zyyse"},
-      {"x\xFE", "\xFEy"},             // no carry out of a byte
-      {std::string("a\xFF" "b"), "b"},  // 0xFF + 1 wraps to zero: the key ends there
+      {"x\xFE", "\xFEy"},  // no carry out of a byte
+      {std::string("a\xFF"
+                   "b"),
+       "b"},  // 0xFF + 1 wraps to zero: the key ends there
   };
   for (const Case& c : cases) EXPECT_EQ(UnScrambleKey(c.stored), c.key) << '"' << c.stored << '"';
 }

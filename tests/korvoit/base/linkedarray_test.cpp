@@ -99,12 +99,12 @@ TEST_P(LinkedArraySizingTest, BlockSizeFollowsReserveAndBlockBytes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LinkedArraySizingTest,
-    ::testing::Values(SizingCase{100, 0, 100, 2},        // 1,200 bytes fit in one block
-                      SizingCase{100000, 0, 4096, 25},   // 49,152 / 12
-                      SizingCase{4096, 0, 4096, 2},      // exactly one full block
-                      SizingCase{10, 60, 5, 3},          // caller's block size
-                      SizingCase{10, 8, 1, 11},          // block smaller than one element
-                      SizingCase{0, 0, 4096, 1}),        // count not known yet: full blocks
+    ::testing::Values(SizingCase{100, 0, 100, 2},       // 1,200 bytes fit in one block
+                      SizingCase{100000, 0, 4096, 25},  // 49,152 / 12
+                      SizingCase{4096, 0, 4096, 2},     // exactly one full block
+                      SizingCase{10, 60, 5, 3},         // caller's block size
+                      SizingCase{10, 8, 1, 11},         // block smaller than one element
+                      SizingCase{0, 0, 4096, 1}),       // count not known yet: full blocks
     [](const auto& info) {
       return "reserve" + std::to_string(info.param.reserve) + "_blockBytes" +
              std::to_string(info.param.blockBytes);
@@ -217,8 +217,8 @@ TEST_P(LinkedArrayShortReadTest, ShortFileReadsNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LinkedArrayShortReadTest,
-                         ::testing::Values(ShortReadCase{7, 12},   // fails in the second block
-                                           ShortReadCase{0, 12},   // empty file
+                         ::testing::Values(ShortReadCase{7, 12},  // fails in the second block
+                                           ShortReadCase{0, 12},  // empty file
                                            ShortReadCase{2, 8}),  // per-item reads
                          [](const auto& info) {
                            return "inFile" + std::to_string(info.param.itemsInFile) + "_itemSize" +

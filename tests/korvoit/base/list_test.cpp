@@ -146,8 +146,7 @@ TEST(List, ApplyVisitsEachElementOnceOnCircularList) {
   EXPECT_EQ(v, (std::vector<int>{10, 20, 30, 40}));
 
   int sum = 0;
-  list.apply1([](void* data, void* p) { *static_cast<int*>(p) += *static_cast<int*>(data); },
-              &sum);
+  list.apply1([](void* data, void* p) { *static_cast<int*>(p) += *static_cast<int*>(data); }, &sum);
   EXPECT_EQ(sum, 100);
 
   int lo = 1000, hi = -1;
@@ -316,8 +315,8 @@ TEST(List, RemoveMovesEnds) {
     int removed;
     std::vector<int> left;
   } cases[] = {
-      {"open first", false, 0, {1, 2}},     {"open middle", false, 1, {0, 2}},
-      {"open last", false, 2, {0, 1}},      {"circular first", true, 0, {1, 2}},
+      {"open first", false, 0, {1, 2}},   {"open middle", false, 1, {0, 2}},
+      {"open last", false, 2, {0, 1}},    {"circular first", true, 0, {1, 2}},
       {"circular last", true, 2, {0, 1}},
   };
   for (const auto& c : cases) {

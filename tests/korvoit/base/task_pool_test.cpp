@@ -94,8 +94,7 @@ TEST(TaskPool, TheLowestFailureIsRethrownOnTheCaller) {
       });
       EXPECT_TRUE(c.failing.empty()) << c.threads;
     } catch (const std::runtime_error& e) {
-      EXPECT_EQ(std::string(e.what()), "layer " + std::to_string(lowest) + " failed")
-          << c.threads;
+      EXPECT_EQ(std::string(e.what()), "layer " + std::to_string(lowest) + " failed") << c.threads;
     }
     for (std::size_t i = 0; i < 100; ++i) {
       if (i <= lowest) {
@@ -155,15 +154,17 @@ TEST(TaskPool, ThreadCountComesFromTheSetting) {
     const char* text;
     int expected;
   } cases[] = {
-      {"1", 1}, {"6", 6}, {"100000", 256}, {"0", cores}, {"-3", cores},
-      {"4x", cores}, {"", cores}, {"many", cores},
+      {"1", 1},      {"6", 6},      {"100000", 256}, {"0", cores},
+      {"-3", cores}, {"4x", cores}, {"", cores},     {"many", cores},
   };
   for (const auto& c : cases) {
     setenv("KORVOIT_THREADS", c.text, 1);
     EXPECT_EQ(korvoit::configured_thread_count(), c.expected) << '"' << c.text << '"';
   }
-  if (saved != nullptr) setenv("KORVOIT_THREADS", keep.c_str(), 1);
-  else unsetenv("KORVOIT_THREADS");
+  if (saved != nullptr)
+    setenv("KORVOIT_THREADS", keep.c_str(), 1);
+  else
+    unsetenv("KORVOIT_THREADS");
   EXPECT_EQ(TaskPool(0).threads(), 1);
 }
 

@@ -193,10 +193,10 @@ TEST_F(PipelineTest, PreparesSupportsAndSlicesEveryModelInTurn) {
   EXPECT_TRUE(fs::exists(right->workName));
 
   // Parts first, then their support models.
-  EXPECT_EQ(recorder_.sliced,
-            (std::vector<std::string>{Path("job_Left_velmora.crg"), Path("job_Right_velmora.crg"),
-                                      Path("job_Left_velmora_s.crg"),
-                                      Path("job_Right_velmora_s.crg")}));
+  EXPECT_EQ(
+      recorder_.sliced,
+      (std::vector<std::string>{Path("job_Left_velmora.crg"), Path("job_Right_velmora.crg"),
+                                Path("job_Left_velmora_s.crg"), Path("job_Right_velmora_s.crg")}));
   for (const std::string& file : recorder_.sliced) EXPECT_TRUE(fs::exists(file)) << file;
 
   // Per model: its slice file, then shell and raft as the slicer reports
@@ -204,16 +204,19 @@ TEST_F(PipelineTest, PreparesSupportsAndSlicesEveryModelInTurn) {
   std::vector<std::pair<std::string, int>> added;
   for (const auto& call : recorder_.added) added.emplace_back(call.sliceFile, call.extruder);
   const std::string raft = recorder_.raftFile;
-  EXPECT_EQ(added, (std::vector<std::pair<std::string, int>>{
-                       {Path("job_Left_velmora.sli"), 1},   {raft, 1},
-                       {Path("job_Right_velmora.sli"), 3},  {Path("job_Right_velmora_2.sli"), 2},
-                       {raft, 1},                           {Path("job_Left_velmora_s.sli"), 2},
-                       {raft, 1},                           {Path("job_Right_velmora_s.sli"), 2},
-                       {raft, 1}}));
+  EXPECT_EQ(added, (std::vector<std::pair<std::string, int>>{{Path("job_Left_velmora.sli"), 1},
+                                                             {raft, 1},
+                                                             {Path("job_Right_velmora.sli"), 3},
+                                                             {Path("job_Right_velmora_2.sli"), 2},
+                                                             {raft, 1},
+                                                             {Path("job_Left_velmora_s.sli"), 2},
+                                                             {raft, 1},
+                                                             {Path("job_Right_velmora_s.sli"), 2},
+                                                             {raft, 1}}));
   EXPECT_EQ(recorder_.added[0].printerType, 3);
-  EXPECT_EQ(recorder_.added[0].material, 0);       // ABS
-  EXPECT_EQ(recorder_.added[2].material, 1);       // PLA
-  EXPECT_EQ(recorder_.added[3].material, 1);       // the shell passes the type itself
+  EXPECT_EQ(recorder_.added[0].material, 0);  // ABS
+  EXPECT_EQ(recorder_.added[2].material, 1);  // PLA
+  EXPECT_EQ(recorder_.added[3].material, 1);  // the shell passes the type itself
   EXPECT_EQ(recorder_.added[0].hatchPattern, 1);
 
   ASSERT_EQ(recorder_.converged.size(), 1u);
@@ -252,8 +255,10 @@ TEST_F(PipelineTest, TheFirstFailureEndsTheBuildWithoutABuildFile) {
        [&](Recorder& r, const std::string&) { r.failSliceFor = Path("part_velmora_s.crg"); }, "",
        2},
       {"nothing to support",
-       [](Recorder& r, const std::string&) { r.supportResult = {false, true, "no regions"}; }, "",
-       1},
+       [](Recorder& r, const std::string&) {
+         r.supportResult = {false, true, "no regions"};
+       },
+       "", 1},
       {"region finding fails", [&](Recorder& r, const std::string&) { r.regionResult = refused; },
        "cannot find the support regions of " + Path("part.stl") +
            ": ERROR: Grid extents out of range:",
@@ -348,8 +353,8 @@ TEST_F(PipelineTest, SupportsDesignedBesideThePartsSlicingEndAsOneAfterTheOther)
       EXPECT_TRUE(app.failures.empty()) << app.failures.front();
       std::vector<std::string> added;
       for (const auto& call : recorder_.added) added.push_back(call.sliceFile);
-      EXPECT_EQ(added, (std::vector<std::string>{part->getSLIFileName(),
-                                                 Path("part_velmora_s.sli")}));
+      EXPECT_EQ(added,
+                (std::vector<std::string>{part->getSLIFileName(), Path("part_velmora_s.sli")}));
       EXPECT_EQ(recorder_.converged.size(), 1u);
     } else {
       // One failure, the one a run one stage after the other ends with.
@@ -415,8 +420,8 @@ TEST_F(PipelineTest, PlacementCentresTheGroupOnThePlate) {
   AppMainUtils app(stages_);
   app.configuration.global.KorvoModel = 3;
   app.configuration.global.DefaultUnits = 1;
-  Model* first = AddPart(app, "a.stl", 1, -10.0f);   // X -10 to 0
-  Model* second = AddPart(app, "b.stl", 2, 20.0f);   // X 20 to 30
+  Model* first = AddPart(app, "a.stl", 1, -10.0f);  // X -10 to 0
+  Model* second = AddPart(app, "b.stl", 2, 20.0f);  // X 20 to 30
   app.autoPartPlacement();
   // A 6-inch plate has its centre at 76.2 mm; the group spans -10 to 30 in
   // X and Y, so both move by 76.2 - 10 and keep their distance.
@@ -436,8 +441,10 @@ TEST_F(PipelineTest, CleanUpRemovesStageFilesOnlyInTheJobFolder) {
             "    <default_raft_extruderID>1</default_raft_extruderID>\n"
             "    <default_supports_extruderID>-1</default_supports_extruderID>\n"
             "    <Extruder>\n        <id>1</id>\n        <material>ABS_RED</material>\n"
-            "        <name>" + Path("job/part.stl") + "</name>\n    </Extruder>\n"
-            "</Korvo_Creation>\n");
+            "        <name>" +
+                Path("job/part.stl") +
+                "</name>\n    </Extruder>\n"
+                "</Korvo_Creation>\n");
   // The slicer names a raft file outside the job's folder.
   recorder_.raftFile = Path("elsewhere/part_raft.sli");
   WriteText(recorder_.raftFile, "not ours");
@@ -505,8 +512,8 @@ TEST_F(PipelineTest, PartsPreparedAtOnceEndAsOneAfterAnother) {
     std::set<std::string> files;
     std::string thrown;
   };
-  const auto run = [&](const char* threads, const std::string& failing,
-                       const std::string& throwing, bool cleanUp) {
+  const auto run = [&](const char* threads, const std::string& failing, const std::string& throwing,
+                       bool cleanUp) {
     setenv("KORVOIT_THREADS", threads, 1);
     setenv("KORVOIT_PARTS_AT_ONCE", threads, 1);
     for (const auto& entry : fs::directory_iterator(dir_))
@@ -557,4 +564,4 @@ TEST_F(PipelineTest, PartsPreparedAtOnceEndAsOneAfterAnother) {
   }
 }
 
-}  // namespace
+}  // namespace app_main_utils_test

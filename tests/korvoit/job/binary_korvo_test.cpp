@@ -43,8 +43,8 @@ TEST(BinaryKorvo, LinesComeBackAsTheirRecords) {
   EXPECT_EQ(records[0].text, "^Firmware:V1.00");
   EXPECT_EQ(records[1].opcode, kKorvoOpMove);
   EXPECT_EQ(records[1].parameters,
-            (std::vector<std::pair<char, float>>{{'X', 1.235f}, {'Y', -2.0f}, {'Z', 0.1235f},
-                                                 {'F', 1800.0f}}));
+            (std::vector<std::pair<char, float>>{
+                {'X', 1.235f}, {'Y', -2.0f}, {'Z', 0.1235f}, {'F', 1800.0f}}));
   EXPECT_EQ(records[2].opcode, kKorvoOpSpeed);
   EXPECT_EQ(records[3].opcode, kKorvoOpVectorType);
   EXPECT_EQ(records[3].number, 22);

@@ -1,6 +1,6 @@
-#include "korvoit/job/BuildConfig.h"
 #include "korvoit/base/CryptFile.h"
 #include "korvoit/base/KeyText.h"
+#include "korvoit/job/BuildConfig.h"
 #include "tests/korvoit/job/reader_fixture.h"
 
 #include <gtest/gtest.h>
@@ -27,12 +27,12 @@ TEST(BuildConfigMaterialClass, FollowsTheCodeTablesOfBothFamilies) {
     int code, korvo3, korvoPro;
   };
   const Case cases[] = {
-      {-1, -1, -1}, {0, 0, 0},    {1, 1, 1},    {2, 2, -1},    {3, -1, 3},   {4, 4, 4},
-      {75, -1, -1}, {76, 0, -1},  {81, 0, -1},  {82, 1, -1},   {104, 1, -1}, {105, 0, -1},
-      {111, 0, -1}, {112, -1, -1}, {131, -1, -1}, {132, 0, -1}, {141, 0, -1}, {142, -1, -1},
-      {199, -1, -1}, {200, -1, 1}, {224, -1, 1}, {225, -1, -1}, {249, -1, -1}, {250, -1, 0},
-      {273, -1, 0}, {274, -1, -1}, {300, 2, -1}, {304, 2, -1},  {305, -1, -1}, {400, -1, 3},
-      {404, -1, 3}, {405, -1, -1}, {500, 4, -1}, {501, -1, 4},  {502, -1, -1},
+      {-1, -1, -1},  {0, 0, 0},     {1, 1, 1},     {2, 2, -1},    {3, -1, 3},    {4, 4, 4},
+      {75, -1, -1},  {76, 0, -1},   {81, 0, -1},   {82, 1, -1},   {104, 1, -1},  {105, 0, -1},
+      {111, 0, -1},  {112, -1, -1}, {131, -1, -1}, {132, 0, -1},  {141, 0, -1},  {142, -1, -1},
+      {199, -1, -1}, {200, -1, 1},  {224, -1, 1},  {225, -1, -1}, {249, -1, -1}, {250, -1, 0},
+      {273, -1, 0},  {274, -1, -1}, {300, 2, -1},  {304, 2, -1},  {305, -1, -1}, {400, -1, 3},
+      {404, -1, 3},  {405, -1, -1}, {500, 4, -1},  {501, -1, 4},  {502, -1, -1},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Config::GetMatTypeFromCodeKorvo3(c.code), c.korvo3) << "code " << c.code;
@@ -47,17 +47,17 @@ TEST(BuildConfigThickness, MatchesWithinOneThousandthAfterTruncation) {
     bool match;
   };
   const Case cases[] = {
-      {"0.193", 0.1925f, true},   // 193 against 192
+      {"0.193", 0.1925f, true},  // 193 against 192
       {"0.1925", 0.1925f, true},
-      {"0.191", 0.1925f, true},   // 191 against 192
-      {"0.19", 0.1925f, false},   // 190 against 192
+      {"0.191", 0.1925f, true},  // 191 against 192
+      {"0.19", 0.1925f, false},  // 190 against 192
       {"0.194", 0.1925f, false},
       {"0.0704", 0.07f, true},
-      {" 7e-2", 0.07f, true},     // C-library decimal text
-      {"abc", 0.0f, true},        // no number reads as 0
-      {nullptr, 0.0005f, true},   // a mode without thickness is 0
+      {" 7e-2", 0.07f, true},    // C-library decimal text
+      {"abc", 0.0f, true},       // no number reads as 0
+      {nullptr, 0.0005f, true},  // a mode without thickness is 0
       {nullptr, 0.07f, false},
-      {"1e30", 0.1925f, false},   // far out of range, no match and no overflow
+      {"1e30", 0.1925f, false},  // far out of range, no match and no overflow
       {"0.1925", NAN, false},
   };
   for (const Case& c : cases) {
@@ -183,8 +183,8 @@ TEST_F(BuildConfigLoad, KeysLeftOutKeepTheirEarlierValues) {
   ASSERT_EQ(config.Load(3, 1, 0.07f, 0), 0);
   const PrintMode& mode = config.printModes[1];
   EXPECT_EQ(mode.PrimeSteps, 60);
-  EXPECT_EQ(mode.ReverseSteps, 90);         // empty element: not set
-  EXPECT_EQ(mode.PrimeExtruder, 130);       // placeholder defaults
+  EXPECT_EQ(mode.ReverseSteps, 90);    // empty element: not set
+  EXPECT_EQ(mode.PrimeExtruder, 130);  // placeholder defaults
   EXPECT_EQ(mode.KORVO_DRAW_BORDER_SPEED, 1300.0f);
   EXPECT_FLOAT_EQ(mode.KORVO_FILL_SPACING, 0.13f);
 }
@@ -216,8 +216,9 @@ TEST_F(BuildConfigLoad, ReportsAMissingModePerClass) {
   struct Case {
     int type, code, result;
   };
-  const Case cases[] = {{3, 132, 1}, {3, 82, kBuildConfigNoPlaMode}, {3, 300, 2}, {4, 400, 3},
-                        {3, 500, 4}, {4, 501, 4}, {4, 200, kBuildConfigNoPlaMode}};
+  const Case cases[] = {
+      {3, 132, 1}, {3, 82, kBuildConfigNoPlaMode}, {3, 300, 2}, {4, 400, 3}, {3, 500, 4},
+      {4, 501, 4}, {4, 200, kBuildConfigNoPlaMode}};
   for (const Case& c : cases) {
     Config config;
     EXPECT_EQ(config.Load(c.type, 1, 0.1925f, c.code), c.result) << "code " << c.code;
@@ -271,8 +272,10 @@ TEST_F(BuildConfigLoad, TextEndsAtItsFirstZeroByteAndNoDtdIsRead) {
 
 TEST_F(BuildConfigLoad, KeyCanBeSet) {
   const std::string key = UnScrambleKey("AnotherKeyText-7");
-  WriteConfig(kKorvo3Config, "<Root><ABS><KORVO_LAYER_THICKNESS>0.1925</KORVO_LAYER_THICKNESS>"
-                       "<PrimeSteps>5</PrimeSteps></ABS></Root>", key);
+  WriteConfig(kKorvo3Config,
+              "<Root><ABS><KORVO_LAYER_THICKNESS>0.1925</KORVO_LAYER_THICKNESS>"
+              "<PrimeSteps>5</PrimeSteps></ABS></Root>",
+              key);
   Config config;
   EXPECT_EQ(config.cipherKey, KorvoitCipherKey());
   config.setKeyString(key.c_str());
@@ -327,8 +330,8 @@ TEST(ShippedBuildConfigs, LoadPhysicallySoundModes) {
     int type, code, lowTemp, highTemp;
   };
   const Case cases[] = {
-      {1, 132, 230, 245}, {1, 82, 200, 215}, {2, 132, 230, 245}, {2, 82, 200, 215},
-      {3, 132, 230, 245}, {3, 82, 200, 215}, {3, 300, 230, 250}, {3, 500, 205, 220},
+      {1, 132, 230, 245}, {1, 82, 200, 215},  {2, 132, 230, 245}, {2, 82, 200, 215},
+      {3, 132, 230, 245}, {3, 82, 200, 215},  {3, 300, 230, 250}, {3, 500, 205, 220},
       {4, 250, 230, 245}, {4, 200, 200, 215}, {4, 400, 240, 260}, {4, 501, 205, 220},
       {5, 250, 230, 245}, {5, 200, 200, 215}, {5, 400, 240, 260}, {5, 501, 205, 220},
   };
@@ -367,18 +370,13 @@ TEST(ShippedBuildConfigs, LoadPhysicallySoundModes) {
       struct Flow {
         float extruderSpeed, feed;
       };
-      for (const Flow& flow : {Flow{mode.KORVO_DRAW_BORDER_EXTRUDER_SPEED,
-                                    mode.KORVO_DRAW_BORDER_SPEED},
-                               Flow{mode.KORVO_DRAW_HATCH_EXTRUDER_SPEED,
-                                    mode.KORVO_DRAW_HATCH_SPEED},
-                               Flow{mode.KORVO_DRAW_FILL_EXTRUDER_SPEED_UP,
-                                    mode.KORVO_DRAW_FILL_SPEED_UP},
-                               Flow{mode.KORVO_DRAW_FILL_EXTRUDER_SPEED_DOWN,
-                                    mode.KORVO_DRAW_FILL_SPEED_DOWN},
-                               Flow{mode.KORVO_DRAW_SUPPORT_EXTRUDER_SPEED,
-                                    mode.KORVO_DRAW_SUPPORT_SPEED},
-                               Flow{mode.FirstLayerRPMBorderOnPLA,
-                                    mode.FirstLayerSpeedBorderOnPLA}}) {
+      for (const Flow& flow :
+           {Flow{mode.KORVO_DRAW_BORDER_EXTRUDER_SPEED, mode.KORVO_DRAW_BORDER_SPEED},
+            Flow{mode.KORVO_DRAW_HATCH_EXTRUDER_SPEED, mode.KORVO_DRAW_HATCH_SPEED},
+            Flow{mode.KORVO_DRAW_FILL_EXTRUDER_SPEED_UP, mode.KORVO_DRAW_FILL_SPEED_UP},
+            Flow{mode.KORVO_DRAW_FILL_EXTRUDER_SPEED_DOWN, mode.KORVO_DRAW_FILL_SPEED_DOWN},
+            Flow{mode.KORVO_DRAW_SUPPORT_EXTRUDER_SPEED, mode.KORVO_DRAW_SUPPORT_SPEED},
+            Flow{mode.FirstLayerRPMBorderOnPLA, mode.FirstLayerSpeedBorderOnPLA}}) {
         const float width = lineWidth(flow.extruderSpeed, flow.feed, thickness);
         EXPECT_GT(width, 0.35f) << flow.extruderSpeed << " at " << flow.feed;
         EXPECT_LT(width, 0.5f) << flow.extruderSpeed << " at " << flow.feed;

@@ -41,8 +41,8 @@ TEST_F(Estimate, MinutesOfMovesDwellsAndLayers) {
   };
   const Case cases[] = {
       {"10 mm at F600 take a second", "M101\nG1 X-129.700 Y139.700 Z0.2000 F600.0\n", kSecond},
-      {"a move with the extruders off costs 0.12 s more",
-       "G1 X-129.700 Y139.700 Z0.2000 F600.0\n", kSecond * 1.12f},
+      {"a move with the extruders off costs 0.12 s more", "G1 X-129.700 Y139.700 Z0.2000 F600.0\n",
+       kSecond * 1.12f},
       {"dwells and Z jumps of the Korvo 3", "G4 P15\nM601 P2 S1 F1\n", 45 * kSecond},
       {"the warm-up belongs to the first closed layer",
        "M101\n#Vector T22\nG1 X-129.700 Y139.700 Z0.2000 F600.0\n"
@@ -67,10 +67,11 @@ TEST_F(Estimate, LayerRecordsAreCumulativeWithTheTotalsFirst) {
   }
 
   // Three layers of 12 mm each at F1200 (0.01 min) with border filament.
-  Load("M101\n#Vector T22\nG1 X-139.700 Y139.700 Z0.2000 F1200.0\n"
-       "G1 X-127.700 Y139.700 Z0.2000 F1200.0\n"
-       "#Vector T22\nG1 X-115.700 Y139.700 Z0.4000 F1200.0\n"
-       "#Vector T22\nG1 X-103.700 Y139.700 Z0.6000 F1200.0\n");
+  Load(
+      "M101\n#Vector T22\nG1 X-139.700 Y139.700 Z0.2000 F1200.0\n"
+      "G1 X-127.700 Y139.700 Z0.2000 F1200.0\n"
+      "#Vector T22\nG1 X-115.700 Y139.700 Z0.4000 F1200.0\n"
+      "#Vector T22\nG1 X-103.700 Y139.700 Z0.6000 F1200.0\n");
   ASSERT_EQ(writer.layerRecords.size(), 4u);
   // 12 mm at border speed 1200 with extruder speed 20: 0.01 min x 2 rev/min.
   const float perLayer = 12.0f / 1200.0f * 2.0f * 25.397f;
@@ -83,7 +84,7 @@ TEST_F(Estimate, LayerRecordsAreCumulativeWithTheTotalsFirst) {
     EXPECT_NEAR(writer.layerRecords[i].material, material[i], 1e-4) << i;
   }
   EXPECT_NEAR(writer.getLayerTime(0.405f), 4.52f, 1e-5);  // within 0.01 of a layer
-  EXPECT_FLOAT_EQ(writer.getLayerTime(0.3f), 0.0f);        // no layer there
+  EXPECT_FLOAT_EQ(writer.getLayerTime(0.3f), 0.0f);       // no layer there
   EXPECT_NEAR(writer.GetExtruderDistance(1), 3 * perLayer, 1e-4);
   EXPECT_FLOAT_EQ(writer.GetExtruderDistance(2), 0.0f);
   EXPECT_NEAR(writer.GetTotalMaterial(), 3 * perLayer, 1e-4);
@@ -107,8 +108,10 @@ TEST_F(Estimate, SharpCornersCostTimeAndFilament) {
     gentle += line;
   }
   const Case cases[] = {
-      {"square", "G1 X10.000 Y0.000 Z0.2000 F600.0\nG1 X10.000 Y10.000 Z0.2000 F600.0\n"
-                 "G1 X0.000 Y10.000 Z0.2000 F600.0\nG1 X0.000 Y0.000 Z0.2000 F600.0\n", 3},
+      {"square",
+       "G1 X10.000 Y0.000 Z0.2000 F600.0\nG1 X10.000 Y10.000 Z0.2000 F600.0\n"
+       "G1 X0.000 Y10.000 Z0.2000 F600.0\nG1 X0.000 Y0.000 Z0.2000 F600.0\n",
+       3},
       {"gentle turns", gentle, 0},
   };
   for (const Case& c : cases) {
@@ -170,18 +173,26 @@ class Summary : public ::testing::Test {
 };
 
 TEST_F(Summary, ElementsInTheOrderTheApplicationReads) {
-  EXPECT_EQ(Write(), (std::vector<std::string>{
-                         "<Summary>", "<PrinterModel>KORVO3</PrinterModel>",
-                         "<Minfirmware>V1.10</Minfirmware>", "<Firmware>V1.23</Firmware>",
-                         "<ModelHeight>12.6</ModelHeight>", "<LayerCount>63</LayerCount>",
-                         "<LayerHeight>0.2</LayerHeight>", "<MaterialCodeE1>82</MaterialCodeE1>",
-                         "<MaterialCodeE2>-1</MaterialCodeE2>",
-                         "<MaterialCodeE3>-1</MaterialCodeE3>",
-                         "<MaterialWeightE1>12.5</MaterialWeightE1>",
-                         "<MaterialWeightE2>0</MaterialWeightE2>",
-                         "<MaterialWeightE3>0</MaterialWeightE3>", "<Density>Strong</Density>",
-                         "<Pattern>Lines</Pattern>", "<Supports>-1</Supports>", "<Raft>-1</Raft>",
-                         "<Version>914</Version>", "<Time>95</Time>", "</Summary>"}));
+  EXPECT_EQ(Write(), (std::vector<std::string>{"<Summary>",
+                                               "<PrinterModel>KORVO3</PrinterModel>",
+                                               "<Minfirmware>V1.10</Minfirmware>",
+                                               "<Firmware>V1.23</Firmware>",
+                                               "<ModelHeight>12.6</ModelHeight>",
+                                               "<LayerCount>63</LayerCount>",
+                                               "<LayerHeight>0.2</LayerHeight>",
+                                               "<MaterialCodeE1>82</MaterialCodeE1>",
+                                               "<MaterialCodeE2>-1</MaterialCodeE2>",
+                                               "<MaterialCodeE3>-1</MaterialCodeE3>",
+                                               "<MaterialWeightE1>12.5</MaterialWeightE1>",
+                                               "<MaterialWeightE2>0</MaterialWeightE2>",
+                                               "<MaterialWeightE3>0</MaterialWeightE3>",
+                                               "<Density>Strong</Density>",
+                                               "<Pattern>Lines</Pattern>",
+                                               "<Supports>-1</Supports>",
+                                               "<Raft>-1</Raft>",
+                                               "<Version>914</Version>",
+                                               "<Time>95</Time>",
+                                               "</Summary>"}));
 }
 
 TEST_F(Summary, RecycledMaterialSizesSupportsAndRaft) {
@@ -210,19 +221,19 @@ TEST_F(Summary, RecycledMaterialSizesSupportsAndRaft) {
 
 TEST_F(Summary, LayerDistancesAndTheFinalCopy) {
   app.reportLayerDistances = true;
-  app.writer->layerRecords = {{0.0f, 9.0f, 30.0f}, {0.3f, 4.6f, 10.0f}, {0.5f, 4.7f, 25.0f},
-                              {0.75f, 9.0f, 30.0f}};
+  app.writer->layerRecords = {
+      {0.0f, 9.0f, 30.0f}, {0.3f, 4.6f, 10.0f}, {0.5f, 4.7f, 25.0f}, {0.75f, 9.0f, 30.0f}};
   std::stringstream text;
   app.CreateSummary(text);
   std::vector<std::string> lines = SplitLines(text.str(), "\n");
   ASSERT_EQ(lines.size(), 24u);
   // Distances in Z, not filament: the first three records give their height,
   // later ones the step from the record before.
-  EXPECT_EQ(std::vector<std::string>(lines.begin() + 18, lines.begin() + 22),
-            (std::vector<std::string>{"<Layer0_distance>0</Layer0_distance>",
-                                      "<Layer1_distance>0.3</Layer1_distance>",
-                                      "<Layer2_distance>0.5</Layer2_distance>",
-                                      "<Layer3_distance>0.25</Layer3_distance>"}));
+  EXPECT_EQ(
+      std::vector<std::string>(lines.begin() + 18, lines.begin() + 22),
+      (std::vector<std::string>{
+          "<Layer0_distance>0</Layer0_distance>", "<Layer1_distance>0.3</Layer1_distance>",
+          "<Layer2_distance>0.5</Layer2_distance>", "<Layer3_distance>0.25</Layer3_distance>"}));
 
   // The stored file is the same lines with "\r\n" ends.
   std::stringstream final;

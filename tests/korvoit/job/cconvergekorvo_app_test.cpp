@@ -1,9 +1,9 @@
 #include "korvoit/job/CconvergekorvoApp.h"
 
-#include "korvoit/job/BinaryKorvo.h"
 #include "korvoit/base/BlowFishEnc.h"
 #include "korvoit/base/CryptFile.h"
 #include "korvoit/base/KeyText.h"
+#include "korvoit/job/BinaryKorvo.h"
 #include "tests/korvoit/job/reader_fixture.h"
 
 #include <gtest/gtest.h>
@@ -73,7 +73,12 @@ TEST(BuildFileImage, TextIsPaddedWithZerosAndEncipheredPieceByPiece) {
     std::size_t textBytes, fileBytes;
   };
   const Case cases[] = {
-      {0, 0}, {8, 8}, {13, 16}, {61440, 61440}, {61441, 61448}, {2 * 61440 + 1, 2 * 61440 + 8},
+      {0, 0},
+      {8, 8},
+      {13, 16},
+      {61440, 61440},
+      {61441, 61448},
+      {2 * 61440 + 1, 2 * 61440 + 8},
       {16 * 61440 + 3, 16 * 61440 + 8},
   };
   for (const Case& c : cases) {

@@ -4,10 +4,10 @@
 
 #include <bit>
 #include <charconv>
-#include <cstdlib>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -29,13 +29,45 @@ std::string Printf(double value, int decimals) {
 
 TEST(FixedDecimal, WritesWhatPrintfWrites) {
   const double tiny = std::numeric_limits<double>::denorm_min();
-  const double cases[] = {0.0,       -0.0,      0.5,       -0.5,       0.0625,     0.1875,
-                          -0.0625,   0.00049999, 0.0005,   0.00050001, 2.5,        3.5,
-                          0.05,      0.15,      0.25,      0.35,       1.0005,     1.00049,
-                          0.1925f,   0.19249999f, 123.4565, -123.4565, 999.9995,   -999.9995,
-                          99999.95,  1e-7,      -1e-7,     tiny,       -tiny,      1e-300,
-                          7000.0,    30000.05f, 4294967296.5, 999999999.9999, 1e9, -1e9,
-                          1e15,      -1.5e300,  std::numeric_limits<double>::max(),
+  const double cases[] = {0.0,
+                          -0.0,
+                          0.5,
+                          -0.5,
+                          0.0625,
+                          0.1875,
+                          -0.0625,
+                          0.00049999,
+                          0.0005,
+                          0.00050001,
+                          2.5,
+                          3.5,
+                          0.05,
+                          0.15,
+                          0.25,
+                          0.35,
+                          1.0005,
+                          1.00049,
+                          0.1925f,
+                          0.19249999f,
+                          123.4565,
+                          -123.4565,
+                          999.9995,
+                          -999.9995,
+                          99999.95,
+                          1e-7,
+                          -1e-7,
+                          tiny,
+                          -tiny,
+                          1e-300,
+                          7000.0,
+                          30000.05f,
+                          4294967296.5,
+                          999999999.9999,
+                          1e9,
+                          -1e9,
+                          1e15,
+                          -1.5e300,
+                          std::numeric_limits<double>::max(),
                           std::numeric_limits<double>::infinity(),
                           -std::numeric_limits<double>::infinity(),
                           std::numeric_limits<double>::quiet_NaN()};
@@ -59,8 +91,8 @@ TEST(FixedDecimal, AgreesWithPrintfOnManyValues) {
     const std::string fast = Fast(value, decimals), printf = Printf(value, decimals);
     if (fast != printf) {
       ++mismatches;
-      ADD_FAILURE() << std::hexfloat << value << " with " << decimals << ": " << fast
-                    << " against " << printf;
+      ADD_FAILURE() << std::hexfloat << value << " with " << decimals << ": " << fast << " against "
+                    << printf;
     }
   }
 }
@@ -86,11 +118,35 @@ void ExpectReadsAsStrtof(const std::string& text) {
 }
 
 TEST(FixedDecimal, ReadsWhatStrtofReads) {
-  for (const char* text :
-       {"0", "-0", "-0.000", "+1.5", "12.345 Y", "5.", ".5", "-.25F", ".", "-", "", " 1.5",
-        "1e3", "1.5E-2", "0x1A", "inf", "NAN", "16777216", "16777217", "167772161",
-        "0.00000000001", "1.0000000001", "99999.9999", "0.1", "0.3", "1234567.8", "00000012.5",
-        "1.2.3", "7-"}) {
+  for (const char* text : {"0",
+                           "-0",
+                           "-0.000",
+                           "+1.5",
+                           "12.345 Y",
+                           "5.",
+                           ".5",
+                           "-.25F",
+                           ".",
+                           "-",
+                           "",
+                           " 1.5",
+                           "1e3",
+                           "1.5E-2",
+                           "0x1A",
+                           "inf",
+                           "NAN",
+                           "16777216",
+                           "16777217",
+                           "167772161",
+                           "0.00000000001",
+                           "1.0000000001",
+                           "99999.9999",
+                           "0.1",
+                           "0.3",
+                           "1234567.8",
+                           "00000012.5",
+                           "1.2.3",
+                           "7-"}) {
     ExpectReadsAsStrtof(text);
   }
 }

@@ -2,8 +2,8 @@
 // job document as the application's writer makes it, read by korvoit's job
 // reader; the build summary as korvoit writes it, read by its element names.
 #include "formats/BuildSummaryFormat.h"
-#include "korvoit/job/CconvergekorvoApp.h"
 #include "formats/JobXmlFormat.h"
+#include "korvoit/job/CconvergekorvoApp.h"
 #include "korvoit/job/MaterialCodes.h"
 #include "korvoit/job/VmXMLParams.h"
 #include "korvoit/job/kvf.h"
@@ -91,15 +91,24 @@ TEST(JobFormat, ValueTextsAndWhatKorvoitMakesOfThem) {
     int value;
   };
   const Case cases[] = {
-      {XC_DEFAULT_UNITS, kUnitsMillimetres, 1}, {XC_DEFAULT_UNITS, "mm", 1},
-      {XC_DEFAULT_UNITS, kUnitsInches, 0},      {XC_DEFAULT_UNITS, "IN", 0},
-      {XC_DEFAULT_KORVO, kKorvo, 0},            {XC_DEFAULT_KORVO, kKorvo2, 1},
-      {XC_DEFAULT_KORVO, kKorvo3, 3},           {XC_DEFAULT_KORVO, kVerdalo, 3},
-      {XC_DEFAULT_KORVO, kKorvoX, 3},           {XC_DEFAULT_KORVO, kKorvoPro, 3},
-      {XC_DEFAULT_DENSITY, kDensityHollow, 0},  {XC_DEFAULT_DENSITY, kDensityStrong, 1},
-      {XC_DEFAULT_DENSITY, kDensitySolid, 2},   {XC_DEFAULT_DENSITY, "solid", 2},
-      {XC_DEFAULT_HATCH, kHatchHex, 0},         {XC_DEFAULT_HATCH, kHatchLines, 1},
-      {XC_DEFAULT_HATCH, kHatchDiamond, 2},     {XC_DEFAULT_HATCH, kHatchCross, 3},
+      {XC_DEFAULT_UNITS, kUnitsMillimetres, 1},
+      {XC_DEFAULT_UNITS, "mm", 1},
+      {XC_DEFAULT_UNITS, kUnitsInches, 0},
+      {XC_DEFAULT_UNITS, "IN", 0},
+      {XC_DEFAULT_KORVO, kKorvo, 0},
+      {XC_DEFAULT_KORVO, kKorvo2, 1},
+      {XC_DEFAULT_KORVO, kKorvo3, 3},
+      {XC_DEFAULT_KORVO, kVerdalo, 3},
+      {XC_DEFAULT_KORVO, kKorvoX, 3},
+      {XC_DEFAULT_KORVO, kKorvoPro, 3},
+      {XC_DEFAULT_DENSITY, kDensityHollow, 0},
+      {XC_DEFAULT_DENSITY, kDensityStrong, 1},
+      {XC_DEFAULT_DENSITY, kDensitySolid, 2},
+      {XC_DEFAULT_DENSITY, "solid", 2},
+      {XC_DEFAULT_HATCH, kHatchHex, 0},
+      {XC_DEFAULT_HATCH, kHatchLines, 1},
+      {XC_DEFAULT_HATCH, kHatchDiamond, 2},
+      {XC_DEFAULT_HATCH, kHatchCross, 3},
       {XC_DEFAULT_HATCH, kHatchSpiral, 4},
   };
   for (const Case& c : cases) {
@@ -110,8 +119,8 @@ TEST(JobFormat, ValueTextsAndWhatKorvoitMakesOfThem) {
     if (c.element == XC_DEFAULT_DENSITY) job.density = c.text;
     if (c.element == XC_DEFAULT_HATCH) job.hatch = c.text;
     const VmXMLParams reader = Read(JobDocumentText(job));
-    const int read = c.element == XC_DEFAULT_UNITS   ? reader.DefaultUnits
-                     : c.element == XC_DEFAULT_KORVO ? reader.DefaultKorvo
+    const int read = c.element == XC_DEFAULT_UNITS     ? reader.DefaultUnits
+                     : c.element == XC_DEFAULT_KORVO   ? reader.DefaultKorvo
                      : c.element == XC_DEFAULT_DENSITY ? reader.DefaultDensity
                                                        : reader.DefaultHatch;
     EXPECT_EQ(read, c.value);
@@ -205,4 +214,4 @@ TEST(SummaryFormat, WordsOfKorvoitsNumbers) {
   EXPECT_EQ(SummaryLayerDistanceElement(12), "Layer12_distance");
 }
 
-}  // namespace
+}  // namespace formats_contract_test

@@ -38,25 +38,29 @@ TEST(GeneratorSetTemp, WritesOnlyChangesUnlessForcedAndAppliesTheOverride) {
     Lines expected;
   };
   const Case cases[] = {
-      {"repeat is skipped", -1,
+      {"repeat is skipped",
+       -1,
        [](CconvergekorvoApp& g) {
          g.SetTemp(1, 230, false, false);
          g.SetTemp(1, 230, false, false);
        },
        {"M104 S230 P1"}},
-      {"force writes again", -1,
+      {"force writes again",
+       -1,
        [](CconvergekorvoApp& g) {
          g.SetTemp(1, 230, false, false);
          g.SetTemp(1, 230, false, true);
        },
        {"M104 S230 P1", "M104 S230 P1"}},
-      {"plain has no wait, other extruder is a change", -1,
+      {"plain has no wait, other extruder is a change",
+       -1,
        [](CconvergekorvoApp& g) {
          g.SetTemp(1, 230, true, false);
          g.SetTemp(2, 230, false, false);
        },
        {"M104 S230", "M204 S230 P1"}},
-      {"override replaces every value", 215,
+      {"override replaces every value",
+       215,
        [](CconvergekorvoApp& g) {
          g.SetTemp(1, 230, false, false);
          g.SetTemp(3, 250, true, false);
@@ -77,17 +81,28 @@ TEST(GeneratorMove, ShortTravelsDisarmAndLongTravelsRearmReverseAndPrime) {
   CconvergekorvoApp& g = rig.g;
   g.extruderRpm = 25.0f;
   const float z = 0.2f;
-  g.Move(1, 0.5f, 0.0f, z, 9000, false);   // 0.5 < threshold 1 while armed
-  g.Move(1, 0.5f, 0.3f, z, 9000, false);   // short again: nothing more
-  g.Move(1, 2.5f, 0.3f, z, 9000, false);   // 2: configured settings again
-  g.Move(1, 3.5f, 0.3f, z, 1500, true);    // switches the extruder on
-  g.Move(1, 3.5f, 0.8f, z, 9000, false);   // short travel switches it off once
+  g.Move(1, 0.5f, 0.0f, z, 9000, false);  // 0.5 < threshold 1 while armed
+  g.Move(1, 0.5f, 0.3f, z, 9000, false);  // short again: nothing more
+  g.Move(1, 2.5f, 0.3f, z, 9000, false);  // 2: configured settings again
+  g.Move(1, 3.5f, 0.3f, z, 1500, true);   // switches the extruder on
+  g.Move(1, 3.5f, 0.8f, z, 9000, false);  // short travel switches it off once
   const Lines expected = {
-      "M228 P0 S1", "M227 P1 S1 G1000 F1000", "M103", "G1 X0.500 Y0.000 Z0.2000 F9000.0",
+      "M228 P0 S1",
+      "M227 P1 S1 G1000 F1000",
+      "M103",
+      "G1 X0.500 Y0.000 Z0.2000 F9000.0",
       "G1 X0.500 Y0.300 Z0.2000 F9000.0",
-      "M228 P7 S8", "M227 P70 S80 G700 F800", "M103", "G1 X2.500 Y0.300 Z0.2000 F9000.0",
-      "M108 S25.0", "M101", "G1 X3.500 Y0.300 Z0.2000 F1500.0",
-      "M228 P0 S1", "M227 P1 S1 G1000 F1000", "M103", "G1 X3.500 Y0.800 Z0.2000 F9000.0",
+      "M228 P7 S8",
+      "M227 P70 S80 G700 F800",
+      "M103",
+      "G1 X2.500 Y0.300 Z0.2000 F9000.0",
+      "M108 S25.0",
+      "M101",
+      "G1 X3.500 Y0.300 Z0.2000 F1500.0",
+      "M228 P0 S1",
+      "M227 P1 S1 G1000 F1000",
+      "M103",
+      "G1 X3.500 Y0.800 Z0.2000 F9000.0",
   };
   EXPECT_EQ(rig.Lines(), expected);
   EXPECT_FALSE(g.retractArmed);
@@ -127,14 +142,17 @@ TEST(GeneratorHatch, TravelsAlongBlockedConnectorsAndDrawsFreeOnes) {
   g.retractThreshold = 0.0f;
   g.hatchPattern = kHatchPatternLines;
   PutMove(g.hatchMoves,
-          {{0, 1, 10, 1, 2}, {10, 1, 10, 2, 3}, {10, 2, 0, 2, 2}, {0, 2, 0, 3, 2},
-           {0, 3, 10, 3, 2}, {10, 3, 10, 3, 2}},
+          {{0, 1, 10, 1, 2},
+           {10, 1, 10, 2, 3},
+           {10, 2, 0, 2, 2},
+           {0, 2, 0, 3, 2},
+           {0, 3, 10, 3, 2},
+           {10, 3, 10, 3, 2}},
           4);
   PutMove(g.hatchMoves, {{50, 50, 60, 50, 2}}, 5);  // another island
   g.processExtruderHatchLayer(*g.buildText, 1, 4);
   EXPECT_EQ(rig.Lines().front(), "#Vector T2");
-  EXPECT_EQ(PathOf(rig.Lines()),
-            (Lines{"T 0,1", "D 10,1", "T 10,2", "D 0,2", "D 0,3", "D 10,3"}));
+  EXPECT_EQ(PathOf(rig.Lines()), (Lines{"T 0,1", "D 10,1", "T 10,2", "D 0,2", "D 0,3", "D 10,3"}));
   EXPECT_EQ(rig.Lines().back(), "M103");
   EXPECT_EQ(LinesStarting(rig.Lines(), "M108"), (Lines{"M108 S40.0", "M108 S40.0"}));
 }
@@ -184,9 +202,8 @@ TEST(GeneratorSupports, WithBordersStubsAreShortAndContinuedLinesNeedNoTravel) {
   PutMove(g.supportMoves, {{0, 0, 5, 0}, {5, 0, 5, 5}, {20, 20, 21, 20}, {40, 40, 50, 40}}, 0);
   g.supportMoves.Calc();
   g.processSupportLayerBorders(*g.buildText, 1);
-  EXPECT_EQ(PathOf(rig.Lines(), true),
-            (Lines{"T 0,0", "D 5,0 F2500", "D 5,5 F2500", "T 20,20", "D 21,20 F700", "T 40,40",
-                   "D 50,40 F2500"}));
+  EXPECT_EQ(PathOf(rig.Lines(), true), (Lines{"T 0,0", "D 5,0 F2500", "D 5,5 F2500", "T 20,20",
+                                              "D 21,20 F700", "T 40,40", "D 50,40 F2500"}));
   EXPECT_EQ(LinesStarting(rig.Lines(), "#Vector"), Lines{"#Vector T26"});
 }
 
@@ -198,10 +215,12 @@ TEST(GeneratorBorders, SkipsSpecksAndRetractedEndsAndJoinsTheKorvo3OuterLoop) {
   };
   const Case cases[] = {
       // The second loop ends 1 from the start of the first: drawn over.
-      {"Korvo 3", kPrinterKorvo3,
+      {"Korvo 3",
+       kPrinterKorvo3,
        {"T 1,2", "D 0,0", "D 10,0", "D 10,10", "D 0,10", "T 1,1", "D 8,1", "D 8,8", "D 1,8",
         "D 1,2"}},
-      {"Korvo 2", kPrinterKorvo2,
+      {"Korvo 2",
+       kPrinterKorvo2,
        {"T 0,0", "D 10,0", "D 10,10", "D 0,10", "T 1,1", "D 8,1", "D 8,8", "D 1,8", "D 1,2"}},
   };
   for (const Case& c : cases) {
@@ -211,11 +230,11 @@ TEST(GeneratorBorders, SkipsSpecksAndRetractedEndsAndJoinsTheKorvo3OuterLoop) {
     g.printerType = c.printerType;
     g.retractThreshold = 0.0f;
     g.activeMode.MinIslandArea = 2.0f;
-    VertMove* outer = PutMove(g.borderMoves,
-                              {{0, 0, 10, 0}, {10, 0, 10, 10}, {10, 10, 0, 10}, {0, 10, 0, 0, 999}},
-                              1, 22);
-    VertMove* inner = PutMove(g.borderMoves,
-                              {{1, 1, 8, 1}, {8, 1, 8, 8}, {8, 8, 1, 8}, {1, 8, 1, 2}}, 1, 221);
+    VertMove* outer =
+        PutMove(g.borderMoves,
+                {{0, 0, 10, 0}, {10, 0, 10, 10}, {10, 10, 0, 10}, {0, 10, 0, 0, 999}}, 1, 22);
+    VertMove* inner =
+        PutMove(g.borderMoves, {{1, 1, 8, 1}, {8, 1, 8, 8}, {8, 8, 1, 8}, {1, 8, 1, 2}}, 1, 221);
     VertMove* speck = PutMove(g.borderMoves, {{4, 4, 5, 4}, {5, 4, 5, 5}, {5, 5, 4, 4}}, 1, 222);
     outer->order = 1;
     inner->order = 2;
@@ -261,8 +280,8 @@ TEST(GeneratorFills, FirstLayerDownFillFollowsTheRaftMaterial) {
        "D 10,0 F1730"},
       {"ABS raft on extruder 2", 2, 132, kPrinterKorvo3, "M108 S72.0", "M104 S242 P1",
        "D 10,0 F1720"},
-      {"Korvo 2 knows no raft materials", 1, 132, kPrinterKorvo2, "M108 S71.0",
-       "M104 S241 P1", "D 10,0 F1710"},
+      {"Korvo 2 knows no raft materials", 1, 132, kPrinterKorvo2, "M108 S71.0", "M104 S241 P1",
+       "D 10,0 F1710"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -327,8 +346,7 @@ TEST(GeneratorFills, UpFillSpansOnceAfterAGapAndShortLinesGetTheirOwnSpeed) {
   EXPECT_FALSE(g.upFillGap);
   EXPECT_EQ(PathOf(rig.Lines(), true),
             (Lines{"T 0,0", "D 10,0 F2300", "T 10,1", "D 9,1 F2300", "T 0,5", "D 10,5 F2100"}));
-  EXPECT_EQ(LinesStarting(rig.Lines(), "M108"),
-            (Lines{"M108 S53.0", "M108 S90.0", "M108 S51.0"}));
+  EXPECT_EQ(LinesStarting(rig.Lines(), "M108"), (Lines{"M108 S53.0", "M108 S90.0", "M108 S51.0"}));
   EXPECT_EQ(LinesStarting(rig.Lines(), "#Vector"), Lines{"#Vector T14"});
 }
 
@@ -375,8 +393,7 @@ TEST(GeneratorSkirt, BordersAndFillsWriteEveryMoveWithTheirSpeeds) {
   rig.ClearText();
   PutMove(g.skirtFillMoves, {{0, 0, 5, 0, 226}, {5, 1, 0, 1, 226}}, 0);
   g.processSkirtFillLayer(*g.buildText, 1);
-  EXPECT_EQ(PathOf(rig.Lines(), true),
-            (Lines{"T 0,0", "D 5,0 F2000", "T 5,1", "D 0,1 F2000"}));
+  EXPECT_EQ(PathOf(rig.Lines(), true), (Lines{"T 0,0", "D 5,0 F2000", "T 5,1", "D 0,1 F2000"}));
   EXPECT_EQ(LinesStarting(rig.Lines(), "#Vector"), Lines{"#Vector T226"});
   EXPECT_EQ(LinesStarting(rig.Lines(), "M104"), Lines{"M104 S230 P1"});
 }

@@ -1,9 +1,9 @@
 #include "korvoit/job/GeneratorInterface.h"
 
 #include "korvoit/base/BlowFishEnc.h"
-#include "korvoit/job/CconvergekorvoApp.h"
 #include "korvoit/base/CryptFile.h"
 #include "korvoit/base/KeyText.h"
+#include "korvoit/job/CconvergekorvoApp.h"
 #include "tests/korvoit/job/reader_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "korvoit/job/CconvergekorvoApp.h"
 #include "korvoit/base/CryptFile.h"
-#include "korvoit/job/GeneratorSegments.h"
 #include "korvoit/base/KeyText.h"
+#include "korvoit/job/CconvergekorvoApp.h"
+#include "korvoit/job/GeneratorSegments.h"
 #include "tests/korvoit/job/generator_fixture.h"
 #include "tests/korvoit/job/reader_fixture.h"
 
@@ -130,15 +130,18 @@ TEST(GeneratorLayers, ARaftOnlyLayerWritesOnlyTheRaft) {
     Lines lines;
   };
   const Case cases[] = {
-      {"raft extruder set", 1,
+      {"raft extruder set",
+       1,
        {"#Vector T31", "G1 X10.000 Y10.000 Z0.2000 F9000.0", "M108 S21.0", "M101",
         "G1 X20.000 Y10.000 Z0.2000 F1100.0", "M103"}},
       // Only -1 means no raft extruder; 0 still writes the raft.
-      {"raft extruder 0", 0,
+      {"raft extruder 0",
+       0,
        {"#Vector T31", "G1 X10.000 Y10.000 Z0.2000 F9000.0", "M108 S21.0", "M101",
         "G1 X20.000 Y10.000 Z0.2000 F1100.0", "M103"}},
       // Without one the same list is a skirt: border speed, no vector type.
-      {"no raft extruder", -1,
+      {"no raft extruder",
+       -1,
        {"G1 X10.000 Y10.000 Z0.2000 F9000.0", "M108 S33.0", "M101",
         "G1 X20.000 Y10.000 Z0.2000 F1500.0", "M103"}},
   };
@@ -190,8 +193,9 @@ TEST(GeneratorLayers, FirstModelLayerPrintsUpFillAsDownFill) {
     EXPECT_EQ(LinesStarting(rig.Lines(), "#Vector"), c.vectors);
     const Lines path = PathOf(rig.Lines(), true);
     ASSERT_FALSE(path.empty());
-    EXPECT_EQ(path.back(), c.first ? "D 25,20 F1710" : c.code == kSliUF ? "D 25,20 F2300"
-                                                                          : "D 25,20 F2000");
+    EXPECT_EQ(path.back(), c.first            ? "D 25,20 F1710"
+                           : c.code == kSliUF ? "D 25,20 F2300"
+                                              : "D 25,20 F2000");
     EXPECT_EQ(rig.g.upFillGap, c.upGap);
     EXPECT_EQ(rig.g.downFillGap, c.downGap);
     EXPECT_TRUE(rig.g.borderMoves.Empty());
@@ -216,8 +220,8 @@ TEST(GeneratorLayers, SlowHatchForTheFirstLayersWithHatch) {
     const Lines path = PathOf(rig.Lines(), true);
     feeds.push_back(path.empty() ? "none" : path.back());
   }
-  EXPECT_EQ(feeds, (Lines{"D 20,10 F600", "none", "D 20,10 F600", "D 20,10 F600",
-                          "D 20,10 F3000"}));
+  EXPECT_EQ(feeds,
+            (Lines{"D 20,10 F600", "none", "D 20,10 F600", "D 20,10 F600", "D 20,10 F3000"}));
   EXPECT_EQ(g.hatchLayerCount, 4);
 }
 
@@ -229,12 +233,20 @@ TEST(GeneratorLayers, SkirtLoopsAroundHolesArePerforated) {
     Lines path;
   };
   const Case cases[] = {
-      {"clockwise, perforated", true, 2, 1,
-       {"T 10,10", "D 10,12", "T 10,13", "D 12,13", "T 13,13", "D 13,11", "T 13,10",
-        "D 11,10"}},
-      {"clockwise, no perforation set", true, 0, 1,
+      {"clockwise, perforated",
+       true,
+       2,
+       1,
+       {"T 10,10", "D 10,12", "T 10,13", "D 12,13", "T 13,13", "D 13,11", "T 13,10", "D 11,10"}},
+      {"clockwise, no perforation set",
+       true,
+       0,
+       1,
        {"T 10,10", "D 10,13", "D 13,13", "D 13,10", "D 10,10"}},
-      {"counter-clockwise stays whole", false, 2, 1,
+      {"counter-clockwise stays whole",
+       false,
+       2,
+       1,
        {"T 10,10", "D 13,10", "D 13,13", "D 10,13", "D 10,10"}},
   };
   for (const Case& c : cases) {
@@ -314,8 +326,8 @@ std::string SquareLayers(int layers, float thickness) {
     word(0);
     word(0);
     word(0);
-    const std::vector<float> contour = {10, 10, 10, 30, 30, 30, 30, 10, 10, 10,
-                                        kTerminator, kTerminator};
+    const std::vector<float> contour = {10, 10, 10, 30, 30,          30,
+                                        30, 10, 10, 10, kTerminator, kTerminator};
     byte(kSliLBP);
     word(static_cast<std::uint32_t>(contour.size()));
     for (float f : contour) real(f);
@@ -333,9 +345,11 @@ TEST_F(GeneratorBuild, IdleExtruderGetsAMaintenancePurgeAfterMaintLayers) {
       "<ToolChangePurgeNumberofSteps>111</ToolChangePurgeNumberofSteps>"
       "<ToolChangePurgeRPM>22</ToolChangePurgeRPM><RepurgeCount>100</RepurgeCount>"
       "<PartFanOnLayer>0</PartFanOnLayer>";
-  const std::string xml = "<?xml version=\"1.0\"?><Root><global><Model>3</Model>"
-                          "<OldHardware>false</OldHardware><MaintLayers>2</MaintLayers></global>"
-                          "<ABS>" + mode + "</ABS></Root>";
+  const std::string xml =
+      "<?xml version=\"1.0\"?><Root><global><Model>3</Model>"
+      "<OldHardware>false</OldHardware><MaintLayers>2</MaintLayers></global>"
+      "<ABS>" +
+      mode + "</ABS></Root>";
   const std::vector<std::uint8_t> plain(xml.begin(), xml.end());
   ASSERT_TRUE(WriteEncipheredFile(Path("Build_Config_Korvo_3.xml"), plain, CryptLayout::Trailer,
                                   KorvoitCipherKey())
@@ -345,9 +359,9 @@ TEST_F(GeneratorBuild, IdleExtruderGetsAMaintenancePurgeAfterMaintLayers) {
 
   CconvergekorvoApp g;
   testing::internal::CaptureStderr();
-  ASSERT_EQ(g.AddSliceModel(Path("part.sli"), kPrinterKorvo3, 132, 0.2f, 1, kHatchPatternLines,
-                            1.0f, 0),
-            0);
+  ASSERT_EQ(
+      g.AddSliceModel(Path("part.sli"), kPrinterKorvo3, 132, 0.2f, 1, kHatchPatternLines, 1.0f, 0),
+      0);
   MATERIAL_PROPERTIES records[kMaterialRecords];
   records[1].materialType = kMatClassABS;
   records[1].materialCode = 132;

@@ -73,8 +73,7 @@ class Startup : public ::testing::Test {
   std::vector<std::string> Temperatures() {
     std::vector<std::string> lines;
     for (const std::string& line : Written())
-      if (line.size() > 4 && line[0] == 'M' && line.compare(2, 2, "04") == 0)
-        lines.push_back(line);
+      if (line.size() > 4 && line[0] == 'M' && line.compare(2, 2, "04") == 0) lines.push_back(line);
     return lines;
   }
 
@@ -83,22 +82,30 @@ class Startup : public ::testing::Test {
 
 TEST_F(Startup, Korvo3ChangeoverParksWarmsAndPurges) {
   app.ExtruderChangeover(*app.buildText, 1, 2, false, false, 2, false);
-  EXPECT_EQ(Written(), (std::vector<std::string>{
-                           "M542", "M228 P0 S1", "M227 P1 S1 G1000 F1000", "M601 P8 S7 F9",
-                           "M240 S11",                  // current of the parked extruder
-                           "M204 S190 P1",              // prewarm of 2, 10 short
-                           "M104 S140 P1",              // standby of 1, 10 short
-                           "M108 S20.5",
-                           "M561 P60 S40", "G4 P0",     // reverse: 1 was armed
-                           "G1 X70.000 Y0.000 Z1.0000 F9000.0",
-                           "M104 S150 P1",              // park at 1's standby
-                           "M561 P50 S40", "G4 P1",
-                           "M204 S200",                 // prewarm of 2
-                           "G1 X-70.000 Y0.000 Z1.0000 F9000.0",
-                           "M204 S235",                 // build of 2 with the multicolour offset
-                           "M552 P300 S35",
-                           "G1 X-67.500 Y0.000 Z1.0000 F9000.0",
-                           "M204 S235 P1", "M601 P2 S7 F9", "M103", "M543"}));
+  EXPECT_EQ(Written(),
+            (std::vector<std::string>{"M542",
+                                      "M228 P0 S1",
+                                      "M227 P1 S1 G1000 F1000",
+                                      "M601 P8 S7 F9",
+                                      "M240 S11",      // current of the parked extruder
+                                      "M204 S190 P1",  // prewarm of 2, 10 short
+                                      "M104 S140 P1",  // standby of 1, 10 short
+                                      "M108 S20.5",
+                                      "M561 P60 S40",
+                                      "G4 P0",  // reverse: 1 was armed
+                                      "G1 X70.000 Y0.000 Z1.0000 F9000.0",
+                                      "M104 S150 P1",  // park at 1's standby
+                                      "M561 P50 S40",
+                                      "G4 P1",
+                                      "M204 S200",  // prewarm of 2
+                                      "G1 X-70.000 Y0.000 Z1.0000 F9000.0",
+                                      "M204 S235",  // build of 2 with the multicolour offset
+                                      "M552 P300 S35",
+                                      "G1 X-67.500 Y0.000 Z1.0000 F9000.0",
+                                      "M204 S235 P1",
+                                      "M601 P2 S7 F9",
+                                      "M103",
+                                      "M543"}));
   EXPECT_FALSE(app.retractArmed);
   EXPECT_FLOAT_EQ(app.timeEstimate, 1.33f);
   EXPECT_FLOAT_EQ(app.layerTime, 1.33f);
@@ -116,20 +123,66 @@ TEST_F(Startup, Korvo3ParkTemperatures) {
   const Case cases[] = {
       // At start-up both nozzles go to the standby of the first extruder;
       // with two materials both go to the shared 190.
-      {"start-up, one material", -1, 1, true, false, false, false, 1, 1,
+      {"start-up, one material",
+       -1,
+       1,
+       true,
+       false,
+       false,
+       false,
+       1,
+       1,
        {"M204 S150 P1", "M104 S150 P1", "M104 S220", "M104 S220 P1"}},
-      {"start-up, two materials", -1, 1, true, false, false, false, 2, 0,
+      {"start-up, two materials",
+       -1,
+       1,
+       true,
+       false,
+       false,
+       false,
+       2,
+       0,
        {"M204 S190 P1", "M104 S190 P1", "M104 S225", "M104 S225 P1"}},
-      {"two materials", 1, 2, false, false, false, false, 2, 0,
-       {"M204 S190 P1", "M104 S180 P1", "M104 S190 P1", "M204 S200", "M204 S235",
-        "M204 S235 P1"}},
+      {"two materials",
+       1,
+       2,
+       false,
+       false,
+       false,
+       false,
+       2,
+       0,
+       {"M204 S190 P1", "M104 S180 P1", "M104 S190 P1", "M204 S200", "M204 S235", "M204 S235 P1"}},
       // After a maintenance purge idle nozzles park cooler, plain.
-      {"after a maintenance purge", 1, 2, false, false, true, false, 2, 1,
+      {"after a maintenance purge",
+       1,
+       2,
+       false,
+       false,
+       true,
+       false,
+       2,
+       1,
        {"M204 S190 P1", "M104 S140 P1", "M104 S173", "M204 S200", "M204 S235", "M204 S235 P1"}},
-      {"maintenance", 1, 2, false, true, false, false, 2, 1,
-       {"M204 S190 P1", "M104 S140 P1", "M104 S250 P1", "M204 S200", "M204 S235",
-        "M204 S235 P1"}},
-      {"recycled material", 1, 2, false, false, false, true, 2, 1,
+      {"maintenance",
+       1,
+       2,
+       false,
+       true,
+       false,
+       false,
+       2,
+       1,
+       {"M204 S190 P1", "M104 S140 P1", "M104 S250 P1", "M204 S200", "M204 S235", "M204 S235 P1"}},
+      {"recycled material",
+       1,
+       2,
+       false,
+       false,
+       false,
+       true,
+       2,
+       1,
        {"M204 S190 P1", "M104 S140 P1", "M104 S150 P1", "M204 S200", "M204 S235", "M104 S190 P1",
         "M204 S235 P1"}},
   };
@@ -180,16 +233,15 @@ TEST_F(Startup, OldHardwareChangeoverOnTheFirstModelLayerDrawsStrips) {
   app.firstModelLayer = true;
   app.currentTemp = -1;
   app.ExtruderChangeoverOLD(*app.buildText, 1, 2);
-  EXPECT_EQ(Written(), (std::vector<std::string>{
-                           "M103", "M204 S160 P1", "M104 S150 P1",
-                           "G1 X-84.500 Y45.000 Z1.0000 F1800.0", "M101",
-                           "G1 X-84.500 Y45.000 Z1.0000 F600.0",
-                           "G1 X-84.500 Y-45.000 Z1.0000 F600.0", "M103", "M106", "M204 S230 P1",
-                           "M107",  // not PLA: no part fan
-                           "M108 S25.0", "G1 X-68.500 Y0.000 Z1.0000 F1800.0",
-                           "G1 X-83.000 Y45.000 Z1.0000 F1800.0", "M201",
-                           "G1 X-83.000 Y45.000 Z1.0000 F600.0",
-                           "G1 X-83.000 Y-45.000 Z1.0000 F600.0", "M103"}));
+  EXPECT_EQ(Written(),
+            (std::vector<std::string>{
+                "M103", "M204 S160 P1", "M104 S150 P1", "G1 X-84.500 Y45.000 Z1.0000 F1800.0",
+                "M101", "G1 X-84.500 Y45.000 Z1.0000 F600.0", "G1 X-84.500 Y-45.000 Z1.0000 F600.0",
+                "M103", "M106", "M204 S230 P1",
+                "M107",  // not PLA: no part fan
+                "M108 S25.0", "G1 X-68.500 Y0.000 Z1.0000 F1800.0",
+                "G1 X-83.000 Y45.000 Z1.0000 F1800.0", "M201", "G1 X-83.000 Y45.000 Z1.0000 F600.0",
+                "G1 X-83.000 Y-45.000 Z1.0000 F600.0", "M103"}));
 
   // Later layers use the zig-zag pattern for both extruders.
   app.buildText->str("");
@@ -205,18 +257,17 @@ TEST_F(Startup, ProChangeoverParksAtTheBinThenPurges) {
   app.printerType = kPrinterKorvoPro;
   app.currentTemp = -1;
   app.ProExtruderChangeover(*app.buildText, 1, 2, false, 2);
-  EXPECT_EQ(Written(), (std::vector<std::string>{
-                           "M228 P0 S1", "M227 P1 S1 G1000 F1000", "M240 S11", "M106 P100",
-                           "M204 S235 P1", "M104 S150 P1", "M108 S20.5", "M561 P60 S40", "G4 P0",
-                           "M601 P2 S7 F9", "G1 X70.000 Y-124.000 Z1.0000 F15000.0",
-                           "M601 P0 S7 F9", "G1 X70.000 Y-100.000 Z1.0000 F9000.0",
-                           "G1 X70.000 Y-124.000 Z1.0000 F9000.0", "M240 S12", "M204 S235 P1",
-                           "G1 X-70.000 Y-121.000 Z1.0000 F9000.0",
-                           "G1 X-70.000 Y-96.000 Z1.0000 F9000.0",
-                           "G1 X-70.000 Y-100.000 Z1.0000 F9000.0", "M204 S235",
-                           "M552 P300 S35", "G1 X-70.000 Y-121.000 Z1.0000 F9000.0",
-                           // the closing build temperature repeats the forced one: skipped
-                           "M601 P3 S7 F9"}));
+  EXPECT_EQ(Written(),
+            (std::vector<std::string>{
+                "M228 P0 S1", "M227 P1 S1 G1000 F1000", "M240 S11", "M106 P100", "M204 S235 P1",
+                "M104 S150 P1", "M108 S20.5", "M561 P60 S40", "G4 P0", "M601 P2 S7 F9",
+                "G1 X70.000 Y-124.000 Z1.0000 F15000.0", "M601 P0 S7 F9",
+                "G1 X70.000 Y-100.000 Z1.0000 F9000.0", "G1 X70.000 Y-124.000 Z1.0000 F9000.0",
+                "M240 S12", "M204 S235 P1", "G1 X-70.000 Y-121.000 Z1.0000 F9000.0",
+                "G1 X-70.000 Y-96.000 Z1.0000 F9000.0", "G1 X-70.000 Y-100.000 Z1.0000 F9000.0",
+                "M204 S235", "M552 P300 S35", "G1 X-70.000 Y-121.000 Z1.0000 F9000.0",
+                // the closing build temperature repeats the forced one: skipped
+                "M601 P3 S7 F9"}));
   EXPECT_FALSE(app.retractArmed);
 }
 
@@ -245,19 +296,24 @@ TEST_F(Startup, StartUpOfEachPrinterType) {
   app.activeMode.DecelRate = 13;
   app.activeMode.AccelTheshold = 14;
   const Case cases[] = {
-      {kPrinterKorvo2, false,
-       {"M227 P1 S2", "M107", "M104 S220", "G4 P120", "M228 P5 S6"}, nullptr},
-      {kPrinterKorvo3, true,
-       {"M227 P1 S2 G3 F4", "M228 P5 S6", "G1 X0.000 Y0.000 Z5.0000 F1000.0", "M106 P100",
-        "G4 P30", "M542"},
+      {kPrinterKorvo2,
+       false,
+       {"M227 P1 S2", "M107", "M104 S220", "G4 P120", "M228 P5 S6"},
+       nullptr},
+      {kPrinterKorvo3,
+       true,
+       {"M227 P1 S2 G3 F4", "M228 P5 S6", "G1 X0.000 Y0.000 Z5.0000 F1000.0", "M106 P100", "G4 P30",
+        "M542"},
        "M551 P701 S31"},
-      {kPrinterKorvo3, false,
-       {"M227 P1 S2 G3 F4", "M228 P5 S6", "M231 P10 S11", "M232 P12 S13", "M233 P14",
-        "M106 P100", "G4 P30", "M601 P3 S7 F9", "M542"},
+      {kPrinterKorvo3,
+       false,
+       {"M227 P1 S2 G3 F4", "M228 P5 S6", "M231 P10 S11", "M232 P12 S13", "M233 P14", "M106 P100",
+        "G4 P30", "M601 P3 S7 F9", "M542"},
        "M551 P701 S31"},
-      {kPrinterKorvoX, false,
-       {"M404 S40", "M227 P1 S2 G3 F4", "M228 P5 S6", "M231 P10 S11", "M232 P12 S13",
-        "M233 P14", "M106 P100", "G4 P30", "M601 P3 S7 F9", "M228 P0 S1"},
+      {kPrinterKorvoX,
+       false,
+       {"M404 S40", "M227 P1 S2 G3 F4", "M228 P5 S6", "M231 P10 S11", "M232 P12 S13", "M233 P14",
+        "M106 P100", "G4 P30", "M601 P3 S7 F9", "M228 P0 S1"},
        "M551 P701 S31"},
   };
   for (const Case& c : cases) {
@@ -286,8 +342,10 @@ TEST_F(Startup, KorvoProChamberRunsAsHotAsTheCoolestMaterialAllows) {
     const char* chamber;
   };
   // Extruder 3 is not in use; a negative value asks for nothing.
-  const Case cases[] = {{60, -1, 20, "M404 S60 P1"}, {75, -1, 20, "M404 S70 P1"},
-                        {-1, -1, -1, "M404 S70 P1"}, {65, 50, 20, "M404 S50 P1"}};
+  const Case cases[] = {{60, -1, 20, "M404 S60 P1"},
+                        {75, -1, 20, "M404 S70 P1"},
+                        {-1, -1, -1, "M404 S70 P1"},
+                        {65, 50, 20, "M404 S50 P1"}};
   app.printerType = kPrinterKorvoPro;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.chamber);

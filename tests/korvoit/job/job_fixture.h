@@ -5,17 +5,17 @@
 
 #include "tests/korvoit/SupportGeneration/work_stl_fixture.h"
 
-#include "korvoit/base/BlowFishEnc.h"
 #include "formats/JobXmlFormat.h"
+#include "korvoit/base/BlowFishEnc.h"
 #include "korvoit/base/KeyText.h"
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fcntl.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -35,8 +35,7 @@ inline void WriteText(const std::string& path, const std::string& text) {
 
 // The lines of a text that ends them with end; a last line without its end
 // counts, an empty text has none.
-inline std::vector<std::string> SplitLines(const std::string& text,
-                                           const std::string& end = "\n") {
+inline std::vector<std::string> SplitLines(const std::string& text, const std::string& end = "\n") {
   std::vector<std::string> lines;
   std::size_t at = 0;
   while (at < text.size()) {

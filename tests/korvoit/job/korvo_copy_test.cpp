@@ -90,7 +90,8 @@ TEST_F(KorvoCopy, LoadKorvoReadsTheMovesAfterTheStartUpIntoBlocks) {
   std::vector<int> progress;
   static std::vector<int>* seen = nullptr;
   seen = &progress;
-  writer.loadKorvo(source, 0, 0, true, [](int percent) { seen->push_back(percent); }, 0.3f);
+  writer.loadKorvo(
+      source, 0, 0, true, [](int percent) { seen->push_back(percent); }, 0.3f);
 
   ASSERT_EQ(writer.blocks.size(), 2u);
   EXPECT_EQ(writer.blocks[0].type, 22);  // moves before any "#Vector"
@@ -198,11 +199,11 @@ TEST_F(KorvoCopy, AnEstimateOfBlocksNotKeptIsTheEstimateOfTheBlocks) {
     fresh.keepReadBlocks = keep;
     std::stringstream source(text);
     fresh.loadKorvo(source, 0, 0, true, nullptr, 0.2f);
-    Estimate e{{fresh.totalMinutes, fresh.totalMaterial, fresh.totalPath,
-                static_cast<float>(fresh.cornerCount), fresh.extruderLength[1],
-                fresh.extruderLength[2]},
-               {},
-               fresh.blocks.size()};
+    Estimate e{
+        {fresh.totalMinutes, fresh.totalMaterial, fresh.totalPath,
+         static_cast<float>(fresh.cornerCount), fresh.extruderLength[1], fresh.extruderLength[2]},
+        {},
+        fresh.blocks.size()};
     for (const BTE_VECTOR_INFO& r : fresh.layerRecords) {
       e.records.insert(e.records.end(), {r.z, r.minutes, r.material});
     }
@@ -232,10 +233,9 @@ TEST_F(KorvoCopy, FillsTheHeaderAndEndsEveryLineWithCrLf) {
   char length[40];
   std::snprintf(length, sizeof length, "^MaterialLengthE1: %.3f", writer.GetExtruderDistance(1));
   const std::vector<std::string> header(lines.begin(), lines.begin() + 8);
-  EXPECT_EQ(header, (std::vector<std::string>{"^Firmware:V1.00", length,
-                                              "^MaterialLengthE2: 0.000", "^ModelHeight: 12.500",
-                                              "^LayerCount: 42", material, time,
-                                              "^InitComplete"}));
+  EXPECT_EQ(header, (std::vector<std::string>{"^Firmware:V1.00", length, "^MaterialLengthE2: 0.000",
+                                              "^ModelHeight: 12.500", "^LayerCount: 42", material,
+                                              time, "^InitComplete"}));
   EXPECT_GT(writer.GetExtruderDistance(1), 0.0f);
   EXPECT_EQ(final.find('\n'), final.find("\r\n") + 1);
   EXPECT_EQ(final.substr(final.size() - 2), "\r\n");
@@ -253,10 +253,10 @@ TEST_F(KorvoCopy, QuickLayerIsSlowedAndParked) {
             (std::vector<std::string>{
                 "#QuickLayer P50.00 O80.00 D1", "M104 S200 P1", "M228 P3 S4", "M227 P5 S6 G7 F8",
                 "#Vector T22", "M101", "M108 S16.0",  // boundary: at least 0.8 of the speed
-                "G1 X10.000 Y0.000 Z0.4000 F90.0",     // 0.8 x 100, raised to QLMinBorderSpeed
-                "G1 X60.100 Y0.000 Z0.4000 F90.0", "#Vector T11",
-                "M108 S12.0", "G1 X60.100 Y0.000 Z0.4000 F600.0",  // fill: 0.6
-                "#Vector T2", "M108 S10.0", "G1 X60.100 Y0.000 Z0.4000 F500.0",  // hatch: ratio
+                "G1 X10.000 Y0.000 Z0.4000 F90.0",    // 0.8 x 100, raised to QLMinBorderSpeed
+                "G1 X60.100 Y0.000 Z0.4000 F90.0", "#Vector T11", "M108 S12.0",
+                "G1 X60.100 Y0.000 Z0.4000 F600.0",                                // fill: 0.6
+                "#Vector T2", "M108 S10.0", "G1 X60.100 Y0.000 Z0.4000 F500.0",    // hatch: ratio
                 "#Vector T26", "M108 S20.0", "G1 X60.100 Y0.000 Z0.4000 F1000.0",  // support
                 "M103",
                 // Park behind the middle of the part while the layer cools.
@@ -273,21 +273,36 @@ TEST_F(KorvoCopy, QuickLayerVariants) {
   const std::string plain(kLayer2);
   const Case cases[] = {
       {"no pause above the boundary limit",
-       [](Config& c, kvf&) { c.activeMode.QLBoundaryLimit = 0.4f; }, plain,
-       {"#QuickLayer P50.00 O40.00 D0", "M104 S200 P1", "M228 P3 S4", "M227 P5 S6 G7 F8",
-        "#Vector T22", "M101", "M108 S10.0", "G1 X10.000 Y0.000 Z0.4000 F50.0",
-        "G1 X60.100 Y0.000 Z0.4000 F50.0", "#Vector T11", "M108 S12.0",
-        "G1 X60.100 Y0.000 Z0.4000 F600.0", "#Vector T2", "M108 S10.0",
-        "G1 X60.100 Y0.000 Z0.4000 F500.0", "#Vector T26", "M108 S20.0",
-        "G1 X60.100 Y0.000 Z0.4000 F1000.0", "M103", "^LayerTime: 0.4000"}},
+       [](Config& c, kvf&) { c.activeMode.QLBoundaryLimit = 0.4f; },
+       plain,
+       {"#QuickLayer P50.00 O40.00 D0",
+        "M104 S200 P1",
+        "M228 P3 S4",
+        "M227 P5 S6 G7 F8",
+        "#Vector T22",
+        "M101",
+        "M108 S10.0",
+        "G1 X10.000 Y0.000 Z0.4000 F50.0",
+        "G1 X60.100 Y0.000 Z0.4000 F50.0",
+        "#Vector T11",
+        "M108 S12.0",
+        "G1 X60.100 Y0.000 Z0.4000 F600.0",
+        "#Vector T2",
+        "M108 S10.0",
+        "G1 X60.100 Y0.000 Z0.4000 F500.0",
+        "#Vector T26",
+        "M108 S20.0",
+        "G1 X60.100 Y0.000 Z0.4000 F1000.0",
+        "M103",
+        "^LayerTime: 0.4000"}},
       {"feeds kept without AdjustQuickLayerSpeed, extruder speeds scaled",
        [](Config& c, kvf&) { c.activeMode.AdjustQuickLayerSpeed = false; },
        "#Vector T22\nM101\nM108 S20.0\nG1 X10.000 Y0.000 Z0.4000 F100.0\n"
        "G1 X60.100 Y0.000 Z0.4000 F100.0\nM103\n^LayerTime: 0.4000 0 0\n",
        {"#QuickLayer P50.00 O80.00 D1", "M104 S200 P1", "M228 P3 S4", "M227 P5 S6 G7 F8",
         "#Vector T22", "M101", "M108 S16.0", "G1 X10.000 Y0.000 Z0.4000 F100.0",
-        "G1 X60.100 Y0.000 Z0.4000 F100.0", "M103", "G1 X30.050 Y50.000 Z0.4000 F5000.0",
-        "G4 P5", "^LayerTime: 0.4000"}},
+        "G1 X60.100 Y0.000 Z0.4000 F100.0", "M103", "G1 X30.050 Y50.000 Z0.4000 F5000.0", "G4 P5",
+        "^LayerTime: 0.4000"}},
       {"KorvoPro pause temperature, no park with a negative pause",
        [](Config& c, kvf&) {
          c.global.Model = kPrinterKorvoPro;
@@ -296,8 +311,8 @@ TEST_F(KorvoCopy, QuickLayerVariants) {
        "#Vector T22\nM101\nG1 X10.000 Y0.000 Z0.4000 F100.0\n"
        "G1 X60.100 Y0.000 Z0.4000 F100.0\nM103\n^LayerTime: 0.4000 0 0\n",
        {"#QuickLayer P50.00 O80.00 D1", "M104 S180 P1", "M228 P3 S4", "M227 P5 S6 G7 F8",
-        "#Vector T22", "M101", "G1 X10.000 Y0.000 Z0.4000 F90.0",
-        "G1 X60.100 Y0.000 Z0.4000 F90.0", "M103", "^LayerTime: 0.4000"}},
+        "#Vector T22", "M101", "G1 X10.000 Y0.000 Z0.4000 F90.0", "G1 X60.100 Y0.000 Z0.4000 F90.0",
+        "M103", "^LayerTime: 0.4000"}},
       {"a layer with a Z jump is left as it is",
        [](Config&, kvf&) {},
        "#Vector T22\nM101\nM601 P2 S1 F1\nG1 X10.000 Y0.000 Z0.4000 F100.0\n"
@@ -311,8 +326,8 @@ TEST_F(KorvoCopy, QuickLayerVariants) {
        {"M107",  // closes the frame of layer 1, which has little filament too
         "M106 P255", "#QuickLayer P50.00 O80.00 D1", "M104 S200 P1", "M228 P3 S4",
         "M227 P5 S6 G7 F8", "#Vector T26", "M101", "G1 X10.000 Y0.000 Z0.4000 F100.0",
-        "G1 X60.100 Y0.000 Z0.4000 F100.0", "M103", "G1 X30.050 Y50.000 Z0.4000 F5000.0",
-        "G4 P5", "^LayerTime: 0.4000", "M107"}},
+        "G1 X60.100 Y0.000 Z0.4000 F100.0", "M103", "G1 X30.050 Y50.000 Z0.4000 F5000.0", "G4 P5",
+        "^LayerTime: 0.4000", "M107"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -399,20 +414,17 @@ TEST_F(KorvoCopy, OldPrintersCoolAndParkQuickLayersBesideThePart) {
   std::stringstream source(text);
   writer.loadKorvo(source, 0, 0, true, nullptr, 0.2f);
   std::stringstream destination;
-  writer.copyKorvoOld(source, destination, 0.0f, true, 0,
-                      230, 0, 0);
+  writer.copyKorvoOld(source, destination, 0.0f, true, 0, 230, 0, 0);
   const std::vector<std::string> lines = SplitLines(destination.str(), "\r\n");
-  std::vector<std::string> expected{"^Korvo:2", "", "", "M104 S230 P1", "^InitComplete", "M101",
-                                    "#Vector T22", "G1 X-70.000 Y-60.000 Z0.2000 F6000.0", "",
-                                    "#Vector T22", "G1 X-70.000 Y-60.000 Z0.4000 F100.0",
-                                    "G1 X-19.900 Y-60.000 Z0.4000 F100.0",
-                                    // quick: cool, stop and park, never left of -73
-                                    "M106", "M104 S170 P1", "M103",
-                                    "G1 X-73.000 Y-70.000 Z0.4000 F5000.0", "G4 P1", "",
-                                    "#Vector T22", "G1 X-19.900 Y-60.000 Z0.6000 F50.0",
-                                    "G1 X-70.000 Y-60.000 Z0.6000 F50.0",
-                                    // slow again: fan off, temperature back
-                                    "M107", "M104 S230 P1", ""};
+  std::vector<std::string> expected{
+      "^Korvo:2", "", "", "M104 S230 P1", "^InitComplete", "M101", "#Vector T22",
+      "G1 X-70.000 Y-60.000 Z0.2000 F6000.0", "", "#Vector T22",
+      "G1 X-70.000 Y-60.000 Z0.4000 F100.0", "G1 X-19.900 Y-60.000 Z0.4000 F100.0",
+      // quick: cool, stop and park, never left of -73
+      "M106", "M104 S170 P1", "M103", "G1 X-73.000 Y-70.000 Z0.4000 F5000.0", "G4 P1", "",
+      "#Vector T22", "G1 X-19.900 Y-60.000 Z0.6000 F50.0", "G1 X-70.000 Y-60.000 Z0.6000 F50.0",
+      // slow again: fan off, temperature back
+      "M107", "M104 S230 P1", ""};
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "^Material: %.3f", writer.getLayerDistance(0.0f));
   expected[1] = buffer;

@@ -50,10 +50,9 @@ class KorvoitBuildTest : public KorvoitJobTest {
   void WriteApplicationJob() {
     WriteBinaryStl(HandOff("job_Left.stl"), Box(10.0f));
     WriteText(HandOff("job_Right.stl"), AsciiStlText(Shifted(Box(6.0f), 14.0f)));
-    WriteText(HandOff("job.xml"),
-              JobFileText(1, -1, 20.0f, 10.0f,
-                          {{1, "ABS_RED", HandOff("job_Left.stl")},
-                           {2, "PLA_WHITE", HandOff("job_Right.stl")}}));
+    WriteText(HandOff("job.xml"), JobFileText(1, -1, 20.0f, 10.0f,
+                                              {{1, "ABS_RED", HandOff("job_Left.stl")},
+                                               {2, "PLA_WHITE", HandOff("job_Right.stl")}}));
   }
 };
 
@@ -152,8 +151,7 @@ TEST_F(KorvoitBuildTest, ApplicationJobGivesBuildFileAndSummaryAndNoStageFiles) 
 
 TEST_F(KorvoitBuildTest, RelativeModelNamesAreTakenInTheJobFilesFolder) {
   WriteBinaryStl(HandOff("job_Left.stl"), Box(10.0f));
-  WriteText(HandOff("job.xml"),
-            JobFileText(1, -1, 20.0f, 20.0f, {{1, "ABS_RED", "job_Left.stl"}}));
+  WriteText(HandOff("job.xml"), JobFileText(1, -1, 20.0f, 20.0f, {{1, "ABS_RED", "job_Left.stl"}}));
   // korvoit runs in the test program's folder, not in the job's.
   const ChildResult result = RunJob();
   EXPECT_EQ(result.status, 0) << result.errors;
@@ -169,4 +167,4 @@ TEST_F(KorvoitBuildTest, BuildFileThatCannotBeWrittenFailsWithItsReason) {
       << result.errors;
 }
 
-}  // namespace
+}  // namespace korvoit_build_test

@@ -35,8 +35,7 @@ TEST(KorvoitLog, OneDatedLinePerMessage) {
   KorvoitLogf("importing configuration from %s", "/a/b.xml");
   KorvoitLog("first\nsecond\r\n");
   ASSERT_EQ(log.lines().size(), 2u);
-  EXPECT_EQ(MessageOf(log.lines()[0]), "importing configuration from /a/b.xml")
-      << log.lines()[0];
+  EXPECT_EQ(MessageOf(log.lines()[0]), "importing configuration from /a/b.xml") << log.lines()[0];
   EXPECT_EQ(MessageOf(log.lines()[1]), "first second") << log.lines()[1];
 }
 

@@ -99,8 +99,8 @@ TEST_F(KorvoitRunTest, BuildWritesStageFilesAndReportsPartsTheGeneratorRefuses) 
   // raised by the 4-layer raft.
   slice_test::SliceFile sli;
   std::string error;
-  ASSERT_TRUE(slice_test::SliceDecoder(ReadBytes(HandOff("job_Left_velmora.sli")), true)
-                  .Decode(sli, error))
+  ASSERT_TRUE(
+      slice_test::SliceDecoder(ReadBytes(HandOff("job_Left_velmora.sli")), true).Decode(sli, error))
       << error;
   EXPECT_EQ(sli.headerLines.at(0), "!SLICE= CONTOUR -VER 4.00 -RES 400 -ZS 0");
   ASSERT_EQ(sli.layers.size(), 52u);
@@ -128,8 +128,7 @@ TEST_F(KorvoitRunTest, RejectsModelFilesOutsideTheJobFolder) {
     WriteJob(HandOff("job.xml"), {c.file});
     const ChildResult result = Run({HandOff("job.xml")});
     EXPECT_EQ(result.status, 3) << result.errors;
-    EXPECT_NE(result.errors.find("Build failed: the job file"), std::string::npos)
-        << result.errors;
+    EXPECT_NE(result.errors.find("Build failed: the job file"), std::string::npos) << result.errors;
     EXPECT_FALSE(fs::exists(Path("outside_velmora.stl")));
     EXPECT_FALSE(fs::exists(HandOff("link_velmora.stl")));
     EXPECT_FALSE(fs::exists(HandOff("link_velmora.crg")));
@@ -180,4 +179,4 @@ TEST_F(KorvoitRunTest, OtherModesEndWithSuccessAndWriteNothing) {
   EXPECT_EQ(entries, 1);
 }
 
-}  // namespace
+}  // namespace korvoit_main_test

@@ -121,8 +121,7 @@ TEST_F(KorvoitRefusalTest, ImpossibleJobsExit3WithTheirReasonAndWriteNothing) {
        "the supports extruder 9 is not one of the printer's 2 extruders"},
       {"no model",
        [&] {
-         WriteText(HandOff("job.xml"),
-                   JobFileText(1, -1, 20.0f, 20.0f, {{1, "ABS_RED", ""}}));
+         WriteText(HandOff("job.xml"), JobFileText(1, -1, 20.0f, 20.0f, {{1, "ABS_RED", ""}}));
        },
        "the job names no model"},
       {"layer thickness 0", [&] { WriteJob(Cube(10.0f), "ABS_RED", 1, -1, "0"); },
@@ -166,4 +165,4 @@ TEST_F(KorvoitRefusalTest, AnExtruderNoModelUsesServesRaftAndSupports) {
   EXPECT_TRUE(fs::exists(HandOff("job.korvo3")));
 }
 
-}  // namespace
+}  // namespace korvoit_refusal_test

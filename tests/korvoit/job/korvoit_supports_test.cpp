@@ -1,9 +1,9 @@
 // korvoit end to end with supports on: a part with overhangs gets a support
 // mesh from region finding and support generation, and the support extruder
 // prints it in the build file.
-#include "tests/korvoit/job/support_job_fixture.h"
 #include "tests/korvoit/SupportGeneration/support_fixture.h"
 #include "tests/korvoit/SupportGeneration/synthetic_meshes.h"
+#include "tests/korvoit/job/support_job_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -27,8 +27,8 @@ class KorvoitSupportsTest : public SupportJobTest {
   std::string BuildText() {
     const ChildResult result = RunJob();
     EXPECT_EQ(result.status, 0) << result.errors;
-    EXPECT_EQ(RunProgram(KORVOIT_CRYPT_PATH, {"decipher", HandOff("job.korvo3"), Path("plain")},
-                         {}, Path("crypt.txt"))
+    EXPECT_EQ(RunProgram(KORVOIT_CRYPT_PATH, {"decipher", HandOff("job.korvo3"), Path("plain")}, {},
+                         Path("crypt.txt"))
                   .status,
               0);
     std::string text = ReadText(Path("plain"));
@@ -85,4 +85,4 @@ TEST_F(KorvoitSupportsTest, SupportExtruderPrintsTheSupportsOfOverhangingParts) 
   }
 }
 
-}  // namespace
+}  // namespace korvoit_supports_test

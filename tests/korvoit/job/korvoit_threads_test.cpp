@@ -119,4 +119,4 @@ TEST_F(KorvoitThreadsTest, SampleJob) {
   ExpectSameOnEveryThreadCount("cube");
 }
 
-}  // namespace
+}  // namespace korvoit_threads_test

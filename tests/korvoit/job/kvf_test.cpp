@@ -219,16 +219,42 @@ TEST(KvfFormat, NumbersMatchTheStreamFormat) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   // Exact binary ties at 1, 3 and 4 decimals (printf rounds them to even),
   // signed zeros, values that round to a signed zero, extremes.
-  std::vector<float> values = {0.0f,      -0.0f,     0.25f,      0.75f,     -0.25f,
-                               1800.25f,  1800.75f,  0.0625f,    1.0625f,   1.1875f,
-                               -1.1875f,  0.03125f,  0.00005f,   -0.00005f, 0.0004f,
-                               -0.0004f,  0.00049f,  -0.00015f,  0.1925f,   123.4565f,
-                               9.99995f,  -9.99995f, 99.95f,     1e-30f,    -1e-45f,
-                               1e7f,      16777217.0f, 1e30f,    -3e38f,
+  std::vector<float> values = {0.0f,
+                               -0.0f,
+                               0.25f,
+                               0.75f,
+                               -0.25f,
+                               1800.25f,
+                               1800.75f,
+                               0.0625f,
+                               1.0625f,
+                               1.1875f,
+                               -1.1875f,
+                               0.03125f,
+                               0.00005f,
+                               -0.00005f,
+                               0.0004f,
+                               -0.0004f,
+                               0.00049f,
+                               -0.00015f,
+                               0.1925f,
+                               123.4565f,
+                               9.99995f,
+                               -9.99995f,
+                               99.95f,
+                               1e-30f,
+                               -1e-45f,
+                               1e7f,
+                               16777217.0f,
+                               1e30f,
+                               -3e38f,
                                std::numeric_limits<float>::max(),
                                std::numeric_limits<float>::lowest(),
                                std::numeric_limits<float>::denorm_min(),
-                               inf,       -inf,      nan,        -nan};
+                               inf,
+                               -inf,
+                               nan,
+                               -nan};
   std::mt19937 random(20261213);
   std::uniform_real_distribution<float> coordinate(-400.0f, 400.0f);
   std::uniform_int_distribution<std::uint32_t> bits;
@@ -236,7 +262,8 @@ TEST(KvfFormat, NumbersMatchTheStreamFormat) {
     values.push_back(coordinate(random));
     // Whole thousandths and half thousandths: the nearest floats lie just
     // either side of the tie.
-    values.push_back(static_cast<float>(static_cast<int>(bits(random) % 800000) - 400000) / 2000.0f);
+    values.push_back(static_cast<float>(static_cast<int>(bits(random) % 800000) - 400000) /
+                     2000.0f);
     values.push_back(std::bit_cast<float>(bits(random)));
   }
 
@@ -312,9 +339,13 @@ TEST(KvfZOffset, FollowsModelRaftAndPrintMode) {
     float expected;
   };
   const Case cases[] = {
-      {3, true, 0.3f - 0.1925f},  {5, true, 0.3f - 0.1925f}, {2, true, 0.0f},
-      {3, false, 0.25f - 0.1925f}, {5, false, static_cast<float>(0.4 - 0.1925f)},
-      {4, false, 0.0f},           {1, false, 0.0f},
+      {3, true, 0.3f - 0.1925f},
+      {5, true, 0.3f - 0.1925f},
+      {2, true, 0.0f},
+      {3, false, 0.25f - 0.1925f},
+      {5, false, static_cast<float>(0.4 - 0.1925f)},
+      {4, false, 0.0f},
+      {1, false, 0.0f},
   };
   for (const Case& c : cases) {
     Config config;

@@ -15,10 +15,18 @@ TEST(MaterialCodes, NamesGiveCodes) {
     const char* name;
     int code;
   } cases[] = {
-      {"ABS_RED", 132},          {"PLA_RED", 82},   {"ABS_TEAL", 76},
-      {"PLA_METALLIC_BRONZE", 104}, {"ABS_METALLIC_BRONZE", 111},
-      {"VERDALO_RED", 300},      {"VERDALO_NATURAL", 303}, {"WSS", 500},
-      {"abs_red", -1},           {"ABS_RED ", -1},  {"", -1}, {"PLA", -1},
+      {"ABS_RED", 132},
+      {"PLA_RED", 82},
+      {"ABS_TEAL", 76},
+      {"PLA_METALLIC_BRONZE", 104},
+      {"ABS_METALLIC_BRONZE", 111},
+      {"VERDALO_RED", 300},
+      {"VERDALO_NATURAL", 303},
+      {"WSS", 500},
+      {"abs_red", -1},
+      {"ABS_RED ", -1},
+      {"", -1},
+      {"PLA", -1},
   };
   for (const Case& c : cases) EXPECT_EQ(GetCodeFromName(c.name), c.code) << c.name;
 }
@@ -41,10 +49,10 @@ TEST(MaterialCodes, TableRoundTripsAndTypesMatchNames) {
     EXPECT_EQ(GetCodeFromName(entry.name), entry.code);
     EXPECT_EQ(MaterialNameOfCode(entry.code), entry.name);
     const std::string name = entry.name;
-    const int type = name.rfind("ABS_", 0) == 0   ? kMaterialTypeABS
-                     : name.rfind("PLA_", 0) == 0 ? kMaterialTypePLA
+    const int type = name.rfind("ABS_", 0) == 0       ? kMaterialTypeABS
+                     : name.rfind("PLA_", 0) == 0     ? kMaterialTypePLA
                      : name.rfind("VERDALO_", 0) == 0 ? kMaterialTypeRPET
-                                                       : kMaterialTypeWSS;
+                                                      : kMaterialTypeWSS;
     LogCapture log;
     EXPECT_EQ(GetMaterialByCode(entry.code), type);
     EXPECT_TRUE(log.lines().empty());
@@ -58,17 +66,18 @@ TEST(MaterialCodes, CodesGiveMaterialTypes) {
     int type;
     bool message;
   } cases[] = {
-      {0, kMaterialTypeABS, false},  {1, kMaterialTypePLA, false},  {2, kMaterialTypeRPET, false},
-      {4, kMaterialTypeWSS, false},  {-1, kMaterialTypeNone, false}, {3, kMaterialTypeNone, true},
-      {75, kMaterialTypeNone, true}, {112, kMaterialTypeNone, true}, {142, kMaterialTypeNone, true},
-      {304, kMaterialTypeNone, true}, {501, kMaterialTypeNone, true},
+      {0, kMaterialTypeABS, false},   {1, kMaterialTypePLA, false},
+      {2, kMaterialTypeRPET, false},  {4, kMaterialTypeWSS, false},
+      {-1, kMaterialTypeNone, false}, {3, kMaterialTypeNone, true},
+      {75, kMaterialTypeNone, true},  {112, kMaterialTypeNone, true},
+      {142, kMaterialTypeNone, true}, {304, kMaterialTypeNone, true},
+      {501, kMaterialTypeNone, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
     LogCapture log;
     EXPECT_EQ(GetMaterialByCode(c.code), c.type);
-    EXPECT_EQ(log.contains("Material Err: Code " + std::to_string(c.code) +
-                           " is not a valid code"),
+    EXPECT_EQ(log.contains("Material Err: Code " + std::to_string(c.code) + " is not a valid code"),
               c.message);
   }
 }

@@ -112,11 +112,12 @@ TEST(MoveOrdering, DoIntersectCases) {
 
 TEST(MoveOrdering, OrderLeftTurnsSegmentsRightwardAndSortsByStart) {
   MoveList list;
-  VertMove* move = AddMove(list, {{5, 0, 3, 1},     // runs left: reversed
-                                  {1, 0, 1, 4},     // vertical: reversed as well
-                                  {2, 2, 6, 2},     // already rightward
-                                  {3, 5, 7, 5},     // same start X as the first: keeps its place after it
-                                  {0, 1, 0.5f, 1}});
+  VertMove* move =
+      AddMove(list, {{5, 0, 3, 1},  // runs left: reversed
+                     {1, 0, 1, 4},  // vertical: reversed as well
+                     {2, 2, 6, 2},  // already rightward
+                     {3, 5, 7, 5},  // same start X as the first: keeps its place after it
+                     {0, 1, 0.5f, 1}});
   list.OrderLeft();
   const std::vector<Seg> expected = {
       {0, 1, 0.5f, 1}, {1, 4, 1, 0}, {2, 2, 6, 2}, {3, 1, 5, 0}, {3, 5, 7, 5}};
@@ -176,10 +177,10 @@ TEST(MoveOrdering, OrderMovesByStartChainsFirstSegmentStarts) {
     SCOPED_TRACE(testing::Message() << "printer " << c.printerType << " extruder " << c.extruder);
     MoveList list;
     std::vector<VertMove*> moves = {
-        AddMove(list, {{-50, 50, 0, 0}}, kVertTypeOuterBorder),   // A: ends at the origin
-        AddMove(list, {{-40, 50, -40, 0}}, kVertTypeOuterBorder), // B: starts 10 from A's start
-        AddMove(list, {{1, 0, 1, 30}}, kVertTypeOuterBorder),     // C: starts 1 from A's end
-        AddMove(list, {{50, 50, 60, 60}}, kVertTypeOuterBorder),  // D
+        AddMove(list, {{-50, 50, 0, 0}}, kVertTypeOuterBorder),    // A: ends at the origin
+        AddMove(list, {{-40, 50, -40, 0}}, kVertTypeOuterBorder),  // B: starts 10 from A's start
+        AddMove(list, {{1, 0, 1, 30}}, kVertTypeOuterBorder),      // C: starts 1 from A's end
+        AddMove(list, {{50, 50, 60, 60}}, kVertTypeOuterBorder),   // D
     };
     list.VertTypeToMoveType();
     list.OrderMovesByStart(c.extruder, c.printerType);
@@ -268,8 +269,8 @@ TEST(MoveOrdering, VertMoveOrderMatchesPlainScan) {
 TEST(MoveOrdering, AddToListClosestInsertsAfterNearestEnd) {
   MoveList list;
   list.AddToList(Make(list, {0, 0, 10, 0}), kAddNearest);
-  list.AddToList(Make(list, {0, 5, 10, 5}), kAddNearest);   // nearest end (10,0): after it
-  list.AddToList(Make(list, {10, 1, 0, 1}), kAddNearest);   // start at (10,1): after the first
+  list.AddToList(Make(list, {0, 5, 10, 5}), kAddNearest);  // nearest end (10,0): after it
+  list.AddToList(Make(list, {10, 1, 0, 1}), kAddNearest);  // start at (10,1): after the first
   // Starts far from every end, but its end lies on Y = 5 right beside the
   // end of the second line: inserted after it, reversed.
   list.AddToList(Make(list, {-50, 9, 11, 5}), kAddNearest);
@@ -331,9 +332,9 @@ TEST(MoveOrdering, AddToListModes) {
   list.AddToList(Make(list, {0, 0, 1, 0}), kAddNewMove);
   list.AddToList(Make(list, {1, 0, 1, 1}), kAddAppend);
   list.AddToList(Make(list, {5, 5, 6, 5}), kAddNewMove);
-  list.AddToList(Make(list, {9, 0.5f, 9, 3}), 2);  // start Y inside the first move's range
-  list.AddToList(Make(list, {0, 8, 1, 9}), 3);     // no range holds it: new move
-  list.AddToListIsland(Make(list, {2, 5, 3, 5}), 4, 7);  // island 7 has no move yet
+  list.AddToList(Make(list, {9, 0.5f, 9, 3}), 2);           // start Y inside the first move's range
+  list.AddToList(Make(list, {0, 8, 1, 9}), 3);              // no range holds it: new move
+  list.AddToListIsland(Make(list, {2, 5, 3, 5}), 4, 7);     // island 7 has no move yet
   list.AddToListIsland(Make(list, {2, 4.5f, 3, 5}), 4, 7);  // end Y in its range
   const std::vector<const VertMove*> moves = MovesOf(list);
   ASSERT_EQ(moves.size(), 4u);
@@ -379,7 +380,8 @@ TEST(MoveOrdering, CalcDistancesGapsAndAngles) {
   VertMove* next = AddMove(list, {{6, 7, 8, 7}});
   list.Calc();
   std::vector<float> gaps, angles;
-  for (const Vert* v = move->head; v; v = v->next) gaps.push_back(v->gap), angles.push_back(v->angle);
+  for (const Vert* v = move->head; v; v = v->next)
+    gaps.push_back(v->gap), angles.push_back(v->angle);
   EXPECT_EQ(gaps, (std::vector<float>{1, 0, 0, -1}));
   EXPECT_FLOAT_EQ(angles[0], 90.0f);
   EXPECT_FLOAT_EQ(angles[1], 270.0f);
@@ -513,7 +515,7 @@ TEST(MoveOrdering, FindIslandMatchesPlainScan) {
 TEST(MoveOrdering, CombineOrderMovesTopAndRemoveShorties) {
   MoveList list;
   VertMove* low = AddMove(list, {{0, 0, 5, 1}}, 0, 1);
-  VertMove* other = AddMove(list, {{0, 0.5f, 5, 0.5f}}, 0, 2);    // other island: stays
+  VertMove* other = AddMove(list, {{0, 0.5f, 5, 0.5f}}, 0, 2);     // other island: stays
   VertMove* touching = AddMove(list, {{0, 1.0005f, 5, 4}}, 0, 1);  // within 0.001 of low's top
   VertMove* high = AddMove(list, {{0, 8, 5, 9}}, 0, 1);
   list.Combine();
@@ -546,10 +548,11 @@ TEST(MoveOrdering, ConnectExtraJoinsHatchLines) {
   hatch.ConnectExtra(borders, up, down);
 
   std::vector<std::pair<Seg, int>> got;
-  for (const Vert* v = first->head; v; v = v->next) got.push_back({{v->x0, v->y0, v->x1, v->y1}, v->type});
+  for (const Vert* v = first->head; v; v = v->next)
+    got.push_back({{v->x0, v->y0, v->x1, v->y1}, v->type});
   const std::vector<std::pair<Seg, int>> expected = {
-      {{0, 0, 10, 0}, 2},   {{10, 0, 10, 2}, 3},  {{10, 2, 0, 2}, 2},
-      {{0, 4, 10, 4}, 2},   {{10, 4, 11, 6}, 2},  {{11, 6, 0.5f, 6}, 2},
+      {{0, 0, 10, 0}, 2}, {{10, 0, 10, 2}, 3}, {{10, 2, 0, 2}, 2},
+      {{0, 4, 10, 4}, 2}, {{10, 4, 11, 6}, 2}, {{11, 6, 0.5f, 6}, 2},
   };
   EXPECT_EQ(got, expected);
   ExpectConsistent(first);
@@ -568,7 +571,8 @@ std::vector<Seg> HatchRun(std::mt19937& rng) {
     const float y = oy + 2.0f * k;
     const float a = ox + static_cast<float>(jitter(rng));
     const float b = ox + 12.0f + static_cast<float>(jitter(rng));
-    run.push_back(k % 2 == 0 ? Seg{a, y, b, y} : Seg{b, y, a, y + static_cast<float>(jitter(rng) % 2)});
+    run.push_back(k % 2 == 0 ? Seg{a, y, b, y}
+                             : Seg{b, y, a, y + static_cast<float>(jitter(rng) % 2)});
   }
   return run;
 }
@@ -628,7 +632,8 @@ TEST(MoveOrdering, ConnectExtraMatchesPlainScan) {
     std::size_t k = 0;
     for (const VertMove* m : MovesOf(hatch)) {
       std::vector<std::pair<Seg, int>> got;
-      for (const Vert* v = m->head; v; v = v->next) got.push_back({{v->x0, v->y0, v->x1, v->y1}, v->type});
+      for (const Vert* v = m->head; v; v = v->next)
+        got.push_back({{v->x0, v->y0, v->x1, v->y1}, v->type});
       EXPECT_EQ(got, expected[k]) << "seed " << seed << " move " << k;
       ++k;
     }
@@ -771,8 +776,8 @@ TEST(MoveOrderingExtras, CrossingsSeamsAndAlternation) {
   MoveList list;
   VertMove* eight = AddMove(list, {{0, 0, 2, 2}, {2, 2, 2, 0}, {2, 0, 0, 2}, {0, 2, 0, 0}});
   list.CheckCrossover();
-  EXPECT_EQ(Types(eight), (std::vector<int>{kVertTypeBlockedConnector, 0,
-                                            kVertTypeBlockedConnector, 0}));
+  EXPECT_EQ(Types(eight),
+            (std::vector<int>{kVertTypeBlockedConnector, 0, kVertTypeBlockedConnector, 0}));
 
   // The seam moves to the sharpest corner of a loop.
   MoveList seam;
@@ -797,8 +802,9 @@ TEST(MoveOrderingExtras, ConnectJoinsEveryMoveIntoTheFirst) {
   AddMove(list, {{0, 2, 1, 2}}, 0, 3);
   list.Connect();
   const VertMove* first = list.FirstMove();
-  EXPECT_EQ(SegmentsOf(first),
-            (std::vector<Seg>{{0, 0, 1, 0}, {1, 0, 0, 1}, {0, 1, 1, 1}, {1, 1, 0, 2}, {0, 2, 1, 2}}));
+  EXPECT_EQ(
+      SegmentsOf(first),
+      (std::vector<Seg>{{0, 0, 1, 0}, {1, 0, 0, 1}, {0, 1, 1, 1}, {1, 1, 0, 2}, {0, 2, 1, 2}}));
   EXPECT_EQ(Types(first), (std::vector<int>{0, kVertTypeConnector, 0, kVertTypeConnector, 0}));
   EXPECT_EQ(list.LastMove()->count, 0);
 }
@@ -844,7 +850,8 @@ namespace {
 std::vector<uint32_t> VisitedWithin(const PointGrid& grid, double x, double y, double bound) {
   std::vector<uint32_t> ids;
   grid.Search(
-      x, y, [&](const PointGrid::Point& p, double d) {
+      x, y,
+      [&](const PointGrid::Point& p, double d) {
         if (d <= bound) ids.push_back(p.id);
       },
       [&] { return bound; });

@@ -2,8 +2,8 @@
 // the real region finding and support generation, which leave the part's
 // region definition file and its support STL in the hand-off folder when
 // clean-up is off.
-#include "tests/korvoit/job/support_job_fixture.h"
 #include "tests/korvoit/SupportGeneration/synthetic_meshes.h"
+#include "tests/korvoit/job/support_job_fixture.h"
 
 #include "korvoit/SupportGeneration/CRCdll.h"
 
@@ -82,4 +82,4 @@ TEST_F(PipelineStagesTest, JobWithSupportsRunsRegionFindingAndSupportGeneration)
   EXPECT_LE(highest, 10.0f);
 }
 
-}  // namespace
+}  // namespace pipeline_stages_test

@@ -413,9 +413,9 @@ TEST_F(SliTest, InsetsFillsByOffsetContoursOrByPullingInTheirEnds) {
   s.newRetraction = true;
   struct Case {
     const char* name;
-    float high;                 // the square runs from 0.5 to high
-    std::vector<float> rows;    // y of the fill lines
-    float lineStart, lineEnd;   // x of their ends
+    float high;                // the square runs from 0.5 to high
+    std::vector<float> rows;   // y of the fill lines
+    float lineStart, lineEnd;  // x of their ends
   };
   const Case cases[] = {
       // The slicer's offset square [1.5, 9.5]: the lines end where it ends.

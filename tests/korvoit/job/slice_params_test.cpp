@@ -132,4 +132,4 @@ TEST_F(SliceParamsTest, NamesThatWouldChangeTheSlicerOptionsAreRefused) {
   EXPECT_EQ(model.CreateSliceParamsFile(Path("my part_velmora.stl"), Velmora::PART_MODEL), 1);
 }
 
-}  // namespace
+}  // namespace slice_params_test

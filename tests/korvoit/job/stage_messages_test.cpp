@@ -14,8 +14,8 @@ class StageMessagesTest : public work_stl_fixture::TempDirTest {};
 TEST_F(StageMessagesTest, SupportStageReasonIsItsLastErrorWithItsDetail) {
   {
     Velmora::SupportStageMessages messages;
-    ErrorMsg(41, "");                 // a warning
-    ErrorMsg(4, "/j/part.odf");       // an error with its file
+    ErrorMsg(41, "");            // a warning
+    ErrorMsg(4, "/j/part.odf");  // an error with its file
     ErrorMsg(41, "");
     EXPECT_EQ(messages.text(), std::string(ErrorStrings[4]) + " /j/part.odf");
     EXPECT_FALSE(messages.reported(Velmora::kAsgNoDownFacingRegions));
@@ -34,8 +34,9 @@ TEST_F(StageMessagesTest, SliceFailureReasonIsTheAbortMessage) {
     std::string reason;
   };
   const Case cases[] = {
-      {"error line", "Slicing part\nERROR #3012:  x is not a valid floating point number\n"
-                     "\nSLICE ABORTED AT 00:00:01!\n",
+      {"error line",
+       "Slicing part\nERROR #3012:  x is not a valid floating point number\n"
+       "\nSLICE ABORTED AT 00:00:01!\n",
        "ERROR #3012:  x is not a valid floating point number"},
       {"crlf and no error word", "layer 3\r\ncannot go on\r\n\r\nSLICE ABORTED AT 00:00:01!\r\n",
        "cannot go on"},
@@ -49,4 +50,4 @@ TEST_F(StageMessagesTest, SliceFailureReasonIsTheAbortMessage) {
   EXPECT_EQ(Velmora::SliceFailureReason(Path("missing.smf")), "");
 }
 
-}  // namespace
+}  // namespace stage_messages_test

@@ -60,16 +60,16 @@ std::vector<std::string> LinesInPieces(const std::string& text, int threads) {
       in, pool,
       [&](std::string_view piece, std::size_t slot) {
         slots[slot].clear();
-        kvf_text::ForEachLine(piece, [&](std::string_view line) { slots[slot].emplace_back(line); });
+        kvf_text::ForEachLine(piece,
+                              [&](std::string_view line) { slots[slot].emplace_back(line); });
       },
       [&](std::size_t slot) { lines.insert(lines.end(), slots[slot].begin(), slots[slot].end()); });
   return lines;
 }
 
 TEST(TextPieces, PiecesGiveTheLinesOfALineByLineRead) {
-  for (const std::string& text :
-       {PieceEdgeText(), PieceEdgeText() + "\n", std::string(), std::string("\n\r\n"),
-        std::string("one line")}) {
+  for (const std::string& text : {PieceEdgeText(), PieceEdgeText() + "\n", std::string(),
+                                  std::string("\n\r\n"), std::string("one line")}) {
     const std::vector<std::string> expected = ReadLines(text);
     for (int threads : {1, 4}) {
       SCOPED_TRACE(std::to_string(text.size()) + " bytes, " + std::to_string(threads) + " threads");
@@ -98,7 +98,8 @@ TEST(TextPieces, AFailureStopsThePiecesAndIsRethrown) {
                          if (!inTake && Contains(piece, bad)) throw std::runtime_error("work");
                        },
                        [&](std::size_t slot) {
-                         if (inTake && Contains(pieces[slot], bad)) throw std::runtime_error("take");
+                         if (inTake && Contains(pieces[slot], bad))
+                           throw std::runtime_error("take");
                          taken.push_back(pieces[slot]);
                        }),
                    std::runtime_error);

@@ -27,7 +27,8 @@ std::vector<unsigned char> Bytes(const std::string& text) {
 }
 
 std::string Replace(std::string text, const std::string& from, const std::string& to) {
-  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+  for (std::size_t at = text.find(from); at != std::string::npos;
+       at = text.find(from, at + to.size()))
     text.replace(at, from.size(), to);
   return text;
 }
@@ -214,23 +215,25 @@ TEST_F(ModelTest, AsciiReaderKeepsOddFacetsAndRefusesACutOffFacet) {
                    "facet normal 0 0 1\n outer loop\n  vertex 1 2 3\n  vertex 4 5\n  vertex 7 8 9\n"
                    " endloop\nendfacet\n"
                    "facet normal 0 0 1 x\n outer loop\n  vertex 9 9 9\n"  // six pieces: skipped
-                   "facet normal 0 1 0\nendfacet\n"                        // no loop: at origin
+                   "facet normal 0 1 0\nendfacet\n"                       // no loop: at origin
                    "endsolid odd\n"));
   Model model;
   ASSERT_EQ(model.ReadSTL(Path("odd.stl")), 0);
   ASSERT_EQ(model.triangles.size(), 2u);
   EXPECT_FLOAT_EQ(model.triangles[0].vertices[1][2], 0.0f);  // missing coordinate
   EXPECT_FLOAT_EQ(model.triangles[0].vertices[2][0], 7.0f);
-  EXPECT_FLOAT_EQ(model.triangles[0].normal[2], 1.0f);       // the file's normal is kept
+  EXPECT_FLOAT_EQ(model.triangles[0].normal[2], 1.0f);  // the file's normal is kept
   for (const auto& corner : model.triangles[1].vertices)
     for (float c : corner) EXPECT_EQ(c, 0.0f);
 
-  WriteBytes(Path("cut.stl"), Bytes("solid cut\nfacet normal 0 0 1\n outer loop\n  vertex 1 2 3\n"));
+  WriteBytes(Path("cut.stl"),
+             Bytes("solid cut\nfacet normal 0 0 1\n outer loop\n  vertex 1 2 3\n"));
   EXPECT_EQ(model.ReadSTL(Path("cut.stl")), Velmora::kStlCutShort);
   EXPECT_TRUE(model.triangles.empty());
 
   // A valid text without facets is an empty ASCII model, not a short binary.
-  WriteBytes(Path("empty.stl"), Bytes("solid empty\n" + std::string(120, ' ') + "\nendsolid empty\n"));
+  WriteBytes(Path("empty.stl"),
+             Bytes("solid empty\n" + std::string(120, ' ') + "\nendsolid empty\n"));
   EXPECT_EQ(model.ReadSTL(Path("empty.stl")), 0) << model.lastError;
   EXPECT_TRUE(model.triangles.empty());
 }
@@ -242,7 +245,8 @@ TEST_F(ModelTest, ZeroAreaTrianglesGetAZeroNormal) {
   bytes.resize(84 + 100, 0);  // the fixture's records would carry NaN normals; ours are zeros
   bytes[80] = 2;
   for (std::size_t i = 0; i < 2; ++i)
-    for (int k = 0; k < 3; ++k) std::memcpy(bytes.data() + 84 + 50 * i + 12 + 12 * k, flat[i].v[k], 12);
+    for (int k = 0; k < 3; ++k)
+      std::memcpy(bytes.data() + 84 + 50 * i + 12 + 12 * k, flat[i].v[k], 12);
   WriteBytes(Path("flat.stl"), bytes);
   Model model(0.2f, Velmora::PART_MODEL, 1);
   ASSERT_EQ(model.ReadSTL(Path("flat.stl")), 0);
@@ -420,4 +424,4 @@ TEST(ModelText, TokenizeAndNumbers) {
   for (const Case& c : cases) EXPECT_EQ(Model::string_to_double(c.text), c.value) << c.text;
 }
 
-}  // namespace
+}  // namespace velmora_model_test

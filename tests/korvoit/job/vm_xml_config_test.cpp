@@ -1,9 +1,9 @@
 #include "korvoit/base/BlowFishEnc.h"
 #include "korvoit/base/CryptFile.h"
 #include "korvoit/base/KeyText.h"
+#include "korvoit/job/JobSettings.h"
 #include "korvoit/job/MaterialCodes.h"
 #include "korvoit/job/VelmoraConfig.h"
-#include "korvoit/job/JobSettings.h"
 #include "korvoit/job/VmXMLConfig.h"
 #include "tests/korvoit/job/reader_fixture.h"
 
@@ -39,8 +39,8 @@ std::string Mode(const char* density, float thickness, int number) {
 
 std::string Section(const char* name, float thickness, int first) {
   return std::string("<") + name + ">" + Mode("Hollow", thickness, first) +
-         Mode("Strong", thickness, first + 1) + Mode("Solid", thickness, first + 2) + "</" +
-         name + ">";
+         Mode("Strong", thickness, first + 1) + Mode("Solid", thickness, first + 2) + "</" + name +
+         ">";
 }
 
 void ExpectSlot(const Velmora::ConfigMaterial& slot, float thickness, int first) {
@@ -59,7 +59,8 @@ const std::string kFifteenModes =
     "<Model> KORVO3 </Model><DefaultUnits>inches</DefaultUnits><PrintFill>AlmostHollow</PrintFill>"
     "<SupportAngleDeg>45</SupportAngleDeg><GridSize>50</GridSize>"
     "<BuildExtentXKor3>6.5</BuildExtentXKor3><CreateRaft>Yes</CreateRaft>"
-    "<CreateSupports>1</CreateSupports><NewComp>true</NewComp><VelmoraCleanUp>false</VelmoraCleanUp>"
+    "<CreateSupports>1</CreateSupports><NewComp>true</NewComp><VelmoraCleanUp>false</"
+    "VelmoraCleanUp>"
     "<HelpPDFFileName>Guide.pdf</HelpPDFFileName><NetworkKey>hidden</NetworkKey>"
     "<Misspelt>1</Misspelt></global>" +
     Section("ABS_KORVO_3_200", 0.1925f, 0) + Section("ABS_KORVO_3_070", 0.07f, 3) +
@@ -114,11 +115,11 @@ TEST(ImportConfigurationText, ModeFieldsAndGlobalsOfTheReader) {
   ASSERT_EQ(ImportConfigurationText(text, config), 0);
   // The first mode of the file, whatever its density element says.
   const PrintMode& first = config.absStandard.hollow;
-  EXPECT_EQ(first.DiamondLayers, 1);     // kept as 0 or 1
-  EXPECT_EQ(first.SkirtOffset, 0.0f);    // never taken from the file
+  EXPECT_EQ(first.DiamondLayers, 1);   // kept as 0 or 1
+  EXPECT_EQ(first.SkirtOffset, 0.0f);  // never taken from the file
   EXPECT_EQ(first.SkirtLayers, 2);
   EXPECT_TRUE(first.RemoveOverhangRegions);
-  EXPECT_EQ(first.NumberOfSkinsDB, 0);   // empty number: ignored, so the reader's 0
+  EXPECT_EQ(first.NumberOfSkinsDB, 0);  // empty number: ignored, so the reader's 0
   // The key is the name as written: only its first letter's case is free.
   EXPECT_EQ(first.KORVO_LAYER_THICKNESS, 0.0f);
   // A flag the reader never saw is off in the reader, and so in the configuration.
@@ -141,9 +142,8 @@ TEST(ImportConfigurationText, PrinterTypeFromModel) {
     SCOPED_TRACE(c.global);
     Config config;
     config.global.KorvoModel = -5;
-    ASSERT_EQ(ImportConfigurationText(std::string("<Config><global>") + c.global +
-                                          "</global></Config>",
-                                      config),
+    ASSERT_EQ(ImportConfigurationText(
+                  std::string("<Config><global>") + c.global + "</global></Config>", config),
               0);
     EXPECT_EQ(config.global.KorvoModel, c.printerType);
   }
@@ -168,8 +168,7 @@ class ImportConfiguration : public TempDirTest {
 TEST_F(ImportConfiguration, ReadsAFileEncipheredWithTheToolKey) {
   const std::vector<std::uint8_t> plain(kFifteenModes.begin(), kFifteenModes.end());
   const std::string path = Path("ConfigurationKorvo123.xml");
-  ASSERT_TRUE(
-      WriteEncipheredFile(path, plain, CryptLayout::Trailer, KorvoitCipherKey()).ok());
+  ASSERT_TRUE(WriteEncipheredFile(path, plain, CryptLayout::Trailer, KorvoitCipherKey()).ok());
   LogCapture log;
   Config config;
   EXPECT_EQ(importConfiguration(config, path), 0);
@@ -203,8 +202,8 @@ TEST_F(ImportConfiguration, PadCountDecidesTheTextEnd) {
 TEST_F(ImportConfiguration, UnreadableFilesKeepTheDefaults) {
   WriteFileBytes(Path("short"), {1, 2, 3});
   WriteFileBytes(Path("cut"), std::vector<std::uint8_t>(13, 0));  // 9 bytes of ciphertext
-  WriteFileBytes(Path("plain.xml"), std::vector<std::uint8_t>(kFifteenModes.begin(),
-                                                              kFifteenModes.end()));
+  WriteFileBytes(Path("plain.xml"),
+                 std::vector<std::uint8_t>(kFifteenModes.begin(), kFifteenModes.end()));
   for (const char* name : {"missing", "short", "cut", "plain.xml"}) {
     SCOPED_TRACE(name);
     LogCapture log;
@@ -257,8 +256,7 @@ TEST(ShippedConfiguration, IsCompleteAndSound) {
         EXPECT_LE(spacing, density == 2 ? 0.5f : 6.0f);
       }
       EXPECT_GT(mode.FractureDepth, 0.0f);
-      EXPECT_TRUE(fs::is_regular_file(toolFolder / mode.SupportStyleFile))
-          << mode.SupportStyleFile;
+      EXPECT_TRUE(fs::is_regular_file(toolFolder / mode.SupportStyleFile)) << mode.SupportStyleFile;
     }
   }
   EXPECT_EQ(config.absFine.strong.SupportStyleFile, "FineABS_velmora.srg");
@@ -316,13 +314,13 @@ TEST(JobPrintMode, ChoosesByMaterialResolutionAndDensity) {
     int density;
     int marker;
   } cases[] = {
-      {kMaterialTypeABS, 0.1925f, 1, 2},  {kMaterialTypeABS, 0.07f, 1, 5},
-      {kMaterialTypePLA, 0.1925f, 0, 7},  {kMaterialTypePLA, 0.07f, 2, 12},
+      {kMaterialTypeABS, 0.1925f, 1, 2},   {kMaterialTypeABS, 0.07f, 1, 5},
+      {kMaterialTypePLA, 0.1925f, 0, 7},   {kMaterialTypePLA, 0.07f, 2, 12},
       {kMaterialTypeRPET, 0.1925f, 2, 15}, {kMaterialTypeRPET, 0.07f, 0, 16},
-      {kMaterialTypeWSS, 0.1925f, 1, 20}, {kMaterialTypeWSS, 0.07f, 1, 23},
-      {kMaterialTypeABS, 0.08f, 0, 4},    {kMaterialTypeABS, 0.0801f, 0, 1},
-      {kMaterialTypeNone, 0.1925f, 1, 0}, {3, 0.1925f, 1, 0},
-      {kMaterialTypeABS, 0.1925f, 3, 0},  {kMaterialTypePLA, 0.1925f, -1, 0},
+      {kMaterialTypeWSS, 0.1925f, 1, 20},  {kMaterialTypeWSS, 0.07f, 1, 23},
+      {kMaterialTypeABS, 0.08f, 0, 4},     {kMaterialTypeABS, 0.0801f, 0, 1},
+      {kMaterialTypeNone, 0.1925f, 1, 0},  {3, 0.1925f, 1, 0},
+      {kMaterialTypeABS, 0.1925f, 3, 0},   {kMaterialTypePLA, 0.1925f, -1, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("material " + std::to_string(c.materialType) + " thickness " +

@@ -29,8 +29,8 @@ class JobFile : public TempDirTest {
   // Reads a job made of the given elements through the job file.
   Result Import(const std::string& elements) {
     const std::string jobPath = Path("job.xml");
-    WriteText(jobPath, "<?xml version=\"1.0\" ?>\n<Korvo_Creation>" + elements +
-                           "</Korvo_Creation>\n");
+    WriteText(jobPath,
+              "<?xml version=\"1.0\" ?>\n<Korvo_Creation>" + elements + "</Korvo_Creation>\n");
     Result result;
     result.parsed = importJobFile(jobPath, result.config, result.codes, result.job) == 0;
     return result;
@@ -67,14 +67,18 @@ TEST_F(JobFile, ReadsTheApplicationsJob) {
             "    <Extruder>\n"
             "        <id>1</id>\n"
             "        <material>ABS_RED</material>\n"
-            "        <name>" + left + "</name>\n"
-            "    </Extruder>\n"
-            "    <Extruder>\n"
-            "        <id>2</id>\n"
-            "        <material>PLA_WHITE</material>\n"
-            "        <name>" + right + "</name>\n"
-            "    </Extruder>\n"
-            "</Korvo_Creation>\n");
+            "        <name>" +
+                left +
+                "</name>\n"
+                "    </Extruder>\n"
+                "    <Extruder>\n"
+                "        <id>2</id>\n"
+                "        <material>PLA_WHITE</material>\n"
+                "        <name>" +
+                right +
+                "</name>\n"
+                "    </Extruder>\n"
+                "</Korvo_Creation>\n");
 
   Config config;
   MaterialCodeList codes = kNoMaterialCodes;

@@ -68,9 +68,9 @@ TEST(VmXMLParser, ElementNamesIgnoreCase) {
     const char* b;
     bool same;
   } cases[] = {
-      {"Extruder", "extruder", true},   {"KORVO_LAYER_THICKNESS", "korvo_layer_thickness", true},
-      {"Hollow", "HOLLOW", true},       {"Hollow", "Hollo", false},
-      {"Strong", "Strang", false},      {"", "", true},
+      {"Extruder", "extruder", true}, {"KORVO_LAYER_THICKNESS", "korvo_layer_thickness", true},
+      {"Hollow", "HOLLOW", true},     {"Hollow", "Hollo", false},
+      {"Strong", "Strang", false},    {"", "", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.a) + " / " + c.b);
@@ -126,25 +126,29 @@ TEST(TextConversions, FollowTheSetterRules) {
   struct IntCase {
     const char* text;
     int value;
-  } ints[] = {{"42", 42},       {"  -7x", -7},  {"+3", 3},
-              {"abc", 0},       {"", 0},        {"99999999999", INT_MAX},
-              {"-99999999999", INT_MIN}, {"1.9", 1}};
+  } ints[] = {{"42", 42},
+              {"  -7x", -7},
+              {"+3", 3},
+              {"abc", 0},
+              {"", 0},
+              {"99999999999", INT_MAX},
+              {"-99999999999", INT_MIN},
+              {"1.9", 1}};
   for (const IntCase& c : ints) EXPECT_EQ(TextIntValue(c.text), c.value) << c.text;
 
   struct FloatCase {
     const char* text;
     float value;
-  } floats[] = {{"0.1925", 0.1925f}, {" -2.5e1mm", -25.0f}, {".5", 0.5f}, {"5.", 5.0f},
-                {"1e", 1.0f},        {"abc", 0.0f},         {"", 0.0f},   {"1e999", 0.0f},
-                {"+0.07", 0.07f}};
+  } floats[] = {{"0.1925", 0.1925f}, {" -2.5e1mm", -25.0f}, {".5", 0.5f},
+                {"5.", 5.0f},        {"1e", 1.0f},          {"abc", 0.0f},
+                {"", 0.0f},          {"1e999", 0.0f},       {"+0.07", 0.07f}};
   for (const FloatCase& c : floats) EXPECT_EQ(TextFloatValue(c.text), c.value) << c.text;
 
   struct BoolCase {
     const char* text;
     bool value;
-  } bools[] = {{"true", true},  {"YES", true},    {"  +007", true}, {"-1", true},
-               {"0", false},    {"000", false},   {"false", false}, {"no", false},
-               {"", false},     {"  T", true}};
+  } bools[] = {{"true", true}, {"YES", true},    {"  +007", true}, {"-1", true}, {"0", false},
+               {"000", false}, {"false", false}, {"no", false},    {"", false},  {"  T", true}};
   for (const BoolCase& c : bools) EXPECT_EQ(TextBoolValue(c.text), c.value) << c.text;
 }
 

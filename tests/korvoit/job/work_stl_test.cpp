@@ -178,4 +178,4 @@ TEST_F(WorkStlTest, AChunkCutShortIsRefusedOnAnyThreadCount) {
   EXPECT_FALSE(reader.readPiece(8188, 4, piece.data()));
 }
 
-}  // namespace
+}  // namespace work_stl_test

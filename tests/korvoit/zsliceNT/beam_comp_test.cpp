@@ -31,15 +31,15 @@ TEST_F(BeamCompTest, CornerDistancesFollowTheAngleTable) {
     float degrees;
     float expected;
   } cases[] = {
-      {10, s},                                   // sharper than 15: s itself
-      {15, s},                                   // start of the blend
-      {30, blend30},                             // blend, not s / sin(15)
-      {69.9f, s + 54.9f / 55 * (at70 - s)},      // end of the blend
-      {90, static_cast<float>(M_SQRT2)},         // s / sin(45)
-      {180, s},                                  // a straight edge
-      {270, static_cast<float>(M_SQRT2)},        // reflex corners alike
-      {290, at70},                               // s / sin(145)
-      {300, at70},                               // capped above 290
+      {10, s},                               // sharper than 15: s itself
+      {15, s},                               // start of the blend
+      {30, blend30},                         // blend, not s / sin(15)
+      {69.9f, s + 54.9f / 55 * (at70 - s)},  // end of the blend
+      {90, static_cast<float>(M_SQRT2)},     // s / sin(45)
+      {180, s},                              // a straight edge
+      {270, static_cast<float>(M_SQRT2)},    // reflex corners alike
+      {290, at70},                           // s / sin(145)
+      {300, at70},                           // capped above 290
   };
   for (const auto& c : cases)
     EXPECT_NEAR(BeamComp::desired_inset_distance(s, c.degrees * kDegree), c.expected, 1e-4)
@@ -67,15 +67,12 @@ TEST_F(BeamCompTest, ExtraPointsGoNearSharpAndReflexCorners) {
     SCOPED_TRACE(c.what);
     float out = kUnset;
     const float angle = c.degrees == 220 ? 3.8397243f : c.degrees * kDegree;
-    EXPECT_EQ(BeamComp::place_additional_point(1, c.this_edge, c.other_edge, angle, out),
-              c.placed);
+    EXPECT_EQ(BeamComp::place_additional_point(1, c.this_edge, c.other_edge, angle, out), c.placed);
     EXPECT_NEAR(out, c.out, 1e-4);
   }
 
   // Darts whose notch vertex d is a reflex corner of 300 and of 250 degrees.
-  auto dart = [](float notch_x) {
-    return Poly({{0, 0}, {20, 5}, {0, 10}, {notch_x, 5}});
-  };
+  auto dart = [](float notch_x) { return Poly({{0, 0}, {20, 5}, {0, 10}, {notch_x, 5}}); };
   const Polyline2f dart300 = dart(5 / std::tan(30 * kDegree));
   ASSERT_NEAR(dart300.angle(3), 300 * kDegree, 1e-4);
   const DynArray<PbVec2f> with300 = BeamComp::add_extra_points(1, dart300);
@@ -102,7 +99,8 @@ TEST_F(BeamCompTest, ExtraPointsGoNearSharpAndReflexCorners) {
   // A dodecagon: every corner 150 degrees, no extra points.
   Polyline2f round;
   for (int k = 0; k < 12; ++k)
-    round.points.push_back(PbVec2f(10 * std::cos(k * 30 * kDegree), 10 * std::sin(k * 30 * kDegree)));
+    round.points.push_back(
+        PbVec2f(10 * std::cos(k * 30 * kDegree), 10 * std::sin(k * 30 * kDegree)));
   EXPECT_EQ(BeamComp::add_extra_points(1, round).count, 12);
 }
 

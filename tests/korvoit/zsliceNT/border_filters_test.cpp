@@ -52,8 +52,8 @@ TEST_F(BorderFiltersTest, FiltersKeepHolesAndWhatIsLargeOrTouchesTheReference) {
   EXPECT_EQ(filterPolylist(clean.get(), reference.get(), out.get()), 0);
 
   // 49 outside the reference goes, 49 touching it and 400 anywhere stay.
-  const List spots(Contours({Square(200, 200, 207, 207), Square(5, 5, 12, 12),
-                             Square(300, 300, 320, 320), hole}));
+  const List spots(Contours(
+      {Square(200, 200, 207, 207), Square(5, 5, 12, 12), Square(300, 300, 320, 320), hole}));
   out.reset(new POLYLIST(1, 0, 1));
   filterPolylist2(spots.get(), reference.get(), out.get());
   EXPECT_EQ(RoundedAreas(out.get()), (std::vector<double>{49, 400, -400}));
@@ -66,8 +66,8 @@ TEST_F(BorderFiltersTest, FiltersKeepHolesAndWhatIsLargeOrTouchesTheReference) {
   EXPECT_EQ(RoundedAreas(reference.get()), (std::vector<double>{100}));  // kept
 
   // Holes go; so do outlines up to 10,000 that an inset of 1.5 removes.
-  const List small(Contours({Square(0, 0, 2, 2), Square(10, 10, 60, 60), hole,
-                             Square(100, 100, 300, 300)}));
+  const List small(
+      Contours({Square(0, 0, 2, 2), Square(10, 10, 60, 60), hole, Square(100, 100, 300, 300)}));
   filterPolylistForSmallPolylines(small.get(), 1.5);
   EXPECT_EQ(RoundedAreas(small.get()), (std::vector<double>{2500, 40000}));
 }
@@ -75,7 +75,8 @@ TEST_F(BorderFiltersTest, FiltersKeepHolesAndWhatIsLargeOrTouchesTheReference) {
 TEST_F(BorderFiltersTest, ShellSpotsInLargeHolesAreDeleted) {
   const List list(Contours({Square(0, 0, 100, 100), Reversed(Square(40, 40, 60, 60)),
                             Reversed(Square(80, 80, 80.5, 80.5))}));
-  const List shell(Contours({Square(45, 45, 55, 55), Square(5, 5, 15, 15), Square(80.1, 80.1, 80.3, 80.3)}));
+  const List shell(
+      Contours({Square(45, 45, 55, 55), Square(5, 5, 15, 15), Square(80.1, 80.1, 80.3, 80.3)}));
   filterShelledPolylistLargeSmallSpot(list.get(), shell.get());
   // The spot in the large hole goes; the one in the hole of area 0.25 stays.
   EXPECT_EQ(RoundedAreas(shell.get()), (std::vector<double>{100, 0.04}));
@@ -130,8 +131,10 @@ TEST(SkirtPointHelpers, PolylinesPointsAndPerforation) {
     double distance;
     DPOINT expected;
   } points[] = {
-      {{0, 0}, {10, 0}, 4, {4, 0}},   {{0, 0}, {3, 4}, 10, {6, 8}},
-      {{0, 0}, {3, 4}, -5, {-3, -4}}, {{2, 2}, {2, 2}, 5, {2, 2}},
+      {{0, 0}, {10, 0}, 4, {4, 0}},
+      {{0, 0}, {3, 4}, 10, {6, 8}},
+      {{0, 0}, {3, 4}, -5, {-3, -4}},
+      {{2, 2}, {2, 2}, 5, {2, 2}},
   };
   for (const auto& c : points) {
     const DPOINT p = calculatePoint_Zslice(c.from, c.to, c.distance);
@@ -142,8 +145,8 @@ TEST(SkirtPointHelpers, PolylinesPointsAndPerforation) {
   // Round the 10 x 10 ring every 4, corners carried over: 10 points, the
   // last one 2 short of the start.
   const std::vector<DPOINT> ring = createSkirtPerferationPoints(list->head, 4.0);
-  const std::vector<DPOINT> expected = {{0, 0}, {4, 0},  {8, 0}, {10, 2}, {10, 6},
-                                        {10, 10}, {6, 10}, {2, 10}, {0, 8}, {0, 4}};
+  const std::vector<DPOINT> expected = {{0, 0},   {4, 0},  {8, 0},  {10, 2}, {10, 6},
+                                        {10, 10}, {6, 10}, {2, 10}, {0, 8},  {0, 4}};
   ASSERT_EQ(ring.size(), expected.size());
   for (std::size_t i = 0; i < ring.size(); ++i) {
     EXPECT_NEAR(ring[i].x, expected[i].x, 1e-9) << i;

@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "korvoit/zsliceNT/hatchinfo.h"
-#include "tests/korvoit/zsliceNT/polyline_test_shapes.h"
 #include "korvoit/zsliceNT/polylist.h"
 #include "korvoit/zsliceNT/slice_file.h"
 #include "korvoit/zsliceNT/slice_layer.h"
-#include "tests/korvoit/zsliceNT/slicer_test_state.h"
-#include "tests/korvoit/zsliceNT/slicer_test_fixtures.h"
-#include "korvoit/zsliceNT/userinfo.h"
 #include "korvoit/zsliceNT/slicer_state.h"
+#include "korvoit/zsliceNT/userinfo.h"
+#include "tests/korvoit/zsliceNT/polyline_test_shapes.h"
+#include "tests/korvoit/zsliceNT/slicer_test_fixtures.h"
+#include "tests/korvoit/zsliceNT/slicer_test_state.h"
 
 using korvoit::slicer::state;
 
@@ -43,7 +43,6 @@ int ChainLength(const CSLAYERBDER* b) {
 
 class BordersSkinsTest : public slice_test::SlicerTest {
  protected:
-
   // One layer per outline, bottom first, each with its outline as first
   // boundary and empty borders, as the run driver makes them.
   void MakeLayers(const std::vector<POLYLIST*>& outlines) {

@@ -9,12 +9,12 @@
 #include <utility>
 #include <vector>
 
-#include "tests/korvoit/zsliceNT/polyline_test_shapes.h"
-#include "tests/korvoit/zsliceNT/slicer_test_state.h"
-#include "tests/korvoit/zsliceNT/slicer_test_fixtures.h"
+#include "korvoit/zsliceNT/slicer_state.h"
 #include "korvoit/zsliceNT/tileinfo.h"
 #include "korvoit/zsliceNT/userinfo.h"
-#include "korvoit/zsliceNT/slicer_state.h"
+#include "tests/korvoit/zsliceNT/polyline_test_shapes.h"
+#include "tests/korvoit/zsliceNT/slicer_test_fixtures.h"
+#include "tests/korvoit/zsliceNT/slicer_test_state.h"
 
 using korvoit::slicer::state;
 
@@ -194,10 +194,8 @@ TEST_F(ContourBooleanTest, KeptOperandsGiveWhatTheirCopiesGive) {
             op(keep_a ? a.get() : operand_a(), keep_b ? b.get() : operand_b(), keep));
         // a minus b is a united with b turned round (a copy made so).
         const bool difference = op == POLYLIST::difference_polylists;
-        std::unique_ptr<POLYLIST> copied(
-            (difference ? POLYLIST::union_polylists : op)(new POLYLIST(a.get(), 0),
-                                                          new POLYLIST(b.get(), difference ? 1 : 0),
-                                                          KEEP_NO_OPERAND));
+        std::unique_ptr<POLYLIST> copied((difference ? POLYLIST::union_polylists : op)(
+            new POLYLIST(a.get(), 0), new POLYLIST(b.get(), difference ? 1 : 0), KEEP_NO_OPERAND));
         ASSERT_NE(kept, nullptr);
         ASSERT_NE(copied, nullptr);
         EXPECT_FALSE(Rings(copied.get()).empty());
@@ -221,21 +219,42 @@ TEST_F(ContourBooleanTest, UnionIntersectionAndDifferenceFollowTheEngine) {
     std::vector<double> areas;  // of the result's rings, in order
   };
   const Case cases[] = {
-      {"overlapping squares united", POLYLIST::union_polylists, {Square(0, 0, 2, 2)},
-       {Square(1, 1, 3, 3)}, {7}},
-      {"overlapping squares intersected", POLYLIST::intersect_polylists, {Square(0, 0, 2, 2)},
-       {Square(1, 1, 3, 3)}, {1}},
-      {"disjoint squares intersected", POLYLIST::intersect_polylists, {Square(0, 0, 2, 2)},
-       {Square(5, 5, 6, 6)}, {}},
-      {"square minus an inner square: one hole", POLYLIST::difference_polylists,
-       {Square(0, 0, 10, 10)}, {Square(2, 2, 8, 8)}, {100, -36}},
-      {"square minus a disjoint square", POLYLIST::difference_polylists, {Square(0, 0, 10, 10)},
-       {Square(20, 0, 30, 10)}, {100}},
-      {"square minus an overlapping square", POLYLIST::difference_polylists,
-       {Square(0, 0, 10, 10)}, {Square(5, -1, 12, 11)}, {50}},
+      {"overlapping squares united",
+       POLYLIST::union_polylists,
+       {Square(0, 0, 2, 2)},
+       {Square(1, 1, 3, 3)},
+       {7}},
+      {"overlapping squares intersected",
+       POLYLIST::intersect_polylists,
+       {Square(0, 0, 2, 2)},
+       {Square(1, 1, 3, 3)},
+       {1}},
+      {"disjoint squares intersected",
+       POLYLIST::intersect_polylists,
+       {Square(0, 0, 2, 2)},
+       {Square(5, 5, 6, 6)},
+       {}},
+      {"square minus an inner square: one hole",
+       POLYLIST::difference_polylists,
+       {Square(0, 0, 10, 10)},
+       {Square(2, 2, 8, 8)},
+       {100, -36}},
+      {"square minus a disjoint square",
+       POLYLIST::difference_polylists,
+       {Square(0, 0, 10, 10)},
+       {Square(20, 0, 30, 10)},
+       {100}},
+      {"square minus an overlapping square",
+       POLYLIST::difference_polylists,
+       {Square(0, 0, 10, 10)},
+       {Square(5, -1, 12, 11)},
+       {50}},
       // b's hole keeps a's material: the frame's inside stays.
-      {"square minus a frame", POLYLIST::difference_polylists, {Square(0, 0, 10, 10)},
-       {Square(-1, -1, 11, 11), Reversed(Square(1, 1, 9, 9))}, {64}},
+      {"square minus a frame",
+       POLYLIST::difference_polylists,
+       {Square(0, 0, 10, 10)},
+       {Square(-1, -1, 11, 11), Reversed(Square(1, 1, 9, 9))},
+       {64}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

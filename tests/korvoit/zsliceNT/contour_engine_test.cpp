@@ -13,11 +13,11 @@
 #include "korvoit/zsliceNT/errexit.h"
 #include "korvoit/zsliceNT/poly_boolean.h"
 #include "korvoit/zsliceNT/polylist.h"
+#include "korvoit/zsliceNT/slicer_state.h"
 #include "korvoit/zsliceNT/stream.h"
 #include "korvoit/zsliceNT/userinfo.h"
 #include "tests/korvoit/zsliceNT/polyline_test_shapes.h"
 #include "tests/korvoit/zsliceNT/slicer_test_fixtures.h"
-#include "korvoit/zsliceNT/slicer_state.h"
 
 using korvoit::slicer::state;
 
@@ -155,8 +155,12 @@ TEST_F(ContourEngineTest, OffsetsOutlinesAndHolesBySixStepsAndAUnion) {
        1,
        {{1, 1, 29, 29}, {9, 9, 21, 21}},
        0.01},
-      {"slice units without high fidelity", 0, {Square(4000, 4000, 8000, 8000)}, 400,
-       {{4400, 4400, 7600, 7600}}, 4},
+      {"slice units without high fidelity",
+       0,
+       {Square(4000, 4000, 8000, 8000)},
+       400,
+       {{4400, 4400, 7600, 7600}},
+       4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

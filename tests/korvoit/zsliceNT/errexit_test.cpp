@@ -13,22 +13,22 @@
 #include <string>
 #include <vector>
 
-#include "platform/Foundation/ProcessExit.h"
-#include "tests/korvoit/zsliceNT/slicer_test_state.h"
-#include "tests/korvoit/zsliceNT/slicer_test_fixtures.h"
+#include "korvoit/zsliceNT/slicer_state.h"
 #include "korvoit/zsliceNT/stream.h"
 #include "korvoit/zsliceNT/userinfo.h"
-#include "korvoit/zsliceNT/slicer_state.h"
+#include "platform/Foundation/ProcessExit.h"
+#include "tests/korvoit/zsliceNT/slicer_test_fixtures.h"
+#include "tests/korvoit/zsliceNT/slicer_test_state.h"
 
 using korvoit::slicer::state;
 
 namespace fs = std::filesystem;
+using slice_test::ReadFile;
 using ::testing::AnyOf;
 using ::testing::ContainsRegex;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::StartsWith;
-using slice_test::ReadFile;
 
 namespace {
 
@@ -41,15 +41,14 @@ void RecordExit(int status) { g_exitStatus = status; }
 // directory (where the temporary triangle file of a run lies).
 class ErrexitTest : public slice_test::SlicerWorkdirTest {
  protected:
-
   // A run record with its slice, message and temporary triangle files open.
   void StartRun() {
     const std::string stl = (dir_ / "part.b.stl").string();
     slice_ = dir_ / "part.sli";
     messages_ = dir_ / "part.smf";
     const std::string sli = slice_.string(), smf = messages_.string();
-    const char* argv[] = {"zslice", "-stlFile", stl.c_str(), "-sliceFile", sli.c_str(),
-                          "-messageFile", smf.c_str()};
+    const char* argv[] = {"zslice",    "-stlFile",     stl.c_str(), "-sliceFile",
+                          sli.c_str(), "-messageFile", smf.c_str()};
     state().ui = std::make_unique<USERINFO>();
     state().ui->getInfo(7, argv);
   }
@@ -69,8 +68,11 @@ TEST_F(ErrexitTest, ElapsedTimeText) {
     long seconds;
     const char* text;
   };
-  const Case cases[] = {{0, "00:00:00"}, {59, "00:00:59"}, {3725, "01:02:05"},
-                        {86399, "23:59:59"}, {360000, "100:00:00"}};
+  const Case cases[] = {{0, "00:00:00"},
+                        {59, "00:00:59"},
+                        {3725, "01:02:05"},
+                        {86399, "23:59:59"},
+                        {360000, "100:00:00"}};
   for (const Case& c : cases) EXPECT_EQ(format_elapsed_time(c.seconds), c.text) << c.seconds;
 
   state().timeOrigin = std::time(nullptr) - 3725;
@@ -167,8 +169,7 @@ TEST_F(ErrexitTest, EndOfRunLineAndTheAbortFlag) {
   StartRun();
   state().ui.reset();
   EXPECT_TRUE(fs::exists(slice_));
-  EXPECT_THAT(ReadFile(messages_),
-              ContainsRegex("\nSLICE TERMINATED NORMALLY AT [0-9:]{8}!\n"));
+  EXPECT_THAT(ReadFile(messages_), ContainsRegex("\nSLICE TERMINATED NORMALLY AT [0-9:]{8}!\n"));
   EXPECT_EQ(FilesInDir().size(), 2u);  // the temporary file is gone
 
   StartRun();

@@ -6,17 +6,17 @@
 #include <string>
 
 #include "korvoit/zsliceNT/errexit.h"
+#include "korvoit/zsliceNT/slicer_state.h"
+#include "korvoit/zsliceNT/stream.h"
+#include "korvoit/zsliceNT/userinfo.h"
 #include "tests/korvoit/zsliceNT/message_file_capture.h"
 #include "tests/korvoit/zsliceNT/slicer_test_fixtures.h"
 #include "tests/korvoit/zsliceNT/slicer_test_state.h"
-#include "korvoit/zsliceNT/stream.h"
-#include "korvoit/zsliceNT/userinfo.h"
-#include "korvoit/zsliceNT/slicer_state.h"
 
 using korvoit::slicer::state;
 
-using ::testing::HasSubstr;
 using slice_test::AbortMessage;
+using ::testing::HasSubstr;
 
 namespace {
 
@@ -142,7 +142,7 @@ TEST_F(HatchInfoDumpTest, DumpNumbersTheRecords) {
 }
 
 TEST_F(HatchInfoDumpTest, DumpEndsTheRunOnBrokenLinks) {
-  using Damage = void (*)(HATCHINFOLIST& list, HATCHINFO* stray);
+  using Damage = void (*)(HATCHINFOLIST & list, HATCHINFO * stray);
   struct Case {
     const char* error;
     Damage damage;

@@ -69,8 +69,8 @@ class LayerFlowTest : public slice_test::SlicerWorkdirTest {
     messages_ = dir_ / "part.smf";
     const std::string stl = (dir_ / "part.b.stl").string();
     const std::string sli = slice_.string(), smf = messages_.string();
-    const char* argv[] = {"zslice", "-stlFile", stl.c_str(), "-sliceFile", sli.c_str(),
-                          "-messageFile", smf.c_str()};
+    const char* argv[] = {"zslice",    "-stlFile",     stl.c_str(), "-sliceFile",
+                          sli.c_str(), "-messageFile", smf.c_str()};
     state().ui = std::make_unique<USERINFO>();
     state().ui->getInfo(7, argv);
     state().ui->mbCount = 2;
@@ -79,10 +79,9 @@ class LayerFlowTest : public slice_test::SlicerWorkdirTest {
 
   // Appends the next layer of the tower to list, as the contour loop does.
   static CSLICELAYER* AddLayer(CSLICELAYERLIST& list, std::size_t i) {
-    CSLICELAYER* layer = addaCSlayer(list, 0.25f * static_cast<float>(i + 1), 0.25f, 0,
-                                     static_cast<int>(i));
-    add_all_borders_on_new_layer(layer, Outline(i), nullptr, nullptr, nullptr,
-                                 static_cast<int>(i));
+    CSLICELAYER* layer =
+        addaCSlayer(list, 0.25f * static_cast<float>(i + 1), 0.25f, 0, static_cast<int>(i));
+    add_all_borders_on_new_layer(layer, Outline(i), nullptr, nullptr, nullptr, static_cast<int>(i));
     return layer;
   }
 

@@ -33,8 +33,8 @@ class LayerTasksTest : public slice_test::SlicerWorkdirTest {
     slice_ = dir_ / "part.sli";
     messages_ = dir_ / "part.smf";
     const std::string sli = slice_.string(), smf = messages_.string();
-    const char* argv[] = {"zslice", "-stlFile", stl.c_str(), "-sliceFile", sli.c_str(),
-                          "-messageFile", smf.c_str()};
+    const char* argv[] = {"zslice",    "-stlFile",     stl.c_str(), "-sliceFile",
+                          sli.c_str(), "-messageFile", smf.c_str()};
     state().ui = std::make_unique<USERINFO>();
     state().ui->getInfo(7, argv);
   }

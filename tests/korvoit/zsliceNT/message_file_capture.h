@@ -11,17 +11,16 @@
 #include <sstream>
 #include <string>
 
+#include "korvoit/zsliceNT/slicer_state.h"
 #include "korvoit/zsliceNT/stream.h"
 #include "korvoit/zsliceNT/userinfo.h"
-#include "korvoit/zsliceNT/slicer_state.h"
 
 using korvoit::slicer::state;
 
 class MessageFileCapture {
  public:
   MessageFileCapture() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "velmora-msg-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "velmora-msg-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) {
       ADD_FAILURE() << "cannot make a temporary folder";
       return;

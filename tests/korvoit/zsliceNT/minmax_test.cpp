@@ -52,9 +52,11 @@ std::vector<DPOINT> Vertices(const POLYLIST* list) {
 // Both engines on copies of the same operands; the outlines after clean-up
 // must have the same area and the same vertices (within the vertex-graph
 // engine's snapping).
-void ExpectSameAsVertexGraph(const std::vector<Ring>& a, const std::vector<Ring>& b, int operation) {
+void ExpectSameAsVertexGraph(const std::vector<Ring>& a, const std::vector<Ring>& b,
+                             int operation) {
   List graph(POLYLIST::smooth_polylist(boolean_polylists2(Contours(a), Contours(b), operation)));
-  List scan(POLYLIST::smooth_polylist(scanline_boolean_polylists(Contours(a), Contours(b), operation)));
+  List scan(
+      POLYLIST::smooth_polylist(scanline_boolean_polylists(Contours(a), Contours(b), operation)));
   EXPECT_EQ(korvoit::slicer::thread_state().booleanFailure, 0);
   const double expected = Area(graph.get());
   EXPECT_NEAR(Area(scan.get()), expected, 1e-3 * std::max(1.0, std::fabs(expected)));
@@ -98,12 +100,14 @@ TEST_F(MinmaxTest, ChainOrderTakesYWithinATolerance) {
 
 TEST_F(MinmaxTest, CoincidentEdgesCancelOrAddUp) {
   // Adjacent squares: the shared edge runs both ways and vanishes.
-  List both(scanline_boolean_polylists(Contours({Square(0, 0, 1, 1)}), Contours({Square(1, 0, 2, 1)}), 1));
+  List both(scanline_boolean_polylists(Contours({Square(0, 0, 1, 1)}),
+                                       Contours({Square(1, 0, 2, 1)}), 1));
   ASSERT_NE(both, nullptr);
   EXPECT_EQ(both->polyline_count(), 1);
   EXPECT_DOUBLE_EQ(Area(both.get()), 2.0);
   // The same square twice: weight 2 everywhere, kept at level 2.
-  List twice(scanline_boolean_polylists(Contours({Square(0, 0, 1, 1)}), Contours({Square(0, 0, 1, 1)}), 2));
+  List twice(scanline_boolean_polylists(Contours({Square(0, 0, 1, 1)}),
+                                        Contours({Square(0, 0, 1, 1)}), 2));
   EXPECT_DOUBLE_EQ(Area(twice.get()), 1.0);
 }
 
@@ -205,8 +209,8 @@ TEST_F(MinmaxTest, UnlinkablePiecesRaiseTheFlagAndTheDispatcherFallsBack) {
   EXPECT_EQ(korvoit::slicer::thread_state().booleanFailure, 0);
 
   // With newBool off the contour booleans go through this engine.
-  List diff(POLYLIST::difference_polylists(Contours({Square(0, 0, 4, 4)}), Contours({Square(1, 1, 3, 3)}),
-                                           KEEP_NO_OPERAND));
+  List diff(POLYLIST::difference_polylists(Contours({Square(0, 0, 4, 4)}),
+                                           Contours({Square(1, 1, 3, 3)}), KEEP_NO_OPERAND));
   ASSERT_NE(diff, nullptr);
   EXPECT_EQ(diff->polyline_count(), 2);
   EXPECT_DOUBLE_EQ(Area(diff.get()), 12.0);

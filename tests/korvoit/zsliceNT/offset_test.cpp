@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/korvoit/zsliceNT/polyline_test_shapes.h"
 #include "korvoit/zsliceNT/polylist.h"
-#include "tests/korvoit/zsliceNT/slicer_test_state.h"
-#include "tests/korvoit/zsliceNT/slicer_test_fixtures.h"
-#include "korvoit/zsliceNT/userinfo.h"
 #include "korvoit/zsliceNT/slicer_state.h"
+#include "korvoit/zsliceNT/userinfo.h"
+#include "tests/korvoit/zsliceNT/polyline_test_shapes.h"
+#include "tests/korvoit/zsliceNT/slicer_test_fixtures.h"
+#include "tests/korvoit/zsliceNT/slicer_test_state.h"
 
 using korvoit::slicer::state;
 
@@ -106,26 +106,52 @@ TEST_F(OffsetTest, SquaresAndHolesMoveToTheLeftOfTheirContours) {
   };
   const Points hole = {{140, 140}, {140, 160}, {160, 160}, {160, 140}};  // clockwise
   const std::vector<Case> cases = {
-      {"mitre, shrink", kMitre, true, {kSquare}, 10,
+      {"mitre, shrink",
+       kMitre,
+       true,
+       {kSquare},
+       10,
        {{{110, 110}, {190, 110}, {190, 190}, {110, 190}}}},
-      {"mitre, grow", kMitre, true, {kSquare}, -10,
-       {{{90, 90}, {210, 90}, {210, 210}, {90, 210}}}},
-      {"mitre, hole grows as material shrinks", kMitre, true, {kSquare, hole}, 5,
+      {"mitre, grow", kMitre, true, {kSquare}, -10, {{{90, 90}, {210, 90}, {210, 210}, {90, 210}}}},
+      {"mitre, hole grows as material shrinks",
+       kMitre,
+       true,
+       {kSquare, hole},
+       5,
        {{{105, 105}, {195, 105}, {195, 195}, {105, 195}},
         {{135, 135}, {135, 165}, {165, 165}, {165, 135}}}},
-      {"mitre, grown past the origin: cut off at 0", kMitre, true,
-       {{{0, 0}, {100, 0}, {100, 100}, {0, 100}}}, -10,
+      {"mitre, grown past the origin: cut off at 0",
+       kMitre,
+       true,
+       {{{0, 0}, {100, 0}, {100, 100}, {0, 100}}},
+       -10,
        {{{0, 0}, {110, 0}, {110, 110}, {0, 110}}}},
-      {"mitre, slice units", kMitre, false, {kSquare}, 10,
+      {"mitre, slice units",
+       kMitre,
+       false,
+       {kSquare},
+       10,
        {{{110, 110}, {190, 110}, {190, 190}, {110, 190}}}},
-      {"bisector, shrink", kBisector, true, {kSquare}, 10,
+      {"bisector, shrink",
+       kBisector,
+       true,
+       {kSquare},
+       10,
        {{{100 + kDiag, 100 + kDiag},
          {200 - kDiag, 100 + kDiag},
          {200 - kDiag, 200 - kDiag},
          {100 + kDiag, 200 - kDiag}}}},
-      {"bisector, slice units rounded", kBisector, false, {kSquare}, 10,
+      {"bisector, slice units rounded",
+       kBisector,
+       false,
+       {kSquare},
+       10,
        {{{107, 107}, {193, 107}, {193, 193}, {107, 193}}}},
-      {"raw bisector, grow", kRaw, true, {kSquare}, -10,
+      {"raw bisector, grow",
+       kRaw,
+       true,
+       {kSquare},
+       -10,
        {{{100 - kDiag, 100 - kDiag},
          {200 + kDiag, 100 - kDiag},
          {200 + kDiag, 200 + kDiag},
@@ -152,8 +178,7 @@ TEST_F(OffsetTest, NothingToOffsetReturnsTheListItself) {
   }
   // Smoothing first leaves nothing: no list at all.
   EXPECT_EQ(POLYLIST::layer_compensate(MakeList({{{0, 0}, {5, 0}, {10, 0}}}), 1, 1), nullptr);
-  EXPECT_EQ(POLYLIST::layer_compensate_New(MakeList({{{0, 0}, {5, 0}, {10, 0}}}), 1, 1),
-            nullptr);
+  EXPECT_EQ(POLYLIST::layer_compensate_New(MakeList({{{0, 0}, {5, 0}, {10, 0}}}), 1, 1), nullptr);
 }
 
 TEST_F(OffsetTest, MitreCornersBevelsAndTheSpokeCheck) {
@@ -162,12 +187,9 @@ TEST_F(OffsetTest, MitreCornersBevelsAndTheSpokeCheck) {
   // within the shorter edge, so they keep one vertex each.
   const std::unique_ptr<POLYLIST> notch(POLYLIST::layer_compensate(
       MakeList({{{0, 0}, {100, 0}, {100, 100}, {50, 10}, {0, 100}}}), 1, 1));
-  ExpectRings(notch.get(), {{{1, 1},
-                             {99, 1},
-                             {99, 96.14085},
-                             {50.38852, 8.64020},
-                             {49.61148, 8.64020},
-                             {1, 96.14085}}});
+  ExpectRings(
+      notch.get(),
+      {{{1, 1}, {99, 1}, {99, 96.14085}, {50.38852, 8.64020}, {49.61148, 8.64020}, {1, 96.14085}}});
 
   // A chamfer too short to survive the offset: the first of its two mitre
   // vertices lies behind the second one's spoke and is dropped; the union
@@ -181,8 +203,7 @@ TEST_F(OffsetTest, AStripThinnerThanTwiceTheDistanceDisappears) {
   const Points strip = {{0, 0}, {100, 0}, {100, 4}, {0, 4}};
   const std::unique_ptr<POLYLIST> mitre(POLYLIST::layer_compensate(MakeList({strip}), 3, 1));
   EXPECT_TRUE(mitre == nullptr || mitre->empty());  // removed by the union
-  const std::unique_ptr<POLYLIST> bisector(
-      POLYLIST::layer_compensate_New(MakeList({strip}), 3, 1));
+  const std::unique_ptr<POLYLIST> bisector(POLYLIST::layer_compensate_New(MakeList({strip}), 3, 1));
   ASSERT_NE(bisector, nullptr);  // dropped as inside out before any clean-up
   EXPECT_TRUE(bisector->empty());
   EXPECT_EQ(bisector->layer, 3u);
@@ -193,8 +214,8 @@ TEST_F(OffsetTest, AStripThinnerThanTwiceTheDistanceDisappears) {
 
 TEST_F(OffsetTest, RawOffsetKeepsKindsAndLayer) {
   auto list = std::make_unique<POLYLIST>(9, 2.0, 2.25);
-  POLYLINE* ring = MakePolyline({{100, 100}, {150, 100}, {200, 100}, {200, 200}, {100, 200}},
-                                true, {1, 2, 3, 4, 5});
+  POLYLINE* ring = MakePolyline({{100, 100}, {150, 100}, {200, 100}, {200, 200}, {100, 200}}, true,
+                                {1, 2, 3, 4, 5});
   ring->kind = 7;
   list->append_polyline(ring);
   const std::unique_ptr<POLYLIST> out(POLYLIST::layer_compensate_raw(list.release(), 1));
@@ -212,13 +233,10 @@ TEST_F(OffsetTest, RawOffsetKeepsKindsAndLayer) {
   } while (v != p.first);
   EXPECT_EQ(kinds, (std::vector<std::int32_t>{1, 2, 3, 4, 5}));
   const double k = 1.0 / std::sqrt(2.0);
-  EXPECT_TRUE(SameRing(PointsOf(p),
-                       {{100 + k, 100 + k},
-                        {150, 101},
-                        {200 - k, 100 + k},
-                        {200 - k, 200 - k},
-                        {100 + k, 200 - k}},
-                       1e-6));
+  EXPECT_TRUE(SameRing(
+      PointsOf(p),
+      {{100 + k, 100 + k}, {150, 101}, {200 - k, 100 + k}, {200 - k, 200 - k}, {100 + k, 200 - k}},
+      1e-6));
 }
 
 TEST_F(OffsetTest, RepeatedVerticesAndOpenChainsStillGiveFiniteRings) {

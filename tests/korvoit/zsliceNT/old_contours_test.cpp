@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "korvoit/zsliceNT/polylist.h"
+#include "korvoit/zsliceNT/slicer_state.h"
 #include "korvoit/zsliceNT/userinfo.h"
 #include "tests/korvoit/zsliceNT/slicer_test_fixtures.h"
-#include "korvoit/zsliceNT/slicer_state.h"
 
 using korvoit::slicer::state;
 
@@ -25,7 +25,6 @@ std::vector<PbVec2f> Coords(const Polyline2f& p) { return {p.points.begin(), p.p
 
 class OldContoursTest : public slice_test::SlicerTest {
  protected:
-
   static POLYLINE* Ring(std::vector<DPOINT> points, int kind) {
     auto p = new POLYLINE();
     for (const DPOINT& d : points) p->append_vertex(new VERTEX(d, 0), 1);

@@ -21,18 +21,18 @@
 #include <vector>
 
 #include "korvoit/zsliceNT/errexit.h"
-#include "tests/korvoit/SupportGeneration/work_stl_fixture.h"
 #include "korvoit/zsliceNT/polylist.h"
 #include "korvoit/zsliceNT/slice_numeric.h"
-#include "korvoit/zsliceNT/zrange.h"
-#include "tests/korvoit/zsliceNT/polyline_test_shapes.h"
-#include "tests/korvoit/zsliceNT/slicer_test_state.h"
-#include "tests/korvoit/zsliceNT/slicer_test_fixtures.h"
+#include "korvoit/zsliceNT/slicer_state.h"
 #include "korvoit/zsliceNT/stream.h"
 #include "korvoit/zsliceNT/triangle.h"
 #include "korvoit/zsliceNT/triangle_records.h"
 #include "korvoit/zsliceNT/userinfo.h"
-#include "korvoit/zsliceNT/slicer_state.h"
+#include "korvoit/zsliceNT/zrange.h"
+#include "tests/korvoit/SupportGeneration/work_stl_fixture.h"
+#include "tests/korvoit/zsliceNT/polyline_test_shapes.h"
+#include "tests/korvoit/zsliceNT/slicer_test_fixtures.h"
+#include "tests/korvoit/zsliceNT/slicer_test_state.h"
 
 using korvoit::slicer::state;
 
@@ -97,7 +97,8 @@ class PartTest : public work_stl_fixture::TempDirTest {
   }
 
   std::string Messages() {
-    if (state().ui && state().ui->messageFile && state().ui->messageFile->file) std::fflush(state().ui->messageFile->file);
+    if (state().ui && state().ui->messageFile && state().ui->messageFile->file)
+      std::fflush(state().ui->messageFile->file);
     return slice_test::ReadFile(Path("p.smf"));
   }
 
@@ -362,17 +363,16 @@ TEST_F(PartTest, CompactRecordsSortAndParkLikeTheChain) {
     int znorm, orientation;
     std::uint16_t attribute;
   } table[] = {
-      {2, 5, 1, 1, 0},  {1, 5, -1, -1, 0}, {1, 5, 1, 1, 2},  {1, 3, 0, 1, 0},
-      {1, 5, 1, -1, 1}, {2, 5, 1, 1, 0},   {0, 9, -1, 1, 0}, {1, 5, 0, 1, 0},
-      {2, 5, 1, -1, 0}, {-1, 0.5f, 1, 1, 0},
+      {2, 5, 1, 1, 0}, {1, 5, -1, -1, 0}, {1, 5, 1, 1, 2}, {1, 3, 0, 1, 0},  {1, 5, 1, -1, 1},
+      {2, 5, 1, 1, 0}, {0, 9, -1, 1, 0},  {1, 5, 0, 1, 0}, {2, 5, 1, -1, 0}, {-1, 0.5f, 1, 1, 0},
   };
   const std::size_t n = std::size(table);
   // B's x tells the triangles apart: equal ones must keep reading order.
   auto make = [&](std::size_t i) {
     auto t = std::make_unique<TRIANGLE>();
     const float mid = (table[i].bottom + table[i].top) / 2;
-    const float c[3][3] = {{0, 0, table[i].bottom}, {static_cast<float>(i), 1, mid},
-                           {2, 0, table[i].top}};
+    const float c[3][3] = {
+        {0, 0, table[i].bottom}, {static_cast<float>(i), 1, mid}, {2, 0, table[i].top}};
     std::memcpy(t->coords, c, sizeof c);
     t->znorm = table[i].znorm;
     t->orientation = table[i].orientation;
@@ -490,8 +490,8 @@ std::string Describe(const POLYLIST* list) {
   for (const POLYLINE* p = list->head; p != nullptr; p = p->next) {
     const VERTEX* v = p->first;
     while (v != nullptr) {
-      text += std::to_string(v->x) + " " + std::to_string(v->y) + " " +
-              std::to_string(v->kind) + ";";
+      text +=
+          std::to_string(v->x) + " " + std::to_string(v->y) + " " + std::to_string(v->kind) + ";";
       v = v->next;
       if (v == p->first) break;
     }
@@ -632,8 +632,8 @@ class PartReadingTest : public PartTest {
       const float z = 2.0f + static_cast<float>(i % 61) * 0.1f + static_cast<float>(i % 7) * 0.013f;
       work_stl_fixture::Triangle t{{{x, y, z}, {x + 1, y, z + 0.5f}, {x, y + 1, z + 1}},
                                    static_cast<std::uint16_t>(i % 3)};
-      if (i % 4 == 0) t.v[1][2] = t.v[2][2] = z;                // flat
-      if (i % 4 == 2) std::swap(t.v[1], t.v[2]);                // facing down
+      if (i % 4 == 0) t.v[1][2] = t.v[2][2] = z;                               // flat
+      if (i % 4 == 2) std::swap(t.v[1], t.v[2]);                               // facing down
       if (i % 4 == 3) t = {{{x, y, z}, {x + 1, y, z}, {x + 1, y, z + 1}}, 0};  // vertical
       mesh.push_back(t);
     }
@@ -715,13 +715,13 @@ TEST_F(PartReadingTest, PiecesGiveTheChunkedReadingAcrossPieceEdges) {
     std::size_t cut_to;  // records the file holds (the count says facets)
     bool hifi;
   } cases[] = {
-      {0, 0, false},         {1, 1, false},         {2047, 2047, false},    {2048, 2048, false},
-      {2049, 2049, false},   {20485, 20485, false}, {20485, 20485, true},
-      {20485, 9001, false},  // cut short inside a later chunk
+      {0, 0, false},        {1, 1, false},        {2047, 2047, false},
+      {2048, 2048, false},  {2049, 2049, false},  {20485, 20485, false},
+      {20485, 20485, true}, {20485, 9001, false},  // cut short inside a later chunk
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::to_string(c.facets) + " facets, " + std::to_string(c.cut_to) + " in the file" +
-                 (c.hifi ? ", HiFi" : ""));
+    SCOPED_TRACE(std::to_string(c.facets) + " facets, " + std::to_string(c.cut_to) +
+                 " in the file" + (c.hifi ? ", HiFi" : ""));
     const Mesh mesh = VariedFacets(c.facets);
     std::vector<unsigned char> bytes = work_stl_fixture::PlainWorkStlBytes(mesh);
     work_stl_fixture::Encipher(bytes);
@@ -742,7 +742,8 @@ TEST_F(PartReadingTest, PiecesGiveTheChunkedReadingAcrossPieceEdges) {
     EXPECT_TRUE(four.parked == one.parked);
     EXPECT_EQ(four.messages, one.messages);
     if (c.cut_to < c.facets) {
-      EXPECT_NE(one.messages.find("announces 20485 triangles but holds only 9001"), std::string::npos);
+      EXPECT_NE(one.messages.find("announces 20485 triangles but holds only 9001"),
+                std::string::npos);
     }
   }
 }

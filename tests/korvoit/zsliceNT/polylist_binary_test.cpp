@@ -13,13 +13,13 @@
 #include <vector>
 
 #include "korvoit/zsliceNT/errexit.h"
-#include "tests/korvoit/zsliceNT/polyline_test_shapes.h"
 #include "korvoit/zsliceNT/polylist.h"
-#include "tests/korvoit/zsliceNT/slicer_test_fixtures.h"
-#include "tests/korvoit/zsliceNT/slicer_test_state.h"
+#include "korvoit/zsliceNT/slicer_state.h"
 #include "korvoit/zsliceNT/stream.h"
 #include "korvoit/zsliceNT/userinfo.h"
-#include "korvoit/zsliceNT/slicer_state.h"
+#include "tests/korvoit/zsliceNT/polyline_test_shapes.h"
+#include "tests/korvoit/zsliceNT/slicer_test_fixtures.h"
+#include "tests/korvoit/zsliceNT/slicer_test_state.h"
 
 using korvoit::slicer::state;
 
@@ -116,7 +116,8 @@ class PolylistBinaryTest : public ::testing::Test {
   std::unique_ptr<STREAM> Reading(const Bytes& bytes) {
     const fs::path path = dir_ / "in.slc";
     std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
     return std::make_unique<STREAM>(path.string(), 1, STREAM_FORMAT_BINARY, state().ui->byteorder);
   }
 
@@ -348,10 +349,14 @@ TEST_F(PolylistBinaryTest, SelfDescribingFormRoundTripsAndChecksItsCounts) {
   const std::uint32_t nan_bits = 0x7FC00001;
   std::memcpy(&nan_vertex[17], &nan_bits, 4);
   const Case cases[] = {
-      {Bytes(whole.begin(), whole.begin() + 6), "ERROR:  Error reading z levels from Internal file"},
-      {Bytes(whole.begin(), whole.begin() + 10), "ERROR:  Error reading contour count from Internal file"},
-      {Bytes(whole.begin(), whole.begin() + 20), "ERROR:  Contour count 3 is more than Internal file holds"},
-      {Bytes(whole.begin(), whole.begin() + 40), "ERROR:  Vertex count 3 is more than Internal file holds"},
+      {Bytes(whole.begin(), whole.begin() + 6),
+       "ERROR:  Error reading z levels from Internal file"},
+      {Bytes(whole.begin(), whole.begin() + 10),
+       "ERROR:  Error reading contour count from Internal file"},
+      {Bytes(whole.begin(), whole.begin() + 20),
+       "ERROR:  Contour count 3 is more than Internal file holds"},
+      {Bytes(whole.begin(), whole.begin() + 40),
+       "ERROR:  Vertex count 3 is more than Internal file holds"},
       {huge_contours, "ERROR:  Contour count 536870912 is more than Internal file holds"},
       {huge_vertices, "ERROR:  Vertex count 4 is more than Internal file holds"},
       {bad_closure, "ERROR:  Bad closure 2 in Internal file"},
@@ -360,8 +365,9 @@ TEST_F(PolylistBinaryTest, SelfDescribingFormRoundTripsAndChecksItsCounts) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
     auto reading = Reading(c.bytes);
-    EXPECT_EQ(slice_test::AbortMessage([&] { delete POLYLIST::read_internal_polylist(reading.get()); }),
-              c.message);
+    EXPECT_EQ(
+        slice_test::AbortMessage([&] { delete POLYLIST::read_internal_polylist(reading.get()); }),
+        c.message);
   }
 
   STREAM closed(path, 1, STREAM_FORMAT_BINARY, 0);  // open for reading: writes fail

@@ -8,11 +8,11 @@
 
 #include "korvoit/zsliceNT/contour_free_lists.h"
 #include "korvoit/zsliceNT/errexit.h"
-#include "tests/korvoit/zsliceNT/polyline_test_shapes.h"
 #include "korvoit/zsliceNT/seglist.h"
-#include "tests/korvoit/zsliceNT/slicer_test_state.h"
-#include "tests/korvoit/zsliceNT/slicer_test_fixtures.h"
 #include "korvoit/zsliceNT/userinfo.h"
+#include "tests/korvoit/zsliceNT/polyline_test_shapes.h"
+#include "tests/korvoit/zsliceNT/slicer_test_fixtures.h"
+#include "tests/korvoit/zsliceNT/slicer_test_state.h"
 
 namespace {
 
@@ -103,10 +103,24 @@ TEST_F(PolylistTest, BuilderHandlesGapsCountsAndMisorientedPieces) {
       {"gap fatal", three_sides, 1, true, 1, "ERROR #5023:  Segment list has gaps", {}, {}, 0},
       {"count two is used twice", doubled, 1, true, 1, "", {4, 4}, {true, true}, 0},
       {"misoriented side used with a flag", one_side_reversed, 1, true, 0, "", {4}, {true}, 1},
-      {"misoriented side without a flag", one_side_reversed, 1, false, 0,
-       "ERROR #5020:  Misoriented segment on layer 2\n", {}, {}, 0},
-      {"misoriented side without reorient", one_side_reversed, 0, false, 0, "", {4, 2},
-       {false, false}, 0},
+      {"misoriented side without a flag",
+       one_side_reversed,
+       1,
+       false,
+       0,
+       "ERROR #5020:  Misoriented segment on layer 2\n",
+       {},
+       {},
+       0},
+      {"misoriented side without reorient",
+       one_side_reversed,
+       0,
+       false,
+       0,
+       "",
+       {4, 2},
+       {false, false},
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -211,7 +225,8 @@ TEST_F(PolylistTest, FlatArraysConvertBothWays) {
 
   // A contour cut off before its closing pair is dropped.
   const std::vector<float> cut = {0, 0, 10, 0, 10, 10};
-  std::unique_ptr<POLYLIST> none(POLYLIST::convertToPolylist(static_cast<int>(cut.size()), cut.data()));
+  std::unique_ptr<POLYLIST> none(
+      POLYLIST::convertToPolylist(static_cast<int>(cut.size()), cut.data()));
   EXPECT_TRUE(none->empty());
 }
 

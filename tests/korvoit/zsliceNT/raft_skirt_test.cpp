@@ -14,20 +14,20 @@
 #include <vector>
 
 #include "korvoit/zsliceNT/errexit.h"
-#include "tests/korvoit/zsliceNT/polyline_test_shapes.h"
 #include "korvoit/zsliceNT/polylist.h"
 #include "korvoit/zsliceNT/slice_file.h"
-#include "tests/korvoit/zsliceNT/slice_file_decoder.h"
-#include "tests/korvoit/zsliceNT/slicer_test_state.h"
-#include "tests/korvoit/zsliceNT/slicer_test_fixtures.h"
-#include "korvoit/zsliceNT/userinfo.h"
 #include "korvoit/zsliceNT/slicer_state.h"
+#include "korvoit/zsliceNT/userinfo.h"
+#include "tests/korvoit/zsliceNT/polyline_test_shapes.h"
+#include "tests/korvoit/zsliceNT/slice_file_decoder.h"
+#include "tests/korvoit/zsliceNT/slicer_test_fixtures.h"
+#include "tests/korvoit/zsliceNT/slicer_test_state.h"
 
 using korvoit::slicer::state;
 
 namespace fs = std::filesystem;
-using ::testing::ElementsAre;
 using slice_test::SliceFile;
+using ::testing::ElementsAre;
 
 namespace {
 
@@ -234,8 +234,8 @@ TEST_F(RaftSkirtTest, InitBaseRaftStartsABuild) {
   EXPECT_EQ(state().raftLayers, 0);
   EXPECT_EQ(state().layerThickness, -1.0f);
   EXPECT_TRUE(state().slice_file_name.empty());
-  EXPECT_EQ(state().skirtDepth, 4);                       // kept
-  EXPECT_EQ(state().raftFileName, "earlier_raft.sli");    // kept
+  EXPECT_EQ(state().skirtDepth, 4);                     // kept
+  EXPECT_EQ(state().raftFileName, "earlier_raft.sli");  // kept
 }
 
 }  // namespace

@@ -8,9 +8,9 @@
 
 #include "korvoit/zsliceNT/errexit.h"
 #include "korvoit/zsliceNT/polylist.h"
-#include "tests/korvoit/zsliceNT/slicer_test_state.h"
-#include "tests/korvoit/zsliceNT/slicer_test_fixtures.h"
 #include "korvoit/zsliceNT/userinfo.h"
+#include "tests/korvoit/zsliceNT/slicer_test_fixtures.h"
+#include "tests/korvoit/zsliceNT/slicer_test_state.h"
 
 namespace {
 
@@ -22,8 +22,8 @@ struct Piece {
 };
 
 std::ostream& operator<<(std::ostream& os, const Piece& p) {
-  return os << "(" << p.start.x << "," << p.start.y << ")-(" << p.end.x << "," << p.end.y
-            << ") x" << p.count;
+  return os << "(" << p.start.x << "," << p.start.y << ")-(" << p.end.x << "," << p.end.y << ") x"
+            << p.count;
 }
 
 // Appends a piece running from a to b.
@@ -83,10 +83,10 @@ TEST_F(SeglistTest, SortOrdersBottomToTopThenLeftToRightAndIsStable) {
   SEGLIST list(1, 0, 1);
   Add(list, {0, 5}, {0, 9});
   Add(list, {4, 0}, {4, 3});
-  Add(list, {0, 0}, {-2, 6});   // leaves (0,0) further left than the next one
+  Add(list, {0, 0}, {-2, 6});  // leaves (0,0) further left than the next one
   Add(list, {0, 0}, {2, 6});
-  Add(list, {0, 0}, {0, 3});    // between the two above by direction
-  Add(list, {4, 0}, {4, 3}, 2); // coincident with the second: stays behind it
+  Add(list, {0, 0}, {0, 3});     // between the two above by direction
+  Add(list, {4, 0}, {4, 3}, 2);  // coincident with the second: stays behind it
   list.sort_seglist();
   const std::vector<Piece> expected = {
       {{0, 0}, {-2, 6}, 1}, {{0, 0}, {0, 3}, 1}, {{0, 0}, {2, 6}, 1},
@@ -173,10 +173,9 @@ TEST_F(SeglistTest, OverlappingSquaresAreSplitAndReorientedEvenOdd) {
   EXPECT_EQ(misoriented, 1);
   EXPECT_EQ(result->layer, 7u);
   // Sides of the shared square now leave it on their right.
-  for (const auto& [start, end] : {std::pair{DPOINT{10, 10}, DPOINT{20, 10}},
-                                   std::pair{DPOINT{20, 10}, DPOINT{20, 20}},
-                                   std::pair{DPOINT{10, 20}, DPOINT{20, 20}},
-                                   std::pair{DPOINT{10, 10}, DPOINT{10, 20}}}) {
+  for (const auto& [start, end] :
+       {std::pair{DPOINT{10, 10}, DPOINT{20, 10}}, std::pair{DPOINT{20, 10}, DPOINT{20, 20}},
+        std::pair{DPOINT{10, 20}, DPOINT{20, 20}}, std::pair{DPOINT{10, 10}, DPOINT{10, 20}}}) {
     const SEGMENT* s = Find(*result, start, end);
     ASSERT_NE(s, nullptr);
     const bool bottom_or_right = start.y == end.y ? start.y == 10 : start.x == 20;

@@ -249,7 +249,8 @@ TEST(PlistMapTest, OwnEdgesAtTheVertexAreExceptedAndStaleEntriesSkipped) {
   const struct {
     int row, col;
     PbVec2f to;
-  } probes[] = {{0, 1, {5, 5}}, {0, 0, {-3, 25}}, {1, 2, {0, -4}}, {0, 2, {0, 40}}, {1, 0, {-1, 2}}};
+  } probes[] = {
+      {0, 1, {5, 5}}, {0, 0, {-3, 25}}, {1, 2, {0, -4}}, {0, 2, {0, 40}}, {1, 0, {-1, 2}}};
   for (const auto& p : probes)
     EXPECT_EQ(map.intersects(line, p.row, p.col, p.to), intersects(line, p.row, p.col, p.to));
 }

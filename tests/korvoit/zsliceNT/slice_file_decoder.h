@@ -34,8 +34,8 @@ struct SliceRecord {
 };
 
 struct SliceLayer {
-  float z = 0.0f;          // the float z (high-fidelity files)
-  std::int32_t intZ = 0;   // the integer z (16-bit files)
+  float z = 0.0f;         // the float z (high-fidelity files)
+  std::int32_t intZ = 0;  // the integer z (16-bit files)
   std::int32_t flag = 0;
   std::int32_t zero1 = 0;
   std::int32_t zero2 = 0;

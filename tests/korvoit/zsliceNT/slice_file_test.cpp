@@ -16,25 +16,25 @@
 
 #include "korvoit/zsliceNT/errexit.h"
 #include "korvoit/zsliceNT/parameter.h"
-#include "tests/korvoit/zsliceNT/polyline_test_shapes.h"
 #include "korvoit/zsliceNT/polylist.h"
-#include "tests/korvoit/zsliceNT/slice_file_decoder.h"
 #include "korvoit/zsliceNT/slice_layer.h"
-#include "tests/korvoit/zsliceNT/slicer_test_state.h"
-#include "tests/korvoit/zsliceNT/slicer_test_fixtures.h"
+#include "korvoit/zsliceNT/slicer_state.h"
 #include "korvoit/zsliceNT/stream.h"
 #include "korvoit/zsliceNT/userinfo.h"
-#include "korvoit/zsliceNT/slicer_state.h"
+#include "tests/korvoit/zsliceNT/polyline_test_shapes.h"
+#include "tests/korvoit/zsliceNT/slice_file_decoder.h"
+#include "tests/korvoit/zsliceNT/slicer_test_fixtures.h"
+#include "tests/korvoit/zsliceNT/slicer_test_state.h"
 
 using korvoit::slicer::state;
 
 namespace fs = std::filesystem;
+using slice_test::SliceFile;
+using slice_test::SlicePoint;
 using ::testing::ContainsRegex;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
-using slice_test::SliceFile;
-using slice_test::SlicePoint;
 
 namespace {
 
@@ -49,15 +49,14 @@ POLYLIST* SquareList(double x0, double y0, double size) {
 // run's temporary triangle file lies).
 class SliceFileTest : public slice_test::SlicerWorkdirTest {
  protected:
-
   // A run record read from the options; with files, also the model, slice
   // and message file options of a job run.
   void StartRun(std::vector<std::string> options, bool files) {
     std::vector<std::string> args = {"zslice"};
     if (files) {
-      for (const auto& [option, file] : {std::pair{"-stlFile", "part.stl"},
-                                         std::pair{"-sliceFile", "part.sli"},
-                                         std::pair{"-messageFile", "part.smf"}}) {
+      for (const auto& [option, file] :
+           {std::pair{"-stlFile", "part.stl"}, std::pair{"-sliceFile", "part.sli"},
+            std::pair{"-messageFile", "part.smf"}}) {
         args.push_back(option);
         args.push_back((dir_ / file).string());
       }
@@ -170,15 +169,16 @@ TEST_F(SliceFileTest, MessageFileHoldsTheHeaderAndEndsNormally) {
   StartRun({"-carriage", "t", "-zs", "0.2"}, true);
   writeSliceTextHeader(state().ui->messageFile.get());
   CSLICELAYERLIST layers;
-  add_all_borders_on_new_layer(addaCSlayer(layers, 0.2f, 0.2f, 0, 0), SquareList(0, 0, 10),
-                               nullptr, nullptr, nullptr, 1);
+  add_all_borders_on_new_layer(addaCSlayer(layers, 0.2f, 0.2f, 0, 0), SquareList(0, 0, 10), nullptr,
+                               nullptr, nullptr, 1);
   writeKVFSliceFile(nullptr, layers, state().ui->sliceFile.get(), 0.0f);
   state().ui.reset();  // the run's end
 
   const std::string smf = slice_test::ReadFile(dir_ / "part.smf");
   EXPECT_THAT(smf, StartsWith(std::string(kDefaultHeaderLine) + "\n!\n!-stlFile "));
   EXPECT_EQ(smf.find('\r'), std::string::npos);
-  EXPECT_THAT(smf, ContainsRegex("\nSLICE TERMINATED NORMALLY AT [0-9][0-9]:[0-9][0-9]:[0-9][0-9]!\n$"));
+  EXPECT_THAT(smf,
+              ContainsRegex("\nSLICE TERMINATED NORMALLY AT [0-9][0-9]:[0-9][0-9]:[0-9][0-9]!\n$"));
 
   const SliceFile sli = Decode(dir_ / "part.sli");
   EXPECT_EQ(sli.headerLines[0], std::string(kDefaultHeaderLine) + "\r");
@@ -228,9 +228,9 @@ TEST_F(SliceFileTest, LayersAreRaisedByTheRaftAndBoundariesTagged) {
   // One closed square: 5 points (the start repeated) and a terminator.
   const slice_test::SliceRecord& square = file.layers[0].records[0];
   EXPECT_EQ(square.count, 12);
-  EXPECT_THAT(square.contours, ElementsAre(ElementsAre(SlicePoint{0, 0}, SlicePoint{0, 10},
-                                                       SlicePoint{10, 10}, SlicePoint{10, 0},
-                                                       SlicePoint{0, 0})));
+  EXPECT_THAT(square.contours,
+              ElementsAre(ElementsAre(SlicePoint{0, 0}, SlicePoint{0, 10}, SlicePoint{10, 10},
+                                      SlicePoint{10, 0}, SlicePoint{0, 0})));
 }
 
 TEST_F(SliceFileTest, BordersComeFirstWithARaftOrAfterALayerWithBoundaries) {
@@ -242,17 +242,17 @@ TEST_F(SliceFileTest, BordersComeFirstWithARaftOrAfterALayerWithBoundaries) {
       {"0",
        {{SLI_LBP, SLI_LB},
         {SLI_LB, SLI_DB, SLI_UB, SLI_LBP},
-        {SLI_LB},              // no boundary ...
-        {SLI_LBP, SLI_LB}}},   // ... so the next layer starts with its boundary again
-      {"2",
-       {{SLI_LB, SLI_LBP}, {SLI_LB, SLI_DB, SLI_UB, SLI_LBP}, {SLI_LB}, {SLI_LB, SLI_LBP}}},
+        {SLI_LB},             // no boundary ...
+        {SLI_LBP, SLI_LB}}},  // ... so the next layer starts with its boundary again
+      {"2", {{SLI_LB, SLI_LBP}, {SLI_LB, SLI_DB, SLI_UB, SLI_LBP}, {SLI_LB}, {SLI_LB, SLI_LBP}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.raft);
     StartRun({"-raft", c.raft}, true);
     CSLICELAYERLIST layers;
     const auto add = [&layers](POLYLIST* boundary, POLYLIST* lb, POLYLIST* up, POLYLIST* down) {
-      add_all_borders_on_new_layer(addaCSlayer(layers, 0.2f, 0.2f, 0, 0), boundary, lb, up, down, 1);
+      add_all_borders_on_new_layer(addaCSlayer(layers, 0.2f, 0.2f, 0, 0), boundary, lb, up, down,
+                                   1);
     };
     add(SquareList(0, 0, 10), SquareList(1, 1, 8), nullptr, nullptr);
     add(SquareList(0, 0, 10), SquareList(1, 1, 3), SquareList(1, 5, 3), SquareList(5, 1, 3));
@@ -318,7 +318,8 @@ TEST_F(SliceFileTest, ARecordLargerThanTheOldOutputBufferIsWrittenWhole) {
   auto* list = new POLYLIST(1, 0.0, 0.0);
   auto ring = std::make_unique<POLYLINE>();
   for (int i = 0; i < kVertices; ++i) {
-    ring->append_vertex(new VERTEX(static_cast<double>(i % 1000), static_cast<double>(i / 1000), 0), 0);
+    ring->append_vertex(new VERTEX(static_cast<double>(i % 1000), static_cast<double>(i / 1000), 0),
+                        0);
   }
   ring->close_polyline();
   list->append_polyline(ring.release());
@@ -348,8 +349,8 @@ TEST_F(SliceFileTest, AFailedWriteEndsTheRun) {
   STREAM out(full.string(), 0, STREAM_FORMAT_BINARY, 0);
   ASSERT_NE(out.file, nullptr);
   CSLICELAYERLIST layers;
-  add_all_borders_on_new_layer(addaCSlayer(layers, 0.2f, 0.2f, 0, 0), SquareList(0, 0, 10),
-                               nullptr, nullptr, nullptr, 1);
+  add_all_borders_on_new_layer(addaCSlayer(layers, 0.2f, 0.2f, 0, 0), SquareList(0, 0, 10), nullptr,
+                               nullptr, nullptr, 1);
   try {
     writeKVFSliceFile(nullptr, layers, &out, 0.0f);
     ADD_FAILURE() << "no abort";

@@ -11,25 +11,24 @@
 #include <string>
 
 #include "korvoit/zsliceNT/errexit.h"
-#include "tests/korvoit/zsliceNT/slicer_test_state.h"
-#include "tests/korvoit/zsliceNT/slicer_test_fixtures.h"
+#include "korvoit/zsliceNT/slicer_state.h"
 #include "korvoit/zsliceNT/stream.h"
 #include "korvoit/zsliceNT/userinfo.h"
 #include "korvoit/zsliceNT/zrange.h"
-#include "korvoit/zsliceNT/slicer_state.h"
+#include "tests/korvoit/zsliceNT/slicer_test_fixtures.h"
+#include "tests/korvoit/zsliceNT/slicer_test_state.h"
 
 using korvoit::slicer::state;
 
 namespace fs = std::filesystem;
-using ::testing::HasSubstr;
 using slice_test::AbortMessage;
 using slice_test::ReadFile;
+using ::testing::HasSubstr;
 
 namespace {
 
 class SliceNumericTest : public slice_test::SlicerTest {
  protected:
-
   // Integer slice units at res 400 with one range from 0, layers of 77.
   void IntegerModeWithLayersOf77() {
     state().ui->HiFi = 0;
@@ -42,8 +41,8 @@ TEST_F(SliceNumericTest, RoundingRules) {
     double x, round1, floor2, ceil2;
   };
   const Case cases[] = {
-      {2.5, 3, 2, 3}, {-2.5, -3, -3, -2}, {-0.4, 0, -1, 0}, {3.0, 3, 2, 4}, {3.2, 3, 3, 4},
-      {-3.0, -3, -4, -2}, {0.0, 0, -1, 1},
+      {2.5, 3, 2, 3}, {-2.5, -3, -3, -2}, {-0.4, 0, -1, 0}, {3.0, 3, 2, 4},
+      {3.2, 3, 3, 4}, {-3.0, -3, -4, -2}, {0.0, 0, -1, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.x);
@@ -127,11 +126,9 @@ TEST_F(SliceNumericTest, BetweenInBothModes) {
     int hifi, integer;
   };
   const Case cases[] = {
-      {{5, 0}, 1, 1},
-      {{5, 0.2}, 1, 1},
-      {{5, 1}, 0, 0},
-      {{10.2, 0}, 1, 1},  // just past the end, within the tolerance
-      {{12, 0}, 1, 0},    // high fidelity tests the line only
+      {{5, 0}, 1, 1},  {{5, 0.2}, 1, 1},
+      {{5, 1}, 0, 0},  {{10.2, 0}, 1, 1},  // just past the end, within the tolerance
+      {{12, 0}, 1, 0},                     // high fidelity tests the line only
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.Q.x << "," << c.Q.y);
@@ -150,10 +147,10 @@ TEST_F(SliceNumericTest, NonparallelIntersection) {
   };
   const Case cases[] = {
       {{0, 0}, {10, 10}, {0, 10}, {10, 0}, 1, {5, 5}},
-      {{0, 0}, {10, 10}, {10, 10}, {20, 0}, 0, {}},  // shared end point only
-      {{0, 0}, {10, 0}, {0, 1}, {10, 1}, 0, {}},     // parallel
+      {{0, 0}, {10, 10}, {10, 10}, {20, 0}, 0, {}},   // shared end point only
+      {{0, 0}, {10, 0}, {0, 1}, {10, 1}, 0, {}},      // parallel
       {{0, 0}, {10, 1}, {0, 1}, {10, 0}, 1, {5, 1}},  // crossing at (5, 0.5), rounded
-      {{0, 0}, {4, 4}, {6, 0}, {10, -4}, 0, {}},     // the lines cross outside both
+      {{0, 0}, {4, 4}, {6, 0}, {10, -4}, 0, {}},      // the lines cross outside both
   };
   state().ui->HiFi = 0;
   for (const Case& c : cases) {
@@ -227,28 +224,31 @@ TEST_F(SliceNumericTest, SpareConversionAndDistanceHelpers) {
     int inside;
   };
   const Between boxes[] = {
-      {{0, 0}, {2, 9}, {5, 0}, 1},   // level: only x is tested
-      {{0, 0}, {2, 9}, {5, 5}, 0},   // rising: y too
-      {{0, 0}, {2, 3}, {5, 5}, 1},
-      {{5, 5}, {2, 9}, {0, 0}, 1},   // falling: x only
-      {{0, 0}, {6, 3}, {5, 5}, 0},
-      {{0, 0}, {5, 5}, {5, 5}, 1},   // bounds count
+      {{0, 0}, {2, 9}, {5, 0}, 1},                               // level: only x is tested
+      {{0, 0}, {2, 9}, {5, 5}, 0},                               // rising: y too
+      {{0, 0}, {2, 3}, {5, 5}, 1}, {{5, 5}, {2, 9}, {0, 0}, 1},  // falling: x only
+      {{0, 0}, {6, 3}, {5, 5}, 0}, {{0, 0}, {5, 5}, {5, 5}, 1},  // bounds count
   };
-  for (const Between& b : boxes) EXPECT_EQ(inbetween(b.p, b.q, b.r), b.inside) << b.q.x << "," << b.q.y;
+  for (const Between& b : boxes)
+    EXPECT_EQ(inbetween(b.p, b.q, b.r), b.inside) << b.q.x << "," << b.q.y;
 
   EXPECT_DOUBLE_EQ(distanceFormula({1, 1}, {4, 5}), 5.0);
-  EXPECT_DOUBLE_EQ(newBetween({0, 0}, {3, 4}, {10, 0}), 4.0);    // left of the direction
-  EXPECT_DOUBLE_EQ(newBetween({10, 0}, {3, 4}, {0, 0}), -4.0);   // right of it
-  EXPECT_DOUBLE_EQ(newBetween({1, 1}, {4, 5}, {1, 1}), 5.0);     // no line: distance from P
+  EXPECT_DOUBLE_EQ(newBetween({0, 0}, {3, 4}, {10, 0}), 4.0);   // left of the direction
+  EXPECT_DOUBLE_EQ(newBetween({10, 0}, {3, 4}, {0, 0}), -4.0);  // right of it
+  EXPECT_DOUBLE_EQ(newBetween({1, 1}, {4, 5}, {1, 1}), 5.0);    // no line: distance from P
 }
 
 TEST_F(SliceNumericTest, SpareRoundingHelpers) {
   const float halves[][2] = {{2.5f, 3}, {-2.5f, -3}, {-0.4f, 0}, {0.49f, 0}, {7.0f, 7}};
   for (const auto& h : halves) EXPECT_EQ(float_round(h[0]), h[1]) << h[0];
 
-  const double steps[][3] = {{0.26, 0.25, 0.25}, {0.375, 0.25, 0.5}, {-0.375, 0.25, -0.5},
-                             {7.0, 0.0, 7.0}, {7.0, -1.0, 7.0}};
-  for (const auto& s : steps) EXPECT_DOUBLE_EQ(quantizeVertex(s[0], s[1]), s[2]) << s[0] << " " << s[1];
+  const double steps[][3] = {{0.26, 0.25, 0.25},
+                             {0.375, 0.25, 0.5},
+                             {-0.375, 0.25, -0.5},
+                             {7.0, 0.0, 7.0},
+                             {7.0, -1.0, 7.0}};
+  for (const auto& s : steps)
+    EXPECT_DOUBLE_EQ(quantizeVertex(s[0], s[1]), s[2]) << s[0] << " " << s[1];
 
   state().workingTolerance = 0.01f;
   const float a[2] = {1.0f, 2.0f};

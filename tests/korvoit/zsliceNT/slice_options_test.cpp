@@ -11,13 +11,13 @@
 #include "korvoit/zsliceNT/hatchinfo.h"
 #include "korvoit/zsliceNT/parameter.h"
 #include "korvoit/zsliceNT/polylist.h"
-#include "tests/korvoit/zsliceNT/slicer_test_state.h"
-#include "tests/korvoit/zsliceNT/slicer_test_fixtures.h"
+#include "korvoit/zsliceNT/slicer_state.h"
 #include "korvoit/zsliceNT/stream.h"
 #include "korvoit/zsliceNT/transformation.h"
 #include "korvoit/zsliceNT/userinfo.h"
 #include "korvoit/zsliceNT/zrange.h"
-#include "korvoit/zsliceNT/slicer_state.h"
+#include "tests/korvoit/zsliceNT/slicer_test_fixtures.h"
+#include "tests/korvoit/zsliceNT/slicer_test_state.h"
 
 using korvoit::slicer::state;
 
@@ -31,7 +31,6 @@ namespace {
 // Options are read into `ui`, in a temporary working folder.
 class SliceOptionsTest : public slice_test::SlicerWorkdirTest {
  protected:
-
   // Reads the options into a fresh record; returns the abort message, or
   // "(no abort)".
   std::string Parse(std::vector<std::string> args) {
@@ -62,16 +61,21 @@ class SliceOptionsTest : public slice_test::SlicerWorkdirTest {
 // The argument file the job runner writes for a part model.
 TEST_F(SliceOptionsTest, JobRunnerArgumentFileOfAPart) {
   const std::string base = (dir_ / "my part_velmora").string();
-  const std::string crg = Write("my part_velmora.crg",
-                                "-stlFile " + base + ".stl\n"
-                                "-data T\n-HiFi T\n-units 1\n-res 400\n-zs 0.1925\n"
-                                "-range -0.0 -zs 0.1925 -lbo 0.35 -rmInterior 0\n"
-                                "-axis z\n-zSmooth T\n-zFilter T\n-rmInterior 0\n"
-                                "-patternStyle 1\n-mb 1 0.75 2 3\n-newComp T\n-tamsel 0\n"
-                                "-reorient F\n-kvf T\n-raft 4\n"
-                                "-sliceFile " + base + ".sli\n"
-                                "-messageFile " + base + ".smf\n"
-                                "-fracture 5 0.25\n");
+  const std::string crg =
+      Write("my part_velmora.crg", "-stlFile " + base +
+                                       ".stl\n"
+                                       "-data T\n-HiFi T\n-units 1\n-res 400\n-zs 0.1925\n"
+                                       "-range -0.0 -zs 0.1925 -lbo 0.35 -rmInterior 0\n"
+                                       "-axis z\n-zSmooth T\n-zFilter T\n-rmInterior 0\n"
+                                       "-patternStyle 1\n-mb 1 0.75 2 3\n-newComp T\n-tamsel 0\n"
+                                       "-reorient F\n-kvf T\n-raft 4\n"
+                                       "-sliceFile " +
+                                       base +
+                                       ".sli\n"
+                                       "-messageFile " +
+                                       base +
+                                       ".smf\n"
+                                       "-fracture 5 0.25\n");
   ASSERT_EQ(Parse({"-p", crg}), "(no abort)");
 
   EXPECT_EQ(state().ui->stlFile, base + ".stl");  // the blank in the name is kept
@@ -113,7 +117,8 @@ TEST_F(SliceOptionsTest, JobRunnerArgumentFileOfAPart) {
   const PARAMETER* p = state().ui->parameterList.first;
   while (p != nullptr && p->name() != "range") p = p->next;
   ASSERT_NE(p, nullptr);
-  EXPECT_THAT(p->values(), ElementsAre("-0.0", "-zs", "0.1925", "-lbo", "0.35", "-rmInterior", "0"));
+  EXPECT_THAT(p->values(),
+              ElementsAre("-0.0", "-zs", "0.1925", "-lbo", "0.35", "-rmInterior", "0"));
 }
 
 // The intermediate triangle file is made beside the run's outputs, whatever
@@ -210,9 +215,11 @@ TEST_F(SliceOptionsTest, OptionErrors) {
        "range,zs,lbo,lho,dho,uho,ho,dfo,ufo,zmin,zmax"},
       {{"-zs", "0.2", "-eps", "0.1"},
        "ERROR #1042:  Option \"eps\" must preceed range,zs,lbo,lho,dho,uho,ho,dfo,ufo,zmin,zmax"},
-      {{"-axis", "z", "-data", "t"}, "ERROR #1014:  Option \"data\" must preceed sz,scl,rx,ry,axis"},
+      {{"-axis", "z", "-data", "t"},
+       "ERROR #1014:  Option \"data\" must preceed sz,scl,rx,ry,axis"},
       {{"-data", "s", "-x"}, "ERROR #1066:  Only z slice axis permitted for nontriangular data\n"},
-      {{"-data", "p", "-rx", "10"}, "ERROR #1070:  Option \"rx\" not allowed with nontriangular data\n"},
+      {{"-data", "p", "-rx", "10"},
+       "ERROR #1070:  Option \"rx\" not allowed with nontriangular data\n"},
       {{"-data", "q"}, "ERROR #1016:  Option \"data\" has a bad value of \"q\""},
       {{"-style", "q"}, "ERROR #1032:  Option \"style\" has a bad value of \"q\""},
       {{"-axis", "w"}, "ERROR #1064:  Option \"axis\" has a bad value of \"w\""},
@@ -235,10 +242,11 @@ TEST_F(SliceOptionsTest, OptionErrors) {
       {{"-dhflag"}, "ERROR #1107:  Option \"dhflag\" needs a value"},
       {{"-uhflag"}, "ERROR #1108:  Option \"uhflag\" needs a value"},
       {{"-range", "0", "a", "0.2"}, "ERROR #1109:  Option \"range\" needs 7 values"},
-      {{"-range", "1", "a", "0.2", "b", "0", "c", "0", "-range", "0.5", "a", "0.2", "b", "0",
-        "c", "0"},
+      {{"-range", "1", "a", "0.2", "b", "0", "c", "0", "-range", "0.5", "a", "0.2", "b", "0", "c",
+        "0"},
        "ERROR #1084:  Range \"0.5\" is out of order\n"},
-      {{"-sliceFile", "a.sli", "-sliceFile", "A.SLI"}, "ERROR #1053:  \"A.SLI\" is a duplicate file name"},
+      {{"-sliceFile", "a.sli", "-sliceFile", "A.SLI"},
+       "ERROR #1053:  \"A.SLI\" is a duplicate file name"},
       {{"-p", missing}, "ERROR #1117:  Cannot open argument file \"" + missing + "\""},
       {{"-drain", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"},
        "ERROR #1118:  Option \"drain\" has more than 9 values"},
@@ -281,7 +289,8 @@ TEST_F(SliceOptionsTest, ArgumentFileLines) {
     std::vector<std::string> values;
   };
   const Case cases[] = {
-      {"-range -0.0 -zs 0.1925 -lbo 0.2 -rmInterior 0", "range",
+      {"-range -0.0 -zs 0.1925 -lbo 0.2 -rmInterior 0",
+       "range",
        {"-0.0", "-zs", "0.1925", "-lbo", "0.2", "-rmInterior", "0"}},
       {"-stlFile /j/my part.stl", "stlFile", {"/j/my part.stl"}},
       {"-sliceFile  /j/a.sli", "sliceFile", {" /j/a.sli"}},
@@ -391,12 +400,11 @@ TEST_F(SliceOptionsTest, DebugDumpShowsTheRecord) {
   state().ui.reset();
   const std::string text = slice_test::ReadFile(smf);
   EXPECT_THAT(text, StartsWith("USERINFO "));
-  for (const char* line : {"\naxis=z\n", "\ndata=triangles\n", "\ndebug=1\n", "\nmirror=false\n",
-                           "\nres=400\n", "\nstyle=highcut\n", "\nversion=4.00\n",
-                           "\nmin=400 0 0\n", "#0 PARAMETER ", "name=messageFile\n",
-                           "#5 PARAMETER ", "value[1]=0.5\n", "HATCHINFOLIST ", "RANGELIST ",
-                           "\nsize=400\ngap=200\n", "\nspacing=600\n", "TRANSFORMATION ",
-                           "\nwindow:  POLYLIST "})
+  for (const char* line :
+       {"\naxis=z\n", "\ndata=triangles\n", "\ndebug=1\n", "\nmirror=false\n", "\nres=400\n",
+        "\nstyle=highcut\n", "\nversion=4.00\n", "\nmin=400 0 0\n", "#0 PARAMETER ",
+        "name=messageFile\n", "#5 PARAMETER ", "value[1]=0.5\n", "HATCHINFOLIST ", "RANGELIST ",
+        "\nsize=400\ngap=200\n", "\nspacing=600\n", "TRANSFORMATION ", "\nwindow:  POLYLIST "})
     EXPECT_THAT(text, HasSubstr(line));
 }
 

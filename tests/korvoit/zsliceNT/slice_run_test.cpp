@@ -2,17 +2,17 @@
 // the argument file the runner writes become a slice file on the worker
 // thread; the raft is written on request afterwards. Failures and aborts end
 // the run with -1 and leave no slice file, never the process.
-#include "korvoit/zsliceNT/slice_api.h"
 #include "korvoit/base/task_pool.h"
+#include "korvoit/zsliceNT/slice_api.h"
 
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
 #include <pthread.h>
 
+#include <sys/stat.h>
 #include <atomic>
 #include <cerrno>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
@@ -26,12 +26,12 @@
 #include <utility>
 #include <vector>
 
+#include "korvoit/zsliceNT/slicer_state.h"
+#include "korvoit/zsliceNT/userinfo.h"
 #include "tests/korvoit/SupportGeneration/work_stl_fixture.h"
 #include "tests/korvoit/zsliceNT/slice_file_decoder.h"
-#include "tests/korvoit/zsliceNT/slicer_test_state.h"
 #include "tests/korvoit/zsliceNT/slicer_test_fixtures.h"
-#include "korvoit/zsliceNT/userinfo.h"
-#include "korvoit/zsliceNT/slicer_state.h"
+#include "tests/korvoit/zsliceNT/slicer_test_state.h"
 
 using korvoit::slicer::state;
 
@@ -52,8 +52,8 @@ extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attribute
 namespace {
 
 namespace fs = std::filesystem;
-using slice_test::SliceFile;
 using slice_test::ReadFile;
+using slice_test::SliceFile;
 using work_stl_fixture::Box;
 using work_stl_fixture::Mesh;
 
@@ -202,8 +202,8 @@ TEST_F(SliceRunTest, BoxBecomesSliceFileAndRaft) {
   EXPECT_EQ(slice_test::Tags(sli.layers.back()).front(), 12);
 
   const std::string messages = ReadFile(Smf("box"));
-  for (const char* line : {"Slicing layer 1 ", "Generate Boundaries at ", "Generate Skins at ",
-                           "Output layers at "}) {
+  for (const char* line :
+       {"Slicing layer 1 ", "Generate Boundaries at ", "Generate Skins at ", "Output layers at "}) {
     EXPECT_NE(messages.find(line), std::string::npos) << line;
   }
   EXPECT_TRUE(EndsWithRunLine(messages, kTerminated)) << messages;
@@ -248,9 +248,9 @@ Mesh MarkedPrism() {
   Mesh mesh;
   const auto add = [&](int i, float zi, int j, float zj, int k, float zk, int attribute) {
     const auto& o = outline;
-    work_stl_fixture::Triangle t{{{o[i][0], o[i][1], zi}, {o[j][0], o[j][1], zj},
-                                  {o[k][0], o[k][1], zk}},
-                                 static_cast<std::uint16_t>(attribute)};
+    work_stl_fixture::Triangle t{
+        {{o[i][0], o[i][1], zi}, {o[j][0], o[j][1], zj}, {o[k][0], o[k][1], zk}},
+        static_cast<std::uint16_t>(attribute)};
     mesh.push_back(t);
   };
   for (int i = 1; i + 1 < 5; ++i) {
@@ -379,7 +379,8 @@ TEST_F(SliceRunTest, UnopenableOutputsAreNamed) {
       {"slice file in a missing folder",
        {"zslice", "-stlFile", Path("part.stl"), "-sliceFile", unreachable},
        "ERROR: Cannot open file \"" + unreachable + "\" for writing."},
-      {"no model and no slice file", {"zslice", "-data", "T"},
+      {"no model and no slice file",
+       {"zslice", "-data", "T"},
        "ERROR: Cannot open the slice file for writing: no file name."},
   };
   for (const auto& c : cases) {
@@ -476,7 +477,6 @@ TEST_F(SliceRunTest, LineWidthBatchMatchesOneAtATimeOnThreads) {
   EXPECT_EQ(state().ui, nullptr);
 }
 
-
 // A prism 10 mm deep (y 20..30) over an outline in x, z given
 // counter-clockwise (so a front face at y 20 listed that way faces -y) and
 // cut into convex faces that share their corners.
@@ -507,9 +507,9 @@ Mesh ProfilePrism(const std::vector<XZ>& outline, const std::vector<std::vector<
 // x 40 from z 6 up; with a foot, a step at x 30..40 up to z 2 under the arm.
 Mesh Bracket(bool foot) {
   if (!foot) {
-    return ProfilePrism({{20, 0}, {30, 0}, {30, 6}, {40, 6}, {40, 10}, {30, 10}, {20, 10}},
-                        {{{20, 0}, {30, 0}, {30, 6}, {30, 10}, {20, 10}},
-                         {{30, 6}, {40, 6}, {40, 10}, {30, 10}}});
+    return ProfilePrism(
+        {{20, 0}, {30, 0}, {30, 6}, {40, 6}, {40, 10}, {30, 10}, {20, 10}},
+        {{{20, 0}, {30, 0}, {30, 6}, {30, 10}, {20, 10}}, {{30, 6}, {40, 6}, {40, 10}, {30, 10}}});
   }
   return ProfilePrism(
       {{20, 0}, {30, 0}, {40, 0}, {40, 2}, {30, 2}, {30, 6}, {40, 6}, {40, 10}, {30, 10}, {20, 10}},
@@ -531,8 +531,8 @@ TEST_F(SliceRunTest, SolubleSupportFillsUnderTheOverhang) {
     const char* stem;
     bool foot;
     std::string options;
-    float firstZ;     // lowest layer written
-    int narrowed;     // lowest layers cut by the skirt band
+    float firstZ;  // lowest layer written
+    int narrowed;  // lowest layers cut by the skirt band
   };
   const Case cases[] = {
       {"raft", false, "-soluble\n", 1.25f, 0},
@@ -548,7 +548,8 @@ TEST_F(SliceRunTest, SolubleSupportFillsUnderTheOverhang) {
     EXPECT_EQ(name, Path(std::string(c.stem) + "_velmora_s.sli"));
     const SliceFile sli = Decode(name);
     EXPECT_FLOAT_EQ(sli.version, 4.0f);
-    const std::size_t expected = static_cast<std::size_t>(std::lround((6.25f - c.firstZ) / kLayer)) + 1;
+    const std::size_t expected =
+        static_cast<std::size_t>(std::lround((6.25f - c.firstZ) / kLayer)) + 1;
     ASSERT_EQ(sli.layers.size(), expected);
     for (std::size_t i = 0; i < sli.layers.size(); ++i) {
       SCOPED_TRACE(i);

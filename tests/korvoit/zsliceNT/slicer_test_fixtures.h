@@ -13,9 +13,9 @@
 #include <string>
 
 #include "korvoit/zsliceNT/errexit.h"
-#include "tests/korvoit/zsliceNT/slicer_test_state.h"
-#include "korvoit/zsliceNT/userinfo.h"
 #include "korvoit/zsliceNT/slicer_state.h"
+#include "korvoit/zsliceNT/userinfo.h"
+#include "tests/korvoit/zsliceNT/slicer_test_state.h"
 
 using korvoit::slicer::state;
 

@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "korvoit/zsliceNT/errexit.h"
-#include "tests/korvoit/zsliceNT/polyline_test_shapes.h"
 #include "korvoit/zsliceNT/polylist.h"
-#include "tests/korvoit/zsliceNT/slicer_test_state.h"
-#include "tests/korvoit/zsliceNT/slicer_test_fixtures.h"
+#include "korvoit/zsliceNT/slicer_state.h"
 #include "korvoit/zsliceNT/userinfo.h"
 #include "korvoit/zsliceNT/vert_track.h"
-#include "korvoit/zsliceNT/slicer_state.h"
+#include "tests/korvoit/zsliceNT/polyline_test_shapes.h"
+#include "tests/korvoit/zsliceNT/slicer_test_fixtures.h"
+#include "tests/korvoit/zsliceNT/slicer_test_state.h"
 
 using korvoit::slicer::state;
 
@@ -133,29 +133,87 @@ TEST_F(ContourCleanupTest, DegapJoinsNearestEndsIntoClosedRings) {
   const std::vector<Case> cases = {
       {"one open chain is closed by its gap", {{lower, false}}, 1, true, true, "", {lower}, 1, 0},
       {"repeated end dropped when closing",
-       {{{{0, 0}, {10, 0}, {10, 10}, {0, 0}}, false}}, 1, true, true, "", {lower}, 1, 0},
+       {{{{0, 0}, {10, 0}, {10, 10}, {0, 0}}, false}},
+       1,
+       true,
+       true,
+       "",
+       {lower},
+       1,
+       0},
       {"A's end near B's start: A then B",
-       {{{{0, 0}, {10, 0}, {10, 10}}, false}, {{{9.9, 10.2}, {0, 10}}, false}}, 1, true, true,
-       "", {{{0, 0}, {10, 0}, {10, 10}, {9.9, 10.2}, {0, 10}}}, 1, 0},
+       {{{{0, 0}, {10, 0}, {10, 10}}, false}, {{{9.9, 10.2}, {0, 10}}, false}},
+       1,
+       true,
+       true,
+       "",
+       {{{0, 0}, {10, 0}, {10, 10}, {9.9, 10.2}, {0, 10}}},
+       1,
+       0},
       {"last to last: B reversed when reorienting",
-       {{lower, false}, {upper_backward, false}}, 1, true, true, "",
-       {{{0, 0}, {10, 0}, {10, 10}, {10, 10.1}, {0, 10}, {0, 0.2}}}, 1, 1},
+       {{lower, false}, {upper_backward, false}},
+       1,
+       true,
+       true,
+       "",
+       {{{0, 0}, {10, 0}, {10, 10}, {10, 10.1}, {0, 10}, {0, 0.2}}},
+       1,
+       1},
       {"last to last ignored without reorient",
-       {{lower, false}, {upper_backward, false}}, 0, true, true, "",
-       {{{0, 0}, {10, 0}, {10, 10}, {0, 0.2}, {0, 10}, {10, 10.1}}}, 1, 0},
+       {{lower, false}, {upper_backward, false}},
+       0,
+       true,
+       true,
+       "",
+       {{{0, 0}, {10, 0}, {10, 10}, {0, 0.2}, {0, 10}, {10, 10.1}}},
+       1,
+       0},
       {"first to first: A reversed",
-       {{{{0, 0.05}, {0, 10}, {10, 10.5}}, false}, {lower, false}}, 1, true, true, "",
-       {{{10, 10.5}, {0, 10}, {0, 0.05}, {0, 0}, {10, 0}, {10, 10}}}, 1, 1},
-      {"closed rings pass, open ones follow", {{lower, false}, {ring}}, 1, true, true, "",
-       {ring, lower}, 1, 0},
+       {{{{0, 0.05}, {0, 10}, {10, 10.5}}, false}, {lower, false}},
+       1,
+       true,
+       true,
+       "",
+       {{{10, 10.5}, {0, 10}, {0, 0.05}, {0, 0}, {10, 0}, {10, 10}}},
+       1,
+       1},
+      {"closed rings pass, open ones follow",
+       {{lower, false}, {ring}},
+       1,
+       true,
+       true,
+       "",
+       {ring, lower},
+       1,
+       0},
       {"nothing to repair", {{ring}}, 1, false, false, "", {ring}, 0, 0},
-      {"gap without a missing flag", {{lower, false}}, 1, false, true,
-       "ERROR #5052:  Missing segment on layer 7\n", {}, 0, 0},
-      {"last to last without a misoriented flag", {{lower, false}, {upper_backward, false}}, 1,
-       true, false, "ERROR #5054:  Misoriented segment on layer 7\n", {}, 0, 0},
+      {"gap without a missing flag",
+       {{lower, false}},
+       1,
+       false,
+       true,
+       "ERROR #5052:  Missing segment on layer 7\n",
+       {},
+       0,
+       0},
+      {"last to last without a misoriented flag",
+       {{lower, false}, {upper_backward, false}},
+       1,
+       true,
+       false,
+       "ERROR #5054:  Misoriented segment on layer 7\n",
+       {},
+       0,
+       0},
       {"first to first without a misoriented flag",
-       {{{{0, 0.05}, {0, 10}, {10, 10.5}}, false}, {lower, false}}, 1, true, false,
-       "ERROR #5053:  Misoriented segment on layer 7\n", {}, 0, 0},
+       {{{{0, 0.05}, {0, 10}, {10, 10.5}}, false}, {lower, false}},
+       1,
+       true,
+       false,
+       "ERROR #5053:  Misoriented segment on layer 7\n",
+       {},
+       0,
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -186,8 +244,7 @@ TEST_F(ContourCleanupTest, DegapJoinsNearestEndsIntoClosedRings) {
 
 TEST_F(ContourCleanupTest, DegapOfAnEmptyListGivesAnEmptyList) {
   int missing = 0;
-  const std::unique_ptr<POLYLIST> out(
-      POLYLIST::degap_polylist(LoopList({}), 1, &missing, nullptr));
+  const std::unique_ptr<POLYLIST> out(POLYLIST::degap_polylist(LoopList({}), 1, &missing, nullptr));
   ASSERT_NE(out, nullptr);
   EXPECT_TRUE(out->empty());
   EXPECT_EQ(missing, 0);
@@ -231,8 +288,7 @@ TEST_F(ContourCleanupTest, ReorientPutsMaterialOnTheLeft) {
   EXPECT_EQ(misoriented, 0);
   EXPECT_EQ(again->polyline_count(), 2);
 
-  EXPECT_NE(AbortText([&] { POLYLIST::reorient_polylist(LoopList({{outer_cw}}), nullptr); }),
-            "");
+  EXPECT_NE(AbortText([&] { POLYLIST::reorient_polylist(LoopList({{outer_cw}}), nullptr); }), "");
   EXPECT_EQ(POLYLIST::reorient_polylist(nullptr, &misoriented), nullptr);
   const std::unique_ptr<POLYLIST> empty(LoopList({}));
   EXPECT_EQ(POLYLIST::reorient_polylist(empty.get(), &misoriented), nullptr);
@@ -240,15 +296,13 @@ TEST_F(ContourCleanupTest, ReorientPutsMaterialOnTheLeft) {
 
 TEST_F(ContourCleanupTest, BreakupSplitsAFigureEightAtItsTouchingPoint) {
   // Two squares meeting at (10, 10), walked as one ring.
-  const Points eight = {{0, 0},   {10, 0},  {10, 10}, {20, 10},
-                        {20, 20}, {10, 20}, {10, 10}, {0, 10}};
+  const Points eight = {{0, 0}, {10, 0}, {10, 10}, {20, 10}, {20, 20}, {10, 20}, {10, 10}, {0, 10}};
   const Points other = {{50, 50}, {60, 50}, {60, 60}};
   const std::unique_ptr<POLYLIST> list(LoopList({{eight}, {other}}));
   list->breakup_polylist();
-  EXPECT_EQ(RingsOf(*list),
-            (std::vector<Points>{{{0, 0}, {10, 0}, {10, 10}, {0, 10}},
-                                 {{10, 10}, {20, 10}, {20, 20}, {10, 20}},
-                                 other}));
+  EXPECT_EQ(RingsOf(*list), (std::vector<Points>{{{0, 0}, {10, 0}, {10, 10}, {0, 10}},
+                                                 {{10, 10}, {20, 10}, {20, 20}, {10, 20}},
+                                                 other}));
   const POLYLINE* p = list->head;
   const POLYLINE* q = p->next;
   EXPECT_TRUE(p->is_closed());
@@ -261,9 +315,8 @@ TEST_F(ContourCleanupTest, BreakupSplitsAFigureEightAtItsTouchingPoint) {
   EXPECT_EQ(q->max, (DPOINT{20, 20}));
 
   // Touching at the first vertex, and twice: every loop comes apart.
-  const std::unique_ptr<POLYLIST> clover(LoopList({{{{10, 10}, {20, 10}, {20, 20},
-                                                     {10, 10}, {0, 10}, {0, 0},
-                                                     {10, 10}, {10, 0}, {15, 5}}}}));
+  const std::unique_ptr<POLYLIST> clover(LoopList(
+      {{{{10, 10}, {20, 10}, {20, 20}, {10, 10}, {0, 10}, {0, 0}, {10, 10}, {10, 0}, {15, 5}}}}));
   clover->breakup_polylist();
   // Each loop is cut off behind the ring as it is found.
   EXPECT_EQ(RingsOf(*clover), (std::vector<Points>{{{10, 10}, {10, 0}, {15, 5}},
@@ -272,11 +325,10 @@ TEST_F(ContourCleanupTest, BreakupSplitsAFigureEightAtItsTouchingPoint) {
 }
 
 TEST_F(ContourCleanupTest, ReorientSplitsTouchingLobes) {
-  const Points eight = {{0, 0},   {10, 0},  {10, 10}, {20, 10},
-                        {20, 20}, {10, 20}, {10, 10}, {0, 10}};
+  const Points eight = {{0, 0}, {10, 0}, {10, 10}, {20, 10}, {20, 20}, {10, 20}, {10, 10}, {0, 10}};
   int misoriented = 0;
-  const std::unique_ptr<POLYLIST> out(POLYLIST::reorient_polylist(LoopList({{eight}}),
-                                                                  &misoriented));
+  const std::unique_ptr<POLYLIST> out(
+      POLYLIST::reorient_polylist(LoopList({{eight}}), &misoriented));
   ASSERT_NE(out, nullptr);
   ASSERT_EQ(out->polyline_count(), 2);
   for (POLYLINE* p = out->head; p != nullptr; p = p->next) {
@@ -289,15 +341,12 @@ TEST_F(ContourCleanupTest, ReorientSplitsTouchingLobes) {
 
 TEST_F(ContourCleanupTest, RawPathStraightensChainsAndOrdersThemByNearestEnds) {
   const Points straight = {{0, 0}, {10, 0}, {20, 0}, {30, 0}, {40, 0}};
-  const Points follows = {{42, 2}, {60, 60}};      // starts in the cell where `straight` ends
+  const Points follows = {{42, 2}, {60, 60}};  // starts in the cell where `straight` ends
   const Points scanned_later = {{15, 50}, {15, 70}};
   const Points backward = {{100, 110}, {0, 110}};  // its last end lies in column 0
   const Points square = {{80, 80}, {90, 80}, {90, 90}, {85, 90}, {80, 90}};
-  const std::unique_ptr<POLYLIST> list(LoopList({{scanned_later, false},
-                                                 {square},
-                                                 {backward, false},
-                                                 {follows, false},
-                                                 {straight, false}}));
+  const std::unique_ptr<POLYLIST> list(LoopList(
+      {{scanned_later, false}, {square}, {backward, false}, {follows, false}, {straight, false}}));
   EXPECT_EQ(POLYLIST::smooth_raw_polylist(list.get()), list.get());
   EXPECT_EQ(RingsOf(*list), (std::vector<Points>{{{0, 0}, {40, 0}},
                                                  follows,
@@ -392,10 +441,14 @@ TEST_F(ContourCleanupTest, GridQuadrantWindows) {
   };
   const double kPi = 3.141592653589793;
   const std::vector<Case> cases = {
-      {kPi / 4, QUADRANT_UP_RIGHT, 5, 7, 3, 5},   {3 * kPi / 4, QUADRANT_UP_LEFT, 4, 6, 3, 5},
-      {-kPi / 4, QUADRANT_DOWN_RIGHT, 5, 7, 2, 4}, {-3 * kPi / 4, QUADRANT_DOWN_LEFT, 4, 6, 2, 4},
-      {kPi, QUADRANT_LEFT, 0, 11, 3, 4},           {kPi / 2, QUADRANT_UP, 5, 6, 0, 11},
-      {-kPi / 2, QUADRANT_DOWN, 5, 6, 0, 11},      {0.0, QUADRANT_RIGHT, 0, 11, 3, 4},
+      {kPi / 4, QUADRANT_UP_RIGHT, 5, 7, 3, 5},
+      {3 * kPi / 4, QUADRANT_UP_LEFT, 4, 6, 3, 5},
+      {-kPi / 4, QUADRANT_DOWN_RIGHT, 5, 7, 2, 4},
+      {-3 * kPi / 4, QUADRANT_DOWN_LEFT, 4, 6, 2, 4},
+      {kPi, QUADRANT_LEFT, 0, 11, 3, 4},
+      {kPi / 2, QUADRANT_UP, 5, 6, 0, 11},
+      {-kPi / 2, QUADRANT_DOWN, 5, 6, 0, 11},
+      {0.0, QUADRANT_RIGHT, 0, 11, 3, 4},
       {4.0, QUADRANT_NONE, 5, 6, 3, 4},
   };
   for (const Case& c : cases) {

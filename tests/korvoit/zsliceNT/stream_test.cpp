@@ -11,16 +11,16 @@
 #include <vector>
 
 #include "korvoit/zsliceNT/errexit.h"
-#include "tests/korvoit/zsliceNT/slicer_test_state.h"
-#include "tests/korvoit/zsliceNT/slicer_test_fixtures.h"
-#include "korvoit/zsliceNT/userinfo.h"
 #include "korvoit/zsliceNT/slicer_state.h"
+#include "korvoit/zsliceNT/userinfo.h"
+#include "tests/korvoit/zsliceNT/slicer_test_fixtures.h"
+#include "tests/korvoit/zsliceNT/slicer_test_state.h"
 
 using korvoit::slicer::state;
 
 namespace fs = std::filesystem;
-using ::testing::HasSubstr;
 using slice_test::AbortMessage;
+using ::testing::HasSubstr;
 
 namespace {
 
@@ -136,8 +136,12 @@ TEST_F(StreamTest, ReadLineTrimsAndStopsAtTheEnd) {
   const Case cases[] = {
       {"  abc  \n", {"abc"}},
       {"\n\t x y \t\r\nlast", {"", "x y", "last"}},
-      {"a\x1a" "ignored\n", {"a", "ignored"}},
-      {"  \x1a" "after\n", {}},
+      {"a\x1a"
+       "ignored\n",
+       {"a", "ignored"}},
+      {"  \x1a"
+       "after\n",
+       {}},
       {"   ", {}},
       {"", {}},
   };

@@ -17,16 +17,16 @@
 #include <string>
 #include <vector>
 
-#include "platform/Foundation/ProcessExit.h"
 #include "korvoit/zsliceNT/errexit.h"
-#include "tests/korvoit/SupportGeneration/work_stl_fixture.h"
 #include "korvoit/zsliceNT/slice_file.h"
-#include "tests/korvoit/zsliceNT/slice_file_decoder.h"
-#include "tests/korvoit/zsliceNT/slicer_test_state.h"
-#include "tests/korvoit/zsliceNT/slicer_test_fixtures.h"
+#include "korvoit/zsliceNT/slicer_state.h"
 #include "korvoit/zsliceNT/stream.h"
 #include "korvoit/zsliceNT/userinfo.h"
-#include "korvoit/zsliceNT/slicer_state.h"
+#include "platform/Foundation/ProcessExit.h"
+#include "tests/korvoit/SupportGeneration/work_stl_fixture.h"
+#include "tests/korvoit/zsliceNT/slice_file_decoder.h"
+#include "tests/korvoit/zsliceNT/slicer_test_fixtures.h"
+#include "tests/korvoit/zsliceNT/slicer_test_state.h"
 
 using korvoit::slicer::state;
 

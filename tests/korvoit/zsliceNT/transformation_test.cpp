@@ -12,13 +12,41 @@ struct Change {
   double rx = 0, ry = 0, rz = 0, sx = 1, sy = 1, sz = 1, tx = 0, ty = 0, tz = 0;
 };
 
-Change Tx(double v) { Change c; c.tx = v; return c; }
-Change Ty(double v) { Change c; c.ty = v; return c; }
-Change Scl(double v) { Change c; c.sx = c.sy = c.sz = v; return c; }
-Change Sz(double v) { Change c; c.sz = v; return c; }
-Change Rx(double v) { Change c; c.rx = v; return c; }
-Change Ry(double v) { Change c; c.ry = v; return c; }
-Change Rz(double v) { Change c; c.rz = v; return c; }
+Change Tx(double v) {
+  Change c;
+  c.tx = v;
+  return c;
+}
+Change Ty(double v) {
+  Change c;
+  c.ty = v;
+  return c;
+}
+Change Scl(double v) {
+  Change c;
+  c.sx = c.sy = c.sz = v;
+  return c;
+}
+Change Sz(double v) {
+  Change c;
+  c.sz = v;
+  return c;
+}
+Change Rx(double v) {
+  Change c;
+  c.rx = v;
+  return c;
+}
+Change Ry(double v) {
+  Change c;
+  c.ry = v;
+  return c;
+}
+Change Rz(double v) {
+  Change c;
+  c.rz = v;
+  return c;
+}
 
 TRANSFORMATION Compose(const std::vector<Change>& changes) {
   TRANSFORMATION t;

@@ -107,17 +107,22 @@ TEST_F(AsciiFacetReaderTest, MalformedLinesEndTheRunWithTheirMessages) {
       {"solid\nfacet normal 0 0 1\nvertex 0 0 0\n", "ERROR #3006:  outer loop missing on line 3"},
       {"solid\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nendloop\n",
        "ERROR #3007:  vertex missing on line 5"},
-      {"solid\nfacet normal 0 0 1\nouter loop\nvertex 0 0x 0\n", "ERROR #3008:  Bad vertex on line 4"},
-      {"solid\nfacet normal 0 0 1\nouter loop\nvertex 0 0 nan\n", "ERROR #3008:  Bad vertex on line 4"},
-      {"solid\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0 0\n", "ERROR #3008:  Bad vertex on line 4"},
+      {"solid\nfacet normal 0 0 1\nouter loop\nvertex 0 0x 0\n",
+       "ERROR #3008:  Bad vertex on line 4"},
+      {"solid\nfacet normal 0 0 1\nouter loop\nvertex 0 0 nan\n",
+       "ERROR #3008:  Bad vertex on line 4"},
+      {"solid\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0 0\n",
+       "ERROR #3008:  Bad vertex on line 4"},
       {"solid\nfacet normal 0 0 1\nouter loop\n", "ERROR #3009:  Unexpected end of file on line 4"},
       {"solid\n" + facet, "ERROR #3009:  Unexpected end of file on line 9"},
-      {"solid\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\nendfacet\n",
+      {"solid\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 "
+       "0\nendfacet\n",
        "ERROR #3010:  endloop missing on line 7"},
       {"solid\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\nendloop\n"
        "facet normal 0 0 1\n",
        "ERROR #3011:  endfacet missing on line 8"},
-      {"solid\n" + std::string(2000, 'x') + "\n", "ERROR #3013:  Line 2 is longer than 1023 characters"},
+      {"solid\n" + std::string(2000, 'x') + "\n",
+       "ERROR #3013:  Line 2 is longer than 1023 characters"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text.substr(0, 80));

@@ -14,11 +14,11 @@
 #include "korvoit/zsliceNT/polyline.h"
 #include "korvoit/zsliceNT/polylist.h"
 #include "korvoit/zsliceNT/seglist.h"
-#include "tests/korvoit/zsliceNT/slicer_test_state.h"
-#include "tests/korvoit/zsliceNT/slicer_test_fixtures.h"
+#include "korvoit/zsliceNT/slicer_state.h"
 #include "korvoit/zsliceNT/triangle.h"
 #include "korvoit/zsliceNT/userinfo.h"
-#include "korvoit/zsliceNT/slicer_state.h"
+#include "tests/korvoit/zsliceNT/slicer_test_fixtures.h"
+#include "tests/korvoit/zsliceNT/slicer_test_state.h"
 
 using korvoit::slicer::state;
 
@@ -74,8 +74,7 @@ std::vector<CutFacet> CutBox(float split_z = 0) {
       AddQuad(mesh, {x[i], y[i], split_z}, {x[j], y[j], split_z}, {x[j], y[j], hi},
               {x[i], y[i], hi}, inside);
     } else {
-      AddQuad(mesh, {x[i], y[i], lo}, {x[j], y[j], lo}, {x[j], y[j], hi}, {x[i], y[i], hi},
-              inside);
+      AddQuad(mesh, {x[i], y[i], lo}, {x[j], y[j], lo}, {x[j], y[j], hi}, {x[i], y[i], hi}, inside);
     }
   }
   return mesh;
@@ -206,8 +205,8 @@ TEST_F(TriangleCutContourTest, PlaneThroughVerticesEndsPiecesExactlyThere) {
   // vertex, one contour. The same at either boundary.
   const std::vector<DPOINT> expected = {{20, 10}, {10, 10 + 10.0 * 5 / 6}, {0, 10}, {10, 10.0 / 6}};
   for (int style : {-1, 1}) {
-    const auto contours = style < 0 ? Slice(SkewOctahedron(), 5, 6, style)
-                                    : Slice(SkewOctahedron(), 4, 5, style);
+    const auto contours =
+        style < 0 ? Slice(SkewOctahedron(), 5, 6, style) : Slice(SkewOctahedron(), 4, 5, style);
     const std::vector<DPOINT> ring = Ring(*contours);
     ASSERT_EQ(ring.size(), 4u) << "style " << style << ": " << Text(ring);
     // The points on the crossed edges are computed in float-widened doubles;

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <limits>
 #include <stdexcept>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "korvoit/zsliceNT/errexit.h"

@@ -14,17 +14,17 @@
 #include "korvoit/zsliceNT/errexit.h"
 #include "korvoit/zsliceNT/seglist.h"
 #include "korvoit/zsliceNT/segment.h"
-#include "tests/korvoit/zsliceNT/slicer_test_state.h"
-#include "tests/korvoit/zsliceNT/slicer_test_fixtures.h"
+#include "korvoit/zsliceNT/slicer_state.h"
 #include "korvoit/zsliceNT/transformation.h"
 #include "korvoit/zsliceNT/userinfo.h"
 #include "korvoit/zsliceNT/zrange.h"
-#include "korvoit/zsliceNT/slicer_state.h"
+#include "tests/korvoit/zsliceNT/slicer_test_fixtures.h"
+#include "tests/korvoit/zsliceNT/slicer_test_state.h"
 
 using korvoit::slicer::state;
 
-using ::testing::HasSubstr;
 using slice_test::AbortMessage;
+using ::testing::HasSubstr;
 
 namespace {
 
@@ -78,12 +78,24 @@ TEST_F(TriangleTest, ReadingSortsByHeightAndRemembersThePermutation) {
   const Case cases[] = {
       {"ascending", kWall, 0, 2, 1, kWall},
       {"one exchange", {{{0, 0, 0}, {10, 0, 10}, {10, 0, 0}}}, 0, 2, -1, kWall},
-      {"rotated order", {{{10, 0, 10}, {0, 0, 0}, {10, 0, 0}}}, 0, 2, 1,
+      {"rotated order",
+       {{{10, 0, 10}, {0, 0, 0}, {10, 0, 0}}},
+       0,
+       2,
+       1,
        {{{0, 0, 0}, {10, 0, 0}, {10, 0, 10}}}},
       {"mirrored", kWall, 1, 2, -1, {{{0, 0, 0}, {0, 10, 0}, {0, 10, 10}}}},
-      {"slice along x", {{{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}}, 0, 0, 1,
+      {"slice along x",
+       {{{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}},
+       0,
+       0,
+       1,
        {{{2, 3, 1}, {5, 6, 4}, {8, 9, 7}}}},
-      {"slice along y", {{{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}}, 0, 1, 1,
+      {"slice along y",
+       {{{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}},
+       0,
+       1,
+       1,
        {{{3, 1, 2}, {6, 4, 5}, {9, 7, 8}}}},
   };
   for (const Case& c : cases) {
@@ -120,8 +132,8 @@ TEST_F(TriangleTest, ReadingAppliesPlacementAndUnits) {
 }
 
 TEST_F(TriangleTest, InvalidFloatEndsTheRun) {
-  for (float bad : {std::numeric_limits<float>::infinity(),
-                    std::numeric_limits<float>::quiet_NaN()}) {
+  for (float bad :
+       {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()}) {
     Facet f = kWall;
     f[1][2] = bad;
     std::uint32_t bits;
@@ -170,33 +182,103 @@ TEST_F(TriangleTest, CutAtOneHeight) {
   };
   const Case cases[] = {
       {"through the middle", kWall, 0, 0, 5, 1, true, {5, 0}, {10, 0}},
-      {"same facet, other vertex order", {{{10, 0, 10}, {0, 0, 0}, {10, 0, 0}}}, 0, 0, 5, 0,
-       true, {5, 0}, {10, 0}},
-      {"against its normal", {{{0, 0, 0}, {10, 0, 10}, {10, 0, 0}}}, 0, 0, 5, 1, true, {10, 0},
+      {"same facet, other vertex order",
+       {{{10, 0, 10}, {0, 0, 0}, {10, 0, 0}}},
+       0,
+       0,
+       5,
+       0,
+       true,
+       {5, 0},
+       {10, 0}},
+      {"against its normal",
+       {{{0, 0, 0}, {10, 0, 10}, {10, 0, 0}}},
+       0,
+       0,
+       5,
+       1,
+       true,
+       {10, 0},
        {5, 0}},
       {"mirrored", kWall, 0, 1, 5, 1, true, {0, 10}, {0, 5}},
-      {"through the middle vertex", {{{0, 0, 0}, {10, 0, 5}, {0, 0, 10}}}, 0, 0, 5, 1, true,
-       {0, 0}, {10, 0}},
-      {"below the middle vertex", {{{0, 0, 0}, {10, 0, 8}, {0, 0, 10}}}, 0, 0, 4, 1, true,
-       {0, 0}, {5, 0}},
+      {"through the middle vertex",
+       {{{0, 0, 0}, {10, 0, 5}, {0, 0, 10}}},
+       0,
+       0,
+       5,
+       1,
+       true,
+       {0, 0},
+       {10, 0}},
+      {"below the middle vertex",
+       {{{0, 0, 0}, {10, 0, 8}, {0, 0, 10}}},
+       0,
+       0,
+       4,
+       1,
+       true,
+       {0, 0},
+       {5, 0}},
       {"below", kWall, 0, 0, -1, 1, false, {}, {}},
       {"above", kWall, 0, 0, 10.5, 0, false, {}, {}},
       {"only the lowest vertex", {{{0, 0, 5}, {10, 0, 8}, {0, 0, 10}}}, 0, 0, 5, 1, false, {}, {}},
       {"only the highest vertex", {{{0, 0, 0}, {10, 0, 2}, {0, 0, 5}}}, 0, 0, 5, 0, false, {}, {}},
       // A horizontal edge at the cut: bottom edge of the facet above it ...
-      {"edge, facet above, lower boundary", {{{0, 0, 5}, {10, 0, 5}, {10, 0, 10}}}, 0, 0, 5, 1,
-       true, {0, 0}, {10, 0}},
-      {"edge, facet above, upper boundary", {{{0, 0, 5}, {10, 0, 5}, {10, 0, 10}}}, 0, 0, 5, 0,
-       false, {}, {}},
-      {"edge, facet above, zSmooth", {{{0, 0, 5}, {10, 0, 5}, {10, 0, 10}}}, 1, 0, 5, 0, true,
-       {0, 0}, {10, 0}},
+      {"edge, facet above, lower boundary",
+       {{{0, 0, 5}, {10, 0, 5}, {10, 0, 10}}},
+       0,
+       0,
+       5,
+       1,
+       true,
+       {0, 0},
+       {10, 0}},
+      {"edge, facet above, upper boundary",
+       {{{0, 0, 5}, {10, 0, 5}, {10, 0, 10}}},
+       0,
+       0,
+       5,
+       0,
+       false,
+       {},
+       {}},
+      {"edge, facet above, zSmooth",
+       {{{0, 0, 5}, {10, 0, 5}, {10, 0, 10}}},
+       1,
+       0,
+       5,
+       0,
+       true,
+       {0, 0},
+       {10, 0}},
       // ... and top edge of the facet below it.
-      {"edge, facet below, upper boundary", {{{0, 0, 0}, {10, 0, 5}, {0, 0, 5}}}, 0, 0, 5, 0,
-       true, {0, 0}, {10, 0}},
-      {"edge, facet below, lower boundary", {{{0, 0, 0}, {10, 0, 5}, {0, 0, 5}}}, 0, 0, 5, 1,
-       false, {}, {}},
-      {"edge, facet below, zSmooth", {{{0, 0, 0}, {10, 0, 5}, {0, 0, 5}}}, 1, 0, 5, 1, true,
-       {0, 0}, {10, 0}},
+      {"edge, facet below, upper boundary",
+       {{{0, 0, 0}, {10, 0, 5}, {0, 0, 5}}},
+       0,
+       0,
+       5,
+       0,
+       true,
+       {0, 0},
+       {10, 0}},
+      {"edge, facet below, lower boundary",
+       {{{0, 0, 0}, {10, 0, 5}, {0, 0, 5}}},
+       0,
+       0,
+       5,
+       1,
+       false,
+       {},
+       {}},
+      {"edge, facet below, zSmooth",
+       {{{0, 0, 0}, {10, 0, 5}, {0, 0, 5}}},
+       1,
+       0,
+       5,
+       1,
+       true,
+       {0, 0},
+       {10, 0}},
       // A facet lying in the plane bounds nothing, whatever the side.
       {"flat, lower boundary", {{{0, 0, 5}, {10, 0, 5}, {0, 10, 5}}}, 0, 0, 5, 1, false, {}, {}},
       {"flat, upper boundary", {{{0, 0, 5}, {10, 0, 5}, {0, 10, 5}}}, 0, 0, 5, 0, false, {}, {}},
@@ -295,8 +377,8 @@ TEST_F(TriangleTest, SortOrdersByBottomTopThenUpFacingFirst) {
     int znorm;
   };
   // Expected order: the index of each key after sorting.
-  const Key keys[] = {{5, 9, 0}, {1, 3, -1}, {1, 3, 1}, {0, 9, 0}, {1, 2, 0},
-                      {1, 3, -1}, {5, 9, 0}, {1, 3, 1}};
+  const Key keys[] = {{5, 9, 0}, {1, 3, -1}, {1, 3, 1}, {0, 9, 0},
+                      {1, 2, 0}, {1, 3, -1}, {5, 9, 0}, {1, 3, 1}};
   const int expected[] = {3, 4, 2, 7, 1, 5, 0, 6};
   std::vector<std::unique_ptr<TRIANGLE>> owned;
   for (const Key& k : keys) {

@@ -6,17 +6,17 @@
 #include <string>
 
 #include "korvoit/zsliceNT/errexit.h"
+#include "korvoit/zsliceNT/slicer_state.h"
+#include "korvoit/zsliceNT/stream.h"
+#include "korvoit/zsliceNT/userinfo.h"
 #include "tests/korvoit/zsliceNT/message_file_capture.h"
 #include "tests/korvoit/zsliceNT/slicer_test_fixtures.h"
 #include "tests/korvoit/zsliceNT/slicer_test_state.h"
-#include "korvoit/zsliceNT/stream.h"
-#include "korvoit/zsliceNT/userinfo.h"
-#include "korvoit/zsliceNT/slicer_state.h"
 
 using korvoit::slicer::state;
 
-using ::testing::HasSubstr;
 using slice_test::AbortMessage;
+using ::testing::HasSubstr;
 
 namespace {
 
@@ -26,7 +26,6 @@ RANGE* Range(int lmin, double zmin, double zs) {
 
 class ZRangeTest : public slice_test::SlicerTest {
  protected:
-
   // Two ranges: layers of 10 from z 0, layers of 5 from z 100 (layer 10).
   void MakeTwoRanges() {
     list_.append_range(Range(0, 0, 10));
@@ -93,10 +92,10 @@ TEST_F(ZRangeTest, LayerNumberInWholeUnits) {
     int layer;
   };
   const Case cases[] = {
-      {0, 0, 0, 0},          {15, 0, 0, 1},        {19.4, 1, 0, 1},  {19.6, 1, 0, 2},
-      {20, -1, 0, 1},        {20, -1, 1, 2},       {100, 0, 0, 10},  {107, 0, 0, 11},
-      {-5, 0, 0, 0},         {1e100, 0, 0, 16383}, {1e300, -1, 0, 16383},
-      {1e6, 0, 0, 16383},    {81905, 0, 0, 16371}, {81965, 0, 0, 16383},
+      {0, 0, 0, 0},         {15, 0, 0, 1},        {19.4, 1, 0, 1},       {19.6, 1, 0, 2},
+      {20, -1, 0, 1},       {20, -1, 1, 2},       {100, 0, 0, 10},       {107, 0, 0, 11},
+      {-5, 0, 0, 0},        {1e100, 0, 0, 16383}, {1e300, -1, 0, 16383}, {1e6, 0, 0, 16383},
+      {81905, 0, 0, 16371}, {81965, 0, 0, 16383},
   };
   for (const Case& c : cases) {
     state().ui->zSmooth = c.zSmooth;
@@ -115,8 +114,8 @@ TEST_F(ZRangeTest, LayerNumberInHighFidelityIgnoresDirectionAndNudgesUp) {
     int layer;
   };
   const Case cases[] = {
-      {400, 0.39, 0, 2},    // within 0.0127 below layer 2's start
-      {400, 0.39, -1, 2},   {400, 0.38, 1, 1},
+      {400, 0.39, 0, 2},  // within 0.0127 below layer 2's start
+      {400, 0.39, -1, 2},    {400, 0.38, 1, 1},
       {10000, 0.39, 0, 1},  // the fine resolution nudges by 0.0005 only
       {10000, 0.3996, 0, 2},
   };
@@ -130,7 +129,7 @@ TEST_F(ZRangeTest, LayerNumberInHighFidelityIgnoresDirectionAndNudgesUp) {
 TEST_F(ZRangeTest, HeightOfLayerPosition) {
   MakeTwoRanges();
   EXPECT_EQ(list_.get_zlevel(3, 0.5), 35.0);
-  EXPECT_EQ(list_.get_zlevel(10, 0), 100.0);  // layer 10 starts the upper range
+  EXPECT_EQ(list_.get_zlevel(10, 0), 100.0);    // layer 10 starts the upper range
   EXPECT_EQ(list_.get_zlevel(12, 0.5), 113.0);  // 112.5 rounds away from zero
   EXPECT_EQ(list_.get_zlevel(1e100, 0), 1e100);
 }

@@ -16,7 +16,8 @@ TEST(XmlNestingTest, CountsTheDeepestElement) {
   const Case cases[] = {
       {"", 0},
       {"plain text", 0},
-      {"<?xml version=\"1.0\" encoding=\"UTF-8\"?><!DOCTYPE x PUBLIC \"-//x//y\" \"a.dtd\"><a/>", 1},
+      {"<?xml version=\"1.0\" encoding=\"UTF-8\"?><!DOCTYPE x PUBLIC \"-//x//y\" \"a.dtd\"><a/>",
+       1},
       {"<a><b><c/></b><b/></a>", 3},
       {"<a x='/' y=\"z\"><b y=\"c\" z='&amp;&#x41;&#65;'></b></a>", 2},
       {"<a>caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80</a>", 1},
@@ -47,18 +48,18 @@ TEST(XmlNestingTest, EndTagsInsideCommentsDoNotHideLevels) {
 // an end tag one of them reads could be hidden from the count: no depth.
 TEST(XmlNestingTest, MarkupParsersMayReadDifferentlyHasNoDepth) {
   const char* const texts[] = {
-      "<a x='></a>'>",               // '>' in a quoted value
-      "<a x='\"'><b/></a>",          // the other quote in a value
-      "<a x=\"<\">",                 // '<' in a value
-      "<a></a \">\">",               // quotes in an end tag
+      "<a x='></a>'>",                         // '>' in a quoted value
+      "<a x='\"'><b/></a>",                    // the other quote in a value
+      "<a x=\"<\">",                           // '<' in a value
+      "<a></a \">\">",                         // quotes in an end tag
       "<!DOCTYPE a [<!ENTITY e \"x\">]><a/>",  // internal subset
-      "<!DOCTYPE a \"></a>\"><a/>",  // '>' in a literal
-      "<?pi x='1'?>",                // single quotes in an instruction
-      "<?xml a\"b version=\"c ?>",   // a quote not opening a value
-      "<a>&#x</a>x1;</a>",           // a character reference over an end tag
-      "<a>&#65</a>",                 // one never closed
-      "<a>\xF0</a></a>",             // a lead byte swallowing an end tag
-      "<a>\xC3",                     // one cut off
+      "<!DOCTYPE a \"></a>\"><a/>",            // '>' in a literal
+      "<?pi x='1'?>",                          // single quotes in an instruction
+      "<?xml a\"b version=\"c ?>",             // a quote not opening a value
+      "<a>&#x</a>x1;</a>",                     // a character reference over an end tag
+      "<a>&#65</a>",                           // one never closed
+      "<a>\xF0</a></a>",                       // a lead byte swallowing an end tag
+      "<a>\xC3",                               // one cut off
   };
   for (const char* text : texts) EXPECT_EQ(Foundation::XmlNestingDepth(text), kUnknown) << text;
 }

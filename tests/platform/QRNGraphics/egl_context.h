@@ -12,7 +12,7 @@
 namespace qrng_test {
 
 class EglContext {
-public:
+ public:
   // A compatibility context, sharing objects with `share` when given.
   explicit EglContext(const EglContext* share = nullptr);
   ~EglContext();
@@ -24,13 +24,13 @@ public:
   void MakeCurrent() const;
   static void ReleaseCurrent();
 
-private:
+ private:
   EGLContext m_context = EGL_NO_CONTEXT;
   std::string m_error;
 };
 
 class Framebuffer {
-public:
+ public:
   Framebuffer(int width, int height);  // needs a current context; stays bound
   ~Framebuffer();                      // needs the same context current
   Framebuffer(const Framebuffer&) = delete;
@@ -41,7 +41,7 @@ public:
   // Red, green, blue, alpha of the pixel at (x, y), origin bottom left.
   std::array<int, 4> Pixel(int x, int y) const;
 
-private:
+ private:
   GLuint m_framebuffer = 0;
   GLuint m_colour = 0;
   GLuint m_depth = 0;

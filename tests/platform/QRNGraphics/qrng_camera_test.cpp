@@ -23,8 +23,8 @@ double DistanceToLine(const ON_3dRay& ray, const Vec& point) {
 }
 
 Vec Ndc(const QRNGCamera& camera, const Vec& world) {
-  return QRNGMath::TransformPoint(
-      QRNGMath::Multiply(camera.ProjectionMatrix(), camera.View()), world);
+  return QRNGMath::TransformPoint(QRNGMath::Multiply(camera.ProjectionMatrix(), camera.View()),
+                                  world);
 }
 
 struct View {

@@ -25,7 +25,7 @@ bool IsGrey(const Pixel& p) {
 }
 
 class DrawingTest : public ManagerTest {
-protected:
+ protected:
   void SetUp() override {
     ASSERT_TRUE(context.Valid()) << context.Error();
     context.MakeCurrent();
@@ -231,7 +231,9 @@ TEST_F(DrawingTest, FailedShaderThrowsItsLogAndItsObjectsAreSkipped) {
   EXPECT_EQ(graphics.GetRenderStatistics().objectsSkipped, 1);
   EXPECT_GT(Count([](const Pixel& p) { return !IsWhite(p); }), 0);  // the flat grid still draws
 
-  ASSERT_EQ(graphics.ChangeShaderFiles(nimra_phong_vertex_shader_str, nimra_phong_fragment_shader_str, QRNG_SHADER_PHONG), 0);
+  ASSERT_EQ(graphics.ChangeShaderFiles(nimra_phong_vertex_shader_str,
+                                       nimra_phong_fragment_shader_str, QRNG_SHADER_PHONG),
+            0);
   graphics.GraphicsDraw();
   EXPECT_TRUE(IsRed(Centre()));
 }

@@ -65,8 +65,14 @@ ON_Mesh BoxMesh(const ON_3dPoint& lo, const ON_3dPoint& hi, const ON_Color* colo
     ON_MeshFace a;
     ON_MeshFace b;
     const int i0 = base, i1 = base + 1, i2 = base + 2, i3 = base + 3;
-    a.vi[0] = i0; a.vi[1] = i1; a.vi[2] = i2; a.vi[3] = i2;
-    b.vi[0] = i0; b.vi[1] = i2; b.vi[2] = i3; b.vi[3] = i3;
+    a.vi[0] = i0;
+    a.vi[1] = i1;
+    a.vi[2] = i2;
+    a.vi[3] = i2;
+    b.vi[0] = i0;
+    b.vi[1] = i2;
+    b.vi[2] = i3;
+    b.vi[3] = i3;
     mesh.m_F.Append(a);
     mesh.m_F.Append(b);
   }

@@ -23,7 +23,7 @@ ON_BoundingBox Box(double x0, double y0, double z0, double x1, double y1, double
 bool SameXform(const ON_Xform& a, const ON_Xform& b, double tolerance = 0.0);
 
 class FakeModels : public IQRNGGeometryLinker {
-public:
+ public:
   // Adds a part of one box object to a model; answers its layer id.
   ON_UUID AddBox(Model model, const ON_BoundingBox& box, const ON_Color* colour = nullptr);
   ON_UUID AddMesh(Model model, ON_Mesh mesh);
@@ -58,8 +58,7 @@ public:
     return 1;
   }
   int SetObjectScaleTransformation(const ON_UUID&, const ON_Xform&) override { return 1; }
-  int SetGraphicsTransformation(
-      const std::vector<std::pair<ON_UUID, XFormPair>>& xforms) override;
+  int SetGraphicsTransformation(const std::vector<std::pair<ON_UUID, XFormPair>>& xforms) override;
   int SetObjectScaleTransformation(const std::vector<std::pair<ON_UUID, ON_Xform>>&) override {
     return 1;
   }
@@ -101,11 +100,9 @@ public:
   int GetBoundingBoxAfterXFormObjectsOfLayer(ON_BoundingBox&, const ON_Xform&, bool) override {
     return 1;
   }
-  int ApplyTransformation(const std::vector<ON_UUID>&, std::vector<ON_Xform>) override {
-    return 1;
-  }
+  int ApplyTransformation(const std::vector<ON_UUID>&, std::vector<ON_Xform>) override { return 1; }
 
-private:
+ private:
   struct Part {
     Model model;
     std::vector<ON_UUID> objects;
@@ -121,7 +118,7 @@ private:
 // Supplies GLSL 1.20 programs for the flat (1) and phong (3) kinds, or a
 // broken one when asked to.
 class FakeController : public IQRNModelViewerController {
-public:
+ public:
   void SelectShader(std::string& vertex, std::string& fragment, QRNGShadersType kind) override;
   void GetLightPosition(Vec3<double>& position) override { position = {0, 1000, 1000}; }
   void GetStartupAngles(double& x, double& y, double& z) override { x = y = z = 0; }

@@ -14,7 +14,7 @@ inline constexpr vec4 kWhite{1, 1, 1, 1};
 inline constexpr vec4 kBoxColour{0, 0.8f, 0.8f, 1};
 
 class ManagerTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     graphics.SetModelViewerControllerDelegate(&controller);
     ASSERT_EQ(graphics.GraphicsInit(300, 300, QRNG_PROJECTION_PERSPECTIVE, kWhite,

@@ -11,8 +11,8 @@ namespace {
 using namespace qrng_test;
 
 constexpr int kUserMove = QRNG_KEEP_ON_BED | QRNG_KEEP_IN_VOLUME | QRNG_REPORT_OFFSET;  // 67
-constexpr int kUserScale =
-    QRNG_KEEP_ON_BED | QRNG_KEEP_IN_VOLUME | QRNG_KEEP_MINIMUM_SIZE | QRNG_SHOW_GESTURE_BOXES;  // 39
+constexpr int kUserScale = QRNG_KEEP_ON_BED | QRNG_KEEP_IN_VOLUME | QRNG_KEEP_MINIMUM_SIZE |
+                           QRNG_SHOW_GESTURE_BOXES;  // 39
 
 ON_BoundingBox LayerBox(QRNGraphicsManager& graphics, const ON_UUID& layer) {
   ON_BoundingBox box;
@@ -52,7 +52,8 @@ TEST_F(ManagerTest, RecordedMoveIsUndoneExactlyAndRedone) {
   EXPECT_TRUE(SameXform(xform, moved));
   const QRNGMath::Mat product =
       QRNGMath::Multiply(QRNGMath::FromXform(xform), QRNGMath::FromXform(inverse));
-  EXPECT_TRUE(SameXform(QRNGMath::ToXform(product), QRNGMath::ToXform(QRNGMath::Identity()), 1e-12));
+  EXPECT_TRUE(
+      SameXform(QRNGMath::ToXform(product), QRNGMath::ToXform(QRNGMath::Identity()), 1e-12));
 }
 
 TEST_F(ManagerTest, NewStepClearsRedoAndAnUnchangedBracketMakesNoStep) {
@@ -102,10 +103,10 @@ TEST_F(ManagerTest, RefusedMoveChangesNothingAndReportsTheOffset) {
   };
   for (const Case& c : cases) {
     ON_Xform before;
-    const bool known = graphics.GetXFormForUUID(
-                           c.answer == QRNG_TRANSFORM_UNKNOWN_LAYER ? c.layer
-                                                                    : models.FirstObject(c.layer),
-                           before) == 0;
+    const bool known =
+        graphics.GetXFormForUUID(
+            c.answer == QRNG_TRANSFORM_UNKNOWN_LAYER ? c.layer : models.FirstObject(c.layer),
+            before) == 0;
     double ox = 0, oy = 0, oz = 0;
     EXPECT_EQ(graphics.TranslateLayerObject(c.layer, c.dx, c.dy, c.dz, ox, oy, oz, c.flags),
               c.answer)
@@ -158,10 +159,10 @@ TEST_F(ManagerTest, ScaleIncrementsAddUpWithinTheVolumeAndTheMinimumSize) {
     double sx, sy, sz;
     int code;
   } refusals[] = {
-      {6.0, 0, 0, QRNG_ERROR_SCALE_BEYOND_VOLUME},   // 160 mm wide
-      {0, 0, 7.0, QRNG_ERROR_SCALE_BEYOND_VOLUME},   // 160 mm high
-      {-1.99, 0, 0, QRNG_ERROR_SCALE_BELOW_MINIMUM}, // 0.2 mm wide
-      {-2.0, 0, 0, QRNG_ERROR_SCALE_BELOW_MINIMUM},  // a factor of zero
+      {6.0, 0, 0, QRNG_ERROR_SCALE_BEYOND_VOLUME},    // 160 mm wide
+      {0, 0, 7.0, QRNG_ERROR_SCALE_BEYOND_VOLUME},    // 160 mm high
+      {-1.99, 0, 0, QRNG_ERROR_SCALE_BELOW_MINIMUM},  // 0.2 mm wide
+      {-2.0, 0, 0, QRNG_ERROR_SCALE_BELOW_MINIMUM},   // a factor of zero
   };
   for (const Refusal& r : refusals) {
     try {
@@ -202,14 +203,17 @@ TEST_F(ManagerTest, TurnsAndKeptScalesLeaveTheLowestPointWhereItWas) {
     double lowest;
     double height;
   } steps[] = {
-      {"grown by a fifth", [](auto& g, auto& p) { g.ScaleLayerObject(p, 0.2, 0.2, 0.2, kUserScale); }, 0, 24},
+      {"grown by a fifth",
+       [](auto& g, auto& p) { g.ScaleLayerObject(p, 0.2, 0.2, 0.2, kUserScale); }, 0, 24},
       {"grown four times by 5 %",
        [](auto& g, auto& p) {
          for (int i = 0; i < 4; ++i) g.ScaleLayerObject(p, 0.05, 0.05, 0.05, kUserScale);
        },
        0, 24},
-      {"shrunk", [](auto& g, auto& p) { g.ScaleLayerObject(p, -0.5, -0.5, -0.5, kUserScale); }, 0, 10},
-      {"turned 45 degrees about X", [](auto& g, auto& p) { g.RotateLayerObject(p, 45, QRNG_AXIS_X, 32); }, 0,
+      {"shrunk", [](auto& g, auto& p) { g.ScaleLayerObject(p, -0.5, -0.5, -0.5, kUserScale); }, 0,
+       10},
+      {"turned 45 degrees about X",
+       [](auto& g, auto& p) { g.RotateLayerObject(p, 45, QRNG_AXIS_X, 32); }, 0,
        30 / std::sqrt(2.0)},
       {"turned 90 degrees about Y in steps",
        [](auto& g, auto& p) {
@@ -217,8 +221,8 @@ TEST_F(ManagerTest, TurnsAndKeptScalesLeaveTheLowestPointWhereItWas) {
        },
        0, 10},
       // Without the flag a scale keeps the centre, as before.
-      {"grown without keeping it on the bed", [](auto& g, auto& p) { g.ScaleLayerObject(p, 0.2, 0.2, 0.2, 0); },
-       -2, 24},
+      {"grown without keeping it on the bed",
+       [](auto& g, auto& p) { g.ScaleLayerObject(p, 0.2, 0.2, 0.2, 0); }, -2, 24},
   };
   for (const Step& step : steps) {
     const ON_UUID part = AddPart(Box(-5, -5, 0, 5, 5, 20));
@@ -270,9 +274,9 @@ TEST_F(ManagerTest, DrawsDoNothingBeforeInitAndAfterExit) {
   EXPECT_NE(fresh.StartGraphicsRendering(0), 0);
   AddPart(Box(-10, -10, 0, 10, 10, 20));
   ASSERT_EQ(graphics.GraphicsExit(), 0);
-  for (auto draw : {&QRNGraphicsManager::GraphicsDraw, &QRNGraphicsManager::GraphicsThumbnailDraw,
-                    &QRNGraphicsManager::GraphicsObjectOnlyDraw,
-                    &QRNGraphicsManager::GraphicsSampleDraw})
+  for (auto draw :
+       {&QRNGraphicsManager::GraphicsDraw, &QRNGraphicsManager::GraphicsThumbnailDraw,
+        &QRNGraphicsManager::GraphicsObjectOnlyDraw, &QRNGraphicsManager::GraphicsSampleDraw})
     EXPECT_NE((graphics.*draw)(), 0);
   EXPECT_EQ(graphics.GetUndoStackCount(), 0);
   EXPECT_EQ(graphics.GraphicsExit(), 0);  // a second exit is harmless

@@ -38,9 +38,9 @@ TEST(QRNCreaseRegion, EveryCallAnswersAsAFreshGrowth) {
     double angle;
     std::set<int> faces;
   } steps[] = {
-      {0, 2, flat},   {0, 20, flat},   {0, 40, all},     // extended across the crease
-      {0, 40, all},   {0, 20, flat},                     // a smaller angle shrinks it
-      {3, 20, rising}, {3, 31, all},  {0, 29, flat},     // another seed starts anew
+      {0, 2, flat},    {0, 20, flat}, {0, 40, all},   // extended across the crease
+      {0, 40, all},    {0, 20, flat},                 // a smaller angle shrinks it
+      {3, 20, rising}, {3, 31, all},  {0, 29, flat},  // another seed starts anew
   };
   QRNCreaseRegion kept;
   for (const auto& step : steps) {

@@ -76,7 +76,8 @@ inline std::string BinaryStlCube() { return BinaryStl(CubeSoup()); }
 inline std::string ObjCube(const std::string& name = "", float dx = 0, int first_index = 1) {
   std::string s = name.empty() ? "" : "o " + name + "\n";
   for (const auto& p : CubeCorners(dx))
-    s += "v " + std::to_string(p[0]) + " " + std::to_string(p[1]) + " " + std::to_string(p[2]) + "\n";
+    s += "v " + std::to_string(p[0]) + " " + std::to_string(p[1]) + " " + std::to_string(p[2]) +
+         "\n";
   for (const auto& t : CubeTriangles())
     s += "f " + std::to_string(t[0] + first_index) + " " + std::to_string(t[1] + first_index) +
          " " + std::to_string(t[2] + first_index) + "\n";
@@ -93,7 +94,8 @@ inline std::string AsciiPlyCube() {
   for (const auto& p : CubeCorners())
     s += std::to_string(p[0]) + " " + std::to_string(p[1]) + " " + std::to_string(p[2]) + "\n";
   for (const auto& t : CubeTriangles())
-    s += "3 " + std::to_string(t[0]) + " " + std::to_string(t[1]) + " " + std::to_string(t[2]) + "\n";
+    s += "3 " + std::to_string(t[0]) + " " + std::to_string(t[1]) + " " + std::to_string(t[2]) +
+         "\n";
   return s;
 }
 
@@ -110,7 +112,8 @@ inline std::string BinaryPlyCube(int last_index = -1) {
     Put(s, std::uint8_t{3});
     for (int k : t) Put(s, static_cast<std::int32_t>(k));
   }
-  if (last_index >= 0) s.replace(s.size() - 4, 4, std::string(reinterpret_cast<const char*>(&last_index), 4));
+  if (last_index >= 0)
+    s.replace(s.size() - 4, 4, std::string(reinterpret_cast<const char*>(&last_index), 4));
   return s;
 }
 

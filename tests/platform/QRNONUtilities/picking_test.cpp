@@ -21,8 +21,9 @@ ON_Mesh BumpySphere(int n) {
     for (int j = 0; j < n; ++j) {
       const double phi = 2 * std::numbers::pi * j / n;
       const double r = 1 + 0.1 * std::sin(5 * theta) * std::cos(7 * phi);
-      mesh.m_V.Append(ON_3fPoint(ON_3dPoint(r * std::sin(theta) * std::cos(phi),
-                                            r * std::sin(theta) * std::sin(phi), r * std::cos(theta))));
+      mesh.m_V.Append(
+          ON_3fPoint(ON_3dPoint(r * std::sin(theta) * std::cos(phi),
+                                r * std::sin(theta) * std::sin(phi), r * std::cos(theta))));
     }
   }
   for (int i = 0; i < n; ++i)
@@ -41,7 +42,8 @@ bool BruteForce(const ON_Mesh& mesh, const ON_3dPoint& a, const ON_3dPoint& b, Q
     const ON_MeshFace& face = mesh.m_F[f];
     double t;
     if (QRNSegmentHitsTriangle(a, b - a, ON_3dPoint(mesh.m_V[face.vi[0]]),
-                               ON_3dPoint(mesh.m_V[face.vi[1]]), ON_3dPoint(mesh.m_V[face.vi[2]]), t) &&
+                               ON_3dPoint(mesh.m_V[face.vi[1]]), ON_3dPoint(mesh.m_V[face.vi[2]]),
+                               t) &&
         t < best) {
       best = t;
       hit = {f, t};
@@ -104,7 +106,8 @@ TEST_F(ModelPicking, RayHitsTheTopFace) {
 
 TEST_F(ModelPicking, FollowsTheViewTransformAndBakedGeometry) {
   // Shown 10 along X: the old place is empty, the new one is hit.
-  ASSERT_EQ(model.SetGraphicsTransformation(cube, ON_Xform::TranslationTransformation(10, 0, 0)), 0);
+  ASSERT_EQ(model.SetGraphicsTransformation(cube, ON_Xform::TranslationTransformation(10, 0, 0)),
+            0);
   ON_UUID id;
   ON_3dPoint hit;
   EXPECT_EQ(model.GetUUIDOfIntersectingObject(id, down), 1);
@@ -129,8 +132,8 @@ TEST_F(ModelPicking, FollowsTheViewTransformAndBakedGeometry) {
 }
 
 TEST_F(ModelPicking, NearestOfSeveralObjectsAndBoxesAfterTransform) {
-  ASSERT_EQ(model.LoadModel(Write("high.stl", model_fixtures::BinaryStlCube()), 1.0, false, 1,
-                            true, true, false),
+  ASSERT_EQ(model.LoadModel(Write("high.stl", model_fixtures::BinaryStlCube()), 1.0, false, 1, true,
+                            true, false),
             0);
   std::vector<ON_UUID> layers, ids;
   model.GetAllLayerUUIDs(layers);
@@ -144,8 +147,10 @@ TEST_F(ModelPicking, NearestOfSeveralObjectsAndBoxesAfterTransform) {
   EXPECT_EQ(id, ids[0]);
   EXPECT_NEAR(hit.z, 2.5, 1e-12);
 
-  const ON_Xform quarter = ON_Xform::RotationTransformation(std::numbers::pi / 4, {0, 0, 1}, {0, 0, 0});
-  const ON_BoundingBox turned = model.GetBoundingBoxAfterXFormObjectsOfLayer(layers[0], quarter, false);
+  const ON_Xform quarter =
+      ON_Xform::RotationTransformation(std::numbers::pi / 4, {0, 0, 1}, {0, 0, 0});
+  const ON_BoundingBox turned =
+      model.GetBoundingBoxAfterXFormObjectsOfLayer(layers[0], quarter, false);
   EXPECT_NEAR(turned.m_min.x, -std::sqrt(0.5), 1e-6);
   EXPECT_NEAR(turned.m_max.y, std::sqrt(2.0), 1e-6);
   ON_BoundingBox with_view;

@@ -43,7 +43,8 @@ TEST(ONXform, InverseRoundTrips) {
   EXPECT_EQ(flat.Inverse(), ON_Xform::ZeroTransformation);
   // A quarter turn about Z takes X to Y.
   const ON_3dPoint turned =
-      ON_Xform::RotationTransformation(std::numbers::pi / 2, {0, 0, 1}, {0, 0, 0}) * ON_3dPoint(1, 0, 0);
+      ON_Xform::RotationTransformation(std::numbers::pi / 2, {0, 0, 1}, {0, 0, 0}) *
+      ON_3dPoint(1, 0, 0);
   EXPECT_NEAR(turned.x, 0, 1e-12);
   EXPECT_NEAR(turned.y, 1, 1e-12);
 }
@@ -85,11 +86,11 @@ TEST(ONBoundingBox, LineIntersectionReportsPositiveParametersOnly) {
     bool hit;
     double t0;
   } cases[] = {
-      {{{0.5, 0.5, 5}, {0.5, 0.5, -5}}, true, 0.4},   // entry at z = 1
-      {{{0.5, 0.5, 0.5}, {0.5, 0.5, 1.5}}, true, 0.5}, // from inside: the exit
-      {{{0.5, 0.5, 5}, {0.5, 0.5, 10}}, false, 0},     // box behind the start
-      {{{2, 2, 5}, {2, 2, -5}}, false, 0},             // beside the box
-      {{{0.5, 0.5, 5}, {0.5, 0.5, 5}}, false, 0},      // no direction
+      {{{0.5, 0.5, 5}, {0.5, 0.5, -5}}, true, 0.4},     // entry at z = 1
+      {{{0.5, 0.5, 0.5}, {0.5, 0.5, 1.5}}, true, 0.5},  // from inside: the exit
+      {{{0.5, 0.5, 5}, {0.5, 0.5, 10}}, false, 0},      // box behind the start
+      {{{2, 2, 5}, {2, 2, -5}}, false, 0},              // beside the box
+      {{{0.5, 0.5, 5}, {0.5, 0.5, 5}}, false, 0},       // no direction
   };
   for (const auto& c : cases) {
     double t0 = -1, t1 = -1;
@@ -109,7 +110,11 @@ TEST(ONwString, HoldsUtf8AndConvertsWideText) {
   const ON_wString path(L"/tmp/Modèle 3D/\u4e2d\U0001F600.stl");
   EXPECT_EQ(path.Utf8(), "/tmp/Mod\xc3\xa8le 3D/\xe4\xb8\xad\xf0\x9f\x98\x80.stl");
   EXPECT_EQ(path.Wide(), std::wstring(L"/tmp/Modèle 3D/\u4e2d\U0001F600.stl"));
-  EXPECT_EQ(ON_wString("\xff" "a").Wide(), std::wstring(L"\uFFFD" L"a"));
+  EXPECT_EQ(ON_wString("\xff"
+                       "a")
+                .Wide(),
+            std::wstring(L"\uFFFD"
+                         L"a"));
   EXPECT_EQ(ON_wString("LEFT").CompareNoCase("left"), 0);
   EXPECT_LT(ON_wString("Left").CompareNoCase("Right"), 0);
   EXPECT_TRUE(ON_wString().IsEmpty());
@@ -149,8 +154,9 @@ TEST(ONMesh, AdjacencyNormalsAndTransform) {
   ASSERT_TRUE(cube.ComputeVertexNormals());
   ASSERT_TRUE(cube.ComputeFaceNormals());
   EXPECT_EQ(cube.m_FN[2], ON_3fVector(0, 0, 1));  // a top triangle
-  ASSERT_TRUE(cube.Transform(ON_Xform::TranslationTransformation(0, 0, 2) *
-                             ON_Xform::RotationTransformation(std::numbers::pi, {1, 0, 0}, {0, 0, 0})));
+  ASSERT_TRUE(
+      cube.Transform(ON_Xform::TranslationTransformation(0, 0, 2) *
+                     ON_Xform::RotationTransformation(std::numbers::pi, {1, 0, 0}, {0, 0, 0})));
   const ON_BoundingBox box = cube.BoundingBox();
   EXPECT_NEAR(box.m_min.z, 1, 1e-6);
   EXPECT_NEAR(box.m_max.z, 2, 1e-6);

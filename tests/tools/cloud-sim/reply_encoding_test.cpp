@@ -36,9 +36,15 @@ TEST(ReplyEncodingTest, GzipIsUsedOnlyWhenTheClientTakesIt) {
     const char* header;
     bool gzip;
   } cases[] = {
-      {"gzip, deflate, br", true}, {"br", false},        {"", false},
-      {"gzip;q=0", false},         {"GZIP; q=0.5", true}, {"br, gzip;q=0.000", false},
-      {"x-gzip", true},            {"gzipped", false},    {"identity, gzip ;q=1", true},
+      {"gzip, deflate, br", true},
+      {"br", false},
+      {"", false},
+      {"gzip;q=0", false},
+      {"GZIP; q=0.5", true},
+      {"br, gzip;q=0.000", false},
+      {"x-gzip", true},
+      {"gzipped", false},
+      {"identity, gzip ;q=1", true},
   };
   for (const auto& c : cases) EXPECT_EQ(cloud_sim::acceptsGzip(c.header), c.gzip) << c.header;
 }
@@ -64,12 +70,14 @@ TEST(ReplyEncodingTest, TheServerSendsTextGzippedOrPlainAndFilesAsTheyAre) {
   for (const char* accepted : {"br", "gzip, deflate, br"}) {
     const httplib::Headers headers{{"Accept-Encoding", accepted},
                                    {"SOAPAction", "\"x/VelmoraAccountUserNameGet\""}};
-    const auto reply = client.Post("/1_1/VelmoraAppWS.svc", headers, envelope, "text/xml; charset=utf-8");
+    const auto reply =
+        client.Post("/1_1/VelmoraAppWS.svc", headers, envelope, "text/xml; charset=utf-8");
     ASSERT_TRUE(reply) << accepted;
     EXPECT_EQ(reply->status, 200);
     EXPECT_EQ(reply->get_header_value("Content-Type"), "text/xml; charset=utf-8");
     if (plain.empty()) {
-      EXPECT_FALSE(reply->has_header("Content-Encoding")) << "the library's own compression stays off";
+      EXPECT_FALSE(reply->has_header("Content-Encoding"))
+          << "the library's own compression stays off";
       plain = reply->body;
       EXPECT_NE(plain.find("<UserName>ann</UserName>"), std::string::npos) << plain;
     } else {

@@ -44,11 +44,13 @@ struct Outcome {
 };
 
 // print-sample with the support folder in the test's folder.
-Outcome RunPrintSample(const temp_folder::TempFolder& folder, const std::vector<std::string>& args) {
+Outcome RunPrintSample(const temp_folder::TempFolder& folder,
+                       const std::vector<std::string>& args) {
   std::vector<std::string> environment{"VELMORA_SUPPORT_DIR=" + folder.Path("support")};
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string setting = *entry;
-    if (setting.rfind("VELMORA_SUPPORT_DIR=", 0) != 0 && setting.rfind("VELMORA_DISCOVERY_TARGET=", 0) != 0)
+    if (setting.rfind("VELMORA_SUPPORT_DIR=", 0) != 0 &&
+        setting.rfind("VELMORA_DISCOVERY_TARGET=", 0) != 0)
       environment.push_back(setting);
   }
   std::vector<char*> envp;
@@ -68,7 +70,8 @@ Outcome RunPrintSample(const temp_folder::TempFolder& folder, const std::vector<
   posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   pid_t pid = -1;
-  const int spawned = posix_spawn(&pid, PRINT_SAMPLE_PATH, &actions, nullptr, argv.data(), envp.data());
+  const int spawned =
+      posix_spawn(&pid, PRINT_SAMPLE_PATH, &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   Outcome outcome;
   int status = 0;
@@ -83,8 +86,9 @@ Outcome RunPrintSample(const temp_folder::TempFolder& folder, const std::vector<
 std::string BoxJob(const temp_folder::TempFolder& folder, const std::string& name, float size) {
   fs::create_directories(folder.Path("jobs"));
   std::ofstream stl(folder.Path("jobs/" + name + "_Left.stl"), std::ios::binary);
-  static const int triangles[12][3] = {{0, 2, 3}, {0, 3, 1}, {4, 5, 7}, {4, 7, 6}, {0, 1, 5}, {0, 5, 4},
-                                       {2, 6, 7}, {2, 7, 3}, {0, 4, 6}, {0, 6, 2}, {1, 3, 7}, {1, 7, 5}};
+  static const int triangles[12][3] = {{0, 2, 3}, {0, 3, 1}, {4, 5, 7}, {4, 7, 6},
+                                       {0, 1, 5}, {0, 5, 4}, {2, 6, 7}, {2, 7, 3},
+                                       {0, 4, 6}, {0, 6, 2}, {1, 3, 7}, {1, 7, 5}};
   const std::string header(80, '\0');
   stl.write(header.data(), 80);
   const std::uint32_t count = 12;
@@ -101,11 +105,14 @@ std::string BoxJob(const temp_folder::TempFolder& folder, const std::string& nam
   }
   std::ofstream(folder.Path("jobs/" + name + ".xml"))
       << "<?xml version=\"1.0\" ?>\n<Korvo_Creation>\n<default_units>MM</default_units>\n"
-         "<default_korvo>KORVO3</default_korvo>\n<default_raft_extruderID>-1</default_raft_extruderID>\n"
+         "<default_korvo>KORVO3</default_korvo>\n<default_raft_extruderID>-1</"
+         "default_raft_extruderID>\n"
          "<default_supports_extruderID>-1</default_supports_extruderID>\n"
          "<default_layer_thickness>0.1925</default_layer_thickness>\n"
-         "<Extruder><id>1</id><material>ABS_RED</material><name>" + name + "_Left.stl</name></Extruder>\n"
-         "</Korvo_Creation>\n";
+         "<Extruder><id>1</id><material>ABS_RED</material><name>" +
+             name +
+             "_Left.stl</name></Extruder>\n"
+             "</Korvo_Creation>\n";
   return folder.Path("jobs/" + name + ".xml");
 }
 
@@ -132,7 +139,8 @@ TEST(PrintSampleTest, SampleJobIsSlicedPackedSentAndBuilt) {
       simulator_fixture::Started(simulator_fixture::OnFreshAddress());
   const std::string address = printer->Options().address;
 
-  const Outcome run = RunPrintSample(folder, {"--printer", address, VELMORA_SAMPLES_DIR "/cube.xml"});
+  const Outcome run =
+      RunPrintSample(folder, {"--printer", address, VELMORA_SAMPLES_DIR "/cube.xml"});
   ASSERT_EQ(run.status, 0) << run.out << run.err;
 
   // The printer holds the very bytes packed into the print-file folder, and
@@ -144,10 +152,11 @@ TEST(PrintSampleTest, SampleJobIsSlicedPackedSentAndBuilt) {
   EXPECT_TRUE(held.files.at("cube.korvo3") == packed);
   EXPECT_EQ(held.printerState, printer_sim::kStatePrinting);
   // What the run says it did, the status as read back last.
-  for (const std::string& said : {"Printer found: \"" + printer_sim::DefaultDeviceName(address) + "\"",
-                                  std::string("107 layers"), "Sent " + std::to_string(packed.size()) + " bytes",
-                                  std::string("Build started: cube.korvo3"),
-                                  "Status: " + printer_sim::DefaultDeviceName(address) + " is printing"})
+  for (const std::string& said :
+       {"Printer found: \"" + printer_sim::DefaultDeviceName(address) + "\"",
+        std::string("107 layers"), "Sent " + std::to_string(packed.size()) + " bytes",
+        std::string("Build started: cube.korvo3"),
+        "Status: " + printer_sim::DefaultDeviceName(address) + " is printing"})
     EXPECT_NE(run.out.find(said), std::string::npos) << said << "\n" << run.out;
   // The one put writes its two time stamps on standard output, whatever the
   // library's logger does.
@@ -165,10 +174,12 @@ TEST(PrintSampleTest, SampleJobIsPrintedThroughAKorvo2) {
   printer_sim::SimulatorOptions options = simulator_fixture::OnFreshAddress();
   options.model = VarEze::QRNDeviceTypeId::KORVO_2;
   options.controlPort = VarEze::kQRNKorvo2ControlPort;
-  const std::unique_ptr<printer_sim::PrinterSimulator> printer = simulator_fixture::Started(options);
+  const std::unique_ptr<printer_sim::PrinterSimulator> printer =
+      simulator_fixture::Started(options);
   const std::string address = printer->Options().address;
 
-  const Outcome run = RunPrintSample(folder, {"--printer", address, VELMORA_SAMPLES_DIR "/cube.xml"});
+  const Outcome run =
+      RunPrintSample(folder, {"--printer", address, VELMORA_SAMPLES_DIR "/cube.xml"});
   ASSERT_EQ(run.status, 0) << run.out << run.err;
   const std::string packed = ReadFile(folder.Path("support/KorvoFiles/cube.korvo3"));
   ASSERT_FALSE(packed.empty());
@@ -176,8 +187,9 @@ TEST(PrintSampleTest, SampleJobIsPrintedThroughAKorvo2) {
   ASSERT_EQ(held.files.count("cube.korvo3"), 1u);
   EXPECT_TRUE(held.files.at("cube.korvo3") == packed);
   EXPECT_EQ(held.printerState, printer_sim::kStatePrinting);
-  for (const std::string& said : {std::string("(Korvo 2, firmware"), std::string("Build started: cube.korvo3"),
-                                  "Status: " + printer_sim::DefaultDeviceName(address) + " is printing"})
+  for (const std::string& said :
+       {std::string("(Korvo 2, firmware"), std::string("Build started: cube.korvo3"),
+        "Status: " + printer_sim::DefaultDeviceName(address) + " is printing"})
     EXPECT_NE(run.out.find(said), std::string::npos) << said << "\n" << run.out;
   EXPECT_EQ(StampLines(run.out, "Start File Transfer at: "), 1) << run.out;
   EXPECT_EQ(StampLines(run.out, "Stopped File Transfer at: "), 1) << run.out;
@@ -188,9 +200,9 @@ TEST(PrintSampleTest, SampleJobIsPrintedThroughAKorvo2) {
 TEST(PrintSampleTest, AFailingStepStopsTheRunWithItsReason) {
   struct Case {
     const char* name;
-    bool printer;            // a simulated printer answers at the address
-    std::size_t dropAfter;   // it drops the data connection after these bytes (0: never)
-    float boxSize;           // the job's model, 0: the sample job
+    bool printer;           // a simulated printer answers at the address
+    std::size_t dropAfter;  // it drops the data connection after these bytes (0: never)
+    float boxSize;          // the job's model, 0: the sample job
     int status;
     const char* reason;
   };
@@ -208,14 +220,16 @@ TEST(PrintSampleTest, AFailingStepStopsTheRunWithItsReason) {
     options.dropDataAfterBytes = c.dropAfter;
     std::unique_ptr<printer_sim::PrinterSimulator> printer;
     if (c.printer) printer = simulator_fixture::Started(options);
-    const std::string job = c.boxSize > 0 ? BoxJob(folder, "box", c.boxSize) : VELMORA_SAMPLES_DIR "/cube.xml";
+    const std::string job =
+        c.boxSize > 0 ? BoxJob(folder, "box", c.boxSize) : VELMORA_SAMPLES_DIR "/cube.xml";
 
     const Outcome run = RunPrintSample(folder, {"--printer", options.address, "--wait", "2", job});
     EXPECT_EQ(run.status, c.status) << run.out << run.err;
     EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
     if (c.boxSize > 0) {
       // korvoit's own message; its inputs removed, nothing packed or sent.
-      EXPECT_NE(run.err.find("korvoit refused the job (exit status 3)"), std::string::npos) << run.err;
+      EXPECT_NE(run.err.find("korvoit refused the job (exit status 3)"), std::string::npos)
+          << run.err;
       EXPECT_NE(run.err.find("nothing was sent"), std::string::npos) << run.err;
       EXPECT_TRUE(EmptyFolder(folder.Path("support/KorvoFiles/ZPBArchive")));
       EXPECT_FALSE(fs::exists(folder.Path("support/KorvoFiles/box.korvo3")));

@@ -160,16 +160,15 @@ TEST_F(PrinterSimulatorTest, ClosesAfterTheGivenNumberOfAnswers) {
   std::string request;
   QRNJsonUtility::CreateRequestMsg(QRNMsgMethod::GET_DEVICE_STATE, request, 0);
   pool_.SendDataThruConnection(Purpose::CONTROL, options.address, printer->ControlPort(), request);
-  EXPECT_TRUE(events_.WaitFor([](const Events& e) {
-    return e.CountStates(QRNConnectionState::DISCONNECTED) == 1;
-  }));
+  EXPECT_TRUE(events_.WaitFor(
+      [](const Events& e) { return e.CountStates(QRNConnectionState::DISCONNECTED) == 1; }));
   EXPECT_EQ(Messages(1).size(), 1u);
 }
 
 TEST(PrinterSimCommandTest, SaysReadyAndStopsInTime) {
   const std::string address = loopback_address::Unique();
-  const std::string command = std::string(PRINTER_SIM_PATH) + " --address " + address +
-                              " --model 10004 --seconds 1 2>&1";
+  const std::string command =
+      std::string(PRINTER_SIM_PATH) + " --address " + address + " --model 10004 --seconds 1 2>&1";
   FILE* output = popen(command.c_str(), "r");
   ASSERT_NE(output, nullptr);
   std::string text;

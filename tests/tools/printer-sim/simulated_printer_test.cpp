@@ -50,7 +50,7 @@ TEST(SimulatedPrinterTest, BuildsFollowTheStateMachine) {
       {BuildStart("part.korvo3"), printer_sim::kErrorPrinterBusy, printer_sim::kStatePrinting},
       {Request(QRNMsgMethod::BUILD_PAUSE), 0, printer_sim::kStatePaused},
       {Request(QRNMsgMethod::BUILD_RESUME), 0, printer_sim::kStatePrinting},
-      {Request(QRNMsgMethod::GET_BUILD_STATUS), 0, printer_sim::kStatePrinting},   // 50 %
+      {Request(QRNMsgMethod::GET_BUILD_STATUS), 0, printer_sim::kStatePrinting},    // 50 %
       {Request(QRNMsgMethod::GET_BUILD_STATUS), 0, printer_sim::kStateBuildEnded},  // 100 %
       {Request(QRNMsgMethod::BUILD_COMPLETE_ACK), 0, printer_sim::kStateReady},
       {BuildStart("part.korvo3"), 0, printer_sim::kStatePrinting},
@@ -84,24 +84,30 @@ TEST(SimulatedPrinterTest, AnswersReadBackThroughTheCodec) {
   auto answer = printer.AnswerDiscovery(Request(QRNMsgMethod::DISCOVER_DEVICE));
   ASSERT_TRUE(answer.has_value());
   ASSERT_EQ(QRNJsonUtility::GetDeviceDiscoverPayload(*answer, discovery, error), 0);
-  EXPECT_EQ(discovery, (QRNMsgDiscoveryPayload{"Lab", "Verdalo", QRNDeviceTypeId::VERDALO,
-                                               "VSIM-1", 1, 0, {{kQRNTcpConnection, 30304}}}));
+  EXPECT_EQ(discovery, (QRNMsgDiscoveryPayload{"Lab",
+                                               "Verdalo",
+                                               QRNDeviceTypeId::VERDALO,
+                                               "VSIM-1",
+                                               1,
+                                               0,
+                                               {{kQRNTcpConnection, 30304}}}));
   EXPECT_FALSE(printer.AnswerDiscovery(Request(QRNMsgMethod::HEARTBEAT)).has_value());
 
   QRNDeviceInfo info;
-  ASSERT_EQ(QRNJsonUtility::GetDeviceInfo(printer.Answer(Request(QRNMsgMethod::GET_DEVICE_INFO))->answer,
-                                          info, error),
+  ASSERT_EQ(QRNJsonUtility::GetDeviceInfo(
+                printer.Answer(Request(QRNMsgMethod::GET_DEVICE_INFO))->answer, info, error),
             0);
   EXPECT_EQ(info.hwId, "VSIM-1");
   QRNCartridgeInfo cartridges;
-  ASSERT_EQ(QRNJsonUtility::GetCartridgeInfo(
-                printer.Answer(Request(QRNMsgMethod::GET_ALL_PROPERTIES))->answer, cartridges, error),
-            0);
+  ASSERT_EQ(
+      QRNJsonUtility::GetCartridgeInfo(
+          printer.Answer(Request(QRNMsgMethod::GET_ALL_PROPERTIES))->answer, cartridges, error),
+      0);
   EXPECT_EQ(cartridges.size(), 2u);
   std::vector<int> current, target;
   ASSERT_EQ(QRNJsonUtility::GetExtruderTemperature(
-                printer.Answer(Request(QRNMsgMethod::GET_ALL_EXTRUDER_TEMP))->answer, current, target,
-                error),
+                printer.Answer(Request(QRNMsgMethod::GET_ALL_EXTRUDER_TEMP))->answer, current,
+                target, error),
             0);
   EXPECT_EQ(current.size(), 2u);
 
@@ -128,7 +134,9 @@ TEST(SimulatedPrinterTest, AnswersReadBackThroughTheCodec) {
 
   for (const bool succeeded : {true, false}) {
     QRNFileTransferStatusPayload transfer;
-    ASSERT_EQ(QRNJsonUtility::GetFileTransferStatus(printer.TransferStatus(succeeded), transfer, error), 0);
+    ASSERT_EQ(
+        QRNJsonUtility::GetFileTransferStatus(printer.TransferStatus(succeeded), transfer, error),
+        0);
     EXPECT_EQ(transfer.fileState, succeeded ? 0 : 1);
   }
 }

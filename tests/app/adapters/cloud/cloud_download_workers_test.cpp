@@ -30,8 +30,8 @@ class CloudDownloadWorkersTest : public ::testing::Test {
     settings.clientIpAddress = QStringLiteral("127.0.0.1");
     settings.downloads.trustedCertificates = sim.certificates();
     settings.downloadThreads = 2;
-    transfers = std::make_unique<CloudShelfTransfers>(cloud.tokens().getOAuth(), cloud.urls(), cloud.account(),
-                                                      settings);
+    transfers =
+        std::make_unique<CloudShelfTransfers>(cloud.tokens().getOAuth(), cloud.urls(), cloud.account(), settings);
   }
   void TearDown() override { sim.files().hold(false); }
 
@@ -72,7 +72,8 @@ TEST_F(CloudDownloadWorkersTest, TheFileReplacesTheTargetOnlyWhileTheCallerStill
     CloudDownloadOutcome outcome;
     qsizetype size;  // of the target afterwards
   };
-  for (const Case& c : {Case{true, CloudDownloadOutcome::Downloaded, 4096}, Case{false, CloudDownloadOutcome::Dropped, 3}}) {
+  for (const Case& c :
+       {Case{true, CloudDownloadOutcome::Downloaded, 4096}, Case{false, CloudDownloadOutcome::Dropped, 3}}) {
     outcomes.clear();
     write(target(QStringLiteral("model.stl")), "old");
     int asked = 0;

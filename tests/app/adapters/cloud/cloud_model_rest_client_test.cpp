@@ -82,9 +82,14 @@ TEST_F(CloudModelRestTest, DetailsAreAskedForUpToFourTimesAndReportedOnce) {
     std::size_t requests;
   };
   const Case cases[] = {
-      {"three failures, then the answer", {RestFault::serverError(), RestFault::drop(), RestFault::truncate()}, true, 4},
-      {"four failures", {RestFault::serverError(), RestFault::serverError(), RestFault::drop(), RestFault::truncate()},
-       false, 4},
+      {"three failures, then the answer",
+       {RestFault::serverError(), RestFault::drop(), RestFault::truncate()},
+       true,
+       4},
+      {"four failures",
+       {RestFault::serverError(), RestFault::serverError(), RestFault::drop(), RestFault::truncate()},
+       false,
+       4},
       {"a slow answer is still one", {RestFault::delay(200)}, true, 1},
   };
   for (const Case& c : cases) {
@@ -149,7 +154,8 @@ TEST_F(CloudModelRestTest, TheAuthorDeletesTheCreationOthersTakeItOffTheirShelf)
   EXPECT_TRUE(DeleteModelFromVelmora::readAnswer(R"({"VelmoraAddToMyShelfResult":{"Success":1}})", false));
   EXPECT_FALSE(DeleteModelFromVelmora::readAnswer(R"({"VelmoraAddToMyShelfResult":{"Success":1}})", true));
   // A number no integer holds is no success.
-  EXPECT_FALSE(DeleteModelFromVelmora::readAnswer(R"({"VelmoraCreationDeleteResult":{"Success":9223372036854775808}})", true));
+  EXPECT_FALSE(
+      DeleteModelFromVelmora::readAnswer(R"({"VelmoraCreationDeleteResult":{"Success":9223372036854775808}})", true));
   EXPECT_FALSE(DeleteModelFromVelmora::readAnswer(R"({"VelmoraCreationDeleteResult":{"Success":1e300}})", true));
 }
 

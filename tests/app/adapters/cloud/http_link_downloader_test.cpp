@@ -45,9 +45,8 @@ class HttpLinkDownloaderTest : public ::testing::Test {
   LinkDownloadResult ontoTarget(HttpLinkDownloader& downloader, LinkFetch fetch) {
     QList<LinkDownloadResult> results;
     fetch.targetPath = target();
-    const auto handle = downloader.fetch(std::move(fetch), [&](const LinkDownloadResult& result) {
-      results.append(result);
-    });
+    const auto handle =
+        downloader.fetch(std::move(fetch), [&](const LinkDownloadResult& result) { results.append(result); });
     return waitForOne(results);
   }
 
@@ -115,8 +114,7 @@ TEST_F(HttpLinkDownloaderTest, EveryFailureLeavesNoFileAndTheTargetAsItWas) {
       {"a body cut short", link(), RestFault::truncate(), LinkDownloadFailure::Transfer},
       {"a dropped connection", link(), RestFault::drop(), LinkDownloadFailure::Transfer},
       {"beyond the size limit", link(), std::nullopt, LinkDownloadFailure::TooLarge, 0, &small},
-      {"a redirect to a local file", link(), RestFault::redirect("file:///etc/hostname"),
-       LinkDownloadFailure::Refused},
+      {"a redirect to a local file", link(), RestFault::redirect("file:///etc/hostname"), LinkDownloadFailure::Refused},
       {"a redirect from https down to http", link(), RestFault::redirect(insecure.toStdString()),
        LinkDownloadFailure::Refused},
   };

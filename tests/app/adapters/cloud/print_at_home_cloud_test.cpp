@@ -102,8 +102,11 @@ TEST_F(PrintAtHomeCloudTest, ADeletionRetriesUpToFourCallsAndCompletesOnce) {
     std::size_t calls;
   };
   const Case cases[] = {
-      {"three failed calls, then done", {RestFault::serverError(), RestFault::drop(), RestFault::truncate()}, true,
-       true, 4},
+      {"three failed calls, then done",
+       {RestFault::serverError(), RestFault::drop(), RestFault::truncate()},
+       true,
+       true,
+       4},
       {"refused every time", {}, false, false, 4},
   };
   for (const Case& c : cases) {

@@ -71,13 +71,14 @@ TEST_F(UserNameRequestTest, EveryOtherAnswerIsOneFailure) {
   const Case cases[] = {
       {"fault", ScriptedReply::of(500, "text/xml; charset=utf-8", AppServiceArea::fault("s:Server", "Token expired")),
        "failed Token expired"},
-      {"success false", ScriptedReply::of(200, "text/xml; charset=utf-8", result("<Success>false</Success><UserName>ann</UserName>")),
+      {"success false",
+       ScriptedReply::of(200, "text/xml; charset=utf-8", result("<Success>false</Success><UserName>ann</UserName>")),
        "failed Failed to retrive user info"},
       {"no user name", ScriptedReply::of(200, "text/xml; charset=utf-8", result("<Success>true</Success>")),
        "failed Failed to retrive user info"},
-      {"two results", ScriptedReply::of(200, "text/xml; charset=utf-8",
-                                        AppServiceArea::envelope(part("<UserName>ann</UserName>") +
-                                                                 part("<UserName>bob</UserName>"))),
+      {"two results",
+       ScriptedReply::of(200, "text/xml; charset=utf-8",
+                         AppServiceArea::envelope(part("<UserName>ann</UserName>") + part("<UserName>bob</UserName>"))),
        "user ann"},
       {"not found", ScriptedReply::of(404, "text/html", "<html>gone</html>"), nullptr},
       {"empty body", ScriptedReply::of(200, "text/xml; charset=utf-8", ""), nullptr},

@@ -49,8 +49,8 @@ class ShelfSyncCloudTest : public ::testing::Test {
     settings.clientIpAddress = QStringLiteral("127.0.0.1");
     settings.downloads.trustedCertificates = sim.certificates();
     settings.downloads.maxFileBytes = maxFileBytes;
-    transfers = std::make_unique<CloudShelfTransfers>(cloud.tokens().getOAuth(), cloud.urls(), cloud.account(),
-                                                      settings);
+    transfers =
+        std::make_unique<CloudShelfTransfers>(cloud.tokens().getOAuth(), cloud.urls(), cloud.account(), settings);
     sync = std::make_unique<VPSyncService>(
         VPSyncService::Context{store.storage.get(), transfers.get(), &network, nullptr, store.resources(), kWidth});
     sync->subscribeForSyncCallbacks(&observer);
@@ -66,9 +66,7 @@ class ShelfSyncCloudTest : public ::testing::Test {
     store.storage->syncCloudDataEnabled(true);
     sync->startSyncService();
   }
-  bool ended() const {
-    return !observer.only(QStringLiteral("finished|lost|list failed")).isEmpty();
-  }
+  bool ended() const { return !observer.only(QStringLiteral("finished|lost|list failed")).isEmpty(); }
   // Syncs to the end; the reports that would follow an end come too.
   void syncToTheEnd() {
     observer.events.clear();
@@ -185,8 +183,7 @@ TEST_F(ShelfSyncCloudTest, LosingTheNetworkCancelsTheQueuedDownloads) {
   start();
   ASSERT_TRUE(cloud_test::waitFor([&] { return sim.files().waiting() == kWidth; }));
   network.setReachable(false);
-  EXPECT_EQ(observer.events.last(),
-            QStringLiteral("lost com.dralvik.Velmora.VPSyncService 1 No internet connection"));
+  EXPECT_EQ(observer.events.last(), QStringLiteral("lost com.dralvik.Velmora.VPSyncService 1 No internet connection"));
   EXPECT_FALSE(sync->isSyncing());
   // The stopped downloads hear of it before the server lets their files go.
   cloud_test::drainEvents();
@@ -355,7 +352,8 @@ TEST_F(ShelfSyncCloudTest, ModelsMadeHereKeepTheirFilesWhateverTheListSays) {
   // Another machine of the account gets the uploaded models' files.
   ShelfStoreFixture other;
   other.storage->deleteSelectedModels(other.storage->retrieveModelsFromDatabase());
-  other.storage->saveLoginForUsername(QStringLiteral("ann"), QStringLiteral("acct-token"), QStringLiteral("acct-secret"));
+  other.storage->saveLoginForUsername(QStringLiteral("ann"), QStringLiteral("acct-token"),
+                                      QStringLiteral("acct-secret"));
   VPSyncService otherSync(
       VPSyncService::Context{other.storage.get(), transfers.get(), &network, nullptr, other.resources(), kWidth});
   RecordingSyncObserver otherObserver;
@@ -380,7 +378,8 @@ TEST_F(ShelfSyncCloudTest, ModelsMadeHereKeepTheirFilesWhateverTheListSays) {
   syncToTheEnd();
   QStringList local = uploaded;
   for (QString& entry : local) {
-    if (!entry.startsWith(QStringLiteral("Model "))) entry.replace(QRegularExpression(QStringLiteral(" sim-creation-\\d+ ")), QStringLiteral(" - "));
+    if (!entry.startsWith(QStringLiteral("Model ")))
+      entry.replace(QRegularExpression(QStringLiteral(" sim-creation-\\d+ ")), QStringLiteral(" - "));
   }
   EXPECT_EQ(shelf(), local);
   EXPECT_TRUE(local.contains(QStringLiteral("Vase - solid Vase")));

@@ -68,8 +68,7 @@ TEST_F(SoftwareUpdateManagerTest, TheRatingFollowsTheManifest) {
       {"2.0", manifest("1.0", "2.1"), SoftwareUpdateRating::kUpdateRequired},
       {"1.9", manifest("3.0", "1.10"), SoftwareUpdateRating::kUpdateRequired},
       // A manifest that cannot be read announces nothing.
-      {"1.0", "<updates><mac_client_version_pelorin>9.0</mac_client_version_pelorin>",
-       SoftwareUpdateRating::kUpToDate},
+      {"1.0", "<updates><mac_client_version_pelorin>9.0</mac_client_version_pelorin>", SoftwareUpdateRating::kUpToDate},
       {"1.0", "", SoftwareUpdateRating::kUpToDate},
   };
   for (const Case& c : cases) {
@@ -137,13 +136,14 @@ TEST_F(SoftwareUpdateManagerTest, ANewDownloadIsRequiredBelowTheMobileClientsMin
     bool required;
   };
   const std::vector<Case> cases{
-      {"1.9", "1.10", true}, {"2.0", "2.0.1", true}, {"2.0", "2.0", false}, {"2.0", "1.5", false}, {"2.0", nullptr, false},
+      {"1.9", "1.10", true}, {"2.0", "2.0.1", true},  {"2.0", "2.0", false},
+      {"2.0", "1.5", false}, {"2.0", nullptr, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.version) + " " + (c.minimum ? c.minimum : "<none>"));
-    const std::string minimum = c.minimum ? std::string("<ios_client_min_version_pelorin>") + c.minimum +
-                                                "</ios_client_min_version_pelorin>"
-                                          : std::string();
+    const std::string minimum =
+        c.minimum ? std::string("<ios_client_min_version_pelorin>") + c.minimum + "</ios_client_min_version_pelorin>"
+                  : std::string();
     sim.jobs().setManifest(manifest("9.0", "1.0", minimum));
     check(QLatin1String(c.version));
     EXPECT_EQ(manager->isNewAppDownloadRequired(), c.required);
@@ -153,9 +153,10 @@ TEST_F(SoftwareUpdateManagerTest, ANewDownloadIsRequiredBelowTheMobileClientsMin
 TEST(SoftwareUpdateReaderTest, ADocumentTypeIsRefusedAndEarlierValuesStay) {
   SoftwareUpdate reader;
   QString error;
-  EXPECT_FALSE(reader.SWU_parseXML("<!DOCTYPE u [<!ENTITY v \"9.9\">]><u><firmware_version_pelorin>&v;"
-                                   "</firmware_version_pelorin></u>",
-                                   &error));
+  EXPECT_FALSE(
+      reader.SWU_parseXML("<!DOCTYPE u [<!ENTITY v \"9.9\">]><u><firmware_version_pelorin>&v;"
+                          "</firmware_version_pelorin></u>",
+                          &error));
   EXPECT_FALSE(error.isEmpty());
   EXPECT_EQ(reader.get_FW_Version(), QString());
   EXPECT_FALSE(reader.SWU_parseXML("<u><firmware_version_pelorin>1.2</firmware_version_pelorin><broken>", &error));

@@ -54,13 +54,13 @@ TEST_F(SoftwareValidatorServiceTest, AnswersWhetherTheManifestNamesANewerDesktop
     double stored;
   };
   const std::vector<Case> cases{
-      {"1.5", "1.5", false, 1.5},  {"1.5", "1.6", true, 1.6},  {"1.9", "1.10", true, 1.1},
+      {"1.5", "1.5", false, 1.5},   {"1.5", "1.6", true, 1.6},   {"1.9", "1.10", true, 1.1},
       {"1.5", nullptr, false, 0.0}, {"1.5", "v2.0", false, 0.0}, {"1.5", " 2.0beta", true, 2.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.application) + " " + (c.mac ? c.mac : "<none>"));
-    const std::string mac = c.mac ? std::string("<mac_client_version_pelorin>") + c.mac + "</mac_client_version_pelorin>"
-                                  : std::string();
+    const std::string mac =
+        c.mac ? std::string("<mac_client_version_pelorin>") + c.mac + "</mac_client_version_pelorin>" : std::string();
     sim.jobs().setManifest("<u>" + mac +
                            "<firmware_version_pelorin>3.2</firmware_version_pelorin>"
                            "<firmware_min_version_pelorin>2.0<x/>9.9</firmware_min_version_pelorin></u>");

@@ -60,8 +60,9 @@ TEST_F(VmAppManagerTest, TheRequestTokenGetCarriesTheExactHeaderAndTheAnswerGoes
 
   const QString token = QString::fromStdString(sim.oauth().lastToken());
   const QString secret = QString::fromStdString(sim.oauth().lastTokenSecret());
-  EXPECT_EQ(log.calls, QStringList{QStringLiteral("window load oauth_token=%1&oauth_token_secret=%2&oauth_callback_confirmed=true")
-                                       .arg(token, secret)});
+  EXPECT_EQ(log.calls,
+            QStringList{QStringLiteral("window load oauth_token=%1&oauth_token_secret=%2&oauth_callback_confirmed=true")
+                            .arg(token, secret)});
   EXPECT_EQ(manager.getToken(), token);
   EXPECT_EQ(manager.getOAuth().OAuthTokenSecret, secret);
 
@@ -86,8 +87,9 @@ TEST_F(VmAppManagerTest, AnswersWithoutAGoodTokenPairEndAtTheWindowAsFailures) {
       {"empty secret", ScriptedReply::of(200, "text/plain", "oauth_token=t&oauth_token_secret="),
        "window failed Failed to verify credentials"},
       // Longer than any token answer: read no further, never a token.
-      {"oversized", ScriptedReply::of(200, "text/plain", "oauth_token=t&oauth_token_secret=s&" +
-                                                             std::string(VmAppManager::kMaxAnswerBytes, 'x')),
+      {"oversized",
+       ScriptedReply::of(200, "text/plain",
+                         "oauth_token=t&oauth_token_secret=s&" + std::string(VmAppManager::kMaxAnswerBytes, 'x')),
        "window failed Internal error"},
   };
   for (const Case& c : cases) {
@@ -100,7 +102,8 @@ TEST_F(VmAppManagerTest, AnswersWithoutAGoodTokenPairEndAtTheWindowAsFailures) {
 }
 
 TEST_F(VmAppManagerTest, AnUntrustedServerEndsTheStepWithTheTransportError) {
-  VmAppManager untrusting(urls, OAuthConsumerSettings{}, std::make_shared<QtSoapTransport>(), cloud_test::fixedOAuthSources());
+  VmAppManager untrusting(urls, OAuthConsumerSettings{}, std::make_shared<QtSoapTransport>(),
+                          cloud_test::fixedOAuthSources());
   untrusting.registerWebViewController(window);
   requestToken(untrusting);
   ASSERT_EQ(log.calls.size(), 1);
@@ -112,9 +115,10 @@ TEST_F(VmAppManagerTest, TheRestHeaderEndsWithTheTokenOfTheStoredLogin) {
   std::optional<QString> stored;
   manager.getOAuth().setStoredAuthTokenSource([&] { return stored; });
   QString header = manager.createOauthheader();
-  EXPECT_TRUE(header.startsWith(QStringLiteral("oauth_version=1.0,oauth_consumer_key=XN3PWUOT7V2KEMDZBQ5C,"
-                                               "oauth_nonce=1311768467,oauth_timestamp=1700000000,"
-                                               "oauth_signature_method=HMAC-SHA1,oauth_signature=")))
+  EXPECT_TRUE(
+      header.startsWith(QStringLiteral("oauth_version=1.0,oauth_consumer_key=XN3PWUOT7V2KEMDZBQ5C,"
+                                       "oauth_nonce=1311768467,oauth_timestamp=1700000000,"
+                                       "oauth_signature_method=HMAC-SHA1,oauth_signature=")))
       << header.toStdString();
   EXPECT_TRUE(header.endsWith(QStringLiteral(",oauth_token="))) << header.toStdString();
   requestToken(manager);

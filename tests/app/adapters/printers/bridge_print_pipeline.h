@@ -34,8 +34,7 @@ struct FirstDiscoveredPrinter : PrinterDiscoveryObserver {
 };
 
 struct BridgePrintPipeline {
-  BridgePrintPipeline(SlicerRunner& slicer, IAlerts& alerts, const QString& supportFolder,
-                      PrintSettingsValues settings)
+  BridgePrintPipeline(SlicerRunner& slicer, IAlerts& alerts, const QString& supportFolder, PrintSettingsValues settings)
       : machine({&printers, &printerList, &jobs, &alerts, &scheduler}),
         flow(requestContext(slicer, alerts, supportFolder, settings)) {
     printers.attachStatusObserver(&router);
@@ -53,8 +52,7 @@ struct BridgePrintPipeline {
     printers.startDeviceDiscovery();
     if (!wait([this] { return discovered.index >= 0; })) return -1;
     printers.connectDevice(discovered.index);
-    if (!wait([this] { return printerList.count() == 1 && printerList.at(0)->printerState >= 0; }))
-      return -1;
+    if (!wait([this] { return printerList.count() == 1 && printerList.at(0)->printerState >= 0; })) return -1;
     printerList.setCurrentPrinterIndex(0);
     printerList.setCurrentPrinter(CurrentPrinterKind::Korvo3);
     return discovered.index;
@@ -81,8 +79,7 @@ struct BridgePrintPipeline {
   FirstDiscoveredPrinter discovered;
 
  private:
-  PrintRequestFlow::Context requestContext(SlicerRunner& slicer, IAlerts& alerts,
-                                           const QString& supportFolder,
+  PrintRequestFlow::Context requestContext(SlicerRunner& slicer, IAlerts& alerts, const QString& supportFolder,
                                            PrintSettingsValues settings) {
     PrintRequestFlow::Context context;
     context.printers = &printers;

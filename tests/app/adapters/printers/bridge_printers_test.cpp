@@ -192,14 +192,16 @@ TEST_F(BridgePrintersTest, DetachedObserverAndGoneCallerHearNothingMore) {
   BridgePrintFilePacker packer(*QRNBridgeVarEzeWrapper::sharedWrapper(), worker_);
   bool answered = false;
   auto gone = std::make_unique<QObject>();
-  packer.readKorvoZPBFile(QStringLiteral("/nonexistent.korvo3"), QStringLiteral("/tmp/a"),
-                          QStringLiteral("/tmp/b"), gone.get(), [&](int, const PrintFileHeader&) { answered = true; });
+  packer.readKorvoZPBFile(QStringLiteral("/nonexistent.korvo3"), QStringLiteral("/tmp/a"), QStringLiteral("/tmp/b"),
+                          gone.get(), [&](int, const PrintFileHeader&) { answered = true; });
   gone.reset();
   // Behind the read on the worker: once this command's answer is here, the
   // read's answer would have been too.
   call([&] { printers_->getDeviceState(index); });
-  ASSERT_TRUE(waitUntil([&] { return std::count_if(other.events.begin(), other.events.end(),
-                                                   [](const PrinterEvent& e) { return e.code == 2000; }) >= 2; }));
+  ASSERT_TRUE(waitUntil([&] {
+    return std::count_if(other.events.begin(), other.events.end(),
+                         [](const PrinterEvent& e) { return e.code == 2000; }) >= 2;
+  }));
   EXPECT_FALSE(answered);
   printers_->detachStatusObserver(&other);
 }

@@ -20,14 +20,16 @@ constexpr std::chrono::seconds kSlicingPatience{240};
 
 // A box of the size in millimetres, as an ASCII STL file.
 QByteArray boxStl(double size) {
-  const double v[8][3] = {{0, 0, 0}, {size, 0, 0}, {size, size, 0}, {0, size, 0},
+  const double v[8][3] = {{0, 0, 0},    {size, 0, 0},    {size, size, 0},    {0, size, 0},
                           {0, 0, size}, {size, 0, size}, {size, size, size}, {0, size, size}};
   const int faces[12][3] = {{0, 2, 1}, {0, 3, 2}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
                             {1, 2, 6}, {1, 6, 5}, {2, 3, 7}, {2, 7, 6}, {3, 0, 4}, {3, 4, 7}};
   QByteArray text = "solid box\n";
   for (const auto& face : faces) {
     text += "  facet normal 0 0 0\n    outer loop\n";
-    for (int corner : face) text += QStringLiteral("      vertex %1 %2 %3\n").arg(v[corner][0]).arg(v[corner][1]).arg(v[corner][2]).toLatin1();
+    for (int corner : face)
+      text +=
+          QStringLiteral("      vertex %1 %2 %3\n").arg(v[corner][0]).arg(v[corner][1]).arg(v[corner][2]).toLatin1();
     text += "    endloop\n  endfacet\n";
   }
   return text + "endsolid box\n";

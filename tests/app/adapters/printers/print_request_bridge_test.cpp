@@ -86,8 +86,7 @@ TEST(PrintRequestBridgeTest, PrintPressReachesTheSimulatedPrinterAndItsBuildIsCo
   // Until the build started, or an alert other than the glue prompt came.
   ASSERT_TRUE(waitUntil(
       [&] {
-        return (jobs.contains(printer) && jobs.value(printer)->printStarted) ||
-               alerts.asked.size() > 1 ||
+        return (jobs.contains(printer) && jobs.value(printer)->printStarted) || alerts.asked.size() > 1 ||
                (alerts.asked.size() == 1 && !alerts.asked[0].message.startsWith(QLatin1String("Go put")));
       },
       kPrintPatience));

@@ -130,8 +130,8 @@ TEST(QRNPropertyListTest, CraftedListsAreRefused) {
   deepXml += QByteArray("<array>").repeated(8000) + QByteArray("</array>").repeated(8000) + "</dict></plist>";
   // An end tag inside a comment closes nothing: each level is a real one.
   QByteArray commentedXml = "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>a</key>";
-  commentedXml += QByteArray("<array><!--></a>-->").repeated(20000) + QByteArray("</array>").repeated(20000) +
-                  "</dict></plist>";
+  commentedXml +=
+      QByteArray("<array><!--></a>-->").repeated(20000) + QByteArray("</array>").repeated(20000) + "</dict></plist>";
   struct Case {
     const char* what;
     QByteArray bytes;
@@ -141,12 +141,13 @@ TEST(QRNPropertyListTest, CraftedListsAreRefused) {
       {"NUL in a key", oneEntry(utf16(nul), ascii("x"))},
       {"NUL byte in a one-byte text", oneEntry(ascii("a"), ascii(QByteArray("x\0y", 3)))},
       {"NUL in an XML text", "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>a</key><string>x" +
-                                  QByteArray(1, '\0') + "y</string></dict></plist>"},
+                                 QByteArray(1, '\0') + "y</string></dict></plist>"},
       {"binary list nested 8000 deep", deepBinary},
       {"XML list nested 8000 deep", deepXml},
       {"XML list nested 20000 deep behind comments", commentedXml},
       {"reference past the objects", oneEntry(ascii("a"), QByteArray("\xa1\x07", 2))},
-      {"array that holds itself", binaryList({QByteArray("\xd1\x01\x02", 3), ascii("a"), QByteArray("\xa1\x02", 2)}, 1)},
+      {"array that holds itself",
+       binaryList({QByteArray("\xd1\x01\x02", 3), ascii("a"), QByteArray("\xa1\x02", 2)}, 1)},
       {"trailer cut short", oneEntry(ascii("a"), ascii("b")).chopped(5)},
   };
   for (const Case& c : cases) {

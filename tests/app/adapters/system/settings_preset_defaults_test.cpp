@@ -22,18 +22,17 @@ void writeList(const QString& folder, const QVariantMap& list) {
 }
 
 QVariantMap preset(double layers, int density, int pattern, int supports, int raft, int layerType) {
-  return {{QStringLiteral("Layers"), layers},   {QStringLiteral("Density"), density},
+  return {{QStringLiteral("Layers"), layers},       {QStringLiteral("Density"), density},
           {QStringLiteral("FillPattern"), pattern}, {QStringLiteral("Supports"), supports},
-          {QStringLiteral("Raft"), raft},       {QStringLiteral("LayerType"), layerType}};
+          {QStringLiteral("Raft"), raft},           {QStringLiteral("LayerType"), layerType}};
 }
 
 TEST(SettingsPresetDefaultsTest, ApplicationsListGivesPresetsByTypeAndItsDefault) {
   TempFolder temp;
-  writeList(temp.file(QStringLiteral("resources")),
-            {{QStringLiteral("Custom"), preset(0.07, 1, 2, -1, 0, 1)},
-             {QStringLiteral("Regular"), preset(0.1925, 0, 1, 1, -1, 0)},
-             {QStringLiteral("DefaultSetting"), 2},
-             {QStringLiteral("firmwareVersion"), QStringLiteral("1.10")}});
+  writeList(temp.file(QStringLiteral("resources")), {{QStringLiteral("Custom"), preset(0.07, 1, 2, -1, 0, 1)},
+                                                     {QStringLiteral("Regular"), preset(0.1925, 0, 1, 1, -1, 0)},
+                                                     {QStringLiteral("DefaultSetting"), 2},
+                                                     {QStringLiteral("firmwareVersion"), QStringLiteral("1.10")}});
   SettingsPresetDefaults presets(temp.file(QStringLiteral("documents")), temp.file(QStringLiteral("resources")));
   EXPECT_EQ(presets.printSettingsDefaultSelected(), 2);
   const std::optional<PrintSettingsPreset> regular = presets.defaultSettingsOfType(2);
@@ -57,8 +56,8 @@ TEST(SettingsPresetDefaultsTest, ApplicationsListGivesPresetsByTypeAndItsDefault
 
 TEST(SettingsPresetDefaultsTest, DocumentsListReplacesTheApplicationsAndAnUnreadableOneGivesNothing) {
   TempFolder temp;
-  writeList(temp.file(QStringLiteral("resources")), {{QStringLiteral("Custom"), preset(0.07, 1, 2, -1, 0, 1)},
-                                                     {QStringLiteral("DefaultSetting"), 1}});
+  writeList(temp.file(QStringLiteral("resources")),
+            {{QStringLiteral("Custom"), preset(0.07, 1, 2, -1, 0, 1)}, {QStringLiteral("DefaultSetting"), 1}});
   writeList(temp.file(QStringLiteral("documents")), {{QStringLiteral("DefaultSetting"), 3}});
   SettingsPresetDefaults fromDocuments(temp.file(QStringLiteral("documents")), temp.file(QStringLiteral("resources")));
   EXPECT_EQ(fromDocuments.printSettingsDefaultSelected(), 3);

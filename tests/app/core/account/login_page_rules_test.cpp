@@ -16,12 +16,12 @@ TEST(LoginPageRulesTest, OnlyAMainFrameLoadOfTheWebSiteEndsTheSignIn) {
       {"https://www.velmora.com/?oauth_token=t&oauth_verifier=v", true, true},
       {"https://www.velmora.com/", true, true},
       {"https://WWW.Velmora.com:443/home", true, true},
-      {"https://www.velmora.com/?oauth_token=t", false, false},  // a sub-frame
+      {"https://www.velmora.com/?oauth_token=t", false, false},                   // a sub-frame
       {"https://oauth.velmora.com/1_0/velmora.ashx?oauth_token=t", true, false},  // the login page
-      {"http://www.velmora.com/", true, false},                                  // another scheme
-      {"https://www.velmora.com:8443/", true, false},                            // another port
-      {"https://www.velmora.com.example.net/", true, false},                     // the host as a prefix
-      {"https://www.velmora.com@example.net/", true, false},                     // the host as user info
+      {"http://www.velmora.com/", true, false},                                   // another scheme
+      {"https://www.velmora.com:8443/", true, false},                             // another port
+      {"https://www.velmora.com.example.net/", true, false},                      // the host as a prefix
+      {"https://www.velmora.com@example.net/", true, false},                      // the host as user info
       {"https://example.net/www.velmora.com", true, false},
       {"https://example.net/?//www.velmora.com", true, false},
       {"https://www.velmora.com/Signup", true, false},

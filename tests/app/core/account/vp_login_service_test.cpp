@@ -14,9 +14,7 @@ class RecordingObserver : public VPLoginServiceDelegate {
  public:
   RecordingObserver(const char* name, CallLog& log, const FakeAccountStore& store, const FakeLoginWindow& window)
       : name_(name), log_(log), store_(store), window_(window) {}
-  void didSucceedLoginWithUserName(const QString& userName) override {
-    note(QStringLiteral("succeeded ") + userName);
-  }
+  void didSucceedLoginWithUserName(const QString& userName) override { note(QStringLiteral("succeeded ") + userName); }
   void didFailLoginWithError(const QString& failure) override { note(QStringLiteral("failed ") + failure); }
   void didFinishLogout() override { note(QStringLiteral("logged out")); }
   std::function<void()> whenTold;
@@ -24,7 +22,8 @@ class RecordingObserver : public VPLoginServiceDelegate {
  private:
   void note(const QString& what) {
     log_.add(QStringLiteral("%1 %2 (%3, window %4)")
-                 .arg(QLatin1String(name_), what, store_.loggedIn ? QStringLiteral("stored") : QStringLiteral("not stored"),
+                 .arg(QLatin1String(name_), what,
+                      store_.loggedIn ? QStringLiteral("stored") : QStringLiteral("not stored"),
                       window_.open ? QStringLiteral("open") : QStringLiteral("closed")));
     if (whenTold) whenTold();
   }
@@ -116,8 +115,9 @@ TEST_F(VPLoginServiceTest, ObserversAreToldInOrderOncePerSubscriptionAndUnsubscr
   account.subscribeForLoginCallbacks(&second);
   account.subscribeForLoginCallbacks(&first);
   service.sendDidFinishLogoutNotification();
-  EXPECT_EQ(log.calls, (QStringList{"first logged out (not stored, window open)", "second logged out (not stored, window open)",
-                                    "first logged out (not stored, window open)"}));
+  EXPECT_EQ(log.calls,
+            (QStringList{"first logged out (not stored, window open)", "second logged out (not stored, window open)",
+                         "first logged out (not stored, window open)"}));
   log.calls.clear();
   account.unSubscribeForLoginCallbacks(&first);
   service.sendDidFinishLogoutNotification();

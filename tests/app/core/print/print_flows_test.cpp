@@ -118,7 +118,8 @@ TEST(PrintTabViewControllerTest, BusyOrOfflinePrinterGetsNoFile) {
     EXPECT_EQ(f.fixture.printers.commandsStartingWith(QStringLiteral("putFile")).size(), c.sent ? 1 : 0) << c.state;
     if (!c.sent) {
       ASSERT_EQ(f.fixture.questions.asked.size(), 1u) << c.state;
-      EXPECT_EQ(f.fixture.questions.asked[0].message, QStringLiteral("Current printer is busy. Please try again later."));
+      EXPECT_EQ(f.fixture.questions.asked[0].message,
+                QStringLiteral("Current printer is busy. Please try again later."));
     }
   }
 }

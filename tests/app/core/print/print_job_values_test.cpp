@@ -32,7 +32,8 @@ PrinterModel printerWith(const QString& left, const QString& right, bool present
 TEST(PrintPreconditionsTest, FirstFailedConditionNamesItsAlert) {
   const PrinterModel ready = printerWith(QStringLiteral("Red"), QStringLiteral("Blue"));
   const PrinterModel empty = printerWith(QStringLiteral("Unavailable"), QStringLiteral("Unavailable"), false);
-  const PrinterModel offline = printerWith(QStringLiteral("Select material"), QStringLiteral("Select material"), false, true);
+  const PrinterModel offline =
+      printerWith(QStringLiteral("Select material"), QStringLiteral("Select material"), false, true);
   struct Case {
     const PrinterModel* printer;
     bool models, printFile, outside;
@@ -40,11 +41,19 @@ TEST(PrintPreconditionsTest, FirstFailedConditionNamesItsAlert) {
     const char* button;
   };
   const Case cases[] = {
-      {&offline, true, false, false, "No colors assigned to the model, Please assign atleast one color to the model", "OK"},
-      {&empty, true, false, false, "Can not create a print file as selected printer has both cartridges unavailable.", "OK"},
-      {nullptr, true, false, false, "Can not create a print file as selected printer has both cartridges unavailable.", "OK"},
-      {&ready, false, false, false, "There are no models selected for printing. Go to shelf , select the desired models and try printing again.", "OK"},
-      {&ready, true, false, true, "Models selected for printing do not fit the bounds of the build plate. Please resize or reposition the models to fit the build plate and try printing again.", "Cancel"},
+      {&offline, true, false, false, "No colors assigned to the model, Please assign atleast one color to the model",
+       "OK"},
+      {&empty, true, false, false, "Can not create a print file as selected printer has both cartridges unavailable.",
+       "OK"},
+      {nullptr, true, false, false, "Can not create a print file as selected printer has both cartridges unavailable.",
+       "OK"},
+      {&ready, false, false, false,
+       "There are no models selected for printing. Go to shelf , select the desired models and try printing again.",
+       "OK"},
+      {&ready, true, false, true,
+       "Models selected for printing do not fit the bounds of the build plate. Please resize or reposition the models "
+       "to fit the build plate and try printing again.",
+       "Cancel"},
       {&ready, false, true, false, nullptr, nullptr},
       {&ready, true, false, false, nullptr, nullptr},
   };
@@ -195,8 +204,9 @@ TEST(FirmwareVersionTest, ComponentsCompareAsWholeNumbers) {
     const char* b;
     int order;
   };
-  for (const Case c : {Case{"1.10", "1.9", 1}, Case{"1.9", "1.10", -1}, Case{"1.2", "1.2.0", 0}, Case{"2.0", "1.99.9", 1},
-                       Case{"1.2b", "1.2", 0}, Case{" 1.0 ", "1.0", 0}, Case{"1.0.1", "1.0", 1}}) {
+  for (const Case c :
+       {Case{"1.10", "1.9", 1}, Case{"1.9", "1.10", -1}, Case{"1.2", "1.2.0", 0}, Case{"2.0", "1.99.9", 1},
+        Case{"1.2b", "1.2", 0}, Case{" 1.0 ", "1.0", 0}, Case{"1.0.1", "1.0", 1}}) {
     const int order = FirmwareVersion::compare(QLatin1String(c.a), QLatin1String(c.b));
     EXPECT_EQ((order > 0) - (order < 0), c.order) << c.a << " vs " << c.b;
   }

@@ -82,8 +82,8 @@ TEST_F(TabFixture, SmallModelsAreAskedAboutOnceEachAndLoadAtTheScaleOfTheAnswer)
   // size is not known yet is measured by the view and asked about too.
   viewer->extents = {0.5, 1.0, 1.5};
   const auto unknown = sized("unknown", std::nullopt, 1.0, 1.0);
-  logic.load3DPrintPreviewView({sized("inch", 1.0, 2.0, 3.0), sized("big", 6.0, 6.0, 6.01), sized("mm", 6.0, 6.0, 6.0),
-                                unknown});
+  logic.load3DPrintPreviewView(
+      {sized("inch", 1.0, 2.0, 3.0), sized("big", 6.0, 6.0, 6.01), sized("mm", 6.0, 6.0, 6.0), unknown});
   EXPECT_EQ(question.asked, (QStringList{"inch #0 1x2x3 in 1", "mm #2 6x6x6 in 1", "unknown #3 0.5x1x1.5 in 1"}));
   EXPECT_EQ(viewer->calls.filter(QStringLiteral("ModelInMemory")),
             (QStringList{"loadThumbnailModelInMemory /shelf/unknown.stl,1", "unloadThumbnailModelInMemory",

@@ -11,10 +11,10 @@
 #include "app/core/base/ShellState.h"
 #include "app/core/base/VelmoraKeys.h"
 #include "app/core/printers/PrinterListModel.h"
+#include "app/ports/LatestFirmware.h"
 #include "tests/app/fakes/fake_printers.h"
 #include "tests/app/fakes/fake_scheduler.h"
 #include "tests/app/fakes/fake_settings_list.h"
-#include "app/ports/LatestFirmware.h"
 #include "tests/app/fakes/scripted_alerts.h"
 
 namespace {
@@ -150,8 +150,7 @@ TEST(PrintTabPrinterSwitchTest, TheSwitchChecksARealPrintersFirmwareAndSetsTheTo
       {"offline, no colour again", 2, -1, false, "leftCartNotAssigned-Tooltip", "rightCartNotAssigned-Tooltip",
        "saveToShelf-Tooltip"},
       // Only the right cartridge coloured: the left one keeps its tooltip.
-      {"offline, right colour", 2, 1, false, "leftCartNotAssigned-Tooltip", "rightCart-Tooltip",
-       "saveToShelf-Tooltip"},
+      {"offline, right colour", 2, 1, false, "leftCartNotAssigned-Tooltip", "rightCart-Tooltip", "saveToShelf-Tooltip"},
       {"korvo again", 0, -1, true, "leftCart-Tooltip", "rightCart-Tooltip", "printBtn-Tooltip"},
   };
   for (const Case& c : cases) {

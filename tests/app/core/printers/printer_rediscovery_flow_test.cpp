@@ -31,7 +31,9 @@ PrinterSnapshot missingCandidate(int index, int type = kDeviceTypeKorvo3) {
 
 struct RediscoveryFixture {
   RediscoveryFixture() { printers.attachStatusObserver(&flow); }
-  int discoveries() const { return static_cast<int>(printers.commandsStartingWith(QStringLiteral("startDeviceDiscovery")).size()); }
+  int discoveries() const {
+    return static_cast<int>(printers.commandsStartingWith(QStringLiteral("startDeviceDiscovery")).size());
+  }
 
   FakePrinters printers;
   FakeScheduler scheduler;
@@ -41,8 +43,9 @@ struct RediscoveryFixture {
 TEST(PrinterRediscoveryFlowTest, AMissingPrinterIsSearchedForEveryIntervalUntilItIsListedAgain) {
   RediscoveryFixture f;
   QStringList told;
-  QObject::connect(&f.flow, &PrinterRediscoveryFlow::printerMissing,
-                   [&](const QString& id, int index) { told.append(QStringLiteral("missing %1 %2").arg(id).arg(index)); });
+  QObject::connect(&f.flow, &PrinterRediscoveryFlow::printerMissing, [&](const QString& id, int index) {
+    told.append(QStringLiteral("missing %1 %2").arg(id).arg(index));
+  });
   QObject::connect(&f.flow, &PrinterRediscoveryFlow::printerReturned,
                    [&](const QString& id, int index) { told.append(QStringLiteral("back %1 %2").arg(id).arg(index)); });
 
@@ -117,8 +120,9 @@ TEST(PrinterRediscoveryFlowTest, AMissingKorvo2IsAlsoAskedForAtItsAddress) {
   f.printers.raise(12, missingCandidate(2, 10001));
   f.scheduler.advance(kInterval * 2);
   EXPECT_EQ(f.discoveries(), 2);
-  EXPECT_EQ(f.printers.commandsStartingWith(QStringLiteral("manuallyAddDevice")),
-            (QStringList{QStringLiteral("manuallyAddDevice 127.0.0.12"), QStringLiteral("manuallyAddDevice 127.0.0.12")}));
+  EXPECT_EQ(
+      f.printers.commandsStartingWith(QStringLiteral("manuallyAddDevice")),
+      (QStringList{QStringLiteral("manuallyAddDevice 127.0.0.12"), QStringLiteral("manuallyAddDevice 127.0.0.12")}));
 }
 
 // Wired into the application: the search follows a disconnect, and the runs

@@ -38,7 +38,7 @@ struct RouterFixture {
 TEST(QRNDeviceDIscoveryCallBackTest, OnlySupportedPrintersWithAFreeConnectionAreConnectedASecondLater) {
   RouterFixture f;
   f.fixture.printers.discover(0, foundPrinter(0));
-  f.fixture.printers.discover(0, foundPrinter(0));  // told again: one more connect
+  f.fixture.printers.discover(0, foundPrinter(0));                        // told again: one more connect
   f.fixture.printers.discover(1, foundPrinter(1, kDeviceTypeKorvo2, 0));  // connected already
   f.fixture.printers.discover(2, foundPrinter(2, 10004));
   f.fixture.printers.discover(3, foundPrinter(3, kDeviceTypeVerdalo));

@@ -33,8 +33,9 @@ QStringList marked(const SettingsRows& rows) {
 // The popovers a level asks to show, with their anchor rows.
 struct ShownPopovers {
   explicit ShownPopovers(SettingsPopViewController* level) {
-    QObject::connect(level, &SettingsPopViewController::showPopover,
-                     [this](Popover popover, int row) { shown.append({popover, row}); });
+    QObject::connect(level, &SettingsPopViewController::showPopover, [this](Popover popover, int row) {
+      shown.append({popover, row});
+    });
   }
   int count() const { return static_cast<int>(shown.size()); }
   QList<std::pair<Popover, int>> shown;
@@ -60,8 +61,8 @@ struct Tree {
   }
   // Opens the settings of a preset row type (6 to 9).
   SettingsPopViewController* openPreset(int type) {
-    SettingsPopViewController* presets = root.controllerOf(Popover::Tier1) ? root.controllerOf(Popover::Tier1)
-                                                                           : openPresets();
+    SettingsPopViewController* presets =
+        root.controllerOf(Popover::Tier1) ? root.controllerOf(Popover::Tier1) : openPresets();
     presets->didSelectCell(rowOfType(*presets, type));
     return presets->controllerOf(Popover::Tier2);
   }
@@ -194,20 +195,66 @@ TEST(PrintSettingsTreeTest, SupportAndRaftValuesFollowTheCartridgesAndResetAnUnu
     int storedAfter;
   };
   const Case cases[] = {
-      {"left not chosen", PrintSettingsViewTypeSupports, true, 3, "Select material", "Blue", 0,
-       {QStringLiteral("Blue"), QStringLiteral("OFF"), general}, {QStringLiteral("OFF")}, -1},
-      {"both usable, right chosen", PrintSettingsViewTypeSupports, true, 3, "Red", "Blue", 1,
-       {QStringLiteral("Red"), QStringLiteral("Blue"), QStringLiteral("OFF"), general}, {QStringLiteral("Blue")}, 1},
-      {"offline printer without colours", PrintSettingsViewTypeSupports, true, -1, "Select material", "Unavailable",
-       -1, {QStringLiteral("OFF"), QStringLiteral("Please select cartridge colors to enable Support settings.")},
-       {QStringLiteral("OFF")}, -1},
-      {"offline printer without colours, raft", PrintSettingsViewTypeRaft, true, -1, "Select material", nullptr, -1,
+      {"left not chosen",
+       PrintSettingsViewTypeSupports,
+       true,
+       3,
+       "Select material",
+       "Blue",
+       0,
+       {QStringLiteral("Blue"), QStringLiteral("OFF"), general},
+       {QStringLiteral("OFF")},
+       -1},
+      {"both usable, right chosen",
+       PrintSettingsViewTypeSupports,
+       true,
+       3,
+       "Red",
+       "Blue",
+       1,
+       {QStringLiteral("Red"), QStringLiteral("Blue"), QStringLiteral("OFF"), general},
+       {QStringLiteral("Blue")},
+       1},
+      {"offline printer without colours",
+       PrintSettingsViewTypeSupports,
+       true,
+       -1,
+       "Select material",
+       "Unavailable",
+       -1,
+       {QStringLiteral("OFF"), QStringLiteral("Please select cartridge colors to enable Support settings.")},
+       {QStringLiteral("OFF")},
+       -1},
+      {"offline printer without colours, raft",
+       PrintSettingsViewTypeRaft,
+       true,
+       -1,
+       "Select material",
+       nullptr,
+       -1,
        {QStringLiteral("OFF"), QStringLiteral("Please select cartridge colors to enable Raft settings.")},
-       {QStringLiteral("OFF")}, -1},
-      {"no printer", PrintSettingsViewTypeRaft, false, 3, nullptr, nullptr, 1,
-       {QStringLiteral("OFF"), raftGeneral}, {QStringLiteral("OFF")}, -1},
-      {"value outside the codes", PrintSettingsViewTypeRaft, true, 3, "Red", "Blue", 5,
-       {QStringLiteral("Red"), QStringLiteral("Blue"), QStringLiteral("OFF"), raftGeneral}, {}, 5},
+       {QStringLiteral("OFF")},
+       -1},
+      {"no printer",
+       PrintSettingsViewTypeRaft,
+       false,
+       3,
+       nullptr,
+       nullptr,
+       1,
+       {QStringLiteral("OFF"), raftGeneral},
+       {QStringLiteral("OFF")},
+       -1},
+      {"value outside the codes",
+       PrintSettingsViewTypeRaft,
+       true,
+       3,
+       "Red",
+       "Blue",
+       5,
+       {QStringLiteral("Red"), QStringLiteral("Blue"), QStringLiteral("OFF"), raftGeneral},
+       {},
+       5},
   };
   for (const Case& c : cases) {
     PrintSettingsFixture f;
@@ -234,11 +281,17 @@ TEST(PrintSettingsTreeTest, ValueChoicesStoreAtOnceAndTheSettingRowShowsThem) {
     QString subTitle;
   };
   const Case cases[] = {
-      {PrintSettingsViewTypeLayer, QStringLiteral("0.200 mm"),
-       {QStringLiteral("layerType 0"), QStringLiteral("layerValueForType 0")}, QStringLiteral("0.200 mm")},
-      {PrintSettingsViewTypeDensity, QStringLiteral("Almost Solid"), {QStringLiteral("density 2")},
+      {PrintSettingsViewTypeLayer,
+       QStringLiteral("0.200 mm"),
+       {QStringLiteral("layerType 0"), QStringLiteral("layerValueForType 0")},
+       QStringLiteral("0.200 mm")},
+      {PrintSettingsViewTypeDensity,
+       QStringLiteral("Almost Solid"),
+       {QStringLiteral("density 2")},
        QStringLiteral("Almost Solid")},
-      {PrintSettingsViewTypeFillPattern, QStringLiteral("Honeycomb"), {QStringLiteral("patterns 0")},
+      {PrintSettingsViewTypeFillPattern,
+       QStringLiteral("Honeycomb"),
+       {QStringLiteral("patterns 0")},
        QStringLiteral("Honeycomb")},
       {PrintSettingsViewTypeSupports, QStringLiteral("Blue"), {QStringLiteral("supports 1")}, QStringLiteral("Blue")},
       {PrintSettingsViewTypeRaft, QStringLiteral("Red"), {QStringLiteral("rafts 0")}, QStringLiteral("Red")},
@@ -389,9 +442,9 @@ TEST(PrintSettingsTreeTest, ClicksOpenMoveAndCloseTheLevelsBelow) {
 TEST(PrintSettingsTreeTest, RowsOfAnUnknownKindHaveNoCellAndNoHeight) {
   PrintSettingsFixture f;
   SettingsPopViewController level(f.sources());
-  level.setSettingsValues({std::make_shared<SettingsViewData>(0, 99, QStringLiteral("odd")),
-                           std::make_shared<SettingsViewData>(0, PrintSettingsViewTypeInformation,
-                                                              QStringLiteral("text"))});
+  level.setSettingsValues(
+      {std::make_shared<SettingsViewData>(0, 99, QStringLiteral("odd")),
+       std::make_shared<SettingsViewData>(0, PrintSettingsViewTypeInformation, QStringLiteral("text"))});
   EXPECT_EQ(level.heightOfRow(0), 0);
   EXPECT_FALSE(level.getCellForRow(0));
   EXPECT_TRUE(level.getCellForRow(1)->information);

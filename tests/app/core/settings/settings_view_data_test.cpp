@@ -23,9 +23,9 @@ TEST(SettingsViewDataTest, RaftAndSupportsReadTheCartridgeOrSwitchOff) {
     const char* name;
     int type;
     int parent;
-    int stored;            // the record's raft or supports
-    int presetSupports;    // Standard preset's supports
-    const char* left;      // nullptr: no printer
+    int stored;          // the record's raft or supports
+    int presetSupports;  // Standard preset's supports
+    const char* left;    // nullptr: no printer
     const char* right;
     QString subTitle;
     QString image;
@@ -34,8 +34,8 @@ TEST(SettingsViewDataTest, RaftAndSupportsReadTheCartridgeOrSwitchOff) {
   const Case cases[] = {
       {"right cartridge not chosen", PrintSettingsViewTypeSupports, 6, 1, -1, "Red", "Select material",
        QStringLiteral("Unavailable"), QStringLiteral("SettingsSupportON"), -1},
-      {"right cartridge blank", PrintSettingsViewTypeSupports, 6, 1, -1, "Red", " \n\t",
-       QStringLiteral("Unavailable"), QStringLiteral("SettingsSupportON"), -1},
+      {"right cartridge blank", PrintSettingsViewTypeSupports, 6, 1, -1, "Red", " \n\t", QStringLiteral("Unavailable"),
+       QStringLiteral("SettingsSupportON"), -1},
       {"usable right cartridge", PrintSettingsViewTypeSupports, 6, 1, -1, "Red", "Blue", QStringLiteral("Blue"),
        QStringLiteral("SettingsSupportON"), 1},
       {"preset names an unusable extruder", PrintSettingsViewTypeSupports, 7, 0, 1, "Red", "Unavailable",
@@ -44,8 +44,8 @@ TEST(SettingsViewDataTest, RaftAndSupportsReadTheCartridgeOrSwitchOff) {
        QStringLiteral("SettingsRaftOff"), -1},
       {"raft on the usable left cartridge", PrintSettingsViewTypeRaft, 6, 0, -1, "Red", "Blue", QStringLiteral("Red"),
        QStringLiteral("SettingsRaftON"), 0},
-      {"raft without a printer", PrintSettingsViewTypeRaft, 6, 0, -1, nullptr, nullptr,
-       QStringLiteral("Unavailable"), QStringLiteral("SettingsRaftON"), -1},
+      {"raft without a printer", PrintSettingsViewTypeRaft, 6, 0, -1, nullptr, nullptr, QStringLiteral("Unavailable"),
+       QStringLiteral("SettingsRaftON"), -1},
       {"raft holding a material code", PrintSettingsViewTypeRaft, 6, redPla, -1, "Red", "Blue",
        QStringLiteral("Red PLA"), QStringLiteral("SettingsRaftON"), redPla},
   };

@@ -74,8 +74,7 @@ TEST(AppDelegateOpenFilesTest, OnePrintFileWithHelpSeenIsTheOnlySelectionAndWait
 TEST(AppDelegateOpenFilesTest, CorruptPrintFileIsShownAndTheOtherFilesStillOpen) {
   OpenFixture f;
   f.helpSeen();
-  f.open(
-      {f.file(QStringLiteral("corrupt.korvo3")), f.file(QStringLiteral("part.stl"))});
+  f.open({f.file(QStringLiteral("corrupt.korvo3")), f.file(QStringLiteral("part.stl"))});
   ASSERT_EQ(f.fixture.questions.asked.size(), 1u);
   EXPECT_EQ(f.fixture.questions.asked[0].message, QStringLiteral("Error parsing ZPB file"));
   EXPECT_EQ(f.fixture.questions.asked[0].informativeText, QStringLiteral("corrupt.korvo3"));

@@ -26,8 +26,10 @@ struct DetailsFixture {
   }
   std::shared_ptr<QRNModel> model(const char* name) {
     auto row = store.row(QString::fromLatin1(name), {}, false);
-    row->modelPath = store.file(QStringLiteral("AS/PublicModels/") + QString::fromLatin1(name) + QStringLiteral(".stl"));
-    row->modelThumbnailPath = store.file(QStringLiteral("AS/Thumbnails/") + QString::fromLatin1(name) + QStringLiteral(".png"));
+    row->modelPath =
+        store.file(QStringLiteral("AS/PublicModels/") + QString::fromLatin1(name) + QStringLiteral(".stl"));
+    row->modelThumbnailPath =
+        store.file(QStringLiteral("AS/Thumbnails/") + QString::fromLatin1(name) + QStringLiteral(".png"));
     store.storage->saveChanges();
     return row;
   }

@@ -25,17 +25,17 @@ TEST(PrintabilityCheckTest, PatternFindsKorvo3AnywhereInAnyCase) {
     const char* options;
     bool printable;
   };
-  for (const Case c : {Case{"X, KORVO3", true}, Case{"korvo3", true}, Case{" Korvo3 ,korvopro", true},
-                       // The pattern's groups may all be empty, so a longer word matches too.
-                       Case{"korvo3pro", true}, Case{"", false}, Case{"korvo2, verdalo", false},
-                       Case{"korvo 3", false}}) {
+  for (const Case c :
+       {Case{"X, KORVO3", true}, Case{"korvo3", true}, Case{" Korvo3 ,korvopro", true},
+        // The pattern's groups may all be empty, so a longer word matches too.
+        Case{"korvo3pro", true}, Case{"", false}, Case{"korvo2, verdalo", false}, Case{"korvo 3", false}}) {
     EXPECT_EQ(PrintabilityCheck::isPrintable(QLatin1String(c.options)), c.printable) << c.options;
   }
 }
 
 TEST(PrintabilityCheckTest, AllPrintableAsksNothing) {
-  EXPECT_FALSE(PrintabilityCheck::warningFor({model("a", Kind::Printable), model("b", Kind::Printable)}, false,
-                                             QString()));
+  EXPECT_FALSE(
+      PrintabilityCheck::warningFor({model("a", Kind::Printable), model("b", Kind::Printable)}, false, QString()));
 }
 
 TEST(PrintabilityCheckTest, TitlesAndTextsOfEachComposition) {

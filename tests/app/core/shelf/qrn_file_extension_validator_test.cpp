@@ -12,14 +12,12 @@ TEST(QRNFileExtensionValidatorTest, AcceptsTheListedExtensionsInAnyCaseByTheLast
     bool accepted;
   };
   const Case cases[] = {
-      {"/models/part.stl", true},    {"PART.STL", true},          {"box.Korvo3", true},
-      {"print.ZPB", true},           {"a.b.obj", true},           {"model.stl.bak", false},
-      {"model", false},              {"/dir.stl/readme", false},  {"model.", false},
-      {"archive.zip", false},        {".ply", true},
+      {"/models/part.stl", true}, {"PART.STL", true},       {"box.Korvo3", true}, {"print.ZPB", true},
+      {"a.b.obj", true},          {"model.stl.bak", false}, {"model", false},     {"/dir.stl/readme", false},
+      {"model.", false},          {"archive.zip", false},   {".ply", true},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(QRNFileExtensionValidator::pathHasSupportedExtension(QString::fromLatin1(c.path)), c.accepted)
-        << c.path;
+    EXPECT_EQ(QRNFileExtensionValidator::pathHasSupportedExtension(QString::fromLatin1(c.path)), c.accepted) << c.path;
   }
 }
 

@@ -16,8 +16,7 @@ TEST(SafeFileNameTest, NamesBecomeOneHarmlessComponent) {
                         Case{QStringLiteral("a\\b:c"), QStringLiteral("a_b_c")},
                         Case{QStringLiteral("line\nbreak\t"), QStringLiteral("line_break_")},
                         Case{QStringLiteral(".hidden"), QStringLiteral("hidden")},
-                        Case{QStringLiteral(" .. "), QStringLiteral("model")},
-                        Case{QString(), QStringLiteral("model")},
+                        Case{QStringLiteral(" .. "), QStringLiteral("model")}, Case{QString(), QStringLiteral("model")},
                         Case{QStringLiteral("Würfel ✓"), QStringLiteral("Würfel ✓")}}) {
     EXPECT_EQ(safeFileNameComponent(c.name), c.safe) << c.name.toStdString();
   }

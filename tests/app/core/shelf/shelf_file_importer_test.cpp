@@ -72,7 +72,8 @@ TEST(ShelfFileImporterTest, SignedInCopiesGoToTheUsersFolderAndRowsCarryTheName)
 TEST(ShelfFileImporterTest, TakenNameAsksUntilAFreeNameAndKeepsTheFirstExtension) {
   ImportFixture f;
   QDir().mkpath(f.modelFolder());
-  for (const char* taken : {"part.stl", "other.stl"}) QFile(f.modelFolder() + QLatin1Char('/') + taken).open(QIODevice::WriteOnly);
+  for (const char* taken : {"part.stl", "other.stl"})
+    QFile(f.modelFolder() + QLatin1Char('/') + taken).open(QIODevice::WriteOnly);
   // "other.obj" becomes "other.stl", which is taken too; then "fresh".
   f.alerts.names = {QStringLiteral("other.obj"), QStringLiteral("fresh")};
   const ShelfAddResult result = f.add(f.source(QStringLiteral("part.stl")));
@@ -110,8 +111,7 @@ TEST(ShelfFileImporterTest, CancelledRenameAddsNothing) {
 
 TEST(ShelfFileImporterTest, FailedCopyIsShownAndMakesNoRow) {
   ImportFixture f;
-  const ShelfAddResult result =
-      f.add(f.store.temp.file(QStringLiteral("src/missing.stl")));
+  const ShelfAddResult result = f.add(f.store.temp.file(QStringLiteral("src/missing.stl")));
   EXPECT_EQ(result.status, ShelfAddResult::Status::Failed);
   EXPECT_TRUE(f.rows().isEmpty());
   // The copy's own error is shown with the file's name.
@@ -146,8 +146,7 @@ TEST(ShelfFileImporterTest, PrintFileHeaderFillsTheRow) {
 
 TEST(ShelfFileImporterTest, UnreadablePrintFileIsShownWithItsNameAndLeavesNothing) {
   ImportFixture f;
-  const ShelfAddResult result =
-      f.add(f.source(QStringLiteral("corrupt <b>x.korvo3")));
+  const ShelfAddResult result = f.add(f.source(QStringLiteral("corrupt <b>x.korvo3")));
   EXPECT_EQ(result.status, ShelfAddResult::Status::Failed);
   EXPECT_TRUE(f.rows().isEmpty());
   EXPECT_FALSE(QFileInfo::exists(f.modelFolder() + QStringLiteral("/corrupt <b>x.korvo3")));
@@ -165,9 +164,9 @@ TEST(UserContentFolderTest, UserNameBecomesOneComponent) {
     const char* user;
     const char* folder;
   };
-  for (const Case c : {Case{"anna", "/AS/Users/anna"}, Case{"", "/AS/Users"}, Case{"..", "/AS/Users"},
-                       Case{"../../etc", "/AS/Users/.._.._etc"}, Case{"a/b", "/AS/Users/a_b"},
-                       Case{"a\nb", "/AS/Users/a_b"}}) {
+  for (const Case c :
+       {Case{"anna", "/AS/Users/anna"}, Case{"", "/AS/Users"}, Case{"..", "/AS/Users"},
+        Case{"../../etc", "/AS/Users/.._.._etc"}, Case{"a/b", "/AS/Users/a_b"}, Case{"a\nb", "/AS/Users/a_b"}}) {
     EXPECT_EQ(UserContentFolder::getCurrentUserDirectory(QStringLiteral("/AS"), QString::fromLatin1(c.user)),
               QLatin1String(c.folder))
         << c.user;

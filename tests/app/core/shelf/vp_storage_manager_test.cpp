@@ -55,7 +55,8 @@ TEST(VPStorageManagerTest, TheFiveQueriesSelectWithTheStoresNullLogic) {
       {"Q3 cloud clean-up",
        [](VPStorageManager& s) { s.deleteModelsIfNotPresentInArray({parsed("ref-A")}); },
        {"r1", "r10", "r3", "r4", "r5", "r8", "r9"}},
-      {"Q3 with an empty list", [](VPStorageManager& s) { s.deleteModelsIfNotPresentInArray({}); },
+      {"Q3 with an empty list",
+       [](VPStorageManager& s) { s.deleteModelsIfNotPresentInArray({}); },
        {"r1", "r10", "r2", "r3", "r4", "r5", "r6", "r7", "r8", "r9"}},
       // Q4: the user's rows and every cloud row.
       {"Q4 sign-out",
@@ -130,9 +131,12 @@ TEST(VPStorageManagerTest, ListingFiltersSortsAndSearches) {
     StoreOptional<QString> owner;
   };
   const Made made[] = {
-      {"Crème brûlée", "/m/creme.STL", 3, 2.0, {}},   {"vase", "/m/vase.obj", 1, 9.0, {}},
-      {"Bracket", "/m/bracket.korvo3", 2, 1.0, {}},   {"100% fill_test", "/m/fill.zpb", 4, 5.0, {}},
-      {"apple", "/m/apple.ply", 5, 3.0, QStringLiteral("ann")}, {"other's", "/m/o.stl", 6, 4.0, QStringLiteral("bob")},
+      {"Crème brûlée", "/m/creme.STL", 3, 2.0, {}},
+      {"vase", "/m/vase.obj", 1, 9.0, {}},
+      {"Bracket", "/m/bracket.korvo3", 2, 1.0, {}},
+      {"100% fill_test", "/m/fill.zpb", 4, 5.0, {}},
+      {"apple", "/m/apple.ply", 5, 3.0, QStringLiteral("ann")},
+      {"other's", "/m/o.stl", 6, 4.0, QStringLiteral("bob")},
   };
   for (const Made& m : made) {
     auto row = f.storage->insertModel();
@@ -159,9 +163,12 @@ TEST(VPStorageManagerTest, ListingFiltersSortsAndSearches) {
   EXPECT_EQ(list(std::nullopt, 1, true, 3), all);
   // Sorts: 1 by date (the shelf lists the newest first), 0 by name ignoring
   // case, 2 by volume.
-  EXPECT_EQ(list(std::nullopt, 1, false, 3), (QStringList{"apple", "100% fill_test", "Crème brûlée", "Bracket", "vase"}));
-  EXPECT_EQ(list(std::nullopt, 0, true, 3), (QStringList{"100% fill_test", "apple", "Bracket", "Crème brûlée", "vase"}));
-  EXPECT_EQ(list(std::nullopt, 2, true, 3), (QStringList{"Bracket", "Crème brûlée", "apple", "100% fill_test", "vase"}));
+  EXPECT_EQ(list(std::nullopt, 1, false, 3),
+            (QStringList{"apple", "100% fill_test", "Crème brûlée", "Bracket", "vase"}));
+  EXPECT_EQ(list(std::nullopt, 0, true, 3),
+            (QStringList{"100% fill_test", "apple", "Bracket", "Crème brûlée", "vase"}));
+  EXPECT_EQ(list(std::nullopt, 2, true, 3),
+            (QStringList{"Bracket", "Crème brûlée", "apple", "100% fill_test", "vase"}));
   // Searches ignore case and accents; blanks filter nothing; LIKE's
   // wildcards and quotes are plain characters.
   EXPECT_EQ(list(QStringLiteral("CREME"), 0, true, 3), (QStringList{"Crème brûlée"}));
@@ -347,8 +354,8 @@ TEST(VPStorageManagerTest, SignOutAndEnvironmentChangeKeepTheModelsWhoseOnlyCopy
     ShelfStoreFixture f;
     f.storage->deleteSelectedModels(f.storage->retrieveModelsFromDatabase());
     const QString ann = QStringLiteral("ann");
-    const auto made = [&](const char* name, StoreOptional<QString> owner, bool cloud, const char* reference,
-                          int origin, const QString& relative) {
+    const auto made = [&](const char* name, StoreOptional<QString> owner, bool cloud, const char* reference, int origin,
+                          const QString& relative) {
       auto row = f.row(QString::fromLatin1(name), owner, cloud);
       if (reference) row->modelReference = QString::fromLatin1(reference);
       if (origin) {
@@ -373,7 +380,7 @@ TEST(VPStorageManagerTest, SignOutAndEnvironmentChangeKeepTheModelsWhoseOnlyCopy
     // Another user's own model is not touched, their copy goes; nobody's
     // local model stays.
     made("Bobs", QStringLiteral("bob"), true, "c-4", QRNModel::kOriginMadeHere,
-                     QStringLiteral("AS/Users/bob/c-4_Bobs.stl"));
+         QStringLiteral("AS/Users/bob/c-4_Bobs.stl"));
     made("BobsCopy", QStringLiteral("bob"), true, "c-5", QRNModel::kOriginDownloaded,
          QStringLiteral("AS/Users/bob/c-5_BobsCopy.stl"));
     made("Mine", {}, false, nullptr, 0, QStringLiteral("AS/PublicModels/Mine.stl"));
@@ -399,7 +406,8 @@ TEST(VPStorageManagerTest, SignOutAndEnvironmentChangeKeepTheModelsWhoseOnlyCopy
       EXPECT_FALSE(row->isFromCloud.value_or(true));
       EXPECT_FALSE(row->modelReference.has_value());
       EXPECT_FALSE(row->username.has_value());
-      places.append(row->modelPath->mid(f.support().size()) + QLatin1Char(' ') + row->modelFileName.value_or(QString()));
+      places.append(row->modelPath->mid(f.support().size()) + QLatin1Char(' ') +
+                    row->modelFileName.value_or(QString()));
     }
     EXPECT_EQ(places, (QStringList{"/PublicModels/Draft.stl Draft.stl", "/PublicModels/Mine.stl Mine.stl",
                                    "/PublicModels/Old.stl Old.stl", "/PublicModels/Sent-1.stl Sent-1.stl"}));

@@ -208,7 +208,8 @@ TEST(VPSyncServiceTest, ModelsMadeHereOutliveTheCloudsListAndOnlyDownloadedCopie
   ASSERT_EQ(f.cloud.of(CallKind::Upload).size(), 2u);
   const QString vaseFile = vase->modelPath.value_or(QString());
   const QString cupFile = cup->modelPath.value_or(QString());
-  const QString copyFile = VPSyncService::cloudModelFilePath(f.userFolder(), QStringLiteral("c-2"), QStringLiteral("m-2.stl"));
+  const QString copyFile =
+      VPSyncService::cloudModelFilePath(f.userFolder(), QStringLiteral("c-2"), QStringLiteral("m-2.stl"));
   ASSERT_EQ(reference(vase), QStringLiteral("up-vase"));
   ASSERT_TRUE(QFileInfo(copyFile).isFile());
 
@@ -317,7 +318,8 @@ TEST(VPSyncServiceTest, UploadsGoOneAtATimeAndTheRowFollowsItsRenamedFile) {
   auto sample = f.store.row(QStringLiteral("Sample"), {}, false);
   sample->modelPath = f.store.file(QStringLiteral("resources/Sample.stl"));
   // The name an uploaded file takes is already a folder: it cannot move.
-  QDir().mkpath(VPSyncService::cloudModelFilePath(f.userFolder(), QStringLiteral("new-cup"), QStringLiteral("Cup.stl")));
+  QDir().mkpath(
+      VPSyncService::cloudModelFilePath(f.userFolder(), QStringLiteral("new-cup"), QStringLiteral("Cup.stl")));
 
   f.start();
   FakeCloudShelf::answerList(f.lastList(), CloudCreationList{});
@@ -334,7 +336,8 @@ TEST(VPSyncServiceTest, UploadsGoOneAtATimeAndTheRowFollowsItsRenamedFile) {
     const auto call = f.cloud.of(CallKind::Upload, true).front();
     const QString name = QFileInfo(call->upload.modelPath).completeBaseName();
     if (name == QLatin1String("Bad")) {
-      FakeCloudShelf::answerUpload(call, QString(), AppError{QStringLiteral("upload"), 611, QStringLiteral("invalid"), QString()});
+      FakeCloudShelf::answerUpload(call, QString(),
+                                   AppError{QStringLiteral("upload"), 611, QStringLiteral("invalid"), QString()});
     } else {
       FakeCloudShelf::answerUpload(call, QStringLiteral("new-") + name.toLower());
     }
@@ -342,8 +345,8 @@ TEST(VPSyncServiceTest, UploadsGoOneAtATimeAndTheRowFollowsItsRenamedFile) {
   EXPECT_EQ(f.cloud.of(CallKind::Upload).size(), 3u);
   EXPECT_EQ(f.observer.only("upload failed|finished"), (QStringList{"upload failed Bad 611", "finished"}));
 
-  const QString moved = VPSyncService::cloudModelFilePath(f.userFolder(), QStringLiteral("new-vase"),
-                                                          QStringLiteral("Vase.stl"));
+  const QString moved =
+      VPSyncService::cloudModelFilePath(f.userFolder(), QStringLiteral("new-vase"), QStringLiteral("Vase.stl"));
   EXPECT_EQ(vase->modelPath.value_or(QString()), moved);
   EXPECT_TRUE(QFileInfo(moved).isFile());
   EXPECT_EQ(vase->modelReference.value_or(QString()), QStringLiteral("new-vase"));
@@ -404,8 +407,9 @@ TEST(VPSyncServiceTest, ServerNamesMakeOneFileNameInsideTheFolder) {
       {"", "", "/as/Users/ann/_"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(VPSyncService::cloudModelFilePath(folder, QString::fromLatin1(c.reference), QString::fromLatin1(c.fileName)),
-              QString::fromLatin1(c.expected))
+    EXPECT_EQ(
+        VPSyncService::cloudModelFilePath(folder, QString::fromLatin1(c.reference), QString::fromLatin1(c.fileName)),
+        QString::fromLatin1(c.expected))
         << c.reference << " " << c.fileName;
   }
 }

@@ -14,8 +14,8 @@ namespace {
 struct DeletionFixture {
   DeletionFixture() {
     store.storage->saveLoginForUsername(QStringLiteral("ann"), QStringLiteral("t"), QStringLiteral("s"));
-    queue = std::make_unique<CloudModelDeletionQueue>(CloudModelDeletionQueue::Context{
-        &sync, &deletion, store.storage.get(), &alerts, [this] { return &progress; }});
+    queue = std::make_unique<CloudModelDeletionQueue>(
+        CloudModelDeletionQueue::Context{&sync, &deletion, store.storage.get(), &alerts, [this] { return &progress; }});
   }
   std::shared_ptr<QRNModel> cloudRow(const QString& name) {
     return store.row(name, QStringLiteral("ann"), true, QStringLiteral("ref-") + name);
@@ -85,8 +85,8 @@ TEST(CloudModelDeletionQueueTest, ASingleDeletionIsReportedWithItsOwnName) {
     f.alerts.asked.clear();
     f.progress.shown.clear();
     f.remove({f.cloudRow(QStringLiteral("%1 x"))}, c.author);
-    EXPECT_EQ(f.progress.shown,
-              QStringList{c.author ? QStringLiteral("Deleting file ...") : QStringLiteral("Removing file from your Shelf ...")});
+    EXPECT_EQ(f.progress.shown, QStringList{c.author ? QStringLiteral("Deleting file ...")
+                                                     : QStringLiteral("Removing file from your Shelf ...")});
     f.deletion.answer(c.success);
     ASSERT_EQ(f.alerts.asked.size(), 1u);
     EXPECT_EQ(f.alerts.asked[0].message, QLatin1String(c.message));

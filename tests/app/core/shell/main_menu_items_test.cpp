@@ -17,8 +17,8 @@ struct Item {
 };
 
 // The menus' titles and a few entries of each menu.
-constexpr Item kItems[] = {{"File", ""},    {"File", "Add..."}, {"Edit", ""},     {"Edit", "Undo"},
-                           {"Edit", "Copy"}, {"Edit", "Delete"}, {"View", ""},     {"View", "Zoom In"},
+constexpr Item kItems[] = {{"File", ""},     {"File", "Add..."}, {"Edit", ""}, {"Edit", "Undo"},
+                           {"Edit", "Copy"}, {"Edit", "Delete"}, {"View", ""}, {"View", "Zoom In"},
                            {"Tools", ""},    {"Tools", "Move"}};
 
 // The entries' states as one text: "+" enabled, "-" disabled.
@@ -34,20 +34,22 @@ MainMenuItems menuWithTabs(QStringList* performed) {
   MainMenuItems items;
   for (const Item& item : kItems) items.addEntry(QLatin1String(item.menu), QLatin1String(item.key));
   // The print tab answers its View, Tools and Edit entries, undo not now.
-  items.setAnswerer(Target::Print,
-                    {[](const QString& menu, const QString& key) {
-                       return key.isEmpty() || menu == QLatin1String("View") || menu == QLatin1String("Tools") ||
-                              key == QLatin1String("Undo") || key == QLatin1String("Delete");
-                     },
-                     [](const QString&, const QString& key) { return key != QLatin1String("Undo"); },
-                     [performed](const QString&, const QString& key) { performed->append(QStringLiteral("print ") + key); }});
+  items.setAnswerer(
+      Target::Print,
+      {[](const QString& menu, const QString& key) {
+         return key.isEmpty() || menu == QLatin1String("View") || menu == QLatin1String("Tools") ||
+                key == QLatin1String("Undo") || key == QLatin1String("Delete");
+       },
+       [](const QString&, const QString& key) { return key != QLatin1String("Undo"); },
+       [performed](const QString&, const QString& key) { performed->append(QStringLiteral("print ") + key); }});
   // The shelf answers adding and deleting.
-  items.setAnswerer(Target::Shelf,
-                    {[](const QString&, const QString& key) {
-                       return key.isEmpty() || key == QLatin1String("Add...") || key == QLatin1String("Delete");
-                     },
-                     {},
-                     [performed](const QString&, const QString& key) { performed->append(QStringLiteral("shelf ") + key); }});
+  items.setAnswerer(
+      Target::Shelf,
+      {[](const QString&, const QString& key) {
+         return key.isEmpty() || key == QLatin1String("Add...") || key == QLatin1String("Delete");
+       },
+       {},
+       [performed](const QString&, const QString& key) { performed->append(QStringLiteral("shelf ") + key); }});
   return items;
 }
 

@@ -42,13 +42,16 @@ TEST(TabHeaderHoverTest, OnlyTheSelectedTabsHeaderAndTheCancelBoxFollowThePointe
   struct Case {
     int control, tab;
     bool hovering;
-    int header;         // -1: nothing changes
+    int header;  // -1: nothing changes
     const char* color;
   };
   const Case cases[] = {
-      {0, 0, true, 0, "63BAA9"},   {0, 0, false, 0, "55A195"},  {3, 3, true, 3, "63BAA9"},
+      {0, 0, true, 0, "63BAA9"},
+      {0, 0, false, 0, "55A195"},
+      {3, 3, true, 3, "63BAA9"},
       // The design button while the store tab is selected changes nothing.
-      {0, 1, true, -1, nullptr},   {2, 3, false, -1, nullptr},
+      {0, 1, true, -1, nullptr},
+      {2, 3, false, -1, nullptr},
       {kCancelTransfer, 1, true, kCancelTransfer, "63BAA9"},
       {kCancelTransfer, 2, false, kCancelTransfer, "55A195"},
       // No tab selected yet.

@@ -124,7 +124,8 @@ TEST(PrintAtHomeFlowTest, NowStopsEarlyWhereNothingCanBePrintedOrFetched) {
     const char* message;
   };
   const Case cases[] = {
-      {"Now", "R-known", "p.korvo3", "File already added to your Shelf. No printer detected on the network. Cannot print file."},
+      {"Now", "R-known", "p.korvo3",
+       "File already added to your Shelf. No printer detected on the network. Cannot print file."},
       {"now", "R-new", "p.korvo3",
        "Item has been added to the Shelf, but no printers available to print hence cannot proceed further. Sync "
        "started."},
@@ -138,8 +139,8 @@ TEST(PrintAtHomeFlowTest, NowStopsEarlyWhereNothingCanBePrintedOrFetched) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     f.alerts.asked.clear();
-    f.flow->printAtHome(item(c.action ? QLatin1String(c.action) : QString(), QLatin1String(c.reference),
-                             QLatin1String(c.name)));
+    f.flow->printAtHome(
+        item(c.action ? QLatin1String(c.action) : QString(), QLatin1String(c.reference), QLatin1String(c.name)));
     EXPECT_EQ(f.messages(), c.message ? QStringList{QLatin1String(c.message)} : QStringList{});
   }
   EXPECT_TRUE(f.details.asked.isEmpty());

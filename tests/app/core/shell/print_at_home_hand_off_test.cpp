@@ -4,14 +4,16 @@
 
 TEST(PrintAtHomeHandOffTest, PagesDictionaryGoesAsItIsOtherwiseTheGettersFillTheKeys) {
   PrintAtHomeHandOff handOff;
-  PrintAtHomeRequest beforeTarget{QStringLiteral("https://x/a.stl"), QStringLiteral("Now"), QStringLiteral("a.stl"), {}, false};
+  PrintAtHomeRequest beforeTarget{
+      QStringLiteral("https://x/a.stl"), QStringLiteral("Now"), QStringLiteral("a.stl"), {}, false};
   handOff.printAtHome(beforeTarget);  // no receiver yet: dropped, nothing breaks
 
   QList<QVariantMap> handed;
   handOff.setTarget([&](const QVariantMap& dict) { handed.append(dict); });
   const PrintAtHomeRequest fromJson = combinePrintAtHome(
       QString(), QString(), QString(),
-      QStringLiteral(R"({"print_action":"Later","item_reference":"r1","creation_name":"b.stl","download_url":"https://x/b"})"));
+      QStringLiteral(
+          R"({"print_action":"Later","item_reference":"r1","creation_name":"b.stl","download_url":"https://x/b"})"));
   handOff.printAtHome(fromJson);
   handOff.printAtHome(beforeTarget);
 

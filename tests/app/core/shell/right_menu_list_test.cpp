@@ -20,8 +20,10 @@ std::shared_ptr<RightMenuData> entry(int type, QVariantList values = {}) {
 
 // The shelf's sort and filter panel.
 RightMenuEntries shelfPanel() {
-  return {entry(RightMenuHeader, {QStringLiteral("Sort")}),   entry(RightMenuRadio, {QStringLiteral("Name"), 1}),
-          entry(RightMenuRadio, {QStringLiteral("Date"), 0}), entry(RightMenuHeader, {QStringLiteral("Filter")}),
+  return {entry(RightMenuHeader, {QStringLiteral("Sort")}),
+          entry(RightMenuRadio, {QStringLiteral("Name"), 1}),
+          entry(RightMenuRadio, {QStringLiteral("Date"), 0}),
+          entry(RightMenuHeader, {QStringLiteral("Filter")}),
           entry(RightMenuCheckBox, {QStringLiteral("3D Files"), true, 0}),
           entry(RightMenuCheckBox, {QStringLiteral("Print Files"), true, 1})};
 }

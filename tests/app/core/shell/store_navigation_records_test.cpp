@@ -13,8 +13,8 @@ TEST(StoreNavigationRecordsTest, FlagAttributesChangeTheFlagOnlyForExactlyTrueOr
     bool expected;
   };
   const Case cases[] = {
-      {"true", false, true},  {"false", true, false}, {"TRUE", false, false}, {"False", true, true},
-      {"", true, true},       {"", false, false},     {"yes", false, false},  {" true", false, false},
+      {"true", false, true}, {"false", true, false}, {"TRUE", false, false}, {"False", true, true},
+      {"", true, true},      {"", false, false},     {"yes", false, false},  {" true", false, false},
   };
   for (const Case& c : cases) {
     bool flag = c.from;

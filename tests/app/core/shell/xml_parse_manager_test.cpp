@@ -132,8 +132,7 @@ TEST_F(XmlParseManagerTest, DocumentTypesAndEntitiesAreRefused) {
   xmlParseManager parser;
   const char* const documents[] = {
       R"(<!DOCTYPE N [<!ENTITY x "expanded">]><N><RightMenu><Account id="a">&x;</Account></RightMenu></N>)",
-      R"(<!DOCTYPE N SYSTEM "file:///etc/passwd"><N/>)",
-      R"(<N><Account id="a">&undeclared;</Account></N>)",
+      R"(<!DOCTYPE N SYSTEM "file:///etc/passwd"><N/>)", R"(<N><Account id="a">&undeclared;</Account></N>)",
       "%3CN/%3E",  // still encoded: not XML
   };
   for (const char* document : documents) {
@@ -151,14 +150,16 @@ TEST_F(XmlParseManagerTest, LoginAndLogoutAccountsActAtOnce) {
   int logins = 0;
   xmlParseManager parser({[&] { ++logouts; }, [&] { ++logins; }});
   // "login" once per document, whatever its case or how often it appears.
-  ASSERT_TRUE(parser.parseXML(xt("<N><RightMenu><Account id=\"LOGIN\">Sign in</Account>"
-                                "<Account id=\"login\">Again</Account></RightMenu></N>")));
+  ASSERT_TRUE(
+      parser.parseXML(xt("<N><RightMenu><Account id=\"LOGIN\">Sign in</Account>"
+                         "<Account id=\"login\">Again</Account></RightMenu></N>")));
   EXPECT_EQ(logins, 1);
   ASSERT_TRUE(parser.parseXML(xt("<N><RightMenu><Account id=\"login\">Sign in</Account></RightMenu></N>")));
   EXPECT_EQ(logins, 2);
   // Each "logout" archives the cookies; an account without an id is neither.
-  ASSERT_TRUE(parser.parseXML(xt("<N><RightMenu><Account id=\"logout\">Out</Account><Account>Plain</Account>"
-                                "</RightMenu></N>")));
+  ASSERT_TRUE(
+      parser.parseXML(xt("<N><RightMenu><Account id=\"logout\">Out</Account><Account>Plain</Account>"
+                         "</RightMenu></N>")));
   ASSERT_TRUE(parser.parseXML(xt("<N><RightMenu><Account id=\"Logout\">Out</Account></RightMenu></N>")));
   EXPECT_EQ(logouts, 2);
   EXPECT_EQ(logins, 2);

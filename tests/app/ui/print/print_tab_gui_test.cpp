@@ -716,8 +716,10 @@ TEST(PrintTabGuiTest, AModelOpenedAtStartReachesThePlateAndIsAskedItsUnits) {
     QFile out(path);
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
     out.write("solid peg\n");
-    const char* faces[4][3] = {{"0 0 0", "2 0 0", "0 2 0"}, {"0 0 0", "0 2 0", "0 0 2"},
-                               {"0 0 0", "0 0 2", "2 0 0"}, {"2 0 0", "0 0 2", "0 2 0"}};
+    const char* faces[4][3] = {{"0 0 0", "2 0 0", "0 2 0"},
+                               {"0 0 0", "0 2 0", "0 0 2"},
+                               {"0 0 0", "0 0 2", "2 0 0"},
+                               {"2 0 0", "0 0 2", "0 2 0"}};
     for (const auto& face : faces) {
       out.write(" facet normal 0 0 0\n  outer loop\n");
       for (const char* vertex : face) out.write(QByteArray("   vertex ") + vertex + "\n");

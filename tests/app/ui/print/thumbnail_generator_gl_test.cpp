@@ -39,7 +39,8 @@ TEST(ThumbnailGeneratorGlTest, TheSampleCubesPictureIsDrawnOffScreen) {
   settings.imageFolderPath = folder.file(QStringLiteral("Thumbnails"));
   settings.placeholderPath = QStringLiteral("/resources/temp_image.png");
   settings.stepIntervalMs = 0;
-  OffscreenThumbnailGenerator generator(surface, [] { return std::make_unique<QRNOpenGLWrapper>(); }, settings);
+  OffscreenThumbnailGenerator generator(
+      surface, [] { return std::make_unique<QRNOpenGLWrapper>(); }, settings);
   Shelf shelf;
   generator.setDelegate(&shelf);
   ThumbnailRequest cube;
@@ -61,7 +62,8 @@ TEST(ThumbnailGeneratorGlTest, TheSampleCubesPictureIsDrawnOffScreen) {
   EXPECT_TRUE(path.startsWith(folder.file(QStringLiteral("Thumbnails/cube_"))));
   QImage picture(path);
   ASSERT_FALSE(picture.isNull());
-  EXPECT_EQ(picture.size(), QSize(OffscreenThumbnailGenerator::kThumbnailSide, OffscreenThumbnailGenerator::kThumbnailSide));
+  EXPECT_EQ(picture.size(),
+            QSize(OffscreenThumbnailGenerator::kThumbnailSide, OffscreenThumbnailGenerator::kThumbnailSide));
   // The white cube on white: its shading shows in the middle, not at the edge.
   picture = picture.convertToFormat(QImage::Format_RGB32);
   int shaded = 0;

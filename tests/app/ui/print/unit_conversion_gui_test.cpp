@@ -105,10 +105,10 @@ TEST_F(UnitConversionTabTest, EachSmallModelIsAskedInTurnAndLoadsAtItsAnswersSca
   // Three windows, one after the other, each first in inches.
   const QStringList inches{"50.800", "25.400", "12.700", "2.000", "1.000", "0.500"};
   EXPECT_EQ(answerer.shown, (QList<QStringList>{inches, inches, inches}));
-  EXPECT_EQ(viewer->calls.filter(QStringLiteral("loadModelInMemory")),
-            (QStringList{"loadModelInMemory /shelf/inches.stl,1,25.4", "loadModelInMemory /shelf/big.stl,1,1",
-                         "loadModelInMemory /shelf/millimetres.stl,1,1",
-                         "loadModelInMemory /shelf/cancelled.stl,1,25.4"}));
+  EXPECT_EQ(
+      viewer->calls.filter(QStringLiteral("loadModelInMemory")),
+      (QStringList{"loadModelInMemory /shelf/inches.stl,1,25.4", "loadModelInMemory /shelf/big.stl,1,1",
+                   "loadModelInMemory /shelf/millimetres.stl,1,1", "loadModelInMemory /shelf/cancelled.stl,1,25.4"}));
 }
 
 }  // namespace

@@ -54,7 +54,8 @@ TEST(SettingsPopoverGuiTest, LevelsOpenToTheRightAndAValueChoiceIsStoredAndShown
   EXPECT_EQ(values->cell(2)->title->text(), QStringLiteral("Almost Solid"));
   clickWidget(values->cell(2));
   EXPECT_EQ(f.record->record.density, 2);
-  ASSERT_TRUE(waitUntil([&] { return settings->cell(1) && settings->cell(1)->subTitle->text() == QStringLiteral("Almost Solid"); }));
+  ASSERT_TRUE(waitUntil(
+      [&] { return settings->cell(1) && settings->cell(1)->subTitle->text() == QStringLiteral("Almost Solid"); }));
 
   // The Custom row again: its settings close with the values below them.
   clickWidget(presets->cell(0));

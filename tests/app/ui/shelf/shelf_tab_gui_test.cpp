@@ -60,11 +60,12 @@ struct TabFixture {
   std::shared_ptr<QRNModel> model(const char* name, const QColor& colour) {
     // A model is added at once.
     std::shared_ptr<QRNModel> row;
-    importer->addLocalFileToShelf(store.file(QStringLiteral("src/") + QLatin1String(name) + QStringLiteral(".stl")), true,
-                                  nullptr, [&row](const ShelfAddResult& added) { row = added.model; });
+    importer->addLocalFileToShelf(store.file(QStringLiteral("src/") + QLatin1String(name) + QStringLiteral(".stl")),
+                                  true, nullptr, [&row](const ShelfAddResult& added) { row = added.model; });
     QImage picture(300, 300, QImage::Format_RGB32);
     picture.fill(colour);
-    const QString path = store.support() + QStringLiteral("/Thumbnails/") + QLatin1String(name) + QStringLiteral(".png");
+    const QString path =
+        store.support() + QStringLiteral("/Thumbnails/") + QLatin1String(name) + QStringLiteral(".png");
     QDir().mkpath(store.support() + QStringLiteral("/Thumbnails"));
     picture.save(path);
     row->modelThumbnailPath = path;
@@ -130,8 +131,8 @@ TEST(ShelfTabGuiTest, TheGridShowsEachRowsPictureAndName) {
   ASSERT_EQ(tab.shelfViewController()->listModel()->rowCount(), 2);
   const QImage shown = f.grid()->viewport()->grab().toImage();
   for (const auto& [row, colour] : {std::pair{red, QColor(Qt::red)}, std::pair{blue, QColor(Qt::blue)}}) {
-    const QRect cell = f.grid()->visualRect(tab.shelfViewController()->listModel()->index(
-        tab.shelfViewController()->listModel()->indexOf(row)));
+    const QRect cell = f.grid()->visualRect(
+        tab.shelfViewController()->listModel()->index(tab.shelfViewController()->listModel()->indexOf(row)));
     // The middle of the picture, above the name.
     const QColor seen = shown.pixelColor(cell.center().x(), cell.top() + 70);
     EXPECT_EQ(seen.rgb(), colour.rgb()) << row->description().toStdString();

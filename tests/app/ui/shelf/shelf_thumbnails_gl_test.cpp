@@ -30,7 +30,8 @@ TEST(ShelfThumbnailsGlTest, AShelfRowGetsItsPictureAndKeepsIt) {
   OffscreenThumbnailGenerator::Settings settings;
   settings.imageFolderPath = store.support() + QStringLiteral("/Thumbnails");
   settings.stepIntervalMs = 0;
-  OffscreenThumbnailGenerator generator(surface, [] { return std::make_unique<QRNOpenGLWrapper>(); }, settings);
+  OffscreenThumbnailGenerator generator(
+      surface, [] { return std::make_unique<QRNOpenGLWrapper>(); }, settings);
   ShelfThumbnailGenerator thumbnails(generator);
 
   FakeShelfHost host;

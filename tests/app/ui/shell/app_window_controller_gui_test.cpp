@@ -19,10 +19,10 @@
 #include "app/core/account/SharedLoginState.h"
 #include "app/core/base/VelmoraKeys.h"
 #include "app/core/print/PrewiewOverviewViewController.h"
+#include "app/core/printers/OfflinePrinterList.h"
 #include "app/core/printers/PrinterListModel.h"
 #include "app/ui/print/PrewiewOverviewView.h"
 #include "app/ui/print/PrintTabView.h"
-#include "app/core/printers/OfflinePrinterList.h"
 #include "app/ui/printers/DefaultKorvoSelectionDialog.h"
 #include "app/ui/shell/BlockingViews.h"
 #include "app/ui/shell/LeftMenuView.h"
@@ -31,8 +31,8 @@
 #include "app/ui/shell/QRNColorFromHex.h"
 #include "app/ui/shell/QRNInterfaceExtensions.h"
 #include "app/ui/shell/WindowPageFactory.h"
-#include "tests/app/ui/print/fake_build.h"
 #include "tests/app/log_capture.h"
+#include "tests/app/ui/print/fake_build.h"
 #include "tests/app/ui/shell/window_fixture.h"
 
 namespace {

@@ -15,7 +15,7 @@ TEST(CartButtonGuiTest, BadgeShowsTheCountUpTo999AndAPlusBeyond) {
     bool plus;
   };
   const Case cases[] = {
-      {0, nullptr, false}, {-3, nullptr, false}, {1, "1", false},       {7, "7", false},
+      {0, nullptr, false}, {-3, nullptr, false}, {1, "1", false},      {7, "7", false},
       {999, "999", false}, {1000, "999", true},  {12345, "999", true},
   };
   for (const Case& c : cases) {

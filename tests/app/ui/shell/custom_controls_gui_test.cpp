@@ -66,8 +66,12 @@ TEST(CustomControlsGuiTest, ClicksHideTheTapViewAndOpenOnlyWebLinks) {
       {TextLinkHover::kProductLinkIdentifier, {product, maker}, product, 9, true, {product}},
       {QStringLiteral("_NS:60"), {product, maker}, maker, 15, false, {maker}},
       // Only web addresses reach the browser.
-      {QStringLiteral("_NS:60"), {product, QUrl(QStringLiteral("file:///etc/passwd"))},
-       QUrl(QStringLiteral("file:///etc/passwd")), 15, false, {}},
+      {QStringLiteral("_NS:60"),
+       {product, QUrl(QStringLiteral("file:///etc/passwd"))},
+       QUrl(QStringLiteral("file:///etc/passwd")),
+       15,
+       false,
+       {}},
   };
   for (const Case& test : cases) {
     opened.clear();

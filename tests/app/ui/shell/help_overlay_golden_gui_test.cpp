@@ -77,13 +77,15 @@ bool white(const QImage& image, QPointF p) { return qGray(image.pixel(p.toPoint(
 
 TEST(HelpOverlayGoldenTest, PrintHelpPointsAtEveryHandedOverControl) {
   const PrintHelpControls controls = printControls();
-  const QImage online = render([&](QPainter& p, const QSizeF& s) { drawPrintHelp(p, s, controls, false, false, boxes()); });
+  const QImage online =
+      render([&](QPainter& p, const QSizeF& s) { drawPrintHelp(p, s, controls, false, false, boxes()); });
   compareWithGolden(online, "print_help");
   // The "Scale" outline's top edge and its connector above it.
   EXPECT_TRUE(white(online, {215, 200}));
   EXPECT_TRUE(white(online, {215, 195}));
   // Offline: the save-to-file control gets its bracket.
-  const QImage offline = render([&](QPainter& p, const QSizeF& s) { drawPrintHelp(p, s, controls, true, false, boxes()); });
+  const QImage offline =
+      render([&](QPainter& p, const QSizeF& s) { drawPrintHelp(p, s, controls, true, false, boxes()); });
   compareWithGolden(offline, "print_help_offline");
   EXPECT_FALSE(white(online, {320, 313}));
   EXPECT_TRUE(white(offline, {320, 313}));
@@ -94,10 +96,10 @@ TEST(HelpOverlayGoldenTest, PrintProgressFormPointsOnlyAtPreviewSettingsAndPrint
   const QImage progress =
       render([&](QPainter& p, const QSizeF& s) { drawPrintHelp(p, s, controls, false, true, boxes()); });
   compareWithGolden(progress, "print_help_progress");
-  EXPECT_TRUE(white(progress, {35, 20}));    // preview outline
-  EXPECT_TRUE(white(progress, {475, 20}));   // settings outline
-  EXPECT_FALSE(white(progress, {215, 200})); // no scale callout
-  EXPECT_TRUE(white(progress, {260, 95}));   // printer-choice bracket
+  EXPECT_TRUE(white(progress, {35, 20}));     // preview outline
+  EXPECT_TRUE(white(progress, {475, 20}));    // settings outline
+  EXPECT_FALSE(white(progress, {215, 200}));  // no scale callout
+  EXPECT_TRUE(white(progress, {260, 95}));    // printer-choice bracket
 }
 
 TEST(HelpOverlayGoldenTest, ShelfHelpJoinsTheStoreAndAddButtonsToItsTexts) {

@@ -5,12 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
-#include <QAccessible>
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QAction>
-#include <QComboBox>
-#include <QScrollBar>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,16 +18,17 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
 
 #include <functional>
 
+#include "app/core/print/PrewiewOverviewViewController.h"
 #include "app/core/print/PrintTabViewController.h"
 #include "app/core/printers/PrinterListModel.h"
 #include "app/core/shell/Navigation.h"
-#include "app/core/print/PrewiewOverviewViewController.h"
 #include "app/ui/print/PrewiewOverviewView.h"
 #include "app/ui/print/PrintSettingsView.h"
 #include "app/ui/print/PrintTabView.h"
@@ -53,7 +53,8 @@ const TabShown kTabs[] = {
     {"Design", [](WindowFixture& f) { f.delegate->navigation().designClicked(); }},
     {"Shop", [](WindowFixture& f) { f.delegate->navigation().shopTabClicked(); }},
     {"Shelf", [](WindowFixture& f) { f.delegate->navigation().shelfTabClicked(); }},
-    {"Print", [](WindowFixture& f) {
+    {"Print",
+     [](WindowFixture& f) {
        f.delegate->printTab().setPrintMode(1);
        f.delegate->navigation().printTabClicked();
      }},
@@ -264,8 +265,8 @@ TEST(MainWindowLookGuiTest, APrintersRowShowsItsNameStateAndCartridgesOnLinesOfT
   ASSERT_GT(list->model()->rowCount(), 0);
   const QModelIndex row = list->model()->index(0, 0);
   int fields = 0;
-  for (const int role : {PrinterListModel::NameRole, PrinterListModel::StateTextRole,
-                         PrinterListModel::CartridgesTextRole}) {
+  for (const int role :
+       {PrinterListModel::NameRole, PrinterListModel::StateTextRole, PrinterListModel::CartridgesTextRole}) {
     if (!row.data(role).toString().isEmpty()) ++fields;
   }
   ASSERT_GE(fields, 2);

@@ -92,13 +92,14 @@ TEST(MainWindowMenusGuiTest, RightMenuEntriesReachTheirPages) {
   };
   struct Case {
     RightMenuData entry;
-    int tab;              // the tab shown after the choice
-    QString shopCall;     // the store page's last call
+    int tab;           // the tab shown after the choice
+    QString shopCall;  // the store page's last call
   };
   const Case cases[] = {
       {RightMenuData(RightMenuShoppingCart), kShopTab, QStringLiteral("linkToRefresh cart_link")},
       {link("ordercartridges", "https://store.test/x"), kShopTab, QStringLiteral("linkToRefresh ordercatridgesLink")},
-      {link("orders", "https://store.test/orders"), kShopTab, QStringLiteral("linkToRefresh https://store.test/orders")},
+      {link("orders", "https://store.test/orders"), kShopTab,
+       QStringLiteral("linkToRefresh https://store.test/orders")},
   };
   for (Case c2 : cases) {
     f.delegate->navigation().shelfTabClicked();
@@ -262,7 +263,7 @@ TEST(MainWindowMenusGuiTest, ObjectToolsFollowThePrintTabsSelection) {
   f.delegate->navigation().printTabClicked();
   c.translationViewControl(0);
   for (QWidget* tool : std::initializer_list<QWidget*>{toolbar.deleteButton(), toolbar.scaleModelButton(),
-                                                      toolbar.translateModelButton(), toolbar.rotateModelButton()}) {
+                                                       toolbar.translateModelButton(), toolbar.rotateModelButton()}) {
     EXPECT_TRUE(tool->isEnabled());
   }
   c.setToolbarControlShown(ToolbarControl::CenterAlign, false);

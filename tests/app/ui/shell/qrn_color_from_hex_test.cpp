@@ -10,9 +10,9 @@ TEST(ColorFromHexStringTest, ReadsTheLowThreeBytes) {
     int red, green, blue;
   };
   const Case cases[] = {
-      {"FF0000", 255, 0, 0},      {"ff0000", 255, 0, 0},     {"00fF00", 0, 255, 0},
-      {"0x0000FF", 0, 0, 255},    {"FFFBDE", 255, 251, 222}, {"FFFFFBDE", 255, 251, 222},
-      {"ECEDEC", 236, 237, 236},  {"12G456", 0, 0, 0x12},    {"FFFFFFFFFF", 255, 255, 255},
+      {"FF0000", 255, 0, 0},     {"ff0000", 255, 0, 0},     {"00fF00", 0, 255, 0},
+      {"0x0000FF", 0, 0, 255},   {"FFFBDE", 255, 251, 222}, {"FFFFFBDE", 255, 251, 222},
+      {"ECEDEC", 236, 237, 236}, {"12G456", 0, 0, 0x12},    {"FFFFFFFFFF", 255, 255, 255},
   };
   for (const Case& c : cases) {
     const QColor color = colorFromHexString(QString::fromLatin1(c.text));

@@ -111,7 +111,9 @@ TEST(ClickableViewGuiTest, EnabledViewTellsItsDelegateAndADisabledOneDoesNot) {
 TEST(PointingHandCursorViewGuiTest, TheHandFollowsTheEnableSwitchAtOnce) {
   QWidget parent;
   auto* view = new PointingHandCursorView(&parent);
-  auto hand = [view] { return view->testAttribute(Qt::WA_SetCursor) && view->cursor().shape() == Qt::PointingHandCursor; };
+  auto hand = [view] {
+    return view->testAttribute(Qt::WA_SetCursor) && view->cursor().shape() == Qt::PointingHandCursor;
+  };
   EXPECT_TRUE(view->enabled());
   EXPECT_TRUE(hand());
   // Through the view, through a plain widget pointer and through its parent.
@@ -158,7 +160,8 @@ TEST(InterfaceExtensionsGuiTest, ButtonTitleColourFontNameAndHyperlink) {
     EXPECT_EQ(sized.font().pixelSize(), 17) << name.toStdString();
   }
 
-  const QString link = hyperlinkFromString(QStringLiteral("<b>Terms</b>"), QUrl(QStringLiteral("https://x.test/a?b=1&c=2")));
+  const QString link =
+      hyperlinkFromString(QStringLiteral("<b>Terms</b>"), QUrl(QStringLiteral("https://x.test/a?b=1&c=2")));
   EXPECT_TRUE(link.contains(QStringLiteral("&lt;b&gt;Terms&lt;/b&gt;")));
   EXPECT_TRUE(link.contains(QStringLiteral("href=\"https://x.test/a?b=1&amp;c=2\"")));
   EXPECT_TRUE(link.contains(QStringLiteral("underline")));

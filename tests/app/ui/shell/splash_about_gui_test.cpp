@@ -61,7 +61,8 @@ TEST(AboutWindowGuiTest, LinksToTheProductAndMakerSitesOpenInTheBrowser) {
   std::vector<QUrl> opened;
   const QUrl product(QStringLiteral("https://www.velmora.test"));
   const QUrl maker(QStringLiteral("https://www.maker.test"));
-  AboutWindowController about(QStringLiteral("1.2.3"), {product, maker}, [&](const QUrl& url) { opened.push_back(url); });
+  AboutWindowController about(QStringLiteral("1.2.3"), {product, maker},
+                              [&](const QUrl& url) { opened.push_back(url); });
   about.showWindow();
   ASSERT_NE(about.productLink(), nullptr);
   ASSERT_NE(about.makerLink(), nullptr);

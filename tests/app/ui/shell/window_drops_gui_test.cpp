@@ -44,7 +44,8 @@ TEST(WindowDropsTest, DroppedFilesLandOnTheShelf) {
   ASSERT_TRUE(waitUntil([&] { return f.delegate->modelLoading().isIdle(); }));
   // The file's row is in the store beside the first launch's samples.
   QStringList names;
-  for (const auto& row : f.fixture.shelf.retrieveModelsFromDatabase()) names.append(row->modelFileName.value_or(QString()));
+  for (const auto& row : f.fixture.shelf.retrieveModelsFromDatabase())
+    names.append(row->modelFileName.value_or(QString()));
   EXPECT_TRUE(names.contains(QStringLiteral("dropped.stl"))) << qPrintable(names.join(QLatin1Char(',')));
 }
 
@@ -68,8 +69,8 @@ TEST(WindowDropsTest, ARefusedFileLeavesTheShelfAndTheModelFolderAsTheyWere) {
     const QStringList rowsBefore = rowNames();
     const QStringList folderBefore = QDir(folder).entryList(QDir::Files);
     int rowChanges = 0;
-    const QMetaObject::Connection watch = QObject::connect(&f.fixture.shelf, &VPStorageManager::modelsChanged,
-                                                           [&rowChanges] { ++rowChanges; });
+    const QMetaObject::Connection watch =
+        QObject::connect(&f.fixture.shelf, &VPStorageManager::modelsChanged, [&rowChanges] { ++rowChanges; });
     const QString path = f.temp.file(QLatin1String(file.name));
     QFile out(path);
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));

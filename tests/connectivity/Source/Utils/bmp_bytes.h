@@ -17,10 +17,10 @@ struct BmpLayout {
   std::uint32_t headerSize = 40;
   std::uint32_t compression = 0;
   bool topDown = false;
-  std::vector<std::uint32_t> masks;              // after a 40-byte header, or inside a larger one
-  std::vector<std::uint8_t> palette;             // 4 bytes an entry: blue, green, red, reserved
+  std::vector<std::uint32_t> masks;   // after a 40-byte header, or inside a larger one
+  std::vector<std::uint8_t> palette;  // 4 bytes an entry: blue, green, red, reserved
   std::uint32_t coloursUsed = 0;
-  std::vector<std::vector<std::uint8_t>> rows;   // top row first, without padding
+  std::vector<std::vector<std::uint8_t>> rows;  // top row first, without padding
 };
 
 inline void Put16(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t v) {
@@ -28,7 +28,8 @@ inline void Put16(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t 
   out[at + 1] = static_cast<std::uint8_t>(v >> 8);
 }
 inline void Put32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) out[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+  for (int i = 0; i < 4; ++i)
+    out[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
 inline std::vector<std::uint8_t> Bytes(const BmpLayout& l) {
@@ -53,7 +54,8 @@ inline std::vector<std::uint8_t> Bytes(const BmpLayout& l) {
   }
   out.insert(out.end(), l.palette.begin(), l.palette.end());
   Put32(out, 10, static_cast<std::uint32_t>(out.size()));
-  const std::size_t rowSize = (static_cast<std::size_t>(l.width) * static_cast<std::size_t>(l.bits) + 31) / 32 * 4;
+  const std::size_t rowSize =
+      (static_cast<std::size_t>(l.width) * static_cast<std::size_t>(l.bits) + 31) / 32 * 4;
   for (std::size_t r = 0; r < l.rows.size(); ++r) {
     std::vector<std::uint8_t> row = l.rows[l.topDown ? r : l.rows.size() - 1 - r];
     row.resize(rowSize, 0);
@@ -65,12 +67,14 @@ inline std::vector<std::uint8_t> Bytes(const BmpLayout& l) {
 
 inline void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 inline std::vector<std::uint8_t> ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in),
+                                   std::istreambuf_iterator<char>());
 }
 
 }  // namespace bmp_bytes

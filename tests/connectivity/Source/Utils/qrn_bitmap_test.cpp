@@ -125,7 +125,8 @@ TEST(QRNBitmapTest, ReadsEveryDepthAndRowOrder) {
     BmpLayout l;
     l.bits = 32;
     l.width = 3;
-    l.rows = {{0, 0, 255, 7, 0, 255, 0, 7, 255, 0, 0, 7}, {255, 255, 255, 7, 0, 0, 0, 7, 0, 255, 255, 7}};
+    l.rows = {{0, 0, 255, 7, 0, 255, 0, 7, 255, 0, 0, 7},
+              {255, 255, 255, 7, 0, 0, 0, 7, 0, 255, 255, 7}};
     cases.push_back({"32-bit, alpha kept", l, Picture(7)});
   }
   {
@@ -135,7 +136,8 @@ TEST(QRNBitmapTest, ReadsEveryDepthAndRowOrder) {
     l.headerSize = 108;
     l.compression = 3;
     l.masks = {0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000};  // red first in memory
-    l.rows = {{255, 0, 0, 9, 0, 255, 0, 9, 0, 0, 255, 9}, {255, 255, 255, 9, 0, 0, 0, 9, 255, 255, 0, 9}};
+    l.rows = {{255, 0, 0, 9, 0, 255, 0, 9, 0, 0, 255, 9},
+              {255, 255, 255, 9, 0, 0, 0, 9, 255, 255, 0, 9}};
     cases.push_back({"32-bit masks in a 108-byte header", l, Picture(9)});
   }
 
@@ -176,7 +178,8 @@ TEST(QRNBitmapTest, RefusesShortAndCorruptFilesWithAReason) {
       {"data offset inside the header", TwentyFourBit, set32(10, 20), "pixel data shorter"},
       {"width of 2^31 - 1", TwentyFourBit, set32(18, 0x7FFFFFFF), "pixel data shorter"},
       {"height of 2^31 - 1", TwentyFourBit, set32(22, 0x7FFFFFFF), "pixel data shorter"},
-      {"index beyond the palette", EightBit, [](Bytes_& b) { b[b.size() - 4] = 6; }, "outside the palette"},
+      {"index beyond the palette", EightBit, [](Bytes_& b) { b[b.size() - 4] = 6; },
+       "outside the palette"},
       {"300 colours of 8 bits", EightBit, set32(46, 300), "palette larger"},
       {"palette past the data offset", EightBit, set32(10, 60), "truncated palette"},
       {"broken mask",
@@ -209,8 +212,9 @@ TEST(QRNBitmapTest, WrittenImagesReadBack) {
   QRNBitmap image(5, 3);  // 15-byte rows padded to 16
   for (int y = 0; y < 3; ++y)
     for (int x = 0; x < 5; ++x)
-      image.SetPixel(x, y, QRNPixel{static_cast<std::uint8_t>(10 * x), static_cast<std::uint8_t>(50 * y),
-                                    static_cast<std::uint8_t>(x + y), 0});
+      image.SetPixel(x, y,
+                     QRNPixel{static_cast<std::uint8_t>(10 * x), static_cast<std::uint8_t>(50 * y),
+                              static_cast<std::uint8_t>(x + y), 0});
   ASSERT_TRUE(image.WriteToFile24(folder.Path("colour.bmp")));
   EXPECT_EQ(ReadFile(folder.Path("colour.bmp")).size(), 54u + 3 * 16);
   QRNBitmap colour;
@@ -229,7 +233,8 @@ TEST(QRNBitmapTest, WrittenImagesReadBack) {
   EXPECT_EQ(bytes[28], 8);
   for (int i = 0; i < 256; ++i) {
     const std::size_t at = 54 + 4 * static_cast<std::size_t>(i);
-    ASSERT_TRUE(bytes[at] == i && bytes[at + 1] == i && bytes[at + 2] == i && bytes[at + 3] == 0) << i;
+    ASSERT_TRUE(bytes[at] == i && bytes[at + 1] == i && bytes[at + 2] == i && bytes[at + 3] == 0)
+        << i;
   }
   EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin() + 1078, bytes.end()),
             (std::vector<std::uint8_t>{30, 254, 1, 0}));

@@ -1,5 +1,5 @@
-#include "connectivity/Source/Utils/QRNUtils.h"
 #include "connectivity/Source/Utils/QRNBitmap.h"
+#include "connectivity/Source/Utils/QRNUtils.h"
 #include "tests/connectivity/Source/Utils/bmp_bytes.h"
 #include "tests/connectivity/Source/log_capture.h"
 #include "tests/connectivity/Source/temp_folder.h"
@@ -38,23 +38,14 @@ TEST(QRNUtilsTest, ValidateIPv4AcceptsOnlyWholeDottedQuads) {
     bool valid;
   };
   const Case cases[] = {
-      {"0.0.0.0", true},
-      {"255.255.255.255", true},
-      {"192.168.1.20", true},
-      {"127.0.0.1", true},
-      {"256.1.1.1", false},
-      {"1.1.1.300", false},
-      {"192.168.01.20", false},
-      {"00.1.1.1", false},
-      {"192.168.1", false},
-      {"192.168.1.20 ", false},
-      {" 192.168.1.20", false},
-      {"a192.168.1.20", false},
-      {"192.168.1.20.5", false},
-      {"1.2.3.4a", false},
-      {"", false},
+      {"0.0.0.0", true},         {"255.255.255.255", true}, {"192.168.1.20", true},
+      {"127.0.0.1", true},       {"256.1.1.1", false},      {"1.1.1.300", false},
+      {"192.168.01.20", false},  {"00.1.1.1", false},       {"192.168.1", false},
+      {"192.168.1.20 ", false},  {" 192.168.1.20", false},  {"a192.168.1.20", false},
+      {"192.168.1.20.5", false}, {"1.2.3.4a", false},       {"", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(QRNUtils::ValidateIPv4(c.text), c.valid) << '"' << c.text << '"';
+  for (const Case& c : cases)
+    EXPECT_EQ(QRNUtils::ValidateIPv4(c.text), c.valid) << '"' << c.text << '"';
 }
 
 enum class SampleId : std::int32_t { Korvo3 = 10002 };
@@ -75,12 +66,9 @@ TEST(QRNUtilsTest, GreyPreviewLevelsMoveTowardTheMiddle) {
   const Case cases[] = {
       {255, 255, 255, 254},  // just below 255 in double arithmetic
       {254, 254, 254, 254},  // light enough to stay
-      {253, 253, 253, 223},
-      {200, 200, 200, 170},
-      {129, 129, 129, 99},
-      {128, 128, 128, 158},  // the middle is lightened
-      {0, 0, 0, 30},
-      {10, 20, 30, 48},
+      {253, 253, 253, 223}, {200, 200, 200, 170},
+      {129, 129, 129, 99},  {128, 128, 128, 158},  // the middle is lightened
+      {0, 0, 0, 30},        {10, 20, 30, 48},
   };
   for (const Case& c : cases)
     EXPECT_EQ(QRNUtils::GreyPreviewLevel(c.red, c.green, c.blue), c.level)
@@ -113,8 +101,10 @@ TEST(QRNUtilsTest, ColoredBMPtoGrayScaleRefusesWhatItCannotRead) {
     std::string logged;
   };
   const Case cases[] = {
-      {folder.Path("missing.bmp"), "ColoredBMPtoGrayScale: Not a BMP file: " + folder.Path("missing.bmp")},
-      {folder.Path("text.bmp"), "ColoredBMPtoGrayScale: Not a BMP file: " + folder.Path("text.bmp")},
+      {folder.Path("missing.bmp"),
+       "ColoredBMPtoGrayScale: Not a BMP file: " + folder.Path("missing.bmp")},
+      {folder.Path("text.bmp"),
+       "ColoredBMPtoGrayScale: Not a BMP file: " + folder.Path("text.bmp")},
       {folder.Path("short.bmp"), "ColoredBMPtoGrayScale: Cannot read " + folder.Path("short.bmp") +
                                      ": file too short for a BMP header"},
   };
