@@ -233,9 +233,7 @@ void PrintTabViewController::didLogout() {
   emit changed();
 }
 
-void PrintTabViewController::refreshViewOnLogOut() { removeModelsOnLogOut(); }
-
-void PrintTabViewController::removeModelsOnLogOut() {
+void PrintTabViewController::refreshViewOnLogOut() {
   if (!context_.storage) return;
   for (const auto& row : context_.storage->retrieveModelsFromDatabase()) {
     if (row) QRNLogInfo(QStringLiteral("Model left =") + row->modelName.value_or(QString()));

@@ -219,7 +219,6 @@ class PrintTabViewController : public QObject, private PrintTabScreen {
   void showPrinter(const PrinterModel& printer);
   void observeMachine();
   void showDefaultKorvoSelectionPopUp();
-  void removeModelsOnLogOut();
 
   // PrintTabScreen: the offline printer and the shelf's list are the core's;
   // the rest goes to the attached screen.

@@ -7,6 +7,19 @@
 #include "app/core/printers/VarezeConstants.h"
 
 namespace {
+
+// Marks the rows as changing while it lives.
+class RowsChanging {
+ public:
+  explicit RowsChanging(bool& flag) : flag_(flag) { flag_ = true; }
+  ~RowsChanging() { flag_ = false; }
+  RowsChanging(const RowsChanging&) = delete;
+  RowsChanging& operator=(const RowsChanging&) = delete;
+
+ private:
+  bool& flag_;
+};
+
 QString printerListText(const char* text) { return QCoreApplication::translate("PrinterListModel", text); }
 }  // namespace
 
@@ -74,11 +87,12 @@ int PrinterListModel::rowOfHardwareId(const QString& hardwareId) const {
 void PrinterListModel::append(std::shared_ptr<PrinterModel> printer) {
   const bool awaited =
       printer && !printer->isOffline && !awaitedPrinter_.isEmpty() && printer->serialNumber == awaitedPrinter_;
-  rowsChanging_ = true;
-  beginInsertRows(QModelIndex(), count(), count());
-  printers_.append(std::move(printer));
-  endInsertRows();
-  rowsChanging_ = false;
+  {
+    const RowsChanging changing(rowsChanging_);
+    beginInsertRows(QModelIndex(), count(), count());
+    printers_.append(std::move(printer));
+    endInsertRows();
+  }
   if (awaited) {
     awaitedPrinter_.clear();
     followCurrentPrinter(count() - 1);
@@ -92,11 +106,10 @@ void PrinterListModel::remove(const std::shared_ptr<PrinterModel>& printer) {
   for (int row = count() - 1; row >= 0; --row) {
     if (printers_[row] != printer) continue;
     removed = true;
-    rowsChanging_ = true;
+    const RowsChanging changing(rowsChanging_);
     beginRemoveRows(QModelIndex(), row, row);
     printers_.removeAt(row);
     endRemoveRows();
-    rowsChanging_ = false;
   }
   if (!removed || !current) return;
   if (current != printer) {
@@ -119,11 +132,10 @@ void PrinterListModel::replace(const std::shared_ptr<PrinterModel>& old, std::sh
 
 void PrinterListModel::clear() {
   if (printers_.isEmpty()) return;
-  rowsChanging_ = true;
+  const RowsChanging changing(rowsChanging_);
   beginResetModel();
   printers_.clear();
   endResetModel();
-  rowsChanging_ = false;
 }
 
 void PrinterListModel::printerChanged(int row) {
