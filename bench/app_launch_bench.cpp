@@ -16,7 +16,7 @@
 
 #include "app/adapters/system/QTimerScheduler.h"
 #include "app/logging/LogRegistry.h"
-#include "app/logging/QRNLogFormatters.h"
+#include "app/logging/LogFormatters.h"
 #include "app/logging/QRNLogging.h"
 #include "app/logging/RollingFileSink.h"
 #include "app/ui/shell/AppWindowController.h"

@@ -2,7 +2,7 @@
 #include <QByteArray>
 #include <QVariantMap>
 
-#include "app/adapters/system/QRNPropertyList.h"
+#include "app/adapters/system/PropertyList.h"
 #include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

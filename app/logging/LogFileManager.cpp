@@ -6,8 +6,8 @@
 #include <fstream>
 #include <system_error>
 
-#include "app/logging/QRNConsole.h"
-#include "app/logging/QRNLogFormatters.h"
+#include "app/logging/ConsoleOutput.h"
+#include "app/logging/LogFormatters.h"
 
 namespace fs = std::filesystem;
 

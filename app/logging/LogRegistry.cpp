@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/logging/QRNLoggingState.h"
+#include "app/logging/LoggingState.h"
 
 LogRegistry& LogRegistry::shared() { return QRNLogging::State().registry; }
 

@@ -3,10 +3,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/logging/QRNConsole.h"
+#include "app/logging/ConsoleOutput.h"
 #include "app/logging/QRNLogFileUploader.h"
 #include "app/logging/QRNLogging.h"
-#include "app/logging/QRNLoggingState.h"
+#include "app/logging/LoggingState.h"
 #include "platform/Foundation/ApplicationSupport.h"
 
 QRNLog& QRNLog::instance() { return QRNLogging::State().log; }

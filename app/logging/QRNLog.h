@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/logging/LogSinks.h"
-#include "app/logging/QRNLogFormatters.h"
+#include "app/logging/LogFormatters.h"
 #include "app/logging/RollingFileSink.h"
 
 class QRNLogFileUploader;

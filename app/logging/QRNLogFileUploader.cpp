@@ -13,7 +13,7 @@
 #include <system_error>
 #include <thread>
 
-#include "app/logging/QRNConsole.h"
+#include "app/logging/ConsoleOutput.h"
 #include "app/logging/QRNLogging.h"
 
 namespace {

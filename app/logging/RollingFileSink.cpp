@@ -1,6 +1,6 @@
 #include "app/logging/RollingFileSink.h"
 
-#include "app/logging/QRNConsole.h"
+#include "app/logging/ConsoleOutput.h"
 
 RollingFileSink::RollingFileSink(std::shared_ptr<LogFileManager> manager) : manager_(std::move(manager)) {}
 

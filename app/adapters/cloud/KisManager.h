@@ -20,7 +20,7 @@
 
 #include "app/adapters/cloud/CloudHttp.h"
 #include "app/adapters/cloud/HttpLinkDownloader.h"
-#include "app/adapters/cloud/KisResponses.h"
+#include "app/adapters/cloud/CloudSlicingResponses.h"
 
 class AppScheduler;
 class UrlTypes;

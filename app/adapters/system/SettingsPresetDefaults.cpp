@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "app/adapters/system/QRNPropertyList.h"
+#include "app/adapters/system/PropertyList.h"
 #include "app/logging/QRNLogging.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include "app/adapters/system/QRNPropertyList.h"
+#include "app/adapters/system/PropertyList.h"
 #include "app/logging/QRNLogging.h"
 #include "platform/Foundation/ApplicationSupport.h"
 

@@ -4,7 +4,7 @@
 
 #include "app/core/account/SessionView.h"
 #include "app/core/account/SharedLoginState.h"
-#include "app/core/base/QRNLocalizedString.h"
+#include "app/core/base/LocalizedString.h"
 #include "app/logging/QRNLogging.h"
 #include "app/ports/Alerts.h"
 #include "app/ports/Reachability.h"

@@ -3,7 +3,7 @@
 #include <cfloat>
 #include <cmath>
 
-#include "app/core/base/QRNLocalizedString.h"
+#include "app/core/base/LocalizedString.h"
 #include "app/core/print/OpenGLViewModel.h"
 #include "app/core/print/PrintPreconditions.h"
 #include "app/logging/QRNLogging.h"

@@ -1,6 +1,6 @@
 #include "app/core/print/PrintTabMenuItems.h"
 
-#include "app/core/base/QRNLocalizedString.h"
+#include "app/core/base/LocalizedString.h"
 
 namespace PrintTabMenuItems {
 

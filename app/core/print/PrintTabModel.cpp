@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "app/core/base/QRNLocalizedString.h"
+#include "app/core/base/LocalizedString.h"
 #include "app/core/print/StatusPictureScaler.h"
 #include "app/core/print/UnitsConversion.h"
 #include "app/core/shelf/SafeFileName.h"

@@ -9,7 +9,7 @@
 #include <chrono>
 #include <functional>
 
-#include "app/core/base/QRNLocalizedString.h"
+#include "app/core/base/LocalizedString.h"
 #include "app/core/base/VelmoraKeys.h"
 #include "app/core/print/OpenGLViewModel.h"
 #include "app/core/print/PrintJobMachine.h"

@@ -1,6 +1,6 @@
 #include "app/core/settings/SettingsTier0Rows.h"
 
-#include "app/core/base/QRNLocalizedString.h"
+#include "app/core/base/LocalizedString.h"
 
 namespace SettingsTier0Rows {
 

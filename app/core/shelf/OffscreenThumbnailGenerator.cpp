@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
-#include "app/core/base/QRNLocalizedString.h"
+#include "app/core/base/LocalizedString.h"
 #include "app/core/shelf/ModelFileTypes.h"
 #include "app/core/shelf/SafeFileName.h"
 #include "app/logging/QRNLogging.h"

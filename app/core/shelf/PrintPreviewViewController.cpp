@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QPointer>
 
-#include "app/core/base/QRNLocalizedString.h"
+#include "app/core/base/LocalizedString.h"
 #include "app/core/printers/PrinterModel.h"
 #include "app/core/shelf/ShelfViewController.h"
 #include "app/core/shelf/VPStorageManager.h"

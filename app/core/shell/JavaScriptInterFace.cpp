@@ -4,7 +4,7 @@
 #include <QUrl>
 
 #include "app/core/shell/StoreLinks.h"
-#include "app/logging/QRNConsole.h"
+#include "app/logging/ConsoleOutput.h"
 
 namespace {
 constexpr const char* kSwitchOn = "ON";

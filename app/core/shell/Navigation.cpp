@@ -1,6 +1,6 @@
 #include "app/core/shell/Navigation.h"
 
-#include "app/core/base/QRNLocalizedString.h"
+#include "app/core/base/LocalizedString.h"
 #include "app/core/base/VelmoraKeys.h"
 #include "app/core/print/PrintTabViewController.h"
 #include "app/core/printers/OfflinePrinterList.h"

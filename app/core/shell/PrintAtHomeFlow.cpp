@@ -9,7 +9,7 @@
 #include <QRegularExpression>
 #include <QUrl>
 
-#include "app/core/base/QRNLocalizedString.h"
+#include "app/core/base/LocalizedString.h"
 #include "app/core/printers/PrinterListModel.h"
 #include "app/core/shelf/FileCopy.h"
 #include "app/core/shelf/QRNFileExtensionValidator.h"

@@ -1,7 +1,7 @@
 #include "app/core/shell/RightMenuData.h"
 
 #include "app/core/account/SharedLoginState.h"
-#include "app/core/base/QRNLocalizedString.h"
+#include "app/core/base/LocalizedString.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "app/core/shell/ShelfSlideInMenu.h"
 
-#include "app/core/base/QRNLocalizedString.h"
+#include "app/core/base/LocalizedString.h"
 #include "app/core/shelf/ShelfViewController.h"
 #include "app/core/shell/RightMenuData.h"
 

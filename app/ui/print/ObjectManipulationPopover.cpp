@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/core/base/QRNLocalizedString.h"
+#include "app/core/base/LocalizedString.h"
 #include "app/core/print/PrintTabObjectTools.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "app/core/base/QRNLocalizedString.h"
+#include "app/core/base/LocalizedString.h"
 #include "app/core/print/PrintTabViewController.h"
 #include "app/core/printers/PrinterListModel.h"
 #include "app/core/printers/PrinterModel.h"

@@ -3,10 +3,10 @@
 #include <QBoxLayout>
 #include <QPushButton>
 
-#include "app/core/base/QRNLocalizedString.h"
+#include "app/core/base/LocalizedString.h"
 #include "app/ui/print/ObjectManipulationPopover.h"
 #include "app/ui/shell/OptionView.h"
-#include "app/ui/shell/QRNHoverControls.h"
+#include "app/ui/common/HoverControls.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 
 #include <functional>
 
-#include "app/core/base/QRNLocalizedString.h"
+#include "app/core/base/LocalizedString.h"
 #include "app/core/print/PrintBuildControl.h"
 #include "app/core/print/PrintRequestFlow.h"
 #include "app/core/print/PrintTabViewController.h"
@@ -38,7 +38,7 @@
 #include "app/ui/print/SelectedModelsTableView.h"
 #include "app/ui/shell/AppWindowController.h"
 #include "app/ui/shell/OptionView.h"
-#include "app/ui/shell/QRNHoverControls.h"
+#include "app/ui/common/HoverControls.h"
 
 namespace {
 

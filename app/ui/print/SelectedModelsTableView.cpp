@@ -5,7 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "app/ui/shell/QRNColorFromHex.h"
+#include "app/ui/common/ColorFromHex.h"
 
 namespace {
 constexpr int kFontPoints = 13;

@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/logging/QRNObjectLogName.h"
+#include "app/logging/ObjectLogName.h"
 
 AddKorvoDialog::AddKorvoDialog(Printers& printers, IAlerts& alerts, QWidget* parent)
     : QDialog(parent), logic_(printers, alerts) {

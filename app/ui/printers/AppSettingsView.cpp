@@ -7,7 +7,7 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
-#include "app/logging/QRNObjectLogName.h"
+#include "app/logging/ObjectLogName.h"
 
 void AppSettingSubView::paintEvent(QPaintEvent*) {
   QPainter painter(this);

@@ -7,8 +7,8 @@
 
 #include <algorithm>
 
-#include "app/logging/QRNObjectLogName.h"
-#include "app/ui/shell/QRNInterfaceExtensions.h"
+#include "app/logging/ObjectLogName.h"
+#include "app/ui/common/InterfaceExtensions.h"
 
 DefaultKorvoSelectionDialog::DefaultKorvoSelectionDialog(SettingsList& settings, PrinterTypeManager* typeManager,
                                                          QWidget* parent)

@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/logging/QRNObjectLogName.h"
+#include "app/logging/ObjectLogName.h"
 #include "app/ui/printers/AddKorvoDialog.h"
 #include "app/ui/printers/PrinterPageWidgets.h"
 

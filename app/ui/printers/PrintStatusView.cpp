@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/logging/QRNObjectLogName.h"
+#include "app/logging/ObjectLogName.h"
 
 namespace {
 QString statusViewText(const char* text) { return QCoreApplication::translate("PrintStatusView", text); }

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "app/logging/QRNObjectLogName.h"
-#include "app/ui/shell/QRNColorFromHex.h"
+#include "app/logging/ObjectLogName.h"
+#include "app/ui/common/ColorFromHex.h"
 
 namespace {
 constexpr const char* kButtonColour = "55A195";

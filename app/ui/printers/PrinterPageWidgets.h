@@ -11,7 +11,7 @@
 #include <QWidget>
 
 #include "app/core/printers/PrinterPageFaces.h"
-#include "app/ui/shell/QRNHoverControls.h"
+#include "app/ui/common/HoverControls.h"
 
 class CartridgePieView : public QWidget {
   Q_OBJECT

@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "app/logging/QRNObjectLogName.h"
+#include "app/logging/ObjectLogName.h"
 
 namespace {
 // Where the panel lies over the page, and its height.

@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "app/core/printers/AddPrinterSearch.h"
-#include "app/logging/QRNObjectLogName.h"
+#include "app/logging/ObjectLogName.h"
 #include "app/ui/printers/AddKorvoDialog.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <QHBoxLayout>
 
-#include "app/core/base/QRNLocalizedString.h"
-#include "app/ui/shell/QRNColorFromHex.h"
+#include "app/core/base/LocalizedString.h"
+#include "app/ui/common/ColorFromHex.h"
 
 PrintNowViewController::PrintNowViewController(QWidget* parent) : QWidget(parent) {
   setFixedHeight(kHeight);

@@ -7,7 +7,7 @@
 #include <QColor>
 #include <QWidget>
 
-#include "app/ui/shell/QRNHoverControls.h"
+#include "app/ui/common/HoverControls.h"
 
 class PrintNowViewControllerDelegate {
  public:

@@ -10,7 +10,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-#include "app/core/base/QRNLocalizedString.h"
+#include "app/core/base/LocalizedString.h"
 #include "app/core/shelf/PrintPreviewViewController.h"
 #include "app/ui/shelf/ShelfItemDelegate.h"
 

@@ -2,7 +2,7 @@
 
 #include <QFileDialog>
 
-#include "app/core/base/QRNLocalizedString.h"
+#include "app/core/base/LocalizedString.h"
 
 QStringList ShelfFileDialogs::chooseModelFiles(const QStringList& extensions) {
   QStringList patterns;

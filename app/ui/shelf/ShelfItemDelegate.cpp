@@ -5,7 +5,7 @@
 #include <QPainter>
 
 #include "app/core/shelf/ShelfListModel.h"
-#include "app/ui/shell/QRNColorFromHex.h"
+#include "app/ui/common/ColorFromHex.h"
 
 namespace {
 // At most this many pictures are kept in memory (a shelf of thousands

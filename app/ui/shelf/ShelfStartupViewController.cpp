@@ -4,8 +4,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "app/core/base/QRNLocalizedString.h"
-#include "app/ui/shell/QRNColorFromHex.h"
+#include "app/core/base/LocalizedString.h"
+#include "app/ui/common/ColorFromHex.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "app/ui/shell/QRNHoverControls.h"
+#include "app/ui/common/HoverControls.h"
 
 class ShelfStartupViewController : public QWidget, public VisualAppearalDelegate {
   Q_OBJECT

@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include "app/core/base/QRNLocalizedString.h"
+#include "app/core/base/LocalizedString.h"
 #include "app/core/shelf/PrintPreviewViewController.h"
 #include "app/core/shelf/ShelfHost.h"
 #include "app/core/shelf/ShelfThumbnails.h"

@@ -12,7 +12,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/core/base/QRNLocalizedString.h"
+#include "app/core/base/LocalizedString.h"
 #include "app/core/shelf/ShelfViewController.h"
 #include "app/core/shelf/VPStorageManager.h"
 #include "app/ui/shelf/ShelfItemDelegate.h"

@@ -14,7 +14,7 @@
 #include <QVBoxLayout>
 
 #include "app/core/account/SessionFlow.h"
-#include "app/core/base/QRNLocalizedString.h"
+#include "app/core/base/LocalizedString.h"
 #include "app/core/print/OpenGLViewModel.h"
 #include "app/core/print/PrintTabObjectTools.h"
 #include "app/core/print/PrintTabViewController.h"
@@ -29,7 +29,7 @@
 #include "app/core/shell/TabHeaderHover.h"
 #include "app/core/shell/WebPageRequestRouter.h"
 #include "app/logging/QRNLogging.h"
-#include "app/logging/QRNObjectLogName.h"
+#include "app/logging/ObjectLogName.h"
 #include "app/ports/Alerts.h"
 #include "app/ports/SettingsList.h"
 #include "app/ui/print/PrintTabView.h"
@@ -41,8 +41,8 @@
 #include "app/ui/shell/LeftMenuView.h"
 #include "app/ui/shell/MainWindowToolbar.h"
 #include "app/ui/shell/OptionView.h"
-#include "app/ui/shell/QRNColorFromHex.h"
-#include "app/ui/shell/QRNHoverControls.h"
+#include "app/ui/common/ColorFromHex.h"
+#include "app/ui/common/HoverControls.h"
 #include "app/ui/shell/RightMenuView.h"
 #include "app/ui/shell/SettingsPopoverHost.h"
 #include "app/ui/shell/SlideInPanels.h"

@@ -29,7 +29,7 @@
 #include "app/ui/shell/CustomShelfHelpOverlay.h"
 #include "app/ui/shell/LoginWindow.h"
 #include "app/ui/shell/OptionViewDelegate.h"
-#include "app/ui/shell/QRNHoverControls.h"
+#include "app/ui/common/HoverControls.h"
 #include "app/ui/shell/ShellPageViews.h"
 #include "app/ui/shell/SlideInPanels.h"
 

@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "app/ui/shell/QRNColorFromHex.h"
+#include "app/ui/common/ColorFromHex.h"
 
 void ClickSwallowingView::mousePressEvent(QMouseEvent* event) { event->accept(); }
 void ClickSwallowingView::mouseReleaseEvent(QMouseEvent* event) { event->accept(); }

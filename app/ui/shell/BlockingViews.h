@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QWidget>
 
-#include "app/ui/shell/QRNHoverControls.h"
+#include "app/ui/common/HoverControls.h"
 
 // A widget that takes every mouse press and release itself.
 class ClickSwallowingView : public QWidget {

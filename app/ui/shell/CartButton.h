@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QPointer>
 
-#include "app/ui/shell/QRNHoverControls.h"
+#include "app/ui/common/HoverControls.h"
 
 class CartButton : public ButtonHoverPointer {
   Q_OBJECT

@@ -6,7 +6,7 @@
 #include <QPainterPath>
 
 #include "app/logging/QRNLogging.h"
-#include "app/ui/shell/QRNInterfaceExtensions.h"
+#include "app/ui/common/InterfaceExtensions.h"
 
 CustomBorderedButton::CustomBorderedButton(const QString& title, QWidget* parent) : QPushButton(title, parent) {
   setCursor(Qt::PointingHandCursor);

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/core/base/QRNLocalizedString.h"
+#include "app/core/base/LocalizedString.h"
 
 namespace help_overlay {
 

@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 
 #include "app/ui/shell/CustomControls.h"
-#include "app/ui/shell/QRNInterfaceExtensions.h"
+#include "app/ui/common/InterfaceExtensions.h"
 
 HelpOverlayWindow::HelpOverlayWindow(QWidget* parent, const QString& buttonTitle, QColor cover)
     : QWidget(parent), cover_(cover) {

@@ -9,7 +9,7 @@
 #include "app/core/shell/AppDelegate.h"
 #include "app/core/shell/Navigation.h"
 #include "app/core/shell/SearchLink.h"
-#include "app/logging/QRNObjectLogName.h"
+#include "app/logging/ObjectLogName.h"
 #include "app/ui/print/PrintTabView.h"
 #include "app/ui/shelf/ShelfTabViewController.h"
 #include "app/ui/shell/AppWindowController.h"

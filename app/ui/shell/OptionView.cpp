@@ -9,12 +9,12 @@
 #include <QPropertyAnimation>
 #include <QTimer>
 
-#include "app/core/base/QRNLocalizedString.h"
-#include "app/logging/QRNObjectLogName.h"
+#include "app/core/base/LocalizedString.h"
+#include "app/logging/ObjectLogName.h"
 #include "app/ui/shell/CartButton.h"
 #include "app/ui/shell/OptionViewDelegate.h"
-#include "app/ui/shell/QRNColorFromHex.h"
-#include "app/ui/shell/QRNHoverControls.h"
+#include "app/ui/common/ColorFromHex.h"
+#include "app/ui/common/HoverControls.h"
 #include "app/ui/shell/ToolbarImages.h"
 
 namespace {

@@ -1,13 +1,13 @@
 #include "app/ui/shell/WebTabNavigationBar.h"
 
 #include "app/core/account/SharedLoginState.h"
-#include "app/core/base/QRNLocalizedString.h"
+#include "app/core/base/LocalizedString.h"
 #include "app/core/shell/NavigationBarState.h"
 #include "app/ui/shell/AppWindowController.h"
 #include "app/ui/shell/CartButton.h"
 #include "app/ui/shell/LeftMenuView.h"
 #include "app/ui/shell/OptionView.h"
-#include "app/ui/shell/QRNHoverControls.h"
+#include "app/ui/common/HoverControls.h"
 #include "app/ui/shell/RightMenuView.h"
 
 void populateNavigationBar(AppWindowController& window, const NavigationBarState& state) {

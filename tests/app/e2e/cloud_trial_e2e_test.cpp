@@ -32,7 +32,7 @@
 
 #include "app/ui/shell/LoginWindow.h"
 #include "app/ui/shell/OptionView.h"
-#include "app/ui/shell/QRNHoverControls.h"
+#include "app/ui/common/HoverControls.h"
 #include "app/ui/shell/RightMenuView.h"
 
 int velmora_print_main(int argc, char* argv[]);

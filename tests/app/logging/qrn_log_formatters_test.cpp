@@ -1,4 +1,4 @@
-#include "app/logging/QRNLogFormatters.h"
+#include "app/logging/LogFormatters.h"
 
 #include <gtest/gtest.h>
 

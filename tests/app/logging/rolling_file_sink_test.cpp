@@ -5,7 +5,7 @@
 #include <QDir>
 #include <QFile>
 
-#include "app/logging/QRNLogFormatters.h"
+#include "app/logging/LogFormatters.h"
 #include "tests/app/temp_folder.h"
 
 namespace {

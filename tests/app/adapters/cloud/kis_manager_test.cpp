@@ -249,7 +249,7 @@ TEST_F(KisManagerTest, FailuresEndTheJobInTheErrorState) {
   }
 }
 
-TEST(KisResponsesTest, DatesReadOnlyInTheServiceForm) {
+TEST(CloudSlicingResponsesTest, DatesReadOnlyInTheServiceForm) {
   const auto date = [](const QJsonValue& value) { return KisJobResponse::optDate(value); };
   const auto parsed = date(QStringLiteral("2014-05-01 10:00:00 -0130"));
   ASSERT_TRUE(parsed);

@@ -1,4 +1,4 @@
-#include "app/adapters/system/QRNPropertyList.h"
+#include "app/adapters/system/PropertyList.h"
 
 #include <gtest/gtest.h>
 

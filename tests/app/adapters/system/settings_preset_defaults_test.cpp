@@ -7,7 +7,7 @@
 #include <QDir>
 #include <QFile>
 
-#include "app/adapters/system/QRNPropertyList.h"
+#include "app/adapters/system/PropertyList.h"
 #include "tests/app/temp_folder.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // the pictures' names.
 #include <gtest/gtest.h>
 
-#include "app/core/base/QRNLocalizedString.h"
+#include "app/core/base/LocalizedString.h"
 
 #include <QDir>
 #include <QFile>

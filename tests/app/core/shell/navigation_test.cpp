@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/core/base/QRNLocalizedString.h"
+#include "app/core/base/LocalizedString.h"
 
 #include "app/core/shell/AppDelegate.h"
 #include "tests/app/fakes/launch_fixture.h"

@@ -8,7 +8,7 @@
 #include <map>
 #include <set>
 
-#include "app/core/base/QRNLocalizedString.h"
+#include "app/core/base/LocalizedString.h"
 #include "app/core/shell/SearchLink.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include <QWindow>
 
 #include "app/adapters/viewer/QRNOpenGLWrapper.h"
-#include "app/core/base/QRNLocalizedString.h"
+#include "app/core/base/LocalizedString.h"
 #include "app/core/base/VelmoraKeys.h"
 #include "app/core/print/SaveToDriveFlow.h"
 #include "app/core/printers/PrinterListModel.h"

@@ -14,7 +14,7 @@
 #include <QStyleHints>
 #include <QTest>
 
-#include "app/core/base/QRNLocalizedString.h"
+#include "app/core/base/LocalizedString.h"
 #include "app/core/print/OpenGLViewModel.h"
 #include "app/core/print/PrintTabViewController.h"
 #include "app/core/printers/OfflinePrinterList.h"

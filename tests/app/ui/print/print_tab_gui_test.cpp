@@ -37,7 +37,7 @@
 #include "app/ui/print/SaveAsDialog.h"
 #include "app/ui/print/SelectedModelsTableView.h"
 #include "app/ui/shell/OptionView.h"
-#include "app/ui/shell/QRNHoverControls.h"
+#include "app/ui/common/HoverControls.h"
 #include "tests/app/temp_folder.h"
 #include "tests/app/ui/shell/window_fixture.h"
 

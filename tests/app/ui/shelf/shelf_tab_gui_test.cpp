@@ -20,7 +20,7 @@
 #include "app/ui/shelf/ShelfTabViewController.h"
 #include "app/ui/shelf/ShelfView.h"
 #include "app/ui/shelf/SyncIndicatorView.h"
-#include "app/ui/shell/QRNColorFromHex.h"
+#include "app/ui/common/ColorFromHex.h"
 #include "tests/app/core/shelf/shelf_store_fixture.h"
 #include "tests/app/fakes/fake_print_file_packer.h"
 #include "tests/app/fakes/fake_scheduler.h"

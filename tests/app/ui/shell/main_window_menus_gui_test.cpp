@@ -22,7 +22,7 @@
 #include "app/ui/shell/LeftMenuView.h"
 #include "app/ui/shell/MainWindowToolbar.h"
 #include "app/ui/shell/OptionView.h"
-#include "app/ui/shell/QRNHoverControls.h"
+#include "app/ui/common/HoverControls.h"
 #include "app/ui/shell/RightMenuView.h"
 #include "tests/app/ui/shell/window_fixture.h"
 

@@ -9,10 +9,10 @@
 
 #include <functional>
 
-#include "app/logging/QRNObjectLogName.h"
+#include "app/logging/ObjectLogName.h"
 #include "app/ui/shell/CartButton.h"
 #include "app/ui/shell/OptionViewDelegate.h"
-#include "app/ui/shell/QRNHoverControls.h"
+#include "app/ui/common/HoverControls.h"
 #include "tests/app/log_capture.h"
 
 namespace {

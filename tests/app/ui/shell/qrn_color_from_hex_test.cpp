@@ -1,4 +1,4 @@
-#include "app/ui/shell/QRNColorFromHex.h"
+#include "app/ui/common/ColorFromHex.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/ui/shell/QRNHoverControls.h"
+#include "app/ui/common/HoverControls.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/ui/shell/QRNInterfaceExtensions.h"
+#include "app/ui/common/InterfaceExtensions.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "app/core/account/VPNetworkDirector.h"
 #include "app/logging/LogFileManager.h"
 #include "app/logging/LogRegistry.h"
-#include "app/logging/QRNLogFormatters.h"
+#include "app/logging/LogFormatters.h"
 #include "app/logging/RollingFileSink.h"
 #include "app/ui/web/VmWebViewController.h"
 #include "tests/app/cloud_sim_support.h"

@@ -1,4 +1,4 @@
-#include "app/logging/QRNObjectLogName.h"
+#include "app/logging/ObjectLogName.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 namespace {
 
-TEST(QRNObjectLogNameTest, NamedObjectLogsTappedAndUnnamedObjectLogsItsDescription) {
+TEST(ObjectLogNameTest, NamedObjectLogsTappedAndUnnamedObjectLogsItsDescription) {
   LogCapture capture;
   QObject named;
   qrn_setLogName(&named, QStringLiteral("Print %d"));

@@ -1,4 +1,4 @@
-#include "app/logging/QRNLoggingState.h"
+#include "app/logging/LoggingState.h"
 
 namespace QRNLogging {
 

@@ -1,8 +1,8 @@
-#include "app/ui/shell/QRNColorFromHex.h"
+#include "app/ui/common/ColorFromHex.h"
 
 #include <cstdint>
 
-#include "app/logging/QRNConsole.h"
+#include "app/logging/ConsoleOutput.h"
 
 namespace {
 int hexDigit(QChar c) {

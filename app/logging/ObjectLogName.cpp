@@ -1,4 +1,4 @@
-#include "app/logging/QRNObjectLogName.h"
+#include "app/logging/ObjectLogName.h"
 
 #include <QDebug>
 #include <QObject>

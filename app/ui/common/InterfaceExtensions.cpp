@@ -1,4 +1,4 @@
-#include "app/ui/shell/QRNInterfaceExtensions.h"
+#include "app/ui/common/InterfaceExtensions.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "app/logging/QRNLogFormatters.h"
+#include "app/logging/LogFormatters.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "app/logging/QRNConsole.h"
+#include "app/logging/ConsoleOutput.h"
 
 namespace {
 

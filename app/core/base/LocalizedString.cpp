@@ -1,4 +1,4 @@
-#include "app/core/base/QRNLocalizedString.h"
+#include "app/core/base/LocalizedString.h"
 
 #include <QCoreApplication>
 

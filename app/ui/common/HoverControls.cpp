@@ -1,4 +1,4 @@
-#include "app/ui/shell/QRNHoverControls.h"
+#include "app/ui/common/HoverControls.h"
 
 #include <QEnterEvent>
 #include <QMouseEvent>

@@ -1,9 +1,9 @@
-#include "app/logging/QRNConsole.h"
+#include "app/logging/ConsoleOutput.h"
 
 #include <cstdio>
 #include <mutex>
 
-#include "app/logging/QRNLoggingState.h"
+#include "app/logging/LoggingState.h"
 
 void QRNConsoleLine(const std::string& text) {
   std::lock_guard lock(QRNLogging::State().consoleMutex);

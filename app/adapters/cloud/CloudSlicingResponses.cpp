@@ -1,4 +1,4 @@
-#include "app/adapters/cloud/KisResponses.h"
+#include "app/adapters/cloud/CloudSlicingResponses.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
