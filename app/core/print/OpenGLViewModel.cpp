@@ -35,7 +35,7 @@ void OpenGLViewModel::initGL() {
     viewer_ = makeViewer_();
     ModelViewer* viewer = viewer_.get();
     scene_.attach(viewer);
-    tools_.attach(viewer);
+    toolsRole_.attach(viewer);
     cameraRole_.attach(viewer);
     materialsRole_.attach(viewer);
     exportRole_.attach(viewer);
@@ -60,7 +60,7 @@ void OpenGLViewModel::drawView() {
   if (!viewer_ || !rendering_) return;
   calls_.beginFrame();
   ViewerScene& scene = *scene_.get();
-  ViewerTools& tools = *tools_.get();
+  ViewerTools& tools = *toolsRole_.get();
   // The viewport is shared with the thumbnail generator and the print-file
   // pictures: every frame draws at the view's own size.
   if (widthPixels_ > 0 && heightPixels_ > 0) scene.resize(widthPixels_, heightPixels_);
@@ -78,7 +78,7 @@ void OpenGLViewModel::drawView() {
     scaleornot_ = false;
   }
   materials_.applyBeforePick();
-  if (scaleEnabled_ && (scaleDirection_ == 1 || scaleDirection_ == -1)) {
+  if (tools_.scaleEnabled() && (scaleDirection_ == 1 || scaleDirection_ == -1)) {
     tools.scaleByPercentage(scalefactor_);
     scaleDirection_ = 0;
   }
@@ -117,9 +117,9 @@ void OpenGLViewModel::mouseDown(ViewPoint at, int clickCount) {
   } else {
     selectObject_ = true;
   }
-  if (moveEnabled_ || scaleEnabled_ || rotateEnabled_) {
+  if (tools_.moveEnabled() || tools_.scaleEnabled() || tools_.rotateEnabled()) {
     selectObject_ = true;
-    if (moveEnabled_) scene_(true, [](ViewerScene&) {});
+    if (tools_.moveEnabled()) scene_(true, [](ViewerScene&) {});
   }
   calls_.requestFrame();
 }
@@ -128,7 +128,7 @@ void OpenGLViewModel::mouseDragged(ViewPoint at) {
   if (paintFlag_) {
     recordPosition(at);
     materials_.extendStroke(selectPointX_, selectPointY_);
-  } else if (moveEnabled_ && viewer_) {
+  } else if (tools_.moveEnabled() && viewer_) {
     // In move mode a drag that starts on a model carries the selection
     // along with the pointer, as one undo step.
     const int pressX = selectPointX_;
@@ -139,14 +139,14 @@ void OpenGLViewModel::mouseDragged(ViewPoint at) {
         // move follows the model under the press.
         selectObject_ = false;
         objectSlectionStatus_ =
-            tools_(false, [&](ViewerTools& tools) { return tools.selectObjectAtPointerPosition(pressX, pressY); });
+            toolsRole_(false, [&](ViewerTools& tools) { return tools.selectObjectAtPointerPosition(pressX, pressY); });
         hoverEnabled_ = objectSlectionStatus_ == -1;
         const int status = objectSlectionStatus_;
         postToDelegate([status](OpenGLViewDelegate& delegate) { delegate.didSelectObject(status); });
       }
       if (objectSlectionStatus_ >= 0) {
         if (!delegate_ || !delegate_->startRecordingTransforms()) startRecordingTransforms();
-        const int started = tools_(false, [&](ViewerTools& tools) {
+        const int started = toolsRole_(false, [&](ViewerTools& tools) {
           if (widthPixels_ > 0 && heightPixels_ > 0)
             scene_(false, [&](ViewerScene& scene) { scene.resize(widthPixels_, heightPixels_); });
           const int answer = tools.startMoveObjectOnPointerPosition(pressX, pressY);
@@ -156,14 +156,14 @@ void OpenGLViewModel::mouseDragged(ViewPoint at) {
         });
         pointerMove_ = started == 0;
         if (!pointerMove_) {
-          tools_(false, [](ViewerTools& tools) { tools.endMoveObjectOnPointerPosition(); });
+          toolsRole_(false, [](ViewerTools& tools) { tools.endMoveObjectOnPointerPosition(); });
           if (!delegate_ || !delegate_->commitRecorderTransforms()) commitRecorderTransforms();
         }
       }
     }
     if (pointerMove_) {
       recordPosition(at);
-      tools_(false, [&](ViewerTools& tools) { tools.moveObjectOnPointerPosition(selectPointX_, selectPointY_); });
+      toolsRole_(false, [&](ViewerTools& tools) { tools.moveObjectOnPointerPosition(selectPointX_, selectPointY_); });
     }
   }
   calls_.requestFrame();
@@ -174,7 +174,7 @@ void OpenGLViewModel::mouseUp(ViewPoint at) {
   if (paintFlag_) materials_.endStroke(selectPointX_, selectPointY_);
   if (pointerMove_) {
     pointerMove_ = false;
-    tools_(true, [](ViewerTools& tools) { tools.endMoveObjectOnPointerPosition(); });
+    toolsRole_(true, [](ViewerTools& tools) { tools.endMoveObjectOnPointerPosition(); });
     if (!delegate_ || !delegate_->commitRecorderTransforms()) commitRecorderTransforms();
   }
 }
@@ -213,10 +213,10 @@ void OpenGLViewModel::otherMouseDragged(double deltaX, double deltaY) { camera_.
 
 void OpenGLViewModel::scrollWheel(const ScrollInput& event) {
   if (delegate_) delegate_->scrollEvent(event);
-  if (scaleEnabled_) {
+  if (tools_.scaleEnabled()) {
     if (event.momentumPhase == kMomentumBegan || event.momentumPhase == kMomentumEnded)
       scene_(true, [](ViewerScene&) {});
-  } else if (rotateEnabled_) {
+  } else if (tools_.rotateEnabled()) {
     if (event.momentumPhase == kMomentumBegan) scene_(true, [](ViewerScene&) {});
     scene_(true, [](ViewerScene&) {});
     if (event.momentumPhase == kMomentumEnded) scene_(true, [](ViewerScene&) {});
@@ -280,103 +280,31 @@ void OpenGLViewModel::unloadModel() {
 
 // --- Selection and deletion -------------------------------------------------
 
-void OpenGLViewModel::selectModelWithLoadIndex(int index) {
-  tools_(true, [&](ViewerTools& tools) { tools.selectModelWithLoadIndex(index); });
-}
-
-void OpenGLViewModel::deselectObjectAtIndex(int index) {
-  tools_(true, [&](ViewerTools& tools) { tools.deselectObjectAtIndex(index); });
-}
-
-void OpenGLViewModel::deselectAllObjects() {
-  tools_(true, [](ViewerTools& tools) { tools.deselectAllObjects(); });
-}
-
-QList<int> OpenGLViewModel::deleteCurrentlySelectedObjects() {
-  return tools_(true, [](ViewerTools& tools) { return tools.deleteCurrentlySelectedObjects(); });
-}
-
-void OpenGLViewModel::deleteObjectsByIndices(const QList<int>& indexes) {
-  tools_(true, [&](ViewerTools& tools) { tools.deleteObjectsByIndex(indexes); });
-}
+void OpenGLViewModel::selectModelWithLoadIndex(int index) { tools_.selectModelWithLoadIndex(index); }
+void OpenGLViewModel::deselectObjectAtIndex(int index) { tools_.deselectObjectAtIndex(index); }
+void OpenGLViewModel::deselectAllObjects() { tools_.deselectAllObjects(); }
+QList<int> OpenGLViewModel::deleteCurrentlySelectedObjects() { return tools_.deleteCurrentlySelectedObjects(); }
+void OpenGLViewModel::deleteObjectsByIndices(const QList<int>& indexes) { tools_.deleteObjectsByIndices(indexes); }
 
 // --- Interaction modes ------------------------------------------------------
 
-void OpenGLViewModel::setMoveEnabled(bool on) {
-  moveEnabled_ = on;
-  scaleEnabled_ = false;
-  rotateEnabled_ = false;
-  if (on) tools_(false, [](ViewerTools& tools) { tools.setMode(ViewerMode::Move); });
-}
-
-void OpenGLViewModel::setScaleEnabled(bool on) {
-  scaleEnabled_ = on;
-  moveEnabled_ = false;
-  rotateEnabled_ = false;
-  if (on) tools_(false, [](ViewerTools& tools) { tools.setMode(ViewerMode::Scale); });
-}
-
-void OpenGLViewModel::setRotateEnabled(bool on, int axis) {
-  rotationAxis_ = axis;
-  rotateEnabled_ = on;
-  moveEnabled_ = false;
-  scaleEnabled_ = false;
-  if (on) tools_(false, [](ViewerTools& tools) { tools.setMode(ViewerMode::Rotate); });
-}
+void OpenGLViewModel::setMoveEnabled(bool on) { tools_.setMoveEnabled(on); }
+void OpenGLViewModel::setScaleEnabled(bool on) { tools_.setScaleEnabled(on); }
+void OpenGLViewModel::setRotateEnabled(bool on, int axis) { tools_.setRotateEnabled(on, axis); }
 
 // --- Moves, rotations and scaling -------------------------------------------
 
-void OpenGLViewModel::startMoveSelectedObjects() {
-  tools_(true, [](ViewerTools& tools) { tools.startTranslateSelectedObjects(); });
-}
-
-bool OpenGLViewModel::moveObjectWithValue(float x, float y) {
-  if (!viewer_) return true;
-  return tools_(true, [&](ViewerTools& tools) {
-    if (!moveEnabled_) return true;
-    const bool moved = tools.translateSelectedObjects(x, y);
-    scene_(false, [](ViewerScene& scene) { scene.renderView(); });
-    return moved;
-  });
-}
-
-void OpenGLViewModel::endMoveSelectedObjects() {
-  tools_(true, [](ViewerTools& tools) { tools.endTranslateSelectedObjects(); });
-}
-
-void OpenGLViewModel::startRotate() {
-  tools_(true, [](ViewerTools& tools) { tools.startRotateSelectedObjects(); });
-}
-
+void OpenGLViewModel::startMoveSelectedObjects() { tools_.startMove(); }
+bool OpenGLViewModel::moveObjectWithValue(float x, float y) { return tools_.moveByValue(x, y); }
+void OpenGLViewModel::endMoveSelectedObjects() { tools_.endMove(); }
+void OpenGLViewModel::startRotate() { tools_.startRotate(); }
 void OpenGLViewModel::rotateObjectByAngle(float angle, int direction, int axis) {
-  tools_(true, [&](ViewerTools& tools) {
-    if (axis >= 1 && axis <= 3) tools.rotateSelectedObjects(direction == 1 ? angle : -angle, axis);
-    scene_(false, [](ViewerScene& scene) { scene.renderView(); });
-  });
+  tools_.rotateByAngle(angle, direction, axis);
 }
-
-void OpenGLViewModel::endRotate() {
-  tools_(true, [](ViewerTools& tools) { tools.stopRotateSelectedObjects(); });
-}
-
-void OpenGLViewModel::rotateBy(float angle, int axis) {
-  tools_(true, [](ViewerTools& tools) { tools.startRotateSelectedObjects(); });
-  tools_(true, [&](ViewerTools& tools) { tools.rotateSelectedObjects(angle, axis); });
-  tools_(true, [](ViewerTools& tools) { tools.stopRotateSelectedObjects(); });
-  scene_(true, [](ViewerScene& scene) { scene.renderView(); });
-}
-
-void OpenGLViewModel::startScaleSelectedObjects() {
-  tools_(true, [](ViewerTools& tools) { tools.startScaleSelectedObjects(); });
-}
-
-int OpenGLViewModel::scaleByPercentage(float percent) {
-  return tools_(true, [&](ViewerTools& tools) { return tools.scaleByPercentage(percent); });
-}
-
-void OpenGLViewModel::endScaleSelectedObjects() {
-  tools_(false, [](ViewerTools& tools) { tools.endScaleSelectedObjects(); });
-}
+void OpenGLViewModel::endRotate() { tools_.endRotate(); }
+void OpenGLViewModel::startScaleSelectedObjects() { tools_.startScale(); }
+int OpenGLViewModel::scaleByPercentage(float percent) { return tools_.scaleByPercentage(percent); }
+void OpenGLViewModel::endScaleSelectedObjects() { tools_.endScale(); }
 
 void OpenGLViewModel::setScaleWithXYZ(double x, double y, double z) {
   xScaleVal_ = x;
@@ -392,29 +320,12 @@ void OpenGLViewModel::scaleObjectWithScaleFactor(float percent, int direction) {
   calls_.requestFrame();
 }
 
-void OpenGLViewModel::startRecordingTransforms() {
-  tools_(false, [](ViewerTools& tools) { tools.startRecordingTransforms(); });
-}
-
-void OpenGLViewModel::commitRecorderTransforms() {
-  tools_(false, [](ViewerTools& tools) { tools.commitRecorderTransforms(); });
-}
-
-int OpenGLViewModel::undoPerformedOperations() {
-  return tools_(true, [](ViewerTools& tools) { return tools.undoPerformedOperations(); });
-}
-
-int OpenGLViewModel::redoPerforedOperations() {
-  return tools_(true, [](ViewerTools& tools) { return tools.redoPerformedOperations(); });
-}
-
-int OpenGLViewModel::getStackCountUndo() {
-  return tools_(false, [](ViewerTools& tools) { return tools.getStackCountUndo(); });
-}
-
-int OpenGLViewModel::getStackCountRedo() {
-  return tools_(false, [](ViewerTools& tools) { return tools.getStackCountRedo(); });
-}
+void OpenGLViewModel::startRecordingTransforms() { tools_.startRecordingTransforms(); }
+void OpenGLViewModel::commitRecorderTransforms() { tools_.commitRecorderTransforms(); }
+int OpenGLViewModel::undoPerformedOperations() { return tools_.undo(); }
+int OpenGLViewModel::redoPerforedOperations() { return tools_.redo(); }
+int OpenGLViewModel::getStackCountUndo() { return tools_.undoCount(); }
+int OpenGLViewModel::getStackCountRedo() { return tools_.redoCount(); }
 
 // --- Camera and views -------------------------------------------------------
 
@@ -431,19 +342,10 @@ void OpenGLViewModel::centerObjectsInView() { camera_.centerObjects(); }
 
 // --- Queries ----------------------------------------------------------------
 
-void OpenGLViewModel::getDisplayExtends() {
-  tools_(false, [](ViewerTools& tools) { tools.getDisplayExtends(); });
-}
-
-double OpenGLViewModel::assignReferenceValueX() const {
-  return tools_.get() ? tools_.get()->assignReferenceValueX() : 0.0;
-}
-double OpenGLViewModel::assignReferenceValueY() const {
-  return tools_.get() ? tools_.get()->assignReferenceValueY() : 0.0;
-}
-double OpenGLViewModel::assignReferenceValueZ() const {
-  return tools_.get() ? tools_.get()->assignReferenceValueZ() : 0.0;
-}
+void OpenGLViewModel::getDisplayExtends() { tools_.getDisplayExtends(); }
+double OpenGLViewModel::assignReferenceValueX() const { return tools_.referenceValueX(); }
+double OpenGLViewModel::assignReferenceValueY() const { return tools_.referenceValueY(); }
+double OpenGLViewModel::assignReferenceValueZ() const { return tools_.referenceValueZ(); }
 
 std::array<double, 3> OpenGLViewModel::getExtendsAllParts() {
   return scene_(false, [](ViewerScene& scene) { return scene.getExtentsOfAllParts(); });
@@ -498,7 +400,7 @@ void OpenGLViewModel::generateZPBImagesForModel() {
   // The pictures show the models as they print, in their materials: none
   // drawn in the selection's colour. The view keeps the user's zoom and its
   // own size once they are taken.
-  const float zoom = tools_(true, [&](ViewerTools& tools) {
+  const float zoom = toolsRole_(true, [&](ViewerTools& tools) {
     tools.deselectAllObjects();
     // Nor in the hover's: the pointer may have stopped over a model.
     tools.endHover();

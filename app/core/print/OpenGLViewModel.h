@@ -7,8 +7,8 @@
 //
 // The view makes its viewer and hands each part the roles it uses: the
 // camera (OpenGLViewCamera), the materials (OpenGLViewMaterials), the
-// export and pictures (OpenGLViewExport); the frame, the input, the
-// selection and the tools are its own, over the scene and tools roles.
+// selection's tools (OpenGLViewTools), the export and pictures
+// (OpenGLViewExport); the frame and the pointer's input are its own.
 // Every viewer call is made with the view's context current (ViewerCalls):
 // a frame is drawn with it current already; any other call makes it
 // current, calls, and (where the operation shows its result) asks for the
@@ -27,6 +27,7 @@
 #include "app/core/print/OpenGLViewCamera.h"
 #include "app/core/print/OpenGLViewExport.h"
 #include "app/core/print/OpenGLViewMaterials.h"
+#include "app/core/print/OpenGLViewTools.h"
 #include "app/core/print/ViewerCalls.h"
 #include "app/ports/ModelViewer.h"
 #include "app/ports/ViewerSurface.h"
@@ -77,7 +78,7 @@ class OpenGLViewModel {
   // The view's viewer in the roles the print tab asks of it directly (undo,
   // redo and the recording of transforms change no drawing; pictures are
   // saved as files); none before initGL.
-  ViewerTools* viewerTools() const { return tools_.get(); }
+  ViewerTools* viewerTools() const { return toolsRole_.get(); }
   ViewerExport* viewerExport() const { return exportRole_.get(); }
   // The models changed outside the view (undo, redo): the next frame shows
   // them and hovers again.
@@ -174,10 +175,10 @@ class OpenGLViewModel {
   void setMoveEnabled(bool on);
   void setScaleEnabled(bool on);
   void setRotateEnabled(bool on, int axis);
-  bool moveEnabled() const { return moveEnabled_; }
-  bool scaleEnabled() const { return scaleEnabled_; }
-  bool rotateEnabled() const { return rotateEnabled_; }
-  int fetchRotationAxis() const { return rotationAxis_; }
+  bool moveEnabled() const { return tools_.moveEnabled(); }
+  bool scaleEnabled() const { return tools_.scaleEnabled(); }
+  bool rotateEnabled() const { return tools_.rotateEnabled(); }
+  int fetchRotationAxis() const { return tools_.rotationAxis(); }
 
   // --- Moves, rotations and scaling of the selection ---
 
@@ -190,9 +191,9 @@ class OpenGLViewModel {
   // direction 1 turns by +angle, anything else by -angle; axis 1 X, 2 Y, 3 Z.
   void rotateObjectByAngle(float angle, int direction, int axis);
   void endRotate();
-  void rotateByXAngle(float angle) { rotateBy(angle, 1); }
-  void rotateByYAngle(float angle) { rotateBy(angle, 2); }
-  void rotateByZAngle(float angle) { rotateBy(angle, 3); }
+  void rotateByXAngle(float angle) { tools_.rotateBy(angle, 1); }
+  void rotateByYAngle(float angle) { tools_.rotateBy(angle, 2); }
+  void rotateByZAngle(float angle) { tools_.rotateBy(angle, 3); }
   void startScaleSelectedObjects();
   int scaleByPercentage(float percent);
   void endScaleSelectedObjects();
@@ -258,7 +259,6 @@ class OpenGLViewModel {
 
  private:
   void recordPosition(ViewPoint at);
-  void rotateBy(float angle, int axis);
   void postToDelegate(std::function<void(OpenGLViewDelegate&)> message);
   void picture(int side, bool orthographic, ViewerCameraFocus focus, bool panToBase, bool bmp,
                void (OpenGLViewDelegate::*handOver)(const ViewerImage&));
@@ -269,12 +269,13 @@ class OpenGLViewModel {
   // The viewer this view made, and its roles as handed to the parts.
   std::unique_ptr<ModelViewer> viewer_;
   ViewerRole<ViewerScene> scene_{calls_};
-  ViewerRole<ViewerTools> tools_{calls_};
+  ViewerRole<ViewerTools> toolsRole_{calls_};
   ViewerRole<ViewerCamera> cameraRole_{calls_};
   ViewerRole<ViewerMaterials> materialsRole_{calls_};
   ViewerRole<ViewerExport> exportRole_{calls_};
   OpenGLViewCamera camera_{cameraRole_};
   OpenGLViewMaterials materials_{materialsRole_};
+  OpenGLViewTools tools_{toolsRole_, scene_};
   OpenGLViewExport export_{exportRole_, cameraRole_, scene_};
   OpenGLViewDelegate* delegate_ = nullptr;
   bool prepared_ = false;
@@ -295,10 +296,6 @@ class OpenGLViewModel {
   double xScaleVal_ = 1.0;
   double yScaleVal_ = 1.0;
   double zScaleVal_ = 1.0;
-  bool scaleEnabled_ = false;
-  bool moveEnabled_ = false;
-  bool rotateEnabled_ = false;
-  int rotationAxis_ = 0;
   int scaleDirection_ = 0;
   float scalefactor_ = 0.0f;
   bool paintFlag_ = false;
