@@ -1,7 +1,6 @@
 #include "app/core/print/OpenGLViewModel.h"
 
 #include <cmath>
-#include <type_traits>
 #include <utility>
 
 #include "app/logging/QRNLogging.h"
@@ -14,38 +13,9 @@ constexpr bool kPerspective = false;
 
 OpenGLViewModel::OpenGLViewModel(ViewerSurface& surface, ModelViewerFactory makeViewer,
                                  std::function<void(std::function<void()>)> post)
-    : surface_(surface), makeViewer_(std::move(makeViewer)), post_(std::move(post)) {}
+    : calls_(surface), makeViewer_(std::move(makeViewer)), post_(std::move(post)) {}
 
 OpenGLViewModel::~OpenGLViewModel() = default;
-
-template <class Call>
-auto OpenGLViewModel::locked(bool show, Call&& call) {
-  using Result = decltype(call(*viewer_));
-  // Input that arrives before the wrapper exists reaches no viewer.
-  if (!viewer_) {
-    if constexpr (std::is_void_v<Result>) {
-      return;
-    } else {
-      return Result{};
-    }
-  }
-  // Inside a frame the context is current already and stays so.
-  const bool makeCurrent = !inFrame_;
-  if (makeCurrent) {
-    surface_.makeCurrent();
-    hoverDirty_ = true;
-  }
-  struct Release {
-    OpenGLViewModel* self;
-    bool show;
-    bool done;
-    ~Release() {
-      if (show) self->surface_.flush();
-      if (done) self->surface_.doneCurrent();
-    }
-  } release{this, show, makeCurrent};
-  return call(*viewer_);
-}
 
 void OpenGLViewModel::postToDelegate(std::function<void(OpenGLViewDelegate&)> message) {
   auto deliver = [this, message = std::move(message)] {
@@ -61,7 +31,15 @@ void OpenGLViewModel::postToDelegate(std::function<void(OpenGLViewDelegate&)> me
 // --- Life in the window -----------------------------------------------------
 
 void OpenGLViewModel::initGL() {
-  if (!viewer_ && makeViewer_) viewer_ = makeViewer_();
+  if (!viewer_ && makeViewer_) {
+    viewer_ = makeViewer_();
+    ModelViewer* viewer = viewer_.get();
+    scene_.attach(viewer);
+    toolsRole_.attach(viewer);
+    cameraRole_.attach(viewer);
+    materialsRole_.attach(viewer);
+    exportRole_.attach(viewer);
+  }
   prepared_ = true;
   rendering_ = true;
   if (delegate_) {
@@ -71,74 +49,55 @@ void OpenGLViewModel::initGL() {
 }
 
 void OpenGLViewModel::reshape(double widthPoints, double heightPoints, double backingScale) {
-  widthPoints_ = widthPoints;
-  heightPoints_ = heightPoints;
+  camera_.setViewSize(widthPoints, heightPoints);
   backingScale_ = backingScale > 0 ? backingScale : 1.0;
   widthPixels_ = static_cast<int>(widthPoints * static_cast<float>(backingScale_));
   heightPixels_ = static_cast<int>(heightPoints * static_cast<float>(backingScale_));
-  locked(false, [&](ModelViewer& viewer) { viewer.resize(widthPixels_, heightPixels_); });
+  scene_(false, [&](ViewerScene& scene) { scene.resize(widthPixels_, heightPixels_); });
 }
 
 void OpenGLViewModel::drawView() {
   if (!viewer_ || !rendering_) return;
-  inFrame_ = true;
-  ModelViewer& viewer = *viewer_;
+  calls_.beginFrame();
+  ViewerScene& scene = *scene_.get();
+  ViewerTools& tools = *toolsRole_.get();
   // The viewport is shared with the thumbnail generator and the print-file
   // pictures: every frame draws at the view's own size.
-  if (widthPixels_ > 0 && heightPixels_ > 0) viewer.resize(widthPixels_, heightPixels_);
-  const bool requests = scaleornot_ || assignExtruderData_ || updateExtruderData_ || dropColorToModel_ ||
-                        scaleDirection_ != 0 || selectObject_ || forceAssignExtruderData_ || assignExtruderDataNormal_;
-  if (hoverDirty_ || requests) {
+  if (widthPixels_ > 0 && heightPixels_ > 0) scene.resize(widthPixels_, heightPixels_);
+  const bool requests = scaleornot_ || materials_.hasRequests() || scaleDirection_ != 0 || selectObject_;
+  if (calls_.changed() || requests) {
     if (draggingCartridge_) {
-      viewer.hoverOverTheObject(selectPointX_, selectPointY_, extruderIndex_);
+      tools.hoverOverTheObject(selectPointX_, selectPointY_, materials_.extruderIndex());
     } else if (hoverEnabled_) {
-      viewer.hoverOverTheObject(selectPointX_, selectPointY_);
+      tools.hoverOverTheObject(selectPointX_, selectPointY_);
     }
   }
-  hoverDirty_ = requests;
+  calls_.setChanged(requests);
   if (scaleornot_) {
-    viewer.setScale(xScaleVal_, yScaleVal_, zScaleVal_);
+    tools.setScale(xScaleVal_, yScaleVal_, zScaleVal_);
     scaleornot_ = false;
   }
-  if (assignExtruderData_) {
-    viewer.assignExtruderData(leftCartridge_, rightCartridge_, extruderIndex_);
-    assignExtruderData_ = false;
-  }
-  if (updateExtruderData_) {
-    viewer.updateExtruderData(leftCartridge_, rightCartridge_);
-    updateExtruderData_ = false;
-  }
-  if (dropColorToModel_) {
-    viewer.setColorForObjectAtLocation(dropPointX_, dropPointY_, extruderIndex_);
-    dropColorToModel_ = false;
-  }
-  if (scaleEnabled_ && (scaleDirection_ == 1 || scaleDirection_ == -1)) {
-    viewer.scaleByPercentage(scalefactor_);
+  materials_.applyBeforePick();
+  if (tools_.scaleEnabled() && (scaleDirection_ == 1 || scaleDirection_ == -1)) {
+    tools.scaleByPercentage(scalefactor_);
     scaleDirection_ = 0;
   }
   if (selectObject_) {
-    objectSlectionStatus_ = viewer.selectObjectAtPointerPosition(selectPointX_, selectPointY_);
+    objectSlectionStatus_ = tools.selectObjectAtPointerPosition(selectPointX_, selectPointY_);
     selectObject_ = false;
     hoverEnabled_ = objectSlectionStatus_ == -1;
     const int status = objectSlectionStatus_;
     postToDelegate([status](OpenGLViewDelegate& delegate) { delegate.didSelectObject(status); });
   }
-  if (forceAssignExtruderData_) {
-    viewer.forceAssignExtruderData(leftCartridge_, rightCartridge_, extruderIndex_);
-    forceAssignExtruderData_ = false;
-  }
-  if (assignExtruderDataNormal_) {
-    viewer.assignExtruderData(leftCartridge_, rightCartridge_, extruderIndex_);
-    assignExtruderDataNormal_ = false;
-  }
-  viewer.renderView();
-  inFrame_ = false;
+  materials_.applyAfterPick();
+  scene.renderView();
+  calls_.endFrame();
 }
 
 // --- Input ------------------------------------------------------------------
 
 void OpenGLViewModel::recordPosition(ViewPoint at) {
-  hoverDirty_ = true;
+  calls_.setChanged(true);
   const float scale = static_cast<float>(backingScale_);
   selectPointX_ = static_cast<int>(at.x * scale);
   selectPointY_ = static_cast<int>(at.y * scale);
@@ -146,33 +105,30 @@ void OpenGLViewModel::recordPosition(ViewPoint at) {
 
 void OpenGLViewModel::mouseMoved(ViewPoint at) {
   recordPosition(at);
-  surface_.flush();
+  calls_.requestFrame();
 }
 
 void OpenGLViewModel::mouseDown(ViewPoint at, int clickCount) {
   recordPosition(at);
   if (paintFlag_) {
-    locked(true, [&](ModelViewer& viewer) { viewer.beginCreaseSelect(selectPointX_, selectPointY_, 0); });
+    materials_.beginStroke(selectPointX_, selectPointY_);
   } else if (clickCount >= 2) {
-    locked(true, [](ModelViewer& viewer) { viewer.zoomToExtends(); });
+    camera_.zoomToExtends();
   } else {
     selectObject_ = true;
   }
-  if (moveEnabled_ || scaleEnabled_ || rotateEnabled_) {
+  if (tools_.moveEnabled() || tools_.scaleEnabled() || tools_.rotateEnabled()) {
     selectObject_ = true;
-    if (moveEnabled_) locked(true, [](ModelViewer&) {});
+    if (tools_.moveEnabled()) scene_(true, [](ViewerScene&) {});
   }
-  surface_.flush();
+  calls_.requestFrame();
 }
 
 void OpenGLViewModel::mouseDragged(ViewPoint at) {
   if (paintFlag_) {
     recordPosition(at);
-    locked(true,
-           [&](ModelViewer& viewer) { viewer.expandCreaseSelect(selectPointX_, selectPointY_, selectPointY_, 0); });
-    xCreasePoints_.append(QString::number(selectPointX_));
-    yCreasePoints_.append(QString::number(selectPointY_));
-  } else if (moveEnabled_ && viewer_) {
+    materials_.extendStroke(selectPointX_, selectPointY_);
+  } else if (tools_.moveEnabled() && viewer_) {
     // In move mode a drag that starts on a model carries the selection
     // along with the pointer, as one undo step.
     const int pressX = selectPointX_;
@@ -183,475 +139,259 @@ void OpenGLViewModel::mouseDragged(ViewPoint at) {
         // move follows the model under the press.
         selectObject_ = false;
         objectSlectionStatus_ =
-            locked(false, [&](ModelViewer& viewer) { return viewer.selectObjectAtPointerPosition(pressX, pressY); });
+            toolsRole_(false, [&](ViewerTools& tools) { return tools.selectObjectAtPointerPosition(pressX, pressY); });
         hoverEnabled_ = objectSlectionStatus_ == -1;
         const int status = objectSlectionStatus_;
         postToDelegate([status](OpenGLViewDelegate& delegate) { delegate.didSelectObject(status); });
       }
       if (objectSlectionStatus_ >= 0) {
         if (!delegate_ || !delegate_->startRecordingTransforms()) startRecordingTransforms();
-        const int started = locked(false, [&](ModelViewer& viewer) {
-          if (widthPixels_ > 0 && heightPixels_ > 0) viewer.resize(widthPixels_, heightPixels_);
-          const int answer = viewer.startMoveObjectOnPointerPosition(pressX, pressY);
+        const int started = toolsRole_(false, [&](ViewerTools& tools) {
+          if (widthPixels_ > 0 && heightPixels_ > 0)
+            scene_(false, [&](ViewerScene& scene) { scene.resize(widthPixels_, heightPixels_); });
+          const int answer = tools.startMoveObjectOnPointerPosition(pressX, pressY);
           // The first step of a move only takes the reference point.
-          if (answer == 0) viewer.moveObjectOnPointerPosition(pressX, pressY);
+          if (answer == 0) tools.moveObjectOnPointerPosition(pressX, pressY);
           return answer;
         });
         pointerMove_ = started == 0;
         if (!pointerMove_) {
-          locked(false, [](ModelViewer& viewer) { viewer.endMoveObjectOnPointerPosition(); });
+          toolsRole_(false, [](ViewerTools& tools) { tools.endMoveObjectOnPointerPosition(); });
           if (!delegate_ || !delegate_->commitRecorderTransforms()) commitRecorderTransforms();
         }
       }
     }
     if (pointerMove_) {
       recordPosition(at);
-      locked(false, [&](ModelViewer& viewer) { viewer.moveObjectOnPointerPosition(selectPointX_, selectPointY_); });
+      toolsRole_(false, [&](ViewerTools& tools) { tools.moveObjectOnPointerPosition(selectPointX_, selectPointY_); });
     }
   }
-  surface_.flush();
+  calls_.requestFrame();
 }
 
 void OpenGLViewModel::mouseUp(ViewPoint at) {
   recordPosition(at);
-  if (paintFlag_) {
-    const int lastY = yCreasePoints_.isEmpty() ? selectPointY_ : yCreasePoints_.constLast().toInt();
-    locked(true, [&](ModelViewer& viewer) { viewer.finalizeCreaseSelect(selectPointX_, selectPointY_, lastY, 0); });
-  }
+  if (paintFlag_) materials_.endStroke(selectPointX_, selectPointY_);
   if (pointerMove_) {
     pointerMove_ = false;
-    locked(true, [](ModelViewer& viewer) { viewer.endMoveObjectOnPointerPosition(); });
+    toolsRole_(true, [](ViewerTools& tools) { tools.endMoveObjectOnPointerPosition(); });
     if (!delegate_ || !delegate_->commitRecorderTransforms()) commitRecorderTransforms();
   }
 }
 
 void OpenGLViewModel::setPaintMode(bool on) {
-  hoverDirty_ = true;
+  calls_.setChanged(true);
   paintFlag_ = on;
   selectObject_ = !on;
   hoverEnabled_ = !on;
 }
 
-void OpenGLViewModel::rightMouseDown(ViewPoint at) {
-  locked(false, [&](ModelViewer& viewer) {
-    viewer.startRotatePlatform();
-    rightMouseDragStartPoint_ = at;
-    rightMouseDragStartAngleX_ = viewer.getXRotatePlatformAngle();
-    rightMouseDragStartAngleY_ = viewer.getYRotatePlatformAngle();
-    rightMouseDragStartAngleZ_ = viewer.getZRotatePlatformAngle();
-  });
-}
+void OpenGLViewModel::rightMouseDown(ViewPoint at) { camera_.startTurn(at); }
 
 void OpenGLViewModel::rightMouseDragged(ViewPoint at, bool option, double deltaX, double deltaY) {
   if (option) {
     // Option held: a purely vertical movement zooms one step.
     if (deltaX == 0.0) {
       if (deltaY > 0) {
-        locked(true, [](ModelViewer& viewer) { viewer.zoomOut(); });
+        camera_.zoomOut();
       } else if (deltaY < 0) {
-        locked(true, [](ModelViewer& viewer) { viewer.zoomIn(); });
+        camera_.zoomIn();
       }
     }
     return;
   }
-  if (widthPoints_ <= 0 || heightPoints_ <= 0) return;
-  const float dx = static_cast<float>(at.x - rightMouseDragStartPoint_.x);
-  const float dy = static_cast<float>(at.y - rightMouseDragStartPoint_.y);
-  double x = rightMouseDragStartAngleX_ - (kHalfTurn / heightPoints_) * dy;
-  const double z = rightMouseDragStartAngleZ_ + (kHalfTurn / widthPoints_) * dx;
-  const double y = rightMouseDragStartAngleY_;
-  if (x < -kTiltLimit || x > kTiltLimit) {
-    // Held at the side view; dragging back moves away from it at once.
-    x = x < -kTiltLimit ? -kTiltLimit : kTiltLimit;
-    rightMouseDragStartAngleX_ = x;
-    rightMouseDragStartPoint_.y = at.y;
-  }
-  locked(true, [&](ModelViewer& viewer) {
-    viewer.setPlatformAngles(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
-  });
+  camera_.turn(at);
 }
 
-void OpenGLViewModel::rightMouseUp() {
-  locked(true, [](ModelViewer& viewer) { viewer.endRotatePlatform(); });
-}
+void OpenGLViewModel::rightMouseUp() { camera_.endTurn(); }
 
-void OpenGLViewModel::otherMouseDown() {
-  middleMouseDown_ = true;
-  locked(false, [](ModelViewer& viewer) { viewer.startPan(); });
-}
+void OpenGLViewModel::otherMouseDown() { camera_.startPan(); }
 
-void OpenGLViewModel::otherMouseUp() {
-  middleMouseDown_ = false;
-  locked(true, [](ModelViewer& viewer) { viewer.endPan(); });
-}
+void OpenGLViewModel::otherMouseUp() { camera_.endPan(); }
 
-void OpenGLViewModel::otherMouseDragged(double deltaX, double deltaY) {
-  if (!middleMouseDown_ || widthPoints_ <= 0 || heightPoints_ <= 0) return;
-  const float x = static_cast<float>((kPanSpan / widthPoints_) * deltaX);
-  const float y = static_cast<float>(-(kPanSpan / heightPoints_) * deltaY);
-  locked(true, [&](ModelViewer& viewer) { viewer.panPlatform(x, y); });
-}
+void OpenGLViewModel::otherMouseDragged(double deltaX, double deltaY) { camera_.pan(deltaX, deltaY); }
 
 void OpenGLViewModel::scrollWheel(const ScrollInput& event) {
   if (delegate_) delegate_->scrollEvent(event);
-  if (scaleEnabled_) {
+  if (tools_.scaleEnabled()) {
     if (event.momentumPhase == kMomentumBegan || event.momentumPhase == kMomentumEnded)
-      locked(true, [](ModelViewer&) {});
-  } else if (rotateEnabled_) {
-    if (event.momentumPhase == kMomentumBegan) locked(true, [](ModelViewer&) {});
-    locked(true, [](ModelViewer&) {});
-    if (event.momentumPhase == kMomentumEnded) locked(true, [](ModelViewer&) {});
+      scene_(true, [](ViewerScene&) {});
+  } else if (tools_.rotateEnabled()) {
+    if (event.momentumPhase == kMomentumBegan) scene_(true, [](ViewerScene&) {});
+    scene_(true, [](ViewerScene&) {});
+    if (event.momentumPhase == kMomentumEnded) scene_(true, [](ViewerScene&) {});
   } else {
-    locked(true, [&](ModelViewer& viewer) {
-      if (event.scrollingDeltaY > 0) {
-        viewer.zoomOut();
-      } else {
-        viewer.zoomIn();
-      }
-    });
+    camera_.scrollZoom(event.scrollingDeltaY);
   }
-  surface_.flush();
+  calls_.requestFrame();
 }
 
 void OpenGLViewModel::updateDrag(int extruderIndex, ViewPoint at) {
-  extruderIndex_ = extruderIndex;
+  materials_.setDragExtruder(extruderIndex);
   recordPosition(at);
-  surface_.flush();
+  calls_.requestFrame();
 }
 
-void OpenGLViewModel::performDrag() {
-  dropPointX_ = selectPointX_;
-  dropPointY_ = selectPointY_;
-  dropColorToModel_ = true;
-  surface_.flush();
-}
+void OpenGLViewModel::performDrag() { materials_.drop(selectPointX_, selectPointY_); }
 
 // --- Rendering and viewport -------------------------------------------------
 
 void OpenGLViewModel::startRender() {
   rendering_ = true;
-  locked(true, [](ModelViewer& viewer) { viewer.startRender(); });
+  scene_(true, [](ViewerScene& scene) { scene.startRender(); });
 }
 
 void OpenGLViewModel::resizeOpenGLView(int width, int height) {
   widthPixels_ = width;
   heightPixels_ = height;
-  locked(true, [&](ModelViewer& viewer) { viewer.resize(width, height); });
+  scene_(true, [&](ViewerScene& scene) { scene.resize(width, height); });
 }
 
 void OpenGLViewModel::appExit() {
-  locked(true, [](ModelViewer&) {});
+  scene_(true, [](ViewerScene&) {});
   stopOpenGLRendering();
 }
 
 // --- Loading ----------------------------------------------------------------
 
 int OpenGLViewModel::loadModel(const QString& path, float scaleFactor) {
-  return locked(false, [&](ModelViewer& viewer) { return viewer.loadModelInMemory(path, true, scaleFactor); });
+  return scene_(false, [&](ViewerScene& scene) { return scene.loadModelInMemory(path, true, scaleFactor); });
 }
 
 std::optional<std::array<double, 3>> OpenGLViewModel::measureModel(const QString& path) {
-  // The viewer's thumbnail slot holds the file for the measure only.
-  return locked(false, [&](ModelViewer& viewer) -> std::optional<std::array<double, 3>> {
-    const int status = viewer.loadThumbnailModelInMemory(path, 1.0f);
-    std::optional<std::array<double, 3>> extents;
-    if (status == 0) extents = viewer.getExtentsOfThumbnailParts();
-    viewer.unloadThumbnailModelInMemory();
-    return extents;
-  });
+  return export_.measureModel(path);
 }
 
 void OpenGLViewModel::loadModelInGraphicsViewer() {
-  locked(true, [](ModelViewer& viewer) { viewer.loadModelInGraphicsViewer(); });
-  xCreasePoints_.clear();
-  yCreasePoints_.clear();
+  scene_(true, [](ViewerScene& scene) { scene.loadModelInGraphicsViewer(); });
+  materials_.clearStroke();
 }
 
 void OpenGLViewModel::unloadExistingModelsOnOpenGLView() {
-  locked(true, [](ModelViewer& viewer) {
-    viewer.unloadModelFromMemory();
-    viewer.unLoadModelFromGraphicsViewer();
+  scene_(true, [](ViewerScene& scene) {
+    scene.unloadModelFromMemory();
+    scene.unLoadModelFromGraphicsViewer();
   });
 }
 
 void OpenGLViewModel::unloadModel() {
-  locked(false, [](ModelViewer& viewer) { viewer.unloadModelFromMemory(); });
+  scene_(false, [](ViewerScene& scene) { scene.unloadModelFromMemory(); });
 }
 
 // --- Selection and deletion -------------------------------------------------
 
-void OpenGLViewModel::selectModelWithLoadIndex(int index) {
-  locked(true, [&](ModelViewer& viewer) { viewer.selectModelWithLoadIndex(index); });
-}
-
-void OpenGLViewModel::deselectObjectAtIndex(int index) {
-  locked(true, [&](ModelViewer& viewer) { viewer.deselectObjectAtIndex(index); });
-}
-
-void OpenGLViewModel::deselectAllObjects() {
-  locked(true, [](ModelViewer& viewer) { viewer.deselectAllObjects(); });
-}
-
-QList<int> OpenGLViewModel::deleteCurrentlySelectedObjects() {
-  return locked(true, [](ModelViewer& viewer) { return viewer.deleteCurrentlySelectedObjects(); });
-}
-
-void OpenGLViewModel::deleteObjectsByIndices(const QList<int>& indexes) {
-  locked(true, [&](ModelViewer& viewer) { viewer.deleteObjectsByIndex(indexes); });
-}
+void OpenGLViewModel::selectModelWithLoadIndex(int index) { tools_.selectModelWithLoadIndex(index); }
+void OpenGLViewModel::deselectObjectAtIndex(int index) { tools_.deselectObjectAtIndex(index); }
+void OpenGLViewModel::deselectAllObjects() { tools_.deselectAllObjects(); }
+QList<int> OpenGLViewModel::deleteCurrentlySelectedObjects() { return tools_.deleteCurrentlySelectedObjects(); }
+void OpenGLViewModel::deleteObjectsByIndices(const QList<int>& indexes) { tools_.deleteObjectsByIndices(indexes); }
 
 // --- Interaction modes ------------------------------------------------------
 
-void OpenGLViewModel::setMoveEnabled(bool on) {
-  moveEnabled_ = on;
-  scaleEnabled_ = false;
-  rotateEnabled_ = false;
-  if (on) locked(false, [](ModelViewer& viewer) { viewer.setMode(ViewerMode::Move); });
-}
-
-void OpenGLViewModel::setScaleEnabled(bool on) {
-  scaleEnabled_ = on;
-  moveEnabled_ = false;
-  rotateEnabled_ = false;
-  if (on) locked(false, [](ModelViewer& viewer) { viewer.setMode(ViewerMode::Scale); });
-}
-
-void OpenGLViewModel::setRotateEnabled(bool on, int axis) {
-  rotationAxis_ = axis;
-  rotateEnabled_ = on;
-  moveEnabled_ = false;
-  scaleEnabled_ = false;
-  if (on) locked(false, [](ModelViewer& viewer) { viewer.setMode(ViewerMode::Rotate); });
-}
+void OpenGLViewModel::setMoveEnabled(bool on) { tools_.setMoveEnabled(on); }
+void OpenGLViewModel::setScaleEnabled(bool on) { tools_.setScaleEnabled(on); }
+void OpenGLViewModel::setRotateEnabled(bool on, int axis) { tools_.setRotateEnabled(on, axis); }
 
 // --- Moves, rotations and scaling -------------------------------------------
 
-void OpenGLViewModel::startMoveSelectedObjects() {
-  locked(true, [](ModelViewer& viewer) { viewer.startTranslateSelectedObjects(); });
-}
-
-bool OpenGLViewModel::moveObjectWithValue(float x, float y) {
-  if (!viewer_) return true;
-  return locked(true, [&](ModelViewer& viewer) {
-    if (!moveEnabled_) return true;
-    const bool moved = viewer.translateSelectedObjects(x, y);
-    viewer.renderView();
-    return moved;
-  });
-}
-
-void OpenGLViewModel::endMoveSelectedObjects() {
-  locked(true, [](ModelViewer& viewer) { viewer.endTranslateSelectedObjects(); });
-}
-
-void OpenGLViewModel::startRotate() {
-  locked(true, [](ModelViewer& viewer) { viewer.startRotateSelectedObjects(); });
-}
-
+void OpenGLViewModel::startMoveSelectedObjects() { tools_.startMove(); }
+bool OpenGLViewModel::moveObjectWithValue(float x, float y) { return tools_.moveByValue(x, y); }
+void OpenGLViewModel::endMoveSelectedObjects() { tools_.endMove(); }
+void OpenGLViewModel::startRotate() { tools_.startRotate(); }
 void OpenGLViewModel::rotateObjectByAngle(float angle, int direction, int axis) {
-  locked(true, [&](ModelViewer& viewer) {
-    if (axis >= 1 && axis <= 3) viewer.rotateSelectedObjects(direction == 1 ? angle : -angle, axis);
-    viewer.renderView();
-  });
+  tools_.rotateByAngle(angle, direction, axis);
 }
-
-void OpenGLViewModel::endRotate() {
-  locked(true, [](ModelViewer& viewer) { viewer.stopRotateSelectedObjects(); });
-}
-
-void OpenGLViewModel::rotateBy(float angle, int axis) {
-  locked(true, [](ModelViewer& viewer) { viewer.startRotateSelectedObjects(); });
-  locked(true, [&](ModelViewer& viewer) { viewer.rotateSelectedObjects(angle, axis); });
-  locked(true, [](ModelViewer& viewer) { viewer.stopRotateSelectedObjects(); });
-  locked(true, [](ModelViewer& viewer) { viewer.renderView(); });
-}
-
-void OpenGLViewModel::startScaleSelectedObjects() {
-  locked(true, [](ModelViewer& viewer) { viewer.startScaleSelectedObjects(); });
-}
-
-int OpenGLViewModel::scaleByPercentage(float percent) {
-  return locked(true, [&](ModelViewer& viewer) { return viewer.scaleByPercentage(percent); });
-}
-
-void OpenGLViewModel::endScaleSelectedObjects() {
-  locked(false, [](ModelViewer& viewer) { viewer.endScaleSelectedObjects(); });
-}
+void OpenGLViewModel::endRotate() { tools_.endRotate(); }
+void OpenGLViewModel::startScaleSelectedObjects() { tools_.startScale(); }
+int OpenGLViewModel::scaleByPercentage(float percent) { return tools_.scaleByPercentage(percent); }
+void OpenGLViewModel::endScaleSelectedObjects() { tools_.endScale(); }
 
 void OpenGLViewModel::setScaleWithXYZ(double x, double y, double z) {
   xScaleVal_ = x;
   yScaleVal_ = y;
   zScaleVal_ = z;
   scaleornot_ = true;
-  surface_.flush();
+  calls_.requestFrame();
 }
 
 void OpenGLViewModel::scaleObjectWithScaleFactor(float percent, int direction) {
   scalefactor_ = percent;
   scaleDirection_ = direction;
-  surface_.flush();
+  calls_.requestFrame();
 }
 
-void OpenGLViewModel::startRecordingTransforms() {
-  locked(false, [](ModelViewer& viewer) { viewer.startRecordingTransforms(); });
-}
-
-void OpenGLViewModel::commitRecorderTransforms() {
-  locked(false, [](ModelViewer& viewer) { viewer.commitRecorderTransforms(); });
-}
-
-int OpenGLViewModel::undoPerformedOperations() {
-  return locked(true, [](ModelViewer& viewer) { return viewer.undoPerformedOperations(); });
-}
-
-int OpenGLViewModel::redoPerforedOperations() {
-  return locked(true, [](ModelViewer& viewer) { return viewer.redoPerformedOperations(); });
-}
-
-int OpenGLViewModel::getStackCountUndo() {
-  return locked(false, [](ModelViewer& viewer) { return viewer.getStackCountUndo(); });
-}
-
-int OpenGLViewModel::getStackCountRedo() {
-  return locked(false, [](ModelViewer& viewer) { return viewer.getStackCountRedo(); });
-}
+void OpenGLViewModel::startRecordingTransforms() { tools_.startRecordingTransforms(); }
+void OpenGLViewModel::commitRecorderTransforms() { tools_.commitRecorderTransforms(); }
+int OpenGLViewModel::undoPerformedOperations() { return tools_.undo(); }
+int OpenGLViewModel::redoPerforedOperations() { return tools_.redo(); }
+int OpenGLViewModel::getStackCountUndo() { return tools_.undoCount(); }
+int OpenGLViewModel::getStackCountRedo() { return tools_.redoCount(); }
 
 // --- Camera and views -------------------------------------------------------
 
-void OpenGLViewModel::loadTopView() {
-  locked(true, [](ModelViewer& viewer) { viewer.loadTopView(); });
-}
-
-void OpenGLViewModel::loadSideView() {
-  locked(true, [](ModelViewer& viewer) { viewer.loadSideView(); });
-}
-
-void OpenGLViewModel::loadFrontView() {
-  locked(true, [](ModelViewer& viewer) { viewer.loadFrontView(); });
-}
-
-void OpenGLViewModel::loadIsometricView() {
-  locked(true, [](ModelViewer& viewer) { viewer.loadIsometricView(); });
-}
-
-void OpenGLViewModel::changeProjection() {
-  locked(true, [](ModelViewer& viewer) { viewer.changeProjectionToPerspective(); });
-}
-
-void OpenGLViewModel::zoomIn() {
-  locked(true, [](ModelViewer& viewer) { viewer.zoomIn(); });
-}
-
-void OpenGLViewModel::zoomOut() {
-  locked(true, [](ModelViewer& viewer) { viewer.zoomOut(); });
-}
-
-void OpenGLViewModel::zoomToExtends() {
-  locked(true, [](ModelViewer& viewer) { viewer.zoomToExtends(); });
-}
-
-void OpenGLViewModel::zoomToPercentage() {
-  locked(true, [](ModelViewer& viewer) { viewer.setZoomPercentage(kZoomPercentage); });
-}
-
-void OpenGLViewModel::centerObjectsInView() {
-  locked(true, [](ModelViewer& viewer) { viewer.centerObjects(); });
-}
+void OpenGLViewModel::loadTopView() { camera_.loadTopView(); }
+void OpenGLViewModel::loadSideView() { camera_.loadSideView(); }
+void OpenGLViewModel::loadFrontView() { camera_.loadFrontView(); }
+void OpenGLViewModel::loadIsometricView() { camera_.loadIsometricView(); }
+void OpenGLViewModel::changeProjection() { camera_.changeProjection(); }
+void OpenGLViewModel::zoomIn() { camera_.zoomIn(); }
+void OpenGLViewModel::zoomOut() { camera_.zoomOut(); }
+void OpenGLViewModel::zoomToExtends() { camera_.zoomToExtends(); }
+void OpenGLViewModel::zoomToPercentage() { camera_.zoomToPercentage(); }
+void OpenGLViewModel::centerObjectsInView() { camera_.centerObjects(); }
 
 // --- Queries ----------------------------------------------------------------
 
-void OpenGLViewModel::getDisplayExtends() {
-  locked(false, [](ModelViewer& viewer) { viewer.getDisplayExtends(); });
-}
-
-double OpenGLViewModel::assignReferenceValueX() const { return viewer_ ? viewer_->assignReferenceValueX() : 0.0; }
-double OpenGLViewModel::assignReferenceValueY() const { return viewer_ ? viewer_->assignReferenceValueY() : 0.0; }
-double OpenGLViewModel::assignReferenceValueZ() const { return viewer_ ? viewer_->assignReferenceValueZ() : 0.0; }
+void OpenGLViewModel::getDisplayExtends() { tools_.getDisplayExtends(); }
+double OpenGLViewModel::assignReferenceValueX() const { return tools_.referenceValueX(); }
+double OpenGLViewModel::assignReferenceValueY() const { return tools_.referenceValueY(); }
+double OpenGLViewModel::assignReferenceValueZ() const { return tools_.referenceValueZ(); }
 
 std::array<double, 3> OpenGLViewModel::getExtendsAllParts() {
-  return locked(false, [](ModelViewer& viewer) { return viewer.getExtentsOfAllParts(); });
+  return scene_(false, [](ViewerScene& scene) { return scene.getExtentsOfAllParts(); });
 }
 
 std::array<double, 3> OpenGLViewModel::getExtendsRecentParts() {
-  return locked(false, [](ModelViewer& viewer) { return viewer.getExtentsOfRecentParts(); });
+  return scene_(false, [](ViewerScene& scene) { return scene.getExtentsOfRecentParts(); });
 }
 
-bool OpenGLViewModel::isModelsOutofPlatformBoundingBox() {
-  return locked(false, [](ModelViewer& viewer) { return viewer.isModelsOutofPlatformBoundingBox(); });
-}
+bool OpenGLViewModel::isModelsOutofPlatformBoundingBox() { return export_.isModelsOutofPlatformBoundingBox(); }
 
-QList<ModelOutsidePlate> OpenGLViewModel::modelsOutsidePlate() {
-  return locked(false, [](ModelViewer& viewer) { return viewer.modelsOutsidePlate(); });
-}
+QList<ModelOutsidePlate> OpenGLViewModel::modelsOutsidePlate() { return export_.modelsOutsidePlate(); }
 
-double OpenGLViewModel::getObjectFillHeight() const { return viewer_ ? viewer_->getObjectFillHeight() : 0.0; }
+double OpenGLViewModel::getObjectFillHeight() const { return export_.objectFillHeight(); }
 
 // --- Materials --------------------------------------------------------------
 
 void OpenGLViewModel::assighExtruderData(const std::optional<ViewerCartridge>& left,
                                          const std::optional<ViewerCartridge>& right, int dominant) {
-  leftCartridge_ = left;
-  rightCartridge_ = right;
-  extruderIndex_ = dominant;
-  assignExtruderData_ = true;
-  forceAssignExtruderData_ = false;
-  updateExtruderData_ = false;
-  surface_.flush();
+  materials_.assign(left, right, dominant);
 }
 
 void OpenGLViewModel::updateExtruderData(const std::optional<ViewerCartridge>& left,
                                          const std::optional<ViewerCartridge>& right) {
-  leftCartridge_ = left;
-  rightCartridge_ = right;
-  updateExtruderData_ = true;
-  assignExtruderData_ = false;
-  forceAssignExtruderData_ = false;
-  surface_.flush();
+  materials_.update(left, right);
 }
 
 void OpenGLViewModel::forceAssignExtruderData(const std::optional<ViewerCartridge>& left,
                                               const std::optional<ViewerCartridge>& right, int dominant) {
-  leftCartridge_ = left;
-  rightCartridge_ = right;
-  extruderIndex_ = dominant;
-  forceAssignExtruderData_ = true;
-  assignExtruderDataNormal_ = false;
-  updateExtruderData_ = false;
-  surface_.flush();
+  materials_.forceAssign(left, right, dominant);
 }
 
 void OpenGLViewModel::assignExtruder(const std::optional<ViewerCartridge>& left,
                                      const std::optional<ViewerCartridge>& right) {
-  leftCartridge_ = left;
-  rightCartridge_ = right;
-  assignExtruderDataNormal_ = true;
-  surface_.flush();
+  materials_.assignAfterPick(left, right);
 }
 
 // --- Export and print-file pictures -----------------------------------------
 
 int OpenGLViewModel::exportToStlFilePath(const QString& folder, const QString& baseName) {
-  return locked(false, [&](ModelViewer& viewer) { return viewer.exportToStlFiles(folder, baseName); });
+  return export_.exportToStlFiles(folder, baseName);
 }
 
 void OpenGLViewModel::picture(int side, bool orthographic, ViewerCameraFocus focus, bool panToBase, bool bmp,
                               void (OpenGLViewDelegate::*handOver)(const ViewerImage&)) {
-  // One whole picture with the context held: no frame can draw between the
-  // render and the read-back.
-  const ViewerImage image = locked(true, [&](ModelViewer& viewer) {
-    if (!surface_.beginImage(side, side)) return ViewerImage{};
-    viewer.resize(side, side);
-    if (orthographic) {
-      viewer.changeProjectionToOrthographic();
-    } else {
-      viewer.changeProjectionToPerspective();
-      viewer.zoomToExtends();
-    }
-    viewer.renderThumbnailForZPB(focus, panToBase);
-    ViewerImage read = bmp ? viewer.getThumbnailImageForBMP(side, side) : viewer.getThumbnailImage(side, side);
-    surface_.endImage();
-    return read;
-  });
+  const ViewerImage image = export_.picture(side, orthographic, focus, panToBase, bmp);
   if (delegate_) (delegate_->*handOver)(image);
 }
 
@@ -660,11 +400,11 @@ void OpenGLViewModel::generateZPBImagesForModel() {
   // The pictures show the models as they print, in their materials: none
   // drawn in the selection's colour. The view keeps the user's zoom and its
   // own size once they are taken.
-  const float zoom = locked(true, [](ModelViewer& viewer) {
-    viewer.deselectAllObjects();
+  const float zoom = toolsRole_(true, [&](ViewerTools& tools) {
+    tools.deselectAllObjects();
     // Nor in the hover's: the pointer may have stopped over a model.
-    viewer.endHover();
-    return viewer.getZoomPercentage();
+    tools.endHover();
+    return cameraRole_(false, [](ViewerCamera& camera) { return camera.getZoomPercentage(); });
   });
   objectSlectionStatus_ = -1;
   postToDelegate([](OpenGLViewDelegate& delegate) { delegate.didSelectObject(-1); });
@@ -676,8 +416,8 @@ void OpenGLViewModel::generateZPBImagesForModel() {
           &OpenGLViewDelegate::saveZPBFrontViewImageAsBmp);
   picture(kPictureSide, kPerspective, ViewerCameraFocus::Isometric, false, false,
           &OpenGLViewDelegate::saveZPBIsometricImage);
-  locked(true, [&](ModelViewer& viewer) {
-    if (widthPixels_ > 0 && heightPixels_ > 0) viewer.resize(widthPixels_, heightPixels_);
-    viewer.setZoomPercentage(zoom);
+  scene_(true, [&](ViewerScene& scene) {
+    if (widthPixels_ > 0 && heightPixels_ > 0) scene.resize(widthPixels_, heightPixels_);
+    cameraRole_(false, [&](ViewerCamera& camera) { camera.setZoomPercentage(zoom); });
   });
 }

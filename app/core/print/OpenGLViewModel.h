@@ -5,11 +5,16 @@
 // (loading, selection, moves, rotations, scaling with undo recording,
 // camera views, materials, STL export and the three print-file pictures).
 //
-// Every viewer call is made with the view's context current: a frame is
-// drawn with it current already; any other call makes it current, calls,
-// and (where the operation shows its result) asks for the next frame.
-// Everything runs on the GUI thread; messages to the delegate that follow a
-// frame are posted, so that the delegate never runs inside a frame.
+// The view makes its viewer and hands each part the roles it uses: the
+// camera (OpenGLViewCamera), the materials (OpenGLViewMaterials), the
+// selection's tools (OpenGLViewTools), the export and pictures
+// (OpenGLViewExport); the frame and the pointer's input are its own.
+// Every viewer call is made with the view's context current (ViewerCalls):
+// a frame is drawn with it current already; any other call makes it
+// current, calls, and (where the operation shows its result) asks for the
+// next frame. Everything runs on the GUI thread; messages to the delegate
+// that follow a frame are posted, so that the delegate never runs inside a
+// frame.
 #pragma once
 
 #include <QString>
@@ -19,14 +24,13 @@
 #include <memory>
 #include <optional>
 
+#include "app/core/print/OpenGLViewCamera.h"
+#include "app/core/print/OpenGLViewExport.h"
+#include "app/core/print/OpenGLViewMaterials.h"
+#include "app/core/print/OpenGLViewTools.h"
+#include "app/core/print/ViewerCalls.h"
 #include "app/ports/ModelViewer.h"
 #include "app/ports/ViewerSurface.h"
-
-// A pointer position in view points, origin bottom left.
-struct ViewPoint {
-  double x = 0.0;
-  double y = 0.0;
-};
 
 struct ScrollInput {
   double scrollingDeltaY = 0.0;
@@ -56,13 +60,10 @@ class OpenGLViewModel {
  public:
   static constexpr int kPictureSide = 300;
   static constexpr double kBmpPicturePoints = 156.0;
-  // Plate rotation: a drag over the view's whole height or width turns
-  // 180 degrees; the tilt stops at a side view either way.
-  static constexpr double kHalfTurn = 180.0;
-  static constexpr double kTiltLimit = 90.0;
-  // A middle-button drag over the view's width or height pans 20 units.
-  static constexpr double kPanSpan = 20.0;
-  static constexpr float kZoomPercentage = 80.0f;
+  static constexpr double kHalfTurn = OpenGLViewCamera::kHalfTurn;
+  static constexpr double kTiltLimit = OpenGLViewCamera::kTiltLimit;
+  static constexpr double kPanSpan = OpenGLViewCamera::kPanSpan;
+  static constexpr float kZoomPercentage = OpenGLViewCamera::kZoomPercentage;
   static constexpr int kMomentumBegan = 1;
   static constexpr int kMomentumEnded = 8;
 
@@ -77,13 +78,13 @@ class OpenGLViewModel {
   // The view's viewer in the roles the print tab asks of it directly (undo,
   // redo and the recording of transforms change no drawing; pictures are
   // saved as files); none before initGL.
-  ViewerTools* viewerTools() const { return viewer_.get(); }
-  ViewerExport* viewerExport() const { return viewer_.get(); }
+  ViewerTools* viewerTools() const { return toolsRole_.get(); }
+  ViewerExport* viewerExport() const { return exportRole_.get(); }
   // The models changed outside the view (undo, redo): the next frame shows
   // them and hovers again.
   void setNeedsDisplay() {
-    hoverDirty_ = true;
-    surface_.flush();
+    calls_.setChanged(true);
+    calls_.requestFrame();
   }
 
   // --- Life in the window ---
@@ -103,7 +104,7 @@ class OpenGLViewModel {
   // models stay loaded while the loop is stopped).
   void resumeOpenGLRendering() {
     rendering_ = true;
-    surface_.flush();
+    calls_.requestFrame();
   }
   bool isRendering() const { return rendering_; }
 
@@ -125,7 +126,7 @@ class OpenGLViewModel {
 
   void setHoverEnabled(bool enabled) {
     hoverEnabled_ = enabled;
-    hoverDirty_ = true;
+    calls_.setChanged(true);
   }
   bool hoverEnabled() const { return hoverEnabled_; }
   void setTrackingAreaofObject() { hoverEnabled_ = true; }
@@ -136,13 +137,13 @@ class OpenGLViewModel {
   // points).
   void startDrag() {
     draggingCartridge_ = true;
-    hoverDirty_ = true;
+    calls_.setChanged(true);
   }
   void updateDrag(int extruderIndex, ViewPoint at);
   void performDrag();
   void stopDrag() {
     draggingCartridge_ = false;
-    hoverDirty_ = true;
+    calls_.setChanged(true);
   }
 
   // --- Rendering and viewport ---
@@ -174,10 +175,10 @@ class OpenGLViewModel {
   void setMoveEnabled(bool on);
   void setScaleEnabled(bool on);
   void setRotateEnabled(bool on, int axis);
-  bool moveEnabled() const { return moveEnabled_; }
-  bool scaleEnabled() const { return scaleEnabled_; }
-  bool rotateEnabled() const { return rotateEnabled_; }
-  int fetchRotationAxis() const { return rotationAxis_; }
+  bool moveEnabled() const { return tools_.moveEnabled(); }
+  bool scaleEnabled() const { return tools_.scaleEnabled(); }
+  bool rotateEnabled() const { return tools_.rotateEnabled(); }
+  int fetchRotationAxis() const { return tools_.rotationAxis(); }
 
   // --- Moves, rotations and scaling of the selection ---
 
@@ -190,9 +191,9 @@ class OpenGLViewModel {
   // direction 1 turns by +angle, anything else by -angle; axis 1 X, 2 Y, 3 Z.
   void rotateObjectByAngle(float angle, int direction, int axis);
   void endRotate();
-  void rotateByXAngle(float angle) { rotateBy(angle, 1); }
-  void rotateByYAngle(float angle) { rotateBy(angle, 2); }
-  void rotateByZAngle(float angle) { rotateBy(angle, 3); }
+  void rotateByXAngle(float angle) { tools_.rotateBy(angle, 1); }
+  void rotateByYAngle(float angle) { tools_.rotateBy(angle, 2); }
+  void rotateByZAngle(float angle) { tools_.rotateBy(angle, 3); }
   void startScaleSelectedObjects();
   int scaleByPercentage(float percent);
   void endScaleSelectedObjects();
@@ -252,32 +253,35 @@ class OpenGLViewModel {
   int selectPointY() const { return selectPointY_; }
   int objectSlectionStatus() const { return objectSlectionStatus_; }
   bool selectObjectRequested() const { return selectObject_; }
-  const QStringList& xCreasePoints() const { return xCreasePoints_; }
-  const QStringList& yCreasePoints() const { return yCreasePoints_; }
+  const QStringList& xCreasePoints() const { return materials_.xCreasePoints(); }
+  const QStringList& yCreasePoints() const { return materials_.yCreasePoints(); }
   bool pointerMoveInProgress() const { return pointerMove_; }
 
  private:
-  // A call with the context current; `show` asks for the next frame.
-  template <class Call>
-  auto locked(bool show, Call&& call);
   void recordPosition(ViewPoint at);
-  void rotateBy(float angle, int axis);
   void postToDelegate(std::function<void(OpenGLViewDelegate&)> message);
   void picture(int side, bool orthographic, ViewerCameraFocus focus, bool panToBase, bool bmp,
                void (OpenGLViewDelegate::*handOver)(const ViewerImage&));
 
-  ViewerSurface& surface_;
+  ViewerCalls calls_;
   ModelViewerFactory makeViewer_;
   std::function<void(std::function<void()>)> post_;
+  // The viewer this view made, and its roles as handed to the parts.
   std::unique_ptr<ModelViewer> viewer_;
+  ViewerRole<ViewerScene> scene_{calls_};
+  ViewerRole<ViewerTools> toolsRole_{calls_};
+  ViewerRole<ViewerCamera> cameraRole_{calls_};
+  ViewerRole<ViewerMaterials> materialsRole_{calls_};
+  ViewerRole<ViewerExport> exportRole_{calls_};
+  OpenGLViewCamera camera_{cameraRole_};
+  OpenGLViewMaterials materials_{materialsRole_};
+  OpenGLViewTools tools_{toolsRole_, scene_};
+  OpenGLViewExport export_{exportRole_, cameraRole_, scene_};
   OpenGLViewDelegate* delegate_ = nullptr;
   bool prepared_ = false;
   bool rendering_ = true;
-  bool inFrame_ = false;
 
-  // Size in points and backing pixels.
-  double widthPoints_ = 0.0;
-  double heightPoints_ = 0.0;
+  // Size in points' scale and backing pixels.
   double backingScale_ = 1.0;
   int widthPixels_ = 0;
   int heightPixels_ = 0;
@@ -288,39 +292,14 @@ class OpenGLViewModel {
   bool selectObject_ = false;
   int objectSlectionStatus_ = -1;
   bool draggingCartridge_ = false;
-  int extruderIndex_ = 0;
-  bool dropColorToModel_ = false;
-  int dropPointX_ = 0;
-  int dropPointY_ = 0;
-  std::optional<ViewerCartridge> leftCartridge_;
-  std::optional<ViewerCartridge> rightCartridge_;
-  bool assignExtruderData_ = false;
-  bool updateExtruderData_ = false;
-  bool forceAssignExtruderData_ = false;
-  bool assignExtruderDataNormal_ = false;
   bool scaleornot_ = false;
   double xScaleVal_ = 1.0;
   double yScaleVal_ = 1.0;
   double zScaleVal_ = 1.0;
-  bool scaleEnabled_ = false;
-  bool moveEnabled_ = false;
-  bool rotateEnabled_ = false;
-  int rotationAxis_ = 0;
   int scaleDirection_ = 0;
   float scalefactor_ = 0.0f;
   bool paintFlag_ = false;
-  QStringList xCreasePoints_;
-  QStringList yCreasePoints_;
-  bool middleMouseDown_ = false;
-  ViewPoint rightMouseDragStartPoint_;
-  double rightMouseDragStartAngleX_ = 0.0;
-  double rightMouseDragStartAngleY_ = 0.0;
-  double rightMouseDragStartAngleZ_ = 0.0;
   // A pointer move of the selection in move mode: from the press on a
   // model to the release, recorded as one undo step.
   bool pointerMove_ = false;
-  // Whether the hover may have changed since the last frame hovered (the
-  // pointer moved, or the scene or camera did): a frame drawn for nothing
-  // new skips a pick it would repeat.
-  bool hoverDirty_ = true;
 };

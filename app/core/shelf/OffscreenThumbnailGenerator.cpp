@@ -44,11 +44,7 @@ OffscreenThumbnailGenerator::OffscreenThumbnailGenerator(ViewerSurface& surface,
 
 OffscreenThumbnailGenerator::~OffscreenThumbnailGenerator() {
   timer_.stop();
-  if (viewer_ && surface_.makeCurrent()) {
-    viewer_->unLoadThumbnailModelFromGraphicsViewer();
-    viewer_->unloadThumbnailModelInMemory();
-    surface_.doneCurrent();
-  }
+  if (drawing_) drawing_->release(false, true);
 }
 
 QString OffscreenThumbnailGenerator::textForStatus(int status) {
@@ -58,9 +54,12 @@ QString OffscreenThumbnailGenerator::textForStatus(int status) {
   return localizedString("File parse error");
 }
 
-ModelViewer* OffscreenThumbnailGenerator::viewer() {
-  if (!viewer_ && makeViewer_) viewer_ = makeViewer_();
-  return viewer_.get();
+ThumbnailDrawing* OffscreenThumbnailGenerator::drawing() {
+  if (!viewer_ && makeViewer_) {
+    viewer_ = makeViewer_();
+    if (viewer_) drawing_ = std::make_unique<ThumbnailDrawing>(surface_, *viewer_, *viewer_);
+  }
+  return drawing_.get();
 }
 
 void OffscreenThumbnailGenerator::startLoopWhenAllowed() {
@@ -103,12 +102,7 @@ void OffscreenThumbnailGenerator::shelfTabSelected() {
 void OffscreenThumbnailGenerator::stopThumbnailRender() {
   timer_.stop();
   canProcess_ = false;
-  if (viewer_ && surface_.makeCurrent()) {
-    viewer_->unLoadThumbnailModelFromGraphicsViewer();
-    surface_.flush();
-    viewer_->unloadThumbnailModelInMemory();
-    surface_.doneCurrent();
-  }
+  if (drawing_) drawing_->release(true, true);
 }
 
 void OffscreenThumbnailGenerator::deliver(const ThumbnailResult& result) {
@@ -128,49 +122,26 @@ QString OffscreenThumbnailGenerator::newPicturePath(const QString& modelName) co
 
 int OffscreenThumbnailGenerator::render(const ThumbnailRequest& model, QString& path,
                                         std::optional<std::array<double, 3>>& extents) {
-  ModelViewer* drawing = viewer();
-  if (!drawing || !surface_.makeCurrent()) {
+  ThumbnailDrawing* drawer = drawing();
+  const std::optional<ThumbnailDrawing::Drawn> drawn =
+      drawer ? drawer->draw(model.modelPath, kThumbnailSide) : std::nullopt;
+  if (!drawn) {
     path = settings_.placeholderPath;
     return 0;
   }
-  if (!renderStarted_) {
-    drawing->startRender();
-    renderStarted_ = true;
-  }
-  const bool bound = surface_.beginImage(kThumbnailSide, kThumbnailSide);
-  drawing->setupFrameBuffer(kThumbnailSide, kThumbnailSide);
-  int status = drawing->loadModelForThumbnail(model.modelPath);
-  if (status == 0) {
-    status = drawing->loadThumbnailModelInGraphicsViewer();
-    surface_.flush();
-  }
-  ViewerImage picture;
-  if (status == 0 && bound) {
-    drawing->renderThumbnail();
-    surface_.flush();
-    picture = drawing->getThumbnailImage();
-    extents = drawing->getExtentsOfThumbnailParts();
-  }
-  drawing->unLoadThumbnailModelFromGraphicsViewer();
-  drawing->unloadThumbnailModelInMemory();
-  if (bound) surface_.endImage();
-  surface_.doneCurrent();
-  if (status != 0) return status;
+  extents = drawn->extents;
+  if (drawn->status != 0) return drawn->status;
 
   path = settings_.placeholderPath;
-  if (settings_.imageFolderPath.isEmpty() || picture.isNull()) return 0;
+  if (settings_.imageFolderPath.isEmpty() || drawn->picture.isNull()) return 0;
   const QString target = newPicturePath(model.modelName);
-  if (!target.isEmpty() && drawing->saveImage(picture, target, "PNG")) path = target;
+  if (!target.isEmpty() && drawer->save(drawn->picture, target)) path = target;
   return 0;
 }
 
 void OffscreenThumbnailGenerator::step() {
   if (queue_.isEmpty()) {
-    if (viewer_ && surface_.makeCurrent()) {
-      viewer_->unLoadThumbnailModelFromGraphicsViewer();
-      surface_.flush();
-      surface_.doneCurrent();
-    }
+    if (drawing_) drawing_->release(true, false);
     timer_.stop();
     if (delegate_) delegate_->didFinishLoadingThumbnails();
     return;

@@ -1,5 +1,7 @@
 // The shelf's thumbnail generator: one queued model per step, drawn into an
 // off-screen surface by a viewer of its own, while the shelf tab is shown.
+// It makes that viewer and uses it through ThumbnailDrawing, in the scene
+// and export roles only.
 //
 // Everything runs on the GUI thread: a timer drives the steps in place of a
 // display link, and results go to the delegate as each step ends. The
@@ -14,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/core/shelf/ThumbnailDrawing.h"
 #include "app/ports/ModelViewer.h"
 #include "app/ports/ThumbnailGenerator.h"
 #include "app/ports/ViewerSurface.h"
@@ -62,7 +65,8 @@ class OffscreenThumbnailGenerator : public QObject, public ThumbnailGenerator {
  private:
   bool shouldStartDisplayLink() const { return !timer_.isActive() && canProcess_; }
   void startLoopWhenAllowed();
-  ModelViewer* viewer();
+  // The viewer made on first use, as the drawing uses it.
+  ThumbnailDrawing* drawing();
   // Draws the model: 0 and the picture's path (or the placeholder), or the
   // load status; the extents when it was drawn.
   int render(const ThumbnailRequest& model, QString& path, std::optional<std::array<double, 3>>& extents);
@@ -72,7 +76,7 @@ class OffscreenThumbnailGenerator : public QObject, public ThumbnailGenerator {
   ViewerSurface& surface_;
   ModelViewerFactory makeViewer_;
   std::unique_ptr<ModelViewer> viewer_;
-  bool renderStarted_ = false;
+  std::unique_ptr<ThumbnailDrawing> drawing_;
   Settings settings_;
   ThumbnailGeneratorDelegate* delegate_ = nullptr;
   QList<ThumbnailRequest> queue_;
