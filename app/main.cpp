@@ -251,8 +251,7 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
   MainWindowProgress mainWindowProgress([&appDelegate] {
     return appDelegate ? dynamic_cast<AppWindowController*>(appDelegate->appWindowController()) : nullptr;
   });
-  CloudModelDeletionQueue cloudDeletions(
-      {&shelfSync, &cloudModels, &storage, &questions, [&mainWindowProgress] { return &mainWindowProgress; }});
+  CloudModelDeletionQueue cloudDeletions({&shelfSync, &cloudModels, &storage, &questions, &mainWindowProgress});
   OffscreenViewerSurface thumbnailSurface;
   OffscreenThumbnailGenerator::Settings thumbnailSettings;
   thumbnailSettings.imageFolderPath = support + QStringLiteral("/Thumbnails");
@@ -416,9 +415,9 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
   printAtHome.details = &cloudModels;
   printAtHome.downloader = &linkDownloader;
   printAtHome.alerts = &questions;
-  printAtHome.progress = [&mainWindowProgress] { return &mainWindowProgress; };
-  printAtHome.shelfPage = [&delegate] { return delegate.navigation().pages().shelf; };
-  printAtHome.openPrintTab = [&delegate] { delegate.modelLoading().load3DPrintPreviewView(); };
+  printAtHome.progress = &mainWindowProgress;
+  printAtHome.pages = &delegate.navigation().pages();
+  printAtHome.printTab = &delegate.modelLoading();
   PrintAtHomeFlow printAtHomeFlow(std::move(printAtHome));
   printAtHomeHandOff.setTarget([&printAtHomeFlow](const QVariantMap& dict) { printAtHomeFlow.printAtHome(dict); });
 

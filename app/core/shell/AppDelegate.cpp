@@ -37,20 +37,16 @@ AppDelegate::AppDelegate(Dependencies dependencies, QObject* parent)
       printTab_({deps_.printers, &printerList_, &jobs_, deps_.questions, &machine_, &shelfModel_, &offlinePrinters_,
                  deps_.makeViewer, deps_.applicationFilesDirectory + QStringLiteral("/KorvoFiles/ZPBArchive"),
                  deps_.settings, deps_.scheduler, &printRequest_, &state_, deps_.latestFirmware, deps_.shelf}),
-      offlinePrinters_(printerList_, [this] { return offlinePrinterType(); }),
+      offlinePrinters_(printerList_, printTab_.printerTypeManager()),
       navigation_(printTab_, shelfModel_, offlinePrinters_, *deps_.settings, *deps_.account),
       modelLoading_({&shelfModel_, &importer_, &printTab_, &printerList_, &offlinePrinters_, &navigation_,
                      deps_.questions, deps_.account, deps_.settings, deps_.scheduler}),
       discovery_(*deps_.printers, printerList_, *deps_.scheduler, *deps_.questions),
       status_(*deps_.printers, printerList_, jobs_, *deps_.scheduler),
       rediscovery_(*deps_.printers, *deps_.scheduler),
-      termination_({&state_, deps_.questions, &machine_, [this](QString* reason) {
-                      // Before the store was opened there is nothing to save.
-                      ApplicationStore& store = *deps_.store;
-                      return !store.isOpen() || !store.hasChanges() || store.save(reason);
-                    }}) {
+      termination_({&state_, deps_.questions, &machine_, deps_.store}) {
   printTab_.setScheduler(deps_.scheduler);
-  discovery_.setQuietWhile([this] { return rediscovery_.ownsDiscoveryEnd(); });
+  discovery_.setQuietWhile(&rediscovery_);
   printTab_.logic().setUnitsQuestion(deps_.unitsQuestion);
   // The tab shows the printer list again whenever the router changed it.
   connect(&status_, &QRNVitalParametersCallBack::printersRefreshed, &printTab_, &PrintTabViewController::loadPrinters);

@@ -71,16 +71,17 @@ AppWindowController::AppWindowController(AppDelegate& delegate, ShellPageFactory
       overlays_(std::make_unique<BlockingOverlays>()) {
   headerColors_.fill(colorFromHexString(QLatin1String(kHeaderColor)));
   const AppDelegate::Dependencies& deps = delegate_.dependencies();
-  // Leaving the account: the cloud's models leave the print tab, and the
-  // log names the models left on the shelf.
-  const auto leavingAccount = [this] {
-    delegate_.printTab().didLogout();
-    delegate_.printTab().refreshViewOnLogOut();
-  };
   session_ = std::make_unique<SessionFlow>(
-      SessionFlow::Context{deps.account, deps.reachability, deps.questions, leavingAccount}, *this);
+      SessionFlow::Context{deps.account, deps.reachability, deps.questions, this}, *this);
   popover_ = std::make_unique<SettingsPopoverHost>(*this, delegate_, pageFactory_);
   help_ = std::make_unique<HelpOverlays>(*this, delegate_);
+}
+
+// Leaving the account: the cloud's models leave the print tab, and the log
+// names the models left on the shelf.
+void AppWindowController::leavingAccount() {
+  delegate_.printTab().didLogout();
+  delegate_.printTab().refreshViewOnLogOut();
 }
 
 AppWindowController::~AppWindowController() {

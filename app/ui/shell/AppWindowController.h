@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/core/account/AccountExit.h"
 #include "app/core/account/SessionView.h"
 #include "app/core/base/ShellView.h"
 #include "app/core/shell/MainMenuItems.h"
@@ -63,7 +64,8 @@ class AppWindowController : public QObject,
                             public SessionView,
                             public OptionViewDelegate,
                             public RightMenuDelegate,
-                            public VisualAppearalDelegate {
+                            public VisualAppearalDelegate,
+                            private AccountExit {
   Q_OBJECT
  public:
   static constexpr int kPanelWidth = SlideInPanels::kPanelWidth;
@@ -254,6 +256,8 @@ class AppWindowController : public QObject,
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // AccountExit.
+  void leavingAccount() override;
   void windowDidLoad();
   void buildWindowContent();
   void buildHeader(QWidget* central);
