@@ -199,7 +199,7 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
                       updateChecks);
   VPLoginService login(cloud.tokens(), cloud.appService(), cloud.account());
   VPNetworkDirector director(login);
-  CloudAccount account(login, director, cloud.account(), cloud.cookies(), [&cloud] { return cloud.cloudSiteName(); });
+  CloudAccount account(login, director, cloud.account(), cloud.cookies(), cloud);
   // The web views' cookies stay in memory; the archive keeps them between
   // launches in the secret store.
   QWebEngineProfile webProfile;

@@ -260,7 +260,7 @@ SoftwareUpdateCheck& AppDelegate::softwareUpdateCheck() {
     context.state = &state_;
     context.openUrl = deps_.openUrl;
     // After a required update the quit asks nothing more.
-    context.requestQuit = [this] { requestQuit(); };
+    context.quit = this;
     context.siteName = deps_.siteName;
     context.siteHost = deps_.siteHost;
     context.siteScheme = deps_.siteScheme;

@@ -1,6 +1,7 @@
 #include "app/core/shell/SoftwareUpdateCheck.h"
 
 #include "app/core/base/ShellState.h"
+#include "app/core/shell/ApplicationQuit.h"
 #include "app/logging/QRNLogging.h"
 #include "app/ports/Alerts.h"
 #include "app/ports/UpdateNotifier.h"
@@ -51,7 +52,7 @@ void SoftwareUpdateCheck::handleRating(const SoftwareUpdateRating& rating) {
     if (context_.openUrl) context_.openUrl(updatePageUrl());
   }
   context_.state->forceUpgradePrompt = true;
-  if (context_.requestQuit) context_.requestQuit();
+  if (context_.quit) context_.quit->requestQuit();
 }
 
 void SoftwareUpdateCheck::notificationActivated() {

@@ -14,6 +14,7 @@
 #include "app/ports/CloudClient.h"
 
 struct ShellState;
+class ApplicationQuit;
 class IAlerts;
 class UpdateNotifier;
 
@@ -26,7 +27,8 @@ class SoftwareUpdateCheck : public QObject {
     UpdateNotifier* notifier = nullptr;
     ShellState* state = nullptr;
     std::function<void(const QUrl&)> openUrl;
-    std::function<void()> requestQuit;
+    // Told after a required update was announced.
+    ApplicationQuit* quit = nullptr;
     // The maker's web site: its name in the texts, its host (which may
     // carry a port) and the scheme of its links.
     QString siteName;

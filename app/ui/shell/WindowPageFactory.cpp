@@ -39,7 +39,7 @@ std::unique_ptr<ShelfPageView> WindowPageFactory::makeShelfPage(AppDelegate& del
   shelf.sync = services_.sync;
   shelf.thumbnails = services_.thumbnails;
   shelf.host = &delegate.modelLoading();
-  shelf.checkForSoftwareUpdate = [&delegate] { delegate.CheckForSoftwareUpdate(); };
+  shelf.updateCheck = &delegate;
   shelf.signUpLink = services_.signUpLink;
   shelf.openInBrowser = services_.openInBrowser;
   shelf.showLoginWindow = [&delegate] {

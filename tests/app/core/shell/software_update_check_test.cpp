@@ -7,13 +7,15 @@
 #include <QTimer>
 
 #include "app/core/base/ShellState.h"
+#include "app/core/shell/ApplicationQuit.h"
 #include "tests/app/fakes/fake_cloud_client.h"
 #include "tests/app/fakes/fake_update_notifier.h"
 #include "tests/app/fakes/scripted_alerts.h"
 
 namespace {
 
-struct UpdateFixture {
+// The application as the check asks it to quit.
+struct UpdateFixture : ApplicationQuit {
   explicit UpdateFixture(SoftwareUpdateRating rating) {
     cloud.rating = std::move(rating);
     SoftwareUpdateCheck::Context context;
@@ -25,13 +27,14 @@ struct UpdateFixture {
       opened.append(url);
       events.append(QStringLiteral("open"));
     };
-    context.requestQuit = [this] {
-      events.append(QStringLiteral("quit"));
-      forcedAtQuit = state.forceUpgradePrompt;
-    };
+    context.quit = this;
     context.siteName = QStringLiteral("dralvik.com");
     context.siteHost = QStringLiteral("www.dralvik.com");
     check = std::make_unique<SoftwareUpdateCheck>(std::move(context));
+  }
+  void requestQuit() override {
+    events.append(QStringLiteral("quit"));
+    forcedAtQuit = state.forceUpgradePrompt;
   }
   // Runs the check and waits (at most 5 s) for its answer on this thread.
   // Only the first call checks.
