@@ -300,10 +300,7 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
   pageServices.preProductionKey = QLatin1String(UrlTypes::kPreProductionKey);
   pageServices.productionKey = QLatin1String(UrlTypes::kProductionKey);
   pageServices.editUrlsForType = [&cloud](const QString& key) { cloud.urls().editUrlsForType(key); };
-  pageServices.firmwareUpgradeLink = [&cloud](int printerKind) {
-    const UrlTypes& urls = cloud.urls();
-    return QUrl(printerKind == 0 ? urls.firmwareUpgradeLinkVrd : urls.firmwareUpgradeLink);
-  };
+  pageServices.site = &cloud;
   WindowPageFactory pages(std::move(pageServices));
   WidgetWindowFactory windows(pages, [&] {
     WebViewSettings web;

@@ -55,6 +55,9 @@ class CloudServices : public CloudClient, public CloudSite {
   const QList<QSslCertificate>& trustedCertificates() const { return settings_.trustedCertificates; }
   // The web site's host, as the texts name it.
   QString cloudSiteName() const override { return urls_.oauthHostLink; }
+  QUrl firmwareUpgradeLink(int printerKind) const override {
+    return QUrl(printerKind == 0 ? urls_.firmwareUpgradeLinkVrd : urls_.firmwareUpgradeLink);
+  }
 
  private:
   CloudServicesSettings settings_;

@@ -117,7 +117,7 @@ QWidget* WindowPageFactory::makePrinterInformationView(AppDelegate& delegate, QW
   context.printerList = &delegate.printers();
   context.scheduler = deps.scheduler;
   context.router = &delegate.callBackVitalParameters();
-  context.firmwareUpgradeLink = services_.firmwareUpgradeLink;
+  context.site = services_.site;
   context.openUrl = deps.openUrl;
   auto* view = new KorvoInfoView(std::move(context), *deps.questions, parent);
   if (const auto printer = delegate.printers().currentPrinterModel()) view->controller().showPrinter(*printer);

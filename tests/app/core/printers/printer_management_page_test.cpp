@@ -11,6 +11,7 @@
 #include "app/core/printers/PrinterListModel.h"
 #include "app/core/printers/PrinterTypeManager.h"
 #include "tests/app/fakes/fake_account.h"
+#include "tests/app/fakes/fake_cloud_site.h"
 #include "tests/app/fakes/fake_printers.h"
 #include "tests/app/fakes/fake_scheduler.h"
 #include "tests/app/fakes/fake_settings_list.h"
@@ -199,14 +200,22 @@ TEST(KorvoInfoViewTest, ButtonsAndTemperatures) {
   context.printers = &printers;
   context.printerList = &list;
   context.scheduler = &scheduler;
-  context.firmwareUpgradeLink = [](int kind) {
-    return QUrl(kind == 0 ? QStringLiteral("https://example.test/vrd") : QStringLiteral("https://example.test/korvo"));
-  };
+  FakeCloudSite site;
+  site.firmwarePages = {{0, QUrl(QStringLiteral("https://example.test/vrd"))},
+                        {1, QUrl(QStringLiteral("https://example.test/korvo"))}};
+  context.site = &site;
   context.openUrl = [&](const QUrl& url) { opened.append(url); };
   KorvoInfoViewController info(context);
-  int refreshes = 0;
-  int enterIps = 0;
-  info.setDelegate({{}, [&] { ++refreshes; }, [&] { ++enterIps; }});
+  // An owner that answers two of the three presses.
+  struct Owner : KorvoInfoViewDelegate {
+    void didPressRefreshPrinters() override { ++refreshes; }
+    void didPressEnterIp() override { ++enterIps; }
+    int refreshes = 0;
+    int enterIps = 0;
+  } owner;
+  info.setDelegate(&owner);
+  int& refreshes = owner.refreshes;
+  int& enterIps = owner.enterIps;
 
   info.showPrinter(*printer(3));
   EXPECT_EQ(info.fields().printerName, QStringLiteral("Lab 3"));
