@@ -416,11 +416,11 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
   printAtHome.pages = &delegate.navigation().pages();
   printAtHome.printTab = &delegate.modelLoading();
   PrintAtHomeFlow printAtHomeFlow(std::move(printAtHome));
-  printAtHomeHandOff.setTarget([&printAtHomeFlow](const QVariantMap& dict) { printAtHomeFlow.printAtHome(dict); });
+  printAtHomeHandOff.setTarget(&printAtHomeFlow);
 
   if (!files.isEmpty()) delegate.applicationOpenFiles(files);
   const int status = application.exec();
-  printAtHomeHandOff.setTarget({});
+  printAtHomeHandOff.setTarget(nullptr);
   printers.shutdown();
   return status;
 }

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/core/shell/PrintAtHomeTarget.h"
 #include "app/ports/ShelfSync.h"
 
 class CreationDetails;
@@ -32,7 +33,7 @@ struct ShellPages;
 class VPStorageManager;
 struct LinkDownloadResult;
 
-class PrintAtHomeFlow : public QObject, private ShelfSyncObserver {
+class PrintAtHomeFlow : public QObject, public PrintAtHomeTarget, private ShelfSyncObserver {
   Q_OBJECT
  public:
   struct Context {
@@ -56,7 +57,7 @@ class PrintAtHomeFlow : public QObject, private ShelfSyncObserver {
   ~PrintAtHomeFlow() override;
 
   // The page's request.
-  void printAtHome(const QVariantMap& printAtHomeDict);
+  void printAtHome(const QVariantMap& printAtHomeDict) override;
 
   // The folder downloads go to: the signed-in user's content folder, else
   // AS/"PublicModels"; made when missing.
