@@ -63,7 +63,6 @@ void CloudModelDeletionQueue::didFailDownloadOfModel(const std::shared_ptr<QRNMo
   if (row) downloading_.remove(row->objectID);
 }
 
-
 void CloudModelDeletionQueue::deleteCloudModel(const std::shared_ptr<QRNModel>& row, bool isAuthor, QObject* context,
                                                std::function<void(const CloudDeletionResult&)> done) {
   if (!row) return;

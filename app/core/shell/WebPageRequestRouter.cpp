@@ -128,7 +128,8 @@ void WebPageRequestRouter::readQuery(const QString& encodedQuery, std::int64_t r
     const bool design = kind_ == WebTabKind::Design;
     if (schedule_) {
       WebPageRequestHandler* handler = &handler_;
-      schedule_(design ? kDesignLoginDelayMs : kStoreLoginDelayMs, [handler, design] { handler->showLoginWindow(design); });
+      schedule_(design ? kDesignLoginDelayMs : kStoreLoginDelayMs,
+                [handler, design] { handler->showLoginWindow(design); });
     }
   }
 }

@@ -28,10 +28,12 @@
 #include "app/core/shell/StoreNavigationRecords.h"
 #include "app/core/shell/TabHeaderHover.h"
 #include "app/core/shell/WebPageRequestRouter.h"
-#include "app/logging/QRNLogging.h"
 #include "app/logging/ObjectLogName.h"
+#include "app/logging/QRNLogging.h"
 #include "app/ports/Alerts.h"
 #include "app/ports/SettingsList.h"
+#include "app/ui/common/ColorFromHex.h"
+#include "app/ui/common/HoverControls.h"
 #include "app/ui/print/PrintTabView.h"
 #include "app/ui/printers/RecycleStatsViewController.h"
 #include "app/ui/shell/AppMainWindow.h"
@@ -41,8 +43,6 @@
 #include "app/ui/shell/LeftMenuView.h"
 #include "app/ui/shell/MainWindowToolbar.h"
 #include "app/ui/shell/OptionView.h"
-#include "app/ui/common/ColorFromHex.h"
-#include "app/ui/common/HoverControls.h"
 #include "app/ui/shell/RightMenuView.h"
 #include "app/ui/shell/SettingsPopoverHost.h"
 #include "app/ui/shell/SlideInPanels.h"
@@ -71,8 +71,8 @@ AppWindowController::AppWindowController(AppDelegate& delegate, ShellPageFactory
       overlays_(std::make_unique<BlockingOverlays>()) {
   headerColors_.fill(colorFromHexString(QLatin1String(kHeaderColor)));
   const AppDelegate::Dependencies& deps = delegate_.dependencies();
-  session_ = std::make_unique<SessionFlow>(
-      SessionFlow::Context{deps.account, deps.reachability, deps.questions, this}, *this);
+  session_ =
+      std::make_unique<SessionFlow>(SessionFlow::Context{deps.account, deps.reachability, deps.questions, this}, *this);
   popover_ = std::make_unique<SettingsPopoverHost>(*this, delegate_, pageFactory_);
   help_ = std::make_unique<HelpOverlays>(*this, delegate_);
 }

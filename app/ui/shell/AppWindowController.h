@@ -25,12 +25,12 @@
 #include "app/core/shell/RightMenuList.h"
 #include "app/core/shell/ShellWindows.h"
 #include "app/ports/Account.h"
+#include "app/ui/common/HoverControls.h"
 #include "app/ui/settings/SettingsPopover.h"
 #include "app/ui/shell/CustomPrintHelpOverlay.h"
 #include "app/ui/shell/CustomShelfHelpOverlay.h"
 #include "app/ui/shell/LoginWindow.h"
 #include "app/ui/shell/OptionViewDelegate.h"
-#include "app/ui/common/HoverControls.h"
 #include "app/ui/shell/ShellPageViews.h"
 #include "app/ui/shell/SlideInPanels.h"
 

@@ -323,9 +323,9 @@ TEST(VPStorageManagerTest, EnvironmentChangeForgetsTheSignerAndTheCookiesOnlyWhe
     if (signedIn) f.storage->saveLoginForUsername(QStringLiteral("ann"), QStringLiteral("t"), QStringLiteral("s"));
     log.calls.clear();
     f.storage->deleteUserDataifLoggedIn();
-    const QStringList expected = signedIn ? QStringList{QStringLiteral("clear tokens")}
-                                          : QStringList{QStringLiteral("remove all cookies"),
-                                                        QStringLiteral("clear tokens")};
+    const QStringList expected =
+        signedIn ? QStringList{QStringLiteral("clear tokens")}
+                 : QStringList{QStringLiteral("remove all cookies"), QStringLiteral("clear tokens")};
     EXPECT_EQ(log.calls, expected) << signedIn;
   }
 }
