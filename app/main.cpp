@@ -27,6 +27,7 @@
 #include "app/adapters/printers/BridgeWorker.h"
 #include "app/adapters/slicer/KorvoitRunner.h"
 #include "app/adapters/store/SqliteApplicationStore.h"
+#include "app/adapters/system/DesktopLinkOpener.h"
 #include "app/adapters/system/DesktopSecretStore.h"
 #include "app/adapters/system/DesktopUpdateNotifier.h"
 #include "app/adapters/system/MessageBoxAlerts.h"
@@ -170,6 +171,7 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
   MessageBoxIAlerts questions;
   SystemReachability reachability;
   DesktopUpdateNotifier updateNotifier;
+  DesktopLinkOpener browser;
   QSettings userDefaults;
   VelmoraDataList settings(support);
   SqliteApplicationStore objectStore(support);
@@ -350,7 +352,7 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
   dependencies.packer = &packer;
   dependencies.modelFiles = &modelFiles;
   dependencies.makeModelNotValidatedTransformer = [] { return std::make_shared<ModelNotValidatedTransformer>(); };
-  dependencies.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+  dependencies.links = &browser;
   dependencies.quitApplication = [] { QCoreApplication::quit(); };
   // The Print press (the delegate makes it with the print tab): the print
   // tab's models sliced by korvoit, packed, sent to the current printer and

@@ -5,6 +5,7 @@
 #include "app/core/printers/PrinterListModel.h"
 #include "app/core/printers/QRNVitalParametersCallBack.h"
 #include "app/ports/CloudSite.h"
+#include "app/ports/LinkOpener.h"
 #include "app/ports/Printers.h"
 #include "app/ports/Scheduler.h"
 
@@ -38,9 +39,9 @@ void KorvoInfoViewController::temperaturesChanged(const QString& left, const QSt
 void KorvoInfoViewController::firmwareUpdateAction() {
   const CurrentPrinterKind kind = context_.printerList->currentPrinter();
   // The offline printer has no firmware to update.
-  if (kind != CurrentPrinterKind::Offline && context_.site && context_.openUrl) {
+  if (kind != CurrentPrinterKind::Offline && context_.site && context_.links) {
     const QUrl link = context_.site->firmwareUpgradeLink(static_cast<int>(kind));
-    if (link.isValid() && !link.isEmpty()) context_.openUrl(link);
+    if (link.isValid() && !link.isEmpty()) context_.links->openLink(link);
   }
   if (delegate_) delegate_->didPressFirmwareUpdate();
 }

@@ -11,10 +11,10 @@
 #include <QUrl>
 
 #include <chrono>
-#include <functional>
 
 class AppScheduler;
 class CloudSite;
+class LinkOpener;
 class PrinterListModel;
 class PrinterModel;
 class Printers;
@@ -45,7 +45,7 @@ class KorvoInfoViewController : public QObject {
     // The firmware information page of the printer's kind; an empty link
     // opens nothing.
     const CloudSite* site = nullptr;
-    std::function<void(const QUrl&)> openUrl;
+    LinkOpener* links = nullptr;
   };
 
   // The text fields, shown as plain text.

@@ -9,6 +9,7 @@
 #include "app/ports/Account.h"
 #include "app/ports/ApplicationStore.h"
 #include "app/ports/CloudClient.h"
+#include "app/ports/LinkOpener.h"
 #include "app/ports/PrintSettingsPresets.h"
 #include "app/ports/Printers.h"
 #include "app/ports/Scheduler.h"
@@ -258,7 +259,7 @@ SoftwareUpdateCheck& AppDelegate::softwareUpdateCheck() {
     context.alerts = deps_.questions;
     context.notifier = deps_.updateNotifier;
     context.state = &state_;
-    context.openUrl = deps_.openUrl;
+    context.links = deps_.links;
     // After a required update the quit asks nothing more.
     context.quit = this;
     context.siteName = deps_.siteName;
@@ -276,12 +277,12 @@ void AppDelegate::showSettingAction() {
 }
 
 void AppDelegate::showHelpAction() {
-  if (!deps_.openUrl) return;
+  if (!deps_.links) return;
   QUrl help;
   help.setScheme(QStringLiteral("https"));
   help.setHost(deps_.siteHost);
   help.setPath(QStringLiteral("/help"));
-  deps_.openUrl(help);
+  deps_.links->openLink(help);
 }
 
 void AppDelegate::applicationOpenFiles(const QStringList& paths) {

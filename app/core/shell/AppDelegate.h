@@ -47,6 +47,7 @@ class ApplicationStore;
 class CloudClient;
 class IAlerts;
 class LatestFirmware;
+class LinkOpener;
 class ModelFileCheck;
 class PrintFilePacker;
 class PrintSettingsPresets;
@@ -110,7 +111,8 @@ class AppDelegate : public QObject, public ApplicationQuit, public SoftwareUpdat
     ModelFileCheck* modelFiles = nullptr;
     // The shelf's validation transformer, registered by name at launch.
     std::function<std::shared_ptr<ValueTransformer>()> makeModelNotValidatedTransformer;
-    std::function<void(const QUrl&)> openUrl;
+    // The user's web browser.
+    LinkOpener* links = nullptr;
     // Ends the main loop once quitting was agreed.
     std::function<void()> quitApplication;
     // The maker's web site: its host and its name in the update texts.

@@ -4,6 +4,7 @@
 #include "app/core/shell/ApplicationQuit.h"
 #include "app/logging/QRNLogging.h"
 #include "app/ports/Alerts.h"
+#include "app/ports/LinkOpener.h"
 #include "app/ports/UpdateNotifier.h"
 
 SoftwareUpdateCheck::SoftwareUpdateCheck(Context context, QObject* parent)
@@ -49,7 +50,7 @@ void SoftwareUpdateCheck::handleRating(const SoftwareUpdateRating& rating) {
   const int answer = context_.alerts->runModal(required).button;
   if (answer == IAlerts::kSecondButton) {
     context_.state->forceUpgradePrompt = true;
-    if (context_.openUrl) context_.openUrl(updatePageUrl());
+    if (context_.links) context_.links->openLink(updatePageUrl());
   }
   context_.state->forceUpgradePrompt = true;
   if (context_.quit) context_.quit->requestQuit();
@@ -57,5 +58,5 @@ void SoftwareUpdateCheck::handleRating(const SoftwareUpdateRating& rating) {
 
 void SoftwareUpdateCheck::notificationActivated() {
   QRNLogDebug("Notification Clicked");
-  if (context_.openUrl) context_.openUrl(updatePageUrl());
+  if (context_.links) context_.links->openLink(updatePageUrl());
 }

@@ -9,13 +9,12 @@
 #include <QString>
 #include <QUrl>
 
-#include <functional>
-
 #include "app/ports/CloudClient.h"
 
 struct ShellState;
 class ApplicationQuit;
 class IAlerts;
+class LinkOpener;
 class UpdateNotifier;
 
 class SoftwareUpdateCheck : public QObject {
@@ -26,7 +25,8 @@ class SoftwareUpdateCheck : public QObject {
     IAlerts* alerts = nullptr;
     UpdateNotifier* notifier = nullptr;
     ShellState* state = nullptr;
-    std::function<void(const QUrl&)> openUrl;
+    // Opens the update page.
+    LinkOpener* links = nullptr;
     // Told after a required update was announced.
     ApplicationQuit* quit = nullptr;
     // The maker's web site: its name in the texts, its host (which may

@@ -31,6 +31,7 @@
 #include "app/logging/ObjectLogName.h"
 #include "app/logging/QRNLogging.h"
 #include "app/ports/Alerts.h"
+#include "app/ports/LinkOpener.h"
 #include "app/ports/SettingsList.h"
 #include "app/ui/common/ColorFromHex.h"
 #include "app/ui/common/HoverControls.h"
@@ -549,8 +550,8 @@ void AppWindowController::openRightMenuLink(RightMenuData& data) {
   if (id == QLatin1String("privacypolicy") || id == QLatin1String("termsofservice")) {
     // Pages of the web site open in the user's browser, web links only.
     const QUrl url(link);
-    const auto& openUrl = delegate_.dependencies().openUrl;
-    if (WebPageRequestRouter::opensInBrowser(url) && openUrl) openUrl(url);
+    LinkOpener* links = delegate_.dependencies().links;
+    if (WebPageRequestRouter::opensInBrowser(url) && links) links->openLink(url);
     return;
   }
   delegate_.navigation().shopTabClicked();

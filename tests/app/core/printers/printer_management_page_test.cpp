@@ -12,6 +12,7 @@
 #include "app/core/printers/PrinterTypeManager.h"
 #include "tests/app/fakes/fake_account.h"
 #include "tests/app/fakes/fake_cloud_site.h"
+#include "tests/app/fakes/fake_link_opener.h"
 #include "tests/app/fakes/fake_printers.h"
 #include "tests/app/fakes/fake_scheduler.h"
 #include "tests/app/fakes/fake_settings_list.h"
@@ -195,7 +196,6 @@ TEST(KorvoInfoViewTest, ButtonsAndTemperatures) {
   FakePrinters printers;
   PrinterListModel list;
   FakeScheduler scheduler;
-  QList<QUrl> opened;
   KorvoInfoViewController::Context context;
   context.printers = &printers;
   context.printerList = &list;
@@ -204,7 +204,9 @@ TEST(KorvoInfoViewTest, ButtonsAndTemperatures) {
   site.firmwarePages = {{0, QUrl(QStringLiteral("https://example.test/vrd"))},
                         {1, QUrl(QStringLiteral("https://example.test/korvo"))}};
   context.site = &site;
-  context.openUrl = [&](const QUrl& url) { opened.append(url); };
+  FakeLinkOpener browser;
+  const QList<QUrl>& opened = browser.opened;
+  context.links = &browser;
   KorvoInfoViewController info(context);
   // An owner that answers two of the three presses.
   struct Owner : KorvoInfoViewDelegate {

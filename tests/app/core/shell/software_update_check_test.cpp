@@ -8,14 +8,16 @@
 
 #include "app/core/base/ShellState.h"
 #include "app/core/shell/ApplicationQuit.h"
+#include "app/ports/LinkOpener.h"
 #include "tests/app/fakes/fake_cloud_client.h"
 #include "tests/app/fakes/fake_update_notifier.h"
 #include "tests/app/fakes/scripted_alerts.h"
 
 namespace {
 
-// The application as the check asks it to quit.
-struct UpdateFixture : ApplicationQuit {
+// The browser and the application as the check asks them to open the
+// update page and to quit.
+struct UpdateFixture : LinkOpener, ApplicationQuit {
   explicit UpdateFixture(SoftwareUpdateRating rating) {
     cloud.rating = std::move(rating);
     SoftwareUpdateCheck::Context context;
@@ -23,14 +25,15 @@ struct UpdateFixture : ApplicationQuit {
     context.alerts = &alerts;
     context.notifier = &notifier;
     context.state = &state;
-    context.openUrl = [this](const QUrl& url) {
-      opened.append(url);
-      events.append(QStringLiteral("open"));
-    };
+    context.links = this;
     context.quit = this;
     context.siteName = QStringLiteral("dralvik.com");
     context.siteHost = QStringLiteral("www.dralvik.com");
     check = std::make_unique<SoftwareUpdateCheck>(std::move(context));
+  }
+  void openLink(const QUrl& url) override {
+    opened.append(url);
+    events.append(QStringLiteral("open"));
   }
   void requestQuit() override {
     events.append(QStringLiteral("quit"));
