@@ -27,6 +27,7 @@
 #include "app/adapters/printers/BridgeWorker.h"
 #include "app/adapters/slicer/KorvoitRunner.h"
 #include "app/adapters/store/SqliteApplicationStore.h"
+#include "app/adapters/system/DesktopLinkOpener.h"
 #include "app/adapters/system/DesktopSecretStore.h"
 #include "app/adapters/system/DesktopUpdateNotifier.h"
 #include "app/adapters/system/MessageBoxAlerts.h"
@@ -170,6 +171,7 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
   MessageBoxIAlerts questions;
   SystemReachability reachability;
   DesktopUpdateNotifier updateNotifier;
+  DesktopLinkOpener browser;
   QSettings userDefaults;
   VelmoraDataList settings(support);
   SqliteApplicationStore objectStore(support);
@@ -199,7 +201,7 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
                       updateChecks);
   VPLoginService login(cloud.tokens(), cloud.appService(), cloud.account());
   VPNetworkDirector director(login);
-  CloudAccount account(login, director, cloud.account(), cloud.cookies(), [&cloud] { return cloud.cloudSiteName(); });
+  CloudAccount account(login, director, cloud.account(), cloud.cookies(), cloud);
   // The web views' cookies stay in memory; the archive keeps them between
   // launches in the secret store.
   QWebEngineProfile webProfile;
@@ -251,8 +253,7 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
   MainWindowProgress mainWindowProgress([&appDelegate] {
     return appDelegate ? dynamic_cast<AppWindowController*>(appDelegate->appWindowController()) : nullptr;
   });
-  CloudModelDeletionQueue cloudDeletions(
-      {&shelfSync, &cloudModels, &storage, &questions, [&mainWindowProgress] { return &mainWindowProgress; }});
+  CloudModelDeletionQueue cloudDeletions({&shelfSync, &cloudModels, &storage, &questions, &mainWindowProgress});
   OffscreenViewerSurface thumbnailSurface;
   OffscreenThumbnailGenerator::Settings thumbnailSettings;
   thumbnailSettings.imageFolderPath = support + QStringLiteral("/Thumbnails");
@@ -301,10 +302,7 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
   pageServices.preProductionKey = QLatin1String(UrlTypes::kPreProductionKey);
   pageServices.productionKey = QLatin1String(UrlTypes::kProductionKey);
   pageServices.editUrlsForType = [&cloud](const QString& key) { cloud.urls().editUrlsForType(key); };
-  pageServices.firmwareUpgradeLink = [&cloud](int printerKind) {
-    const UrlTypes& urls = cloud.urls();
-    return QUrl(printerKind == 0 ? urls.firmwareUpgradeLinkVrd : urls.firmwareUpgradeLink);
-  };
+  pageServices.site = &cloud;
   WindowPageFactory pages(std::move(pageServices));
   WidgetWindowFactory windows(pages, [&] {
     WebViewSettings web;
@@ -354,7 +352,7 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
   dependencies.packer = &packer;
   dependencies.modelFiles = &modelFiles;
   dependencies.makeModelNotValidatedTransformer = [] { return std::make_shared<ModelNotValidatedTransformer>(); };
-  dependencies.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+  dependencies.links = &browser;
   dependencies.quitApplication = [] { QCoreApplication::quit(); };
   // The Print press (the delegate makes it with the print tab): the print
   // tab's models sliced by korvoit, packed, sent to the current printer and
@@ -416,15 +414,15 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
   printAtHome.details = &cloudModels;
   printAtHome.downloader = &linkDownloader;
   printAtHome.alerts = &questions;
-  printAtHome.progress = [&mainWindowProgress] { return &mainWindowProgress; };
-  printAtHome.shelfPage = [&delegate] { return delegate.navigation().pages().shelf; };
-  printAtHome.openPrintTab = [&delegate] { delegate.modelLoading().load3DPrintPreviewView(); };
+  printAtHome.progress = &mainWindowProgress;
+  printAtHome.pages = &delegate.navigation().pages();
+  printAtHome.printTab = &delegate.modelLoading();
   PrintAtHomeFlow printAtHomeFlow(std::move(printAtHome));
-  printAtHomeHandOff.setTarget([&printAtHomeFlow](const QVariantMap& dict) { printAtHomeFlow.printAtHome(dict); });
+  printAtHomeHandOff.setTarget(&printAtHomeFlow);
 
   if (!files.isEmpty()) delegate.applicationOpenFiles(files);
   const int status = application.exec();
-  printAtHomeHandOff.setTarget({});
+  printAtHomeHandOff.setTarget(nullptr);
   printers.shutdown();
   return status;
 }

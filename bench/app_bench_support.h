@@ -104,9 +104,9 @@ struct BenchApp {
                       sharedSecretStore(),     SharedCookieStore::shared(), {},       updateChecks};
   VPLoginService login{cloud.tokens(), cloud.appService(), cloud.account()};
   VPNetworkDirector director{login};
-  CloudAccount account{login, director, cloud.account(), cloud.cookies(),
-                       [this] { return cloud.cloudSiteName(); }};
-  VPStorageManager shelf{{&store, support, QString(), &questions, nullptr, &account, {}, {}, {}}};
+  CloudAccount account{login, director, cloud.account(), cloud.cookies(), cloud};
+  VPStorageManager shelf{
+      {&store, support, QString(), &questions, nullptr, &account, {}, nullptr, nullptr}};
   FakeShelfSync shelfSync;
   // The program's shelf page; the other pages are the tests' doubles.
   struct BenchPages : FakePageFactory {

@@ -18,6 +18,7 @@
 #include "app/adapters/cloud/UrlTypes.h"
 #include "app/adapters/cloud/VmAppManager.h"
 #include "app/ports/CloudClient.h"
+#include "app/ports/CloudSite.h"
 
 class QtSoapTransport;
 class SecretStore;
@@ -35,7 +36,7 @@ struct CloudServicesSettings {
   static CloudServicesSettings fromUserDefaults(const QSettings& userDefaults);
 };
 
-class CloudServices : public CloudClient {
+class CloudServices : public CloudClient, public CloudSite {
  public:
   CloudServices(CloudServicesSettings settings, QString shortVersion, SettingsList& settingsList,
                 QSettings& userDefaults, SecretStore& secrets, SharedCookieStore& cookies,
@@ -53,7 +54,10 @@ class CloudServices : public CloudClient {
   CookiesManager& cookies() { return cookies_; }
   const QList<QSslCertificate>& trustedCertificates() const { return settings_.trustedCertificates; }
   // The web site's host, as the texts name it.
-  QString cloudSiteName() const { return urls_.oauthHostLink; }
+  QString cloudSiteName() const override { return urls_.oauthHostLink; }
+  QUrl firmwareUpgradeLink(int printerKind) const override {
+    return QUrl(printerKind == 0 ? urls_.firmwareUpgradeLinkVrd : urls_.firmwareUpgradeLink);
+  }
 
  private:
   CloudServicesSettings settings_;

@@ -3,11 +3,12 @@
 #include "app/core/account/VPLoginService.h"
 #include "app/core/account/VPNetworkDirector.h"
 #include "app/ports/AccountStore.h"
+#include "app/ports/CloudSite.h"
 #include "app/ports/LoginCookies.h"
 
 CloudAccount::CloudAccount(VPLoginService& login, VPNetworkDirector& director, AccountStore& store,
-                           LoginCookies& cookies, std::function<QString()> siteName)
-    : login_(login), director_(director), store_(store), cookies_(cookies), siteName_(std::move(siteName)) {}
+                           LoginCookies& cookies, const CloudSite& site)
+    : login_(login), director_(director), store_(store), cookies_(cookies), site_(site) {}
 
 bool CloudAccount::isLoggedIn() const { return store_.isLoggedIn(); }
 
@@ -31,7 +32,7 @@ void CloudAccount::unSubscribeForLoginCallbacks(VPLoginServiceDelegate* observer
 
 void CloudAccount::syncCloudDataEnabled(bool enabled) { store_.syncCloudDataEnabled(enabled); }
 
-QString CloudAccount::cloudSiteName() const { return siteName_ ? siteName_() : QString(); }
+QString CloudAccount::cloudSiteName() const { return site_.cloudSiteName(); }
 
 void CloudAccount::restoreLoginCookies() { cookies_.setCookiesFromArchiver(); }
 

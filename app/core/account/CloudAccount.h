@@ -4,20 +4,19 @@
 
 #include <QString>
 
-#include <functional>
-
 #include "app/ports/Account.h"
 
 class AccountStore;
+class CloudSite;
 class LoginCookies;
 class VPLoginService;
 class VPNetworkDirector;
 
 class CloudAccount : public Account {
  public:
-  // `siteName` names the current environment's web site.
+  // `site` names the current environment's web site.
   CloudAccount(VPLoginService& login, VPNetworkDirector& director, AccountStore& store, LoginCookies& cookies,
-               std::function<QString()> siteName);
+               const CloudSite& site);
 
   bool isLoggedIn() const override;
   QString userName() const override;
@@ -38,5 +37,5 @@ class CloudAccount : public Account {
   VPNetworkDirector& director_;
   AccountStore& store_;
   LoginCookies& cookies_;
-  std::function<QString()> siteName_;
+  const CloudSite& site_;
 };

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include "app/core/account/AccountExit.h"
 #include "app/core/account/SessionView.h"
 #include "app/core/account/SharedLoginState.h"
 #include "app/core/base/LocalizedString.h"
@@ -88,7 +89,7 @@ void SessionFlow::accountEntryPressed() {
   request.checkBoxText = sessionText("Delete user cached files");
   const AlertAnswer answer = context_.questions->runModal(request);
   if (answer.button != IAlerts::kFirstButton) return;
-  if (context_.leavingAccount) context_.leavingAccount();
+  if (context_.exit) context_.exit->leavingAccount();
   context_.account->logoutWithClearData(answer.checkBoxChecked);
 }
 
@@ -119,7 +120,7 @@ void SessionFlow::didFailLoginWithError(const QString&) {
 }
 
 void SessionFlow::didFinishLogout() {
-  if (context_.leavingAccount) context_.leavingAccount();
+  if (context_.exit) context_.exit->leavingAccount();
   updateLogInLogOutState();
   if (context_.account) context_.account->clearCookiesAfterLogout();
   view_.refreshWebPages();

@@ -8,10 +8,9 @@
 // the window implements. Main thread only.
 #pragma once
 
-#include <functional>
-
 #include "app/ports/Account.h"
 
+class AccountExit;
 class IAlerts;
 class Reachability;
 class SessionView;
@@ -22,10 +21,8 @@ class SessionFlow : public VPLoginServiceDelegate {
     Account* account = nullptr;
     Reachability* reachability = nullptr;
     IAlerts* questions = nullptr;
-    // Every way out of the account (the account entry, a web page that
-    // signed the user out) first takes the cloud models out of the print
-    // tab.
-    std::function<void()> leavingAccount;
+    // Told first on every way out of the account.
+    AccountExit* exit = nullptr;
   };
 
   // Subscribes to the account's login callbacks; the view outlives the flow.

@@ -4,6 +4,8 @@
 
 #include "app/core/printers/PrinterListModel.h"
 #include "app/core/printers/QRNVitalParametersCallBack.h"
+#include "app/ports/CloudSite.h"
+#include "app/ports/LinkOpener.h"
 #include "app/ports/Printers.h"
 #include "app/ports/Scheduler.h"
 
@@ -37,11 +39,11 @@ void KorvoInfoViewController::temperaturesChanged(const QString& left, const QSt
 void KorvoInfoViewController::firmwareUpdateAction() {
   const CurrentPrinterKind kind = context_.printerList->currentPrinter();
   // The offline printer has no firmware to update.
-  if (kind != CurrentPrinterKind::Offline && context_.firmwareUpgradeLink && context_.openUrl) {
-    const QUrl link = context_.firmwareUpgradeLink(static_cast<int>(kind));
-    if (link.isValid() && !link.isEmpty()) context_.openUrl(link);
+  if (kind != CurrentPrinterKind::Offline && context_.site && context_.links) {
+    const QUrl link = context_.site->firmwareUpgradeLink(static_cast<int>(kind));
+    if (link.isValid() && !link.isEmpty()) context_.links->openLink(link);
   }
-  if (delegate_.didPressFirmwareUpdate) delegate_.didPressFirmwareUpdate();
+  if (delegate_) delegate_->didPressFirmwareUpdate();
 }
 
 void KorvoInfoViewController::refreshPrinterAction() {
@@ -51,9 +53,9 @@ void KorvoInfoViewController::refreshPrinterAction() {
   context_.scheduler->schedule(kRefreshDelay, this, [self, printers] {
     if (self) printers->startDeviceDiscovery();
   });
-  if (delegate_.didPressRefreshPrinters) delegate_.didPressRefreshPrinters();
+  if (delegate_) delegate_->didPressRefreshPrinters();
 }
 
 void KorvoInfoViewController::manuallyEnterIpAction() {
-  if (delegate_.didPressEnterIp) delegate_.didPressEnterIp();
+  if (delegate_) delegate_->didPressEnterIp();
 }

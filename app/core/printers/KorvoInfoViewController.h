@@ -11,13 +11,24 @@
 #include <QUrl>
 
 #include <chrono>
-#include <functional>
 
 class AppScheduler;
+class CloudSite;
+class LinkOpener;
 class PrinterListModel;
 class PrinterModel;
 class Printers;
 class QRNVitalParametersCallBack;
+
+// The popover's owner, told of the button presses; it answers those it
+// wants.
+class KorvoInfoViewDelegate {
+ public:
+  virtual ~KorvoInfoViewDelegate() = default;
+  virtual void didPressFirmwareUpdate() {}
+  virtual void didPressRefreshPrinters() {}
+  virtual void didPressEnterIp() {}
+};
 
 class KorvoInfoViewController : public QObject {
   Q_OBJECT
@@ -31,17 +42,10 @@ class KorvoInfoViewController : public QObject {
     AppScheduler* scheduler = nullptr;
     // Its temperature reports reach the two temperature fields.
     QRNVitalParametersCallBack* router = nullptr;
-    // The firmware information page of a printer kind (0 Verdalo, 1 Korvo
-    // 3); an empty link opens nothing.
-    std::function<QUrl(int printerKind)> firmwareUpgradeLink;
-    std::function<void(const QUrl&)> openUrl;
-  };
-
-  // The popover's owner; a hook left empty is not called.
-  struct Delegate {
-    std::function<void()> didPressFirmwareUpdate;
-    std::function<void()> didPressRefreshPrinters;
-    std::function<void()> didPressEnterIp;
+    // The firmware information page of the printer's kind; an empty link
+    // opens nothing.
+    const CloudSite* site = nullptr;
+    LinkOpener* links = nullptr;
   };
 
   // The text fields, shown as plain text.
@@ -59,7 +63,8 @@ class KorvoInfoViewController : public QObject {
 
   explicit KorvoInfoViewController(Context context, QObject* parent = nullptr);
 
-  void setDelegate(Delegate delegate) { delegate_ = std::move(delegate); }
+  // The popover's owner; it outlives the controller.
+  void setDelegate(KorvoInfoViewDelegate* delegate) { delegate_ = delegate; }
   // Fills the fields from the printer's record.
   void showPrinter(const PrinterModel& printer);
   const Fields& fields() const { return fields_; }
@@ -77,6 +82,6 @@ class KorvoInfoViewController : public QObject {
 
  private:
   Context context_;
-  Delegate delegate_;
+  KorvoInfoViewDelegate* delegate_ = nullptr;
   Fields fields_;
 };

@@ -4,6 +4,7 @@
 
 #include "app/core/printers/PrinterListModel.h"
 #include "app/core/printers/PrinterModel.h"
+#include "app/core/printers/PrinterTypeManager.h"
 
 namespace {
 // Cartridge materials: PLA for the Korvo 3, VRD for the Verdalo edition.
@@ -12,15 +13,15 @@ constexpr int kMaterialVrd = 3;
 constexpr double kFullVolume = 100.0;
 }  // namespace
 
-OfflinePrinterList::OfflinePrinterList(PrinterListModel& printers, std::function<int()> offlineType)
-    : printers_(printers), offlineType_(std::move(offlineType)) {}
+OfflinePrinterList::OfflinePrinterList(PrinterListModel& printers, const PrinterTypeManager& types)
+    : printers_(printers), types_(types) {}
 
 QString OfflinePrinterList::offlinePrinterName(int type) {
   return type == kOfflineVerdalo ? QStringLiteral("Offline Verdalo") : QStringLiteral("Offline Korvo");
 }
 
 void OfflinePrinterList::initializeOfflinePrinter() {
-  const int type = offlineType_ ? offlineType_() : kOfflineKorvo;
+  const int type = types_.getCurrentPrinterType();
   auto printer = std::make_shared<PrinterModel>();
   printer->printerName = offlinePrinterName(type);
   printer->printerState = -1;

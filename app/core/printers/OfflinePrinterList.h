@@ -7,11 +7,11 @@
 
 #include <QString>
 
-#include <functional>
 #include <memory>
 
 class PrinterListModel;
 class PrinterModel;
+class PrinterTypeManager;
 
 class OfflinePrinterList {
  public:
@@ -21,8 +21,8 @@ class OfflinePrinterList {
   static constexpr int kDeviceTypeKorvo3 = 10002;
   static constexpr int kDeviceTypeVerdalo = 10005;
 
-  // offlineType answers the offline printer type chosen now.
-  OfflinePrinterList(PrinterListModel& printers, std::function<int()> offlineType);
+  // `types` holds the offline printer type chosen now; it outlives the list.
+  OfflinePrinterList(PrinterListModel& printers, const PrinterTypeManager& types);
 
   void initializeOfflinePrinter();
   void addOfflinePrinter();
@@ -41,6 +41,6 @@ class OfflinePrinterList {
 
  private:
   PrinterListModel& printers_;
-  std::function<int()> offlineType_;
+  const PrinterTypeManager& types_;
   std::shared_ptr<PrinterModel> offlinePrinter_;
 };

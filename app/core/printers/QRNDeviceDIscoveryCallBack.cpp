@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "app/core/printers/PrinterListModel.h"
+#include "app/core/printers/PrinterRediscoveryFlow.h"
 #include "app/logging/QRNLogging.h"
 #include "app/ports/Alerts.h"
 #include "app/ports/Scheduler.h"
@@ -15,7 +16,7 @@ QRNDeviceDIscoveryCallBack::QRNDeviceDIscoveryCallBack(Printers& printers, Print
 
 void QRNDeviceDIscoveryCallBack::deviceDiscovered(int deviceIndex, const std::optional<PrinterSnapshot>& printer) {
   if (deviceIndex == -1) {
-    if (quietWhile_ && quietWhile_()) return;
+    if (rediscovery_ && rediscovery_->ownsDiscoveryEnd()) return;
     // Shown once the event is handled, not inside it.
     QMetaObject::invokeMethod(
         this, [this] { showAlert(); }, Qt::QueuedConnection);

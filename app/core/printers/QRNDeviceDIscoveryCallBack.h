@@ -9,13 +9,12 @@
 
 #include <QObject>
 
-#include <functional>
-
 #include "app/ports/Printers.h"
 
 class AppScheduler;
 class IAlerts;
 class PrinterListModel;
+class PrinterRediscoveryFlow;
 
 class QRNDeviceDIscoveryCallBack : public QObject, public PrinterDiscoveryObserver {
   Q_OBJECT
@@ -29,14 +28,15 @@ class QRNDeviceDIscoveryCallBack : public QObject, public PrinterDiscoveryObserv
   void deviceDiscovered(int deviceIndex, const std::optional<PrinterSnapshot>& printer) override;
   // "No Printers Discovered".
   void showAlert();
-  // While this holds, a run that found nothing is not told: the run was the
-  // application's own search for a missing printer, not the user's.
-  void setQuietWhile(std::function<bool()> quiet) { quietWhile_ = std::move(quiet); }
+  // While the rediscovery owns the end of a run, a run that found nothing is
+  // not told: the run was the application's own search for a missing
+  // printer, not the user's. The rediscovery outlives this observer.
+  void setQuietWhile(const PrinterRediscoveryFlow* rediscovery) { rediscovery_ = rediscovery; }
 
  private:
   Printers& printers_;
   PrinterListModel& printerList_;
   AppScheduler& scheduler_;
   IAlerts& alerts_;
-  std::function<bool()> quietWhile_;
+  const PrinterRediscoveryFlow* rediscovery_ = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "app/core/shelf/ShelfFileImporter.h"
 #include "app/core/shelf/ShelfHost.h"
 #include "app/core/shelf/ShelfPanels.h"
+#include "app/core/shelf/SoftwareUpdateTrigger.h"
 #include "app/core/shelf/VPStorageManager.h"
 #include "app/logging/QRNLogging.h"
 #include "app/ports/Alerts.h"
@@ -743,7 +744,7 @@ void ShelfViewController::modelParseError(const std::shared_ptr<QRNModel>& row, 
 void ShelfViewController::didFinishLoadingThumbnails() {
   if (!displayedAlready_) {
     displayedAlready_ = true;
-    if (context_.checkForSoftwareUpdate) context_.checkForSoftwareUpdate();
+    if (context_.updateCheck) context_.updateCheck->CheckForSoftwareUpdate();
   }
   if (localModelAdded_) {
     if (context_.storage) context_.storage->syncCloudDataEnabled(true);

@@ -26,6 +26,7 @@ class QRNModel;
 class ShelfFileImporter;
 class ShelfHost;
 class ShelfPanels;
+class SoftwareUpdateTrigger;
 class VPStorageManager;
 
 class ShelfViewController : public QObject, public ShelfSyncObserver, public ShelfThumbnailDelegate {
@@ -42,7 +43,7 @@ class ShelfViewController : public QObject, public ShelfSyncObserver, public She
     // Runs work on the main thread after a delay (QTimer by default).
     std::function<void(int ms, std::function<void()>)> schedule;
     // The software-update check, started after the first thumbnail run.
-    std::function<void()> checkForSoftwareUpdate;
+    SoftwareUpdateTrigger* updateCheck = nullptr;
     // The cloud service's web site, as the upload rejection names it.
     QString cloudSiteDomain = QStringLiteral("velmora.dralvik.com");
   };

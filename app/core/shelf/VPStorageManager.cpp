@@ -14,6 +14,8 @@
 #include "app/logging/QRNLogging.h"
 #include "app/ports/Account.h"
 #include "app/ports/Alerts.h"
+#include "app/ports/LoginCookies.h"
+#include "app/ports/OAuthTokens.h"
 #include "app/ports/SecretStore.h"
 #include "app/ports/ShelfRepository.h"
 
@@ -207,7 +209,7 @@ void VPStorageManager::saveLoginForUsername(const QString& userName, const QStri
 }
 
 void VPStorageManager::deleteCurrentLogin() {
-  if (context_.clearSignerTokens) context_.clearSignerTokens();
+  if (context_.signer) context_.signer->clearTokens();
   if (context_.secrets) context_.secrets->removeSecret(QLatin1String(kTokenSecretKey));
   if (!printModel_) return;
   printModel_->authToken = QString(QLatin1String(""));
@@ -305,8 +307,8 @@ void VPStorageManager::deleteUserDataifLoggedIn() {
                         StorePredicate::equals(QStringLiteral("isFromCloud"), true) ||
                         StorePredicate::notEquals(QStringLiteral("username"), QString(QLatin1String(""))),
                     true);
-  if (!(printModel_ && printModel_->isLoggedIn.value_or(false)) && context_.deleteAllCookies) {
-    context_.deleteAllCookies();
+  if (!(printModel_ && printModel_->isLoggedIn.value_or(false)) && context_.cookies) {
+    context_.cookies->removeAllCookiesOnLogout();
   }
   deleteCurrentLogin();
   emit modelsChanged();

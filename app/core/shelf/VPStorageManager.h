@@ -21,6 +21,8 @@
 
 class Account;
 class IAlerts;
+class LoginCookies;
+class OAuthTokenManager;
 class QRNParsedModel;
 class SecretStore;
 class ShelfRepository;
@@ -55,12 +57,13 @@ class VPStorageManager : public QObject, public ApplicationStore {
     // The signed-in account, when the application has one: the login state
     // and the user name are then its own, not the row's.
     const Account* account = nullptr;
+    // Made once, at the first launch, for the first application-state row.
     std::function<FirstLaunchSettings()> firstLaunchSettings;
-    // Deletes every cookie of the web views (an environment change while
-    // nobody is signed in).
-    std::function<void()> deleteAllCookies;
-    // Clears the request signer's token and secret.
-    std::function<void()> clearSignerTokens;
+    // Its cookie store loses every cookie at an environment change while
+    // nobody is signed in.
+    LoginCookies* cookies = nullptr;
+    // Forgets the request signer's token and secret when the login goes.
+    OAuthTokenManager* signer = nullptr;
   };
 
   // Shelf listing: sort keys and filter bits.

@@ -9,6 +9,7 @@
 #include "app/ports/Account.h"
 #include "app/ports/ApplicationStore.h"
 #include "app/ports/CloudClient.h"
+#include "app/ports/LinkOpener.h"
 #include "app/ports/PrintSettingsPresets.h"
 #include "app/ports/Printers.h"
 #include "app/ports/Scheduler.h"
@@ -37,20 +38,16 @@ AppDelegate::AppDelegate(Dependencies dependencies, QObject* parent)
       printTab_({deps_.printers, &printerList_, &jobs_, deps_.questions, &machine_, &shelfModel_, &offlinePrinters_,
                  deps_.makeViewer, deps_.applicationFilesDirectory + QStringLiteral("/KorvoFiles/ZPBArchive"),
                  deps_.settings, deps_.scheduler, &printRequest_, &state_, deps_.latestFirmware, deps_.shelf}),
-      offlinePrinters_(printerList_, [this] { return offlinePrinterType(); }),
+      offlinePrinters_(printerList_, printTab_.printerTypeManager()),
       navigation_(printTab_, shelfModel_, offlinePrinters_, *deps_.settings, *deps_.account),
       modelLoading_({&shelfModel_, &importer_, &printTab_, &printerList_, &offlinePrinters_, &navigation_,
                      deps_.questions, deps_.account, deps_.settings, deps_.scheduler}),
       discovery_(*deps_.printers, printerList_, *deps_.scheduler, *deps_.questions),
       status_(*deps_.printers, printerList_, jobs_, *deps_.scheduler),
       rediscovery_(*deps_.printers, *deps_.scheduler),
-      termination_({&state_, deps_.questions, &machine_, [this](QString* reason) {
-                      // Before the store was opened there is nothing to save.
-                      ApplicationStore& store = *deps_.store;
-                      return !store.isOpen() || !store.hasChanges() || store.save(reason);
-                    }}) {
+      termination_({&state_, deps_.questions, &machine_, deps_.store}) {
   printTab_.setScheduler(deps_.scheduler);
-  discovery_.setQuietWhile([this] { return rediscovery_.ownsDiscoveryEnd(); });
+  discovery_.setQuietWhile(&rediscovery_);
   printTab_.logic().setUnitsQuestion(deps_.unitsQuestion);
   // The tab shows the printer list again whenever the router changed it.
   connect(&status_, &QRNVitalParametersCallBack::printersRefreshed, &printTab_, &PrintTabViewController::loadPrinters);
@@ -262,9 +259,9 @@ SoftwareUpdateCheck& AppDelegate::softwareUpdateCheck() {
     context.alerts = deps_.questions;
     context.notifier = deps_.updateNotifier;
     context.state = &state_;
-    context.openUrl = deps_.openUrl;
+    context.links = deps_.links;
     // After a required update the quit asks nothing more.
-    context.requestQuit = [this] { requestQuit(); };
+    context.quit = this;
     context.siteName = deps_.siteName;
     context.siteHost = deps_.siteHost;
     context.siteScheme = deps_.siteScheme;
@@ -280,12 +277,12 @@ void AppDelegate::showSettingAction() {
 }
 
 void AppDelegate::showHelpAction() {
-  if (!deps_.openUrl) return;
+  if (!deps_.links) return;
   QUrl help;
   help.setScheme(QStringLiteral("https"));
   help.setHost(deps_.siteHost);
   help.setPath(QStringLiteral("/help"));
-  deps_.openUrl(help);
+  deps_.links->openLink(help);
 }
 
 void AppDelegate::applicationOpenFiles(const QStringList& paths) {

@@ -32,7 +32,9 @@
 #include "app/core/settings/PrintSettingsSources.h"
 #include "app/core/shelf/ShelfFileImporter.h"
 #include "app/core/shelf/ShelfModel.h"
+#include "app/core/shelf/SoftwareUpdateTrigger.h"
 #include "app/core/shell/AppTermination.h"
+#include "app/core/shell/ApplicationQuit.h"
 #include "app/core/shell/ModelLoadFlow.h"
 #include "app/core/shell/Navigation.h"
 #include "app/core/shell/ShellPages.h"
@@ -45,6 +47,7 @@ class ApplicationStore;
 class CloudClient;
 class IAlerts;
 class LatestFirmware;
+class LinkOpener;
 class ModelFileCheck;
 class PrintFilePacker;
 class PrintSettingsPresets;
@@ -59,7 +62,7 @@ class UpdateNotifier;
 class VPStorageManager;
 class ViewerScene;
 
-class AppDelegate : public QObject {
+class AppDelegate : public QObject, public ApplicationQuit, public SoftwareUpdateTrigger {
   Q_OBJECT
  public:
   // Everything the delegate uses; none is owned, and every one is given.
@@ -108,7 +111,8 @@ class AppDelegate : public QObject {
     ModelFileCheck* modelFiles = nullptr;
     // The shelf's validation transformer, registered by name at launch.
     std::function<std::shared_ptr<ValueTransformer>()> makeModelNotValidatedTransformer;
-    std::function<void(const QUrl&)> openUrl;
+    // The user's web browser.
+    LinkOpener* links = nullptr;
     // Ends the main loop once quitting was agreed.
     std::function<void()> quitApplication;
     // The maker's web site: its host and its name in the update texts.
@@ -137,9 +141,9 @@ class AppDelegate : public QObject {
   // window's close button and the last window closing.
   bool shouldTerminate();
   // The Quit action: quits when shouldTerminate agrees.
-  void requestQuit();
+  void requestQuit() override;
   // Started once by the shelf when its thumbnails are first drawn.
-  void CheckForSoftwareUpdate();
+  void CheckForSoftwareUpdate() override;
   SoftwareUpdateCheck& softwareUpdateCheck();
 
   // A print file saved under the user's name (the printer could not take

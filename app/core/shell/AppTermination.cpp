@@ -6,6 +6,7 @@
 #include "app/core/print/PrintJobMachine.h"
 #include "app/logging/QRNLogging.h"
 #include "app/ports/Alerts.h"
+#include "app/ports/ApplicationStore.h"
 
 namespace {
 QString terminationText(const char* text) { return QCoreApplication::translate("AppDelegate", text); }
@@ -19,9 +20,10 @@ void AppTermination::abortTransfer() {
 }
 
 bool AppTermination::saveStore() {
-  if (!context_.saveChanges) return true;
+  ApplicationStore* store = context_.store;
+  if (!store || !store->isOpen() || !store->hasChanges()) return true;
   QString message;
-  if (context_.saveChanges(&message)) return true;
+  if (store->save(&message)) return true;
   QRNLogWarn(QStringLiteral("appdelegate: could not save changes while quitting: %1").arg(message));
   return false;
 }

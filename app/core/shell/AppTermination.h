@@ -5,12 +5,10 @@
 // update it quits without asking, still aborting a transfer and saving.
 #pragma once
 
-#include <functional>
-
 struct ShellState;
+class ApplicationStore;
 class IAlerts;
 class PrintJobMachine;
-class QString;
 
 class AppTermination {
  public:
@@ -20,9 +18,9 @@ class AppTermination {
     // Tells whether a print file is on its way to a printer, and aborts
     // the transfer when the application quits.
     PrintJobMachine* machine = nullptr;
-    // Saves the object store's pending changes: true when there were none
-    // or they were saved, false when saving failed (with the reason).
-    std::function<bool(QString* reason)> saveChanges;
+    // The object store whose pending changes quitting saves; before it was
+    // opened there is nothing to save.
+    ApplicationStore* store = nullptr;
   };
 
   explicit AppTermination(Context context) : context_(std::move(context)) {}

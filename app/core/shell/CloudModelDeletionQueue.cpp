@@ -63,10 +63,6 @@ void CloudModelDeletionQueue::didFailDownloadOfModel(const std::shared_ptr<QRNMo
   if (row) downloading_.remove(row->objectID);
 }
 
-ProgressIndicator* CloudModelDeletionQueue::progress() const {
-  return context_.progress ? context_.progress() : nullptr;
-}
-
 void CloudModelDeletionQueue::deleteCloudModel(const std::shared_ptr<QRNModel>& row, bool isAuthor, QObject* context,
                                                std::function<void(const CloudDeletionResult&)> done) {
   if (!row) return;
@@ -104,7 +100,7 @@ void CloudModelDeletionQueue::beginGroup() {
       complete(request, false);
       continue;
     }
-    if (ProgressIndicator* indicator = progress()) {
+    if (ProgressIndicator* indicator = context_.progress) {
       indicator->showProgressIndicatorWithText(multipleDelete_     ? deletionText("Deleting files ...")
                                                : request->isAuthor ? deletionText("Deleting file ...")
                                                                    : deletionText("Removing file from your Shelf ..."));
@@ -137,7 +133,7 @@ void CloudModelDeletionQueue::runNext() {
 void CloudModelDeletionQueue::complete(const std::shared_ptr<Request>& request, bool success) {
   if (request->progressShown) {
     request->progressShown = false;
-    if (ProgressIndicator* indicator = progress()) indicator->hideProgressIndicator();
+    if (ProgressIndicator* indicator = context_.progress) indicator->hideProgressIndicator();
   }
   // The row as the store has it now; its name, or the one it had.
   QString name = request->name;

@@ -33,8 +33,9 @@ class CloudModelDeletionQueue : public QObject, public ShelfSync, private ShelfS
     CloudModelDeletion* deletion = nullptr;
     VPStorageManager* storage = nullptr;
     IAlerts* alerts = nullptr;
-    // The main window's overlay; none while there is no window.
-    std::function<ProgressIndicator*()> progress;
+    // The main window's overlay (it shows nothing while there is no
+    // window).
+    ProgressIndicator* progress = nullptr;
   };
 
   explicit CloudModelDeletionQueue(Context context, QObject* parent = nullptr);
@@ -68,7 +69,6 @@ class CloudModelDeletionQueue : public QObject, public ShelfSync, private ShelfS
   void runNext();
   void complete(const std::shared_ptr<Request>& request, bool success);
   void report();
-  ProgressIndicator* progress() const;
 
   Context context_;
   QList<std::shared_ptr<Request>> group_;

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "app/core/shelf/ShelfHost.h"
+#include "app/core/shell/PrintTabOpener.h"
 
 class Account;
 class AppScheduler;
@@ -28,7 +29,7 @@ class SettingsList;
 class ShelfFileImporter;
 class ShelfModel;
 
-class ModelLoadFlow : public QObject, public ShelfHost {
+class ModelLoadFlow : public QObject, public ShelfHost, public PrintTabOpener {
   Q_OBJECT
  public:
   struct Context {
@@ -51,7 +52,7 @@ class ModelLoadFlow : public QObject, public ShelfHost {
   ~ModelLoadFlow() override;
 
   // Sends the shelf's selected models to the print tab.
-  void load3DPrintPreviewView();
+  void load3DPrintPreviewView() override;
   // The printability check: true when the models may go on.
   bool selectedModelsAreValid();
   void unloadExistingModelsOnOpenGLView();

@@ -19,6 +19,7 @@
 #include "app/core/shelf/ShelfModel.h"
 #include "app/core/shelf/UserContentFolder.h"
 #include "app/core/shelf/VPStorageManager.h"
+#include "app/core/shell/PrintTabOpener.h"
 #include "app/core/shell/ProgressIndicator.h"
 #include "app/core/shell/ShellPages.h"
 #include "app/logging/QRNLogging.h"
@@ -130,11 +131,7 @@ void PrintAtHomeFlow::printAtHome(const QVariantMap& dictionary) {
   request->folder = folder;
   ++pending_;
   request->progressShown = true;
-  if (context_.progress) {
-    if (ProgressIndicator* indicator = context_.progress()) {
-      indicator->showProgressIndicatorWithText(localizedString("Downloading"));
-    }
-  }
+  if (context_.progress) context_.progress->showProgressIndicatorWithText(localizedString("Downloading"));
   if (!context_.details) {
     fail(request);
     return;
@@ -155,13 +152,15 @@ QString PrintAtHomeFlow::modelFolder() const {
   return folder;
 }
 
+ShelfPage* PrintAtHomeFlow::shelfPage() const { return context_.pages ? context_.pages->shelf : nullptr; }
+
 bool PrintAtHomeFlow::openIfConfirmed(const std::shared_ptr<QRNModel>& row) {
-  ShelfPage* page = context_.shelfPage ? context_.shelfPage() : nullptr;
+  ShelfPage* page = shelfPage();
   if (!page) return false;
   page->setIsKorvoFileSelected(row->isKorvoFile.value_or(false));
   if (!page->promptForReplaceExistingModels()) return false;
   if (context_.shelf) context_.shelf->selectedModels = {row};
-  if (context_.openPrintTab) context_.openPrintTab();
+  if (context_.printTab) context_.printTab->load3DPrintPreviewView();
   return true;
 }
 
@@ -187,9 +186,7 @@ void PrintAtHomeFlow::endProgress(Request& request) {
   if (!request.progressShown) return;
   request.progressShown = false;
   --pending_;
-  if (context_.progress) {
-    if (ProgressIndicator* indicator = context_.progress()) indicator->hideProgressIndicator();
-  }
+  if (context_.progress) context_.progress->hideProgressIndicator();
 }
 
 void PrintAtHomeFlow::fail(const std::shared_ptr<Request>& request) {
@@ -243,7 +240,7 @@ void PrintAtHomeFlow::downloadArrived(const std::shared_ptr<Request>& request, c
   QRNLogInfo(QStringLiteral("appwindowcontroller: downloading model name \"%1\"").arg(fileName));
   if (QRNFileExtensionValidator::pathHasSupportedExtension(fileName)) {
     openIfConfirmed(row);
-    if (ShelfPage* page = context_.shelfPage ? context_.shelfPage() : nullptr) page->reloadShelf();
+    if (ShelfPage* page = shelfPage()) page->reloadShelf();
   } else {
     showAlert(homeText("File type currently not supported by the Korvo"),
               QStringLiteral("Actions-messagebox-warning-icon"));

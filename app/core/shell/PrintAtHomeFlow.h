@@ -12,15 +12,16 @@
 #include <QString>
 #include <QVariantMap>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
+#include "app/core/shell/PrintAtHomeTarget.h"
 #include "app/ports/ShelfSync.h"
 
 class CreationDetails;
 class IAlerts;
 class LinkDownloader;
+class PrintTabOpener;
 class PrinterListModel;
 class ProgressIndicator;
 class QRNModel;
@@ -28,10 +29,11 @@ class QRNParsedModel;
 class ShelfFileImporter;
 class ShelfModel;
 class ShelfPage;
+struct ShellPages;
 class VPStorageManager;
 struct LinkDownloadResult;
 
-class PrintAtHomeFlow : public QObject, private ShelfSyncObserver {
+class PrintAtHomeFlow : public QObject, public PrintAtHomeTarget, private ShelfSyncObserver {
   Q_OBJECT
  public:
   struct Context {
@@ -43,18 +45,19 @@ class PrintAtHomeFlow : public QObject, private ShelfSyncObserver {
     CreationDetails* details = nullptr;
     LinkDownloader* downloader = nullptr;
     IAlerts* alerts = nullptr;
-    // The main window's overlay and shelf page; none before it has loaded.
-    std::function<ProgressIndicator*()> progress;
-    std::function<ShelfPage*()> shelfPage;
+    // The main window's overlay (it shows nothing before the window has
+    // loaded) and pages (no shelf page before then).
+    ProgressIndicator* progress = nullptr;
+    const ShellPages* pages = nullptr;
     // Opens the shelf's `selectedModels` in the print tab.
-    std::function<void()> openPrintTab;
+    PrintTabOpener* printTab = nullptr;
   };
 
   explicit PrintAtHomeFlow(Context context, QObject* parent = nullptr);
   ~PrintAtHomeFlow() override;
 
   // The page's request.
-  void printAtHome(const QVariantMap& printAtHomeDict);
+  void printAtHome(const QVariantMap& printAtHomeDict) override;
 
   // The folder downloads go to: the signed-in user's content folder, else
   // AS/"PublicModels"; made when missing.
@@ -82,6 +85,7 @@ class PrintAtHomeFlow : public QObject, private ShelfSyncObserver {
   void syncAgainIfAsked();
   bool hasNoUsablePrinter() const;
   void showAlert(const QString& message, const QString& icon = QString(), const QString& button = QString());
+  ShelfPage* shelfPage() const;
   bool openIfConfirmed(const std::shared_ptr<QRNModel>& row);
   void detailsArrived(const std::shared_ptr<Request>& request, bool success, const QRNParsedModel& details);
   void downloadArrived(const std::shared_ptr<Request>& request, const LinkDownloadResult& result);

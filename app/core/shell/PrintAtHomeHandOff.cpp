@@ -10,5 +10,5 @@ QVariantMap PrintAtHomeHandOff::dictionaryOf(const PrintAtHomeRequest& request) 
 }
 
 void PrintAtHomeHandOff::printAtHome(const PrintAtHomeRequest& request) {
-  if (target_) target_(dictionaryOf(request));
+  if (target_) target_->printAtHome(dictionaryOf(request));
 }

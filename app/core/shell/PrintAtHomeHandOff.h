@@ -7,19 +7,17 @@
 
 #include <QVariantMap>
 
-#include <functional>
-
+#include "app/core/shell/PrintAtHomeTarget.h"
 #include "app/core/shell/WebPageRequestRouter.h"
 
 class PrintAtHomeHandOff : public PrintAtHomeReceiver {
  public:
-  using Target = std::function<void(const QVariantMap& printAtHomeDict)>;
-
-  void setTarget(Target target) { target_ = std::move(target); }
+  // The target outlives the hand-off or is taken back (null) first.
+  void setTarget(PrintAtHomeTarget* target) { target_ = target; }
   void printAtHome(const PrintAtHomeRequest& request) override;
 
   static QVariantMap dictionaryOf(const PrintAtHomeRequest& request);
 
  private:
-  Target target_;
+  PrintAtHomeTarget* target_ = nullptr;
 };

@@ -1,8 +1,10 @@
 #include "app/core/shell/SoftwareUpdateCheck.h"
 
 #include "app/core/base/ShellState.h"
+#include "app/core/shell/ApplicationQuit.h"
 #include "app/logging/QRNLogging.h"
 #include "app/ports/Alerts.h"
+#include "app/ports/LinkOpener.h"
 #include "app/ports/UpdateNotifier.h"
 
 SoftwareUpdateCheck::SoftwareUpdateCheck(Context context, QObject* parent)
@@ -48,13 +50,13 @@ void SoftwareUpdateCheck::handleRating(const SoftwareUpdateRating& rating) {
   const int answer = context_.alerts->runModal(required).button;
   if (answer == IAlerts::kSecondButton) {
     context_.state->forceUpgradePrompt = true;
-    if (context_.openUrl) context_.openUrl(updatePageUrl());
+    if (context_.links) context_.links->openLink(updatePageUrl());
   }
   context_.state->forceUpgradePrompt = true;
-  if (context_.requestQuit) context_.requestQuit();
+  if (context_.quit) context_.quit->requestQuit();
 }
 
 void SoftwareUpdateCheck::notificationActivated() {
   QRNLogDebug("Notification Clicked");
-  if (context_.openUrl) context_.openUrl(updatePageUrl());
+  if (context_.links) context_.links->openLink(updatePageUrl());
 }

@@ -9,12 +9,12 @@
 #include <QString>
 #include <QUrl>
 
-#include <functional>
-
 #include "app/ports/CloudClient.h"
 
 struct ShellState;
+class ApplicationQuit;
 class IAlerts;
+class LinkOpener;
 class UpdateNotifier;
 
 class SoftwareUpdateCheck : public QObject {
@@ -25,8 +25,10 @@ class SoftwareUpdateCheck : public QObject {
     IAlerts* alerts = nullptr;
     UpdateNotifier* notifier = nullptr;
     ShellState* state = nullptr;
-    std::function<void(const QUrl&)> openUrl;
-    std::function<void()> requestQuit;
+    // Opens the update page.
+    LinkOpener* links = nullptr;
+    // Told after a required update was announced.
+    ApplicationQuit* quit = nullptr;
     // The maker's web site: its name in the texts, its host (which may
     // carry a port) and the scheme of its links.
     QString siteName;

@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <QUrl>
 
-#include <functional>
+#include "app/core/shell/WebPageRequestRouter.h"
 
 class StoreLinks {
  public:
@@ -35,14 +35,13 @@ class FixedStoreLinks : public StoreLinks {
 // Links read anew at every use, so they follow a change of environment.
 class CurrentStoreLinks : public StoreLinks {
  public:
-  CurrentStoreLinks(std::function<QString()> designFeedLink, std::function<QStringList()> serviceHosts)
-      : designFeedLink_(std::move(designFeedLink)), serviceHosts_(std::move(serviceHosts)) {}
-  QString designFeedLink() const override { return designFeedLink_ ? designFeedLink_() : QString(); }
-  QStringList serviceHosts() const override { return serviceHosts_ ? serviceHosts_() : QStringList(); }
+  // The source outlives these links.
+  explicit CurrentStoreLinks(const WebTabLinkSource& links) : links_(links) {}
+  QString designFeedLink() const override { return links_.webTabLinks().designFeedLink; }
+  QStringList serviceHosts() const override { return links_.webTabLinks().serviceHosts; }
 
  private:
-  std::function<QString()> designFeedLink_;
-  std::function<QStringList()> serviceHosts_;
+  const WebTabLinkSource& links_;
 };
 
 enum class PageLinkTarget { StoreTab, ExternalBrowser, Ignored };

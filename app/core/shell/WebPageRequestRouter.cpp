@@ -52,9 +52,9 @@ PrintAtHomeRequest combinePrintAtHome(const QString& name, const QString& action
   return request;
 }
 
-WebPageRequestRouter::WebPageRequestRouter(WebTabKind kind, xmlParseManager& parser, std::function<WebTabLinks()> links,
-                                           Hooks hooks)
-    : kind_(kind), parser_(parser), links_(std::move(links)), hooks_(std::move(hooks)) {}
+WebPageRequestRouter::WebPageRequestRouter(WebTabKind kind, xmlParseManager& parser, const WebTabLinkSource& links,
+                                           WebPageRequestHandler& handler, Schedule schedule)
+    : kind_(kind), parser_(parser), links_(links), handler_(handler), schedule_(std::move(schedule)) {}
 
 bool WebPageRequestRouter::isServiceAddress(const QUrl& url, const QStringList& hosts) {
   if (!url.isValid() || url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0) return false;
@@ -85,7 +85,7 @@ WebPageRequestRouter::Outcome WebPageRequestRouter::requestWillBeSent(const QUrl
   const QString name = web_page_requests::tabName(kind_);
   QRNLogDebug(QStringLiteral("%1: url \"%2\" [%3]").arg(name, redactedUrl(url)).arg(requestID));
   if (!url.hasQuery()) return Outcome::NoQuery;
-  const QStringList hosts = links_ ? links_().serviceHosts : QStringList();
+  const QStringList hosts = links_.webTabLinks().serviceHosts;
   if (!isServiceAddress(url, hosts) || !isServiceAddress(mainFrameUrl, hosts)) {
     QRNLogWarn(QStringLiteral("%1: request to \"%2\" from page \"%3\" ignored: not the service's own page")
                    .arg(name, withoutQuery(url), withoutQuery(mainFrameUrl)));
@@ -112,7 +112,7 @@ void WebPageRequestRouter::readQuery(const QString& encodedQuery, std::int64_t r
     QString error;
     if (parser_.parseXML(document, &error)) {
       QRNLogDebug(QStringLiteral("%1: updating navbar with latest xml").arg(name));
-      if (hooks_.navigationUpdated) hooks_.navigationUpdated();
+      handler_.navigationUpdated();
     } else {
       QRNLogError(QStringLiteral("%1: error \"%2\" while parsing the navigation xml").arg(name, error));
     }
@@ -123,12 +123,13 @@ void WebPageRequestRouter::readQuery(const QString& encodedQuery, std::int64_t r
   const bool hasMethod1 = pieces.contains(QStringLiteral("methodName1"));
   if (method2->compare(QLatin1String("setPrintAtHome"), Qt::CaseInsensitive) == 0) {
     // The design page names both methods; the store page may leave out the first.
-    if ((kind_ == WebTabKind::Store || hasMethod1) && hooks_.printAtHomeRequested) hooks_.printAtHomeRequested();
+    if (kind_ == WebTabKind::Store || hasMethod1) handler_.printAtHomeRequested();
   } else if (method2->compare(QLatin1String("initiateLogin"), Qt::CaseInsensitive) == 0) {
     const bool design = kind_ == WebTabKind::Design;
-    auto show = hooks_.showLoginWindow;
-    if (show && hooks_.schedule) {
-      hooks_.schedule(design ? kDesignLoginDelayMs : kStoreLoginDelayMs, [show, design] { show(design); });
+    if (schedule_) {
+      WebPageRequestHandler* handler = &handler_;
+      schedule_(design ? kDesignLoginDelayMs : kStoreLoginDelayMs,
+                [handler, design] { handler->showLoginWindow(design); });
     }
   }
 }

@@ -54,25 +54,39 @@ class PrintAtHomeReceiver {
   virtual void printAtHome(const PrintAtHomeRequest& request) = 0;
 };
 
+// The links of the current environment, read anew at every use so that
+// they follow a change of environment (the web tab gives them).
+class WebTabLinkSource {
+ public:
+  virtual ~WebTabLinkSource() = default;
+  virtual WebTabLinks webTabLinks() const = 0;
+};
+
+// What the router asks of the web tab whose page sent the request.
+class WebPageRequestHandler {
+ public:
+  virtual ~WebPageRequestHandler() = default;
+  // The parser holds a new document: the toolbar and menus follow it.
+  virtual void navigationUpdated() = 0;
+  // The page asked for print at home: its getters are to be read.
+  virtual void printAtHomeRequested() = 0;
+  // Opens the login window (`fromStartup`: as from the start page).
+  virtual void showLoginWindow(bool fromStartup) = 0;
+};
+
 class WebPageRequestRouter {
  public:
-  struct Hooks {
-    // The parser holds a new document: the toolbar and menus follow it.
-    std::function<void()> navigationUpdated;
-    // The page asked for print at home: its getters are to be read.
-    std::function<void()> printAtHomeRequested;
-    // Opens the login window (`fromStartup`: as from the start page).
-    std::function<void(bool fromStartup)> showLoginWindow;
-    // Runs work on the main queue after a delay.
-    std::function<void(int ms, std::function<void()>)> schedule;
-  };
+  // Runs work on the main queue after a delay.
+  using Schedule = std::function<void(int ms, std::function<void()>)>;
 
   enum class Outcome { NoQuery, Ignored, Read };
 
   static constexpr int kDesignLoginDelayMs = 1000;
   static constexpr int kStoreLoginDelayMs = 2000;
 
-  WebPageRequestRouter(WebTabKind kind, xmlParseManager& parser, std::function<WebTabLinks()> links, Hooks hooks);
+  // The links and the handler outlive the router.
+  WebPageRequestRouter(WebTabKind kind, xmlParseManager& parser, const WebTabLinkSource& links,
+                       WebPageRequestHandler& handler, Schedule schedule);
 
   // One request of the page (of any resource, of any frame); `mainFrameUrl`
   // is the address of the page's main frame.
@@ -97,7 +111,8 @@ class WebPageRequestRouter {
 
   WebTabKind kind_;
   xmlParseManager& parser_;
-  std::function<WebTabLinks()> links_;
-  Hooks hooks_;
+  const WebTabLinkSource& links_;
+  WebPageRequestHandler& handler_;
+  Schedule schedule_;
   std::int64_t nextRequestID_ = 0;
 };

@@ -152,10 +152,10 @@ void xmlParseManager::startElement(const QString& name, const QXmlStreamAttribut
     if (attributes.hasAttribute(QLatin1String("url"))) account_.url = navigation_xml::attribute(attributes, "url");
     current_ = Current::Account;
     if (StoreNavigation::isLogoutAccountID(account_.accountID)) {
-      if (actions_.logoutAccountSeen) actions_.logoutAccountSeen();
+      if (observer_) observer_->logoutAccountSeen();
     } else if (StoreNavigation::isLoginAccountID(account_.accountID) && !loginAccountSeen_) {
       loginAccountSeen_ = true;
-      if (actions_.loginAccountSeen) actions_.loginAccountSeen();
+      if (observer_) observer_->loginAccountSeen();
     }
   } else if (name == QLatin1String("BackNavigation")) {
     dropText(TextTarget::Back);

@@ -11,7 +11,6 @@
 #include <QString>
 
 #include <array>
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -24,18 +23,22 @@ struct LeftMenu {
   std::vector<LeftMenuCategories> categories;
 };
 
+// Told of an account that stands for the login state, while a document is
+// read: "logout" (the page shows the user signed in) at every such account,
+// "login" (the page shows the user signed out) at most once per document.
+// The web tab that owns the parser implements it.
+class NavigationAccountObserver {
+ public:
+  virtual ~NavigationAccountObserver() = default;
+  virtual void logoutAccountSeen() = 0;
+  virtual void loginAccountSeen() = 0;
+};
+
 class xmlParseManager {
  public:
-  // Called at an account that stands for the login state: "logout" (the
-  // page shows the user signed in) at every such account, "login" (the page
-  // shows the user signed out) at most once per document.
-  struct AccountActions {
-    std::function<void()> logoutAccountSeen;
-    std::function<void()> loginAccountSeen;
-  };
-
   xmlParseManager() = default;
-  explicit xmlParseManager(AccountActions actions) : actions_(std::move(actions)) {}
+  // The observer outlives the parser.
+  explicit xmlParseManager(NavigationAccountObserver* observer) : observer_(observer) {}
 
   // The query's pieces by key (the query already percent-decoded once).
   // A piece holding "xml=" gives everything after its first "xml=" as the
@@ -73,7 +76,7 @@ class xmlParseManager {
   void giveTexts();
   void dropText(TextTarget target);
 
-  AccountActions actions_;
+  NavigationAccountObserver* observer_ = nullptr;
   LeftMenu leftMenu_;
   std::optional<BackNavigation> backNavigation_;
   std::optional<ForwardNavigation> forwardNavigation_;

@@ -39,7 +39,7 @@ ShelfTabViewController::ShelfTabViewController(Services services, QObject* paren
   shelf.sync = services_.sync;
   shelf.thumbnails = services_.thumbnails;
   shelf.schedule = services_.schedule;
-  shelf.checkForSoftwareUpdate = services_.checkForSoftwareUpdate;
+  shelf.updateCheck = services_.updateCheck;
   shelf_ = std::make_unique<ShelfViewController>(std::move(shelf));
 
   PrintPreviewViewController::Context details;

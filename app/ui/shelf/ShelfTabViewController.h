@@ -32,6 +32,7 @@ class ShelfStartupViewController;
 class ShelfSync;
 class ShelfThumbnails;
 class ShelfView;
+class SoftwareUpdateTrigger;
 class ShelfViewController;
 class VPStorageManager;
 
@@ -50,7 +51,7 @@ class ShelfTabViewController : public QObject, public ShelfPageView, public Prin
     ShelfPanels* panels = nullptr;
     // The print tab and the shared selections around the shelf.
     ShelfHost* host = nullptr;
-    std::function<void()> checkForSoftwareUpdate;
+    SoftwareUpdateTrigger* updateCheck = nullptr;
     // The start page's actions.
     std::function<void()> showLoginWindow;
     // "Sign Up": the current environment's sign-up page, opened in the

@@ -28,10 +28,13 @@
 #include "app/core/shell/StoreNavigationRecords.h"
 #include "app/core/shell/TabHeaderHover.h"
 #include "app/core/shell/WebPageRequestRouter.h"
-#include "app/logging/QRNLogging.h"
 #include "app/logging/ObjectLogName.h"
+#include "app/logging/QRNLogging.h"
 #include "app/ports/Alerts.h"
+#include "app/ports/LinkOpener.h"
 #include "app/ports/SettingsList.h"
+#include "app/ui/common/ColorFromHex.h"
+#include "app/ui/common/HoverControls.h"
 #include "app/ui/print/PrintTabView.h"
 #include "app/ui/printers/RecycleStatsViewController.h"
 #include "app/ui/shell/AppMainWindow.h"
@@ -41,8 +44,6 @@
 #include "app/ui/shell/LeftMenuView.h"
 #include "app/ui/shell/MainWindowToolbar.h"
 #include "app/ui/shell/OptionView.h"
-#include "app/ui/common/ColorFromHex.h"
-#include "app/ui/common/HoverControls.h"
 #include "app/ui/shell/RightMenuView.h"
 #include "app/ui/shell/SettingsPopoverHost.h"
 #include "app/ui/shell/SlideInPanels.h"
@@ -71,16 +72,17 @@ AppWindowController::AppWindowController(AppDelegate& delegate, ShellPageFactory
       overlays_(std::make_unique<BlockingOverlays>()) {
   headerColors_.fill(colorFromHexString(QLatin1String(kHeaderColor)));
   const AppDelegate::Dependencies& deps = delegate_.dependencies();
-  // Leaving the account: the cloud's models leave the print tab, and the
-  // log names the models left on the shelf.
-  const auto leavingAccount = [this] {
-    delegate_.printTab().didLogout();
-    delegate_.printTab().refreshViewOnLogOut();
-  };
-  session_ = std::make_unique<SessionFlow>(
-      SessionFlow::Context{deps.account, deps.reachability, deps.questions, leavingAccount}, *this);
+  session_ =
+      std::make_unique<SessionFlow>(SessionFlow::Context{deps.account, deps.reachability, deps.questions, this}, *this);
   popover_ = std::make_unique<SettingsPopoverHost>(*this, delegate_, pageFactory_);
   help_ = std::make_unique<HelpOverlays>(*this, delegate_);
+}
+
+// Leaving the account: the cloud's models leave the print tab, and the log
+// names the models left on the shelf.
+void AppWindowController::leavingAccount() {
+  delegate_.printTab().didLogout();
+  delegate_.printTab().refreshViewOnLogOut();
 }
 
 AppWindowController::~AppWindowController() {
@@ -548,8 +550,8 @@ void AppWindowController::openRightMenuLink(RightMenuData& data) {
   if (id == QLatin1String("privacypolicy") || id == QLatin1String("termsofservice")) {
     // Pages of the web site open in the user's browser, web links only.
     const QUrl url(link);
-    const auto& openUrl = delegate_.dependencies().openUrl;
-    if (WebPageRequestRouter::opensInBrowser(url) && openUrl) openUrl(url);
+    LinkOpener* links = delegate_.dependencies().links;
+    if (WebPageRequestRouter::opensInBrowser(url) && links) links->openLink(url);
     return;
   }
   delegate_.navigation().shopTabClicked();

@@ -18,18 +18,19 @@
 #include <functional>
 #include <memory>
 
+#include "app/core/account/AccountExit.h"
 #include "app/core/account/SessionView.h"
 #include "app/core/base/ShellView.h"
 #include "app/core/shell/MainMenuItems.h"
 #include "app/core/shell/RightMenuList.h"
 #include "app/core/shell/ShellWindows.h"
 #include "app/ports/Account.h"
+#include "app/ui/common/HoverControls.h"
 #include "app/ui/settings/SettingsPopover.h"
 #include "app/ui/shell/CustomPrintHelpOverlay.h"
 #include "app/ui/shell/CustomShelfHelpOverlay.h"
 #include "app/ui/shell/LoginWindow.h"
 #include "app/ui/shell/OptionViewDelegate.h"
-#include "app/ui/common/HoverControls.h"
 #include "app/ui/shell/ShellPageViews.h"
 #include "app/ui/shell/SlideInPanels.h"
 
@@ -63,7 +64,8 @@ class AppWindowController : public QObject,
                             public SessionView,
                             public OptionViewDelegate,
                             public RightMenuDelegate,
-                            public VisualAppearalDelegate {
+                            public VisualAppearalDelegate,
+                            private AccountExit {
   Q_OBJECT
  public:
   static constexpr int kPanelWidth = SlideInPanels::kPanelWidth;
@@ -254,6 +256,8 @@ class AppWindowController : public QObject,
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // AccountExit.
+  void leavingAccount() override;
   void windowDidLoad();
   void buildWindowContent();
   void buildHeader(QWidget* central);

@@ -2,6 +2,7 @@
 
 #include "app/core/shelf/VPStorageManager.h"
 #include "app/core/shell/AppDelegate.h"
+#include "app/ports/LinkOpener.h"
 #include "app/ui/printers/AddKorvoDialog.h"
 #include "app/ui/printers/AppSettingsView.h"
 #include "app/ui/printers/KorvoInfoView.h"
@@ -39,7 +40,7 @@ std::unique_ptr<ShelfPageView> WindowPageFactory::makeShelfPage(AppDelegate& del
   shelf.sync = services_.sync;
   shelf.thumbnails = services_.thumbnails;
   shelf.host = &delegate.modelLoading();
-  shelf.checkForSoftwareUpdate = [&delegate] { delegate.CheckForSoftwareUpdate(); };
+  shelf.updateCheck = &delegate;
   shelf.signUpLink = services_.signUpLink;
   shelf.openInBrowser = services_.openInBrowser;
   shelf.showLoginWindow = [&delegate] {
@@ -99,7 +100,9 @@ std::unique_ptr<PrinterSettingsPageView> WindowPageFactory::makePrinterSettingsP
   context.changeUnitsValueTo = [storage](int units) {
     if (storage) storage->changeUnitsValueTo(units);
   };
-  context.openUrl = deps.openUrl;
+  if (LinkOpener* links = deps.links) {
+    context.openUrl = [links](const QUrl& url) { links->openLink(url); };
+  }
   context.dismissSettingsView = [&delegate] { delegate.navigation().dismissSettingsView(); };
   context.showLoginWindow = [&delegate] {
     if (AppWindowController* window = windowOf(delegate)) window->showLoginWindow(false);
@@ -117,8 +120,8 @@ QWidget* WindowPageFactory::makePrinterInformationView(AppDelegate& delegate, QW
   context.printerList = &delegate.printers();
   context.scheduler = deps.scheduler;
   context.router = &delegate.callBackVitalParameters();
-  context.firmwareUpgradeLink = services_.firmwareUpgradeLink;
-  context.openUrl = deps.openUrl;
+  context.site = services_.site;
+  context.links = deps.links;
   auto* view = new KorvoInfoView(std::move(context), *deps.questions, parent);
   if (const auto printer = delegate.printers().currentPrinterModel()) view->controller().showPrinter(*printer);
   return view;

@@ -14,6 +14,7 @@
 
 #include "app/ui/shell/ShellPageViews.h"
 
+class CloudSite;
 class ShelfSync;
 class ShelfThumbnails;
 class VPStorageManager;
@@ -37,8 +38,8 @@ class WindowPageFactory : public ShellPageFactory {
     QString preProductionKey;
     QString productionKey;
     std::function<void(const QString&)> editUrlsForType;
-    // The firmware page of a printer kind (0 Verdalo, 1 Korvo 3).
-    std::function<QUrl(int printerKind)> firmwareUpgradeLink;
+    // The firmware pages of the printer kinds.
+    const CloudSite* site = nullptr;
   };
 
   explicit WindowPageFactory(Services services) : services_(std::move(services)) {}

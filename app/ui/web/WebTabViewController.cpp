@@ -56,26 +56,28 @@ WebTabViewController::WebTabViewController(WebTabKind kind, QWebEngineProfile& p
       kind_(kind),
       profile_(profile),
       settings_(std::move(settings)),
-      parser_(xmlParseManager::AccountActions{[this] {
-                                                if (settings_.cookies) settings_.cookies->archiveCookies();
-                                              },
-                                              [this] {
-                                                // Not inside the parse: the check may ask the user.
-                                                QTimer::singleShot(0, this, [this] {
-                                                  if (settings_.account)
-                                                    checkLoginAccount(*settings_.account, settings_.cookies,
-                                                                      settings_.alerts);
-                                                });
-                                              }}),
-      router_(kind, parser_, settings_.links,
-              {[this] { populateNavigationBarWithLatestXML(); }, [this] { readPrintAtHome(); },
-               [this](bool fromStartup) {
-                 if (window_) window_->showLoginWindow(fromStartup);
-               },
-               [this](int ms, std::function<void()> work) { QTimer::singleShot(ms, this, std::move(work)); }}),
-      storeLinks_([this] { return settings_.links ? settings_.links().designFeedLink : QString(); },
-                  [this] { return settings_.links ? settings_.links().serviceHosts : QStringList(); }),
+      parser_(this),
+      router_(kind, parser_, *this, *this,
+              [this](int ms, std::function<void()> work) { QTimer::singleShot(ms, this, std::move(work)); }),
+      storeLinks_(*this),
       interceptor_(std::make_unique<WebTabRequestInterceptor>(*this)) {}
+
+WebTabLinks WebTabViewController::webTabLinks() const { return settings_.links ? settings_.links() : WebTabLinks{}; }
+
+void WebTabViewController::showLoginWindow(bool fromStartup) {
+  if (window_) window_->showLoginWindow(fromStartup);
+}
+
+void WebTabViewController::logoutAccountSeen() {
+  if (settings_.cookies) settings_.cookies->archiveCookies();
+}
+
+void WebTabViewController::loginAccountSeen() {
+  // Not inside the parse: the check may ask the user.
+  QTimer::singleShot(0, this, [this] {
+    if (settings_.account) checkLoginAccount(*settings_.account, settings_.cookies, settings_.alerts);
+  });
+}
 
 WebTabViewController::~WebTabViewController() {
   if (webView_) webView_->setPage(nullptr);

@@ -52,7 +52,10 @@ class WebTabViewController : public QObject,
                              public WebPageView,
                              public SearchablePage,
                              public ParentWindowAware,
-                             public LeftMenuViewDelegate {
+                             public LeftMenuViewDelegate,
+                             private WebTabLinkSource,
+                             private WebPageRequestHandler,
+                             private NavigationAccountObserver {
   Q_OBJECT
  public:
   static inline const char* kUserAgentSuffix = ",Nimra";
@@ -93,6 +96,15 @@ class WebTabViewController : public QObject,
 
  private:
   friend class WebTabRequestInterceptor;
+  // WebTabLinkSource.
+  WebTabLinks webTabLinks() const override;
+  // WebPageRequestHandler.
+  void navigationUpdated() override { populateNavigationBarWithLatestXML(); }
+  void printAtHomeRequested() override { readPrintAtHome(); }
+  void showLoginWindow(bool fromStartup) override;
+  // NavigationAccountObserver.
+  void logoutAccountSeen() override;
+  void loginAccountSeen() override;
   void populateNavigationBarWithLatestXML();
   void readPrintAtHome();
   void certificateError(const QWebEngineCertificateError& error);

@@ -2,8 +2,13 @@
 // shelf answers the replace question as told.
 #pragma once
 
+#include <QList>
 #include <QStringList>
 
+#include <memory>
+
+#include "app/core/shelf/ShelfModel.h"
+#include "app/core/shell/PrintTabOpener.h"
 #include "app/core/shell/ShellPages.h"
 
 class FakeWebPage : public WebPage {
@@ -57,4 +62,16 @@ struct FakePages {
   FakePrintStatusPage printStatus;
   FakePrinterSettingsPage printerSettings;
   ShellPages pages() { return {&design, &shop, &shelf, &printStatus, &printerSettings}; }
+};
+
+// The print tab as a flow opens it: each opening records the shelf's
+// selection of the moment.
+class RecordingPrintTabOpener : public PrintTabOpener {
+ public:
+  explicit RecordingPrintTabOpener(const ShelfModel& shelf) : shelf_(shelf) {}
+  void load3DPrintPreviewView() override { opened.append(shelf_.selectedModels); }
+  QList<QList<std::shared_ptr<QRNModel>>> opened;
+
+ private:
+  const ShelfModel& shelf_;
 };

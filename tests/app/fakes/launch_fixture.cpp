@@ -63,7 +63,7 @@ std::unique_ptr<AppDelegate> LaunchFixture::makeDelegate() {
     log.add(QStringLiteral("makeModelNotValidatedTransformer"));
     return std::make_shared<Negate>();
   };
-  deps.openUrl = [this](const QUrl& url) { openedUrls.append(url); };
+  deps.links = &links;
   deps.quitApplication = [this] { ++quits; };
   return std::make_unique<AppDelegate>(std::move(deps));
 }

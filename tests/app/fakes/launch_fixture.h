@@ -17,6 +17,7 @@
 #include "tests/app/fakes/fake_account.h"
 #include "tests/app/fakes/fake_application_store.h"
 #include "tests/app/fakes/fake_cloud_client.h"
+#include "tests/app/fakes/fake_link_opener.h"
 #include "tests/app/fakes/fake_model_viewer.h"
 #include "tests/app/fakes/fake_print_file_packer.h"
 #include "tests/app/fakes/fake_print_settings_presets.h"
@@ -77,6 +78,7 @@ struct LaunchFixture {
   ViewerModelFileCheck modelFiles;
   // How many validation transformers the launch made.
   int transformersMade = 0;
-  QList<QUrl> openedUrls;
+  FakeLinkOpener links;
+  QList<QUrl>& openedUrls = links.opened;
   int quits = 0;
 };

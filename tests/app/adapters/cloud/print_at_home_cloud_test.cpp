@@ -38,9 +38,10 @@ class PrintAtHomeCloudTest : public ::testing::Test {
     context.details = &client;
     context.downloader = &downloader;
     context.alerts = &alerts;
-    context.progress = [this] { return &progress; };
-    context.shelfPage = [this] { return &page; };
-    context.openPrintTab = [this] { opened.append(shelf.selectedModels); };
+    context.progress = &progress;
+    pages.shelf = &page;
+    context.pages = &pages;
+    context.printTab = &printTab;
     flow = std::make_unique<PrintAtHomeFlow>(std::move(context));
   }
 
@@ -53,9 +54,11 @@ class PrintAtHomeCloudTest : public ::testing::Test {
   ScriptedAlerts alerts;
   RecordingProgress progress;
   FakeShelfPage page;
+  ShellPages pages;
   ShelfModel shelf;
-  CloudModelDeletionQueue deletions{{&sync, &client, store.storage.get(), &alerts, [this] { return &progress; }}};
-  QList<QList<std::shared_ptr<QRNModel>>> opened;
+  CloudModelDeletionQueue deletions{{&sync, &client, store.storage.get(), &alerts, &progress}};
+  RecordingPrintTabOpener printTab{shelf};
+  QList<QList<std::shared_ptr<QRNModel>>>& opened = printTab.opened;
   std::unique_ptr<PrintAtHomeFlow> flow;
 };
 

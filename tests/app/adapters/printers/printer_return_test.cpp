@@ -42,7 +42,7 @@ TEST(PrinterReturnTest, APrinterStartedAgainOnItsAddressIsListedAgainWithoutAnyo
   BridgePrinters& printers = stack.printers;
   PrinterListModel& list = stack.list;
   PrinterRediscoveryFlow rediscovery(printers, stack.scheduler);
-  stack.discovery.setQuietWhile([&] { return rediscovery.ownsDiscoveryEnd(); });
+  stack.discovery.setQuietWhile(&rediscovery);
   printers.attachStatusObserver(&rediscovery);
   QStringList returned;
   QObject::connect(&rediscovery, &PrinterRediscoveryFlow::printerReturned,

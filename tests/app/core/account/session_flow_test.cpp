@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/core/account/AccountExit.h"
 #include "app/core/account/SessionView.h"
 #include "app/core/account/SharedLoginState.h"
 #include "tests/app/fakes/call_log.h"
@@ -57,6 +58,16 @@ class RecordingSessionView : public SessionView {
   FakeLoginWindow window_;
 };
 
+// The rest of the application as leaving the account tells it.
+class LoggingAccountExit : public AccountExit {
+ public:
+  explicit LoggingAccountExit(CallLog& log) : log_(log) {}
+  void leavingAccount() override { log_.add(QStringLiteral("cloud models out")); }
+
+ private:
+  CallLog& log_;
+};
+
 class SessionFlowTest : public ::testing::Test {
  protected:
   SessionFlowTest() { flow.watchReachability(); }
@@ -67,8 +78,8 @@ class SessionFlowTest : public ::testing::Test {
   FakeReachability reachability;
   ScriptedAlerts questions;
   RecordingSessionView view{log};
-  SessionFlow flow{{&account, &reachability, &questions, [this] { log.add(QStringLiteral("cloud models out")); }},
-                   view};
+  LoggingAccountExit exit{log};
+  SessionFlow flow{{&account, &reachability, &questions, &exit}, view};
 };
 
 TEST_F(SessionFlowTest, ASignInRunsTheLoginWindowThenShowsTheUserAndSyncsTheShelf) {
@@ -135,7 +146,7 @@ TEST_F(SessionFlowTest, WithoutTheInternetNoSignInStartsAndALostConnectionCloses
 }
 
 TEST_F(SessionFlowTest, AFlowThatIsGoneIsToldNothingMore) {
-  auto other = std::make_unique<SessionFlow>(SessionFlow::Context{&account, &reachability, &questions, {}}, view);
+  auto other = std::make_unique<SessionFlow>(SessionFlow::Context{&account, &reachability, &questions, nullptr}, view);
   other->watchReachability();
   other.reset();
   EXPECT_EQ(account.observers, (QList<VPLoginServiceDelegate*>{&flow}));

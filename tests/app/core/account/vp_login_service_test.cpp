@@ -6,6 +6,7 @@
 #include "app/core/account/SharedLoginState.h"
 #include "app/core/account/VPNetworkDirector.h"
 #include "tests/app/fakes/fake_cloud_account.h"
+#include "tests/app/fakes/fake_cloud_site.h"
 
 namespace {
 
@@ -43,7 +44,12 @@ class VPLoginServiceTest : public ::testing::Test {
   FakeLoginCookies cookies{log};
   VPLoginService service{tokens, appService, store};
   VPNetworkDirector director{service};
-  CloudAccount account{service, director, store, cookies, [] { return QStringLiteral("www.velmora.com"); }};
+  FakeCloudSite site = [] {
+    FakeCloudSite named;
+    named.siteName = QStringLiteral("www.velmora.com");
+    return named;
+  }();
+  CloudAccount account{service, director, store, cookies, site};
   RecordingObserver first{"first", log, store, window};
   RecordingObserver second{"second", log, store, window};
 

@@ -4,6 +4,7 @@
 
 #include "app/core/printers/PrinterListModel.h"
 #include "app/core/printers/PrinterModel.h"
+#include "app/core/printers/PrinterTypeManager.h"
 
 namespace {
 
@@ -16,7 +17,9 @@ TEST(OfflinePrinterListTest, RecordFollowsTheOfflineType) {
   };
   for (const Case c : {Case{1, 10005, 3, "Offline Verdalo"}, Case{0, 10002, 1, "Offline Korvo"}}) {
     PrinterListModel printers;
-    OfflinePrinterList list(printers, [&] { return c.type; });
+    PrinterTypeManager types;
+    types.setCurrentPrinterToType(c.type);
+    OfflinePrinterList list(printers, types);
     list.addOfflinePrinter();
     ASSERT_EQ(printers.count(), 1) << c.type;
     const PrinterModel& printer = *printers.at(0);
@@ -39,7 +42,8 @@ TEST(OfflinePrinterListTest, RecordFollowsTheOfflineType) {
 TEST(OfflinePrinterListTest, SecondAddMakesNoDuplicate) {
   PrinterListModel printers;
   printers.append(std::make_shared<PrinterModel>());
-  OfflinePrinterList list(printers, [] { return 0; });
+  PrinterTypeManager types;
+  OfflinePrinterList list(printers, types);
   list.addOfflinePrinter();
   list.addOfflinePrinter();
   list.addOfflinePrinterRetainingPrinterState();
@@ -49,7 +53,8 @@ TEST(OfflinePrinterListTest, SecondAddMakesNoDuplicate) {
 
 TEST(OfflinePrinterListTest, RetainingPairKeepsTheRecordAndPlainPairBuildsAFreshOne) {
   PrinterListModel printers;
-  OfflinePrinterList list(printers, [] { return 0; });
+  PrinterTypeManager types;
+  OfflinePrinterList list(printers, types);
   list.addOfflinePrinter();
   const auto kept = list.offlinePrinter();
   kept->cartridges[0]->materialType = 2;
@@ -74,7 +79,9 @@ TEST(OfflinePrinterListTest, RetainingPairKeepsTheRecordAndPlainPairBuildsAFresh
 
 TEST(OfflinePrinterListTest, RetainingAddAfterAPlainRemoveNeverAddsAnEmptyEntry) {
   PrinterListModel printers;
-  OfflinePrinterList list(printers, [] { return 1; });
+  PrinterTypeManager types;
+  types.setCurrentPrinterToType(PrinterTypeManager::kVerdalo);
+  OfflinePrinterList list(printers, types);
   list.addOfflinePrinter();
   list.removeOfflinePrinter();
   list.addOfflinePrinterRetainingPrinterState();

@@ -11,6 +11,8 @@
 #include "app/core/printers/PrinterListModel.h"
 #include "app/core/printers/PrinterTypeManager.h"
 #include "tests/app/fakes/fake_account.h"
+#include "tests/app/fakes/fake_cloud_site.h"
+#include "tests/app/fakes/fake_link_opener.h"
 #include "tests/app/fakes/fake_printers.h"
 #include "tests/app/fakes/fake_scheduler.h"
 #include "tests/app/fakes/fake_settings_list.h"
@@ -194,19 +196,28 @@ TEST(KorvoInfoViewTest, ButtonsAndTemperatures) {
   FakePrinters printers;
   PrinterListModel list;
   FakeScheduler scheduler;
-  QList<QUrl> opened;
   KorvoInfoViewController::Context context;
   context.printers = &printers;
   context.printerList = &list;
   context.scheduler = &scheduler;
-  context.firmwareUpgradeLink = [](int kind) {
-    return QUrl(kind == 0 ? QStringLiteral("https://example.test/vrd") : QStringLiteral("https://example.test/korvo"));
-  };
-  context.openUrl = [&](const QUrl& url) { opened.append(url); };
+  FakeCloudSite site;
+  site.firmwarePages = {{0, QUrl(QStringLiteral("https://example.test/vrd"))},
+                        {1, QUrl(QStringLiteral("https://example.test/korvo"))}};
+  context.site = &site;
+  FakeLinkOpener browser;
+  const QList<QUrl>& opened = browser.opened;
+  context.links = &browser;
   KorvoInfoViewController info(context);
-  int refreshes = 0;
-  int enterIps = 0;
-  info.setDelegate({{}, [&] { ++refreshes; }, [&] { ++enterIps; }});
+  // An owner that answers two of the three presses.
+  struct Owner : KorvoInfoViewDelegate {
+    void didPressRefreshPrinters() override { ++refreshes; }
+    void didPressEnterIp() override { ++enterIps; }
+    int refreshes = 0;
+    int enterIps = 0;
+  } owner;
+  info.setDelegate(&owner);
+  int& refreshes = owner.refreshes;
+  int& enterIps = owner.enterIps;
 
   info.showPrinter(*printer(3));
   EXPECT_EQ(info.fields().printerName, QStringLiteral("Lab 3"));

@@ -31,6 +31,8 @@ struct ShelfStoreFixture {
     context.resourcesDirectory = resources();
     context.alerts = &alerts;
     context.secrets = &secrets;
+    context.cookies = cookies;
+    context.signer = signer;
     context.firstLaunchSettings = [] {
       VPStorageManager::FirstLaunchSettings settings;
       settings.layers = 0.1925;
@@ -97,6 +99,9 @@ struct ShelfStoreFixture {
   TempFolder temp;
   ScriptedAlerts alerts;
   FakeSecretStore secrets;
+  // Given to the storage manager at the next reopen().
+  LoginCookies* cookies = nullptr;
+  OAuthTokenManager* signer = nullptr;
   std::unique_ptr<SqliteApplicationStore> store;
   std::unique_ptr<VPStorageManager> storage;
   bool opened = false;

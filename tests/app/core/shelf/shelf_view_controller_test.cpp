@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include "app/core/shelf/ShelfFileImporter.h"
+#include "app/core/shelf/SoftwareUpdateTrigger.h"
 #include "app/core/shell/RightMenuData.h"
 #include "app/core/shell/ShelfSlideInMenu.h"
 #include "tests/app/core/shelf/shelf_store_fixture.h"
@@ -19,7 +20,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-struct ShelfFixture {
+// The shelf starts the update check through it; each start counted.
+struct ShelfFixture : SoftwareUpdateTrigger {
   ShelfFixture() {
     store.storage->deleteSelectedModels(store.storage->retrieveModelsFromDatabase());
     importer = store.makeImporter(alerts, &packer);
@@ -34,10 +36,11 @@ struct ShelfFixture {
     context.schedule = [this](int ms, std::function<void()> work) {
       scheduler.schedule(std::chrono::milliseconds(ms), nullptr, std::move(work));
     };
-    context.checkForSoftwareUpdate = [this] { ++updateChecks; };
+    context.updateCheck = this;
     shelf = std::make_unique<ShelfViewController>(std::move(context));
     shelf->awakeFromNib();
   }
+  void CheckForSoftwareUpdate() override { ++updateChecks; }
   std::shared_ptr<QRNModel> add(const QString& name, const QByteArray& content = "solid x\nendsolid x\n") {
     bool told = false;
     std::shared_ptr<QRNModel> row;

@@ -10,6 +10,8 @@
 
 #include "app/core/shelf/QRNParsedModel.h"
 #include "tests/app/core/shelf/shelf_store_fixture.h"
+#include "tests/app/fakes/call_log.h"
+#include "tests/app/fakes/fake_cloud_account.h"
 
 namespace {
 
@@ -307,6 +309,25 @@ TEST(VPStorageManagerTest, RemovesFilesOnlyInsideTheApplicationsFolder) {
   row->modelPath = sample;
   f.storage->deleteModelPath(*row->modelPath);
   EXPECT_TRUE(QFileInfo::exists(sample));
+}
+
+TEST(VPStorageManagerTest, EnvironmentChangeForgetsTheSignerAndTheCookiesOnlyWhenNobodyIsSignedIn) {
+  for (const bool signedIn : {false, true}) {
+    CallLog log;
+    FakeLoginCookies cookies{log};
+    FakeTokenManager signer{log};
+    ShelfStoreFixture f(false);
+    f.cookies = &cookies;
+    f.signer = &signer;
+    f.reopen();
+    if (signedIn) f.storage->saveLoginForUsername(QStringLiteral("ann"), QStringLiteral("t"), QStringLiteral("s"));
+    log.calls.clear();
+    f.storage->deleteUserDataifLoggedIn();
+    const QStringList expected =
+        signedIn ? QStringList{QStringLiteral("clear tokens")}
+                 : QStringList{QStringLiteral("remove all cookies"), QStringLiteral("clear tokens")};
+    EXPECT_EQ(log.calls, expected) << signedIn;
+  }
 }
 
 TEST(VPStorageManagerTest, UserFolderGoesOnlyForASignedInUserWithAName) {

@@ -12,6 +12,7 @@
 #include "app/core/printers/PrintJobTable.h"
 #include "app/core/printers/PrinterListModel.h"
 #include "app/ports/StoreEntities.h"
+#include "tests/app/fakes/fake_application_store.h"
 #include "tests/app/fakes/fake_printers.h"
 #include "tests/app/fakes/fake_scheduler.h"
 #include "tests/app/fakes/scripted_alerts.h"
@@ -31,11 +32,7 @@ struct QuitFixture {
     context.state = &state;
     context.alerts = &alerts;
     context.machine = &machine;
-    context.saveChanges = [this](QString* reason) {
-      ++saves;
-      if (!saveSucceeds && reason) *reason = QStringLiteral("disk full");
-      return saveSucceeds;
-    };
+    context.store = &store;
     termination = std::make_unique<AppTermination>(std::move(context));
   }
 
@@ -69,8 +66,15 @@ struct QuitFixture {
   FakeScheduler scheduler;
   TempFolder temp;
   PrintJobMachine machine{{&printers, &printerList, &jobs, &alerts, &scheduler}};
-  bool saveSucceeds = true;
-  int saves = 0;
+  // An open store with changes to save.
+  FakeApplicationStore store = [] {
+    FakeApplicationStore open;
+    open.opened = true;
+    open.changes = true;
+    return open;
+  }();
+  bool& saveSucceeds = store.saveSucceeds;
+  int& saves = store.saves;
   std::unique_ptr<AppTermination> termination;
 };
 
@@ -153,6 +157,24 @@ TEST(AppTerminationTest, CancelAtTheTransferQuestionKeepsRunningAndForgetsTheCon
   EXPECT_TRUE(f.machine.transferUnderWay());
   EXPECT_TRUE(f.aborts().isEmpty());
   EXPECT_EQ(f.saves, 0);
+}
+
+TEST(AppTerminationTest, OnlyAnOpenStoreWithChangesIsSaved) {
+  struct Case {
+    bool opened;
+    bool changes;
+    int saves;
+  };
+  for (const Case c : {Case{false, true, 0}, Case{true, false, 0}, Case{true, true, 1}}) {
+    QuitFixture f;
+    f.store.opened = c.opened;
+    f.store.changes = c.changes;
+    // A save that would fail asks nothing when it is not attempted.
+    f.saveSucceeds = false;
+    f.alerts.answers = {kYes, kNo};
+    EXPECT_EQ(f.termination->shouldTerminate(), c.saves == 0) << c.opened << c.changes;
+    EXPECT_EQ(f.saves, c.saves) << c.opened << c.changes;
+  }
 }
 
 TEST(AppTerminationTest, FailedSaveAsksAndCancelKeepsRunning) {

@@ -15,7 +15,7 @@ struct DeletionFixture {
   DeletionFixture() {
     store.storage->saveLoginForUsername(QStringLiteral("ann"), QStringLiteral("t"), QStringLiteral("s"));
     queue = std::make_unique<CloudModelDeletionQueue>(
-        CloudModelDeletionQueue::Context{&sync, &deletion, store.storage.get(), &alerts, [this] { return &progress; }});
+        CloudModelDeletionQueue::Context{&sync, &deletion, store.storage.get(), &alerts, &progress});
   }
   std::shared_ptr<QRNModel> cloudRow(const QString& name) {
     return store.row(name, QStringLiteral("ann"), true, QStringLiteral("ref-") + name);

@@ -46,9 +46,10 @@ struct PrintAtHomeFixture {
     context.details = &details;
     context.downloader = &downloader;
     context.alerts = &alerts;
-    context.progress = [this] { return &progress; };
-    context.shelfPage = [this] { return &page; };
-    context.openPrintTab = [this] { opened.append(shelf.selectedModels); };
+    context.progress = &progress;
+    pages.shelf = &page;
+    context.pages = &pages;
+    context.printTab = &printTab;
     flow = std::make_unique<PrintAtHomeFlow>(std::move(context));
   }
   QStringList messages() const {
@@ -71,7 +72,9 @@ struct PrintAtHomeFixture {
   ScriptedAlerts alerts;
   RecordingProgress progress;
   FakeShelfPage page;
-  QList<QList<std::shared_ptr<QRNModel>>> opened;
+  ShellPages pages;
+  RecordingPrintTabOpener printTab{shelf};
+  QList<QList<std::shared_ptr<QRNModel>>>& opened = printTab.opened;
   std::unique_ptr<PrintAtHomeFlow> flow;
 };
 

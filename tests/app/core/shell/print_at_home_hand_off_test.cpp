@@ -8,8 +8,12 @@ TEST(PrintAtHomeHandOffTest, PagesDictionaryGoesAsItIsOtherwiseTheGettersFillThe
       QStringLiteral("https://x/a.stl"), QStringLiteral("Now"), QStringLiteral("a.stl"), {}, false};
   handOff.printAtHome(beforeTarget);  // no receiver yet: dropped, nothing breaks
 
-  QList<QVariantMap> handed;
-  handOff.setTarget([&](const QVariantMap& dict) { handed.append(dict); });
+  struct Recording : PrintAtHomeTarget {
+    void printAtHome(const QVariantMap& dict) override { handed.append(dict); }
+    QList<QVariantMap> handed;
+  } target;
+  QList<QVariantMap>& handed = target.handed;
+  handOff.setTarget(&target);
   const PrintAtHomeRequest fromJson = combinePrintAtHome(
       QString(), QString(), QString(),
       QStringLiteral(

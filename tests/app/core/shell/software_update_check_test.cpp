@@ -7,13 +7,17 @@
 #include <QTimer>
 
 #include "app/core/base/ShellState.h"
+#include "app/core/shell/ApplicationQuit.h"
+#include "app/ports/LinkOpener.h"
 #include "tests/app/fakes/fake_cloud_client.h"
 #include "tests/app/fakes/fake_update_notifier.h"
 #include "tests/app/fakes/scripted_alerts.h"
 
 namespace {
 
-struct UpdateFixture {
+// The browser and the application as the check asks them to open the
+// update page and to quit.
+struct UpdateFixture : LinkOpener, ApplicationQuit {
   explicit UpdateFixture(SoftwareUpdateRating rating) {
     cloud.rating = std::move(rating);
     SoftwareUpdateCheck::Context context;
@@ -21,17 +25,19 @@ struct UpdateFixture {
     context.alerts = &alerts;
     context.notifier = &notifier;
     context.state = &state;
-    context.openUrl = [this](const QUrl& url) {
-      opened.append(url);
-      events.append(QStringLiteral("open"));
-    };
-    context.requestQuit = [this] {
-      events.append(QStringLiteral("quit"));
-      forcedAtQuit = state.forceUpgradePrompt;
-    };
+    context.links = this;
+    context.quit = this;
     context.siteName = QStringLiteral("dralvik.com");
     context.siteHost = QStringLiteral("www.dralvik.com");
     check = std::make_unique<SoftwareUpdateCheck>(std::move(context));
+  }
+  void openLink(const QUrl& url) override {
+    opened.append(url);
+    events.append(QStringLiteral("open"));
+  }
+  void requestQuit() override {
+    events.append(QStringLiteral("quit"));
+    forcedAtQuit = state.forceUpgradePrompt;
   }
   // Runs the check and waits (at most 5 s) for its answer on this thread.
   // Only the first call checks.

@@ -14,26 +14,35 @@ const QString kRouterCart = QStringLiteral("<N><CartCount>4</CartCount></N>");
 
 QString routerEncoded(const QString& text) { return QString::fromLatin1(QUrl::toPercentEncoding(text)); }
 
-struct RouterTab {
+// The links a web tab gives: the service's hosts only.
+struct RouterLinks : WebTabLinkSource {
+  explicit RouterLinks(const QStringList& pages) : hosts(serviceHostsOf(pages)) {}
+  WebTabLinks webTabLinks() const override {
+    WebTabLinks links;
+    links.serviceHosts = hosts;
+    return links;
+  }
+  QStringList hosts;
+};
+
+// A web tab as the router sees it: each request's outcome counted, each
+// delay noted before its work runs at once.
+struct RouterTab : WebPageRequestHandler {
   explicit RouterTab(WebTabKind kind)
-      : router(kind, parser,
-               [] {
-                 WebTabLinks links;
-                 links.serviceHosts = serviceHostsOf({kRouterPage, QStringLiteral("https://store.velmora.test/shop")});
-                 return links;
-               },
-               {[this] { ++navigationUpdates; }, [this] { ++printAtHomes; },
-                [this](bool fromStartup) { logins.push_back(fromStartup); },
-                [this](int ms, std::function<void()> work) {
-                  delays.push_back(ms);
-                  work();
-                }}) {}
+      : router(kind, parser, links, *this, [this](int ms, std::function<void()> work) {
+          delays.push_back(ms);
+          work();
+        }) {}
+  void navigationUpdated() override { ++navigationUpdates; }
+  void printAtHomeRequested() override { ++printAtHomes; }
+  void showLoginWindow(bool fromStartup) override { logins.push_back(fromStartup); }
 
   WebPageRequestRouter::Outcome send(const QString& url, const QString& mainFrame = kRouterPage) {
     return router.requestWillBeSent(QUrl(url, QUrl::StrictMode), QUrl(mainFrame));
   }
 
   xmlParseManager parser;
+  RouterLinks links{{kRouterPage, QStringLiteral("https://store.velmora.test/shop")}};
   WebPageRequestRouter router;
   int navigationUpdates = 0;
   int printAtHomes = 0;
@@ -135,13 +144,19 @@ TEST_F(WebPageRequestRouterTest, RequestsWithoutAQueryAreOnlyCountedAndXmlComesB
   EXPECT_EQ(tab.send(QStringLiteral("https://evil.test/")), WebPageRequestRouter::Outcome::NoQuery);
   EXPECT_EQ(tab.router.requestsSeen(), 2);
 
-  int order = 0;
-  int xmlAt = 0;
-  int printAt = 0;
+  struct Ordering : WebPageRequestHandler {
+    void navigationUpdated() override { xmlAt = ++order; }
+    void printAtHomeRequested() override { printAt = ++order; }
+    void showLoginWindow(bool) override {}
+    int order = 0;
+    int xmlAt = 0;
+    int printAt = 0;
+  } handler;
+  const int& xmlAt = handler.xmlAt;
+  const int& printAt = handler.printAt;
   xmlParseManager parser;
-  WebPageRequestRouter router(WebTabKind::Design, parser,
-                              [] { return WebTabLinks{{}, {}, {}, {}, {}, serviceHostsOf({kRouterPage})}; },
-                              {[&] { xmlAt = ++order; }, [&] { printAt = ++order; }, {}, {}});
+  const RouterLinks links({kRouterPage});
+  WebPageRequestRouter router(WebTabKind::Design, parser, links, handler, {});
   router.requestWillBeSent(
       QUrl(kRouterPage + QStringLiteral("?methodName1=a&methodName2=setPrintAtHome&xml=") + routerEncoded(kRouterCart)),
       QUrl(kRouterPage));

@@ -146,9 +146,15 @@ TEST_F(XmlParseManagerTest, DocumentTypesAndEntitiesAreRefused) {
 }
 
 TEST_F(XmlParseManagerTest, LoginAndLogoutAccountsActAtOnce) {
-  int logouts = 0;
-  int logins = 0;
-  xmlParseManager parser({[&] { ++logouts; }, [&] { ++logins; }});
+  struct Counting : NavigationAccountObserver {
+    void logoutAccountSeen() override { ++logouts; }
+    void loginAccountSeen() override { ++logins; }
+    int logouts = 0;
+    int logins = 0;
+  } observer;
+  const int& logouts = observer.logouts;
+  const int& logins = observer.logins;
+  xmlParseManager parser(&observer);
   // "login" once per document, whatever its case or how often it appears.
   ASSERT_TRUE(
       parser.parseXML(xt("<N><RightMenu><Account id=\"LOGIN\">Sign in</Account>"

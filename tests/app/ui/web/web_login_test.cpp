@@ -20,8 +20,8 @@
 #include "app/core/account/VPLoginService.h"
 #include "app/core/account/VPNetworkDirector.h"
 #include "app/logging/LogFileManager.h"
-#include "app/logging/LogRegistry.h"
 #include "app/logging/LogFormatters.h"
+#include "app/logging/LogRegistry.h"
 #include "app/logging/RollingFileSink.h"
 #include "app/ui/web/VmWebViewController.h"
 #include "tests/app/cloud_sim_support.h"
@@ -115,7 +115,7 @@ class WebLoginTest : public ::testing::Test {
   CloudServices cloud{sim.settings(), QStringLiteral("1.0"), settings, userDefaults, secrets, cookies, {}, updates};
   VPLoginService login{cloud.tokens(), cloud.appService(), cloud.account()};
   VPNetworkDirector director{login};
-  CloudAccount account{login, director, cloud.account(), cloud.cookies(), [this] { return cloud.cloudSiteName(); }};
+  CloudAccount account{login, director, cloud.account(), cloud.cookies(), cloud};
   QList<QUrl> opened;
   VmWebViewController window{web_test::profile(), cloud.cookies(),
                              WebViewSettings{[this] {

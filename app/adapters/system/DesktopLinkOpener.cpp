@@ -1,0 +1,5 @@
+#include "app/adapters/system/DesktopLinkOpener.h"
+
+#include <QDesktopServices>
+
+void DesktopLinkOpener::openLink(const QUrl& url) { QDesktopServices::openUrl(url); }
