@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include "app/core/account/SessionFlow.h"
 #include "app/core/shelf/VPStorageManager.h"
 #include "app/core/shelf/ValueTransformer.h"
 #include "app/core/shell/SoftwareUpdateCheck.h"
@@ -230,6 +231,15 @@ void AppDelegate::resetFirstUseFlagsOnVersionChange() {
 MainWindow& AppDelegate::mainWindow() {
   if (!appWindowController_) appWindowController_ = deps_.windows->makeMainWindow(*this);
   return *appWindowController_;
+}
+
+std::unique_ptr<SessionFlow> AppDelegate::makeSessionFlow(SessionView& view) {
+  const auto leavingAccount = [this] {
+    printTab_.didLogout();
+    printTab_.refreshViewOnLogOut();
+  };
+  return std::make_unique<SessionFlow>(
+      SessionFlow::Context{deps_.account, deps_.reachability, deps_.questions, leavingAccount}, view);
 }
 
 void AppDelegate::mainWindowLoaded(ShellView* view, const ShellPages& pages) {

@@ -48,6 +48,8 @@ class LatestFirmware;
 class ModelFileCheck;
 class PrintFilePacker;
 class PrintSettingsPresets;
+class SessionFlow;
+class SessionView;
 class Printers;
 class ValueTransformer;
 class Reachability;
@@ -129,6 +131,10 @@ class AppDelegate : public QObject {
   void mainWindowLoaded(ShellView* view, const ShellPages& pages);
   // The main window is going: the flows show nothing more.
   void mainWindowUnloaded();
+  // The sign-in, logout and what follows them for the main window's login
+  // window and pages (the view outlives the flow); every way out of the
+  // account first takes the cloud's models out of the print tab.
+  std::unique_ptr<SessionFlow> makeSessionFlow(SessionView& view);
   void showAboutAction();
   void showSettingAction();
   void showHelpAction();

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "app/core/shell/ToolbarDispatch.h"
-#include "app/ui/shell/OptionViewDelegate.h"
+#include "app/ui/common/OptionViewDelegate.h"
 
 class AppDelegate;
 class AppWindowController;
