@@ -64,7 +64,8 @@ AppWindowController::AppWindowController(AppDelegate& delegate, ShellPageFactory
       delegate_(delegate),
       pageFactory_(pages),
       panels_(std::make_unique<SlideInPanels>(*this)),
-      menus_(std::make_unique<WindowMenus>(*this, delegate)),
+      menus_(std::make_unique<WindowMenus>(*this, WindowMenus::Actions{[&delegate] { delegate.showAboutAction(); },
+                                                                       [&delegate] { delegate.showHelpAction(); }})),
       overlays_(std::make_unique<BlockingOverlays>()) {
   headerColors_.fill(colorFromHexString(QLatin1String(kHeaderColor)));
   popover_ = std::make_unique<SettingsPopoverHost>(*this, delegate_, pageFactory_);
@@ -220,7 +221,8 @@ void AppWindowController::buildWindowContent() {
 void AppWindowController::awakeFromNib() {
   // The toolbar, its groups hidden until a tab shows them.
   optionView_ = new OptionView(optionMenuContainerView_);
-  toolbar_ = std::make_unique<MainWindowToolbar>(*this, delegate_);
+  PrintTabViewController& printTab = delegate_.printTab();
+  toolbar_ = std::make_unique<MainWindowToolbar>(*this, delegate_.navigation(), printTab.logic(), printTab.tools());
   optionView_->setDelegate(toolbar_.get());
   optionMenuContainerView_->layout()->addWidget(optionView_);
   optionView_->hideObjectManipulationButtonsContainerView();
