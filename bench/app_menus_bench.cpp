@@ -11,8 +11,8 @@
 
 #include "app/core/shell/StoreLinks.h"
 #include "app/core/shell/StoreNavigationRecords.h"
-#include "app/ui/shell/LeftMenuView.h"
-#include "app/ui/shell/RightMenuView.h"
+#include "app/ui/common/LeftMenuView.h"
+#include "app/ui/common/RightMenuView.h"
 
 namespace {
 

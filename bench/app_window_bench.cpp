@@ -14,6 +14,7 @@
 
 #include "app/adapters/store/SqliteApplicationStore.h"
 #include "app/adapters/system/QTimerScheduler.h"
+#include "app/core/account/SessionFlow.h"
 #include "app/core/shelf/PrintabilityCheck.h"
 #include "app/core/shelf/ShelfFileImporter.h"
 #include "app/core/shelf/VPStorageManager.h"
@@ -42,6 +43,7 @@ void BM_BuildMainWindow(benchmark::State& state) {
   for (auto _ : state) {
     auto controller =
         std::make_unique<AppWindowController>(*context.app.delegate, context.app.pages);
+    controller->setSession(context.app.delegate->makeSessionFlow(*controller));
     controller->showWindow();
     QApplication::processEvents();
     state.PauseTiming();

@@ -25,3 +25,19 @@ function(velmora_include_root target)
     target_include_directories(${target} PUBLIC "${_root}")
   endif()
 endfunction()
+
+# One area of a layer of the application (app/<layer>/<area>): the library
+# app_<layer>_<area> of SOURCES with that folder as its include root, linking
+# the areas of the layer BELOW it (nearest first) and the PUBLIC libraries;
+# the log and the platform's foundation privately.
+#
+#   velmora_layer_area(<layer> <area> [BELOW <area>...] [PUBLIC <lib>...] SOURCES <file>...)
+function(velmora_layer_area layer area)
+  cmake_parse_arguments(PARSE_ARGV 2 _area "" "" "BELOW;PUBLIC;SOURCES")
+  set(_target app_${layer}_${area})
+  add_library(${_target} STATIC ${_area_SOURCES})
+  set_target_properties(${_target} PROPERTIES AUTOMOC ON)
+  velmora_include_root(${_target} app/${layer}/${area})
+  list(TRANSFORM _area_BELOW PREPEND app_${layer}_)
+  target_link_libraries(${_target} PUBLIC ${_area_BELOW} ${_area_PUBLIC} PRIVATE app_logging velmora_foundation)
+endfunction()

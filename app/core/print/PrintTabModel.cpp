@@ -237,15 +237,27 @@ bool PrintTabModel::didLogout() {
 
 void PrintTabModel::didSelectObject(int index) {
   if (index < 0) {
-    disableTransformSelection();
     screen_.closeManipulationPopover();
     screen_.deselectListRows();
     areObjectsSelected_ = false;
-    screen_.translationViewControl(-1);
+    showSelection(-1);
     return;
   }
   screen_.selectListRow(index);
   areObjectsSelected_ = true;
+  showSelection(index);
+}
+
+void PrintTabModel::showSelection(int index) {
+  if (index < 0) {
+    // The 3D view leaves its rotate and scale modes and the tools turn off;
+    // the window only shows the toolbar's state.
+    if (view_) {
+      view_->setRotateEnabled(false, 0);
+      view_->setScaleEnabled(false);
+    }
+    disableTransformSelection();
+  }
   screen_.translationViewControl(index);
 }
 
@@ -266,7 +278,7 @@ void PrintTabModel::deselectObjectAtIndex(int row, int selectedCount) {
 void PrintTabModel::selectHideTranslationControl(bool shown) {
   screen_.closeManipulationPopover();
   areObjectsSelected_ = shown;
-  screen_.translationViewControl(shown ? 0 : -1);
+  showSelection(shown ? 0 : -1);
 }
 
 void PrintTabModel::deselectAllObjects() {
@@ -334,7 +346,7 @@ void PrintTabModel::deleteSelectedModels(const QList<int>& positions) {
 void PrintTabModel::updateAfterDelete() {
   screen_.closeManipulationPopover();
   areObjectsSelected_ = false;
-  screen_.translationViewControl(-1);
+  showSelection(-1);
   if (!view_) return;
   ViewerTools* tools = viewerTools();
   stackCountUndo_ = tools ? tools->getStackCountUndo() : 0;

@@ -146,6 +146,9 @@ class PrintTabModel : public OpenGLViewDelegate, public PrewiewOverviewParent {
   void mouseeDown(int row);
   void deselectObjectAtIndex(int row, int selectedCount);
   void selectHideTranslationControl(bool shown);
+  // The selection's index (-1: none) shown; with none the view and the
+  // tools leave their modes first (the popover was closed by the caller).
+  void showSelection(int index);
   void deselectAllObjects();
   void cleanUpObjectSelectionOnViewSwitch();
   void disableTransformSelection();

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include "app/core/account/SessionFlow.h"
 #include "app/core/shelf/VPStorageManager.h"
 #include "app/core/shelf/ValueTransformer.h"
 #include "app/core/shell/SoftwareUpdateCheck.h"
@@ -227,6 +228,18 @@ void AppDelegate::resetFirstUseFlagsOnVersionChange() {
 MainWindow& AppDelegate::mainWindow() {
   if (!appWindowController_) appWindowController_ = deps_.windows->makeMainWindow(*this);
   return *appWindowController_;
+}
+
+std::unique_ptr<SessionFlow> AppDelegate::makeSessionFlow(SessionView& view) {
+  return std::make_unique<SessionFlow>(SessionFlow::Context{deps_.account, deps_.reachability, deps_.questions, this},
+                                       view);
+}
+
+// Leaving the account: the cloud's models leave the print tab, and the log
+// names the models left on the shelf.
+void AppDelegate::leavingAccount() {
+  printTab_.didLogout();
+  printTab_.refreshViewOnLogOut();
 }
 
 void AppDelegate::mainWindowLoaded(ShellView* view, const ShellPages& pages) {

@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/core/account/AccountExit.h"
 #include "app/core/base/ShellState.h"
 #include "app/core/base/VelmoraKeys.h"
 #include "app/core/print/BlockingPopupFlow.h"
@@ -51,6 +52,8 @@ class LinkOpener;
 class ModelFileCheck;
 class PrintFilePacker;
 class PrintSettingsPresets;
+class SessionFlow;
+class SessionView;
 class Printers;
 class ValueTransformer;
 class Reachability;
@@ -62,7 +65,7 @@ class UpdateNotifier;
 class VPStorageManager;
 class ViewerScene;
 
-class AppDelegate : public QObject, public ApplicationQuit, public SoftwareUpdateTrigger {
+class AppDelegate : public QObject, public ApplicationQuit, public SoftwareUpdateTrigger, private AccountExit {
   Q_OBJECT
  public:
   // Everything the delegate uses; none is owned, and every one is given.
@@ -133,6 +136,10 @@ class AppDelegate : public QObject, public ApplicationQuit, public SoftwareUpdat
   void mainWindowLoaded(ShellView* view, const ShellPages& pages);
   // The main window is going: the flows show nothing more.
   void mainWindowUnloaded();
+  // The sign-in, logout and what follows them for the main window's login
+  // window and pages (the view outlives the flow); every way out of the
+  // account first takes the cloud's models out of the print tab.
+  std::unique_ptr<SessionFlow> makeSessionFlow(SessionView& view);
   void showAboutAction();
   void showSettingAction();
   void showHelpAction();
@@ -200,6 +207,8 @@ class AppDelegate : public QObject, public ApplicationQuit, public SoftwareUpdat
   PrintSettingsSources printSettingsSources();
 
  private:
+  // AccountExit.
+  void leavingAccount() override;
   void resetFirstUseFlagsOnVersionChange();
   // Opens the object store; presents the error and ends the program with
   // status 1 when it cannot be used.

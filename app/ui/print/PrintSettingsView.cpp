@@ -5,14 +5,16 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include "app/core/shell/AppDelegate.h"
+#include "app/core/print/PrintTabViewController.h"
+#include "app/core/printers/PrinterListModel.h"
 
 namespace {
 constexpr int kFoldMilliseconds = 250;
 }  // namespace
 
-PrintSettingsView::PrintSettingsView(AppDelegate& delegate, QWidget* parent)
-    : QWidget(parent), delegate_(delegate), logic_(delegate.printSettingsSources()) {
+PrintSettingsView::PrintSettingsView(PrintSettingsSources sources, PrinterListModel& printers,
+                                     PrintTabViewController& printTab, QWidget* parent)
+    : QWidget(parent), printTab_(printTab), logic_(std::move(sources)) {
   setObjectName(QStringLiteral("printSettingsView"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -61,7 +63,6 @@ PrintSettingsView::PrintSettingsView(AppDelegate& delegate, QWidget* parent)
   chosen(supportsComboBox_, &PrintSettingsViewModel::supportsComboBoxClicked);
   chosen(raftsComboBox_, &PrintSettingsViewModel::raftsComboBoxClicked);
 
-  PrinterListModel& printers = delegate_.printers();
   connect(&printers, &PrinterListModel::currentPrinterChanged, this, [this] {
     logic_.populateLayersMenu();
     logic_.populateSupportsAndRaftsMenu();
@@ -77,7 +78,7 @@ PrintSettingsView::PrintSettingsView(AppDelegate& delegate, QWidget* parent)
   }
   connect(&printers, &QAbstractItemModel::modelReset, this, refillExtruders);
   connect(&printers, &QAbstractItemModel::dataChanged, this, refillExtruders);
-  connect(&delegate_.printTab(), &PrintTabViewController::changed, this, [this] { refreshEnabled(); });
+  connect(&printTab_, &PrintTabViewController::changed, this, [this] { refreshEnabled(); });
   refreshEnabled();
 }
 
@@ -109,7 +110,7 @@ void PrintSettingsView::showAll() {
 
 void PrintSettingsView::refreshEnabled() {
   // The settings of an already sliced print file cannot be changed.
-  if (delegate_.printTab().isKorvoFileDisplayed())
+  if (printTab_.logic().isKorvoFileDisplayed())
     logic_.disablePrintSettings();
   else
     logic_.enablePrintSettings();

@@ -13,12 +13,15 @@
 
 #include "app/core/settings/PrintSettingsViewModel.h"
 
-class AppDelegate;
+class PrintTabViewController;
+class PrinterListModel;
 
 class PrintSettingsView : public QWidget {
   Q_OBJECT
  public:
-  explicit PrintSettingsView(AppDelegate& delegate, QWidget* parent = nullptr);
+  // The print tab outlives the panel.
+  PrintSettingsView(PrintSettingsSources sources, PrinterListModel& printers, PrintTabViewController& printTab,
+                    QWidget* parent = nullptr);
 
   PrintSettingsViewModel& logic() { return logic_; }
   QPushButton* headerButton() const { return headerButton_; }
@@ -37,7 +40,7 @@ class PrintSettingsView : public QWidget {
   void showAll();
   void refreshEnabled();
 
-  AppDelegate& delegate_;
+  PrintTabViewController& printTab_;
   PrintSettingsViewModel logic_;
   QPushButton* headerButton_ = nullptr;
   QWidget* boxView_ = nullptr;

@@ -4,9 +4,9 @@
 #include <QPushButton>
 
 #include "app/core/base/LocalizedString.h"
-#include "app/ui/print/ObjectManipulationPopover.h"
-#include "app/ui/shell/OptionView.h"
 #include "app/ui/common/HoverControls.h"
+#include "app/ui/common/OptionView.h"
+#include "app/ui/print/ObjectManipulationPopover.h"
 
 namespace {
 

@@ -22,13 +22,19 @@
 #include <functional>
 
 #include "app/core/base/LocalizedString.h"
+#include "app/core/print/ObjectToolsControl.h"
 #include "app/core/print/PrintBuildControl.h"
 #include "app/core/print/PrintRequestFlow.h"
+#include "app/core/print/PrintTabObjectTools.h"
 #include "app/core/print/PrintTabViewController.h"
 #include "app/core/printers/PrinterListModel.h"
 #include "app/core/printers/QRNVitalParametersCallBack.h"
-#include "app/core/shell/AppDelegate.h"
+#include "app/core/shell/MainMenuItems.h"
+#include "app/core/shell/Navigation.h"
 #include "app/ports/StoreEntities.h"
+#include "app/ui/common/HoverControls.h"
+#include "app/ui/common/OptionView.h"
+#include "app/ui/common/WindowFrame.h"
 #include "app/ui/print/OpenGLView.h"
 #include "app/ui/print/PrewiewOverviewView.h"
 #include "app/ui/print/PrintControlHover.h"
@@ -36,9 +42,6 @@
 #include "app/ui/print/PrintTabCartridgePanel.h"
 #include "app/ui/print/PrintTabToolsView.h"
 #include "app/ui/print/SelectedModelsTableView.h"
-#include "app/ui/shell/AppWindowController.h"
-#include "app/ui/shell/OptionView.h"
-#include "app/ui/common/HoverControls.h"
 
 namespace {
 
@@ -102,8 +105,8 @@ constexpr int kPrintersColumnWidth = 300;
 
 }  // namespace
 
-PrintTabView::PrintTabView(AppDelegate& delegate, AppWindowController& window, QWidget* parent)
-    : QWidget(parent), delegate_(delegate), window_(window) {
+PrintTabView::PrintTabView(Parts parts, WindowFrame& window, QWidget* parent)
+    : QWidget(parent), parts_(std::move(parts)), window_(window) {
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   // Right of the 3D view: the models list with its tools and settings, and
@@ -123,12 +126,12 @@ PrintTabView::PrintTabView(AppDelegate& delegate, AppWindowController& window, Q
   rightPanel->setFixedWidth(panel->sizeHint().width() + rightPanel->verticalScrollBar()->sizeHint().width());
   layout->addWidget(rightPanel);
 
-  PrintTabViewController& printTab = delegate_.printTab();
+  PrintTabViewController& printTab = parts_.printTab;
   printTab.setScreen(this);
   connect(&printTab, &PrintTabViewController::changed, this, [this] { refresh(); });
   connect(&printTab, &PrintTabViewController::popoversClosed, this, [this] {
     if (previewPopover_) previewPopover_->hide();
-    delegate_.printTab().tools().closePopOverScale();
+    parts_.tools.closePopOverScale();
   });
   connectToolbar();
   buildMenus();
@@ -138,21 +141,19 @@ PrintTabView::PrintTabView(AppDelegate& delegate, AppWindowController& window, Q
 }
 
 PrintTabView::~PrintTabView() {
-  PrintTabViewController& printTab = delegate_.printTab();
+  PrintTabViewController& printTab = parts_.printTab;
   printTab.setScreen(nullptr);
-  if (openGLView_) printTab.logic().setView(nullptr);
+  if (openGLView_) parts_.workspace.setView(nullptr);
   // The window's menus outlive the tab: nobody answers its entries then.
   window_.mainMenuItems().setAnswerer(MainMenuItems::Target::Print, {});
 }
 
-PrintTabModel& PrintTabView::logic() { return delegate_.printTab().logic(); }
-
 void PrintTabView::buildWorkspace(QWidget* area) {
-  PrintTabViewController& printTab = delegate_.printTab();
+  PrintTabViewController& printTab = parts_.printTab;
   if (printTab.viewerFactory()) {
     openGLView_ = new OpenGLView(printTab.viewerFactory(), area);
-    openGLView_->setDelegate(&printTab.logic());
-    printTab.logic().setView(&openGLView_->logic());
+    openGLView_->setDelegate(&parts_.workspace);
+    parts_.workspace.setView(&openGLView_->logic());
     layout()->addWidget(openGLView_);
     static_cast<QHBoxLayout*>(layout())->setStretchFactor(openGLView_, 1);
   } else {
@@ -185,12 +186,12 @@ void PrintTabView::buildWorkspace(QWidget* area) {
   redoButton_->setEnabled(false);
   side->addLayout(buttons);
   auto* toolRow = new QHBoxLayout;
-  toolsView_ = new PrintTabToolsView(printTab.tools(), window_.optionView(), this, toolRow);
+  toolsView_ = new PrintTabToolsView(parts_.tools, window_.optionView(), this, toolRow);
   side->addLayout(toolRow);
-  side->addWidget(new PrintSettingsView(delegate_, area));
+  side->addWidget(new PrintSettingsView(parts_.settings, parts_.printers, parts_.printTab, area));
   panelLayout_->addLayout(side);
 
-  previewPopover_ = new PrewiewOverviewView(printTab.logic().previewController(), area);
+  previewPopover_ = new PrewiewOverviewView(parts_.workspace.previewController(), area);
   previewPopover_->hide();
 }
 
@@ -201,13 +202,13 @@ void PrintTabView::buildPrinters(QWidget* panel) {
   column->setContentsMargins(6, 6, 6, 6);
   auto* heading = new QLabel(tr("Printers"), area);
   column->addWidget(heading);
-  if (delegate_.printTab().scheduler()) {
-    cartridgePanel_ = new PrintTabCartridgePanel(delegate_.printTab(), delegate_.printers(), openGLView_, this, area);
+  if (parts_.printTab.scheduler()) {
+    cartridgePanel_ = new PrintTabCartridgePanel(parts_.printTab, parts_.printers, openGLView_, this, area);
     column->addWidget(cartridgePanel_);
   }
   printerList_ = new QListView(area);
   printerList_->setObjectName(QStringLiteral("printerList"));
-  printerList_->setModel(&delegate_.printers());
+  printerList_->setModel(&parts_.printers);
   printerList_->setItemDelegate(new PrinterRowDelegate(printerList_));
   printerList_->setSelectionMode(QAbstractItemView::SingleSelection);
   printerList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -234,10 +235,10 @@ void PrintTabView::buildPrinters(QWidget* panel) {
   buildPrintControls(area, column);
   panelLayout_->addWidget(area);
 
-  PrinterListModel& printers = delegate_.printers();
+  PrinterListModel& printers = parts_.printers;
   connect(printerList_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex& current) {
-            if (current.isValid()) delegate_.printTab().changePrinterTo(current.row());
+            if (current.isValid()) parts_.printTab.changePrinterTo(current.row());
           });
   connect(&printers, &PrinterListModel::currentPrinterChanged, this, [this] { showCurrentPrinter(); });
   for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved}) {
@@ -245,7 +246,7 @@ void PrintTabView::buildPrinters(QWidget* panel) {
   }
   connect(&printers, &QAbstractItemModel::dataChanged, this, [this] { refresh(); });
   connect(&printers, &QAbstractItemModel::modelReset, this, [this] { refresh(); });
-  connect(sendButton_, &QPushButton::clicked, this, [this] { delegate_.printTab().startKorvoFileTransfer(); });
+  connect(sendButton_, &QPushButton::clicked, this, [this] { parts_.printTab.startKorvoFileTransfer(); });
 }
 
 void PrintTabView::buildPrintControls(QWidget* area, QLayout* column) {
@@ -259,7 +260,7 @@ void PrintTabView::buildPrintControls(QWidget* area, QLayout* column) {
   saveToUsbButton_->setToolTip(localizedString("saveToBtn-Tooltip"));
   saveToUsbButton_->hide();
   column->addWidget(saveToUsbButton_);
-  connect(saveToUsbButton_, &QPushButton::clicked, this, [this] { delegate_.printTab().saveToUsbClicked(); });
+  connect(saveToUsbButton_, &QPushButton::clicked, this, [this] { parts_.printTab.saveToUsbClicked(); });
   buildStatus_ = new QLabel(area);
   buildStatus_->setObjectName(QStringLiteral("buildStatus"));
   buildStatus_->setTextFormat(Qt::PlainText);
@@ -290,10 +291,9 @@ void PrintTabView::buildPrintControls(QWidget* area, QLayout* column) {
   auto* hover = new PrintControlHover(this);
   for (QPushButton* control : {printButton_, saveToUsbButton_, cancelBuildButton_}) hover->track(control);
 
-  PrintTabViewController& printTab = delegate_.printTab();
-  connect(printButton_, &QPushButton::clicked, this, [this] { delegate_.printTab().printClicked(); });
-  connect(&delegate_.callBackVitalParameters(), &QRNVitalParametersCallBack::buildStatusUpdated, this,
-          [this] { refresh(); });
+  PrintTabViewController& printTab = parts_.printTab;
+  connect(printButton_, &QPushButton::clicked, this, [this] { parts_.printTab.printClicked(); });
+  connect(&parts_.buildStatus, &QRNVitalParametersCallBack::buildStatusUpdated, this, [this] { refresh(); });
   PrintRequestFlow* flow = printTab.printRequestFlow();
   if (!flow) return;
   // The print job machine's moves reach the tab's changed().
@@ -345,11 +345,11 @@ void PrintTabView::buildMenus() {
     else if (key == QLatin1String("PrintPrg"))
       workspace.printProgress();
     else if (key == QLatin1String("Scale"))
-      delegate_.printTab().tools().menuscaleClicked();
+      parts_.tools.menuscaleClicked();
     else if (key == QLatin1String("Rotate"))
-      delegate_.printTab().tools().menurotateClicked();
+      parts_.tools.menurotateClicked();
     else if (key == QLatin1String("Move"))
-      delegate_.printTab().tools().menumoveClicked();
+      parts_.tools.menumoveClicked();
     else if (key == QLatin1String("Undo"))
       workspace.undoClicked();
     else if (key == QLatin1String("Redo"))
@@ -389,26 +389,26 @@ void PrintTabView::previewPopOverHandler(QWidget* sender) {
 
 void PrintTabView::mouseMoveEvent(QMouseEvent* event) {
   const QPointF at = mapTo(window(), event->position().toPoint());
-  delegate_.printTab().tools().mouseMoved(static_cast<float>(at.x()), static_cast<float>(at.y()));
+  parts_.tools.mouseMoved(static_cast<float>(at.x()), static_cast<float>(at.y()));
   QWidget::mouseMoveEvent(event);
 }
 
 void PrintTabView::showCurrentPrinter() {
-  const int row = delegate_.printers().currentPrinterIndex();
-  const QModelIndex index = delegate_.printers().index(row);
+  const int row = parts_.printers.currentPrinterIndex();
+  const QModelIndex index = parts_.printers.index(row);
   if (index.isValid() && printerList_->currentIndex() != index) printerList_->setCurrentIndex(index);
   refresh();
 }
 
 void PrintTabView::refresh() {
-  const PrintTabViewController& printTab = delegate_.printTab();
+  const PrintTabViewController& printTab = parts_.printTab;
   QString printFile;
-  for (const auto& model : printTab.modelsInView()) {
+  for (const auto& model : parts_.workspace.globalListOfModels()) {
     if (model->isKorvoFile.value_or(false)) printFile = model->modelFileName.value_or(QString());
   }
   printFileLabel_->setText(printFile.isEmpty() ? tr("Choose a print file on the shelf to print it.")
                                                : tr("Print file: %1").arg(printFile));
-  const auto printer = delegate_.printers().currentPrinterModel();
+  const auto printer = parts_.printers.currentPrinterModel();
   sendButton_->setEnabled(!printFile.isEmpty() && printer && !printer->isOffline && printTab.isFileTransferComplete());
   transferReport_->setText(printTab.transferReport());
   printButton_->setEnabled(printTab.canPrint());
@@ -471,11 +471,27 @@ void PrintTabView::showProgress(const PrintTabViewController::ProgressFace& face
 
 // --- The window around the tab ----------------------------------------------
 
-void PrintTabView::translationViewControl(int index) { window_.translationViewControl(index); }
+void PrintTabView::translationViewControl(int index) {
+  // The print tab has turned its tools off already: the toolbar shows them.
+  const ObjectToolsControl control = ObjectToolsControl::translationViewControl(index, parts_.navigation.selectedTab());
+  if (OptionView* toolbar = window_.optionView()) {
+    if (control.toolsEnabled) {
+      toolbar->displayObjectManipulationButtonsContainerView();
+      toolbar->enableObjectManipulationButtonsContainerView();
+    } else {
+      toolbar->disableObjectManipulationButtonsContainerView();
+    }
+    if (control.showCenterAlign) toolbar->displayCenterAlignButton();
+  }
+  if (control.updateMenuItems) {
+    window_.mainMenuItems().updateMenuItems(MainMenuItems::Target::Print);
+    window_.refreshMainMenu();
+  }
+}
 
-void PrintTabView::showPrintTab() { delegate_.navigation().showPrintTabForModels(); }
+void PrintTabView::showPrintTab() { parts_.navigation.showPrintTabForModels(); }
 
-void PrintTabView::goToPrintStatusView() { delegate_.navigation().goToPrintStatusView(); }
+void PrintTabView::goToPrintStatusView() { parts_.navigation.goToPrintStatusView(); }
 
 void PrintTabView::setUndoControlsEnabled(bool enabled) {
   undoButton_->setEnabled(enabled);
@@ -500,7 +516,7 @@ void PrintTabView::deselectListRows() { modelsList_->deselectAll(); }
 
 void PrintTabView::reloadModelList() {
   QStringList names;
-  const PrintTabModel& workspace = delegate_.printTab().logic();
+  const PrintTabModel& workspace = parts_.workspace;
   // A print file shows as its one row.
   for (const auto& model : workspace.globalListOfModels()) {
     names.append(model ? model->description() : QString());

@@ -15,9 +15,12 @@
 
 #include "app/core/print/PrintTabModel.h"
 #include "app/core/print/PrintTabViewController.h"
+#include "app/core/settings/PrintSettingsSources.h"
 
-class AppDelegate;
-class AppWindowController;
+class Navigation;
+class PrintTabObjectTools;
+class PrinterListModel;
+class QRNVitalParametersCallBack;
 class OpenGLView;
 class PrewiewOverviewView;
 class PrintTabCartridgePanel;
@@ -30,12 +33,29 @@ class QListView;
 class QMenu;
 class QPushButton;
 class SelectedModelsTableView;
+class WindowFrame;
 
 class PrintTabView : public QWidget, private PrintTabScreen {
   Q_OBJECT
  public:
-  // The delegate and the window outlive the widget.
-  PrintTabView(AppDelegate& delegate, AppWindowController& window, QWidget* parent = nullptr);
+  // What the tab shows and forwards the user's choices to; everything
+  // outlives the widget.
+  struct Parts {
+    // The print control: the Print press, the build's state, the transfer.
+    PrintTabViewController& printTab;
+    // The models in the 3D view and their tools.
+    PrintTabModel& workspace;
+    PrintTabObjectTools& tools;
+    PrinterListModel& printers;
+    QRNVitalParametersCallBack& buildStatus;
+    // The print-settings panel's records.
+    PrintSettingsSources settings;
+    // The tab shown and the print status page.
+    Navigation& navigation;
+  };
+
+  // The window outlives the widget.
+  PrintTabView(Parts parts, WindowFrame& window, QWidget* parent = nullptr);
   ~PrintTabView() override;
 
   // The printers and the print file.
@@ -82,7 +102,7 @@ class PrintTabView : public QWidget, private PrintTabScreen {
   void refresh();
   void showProgress(const PrintTabViewController::ProgressFace& face);
   void showCurrentPrinter();
-  PrintTabModel& logic();
+  PrintTabModel& logic() { return parts_.workspace; }
 
   // PrintTabScreen: the window around the tab and these widgets.
   void translationViewControl(int index) override;
@@ -100,8 +120,8 @@ class PrintTabView : public QWidget, private PrintTabScreen {
   void reloadModelList() override;
   void closeManipulationPopover() override {}
 
-  AppDelegate& delegate_;
-  AppWindowController& window_;
+  Parts parts_;
+  WindowFrame& window_;
   OpenGLView* openGLView_ = nullptr;
   SelectedModelsTableView* modelsList_ = nullptr;
   QPushButton* undoButton_ = nullptr;

@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "app/core/print/PrintStatusViewController.h"
+#include "app/ui/common/ShellPageViews.h"
 #include "app/ui/printers/PrinterPageWidgets.h"
-#include "app/ui/shell/ShellPageViews.h"
 
 class QPushButton;
 

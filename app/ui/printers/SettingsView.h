@@ -10,8 +10,8 @@
 #include <memory>
 
 #include "app/core/printers/SettingsViewController.h"
+#include "app/ui/common/ShellPageViews.h"
 #include "app/ui/printers/PrinterPageWidgets.h"
-#include "app/ui/shell/ShellPageViews.h"
 
 class AddKorvoDialog;
 class AddPrinterSearch;

@@ -16,8 +16,8 @@
 #include <memory>
 
 #include "app/core/shelf/ShelfHost.h"
+#include "app/ui/common/ShellPageViews.h"
 #include "app/ui/shelf/PrintNowViewController.h"
-#include "app/ui/shell/ShellPageViews.h"
 
 class IAlerts;
 class PrintPreviewView;

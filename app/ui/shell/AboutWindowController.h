@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "app/core/shell/AppWindow.h"
-#include "app/ui/shell/CustomControls.h"
+#include "app/ui/common/CustomControls.h"
 
 class QLabel;
 class QWidget;

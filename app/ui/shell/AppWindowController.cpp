@@ -15,14 +15,11 @@
 
 #include "app/core/account/SessionFlow.h"
 #include "app/core/base/LocalizedString.h"
-#include "app/core/print/OpenGLViewModel.h"
-#include "app/core/print/PrintTabObjectTools.h"
 #include "app/core/print/PrintTabViewController.h"
 #include "app/core/printers/PrinterListModel.h"
 #include "app/core/shell/AppDelegate.h"
 #include "app/core/shell/ModelLoadFlow.h"
 #include "app/core/shell/Navigation.h"
-#include "app/core/shell/ObjectToolsControl.h"
 #include "app/core/shell/ServerEnvironmentSwitch.h"
 #include "app/core/shell/StoreLinks.h"
 #include "app/core/shell/StoreNavigationRecords.h"
@@ -33,21 +30,21 @@
 #include "app/ports/Alerts.h"
 #include "app/ports/LinkOpener.h"
 #include "app/ports/SettingsList.h"
+#include "app/ui/common/BlockingViews.h"
 #include "app/ui/common/ColorFromHex.h"
 #include "app/ui/common/HoverControls.h"
+#include "app/ui/common/LeftMenuView.h"
+#include "app/ui/common/OptionView.h"
+#include "app/ui/common/RightMenuView.h"
+#include "app/ui/common/WebTabNavigationBar.h"
 #include "app/ui/print/PrintTabView.h"
 #include "app/ui/printers/RecycleStatsViewController.h"
 #include "app/ui/shell/AppMainWindow.h"
 #include "app/ui/shell/BlockingOverlays.h"
-#include "app/ui/shell/BlockingViews.h"
 #include "app/ui/shell/HelpOverlays.h"
-#include "app/ui/shell/LeftMenuView.h"
 #include "app/ui/shell/MainWindowToolbar.h"
-#include "app/ui/shell/OptionView.h"
-#include "app/ui/shell/RightMenuView.h"
 #include "app/ui/shell/SettingsPopoverHost.h"
 #include "app/ui/shell/SlideInPanels.h"
-#include "app/ui/shell/WebTabNavigationBar.h"
 #include "app/ui/shell/WindowMenus.h"
 
 namespace {
@@ -68,21 +65,17 @@ AppWindowController::AppWindowController(AppDelegate& delegate, ShellPageFactory
       delegate_(delegate),
       pageFactory_(pages),
       panels_(std::make_unique<SlideInPanels>(*this)),
-      menus_(std::make_unique<WindowMenus>(*this, delegate)),
+      menus_(std::make_unique<WindowMenus>(*this, WindowMenus::Actions{[&delegate] { delegate.showAboutAction(); },
+                                                                       [&delegate] { delegate.showHelpAction(); }})),
       overlays_(std::make_unique<BlockingOverlays>()) {
   headerColors_.fill(colorFromHexString(QLatin1String(kHeaderColor)));
-  const AppDelegate::Dependencies& deps = delegate_.dependencies();
-  session_ =
-      std::make_unique<SessionFlow>(SessionFlow::Context{deps.account, deps.reachability, deps.questions, this}, *this);
   popover_ = std::make_unique<SettingsPopoverHost>(*this, delegate_, pageFactory_);
   help_ = std::make_unique<HelpOverlays>(*this, delegate_);
 }
 
-// Leaving the account: the cloud's models leave the print tab, and the log
-// names the models left on the shelf.
-void AppWindowController::leavingAccount() {
-  delegate_.printTab().didLogout();
-  delegate_.printTab().refreshViewOnLogOut();
+void AppWindowController::setSession(std::unique_ptr<SessionFlow> session) {
+  session_ = std::move(session);
+  if (session_ && window_) session_->watchReachability();
 }
 
 AppWindowController::~AppWindowController() {
@@ -229,7 +222,8 @@ void AppWindowController::buildWindowContent() {
 void AppWindowController::awakeFromNib() {
   // The toolbar, its groups hidden until a tab shows them.
   optionView_ = new OptionView(optionMenuContainerView_);
-  toolbar_ = std::make_unique<MainWindowToolbar>(*this, delegate_);
+  PrintTabViewController& printTab = delegate_.printTab();
+  toolbar_ = std::make_unique<MainWindowToolbar>(*this, delegate_.navigation(), printTab.logic(), printTab.tools());
   optionView_->setDelegate(toolbar_.get());
   optionMenuContainerView_->layout()->addWidget(optionView_);
   optionView_->hideObjectManipulationButtonsContainerView();
@@ -258,7 +252,7 @@ void AppWindowController::windowDidLoad() {
   // so it answers its menu entries from the start, in either of its modes.
   ensurePrintTabView()->hide();
 
-  session_->watchReachability();
+  if (session_) session_->watchReachability();
   const QString version = delegate_.dependencies().applicationVersion;
   versionTextField_->setText(tr("Version %1").arg(version));
   QRNLogInfo(QStringLiteral("appwindowcontroller: app is marked as version \"%1\"").arg(version));
@@ -399,7 +393,17 @@ void AppWindowController::fillTab(int index) {
 }
 
 PrintTabView* AppWindowController::ensurePrintTabView() {
-  if (!printTabView_) printTabView_ = new PrintTabView(delegate_, *this, appTabView_);
+  if (!printTabView_) {
+    PrintTabViewController& printTab = delegate_.printTab();
+    PrintTabView::Parts parts{printTab,
+                              printTab.logic(),
+                              printTab.tools(),
+                              delegate_.printers(),
+                              delegate_.callBackVitalParameters(),
+                              delegate_.printSettingsSources(),
+                              delegate_.navigation()};
+    printTabView_ = new PrintTabView(std::move(parts), *this, appTabView_);
+  }
   return printTabView_;
 }
 
@@ -770,35 +774,7 @@ QAction* AppWindowController::mainMenuAction(const QString& menuKey, const QStri
 
 void AppWindowController::refreshMainMenu() { menus_->refresh(); }
 
-// ---- Object tools, hover, environment -------------------------------------
-
-void AppWindowController::translationViewControl(int selectedObject) {
-  const ObjectToolsControl control =
-      ObjectToolsControl::translationViewControl(selectedObject, delegate_.navigation().selectedTab());
-  PrintTabViewController& printTab = delegate_.printTab();
-  if (control.toolsOff) {
-    if (OpenGLViewModel* view = printTab.logic().view()) {
-      view->setRotateEnabled(false, 0);
-      view->setScaleEnabled(false);
-    }
-    // The buttons go off, the 3D view stops moving, the popovers close.
-    printTab.tools().disableTransformSelection();
-    printTab.tools().closePopOverScale();
-  }
-  if (optionView_) {
-    if (control.toolsEnabled) {
-      optionView_->displayObjectManipulationButtonsContainerView();
-      optionView_->enableObjectManipulationButtonsContainerView();
-    } else {
-      optionView_->disableObjectManipulationButtonsContainerView();
-    }
-    if (control.showCenterAlign) optionView_->displayCenterAlignButton();
-  }
-  if (control.updateMenuItems) {
-    mainMenuItems().updateMenuItems(MainMenuItems::Target::Print);
-    refreshMainMenu();
-  }
-}
+// ---- Hover, environment -------------------------------------
 
 void AppWindowController::isHoveringOnControl(VisualAppearalControlsView* control) { hoverChanged(control, true); }
 

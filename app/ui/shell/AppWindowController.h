@@ -18,7 +18,6 @@
 #include <functional>
 #include <memory>
 
-#include "app/core/account/AccountExit.h"
 #include "app/core/account/SessionView.h"
 #include "app/core/base/ShellView.h"
 #include "app/core/shell/MainMenuItems.h"
@@ -26,12 +25,13 @@
 #include "app/core/shell/ShellWindows.h"
 #include "app/ports/Account.h"
 #include "app/ui/common/HoverControls.h"
+#include "app/ui/common/LoginWindow.h"
+#include "app/ui/common/OptionViewDelegate.h"
+#include "app/ui/common/ShellPageViews.h"
+#include "app/ui/common/WindowFrame.h"
 #include "app/ui/settings/SettingsPopover.h"
 #include "app/ui/shell/CustomPrintHelpOverlay.h"
 #include "app/ui/shell/CustomShelfHelpOverlay.h"
-#include "app/ui/shell/LoginWindow.h"
-#include "app/ui/shell/OptionViewDelegate.h"
-#include "app/ui/shell/ShellPageViews.h"
 #include "app/ui/shell/SlideInPanels.h"
 
 class AppDelegate;
@@ -65,7 +65,7 @@ class AppWindowController : public QObject,
                             public OptionViewDelegate,
                             public RightMenuDelegate,
                             public VisualAppearalDelegate,
-                            private AccountExit {
+                            public WindowFrame {
   Q_OBJECT
  public:
   static constexpr int kPanelWidth = SlideInPanels::kPanelWidth;
@@ -76,13 +76,16 @@ class AppWindowController : public QObject,
   AppWindowController(AppDelegate& delegate, ShellPageFactory& pages, QObject* parent = nullptr);
   ~AppWindowController() override;
 
+  // The session flow over this window (made by whoever makes the window,
+  // before it loads); the window runs the login window and pages for it.
+  void setSession(std::unique_ptr<SessionFlow> session);
   // Makes the login window when the window loads (a plain one by default).
   void setLoginWindowFactory(std::function<std::unique_ptr<LoginWindow>()> factory) {
     makeLoginWindow_ = std::move(factory);
   }
 
   // Loads the window on first use and hands it to the delegate's flows.
-  QMainWindow* window();
+  QMainWindow* window() override;
   void loadWindow() override { window(); }
   bool isWindowLoaded() const override { return window_ != nullptr; }
   void showWindow() override;
@@ -99,21 +102,21 @@ class AppWindowController : public QObject,
   PrintTabView* printTabView() const { return printTabView_; }
 
   // What the window shows.
-  int getCurrentTab() const { return currentTabItem(); }
+  int getCurrentTab() const override { return currentTabItem(); }
   QColor headerColor(int tab) const { return headerColors_.at(static_cast<std::size_t>(tab)); }
   // The button of a tab in the header strip (null before the window loaded).
   QPushButton* tabButton(int tab) const { return tabButtons_.at(static_cast<std::size_t>(tab)); }
-  OptionView* optionView() const { return optionView_; }
+  OptionView* optionView() const override { return optionView_; }
   MainWindowToolbar* toolbar() const { return toolbar_.get(); }
   QStackedWidget* appTabView() const { return appTabView_; }
   QWidget* containerView() const { return containerView_; }
   QLabel* versionTextField() const { return versionTextField_; }
   // The slide-in panels, each made the first time it is asked for (null
   // before the window loaded).
-  LeftMenuView* leftMenuPanelView();
-  LeftMenuView* leftMenuShopPanelView();
+  LeftMenuView* leftMenuPanelView() override;
+  LeftMenuView* leftMenuShopPanelView() override;
   RightMenuView* leftMenuShelfPanelView();
-  RightMenuView* rightMenuView();
+  RightMenuView* rightMenuView() override;
   BlockingPopup* blockingPopup() const;
   CustomProgressView* customProgressView() const;
   LoginWindow* loginWindow() override { return loginWindow_.get(); }
@@ -172,7 +175,7 @@ class AppWindowController : public QObject,
   void closeLoginWindow(bool showAlert);
   void didFinishLogout();
   // Publishes the stored login's flag and the account menu's title.
-  void updateLogInLogOutState();
+  void updateLogInLogOutState() override;
   void startSyncingShelf();
   void reloadShelf() override;
 
@@ -209,7 +212,7 @@ class AppWindowController : public QObject,
 
   // The application's main menu: File, Edit, View and Tools, made with the
   // window; the tab shown takes the entries it answers (MainMenuItems).
-  MainMenuItems& mainMenuItems();
+  MainMenuItems& mainMenuItems() override;
   // Around them, the application's own menu (about, settings, quit) and
   // the help menu, always enabled.
   QMenu* applicationMenu() const;
@@ -220,12 +223,9 @@ class AppWindowController : public QObject,
   // refreshMainMenu.
   void addMainMenuEntry(const QString& menuKey, const QString& key, QAction* action);
   // The window's entry of a menu by its key; none when there is none.
-  QAction* mainMenuAction(const QString& menuKey, const QString& key) const;
-  void refreshMainMenu();
+  QAction* mainMenuAction(const QString& menuKey, const QString& key) const override;
+  void refreshMainMenu() override;
 
-  // The print tab's selection changed (-1: nothing selected): the object
-  // tools follow.
-  void translationViewControl(int selectedObject);
   // The pointer over the selected tab's button or the cancel-transfer
   // button colours its header.
   void isHoveringOnControl(VisualAppearalControlsView* control) override;
@@ -256,8 +256,6 @@ class AppWindowController : public QObject,
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // AccountExit.
-  void leavingAccount() override;
   void windowDidLoad();
   void buildWindowContent();
   void buildHeader(QWidget* central);

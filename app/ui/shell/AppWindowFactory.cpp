@@ -1,5 +1,7 @@
 #include "app/ui/shell/AppWindowFactory.h"
 
+#include "app/core/account/SessionFlow.h"
+#include "app/core/shell/AppDelegate.h"
 #include "app/ui/shell/AboutWindowController.h"
 #include "app/ui/shell/AppWindowController.h"
 #include "app/ui/shell/SplashWindowController.h"
@@ -10,6 +12,7 @@ std::unique_ptr<AppWindow> WidgetWindowFactory::makeSplashWindow(const QString& 
 
 std::unique_ptr<MainWindow> WidgetWindowFactory::makeMainWindow(AppDelegate& delegate) {
   auto controller = std::make_unique<AppWindowController>(delegate, pages_);
+  controller->setSession(delegate.makeSessionFlow(*controller));
   if (makeLoginWindow_) controller->setLoginWindowFactory(makeLoginWindow_);
   return controller;
 }

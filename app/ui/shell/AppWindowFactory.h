@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "app/core/shell/ShellWindows.h"
-#include "app/ui/shell/CustomControls.h"
-#include "app/ui/shell/LoginWindow.h"
+#include "app/ui/common/CustomControls.h"
+#include "app/ui/common/LoginWindow.h"
 
 class ShellPageFactory;
 

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "app/ui/shell/BlockingViews.h"
+#include "app/ui/common/BlockingViews.h"
 
 namespace {
 

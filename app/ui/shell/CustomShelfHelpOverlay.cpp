@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-#include "app/ui/shell/CustomControls.h"
+#include "app/ui/common/CustomControls.h"
 #include "app/ui/shell/CustomPrintHelpOverlay.h"
 #include "app/ui/shell/HelpOverlayDrawing.h"
 

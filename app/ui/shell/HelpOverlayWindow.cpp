@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "app/ui/shell/CustomControls.h"
+#include "app/ui/common/CustomControls.h"
 #include "app/ui/common/InterfaceExtensions.h"
 
 HelpOverlayWindow::HelpOverlayWindow(QWidget* parent, const QString& buttonTitle, QColor cover)

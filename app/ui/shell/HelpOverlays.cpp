@@ -6,6 +6,7 @@
 #include "app/core/print/PrintTabViewController.h"
 #include "app/core/printers/PrinterListModel.h"
 #include "app/core/shell/AppDelegate.h"
+#include "app/ui/common/OptionView.h"
 #include "app/ui/print/PrintTabCartridgePanel.h"
 #include "app/ui/print/PrintTabView.h"
 #include "app/ui/print/QRNCartridgeView.h"
@@ -14,7 +15,6 @@
 #include "app/ui/printers/DefaultKorvoSelectionDialog.h"
 #include "app/ui/printers/PrinterPageWidgets.h"
 #include "app/ui/shell/AppWindowController.h"
-#include "app/ui/shell/OptionView.h"
 
 HelpOverlays::HelpOverlays(AppWindowController& window, AppDelegate& delegate) : window_(window), delegate_(delegate) {
   // The print tab's preview asks for the default printer; a help overlay

@@ -2,11 +2,10 @@
 
 #include <QAbstractButton>
 
+#include "app/core/print/PrintTabModel.h"
 #include "app/core/print/PrintTabObjectTools.h"
-#include "app/core/print/PrintTabViewController.h"
 #include "app/core/shelf/PrintPreviewViewController.h"
 #include "app/core/shelf/ShelfViewController.h"
-#include "app/core/shell/AppDelegate.h"
 #include "app/core/shell/Navigation.h"
 #include "app/core/shell/SearchLink.h"
 #include "app/logging/ObjectLogName.h"
@@ -14,8 +13,9 @@
 #include "app/ui/shelf/ShelfTabViewController.h"
 #include "app/ui/shell/AppWindowController.h"
 
-MainWindowToolbar::MainWindowToolbar(AppWindowController& window, AppDelegate& delegate)
-    : window_(window), delegate_(delegate), dispatch_(*this) {}
+MainWindowToolbar::MainWindowToolbar(AppWindowController& window, Navigation& navigation, PrintTabModel& workspace,
+                                     PrintTabObjectTools& tools)
+    : window_(window), navigation_(navigation), workspace_(workspace), tools_(tools), dispatch_(*this) {}
 
 void MainWindowToolbar::press(ToolbarOperation operation, QAbstractButton* sender) {
   dispatch_.press(operation, sender);
@@ -50,7 +50,7 @@ void MainWindowToolbar::didPressZoomIN(QAbstractButton* b) { press(ToolbarOperat
 
 void MainWindowToolbar::didSearchText(const QString& text) {
   // The menus stay as they are.
-  const int tab = delegate_.navigation().selectedTab();
+  const int tab = navigation_.selectedTab();
   if (tab == kShelfTab) {
     if (ShelfTabViewController* shelf = shelfTab()) {
       if (ShelfViewController* list = shelf->shelfViewController()) list->reloadWithSearchText(text);
@@ -110,23 +110,15 @@ void MainWindowToolbar::renameModels(QObject*) {
   if (PrintPreviewViewController* details = tab->printPreviewViewController()) details->renameModels();
 }
 
-void MainWindowToolbar::deleteModelWithPrompt(QObject*) { delegate_.printTab().logic().deleteModelWithPrompt(); }
-void MainWindowToolbar::undoClicked(QObject*) { delegate_.printTab().logic().undoClicked(); }
-void MainWindowToolbar::redoClicked(QObject*) { delegate_.printTab().logic().redoClicked(); }
-void MainWindowToolbar::moveClicked(QObject*) {
-  delegate_.printTab().tools().moveClicked(PrintTabObjectTools::Sender::Toolbar);
-}
-void MainWindowToolbar::scaleClicked(QObject*) {
-  delegate_.printTab().tools().scaleClicked(PrintTabObjectTools::Sender::Toolbar);
-}
-void MainWindowToolbar::rotateClicked(QObject*) {
-  delegate_.printTab().tools().rotateClicked(PrintTabObjectTools::Sender::Toolbar);
-}
-void MainWindowToolbar::zoomIN(QObject*) { delegate_.printTab().logic().zoomIN(); }
-void MainWindowToolbar::zoomOut(QObject*) { delegate_.printTab().logic().zoomOut(); }
-void MainWindowToolbar::autoPlaceObjectsInModelViewer(QObject*) {
-  delegate_.printTab().logic().autoPlaceObjectsInModelViewer();
-}
+void MainWindowToolbar::deleteModelWithPrompt(QObject*) { workspace_.deleteModelWithPrompt(); }
+void MainWindowToolbar::undoClicked(QObject*) { workspace_.undoClicked(); }
+void MainWindowToolbar::redoClicked(QObject*) { workspace_.redoClicked(); }
+void MainWindowToolbar::moveClicked(QObject*) { tools_.moveClicked(PrintTabObjectTools::Sender::Toolbar); }
+void MainWindowToolbar::scaleClicked(QObject*) { tools_.scaleClicked(PrintTabObjectTools::Sender::Toolbar); }
+void MainWindowToolbar::rotateClicked(QObject*) { tools_.rotateClicked(PrintTabObjectTools::Sender::Toolbar); }
+void MainWindowToolbar::zoomIN(QObject*) { workspace_.zoomIN(); }
+void MainWindowToolbar::zoomOut(QObject*) { workspace_.zoomOut(); }
+void MainWindowToolbar::autoPlaceObjectsInModelViewer(QObject*) { workspace_.autoPlaceObjectsInModelViewer(); }
 void MainWindowToolbar::previewPopOverHandler(QObject* sender) {
   if (PrintTabView* view = window_.printTabView()) view->previewPopOverHandler(qobject_cast<QWidget*>(sender));
 }

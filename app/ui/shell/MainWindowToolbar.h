@@ -4,15 +4,20 @@
 #pragma once
 
 #include "app/core/shell/ToolbarDispatch.h"
-#include "app/ui/shell/OptionViewDelegate.h"
+#include "app/ui/common/OptionViewDelegate.h"
 
-class AppDelegate;
 class AppWindowController;
+class Navigation;
+class PrintTabModel;
+class PrintTabObjectTools;
 class ShelfTabViewController;
 
 class MainWindowToolbar : public OptionViewDelegate, public ToolbarTargets {
  public:
-  MainWindowToolbar(AppWindowController& window, AppDelegate& delegate);
+  // The window, the tabs' navigation and the print tab's workspace and
+  // tools outlive the toolbar.
+  MainWindowToolbar(AppWindowController& window, Navigation& navigation, PrintTabModel& workspace,
+                    PrintTabObjectTools& tools);
 
   ToolbarDispatch& dispatch() { return dispatch_; }
 
@@ -72,6 +77,8 @@ class MainWindowToolbar : public OptionViewDelegate, public ToolbarTargets {
   void press(ToolbarOperation operation, QAbstractButton* sender);
 
   AppWindowController& window_;
-  AppDelegate& delegate_;
+  Navigation& navigation_;
+  PrintTabModel& workspace_;
+  PrintTabObjectTools& tools_;
   ToolbarDispatch dispatch_;
 };

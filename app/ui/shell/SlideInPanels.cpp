@@ -9,10 +9,10 @@
 #include "app/core/shell/RightMenuData.h"
 #include "app/core/shell/ShelfSlideInMenu.h"
 #include "app/core/shell/StoreLinks.h"
+#include "app/ui/common/LeftMenuView.h"
+#include "app/ui/common/RightMenuView.h"
+#include "app/ui/common/WebTabNavigationBar.h"
 #include "app/ui/shell/AppWindowController.h"
-#include "app/ui/shell/LeftMenuView.h"
-#include "app/ui/shell/RightMenuView.h"
-#include "app/ui/shell/WebTabNavigationBar.h"
 
 namespace {
 

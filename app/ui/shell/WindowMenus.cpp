@@ -7,7 +7,6 @@
 #include <QMenuBar>
 
 #include "app/core/base/LocalizedString.h"
-#include "app/core/shell/AppDelegate.h"
 #include "app/ui/shell/AppWindowController.h"
 
 namespace {
@@ -20,7 +19,8 @@ QString menuText(const char* text) { return QCoreApplication::translate("AppWind
 
 }  // namespace
 
-WindowMenus::WindowMenus(AppWindowController& window, AppDelegate& delegate) : window_(window), delegate_(delegate) {}
+WindowMenus::WindowMenus(AppWindowController& window, Actions actions)
+    : window_(window), actions_(std::move(actions)) {}
 
 void WindowMenus::build(QMainWindow& window) {
   buildApplicationMenu(window);
@@ -35,8 +35,9 @@ void WindowMenus::buildApplicationMenu(QMainWindow& window) {
   connect(quit, &QAction::triggered, this, [this] { window_.closeThisWindow(); });
   window.addAction(quit);
   applicationMenu_ = window.menuBar()->addMenu(menuText("Velmora Print"));
-  connect(applicationMenu_->addAction(menuText("About Velmora Print")), &QAction::triggered, this,
-          [this] { delegate_.showAboutAction(); });
+  connect(applicationMenu_->addAction(menuText("About Velmora Print")), &QAction::triggered, this, [this] {
+    if (actions_.showAbout) actions_.showAbout();
+  });
   // The application's settings action: this window's settings panel.
   connect(applicationMenu_->addAction(localizedString("Settings")), &QAction::triggered, this,
           [this] { window_.showAppsettingView(); });
@@ -55,8 +56,9 @@ void WindowMenus::buildMainMenu(QMainWindow& window) {
     connect(mainMenus_[at], &QMenu::aboutToShow, this, &WindowMenus::refresh);
   }
   helpMenu_ = bar->addMenu(localizedString("Help"));
-  connect(helpMenu_->addAction(menuText("Velmora Print Help")), &QAction::triggered, this,
-          [this] { delegate_.showHelpAction(); });
+  connect(helpMenu_->addAction(menuText("Velmora Print Help")), &QAction::triggered, this, [this] {
+    if (actions_.showHelp) actions_.showHelp();
+  });
   // The shelf answers the menus' titles and File's "Add..." and "Export
   // As..." (their shortcuts are the shelf view's own, as is its Delete).
   QMenu* file = mainMenu(QStringLiteral("File"));

@@ -4,6 +4,8 @@
 // is asked again each time a menu opens. Main thread only.
 #pragma once
 
+#include <functional>
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -13,7 +15,6 @@
 
 #include "app/core/shell/MainMenuItems.h"
 
-class AppDelegate;
 class AppWindowController;
 class QAction;
 class QMainWindow;
@@ -22,8 +23,14 @@ class QMenu;
 class WindowMenus : public QObject {
   Q_OBJECT
  public:
-  // The window and the delegate outlive the menus.
-  WindowMenus(AppWindowController& window, AppDelegate& delegate);
+  // What the application's "About" and the help menu's entry show.
+  struct Actions {
+    std::function<void()> showAbout;
+    std::function<void()> showHelp;
+  };
+
+  // The window outlives the menus.
+  WindowMenus(AppWindowController& window, Actions actions);
 
   // Fills the window's menu bar; the Quit action works from anywhere in
   // the application.
@@ -46,7 +53,7 @@ class WindowMenus : public QObject {
   void buildMainMenu(QMainWindow& window);
 
   AppWindowController& window_;
-  AppDelegate& delegate_;
+  Actions actions_;
   MainMenuItems mainMenuItems_;
   std::array<QMenu*, 4> mainMenus_{};
   QMenu* applicationMenu_ = nullptr;

@@ -12,7 +12,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/ui/shell/ShellPageViews.h"
+#include "app/ui/common/ShellPageViews.h"
 
 class CloudSite;
 class ShelfSync;

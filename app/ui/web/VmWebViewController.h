@@ -15,7 +15,7 @@
 
 #include <functional>
 
-#include "app/ui/shell/LoginWindow.h"
+#include "app/ui/common/LoginWindow.h"
 
 class LoginCookies;
 class QProgressBar;

@@ -19,9 +19,9 @@
 #include "app/logging/QRNLogging.h"
 #include "app/ports/Account.h"
 #include "app/ports/LoginCookies.h"
-#include "app/ui/shell/AppWindowController.h"
-#include "app/ui/shell/CustomControls.h"
-#include "app/ui/shell/LeftMenuView.h"
+#include "app/ui/common/CustomControls.h"
+#include "app/ui/common/LeftMenuView.h"
+#include "app/ui/common/WindowFrame.h"
 
 // Reads every request of the tab's page before it goes out; it changes none.
 class WebTabRequestInterceptor : public QWebEngineUrlRequestInterceptor {
@@ -65,7 +65,7 @@ WebTabViewController::WebTabViewController(WebTabKind kind, QWebEngineProfile& p
 WebTabLinks WebTabViewController::webTabLinks() const { return settings_.links ? settings_.links() : WebTabLinks{}; }
 
 void WebTabViewController::showLoginWindow(bool fromStartup) {
-  if (window_) window_->showLoginWindow(fromStartup);
+  if (WindowFrame* window = frame()) window->showLoginWindow(fromStartup);
 }
 
 void WebTabViewController::logoutAccountSeen() {
@@ -203,21 +203,23 @@ void WebTabViewController::reloadPage() {
   if (parser_.hasParsed()) populateNavigationBarWithLatestXML();
 }
 
-void WebTabViewController::setParentWindowController(AppWindowController* window) {
+void WebTabViewController::setParentWindowController(WindowFrame* window) {
   window_ = window;
+  windowAlive_ = dynamic_cast<QObject*>(window);
   if (!window) return;
   LeftMenuView* panel = kind_ == WebTabKind::Design ? window->leftMenuPanelView() : window->leftMenuShopPanelView();
   if (panel) panel->setDelegate(this);
 }
 
 void WebTabViewController::mouseDownLeftMenuView() {
-  if (window_) window_->hideLeftMenu(true);
+  if (WindowFrame* window = frame()) window->hideLeftMenu(true);
 }
 
 void WebTabViewController::populateNavigationBarWithLatestXML() {
-  if (!window_) return;
+  WindowFrame* window = frame();
+  if (!window) return;
   const QString user = settings_.account ? settings_.account->userName() : QString();
-  populateNavigationBar(*window_, navigationBarState(kind_, parser_, window_->getCurrentTab(), user));
+  populateNavigationBar(*window, navigationBarState(kind_, parser_, window->getCurrentTab(), user));
   emit navigationBarUpdated();
 }
 

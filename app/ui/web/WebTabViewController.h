@@ -22,8 +22,8 @@
 #include "app/core/shell/StoreLinks.h"
 #include "app/core/shell/WebPageRequestRouter.h"
 #include "app/core/shell/xmlParseManager.h"
-#include "app/ui/shell/ShellPageViews.h"
-#include "app/ui/shell/WebTabNavigationBar.h"
+#include "app/ui/common/ShellPageViews.h"
+#include "app/ui/common/WebTabNavigationBar.h"
 
 class Account;
 class IAlerts;
@@ -76,7 +76,7 @@ class WebTabViewController : public QObject,
   // SearchablePage.
   void loadSearchPage(const QString& text) override;
   // ParentWindowAware.
-  void setParentWindowController(AppWindowController* window) override;
+  void setParentWindowController(WindowFrame* window) override;
   const StoreLinks* storeLinks() const override { return &storeLinks_; }
   // LeftMenuViewDelegate.
   void mouseDownLeftMenuView() override;
@@ -119,7 +119,10 @@ class WebTabViewController : public QObject,
   xmlParseManager parser_;
   WebPageRequestRouter router_;
   CurrentStoreLinks storeLinks_;
-  QPointer<AppWindowController> window_;
+  // The window, while it lives.
+  WindowFrame* frame() const { return windowAlive_ ? window_ : nullptr; }
+  WindowFrame* window_ = nullptr;
+  QPointer<QObject> windowAlive_;
   std::unique_ptr<WebTabRequestInterceptor> interceptor_;
   QPointer<QWidget> view_;
   QPointer<QWebEngineView> webView_;

@@ -30,10 +30,10 @@
 #include <chrono>
 #include <optional>
 
-#include "app/ui/shell/LoginWindow.h"
-#include "app/ui/shell/OptionView.h"
 #include "app/ui/common/HoverControls.h"
-#include "app/ui/shell/RightMenuView.h"
+#include "app/ui/common/LoginWindow.h"
+#include "app/ui/common/OptionView.h"
+#include "app/ui/common/RightMenuView.h"
 
 int velmora_print_main(int argc, char* argv[]);
 

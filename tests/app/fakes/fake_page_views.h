@@ -11,7 +11,7 @@
 #include <memory>
 #include "app/ports/StoreEntities.h"
 
-#include "app/ui/shell/ShellPageViews.h"
+#include "app/ui/common/ShellPageViews.h"
 
 template <class Base>
 class FakePageWidget : public Base {

@@ -5,7 +5,7 @@
 
 #include <QStringList>
 
-#include "app/core/shell/ObjectToolsControl.h"
+#include "app/core/print/ObjectToolsControl.h"
 #include "app/core/shell/ServerEnvironmentSwitch.h"
 #include "app/core/shell/TabHeaderHover.h"
 

@@ -71,7 +71,7 @@ TEST(SettingsPopoverGuiTest, PanelFillsItsBoxesStoresAChoiceAndFolds) {
   WindowFixture w(false);
   w.fixture.shelf.changeUnitsValueTo(1);
   w.fixture.shelf.changeLayerType(1);
-  PrintSettingsView panel(*w.delegate);
+  PrintSettingsView panel(w.delegate->printSettingsSources(), w.delegate->printers(), w.delegate->printTab());
   panel.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
   QStringList layers;

@@ -12,6 +12,8 @@
 #include <QTest>
 
 #include "app/core/base/VelmoraKeys.h"
+#include "app/ui/common/CustomControls.h"
+#include "app/ui/common/OptionView.h"
 #include "app/ui/print/PrintTabCartridgePanel.h"
 #include "app/ui/print/PrintTabView.h"
 #include "app/ui/print/QRNCartridgeView.h"
@@ -19,10 +21,8 @@
 #include "app/ui/print/SlidingControl.h"
 #include "app/ui/printers/DefaultKorvoSelectionDialog.h"
 #include "app/ui/printers/PrinterPageWidgets.h"
-#include "app/ui/shell/CustomControls.h"
 #include "app/ui/shell/CustomPrintHelpOverlay.h"
 #include "app/ui/shell/HelpOverlayDrawing.h"
-#include "app/ui/shell/OptionView.h"
 #include "tests/app/ui/shell/window_fixture.h"
 
 namespace {

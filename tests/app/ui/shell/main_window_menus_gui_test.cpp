@@ -13,17 +13,19 @@
 #include <QStackedWidget>
 #include <QTest>
 
+#include <functional>
+
 #include "app/core/print/PrintTabObjectTools.h"
 #include "app/core/print/PrintTabViewController.h"
 #include "app/core/shell/Navigation.h"
 #include "app/core/shell/RightMenuData.h"
-#include "app/ui/print/PrintTabView.h"
-#include "app/ui/shell/BlockingViews.h"
-#include "app/ui/shell/LeftMenuView.h"
-#include "app/ui/shell/MainWindowToolbar.h"
-#include "app/ui/shell/OptionView.h"
+#include "app/ui/common/BlockingViews.h"
 #include "app/ui/common/HoverControls.h"
-#include "app/ui/shell/RightMenuView.h"
+#include "app/ui/common/LeftMenuView.h"
+#include "app/ui/common/OptionView.h"
+#include "app/ui/common/RightMenuView.h"
+#include "app/ui/print/PrintTabView.h"
+#include "app/ui/shell/MainWindowToolbar.h"
 #include "tests/app/ui/shell/window_fixture.h"
 
 namespace {
@@ -213,6 +215,7 @@ TEST(MainWindowMenusGuiTest, TheSettingsEntryOpensThePanelAndAnotherEnvironmentR
   WindowFixture f(false);
   PanelPages pages;
   f.controller = std::make_unique<AppWindowController>(*f.delegate, pages);
+  f.controller->setSession(f.delegate->makeSessionFlow(*f.controller));
   AppWindowController& c = *f.controller;
   c.window()->resize(1000, 700);
   QAction* settings = menuEntry(c.applicationMenu(), QStringLiteral("Settings"));
@@ -256,21 +259,57 @@ TEST(MainWindowMenusGuiTest, ObjectToolsFollowThePrintTabsSelection) {
   OptionView& toolbar = *c.optionView();
   // On the shelf nothing selected leaves the centre-align button hidden.
   c.setToolbarControlShown(ToolbarControl::CenterAlign, false);
-  c.translationViewControl(-1);
+  f.delegate->printTab().logic().didSelectObject(-1);
   EXPECT_FALSE(toolbar.isControlShown(toolbar.center_align_button()));
 
   f.delegate->printTab().setPrintMode(1);
   f.delegate->navigation().printTabClicked();
-  c.translationViewControl(0);
+  f.delegate->printTab().logic().didSelectObject(0);
   for (QWidget* tool : std::initializer_list<QWidget*>{toolbar.deleteButton(), toolbar.scaleModelButton(),
                                                        toolbar.translateModelButton(), toolbar.rotateModelButton()}) {
     EXPECT_TRUE(tool->isEnabled());
   }
   c.setToolbarControlShown(ToolbarControl::CenterAlign, false);
-  c.translationViewControl(-1);
+  f.delegate->printTab().logic().didSelectObject(-1);
   EXPECT_TRUE(toolbar.isControlShown(toolbar.center_align_button()));
   EXPECT_FALSE(toolbar.rotateModelButton()->isEnabled());
   EXPECT_FALSE(f.delegate->printTab().tools().moveEnabled());
+}
+
+// Counts how often the object tools tell their buttons that they changed.
+struct CountingToolsScreen : ObjectToolsScreen {
+  void showManipulationPopover(ObjectManipulationViewController&) override {}
+  void closeManipulationPopover() override {}
+  void toolsChanged() override { ++changes; }
+  int changes = 0;
+};
+
+TEST(MainWindowMenusGuiTest, AClearedSelectionTurnsTheToolsOffOnce) {
+  // The print tab closes the tools' popover and turns them off itself; the
+  // window only shows the toolbar, so each way the selection is cleared
+  // does each of the two once, and the tools' buttons hear of each once.
+  const struct {
+    const char* name;
+    std::function<void(PrintTabModel&)> clear;
+  } cases[] = {
+      {"nothing selected", [](PrintTabModel& tab) { tab.didSelectObject(-1); }},
+      {"selection hidden", [](PrintTabModel& tab) { tab.selectHideTranslationControl(false); }},
+      {"models removed", [](PrintTabModel& tab) { tab.deleteSelectedModels({}); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CountingToolsScreen screen;
+    WindowFixture f;
+    PrintTabViewController& printTab = f.delegate->printTab();
+    f.delegate->navigation().printTabClicked();
+    printTab.tools().setScreen(&screen);
+    c.clear(printTab.logic());
+    EXPECT_EQ(screen.changes, 2);
+    EXPECT_FALSE(printTab.tools().moveEnabled());
+    OptionView& toolbar = *f.controller->optionView();
+    EXPECT_FALSE(toolbar.rotateModelButton()->isEnabled());
+    EXPECT_TRUE(toolbar.isControlShown(toolbar.center_align_button()));
+  }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "app/ui/shell/OptionView.h"
+#include "app/ui/common/OptionView.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 #include <functional>
 
 #include "app/logging/ObjectLogName.h"
-#include "app/ui/shell/CartButton.h"
-#include "app/ui/shell/OptionViewDelegate.h"
+#include "app/ui/common/CartButton.h"
 #include "app/ui/common/HoverControls.h"
+#include "app/ui/common/OptionViewDelegate.h"
 #include "tests/app/log_capture.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <QTest>
 
 #include "app/core/shell/StoreLinks.h"
-#include "app/ui/shell/LeftMenuView.h"
-#include "app/ui/shell/RightMenuView.h"
+#include "app/ui/common/LeftMenuView.h"
+#include "app/ui/common/RightMenuView.h"
 
 namespace {
 

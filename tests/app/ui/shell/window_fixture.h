@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "app/core/account/SessionFlow.h"
 #include "app/core/shell/AppDelegate.h"
 #include "app/ui/shell/AppWindowController.h"
 #include "tests/app/fakes/fake_page_views.h"
@@ -19,6 +20,7 @@ struct WindowFixture {
   }
   AppWindowController& makeController() {
     controller = std::make_unique<AppWindowController>(*delegate, pages);
+    controller->setSession(delegate->makeSessionFlow(*controller));
     controller->window()->resize(1000, 700);
     return *controller;
   }

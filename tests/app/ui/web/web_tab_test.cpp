@@ -13,12 +13,13 @@
 #include <QWebEngineProfile>
 #include <QWheelEvent>
 
+#include "app/core/account/SessionFlow.h"
 #include "app/core/shell/AppDelegate.h"
 #include "app/core/shell/Navigation.h"
+#include "app/ui/common/CartButton.h"
+#include "app/ui/common/LeftMenuView.h"
+#include "app/ui/common/OptionView.h"
 #include "app/ui/shell/AppWindowController.h"
-#include "app/ui/shell/CartButton.h"
-#include "app/ui/shell/LeftMenuView.h"
-#include "app/ui/shell/OptionView.h"
 #include "app/ui/web/WebTabViewController.h"
 #include "tests/app/cloud_sim_support.h"
 #include "tests/app/fakes/fake_page_views.h"
@@ -131,6 +132,7 @@ TEST(WebTabTest, AServicePageSetsTheCartButtonAndAnotherHostsPageChangesNothing)
   WebTabPages pages([&settings] { return settings; });
   std::unique_ptr<AppDelegate> delegate = fixture.makeDelegate();
   AppWindowController controller(*delegate, pages);
+  controller.setSession(delegate->makeSessionFlow(controller));
   controller.window()->resize(1000, 700);
   controller.showWindow();
   delegate->navigation().designClicked();
@@ -215,6 +217,7 @@ TEST(WebTabTest, TheDisconnectedPagesConnectAgainButtonReads) {
   WebTabPages pages([&settings] { return settings; });
   std::unique_ptr<AppDelegate> delegate = fixture.makeDelegate();
   AppWindowController controller(*delegate, pages);
+  controller.setSession(delegate->makeSessionFlow(controller));
   controller.window()->resize(1280, 800);
   controller.showWindow();
   delegate->navigation().designClicked();

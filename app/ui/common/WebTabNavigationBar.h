@@ -4,17 +4,17 @@
 // account title. Main thread only.
 #pragma once
 
-class AppWindowController;
 class StoreLinks;
+class WindowFrame;
 struct NavigationBarState;
 
-void populateNavigationBar(AppWindowController& window, const NavigationBarState& state);
+void populateNavigationBar(WindowFrame& window, const NavigationBarState& state);
 
 // The web tabs are told their main window when it makes them; they give
 // its left panels the links of the current environment.
 class ParentWindowAware {
  public:
   virtual ~ParentWindowAware() = default;
-  virtual void setParentWindowController(AppWindowController* window) = 0;
+  virtual void setParentWindowController(WindowFrame* window) = 0;
   virtual const StoreLinks* storeLinks() const { return nullptr; }
 };

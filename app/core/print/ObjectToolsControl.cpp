@@ -1,4 +1,4 @@
-#include "app/core/shell/ObjectToolsControl.h"
+#include "app/core/print/ObjectToolsControl.h"
 
 #include "app/core/base/ShellView.h"
 

@@ -1,4 +1,4 @@
-#include "app/ui/shell/LoginWindow.h"
+#include "app/ui/common/LoginWindow.h"
 
 #include <QCloseEvent>
 #include <QLabel>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "app/core/shell/RightMenuList.h"
-#include "app/ui/shell/SlideInMenuView.h"
+#include "app/ui/common/SlideInMenuView.h"
 
 class RightMenuView : public SlideInMenuView {
   Q_OBJECT

@@ -1,4 +1,4 @@
-#include "app/ui/shell/OptionView.h"
+#include "app/ui/common/OptionView.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -11,11 +11,11 @@
 
 #include "app/core/base/LocalizedString.h"
 #include "app/logging/ObjectLogName.h"
-#include "app/ui/shell/CartButton.h"
-#include "app/ui/shell/OptionViewDelegate.h"
+#include "app/ui/common/CartButton.h"
 #include "app/ui/common/ColorFromHex.h"
 #include "app/ui/common/HoverControls.h"
-#include "app/ui/shell/ToolbarImages.h"
+#include "app/ui/common/OptionViewDelegate.h"
+#include "app/ui/common/ToolbarImages.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 
 #include <functional>
 
-#include "app/ui/shell/BlockingViews.h"
+#include "app/ui/common/BlockingViews.h"
 
 class CustomBorderedButton : public QPushButton {
   Q_OBJECT

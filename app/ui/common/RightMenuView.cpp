@@ -1,8 +1,8 @@
-#include "app/ui/shell/RightMenuView.h"
+#include "app/ui/common/RightMenuView.h"
 
 #include <QListWidget>
 
-#include "app/ui/shell/MenuRowImages.h"
+#include "app/ui/common/MenuRowImages.h"
 
 namespace {
 // The list is a little see-through over the page.

@@ -1,12 +1,12 @@
-// What the main window does with its object tools when the print tab's
-// selection changes: the index of the selected object, or -1 when nothing
-// is selected (also after models were deleted).
+// What the main window's toolbar shows when the print tab's selection
+// changes: the index of the selected object, or -1 when nothing is selected
+// (also after models were deleted). The print tab turns its own tools off
+// (PrintTabModel); the window only shows their buttons.
 #pragma once
 
 struct ObjectToolsControl {
-  // Nothing selected: the 3D view leaves its rotate, scale and move modes,
-  // the toolbar's move, scale and rotate buttons go off, the scale-value
-  // and manipulation popovers close.
+  // Nothing selected: the 3D view has left its rotate, scale and move
+  // modes, the tools are off and their popovers closed.
   bool toolsOff = false;
   // The toolbar's delete, scale, move and rotate buttons.
   bool toolsEnabled = false;

@@ -1,4 +1,4 @@
-#include "app/ui/shell/ToolbarImages.h"
+#include "app/ui/common/ToolbarImages.h"
 
 #include <QHash>
 #include <QPainter>

@@ -1,9 +1,9 @@
-#include "app/ui/shell/LeftMenuView.h"
+#include "app/ui/common/LeftMenuView.h"
 
 #include <QDesktopServices>
 #include <QListWidget>
 
-#include "app/ui/shell/MenuRowImages.h"
+#include "app/ui/common/MenuRowImages.h"
 
 LeftMenuView::LeftMenuView(const StoreLinks& links, QWidget* parent) : SlideInMenuView(parent), list_(links) {
   list_.setExternalLinkOpener([](const QUrl& url) { QDesktopServices::openUrl(url); });

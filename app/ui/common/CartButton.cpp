@@ -1,4 +1,4 @@
-#include "app/ui/shell/CartButton.h"
+#include "app/ui/common/CartButton.h"
 
 #include <QFontMetrics>
 #include <QLabel>

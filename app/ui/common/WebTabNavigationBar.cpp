@@ -1,16 +1,16 @@
-#include "app/ui/shell/WebTabNavigationBar.h"
+#include "app/ui/common/WebTabNavigationBar.h"
 
 #include "app/core/account/SharedLoginState.h"
 #include "app/core/base/LocalizedString.h"
 #include "app/core/shell/NavigationBarState.h"
-#include "app/ui/shell/AppWindowController.h"
-#include "app/ui/shell/CartButton.h"
-#include "app/ui/shell/LeftMenuView.h"
-#include "app/ui/shell/OptionView.h"
+#include "app/ui/common/CartButton.h"
 #include "app/ui/common/HoverControls.h"
-#include "app/ui/shell/RightMenuView.h"
+#include "app/ui/common/LeftMenuView.h"
+#include "app/ui/common/OptionView.h"
+#include "app/ui/common/RightMenuView.h"
+#include "app/ui/common/WindowFrame.h"
 
-void populateNavigationBar(AppWindowController& window, const NavigationBarState& state) {
+void populateNavigationBar(WindowFrame& window, const NavigationBarState& state) {
   if (RightMenuView* menu = window.rightMenuView()) {
     menu->insertInRightMenuValues(state.rightMenuEntries);
     menu->refresh();

@@ -1,4 +1,4 @@
-#include "app/ui/shell/CustomControls.h"
+#include "app/ui/common/CustomControls.h"
 
 #include <QEnterEvent>
 #include <QMouseEvent>

@@ -1,4 +1,4 @@
-#include "app/ui/shell/OptionViewDelegate.h"
+#include "app/ui/common/OptionViewDelegate.h"
 
 #include "app/logging/QRNLogging.h"
 

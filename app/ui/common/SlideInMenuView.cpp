@@ -1,4 +1,4 @@
-#include "app/ui/shell/SlideInMenuView.h"
+#include "app/ui/common/SlideInMenuView.h"
 
 #include <QListWidget>
 #include <QMouseEvent>

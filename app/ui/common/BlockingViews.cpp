@@ -1,4 +1,4 @@
-#include "app/ui/shell/BlockingViews.h"
+#include "app/ui/common/BlockingViews.h"
 
 #include <QMouseEvent>
 #include <QPainter>

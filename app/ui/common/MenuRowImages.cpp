@@ -1,4 +1,4 @@
-#include "app/ui/shell/MenuRowImages.h"
+#include "app/ui/common/MenuRowImages.h"
 
 #include <QHash>
 #include <QPainter>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "app/core/shell/LeftMenuList.h"
-#include "app/ui/shell/SlideInMenuView.h"
+#include "app/ui/common/SlideInMenuView.h"
 
 class LeftMenuView : public SlideInMenuView {
   Q_OBJECT
