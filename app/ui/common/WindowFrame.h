@@ -37,6 +37,9 @@ class WindowFrame {
   virtual RightMenuView* rightMenuView() = 0;
   virtual void hideLeftMenu(bool animated) = 0;
 
+  // The print-settings popover, made anew for the current printer's kind.
+  virtual void initializeSettings() = 0;
+
   // The account: its menu entry's title refreshed, the login window shown.
   virtual void updateLogInLogOutState() = 0;
   virtual void showLoginWindow(bool fromStartup) = 0;

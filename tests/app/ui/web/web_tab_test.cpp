@@ -19,7 +19,7 @@
 #include "app/ui/common/CartButton.h"
 #include "app/ui/common/LeftMenuView.h"
 #include "app/ui/common/OptionView.h"
-#include "app/ui/shell/AppWindowController.h"
+#include "app/ui/shell/MainWindowShell.h"
 #include "app/ui/web/WebTabViewController.h"
 #include "tests/app/cloud_sim_support.h"
 #include "tests/app/fakes/fake_page_views.h"
@@ -58,7 +58,7 @@ struct StoreMenuLinks : LeftMenuViewDelegate {
 
 // The store menu's one category, a link relative to the design feed page,
 // chosen; the link it opened in the store tab.
-QString chooseStoreCategory(AppWindowController& controller) {
+QString chooseStoreCategory(MainWindowShell& controller) {
   StoreMenuLinks opened;
   LeftMenuList& menu = controller.leftMenuShopPanelView()->list();
   menu.setDelegate(&opened);
@@ -131,7 +131,7 @@ TEST(WebTabTest, AServicePageSetsTheCartButtonAndAnotherHostsPageChangesNothing)
   LaunchFixture fixture(temp.path(), QStringLiteral("3.2.1"));
   WebTabPages pages([&settings] { return settings; });
   std::unique_ptr<AppDelegate> delegate = fixture.makeDelegate();
-  AppWindowController controller(*delegate, pages);
+  MainWindowShell controller(delegate->mainWindowParts(), pages);
   controller.setSession(delegate->makeSessionFlow(controller));
   controller.window()->resize(1000, 700);
   controller.showWindow();
@@ -216,7 +216,7 @@ TEST(WebTabTest, TheDisconnectedPagesConnectAgainButtonReads) {
   LaunchFixture fixture(temp.path(), QStringLiteral("3.2.1"));
   WebTabPages pages([&settings] { return settings; });
   std::unique_ptr<AppDelegate> delegate = fixture.makeDelegate();
-  AppWindowController controller(*delegate, pages);
+  MainWindowShell controller(delegate->mainWindowParts(), pages);
   controller.setSession(delegate->makeSessionFlow(controller));
   controller.window()->resize(1280, 800);
   controller.showWindow();
