@@ -230,6 +230,16 @@ MainWindow& AppDelegate::mainWindow() {
   return *appWindowController_;
 }
 
+PrintTabRegistration AppDelegate::printTabRegistration() {
+  PrintTabRegistration print;
+  print.printTab = &printTab_;
+  print.printers = &printerList_;
+  print.buildStatus = &status_;
+  print.navigation = &navigation_;
+  print.settings = [this] { return printSettingsSources(); };
+  return print;
+}
+
 MainWindowParts AppDelegate::mainWindowParts() {
   MainWindowParts parts;
   parts.owner = this;
@@ -238,7 +248,7 @@ MainWindowParts AppDelegate::mainWindowParts() {
   parts.modelLoading = &modelLoading_;
   parts.importer = &importer_;
   parts.updateCheck = this;
-  parts.printTab = &printTab_;
+  parts.print = printTabRegistration();
   parts.printerList = &printerList_;
   parts.printJobs = &jobs_;
   parts.machine = &machine_;

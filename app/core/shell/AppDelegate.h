@@ -151,6 +151,8 @@ class AppDelegate : public QObject,
   // What the main window and its pages are made from: the delegate's
   // models and flows and the ports the pages use.
   MainWindowParts mainWindowParts();
+  // The print tab's core half, for its screen.
+  PrintTabRegistration printTabRegistration();
 
   // The one answer to every quit request: the Quit action, the main
   // window's close button and the last window closing.

@@ -56,6 +56,18 @@ class MainWindowOwner {
   ~MainWindowOwner() = default;
 };
 
+// The print tab's core half: its models and tools (the print control), the
+// printers it prints to, the build's status, the print-settings panel's
+// records (made anew for each use) and the tabs' navigation. Its screen is
+// made over it by the print area's page (PrintTabPage).
+struct PrintTabRegistration {
+  PrintTabViewController* printTab = nullptr;
+  PrinterListModel* printers = nullptr;
+  QRNVitalParametersCallBack* buildStatus = nullptr;
+  Navigation* navigation = nullptr;
+  std::function<PrintSettingsSources()> settings;
+};
+
 // The parts each area registers into the window.
 struct MainWindowParts {
   MainWindowOwner* owner = nullptr;
@@ -72,7 +84,7 @@ struct MainWindowParts {
   SoftwareUpdateTrigger* updateCheck = nullptr;
 
   // The print tab.
-  PrintTabViewController* printTab = nullptr;
+  PrintTabRegistration print;
 
   // The printers' pages (status, management, information) and the popover.
   PrinterListModel* printerList = nullptr;

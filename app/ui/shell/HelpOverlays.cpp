@@ -20,7 +20,7 @@
 HelpOverlays::HelpOverlays(MainWindowShell& window, const MainWindowParts& parts) : window_(window), parts_(parts) {
   // The print tab's preview asks for the default printer; a help overlay
   // that is open goes first.
-  connect(parts_.printTab, &PrintTabViewController::defaultPrinterDialogWanted, this, [this] {
+  connect(parts_.print.printTab, &PrintTabViewController::defaultPrinterDialogWanted, this, [this] {
     if (!helpOverlay_) showDefaultKorvoSelectionDialog();
   });
 }
@@ -130,8 +130,8 @@ void HelpOverlays::showDefaultKorvoSelectionDialog() {
   // Modal to the window, without a nested event loop.
   if (!defaultKorvoDialog_ && window_.isWindowLoaded()) {
     // "Set" switches the offline printer the print tab shows to the type chosen.
-    defaultKorvoDialog_ =
-        new DefaultKorvoSelectionDialog(*parts_.settings, &parts_.printTab->printerTypeManager(), window_.window());
+    defaultKorvoDialog_ = new DefaultKorvoSelectionDialog(
+        *parts_.settings, &parts_.print.printTab->printerTypeManager(), window_.window());
     defaultKorvoDialog_->setAttribute(Qt::WA_DeleteOnClose);
     defaultKorvoDialog_->open();
   }

@@ -20,6 +20,7 @@
 #include "app/ui/common/OptionView.h"
 #include "app/ui/common/RightMenuView.h"
 #include "app/ui/common/WebTabNavigationBar.h"
+#include "app/ui/print/PrintTabPage.h"
 #include "app/ui/print/PrintTabView.h"
 #include "app/ui/shell/HelpOverlays.h"
 #include "app/ui/shell/MainWindowToolbar.h"
@@ -68,7 +69,7 @@ void MainWindowShell::frameLoaded() {
   settingsButton()->setText(localizedString("Settings"));
   settingsButton()->setToolTip(localizedString("Settings"));
 
-  PrintTabViewController& printTab = *parts_.printTab;
+  PrintTabViewController& printTab = *parts_.print.printTab;
   toolbar_ = std::make_unique<MainWindowToolbar>(*this, *parts_.navigation, printTab.logic(), printTab.tools());
   optionView()->setDelegate(toolbar_.get());
   makePages();
@@ -109,14 +110,7 @@ void MainWindowShell::makePages() {
 }
 
 PrintTabView* MainWindowShell::ensurePrintTabView() {
-  if (!printTabView_) {
-    PrintTabViewController& printTab = *parts_.printTab;
-    PrintTabView::Parts parts{printTab,          printTab.logic(),
-                              printTab.tools(),  *parts_.printerList,
-                              *parts_.status,    parts_.owner->printSettingsSources(),
-                              *parts_.navigation};
-    printTabView_ = new PrintTabView(std::move(parts), *this, appTabView());
-  }
+  if (!printTabView_) printTabView_ = PrintTabPage::make(parts_.print, *this, appTabView());
   return printTabView_;
 }
 
