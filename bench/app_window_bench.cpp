@@ -19,6 +19,7 @@
 #include "app/core/shelf/ShelfFileImporter.h"
 #include "app/core/shelf/VPStorageManager.h"
 #include "app/ui/shell/MainWindowShell.h"
+#include "app/ui/shell/WindowSession.h"
 #include "bench/app_bench_support.h"
 #include "tests/app/fakes/fake_account.h"
 
@@ -43,7 +44,7 @@ void BM_BuildMainWindow(benchmark::State& state) {
   for (auto _ : state) {
     auto controller = std::make_unique<MainWindowShell>(context.app.delegate->mainWindowParts(),
                                                         context.app.pages);
-    controller->setSession(context.app.delegate->makeSessionFlow(*controller));
+    controller->setSession(context.app.delegate->makeSessionFlow(controller->sessionView()));
     controller->showWindow();
     QApplication::processEvents();
     state.PauseTiming();

@@ -5,6 +5,7 @@
 #include "app/ui/shell/AboutWindowController.h"
 #include "app/ui/shell/MainWindowShell.h"
 #include "app/ui/shell/SplashWindowController.h"
+#include "app/ui/shell/WindowSession.h"
 
 std::unique_ptr<AppWindow> WidgetWindowFactory::makeSplashWindow(const QString& version) {
   return std::make_unique<SplashWindowController>(version);
@@ -12,7 +13,7 @@ std::unique_ptr<AppWindow> WidgetWindowFactory::makeSplashWindow(const QString& 
 
 std::unique_ptr<MainWindow> WidgetWindowFactory::makeMainWindow(const MainWindowParts& parts) {
   auto controller = std::make_unique<MainWindowShell>(parts, pages_);
-  controller->setSession(parts.owner->makeSessionFlow(*controller));
+  controller->setSession(parts.owner->makeSessionFlow(controller->sessionView()));
   if (makeLoginWindow_) controller->setLoginWindowFactory(makeLoginWindow_);
   return controller;
 }

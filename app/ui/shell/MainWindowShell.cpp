@@ -27,10 +27,12 @@
 #include "app/ui/shell/SettingsPopoverHost.h"
 #include "app/ui/shell/WindowMenus.h"
 #include "app/ui/shell/WindowRightMenu.h"
+#include "app/ui/shell/WindowSession.h"
 
 MainWindowShell::MainWindowShell(const MainWindowParts& parts, ShellPageFactory& pages, QObject* parent)
     : AppWindowController(parent), parts_(parts), pageFactory_(pages) {
   MainWindowOwner* owner = parts_.owner;
+  session_ = std::make_unique<WindowSession>(*this);
   panels_ = std::make_unique<SlideInPanels>(*this);
   rightMenu_ = std::make_unique<WindowRightMenu>(*this, parts_);
   menus_ = std::make_unique<WindowMenus>(
@@ -42,7 +44,7 @@ MainWindowShell::MainWindowShell(const MainWindowParts& parts, ShellPageFactory&
 MainWindowShell::~MainWindowShell() {
   // The account and the reachability outlive the window: they must not
   // call back into it.
-  session_.reset();
+  session_->endSession();
   if (!isWindowLoaded()) return;
   // The flows outlive the window: they must not call back into it.
   parts_.owner->mainWindowUnloaded();
@@ -51,10 +53,21 @@ MainWindowShell::~MainWindowShell() {
   unloadWindow();
 }
 
-void MainWindowShell::setSession(std::unique_ptr<SessionFlow> session) {
-  session_ = std::move(session);
-  if (session_ && isWindowLoaded()) session_->watchReachability();
+void MainWindowShell::setSession(std::unique_ptr<SessionFlow> session) { session_->setSession(std::move(session)); }
+
+SessionFlow* MainWindowShell::sessionFlow() const { return session_->flow(); }
+
+void MainWindowShell::setLoginWindowFactory(std::function<std::unique_ptr<LoginWindow>()> factory) {
+  session_->setLoginWindowFactory(std::move(factory));
 }
+
+LoginWindow* MainWindowShell::loginWindow() const { return session_->loginWindow(); }
+
+void MainWindowShell::showLoginWindow(bool fromStartup) { session_->showLoginWindow(fromStartup); }
+
+void MainWindowShell::didFinishLogout() { session_->didFinishLogout(); }
+
+void MainWindowShell::updateLogInLogOutState() { session_->updateLogInLogOutState(); }
 
 // ---- What fills the frame ---------------------------------------------------
 
@@ -77,7 +90,7 @@ void MainWindowShell::frameLoaded() {
   initializeSettingsForPrinterType(static_cast<int>(CurrentPrinterKind::Korvo3));
   ensurePrintTabView()->hide();
 
-  if (session_) session_->watchReachability();
+  if (SessionFlow* flow = sessionFlow()) flow->watchReachability();
   const QString version = parts_.applicationVersion;
   versionTextField()->setText(tr("Version %1").arg(version));
   QRNLogInfo(QStringLiteral("appwindowcontroller: app is marked as version \"%1\"").arg(version));
@@ -97,8 +110,7 @@ void MainWindowShell::makePages() {
   shelfPage_ = pageFactory_.makeShelfPage(parts_);
   printStatusPage_ = pageFactory_.makePrintStatusPage(parts_, *this);
   printerSettingsPage_ = pageFactory_.makePrinterSettingsPage(parts_, *this);
-  loginWindow_ = makeLoginWindow_ ? makeLoginWindow_() : std::make_unique<LoginWindow>();
-  connect(loginWindow_.get(), &LoginWindow::closeRequested, this, &MainWindowShell::closeLoginWindow);
+  session_->windowLoaded();
 
   // Each tab's widget is made the first time the tab shows: the window
   // opens on the shelf, and the others cost nothing until then.

@@ -6,8 +6,8 @@
 // slide-in panels (SlideInPanels) and the right menu's choices
 // (WindowRightMenu), the print-settings popover (SettingsPopoverHost) and
 // the help overlays (HelpOverlays) into the frame. It shows what the flows
-// decide (it is their ShellView, and the SessionView of its session flow:
-// MainWindowShellView.cpp) and forwards every press, drop and close to them.
+// decide (it is their ShellView: MainWindowShellView.cpp; its session flow's
+// view is WindowSession) and forwards every press, drop and close to them.
 // Main thread only.
 #pragma once
 
@@ -16,7 +16,6 @@
 #include <functional>
 #include <memory>
 
-#include "app/core/account/SessionView.h"
 #include "app/core/base/ShellView.h"
 #include "app/core/shell/MainWindowParts.h"
 #include "app/core/shell/ShellWindows.h"
@@ -41,8 +40,9 @@ class SettingsPopover;
 class SettingsPopoverHost;
 class WindowMenus;
 class WindowRightMenu;
+class WindowSession;
 
-class MainWindowShell : public AppWindowController, public MainWindow, public ShellView, public SessionView {
+class MainWindowShell : public AppWindowController, public MainWindow, public ShellView {
   Q_OBJECT
  public:
   static constexpr int kPanelWidth = SlideInPanels::kPanelWidth;
@@ -51,15 +51,15 @@ class MainWindowShell : public AppWindowController, public MainWindow, public Sh
   MainWindowShell(const MainWindowParts& parts, ShellPageFactory& pages, QObject* parent = nullptr);
   ~MainWindowShell() override;
 
-  // The session flow over this window (made by whoever makes the window,
-  // before it loads); the window runs the login window and pages for it.
+  // The session flow over the window's session view (made by whoever
+  // makes the window, before it loads); the window runs the login window
+  // and pages for it.
+  WindowSession& sessionView() { return *session_; }
   void setSession(std::unique_ptr<SessionFlow> session);
-  SessionFlow& session() { return *session_; }
-  SessionFlow* sessionFlow() const { return session_.get(); }
+  SessionFlow& session() { return *sessionFlow(); }
+  SessionFlow* sessionFlow() const;
   // Makes the login window when the window loads (a plain one by default).
-  void setLoginWindowFactory(std::function<std::unique_ptr<LoginWindow>()> factory) {
-    makeLoginWindow_ = std::move(factory);
-  }
+  void setLoginWindowFactory(std::function<std::unique_ptr<LoginWindow>()> factory);
 
   // MainWindow.
   void loadWindow() override { window(); }
@@ -90,8 +90,7 @@ class MainWindowShell : public AppWindowController, public MainWindow, public Sh
   RightMenuView* rightMenuView() override;
   RightMenuView* existingRightMenuView() const;
 
-  LoginWindow* loginWindow() override { return loginWindow_.get(); }
-  LoginWindow* loginWindow() const { return loginWindow_.get(); }
+  LoginWindow* loginWindow() const;
 
   // The print-settings popover follows the current printer's kind.
   SettingsPopover* settingsPopover() const;
@@ -172,28 +171,10 @@ class MainWindowShell : public AppWindowController, public MainWindow, public Sh
   void setTransferProgress(int percent, const QString& percentText) override;
   void hideBlockingPopup() override;
 
-  // Login and logout, run by the session flow.
+  // Login and logout, run by the session flow (WindowSession).
   void showLoginWindow(bool fromStartup) override;
-  void modalSessionWithLoginPage();
-  void closeLoginWindow(bool showAlert);
   void didFinishLogout();
-  // Publishes the stored login's flag and the account menu's title.
   void updateLogInLogOutState() override;
-  void startSyncingShelf();
-
-  // SessionView: the login window and the pages.
-  bool isLoginWindowOpen() const override;
-  bool isLoginWindowFromStartup() const override;
-  void markLoginWindowOpen(bool fromStartup) override;
-  void runLoginWindow() override { modalSessionWithLoginPage(); }
-  void dismissLoginWindow() override;
-  void refreshWebPages() override;
-  void showInternetReachable(bool reachable) override;
-  void skipShelfStartPage() override;
-  void showShelfAfterStartPage() override;
-  void syncShelf() override;
-  void reloadShelf() override;
-  void refreshAccountEntry() override;
 
  protected:
   void frameLoaded() override;
@@ -211,7 +192,7 @@ class MainWindowShell : public AppWindowController, public MainWindow, public Sh
 
   MainWindowParts parts_;
   ShellPageFactory& pageFactory_;
-  std::unique_ptr<SessionFlow> session_;
+  std::unique_ptr<WindowSession> session_;
   std::unique_ptr<SlideInPanels> panels_;
   std::unique_ptr<WindowRightMenu> rightMenu_;
   std::unique_ptr<WindowMenus> menus_;
@@ -224,8 +205,6 @@ class MainWindowShell : public AppWindowController, public MainWindow, public Sh
   std::unique_ptr<ShelfPageView> shelfPage_;
   std::unique_ptr<PrintStatusPageView> printStatusPage_;
   std::unique_ptr<PrinterSettingsPageView> printerSettingsPage_;
-  std::function<std::unique_ptr<LoginWindow>()> makeLoginWindow_;
-  std::unique_ptr<LoginWindow> loginWindow_;
   QPointer<QWidget> appSettingView_;
   PrintTabView* printTabView_ = nullptr;
 };

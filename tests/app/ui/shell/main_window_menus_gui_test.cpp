@@ -215,7 +215,7 @@ TEST(MainWindowMenusGuiTest, TheSettingsEntryOpensThePanelAndAnotherEnvironmentR
   WindowFixture f(false);
   PanelPages pages;
   f.controller = std::make_unique<MainWindowShell>(f.delegate->mainWindowParts(), pages);
-  f.controller->setSession(f.delegate->makeSessionFlow(*f.controller));
+  f.controller->setSession(f.delegate->makeSessionFlow(f.controller->sessionView()));
   MainWindowShell& c = *f.controller;
   c.window()->resize(1000, 700);
   QAction* settings = menuEntry(c.applicationMenu(), QStringLiteral("Settings"));

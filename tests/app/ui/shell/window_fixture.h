@@ -10,6 +10,7 @@
 #include "app/core/shell/AppDelegate.h"
 #include "app/ui/shell/MainWindowShell.h"
 #include "app/ui/shell/WindowRightMenu.h"
+#include "app/ui/shell/WindowSession.h"
 #include "tests/app/fakes/fake_page_views.h"
 #include "tests/app/fakes/launch_fixture.h"
 #include "tests/app/temp_folder.h"
@@ -21,7 +22,7 @@ struct WindowFixture {
   }
   MainWindowShell& makeController() {
     controller = std::make_unique<MainWindowShell>(delegate->mainWindowParts(), pages);
-    controller->setSession(delegate->makeSessionFlow(*controller));
+    controller->setSession(delegate->makeSessionFlow(controller->sessionView()));
     controller->window()->resize(1000, 700);
     return *controller;
   }

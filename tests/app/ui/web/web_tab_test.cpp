@@ -20,6 +20,7 @@
 #include "app/ui/common/LeftMenuView.h"
 #include "app/ui/common/OptionView.h"
 #include "app/ui/shell/MainWindowShell.h"
+#include "app/ui/shell/WindowSession.h"
 #include "app/ui/web/WebTabViewController.h"
 #include "tests/app/cloud_sim_support.h"
 #include "tests/app/fakes/fake_page_views.h"
@@ -132,7 +133,7 @@ TEST(WebTabTest, AServicePageSetsTheCartButtonAndAnotherHostsPageChangesNothing)
   WebTabPages pages([&settings] { return settings; });
   std::unique_ptr<AppDelegate> delegate = fixture.makeDelegate();
   MainWindowShell controller(delegate->mainWindowParts(), pages);
-  controller.setSession(delegate->makeSessionFlow(controller));
+  controller.setSession(delegate->makeSessionFlow(controller.sessionView()));
   controller.window()->resize(1000, 700);
   controller.showWindow();
   delegate->navigation().designClicked();
@@ -217,7 +218,7 @@ TEST(WebTabTest, TheDisconnectedPagesConnectAgainButtonReads) {
   WebTabPages pages([&settings] { return settings; });
   std::unique_ptr<AppDelegate> delegate = fixture.makeDelegate();
   MainWindowShell controller(delegate->mainWindowParts(), pages);
-  controller.setSession(delegate->makeSessionFlow(controller));
+  controller.setSession(delegate->makeSessionFlow(controller.sessionView()));
   controller.window()->resize(1280, 800);
   controller.showWindow();
   delegate->navigation().designClicked();
