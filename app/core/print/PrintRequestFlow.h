@@ -27,6 +27,7 @@ class IAlerts;
 class PrintJobMachine;
 class PrintJobTable;
 class PrinterListModel;
+class PrinterTypeManager;
 class QRNModel;
 
 class PrintRequestFlow : public QObject {
@@ -46,8 +47,8 @@ class PrintRequestFlow : public QObject {
     // folder, print files in "KorvoFiles", the hand-off folder is
     // "KorvoFiles/ZPBArchive".
     QString applicationSupportFolder;
-    // The offline printer's type (0 Korvo 3, 1 Verdalo edition).
-    std::function<int()> offlinePrinterType;
+    // The offline printer's type (none: Korvo 3).
+    const PrinterTypeManager* offlinePrinterTypes = nullptr;
     // The selected print settings; nothing keeps the job's defaults.
     std::function<std::optional<PrintSettingsValues>()> printSettings;
     // The custom settings named an extruder without a usable cartridge.
@@ -119,6 +120,8 @@ class PrintRequestFlow : public QObject {
   void changed();
 
  private:
+  // The offline printer's type now (0 Korvo 3, 1 Verdalo edition).
+  int offlinePrinterType() const;
   bool slicing() const;
   bool making() const;
   // The machine moved: a cancel of the making ends its step here.

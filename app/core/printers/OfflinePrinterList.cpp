@@ -12,15 +12,14 @@ constexpr int kMaterialVrd = 3;
 constexpr double kFullVolume = 100.0;
 }  // namespace
 
-OfflinePrinterList::OfflinePrinterList(PrinterListModel& printers, std::function<int()> offlineType)
-    : printers_(printers), offlineType_(std::move(offlineType)) {}
+OfflinePrinterList::OfflinePrinterList(PrinterListModel& printers) : printers_(printers) {}
 
 QString OfflinePrinterList::offlinePrinterName(int type) {
   return type == kOfflineVerdalo ? QStringLiteral("Offline Verdalo") : QStringLiteral("Offline Korvo");
 }
 
 void OfflinePrinterList::initializeOfflinePrinter() {
-  const int type = offlineType_ ? offlineType_() : kOfflineKorvo;
+  const int type = offlineType();
   auto printer = std::make_shared<PrinterModel>();
   printer->printerName = offlinePrinterName(type);
   printer->printerState = -1;

@@ -30,17 +30,27 @@ constexpr const char* kModelNotValidatedTransformerName = "ModelNotValidatedTran
 AppDelegate::AppDelegate(Dependencies dependencies, QObject* parent)
     : QObject(parent),
       deps_(std::move(dependencies)),
+      offlinePrinters_(printerList_),
       importer_({deps_.applicationFilesDirectory, deps_.shelf, deps_.questions, deps_.packer, deps_.modelFiles}),
       machine_({deps_.printers, &printerList_, &jobs_, deps_.questions, deps_.scheduler}),
       popups_(machine_),
       printRequest_(printRequestContext()),
-      printTab_({deps_.printers, &printerList_, &jobs_, deps_.questions, &machine_, &shelfModel_, &offlinePrinters_,
-                 deps_.makeViewer, deps_.applicationFilesDirectory + QStringLiteral("/KorvoFiles/ZPBArchive"),
-                 deps_.settings, deps_.scheduler, &printRequest_, &state_, deps_.latestFirmware, deps_.shelf}),
-      offlinePrinters_(printerList_, [this] { return offlinePrinterType(); }),
+      printTab_({{deps_.printers, &printerList_, &jobs_, deps_.questions},
+                 &machine_,
+                 &shelfModel_,
+                 &offlinePrinters_,
+                 &offlinePrinters_.printerTypes(),
+                 deps_.makeViewer,
+                 deps_.applicationFilesDirectory + QStringLiteral("/KorvoFiles/ZPBArchive"),
+                 deps_.settings,
+                 deps_.scheduler,
+                 &printRequest_,
+                 &state_,
+                 deps_.latestFirmware,
+                 deps_.shelf}),
       navigation_(printTab_, shelfModel_, offlinePrinters_, *deps_.settings, *deps_.account),
-      modelLoading_({&shelfModel_, &importer_, &printTab_, &printerList_, &offlinePrinters_, &navigation_,
-                     deps_.questions, deps_.account, deps_.settings, deps_.scheduler}),
+      modelLoading_({&shelfModel_, &importer_, &printTab_, &printTab_.logic(), &printerList_, &offlinePrinters_,
+                     &navigation_, deps_.questions, deps_.account, deps_.settings, deps_.scheduler}),
       discovery_(*deps_.printers, printerList_, *deps_.scheduler, *deps_.questions),
       status_(*deps_.printers, printerList_, jobs_, *deps_.scheduler),
       rediscovery_(*deps_.printers, *deps_.scheduler),
@@ -49,9 +59,8 @@ AppDelegate::AppDelegate(Dependencies dependencies, QObject* parent)
                       ApplicationStore& store = *deps_.store;
                       return !store.isOpen() || !store.hasChanges() || store.save(reason);
                     }}) {
-  printTab_.setScheduler(deps_.scheduler);
   discovery_.setQuietWhile([this] { return rediscovery_.ownsDiscoveryEnd(); });
-  printTab_.logic().setUnitsQuestion(deps_.unitsQuestion);
+  printTabModel().setUnitsQuestion(deps_.unitsQuestion);
   // The tab shows the printer list again whenever the router changed it.
   connect(&status_, &QRNVitalParametersCallBack::printersRefreshed, &printTab_, &PrintTabViewController::loadPrinters);
 }
@@ -79,7 +88,7 @@ PrintRequestFlow::Context AppDelegate::printRequestContext() {
   print.jobs = &jobs_;
   print.popups = &popups_;
   print.machine = &machine_;
-  print.offlinePrinterType = [this] { return offlinePrinterType(); };
+  print.offlinePrinterTypes = &offlinePrinters_.printerTypes();
   // The stored preset's settings; Custom takes the current settings record.
   print.printSettings = [this] { return PrintSettingsChoice::jobSettings(printSettingsSources()); };
   // A new print file stays where it was made and gets its shelf row there.
@@ -95,7 +104,7 @@ void AppDelegate::addzpbFileToShelfWhenPrintIsNotInProgress(const QString& path)
   importer_.addLocalFileToShelf(path, false, this, [this](const ShelfAddResult& result) {
     // A file that could not be added was reported; the tab stays.
     if (result.status != ShelfAddResult::Status::Added) return;
-    printTab_.logic().loadIsometricView();
+    printTabModel().loadIsometricView();
     navigation_.showOnShelf(result.model);
   });
 }
@@ -113,9 +122,9 @@ PrintSettingsSources AppDelegate::printSettingsSources() {
 }
 
 int AppDelegate::offlinePrinterType() const {
-  // The print tab's type manager holds the type: set from the stored
-  // default printer when the main window loads, switched by the user since.
-  return printTab_.printerTypeManager().getCurrentPrinterType();
+  // Set from the stored default printer when the main window loads,
+  // switched by the user since.
+  return offlinePrinters_.offlineType();
 }
 
 void AppDelegate::applicationWillFinishLaunching() {

@@ -175,7 +175,14 @@ class AppDelegate : public QObject {
   // Each printer's print from the Print press to its end.
   PrintJobMachine& printJobMachine() { return machine_; }
   ShelfModel& shelf() { return shelfModel_; }
+  // The print tab, and the parts it is made of.
   PrintTabViewController& printTab() { return printTab_; }
+  PrintTabModel& printTabModel() { return printTab_.logic(); }
+  PrintTabObjectTools& objectTools() { return printTab_.tools(); }
+  PrintTabCartridges& cartridges() { return printTab_.cartridges(); }
+  PrintTabPrinterChoice& printerChoice() { return printTab_.printerChoice(); }
+  // The offline printer's type, kept with the offline printer.
+  PrinterTypeManager& printerTypeManager() { return offlinePrinters_.printerTypes(); }
   // The Print press: the print tab's models made into a print file and sent.
   PrintRequestFlow& printRequest() { return printRequest_; }
   BlockingPopupFlow& popups() { return popups_; }
@@ -209,13 +216,13 @@ class AppDelegate : public QObject {
   ShellState state_;
   PrinterListModel printerList_;
   PrintJobTable jobs_;
+  OfflinePrinterList offlinePrinters_;
   ShelfModel shelfModel_;
   ShelfFileImporter importer_;
   PrintJobMachine machine_;
   BlockingPopupFlow popups_;
   PrintRequestFlow printRequest_;
   PrintTabViewController printTab_;
-  OfflinePrinterList offlinePrinters_;
   Navigation navigation_;
   ModelLoadFlow modelLoading_;
   QRNDeviceDIscoveryCallBack discovery_;

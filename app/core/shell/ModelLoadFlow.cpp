@@ -62,7 +62,7 @@ bool ModelLoadFlow::selectedModelsAreValid() {
 
 QList<std::shared_ptr<QRNModel>> ModelLoadFlow::modelsInPrintTab() const { return context_.shelf->globalModelsList; }
 
-bool ModelLoadFlow::isKorvoFileDisplayed() const { return context_.printTab->isKorvoFileDisplayed(); }
+bool ModelLoadFlow::isKorvoFileDisplayed() const { return context_.printTabModel->isKorvoFileDisplayed(); }
 
 bool ModelLoadFlow::hasNoRealPrinter() const {
   for (const auto& printer : context_.printers->printers()) {
@@ -123,7 +123,7 @@ void ModelLoadFlow::load3DPrintPreviewView() {
     shelf.globalModelsList.append(shelf.selectedModels);
   }
 
-  printTab.didLoadView();
+  context_.printTabModel->didLoadView();
   printTab.highlightViewDirection(1);
   printTab.load3DPrintPreviewView(shelf.globalModelsList);
   printTab.loadPrinters();

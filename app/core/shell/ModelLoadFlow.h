@@ -21,6 +21,7 @@ class AppScheduler;
 class IAlerts;
 class Navigation;
 class OfflinePrinterList;
+class PrintTabModel;
 class PrintTabViewController;
 class PrinterListModel;
 class QRNModel;
@@ -34,7 +35,9 @@ class ModelLoadFlow : public QObject, public ShelfHost {
   struct Context {
     ShelfModel* shelf = nullptr;
     ShelfFileImporter* importer = nullptr;
+    // The print tab (the models it shows, its printers) and its workspace.
     PrintTabViewController* printTab = nullptr;
+    PrintTabModel* printTabModel = nullptr;
     PrinterListModel* printers = nullptr;
     OfflinePrinterList* offlinePrinters = nullptr;
     Navigation* navigation = nullptr;

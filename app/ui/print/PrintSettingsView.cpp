@@ -109,7 +109,7 @@ void PrintSettingsView::showAll() {
 
 void PrintSettingsView::refreshEnabled() {
   // The settings of an already sliced print file cannot be changed.
-  if (delegate_.printTab().isKorvoFileDisplayed())
+  if (delegate_.printTabModel().isKorvoFileDisplayed())
     logic_.disablePrintSettings();
   else
     logic_.enablePrintSettings();

@@ -29,6 +29,7 @@
 #include "app/core/printers/QRNVitalParametersCallBack.h"
 #include "app/core/shell/AppDelegate.h"
 #include "app/ports/StoreEntities.h"
+#include "app/ui/common/HoverControls.h"
 #include "app/ui/print/OpenGLView.h"
 #include "app/ui/print/PrewiewOverviewView.h"
 #include "app/ui/print/PrintControlHover.h"
@@ -38,7 +39,6 @@
 #include "app/ui/print/SelectedModelsTableView.h"
 #include "app/ui/shell/AppWindowController.h"
 #include "app/ui/shell/OptionView.h"
-#include "app/ui/common/HoverControls.h"
 
 namespace {
 
@@ -201,8 +201,15 @@ void PrintTabView::buildPrinters(QWidget* panel) {
   column->setContentsMargins(6, 6, 6, 6);
   auto* heading = new QLabel(tr("Printers"), area);
   column->addWidget(heading);
-  if (delegate_.printTab().scheduler()) {
-    cartridgePanel_ = new PrintTabCartridgePanel(delegate_.printTab(), delegate_.printers(), openGLView_, this, area);
+  if (AppScheduler* scheduler = delegate_.dependencies().scheduler) {
+    const PrintTabCartridgePanel::Parts parts{delegate_.printTab(),
+                                              delegate_.cartridges(),
+                                              delegate_.printerChoice(),
+                                              delegate_.printerTypeManager(),
+                                              delegate_.dependencies().settings,
+                                              *scheduler,
+                                              delegate_.printers()};
+    cartridgePanel_ = new PrintTabCartridgePanel(parts, openGLView_, this, area);
     column->addWidget(cartridgePanel_);
   }
   printerList_ = new QListView(area);
@@ -290,12 +297,10 @@ void PrintTabView::buildPrintControls(QWidget* area, QLayout* column) {
   auto* hover = new PrintControlHover(this);
   for (QPushButton* control : {printButton_, saveToUsbButton_, cancelBuildButton_}) hover->track(control);
 
-  PrintTabViewController& printTab = delegate_.printTab();
   connect(printButton_, &QPushButton::clicked, this, [this] { delegate_.printTab().printClicked(); });
   connect(&delegate_.callBackVitalParameters(), &QRNVitalParametersCallBack::buildStatusUpdated, this,
           [this] { refresh(); });
-  PrintRequestFlow* flow = printTab.printRequestFlow();
-  if (!flow) return;
+  PrintRequestFlow* flow = &delegate_.printRequest();
   // The print job machine's moves reach the tab's changed().
   connect(&flow->buildControl(), &PrintBuildControl::buildStatusChanged, this, [this] { refresh(); });
   connect(pauseResumeButton_, &QPushButton::clicked, flow, [flow] { flow->buildControl().pauseResumeClicked(); });
@@ -403,7 +408,7 @@ void PrintTabView::showCurrentPrinter() {
 void PrintTabView::refresh() {
   const PrintTabViewController& printTab = delegate_.printTab();
   QString printFile;
-  for (const auto& model : printTab.modelsInView()) {
+  for (const auto& model : printTab.logic().globalListOfModels()) {
     if (model->isKorvoFile.value_or(false)) printFile = model->modelFileName.value_or(QString());
   }
   printFileLabel_->setText(printFile.isEmpty() ? tr("Choose a print file on the shelf to print it.")

@@ -124,8 +124,8 @@ struct FlowFixture {
   PrintJobTable jobs;
   PrintJobMachine machine{{&printers, &printerList, &jobs, &alerts, &scheduler}};
   BlockingPopupFlow popups{machine};
-  PrintTabViewController printTab{
-      {.printers = &printers, .printerList = &printerList, .jobs = &jobs, .alerts = &alerts, .machine = &machine}};
+  // The printers, the list, the jobs and the questions; the machine.
+  PrintTabViewController printTab{{{&printers, &printerList, &jobs, &alerts}, &machine}};
   QRNVitalParametersCallBack router{printers, printerList, jobs, scheduler};
   std::optional<PrintSettingsValues> settings;
   QList<std::pair<bool, bool>> resets;
@@ -215,8 +215,8 @@ TEST(PrintRequestFlowTest, PressGoesFromTheJobFileToTheBuildAndItsStatus) {
   ASSERT_EQ(f.alerts.asked.size(), 1u);
   EXPECT_EQ(f.alerts.asked[0].message, QStringLiteral("Go put glue on Lab 3's print plate"));
   // The tab shows the build beside its models: the models' face stays.
-  EXPECT_EQ(f.printTab.printMode(), 1);
-  EXPECT_FALSE(f.printTab.previewMode());
+  EXPECT_EQ(f.printTab.logic().printMode(), 1);
+  EXPECT_FALSE(f.printTab.logic().previewMode());
   EXPECT_TRUE(f.jobs.value(3)->printStarted);
   EXPECT_EQ(f.machine.state(3), printjob::State::BuildStarting);
 

@@ -16,7 +16,8 @@ TEST(OfflinePrinterListTest, RecordFollowsTheOfflineType) {
   };
   for (const Case c : {Case{1, 10005, 3, "Offline Verdalo"}, Case{0, 10002, 1, "Offline Korvo"}}) {
     PrinterListModel printers;
-    OfflinePrinterList list(printers, [&] { return c.type; });
+    OfflinePrinterList list(printers);
+    list.printerTypes().setCurrentPrinterToType(c.type);
     list.addOfflinePrinter();
     ASSERT_EQ(printers.count(), 1) << c.type;
     const PrinterModel& printer = *printers.at(0);
@@ -39,7 +40,7 @@ TEST(OfflinePrinterListTest, RecordFollowsTheOfflineType) {
 TEST(OfflinePrinterListTest, SecondAddMakesNoDuplicate) {
   PrinterListModel printers;
   printers.append(std::make_shared<PrinterModel>());
-  OfflinePrinterList list(printers, [] { return 0; });
+  OfflinePrinterList list(printers);
   list.addOfflinePrinter();
   list.addOfflinePrinter();
   list.addOfflinePrinterRetainingPrinterState();
@@ -49,7 +50,7 @@ TEST(OfflinePrinterListTest, SecondAddMakesNoDuplicate) {
 
 TEST(OfflinePrinterListTest, RetainingPairKeepsTheRecordAndPlainPairBuildsAFreshOne) {
   PrinterListModel printers;
-  OfflinePrinterList list(printers, [] { return 0; });
+  OfflinePrinterList list(printers);
   list.addOfflinePrinter();
   const auto kept = list.offlinePrinter();
   kept->cartridges[0]->materialType = 2;
@@ -74,7 +75,8 @@ TEST(OfflinePrinterListTest, RetainingPairKeepsTheRecordAndPlainPairBuildsAFresh
 
 TEST(OfflinePrinterListTest, RetainingAddAfterAPlainRemoveNeverAddsAnEmptyEntry) {
   PrinterListModel printers;
-  OfflinePrinterList list(printers, [] { return 1; });
+  OfflinePrinterList list(printers);
+  list.printerTypes().setCurrentPrinterToType(PrinterTypeManager::kVerdalo);
   list.addOfflinePrinter();
   list.removeOfflinePrinter();
   list.addOfflinePrinterRetainingPrinterState();

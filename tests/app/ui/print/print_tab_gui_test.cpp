@@ -30,6 +30,7 @@
 #include "app/core/print/PrintTabModel.h"
 #include "app/core/shell/ModelLoadFlow.h"
 #include "app/ports/UnitsQuestion.h"
+#include "app/ui/common/HoverControls.h"
 #include "app/ui/print/ObjectManipulationPopover.h"
 #include "app/ui/print/OpenGLView.h"
 #include "app/ui/print/PrintTabToolsView.h"
@@ -37,7 +38,6 @@
 #include "app/ui/print/SaveAsDialog.h"
 #include "app/ui/print/SelectedModelsTableView.h"
 #include "app/ui/shell/OptionView.h"
-#include "app/ui/common/HoverControls.h"
 #include "tests/app/temp_folder.h"
 #include "tests/app/ui/shell/window_fixture.h"
 
@@ -729,7 +729,7 @@ TEST(PrintTabGuiTest, AModelOpenedAtStartReachesThePlateAndIsAskedItsUnits) {
   }
   window.delegate->applicationOpenFiles({path});
   ASSERT_TRUE(QTest::qWaitFor([&] { return window.delegate->modelLoading().isIdle(); }, kPatience));
-  EXPECT_TRUE(window.delegate->printTab().modelsInView().isEmpty());
+  EXPECT_TRUE(window.delegate->printTabModel().globalListOfModels().isEmpty());
 
   // The window loads; a second later the model goes on (a file from the
   // desktop was not analysed by the cloud: "Yes" goes on).

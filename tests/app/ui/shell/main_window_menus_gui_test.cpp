@@ -17,12 +17,12 @@
 #include "app/core/print/PrintTabViewController.h"
 #include "app/core/shell/Navigation.h"
 #include "app/core/shell/RightMenuData.h"
+#include "app/ui/common/HoverControls.h"
 #include "app/ui/print/PrintTabView.h"
 #include "app/ui/shell/BlockingViews.h"
 #include "app/ui/shell/LeftMenuView.h"
 #include "app/ui/shell/MainWindowToolbar.h"
 #include "app/ui/shell/OptionView.h"
-#include "app/ui/common/HoverControls.h"
 #include "app/ui/shell/RightMenuView.h"
 #include "tests/app/ui/shell/window_fixture.h"
 
@@ -127,7 +127,7 @@ TEST(MainWindowMenusGuiTest, TheMainMenuFollowsTheTabShown) {
   EXPECT_EQ(titles, (QStringList{QStringLiteral("Velmora Print"), QStringLiteral("File"), QStringLiteral("Edit"),
                                  QStringLiteral("View"), QStringLiteral("Tools"), QStringLiteral("Help")}));
   Navigation& navigation = f.delegate->navigation();
-  f.delegate->printTab().setPrintMode(1);
+  f.delegate->printTabModel().setPrintMode(1);
   navigation.printTabClicked();
   QAction* zoomIn = c.printTabView()->menuAction(QStringLiteral("Zoom In"));
   ASSERT_NE(zoomIn, nullptr);
@@ -259,7 +259,7 @@ TEST(MainWindowMenusGuiTest, ObjectToolsFollowThePrintTabsSelection) {
   c.translationViewControl(-1);
   EXPECT_FALSE(toolbar.isControlShown(toolbar.center_align_button()));
 
-  f.delegate->printTab().setPrintMode(1);
+  f.delegate->printTabModel().setPrintMode(1);
   f.delegate->navigation().printTabClicked();
   c.translationViewControl(0);
   for (QWidget* tool : std::initializer_list<QWidget*>{toolbar.deleteButton(), toolbar.scaleModelButton(),
