@@ -32,8 +32,8 @@ check() {
 check ports app/ports
 check core app/core app/ports app/logging platform/Foundation
 # The core's areas, from the bottom up, each with the areas it links
-# (app/core/CMakeLists.txt): account and print stand side by side over the
-# shelf, settings over print, the shell over all.
+# (app/core/CMakeLists.txt): account and settings stand side by side over
+# the shelf, print over settings, the shell over all.
 core_area() {
   area="$1"
   shift
@@ -47,10 +47,10 @@ core_area() {
 core_area base
 core_area printers base
 core_area shelf printers base
-core_area print shelf printers base
-core_area settings print shelf printers base
+core_area settings shelf printers base
+core_area print settings shelf printers base
 core_area account shelf printers base
-core_area shell account settings print shelf printers base
+core_area shell account print settings shelf printers base
 check adapters app/adapters app/ports app/logging app/webservices platform/Foundation connectivity/bridge viewer
 check ui app/ui app/core app/ports app/logging
 exit "$status"

@@ -126,7 +126,7 @@ bool PrintRequestFlow::printClicked(const Request& request) {
   modelName_ = getModelName(request.modelName);
   xmlFilePath_ = QStringLiteral("%1/%2.xml").arg(folder, modelName_);
   PrintJobInputs inputs;
-  inputs.settings = context_.printSettings ? context_.printSettings() : std::nullopt;
+  inputs.settings = context_.printSettings ? context_.printSettings->jobSettings() : std::nullopt;
   inputs.printer = printer.get();
   inputs.printerKind = context_.printerList->currentPrinter();
   inputs.offlinePrinterType = offlinePrinterType();

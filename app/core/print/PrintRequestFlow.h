@@ -49,8 +49,8 @@ class PrintRequestFlow : public QObject {
     QString applicationSupportFolder;
     // The offline printer's type (none: Korvo 3).
     const PrinterTypeManager* offlinePrinterTypes = nullptr;
-    // The selected print settings; nothing keeps the job's defaults.
-    std::function<std::optional<PrintSettingsValues>()> printSettings;
+    // The selected print settings (none: the job's defaults).
+    const PrintSettingsReader* printSettings = nullptr;
     // The custom settings named an extruder without a usable cartridge.
     std::function<void(bool raft, bool supports)> resetCustomSettings;
     // A shelf model bears the name.

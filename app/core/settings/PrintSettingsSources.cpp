@@ -83,6 +83,10 @@ std::optional<PrintSettingsPreset> PrintSettingsSources::preset(int type) const 
   return presets ? presets->defaultSettingsOfType(type) : std::nullopt;
 }
 
+std::optional<PrintSettingsValues> PrintSettingsSources::jobSettings() const {
+  return PrintSettingsChoice::jobSettings(*this);
+}
+
 namespace PrintSettingsChoice {
 
 std::optional<PrintSettingsValues> jobSettings(const PrintSettingsSources& sources) {
@@ -96,7 +100,7 @@ std::optional<PrintSettingsValues> jobSettings(const PrintSettingsSources& sourc
     custom = PrintSettingsValues{record.rafts, record.supports, record.patterns, static_cast<float>(record.layers),
                                  record.density};
   }
-  return PrintJobConfiguration::selectedPrintSettings(type, custom, *sources.presets);
+  return selectedPrintSettings(type, custom, *sources.presets);
 }
 
 }  // namespace PrintSettingsChoice

@@ -11,7 +11,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/core/print/PrintJobConfiguration.h"
+#include "app/core/settings/PrintSettingsValues.h"
 #include "app/ports/PrintSettingsPresets.h"
 
 class PrinterListModel;
@@ -62,8 +62,9 @@ class StoredPrintSettings : public PrintSettingsRecord {
 };
 
 // The application's sources are made by the delegate
-// (AppDelegate::printSettingsSources).
-struct PrintSettingsSources {
+// (AppDelegate::printSettingsSources); they are also what the Print press
+// reads its job's settings from.
+struct PrintSettingsSources : PrintSettingsReader {
   std::shared_ptr<PrintSettingsRecord> record;
   PrintSettingsPresets* presets = nullptr;
   // The settings list that keeps the chosen preset.
@@ -98,6 +99,8 @@ struct PrintSettingsSources {
   std::shared_ptr<QRNModel> selectedPrintFile() const;
   // The preset of a type (1 to 5), or nothing.
   std::optional<PrintSettingsPreset> preset(int type) const;
+  // PrintSettingsReader: PrintSettingsChoice::jobSettings of these sources.
+  std::optional<PrintSettingsValues> jobSettings() const override;
 };
 
 namespace PrintSettingsChoice {

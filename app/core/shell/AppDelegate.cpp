@@ -31,6 +31,7 @@ AppDelegate::AppDelegate(Dependencies dependencies, QObject* parent)
     : QObject(parent),
       deps_(std::move(dependencies)),
       offlinePrinters_(printerList_),
+      printSettings_(makePrintSettingsSources()),
       importer_({deps_.applicationFilesDirectory, deps_.shelf, deps_.questions, deps_.packer, deps_.modelFiles}),
       machine_({deps_.printers, &printerList_, &jobs_, deps_.questions, deps_.scheduler}),
       popups_(machine_),
@@ -90,7 +91,7 @@ PrintRequestFlow::Context AppDelegate::printRequestContext() {
   print.machine = &machine_;
   print.offlinePrinterTypes = &offlinePrinters_.printerTypes();
   // The stored preset's settings; Custom takes the current settings record.
-  print.printSettings = [this] { return PrintSettingsChoice::jobSettings(printSettingsSources()); };
+  print.printSettings = &printSettings_;
   // A new print file stays where it was made and gets its shelf row there.
   print.addToShelf = [this](const QString& path, std::function<void(std::shared_ptr<QRNModel>)> added) {
     importer_.addLocalFileToShelf(path, false, this, [added](const ShelfAddResult& result) {
@@ -109,7 +110,7 @@ void AppDelegate::addzpbFileToShelfWhenPrintIsNotInProgress(const QString& path)
   });
 }
 
-PrintSettingsSources AppDelegate::printSettingsSources() {
+PrintSettingsSources AppDelegate::makePrintSettingsSources() {
   PrintSettingsSources sources;
   if (deps_.shelf) sources.record = std::make_shared<StoredPrintSettings>(*deps_.shelf);
   sources.presets = deps_.presets;

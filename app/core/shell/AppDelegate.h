@@ -200,7 +200,7 @@ class AppDelegate : public QObject {
   // What the print-settings pages read and write: the storage manager's
   // record, its presets, the settings list, the printers and the shelf's
   // selection.
-  PrintSettingsSources printSettingsSources();
+  PrintSettingsSources printSettingsSources() const { return printSettings_; }
 
  private:
   void resetFirstUseFlagsOnVersionChange();
@@ -210,6 +210,7 @@ class AppDelegate : public QObject {
   // The Print press's context: the given closures, the given ports and
   // the delegate's models.
   PrintRequestFlow::Context printRequestContext();
+  PrintSettingsSources makePrintSettingsSources();
 
   Dependencies deps_;
   bool versionChanged_ = false;
@@ -218,6 +219,8 @@ class AppDelegate : public QObject {
   PrintJobTable jobs_;
   OfflinePrinterList offlinePrinters_;
   ShelfModel shelfModel_;
+  // What the print-settings pages and the Print press read.
+  PrintSettingsSources printSettings_;
   ShelfFileImporter importer_;
   PrintJobMachine machine_;
   BlockingPopupFlow popups_;

@@ -22,6 +22,7 @@
 #include "tests/app/fakes/fake_printers.h"
 #include "tests/app/fakes/fake_scheduler.h"
 #include "tests/app/fakes/fake_slicer_runner.h"
+#include "tests/app/fakes/fixed_print_settings.h"
 #include "tests/app/fakes/scripted_alerts.h"
 #include "tests/app/qt_wait.h"
 #include "tests/app/temp_folder.h"
@@ -63,7 +64,7 @@ struct FlowFixture {
     context.popups = &popups;
     context.machine = &machine;
     context.applicationSupportFolder = temp.path();
-    context.printSettings = [this] { return settings; };
+    context.printSettings = &settings;
     context.resetCustomSettings = [this](bool raft, bool supports) { resets.append({raft, supports}); };
     context.shelfHasModel = [this](const QString& name) { return shelfNames.contains(name); };
     context.saveGeneratedFile = [this](const QString& path, bool busy) {
@@ -127,7 +128,7 @@ struct FlowFixture {
   // The printers, the list, the jobs and the questions; the machine.
   PrintTabViewController printTab{{{&printers, &printerList, &jobs, &alerts}, &machine}};
   QRNVitalParametersCallBack router{printers, printerList, jobs, scheduler};
-  std::optional<PrintSettingsValues> settings;
+  FixedPrintSettings settings;
   QList<std::pair<bool, bool>> resets;
   QStringList shelfNames;
   QStringList offered;    // print files offered for saving
@@ -141,7 +142,7 @@ TEST(PrintRequestFlowTest, PressGoesFromTheJobFileToTheBuildAndItsStatus) {
   f.addPrinter(3);
   f.printerList.setCurrentPrinterIndex(0);
   f.printerList.setCurrentPrinter(CurrentPrinterKind::Korvo3);
-  f.settings = PrintSettingsValues{1, 0, 1, 0.1925f, 2};
+  f.settings.values = PrintSettingsValues{1, 0, 1, 0.1925f, 2};
   f.pressPrintUntilSlicing();
 
   // The job: settings, printer code, one entry per cartridge with a code.
