@@ -20,6 +20,7 @@
 #include "app/core/print/PrintJobConfiguration.h"
 #include "app/core/print/PrintJobStateTable.h"
 #include "app/core/print/PrintPreconditions.h"
+#include "app/core/printers/PrinterServices.h"
 #include "app/ports/PrintFilePacker.h"
 
 class BlockingPopupFlow;
@@ -33,13 +34,11 @@ class QRNModel;
 class PrintRequestFlow : public QObject {
   Q_OBJECT
  public:
-  struct Context {
-    Printers* printers = nullptr;
+  // The printers, the printer list, the print-job table and the questions,
+  // and:
+  struct Context : PrinterServices {
     PrintFilePacker* packer = nullptr;
     SlicerRunner* slicer = nullptr;
-    IAlerts* alerts = nullptr;
-    PrinterListModel* printerList = nullptr;
-    PrintJobTable* jobs = nullptr;
     // Shows korvoit's progress text.
     BlockingPopupFlow* popups = nullptr;
     PrintJobMachine* machine = nullptr;

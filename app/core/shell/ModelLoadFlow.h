@@ -14,6 +14,7 @@
 
 #include <memory>
 
+#include "app/core/printers/PrinterServices.h"
 #include "app/core/shelf/ShelfHost.h"
 
 class Account;
@@ -32,16 +33,15 @@ class ShelfModel;
 class ModelLoadFlow : public QObject, public ShelfHost {
   Q_OBJECT
  public:
-  struct Context {
+  // The printer list and the questions (no printers' port, no jobs), and:
+  struct Context : PrinterServices {
     ShelfModel* shelf = nullptr;
     ShelfFileImporter* importer = nullptr;
     // The print tab (the models it shows, its printers) and its workspace.
     PrintTabViewController* printTab = nullptr;
     PrintTabModel* printTabModel = nullptr;
-    PrinterListModel* printers = nullptr;
     OfflinePrinterList* offlinePrinters = nullptr;
     Navigation* navigation = nullptr;
-    IAlerts* alerts = nullptr;
     Account* account = nullptr;
     SettingsList* settings = nullptr;
     AppScheduler* scheduler = nullptr;

@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/core/printers/PrinterServices.h"
 #include "app/ports/ShelfSync.h"
 
 class CreationDetails;
@@ -34,15 +35,14 @@ struct LinkDownloadResult;
 class PrintAtHomeFlow : public QObject, private ShelfSyncObserver {
   Q_OBJECT
  public:
-  struct Context {
+  // The printer list and the questions (no printers' port, no jobs), and:
+  struct Context : PrinterServices {
     VPStorageManager* storage = nullptr;
-    PrinterListModel* printers = nullptr;
     ShelfSync* sync = nullptr;
     ShelfModel* shelf = nullptr;
     ShelfFileImporter* importer = nullptr;
     CreationDetails* details = nullptr;
     LinkDownloader* downloader = nullptr;
-    IAlerts* alerts = nullptr;
     // The main window's overlay and shelf page; none before it has loaded.
     std::function<ProgressIndicator*()> progress;
     std::function<ShelfPage*()> shelfPage;

@@ -36,7 +36,7 @@ struct FirstDiscoveredPrinter : PrinterDiscoveryObserver {
 
 struct BridgePrintPipeline {
   BridgePrintPipeline(SlicerRunner& slicer, IAlerts& alerts, const QString& supportFolder, PrintSettingsValues given)
-      : machine({&printers, &printerList, &jobs, &alerts, &scheduler}),
+      : machine({{&printers, &printerList, &jobs, &alerts}, &scheduler}),
         settings(given),
         flow(requestContext(slicer, alerts, supportFolder)) {
     printers.attachStatusObserver(&router);

@@ -194,7 +194,7 @@ struct OfflineTabFixture {
   PrinterListModel printerList;
   PrintJobTable jobs;
   PrinterTypeManager offlineTypes;
-  PrintJobMachine machine{{&printers, &printerList, &jobs, &alerts, &scheduler}};
+  PrintJobMachine machine{{{&printers, &printerList, &jobs, &alerts}, &scheduler}};
   BlockingPopupFlow popups{machine};
   std::unique_ptr<FakeModelViewer> made = std::make_unique<FakeModelViewer>();
   FakeViewerSurface surface;

@@ -123,7 +123,7 @@ struct FlowFixture {
   FakeScheduler scheduler;
   PrinterListModel printerList;
   PrintJobTable jobs;
-  PrintJobMachine machine{{&printers, &printerList, &jobs, &alerts, &scheduler}};
+  PrintJobMachine machine{{{&printers, &printerList, &jobs, &alerts}, &scheduler}};
   BlockingPopupFlow popups{machine};
   // The printers, the list, the jobs and the questions; the machine.
   PrintTabViewController printTab{{{&printers, &printerList, &jobs, &alerts}, &machine}};

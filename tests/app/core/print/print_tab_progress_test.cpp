@@ -68,7 +68,7 @@ TEST(PrintTabProgressTest, ABuildAtItsEndIsAskedForItsStateAndItsJobGoes) {
   PrinterListModel list;
   PrintJobTable jobs;
   QRNVitalParametersCallBack router(printers, list, jobs, scheduler);
-  PrintJobMachine machine({&printers, &list, &jobs, &alerts, &scheduler});
+  PrintJobMachine machine({{&printers, &list, &jobs, &alerts}, &scheduler});
   printers.attachStatusObserver(&router);
   printers.attachStatusObserver(&machine);
   PrinterSnapshot lab;

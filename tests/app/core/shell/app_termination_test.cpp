@@ -68,7 +68,7 @@ struct QuitFixture {
   ScriptedAlerts alerts;
   FakeScheduler scheduler;
   TempFolder temp;
-  PrintJobMachine machine{{&printers, &printerList, &jobs, &alerts, &scheduler}};
+  PrintJobMachine machine{{{&printers, &printerList, &jobs, &alerts}, &scheduler}};
   bool saveSucceeds = true;
   int saves = 0;
   std::unique_ptr<AppTermination> termination;

@@ -56,7 +56,7 @@ TEST(PrinterPagesGuiTest, StatusPageShowsPrinterTextsPlainAndCancelAsksFirst) {
   FakeScheduler scheduler;
   ShellState state;
   list.append(printingPrinter());
-  PrintJobMachine machine({&printers, &list, &jobs, &alerts, &scheduler});
+  PrintJobMachine machine({{&printers, &list, &jobs, &alerts}, &scheduler});
   PrintStatusView page({&printers, &list, &jobs, &alerts, &scheduler, &state, nullptr, nullptr, &machine, {}});
   QWidget* view = page.view();
   view->show();
