@@ -1,12 +1,12 @@
-// The print tab's logic: its modes, the model workspace of the 3D view
-// (PrintTabModel: the models on the bed, selection, removal, undo, tools,
-// view directions, menu state, export and pictures), the print file shown,
-// and the sending of a print file to the chosen printer with its progress
-// and its end as the print job machine tells them. Its widget shows this
-// state and forwards the user's choices; what the workspace asks of the
-// window and of the widgets goes to the screen the widget attaches. Nothing
-// points back to the tab: it observes the machine and the printer list.
-// Main thread only.
+// The print tab: makes and owns its parts and hands them out (the model
+// workspace PrintTabModel, the object tools, the cartridges, the printer
+// choice), and keeps what is its own: the print file shown and its sending
+// to the chosen printer, the Print press and the print control with its
+// progress and its end as the print job machine tells them, and the printer
+// switch with the cartridges' tooltips. Its widgets show this state and
+// forward the user's choices; what the workspace asks of the window and of
+// the widgets goes to the screen the widget attaches. Nothing points back to
+// the tab: it observes the machine and the printer list. Main thread only.
 #pragma once
 
 #include <QList>

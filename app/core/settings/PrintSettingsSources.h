@@ -7,7 +7,6 @@
 #include <QList>
 #include <QString>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -16,8 +15,11 @@
 
 class PrinterListModel;
 class PrinterModel;
+class PrinterTypeManager;
 class QRNModel;
 class SettingsList;
+class ShelfModel;
+struct ShellState;
 class VPStorageManager;
 
 // The current settings as the record holds them; an unset value reads 0.
@@ -70,14 +72,17 @@ struct PrintSettingsSources : PrintSettingsReader {
   // The settings list that keeps the chosen preset.
   SettingsList* settings = nullptr;
   PrinterListModel* printers = nullptr;
-  // The offline printer's type: 0 Korvo 3, 1 Verdalo edition.
-  std::function<int()> offlinePrinterType;
-  // The shelf's selected models.
-  std::function<QList<std::shared_ptr<QRNModel>>()> selectedModels;
-  // Newer firmware is available for the current printer.
-  std::function<bool()> firmwareAvailableForCurrentPrinter;
+  // The offline printer's type (none: Korvo 3).
+  const PrinterTypeManager* offlinePrinterTypes = nullptr;
+  // The shelf, whose selected models the pages read.
+  const ShelfModel* shelf = nullptr;
+  // The shell's flags: newer firmware is available for the current printer.
+  const ShellState* state = nullptr;
 
   CurrentPrintSettings current() const { return record ? record->values() : CurrentPrintSettings{}; }
+  // The offline printer's type now: 0 Korvo 3, 1 Verdalo edition.
+  int offlineType() const;
+  bool firmwareAvailableForCurrentPrinter() const;
   // The printer at the current index when the index lies inside the list.
   const PrinterModel* currentPrinter() const;
   // The current printer kind (0 Verdalo edition, 1 Korvo 3, 2 offline).

@@ -124,9 +124,9 @@ PrintSettingsSources AppDelegate::makePrintSettingsSources() {
   sources.presets = deps_.presets;
   sources.settings = deps_.settings;
   sources.printers = &printerList_;
-  sources.offlinePrinterType = [this] { return offlinePrinterType(); };
-  sources.selectedModels = [this] { return shelfModel_.selectedModels; };
-  sources.firmwareAvailableForCurrentPrinter = [this] { return state_.firmwareAvailableForCurrentPrinter; };
+  sources.offlinePrinterTypes = &offlinePrinters_.printerTypes();
+  sources.shelf = &shelfModel_;
+  sources.state = &state_;
   return sources;
 }
 
