@@ -83,55 +83,64 @@ void PrintTabViewController::observeMachine() {
 }
 
 void PrintTabViewController::makeCartridgeHandlers() {
-  auto currentPrinter = [this] { return context_.printerList ? context_.printerList->currentPrinterModel() : nullptr; };
-  PrintTabCartridges::Context cartridges;
-  cartridges.previewMode = [this] { return logic_->previewMode() && logic_->printMode() == 1; };
-  cartridges.view = [this] { return logic_->view(); };
-  cartridges.currentPrinter = currentPrinter;
-  cartridges.offlineType = [this] {
-    return context_.offlinePrinterTypes ? context_.offlinePrinterTypes->getCurrentPrinterType()
-                                        : PrinterTypeManager::kKorvo3;
-  };
-  // A cartridge with a colour has the plain tooltip.
-  cartridges.picked = [this](int position) {
-    cartridgeToolTips_[position == 1 ? 1 : 0] = position == 1 ? kRightCartridgeToolTip : kLeftCartridgeToolTip;
-  };
-  cartridges_ = std::make_unique<PrintTabCartridges>(std::move(cartridges));
+  cartridges_ = std::make_unique<PrintTabCartridges>(static_cast<PrintTabCartridges::Tab*>(this));
+  printerChoice_ = std::make_unique<PrintTabPrinterChoice>(PrintTabPrinterChoice::Context{
+      context_.offlinePrinterTypes, context_.settings, static_cast<PrintTabPrinterChoice::Tab*>(this)});
+}
 
-  PrintTabPrinterChoice::Context choice;
-  choice.printerTypeManager = context_.offlinePrinterTypes;
-  choice.settings = context_.settings;
-  choice.carouselIndex = [this] { return carouselIndex_; };
-  choice.clearSelection = [this] {
-    emit printerPaged();
-    logic_->selectHideTranslationControl(false);
-    logic_->deselectAllObjects();
-    deselectListRows();
-  };
-  choice.changePrinterTo = [this](int index) { changePrinterTo(index); };
-  choice.updateExtruderData = [this] { cartridges_->updateExtruderData(); };
-  choice.colorPickerVisible = [this] { return cartridges_->colorPicker() && cartridges_->colorPicker()->isVisible(); };
-  choice.removeColorPickerFromView = [this] {
-    if (ColorPicker* picker = cartridges_->colorPicker()) picker->removeColorPickerFromView();
-  };
-  choice.changeOfflinePrinterCartridgeViewToPrinterType = [this](int type) {
-    if (ColorPicker* picker = cartridges_->colorPicker()) {
-      picker->initializeOfflineCartridgesForPrinterType(type);
-      picker->initializeColorPickerConstraintsForPrinterType(type);
-    }
-  };
-  choice.replaceOfflinePrinter = [this] {
-    if (OfflinePrinterList* offline = context_.offlinePrinters) offline->replaceOfflinePrinter();
-  };
-  choice.loadPrinters = [this] { loadPrinters(); };
-  choice.currentPrinterIndex = [this] {
-    return context_.printerList ? context_.printerList->currentPrinterIndex() : 0;
-  };
-  choice.showCarouselItem = [this](int index) {
-    carouselIndex_ = index;
-    emit carouselItemShown(index);
-  };
-  printerChoice_ = std::make_unique<PrintTabPrinterChoice>(std::move(choice));
+bool PrintTabViewController::placesModels() const { return logic_->previewMode() && logic_->printMode() == 1; }
+
+OpenGLViewModel* PrintTabViewController::tabView() const { return logic_->view(); }
+
+std::shared_ptr<PrinterModel> PrintTabViewController::currentPrinter() const {
+  return context_.printerList ? context_.printerList->currentPrinterModel() : nullptr;
+}
+
+int PrintTabViewController::offlinePrinterType() const {
+  return context_.offlinePrinterTypes ? context_.offlinePrinterTypes->getCurrentPrinterType()
+                                      : PrinterTypeManager::kKorvo3;
+}
+
+void PrintTabViewController::cartridgePicked(int position) {
+  // A cartridge with a colour has the plain tooltip.
+  cartridgeToolTips_[position == 1 ? 1 : 0] = position == 1 ? kRightCartridgeToolTip : kLeftCartridgeToolTip;
+}
+
+void PrintTabViewController::clearSelection() {
+  emit printerPaged();
+  logic_->selectHideTranslationControl(false);
+  logic_->deselectAllObjects();
+  deselectListRows();
+}
+
+void PrintTabViewController::updateExtruderData() { cartridges_->updateExtruderData(); }
+
+bool PrintTabViewController::colorPickerVisible() const {
+  return cartridges_->colorPicker() && cartridges_->colorPicker()->isVisible();
+}
+
+void PrintTabViewController::removeColorPickerFromView() {
+  if (ColorPicker* picker = cartridges_->colorPicker()) picker->removeColorPickerFromView();
+}
+
+void PrintTabViewController::changeOfflinePrinterCartridgeViewToPrinterType(int type) {
+  if (ColorPicker* picker = cartridges_->colorPicker()) {
+    picker->initializeOfflineCartridgesForPrinterType(type);
+    picker->initializeColorPickerConstraintsForPrinterType(type);
+  }
+}
+
+void PrintTabViewController::replaceOfflinePrinter() {
+  if (OfflinePrinterList* offline = context_.offlinePrinters) offline->replaceOfflinePrinter();
+}
+
+int PrintTabViewController::currentPrinterIndex() const {
+  return context_.printerList ? context_.printerList->currentPrinterIndex() : 0;
+}
+
+void PrintTabViewController::showCarouselItem(int index) {
+  carouselIndex_ = index;
+  emit carouselItemShown(index);
 }
 
 void PrintTabViewController::changePrinterTo(int index) {

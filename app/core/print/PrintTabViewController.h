@@ -36,7 +36,10 @@ class ShelfModel;
 struct ShellState;
 class VPStorageManager;
 
-class PrintTabViewController : public QObject, private PrintTabScreen {
+class PrintTabViewController : public QObject,
+                               private PrintTabScreen,
+                               private PrintTabCartridges::Tab,
+                               private PrintTabPrinterChoice::Tab {
   Q_OBJECT
  public:
   // The printers, the printer list, the print-job table (the progress
@@ -105,7 +108,7 @@ class PrintTabViewController : public QObject, private PrintTabScreen {
   // printer is woken and asked for its print-jet temperatures, and the kind
   // of the printer (the settings', the job's printer code), its firmware
   // check and the cartridges' tooltips follow at once.
-  void changePrinterTo(int index);
+  void changePrinterTo(int index) override;
   // The localised-text keys of the cartridge views' tooltips (0 left, 1
   // right) as the last printer switch or colour pick left them.
   const char* cartridgeToolTip(int slot) const;
@@ -123,7 +126,7 @@ class PrintTabViewController : public QObject, private PrintTabScreen {
   void refreshViewOnLogOut();
   void didOpenPrintTab();
   // The printer list was refreshed: the current printer is one of it.
-  void loadPrinters();
+  void loadPrinters() override;
   // The controls under the blocking popup are hidden while a print file is
   // made or sent.
   bool controlsHidden() const;
@@ -205,6 +208,23 @@ class PrintTabViewController : public QObject, private PrintTabScreen {
   void deselectListRows() override;
   void reloadModelList() override;
   void closeManipulationPopover() override;
+
+  // PrintTabCartridges::Tab.
+  bool placesModels() const override;
+  OpenGLViewModel* tabView() const override;
+  std::shared_ptr<PrinterModel> currentPrinter() const override;
+  int offlinePrinterType() const override;
+  void cartridgePicked(int position) override;
+  // PrintTabPrinterChoice::Tab (with changePrinterTo and loadPrinters).
+  int carouselIndex() const override { return carouselIndex_; }
+  void clearSelection() override;
+  void updateExtruderData() override;
+  bool colorPickerVisible() const override;
+  void removeColorPickerFromView() override;
+  void changeOfflinePrinterCartridgeViewToPrinterType(int type) override;
+  void replaceOfflinePrinter() override;
+  int currentPrinterIndex() const override;
+  void showCarouselItem(int index) override;
 
   Context context_;
   PrintTabScreen* screen_ = nullptr;
