@@ -66,7 +66,7 @@ TEST(PrintStatusSimGuiTest, TheStatusPageFollowsABuildAndItsCancelStopsIt) {
   printers.attachStatusObserver(&router);
   PrintJobMachine machine({{&printers, &list, &jobs, &alerts}, &scheduler});
   printers.attachStatusObserver(&machine);
-  PrintStatusView page({&printers, &list, &jobs, &alerts, &scheduler, &state, nullptr, &router, &machine, {}});
+  PrintStatusView page({{&printers, &list, &jobs, &alerts}, &scheduler, &state, nullptr, &router, &machine, {}});
 
   Discovered discovered;
   printers.attachDiscoveryObserver(&discovered);

@@ -57,7 +57,7 @@ TEST(PrinterPagesGuiTest, StatusPageShowsPrinterTextsPlainAndCancelAsksFirst) {
   ShellState state;
   list.append(printingPrinter());
   PrintJobMachine machine({{&printers, &list, &jobs, &alerts}, &scheduler});
-  PrintStatusView page({&printers, &list, &jobs, &alerts, &scheduler, &state, nullptr, nullptr, &machine, {}});
+  PrintStatusView page({{&printers, &list, &jobs, &alerts}, &scheduler, &state, nullptr, nullptr, &machine, {}});
   QWidget* view = page.view();
   view->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
