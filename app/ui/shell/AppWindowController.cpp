@@ -398,10 +398,16 @@ PrintTabView* AppWindowController::ensurePrintTabView() {
     PrintTabView::Parts parts{printTab,
                               printTab.logic(),
                               printTab.tools(),
+                              printTab.cartridges(),
+                              printTab.printerChoice(),
+                              delegate_.printerTypeManager(),
                               delegate_.printers(),
                               delegate_.callBackVitalParameters(),
                               delegate_.printSettingsSources(),
-                              delegate_.navigation()};
+                              delegate_.navigation(),
+                              delegate_.dependencies().settings,
+                              delegate_.dependencies().scheduler,
+                              &delegate_.printRequest()};
     printTabView_ = new PrintTabView(std::move(parts), *this, appTabView_);
   }
   return printTabView_;

@@ -129,8 +129,8 @@ void HelpOverlays::showDefaultKorvoSelectionDialog() {
   // Modal to the window, without a nested event loop.
   if (!defaultKorvoDialog_ && window_.isWindowLoaded()) {
     // "Set" switches the offline printer the print tab shows to the type chosen.
-    defaultKorvoDialog_ = new DefaultKorvoSelectionDialog(delegate_.settingsList(),
-                                                          &delegate_.printTab().printerTypeManager(), window_.window());
+    defaultKorvoDialog_ =
+        new DefaultKorvoSelectionDialog(delegate_.settingsList(), &delegate_.printerTypeManager(), window_.window());
     defaultKorvoDialog_->setAttribute(Qt::WA_DeleteOnClose);
     defaultKorvoDialog_->open();
   }

@@ -93,8 +93,8 @@ void SettingsPopoverHost::showRecycledWindow() {
   if (!window_.isWindowLoaded()) return;
   PrintTabView* printTab = window_.printTabView();
   PrintStatusPageView* status = window_.printStatus();
-  QWidget* host = printTab && delegate_.printTab().printMode() == 1 ? static_cast<QWidget*>(printTab)
-                                                                    : (status ? status->view() : nullptr);
+  QWidget* host = printTab && delegate_.printTabModel().printMode() == 1 ? static_cast<QWidget*>(printTab)
+                                                                         : (status ? status->view() : nullptr);
   if (!host) return;
   if (!recycledWindow_) recycledWindow_ = new RecycleStatsViewController([this] { dismissRecycledWindow(); });
   recycledWindow_->setParent(host);
