@@ -407,7 +407,7 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
   // Print at home: the web tabs hand the page's item to this flow.
   PrintAtHomeFlow::Context printAtHome;
   printAtHome.storage = &storage;
-  printAtHome.printers = &delegate.printers();
+  printAtHome.printerList = &delegate.printers();
   printAtHome.sync = &cloudDeletions;
   printAtHome.shelf = &delegate.shelf();
   printAtHome.importer = &delegate.shelfImporter();

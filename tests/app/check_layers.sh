@@ -48,16 +48,16 @@ area() {
   check "$layer/$name" $areas $common
 }
 # The core's areas, from the bottom up, each with the areas it links
-# (app/core/CMakeLists.txt): account and print stand side by side over the
-# shelf, settings over print, the shell over all.
+# (app/core/CMakeLists.txt): account and settings stand side by side over
+# the shelf, print over settings, the shell over all.
 core_uses="app/ports app/logging platform/Foundation"
 area core "$core_uses" base
 area core "$core_uses" printers base
 area core "$core_uses" shelf printers base
-area core "$core_uses" print shelf printers base
-area core "$core_uses" settings print shelf printers base
+area core "$core_uses" settings shelf printers base
+area core "$core_uses" print settings shelf printers base
 area core "$core_uses" account shelf printers base
-area core "$core_uses" shell account settings print shelf printers base
+area core "$core_uses" shell account print settings shelf printers base
 check adapters app/adapters app/ports app/logging app/webservices platform/Foundation connectivity/bridge viewer
 check ui app/ui app/core app/ports app/logging
 # The widgets' areas, from the bottom up, each with the areas it links
@@ -67,8 +67,8 @@ ui_uses="app/core app/ports app/logging"
 area ui "$ui_uses" common
 area ui "$ui_uses" printers common
 area ui "$ui_uses" shelf printers common
-area ui "$ui_uses" print shelf printers common
-area ui "$ui_uses" settings print shelf printers common
+area ui "$ui_uses" settings shelf printers common
+area ui "$ui_uses" print settings shelf printers common
 area ui "$ui_uses" web common
-area ui "$ui_uses" shell settings print shelf printers common
+area ui "$ui_uses" shell print settings shelf printers common
 exit "$status"

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QString>
 
+#include "app/core/printers/PrinterServices.h"
 #include "app/ports/Printers.h"
 
 class IAlerts;
@@ -18,10 +19,9 @@ class PrinterListModel;
 class PrintBuildControl : public QObject, public PrinterStatusObserver {
   Q_OBJECT
  public:
-  struct Context {
-    Printers* printers = nullptr;
-    PrinterListModel* printerList = nullptr;
-    IAlerts* alerts = nullptr;
+  // The printers, the printer list and the questions (no jobs), and the
+  // machine that runs the commands.
+  struct Context : PrinterServices {
     PrintJobMachine* machine = nullptr;
   };
 

@@ -8,21 +8,11 @@
 
 #include <optional>
 
+#include "app/core/settings/PrintSettingsValues.h"
 #include "app/ports/PrintFilePacker.h"
 
-class PrintSettingsPresets;
 class PrinterModel;
 enum class CurrentPrinterKind : int;
-
-// One set of print settings, as the custom record and the presets hold it:
-// raft and supports name an extruder (0 left, 1 right, -1 none).
-struct PrintSettingsValues {
-  int raft = -1;
-  int supports = -1;
-  int fillPattern = 2;
-  float layers = 0.07f;
-  int density = 0;
-};
 
 struct PrintJobInputs {
   // The selected settings; nothing keeps the job's defaults.
@@ -45,14 +35,6 @@ struct PrintJobConfigurationResult {
   bool supportsReset = false;
 };
 
-namespace PrintSettingsChoice {
-
-// A colour name a raft or supports can be printed with: neither
-// "Unavailable" nor "Select material" nor blank.
-bool isUsableColorName(const QString& name);
-
-}  // namespace PrintSettingsChoice
-
 namespace PrintJobConfiguration {
 
 // The job's printer code: 5 for the Verdalo edition (or the offline printer
@@ -60,11 +42,6 @@ namespace PrintJobConfiguration {
 int printerCode(CurrentPrinterKind kind, int offlinePrinterType);
 // The extruder value (0 left, 1 right) names a cartridge with a material.
 bool isRaftsSupportsOn(int value, const PrinterModel* printer);
-// The settings of the selected type: 1 the custom record, 2 to 4 the
-// preset of that type (a preset the list lacks reads 0 everywhere);
-// nothing for any other type.
-std::optional<PrintSettingsValues> selectedPrintSettings(int type, const std::optional<PrintSettingsValues>& custom,
-                                                         PrintSettingsPresets& presets);
 // Builds the job; stores each cartridge's material code into it.
 PrintJobConfigurationResult generate(const PrintJobInputs& inputs);
 

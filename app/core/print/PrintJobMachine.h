@@ -23,6 +23,7 @@
 #include <memory>
 
 #include "app/core/print/PrintJobStateTable.h"
+#include "app/core/printers/PrinterServices.h"
 #include "app/ports/Printers.h"
 
 class AppScheduler;
@@ -42,11 +43,9 @@ class PrintJobMachine : public QObject, public PrinterStatusObserver {
   // Transfer progress is told this long after its event.
   static constexpr std::chrono::milliseconds kProgressDelay{500};
 
-  struct Context {
-    Printers* printers = nullptr;
-    PrinterListModel* printerList = nullptr;
-    PrintJobTable* jobs = nullptr;
-    IAlerts* alerts = nullptr;
+  // The printers, the printer list, the print-job table, the questions,
+  // and the clock of the polls and the progress.
+  struct Context : PrinterServices {
     AppScheduler* scheduler = nullptr;
   };
 

@@ -13,6 +13,7 @@
 #include "app/core/print/PrintJobMachine.h"
 #include "app/core/print/PrintPreconditions.h"
 #include "app/core/printers/PrinterListModel.h"
+#include "app/core/printers/PrinterTypeManager.h"
 #include "app/logging/QRNLogging.h"
 #include "app/ports/Alerts.h"
 #include "app/ports/ShelfRepository.h"
@@ -41,7 +42,7 @@ PrintRequestFlow::PrintRequestFlow(Context context, QObject* parent)
     : QObject(parent),
       context_(std::move(context)),
       korvoit_(*context_.slicer),
-      buildControl_({context_.printers, context_.printerList, context_.alerts, context_.machine}) {
+      buildControl_({{context_.printers, context_.printerList, nullptr, context_.alerts}, context_.machine}) {
   connect(&korvoit_, &KorvoitTask::completed, this, &PrintRequestFlow::slicingCompleted);
   connect(&korvoit_, &KorvoitTask::progressTextChanged, this,
           [this](const QString& text) { context_.popups->setPopupMessage(text); });
@@ -64,6 +65,11 @@ QString PrintRequestFlow::getModelName(const QString& base) const {
     const QString name = QStringLiteral("%1_%2").arg(base).arg(n);
     if (!context_.shelfHasModel(name)) return name;
   }
+}
+
+int PrintRequestFlow::offlinePrinterType() const {
+  return context_.offlinePrinterTypes ? context_.offlinePrinterTypes->getCurrentPrinterType()
+                                      : PrinterTypeManager::kKorvo3;
 }
 
 bool PrintRequestFlow::slicing() const { return context_.machine->state(deviceIndex_) == State::Slicing; }
@@ -120,10 +126,10 @@ bool PrintRequestFlow::printClicked(const Request& request) {
   modelName_ = getModelName(request.modelName);
   xmlFilePath_ = QStringLiteral("%1/%2.xml").arg(folder, modelName_);
   PrintJobInputs inputs;
-  inputs.settings = context_.printSettings ? context_.printSettings() : std::nullopt;
+  inputs.settings = context_.printSettings ? context_.printSettings->jobSettings() : std::nullopt;
   inputs.printer = printer.get();
   inputs.printerKind = context_.printerList->currentPrinter();
-  inputs.offlinePrinterType = context_.offlinePrinterType ? context_.offlinePrinterType() : 0;
+  inputs.offlinePrinterType = offlinePrinterType();
   inputs.xSize = request.xSize;
   inputs.ySize = request.ySize;
   inputs.file1 = file1_;
@@ -217,8 +223,7 @@ void PrintRequestFlow::packPrintFile() {
   const quint64 number = requestNumber_;
   const QString folder = handOffFolder();
   PrintFileInputs inputs;
-  inputs.deviceType = PrintJobConfiguration::printerCode(
-      context_.printerList->currentPrinter(), context_.offlinePrinterType ? context_.offlinePrinterType() : 0);
+  inputs.deviceType = PrintJobConfiguration::printerCode(context_.printerList->currentPrinter(), offlinePrinterType());
   inputs.slicedFile = QStringLiteral("%1/%2%3").arg(folder, modelName_, kPrintFileExtension);
   inputs.slicedFileSummary = QStringLiteral("%1/%2_summary.xml").arg(folder, modelName_);
   inputs.thumbnailImage = isometricImagePath_;

@@ -20,6 +20,7 @@
 #include "app/core/print/PrintJobConfiguration.h"
 #include "app/core/print/PrintJobStateTable.h"
 #include "app/core/print/PrintPreconditions.h"
+#include "app/core/printers/PrinterServices.h"
 #include "app/ports/PrintFilePacker.h"
 
 class BlockingPopupFlow;
@@ -27,18 +28,17 @@ class IAlerts;
 class PrintJobMachine;
 class PrintJobTable;
 class PrinterListModel;
+class PrinterTypeManager;
 class QRNModel;
 
 class PrintRequestFlow : public QObject {
   Q_OBJECT
  public:
-  struct Context {
-    Printers* printers = nullptr;
+  // The printers, the printer list, the print-job table and the questions,
+  // and:
+  struct Context : PrinterServices {
     PrintFilePacker* packer = nullptr;
     SlicerRunner* slicer = nullptr;
-    IAlerts* alerts = nullptr;
-    PrinterListModel* printerList = nullptr;
-    PrintJobTable* jobs = nullptr;
     // Shows korvoit's progress text.
     BlockingPopupFlow* popups = nullptr;
     PrintJobMachine* machine = nullptr;
@@ -46,10 +46,10 @@ class PrintRequestFlow : public QObject {
     // folder, print files in "KorvoFiles", the hand-off folder is
     // "KorvoFiles/ZPBArchive".
     QString applicationSupportFolder;
-    // The offline printer's type (0 Korvo 3, 1 Verdalo edition).
-    std::function<int()> offlinePrinterType;
-    // The selected print settings; nothing keeps the job's defaults.
-    std::function<std::optional<PrintSettingsValues>()> printSettings;
+    // The offline printer's type (none: Korvo 3).
+    const PrinterTypeManager* offlinePrinterTypes = nullptr;
+    // The selected print settings (none: the job's defaults).
+    const PrintSettingsReader* printSettings = nullptr;
     // The custom settings named an extruder without a usable cartridge.
     std::function<void(bool raft, bool supports)> resetCustomSettings;
     // A shelf model bears the name.
@@ -119,6 +119,8 @@ class PrintRequestFlow : public QObject {
   void changed();
 
  private:
+  // The offline printer's type now (0 Korvo 3, 1 Verdalo edition).
+  int offlinePrinterType() const;
   bool slicing() const;
   bool making() const;
   // The machine moved: a cancel of the making ends its step here.

@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "app/core/printers/PrinterPageFaces.h"
+#include "app/core/printers/PrinterServices.h"
 #include "app/ports/Printers.h"
 
 class AppScheduler;
@@ -38,11 +39,9 @@ class PrintStatusViewController : public QObject, public PrinterStatusObserver {
   static constexpr int kStatePrinting = 7;
   static constexpr int kStatePaused = 8;
 
-  struct Context {
-    Printers* printers = nullptr;
-    PrinterListModel* printerList = nullptr;
-    PrintJobTable* jobs = nullptr;
-    IAlerts* alerts = nullptr;
+  // The printers, the printer list, the print-job table and the questions,
+  // and:
+  struct Context : PrinterServices {
     AppScheduler* scheduler = nullptr;
     ShellState* state = nullptr;
     // None: no firmware is ever newer.

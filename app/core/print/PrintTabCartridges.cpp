@@ -4,7 +4,9 @@
 #include "app/core/printers/PrinterTypeManager.h"
 #include "app/core/printers/VarezeConstants.h"
 
-PrintTabCartridges::PrintTabCartridges(Context context) : context_(std::move(context)) {}
+PrintTabCartridges::PrintTabCartridges(Tab* tab) : tab_(tab) {}
+
+int PrintTabCartridges::offlineType() const { return tab_ ? tab_->offlinePrinterType() : PrinterTypeManager::kKorvo3; }
 
 PrintTabCartridges::~PrintTabCartridges() = default;
 
@@ -27,7 +29,7 @@ int PrintTabCartridges::getMaterialTypeFromString(const QString& material) {
 
 void PrintTabCartridges::cartridgeDoubleClicked(int position) {
   if (!previewMode()) return;
-  const std::shared_ptr<PrinterModel> printer = context_.currentPrinter ? context_.currentPrinter() : nullptr;
+  const std::shared_ptr<PrinterModel> printer = currentPrinter();
   if (!printer) return;
   // An offline cartridge without a material has none to give: the double
   // click asks for one, as a click does.
@@ -79,9 +81,9 @@ void PrintTabCartridges::cartridgeDragEnded(int position, QPointF windowPosition
 
 void PrintTabCartridges::cartridgeClicked(int position) {
   if (!previewMode()) return;
-  const std::shared_ptr<PrinterModel> printer = context_.currentPrinter ? context_.currentPrinter() : nullptr;
+  const std::shared_ptr<PrinterModel> printer = currentPrinter();
   if (!printer || !printer->isOffline) return;
-  const int type = context_.offlineType ? context_.offlineType() : PrinterTypeManager::kKorvo3;
+  const int type = offlineType();
   if (type == PrinterTypeManager::kKorvo3) {
     showColorPickerKorvo(position);
   } else if (type == PrinterTypeManager::kVerdalo) {
@@ -91,10 +93,10 @@ void PrintTabCartridges::cartridgeClicked(int position) {
 
 void PrintTabCartridges::showColorPicker(int position) {
   if (!colorPicker_) {
-    const int type = context_.offlineType ? context_.offlineType() : PrinterTypeManager::kKorvo3;
+    const int type = offlineType();
     colorPicker_ = std::make_unique<ColorPicker>(type, [this] { dismissColorPicker(); });
   }
-  const std::shared_ptr<PrinterModel> printer = context_.currentPrinter ? context_.currentPrinter() : nullptr;
+  const std::shared_ptr<PrinterModel> printer = currentPrinter();
   colorPicker_->initializeColorPickerView(position, printer ? printer->cartridge(position).get() : nullptr);
   colorPicker_->setIsVisible(true);
   if (screen_) screen_->showColorPicker(*colorPicker_);
@@ -106,14 +108,14 @@ void PrintTabCartridges::dismissColorPicker() {
   std::unique_ptr<ColorPicker> picker = std::move(colorPicker_);
   picker->setIsVisible(false);
   if (screen_) screen_->hideColorPicker();
-  const std::shared_ptr<PrinterModel> printer = context_.currentPrinter ? context_.currentPrinter() : nullptr;
+  const std::shared_ptr<PrinterModel> printer = currentPrinter();
   const std::shared_ptr<CartridgeModel> cartridge = printer ? printer->cartridge(picker->cartridgePosition()) : nullptr;
   // A material chosen without a swatch names no colour to apply.
   if (picker->isSet() && picker->selectedCartridge() && cartridge) {
     const PieViewModel& pick = *picker->selectedCartridge();
     const int position = picker->cartridgePosition();
     if (screen_) {
-      const int type = context_.offlineType ? context_.offlineType() : PrinterTypeManager::kKorvo3;
+      const int type = offlineType();
       screen_->showPickedCartridge(position, pick, type == PrinterTypeManager::kVerdalo);
     }
     cartridge->color = pick.sliceColor;
@@ -130,7 +132,7 @@ void PrintTabCartridges::dismissColorPicker() {
         glView->forceAssignExtruderData(left, right, right ? 1 : 0);
       }
     }
-    if (context_.picked) context_.picked(position);
+    if (tab_) tab_->cartridgePicked(position);
     if (screen_) screen_->cartridgesAssigned();
   }
   // Picker callbacks that outlive this call find no picker.
@@ -139,7 +141,7 @@ void PrintTabCartridges::dismissColorPicker() {
 
 void PrintTabCartridges::updateExtruderData() {
   OpenGLViewModel* glView = view();
-  const std::shared_ptr<PrinterModel> printer = context_.currentPrinter ? context_.currentPrinter() : nullptr;
+  const std::shared_ptr<PrinterModel> printer = currentPrinter();
   if (!glView || !printer) return;
   glView->updateExtruderData(viewerCartridge(printer->cartridge(0).get()),
                              viewerCartridge(printer->cartridge(1).get()));

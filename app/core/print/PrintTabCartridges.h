@@ -9,7 +9,6 @@
 
 #include <QPointF>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -21,15 +20,19 @@ class PrinterModel;
 
 class PrintTabCartridges : public CartridgeDelegate {
  public:
-  struct Context {
-    std::function<bool()> previewMode;
+  // What the cartridges read of the tab they belong to and tell it.
+  class Tab {
+   public:
+    virtual ~Tab() = default;
+    // The tab places models (preview, model mode).
+    virtual bool placesModels() const = 0;
     // The tab's 3D view; none while it does not exist.
-    std::function<OpenGLViewModel*()> view;
-    std::function<std::shared_ptr<PrinterModel>()> currentPrinter;
+    virtual OpenGLViewModel* tabView() const = 0;
+    virtual std::shared_ptr<PrinterModel> currentPrinter() const = 0;
     // The offline printer type now (0 Korvo 3, 1 Verdalo edition).
-    std::function<int()> offlineType;
+    virtual int offlinePrinterType() const = 0;
     // A colour was picked for the cartridge at the position.
-    std::function<void(int position)> picked;
+    virtual void cartridgePicked(int position) = 0;
   };
 
   // What the picker and its pick ask of the widgets and the window.
@@ -52,7 +55,8 @@ class PrintTabCartridges : public CartridgeDelegate {
     virtual void cartridgesAssigned() = 0;
   };
 
-  explicit PrintTabCartridges(Context context);
+  // tab: none, the cartridges act on nothing.
+  explicit PrintTabCartridges(Tab* tab);
   ~PrintTabCartridges() override;
 
   void setScreen(Screen* screen) { screen_ = screen; }
@@ -82,10 +86,12 @@ class PrintTabCartridges : public CartridgeDelegate {
   // The 3D view a cartridge drag acts on (none: nothing to do) and the
   // point in it (none: outside the view).
   OpenGLViewModel* dragTarget(QPointF windowPosition, std::optional<ViewPoint>& at) const;
-  bool previewMode() const { return context_.previewMode && context_.previewMode(); }
-  OpenGLViewModel* view() const { return context_.view ? context_.view() : nullptr; }
+  bool previewMode() const { return tab_ && tab_->placesModels(); }
+  OpenGLViewModel* view() const { return tab_ ? tab_->tabView() : nullptr; }
+  std::shared_ptr<PrinterModel> currentPrinter() const { return tab_ ? tab_->currentPrinter() : nullptr; }
+  int offlineType() const;
 
-  Context context_;
+  Tab* tab_ = nullptr;
   Screen* screen_ = nullptr;
   std::unique_ptr<ColorPicker> colorPicker_;
   bool draggingCartridge_ = false;

@@ -14,9 +14,11 @@ PrintTabPrinterChoice::~PrintTabPrinterChoice() {
 }
 
 void PrintTabPrinterChoice::printerPaged() {
-  if (context_.clearSelection) context_.clearSelection();
-  if (context_.changePrinterTo && context_.carouselIndex) context_.changePrinterTo(context_.carouselIndex());
-  if (context_.updateExtruderData) context_.updateExtruderData();
+  Tab* tab = context_.tab;
+  if (!tab) return;
+  tab->clearSelection();
+  tab->changePrinterTo(tab->carouselIndex());
+  tab->updateExtruderData();
 }
 
 QString PrintTabPrinterChoice::changeCurrentOfflinePrinterSelection() {
@@ -39,26 +41,24 @@ QString PrintTabPrinterChoice::changeCurrentOfflinePrinterSelection() {
 
 void PrintTabPrinterChoice::setCurrentPrinterTypeAs(int type) {
   if (context_.printerTypeManager) context_.printerTypeManager->setCurrentPrinterToType(type);
-  if (context_.changeOfflinePrinterCartridgeViewToPrinterType) {
-    context_.changeOfflinePrinterCartridgeViewToPrinterType(type);
-  }
+  if (context_.tab) context_.tab->changeOfflinePrinterCartridgeViewToPrinterType(type);
 }
 
 void PrintTabPrinterChoice::didChangePrinterToType(int) {
   QRNLogInfo(QStringLiteral("Did change Printer Type Notification"));
-  if (context_.colorPickerVisible && context_.colorPickerVisible() && context_.removeColorPickerFromView) {
-    context_.removeColorPickerFromView();
-  }
+  if (context_.tab && context_.tab->colorPickerVisible()) context_.tab->removeColorPickerFromView();
   refreshPrinterCollectionView();
 }
 
 void PrintTabPrinterChoice::refreshPrinterCollectionView() {
-  if (context_.replaceOfflinePrinter) context_.replaceOfflinePrinter();
-  if (context_.loadPrinters) context_.loadPrinters();
-  if (context_.updateExtruderData) context_.updateExtruderData();
-  const int index = context_.currentPrinterIndex ? context_.currentPrinterIndex() : 0;
-  if (context_.showCarouselItem) context_.showCarouselItem(index);
-  if (context_.changePrinterTo) context_.changePrinterTo(index);
+  Tab* tab = context_.tab;
+  if (!tab) return;
+  tab->replaceOfflinePrinter();
+  tab->loadPrinters();
+  tab->updateExtruderData();
+  const int index = tab->currentPrinterIndex();
+  tab->showCarouselItem(index);
+  tab->changePrinterTo(index);
 }
 
 bool PrintTabPrinterChoice::shouldHideMaterial() const {

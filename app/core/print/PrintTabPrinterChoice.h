@@ -8,8 +8,6 @@
 
 #include <QString>
 
-#include <functional>
-
 #include "app/core/print/SlidingControlModel.h"
 #include "app/core/printers/PrinterTypeManager.h"
 
@@ -17,28 +15,36 @@ class SettingsList;
 
 class PrintTabPrinterChoice : public SlidingControlDelegate, public PrinterManagerDelegate {
  public:
+  // What the choice asks of the tab it belongs to.
+  class Tab {
+   public:
+    virtual ~Tab() = default;
+    // The carousel's index now.
+    virtual int carouselIndex() const = 0;
+    // Paging: the model selection ends and its tool buttons go.
+    virtual void clearSelection() = 0;
+    // The tab shows the printer at the index, with its cartridges.
+    virtual void changePrinterTo(int index) = 0;
+    virtual void updateExtruderData() = 0;
+    // The colour picker: whether it shows, and closing it without a pick;
+    // a new type's swatches and layout for a picker that exists.
+    virtual bool colorPickerVisible() const = 0;
+    virtual void removeColorPickerFromView() = 0;
+    virtual void changeOfflinePrinterCartridgeViewToPrinterType(int type) = 0;
+    // A fresh offline printer record of the new type replaces the old one.
+    virtual void replaceOfflinePrinter() = 0;
+    // The printer list was refreshed; the application's current printer index.
+    virtual void loadPrinters() = 0;
+    virtual int currentPrinterIndex() const = 0;
+    // The carousel is put on the index at once.
+    virtual void showCarouselItem(int index) = 0;
+  };
+
   struct Context {
     PrinterTypeManager* printerTypeManager = nullptr;
     SettingsList* settings = nullptr;
-    // The carousel's index now.
-    std::function<int()> carouselIndex;
-    // Paging: the model selection ends and its tool buttons go.
-    std::function<void()> clearSelection;
-    // The tab shows the printer at the index, with its cartridges.
-    std::function<void(int index)> changePrinterTo;
-    std::function<void()> updateExtruderData;
-    // The colour picker: whether it shows, and closing it without a pick;
-    // a new type's swatches and layout for a picker that exists.
-    std::function<bool()> colorPickerVisible;
-    std::function<void()> removeColorPickerFromView;
-    std::function<void(int type)> changeOfflinePrinterCartridgeViewToPrinterType;
-    // A fresh offline printer record of the new type replaces the old one.
-    std::function<void()> replaceOfflinePrinter;
-    // The printer list was refreshed; the application's current printer index.
-    std::function<void()> loadPrinters;
-    std::function<int()> currentPrinterIndex;
-    // The carousel is put on the index at once.
-    std::function<void(int index)> showCarouselItem;
+    // None: the choice changes the type alone.
+    Tab* tab = nullptr;
   };
 
   explicit PrintTabPrinterChoice(Context context);

@@ -18,6 +18,7 @@
 #include "app/core/printers/OfflinePrinterList.h"
 #include "app/core/printers/PrintJobTable.h"
 #include "app/core/printers/PrinterListModel.h"
+#include "app/core/printers/PrinterTypeManager.h"
 #include "app/core/printers/VarezeConstants.h"
 #include "app/core/shelf/ShelfModel.h"
 #include "app/core/shelf/VPStorageManager.h"
@@ -42,6 +43,7 @@ PrintTabViewController::PrintTabViewController(Context context, QObject* parent)
   if (printRequestFlow_) connect(printRequestFlow_, &PrintRequestFlow::changed, this, &PrintTabViewController::changed);
   logic_->setHandOffFolder(context_.handOffFolder);
   tools_ = std::make_unique<PrintTabObjectTools>(*logic_, nullptr);
+  tools_->setScheduler(context_.scheduler);
   logic_->setTools(tools_.get());
   makeCartridgeHandlers();
   observeMachine();
@@ -61,7 +63,7 @@ void PrintTabViewController::observeMachine() {
   connect(machine, &PrintJobMachine::stateChanged, this, [this](int, printjob::State from, printjob::State to) {
     if (to == printjob::State::Transferring) transferReport_.clear();
     // A transfer that did not end well leaves no picture behind.
-    if (from == printjob::State::Transferring && to != printjob::State::GluePrompt) clearFrontViewImagePath();
+    if (from == printjob::State::Transferring && to != printjob::State::GluePrompt) logic_->clearFrontViewImagePath();
     emit changed();
   });
   connect(machine, &PrintJobMachine::fileArrived, this, [this](int deviceIndex, const QString& fileName) {
@@ -76,57 +78,69 @@ void PrintTabViewController::observeMachine() {
     // progress, Pause and Cancel): the models are no longer placed for
     // printing, but the face is still the models' one, so leaving the tab
     // and coming back, or the settings page and Back, bring that face back.
-    setPreviewMode(false);
+    logic_->setPreviewMode(false);
   });
 }
 
 void PrintTabViewController::makeCartridgeHandlers() {
-  auto currentPrinter = [this] { return context_.printerList ? context_.printerList->currentPrinterModel() : nullptr; };
-  PrintTabCartridges::Context cartridges;
-  cartridges.previewMode = [this] { return logic_->previewMode() && logic_->printMode() == 1; };
-  cartridges.view = [this] { return logic_->view(); };
-  cartridges.currentPrinter = currentPrinter;
-  cartridges.offlineType = [this] { return printerTypeManager_.getCurrentPrinterType(); };
-  // A cartridge with a colour has the plain tooltip.
-  cartridges.picked = [this](int position) {
-    cartridgeToolTips_[position == 1 ? 1 : 0] = position == 1 ? kRightCartridgeToolTip : kLeftCartridgeToolTip;
-  };
-  cartridges_ = std::make_unique<PrintTabCartridges>(std::move(cartridges));
+  cartridges_ = std::make_unique<PrintTabCartridges>(static_cast<PrintTabCartridges::Tab*>(this));
+  printerChoice_ = std::make_unique<PrintTabPrinterChoice>(PrintTabPrinterChoice::Context{
+      context_.offlinePrinterTypes, context_.settings, static_cast<PrintTabPrinterChoice::Tab*>(this)});
+}
 
-  PrintTabPrinterChoice::Context choice;
-  choice.printerTypeManager = &printerTypeManager_;
-  choice.settings = context_.settings;
-  choice.carouselIndex = [this] { return carouselIndex_; };
-  choice.clearSelection = [this] {
-    emit printerPaged();
-    logic_->selectHideTranslationControl(false);
-    logic_->deselectAllObjects();
-    deselectListRows();
-  };
-  choice.changePrinterTo = [this](int index) { changePrinterTo(index); };
-  choice.updateExtruderData = [this] { updateExtruderData(); };
-  choice.colorPickerVisible = [this] { return cartridges_->colorPicker() && cartridges_->colorPicker()->isVisible(); };
-  choice.removeColorPickerFromView = [this] {
-    if (ColorPicker* picker = cartridges_->colorPicker()) picker->removeColorPickerFromView();
-  };
-  choice.changeOfflinePrinterCartridgeViewToPrinterType = [this](int type) {
-    if (ColorPicker* picker = cartridges_->colorPicker()) {
-      picker->initializeOfflineCartridgesForPrinterType(type);
-      picker->initializeColorPickerConstraintsForPrinterType(type);
-    }
-  };
-  choice.replaceOfflinePrinter = [this] {
-    if (OfflinePrinterList* offline = context_.offlinePrinters) offline->replaceOfflinePrinter();
-  };
-  choice.loadPrinters = [this] { loadPrinters(); };
-  choice.currentPrinterIndex = [this] {
-    return context_.printerList ? context_.printerList->currentPrinterIndex() : 0;
-  };
-  choice.showCarouselItem = [this](int index) {
-    carouselIndex_ = index;
-    emit carouselItemShown(index);
-  };
-  printerChoice_ = std::make_unique<PrintTabPrinterChoice>(std::move(choice));
+bool PrintTabViewController::placesModels() const { return logic_->previewMode() && logic_->printMode() == 1; }
+
+OpenGLViewModel* PrintTabViewController::tabView() const { return logic_->view(); }
+
+std::shared_ptr<PrinterModel> PrintTabViewController::currentPrinter() const {
+  return context_.printerList ? context_.printerList->currentPrinterModel() : nullptr;
+}
+
+int PrintTabViewController::offlinePrinterType() const {
+  return context_.offlinePrinterTypes ? context_.offlinePrinterTypes->getCurrentPrinterType()
+                                      : PrinterTypeManager::kKorvo3;
+}
+
+void PrintTabViewController::cartridgePicked(int position) {
+  // A cartridge with a colour has the plain tooltip.
+  cartridgeToolTips_[position == 1 ? 1 : 0] = position == 1 ? kRightCartridgeToolTip : kLeftCartridgeToolTip;
+}
+
+void PrintTabViewController::clearSelection() {
+  emit printerPaged();
+  logic_->selectHideTranslationControl(false);
+  logic_->deselectAllObjects();
+  deselectListRows();
+}
+
+void PrintTabViewController::updateExtruderData() { cartridges_->updateExtruderData(); }
+
+bool PrintTabViewController::colorPickerVisible() const {
+  return cartridges_->colorPicker() && cartridges_->colorPicker()->isVisible();
+}
+
+void PrintTabViewController::removeColorPickerFromView() {
+  if (ColorPicker* picker = cartridges_->colorPicker()) picker->removeColorPickerFromView();
+}
+
+void PrintTabViewController::changeOfflinePrinterCartridgeViewToPrinterType(int type) {
+  if (ColorPicker* picker = cartridges_->colorPicker()) {
+    picker->initializeOfflineCartridgesForPrinterType(type);
+    picker->initializeColorPickerConstraintsForPrinterType(type);
+  }
+}
+
+void PrintTabViewController::replaceOfflinePrinter() {
+  if (OfflinePrinterList* offline = context_.offlinePrinters) offline->replaceOfflinePrinter();
+}
+
+int PrintTabViewController::currentPrinterIndex() const {
+  return context_.printerList ? context_.printerList->currentPrinterIndex() : 0;
+}
+
+void PrintTabViewController::showCarouselItem(int index) {
+  carouselIndex_ = index;
+  emit carouselItemShown(index);
 }
 
 void PrintTabViewController::changePrinterTo(int index) {
@@ -192,7 +206,8 @@ void PrintTabViewController::load3DPrintPreviewView(const QList<std::shared_ptr<
   logic_->load3DPrintPreviewView(models);
   // A print file is shown alone; it is the file the tab sends.
   printFile_.reset();
-  if (logic_->isKorvoFileDisplayed() && !modelsInView().isEmpty()) printFile_ = modelsInView().constFirst();
+  if (logic_->isKorvoFileDisplayed() && !logic_->globalListOfModels().isEmpty())
+    printFile_ = logic_->globalListOfModels().constFirst();
   emit changed();
 }
 
@@ -205,7 +220,7 @@ void PrintTabViewController::showDefaultKorvoSelectionPopUp() {
 }
 
 void PrintTabViewController::removeModel(const std::shared_ptr<QRNModel>& model) {
-  const int at = static_cast<int>(modelsInView().indexOf(model));
+  const int at = static_cast<int>(logic_->globalListOfModels().indexOf(model));
   if (at >= 0) logic_->deleteSelectedModels({at});
 }
 
@@ -229,7 +244,7 @@ void PrintTabViewController::didOpenPrintTab() { updateMenuItems(); }
 void PrintTabViewController::didLogout() {
   if (!logic_->didLogout()) return;
   // A print file from the cloud shelf is no longer the one the tab sends.
-  if (printFile_ && !modelsInView().contains(printFile_)) printFile_.reset();
+  if (printFile_ && !logic_->globalListOfModels().contains(printFile_)) printFile_.reset();
   emit changed();
 }
 
@@ -239,8 +254,6 @@ void PrintTabViewController::refreshViewOnLogOut() {
     if (row) QRNLogInfo(QStringLiteral("Model left =") + row->modelName.value_or(QString()));
   }
 }
-
-void PrintTabViewController::clearFrontViewImagePath() { logic_->clearFrontViewImagePath(); }
 
 void PrintTabViewController::translationViewControl(int index) {
   if (screen_) screen_->translationViewControl(index);
@@ -343,7 +356,7 @@ bool moveTo(const QString& from, const QString& to) {
 
 bool PrintTabViewController::printClicked(bool saveToDrive) {
   if (!printRequestFlow_) return false;
-  clearFrontViewImagePath();
+  logic_->clearFrontViewImagePath();
   PrintTabModel* logic = logic_.get();
   PrintRequestFlow::Request request;
   request.modelName = logic->getModelName();

@@ -1,12 +1,12 @@
-// The print tab's logic: its modes, the model workspace of the 3D view
-// (PrintTabModel: the models on the bed, selection, removal, undo, tools,
-// view directions, menu state, export and pictures), the print file shown,
-// and the sending of a print file to the chosen printer with its progress
-// and its end as the print job machine tells them. Its widget shows this
-// state and forwards the user's choices; what the workspace asks of the
-// window and of the widgets goes to the screen the widget attaches. Nothing
-// points back to the tab: it observes the machine and the printer list.
-// Main thread only.
+// The print tab: makes and owns its parts and hands them out (the model
+// workspace PrintTabModel, the object tools, the cartridges, the printer
+// choice), and keeps what is its own: the print file shown and its sending
+// to the chosen printer, the Print press and the print control with its
+// progress and its end as the print job machine tells them, and the printer
+// switch with the cartridges' tooltips. Its widgets show this state and
+// forward the user's choices; what the workspace asks of the window and of
+// the widgets goes to the screen the widget attaches. Nothing points back to
+// the tab: it observes the machine and the printer list. Main thread only.
 #pragma once
 
 #include <QList>
@@ -22,43 +22,42 @@
 #include "app/core/print/PrintTabModel.h"
 #include "app/core/print/PrintTabObjectTools.h"
 #include "app/core/print/PrintTabPrinterChoice.h"
-#include "app/core/printers/PrinterTypeManager.h"
+#include "app/core/printers/PrinterServices.h"
 #include "app/ports/ModelViewer.h"
 
 class AppScheduler;
 class PrintJobMachine;
-class IAlerts;
+class PrinterTypeManager;
 class LatestFirmware;
 class OfflinePrinterList;
-class PrintJobTable;
-class PrinterListModel;
-class Printers;
 class QRNModel;
 class SettingsList;
 class ShelfModel;
 struct ShellState;
 class VPStorageManager;
 
-class PrintTabViewController : public QObject, private PrintTabScreen {
+class PrintTabViewController : public QObject,
+                               private PrintTabScreen,
+                               private PrintTabCartridges::Tab,
+                               private PrintTabPrinterChoice::Tab {
   Q_OBJECT
  public:
-  struct Context {
-    Printers* printers = nullptr;
-    PrinterListModel* printerList = nullptr;
-    PrintJobTable* jobs = nullptr;
-    IAlerts* alerts = nullptr;
+  // The printers, the printer list, the print-job table (the progress
+  // picture follows it) and the questions, and:
+  struct Context : PrinterServices {
     // Each printer's print, which the tab observes.
     PrintJobMachine* machine = nullptr;
-    // The shelf's list of the models sent to the tab, and the offline
-    // printer the workspace adds or removes.
+    // The shelf's list of the models sent to the tab, the offline printer
+    // the workspace adds or removes and its type (none: Korvo 3, fixed).
     ShelfModel* shelf = nullptr;
     OfflinePrinterList* offlinePrinters = nullptr;
+    PrinterTypeManager* offlinePrinterTypes = nullptr;
     // Makes the viewer of the tab's 3D view; none: the tab has no 3D view.
     ModelViewerFactory makeViewer{};
     // AS/KorvoFiles/ZPBArchive, where pictures and STL files go.
     QString handOffFolder{};
-    // The stored default printer type; the clock of the cartridge clicks
-    // and the carousel.
+    // The stored default printer type; the clock of the default-printer
+    // question and of the object tools' repeating buttons.
     SettingsList* settings = nullptr;
     AppScheduler* scheduler = nullptr;
     // The print request that makes print files from the Print press (made
@@ -75,14 +74,18 @@ class PrintTabViewController : public QObject, private PrintTabScreen {
   explicit PrintTabViewController(Context context, QObject* parent = nullptr);
   ~PrintTabViewController() override;
 
-  // The model workspace.
+  // The parts the tab is made of, handed out to whoever works on them.
+  // The model workspace: the models on the bed, the modes, selection,
+  // removal, undo, view directions, menu state, export and pictures.
   PrintTabModel& logic() { return *logic_; }
   const PrintTabModel& logic() const { return *logic_; }
   // The object tools: move, scale and rotate with their popovers, the
   // rotation axis, removal. The toolbar calls their switches.
   PrintTabObjectTools& tools() { return *tools_; }
-  // Times the tools' repeating buttons and the ends of scroll runs.
-  void setScheduler(AppScheduler* scheduler) { tools_->setScheduler(scheduler); }
+  // The cartridges (clicks, drags, the colour picker) and the printer
+  // choice (carousel paging, the offline printer type).
+  PrintTabCartridges& cartridges() { return *cartridges_; }
+  PrintTabPrinterChoice& printerChoice() { return *printerChoice_; }
   const ModelViewerFactory& viewerFactory() const { return context_.makeViewer; }
   // The tab's widgets and the window around them, while they exist; the
   // screen outlives its attachment.
@@ -90,46 +93,22 @@ class PrintTabViewController : public QObject, private PrintTabScreen {
 
   // No print file is on its way to a printer.
   bool isFileTransferComplete() const;
-  bool previewMode() const { return logic_->previewMode(); }
-  void setPreviewMode(bool mode) { logic_->setPreviewMode(mode); }
-  // 1 model mode; anything else is status mode.
-  int printMode() const { return logic_->printMode(); }
-  void setPrintMode(int mode) { logic_->setPrintMode(mode); }
-  // The tab shows an already sliced print file.
-  bool isKorvoFileDisplayed() const { return logic_->isKorvoFileDisplayed(); }
 
-  // The models placed for printing, in load order (the 3D view's).
-  const QList<std::shared_ptr<QRNModel>>& modelsInView() const { return logic_->globalListOfModels(); }
   // Shows the application's models: those not in the 3D view yet load; a
   // print file sent alone is shown instead, and is the file the tab sends.
   void load3DPrintPreviewView(const QList<std::shared_ptr<QRNModel>>& models);
   void unloadAllModels();
   // Takes the model out of the 3D view when it is loaded there.
   void removeModel(const std::shared_ptr<QRNModel>& model);
-  // The main window shows the tab's models: an unloaded 3D view loads
-  // again.
-  void didLoadView() { logic_->didLoadView(); }
-  // The tab is left: the 3D view unloads unless a print file is shown.
-  void checkIfNeedsUnload() { logic_->checkIfNeedsUnload(); }
   // The view-direction control's button (1 3D view ... 5 preview; -1 none).
   void highlightViewDirection(int value);
   int viewDirection() const { return viewDirection_; }
   void closePopovers();
-  void setDefaultKorvo() { printerChoice_->setDefaultKorvo(); }
-  void updateExtruderData() { cartridges_->updateExtruderData(); }
-  // The offline printer's type, shared by everything that shows or builds
-  // the offline printer.
-  PrinterTypeManager& printerTypeManager() { return printerTypeManager_; }
-  const PrinterTypeManager& printerTypeManager() const { return printerTypeManager_; }
-  // The cartridges (clicks, drags, the colour picker) and the printer
-  // choice (carousel paging, the offline printer type).
-  PrintTabCartridges& cartridges() { return *cartridges_; }
-  PrintTabPrinterChoice& printerChoice() { return *printerChoice_; }
   // The tab shows the printer at the index of the printer list: a real
   // printer is woken and asked for its print-jet temperatures, and the kind
   // of the printer (the settings', the job's printer code), its firmware
   // check and the cartridges' tooltips follow at once.
-  void changePrinterTo(int index);
+  void changePrinterTo(int index) override;
   // The localised-text keys of the cartridge views' tooltips (0 left, 1
   // right) as the last printer switch or colour pick left them.
   const char* cartridgeToolTip(int slot) const;
@@ -140,8 +119,6 @@ class PrintTabViewController : public QObject, private PrintTabScreen {
   // right): shown at 19 % and less. The offline printer's cartridges hold
   // no level and show none.
   bool cartridgeWarningShown(int slot) const;
-  SettingsList* settingsList() const { return context_.settings; }
-  AppScheduler* scheduler() const { return context_.scheduler; }
   // The user logged out: the models from the cloud shelf leave the tab.
   void didLogout();
   // After a log-out: the log names every model left on the shelf ("Model
@@ -149,20 +126,15 @@ class PrintTabViewController : public QObject, private PrintTabScreen {
   void refreshViewOnLogOut();
   void didOpenPrintTab();
   // The printer list was refreshed: the current printer is one of it.
-  void loadPrinters();
-  void setCurrentPrinter() { loadPrinters(); }
+  void loadPrinters() override;
   // The controls under the blocking popup are hidden while a print file is
   // made or sent.
   bool controlsHidden() const;
-
-  void clearFrontViewImagePath();
 
   // Sends the print file shown to the current printer: refused with an
   // alert while the printer is busy; otherwise the print job is made and the
   // transfer popup follows the file.
   void startKorvoFileTransfer();
-  // The print request that makes print files.
-  PrintRequestFlow* printRequestFlow() const { return printRequestFlow_.data(); }
   // The Print button's press: the models of the 3D view go to the print
   // request (their sizes, their STL export and the three pictures). False
   // when nothing was started (no request flow, or a check stopped it).
@@ -237,6 +209,23 @@ class PrintTabViewController : public QObject, private PrintTabScreen {
   void reloadModelList() override;
   void closeManipulationPopover() override;
 
+  // PrintTabCartridges::Tab.
+  bool placesModels() const override;
+  OpenGLViewModel* tabView() const override;
+  std::shared_ptr<PrinterModel> currentPrinter() const override;
+  int offlinePrinterType() const override;
+  void cartridgePicked(int position) override;
+  // PrintTabPrinterChoice::Tab (with changePrinterTo and loadPrinters).
+  int carouselIndex() const override { return carouselIndex_; }
+  void clearSelection() override;
+  void updateExtruderData() override;
+  bool colorPickerVisible() const override;
+  void removeColorPickerFromView() override;
+  void changeOfflinePrinterCartridgeViewToPrinterType(int type) override;
+  void replaceOfflinePrinter() override;
+  int currentPrinterIndex() const override;
+  void showCarouselItem(int index) override;
+
   Context context_;
   PrintTabScreen* screen_ = nullptr;
   std::unique_ptr<PrintTabModel> logic_;
@@ -247,7 +236,6 @@ class PrintTabViewController : public QObject, private PrintTabScreen {
   QString transferReport_;
   // The context's flow (its owner may end it first).
   QPointer<PrintRequestFlow> printRequestFlow_;
-  PrinterTypeManager printerTypeManager_;
   std::unique_ptr<PrintTabCartridges> cartridges_;
   std::unique_ptr<PrintTabPrinterChoice> printerChoice_;
   // The carousel's index (the widget's carousel keeps it in step).

@@ -13,15 +13,14 @@ constexpr int kMaterialVrd = 3;
 constexpr double kFullVolume = 100.0;
 }  // namespace
 
-OfflinePrinterList::OfflinePrinterList(PrinterListModel& printers, const PrinterTypeManager& types)
-    : printers_(printers), types_(types) {}
+OfflinePrinterList::OfflinePrinterList(PrinterListModel& printers) : printers_(printers) {}
 
 QString OfflinePrinterList::offlinePrinterName(int type) {
   return type == kOfflineVerdalo ? QStringLiteral("Offline Verdalo") : QStringLiteral("Offline Korvo");
 }
 
 void OfflinePrinterList::initializeOfflinePrinter() {
-  const int type = types_.getCurrentPrinterType();
+  const int type = offlineType();
   auto printer = std::make_shared<PrinterModel>();
   printer->printerName = offlinePrinterName(type);
   printer->printerState = -1;

@@ -2,16 +2,19 @@
 // puts into the application's printer list so that models can be prepared
 // without a real printer. The record stays between uses; the retaining
 // pair moves it in and out of the list with its cartridges, the plain pair
-// builds a fresh one. Membership is by identity.
+// builds a fresh one. Membership is by identity. The list keeps the offline
+// printer's type (PrinterTypeManager), which everything that shows or builds
+// the offline printer reads.
 #pragma once
 
 #include <QString>
 
 #include <memory>
 
+#include "app/core/printers/PrinterTypeManager.h"
+
 class PrinterListModel;
 class PrinterModel;
-class PrinterTypeManager;
 
 class OfflinePrinterList {
  public:
@@ -21,8 +24,12 @@ class OfflinePrinterList {
   static constexpr int kDeviceTypeKorvo3 = 10002;
   static constexpr int kDeviceTypeVerdalo = 10005;
 
-  // `types` holds the offline printer type chosen now; it outlives the list.
-  OfflinePrinterList(PrinterListModel& printers, const PrinterTypeManager& types);
+  explicit OfflinePrinterList(PrinterListModel& printers);
+
+  // The offline printer's type: a fresh record takes the type chosen now.
+  PrinterTypeManager& printerTypes() { return printerTypes_; }
+  const PrinterTypeManager& printerTypes() const { return printerTypes_; }
+  int offlineType() const { return printerTypes_.getCurrentPrinterType(); }
 
   void initializeOfflinePrinter();
   void addOfflinePrinter();
@@ -41,6 +48,6 @@ class OfflinePrinterList {
 
  private:
   PrinterListModel& printers_;
-  const PrinterTypeManager& types_;
+  PrinterTypeManager printerTypes_;
   std::shared_ptr<PrinterModel> offlinePrinter_;
 };

@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "app/core/printers/PrinterPageFaces.h"
+#include "app/core/printers/PrinterServices.h"
 #include "app/ports/Account.h"
 
 class IAlerts;
@@ -27,10 +28,8 @@ class Printers;
 class SettingsViewController : public QObject, public VPLoginServiceDelegate {
   Q_OBJECT
  public:
-  struct Context {
-    Printers* printers = nullptr;
-    PrinterListModel* printerList = nullptr;
-    IAlerts* alerts = nullptr;
+  // The printers, the printer list and the questions (no jobs), and:
+  struct Context : PrinterServices {
     Account* account = nullptr;
     // The stored display units (0 millimetres, 1 inches) and their setter.
     std::function<int()> units;

@@ -1,7 +1,10 @@
 #include "app/core/settings/PrintSettingsSources.h"
 
+#include "app/core/base/ShellState.h"
 #include "app/core/printers/PrinterListModel.h"
 #include "app/core/printers/PrinterModel.h"
+#include "app/core/printers/PrinterTypeManager.h"
+#include "app/core/shelf/ShelfModel.h"
 #include "app/core/shelf/VPStorageManager.h"
 #include "app/ports/SettingsList.h"
 #include "app/ports/StoreEntities.h"
@@ -31,6 +34,14 @@ void StoredPrintSettings::changePatternsValueTo(int patterns) { storage_.changeP
 void StoredPrintSettings::changeSupportsValueTo(int supports) { storage_.changeSupportsValueTo(supports); }
 void StoredPrintSettings::changeRaftsValueTo(int rafts) { storage_.changeRaftsValueTo(rafts); }
 
+int PrintSettingsSources::offlineType() const {
+  return offlinePrinterTypes ? offlinePrinterTypes->getCurrentPrinterType() : PrinterTypeManager::kKorvo3;
+}
+
+bool PrintSettingsSources::firmwareAvailableForCurrentPrinter() const {
+  return state && state->firmwareAvailableForCurrentPrinter;
+}
+
 const PrinterModel* PrintSettingsSources::currentPrinter() const {
   if (!printers || !printers->hasCurrentPrinter()) return nullptr;
   return printers->currentPrinterModel().get();
@@ -41,15 +52,13 @@ int PrintSettingsSources::printerKind() const { return printers ? static_cast<in
 bool PrintSettingsSources::isVerdaloPrinter() const {
   const int kind = printerKind();
   return kind == static_cast<int>(CurrentPrinterKind::Verdalo) ||
-         (kind == static_cast<int>(CurrentPrinterKind::Offline) && offlinePrinterType &&
-          offlinePrinterType() == kSourcesOfflineVerdalo);
+         (kind == static_cast<int>(CurrentPrinterKind::Offline) && offlineType() == kSourcesOfflineVerdalo);
 }
 
 bool PrintSettingsSources::isKorvo3Printer() const {
   const int kind = printerKind();
   return kind == static_cast<int>(CurrentPrinterKind::Korvo3) ||
-         (kind == static_cast<int>(CurrentPrinterKind::Offline) &&
-          (!offlinePrinterType || offlinePrinterType() != kSourcesOfflineVerdalo));
+         (kind == static_cast<int>(CurrentPrinterKind::Offline) && offlineType() != kSourcesOfflineVerdalo);
 }
 
 QString PrintSettingsSources::cartridgeColorName(int slot) const {
@@ -73,14 +82,18 @@ void PrintSettingsSources::storePreset(int preset) const {
 }
 
 std::shared_ptr<QRNModel> PrintSettingsSources::selectedPrintFile() const {
-  if (!selectedModels) return nullptr;
-  const QList<std::shared_ptr<QRNModel>> selected = selectedModels();
+  if (!shelf) return nullptr;
+  const QList<std::shared_ptr<QRNModel>>& selected = shelf->selectedModels;
   if (selected.size() != 1 || !selected.first() || !selected.first()->isKorvoFile.value_or(false)) return nullptr;
   return selected.first();
 }
 
 std::optional<PrintSettingsPreset> PrintSettingsSources::preset(int type) const {
   return presets ? presets->defaultSettingsOfType(type) : std::nullopt;
+}
+
+std::optional<PrintSettingsValues> PrintSettingsSources::jobSettings() const {
+  return PrintSettingsChoice::jobSettings(*this);
 }
 
 namespace PrintSettingsChoice {
@@ -96,7 +109,7 @@ std::optional<PrintSettingsValues> jobSettings(const PrintSettingsSources& sourc
     custom = PrintSettingsValues{record.rafts, record.supports, record.patterns, static_cast<float>(record.layers),
                                  record.density};
   }
-  return PrintJobConfiguration::selectedPrintSettings(type, custom, *sources.presets);
+  return selectedPrintSettings(type, custom, *sources.presets);
 }
 
 }  // namespace PrintSettingsChoice

@@ -7,17 +7,19 @@
 #include <QList>
 #include <QString>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
-#include "app/core/print/PrintJobConfiguration.h"
+#include "app/core/settings/PrintSettingsValues.h"
 #include "app/ports/PrintSettingsPresets.h"
 
 class PrinterListModel;
 class PrinterModel;
+class PrinterTypeManager;
 class QRNModel;
 class SettingsList;
+class ShelfModel;
+struct ShellState;
 class VPStorageManager;
 
 // The current settings as the record holds them; an unset value reads 0.
@@ -62,21 +64,25 @@ class StoredPrintSettings : public PrintSettingsRecord {
 };
 
 // The application's sources are made by the delegate
-// (AppDelegate::printSettingsSources).
-struct PrintSettingsSources {
+// (AppDelegate::printSettingsSources); they are also what the Print press
+// reads its job's settings from.
+struct PrintSettingsSources : PrintSettingsReader {
   std::shared_ptr<PrintSettingsRecord> record;
   PrintSettingsPresets* presets = nullptr;
   // The settings list that keeps the chosen preset.
   SettingsList* settings = nullptr;
   PrinterListModel* printers = nullptr;
-  // The offline printer's type: 0 Korvo 3, 1 Verdalo edition.
-  std::function<int()> offlinePrinterType;
-  // The shelf's selected models.
-  std::function<QList<std::shared_ptr<QRNModel>>()> selectedModels;
-  // Newer firmware is available for the current printer.
-  std::function<bool()> firmwareAvailableForCurrentPrinter;
+  // The offline printer's type (none: Korvo 3).
+  const PrinterTypeManager* offlinePrinterTypes = nullptr;
+  // The shelf, whose selected models the pages read.
+  const ShelfModel* shelf = nullptr;
+  // The shell's flags: newer firmware is available for the current printer.
+  const ShellState* state = nullptr;
 
   CurrentPrintSettings current() const { return record ? record->values() : CurrentPrintSettings{}; }
+  // The offline printer's type now: 0 Korvo 3, 1 Verdalo edition.
+  int offlineType() const;
+  bool firmwareAvailableForCurrentPrinter() const;
   // The printer at the current index when the index lies inside the list.
   const PrinterModel* currentPrinter() const;
   // The current printer kind (0 Verdalo edition, 1 Korvo 3, 2 offline).
@@ -98,6 +104,8 @@ struct PrintSettingsSources {
   std::shared_ptr<QRNModel> selectedPrintFile() const;
   // The preset of a type (1 to 5), or nothing.
   std::optional<PrintSettingsPreset> preset(int type) const;
+  // PrintSettingsReader: PrintSettingsChoice::jobSettings of these sources.
+  std::optional<PrintSettingsValues> jobSettings() const override;
 };
 
 namespace PrintSettingsChoice {

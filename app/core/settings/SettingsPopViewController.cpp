@@ -341,8 +341,7 @@ PrinterInformationLayout SettingsPopViewController::korvoInfoLayout() const {
   if (layout.offline) {
     layout.size = QSize(336, 133);
   } else {
-    layout.updateFirmwareEnabled =
-        sources_.firmwareAvailableForCurrentPrinter && sources_.firmwareAvailableForCurrentPrinter();
+    layout.updateFirmwareEnabled = sources_.firmwareAvailableForCurrentPrinter();
     layout.size = QSize(336, 361);
   }
   return layout;

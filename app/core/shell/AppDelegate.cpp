@@ -32,24 +32,42 @@ constexpr const char* kModelNotValidatedTransformerName = "ModelNotValidatedTran
 AppDelegate::AppDelegate(Dependencies dependencies, QObject* parent)
     : QObject(parent),
       deps_(std::move(dependencies)),
+      offlinePrinters_(printerList_),
+      printSettings_(makePrintSettingsSources()),
       importer_({deps_.applicationFilesDirectory, deps_.shelf, deps_.questions, deps_.packer, deps_.modelFiles}),
-      machine_({deps_.printers, &printerList_, &jobs_, deps_.questions, deps_.scheduler}),
+      machine_({{deps_.printers, &printerList_, &jobs_, deps_.questions}, deps_.scheduler}),
       popups_(machine_),
       printRequest_(printRequestContext()),
-      printTab_({deps_.printers, &printerList_, &jobs_, deps_.questions, &machine_, &shelfModel_, &offlinePrinters_,
-                 deps_.makeViewer, deps_.applicationFilesDirectory + QStringLiteral("/KorvoFiles/ZPBArchive"),
-                 deps_.settings, deps_.scheduler, &printRequest_, &state_, deps_.latestFirmware, deps_.shelf}),
-      offlinePrinters_(printerList_, printTab_.printerTypeManager()),
+      printTab_({{deps_.printers, &printerList_, &jobs_, deps_.questions},
+                 &machine_,
+                 &shelfModel_,
+                 &offlinePrinters_,
+                 &offlinePrinters_.printerTypes(),
+                 deps_.makeViewer,
+                 deps_.applicationFilesDirectory + QStringLiteral("/KorvoFiles/ZPBArchive"),
+                 deps_.settings,
+                 deps_.scheduler,
+                 &printRequest_,
+                 &state_,
+                 deps_.latestFirmware,
+                 deps_.shelf}),
       navigation_(printTab_, shelfModel_, offlinePrinters_, *deps_.settings, *deps_.account),
-      modelLoading_({&shelfModel_, &importer_, &printTab_, &printerList_, &offlinePrinters_, &navigation_,
-                     deps_.questions, deps_.account, deps_.settings, deps_.scheduler}),
+      modelLoading_({{nullptr, &printerList_, nullptr, deps_.questions},
+                     &shelfModel_,
+                     &importer_,
+                     &printTab_,
+                     &printTab_.logic(),
+                     &offlinePrinters_,
+                     &navigation_,
+                     deps_.account,
+                     deps_.settings,
+                     deps_.scheduler}),
       discovery_(*deps_.printers, printerList_, *deps_.scheduler, *deps_.questions),
       status_(*deps_.printers, printerList_, jobs_, *deps_.scheduler),
       rediscovery_(*deps_.printers, *deps_.scheduler),
       termination_({&state_, deps_.questions, &machine_, deps_.store}) {
-  printTab_.setScheduler(deps_.scheduler);
   discovery_.setQuietWhile(&rediscovery_);
-  printTab_.logic().setUnitsQuestion(deps_.unitsQuestion);
+  printTabModel().setUnitsQuestion(deps_.unitsQuestion);
   // The tab shows the printer list again whenever the router changed it.
   connect(&status_, &QRNVitalParametersCallBack::printersRefreshed, &printTab_, &PrintTabViewController::loadPrinters);
 }
@@ -77,9 +95,9 @@ PrintRequestFlow::Context AppDelegate::printRequestContext() {
   print.jobs = &jobs_;
   print.popups = &popups_;
   print.machine = &machine_;
-  print.offlinePrinterType = [this] { return offlinePrinterType(); };
+  print.offlinePrinterTypes = &offlinePrinters_.printerTypes();
   // The stored preset's settings; Custom takes the current settings record.
-  print.printSettings = [this] { return PrintSettingsChoice::jobSettings(printSettingsSources()); };
+  print.printSettings = &printSettings_;
   // A new print file stays where it was made and gets its shelf row there.
   print.addToShelf = [this](const QString& path, std::function<void(std::shared_ptr<QRNModel>)> added) {
     importer_.addLocalFileToShelf(path, false, this, [added](const ShelfAddResult& result) {
@@ -93,27 +111,27 @@ void AppDelegate::addzpbFileToShelfWhenPrintIsNotInProgress(const QString& path)
   importer_.addLocalFileToShelf(path, false, this, [this](const ShelfAddResult& result) {
     // A file that could not be added was reported; the tab stays.
     if (result.status != ShelfAddResult::Status::Added) return;
-    printTab_.logic().loadIsometricView();
+    printTabModel().loadIsometricView();
     navigation_.showOnShelf(result.model);
   });
 }
 
-PrintSettingsSources AppDelegate::printSettingsSources() {
+PrintSettingsSources AppDelegate::makePrintSettingsSources() {
   PrintSettingsSources sources;
   if (deps_.shelf) sources.record = std::make_shared<StoredPrintSettings>(*deps_.shelf);
   sources.presets = deps_.presets;
   sources.settings = deps_.settings;
   sources.printers = &printerList_;
-  sources.offlinePrinterType = [this] { return offlinePrinterType(); };
-  sources.selectedModels = [this] { return shelfModel_.selectedModels; };
-  sources.firmwareAvailableForCurrentPrinter = [this] { return state_.firmwareAvailableForCurrentPrinter; };
+  sources.offlinePrinterTypes = &offlinePrinters_.printerTypes();
+  sources.shelf = &shelfModel_;
+  sources.state = &state_;
   return sources;
 }
 
 int AppDelegate::offlinePrinterType() const {
-  // The print tab's type manager holds the type: set from the stored
-  // default printer when the main window loads, switched by the user since.
-  return printTab_.printerTypeManager().getCurrentPrinterType();
+  // Set from the stored default printer when the main window loads,
+  // switched by the user since.
+  return offlinePrinters_.offlineType();
 }
 
 void AppDelegate::applicationWillFinishLaunching() {
@@ -233,10 +251,14 @@ MainWindow& AppDelegate::mainWindow() {
 PrintTabRegistration AppDelegate::printTabRegistration() {
   PrintTabRegistration print;
   print.printTab = &printTab_;
+  print.printerTypes = &printerTypeManager();
   print.printers = &printerList_;
   print.buildStatus = &status_;
   print.navigation = &navigation_;
   print.settings = [this] { return printSettingsSources(); };
+  print.settingsList = deps_.settings;
+  print.scheduler = deps_.scheduler;
+  print.printRequest = &printRequest_;
   return print;
 }
 

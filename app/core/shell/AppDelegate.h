@@ -196,7 +196,14 @@ class AppDelegate : public QObject,
   // Each printer's print from the Print press to its end.
   PrintJobMachine& printJobMachine() { return machine_; }
   ShelfModel& shelf() { return shelfModel_; }
+  // The print tab, and the parts it is made of.
   PrintTabViewController& printTab() { return printTab_; }
+  PrintTabModel& printTabModel() { return printTab_.logic(); }
+  PrintTabObjectTools& objectTools() { return printTab_.tools(); }
+  PrintTabCartridges& cartridges() { return printTab_.cartridges(); }
+  PrintTabPrinterChoice& printerChoice() { return printTab_.printerChoice(); }
+  // The offline printer's type, kept with the offline printer.
+  PrinterTypeManager& printerTypeManager() { return offlinePrinters_.printerTypes(); }
   // The Print press: the print tab's models made into a print file and sent.
   PrintRequestFlow& printRequest() { return printRequest_; }
   BlockingPopupFlow& popups() { return popups_; }
@@ -214,7 +221,7 @@ class AppDelegate : public QObject,
   // What the print-settings pages read and write: the storage manager's
   // record, its presets, the settings list, the printers and the shelf's
   // selection.
-  PrintSettingsSources printSettingsSources() override;
+  PrintSettingsSources printSettingsSources() const override { return printSettings_; }
 
  private:
   // AccountExit.
@@ -226,19 +233,22 @@ class AppDelegate : public QObject,
   // The Print press's context: the given closures, the given ports and
   // the delegate's models.
   PrintRequestFlow::Context printRequestContext();
+  PrintSettingsSources makePrintSettingsSources();
 
   Dependencies deps_;
   bool versionChanged_ = false;
   ShellState state_;
   PrinterListModel printerList_;
   PrintJobTable jobs_;
+  OfflinePrinterList offlinePrinters_;
   ShelfModel shelfModel_;
+  // What the print-settings pages and the Print press read.
+  PrintSettingsSources printSettings_;
   ShelfFileImporter importer_;
   PrintJobMachine machine_;
   BlockingPopupFlow popups_;
   PrintRequestFlow printRequest_;
   PrintTabViewController printTab_;
-  OfflinePrinterList offlinePrinters_;
   Navigation navigation_;
   ModelLoadFlow modelLoading_;
   QRNDeviceDIscoveryCallBack discovery_;

@@ -22,7 +22,9 @@ class ModelLoadFlow;
 class Navigation;
 class PrintJobMachine;
 class PrintJobTable;
+class PrintRequestFlow;
 class PrintTabViewController;
+class PrinterTypeManager;
 class PrinterListModel;
 class Printers;
 class QRNVitalParametersCallBack;
@@ -49,23 +51,30 @@ class MainWindowOwner {
   virtual bool shouldTerminate() = 0;
   virtual void showAboutAction() = 0;
   virtual void showHelpAction() = 0;
-  // What the print-settings pages read and write, made anew for each use.
-  virtual PrintSettingsSources printSettingsSources() = 0;
+  // What the print-settings pages read and write.
+  virtual PrintSettingsSources printSettingsSources() const = 0;
 
  protected:
   ~MainWindowOwner() = default;
 };
 
 // The print tab's core half: its models and tools (the print control), the
-// printers it prints to, the build's status, the print-settings panel's
+// offline printer's type, the printers it prints to, the build's status, the print-settings panel's
 // records (made anew for each use) and the tabs' navigation. Its screen is
 // made over it by the print area's page (PrintTabPage).
 struct PrintTabRegistration {
   PrintTabViewController* printTab = nullptr;
+  // The offline printer's type.
+  PrinterTypeManager* printerTypes = nullptr;
   PrinterListModel* printers = nullptr;
   QRNVitalParametersCallBack* buildStatus = nullptr;
   Navigation* navigation = nullptr;
   std::function<PrintSettingsSources()> settings;
+  // The stored settings and the clock of the cartridge clicks (no clock: no
+  // cartridge panel); the Print press's flow (none: Print starts nothing).
+  SettingsList* settingsList = nullptr;
+  AppScheduler* scheduler = nullptr;
+  PrintRequestFlow* printRequest = nullptr;
 };
 
 // The parts each area registers into the window.

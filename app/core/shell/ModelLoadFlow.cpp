@@ -62,10 +62,10 @@ bool ModelLoadFlow::selectedModelsAreValid() {
 
 QList<std::shared_ptr<QRNModel>> ModelLoadFlow::modelsInPrintTab() const { return context_.shelf->globalModelsList; }
 
-bool ModelLoadFlow::isKorvoFileDisplayed() const { return context_.printTab->isKorvoFileDisplayed(); }
+bool ModelLoadFlow::isKorvoFileDisplayed() const { return context_.printTabModel->isKorvoFileDisplayed(); }
 
 bool ModelLoadFlow::hasNoRealPrinter() const {
-  for (const auto& printer : context_.printers->printers()) {
+  for (const auto& printer : context_.printerList->printers()) {
     if (printer && !printer->isOffline) return false;
   }
   return true;
@@ -99,7 +99,7 @@ void ModelLoadFlow::load3DPrintPreviewView() {
       shelf.selectedModels.constFirst() && shelf.selectedModels.constFirst()->isKorvoFile.value_or(false);
   if (printFile) {
     context_.offlinePrinters->removeOfflinePrinterRetainingPrinterState();
-    if (context_.printers->isEmpty()) {
+    if (context_.printerList->isEmpty()) {
       context_.alerts->runModal(
           criticalAlert(loadText("No printer detected on the network. Cannot print file."), QString(), loadText("Ok")));
       return;
@@ -123,7 +123,7 @@ void ModelLoadFlow::load3DPrintPreviewView() {
     shelf.globalModelsList.append(shelf.selectedModels);
   }
 
-  printTab.didLoadView();
+  context_.printTabModel->didLoadView();
   printTab.highlightViewDirection(1);
   printTab.load3DPrintPreviewView(shelf.globalModelsList);
   printTab.loadPrinters();

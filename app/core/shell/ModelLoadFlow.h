@@ -14,6 +14,7 @@
 
 #include <memory>
 
+#include "app/core/printers/PrinterServices.h"
 #include "app/core/shelf/ShelfHost.h"
 #include "app/core/shell/PrintTabOpener.h"
 
@@ -22,6 +23,7 @@ class AppScheduler;
 class IAlerts;
 class Navigation;
 class OfflinePrinterList;
+class PrintTabModel;
 class PrintTabViewController;
 class PrinterListModel;
 class QRNModel;
@@ -32,14 +34,15 @@ class ShelfModel;
 class ModelLoadFlow : public QObject, public ShelfHost, public PrintTabOpener {
   Q_OBJECT
  public:
-  struct Context {
+  // The printer list and the questions (no printers' port, no jobs), and:
+  struct Context : PrinterServices {
     ShelfModel* shelf = nullptr;
     ShelfFileImporter* importer = nullptr;
+    // The print tab (the models it shows, its printers) and its workspace.
     PrintTabViewController* printTab = nullptr;
-    PrinterListModel* printers = nullptr;
+    PrintTabModel* printTabModel = nullptr;
     OfflinePrinterList* offlinePrinters = nullptr;
     Navigation* navigation = nullptr;
-    IAlerts* alerts = nullptr;
     Account* account = nullptr;
     SettingsList* settings = nullptr;
     AppScheduler* scheduler = nullptr;

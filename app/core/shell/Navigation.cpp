@@ -20,6 +20,9 @@ Navigation::Navigation(PrintTabViewController& printTab, ShelfModel& shelf, Offl
                        SettingsList& settings, Account& account, QObject* parent)
     : QObject(parent),
       printTab_(printTab),
+      workspace_(printTab.logic()),
+      cartridges_(printTab.cartridges()),
+      printerChoice_(printTab.printerChoice()),
       shelf_(shelf),
       offlinePrinters_(offlinePrinters),
       settings_(settings),
@@ -37,7 +40,7 @@ void Navigation::show(std::initializer_list<ToolbarControl> controls, bool shown
 }
 
 void Navigation::windowLoaded() {
-  printTab_.setDefaultKorvo();
+  printerChoice_.setDefaultKorvo();
   offlinePrinters_.initializeOfflinePrinter();
   if (view_) {
     view_->hideLeftMenu(false);
@@ -89,7 +92,7 @@ void Navigation::viewDisplayForTabIndex(int index) {
 
 void Navigation::highlightTab(int index) {
   // Leaving the print tab unloads its 3D view.
-  if (selectedTab_ == kPrintTab && index != kPrintTab) printTab_.checkIfNeedsUnload();
+  if (selectedTab_ == kPrintTab && index != kPrintTab) workspace_.checkIfNeedsUnload();
   selectedTab_ = index;
   if (index >= kDesignTab && index <= kPrintTab) {
     if (view_) view_->highlightHeader(index);
@@ -100,7 +103,7 @@ void Navigation::highlightTab(int index) {
 }
 
 void Navigation::designClicked() {
-  printTab_.setPreviewMode(false);
+  workspace_.setPreviewMode(false);
   show({ToolbarControl::ObjectManipulation, ToolbarControl::Preview, ToolbarControl::CenterAlign}, false);
   printTab_.closePopovers();
   highlightTab(kDesignTab);
@@ -110,8 +113,8 @@ void Navigation::designClicked() {
 }
 
 void Navigation::shopTabClicked() {
-  const bool wasPreview = printTab_.previewMode();
-  printTab_.setPreviewMode(false);
+  const bool wasPreview = workspace_.previewMode();
+  workspace_.setPreviewMode(false);
   printTab_.closePopovers();
   if (wasPreview) {
     show({ToolbarControl::ObjectManipulation, ToolbarControl::Preview}, false);
@@ -128,8 +131,8 @@ void Navigation::shopTabClicked() {
 }
 
 void Navigation::shelfTabClicked() {
-  const bool wasPreview = printTab_.previewMode();
-  if (wasPreview) printTab_.setPreviewMode(false);
+  const bool wasPreview = workspace_.previewMode();
+  if (wasPreview) workspace_.setPreviewMode(false);
   printTab_.closePopovers();
   show({ToolbarControl::CenterAlign, ToolbarControl::ObjectManipulation, ToolbarControl::Preview}, false);
   goToShelfTab();
@@ -138,11 +141,11 @@ void Navigation::shelfTabClicked() {
 }
 
 void Navigation::printTabClicked() {
-  if (printTab_.printMode() != 1) {
+  if (workspace_.printMode() != 1) {
     goToPrintStatusView();
     return;
   }
-  if (!printTab_.isKorvoFileDisplayed()) offlinePrinters_.addOfflinePrinterRetainingPrinterState();
+  if (!workspace_.isKorvoFileDisplayed()) offlinePrinters_.addOfflinePrinterRetainingPrinterState();
   printTab_.load3DPrintPreviewView(shelf_.globalModelsList);
   if (view_) {
     view_->showPrintStatusInPrintTab(false);
@@ -158,7 +161,7 @@ void Navigation::printTabClicked() {
 void Navigation::showPrintTabForModels() {
   // Models sent to the tab show in its 3D view: model mode, whatever face
   // the tab showed before (the status page, a build).
-  printTab_.setPrintMode(1);
+  workspace_.setPrintMode(1);
   if (view_) {
     view_->showPrintStatusInPrintTab(false);
     view_->selectTabItem(kPrintTab);
@@ -178,12 +181,12 @@ void Navigation::showPrintHelpOnce() {
 
 void Navigation::settingsTabClicked() {
   if (settingsPageVisible_ || !view_) return;
-  previewModeBeforeSettings_ = printTab_.previewMode();
-  if (printTab_.previewMode()) {
-    printTab_.setPreviewMode(false);
+  previewModeBeforeSettings_ = workspace_.previewMode();
+  if (workspace_.previewMode()) {
+    workspace_.setPreviewMode(false);
     show({ToolbarControl::ObjectManipulation, ToolbarControl::Preview, ToolbarControl::CenterAlign}, false);
   } else {
-    printTab_.setPreviewMode(false);
+    workspace_.setPreviewMode(false);
   }
   printTab_.closePopovers();
   offlinePrinters_.addOfflinePrinter();
@@ -199,16 +202,16 @@ void Navigation::dismissSettingsView() {
     // Back on the Print tab: its models (or its status page) and the
     // toolbar as that face shows them; opening the page had taken the
     // model tools, the preview and the centring buttons away.
-    if (previewModeBeforeSettings_) printTab_.setPreviewMode(true);
+    if (previewModeBeforeSettings_) workspace_.setPreviewMode(true);
     highlightTab(kPrintTab);
-    if (printTab_.printMode() == 1) {
+    if (workspace_.printMode() == 1) {
       show({ToolbarControl::Preview, ToolbarControl::CenterAlign}, true);
     } else {
       updateOptionViewForPrintStatusView();
     }
-    if (printTab_.previewMode() && !printTab_.isKorvoFileDisplayed()) offlinePrinters_.addOfflinePrinter();
-    printTab_.setCurrentPrinter();
-    printTab_.updateExtruderData();
+    if (workspace_.previewMode() && !workspace_.isKorvoFileDisplayed()) offlinePrinters_.addOfflinePrinter();
+    printTab_.loadPrinters();
+    cartridges_.updateExtruderData();
     printTab_.loadPrinters();
   }
   if (view_->currentTabItem() == kShelfTab && pages_.shelf && pages_.shelf->isShowingInfoView()) {

@@ -16,6 +16,9 @@
 
 class Account;
 class OfflinePrinterList;
+class PrintTabCartridges;
+class PrintTabModel;
+class PrintTabPrinterChoice;
 class PrintTabViewController;
 class QRNModel;
 class SettingsList;
@@ -24,6 +27,8 @@ class ShelfModel;
 class Navigation : public QObject {
   Q_OBJECT
  public:
+  // Holds the print tab for its own steps (the models shown, the view
+  // direction, the printers, the popovers) and the parts it works on.
   Navigation(PrintTabViewController& printTab, ShelfModel& shelf, OfflinePrinterList& offlinePrinters,
              SettingsList& settings, Account& account, QObject* parent = nullptr);
 
@@ -74,6 +79,9 @@ class Navigation : public QObject {
   void showPrintHelpOnce();
 
   PrintTabViewController& printTab_;
+  PrintTabModel& workspace_;
+  PrintTabCartridges& cartridges_;
+  PrintTabPrinterChoice& printerChoice_;
   ShelfModel& shelf_;
   OfflinePrinterList& offlinePrinters_;
   SettingsList& settings_;

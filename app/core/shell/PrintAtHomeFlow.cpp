@@ -73,8 +73,8 @@ void PrintAtHomeFlow::showAlert(const QString& message, const QString& icon, con
 }
 
 bool PrintAtHomeFlow::hasNoUsablePrinter() const {
-  if (!context_.printers) return true;
-  const auto& printers = context_.printers->printers();
+  if (!context_.printerList) return true;
+  const auto& printers = context_.printerList->printers();
   return printers.isEmpty() || (printers.size() == 1 && printers.constFirst() && printers.constFirst()->isOffline);
 }
 

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/core/printers/PrinterServices.h"
 #include "app/core/shell/PrintAtHomeTarget.h"
 #include "app/ports/ShelfSync.h"
 
@@ -36,15 +37,14 @@ struct LinkDownloadResult;
 class PrintAtHomeFlow : public QObject, public PrintAtHomeTarget, private ShelfSyncObserver {
   Q_OBJECT
  public:
-  struct Context {
+  // The printer list and the questions (no printers' port, no jobs), and:
+  struct Context : PrinterServices {
     VPStorageManager* storage = nullptr;
-    PrinterListModel* printers = nullptr;
     ShelfSync* sync = nullptr;
     ShelfModel* shelf = nullptr;
     ShelfFileImporter* importer = nullptr;
     CreationDetails* details = nullptr;
     LinkDownloader* downloader = nullptr;
-    IAlerts* alerts = nullptr;
     // The main window's overlay (it shows nothing before the window has
     // loaded) and pages (no shelf page before then).
     ProgressIndicator* progress = nullptr;

@@ -49,11 +49,19 @@ QString typeButtonTitle(const PrinterTypeManager& manager) {
 
 }  // namespace
 
-PrintTabCartridgePanel::PrintTabCartridgePanel(PrintTabViewController& printTab, PrinterListModel& printers,
-                                               QWidget* glView, QWidget* overlayParent, QWidget* parent)
-    : QWidget(parent), printTab_(printTab), printers_(printers), glView_(glView), overlayParent_(overlayParent) {
+PrintTabCartridgePanel::PrintTabCartridgePanel(const Parts& parts, QWidget* glView, QWidget* overlayParent,
+                                               QWidget* parent)
+    : QWidget(parent),
+      printTab_(parts.printTab),
+      tabCartridges_(parts.cartridges),
+      printerChoice_(parts.printerChoice),
+      printerTypes_(parts.printerTypes),
+      scheduler_(parts.scheduler),
+      printers_(parts.printers),
+      glView_(glView),
+      overlayParent_(overlayParent) {
   setObjectName(QStringLiteral("cartridgePanel"));
-  AppScheduler& scheduler = *printTab_.scheduler();
+  AppScheduler& scheduler = scheduler_;
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   carousel_ = new SlidingControl(scheduler, this);
@@ -61,11 +69,11 @@ PrintTabCartridgePanel::PrintTabCartridgePanel(PrintTabViewController& printTab,
   layout->addWidget(carousel_);
 
   auto* offline = new QHBoxLayout;
-  if (printTab_.settingsList()) {
-    switch_ = new OfflinePrinterSwitchView(printTab_.printerTypeManager(), *printTab_.settingsList(), this);
+  if (parts.settings) {
+    switch_ = new OfflinePrinterSwitchView(printerTypes_, *parts.settings, this);
     offline->addWidget(switch_, 1);
   }
-  typeButton_ = new QPushButton(typeButtonTitle(printTab_.printerTypeManager()), this);
+  typeButton_ = new QPushButton(typeButtonTitle(printerTypes_), this);
   typeButton_->setObjectName(QStringLiteral("offlineTypeButton"));
   typeButton_->setToolTip(tr("Switch the offline printer's type"));
   offline->addWidget(typeButton_);
@@ -76,7 +84,7 @@ PrintTabCartridgePanel::PrintTabCartridgePanel(PrintTabViewController& printTab,
     auto* view = new QRNCartridgeView(scheduler, this);
     view->setObjectName(side == 0 ? QStringLiteral("leftCartridge") : QStringLiteral("rightCartridge"));
     view->logic().cartridgePosition = side;
-    view->logic().delegate = &printTab_.cartridges();
+    view->logic().delegate = &tabCartridges_;
     auto* column = new QVBoxLayout;
     column->addWidget(view);
     auto* warning = new QLabel(this);
@@ -91,9 +99,9 @@ PrintTabCartridgePanel::PrintTabCartridgePanel(PrintTabViewController& printTab,
   }
   layout->addLayout(pair);
 
-  printTab_.cartridges().setScreen(this);
+  tabCartridges_.setScreen(this);
   connect(typeButton_, &QPushButton::clicked, this, [this] {
-    const QString title = printTab_.printerChoice().changeCurrentOfflinePrinterSelection();
+    const QString title = printerChoice_.changeCurrentOfflinePrinterSelection();
     if (!title.isEmpty()) typeButton_->setText(title);
   });
   connect(&printTab_, &PrintTabViewController::carouselItemShown, this, [this](int index) {
@@ -111,7 +119,7 @@ PrintTabCartridgePanel::PrintTabCartridgePanel(PrintTabViewController& printTab,
 }
 
 PrintTabCartridgePanel::~PrintTabCartridgePanel() {
-  printTab_.cartridges().setScreen(nullptr);
+  tabCartridges_.setScreen(nullptr);
   for (QRNCartridgeView* view : cartridges_) view->logic().delegate = nullptr;
   carousel_->logic().delegate = nullptr;
   if (pickerView_) pickerView_->detach();
@@ -121,12 +129,12 @@ ColorPickerView* PrintTabCartridgePanel::colorPickerView() const { return picker
 
 void PrintTabCartridgePanel::nextClicked() {
   printTab_.setCarouselIndex(carousel_->logic().currentPrinterIndex());
-  printTab_.printerChoice().nextClicked();
+  printerChoice_.nextClicked();
 }
 
 void PrintTabCartridgePanel::previousClicked() {
   printTab_.setCarouselIndex(carousel_->logic().currentPrinterIndex());
-  printTab_.printerChoice().previousClicked();
+  printerChoice_.previousClicked();
 }
 
 void PrintTabCartridgePanel::refresh() {
@@ -141,9 +149,9 @@ void PrintTabCartridgePanel::refresh() {
     carousel_->logic().updatePrinterWithOutAnimating(current);
   }
   printTab_.setCarouselIndex(carousel_->logic().currentPrinterIndex());
-  typeButton_->setText(typeButtonTitle(printTab_.printerTypeManager()));
+  typeButton_->setText(typeButtonTitle(printerTypes_));
   const std::shared_ptr<PrinterModel> printer = printers_.currentPrinterModel();
-  const bool hideMaterial = printer && printer->isOffline && printTab_.printerChoice().shouldHideMaterial();
+  const bool hideMaterial = printer && printer->isOffline && printerChoice_.shouldHideMaterial();
   for (int side = 0; side < 2; ++side) {
     QRNCartridgeView* view = cartridges_[side];
     view->setToolTip(localizedString(printTab_.cartridgeToolTip(side)));
@@ -171,7 +179,7 @@ std::optional<ViewPoint> PrintTabCartridgePanel::pointInView(QPointF windowPosit
 
 void PrintTabCartridgePanel::showColorPicker(ColorPicker& picker) {
   if (!pickerView_) {
-    pickerView_ = new ColorPickerView(picker, *printTab_.scheduler(), overlayParent_);
+    pickerView_ = new ColorPickerView(picker, scheduler_, overlayParent_);
   }
   // Over the middle of the 3D view (or of the tab without one).
   QWidget* area = glView_ ? glView_.data() : overlayParent_;

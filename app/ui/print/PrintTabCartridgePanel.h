@@ -11,10 +11,14 @@
 #include "app/core/print/PrintTabCartridges.h"
 #include "app/core/print/SlidingControlModel.h"
 
+class AppScheduler;
 class ColorPickerView;
 class OfflinePrinterSwitchView;
+class PrintTabPrinterChoice;
 class PrintTabViewController;
 class PrinterListModel;
+class PrinterTypeManager;
+class SettingsList;
 class QLabel;
 class QPushButton;
 class QRNCartridgeView;
@@ -22,10 +26,23 @@ class SlidingControl;
 
 class PrintTabCartridgePanel : public QWidget, private PrintTabCartridges::Screen, private SlidingControlDelegate {
  public:
+  // What the panel shows and forwards to: the tab (its tooltips, warnings
+  // and carousel), the tab's cartridges and printer choice, the offline
+  // printer's type, the settings list that keeps the default type (none:
+  // no type switch), the clock of the clicks and the printer list.
+  struct Parts {
+    PrintTabViewController& printTab;
+    PrintTabCartridges& cartridges;
+    PrintTabPrinterChoice& printerChoice;
+    PrinterTypeManager& printerTypes;
+    SettingsList* settings = nullptr;
+    AppScheduler& scheduler;
+    PrinterListModel& printers;
+  };
+
   // glView: the tab's 3D view (none without one); overlayParent: the widget
   // the colour picker is laid on.
-  PrintTabCartridgePanel(PrintTabViewController& printTab, PrinterListModel& printers, QWidget* glView,
-                         QWidget* overlayParent, QWidget* parent = nullptr);
+  PrintTabCartridgePanel(const Parts& parts, QWidget* glView, QWidget* overlayParent, QWidget* parent = nullptr);
   ~PrintTabCartridgePanel() override;
 
   SlidingControl* carousel() const { return carousel_; }
@@ -50,6 +67,10 @@ class PrintTabCartridgePanel : public QWidget, private PrintTabCartridges::Scree
   void cartridgesAssigned() override;
 
   PrintTabViewController& printTab_;
+  PrintTabCartridges& tabCartridges_;
+  PrintTabPrinterChoice& printerChoice_;
+  PrinterTypeManager& printerTypes_;
+  AppScheduler& scheduler_;
   PrinterListModel& printers_;
   QPointer<QWidget> glView_;
   QWidget* overlayParent_;

@@ -8,9 +8,15 @@ PrintTabView* PrintTabPage::make(const PrintTabRegistration& registration, Windo
   PrintTabView::Parts parts{printTab,
                             printTab.logic(),
                             printTab.tools(),
+                            printTab.cartridges(),
+                            printTab.printerChoice(),
+                            *registration.printerTypes,
                             *registration.printers,
                             *registration.buildStatus,
                             registration.settings ? registration.settings() : PrintSettingsSources{},
-                            *registration.navigation};
+                            *registration.navigation,
+                            registration.settingsList,
+                            registration.scheduler,
+                            registration.printRequest};
   return new PrintTabView(std::move(parts), window, parent);
 }

@@ -202,8 +202,11 @@ void PrintTabView::buildPrinters(QWidget* panel) {
   column->setContentsMargins(6, 6, 6, 6);
   auto* heading = new QLabel(tr("Printers"), area);
   column->addWidget(heading);
-  if (parts_.printTab.scheduler()) {
-    cartridgePanel_ = new PrintTabCartridgePanel(parts_.printTab, parts_.printers, openGLView_, this, area);
+  if (AppScheduler* scheduler = parts_.scheduler) {
+    const PrintTabCartridgePanel::Parts panel{parts_.printTab,     parts_.cartridges,   parts_.printerChoice,
+                                              parts_.printerTypes, parts_.settingsList, *scheduler,
+                                              parts_.printers};
+    cartridgePanel_ = new PrintTabCartridgePanel(panel, openGLView_, this, area);
     column->addWidget(cartridgePanel_);
   }
   printerList_ = new QListView(area);
@@ -291,10 +294,9 @@ void PrintTabView::buildPrintControls(QWidget* area, QLayout* column) {
   auto* hover = new PrintControlHover(this);
   for (QPushButton* control : {printButton_, saveToUsbButton_, cancelBuildButton_}) hover->track(control);
 
-  PrintTabViewController& printTab = parts_.printTab;
   connect(printButton_, &QPushButton::clicked, this, [this] { parts_.printTab.printClicked(); });
   connect(&parts_.buildStatus, &QRNVitalParametersCallBack::buildStatusUpdated, this, [this] { refresh(); });
-  PrintRequestFlow* flow = printTab.printRequestFlow();
+  PrintRequestFlow* flow = parts_.printRequest;
   if (!flow) return;
   // The print job machine's moves reach the tab's changed().
   connect(&flow->buildControl(), &PrintBuildControl::buildStatusChanged, this, [this] { refresh(); });

@@ -17,7 +17,13 @@
 #include "app/core/print/PrintTabViewController.h"
 #include "app/core/settings/PrintSettingsSources.h"
 
+class AppScheduler;
 class Navigation;
+class PrintRequestFlow;
+class PrintTabCartridges;
+class PrintTabPrinterChoice;
+class PrinterTypeManager;
+class SettingsList;
 class PrintTabObjectTools;
 class PrinterListModel;
 class QRNVitalParametersCallBack;
@@ -46,12 +52,22 @@ class PrintTabView : public QWidget, private PrintTabScreen {
     // The models in the 3D view and their tools.
     PrintTabModel& workspace;
     PrintTabObjectTools& tools;
+    // The cartridges, the printer carousel and the offline printer's type.
+    PrintTabCartridges& cartridges;
+    PrintTabPrinterChoice& printerChoice;
+    PrinterTypeManager& printerTypes;
     PrinterListModel& printers;
     QRNVitalParametersCallBack& buildStatus;
     // The print-settings panel's records.
     PrintSettingsSources settings;
     // The tab shown and the print status page.
     Navigation& navigation;
+    // The stored settings and the clock of the cartridge clicks (no clock:
+    // no cartridge panel); the Print press's flow (none: Print starts
+    // nothing).
+    SettingsList* settingsList = nullptr;
+    AppScheduler* scheduler = nullptr;
+    PrintRequestFlow* printRequest = nullptr;
   };
 
   // The window outlives the widget.

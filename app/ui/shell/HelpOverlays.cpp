@@ -130,8 +130,8 @@ void HelpOverlays::showDefaultKorvoSelectionDialog() {
   // Modal to the window, without a nested event loop.
   if (!defaultKorvoDialog_ && window_.isWindowLoaded()) {
     // "Set" switches the offline printer the print tab shows to the type chosen.
-    defaultKorvoDialog_ = new DefaultKorvoSelectionDialog(
-        *parts_.settings, &parts_.print.printTab->printerTypeManager(), window_.window());
+    defaultKorvoDialog_ =
+        new DefaultKorvoSelectionDialog(*parts_.settings, parts_.print.printerTypes, window_.window());
     defaultKorvoDialog_->setAttribute(Qt::WA_DeleteOnClose);
     defaultKorvoDialog_->open();
   }

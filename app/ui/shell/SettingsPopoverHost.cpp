@@ -93,8 +93,8 @@ void SettingsPopoverHost::showRecycledWindow() {
   if (!window_.isWindowLoaded()) return;
   PrintTabView* printTab = window_.printTabView();
   PrintStatusPageView* status = window_.printStatus();
-  QWidget* host = printTab && parts_.print.printTab->printMode() == 1 ? static_cast<QWidget*>(printTab)
-                                                                      : (status ? status->view() : nullptr);
+  QWidget* host = printTab && parts_.print.printTab->logic().printMode() == 1 ? static_cast<QWidget*>(printTab)
+                                                                              : (status ? status->view() : nullptr);
   if (!host) return;
   if (!recycledWindow_) recycledWindow_ = new RecycleStatsViewController([this] { dismissRecycledWindow(); });
   recycledWindow_->setParent(host);

@@ -32,7 +32,7 @@ class PrintAtHomeCloudTest : public ::testing::Test {
     printers.append(std::make_shared<PrinterModel>());
     PrintAtHomeFlow::Context context;
     context.storage = store.storage.get();
-    context.printers = &printers;
+    context.printerList = &printers;
     context.sync = &deletions;
     context.shelf = &shelf;
     context.details = &client;

@@ -24,6 +24,7 @@
 #include "app/ports/Alerts.h"
 #include "app/ports/SlicerRunner.h"
 #include "connectivity/bridge/QRNBridgeVarEzeWrapper.h"
+#include "tests/app/fakes/fixed_print_settings.h"
 
 // Keeps the index of the first printer discovery reports.
 struct FirstDiscoveredPrinter : PrinterDiscoveryObserver {
@@ -34,9 +35,10 @@ struct FirstDiscoveredPrinter : PrinterDiscoveryObserver {
 };
 
 struct BridgePrintPipeline {
-  BridgePrintPipeline(SlicerRunner& slicer, IAlerts& alerts, const QString& supportFolder, PrintSettingsValues settings)
-      : machine({&printers, &printerList, &jobs, &alerts, &scheduler}),
-        flow(requestContext(slicer, alerts, supportFolder, settings)) {
+  BridgePrintPipeline(SlicerRunner& slicer, IAlerts& alerts, const QString& supportFolder, PrintSettingsValues given)
+      : machine({{&printers, &printerList, &jobs, &alerts}, &scheduler}),
+        settings(given),
+        flow(requestContext(slicer, alerts, supportFolder)) {
     printers.attachStatusObserver(&router);
     printers.attachStatusObserver(&machine);
   }
@@ -75,12 +77,12 @@ struct BridgePrintPipeline {
   PrintJobMachine machine;
   BlockingPopupFlow popups{machine};
   QRNVitalParametersCallBack router{printers, printerList, jobs, scheduler};
+  FixedPrintSettings settings;
   PrintRequestFlow flow;
   FirstDiscoveredPrinter discovered;
 
  private:
-  PrintRequestFlow::Context requestContext(SlicerRunner& slicer, IAlerts& alerts, const QString& supportFolder,
-                                           PrintSettingsValues settings) {
+  PrintRequestFlow::Context requestContext(SlicerRunner& slicer, IAlerts& alerts, const QString& supportFolder) {
     PrintRequestFlow::Context context;
     context.printers = &printers;
     context.packer = &packer;
@@ -91,7 +93,7 @@ struct BridgePrintPipeline {
     context.popups = &popups;
     context.machine = &machine;
     context.applicationSupportFolder = supportFolder;
-    context.printSettings = [settings] { return settings; };
+    context.printSettings = &settings;
     return context;
   }
 };

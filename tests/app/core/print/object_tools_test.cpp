@@ -389,11 +389,11 @@ TEST(PrintTabToolsRemovalTest, RemovingTwoOfThreeModelsLeavesTheThirdInBothLists
   viewer->deletedIndexes = {0, 2};
   alerts.answers = {IAlerts::kSecondButton};  // "No"
   printTab.tools().removeClicked();
-  EXPECT_EQ(printTab.modelsInView().size(), 3);
+  EXPECT_EQ(printTab.logic().globalListOfModels().size(), 3);
   EXPECT_EQ(alerts.asked.back().message, QStringLiteral("Are you sure you want to unload the selected models?"));
   alerts.answers = {IAlerts::kFirstButton};  // "Yes"
   printTab.tools().removeClicked();
-  EXPECT_EQ(printTab.modelsInView(), QList<std::shared_ptr<QRNModel>>{b});
+  EXPECT_EQ(printTab.logic().globalListOfModels(), QList<std::shared_ptr<QRNModel>>{b});
   EXPECT_EQ(shelf.globalModelsList, QList<std::shared_ptr<QRNModel>>{b});
   printTab.logic().setView(nullptr);
 }

@@ -143,8 +143,8 @@ struct OfflineTabFixture {
     print.popups = &popups;
     print.machine = &machine;
     print.applicationSupportFolder = temp.path();
-    // As the application does: the tab's type manager holds the type.
-    print.offlinePrinterType = [this] { return tab->printerTypeManager().getCurrentPrinterType(); };
+    // As the application does: one type manager holds the type.
+    print.offlinePrinterTypes = &offlineTypes;
     print.saveGeneratedFile = [this](const QString& path, bool busy) {
       kept.append(QStringLiteral("shelf %1 %2").arg(path).arg(busy));
     };
@@ -158,6 +158,7 @@ struct OfflineTabFixture {
     context.printers = &printers;
     context.machine = &machine;
     context.printRequest = flow.get();
+    context.offlinePrinterTypes = &offlineTypes;
     tab = std::make_unique<PrintTabViewController>(context);
     tab->logic().setView(&view);
     view.setDelegate(&tab->logic());
@@ -192,7 +193,8 @@ struct OfflineTabFixture {
   FakeSlicerRunner slicer;
   PrinterListModel printerList;
   PrintJobTable jobs;
-  PrintJobMachine machine{{&printers, &printerList, &jobs, &alerts, &scheduler}};
+  PrinterTypeManager offlineTypes;
+  PrintJobMachine machine{{{&printers, &printerList, &jobs, &alerts}, &scheduler}};
   BlockingPopupFlow popups{machine};
   std::unique_ptr<FakeModelViewer> made = std::make_unique<FakeModelViewer>();
   FakeViewerSurface surface;

@@ -183,7 +183,7 @@ struct MachineFixture {
   PrinterListModel printerList;
   PrintJobTable jobs;
   QRNVitalParametersCallBack router{printers, printerList, jobs, scheduler};
-  PrintJobMachine machine{{&printers, &printerList, &jobs, &alerts, &scheduler}};
+  PrintJobMachine machine{{{&printers, &printerList, &jobs, &alerts}, &scheduler}};
 };
 
 TEST(PrintJobMachineTest, APrinterLostDuringTheTransferGetsItsPrintBackWhenFoundAgain) {

@@ -263,8 +263,8 @@ TEST(PrintJobConfigurationTest, SelectedTypeTakesTheCustomRecordOrItsPreset) {
   FakePrintSettingsPresets presets;
   presets.presets[3] = {0.1925, 2, 1, 1, 0, 0};
   const PrintSettingsValues custom{1, -1, 0, 0.07f, 1};
-  EXPECT_EQ(PrintJobConfiguration::selectedPrintSettings(1, custom, presets)->raft, 1);
-  const std::optional<PrintSettingsValues> premium = PrintJobConfiguration::selectedPrintSettings(3, custom, presets);
+  EXPECT_EQ(PrintSettingsChoice::selectedPrintSettings(1, custom, presets)->raft, 1);
+  const std::optional<PrintSettingsValues> premium = PrintSettingsChoice::selectedPrintSettings(3, custom, presets);
   ASSERT_TRUE(premium.has_value());
   EXPECT_EQ(premium->supports, 1);
   EXPECT_EQ(premium->raft, 0);
@@ -273,8 +273,8 @@ TEST(PrintJobConfigurationTest, SelectedTypeTakesTheCustomRecordOrItsPreset) {
   EXPECT_EQ(premium->density, 2);
   // A preset the list lacks reads 0; the settings of an opened print file
   // and unknown types keep the job's defaults.
-  EXPECT_EQ(PrintJobConfiguration::selectedPrintSettings(4, custom, presets)->raft, 0);
-  for (int type : {5, 0, 9}) EXPECT_FALSE(PrintJobConfiguration::selectedPrintSettings(type, custom, presets)) << type;
+  EXPECT_EQ(PrintSettingsChoice::selectedPrintSettings(4, custom, presets)->raft, 0);
+  for (int type : {5, 0, 9}) EXPECT_FALSE(PrintSettingsChoice::selectedPrintSettings(type, custom, presets)) << type;
 }
 
 }  // namespace

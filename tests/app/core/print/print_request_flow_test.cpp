@@ -22,6 +22,7 @@
 #include "tests/app/fakes/fake_printers.h"
 #include "tests/app/fakes/fake_scheduler.h"
 #include "tests/app/fakes/fake_slicer_runner.h"
+#include "tests/app/fakes/fixed_print_settings.h"
 #include "tests/app/fakes/scripted_alerts.h"
 #include "tests/app/qt_wait.h"
 #include "tests/app/temp_folder.h"
@@ -63,7 +64,7 @@ struct FlowFixture {
     context.popups = &popups;
     context.machine = &machine;
     context.applicationSupportFolder = temp.path();
-    context.printSettings = [this] { return settings; };
+    context.printSettings = &settings;
     context.resetCustomSettings = [this](bool raft, bool supports) { resets.append({raft, supports}); };
     context.shelfHasModel = [this](const QString& name) { return shelfNames.contains(name); };
     context.saveGeneratedFile = [this](const QString& path, bool busy) {
@@ -122,12 +123,12 @@ struct FlowFixture {
   FakeScheduler scheduler;
   PrinterListModel printerList;
   PrintJobTable jobs;
-  PrintJobMachine machine{{&printers, &printerList, &jobs, &alerts, &scheduler}};
+  PrintJobMachine machine{{{&printers, &printerList, &jobs, &alerts}, &scheduler}};
   BlockingPopupFlow popups{machine};
-  PrintTabViewController printTab{
-      {.printers = &printers, .printerList = &printerList, .jobs = &jobs, .alerts = &alerts, .machine = &machine}};
+  // The printers, the list, the jobs and the questions; the machine.
+  PrintTabViewController printTab{{{&printers, &printerList, &jobs, &alerts}, &machine}};
   QRNVitalParametersCallBack router{printers, printerList, jobs, scheduler};
-  std::optional<PrintSettingsValues> settings;
+  FixedPrintSettings settings;
   QList<std::pair<bool, bool>> resets;
   QStringList shelfNames;
   QStringList offered;    // print files offered for saving
@@ -141,7 +142,7 @@ TEST(PrintRequestFlowTest, PressGoesFromTheJobFileToTheBuildAndItsStatus) {
   f.addPrinter(3);
   f.printerList.setCurrentPrinterIndex(0);
   f.printerList.setCurrentPrinter(CurrentPrinterKind::Korvo3);
-  f.settings = PrintSettingsValues{1, 0, 1, 0.1925f, 2};
+  f.settings.values = PrintSettingsValues{1, 0, 1, 0.1925f, 2};
   f.pressPrintUntilSlicing();
 
   // The job: settings, printer code, one entry per cartridge with a code.
@@ -215,8 +216,8 @@ TEST(PrintRequestFlowTest, PressGoesFromTheJobFileToTheBuildAndItsStatus) {
   ASSERT_EQ(f.alerts.asked.size(), 1u);
   EXPECT_EQ(f.alerts.asked[0].message, QStringLiteral("Go put glue on Lab 3's print plate"));
   // The tab shows the build beside its models: the models' face stays.
-  EXPECT_EQ(f.printTab.printMode(), 1);
-  EXPECT_FALSE(f.printTab.previewMode());
+  EXPECT_EQ(f.printTab.logic().printMode(), 1);
+  EXPECT_FALSE(f.printTab.logic().previewMode());
   EXPECT_TRUE(f.jobs.value(3)->printStarted);
   EXPECT_EQ(f.machine.state(3), printjob::State::BuildStarting);
 

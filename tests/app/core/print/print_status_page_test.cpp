@@ -81,7 +81,7 @@ class PrintStatusPageTest : public ::testing::Test {
   PrintJobTable jobs;
   ScriptedAlerts alerts;
   FakeScheduler scheduler;
-  PrintJobMachine machine{{&printers, &list, &jobs, &alerts, &scheduler}};
+  PrintJobMachine machine{{{&printers, &list, &jobs, &alerts}, &scheduler}};
   ShellState state;
   FixedFirmware firmware;
   int settingsPrepared = 0;

@@ -55,7 +55,7 @@ class RecordingCartridgeScreen : public PrintTabCartridges::Screen {
   void cartridgesAssigned() override { calls.append(QStringLiteral("cartridgesAssigned")); }
 };
 
-struct CartridgesFixture {
+struct CartridgesFixture : PrintTabCartridges::Tab {
   explicit CartridgesFixture(bool offline = true) : printer(offlineOrLabPrinter(offline)) {
     auto made = std::make_unique<FakeModelViewer>();
     viewer = made.get();
@@ -65,12 +65,7 @@ struct CartridgesFixture {
     view->reshape(400, 200, 1.0);
     view->startRender();
     viewer->clear();
-    PrintTabCartridges::Context context;
-    context.previewMode = [this] { return previewMode; };
-    context.view = [this] { return view.get(); };
-    context.currentPrinter = [this] { return printer; };
-    context.offlineType = [this] { return offlineType; };
-    tab = std::make_unique<PrintTabCartridges>(std::move(context));
+    tab = std::make_unique<PrintTabCartridges>(this);
     tab->setScreen(&screen);
   }
   // One frame of the 3D view: the material requests it applies.
@@ -90,6 +85,13 @@ struct CartridgesFixture {
   FakeModelViewer* viewer = nullptr;
   std::unique_ptr<OpenGLViewModel> view;
   std::shared_ptr<PrinterModel> printer;
+  // PrintTabCartridges::Tab: what the fields say.
+  bool placesModels() const override { return previewMode; }
+  OpenGLViewModel* tabView() const override { return view.get(); }
+  std::shared_ptr<PrinterModel> currentPrinter() const override { return printer; }
+  int offlinePrinterType() const override { return offlineType; }
+  void cartridgePicked(int) override {}
+
   bool previewMode = true;
   int offlineType = PrinterTypeManager::kKorvo3;
   RecordingCartridgeScreen screen;

@@ -173,7 +173,7 @@ TEST(PrintTabLeaveLogoutTest, EveryOtherTabUnloadsThePrintTabsViewAndThePrintTab
     EXPECT_TRUE(f.loaded()) << name;
     (f.navigation().*leave)();
     EXPECT_FALSE(f.loaded()) << name;
-    EXPECT_EQ(f.delegate->printTab().modelsInView().size(), 1) << name;
+    EXPECT_EQ(f.delegate->printTabModel().globalListOfModels().size(), 1) << name;
   }
 }
 

@@ -29,7 +29,7 @@ TEST(PrintTabProgressTest, ThePictureShowsWhileTheStartedBuildRunsOutsideThePrev
   context.jobs = &jobs;
   context.alerts = &alerts;
   PrintTabViewController tab(context);
-  tab.setPreviewMode(false);
+  tab.logic().setPreviewMode(false);
   EXPECT_FALSE(tab.progressFace().shown) << "no print job";
 
   auto job = std::make_shared<CurrentlyPrintingInfo>();
@@ -57,7 +57,7 @@ TEST(PrintTabProgressTest, ThePictureShowsWhileTheStartedBuildRunsOutsideThePrev
     }
   }
   printer->completePercentage = 40;
-  tab.setPreviewMode(true);
+  tab.logic().setPreviewMode(true);
   EXPECT_FALSE(tab.progressFace().shown) << "the preview shows the models";
 }
 
@@ -68,7 +68,7 @@ TEST(PrintTabProgressTest, ABuildAtItsEndIsAskedForItsStateAndItsJobGoes) {
   PrinterListModel list;
   PrintJobTable jobs;
   QRNVitalParametersCallBack router(printers, list, jobs, scheduler);
-  PrintJobMachine machine({&printers, &list, &jobs, &alerts, &scheduler});
+  PrintJobMachine machine({{&printers, &list, &jobs, &alerts}, &scheduler});
   printers.attachStatusObserver(&router);
   printers.attachStatusObserver(&machine);
   PrinterSnapshot lab;

@@ -160,7 +160,7 @@ TEST(PrintTabPrinterChoiceTest, StoredDefaultSetsTheTypeAtWindowLoad) {
     delegate->applicationDidFinishLaunching();
     delegate->saveVelmoraData(QString::fromLatin1(c.stored), QStringLiteral("com.velmora.defaultKorvo"));
     fixture.loadedWindow(*delegate);
-    EXPECT_EQ(delegate->printTab().printerTypeManager().getCurrentPrinterType(), c.type);
+    EXPECT_EQ(delegate->printerTypeManager().getCurrentPrinterType(), c.type);
     EXPECT_EQ(delegate->offlinePrinterType(), c.type);
   }
 }
@@ -168,9 +168,9 @@ TEST(PrintTabPrinterChoiceTest, StoredDefaultSetsTheTypeAtWindowLoad) {
 TEST(PrintTabPrinterChoiceTest, TabSwitchReplacesTheOfflinePrinterAndClosesAVisiblePicker) {
   ChoiceTabFixture f;
   PrintTabViewController& tab = f.printTab();
-  tab.setPreviewMode(true);
-  tab.setPrintMode(1);
-  tab.printerTypeManager().setCurrentPrinterToType(PrinterTypeManager::kKorvo3);
+  tab.logic().setPreviewMode(true);
+  tab.logic().setPrintMode(1);
+  f.delegate->printerTypeManager().setCurrentPrinterToType(PrinterTypeManager::kKorvo3);
   f.delegate->offlinePrinters().addOfflinePrinter();
   PrinterListModel& printers = f.delegate->printers();
   printers.setCurrentPrinterIndex(printers.count() - 1);
@@ -185,7 +185,7 @@ TEST(PrintTabPrinterChoiceTest, TabSwitchReplacesTheOfflinePrinterAndClosesAVisi
   int shownAt = -2;
   QObject::connect(&tab, &PrintTabViewController::carouselItemShown, [&shownAt](int index) { shownAt = index; });
   EXPECT_EQ(tab.printerChoice().changeCurrentOfflinePrinterSelection(), QStringLiteral("Verdalo"));
-  EXPECT_EQ(tab.printerTypeManager().getCurrentPrinterType(), PrinterTypeManager::kVerdalo);
+  EXPECT_EQ(f.delegate->printerTypeManager().getCurrentPrinterType(), PrinterTypeManager::kVerdalo);
   EXPECT_TRUE(tab.printerChoice().shouldHideMaterial());
   // The picker closed without applying its pick.
   EXPECT_EQ(tab.cartridges().colorPicker(), nullptr);

@@ -17,9 +17,8 @@ TEST(OfflinePrinterListTest, RecordFollowsTheOfflineType) {
   };
   for (const Case c : {Case{1, 10005, 3, "Offline Verdalo"}, Case{0, 10002, 1, "Offline Korvo"}}) {
     PrinterListModel printers;
-    PrinterTypeManager types;
-    types.setCurrentPrinterToType(c.type);
-    OfflinePrinterList list(printers, types);
+    OfflinePrinterList list(printers);
+    list.printerTypes().setCurrentPrinterToType(c.type);
     list.addOfflinePrinter();
     ASSERT_EQ(printers.count(), 1) << c.type;
     const PrinterModel& printer = *printers.at(0);
@@ -42,8 +41,7 @@ TEST(OfflinePrinterListTest, RecordFollowsTheOfflineType) {
 TEST(OfflinePrinterListTest, SecondAddMakesNoDuplicate) {
   PrinterListModel printers;
   printers.append(std::make_shared<PrinterModel>());
-  PrinterTypeManager types;
-  OfflinePrinterList list(printers, types);
+  OfflinePrinterList list(printers);
   list.addOfflinePrinter();
   list.addOfflinePrinter();
   list.addOfflinePrinterRetainingPrinterState();
@@ -53,8 +51,7 @@ TEST(OfflinePrinterListTest, SecondAddMakesNoDuplicate) {
 
 TEST(OfflinePrinterListTest, RetainingPairKeepsTheRecordAndPlainPairBuildsAFreshOne) {
   PrinterListModel printers;
-  PrinterTypeManager types;
-  OfflinePrinterList list(printers, types);
+  OfflinePrinterList list(printers);
   list.addOfflinePrinter();
   const auto kept = list.offlinePrinter();
   kept->cartridges[0]->materialType = 2;
@@ -79,9 +76,8 @@ TEST(OfflinePrinterListTest, RetainingPairKeepsTheRecordAndPlainPairBuildsAFresh
 
 TEST(OfflinePrinterListTest, RetainingAddAfterAPlainRemoveNeverAddsAnEmptyEntry) {
   PrinterListModel printers;
-  PrinterTypeManager types;
-  types.setCurrentPrinterToType(PrinterTypeManager::kVerdalo);
-  OfflinePrinterList list(printers, types);
+  OfflinePrinterList list(printers);
+  list.printerTypes().setCurrentPrinterToType(PrinterTypeManager::kVerdalo);
   list.addOfflinePrinter();
   list.removeOfflinePrinter();
   list.addOfflinePrinterRetainingPrinterState();

@@ -6,8 +6,11 @@
 
 #include <memory>
 
+#include "app/core/base/ShellState.h"
 #include "app/core/printers/PrinterListModel.h"
+#include "app/core/printers/PrinterTypeManager.h"
 #include "app/core/settings/PrintSettingsSources.h"
+#include "app/core/shelf/ShelfModel.h"
 #include "app/ports/StoreEntities.h"
 #include "tests/app/fakes/fake_print_settings_presets.h"
 #include "tests/app/fakes/fake_print_settings_record.h"
@@ -36,9 +39,9 @@ struct PrintSettingsFixture {
     sources.presets = &presets;
     sources.settings = &settings;
     sources.printers = &printers;
-    sources.offlinePrinterType = [this] { return offlineType; };
-    sources.selectedModels = [this] { return selection; };
-    sources.firmwareAvailableForCurrentPrinter = [this] { return firmwareAvailable; };
+    sources.offlinePrinterTypes = &offlineTypes;
+    sources.shelf = &shelf;
+    sources.state = &state;
     return sources;
   }
 
@@ -71,14 +74,14 @@ struct PrintSettingsFixture {
     file->modelFillPattern = pattern;
     file->modelSupports = supports;
     file->modelRafts = rafts;
-    selection = {file};
+    shelf.selectedModels = {file};
   }
 
   std::shared_ptr<FakePrintSettingsRecord> record = std::make_shared<FakePrintSettingsRecord>();
   FakePrintSettingsPresets presets;
   CountingSettingsList settings;
   PrinterListModel printers;
-  int offlineType = 0;
-  bool firmwareAvailable = false;
-  QList<std::shared_ptr<QRNModel>> selection;
+  PrinterTypeManager offlineTypes;
+  ShelfModel shelf;  // its selected models
+  ShellState state;  // the current printer's firmware flag
 };

@@ -101,7 +101,7 @@ TEST(PrintSettingsTreeTest, PresetListFollowsThePrinterKindAndTheStoredPreset) {
   for (const Case& c : cases) {
     PrintSettingsFixture f;
     f.usePrinter(c.kind, "Red", "Blue");
-    f.offlineType = c.offlineType;
+    f.offlineTypes.setCurrentPrinterToType(c.offlineType);
     f.settings.saveVelmoraData(c.stored, QStringLiteral("com.velmora.printSettings"));
     f.settings.writes = 0;
     Tree tree(f);
@@ -473,7 +473,7 @@ TEST(PrintSettingsTreeTest, PrinterInformationLayoutFollowsTheCurrentPrinter) {
       f.usePrinter(c.kind, "Red", "Blue");
     else
       f.noPrinter();
-    f.firmwareAvailable = c.firmware;
+    f.state.firmwareAvailableForCurrentPrinter = c.firmware;
     Tree tree(f);
     ShownPopovers shown(&tree.root);
     tree.root.didSelectCell(1);

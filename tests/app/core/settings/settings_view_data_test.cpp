@@ -87,7 +87,7 @@ TEST(SettingsViewDataTest, LayersFollowThePrinterKindAndUnits) {
   for (const Case& c : cases) {
     PrintSettingsFixture f;
     f.usePrinter(c.kind, "Red", "Blue");
-    f.offlineType = c.offlineType;
+    f.offlineTypes.setCurrentPrinterToType(c.offlineType);
     f.record->record.units = c.units;
     SettingsViewData row = settingRow(PrintSettingsViewTypeLayer, c.parent);
     EXPECT_EQ(row.subTitle(f.sources()), c.subTitle) << c.name;

@@ -120,7 +120,7 @@ TEST(AppDelegateOpenFilesTest, WithTheWindowLoadedAPrintFileWithoutPrinterIsRefu
   EXPECT_EQ(f.fixture.questions.asked[0].message,
             QStringLiteral("No printer detected on the network. Cannot print file."));
   EXPECT_EQ(f.fixture.questions.asked[0].buttons, QStringList{QStringLiteral("Ok")});
-  EXPECT_TRUE(f.delegate->printTab().modelsInView().isEmpty());
+  EXPECT_TRUE(f.delegate->printTabModel().globalListOfModels().isEmpty());
 }
 
 }  // namespace

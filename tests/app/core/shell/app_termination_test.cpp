@@ -65,7 +65,7 @@ struct QuitFixture {
   ScriptedAlerts alerts;
   FakeScheduler scheduler;
   TempFolder temp;
-  PrintJobMachine machine{{&printers, &printerList, &jobs, &alerts, &scheduler}};
+  PrintJobMachine machine{{{&printers, &printerList, &jobs, &alerts}, &scheduler}};
   // An open store with changes to save.
   FakeApplicationStore store = [] {
     FakeApplicationStore open;

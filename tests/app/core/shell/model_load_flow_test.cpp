@@ -48,7 +48,7 @@ struct LoadFixture {
   }
   ModelLoadFlow& flow() { return delegate->modelLoading(); }
   ShelfModel& shelf() { return delegate->shelf(); }
-  QStringList inView() const { return names(delegate->printTab().modelsInView()); }
+  QStringList inView() const { return names(delegate->printTabModel().globalListOfModels()); }
   // The rows of the files put on the shelf (copied into the support folder).
   QStringList shelfNames() {
     QList<std::shared_ptr<QRNModel>> rows;
@@ -152,7 +152,7 @@ TEST(ModelLoadFlowTest, PrintFileGoesToThePrintTabAloneAndWithoutTheOfflinePrint
   f.flow().load3DPrintPreviewView();
   EXPECT_EQ(names(f.shelf().globalModelsList), QStringList{QStringLiteral("job.korvo3")});
   EXPECT_EQ(f.inView(), QStringList{QStringLiteral("job.korvo3")});
-  EXPECT_TRUE(f.delegate->printTab().isKorvoFileDisplayed());
+  EXPECT_TRUE(f.delegate->printTabModel().isKorvoFileDisplayed());
   EXPECT_EQ(f.delegate->printers().count(), 1);
 }
 
@@ -186,13 +186,13 @@ TEST(ModelLoadFlowTest, AFileOpenedBeforeTheWindowLoadedGoesToThePrintTabOnceItH
     delegate->applicationOpenFiles({writeModelFile(temp.file(QStringLiteral("in/part.stl")))});
     ASSERT_TRUE(waitUntil([&] { return delegate->modelLoading().isIdle(); }));
     if (!windowFirst) {
-      EXPECT_TRUE(delegate->printTab().modelsInView().isEmpty());
+      EXPECT_TRUE(delegate->printTabModel().globalListOfModels().isEmpty());
       fixture.loadedWindow(*delegate);
       fixture.scheduler.advance(std::chrono::milliseconds(ModelLoadFlow::kDesktopOpenDelayMs - 1));
-      EXPECT_TRUE(delegate->printTab().modelsInView().isEmpty());
+      EXPECT_TRUE(delegate->printTabModel().globalListOfModels().isEmpty());
       fixture.scheduler.advance(std::chrono::milliseconds(1));
     }
-    EXPECT_EQ(names(delegate->printTab().modelsInView()), QStringList{QStringLiteral("part.stl")});
+    EXPECT_EQ(names(delegate->printTabModel().globalListOfModels()), QStringList{QStringLiteral("part.stl")});
     EXPECT_EQ(delegate->navigation().selectedTab(), kPrintTab);
     EXPECT_FALSE(delegate->modelLoading().shouldOpenFileModels());
   }

@@ -89,7 +89,7 @@ TEST(NavigationTest, TabOutsideTheFourOnlyClosesThePopover) {
 TEST(NavigationTest, PrintTabShowsThePrintStatusViewOutsideModelModeAndEachFacesHelpOnce) {
   NavigationFixture f;
   RecordingShellView& view = f.window().view;
-  f.delegate->printTab().setPrintMode(0);
+  f.delegate->printTabModel().setPrintMode(0);
   f.navigation().printTabClicked();
   EXPECT_TRUE(view.printStatusInPrintTab);
   EXPECT_EQ(view.currentTab, kPrintTab);
@@ -99,7 +99,7 @@ TEST(NavigationTest, PrintTabShowsThePrintStatusViewOutsideModelModeAndEachFaces
 
   f.navigation().printTabClicked();
   EXPECT_EQ(view.printHelpOverlays.size(), 1);
-  f.delegate->printTab().setPrintMode(1);
+  f.delegate->printTabModel().setPrintMode(1);
   f.navigation().printTabClicked();
   EXPECT_FALSE(view.printStatusInPrintTab);
   // The model face's help, stored as seen before it shows.
@@ -131,9 +131,9 @@ TEST(NavigationTest, SettingsPageOpensOnceAddsTheOfflinePrinterAndDismissingRedr
 TEST(NavigationTest, BackFromTheSettingsPageKeepsThePrintTabsToolbar) {
   NavigationFixture f;
   FakeMainWindow& window = f.window();
-  f.delegate->printTab().setPrintMode(1);
+  f.delegate->printTabModel().setPrintMode(1);
   f.navigation().printTabClicked();
-  f.delegate->printTab().setPreviewMode(true);
+  f.delegate->printTabModel().setPreviewMode(true);
   const ToolbarControl modelTools[] = {ToolbarControl::ObjectManipulation, ToolbarControl::Preview,
                                        ToolbarControl::CenterAlign, ToolbarControl::Undo, ToolbarControl::ZoomIn};
   for (ToolbarControl control : modelTools) ASSERT_TRUE(window.view.shows(control)) << static_cast<int>(control);
@@ -141,10 +141,10 @@ TEST(NavigationTest, BackFromTheSettingsPageKeepsThePrintTabsToolbar) {
   EXPECT_FALSE(window.view.shows(ToolbarControl::ObjectManipulation));
   f.navigation().dismissSettingsView();
   for (ToolbarControl control : modelTools) EXPECT_TRUE(window.view.shows(control)) << static_cast<int>(control);
-  EXPECT_TRUE(f.delegate->printTab().previewMode());
+  EXPECT_TRUE(f.delegate->printTabModel().previewMode());
 
   // On the status page the status page's toolbar.
-  f.delegate->printTab().setPrintMode(0);
+  f.delegate->printTabModel().setPrintMode(0);
   f.navigation().printTabClicked();
   f.navigation().settingsTabClicked();
   f.navigation().dismissSettingsView();

@@ -40,7 +40,7 @@ struct PrintAtHomeFixture {
     printers.append(printer);
     PrintAtHomeFlow::Context context;
     context.storage = store.storage.get();
-    context.printers = &printers;
+    context.printerList = &printers;
     context.sync = &sync;
     context.shelf = &shelf;
     context.details = &details;

@@ -38,10 +38,10 @@ struct PanelFixture {
     delegate->applicationDidFinishLaunching();
     fixture.loadedWindow(*delegate);
     PrintTabViewController& tab = delegate->printTab();
-    tab.setPreviewMode(true);
-    tab.setPrintMode(1);
+    tab.logic().setPreviewMode(true);
+    tab.logic().setPrintMode(1);
     // The first launch stored the Verdalo edition as the default.
-    tab.printerTypeManager().setCurrentPrinterToType(PrinterTypeManager::kKorvo3);
+    delegate->printerTypeManager().setCurrentPrinterToType(PrinterTypeManager::kKorvo3);
     delegate->offlinePrinters().addOfflinePrinter();
     delegate->printers().setCurrentPrinterIndex(delegate->printers().count() - 1);
 
@@ -58,7 +58,14 @@ struct PanelFixture {
     glArea = new QWidget(&host);
     glArea->setFixedSize(300, 200);
     layout->addWidget(glArea);
-    panel = new PrintTabCartridgePanel(tab, delegate->printers(), glArea, &host, &host);
+    const PrintTabCartridgePanel::Parts parts{tab,
+                                              tab.cartridges(),
+                                              tab.printerChoice(),
+                                              delegate->printerTypeManager(),
+                                              delegate->dependencies().settings,
+                                              *delegate->dependencies().scheduler,
+                                              delegate->printers()};
+    panel = new PrintTabCartridgePanel(parts, glArea, &host, &host);
     layout->addWidget(panel);
     host.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&host));

@@ -729,7 +729,7 @@ TEST(PrintTabGuiTest, AModelOpenedAtStartReachesThePlateAndIsAskedItsUnits) {
   }
   window.delegate->applicationOpenFiles({path});
   ASSERT_TRUE(QTest::qWaitFor([&] { return window.delegate->modelLoading().isIdle(); }, kPatience));
-  EXPECT_TRUE(window.delegate->printTab().modelsInView().isEmpty());
+  EXPECT_TRUE(window.delegate->printTabModel().globalListOfModels().isEmpty());
 
   // The window loads; a second later the model goes on (a file from the
   // desktop was not analysed by the cloud: "Yes" goes on).

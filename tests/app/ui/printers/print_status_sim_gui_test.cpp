@@ -64,9 +64,9 @@ TEST(PrintStatusSimGuiTest, TheStatusPageFollowsABuildAndItsCancelStopsIt) {
   ShellState state;
   QRNVitalParametersCallBack router(printers, list, jobs, scheduler);
   printers.attachStatusObserver(&router);
-  PrintJobMachine machine({&printers, &list, &jobs, &alerts, &scheduler});
+  PrintJobMachine machine({{&printers, &list, &jobs, &alerts}, &scheduler});
   printers.attachStatusObserver(&machine);
-  PrintStatusView page({&printers, &list, &jobs, &alerts, &scheduler, &state, nullptr, &router, &machine, {}});
+  PrintStatusView page({{&printers, &list, &jobs, &alerts}, &scheduler, &state, nullptr, &router, &machine, {}});
 
   Discovered discovered;
   printers.attachDiscoveryObserver(&discovered);

@@ -56,8 +56,8 @@ TEST(PrinterPagesGuiTest, StatusPageShowsPrinterTextsPlainAndCancelAsksFirst) {
   FakeScheduler scheduler;
   ShellState state;
   list.append(printingPrinter());
-  PrintJobMachine machine({&printers, &list, &jobs, &alerts, &scheduler});
-  PrintStatusView page({&printers, &list, &jobs, &alerts, &scheduler, &state, nullptr, nullptr, &machine, {}});
+  PrintJobMachine machine({{&printers, &list, &jobs, &alerts}, &scheduler});
+  PrintStatusView page({{&printers, &list, &jobs, &alerts}, &scheduler, &state, nullptr, nullptr, &machine, {}});
   QWidget* view = page.view();
   view->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(view));

@@ -99,10 +99,10 @@ TEST(AppWindowControllerTest, HeadersToolbarAndTabPagesFollowEachTabButton) {
 TEST(AppWindowControllerTest, PrintStatusViewTakesThePrintTabAndSettingsPageCoversTheTabs) {
   WindowFixture f;
   MainWindowShell& c = *f.controller;
-  f.delegate->printTab().setPrintMode(0);
+  f.delegate->printTabModel().setPrintMode(0);
   f.delegate->navigation().printTabClicked();
   EXPECT_EQ(c.appTabView()->currentWidget(), f.pages.printStatus->view());
-  f.delegate->printTab().setPrintMode(1);
+  f.delegate->printTabModel().setPrintMode(1);
   f.delegate->navigation().printTabClicked();
   EXPECT_EQ(c.appTabView()->currentWidget(), static_cast<QWidget*>(c.printTabView()));
 
@@ -468,7 +468,7 @@ TEST(AppWindowControllerTest, TheDefaultPrinterDialogShowsItsTitleWholeAndSetMak
   WindowFixture f;
   MainWindowShell& c = *f.controller;
   // The type a first launch stores.
-  f.delegate->printTab().printerTypeManager().setCurrentPrinterToType(PrinterTypeManager::kVerdalo);
+  f.delegate->printerTypeManager().setCurrentPrinterToType(PrinterTypeManager::kVerdalo);
   f.delegate->offlinePrinters().addOfflinePrinter();
   PrinterListModel& printers = f.delegate->printers();
   f.delegate->printTab().changePrinterTo(printers.count() - 1);

@@ -91,7 +91,7 @@ CustomPrintHelpOverlayWindowController* showPrintHelp(WindowFixture& f, QSize si
   c.window()->show();
   if (!QTest::qWaitForWindowExposed(c.window())) return nullptr;
   c.didContinueShelfHelp();
-  f.delegate->printTab().setPrintMode(1);
+  f.delegate->printTabModel().setPrintMode(1);
   f.delegate->navigation().printTabClicked();
   return c.helpOverlay();
 }
@@ -138,11 +138,11 @@ TEST(HelpOverlaysGuiTest, PrintStatusHelpPointsAtThePagesCarouselAndTheToolbarOn
   c.window()->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(c.window()));
   c.didContinueShelfHelp();
-  f.delegate->printTab().setPrintMode(1);
+  f.delegate->printTabModel().setPrintMode(1);
   f.delegate->navigation().printTabClicked();  // the print tab exists
   c.didGotIt();
   auto* carousel = new PrinterCarouselView(f.pages.printStatus->view());
-  f.delegate->printTab().setPrintMode(0);
+  f.delegate->printTabModel().setPrintMode(0);
   f.delegate->navigation().printTabClicked();
   CustomPrintHelpOverlayWindowController* help = c.helpOverlay();
   ASSERT_NE(help, nullptr);
@@ -171,7 +171,7 @@ TEST(HelpOverlaysGuiTest, ThePreviewOffersTheDefaultPrinterDialogASecondAfterItO
   c.window()->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(c.window()));
   c.didContinueShelfHelp();
-  f.delegate->printTab().setPrintMode(1);
+  f.delegate->printTabModel().setPrintMode(1);
   f.delegate->navigation().printTabClicked();
   ASSERT_EQ(c.helpOverlay(), nullptr);
   f.fixture.scheduler.advance(std::chrono::milliseconds(999));

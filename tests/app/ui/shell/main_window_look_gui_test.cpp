@@ -55,7 +55,7 @@ const TabShown kTabs[] = {
     {"Shelf", [](WindowFixture& f) { f.delegate->navigation().shelfTabClicked(); }},
     {"Print",
      [](WindowFixture& f) {
-       f.delegate->printTab().setPrintMode(1);
+       f.delegate->printTabModel().setPrintMode(1);
        f.delegate->navigation().printTabClicked();
      }},
     {"Print status", [](WindowFixture& f) { f.delegate->navigation().goToPrintStatusView(); }},
@@ -210,7 +210,7 @@ void expectNothingCut(QScrollArea* rightPanel, const char* when) {
 
 TEST(MainWindowLookGuiTest, ThePrintTabsRightPanelIsWholeAtTheSmallestWindow) {
   OpenWindow w;
-  w.f.delegate->printTab().setPrintMode(1);
+  w.f.delegate->printTabModel().setPrintMode(1);
   w.f.delegate->navigation().printTabClicked();
   auto* rightPanel = w.c.window()->findChild<QScrollArea*>(QStringLiteral("rightPanel"));
   ASSERT_NE(rightPanel, nullptr);
@@ -234,7 +234,7 @@ TEST(MainWindowLookGuiTest, ThePrintTabsRightPanelIsWholeAtTheSmallestWindow) {
 TEST(MainWindowLookGuiTest, PauseAndCancelAreInSightWhilePrintingAtTheSmallestWindow) {
   // Launched: the printers' events reach the printer list and the machine.
   OpenWindow w([](WindowFixture& f) { f.delegate->applicationDidFinishLaunching(); });
-  w.f.delegate->printTab().setPrintMode(1);
+  w.f.delegate->printTabModel().setPrintMode(1);
   w.f.delegate->navigation().printTabClicked();
   ASSERT_TRUE(fake_build::startBuild(w.f.fixture, *w.f.delegate, w.f.temp.path(), 40));
   QApplication::processEvents();
@@ -259,7 +259,7 @@ TEST(MainWindowLookGuiTest, PauseAndCancelAreInSightWhilePrintingAtTheSmallestWi
 
 TEST(MainWindowLookGuiTest, APrintersRowShowsItsNameStateAndCartridgesOnLinesOfTheirOwn) {
   OpenWindow w;
-  w.f.delegate->printTab().setPrintMode(1);
+  w.f.delegate->printTabModel().setPrintMode(1);
   w.f.delegate->navigation().printTabClicked();
   QListView* list = w.c.printTabView()->printerList();
   ASSERT_GT(list->model()->rowCount(), 0);

@@ -129,7 +129,7 @@ TEST(MainWindowMenusGuiTest, TheMainMenuFollowsTheTabShown) {
   EXPECT_EQ(titles, (QStringList{QStringLiteral("Velmora Print"), QStringLiteral("File"), QStringLiteral("Edit"),
                                  QStringLiteral("View"), QStringLiteral("Tools"), QStringLiteral("Help")}));
   Navigation& navigation = f.delegate->navigation();
-  f.delegate->printTab().setPrintMode(1);
+  f.delegate->printTabModel().setPrintMode(1);
   navigation.printTabClicked();
   QAction* zoomIn = c.printTabView()->menuAction(QStringLiteral("Zoom In"));
   ASSERT_NE(zoomIn, nullptr);
@@ -262,7 +262,7 @@ TEST(MainWindowMenusGuiTest, ObjectToolsFollowThePrintTabsSelection) {
   f.delegate->printTab().logic().didSelectObject(-1);
   EXPECT_FALSE(toolbar.isControlShown(toolbar.center_align_button()));
 
-  f.delegate->printTab().setPrintMode(1);
+  f.delegate->printTabModel().setPrintMode(1);
   f.delegate->navigation().printTabClicked();
   f.delegate->printTab().logic().didSelectObject(0);
   for (QWidget* tool : std::initializer_list<QWidget*>{toolbar.deleteButton(), toolbar.scaleModelButton(),
