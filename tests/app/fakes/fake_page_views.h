@@ -23,6 +23,8 @@ class FakePageWidget : public Base {
     if (!view_) view_ = new QWidget;
     return view_;
   }
+  // Whether the page's widget has been made.
+  bool viewMade() const { return !view_.isNull(); }
   QStringList calls;
 
  protected:

@@ -96,6 +96,29 @@ TEST(AppWindowControllerTest, HeadersToolbarAndTabPagesFollowEachTabButton) {
   EXPECT_EQ(c.appTabView()->currentWidget(), static_cast<QWidget*>(c.printTabView()));
 }
 
+// The pages registered into the frame's tabs cost nothing until their tab
+// shows: a web page's widget is made the first time, put into its own tab,
+// and kept for the next time.
+TEST(AppWindowControllerTest, ATabsPageIsMadeTheFirstTimeItsTabShowsAndKept) {
+  WindowFixture f;
+  MainWindowShell& c = *f.controller;
+  EXPECT_FALSE(f.pages.design->viewMade());
+  EXPECT_FALSE(f.pages.shop->viewMade());
+  EXPECT_TRUE(c.appTabView()->widget(kDesignTab)->property("placeholder").toBool());
+
+  QTest::mouseClick(c.tabButton(kDesignTab), Qt::LeftButton);
+  ASSERT_TRUE(f.pages.design->viewMade());
+  QWidget* design = f.pages.design->view();
+  EXPECT_EQ(c.appTabView()->widget(kDesignTab), design);
+  EXPECT_EQ(c.appTabView()->currentWidget(), design);
+  EXPECT_FALSE(f.pages.shop->viewMade());
+
+  QTest::mouseClick(c.tabButton(kShelfTab), Qt::LeftButton);
+  QTest::mouseClick(c.tabButton(kDesignTab), Qt::LeftButton);
+  EXPECT_EQ(c.appTabView()->widget(kDesignTab), design);
+  EXPECT_EQ(c.appTabView()->currentWidget(), design);
+}
+
 TEST(AppWindowControllerTest, PrintStatusViewTakesThePrintTabAndSettingsPageCoversTheTabs) {
   WindowFixture f;
   MainWindowShell& c = *f.controller;
