@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 
+#include "app/core/base/ShellView.h"
 #include "app/core/base/VelmoraKeys.h"
 #include "app/core/print/PrintTabViewController.h"
 #include "app/core/printers/PrinterListModel.h"

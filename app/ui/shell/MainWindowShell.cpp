@@ -28,10 +28,12 @@
 #include "app/ui/shell/WindowMenus.h"
 #include "app/ui/shell/WindowRightMenu.h"
 #include "app/ui/shell/WindowSession.h"
+#include "app/ui/shell/WindowShellView.h"
 
 MainWindowShell::MainWindowShell(const MainWindowParts& parts, ShellPageFactory& pages, QObject* parent)
     : AppWindowController(parent), parts_(parts), pageFactory_(pages) {
   MainWindowOwner* owner = parts_.owner;
+  shellView_ = std::make_unique<WindowShellView>(*this);
   session_ = std::make_unique<WindowSession>(*this);
   panels_ = std::make_unique<SlideInPanels>(*this);
   rightMenu_ = std::make_unique<WindowRightMenu>(*this, parts_);
@@ -98,7 +100,7 @@ void MainWindowShell::frameLoaded() {
   ShellPages pages = shellPages();
   pages.printStatus = printStatusPage_.get();
   pages.printerSettings = printerSettingsPage_.get();
-  parts_.owner->mainWindowLoaded(this, pages);
+  parts_.owner->mainWindowLoaded(shellView_.get(), pages);
 }
 
 void MainWindowShell::makePages() {

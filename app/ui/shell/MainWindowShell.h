@@ -6,8 +6,8 @@
 // slide-in panels (SlideInPanels) and the right menu's choices
 // (WindowRightMenu), the print-settings popover (SettingsPopoverHost) and
 // the help overlays (HelpOverlays) into the frame. It shows what the flows
-// decide (it is their ShellView: MainWindowShellView.cpp; its session flow's
-// view is WindowSession) and forwards every press, drop and close to them.
+// decide (their view is WindowShellView; its session flow's view is
+// WindowSession) and forwards every press, drop and close to them.
 // Main thread only.
 #pragma once
 
@@ -16,7 +16,6 @@
 #include <functional>
 #include <memory>
 
-#include "app/core/base/ShellView.h"
 #include "app/core/shell/MainWindowParts.h"
 #include "app/core/shell/ShellWindows.h"
 #include "app/ui/common/LoginWindow.h"
@@ -41,8 +40,9 @@ class SettingsPopoverHost;
 class WindowMenus;
 class WindowRightMenu;
 class WindowSession;
+class WindowShellView;
 
-class MainWindowShell : public AppWindowController, public MainWindow, public ShellView {
+class MainWindowShell : public AppWindowController, public MainWindow {
   Q_OBJECT
  public:
   static constexpr int kPanelWidth = SlideInPanels::kPanelWidth;
@@ -77,8 +77,10 @@ class MainWindowShell : public AppWindowController, public MainWindow, public Sh
   ShelfPageView* shelfTab() const { return shelfPage_.get(); }
   PrintStatusPageView* printStatus() const { return printStatusPage_.get(); }
   PrinterSettingsPageView* settingsPage() const { return printerSettingsPage_.get(); }
-  // Made with the window.
+  // Made with the window (shown when its tab is chosen), so it answers its
+  // menu entries from the start, in either of its modes.
   PrintTabView* printTabView() const { return printTabView_; }
+  PrintTabView* ensurePrintTabView();
   MainWindowToolbar* toolbar() const { return toolbar_.get(); }
   WindowRightMenu& rightMenu() { return *rightMenu_; }
 
@@ -150,30 +152,16 @@ class MainWindowShell : public AppWindowController, public MainWindow, public Sh
   void mouseDown() override { hideLeftMenu(true); }
   void windowDidResize() override;
 
-  // ShellView (MainWindowShellView.cpp).
-  void setToolbarControlShown(ToolbarControl control, bool shown) override;
-  void setShelfButtonsEnabled(bool enabled) override;
-  void setLeftMenuButtonToolTip(const QString& text) override;
-  void highlightHeader(int tab) override { colourHeaders(tab); }
-  void selectTabItem(int tab) override { showTab(tab); }
-  int currentTabItem() const override { return currentTab(); }
-  void showPrintStatusInPrintTab(bool statusView) override;
-  void showPrinterSettingsPage(bool shown) override;
+  // What the shell flows show on the window.
+  WindowShellView& shellView() { return *shellView_; }
   void hideLeftMenu(bool animated) override;
-  void hideRightMenu(bool animated) override;
-  void closeSettingsPopup() override;
-  void showPrintHelpOverlay(bool statusMode) override { helpOverLay(statusMode); }
-  void showShelfHelpOverlay() override { shelfHelpOverLay(true); }
-  void showGenerationPopup(const QString& message, const QString& cancelTitle) override;
-  void showTransferPopup(const QString& message, const QString& cancelTitle, int percent,
-                         const QString& percentText) override;
-  void setPopupMessage(const QString& message) override;
-  void setTransferProgress(int percent, const QString& percentText) override;
-  void hideBlockingPopup() override;
+  void hideRightMenu(bool animated);
+  void closeSettingsPopup();
 
   // Login and logout, run by the session flow (WindowSession).
   void showLoginWindow(bool fromStartup) override;
   void didFinishLogout();
+  int currentTabItem() const { return currentTab(); }
   void updateLogInLogOutState() override;
 
  protected:
@@ -185,13 +173,11 @@ class MainWindowShell : public AppWindowController, public MainWindow, public Sh
 
  private:
   void makePages();
-  // Made with the window (shown when its tab is chosen), so it answers its
-  // menu entries from the start, in either of its modes.
-  PrintTabView* ensurePrintTabView();
   ShellPages shellPages() const;
 
   MainWindowParts parts_;
   ShellPageFactory& pageFactory_;
+  std::unique_ptr<WindowShellView> shellView_;
   std::unique_ptr<WindowSession> session_;
   std::unique_ptr<SlideInPanels> panels_;
   std::unique_ptr<WindowRightMenu> rightMenu_;

@@ -26,6 +26,7 @@
 #include "app/ui/common/RightMenuView.h"
 #include "app/ui/print/PrintTabView.h"
 #include "app/ui/shell/MainWindowToolbar.h"
+#include "app/ui/shell/WindowShellView.h"
 #include "tests/app/ui/shell/window_fixture.h"
 
 namespace {
@@ -258,7 +259,7 @@ TEST(MainWindowMenusGuiTest, ObjectToolsFollowThePrintTabsSelection) {
   MainWindowShell& c = *f.controller;
   OptionView& toolbar = *c.optionView();
   // On the shelf nothing selected leaves the centre-align button hidden.
-  c.setToolbarControlShown(ToolbarControl::CenterAlign, false);
+  c.shellView().setToolbarControlShown(ToolbarControl::CenterAlign, false);
   f.delegate->printTab().logic().didSelectObject(-1);
   EXPECT_FALSE(toolbar.isControlShown(toolbar.center_align_button()));
 
@@ -269,7 +270,7 @@ TEST(MainWindowMenusGuiTest, ObjectToolsFollowThePrintTabsSelection) {
                                                        toolbar.translateModelButton(), toolbar.rotateModelButton()}) {
     EXPECT_TRUE(tool->isEnabled());
   }
-  c.setToolbarControlShown(ToolbarControl::CenterAlign, false);
+  c.shellView().setToolbarControlShown(ToolbarControl::CenterAlign, false);
   f.delegate->printTab().logic().didSelectObject(-1);
   EXPECT_TRUE(toolbar.isControlShown(toolbar.center_align_button()));
   EXPECT_FALSE(toolbar.rotateModelButton()->isEnabled());

@@ -1,19 +1,16 @@
-// The window as its flows see it: what the shell flows show (ShellView) and
-// what the session flow asks of the login window and the pages
-// (SessionView), over the frame.
-#include "app/ui/shell/MainWindowShell.h"
+#include "app/ui/shell/WindowShellView.h"
 
 #include <QStackedWidget>
 
-#include "app/core/account/SessionFlow.h"
 #include "app/ui/common/OptionView.h"
-#include "app/ui/common/RightMenuView.h"
 #include "app/ui/print/PrintTabView.h"
 #include "app/ui/shell/BlockingOverlays.h"
+#include "app/ui/shell/MainWindowShell.h"
 
-void MainWindowShell::setToolbarControlShown(ToolbarControl control, bool shown) {
-  if (!optionView()) return;
-  OptionView& v = *optionView();
+void WindowShellView::setToolbarControlShown(ToolbarControl control, bool shown) {
+  OptionView* view = window_.optionView();
+  if (!view) return;
+  OptionView& v = *view;
   switch (control) {
     case ToolbarControl::Settings:
       shown ? v.displaySettingsButton() : v.hideSettingsButton();
@@ -73,51 +70,72 @@ void MainWindowShell::setToolbarControlShown(ToolbarControl control, bool shown)
   }
 }
 
-void MainWindowShell::setShelfButtonsEnabled(bool enabled) {
-  if (optionView()) optionView()->shouldEnableShelfButtons(enabled);
+void WindowShellView::setShelfButtonsEnabled(bool enabled) {
+  if (OptionView* view = window_.optionView()) view->shouldEnableShelfButtons(enabled);
 }
 
-void MainWindowShell::setLeftMenuButtonToolTip(const QString& text) {
-  if (optionView()) optionView()->leftMenuPanelDisplayButton()->setToolTip(text);
+void WindowShellView::setLeftMenuButtonToolTip(const QString& text) {
+  if (OptionView* view = window_.optionView()) view->leftMenuPanelDisplayButton()->setToolTip(text);
 }
 
-void MainWindowShell::showPrintStatusInPrintTab(bool statusView) {
-  if (!appTabView()) return;
-  QWidget* page = statusView ? (printStatusPage_ ? printStatusPage_->view() : nullptr)
-                             : static_cast<QWidget*>(ensurePrintTabView());
+void WindowShellView::showPrintStatusInPrintTab(bool statusView) {
+  QStackedWidget* tabs = window_.appTabView();
+  if (!tabs) return;
+  PrintStatusPageView* status = window_.printStatus();
+  QWidget* page =
+      statusView ? (status ? status->view() : nullptr) : static_cast<QWidget*>(window_.ensurePrintTabView());
   if (!page) return;
-  if (appTabView()->widget(kPrintTab) == page) return;
-  QWidget* old = appTabView()->widget(kPrintTab);
-  appTabView()->insertWidget(kPrintTab, page);
-  appTabView()->removeWidget(old);
+  if (tabs->widget(kPrintTab) == page) return;
+  QWidget* old = tabs->widget(kPrintTab);
+  tabs->insertWidget(kPrintTab, page);
+  tabs->removeWidget(old);
   if (old->property("placeholder").toBool()) {
     delete old;
     return;
   }
   // Both stay alive: the print tab's view with the window, the status
   // page's with its page.
-  old->setParent(old == printTabView_ ? appTabView() : nullptr);
+  old->setParent(old == window_.printTabView() ? tabs : nullptr);
   old->hide();
 }
 
-void MainWindowShell::showPrinterSettingsPage(bool shown) {
-  if (!containerView() || !printerSettingsPage_) return;
-  coverTabs(printerSettingsPage_->view(), shown);
+void WindowShellView::showPrinterSettingsPage(bool shown) {
+  PrinterSettingsPageView* settings = window_.settingsPage();
+  if (!window_.containerView() || !settings) return;
+  window_.coverTabs(settings->view(), shown);
 }
 
-void MainWindowShell::showGenerationPopup(const QString& message, const QString& cancelTitle) {
-  overlays().showGenerationPopup(message, cancelTitle);
+void WindowShellView::showGenerationPopup(const QString& message, const QString& cancelTitle) {
+  window_.overlays().showGenerationPopup(message, cancelTitle);
 }
 
-void MainWindowShell::showTransferPopup(const QString& message, const QString& cancelTitle, int percent,
+void WindowShellView::showTransferPopup(const QString& message, const QString& cancelTitle, int percent,
                                         const QString& percentText) {
-  overlays().showTransferPopup(message, cancelTitle, percent, percentText);
+  window_.overlays().showTransferPopup(message, cancelTitle, percent, percentText);
 }
 
-void MainWindowShell::setPopupMessage(const QString& message) { overlays().setPopupMessage(message); }
+void WindowShellView::setPopupMessage(const QString& message) { window_.overlays().setPopupMessage(message); }
 
-void MainWindowShell::setTransferProgress(int percent, const QString& percentText) {
-  overlays().setTransferProgress(percent, percentText);
+void WindowShellView::setTransferProgress(int percent, const QString& percentText) {
+  window_.overlays().setTransferProgress(percent, percentText);
 }
 
-void MainWindowShell::hideBlockingPopup() { overlays().hideBlockingPopup(); }
+void WindowShellView::hideBlockingPopup() { window_.overlays().hideBlockingPopup(); }
+
+void WindowShellView::highlightHeader(int tab) { window_.colourHeaders(tab); }
+
+void WindowShellView::selectTabItem(int tab) { window_.showTab(tab); }
+
+int WindowShellView::currentTabItem() const { return window_.currentTab(); }
+
+void WindowShellView::hideLeftMenu(bool animated) { window_.hideLeftMenu(animated); }
+
+void WindowShellView::hideRightMenu(bool animated) { window_.hideRightMenu(animated); }
+
+void WindowShellView::closeSettingsPopup() { window_.closeSettingsPopup(); }
+
+void WindowShellView::showPrintHelpOverlay(bool statusMode) { window_.helpOverLay(statusMode); }
+
+void WindowShellView::showShelfHelpOverlay() { window_.shelfHelpOverLay(true); }
+
+void WindowShellView::showLoginWindow(bool fromStartup) { window_.showLoginWindow(fromStartup); }
