@@ -1,7 +1,8 @@
 // The main window as the application sees it: the frame (AppWindowController)
 // filled with what the areas registered. It makes the pages over the core's
-// parts (MainWindowParts) through the page factory and registers them into
-// the frame's tabs, the print tab's the first time it is asked for; it puts
+// parts (MainWindowParts) through the page factory and the print area's page
+// (PrintTabPage) when the window loads, and registers them into the frame's
+// tabs, which make a tab's widget the first time it shows; it puts
 // the toolbar's presses (MainWindowToolbar), the menu bar (WindowMenus), the
 // slide-in panels (SlideInPanels) and the right menu's choices
 // (WindowRightMenu), the print-settings popover (SettingsPopoverHost) and
