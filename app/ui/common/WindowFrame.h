@@ -1,8 +1,9 @@
 // What a page sees of the main window around it: the toolbar, the menu bar's
 // entries, the slide-in panels, the tab shown, the print-settings popover and
 // the login window. The shell's window implements it (the frame,
-// AppWindowController, its window and toolbar; MainWindowShell the rest); the pages of the areas below the shell hold
-// it instead of the window itself. Main thread only.
+// AppWindowController, its window and toolbar; MainWindowShell the rest);
+// the pages of the areas below the shell hold it instead of the window
+// itself. Main thread only.
 #pragma once
 
 #include <QString>
