@@ -42,7 +42,8 @@ PrintRequestFlow::PrintRequestFlow(Context context, QObject* parent)
     : QObject(parent),
       context_(std::move(context)),
       korvoit_(*context_.slicer),
-      buildControl_({{context_.printers, context_.printerList, nullptr, context_.alerts}, context_.machine}) {
+      buildControl_(PrintBuildControl::Context{{context_.printers, context_.printerList, nullptr, context_.alerts},
+                                               context_.machine}) {
   connect(&korvoit_, &KorvoitTask::completed, this, &PrintRequestFlow::slicingCompleted);
   connect(&korvoit_, &KorvoitTask::progressTextChanged, this,
           [this](const QString& text) { context_.popups->setPopupMessage(text); });
