@@ -111,8 +111,8 @@ struct BenchApp {
   // The program's shelf page; the other pages are the tests' doubles.
   struct BenchPages : FakePageFactory {
     explicit BenchPages(WindowPageFactory::Services services) : program(std::move(services)) {}
-    std::unique_ptr<ShelfPageView> makeShelfPage(AppDelegate& delegate) override {
-      return program.makeShelfPage(delegate);
+    std::unique_ptr<ShelfPageView> makeShelfPage(const MainWindowParts& parts) override {
+      return program.makeShelfPage(parts);
     }
     WindowPageFactory program;
   };

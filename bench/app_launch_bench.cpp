@@ -15,11 +15,11 @@
 #include <memory>
 
 #include "app/adapters/system/QTimerScheduler.h"
-#include "app/logging/LogRegistry.h"
 #include "app/logging/LogFormatters.h"
+#include "app/logging/LogRegistry.h"
 #include "app/logging/QRNLogging.h"
 #include "app/logging/RollingFileSink.h"
-#include "app/ui/shell/AppWindowController.h"
+#include "app/ui/shell/MainWindowShell.h"
 #include "bench/app_bench_support.h"
 
 namespace {
@@ -61,7 +61,7 @@ void BM_LaunchToMainWindowShown(benchmark::State& state) {
     // Until the window is really on the (virtual) screen, at most 10 s.
     for (;;) {
       QApplication::processEvents(QEventLoop::AllEvents, 5);
-      auto* controller = static_cast<AppWindowController*>(launch->delegate->appWindowController());
+      auto* controller = static_cast<MainWindowShell*>(launch->delegate->appWindowController());
       QMainWindow* window =
           controller && controller->isWindowLoaded() ? controller->window() : nullptr;
       if (window && window->windowHandle() && window->windowHandle()->isExposed()) break;

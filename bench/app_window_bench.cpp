@@ -18,7 +18,8 @@
 #include "app/core/shelf/PrintabilityCheck.h"
 #include "app/core/shelf/ShelfFileImporter.h"
 #include "app/core/shelf/VPStorageManager.h"
-#include "app/ui/shell/AppWindowController.h"
+#include "app/ui/shell/MainWindowShell.h"
+#include "app/ui/shell/WindowSession.h"
 #include "bench/app_bench_support.h"
 #include "tests/app/fakes/fake_account.h"
 
@@ -41,9 +42,9 @@ struct WindowContext {
 void BM_BuildMainWindow(benchmark::State& state) {
   WindowContext context;
   for (auto _ : state) {
-    auto controller =
-        std::make_unique<AppWindowController>(*context.app.delegate, context.app.pages);
-    controller->setSession(context.app.delegate->makeSessionFlow(*controller));
+    auto controller = std::make_unique<MainWindowShell>(context.app.delegate->mainWindowParts(),
+                                                        context.app.pages);
+    controller->setSession(context.app.delegate->makeSessionFlow(controller->sessionView()));
     controller->showWindow();
     QApplication::processEvents();
     state.PauseTiming();
@@ -60,7 +61,7 @@ BENCHMARK(BM_BuildMainWindow)
 
 void BM_SwitchTab(benchmark::State& state) {
   WindowContext context;
-  AppWindowController controller(*context.app.delegate, context.app.pages);
+  MainWindowShell controller(context.app.delegate->mainWindowParts(), context.app.pages);
   Navigation& navigation = context.app.delegate->navigation();
   controller.showWindow();
   QApplication::processEvents();

@@ -244,8 +244,49 @@ void AppDelegate::resetFirstUseFlagsOnVersionChange() {
 }
 
 MainWindow& AppDelegate::mainWindow() {
-  if (!appWindowController_) appWindowController_ = deps_.windows->makeMainWindow(*this);
+  if (!appWindowController_) appWindowController_ = deps_.windows->makeMainWindow(mainWindowParts());
   return *appWindowController_;
+}
+
+PrintTabRegistration AppDelegate::printTabRegistration() {
+  PrintTabRegistration print;
+  print.printTab = &printTab_;
+  print.printerTypes = &printerTypeManager();
+  print.printers = &printerList_;
+  print.buildStatus = &status_;
+  print.navigation = &navigation_;
+  print.settings = [this] { return printSettingsSources(); };
+  print.settingsList = deps_.settings;
+  print.scheduler = deps_.scheduler;
+  print.printRequest = &printRequest_;
+  return print;
+}
+
+MainWindowParts AppDelegate::mainWindowParts() {
+  MainWindowParts parts;
+  parts.owner = this;
+  parts.navigation = &navigation_;
+  parts.popups = &popups_;
+  parts.modelLoading = &modelLoading_;
+  parts.importer = &importer_;
+  parts.updateCheck = this;
+  parts.print = printTabRegistration();
+  parts.printerList = &printerList_;
+  parts.printJobs = &jobs_;
+  parts.machine = &machine_;
+  parts.status = &status_;
+  parts.state = &state_;
+  parts.printers = deps_.printers;
+  parts.settings = deps_.settings;
+  parts.questions = deps_.questions;
+  parts.scheduler = deps_.scheduler;
+  parts.latestFirmware = deps_.latestFirmware;
+  parts.account = deps_.account;
+  parts.links = deps_.links;
+  parts.quitApplication = deps_.quitApplication;
+  parts.applicationVersion = deps_.applicationVersion;
+  parts.siteHost = deps_.siteHost;
+  return parts;
 }
 
 std::unique_ptr<SessionFlow> AppDelegate::makeSessionFlow(SessionView& view) {

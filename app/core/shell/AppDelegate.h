@@ -36,6 +36,7 @@
 #include "app/core/shelf/SoftwareUpdateTrigger.h"
 #include "app/core/shell/AppTermination.h"
 #include "app/core/shell/ApplicationQuit.h"
+#include "app/core/shell/MainWindowParts.h"
 #include "app/core/shell/ModelLoadFlow.h"
 #include "app/core/shell/Navigation.h"
 #include "app/core/shell/ShellPages.h"
@@ -65,7 +66,11 @@ class UpdateNotifier;
 class VPStorageManager;
 class ViewerScene;
 
-class AppDelegate : public QObject, public ApplicationQuit, public SoftwareUpdateTrigger, private AccountExit {
+class AppDelegate : public QObject,
+                    public ApplicationQuit,
+                    public SoftwareUpdateTrigger,
+                    public MainWindowOwner,
+                    private AccountExit {
   Q_OBJECT
  public:
   // Everything the delegate uses; none is owned, and every one is given.
@@ -133,20 +138,25 @@ class AppDelegate : public QObject, public ApplicationQuit, public SoftwareUpdat
   void installKorvoitFiles();
   QString applicationFilesDirectory() const { return deps_.applicationFilesDirectory; }
   // The main window has built its widgets and pages: the flows take them.
-  void mainWindowLoaded(ShellView* view, const ShellPages& pages);
+  void mainWindowLoaded(ShellView* view, const ShellPages& pages) override;
   // The main window is going: the flows show nothing more.
-  void mainWindowUnloaded();
+  void mainWindowUnloaded() override;
   // The sign-in, logout and what follows them for the main window's login
   // window and pages (the view outlives the flow); every way out of the
   // account first takes the cloud's models out of the print tab.
-  std::unique_ptr<SessionFlow> makeSessionFlow(SessionView& view);
-  void showAboutAction();
+  std::unique_ptr<SessionFlow> makeSessionFlow(SessionView& view) override;
+  void showAboutAction() override;
   void showSettingAction();
-  void showHelpAction();
+  void showHelpAction() override;
+  // What the main window and its pages are made from: the delegate's
+  // models and flows and the ports the pages use.
+  MainWindowParts mainWindowParts();
+  // The print tab's core half, for its screen.
+  PrintTabRegistration printTabRegistration();
 
   // The one answer to every quit request: the Quit action, the main
   // window's close button and the last window closing.
-  bool shouldTerminate();
+  bool shouldTerminate() override;
   // The Quit action: quits when shouldTerminate agrees.
   void requestQuit() override;
   // Started once by the shelf when its thumbnails are first drawn.
@@ -211,7 +221,7 @@ class AppDelegate : public QObject, public ApplicationQuit, public SoftwareUpdat
   // What the print-settings pages read and write: the storage manager's
   // record, its presets, the settings list, the printers and the shelf's
   // selection.
-  PrintSettingsSources printSettingsSources() const { return printSettings_; }
+  PrintSettingsSources printSettingsSources() const override { return printSettings_; }
 
  private:
   // AccountExit.

@@ -9,10 +9,10 @@
 
 #include "app/core/shell/AppWindow.h"
 
-class AppDelegate;
+struct MainWindowParts;
 
 // The main window: built on first use, when it hands its view and pages to
-// the delegate's flows (AppDelegate::mainWindowLoaded).
+// the owner's flows (MainWindowOwner::mainWindowLoaded).
 class MainWindow : public AppWindow {
  public:
   virtual void loadWindow() = 0;
@@ -25,6 +25,7 @@ class ShellWindows {
  public:
   virtual ~ShellWindows() = default;
   virtual std::unique_ptr<AppWindow> makeSplashWindow(const QString& version) = 0;
-  virtual std::unique_ptr<MainWindow> makeMainWindow(AppDelegate& delegate) = 0;
+  // The main window over the parts the areas registered (they outlive it).
+  virtual std::unique_ptr<MainWindow> makeMainWindow(const MainWindowParts& parts) = 0;
   virtual std::unique_ptr<AppWindow> makeAboutWindow(const QString& version) = 0;
 };

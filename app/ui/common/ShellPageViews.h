@@ -1,7 +1,9 @@
 // The pages the main window puts into its tabs and over them: each is the
 // page's logic (a core page) with its widget. The widget is made on first
 // use and belongs to the window once put into it. A factory makes the pages
-// of one window (the program's is WindowPageFactory; tests make fakes).
+// of one window over the core parts the areas registered (the program's is
+// WindowPageFactory; tests make fakes); a page that reaches the window
+// around it is given what it sees of it (WindowFrame).
 #pragma once
 
 #include <QWidget>
@@ -11,7 +13,8 @@
 
 #include "app/core/shell/ShellPages.h"
 
-class AppDelegate;
+struct MainWindowParts;
+class WindowFrame;
 
 class PageView {
  public:
@@ -29,17 +32,19 @@ class ShellPageFactory {
   virtual ~ShellPageFactory() = default;
   virtual std::unique_ptr<WebPageView> makeDesignPage() = 0;
   virtual std::unique_ptr<WebPageView> makeShopPage() = 0;
-  virtual std::unique_ptr<ShelfPageView> makeShelfPage(AppDelegate& delegate) = 0;
-  virtual std::unique_ptr<PrintStatusPageView> makePrintStatusPage(AppDelegate& delegate) = 0;
-  virtual std::unique_ptr<PrinterSettingsPageView> makePrinterSettingsPage(AppDelegate& delegate) = 0;
+  virtual std::unique_ptr<ShelfPageView> makeShelfPage(const MainWindowParts& parts) = 0;
+  virtual std::unique_ptr<PrintStatusPageView> makePrintStatusPage(const MainWindowParts& parts,
+                                                                   WindowFrame& window) = 0;
+  virtual std::unique_ptr<PrinterSettingsPageView> makePrinterSettingsPage(const MainWindowParts& parts,
+                                                                           WindowFrame& window) = 0;
   // The application settings panel laid over the window, owned by
   // `parent`; none by default. `environmentChanged` is told the
   // server environment chosen in it.
-  virtual QWidget* makeAppSettingsView(AppDelegate&, QWidget* /*parent*/,
+  virtual QWidget* makeAppSettingsView(const MainWindowParts&, QWidget* /*parent*/,
                                        std::function<void(int)> /*environmentChanged*/) {
     return nullptr;
   }
   // The printer information popover's content for the current printer,
   // owned by `parent`; none by default.
-  virtual QWidget* makePrinterInformationView(AppDelegate&, QWidget* /*parent*/) { return nullptr; }
+  virtual QWidget* makePrinterInformationView(const MainWindowParts&, QWidget* /*parent*/) { return nullptr; }
 };

@@ -1,7 +1,9 @@
 // What a page sees of the main window around it: the toolbar, the menu bar's
-// entries, the slide-in panels, the tab shown and the login window. The shell's
-// window implements it; the pages of the areas below the shell hold it instead
-// of the window itself. Main thread only.
+// entries, the slide-in panels, the tab shown, the print-settings popover and
+// the login window. The shell's window implements it (the frame,
+// AppWindowController, its window and toolbar; MainWindowShell the rest);
+// the pages of the areas below the shell hold it instead of the window
+// itself. Main thread only.
 #pragma once
 
 #include <QString>
@@ -36,6 +38,9 @@ class WindowFrame {
   virtual LeftMenuView* leftMenuShopPanelView() = 0;
   virtual RightMenuView* rightMenuView() = 0;
   virtual void hideLeftMenu(bool animated) = 0;
+
+  // The print-settings popover, made anew for the current printer's kind.
+  virtual void initializeSettings() = 0;
 
   // The account: its menu entry's title refreshed, the login window shown.
   virtual void updateLogInLogOutState() = 0;

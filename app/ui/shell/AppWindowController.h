@@ -1,301 +1,133 @@
-// The main window: the header strip with the four tab buttons over the
-// tabs' stack (Design, Shop, Shelf, Print), the toolbar, the printer
-// settings page laid over the tabs and the login window. Parts of their own
-// draw the slide-in panels (SlideInPanels), the menu bar (WindowMenus), the
-// print-settings popover (SettingsPopoverHost), the blocking popup and
-// progress overlay (BlockingOverlays) and the help overlays (HelpOverlays).
-// It shows what the delegate's flows decide (it is their ShellView, and the
-// SessionView of its session flow) and forwards every press, drop and close
-// to them. Main thread only. Before the window has loaded nothing is shown.
+// The main window as a frame: the header strip with the four tab buttons,
+// the version and the settings button, the toolbar's place, the tabs' stack
+// (Design, Shop, Shelf, Print), a page laid over the tabs, and the blocking
+// popup and progress overlay (BlockingOverlays). What fills it is
+// registered: each tab's page is made the first time the tab shows. What a
+// press, a hover, a drop, a close or a new size does is decided by the shell
+// over the frame (MainWindowShell), through the hooks below; the frame knows
+// no area of the core. Main thread only. Before the window has loaded
+// nothing is shown.
 #pragma once
 
 #include <QColor>
-#include <QList>
 #include <QObject>
-#include <QPointer>
 
 #include <array>
 #include <functional>
 #include <memory>
 
-#include "app/core/account/SessionView.h"
-#include "app/core/base/ShellView.h"
-#include "app/core/shell/MainMenuItems.h"
-#include "app/core/shell/RightMenuList.h"
-#include "app/core/shell/ShellWindows.h"
-#include "app/ports/Account.h"
 #include "app/ui/common/HoverControls.h"
-#include "app/ui/common/LoginWindow.h"
-#include "app/ui/common/OptionViewDelegate.h"
-#include "app/ui/common/ShellPageViews.h"
 #include "app/ui/common/WindowFrame.h"
-#include "app/ui/settings/SettingsPopover.h"
-#include "app/ui/shell/CustomPrintHelpOverlay.h"
-#include "app/ui/shell/CustomShelfHelpOverlay.h"
-#include "app/ui/shell/SlideInPanels.h"
 
-class AppDelegate;
 class BlockingOverlays;
 class BlockingPopup;
 class CustomProgressView;
-class DefaultKorvoSelectionDialog;
-class HelpOverlays;
-class LeftMenuView;
-class MainWindowToolbar;
-class OptionView;
-class PrintTabView;
-class QAction;
 class QFrame;
 class QLabel;
-class QMainWindow;
-class QMenu;
 class QMimeData;
 class QPushButton;
 class QStackedWidget;
-class RecycleStatsViewController;
-class RightMenuView;
-class SessionFlow;
-class SettingsPopoverHost;
-class WindowMenus;
 
-class AppWindowController : public QObject,
-                            public MainWindow,
-                            public ShellView,
-                            public SessionView,
-                            public OptionViewDelegate,
-                            public RightMenuDelegate,
-                            public VisualAppearalDelegate,
-                            public WindowFrame {
+class AppWindowController : public QObject, public WindowFrame, public VisualAppearalDelegate {
   Q_OBJECT
  public:
-  static constexpr int kPanelWidth = SlideInPanels::kPanelWidth;
+  static constexpr int kTabCount = 4;
   static inline const char* kSelectedHeaderColor = "55A195";
   static inline const char* kHeaderColor = "000000";
 
-  // The delegate and the page factory outlive the window.
-  AppWindowController(AppDelegate& delegate, ShellPageFactory& pages, QObject* parent = nullptr);
+  explicit AppWindowController(QObject* parent = nullptr);
   ~AppWindowController() override;
 
-  // The session flow over this window (made by whoever makes the window,
-  // before it loads); the window runs the login window and pages for it.
-  void setSession(std::unique_ptr<SessionFlow> session);
-  // Makes the login window when the window loads (a plain one by default).
-  void setLoginWindowFactory(std::function<std::unique_ptr<LoginWindow>()> factory) {
-    makeLoginWindow_ = std::move(factory);
-  }
+  // Registers the page of a tab: `makeView` makes its widget the first time
+  // the tab shows (none: the tab stays empty).
+  void registerPage(int tab, std::function<QWidget*()> makeView);
 
-  // Loads the window on first use and hands it to the delegate's flows.
+  // Loads the window on first use.
   QMainWindow* window() override;
-  void loadWindow() override { window(); }
   bool isWindowLoaded() const override { return window_ != nullptr; }
-  void showWindow() override;
-  void closeWindow() override;
-  bool isWindowVisible() const override;
+  void raiseWindow();
+  void closeFrame();
+  bool isFrameVisible() const;
 
-  // The pages, once the window has loaded.
-  WebPageView* designViewController() const { return designPage_.get(); }
-  WebPageView* shopViewController() const { return shopPage_.get(); }
-  ShelfPageView* shelfTab() const { return shelfPage_.get(); }
-  PrintStatusPageView* printStatus() const { return printStatusPage_.get(); }
-  PrinterSettingsPageView* settingsPage() const { return printerSettingsPage_.get(); }
-  // Made the first time the print tab shows.
-  PrintTabView* printTabView() const { return printTabView_; }
-
-  // What the window shows.
-  int getCurrentTab() const override { return currentTabItem(); }
+  // The tabs: the one shown (-1 before the window loaded), showing one (its
+  // page made when missing), the headers' colours.
+  int getCurrentTab() const override { return currentTab(); }
+  int currentTab() const;
+  void showTab(int tab);
+  void colourHeaders(int selectedTab);
+  void setHeaderColor(int tab, const QColor& color);
   QColor headerColor(int tab) const { return headerColors_.at(static_cast<std::size_t>(tab)); }
-  // The button of a tab in the header strip (null before the window loaded).
+  // Puts `view` into the tab's place; the widget it replaces leaves the
+  // stack (a placeholder of the set-up is deleted).
+  void putIntoTab(int tab, QWidget* view);
+  // Lays `page` over the tabs, or takes it away and shows the tabs again.
+  void coverTabs(QWidget* page, bool shown);
+
+  // The parts of the frame (null before the window loaded).
   QPushButton* tabButton(int tab) const { return tabButtons_.at(static_cast<std::size_t>(tab)); }
   OptionView* optionView() const override { return optionView_; }
-  MainWindowToolbar* toolbar() const { return toolbar_.get(); }
   QStackedWidget* appTabView() const { return appTabView_; }
   QWidget* containerView() const { return containerView_; }
   QLabel* versionTextField() const { return versionTextField_; }
-  // The slide-in panels, each made the first time it is asked for (null
-  // before the window loaded).
-  LeftMenuView* leftMenuPanelView() override;
-  LeftMenuView* leftMenuShopPanelView() override;
-  RightMenuView* leftMenuShelfPanelView();
-  RightMenuView* rightMenuView() override;
+  QPushButton* settingsButton() const { return settingsButton_; }
+  // The window's content, and the working area under the header and the
+  // toolbar.
+  QWidget* contentView() const;
+  QWidget* workingArea() const { return userSpace_; }
+
+  // The blocking popup and the counted progress overlay of cloud work.
+  BlockingOverlays& overlays() const { return *overlays_; }
   BlockingPopup* blockingPopup() const;
   CustomProgressView* customProgressView() const;
-  LoginWindow* loginWindow() override { return loginWindow_.get(); }
-  LoginWindow* loginWindow() const { return loginWindow_.get(); }
-  // The session flow: sign-in, logout and what follows them.
-  SessionFlow& session() { return *session_; }
-  CustomPrintHelpOverlayWindowController* helpOverlay() const;
-  CustomShelfHelpOverlayWindowController* shelfHelp() const;
-  SettingsPopover* settingsPopover() const;
-  bool isTier0PopoverDisplayed() const;
-  int defaultKorvoSelectionDialogShown() const;
-  DefaultKorvoSelectionDialog* defaultKorvoSelectionDialog() const;
-  // The application settings panel over the whole content.
-  void showAppsettingView() override;
-  QWidget* appSettingView() const { return appSettingView_; }
-  // The recycled-bottle panel over the print tab's 3D preview or the print
-  // status page, with the current printer's count.
-  void showRecycledWindow();
-  void dismissRecycledWindow();
-  RecycleStatsViewController* recycledWindow() const;
-  int shelfHelpOverlaysShown() const;
-
-  // ShellView.
-  void setToolbarControlShown(ToolbarControl control, bool shown) override;
-  void setShelfButtonsEnabled(bool enabled) override;
-  void setLeftMenuButtonToolTip(const QString& text) override;
-  void highlightHeader(int tab) override;
-  void selectTabItem(int tab) override;
-  int currentTabItem() const override;
-  void showPrintStatusInPrintTab(bool statusView) override;
-  void showPrinterSettingsPage(bool shown) override;
-  void hideLeftMenu(bool animated) override;
-  void hideRightMenu(bool animated) override;
-  void closeSettingsPopup() override;
-  void showPrintHelpOverlay(bool statusMode) override { helpOverLay(statusMode); }
-  void showShelfHelpOverlay() override { shelfHelpOverLay(true); }
-  void showGenerationPopup(const QString& message, const QString& cancelTitle) override;
-  void showTransferPopup(const QString& message, const QString& cancelTitle, int percent,
-                         const QString& percentText) override;
-  void setPopupMessage(const QString& message) override;
-  void setTransferProgress(int percent, const QString& percentText) override;
-  void hideBlockingPopup() override;
-
-  // The print-settings popover follows the current printer's kind.
-  void initializeSettings();
-  void initializeSettingsForPrinterType(int kind);
-  void popoverWillClose(SettingsPopover* popover);
-
-  // The counted progress overlay of cloud work.
   void showProgressIndicatorWithText(const QString& text);
   void hideProgressIndicator();
 
-  // Login and logout, run by the session flow.
-  void showLoginWindow(bool fromStartup) override;
-  void modalSessionWithLoginPage();
-  void closeLoginWindow(bool showAlert);
-  void didFinishLogout();
-  // Publishes the stored login's flag and the account menu's title.
-  void updateLogInLogOutState() override;
-  void startSyncingShelf();
-  void reloadShelf() override;
+  // What the window itself is given: drags and drops, its close button, a
+  // click no view took and a new size.
+  virtual Qt::DropAction draggingEntered(const QMimeData* data, Qt::DropActions allowed) const;
+  virtual void performDragOperation(const QMimeData* data);
+  virtual bool closeThisWindow() { return true; }
+  virtual void mouseDown() {}
+  virtual void windowDidResize();
 
-  // SessionView: the login window and the pages.
-  bool isLoginWindowOpen() const override;
-  bool isLoginWindowFromStartup() const override;
-  void markLoginWindowOpen(bool fromStartup) override;
-  void runLoginWindow() override { modalSessionWithLoginPage(); }
-  void dismissLoginWindow() override;
-  void refreshWebPages() override;
-  void showInternetReachable(bool reachable) override;
-  void skipShelfStartPage() override;
-  void showShelfAfterStartPage() override;
-  void syncShelf() override;
-  void refreshAccountEntry() override;
-
-  // Lays the toolbar's panels and overlays out for the window's new size.
-  void windowDidResize();
-
-  // The window's close button: the application's quit answer decides.
-  bool closeThisWindow();
-
-  // Help overlays.
-  void helpOverLay(bool statusMode);
-  void shelfHelpOverLay(bool show);
-  void didGotIt();
-  // The default-printer dialog, modal to the window (one at a time).
-  void showDefaultKorvoSelectionDialog();
-  void didContinueShelfHelp();
-
-  // Drops: the answer to a drag, and the files of a drop.
-  Qt::DropAction draggingEntered(const QMimeData* data, Qt::DropActions allowed) const;
-  void performDragOperation(const QMimeData* data);
-
-  // The application's main menu: File, Edit, View and Tools, made with the
-  // window; the tab shown takes the entries it answers (MainMenuItems).
-  MainMenuItems& mainMenuItems() override;
-  // Around them, the application's own menu (about, settings, quit) and
-  // the help menu, always enabled.
-  QMenu* applicationMenu() const;
-  QMenu* helpMenu() const;
-  QMenu* mainMenu(const QString& menuKey) const;
-  // An entry of a menu: triggering it does the work of the tab it answers
-  // to (none until a tab shown takes it); its enabled state follows
-  // refreshMainMenu.
-  void addMainMenuEntry(const QString& menuKey, const QString& key, QAction* action);
-  // The window's entry of a menu by its key; none when there is none.
-  QAction* mainMenuAction(const QString& menuKey, const QString& key) const override;
-  void refreshMainMenu() override;
-
-  // The pointer over the selected tab's button or the cancel-transfer
-  // button colours its header.
-  void isHoveringOnControl(VisualAppearalControlsView* control) override;
-  void isNotHoveringOnControl(VisualAppearalControlsView* control) override;
-  // Another server environment was chosen in the application settings.
-  void didSelectSegmentIndex(int segment);
-  // A click that no view took slides the left panels out.
-  void mouseDown() { hideLeftMenu(true); }
-
-  // Toolbar presses.
-  void didPressSettingsButton(QAbstractButton* sender) override;
-  void didPressLeftMenuButton(QAbstractButton* sender) override;
-  void didPressRightMenuButton(QAbstractButton* sender) override;
-  void didPressCartButton(QAbstractButton* sender) override;
-  void didPressBackNavigationButton(QAbstractButton* sender) override;
-  void didPressCenterAlignButton(QAbstractButton* sender) override;
-  // Right menu.
-  void didSelectCellAtIndex(int row, RightMenuData& data) override;
-  void mouseDownRightMenuView() override;
-  void didpressLoginLogoutButton(QWidget* cell) override;
+  // The pointer over a tab's button or the cancel-transfer button.
+  void isHoveringOnControl(VisualAppearalControlsView* control) override { hoverChanged(control, true); }
+  void isNotHoveringOnControl(VisualAppearalControlsView* control) override { hoverChanged(control, false); }
 
  signals:
   void willSelectTab(int index);
   void didSelectTab(int index);
 
  protected:
+  // The frame's widgets are built: the shell fills them.
+  virtual void frameLoaded() {}
+  // A tab's button, the settings button.
+  virtual void tabButtonPressed(int) {}
+  virtual void settingsButtonPressed() {}
+  // A tab was put in front (before didSelectTab).
+  virtual void tabShown(int) {}
+  virtual void hoverChanged(VisualAppearalControlsView*, bool) {}
+  // The window goes before what its pages' widgets belong to.
+  void unloadWindow();
   // The working area's new size lays the panels out again.
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void windowDidLoad();
   void buildWindowContent();
   void buildHeader(QWidget* central);
-  void awakeFromNib();
-  void putIntoTab(int index, QWidget* view);
-  // A tab's page is made the first time the tab shows: the window opens on
-  // the shelf, and the others cost nothing until then.
-  void fillTab(int index);
-  PrintTabView* ensurePrintTabView();
-  void layoutOverlays();
-  void openRightMenuLink(RightMenuData& data);
-  void hoverChanged(VisualAppearalControlsView* control, bool hovering);
-  ShellPages shellPages() const;
+  void buildToolbar();
+  void fillTab(int tab);
 
-  AppDelegate& delegate_;
-  ShellPageFactory& pageFactory_;
-  std::unique_ptr<SessionFlow> session_;
-  std::unique_ptr<SlideInPanels> panels_;
-  std::unique_ptr<WindowMenus> menus_;
-  std::unique_ptr<HelpOverlays> help_;
   std::unique_ptr<BlockingOverlays> overlays_;
-  std::unique_ptr<SettingsPopoverHost> popover_;
-  std::unique_ptr<MainWindowToolbar> toolbar_;
   std::unique_ptr<QMainWindow> window_;
-
-  std::unique_ptr<WebPageView> designPage_;
-  std::unique_ptr<WebPageView> shopPage_;
-  std::unique_ptr<ShelfPageView> shelfPage_;
-  std::unique_ptr<PrintStatusPageView> printStatusPage_;
-  std::unique_ptr<PrinterSettingsPageView> printerSettingsPage_;
-  std::function<std::unique_ptr<LoginWindow>()> makeLoginWindow_;
-  std::unique_ptr<LoginWindow> loginWindow_;
-  QPointer<QWidget> appSettingView_;
+  std::array<std::function<QWidget*()>, kTabCount> pages_;
 
   // Widgets, owned by the window.
   QWidget* menuBar_ = nullptr;
   QWidget* tabView_ = nullptr;
-  std::array<QFrame*, 4> headers_{};
-  std::array<QPushButton*, 4> tabButtons_{};
-  std::array<QColor, 4> headerColors_{};
+  std::array<QFrame*, kTabCount> headers_{};
+  std::array<QPushButton*, kTabCount> tabButtons_{};
+  std::array<QColor, kTabCount> headerColors_{};
   QPushButton* settingsButton_ = nullptr;
   QLabel* versionTextField_ = nullptr;
   QWidget* optionMenuContainerView_ = nullptr;
@@ -303,5 +135,4 @@ class AppWindowController : public QObject,
   QWidget* userSpace_ = nullptr;
   QStackedWidget* appTabView_ = nullptr;
   QWidget* containerView_ = nullptr;
-  PrintTabView* printTabView_ = nullptr;
 };

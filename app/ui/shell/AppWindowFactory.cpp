@@ -1,18 +1,19 @@
 #include "app/ui/shell/AppWindowFactory.h"
 
 #include "app/core/account/SessionFlow.h"
-#include "app/core/shell/AppDelegate.h"
+#include "app/core/shell/MainWindowParts.h"
 #include "app/ui/shell/AboutWindowController.h"
-#include "app/ui/shell/AppWindowController.h"
+#include "app/ui/shell/MainWindowShell.h"
 #include "app/ui/shell/SplashWindowController.h"
+#include "app/ui/shell/WindowSession.h"
 
 std::unique_ptr<AppWindow> WidgetWindowFactory::makeSplashWindow(const QString& version) {
   return std::make_unique<SplashWindowController>(version);
 }
 
-std::unique_ptr<MainWindow> WidgetWindowFactory::makeMainWindow(AppDelegate& delegate) {
-  auto controller = std::make_unique<AppWindowController>(delegate, pages_);
-  controller->setSession(delegate.makeSessionFlow(*controller));
+std::unique_ptr<MainWindow> WidgetWindowFactory::makeMainWindow(const MainWindowParts& parts) {
+  auto controller = std::make_unique<MainWindowShell>(parts, pages_);
+  controller->setSession(parts.owner->makeSessionFlow(controller->sessionView()));
   if (makeLoginWindow_) controller->setLoginWindowFactory(makeLoginWindow_);
   return controller;
 }

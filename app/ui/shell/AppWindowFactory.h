@@ -1,5 +1,5 @@
 // Makes the delegate's windows as Qt widgets; the main window's pages come
-// from the page factory it is given.
+// from the page factory it is given, over the parts the core registered.
 #pragma once
 
 #include <functional>
@@ -19,7 +19,7 @@ class WidgetWindowFactory : public ShellWindows {
                                std::function<std::unique_ptr<LoginWindow>()> makeLoginWindow = {})
       : pages_(pages), makeLoginWindow_(std::move(makeLoginWindow)) {}
   std::unique_ptr<AppWindow> makeSplashWindow(const QString& version) override;
-  std::unique_ptr<MainWindow> makeMainWindow(AppDelegate& delegate) override;
+  std::unique_ptr<MainWindow> makeMainWindow(const MainWindowParts& parts) override;
   std::unique_ptr<AppWindow> makeAboutWindow(const QString& version) override;
   // The web sites the about window links to, and how a link opens.
   void setSiteLinks(TextLinkSites sites, std::function<void(const QUrl&)> openInBrowser) {

@@ -2,10 +2,12 @@
 
 #include <QMainWindow>
 
+#include "app/core/base/ShellView.h"
 #include "app/core/base/VelmoraKeys.h"
 #include "app/core/print/PrintTabViewController.h"
 #include "app/core/printers/PrinterListModel.h"
-#include "app/core/shell/AppDelegate.h"
+#include "app/core/shell/MainWindowParts.h"
+#include "app/ports/SettingsList.h"
 #include "app/ui/common/OptionView.h"
 #include "app/ui/print/PrintTabCartridgePanel.h"
 #include "app/ui/print/PrintTabView.h"
@@ -14,12 +16,12 @@
 #include "app/ui/print/SlidingControl.h"
 #include "app/ui/printers/DefaultKorvoSelectionDialog.h"
 #include "app/ui/printers/PrinterPageWidgets.h"
-#include "app/ui/shell/AppWindowController.h"
+#include "app/ui/shell/MainWindowShell.h"
 
-HelpOverlays::HelpOverlays(AppWindowController& window, AppDelegate& delegate) : window_(window), delegate_(delegate) {
+HelpOverlays::HelpOverlays(MainWindowShell& window, const MainWindowParts& parts) : window_(window), parts_(parts) {
   // The print tab's preview asks for the default printer; a help overlay
   // that is open goes first.
-  connect(&delegate_.printTab(), &PrintTabViewController::defaultPrinterDialogWanted, this, [this] {
+  connect(parts_.print.printTab, &PrintTabViewController::defaultPrinterDialogWanted, this, [this] {
     if (!helpOverlay_) showDefaultKorvoSelectionDialog();
   });
 }
@@ -67,7 +69,7 @@ void HelpOverlays::showPrintHelp(bool statusMode) {
   helpOverlay_ = new CustomPrintHelpOverlayWindowController(content);
   helpOverlay_->setDelegate(this);
   helpOverlay_->setHelpWidgets(printHelpWidgets(statusMode));
-  const auto current = delegate_.printers().currentPrinterModel();
+  const auto current = parts_.printerList->currentPrinterModel();
   helpOverlay_->isOffline = current && current->isOffline;
   helpOverlay_->isDisplayed = true;
   helpOverlay_->isPrintProgress = statusMode;
@@ -106,7 +108,7 @@ void HelpOverlays::didContinueShelfHelp() {
 }
 
 bool HelpOverlays::firstUseKey(const char* key) const {
-  return delegate_.getVelmoraDataforKey(QLatin1String(key)).toBool();
+  return parts_.settings->getVelmoraDataforKey(QLatin1String(key)).toBool();
 }
 
 void HelpOverlays::didGotIt() {
@@ -130,7 +132,7 @@ void HelpOverlays::showDefaultKorvoSelectionDialog() {
   if (!defaultKorvoDialog_ && window_.isWindowLoaded()) {
     // "Set" switches the offline printer the print tab shows to the type chosen.
     defaultKorvoDialog_ =
-        new DefaultKorvoSelectionDialog(delegate_.settingsList(), &delegate_.printerTypeManager(), window_.window());
+        new DefaultKorvoSelectionDialog(*parts_.settings, parts_.print.printerTypes, window_.window());
     defaultKorvoDialog_->setAttribute(Qt::WA_DeleteOnClose);
     defaultKorvoDialog_->open();
   }

@@ -11,8 +11,8 @@
 #include "app/ui/shell/CustomPrintHelpOverlay.h"
 #include "app/ui/shell/CustomShelfHelpOverlay.h"
 
-class AppDelegate;
-class AppWindowController;
+struct MainWindowParts;
+class MainWindowShell;
 class DefaultKorvoSelectionDialog;
 class QRect;
 
@@ -21,8 +21,8 @@ class HelpOverlays : public QObject,
                      public CustomShelfHelpOverlayWindowControllerDelegate {
   Q_OBJECT
  public:
-  // The window and the delegate outlive the overlays.
-  HelpOverlays(AppWindowController& window, AppDelegate& delegate);
+  // The window and the parts outlive the overlays.
+  HelpOverlays(MainWindowShell& window, const MainWindowParts& parts);
 
   // The print help (statusMode: over the print status page).
   void showPrintHelp(bool statusMode);
@@ -46,8 +46,8 @@ class HelpOverlays : public QObject,
   PrintHelpWidgets printHelpWidgets(bool statusMode) const;
   bool firstUseKey(const char* key) const;
 
-  AppWindowController& window_;
-  AppDelegate& delegate_;
+  MainWindowShell& window_;
+  const MainWindowParts& parts_;
   QPointer<CustomPrintHelpOverlayWindowController> helpOverlay_;
   QPointer<CustomShelfHelpOverlayWindowController> shelfHelp_;
   int shelfHelpOverlaysShown_ = 0;

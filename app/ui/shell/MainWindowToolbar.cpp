@@ -11,9 +11,9 @@
 #include "app/logging/ObjectLogName.h"
 #include "app/ui/print/PrintTabView.h"
 #include "app/ui/shelf/ShelfTabViewController.h"
-#include "app/ui/shell/AppWindowController.h"
+#include "app/ui/shell/MainWindowShell.h"
 
-MainWindowToolbar::MainWindowToolbar(AppWindowController& window, Navigation& navigation, PrintTabModel& workspace,
+MainWindowToolbar::MainWindowToolbar(MainWindowShell& window, Navigation& navigation, PrintTabModel& workspace,
                                      PrintTabObjectTools& tools)
     : window_(window), navigation_(navigation), workspace_(workspace), tools_(tools), dispatch_(*this) {}
 

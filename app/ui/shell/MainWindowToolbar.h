@@ -6,7 +6,7 @@
 #include "app/core/shell/ToolbarDispatch.h"
 #include "app/ui/common/OptionViewDelegate.h"
 
-class AppWindowController;
+class MainWindowShell;
 class Navigation;
 class PrintTabModel;
 class PrintTabObjectTools;
@@ -16,7 +16,7 @@ class MainWindowToolbar : public OptionViewDelegate, public ToolbarTargets {
  public:
   // The window, the tabs' navigation and the print tab's workspace and
   // tools outlive the toolbar.
-  MainWindowToolbar(AppWindowController& window, Navigation& navigation, PrintTabModel& workspace,
+  MainWindowToolbar(MainWindowShell& window, Navigation& navigation, PrintTabModel& workspace,
                     PrintTabObjectTools& tools);
 
   ToolbarDispatch& dispatch() { return dispatch_; }
@@ -76,7 +76,7 @@ class MainWindowToolbar : public OptionViewDelegate, public ToolbarTargets {
   ShelfTabViewController* shelfTab() const;
   void press(ToolbarOperation operation, QAbstractButton* sender);
 
-  AppWindowController& window_;
+  MainWindowShell& window_;
   Navigation& navigation_;
   PrintTabModel& workspace_;
   PrintTabObjectTools& tools_;

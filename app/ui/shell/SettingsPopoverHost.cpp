@@ -9,18 +9,18 @@
 #include "app/core/printers/PrinterListModel.h"
 #include "app/core/settings/PrintSettingsSources.h"
 #include "app/core/settings/SettingsTier0Rows.h"
-#include "app/core/shell/AppDelegate.h"
+#include "app/core/shell/MainWindowParts.h"
 #include "app/logging/QRNLogging.h"
 #include "app/ui/print/PrintTabView.h"
 #include "app/ui/printers/RecycleStatsViewController.h"
 #include "app/ui/settings/SettingsPopover.h"
-#include "app/ui/shell/AppWindowController.h"
+#include "app/ui/shell/MainWindowShell.h"
 
-SettingsPopoverHost::SettingsPopoverHost(AppWindowController& window, AppDelegate& delegate, ShellPageFactory& pages)
-    : window_(window), delegate_(delegate), pages_(pages) {
+SettingsPopoverHost::SettingsPopoverHost(MainWindowShell& window, const MainWindowParts& parts, ShellPageFactory& pages)
+    : window_(window), parts_(parts), pages_(pages) {
   // The popover follows the kind of the current printer, whichever page
   // switched it.
-  connect(&delegate_.printers(), &PrinterListModel::currentPrinterKindChanged, this, [this] { initializeSettings(); });
+  connect(parts_.printerList, &PrinterListModel::currentPrinterKindChanged, this, [this] { initializeSettings(); });
 }
 
 void SettingsPopoverHost::toggle(QAbstractButton* anchor) {
@@ -43,7 +43,7 @@ void SettingsPopoverHost::close() {
 }
 
 void SettingsPopoverHost::initializeSettings() {
-  initializeSettingsForPrinterType(static_cast<int>(delegate_.printers().currentPrinter()));
+  initializeSettingsForPrinterType(static_cast<int>(parts_.printerList->currentPrinter()));
 }
 
 void SettingsPopoverHost::initializeSettingsForPrinterType(int kind) {
@@ -55,15 +55,15 @@ void SettingsPopoverHost::initializeSettingsForPrinterType(int kind) {
     popover_->hide();
     popover_->deleteLater();
   }
-  popover_ = new SettingsPopover(*tier0, delegate_.printSettingsSources(),
+  popover_ = new SettingsPopover(*tier0, parts_.owner->printSettingsSources(),
                                  window_.isWindowLoaded() ? window_.window() : nullptr);
   connect(popover_, &SettingsPopover::popoverWillClose, this, &SettingsPopoverHost::popoverWillClose);
   connect(&popover_->contentController(), &SettingsPopViewController::aboutRequested, this,
-          [this] { delegate_.showAboutAction(); });
+          [this] { parts_.owner->showAboutAction(); });
   connect(&popover_->contentController(), &SettingsPopViewController::recycleWindowRequested, this,
           [this] { showRecycledWindow(); });
   popover_->setPrinterInformationFactory([this](QWidget* parent, const PrinterInformationLayout&) {
-    return pages_.makePrinterInformationView(delegate_, parent);
+    return pages_.makePrinterInformationView(parts_, parent);
   });
 }
 
@@ -93,12 +93,12 @@ void SettingsPopoverHost::showRecycledWindow() {
   if (!window_.isWindowLoaded()) return;
   PrintTabView* printTab = window_.printTabView();
   PrintStatusPageView* status = window_.printStatus();
-  QWidget* host = printTab && delegate_.printTabModel().printMode() == 1 ? static_cast<QWidget*>(printTab)
-                                                                         : (status ? status->view() : nullptr);
+  QWidget* host = printTab && parts_.print.printTab->logic().printMode() == 1 ? static_cast<QWidget*>(printTab)
+                                                                              : (status ? status->view() : nullptr);
   if (!host) return;
   if (!recycledWindow_) recycledWindow_ = new RecycleStatsViewController([this] { dismissRecycledWindow(); });
   recycledWindow_->setParent(host);
-  const auto current = delegate_.printers().currentPrinterModel();
+  const auto current = parts_.printerList->currentPrinterModel();
   recycledWindow_->setrecycledBottleCount(current ? current->recycledBottlesCount : 0);
   recycledWindow_->show();
   recycledWindow_->raise();

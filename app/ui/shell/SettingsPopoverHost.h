@@ -8,8 +8,8 @@
 #include <QObject>
 #include <QPointer>
 
-class AppDelegate;
-class AppWindowController;
+struct MainWindowParts;
+class MainWindowShell;
 class QAbstractButton;
 class RecycleStatsViewController;
 class SettingsPopover;
@@ -18,8 +18,8 @@ class ShellPageFactory;
 class SettingsPopoverHost : public QObject {
   Q_OBJECT
  public:
-  // The window, the delegate and the page factory outlive the host.
-  SettingsPopoverHost(AppWindowController& window, AppDelegate& delegate, ShellPageFactory& pages);
+  // The window, the parts and the page factory outlive the host.
+  SettingsPopoverHost(MainWindowShell& window, const MainWindowParts& parts, ShellPageFactory& pages);
 
   SettingsPopover* settingsPopover() const { return popover_; }
   bool isDisplayed() const { return displayed_; }
@@ -38,8 +38,8 @@ class SettingsPopoverHost : public QObject {
   RecycleStatsViewController* recycledWindow() const;
 
  private:
-  AppWindowController& window_;
-  AppDelegate& delegate_;
+  MainWindowShell& window_;
+  const MainWindowParts& parts_;
   ShellPageFactory& pages_;
   QPointer<SettingsPopover> popover_;
   bool displayed_ = false;

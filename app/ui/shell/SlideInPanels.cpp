@@ -12,7 +12,7 @@
 #include "app/ui/common/LeftMenuView.h"
 #include "app/ui/common/RightMenuView.h"
 #include "app/ui/common/WebTabNavigationBar.h"
-#include "app/ui/shell/AppWindowController.h"
+#include "app/ui/shell/MainWindowShell.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ constexpr int kPanelAnimationMs = 200;
 // beside its rows slides it out.
 class ShelfPanelDelegate : public RightMenuDelegate {
  public:
-  ShelfPanelDelegate(AppWindowController& window, std::function<ShelfPage*()> shelf)
+  ShelfPanelDelegate(MainWindowShell& window, std::function<ShelfPage*()> shelf)
       : window_(window), shelf_(std::move(shelf)) {}
   void didpressLoginLogoutButton(QWidget*) override {}
   void didSelectCellAtIndex(int, RightMenuData& data) override {
@@ -31,13 +31,13 @@ class ShelfPanelDelegate : public RightMenuDelegate {
   void mouseDownRightMenuView() override { window_.hideLeftMenu(true); }
 
  private:
-  AppWindowController& window_;
+  MainWindowShell& window_;
   std::function<ShelfPage*()> shelf_;
 };
 
 }  // namespace
 
-SlideInPanels::SlideInPanels(AppWindowController& window)
+SlideInPanels::SlideInPanels(MainWindowShell& window)
     : window_(window),
       storeLinks_(std::make_unique<FixedStoreLinks>(QStringLiteral("https://www.velmora.com/designs?view=feed"),
                                                     QStringList{QStringLiteral("www.velmora.com")})) {}

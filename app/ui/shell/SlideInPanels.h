@@ -9,7 +9,7 @@
 
 #include <memory>
 
-class AppWindowController;
+class MainWindowShell;
 class LeftMenuView;
 class QWidget;
 class RightMenuDelegate;
@@ -22,7 +22,7 @@ class SlideInPanels {
   static constexpr int kPanelWidth = 282;
 
   // The window outlives its panels.
-  explicit SlideInPanels(AppWindowController& window);
+  explicit SlideInPanels(MainWindowShell& window);
   ~SlideInPanels();
 
   // The panels lie over `host` (the window's content), as high as the
@@ -60,7 +60,7 @@ class SlideInPanels {
   const StoreLinks& currentStoreLinks() const;
   void fillRightMenu();
 
-  AppWindowController& window_;
+  MainWindowShell& window_;
   std::unique_ptr<StoreLinks> storeLinks_;
   QWidget* host_ = nullptr;
   QWidget* workingArea_ = nullptr;

@@ -7,7 +7,7 @@
 #include <QMenuBar>
 
 #include "app/core/base/LocalizedString.h"
-#include "app/ui/shell/AppWindowController.h"
+#include "app/ui/shell/MainWindowShell.h"
 
 namespace {
 
@@ -19,8 +19,7 @@ QString menuText(const char* text) { return QCoreApplication::translate("AppWind
 
 }  // namespace
 
-WindowMenus::WindowMenus(AppWindowController& window, Actions actions)
-    : window_(window), actions_(std::move(actions)) {}
+WindowMenus::WindowMenus(MainWindowShell& window, Actions actions) : window_(window), actions_(std::move(actions)) {}
 
 void WindowMenus::build(QMainWindow& window) {
   buildApplicationMenu(window);

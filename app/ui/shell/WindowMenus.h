@@ -15,7 +15,7 @@
 
 #include "app/core/shell/MainMenuItems.h"
 
-class AppWindowController;
+class MainWindowShell;
 class QAction;
 class QMainWindow;
 class QMenu;
@@ -30,7 +30,7 @@ class WindowMenus : public QObject {
   };
 
   // The window outlives the menus.
-  WindowMenus(AppWindowController& window, Actions actions);
+  WindowMenus(MainWindowShell& window, Actions actions);
 
   // Fills the window's menu bar; the Quit action works from anywhere in
   // the application.
@@ -52,7 +52,7 @@ class WindowMenus : public QObject {
   void buildApplicationMenu(QMainWindow& window);
   void buildMainMenu(QMainWindow& window);
 
-  AppWindowController& window_;
+  MainWindowShell& window_;
   Actions actions_;
   MainMenuItems mainMenuItems_;
   std::array<QMenu*, 4> mainMenus_{};

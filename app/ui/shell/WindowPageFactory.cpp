@@ -1,21 +1,21 @@
 #include "app/ui/shell/WindowPageFactory.h"
 
+#include "app/core/base/ShellView.h"
+#include "app/core/printers/PrinterListModel.h"
 #include "app/core/shelf/VPStorageManager.h"
-#include "app/core/shell/AppDelegate.h"
+#include "app/core/shell/MainWindowParts.h"
+#include "app/core/shell/ModelLoadFlow.h"
+#include "app/core/shell/Navigation.h"
 #include "app/ports/LinkOpener.h"
+#include "app/ui/common/WindowFrame.h"
 #include "app/ui/printers/AddKorvoDialog.h"
 #include "app/ui/printers/AppSettingsView.h"
 #include "app/ui/printers/KorvoInfoView.h"
 #include "app/ui/printers/PrintStatusView.h"
 #include "app/ui/printers/SettingsView.h"
 #include "app/ui/shelf/ShelfTabViewController.h"
-#include "app/ui/shell/AppWindowController.h"
 
 namespace {
-
-AppWindowController* windowOf(AppDelegate& delegate) {
-  return dynamic_cast<AppWindowController*>(delegate.appWindowController());
-}
 
 int storedUnits(VPStorageManager* storage) {
   const auto state = storage ? storage->printModel() : nullptr;
@@ -32,46 +32,45 @@ std::unique_ptr<WebPageView> WindowPageFactory::makeShopPage() {
   return services_.makeShopPage ? services_.makeShopPage() : nullptr;
 }
 
-std::unique_ptr<ShelfPageView> WindowPageFactory::makeShelfPage(AppDelegate& delegate) {
+std::unique_ptr<ShelfPageView> WindowPageFactory::makeShelfPage(const MainWindowParts& parts) {
   ShelfTabViewController::Services shelf;
   shelf.storage = services_.storage;
-  shelf.importer = &delegate.shelfImporter();
-  shelf.alerts = delegate.dependencies().questions;
+  shelf.importer = parts.importer;
+  shelf.alerts = parts.questions;
   shelf.sync = services_.sync;
   shelf.thumbnails = services_.thumbnails;
-  shelf.host = &delegate.modelLoading();
-  shelf.updateCheck = &delegate;
+  shelf.host = parts.modelLoading;
+  shelf.updateCheck = parts.updateCheck;
   shelf.signUpLink = services_.signUpLink;
   shelf.openInBrowser = services_.openInBrowser;
-  shelf.showLoginWindow = [&delegate] {
-    if (ShellView* view = delegate.navigation().view()) view->showLoginWindow(true);
+  Navigation* navigation = parts.navigation;
+  shelf.showLoginWindow = [navigation] {
+    if (ShellView* view = navigation ? navigation->view() : nullptr) view->showLoginWindow(true);
   };
   return std::make_unique<ShelfTabViewController>(std::move(shelf));
 }
 
-std::unique_ptr<PrintStatusPageView> WindowPageFactory::makePrintStatusPage(AppDelegate& delegate) {
-  const AppDelegate::Dependencies& deps = delegate.dependencies();
+std::unique_ptr<PrintStatusPageView> WindowPageFactory::makePrintStatusPage(const MainWindowParts& parts,
+                                                                            WindowFrame& window) {
   PrintStatusViewController::Context context;
-  context.printers = deps.printers;
-  context.printerList = &delegate.printers();
-  context.jobs = &delegate.printJobs();
-  context.alerts = deps.questions;
-  context.scheduler = deps.scheduler;
-  context.state = &delegate.state();
-  context.latestFirmware = deps.latestFirmware;
-  context.router = &delegate.callBackVitalParameters();
-  context.machine = &delegate.printJobMachine();
-  context.initializeSettings = [&delegate] {
-    if (AppWindowController* window = windowOf(delegate)) window->initializeSettings();
-  };
+  context.printers = parts.printers;
+  context.printerList = parts.printerList;
+  context.jobs = parts.printJobs;
+  context.alerts = parts.questions;
+  context.scheduler = parts.scheduler;
+  context.state = parts.state;
+  context.latestFirmware = parts.latestFirmware;
+  context.router = parts.status;
+  context.machine = parts.machine;
+  context.initializeSettings = [&window] { window.initializeSettings(); };
   return std::make_unique<PrintStatusView>(std::move(context));
 }
 
-QWidget* WindowPageFactory::makeAppSettingsView(AppDelegate& delegate, QWidget* parent,
+QWidget* WindowPageFactory::makeAppSettingsView(const MainWindowParts& parts, QWidget* parent,
                                                 std::function<void(int)> environmentChanged) {
   VPStorageManager* storage = services_.storage;
   AppSettingsViewModel::Context context;
-  context.settings = &delegate.settingsList();
+  context.settings = parts.settings;
   context.units = [storage] { return storedUnits(storage); };
   context.changeUnitsValueTo = [storage](int units) {
     if (storage) storage->changeUnitsValueTo(units);
@@ -84,45 +83,43 @@ QWidget* WindowPageFactory::makeAppSettingsView(AppDelegate& delegate, QWidget* 
     if (storage) storage->deleteUserDataifLoggedIn();
   };
   context.didSelectSegmentIndex = std::move(environmentChanged);
-  context.applicationVersion = delegate.dependencies().applicationVersion;
+  context.applicationVersion = parts.applicationVersion;
   return new AppSettingsView(std::move(context), parent);
 }
 
-std::unique_ptr<PrinterSettingsPageView> WindowPageFactory::makePrinterSettingsPage(AppDelegate& delegate) {
-  const AppDelegate::Dependencies& deps = delegate.dependencies();
+std::unique_ptr<PrinterSettingsPageView> WindowPageFactory::makePrinterSettingsPage(const MainWindowParts& parts,
+                                                                                    WindowFrame& window) {
   SettingsViewController::Context context;
-  context.printers = deps.printers;
-  context.printerList = &delegate.printers();
-  context.alerts = deps.questions;
-  context.account = deps.account;
+  context.printers = parts.printers;
+  context.printerList = parts.printerList;
+  context.alerts = parts.questions;
+  context.account = parts.account;
   VPStorageManager* storage = services_.storage;
   context.units = [storage] { return storedUnits(storage); };
   context.changeUnitsValueTo = [storage](int units) {
     if (storage) storage->changeUnitsValueTo(units);
   };
-  if (LinkOpener* links = deps.links) {
+  if (LinkOpener* links = parts.links) {
     context.openUrl = [links](const QUrl& url) { links->openLink(url); };
   }
-  context.dismissSettingsView = [&delegate] { delegate.navigation().dismissSettingsView(); };
-  context.showLoginWindow = [&delegate] {
-    if (AppWindowController* window = windowOf(delegate)) window->showLoginWindow(false);
-  };
-  context.applicationVersion = deps.applicationVersion;
-  context.siteHost = deps.siteHost;
+  Navigation* navigation = parts.navigation;
+  context.dismissSettingsView = [navigation] { navigation->dismissSettingsView(); };
+  context.showLoginWindow = [&window] { window.showLoginWindow(false); };
+  context.applicationVersion = parts.applicationVersion;
+  context.siteHost = parts.siteHost;
   return std::make_unique<SettingsView>(std::move(context));
 }
 
-QWidget* WindowPageFactory::makePrinterInformationView(AppDelegate& delegate, QWidget* parent) {
-  const AppDelegate::Dependencies& deps = delegate.dependencies();
-  if (!deps.questions) return nullptr;
+QWidget* WindowPageFactory::makePrinterInformationView(const MainWindowParts& parts, QWidget* parent) {
+  if (!parts.questions) return nullptr;
   KorvoInfoViewController::Context context;
-  context.printers = deps.printers;
-  context.printerList = &delegate.printers();
-  context.scheduler = deps.scheduler;
-  context.router = &delegate.callBackVitalParameters();
+  context.printers = parts.printers;
+  context.printerList = parts.printerList;
+  context.scheduler = parts.scheduler;
+  context.router = parts.status;
   context.site = services_.site;
-  context.links = deps.links;
-  auto* view = new KorvoInfoView(std::move(context), *deps.questions, parent);
-  if (const auto printer = delegate.printers().currentPrinterModel()) view->controller().showPrinter(*printer);
+  context.links = parts.links;
+  auto* view = new KorvoInfoView(std::move(context), *parts.questions, parent);
+  if (const auto printer = parts.printerList->currentPrinterModel()) view->controller().showPrinter(*printer);
   return view;
 }

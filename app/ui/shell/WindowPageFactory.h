@@ -1,9 +1,10 @@
 // The one factory of the main window's pages, as the program builds it:
 // the design and store web pages (made by the web layer), the Shelf tab over
 // the store, the sync service and the thumbnails, the print status page and
-// the printer management page over the delegate's printer list, print-job
-// table and status router, and the panels laid over the window (application
-// settings, printer information). A page without its maker is not made.
+// the printer management page over the printer list, print-job table and
+// status router the core registered, and the panels laid over the window
+// (application settings, printer information). A page without its maker is
+// not made.
 #pragma once
 
 #include <QString>
@@ -46,12 +47,13 @@ class WindowPageFactory : public ShellPageFactory {
 
   std::unique_ptr<WebPageView> makeDesignPage() override;
   std::unique_ptr<WebPageView> makeShopPage() override;
-  std::unique_ptr<ShelfPageView> makeShelfPage(AppDelegate& delegate) override;
-  std::unique_ptr<PrintStatusPageView> makePrintStatusPage(AppDelegate& delegate) override;
-  std::unique_ptr<PrinterSettingsPageView> makePrinterSettingsPage(AppDelegate& delegate) override;
-  QWidget* makeAppSettingsView(AppDelegate& delegate, QWidget* parent,
+  std::unique_ptr<ShelfPageView> makeShelfPage(const MainWindowParts& parts) override;
+  std::unique_ptr<PrintStatusPageView> makePrintStatusPage(const MainWindowParts& parts, WindowFrame& window) override;
+  std::unique_ptr<PrinterSettingsPageView> makePrinterSettingsPage(const MainWindowParts& parts,
+                                                                   WindowFrame& window) override;
+  QWidget* makeAppSettingsView(const MainWindowParts& parts, QWidget* parent,
                                std::function<void(int)> environmentChanged) override;
-  QWidget* makePrinterInformationView(AppDelegate& delegate, QWidget* parent) override;
+  QWidget* makePrinterInformationView(const MainWindowParts& parts, QWidget* parent) override;
 
  private:
   Services services_;

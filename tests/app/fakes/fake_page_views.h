@@ -23,6 +23,8 @@ class FakePageWidget : public Base {
     if (!view_) view_ = new QWidget;
     return view_;
   }
+  // Whether the page's widget has been made.
+  bool viewMade() const { return !view_.isNull(); }
   QStringList calls;
 
  protected:
@@ -76,15 +78,18 @@ class FakePageFactory : public ShellPageFactory {
  public:
   std::unique_ptr<WebPageView> makeDesignPage() override { return keep(design); }
   std::unique_ptr<WebPageView> makeShopPage() override { return keep(shop); }
-  std::unique_ptr<ShelfPageView> makeShelfPage(AppDelegate&) override { return keep(shelf); }
-  std::unique_ptr<PrintStatusPageView> makePrintStatusPage(AppDelegate&) override { return keep(printStatus); }
-  std::unique_ptr<PrinterSettingsPageView> makePrinterSettingsPage(AppDelegate& delegate) override {
-    if (makeSettingsPage) return makeSettingsPage(delegate);
+  std::unique_ptr<ShelfPageView> makeShelfPage(const MainWindowParts&) override { return keep(shelf); }
+  std::unique_ptr<PrintStatusPageView> makePrintStatusPage(const MainWindowParts&, WindowFrame&) override {
+    return keep(printStatus);
+  }
+  std::unique_ptr<PrinterSettingsPageView> makePrinterSettingsPage(const MainWindowParts& parts,
+                                                                   WindowFrame& window) override {
+    if (makeSettingsPage) return makeSettingsPage(parts, window);
     return keep(printerSettings);
   }
 
   // The program's own printer settings page instead of the recording one.
-  std::function<std::unique_ptr<PrinterSettingsPageView>(AppDelegate&)> makeSettingsPage;
+  std::function<std::unique_ptr<PrinterSettingsPageView>(const MainWindowParts&, WindowFrame&)> makeSettingsPage;
 
   // The pages of the window made last (owned by it).
   FakeWebPageView* design = nullptr;

@@ -25,10 +25,10 @@ std::unique_ptr<AppWindow> FakeShellWindows::makeSplashWindow(const QString& ver
   return std::make_unique<FakeWindow>(log_, QStringLiteral("splash"));
 }
 
-std::unique_ptr<MainWindow> FakeShellWindows::makeMainWindow(AppDelegate& delegate) {
+std::unique_ptr<MainWindow> FakeShellWindows::makeMainWindow(const MainWindowParts& parts) {
   ++mainWindowsMade;
-  if (widgets_) return widgets_->makeMainWindow(delegate);
-  return std::make_unique<FakeMainWindow>(delegate, log_);
+  if (widgets_) return widgets_->makeMainWindow(parts);
+  return std::make_unique<FakeMainWindow>(*parts.owner, log_);
 }
 
 std::unique_ptr<AppWindow> FakeShellWindows::makeAboutWindow(const QString& version) {

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include "app/core/shell/MainWindowParts.h"
 #include "app/core/shell/ShellWindows.h"
 #include "tests/app/fakes/call_log.h"
 #include "tests/app/fakes/fake_pages.h"
@@ -31,7 +32,7 @@ class FakeWindow : public AppWindow {
 
 class FakeMainWindow : public MainWindow {
  public:
-  FakeMainWindow(AppDelegate& delegate, CallLog& log) : delegate_(delegate), log_(log) {}
+  FakeMainWindow(MainWindowOwner& owner, CallLog& log) : delegate_(owner), log_(log) {}
   ~FakeMainWindow() override;
   void loadWindow() override;
   bool isWindowLoaded() const override { return loaded_; }
@@ -43,7 +44,7 @@ class FakeMainWindow : public MainWindow {
   FakePages pages;
 
  private:
-  AppDelegate& delegate_;
+  MainWindowOwner& delegate_;
   CallLog& log_;
   bool loaded_ = false;
   bool visible_ = false;
@@ -55,7 +56,7 @@ class FakeShellWindows : public ShellWindows {
   // From now on the windows are the widgets': for tests on a display.
   void useWidgets(ShellWindows* widgets) { widgets_ = widgets; }
   std::unique_ptr<AppWindow> makeSplashWindow(const QString& version) override;
-  std::unique_ptr<MainWindow> makeMainWindow(AppDelegate& delegate) override;
+  std::unique_ptr<MainWindow> makeMainWindow(const MainWindowParts& parts) override;
   std::unique_ptr<AppWindow> makeAboutWindow(const QString& version) override;
   int mainWindowsMade = 0;
   QString splashVersion;

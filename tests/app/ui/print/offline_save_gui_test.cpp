@@ -67,7 +67,7 @@ struct OfflineSaveFixture {
     }
   }
 
-  AppWindowController& controller() {
+  MainWindowShell& controller() {
     if (!window.controller) window.makeController();
     return *window.controller;
   }

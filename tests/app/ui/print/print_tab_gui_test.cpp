@@ -64,7 +64,7 @@ struct PrintTabFixture {
     if (window.controller && controller().printTabView() && tab().openGLView()) logic().unloadAllModels();
   }
 
-  AppWindowController& controller() {
+  MainWindowShell& controller() {
     if (!window.controller) window.makeController();
     return *window.controller;
   }
@@ -656,7 +656,7 @@ TEST(PrintTabGuiTest, LoggingOutTakesTheCloudModelsOffTheBedAndTheListAndLeavesT
   f.logic().globalListOfModels().at(0)->isFromCloud = true;
   f.window.fixture.account.loggedIn = true;
   f.window.fixture.questions.answers = {IAlerts::kFirstButton};
-  f.controller().didpressLoginLogoutButton(nullptr);
+  f.controller().rightMenu().didpressLoginLogoutButton(nullptr);
   EXPECT_EQ(f.window.fixture.account.logouts, 1);
   EXPECT_EQ(listedNames(f.tab()), QStringList{QStringLiteral("cube_Right")});
   EXPECT_EQ(f.window.delegate->shelf().globalModelsList.size(), 1);

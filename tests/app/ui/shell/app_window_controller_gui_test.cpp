@@ -1,7 +1,7 @@
 // The main window's widgets as the shell flows drive them: headers and
 // toolbar per tab, the blocking popup, the counted overlay, the login loop,
 // the print-settings popover, the help overlay and the close button.
-#include "app/ui/shell/AppWindowController.h"
+#include "app/ui/shell/MainWindowShell.h"
 
 #include <gtest/gtest.h>
 
@@ -40,13 +40,13 @@ namespace {
 const QColor kSelected = colorFromHexString(QStringLiteral("55A195"));
 const QColor kPlain = colorFromHexString(QStringLiteral("000000"));
 
-std::vector<QColor> headerColors(const AppWindowController& c) {
+std::vector<QColor> headerColors(const MainWindowShell& c) {
   return {c.headerColor(0), c.headerColor(1), c.headerColor(2), c.headerColor(3)};
 }
 
 // The toolbar's controls a tab decides, in this order: settings, search,
 // cart, right menu, shelf add, undo, preview, zoom in.
-std::vector<bool> toolbar(const AppWindowController& c) {
+std::vector<bool> toolbar(const MainWindowShell& c) {
   const OptionView& v = *c.optionView();
   return {v.isControlShown(v.settingsButton()),      v.isControlShown(v.searchButton()),
           v.isControlShown(v.cartButton()),          v.isControlShown(v.rightMenuPanelDisplayButton()),
@@ -56,13 +56,13 @@ std::vector<bool> toolbar(const AppWindowController& c) {
 
 TEST(AppWindowControllerTest, OpensOnTheShelfWithItsVersionAndPanelsPutAway) {
   WindowFixture f;
-  AppWindowController& c = *f.controller;
+  MainWindowShell& c = *f.controller;
   EXPECT_EQ(c.getCurrentTab(), kShelfTab);
   EXPECT_EQ(c.appTabView()->currentWidget(), f.pages.shelf->view());
   EXPECT_EQ(headerColors(c), (std::vector<QColor>{kPlain, kPlain, kSelected, kPlain}));
   EXPECT_EQ(c.shelfHelpOverlaysShown(), 1);
   EXPECT_EQ(c.versionTextField()->text(), QStringLiteral("Version 3.2.1"));
-  EXPECT_EQ(c.leftMenuPanelView()->width(), AppWindowController::kPanelWidth);
+  EXPECT_EQ(c.leftMenuPanelView()->width(), MainWindowShell::kPanelWidth);
 }
 
 TEST(AppWindowControllerTest, HeadersToolbarAndTabPagesFollowEachTabButton) {
@@ -77,11 +77,11 @@ TEST(AppWindowControllerTest, HeadersToolbarAndTabPagesFollowEachTabButton) {
       {kPrintTab, {true, false, false, false, false, true, true, true}},
   };
   WindowFixture f;
-  AppWindowController& c = *f.controller;
+  MainWindowShell& c = *f.controller;
   const char* const names[] = {"designTab", "shopTab", "shelfTab", "printTab"};
   for (const Case& test : cases) {
     QList<int> did;
-    auto connection = QObject::connect(&c, &AppWindowController::didSelectTab, [&](int i) { did.append(i); });
+    auto connection = QObject::connect(&c, &MainWindowShell::didSelectTab, [&](int i) { did.append(i); });
     QPushButton* button = c.window()->findChild<QPushButton*>(QLatin1String(names[test.tab]));
     ASSERT_NE(button, nullptr) << names[test.tab];
     QTest::mouseClick(button, Qt::LeftButton);
@@ -96,9 +96,32 @@ TEST(AppWindowControllerTest, HeadersToolbarAndTabPagesFollowEachTabButton) {
   EXPECT_EQ(c.appTabView()->currentWidget(), static_cast<QWidget*>(c.printTabView()));
 }
 
+// The pages registered into the frame's tabs cost nothing until their tab
+// shows: a web page's widget is made the first time, put into its own tab,
+// and kept for the next time.
+TEST(AppWindowControllerTest, ATabsPageIsMadeTheFirstTimeItsTabShowsAndKept) {
+  WindowFixture f;
+  MainWindowShell& c = *f.controller;
+  EXPECT_FALSE(f.pages.design->viewMade());
+  EXPECT_FALSE(f.pages.shop->viewMade());
+  EXPECT_TRUE(c.appTabView()->widget(kDesignTab)->property("placeholder").toBool());
+
+  QTest::mouseClick(c.tabButton(kDesignTab), Qt::LeftButton);
+  ASSERT_TRUE(f.pages.design->viewMade());
+  QWidget* design = f.pages.design->view();
+  EXPECT_EQ(c.appTabView()->widget(kDesignTab), design);
+  EXPECT_EQ(c.appTabView()->currentWidget(), design);
+  EXPECT_FALSE(f.pages.shop->viewMade());
+
+  QTest::mouseClick(c.tabButton(kShelfTab), Qt::LeftButton);
+  QTest::mouseClick(c.tabButton(kDesignTab), Qt::LeftButton);
+  EXPECT_EQ(c.appTabView()->widget(kDesignTab), design);
+  EXPECT_EQ(c.appTabView()->currentWidget(), design);
+}
+
 TEST(AppWindowControllerTest, PrintStatusViewTakesThePrintTabAndSettingsPageCoversTheTabs) {
   WindowFixture f;
-  AppWindowController& c = *f.controller;
+  MainWindowShell& c = *f.controller;
   f.delegate->printTabModel().setPrintMode(0);
   f.delegate->navigation().printTabClicked();
   EXPECT_EQ(c.appTabView()->currentWidget(), f.pages.printStatus->view());
@@ -116,7 +139,7 @@ TEST(AppWindowControllerTest, PrintStatusViewTakesThePrintTabAndSettingsPageCove
 
 // The model face's toolbar: undo, redo, the object tools, the view button,
 // centring and zoom.
-bool modelToolsShown(AppWindowController& c) {
+bool modelToolsShown(MainWindowShell& c) {
   const OptionView& v = *c.optionView();
   for (const QWidget* control :
        {static_cast<const QWidget*>(v.undoObjectManipulation()),
@@ -150,12 +173,14 @@ TEST(AppWindowControllerTest, SettingsThenBackKeepsThePrintTabsToolsAndItsModels
   // Launched: the printers' events reach the printer list and the machine.
   f.delegate->applicationDidFinishLaunching();
   WindowPageFactory programPages({});
-  f.pages.makeSettingsPage = [&programPages](AppDelegate& d) { return programPages.makePrinterSettingsPage(d); };
+  f.pages.makeSettingsPage = [&programPages](const MainWindowParts& p, WindowFrame& w) {
+    return programPages.makePrinterSettingsPage(p, w);
+  };
   for (const char* key : {VelmoraKeys::kFirstPrintHelp, VelmoraKeys::kFirstShelfProgressHelp,
                           VelmoraKeys::kFirstPrintProgressHelp, VelmoraKeys::kIsDefaultKorvoSet}) {
     f.fixture.settings.saveVelmoraData(true, QLatin1String(key));
   }
-  AppWindowController& c = f.makeController();
+  MainWindowShell& c = f.makeController();
   c.window()->resize(1280, 800);
   c.window()->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(c.window()));
@@ -211,7 +236,7 @@ TEST(AppWindowControllerTest, SettingsThenBackKeepsThePrintTabsToolsAndItsModels
 
 TEST(AppWindowControllerTest, BlockingPopupShowsTheFlowsTextsAndSwallowsClicks) {
   WindowFixture f;
-  AppWindowController& c = *f.controller;
+  MainWindowShell& c = *f.controller;
   c.window()->show();
   BlockingPopupFlow& popups = f.delegate->popups();
   popups.showKorvoFileGenerationPopup();
@@ -237,7 +262,7 @@ TEST(AppWindowControllerTest, BlockingPopupShowsTheFlowsTextsAndSwallowsClicks) 
 
 TEST(AppWindowControllerTest, ProgressOverlayCountsItsShowsAndNeverBelowZero) {
   WindowFixture f;
-  AppWindowController& c = *f.controller;
+  MainWindowShell& c = *f.controller;
   c.window()->show();
   c.hideProgressIndicator();  // before any show: nothing to change
   EXPECT_EQ(c.customProgressView(), nullptr);
@@ -266,7 +291,7 @@ TEST(AppWindowControllerTest, ProgressOverlayCountsItsShowsAndNeverBelowZero) {
 
 TEST(AppWindowControllerTest, LoginLoopRunsTimersAndEndsWhenItsWindowCloses) {
   WindowFixture f;
-  AppWindowController& c = *f.controller;
+  MainWindowShell& c = *f.controller;
   int ticks = 0;
   bool shown = false;
   QTimer ticker;
@@ -286,7 +311,7 @@ TEST(AppWindowControllerTest, LoginLoopRunsTimersAndEndsWhenItsWindowCloses) {
 
 TEST(AppWindowControllerTest, LoginNeedsTheInternetAndALostConnectionClosesIt) {
   WindowFixture f;
-  AppWindowController& c = *f.controller;
+  MainWindowShell& c = *f.controller;
   f.fixture.reachability.setReachable(false);
   c.showLoginWindow(true);
   ASSERT_EQ(f.fixture.questions.asked.size(), 1u);
@@ -329,7 +354,7 @@ TEST(AppWindowControllerTest, LogoutLogsEachModelLeftOnTheShelf) {
 
 TEST(AppWindowControllerTest, TheAccountEntryAsksBeforeLoggingOutAndItsTitleFollowsTheLogin) {
   WindowFixture f;
-  AppWindowController& c = *f.controller;
+  MainWindowShell& c = *f.controller;
   EXPECT_TRUE(f.fixture.account.observers.contains(&c.session()));
   f.fixture.account.loggedIn = true;
   f.fixture.account.user = QStringLiteral("ann");
@@ -340,7 +365,7 @@ TEST(AppWindowControllerTest, TheAccountEntryAsksBeforeLoggingOutAndItsTitleFoll
   for (const bool deleteFiles : {true, false}) {
     f.fixture.questions.answers = {IAlerts::kFirstButton};
     f.fixture.questions.checkBox = deleteFiles;
-    c.didpressLoginLogoutButton(nullptr);
+    c.rightMenu().didpressLoginLogoutButton(nullptr);
     const AlertRequest& asked = f.fixture.questions.asked.back();
     EXPECT_EQ(asked.message, QStringLiteral("Are you sure you want to log out?"));
     EXPECT_EQ(asked.buttons, (QStringList{"Yes", "No"}));
@@ -349,7 +374,7 @@ TEST(AppWindowControllerTest, TheAccountEntryAsksBeforeLoggingOutAndItsTitleFoll
     EXPECT_EQ(f.fixture.account.lastLogoutClearedData, deleteFiles);
   }
   f.fixture.questions.answers = {IAlerts::kFirstButton + 1};  // "No"
-  c.didpressLoginLogoutButton(nullptr);
+  c.rightMenu().didpressLoginLogoutButton(nullptr);
   EXPECT_EQ(f.fixture.account.logouts, 2);
 
   f.fixture.account.loggedIn = false;
@@ -359,7 +384,7 @@ TEST(AppWindowControllerTest, TheAccountEntryAsksBeforeLoggingOutAndItsTitleFoll
 
 TEST(AppWindowControllerTest, TheLoginWindowClosesWhenTheSignInEnds) {
   WindowFixture f;
-  AppWindowController& c = *f.controller;
+  MainWindowShell& c = *f.controller;
   QObject::connect(c.loginWindow(), &LoginWindow::shown, c.loginWindow(), [&] {
     // Inside the login loop, as the login service ends a failed sign-in.
     QTimer::singleShot(0, c.loginWindow(), [&] { c.loginWindow()->endLoginIndicator(true); });
@@ -373,7 +398,7 @@ TEST(AppWindowControllerTest, TheLoginWindowClosesWhenTheSignInEnds) {
 
 TEST(AppWindowControllerTest, PopoverFollowsThePrinterKindAndClosingClearsItsState) {
   WindowFixture f;
-  AppWindowController& c = *f.controller;
+  MainWindowShell& c = *f.controller;
   struct Case {
     CurrentPrinterKind kind;
     int rows;
@@ -405,7 +430,7 @@ TEST(AppWindowControllerTest, PopoverFollowsThePrinterKindAndClosingClearsItsSta
 
 TEST(AppWindowControllerTest, ChoosingAPrinterOnThePrintTabRemakesThePopoverForItsKindAtOnce) {
   WindowFixture f;
-  AppWindowController& c = *f.controller;
+  MainWindowShell& c = *f.controller;
   PrinterListModel& printers = f.delegate->printers();
   const auto add = [&printers](int deviceIndex, int deviceType, bool offline) {
     auto printer = std::make_shared<PrinterModel>();
@@ -437,7 +462,7 @@ TEST(AppWindowControllerTest, ChoosingAPrinterOnThePrintTabRemakesThePopoverForI
 
 TEST(AppWindowControllerTest, DismissingThePrintHelpShowsTheDefaultPrinterDialogUntilATypeIsChosen) {
   WindowFixture f;
-  AppWindowController& c = *f.controller;
+  MainWindowShell& c = *f.controller;
   f.fixture.settings.saveVelmoraData(true, QLatin1String(VelmoraKeys::kFirstPrintHelp));
   c.helpOverLay(false);
   ASSERT_NE(c.helpOverlay(), nullptr);
@@ -464,7 +489,7 @@ TEST(AppWindowControllerTest, DismissingThePrintHelpShowsTheDefaultPrinterDialog
 // is the offline printer the print tab shows once "Set" is pressed.
 TEST(AppWindowControllerTest, TheDefaultPrinterDialogShowsItsTitleWholeAndSetMakesTheChoiceCurrent) {
   WindowFixture f;
-  AppWindowController& c = *f.controller;
+  MainWindowShell& c = *f.controller;
   // The type a first launch stores.
   f.delegate->printerTypeManager().setCurrentPrinterToType(PrinterTypeManager::kVerdalo);
   f.delegate->offlinePrinters().addOfflinePrinter();
@@ -497,7 +522,7 @@ TEST(AppWindowControllerTest, TheDefaultPrinterDialogShowsItsTitleWholeAndSetMak
 
 TEST(AppWindowControllerTest, CloseButtonFollowsTheQuitAnswer) {
   WindowFixture f;
-  AppWindowController& c = *f.controller;
+  MainWindowShell& c = *f.controller;
   c.window()->show();
   f.fixture.questions.answers = {IAlerts::kSecondButton};
   c.window()->close();

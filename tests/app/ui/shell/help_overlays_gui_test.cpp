@@ -43,7 +43,7 @@ QRect frameIn(const QWidget* overlay, const QWidget* control) {
 
 TEST(HelpOverlaysGuiTest, ShelfHelpPointsAtTheStoreTabAndAddButtonUntilContinue) {
   WindowFixture f;
-  AppWindowController& c = *f.controller;
+  MainWindowShell& c = *f.controller;
   c.window()->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(c.window()));
   CustomShelfHelpOverlayWindowController* help = c.shelfHelp();
@@ -86,7 +86,7 @@ TEST(HelpOverlaysGuiTest, ShelfHelpPointsAtTheStoreTabAndAddButtonUntilContinue)
 // The window at that size, past the shelf's help, on the Print tab's
 // models the first time: the print help it shows.
 CustomPrintHelpOverlayWindowController* showPrintHelp(WindowFixture& f, QSize size) {
-  AppWindowController& c = *f.controller;
+  MainWindowShell& c = *f.controller;
   c.window()->resize(size);
   c.window()->show();
   if (!QTest::qWaitForWindowExposed(c.window())) return nullptr;
@@ -98,7 +98,7 @@ CustomPrintHelpOverlayWindowController* showPrintHelp(WindowFixture& f, QSize si
 
 TEST(HelpOverlaysGuiTest, PrintHelpPointsAtThePrintTabsOwnControls) {
   WindowFixture f;
-  AppWindowController& c = *f.controller;
+  MainWindowShell& c = *f.controller;
   CustomPrintHelpOverlayWindowController* help = showPrintHelp(f, QSize(1400, 800));
   ASSERT_NE(help, nullptr);
   PrintTabView& tab = *c.printTabView();
@@ -134,7 +134,7 @@ TEST(HelpOverlaysGuiTest, PrintHelpPointsAtThePrintTabsOwnControls) {
 
 TEST(HelpOverlaysGuiTest, PrintStatusHelpPointsAtThePagesCarouselAndTheToolbarOnly) {
   WindowFixture f;
-  AppWindowController& c = *f.controller;
+  MainWindowShell& c = *f.controller;
   c.window()->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(c.window()));
   c.didContinueShelfHelp();
@@ -164,7 +164,7 @@ TEST(HelpOverlaysGuiTest, PrintStatusHelpPointsAtThePagesCarouselAndTheToolbarOn
 
 TEST(HelpOverlaysGuiTest, ThePreviewOffersTheDefaultPrinterDialogASecondAfterItOpens) {
   WindowFixture f;
-  AppWindowController& c = *f.controller;
+  MainWindowShell& c = *f.controller;
   // The print help was seen; no default printer type is set.
   f.fixture.settings.saveVelmoraData(true, QLatin1String(VelmoraKeys::kFirstPrintHelp));
   f.fixture.settings.saveVelmoraData(false, QLatin1String(VelmoraKeys::kIsDefaultKorvoSet));

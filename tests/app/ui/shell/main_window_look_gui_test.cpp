@@ -81,7 +81,7 @@ struct OpenWindow {
     EXPECT_TRUE(QTest::qWaitForWindowExposed(c.window()));
   }
   WindowFixture f{false};
-  AppWindowController& c;
+  MainWindowShell& c;
   QImage grab(const char* name) {
     QApplication::processEvents();
     const QImage image = c.window()->grab().toImage();

@@ -26,11 +26,12 @@
 #include "app/ui/common/RightMenuView.h"
 #include "app/ui/print/PrintTabView.h"
 #include "app/ui/shell/MainWindowToolbar.h"
+#include "app/ui/shell/WindowShellView.h"
 #include "tests/app/ui/shell/window_fixture.h"
 
 namespace {
 
-QRect workingArea(AppWindowController& c) {
+QRect workingArea(MainWindowShell& c) {
   // The area under the toolbar, in the window's content coordinates.
   QWidget* tabs = c.appTabView()->parentWidget();
   return QRect(0, tabs->y(), tabs->width(), tabs->height());
@@ -47,7 +48,7 @@ QAction* menuEntry(QMenu* menu, const QString& text) {
 
 TEST(MainWindowMenusGuiTest, PanelsStayHiddenUntilTheirButtonAndOneSideSlidesInAtATime) {
   WindowFixture f;
-  AppWindowController& c = *f.controller;
+  MainWindowShell& c = *f.controller;
   c.showWindow();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(c.window()));
   // Nothing lies over the tabs at start: the account menu is made with the
@@ -85,7 +86,7 @@ TEST(MainWindowMenusGuiTest, PanelsStayHiddenUntilTheirButtonAndOneSideSlidesInA
 
 TEST(MainWindowMenusGuiTest, RightMenuEntriesReachTheirPages) {
   WindowFixture f;
-  AppWindowController& c = *f.controller;
+  MainWindowShell& c = *f.controller;
   auto link = [](const char* id, const char* url) {
     RightMenuAccounts account;
     account.accountID = QString::fromLatin1(id);
@@ -106,7 +107,7 @@ TEST(MainWindowMenusGuiTest, RightMenuEntriesReachTheirPages) {
   for (Case c2 : cases) {
     f.delegate->navigation().shelfTabClicked();
     f.pages.shop->calls.clear();
-    c.didSelectCellAtIndex(0, c2.entry);
+    c.rightMenu().didSelectCellAtIndex(0, c2.entry);
     EXPECT_EQ(c.getCurrentTab(), c2.tab);
     ASSERT_FALSE(f.pages.shop->calls.isEmpty());
     EXPECT_EQ(f.pages.shop->calls.last(), c2.shopCall);
@@ -115,7 +116,7 @@ TEST(MainWindowMenusGuiTest, RightMenuEntriesReachTheirPages) {
   f.delegate->navigation().shelfTabClicked();
   f.pages.shop->calls.clear();
   RightMenuData privacy = link("privacypolicy", "https://site.test/privacy");
-  c.didSelectCellAtIndex(0, privacy);
+  c.rightMenu().didSelectCellAtIndex(0, privacy);
   EXPECT_EQ(c.getCurrentTab(), kShelfTab);
   EXPECT_TRUE(f.pages.shop->calls.isEmpty());
   EXPECT_TRUE(f.fixture.openedUrls.contains(QUrl(QStringLiteral("https://site.test/privacy"))));
@@ -123,7 +124,7 @@ TEST(MainWindowMenusGuiTest, RightMenuEntriesReachTheirPages) {
 
 TEST(MainWindowMenusGuiTest, TheMainMenuFollowsTheTabShown) {
   WindowFixture f;
-  AppWindowController& c = *f.controller;
+  MainWindowShell& c = *f.controller;
   QStringList titles;
   for (QAction* menu : c.window()->menuBar()->actions()) titles.append(menu->text());
   EXPECT_EQ(titles, (QStringList{QStringLiteral("Velmora Print"), QStringLiteral("File"), QStringLiteral("Edit"),
@@ -178,7 +179,7 @@ void hover(QWidget* widget, bool entering) {
 
 TEST(MainWindowMenusGuiTest, OnlyTheSelectedTabsHeaderFollowsThePointer) {
   WindowFixture f;
-  AppWindowController& c = *f.controller;
+  MainWindowShell& c = *f.controller;
   auto button = [&c](const char* name) { return c.window()->findChild<QPushButton*>(QLatin1String(name)); };
   const QColor hovered(0x63, 0xBA, 0xA9);
   const QColor selected(0x55, 0xA1, 0x95);
@@ -204,7 +205,7 @@ TEST(MainWindowMenusGuiTest, OnlyTheSelectedTabsHeaderFollowsThePointer) {
 // A window whose settings panel is a plain widget; the panel's callback
 // for another server environment is kept.
 struct PanelPages : FakePageFactory {
-  QWidget* makeAppSettingsView(AppDelegate&, QWidget* parent, std::function<void(int)> changed) override {
+  QWidget* makeAppSettingsView(const MainWindowParts&, QWidget* parent, std::function<void(int)> changed) override {
     environmentChanged = std::move(changed);
     return new QWidget(parent);
   }
@@ -214,9 +215,9 @@ struct PanelPages : FakePageFactory {
 TEST(MainWindowMenusGuiTest, TheSettingsEntryOpensThePanelAndAnotherEnvironmentReloadsThePages) {
   WindowFixture f(false);
   PanelPages pages;
-  f.controller = std::make_unique<AppWindowController>(*f.delegate, pages);
-  f.controller->setSession(f.delegate->makeSessionFlow(*f.controller));
-  AppWindowController& c = *f.controller;
+  f.controller = std::make_unique<MainWindowShell>(f.delegate->mainWindowParts(), pages);
+  f.controller->setSession(f.delegate->makeSessionFlow(f.controller->sessionView()));
+  MainWindowShell& c = *f.controller;
   c.window()->resize(1000, 700);
   QAction* settings = menuEntry(c.applicationMenu(), QStringLiteral("Settings"));
   ASSERT_NE(settings, nullptr);
@@ -237,7 +238,7 @@ TEST(MainWindowMenusGuiTest, TheSettingsEntryOpensThePanelAndAnotherEnvironmentR
 
 TEST(MainWindowMenusGuiTest, TheShelfPanelSortsAndFiltersAndAClickNoViewTakesSlidesItOut) {
   WindowFixture f;
-  AppWindowController& c = *f.controller;
+  MainWindowShell& c = *f.controller;
   c.showWindow();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(c.window()));
   c.toolbar()->didPressLeftMenuButton(c.optionView()->leftMenuPanelDisplayButton());
@@ -255,10 +256,10 @@ TEST(MainWindowMenusGuiTest, TheShelfPanelSortsAndFiltersAndAClickNoViewTakesSli
 
 TEST(MainWindowMenusGuiTest, ObjectToolsFollowThePrintTabsSelection) {
   WindowFixture f;
-  AppWindowController& c = *f.controller;
+  MainWindowShell& c = *f.controller;
   OptionView& toolbar = *c.optionView();
   // On the shelf nothing selected leaves the centre-align button hidden.
-  c.setToolbarControlShown(ToolbarControl::CenterAlign, false);
+  c.shellView().setToolbarControlShown(ToolbarControl::CenterAlign, false);
   f.delegate->printTab().logic().didSelectObject(-1);
   EXPECT_FALSE(toolbar.isControlShown(toolbar.center_align_button()));
 
@@ -269,7 +270,7 @@ TEST(MainWindowMenusGuiTest, ObjectToolsFollowThePrintTabsSelection) {
                                                        toolbar.translateModelButton(), toolbar.rotateModelButton()}) {
     EXPECT_TRUE(tool->isEnabled());
   }
-  c.setToolbarControlShown(ToolbarControl::CenterAlign, false);
+  c.shellView().setToolbarControlShown(ToolbarControl::CenterAlign, false);
   f.delegate->printTab().logic().didSelectObject(-1);
   EXPECT_TRUE(toolbar.isControlShown(toolbar.center_align_button()));
   EXPECT_FALSE(toolbar.rotateModelButton()->isEnabled());

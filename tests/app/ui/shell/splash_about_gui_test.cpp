@@ -8,9 +8,10 @@
 
 #include "app/core/shell/AppDelegate.h"
 #include "app/ui/shell/AboutWindowController.h"
-#include "app/ui/shell/AppWindowController.h"
 #include "app/ui/shell/AppWindowFactory.h"
+#include "app/ui/shell/MainWindowShell.h"
 #include "app/ui/shell/SplashWindowController.h"
+#include "app/ui/shell/WindowShellView.h"
 #include "tests/app/fakes/fake_page_views.h"
 #include "tests/app/fakes/launch_fixture.h"
 #include "tests/app/temp_folder.h"
@@ -87,9 +88,9 @@ TEST(AppWindowControllerGuiTest, ShowsTheMainWindowAndHandsItToTheFlowsOnce) {
   window.showWindow();
   QApplication::processEvents();
   EXPECT_TRUE(window.isWindowVisible());
-  auto& controller = static_cast<AppWindowController&>(window);
+  auto& controller = static_cast<MainWindowShell&>(window);
   EXPECT_EQ(controller.window()->windowTitle(), QStringLiteral("Velmora Print"));
-  EXPECT_EQ(delegate->navigation().view(), &controller);
+  EXPECT_EQ(delegate->navigation().view(), &controller.shellView());
   EXPECT_EQ(delegate->navigation().pages().shelf, pages.shelf);
   window.closeWindow();
 }

@@ -8,7 +8,9 @@
 
 #include "app/core/account/SessionFlow.h"
 #include "app/core/shell/AppDelegate.h"
-#include "app/ui/shell/AppWindowController.h"
+#include "app/ui/shell/MainWindowShell.h"
+#include "app/ui/shell/WindowRightMenu.h"
+#include "app/ui/shell/WindowSession.h"
 #include "tests/app/fakes/fake_page_views.h"
 #include "tests/app/fakes/launch_fixture.h"
 #include "tests/app/temp_folder.h"
@@ -18,9 +20,9 @@ struct WindowFixture {
     delegate = fixture.makeDelegate();
     if (load) makeController();
   }
-  AppWindowController& makeController() {
-    controller = std::make_unique<AppWindowController>(*delegate, pages);
-    controller->setSession(delegate->makeSessionFlow(*controller));
+  MainWindowShell& makeController() {
+    controller = std::make_unique<MainWindowShell>(delegate->mainWindowParts(), pages);
+    controller->setSession(delegate->makeSessionFlow(controller->sessionView()));
     controller->window()->resize(1000, 700);
     return *controller;
   }
@@ -30,5 +32,5 @@ struct WindowFixture {
   LaunchFixture fixture;
   FakePageFactory pages;
   std::unique_ptr<AppDelegate> delegate;
-  std::unique_ptr<AppWindowController> controller;
+  std::unique_ptr<MainWindowShell> controller;
 };

@@ -19,7 +19,8 @@
 #include "app/ui/common/CartButton.h"
 #include "app/ui/common/LeftMenuView.h"
 #include "app/ui/common/OptionView.h"
-#include "app/ui/shell/AppWindowController.h"
+#include "app/ui/shell/MainWindowShell.h"
+#include "app/ui/shell/WindowSession.h"
 #include "app/ui/web/WebTabViewController.h"
 #include "tests/app/cloud_sim_support.h"
 #include "tests/app/fakes/fake_page_views.h"
@@ -58,7 +59,7 @@ struct StoreMenuLinks : LeftMenuViewDelegate {
 
 // The store menu's one category, a link relative to the design feed page,
 // chosen; the link it opened in the store tab.
-QString chooseStoreCategory(AppWindowController& controller) {
+QString chooseStoreCategory(MainWindowShell& controller) {
   StoreMenuLinks opened;
   LeftMenuList& menu = controller.leftMenuShopPanelView()->list();
   menu.setDelegate(&opened);
@@ -131,8 +132,8 @@ TEST(WebTabTest, AServicePageSetsTheCartButtonAndAnotherHostsPageChangesNothing)
   LaunchFixture fixture(temp.path(), QStringLiteral("3.2.1"));
   WebTabPages pages([&settings] { return settings; });
   std::unique_ptr<AppDelegate> delegate = fixture.makeDelegate();
-  AppWindowController controller(*delegate, pages);
-  controller.setSession(delegate->makeSessionFlow(controller));
+  MainWindowShell controller(delegate->mainWindowParts(), pages);
+  controller.setSession(delegate->makeSessionFlow(controller.sessionView()));
   controller.window()->resize(1000, 700);
   controller.showWindow();
   delegate->navigation().designClicked();
@@ -216,8 +217,8 @@ TEST(WebTabTest, TheDisconnectedPagesConnectAgainButtonReads) {
   LaunchFixture fixture(temp.path(), QStringLiteral("3.2.1"));
   WebTabPages pages([&settings] { return settings; });
   std::unique_ptr<AppDelegate> delegate = fixture.makeDelegate();
-  AppWindowController controller(*delegate, pages);
-  controller.setSession(delegate->makeSessionFlow(controller));
+  MainWindowShell controller(delegate->mainWindowParts(), pages);
+  controller.setSession(delegate->makeSessionFlow(controller.sessionView()));
   controller.window()->resize(1280, 800);
   controller.showWindow();
   delegate->navigation().designClicked();
