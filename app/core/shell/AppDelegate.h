@@ -21,6 +21,7 @@
 #include "app/core/base/ShellState.h"
 #include "app/core/base/VelmoraKeys.h"
 #include "app/core/print/BlockingPopupFlow.h"
+#include "app/core/print/PrintFileShelf.h"
 #include "app/core/print/PrintJobMachine.h"
 #include "app/core/print/PrintRequestFlow.h"
 #include "app/core/print/PrintTabViewController.h"
@@ -65,7 +66,11 @@ class UpdateNotifier;
 class VPStorageManager;
 class ViewerScene;
 
-class AppDelegate : public QObject, public ApplicationQuit, public SoftwareUpdateTrigger, private AccountExit {
+class AppDelegate : public QObject,
+                    public ApplicationQuit,
+                    public SoftwareUpdateTrigger,
+                    public PrintFileShelf,
+                    private AccountExit {
   Q_OBJECT
  public:
   // Everything the delegate uses; none is owned, and every one is given.
@@ -157,6 +162,10 @@ class AppDelegate : public QObject, public ApplicationQuit, public SoftwareUpdat
   // it): on the shelf without a copy; once it is there, the 3D view turns
   // isometric and the Shelf tab comes forward showing it.
   void addzpbFileToShelfWhenPrintIsNotInProgress(const QString& path);
+  // A print file a Print press made, on the shelf where it was made.
+  void addPrintFile(const QString& path, std::function<void(std::shared_ptr<QRNModel>)> added) override;
+  // A saved print file: as addzpbFileToShelfWhenPrintIsNotInProgress.
+  void addSavedPrintFile(const QString& path) override { addzpbFileToShelfWhenPrintIsNotInProgress(path); }
 
   // Files opened from the desktop, the command line or a second start.
   void applicationOpenFiles(const QStringList& paths);
@@ -220,7 +229,7 @@ class AppDelegate : public QObject, public ApplicationQuit, public SoftwareUpdat
   // Opens the object store; presents the error and ends the program with
   // status 1 when it cannot be used.
   void openStoreOrExit();
-  // The Print press's context: the given closures, the given ports and
+  // The Print press's context: the given interfaces, the given ports and
   // the delegate's models.
   PrintRequestFlow::Context printRequestContext();
   PrintSettingsSources makePrintSettingsSources();

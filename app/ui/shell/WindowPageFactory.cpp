@@ -2,7 +2,6 @@
 
 #include "app/core/shelf/VPStorageManager.h"
 #include "app/core/shell/AppDelegate.h"
-#include "app/ports/LinkOpener.h"
 #include "app/ui/printers/AddKorvoDialog.h"
 #include "app/ui/printers/AppSettingsView.h"
 #include "app/ui/printers/KorvoInfoView.h"
@@ -15,11 +14,6 @@ namespace {
 
 AppWindowController* windowOf(AppDelegate& delegate) {
   return dynamic_cast<AppWindowController*>(delegate.appWindowController());
-}
-
-int storedUnits(VPStorageManager* storage) {
-  const auto state = storage ? storage->printModel() : nullptr;
-  return state ? state->units.value_or(0) : 0;
 }
 
 }  // namespace
@@ -61,29 +55,21 @@ std::unique_ptr<PrintStatusPageView> WindowPageFactory::makePrintStatusPage(AppD
   context.latestFirmware = deps.latestFirmware;
   context.router = &delegate.callBackVitalParameters();
   context.machine = &delegate.printJobMachine();
-  context.initializeSettings = [&delegate] {
-    if (AppWindowController* window = windowOf(delegate)) window->initializeSettings();
-  };
+  delegate_ = &delegate;
+  context.settingsPanel = this;
   return std::make_unique<PrintStatusView>(std::move(context));
 }
 
 QWidget* WindowPageFactory::makeAppSettingsView(AppDelegate& delegate, QWidget* parent,
                                                 std::function<void(int)> environmentChanged) {
-  VPStorageManager* storage = services_.storage;
   AppSettingsViewModel::Context context;
   context.settings = &delegate.settingsList();
-  context.units = [storage] { return storedUnits(storage); };
-  context.changeUnitsValueTo = [storage](int units) {
-    if (storage) storage->changeUnitsValueTo(units);
-  };
+  context.units = services_.storage;
   context.stagingKey = services_.stagingKey;
   context.preProductionKey = services_.preProductionKey;
   context.productionKey = services_.productionKey;
-  context.editUrlsForType = services_.editUrlsForType;
-  context.deleteUserDataifLoggedIn = [storage] {
-    if (storage) storage->deleteUserDataifLoggedIn();
-  };
-  context.didSelectSegmentIndex = std::move(environmentChanged);
+  environmentChanged_ = std::move(environmentChanged);
+  context.environment = this;
   context.applicationVersion = delegate.dependencies().applicationVersion;
   return new AppSettingsView(std::move(context), parent);
 }
@@ -95,18 +81,9 @@ std::unique_ptr<PrinterSettingsPageView> WindowPageFactory::makePrinterSettingsP
   context.printerList = &delegate.printers();
   context.alerts = deps.questions;
   context.account = deps.account;
-  VPStorageManager* storage = services_.storage;
-  context.units = [storage] { return storedUnits(storage); };
-  context.changeUnitsValueTo = [storage](int units) {
-    if (storage) storage->changeUnitsValueTo(units);
-  };
-  if (LinkOpener* links = deps.links) {
-    context.openUrl = [links](const QUrl& url) { links->openLink(url); };
-  }
-  context.dismissSettingsView = [&delegate] { delegate.navigation().dismissSettingsView(); };
-  context.showLoginWindow = [&delegate] {
-    if (AppWindowController* window = windowOf(delegate)) window->showLoginWindow(false);
-  };
+  context.units = services_.storage;
+  context.links = deps.links;
+  context.exit = &delegate.navigation();
   context.applicationVersion = deps.applicationVersion;
   context.siteHost = deps.siteHost;
   return std::make_unique<SettingsView>(std::move(context));
@@ -125,4 +102,21 @@ QWidget* WindowPageFactory::makePrinterInformationView(AppDelegate& delegate, QW
   auto* view = new KorvoInfoView(std::move(context), *deps.questions, parent);
   if (const auto printer = delegate.printers().currentPrinterModel()) view->controller().showPrinter(*printer);
   return view;
+}
+
+void WindowPageFactory::initializeSettings() {
+  if (!delegate_) return;
+  if (AppWindowController* window = windowOf(*delegate_)) window->initializeSettings();
+}
+
+void WindowPageFactory::editUrlsForType(const QString& key) {
+  if (services_.editUrlsForType) services_.editUrlsForType(key);
+}
+
+void WindowPageFactory::deleteUserDataifLoggedIn() {
+  if (services_.storage) services_.storage->deleteUserDataifLoggedIn();
+}
+
+void WindowPageFactory::didSelectSegmentIndex(int segment) {
+  if (environmentChanged_) environmentChanged_(segment);
 }

@@ -12,6 +12,8 @@
 #include <functional>
 #include <memory>
 
+#include "app/core/print/PrintSettingsPanel.h"
+#include "app/core/settings/ServerEnvironmentChange.h"
 #include "app/ui/common/ShellPageViews.h"
 
 class CloudSite;
@@ -19,7 +21,9 @@ class ShelfSync;
 class ShelfThumbnails;
 class VPStorageManager;
 
-class WindowPageFactory : public ShellPageFactory {
+// It also answers the pages' calls to the window: the print settings
+// prepared anew, and what follows a switch of the server environment.
+class WindowPageFactory : public ShellPageFactory, private PrintSettingsPanel, private ServerEnvironmentChange {
  public:
   struct Services {
     // The design and store pages.
@@ -54,5 +58,14 @@ class WindowPageFactory : public ShellPageFactory {
   QWidget* makePrinterInformationView(AppDelegate& delegate, QWidget* parent) override;
 
  private:
+  void initializeSettings() override;
+  void editUrlsForType(const QString& key) override;
+  void deleteUserDataifLoggedIn() override;
+  void didSelectSegmentIndex(int segment) override;
+
   Services services_;
+  // The delegate of the window the pages were made for.
+  AppDelegate* delegate_ = nullptr;
+  // The window's tabs refreshed after a switch of the environment.
+  std::function<void(int)> environmentChanged_;
 };
