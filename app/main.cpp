@@ -376,10 +376,7 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
   delegate.applicationDidFinishLaunching();
 
   // The printers' errors shown.
-  PrinterErrorAlerts printerErrors(printers, questions, [&delegate](int deviceIndex) {
-    const auto printer = delegate.printers().at(delegate.printers().rowOfDevice(deviceIndex));
-    return printer ? printer->printerName : QString();
-  });
+  PrinterErrorAlerts printerErrors(printers, questions, &delegate.printers());
 
   // Print at home: the web tabs hand the page's item to this flow.
   PrintAtHomeFlow::Context printAtHome;
