@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
-#include <QFileDialog>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QUrl>
@@ -49,7 +48,6 @@
 #include "app/core/account/VPNetworkDirector.h"
 #include "app/core/print/PrintRequestFlow.h"
 #include "app/core/print/PrinterErrorAlerts.h"
-#include "app/core/print/SaveToDriveFlow.h"
 #include "app/core/shelf/ModelNotValidatedTransformer.h"
 #include "app/core/shelf/OffscreenThumbnailGenerator.h"
 #include "app/core/shelf/ShelfFileImporter.h"
@@ -60,7 +58,7 @@
 #include "app/core/shell/CloudModelDeletionQueue.h"
 #include "app/core/shell/PrintAtHomeFlow.h"
 #include "app/core/shell/PrintAtHomeHandOff.h"
-#include "app/ui/print/SaveAsDialog.h"
+#include "app/ui/print/PrintFileSaveDialogs.h"
 #include "app/ui/print/UnitConversionQuestion.h"
 #include "app/ui/shell/AppWindowFactory.h"
 #include "app/ui/shell/MainWindowProgress.h"
@@ -357,38 +355,17 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
   // The Print press (the delegate makes it with the print tab): the print
   // tab's models sliced by korvoit, packed, sent to the current printer and
   // their build followed. What a new print file does beyond the printer:
-  // the custom settings' reset, the shelf's names, the save dialogs.
+  // the shelf's names, the save dialogs (the saved file goes onto the shelf
+  // through the delegate), the save panel of a drive (the last folder kept
+  // in the user defaults).
+  PrintFileSaveDialogs printFileSaving({support + QStringLiteral("/KorvoFiles"), &storage, &userDefaults, &questions,
+                                        QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)});
   PrintRequestFlow::Context& print = dependencies.print;
-  print.resetCustomSettings = [&storage](bool raft, bool supports) {
-    if (raft) storage.changeRaftsValueTo(-1);
-    if (supports) storage.changeSupportsValueTo(-1);
-  };
-  const auto shelfHasModel = [&storage](const QString& name) { return storage.hasModelNamed(name); };
-  print.shelfHasModel = shelfHasModel;
-  // Called on a Print press, when the delegate exists: the saved file on
-  // the shelf, shown there.
-  const auto addSavedFileToShelf = [&appDelegate](const QString& path) {
-    appDelegate->addzpbFileToShelfWhenPrintIsNotInProgress(path);
-  };
-  print.saveGeneratedFile = [shelfHasModel, support, addSavedFileToShelf](const QString& path, bool printerBusy) {
-    SaveAsDialog::open(QApplication::activeWindow(),
-                       {support + QStringLiteral("/KorvoFiles"), shelfHasModel, addSavedFileToShelf}, path,
-                       printerBusy);
-  };
-  // A print file saved to a drive: the save panel, the last folder kept in
-  // the user defaults.
-  SaveToDriveFlow saveToDrive(
-      {&userDefaults, &questions,
-       [](const QString& folder, const QString& proposedName) {
-         return QFileDialog::getSaveFileName(
-             QApplication::activeWindow(),
-             QCoreApplication::translate("PrintTabViewController", "Choose a location to save the print file."),
-             folder + QLatin1Char('/') + proposedName + QStringLiteral(".korvo3"), QStringLiteral("*.korvo3"));
-       },
-       QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)});
-  print.saveToDrive = [&saveToDrive](const QString& path) { saveToDrive.saveZPBFileToUsb(path); };
+  print.shelfNames = &storage;
+  print.saving = &printFileSaving;
   AppDelegate delegate(std::move(dependencies));
   appDelegate = &delegate;
+  printFileSaving.setShelf(&delegate);
 
   QObject::connect(&guard, &SingleInstanceGuard::filesReceived, &delegate,
                    [&delegate](const QStringList& paths) { delegate.applicationOpenFiles(paths); });
@@ -399,10 +376,7 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
   delegate.applicationDidFinishLaunching();
 
   // The printers' errors shown.
-  PrinterErrorAlerts printerErrors(printers, questions, [&delegate](int deviceIndex) {
-    const auto printer = delegate.printers().at(delegate.printers().rowOfDevice(deviceIndex));
-    return printer ? printer->printerName : QString();
-  });
+  PrinterErrorAlerts printerErrors(printers, questions, &delegate.printers());
 
   // Print at home: the web tabs hand the page's item to this flow.
   PrintAtHomeFlow::Context printAtHome;

@@ -10,10 +10,14 @@
 
 #include "app/core/base/CriticalAlert.h"
 #include "app/core/print/BlockingPopupFlow.h"
+#include "app/core/print/PrintFileSaving.h"
+#include "app/core/print/PrintFileShelf.h"
 #include "app/core/print/PrintJobMachine.h"
 #include "app/core/print/PrintPreconditions.h"
 #include "app/core/printers/PrinterListModel.h"
 #include "app/core/printers/PrinterTypeManager.h"
+#include "app/core/settings/PrintSettingsSources.h"
+#include "app/core/shelf/ShelfNames.h"
 #include "app/logging/QRNLogging.h"
 #include "app/ports/Alerts.h"
 #include "app/ports/ShelfRepository.h"
@@ -61,10 +65,10 @@ QString PrintRequestFlow::printFilesFolder() const {
 }
 
 QString PrintRequestFlow::getModelName(const QString& base) const {
-  if (!context_.shelfHasModel || !context_.shelfHasModel(base)) return base;
+  if (!context_.shelfNames || !context_.shelfNames->hasModelNamed(base)) return base;
   for (int n = 1;; ++n) {
     const QString name = QStringLiteral("%1_%2").arg(base).arg(n);
-    if (!context_.shelfHasModel(name)) return name;
+    if (!context_.shelfNames->hasModelNamed(name)) return name;
   }
 }
 
@@ -136,8 +140,10 @@ bool PrintRequestFlow::printClicked(const Request& request) {
   inputs.file1 = file1_;
   inputs.file2 = file2_;
   const PrintJobConfigurationResult job = PrintJobConfiguration::generate(inputs);
-  if ((job.raftReset || job.supportsReset) && context_.resetCustomSettings)
-    context_.resetCustomSettings(job.raftReset, job.supportsReset);
+  if (PrintSettingsRecord* custom = context_.customSettings) {
+    if (job.raftReset) custom->changeRaftsValueTo(-1);
+    if (job.supportsReset) custom->changeSupportsValueTo(-1);
+  }
 
   context_.packer->createKorvoitInputXML(job.config, xmlFilePath_, this, [this, number](int result) {
     if (number != requestNumber_ || context_.machine->state(deviceIndex_) != State::Exporting) return;
@@ -263,7 +269,7 @@ void PrintRequestFlow::startTransfer() {
     QMetaObject::invokeMethod(
         this,
         [this, path = zpbPath_] {
-          if (context_.saveToDrive) context_.saveToDrive(path);
+          if (context_.saving) context_.saving->saveToDrive(path);
         },
         Qt::QueuedConnection);
     return;
@@ -278,15 +284,15 @@ void PrintRequestFlow::startTransfer() {
   if (printer->isOffline) {
     // Save to Shelf: the file is named and put on the shelf.
     context_.machine->kept();
-    if (context_.saveGeneratedFile) context_.saveGeneratedFile(zpbPath_, false);
+    if (context_.saving) context_.saving->saveGeneratedFile(zpbPath_, false);
     return;
   }
   if (!PrintJobMachine::printerTakesFile(printer->printerState)) {
     context_.machine->refused();
-    if (context_.saveGeneratedFile) context_.saveGeneratedFile(zpbPath_, true);
+    if (context_.saving) context_.saving->saveGeneratedFile(zpbPath_, true);
     return;
   }
-  if (!context_.addToShelf) {
+  if (!context_.shelf) {
     sendToPrinter(nullptr);
     return;
   }
@@ -294,7 +300,7 @@ void PrintRequestFlow::startTransfer() {
   // carries the shelf's record (its header and status picture).
   const quint64 number = requestNumber_;
   QPointer<PrintRequestFlow> self(this);
-  context_.addToShelf(zpbPath_, [self, number](std::shared_ptr<QRNModel> file) {
+  context_.shelf->addPrintFile(zpbPath_, [self, number](std::shared_ptr<QRNModel> file) {
     if (!self || number != self->requestNumber_ || self->context_.machine->state(self->deviceIndex_) != State::Packing)
       return;
     self->sendToPrinter(std::move(file));

@@ -24,12 +24,16 @@
 #include "app/ports/PrintFilePacker.h"
 
 class BlockingPopupFlow;
+class PrintFileSaving;
+class PrintFileShelf;
+class PrintSettingsRecord;
 class IAlerts;
 class PrintJobMachine;
 class PrintJobTable;
 class PrinterListModel;
 class PrinterTypeManager;
 class QRNModel;
+class ShelfNames;
 
 class PrintRequestFlow : public QObject {
   Q_OBJECT
@@ -50,19 +54,17 @@ class PrintRequestFlow : public QObject {
     const PrinterTypeManager* offlinePrinterTypes = nullptr;
     // The selected print settings (none: the job's defaults).
     const PrintSettingsReader* printSettings = nullptr;
-    // The custom settings named an extruder without a usable cartridge.
-    std::function<void(bool raft, bool supports)> resetCustomSettings;
-    // A shelf model bears the name.
-    std::function<bool(const QString& modelName)> shelfHasModel;
-    // Puts the new print file on the shelf and tells `added` its record,
-    // now or later (null when it could not be added: the flow makes one of
-    // its own for the print job).
-    std::function<void(const QString& printFilePath, std::function<void(std::shared_ptr<QRNModel>)> added)> addToShelf;
-    // The printer cannot take the new print file: it is offered for
-    // saving (the flag: with the printer-busy message).
-    std::function<void(const QString& printFilePath, bool printerBusy)> saveGeneratedFile;
-    // The new print file is saved to a drive instead of sent.
-    std::function<void(const QString& printFilePath)> saveToDrive;
+    // The current settings record: the custom settings that named an
+    // extruder without a usable cartridge are turned off there.
+    PrintSettingsRecord* customSettings = nullptr;
+    // The names the shelf's models bear (none: every name is free).
+    ShelfNames* shelfNames = nullptr;
+    // The new print file goes onto the shelf (none: the flow makes a record
+    // of its own for the print job).
+    PrintFileShelf* shelf = nullptr;
+    // A print file the printer cannot take, or one saved to a drive instead
+    // of sent.
+    PrintFileSaving* saving = nullptr;
   };
 
   // What a Print press prints.

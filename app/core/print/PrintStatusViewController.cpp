@@ -5,6 +5,7 @@
 
 #include "app/core/base/ShellState.h"
 #include "app/core/print/PrintJobMachine.h"
+#include "app/core/print/PrintSettingsPanel.h"
 #include "app/core/printers/FirmwareCheck.h"
 #include "app/core/printers/PrintJobTable.h"
 #include "app/core/printers/PrinterListModel.h"
@@ -142,9 +143,9 @@ void PrintStatusViewController::changePrinterTo(int position) {
   // again on every state report.
   const bool kindChanged = context_.printerList->currentPrinter() != kind || !settingsPrepared_;
   context_.printerList->setCurrentPrinter(kind);
-  if (kindChanged && context_.initializeSettings) {
+  if (kindChanged && context_.settingsPanel) {
     settingsPrepared_ = true;
-    context_.initializeSettings();
+    context_.settingsPanel->initializeSettings();
   }
   if (!printer->isOffline) {
     FirmwareCheck::checkPrinterFirmware(*printer, kind, context_.latestFirmware, context_.state);

@@ -14,7 +14,6 @@
 
 #include <array>
 #include <chrono>
-#include <functional>
 #include <memory>
 
 #include "app/core/printers/PrinterPageFaces.h"
@@ -26,6 +25,7 @@ class IAlerts;
 class LatestFirmware;
 class PrintJobMachine;
 class PrintJobTable;
+class PrintSettingsPanel;
 class PrinterListModel;
 class PrinterModel;
 class QRNVitalParametersCallBack;
@@ -50,8 +50,8 @@ class PrintStatusViewController : public QObject, public PrinterStatusObserver {
     QRNVitalParametersCallBack* router = nullptr;
     // The prints of the printers: Pause/Resume and Cancel go through it.
     PrintJobMachine* machine = nullptr;
-    // The main window prepares the print settings for the printer's kind.
-    std::function<void()> initializeSettings;
+    // Prepared anew for the printer's kind (none: left as they are).
+    PrintSettingsPanel* settingsPanel = nullptr;
   };
 
   // What the page shows.

@@ -3,15 +3,23 @@
 #include <QCoreApplication>
 
 #include "app/core/printers/PrinterAnswerText.h"
+#include "app/core/printers/PrinterListModel.h"
 #include "app/logging/QRNLogging.h"
 #include "app/ports/Alerts.h"
 
-PrinterErrorAlerts::PrinterErrorAlerts(Printers& printers, IAlerts& alerts, PrinterName printerName, QObject* parent)
-    : QObject(parent), printers_(printers), alerts_(alerts), printerName_(std::move(printerName)) {
+PrinterErrorAlerts::PrinterErrorAlerts(Printers& printers, IAlerts& alerts, const PrinterListModel* printerList,
+                                       QObject* parent)
+    : QObject(parent), printers_(printers), alerts_(alerts), printerList_(printerList) {
   printers_.attachErrorObserver(this);
 }
 
 PrinterErrorAlerts::~PrinterErrorAlerts() { printers_.detachErrorObserver(this); }
+
+QString PrinterErrorAlerts::printerName(int deviceIndex) const {
+  if (!printerList_) return QString();
+  const auto printer = printerList_->at(printerList_->rowOfDevice(deviceIndex));
+  return printer ? printer->printerName : QString();
+}
 
 void PrinterErrorAlerts::printerErrorNotified(const PrinterError& error) {
   if (error.errorCode == kIgnoredErrorCode) return;
@@ -20,7 +28,7 @@ void PrinterErrorAlerts::printerErrorNotified(const PrinterError& error) {
   AlertRequest alert;
   alert.style = AlertRequest::Style::Warning;
   alert.icon = QStringLiteral("Actions-failed");
-  alert.message = PrinterAnswerText::sentence(error, printerName_ ? printerName_(error.deviceIndex) : QString());
+  alert.message = PrinterAnswerText::sentence(error, printerName(error.deviceIndex));
   alert.buttons = {QCoreApplication::translate("PrintTabViewController", "OK")};
   QMetaObject::invokeMethod(
       this, [this, alert] { alerts_.runModal(alert); }, Qt::QueuedConnection);

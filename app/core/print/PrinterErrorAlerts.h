@@ -6,22 +6,20 @@
 
 #include <QObject>
 
-#include <functional>
-
 #include "app/ports/Printers.h"
 
 class IAlerts;
+class PrinterListModel;
 
 class PrinterErrorAlerts : public QObject, public PrinterErrorObserver {
   Q_OBJECT
  public:
   static constexpr int kIgnoredErrorCode = 202;
 
-  // The name of the printer with a device index; empty when unknown.
-  using PrinterName = std::function<QString(int deviceIndex)>;
-
-  // Attaches itself to the printers' errors.
-  PrinterErrorAlerts(Printers& printers, IAlerts& alerts, PrinterName printerName = {}, QObject* parent = nullptr);
+  // Attaches itself to the printers' errors. The list names the printer of
+  // an error (none, or a device it lacks: no name).
+  PrinterErrorAlerts(Printers& printers, IAlerts& alerts, const PrinterListModel* printerList = nullptr,
+                     QObject* parent = nullptr);
   ~PrinterErrorAlerts() override;
 
   void printerErrorNotified(const PrinterError& error) override;
@@ -29,5 +27,7 @@ class PrinterErrorAlerts : public QObject, public PrinterErrorObserver {
  private:
   Printers& printers_;
   IAlerts& alerts_;
-  PrinterName printerName_;
+  const PrinterListModel* printerList_;
+
+  QString printerName(int deviceIndex) const;
 };

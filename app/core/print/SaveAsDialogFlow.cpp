@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "app/core/print/PrintFileShelf.h"
+#include "app/core/shelf/ShelfNames.h"
 #include "app/logging/QRNLogging.h"
 
 SaveAsDialogFlow::SaveAsDialogFlow(Context context, const QString& fileName, bool printerBusy)
@@ -23,7 +25,7 @@ bool SaveAsDialogFlow::isSafeFileName(const QString& name) {
 
 SaveAsDialogFlow::Result SaveAsDialogFlow::saveFile(const QString& typedName) {
   if (!isSafeFileName(typedName)) return Result::NameRefused;
-  if (context_.shelfHasModel && context_.shelfHasModel(typedName)) return Result::NameTaken;
+  if (context_.shelfNames && context_.shelfNames->hasModelNamed(typedName)) return Result::NameTaken;
   const QString newPath = QDir(context_.printFilesFolder).filePath(typedName + QStringLiteral(".korvo3"));
   if (newPath != oldFilePath_) {
     // Never over another file: the folder may hold one the shelf does not
@@ -35,7 +37,7 @@ SaveAsDialogFlow::Result SaveAsDialogFlow::saveFile(const QString& typedName) {
   } else if (!QFileInfo::exists(oldFilePath_)) {
     return Result::MoveFailed;
   }
-  if (context_.addToShelf) context_.addToShelf(newPath);
+  if (context_.shelf) context_.shelf->addSavedPrintFile(newPath);
   return Result::Saved;
 }
 

@@ -7,7 +7,8 @@
 
 #include <QString>
 
-#include <functional>
+class PrintFileShelf;
+class ShelfNames;
 
 class SaveAsDialogFlow {
  public:
@@ -16,10 +17,10 @@ class SaveAsDialogFlow {
   struct Context {
     // The print-file folder the file lies in (and stays in).
     QString printFilesFolder;
-    // A shelf model bears the name.
-    std::function<bool(const QString& name)> shelfHasModel;
-    // Puts the saved print file on the shelf.
-    std::function<void(const QString& path)> addToShelf;
+    // The names the shelf's models bear (none: every name is free).
+    ShelfNames* shelfNames = nullptr;
+    // Takes the saved print file (none: it is only renamed).
+    PrintFileShelf* shelf = nullptr;
   };
 
   // fileName: the print file's name with its extension.

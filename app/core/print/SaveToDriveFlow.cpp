@@ -7,6 +7,7 @@
 #include <QSaveFile>
 #include <QSettings>
 
+#include "app/core/print/DriveSavePanel.h"
 #include "app/logging/QRNLogging.h"
 #include "app/ports/Alerts.h"
 
@@ -49,13 +50,13 @@ bool SaveToDriveFlow::copyWhole(const QString& from, const QString& to) {
 }
 
 void SaveToDriveFlow::saveZPBFileToUsb(const QString& printFilePath) {
-  if (!QFileInfo::exists(printFilePath) || !context_.choosePath) return;
+  if (!QFileInfo::exists(printFilePath) || !context_.panel) return;
   QSettings* defaults = context_.userDefaults;
   QString folder = defaults ? defaults->value(QLatin1String(kLastFolderKey)).toString() : QString();
   if (folder.isEmpty()) folder = context_.defaultFolder;
   folder = QDir::cleanPath(folder);
   const QString name = QFileInfo(printFilePath).completeBaseName();
-  const QString chosen = context_.choosePath(folder, getUniqueFileName(name, folder));
+  const QString chosen = context_.panel->choosePath(folder, getUniqueFileName(name, folder));
   // The folder of the choice is remembered; a cancelled panel forgets it.
   if (defaults) {
     if (chosen.isEmpty())

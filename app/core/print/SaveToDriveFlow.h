@@ -9,8 +9,7 @@
 
 #include <QString>
 
-#include <functional>
-
+class DriveSavePanel;
 class IAlerts;
 class QSettings;
 
@@ -22,9 +21,8 @@ class SaveToDriveFlow {
   struct Context {
     QSettings* userDefaults = nullptr;
     IAlerts* alerts = nullptr;
-    // The save panel: opens on the folder with the name proposed (without
-    // extension); answers the chosen file's path, empty when cancelled.
-    std::function<QString(const QString& folder, const QString& proposedName)> choosePath;
+    // The save panel (none: nothing is saved).
+    DriveSavePanel* panel = nullptr;
     // The folder when none was chosen before (the desktop).
     QString defaultFolder;
   };

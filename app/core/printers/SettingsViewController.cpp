@@ -3,9 +3,12 @@
 #include <QCoreApplication>
 #include <QUrlQuery>
 
+#include "app/core/printers/DisplayUnits.h"
 #include "app/core/printers/PrinterListModel.h"
+#include "app/core/printers/SettingsPageExit.h"
 #include "app/logging/QRNLogging.h"
 #include "app/ports/Alerts.h"
+#include "app/ports/LinkOpener.h"
 #include "app/ports/Printers.h"
 
 namespace {
@@ -77,7 +80,7 @@ void SettingsViewController::updateLogInLogOutState() {
 }
 
 void SettingsViewController::backClicked() {
-  if (context_.dismissSettingsView) context_.dismissSettingsView();
+  if (context_.exit) context_.exit->dismissSettingsView();
 }
 
 void SettingsViewController::discoverPrinters() { context_.printers->startDeviceDiscovery(); }
@@ -92,22 +95,22 @@ void SettingsViewController::renameKorvo(const QString& name) {
 
 void SettingsViewController::displayUnitsClicked(int index) {
   if (index != 0 && index != 1) return;
-  if (context_.changeUnitsValueTo) context_.changeUnitsValueTo(index);
+  if (context_.units) context_.units->changeUnitsValueTo(index);
 }
 
 int SettingsViewController::displayUnitsIndex() const {
-  const int units = context_.units ? context_.units() : 0;
+  const int units = context_.units ? context_.units->units() : 0;
   return units == 1 ? 1 : 0;
 }
 
 void SettingsViewController::orderMaterial() {
-  if (!context_.openUrl) return;
+  if (!context_.links) return;
   QUrl url;
   url.setScheme(QStringLiteral("https"));
   url.setHost(context_.siteHost);
   url.setPath(QStringLiteral("/korvo/store_parts.aspx"));
   url.setQuery(QStringLiteral("type=cartridge"));
-  context_.openUrl(url);
+  context_.links->openLink(url);
 }
 
 QUrl SettingsViewController::aboutLink() const {
@@ -119,12 +122,12 @@ QUrl SettingsViewController::aboutLink() const {
 }
 
 void SettingsViewController::openAboutLink() {
-  if (context_.openUrl) context_.openUrl(aboutLink());
+  if (context_.links) context_.links->openLink(aboutLink());
 }
 
 void SettingsViewController::logInLogOutClicked() {
   if (!context_.account || !context_.account->isLoggedIn()) {
-    if (context_.showLoginWindow) context_.showLoginWindow();
+    if (context_.exit) context_.exit->showLoginWindow();
     return;
   }
   AlertRequest question;

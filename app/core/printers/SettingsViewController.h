@@ -13,17 +13,19 @@
 #include <QUrl>
 
 #include <array>
-#include <functional>
 #include <memory>
 
 #include "app/core/printers/PrinterPageFaces.h"
 #include "app/core/printers/PrinterServices.h"
 #include "app/ports/Account.h"
 
+class DisplayUnits;
 class IAlerts;
+class LinkOpener;
 class PrinterListModel;
 class PrinterModel;
 class Printers;
+class SettingsPageExit;
 
 class SettingsViewController : public QObject, public VPLoginServiceDelegate {
   Q_OBJECT
@@ -31,13 +33,12 @@ class SettingsViewController : public QObject, public VPLoginServiceDelegate {
   // The printers, the printer list and the questions (no jobs), and:
   struct Context : PrinterServices {
     Account* account = nullptr;
-    // The stored display units (0 millimetres, 1 inches) and their setter.
-    std::function<int()> units;
-    std::function<void(int)> changeUnitsValueTo;
-    std::function<void(const QUrl&)> openUrl;
+    // The stored display units (none: millimetres, not changed).
+    DisplayUnits* units = nullptr;
+    // The user's web browser (none: no link opens).
+    LinkOpener* links = nullptr;
     // The main window takes the page away, or shows its login window.
-    std::function<void()> dismissSettingsView;
-    std::function<void()> showLoginWindow;
+    SettingsPageExit* exit = nullptr;
     QString applicationVersion;
     // The maker's web site.
     QString siteHost = QStringLiteral("www.dralvik.com");

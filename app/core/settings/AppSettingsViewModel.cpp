@@ -1,10 +1,12 @@
 #include "app/core/settings/AppSettingsViewModel.h"
 
 #include "app/core/base/VelmoraKeys.h"
+#include "app/core/printers/DisplayUnits.h"
+#include "app/core/settings/ServerEnvironmentChange.h"
 #include "app/ports/SettingsList.h"
 
 AppSettingsViewModel::AppSettingsViewModel(Context context) : context_(std::move(context)) {
-  millimetresOn_ = !context_.units || context_.units() == 0;
+  millimetresOn_ = !context_.units || context_.units->units() == 0;
   // The environment in use, chosen as the address table chooses it: no key
   // selects staging.
   const QString stored =
@@ -21,7 +23,7 @@ AppSettingsViewModel::AppSettingsViewModel(Context context) : context_(std::move
 
 void AppSettingsViewModel::inchMMButton(bool millimetresOn) {
   millimetresOn_ = millimetresOn;
-  if (context_.changeUnitsValueTo) context_.changeUnitsValueTo(millimetresOn ? 0 : 1);
+  if (context_.units) context_.units->changeUnitsValueTo(millimetresOn ? 0 : 1);
 }
 
 void AppSettingsViewModel::segmentChange(int segment) {
@@ -30,7 +32,9 @@ void AppSettingsViewModel::segmentChange(int segment) {
   const QString key = segment == 0   ? context_.stagingKey
                       : segment == 1 ? context_.preProductionKey
                                      : context_.productionKey;
-  if (context_.editUrlsForType) context_.editUrlsForType(key);
-  if (context_.deleteUserDataifLoggedIn) context_.deleteUserDataifLoggedIn();
-  if (context_.didSelectSegmentIndex) context_.didSelectSegmentIndex(segment);
+  if (ServerEnvironmentChange* environment = context_.environment) {
+    environment->editUrlsForType(key);
+    environment->deleteUserDataifLoggedIn();
+    environment->didSelectSegmentIndex(segment);
+  }
 }

@@ -9,27 +9,22 @@
 
 #include <QString>
 
-#include <functional>
-
+class DisplayUnits;
+class ServerEnvironmentChange;
 class SettingsList;
 
 class AppSettingsViewModel {
  public:
   struct Context {
     SettingsList* settings = nullptr;
-    // The stored display units (0 millimetres, 1 inches) and their setter.
-    std::function<int()> units;
-    std::function<void(int)> changeUnitsValueTo;
+    // The stored display units (none: millimetres, not changed).
+    DisplayUnits* units = nullptr;
     // The environment keys of the server table.
     QString stagingKey;
     QString preProductionKey;
     QString productionKey;
-    // Switches the server table to the environment of a key (not stored).
-    std::function<void(const QString& key)> editUrlsForType;
-    // The clean-up after a change of environment.
-    std::function<void()> deleteUserDataifLoggedIn;
-    // The main window refreshes its tabs.
-    std::function<void(int segment)> didSelectSegmentIndex;
+    // What follows a switch of the environment (none: nothing).
+    ServerEnvironmentChange* environment = nullptr;
     QString applicationVersion;
   };
 

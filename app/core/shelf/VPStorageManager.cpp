@@ -349,6 +349,8 @@ void VPStorageManager::changeSupportsValueTo(int supports) { setAndSave(&Velmora
 
 void VPStorageManager::changeUnitsValueTo(int units) { setAndSave(&VelmoraPrintModel::units, units); }
 
+int VPStorageManager::units() const { return printModel_ ? printModel_->units.value_or(0) : 0; }
+
 void VPStorageManager::changePrintPatternValueTo(int value) {
   setAndSave(&VelmoraPrintModel::printPatternsValues, value);
 }

@@ -16,6 +16,8 @@
 #include <memory>
 #include <optional>
 
+#include "app/core/printers/DisplayUnits.h"
+#include "app/core/shelf/ShelfNames.h"
 #include "app/ports/ApplicationStore.h"
 #include "app/ports/StoreEntities.h"
 
@@ -28,7 +30,7 @@ class SecretStore;
 class ShelfRepository;
 class StorePredicate;
 
-class VPStorageManager : public QObject, public ApplicationStore {
+class VPStorageManager : public QObject, public ApplicationStore, public ShelfNames, public DisplayUnits {
   Q_OBJECT
  public:
   // What the first launch takes from the print-settings presets: the
@@ -127,7 +129,9 @@ class VPStorageManager : public QObject, public ApplicationStore {
   void changeDensityValueTo(int density);
   void changeRaftsValueTo(int rafts);
   void changeSupportsValueTo(int supports);
-  void changeUnitsValueTo(int units);
+  void changeUnitsValueTo(int units) override;
+  // The stored display units (none stored: 0, millimetres).
+  int units() const override;
   void changePrintPatternValueTo(int value);
   void changePatternsValueTo(int patterns);
 
@@ -153,7 +157,7 @@ class VPStorageManager : public QObject, public ApplicationStore {
   QList<std::shared_ptr<QRNModel>> fetchRowsOfUserOrCloud();
   // One of those rows bears exactly this model name, case included: file
   // names here tell "Cube" from "cube".
-  bool hasModelNamed(const QString& name);
+  bool hasModelNamed(const QString& name) override;
   void deleteSelectedModels(const QList<std::shared_ptr<QRNModel>>& rows);
   void deleteModel(const std::shared_ptr<QRNModel>& row);
   // Saves the rows' changes and tells the shelf (modelsChanged); a failure

@@ -98,13 +98,17 @@ PrintRequestFlow::Context AppDelegate::printRequestContext() {
   print.offlinePrinterTypes = &offlinePrinters_.printerTypes();
   // The stored preset's settings; Custom takes the current settings record.
   print.printSettings = &printSettings_;
-  // A new print file stays where it was made and gets its shelf row there.
-  print.addToShelf = [this](const QString& path, std::function<void(std::shared_ptr<QRNModel>)> added) {
-    importer_.addLocalFileToShelf(path, false, this, [added](const ShelfAddResult& result) {
-      added(result.status == ShelfAddResult::Status::Added ? result.model : nullptr);
-    });
-  };
+  // The current settings record takes the custom settings' reset.
+  print.customSettings = printSettings_.record.get();
+  print.shelf = this;
   return print;
+}
+
+// A new print file stays where it was made and gets its shelf row there.
+void AppDelegate::addPrintFile(const QString& path, std::function<void(std::shared_ptr<QRNModel>)> added) {
+  importer_.addLocalFileToShelf(path, false, this, [added](const ShelfAddResult& result) {
+    added(result.status == ShelfAddResult::Status::Added ? result.model : nullptr);
+  });
 }
 
 void AppDelegate::addzpbFileToShelfWhenPrintIsNotInProgress(const QString& path) {

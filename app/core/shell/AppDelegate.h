@@ -21,6 +21,7 @@
 #include "app/core/base/ShellState.h"
 #include "app/core/base/VelmoraKeys.h"
 #include "app/core/print/BlockingPopupFlow.h"
+#include "app/core/print/PrintFileShelf.h"
 #include "app/core/print/PrintJobMachine.h"
 #include "app/core/print/PrintRequestFlow.h"
 #include "app/core/print/PrintTabViewController.h"
@@ -70,6 +71,7 @@ class AppDelegate : public QObject,
                     public ApplicationQuit,
                     public SoftwareUpdateTrigger,
                     public MainWindowOwner,
+                    public PrintFileShelf,
                     private AccountExit {
   Q_OBJECT
  public:
@@ -167,6 +169,10 @@ class AppDelegate : public QObject,
   // it): on the shelf without a copy; once it is there, the 3D view turns
   // isometric and the Shelf tab comes forward showing it.
   void addzpbFileToShelfWhenPrintIsNotInProgress(const QString& path);
+  // A print file a Print press made, on the shelf where it was made.
+  void addPrintFile(const QString& path, std::function<void(std::shared_ptr<QRNModel>)> added) override;
+  // A saved print file: as addzpbFileToShelfWhenPrintIsNotInProgress.
+  void addSavedPrintFile(const QString& path) override { addzpbFileToShelfWhenPrintIsNotInProgress(path); }
 
   // Files opened from the desktop, the command line or a second start.
   void applicationOpenFiles(const QStringList& paths);
@@ -230,7 +236,7 @@ class AppDelegate : public QObject,
   // Opens the object store; presents the error and ends the program with
   // status 1 when it cannot be used.
   void openStoreOrExit();
-  // The Print press's context: the given closures, the given ports and
+  // The Print press's context: the given interfaces, the given ports and
   // the delegate's models.
   PrintRequestFlow::Context printRequestContext();
   PrintSettingsSources makePrintSettingsSources();

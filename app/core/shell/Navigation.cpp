@@ -195,6 +195,10 @@ void Navigation::settingsTabClicked() {
   settingsPageVisible_ = true;
 }
 
+void Navigation::showLoginWindow() {
+  if (view_) view_->showLoginWindow(false);
+}
+
 void Navigation::dismissSettingsView() {
   if (!view_) return;
   view_->showPrinterSettingsPage(false);

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "app/core/base/ShellView.h"
+#include "app/core/printers/SettingsPageExit.h"
 #include "app/core/shell/ShellPages.h"
 
 class Account;
@@ -24,7 +25,7 @@ class QRNModel;
 class SettingsList;
 class ShelfModel;
 
-class Navigation : public QObject {
+class Navigation : public QObject, public SettingsPageExit {
   Q_OBJECT
  public:
   // Holds the print tab for its own steps (the models shown, the view
@@ -51,7 +52,9 @@ class Navigation : public QObject {
   void shelfTabClicked();
   void printTabClicked();
   void settingsTabClicked();
-  void dismissSettingsView();
+  void dismissSettingsView() override;
+  // The window's login window, opened from the printer management page.
+  void showLoginWindow() override;
   void goToShelfTab();
   // The Shelf tab brought forward as its tab button brings it, with the
   // row in sight and selected.

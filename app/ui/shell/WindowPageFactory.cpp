@@ -15,15 +15,6 @@
 #include "app/ui/printers/SettingsView.h"
 #include "app/ui/shelf/ShelfTabViewController.h"
 
-namespace {
-
-int storedUnits(VPStorageManager* storage) {
-  const auto state = storage ? storage->printModel() : nullptr;
-  return state ? state->units.value_or(0) : 0;
-}
-
-}  // namespace
-
 std::unique_ptr<WebPageView> WindowPageFactory::makeDesignPage() {
   return services_.makeDesignPage ? services_.makeDesignPage() : nullptr;
 }
@@ -62,49 +53,35 @@ std::unique_ptr<PrintStatusPageView> WindowPageFactory::makePrintStatusPage(cons
   context.latestFirmware = parts.latestFirmware;
   context.router = parts.status;
   context.machine = parts.machine;
-  context.initializeSettings = [&window] { window.initializeSettings(); };
+  window_ = &window;
+  context.settingsPanel = this;
   return std::make_unique<PrintStatusView>(std::move(context));
 }
 
 QWidget* WindowPageFactory::makeAppSettingsView(const MainWindowParts& parts, QWidget* parent,
                                                 std::function<void(int)> environmentChanged) {
-  VPStorageManager* storage = services_.storage;
   AppSettingsViewModel::Context context;
   context.settings = parts.settings;
-  context.units = [storage] { return storedUnits(storage); };
-  context.changeUnitsValueTo = [storage](int units) {
-    if (storage) storage->changeUnitsValueTo(units);
-  };
+  context.units = services_.storage;
   context.stagingKey = services_.stagingKey;
   context.preProductionKey = services_.preProductionKey;
   context.productionKey = services_.productionKey;
-  context.editUrlsForType = services_.editUrlsForType;
-  context.deleteUserDataifLoggedIn = [storage] {
-    if (storage) storage->deleteUserDataifLoggedIn();
-  };
-  context.didSelectSegmentIndex = std::move(environmentChanged);
+  environmentChanged_ = std::move(environmentChanged);
+  context.environment = this;
   context.applicationVersion = parts.applicationVersion;
   return new AppSettingsView(std::move(context), parent);
 }
 
 std::unique_ptr<PrinterSettingsPageView> WindowPageFactory::makePrinterSettingsPage(const MainWindowParts& parts,
-                                                                                    WindowFrame& window) {
+                                                                                    WindowFrame& /*window*/) {
   SettingsViewController::Context context;
   context.printers = parts.printers;
   context.printerList = parts.printerList;
   context.alerts = parts.questions;
   context.account = parts.account;
-  VPStorageManager* storage = services_.storage;
-  context.units = [storage] { return storedUnits(storage); };
-  context.changeUnitsValueTo = [storage](int units) {
-    if (storage) storage->changeUnitsValueTo(units);
-  };
-  if (LinkOpener* links = parts.links) {
-    context.openUrl = [links](const QUrl& url) { links->openLink(url); };
-  }
-  Navigation* navigation = parts.navigation;
-  context.dismissSettingsView = [navigation] { navigation->dismissSettingsView(); };
-  context.showLoginWindow = [&window] { window.showLoginWindow(false); };
+  context.units = services_.storage;
+  context.links = parts.links;
+  context.exit = parts.navigation;
   context.applicationVersion = parts.applicationVersion;
   context.siteHost = parts.siteHost;
   return std::make_unique<SettingsView>(std::move(context));
@@ -122,4 +99,20 @@ QWidget* WindowPageFactory::makePrinterInformationView(const MainWindowParts& pa
   auto* view = new KorvoInfoView(std::move(context), *parts.questions, parent);
   if (const auto printer = parts.printerList->currentPrinterModel()) view->controller().showPrinter(*printer);
   return view;
+}
+
+void WindowPageFactory::initializeSettings() {
+  if (window_) window_->initializeSettings();
+}
+
+void WindowPageFactory::editUrlsForType(const QString& key) {
+  if (services_.editUrlsForType) services_.editUrlsForType(key);
+}
+
+void WindowPageFactory::deleteUserDataifLoggedIn() {
+  if (services_.storage) services_.storage->deleteUserDataifLoggedIn();
+}
+
+void WindowPageFactory::didSelectSegmentIndex(int segment) {
+  if (environmentChanged_) environmentChanged_(segment);
 }

@@ -13,6 +13,8 @@
 #include <functional>
 #include <memory>
 
+#include "app/core/print/PrintSettingsPanel.h"
+#include "app/core/settings/ServerEnvironmentChange.h"
 #include "app/ui/common/ShellPageViews.h"
 
 class CloudSite;
@@ -20,7 +22,9 @@ class ShelfSync;
 class ShelfThumbnails;
 class VPStorageManager;
 
-class WindowPageFactory : public ShellPageFactory {
+// It also answers the pages' calls to the window: the print settings
+// prepared anew, and what follows a switch of the server environment.
+class WindowPageFactory : public ShellPageFactory, private PrintSettingsPanel, private ServerEnvironmentChange {
  public:
   struct Services {
     // The design and store pages.
@@ -56,5 +60,14 @@ class WindowPageFactory : public ShellPageFactory {
   QWidget* makePrinterInformationView(const MainWindowParts& parts, QWidget* parent) override;
 
  private:
+  void initializeSettings() override;
+  void editUrlsForType(const QString& key) override;
+  void deleteUserDataifLoggedIn() override;
+  void didSelectSegmentIndex(int segment) override;
+
   Services services_;
+  // The window whose print-status page this factory made last.
+  WindowFrame* window_ = nullptr;
+  // The window's tabs refreshed after a switch of the environment.
+  std::function<void(int)> environmentChanged_;
 };

@@ -12,6 +12,8 @@
 #include <QSettings>
 
 #include "app/core/print/BlockingPopupFlow.h"
+#include "app/core/print/DriveSavePanel.h"
+#include "app/core/print/PrintFileSaving.h"
 #include "app/core/print/PrintJobMachine.h"
 #include "app/core/print/PrintRequestFlow.h"
 #include "app/core/print/PrintTabViewController.h"
@@ -41,7 +43,8 @@ QByteArray readFile(const QString& path) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-struct DriveFixture {
+// The drive's save panel answers `answer` and records what it offered.
+struct DriveFixture : DriveSavePanel {
   DriveFixture() : defaults(temp.file(QStringLiteral("defaults.ini")), QSettings::IniFormat) {
     QDir().mkpath(drive());
     QDir().mkpath(desktop());
@@ -50,13 +53,10 @@ struct DriveFixture {
   QString drive() const { return temp.path() + QStringLiteral("/drive"); }
   QString desktop() const { return temp.path() + QStringLiteral("/desktop"); }
   QString printFile() const { return temp.path() + QStringLiteral("/cube.korvo3"); }
-  SaveToDriveFlow flow() {
-    return SaveToDriveFlow({&defaults, &alerts,
-                            [this](const QString& folder, const QString& name) {
-                              offered.append(folder + QLatin1Char(' ') + name);
-                              return answer;
-                            },
-                            desktop()});
+  SaveToDriveFlow flow() { return SaveToDriveFlow({&defaults, &alerts, this, desktop()}); }
+  QString choosePath(const QString& folder, const QString& name) override {
+    offered.append(folder + QLatin1Char(' ') + name);
+    return answer;
   }
 
   TempFolder temp;
@@ -127,8 +127,9 @@ TEST(SaveToDriveFlowTest, AFailedWriteSaysSoAndLeavesNoFile) {
 }
 
 // The tab over a recording viewer and the print request over fakes, with
-// the offline printer or a real one current.
-struct OfflineTabFixture {
+// the offline printer or a real one current; it records the print files
+// kept.
+struct OfflineTabFixture : PrintFileSaving {
   OfflineTabFixture()
       : view(
             surface, [this] { return std::unique_ptr<ModelViewer>(made.release()); }, nullptr) {
@@ -145,10 +146,7 @@ struct OfflineTabFixture {
     print.applicationSupportFolder = temp.path();
     // As the application does: one type manager holds the type.
     print.offlinePrinterTypes = &offlineTypes;
-    print.saveGeneratedFile = [this](const QString& path, bool busy) {
-      kept.append(QStringLiteral("shelf %1 %2").arg(path).arg(busy));
-    };
-    print.saveToDrive = [this](const QString& path) { kept.append(QStringLiteral("drive ") + path); };
+    print.saving = this;
     flow = std::make_unique<PrintRequestFlow>(print);
     PrintTabViewController::Context context;
     context.alerts = &alerts;
@@ -166,7 +164,11 @@ struct OfflineTabFixture {
     shelf.globalModelsList = {model(QStringLiteral("cube"))};
     tab->load3DPrintPreviewView(shelf.globalModelsList);
   }
-  ~OfflineTabFixture() { tab->logic().setView(nullptr); }
+  ~OfflineTabFixture() override { tab->logic().setView(nullptr); }
+  void saveGeneratedFile(const QString& path, bool busy) override {
+    kept.append(QStringLiteral("shelf %1 %2").arg(path).arg(busy));
+  }
+  void saveToDrive(const QString& path) override { kept.append(QStringLiteral("drive ") + path); }
   std::shared_ptr<PrinterModel> addPrinter(bool offline) {
     auto printer = std::make_shared<PrinterModel>();
     printer->isOffline = offline;

@@ -219,9 +219,13 @@ TEST(FirmwareVersionTest, ComponentsCompareAsWholeNumbers) {
 TEST(PrinterErrorAlertsTest, EachErrorButCode202IsShownAfterItsHandlingAsASentence) {
   FakePrinters printers;
   ScriptedAlerts alerts;
-  PrinterErrorAlerts errorAlerts(printers, alerts, [](int deviceIndex) {
-    return deviceIndex == 2 ? QStringLiteral("Velmora Sim 127.0.0.2") : QString();
-  });
+  // The list knows device 2 by its name.
+  PrinterListModel list;
+  auto named = std::make_shared<PrinterModel>();
+  named->deviceIndex = 2;
+  named->printerName = QStringLiteral("Velmora Sim 127.0.0.2");
+  list.append(named);
+  PrinterErrorAlerts errorAlerts(printers, alerts, &list);
   ASSERT_EQ(printers.errors.size(), 1u);
   struct Case {
     PrinterError error;

@@ -12,13 +12,17 @@
 #include <QFile>
 
 #include "app/core/print/BlockingPopupFlow.h"
+#include "app/core/print/PrintFileSaving.h"
+#include "app/core/print/PrintFileShelf.h"
 #include "app/core/print/PrintJobMachine.h"
 #include "app/core/print/PrintTabViewController.h"
 #include "app/core/printers/PrintJobTable.h"
 #include "app/core/printers/PrinterListModel.h"
 #include "app/core/printers/QRNVitalParametersCallBack.h"
+#include "app/core/shelf/ShelfNames.h"
 #include "app/ports/StoreEntities.h"
 #include "tests/app/fakes/fake_print_file_packer.h"
+#include "tests/app/fakes/fake_print_settings_record.h"
 #include "tests/app/fakes/fake_printers.h"
 #include "tests/app/fakes/fake_scheduler.h"
 #include "tests/app/fakes/fake_slicer_runner.h"
@@ -49,7 +53,9 @@ void writeFile(const QString& path) {
   file.write("x");
 }
 
-struct FlowFixture {
+// Records what a new print file meets beyond the printer: the shelf's
+// names, the shelf and the save offers.
+struct FlowFixture : ShelfNames, PrintFileShelf, PrintFileSaving {
   FlowFixture() {
     printers.attachStatusObserver(&router);
     printers.attachStatusObserver(&machine);
@@ -65,17 +71,23 @@ struct FlowFixture {
     context.machine = &machine;
     context.applicationSupportFolder = temp.path();
     context.printSettings = &settings;
-    context.resetCustomSettings = [this](bool raft, bool supports) { resets.append({raft, supports}); };
-    context.shelfHasModel = [this](const QString& name) { return shelfNames.contains(name); };
-    context.saveGeneratedFile = [this](const QString& path, bool busy) {
-      offered.append(QStringLiteral("%1 %2").arg(path).arg(busy));
-    };
-    context.addToShelf = [this](const QString& path, std::function<void(std::shared_ptr<QRNModel>)> added) {
-      shelfAdds.append(path);
-      pendingShelfAdd = std::move(added);
-    };
+    context.customSettings = &customSettings;
+    context.shelfNames = this;
+    context.shelf = this;
+    context.saving = this;
     flow = std::make_unique<PrintRequestFlow>(context);
   }
+
+  bool hasModelNamed(const QString& name) override { return shelfNames.contains(name); }
+  void saveGeneratedFile(const QString& path, bool busy) override {
+    offered.append(QStringLiteral("%1 %2").arg(path).arg(busy));
+  }
+  void saveToDrive(const QString& path) override { offered.append(QStringLiteral("drive ") + path); }
+  void addPrintFile(const QString& path, std::function<void(std::shared_ptr<QRNModel>)> added) override {
+    shelfAdds.append(path);
+    pendingShelfAdd = std::move(added);
+  }
+  void addSavedPrintFile(const QString& path) override { shelfAdds.append(QStringLiteral("saved ") + path); }
 
   void addPrinter(int index, int state = 0, const QString& name = QString()) {
     printers.raise(2002, korvo(index, state, name));
@@ -129,7 +141,7 @@ struct FlowFixture {
   PrintTabViewController printTab{{{&printers, &printerList, &jobs, &alerts}, &machine}};
   QRNVitalParametersCallBack router{printers, printerList, jobs, scheduler};
   FixedPrintSettings settings;
-  QList<std::pair<bool, bool>> resets;
+  FakePrintSettingsRecord customSettings;
   QStringList shelfNames;
   QStringList offered;    // print files offered for saving
   QStringList shelfAdds;  // print files put on the shelf

@@ -8,6 +8,7 @@
 
 #include "app/core/base/ShellState.h"
 #include "app/core/print/PrintJobMachine.h"
+#include "app/core/print/PrintSettingsPanel.h"
 #include "app/core/printers/PrintJobTable.h"
 #include "app/core/printers/PrinterListModel.h"
 #include "app/core/printers/QRNVitalParametersCallBack.h"
@@ -42,9 +43,11 @@ std::shared_ptr<PrinterModel> printer(int index, int state, int type = kDeviceTy
   return record;
 }
 
-class PrintStatusPageTest : public ::testing::Test {
+// Counts the print settings prepared anew.
+class PrintStatusPageTest : public ::testing::Test, public PrintSettingsPanel {
  protected:
   void SetUp() override { makePage(); }
+  void initializeSettings() override { ++settingsPrepared; }
   void makePage() {
     page.reset();
     PrintStatusViewController::Context context;
@@ -55,7 +58,7 @@ class PrintStatusPageTest : public ::testing::Test {
     context.scheduler = &scheduler;
     context.state = &state;
     context.latestFirmware = &firmware;
-    context.initializeSettings = [this] { ++settingsPrepared; };
+    context.settingsPanel = this;
     context.machine = &machine;
     page = std::make_unique<PrintStatusViewController>(context);
   }

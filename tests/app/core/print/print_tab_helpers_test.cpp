@@ -8,9 +8,11 @@
 #include <QDir>
 #include <QFile>
 
+#include "app/core/print/PrintFileShelf.h"
 #include "app/core/print/UnitsConversion.h"
 #include "app/core/printers/PrinterTypeManager.h"
 #include "app/core/printers/VarezeConstants.h"
+#include "app/core/shelf/ShelfNames.h"
 #include "tests/app/temp_folder.h"
 
 namespace {
@@ -21,11 +23,15 @@ void writePrintFile(const QString& path, const QByteArray& bytes = "zpb") {
   file.write(bytes);
 }
 
-struct SaveFixture {
+// The shelf holds `shelf`'s names and records the files added.
+struct SaveFixture : ShelfNames, PrintFileShelf {
   SaveAsDialogFlow dialog(const QString& fileName, bool busy = false) {
-    return SaveAsDialogFlow({temp.path(), [this](const QString& name) { return shelf.contains(name); },
-                             [this](const QString& path) { added.append(path); }},
-                            fileName, busy);
+    return SaveAsDialogFlow({temp.path(), this, this}, fileName, busy);
+  }
+  bool hasModelNamed(const QString& name) override { return shelf.contains(name); }
+  void addSavedPrintFile(const QString& path) override { added.append(path); }
+  void addPrintFile(const QString&, std::function<void(std::shared_ptr<QRNModel>)>) override {
+    ADD_FAILURE() << "the save dialog adds a saved file";
   }
   TempFolder temp;
   QStringList shelf{QStringLiteral("cube")};

@@ -10,8 +10,10 @@
 #include "app/core/printers/KorvoInfoViewController.h"
 #include "app/core/printers/PrinterListModel.h"
 #include "app/core/printers/PrinterTypeManager.h"
+#include "app/core/printers/SettingsPageExit.h"
 #include "tests/app/fakes/fake_account.h"
 #include "tests/app/fakes/fake_cloud_site.h"
+#include "tests/app/fakes/fake_display_units.h"
 #include "tests/app/fakes/fake_link_opener.h"
 #include "tests/app/fakes/fake_printers.h"
 #include "tests/app/fakes/fake_scheduler.h"
@@ -40,6 +42,14 @@ std::shared_ptr<PrinterModel> printer(int index, bool offline = false) {
   return record;
 }
 
+// Records the page's calls to the window around it.
+struct RecordingPageExit : SettingsPageExit {
+  void dismissSettingsView() override { ++dismissed; }
+  void showLoginWindow() override { ++loginWindows; }
+  int dismissed = 0;
+  int loginWindows = 0;
+};
+
 class PrinterManagementPageTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -48,11 +58,9 @@ class PrinterManagementPageTest : public ::testing::Test {
     context.printerList = &list;
     context.alerts = &alerts;
     context.account = &account;
-    context.units = [this] { return units; };
-    context.changeUnitsValueTo = [this](int value) { units = value; };
-    context.openUrl = [this](const QUrl& url) { opened.append(url); };
-    context.dismissSettingsView = [this] { ++dismissed; };
-    context.showLoginWindow = [this] { ++loginWindows; };
+    context.units = &displayUnits;
+    context.links = &browser;
+    context.exit = &exit;
     context.applicationVersion = QStringLiteral("2.4.1");
     page = std::make_unique<SettingsViewController>(context);
   }
@@ -61,10 +69,13 @@ class PrinterManagementPageTest : public ::testing::Test {
   PrinterListModel list;
   ScriptedAlerts alerts;
   FakeAccount account;
-  int units = 0;
-  QList<QUrl> opened;
-  int dismissed = 0;
-  int loginWindows = 0;
+  FakeDisplayUnits displayUnits;
+  int& units = displayUnits.stored;
+  FakeLinkOpener browser;
+  QList<QUrl>& opened = browser.opened;
+  RecordingPageExit exit;
+  int& dismissed = exit.dismissed;
+  int& loginWindows = exit.loginWindows;
   std::unique_ptr<SettingsViewController> page;
 };
 

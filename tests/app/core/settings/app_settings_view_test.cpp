@@ -4,12 +4,21 @@
 
 #include <gtest/gtest.h>
 
+#include "app/core/settings/ServerEnvironmentChange.h"
+#include "tests/app/fakes/fake_display_units.h"
 #include "tests/app/fakes/fake_settings_list.h"
 
 namespace {
 
-struct Recorded {
-  int units = 1;
+// Records the units stored and what followed each switch of the
+// environment.
+struct Recorded : ServerEnvironmentChange {
+  void editUrlsForType(const QString& key) override { environments.append(key); }
+  void deleteUserDataifLoggedIn() override { ++cleanUps; }
+  void didSelectSegmentIndex(int segment) override { segments.append(segment); }
+
+  FakeDisplayUnits displayUnits{1};
+  int& units = displayUnits.stored;
   QStringList environments;
   int cleanUps = 0;
   QList<int> segments;
@@ -18,14 +27,11 @@ struct Recorded {
 AppSettingsViewModel::Context context(FakeSettingsList& settings, Recorded& recorded) {
   AppSettingsViewModel::Context c;
   c.settings = &settings;
-  c.units = [&recorded] { return recorded.units; };
-  c.changeUnitsValueTo = [&recorded](int units) { recorded.units = units; };
+  c.units = &recorded.displayUnits;
   c.stagingKey = QStringLiteral("stage-key");
   c.preProductionKey = QStringLiteral("preprod-key");
   c.productionKey = QStringLiteral("prod-key");
-  c.editUrlsForType = [&recorded](const QString& key) { recorded.environments.append(key); };
-  c.deleteUserDataifLoggedIn = [&recorded] { ++recorded.cleanUps; };
-  c.didSelectSegmentIndex = [&recorded](int segment) { recorded.segments.append(segment); };
+  c.environment = &recorded;
   return c;
 }
 

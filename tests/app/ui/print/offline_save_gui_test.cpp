@@ -21,6 +21,9 @@
 #include "app/adapters/viewer/QRNOpenGLWrapper.h"
 #include "app/core/base/LocalizedString.h"
 #include "app/core/base/VelmoraKeys.h"
+#include "app/core/print/DriveSavePanel.h"
+#include "app/core/print/PrintFileSaving.h"
+#include "app/core/print/PrintFileShelf.h"
 #include "app/core/print/SaveToDriveFlow.h"
 #include "app/core/printers/PrinterListModel.h"
 #include "app/core/printers/PrinterModel.h"
@@ -37,7 +40,10 @@ namespace offline_save_gui {
 
 constexpr int kPatience = 20000;
 
-struct OfflineSaveFixture {
+// As the program wires them: the save dialog names the file on the shelf
+// (recorded in `shelved`); the drive's save panel answers a folder of the
+// test (the names it proposed in `driveOffers`).
+struct OfflineSaveFixture : PrintFileSaving, PrintFileShelf, DriveSavePanel {
   OfflineSaveFixture() {
     LaunchFixture& launch = window.fixture;
     launch.makeViewer = [] { return std::make_unique<QRNOpenGLWrapper>(); };
@@ -47,24 +53,29 @@ struct OfflineSaveFixture {
       launch.settings.saveVelmoraData(true, QLatin1String(key));
     }
     launch.packer.writesPrintFile = true;
-    // As the program wires them: the save dialog names the file on the
-    // shelf; the drive's save panel answers a folder of the test.
-    launch.print.saveGeneratedFile = [this](const QString& path, bool printerBusy) {
-      SaveAsDialog::open(controller().window(),
-                         {QFileInfo(path).absolutePath(), [](const QString&) { return false; },
-                          [this](const QString& saved) { shelved.append(saved); }},
-                         path, printerBusy);
-    };
-    launch.print.saveToDrive = [this](const QString& path) { drive.saveZPBFileToUsb(path); };
+    launch.print.saving = this;
     window.delegate = launch.makeDelegate();
     controller().window()->resize(1280, 800);
     controller().window()->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(controller().window()));
   }
-  ~OfflineSaveFixture() {
+  ~OfflineSaveFixture() override {
     if (window.controller && controller().printTabView() && tab().openGLView()) {
       window.delegate->printTab().logic().unloadAllModels();
     }
+  }
+
+  void saveGeneratedFile(const QString& path, bool printerBusy) override {
+    SaveAsDialog::open(controller().window(), {QFileInfo(path).absolutePath(), nullptr, this}, path, printerBusy);
+  }
+  void saveToDrive(const QString& path) override { drive.saveZPBFileToUsb(path); }
+  void addSavedPrintFile(const QString& saved) override { shelved.append(saved); }
+  void addPrintFile(const QString&, std::function<void(std::shared_ptr<QRNModel>)>) override {
+    ADD_FAILURE() << "the save dialog adds a saved file";
+  }
+  QString choosePath(const QString&, const QString& name) override {
+    driveOffers.append(name);
+    return folder.file(name + QStringLiteral(".korvo3"));
   }
 
   MainWindowShell& controller() {
@@ -120,12 +131,7 @@ struct OfflineSaveFixture {
   WindowFixture window{false};
   QStringList shelved;
   QStringList driveOffers;
-  SaveToDriveFlow drive{{&window.fixture.userDefaults, &window.fixture.questions,
-                         [this](const QString&, const QString& name) {
-                           driveOffers.append(name);
-                           return folder.file(name + QStringLiteral(".korvo3"));
-                         },
-                         folder.path()}};
+  SaveToDriveFlow drive{{&window.fixture.userDefaults, &window.fixture.questions, this, folder.path()}};
 };
 
 // Clicks at the middle of a widget as the desktop sends them: to the window,

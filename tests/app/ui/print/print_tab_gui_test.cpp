@@ -328,11 +328,9 @@ TEST(PrintTabGuiTest, SavingAPrintFileEndsOnTheShelfShowingItWithTheViewIsometri
   made.write("print file");
   made.close();
   AppDelegate& delegate = *f.window.delegate;
-  QPointer<SaveAsDialog> dialog = SaveAsDialog::open(
-      f.controller().window(),
-      {folder, [&app](const QString& name) { return app.shelf.hasModelNamed(name); },
-       [&delegate](const QString& path) { delegate.addzpbFileToShelfWhenPrintIsNotInProgress(path); }},
-      made.fileName(), false);
+  // As the program wires it: the store's names, the delegate's shelf.
+  QPointer<SaveAsDialog> dialog =
+      SaveAsDialog::open(f.controller().window(), {folder, &app.shelf, &delegate}, made.fileName(), false);
   ASSERT_TRUE(dialog);
   EXPECT_EQ(dialog->textValue(), QStringLiteral("cube_Left"));
   auto save = [&](const QString& name) {

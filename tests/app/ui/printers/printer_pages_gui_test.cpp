@@ -23,6 +23,7 @@
 #include "app/ui/printers/RecycleStatsViewController.h"
 #include "app/ui/printers/SettingsView.h"
 #include "tests/app/fakes/fake_account.h"
+#include "tests/app/fakes/fake_display_units.h"
 #include "tests/app/fakes/fake_printers.h"
 #include "tests/app/fakes/fake_scheduler.h"
 #include "tests/app/fakes/fake_settings_list.h"
@@ -95,15 +96,15 @@ TEST(PrinterPagesGuiTest, ManagementPageAndItsAddPrinterDialog) {
   PrinterListModel list;
   ScriptedAlerts alerts;
   FakeAccount account;
-  int units = 0;
+  FakeDisplayUnits displayUnits;
+  int& units = displayUnits.stored;
   list.append(printingPrinter());
   SettingsViewController::Context context;
   context.printers = &printers;
   context.printerList = &list;
   context.alerts = &alerts;
   context.account = &account;
-  context.units = [&units] { return units; };
-  context.changeUnitsValueTo = [&units](int value) { units = value; };
+  context.units = &displayUnits;
   context.applicationVersion = QStringLiteral("2.4.1");
   SettingsView page(context);
   QWidget* view = page.view();
@@ -217,11 +218,11 @@ TEST(PrinterPagesGuiTest, TheAddressFieldTakesADottedAddressAsTyped) {
 
 TEST(PrinterPagesGuiTest, SettingsPanelClosesOnAClickBesideItsInnerPanel) {
   FakeSettingsList settings;
-  int units = 1;
+  FakeDisplayUnits displayUnits(1);
+  int& units = displayUnits.stored;
   AppSettingsViewModel::Context context;
   context.settings = &settings;
-  context.units = [&units] { return units; };
-  context.changeUnitsValueTo = [&units](int value) { units = value; };
+  context.units = &displayUnits;
   context.applicationVersion = QStringLiteral("2.4.1");
   AppSettingsView view(context);
   view.resize(800, 600);
