@@ -4,9 +4,9 @@
 #include <sstream>
 
 #include "app/logging/ConsoleOutput.h"
+#include "app/logging/LoggingState.h"
 #include "app/logging/QRNLogFileUploader.h"
 #include "app/logging/QRNLogging.h"
-#include "app/logging/LoggingState.h"
 #include "platform/Foundation/ApplicationSupport.h"
 
 QRNLog& QRNLog::instance() { return QRNLogging::State().log; }

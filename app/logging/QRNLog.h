@@ -8,8 +8,8 @@
 #include <mutex>
 #include <string>
 
-#include "app/logging/LogSinks.h"
 #include "app/logging/LogFormatters.h"
+#include "app/logging/LogSinks.h"
 #include "app/logging/RollingFileSink.h"
 
 class QRNLogFileUploader;

@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "app/adapters/cloud/CloudHttp.h"
-#include "app/adapters/cloud/HttpLinkDownloader.h"
 #include "app/adapters/cloud/CloudSlicingResponses.h"
+#include "app/adapters/cloud/HttpLinkDownloader.h"
 
 class AppScheduler;
 class UrlTypes;
