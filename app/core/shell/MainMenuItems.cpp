@@ -65,8 +65,8 @@ void MainMenuItems::addEntry(const QString& menu, const QString& key) {
   entries_.append({menu, key, Target::None});
 }
 
-void MainMenuItems::setAnswerer(Target target, Answerer answerer) {
-  answerers_.insert(static_cast<int>(target), std::move(answerer));
+void MainMenuItems::setAnswerer(Target target, MenuAnswerer* answerer) {
+  answerers_.insert(static_cast<int>(target), answerer);
 }
 
 void MainMenuItems::updateMenuItems(Target tab) {
@@ -87,17 +87,14 @@ bool MainMenuItems::isEnabled(const QString& menu, const QString& key) const {
   // Before any tab took them the menus' titles are enabled, their entries
   // not: nobody answers them yet.
   if (target == Target::None) return key.isEmpty();
-  const auto found = answerers_.constFind(static_cast<int>(target));
   // A tab that answers nothing (the web tabs) disables what it takes.
-  if (found == answerers_.cend()) return false;
-  const Answerer& answerer = found.value();
-  if (!answerer.answers || !answerer.answers(menu, key)) return false;
-  return !answerer.validate || answerer.validate(menu, key);
+  const MenuAnswerer* answerer = answerers_.value(static_cast<int>(target));
+  if (!answerer || !answerer->answersMenuItem(menu, key)) return false;
+  return answerer->validatesMenuItem(menu, key);
 }
 
 void MainMenuItems::perform(const QString& menu, const QString& key) {
   if (!isEnabled(menu, key)) return;
-  const auto found = answerers_.constFind(static_cast<int>(targetOf(menu, key)));
-  if (found == answerers_.cend() || !found.value().perform) return;
-  found.value().perform(menu, key);
+  if (MenuAnswerer* answerer = answerers_.value(static_cast<int>(targetOf(menu, key))))
+    answerer->performMenuItem(menu, key);
 }

@@ -12,19 +12,11 @@
 #include <QList>
 #include <QString>
 
-#include <functional>
+#include "app/core/shell/MenuAnswerer.h"
 
 class MainMenuItems {
  public:
   enum class Target { None, Design, Shop, Shelf, Print };
-
-  // What a tab answers of the entries it takes: whether it answers an
-  // entry at all, whether the entry is enabled now, and the entry's work.
-  struct Answerer {
-    std::function<bool(const QString& menu, const QString& key)> answers;
-    std::function<bool(const QString& menu, const QString& key)> validate;
-    std::function<void(const QString& menu, const QString& key)> perform;
-  };
 
   static Target targetForTab(int tab);
 
@@ -40,7 +32,9 @@ class MainMenuItems {
   // An entry of the menu; adding one twice keeps one. A new entry answers
   // to nobody until a tab takes it.
   void addEntry(const QString& menu, const QString& key);
-  void setAnswerer(Target target, Answerer answerer);
+  // The tab's answers to the entries it takes (none: the tab answers
+  // nothing); the answerer stays registered until it is replaced.
+  void setAnswerer(Target target, MenuAnswerer* answerer);
 
   // The tab's menu wiring: the design tab takes the entries of File, View
   // and Tools; the store tab those and the three menus' titles; the shelf
@@ -63,5 +57,5 @@ class MainMenuItems {
   };
 
   QList<Entry> entries_;
-  QHash<int, Answerer> answerers_;
+  QHash<int, MenuAnswerer*> answerers_;
 };

@@ -145,7 +145,7 @@ PrintTabView::~PrintTabView() {
   printTab.setScreen(nullptr);
   if (openGLView_) parts_.workspace.setView(nullptr);
   // The window's menus outlive the tab: nobody answers its entries then.
-  window_.mainMenuItems().setAnswerer(MainMenuItems::Target::Print, {});
+  window_.mainMenuItems().setAnswerer(MainMenuItems::Target::Print, nullptr);
 }
 
 void PrintTabView::buildWorkspace(QWidget* area) {
@@ -309,58 +309,60 @@ void PrintTabView::connectToolbar() {
   // window's toolbar dispatch.
 }
 
+// The tab answers its own entries of the window's menus while it is in
+// front; nobody answers painting from the menu.
+bool PrintTabView::answersMenuItem(const QString& menu, const QString& key) const {
+  if (key.isEmpty()) return true;
+  for (const MainMenuItems::EntryKey& entry : MainMenuItems::printTabEntries()) {
+    if (menu == QLatin1String(entry.menu) && key == QLatin1String(entry.key)) {
+      return key != QLatin1String("Paint");
+    }
+  }
+  return false;
+}
+
+bool PrintTabView::validatesMenuItem(const QString&, const QString& key) const {
+  if (key.isEmpty()) return true;
+  PrintTabMenuItems::MenuState state = parts_.workspace.menuState();
+  state.actionAnswered = window_.getCurrentTab() == kPrintTab;
+  return PrintTabMenuItems::validateMenuItem(localizedString(key.toUtf8().constData()), state);
+}
+
+void PrintTabView::performMenuItem(const QString&, const QString& key) {
+  PrintTabModel& workspace = logic();
+  if (key == QLatin1String("Zoom In"))
+    workspace.zoomIN();
+  else if (key == QLatin1String("Zoom Out"))
+    workspace.zoomOut();
+  else if (key == QLatin1String("3DPrev"))
+    workspace.threedPreview();
+  else if (key == QLatin1String("Front"))
+    workspace.frontView();
+  else if (key == QLatin1String("Side"))
+    workspace.sideView();
+  else if (key == QLatin1String("Top"))
+    workspace.topView();
+  else if (key == QLatin1String("PrintPrg"))
+    workspace.printProgress();
+  else if (key == QLatin1String("Scale"))
+    parts_.tools.menuscaleClicked();
+  else if (key == QLatin1String("Rotate"))
+    parts_.tools.menurotateClicked();
+  else if (key == QLatin1String("Move"))
+    parts_.tools.menumoveClicked();
+  else if (key == QLatin1String("Undo"))
+    workspace.undoClicked();
+  else if (key == QLatin1String("Redo"))
+    workspace.redoClicked();
+  else if (key == QLatin1String("Delete"))
+    workspace.deleteModelWithPrompt();
+  previewPopover_->refresh();
+}
+
 void PrintTabView::buildMenus() {
   QMainWindow* mainWindow = window_.isWindowLoaded() ? window_.window() : nullptr;
   if (!mainWindow || !menuActions_.isEmpty()) return;
-  // The tab answers its own entries of the window's menus while it is in
-  // front; nobody answers painting from the menu.
-  MainMenuItems::Answerer answerer;
-  answerer.answers = [](const QString& menu, const QString& key) {
-    if (key.isEmpty()) return true;
-    for (const MainMenuItems::EntryKey& entry : MainMenuItems::printTabEntries()) {
-      if (menu == QLatin1String(entry.menu) && key == QLatin1String(entry.key)) {
-        return key != QLatin1String("Paint");
-      }
-    }
-    return false;
-  };
-  answerer.validate = [this](const QString&, const QString& key) {
-    if (key.isEmpty()) return true;
-    PrintTabMenuItems::MenuState state = logic().menuState();
-    state.actionAnswered = window_.getCurrentTab() == kPrintTab;
-    return PrintTabMenuItems::validateMenuItem(localizedString(key.toUtf8().constData()), state);
-  };
-  answerer.perform = [this](const QString&, const QString& key) {
-    PrintTabModel& workspace = logic();
-    if (key == QLatin1String("Zoom In"))
-      workspace.zoomIN();
-    else if (key == QLatin1String("Zoom Out"))
-      workspace.zoomOut();
-    else if (key == QLatin1String("3DPrev"))
-      workspace.threedPreview();
-    else if (key == QLatin1String("Front"))
-      workspace.frontView();
-    else if (key == QLatin1String("Side"))
-      workspace.sideView();
-    else if (key == QLatin1String("Top"))
-      workspace.topView();
-    else if (key == QLatin1String("PrintPrg"))
-      workspace.printProgress();
-    else if (key == QLatin1String("Scale"))
-      parts_.tools.menuscaleClicked();
-    else if (key == QLatin1String("Rotate"))
-      parts_.tools.menurotateClicked();
-    else if (key == QLatin1String("Move"))
-      parts_.tools.menumoveClicked();
-    else if (key == QLatin1String("Undo"))
-      workspace.undoClicked();
-    else if (key == QLatin1String("Redo"))
-      workspace.redoClicked();
-    else if (key == QLatin1String("Delete"))
-      workspace.deleteModelWithPrompt();
-    previewPopover_->refresh();
-  };
-  window_.mainMenuItems().setAnswerer(MainMenuItems::Target::Print, std::move(answerer));
+  window_.mainMenuItems().setAnswerer(MainMenuItems::Target::Print, this);
   // The entries are the window's; the tab answers them while it is there.
   for (const MainMenuItems::EntryKey& entry : MainMenuItems::printTabEntries()) {
     if (QAction* action = window_.mainMenuAction(QLatin1String(entry.menu), QLatin1String(entry.key))) {

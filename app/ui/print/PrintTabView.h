@@ -16,6 +16,7 @@
 #include "app/core/print/PrintTabModel.h"
 #include "app/core/print/PrintTabViewController.h"
 #include "app/core/settings/PrintSettingsSources.h"
+#include "app/core/shell/MenuAnswerer.h"
 
 class AppScheduler;
 class Navigation;
@@ -41,7 +42,7 @@ class QPushButton;
 class SelectedModelsTableView;
 class WindowFrame;
 
-class PrintTabView : public QWidget, private PrintTabScreen {
+class PrintTabView : public QWidget, private PrintTabScreen, private MenuAnswerer {
   Q_OBJECT
  public:
   // What the tab shows and forwards the user's choices to; everything
@@ -109,6 +110,10 @@ class PrintTabView : public QWidget, private PrintTabScreen {
   void mouseMoveEvent(QMouseEvent* event) override;
 
  private:
+  // MenuAnswerer: the tab's entries of the window's menus.
+  bool answersMenuItem(const QString& menu, const QString& key) const override;
+  bool validatesMenuItem(const QString& menu, const QString& key) const override;
+  void performMenuItem(const QString& menu, const QString& key) override;
   void buildWorkspace(QWidget* area);
   void buildPrinters(QWidget* panel);
   void buildPrintControls(QWidget* area, QLayout* column);

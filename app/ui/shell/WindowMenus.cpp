@@ -74,20 +74,22 @@ void WindowMenus::buildMainMenu(QMainWindow& window) {
     if (entry.shortcut) action->setShortcut(QKeySequence(QString::fromLatin1(entry.shortcut)));
     addMainMenuEntry(QLatin1String(entry.menu), QLatin1String(entry.key), action);
   }
-  MainMenuItems::Answerer shelf;
-  shelf.answers = [](const QString& menu, const QString& key) {
-    return key.isEmpty() ||
-           (menu == QLatin1String("File") && (key == QLatin1String("Add...") || key == QLatin1String("Export As...")));
-  };
-  shelf.validate = [this](const QString&, const QString& key) {
-    ShelfPageView* page = window_.shelfTab();
-    return key.isEmpty() || (page && page->validateMenuItem(key));
-  };
-  shelf.perform = [this](const QString&, const QString& key) {
-    if (ShelfPageView* page = window_.shelfTab()) page->performMenuItem(key);
-  };
-  mainMenuItems_.setAnswerer(MainMenuItems::Target::Shelf, std::move(shelf));
+  mainMenuItems_.setAnswerer(MainMenuItems::Target::Shelf, this);
   refresh();
+}
+
+bool WindowMenus::answersMenuItem(const QString& menu, const QString& key) const {
+  return key.isEmpty() ||
+         (menu == QLatin1String("File") && (key == QLatin1String("Add...") || key == QLatin1String("Export As...")));
+}
+
+bool WindowMenus::validatesMenuItem(const QString&, const QString& key) const {
+  ShelfPageView* page = window_.shelfTab();
+  return key.isEmpty() || (page && page->validateMenuItem(key));
+}
+
+void WindowMenus::performMenuItem(const QString&, const QString& key) {
+  if (ShelfPageView* page = window_.shelfTab()) page->performMenuItem(key);
 }
 
 QAction* WindowMenus::mainMenuAction(const QString& menuKey, const QString& key) const {

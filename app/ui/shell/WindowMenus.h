@@ -14,13 +14,14 @@
 #include <array>
 
 #include "app/core/shell/MainMenuItems.h"
+#include "app/core/shell/MenuAnswerer.h"
 
 class MainWindowShell;
 class QAction;
 class QMainWindow;
 class QMenu;
 
-class WindowMenus : public QObject {
+class WindowMenus : public QObject, private MenuAnswerer {
   Q_OBJECT
  public:
   // What the application's "About" and the help menu's entry show.
@@ -49,6 +50,11 @@ class WindowMenus : public QObject {
   void refresh();
 
  private:
+  // MenuAnswerer: the shelf's entries (adding and exporting files, and the
+  // menus' titles), done by the shelf's page.
+  bool answersMenuItem(const QString& menu, const QString& key) const override;
+  bool validatesMenuItem(const QString& menu, const QString& key) const override;
+  void performMenuItem(const QString& menu, const QString& key) override;
   void buildApplicationMenu(QMainWindow& window);
   void buildMainMenu(QMainWindow& window);
 

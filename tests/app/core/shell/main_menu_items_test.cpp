@@ -30,32 +30,54 @@ QString states(const MainMenuItems& items) {
   return text;
 }
 
-MainMenuItems menuWithTabs(QStringList* performed) {
+// The print tab answers its View, Tools and Edit entries, undo not now;
+// the shelf answers adding and deleting. Each records what it performs.
+class PrintTabAnswers : public MenuAnswerer {
+ public:
+  explicit PrintTabAnswers(QStringList& performed) : performed_(performed) {}
+  bool answersMenuItem(const QString& menu, const QString& key) const override {
+    return key.isEmpty() || menu == QLatin1String("View") || menu == QLatin1String("Tools") ||
+           key == QLatin1String("Undo") || key == QLatin1String("Delete");
+  }
+  bool validatesMenuItem(const QString&, const QString& key) const override { return key != QLatin1String("Undo"); }
+  void performMenuItem(const QString&, const QString& key) override {
+    performed_.append(QStringLiteral("print ") + key);
+  }
+
+ private:
+  QStringList& performed_;
+};
+
+class ShelfAnswers : public MenuAnswerer {
+ public:
+  explicit ShelfAnswers(QStringList& performed) : performed_(performed) {}
+  bool answersMenuItem(const QString&, const QString& key) const override {
+    return key.isEmpty() || key == QLatin1String("Add...") || key == QLatin1String("Delete");
+  }
+  void performMenuItem(const QString&, const QString& key) override {
+    performed_.append(QStringLiteral("shelf ") + key);
+  }
+
+ private:
+  QStringList& performed_;
+};
+
+// The menu with the print tab's and the shelf's answers registered.
+struct MenuWithTabs {
+  explicit MenuWithTabs(QStringList* performed) : print(*performed), shelf(*performed) {
+    for (const Item& item : kItems) items.addEntry(QLatin1String(item.menu), QLatin1String(item.key));
+    items.setAnswerer(Target::Print, &print);
+    items.setAnswerer(Target::Shelf, &shelf);
+  }
+  PrintTabAnswers print;
+  ShelfAnswers shelf;
   MainMenuItems items;
-  for (const Item& item : kItems) items.addEntry(QLatin1String(item.menu), QLatin1String(item.key));
-  // The print tab answers its View, Tools and Edit entries, undo not now.
-  items.setAnswerer(
-      Target::Print,
-      {[](const QString& menu, const QString& key) {
-         return key.isEmpty() || menu == QLatin1String("View") || menu == QLatin1String("Tools") ||
-                key == QLatin1String("Undo") || key == QLatin1String("Delete");
-       },
-       [](const QString&, const QString& key) { return key != QLatin1String("Undo"); },
-       [performed](const QString&, const QString& key) { performed->append(QStringLiteral("print ") + key); }});
-  // The shelf answers adding and deleting.
-  items.setAnswerer(
-      Target::Shelf,
-      {[](const QString&, const QString& key) {
-         return key.isEmpty() || key == QLatin1String("Add...") || key == QLatin1String("Delete");
-       },
-       {},
-       [performed](const QString&, const QString& key) { performed->append(QStringLiteral("shelf ") + key); }});
-  return items;
-}
+};
 
 TEST(MainMenuItemsTest, EntriesFollowTheTabShown) {
   QStringList performed;
-  MainMenuItems items = menuWithTabs(&performed);
+  MenuWithTabs menu(&performed);
+  MainMenuItems& items = menu.items;
   // Before any tab took them only the menus' titles are enabled.
   EXPECT_EQ(states(items), QStringLiteral("+-+---+-+-"));
 
@@ -86,7 +108,8 @@ TEST(MainMenuItemsTest, EntriesFollowTheTabShown) {
 
 TEST(MainMenuItemsTest, AnEntryDoesTheWorkOfTheTabItAnswersToAndNothingWhenDisabled) {
   QStringList performed;
-  MainMenuItems items = menuWithTabs(&performed);
+  MenuWithTabs menu(&performed);
+  MainMenuItems& items = menu.items;
   items.updateMenuItems(Target::Print);
   items.perform(QStringLiteral("Edit"), QStringLiteral("Delete"));
   items.perform(QStringLiteral("Edit"), QStringLiteral("Undo"));  // disabled
