@@ -245,16 +245,6 @@ void AppWindowController::coverTabs(QWidget* page, bool shown) {
 
 // ---- Overlays, size and the window's own events ------------------------------
 
-BlockingPopup* AppWindowController::blockingPopup() const { return overlays_->blockingPopup(); }
-
-CustomProgressView* AppWindowController::customProgressView() const { return overlays_->customProgressView(); }
-
-void AppWindowController::showProgressIndicatorWithText(const QString& text) {
-  overlays_->showProgressIndicatorWithText(text);
-}
-
-void AppWindowController::hideProgressIndicator() { overlays_->hideProgressIndicator(); }
-
 bool AppWindowController::eventFilter(QObject* watched, QEvent* event) {
   if (watched == userSpace_ && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) windowDidResize();
   return QObject::eventFilter(watched, event);

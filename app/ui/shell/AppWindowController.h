@@ -20,8 +20,6 @@
 #include "app/ui/common/WindowFrame.h"
 
 class BlockingOverlays;
-class BlockingPopup;
-class CustomProgressView;
 class QFrame;
 class QLabel;
 class QMimeData;
@@ -77,10 +75,6 @@ class AppWindowController : public QObject, public WindowFrame, public VisualApp
 
   // The blocking popup and the counted progress overlay of cloud work.
   BlockingOverlays& overlays() const { return *overlays_; }
-  BlockingPopup* blockingPopup() const;
-  CustomProgressView* customProgressView() const;
-  void showProgressIndicatorWithText(const QString& text);
-  void hideProgressIndicator();
 
   // What the window itself is given: drags and drops, its close button, a
   // click no view took and a new size.

@@ -6,16 +6,18 @@
 
 #include "app/core/shell/ProgressIndicator.h"
 #include "app/ui/shell/AppWindowController.h"
+#include "app/ui/shell/BlockingOverlays.h"
 
 class MainWindowProgress : public ProgressIndicator {
  public:
   explicit MainWindowProgress(std::function<AppWindowController*()> window) : window_(std::move(window)) {}
 
   void showProgressIndicatorWithText(const QString& text) override {
-    if (AppWindowController* window = window_ ? window_() : nullptr) window->showProgressIndicatorWithText(text);
+    if (AppWindowController* window = window_ ? window_() : nullptr)
+      window->overlays().showProgressIndicatorWithText(text);
   }
   void hideProgressIndicator() override {
-    if (AppWindowController* window = window_ ? window_() : nullptr) window->hideProgressIndicator();
+    if (AppWindowController* window = window_ ? window_() : nullptr) window->overlays().hideProgressIndicator();
   }
 
  private:

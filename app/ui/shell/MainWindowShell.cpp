@@ -1,4 +1,5 @@
 #include "app/ui/shell/MainWindowShell.h"
+#include "app/ui/shell/BlockingOverlays.h"
 
 #include <QPushButton>
 #include <QStackedWidget>
@@ -74,7 +75,7 @@ void MainWindowShell::updateLogInLogOutState() { session_->updateLogInLogOutStat
 // ---- What fills the frame ---------------------------------------------------
 
 void MainWindowShell::frameLoaded() {
-  VisualAppearalControlsView* cancel = blockingPopup()->cancelTransferBtn;
+  VisualAppearalControlsView* cancel = overlays().blockingPopup()->cancelTransferBtn;
   connect(cancel, &QPushButton::clicked, this, [this, cancel] {
     qrn_log(cancel);
     parts_.popups->cancelTransfer();
@@ -169,7 +170,7 @@ void MainWindowShell::hoverChanged(VisualAppearalControlsView* control, bool hov
   for (int tab = 0; tab < kTabCount; ++tab) {
     if (tabButton(tab) == control) which = tab;
   }
-  BlockingPopup* popup = blockingPopup();
+  BlockingPopup* popup = overlays().blockingPopup();
   if (popup && control == popup->cancelTransferBtn) which = TabHeaderHover::kCancelTransfer;
   const auto change = TabHeaderHover::hoverChange(which, parts_.navigation->selectedTab(), hovering);
   if (!change) return;

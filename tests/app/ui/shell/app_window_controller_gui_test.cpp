@@ -1,6 +1,7 @@
 // The main window's widgets as the shell flows drive them: headers and
 // toolbar per tab, the blocking popup, the counted overlay, the login loop,
 // the print-settings popover, the help overlay and the close button.
+#include "app/ui/shell/BlockingOverlays.h"
 #include "app/ui/shell/MainWindowShell.h"
 
 #include <gtest/gtest.h>
@@ -240,7 +241,7 @@ TEST(AppWindowControllerTest, BlockingPopupShowsTheFlowsTextsAndSwallowsClicks) 
   c.window()->show();
   BlockingPopupFlow& popups = f.delegate->popups();
   popups.showKorvoFileGenerationPopup();
-  BlockingPopup& popup = *c.blockingPopup();
+  BlockingPopup& popup = *c.overlays().blockingPopup();
   EXPECT_TRUE(popup.isVisible());
   EXPECT_EQ(popup.blockingPopupMsg->text(), QStringLiteral("Generating print file. Please wait."));
   EXPECT_EQ(popup.cancelTransferBtn->text(), QStringLiteral("Cancel"));
@@ -264,10 +265,10 @@ TEST(AppWindowControllerTest, ProgressOverlayCountsItsShowsAndNeverBelowZero) {
   WindowFixture f;
   MainWindowShell& c = *f.controller;
   c.window()->show();
-  c.hideProgressIndicator();  // before any show: nothing to change
-  EXPECT_EQ(c.customProgressView(), nullptr);
-  c.showProgressIndicatorWithText(QStringLiteral("Deleting"));
-  CustomProgressView& overlay = *c.customProgressView();
+  c.overlays().hideProgressIndicator();  // before any show: nothing to change
+  EXPECT_EQ(c.overlays().customProgressView(), nullptr);
+  c.overlays().showProgressIndicatorWithText(QStringLiteral("Deleting"));
+  CustomProgressView& overlay = *c.overlays().customProgressView();
   EXPECT_EQ(overlay.displayedcount, 1);
   // Centred across, the spinner 16 pixels above the text, which ends at the middle.
   const QRect spinner = overlay.progressSpinner->geometry();
@@ -276,14 +277,14 @@ TEST(AppWindowControllerTest, ProgressOverlayCountsItsShowsAndNeverBelowZero) {
   EXPECT_EQ(text.center().x(), overlay.width() / 2 - 1);
   EXPECT_EQ(text.top() - spinner.bottom() - 1, 16);
   EXPECT_EQ(text.bottom() + 1, overlay.height() / 2);
-  c.showProgressIndicatorWithText(QStringLiteral("Deleting"));
-  c.hideProgressIndicator();
+  c.overlays().showProgressIndicatorWithText(QStringLiteral("Deleting"));
+  c.overlays().hideProgressIndicator();
   EXPECT_TRUE(overlay.isVisible());
-  c.hideProgressIndicator();
+  c.overlays().hideProgressIndicator();
   EXPECT_FALSE(overlay.isVisible());
-  c.hideProgressIndicator();
+  c.overlays().hideProgressIndicator();
   EXPECT_EQ(overlay.displayedcount, 0);
-  c.showProgressIndicatorWithText(QStringLiteral("Again"));
+  c.overlays().showProgressIndicatorWithText(QStringLiteral("Again"));
   EXPECT_TRUE(overlay.isVisible());
   EXPECT_EQ(overlay.displayedcount, 1);
   EXPECT_EQ(CustomProgressView::kFill, QColor(0, 0, 0, 230));

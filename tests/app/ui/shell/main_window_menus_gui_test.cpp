@@ -25,6 +25,7 @@
 #include "app/ui/common/OptionView.h"
 #include "app/ui/common/RightMenuView.h"
 #include "app/ui/print/PrintTabView.h"
+#include "app/ui/shell/BlockingOverlays.h"
 #include "app/ui/shell/MainWindowToolbar.h"
 #include "app/ui/shell/WindowShellView.h"
 #include "tests/app/ui/shell/window_fixture.h"
@@ -196,10 +197,10 @@ TEST(MainWindowMenusGuiTest, OnlyTheSelectedTabsHeaderFollowsThePointer) {
   EXPECT_EQ(c.headerColor(kShelfTab), selected);
 
   // The cancel-transfer box follows its button on any tab.
-  hover(c.blockingPopup()->cancelTransferBtn, true);
-  EXPECT_EQ(c.blockingPopup()->cancelFill(), hovered);
-  hover(c.blockingPopup()->cancelTransferBtn, false);
-  EXPECT_EQ(c.blockingPopup()->cancelFill(), selected);
+  hover(c.overlays().blockingPopup()->cancelTransferBtn, true);
+  EXPECT_EQ(c.overlays().blockingPopup()->cancelFill(), hovered);
+  hover(c.overlays().blockingPopup()->cancelTransferBtn, false);
+  EXPECT_EQ(c.overlays().blockingPopup()->cancelFill(), selected);
 }
 
 // A window whose settings panel is a plain widget; the panel's callback
