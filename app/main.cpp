@@ -213,6 +213,10 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
   storageContext.alerts = &questions;
   storageContext.secrets = &sharedSecretStore();
   storageContext.account = &account;
+  // An environment change forgets the login cookies (nobody signed in) and
+  // the request signer's token pair.
+  storageContext.cookies = &cloud.cookies();
+  storageContext.signer = &cloud.tokens();
   // The first settings record takes the Custom preset's values.
   storageContext.firstLaunchSettings = [&presets] {
     VPStorageManager::FirstLaunchSettings first;

@@ -307,9 +307,11 @@ void VPStorageManager::deleteUserDataifLoggedIn() {
                         StorePredicate::equals(QStringLiteral("isFromCloud"), true) ||
                         StorePredicate::notEquals(QStringLiteral("username"), QString(QLatin1String(""))),
                     true);
-  if (!(printModel_ && printModel_->isLoggedIn.value_or(false)) && context_.cookies) {
-    context_.cookies->removeAllCookiesOnLogout();
-  }
+  // The login flag is the account's when there is one (the row's stays
+  // unset then): a signed-in user keeps the cookies.
+  const bool loggedIn =
+      context_.account ? context_.account->isLoggedIn() : printModel_ && printModel_->isLoggedIn.value_or(false);
+  if (!loggedIn && context_.cookies) context_.cookies->removeAllCookiesOnLogout();
   deleteCurrentLogin();
   emit modelsChanged();
 }

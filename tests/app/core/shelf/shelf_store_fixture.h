@@ -33,6 +33,7 @@ struct ShelfStoreFixture {
     context.secrets = &secrets;
     context.cookies = cookies;
     context.signer = signer;
+    context.account = account;
     context.firstLaunchSettings = [] {
       VPStorageManager::FirstLaunchSettings settings;
       settings.layers = 0.1925;
@@ -102,6 +103,7 @@ struct ShelfStoreFixture {
   // Given to the storage manager at the next reopen().
   LoginCookies* cookies = nullptr;
   OAuthTokenManager* signer = nullptr;
+  const Account* account = nullptr;
   std::unique_ptr<SqliteApplicationStore> store;
   std::unique_ptr<VPStorageManager> storage;
   bool opened = false;

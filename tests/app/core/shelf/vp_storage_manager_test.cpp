@@ -11,6 +11,7 @@
 #include "app/core/shelf/QRNParsedModel.h"
 #include "tests/app/core/shelf/shelf_store_fixture.h"
 #include "tests/app/fakes/call_log.h"
+#include "tests/app/fakes/fake_account.h"
 #include "tests/app/fakes/fake_cloud_account.h"
 
 namespace {
@@ -312,21 +313,30 @@ TEST(VPStorageManagerTest, RemovesFilesOnlyInsideTheApplicationsFolder) {
 }
 
 TEST(VPStorageManagerTest, EnvironmentChangeForgetsTheSignerAndTheCookiesOnlyWhenNobodyIsSignedIn) {
-  for (const bool signedIn : {false, true}) {
+  // Who is signed in: the row without an account, the account with one
+  // (the program's case: its row's login stays unset).
+  enum class Login { Nobody, Row, AccountSignedOut, AccountSignedIn };
+  for (const Login login : {Login::Nobody, Login::Row, Login::AccountSignedOut, Login::AccountSignedIn}) {
     CallLog log;
     FakeLoginCookies cookies{log};
     FakeTokenManager signer{log};
+    FakeAccount account;
+    account.loggedIn = login == Login::AccountSignedIn;
+    account.user = account.loggedIn ? QStringLiteral("ann") : QString();
     ShelfStoreFixture f(false);
     f.cookies = &cookies;
     f.signer = &signer;
+    if (login == Login::AccountSignedOut || login == Login::AccountSignedIn) f.account = &account;
     f.reopen();
-    if (signedIn) f.storage->saveLoginForUsername(QStringLiteral("ann"), QStringLiteral("t"), QStringLiteral("s"));
+    if (login == Login::Row)
+      f.storage->saveLoginForUsername(QStringLiteral("ann"), QStringLiteral("t"), QStringLiteral("s"));
     log.calls.clear();
     f.storage->deleteUserDataifLoggedIn();
+    const bool signedIn = login == Login::Row || login == Login::AccountSignedIn;
     const QStringList expected =
         signedIn ? QStringList{QStringLiteral("clear tokens")}
                  : QStringList{QStringLiteral("remove all cookies"), QStringLiteral("clear tokens")};
-    EXPECT_EQ(log.calls, expected) << signedIn;
+    EXPECT_EQ(log.calls, expected) << static_cast<int>(login);
   }
 }
 
