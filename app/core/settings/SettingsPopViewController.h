@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/core/printers/KorvoInfoViewController.h"
 #include "app/core/settings/PrintSettingsSources.h"
 #include "app/core/settings/SettingsViewData.h"
 
@@ -43,7 +44,7 @@ struct PrinterInformationLayout {
   QSize size;
 };
 
-class SettingsPopViewController : public QObject {
+class SettingsPopViewController : public QObject, public KorvoInfoViewDelegate {
   Q_OBJECT
  public:
   // The popovers a level can hold.
@@ -100,8 +101,9 @@ class SettingsPopViewController : public QObject {
   // The printer information popover's layout for the current printer.
   PrinterInformationLayout korvoInfoLayout() const;
   void closeKorvoInfo();
-  void didPressRefreshPrinters() { closeKorvoInfo(); }
-  void didPressEnterIp() { closeKorvoInfo(); }
+  // The printer information's refresh and address buttons close it.
+  void didPressRefreshPrinters() override { closeKorvoInfo(); }
+  void didPressEnterIp() override { closeKorvoInfo(); }
 
   // ---- The tree ---------------------------------------------------------
   void initializeTier1Popup();

@@ -14,6 +14,7 @@
 #include "app/core/shell/ShellPages.h"
 
 struct MainWindowParts;
+class KorvoInfoViewDelegate;
 class WindowFrame;
 
 class PageView {
@@ -45,6 +46,10 @@ class ShellPageFactory {
     return nullptr;
   }
   // The printer information popover's content for the current printer,
-  // owned by `parent`; none by default.
-  virtual QWidget* makePrinterInformationView(const MainWindowParts&, QWidget* /*parent*/) { return nullptr; }
+  // owned by `parent`; its button presses go to `owner`, the settings level
+  // that shows it. None by default.
+  virtual QWidget* makePrinterInformationView(const MainWindowParts&, QWidget* /*parent*/,
+                                              KorvoInfoViewDelegate& /*owner*/) {
+    return nullptr;
+  }
 };

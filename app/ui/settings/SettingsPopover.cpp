@@ -173,7 +173,7 @@ void SettingsPopover::showPopover(Popover which, int anchorRow) {
     delete popover->information_;
     popover->information_ = nullptr;
     const PrinterInformationLayout layout = level_->korvoInfoLayout();
-    if (informationFactory_) popover->information_ = informationFactory_(popover, layout);
+    if (informationFactory_) popover->information_ = informationFactory_(popover, layout, *level_);
     if (!popover->information_) {
       popover->information_ = settingsLabel(QStringLiteral("The printer information is not available."), popover);
     }

@@ -42,8 +42,10 @@ class SettingsPopover : public QWidget {
   Q_OBJECT
  public:
   using Popover = SettingsPopViewController::Popover;
-  // The content of the printer information popover for its layout.
-  using InformationFactory = std::function<QWidget*(QWidget* parent, const PrinterInformationLayout& layout)>;
+  // The content of the printer information popover for its layout; its
+  // button presses go to `owner`, the level that opened it.
+  using InformationFactory =
+      std::function<QWidget*(QWidget* parent, const PrinterInformationLayout& layout, KorvoInfoViewDelegate& owner)>;
 
   // The root level with the main window's rows.
   SettingsPopover(const SettingsTier0& tier0, PrintSettingsSources sources, QWidget* parent = nullptr);

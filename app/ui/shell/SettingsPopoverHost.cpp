@@ -62,9 +62,10 @@ void SettingsPopoverHost::initializeSettingsForPrinterType(int kind) {
           [this] { parts_.owner->showAboutAction(); });
   connect(&popover_->contentController(), &SettingsPopViewController::recycleWindowRequested, this,
           [this] { showRecycledWindow(); });
-  popover_->setPrinterInformationFactory([this](QWidget* parent, const PrinterInformationLayout&) {
-    return pages_.makePrinterInformationView(parts_, parent);
-  });
+  popover_->setPrinterInformationFactory(
+      [this](QWidget* parent, const PrinterInformationLayout&, KorvoInfoViewDelegate& owner) {
+        return pages_.makePrinterInformationView(parts_, parent, owner);
+      });
 }
 
 void SettingsPopoverHost::popoverWillClose(SettingsPopover* popover) {

@@ -87,7 +87,8 @@ std::unique_ptr<PrinterSettingsPageView> WindowPageFactory::makePrinterSettingsP
   return std::make_unique<SettingsView>(std::move(context));
 }
 
-QWidget* WindowPageFactory::makePrinterInformationView(const MainWindowParts& parts, QWidget* parent) {
+QWidget* WindowPageFactory::makePrinterInformationView(const MainWindowParts& parts, QWidget* parent,
+                                                       KorvoInfoViewDelegate& owner) {
   if (!parts.questions) return nullptr;
   KorvoInfoViewController::Context context;
   context.printers = parts.printers;
@@ -97,6 +98,8 @@ QWidget* WindowPageFactory::makePrinterInformationView(const MainWindowParts& pa
   context.site = services_.site;
   context.links = parts.links;
   auto* view = new KorvoInfoView(std::move(context), *parts.questions, parent);
+  // Refresh and Enter IP close the popover.
+  view->controller().setDelegate(&owner);
   if (const auto printer = parts.printerList->currentPrinterModel()) view->controller().showPrinter(*printer);
   return view;
 }

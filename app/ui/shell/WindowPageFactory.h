@@ -57,7 +57,8 @@ class WindowPageFactory : public ShellPageFactory, private PrintSettingsPanel, p
                                                                    WindowFrame& window) override;
   QWidget* makeAppSettingsView(const MainWindowParts& parts, QWidget* parent,
                                std::function<void(int)> environmentChanged) override;
-  QWidget* makePrinterInformationView(const MainWindowParts& parts, QWidget* parent) override;
+  QWidget* makePrinterInformationView(const MainWindowParts& parts, QWidget* parent,
+                                      KorvoInfoViewDelegate& owner) override;
 
  private:
   void initializeSettings() override;
