@@ -133,9 +133,14 @@ void windowSystemStartFailed(QtMsgType type, const QMessageLogContext&, const QS
 }  // namespace
 
 // The end-to-end test builds this file into its own program under another
-// name and calls it as the program would start.
+// name and calls it as the program would start; it may be shown the cloud
+// account's adapters once they are made, to look at what the user's steps
+// left in them.
 #ifndef VELMORA_PRINT_MAIN
 #define VELMORA_PRINT_MAIN main
+#endif
+#ifdef VELMORA_PRINT_CLOUD_MADE
+void VELMORA_PRINT_CLOUD_MADE(CloudServices& cloud);
 #endif
 
 int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
@@ -233,6 +238,9 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
   };
   VPStorageManager storage(std::move(storageContext));
   shelfStorage = &storage;
+#ifdef VELMORA_PRINT_CLOUD_MADE
+  VELMORA_PRINT_CLOUD_MADE(cloud);
+#endif
   updateChecks.setStorage(&storage);
   // The shelf sync: the account's creations into the store, their files
   // downloaded, the user's own models uploaded; it watches the network on

@@ -42,6 +42,7 @@
 #include "app/ui/print/PrintTabCartridgePanel.h"
 #include "app/ui/print/SlidingControl.h"
 #include "connectivity/Source/ZPBArchive.h"
+#include "tests/app/e2e/program_profile.h"
 #include "tests/app/sample_print_file.h"
 #include "tests/connectivity/Source/loopback_address.h"
 #include "tests/connectivity/Source/scoped_put_end_timeout.h"
@@ -637,33 +638,13 @@ std::vector<std::string> threadsNamed(const std::string& prefix) {
   return found;
 }
 
-void setVariable(const char* name, const QString& value) { setenv(name, value.toLocal8Bit().constData(), 1); }
-
 class VelmoraPrintTest : public testing::Test {
  protected:
   void SetUp() override {
     if (ranInThisProcess_) GTEST_SKIP() << "the program runs once per process; run this suite on its own";
     ASSERT_TRUE(home_.isValid());
-    for (const char* folder : {"support", "config", "data", "cache", "runtime", "work"}) {
-      ASSERT_TRUE(QDir(home_.path()).mkpath(QLatin1String(folder)));
-    }
-    QFile::setPermissions(home_.path() + QStringLiteral("/runtime"),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    // A profile of its own, secrets in memory, discovery on the simulator's
-    // address only.
-    setVariable("HOME", home_.path());
-    setVariable("VELMORA_SUPPORT_DIR", home_.path() + QStringLiteral("/support"));
-    setVariable("XDG_CONFIG_HOME", home_.path() + QStringLiteral("/config"));
-    setVariable("XDG_DATA_HOME", home_.path() + QStringLiteral("/data"));
-    setVariable("XDG_CACHE_HOME", home_.path() + QStringLiteral("/cache"));
-    setVariable("XDG_RUNTIME_DIR", home_.path() + QStringLiteral("/runtime"));
-    unsetenv("DBUS_SESSION_BUS_ADDRESS");
-    // The launch's update check asks a loopback port where nothing listens.
-    QSettings defaults(home_.path() + QStringLiteral("/config/com.dralvik/Velmora.conf"), QSettings::IniFormat);
-    defaults.setValue(QStringLiteral("com.velmora.servers/updates/scheme"), QStringLiteral("http"));
-    defaults.setValue(QStringLiteral("com.velmora.servers/updates/webHost"), QStringLiteral("127.0.0.1:9"));
-    defaults.setValue(QStringLiteral("com.velmora.servers/updates/testHost"), QStringLiteral("127.0.0.1:9"));
-    defaults.sync();
+    // A profile of its own; discovery on the simulator's address only.
+    ASSERT_TRUE(program_profile::make(home_.path()));
 
     QString error;
     scenario_.printFile = makeSamplePrintFile(home_.path() + QStringLiteral("/work"), &error);
