@@ -208,7 +208,9 @@ void PrintTabViewController::load3DPrintPreviewView(const QList<std::shared_ptr<
   printFile_.reset();
   if (logic_->isKorvoFileDisplayed() && !logic_->globalListOfModels().isEmpty())
     printFile_ = logic_->globalListOfModels().constFirst();
-  emit changed();
+  // A printer is current at once: with none on the network, the offline
+  // printer, before any default printer is chosen.
+  loadPrinters();
 }
 
 void PrintTabViewController::showDefaultKorvoSelectionPopUp() {
@@ -317,12 +319,13 @@ void PrintTabViewController::closeManipulationPopover() {
 }
 
 void PrintTabViewController::loadPrinters() {
-  PrinterListModel& printers = *context_.printerList;
-  // An index outside the list names no printer: the first one is taken.
-  if (!printers.hasCurrentPrinter()) printers.setCurrentPrinterIndex(printers.isEmpty() ? -1 : 0);
-  // The printer shown may be another one, or the same with news (its
-  // firmware version, its cartridges).
-  if (const std::shared_ptr<PrinterModel> printer = printers.currentPrinterModel()) showPrinter(*printer);
+  if (PrinterListModel* printers = context_.printerList) {
+    // An index outside the list names no printer: the first one is taken.
+    if (!printers->hasCurrentPrinter()) printers->setCurrentPrinterIndex(printers->isEmpty() ? -1 : 0);
+    // The printer shown may be another one, or the same with news (its
+    // firmware version, its cartridges).
+    if (const std::shared_ptr<PrinterModel> printer = printers->currentPrinterModel()) showPrinter(*printer);
+  }
   emit changed();
 }
 

@@ -4,6 +4,7 @@
 
 #include <chrono>
 
+#include "app/core/base/QuestionQueue.h"
 #include "app/core/printers/PrinterListModel.h"
 #include "app/core/printers/PrinterRediscoveryFlow.h"
 #include "app/logging/QRNLogging.h"
@@ -17,9 +18,18 @@ QRNDeviceDIscoveryCallBack::QRNDeviceDIscoveryCallBack(Printers& printers, Print
 void QRNDeviceDIscoveryCallBack::deviceDiscovered(int deviceIndex, const std::optional<PrinterSnapshot>& printer) {
   if (deviceIndex == -1) {
     if (rediscovery_ && rediscovery_->ownsDiscoveryEnd()) return;
-    // Shown once the event is handled, not inside it.
+    // Shown once the event is handled, not inside it, and not over another
+    // question (the default printer's dialog): after it.
     QMetaObject::invokeMethod(
-        this, [this] { showAlert(); }, Qt::QueuedConnection);
+        this,
+        [this] {
+          if (questions_) {
+            questions_->ask(this, [this] { showAlert(); });
+          } else {
+            showAlert();
+          }
+        },
+        Qt::QueuedConnection);
     return;
   }
   if (deviceIndex < 0) return;

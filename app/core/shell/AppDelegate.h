@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "app/core/account/AccountExit.h"
+#include "app/core/base/QuestionQueue.h"
 #include "app/core/base/ShellState.h"
 #include "app/core/base/VelmoraKeys.h"
 #include "app/core/print/BlockingPopupFlow.h"
@@ -244,6 +245,8 @@ class AppDelegate : public QObject,
   Dependencies deps_;
   bool versionChanged_ = false;
   ShellState state_;
+  // The questions the application raises by itself, one at a time.
+  QuestionQueue questionQueue_;
   PrinterListModel printerList_;
   PrintJobTable jobs_;
   OfflinePrinterList offlinePrinters_;

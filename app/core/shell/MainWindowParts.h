@@ -27,6 +27,7 @@ class PrintTabViewController;
 class PrinterTypeManager;
 class PrinterListModel;
 class Printers;
+class QuestionQueue;
 class QRNVitalParametersCallBack;
 class SessionFlow;
 class SessionView;
@@ -106,6 +107,8 @@ struct MainWindowParts {
   Printers* printers = nullptr;
   SettingsList* settings = nullptr;
   IAlerts* questions = nullptr;
+  // The questions the application raises by itself wait their turn here.
+  QuestionQueue* questionQueue = nullptr;
   AppScheduler* scheduler = nullptr;
   const LatestFirmware* latestFirmware = nullptr;
   Account* account = nullptr;

@@ -126,7 +126,6 @@ void ModelLoadFlow::load3DPrintPreviewView() {
   context_.printTabModel->didLoadView();
   printTab.highlightViewDirection(1);
   printTab.load3DPrintPreviewView(shelf.globalModelsList);
-  printTab.loadPrinters();
   context_.navigation->showPrintTabForModels();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 
+#include "app/core/base/QuestionQueue.h"
 #include "app/core/base/ShellView.h"
 #include "app/core/base/VelmoraKeys.h"
 #include "app/core/print/PrintTabViewController.h"
@@ -128,14 +129,26 @@ void HelpOverlays::didGotIt() {
 
 void HelpOverlays::showDefaultKorvoSelectionDialog() {
   ++defaultKorvoDialogShown_;
+  if (defaultKorvoDialog_ || defaultKorvoDialogAsked_) return;
+  QuestionQueue* questions = parts_.questionQueue;
+  if (!questions) return openDefaultKorvoSelectionDialog();
+  // Not over another question (no printer was discovered): after it.
+  defaultKorvoDialogAsked_ = true;
+  questions->ask(this, [this] {
+    defaultKorvoDialogAsked_ = false;
+    openDefaultKorvoSelectionDialog();
+  });
+}
+
+void HelpOverlays::openDefaultKorvoSelectionDialog() {
   // Modal to the window, without a nested event loop.
-  if (!defaultKorvoDialog_ && window_.isWindowLoaded()) {
-    // "Set" switches the offline printer the print tab shows to the type chosen.
-    defaultKorvoDialog_ =
-        new DefaultKorvoSelectionDialog(*parts_.settings, parts_.print.printerTypes, window_.window());
-    defaultKorvoDialog_->setAttribute(Qt::WA_DeleteOnClose);
-    defaultKorvoDialog_->open();
-  }
+  if (defaultKorvoDialog_ || !window_.isWindowLoaded()) return;
+  // "Set" switches the offline printer the print tab shows to the type chosen.
+  defaultKorvoDialog_ = new DefaultKorvoSelectionDialog(*parts_.settings, parts_.print.printerTypes, window_.window());
+  defaultKorvoDialog_->setAttribute(Qt::WA_DeleteOnClose);
+  // The next question waits until it is answered.
+  if (parts_.questionQueue) parts_.questionQueue->keepOpenWhile(defaultKorvoDialog_);
+  defaultKorvoDialog_->open();
 }
 
 DefaultKorvoSelectionDialog* HelpOverlays::defaultKorvoSelectionDialog() const { return defaultKorvoDialog_; }

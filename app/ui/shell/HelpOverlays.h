@@ -45,6 +45,7 @@ class HelpOverlays : public QObject,
   QWidget* host() const;
   PrintHelpWidgets printHelpWidgets(bool statusMode) const;
   bool firstUseKey(const char* key) const;
+  void openDefaultKorvoSelectionDialog();
 
   MainWindowShell& window_;
   const MainWindowParts& parts_;
@@ -53,4 +54,6 @@ class HelpOverlays : public QObject,
   int shelfHelpOverlaysShown_ = 0;
   int defaultKorvoDialogShown_ = 0;
   QPointer<DefaultKorvoSelectionDialog> defaultKorvoDialog_;
+  // Waiting for the question open before it.
+  bool defaultKorvoDialogAsked_ = false;
 };

@@ -38,7 +38,7 @@ std::unique_ptr<AppDelegate> LaunchFixture::makeDelegate() {
   deps.resourcesDirectory = resourcesFolder;
   deps.applicationFilesDirectory = supportFolder;
   deps.mainWindowDelay = mainWindowDelay;
-  deps.questions = &questions;
+  deps.questions = questionPort ? questionPort : &questions;
   deps.reachability = &reachability;
   deps.settings = &settings;
   deps.store = &store;

@@ -52,6 +52,8 @@ struct LaunchFixture {
   RecordingAlerts alerts;
   QSettings userDefaults;
   ScriptedAlerts questions;
+  // The questions' port the delegate gets; null: `questions`.
+  IAlerts* questionPort = nullptr;
   FakeReachability reachability;
   FakeSettingsList settings;
   FakeApplicationStore store;
