@@ -5,6 +5,9 @@
 
 #include <arpa/inet.h>
 
+#include <cerrno>
+#include <cstring>
+
 namespace cloud_sim {
 
 CloudServer::CloudServer(ServerOptions options) : options_(std::move(options)) {}
@@ -42,16 +45,25 @@ bool CloudServer::start(std::string& error) {
   // system allows.
   int listening = -1;
   server_->set_socket_options([&listening](socket_t socket) {
-    httplib::default_socket_options(socket);
+    // Not the library's default, SO_REUSEPORT: with it a second server on
+    // the same address and port shares the port, and clients' connections
+    // are spread over both. SO_REUSEADDR only lets a restarted server bind
+    // beside the last one's connections in TIME_WAIT.
+    const int yes = 1;
+    setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     listening = socket;
   });
+  errno = 0;
   if (options_.port == 0) {
     port_ = server_->bind_to_any_port(options_.address);
   } else if (server_->bind_to_port(options_.address, options_.port)) {
     port_ = options_.port;
   }
   if (port_ <= 0) {
-    error = "cannot listen on " + options_.address + ":" + std::to_string(options_.port);
+    // The reason is the failed bind's, the last call that sets errno.
+    const int reason = errno;
+    error = "cannot listen on " + options_.address + ":" + std::to_string(options_.port) + ": " +
+            (reason == EADDRINUSE ? "address in use" : std::strerror(reason));
     return false;
   }
   if (listening >= 0) ::listen(listening, SOMAXCONN);

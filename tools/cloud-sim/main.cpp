@@ -7,8 +7,11 @@
 // Without certificate files
 // it makes a self-signed one for the address in a temporary folder and
 // prints "certificate PATH". It prints "ready" once it
-// listens, and serves until it gets SIGTERM or SIGINT (Ctrl+C); it never
-// reads its standard input, so it runs in the background ("&") as well.
+// listens, and serves until it gets SIGTERM or SIGINT (Ctrl+C), or until the
+// test that started it is gone (tools/lifeline); it never reads its
+// standard input, so it runs in the background ("&") as well. On an address
+// and port another program holds it exits at once with status 1, saying
+// "address in use".
 #include <unistd.h>
 
 #include <httplib.h>
@@ -30,6 +33,7 @@
 #include "tools/cloud-sim/shelf_files_area.h"
 #include "tools/cloud-sim/tls_material.h"
 #include "tools/cloud-sim/web_pages.h"
+#include "tools/lifeline/peer_lifeline.h"
 
 namespace {
 
@@ -106,6 +110,7 @@ int main(int argc, char** argv) {
   sigaction(SIGTERM, &action, nullptr);
   sigaction(SIGINT, &action, nullptr);
   pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+  peer_lifeline::stopWhenStarterEnds();
 
   cloud_sim::CloudServer server(options);
   const auto app = std::make_shared<cloud_sim::AppServiceArea>(server.requests());

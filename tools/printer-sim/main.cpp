@@ -5,8 +5,10 @@
 //   printer-sim --address 127.0.0.3 --model 10001      (a Korvo 2 on port 30308)
 //
 // Prints a line with "ready" once it listens, logs every file put to it with
-// its length and SHA-256, and runs until interrupted or until --seconds have
-// passed.
+// its length and SHA-256, and runs until interrupted, until --seconds have
+// passed or until the test that started it is gone (tools/lifeline). On a
+// port another program holds it exits at once with status 1, saying
+// "address in use".
 #include "tools/printer-sim/printer_simulator.h"
 
 #include <csignal>
@@ -15,6 +17,8 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+
+#include "tools/lifeline/peer_lifeline.h"
 
 namespace {
 
@@ -123,6 +127,7 @@ int main(int argc, char** argv) {
   sigaddset(&signals, SIGINT);
   sigaddset(&signals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  peer_lifeline::stopWhenStarterEnds();
 
   printer_sim::PrinterSimulator simulator(options);
   std::string error;

@@ -211,8 +211,9 @@ bool PrinterSimulator::Network::Open(std::string& error) {
     error = options.address + " is not an address of 127.0.0.0/8";
     return false;
   }
-  const auto fail = [&error](const std::string& what, const boost::system::error_code& code) {
-    error = what + ": " + code.message();
+  const auto fail = [&](const std::string& what, const boost::system::error_code& code) {
+    error = what + " on " + options.address + ": " +
+            (code == asio::error::address_in_use ? std::string("address in use") : code.message());
     return false;
   };
 

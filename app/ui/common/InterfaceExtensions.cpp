@@ -7,6 +7,8 @@
 #include <QPalette>
 #include <QWidget>
 
+#include <cmath>
+
 QString hyperlinkFromString(const QString& text, const QUrl& url) {
   return QStringLiteral("<a href=\"%1\" style=\"color: blue; text-decoration: underline;\">%2</a>")
       .arg(QString::fromUtf8(url.toEncoded()).toHtmlEscaped(), text.toHtmlEscaped());
@@ -48,5 +50,9 @@ QFont titleBarFont() {
 }
 
 int wholeTitleWidth(const QWidget& window) {
-  return QFontMetrics(titleBarFont()).horizontalAdvance(window.windowTitle()) + kTitleBarControlsWidth;
+  // The title's advance is fractional: rounded to the nearest pixel, it is
+  // below the text's width with a face whose advance ends below a half
+  // pixel (Noto Sans, Liberation Sans), and the bar cuts the title.
+  const qreal title = QFontMetricsF(titleBarFont()).horizontalAdvance(window.windowTitle());
+  return static_cast<int>(std::ceil(title)) + kTitleBarControlsWidth;
 }

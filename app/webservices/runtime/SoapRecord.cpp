@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "app/webservices/runtime/SoapTypeRegistry.h"
 #include "app/webservices/runtime/SoapValueCodecs.h"
@@ -29,11 +30,17 @@ xmlNode* newElement(xmlDoc* document, std::string_view prefix, std::string_view 
                        nullptr);
 }
 
+// Every text the records write passes here: what XML cannot hold (a
+// control character in a model's name) is replaced, so that the document
+// stays well-formed.
 void appendText(xmlDoc* document, xmlNode* element, const QByteArray& text) {
   if (text.isEmpty()) return;
+  std::string replaced;
+  const std::string_view characters = SoapXml::allowedCharacters(
+      {text.constData(), static_cast<std::size_t>(text.size())}, replaced);
   xmlAddChild(element,
-              xmlNewDocTextLen(document, reinterpret_cast<const xmlChar*>(text.constData()),
-                               static_cast<int>(text.size())));
+              xmlNewDocTextLen(document, reinterpret_cast<const xmlChar*>(characters.data()),
+                               static_cast<int>(characters.size())));
 }
 
 // The type's chain from its root base down to itself.
@@ -86,7 +93,7 @@ void writeField(xmlDoc* document, xmlNode* parent, const SoapFieldInfo& field,
   }
   QByteArray text;
   if (const QString* string = std::get_if<QString>(&value)) {
-    text = string->toUtf8();  // escaped once, by the serialiser
+    text = SoapCodecs::textBytes(*string);  // escaped once, by the serialiser
   } else if (const double* number = std::get_if<double>(&value)) {
     text = SoapCodecs::numberText(*number);
   } else if (const SoapBoolean* boolean = std::get_if<SoapBoolean>(&value)) {

@@ -89,6 +89,19 @@ constexpr std::array<signed char, 256> kBase64Values = [] {
 
 }  // namespace
 
+QByteArray textBytes(const QString& value) {
+  QString marked;
+  for (qsizetype at = 0; at < value.size(); ++at) {
+    if (value[at].isHighSurrogate() && at + 1 < value.size() && value[at + 1].isLowSurrogate()) {
+      ++at;  // a pair
+    } else if (value[at].isSurrogate()) {
+      if (marked.isNull()) marked = value;
+      marked[at] = QChar::ReplacementCharacter;
+    }
+  }
+  return (marked.isNull() ? value : marked).toUtf8();
+}
+
 QString unescapeText(std::string_view characterData) {
   if (characterData.find('&') == std::string_view::npos) {
     return QString::fromUtf8(characterData.data(), static_cast<qsizetype>(characterData.size()));

@@ -16,6 +16,10 @@
 
 namespace SoapCodecs {
 
+// Text: its UTF-8 bytes, with U+FFFD for a lone surrogate (Qt's own
+// conversion would write "?"), like every other character an XML document
+// cannot hold (SoapXml::allowedCharacters replaces the rest).
+QByteArray textBytes(const QString& value);
 // Text: the character data as the XML parser gives it (references
 // resolved), then "&amp;" -> "&", then "&quot;", "&apos;", "&lt;", "&gt;".
 QString unescapeText(std::string_view characterData);

@@ -7,6 +7,45 @@
 #include <mutex>
 
 namespace SoapXml {
+namespace {
+
+// U+FFFD in UTF-8.
+constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
+
+// XML 1.0's Char production.
+bool isXmlCharacter(char32_t c) {
+  return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
+         (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+// The character that starts at `at`: its length when it is UTF-8 in its
+// shortest form (surrogates included) and at most U+10FFFF, else 0.
+std::size_t characterLength(std::string_view text, std::size_t at, char32_t& c) {
+  const auto byte = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(at);
+  std::size_t length = 0;
+  char32_t least = 0;
+  if (lead < 0x80) {
+    c = lead;
+    return 1;
+  } else if ((lead & 0xE0) == 0xC0) {
+    length = 2, c = lead & 0x1F, least = 0x80;
+  } else if ((lead & 0xF0) == 0xE0) {
+    length = 3, c = lead & 0x0F, least = 0x800;
+  } else if ((lead & 0xF8) == 0xF0) {
+    length = 4, c = lead & 0x07, least = 0x10000;
+  } else {
+    return 0;  // a continuation byte, or no UTF-8 lead byte at all
+  }
+  if (text.size() - at < length) return 0;
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(at + i) & 0xC0) != 0x80) return 0;
+    c = (c << 6) | (byte(at + i) & 0x3F);
+  }
+  return c >= least && c <= 0x10FFFF ? length : 0;
+}
+
+}  // namespace
 
 void ensureInitialised() {
   static std::once_flag once;
@@ -41,6 +80,29 @@ bool directCharacterData(const xmlNode* element, std::string& out) {
     }
   }
   return found;
+}
+
+std::string_view allowedCharacters(std::string_view utf8, std::string& replaced) {
+  bool replacing = false;
+  std::size_t kept = 0;  // utf8[kept, at) is still to be copied
+  std::size_t at = 0;
+  while (at < utf8.size()) {
+    char32_t c = 0;
+    const std::size_t length = characterLength(utf8, at, c);
+    if (length != 0 && isXmlCharacter(c)) {
+      at += length;
+      continue;
+    }
+    if (!replacing) replaced.clear();
+    replacing = true;
+    replaced.append(utf8.substr(kept, at - kept)).append(kReplacementCharacter);
+    // A character XML does not allow is one mark; a byte that starts no
+    // character is one mark, and the next byte is looked at afresh.
+    at += length != 0 ? length : 1;
+    kept = at;
+  }
+  if (!replacing) return utf8;
+  return replaced.append(utf8.substr(kept));
 }
 
 std::string dumpFormatted(xmlDoc* document) {

@@ -48,6 +48,15 @@ inline bool hasNamespace(const xmlNode* node, const char* uri) {
          std::string_view(reinterpret_cast<const char*>(node->ns->href)) == uri;
 }
 
+// The UTF-8 text with U+FFFD in place of each character that an XML 1.0
+// document cannot hold (the control characters other than tab, line feed
+// and carriage return, U+FFFE, U+FFFF and surrogates) and of each byte that
+// starts no UTF-8 character; `utf8` itself when it holds none, else the text
+// made in `replaced`. Replaced rather than left out: a character taken out
+// would join the text around it into something the user never wrote, and
+// the mark shows where the text held one.
+std::string_view allowedCharacters(std::string_view utf8, std::string& replaced);
+
 // The document as UTF-8 text, indented, after an XML declaration of
 // version 1.0 without encoding or standalone declarations.
 std::string dumpFormatted(xmlDoc* document);

@@ -3,6 +3,10 @@
 // "&", the settings file written), the program starts, and a user signs in
 // through the account button, waits for the shelf's sync, opens the Design
 // and Shop tabs and quits; then the README's stop command ends cloud-sim.
+// The README's two addresses are replaced by two of the test's own, so that
+// a trial a user runs beside it, or another test run, holds no address it
+// wants. The cloud-sims it starts hold the test's lifeline: they stop when
+// the test ends, however it ends.
 // The program runs once per process (see velmora_print_e2e_test.cpp).
 #include <gtest/gtest.h>
 
@@ -34,6 +38,8 @@
 #include "app/ui/common/LoginWindow.h"
 #include "app/ui/common/OptionView.h"
 #include "app/ui/common/RightMenuView.h"
+#include "tests/connectivity/Source/loopback_address.h"
+#include "tools/lifeline/peer_lifeline.h"
 
 int velmora_print_main(int argc, char* argv[]);
 
@@ -93,7 +99,8 @@ std::optional<Section> readmeSection(const QString& path, const QString& heading
 
 struct Trial {
   QString home;
-  QStringList steps;  // what the user got done
+  QString siteAddress;  // the web site's cloud-sim
+  QStringList steps;    // what the user got done
   QStringList failures;
   QStringList questions;  // the program's questions answered
 };
@@ -265,7 +272,7 @@ class User : public QObject {
     if (!button) return;
     for (QWebEngineView* view : window.findChildren<QWebEngineView*>()) {
       if (!view->isVisible()) continue;
-      if (view->page()->title() == title && view->url().host() == QStringLiteral("127.0.0.51")) {
+      if (view->page()->title() == title && view->url().host() == trial_.siteAddress) {
         return next(then, QStringLiteral("%1 page shown (%2)").arg(title, view->url().toString()));
       }
     }
@@ -393,6 +400,19 @@ TEST_F(CloudTrialTest, TheReadmesStepsSignInSyncAndOpenBothWebTabs) {
   ASSERT_EQ(section->shellBlocks.size(), 2) << section->shellBlocks.join(QStringLiteral("----")).toStdString();
   ASSERT_EQ(section->startCommand, QStringLiteral("build/app/velmora-print"));
   ASSERT_FALSE(section->stopCommand.isEmpty());
+  ASSERT_TRUE(peer_lifeline::holdForChildren());
+
+  // The service's and the web site's address, as the README gives them and
+  // as this test has them.
+  const QString service = QString::fromStdString(loopback_address::Unique());
+  const QString site = QString::fromStdString(loopback_address::Unique());
+  QStringList blocks = section->shellBlocks;
+  for (const char* readmeAddress : {"127.0.0.50", "127.0.0.51"}) {
+    ASSERT_TRUE(blocks.join(QString()).contains(QLatin1String(readmeAddress))) << readmeAddress;
+  }
+  for (QString& block : blocks) {
+    block.replace(QStringLiteral("127.0.0.50"), service).replace(QStringLiteral("127.0.0.51"), site);
+  }
 
   // A new user's home, and the repository's "build" folder beside it.
   const QString work = folder_.path();
@@ -408,8 +428,8 @@ TEST_F(CloudTrialTest, TheReadmesStepsSignInSyncAndOpenBothWebTabs) {
   setVariable("XDG_RUNTIME_DIR", home + QStringLiteral("/runtime"));
 
   // 1. and 2., as written.
-  for (const QString& block : section->shellBlocks) {
-    QString output;
+  QString output;
+  for (const QString& block : blocks) {
     ASSERT_EQ(runShell(work, block, &output), 0) << block.toStdString() << output.toStdString();
   }
   const QList<qint64> cloudSims = pidsIn(work + QStringLiteral("/cloud-sim.pid"));
@@ -419,12 +439,14 @@ TEST_F(CloudTrialTest, TheReadmesStepsSignInSyncAndOpenBothWebTabs) {
   for (const char* name : {"/cloud-sim.log", "/cloud-site.log"}) {
     QFile log(work + QLatin1String(name));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << name;
-    ASSERT_TRUE(log.readAll().contains("\nready\n")) << name;
+    // Else the shell's output says why ("address in use").
+    ASSERT_TRUE(log.readAll().contains("\nready\n")) << name << "\n" << output.toStdString();
   }
 
   // 3. to 6. in the program.
   Trial run;
   run.home = home;
+  run.siteAddress = site;
   trial = &run;
   std::string program = "velmora-print";
   std::vector<char*> arguments{program.data(), nullptr};

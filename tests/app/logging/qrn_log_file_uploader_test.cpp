@@ -16,7 +16,9 @@ namespace {
 // A log service on loopback: collects the datagrams it gets.
 class LoopbackLogService {
  public:
-  LoopbackLogService() { EXPECT_TRUE(socket_.bind(QHostAddress::LocalHost, 0)); }
+  // A port of its own: no other socket may share it (Qt's default lets one
+  // that asks for sharing in).
+  LoopbackLogService() { EXPECT_TRUE(socket_.bind(QHostAddress::LocalHost, 0, QAbstractSocket::DontShareAddress)); }
   std::uint16_t port() const { return socket_.localPort(); }
   // Waits (bounded) until at least count datagrams came in.
   QList<QByteArray> receive(int count, int timeoutMs = 3000) {

@@ -122,6 +122,40 @@ TEST_F(ModelUploadTest, TheUploadPostsItsGoldenRequestToTheSelectedEnvironment) 
   EXPECT_EQ(request.body, ws_test::golden("request-model-upload.xml"));
 }
 
+// A model's name may hold any character (a file name can), but an XML
+// document cannot: what it cannot hold travels as U+FFFD, one mark per
+// character, and the request stays a document our own reader reads back.
+TEST_F(ModelUploadTest, ANameWithCharactersXmlCannotHoldTravelsInAWellFormedRequest) {
+  QString name;
+  QString expected;
+  const QChar mark = QChar::ReplacementCharacter;
+  // Every control character, U+0000 last (it would cut the text short).
+  for (char16_t c = 1; c <= 0x20; ++c) {
+    name += QChar(c % 0x20);
+    expected += c == u'\t' || c == u'\n' || c == u'\r' ? QChar(c) : mark;
+  }
+  // Noncharacters, lone surrogates of both halves, and what XML allows
+  // around them: the last characters before and after the surrogates, a
+  // pair (U+1F600) and U+FFFD itself.
+  name += QStringLiteral("Vase\uFFFE\uFFFF") + QChar(0xD800) + u'x' + QChar(0xDC00) +
+          QStringLiteral("\uD7FF\uE000\U0001F600\uFFFD");
+  expected +=
+      QStringLiteral("Vase") + mark + mark + mark + u'x' + mark + QStringLiteral("\uD7FF\uE000\U0001F600\uFFFD");
+  model_.modelName = name;
+  upload(settings());
+
+  ASSERT_EQ(cloud_->server().requests().size(), 1u);
+  const std::string body = cloud_->server().requests().last().body;
+  const SoapXml::Document document = ws_test::parse(body);
+  ASSERT_TRUE(document) << "not well-formed:\n" << body;
+  const auto parts =
+      SoapReply::bodyParts(document.get(), "VelmoraCreationAddToApp", tns1_VelmoraCreationAddToApp::staticType());
+  ASSERT_TRUE(parts && parts->size() == 1u);
+  const auto message = soapPartAs<tns1_VelmoraCreationAddToApp>(parts->front());
+  ASSERT_TRUE(message && message->Request() && message->Request()->ItemGeneralInformation());
+  EXPECT_EQ(message->Request()->ItemGeneralInformation()->Name(), expected);
+}
+
 TEST_F(ModelUploadTest, FilesTravelAsBase64OfTheirWholeContent) {
   QDir(folder_.path()).mkdir(QStringLiteral("folder.stl"));
   struct Case {

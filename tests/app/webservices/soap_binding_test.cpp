@@ -13,6 +13,7 @@
 #include "tests/connectivity/Source/loopback_address.h"
 #include "tools/cloud-sim/app_service.h"
 #include "tools/cloud-sim/tls_material.h"
+#include "tools/lifeline/peer_lifeline.h"
 
 namespace {
 
@@ -347,6 +348,7 @@ TEST_F(AppBindingTest, EveryCallCompletesOnceEvenCancelledOrWithoutItsDelegate) 
 }
 
 TEST_F(AppBindingTest, TheProgramServesAsAChildProcess) {
+  ASSERT_TRUE(peer_lifeline::holdForChildren());
   QTemporaryDir folder;
   cloud_sim::TlsFiles files;
   std::string error;

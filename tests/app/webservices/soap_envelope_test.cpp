@@ -58,6 +58,36 @@ TEST(SoapEnvelope, NoBodyEntryWritesTheDeclaredRootAlone) {
             "xmlns:ns1=\"http://api.velmora.com/VelmoraAppWS/Imports\" xsl:version=\"1.0\"/>\n");
 }
 
+// What the writer hands the XML library: characters XML cannot hold are
+// one mark each, and bytes that start no UTF-8 character one mark each.
+TEST(SoapEnvelope, TextsKeepOnlyCharactersXmlAllows) {
+  const std::string mark = "\xEF\xBF\xBD";
+  const struct {
+    std::string text;
+    std::string allowed;
+  } cases[] = {
+      {"plain\t\n\r", "plain\t\n\r"},
+      {"\xC3\xA9 \xF0\x9F\x98\x80 \xEF\xBF\xBD", "\xC3\xA9 \xF0\x9F\x98\x80 \xEF\xBF\xBD"},
+      {std::string("a\0b\x01\x1F", 5), "a" + mark + "b" + mark + mark},
+      {"\xEF\xBF\xBE\xEF\xBF\xBF", mark + mark},        // U+FFFE, U+FFFF
+      {"\xED\xA0\x80\xED\xBF\xBF", mark + mark},        // surrogates
+      {"\xC3", mark},                                   // cut short
+      {"\xC3x", mark + "x"},                            // cut by another character
+      {"\x80\xFF", mark + mark},                        // no lead byte
+      {"\xC0\xAF", mark + mark},                        // "/" in two bytes
+      {"\xE0\x80\xAF", mark + mark + mark},             // and in three
+      {"\xF4\x90\x80\x80", mark + mark + mark + mark},  // above U+10FFFF
+  };
+  for (const auto& c : cases) {
+    std::string replaced;
+    EXPECT_EQ(SoapXml::allowedCharacters(c.text, replaced), c.allowed) << c.text;
+  }
+  // A text with nothing to replace is not copied.
+  const std::string_view clean = "Vase <small> \xC3\xA9";
+  std::string unused;
+  EXPECT_EQ(SoapXml::allowedCharacters(clean, unused).data(), clean.data());
+}
+
 struct Walked {
   bool wellFormed = false;
   std::optional<std::vector<SoapBodyPart>> parts;

@@ -6,6 +6,7 @@
 
 #include "tests/connectivity/Source/recording_events.h"
 #include "tests/connectivity/Source/simulator_fixture.h"
+#include "tools/lifeline/peer_lifeline.h"
 
 #include <gtest/gtest.h>
 
@@ -165,26 +166,60 @@ TEST_F(PrinterSimulatorTest, ClosesAfterTheGivenNumberOfAnswers) {
   EXPECT_EQ(Messages(1).size(), 1u);
 }
 
-TEST(PrinterSimCommandTest, SaysReadyAndStopsInTime) {
-  const std::string address = loopback_address::Unique();
-  const std::string command =
-      std::string(PRINTER_SIM_PATH) + " --address " + address + " --model 10004 --seconds 1 2>&1";
-  FILE* output = popen(command.c_str(), "r");
-  ASSERT_NE(output, nullptr);
+// Runs printer-sim to its end; its output, and whether it exited non-zero.
+std::string RunPrinterSim(const std::string& arguments, bool& failed) {
+  FILE* output = popen((std::string(PRINTER_SIM_PATH) + " " + arguments + " 2>&1").c_str(), "r");
+  if (output == nullptr) {
+    failed = true;
+    return "cannot start printer-sim";
+  }
   std::string text;
   char buffer[256];
   while (std::fgets(buffer, sizeof buffer, output) != nullptr) text += buffer;
-  EXPECT_EQ(pclose(output), 0) << text;
+  failed = pclose(output) != 0;
+  return text;
+}
+
+TEST(PrinterSimCommandTest, SaysReadyAndStopsInTime) {
+  ASSERT_TRUE(peer_lifeline::holdForChildren());
+  const std::string address = loopback_address::Unique();
+  bool failed = true;
+  std::string text = RunPrinterSim("--address " + address + " --model 10004 --seconds 1", failed);
+  EXPECT_FALSE(failed) << text;
   EXPECT_NE(text.find("printer-sim: ready on " + address + " (model 10004"), std::string::npos)
       << text;
   EXPECT_NE(text.find("time is up"), std::string::npos) << text;
 
-  FILE* refused = popen((std::string(PRINTER_SIM_PATH) + " --address 10.1.2.3 2>&1").c_str(), "r");
-  ASSERT_NE(refused, nullptr);
-  text.clear();
-  while (std::fgets(buffer, sizeof buffer, refused) != nullptr) text += buffer;
-  EXPECT_NE(pclose(refused), 0);
+  text = RunPrinterSim("--address 10.1.2.3", failed);
+  EXPECT_TRUE(failed);
   EXPECT_NE(text.find("is not an address of 127.0.0.0/8"), std::string::npos) << text;
+}
+
+// A second simulator on a port the first holds (the discovery port over
+// UDP, the control or the data port over TCP) shares nothing: it exits at
+// once, naming the port.
+TEST(PrinterSimCommandTest, ASecondSimulatorOnTakenPortsExitsSayingAddressInUse) {
+  ASSERT_TRUE(peer_lifeline::holdForChildren());
+  const printer_sim::SimulatorOptions options = simulator_fixture::OnFreshAddress();
+  const auto first = simulator_fixture::Started(options);
+  const struct {
+    std::string arguments;
+    std::string port;
+  } cases[] = {
+      {"", "discovery port " + std::to_string(options.discoveryPort)},
+      {"--discovery-port 0", "control port " + std::to_string(options.controlPort)},
+      {"--discovery-port 0 --refuse", "data port " + std::to_string(options.dataPort)},
+  };
+  for (const auto& c : cases) {
+    bool failed = false;
+    // Bounded, should it start after all.
+    const std::string text =
+        RunPrinterSim("--address " + options.address + " " + c.arguments + " --seconds 5", failed);
+    EXPECT_TRUE(failed) << text;
+    EXPECT_NE(text.find(c.port + " on " + options.address + ": address in use"), std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("ready"), std::string::npos) << text;
+  }
 }
 
 }  // namespace

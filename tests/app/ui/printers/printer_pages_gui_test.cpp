@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QEnterEvent>
+#include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -16,6 +18,7 @@
 #include "app/core/print/PrintJobMachine.h"
 #include "app/core/printers/PrintJobTable.h"
 #include "app/core/printers/PrinterListModel.h"
+#include "app/ui/common/InterfaceExtensions.h"
 #include "app/ui/printers/AddKorvoDialog.h"
 #include "app/ui/printers/AppSettingsView.h"
 #include "app/ui/printers/DefaultKorvoSelectionDialog.h"
@@ -257,6 +260,34 @@ TEST(PrinterPagesGuiTest, RecycledBottlesAndDefaultPrinterDialog) {
   QTest::mouseClick(dialog.setButton(), Qt::LeftButton);
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
   EXPECT_EQ(settings.values.value(QLatin1String(VelmoraKeys::kDefaultKorvo)).toString(), QStringLiteral("VRD"));
+}
+
+// Whatever face and size the desktop gives the application, the default
+// printer dialog is at least as wide as its title in the title bar's face
+// beside the bar's controls, measured to the fraction of a pixel.
+TEST(PrinterPagesGuiTest, TheDefaultPrinterDialogIsWideEnoughForItsTitleInAnyFace) {
+  struct FontRestorer {
+    QFont font = QApplication::font();
+    ~FontRestorer() { QApplication::setFont(font); }
+  } restorer;
+  // The desktop's own face, and the usual Debian defaults that are here.
+  QStringList families{restorer.font.family()};
+  for (const char* common : {"DejaVu Sans", "Noto Sans", "Liberation Sans", "Cantarell"}) {
+    if (QFontDatabase::hasFamily(QLatin1String(common))) families.append(QLatin1String(common));
+  }
+  families.removeDuplicates();
+  FakeSettingsList settings;
+  for (const QString& family : families) {
+    // Half points: the title's advance ends on every fraction of a pixel.
+    for (qreal points = 8; points <= 14; points += 0.5) {
+      QFont font(family);
+      font.setPointSizeF(points);
+      QApplication::setFont(font);
+      const DefaultKorvoSelectionDialog dialog(settings, nullptr);
+      const qreal title = QFontMetricsF(titleBarFont()).horizontalAdvance(dialog.windowTitle());
+      EXPECT_GE(dialog.minimumWidth(), title + kTitleBarControlsWidth) << family.toStdString() << " " << points;
+    }
+  }
 }
 
 }  // namespace
