@@ -5,6 +5,8 @@
 // update it quits without asking, still aborting a transfer and saving.
 #pragma once
 
+#include <utility>
+
 struct ShellState;
 class ApplicationStore;
 class IAlerts;

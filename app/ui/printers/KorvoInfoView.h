@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "app/core/printers/KorvoInfoViewController.h"
+#include "app/ui/printers/AddKorvoDialog.h"
 
-class AddKorvoDialog;
 class IAlerts;
 class QLabel;
 class QPushButton;

@@ -11,9 +11,9 @@
 
 #include "app/core/printers/SettingsViewController.h"
 #include "app/ui/common/ShellPageViews.h"
+#include "app/ui/printers/AddKorvoDialog.h"
 #include "app/ui/printers/PrinterPageWidgets.h"
 
-class AddKorvoDialog;
 class AddPrinterSearch;
 class QComboBox;
 class QLineEdit;

@@ -8,11 +8,12 @@
 #include <QObject>
 #include <QPointer>
 
+#include "app/ui/settings/SettingsPopover.h"
+
 struct MainWindowParts;
 class MainWindowShell;
 class QAbstractButton;
 class RecycleStatsViewController;
-class SettingsPopover;
 class ShellPageFactory;
 
 class SettingsPopoverHost : public QObject {

@@ -8,6 +8,7 @@
 #include "connectivity/Source/QRNFileTransferSession.h"
 #include "connectivity/Source/QRNNetworkConnectivity.h"
 #include "connectivity/Source/QRNObservers.h"
+#include "connectivity/Source/QRNPrinter.h"
 #include "connectivity/Source/QRNSubjects.h"
 
 #include "tests/connectivity/Source/command_fixture.h"

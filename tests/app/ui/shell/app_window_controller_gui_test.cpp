@@ -23,6 +23,7 @@
 #include "app/core/printers/OfflinePrinterList.h"
 #include "app/core/printers/PrinterListModel.h"
 #include "app/ui/common/BlockingViews.h"
+#include "app/ui/common/CartButton.h"
 #include "app/ui/common/ColorFromHex.h"
 #include "app/ui/common/InterfaceExtensions.h"
 #include "app/ui/common/LeftMenuView.h"
