@@ -22,9 +22,9 @@ struct QRNModelLoadLimits {
   static constexpr std::uint64_t kDefaultMaxFileBytes = 52'428'800;
   // Keeps one part's meshes, picking tree and adjacency near 1 GiB.
   static constexpr std::uint64_t kDefaultMaxTriangles = 10'000'000;
-  // The reader program's bounds. A 50 MB OBJ of 2.4 million triangles, the
-  // largest file the size limit lets through, reads in under 3 s and 1.2 GB
-  // on a laptop core; ten times that is no reading any more.
+  // The reader program's bounds. A 50 MB OBJ (1.3 million triangles), the
+  // largest file the size limit lets through, reads in 2.4 s and 350 MB of
+  // memory here; more than ten times that is no reading any more.
   static constexpr std::uint64_t kDefaultReaderMilliseconds = 30'000;
   static constexpr std::uint64_t kDefaultReaderMemoryBytes = std::uint64_t{4} << 30;
 

@@ -48,11 +48,9 @@ void Limit(int resource, std::uint64_t soft, std::uint64_t hard) {
 }
 #endif
 
-// Every bound before the file is read. A crash leaves no core file, and the
-// program writes no file.
+// Every bound before the file is read. A crash leaves no core file.
 void BoundSelf(const QRNModelReaderRequest& request) {
   Limit(RLIMIT_CORE, 0, 0);
-  Limit(RLIMIT_FSIZE, 0, 0);
   const std::uint64_t seconds = (request.milliseconds + 999) / 1000;
   Limit(RLIMIT_CPU, seconds, seconds + 1);
 #ifdef QRN_SANITIZED

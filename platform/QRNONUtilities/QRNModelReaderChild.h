@@ -1,7 +1,7 @@
 // The reader program's side of reading a model file in a process of its
 // own (QRNModelReaderProtocol.h): it bounds itself before it reads a byte
-// (CPU time, address space, no core file, no file written), reads the file
-// from its standard input, has it read and writes the reply.
+// (CPU time, address space, no core file), reads the file from its
+// standard input, has it read and writes the reply.
 #pragma once
 
 #include <cstdint>
