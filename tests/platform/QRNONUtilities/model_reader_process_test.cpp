@@ -129,9 +129,9 @@ TEST_F(ModelReaderProcess, EveryMisbehaviourIsARefusal) {
 
 TEST_F(ModelReaderProcess, HangsAndRunawayMemoryAreEndedWithinTheBounds) {
   QRNModelLoadLimits quick;
-  quick.readerMilliseconds = 300;
+  quick.readerMilliseconds = 200;
   QRNModelLoadLimits small;
-  small.readerMemoryBytes = 256 << 20;
+  small.readerMemoryBytes = 64 << 20;
   const struct {
     const char* what;
     QRNModelLoadLimits limits;
