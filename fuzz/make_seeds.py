@@ -115,7 +115,9 @@ def build_summary():
 
 
 def models():
-    # The first byte picks the extension: 0 stl, 1 obj, 2 ply.
+    # The first byte picks the extension: 0 stl, 1 obj, 2 ply (6: a reply of
+    # the reader program; the harness writes those seeds, and the crafted PLY
+    # reproducers, with FUZZ_SEED_DIR set).
     def put_model(name, extension, data):
         put("model_file", name, bytes([extension]) + (data.encode() if isinstance(data, str) else data))
 

@@ -1,6 +1,11 @@
-// libFuzzer target for the model file reader: format sniffing, the header
-// checks, the reader library and our conversion into welded meshes. The
-// first input byte picks the file name's extension, the rest is the file.
+// libFuzzer target for everything of model reading that runs inside the
+// application: format sniffing, our STL and PLY readers, the reader
+// program's reply as the application reads it, and our conversion into
+// welded meshes. The first input byte picks the file name's extension (or,
+// as "reply", that the rest is a reply of the reader program); the rest is
+// the file. OBJ and 3DS files go to no reader program here (the program
+// runs the reader library in a process of its own; the sniffing before it
+// is fuzzed): they are refused as unreadable.
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -8,14 +13,18 @@
 #include <string>
 
 #include "platform/QRNONUtilities/ModelLoadError.h"
+#include "platform/QRNONUtilities/QRNMeshBuilder.h"
 #include "platform/QRNONUtilities/QRNModelFileReader.h"
+#include "platform/QRNONUtilities/QRNModelReaderProcess.h"
+#include "platform/QRNONUtilities/QRNModelReaderProtocol.h"
 #include "platform/QRNONUtilities/QRNOpenNURBSMesh.h"
 #include "platform/QRNONUtilities/QRNOpenNURBSModelManager.h"
 #include "tests/platform/QRNONUtilities/model_files.h"
 
 namespace {
 
-constexpr const char* kExtensions[] = {"stl", "obj", "ply", "3ds", "3dm", "txt"};
+constexpr const char* kExtensions[] = {"stl", "obj", "ply", "3ds", "3dm", "txt", "reply"};
+constexpr char kReply = 6;
 
 // Small limits keep each run fast; the checks are the same at any size.
 QRNModelReadOptions Options() {
@@ -26,8 +35,18 @@ QRNModelReadOptions Options() {
   return options;
 }
 
+// A reply as the application takes it: read, then every mesh built.
+QRNModelReadResult ReadReply(std::span<const std::uint8_t> bytes) {
+  const QRNModelReadOptions options = Options();
+  std::vector<QRNRawMesh> raws;
+  if (const int status = ReadReaderReply(bytes, options.limits, raws)) return {status, {}};
+  return BuildRawMeshes(raws, options);
+}
+
 // With FUZZ_SEED_DIR set, writes the test cubes there as a seed corpus
-// (the extension byte first), including a binary PLY of our own writer.
+// (the extension byte first), including a binary PLY of our own writer and
+// replies of the reader program, and the crafted PLY files (kept as
+// reproducers in crashes/model_file).
 void WriteSeeds(const std::string& dir) {
   std::filesystem::create_directories(dir);
   const auto seed = [&](const std::string& name, char extension, const std::string& bytes) {
@@ -38,11 +57,22 @@ void WriteSeeds(const std::string& dir) {
   seed("obj", 1, model_fixtures::ObjTwoCubes());
   seed("ascii_ply", 2, model_fixtures::AsciiPlyCube());
   seed("3ds", 3, model_fixtures::ThreeDsCube());
-  const std::string cube = dir + "/../cube.stl", ply = dir + "/../cube.ply";
-  model_fixtures::WriteBytes(cube, model_fixtures::BinaryStlCube());
+  for (const auto& file : model_fixtures::CraftedPlyFiles()) seed(file.name, 2, file.bytes);
+  QRNRawMesh cube;
+  cube.name = "cube";
+  for (const auto& p : model_fixtures::CubeCorners())
+    cube.positions.insert(cube.positions.end(), p.begin(), p.end());
+  for (const auto& t : model_fixtures::CubeTriangles())
+    cube.triangles.insert(cube.triangles.end(), t.begin(), t.end());
+  const std::vector<std::uint8_t> reply = WriteMeshReply(0, {cube});
+  seed("reply_cube", kReply, std::string(reply.begin(), reply.end()));
+  cube.colours.assign(4 * cube.VertexCount(), 200);
+  const std::vector<std::uint8_t> coloured = WriteMeshReply(0, {cube, cube});
+  seed("reply_two_coloured_cubes", kReply, std::string(coloured.begin(), coloured.end()));
+  const std::string stl = dir + "/../cube.stl", ply = dir + "/../cube.ply";
+  model_fixtures::WriteBytes(stl, model_fixtures::BinaryStlCube());
   QRNOpenNURBSModelManager model(true);
-  if (model.LoadModel(cube, 1.0, false, 1, false, true, false) == 0 &&
-      model.WriteToFile(ply) == 0) {
+  if (model.LoadModel(stl, 1.0, false, 1, false, true, false) == 0 && model.WriteToFile(ply) == 0) {
     std::ifstream in(ply, std::ios::binary);
     seed("binary_ply", 2, std::string(std::istreambuf_iterator<char>(in), {}));
   }
@@ -51,15 +81,17 @@ void WriteSeeds(const std::string& dir) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  SetModelReaderProgram("");
   if (const char* dir = std::getenv("FUZZ_SEED_DIR")) WriteSeeds(dir);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  const std::string extension = kExtensions[data[0] % std::size(kExtensions)];
+  const std::size_t pick = data[0] % std::size(kExtensions);
+  const std::span<const std::uint8_t> file(data + 1, size - 1);
   const QRNModelReadResult result =
-      ReadModelBuffer(std::span<const std::uint8_t>(data + 1, size - 1), extension, Options());
+      pick == kReply ? ReadReply(file) : ReadModelBuffer(file, kExtensions[pick], Options());
   if (result.status != kModelLoadSuccess) {
     if (!result.meshes.empty()) std::abort();  // a failure hands out nothing
     return 0;

@@ -1,12 +1,16 @@
 // Reads a model file (STL, OBJ, PLY, 3DS; told from the content) into
 // meshes: one mesh per mesh of the file, placed by the file's own node
-// transforms, scaled, welded, with face and vertex normals.
+// transforms, scaled, welded, with vertex normals.
 //
-// Everything from the file is checked before it is used: the file size
-// before reading, header counts (for PLY every record) before the reader
-// library allocates, then every index and coordinate. The reader library
-// only ever sees the one file, through our own descriptor and no further
-// than the size checked: a model file cannot make it open other files.
+// No model file can take the application down with it. STL and PLY are
+// read here by readers of our own (QRNStlReader.h, QRNPlyReader.h), every
+// count bounded by the bytes left before anything is stored; OBJ and 3DS
+// by the reader library in a process of its own (QRNModelReaderProcess.h),
+// whose crash, hang or exhaustion only means that the file cannot be read.
+// The file size is checked before a byte is read; every index and
+// coordinate before it becomes ours (QRNMeshBuilder.h). Only the one file
+// is read, through our own descriptor and no further than the size
+// checked: a model file cannot make a reader open another.
 #pragma once
 
 #include <cstdint>

@@ -4,8 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/QRNONUtilities/ModelLoadError.h"
-#include "platform/QRNONUtilities/QRNPlyCheck.h"
+#include "platform/QRNONUtilities/QRNByteOrder.h"
 
 namespace {
 
@@ -13,11 +12,6 @@ constexpr std::size_t kStlHeaderBytes = 84;  // 80-byte text and a 32-bit count
 constexpr std::size_t kStlRecordBytes = 50;  // normal, three vertices, attribute
 constexpr std::uint16_t k3dsMainChunk = 0x4D4D;
 constexpr std::string_view k3dmSignature = "3D Geometry File Format ";
-
-std::uint32_t ReadU32(const std::uint8_t* p) {
-  return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
-         std::uint32_t{p[3]} << 24;
-}
 
 std::string_view AsText(std::span<const std::uint8_t> bytes) {
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
@@ -48,7 +42,7 @@ bool HasLineStartingWith(std::string_view text, std::string_view token) {
 bool IsBinaryStlSize(std::span<const std::uint8_t> head, std::uint64_t file_size, bool exact) {
   if (head.size() < kStlHeaderBytes || file_size < kStlHeaderBytes) return false;
   const std::uint64_t needed =
-      kStlHeaderBytes + std::uint64_t{ReadU32(head.data() + 80)} * kStlRecordBytes;
+      kStlHeaderBytes + std::uint64_t{qrn_bytes::LoadU32(head.data() + 80)} * kStlRecordBytes;
   return exact ? needed == file_size : needed <= file_size;
 }
 
@@ -63,7 +57,7 @@ QRNModelFormat SniffModelFormat(std::span<const std::uint8_t> bytes, std::uint64
   // A binary STL header may begin with "solid" too; an exact size settles it.
   if (IsBinaryStlSize(bytes, file_size, true)) return QRNModelFormat::StlBinary;
   if (bytes.size() >= 6 && (bytes[0] | bytes[1] << 8) == k3dsMainChunk) {
-    const std::uint32_t length = ReadU32(bytes.data() + 2);
+    const std::uint32_t length = qrn_bytes::LoadU32(bytes.data() + 2);
     if (length >= 6 && length <= file_size) return QRNModelFormat::ThreeDS;
   }
   const bool looks_text = text.find('\0') == std::string_view::npos;
@@ -98,25 +92,4 @@ bool IsReadableModelExtension(std::string_view extension) {
   for (char& c : lower)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return lower == "stl" || lower == "obj" || lower == "ply" || lower == "3ds";
-}
-
-int CheckModelHeader(QRNModelFormat format, std::span<const std::uint8_t> bytes,
-                     std::uint64_t file_size, const QRNModelLoadLimits& limits) {
-  switch (format) {
-    case QRNModelFormat::StlBinary:
-      if (!IsBinaryStlSize(bytes, file_size, false)) return kModelLoadMalformed;
-      if (ReadU32(bytes.data() + 80) > limits.maxTriangles) return kModelLoadTooManyTriangles;
-      return kModelLoadSuccess;
-    case QRNModelFormat::Ply:
-      return CheckPlyFile(AsText(bytes), limits);
-    case QRNModelFormat::StlAscii:
-    case QRNModelFormat::Obj:
-    case QRNModelFormat::ThreeDS:
-      // Text formats and 3DS's 16-bit counts can only describe as much as
-      // the (size-limited) file holds; their triangles are counted after
-      // reading.
-      return kModelLoadSuccess;
-    default:
-      return kModelLoadUnsupportedType;
-  }
 }

@@ -4,8 +4,13 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+
+#include "platform/Foundation/BundlePath.h"
 
 namespace {
+
+constexpr const char* kReaderProgramName = "velmora-model-reader";
 
 // A positive whole number from the environment, else the default.
 std::uint64_t FromEnvironment(const char* name, std::uint64_t fallback) {
@@ -17,27 +22,56 @@ std::uint64_t FromEnvironment(const char* name, std::uint64_t fallback) {
   return ec == std::errc() && ptr == end && value > 0 ? value : fallback;
 }
 
+// The reader beside the running program, as the slicing tool's folder is.
+std::string DefaultReaderProgram() {
+  const char* text = std::getenv("VELMORA_MODEL_READER");
+  if (text && *text) return text;
+  const std::string folder = Foundation::ExecutableDirectory();
+  return folder.empty() ? std::string() : folder + "/" + kReaderProgramName;
+}
+
 // The framework's process-wide settings; loads may run on the view threads
 // while the application changes them.
-struct LimitsState {
+struct SettingsState {
   std::atomic<std::uint64_t> maxFileBytes{
       FromEnvironment("VELMORA_MODEL_MAX_FILE_BYTES", QRNModelLoadLimits::kDefaultMaxFileBytes)};
   std::atomic<std::uint64_t> maxTriangles{
       FromEnvironment("VELMORA_MODEL_MAX_TRIANGLES", QRNModelLoadLimits::kDefaultMaxTriangles)};
+  std::atomic<std::uint64_t> readerMilliseconds{QRNModelLoadLimits::kDefaultReaderMilliseconds};
+  std::atomic<std::uint64_t> readerMemoryBytes{QRNModelLoadLimits::kDefaultReaderMemoryBytes};
+  std::mutex programLock;
+  std::string program = DefaultReaderProgram();
 };
 
-LimitsState& State() {
-  static LimitsState state;
+SettingsState& State() {
+  static SettingsState state;
   return state;
 }
 
 }  // namespace
 
 QRNModelLoadLimits GetModelLoadLimits() {
-  return {State().maxFileBytes.load(), State().maxTriangles.load()};
+  SettingsState& state = State();
+  return {state.maxFileBytes.load(), state.maxTriangles.load(), state.readerMilliseconds.load(),
+          state.readerMemoryBytes.load()};
 }
 
 void SetModelLoadLimits(const QRNModelLoadLimits& limits) {
-  State().maxFileBytes = limits.maxFileBytes;
-  State().maxTriangles = limits.maxTriangles;
+  SettingsState& state = State();
+  state.maxFileBytes = limits.maxFileBytes;
+  state.maxTriangles = limits.maxTriangles;
+  state.readerMilliseconds = limits.readerMilliseconds;
+  state.readerMemoryBytes = limits.readerMemoryBytes;
+}
+
+std::string ModelReaderProgram() {
+  SettingsState& state = State();
+  const std::lock_guard lock(state.programLock);
+  return state.program;
+}
+
+void SetModelReaderProgram(const std::string& path) {
+  SettingsState& state = State();
+  const std::lock_guard lock(state.programLock);
+  state.program = path;
 }

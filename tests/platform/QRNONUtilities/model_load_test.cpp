@@ -137,8 +137,7 @@ TEST_F(ModelLoad, StatusCodes) {
   keyword.insert(keyword.find("end_header"), "pro uchar int vertex_indices\n");
   std::string glued = model_fixtures::AsciiPlyCube();
   glued.erase(glued.find("end_header") - 1, 1);
-  // The library ends the vertex's properties at the comment: it would read
-  // the faces from inside the vertex records.
+  // A comment may stand anywhere in the header.
   std::string comment = model_fixtures::BinaryPlyCube();
   comment.insert(comment.find("property float z"), "comment between properties\n");
 
@@ -165,16 +164,14 @@ TEST_F(ModelLoad, StatusCodes) {
        {}},
       {"nan.stl", model_fixtures::BinaryStl(nan_soup), kModelLoadBadModel, {}},
       {"inf.stl", model_fixtures::BinaryStl(inf_soup), kModelLoadBadModel, {}},
-      // The reader library would take these indexes as they are.
       {"index.ply", bad_index_ply, kModelLoadBadModel, {}},
       {"index_binary.ply", model_fixtures::BinaryPlyCube(8), kModelLoadBadModel, {}},
       {"short.ply", model_fixtures::BinaryPlyCube().substr(0, 300), kModelLoadMalformed, {}},
-      // Headers and faces the reader library would misread.
       {"corners.ply", no_corners, kModelLoadMalformed, {}},
       {"keyword.ply", keyword, kModelLoadMalformed, {}},
       {"glued.ply", glued, kModelLoadMalformed, {}},
-      {"comment.ply", comment, kModelLoadMalformed, {}},
-      // The reader library takes an unknown element's count from its name.
+      {"comment.ply", comment, kModelLoadSuccess, {}},
+      // An element of another name is passed over: no mesh is left.
       {"named.ply",
        std::string(
            "ply\nformat binary_little_endian 1.0\nelement 4000000000vertex 2\nproperty float x\n"
@@ -208,11 +205,9 @@ TEST_F(ModelLoad, StatusCodes) {
   EXPECT_STREQ(ModelLoadErrorText(-1), "File parse error");
 }
 
-TEST_F(ModelLoad, NothingOfAFileTheLibraryGaveUpOnReachesTheNextFile) {
-  // The library's PLY reader would give up at the unreadable value with
-  // two vertices (and their colours) made, keep them and write the next
-  // file's vertices into them (past their end): nothing of such a file may
-  // reach the next one.
+TEST_F(ModelLoad, NothingOfAFileGivenUpHalfWayReachesTheNextFile) {
+  // A reader that gives up at the unreadable value has two vertices (and
+  // their colours) made: nothing of such a file may reach the next one.
   const std::string given_up =
       "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
       "property float z\nproperty uchar red\nproperty uchar green\nproperty uchar blue\n"

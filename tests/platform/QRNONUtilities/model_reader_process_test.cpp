@@ -1,0 +1,168 @@
+// OBJ and 3DS files are read by the reader program in a process of its
+// own: its request and reply written and read back, and a stand-in that
+// crashes, hangs, allocates without end or answers garbage, each of which
+// must end as a refusal, with the process reaped and the caller unharmed.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "platform/QRNONUtilities/ModelLoadError.h"
+#include "platform/QRNONUtilities/QRNModelFileReader.h"
+#include "platform/QRNONUtilities/QRNModelReaderProtocol.h"
+#include "tests/platform/QRNONUtilities/model_files.h"
+
+namespace {
+
+QRNModelReadResult ReadBytes(const std::string& bytes, const QRNModelLoadLimits& limits = {}) {
+  QRNModelReadOptions options;
+  options.limits = limits;
+  return ReadModelBuffer({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, "obj",
+                         options);
+}
+
+// True when no child of this process is left, running or unreaped.
+bool NoChildLeft() { return ::waitpid(-1, nullptr, WNOHANG) == -1 && errno == ECHILD; }
+
+TEST(ModelReaderProtocol, RequestAndReplyReadBackAndDamagedRepliesAreRefused) {
+  const QRNModelReaderRequest request{"3ds", 1234, 10'000'000, 30'000, std::uint64_t{4} << 30};
+  std::vector<std::string> words = WriteReaderRequest(request);
+  std::vector<const char*> argv;
+  for (const std::string& word : words) argv.push_back(word.c_str());
+  QRNModelReaderRequest back;
+  ASSERT_TRUE(ReadReaderRequest(static_cast<int>(argv.size()), argv.data(), back));
+  EXPECT_EQ(back.format, "3ds");
+  EXPECT_EQ(back.fileBytes, 1234u);
+  EXPECT_EQ(back.memoryBytes, request.memoryBytes);
+  argv[2] = "12x";
+  EXPECT_FALSE(ReadReaderRequest(static_cast<int>(argv.size()), argv.data(), back));
+
+  QRNRawMesh coloured;
+  coloured.name = std::string(300, 'n');  // cut to the longest name a reply carries
+  coloured.positions = {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0};
+  coloured.colours = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+  coloured.triangles = {0, 1, 2, 2, 1, 3};
+  QRNRawMesh plain;
+  plain.positions = {5, 5, 5, 6, 5, 5, 5, 6, 5};
+  plain.triangles = {0, 1, 2};
+  const std::vector<std::uint8_t> reply = WriteMeshReply(0, {coloured, plain});
+  int status = -1;
+  std::vector<QRNRawMesh> meshes;
+  ASSERT_TRUE(ReadMeshReply(reply, status, meshes));
+  EXPECT_EQ(status, 0);
+  ASSERT_EQ(meshes.size(), 2u);
+  EXPECT_EQ(meshes[0].name, std::string(kMeshReplyMaxName, 'n'));
+  EXPECT_EQ(meshes[0].positions, coloured.positions);
+  EXPECT_EQ(meshes[0].colours, coloured.colours);
+  EXPECT_EQ(meshes[0].triangles, coloured.triangles);
+  EXPECT_EQ(meshes[1].name, "");
+  EXPECT_TRUE(meshes[1].colours.empty());
+  EXPECT_EQ(meshes[1].triangles, plain.triangles);
+
+  const std::vector<std::uint8_t> refusal = WriteMeshReply(kModelLoadMalformed, {plain});
+  meshes.clear();
+  ASSERT_TRUE(ReadMeshReply(refusal, status, meshes));
+  EXPECT_EQ(status, kModelLoadMalformed);
+  EXPECT_TRUE(meshes.empty());
+
+  // Every cut, a byte too many, and counts past the end.
+  for (std::size_t size = 0; size < reply.size(); ++size)
+    EXPECT_FALSE(ReadMeshReply({reply.data(), size}, status, meshes)) << size;
+  std::vector<std::uint8_t> longer = reply;
+  longer.push_back(0);
+  EXPECT_FALSE(ReadMeshReply(longer, status, meshes));
+  for (const std::size_t at : {std::size_t{8}, std::size_t{12}, 12 + 4 + kMeshReplyMaxName,
+                               12 + 4 + kMeshReplyMaxName + 4}) {
+    std::vector<std::uint8_t> damaged = reply;
+    for (std::size_t k = 0; k < 4; ++k) damaged[at + k] = 0xff;
+    EXPECT_FALSE(ReadMeshReply(damaged, status, meshes)) << at;
+  }
+}
+
+class ModelReaderProcess : public ::testing::Test {
+ protected:
+  void SetUp() override { SetModelReaderProgram(FAKE_MODEL_READER); }
+  void TearDown() override {
+    SetModelReaderProgram(real_);
+    EXPECT_TRUE(NoChildLeft());
+  }
+
+  const std::string real_ = ModelReaderProgram();
+};
+
+TEST_F(ModelReaderProcess, EveryMisbehaviourIsARefusal) {
+  QRNModelLoadLimits three;
+  three.maxTriangles = 3;
+  const struct {
+    const char* what;
+    int status;
+    QRNModelLoadLimits limits;
+  } cases[] = {
+      {"ok", kModelLoadSuccess, {}},
+      {"refuse", kModelLoadMalformed, {}},
+      {"crash", kModelLoadReadError, {}},
+      {"exit", kModelLoadReadError, {}},
+      {"garbage", kModelLoadReadError, {}},
+      {"status", kModelLoadReadError, {}},
+      {"truncated", kModelLoadReadError, {}},
+      {"count", kModelLoadReadError, {}},
+      {"flood", kModelLoadReadError, three},  // a reply larger than the limits allow
+      {"index", kModelLoadBadModel, {}},
+      {"nan", kModelLoadBadModel, {}},
+      {"many", kModelLoadTooManyTriangles, three},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QRNModelReadResult result = ReadBytes(std::string("v ") + c.what + "\n", c.limits);
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.meshes.size(), c.status == kModelLoadSuccess ? 1u : 0u);
+    EXPECT_TRUE(NoChildLeft());
+  }
+  // No program, or none where it should be.
+  for (const std::string program : {"", "/nonexistent/velmora-model-reader"}) {
+    SetModelReaderProgram(program);
+    EXPECT_EQ(ReadBytes("v ok\n").status, kModelLoadReadError);
+  }
+}
+
+TEST_F(ModelReaderProcess, HangsAndRunawayMemoryAreEndedWithinTheBounds) {
+  QRNModelLoadLimits quick;
+  quick.readerMilliseconds = 200;
+  QRNModelLoadLimits small;
+  small.readerMemoryBytes = 64 << 20;
+  const struct {
+    const char* what;
+    QRNModelLoadLimits limits;
+  } cases[] = {{"hang", quick}, {"closed", quick}, {"alloc", small}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(ReadBytes(std::string("v ") + c.what + "\n", c.limits).status, kModelLoadReadError);
+    EXPECT_TRUE(NoChildLeft());
+  }
+}
+
+TEST(ModelReaderProgram, ReadsObjAnd3dsFromMemoryAndFromFiles) {
+  // From memory (the file given to the program as a memory file) here;
+  // from files through the model manager in ModelLoad.EveryFormatGivesOneWeldedCube.
+  const QRNModelReadResult two = ReadBytes(model_fixtures::ObjTwoCubes());
+  ASSERT_EQ(two.status, kModelLoadSuccess);
+  ASSERT_EQ(two.meshes.size(), 2u);
+  EXPECT_EQ(two.meshes[0].name, ON_wString("A"));
+  EXPECT_EQ(two.meshes[1].name, ON_wString("B"));
+  EXPECT_EQ(two.meshes[1].mesh.VertexCount(), 8);
+  EXPECT_EQ(two.meshes[1].mesh.m_V[0].x, 3);
+  const std::string cube = model_fixtures::ThreeDsCube();
+  QRNModelReadOptions options;
+  const QRNModelReadResult three_ds = ReadModelBuffer(
+      {reinterpret_cast<const std::uint8_t*>(cube.data()), cube.size()}, "3ds", options);
+  ASSERT_EQ(three_ds.status, kModelLoadSuccess);
+  ASSERT_EQ(three_ds.meshes.size(), 1u);
+  EXPECT_EQ(three_ds.meshes[0].mesh.TriangleCount(), 12);
+  // A file the library refuses.
+  EXPECT_EQ(ReadBytes("v 1 2\nf 1 2 3 4 5\n").status, kModelLoadMalformed);
+  EXPECT_TRUE(NoChildLeft());
+}
+
+}  // namespace
