@@ -41,6 +41,8 @@
 namespace {
 
 constexpr double kReadable = 3.0;
+// A disabled button's box stands this far from its enabled one.
+constexpr double kDisabledApart = 1.3;
 // A picture or a word has at least this many pixels at full contrast.
 constexpr int kLeastPicturePixels = 6;
 
@@ -137,6 +139,34 @@ TEST(MainWindowLookGuiTest, EveryToolbarPictureAndButtonReadsOnItsBackgroundOnEv
           << tab.name << ": " << nameOf(button).toStdString() << " — " << readable::describe(reading).toStdString();
     }
     EXPECT_GT(toolbarPictures, 0) << tab.name;
+  }
+}
+
+// D54: a control that cannot act looks so. Every button with a box of its
+// own in the window, on every tab and while a build runs (Pause and Cancel
+// shown), is drawn in another box when disabled than when enabled, and its
+// words still read on it. (Buttons without a box, the toolbar's pictures,
+// dim their pictures instead.)
+TEST(MainWindowLookGuiTest, EveryButtonWithABoxLooksDisabledWhileItCannotAct) {
+  OpenWindow w([](WindowFixture& f) { f.delegate->applicationDidFinishLaunching(); });
+  ASSERT_TRUE(fake_build::startBuild(w.f.fixture, *w.f.delegate, w.f.temp.path(), 40));
+  QStringList seen;
+  for (const TabShown& tab : kTabs) {
+    tab.show(w.f);
+    QApplication::processEvents();
+    for (QAbstractButton* button : visibleButtons(w.c.window())) {
+      auto* push = qobject_cast<QPushButton*>(button);
+      if (!push || push->isFlat() || w.c.optionView()->isAncestorOf(push)) continue;
+      // Within a disabled part of the window it cannot be enabled alone.
+      if (!push->parentWidget()->isEnabled()) continue;
+      const readable::EnabledAndDisabled drawn = readable::drawnEnabledAndDisabled(push, kReadable);
+      EXPECT_TRUE(drawn.looksDisabled(kDisabledApart, kReadable))
+          << tab.name << ": " << nameOf(push).toStdString() << ": " << drawn.describe().toStdString();
+      seen.append(nameOf(push));
+    }
+  }
+  for (const char* name : {"pauseResumeButton", "cancelBuildButton", "printButton", "sendButton", "Undo"}) {
+    EXPECT_TRUE(seen.contains(QLatin1String(name))) << name;
   }
 }
 
