@@ -278,7 +278,10 @@ TEST_F(WebLoginTest, AFaultOrTransportErrorOfTheUserNameClosesTheWindowAndSignsO
   }
 }
 
-TEST_F(WebLoginTest, AWrongPasswordStaysOnTheLoginPageAndForeignPagesGetNoScripts) {
+// A wrong password stays on the login page, where the quit key still
+// reaches the window (the rest of the application is blocked while it is
+// open); pages of other sites get no scripts.
+TEST_F(WebLoginTest, AWrongPasswordStaysOnTheLoginPageTheQuitKeyWorksThereAndForeignPagesGetNoScripts) {
   openLoginPage();
   injected.clear();
   signIn("wrong");
@@ -288,17 +291,6 @@ TEST_F(WebLoginTest, AWrongPasswordStaysOnTheLoginPageAndForeignPagesGetNoScript
   EXPECT_TRUE(events.isEmpty());
   EXPECT_TRUE(window.isOpen());
 
-  bool loaded = false;
-  QObject::connect(window.webView()->page(), &QWebEnginePage::loadFinished, &window, [&] { loaded = true; });
-  window.showloginWindowWithUrlString(QStringLiteral("data:text/html,<p>elsewhere</p>"));
-  ASSERT_TRUE(cloud_test::waitFor([&] { return loaded; }));
-  EXPECT_EQ(evaluate(QStringLiteral("typeof window.velmoraAgent")).toString(), QStringLiteral("undefined"));
-}
-
-// The quit key reaches the login window from the page it shows (the rest
-// of the application is blocked while it is open).
-TEST_F(WebLoginTest, TheQuitKeyWorksWhileTheLoginPageHasTheFocus) {
-  openLoginPage();
   int quits = 0;
   QObject::connect(&window, &LoginWindow::quitRequested, &window, [&quits] { ++quits; });
   window.activateWindow();
@@ -307,6 +299,12 @@ TEST_F(WebLoginTest, TheQuitKeyWorksWhileTheLoginPageHasTheFocus) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() != nullptr; }));
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Q, Qt::ControlModifier);
   EXPECT_EQ(quits, 1);
+
+  bool loaded = false;
+  QObject::connect(window.webView()->page(), &QWebEnginePage::loadFinished, &window, [&] { loaded = true; });
+  window.showloginWindowWithUrlString(QStringLiteral("data:text/html,<p>elsewhere</p>"));
+  ASSERT_TRUE(cloud_test::waitFor([&] { return loaded; }));
+  EXPECT_EQ(evaluate(QStringLiteral("typeof window.velmoraAgent")).toString(), QStringLiteral("undefined"));
 }
 
 // A server whose certificate is not trusted: the token manager's call is
