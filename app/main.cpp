@@ -58,6 +58,7 @@
 #include "app/core/shell/CloudModelDeletionQueue.h"
 #include "app/core/shell/PrintAtHomeFlow.h"
 #include "app/core/shell/PrintAtHomeHandOff.h"
+#include "app/ui/common/InterfaceExtensions.h"
 #include "app/ui/print/PrintFileSaveDialogs.h"
 #include "app/ui/print/UnitConversionQuestion.h"
 #include "app/ui/shell/AppWindowFactory.h"
@@ -170,8 +171,8 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
 
   // Adapters.
   QTimerScheduler scheduler;
-  MessageBoxAlerts alerts;
-  MessageBoxIAlerts questions;
+  MessageBoxAlerts alerts(wholeTitleWidth);
+  MessageBoxIAlerts questions(wholeTitleWidth);
   SystemReachability reachability;
   DesktopUpdateNotifier updateNotifier;
   DesktopLinkOpener browser;

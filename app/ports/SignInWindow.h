@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QUrl>
 
 class VmWebViewControllerDelegate {
  public:
@@ -22,6 +23,10 @@ class SignInWindow {
   virtual void load(const QByteArray& answer) = 0;
   // The request-token step failed; the window stays as it is.
   virtual void loadFailedWithError(const QString& failure) = 0;
+  // The certificate of the server at that address was refused (it is not
+  // trusted): the sign-in cannot go on, and the window says so, naming the
+  // server's host, until the user closes it.
+  virtual void certificateRefused(const QUrl& server) = 0;
   virtual void startLoginIndicator() = 0;
   // The sign-in has ended: the window closes, with the alert "No internet
   // connection" when showAlert is set.

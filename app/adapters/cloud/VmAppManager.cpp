@@ -1,6 +1,7 @@
 #include "app/adapters/cloud/VmAppManager.h"
 
 #include <QCoreApplication>
+#include <QNetworkReply>
 #include <QUrl>
 
 #include "app/adapters/cloud/UrlTypes.h"
@@ -161,6 +162,12 @@ void VmAppManager::transportData(const QByteArray& bytes) {
 void VmAppManager::transportFailed(const SoapError& error) {
   call_.reset();
   QRNLogError(QStringLiteral("vmappmanager: response error \"%1\"").arg(error.description));
+  // A server that is not trusted is named to the user: no other step can
+  // follow.
+  if (error.domain == SoapErrors::kTransportDomain && error.code == QNetworkReply::SslHandshakeFailedError) {
+    if (SignInWindow* w = window()) w->certificateRefused(QUrl(oauthURL_));
+    return;
+  }
   tellFailure(error.description);
 }
 

@@ -3,7 +3,9 @@
 // a request token) and hands the answer to the registered login window,
 // and builds the REST calls' Authorization header. There is no exchange for
 // an access token: once the web login succeeds, the request token and its
-// secret are the account's credentials. Main thread only.
+// secret are the account's credentials. A server whose certificate is
+// refused is named to the window; other failures reach it as texts. Main
+// thread only.
 #pragma once
 
 #include <QByteArray>

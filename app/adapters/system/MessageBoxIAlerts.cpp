@@ -50,6 +50,7 @@ AlertAnswer MessageBoxIAlerts::runModal(const AlertRequest& request) {
     check = new QCheckBox(request.checkBoxText, &box);
     box.setCheckBox(check);
   }
+  keepTitleWhole(box, titleWidth_);
   box.exec();
   AlertAnswer answer;
   for (std::size_t i = 0; i < buttons.size(); ++i) {

@@ -149,6 +149,12 @@ void ObjectManipulationViewController::showScaleStatus(int status) {
   }
 }
 
+void ObjectManipulationViewController::clearWarning() {
+  if (warning_.isEmpty()) return;
+  warning_.clear();
+  changed();
+}
+
 // --- Arrow keys -------------------------------------------------------------
 
 StepButton* ObjectManipulationViewController::buttonForArrow(Arrow arrow) const {

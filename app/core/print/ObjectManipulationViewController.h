@@ -115,6 +115,8 @@ class ObjectManipulationViewController {
   // The line under the controls: the scale limit reached, or why the last
   // step of a move was refused; empty (hidden) when none.
   const QString& warning() const { return warning_; }
+  // The models were changed otherwise (an undo or redo): the line goes.
+  void clearWarning();
   int scaleValue() const { return scaleValue_; }
   // The selection's extents after the last typed scale, and the scale
   // entries applied so far.

@@ -375,6 +375,7 @@ void PrintTabModel::undoClicked() {
     view_->setNeedsDisplay();
     if (status != 0) alert(localizedString("Unknown Error Occurred while trying to undo previous operation"));
   }
+  if (tools_) tools_->undoneOrRedone();
   enableDisableUndoRedoControls();
 }
 
@@ -385,6 +386,7 @@ void PrintTabModel::redoClicked() {
     view_->setNeedsDisplay();
     if (status != 0) alert(localizedString("Unknown Error Occurred while trying to redo previous operation"));
   }
+  if (tools_) tools_->undoneOrRedone();
   enableDisableUndoRedoControls();
 }
 

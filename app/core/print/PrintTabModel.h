@@ -36,6 +36,8 @@ class WorkspaceTools {
   virtual void viewChanged() = 0;
   // A scroll in scale or rotate mode.
   virtual void scrollEvent(const ScrollInput& event) = 0;
+  // An undo or redo changed the models.
+  virtual void undoneOrRedone() = 0;
 };
 
 // What the print tab asks of the window it lives in and of its own widgets.

@@ -226,6 +226,10 @@ std::array<double, 3> PrintTabObjectTools::displayExtends() {
   return {workspace_.xExtends(), workspace_.yExtends(), workspace_.zExtends()};
 }
 
+void PrintTabObjectTools::undoneOrRedone() {
+  if (objManip_) objManip_->clearWarning();
+}
+
 void PrintTabObjectTools::moveRefused(int sides) {
   QRNLogInfo(QStringLiteral("a typed move was refused by the build plate"));
   if (IAlerts* alerts = workspace_.alerts()) alerts->runModal(moveRefusedAlert(sides));

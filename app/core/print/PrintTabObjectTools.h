@@ -86,6 +86,8 @@ class PrintTabObjectTools : public WorkspaceTools, private ObjectManipulationHos
   void disableTransformSelection() override;
   // The 3D view changed or went: the controller worked on the old one.
   void viewChanged() override;
+  // The models moved back or on: the popover's line no longer holds.
+  void undoneOrRedone() override;
 
   // --- The rest of the tools ---
 

@@ -72,6 +72,8 @@ void SaveToDriveFlow::saveZPBFileToUsb(const QString& printFilePath) {
   const bool copied = copyWhole(printFilePath, chosen);
   AlertRequest told;
   told.icon = QStringLiteral("print_complete");
+  // A success is told, not warned of.
+  if (copied) told.style = AlertRequest::Style::Informational;
   told.message = copied ? saveText("File Exported successfully") : saveText("Error exporting file");
   told.buttons = {saveText("Ok")};
   context_.alerts->runModal(told);

@@ -158,6 +158,8 @@ void CloudModelDeletionQueue::report() {
   if (!context_.alerts || (successes.isEmpty() && failures.isEmpty())) return;
   AlertRequest alert;
   alert.buttons = {deletionText("OK")};
+  // Only a report of successes is told rather than warned of.
+  if (failures.isEmpty()) alert.style = AlertRequest::Style::Informational;
   if (multiple) {
     alert.message = deletionText("Delete Complete");
     QString text;

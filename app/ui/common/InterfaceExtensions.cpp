@@ -37,6 +37,23 @@ void setTextColor(QAbstractButton* button, const QColor& color) {
   button->setPalette(palette);
 }
 
+void setDisabledLook(QPalette& palette) {
+  const QColor words(QLatin1Char('#') + QLatin1String(kDisabledWordsColor));
+  for (const QPalette::ColorRole role : {QPalette::ButtonText, QPalette::Text, QPalette::WindowText}) {
+    palette.setColor(QPalette::Disabled, role, words);
+  }
+  // The style draws a plain button somewhat lighter than its colour: this
+  // one shows about as kDisabledBoxColor.
+  palette.setColor(QPalette::Disabled, QPalette::Button, QColor(0xC0, 0xC0, 0xC0));
+}
+
+QString filledButtonStyle(const QString& fill) {
+  return QStringLiteral(
+             "QAbstractButton { background-color: #%1; color: white; border: none; padding: 6px 14px; } "
+             "QAbstractButton:disabled { background-color: #%2; color: #%3; }")
+      .arg(fill, QLatin1String(kDisabledBoxColor), QLatin1String(kDisabledWordsColor));
+}
+
 QColor textColor(const QAbstractButton* button) {
   if (!button) return QColor();
   return button->palette().color(QPalette::ButtonText);

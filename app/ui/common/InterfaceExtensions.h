@@ -1,6 +1,7 @@
 // Small extensions of Qt's widgets that the interface shares: a hyperlink
 // text, a settable font name for text fields, a settable title colour for
-// buttons and the width a window's title needs.
+// buttons, the look of a control that cannot act and the width a window's
+// title needs.
 #pragma once
 
 #include <QColor>
@@ -9,6 +10,7 @@
 #include <QUrl>
 
 class QAbstractButton;
+class QPalette;
 class QWidget;
 
 // Rich text whose whole length links to the URL, blue and underlined. The
@@ -25,6 +27,17 @@ QString fontName(const QWidget* field);
 // palette's button text colour.
 void setTextColor(QAbstractButton* button, const QColor& color);
 QColor textColor(const QAbstractButton* button);
+
+// A control that cannot act looks so (D54): a button shows a light grey
+// box with dim words, still readable on it, whatever its box while it can.
+inline constexpr const char* kDisabledBoxColor = "D3D3D3";
+inline constexpr const char* kDisabledWordsColor = "606060";
+// The window's plain controls take that look when disabled.
+void setDisabledLook(QPalette& palette);
+// The style of a button drawn as a box of its own with white words: the
+// box in `fill` (hex text such as "55A195") while it can act, the disabled
+// look while it cannot.
+QString filledButtonStyle(const QString& fill);
 
 // The least width at which a window manager's title bar shows the window's
 // title whole: the title in a bold, somewhat larger face than the

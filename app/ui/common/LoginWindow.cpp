@@ -1,27 +1,109 @@
 #include "app/ui/common/LoginWindow.h"
 
+#include <QAction>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 constexpr int kWidth = 480;
 constexpr int kHeight = 640;
+// Room for the title bar the window manager adds, until the window has
+// been shown once and its frame is known.
+constexpr int kTitleBarGuess = 40;
+
+// The start of a span of `length` as near `wanted` as it can be within
+// the `room` from `low`.
+int within(int wanted, int length, int low, int room) {
+  return std::clamp(wanted, low, low + std::max(0, room - length));
+}
 }  // namespace
 
 LoginWindow::LoginWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   setWindowTitle(tr("Login"));
   setWindowModality(Qt::ApplicationModal);
   resize(kWidth, kHeight);
+  // The application's own quit key is blocked while this window is open.
+  auto* quit = new QAction(tr("Quit Velmora Print"), this);
+  // The desktop's quit key; Ctrl+Q where the platform names none.
+  QList<QKeySequence> keys = QKeySequence::keyBindings(QKeySequence::Quit);
+  if (keys.isEmpty()) keys.append(QKeySequence(Qt::CTRL | Qt::Key_Q));
+  quit->setShortcuts(keys);
+  quit->setShortcutContext(Qt::WindowShortcut);
+  connect(quit, &QAction::triggered, this, &LoginWindow::quitRequested);
+  addAction(quit);
 }
 
-void LoginWindow::runModal() {
+void LoginWindow::runModal(const QWidget* over) {
   if (loop_) return;  // already running
   QEventLoop loop;
   loop_ = &loop;
+  hideProblem();  // said of an earlier sign-in
+  placeOnScreen(over);
   show();
   raise();
   loop.exec();
+}
+
+void LoginWindow::placeOnScreen(const QWidget* over) {
+  QScreen* screen = over ? over->screen() : QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect free = screen->availableGeometry();
+  const QRect inner = geometry();
+  const QRect outer = frameGeometry();
+  QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                 outer.bottom() - inner.bottom());
+  if (frame.isNull()) frame.setTop(kTitleBarGuess);
+  resize(size().boundedTo(free.size().shrunkBy(frame)));
+  QRect placed(QPoint(0, 0), size().grownBy(frame));
+  placed.moveCenter(over ? over->frameGeometry().center() : free.center());
+  // A window's position is its frame's.
+  move(within(placed.left(), placed.width(), free.left(), free.width()),
+       within(placed.top(), placed.height(), free.top(), free.height()));
+}
+
+void LoginWindow::certificateRefused(const QUrl& server) { showProblem(certificateRefusedText(server)); }
+
+QString LoginWindow::certificateRefusedText(const QUrl& server) {
+  const QString host =
+      server.port() < 0 ? server.host() : QStringLiteral("%1:%2").arg(server.host()).arg(server.port());
+  return tr("The server's certificate is not trusted (%1), so you cannot sign in.").arg(host);
+}
+
+QString LoginWindow::problem() const { return problem_ && !problem_->isHidden() ? problemText_->text() : QString(); }
+
+void LoginWindow::showProblem(const QString& text) {
+  if (!problem_) {
+    problem_ = new QWidget(this);
+    problem_->setObjectName(QStringLiteral("loginProblem"));
+    problem_->setAutoFillBackground(true);
+    auto* column = new QVBoxLayout(problem_);
+    column->addStretch();
+    problemText_ = new QLabel(problem_);
+    problemText_->setObjectName(QStringLiteral("loginProblemText"));
+    problemText_->setTextFormat(Qt::PlainText);
+    problemText_->setWordWrap(true);
+    problemText_->setAlignment(Qt::AlignCenter);
+    column->addWidget(problemText_);
+    auto* close = new QPushButton(tr("Close"), problem_);
+    close->setObjectName(QStringLiteral("loginProblemClose"));
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
+    column->addWidget(close, 0, Qt::AlignHCenter);
+    column->addStretch();
+  }
+  problemText_->setText(text);
+  problem_->setGeometry(rect());
+  problem_->show();
+  problem_->raise();
+}
+
+void LoginWindow::hideProblem() {
+  if (problem_) problem_->hide();
 }
 
 void LoginWindow::endLoginIndicator(bool showAlert) {
@@ -42,4 +124,9 @@ void LoginWindow::closeEvent(QCloseEvent* event) {
     loop_.clear();
     loop->exit(0);
   }
+}
+
+void LoginWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (problem_) problem_->setGeometry(rect());
 }

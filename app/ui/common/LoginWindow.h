@@ -1,7 +1,11 @@
 // The login window: an application-modal window that runs its own event
 // loop while it is open, so timers, network answers and queued work go on.
-// Closing it, by the user or in code, ends the loop (once). This plain
-// window shows no page; the web login window derives from it.
+// Closing it, by the user or in code, ends the loop (once). It opens over
+// the window it is asked from, within the screen's free area. While it is
+// open the rest of the application takes no keys, so it answers the quit
+// key itself. A sign-in that cannot go on (a refused certificate) is said
+// over its content with a way to close it. This plain window shows no page;
+// the web login window derives from it.
 #pragma once
 
 #include <QEventLoop>
@@ -10,12 +14,15 @@
 
 #include "app/ports/SignInWindow.h"
 
+class QLabel;
+
 class LoginWindow : public QWidget, public SignInWindow {
   Q_OBJECT
  public:
   explicit LoginWindow(QWidget* parent = nullptr);
-  // Shows the window and returns once it has been closed.
-  void runModal();
+  // Shows the window over `over` (within the screen's free area) and
+  // returns once it has been closed.
+  void runModal(const QWidget* over = nullptr);
   bool isOpen() const { return isOpen_; }
   void setIsOpen(bool open) { isOpen_ = open; }
   bool isFromStartupView() const { return fromStartupView_; }
@@ -25,6 +32,7 @@ class LoginWindow : public QWidget, public SignInWindow {
   // The sign-in's side: the plain window has no page to load.
   void load(const QByteArray&) override {}
   void loadFailedWithError(const QString&) override {}
+  void certificateRefused(const QUrl& server) override;
   void startLoginIndicator() override { isLoggedIn_ = false; }
   // Asks the main window to close this one (see closeRequested).
   void endLoginIndicator(bool showAlert) override;
@@ -32,18 +40,37 @@ class LoginWindow : public QWidget, public SignInWindow {
   QObject* lifetime() override { return this; }
   VmWebViewControllerDelegate* delegate() const { return delegate_; }
 
+  // What the window says of a sign-in that cannot go on; empty while it
+  // says nothing.
+  QString problem() const;
+  // The refusal as the window says it: the server's host and port.
+  static QString certificateRefusedText(const QUrl& server);
+
  signals:
   void shown();
   // The sign-in has ended: the main window closes this window, with the
   // alert "No internet connection" when showAlert is set.
   void closeRequested(bool showAlert);
+  // The quit key was pressed in this window.
+  void quitRequested();
 
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  // Says why the sign-in cannot go on, over the window's content, with a
+  // button that closes the window; hideProblem takes it away again.
+  virtual void showProblem(const QString& text);
+  virtual void hideProblem();
 
  private:
+  // Within the free area of the screen of `over` (or the primary one),
+  // centred over `over` where it can be, and no larger than that area.
+  void placeOnScreen(const QWidget* over);
+
   QPointer<QEventLoop> loop_;
+  QWidget* problem_ = nullptr;
+  QLabel* problemText_ = nullptr;
   bool isOpen_ = false;
   bool fromStartupView_ = false;
   bool isLoggedIn_ = false;

@@ -4,6 +4,8 @@
 #include <QEvent>
 #include <QVariant>
 
+#include "app/ui/common/InterfaceExtensions.h"
+
 namespace {
 // Where a tracked control keeps its box colour.
 constexpr const char* kFillProperty = "printControlFill";
@@ -40,8 +42,5 @@ void PrintControlHover::setFill(QWidget* control, const QString& color) {
   control->setProperty(kFillProperty, color);
   // A disabled control keeps its box colour for when it is enabled again,
   // but shows grey: no teal box where a click does nothing.
-  control->setStyleSheet(QStringLiteral("QAbstractButton { background-color: #%1; color: white; border: none; "
-                                        "padding: 6px 14px; } "
-                                        "QAbstractButton:disabled { background-color: #%2; color: #%3; }")
-                             .arg(color, QLatin1String(kDisabledColor), QLatin1String(kDisabledTextColor)));
+  control->setStyleSheet(filledButtonStyle(color));
 }

@@ -17,9 +17,6 @@ class PrintControlHover : public QObject {
  public:
   static constexpr const char* kFillColor = "55A195";
   static constexpr const char* kHoverColor = "63BAA9";
-  // How a disabled control is drawn: its box and its words.
-  static constexpr const char* kDisabledColor = "D3D3D3";
-  static constexpr const char* kDisabledTextColor = "6E6E6E";
 
   explicit PrintControlHover(QObject* parent = nullptr) : QObject(parent) {}
   // The control gets its box colour and follows the pointer from now on.

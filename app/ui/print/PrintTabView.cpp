@@ -35,6 +35,7 @@
 #include "app/ui/common/HoverControls.h"
 #include "app/ui/common/OptionView.h"
 #include "app/ui/common/WindowFrame.h"
+#include "app/ui/print/BuildProgressPicture.h"
 #include "app/ui/print/OpenGLView.h"
 #include "app/ui/print/PrewiewOverviewView.h"
 #include "app/ui/print/PrintControlHover.h"
@@ -434,28 +435,8 @@ void PrintTabView::refresh() {
 }
 
 namespace {
-
 // The side of the progress picture, in points.
 constexpr int kProgressPictureSide = 156;
-
-// The model's picture in grey, its lower `fraction` in the model colour:
-// the part of the model that is built.
-QPixmap progressPixmap(const QString& path, double fraction) {
-  QImage picture(path);
-  if (picture.isNull()) return QPixmap();
-  picture = picture.scaled(kProgressPictureSide, kProgressPictureSide, Qt::KeepAspectRatio, Qt::SmoothTransformation)
-                .convertToFormat(QImage::Format_ARGB32);
-  QImage grey = picture.convertToFormat(QImage::Format_Grayscale8).convertToFormat(QImage::Format_ARGB32);
-  // The picture's transparency stays.
-  grey.setAlphaChannel(picture.convertToFormat(QImage::Format_Alpha8));
-  QPainter painter(&grey);
-  const int filled = static_cast<int>(picture.height() * fraction);
-  const QRect built(0, picture.height() - filled, picture.width(), filled);
-  painter.setCompositionMode(QPainter::CompositionMode_SourceAtop);
-  painter.fillRect(built, QColor(0xC6, 0x28, 0x28));
-  return QPixmap::fromImage(grey);
-}
-
 }  // namespace
 
 void PrintTabView::showProgress(const PrintTabViewController::ProgressFace& face) {
@@ -470,7 +451,7 @@ void PrintTabView::showProgress(const PrintTabViewController::ProgressFace& face
   const QString key = face.picturePath + QLatin1Char('|') + face.percentageText;
   if (key == progressKey_) return;
   progressKey_ = key;
-  progressPicture_->setPixmap(progressPixmap(face.picturePath, face.fillFraction));
+  progressPicture_->setPixmap(buildProgressPixmap(face.picturePath, face.fillFraction, kProgressPictureSide));
 }
 
 // --- The window around the tab ----------------------------------------------

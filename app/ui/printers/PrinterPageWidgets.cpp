@@ -7,6 +7,7 @@
 
 #include "app/logging/ObjectLogName.h"
 #include "app/ui/common/ColorFromHex.h"
+#include "app/ui/common/InterfaceExtensions.h"
 
 namespace {
 constexpr const char* kButtonColour = "55A195";
@@ -116,8 +117,7 @@ void PrinterCarouselView::step(int by) {
 }
 
 void HoverColouring::paint(QWidget* button, bool hovering) {
-  button->setStyleSheet(QStringLiteral("background: #%1; color: white; border: none; padding: 6px 14px;")
-                            .arg(QLatin1String(hovering ? kButtonHoverColour : kButtonColour)));
+  button->setStyleSheet(filledButtonStyle(QLatin1String(hovering ? kButtonHoverColour : kButtonColour)));
 }
 
 VisualAppearalControlsView* makePageButton(const QString& title, const QString& logName, HoverColouring& hover,

@@ -13,6 +13,7 @@
 #include "app/logging/ObjectLogName.h"
 #include "app/ui/common/BlockingViews.h"
 #include "app/ui/common/ColorFromHex.h"
+#include "app/ui/common/InterfaceExtensions.h"
 #include "app/ui/common/OptionView.h"
 #include "app/ui/shell/AppMainWindow.h"
 #include "app/ui/shell/BlockingOverlays.h"
@@ -123,12 +124,10 @@ void AppWindowController::buildHeader(QWidget* central) {
 }
 
 void AppWindowController::buildWindowContent() {
-  // Disabled words stay readable on the window's light controls (about
-  // 5:1 on their grey), only dimmer than the enabled ones.
+  // A disabled control shows a grey box; its words stay readable on it
+  // (about 4:1), only dimmer than the enabled ones.
   QPalette windowPalette = window_->palette();
-  for (const QPalette::ColorRole role : {QPalette::ButtonText, QPalette::Text, QPalette::WindowText}) {
-    windowPalette.setColor(QPalette::Disabled, role, QColor(0x60, 0x60, 0x60));
-  }
+  setDisabledLook(windowPalette);
   window_->setPalette(windowPalette);
   auto* central = new QWidget(window_.get());
   auto* layout = new QVBoxLayout(central);

@@ -1,6 +1,7 @@
 #include "app/ui/shell/HelpOverlayDrawing.h"
 
 #include <QFontDatabase>
+#include <QLineF>
 #include <QPainterPath>
 
 #include <algorithm>
@@ -24,40 +25,84 @@ void strokeRoundedRect(QPainter& painter, const Frame& f, const QRectF& up, doub
   painter.drawRoundedRect(f.down(up.x(), up.y(), up.width(), up.height()), radius, radius);
 }
 
-// The labels drawn so far, in widget coordinates. Controls lie close
-// together (the toolbar's buttons a few pixels apart) while their labels
-// are wider than they are: a label that would cover one already drawn
-// takes the next of its places instead, so no two labels run together.
+// A control with its label's places, nearest first (see callout).
+struct Callout {
+  QRectF control;  // widget coordinates
+  QString label;
+  std::vector<QRectF> places;
+};
+
+// The line from the control's edge to its label's, at the control's middle.
+QLineF connector(const QRectF& control, const QRectF& label) {
+  const double m = control.x() + control.width() / 2;
+  return label.center().y() < control.center().y() ? QLineF(m, control.top(), m, label.bottom())
+                                                   : QLineF(m, control.bottom(), m, label.top());
+}
+
+// The labels and connector lines drawn so far, in widget coordinates.
+// Controls lie close together (the toolbar's buttons a few pixels apart)
+// while their labels are wider than they are: a label that would cover one
+// already drawn, or a line, takes the next of its places instead, so no two
+// labels run together and no line runs through a label.
 class Labels {
  public:
   Labels(const OverlayText& text, const QSizeF& view) : text_(text), view_(QPointF(0, 0), view) {}
 
   const OverlayText& text() const { return text_; }
 
-  // Draws the label at the first of the places that covers no label drawn
-  // so far and lies within the view (else the first free one, else the
-  // first); returns where it went. A place beyond the view's left or right
-  // edge is moved in across.
+  // Draws the label at the first of the places that covers no label or
+  // line drawn so far and lies within the view (else the first free one,
+  // else the first); returns where it went. A place beyond the view's left
+  // or right edge is moved in across.
   QRectF draw(QPainter& painter, const QString& label, std::vector<QRectF> places) {
-    for (QRectF& place : places) {
-      if (place.width() > view_.width()) continue;
-      place.moveLeft(std::clamp(place.left(), 0.0, view_.width() - place.width()));
-    }
-    const QRectF* chosen = nullptr;
-    const QRectF* firstFree = nullptr;
-    for (const QRectF& place : places) {
-      if (covers(place)) continue;
-      if (!firstFree) firstFree = &place;
-      if (view_.contains(place)) {
-        chosen = &place;
-        break;
-      }
-    }
-    if (!chosen) chosen = firstFree ? firstFree : &places.front();
-    placed_.push_back(*chosen);
-    text_.draw(painter, *chosen, label);
-    return *chosen;
+    intoView(places);
+    const QRectF chosen = firstFree(places);
+    placed_.push_back(chosen);
+    text_.draw(painter, chosen, label);
+    return chosen;
   }
+
+  // Places the callouts' labels together, each at the first of its places
+  // within the view that covers no label or line placed so far and whose
+  // line crosses no label. Where one finds none, the label in the way of
+  // its nearest place moves on to its next place, and the placing starts
+  // again (a bounded number of times; failing that, each label at its
+  // first free place). Answers the labels' places, in the callouts' order.
+  std::vector<QRectF> placeCallouts(std::vector<Callout> callouts) {
+    for (Callout& callout : callouts) intoView(callout.places);
+    const std::vector<QRectF> labelsBefore = placed_;
+    const std::vector<QLineF> linesBefore = lines_;
+    std::vector<std::size_t> from(callouts.size(), 0);
+    for (int attempt = 0; attempt < kPlanAttempts; ++attempt) {
+      placed_ = labelsBefore;
+      lines_ = linesBefore;
+      std::vector<QRectF> at;
+      std::optional<std::size_t> stuck;
+      for (std::size_t i = 0; i < callouts.size() && !stuck; ++i) {
+        const Callout& callout = callouts[i];
+        const auto fits = [&](const QRectF& place) {
+          return view_.contains(place) && !covers(place) && !crossesLabel(connector(callout.control, place));
+        };
+        const auto chosen = std::find_if(callout.places.begin() + from[i], callout.places.end(), fits);
+        if (chosen == callout.places.end()) {
+          stuck = i;
+        } else {
+          keep(callout, *chosen, at);
+        }
+      }
+      if (!stuck) return at;
+      const std::optional<std::size_t> blocker = inTheWay(callouts[*stuck], at);
+      if (!blocker || ++from[*blocker] >= callouts[*blocker].places.size()) break;
+    }
+    placed_ = labelsBefore;
+    lines_ = linesBefore;
+    std::vector<QRectF> at;
+    for (const Callout& callout : callouts) keep(callout, firstFree(callout.places), at);
+    return at;
+  }
+
+  // A line drawn that labels keep clear of.
+  void addLine(const QLineF& line) { lines_.push_back(line); }
 
   // Away from its spot in steps of its own height: the label's places.
   static std::vector<QRectF> steppedAway(const QRectF& spot, double direction) {
@@ -73,11 +118,68 @@ class Labels {
   // Labels side by side keep this much clear space between them, so that
   // neighbours read as separate labels, not as one sentence.
   static constexpr double kLabelGap = 16;
+  // Lines keep this much clear space to a label.
+  static constexpr double kLineGap = 2;
+  static constexpr int kPlanAttempts = 256;
 
  private:
+  void intoView(std::vector<QRectF>& places) const {
+    for (QRectF& place : places) {
+      if (place.width() > view_.width()) continue;
+      place.moveLeft(std::clamp(place.left(), 0.0, view_.width() - place.width()));
+    }
+  }
+
+  QRectF firstFree(const std::vector<QRectF>& places) const {
+    const QRectF* firstFree = nullptr;
+    for (const QRectF& place : places) {
+      if (covers(place)) continue;
+      if (!firstFree) firstFree = &place;
+      if (view_.contains(place)) return place;
+    }
+    return firstFree ? *firstFree : places.front();
+  }
+
+  void keep(const Callout& callout, const QRectF& place, std::vector<QRectF>& at) {
+    at.push_back(place);
+    placed_.push_back(place);
+    lines_.push_back(connector(callout.control, place));
+  }
+
+  // The callout label (of those placed, `at`) in the way of the stuck
+  // callout's nearest place within the view.
+  std::optional<std::size_t> inTheWay(const Callout& stuck, const std::vector<QRectF>& at) const {
+    for (const QRectF& place : stuck.places) {
+      if (!view_.contains(place)) continue;
+      const QRectF line = lineBox(connector(stuck.control, place));
+      for (std::size_t j = 0; j < at.size(); ++j) {
+        if (at[j].intersects(line) || at[j].adjusted(-kLabelGap, 0, kLabelGap, 0).intersects(place)) return j;
+      }
+    }
+    return std::nullopt;
+  }
+
+  // The line with its clear space around it.
+  static QRectF lineBox(const QLineF& line) {
+    return QRectF(QPointF(std::min(line.x1(), line.x2()), std::min(line.y1(), line.y2())),
+                  QPointF(std::max(line.x1(), line.x2()), std::max(line.y1(), line.y2())))
+        .adjusted(-kLineGap, -kLineGap, kLineGap, kLineGap);
+  }
+
   bool covers(const QRectF& place) const {
     for (const QRectF& other : placed_) {
       if (other.adjusted(-kLabelGap, 0, kLabelGap, 0).intersects(place)) return true;
+    }
+    for (const QLineF& line : lines_) {
+      if (lineBox(line).intersects(place)) return true;
+    }
+    return false;
+  }
+
+  bool crossesLabel(const QLineF& line) const {
+    const QRectF box = lineBox(line);
+    for (const QRectF& other : placed_) {
+      if (other.intersects(box)) return true;
     }
     return false;
   }
@@ -85,6 +187,7 @@ class Labels {
   const OverlayText& text_;
   QRectF view_;
   std::vector<QRectF> placed_;
+  std::vector<QLineF> lines_;
 };
 
 // Draws the text with its bottom left at the upward point, or as near as
@@ -95,13 +198,12 @@ void textAt(QPainter& painter, const Frame& f, Labels& labels, const QString& la
   labels.draw(painter, label, Labels::steppedAway(f.down(x, y, size.width(), size.height()), away));
 }
 
-// The control outlined, and its label joined to it by a line: on the side
-// `direction` gives (0 above, else below) 10 points from it, or, where
-// another label lies there, on the other side or further out.
-void callout(QPainter& painter, const Frame& f, Labels& labels, const std::optional<QRectF>& control, int direction,
-             const char* key, double shiftFactor, double fixedShift = 0) {
+// A control's callout: its label on the side `direction` gives (0 above,
+// else below) 10 points from it, or, where another label or a line lies
+// there, on the other side or further out; none for a missing control.
+void addCallout(std::vector<Callout>& callouts, const Labels& labels, const std::optional<QRectF>& control,
+                int direction, const char* key, double shiftFactor, double fixedShift = 0) {
   if (!control) return;
-  strokeRoundedRect(painter, f, f.up(*control), control->height() / 2);
   const QString label = localizedString(key);
   const QSizeF size = labels.text().size(label);
   const double shift = fixedShift != 0 ? fixedShift : shiftFactor * size.width();
@@ -115,22 +217,35 @@ void callout(QPainter& painter, const Frame& f, Labels& labels, const std::optio
   auto below = [&](int row) {
     return QRectF(m + shift, c.bottom() + kGap + row * (size.height() + Labels::kRowGap), size.width(), size.height());
   };
-  std::vector<QRectF> places;
+  Callout callout{c, label, {}};
   for (int row = 0; row < Labels::kSteps; ++row) {
-    places.push_back(direction == 0 ? above(row) : below(row));
-    places.push_back(direction == 0 ? below(row) : above(row));
+    callout.places.push_back(direction == 0 ? above(row) : below(row));
+    callout.places.push_back(direction == 0 ? below(row) : above(row));
   }
-  const QRectF at = labels.draw(painter, label, places);
-  if (at.center().y() < c.center().y()) {
-    painter.drawLine(QPointF(m, c.top()), QPointF(m, at.bottom()));
-  } else {
-    painter.drawLine(QPointF(m, c.bottom()), QPointF(m, at.top()));
+  callouts.push_back(std::move(callout));
+}
+
+// Each control outlined, and its label joined to it by a line.
+void drawCallouts(QPainter& painter, Labels& labels, const std::vector<Callout>& callouts) {
+  const std::vector<QRectF> at = labels.placeCallouts(callouts);
+  for (std::size_t i = 0; i < callouts.size(); ++i) {
+    const QRectF& c = callouts[i].control;
+    painter.drawRoundedRect(c, c.height() / 2, c.height() / 2);
+    labels.text().draw(painter, at[i], callouts[i].label);
+    painter.drawLine(connector(c, at[i]));
   }
 }
 
-void bracketAbove(QPainter& painter, const Frame& f, const QRectF& r) {
+// Strokes the lines, which the labels drawn after them keep clear of.
+void strokeLines(QPainter& painter, Labels& labels, const QPolygonF& points) {
+  painter.drawPolyline(points);
+  for (qsizetype i = 1; i < points.size(); ++i) labels.addLine(QLineF(points[i - 1], points[i]));
+}
+
+void bracketAbove(QPainter& painter, const Frame& f, Labels& labels, const QRectF& r) {
   const double x = r.x(), y = r.y(), w = r.width(), h = r.height();
-  painter.drawPolyline(
+  strokeLines(
+      painter, labels,
       QPolygonF{f.p(x - 5, y + h + 2), f.p(x - 5, y + h + 7), f.p(x + w + 5, y + h + 7), f.p(x + w + 5, y + h + 2)});
 }
 
@@ -168,19 +283,25 @@ void drawPrintHelp(QPainter& painter, const QSizeF& view, const PrintHelpControl
   painter.setBrush(Qt::NoBrush);
   Labels labels(text, view);
 
-  callout(painter, f, labels, c.previewbutton, 1, "Preview mode", -1);
+  // The controls' callouts are placed together, so that no line runs
+  // through another control's label.
+  std::vector<Callout> callouts;
+  addCallout(callouts, labels, c.previewbutton, 1, "Preview mode", -1);
   if (!isPrintProgressView) {
-    callout(painter, f, labels, c.alignButton, 1, "Auto center", -1);
-    callout(painter, f, labels, c.zoomoutbutton, 0, "Zoom Out", 0, -5);
-    callout(painter, f, labels, c.zoominbutton, 0, "Zoom In", -1);
-    callout(painter, f, labels, c.scaleButton, 0, "Scale", -0.5);
-    callout(painter, f, labels, c.translateButton, 0, "Move", -0.5);
-    callout(painter, f, labels, c.rotatebutton, 0, "Rotate", -0.5);
-    callout(painter, f, labels, c.deleteButton, 0, "Delete", -0.5);
-    callout(painter, f, labels, c.paintButton, 0, "Paint", -0.5);
-    callout(painter, f, labels, c.undo, 0, "Undo", -0.5);
-    callout(painter, f, labels, c.redo, 1, "Redo", -0.5);
-
+    addCallout(callouts, labels, c.alignButton, 1, "Auto center", -1);
+    addCallout(callouts, labels, c.zoomoutbutton, 0, "Zoom Out", 0, -5);
+    addCallout(callouts, labels, c.zoominbutton, 0, "Zoom In", -1);
+    addCallout(callouts, labels, c.scaleButton, 0, "Scale", -0.5);
+    addCallout(callouts, labels, c.translateButton, 0, "Move", -0.5);
+    addCallout(callouts, labels, c.rotatebutton, 0, "Rotate", -0.5);
+    addCallout(callouts, labels, c.deleteButton, 0, "Delete", -0.5);
+    addCallout(callouts, labels, c.paintButton, 0, "Paint", -0.5);
+    addCallout(callouts, labels, c.undo, 0, "Undo", -0.5);
+    addCallout(callouts, labels, c.redo, 1, "Redo", -0.5);
+  }
+  addCallout(callouts, labels, c.settings, 1, "Settings", -0.5);
+  drawCallouts(painter, labels, callouts);
+  if (!isPrintProgressView) {
     // The cartridges, with arrows towards the middle.
     double arrowHeight = 0;
     if (c.catri2) {
@@ -222,29 +343,31 @@ void drawPrintHelp(QPainter& painter, const QSizeF& view, const PrintHelpControl
     if (c.table) {
       const QRectF r = f.up(*c.table);
       const double x = r.x(), y = r.y(), w = r.width(), h = r.height();
-      painter.drawPolyline(
-          QPolygonF{f.p(x + w + 2, y + h), f.p(x + w + 7, y + h), f.p(x + w + 7, y), f.p(x + w + 2, y)});
+      strokeLines(painter, labels,
+                  QPolygonF{f.p(x + w + 2, y + h), f.p(x + w + 7, y + h), f.p(x + w + 7, y), f.p(x + w + 2, y)});
       const QString all = localizedString("All3Dmodels");
       textAt(painter, f, labels, all, x + w + 10, y + w / 2 + text.size(all).height() / 2, 1);
     }
     if (c.printButton) {
       const QRectF r = f.up(*c.printButton);
-      bracketAbove(painter, f, r);
+      bracketAbove(painter, f, labels, r);
       labelOver(painter, f, labels, r, isOffline ? "SavetoShelf" : "SendtoKorvo");
     }
     if (isOffline && c.savetoUsb) {
       const QRectF r = f.up(*c.savetoUsb);
-      bracketAbove(painter, f, r);
+      bracketAbove(painter, f, labels, r);
       labelOver(painter, f, labels, r, "SavetoFile");
     }
   }
-  callout(painter, f, labels, c.settings, 1, "Settings", -0.5);
   if (c.printchange2) {
     const QRectF r = f.up(*c.printchange2);
     const double x = r.x(), y = r.y(), w = r.width();
-    painter.drawPolyline(QPolygonF{f.p(x - 5, y - 2), f.p(x - 5, y - 5), f.p(x + w + 5, y - 5), f.p(x + w + 5, y - 2)});
+    strokeLines(painter, labels,
+                QPolygonF{f.p(x - 5, y - 2), f.p(x - 5, y - 5), f.p(x + w + 5, y - 5), f.p(x + w + 5, y - 2)});
+    // Centred under the bracket, clear of it.
     const QString choose = localizedString("ChoosetheKorvo");
-    textAt(painter, f, labels, choose, x + w / 2 - text.size(choose).width() / 2, y - 20, 1);
+    const QSizeF size = text.size(choose);
+    textAt(painter, f, labels, choose, x + w / 2 - size.width() / 2, y - 5 - Labels::kLineGap - 1 - size.height(), 1);
   }
 }
 

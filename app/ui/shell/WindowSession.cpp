@@ -1,5 +1,7 @@
 #include "app/ui/shell/WindowSession.h"
 
+#include <QMainWindow>
+
 #include "app/core/account/SessionFlow.h"
 #include "app/ui/common/RightMenuView.h"
 #include "app/ui/shell/MainWindowShell.h"
@@ -18,6 +20,11 @@ void WindowSession::endSession() { session_.reset(); }
 void WindowSession::windowLoaded() {
   loginWindow_ = makeLoginWindow_ ? makeLoginWindow_() : std::make_unique<LoginWindow>();
   connect(loginWindow_.get(), &LoginWindow::closeRequested, this, &WindowSession::closeLoginWindow);
+  // The quit key in the login window asks as the application's Quit does;
+  // quitting, the login window goes first.
+  connect(loginWindow_.get(), &LoginWindow::quitRequested, this, [this] {
+    if (window_.closeThisWindow() && loginWindow_) loginWindow_->close();
+  });
 }
 
 void WindowSession::showLoginWindow(bool fromStartup) {
@@ -25,7 +32,7 @@ void WindowSession::showLoginWindow(bool fromStartup) {
 }
 
 void WindowSession::runLoginWindow() {
-  if (loginWindow_) loginWindow_->runModal();
+  if (loginWindow_) loginWindow_->runModal(window_.window());
 }
 
 void WindowSession::closeLoginWindow(bool showAlert) {

@@ -67,6 +67,7 @@ VmWebViewController::~VmWebViewController() {
 }
 
 void VmWebViewController::load(const QByteArray& answer) {
+  hideProblem();
   cookies_.removeLoginCookies();
   addresses_ = settings_.addresses ? settings_.addresses() : LoginAddresses{};
   closeButtonEnabled_ = true;
@@ -104,6 +105,7 @@ void VmWebViewController::closeEvent(QCloseEvent* event) {
 
 bool VmWebViewController::pageStarts(const QUrl& url, bool mainFrame) {
   if (url.isEmpty() || !mainFrame) return true;
+  mainFrameUrl_ = url;
   showProgressSpinner();
   QRNLogInfo(QStringLiteral("korwebviewcontroller: webview loading \"%1\"").arg(loggableLink(url)));
   if (!LoginPageRules::isSignInSuccess(url, addresses_.webSite, mainFrame)) return true;
@@ -140,8 +142,13 @@ void VmWebViewController::certificateError(const QWebEngineCertificateError& err
     accepted.acceptCertificate();
     return;
   }
+  QWebEngineCertificateError refused = error;
+  refused.rejectCertificate();
   QRNLogError(QStringLiteral("vmwebviewcontroller: refused the certificate of \"%1\": %2")
                   .arg(loggableLink(error.url()), error.description()));
+  // The page's own server: the window says so instead of the browser's
+  // error page.
+  if (error.url().host() == mainFrameUrl_.host()) certificateRefused(error.url());
 }
 
 void VmWebViewController::newWindowRequested(QWebEngineNewWindowRequest& request) {
@@ -152,6 +159,17 @@ void VmWebViewController::newWindowRequested(QWebEngineNewWindowRequest& request
   } else {
     QRNLogWarn(QStringLiteral("vmwebviewcontroller: not opening a link of scheme \"%1\"").arg(url.scheme()));
   }
+}
+
+void VmWebViewController::showProblem(const QString& text) {
+  hideProgressSpinner();
+  view_->hide();
+  LoginWindow::showProblem(text);
+}
+
+void VmWebViewController::hideProblem() {
+  LoginWindow::hideProblem();
+  view_->show();
 }
 
 void VmWebViewController::showProgressSpinner() { progressSpinner_->show(); }

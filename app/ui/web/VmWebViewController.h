@@ -4,9 +4,9 @@
 // site after the sign-in, it stops that load and tells its delegate (the
 // login service). It injects its zoom and script into the service's own
 // pages, opens links meant for new windows in the user's browser (http and
-// https only), trusts only the system's certificates and those configured,
-// and removes stale account cookies before each login page. Main thread
-// only.
+// https only), trusts only the system's certificates and those configured
+// (a refused certificate of the page is said in place of the page), and
+// removes stale account cookies before each login page. Main thread only.
 #pragma once
 
 #include <QList>
@@ -68,6 +68,8 @@ class VmWebViewController : public LoginWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void showProblem(const QString& text) override;
+  void hideProblem() override;
 
  private:
   friend class LoginWebPage;
@@ -82,6 +84,8 @@ class VmWebViewController : public LoginWindow {
   LoginCookies& cookies_;
   WebViewSettings settings_;
   LoginAddresses addresses_;
+  // The address the main frame loads last.
+  QUrl mainFrameUrl_;
   LoginWebPage* page_ = nullptr;
   QWebEngineView* view_ = nullptr;
   QProgressBar* progressSpinner_ = nullptr;

@@ -130,6 +130,9 @@ class FakeLoginWindow : public SignInWindow {
   explicit FakeLoginWindow(CallLog& log) : log_(log) {}
   void load(const QByteArray& answer) override { log_.add(QStringLiteral("window load ") + QString::fromUtf8(answer)); }
   void loadFailedWithError(const QString& failure) override { log_.add(QStringLiteral("window failed ") + failure); }
+  void certificateRefused(const QUrl& server) override {
+    log_.add(QStringLiteral("window refused the certificate of ") + server.toString());
+  }
   void startLoginIndicator() override {}
   void endLoginIndicator(bool showAlert) override {
     open = false;

@@ -83,4 +83,28 @@ inline QString describe(const Reading& r) {
       .arg(r.best, 0, 'f', 2);
 }
 
+// A button drawn enabled and then disabled, on its own (its state is put
+// back): what each shows. A button that cannot act looks so when its box
+// differs from the enabled one by `apart` and its words still read.
+struct EnabledAndDisabled {
+  Reading enabled;
+  Reading disabled;
+  bool looksDisabled(double apart, double readable) const {
+    return contrast(enabled.background, disabled.background) >= apart && disabled.best >= readable;
+  }
+  QString describe() const {
+    return QStringLiteral("enabled %1, disabled %2").arg(readable::describe(enabled), readable::describe(disabled));
+  }
+};
+
+inline EnabledAndDisabled drawnEnabledAndDisabled(QWidget* control, double wanted) {
+  const bool was = control->isEnabled();
+  control->setEnabled(true);
+  const QImage on = control->grab().toImage();
+  control->setEnabled(false);
+  const QImage off = control->grab().toImage();
+  control->setEnabled(was);
+  return {read(on, on.rect(), 2, wanted), read(off, off.rect(), 2, wanted)};
+}
+
 }  // namespace readable

@@ -101,14 +101,12 @@ TEST_F(VmAppManagerTest, AnswersWithoutAGoodTokenPairEndAtTheWindowAsFailures) {
   }
 }
 
-TEST_F(VmAppManagerTest, AnUntrustedServerEndsTheStepWithTheTransportError) {
+TEST_F(VmAppManagerTest, AnUntrustedServerIsNamedToTheWindow) {
   VmAppManager untrusting(urls, OAuthConsumerSettings{}, std::make_shared<QtSoapTransport>(),
                           cloud_test::fixedOAuthSources());
   untrusting.registerWebViewController(window);
   requestToken(untrusting);
-  ASSERT_EQ(log.calls.size(), 1);
-  EXPECT_TRUE(log.calls[0].startsWith(QStringLiteral("window failed "))) << log.calls[0].toStdString();
-  EXPECT_GT(log.calls[0].size(), QStringLiteral("window failed ").size());
+  EXPECT_EQ(log.calls, QStringList{QStringLiteral("window refused the certificate of ") + urls.vm_OAuthURL});
 }
 
 TEST_F(VmAppManagerTest, TheRestHeaderEndsWithTheTokenOfTheStoredLogin) {

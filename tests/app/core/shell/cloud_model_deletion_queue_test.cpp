@@ -62,6 +62,7 @@ TEST(CloudModelDeletionQueueTest, ABatchRunsOneAtATimeAndReportsOnceAtTheEnd) {
   EXPECT_EQ(f.alerts.asked[0].message, QStringLiteral("Delete Complete"));
   EXPECT_EQ(f.alerts.asked[0].informativeText,
             QStringLiteral("Successfully deleted following files:\na,\nc\n\nError deleting following files:\n100% b"));
+  EXPECT_EQ(f.alerts.asked[0].style, AlertRequest::Style::Warning);
   EXPECT_EQ(f.queue->totalModelToDelete(), 0);
   EXPECT_TRUE(f.queue->modelDeleteSuccess().isEmpty());
 }
@@ -91,6 +92,7 @@ TEST(CloudModelDeletionQueueTest, ASingleDeletionIsReportedWithItsOwnName) {
     ASSERT_EQ(f.alerts.asked.size(), 1u);
     EXPECT_EQ(f.alerts.asked[0].message, QLatin1String(c.message));
     EXPECT_EQ(f.alerts.asked[0].informativeText, QLatin1String(c.informative));
+    EXPECT_EQ(f.alerts.asked[0].style, c.success ? AlertRequest::Style::Informational : AlertRequest::Style::Warning);
   }
   EXPECT_EQ(f.progress.count, 0);
 }

@@ -34,18 +34,23 @@ inline PrinterSnapshot korvo(int index, int state) {
   return printer;
 }
 
-// True once the printer builds, `percent` done (each step that fails
-// says so).
-inline bool startBuild(LaunchFixture& launch, AppDelegate& delegate, const QString& folder, int percent,
-                       int index = 3) {
+// A front picture the model fills whole, in blue.
+inline QImage wholeFront() {
+  QImage front(400, 400, QImage::Format_ARGB32);
+  front.fill(QColor(0x30, 0x60, 0xC0));
+  return front;
+}
+
+// True once the printer builds, `percent` done, with `front` as the print
+// file's front picture (each step that fails says so).
+inline bool startBuild(LaunchFixture& launch, AppDelegate& delegate, const QString& folder, int percent, int index = 3,
+                       const QImage& front = wholeFront()) {
   launch.printers.raise(2002, korvo(index, 0));
   PrinterListModel& printers = delegate.printers();
   if (printers.rowOfDevice(index) < 0) {
     ADD_FAILURE() << "the printer was not listed";
     return false;
   }
-  QImage front(400, 400, QImage::Format_ARGB32);
-  front.fill(QColor(0x30, 0x60, 0xC0));
   const QString picture = folder + QStringLiteral("/cube_front.png");
   if (!front.save(picture)) {
     ADD_FAILURE() << "no picture";

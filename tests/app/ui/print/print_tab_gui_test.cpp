@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QPushButton>
 #include <QTest>
 #include <QUrl>
 
@@ -417,6 +418,16 @@ TEST(PrintTabGuiTest, AMoveThePlateRefusesSaysWhy) {
   EXPECT_EQ(line->text(), QStringLiteral("The models were not moved: they would be past the right edge of the build "
                                          "plate."));
   EXPECT_EQ(f.questionsAsked(), askedBefore + 3);
+
+  // Undo puts the models back (the typed move that fitted): the line no
+  // longer holds and goes, with the popover still open.
+  QPushButton* undo = f.tab().undoButton();
+  ASSERT_TRUE(undo->isEnabled());
+  const QPointF before = where();
+  QTest::mouseClick(undo, Qt::LeftButton);
+  EXPECT_LT(where().x(), before.x() - 2.0);
+  EXPECT_EQ(f.tab().toolsView()->popover(), popover);
+  EXPECT_TRUE(line->isHidden());
 }
 
 // The print file's pictures show the models in their materials, also when

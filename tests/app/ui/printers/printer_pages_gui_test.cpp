@@ -31,6 +31,7 @@
 #include "tests/app/fakes/fake_scheduler.h"
 #include "tests/app/fakes/fake_settings_list.h"
 #include "tests/app/fakes/scripted_alerts.h"
+#include "tests/app/ui/readable_controls.h"
 
 namespace {
 
@@ -50,7 +51,10 @@ std::shared_ptr<PrinterModel> printingPrinter() {
   return record;
 }
 
-QString backgroundOf(QWidget* widget) { return widget->styleSheet().section(QLatin1Char(';'), 0, 0); }
+// The box colour a page button's style gives it while it can act.
+QString backgroundOf(QWidget* widget) {
+  return widget->styleSheet().section(QStringLiteral("background-color: #"), 1).left(6);
+}
 
 TEST(PrinterPagesGuiTest, StatusPageShowsPrinterTextsPlainAndCancelAsksFirst) {
   FakePrinters printers;
@@ -70,14 +74,20 @@ TEST(PrinterPagesGuiTest, StatusPageShowsPrinterTextsPlainAndCancelAsksFirst) {
   EXPECT_TRUE(page.pauseButton()->isVisible());
   EXPECT_EQ(page.pauseButton()->text(), QStringLiteral("Pause"));
   EXPECT_FALSE(page.noPrintersLabel()->isVisible());
+  // D54: disabled, a page button shows a grey box, its words still read.
+  for (QPushButton* button : {page.pauseButton(), page.cancelButton()}) {
+    const readable::EnabledAndDisabled drawn = readable::drawnEnabledAndDisabled(button, 3.0);
+    EXPECT_TRUE(drawn.looksDisabled(1.3, 3.0))
+        << button->text().toStdString() << ": " << drawn.describe().toStdString();
+  }
 
   // Hovering colours the button; leaving puts the colour back.
   QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
   QApplication::sendEvent(page.cancelButton(), &enter);
-  EXPECT_EQ(backgroundOf(page.cancelButton()), QStringLiteral("background: #63BAA9"));
+  EXPECT_EQ(backgroundOf(page.cancelButton()), QStringLiteral("63BAA9"));
   QEvent leave(QEvent::Leave);
   QApplication::sendEvent(page.cancelButton(), &leave);
-  EXPECT_EQ(backgroundOf(page.cancelButton()), QStringLiteral("background: #55A195"));
+  EXPECT_EQ(backgroundOf(page.cancelButton()), QStringLiteral("55A195"));
 
   alerts.answers = {IAlerts::kSecondButton};
   QTest::mouseClick(page.cancelButton(), Qt::LeftButton);

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QProgressBar>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
@@ -396,6 +397,43 @@ TEST(AppWindowControllerTest, TheLoginWindowClosesWhenTheSignInEnds) {
   EXPECT_FALSE(c.loginWindow()->isOpen());
   ASSERT_FALSE(f.fixture.questions.asked.empty());
   EXPECT_EQ(f.fixture.questions.asked.back().message, QStringLiteral("No internet connection"));
+}
+
+// However low the main window lies, the login window opens over it and
+// wholly within the screen's free area. While it is open the rest of the
+// application takes no keys: the quit key works in the login window, asks
+// as Quit does and, quitting, closes it.
+TEST(AppWindowControllerTest, TheLoginWindowOpensOnTheScreenOverTheWindowAndTakesTheQuitKey) {
+  WindowFixture f;
+  MainWindowShell& c = *f.controller;
+  QWidget* main = c.window();
+  main->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+  const QRect free = main->screen()->availableGeometry();
+  // Its middle 100 pixels above the screen's bottom edge.
+  main->move(free.left(), free.bottom() - 100 - main->frameGeometry().height() / 2);
+  LoginWindow* login = c.loginWindow();
+  QRect placed;
+  int quits = -1;
+  bool closedByQuit = false;
+  QObject::connect(login, &LoginWindow::shown, login, [&] {
+    QTimer::singleShot(0, login, [&] {
+      placed = login->frameGeometry();
+      if (QTest::qWaitForWindowActive(login)) QTest::keyClick(login, Qt::Key_Q, Qt::ControlModifier);
+      quits = f.fixture.quits;
+      closedByQuit = !login->isVisible();
+      login->close();
+    });
+  });
+  c.showLoginWindow(false);
+  const auto text = [](const QRect& r) {
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+  };
+  EXPECT_TRUE(free.contains(placed)) << text(placed) << " on " << text(free);
+  EXPECT_NEAR(placed.center().x(), main->frameGeometry().center().x(), 1) << text(placed);
+  EXPECT_EQ(quits, 1);
+  EXPECT_TRUE(closedByQuit);
+  EXPECT_FALSE(login->isOpen());
 }
 
 TEST(AppWindowControllerTest, PopoverFollowsThePrinterKindAndClosingClearsItsState) {

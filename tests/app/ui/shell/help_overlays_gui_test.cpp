@@ -183,9 +183,10 @@ TEST(HelpOverlaysGuiTest, ThePreviewOffersTheDefaultPrinterDialogASecondAfterItO
 }
 
 // The overlay's labels at the window's smallest size, measured in the
-// overlay's own font: none runs into another, on the Print tab's models,
-// for the offline printer and on the status page.
-TEST(HelpOverlaysGuiTest, NoTwoLabelsOfThePrintHelpRunTogether) {
+// overlay's own font: none runs into another, and no line or outline runs
+// through one (the Move and Rotate lines crossed "Preview mode"), on the
+// Print tab's models, for the offline printer and on the status page.
+TEST(HelpOverlaysGuiTest, NoTwoLabelsOfThePrintHelpRunTogetherNorALineThroughOne) {
   WindowFixture f;
   CustomPrintHelpOverlayWindowController* help = showPrintHelp(f, QSize(1280, 800));
   ASSERT_NE(help, nullptr);
@@ -203,6 +204,7 @@ TEST(HelpOverlaysGuiTest, NoTwoLabelsOfThePrintHelpRunTogether) {
     std::vector<Drawn> drawn;
     OverlayText recording = font;
     recording.draw = [&drawn](QPainter&, const QRectF& at, const QString& label) { drawn.push_back({label, at}); };
+    // The labels are recorded, not drawn: what is white are the lines.
     QImage image(view.size(), QImage::Format_RGB32);
     QPainter painter(&image);
     drawPrintHelp(painter, QSizeF(view.size()), view.controls(), offline, statusPage, recording);
@@ -210,6 +212,15 @@ TEST(HelpOverlaysGuiTest, NoTwoLabelsOfThePrintHelpRunTogether) {
     EXPECT_GE(drawn.size(), statusPage ? 2u : 12u);
     for (std::size_t i = 0; i < drawn.size(); ++i) {
       EXPECT_TRUE(QRectF(QPointF(0, 0), QSizeF(view.size())).contains(drawn[i].at)) << drawn[i].label.toStdString();
+      const QRect inside = drawn[i].at.toAlignedRect().adjusted(1, 1, -1, -1);
+      int crossed = 0;
+      for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+          if (image.valid(x, y) && qGray(image.pixel(x, y)) > 200) ++crossed;
+        }
+      }
+      EXPECT_EQ(crossed, 0) << "a line runs through \"" << drawn[i].label.toStdString() << "\""
+                            << (offline ? " offline" : "") << (statusPage ? " on the status page" : "");
       for (std::size_t j = i + 1; j < drawn.size(); ++j) {
         // Side by side, a clear space of more than a word space between them.
         EXPECT_FALSE(drawn[i].at.adjusted(-12, 0, 12, 0).intersects(drawn[j].at))

@@ -16,6 +16,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -41,6 +42,8 @@
 namespace {
 
 constexpr double kReadable = 3.0;
+// A disabled button's box stands this far from its enabled one.
+constexpr double kDisabledApart = 1.3;
 // A picture or a word has at least this many pixels at full contrast.
 constexpr int kLeastPicturePixels = 6;
 
@@ -137,6 +140,34 @@ TEST(MainWindowLookGuiTest, EveryToolbarPictureAndButtonReadsOnItsBackgroundOnEv
           << tab.name << ": " << nameOf(button).toStdString() << " — " << readable::describe(reading).toStdString();
     }
     EXPECT_GT(toolbarPictures, 0) << tab.name;
+  }
+}
+
+// D54: a control that cannot act looks so. Every button with a box of its
+// own in the window, on every tab and while a build runs (Pause and Cancel
+// shown), is drawn in another box when disabled than when enabled, and its
+// words still read on it. (Buttons without a box, the toolbar's pictures,
+// dim their pictures instead.)
+TEST(MainWindowLookGuiTest, EveryButtonWithABoxLooksDisabledWhileItCannotAct) {
+  OpenWindow w([](WindowFixture& f) { f.delegate->applicationDidFinishLaunching(); });
+  ASSERT_TRUE(fake_build::startBuild(w.f.fixture, *w.f.delegate, w.f.temp.path(), 40));
+  QStringList seen;
+  for (const TabShown& tab : kTabs) {
+    tab.show(w.f);
+    QApplication::processEvents();
+    for (QAbstractButton* button : visibleButtons(w.c.window())) {
+      auto* push = qobject_cast<QPushButton*>(button);
+      if (!push || push->isFlat() || w.c.optionView()->isAncestorOf(push)) continue;
+      // Within a disabled part of the window it cannot be enabled alone.
+      if (!push->parentWidget()->isEnabled()) continue;
+      const readable::EnabledAndDisabled drawn = readable::drawnEnabledAndDisabled(push, kReadable);
+      EXPECT_TRUE(drawn.looksDisabled(kDisabledApart, kReadable))
+          << tab.name << ": " << nameOf(push).toStdString() << ": " << drawn.describe().toStdString();
+      seen.append(nameOf(push));
+    }
+  }
+  for (const char* name : {"pauseResumeButton", "cancelBuildButton", "printButton", "sendButton", "Undo"}) {
+    EXPECT_TRUE(seen.contains(QLatin1String(name))) << name;
   }
 }
 
@@ -241,6 +272,10 @@ TEST(MainWindowLookGuiTest, PauseAndCancelAreInSightWhilePrintingAtTheSmallestWi
   PrintTabView& tab = *w.c.printTabView();
   ASSERT_EQ(w.c.appTabView()->currentWidget(), static_cast<QWidget*>(&tab));
   ASSERT_TRUE(tab.progressPicture()->isVisible());
+  // The model fills its picture: the picture is shown whole.
+  const QImage shown = tab.progressPicture()->pixmap().toImage();
+  ASSERT_FALSE(shown.isNull());
+  EXPECT_EQ(qAlpha(shown.pixel(shown.width() / 2, shown.height() / 4)), 255);
   auto* rightPanel = w.c.window()->findChild<QScrollArea*>(QStringLiteral("rightPanel"));
   ASSERT_NE(rightPanel, nullptr);
   QWidget* top = w.c.window();
@@ -255,6 +290,41 @@ TEST(MainWindowLookGuiTest, PauseAndCancelAreInSightWhilePrintingAtTheSmallestWi
   }
   w.grab("Printing");
   expectNothingCut(rightPanel, "printing");
+}
+
+// The build's picture fills the model, not its picture's background: a
+// print file's status picture is a bitmap without transparency, the model
+// on black; the red of the built part stays within the model's columns
+// and rows.
+TEST(MainWindowLookGuiTest, TheBuildsRedFillStaysWithinTheModel) {
+  OpenWindow w([](WindowFixture& f) { f.delegate->applicationDidFinishLaunching(); });
+  w.f.delegate->printTabModel().setPrintMode(1);
+  w.f.delegate->navigation().printTabClicked();
+  QImage front(400, 300, QImage::Format_RGB32);
+  front.fill(Qt::black);
+  const QRect model(150, 50, 100, 250);  // standing on the picture's bottom edge
+  QPainter(&front).fillRect(model, QColor(0x30, 0x60, 0xC0));
+  ASSERT_TRUE(fake_build::startBuild(w.f.fixture, *w.f.delegate, w.f.temp.path(), 60, 3, front));
+  QApplication::processEvents();
+  QLabel* picture = w.c.printTabView()->progressPicture();
+  ASSERT_TRUE(picture->isVisible());
+  const QImage shown = picture->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+  ASSERT_FALSE(shown.isNull());
+  const double scale = double(shown.width()) / front.width();
+  const QRect modelShown(int(model.left() * scale), int(model.top() * scale), int(model.width() * scale),
+                         int(model.height() * scale));
+  int inside = 0;
+  int outside = 0;
+  for (int y = 0; y < shown.height(); ++y) {
+    for (int x = 0; x < shown.width(); ++x) {
+      const QRgb p = shown.pixel(x, y);
+      const bool red = qAlpha(p) > 128 && qRed(p) > qGreen(p) + 60 && qRed(p) > qBlue(p) + 60;
+      if (!red) continue;
+      (modelShown.adjusted(-1, -1, 1, 1).contains(x, y) ? inside : outside)++;
+    }
+  }
+  EXPECT_GT(inside, modelShown.width() * modelShown.height() / 4);
+  EXPECT_EQ(outside, 0) << "of " << shown.width() << "x" << shown.height();
 }
 
 TEST(MainWindowLookGuiTest, APrintersRowShowsItsNameStateAndCartridgesOnLinesOfTheirOwn) {

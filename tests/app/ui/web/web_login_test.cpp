@@ -5,9 +5,12 @@
 // application log, which must hold no secret.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QPushButton>
+#include <QTest>
 #include <QWebEngineCookieStore>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -57,8 +60,20 @@ class Observer : public VPLoginServiceDelegate {
   const LoginWindow& window_;
 };
 
+// What the sign-in runs over: plain http (the browser's certificate
+// checks are not what most of these tests are about; the HTTP layer's are
+// tested over https), or https with the server's certificate trusted by
+// the token manager's calls and by the login page's browser, or not.
+struct Trust {
+  bool secure = false;
+  bool calls = true;
+  bool page = true;
+};
+
 class WebLoginTest : public ::testing::Test {
  protected:
+  explicit WebLoginTest(Trust trust = {}) : trust_(trust) {}
+
   void SetUp() override {
     ASSERT_TRUE(sim.started());
     web_test::profile().cookieStore()->deleteAllCookies();
@@ -79,13 +94,49 @@ class WebLoginTest : public ::testing::Test {
   }
 
   // As the main window does it: the stored login cleared, the sign-in
-  // started, the window shown; then until the login page has its scripts.
-  void openLoginPage() {
+  // started, the window shown.
+  void startSignIn() {
     account.deleteCurrentLogin();
     window.setIsOpen(true);
     account.loginUsingVMWebview(window);
     window.show();
+  }
+
+  // A sign-in until the login page has its scripts.
+  void openLoginPage() {
+    startSignIn();
     ASSERT_TRUE(cloud_test::waitFor([&] { return !injected.isEmpty(); })) << "no login page";
+  }
+
+  // What a refused certificate leaves: the window says so, naming the
+  // server's host, in place of the page; nobody is signed in and nothing
+  // else is said; the quit key works in the window and its button closes
+  // it.
+  void expectTheRefusalSaidWithAWayOut() {
+    ASSERT_TRUE(cloud_test::waitFor([&] { return !window.problem().isEmpty(); })) << "nothing was said";
+    const QString said = window.problem();
+    EXPECT_TRUE(said.contains(QStringLiteral("certificate is not trusted"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(sim.host())) << said.toStdString();
+    EXPECT_FALSE(window.webView()->isVisible());
+    cloud_test::drainEvents();
+    EXPECT_TRUE(events.isEmpty()) << events.join(QStringLiteral(", ")).toStdString();
+    EXPECT_FALSE(account.isLoggedIn());
+
+    int quits = 0;
+    QObject counting;
+    QObject::connect(&window, &LoginWindow::quitRequested, &counting, [&quits] { ++quits; });
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus ? focus : &window, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(quits, 1);
+
+    auto* close = window.findChild<QPushButton*>(QStringLiteral("loginProblemClose"));
+    ASSERT_NE(close, nullptr);
+    ASSERT_TRUE(close->isVisible());
+    QTest::mouseClick(close, Qt::LeftButton);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(window.isOpen());
   }
 
   QVariant evaluate(const QString& script) {
@@ -102,9 +153,14 @@ class WebLoginTest : public ::testing::Test {
                  .arg(QLatin1String(password)));
   }
 
-  // Plain http on loopback: the browser's certificate checks are not what
-  // these tests are about (the HTTP layer's are tested over https).
-  cloud_test::CloudSim sim{false};
+  CloudServicesSettings servicesSettings() const {
+    CloudServicesSettings settings = sim.settings();
+    if (!trust_.calls) settings.trustedCertificates.clear();
+    return settings;
+  }
+
+  const Trust trust_;
+  cloud_test::CloudSim sim{trust_.secure};
   TempFolder folder;
   QSettings userDefaults{folder.file(QStringLiteral("defaults.ini")), QSettings::IniFormat};
   FakeSettingsList settings;
@@ -112,7 +168,7 @@ class WebLoginTest : public ::testing::Test {
   SharedCookieStore cookies;
   WebEngineCookieMirror mirror{*web_test::profile().cookieStore(), cookies};
   FakeCloudClient updates;
-  CloudServices cloud{sim.settings(), QStringLiteral("1.0"), settings, userDefaults, secrets, cookies, {}, updates};
+  CloudServices cloud{servicesSettings(), QStringLiteral("1.0"), settings, userDefaults, secrets, cookies, {}, updates};
   VPLoginService login{cloud.tokens(), cloud.appService(), cloud.account()};
   VPNetworkDirector director{login};
   CloudAccount account{login, director, cloud.account(), cloud.cookies(), cloud};
@@ -125,7 +181,8 @@ class WebLoginTest : public ::testing::Test {
                                                    QUrl(urls.oauthCallBackURLLink),
                                                    {QUrl(urls.vm_OAuthURL), QUrl(urls.oauthCallBackURLLink)}};
                                              },
-                                             sim.certificates(), [this](const QUrl& url) { opened.append(url); }}};
+                                             trust_.page ? sim.certificates() : QList<QSslCertificate>{},
+                                             [this](const QUrl& url) { opened.append(url); }}};
   QStringList events;
   QList<QUrl> injected;
   Observer first{"first", events, cloud.account(), window};
@@ -221,7 +278,10 @@ TEST_F(WebLoginTest, AFaultOrTransportErrorOfTheUserNameClosesTheWindowAndSignsO
   }
 }
 
-TEST_F(WebLoginTest, AWrongPasswordStaysOnTheLoginPageAndForeignPagesGetNoScripts) {
+// A wrong password stays on the login page, where the quit key still
+// reaches the window (the rest of the application is blocked while it is
+// open); pages of other sites get no scripts.
+TEST_F(WebLoginTest, AWrongPasswordStaysOnTheLoginPageTheQuitKeyWorksThereAndForeignPagesGetNoScripts) {
   openLoginPage();
   injected.clear();
   signIn("wrong");
@@ -231,11 +291,46 @@ TEST_F(WebLoginTest, AWrongPasswordStaysOnTheLoginPageAndForeignPagesGetNoScript
   EXPECT_TRUE(events.isEmpty());
   EXPECT_TRUE(window.isOpen());
 
+  int quits = 0;
+  QObject::connect(&window, &LoginWindow::quitRequested, &window, [&quits] { ++quits; });
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  window.webView()->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() != nullptr; }));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_EQ(quits, 1);
+
   bool loaded = false;
   QObject::connect(window.webView()->page(), &QWebEnginePage::loadFinished, &window, [&] { loaded = true; });
   window.showloginWindowWithUrlString(QStringLiteral("data:text/html,<p>elsewhere</p>"));
   ASSERT_TRUE(cloud_test::waitFor([&] { return loaded; }));
   EXPECT_EQ(evaluate(QStringLiteral("typeof window.velmoraAgent")).toString(), QStringLiteral("undefined"));
+}
+
+// A server whose certificate is not trusted: the token manager's call is
+// refused (the window would stay empty), or, with the calls trusting it,
+// the login page is (the browser would show its error page). Refused stays
+// refused; the window says why.
+class UntrustedCallsTest : public WebLoginTest {
+ protected:
+  UntrustedCallsTest() : WebLoginTest({true, false, false}) {}
+};
+
+class UntrustedPageTest : public WebLoginTest {
+ protected:
+  UntrustedPageTest() : WebLoginTest({true, true, false}) {}
+};
+
+TEST_F(UntrustedCallsTest, TheWindowSaysTheServersCertificateIsNotTrustedAndLetsTheUserOut) {
+  startSignIn();
+  expectTheRefusalSaidWithAWayOut();
+  EXPECT_TRUE(cloud.tokens().getToken().isEmpty());
+}
+
+TEST_F(UntrustedPageTest, TheWindowSaysTheServersCertificateIsNotTrustedAndLetsTheUserOut) {
+  startSignIn();
+  expectTheRefusalSaidWithAWayOut();
+  EXPECT_TRUE(injected.isEmpty());
 }
 
 }  // namespace
