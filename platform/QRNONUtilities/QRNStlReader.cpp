@@ -130,10 +130,12 @@ int ReadTextStl(std::span<const std::uint8_t> bytes, const QRNModelReadOptions& 
       if (++triangles > options.limits.maxTriangles) return kModelLoadTooManyTriangles;
       if (const int status = ReadFacet(words, builder)) return status;
     }
-    if (word != "endsolid") return kModelLoadMalformed;
+    // Some writers end the file after the last facet, without "endsolid".
+    const bool ended = word.empty();
+    if (!ended && word != "endsolid") return kModelLoadMalformed;
     words.RestOfLine();
     if (const int status = AddMesh(builder, name, meshes)) return status;
-    word = words.Next();
+    word = ended ? std::string_view() : words.Next();
     if (word.empty()) return meshes.empty() ? kModelLoadMalformed : kModelLoadSuccess;
     if (word != "solid") return kModelLoadMalformed;
   }

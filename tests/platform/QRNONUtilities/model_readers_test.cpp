@@ -138,7 +138,7 @@ TEST(StlReader, TextBlocksAreMeshesAndFaultsAreRefused) {
     int status, triangles;
   } cases[] = {
       {"crlf", crlf, kModelLoadSuccess, 12},
-      {"no endsolid", no_end, kModelLoadMalformed, 0},
+      {"no endsolid at the end", no_end, kModelLoadSuccess, 12},
       {"nan", nan, kModelLoadBadModel, 0},
       {"out of range", huge, kModelLoadBadModel, 0},
       {"comma", word, kModelLoadMalformed, 0},
