@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
 
 #include <memory>
 
@@ -12,6 +13,9 @@ class QRNVelmoraAccountUserNameDelegate {
   virtual ~QRNVelmoraAccountUserNameDelegate() = default;
   virtual void didFinishedAccountUserNameWithUserName(const QString& userName) = 0;
   virtual void didFailAccountUserNameWithError(const QString& failure) = 0;
+  // The service at that address was not trusted (its certificate was
+  // refused): nothing was asked, and nothing can be until it is.
+  virtual void didRefuseCertificateOfServer(const QUrl& server) = 0;
 };
 
 // One user-name call. Destroying it before its answer silences it.

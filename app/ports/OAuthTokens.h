@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
 
 class SignInWindow;
 
@@ -19,6 +20,9 @@ class OAuthTokenManager {
   virtual void registerWebViewController(SignInWindow& window) = 0;
   virtual void startLoginIndicator() = 0;
   virtual void endLoginIndicator(bool showAlert) = 0;
+  // Tells the registered window that the server at that address was not
+  // trusted, so the sign-in cannot go on; the window stays open to say so.
+  virtual void certificateRefused(const QUrl& server) = 0;
   // The request token and its secret of the latest answer that held both.
   virtual QString getToken() const = 0;
   virtual QString getTokenSecret() const = 0;

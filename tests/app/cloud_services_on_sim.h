@@ -18,8 +18,10 @@
 namespace cloud_test {
 
 struct CloudServicesOnSim {
-  explicit CloudServicesOnSim(CloudSim& sim)
-      : cloud{sim.settings(),
+  explicit CloudServicesOnSim(CloudSim& sim) : CloudServicesOnSim(sim.settings()) {}
+  // With settings of the test's own (a certificate not trusted, say).
+  explicit CloudServicesOnSim(const CloudServicesSettings& servers)
+      : cloud{servers,
               QStringLiteral("1.0"),
               settings,
               userDefaults,

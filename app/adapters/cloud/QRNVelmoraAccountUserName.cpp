@@ -1,12 +1,15 @@
 #include "app/adapters/cloud/QRNVelmoraAccountUserName.h"
 
 #include <QCoreApplication>
+#include <QNetworkReply>
+#include <QUrl>
 
 #include "app/adapters/cloud/AppServiceCall.h"
 #include "app/adapters/cloud/UrlTypes.h"
 #include "app/adapters/cloud/VmVelmoraOAuth.h"
 #include "app/logging/QRNLogging.h"
 #include "app/webservices/VelmoraAppWS/VelmoraAppWSBindings.h"
+#include "app/webservices/runtime/SoapError.h"
 
 // The binding's delegate: it holds the request only weakly in spirit (the
 // request owns it and clears it), so an answer after the request is gone
@@ -32,6 +35,12 @@ QString failedToRetrieve() {
 void UserNameResponder::operationCompletedWithResponse(SoapOperation&, const SoapResponsePtr& response) {
   if (!request_) return;
   QRNVelmoraAccountUserName* request = request_;
+  // A service that is not trusted is named, not lost among the failures.
+  if (response && response->error && response->error->domain == SoapErrors::kTransportDomain &&
+      response->error->code == QNetworkReply::SslHandshakeFailedError) {
+    request->refused();
+    return;
+  }
   if (!response || response->error) {
     // No answer from the service (transport, status or XML): the sign-in
     // cannot complete.
@@ -105,6 +114,13 @@ void QRNVelmoraAccountUserName::finish(const QString* userName, const QString& f
     QRNLogWarn(QStringLiteral("qrnvelmoraaccountusername: user name request failed \"%1\"").arg(failure));
     viewReference_.didFailAccountUserNameWithError(failure);
   }
+}
+
+void QRNVelmoraAccountUserName::refused() {
+  if (reported_) return;
+  reported_ = true;
+  QRNLogWarn(QStringLiteral("qrnvelmoraaccountusername: the certificate of %1 was refused").arg(url_));
+  viewReference_.didRefuseCertificateOfServer(QUrl(url_));
 }
 
 std::unique_ptr<AccountUserNameRequest> VelmoraAppServiceClient::makeAccountUserNameRequest(

@@ -53,6 +53,8 @@ class QRNVelmoraAccountUserName : public QRNVelmoraAppServices, public AccountUs
  private:
   friend class UserNameResponder;
   void finish(const QString* userName, const QString& failure);
+  // The service's certificate was refused: named to the delegate.
+  void refused();
 
   QRNVelmoraAccountUserNameDelegate& viewReference_;
   std::shared_ptr<UserNameResponder> responder_;

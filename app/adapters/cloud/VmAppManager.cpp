@@ -108,6 +108,10 @@ void VmAppManager::endLoginIndicator(bool showAlert) {
   if (SignInWindow* w = window()) w->endLoginIndicator(showAlert);
 }
 
+void VmAppManager::certificateRefused(const QUrl& server) {
+  if (SignInWindow* w = window()) w->certificateRefused(server);
+}
+
 void VmAppManager::clearTokens() {
   userToken_.clear();
   userTokenSecret_.clear();
@@ -165,7 +169,7 @@ void VmAppManager::transportFailed(const SoapError& error) {
   // A server that is not trusted is named to the user: no other step can
   // follow.
   if (error.domain == SoapErrors::kTransportDomain && error.code == QNetworkReply::SslHandshakeFailedError) {
-    if (SignInWindow* w = window()) w->certificateRefused(QUrl(oauthURL_));
+    certificateRefused(QUrl(oauthURL_));
     return;
   }
   tellFailure(error.description);

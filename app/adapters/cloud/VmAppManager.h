@@ -56,6 +56,7 @@ class VmAppManager : public OAuthTokenManager, private SoapTransportReceiver {
   void registerWebViewController(SignInWindow& window) override;
   void startLoginIndicator() override;
   void endLoginIndicator(bool showAlert) override;
+  void certificateRefused(const QUrl& server) override;
   QString getToken() const override { return userToken_; }
   QString getTokenSecret() const override { return userTokenSecret_; }
   void clearTokens() override;

@@ -64,6 +64,14 @@ void VPLoginService::didFailAccountUserNameWithError(const QString& failure) {
   sendDidFailNotificationWithError(failure);
 }
 
+void VPLoginService::didRefuseCertificateOfServer(const QUrl& server) {
+  // The window stays open to say which server was not trusted; the user
+  // closes it.
+  tokens_.certificateRefused(server);
+  deleteCurrentLogin();
+  sendDidFailNotificationWithError(QStringLiteral("certificate of %1 refused").arg(server.host()));
+}
+
 void VPLoginService::sendDidSucceedNotificationWithUserName(const QString& userName) {
   store_.saveLoginForUsername(userName, tokens_.getToken(), tokens_.getTokenSecret());
   QRNLogInfo(QStringLiteral("vploginservice: signed in"));

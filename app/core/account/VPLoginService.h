@@ -46,6 +46,7 @@ class VPLoginService : public VmWebViewControllerDelegate, public QRNVelmoraAcco
   // From the user-name request.
   void didFinishedAccountUserNameWithUserName(const QString& userName) override;
   void didFailAccountUserNameWithError(const QString& failure) override;
+  void didRefuseCertificateOfServer(const QUrl& server) override;
 
   void sendDidSucceedNotificationWithUserName(const QString& userName);
   void sendDidFailNotificationWithError(const QString& failure);

@@ -31,6 +31,9 @@ class FakeTokenManager : public OAuthTokenManager {
     log_.add(QStringLiteral("end indicator %1").arg(showAlert ? "alert" : "quiet"));
     if (registered) registered->endLoginIndicator(showAlert);
   }
+  void certificateRefused(const QUrl& server) override {
+    if (registered) registered->certificateRefused(server);
+  }
   QString getToken() const override { return token; }
   QString getTokenSecret() const override { return tokenSecret; }
   void clearTokens() override {

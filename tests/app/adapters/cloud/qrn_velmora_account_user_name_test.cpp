@@ -19,6 +19,9 @@ class RecordingUserNameDelegate : public QRNVelmoraAccountUserNameDelegate {
   void didFailAccountUserNameWithError(const QString& failure) override {
     answers.append(QStringLiteral("failed ") + failure);
   }
+  void didRefuseCertificateOfServer(const QUrl& server) override {
+    answers.append(QStringLiteral("refused ") + server.toString());
+  }
   QStringList answers;
 };
 
@@ -94,6 +97,25 @@ TEST_F(UserNameRequestTest, EveryOtherAnswerIsOneFailure) {
           << c.name << ": " << answers[0].toStdString();
     }
   }
+}
+
+// A service whose certificate is not trusted is named: the sign-in says
+// which server, not that the internet is away.
+TEST(UntrustedUserNameRequestTest, TheServiceIsNamedNotFailed) {
+  cloud_test::CloudSim sim;
+  ASSERT_TRUE(sim.started());
+  CloudServicesSettings untrusted = sim.settings();
+  untrusted.trustedCertificates.clear();
+  cloud_test::CloudServicesOnSim services{untrusted};
+  services.cloud.createUrlTable();
+  RecordingUserNameDelegate delegate;
+  auto request = services.cloud.appService().makeAccountUserNameRequest(delegate);
+  request->requestAccountUserName();
+  ASSERT_TRUE(cloud_test::waitFor([&] { return !delegate.answers.isEmpty(); }));
+  cloud_test::drainEvents();
+  ASSERT_EQ(delegate.answers.size(), 1) << delegate.answers.join(QStringLiteral(", ")).toStdString();
+  EXPECT_TRUE(delegate.answers[0].startsWith(QStringLiteral("refused https://") + sim.host()))
+      << delegate.answers[0].toStdString();
 }
 
 }  // namespace

@@ -97,6 +97,20 @@ TEST_F(VPLoginServiceTest, AFailedUserNameClosesTheWindowWithTheAlertThenClearsT
   EXPECT_FALSE(account.isLoggedIn());
 }
 
+// A user-name service that is not trusted is named in the window, which
+// stays open to say so (no "No internet connection"); the login is
+// cleared and the observers told.
+TEST_F(VPLoginServiceTest, AnUntrustedUserNameServiceIsNamedInTheOpenWindow) {
+  account.subscribeForLoginCallbacks(&first);
+  signInUpToTheUserName();
+  appService.delegate().didRefuseCertificateOfServer(QUrl(QStringLiteral("https://api.example:8443/")));
+  EXPECT_EQ(log.calls,
+            (QStringList{"window refused the certificate of https://api.example:8443/", "delete login", "clear tokens",
+                         "first failed certificate of api.example refused (not stored, "
+                         "window open)"}));
+  EXPECT_FALSE(account.isLoggedIn());
+}
+
 TEST_F(VPLoginServiceTest, ALaterSuccessReplacesTheRequestOfAnEarlierOne) {
   signInUpToTheUserName();
   window.delegate->didSuccessfullyLogin();
