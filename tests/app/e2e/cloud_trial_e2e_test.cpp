@@ -20,14 +20,11 @@
 #include <QListView>
 #include <QListWidget>
 #include <QMainWindow>
-#include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QTest>
 #include <QThread>
-#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -38,16 +35,14 @@
 #include "app/ui/common/LoginWindow.h"
 #include "app/ui/common/OptionView.h"
 #include "app/ui/common/RightMenuView.h"
+#include "tests/app/e2e/program_profile.h"
+#include "tests/app/e2e/scripted_user.h"
 #include "tests/connectivity/Source/loopback_address.h"
 #include "tools/lifeline/peer_lifeline.h"
 
-int velmora_print_main(int argc, char* argv[]);
-
 namespace cloud_trial {
 
-constexpr std::chrono::seconds kStepPatience{90};
 constexpr std::chrono::milliseconds kLookInterval{50};
-constexpr int kGaveUp = 77;
 
 // The README's section, as a user reads it.
 struct Section {
@@ -115,33 +110,27 @@ QMainWindow* mainWindow() {
   return nullptr;
 }
 
-QString questionOf(const QMessageBox& box) { return box.text() + QLatin1Char(' ') + box.informativeText(); }
+enum class Step { Window, AccountMenu, LoginPage, Sync, Design, Shop, Quitting };
 
 // A user at the program: looks at the screen now and then and does the
 // next step once what it waits for is there.
-class User : public QObject {
+class User : public scripted_user::User<Step> {
  public:
-  User(Trial& trial, QObject* parent) : QObject(parent), trial_(trial), deadline_(kStepPatience) {
-    connect(&timer_, &QTimer::timeout, this, [this] { look(); });
-    timer_.start(kLookInterval);
-  }
+  User(Trial& trial, QObject* parent)
+      : scripted_user::User<Step>(Step::Window, Step::Quitting, kLookInterval, trial.failures, trial.questions, parent),
+        trial_(trial) {}
 
  private:
-  enum class Step { Window, AccountMenu, LoginPage, Sync, Design, Shop, Quitting };
-
-  void look() {
+  void look() override {
     // The sign-in window may be modal: the user works in it.
     QWidget* modal = QApplication::activeModalWidget();
-    if (modal && !qobject_cast<LoginWindow*>(modal)) return answer(modal);
-    if (step_ != Step::Quitting && deadline_.hasExpired()) {
-      return giveUp(QStringLiteral("nothing happened for %1 s at step %2 after: %3")
-                        .arg(kStepPatience.count())
-                        .arg(static_cast<int>(step_))
-                        .arg(trial_.steps.join(QStringLiteral(", "))));
+    if (modal && !qobject_cast<LoginWindow*>(modal)) {
+      return answer(modal, scripted_user::printerlessAnswers(step() == Step::Quitting));
     }
+    if (gaveUpWaiting([this] { return QStringLiteral(" after: ") + trial_.steps.join(QStringLiteral(", ")); })) return;
     QMainWindow* window = mainWindow();
     if (!window) return;
-    switch (step_) {
+    switch (step()) {
       case Step::Window:
         return pressAccountButton(*window);
       case Step::AccountMenu:
@@ -161,37 +150,12 @@ class User : public QObject {
 
   void next(Step step, const QString& done) {
     trial_.steps.append(done);
-    step_ = step;
-    deadline_ = QDeadlineTimer(kStepPatience);
+    scripted_user::User<Step>::next(step);
     if (step == Step::Quitting) {
-      QMetaObject::invokeMethod(
-          this,
-          [] {
-            if (QMainWindow* window = mainWindow()) window->close();
-          },
-          Qt::QueuedConnection);
+      later([] {
+        if (QMainWindow* window = mainWindow()) window->close();
+      });
     }
-  }
-
-  void answer(QWidget* modal) {
-    auto* box = qobject_cast<QMessageBox*>(modal);
-    if (!box) return giveUp(QStringLiteral("an unexpected window: %1").arg(modal->windowTitle()));
-    if (answered_ == box) return;
-    const QString question = questionOf(*box);
-    // Without a printer on the network a discovery run ends with its alert.
-    const bool noPrinter = question.contains(QStringLiteral("No Printers Discovered"));
-    const bool exit = step_ == Step::Quitting && question.contains(QStringLiteral("Are you sure you want to exit"));
-    for (QAbstractButton* button : box->buttons()) {
-      if (!(noPrinter && button->text() == QStringLiteral("OK")) &&
-          !(exit && button->text() == QStringLiteral("Yes"))) {
-        continue;
-      }
-      answered_ = box;
-      trial_.questions.append(box->text());
-      button->click();
-      return;
-    }
-    giveUp(QStringLiteral("an unexpected question: %1").arg(question));
   }
 
   // 4. "the toolbar's account button (at the right), "Login""
@@ -282,30 +246,9 @@ class User : public QObject {
     }
   }
 
-  // After this look, outside the timer: a click may open a window that
-  // runs an event loop of its own.
-  void click(QWidget* widget, std::optional<QPoint> at = std::nullopt) {
-    QMetaObject::invokeMethod(
-        this,
-        [target = QPointer<QWidget>(widget), at] {
-          if (target) QTest::mouseClick(target, Qt::LeftButton, {}, at.value_or(target->rect().center()));
-        },
-        Qt::QueuedConnection);
-  }
-
-  void giveUp(const QString& why) {
-    trial_.failures.append(why);
-    timer_.stop();
-    QCoreApplication::exit(kGaveUp);
-  }
-
   Trial& trial_;
-  QTimer timer_;
-  QDeadlineTimer deadline_;
-  Step step_ = Step::Window;
   bool scriptRunning_ = false;
   QStringList clicked_;
-  QPointer<QMessageBox> answered_;
 };
 
 }  // namespace cloud_trial
@@ -314,11 +257,7 @@ namespace {
 
 // The user of the trial sits down when the program's application object
 // exists.
-void cloudTrialUserSitsDown() {
-  if (cloud_trial::trial && qobject_cast<QApplication*>(QCoreApplication::instance())) {
-    new cloud_trial::User(*cloud_trial::trial, QCoreApplication::instance());
-  }
-}
+void cloudTrialUserSitsDown() { scripted_user::sitDown<cloud_trial::User>(cloud_trial::trial); }
 
 }  // namespace
 
@@ -326,8 +265,6 @@ Q_COREAPP_STARTUP_FUNCTION(cloudTrialUserSitsDown)
 
 namespace cloud_trial {
 namespace {
-
-void setVariable(const char* name, const QString& value) { setenv(name, value.toLocal8Bit().constData(), 1); }
 
 // Runs a README step in the trial's folder as a user's shell would.
 int runShell(const QString& folder, const QString& script, QString* output) {
@@ -420,12 +357,12 @@ TEST_F(CloudTrialTest, TheReadmesStepsSignInSyncAndOpenBothWebTabs) {
   ASSERT_TRUE(QDir().mkpath(home + QStringLiteral("/runtime")));
   QFile::setPermissions(home + QStringLiteral("/runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   ASSERT_TRUE(QFile::link(QStringLiteral(VELMORA_BUILD_DIR), work + QStringLiteral("/build")));
-  setVariable("HOME", home);
+  program_profile::setVariable("HOME", home);
   for (const char* inherited :
        {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "VELMORA_SUPPORT_DIR", "DBUS_SESSION_BUS_ADDRESS"}) {
     unsetenv(inherited);
   }
-  setVariable("XDG_RUNTIME_DIR", home + QStringLiteral("/runtime"));
+  program_profile::setVariable("XDG_RUNTIME_DIR", home + QStringLiteral("/runtime"));
 
   // 1. and 2., as written.
   QString output;
@@ -448,9 +385,7 @@ TEST_F(CloudTrialTest, TheReadmesStepsSignInSyncAndOpenBothWebTabs) {
   run.home = home;
   run.siteAddress = site;
   trial = &run;
-  std::string program = "velmora-print";
-  std::vector<char*> arguments{program.data(), nullptr};
-  const int status = velmora_print_main(1, arguments.data());
+  const int status = scripted_user::runProgram();
   EXPECT_TRUE(run.failures.isEmpty()) << run.failures.join(QLatin1Char('\n')).toStdString()
                                       << "\nsteps: " << run.steps.join(QStringLiteral(", ")).toStdString();
   EXPECT_EQ(status, 0);

@@ -9,12 +9,11 @@
 // "Enter IP", which opens the address dialog.
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QNetworkCookie>
 #include <QPointer>
 #include <QPushButton>
@@ -22,7 +21,6 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <chrono>
 #include <memory>
@@ -32,15 +30,14 @@
 #include "app/ui/common/OptionView.h"
 #include "app/ui/settings/SettingsPopover.h"
 #include "tests/app/e2e/program_profile.h"
+#include "tests/app/e2e/scripted_user.h"
 #include "tests/connectivity/Source/loopback_address.h"
-
-int velmora_print_main(int argc, char* argv[]);
 
 namespace signed_out_settings {
 
-constexpr std::chrono::seconds kStepPatience{90};
+using scripted_user::mainWindow;
+
 constexpr std::chrono::milliseconds kLookInterval{20};
-constexpr int kGaveUp = 77;
 // The row type of the printer information in the print-settings popover.
 constexpr int kPrinterInformation = 2;
 
@@ -64,14 +61,6 @@ struct Seen {
 Seen* run = nullptr;
 // The program's cloud adapters, once made.
 CloudServices* cloud = nullptr;
-
-QMainWindow* mainWindow() {
-  for (QWidget* widget : QApplication::topLevelWidgets()) {
-    auto* window = qobject_cast<QMainWindow*>(widget);
-    if (window && window->isVisible() && window->windowTitle() == QStringLiteral("Velmora Print")) return window;
-  }
-  return nullptr;
-}
 
 int rowOfType(SettingsPopViewController& level, int type) {
   for (int row = 0; row < level.numberOfRows(); ++row) {
@@ -99,26 +88,24 @@ QPushButton* buttonIn(QWidget* in, const QString& text) {
   return nullptr;
 }
 
-class User : public QObject {
+enum class Step { Window, SettingsPanel, PrintTab, Popover, Information, Refreshed, InformationAgain, EnterIp, Done };
+
+class User : public scripted_user::User<Step> {
  public:
-  User(Seen& run, QObject* parent) : QObject(parent), run_(run), deadline_(kStepPatience) {
-    connect(&timer_, &QTimer::timeout, this, [this] { look(); });
-    timer_.start(kLookInterval);
-  }
+  User(Seen& run, QObject* parent)
+      : scripted_user::User<Step>(Step::Window, Step::Done, kLookInterval, run.failures, run.questions, parent),
+        run_(run) {}
 
  private:
-  enum class Step { Window, SettingsPanel, PrintTab, Popover, Information, Refreshed, InformationAgain, EnterIp, Done };
-
-  void look() {
-    if (QWidget* modal = QApplication::activeModalWidget()) return answer(modal);
-    if (step_ != Step::Done && deadline_.hasExpired()) {
-      return giveUp(QStringLiteral("nothing happened for %1 s at step %2")
-                        .arg(kStepPatience.count())
-                        .arg(static_cast<int>(step_)));
+  void look() override {
+    // The discovery run of the start, or of the refresh, finds nothing.
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      return answer(modal, scripted_user::printerlessAnswers(step() == Step::Done));
     }
+    if (gaveUpWaiting()) return;
     QMainWindow* window = mainWindow();
     if (!window) return;
-    switch (step_) {
+    switch (step()) {
       case Step::Window:
         return openSettingsPanel(*window);
       case Step::SettingsPanel:
@@ -137,42 +124,6 @@ class User : public QObject {
       case Step::Done:
         return;
     }
-  }
-
-  void next(Step step) {
-    step_ = step;
-    deadline_ = QDeadlineTimer(kStepPatience);
-  }
-
-  // After this look, outside the timer.
-  template <class Action>
-  void later(Action&& action) {
-    QMetaObject::invokeMethod(this, std::forward<Action>(action), Qt::QueuedConnection);
-  }
-
-  void click(QWidget* widget, QPoint at) {
-    later([target = QPointer<QWidget>(widget), at] {
-      if (target) QTest::mouseClick(target, Qt::LeftButton, {}, at);
-    });
-  }
-  void click(QWidget* widget) { click(widget, widget->rect().center()); }
-
-  void answer(QWidget* modal) {
-    auto* box = qobject_cast<QMessageBox*>(modal);
-    if (!box) return giveUp(QStringLiteral("an unexpected window: %1").arg(modal->windowTitle()));
-    if (answered_ == box) return;
-    // The discovery run of the start, or of the refresh, finds nothing.
-    const bool noPrinter = box->text().contains(QStringLiteral("No Printers Discovered"));
-    const bool exit = step_ == Step::Done && box->text().contains(QStringLiteral("Are you sure you want to exit"));
-    for (QAbstractButton* button : box->buttons()) {
-      if ((noPrinter && button->text() == QStringLiteral("OK")) || (exit && button->text() == QStringLiteral("Yes"))) {
-        answered_ = box;
-        run_.questions.append(box->text());
-        button->click();
-        return;
-      }
-    }
-    giveUp(QStringLiteral("an unexpected question: %1").arg(box->text()));
   }
 
   // The web site's cookie and the signer's pair are there; the
@@ -247,7 +198,7 @@ class User : public QObject {
     if (!root) return;
     SettingsPopover* information = root->popover(SettingsPopViewController::Popover::KorvoInfo);
     const bool open = information && information->isVisible();
-    if (step_ == Step::Refreshed) {
+    if (step() == Step::Refreshed) {
       if (open) return;
       run_.closedByRefresh = true;
     } else if (open) {
@@ -255,7 +206,7 @@ class User : public QObject {
     }
     QWidget* row = root->cell(rowOfType(root->contentController(), kPrinterInformation));
     if (!row) return;
-    next(step_ == Step::Refreshed ? Step::InformationAgain : Step::Information);
+    next(step() == Step::Refreshed ? Step::InformationAgain : Step::Information);
     click(row);
   }
 
@@ -289,18 +240,8 @@ class User : public QObject {
     });
   }
 
-  void giveUp(const QString& why) {
-    run_.failures.append(why);
-    timer_.stop();
-    QCoreApplication::exit(kGaveUp);
-  }
-
   Seen& run_;
-  QTimer timer_;
-  QDeadlineTimer deadline_;
-  Step step_ = Step::Window;
   bool printTabClicked_ = false;
-  QPointer<QMessageBox> answered_;
 };
 
 }  // namespace signed_out_settings
@@ -312,11 +253,7 @@ void velmora_print_cloud_made(CloudServices& cloud) {
 
 namespace {
 
-void signedOutUserSitsDown() {
-  if (signed_out_settings::run && qobject_cast<QApplication*>(QCoreApplication::instance())) {
-    new signed_out_settings::User(*signed_out_settings::run, QCoreApplication::instance());
-  }
-}
+void signedOutUserSitsDown() { scripted_user::sitDown<signed_out_settings::User>(signed_out_settings::run); }
 
 }  // namespace
 
@@ -354,9 +291,7 @@ TEST_F(SignedOutSettingsTest, EnvironmentSwitchEmptiesCookiesAndSignerAndInforma
 
   Seen user;
   run = &user;
-  std::string program = "velmora-print";
-  std::vector<char*> arguments{program.data(), nullptr};
-  const int status = velmora_print_main(1, arguments.data());
+  const int status = scripted_user::runProgram();
 
   EXPECT_TRUE(user.failures.isEmpty()) << user.failures.join(QLatin1Char('\n')).toStdString();
   EXPECT_EQ(status, 0);

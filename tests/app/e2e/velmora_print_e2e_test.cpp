@@ -10,9 +10,7 @@
 // own (ctest runs every suite alone).
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,12 +19,8 @@
 #include <QLabel>
 #include <QListView>
 #include <QMainWindow>
-#include <QMessageBox>
-#include <QPointer>
 #include <QPushButton>
-#include <QSettings>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest/QTest>
 
 #include <algorithm>
@@ -43,28 +37,19 @@
 #include "app/ui/print/SlidingControl.h"
 #include "connectivity/Source/ZPBArchive.h"
 #include "tests/app/e2e/program_profile.h"
+#include "tests/app/e2e/scripted_user.h"
 #include "tests/app/sample_print_file.h"
 #include "tests/connectivity/Source/loopback_address.h"
 #include "tests/connectivity/Source/scoped_put_end_timeout.h"
 #include "tools/printer-sim/printer_simulator.h"
 
-int velmora_print_main(int argc, char* argv[]);
-
 namespace {
 
-// Generous: a sanitizer build on a busy machine; every step ends as soon as
-// what it waits for is on the screen.
-constexpr std::chrono::seconds kStepPatience{90};
+using scripted_user::Answer;
+using scripted_user::mainWindow;
+
 // How often the user looks at the screen.
 constexpr std::chrono::milliseconds kLookInterval{20};
-// The status the run ends with when the user gave up.
-constexpr int kUserGaveUp = 77;
-
-// A question of the program and the button the user presses for it.
-struct Answer {
-  QString question;  // part of the question's text
-  QString button;
-};
 
 struct Scenario {
   QString printFile;
@@ -123,16 +108,6 @@ struct Scenario {
 
 Scenario* scenario = nullptr;
 
-QString questionText(const QMessageBox& box) { return box.text() + QLatin1Char('\n') + box.informativeText(); }
-
-QMainWindow* mainWindow() {
-  for (QWidget* widget : QApplication::topLevelWidgets()) {
-    auto* window = qobject_cast<QMainWindow*>(widget);
-    if (window && window->isVisible() && window->windowTitle() == QStringLiteral("Velmora Print")) return window;
-  }
-  return nullptr;
-}
-
 template <class Widget>
 Widget* shown(const char* name) {
   QMainWindow* window = mainWindow();
@@ -163,59 +138,55 @@ bool putAnnounced(const printer_sim::Observed& observed, const std::string& name
   return false;
 }
 
+enum class Step {
+  WaitForPrinter,
+  WaitForPrintFile,
+  WaitForPrintTab,
+  WaitForTransfer,
+  WaitForEnd,
+  WaitForModel,
+  WaitForBuild,
+  WaitForPause,
+  WaitForResume,
+  WaitForCancel,
+  WaitForGeneration,
+  WaitForTransferToCancel,
+  WaitForPrintAgain,
+  WaitForTransferToCut,
+  WaitForPrinterAway,
+  WaitForSecondBuild,
+  WaitForProgress,
+  WaitForBuildEnd,
+  Quitting
+};
+
 // The user: looks at the screen every few milliseconds, answers the
 // program's questions, and does the next step once the screen shows what it
-// waits for. What might open a question of its own runs after the look, so
-// that the next look sees the question.
-class User : public QObject {
+// waits for.
+class User : public scripted_user::User<Step> {
  public:
-  User(Scenario& scenario, QObject* parent) : QObject(parent), scenario_(scenario), deadline_(kStepPatience) {
-    connect(&timer_, &QTimer::timeout, this, [this] { look(); });
-    timer_.start(kLookInterval);
-  }
+  User(Scenario& scenario, QObject* parent)
+      : scripted_user::User<Step>(Step::WaitForPrinter, Step::Quitting, kLookInterval, scenario.failures,
+                                  scenario.questions, parent),
+        scenario_(scenario) {}
 
  private:
-  enum class Step {
-    WaitForPrinter,
-    WaitForPrintFile,
-    WaitForPrintTab,
-    WaitForTransfer,
-    WaitForEnd,
-    WaitForModel,
-    WaitForBuild,
-    WaitForPause,
-    WaitForResume,
-    WaitForCancel,
-    WaitForGeneration,
-    WaitForTransferToCancel,
-    WaitForPrintAgain,
-    WaitForTransferToCut,
-    WaitForPrinterAway,
-    WaitForSecondBuild,
-    WaitForProgress,
-    WaitForBuildEnd,
-    Quitting
-  };
-
-  void look() {
+  void look() override {
     if (QWidget* modal = QApplication::activeModalWidget()) {
-      answer(modal);
+      answer(modal, scenario_.answers);
       return;
     }
-    if (step_ != Step::Quitting && deadline_.hasExpired()) {
+    const bool gaveUp = gaveUpWaiting([this] {
       const printer_sim::Observed printer = scenario_.simulator->Snapshot();
-      giveUp(QStringLiteral("nothing happened for %1 s at step %2 (printer state %3, %4 files; questions: %5; "
-                            "status: %6)")
-                 .arg(kStepPatience.count())
-                 .arg(static_cast<int>(step_))
-                 .arg(printer.printerState)
-                 .arg(printer.files.size())
-                 .arg(scenario_.questions.join(QLatin1Char('|')), scenario_.statuses.join(QLatin1Char('|'))));
-      return;
-    }
+      return QStringLiteral(" (printer state %1, %2 files; questions: %3; status: %4)")
+          .arg(printer.printerState)
+          .arg(printer.files.size())
+          .arg(scenario_.questions.join(QLatin1Char('|')), scenario_.statuses.join(QLatin1Char('|')));
+    });
+    if (gaveUp) return;
     watchPercentage();
     watchStatus();
-    switch (step_) {
+    switch (step()) {
       case Step::WaitForPrinter:
         return findPrinter();
       case Step::WaitForPrintFile:
@@ -257,44 +228,12 @@ class User : public QObject {
     }
   }
 
-  void next(Step step) {
-    step_ = step;
-    deadline_ = QDeadlineTimer(kStepPatience);
-  }
-
-  // Runs after this look, outside the timer.
-  template <class Action>
-  void later(Action&& action) {
-    QMetaObject::invokeMethod(this, std::forward<Action>(action), Qt::QueuedConnection);
-  }
-
-  void answer(QWidget* modal) {
-    auto* box = qobject_cast<QMessageBox*>(modal);
-    if (!box) return giveUp(QStringLiteral("an unexpected window: %1").arg(modal->windowTitle()));
-    if (answered_ == box) return;
-    const QString question = questionText(*box);
-    for (const Answer& known : scenario_.answers) {
-      if (!question.contains(known.question)) continue;
-      for (QAbstractButton* button : box->buttons()) {
-        if (button->text() != known.button) continue;
-        scenario_.questions.append(box->text());
-        answered_ = box;
-        button->click();
-        return;
-      }
-    }
-    giveUp(QStringLiteral("an unexpected question: %1").arg(question));
-  }
-
   // The user looks at the Print tab until the printer is listed.
   void findPrinter() {
     auto* printTab = shown<QPushButton>("printTab");
     if (!printTab) return;
     auto* printers = shown<QListView>("printerList");
-    if (!printers)
-      return later([printTab = QPointer<QPushButton>(printTab)] {
-        if (printTab) QTest::mouseClick(printTab, Qt::LeftButton);
-      });
+    if (!printers) return click(printTab);
     if (rowWithText(*printers, scenario_.printerName) < 0) return;
     next(Step::WaitForPrintFile);
   }
@@ -331,15 +270,7 @@ class User : public QObject {
         next(Step::WaitForBuild);
         break;
     }
-    later([print = QPointer<QPushButton>(print)] {
-      if (print) QTest::mouseClick(print, Qt::LeftButton);
-    });
-  }
-
-  void click(QAbstractButton* button) {
-    later([button = QPointer<QAbstractButton>(button)] {
-      if (button) QTest::mouseClick(button, Qt::LeftButton);
-    });
+    click(print);
   }
 
   // korvoit slices: the user cancels the popup.
@@ -486,9 +417,7 @@ class User : public QObject {
       return click(cancel);
     }
     next(Step::WaitForPause);
-    later([pause = QPointer<QPushButton>(pause)] {
-      if (pause) QTest::mouseClick(pause, Qt::LeftButton);
-    });
+    click(pause);
   }
 
   // The printer paused and the tab offers Resume.
@@ -497,9 +426,7 @@ class User : public QObject {
     if (printerState() != 8 || !resume || resume->text() != QStringLiteral("Resume")) return;
     noteBuildState();
     next(Step::WaitForResume);
-    later([resume = QPointer<QPushButton>(resume)] {
-      if (resume) QTest::mouseClick(resume, Qt::LeftButton);
-    });
+    click(resume);
   }
 
   // The printer builds again: the user cancels the build.
@@ -509,9 +436,7 @@ class User : public QObject {
     if (printerState() != 7 || !cancel || !pause || pause->text() != QStringLiteral("Pause")) return;
     noteBuildState();
     next(Step::WaitForCancel);
-    later([cancel = QPointer<QPushButton>(cancel)] {
-      if (cancel) QTest::mouseClick(cancel, Qt::LeftButton);
-    });
+    click(cancel);
   }
 
   void watchCancel() {
@@ -526,16 +451,10 @@ class User : public QObject {
   void choosePrintFile() {
     QListView* shelf = shown<QListView>("shelfList");
     if (!shelf) {
-      if (auto* skip = shown<QPushButton>("shelfSkipButton")) {
-        return later([skip = QPointer<QPushButton>(skip)] {
-          if (skip) QTest::mouseClick(skip, Qt::LeftButton);
-        });
-      }
+      if (auto* skip = shown<QPushButton>("shelfSkipButton")) return click(skip);
       auto* shelfTab = shown<QPushButton>("shelfTab");
       if (!shelfTab) return;
-      return later([shelfTab = QPointer<QPushButton>(shelfTab)] {
-        if (shelfTab) QTest::mouseClick(shelfTab, Qt::LeftButton);
-      });
+      return click(shelfTab);
     }
     const int file = rowWithText(*shelf, QStringLiteral("cube"));
     if (file < 0) return;
@@ -543,9 +462,7 @@ class User : public QObject {
     auto* print = shown<QPushButton>("shelfPrintButton");
     if (!print) return;
     next(scenario_.printModel ? Step::WaitForModel : Step::WaitForPrintTab);
-    later([print = QPointer<QPushButton>(print)] {
-      if (print) QTest::mouseClick(print, Qt::LeftButton);
-    });
+    click(print);
   }
 
   // The print tab names the file; the user picks the printer and sends.
@@ -559,9 +476,7 @@ class User : public QObject {
     if (printers->currentIndex().row() != printer) return clickRow(*printers, printer);
     if (!send->isEnabled()) return;
     next(Step::WaitForTransfer);
-    later([send = QPointer<QPushButton>(send)] {
-      if (send) QTest::mouseClick(send, Qt::LeftButton);
-    });
+    click(send);
   }
 
   void watchPercentage() {
@@ -599,26 +514,12 @@ class User : public QObject {
     });
   }
 
-  void giveUp(const QString& why) {
-    scenario_.failures.append(why);
-    timer_.stop();
-    QCoreApplication::exit(kUserGaveUp);
-  }
-
   Scenario& scenario_;
-  QTimer timer_;
-  QDeadlineTimer deadline_;
-  Step step_ = Step::WaitForPrinter;
-  QPointer<QMessageBox> answered_;
   bool switchedAway_ = false;
 };
 
 // The user sits down when the program's application object exists.
-void userSitsDown() {
-  if (scenario && qobject_cast<QApplication*>(QCoreApplication::instance())) {
-    new User(*scenario, QCoreApplication::instance());
-  }
-}
+void userSitsDown() { scripted_user::sitDown<User>(scenario); }
 
 }  // namespace
 
@@ -677,10 +578,7 @@ class VelmoraPrintTest : public testing::Test {
         {QStringLiteral("There are models already loaded in the 3D View"), QStringLiteral("Replace Existing")});
     scenario_.answers.push_back(
         {QStringLiteral("No printer detected on the network. Cannot print file."), QStringLiteral("Ok")});
-    std::string program = "velmora-print";
-    std::string file = (openOnStart_.isEmpty() ? scenario_.printFile : openOnStart_).toStdString();
-    std::vector<char*> arguments{program.data(), file.data(), nullptr};
-    return velmora_print_main(2, arguments.data());
+    return scripted_user::runProgram({(openOnStart_.isEmpty() ? scenario_.printFile : openOnStart_).toStdString()});
   }
 
   // The program opens the sample cube at start; the user prints it from
