@@ -43,6 +43,13 @@ cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 velmora_build build-test
 
+phase "sources and headers on their own"
+# Each source and header that changed since it last compiled on its own
+# (scripts/standalone-checked.txt) is compiled without its batch: the build
+# above compiles sources in batches, where one may use what an earlier one
+# included.
+scripts/standalone-check.py build-test
+
 phase "sanitizer tests"
 # Twice as many tests as processors: most of a test's time is waiting.
 jobs=$(( $(nproc) * 2 ))

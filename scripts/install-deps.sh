@@ -5,7 +5,7 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/apt-install.sh"
 
 packages=(
-  build-essential g++ cmake ninja-build ccache pkg-config lld
+  build-essential g++ cmake ninja-build ccache pkg-config lld python3 git
   libgtest-dev libgmock-dev libbenchmark-dev hyperfine
   libssl-dev admesh libpolyclipping-dev libxml2-dev libtinyxml-dev
   rapidjson-dev libboost-regex-dev libboost-system-dev libboost-thread-dev
