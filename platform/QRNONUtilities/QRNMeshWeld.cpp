@@ -27,8 +27,13 @@ QRNVertexWelder::QRNVertexWelder(std::size_t expected) {
   const std::size_t size = std::bit_ceil(std::max<std::size_t>(16, expected * 2));
   m_table.assign(size, -1);
   m_mask = size - 1;
-  m_recent.assign(kRecent, Recent{0, 0, 0, -1});
+  ClearRecent();
   m_vertices.reserve(expected);
+}
+
+void QRNVertexWelder::ClearRecent() {
+  m_recent.assign(std::min(kRecent, m_table.size()), Recent{0, 0, 0, -1});
+  m_recentMask = m_recent.size() - 1;
 }
 
 std::size_t QRNVertexWelder::Find(std::uint64_t hash, const ON_3fPoint& p) const {
@@ -45,7 +50,7 @@ std::size_t QRNVertexWelder::Find(std::uint64_t hash, const ON_3fPoint& p) const
 int QRNVertexWelder::Add(const ON_3fPoint& p) {
   const std::uint32_t x = Bits(p.x), y = Bits(p.y), z = Bits(p.z);
   const std::uint64_t hash = Hash(x, y, z);
-  Recent& recent = m_recent[(hash >> 40) & (kRecent - 1)];
+  const Recent& recent = m_recent[(hash >> 40) & m_recentMask];
   if (recent.index >= 0 && recent.x == x && recent.y == y && recent.z == z) return recent.index;
   std::size_t slot = Find(hash, p);
   if (m_table[slot] < 0) {
@@ -56,13 +61,15 @@ int QRNVertexWelder::Add(const ON_3fPoint& p) {
     m_table[slot] = m_vertices.Count();
     m_vertices.push_back(p);
   }
-  recent = {x, y, z, m_table[slot]};
-  return recent.index;
+  // Looked up again: growing may have made the recent vertices anew.
+  m_recent[(hash >> 40) & m_recentMask] = {x, y, z, m_table[slot]};
+  return m_table[slot];
 }
 
 void QRNVertexWelder::Grow() {
   m_table.assign(m_table.size() * 2, -1);
   m_mask = m_table.size() - 1;
+  if (m_recent.size() < kRecent) ClearRecent();
   for (int i = 0; i < m_vertices.Count(); ++i) {
     const ON_3fPoint& p = m_vertices[i];
     m_table[Find(Hash(Bits(p.x), Bits(p.y), Bits(p.z)), p)] = i;

@@ -35,7 +35,10 @@ class QRNVertexWelder {
   // The vertices met last, by hash, with their coordinates: a mesh file
   // lists neighbouring faces near each other, so most corners repeat a
   // recent vertex, found here in cache without touching the large table
-  // and the vertex array (most of the welding time on large parts).
+  // and the vertex array (most of the welding time on large parts). No
+  // larger than the table, so that a small mesh costs little to weld.
   static constexpr std::size_t kRecent = 1 << 14;
   std::vector<Recent> m_recent;
+  std::size_t m_recentMask = 0;
+  void ClearRecent();
 };

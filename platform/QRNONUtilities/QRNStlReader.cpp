@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <limits>
+#include <optional>
 #include <string_view>
 
 #include "platform/QRNONUtilities/ModelLoadError.h"
@@ -84,7 +85,6 @@ int ReadFacet(Words& words, QRNMeshBuilder& builder) {
 }
 
 int AddMesh(QRNMeshBuilder& builder, std::string_view name, std::vector<QRNLoadedMesh>& meshes) {
-  if (builder.TriangleCount() == 0) return kModelLoadSuccess;  // an empty block
   QRNLoadedMesh loaded;
   if (const int status = builder.Finish(loaded.mesh)) return status;
   loaded.name = ON_wString(std::string(name));
@@ -123,18 +123,27 @@ int ReadTextStl(std::span<const std::uint8_t> bytes, const QRNModelReadOptions& 
   std::uint64_t triangles = 0;
   for (;;) {  // one block per turn
     const std::string_view name = words.RestOfLine();
-    const std::size_t expected = words.Left() / kShortestTextFacet;
-    QRNMeshBuilder builder(options, 3 * expected, expected);
+    // Made at the block's first facet, so that an empty block costs
+    // nothing. The file's first is sized for the rest of the file (most
+    // files hold one block); a later one starts small and grows, so that
+    // many small blocks do not each keep room for the whole file.
+    std::optional<QRNMeshBuilder> builder;
     std::string_view word;
     while ((word = words.Next()) == "facet") {
       if (++triangles > options.limits.maxTriangles) return kModelLoadTooManyTriangles;
-      if (const int status = ReadFacet(words, builder)) return status;
+      if (!builder) {
+        const std::size_t expected = triangles == 1 ? words.Left() / kShortestTextFacet + 1 : 1;
+        builder.emplace(options, 3 * expected, expected);
+      }
+      if (const int status = ReadFacet(words, *builder)) return status;
     }
     // Some writers end the file after the last facet, without "endsolid".
     const bool ended = word.empty();
     if (!ended && word != "endsolid") return kModelLoadMalformed;
     words.RestOfLine();
-    if (const int status = AddMesh(builder, name, meshes)) return status;
+    if (builder) {
+      if (const int status = AddMesh(*builder, name, meshes)) return status;
+    }
     word = ended ? std::string_view() : words.Next();
     if (word.empty()) return meshes.empty() ? kModelLoadMalformed : kModelLoadSuccess;
     if (word != "solid") return kModelLoadMalformed;

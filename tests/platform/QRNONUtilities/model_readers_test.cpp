@@ -155,6 +155,41 @@ TEST(StlReader, TextBlocksAreMeshesAndFaultsAreRefused) {
   }
 }
 
+// Many small blocks, empty ones among them, then a block of many corners:
+// each small mesh keeps room for its own triangles only, not for the rest
+// of the file, and the last is welded whole however small it started.
+TEST(StlReader, ManySmallBlocksKeepRoomForTheirOwnTrianglesOnly) {
+  const auto facet = [](int x, int y) {
+    const auto corner = [](int cx, int cy) {
+      return "vertex " + std::to_string(cx) + " " + std::to_string(cy) + " 0\n";
+    };
+    return "facet normal 0 0 1\nouter loop\n" + corner(x, y) + corner(x + 1, y) + corner(x, y + 1) +
+           "endloop\nendfacet\n";
+  };
+  constexpr int kSmall = 2000;
+  constexpr int kStrip = 300;  // triangles of the last block, two rows of corners
+  std::string file;
+  for (int b = 0; b < kSmall; ++b)
+    file += "solid a\n" + facet(b, 0) + "endsolid a\nsolid e\nendsolid e\n";
+  file += "solid strip\n";
+  for (int t = 0; t < kStrip; ++t) file += facet(t, 0);
+  file += "endsolid strip\n";
+
+  const QRNModelReadResult result = Read(file, "stl");
+  ASSERT_EQ(result.status, kModelLoadSuccess);
+  ASSERT_EQ(result.meshes.size(), std::size_t{kSmall} + 1);
+  for (std::size_t m = 1; m < kSmall; ++m) {
+    const ON_Mesh& mesh = result.meshes[m].mesh;
+    ASSERT_EQ(mesh.TriangleCount(), 1);
+    ASSERT_LE(mesh.m_F.Capacity(), 4) << "mesh " << m;
+    ASSERT_LE(mesh.m_V.Capacity(), 16) << "mesh " << m;
+  }
+  const ON_Mesh& strip = result.meshes.back().mesh;
+  EXPECT_EQ(strip.TriangleCount(), kStrip);
+  EXPECT_EQ(strip.VertexCount(),
+            2 * kStrip + 1);  // (t, 0) for t <= kStrip and (t, 1) for t < kStrip
+}
+
 TEST(StlReader, BinaryCountIsBoundedByTheBytes) {
   std::string file = model_fixtures::BinaryStlCube();
   const QRNModelReadResult cube = Read(file, "stl");
