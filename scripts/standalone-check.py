@@ -31,6 +31,7 @@ includes (directly or not), its flags or the compiler changed.
   --source DIR names another source tree than this script's.
 """
 import argparse
+import functools
 import hashlib
 import json
 import os
@@ -199,7 +200,10 @@ def without_precompiled(arguments):
     return result
 
 
+@functools.lru_cache(maxsize=None)
 def read_text(path):
+    """A file's text, read once however often it is asked for; None when
+    there is no such file."""
     try:
         with open(path, errors="replace") as f:
             return f.read()
@@ -251,12 +255,9 @@ class ProjectTree:
 
     def __init__(self, root):
         self.root = root
-        self.texts = {}
 
     def text(self, name):
-        if name not in self.texts:
-            self.texts[name] = read_text(os.path.join(self.root, name))
-        return self.texts[name]
+        return read_text(os.path.join(self.root, name))
 
     def resolve(self, included, by):
         """An include's file: from the source root, else beside the file
@@ -313,7 +314,7 @@ def read_record(path):
 
 def write_record(path, items):
     with open(path, "w") as f:
-        f.write("# Written by scripts/standalone-check.py --all: the sources and headers that\n"
+        f.write("# Written by scripts/standalone-check.py: the sources and headers that\n"
                 "# compiled on their own, each with the digest of what its compile depends on.\n")
         for item in sorted(items, key=lambda i: i.name):
             f.write("%s %s\n" % (item.key, item.name))

@@ -1,7 +1,7 @@
 #include "korvoit/base/WorkStl.h"
 
 #include "korvoit/base/BlowFishEnc.h"
-#include "korvoit/base/positional_io.h"
+#include "platform/Foundation/PositionalIo.h"
 
 #include <algorithm>
 #include <atomic>
@@ -104,7 +104,7 @@ Reader::Reader(const std::string& path, const std::string& cipherKey, std::size_
   if (fd_ < 0) return;
   struct stat info {};
   if (::fstat(fd_, &info) != 0 || info.st_size < static_cast<off_t>(kHeadBytes) ||
-      !read_fully_at(fd_, head_, kHeadBytes, 0)) {
+      !Foundation::ReadFullyAt(fd_, head_, kHeadBytes, 0)) {
     status_ = kShortHead;
     return;
   }
@@ -136,7 +136,7 @@ bool Reader::readChunk(std::uint8_t* chunk, std::size_t bytes, std::uint64_t off
     const std::size_t from = PieceStart(bytes, pieces, k);
     const std::size_t to = PieceStart(bytes, pieces, k + 1);
     unsigned char* piece = chunk + from;
-    if (!read_fully_at(fd_, piece, to - from, offset + from)) {
+    if (!Foundation::ReadFullyAt(fd_, piece, to - from, offset + from)) {
       shortRead = true;
       return;
     }
@@ -153,7 +153,7 @@ bool Reader::readPiece(std::size_t first, std::size_t n, unsigned char* piece) c
   if (status_ != kOk) return false;
   const std::size_t bytes = PieceBytes(n);
   const std::uint64_t offset = kHeadBytes + std::uint64_t{kRecordBytes} * first;
-  if (!read_fully_at(fd_, piece, bytes, offset)) return false;
+  if (!Foundation::ReadFullyAt(fd_, piece, bytes, offset)) return false;
   DecipherInPlace(*cipher_, piece, bytes);
   return true;
 }

@@ -1,6 +1,6 @@
 #include "korvoit/base/file_replacing.h"
 
-#include "korvoit/base/positional_io.h"
+#include "platform/Foundation/PositionalIo.h"
 
 #include <atomic>
 #include <cerrno>
@@ -101,7 +101,7 @@ bool StagedFile::write(const std::string& path, const std::function<void(const P
   // The first failure's error number; 0 while every piece went in.
   std::atomic<int> failure{0};
   make([&](const char* data, std::size_t size, std::uint64_t offset) {
-    if (korvoit::write_fully_at(temporary.fd(), data, size, offset)) return;
+    if (Foundation::WriteFullyAt(temporary.fd(), data, size, offset)) return;
     int none = 0;
     failure.compare_exchange_strong(none, errno != 0 ? errno : EIO);
   });

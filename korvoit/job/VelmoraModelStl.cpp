@@ -5,10 +5,10 @@
 #include "korvoit/SupportGeneration/file_utils.h"
 #include "korvoit/base/WorkStl.h"
 #include "korvoit/base/file_replacing.h"
-#include "korvoit/base/positional_io.h"
 #include "korvoit/base/stdio_file.h"
 #include "korvoit/base/task_pool.h"
 #include "korvoit/job/JobFiles.h"
+#include "platform/Foundation/PositionalIo.h"
 
 #include <algorithm>
 #include <bit>
@@ -278,8 +278,8 @@ int Model::ReadBinarySTL(const std::string& path, int threads) {
     const bool whole = fillFromRecords(
         count, threads,
         [fd](std::size_t first, std::size_t n, unsigned char* scratch) -> const unsigned char* {
-          return korvoit::read_fully_at(fd, scratch, n * kRecordSize,
-                                        kBinaryHeadSize + first * kRecordSize)
+          return Foundation::ReadFullyAt(fd, scratch, n * kRecordSize,
+                                         kBinaryHeadSize + first * kRecordSize)
                      ? scratch
                      : nullptr;
         });

@@ -8,8 +8,8 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
+#include "platform/Foundation/PositionalIo.h"
 #include "platform/QRNONUtilities/ModelLoadError.h"
 #include "platform/QRNONUtilities/QRNMeshBuilder.h"
 #include "platform/QRNONUtilities/QRNModelFormat.h"
@@ -44,8 +44,6 @@ QRNModelReadResult ReadHere(QRNModelFormat format, std::span<const std::uint8_t>
   }
   result.status = format == QRNModelFormat::StlBinary ? ReadBinaryStl(bytes, options, result.meshes)
                                                       : ReadTextStl(bytes, options, result.meshes);
-  if (result.status == kModelLoadSuccess && result.meshes.empty())
-    result.status = kModelLoadMalformed;
   if (result.status != kModelLoadSuccess) result.meshes.clear();
   return result;
 }
@@ -59,35 +57,12 @@ QRNModelReadResult ReadElsewhere(QRNModelFormat format, int fd, std::uint64_t si
   return BuildRawMeshes(raws, options);
 }
 
-// The bytes in a descriptor of their own for the reader program.
-int MemoryFile(std::span<const std::uint8_t> bytes) {
-  const int fd = ::memfd_create("model", MFD_CLOEXEC);
-  if (fd < 0) return -1;
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ::close(fd);
-      return -1;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return fd;
-}
-
-// Reads count bytes of fd from its start. Not zero-filled first: pread
-// overwrites every byte (tens of megabytes).
+// Reads count bytes of fd from its start; false when the file shrank
+// meanwhile or a read failed. Not zero-filled first: every byte is
+// overwritten (tens of megabytes).
 bool ReadAll(int fd, std::size_t count, std::unique_ptr<std::uint8_t[]>& bytes) {
   bytes = std::make_unique_for_overwrite<std::uint8_t[]>(count);
-  std::size_t got = 0;
-  while (got < count) {
-    const ssize_t n = ::pread(fd, bytes.get() + got, count - got, static_cast<off_t>(got));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;  // shrank while reading, or an I/O error
-    got += static_cast<std::size_t>(n);
-  }
-  return true;
+  return Foundation::ReadFullyAt(fd, bytes.get(), count, 0);
 }
 
 }  // namespace
@@ -99,8 +74,10 @@ QRNModelReadResult ReadModelBuffer(std::span<const std::uint8_t> bytes, std::str
   if (ModelFormatExtension(format).empty()) return Fail(UnreadableStatus(format, extension));
   try {
     if (!ReadByReaderProgram(format)) return ReadHere(format, bytes, options);
-    const QRNUniqueFd file(MemoryFile(bytes));
-    if (file.get() < 0) return Fail(kModelLoadReadError);
+    // The bytes in a descriptor of their own for the reader program.
+    const QRNUniqueFd file(::memfd_create("model", MFD_CLOEXEC));
+    if (file.get() < 0 || !Foundation::WriteFullyAt(file.get(), bytes.data(), bytes.size(), 0))
+      return Fail(kModelLoadReadError);
     return ReadElsewhere(format, file.get(), bytes.size(), options);
   } catch (const std::bad_alloc&) {
     return Fail(kModelLoadReadError);

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/QRNONUtilities/QRNAtomicFile.h"
+#include "platform/QRNONUtilities/QRNByteOrder.h"
 
 namespace {
 
@@ -46,8 +47,8 @@ constexpr std::size_t kStlHeader = 84;
 constexpr std::size_t kStlRecord = 50;
 
 std::uint8_t* PutU32(std::uint8_t* at, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) *at++ = static_cast<std::uint8_t>(v >> (8 * i));
-  return at;
+  qrn_bytes::StoreU32(at, v);
+  return at + 4;
 }
 
 std::uint8_t* PutF32(std::uint8_t* at, float f) {

@@ -11,6 +11,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include "platform/Foundation/PositionalIo.h"
 #include "platform/QRNONUtilities/ModelLoadError.h"
 
 #if defined(__has_feature)
@@ -65,14 +66,7 @@ void BoundSelf(const QRNModelReaderRequest& request) {
 
 bool ReadFile(std::uint64_t size, std::unique_ptr<std::uint8_t[]>& bytes) {
   bytes = std::make_unique_for_overwrite<std::uint8_t[]>(size);
-  std::uint64_t got = 0;
-  while (got < size) {
-    const ssize_t n = ::pread(STDIN_FILENO, bytes.get() + got, size - got, static_cast<off_t>(got));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    got += static_cast<std::uint64_t>(n);
-  }
-  return true;
+  return Foundation::ReadFullyAt(STDIN_FILENO, bytes.get(), size, 0);
 }
 
 bool WriteAll(const std::vector<std::uint8_t>& bytes) {

@@ -1,7 +1,6 @@
 #include "app/adapters/cloud/QRNVelmoraAccountUserName.h"
 
 #include <QCoreApplication>
-#include <QNetworkReply>
 #include <QUrl>
 
 #include "app/adapters/cloud/AppServiceCall.h"
@@ -36,8 +35,7 @@ void UserNameResponder::operationCompletedWithResponse(SoapOperation&, const Soa
   if (!request_) return;
   QRNVelmoraAccountUserName* request = request_;
   // A service that is not trusted is named, not lost among the failures.
-  if (response && response->error && response->error->domain == SoapErrors::kTransportDomain &&
-      response->error->code == QNetworkReply::SslHandshakeFailedError) {
+  if (response && response->error && SoapErrors::isCertificateRefused(*response->error)) {
     request->refused();
     return;
   }

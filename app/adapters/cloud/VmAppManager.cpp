@@ -1,12 +1,12 @@
 #include "app/adapters/cloud/VmAppManager.h"
 
 #include <QCoreApplication>
-#include <QNetworkReply>
 #include <QUrl>
 
 #include "app/adapters/cloud/UrlTypes.h"
 #include "app/logging/QRNLogging.h"
 #include "app/ports/SignInWindow.h"
+#include "app/webservices/runtime/SoapError.h"
 
 namespace {
 
@@ -168,7 +168,7 @@ void VmAppManager::transportFailed(const SoapError& error) {
   QRNLogError(QStringLiteral("vmappmanager: response error \"%1\"").arg(error.description));
   // A server that is not trusted is named to the user: no other step can
   // follow.
-  if (error.domain == SoapErrors::kTransportDomain && error.code == QNetworkReply::SslHandshakeFailedError) {
+  if (SoapErrors::isCertificateRefused(error)) {
     certificateRefused(QUrl(oauthURL_));
     return;
   }

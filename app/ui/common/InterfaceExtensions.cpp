@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+#include "app/ui/common/ColorFromHex.h"
+
 QString hyperlinkFromString(const QString& text, const QUrl& url) {
   return QStringLiteral("<a href=\"%1\" style=\"color: blue; text-decoration: underline;\">%2</a>")
       .arg(QString::fromUtf8(url.toEncoded()).toHtmlEscaped(), text.toHtmlEscaped());
@@ -37,8 +39,16 @@ void setTextColor(QAbstractButton* button, const QColor& color) {
   button->setPalette(palette);
 }
 
+namespace {
+
+// The box and the words of a control that cannot act.
+constexpr const char* kDisabledBoxColor = "D3D3D3";
+constexpr const char* kDisabledWordsColor = "606060";
+
+}  // namespace
+
 void setDisabledLook(QPalette& palette) {
-  const QColor words(QLatin1Char('#') + QLatin1String(kDisabledWordsColor));
+  const QColor words = colorFromHexString(QLatin1String(kDisabledWordsColor));
   for (const QPalette::ColorRole role : {QPalette::ButtonText, QPalette::Text, QPalette::WindowText}) {
     palette.setColor(QPalette::Disabled, role, words);
   }

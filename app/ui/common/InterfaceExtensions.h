@@ -28,11 +28,9 @@ QString fontName(const QWidget* field);
 void setTextColor(QAbstractButton* button, const QColor& color);
 QColor textColor(const QAbstractButton* button);
 
-// A control that cannot act looks so (D54): a button shows a light grey
-// box with dim words, still readable on it, whatever its box while it can.
-inline constexpr const char* kDisabledBoxColor = "D3D3D3";
-inline constexpr const char* kDisabledWordsColor = "606060";
-// The window's plain controls take that look when disabled.
+// A control that cannot act looks so: a button shows a light grey box with
+// dim words, still readable on it, whatever its box while it can. The
+// window's plain controls take that look when disabled.
 void setDisabledLook(QPalette& palette);
 // The style of a button drawn as a box of its own with white words: the
 // box in `fill` (hex text such as "55A195") while it can act, the disabled

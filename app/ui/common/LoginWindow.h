@@ -43,8 +43,6 @@ class LoginWindow : public QWidget, public SignInWindow {
   // What the window says of a sign-in that cannot go on; empty while it
   // says nothing.
   QString problem() const;
-  // The refusal as the window says it: the server's host and port.
-  static QString certificateRefusedText(const QUrl& server);
 
  signals:
   void shown();
@@ -67,6 +65,8 @@ class LoginWindow : public QWidget, public SignInWindow {
   // Within the free area of the screen of `over` (or the primary one),
   // centred over `over` where it can be, and no larger than that area.
   void placeOnScreen(const QWidget* over);
+  // The refusal as the window says it: the server's host and port.
+  static QString certificateRefusedText(const QUrl& server);
 
   QPointer<QEventLoop> loop_;
   QWidget* problem_ = nullptr;

@@ -25,7 +25,7 @@ void strokeRoundedRect(QPainter& painter, const Frame& f, const QRectF& up, doub
   painter.drawRoundedRect(f.down(up.x(), up.y(), up.width(), up.height()), radius, radius);
 }
 
-// A control with its label's places, nearest first (see callout).
+// A control with its label's places, nearest first (see addCallout).
 struct Callout {
   QRectF control;  // widget coordinates
   QString label;
@@ -72,7 +72,9 @@ class Labels {
     for (Callout& callout : callouts) intoView(callout.places);
     const std::vector<QRectF> labelsBefore = placed_;
     const std::vector<QLineF> linesBefore = lines_;
+    // Where each label's search starts, and the place it took last.
     std::vector<std::size_t> from(callouts.size(), 0);
+    std::vector<std::size_t> took(callouts.size(), 0);
     for (int attempt = 0; attempt < kPlanAttempts; ++attempt) {
       placed_ = labelsBefore;
       lines_ = linesBefore;
@@ -87,12 +89,15 @@ class Labels {
         if (chosen == callout.places.end()) {
           stuck = i;
         } else {
+          took[i] = static_cast<std::size_t>(chosen - callout.places.begin());
           keep(callout, *chosen, at);
         }
       }
       if (!stuck) return at;
       const std::optional<std::size_t> blocker = inTheWay(callouts[*stuck], at);
-      if (!blocker || ++from[*blocker] >= callouts[*blocker].places.size()) break;
+      if (!blocker) break;
+      from[*blocker] = took[*blocker] + 1;
+      if (from[*blocker] >= callouts[*blocker].places.size()) break;
     }
     placed_ = labelsBefore;
     lines_ = linesBefore;

@@ -22,4 +22,7 @@ inline const QString kXmlText = QStringLiteral("Errors while parsing returned XM
 inline const QString kMimeText = QStringLiteral("Unexpected response MIME type to SOAP call:%1");
 // The transport's own failures (no connection, time-out, cancel, TLS).
 inline const QString kTransportDomain = QStringLiteral("QtNetwork");
+
+// The transport refused the server's certificate.
+bool isCertificateRefused(const SoapError& error);
 }  // namespace SoapErrors

@@ -1,5 +1,6 @@
 #include "app/webservices/runtime/SoapXml.h"
 
+#include <libxml/chvalid.h>
 #include <libxml/parser.h>
 #include <libxml/xmlsave.h>
 
@@ -11,12 +12,6 @@ namespace {
 
 // U+FFFD in UTF-8.
 constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
-
-// XML 1.0's Char production.
-bool isXmlCharacter(char32_t c) {
-  return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
-         (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
-}
 
 // The character that starts at `at`: its length when it is UTF-8 in its
 // shortest form (surrogates included) and at most U+10FFFF, else 0.
@@ -89,7 +84,8 @@ std::string_view allowedCharacters(std::string_view utf8, std::string& replaced)
   while (at < utf8.size()) {
     char32_t c = 0;
     const std::size_t length = characterLength(utf8, at, c);
-    if (length != 0 && isXmlCharacter(c)) {
+    // XML 1.0's Char production.
+    if (length != 0 && xmlIsCharQ(c)) {
       at += length;
       continue;
     }

@@ -94,36 +94,6 @@ inline std::string ObjCube(const std::string& name = "", float dx = 0, int first
 // Two cubes as objects "A" (at the origin) and "B" (3 along X).
 inline std::string ObjTwoCubes() { return ObjCube("A") + ObjCube("B", 3, 9); }
 
-inline std::string AsciiPlyCube() {
-  std::string s =
-      "ply\nformat ascii 1.0\nelement vertex 8\nproperty float x\nproperty float y\n"
-      "property float z\nelement face 12\nproperty list uchar int vertex_indices\nend_header\n";
-  for (const auto& p : CubeCorners())
-    s += std::to_string(p[0]) + " " + std::to_string(p[1]) + " " + std::to_string(p[2]) + "\n";
-  for (const auto& t : CubeTriangles())
-    s += "3 " + std::to_string(t[0]) + " " + std::to_string(t[1]) + " " + std::to_string(t[2]) +
-         "\n";
-  return s;
-}
-
-// A binary little-endian PLY cube; `last_index` replaces the last face's
-// last vertex index (-1 keeps it).
-inline std::string BinaryPlyCube(int last_index = -1) {
-  std::string s =
-      "ply\nformat binary_little_endian 1.0\nelement vertex 8\nproperty float x\n"
-      "property float y\nproperty float z\nelement face 12\n"
-      "property list uchar int vertex_indices\nend_header\n";
-  for (const auto& p : CubeCorners())
-    for (float f : p) Put(s, f);
-  for (const auto& t : CubeTriangles()) {
-    Put(s, std::uint8_t{3});
-    for (int k : t) Put(s, static_cast<std::int32_t>(k));
-  }
-  if (last_index >= 0)
-    s.replace(s.size() - 4, 4, std::string(reinterpret_cast<const char*>(&last_index), 4));
-  return s;
-}
-
 // A 3DS file: main chunk, editor chunk, one named object with a triangle
 // mesh (vertex list and face list).
 inline std::string ThreeDsCube() {
@@ -274,6 +244,17 @@ struct PlyCube {
     return Header(VertexElement() + FaceElement()) + Vertices() + Faces();
   }
 };
+
+inline std::string AsciiPlyCube() { return PlyCube{}.File(); }
+
+// A binary little-endian PLY cube; `last_index` replaces the last face's
+// last vertex index (-1 keeps it).
+inline std::string BinaryPlyCube(int last_index = -1) {
+  const PlyCube cube{PlyEncoding::Little};
+  if (last_index < 0) return cube.File();
+  return cube.Header(cube.VertexElement() + cube.FaceElement()) + cube.Vertices() +
+         cube.Faces({}, last_index);
+}
 
 // A crafted model file with what reading it must give: the status, and
 // the triangles when it is read.

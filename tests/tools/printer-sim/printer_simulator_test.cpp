@@ -190,7 +190,9 @@ TEST(PrinterSimCommandTest, SaysReadyAndStopsInTime) {
       << text;
   EXPECT_NE(text.find("time is up"), std::string::npos) << text;
 
-  text = RunPrinterSim("--address 10.1.2.3", failed);
+  // Refused before any socket is made; an address of the documentation
+  // range, which no network holds, and bounded should it start after all.
+  text = RunPrinterSim("--address 192.0.2.1 --seconds 1", failed);
   EXPECT_TRUE(failed);
   EXPECT_NE(text.find("is not an address of 127.0.0.0/8"), std::string::npos) << text;
 }

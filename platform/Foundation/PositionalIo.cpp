@@ -1,12 +1,12 @@
-#include "korvoit/base/positional_io.h"
+#include "platform/Foundation/PositionalIo.h"
 
 #include <cerrno>
 
 #include <unistd.h>
 
-namespace korvoit {
+namespace Foundation {
 
-bool read_fully_at(int fd, void* data, std::size_t size, std::uint64_t offset) {
+bool ReadFullyAt(int fd, void* data, std::size_t size, std::uint64_t offset) {
   auto* to = static_cast<unsigned char*>(data);
   while (size > 0) {
     const ssize_t got = ::pread(fd, to, size, static_cast<off_t>(offset));
@@ -19,7 +19,7 @@ bool read_fully_at(int fd, void* data, std::size_t size, std::uint64_t offset) {
   return true;
 }
 
-bool write_fully_at(int fd, const void* data, std::size_t size, std::uint64_t offset) {
+bool WriteFullyAt(int fd, const void* data, std::size_t size, std::uint64_t offset) {
   const auto* from = static_cast<const unsigned char*>(data);
   while (size > 0) {
     const ssize_t written = ::pwrite(fd, from, size, static_cast<off_t>(offset));
@@ -34,4 +34,4 @@ bool write_fully_at(int fd, const void* data, std::size_t size, std::uint64_t of
   return true;
 }
 
-}  // namespace korvoit
+}  // namespace Foundation

@@ -7,14 +7,14 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace korvoit {
+namespace Foundation {
 
 // Reads size bytes of fd at offset into data; false when the file ends
 // before them or a read fails.
-bool read_fully_at(int fd, void* data, std::size_t size, std::uint64_t offset);
+bool ReadFullyAt(int fd, void* data, std::size_t size, std::uint64_t offset);
 
 // Writes size bytes of data to fd at offset; false when a write fails
 // (errno tells why).
-bool write_fully_at(int fd, const void* data, std::size_t size, std::uint64_t offset);
+bool WriteFullyAt(int fd, const void* data, std::size_t size, std::uint64_t offset);
 
-}  // namespace korvoit
+}  // namespace Foundation

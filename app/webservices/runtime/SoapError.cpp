@@ -1,0 +1,11 @@
+#include "app/webservices/runtime/SoapError.h"
+
+#include <QNetworkReply>
+
+namespace SoapErrors {
+
+bool isCertificateRefused(const SoapError& error) {
+  return error.domain == kTransportDomain && error.code == QNetworkReply::SslHandshakeFailedError;
+}
+
+}  // namespace SoapErrors
