@@ -47,8 +47,12 @@ phase "sources and headers on their own"
 # Each source and header that changed since it last compiled on its own
 # (scripts/standalone-checked.txt) is compiled without its batch: the build
 # above compiles sources in batches, where one may use what an earlier one
-# included.
-scripts/standalone-check.py build-test
+# included. The record is written anew, to be committed with the change that
+# made it stale. No compile starts after a minute, so that a change that puts
+# back most of the items (the compiler's, a flag's) keeps CI within its time:
+# the script names what it left out, and the record holds what compiled, so
+# that the next run in this checkout goes on from there.
+scripts/standalone-check.py build-test --record --budget 60
 
 phase "sanitizer tests"
 # Twice as many tests as processors: most of a test's time is waiting.

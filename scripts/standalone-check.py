@@ -19,15 +19,20 @@ sources and headers are there) and compiles, with the same flags and
 Compiling all of them takes about as long as the sanitizer build itself, so
 what compiled is recorded (scripts/standalone-checked.txt): an item is
 compiled again only when its text, the text of a project header it
-includes (directly or not), its flags or the compiler changed.
+includes (directly or not), its flags or the compiler changed. Every item
+the record does not hold is compiled and each that fails is named; a stale
+record (items that changed since they last compiled on their own) is said,
+with how to write it anew.
 
-  scripts/standalone-check.py BUILD_DIR [--jobs N]
+  scripts/standalone-check.py BUILD_DIR [--jobs N] [--budget SECONDS]
       compiles what the record does not hold; exits 1 when one fails
-  scripts/standalone-check.py BUILD_DIR --record [--jobs N]
+  scripts/standalone-check.py BUILD_DIR --record [--jobs N] [--budget SECONDS]
       compiles what the record does not hold, then writes the record anew
       (every item of the tree that compiled, now or before)
   scripts/standalone-check.py BUILD_DIR --all [--jobs N]
       compiles everything and writes the record anew
+  --budget SECONDS starts no compile once SECONDS have passed since the first
+  started (one is always compiled) and names what it left for a later run.
   --source DIR names another source tree than this script's.
 """
 import argparse
@@ -39,6 +44,8 @@ import re
 import shlex
 import subprocess
 import sys
+import threading
+import time
 from concurrent.futures import ThreadPoolExecutor
 
 SOURCE_FOLDERS = ("app", "bench", "connectivity", "formats", "fuzz", "korvoit",
@@ -70,21 +77,65 @@ def main():
 
     record_path = os.path.join(root, RECORD)
     recorded = set() if options.all else read_record(record_path)
-    pending = [item for item in items if item.key not in recorded]
+    pending = sorted((item for item in items if item.key not in recorded), key=lambda i: i.name)
 
     failures = []
+    left = []
+    gate = Budget(None if options.all else options.budget)
     with ThreadPoolExecutor(options.jobs) as pool:
-        for item, status, errors in pool.map(compile_item, pending):
-            if status != 0:
+        for item, status, errors in pool.map(lambda item: compile_item(item, gate), pending):
+            if status is None:
+                left.append(item)
+            elif status != 0:
                 failures.append(item)
                 print("does not compile on its own: " + item.name)
                 print(errors.rstrip())
+    compiled = len(pending) - len(left)
     print("%d sources and headers compiled on their own, %d failed; %d unchanged since they last did"
-          % (len(pending), len(failures), len(items) - len(pending)))
+          % (compiled, len(failures), len(items) - len(pending))
+          + ("; %d left unchecked" % len(left) if left else ""))
+    if left:
+        print("Left for a later run, the budget of %g s spent: %s" % (options.budget, some(left)))
+    command = "scripts/standalone-check.py %s --record" % options.build
+    if pending and not options.all:
+        print("%s is stale: %d sources and headers changed since they last compiled on their own: %s"
+              % (RECORD, len(pending), some(pending)))
     if options.all or options.record:
         failed = {item.key for item in failures}
-        write_record(record_path, [item for item in items if item.key not in failed])
+        unchecked = {item.key for item in left}
+        written = [item for item in items if item.key not in failed and item.key not in unchecked]
+        if write_record(record_path, written):
+            print("%s written anew: commit it with the change." % RECORD)
+        if left:
+            print("The %d left are not in it yet: %s compiles them without a budget."
+                  % (len(left), command))
+    elif pending:
+        print("%s compiles them and writes it anew (./test.sh does so); commit it with the change."
+              % command)
     return 1 if failures else 0
+
+
+def some(items, shown=5):
+    """The first names of items, and how many more there are."""
+    names = ", ".join(item.name for item in items[:shown])
+    return names + (" and %d more" % (len(items) - shown) if len(items) > shown else "")
+
+
+class Budget:
+    """Lets a compile start while the budget lasts; the first always starts."""
+
+    def __init__(self, seconds):
+        self.seconds = seconds
+        self.lock = threading.Lock()
+        self.start = None
+
+    def admits(self):
+        with self.lock:
+            now = time.monotonic()
+            if self.start is None:
+                self.start = now
+                return True
+            return self.seconds is None or now - self.start < self.seconds
 
 
 def parse_arguments():
@@ -93,7 +144,10 @@ def parse_arguments():
     parser.add_argument("--all", action="store_true", help="compile everything, write the record anew")
     parser.add_argument("--record", action="store_true",
                         help="compile what changed, then record every item that compiled")
-    parser.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
+    parser.add_argument("--budget", type=float, default=None,
+                        help="start no compile once SECONDS have passed since the first started")
+    # The processors this process may run on (CI pins it to two of them).
+    parser.add_argument("--jobs", type=int, default=len(os.sched_getaffinity(0)) or 2)
     parser.add_argument("--source", default=os.path.join(os.path.dirname(__file__), ".."),
                         help="the source tree (a git checkout; default: this script's)")
     return parser.parse_args()
@@ -313,18 +367,26 @@ def read_record(path):
 
 
 def write_record(path, items):
+    """Writes the record; True when its text changed."""
+    text = ("# Written by scripts/standalone-check.py: the sources and headers that\n"
+            "# compiled on their own, each with the digest of what its compile depends on.\n")
+    text += "".join("%s %s\n" % (item.key, item.name) for item in sorted(items, key=lambda i: i.name))
+    if read_text(path) == text:
+        return False
     with open(path, "w") as f:
-        f.write("# Written by scripts/standalone-check.py: the sources and headers that\n"
-                "# compiled on their own, each with the digest of what its compile depends on.\n")
-        for item in sorted(items, key=lambda i: i.name):
-            f.write("%s %s\n" % (item.key, item.name))
+        f.write(text)
+    return True
 
 
 def rel(root, path):
     return os.path.relpath(path, root)
 
 
-def compile_item(item):
+def compile_item(item, gate):
+    """The item, the compiler's status (None when the budget was spent
+    before it started) and its errors."""
+    if not gate.admits():
+        return item, None, ""
     done = subprocess.run(item.arguments, cwd=item.folder, input=item.text, capture_output=True,
                           text=True)
     return item, done.returncode, done.stderr

@@ -1,17 +1,18 @@
 // cloud-sim: the fake cloud server as a program.
 //   cloud-sim --address 127.0.0.x --port N [--cert FILE --key FILE | --plain] [--creations N]
-//   [--file-bytes N]
+//   [--file-bytes N] [--background] [--log FILE] [--pid-file FILE]
 // It serves the app and the platform service, the files of the account's
 // creations (small STL cubes, or N bytes each with --file-bytes N), the web
 // tabs' pages, the cloud slicing job service and the update manifests.
-// Without certificate files
-// it makes a self-signed one for the address in a temporary folder and
-// prints "certificate PATH". It prints "ready" once it
-// listens, and serves until it gets SIGTERM or SIGINT (Ctrl+C), or until the
-// test that started it is gone (tools/lifeline); it never reads its
-// standard input, so it runs in the background ("&") as well. On an address
-// and port another program holds it exits at once with status 1, saying
-// "address in use".
+// Without certificate files it makes a self-signed one for the address in a
+// temporary folder, prints "certificate PATH" and removes the folder when it
+// ends. It prints "ready" once it listens, and serves until it gets SIGTERM,
+// SIGINT (Ctrl+C) or SIGHUP, or until the test that started it is gone
+// (tools/lifeline); it never reads its standard input, so it runs in the
+// background ("&") as well. On an address and port another program holds it
+// exits at once with status 1, saying "address in use". With --background
+// the command returns once the server serves; --log and --pid-file are
+// written only then (tools/cloud-sim/background_run.h).
 #include <unistd.h>
 
 #include <httplib.h>
@@ -22,9 +23,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "tools/cloud-sim/app_service.h"
+#include "tools/cloud-sim/background_run.h"
 #include "tools/cloud-sim/cloud_server.h"
 #include "tools/cloud-sim/creation_rest_service.h"
 #include "tools/cloud-sim/job_service.h"
@@ -46,13 +49,14 @@ sigset_t stopSignals() {
   sigemptyset(&set);
   sigaddset(&set, SIGTERM);
   sigaddset(&set, SIGINT);
+  sigaddset(&set, SIGHUP);
   return set;
 }
 
 int usage() {
   std::fprintf(stderr,
                "usage: cloud-sim --address 127.0.0.x --port N [--cert FILE --key FILE | --plain] "
-               "[--creations N] [--file-bytes N]\n");
+               "[--creations N] [--file-bytes N] [--background] [--log FILE] [--pid-file FILE]\n");
   return 2;
 }
 
@@ -64,6 +68,9 @@ int main(int argc, char** argv) {
   int creations = 2;
   // Files of N bytes instead of the account's model files.
   long fileBytes = -1;
+  bool background = false;
+  std::string logFile;
+  std::string pidFile;
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
     const bool hasValue = i + 1 < argc;
@@ -81,24 +88,42 @@ int main(int argc, char** argv) {
       creations = std::atoi(argv[++i]);
     else if (argument == "--file-bytes" && hasValue)
       fileBytes = std::atol(argv[++i]);
+    else if (argument == "--background")
+      background = true;
+    else if (argument == "--log" && hasValue)
+      logFile = argv[++i];
+    else if (argument == "--pid-file" && hasValue)
+      pidFile = argv[++i];
     else
       return usage();
   }
   if (options.certificateFile.empty() != options.keyFile.empty()) return usage();
   if (creations < 0 || fileBytes < -1 || fileBytes > (long(1) << 30)) return usage();
+  cloud_sim::BackgroundRun run(logFile, pidFile);
+  std::string error;
+  if (!run.pidFileFree(error)) {
+    std::fprintf(stderr, "cloud-sim: did not start: %s\n", error.c_str());
+    return 1;
+  }
+  if (background) {
+    if (const std::optional<int> starter =
+            run.detach(options.address + ":" + std::to_string(options.port))) {
+      return *starter;
+    }
+  }
+  // What it printed before it serves, for the log.
+  std::string said;
+  cloud_sim::TemporaryCertificate certificate;
   if (!plain && options.certificateFile.empty()) {
-    char folder[] = "/tmp/cloud-sim-XXXXXX";
-    cloud_sim::TlsFiles files;
-    std::string error;
-    if (mkdtemp(folder) == nullptr ||
-        !cloud_sim::makeSelfSignedCertificate(folder, options.address, files, error)) {
-      std::fprintf(stderr, "cloud-sim: %s\n",
-                   error.empty() ? "cannot make a folder" : error.c_str());
+    if (!certificate.make(options.address, error)) {
+      std::fprintf(stderr, "cloud-sim: %s\n", error.c_str());
       return 1;
     }
-    options.certificateFile = files.certificateFile;
-    options.keyFile = files.keyFile;
-    std::printf("certificate %s\n", files.certificateFile.c_str());
+    options.certificateFile = certificate.files().certificateFile;
+    options.keyFile = certificate.files().keyFile;
+    said = "certificate " + options.certificateFile + "\n";
+    std::fputs(said.c_str(), stdout);
+    std::fflush(stdout);
   }
 
   // Blocked before any thread starts, so every thread leaves them to the
@@ -139,14 +164,15 @@ int main(int argc, char** argv) {
   // The web tabs' pages; the job service's "/resource.aspx", registered
   // first, hands them the links of its own that are theirs.
   server.addArea(pages);
-  std::string error;
   if (!server.start(error)) {
     std::fprintf(stderr, "cloud-sim: %s\n", error.c_str());
     return 1;
   }
   app->setDownloadLink(server.baseUrl() + "files/{file}?Signature=sim");
-  std::printf("listening %s\nready\n", server.baseUrl().c_str());
-  std::fflush(stdout);
+  if (!run.serving(said, "listening " + server.baseUrl() + "\nready\n", error)) {
+    std::fprintf(stderr, "cloud-sim: %s\n", error.c_str());
+    return 1;
+  }
 
   int signal = 0;
   while (sigwait(&stop, &signal) != 0) {

@@ -6,8 +6,12 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
+#include <stdlib.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 namespace cloud_sim {
 namespace {
@@ -68,6 +72,22 @@ bool makeSelfSignedCertificate(const std::string& folder, const std::string& ipA
     return false;
   }
   return true;
+}
+
+TemporaryCertificate::~TemporaryCertificate() {
+  if (folder_.empty()) return;
+  std::error_code ignored;
+  std::filesystem::remove_all(folder_, ignored);
+}
+
+bool TemporaryCertificate::make(const std::string& ipAddress, std::string& error) {
+  char folder[] = "/tmp/cloud-sim-XXXXXX";
+  if (mkdtemp(folder) == nullptr) {
+    error = "cannot make a folder";
+    return false;
+  }
+  folder_ = folder;
+  return makeSelfSignedCertificate(folder_, ipAddress, files_, error);
 }
 
 }  // namespace cloud_sim

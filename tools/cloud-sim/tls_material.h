@@ -17,4 +17,22 @@ struct TlsFiles {
 bool makeSelfSignedCertificate(const std::string& folder, const std::string& ipAddress,
                                TlsFiles& files, std::string& error);
 
+// The program's own certificate: made in a new folder under /tmp, which goes
+// with its files when this ends.
+class TemporaryCertificate {
+ public:
+  TemporaryCertificate() = default;
+  TemporaryCertificate(const TemporaryCertificate&) = delete;
+  TemporaryCertificate& operator=(const TemporaryCertificate&) = delete;
+  ~TemporaryCertificate();
+
+  // False (with the reason in `error`) when it cannot.
+  bool make(const std::string& ipAddress, std::string& error);
+  const TlsFiles& files() const { return files_; }
+
+ private:
+  std::string folder_;
+  TlsFiles files_;
+};
+
 }  // namespace cloud_sim

@@ -1,8 +1,10 @@
 // The README's "Trying the cloud with cloud-sim", followed word for word:
-// its shell steps run as written (cloud-sim started in the background with
-// "&", the settings file written), the program starts, and a user signs in
+// its shell steps run as written (the two cloud-sims started in the
+// background, the settings file written); the first step run again while
+// the pair serves says that a server did not start and leaves the pair's
+// logs and pid files as they were; the program starts, and a user signs in
 // through the account button, waits for the shelf's sync, opens the Design
-// and Shop tabs and quits; then the README's stop command ends cloud-sim.
+// and Shop tabs and quits; then the README's stop command ends the pair.
 // The README's two addresses are replaced by two of the test's own, so that
 // a trial a user runs beside it, or another test run, holds no address it
 // wants. The cloud-sims it starts hold the test's lifeline: they stop when
@@ -30,6 +32,7 @@
 
 #include <chrono>
 #include <optional>
+#include <string>
 
 #include "app/ui/common/HoverControls.h"
 #include "app/ui/common/LoginWindow.h"
@@ -302,6 +305,25 @@ QList<qint64> pidsIn(const QString& file) {
   return found;
 }
 
+// The pair's logs and pid files, as the README's first step names them.
+const QStringList kPairFiles{QStringLiteral("cloud-sim.log"), QStringLiteral("cloud-site.log"),
+                             QStringLiteral("cloud-sim.pid"), QStringLiteral("cloud-site.pid")};
+
+QList<qint64> cloudSimPids(const QString& folder) {
+  return pidsIn(folder + QStringLiteral("/cloud-sim.pid")) + pidsIn(folder + QStringLiteral("/cloud-site.pid"));
+}
+
+// The pair's files, each with its text (a name alone when there is none).
+std::string pairFiles(const QString& folder) {
+  QString texts;
+  for (const QString& name : kPairFiles) {
+    QFile file(folder + QLatin1Char('/') + name);
+    texts += name + QLatin1Char('\n');
+    if (file.open(QIODevice::ReadOnly)) texts += QString::fromUtf8(file.readAll());
+  }
+  return texts.toStdString();
+}
+
 bool anyRunning(const QList<qint64>& pids) {
   for (const qint64 pid : pids) {
     if (running(pid)) return true;
@@ -321,7 +343,7 @@ class CloudTrialTest : public testing::Test {
   void TearDown() override {
     trial = nullptr;
     // Whatever happened, no cloud-sim outlives the test.
-    for (const qint64 pid : pidsIn(folder_.path() + QStringLiteral("/cloud-sim.pid"))) {
+    for (const qint64 pid : cloudSimPids(folder_.path())) {
       if (running(pid)) ::kill(static_cast<pid_t>(pid), SIGKILL);
     }
   }
@@ -369,8 +391,8 @@ TEST_F(CloudTrialTest, TheReadmesStepsSignInSyncAndOpenBothWebTabs) {
   for (const QString& block : blocks) {
     ASSERT_EQ(runShell(work, block, &output), 0) << block.toStdString() << output.toStdString();
   }
-  const QList<qint64> cloudSims = pidsIn(work + QStringLiteral("/cloud-sim.pid"));
-  // Started with "&", without a terminal or an input, they stay up.
+  const QList<qint64> cloudSims = cloudSimPids(work);
+  // Started in the background, without a terminal or an input, they stay up.
   ASSERT_EQ(cloudSims.size(), 2);
   ASSERT_TRUE(allRunning(cloudSims));
   for (const char* name : {"/cloud-sim.log", "/cloud-site.log"}) {
@@ -379,6 +401,15 @@ TEST_F(CloudTrialTest, TheReadmesStepsSignInSyncAndOpenBothWebTabs) {
     // Else the shell's output says why ("address in use").
     ASSERT_TRUE(log.readAll().contains("\nready\n")) << name << "\n" << output.toStdString();
   }
+
+  // 1. again while the pair serves: the shell says that a server did not
+  // start, and the pair's files stay as they are.
+  const std::string files = pairFiles(work);
+  const qsizetype said = output.size();
+  EXPECT_NE(runShell(work, blocks.first(), &output), 0);
+  EXPECT_TRUE(output.mid(said).contains(QStringLiteral("did not start"))) << output.mid(said).toStdString();
+  EXPECT_EQ(pairFiles(work), files);
+  EXPECT_TRUE(allRunning(cloudSims));
 
   // 3. to 6. in the program.
   Trial run;
@@ -392,11 +423,12 @@ TEST_F(CloudTrialTest, TheReadmesStepsSignInSyncAndOpenBothWebTabs) {
   EXPECT_EQ(run.steps.size(), 6) << run.steps.join(QStringLiteral(", ")).toStdString();
   EXPECT_TRUE(allRunning(cloudSims));
 
-  // 7. The README's stop command ends them.
+  // 7. The README's stop command ends them, the first pair.
   ASSERT_EQ(runShell(work, section->stopCommand, nullptr), 0);
   QDeadlineTimer stopping(std::chrono::seconds(30));
   while (anyRunning(cloudSims) && !stopping.hasExpired()) QThread::msleep(20);
   EXPECT_FALSE(anyRunning(cloudSims));
+  EXPECT_TRUE(cloudSimPids(work).isEmpty()) << "a pid file outlived its server";
 }
 
 }  // namespace

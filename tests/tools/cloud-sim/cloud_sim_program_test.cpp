@@ -1,15 +1,20 @@
 // cloud-sim as a program: a second one on an address and port another
-// holds exits at once instead of sharing the port, and one whose starter is
-// gone stops by itself.
+// holds exits at once instead of sharing the port (started in the
+// background, it says it did not start and writes no log and no pid file),
+// and one whose starter is gone stops by itself. However it ends, the folder
+// of the certificate it made is gone.
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <string>
 
@@ -21,9 +26,20 @@ namespace {
 
 constexpr int kPatienceMs = 30000;
 
-QStringList plainOn(const std::string& address, int port) {
+QStringList on(const std::string& address, int port) {
   return {QStringLiteral("--address"), QString::fromStdString(address), QStringLiteral("--port"),
-          QString::number(port), QStringLiteral("--plain")};
+          QString::number(port)};
+}
+
+// The folder of the certificate the program made, from its "certificate
+// PATH" line.
+QString certificateFolder(const QString& output) {
+  for (const QString& line : output.split(u'\n')) {
+    if (line.startsWith(QStringLiteral("certificate "))) {
+      return QFileInfo(line.mid(QStringLiteral("certificate ").size())).absolutePath();
+    }
+  }
+  return {};
 }
 
 // Reads the program's output until it says "ready" or ends; the port it
@@ -45,19 +61,36 @@ TEST(CloudSimProgramTest, ASecondServerOnATakenAddressExitsSayingAddressInUse) {
   ASSERT_TRUE(peer_lifeline::holdForChildren());
   const std::string address = loopback_address::Unique();
   QProcess first;
-  first.start(QStringLiteral(CLOUD_SIM_PATH), plainOn(address, 0));
+  first.start(QStringLiteral(CLOUD_SIM_PATH), on(address, 0));
   QString output;
   const int port = readyPort(first, output);
   ASSERT_GT(port, 0) << output.toStdString();
+  const QString firstFolder = certificateFolder(output);
+  ASSERT_FALSE(firstFolder.isEmpty()) << output.toStdString();
+  EXPECT_TRUE(QFileInfo::exists(firstFolder + QStringLiteral("/cloud-sim.key")));
 
+  // In the background, with the files it would write once ready.
+  QTemporaryDir files;
+  ASSERT_TRUE(files.isValid());
   QProcess second;
-  second.start(QStringLiteral(CLOUD_SIM_PATH), plainOn(address, port));
+  second.setWorkingDirectory(files.path());
+  second.start(
+      QStringLiteral(CLOUD_SIM_PATH),
+      on(address, port) + QStringList{QStringLiteral("--background"), QStringLiteral("--log"),
+                                      QStringLiteral("second.log"), QStringLiteral("--pid-file"),
+                                      QStringLiteral("second.pid")});
   ASSERT_TRUE(second.waitForFinished(kPatienceMs));
   EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
-  EXPECT_NE(second.exitCode(), 0);
+  EXPECT_EQ(second.exitCode(), 1);
   const std::string error = second.readAllStandardError().toStdString();
   EXPECT_NE(error.find("address in use"), std::string::npos) << error;
-  EXPECT_FALSE(second.readAllStandardOutput().contains("ready"));
+  EXPECT_NE(error.find("did not start"), std::string::npos) << error;
+  const QString secondOutput = QString::fromUtf8(second.readAllStandardOutput());
+  EXPECT_FALSE(secondOutput.contains(QStringLiteral("ready")));
+  EXPECT_EQ(QDir(files.path()).entryList(QDir::Files), QStringList{});
+  const QString secondFolder = certificateFolder(secondOutput);
+  EXPECT_FALSE(secondFolder.isEmpty()) << secondOutput.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(secondFolder)) << secondFolder.toStdString();
 
   // The same for a server a test starts in its own process.
   cloud_sim::CloudServer inProcess(cloud_sim::ServerOptions{address, port, {}, {}});
@@ -65,6 +98,11 @@ TEST(CloudSimProgramTest, ASecondServerOnATakenAddressExitsSayingAddressInUse) {
   EXPECT_FALSE(inProcess.start(refused));
   EXPECT_EQ(refused,
             "cannot listen on " + address + ":" + std::to_string(port) + ": address in use");
+
+  first.terminate();
+  ASSERT_TRUE(first.waitForFinished(kPatienceMs));
+  EXPECT_EQ(first.exitCode(), 0);
+  EXPECT_FALSE(QFileInfo::exists(firstFolder)) << firstFolder.toStdString();
 }
 
 // Its starter's end, seen as any end of the starter's is: the last write
@@ -77,17 +115,20 @@ TEST(CloudSimProgramTest, StopsWhenItsStarterIsGone) {
   environment.insert(QLatin1String(peer_lifeline::kVariable), QString::number(ends[0]));
   QProcess program;
   program.setProcessEnvironment(environment);
-  program.start(QStringLiteral(CLOUD_SIM_PATH), plainOn(loopback_address::Unique(), 0));
+  program.start(QStringLiteral(CLOUD_SIM_PATH), on(loopback_address::Unique(), 0));
   QString output;
   const bool ready = readyPort(program, output) > 0;
   close(ends[0]);
   close(ends[1]);
   ASSERT_TRUE(ready) << output.toStdString();
+  const QString folder = certificateFolder(output);
+  ASSERT_FALSE(folder.isEmpty()) << output.toStdString();
 
   ASSERT_TRUE(program.waitForFinished(kPatienceMs));
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(program.exitCode(), 0);
   EXPECT_TRUE(program.readAllStandardOutput().contains("stopping on signal"));
+  EXPECT_FALSE(QFileInfo::exists(folder)) << folder.toStdString();
 }
 
 }  // namespace
