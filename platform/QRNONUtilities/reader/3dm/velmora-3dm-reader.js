@@ -127,8 +127,8 @@ function isType(geometry, type) {
 // triangles.
 function meshArrays(mesh) {
   const buffers = mesh.toThreejsBuffers(false);
-  const positions = Float32Array.from(buffers.position);
-  const triangles = Uint32Array.from(buffers.index);
+  const positions = new Float32Array(buffers.position);
+  const triangles = new Uint32Array(buffers.index);
   const vertices = positions.length / 3;
   let colours = null;
   if (buffers.color && buffers.color.length === 3 * vertices) {
@@ -226,6 +226,8 @@ class Placer {
 
 // Placed meshes joined into one mesh, transformed and scaled to millimetres.
 function joined(name, placed, scale) {
+  if (placed.length === 1 && !placed[0].transform && scale === 1)
+    return { name, ...placed[0].arrays };  // a mesh object as it is: nothing to copy
   let vertices = 0, triangles = 0;
   for (const { arrays } of placed) {
     vertices += arrays.positions.length / 3;
@@ -318,7 +320,7 @@ function writeReply(status, meshes) {
     size += 4 + names[m].length + 9 + 4 * mesh.positions.length + 4 * mesh.triangles.length;
     if (mesh.colours) size += mesh.colours.length;
   });
-  const out = Buffer.alloc(size);
+  const out = Buffer.allocUnsafe(size);  // every byte is written below
   let at = out.write('VMR1', 0, 'latin1');
   at = out.writeUInt32LE(status, at);
   at = out.writeUInt32LE(meshes.length, at);
@@ -345,6 +347,7 @@ function writeReply(status, meshes) {
     }
     words(mesh.triangles);
   });
+  if (at !== size) throw new Error('reply size miscounted');
   return out;
 }
 
