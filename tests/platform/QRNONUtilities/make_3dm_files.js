@@ -11,6 +11,8 @@
 //                      block of one 1 cm triangle placed twice (moved 5 cm and
 //                      10 cm along X), a curve, and a 7 cm cube mesh on a
 //                      layout (no part of the model)
+//   nested_blocks.3dm  30 blocks, each placing the one below it twice, a line
+//                      at the bottom: a billion placements in a few kilobytes
 'use strict';
 
 const fs = require('fs');
@@ -89,4 +91,18 @@ require(path.resolve(libraryFolder, 'rhino3dm.js'))().then((rh) => {
   layout.activeSpace = rh.ActiveSpace.PageSpace;
   objects.objects().addMesh(cubeMesh(rh, 7), layout);
   write('objects.3dm', objects);
+
+  const nested = new rh.File3dm();
+  nested.instanceDefinitions().add('Level 0', '', '', '', [0, 0, 0], [new rh.LineCurve([0, 0, 0], [1, 0, 0])],
+                                   [new rh.ObjectAttributes()]);
+  for (let level = 1; level <= 30; ++level) {
+    const below = nested.instanceDefinitions().get(level - 1).id;
+    const twice = [0, 1].map((x) => new rh.InstanceReference(below, rh.Transform.translationXYZ(x, 0, 0)));
+    nested.instanceDefinitions().add(`Level ${level}`, '', '', '', [0, 0, 0], twice,
+                                     [new rh.ObjectAttributes(), new rh.ObjectAttributes()]);
+  }
+  nested.objects().addInstanceObject(
+      new rh.InstanceReference(nested.instanceDefinitions().get(30).id, rh.Transform.identity()),
+      new rh.ObjectAttributes());
+  write('nested_blocks.3dm', nested);
 });

@@ -87,7 +87,7 @@ TEST_F(ThreeDmReader, BrepsExtrusionsAndPlacedBlocksGiveTheirMeshesOnePerObject)
   ExpectBox(result.meshes[3].mesh, {100, 0, 0}, {110, 10, 0});
 }
 
-TEST_F(ThreeDmReader, NoMeshADamagedFileAndTheMemoryBoundAreRefusals) {
+TEST_F(ThreeDmReader, NoMeshADamagedFileNestedBlocksAndTheMemoryBoundAreRefusals) {
   // Below what Node.js itself takes: the resident-size bound ends it.
   QRNModelLoadLimits small;
   small.readerMemoryBytes = 16 << 20;
@@ -98,6 +98,8 @@ TEST_F(ThreeDmReader, NoMeshADamagedFileAndTheMemoryBoundAreRefusals) {
   } cases[] = {
       {"brep_no_mesh.3dm", {}, kModelLoadNoMesh},
       {"damaged.3dm", {}, kModelLoadMalformed},
+      // A billion placements of nothing: refused at once, not when its time is over.
+      {"nested_blocks.3dm", {}, kModelLoadTooManyTriangles},
       {"cube_mm.3dm", small, kModelLoadReadError},
   };
   for (const auto& c : cases) {

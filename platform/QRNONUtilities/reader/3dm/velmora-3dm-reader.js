@@ -42,8 +42,10 @@ const kMaxNameBytes = 256;
 // Blocks placed within blocks: deeper than any drawing nests them, and a
 // block that places itself ends here.
 const kMaxBlockDepth = 32;
-// Placed meshes in all: blocks of blocks multiply without a byte more.
-const kMaxPlacements = 1000000;
+// Objects and block members visited in all: blocks that place blocks
+// multiply without a byte more (30 blocks deep, each placing the one below
+// twice, would be a billion).
+const kMaxVisits = 1000000;
 // How often the bounds are looked at.
 const kWatchMilliseconds = 5;
 
@@ -177,37 +179,44 @@ function multiply(a, b) {
 }
 
 // Walks the model's objects into placed meshes, counting triangles against
-// the request's limit as it goes (nothing is copied yet).
+// the request's limit as it goes (nothing is copied yet); more to visit
+// than kMaxVisits counts as too many triangles too. Each object is asked
+// for its meshes or its block once, however often a block places it.
 class Placer {
   constructor(rh, model, maxTriangles) {
     this.rh = rh;
     this.model = model;
     this.maxTriangles = maxTriangles;
     this.triangles = 0;
-    this.placements = 0;
-    this.blocks = new Map();  // block id -> member geometries
+    this.visits = 0;
+    this.blocks = new Map();  // block id -> what its members place
   }
 
-  // The placed meshes of one object: [{ arrays, transform or null }].
-  place(geometry, transform, depth, out) {
-    const rh = this.rh;
-    if (isType(geometry, rh.ObjectType.InstanceReference)) {
+  // What a geometry places: the block it names, where; or its own meshes.
+  describe(geometry) {
+    if (isType(geometry, this.rh.ObjectType.InstanceReference))
+      return { block: geometry.parentIdefId, xform: Float64Array.from(geometry.xform.toFloatArray(true)) };
+    return { meshes: meshesOf(this.rh, geometry) };
+  }
+
+  // The placed meshes of what `item` describes: out gets { arrays,
+  // transform or null } for each.
+  place(item, transform, depth, out) {
+    if (++this.visits > kMaxVisits) throw new TooManyTriangles();
+    if (item.block !== undefined) {
       if (depth >= kMaxBlockDepth) throw new Malformed('blocks nested too deep');
-      const placing = geometry.xform.toFloatArray(true);
-      const combined = transform ? multiply(transform, placing) : Float64Array.from(placing);
-      for (const member of this.members(geometry.parentIdefId))
-        this.place(member, combined, depth + 1, out);
+      const combined = transform ? multiply(transform, item.xform) : item.xform;
+      for (const member of this.members(item.block)) this.place(member, combined, depth + 1, out);
       return;
     }
-    for (const arrays of meshesOf(rh, geometry)) {
-      if (++this.placements > kMaxPlacements) throw new TooManyTriangles();
+    for (const arrays of item.meshes) {
       this.triangles += arrays.triangles.length / 3;
       if (this.triangles > this.maxTriangles) throw new TooManyTriangles();
       out.push({ arrays, transform });
     }
   }
 
-  // A block's member geometries (a block the file does not hold has none).
+  // What a block's members place (a block the file does not hold: nothing).
   members(id) {
     let members = this.blocks.get(id);
     if (members) return members;
@@ -216,7 +225,7 @@ class Placer {
     if (block) {
       for (const memberId of block.getObjectIds()) {
         const object = this.model.objects().findId(memberId);
-        if (object) members.push(object.geometry());
+        if (object) members.push(this.describe(object.geometry()));
       }
     }
     this.blocks.set(id, members);
@@ -289,7 +298,7 @@ function readMeshes(rh, file, request) {
       if (attributes.isInstanceDefinitionObject) continue;
       if (attributes.activeSpace.value === rh.ActiveSpace.PageSpace.value) continue;
       const placed = [];
-      placer.place(object.geometry(), null, 0, placed);
+      placer.place(placer.describe(object.geometry()), null, 0, placed);
       if (placed.length > 0) found.push({ name: attributes.name || '', placed });
     }
   } catch (error) {
