@@ -83,7 +83,8 @@ const kMillimetresPerUnit = {
 // for anything else.
 function readRequest(args) {
   if (args.length !== 5 || args[0] !== '3dm') return null;
-  const numbers = args.slice(1).map((word) => (/^[0-9]{1,15}$/.test(word) ? Number(word) : NaN));
+  // Past 2^53 a bound only rounds.
+  const numbers = args.slice(1).map((word) => (/^[0-9]{1,20}$/.test(word) ? Number(word) : NaN));
   if (numbers.some(Number.isNaN)) return null;
   const [fileBytes, maxTriangles, milliseconds, memoryBytes] = numbers;
   return { fileBytes, maxTriangles, milliseconds, memoryBytes };
@@ -225,7 +226,8 @@ class Placer {
     if (block) {
       for (const memberId of block.getObjectIds()) {
         const object = this.model.objects().findId(memberId);
-        if (object) members.push(this.describe(object.geometry()));
+        const geometry = object && object.geometry();
+        if (geometry) members.push(this.describe(geometry));
       }
     }
     this.blocks.set(id, members);
@@ -253,18 +255,19 @@ function joined(name, placed, scale) {
   for (const { arrays, transform: m } of placed) {
     const p = arrays.positions;
     for (let i = 0; i < p.length; i += 3) {
-      let x = p[i], y = p[i + 1], z = p[i + 2];
+      const x = p[i], y = p[i + 1], z = p[i + 2];
+      const at = 3 * v + i;
       if (m) {
         const w = m[12] * x + m[13] * y + m[14] * z + m[15];
-        const tx = m[0] * x + m[1] * y + m[2] * z + m[3];
-        const ty = m[4] * x + m[5] * y + m[6] * z + m[7];
-        const tz = m[8] * x + m[9] * y + m[10] * z + m[11];
-        [x, y, z] = w === 1 || w === 0 ? [tx, ty, tz] : [tx / w, ty / w, tz / w];
+        const f = (w === 1 || w === 0 ? 1 : 1 / w) * scale;
+        mesh.positions[at] = (m[0] * x + m[1] * y + m[2] * z + m[3]) * f;
+        mesh.positions[at + 1] = (m[4] * x + m[5] * y + m[6] * z + m[7]) * f;
+        mesh.positions[at + 2] = (m[8] * x + m[9] * y + m[10] * z + m[11]) * f;
+      } else {
+        mesh.positions[at] = x * scale;
+        mesh.positions[at + 1] = y * scale;
+        mesh.positions[at + 2] = z * scale;
       }
-      const at = 3 * v + i;
-      mesh.positions[at] = x * scale;
-      mesh.positions[at + 1] = y * scale;
-      mesh.positions[at + 2] = z * scale;
     }
     for (let i = 0; i < arrays.triangles.length; ++i) mesh.triangles[3 * t + i] = arrays.triangles[i] + v;
     if (coloured) mesh.colours.set(arrays.colours, 4 * v);
@@ -292,13 +295,15 @@ function readMeshes(rh, file, request) {
   try {
     for (let i = 0; i < objects.count; ++i) {
       const object = objects.get(i);
+      const geometry = object && object.geometry();
+      if (!geometry) continue;  // the table counts lights too
       const attributes = object.attributes();
       // A block's members show only where it is placed; a layout's objects
       // are no part of the model.
       if (attributes.isInstanceDefinitionObject) continue;
       if (attributes.activeSpace.value === rh.ActiveSpace.PageSpace.value) continue;
       const placed = [];
-      placer.place(placer.describe(object.geometry()), null, 0, placed);
+      placer.place(placer.describe(geometry), null, 0, placed);
       if (placed.length > 0) found.push({ name: attributes.name || '', placed });
     }
   } catch (error) {
@@ -313,7 +318,7 @@ function readMeshes(rh, file, request) {
 
 // A name cut to the reply's longest, at a character's edge.
 function nameBytes(name) {
-  let bytes = Buffer.from(name, 'utf8');
+  const bytes = Buffer.from(name, 'utf8');
   if (bytes.length <= kMaxNameBytes) return bytes;
   let end = kMaxNameBytes;
   while (end > 0 && (bytes[end] & 0xc0) === 0x80) --end;
