@@ -1,7 +1,8 @@
 // The model framework on large parts: loading a binary STL beside a plain
-// read by the reader library, picking, crease growth and STL export. The
-// parts are tori of 100k, 1M and 2M triangles written by the benchmark
-// (2M triangles are 100 MB, so the file-size limit is raised).
+// read by the reader library, loading the same part from a 3DM file through
+// the 3DM reader program, picking, crease growth and STL export. The parts
+// are tori of 100k, 1M and 2M triangles written by the benchmark (2M
+// triangles are 100 MB, so the file-size limit is raised).
 #include <assimp/cimport.h>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <numbers>
@@ -59,6 +61,19 @@ std::string StlFile(int s) {
   const std::string path = (Folder() / (std::string("torus_") + kSizes[s].label + ".stl")).string();
   QRNAtomicFile file(path);
   if (!WriteBinaryStl(file, Torus(kSizes[s].n, kSizes[s].m)) || !file.Commit()) std::abort();
+  return files[s] = path;
+}
+
+// The 3DM file of size index s, written on first use by the 3DM reader's
+// own library.
+std::string ThreeDmFile(int s) {
+  static std::map<int, std::string> files;
+  if (auto it = files.find(s); it != files.end()) return it->second;
+  const std::string path = (Folder() / (std::string("torus_") + kSizes[s].label + ".3dm")).string();
+  const std::string command = std::string("'") + VELMORA_NODE + "' '" + VELMORA_3DM_TORUS + "' '" +
+                              VELMORA_3DM_LIBRARY + "' '" + path + "' " +
+                              std::to_string(kSizes[s].n) + " " + std::to_string(kSizes[s].m);
+  if (std::system(command.c_str()) != 0) std::abort();
   return files[s] = path;
 }
 
@@ -152,6 +167,37 @@ void BM_LoadAgainstPlainImport(benchmark::State& state) {
   }
   state.counters["plain_ms"] = Median(plain);
   state.counters["load_ms"] = Median(ours);
+  state.counters["ratio"] = Median(ratio);
+  state.SetLabel(kSizes[state.range(0)].label);
+}
+
+// The same torus from a 3DM file (the reader program started, the library
+// loaded, the file read and the reply built into our mesh) and from a
+// binary STL by turns, in the same conditions: the medians of both and of
+// their ratio per round.
+void BM_Load3dmAgainstStl(benchmark::State& state) {
+  RaiseLimits();
+  SetModel3dmReaderProgram(VELMORA_3DM_READER);
+  const std::string stl = StlFile(static_cast<int>(state.range(0)));
+  const std::string three_dm = ThreeDmFile(static_cast<int>(state.range(0)));
+  std::vector<double> from_stl, from_3dm, ratio;
+  const auto time = [](const std::string& path) {
+    malloc_trim(0);
+    const auto start = std::chrono::steady_clock::now();
+    {
+      QRNOpenNURBSModelManager model(true);
+      if (model.LoadModel(path, 1.0, true, 1, true, true, false) != 0) std::abort();
+    }
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+  };
+  for (auto _ : state) {
+    from_stl.push_back(time(stl));
+    from_3dm.push_back(time(three_dm));
+    ratio.push_back(from_3dm.back() / from_stl.back());
+  }
+  state.counters["stl_ms"] = Median(from_stl);
+  state.counters["3dm_ms"] = Median(from_3dm);
   state.counters["ratio"] = Median(ratio);
   state.SetLabel(kSizes[state.range(0)].label);
 }
@@ -280,6 +326,7 @@ BENCHMARK(BM_LoadAgainstPlainImport)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(9);
 BENCHMARK(BM_LoadModel)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Load3dmAgainstStl)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_BuildPickingTree)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Pick)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond)->Iterations(5000);
 BENCHMARK(BM_FaceAdjacency)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -3,9 +3,9 @@
 // program's reply as the application reads it, and our conversion into
 // welded meshes. The first input byte picks the file name's extension (or,
 // as "reply", that the rest is a reply of the reader program); the rest is
-// the file. OBJ and 3DS files go to no reader program here (the program
-// runs the reader library in a process of its own; the sniffing before it
-// is fuzzed): they are refused as unreadable.
+// the file. OBJ, 3DS and 3DM files go to no reader program here (the
+// programs run the reader libraries in processes of their own; the sniffing
+// before them is fuzzed): they are refused as unreadable.
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -82,6 +82,7 @@ void WriteSeeds(const std::string& dir) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   SetModelReaderProgram("");
+  SetModel3dmReaderProgram("");
   if (const char* dir = std::getenv("FUZZ_SEED_DIR")) WriteSeeds(dir);
   return 0;
 }

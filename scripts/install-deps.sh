@@ -16,3 +16,19 @@ packages=(
 )
 
 apt_install_missing "" "${packages[@]}"
+
+# The 3DM reader runs on Node.js (Debian's, where there is none) with the
+# format's own library, rhino3dm, at the version its lock file pins; npm
+# fetches it only when that version is not installed yet.
+node_packages=()
+command -v node >/dev/null 2>&1 || node_packages+=(nodejs)
+command -v npm >/dev/null 2>&1 || node_packages+=(npm)
+apt_install_missing " (Node.js)" "${node_packages[@]}"
+reader="$(dirname "${BASH_SOURCE[0]}")/../platform/QRNONUtilities/reader/3dm"
+version() { sed -n "s/^ *\"$1\": \"\([^\"]*\)\".*/\1/p" "$2" 2>/dev/null | head -n 1; }
+pinned=$(version rhino3dm "$reader/package.json")
+if [ "$(version version "$reader/node_modules/rhino3dm/package.json")" != "$pinned" ] ||
+  [ ! -f "$reader/node_modules/rhino3dm/rhino3dm.wasm" ]; then
+  echo "installing rhino3dm $pinned (npm)"
+  (cd "$reader" && npm ci --ignore-scripts --no-audit --no-fund)
+fi

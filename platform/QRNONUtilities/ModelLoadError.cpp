@@ -14,6 +14,8 @@ const char* ModelLoadErrorText(int code) {
       return "The file is not in the correct format";
     case kModelLoadBadModel:
       return "Bad 3D Model";
+    case kModelLoadNoMesh:
+      return kModelLoadNoMeshText;
     case kModelLoadSegregationError:
     case kModelLoadSegregationError2:
       return "Mesh segregation error";

@@ -11,11 +11,16 @@ enum ModelLoadError : int {
   kModelLoadFileNotFound = 0x203,
   kModelLoadMalformed = 0x301,  // a known format, but not readable as it
   kModelLoadBadModel = 0x302,   // non-finite vertex or bad vertex index
+  kModelLoadNoMesh = 0x303,     // a 3DM file whose objects hold no mesh
   kModelLoadSegregationError = 0x401,
   kModelLoadSegregationError2 = 0x402,
   kModelLoadTooManyTriangles = 0x501,
   kModelLoadFileTooLarge = 0x502,
 };
+
+// What a 3DM file without a mesh can be made into.
+inline constexpr const char* kModelLoadNoMeshText =
+    "The file holds no mesh: save it with render meshes, or export it as STL or OBJ";
 
 // The shelf's text for a status; "File parse error" for codes outside the
 // table (the viewer's own 1 and -1 among them).

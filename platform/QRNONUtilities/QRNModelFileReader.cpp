@@ -22,14 +22,14 @@ namespace {
 
 QRNModelReadResult Fail(int status) { return {status, {}}; }
 
-// The format's status when the content names no format we read.
-int UnreadableStatus(QRNModelFormat format, std::string_view extension) {
-  if (format == QRNModelFormat::ThreeDM) return kModelLoadUnsupportedType;
+// The status when the content names no format we read.
+int UnreadableStatus(std::string_view extension) {
   return IsReadableModelExtension(extension) ? kModelLoadMalformed : kModelLoadUnsupportedType;
 }
 
 bool ReadByReaderProgram(QRNModelFormat format) {
-  return format == QRNModelFormat::Obj || format == QRNModelFormat::ThreeDS;
+  return format == QRNModelFormat::Obj || format == QRNModelFormat::ThreeDS ||
+         format == QRNModelFormat::ThreeDM;
 }
 
 // STL and PLY: read here, by readers of our own.
@@ -48,7 +48,7 @@ QRNModelReadResult ReadHere(QRNModelFormat format, std::span<const std::uint8_t>
   return result;
 }
 
-// OBJ and 3DS: read by the reader program, in a process of its own.
+// OBJ, 3DS and 3DM: read by a reader program, in a process of its own.
 QRNModelReadResult ReadElsewhere(QRNModelFormat format, int fd, std::uint64_t size,
                                  const QRNModelReadOptions& options) {
   std::vector<QRNRawMesh> raws;
@@ -71,7 +71,7 @@ QRNModelReadResult ReadModelBuffer(std::span<const std::uint8_t> bytes, std::str
                                    const QRNModelReadOptions& options) {
   if (bytes.size() > options.limits.maxFileBytes) return Fail(kModelLoadFileTooLarge);
   const QRNModelFormat format = SniffModelFormat(bytes, bytes.size());
-  if (ModelFormatExtension(format).empty()) return Fail(UnreadableStatus(format, extension));
+  if (ModelFormatExtension(format).empty()) return Fail(UnreadableStatus(extension));
   try {
     if (!ReadByReaderProgram(format)) return ReadHere(format, bytes, options);
     // The bytes in a descriptor of their own for the reader program.
@@ -104,7 +104,7 @@ QRNModelReadResult ReadModelFile(const std::string& path, const QRNModelReadOpti
     const auto head_size = static_cast<std::size_t>(std::min<std::uint64_t>(size, kSniffBytes));
     if (!ReadAll(file.get(), head_size, head)) return Fail(kModelLoadReadError);
     const QRNModelFormat format = SniffModelFormat({head.get(), head_size}, size);
-    if (ModelFormatExtension(format).empty()) return Fail(UnreadableStatus(format, ext));
+    if (ModelFormatExtension(format).empty()) return Fail(UnreadableStatus(ext));
     // The reader program reads the file through our descriptor: a file
     // replaced meanwhile is never read, and it reads no further than the
     // size checked.

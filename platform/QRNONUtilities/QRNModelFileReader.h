@@ -1,12 +1,13 @@
-// Reads a model file (STL, OBJ, PLY, 3DS; told from the content) into
-// meshes: one mesh per mesh of the file, placed by the file's own node
-// transforms, scaled, welded, with vertex normals.
+// Reads a model file (STL, OBJ, PLY, 3DS, 3DM; told from the content) into
+// meshes: one mesh per mesh of the file (per object of a 3DM file), placed
+// by the file's own node transforms, scaled, welded, with vertex normals.
 //
 // No model file can take the application down with it. STL and PLY are
 // read here by readers of our own (QRNStlReader.h, QRNPlyReader.h), every
 // count bounded by the bytes left before anything is stored; OBJ and 3DS
-// by the reader library in a process of its own (QRNModelReaderProcess.h),
-// whose crash, hang or exhaustion only means that the file cannot be read.
+// by the reader library, 3DM by the format's own library, each in a process
+// of its own (QRNModelReaderProcess.h), whose crash, hang or exhaustion only
+// means that the file cannot be read.
 // The file size is checked before a byte is read; every index and
 // coordinate before it becomes ours (QRNMeshBuilder.h). Only the one file
 // is read, through our own descriptor and no further than the size

@@ -82,6 +82,8 @@ std::string_view ModelFormatExtension(QRNModelFormat format) {
       return "ply";
     case QRNModelFormat::ThreeDS:
       return "3ds";
+    case QRNModelFormat::ThreeDM:
+      return "3dm";
     default:
       return {};
   }
@@ -91,5 +93,5 @@ bool IsReadableModelExtension(std::string_view extension) {
   std::string lower(extension);
   for (char& c : lower)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return lower == "stl" || lower == "obj" || lower == "ply" || lower == "3ds";
+  return lower == "stl" || lower == "obj" || lower == "ply" || lower == "3ds" || lower == "3dm";
 }

@@ -13,8 +13,8 @@ enum class QRNModelFormat { Unknown, StlAscii, StlBinary, Obj, Ply, ThreeDS, Thr
 inline constexpr std::size_t kSniffBytes = 64 * 1024;
 QRNModelFormat SniffModelFormat(std::span<const std::uint8_t> head, std::uint64_t file_size);
 
-// The format's usual extension ("stl", "obj", "ply", "3ds"); empty for
-// formats we cannot read.
+// The format's usual extension ("stl", "obj", "ply", "3ds", "3dm"); empty
+// for content of no format we read.
 std::string_view ModelFormatExtension(QRNModelFormat format);
 
 // True for the extensions of the formats we read, without regard to case.

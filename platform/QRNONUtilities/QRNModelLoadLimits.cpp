@@ -11,6 +11,7 @@
 namespace {
 
 constexpr const char* kReaderProgramName = "velmora-model-reader";
+constexpr const char* k3dmReaderProgramName = "velmora-3dm-reader";
 
 // A positive whole number from the environment, else the default.
 std::uint64_t FromEnvironment(const char* name, std::uint64_t fallback) {
@@ -22,12 +23,16 @@ std::uint64_t FromEnvironment(const char* name, std::uint64_t fallback) {
   return ec == std::errc() && ptr == end && value > 0 ? value : fallback;
 }
 
-// The reader beside the running program, as the slicing tool's folder is.
+// A reader beside the running program, as the slicing tool's folder is.
+std::string BesideTheProgram(const char* name) {
+  const std::string folder = Foundation::ExecutableDirectory();
+  return folder.empty() ? std::string() : folder + "/" + name;
+}
+
 std::string DefaultReaderProgram() {
   const char* text = std::getenv("VELMORA_MODEL_READER");
   if (text && *text) return text;
-  const std::string folder = Foundation::ExecutableDirectory();
-  return folder.empty() ? std::string() : folder + "/" + kReaderProgramName;
+  return BesideTheProgram(kReaderProgramName);
 }
 
 // The framework's process-wide settings; loads may run on the view threads
@@ -41,6 +46,7 @@ struct SettingsState {
   std::atomic<std::uint64_t> readerMemoryBytes{QRNModelLoadLimits::kDefaultReaderMemoryBytes};
   std::mutex programLock;
   std::string program = DefaultReaderProgram();
+  std::string program3dm = BesideTheProgram(k3dmReaderProgramName);
 };
 
 SettingsState& State() {
@@ -74,4 +80,16 @@ void SetModelReaderProgram(const std::string& path) {
   SettingsState& state = State();
   const std::lock_guard lock(state.programLock);
   state.program = path;
+}
+
+std::string Model3dmReaderProgram() {
+  SettingsState& state = State();
+  const std::lock_guard lock(state.programLock);
+  return state.program3dm;
+}
+
+void SetModel3dmReaderProgram(const std::string& path) {
+  SettingsState& state = State();
+  const std::lock_guard lock(state.programLock);
+  state.program3dm = path;
 }

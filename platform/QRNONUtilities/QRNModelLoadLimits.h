@@ -1,17 +1,20 @@
 // The model framework's process-wide settings, shared by every model
-// manager of the process: the load limits and where the reader program of
-// the formats we do not read ourselves lies.
+// manager of the process: the load limits and where the reader programs of
+// the formats we do not read ourselves lie.
 //
 // A file is refused before its contents are read when it is larger than
 // the size limit, and before our mesh is built (for STL and PLY before a
 // record is stored) when it holds more triangles than allowed. OBJ and 3DS
-// files are read by the reader program in a process of its own, bounded in
-// wall time and memory (QRNModelReaderProcess.h).
+// files are read by the reader program, 3DM files by the 3DM reader program,
+// each in a process of its own, bounded in wall time and memory
+// (QRNModelReaderProcess.h).
 //
 // The environment variables VELMORA_MODEL_MAX_FILE_BYTES and
 // VELMORA_MODEL_MAX_TRIANGLES set the starting limits, VELMORA_MODEL_READER
 // the reader program (default: "velmora-model-reader" in the folder of the
-// running program); SetModelLoadLimits and SetModelReaderProgram change them.
+// running program); the 3DM reader program is "velmora-3dm-reader" in that
+// folder. SetModelLoadLimits, SetModelReaderProgram and
+// SetModel3dmReaderProgram change them.
 #pragma once
 
 #include <cstdint>
@@ -40,3 +43,6 @@ void SetModelLoadLimits(const QRNModelLoadLimits& limits);
 // The reader program's path; empty: OBJ and 3DS files cannot be read.
 std::string ModelReaderProgram();
 void SetModelReaderProgram(const std::string& path);
+// The 3DM reader program's path; empty: 3DM files cannot be read.
+std::string Model3dmReaderProgram();
+void SetModel3dmReaderProgram(const std::string& path);

@@ -154,14 +154,15 @@ bool ReadOutput(int fd, Clock::time_point deadline, std::uint64_t max_bytes,
 bool IsReplyStatus(int status) {
   return status == kModelLoadSuccess || status == kModelLoadReadError ||
          status == kModelLoadMalformed || status == kModelLoadBadModel ||
-         status == kModelLoadTooManyTriangles;
+         status == kModelLoadNoMesh || status == kModelLoadTooManyTriangles;
 }
 
 }  // namespace
 
 int ReadInReaderProcess(QRNModelFormat format, int fd, std::uint64_t file_bytes,
                         const QRNModelLoadLimits& limits, std::vector<QRNRawMesh>& meshes) {
-  const std::string program = ModelReaderProgram();
+  const std::string program =
+      format == QRNModelFormat::ThreeDM ? Model3dmReaderProgram() : ModelReaderProgram();
   if (program.empty()) return kModelLoadReadError;
   const Clock::time_point deadline =
       Clock::now() + std::chrono::milliseconds(limits.readerMilliseconds);

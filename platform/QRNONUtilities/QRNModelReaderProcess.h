@@ -1,12 +1,13 @@
-// Reads a model file of a format we do not read ourselves (OBJ, 3DS)
-// through the reader program, in a process of its own: whatever the reader
+// Reads a model file of a format we do not read ourselves (OBJ, 3DS, 3DM)
+// through a reader program, in a process of its own: whatever the reader
 // library does with a file (crashes, hangs, corrupts its heap, allocates
 // without end) ends that process, never the application, and the file
 // counts as one that cannot be read.
 //
-// The program (ModelReaderProgram) gets the file as its standard input and
-// the bounds with its request (QRNModelReaderProtocol.h); it sets them on
-// itself. Here it is bounded again: it is killed once its wall time is
+// The program (ModelReaderProgram; for 3DM Model3dmReaderProgram, a Node.js
+// program over the format's own library) gets the file as its standard
+// input and the bounds with its request (QRNModelReaderProtocol.h); it sets
+// them on itself. Here it is bounded again: it is killed once its wall time is
 // over or its reply grows larger than the limits allow, and it is always
 // reaped before this returns. Its reply is outside input: counts are
 // bounded by the bytes, indexes and coordinates are checked when the
@@ -25,8 +26,8 @@
 // size as checked. 0 with the file's meshes; kModelLoadReadError when the
 // program cannot be started, fails, crashes, runs out of time or memory or
 // answers with anything but a reply; else the status the program answered
-// (kModelLoadMalformed for a file the library refused,
-// kModelLoadTooManyTriangles).
+// (kModelLoadMalformed for a file the library refused, kModelLoadNoMesh
+// for a 3DM file without a mesh, kModelLoadTooManyTriangles).
 int ReadInReaderProcess(QRNModelFormat format, int fd, std::uint64_t file_bytes,
                         const QRNModelLoadLimits& limits, std::vector<QRNRawMesh>& meshes);
 

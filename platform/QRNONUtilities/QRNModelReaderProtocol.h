@@ -1,7 +1,9 @@
 // What the application and the reader program say to each other when a
 // model file is read in a process of its own (QRNModelReaderProcess.h is
 // the application's side, QRNModelReaderChild.h the program's): both
-// directions, each written and read here.
+// directions, each written and read here. The 3DM reader program
+// (reader/3dm/velmora-3dm-reader.js) reads the same request and writes the
+// same reply in JavaScript; its replies are read here too.
 //
 // The request is the program's command line:
 //   <program> <format> <file bytes> <max triangles> <milliseconds> <memory bytes>
@@ -26,7 +28,7 @@
 #include "platform/QRNONUtilities/QRNRawMesh.h"
 
 struct QRNModelReaderRequest {
-  std::string format;  // "obj" or "3ds"
+  std::string format;  // "obj" or "3ds"; "3dm" for velmora-3dm-reader
   std::uint64_t fileBytes = 0;
   std::uint64_t maxTriangles = 0;
   std::uint64_t milliseconds = 0;  // wall time and CPU time

@@ -23,6 +23,7 @@ constexpr StatusText kStatusTexts[] = {
     {0x203, "The requested file was not found"},
     {0x301, "The file is not in the correct format"},
     {0x302, "Bad 3D Model"},
+    {0x303, "The file holds no mesh: save it with render meshes, or export it as STL or OBJ"},
     {0x401, "Mesh segregation error"},
     {0x402, "Mesh segregation error"},
     {0x501, "Too many triangles"},

@@ -147,10 +147,6 @@ TEST_F(ModelLoad, StatusCodes) {
     int status;
     QRNModelLoadLimits limits;
   } cases[] = {
-      {"real.3dm",
-       "3D Geometry File Format        1\nrest of a real file",
-       kModelLoadUnsupportedType,
-       {}},
       {"notes.txt", "just some notes\nnothing else\n", kModelLoadUnsupportedType, {}},
       {"empty.stl", "", kModelLoadMalformed, {}},
       {"truncated.stl", truncated, kModelLoadMalformed, {}},

@@ -219,7 +219,7 @@ TEST(ModelLoadFlowTest, AFileThatCannotBeLoadedIsRefusedAtTheDoor) {
        "The file is not in the correct format (code 0301)"},
       {"cut_binary.stl", binary, "The file is not in the correct format (code 0301)"},
       {"part.3dm", QByteArray("3D Geometry File Format        \0\0\0\0", 36),
-       "The file type is not supported (code 0202)"},
+       "The file is not in the correct format (code 0301)"},
   };
   for (const bool fromDesktop : {true, false}) {
     for (const Bad& b : bad) {

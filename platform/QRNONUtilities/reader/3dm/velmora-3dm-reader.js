@@ -1,0 +1,426 @@
+#!@VELMORA_NODE@
+// velmora-3dm-reader: reads one 3DM file for the application in a process of
+// its own, as velmora-model-reader reads OBJ and 3DS files
+// (platform/QRNONUtilities/QRNModelReaderProcess.h). The build lays it beside
+// velmora-print with the reader library, rhino3dm (OpenNURBS built for
+// WebAssembly), in the folder "rhino3dm" beside it.
+//
+// The request is the command line, the file is standard input (read from its
+// start), the reply goes to standard output, both as
+// platform/QRNONUtilities/QRNModelReaderProtocol.h writes and reads them. The
+// application reads the reply as outside input: nothing here is trusted
+// there.
+//
+// What is read: every mesh object, and the meshes that Breps and Extrusions
+// hold when they were saved with them (render meshes; the library meshes
+// nothing itself), one mesh per object, placed blocks among them, in
+// millimetres whatever unit the file states. A file with no such mesh is
+// refused as one that holds no mesh.
+'use strict';
+
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const { Worker } = require('worker_threads');
+
+// Reply statuses (platform/QRNONUtilities/ModelLoadError.h).
+const kSuccess = 0;
+const kReadError = 0x201;
+const kMalformed = 0x301;
+const kNoMesh = 0x303;
+const kTooManyTriangles = 0x501;
+
+// Exit statuses: velmora-model-reader's (QRNModelReaderChild.cpp), and one
+// for a reader library that cannot be loaded, the shell's "cannot run".
+const kRequestRefused = 2;
+const kFileUnread = 3;
+const kReplyUnwritten = 4;
+const kNoLibrary = 127;
+
+// The longest mesh name a reply carries (kMeshReplyMaxName).
+const kMaxNameBytes = 256;
+// Blocks placed within blocks: deeper than any drawing nests them, and a
+// block that places itself ends here.
+const kMaxBlockDepth = 32;
+// Objects and block members visited in all: blocks that place blocks
+// multiply without a byte more (30 blocks deep, each placing the one below
+// twice, would be a billion).
+const kMaxVisits = 1000000;
+// How often the bounds are looked at.
+const kWatchMilliseconds = 5;
+
+// Millimetres per unit of the file's unit system, by the library's names.
+// No unit, an unset one and custom units (whose scale the library does not
+// give) read as millimetres, as files of the other formats do.
+const kMillimetresPerUnit = {
+  Angstroms: 1e-7,
+  Nanometers: 1e-6,
+  Microns: 1e-3,
+  Millimeters: 1,
+  Centimeters: 10,
+  Decimeters: 100,
+  Meters: 1e3,
+  Dekameters: 1e4,
+  Hectometers: 1e5,
+  Kilometers: 1e6,
+  Megameters: 1e9,
+  Gigameters: 1e12,
+  Microinches: 25.4e-6,
+  Mils: 25.4e-3,
+  Inches: 25.4,
+  Feet: 304.8,
+  Yards: 914.4,
+  Miles: 1609344,
+  PrinterPoints: 25.4 / 72,
+  PrinterPicas: 25.4 / 6,
+  NauticalMiles: 1852000,
+  AstronomicalUnits: 1.495978707e14,
+  LightYears: 9.4607304725808e18,
+  Parsecs: 3.0856775814913673e19,
+};
+
+// <format> <file bytes> <max triangles> <milliseconds> <memory bytes>; null
+// for anything else.
+function readRequest(args) {
+  if (args.length !== 5 || args[0] !== '3dm') return null;
+  // Past 2^53 a bound only rounds.
+  const numbers = args.slice(1).map((word) => (/^[0-9]{1,20}$/.test(word) ? Number(word) : NaN));
+  if (numbers.some(Number.isNaN)) return null;
+  const [fileBytes, maxTriangles, milliseconds, memoryBytes] = numbers;
+  return { fileBytes, maxTriangles, milliseconds, memoryBytes };
+}
+
+// The process's bounds, watched from a thread of its own: the library runs
+// on the main thread without a break. A WebAssembly runtime reserves far more
+// address space than it uses, so the resident size is bounded, not the
+// address space; the processor time as velmora-model-reader's. Past either,
+// the process ends at once (no reply: the application counts the file as
+// one that cannot be read).
+function watchBounds(request) {
+  const watch = `
+    const { workerData: bound } = require('worker_threads');
+    setInterval(() => {
+      const cpu = process.cpuUsage();
+      if (process.memoryUsage.rss() > bound.memoryBytes ||
+          (cpu.user + cpu.system) / 1000 > bound.milliseconds)
+        process.kill(process.pid, 'SIGKILL');
+    }, ${kWatchMilliseconds});`;
+  const bounds = { memoryBytes: request.memoryBytes, milliseconds: request.milliseconds };
+  new Worker(watch, { eval: true, workerData: bounds }).unref();
+}
+
+// The file, read from its start through the descriptor the application
+// opened; null when it is shorter than the request says.
+function readFile(size) {
+  const bytes = new Uint8Array(size);
+  for (let done = 0; done < size;) {
+    const n = fs.readSync(0, bytes, done, size - done, done);
+    if (n <= 0) return null;
+    done += n;
+  }
+  return bytes;
+}
+
+function isType(geometry, type) {
+  return geometry.objectType.value === type.value;
+}
+
+// One mesh of the library as plain arrays in the file's coordinates, copied
+// out of the library's memory (which moves when it grows). Quads come as two
+// triangles.
+function meshArrays(mesh) {
+  const buffers = mesh.toThreejsBuffers(false);
+  const positions = new Float32Array(buffers.position);
+  const triangles = new Uint32Array(buffers.index);
+  const vertices = positions.length / 3;
+  let colours = null;
+  if (buffers.color && buffers.color.length === 3 * vertices) {
+    colours = new Uint8Array(4 * vertices);
+    for (let v = 0; v < vertices; ++v) {
+      for (let k = 0; k < 3; ++k) {
+        const c = buffers.color[3 * v + k];
+        colours[4 * v + k] = Number.isFinite(c) ? Math.round(Math.min(Math.max(c, 0), 1) * 255) : 0;
+      }
+      colours[4 * v + 3] = 255;
+    }
+  }
+  return { positions, triangles, colours };
+}
+
+// The meshes an object's own geometry holds: a mesh is one, a Brep holds
+// one for each face and an Extrusion one when they were saved with them.
+// SubDs are left out: the library gives no access to their meshes. Curves,
+// points and annotations have no surface.
+function meshesOf(rh, geometry) {
+  if (isType(geometry, rh.ObjectType.Mesh)) return [meshArrays(geometry)];
+  const held = [];
+  if (isType(geometry, rh.ObjectType.Brep)) {
+    const faces = geometry.faces();
+    for (let f = 0; f < faces.count; ++f) {
+      const mesh = faces.get(f).getMesh(rh.MeshType.Any);
+      if (mesh) held.push(meshArrays(mesh));
+    }
+  } else if (isType(geometry, rh.ObjectType.Extrusion)) {
+    const mesh = geometry.getMesh(rh.MeshType.Any);
+    if (mesh) held.push(meshArrays(mesh));
+  }
+  return held;
+}
+
+class TooManyTriangles extends Error {}
+class Malformed extends Error {}
+
+// 4x4 row-major transforms.
+function multiply(a, b) {
+  const m = new Float64Array(16);
+  for (let r = 0; r < 4; ++r)
+    for (let c = 0; c < 4; ++c)
+      for (let k = 0; k < 4; ++k) m[4 * r + c] += a[4 * r + k] * b[4 * k + c];
+  return m;
+}
+
+// Walks the model's objects into placed meshes, counting triangles against
+// the request's limit as it goes (nothing is copied yet); more to visit
+// than kMaxVisits counts as too many triangles too. Each object is asked
+// for its meshes or its block once, however often a block places it.
+class Placer {
+  constructor(rh, model, maxTriangles) {
+    this.rh = rh;
+    this.model = model;
+    this.maxTriangles = maxTriangles;
+    this.triangles = 0;
+    this.visits = 0;
+    this.blocks = new Map();  // block id -> what its members place
+  }
+
+  // What a geometry places: the block it names, where; or its own meshes.
+  describe(geometry) {
+    if (isType(geometry, this.rh.ObjectType.InstanceReference))
+      return { block: geometry.parentIdefId, xform: Float64Array.from(geometry.xform.toFloatArray(true)) };
+    return { meshes: meshesOf(this.rh, geometry) };
+  }
+
+  // The placed meshes of what `item` describes: out gets { arrays,
+  // transform or null } for each.
+  place(item, transform, depth, out) {
+    if (++this.visits > kMaxVisits) throw new TooManyTriangles();
+    if (item.block !== undefined) {
+      if (depth >= kMaxBlockDepth) throw new Malformed('blocks nested too deep');
+      const combined = transform ? multiply(transform, item.xform) : item.xform;
+      for (const member of this.members(item.block)) this.place(member, combined, depth + 1, out);
+      return;
+    }
+    for (const arrays of item.meshes) {
+      this.triangles += arrays.triangles.length / 3;
+      if (this.triangles > this.maxTriangles) throw new TooManyTriangles();
+      out.push({ arrays, transform });
+    }
+  }
+
+  // What a block's members place (a block the file does not hold: nothing).
+  members(id) {
+    let members = this.blocks.get(id);
+    if (members) return members;
+    members = [];
+    const block = this.model.instanceDefinitions().findId(id);
+    if (block) {
+      for (const memberId of block.getObjectIds()) {
+        const object = this.model.objects().findId(memberId);
+        const geometry = object && object.geometry();
+        if (geometry) members.push(this.describe(geometry));
+      }
+    }
+    this.blocks.set(id, members);
+    return members;
+  }
+}
+
+// Placed meshes joined into one mesh, transformed and scaled to millimetres.
+function joined(name, placed, scale) {
+  if (placed.length === 1 && !placed[0].transform && scale === 1)
+    return { name, ...placed[0].arrays };  // a mesh object as it is: nothing to copy
+  let vertices = 0, triangles = 0;
+  for (const { arrays } of placed) {
+    vertices += arrays.positions.length / 3;
+    triangles += arrays.triangles.length / 3;
+  }
+  const coloured = placed.every(({ arrays }) => arrays.colours);
+  const mesh = {
+    name,
+    positions: new Float32Array(3 * vertices),
+    triangles: new Uint32Array(3 * triangles),
+    colours: coloured ? new Uint8Array(4 * vertices) : null,
+  };
+  let v = 0, t = 0;
+  for (const { arrays, transform: m } of placed) {
+    const p = arrays.positions;
+    for (let i = 0; i < p.length; i += 3) {
+      const x = p[i], y = p[i + 1], z = p[i + 2];
+      const at = 3 * v + i;
+      if (m) {
+        const w = m[12] * x + m[13] * y + m[14] * z + m[15];
+        const f = (w === 1 || w === 0 ? 1 : 1 / w) * scale;
+        mesh.positions[at] = (m[0] * x + m[1] * y + m[2] * z + m[3]) * f;
+        mesh.positions[at + 1] = (m[4] * x + m[5] * y + m[6] * z + m[7]) * f;
+        mesh.positions[at + 2] = (m[8] * x + m[9] * y + m[10] * z + m[11]) * f;
+      } else {
+        mesh.positions[at] = x * scale;
+        mesh.positions[at + 1] = y * scale;
+        mesh.positions[at + 2] = z * scale;
+      }
+    }
+    for (let i = 0; i < arrays.triangles.length; ++i) mesh.triangles[3 * t + i] = arrays.triangles[i] + v;
+    if (coloured) mesh.colours.set(arrays.colours, 4 * v);
+    v += p.length / 3;
+    t += arrays.triangles.length / 3;
+  }
+  return mesh;
+}
+
+function millimetresPerUnit(rh, model) {
+  const unit = model.settings().modelUnitSystem;
+  for (const [name, millimetres] of Object.entries(kMillimetresPerUnit))
+    if (rh.UnitSystem[name] && rh.UnitSystem[name].value === unit.value) return millimetres;
+  return 1;
+}
+
+// The meshes of the file: [status, meshes].
+function readMeshes(rh, file, request) {
+  const model = rh.File3dm.fromByteArray(file);
+  if (!model) return [kMalformed, []];
+  const scale = millimetresPerUnit(rh, model);
+  const placer = new Placer(rh, model, request.maxTriangles);
+  const objects = model.objects();
+  const found = [];
+  try {
+    for (let i = 0; i < objects.count; ++i) {
+      const object = objects.get(i);
+      const geometry = object && object.geometry();
+      if (!geometry) continue;  // the table counts lights too
+      const attributes = object.attributes();
+      // A block's members show only where it is placed; a layout's objects
+      // are no part of the model.
+      if (attributes.isInstanceDefinitionObject) continue;
+      if (attributes.activeSpace.value === rh.ActiveSpace.PageSpace.value) continue;
+      const placed = [];
+      placer.place(placer.describe(geometry), null, 0, placed);
+      if (placed.length > 0) found.push({ name: attributes.name || '', placed });
+    }
+  } catch (error) {
+    if (error instanceof TooManyTriangles) return [kTooManyTriangles, []];
+    if (error instanceof Malformed) return [kMalformed, []];
+    throw error;
+  }
+  const meshes = found.map(({ name, placed }) => joined(name, placed, scale));
+  if (!meshes.some((mesh) => mesh.triangles.length > 0)) return [kNoMesh, []];
+  return [kSuccess, meshes.filter((mesh) => mesh.triangles.length > 0)];
+}
+
+// A name cut to the reply's longest, at a character's edge.
+function nameBytes(name) {
+  const bytes = Buffer.from(name, 'utf8');
+  if (bytes.length <= kMaxNameBytes) return bytes;
+  let end = kMaxNameBytes;
+  while (end > 0 && (bytes[end] & 0xc0) === 0x80) --end;
+  return bytes.subarray(0, end);
+}
+
+// The reply, little-endian throughout.
+function writeReply(status, meshes) {
+  if (status !== kSuccess) meshes = [];
+  const names = meshes.map((mesh) => nameBytes(mesh.name));
+  let size = 12;
+  meshes.forEach((mesh, m) => {
+    size += 4 + names[m].length + 9 + 4 * mesh.positions.length + 4 * mesh.triangles.length;
+    if (mesh.colours) size += mesh.colours.length;
+  });
+  const out = Buffer.allocUnsafe(size);  // every byte is written below
+  let at = out.write('VMR1', 0, 'latin1');
+  at = out.writeUInt32LE(status, at);
+  at = out.writeUInt32LE(meshes.length, at);
+  const little = os.endianness() === 'LE';
+  const words = (array) => {
+    if (little) {
+      out.set(new Uint8Array(array.buffer, array.byteOffset, array.byteLength), at);
+      at += array.byteLength;
+    } else {
+      const write = array instanceof Float32Array ? 'writeFloatLE' : 'writeUInt32LE';
+      for (const value of array) at = out[write](value, at);
+    }
+  };
+  meshes.forEach((mesh, m) => {
+    at = out.writeUInt32LE(names[m].length, at);
+    at += names[m].copy(out, at);
+    at = out.writeUInt32LE(mesh.positions.length / 3, at);
+    at = out.writeUInt32LE(mesh.triangles.length / 3, at);
+    at = out.writeUInt8(mesh.colours ? 1 : 0, at);
+    words(mesh.positions);
+    if (mesh.colours) {
+      out.set(mesh.colours, at);
+      at += mesh.colours.length;
+    }
+    words(mesh.triangles);
+  });
+  if (at !== size) throw new Error('reply size miscounted');
+  return out;
+}
+
+function writeAll(bytes) {
+  const pause = new Int32Array(new SharedArrayBuffer(4));
+  for (let done = 0; done < bytes.length;) {
+    try {
+      done += fs.writeSync(1, bytes, done, bytes.length - done);
+    } catch (error) {
+      if (error.code !== 'EAGAIN') throw error;
+      Atomics.wait(pause, 0, 0, 1);  // a full pipe the application drains
+    }
+  }
+}
+
+function cannotRun(why) {
+  process.stderr.write(`velmora-3dm-reader: the reader library cannot be loaded: ${why}\n`);
+  process.exit(kNoLibrary);
+}
+
+async function main() {
+  const request = readRequest(process.argv.slice(2));
+  if (!request) process.exit(kRequestRefused);
+  watchBounds(request);
+
+  // The library beside this program, by its path: never one found elsewhere.
+  const library = path.join(__dirname, 'rhino3dm', 'rhino3dm.js');
+  let rh;
+  try {
+    rh = await require(library)();
+  } catch (error) {
+    cannotRun(`${library}: ${error && error.message ? error.message.split('\n')[0] : error}`);
+  }
+
+  let file = null;
+  try {
+    file = readFile(request.fileBytes);
+  } catch (error) {
+    file = null;
+  }
+  if (!file) process.exit(kFileUnread);
+
+  let status, meshes = [];
+  try {
+    [status, meshes] = readMeshes(rh, file, request);
+  } catch (error) {
+    // The library aborted or trapped (out of memory among others), or no
+    // room was left here: as a crash of velmora-model-reader. Anything else
+    // it throws: a file it refuses.
+    status = error instanceof WebAssembly.RuntimeError || error instanceof RangeError ? kReadError
+                                                                                       : kMalformed;
+    meshes = [];
+  }
+  try {
+    writeAll(writeReply(status, meshes));
+  } catch (error) {
+    process.exit(kReplyUnwritten);
+  }
+  process.exit(0);
+}
+
+main().catch(() => process.exit(kReplyUnwritten));

@@ -1,0 +1,132 @@
+// 3DM files are read by velmora-3dm-reader (the format's own library on
+// Node.js) in a process of its own, and its reply is read here as the
+// application reads it. The files are written at build time by that same
+// library (make_3dm_files.js beside this file).
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/QRNONUtilities/ModelLoadError.h"
+#include "platform/QRNONUtilities/QRNModelFileReader.h"
+
+namespace {
+
+std::string ThreeDmFile(const std::string& name) {
+  return std::string(MODEL_3DM_FILES) + "/" + name;
+}
+
+bool NoReaderLeft() { return ::waitpid(-1, nullptr, WNOHANG) == -1 && errno == ECHILD; }
+
+QRNModelReadResult Read3dm(const std::string& name, const QRNModelLoadLimits& limits = {}) {
+  QRNModelReadOptions options;
+  options.limits = limits;
+  return ReadModelFile(ThreeDmFile(name), options);
+}
+
+class ThreeDmReader : public ::testing::Test {
+ protected:
+  void SetUp() override { SetModel3dmReaderProgram(MODEL_3DM_READER); }
+  void TearDown() override {
+    SetModel3dmReaderProgram(saved_);
+    EXPECT_TRUE(NoReaderLeft());
+  }
+
+  const std::string saved_ = Model3dmReaderProgram();
+};
+
+// The box of a mesh, to a float's precision.
+void ExpectBox(const ON_Mesh& mesh, ON_3dPoint min, ON_3dPoint max) {
+  const ON_BoundingBox box = mesh.BoundingBox();
+  for (int axis = 0; axis < 3; ++axis) {
+    EXPECT_NEAR(box.m_min[axis], min[axis], 1e-4) << axis;
+    EXPECT_NEAR(box.m_max[axis], max[axis], 1e-4) << axis;
+  }
+}
+
+TEST_F(ThreeDmReader, AMeshIsReadInMillimetresWhateverUnitTheFileStates) {
+  const struct {
+    const char* file;
+    double side;  // millimetres
+  } cases[] = {{"cube_mm.3dm", 20.0}, {"cube_inches.3dm", 25.4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const QRNModelReadResult result = Read3dm(c.file);
+    ASSERT_EQ(result.status, kModelLoadSuccess);
+    ASSERT_EQ(result.meshes.size(), 1u);
+    EXPECT_EQ(result.meshes[0].name, ON_wString("Cube"));
+    // Six quads as twelve triangles over the eight corners.
+    EXPECT_EQ(result.meshes[0].mesh.VertexCount(), 8);
+    EXPECT_EQ(result.meshes[0].mesh.TriangleCount(), 12);
+    ExpectBox(result.meshes[0].mesh, {0, 0, 0}, {c.side, c.side, c.side});
+  }
+}
+
+TEST_F(ThreeDmReader, BrepsExtrusionsAndPlacedBlocksGiveTheirMeshesOnePerObject) {
+  // In centimetres: the Brep's six face meshes (one square each, at heights
+  // 0 to 5) as one mesh, the Extrusion's cube, and the block's triangle
+  // where each of its two placements puts it. The curve has no surface and
+  // the layout's cube is no part of the model.
+  const QRNModelReadResult result = Read3dm("objects.3dm");
+  ASSERT_EQ(result.status, kModelLoadSuccess);
+  ASSERT_EQ(result.meshes.size(), 4u);
+  EXPECT_EQ(result.meshes[0].name, ON_wString("Box"));
+  EXPECT_EQ(result.meshes[0].mesh.TriangleCount(), 12);
+  ExpectBox(result.meshes[0].mesh, {0, 0, 0}, {10, 10, 50});
+  EXPECT_EQ(result.meshes[1].name, ON_wString("Bar"));
+  EXPECT_EQ(result.meshes[1].mesh.TriangleCount(), 12);
+  ExpectBox(result.meshes[1].mesh, {0, 0, 0}, {10, 10, 10});
+  EXPECT_EQ(result.meshes[2].name, ON_wString("Peg 5"));
+  EXPECT_EQ(result.meshes[2].mesh.TriangleCount(), 1);
+  ExpectBox(result.meshes[2].mesh, {50, 0, 0}, {60, 10, 0});
+  EXPECT_EQ(result.meshes[3].name, ON_wString("Peg 10"));
+  ExpectBox(result.meshes[3].mesh, {100, 0, 0}, {110, 10, 0});
+}
+
+TEST_F(ThreeDmReader, NoMeshADamagedFileNestedBlocksAndTheMemoryBoundAreRefusals) {
+  // Below what Node.js itself takes: the resident-size bound ends it.
+  QRNModelLoadLimits small;
+  small.readerMemoryBytes = 16 << 20;
+  const struct {
+    const char* file;
+    QRNModelLoadLimits limits;
+    int status;
+  } cases[] = {
+      {"brep_no_mesh.3dm", {}, kModelLoadNoMesh},
+      {"damaged.3dm", {}, kModelLoadMalformed},
+      // A billion placements of nothing: refused at once, not when its time is over.
+      {"nested_blocks.3dm", {}, kModelLoadTooManyTriangles},
+      {"cube_mm.3dm", small, kModelLoadReadError},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const QRNModelReadResult result = Read3dm(c.file, c.limits);
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_TRUE(result.meshes.empty());
+    EXPECT_TRUE(NoReaderLeft());
+  }
+}
+
+TEST_F(ThreeDmReader, AReaderThatCannotRunIsARefusal) {
+  // No program where it should be, and the program without its library
+  // beside it.
+  const std::filesystem::path alone =
+      std::filesystem::temp_directory_path() / ("velmora-3dm-alone-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(alone);
+  std::filesystem::copy_file(MODEL_3DM_READER, alone / "velmora-3dm-reader",
+                             std::filesystem::copy_options::overwrite_existing);
+  for (const std::string& program :
+       {std::string("/nonexistent/velmora-3dm-reader"), (alone / "velmora-3dm-reader").string()}) {
+    SCOPED_TRACE(program);
+    SetModel3dmReaderProgram(program);
+    EXPECT_EQ(Read3dm("cube_mm.3dm").status, kModelLoadReadError);
+    EXPECT_TRUE(NoReaderLeft());
+  }
+  std::filesystem::remove_all(alone);
+}
+
+}  // namespace
