@@ -33,6 +33,10 @@ class IQRNTransportEvents {
                                         const QRNConnectionState& state,
                                         const std::string& peerAddress,
                                         const std::uint16_t& peerPort) = 0;
+  // The connection broke off (its peer reset it, or a read or write on it
+  // failed) instead of being closed in order; its 3003 follows.
+  virtual void ConnectionBroken(const QRNConnectionPurpose& purpose, const std::string& peerAddress,
+                                const std::uint16_t& peerPort) = 0;
   // A data connection finished one write.
   virtual void DataWritten(const QRNDataWriteNotice& notice) = 0;
   // A discovery run reached its end without anyone answering.

@@ -94,6 +94,11 @@ class QRNConnectivityManager final : public IQRNTransportEvents {
   void SetDeviceConnectionState(const QRNConnectionPurpose& purpose,
                                 const QRNConnectionState& state, const std::string& peerAddress,
                                 const std::uint16_t& peerPort) override;
+  // A printer that breaks off the data connection of a put before its word
+  // on the transfer did not take the file: the put ends failed (3005) at
+  // once. Its orderly close is no such sign (its word may still come).
+  void ConnectionBroken(const QRNConnectionPurpose& purpose, const std::string& peerAddress,
+                        const std::uint16_t& peerPort) override;
   void DataWritten(const QRNDataWriteNotice& notice) override;
   void DiscoveryFoundNothing() override;
 

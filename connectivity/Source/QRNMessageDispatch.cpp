@@ -193,6 +193,25 @@ void QRNConnectivityManager::SetDeviceConnectionState(const QRNConnectionPurpose
   ReportControlLinkState(state, peerAddress, peerPort);
 }
 
+void QRNConnectivityManager::ConnectionBroken(const QRNConnectionPurpose& purpose,
+                                              const std::string& peerAddress,
+                                              const std::uint16_t& peerPort) {
+  if (purpose != QRNConnectionPurpose::DATA || peerPort == kQRNKorvo2ControlPort) return;
+  const ServedPrinter found = FindServedPrinter(peerAddress);
+  // A get reads to its announced length: its lost connection ends it (3012)
+  // whichever way the connection went.
+  if (found.printer == nullptr || found.printer->GetFileTransferSessionPort() != peerPort ||
+      found.printer->GetFileTransferSessionOperation() != QRNFileTransferOperation::FILE_PUT) {
+    return;
+  }
+  // The bytes handed to the socket may all have been written by now; the
+  // printer that broke the connection off has not read them.
+  DispatchLog(LogLevel::Error, "The printer at " + peerAddress +
+                                   " broke off the data connection before it reported the "
+                                   "transfer: the file did not arrive.");
+  EndReportedTransfer(*found.printer, QRNVitalParameterCode::FILE_TRANSFER_FAILED, found.index);
+}
+
 void QRNConnectivityManager::ReportControlLinkState(QRNConnectionState state,
                                                     const std::string& peerAddress,
                                                     std::uint16_t peerPort) {

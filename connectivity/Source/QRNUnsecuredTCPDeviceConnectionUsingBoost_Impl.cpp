@@ -5,6 +5,10 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/write.hpp>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 #include <algorithm>
 #include <exception>
 #include <utility>
@@ -144,7 +148,7 @@ void QRNUnsecuredTCPDeviceConnectionUsingBoost_Impl::OnRead(const boost::system:
   if (count == 0) {
     Log(LogLevel::Error, "Failed to read data from the socket.");
     if (error) {
-      if (GetState() == QRNConnectionState::CONNECTED) Disconnect();
+      if (GetState() == QRNConnectionState::CONNECTED) Close(BrokenOff(error));
       return;
     }
     Log(LogLevel::Warning, "No error on the socket?");
@@ -161,7 +165,9 @@ void QRNUnsecuredTCPDeviceConnectionUsingBoost_Impl::OnRead(const boost::system:
   StartRead();
 }
 
-void QRNUnsecuredTCPDeviceConnectionUsingBoost_Impl::Disconnect() {
+void QRNUnsecuredTCPDeviceConnectionUsingBoost_Impl::Disconnect() { Close(false); }
+
+void QRNUnsecuredTCPDeviceConnectionUsingBoost_Impl::Close(bool brokenOff) {
   // One report per connection, whichever threads race to close it.
   if (SwapState(QRNConnectionState::DISCONNECTED) == QRNConnectionState::DISCONNECTED) {
     Log(LogLevel::Warning, "Socket is already disconnected. Quit!");
@@ -171,7 +177,27 @@ void QRNUnsecuredTCPDeviceConnectionUsingBoost_Impl::Disconnect() {
   if (socketCreated_.load()) {
     asio::post(io_, [self = shared_from_this()] { self->CloseSocket(); });
   }
+  if (brokenOff) Events().ConnectionBroken(GetPurpose(), GetIPAddress(), GetPort());
   Report(QRNConnectionState::DISCONNECTED);
+}
+
+bool QRNUnsecuredTCPDeviceConnectionUsingBoost_Impl::BrokenOff(
+    const boost::system::error_code& error) {
+  if (error != asio::error::eof) {
+    Log(LogLevel::Info, "The connection broke off: " + error.message());
+    return true;
+  }
+  // A reset reads as the end of the stream too: when it came right behind
+  // the peer's close, or when a write took its error first. The socket is
+  // closed then, where a peer's orderly close leaves it waiting for ours.
+  tcp_info info{};
+  socklen_t length = sizeof info;
+  if (::getsockopt(socket_.native_handle(), IPPROTO_TCP, TCP_INFO, &info, &length) != 0 ||
+      info.tcpi_state != TCP_CLOSE) {
+    return false;
+  }
+  Log(LogLevel::Info, "The connection broke off after its end.");
+  return true;
 }
 
 void QRNUnsecuredTCPDeviceConnectionUsingBoost_Impl::CloseSocket() {
@@ -260,7 +286,9 @@ void QRNUnsecuredTCPDeviceConnectionUsingBoost_Impl::OnWrite(const boost::system
     }
   }
   bool more = false;
-  if (count == 0 && error) {
+  // A write that failed part-way failed too: what it left unwritten would
+  // leave a hole in the stream.
+  if (error) {
     Log(LogLevel::Error, "Failed to write data to the socket.");
     {
       // Nothing queued behind a failed write would ever go out.
@@ -268,7 +296,7 @@ void QRNUnsecuredTCPDeviceConnectionUsingBoost_Impl::OnWrite(const boost::system
       writeQueue_.clear();
       inFlight_ = 0;
     }
-    if (GetState() == QRNConnectionState::CONNECTED) Disconnect();
+    if (GetState() == QRNConnectionState::CONNECTED) Close(true);
   } else {
     if (count == 0) {
       Log(LogLevel::Error, "Failed to write data to the socket.");

@@ -7,7 +7,9 @@
 // Control connections (any purpose but data) follow every message with one
 // NUL byte; data connections write the bytes unchanged. Sends go out in call
 // order, whatever is queued when the socket is free in one gathered write.
-// Every chunk read is handed on as it came.
+// Every chunk read is handed on as it came. A connection that breaks off
+// (reset, or a failed read or write) is told apart from one its peer closes
+// in order.
 #pragma once
 
 #include "connectivity/Source/IQRNTransportEvents.h"
@@ -51,6 +53,11 @@ class QRNUnsecuredTCPDeviceConnectionUsingBoost_Impl final
   void OnRead(const boost::system::error_code& error, std::size_t count);
   void WriteFront();
   void OnWrite(const boost::system::error_code& error, std::size_t count);
+  // Reports 3003, after ConnectionBroken when `brokenOff`.
+  void Close(bool brokenOff);
+  // Whether a read that failed with `error` means the connection broke off
+  // rather than ended in order. Runs on the pool thread.
+  bool BrokenOff(const boost::system::error_code& error);
   void CloseSocket();
   void Report(QRNConnectionState state);
   void Log(LogLevel level, const std::string& text) const;

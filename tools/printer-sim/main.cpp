@@ -32,7 +32,8 @@ void Usage() {
                "                   [--split BYTES] [--split-pause MS] [--coalesce] [--delay MS]\n"
                "                   [--refuse] [--close-after N] [--silent-discovery]\n"
                "                   [--refuse-data] [--hold-data] [--drop-data-after BYTES]\n"
-               "                   [--close-data-after-file] [--withhold-transfer-status]\n"
+               "                   [--close-data-after-file] [--reset-data-after-file]\n"
+               "                   [--withhold-transfer-status]\n"
                "                   [--build-step PERCENT] [--no-terminator] [--discard-files]\n"
                "                   [--seconds S]\n"
                "ID: 20, 10001, 10002, 10004, 10005, 30000, 30001, 30002 (default 10002).\n"
@@ -81,6 +82,8 @@ int main(int argc, char** argv) {
       options.holdData = true;
     } else if (flag == "--close-data-after-file") {
       options.closeDataAfterLastByte = true;
+    } else if (flag == "--reset-data-after-file") {
+      options.resetDataAfterLastByte = true;
     } else if (flag == "--withhold-transfer-status") {
       options.withholdTransferStatus = true;
     } else if (flag == "--no-terminator") {

@@ -186,6 +186,8 @@ class PrinterSimulator::Network::DataSession : public std::enable_shared_from_th
 
  private:
   void ReadMore();
+  // Drops the connection with a reset; no word on the transfer follows.
+  void Reset();
   void Finish(bool received);
   // The data faults apply to this put.
   bool Faulty() const {
@@ -557,13 +559,15 @@ void PrinterSimulator::Network::DataSession::ReadMore() {
         const std::size_t arrived = self->received_.size() + self->discarded_;
         const std::size_t dropAfter = self->network_.owner_.options_.dropDataAfterBytes;
         if (dropAfter != 0 && arrived >= dropAfter && self->Faulty()) {
-          boost::system::error_code ignored;
-          self->socket_.shutdown(tcp::socket::shutdown_both, ignored);
-          self->socket_.close(ignored);
+          self->Reset();
           return;
         }
         const bool haveLength = self->received_.size() >= kLengthBytes;
         if (haveLength && arrived - kLengthBytes >= ReadLength(self->received_)) {
+          if (self->network_.owner_.options_.resetDataAfterLastByte && self->Faulty()) {
+            self->Reset();
+            return;
+          }
           self->Finish(true);
         } else if (error) {
           self->Finish(false);
@@ -571,6 +575,13 @@ void PrinterSimulator::Network::DataSession::ReadMore() {
           self->ReadMore();
         }
       });
+}
+
+void PrinterSimulator::Network::DataSession::Reset() {
+  // As by a printer that gives up: at once, whatever is still on its way.
+  boost::system::error_code ignored;
+  socket_.set_option(asio::socket_base::linger(true, 0), ignored);
+  socket_.close(ignored);
 }
 
 void PrinterSimulator::Network::DataSession::Finish(bool received) {

@@ -57,14 +57,14 @@ struct SimulatorOptions {
   std::array<int, 2> cartridgeColours{132, 86};
   // Data connections: refused (nothing listens on the port the answers
   // name); accepted with a tiny receive buffer and never read, so that the
-  // sender's writes back up; or, for a put, closed once this many bytes
+  // sender's writes back up; or, for a put, reset once this many bytes
   // came, without a word on the control connection (0: never).
   bool refuseData = false;
   bool holdData = false;
   std::size_t dropDataAfterBytes = 0;
-  // The data faults above (holding and dropping) meet only the first this
-  // many puts of a Korvo 3's data connections; later puts go through, as to
-  // a printer that came back (0: every put).
+  // The data faults (holding, dropping, the reset after the last byte)
+  // meet only the first this many puts of a Korvo 3's data connections;
+  // later puts go through, as to a printer that came back (0: every put).
   int faultyPuts = 0;
   // Once the last byte of a put came: its data connection (a Korvo 2's one
   // connection) is closed at once, before the printer's word on the
@@ -72,6 +72,10 @@ struct SimulatorOptions {
   // that word may be withheld altogether, as from a printer that hangs.
   bool closeDataAfterLastByte = false;
   bool withholdTransferStatus = false;
+  // Once the last byte of a Korvo 3's put came: its data connection is
+  // reset, the file is not kept and no word on it follows, as from a
+  // printer that gave up at the very end (a data fault, see faultyPuts).
+  bool resetDataAfterLastByte = false;
   // A simulated Korvo 2 ends its answers with no NUL byte (each goes as one
   // write of its own).
   bool unterminatedAnswers = false;

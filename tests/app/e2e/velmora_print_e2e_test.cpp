@@ -837,11 +837,12 @@ TEST_F(PrinterRestartedTest, ThePrinterIsShownAgainWhenItIsBackAndTheNextPrintRe
 class TransferCutTest : public PrintAgainTest {};
 
 TEST_F(TransferCutTest, TheTransferEndsAbortedAndTheNextPrintGoesThrough) {
-  // The cut printer stays silent: the put gives up after this wait for its
-  // word instead of the minute a real printer is given.
-  const scoped_put_end_timeout::ScopedPutEndTimeout putEndTimeout(std::chrono::seconds(10));
+  // The printer takes every byte of the first file, then resets the data
+  // connection and says nothing: the put ends failed at once, long before
+  // this wait for the printer's word.
+  const scoped_put_end_timeout::ScopedPutEndTimeout putEndTimeout(std::chrono::minutes(10));
   printer_sim::SimulatorOptions options = printerOptions();
-  options.dropDataAfterBytes = 4096;
+  options.resetDataAfterLastByte = true;
   options.faultyPuts = 1;
   printTwice(Scenario::Again::TransferCut, options, {{QStringLiteral("File Transfer Aborted!"), QStringLiteral("OK")}});
   EXPECT_TRUE(scenario_.questions.contains(QStringLiteral("File Transfer Aborted!")));

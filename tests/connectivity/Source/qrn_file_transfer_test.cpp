@@ -270,21 +270,36 @@ TEST_F(QRNFileTransferTest, FailedPutsEndWithTheirCodeOnce) {
     // The simulated printer reports the failure too, after the library's
     // own code: that report is not announced again.
     bool printerReports;
+    // Every byte was written, and announced as 100 %, before the failure.
+    bool wholeFileWritten = false;
   };
   printer_sim::SimulatorOptions refused = simulator_fixture::OnFreshAddress();
   refused.refuseData = true;
   printer_sim::SimulatorOptions dropped = simulator_fixture::OnFreshAddress();
-  // Past what the sockets' buffers hold, so the drop cuts the transfer.
   dropped.dropDataAfterBytes = 4096;
+  printer_sim::SimulatorOptions cut = simulator_fixture::OnFreshAddress();
+  cut.dropDataAfterBytes = 226304;
+  printer_sim::SimulatorOptions silentReset = simulator_fixture::OnFreshAddress();
+  silentReset.resetDataAfterLastByte = true;
   const std::vector<Case> cases = {
       {"data connection refused", refused, 4096, false, false},
-      {"data connection dropped mid-transfer", dropped, 12u << 20, false, false},
+      // Past what the sockets' buffers hold: the reset cuts the writes.
+      {"data connection reset mid-transfer", dropped, 12u << 20, false, false},
+      // Small enough for the sockets' buffers to take it whole: every write
+      // may have completed before the reset, which still ends the put.
+      {"data connection reset before the printer's word", cut, 386090, false, false},
+      {"data connection reset after the last byte came", silentReset, 386090, false, false, true},
       {"file that cannot be read", simulator_fixture::OnFreshAddress(), 100, true, true},
   };
+  // No put here waits for the printer's word to the end: each failure comes
+  // from the transfer itself, long before this.
+  const ScopedPutEndTimeout putEndTimeout(std::chrono::minutes(10));
+  AttachWatch();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     log_capture::LogCapture log;
     ConnectedPrinter(c.options);
+    const std::size_t heardBefore = Watch().Snapshot().heard.size();
     Put(c.fileMissing ? "missing.korvo3" : "failing.korvo3", command_fixture::Pattern(c.size),
         c.fileMissing);
     ASSERT_TRUE(WaitForLast(index_, 3005)) << testing::PrintToString(Codes(index_));
@@ -293,6 +308,10 @@ TEST_F(QRNFileTransferTest, FailedPutsEndWithTheirCodeOnce) {
     }
     EXPECT_EQ(Count(index_, 3005), 1) << testing::PrintToString(Codes(index_));
     EXPECT_EQ(Count(index_, 3004), 0);
+    if (c.wholeFileWritten) {
+      ASSERT_TRUE(WaitForEnd(index_, heardBefore));
+      EXPECT_TRUE(Summarise(HeardFor(index_, heardBefore)).fullBeforeEnd);
+    }
   }
 }
 

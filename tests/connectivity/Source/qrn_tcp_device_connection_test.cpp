@@ -2,11 +2,23 @@
 
 #include "tests/connectivity/Source/io_thread.h"
 #include "tests/connectivity/Source/log_capture.h"
+#include "tests/connectivity/Source/loopback_address.h"
 #include "tests/connectivity/Source/recording_events.h"
 #include "tests/connectivity/Source/simulator_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/read.hpp>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -194,6 +206,117 @@ TEST_F(QRNTCPDeviceConnectionTest, DisconnectWhileConnectingIsTheOnlyReport) {
   ASSERT_EQ(events.states.size(), 1u);
   EXPECT_EQ(events.states[0].state, State::DISCONNECTED);
   EXPECT_EQ(connection.Connect(), 1);  // a closed connection is not reopened
+}
+
+// The descriptor of this process's socket connected to `peer`; -1 when
+// there is none.
+int SocketConnectedTo(const boost::asio::ip::tcp::endpoint& peer) {
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    const int fd = std::atoi(entry.path().filename().c_str());
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    if (::getpeername(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
+        address.ss_family != AF_INET)
+      continue;
+    const auto& v4 = reinterpret_cast<const sockaddr_in&>(address);
+    if (ntohs(v4.sin_port) == peer.port() &&
+        ntohl(v4.sin_addr.s_addr) == peer.address().to_v4().to_uint())
+      return fd;
+  }
+  return -1;
+}
+
+// How the peer ends a data connection, and whether the connection tells that
+// it broke off (a reset, or an error) rather than ended in order. The
+// connection's own thread runs only between the steps, so whatever the
+// peer's close sends has arrived before the connection reads.
+TEST_F(QRNTCPDeviceConnectionTest, APeerThatBreaksTheConnectionOffIsToldFromAnOrderlyClose) {
+  namespace asio = boost::asio;
+  using asio::ip::tcp;
+  enum class Peer { ReadsThenCloses, Closes, Resets, ShutsDownThenCloses, None };
+  struct Case {
+    const char* what;
+    Peer peer;
+    // Sent so much that the write is still under way when the peer ends.
+    bool writeUnderWay;
+    bool brokenOff;
+  };
+  const Case cases[] = {
+      {"closed in order, everything read", Peer::ReadsThenCloses, false, false},
+      {"closed with bytes unread: a reset", Peer::Closes, false, true},
+      {"reset", Peer::Resets, false, true},
+      // The reset comes behind the end of the stream.
+      {"shut down, then closed with bytes unread", Peer::ShutsDownThenCloses, false, true},
+      // The write takes the socket's error; the read finds the end.
+      {"reset while a write is under way", Peer::Resets, true, true},
+      {"closed on this side", Peer::None, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    asio::io_context peerIo;
+    tcp::acceptor acceptor(peerIo, tcp::v4());
+    // A small window, so that a large write backs up.
+    acceptor.set_option(asio::socket_base::receive_buffer_size(4096));
+    acceptor.bind({asio::ip::make_address(loopback_address::Unique()), 0});
+    acceptor.listen();
+    const tcp::endpoint listening = acceptor.local_endpoint();
+    asio::io_context io;
+    QRNTCPDeviceConnectionUsingBoost connection(kQRNTcpConnection, Purpose::DATA,
+                                                listening.address().to_string(), listening.port(),
+                                                io, &events_);
+    const Events before = events_.Snapshot();
+    ASSERT_EQ(connection.Connect(), 0);
+    while (connection.GetState() != State::CONNECTED && io.run_one() > 0) {
+    }
+    ASSERT_EQ(connection.GetState(), State::CONNECTED);
+    tcp::socket peer = acceptor.accept();
+    const std::size_t sent = c.writeUnderWay ? 8u << 20 : 1024u;
+    connection.SendDataThruConnection(std::string(sent, 'x'));
+    if (c.writeUnderWay) {
+      io.poll();  // the write starts and waits for room
+    } else {
+      while (events_.Snapshot().writes.size() == before.writes.size() && io.run_one() > 0) {
+      }
+    }
+    if (c.peer == Peer::ReadsThenCloses) {
+      std::string got(sent, '\0');
+      asio::read(peer, asio::buffer(got));
+    }
+    const int fd = SocketConnectedTo(listening);
+    ASSERT_GE(fd, 0);
+    boost::system::error_code ignored;
+    switch (c.peer) {
+      case Peer::Resets:
+        peer.set_option(asio::socket_base::linger(true, 0), ignored);
+        peer.close(ignored);
+        break;
+      case Peer::Closes:
+        peer.close(ignored);
+        break;
+      case Peer::ReadsThenCloses:
+      case Peer::ShutsDownThenCloses:
+        peer.shutdown(tcp::socket::shutdown_both, ignored);
+        peer.close(ignored);
+        break;
+      case Peer::None:
+        connection.Disconnect();
+        break;
+    }
+    if (c.peer != Peer::None) {
+      // The end of the stream has come, and the reset, which ends the
+      // socket, when one comes.
+      pollfd arrived{fd, c.brokenOff ? short{0} : short{POLLRDHUP}, 0};
+      ASSERT_EQ(::poll(&arrived, 1, static_cast<int>(kPatience.count() * 1000)), 1);
+    }
+    io.run();
+    const Events after = events_.Snapshot();
+    EXPECT_EQ(after.CountStates(State::DISCONNECTED) - before.CountStates(State::DISCONNECTED), 1);
+    ASSERT_EQ(after.brokenOff.size() - before.brokenOff.size(), c.brokenOff ? 1u : 0u);
+    if (c.brokenOff) {
+      EXPECT_EQ(after.brokenOff.back().port, listening.port());
+      EXPECT_EQ(after.brokenOff.back().purpose, Purpose::DATA);
+    }
+  }
 }
 
 TEST_F(QRNTCPDeviceConnectionTest, ConnectionsThatCannotConnect) {

@@ -61,6 +61,15 @@ void RecordingEvents::SetDeviceConnectionState(const VarEze::QRNConnectionPurpos
   });
 }
 
+void RecordingEvents::ConnectionBroken(const VarEze::QRNConnectionPurpose& purpose,
+                                       const std::string& peerAddress,
+                                       const std::uint16_t& peerPort) {
+  events_.Record([&](Events& events) {
+    events.brokenOff.push_back(
+        {purpose, VarEze::QRNConnectionState::DISCONNECTED, peerAddress, peerPort});
+  });
+}
+
 void RecordingEvents::DataWritten(const VarEze::QRNDataWriteNotice& notice) {
   events_.Record([&](Events& events) { events.writes.push_back(notice); });
 }

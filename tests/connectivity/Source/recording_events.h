@@ -32,6 +32,8 @@ struct Datagram {
 
 struct Events {
   std::vector<StateReport> states;
+  // The connections that broke off, each as its 3003 report.
+  std::vector<StateReport> brokenOff;
   std::string received;  // every byte read, all connections together
   std::vector<Datagram> datagrams;
   std::vector<VarEze::QRNDataWriteNotice> writes;
@@ -62,6 +64,8 @@ class RecordingEvents final : public VarEze::IQRNTransportEvents {
                                 const VarEze::QRNConnectionState& state,
                                 const std::string& peerAddress,
                                 const std::uint16_t& peerPort) override;
+  void ConnectionBroken(const VarEze::QRNConnectionPurpose& purpose, const std::string& peerAddress,
+                        const std::uint16_t& peerPort) override;
   void DataWritten(const VarEze::QRNDataWriteNotice& notice) override;
   void DiscoveryFoundNothing() override;
 

@@ -5,12 +5,14 @@
 
 #include "connectivity/Source/QRNKorvo3Printer.h"
 
+#include "tests/connectivity/Source/scoped_put_end_timeout.h"
 #include "tests/connectivity/Source/temp_folder.h"
 #include "tests/connectivity/bridge/bridge_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
@@ -151,6 +153,27 @@ TEST_F(QRNBridgeEndToEndTest, TransferAbortEndsTheTransferThatRuns) {
   Bridge().ExecuteFileTransferAbortCmd(other);
   ASSERT_TRUE(WaitForVital(3006, sending)) << HeardCodes(app_.Snapshot());
   EXPECT_FALSE(app_.Snapshot().HasVital(3004, sending));
+}
+
+// Every byte is written, then the printer resets the data connection with
+// no word on the control connection: the put ends failed at once, not when
+// the wait for the printer's word runs out.
+TEST_F(QRNBridgeEndToEndTest, APutWhosePrinterResetsTheDataConnectionEndsFailedAtOnce) {
+  const scoped_put_end_timeout::ScopedPutEndTimeout putEndTimeout(std::chrono::minutes(10));
+  int index = -1;
+  printer_sim::SimulatorOptions options = simulator_fixture::OnFreshAddress();
+  options.resetDataAfterLastByte = true;
+  printer_sim::PrinterSimulator* simulator = AddAndConnect(options, index);
+  ASSERT_NE(simulator, nullptr);
+
+  temp_folder::TempFolder folder;
+  command_fixture::WriteFile(folder.Path("cut.korvo3"), command_fixture::Pattern(386090));
+  Bridge().ExecutePutFileCmd(index, folder.Path("cut.korvo3"), "cut.korvo3");
+  ASSERT_TRUE(WaitForVital(3005, index)) << HeardCodes(app_.Snapshot());
+  const Received got = app_.Snapshot();
+  EXPECT_FALSE(got.HasVital(3004, index));
+  EXPECT_FALSE(got.HasVital(3006, index));
+  EXPECT_TRUE(simulator->Snapshot().files.empty());
 }
 
 }  // namespace

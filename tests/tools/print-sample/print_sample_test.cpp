@@ -201,7 +201,7 @@ TEST(PrintSampleTest, AFailingStepStopsTheRunWithItsReason) {
   struct Case {
     const char* name;
     bool printer;           // a simulated printer answers at the address
-    std::size_t dropAfter;  // it drops the data connection after these bytes (0: never)
+    std::size_t dropAfter;  // it resets the data connection after these bytes (0: never)
     float boxSize;          // the job's model, 0: the sample job
     int status;
     const char* reason;
@@ -209,9 +209,9 @@ TEST(PrintSampleTest, AFailingStepStopsTheRunWithItsReason) {
   const Case cases[] = {
       {"no printer at the address", false, 0, 0, 3, "no printer answered at "},
       {"korvoit refuses the job", true, 0, 200.0f, 4, "does not fit the build volume"},
-      // Whether the library notices the drop before its last local write or
-      // waits for a word that never comes, the run ends as a failed transfer.
-      {"the printer drops the data connection", true, 1000, 0, 6, "the transfer failed"},
+      // A reset of the data connection ends the transfer at once, whether or
+      // not every byte was written: no wait for a word that never comes.
+      {"the printer resets the data connection", true, 1000, 0, 6, "the transfer failed"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -226,6 +226,7 @@ TEST(PrintSampleTest, AFailingStepStopsTheRunWithItsReason) {
     const Outcome run = RunPrintSample(folder, {"--printer", options.address, "--wait", "2", job});
     EXPECT_EQ(run.status, c.status) << run.out << run.err;
     EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("made no progress"), std::string::npos) << run.err;
     if (c.boxSize > 0) {
       // korvoit's own message; its inputs removed, nothing packed or sent.
       EXPECT_NE(run.err.find("korvoit refused the job (exit status 3)"), std::string::npos)
