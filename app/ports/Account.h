@@ -23,7 +23,8 @@ class Account {
   virtual QString userName() const = 0;
   // The login start page was skipped.
   virtual bool skipLoginPage() const = 0;
-  // Forgets the stored login before a new one.
+  // Forgets the stored login (its secrets too) and the request signer's
+  // token pair: before a new sign-in, and when the login ends.
   virtual void deleteCurrentLogin() = 0;
   // Starts a sign-in: asks the service for a request token and hands it to
   // the login window, which then shows the service's login page.

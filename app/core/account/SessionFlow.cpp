@@ -107,6 +107,11 @@ void SessionFlow::startSyncingShelf() {
   view_.syncShelf();
 }
 
+void SessionFlow::serverEnvironmentChanged() {
+  if (context_.exit) context_.exit->leavingAccount();
+  updateLogInLogOutState();
+}
+
 void SessionFlow::didSucceedLoginWithUserName(const QString&) {
   updateLogInLogOutState();
   view_.skipShelfStartPage();

@@ -3,9 +3,10 @@
 // entry asks for, and what follows each: the account entry's title, the web
 // pages loaded again, the shelf synced after a sign-in, and after a logout
 // the login cookies cleared, the shelf reloaded and the cloud sync turned
-// back on. A lost connection closes the login window. Widget-free: it talks
-// to the account, reachability and question ports and to the SessionView
-// the window implements. Main thread only.
+// back on; a change of the server environment signs out too. A lost
+// connection closes the login window. Widget-free: it talks to the account,
+// reachability and question ports and to the SessionView the window
+// implements. Main thread only.
 #pragma once
 
 #include "app/ports/Account.h"
@@ -49,6 +50,10 @@ class SessionFlow : public VPLoginServiceDelegate {
   void updateLogInLogOutState();
   // Syncs the shelf when a user is logged in.
   void startSyncingShelf();
+  // The server environment changed, and its clean-up signed the user out
+  // and removed the cloud's models: the print tab lets them go and the
+  // account entry is written anew. The login cookies are the clean-up's.
+  void serverEnvironmentChanged();
 
   // VPLoginServiceDelegate.
   void didSucceedLoginWithUserName(const QString& userName) override;

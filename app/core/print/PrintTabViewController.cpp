@@ -18,6 +18,7 @@
 #include "app/core/printers/OfflinePrinterList.h"
 #include "app/core/printers/PrintJobTable.h"
 #include "app/core/printers/PrinterListModel.h"
+#include "app/core/printers/PrinterPageFaces.h"
 #include "app/core/printers/PrinterTypeManager.h"
 #include "app/core/printers/VarezeConstants.h"
 #include "app/core/shelf/ShelfModel.h"
@@ -320,8 +321,9 @@ void PrintTabViewController::closeManipulationPopover() {
 
 void PrintTabViewController::loadPrinters() {
   if (PrinterListModel* printers = context_.printerList) {
-    // An index outside the list names no printer: the first one is taken.
-    if (!printers->hasCurrentPrinter()) printers->setCurrentPrinterIndex(printers->isEmpty() ? -1 : 0);
+    // An index outside the list names no printer: the last one is taken,
+    // as the status page and the printer settings page take it.
+    PrinterPageFaces::keepCurrentPrinterIndexValid(*printers);
     // The printer shown may be another one, or the same with news (its
     // firmware version, its cartridges).
     if (const std::shared_ptr<PrinterModel> printer = printers->currentPrinterModel()) showPrinter(*printer);

@@ -209,6 +209,8 @@ void VPStorageManager::saveLoginForUsername(const QString& userName, const QStri
 }
 
 void VPStorageManager::deleteCurrentLogin() {
+  // The account keeps the login the application signs with: it goes there.
+  if (context_.account) context_.account->deleteCurrentLogin();
   if (context_.signer) context_.signer->clearTokens();
   if (context_.secrets) context_.secrets->removeSecret(QLatin1String(kTokenSecretKey));
   if (!printModel_) return;

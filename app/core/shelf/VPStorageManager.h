@@ -56,9 +56,9 @@ class VPStorageManager : public QObject, public ApplicationStore, public ShelfNa
     IAlerts* alerts = nullptr;
     // Keeps the token secret (never the store).
     SecretStore* secrets = nullptr;
-    // The signed-in account, when the application has one: the login state
-    // and the user name are then its own, not the row's.
-    const Account* account = nullptr;
+    // The signed-in account, when the application has one: the login state,
+    // the user name and the stored login are then its own, not the row's.
+    Account* account = nullptr;
     // Made once, at the first launch, for the first application-state row.
     std::function<FirstLaunchSettings()> firstLaunchSettings;
     // Its cookie store loses every cookie at an environment change while
@@ -100,6 +100,8 @@ class VPStorageManager : public QObject, public ApplicationStore, public ShelfNa
 
   // Login state in the row (the token secret goes to the secret store).
   void saveLoginForUsername(const QString& userName, const QString& token, const QString& tokenSecret);
+  // Signs out: the signer's token pair, the row's login and, with an
+  // account, the account's stored login and its secrets go.
   void deleteCurrentLogin();
   // Sign-out clean-up: the user's downloaded copies of cloud models go
   // (and every other owner's), while a model whose only copy is here stays
@@ -110,7 +112,9 @@ class VPStorageManager : public QObject, public ApplicationStore, public ShelfNa
   void deleteCurrentUserContents(bool removeFolder);
   // Clean-up after the server environment changed: the sign-out clean-up
   // with the user's folder over every owner's rows (a model whose only copy
-  // is here is kept the same way), then the login goes.
+  // is here is kept the same way), then the login goes, so that nothing of
+  // the old environment's login reaches the new one's servers. A signed-in
+  // user keeps the cookies.
   void deleteUserDataifLoggedIn();
   // Signed in, with a user name.
   bool isLoggedIn() const;

@@ -90,6 +90,10 @@ void Navigation::viewDisplayForTabIndex(int index) {
   }
 }
 
+void Navigation::loginStateChanged() {
+  if (selectedTab_ == kShelfTab) show({ToolbarControl::ShelfReload}, account_.isLoggedIn());
+}
+
 void Navigation::highlightTab(int index) {
   // Leaving the print tab unloads its 3D view.
   if (selectedTab_ == kPrintTab && index != kPrintTab) workspace_.checkIfNeedsUnload();

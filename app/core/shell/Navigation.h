@@ -64,6 +64,9 @@ class Navigation : public QObject, public SettingsPageExit {
   // other index only closes the print-settings popover.
   void highlightTab(int index);
   void viewDisplayForTabIndex(int index);
+  // The login changed: on the Shelf tab, the toolbar offers its reload
+  // only to a signed-in user.
+  void loginStateChanged();
   void hideDesignAndShopButtons();
   void updateOptionViewForPrintStatusView();
   // The print tab in model mode with its toolbar, once its models are

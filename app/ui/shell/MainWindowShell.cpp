@@ -72,6 +72,11 @@ void MainWindowShell::didFinishLogout() { session_->didFinishLogout(); }
 
 void MainWindowShell::updateLogInLogOutState() { session_->updateLogInLogOutState(); }
 
+void MainWindowShell::refreshAccountEntry() {
+  if (RightMenuView* menu = existingRightMenuView()) menu->refresh();
+  if (parts_.navigation) parts_.navigation->loginStateChanged();
+}
+
 // ---- What fills the frame ---------------------------------------------------
 
 void MainWindowShell::frameLoaded() {
@@ -216,7 +221,10 @@ void MainWindowShell::showAppsettingView() {
   appSettingView_->raise();
 }
 
-void MainWindowShell::didSelectSegmentIndex(int) { ServerEnvironmentSwitch::didSelectSegmentIndex(shellPages()); }
+void MainWindowShell::didSelectSegmentIndex(int) {
+  ServerEnvironmentSwitch::didSelectSegmentIndex(shellPages());
+  session_->serverEnvironmentChanged();
+}
 
 // ---- Slide-in panels and the toolbar's presses --------------------------------
 

@@ -141,7 +141,9 @@ class MainWindowShell : public AppWindowController, public MainWindow {
   void didPressRightMenuButton(QAbstractButton* sender);
   void didPressCartButton(QAbstractButton* sender);
   void didPressBackNavigationButton(QAbstractButton* sender);
-  // Another server environment was chosen in the application settings.
+  // Another server environment was chosen in the application settings
+  // (its clean-up signed the user out): the pages load again from it and
+  // the account entry says so.
   void didSelectSegmentIndex(int segment);
 
   // The window's own events: drops (every file must be supported), the
@@ -164,6 +166,9 @@ class MainWindowShell : public AppWindowController, public MainWindow {
   void didFinishLogout();
   int currentTabItem() const { return currentTab(); }
   void updateLogInLogOutState() override;
+  // The account entry's title was written anew: the right menu shows it,
+  // and the Shelf tab's toolbar offers its reload to a signed-in user only.
+  void refreshAccountEntry();
 
  protected:
   void frameLoaded() override;

@@ -3,7 +3,6 @@
 #include <QMainWindow>
 
 #include "app/core/account/SessionFlow.h"
-#include "app/ui/common/RightMenuView.h"
 #include "app/ui/shell/MainWindowShell.h"
 
 WindowSession::WindowSession(MainWindowShell& window) : window_(window) {}
@@ -45,6 +44,10 @@ void WindowSession::didFinishLogout() {
 
 void WindowSession::updateLogInLogOutState() {
   if (session_) session_->updateLogInLogOutState();
+}
+
+void WindowSession::serverEnvironmentChanged() {
+  if (session_) session_->serverEnvironmentChanged();
 }
 
 void WindowSession::startSyncingShelf() {
@@ -98,6 +101,4 @@ void WindowSession::reloadShelf() {
   if (auto* page = window_.shelfTab()) page->reloadShelf();
 }
 
-void WindowSession::refreshAccountEntry() {
-  if (RightMenuView* menu = window_.existingRightMenuView()) menu->refresh();
-}
+void WindowSession::refreshAccountEntry() { window_.refreshAccountEntry(); }

@@ -41,6 +41,8 @@ class WindowSession : public QObject, public SessionView {
   void didFinishLogout();
   // Publishes the stored login's flag and the account menu's title.
   void updateLogInLogOutState();
+  // The server environment changed (which signs out).
+  void serverEnvironmentChanged();
   void startSyncingShelf();
 
   // SessionView.

@@ -19,8 +19,6 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QListView>
-#include <QListWidget>
 #include <QMainWindow>
 #include <QPointer>
 #include <QProcess>
@@ -34,10 +32,8 @@
 #include <optional>
 #include <string>
 
-#include "app/ui/common/HoverControls.h"
 #include "app/ui/common/LoginWindow.h"
-#include "app/ui/common/OptionView.h"
-#include "app/ui/common/RightMenuView.h"
+#include "tests/app/e2e/account_steps.h"
 #include "tests/app/e2e/program_profile.h"
 #include "tests/app/e2e/scripted_user.h"
 #include "tests/connectivity/Source/loopback_address.h"
@@ -163,68 +159,38 @@ class User : public scripted_user::User<Step> {
 
   // 4. "the toolbar's account button (at the right), "Login""
   void pressAccountButton(QMainWindow& window) {
-    auto* toolbar = window.findChild<OptionView*>();
-    if (!toolbar) return;
-    QAbstractButton* account = toolbar->rightMenuPanelDisplayButton();
-    if (!account->isVisible()) return;
+    QAbstractButton* account = account_steps::accountButton(window);
+    if (!account) return;
     if (!account->isEnabled()) return giveUp(QStringLiteral("the account button is disabled"));
     next(Step::AccountMenu, QStringLiteral("account button pressed"));
     click(account);
   }
 
   void chooseLogin(QMainWindow& window) {
-    for (RightMenuView* menu : window.findChildren<RightMenuView*>()) {
-      // Once it has slid in.
-      if (!menu->isVisible() || menu->x() > 0) continue;
-      QListWidget* rows = menu->rightMenuTableView();
-      const QList<QListWidgetItem*> login = rows->findItems(QStringLiteral("Login"), Qt::MatchExactly);
-      if (login.isEmpty()) continue;
-      const QRect row = rows->visualItemRect(login.first());
-      if (!rows->viewport()->rect().contains(row)) return;
-      next(Step::LoginPage, QStringLiteral("Login chosen"));
-      return click(rows->viewport(), row.center());
-    }
+    const std::optional<account_steps::MenuEntry> login = account_steps::menuEntry(window, QStringLiteral("Login"));
+    if (!login) return;
+    next(Step::LoginPage, QStringLiteral("Login chosen"));
+    click(login->viewport, login->centre);
   }
 
   // "enter the user name `sim-user` and the password `sim-password` and
   // press "Sign in""
   void signIn() {
-    if (scriptRunning_) return;
-    QWebEngineView* page = nullptr;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-      if (qobject_cast<LoginWindow*>(widget) && widget->isVisible()) page = widget->findChild<QWebEngineView*>();
-    }
-    if (!page) return;
+    QWebEngineView* page = account_steps::loginPage();
+    if (scriptRunning_ || !page) return;
     scriptRunning_ = true;
     QPointer<User> self(this);
-    page->page()->runJavaScript(
-        QStringLiteral("(function() { var user = document.getElementById('user');"
-                       "  if (!user) return 'waiting';"
-                       "  user.value = 'sim-user';"
-                       "  document.getElementById('password').value = 'sim-password';"
-                       // Pressed once this script has answered: the page
-                       // leaves then.
-                       "  setTimeout(function() {"
-                       "    document.querySelector('#login button[type=submit]').click(); }, 0);"
-                       "  return 'sent'; })()"),
-        [self](const QVariant& result) {
-          if (!self) return;
-          self->scriptRunning_ = false;
-          if (result.toString() == QStringLiteral("sent")) self->next(Step::Sync, QStringLiteral("signed in"));
-        });
+    page->page()->runJavaScript(account_steps::signInScript(), [self](const QVariant& result) {
+      if (!self) return;
+      self->scriptRunning_ = false;
+      if (result.toString() == QStringLiteral("sent")) self->next(Step::Sync, QStringLiteral("signed in"));
+    });
   }
 
   // 5. The account's models on the Shelf tab, their files in Users/sim-user.
   void watchSync(QMainWindow& window) {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-      if (qobject_cast<LoginWindow*>(widget) && widget->isVisible()) return;
-    }
-    auto* shelf = window.findChild<QListView*>(QStringLiteral("shelfList"));
-    if (!shelf || !shelf->model()) return;
-    QStringList names;
-    for (int row = 0; row < shelf->model()->rowCount(); ++row) {
-      names.append(shelf->model()->index(row, 0).data().toString());
-    }
+    if (account_steps::loginPage()) return;
+    const QStringList names = account_steps::shelfNames(window);
     for (const char* model : {"Model 1", "Model 2"}) {
       if (!names.contains(QLatin1String(model))) return;
     }

@@ -12,8 +12,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QMainWindow>
-#include <QMenu>
-#include <QMenuBar>
 #include <QNetworkCookie>
 #include <QPointer>
 #include <QPushButton>
@@ -24,11 +22,13 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 #include "app/adapters/cloud/CloudServices.h"
 #include "app/ui/common/HoverControls.h"
 #include "app/ui/common/OptionView.h"
 #include "app/ui/settings/SettingsPopover.h"
+#include "tests/app/e2e/account_steps.h"
 #include "tests/app/e2e/program_profile.h"
 #include "tests/app/e2e/scripted_user.h"
 #include "tests/connectivity/Source/loopback_address.h"
@@ -130,12 +130,7 @@ class User : public scripted_user::User<Step> {
   // application menu's Settings opens the panel.
   void openSettingsPanel(QMainWindow& window) {
     if (!cloud) return giveUp(QStringLiteral("the program made no cloud adapters"));
-    QAction* settings = nullptr;
-    for (QMenu* menu : window.menuBar()->findChildren<QMenu*>()) {
-      for (QAction* action : menu->actions()) {
-        if (action->text() == QStringLiteral("Settings")) settings = action;
-      }
-    }
+    QAction* settings = account_steps::settingsAction(window);
     if (!settings) return;
     QNetworkCookie cookie("session", "signed-out");
     cookie.setDomain(QStringLiteral("127.0.0.1"));
@@ -153,12 +148,10 @@ class User : public scripted_user::User<Step> {
   // Another environment than the one in use; the panel is closed by a
   // click beside it.
   void switchEnvironment(QMainWindow& window) {
-    auto* panel = window.findChild<QWidget*>(QStringLiteral("appSettingsView"));
-    auto* segments = window.findChild<QTabBar*>(QStringLiteral("segmentControll"));
-    if (!panel || !segments || !panel->isVisible() || !segments->isVisible()) return;
-    const int other = segments->currentIndex() == 0 ? 1 : 0;
+    const std::optional<account_steps::EnvironmentSwitch> shown = account_steps::environmentSwitch(window);
+    if (!shown) return;
     next(Step::PrintTab);
-    later([this, segments = QPointer<QTabBar>(segments), panel = QPointer<QWidget>(panel), other] {
+    later([this, segments = shown->segments, panel = shown->panel, other = shown->other()] {
       if (!segments || !panel || !cloud) return;
       run_.cookiesBefore = static_cast<int>(SharedCookieStore::shared().cookies().size());
       run_.tokenBefore = cloud->tokens().getOAuth().OAuthToken;

@@ -79,7 +79,8 @@ class FakePageFactory : public ShellPageFactory {
   std::unique_ptr<WebPageView> makeDesignPage() override { return keep(design); }
   std::unique_ptr<WebPageView> makeShopPage() override { return keep(shop); }
   std::unique_ptr<ShelfPageView> makeShelfPage(const MainWindowParts&) override { return keep(shelf); }
-  std::unique_ptr<PrintStatusPageView> makePrintStatusPage(const MainWindowParts&, WindowFrame&) override {
+  std::unique_ptr<PrintStatusPageView> makePrintStatusPage(const MainWindowParts& parts, WindowFrame& window) override {
+    if (makeStatusPage) return makeStatusPage(parts, window);
     return keep(printStatus);
   }
   std::unique_ptr<PrinterSettingsPageView> makePrinterSettingsPage(const MainWindowParts& parts,
@@ -88,8 +89,10 @@ class FakePageFactory : public ShellPageFactory {
     return keep(printerSettings);
   }
 
-  // The program's own printer settings page instead of the recording one.
+  // The program's own printer settings and print status pages instead of
+  // the recording ones.
   std::function<std::unique_ptr<PrinterSettingsPageView>(const MainWindowParts&, WindowFrame&)> makeSettingsPage;
+  std::function<std::unique_ptr<PrintStatusPageView>(const MainWindowParts&, WindowFrame&)> makeStatusPage;
 
   // The pages of the window made last (owned by it).
   FakeWebPageView* design = nullptr;

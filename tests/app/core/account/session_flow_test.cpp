@@ -121,6 +121,19 @@ TEST_F(SessionFlowTest, ALogoutClearsTheCookiesReloadsTheShelfAndTurnsTheSyncBac
   EXPECT_FALSE(SharedLoginState::getSharedInstance().loginState());
 }
 
+TEST_F(SessionFlowTest, AChangeOfServerEnvironmentShowsTheSignOutItsCleanUpMadeAndLeavesTheCookies) {
+  account.loggedIn = true;
+  account.user = QStringLiteral("ann");
+  flow.updateLogInLogOutState();
+  log.calls.clear();
+  // The clean-up of the change signed the user out.
+  account.loggedIn = false;
+  flow.serverEnvironmentChanged();
+  EXPECT_EQ(log.calls, (QStringList{"cloud models out", "account entry Login"}));
+  EXPECT_EQ(account.cookieClears, 0);
+  EXPECT_EQ(account.logouts, 0);
+}
+
 TEST_F(SessionFlowTest, WithoutTheInternetNoSignInStartsAndALostConnectionClosesTheLoginWindow) {
   reachability.setReachable(false);
   log.calls.clear();

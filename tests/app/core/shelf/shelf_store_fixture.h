@@ -103,7 +103,7 @@ struct ShelfStoreFixture {
   // Given to the storage manager at the next reopen().
   LoginCookies* cookies = nullptr;
   OAuthTokenManager* signer = nullptr;
-  const Account* account = nullptr;
+  Account* account = nullptr;
   std::unique_ptr<SqliteApplicationStore> store;
   std::unique_ptr<VPStorageManager> storage;
   bool opened = false;

@@ -312,7 +312,7 @@ TEST(VPStorageManagerTest, RemovesFilesOnlyInsideTheApplicationsFolder) {
   EXPECT_TRUE(QFileInfo::exists(sample));
 }
 
-TEST(VPStorageManagerTest, EnvironmentChangeForgetsTheSignerAndTheCookiesOnlyWhenNobodyIsSignedIn) {
+TEST(VPStorageManagerTest, EnvironmentChangeForgetsTheLoginAndTheSignerAndTheCookiesOnlyWhenNobodyIsSignedIn) {
   // Who is signed in: the row without an account, the account with one
   // (the program's case: its row's login stays unset).
   enum class Login { Nobody, Row, AccountSignedOut, AccountSignedIn };
@@ -337,6 +337,9 @@ TEST(VPStorageManagerTest, EnvironmentChangeForgetsTheSignerAndTheCookiesOnlyWhe
         signedIn ? QStringList{QStringLiteral("clear tokens")}
                  : QStringList{QStringLiteral("remove all cookies"), QStringLiteral("clear tokens")};
     EXPECT_EQ(log.calls, expected) << static_cast<int>(login);
+    // The account's stored login goes with the rest: signed in, the next
+    // environment's servers would get its token pair.
+    EXPECT_EQ(account.deletedLogins, f.account ? 1 : 0) << static_cast<int>(login);
   }
 }
 
