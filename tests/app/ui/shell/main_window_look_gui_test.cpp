@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -82,6 +83,9 @@ struct OpenWindow {
     c.window()->resize(1280, 800);
     c.showWindow();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(c.window()));
+    // A run in another face (tests/app/ui/with_face.sh) draws in it.
+    const QString face = qEnvironmentVariable("VELMORA_LOOK_FACE");
+    if (!face.isEmpty()) EXPECT_EQ(QFontInfo(c.window()->font()).family().toStdString(), face.toStdString());
   }
   WindowFixture f{false};
   MainWindowShell& c;
