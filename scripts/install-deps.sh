@@ -12,6 +12,8 @@ packages=(
   libassimp-dev clang libclang-rt-14-dev clang-format
   libepoxy-dev libegl-dev libgl-dev libx11-dev libegl-mesa0 libgl1-mesa-dri xvfb xauth
   qt6-base-dev libqt6opengl6-dev qt6-qpa-plugins libplist-dev libsqlite3-dev libsecret-1-dev fonts-dejavu-core
+  # A second face for the look tests (tests/app/CMakeLists.txt).
+  fonts-noto-core
   liblodepng-dev libcpp-httplib-dev qt6-webengine-dev zlib1g-dev
 )
 

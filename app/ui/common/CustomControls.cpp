@@ -4,6 +4,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
+#include <algorithm>
 
 #include "app/logging/QRNLogging.h"
 #include "app/ui/common/InterfaceExtensions.h"
@@ -28,6 +32,36 @@ void CustomBorderedButton::paintEvent(QPaintEvent* event) {
 void CustomBorderedButton::enterEvent(QEnterEvent* event) {
   currentPoint_ = mapTo(window(), event->position().toPoint());
   QPushButton::enterEvent(event);
+}
+
+ArrowButton::ArrowButton(Direction direction, const QString& toolTip, QWidget* parent)
+    : QPushButton(parent), direction_(direction) {
+  setToolTip(toolTip);
+  setAccessibleName(toolTip);
+}
+
+void ArrowButton::paintEvent(QPaintEvent*) {
+  QStylePainter painter(this);
+  QStyleOptionButton option;
+  initStyleOption(&option);
+  // No words: the style draws the box (and the focus frame) alone.
+  painter.drawControl(QStyle::CE_PushButton, option);
+  const QPalette::ColorGroup group =
+      !isEnabled() ? QPalette::Disabled : (isActiveWindow() ? QPalette::Active : QPalette::Inactive);
+  // Two pixels wide: most of its pixels take the words' colour in full
+  // rather than a blend with the box.
+  const double half = std::max(5, fontMetrics().height() / 3);
+  QPointF centre(width() / 2, height() / 2);
+  if (isDown()) {
+    centre += QPointF(style()->pixelMetric(QStyle::PM_ButtonShiftHorizontal, &option, this),
+                      style()->pixelMetric(QStyle::PM_ButtonShiftVertical, &option, this));
+  }
+  const double out = direction_ == Direction::Forward ? half / 2 : -half / 2;
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(
+      QPen(option.palette.color(group, QPalette::ButtonText), 2.0, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+  painter.drawPolyline(
+      QPolygonF{centre + QPointF(-out, -half), centre + QPointF(out, 0), centre + QPointF(-out, half)});
 }
 
 ColoredView::ColoredView(QWidget* parent) : QWidget(parent) {}

@@ -1,5 +1,6 @@
 // Small controls of the main window's pages: a button with a plain
-// rectangular border and the pointing-hand cursor, a filled rounded view
+// rectangular border and the pointing-hand cursor, a button with a drawn
+// arrow, a filled rounded view
 // with a stroke, the dimming cover of a page that cannot load, a view that
 // hides itself when clicked, a text link to a web site, and a popover that
 // remembers two row numbers. Main thread only.
@@ -32,6 +33,24 @@ class CustomBorderedButton : public QPushButton {
  private:
   QColor borderColor_ = Qt::white;
   QPointF currentPoint_;
+};
+
+// A button that pages back or forward: its arrow is a chevron drawn in the
+// colour the button's words have in its state, of the same size and stroke
+// whatever the face (a "<" or ">" of some faces is too thin to read once
+// dimmed). Its tooltip names it, for screen readers too.
+class ArrowButton : public QPushButton {
+  Q_OBJECT
+ public:
+  enum class Direction { Back, Forward };
+  ArrowButton(Direction direction, const QString& toolTip, QWidget* parent = nullptr);
+  Direction direction() const { return direction_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  Direction direction_;
 };
 
 // One rounded rectangle, filled then stroked; the rectangle starts half a

@@ -2,26 +2,15 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
-#include <algorithm>
+#include "app/ui/common/WindowPlacement.h"
 
 namespace {
 constexpr int kWidth = 480;
 constexpr int kHeight = 640;
-// Room for the title bar the window manager adds, until the window has
-// been shown once and its frame is known.
-constexpr int kTitleBarGuess = 40;
-
-// The start of a span of `length` as near `wanted` as it can be within
-// the `room` from `low`.
-int within(int wanted, int length, int low, int room) {
-  return std::clamp(wanted, low, low + std::max(0, room - length));
-}
 }  // namespace
 
 LoginWindow::LoginWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
@@ -44,27 +33,10 @@ void LoginWindow::runModal(const QWidget* over) {
   QEventLoop loop;
   loop_ = &loop;
   hideProblem();  // said of an earlier sign-in
-  placeOnScreen(over);
+  placeOnScreen(this, over);
   show();
   raise();
   loop.exec();
-}
-
-void LoginWindow::placeOnScreen(const QWidget* over) {
-  QScreen* screen = over ? over->screen() : QGuiApplication::primaryScreen();
-  if (!screen) return;
-  const QRect free = screen->availableGeometry();
-  const QRect inner = geometry();
-  const QRect outer = frameGeometry();
-  QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                 outer.bottom() - inner.bottom());
-  if (frame.isNull()) frame.setTop(kTitleBarGuess);
-  resize(size().boundedTo(free.size().shrunkBy(frame)));
-  QRect placed(QPoint(0, 0), size().grownBy(frame));
-  placed.moveCenter(over ? over->frameGeometry().center() : free.center());
-  // A window's position is its frame's.
-  move(within(placed.left(), placed.width(), free.left(), free.width()),
-       within(placed.top(), placed.height(), free.top(), free.height()));
 }
 
 void LoginWindow::certificateRefused(const QUrl& server) { showProblem(certificateRefusedText(server)); }

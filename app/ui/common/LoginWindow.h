@@ -62,9 +62,6 @@ class LoginWindow : public QWidget, public SignInWindow {
   virtual void hideProblem();
 
  private:
-  // Within the free area of the screen of `over` (or the primary one),
-  // centred over `over` where it can be, and no larger than that area.
-  void placeOnScreen(const QWidget* over);
   // The refusal as the window says it: the server's host and port.
   static QString certificateRefusedText(const QUrl& server);
 

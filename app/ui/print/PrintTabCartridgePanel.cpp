@@ -190,7 +190,10 @@ void PrintTabCartridgePanel::showColorPicker(ColorPicker& picker) {
   pickerView_->show();
   pickerView_->raise();
   // The window keeps its size while the picker is up.
-  if (QWidget* window = this->window()) window->setFixedSize(window->size());
+  if (QWidget* window = this->window(); window && !windowLimits_) {
+    windowLimits_ = {window->minimumSize(), window->maximumSize()};
+    window->setFixedSize(window->size());
+  }
 }
 
 void PrintTabCartridgePanel::hideColorPicker() {
@@ -200,10 +203,12 @@ void PrintTabCartridgePanel::hideColorPicker() {
     pickerView_->deleteLater();
     pickerView_.clear();
   }
-  if (QWidget* window = this->window()) {
-    window->setMinimumSize(0, 0);
-    window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  // Its own limits again.
+  if (QWidget* window = this->window(); window && windowLimits_) {
+    window->setMinimumSize(windowLimits_->first);
+    window->setMaximumSize(windowLimits_->second);
   }
+  windowLimits_.reset();
   for (QRNCartridgeView* view : cartridges_) view->show();
 }
 

@@ -6,7 +6,11 @@
 #pragma once
 
 #include <QPointer>
+#include <QSize>
 #include <QWidget>
+
+#include <optional>
+#include <utility>
 
 #include "app/core/print/PrintTabCartridges.h"
 #include "app/core/print/SlidingControlModel.h"
@@ -81,4 +85,6 @@ class PrintTabCartridgePanel : public QWidget, private PrintTabCartridges::Scree
   // The low-material warnings under the cartridges.
   QLabel* warnings_[2] = {nullptr, nullptr};
   QPointer<ColorPickerView> pickerView_;
+  // The window's least and greatest size while the picker holds it.
+  std::optional<std::pair<QSize, QSize>> windowLimits_;
 };

@@ -83,10 +83,13 @@ class PrinterRowDelegate : public QStyledItemDelegate {
   }
 
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    const QFontMetrics metrics(option.font);
-    const int lines = static_cast<int>(fields(index).size());
     // As wide as the list gives; longer texts are cut with an ellipsis.
-    return QSize(0, 2 * kMargin + lines * metrics.height() + (lines - 1) * kLineGap);
+    return QSize(0, rowHeight(option.font, static_cast<int>(fields(index).size())));
+  }
+
+  // The height of a row of that many lines.
+  static int rowHeight(const QFont& font, int lines) {
+    return 2 * kMargin + lines * QFontMetrics(font).height() + (lines - 1) * kLineGap;
   }
 
  private:
@@ -200,6 +203,9 @@ void PrintTabView::buildPrinters(QWidget* panel) {
   area->setFixedWidth(kPrintersColumnWidth);
   auto* column = new QVBoxLayout(area);
   column->setContentsMargins(6, 6, 6, 6);
+  // Closer than the style's spacing: the column fits the smallest window
+  // with a build shown.
+  column->setSpacing(4);
   auto* heading = new QLabel(tr("Printers"), area);
   column->addWidget(heading);
   if (AppScheduler* scheduler = parts_.scheduler) {
@@ -216,9 +222,11 @@ void PrintTabView::buildPrinters(QWidget* panel) {
   printerList_->setSelectionMode(QAbstractItemView::SingleSelection);
   printerList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   printerList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  // At least this high, and whatever the column has left: it does not ask
-  // for more, so the panel fits the smallest window with a build shown.
-  printerList_->setMinimumHeight(110);
+  // At least one printer's row (its three lines) high, and whatever the
+  // column has left: it does not ask for more, so the panel fits the
+  // smallest window with a build shown.
+  printerList_->setMinimumHeight(PrinterRowDelegate::rowHeight(printerList_->font(), 3) +
+                                 2 * printerList_->frameWidth());
   printerList_->setSizePolicy(printerList_->sizePolicy().horizontalPolicy(), QSizePolicy::Ignored);
   column->addWidget(printerList_, 1);
   printFileLabel_ = new QLabel(area);
@@ -415,6 +423,8 @@ void PrintTabView::refresh() {
   const auto printer = parts_.printers.currentPrinterModel();
   sendButton_->setEnabled(!printFile.isEmpty() && printer && !printer->isOffline && printTab.isFileTransferComplete());
   transferReport_->setText(printTab.transferReport());
+  // No room kept for a report not given.
+  transferReport_->setHidden(printTab.transferReport().isEmpty());
   printButton_->setEnabled(printTab.canPrint());
   printButton_->setText(printTab.printButtonTitle());
   printButton_->setToolTip(localizedString(printTab.printButtonToolTip()));
@@ -434,8 +444,9 @@ void PrintTabView::refresh() {
 }
 
 namespace {
-// The side of the progress picture, in points.
-constexpr int kProgressPictureSide = 156;
+// The side of the progress picture, in points: beside Pause and Cancel,
+// within the column at the smallest window.
+constexpr int kProgressPictureSide = 96;
 }  // namespace
 
 void PrintTabView::showProgress(const PrintTabViewController::ProgressFace& face) {

@@ -7,6 +7,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include "app/ui/common/CustomControls.h"
+
 namespace {
 constexpr int kItemWidth = 160;
 }  // namespace
@@ -14,19 +16,11 @@ constexpr int kItemWidth = 160;
 SlidingControl::SlidingControl(AppScheduler& scheduler, QWidget* parent) : QWidget(parent), logic_(scheduler) {
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  prevButton_ = new QPushButton(QStringLiteral("<"), this);
+  prevButton_ = new ArrowButton(ArrowButton::Direction::Back, tr("Previous printer"), this);
   prevButton_->setObjectName(QStringLiteral("prevButton"));
-  prevButton_->setToolTip(tr("Previous printer"));
-  nextButton_ = new QPushButton(QStringLiteral(">"), this);
+  nextButton_ = new ArrowButton(ArrowButton::Direction::Forward, tr("Next printer"), this);
   nextButton_->setObjectName(QStringLiteral("nextButton"));
-  nextButton_->setToolTip(tr("Next printer"));
-  for (QPushButton* button : {prevButton_, nextButton_}) {
-    button->setFixedWidth(28);
-    // The arrows are single thin signs: bold, they read also when dimmed.
-    QFont font = button->font();
-    font.setBold(true);
-    button->setFont(font);
-  }
+  for (QPushButton* button : {prevButton_, nextButton_}) button->setFixedWidth(28);
   scrollView_ = new QScrollArea(this);
   scrollView_->setFixedWidth(kItemWidth);
   scrollView_->setFixedHeight(32);

@@ -7,6 +7,7 @@
 
 #include "app/logging/ObjectLogName.h"
 #include "app/ui/common/ColorFromHex.h"
+#include "app/ui/common/CustomControls.h"
 #include "app/ui/common/InterfaceExtensions.h"
 
 namespace {
@@ -89,10 +90,8 @@ void FillUpPictureView::paintEvent(QPaintEvent*) {
 PrinterCarouselView::PrinterCarouselView(QWidget* parent) : QWidget(parent) {
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  previous_ = new QPushButton(QStringLiteral("<"), this);
-  previous_->setToolTip(tr("Previous printer"));
-  next_ = new QPushButton(QStringLiteral(">"), this);
-  next_->setToolTip(tr("Next printer"));
+  previous_ = new ArrowButton(ArrowButton::Direction::Back, tr("Previous printer"), this);
+  next_ = new ArrowButton(ArrowButton::Direction::Forward, tr("Next printer"), this);
   title_ = makePlainLabel(QStringLiteral("printerTitle"), this);
   title_->setAlignment(Qt::AlignCenter);
   layout->addWidget(previous_);

@@ -15,12 +15,13 @@
 #include "app/ui/common/ColorFromHex.h"
 #include "app/ui/common/InterfaceExtensions.h"
 #include "app/ui/common/OptionView.h"
+#include "app/ui/common/WindowPlacement.h"
 #include "app/ui/shell/AppMainWindow.h"
 #include "app/ui/shell/BlockingOverlays.h"
 
 namespace {
 
-// The main window's first size, in pixels.
+// The main window's first size, in pixels, where the screen has room.
 constexpr int kInitialWidth = 1280;
 constexpr int kInitialHeight = 800;
 constexpr int kHeaderHeight = 44;
@@ -47,6 +48,7 @@ QMainWindow* AppWindowController::window() {
   if (!window_) {
     auto window = std::make_unique<AppMainWindow>(*this);
     window->setWindowTitle(QCoreApplication::translate("AppWindowController", "Velmora Print"));
+    window->setMinimumSize(kSmallestSize);
     window->resize(kInitialWidth, kInitialHeight);
     window_ = std::move(window);
     window_->setAcceptDrops(true);
@@ -59,6 +61,10 @@ QMainWindow* AppWindowController::window() {
 
 void AppWindowController::raiseWindow() {
   QMainWindow* w = window();
+  if (!placed_) {
+    placed_ = true;
+    placeOnScreen(w);
+  }
   w->show();
   w->raise();
 }

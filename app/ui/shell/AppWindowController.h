@@ -11,6 +11,7 @@
 
 #include <QColor>
 #include <QObject>
+#include <QSize>
 
 #include <array>
 #include <functional>
@@ -32,6 +33,10 @@ class AppWindowController : public QObject, public WindowFrame, public VisualApp
   static constexpr int kTabCount = 4;
   static inline const char* kSelectedHeaderColor = "55A195";
   static inline const char* kHeaderColor = "000000";
+  // The smallest window: with a title bar it fits the free area a desktop
+  // panel leaves of a 1366×768 laptop screen, and of a 1280×800 one, every
+  // control of every tab in sight.
+  static constexpr QSize kSmallestSize{1200, 680};
 
   explicit AppWindowController(QObject* parent = nullptr);
   ~AppWindowController() override;
@@ -43,6 +48,8 @@ class AppWindowController : public QObject, public WindowFrame, public VisualApp
   // Loads the window on first use.
   QMainWindow* window() override;
   bool isWindowLoaded() const override { return window_ != nullptr; }
+  // Shows the window in front; the first time, within the free area of the
+  // screen.
   void raiseWindow();
   void closeFrame();
   bool isFrameVisible() const;
@@ -129,4 +136,5 @@ class AppWindowController : public QObject, public WindowFrame, public VisualApp
   QWidget* userSpace_ = nullptr;
   QStackedWidget* appTabView_ = nullptr;
   QWidget* containerView_ = nullptr;
+  bool placed_ = false;
 };

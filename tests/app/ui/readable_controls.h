@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace readable {
 
@@ -42,7 +43,9 @@ struct Reading {
 };
 
 // Reads `area` (in the image's pixels) of `image`, leaving `edge` pixels
-// on each side.
+// on each side. A box drawn as a gradient has several colours that cover
+// the same number of pixels, one band each: of those, the one the picture
+// reads worst on is its background, whatever order a hash lists them in.
 inline Reading read(const QImage& image, QRect area, int edge, double wanted) {
   Reading reading;
   area = area.adjusted(edge, edge, -edge, -edge).intersected(image.rect());
@@ -51,17 +54,25 @@ inline Reading read(const QImage& image, QRect area, int edge, double wanted) {
   for (int y = area.top(); y <= area.bottom(); ++y) {
     for (int x = area.left(); x <= area.right(); ++x) ++counts[image.pixel(x, y) | 0xff000000u];
   }
-  int most = 0;
-  for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-    if (it.value() > most) {
-      most = it.value();
-      reading.background = it.key();
+  const int most = *std::max_element(counts.cbegin(), counts.cend());
+  auto readOn = [&counts, wanted](QRgb background) {
+    Reading on;
+    on.background = background;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+      const double ratio = contrast(it.key(), background);
+      on.best = std::max(on.best, ratio);
+      if (ratio >= wanted) on.standingOut += it.value();
     }
-  }
+    return on;
+  };
+  bool first = true;
   for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-    const double ratio = contrast(it.key(), reading.background);
-    reading.best = std::max(reading.best, ratio);
-    if (ratio >= wanted) reading.standingOut += it.value();
+    if (it.value() != most) continue;
+    const Reading on = readOn(it.key());
+    const bool worse = std::tuple(on.standingOut, on.best, on.background) <
+                       std::tuple(reading.standingOut, reading.best, reading.background);
+    if (first || worse) reading = on;
+    first = false;
   }
   reading.pixels = area.width() * area.height();
   return reading;

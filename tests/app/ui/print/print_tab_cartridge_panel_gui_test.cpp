@@ -102,6 +102,9 @@ struct PanelFixture {
 
 TEST(PrintTabCartridgePanelTest, ClickOnAnOfflineCartridgeOpensThePickerAndSetColoursIt) {
   PanelFixture f;
+  // The window has a least size of its own.
+  const QSize least(f.host.width() - 10, f.host.height() - 10);
+  f.host.setMinimumSize(least);
   QRNCartridgeView* right = f.panel->rightCartridge();
   QTest::mouseClick(right, Qt::LeftButton);
   EXPECT_EQ(f.panel->colorPickerView(), nullptr);
@@ -109,6 +112,9 @@ TEST(PrintTabCartridgePanelTest, ClickOnAnOfflineCartridgeOpensThePickerAndSetCo
   ColorPickerView* picker = f.panel->colorPickerView();
   ASSERT_NE(picker, nullptr);
   EXPECT_TRUE(picker->isVisible());
+  // The window keeps its size while the picker is up.
+  EXPECT_EQ(f.host.minimumSize(), f.host.size());
+  EXPECT_EQ(f.host.maximumSize(), f.host.size());
   ASSERT_EQ(picker->swatches().size(), 23);
 
   // "Set" before a swatch leaves the picker open.
@@ -117,6 +123,9 @@ TEST(PrintTabCartridgePanelTest, ClickOnAnOfflineCartridgeOpensThePickerAndSetCo
   QTest::mouseClick(picker->swatches().at(13), Qt::LeftButton);  // Red
   QTest::mouseClick(picker->selectButton(), Qt::LeftButton);
   EXPECT_EQ(f.panel->colorPickerView(), nullptr);
+  // Closed, it gives the window its own limits back.
+  EXPECT_EQ(f.host.minimumSize(), least);
+  EXPECT_EQ(f.host.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
   const std::shared_ptr<CartridgeModel> cartridge = f.offlinePrinter()->cartridge(1);
   EXPECT_TRUE(cartridge->isSet);
   EXPECT_EQ(cartridge->color, QStringLiteral("FF0000"));

@@ -188,7 +188,7 @@ TEST(HelpOverlaysGuiTest, ThePreviewOffersTheDefaultPrinterDialogASecondAfterItO
 // Print tab's models, for the offline printer and on the status page.
 TEST(HelpOverlaysGuiTest, NoTwoLabelsOfThePrintHelpRunTogetherNorALineThroughOne) {
   WindowFixture f;
-  CustomPrintHelpOverlayWindowController* help = showPrintHelp(f, QSize(1280, 800));
+  CustomPrintHelpOverlayWindowController* help = showPrintHelp(f, AppWindowController::kSmallestSize);
   ASSERT_NE(help, nullptr);
   QApplication::processEvents();
   CustomOverLayView& view = *help->helpView;

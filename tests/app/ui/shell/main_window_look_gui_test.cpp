@@ -1,7 +1,7 @@
-// The main window as a user first sees it, at 1280×800 on each tab: every
-// toolbar picture and every button can be read on what lies behind it,
-// nothing of the Print tab's right-hand panel is cut off, and every menu the
-// README names opens with its entries.
+// The main window at its smallest size on each tab: every toolbar picture
+// and every button can be read on what lies behind it, nothing of the Print
+// tab's right-hand panel is cut off, and every menu the README names opens
+// with its entries.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -47,23 +48,6 @@ constexpr double kDisabledApart = 1.3;
 // A picture or a word has at least this many pixels at full contrast.
 constexpr int kLeastPicturePixels = 6;
 
-struct TabShown {
-  const char* name;
-  void (*show)(WindowFixture&);
-};
-
-const TabShown kTabs[] = {
-    {"Design", [](WindowFixture& f) { f.delegate->navigation().designClicked(); }},
-    {"Shop", [](WindowFixture& f) { f.delegate->navigation().shopTabClicked(); }},
-    {"Shelf", [](WindowFixture& f) { f.delegate->navigation().shelfTabClicked(); }},
-    {"Print",
-     [](WindowFixture& f) {
-       f.delegate->printTabModel().setPrintMode(1);
-       f.delegate->navigation().printTabClicked();
-     }},
-    {"Print status", [](WindowFixture& f) { f.delegate->navigation().goToPrintStatusView(); }},
-};
-
 // A window whose first-use help was seen already: nothing lies over it.
 WindowFixture& helpSeen(WindowFixture& f, const std::function<void(WindowFixture&)>& beforeWindow = {}) {
   if (beforeWindow) beforeWindow(f);
@@ -79,9 +63,12 @@ struct OpenWindow {
   // `beforeWindow` runs on the delegate before the window is made.
   explicit OpenWindow(const std::function<void(WindowFixture&)>& beforeWindow = {})
       : c(*helpSeen(f, beforeWindow).controller) {
-    c.window()->resize(1280, 800);
+    c.window()->resize(AppWindowController::kSmallestSize);
     c.showWindow();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(c.window()));
+    // A run in another face (tests/app/ui/with_face.sh) draws in it.
+    const QString face = qEnvironmentVariable("VELMORA_LOOK_FACE");
+    if (!face.isEmpty()) EXPECT_EQ(QFontInfo(c.window()->font()).family().toStdString(), face.toStdString());
   }
   WindowFixture f{false};
   MainWindowShell& c;
@@ -121,7 +108,7 @@ TEST(MainWindowLookGuiTest, EveryToolbarPictureAndButtonReadsOnItsBackgroundOnEv
   CartButton* cart = w.c.optionView()->cartButton();
   cart->setCartCount(3);
   OptionView::setButtonImage(cart, QStringLiteral("Cart"));
-  for (const TabShown& tab : kTabs) {
+  for (const TabShown& tab : kWindowTabs) {
     tab.show(w.f);
     cart->applyCountNumber();
     const QImage image = w.grab(tab.name);
@@ -152,7 +139,7 @@ TEST(MainWindowLookGuiTest, EveryButtonWithABoxLooksDisabledWhileItCannotAct) {
   OpenWindow w([](WindowFixture& f) { f.delegate->applicationDidFinishLaunching(); });
   ASSERT_TRUE(fake_build::startBuild(w.f.fixture, *w.f.delegate, w.f.temp.path(), 40));
   QStringList seen;
-  for (const TabShown& tab : kTabs) {
+  for (const TabShown& tab : kWindowTabs) {
     tab.show(w.f);
     QApplication::processEvents();
     for (QAbstractButton* button : visibleButtons(w.c.window())) {
@@ -180,7 +167,7 @@ TEST(MainWindowLookGuiTest, EveryToolbarControlIsNamedByItsTooltipOnEveryTab) {
   for (QAbstractButton* button : toolbar.findChildren<QAbstractButton*>()) controls.append(button);
   for (QLineEdit* field : toolbar.findChildren<QLineEdit*>()) controls.append(field);
   ASSERT_GT(controls.size(), 20);
-  for (const TabShown& tab : kTabs) {
+  for (const TabShown& tab : kWindowTabs) {
     tab.show(w.f);
     for (QWidget* control : controls) {
       const std::string name = control->objectName().toStdString() + " " + control->toolTip().toStdString();
@@ -372,7 +359,7 @@ TEST(MainWindowLookGuiTest, EveryMenuTheReadmeNamesOpensWithItsEntriesOnEveryTab
       {"View", {"Front", "Side", "Top"}},
       {"Tools", {"Move"}},
   };
-  for (const TabShown& tab : kTabs) {
+  for (const TabShown& tab : kWindowTabs) {
     tab.show(w.f);
     for (const Named& menu : named) {
       QMenu* shown = w.c.mainMenu(QLatin1String(menu.menu));
@@ -396,16 +383,16 @@ TEST(MainWindowLookGuiTest, EveryMenuTheReadmeNamesOpensWithItsEntriesOnEveryTab
     QAction* action = w.c.mainMenuAction(QLatin1String(menu), QLatin1String(entry));
     return action && action->isEnabled();
   };
-  kTabs[2].show(w.f);
+  kWindowTabs[2].show(w.f);
   EXPECT_TRUE(enabled("File", "Add..."));
   EXPECT_FALSE(enabled("View", "Front"));
-  kTabs[3].show(w.f);
+  kWindowTabs[3].show(w.f);
   EXPECT_FALSE(enabled("File", "Add..."));
   for (const char* view : {"Front", "Side", "Top", "Zoom In"}) EXPECT_TRUE(enabled("View", view)) << view;
   EXPECT_FALSE(enabled("Edit", "Undo"));
   EXPECT_FALSE(enabled("Tools", "Move"));  // nothing selected
   EXPECT_FALSE(enabled("Tools", "Paint"));
-  kTabs[0].show(w.f);
+  kWindowTabs[0].show(w.f);
   EXPECT_FALSE(enabled("View", "Front"));
   EXPECT_FALSE(enabled("File", "Add..."));
 }
@@ -414,7 +401,7 @@ TEST(MainWindowLookGuiTest, EveryMenuTheReadmeNamesOpensWithItsEntriesOnEveryTab
 // choices reads, the chosen one, the greyed-out ones and the others.
 TEST(MainWindowLookGuiTest, TheViewDirectionPopoversChoicesRead) {
   OpenWindow w;
-  kTabs[3].show(w.f);
+  kWindowTabs[3].show(w.f);
   PrewiewOverviewView* popover = w.c.printTabView()->previewPopover();
   ASSERT_NE(popover, nullptr);
   for (const bool printFile : {false, true}) {
