@@ -39,6 +39,9 @@ struct SettingsState {
       FromEnvironment("VELMORA_MODEL_MAX_TRIANGLES", QRNModelLoadLimits::kDefaultMaxTriangles)};
   std::atomic<std::uint64_t> readerMilliseconds{QRNModelLoadLimits::kDefaultReaderMilliseconds};
   std::atomic<std::uint64_t> readerMemoryBytes{QRNModelLoadLimits::kDefaultReaderMemoryBytes};
+  std::atomic<std::uint64_t> maxMeshes{QRNModelLoadLimits::kDefaultMaxMeshes};
+  std::atomic<std::uint64_t> readerMillisecondsPerMiB{
+      QRNModelLoadLimits::kDefaultReaderMillisecondsPerMiB};
   std::mutex programLock;
   std::string program = DefaultReaderProgram();
 };
@@ -52,8 +55,9 @@ SettingsState& State() {
 
 QRNModelLoadLimits GetModelLoadLimits() {
   SettingsState& state = State();
-  return {state.maxFileBytes.load(), state.maxTriangles.load(), state.readerMilliseconds.load(),
-          state.readerMemoryBytes.load()};
+  return {state.maxFileBytes.load(),       state.maxTriangles.load(),
+          state.readerMilliseconds.load(), state.readerMemoryBytes.load(),
+          state.maxMeshes.load(),          state.readerMillisecondsPerMiB.load()};
 }
 
 void SetModelLoadLimits(const QRNModelLoadLimits& limits) {
@@ -62,6 +66,14 @@ void SetModelLoadLimits(const QRNModelLoadLimits& limits) {
   state.maxTriangles = limits.maxTriangles;
   state.readerMilliseconds = limits.readerMilliseconds;
   state.readerMemoryBytes = limits.readerMemoryBytes;
+  state.maxMeshes = limits.maxMeshes;
+  state.readerMillisecondsPerMiB = limits.readerMillisecondsPerMiB;
+}
+
+std::uint64_t ReaderMilliseconds(const QRNModelLoadLimits& limits, std::uint64_t file_bytes) {
+  // In whole MiB, rounded up.
+  const std::uint64_t mebibytes = (file_bytes >> 20) + ((file_bytes & 0xFFFFF) != 0);
+  return limits.readerMilliseconds + mebibytes * limits.readerMillisecondsPerMiB;
 }
 
 std::string ModelReaderProgram() {

@@ -163,8 +163,8 @@ int ReadInReaderProcess(QRNModelFormat format, int fd, std::uint64_t file_bytes,
                         const QRNModelLoadLimits& limits, std::vector<QRNRawMesh>& meshes) {
   const std::string program = ModelReaderProgram();
   if (program.empty()) return kModelLoadReadError;
-  const Clock::time_point deadline =
-      Clock::now() + std::chrono::milliseconds(limits.readerMilliseconds);
+  const std::uint64_t milliseconds = ReaderMilliseconds(limits, file_bytes);
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
 
   // The program's own descriptor of the file (stdin, stdout and stderr may
   // be closed here, so this one may not land on them), and its output pipe.
@@ -180,8 +180,9 @@ int ReadInReaderProcess(QRNModelFormat format, int fd, std::uint64_t file_bytes,
   request.format = std::string(ModelFormatExtension(format));
   request.fileBytes = file_bytes;
   request.maxTriangles = limits.maxTriangles;
-  request.milliseconds = limits.readerMilliseconds;
+  request.milliseconds = milliseconds;
   request.memoryBytes = limits.readerMemoryBytes;
+  request.maxMeshes = std::max<std::uint64_t>(limits.maxMeshes, 1);
   const pid_t pid = Start(program, WriteReaderRequest(request), input.get(), output.get());
   if (pid <= 0) return kModelLoadReadError;
   Child child(pid);
@@ -201,7 +202,8 @@ int ReadInReaderProcess(QRNModelFormat format, int fd, std::uint64_t file_bytes,
 int ReadReaderReply(std::span<const std::uint8_t> bytes, const QRNModelLoadLimits& limits,
                     std::vector<QRNRawMesh>& meshes) {
   int status = kModelLoadReadError;
-  if (!ReadMeshReply(bytes, status, meshes) || !IsReplyStatus(status)) {
+  if (!ReadMeshReply(bytes, std::max<std::uint64_t>(limits.maxMeshes, 1), status, meshes) ||
+      !IsReplyStatus(status)) {
     meshes.clear();
     return kModelLoadReadError;
   }

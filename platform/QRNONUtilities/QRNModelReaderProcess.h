@@ -7,10 +7,11 @@
 // The program (ModelReaderProgram) gets the file as its standard input and
 // the bounds with its request (QRNModelReaderProtocol.h); it sets them on
 // itself. Here it is bounded again: it is killed once its wall time is
-// over or its reply grows larger than the limits allow, and it is always
-// reaped before this returns. Its reply is outside input: counts are
-// bounded by the bytes, indexes and coordinates are checked when the
-// meshes are built (QRNMeshBuilder). Safe to call from any thread.
+// over (ReaderMilliseconds: more for a larger file) or its reply grows
+// larger than the limits allow, and it is always reaped before this
+// returns. Its reply is outside input: counts are bounded by the bytes and
+// the limits, indexes and coordinates are checked when the meshes are
+// built (QRNMeshBuilder). Safe to call from any thread.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +33,7 @@ int ReadInReaderProcess(QRNModelFormat format, int fd, std::uint64_t file_bytes,
 
 // The program's reply as the application takes it: 0 with its meshes, the
 // status it answered, kModelLoadTooManyTriangles for more triangles than
-// the limit, or kModelLoadReadError for anything but a reply.
+// the limit, or kModelLoadReadError for anything but a reply (more meshes
+// than the limit among them).
 int ReadReaderReply(std::span<const std::uint8_t> bytes, const QRNModelLoadLimits& limits,
                     std::vector<QRNRawMesh>& meshes);
