@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <optional>
 
 #include "platform/Foundation/BundlePath.h"
 
@@ -43,7 +44,9 @@ struct SettingsState {
   std::atomic<std::uint64_t> readerMillisecondsPerMiB{
       QRNModelLoadLimits::kDefaultReaderMillisecondsPerMiB};
   std::mutex programLock;
-  std::string program = DefaultReaderProgram();
+  // Set by SetModelReaderProgram; until then the default, looked up at
+  // each use.
+  std::optional<std::string> program;
 };
 
 SettingsState& State() {
@@ -79,7 +82,7 @@ std::uint64_t ReaderMilliseconds(const QRNModelLoadLimits& limits, std::uint64_t
 std::string ModelReaderProgram() {
   SettingsState& state = State();
   const std::lock_guard lock(state.programLock);
-  return state.program;
+  return state.program ? *state.program : DefaultReaderProgram();
 }
 
 void SetModelReaderProgram(const std::string& path) {

@@ -13,7 +13,8 @@
 // The environment variables VELMORA_MODEL_MAX_FILE_BYTES and
 // VELMORA_MODEL_MAX_TRIANGLES set the starting limits, VELMORA_MODEL_READER
 // the reader program (default: "velmora-model-reader" in the folder of the
-// running program); SetModelLoadLimits and SetModelReaderProgram change them.
+// running program; looked up at each load); SetModelLoadLimits and
+// SetModelReaderProgram change them.
 #pragma once
 
 #include <cstdint>

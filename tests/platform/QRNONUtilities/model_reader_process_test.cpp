@@ -4,13 +4,18 @@
 // must end as a refusal, with the process reaped and the caller unharmed.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform/QRNONUtilities/ModelLoadError.h"
 #include "platform/QRNONUtilities/QRNModelFileReader.h"
+#include "platform/QRNONUtilities/QRNModelReaderProcess.h"
 #include "platform/QRNONUtilities/QRNModelReaderProtocol.h"
 #include "tests/platform/QRNONUtilities/model_files.h"
 
@@ -126,11 +131,41 @@ TEST_F(ModelReaderProcess, EveryMisbehaviourIsARefusal) {
     EXPECT_EQ(result.meshes.size(), c.status == kModelLoadSuccess ? 1u : 0u);
     EXPECT_TRUE(NoChildLeft());
   }
-  // No program, or none where it should be.
-  for (const std::string program : {"", "/nonexistent/velmora-model-reader"}) {
-    SetModelReaderProgram(program);
-    EXPECT_EQ(ReadBytes("v ok\n").status, kModelLoadReadError);
+}
+
+// A reader program that cannot be started is told apart from a file that
+// cannot be read, with the program and the system's reason kept for
+// whoever tells the user: none set, none where it should be, one without
+// its execute bit, one whose loader gives up (a library missing).
+TEST_F(ModelReaderProcess, AProgramThatCannotBeStartedIsNamedWithItsReason) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("qrnon-reader." + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string plain = (dir / "not-executable").string();
+  const std::string loaderless = (dir / "library-missing").string();
+  ASSERT_TRUE(model_fixtures::WriteBytes(plain, "#!/bin/sh\nexit 0\n"));
+  ASSERT_TRUE(model_fixtures::WriteBytes(loaderless, "#!/bin/sh\nexit 127\n"));
+  std::filesystem::permissions(loaderless, std::filesystem::perms::owner_all);
+  const struct {
+    std::string program;
+    std::string reason;
+  } cases[] = {
+      {"", "no reader program"},
+      {"/nonexistent/velmora-model-reader", std::generic_category().message(ENOENT)},
+      {plain, std::generic_category().message(EACCES)},
+      {loaderless, "exit status 127"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.program);
+    SetModelReaderProgram(c.program);
+    EXPECT_EQ(ReadBytes("v ok\n").status, kModelLoadReaderNotStarted);
+    const std::optional<QRNModelReaderStartFailure> failure = LastModelReaderStartFailure();
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->program, c.program);
+    EXPECT_NE(failure->reason.find(c.reason), std::string::npos) << failure->reason;
+    EXPECT_TRUE(NoChildLeft());
   }
+  std::filesystem::remove_all(dir);
 }
 
 // The program's time grows with the file (a whole MiB more for each MiB
