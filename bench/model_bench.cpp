@@ -2,20 +2,28 @@
 // read by the reader library, loading the same part from a 3DM file through
 // the 3DM reader program, picking, crease growth and STL export. The parts
 // are tori of 100k, 1M and 2M triangles written by the benchmark (2M
-// triangles are 100 MB, so the file-size limit is raised).
+// triangles are 100 MB, so the file-size limit is raised). And files read
+// by the reader program: an OBJ of 49 MB and 6 M triangles, and a 3DS of
+// 18 MB whose one triangle 600,000 keyframer nodes place (and one of the
+// most nodes the reader program lets the library read beside the triangle,
+// 65,534).
 #include <assimp/cimport.h>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <malloc.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <assimp/Importer.hpp>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <numbers>
 #include <random>
@@ -24,10 +32,14 @@
 
 #include "bench/bench_meshes.h"
 #include "platform/QRNONUtilities/QRNAtomicFile.h"
+#include "platform/QRNONUtilities/QRNMeshBuilder.h"
 #include "platform/QRNONUtilities/QRNModelFileWriter.h"
 #include "platform/QRNONUtilities/QRNModelLoadLimits.h"
+#include "platform/QRNONUtilities/QRNModelReaderProcess.h"
+#include "platform/QRNONUtilities/QRNModelReaderProtocol.h"
 #include "platform/QRNONUtilities/QRNOpenNURBSMesh.h"
 #include "platform/QRNONUtilities/QRNOpenNURBSModelManager.h"
+#include "tests/platform/QRNONUtilities/model_files.h"
 
 namespace {
 
@@ -315,6 +327,111 @@ void BM_ExportSTL(benchmark::State& state) {
   state.SetLabel(kSizes[state.range(0)].label);
 }
 
+// --- Files read by the reader program ----------------------------------------
+
+// An OBJ of 49 MB and 6 M triangles: 40,000 vertices on rings of eight
+// around a cylinder, and a million octagons, each a ring's cap (the reader
+// library makes six triangles of each).
+std::string LargeObjFile() {
+  static const std::string path = [] {
+    const std::string file = (Folder() / "octagons.obj").string();
+    std::ofstream out(file, std::ios::binary);
+    constexpr int kRings = 5'000;
+    char line[160];
+    for (int r = 0; r < kRings; ++r)
+      for (int k = 0; k < 8; ++k) {
+        const double a = 2 * std::numbers::pi * k / 8;
+        std::snprintf(line, sizeof line, "v %.4f %.4f %.3f\n", 20 * std::cos(a), 20 * std::sin(a),
+                      r * 0.01);
+        out << line;
+      }
+    for (int f = 0; f < 1'000'000; ++f) {
+      const int first = 1 + 8 * (f % kRings);
+      std::snprintf(line, sizeof line, "f %d %d %d %d %d %d %d %d\n", first, first + 1, first + 2,
+                    first + 3, first + 4, first + 5, first + 6, first + 7);
+      out << line;
+    }
+    if (!out) std::abort();
+    return file;
+  }();
+  return path;
+}
+
+// One triangle placed by this many keyframer nodes.
+std::string PlacedTriangleFile(std::size_t nodes) {
+  const std::string file = (Folder() / ("placed_" + std::to_string(nodes) + ".3ds")).string();
+  if (!fs::exists(file) &&
+      !model_fixtures::WriteBytes(file, model_fixtures::ThreeDsPlacedTriangle(nodes)))
+    std::abort();
+  return file;
+}
+
+double PeakMegabytes(int who) {
+  rusage usage{};
+  getrusage(who, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024;
+}
+
+// A whole load through the reader program, as the application loads: its
+// time, how many meshes came, and the peak resident sizes of this process
+// and of the largest reader run so far (run one at a time for the peaks).
+void LoadThroughReader(benchmark::State& state, const std::string& path) {
+  SetModelReaderProgram(VELMORA_MODEL_READER_PATH);
+  RaiseLimits();
+  std::size_t meshes = 0;
+  int status = 0;
+  for (auto _ : state) {
+    {
+      QRNOpenNURBSModelManager model(true);
+      status = model.LoadModel(path, 1.0, true, 1, true, true, false);
+      std::vector<ON_UUID> ids;
+      model.GetGeometryUUIDs(ids);
+      meshes = ids.size();
+    }
+    ReturnFreedMemory(state);
+  }
+  state.counters["status"] = status;
+  state.counters["meshes"] = static_cast<double>(meshes);
+  state.counters["peak_MB"] = PeakMegabytes(RUSAGE_SELF);
+  state.counters["reader_peak_MB"] = PeakMegabytes(RUSAGE_CHILDREN);
+}
+
+void BM_LoadLargeObj(benchmark::State& state) { LoadThroughReader(state, LargeObjFile()); }
+
+// The application's share after the reply: the reader program's reply for
+// the large OBJ (made once, and written out again as the program wrote it)
+// read and built into our mesh.
+void BM_LargeObjReplyToMesh(benchmark::State& state) {
+  SetModelReaderProgram(VELMORA_MODEL_READER_PATH);
+  RaiseLimits();
+  QRNModelReadOptions options;
+  options.limits = GetModelLoadLimits();
+  std::vector<std::uint8_t> reply;
+  {
+    const int fd = ::open(LargeObjFile().c_str(), O_RDONLY | O_CLOEXEC);
+    std::vector<QRNRawMesh> raws;
+    if (fd < 0 || ReadInReaderProcess(QRNModelFormat::Obj, fd, fs::file_size(LargeObjFile()),
+                                      options.limits, raws) != 0)
+      std::abort();
+    ::close(fd);
+    reply = WriteMeshReply(0, raws);
+  }
+  for (auto _ : state) {
+    {
+      std::vector<QRNRawMesh> raws;
+      if (ReadReaderReply(reply, options.limits, raws) != 0) state.SkipWithError("reply refused");
+      const QRNModelReadResult built = BuildRawMeshes(raws, options);
+      if (built.status != 0) state.SkipWithError("build failed");
+      benchmark::DoNotOptimize(built);
+    }
+    ReturnFreedMemory(state);
+  }
+  state.counters["reply_MB"] = static_cast<double>(reply.size()) / 1e6;
+}
+void BM_LoadPlacedTriangle3ds(benchmark::State& state) {
+  LoadThroughReader(state, PlacedTriangleFile(static_cast<std::size_t>(state.range(0))));
+}
+
 BENCHMARK(BM_PlainReaderImport)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PlainReaderImporter)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PlainReaderImportJoiningVertices)
@@ -333,6 +450,13 @@ BENCHMARK(BM_FaceAdjacency)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3
 BENCHMARK(BM_CreaseGrowth)->Arg(2)->Arg(91)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FillHoles)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ExportSTL)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoadLargeObj)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LargeObjReplyToMesh)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoadPlacedTriangle3ds)
+    ->Arg(65'534)
+    ->Arg(600'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace
 

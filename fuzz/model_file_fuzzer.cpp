@@ -1,11 +1,13 @@
 // libFuzzer target for everything of model reading that runs inside the
 // application: format sniffing, our STL and PLY readers, the reader
 // program's reply as the application reads it, and our conversion into
-// welded meshes. The first input byte picks the file name's extension (or,
-// as "reply", that the rest is a reply of the reader program); the rest is
-// the file. OBJ, 3DS and 3DM files go to no reader program here (the
-// programs run the reader libraries in processes of their own; the sniffing
-// before them is fuzzed): they are refused as unreadable.
+// welded meshes; and the reader program's own count of a 3DS file's
+// objects, made before the library reads the file. The first input byte
+// picks the file name's extension (or, as "reply", that the rest is a
+// reply of the reader program); the rest is the file. OBJ, 3DS and 3DM
+// files go to no reader program here (the programs run the reader libraries
+// in processes of their own; the sniffing before them is fuzzed): they are
+// refused as unreadable.
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -19,11 +21,13 @@
 #include "platform/QRNONUtilities/QRNModelReaderProtocol.h"
 #include "platform/QRNONUtilities/QRNOpenNURBSMesh.h"
 #include "platform/QRNONUtilities/QRNOpenNURBSModelManager.h"
+#include "platform/QRNONUtilities/reader/ThreeDsObjects.h"
 #include "tests/platform/QRNONUtilities/model_files.h"
 
 namespace {
 
 constexpr const char* kExtensions[] = {"stl", "obj", "ply", "3ds", "3dm", "txt", "reply"};
+constexpr char k3ds = 3;
 constexpr char kReply = 6;
 
 // Small limits keep each run fast; the checks are the same at any size.
@@ -91,6 +95,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   const std::size_t pick = data[0] % std::size(kExtensions);
   const std::span<const std::uint8_t> file(data + 1, size - 1);
+  if (pick == k3ds) {
+    // Each chunk counted has a header of six bytes of its own.
+    if (CountThreeDsObjects(file).Total() > file.size() / 6) std::abort();
+  }
   const QRNModelReadResult result =
       pick == kReply ? ReadReply(file) : ReadModelBuffer(file, kExtensions[pick], Options());
   if (result.status != kModelLoadSuccess) {

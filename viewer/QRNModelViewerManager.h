@@ -252,6 +252,10 @@ class QRNModelViewerManager final : public IQRNGGeometryLinker, public IQRNModel
   // load limits, and keeps nothing: 0 when it would load, else its
   // model-load status. Touches no state of the manager: any thread.
   static int CheckModelFile(const ON_wString& path);
+  // After a load answered the status 0x204 (the model reader could not be
+  // started): the reader program's path and why it could not be started;
+  // false, with both empty, while no start has failed. Any thread.
+  static bool GetModelReaderStartFailure(std::string& program, std::string& reason);
   void RunThread(int& status, const ON_wString& path, double scale, bool checkUnits, int append);
   int UnLoadModelFromMemory();
   int LoadModelInGraphicsViewer();

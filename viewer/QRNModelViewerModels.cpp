@@ -6,6 +6,7 @@
 #include "platform/QRNGraphics/QRNGraphicsManager.h"
 #include "platform/QRNONUtilities/QRNModelFileReader.h"
 #include "platform/QRNONUtilities/QRNModelLoadLimits.h"
+#include "platform/QRNONUtilities/QRNModelReaderProcess.h"
 #include "platform/QRNONUtilities/QRNOpenNURBSModelManager.h"
 #include "viewer/ExceptionSignalHandler.h"
 #include "viewer/QRNGraphicsLogger.h"
@@ -31,6 +32,13 @@ int QRNModelViewerManager::CheckModelFile(const ON_wString& path) {
                                     "QRNModelViewerManager::CheckModelFile:", e.what());
     return 1;
   }
+}
+
+bool QRNModelViewerManager::GetModelReaderStartFailure(std::string& program, std::string& reason) {
+  const std::optional<QRNModelReaderStartFailure> failure = LastModelReaderStartFailure();
+  program = failure ? failure->program : std::string();
+  reason = failure ? failure->reason : std::string();
+  return failure.has_value();
 }
 
 int QRNModelViewerManager::LoadModelInMemory(const ON_wString& path, double scale, bool checkUnits,

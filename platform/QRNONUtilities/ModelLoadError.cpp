@@ -10,6 +10,8 @@ const char* ModelLoadErrorText(int code) {
       return "The file type is not supported";
     case kModelLoadFileNotFound:
       return "The requested file was not found";
+    case kModelLoadReaderNotStarted:
+      return "The model reader could not be started";
     case kModelLoadMalformed:
       return "The file is not in the correct format";
     case kModelLoadBadModel:

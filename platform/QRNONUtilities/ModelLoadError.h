@@ -9,9 +9,10 @@ enum ModelLoadError : int {
   kModelLoadReadError = 0x201,        // the file could not be read
   kModelLoadUnsupportedType = 0x202,  // no reader for this content
   kModelLoadFileNotFound = 0x203,
-  kModelLoadMalformed = 0x301,  // a known format, but not readable as it
-  kModelLoadBadModel = 0x302,   // non-finite vertex or bad vertex index
-  kModelLoadNoMesh = 0x303,     // a 3DM file whose objects hold no mesh
+  kModelLoadReaderNotStarted = 0x204,  // the format's reader program could not be started
+  kModelLoadMalformed = 0x301,         // a known format, but not readable as it
+  kModelLoadBadModel = 0x302,          // non-finite vertex or bad vertex index
+  kModelLoadNoMesh = 0x303,            // a 3DM file whose objects hold no mesh
   kModelLoadSegregationError = 0x401,
   kModelLoadSegregationError2 = 0x402,
   kModelLoadTooManyTriangles = 0x501,

@@ -31,10 +31,17 @@ int BuildRawMesh(const QRNRawMesh& raw, const QRNModelReadOptions& options, ON_M
     if (index >= vertices) return kModelLoadBadModel;
   const bool coloured = raw.colours.size() == 4 * vertices;
   QRNMeshBuilder builder(options, vertices, raw.TriangleCount());
+  // Each vertex is welded once, at its first use, however many triangles
+  // name it after that.
+  constexpr int kUnseen = -1;
+  std::vector<int> welded(vertices, kUnseen);
   const float* p = raw.positions.data();
   const auto corner = [&](std::uint32_t v) {
-    return builder.Corner(p[3 * v], p[3 * v + 1], p[3 * v + 2],
-                          coloured ? &raw.colours[4 * v] : nullptr);
+    int& index = welded[v];
+    if (index == kUnseen)
+      index = builder.Corner(p[3 * v], p[3 * v + 1], p[3 * v + 2],
+                             coloured ? &raw.colours[4 * v] : nullptr);
+    return index;
   };
   for (std::size_t t = 0; t + 2 < raw.triangles.size(); t += 3) {
     const int a = corner(raw.triangles[t]);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <optional>
 
 #include "platform/Foundation/BundlePath.h"
 
@@ -44,9 +45,14 @@ struct SettingsState {
       FromEnvironment("VELMORA_MODEL_MAX_TRIANGLES", QRNModelLoadLimits::kDefaultMaxTriangles)};
   std::atomic<std::uint64_t> readerMilliseconds{QRNModelLoadLimits::kDefaultReaderMilliseconds};
   std::atomic<std::uint64_t> readerMemoryBytes{QRNModelLoadLimits::kDefaultReaderMemoryBytes};
+  std::atomic<std::uint64_t> maxMeshes{QRNModelLoadLimits::kDefaultMaxMeshes};
+  std::atomic<std::uint64_t> readerMillisecondsPerMiB{
+      QRNModelLoadLimits::kDefaultReaderMillisecondsPerMiB};
   std::mutex programLock;
-  std::string program = DefaultReaderProgram();
-  std::string program3dm = BesideTheProgram(k3dmReaderProgramName);
+  // Set by SetModelReaderProgram and SetModel3dmReaderProgram; until then
+  // the defaults, looked up at each use.
+  std::optional<std::string> program;
+  std::optional<std::string> program3dm;
 };
 
 SettingsState& State() {
@@ -58,8 +64,9 @@ SettingsState& State() {
 
 QRNModelLoadLimits GetModelLoadLimits() {
   SettingsState& state = State();
-  return {state.maxFileBytes.load(), state.maxTriangles.load(), state.readerMilliseconds.load(),
-          state.readerMemoryBytes.load()};
+  return {state.maxFileBytes.load(),       state.maxTriangles.load(),
+          state.readerMilliseconds.load(), state.readerMemoryBytes.load(),
+          state.maxMeshes.load(),          state.readerMillisecondsPerMiB.load()};
 }
 
 void SetModelLoadLimits(const QRNModelLoadLimits& limits) {
@@ -68,12 +75,20 @@ void SetModelLoadLimits(const QRNModelLoadLimits& limits) {
   state.maxTriangles = limits.maxTriangles;
   state.readerMilliseconds = limits.readerMilliseconds;
   state.readerMemoryBytes = limits.readerMemoryBytes;
+  state.maxMeshes = limits.maxMeshes;
+  state.readerMillisecondsPerMiB = limits.readerMillisecondsPerMiB;
+}
+
+std::uint64_t ReaderMilliseconds(const QRNModelLoadLimits& limits, std::uint64_t file_bytes) {
+  // In whole MiB, rounded up.
+  const std::uint64_t mebibytes = (file_bytes >> 20) + ((file_bytes & 0xFFFFF) != 0);
+  return limits.readerMilliseconds + mebibytes * limits.readerMillisecondsPerMiB;
 }
 
 std::string ModelReaderProgram() {
   SettingsState& state = State();
   const std::lock_guard lock(state.programLock);
-  return state.program;
+  return state.program ? *state.program : DefaultReaderProgram();
 }
 
 void SetModelReaderProgram(const std::string& path) {
@@ -85,7 +100,7 @@ void SetModelReaderProgram(const std::string& path) {
 std::string Model3dmReaderProgram() {
   SettingsState& state = State();
   const std::lock_guard lock(state.programLock);
-  return state.program3dm;
+  return state.program3dm ? *state.program3dm : BesideTheProgram(k3dmReaderProgramName);
 }
 
 void SetModel3dmReaderProgram(const std::string& path) {

@@ -4,17 +4,19 @@
 //
 // A file is refused before its contents are read when it is larger than
 // the size limit, and before our mesh is built (for STL and PLY before a
-// record is stored) when it holds more triangles than allowed. OBJ and 3DS
-// files are read by the reader program, 3DM files by the 3DM reader program,
-// each in a process of its own, bounded in wall time and memory
+// record is stored) when it holds more triangles than allowed. A file of
+// more meshes than allowed keeps its first meshes as they are and has the
+// rest joined into its last one. OBJ and 3DS files are read by the reader
+// program, 3DM files by the 3DM reader program, each in a process of its
+// own, bounded in time (by the file's size) and memory
 // (QRNModelReaderProcess.h).
 //
 // The environment variables VELMORA_MODEL_MAX_FILE_BYTES and
 // VELMORA_MODEL_MAX_TRIANGLES set the starting limits, VELMORA_MODEL_READER
 // the reader program (default: "velmora-model-reader" in the folder of the
-// running program); the 3DM reader program is "velmora-3dm-reader" in that
-// folder. SetModelLoadLimits, SetModelReaderProgram and
-// SetModel3dmReaderProgram change them.
+// running program; looked up at each load); the 3DM reader program is
+// "velmora-3dm-reader" in that folder. SetModelLoadLimits,
+// SetModelReaderProgram and SetModel3dmReaderProgram change them.
 #pragma once
 
 #include <cstdint>
@@ -25,17 +27,33 @@ struct QRNModelLoadLimits {
   static constexpr std::uint64_t kDefaultMaxFileBytes = 52'428'800;
   // Keeps one part's meshes, picking tree and adjacency near 1 GiB.
   static constexpr std::uint64_t kDefaultMaxTriangles = 10'000'000;
-  // The reader program's bounds. A 50 MB OBJ (1.3 million triangles), the
-  // largest file the size limit lets through, reads in 2.4 s and 350 MB of
-  // memory here; more than ten times that is no reading any more.
+  // The reader program's bounds: its time grows with the file, so that a
+  // file that is merely large is read on a loaded machine too. A 49 MB OBJ
+  // of 6 million triangles takes it 4 to 6 s of processor time, and the
+  // whole load took 22 s at a load of 18 on eight cores, against a bound of
+  // 77 s (a bound of 30 s refused it at a load of 12). A file of a few
+  // kilobytes that hangs the reader library is ended after 30 s.
   static constexpr std::uint64_t kDefaultReaderMilliseconds = 30'000;
+  static constexpr std::uint64_t kDefaultReaderMillisecondsPerMiB = 1'000;
   static constexpr std::uint64_t kDefaultReaderMemoryBytes = std::uint64_t{4} << 30;
+  // Each mesh becomes an object of the model and one of the view, with
+  // tables of their own (600,000 one-triangle meshes cost the model alone
+  // 5 s and 900 MB); a file of more is held in this many.
+  static constexpr std::uint64_t kDefaultMaxMeshes = 1'000;
 
   std::uint64_t maxFileBytes = kDefaultMaxFileBytes;
   std::uint64_t maxTriangles = kDefaultMaxTriangles;
-  std::uint64_t readerMilliseconds = kDefaultReaderMilliseconds;  // wall time, and CPU time
-  std::uint64_t readerMemoryBytes = kDefaultReaderMemoryBytes;    // address space
+  // Wall and CPU time: this, and readerMillisecondsPerMiB more for each
+  // MiB of the file (ReaderMilliseconds).
+  std::uint64_t readerMilliseconds = kDefaultReaderMilliseconds;
+  std::uint64_t readerMemoryBytes = kDefaultReaderMemoryBytes;  // address space
+  std::uint64_t maxMeshes = kDefaultMaxMeshes;                  // per file; at least 1
+  std::uint64_t readerMillisecondsPerMiB = kDefaultReaderMillisecondsPerMiB;
 };
+
+// The reader program's time for a file of file_bytes: wall time, and CPU
+// time.
+std::uint64_t ReaderMilliseconds(const QRNModelLoadLimits& limits, std::uint64_t file_bytes);
 
 QRNModelLoadLimits GetModelLoadLimits();
 void SetModelLoadLimits(const QRNModelLoadLimits& limits);

@@ -4,7 +4,9 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <mutex>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <fcntl.h>
@@ -84,10 +86,24 @@ using SpawnActions = SpawnObject<posix_spawn_file_actions_t, posix_spawn_file_ac
 using SpawnAttributes =
     SpawnObject<posix_spawnattr_t, posix_spawnattr_init, posix_spawnattr_destroy>;
 
+// A program the system could not run: the exit status of its loader (a
+// library it needs is missing) or of a shell that found no program.
+constexpr int kExitNotRun = 127;
+
+std::mutex g_failureLock;
+std::optional<QRNModelReaderStartFailure> g_lastFailure;
+
+int NotStarted(const std::string& program, std::string reason) {
+  const std::lock_guard lock(g_failureLock);
+  g_lastFailure = QRNModelReaderStartFailure{program, std::move(reason)};
+  return kModelLoadReaderNotStarted;
+}
+
 // Starts the program with input as its standard input and output as its
-// standard output; 0 when it could not be started.
+// standard output: its process, or 0 with error set to why it could not be
+// started.
 pid_t Start(const std::string& program, const std::vector<std::string>& arguments, int input,
-            int output) {
+            int output, int& error) {
   SpawnActions actions;
   posix_spawn_file_actions_adddup2(actions.get(), input, STDIN_FILENO);
   posix_spawn_file_actions_adddup2(actions.get(), output, STDOUT_FILENO);
@@ -113,10 +129,10 @@ pid_t Start(const std::string& program, const std::vector<std::string>& argument
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
   pid_t pid = 0;
-  if (posix_spawn(&pid, program.c_str(), actions.get(), attributes.get(), argv.data(), environ) !=
-      0)
-    return 0;
-  return pid;
+  // The program's own failure to start (missing, not executable, not a
+  // program) comes back here, as the error of its exec.
+  error = posix_spawn(&pid, program.c_str(), actions.get(), attributes.get(), argv.data(), environ);
+  return error == 0 ? pid : 0;
 }
 
 int Remaining(Clock::time_point deadline) {
@@ -163,9 +179,9 @@ int ReadInReaderProcess(QRNModelFormat format, int fd, std::uint64_t file_bytes,
                         const QRNModelLoadLimits& limits, std::vector<QRNRawMesh>& meshes) {
   const std::string program =
       format == QRNModelFormat::ThreeDM ? Model3dmReaderProgram() : ModelReaderProgram();
-  if (program.empty()) return kModelLoadReadError;
-  const Clock::time_point deadline =
-      Clock::now() + std::chrono::milliseconds(limits.readerMilliseconds);
+  if (program.empty()) return NotStarted(program, "no reader program is known");
+  const std::uint64_t milliseconds = ReaderMilliseconds(limits, file_bytes);
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
 
   // The program's own descriptor of the file (stdin, stdout and stderr may
   // be closed here, so this one may not land on them), and its output pipe.
@@ -181,10 +197,12 @@ int ReadInReaderProcess(QRNModelFormat format, int fd, std::uint64_t file_bytes,
   request.format = std::string(ModelFormatExtension(format));
   request.fileBytes = file_bytes;
   request.maxTriangles = limits.maxTriangles;
-  request.milliseconds = limits.readerMilliseconds;
+  request.milliseconds = milliseconds;
   request.memoryBytes = limits.readerMemoryBytes;
-  const pid_t pid = Start(program, WriteReaderRequest(request), input.get(), output.get());
-  if (pid <= 0) return kModelLoadReadError;
+  request.maxMeshes = std::max<std::uint64_t>(limits.maxMeshes, 1);
+  int error = 0;
+  const pid_t pid = Start(program, WriteReaderRequest(request), input.get(), output.get(), error);
+  if (pid <= 0) return NotStarted(program, std::generic_category().message(error));
   Child child(pid);
   input.Close();
   output.Close();  // the program's end only: its exit ends the output
@@ -193,16 +211,21 @@ int ReadInReaderProcess(QRNModelFormat format, int fd, std::uint64_t file_bytes,
   const std::uint64_t max_bytes = kReplyHeadroom + limits.maxTriangles * kReplyBytesPerTriangle;
   int wait_status = 0;
   if (!ReadOutput(reply.get(), deadline, max_bytes, bytes) ||
-      !child.WaitUntil(deadline, wait_status) || !WIFEXITED(wait_status) ||
-      WEXITSTATUS(wait_status) != 0)
+      !child.WaitUntil(deadline, wait_status))
     return kModelLoadReadError;
+  if (WIFEXITED(wait_status) && WEXITSTATUS(wait_status) == kExitNotRun && bytes.empty())
+    return NotStarted(program,
+                      "the system could not run it (exit status 127: a library it needs "
+                      "may be missing)");
+  if (!WIFEXITED(wait_status) || WEXITSTATUS(wait_status) != 0) return kModelLoadReadError;
   return ReadReaderReply(bytes, limits, meshes);
 }
 
 int ReadReaderReply(std::span<const std::uint8_t> bytes, const QRNModelLoadLimits& limits,
                     std::vector<QRNRawMesh>& meshes) {
   int status = kModelLoadReadError;
-  if (!ReadMeshReply(bytes, status, meshes) || !IsReplyStatus(status)) {
+  if (!ReadMeshReply(bytes, std::max<std::uint64_t>(limits.maxMeshes, 1), status, meshes) ||
+      !IsReplyStatus(status)) {
     meshes.clear();
     return kModelLoadReadError;
   }
@@ -211,4 +234,9 @@ int ReadReaderReply(std::span<const std::uint8_t> bytes, const QRNModelLoadLimit
   if (triangles > limits.maxTriangles) status = kModelLoadTooManyTriangles;
   if (status != kModelLoadSuccess) meshes.clear();
   return status;
+}
+
+std::optional<QRNModelReaderStartFailure> LastModelReaderStartFailure() {
+  const std::lock_guard lock(g_failureLock);
+  return g_lastFailure;
 }

@@ -7,15 +7,23 @@
 // The program (ModelReaderProgram; for 3DM Model3dmReaderProgram, a Node.js
 // program over the format's own library) gets the file as its standard
 // input and the bounds with its request (QRNModelReaderProtocol.h); it sets
-// them on itself. Here it is bounded again: it is killed once its wall time is
-// over or its reply grows larger than the limits allow, and it is always
-// reaped before this returns. Its reply is outside input: counts are
-// bounded by the bytes, indexes and coordinates are checked when the
-// meshes are built (QRNMeshBuilder). Safe to call from any thread.
+// them on itself. Here it is bounded again: it is killed once its wall time
+// is over (ReaderMilliseconds: more for a larger file) or its reply grows
+// larger than the limits allow, and it is always reaped before this
+// returns. Its reply is outside input: counts are bounded by the bytes and
+// the limits, indexes and coordinates are checked when the meshes are
+// built (QRNMeshBuilder). Safe to call from any thread.
+//
+// A program that cannot be started (missing, not executable, not a program
+// for this machine, a library it needs missing) is told apart from a file
+// that cannot be read: kModelLoadReaderNotStarted, with the program and the
+// reason kept for whoever tells the user (LastModelReaderStartFailure).
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "platform/QRNONUtilities/QRNModelFormat.h"
@@ -23,16 +31,27 @@
 #include "platform/QRNONUtilities/QRNRawMesh.h"
 
 // fd: the model file (read from its start, not closed), file_bytes its
-// size as checked. 0 with the file's meshes; kModelLoadReadError when the
-// program cannot be started, fails, crashes, runs out of time or memory or
-// answers with anything but a reply; else the status the program answered
-// (kModelLoadMalformed for a file the library refused, kModelLoadNoMesh
-// for a 3DM file without a mesh, kModelLoadTooManyTriangles).
+// size as checked. 0 with the file's meshes; kModelLoadReaderNotStarted
+// when the program cannot be started; kModelLoadReadError when it fails,
+// crashes, runs out of time or memory or answers with anything but a reply;
+// else the status the program answered (kModelLoadMalformed for a file the
+// library refused, kModelLoadNoMesh for a 3DM file without a mesh,
+// kModelLoadTooManyTriangles).
 int ReadInReaderProcess(QRNModelFormat format, int fd, std::uint64_t file_bytes,
                         const QRNModelLoadLimits& limits, std::vector<QRNRawMesh>& meshes);
 
 // The program's reply as the application takes it: 0 with its meshes, the
 // status it answered, kModelLoadTooManyTriangles for more triangles than
-// the limit, or kModelLoadReadError for anything but a reply.
+// the limit, or kModelLoadReadError for anything but a reply (more meshes
+// than the limit among them).
 int ReadReaderReply(std::span<const std::uint8_t> bytes, const QRNModelLoadLimits& limits,
                     std::vector<QRNRawMesh>& meshes);
+
+// A reader program that could not be started: its path, and why.
+struct QRNModelReaderStartFailure {
+  std::string program;
+  std::string reason;
+};
+
+// The last start of a reader program that failed, or none while none has.
+std::optional<QRNModelReaderStartFailure> LastModelReaderStartFailure();

@@ -4,6 +4,7 @@
 #include <bit>
 #include <charconv>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 
 #include "platform/QRNONUtilities/QRNByteOrder.h"
@@ -89,21 +90,26 @@ class Reader {
 }  // namespace
 
 std::vector<std::string> WriteReaderRequest(const QRNModelReaderRequest& request) {
-  return {request.format, std::to_string(request.fileBytes), std::to_string(request.maxTriangles),
-          std::to_string(request.milliseconds), std::to_string(request.memoryBytes)};
+  return {request.format,
+          std::to_string(request.fileBytes),
+          std::to_string(request.maxTriangles),
+          std::to_string(request.milliseconds),
+          std::to_string(request.memoryBytes),
+          std::to_string(request.maxMeshes)};
 }
 
 bool ReadReaderRequest(int argc, const char* const* argv, QRNModelReaderRequest& request) {
-  if (argc != 5) return false;
-  request.format = argv[0];
   std::uint64_t* numbers[] = {&request.fileBytes, &request.maxTriangles, &request.milliseconds,
-                              &request.memoryBytes};
-  for (int i = 0; i < 4; ++i) {
+                              &request.memoryBytes, &request.maxMeshes};
+  constexpr int kNumbers = static_cast<int>(std::size(numbers));
+  if (argc != 1 + kNumbers) return false;
+  request.format = argv[0];
+  for (int i = 0; i < kNumbers; ++i) {
     const std::string_view word = argv[i + 1];
     const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), *numbers[i]);
     if (ec != std::errc() || end != word.data() + word.size() || word.empty()) return false;
   }
-  return request.format == "obj" || request.format == "3ds";
+  return request.maxMeshes > 0 && (request.format == "obj" || request.format == "3ds");
 }
 
 std::vector<std::uint8_t> WriteMeshReply(int status, const std::vector<QRNRawMesh>& meshes) {
@@ -130,7 +136,7 @@ std::vector<std::uint8_t> WriteMeshReply(int status, const std::vector<QRNRawMes
   return out.Take();
 }
 
-bool ReadMeshReply(std::span<const std::uint8_t> bytes, int& status,
+bool ReadMeshReply(std::span<const std::uint8_t> bytes, std::uint64_t max_meshes, int& status,
                    std::vector<QRNRawMesh>& meshes) {
   Reader in(bytes);
   char magic[4];
@@ -141,7 +147,7 @@ bool ReadMeshReply(std::span<const std::uint8_t> bytes, int& status,
   status = static_cast<int>(code);
   if (status != 0) return count == 0 && in.Left() == 0;
   // Every mesh takes at least its 13 bytes of counts and flag.
-  if (count > in.Left() / 13) return false;
+  if (count > max_meshes || count > in.Left() / 13) return false;
   for (std::uint32_t m = 0; m < count; ++m) {
     QRNRawMesh& mesh = meshes.emplace_back();
     std::uint32_t name, vertices, triangles;

@@ -7,8 +7,11 @@
 //
 // The request is the program's command line:
 //   <program> <format> <file bytes> <max triangles> <milliseconds> <memory bytes>
+//             <max meshes>
 // with the model file as its standard input (read from its start) and its
-// reply as its standard output.
+// reply as its standard output. A reply holds no more meshes than the
+// request allows: the program joins the file's meshes past the last one
+// allowed into it.
 //
 // The reply is binary, little-endian throughout:
 //   "VMR1", u32 status (0 or a ModelLoadError code), u32 mesh count, then
@@ -33,6 +36,7 @@ struct QRNModelReaderRequest {
   std::uint64_t maxTriangles = 0;
   std::uint64_t milliseconds = 0;  // wall time and CPU time
   std::uint64_t memoryBytes = 0;   // address space
+  std::uint64_t maxMeshes = 1;     // in the reply; at least 1
 };
 
 // The command line's arguments after the program's name, and back; false
@@ -46,8 +50,8 @@ inline constexpr std::size_t kMeshReplyMaxName = 256;
 std::vector<std::uint8_t> WriteMeshReply(int status, const std::vector<QRNRawMesh>& meshes);
 
 // Reads a reply: false for anything but a whole reply of the form above (a
-// count larger than the bytes left, a name longer than the writer writes,
-// bytes after the last mesh). Indexes and coordinates are as the reply has
-// them: the mesh builder checks them.
-bool ReadMeshReply(std::span<const std::uint8_t> bytes, int& status,
+// count larger than the bytes left, more meshes than max_meshes, a name
+// longer than the writer writes, bytes after the last mesh). Indexes and
+// coordinates are as the reply has them: the mesh builder checks them.
+bool ReadMeshReply(std::span<const std::uint8_t> bytes, std::uint64_t max_meshes, int& status,
                    std::vector<QRNRawMesh>& meshes);

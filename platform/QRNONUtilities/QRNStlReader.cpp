@@ -1,5 +1,6 @@
 #include "platform/QRNONUtilities/QRNStlReader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 #include <optional>
@@ -120,20 +121,24 @@ int ReadTextStl(std::span<const std::uint8_t> bytes, const QRNModelReadOptions& 
                 std::vector<QRNLoadedMesh>& meshes) {
   Words words({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
   if (!words.Expect("solid")) return kModelLoadMalformed;
+  const std::uint64_t max_meshes = std::max<std::uint64_t>(options.limits.maxMeshes, 1);
   std::uint64_t triangles = 0;
+  // Made at a block's first facet, so that an empty block costs nothing.
+  // The file's first is sized for the rest of the file (most files hold
+  // one block); a later one starts small and grows, so that many small
+  // blocks do not each keep room for the whole file. The last mesh allowed
+  // takes every block from its own on.
+  std::optional<QRNMeshBuilder> builder;
+  std::string_view name;
   for (;;) {  // one block per turn
-    const std::string_view name = words.RestOfLine();
-    // Made at the block's first facet, so that an empty block costs
-    // nothing. The file's first is sized for the rest of the file (most
-    // files hold one block); a later one starts small and grows, so that
-    // many small blocks do not each keep room for the whole file.
-    std::optional<QRNMeshBuilder> builder;
+    const std::string_view block = words.RestOfLine();
     std::string_view word;
     while ((word = words.Next()) == "facet") {
       if (++triangles > options.limits.maxTriangles) return kModelLoadTooManyTriangles;
       if (!builder) {
         const std::size_t expected = triangles == 1 ? words.Left() / kShortestTextFacet + 1 : 1;
         builder.emplace(options, 3 * expected, expected);
+        name = block;
       }
       if (const int status = ReadFacet(words, *builder)) return status;
     }
@@ -141,11 +146,16 @@ int ReadTextStl(std::span<const std::uint8_t> bytes, const QRNModelReadOptions& 
     const bool ended = word.empty();
     if (!ended && word != "endsolid") return kModelLoadMalformed;
     words.RestOfLine();
-    if (builder) {
+    if (builder && meshes.size() + 1 < max_meshes) {
       if (const int status = AddMesh(*builder, name, meshes)) return status;
+      builder.reset();
     }
     word = ended ? std::string_view() : words.Next();
-    if (word.empty()) return meshes.empty() ? kModelLoadMalformed : kModelLoadSuccess;
+    if (word.empty()) break;
     if (word != "solid") return kModelLoadMalformed;
   }
+  if (builder) {
+    if (const int status = AddMesh(*builder, name, meshes)) return status;
+  }
+  return meshes.empty() ? kModelLoadMalformed : kModelLoadSuccess;
 }

@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QPointer>
 
+#include <string>
+
 #include "viewer/QRNModelViewerManager.h"
 
 int ViewerModelFileCheck::check(const QString& path) {
@@ -16,4 +18,10 @@ void ViewerModelFileCheck::checkModelFile(const QString& path, QObject* context,
       if (context) done(status);
     });
   });
+}
+
+std::optional<ModelFileCheck::ReaderStartFailure> ViewerModelFileCheck::modelReaderStartFailure() const {
+  std::string program, reason;
+  if (!QRNModelViewerManager::GetModelReaderStartFailure(program, reason)) return std::nullopt;
+  return ReaderStartFailure{QFile::decodeName(program.c_str()), QString::fromLocal8Bit(reason.c_str())};
 }

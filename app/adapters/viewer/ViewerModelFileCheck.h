@@ -8,6 +8,7 @@
 class ViewerModelFileCheck : public ModelFileCheck {
  public:
   void checkModelFile(const QString& path, QObject* context, std::function<void(int status)> done) override;
+  std::optional<ReaderStartFailure> modelReaderStartFailure() const override;
   // The check itself, on the calling thread.
   static int check(const QString& path);
 

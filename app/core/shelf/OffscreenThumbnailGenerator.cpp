@@ -8,6 +8,7 @@
 #include "app/core/shelf/ModelFileTypes.h"
 #include "app/core/shelf/SafeFileName.h"
 #include "app/logging/QRNLogging.h"
+#include "app/ports/ModelFileCheck.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ constexpr StatusText kStatusTexts[] = {
     {0x201, "There was an error reading the file"},
     {0x202, "The file type is not supported"},
     {0x203, "The requested file was not found"},
+    {0x204, "The model reader could not be started"},
     {0x301, "The file is not in the correct format"},
     {0x302, "Bad 3D Model"},
     {0x303, "The file holds no mesh: save it with render meshes, or export it as STL or OBJ"},
@@ -174,7 +176,14 @@ void OffscreenThumbnailGenerator::step() {
         return;
       }
       const int status = render(model, path, result.extents);
-      if (status != 0) {
+      if (status == ModelFileCheck::kReaderNotStarted) {
+        // None of the file's doing: the row stays, with the placeholder,
+        // and is drawn on a later run.
+        QRNLogError(QStringLiteral("thumbnailgenerator: the model reader could not be started for \"%1\"")
+                        .arg(model.modelFileName));
+        path = settings_.placeholderPath;
+        result.generated = false;
+      } else if (status != 0) {
         if (delegate_) delegate_->modelParseError({model.modelId, status, textForStatus(status)});
         return;
       }

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include "app/core/base/CriticalAlert.h"
+#include "app/core/base/LocalizedString.h"
 #include "app/core/printers/PrinterModel.h"
 #include "app/core/shelf/FileCopy.h"
 #include "app/core/shelf/ModelFileTypes.h"
@@ -105,6 +106,18 @@ AlertRequest ShelfFileImporter::modelParseErrorAlert(const QString& modelName, c
   return request;
 }
 
+QString ShelfFileImporter::loadErrorText(int status) const {
+  const std::optional<ModelFileCheck::ReaderStartFailure> failure =
+      status == ModelFileCheck::kReaderNotStarted && context_.modelFiles
+          ? context_.modelFiles->modelReaderStartFailure()
+          : std::nullopt;
+  if (!failure) return OffscreenThumbnailGenerator::textForStatus(status);
+  QRNLogError(
+      QStringLiteral("shelf: the model reader \"%1\" could not be started: %2").arg(failure->program, failure->reason));
+  if (failure->program.isEmpty()) return OffscreenThumbnailGenerator::textForStatus(status);
+  return localizedString("The model reader %1 could not be started").arg(failure->program);
+}
+
 void ShelfFileImporter::addLocalFileToShelf(const QString& sourcePath, bool copyIntoAppFolder, QObject* context,
                                             Done done) {
   const QString fileName = QFileInfo(sourcePath).fileName();
@@ -120,8 +133,7 @@ void ShelfFileImporter::addLocalFileToShelf(const QString& sourcePath, bool copy
           addCheckedFile(sourcePath, copyIntoAppFolder, context, done);
           return;
         }
-        const AlertRequest alert = modelParseErrorAlert(modelNameForPath(sourcePath),
-                                                        OffscreenThumbnailGenerator::textForStatus(status), status);
+        const AlertRequest alert = modelParseErrorAlert(modelNameForPath(sourcePath), loadErrorText(status), status);
         QRNLogWarn(QStringLiteral("Showing model parse error: %1").arg(alert.informativeText));
         if (context_.alerts) context_.alerts->runModal(alert);
         done(ShelfAddResult{});

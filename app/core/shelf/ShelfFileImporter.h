@@ -66,6 +66,9 @@ class ShelfFileImporter {
   // The alert of a model file that cannot be loaded (status: the viewer's
   // model-load status, text: its description).
   static AlertRequest modelParseErrorAlert(const QString& modelName, const QString& text, int status);
+  // The description of a model-load status: for a model reader that could
+  // not be started, with the reader's path (and the reason in the log).
+  QString loadErrorText(int status) const;
 
   // The model name of a path: its last component without the extension,
   // with every "%20" shown as a blank.

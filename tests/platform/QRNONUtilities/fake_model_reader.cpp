@@ -1,5 +1,6 @@
 // A stand-in for velmora-model-reader that misbehaves as its file tells
-// it: the file's second word names what it does ("v crash", "v hang", ...;
+// it (or tells what it was asked): the file's second word names what it
+// does ("v crash", "v hang", "v request", ...;
 // the "v" makes the file an OBJ, which the framework hands to its reader
 // program). It takes the real program's request and sets the real bounds
 // on itself (ModelReaderMain).
@@ -29,7 +30,7 @@ void WriteRaw(const std::vector<std::uint8_t>& bytes) {
   if (::write(STDOUT_FILENO, bytes.data(), bytes.size()) < 0) _exit(9);
 }
 
-int Misbehave(const QRNModelReaderRequest&, std::span<const std::uint8_t> file,
+int Misbehave(const QRNModelReaderRequest& request, std::span<const std::uint8_t> file,
               std::vector<QRNRawMesh>& meshes) {
   std::string_view text(reinterpret_cast<const char*>(file.data()), file.size());
   text.remove_prefix(std::min<std::size_t>(2, text.size()));
@@ -39,6 +40,13 @@ int Misbehave(const QRNModelReaderRequest&, std::span<const std::uint8_t> file,
     return kModelLoadSuccess;
   }
   if (what == "refuse") return kModelLoadMalformed;
+  if (what == "request") {
+    // The bounds it was given, as the name of its one mesh.
+    meshes.push_back(Triangle());
+    meshes.back().name =
+        std::to_string(request.milliseconds) + "/" + std::to_string(request.maxMeshes);
+    return kModelLoadSuccess;
+  }
   if (what == "crash") std::raise(SIGSEGV);
   if (what == "exit") _exit(7);
   if (what == "hang")

@@ -8,11 +8,13 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/QRNONUtilities/ModelLoadError.h"
 #include "platform/QRNONUtilities/QRNModelFileReader.h"
+#include "platform/QRNONUtilities/QRNModelReaderProcess.h"
 
 namespace {
 
@@ -85,6 +87,18 @@ TEST_F(ThreeDmReader, BrepsExtrusionsAndPlacedBlocksGiveTheirMeshesOnePerObject)
   ExpectBox(result.meshes[2].mesh, {50, 0, 0}, {60, 10, 0});
   EXPECT_EQ(result.meshes[3].name, ON_wString("Peg 10"));
   ExpectBox(result.meshes[3].mesh, {100, 0, 0}, {110, 10, 0});
+
+  // Past the meshes a reply may hold, the objects from the last one allowed
+  // on are joined into it.
+  QRNModelLoadLimits two;
+  two.maxMeshes = 2;
+  const QRNModelReadResult bounded = Read3dm("objects.3dm", two);
+  ASSERT_EQ(bounded.status, kModelLoadSuccess);
+  ASSERT_EQ(bounded.meshes.size(), 2u);
+  EXPECT_EQ(bounded.meshes[0].mesh.TriangleCount(), 12);
+  EXPECT_EQ(bounded.meshes[1].name, ON_wString("Bar"));
+  EXPECT_EQ(bounded.meshes[1].mesh.TriangleCount(), 14);
+  ExpectBox(bounded.meshes[1].mesh, {0, 0, 0}, {110, 10, 10});
 }
 
 TEST_F(ThreeDmReader, NoMeshADamagedFileNestedBlocksAndTheMemoryBoundAreRefusals) {
@@ -111,9 +125,9 @@ TEST_F(ThreeDmReader, NoMeshADamagedFileNestedBlocksAndTheMemoryBoundAreRefusals
   }
 }
 
-TEST_F(ThreeDmReader, AReaderThatCannotRunIsARefusal) {
+TEST_F(ThreeDmReader, AReaderThatCannotRunIsNamedAsNotStarted) {
   // No program where it should be, and the program without its library
-  // beside it.
+  // beside it: the reader was not started, the file is not at fault.
   const std::filesystem::path alone =
       std::filesystem::temp_directory_path() / ("velmora-3dm-alone-" + std::to_string(::getpid()));
   std::filesystem::create_directories(alone);
@@ -123,7 +137,10 @@ TEST_F(ThreeDmReader, AReaderThatCannotRunIsARefusal) {
        {std::string("/nonexistent/velmora-3dm-reader"), (alone / "velmora-3dm-reader").string()}) {
     SCOPED_TRACE(program);
     SetModel3dmReaderProgram(program);
-    EXPECT_EQ(Read3dm("cube_mm.3dm").status, kModelLoadReadError);
+    EXPECT_EQ(Read3dm("cube_mm.3dm").status, kModelLoadReaderNotStarted);
+    const std::optional<QRNModelReaderStartFailure> failure = LastModelReaderStartFailure();
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->program, program);
     EXPECT_TRUE(NoReaderLeft());
   }
   std::filesystem::remove_all(alone);

@@ -94,30 +94,97 @@ inline std::string ObjCube(const std::string& name = "", float dx = 0, int first
 // Two cubes as objects "A" (at the origin) and "B" (3 along X).
 inline std::string ObjTwoCubes() { return ObjCube("A") + ObjCube("B", 3, 9); }
 
-// A 3DS file: main chunk, editor chunk, one named object with a triangle
-// mesh (vertex list and face list).
-inline std::string ThreeDsCube() {
-  const auto chunk = [](std::uint16_t id, const std::string& body) {
-    std::string s;
+// A 3DS chunk: its id, its length with the six bytes of both, its body.
+inline std::string ThreeDsChunk(std::uint16_t id, const std::string& body) {
+  std::string s;
+  Put(s, id);
+  Put(s, static_cast<std::uint32_t>(6 + body.size()));
+  return s + body;
+}
+
+// A 3DS file: main chunk, version, editor chunk holding objects (each a
+// name and a mesh chunk), then the keyframer chunk when there is one.
+// Written in one piece: a keyframer may be megabytes.
+inline std::string ThreeDsFile(const std::string& objects, const std::string& keyframer = {}) {
+  std::string version;
+  Put(version, std::uint32_t{3});
+  const std::string head = ThreeDsChunk(0x0002, version) + ThreeDsChunk(0x3D3D, objects);
+  const std::size_t keyframer_chunk = keyframer.empty() ? 0 : 6 + keyframer.size();
+  std::string s;
+  s.reserve(6 + head.size() + keyframer_chunk);
+  const auto header = [&s](std::uint16_t id, std::size_t body) {
     Put(s, id);
-    Put(s, static_cast<std::uint32_t>(6 + body.size()));
-    return s + body;
+    Put(s, static_cast<std::uint32_t>(6 + body));
   };
+  header(0x4D4D, head.size() + keyframer_chunk);
+  s += head;
+  if (!keyframer.empty()) {
+    header(0xB000, keyframer.size());
+    s += keyframer;
+  }
+  return s;
+}
+
+// One named object with a triangle mesh (vertex list and face list).
+inline std::string ThreeDsObject(const std::string& name,
+                                 const std::vector<std::array<float, 3>>& corners,
+                                 const std::vector<std::array<int, 3>>& triangles) {
   std::string vertices;
-  Put(vertices, std::uint16_t{8});
-  for (const auto& p : CubeCorners())
+  Put(vertices, static_cast<std::uint16_t>(corners.size()));
+  for (const auto& p : corners)
     for (float f : p) Put(vertices, f);
   std::string faces;
-  Put(faces, static_cast<std::uint16_t>(CubeTriangles().size()));
-  for (const auto& t : CubeTriangles()) {
+  Put(faces, static_cast<std::uint16_t>(triangles.size()));
+  for (const auto& t : triangles) {
     for (int k : t) Put(faces, static_cast<std::uint16_t>(k));
     Put(faces, std::uint16_t{7});  // edge visibility flags
   }
-  const std::string mesh = chunk(0x4100, chunk(0x4110, vertices) + chunk(0x4120, faces));
-  const std::string object = chunk(0x4000, std::string("cube") + '\0' + mesh);
-  std::string version;
-  Put(version, std::uint32_t{3});
-  return chunk(0x4D4D, chunk(0x0002, version) + chunk(0x3D3D, object));
+  const std::string mesh =
+      ThreeDsChunk(0x4100, ThreeDsChunk(0x4110, vertices) + ThreeDsChunk(0x4120, faces));
+  return ThreeDsChunk(0x4000, name + '\0' + mesh);
+}
+
+inline std::string ThreeDsCube() {
+  return ThreeDsFile(ThreeDsObject("cube", CubeCorners(), CubeTriangles()));
+}
+
+// One triangle placed again and again: the keyframer holds `nodes` object
+// nodes that all name it, each an instance of it (30 bytes a node: 600,000
+// nodes are an 18 MB file). With `spread`, node k also carries a position
+// track of one key that moves it k along X.
+inline std::string ThreeDsPlacedTriangle(std::size_t nodes, bool spread = false) {
+  // One node, copied for each and given its number (and place).
+  std::string header = "tri";
+  header += '\0';
+  for (std::uint16_t v : {std::uint16_t{0}, std::uint16_t{0}, std::uint16_t{0xFFFF}})
+    Put(header, v);
+  std::string body = ThreeDsChunk(0xB030, std::string(2, '\0')) + ThreeDsChunk(0xB010, header);
+  if (spread) {
+    // Track flags, two unused words, one key: frame, spline flags, x y z.
+    std::string track;
+    Put(track, std::uint16_t{0});
+    for (std::uint32_t v : {0u, 0u, 1u, 0u}) Put(track, v);
+    Put(track, std::uint16_t{0});
+    for (int i = 0; i < 3; ++i) Put(track, 0.f);
+    body += ThreeDsChunk(0xB020, track);
+  }
+  const std::string node = ThreeDsChunk(0xB002, body);
+  constexpr std::size_t kNumberAt = 6 + 6;    // in the node id chunk's body
+  const std::size_t x_at = node.size() - 12;  // the key's x
+  std::string keyframer;
+  keyframer.reserve(nodes * node.size());
+  for (std::size_t k = 0; k < nodes; ++k) {
+    const std::size_t at = keyframer.size();
+    keyframer += node;
+    const auto number = static_cast<std::uint16_t>(k % 0xFFFF);
+    std::memcpy(&keyframer[at + kNumberAt], &number, sizeof number);
+    if (spread) {
+      const auto x = static_cast<float>(k);
+      std::memcpy(&keyframer[at + x_at], &x, sizeof x);
+    }
+  }
+  return ThreeDsFile(ThreeDsObject("tri", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}}),
+                     keyframer);
 }
 
 // --- PLY in every encoding ---------------------------------------------------

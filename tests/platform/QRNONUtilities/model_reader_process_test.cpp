@@ -4,30 +4,36 @@
 // must end as a refusal, with the process reaped and the caller unharmed.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform/QRNONUtilities/ModelLoadError.h"
 #include "platform/QRNONUtilities/QRNModelFileReader.h"
+#include "platform/QRNONUtilities/QRNModelReaderProcess.h"
 #include "platform/QRNONUtilities/QRNModelReaderProtocol.h"
 #include "tests/platform/QRNONUtilities/model_files.h"
 
 namespace {
 
-QRNModelReadResult ReadBytes(const std::string& bytes, const QRNModelLoadLimits& limits = {}) {
+QRNModelReadResult ReadBytes(const std::string& bytes, const QRNModelLoadLimits& limits = {},
+                             const char* extension = "obj") {
   QRNModelReadOptions options;
   options.limits = limits;
-  return ReadModelBuffer({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, "obj",
-                         options);
+  return ReadModelBuffer({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()},
+                         extension, options);
 }
 
 // True when no child of this process is left, running or unreaped.
 bool NoChildLeft() { return ::waitpid(-1, nullptr, WNOHANG) == -1 && errno == ECHILD; }
 
 TEST(ModelReaderProtocol, RequestAndReplyReadBackAndDamagedRepliesAreRefused) {
-  const QRNModelReaderRequest request{"3ds", 1234, 10'000'000, 30'000, std::uint64_t{4} << 30};
+  const QRNModelReaderRequest request{"3ds", 1234, 10'000'000, 30'000, std::uint64_t{4} << 30, 7};
   std::vector<std::string> words = WriteReaderRequest(request);
   std::vector<const char*> argv;
   for (const std::string& word : words) argv.push_back(word.c_str());
@@ -36,7 +42,11 @@ TEST(ModelReaderProtocol, RequestAndReplyReadBackAndDamagedRepliesAreRefused) {
   EXPECT_EQ(back.format, "3ds");
   EXPECT_EQ(back.fileBytes, 1234u);
   EXPECT_EQ(back.memoryBytes, request.memoryBytes);
+  EXPECT_EQ(back.maxMeshes, request.maxMeshes);
   argv[2] = "12x";
+  EXPECT_FALSE(ReadReaderRequest(static_cast<int>(argv.size()), argv.data(), back));
+  argv[2] = words[2].c_str();
+  argv[5] = "0";  // a reply of no mesh at all
   EXPECT_FALSE(ReadReaderRequest(static_cast<int>(argv.size()), argv.data(), back));
 
   QRNRawMesh coloured;
@@ -50,7 +60,7 @@ TEST(ModelReaderProtocol, RequestAndReplyReadBackAndDamagedRepliesAreRefused) {
   const std::vector<std::uint8_t> reply = WriteMeshReply(0, {coloured, plain});
   int status = -1;
   std::vector<QRNRawMesh> meshes;
-  ASSERT_TRUE(ReadMeshReply(reply, status, meshes));
+  ASSERT_TRUE(ReadMeshReply(reply, 2, status, meshes));
   EXPECT_EQ(status, 0);
   ASSERT_EQ(meshes.size(), 2u);
   EXPECT_EQ(meshes[0].name, std::string(kMeshReplyMaxName, 'n'));
@@ -63,21 +73,22 @@ TEST(ModelReaderProtocol, RequestAndReplyReadBackAndDamagedRepliesAreRefused) {
 
   const std::vector<std::uint8_t> refusal = WriteMeshReply(kModelLoadMalformed, {plain});
   meshes.clear();
-  ASSERT_TRUE(ReadMeshReply(refusal, status, meshes));
+  ASSERT_TRUE(ReadMeshReply(refusal, 2, status, meshes));
   EXPECT_EQ(status, kModelLoadMalformed);
   EXPECT_TRUE(meshes.empty());
 
   // Every cut, a byte too many, and counts past the end.
   for (std::size_t size = 0; size < reply.size(); ++size)
-    EXPECT_FALSE(ReadMeshReply({reply.data(), size}, status, meshes)) << size;
+    EXPECT_FALSE(ReadMeshReply({reply.data(), size}, 2, status, meshes)) << size;
   std::vector<std::uint8_t> longer = reply;
   longer.push_back(0);
-  EXPECT_FALSE(ReadMeshReply(longer, status, meshes));
+  EXPECT_FALSE(ReadMeshReply(longer, 2, status, meshes));
+  EXPECT_FALSE(ReadMeshReply(reply, 1, status, meshes));  // more meshes than allowed
   for (const std::size_t at : {std::size_t{8}, std::size_t{12}, 12 + 4 + kMeshReplyMaxName,
                                12 + 4 + kMeshReplyMaxName + 4}) {
     std::vector<std::uint8_t> damaged = reply;
     for (std::size_t k = 0; k < 4; ++k) damaged[at + k] = 0xff;
-    EXPECT_FALSE(ReadMeshReply(damaged, status, meshes)) << at;
+    EXPECT_FALSE(ReadMeshReply(damaged, 2, status, meshes)) << at;
   }
 }
 
@@ -120,10 +131,55 @@ TEST_F(ModelReaderProcess, EveryMisbehaviourIsARefusal) {
     EXPECT_EQ(result.meshes.size(), c.status == kModelLoadSuccess ? 1u : 0u);
     EXPECT_TRUE(NoChildLeft());
   }
-  // No program, or none where it should be.
-  for (const std::string program : {"", "/nonexistent/velmora-model-reader"}) {
-    SetModelReaderProgram(program);
-    EXPECT_EQ(ReadBytes("v ok\n").status, kModelLoadReadError);
+}
+
+// A reader program that cannot be started is told apart from a file that
+// cannot be read, with the program and the system's reason kept for
+// whoever tells the user: none set, none where it should be, one without
+// its execute bit, one whose loader gives up (a library missing).
+TEST_F(ModelReaderProcess, AProgramThatCannotBeStartedIsNamedWithItsReason) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("qrnon-reader." + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string plain = (dir / "not-executable").string();
+  const std::string loaderless = (dir / "library-missing").string();
+  ASSERT_TRUE(model_fixtures::WriteBytes(plain, "#!/bin/sh\nexit 0\n"));
+  ASSERT_TRUE(model_fixtures::WriteBytes(loaderless, "#!/bin/sh\nexit 127\n"));
+  std::filesystem::permissions(loaderless, std::filesystem::perms::owner_all);
+  const struct {
+    std::string program;
+    std::string reason;
+  } cases[] = {
+      {"", "no reader program"},
+      {"/nonexistent/velmora-model-reader", std::generic_category().message(ENOENT)},
+      {plain, std::generic_category().message(EACCES)},
+      {loaderless, "exit status 127"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.program);
+    SetModelReaderProgram(c.program);
+    EXPECT_EQ(ReadBytes("v ok\n").status, kModelLoadReaderNotStarted);
+    const std::optional<QRNModelReaderStartFailure> failure = LastModelReaderStartFailure();
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->program, c.program);
+    EXPECT_NE(failure->reason.find(c.reason), std::string::npos) << failure->reason;
+    EXPECT_TRUE(NoChildLeft());
+  }
+  std::filesystem::remove_all(dir);
+}
+
+// The program's time grows with the file (a whole MiB more for each MiB
+// begun), and the mesh limit reaches it.
+TEST_F(ModelReaderProcess, TheProgramIsAskedForBoundsOfTheFile) {
+  QRNModelLoadLimits limits;
+  limits.maxMeshes = 12;
+  for (const auto& [bytes, asked] : {std::pair{std::size_t{3} << 20, "33000/12"},
+                                     std::pair{(std::size_t{3} << 20) + 1, "34000/12"}}) {
+    std::string file = "v request\n";
+    file.resize(bytes, ' ');
+    const QRNModelReadResult result = ReadBytes(file, limits);
+    ASSERT_EQ(result.status, kModelLoadSuccess);
+    EXPECT_EQ(result.meshes.at(0).name, ON_wString(asked));
   }
 }
 
@@ -162,6 +218,54 @@ TEST(ModelReaderProgram, ReadsObjAnd3dsFromMemoryAndFromFiles) {
   EXPECT_EQ(three_ds.meshes[0].mesh.TriangleCount(), 12);
   // A file the library refuses.
   EXPECT_EQ(ReadBytes("v 1 2\nf 1 2 3 4 5\n").status, kModelLoadMalformed);
+  EXPECT_TRUE(NoChildLeft());
+}
+
+// Files bounded by what they hold: a triangle that keyframer nodes place
+// a hundred times comes back in no more meshes than allowed, every
+// placement kept; a file that asks the library for more objects than any
+// real one (one triangle and 65,535 nodes or materials; 600,000 nodes in
+// 18 MB) is refused before the library spends kilobytes on each, far
+// inside a memory bound that the library would pass by gigabytes.
+TEST(ModelReaderProgram, PlacementsComeInBoundedMeshesAndFilesOfTooManyObjectsAreRefused) {
+  QRNModelLoadLimits eight;
+  eight.maxMeshes = 8;
+  const QRNModelReadResult placed =
+      ReadBytes(model_fixtures::ThreeDsPlacedTriangle(100, true), eight, "3ds");
+  ASSERT_EQ(placed.status, kModelLoadSuccess);
+  ASSERT_EQ(placed.meshes.size(), 8u);
+  int triangles = 0;
+  ON_BoundingBox box;
+  for (const QRNLoadedMesh& loaded : placed.meshes) {
+    triangles += loaded.mesh.TriangleCount();
+    box.Union(loaded.mesh.BoundingBox());
+  }
+  EXPECT_EQ(triangles, 100);
+  EXPECT_EQ(box.m_min.x, 0);
+  EXPECT_EQ(box.m_max.x, 100);  // the last placement, 99 along X, reaches 100
+  EXPECT_EQ(placed.meshes.back().mesh.TriangleCount(), 93);
+
+  using model_fixtures::ThreeDsChunk;
+  std::string materials;
+  for (int m = 0; m < 65'535; ++m)
+    materials += ThreeDsChunk(0xAFFF, ThreeDsChunk(0xA000, std::string("m\0", 2)));
+  const struct {
+    const char* what;
+    std::string file;
+  } refused[] = {
+      {"65,535 nodes", model_fixtures::ThreeDsPlacedTriangle(65'535)},
+      {"600,000 nodes", model_fixtures::ThreeDsPlacedTriangle(600'000)},
+      {"65,535 materials",
+       model_fixtures::ThreeDsFile(
+           materials +
+           model_fixtures::ThreeDsObject("tri", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}}))},
+  };
+  QRNModelLoadLimits small;
+  small.readerMemoryBytes = 256 << 20;
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(ReadBytes(c.file, small, "3ds").status, kModelLoadMalformed);
+  }
   EXPECT_TRUE(NoChildLeft());
 }
 

@@ -18,9 +18,10 @@ using model_fixtures::PlyCube;
 using model_fixtures::PlyEncoding;
 
 QRNModelReadResult Read(const std::string& bytes, const std::string& extension,
-                        bool colours = false) {
+                        bool colours = false, const QRNModelLoadLimits& limits = {}) {
   QRNModelReadOptions options;
   options.fileColours = colours;
+  options.limits = limits;
   return ReadModelBuffer({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()},
                          extension, options);
 }
@@ -175,7 +176,9 @@ TEST(StlReader, ManySmallBlocksKeepRoomForTheirOwnTrianglesOnly) {
   for (int t = 0; t < kStrip; ++t) file += facet(t, 0);
   file += "endsolid strip\n";
 
-  const QRNModelReadResult result = Read(file, "stl");
+  QRNModelLoadLimits room;
+  room.maxMeshes = kSmall + 1;
+  const QRNModelReadResult result = Read(file, "stl", false, room);
   ASSERT_EQ(result.status, kModelLoadSuccess);
   ASSERT_EQ(result.meshes.size(), std::size_t{kSmall} + 1);
   for (std::size_t m = 1; m < kSmall; ++m) {
@@ -188,6 +191,42 @@ TEST(StlReader, ManySmallBlocksKeepRoomForTheirOwnTrianglesOnly) {
   EXPECT_EQ(strip.TriangleCount(), kStrip);
   EXPECT_EQ(strip.VertexCount(),
             2 * kStrip + 1);  // (t, 0) for t <= kStrip and (t, 1) for t < kStrip
+}
+
+// Blocks past the last mesh allowed join it, empty blocks counting for
+// nothing: every triangle stays, in as many meshes as allowed.
+TEST(StlReader, BlocksPastTheMeshLimitJoinTheLastMesh) {
+  std::string file;
+  for (int b = 0; b < 5; ++b) {
+    const std::string name(1, static_cast<char>('a' + b));
+    file += "solid " + name + "\nfacet normal 0 0 1\nouter loop\n";
+    for (const char* corner : {"0 0 ", "1 0 ", "0 1 "})
+      file += std::string("vertex ") + corner + std::to_string(b) + "\n";
+    file += "endloop\nendfacet\nendsolid " + name + "\nsolid empty\nendsolid empty\n";
+  }
+  const struct {
+    std::uint64_t maxMeshes;
+    std::vector<int> triangles;
+    std::string names;
+  } cases[] = {{1, {5}, "a"},
+               {3, {1, 1, 3}, "abc"},
+               {5, {1, 1, 1, 1, 1}, "abcde"},
+               {1000, {1, 1, 1, 1, 1}, "abcde"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.maxMeshes);
+    QRNModelLoadLimits limits;
+    limits.maxMeshes = c.maxMeshes;
+    const QRNModelReadResult result = Read(file, "stl", false, limits);
+    ASSERT_EQ(result.status, kModelLoadSuccess);
+    std::vector<int> triangles;
+    std::string names;
+    for (const QRNLoadedMesh& loaded : result.meshes) {
+      triangles.push_back(loaded.mesh.TriangleCount());
+      names += loaded.name.Utf8();
+    }
+    EXPECT_EQ(triangles, c.triangles);
+    EXPECT_EQ(names, c.names);
+  }
 }
 
 TEST(StlReader, BinaryCountIsBoundedByTheBytes) {

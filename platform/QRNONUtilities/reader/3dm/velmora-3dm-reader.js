@@ -79,15 +79,16 @@ const kMillimetresPerUnit = {
   Parsecs: 3.0856775814913673e19,
 };
 
-// <format> <file bytes> <max triangles> <milliseconds> <memory bytes>; null
-// for anything else.
+// <format> <file bytes> <max triangles> <milliseconds> <memory bytes>
+// <max meshes>; null for anything else.
 function readRequest(args) {
-  if (args.length !== 5 || args[0] !== '3dm') return null;
+  if (args.length !== 6 || args[0] !== '3dm') return null;
   // Past 2^53 a bound only rounds.
   const numbers = args.slice(1).map((word) => (/^[0-9]{1,20}$/.test(word) ? Number(word) : NaN));
   if (numbers.some(Number.isNaN)) return null;
-  const [fileBytes, maxTriangles, milliseconds, memoryBytes] = numbers;
-  return { fileBytes, maxTriangles, milliseconds, memoryBytes };
+  const [fileBytes, maxTriangles, milliseconds, memoryBytes, maxMeshes] = numbers;
+  if (maxMeshes < 1) return null;
+  return { fileBytes, maxTriangles, milliseconds, memoryBytes, maxMeshes };
 }
 
 // The process's bounds, watched from a thread of its own: the library runs
@@ -311,9 +312,14 @@ function readMeshes(rh, file, request) {
     if (error instanceof Malformed) return [kMalformed, []];
     throw error;
   }
-  const meshes = found.map(({ name, placed }) => joined(name, placed, scale));
-  if (!meshes.some((mesh) => mesh.triangles.length > 0)) return [kNoMesh, []];
-  return [kSuccess, meshes.filter((mesh) => mesh.triangles.length > 0)];
+  const solid = found.filter(({ placed }) => placed.some(({ arrays }) => arrays.triangles.length > 0));
+  if (solid.length === 0) return [kNoMesh, []];
+  // No more meshes than the request allows: the objects past the last one
+  // allowed are joined into it.
+  const kept = solid.slice(0, request.maxMeshes - 1);
+  const rest = solid.slice(request.maxMeshes - 1);
+  if (rest.length > 0) kept.push({ name: rest[0].name, placed: rest.flatMap(({ placed }) => placed) });
+  return [kSuccess, kept.map(({ name, placed }) => joined(name, placed, scale))];
 }
 
 // A name cut to the reply's longest, at a character's edge.

@@ -133,6 +133,21 @@ TEST(OffscreenThumbnailGeneratorTest, LoadFailuresAreToldWithTheirTexts) {
   }
 }
 
+// A model reader that cannot be started is none of the file's doing: the
+// row is not reported as broken (which would take it off the shelf) but
+// keeps the placeholder, unmarked, to be drawn on a later run.
+TEST(OffscreenThumbnailGeneratorTest, AReaderThatCannotStartLeavesTheRowForALaterRun) {
+  GeneratorFixture f;
+  f.generator->shelfTabSelected();
+  f.viewer->thumbnailLoadStatus = 0x204;
+  f.generator->generateThumbnailForModel(row(QStringLiteral("gear"), QStringLiteral("gear.obj")));
+  f.drain();
+  EXPECT_TRUE(f.shelf.errors.empty());
+  ASSERT_EQ(f.shelf.results.size(), 1u);
+  EXPECT_EQ(f.shelf.results[0].thumbnailPath, QStringLiteral("/resources/temp_image.png"));
+  EXPECT_FALSE(f.shelf.results[0].generated);
+}
+
 TEST(OffscreenThumbnailGeneratorTest, LeavingTheShelfTabPausesTheQueueInOrder) {
   GeneratorFixture f;
   f.generator->generateThumbnailsForModels(

@@ -9,6 +9,10 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include <cerrno>
+#include <system_error>
+
+#include "tests/app/log_capture.h"
 #include "tests/app/model_files.h"
 #include "tests/app/qt_wait.h"
 #include "tests/app/ui/shell/window_fixture.h"
@@ -87,6 +91,45 @@ TEST(WindowDropsTest, ARefusedFileLeavesTheShelfAndTheModelFolderAsTheyWere) {
     EXPECT_EQ(rowChanges, 0);
     EXPECT_EQ(rowNames(), rowsBefore);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), folderBefore);
+  }
+}
+
+// A model reader that cannot be started (not where the program looks for
+// it, or without its execute bit) is named in the refusal of the OBJ file
+// it was to read, and the system's reason is logged.
+TEST(WindowDropsTest, AnObjWhoseReaderCannotStartIsRefusedNamingTheReader) {
+  WindowFixture f;
+  const QString model = f.temp.file(QStringLiteral("part.obj"));
+  QFile out(model);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write("v 0 0 0\nv 10 0 0\nv 0 10 0\nf 1 2 3\n");
+  out.close();
+  const QString notExecutable = writeModelFile(f.temp.file(QStringLiteral("velmora-model-reader")));
+  ASSERT_TRUE(QFile::setPermissions(notExecutable, QFile::ReadOwner | QFile::WriteOwner));
+  // The reader is looked up at each load; the test's own comes back however
+  // the test ends.
+  struct ReaderVariable {
+    const QByteArray kept = qgetenv("VELMORA_MODEL_READER");
+    ~ReaderVariable() { qputenv("VELMORA_MODEL_READER", kept); }
+  } variable;
+  const struct {
+    QString reader;
+    int error;
+  } cases[] = {{f.temp.file(QStringLiteral("missing/velmora-model-reader")), ENOENT}, {notExecutable, EACCES}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reader.toStdString());
+    qputenv("VELMORA_MODEL_READER", QFile::encodeName(c.reader));
+    const LogCapture log;
+    f.fixture.questions.asked.clear();
+    const auto data = droppedFiles({model});
+    ASSERT_NE(f.controller->draggingEntered(data.get(), Qt::CopyAction), Qt::IgnoreAction);
+    f.controller->performDragOperation(data.get());
+    ASSERT_TRUE(waitUntil([&] { return f.delegate->modelLoading().isIdle(); }));
+    ASSERT_EQ(f.fixture.questions.asked.size(), 1u);
+    const QString text = f.fixture.questions.asked.front().informativeText;
+    EXPECT_TRUE(text.contains(QStringLiteral("The model reader %1 could not be started (code 0204)").arg(c.reader)))
+        << text.toStdString();
+    EXPECT_TRUE(log.contains(QRNLogFlagError, std::generic_category().message(c.error)));
   }
 }
 
