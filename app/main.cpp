@@ -46,6 +46,8 @@
 #include "app/core/account/SoftwareUpdateManager.h"
 #include "app/core/account/VPLoginService.h"
 #include "app/core/account/VPNetworkDirector.h"
+#include "app/core/base/QuestionQueue.h"
+#include "app/core/base/QueuedAlerts.h"
 #include "app/core/print/PrintRequestFlow.h"
 #include "app/core/print/PrinterErrorAlerts.h"
 #include "app/core/shelf/ModelNotValidatedTransformer.h"
@@ -172,7 +174,11 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
   // Adapters.
   QTimerScheduler scheduler;
   MessageBoxAlerts alerts(wholeTitleWidth);
-  MessageBoxIAlerts questions(wholeTitleWidth);
+  // One question at a time: a message box, a dialog or a help overlay on
+  // screen holds the questions the program raises by itself.
+  MessageBoxIAlerts messageBoxes(wholeTitleWidth);
+  QuestionQueue questionQueue;
+  QueuedAlerts questions(messageBoxes, questionQueue);
   SystemReachability reachability;
   DesktopUpdateNotifier updateNotifier;
   DesktopLinkOpener browser;
@@ -341,6 +347,7 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
   dependencies.resourcesDirectory = resources;
   dependencies.applicationFilesDirectory = support;
   dependencies.questions = &questions;
+  dependencies.questionQueue = &questionQueue;
   // A small model's units are asked in a window of their own.
   UnitConversionQuestion unitsQuestion;
   dependencies.unitsQuestion = &unitsQuestion;

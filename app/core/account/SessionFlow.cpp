@@ -72,7 +72,9 @@ void SessionFlow::closeLoginWindow(bool showAlert) {
   const bool fromStartup = view_.isLoginWindowFromStartup();
   view_.dismissLoginWindow();
   if (fromStartup) view_.showShelfAfterStartPage();
-  if (showAlert) showNoConnectionAlert();
+  // The connection went (or the sign-in failed) while the user may be
+  // answering another question: told after it.
+  if (showAlert && context_.questions) context_.questions->askInTurn(&asker_, [this] { showNoConnectionAlert(); });
 }
 
 void SessionFlow::accountEntryPressed() {

@@ -9,6 +9,8 @@
 // implements. Main thread only.
 #pragma once
 
+#include <QObject>
+
 #include "app/ports/Account.h"
 
 class AccountExit;
@@ -66,4 +68,7 @@ class SessionFlow : public VPLoginServiceDelegate {
   Context context_;
   SessionView& view_;
   bool watchingReachability_ = false;
+  // Stands for the flow among the questions waiting their turn: a question
+  // of a flow that is gone is not asked.
+  QObject asker_;
 };

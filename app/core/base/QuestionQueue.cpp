@@ -1,25 +1,39 @@
 #include "app/core/base/QuestionQueue.h"
 
+#include <utility>
+
+QuestionQueue::Turn::Turn(Turn&& other) noexcept : queue_(std::exchange(other.queue_, nullptr)) {}
+
+QuestionQueue::Turn& QuestionQueue::Turn::operator=(Turn&& other) noexcept {
+  if (this != &other) {
+    end();
+    queue_ = std::exchange(other.queue_, nullptr);
+  }
+  return *this;
+}
+
+void QuestionQueue::Turn::end() {
+  if (QuestionQueue* queue = std::exchange(queue_, nullptr)) queue->closed();
+}
+
 QuestionQueue::QuestionQueue(QObject* parent) : QObject(parent) {}
 
 void QuestionQueue::ask(QObject* asker, std::function<void()> question) {
   if (open_ > 0 || !waiting_.empty()) {
-    waiting_.push_back({asker, std::move(question)});
+    waiting_.push_back({asker != nullptr, asker, std::move(question)});
     return;
   }
   run(question);
 }
 
-void QuestionQueue::keepOpenWhile(QObject* shown) {
-  if (!shown) return;
+QuestionQueue::Turn QuestionQueue::hold() {
   ++open_;
-  connect(shown, &QObject::destroyed, this, [this] { closed(); });
+  return Turn(this);
 }
 
 void QuestionQueue::run(const std::function<void()>& question) {
-  ++open_;
+  Turn turn = hold();
   question();
-  closed();
 }
 
 void QuestionQueue::closed() {
@@ -37,7 +51,7 @@ void QuestionQueue::askNext() {
   while (open_ == 0 && !waiting_.empty()) {
     Waiting next = std::move(waiting_.front());
     waiting_.pop_front();
-    if (!next.asker) continue;
+    if (next.hasAsker && !next.asker) continue;
     // The one after it is scheduled when this one closes.
     run(next.question);
     return;

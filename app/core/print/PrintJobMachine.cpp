@@ -107,15 +107,20 @@ void PrintJobMachine::run(int deviceIndex, State to, printjob::Actions actions) 
   if (actions & printjob::kAskPrinterState) askState(deviceIndex, printjob::isEnd(to));
   if (actions & printjob::kStartPolling) startPolling(deviceIndex);
   if (actions & printjob::kAskForGlue) {
-    // The modal prompt runs after this event's handling.
-    QMetaObject::invokeMethod(
-        this, [this, deviceIndex] { askForGlue(deviceIndex); }, Qt::QueuedConnection);
+    // The modal prompt runs after this event's handling, once no other
+    // question is open.
+    inTurn([this, deviceIndex] { askForGlue(deviceIndex); });
   }
   if (actions & printjob::kTellTransferAborted) {
-    QMetaObject::invokeMethod(
-        this, [this] { tell("Actions-color-fill-icon", "File Transfer Aborted!", "OK"); }, Qt::QueuedConnection);
+    inTurn([this] { tell("Actions-color-fill-icon", "File Transfer Aborted!", "OK"); });
   }
   if (actions & printjob::kTellGenerationCancelled) tell("Actions-failed", "Print generation Cancelled", "Ok");
+}
+
+void PrintJobMachine::inTurn(std::function<void()> question) {
+  QMetaObject::invokeMethod(
+      this, [this, question = std::move(question)] { context_.alerts->askInTurn(this, question); },
+      Qt::QueuedConnection);
 }
 
 void PrintJobMachine::askState(int deviceIndex, bool forEnd) {

@@ -20,6 +20,7 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 #include "app/core/print/PrintJobStateTable.h"
@@ -134,6 +135,9 @@ class PrintJobMachine : public QObject, public PrinterStatusObserver {
   // questions still open stale.
   void askState(int deviceIndex, bool forEnd);
   void askForGlue(int deviceIndex);
+  // A question of the print's own (not the user's click): after this
+  // event's handling, once no other question is open.
+  void inTurn(std::function<void()> question);
   void startPolling(int deviceIndex);
   void pollStep(int deviceIndex, quint64 generation);
   // A modal alert of one button; the texts are translated here.

@@ -265,11 +265,14 @@ void PrintRequestFlow::packingDone(int result) {
 void PrintRequestFlow::startTransfer() {
   if (request_.saveToDrive) {
     context_.machine->kept();
-    // The save panel opens after this answer's handling.
+    // The save panel opens after this answer's handling, once no other
+    // question is open.
     QMetaObject::invokeMethod(
         this,
         [this, path = zpbPath_] {
-          if (context_.saving) context_.saving->saveToDrive(path);
+          context_.alerts->askInTurn(this, [this, path] {
+            if (context_.saving) context_.saving->saveToDrive(path);
+          });
         },
         Qt::QueuedConnection);
     return;
@@ -284,12 +287,12 @@ void PrintRequestFlow::startTransfer() {
   if (printer->isOffline) {
     // Save to Shelf: the file is named and put on the shelf.
     context_.machine->kept();
-    if (context_.saving) context_.saving->saveGeneratedFile(zpbPath_, false);
+    offerForSaving(false);
     return;
   }
   if (!PrintJobMachine::printerTakesFile(printer->printerState)) {
     context_.machine->refused();
-    if (context_.saving) context_.saving->saveGeneratedFile(zpbPath_, true);
+    offerForSaving(true);
     return;
   }
   if (!context_.shelf) {
@@ -320,9 +323,18 @@ void PrintRequestFlow::sendToPrinter(std::shared_ptr<QRNModel> file) {
   context_.machine->sendMadeFile(file);
 }
 
+void PrintRequestFlow::offerForSaving(bool printerBusy) {
+  // The save dialog waits for a question that is open.
+  context_.alerts->askInTurn(this, [this, path = zpbPath_, printerBusy] {
+    if (context_.saving) context_.saving->saveGeneratedFile(path, printerBusy);
+  });
+}
+
 void PrintRequestFlow::fail(const QString& message, const QString& reason) {
   context_.machine->preparationFailed();
-  context_.alerts->runModal(criticalAlert(message, reason, flowText("OK")));
+  // Told once no other question is open.
+  context_.alerts->askInTurn(
+      this, [this, alert = criticalAlert(message, reason, flowText("OK"))] { context_.alerts->runModal(alert); });
 }
 
 void PrintRequestFlow::cancel() { context_.machine->cancel(); }

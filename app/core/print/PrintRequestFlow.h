@@ -136,6 +136,9 @@ class PrintRequestFlow : public QObject {
   void packPrintFile();
   void packingDone(int result);
   void startTransfer();
+  // The new print file offered for saving (printerBusy: with the
+  // printer-busy message).
+  void offerForSaving(bool printerBusy);
   // Sends the print file of this request, described by `file` (the shelf's
   // record or null).
   void sendToPrinter(std::shared_ptr<QRNModel> file);

@@ -110,11 +110,12 @@ void PrintTabModel::askUnitsOfSmallModels(int first) {
   }
 }
 
-void PrintTabModel::askUnitsOfModelsMeasuredNow() {
-  if (!unitsQuestion_) return;
-  for (int index = 0; index < modelsToLoad_.size(); ++index) {
-    if (modelsToLoad_[index].unitsSettled) continue;
-    QRNModel& row = *modelsToLoad_[index].model;
+bool PrintTabModel::measureModelsToLoad() {
+  if (!unitsQuestion_ || !view_) return false;
+  bool asks = false;
+  for (const ModelToLoad& entry : std::as_const(modelsToLoad_)) {
+    if (entry.unitsSettled) continue;
+    QRNModel& row = *entry.model;
     if (!sizeKnown(row)) {
       const auto extents = view_->measureModel(row.modelPath.value_or(QString()));
       // A file that does not load is refused by the load itself.
@@ -123,7 +124,19 @@ void PrintTabModel::askUnitsOfModelsMeasuredNow() {
       row.geometryExtentsY = (*extents)[1];
       row.geometryExtentsZ = (*extents)[2];
     }
-    askUnitsOf(index);
+    asks = asks || UnitsConversion::isSuspectedInches(static_cast<float>(*row.geometryExtentsX),
+                                                      static_cast<float>(*row.geometryExtentsY),
+                                                      static_cast<float>(*row.geometryExtentsZ));
+  }
+  return asks;
+}
+
+void PrintTabModel::askUnitsOfModelsMeasuredNow() {
+  if (!unitsQuestion_) return;
+  measureModelsToLoad();
+  for (int index = 0; index < modelsToLoad_.size(); ++index) {
+    // A file that could not be measured is refused by the load itself.
+    if (!modelsToLoad_[index].unitsSettled && sizeKnown(*modelsToLoad_[index].model)) askUnitsOf(index);
   }
 }
 
@@ -180,6 +193,12 @@ void PrintTabModel::didLoadOpenGLView() {
   if (!view_) return;
   view_->startRender();
   view_->loadIsometricView();
+  // The view came up by itself: when a model is to be asked its units, the
+  // models wait until no other question (a help overlay) is open.
+  if (alerts_ && measureModelsToLoad()) {
+    alerts_->askInTurn(&asker_, [this] { loadPendingModels(); });
+    return;
+  }
   loadPendingModels();
 }
 

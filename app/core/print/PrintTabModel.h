@@ -12,6 +12,7 @@
 #pragma once
 
 #include <QList>
+#include <QObject>
 #include <QString>
 
 #include <functional>
@@ -233,6 +234,8 @@ class PrintTabModel : public OpenGLViewDelegate, public PrewiewOverviewParent {
   // The same for the models whose size was not known then: their files
   // are measured by the view just before they load.
   void askUnitsOfModelsMeasuredNow();
+  // Measures them; true when one of them will be asked its units.
+  bool measureModelsToLoad();
   void askUnitsOf(int index);
   void fixedView(int which);
   QString picturePath(const char* kind, const char* extension) const;
@@ -266,6 +269,8 @@ class PrintTabModel : public OpenGLViewDelegate, public PrewiewOverviewParent {
   QString frontViewImagePath_;
   UnitsQuestion* unitsQuestion_ = nullptr;
   bool asking_ = false;
+  // Stands for the workspace among the questions waiting their turn.
+  QObject asker_;
   QString frontViewBmpImagePath_;
   QString isometricImagePath_;
 };

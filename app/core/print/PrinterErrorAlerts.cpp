@@ -30,6 +30,8 @@ void PrinterErrorAlerts::printerErrorNotified(const PrinterError& error) {
   alert.icon = QStringLiteral("Actions-failed");
   alert.message = PrinterAnswerText::sentence(error, printerName(error.deviceIndex));
   alert.buttons = {QCoreApplication::translate("PrintTabViewController", "OK")};
+  // After this notice's handling, and not over a question that is open.
   QMetaObject::invokeMethod(
-      this, [this, alert] { alerts_.runModal(alert); }, Qt::QueuedConnection);
+      this, [this, alert] { alerts_.askInTurn(this, [this, alert] { alerts_.runModal(alert); }); },
+      Qt::QueuedConnection);
 }

@@ -4,7 +4,6 @@
 
 #include <chrono>
 
-#include "app/core/base/QuestionQueue.h"
 #include "app/core/printers/PrinterListModel.h"
 #include "app/core/printers/PrinterRediscoveryFlow.h"
 #include "app/logging/QRNLogging.h"
@@ -21,15 +20,7 @@ void QRNDeviceDIscoveryCallBack::deviceDiscovered(int deviceIndex, const std::op
     // Shown once the event is handled, not inside it, and not over another
     // question (the default printer's dialog): after it.
     QMetaObject::invokeMethod(
-        this,
-        [this] {
-          if (questions_) {
-            questions_->ask(this, [this] { showAlert(); });
-          } else {
-            showAlert();
-          }
-        },
-        Qt::QueuedConnection);
+        this, [this] { alerts_.askInTurn(this, [this] { showAlert(); }); }, Qt::QueuedConnection);
     return;
   }
   if (deviceIndex < 0) return;

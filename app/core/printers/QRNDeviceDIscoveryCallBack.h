@@ -15,7 +15,6 @@ class AppScheduler;
 class IAlerts;
 class PrinterListModel;
 class PrinterRediscoveryFlow;
-class QuestionQueue;
 
 class QRNDeviceDIscoveryCallBack : public QObject, public PrinterDiscoveryObserver {
   Q_OBJECT
@@ -33,9 +32,6 @@ class QRNDeviceDIscoveryCallBack : public QObject, public PrinterDiscoveryObserv
   // not told: the run was the application's own search for a missing
   // printer, not the user's. The rediscovery outlives this observer.
   void setQuietWhile(const PrinterRediscoveryFlow* rediscovery) { rediscovery_ = rediscovery; }
-  // The alert waits for the questions open before it (the queue outlives
-  // this observer); without a queue it is shown at once.
-  void setQuestionQueue(QuestionQueue* questions) { questions_ = questions; }
 
  private:
   Printers& printers_;
@@ -43,5 +39,4 @@ class QRNDeviceDIscoveryCallBack : public QObject, public PrinterDiscoveryObserv
   AppScheduler& scheduler_;
   IAlerts& alerts_;
   const PrinterRediscoveryFlow* rediscovery_ = nullptr;
-  QuestionQueue* questions_ = nullptr;
 };

@@ -66,6 +66,14 @@ QString ShelfFileImporter::filePathInAppBundle() const {
   return folder;
 }
 
+void ShelfFileImporter::inTurn(QObject* context, std::function<void()> step) {
+  if (context_.alerts) {
+    context_.alerts->askInTurn(context, std::move(step));
+  } else {
+    step();
+  }
+}
+
 void ShelfFileImporter::showError(const QString& message, const QString& fileName) {
   if (!context_.alerts) return;
   context_.alerts->runModal(criticalAlert(message, fileName, importText("OK")));
@@ -129,14 +137,16 @@ void ShelfFileImporter::addLocalFileToShelf(const QString& sourcePath, bool copy
   // the copy and the row.
   context_.modelFiles->checkModelFile(
       sourcePath, context, [this, sourcePath, copyIntoAppFolder, context, done = std::move(done)](int status) {
-        if (status == 0) {
-          addCheckedFile(sourcePath, copyIntoAppFolder, context, done);
-          return;
-        }
-        const AlertRequest alert = modelParseErrorAlert(modelNameForPath(sourcePath), loadErrorText(status), status);
-        QRNLogWarn(QStringLiteral("Showing model parse error: %1").arg(alert.informativeText));
-        if (context_.alerts) context_.alerts->runModal(alert);
-        done(ShelfAddResult{});
+        inTurn(context, [this, sourcePath, copyIntoAppFolder, context, done, status] {
+          if (status == 0) {
+            addCheckedFile(sourcePath, copyIntoAppFolder, context, done);
+            return;
+          }
+          const AlertRequest alert = modelParseErrorAlert(modelNameForPath(sourcePath), loadErrorText(status), status);
+          QRNLogWarn(QStringLiteral("Showing model parse error: %1").arg(alert.informativeText));
+          if (context_.alerts) context_.alerts->runModal(alert);
+          done(ShelfAddResult{});
+        });
       });
 }
 
@@ -209,7 +219,12 @@ void ShelfFileImporter::addCheckedFile(const QString& sourcePath, bool copyIntoA
     read(-1, PrintFileHeader{});
     return;
   }
-  context_.packer->readKorvoZPBFile(rowPath, isometric, front, context, std::move(read));
+  // Read off the main thread: what follows waits for a question opened
+  // meanwhile.
+  context_.packer->readKorvoZPBFile(rowPath, isometric, front, context,
+                                    [this, context, read = std::move(read)](int result, const PrintFileHeader& header) {
+                                      inTurn(context, [read, result, header] { read(result, header); });
+                                    });
 }
 
 void ShelfFileImporter::readZPB(const std::shared_ptr<QRNModel>& row, QObject* context,

@@ -2,8 +2,8 @@
 // model folder (asking for a new name when one is taken), makes its shelf
 // row in the object store and saves it, and has a print file's header and
 // previews read. A file that cannot be copied or read makes no row. Main
-// thread only; a print file is read off the main thread, so its result
-// comes later.
+// thread only; a model file is checked and a print file read off the main
+// thread, so its result comes later, once no question is open.
 #pragma once
 
 #include <QObject>
@@ -78,6 +78,8 @@ class ShelfFileImporter {
   static bool isAcceptableFileName(const QString& name);
 
  private:
+  // A step after a result that came later: in its turn among the questions.
+  void inTurn(QObject* context, std::function<void()> step);
   void showError(const QString& message, const QString& fileName);
   // The file passed the model check (or needs none).
   void addCheckedFile(const QString& sourcePath, bool copyIntoAppFolder, QObject* context, Done done);

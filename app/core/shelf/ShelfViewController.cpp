@@ -99,6 +99,18 @@ void ShelfViewController::showAlert(const QString& message, const QString& infor
   context_.alerts->runModal(request);
 }
 
+void ShelfViewController::showSyncFailure(const QString& informativeText) {
+  if (!context_.alerts) return;
+  AlertRequest request;
+  request.style = AlertRequest::Style::Warning;
+  request.icon = QStringLiteral("Actions-failed");
+  request.message = shelfTr("Model Sync Failed");
+  request.informativeText = informativeText;
+  request.buttons = {shelfTr("OK")};
+  // The sync ends by itself: told once no other question is open.
+  context_.alerts->askInTurn(this, [this, request] { context_.alerts->runModal(request); });
+}
+
 void ShelfViewController::awakeFromNib() {
   filterType_ = 3;
   sortObjectType_ = 1;
@@ -592,7 +604,7 @@ void ShelfViewController::didFailLoadModelWithError(const QString& text) {
   const QString informative = shelfTr("An error occurred syncing with Velmora. %1. Please attempt to re-sync later.")
                                   .arg(trimmedOf(text, QStringLiteral(" .")));
   QRNLogWarn(QStringLiteral("Showing error dialog on fail model sync: %1").arg(informative));
-  showAlert(shelfTr("Model Sync Failed"), informative, QStringLiteral("Actions-failed"));
+  showSyncFailure(informative);
   syncIndicatorShown_ = false;
   emit syncIndicatorChanged(false);
 }
@@ -651,7 +663,7 @@ void ShelfViewController::didFinishSyncProcess() {
     const QString informative = shelfTr("The models %1 failed to download. Please attempt to re-sync later.")
                                     .arg(joinedNames(arrerroneousModels_));
     QRNLogWarn(QStringLiteral("Showing error dialog on model download failure: %1").arg(informative));
-    showAlert(shelfTr("Model Sync Failed"), informative, QStringLiteral("Actions-failed"));
+    showSyncFailure(informative);
   }
   deferredSync();
 }
@@ -674,7 +686,7 @@ void ShelfViewController::didFailSyncProcessWithError(const AppError&) {
       "Syncing with Velmora has been interrupted due to a lost network connection. "
       "Please attempt to re-sync later.");
   QRNLogWarn(QStringLiteral("Showing error dialog on network down during model sync: %1").arg(informative));
-  showAlert(shelfTr("Model Sync Failed"), informative, QStringLiteral("Actions-failed"));
+  showSyncFailure(informative);
   syncIndicatorShown_ = false;
   emit syncIndicatorChanged(false);
   reloadShelf();
@@ -693,7 +705,7 @@ void ShelfViewController::modelUploadFailed(const std::shared_ptr<QRNModel>& row
     informative = shelfTr("The model '%1' failed to upload. Please attempt to re-sync later.").arg(row->description());
   }
   QRNLogWarn(QStringLiteral("Showing error dialog on model upload failure: %1").arg(informative));
-  showAlert(shelfTr("Model Sync Failed"), informative, QStringLiteral("Actions-failed"));
+  showSyncFailure(informative);
   // The site refused the file, not the user: the model stays on the shelf
   // as a local model, and the sync does not send it again.
   if (reason && context_.storage && context_.storage->containsModel(row)) {
@@ -731,7 +743,9 @@ void ShelfViewController::didFinishThumbnailForModel(const std::shared_ptr<QRNMo
 void ShelfViewController::displayModelParseError(const std::shared_ptr<QRNModel>& row, const AppError& error) {
   const AlertRequest alert = ShelfFileImporter::modelParseErrorAlert(row->description(), error.description, error.code);
   QRNLogWarn(QStringLiteral("Showing model parse error: %1").arg(alert.informativeText));
-  if (context_.alerts) context_.alerts->runModal(alert);
+  // Found while the pictures were drawn: told once no other question is
+  // open.
+  if (context_.alerts) context_.alerts->askInTurn(this, [this, alert] { context_.alerts->runModal(alert); });
 }
 
 void ShelfViewController::modelParseError(const std::shared_ptr<QRNModel>& row, const AppError& error) {

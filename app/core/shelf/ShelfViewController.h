@@ -172,6 +172,8 @@ class ShelfViewController : public QObject, public ShelfSyncObserver, public She
   void updateSelectability();
   void showAlert(const QString& message, const QString& informativeText, const QString& icon,
                  const QStringList& buttons = {});
+  // "Model Sync Failed" with the reason.
+  void showSyncFailure(const QString& informativeText);
   void displayModelParseError(const std::shared_ptr<QRNModel>& row, const AppError& error);
   void queueNewRows();
   void deferredSync();

@@ -67,7 +67,6 @@ AppDelegate::AppDelegate(Dependencies dependencies, QObject* parent)
       rediscovery_(*deps_.printers, *deps_.scheduler),
       termination_({&state_, deps_.questions, &machine_, deps_.store}) {
   discovery_.setQuietWhile(&rediscovery_);
-  discovery_.setQuestionQueue(&questionQueue_);
   printTabModel().setUnitsQuestion(deps_.unitsQuestion);
   // The tab shows the printer list again whenever the router changed it.
   connect(&status_, &QRNVitalParametersCallBack::printersRefreshed, &printTab_, &PrintTabViewController::loadPrinters);
@@ -284,7 +283,7 @@ MainWindowParts AppDelegate::mainWindowParts() {
   parts.printers = deps_.printers;
   parts.settings = deps_.settings;
   parts.questions = deps_.questions;
-  parts.questionQueue = &questionQueue_;
+  parts.questionQueue = deps_.questionQueue ? deps_.questionQueue : &ownQuestionQueue_;
   parts.scheduler = deps_.scheduler;
   parts.latestFirmware = deps_.latestFirmware;
   parts.account = deps_.account;

@@ -90,8 +90,12 @@ class AppDelegate : public QObject,
     // How long the splash stays before the main window replaces it.
     std::chrono::milliseconds mainWindowDelay{5000};
 
-    // The questions the application asks (quit, update, rename, ...).
+    // The questions the application asks (quit, update, rename, ...), and
+    // the queue that has them asked one at a time with the help overlays
+    // and the dialogs (none: a queue of the delegate's own, which the
+    // questions do not know).
     IAlerts* questions = nullptr;
+    QuestionQueue* questionQueue = nullptr;
     // Whether a small model's numbers are millimetres or inches.
     UnitsQuestion* unitsQuestion = nullptr;
     Reachability* reachability = nullptr;
@@ -245,8 +249,8 @@ class AppDelegate : public QObject,
   Dependencies deps_;
   bool versionChanged_ = false;
   ShellState state_;
-  // The questions the application raises by itself, one at a time.
-  QuestionQueue questionQueue_;
+  // The queue of the questions when none was given.
+  QuestionQueue ownQuestionQueue_;
   PrinterListModel printerList_;
   PrintJobTable jobs_;
   OfflinePrinterList offlinePrinters_;

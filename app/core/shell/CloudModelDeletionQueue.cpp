@@ -183,5 +183,6 @@ void CloudModelDeletionQueue::report() {
                                 .arg(failures.constFirst());
     alert.icon = QStringLiteral("Actions-failed");
   }
-  context_.alerts->runModal(alert);
+  // The batch ended by itself: told once no other question is open.
+  context_.alerts->askInTurn(this, [this, alert] { context_.alerts->runModal(alert); });
 }

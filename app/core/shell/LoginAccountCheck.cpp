@@ -15,7 +15,8 @@ void checkLoginAccount(Account& account, LoginCookies* cookies, IAlerts* alerts)
     request.message = QCoreApplication::translate("LoginAccountCheck", "Login failed for user '%1'. Please try again.")
                           .arg(account.userName());
     request.buttons = {QCoreApplication::translate("LoginAccountCheck", "OK")};
-    alerts->runModal(request);
+    // A page's answer: told once no other question is open.
+    alerts->askInTurn(nullptr, [alerts, request] { alerts->runModal(request); });
   }
   if (cookies) cookies->deleteArchiveCookies();
   account.logoutWithClearData(false);

@@ -152,7 +152,11 @@ void ModelLoadFlow::performDragOperation(const QMimeData* data) {
   startRun(paths, false);
 }
 
-void ModelLoadFlow::openFiles(const QStringList& paths) { startRun(paths, true); }
+void ModelLoadFlow::openFiles(const QStringList& paths) {
+  // Not under a question the user is answering (the files may take the
+  // print tab's models away): after it.
+  context_.alerts->askInTurn(this, [this, paths] { startRun(paths, true); });
+}
 
 void ModelLoadFlow::startRun(const QStringList& paths, bool fromDesktop) {
   // One drop or open at a time: a later one waits behind the files of an
@@ -188,9 +192,10 @@ void ModelLoadFlow::next() {
         run_->added.append(result.model);
         if (StorageManagerFileTypes::isKorvo3FileName(path)) run_->printFile = true;
       }
-      // Later, so that a file read at once does not nest the next one in it.
+      // Later, so that a file read at once does not nest the next one in it,
+      // and not under a question opened meanwhile.
       QMetaObject::invokeMethod(
-          this, [this] { next(); }, Qt::QueuedConnection);
+          this, [this] { context_.alerts->askInTurn(this, [this] { next(); }); }, Qt::QueuedConnection);
     });
     return;
   }
@@ -229,6 +234,9 @@ void ModelLoadFlow::windowLoaded() {
   if (!shouldOpenFileModels_) return;
   shouldOpenFileModels_ = false;
   context_.scheduler->schedule(std::chrono::milliseconds(kDesktopOpenDelayMs), this, [this] {
-    offerToPrintTab(context_.shelf->selectedModels, std::exchange(waitingIsPrintFile_, false), true);
+    // After the help the window opened with.
+    context_.alerts->askInTurn(this, [this] {
+      offerToPrintTab(context_.shelf->selectedModels, std::exchange(waitingIsPrintFile_, false), true);
+    });
   });
 }

@@ -69,7 +69,9 @@ void PrintAtHomeFlow::showAlert(const QString& message, const QString& icon, con
   alert.message = message;
   alert.icon = icon;
   alert.buttons = {button.isEmpty() ? homeText("OK") : button};
-  context_.alerts->runModal(alert);
+  // A page's request ends later (a download): told once no other question
+  // is open.
+  context_.alerts->askInTurn(this, [this, alert] { context_.alerts->runModal(alert); });
 }
 
 bool PrintAtHomeFlow::hasNoUsablePrinter() const {
@@ -239,8 +241,17 @@ void PrintAtHomeFlow::downloadArrived(const std::shared_ptr<Request>& request, c
   const QString fileName = row->modelFileName.value_or(QString());
   QRNLogInfo(QStringLiteral("appwindowcontroller: downloading model name \"%1\"").arg(fileName));
   if (QRNFileExtensionValidator::pathHasSupportedExtension(fileName)) {
-    openIfConfirmed(row);
-    if (ShelfPage* page = shelfPage()) page->reloadShelf();
+    const auto open = [this, row] {
+      openIfConfirmed(row);
+      if (ShelfPage* page = shelfPage()) page->reloadShelf();
+    };
+    // The download ended by itself: the print tab's models change only once
+    // the user has answered a question that is open.
+    if (context_.alerts) {
+      context_.alerts->askInTurn(this, open);
+    } else {
+      open();
+    }
   } else {
     showAlert(homeText("File type currently not supported by the Korvo"),
               QStringLiteral("Actions-messagebox-warning-icon"));

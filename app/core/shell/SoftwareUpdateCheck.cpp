@@ -41,6 +41,11 @@ void SoftwareUpdateCheck::handleRating(const SoftwareUpdateRating& rating) {
     return;
   }
   if (rating.rating != SoftwareUpdateRating::kUpdateRequired) return;
+  // Asked once the user has answered a question that is open.
+  context_.alerts->askInTurn(this, [this] { askForRequiredUpdate(); });
+}
+
+void SoftwareUpdateCheck::askForRequiredUpdate() {
   AlertRequest required;
   required.style = AlertRequest::Style::Critical;
   required.icon = QStringLiteral("Actions-failed");

@@ -53,6 +53,8 @@ class SoftwareUpdateCheck : public QObject {
 
  private:
   void notificationActivated();
+  // "Please update your Velmora app.": the program ends after it.
+  void askForRequiredUpdate();
 
   Context context_;
   bool started_ = false;

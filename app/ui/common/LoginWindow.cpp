@@ -1,7 +1,8 @@
 #include "app/ui/common/LoginWindow.h"
 
-#include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -13,19 +14,32 @@ constexpr int kWidth = 480;
 constexpr int kHeight = 640;
 }  // namespace
 
-LoginWindow::LoginWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+LoginWindow::LoginWindow(QWidget* parent)
+    : QWidget(parent, Qt::Window), quitKeys_(QKeySequence::keyBindings(QKeySequence::Quit)) {
   setWindowTitle(tr("Login"));
   setWindowModality(Qt::ApplicationModal);
   resize(kWidth, kHeight);
-  // The application's own quit key is blocked while this window is open.
-  auto* quit = new QAction(tr("Quit Velmora Print"), this);
   // The desktop's quit key; Ctrl+Q where the platform names none.
-  QList<QKeySequence> keys = QKeySequence::keyBindings(QKeySequence::Quit);
-  if (keys.isEmpty()) keys.append(QKeySequence(Qt::CTRL | Qt::Key_Q));
-  quit->setShortcuts(keys);
-  quit->setShortcutContext(Qt::WindowShortcut);
-  connect(quit, &QAction::triggered, this, &LoginWindow::quitRequested);
-  addAction(quit);
+  if (quitKeys_.isEmpty()) quitKeys_.append(QKeySequence(Qt::CTRL | Qt::Key_Q));
+}
+
+LoginWindow::~LoginWindow() { qApp->removeEventFilter(this); }
+
+bool LoginWindow::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if ((type != QEvent::ShortcutOverride && type != QEvent::KeyPress) || QApplication::activeWindow() != this) {
+    return QWidget::eventFilter(watched, event);
+  }
+  const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
+  if (!quitKeys_.contains(pressed)) return QWidget::eventFilter(watched, event);
+  // Taken before the key reaches the widget with the focus or a shortcut
+  // of the application (the main window's Quit shares the key): the key
+  // press that follows goes nowhere.
+  if (type == QEvent::ShortcutOverride) {
+    event->accept();
+    emit quitRequested();
+  }
+  return true;
 }
 
 void LoginWindow::runModal(const QWidget* over) {
@@ -85,7 +99,14 @@ void LoginWindow::endLoginIndicator(bool showAlert) {
 
 void LoginWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  // The quit key, wherever the focus is in this window.
+  qApp->installEventFilter(this);
   emit shown();
+}
+
+void LoginWindow::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  qApp->removeEventFilter(this);
 }
 
 void LoginWindow::closeEvent(QCloseEvent* event) {

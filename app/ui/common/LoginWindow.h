@@ -1,14 +1,17 @@
 // The login window: an application-modal window that runs its own event
 // loop while it is open, so timers, network answers and queued work go on.
 // Closing it, by the user or in code, ends the loop (once). It opens over
-// the window it is asked from, within the screen's free area. While it is
-// open the rest of the application takes no keys, so it answers the quit
-// key itself. A sign-in that cannot go on (a refused certificate) is said
-// over its content with a way to close it. This plain window shows no page;
-// the web login window derives from it.
+// the window it is asked from, within the screen's free area. It answers
+// the quit key itself, wherever the focus is in it and before any shortcut:
+// the main window's Quit has the same key, and a key that two shortcuts
+// take is dropped. A sign-in that cannot go on (a refused certificate) is
+// said over its content with a way to close it. This plain window shows no
+// page; the web login window derives from it.
 #pragma once
 
 #include <QEventLoop>
+#include <QKeySequence>
+#include <QList>
 #include <QPointer>
 #include <QWidget>
 
@@ -20,6 +23,7 @@ class LoginWindow : public QWidget, public SignInWindow {
   Q_OBJECT
  public:
   explicit LoginWindow(QWidget* parent = nullptr);
+  ~LoginWindow() override;
   // Shows the window over `over` (within the screen's free area) and
   // returns once it has been closed.
   void runModal(const QWidget* over = nullptr);
@@ -54,6 +58,9 @@ class LoginWindow : public QWidget, public SignInWindow {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+  // While the window is shown: the quit key pressed in it.
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   // Says why the sign-in cannot go on, over the window's content, with a
@@ -65,6 +72,7 @@ class LoginWindow : public QWidget, public SignInWindow {
   // The refusal as the window says it: the server's host and port.
   static QString certificateRefusedText(const QUrl& server);
 
+  QList<QKeySequence> quitKeys_;
   QPointer<QEventLoop> loop_;
   QWidget* problem_ = nullptr;
   QLabel* problemText_ = nullptr;

@@ -23,7 +23,7 @@ HelpOverlays::HelpOverlays(MainWindowShell& window, const MainWindowParts& parts
   // The print tab's preview asks for the default printer; a help overlay
   // that is open goes first.
   connect(parts_.print.printTab, &PrintTabViewController::defaultPrinterDialogWanted, this, [this] {
-    if (!helpOverlay_) showDefaultKorvoSelectionDialog();
+    if (!helpOverlay_ && printHelpsWaiting_ == 0) showDefaultKorvoSelectionDialog();
   });
 }
 
@@ -63,7 +63,28 @@ PrintHelpWidgets HelpOverlays::printHelpWidgets(bool statusMode) const {
   return widgets;
 }
 
+void HelpOverlays::inTurn(std::function<void()> show) {
+  if (QuestionQueue* questions = parts_.questionQueue) {
+    questions->ask(this, std::move(show));
+  } else {
+    show();
+  }
+}
+
+QuestionQueue::Turn HelpOverlays::holdQuestions() const {
+  return parts_.questionQueue ? parts_.questionQueue->hold() : QuestionQueue::Turn();
+}
+
 void HelpOverlays::showPrintHelp(bool statusMode) {
+  // Not over another overlay or question: after it.
+  ++printHelpsWaiting_;
+  inTurn([this, statusMode] {
+    --printHelpsWaiting_;
+    openPrintHelp(statusMode);
+  });
+}
+
+void HelpOverlays::openPrintHelp(bool statusMode) {
   QWidget* content = host();
   if (!content) return;
   if (helpOverlay_) helpOverlay_->deleteLater();
@@ -78,10 +99,16 @@ void HelpOverlays::showPrintHelp(bool statusMode) {
   helpOverlay_->setGeometry(content->rect());
   helpOverlay_->show();
   helpOverlay_->raise();
+  // The next question waits until "I got it".
+  printHelpTurn_ = holdQuestions();
 }
 
 void HelpOverlays::showShelfHelp() {
   ++shelfHelpOverlaysShown_;
+  inTurn([this] { openShelfHelp(); });
+}
+
+void HelpOverlays::openShelfHelp() {
   QWidget* content = host();
   if (!content) return;
   if (shelfHelp_) shelfHelp_->deleteLater();
@@ -94,6 +121,8 @@ void HelpOverlays::showShelfHelp() {
   shelfHelp_->setGeometry(content->rect());
   shelfHelp_->show();
   shelfHelp_->raise();
+  // The next question waits until "Continue".
+  shelfHelpTurn_ = holdQuestions();
 }
 
 void HelpOverlays::layout(const QRect& content) {
@@ -106,6 +135,7 @@ void HelpOverlays::didContinueShelfHelp() {
   shelfHelp_->hide();
   shelfHelp_->deleteLater();
   shelfHelp_ = nullptr;
+  shelfHelpTurn_.end();
 }
 
 bool HelpOverlays::firstUseKey(const char* key) const {
@@ -121,6 +151,7 @@ void HelpOverlays::didGotIt() {
     helpOverlay_->hide();
     helpOverlay_->deleteLater();
     helpOverlay_ = nullptr;
+    printHelpTurn_.end();
   }
   if (!statusHelp && firstUseKey(VelmoraKeys::kFirstPrintHelp) && !firstUseKey(VelmoraKeys::kIsDefaultKorvoSet)) {
     showDefaultKorvoSelectionDialog();
@@ -130,11 +161,9 @@ void HelpOverlays::didGotIt() {
 void HelpOverlays::showDefaultKorvoSelectionDialog() {
   ++defaultKorvoDialogShown_;
   if (defaultKorvoDialog_ || defaultKorvoDialogAsked_) return;
-  QuestionQueue* questions = parts_.questionQueue;
-  if (!questions) return openDefaultKorvoSelectionDialog();
   // Not over another question (no printer was discovered): after it.
   defaultKorvoDialogAsked_ = true;
-  questions->ask(this, [this] {
+  inTurn([this] {
     defaultKorvoDialogAsked_ = false;
     openDefaultKorvoSelectionDialog();
   });
@@ -146,8 +175,7 @@ void HelpOverlays::openDefaultKorvoSelectionDialog() {
   // "Set" switches the offline printer the print tab shows to the type chosen.
   defaultKorvoDialog_ = new DefaultKorvoSelectionDialog(*parts_.settings, parts_.print.printerTypes, window_.window());
   defaultKorvoDialog_->setAttribute(Qt::WA_DeleteOnClose);
-  // The next question waits until it is answered.
-  if (parts_.questionQueue) parts_.questionQueue->keepOpenWhile(defaultKorvoDialog_);
+  // Modal: the next question waits until it is answered.
   defaultKorvoDialog_->open();
 }
 

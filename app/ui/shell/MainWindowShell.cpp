@@ -25,6 +25,7 @@
 #include "app/ui/print/PrintTabView.h"
 #include "app/ui/shell/HelpOverlays.h"
 #include "app/ui/shell/MainWindowToolbar.h"
+#include "app/ui/shell/ModalWindowTurns.h"
 #include "app/ui/shell/SettingsPopoverHost.h"
 #include "app/ui/shell/WindowMenus.h"
 #include "app/ui/shell/WindowRightMenu.h"
@@ -42,6 +43,7 @@ MainWindowShell::MainWindowShell(const MainWindowParts& parts, ShellPageFactory&
       *this, WindowMenus::Actions{[owner] { owner->showAboutAction(); }, [owner] { owner->showHelpAction(); }});
   popover_ = std::make_unique<SettingsPopoverHost>(*this, parts_, pageFactory_);
   help_ = std::make_unique<HelpOverlays>(*this, parts_);
+  if (parts_.questionQueue) modalTurns_ = std::make_unique<ModalWindowTurns>(*parts_.questionQueue);
 }
 
 MainWindowShell::~MainWindowShell() {

@@ -6,7 +6,8 @@
 // the toolbar's presses (MainWindowToolbar), the menu bar (WindowMenus), the
 // slide-in panels (SlideInPanels) and the right menu's choices
 // (WindowRightMenu), the print-settings popover (SettingsPopoverHost) and
-// the help overlays (HelpOverlays) into the frame. It shows what the flows
+// the help overlays (HelpOverlays) into the frame; a modal window on screen
+// holds the queue of questions (ModalWindowTurns). It shows what the flows
 // decide (their view is WindowShellView; its session flow's view is
 // WindowSession) and forwards every press, drop and close to them.
 // Main thread only.
@@ -30,6 +31,7 @@
 class DefaultKorvoSelectionDialog;
 class HelpOverlays;
 class MainWindowToolbar;
+class ModalWindowTurns;
 class PrintTabView;
 class QAbstractButton;
 class QAction;
@@ -189,6 +191,8 @@ class MainWindowShell : public AppWindowController, public MainWindow {
   std::unique_ptr<WindowRightMenu> rightMenu_;
   std::unique_ptr<WindowMenus> menus_;
   std::unique_ptr<HelpOverlays> help_;
+  // Each modal window holds the questions the application raises by itself.
+  std::unique_ptr<ModalWindowTurns> modalTurns_;
   std::unique_ptr<SettingsPopoverHost> popover_;
   std::unique_ptr<MainWindowToolbar> toolbar_;
 

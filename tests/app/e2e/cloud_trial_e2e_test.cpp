@@ -5,6 +5,10 @@
 // logs and pid files as they were; the program starts, and a user signs in
 // through the account button, waits for the shelf's sync, opens the Design
 // and Shop tabs and quits; then the README's stop command ends the pair.
+// Before signing in, the user presses the quit key in the login window,
+// with the focus in the page's field and while the window says a
+// certificate was refused: each time the exit question is asked (the user
+// stays), and the refusal's Close ends that sign-in.
 // The README's two addresses are replaced by two of the test's own, so that
 // a trial a user runs beside it, or another test run, holds no address it
 // wants. The cloud-sims it starts hold the test's lifeline: they stop when
@@ -24,7 +28,9 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
+#include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -121,10 +127,13 @@ class User : public scripted_user::User<Step> {
 
  private:
   void look() override {
+    if (passFirstUseHelps()) return;
     // The sign-in window may be modal: the user works in it.
     QWidget* modal = QApplication::activeModalWidget();
     if (modal && !qobject_cast<LoginWindow*>(modal)) {
-      return answer(modal, scripted_user::printerlessAnswers(step() == Step::Quitting));
+      std::vector<scripted_user::Answer> known = scripted_user::printerlessAnswers(step() == Step::Quitting);
+      if (stayOnQuit_) known.push_back({QStringLiteral("Are you sure you want to exit"), QStringLiteral("No")});
+      return answer(modal, known);
     }
     if (gaveUpWaiting([this] { return QStringLiteral(" after: ") + trial_.steps.join(QStringLiteral(", ")); })) return;
     QMainWindow* window = mainWindow();
@@ -177,7 +186,10 @@ class User : public scripted_user::User<Step> {
   // press "Sign in""
   void signIn() {
     QWebEngineView* page = account_steps::loginPage();
-    if (scriptRunning_ || !page) return;
+    if (scriptRunning_ || !page || stayOnQuit_) return;
+    if (!quitKeyPressed_) return pressQuitKey(*page);
+    // The login page of this sign-in, not the one closed before it.
+    if (page->url() == closedLoginPage_) return;
     scriptRunning_ = true;
     QPointer<User> self(this);
     page->page()->runJavaScript(account_steps::signInScript(), [self](const QVariant& result) {
@@ -185,6 +197,53 @@ class User : public scripted_user::User<Step> {
       self->scriptRunning_ = false;
       if (result.toString() == QStringLiteral("sent")) self->next(Step::Sync, QStringLiteral("signed in"));
     });
+  }
+
+  // Once the page's user field has the focus: the quit key there, and
+  // while the window says a certificate was refused.
+  void pressQuitKey(QWebEngineView& page) {
+    if (scriptRunning_) return;
+    scriptRunning_ = true;
+    page.setFocus();
+    QPointer<User> self(this);
+    QPointer<QWebEngineView> view(&page);
+    page.page()->runJavaScript(QStringLiteral("(function() { var user = document.getElementById('user');"
+                                              "  if (!user) return 'waiting';"
+                                              "  user.focus();"
+                                              "  return document.activeElement === user ? 'focused' : 'waiting'; })()"),
+                               [self, view](const QVariant& result) {
+                                 if (!self) return;
+                                 self->scriptRunning_ = false;
+                                 if (!view || result.toString() != QStringLiteral("focused")) return;
+                                 self->quitKeyPressed_ = true;
+                                 self->stayOnQuit_ = true;
+                                 self->later([self, view] {
+                                   auto* login = view ? qobject_cast<LoginWindow*>(view->window()) : nullptr;
+                                   if (self && login) self->quitKeyInLoginWindow(*login);
+                                 });
+                               });
+  }
+
+  void quitKeyInLoginWindow(LoginWindow& login) {
+    const auto pressQuit = [this, &login](const QString& where) {
+      login.activateWindow();
+      if (!QTest::qWaitForWindowActive(&login)) return trial_.failures.append(QStringLiteral("login window inactive"));
+      const qsizetype asked = trial_.questions.size();
+      // As the window system hands the key to the window.
+      QTest::keyClick(login.windowHandle(), Qt::Key_Q, Qt::ControlModifier);
+      if (trial_.questions.size() == asked) return trial_.failures.append(QStringLiteral("quit key unasked ") + where);
+      trial_.steps.append(QStringLiteral("quit key asked ") + where);
+    };
+    pressQuit(QStringLiteral("in the page's field"));
+    login.certificateRefused(QUrl(QStringLiteral("https://%1/").arg(trial_.siteAddress)));
+    pressQuit(QStringLiteral("with the refusal said"));
+    stayOnQuit_ = false;
+    // The refusal's way out; then Login again.
+    auto* close = login.findChild<QAbstractButton*>(QStringLiteral("loginProblemClose"));
+    if (!close) return giveUp(QStringLiteral("the refusal has no Close"));
+    if (auto* page = login.findChild<QWebEngineView*>()) closedLoginPage_ = page->url();
+    next(Step::Window, QStringLiteral("login window closed"));
+    click(close);
   }
 
   // 5. The account's models on the Shelf tab, their files in Users/sim-user.
@@ -217,6 +276,11 @@ class User : public scripted_user::User<Step> {
 
   Trial& trial_;
   bool scriptRunning_ = false;
+  bool quitKeyPressed_ = false;
+  // The exit question is answered "No" meanwhile, and the user does not
+  // sign in.
+  bool stayOnQuit_ = false;
+  QUrl closedLoginPage_;
   QStringList clicked_;
 };
 
@@ -386,7 +450,7 @@ TEST_F(CloudTrialTest, TheReadmesStepsSignInSyncAndOpenBothWebTabs) {
   EXPECT_TRUE(run.failures.isEmpty()) << run.failures.join(QLatin1Char('\n')).toStdString()
                                       << "\nsteps: " << run.steps.join(QStringLiteral(", ")).toStdString();
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(run.steps.size(), 6) << run.steps.join(QStringLiteral(", ")).toStdString();
+  EXPECT_EQ(run.steps.size(), 11) << run.steps.join(QStringLiteral(", ")).toStdString();
   EXPECT_TRUE(allRunning(cloudSims));
 
   // 7. The README's stop command ends them, the first pair.

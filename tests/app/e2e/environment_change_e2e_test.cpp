@@ -105,6 +105,7 @@ class User : public scripted_user::User<Step> {
 
  private:
   void look() override {
+    if (passFirstUseHelps()) return;
     // The login window may be modal: the user works in it.
     QWidget* modal = QApplication::activeModalWidget();
     if (modal && !qobject_cast<LoginWindow*>(modal)) {

@@ -27,6 +27,11 @@
 #include <utility>
 #include <vector>
 
+#include "app/ui/common/CustomControls.h"
+#include "app/ui/printers/DefaultKorvoSelectionDialog.h"
+#include "app/ui/shell/CustomPrintHelpOverlay.h"
+#include "app/ui/shell/CustomShelfHelpOverlay.h"
+
 int velmora_print_main(int argc, char* argv[]);
 
 namespace scripted_user {
@@ -136,6 +141,29 @@ class User : public QObject {
     later([target = QPointer<QWidget>(widget), at] {
       if (target) QTest::mouseClick(target, Qt::LeftButton, {}, at);
     });
+  }
+
+  // The first-use helps and the default printer's dialog, passed as a new
+  // user passes them: Continue, "I got it", and Set (the type the dialog
+  // offers). True when one is passed at this look.
+  bool passFirstUseHelps() {
+    if (auto* dialog = qobject_cast<DefaultKorvoSelectionDialog*>(QApplication::activeModalWidget())) {
+      click(dialog->setButton());
+      return true;
+    }
+    QMainWindow* window = mainWindow();
+    if (!window) return false;
+    for (auto* help : window->findChildren<CustomShelfHelpOverlayWindowController*>()) {
+      if (!help->isVisible() || !help->continueButton->isVisible()) continue;
+      click(help->continueButton);
+      return true;
+    }
+    for (auto* help : window->findChildren<CustomPrintHelpOverlayWindowController*>()) {
+      if (!help->isVisible() || !help->igotitButton->isVisible()) continue;
+      click(help->igotitButton);
+      return true;
+    }
+    return false;
   }
 
   // Presses the button of the first known answer whose question is part of

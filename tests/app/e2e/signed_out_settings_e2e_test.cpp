@@ -98,6 +98,7 @@ class User : public scripted_user::User<Step> {
 
  private:
   void look() override {
+    if (passFirstUseHelps()) return;
     // The discovery run of the start, or of the refresh, finds nothing.
     if (QWidget* modal = QApplication::activeModalWidget()) {
       return answer(modal, scripted_user::printerlessAnswers(step() == Step::Done));

@@ -172,6 +172,7 @@ class User : public scripted_user::User<Step> {
 
  private:
   void look() override {
+    if (passFirstUseHelps()) return;
     if (QWidget* modal = QApplication::activeModalWidget()) {
       answer(modal, scenario_.answers);
       return;

@@ -78,7 +78,10 @@ class FakePageFactory : public ShellPageFactory {
  public:
   std::unique_ptr<WebPageView> makeDesignPage() override { return keep(design); }
   std::unique_ptr<WebPageView> makeShopPage() override { return keep(shop); }
-  std::unique_ptr<ShelfPageView> makeShelfPage(const MainWindowParts&) override { return keep(shelf); }
+  std::unique_ptr<ShelfPageView> makeShelfPage(const MainWindowParts& parts) override {
+    if (makeProgramShelfPage) return makeProgramShelfPage(parts);
+    return keep(shelf);
+  }
   std::unique_ptr<PrintStatusPageView> makePrintStatusPage(const MainWindowParts& parts, WindowFrame& window) override {
     if (makeStatusPage) return makeStatusPage(parts, window);
     return keep(printStatus);
@@ -89,10 +92,11 @@ class FakePageFactory : public ShellPageFactory {
     return keep(printerSettings);
   }
 
-  // The program's own printer settings and print status pages instead of
-  // the recording ones.
+  // The program's own printer settings, print status and shelf pages
+  // instead of the recording ones.
   std::function<std::unique_ptr<PrinterSettingsPageView>(const MainWindowParts&, WindowFrame&)> makeSettingsPage;
   std::function<std::unique_ptr<PrintStatusPageView>(const MainWindowParts&, WindowFrame&)> makeStatusPage;
+  std::function<std::unique_ptr<ShelfPageView>(const MainWindowParts&)> makeProgramShelfPage;
 
   // The pages of the window made last (owned by it).
   FakeWebPageView* design = nullptr;

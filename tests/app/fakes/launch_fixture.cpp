@@ -38,7 +38,10 @@ std::unique_ptr<AppDelegate> LaunchFixture::makeDelegate() {
   deps.resourcesDirectory = resourcesFolder;
   deps.applicationFilesDirectory = supportFolder;
   deps.mainWindowDelay = mainWindowDelay;
-  deps.questions = questionPort ? questionPort : &questions;
+  // As the program asks them: one at a time through the queue.
+  queuedQuestions.push_back(std::make_unique<QueuedAlerts>(questionPort ? *questionPort : questions, questionQueue));
+  deps.questions = queuedQuestions.back().get();
+  deps.questionQueue = &questionQueue;
   deps.reachability = &reachability;
   deps.settings = &settings;
   deps.store = &store;

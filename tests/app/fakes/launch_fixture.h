@@ -8,9 +8,12 @@
 
 #include <chrono>
 #include <memory>
+#include <vector>
 
 #include "app/adapters/store/SqliteApplicationStore.h"
 #include "app/adapters/viewer/ViewerModelFileCheck.h"
+#include "app/core/base/QuestionQueue.h"
+#include "app/core/base/QueuedAlerts.h"
 #include "app/core/shelf/VPStorageManager.h"
 #include "app/core/shell/AppDelegate.h"
 #include "tests/app/fakes/call_log.h"
@@ -52,8 +55,11 @@ struct LaunchFixture {
   RecordingAlerts alerts;
   QSettings userDefaults;
   ScriptedAlerts questions;
-  // The questions' port the delegate gets; null: `questions`.
+  // The questions' port the delegate gets; null: `questions`. Each delegate
+  // asks them through the queue, as the program does.
   IAlerts* questionPort = nullptr;
+  QuestionQueue questionQueue;
+  std::vector<std::unique_ptr<QueuedAlerts>> queuedQuestions;
   FakeReachability reachability;
   FakeSettingsList settings;
   FakeApplicationStore store;

@@ -3,7 +3,9 @@
 // drag in move mode moves it, undo puts it back; the View menu's Front,
 // Side and Top entries turn the camera; the move tool's popover moves it
 // step by step with its buttons and the arrow keys; the three print-file pictures and
-// the STL export of two models on two extruders, which korvoit slices.
+// the STL export of two models on two extruders, which korvoit slices; a
+// model handed over by a second start while a question is open waits for
+// its answer.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -14,18 +16,23 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPointer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
+#include "app/adapters/system/MessageBoxIAlerts.h"
+#include "app/adapters/system/SingleInstanceGuard.h"
 #include "app/adapters/viewer/QRNOpenGLWrapper.h"
 #include "app/core/base/VelmoraKeys.h"
 #include "app/core/print/PrintTabModel.h"
@@ -39,6 +46,8 @@
 #include "app/ui/print/PrintTabView.h"
 #include "app/ui/print/SaveAsDialog.h"
 #include "app/ui/print/SelectedModelsTableView.h"
+#include "app/ui/shell/WindowPageFactory.h"
+#include "tests/app/model_files.h"
 #include "tests/app/temp_folder.h"
 #include "tests/app/ui/shell/window_fixture.h"
 
@@ -48,7 +57,19 @@ constexpr int kPatience = 20000;
 const QColor kWhite(255, 255, 255);
 
 struct PrintTabFixture {
-  PrintTabFixture() {
+  // The questions are answered from the fixture's script, or by the user in
+  // the program's message boxes (`messageBoxes`); the shelf page records
+  // what it is asked, or is the program's own.
+  explicit PrintTabFixture(IAlerts* messageBoxes = nullptr, bool programShelfPage = false) {
+    window.fixture.questionPort = messageBoxes;
+    if (programShelfPage) {
+      WindowPageFactory::Services services;
+      services.storage = &window.fixture.shelf;
+      programPages.emplace(std::move(services));
+      window.pages.makeProgramShelfPage = [this](const MainWindowParts& parts) {
+        return programPages->makeShelfPage(parts);
+      };
+    }
     window.fixture.makeViewer = [] { return std::make_unique<QRNOpenGLWrapper>(); };
     // Both help overlays were seen: dropped models go on to the print tab.
     window.fixture.settings.saveVelmoraData(true, QLatin1String(VelmoraKeys::kFirstPrintHelp));
@@ -103,6 +124,7 @@ struct PrintTabFixture {
   }
 
   TempFolder folder;
+  std::optional<WindowPageFactory> programPages;
   WindowFixture window{false};
 };
 
@@ -712,8 +734,8 @@ struct InchesAnswered : UnitsQuestion {
 
 // A model named on the command line of a first start (opened before the
 // window loads, its size not known yet) reaches the plate once the window
-// has loaded, is asked the inch question with the size the view measured,
-// and loads at the answer's scale.
+// has loaded and its helps were seen, is asked the inch question with the
+// size the view measured, and loads at the answer's scale.
 TEST(PrintTabGuiTest, AModelOpenedAtStartReachesThePlateAndIsAskedItsUnits) {
   WindowFixture window{false};
   InchesAnswered question;
@@ -748,6 +770,12 @@ TEST(PrintTabGuiTest, AModelOpenedAtStartReachesThePlateAndIsAskedItsUnits) {
   window.controller->window()->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window.controller->window()));
   window.fixture.scheduler.advance(std::chrono::milliseconds(ModelLoadFlow::kDesktopOpenDelayMs));
+  // It goes once the user has passed the shelf's help; its units are asked
+  // once the Print tab's help is passed.
+  EXPECT_NE(window.delegate->navigation().selectedTab(), kPrintTab);
+  window.controller->didContinueShelfHelp();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.controller->helpOverlay() != nullptr; }, kPatience));
+  QTest::mouseClick(window.controller->helpOverlay()->igotitButton, Qt::LeftButton);
   PrintTabModel& logic = window.delegate->printTab().logic();
   ASSERT_TRUE(QTest::qWaitFor([&] { return logic.openGLLoaded() && logic.modelsToLoad().isEmpty(); }, kPatience));
   EXPECT_EQ(window.delegate->navigation().selectedTab(), kPrintTab);
@@ -758,6 +786,91 @@ TEST(PrintTabGuiTest, AModelOpenedAtStartReachesThePlateAndIsAskedItsUnits) {
   const std::array<double, 3> onBed = window.controller->printTabView()->openGLView()->logic().getExtendsAllParts();
   for (const double extent : onBed) EXPECT_NEAR(extent, 50.8, 0.1);
   logic.unloadAllModels();
+}
+
+// A second start hands a model over while the user is asked whether to
+// unload the selected model: the hand-over waits for the answer, "Yes"
+// unloads the model the question was about, and then the new model's
+// questions come, one at a time.
+TEST(PrintTabGuiTest, AModelHandedOverWhileUnloadingIsAskedWaitsAndYesUnloadsTheSelectedModel) {
+  MessageBoxIAlerts messageBoxes;
+  // The program's shelf page asks whether a new model replaces those on
+  // the plate.
+  PrintTabFixture f(&messageBoxes, true);
+  // The running program's guard, wired as the program wires it.
+  const QString instance = f.folder.file(QStringLiteral("instance"));
+  SingleInstanceGuard running(instance);
+  ASSERT_TRUE(running.listen());
+  AppDelegate& delegate = *f.window.delegate;
+  QObject::connect(&running, &SingleInstanceGuard::filesReceived, &delegate,
+                   [&delegate](const QStringList& paths) { delegate.applicationOpenFiles(paths); });
+  bool handedOver = false;
+  QObject::connect(&running, &SingleInstanceGuard::filesReceived, [&handedOver] { handedOver = true; });
+  const QString peg = writeModelFile(f.folder.file(QStringLiteral("peg.stl")));
+
+  // The user answers the question on top, and notes each; while asked to
+  // unload, a second start hands the peg over.
+  QStringList asked;
+  QStringList together;
+  QPointer<QMessageBox> noted;
+  bool sent = false;
+  QTimer look;
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    QStringList open;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      auto* box = qobject_cast<QMessageBox*>(widget);
+      if (box && box->isVisible()) open.append(box->text());
+    }
+    if (open.size() > 1) together.append(open.join(QLatin1String(" + ")));
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    if (box != noted) asked.append(box->text());
+    noted = box;
+    QString answer = QStringLiteral("Yes");
+    if (box->text().startsWith(QLatin1String("There are models already loaded"))) {
+      answer = QStringLiteral("Add to existing");
+    } else if (box->text() == QLatin1String("Are you sure you want to unload the selected models?")) {
+      if (!sent) {
+        sent = true;
+        EXPECT_TRUE(SingleInstanceGuard(instance).sendToRunningInstance({peg}));
+        return;
+      }
+      // The user answers once the program has taken the hand-over.
+      if (!handedOver || !delegate.modelLoading().isIdle()) return;
+    }
+    for (QAbstractButton* button : box->buttons()) {
+      if (button->text() == answer) button->click();
+    }
+  });
+  look.start(20);
+
+  QMimeData dropped;
+  dropped.setUrls({QUrl::fromLocalFile(sample("cube_Left.stl")), QUrl::fromLocalFile(sample("cube_Right.stl"))});
+  f.controller().performDragOperation(&dropped);
+  ASSERT_TRUE(f.waitForModels(2));
+  SelectedModelsTableView& list = *f.tab().modelsList();
+  QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(list.item(0)).center());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return f.logic().areObjectsSelected(); }, kPatience));
+  QTest::mouseClick(f.tab().removeButton(), Qt::LeftButton);
+
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return listedNames(f.tab()).contains(QStringLiteral("peg")) && delegate.modelLoading().isIdle() &&
+               f.logic().modelsToLoad().isEmpty();
+      },
+      kPatience));
+  look.stop();
+  EXPECT_TRUE(together.isEmpty()) << qPrintable(together.join(QLatin1String("; ")));
+  EXPECT_EQ(asked, (QStringList{QStringLiteral("Unanalyzed Models"),
+                                QStringLiteral("Are you sure you want to unload the selected models?"),
+                                QStringLiteral("There are models already loaded in the 3D View. Do you want to "
+                                               "replace them and load the currently selected models, or add to "
+                                               "the existing set of models?"),
+                                QStringLiteral("Unanalyzed Model")}))
+      << qPrintable(asked.join(QLatin1String(" / ")));
+  EXPECT_EQ(listedNames(f.tab()), (QStringList{QStringLiteral("cube_Right"), QStringLiteral("peg")}))
+      << qPrintable(listedNames(f.tab()).join(QLatin1String(", ")));
+  EXPECT_EQ(f.selectedTab(), kPrintTab);
 }
 
 }  // namespace

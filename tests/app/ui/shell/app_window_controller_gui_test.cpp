@@ -315,6 +315,8 @@ TEST(AppWindowControllerTest, LoginLoopRunsTimersAndEndsWhenItsWindowCloses) {
 TEST(AppWindowControllerTest, LoginNeedsTheInternetAndALostConnectionClosesIt) {
   WindowFixture f;
   MainWindowShell& c = *f.controller;
+  // Past the first start's help: a lost connection is told behind it.
+  c.didContinueShelfHelp();
   f.fixture.reachability.setReachable(false);
   c.showLoginWindow(true);
   ASSERT_EQ(f.fixture.questions.asked.size(), 1u);
@@ -388,6 +390,7 @@ TEST(AppWindowControllerTest, TheAccountEntryAsksBeforeLoggingOutAndItsTitleFoll
 TEST(AppWindowControllerTest, TheLoginWindowClosesWhenTheSignInEnds) {
   WindowFixture f;
   MainWindowShell& c = *f.controller;
+  c.didContinueShelfHelp();
   QObject::connect(c.loginWindow(), &LoginWindow::shown, c.loginWindow(), [&] {
     // Inside the login loop, as the login service ends a failed sign-in.
     QTimer::singleShot(0, c.loginWindow(), [&] { c.loginWindow()->endLoginIndicator(true); });
@@ -503,6 +506,8 @@ TEST(AppWindowControllerTest, ChoosingAPrinterOnThePrintTabRemakesThePopoverForI
 TEST(AppWindowControllerTest, DismissingThePrintHelpShowsTheDefaultPrinterDialogUntilATypeIsChosen) {
   WindowFixture f;
   MainWindowShell& c = *f.controller;
+  // Past the first start's help: the print help comes after it.
+  c.didContinueShelfHelp();
   f.fixture.settings.saveVelmoraData(true, QLatin1String(VelmoraKeys::kFirstPrintHelp));
   c.helpOverLay(false);
   ASSERT_NE(c.helpOverlay(), nullptr);
@@ -539,6 +544,7 @@ TEST(AppWindowControllerTest, TheDefaultPrinterDialogShowsItsTitleWholeAndSetMak
 
   f.fixture.settings.saveVelmoraData(true, QLatin1String(VelmoraKeys::kFirstPrintHelp));
   c.window()->show();
+  c.didContinueShelfHelp();
   c.helpOverLay(false);
   QTest::mouseClick(c.helpOverlay()->igotitButton, Qt::LeftButton);
   DefaultKorvoSelectionDialog* dialog = c.defaultKorvoSelectionDialog();

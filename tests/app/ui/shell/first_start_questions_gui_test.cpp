@@ -3,7 +3,10 @@
 // current at once, with Save to Shelf and Save to Drive; and the two
 // questions of the start, "No Printers Discovered" and the default printer
 // dialog, come one at a time whichever is raised first, so the user's
-// clicks in the dialog are never lost under the alert.
+// clicks in the dialog are never lost under the alert. Started with a
+// model named, the shelf's help, the model's question, the Print tab's
+// help and the default printer dialog come one after another, and none is
+// left behind.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -20,10 +23,13 @@
 #include "app/core/base/VelmoraKeys.h"
 #include "app/core/printers/PrinterListModel.h"
 #include "app/core/printers/PrinterModel.h"
+#include "app/core/shell/ModelLoadFlow.h"
+#include "app/ui/common/CustomControls.h"
 #include "app/ui/print/PrintTabCartridgePanel.h"
 #include "app/ui/print/PrintTabView.h"
 #include "app/ui/print/SlidingControl.h"
 #include "app/ui/printers/DefaultKorvoSelectionDialog.h"
+#include "tests/app/model_files.h"
 #include "tests/app/qt_wait.h"
 #include "tests/app/ui/shell/window_fixture.h"
 
@@ -151,6 +157,92 @@ TEST(FirstStartQuestionsGuiTest, TheDefaultPrinterDialogWaitsForAnOpenAlert) {
   ASSERT_NE(f.dialog(), nullptr);
   EXPECT_EQ(QApplication::activeModalWidget(), f.dialog());
   f.dialog()->close();
+}
+
+// What the user sees at a look: each help overlay, message box and dialog
+// on screen, by its name.
+QStringList questionsOnScreen(MainWindowShell& c) {
+  QStringList shown;
+  if (c.shelfHelp() && c.shelfHelp()->isVisible()) shown.append(QStringLiteral("shelf help"));
+  if (c.helpOverlay() && c.helpOverlay()->isVisible()) shown.append(QStringLiteral("print help"));
+  if (QMessageBox* box = FirstStart::shownMessageBox()) shown.append(box->text());
+  DefaultKorvoSelectionDialog* dialog = c.defaultKorvoSelectionDialog();
+  if (dialog && dialog->isVisible()) shown.append(dialog->windowTitle());
+  return shown;
+}
+
+// A button the user can press: on screen and not covered by another
+// overlay.
+bool reachable(QAbstractButton* button) {
+  if (!button || !button->isVisible()) return false;
+  const QWidget* hit = QApplication::widgetAt(button->mapToGlobal(button->rect().center()));
+  return hit && (hit == button || button->isAncestorOf(hit));
+}
+
+TEST(FirstStartQuestionsGuiTest, StartedWithAModelTheHelpsAndQuestionsComeOneAtATimeAndNoneIsLeft) {
+  MessageBoxIAlerts messageBoxes;
+  WindowFixture window(false);
+  window.fixture.questionPort = &messageBoxes;
+  window.delegate = window.fixture.makeDelegate();
+  window.delegate->applicationDidFinishLaunching();
+  // Named on the command line: on the shelf before the window loads.
+  window.delegate->applicationOpenFiles({writeModelFile(window.temp.file(QStringLiteral("part.stl")))});
+  ASSERT_TRUE(waitUntil([&] { return window.delegate->modelLoading().isIdle(); }));
+  MainWindowShell& c = window.makeController();
+  c.window()->resize(1280, 800);
+  c.window()->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(c.window()));
+  ASSERT_NE(c.shelfHelp(), nullptr);
+
+  // The user answers what is on top, one press a look: "Yes" to the
+  // model's question, and, once the model was due on the Print tab,
+  // Continue, "I got it" and Set.
+  QStringList seen;
+  QStringList together;
+  bool due = false;
+  QTimer look;
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    const QStringList shown = questionsOnScreen(c);
+    if (shown.size() > 1) together.append(shown.join(QLatin1String(" + ")));
+    for (const QString& name : shown) {
+      if (!seen.contains(name)) seen.append(name);
+    }
+    if (QMessageBox* box = FirstStart::shownMessageBox()) {
+      for (QAbstractButton* button : box->buttons()) {
+        if (button->text() == QLatin1String("Yes")) button->click();
+      }
+      return;
+    }
+    if (!due) return;
+    if (c.shelfHelp() && reachable(c.shelfHelp()->continueButton)) {
+      QTest::mouseClick(c.shelfHelp()->continueButton, Qt::LeftButton);
+    } else if (c.helpOverlay() && reachable(c.helpOverlay()->igotitButton)) {
+      QTest::mouseClick(c.helpOverlay()->igotitButton, Qt::LeftButton);
+    } else if (DefaultKorvoSelectionDialog* dialog = c.defaultKorvoSelectionDialog()) {
+      if (dialog->isVisible() && QApplication::activeModalWidget() == dialog) dialog->setButton()->click();
+    }
+  });
+  look.start(20);
+  // A second after the window loaded the model goes on to the Print tab.
+  window.fixture.scheduler.advance(std::chrono::milliseconds(ModelLoadFlow::kDesktopOpenDelayMs));
+  due = true;
+  const auto defaultChosen = [&] {
+    return window.fixture.settings.getVelmoraDataforKey(QLatin1String(VelmoraKeys::kIsDefaultKorvoSet)).toBool();
+  };
+  EXPECT_TRUE(waitUntil([&] { return defaultChosen() && questionsOnScreen(c).isEmpty(); }));
+  look.stop();
+  EXPECT_TRUE(together.isEmpty()) << qPrintable(together.join(QLatin1String("; ")));
+  EXPECT_EQ(seen, (QStringList{QStringLiteral("shelf help"), QStringLiteral("Unanalyzed Model"),
+                               QStringLiteral("print help"), QStringLiteral("Choose your printer")}));
+  // Nothing dims the window any more, and the model is on the Print tab.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  for (QWidget* overlay : c.window()->findChildren<QWidget*>()) {
+    const bool help = qobject_cast<CustomShelfHelpOverlayWindowController*>(overlay) ||
+                      qobject_cast<CustomPrintHelpOverlayWindowController*>(overlay);
+    EXPECT_FALSE(help && overlay->isVisible()) << overlay->metaObject()->className();
+  }
+  EXPECT_EQ(window.delegate->navigation().selectedTab(), kPrintTab);
+  EXPECT_EQ(window.delegate->printTabModel().globalListOfModels().size(), 1);
 }
 
 }  // namespace

@@ -141,6 +141,9 @@ TEST(HelpOverlaysGuiTest, PrintStatusHelpPointsAtThePagesCarouselAndTheToolbarOn
   f.delegate->printTabModel().setPrintMode(1);
   f.delegate->navigation().printTabClicked();  // the print tab exists
   c.didGotIt();
+  // The default printer's dialog that "Got it" asks for goes first.
+  if (DefaultKorvoSelectionDialog* asked = c.defaultKorvoSelectionDialog()) asked->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   auto* carousel = new PrinterCarouselView(f.pages.printStatus->view());
   f.delegate->printTabModel().setPrintMode(0);
   f.delegate->navigation().printTabClicked();
@@ -155,8 +158,6 @@ TEST(HelpOverlaysGuiTest, PrintStatusHelpPointsAtThePagesCarouselAndTheToolbarOn
   EXPECT_EQ(handed.printButton, nullptr);
   EXPECT_EQ(handed.catri1, nullptr);
   // Its "Got it" asks for no default printer on the status page.
-  if (DefaultKorvoSelectionDialog* asked = c.defaultKorvoSelectionDialog()) asked->close();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   QTest::mouseClick(help->igotitButton, Qt::LeftButton);
   EXPECT_EQ(c.helpOverlay(), nullptr);
   EXPECT_EQ(c.defaultKorvoSelectionDialog(), nullptr);

@@ -39,6 +39,8 @@ TEST(WindowDropsTest, DragIsAnsweredForTheWholeSelection) {
 
 TEST(WindowDropsTest, DroppedFilesLandOnTheShelf) {
   WindowFixture f;
+  // Past the first start's help: the files' questions wait behind it.
+  f.controller->didContinueShelfHelp();
   const QString path = writeModelFile(f.temp.file(QStringLiteral("dropped.stl")));
   const auto data = droppedFiles({path});
   // Qt hands a drop only to a drag it is running itself, so the test drops
@@ -57,6 +59,7 @@ TEST(WindowDropsTest, DroppedFilesLandOnTheShelf) {
 // its parse error and leaves the shelf and the model folder as they were.
 TEST(WindowDropsTest, ARefusedFileLeavesTheShelfAndTheModelFolderAsTheyWere) {
   WindowFixture f;
+  f.controller->didContinueShelfHelp();
   const auto rowNames = [&f] {
     QStringList names;
     for (const auto& row : f.fixture.shelf.retrieveModelsFromDatabase())
@@ -99,6 +102,7 @@ TEST(WindowDropsTest, ARefusedFileLeavesTheShelfAndTheModelFolderAsTheyWere) {
 // it was to read, and the system's reason is logged.
 TEST(WindowDropsTest, AnObjWhoseReaderCannotStartIsRefusedNamingTheReader) {
   WindowFixture f;
+  f.controller->didContinueShelfHelp();
   const QString model = f.temp.file(QStringLiteral("part.obj"));
   QFile out(model);
   ASSERT_TRUE(out.open(QIODevice::WriteOnly));
