@@ -356,7 +356,7 @@ inline std::vector<CraftedModel> CraftedPlyFiles() {
     std::string header = crlf.substr(0, header_end), body = crlf.substr(header_end);
     const auto crlf_of = [](std::string text) {
       for (std::size_t at = 0; (at = text.find('\n', at)) != std::string::npos; at += 2)
-        text.insert(at, "\r");
+        text.insert(at, 1, '\r');
       return text;
     };
     add("crlf", crlf_of(header) + (encoding == PlyEncoding::Ascii ? crlf_of(body) : body), ok, 12);

@@ -107,7 +107,9 @@ TEST(PlyReader, VertexColoursOfEveryTypeWhenAsked) {
       for (const ON_Color& colour : coloured.meshes[0].mesh.m_C) EXPECT_EQ(colour, c.colour);
       const QRNModelReadResult plain = Read(file, "ply", false);
       ExpectCube(plain);
-      if (!plain.meshes.empty()) EXPECT_FALSE(plain.meshes[0].mesh.HasVertexColors());
+      if (!plain.meshes.empty()) {
+        EXPECT_FALSE(plain.meshes[0].mesh.HasVertexColors());
+      }
     }
 }
 

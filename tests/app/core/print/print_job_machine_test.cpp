@@ -239,7 +239,9 @@ TEST(PrintJobMachineTest, QuittingAbortsTheTransferByTheTableAndSendsNothingElse
   EXPECT_EQ(quit->actions, kAbortTransfer);
   EXPECT_TRUE(transition(State::Transferring, Event::CancelPressed)->actions & kAbortTransfer);
   for (const State state : kAllStates) {
-    if (state != State::Transferring) EXPECT_FALSE(transition(state, Event::AppQuit)) << stateName(state);
+    if (state != State::Transferring) {
+      EXPECT_FALSE(transition(state, Event::AppQuit)) << stateName(state);
+    }
   }
 
   MachineFixture f;

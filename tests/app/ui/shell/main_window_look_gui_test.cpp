@@ -68,7 +68,9 @@ struct OpenWindow {
     EXPECT_TRUE(QTest::qWaitForWindowExposed(c.window()));
     // A run in another face (tests/app/ui/with_face.sh) draws in it.
     const QString face = qEnvironmentVariable("VELMORA_LOOK_FACE");
-    if (!face.isEmpty()) EXPECT_EQ(QFontInfo(c.window()->font()).family().toStdString(), face.toStdString());
+    if (!face.isEmpty()) {
+      EXPECT_EQ(QFontInfo(c.window()->font()).family().toStdString(), face.toStdString());
+    }
   }
   WindowFixture f{false};
   MainWindowShell& c;
