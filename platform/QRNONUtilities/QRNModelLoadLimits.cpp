@@ -6,6 +6,7 @@
 #include <cstring>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 #include "platform/Foundation/BundlePath.h"
 
@@ -36,8 +37,9 @@ std::string DefaultReaderProgram() {
   return BesideTheProgram(kReaderProgramName);
 }
 
-// The framework's process-wide settings; loads may run on the view threads
-// while the application changes them.
+// The framework's process-wide settings, and the last reader program that
+// could not be started; loads may run on the view threads while the
+// application changes them.
 struct SettingsState {
   std::atomic<std::uint64_t> maxFileBytes{
       FromEnvironment("VELMORA_MODEL_MAX_FILE_BYTES", QRNModelLoadLimits::kDefaultMaxFileBytes)};
@@ -53,6 +55,7 @@ struct SettingsState {
   // the defaults, looked up at each use.
   std::optional<std::string> program;
   std::optional<std::string> program3dm;
+  std::optional<QRNModelReaderStartFailure> lastStartFailure;
 };
 
 SettingsState& State() {
@@ -107,4 +110,16 @@ void SetModel3dmReaderProgram(const std::string& path) {
   SettingsState& state = State();
   const std::lock_guard lock(state.programLock);
   state.program3dm = path;
+}
+
+std::optional<QRNModelReaderStartFailure> LastModelReaderStartFailure() {
+  SettingsState& state = State();
+  const std::lock_guard lock(state.programLock);
+  return state.lastStartFailure;
+}
+
+void SetLastModelReaderStartFailure(QRNModelReaderStartFailure failure) {
+  SettingsState& state = State();
+  const std::lock_guard lock(state.programLock);
+  state.lastStartFailure = std::move(failure);
 }

@@ -1,6 +1,7 @@
 // The model framework's process-wide settings, shared by every model
 // manager of the process: the load limits and where the reader programs of
-// the formats we do not read ourselves lie.
+// the formats we do not read ourselves lie; and the last reader program
+// that could not be started.
 //
 // A file is refused before its contents are read when it is larger than
 // the size limit, and before our mesh is built (for STL and PLY before a
@@ -20,6 +21,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 struct QRNModelLoadLimits {
@@ -64,3 +66,14 @@ void SetModelReaderProgram(const std::string& path);
 // The 3DM reader program's path; empty: 3DM files cannot be read.
 std::string Model3dmReaderProgram();
 void SetModel3dmReaderProgram(const std::string& path);
+
+// A reader program that could not be started: its path, and why.
+struct QRNModelReaderStartFailure {
+  std::string program;
+  std::string reason;
+};
+
+// The last start of a reader program that failed, or none while none has
+// (QRNModelReaderProcess.h records it).
+std::optional<QRNModelReaderStartFailure> LastModelReaderStartFailure();
+void SetLastModelReaderStartFailure(QRNModelReaderStartFailure failure);

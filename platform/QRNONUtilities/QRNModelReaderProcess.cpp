@@ -4,9 +4,9 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <mutex>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -90,12 +90,8 @@ using SpawnAttributes =
 // library it needs is missing) or of a shell that found no program.
 constexpr int kExitNotRun = 127;
 
-std::mutex g_failureLock;
-std::optional<QRNModelReaderStartFailure> g_lastFailure;
-
 int NotStarted(const std::string& program, std::string reason) {
-  const std::lock_guard lock(g_failureLock);
-  g_lastFailure = QRNModelReaderStartFailure{program, std::move(reason)};
+  SetLastModelReaderStartFailure({program, std::move(reason)});
   return kModelLoadReaderNotStarted;
 }
 
@@ -234,9 +230,4 @@ int ReadReaderReply(std::span<const std::uint8_t> bytes, const QRNModelLoadLimit
   if (triangles > limits.maxTriangles) status = kModelLoadTooManyTriangles;
   if (status != kModelLoadSuccess) meshes.clear();
   return status;
-}
-
-std::optional<QRNModelReaderStartFailure> LastModelReaderStartFailure() {
-  const std::lock_guard lock(g_failureLock);
-  return g_lastFailure;
 }

@@ -17,13 +17,12 @@
 // A program that cannot be started (missing, not executable, not a program
 // for this machine, a library it needs missing) is told apart from a file
 // that cannot be read: kModelLoadReaderNotStarted, with the program and the
-// reason kept for whoever tells the user (LastModelReaderStartFailure).
+// reason kept for whoever tells the user (LastModelReaderStartFailure,
+// QRNModelLoadLimits.h).
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <span>
-#include <string>
 #include <vector>
 
 #include "platform/QRNONUtilities/QRNModelFormat.h"
@@ -46,12 +45,3 @@ int ReadInReaderProcess(QRNModelFormat format, int fd, std::uint64_t file_bytes,
 // than the limit among them).
 int ReadReaderReply(std::span<const std::uint8_t> bytes, const QRNModelLoadLimits& limits,
                     std::vector<QRNRawMesh>& meshes);
-
-// A reader program that could not be started: its path, and why.
-struct QRNModelReaderStartFailure {
-  std::string program;
-  std::string reason;
-};
-
-// The last start of a reader program that failed, or none while none has.
-std::optional<QRNModelReaderStartFailure> LastModelReaderStartFailure();
