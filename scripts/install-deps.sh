@@ -14,6 +14,8 @@ packages=(
   qt6-base-dev libqt6opengl6-dev qt6-qpa-plugins libplist-dev libsqlite3-dev libsecret-1-dev fonts-dejavu-core
   # A second face for the look tests (tests/app/CMakeLists.txt).
   fonts-noto-core
+  # A window manager that frames windows, for the framed-window tests.
+  openbox
   liblodepng-dev libcpp-httplib-dev qt6-webengine-dev zlib1g-dev
 )
 
