@@ -58,6 +58,14 @@ void PrintStatusViewController::awakeFromNib() {
   setCurrentPrinter();
 }
 
+void PrintStatusViewController::loadPrinterView() {
+  loadViewsBasedOnWhetherPrintersAreAvailableOrNot();
+  loadPrinters();
+  setCurrentPrinter();
+  const std::shared_ptr<PrinterModel> printer = pagePrinter(context_.printerList->currentPrinterIndex());
+  if (printer && context_.printers) PrinterPageFaces::wakePrinter(*context_.printers, *printer);
+}
+
 void PrintStatusViewController::loadViewsBasedOnWhetherPrintersAreAvailableOrNot() {
   printers_ = context_.printerList->printers();
   face_.percentageShown = false;

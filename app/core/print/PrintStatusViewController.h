@@ -81,6 +81,12 @@ class PrintStatusViewController : public QObject, public PrinterStatusObserver {
 
   // Loads the list and shows the current printer.
   void awakeFromNib();
+  // The page comes to the front: the printer view or "No Printers Found",
+  // the list and the current printer, and a real current printer woken and
+  // asked for its print-jet temperatures, once. The refresh after a
+  // printer's report shows the printer again without a command, so that
+  // the answers do not call for more.
+  void loadPrinterView();
   void loadViewsBasedOnWhetherPrintersAreAvailableOrNot();
   void loadPrinters();
   void setCurrentPrinter();

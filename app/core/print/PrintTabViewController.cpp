@@ -148,11 +148,7 @@ void PrintTabViewController::changePrinterTo(int index) {
   if (!context_.printerList) return;
   PrinterListModel& printers = *context_.printerList;
   const std::shared_ptr<PrinterModel> printer = printers.at(index);
-  // A real printer is woken and asked for its print-jet temperatures.
-  if (printer && !printer->isOffline && printer->deviceIndex >= 0 && context_.printers) {
-    context_.printers->wakeUpDevice(printer->deviceIndex);
-    context_.printers->getExtruderTemperature(printer->deviceIndex);
-  }
+  if (printer && context_.printers) PrinterPageFaces::wakePrinter(*context_.printers, *printer);
   if (printer) showPrinter(*printer);
   printers.setCurrentPrinterIndex(index);
   emit changed();
@@ -212,6 +208,11 @@ void PrintTabViewController::load3DPrintPreviewView(const QList<std::shared_ptr<
   // A printer is current at once: with none on the network, the offline
   // printer, before any default printer is chosen.
   loadPrinters();
+  // A printer asleep when the face opens answers from the start. Once per
+  // entry: showing the printer again (a report, the list following the
+  // current printer) sends nothing.
+  const auto printer = context_.printerList ? context_.printerList->currentPrinterModel() : nullptr;
+  if (printer && context_.printers) PrinterPageFaces::wakePrinter(*context_.printers, *printer);
 }
 
 void PrintTabViewController::showDefaultKorvoSelectionPopUp() {

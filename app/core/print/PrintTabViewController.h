@@ -96,7 +96,8 @@ class PrintTabViewController : public QObject,
 
   // Shows the application's models: those not in the 3D view yet load; a
   // print file sent alone is shown instead, and is the file the tab sends.
-  // A printer of the list becomes current when none is.
+  // A printer of the list becomes current when none is, and a real current
+  // printer is woken and asked for its print-jet temperatures.
   void load3DPrintPreviewView(const QList<std::shared_ptr<QRNModel>>& models);
   void unloadAllModels();
   // Takes the model out of the 3D view when it is loaded there.

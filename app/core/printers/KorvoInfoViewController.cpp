@@ -1,7 +1,5 @@
 #include "app/core/printers/KorvoInfoViewController.h"
 
-#include <QPointer>
-
 #include "app/core/printers/PrinterListModel.h"
 #include "app/core/printers/QRNVitalParametersCallBack.h"
 #include "app/ports/CloudSite.h"
@@ -47,12 +45,13 @@ void KorvoInfoViewController::firmwareUpdateAction() {
 }
 
 void KorvoInfoViewController::refreshPrinterAction() {
-  context_.printerList->cannotAddPrinterArray().clear();
-  QPointer<KorvoInfoViewController> self = this;
+  PrinterListModel* list = context_.printerList;
+  list->cannotAddPrinterArray().clear();
+  // The search is the printer list's, not the popover's: the press closes
+  // the popover, and the popover opened again (or made anew for another
+  // kind of printer) within the delay must not cancel it.
   Printers* printers = context_.printers;
-  context_.scheduler->schedule(kRefreshDelay, this, [self, printers] {
-    if (self) printers->startDeviceDiscovery();
-  });
+  context_.scheduler->schedule(kRefreshDelay, list, [printers] { printers->startDeviceDiscovery(); });
   if (delegate_) delegate_->didPressRefreshPrinters();
 }
 

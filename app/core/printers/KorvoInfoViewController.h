@@ -1,7 +1,8 @@
 // The printer information popover: the current printer's name, serial
 // number, firmware, fans, print-jet temperatures, Wi-Fi and Bluetooth, with
 // three buttons: update firmware (the maker's firmware page), refresh
-// printers (a new discovery run one second later) and enter an address.
+// printers (a new discovery run one second later, whatever becomes of the
+// popover meanwhile) and enter an address.
 // The temperatures follow the status router while the controller lives,
 // whether or not the popover shows. Main thread only.
 #pragma once

@@ -4,6 +4,7 @@
 
 #include "app/core/printers/PrinterListModel.h"
 #include "app/core/printers/PrinterModel.h"
+#include "app/ports/Printers.h"
 
 namespace PrinterPageFaces {
 
@@ -36,6 +37,12 @@ int keepCurrentPrinterIndexValid(PrinterListModel& printers) {
   const int index = printers.currentPrinterIndex();
   if (index < 0 || index >= count) printers.setCurrentPrinterIndex(count - 1);
   return printers.currentPrinterIndex();
+}
+
+void wakePrinter(Printers& printers, const PrinterModel& printer) {
+  if (printer.isOffline || printer.deviceIndex < 0) return;
+  printers.wakeUpDevice(printer.deviceIndex);
+  printers.getExtruderTemperature(printer.deviceIndex);
 }
 
 CartridgeFace basicFace(const CartridgeModel* cartridge) {

@@ -1,12 +1,15 @@
 // What the printer pages share: the face of one cartridge pie, the material
-// label of a material type, and the rule that keeps the current printer
-// index on a printer of the list. Main thread only.
+// label of a material type, the rule that keeps the current printer index on
+// a printer of the list, and the wake-up of the printer a page comes to.
+// Main thread only.
 #pragma once
 
 #include <QString>
 
 class CartridgeModel;
 class PrinterListModel;
+class PrinterModel;
+class Printers;
 
 // One cartridge pie as a page shows it.
 struct CartridgeFace {
@@ -37,6 +40,9 @@ bool lowMaterialWarning(double percentLeft);
 // A current index of -1 or past the end of the list becomes the last
 // printer's (-1 for an empty list). Returns the index.
 int keepCurrentPrinterIndexValid(PrinterListModel& printers);
+// A real printer is woken and asked for its print-jet temperatures; the
+// offline printer, and a record without a device, is sent nothing.
+void wakePrinter(Printers& printers, const PrinterModel& printer);
 // The pie of a cartridge slot: colour, name and volume of the record (none:
 // an empty pie).
 CartridgeFace basicFace(const CartridgeModel* cartridge);

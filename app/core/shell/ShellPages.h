@@ -50,6 +50,7 @@ class ShelfPage {
 class PrintStatusPage {
  public:
   virtual ~PrintStatusPage() = default;
+  // The page comes to the front.
   virtual void loadPrinters() = 0;
 };
 

@@ -249,7 +249,14 @@ void PrintTabView::buildPrinters(QWidget* panel) {
   PrinterListModel& printers = parts_.printers;
   connect(printerList_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex& current) {
-            if (current.isValid()) parts_.printTab.changePrinterTo(current.row());
+            if (!current.isValid()) return;
+            // The list following the current printer only shows it again: a
+            // printer is switched to, and woken, when the user picks its row.
+            if (current.row() == parts_.printers.currentPrinterIndex()) {
+              parts_.printTab.loadPrinters();
+            } else {
+              parts_.printTab.changePrinterTo(current.row());
+            }
           });
   connect(&printers, &PrinterListModel::currentPrinterChanged, this, [this] { showCurrentPrinter(); });
   for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved}) {

@@ -30,11 +30,7 @@ QWidget* PrintStatusView::view() {
   return view_;
 }
 
-void PrintStatusView::loadPrinters() {
-  controller_->loadViewsBasedOnWhetherPrintersAreAvailableOrNot();
-  controller_->loadPrinters();
-  controller_->setCurrentPrinter();
-}
+void PrintStatusView::loadPrinters() { controller_->loadPrinterView(); }
 
 void PrintStatusView::build() {
   view_ = new QWidget;

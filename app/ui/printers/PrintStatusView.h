@@ -20,7 +20,8 @@ class PrintStatusView : public PrintStatusPageView {
   ~PrintStatusView() override;
 
   QWidget* view() override;
-  // The main window opens the page: the list again, the current printer.
+  // The main window opens the page: the list again, the current printer
+  // (a real one woken).
   void loadPrinters() override;
 
   PrintStatusViewController& controller() { return *controller_; }

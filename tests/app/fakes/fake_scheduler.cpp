@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-void FakeScheduler::schedule(std::chrono::milliseconds delay, QObject*, std::function<void()> work) {
-  tasks_.push_back({now_ + delay, std::move(work)});
+void FakeScheduler::schedule(std::chrono::milliseconds delay, QObject* context, std::function<void()> work) {
+  tasks_.push_back({now_ + delay, std::move(work), context != nullptr, context});
 }
 
 void FakeScheduler::advance(std::chrono::milliseconds by) {
@@ -14,8 +14,9 @@ void FakeScheduler::advance(std::chrono::milliseconds by) {
     if (next == tasks_.end() || next->due > until) break;
     now_ = next->due;
     std::function<void()> work = std::move(next->work);
+    const bool dropped = next->hasContext && !next->context;
     tasks_.erase(next);
-    work();
+    if (!dropped) work();
   }
   now_ = until;
 }

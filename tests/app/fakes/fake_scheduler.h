@@ -1,6 +1,10 @@
 // Test double of the scheduler: a clock moved by hand; scheduled work runs
-// when advance() passes its time.
+// when advance() passes its time, unless its context is gone by then (as
+// Qt's timers drop it).
 #pragma once
+
+#include <QObject>
+#include <QPointer>
 
 #include <chrono>
 #include <functional>
@@ -19,6 +23,9 @@ class FakeScheduler : public AppScheduler {
   struct Task {
     std::chrono::milliseconds due;
     std::function<void()> work;
+    // Work given no context always runs.
+    bool hasContext = false;
+    QPointer<QObject> context;
   };
   std::chrono::milliseconds now_{0};
   std::vector<Task> tasks_;

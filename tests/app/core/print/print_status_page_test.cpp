@@ -1,10 +1,15 @@
-// The print-status page over fakes: the printer shown and kept current, the
-// job controls of each printer state, the 5 s build-status poll that ends
+// The print-status page over fakes: the printer shown and kept current, a
+// real printer woken when the page opens and not by its reports, the job
+// controls of each printer state, the 5 s build-status poll that ends
 // itself, the build-status answers filling the picture, the firmware check,
 // the cartridge pies, and the Pause/Resume and Cancel presses.
 #include "app/core/print/PrintStatusViewController.h"
 
 #include <gtest/gtest.h>
+
+#include <QRegularExpression>
+
+#include <string>
 
 #include "app/core/base/ShellState.h"
 #include "app/core/print/PrintJobMachine.h"
@@ -313,6 +318,42 @@ TEST_F(PrintStatusPageTest, CartridgePiesByPrinterKind) {
   EXPECT_TRUE(right.offlineImage);
   EXPECT_FALSE(left.percentageLabelShown || right.percentageLabelShown);
   EXPECT_TRUE(printers.commandsStartingWith(QStringLiteral("getCartridgeInfo -1")).isEmpty());
+}
+
+TEST_F(PrintStatusPageTest, OpeningThePageWakesARealPrinterOnceAndItsReportsDoNot) {
+  QRNVitalParametersCallBack router(printers, list, jobs, scheduler);
+  printers.attachStatusObserver(&router);
+  const auto wakes = [this] {
+    return printers.commands.filter(QRegularExpression(QStringLiteral("^(wakeUpDevice|getExtruderTemperature) ")))
+        .join(QStringLiteral(", "))
+        .toStdString();
+  };
+  PrinterSnapshot lab = FakePrinters::korvo3(2);
+  printers.raise(2002, lab);
+  scheduler.advance(milliseconds(0));
+  ASSERT_EQ(list.count(), 1);
+  // The router's own requests for the new printer are not the page's.
+  printers.commands.clear();
+
+  page->loadPrinterView();
+  EXPECT_EQ(wakes(), "wakeUpDevice 2, getExtruderTemperature 2");
+  printers.commands.clear();
+  for (int state : {7, 8, 0}) {
+    lab.state = state;
+    printers.raise(2002, lab);
+    scheduler.advance(milliseconds(0));
+  }
+  EXPECT_EQ(wakes(), "");
+
+  // The offline printer is sent nothing.
+  auto offline = printer(-1, -1);
+  offline->isOffline = true;
+  list.append(offline);
+  list.setCurrentPrinterIndex(1);
+  page->loadPrinterView();
+  EXPECT_EQ(list.currentPrinterIndex(), 1);
+  EXPECT_EQ(wakes(), "");
+  printers.detachStatusObserver(&router);
 }
 
 // The router records the printer's new state first; the page shows it once

@@ -1,17 +1,26 @@
 // The cascading print-settings popover on a display: clicks on rows open
 // the level below to the right of the row, a value click stores the value
 // and the settings row shows it, a click on a level further up goes to
-// that level, and a click outside every level closes them all. And the
-// print tab's settings panel: its boxes, a choice stored, folding.
+// that level, and a click outside every level closes them all. The
+// printer information's Refresh Printers searches a second later whatever
+// the popover does meanwhile. And the print tab's settings panel: its
+// boxes, a choice stored, folding.
 #include "app/ui/settings/SettingsPopover.h"
 
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QPointer>
+#include <QPushButton>
 #include <QTest>
 
 #include "app/ui/print/PrintSettingsView.h"
+#include "app/ui/printers/KorvoInfoView.h"
+#include "app/ui/shell/WindowPageFactory.h"
 #include "tests/app/core/settings/print_settings_fixture.h"
+#include "tests/app/fakes/fake_printers.h"
+#include "tests/app/fakes/fake_scheduler.h"
+#include "tests/app/fakes/scripted_alerts.h"
 #include "tests/app/qt_wait.h"
 #include "tests/app/ui/shell/window_fixture.h"
 
@@ -65,6 +74,60 @@ TEST(SettingsPopoverGuiTest, LevelsOpenToTheRightAndAValueChoiceIsStoredAndShown
   // Outside every level: all close.
   QTest::mouseClick(presets, Qt::LeftButton, {}, QPoint(presets->width() + 400, presets->height() + 300));
   ASSERT_TRUE(waitUntil([&] { return !root.isVisible() && !presets->isVisible(); }));
+}
+
+TEST(SettingsPopoverGuiTest, RefreshPrintersSearchesASecondLaterThoughTheInformationOpensAgainMeanwhile) {
+  PrintSettingsFixture f;
+  f.usePrinter(CurrentPrinterKind::Korvo3, "Red", "Blue");
+  f.printers.cannotAddPrinterArray().append(QStringLiteral("HW-9"));
+  FakePrinters network;
+  FakeScheduler scheduler;
+  ScriptedAlerts alerts;
+  MainWindowParts parts;
+  parts.printers = &network;
+  parts.printerList = &f.printers;
+  parts.scheduler = &scheduler;
+  parts.questions = &alerts;
+  // The information as the window makes it: a new view each time it opens.
+  WindowPageFactory pages({});
+  SettingsPopover root(*SettingsTier0Rows::forPrinterKind(1), f.sources());
+  root.setPrinterInformationFactory(
+      [&](QWidget* parent, const PrinterInformationLayout&, KorvoInfoViewDelegate& owner) {
+        return pages.makePrinterInformationView(parts, parent, owner);
+      });
+  root.showRelativeTo(QRect(200, 50, 40, 20));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&root));
+  int informationRow = -1;
+  for (int row = 0; row < root.contentController().numberOfRows(); ++row) {
+    const auto record = root.contentController().row(row);
+    if (record && record->type == PrintSettingsViewTypePrinterInformation) informationRow = row;
+  }
+  const auto shownView = [&]() -> KorvoInfoView* {
+    SettingsPopover* information = root.popover(Popover::KorvoInfo);
+    return information && information->isVisible() ? information->findChild<KorvoInfoView*>() : nullptr;
+  };
+
+  clickWidget(root.cell(informationRow));
+  ASSERT_TRUE(waitUntil([&] { return shownView() != nullptr; }));
+  QPointer<KorvoInfoView> first = shownView();
+  clickWidget(first->refreshPrintersButton());
+  // The refused printers are forgotten at once; the popover closes.
+  EXPECT_TRUE(f.printers.cannotAddPrinterArray().isEmpty());
+  ASSERT_TRUE(waitUntil([&] { return shownView() == nullptr; }));
+
+  // Opened again within the second: the view that was pressed is gone.
+  scheduler.advance(std::chrono::milliseconds(500));
+  clickWidget(root.cell(informationRow));
+  ASSERT_TRUE(waitUntil([&] { return shownView() != nullptr; }));
+  EXPECT_TRUE(first.isNull());
+  EXPECT_TRUE(network.commands.isEmpty());
+
+  scheduler.advance(std::chrono::milliseconds(499));
+  EXPECT_TRUE(network.commands.isEmpty());
+  scheduler.advance(std::chrono::milliseconds(1));
+  EXPECT_EQ(network.commands, QStringList{QStringLiteral("startDeviceDiscovery")});
+  scheduler.advance(std::chrono::seconds(5));
+  EXPECT_EQ(network.commands.size(), 1);
 }
 
 TEST(SettingsPopoverGuiTest, PanelFillsItsBoxesStoresAChoiceAndFolds) {
