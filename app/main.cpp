@@ -331,6 +331,8 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
     };
     web.trustedCertificates = cloud.trustedCertificates();
     web.openInBrowser = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    // The login page is waited for as long as the token answer.
+    web.pageTimeoutSeconds = cloud.signInTimeoutSeconds();
     return std::make_unique<VmWebViewController>(webProfile, cloud.cookies(), std::move(web));
   });
   // The about window links to the product's site and to the maker's.

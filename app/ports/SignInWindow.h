@@ -16,13 +16,32 @@ class VmWebViewControllerDelegate {
   virtual void didFailLogin() = 0;
 };
 
+// How the sign-in service failed the request-token step: the address it
+// was asked at, what happened there, and the failure text (the status's
+// "Internal error", "Failed to verify credentials" for an answer without a
+// token pair, or the transport's description).
+struct SignInFailure {
+  enum class Kind {
+    ErrorStatus,     // answered with a status other than 200
+    NoAnswerInTime,  // gave no sign of life for the time allowed
+    NotReached,      // the request failed on its way (no connection, ...)
+    NoToken,         // answered without a usable token pair
+  };
+  QUrl server;
+  Kind kind = Kind::NotReached;
+  int status = 0;  // ErrorStatus: the status answered
+  QString text;
+};
+
 class SignInWindow {
  public:
   virtual ~SignInWindow() = default;
   // The request-token answer: the window loads the login page for it.
   virtual void load(const QByteArray& answer) = 0;
-  // The request-token step failed; the window stays as it is.
-  virtual void loadFailedWithError(const QString& failure) = 0;
+  // The request-token step failed: the sign-in cannot go on, and the
+  // window says so, naming the server's host and port and what happened,
+  // until the user closes it.
+  virtual void loadFailedWithError(const SignInFailure& failure) = 0;
   // The certificate of the server at that address was refused (it is not
   // trusted): the sign-in cannot go on, and the window says so, naming the
   // server's host, until the user closes it.

@@ -87,9 +87,12 @@ void OAuthServiceArea::install(httplib::Server& server) {
     log_.record(recordOf(request));
     if (request.has_header("Authorization")) {
       requestToken(request, response);
-    } else {
-      loginPage(request, response, "");
+      return;
     }
+    std::unique_lock lock(mutex_);
+    if (answerScripted(pageScripts_, lock, response)) return;
+    lock.unlock();
+    loginPage(request, response, "");
   };
   server.Get(kPath, get);
   server.Get(kStagingPath, get);
@@ -97,6 +100,17 @@ void OAuthServiceArea::install(httplib::Server& server) {
     log_.record(recordOf(request));
     login(request, response);
   });
+  // Scripts from outside, for the program run as a child.
+  server.Post("/_sim/oauth/script",
+              [this](const httplib::Request& request, httplib::Response& response) {
+                script(scriptedReplyOf(request));
+                response.set_content("scripted\n", "text/plain");
+              });
+  server.Post("/_sim/oauth/page",
+              [this](const httplib::Request& request, httplib::Response& response) {
+                scriptPage(scriptedReplyOf(request));
+                response.set_content("scripted\n", "text/plain");
+              });
 }
 
 void OAuthServiceArea::setConsumer(std::string key, std::string secret) {
@@ -117,9 +131,37 @@ void OAuthServiceArea::setNextToken(std::string token, std::string secret) {
   nextSecret_ = std::move(secret);
 }
 
+void OAuthServiceArea::shutdown() {
+  std::lock_guard lock(mutex_);
+  stopping_ = true;
+  released_.notify_all();
+}
+
 void OAuthServiceArea::script(ScriptedReply reply) {
   std::lock_guard lock(mutex_);
   scripts_.push_back(std::move(reply));
+}
+
+void OAuthServiceArea::scriptPage(ScriptedReply reply) {
+  std::lock_guard lock(mutex_);
+  pageScripts_.push_back(std::move(reply));
+}
+
+bool OAuthServiceArea::answerScripted(std::deque<ScriptedReply>& scripts,
+                                      std::unique_lock<std::mutex>& lock,
+                                      httplib::Response& response) {
+  if (scripts.empty()) return false;
+  const ScriptedReply reply = scripts.front();
+  scripts.pop_front();
+  if (reply.hang) {
+    released_.wait_for(lock, ScriptedReply::kLongestHang, [this] { return stopping_; });
+    response.status = 503;
+    return true;
+  }
+  response.status = reply.status;
+  for (const auto& [name, value] : reply.headers) response.set_header(name, value);
+  response.set_content(reply.body, reply.contentType);
+  return true;
 }
 
 std::string OAuthServiceArea::lastToken() const {
@@ -133,15 +175,8 @@ std::string OAuthServiceArea::lastTokenSecret() const {
 }
 
 void OAuthServiceArea::requestToken(const httplib::Request& request, httplib::Response& response) {
-  std::lock_guard lock(mutex_);
-  if (!scripts_.empty()) {
-    const ScriptedReply reply = scripts_.front();
-    scripts_.pop_front();
-    response.status = reply.status;
-    for (const auto& [name, value] : reply.headers) response.set_header(name, value);
-    response.set_content(reply.body, reply.contentType);
-    return;
-  }
+  std::unique_lock lock(mutex_);
+  if (answerScripted(scripts_, lock, response)) return;
   const auto fields = authorizationFields(request.get_header_value("Authorization"));
   const auto field = [&](const char* name) {
     const auto it = fields.find(name);

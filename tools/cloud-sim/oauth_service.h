@@ -6,10 +6,13 @@
 // - the page's form posts to "1_0/velmora.ashx/login"; the right user name
 //   and password set the account cookies and redirect the browser to the
 //   callback the token was asked with, as the real service does.
-// Scripted replies answer the next request-token requests in turn. Every
-// request is recorded before it is answered.
+// Scripted replies answer the next request-token requests in turn, and
+// page scripts the next login-page requests: any status and body, or a
+// silence until the server stops. Every request is recorded before it is
+// answered.
 #pragma once
 
+#include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <string>
@@ -30,6 +33,7 @@ class OAuthServiceArea : public ServiceArea {
   OAuthServiceArea(RequestLog& log, bool secure) : log_(log), secure_(secure) {}
 
   void install(httplib::Server& server) override;
+  void shutdown() override;
 
   void setConsumer(std::string key, std::string secret);
   void setAccount(std::string user, std::string password);
@@ -37,6 +41,7 @@ class OAuthServiceArea : public ServiceArea {
   // with a counter appended unless set).
   void setNextToken(std::string token, std::string secret);
   void script(ScriptedReply reply);
+  void scriptPage(ScriptedReply reply);
 
   // The token pair of the last request-token answer.
   std::string lastToken() const;
@@ -55,6 +60,10 @@ class OAuthServiceArea : public ServiceArea {
   void loginPage(const httplib::Request& request, httplib::Response& response,
                  const std::string& message);
   void login(const httplib::Request& request, httplib::Response& response);
+  // Answers with the first of the scripts and takes it; false when there is
+  // none. Called with the lock held.
+  bool answerScripted(std::deque<ScriptedReply>& scripts, std::unique_lock<std::mutex>& lock,
+                      httplib::Response& response);
 
   RequestLog& log_;
   bool secure_;
@@ -67,6 +76,9 @@ class OAuthServiceArea : public ServiceArea {
   std::string lastToken_, lastSecret_, lastCallback_;
   int issued_ = 0;
   std::deque<ScriptedReply> scripts_;
+  std::deque<ScriptedReply> pageScripts_;
+  std::condition_variable released_;
+  bool stopping_ = false;
 };
 
 }  // namespace cloud_sim

@@ -5,13 +5,8 @@
 #include "tools/cloud-sim/markup.h"
 #include "tools/cloud-sim/reply_encoding.h"
 
-#include <chrono>
-
 namespace cloud_sim {
 namespace {
-
-// A hanging reply gives up after this long, so no test can wedge the server.
-constexpr auto kLongestHang = std::chrono::seconds(60);
 
 std::string base64Of(const std::string& text) {
   static const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -69,15 +64,18 @@ void SoapServiceArea::install(httplib::Server& server) {
   // reply, the query gives status and type.
   server.Post("/_sim/" + scriptName_ + "/script",
               [this](const httplib::Request& request, httplib::Response& response) {
-                ScriptedReply reply;
-                if (request.has_param("status"))
-                  reply.status = std::stoi(request.get_param_value("status"));
-                if (request.has_param("type")) reply.contentType = request.get_param_value("type");
-                reply.hang = request.has_param("hang");
-                reply.body = request.body;
-                script(std::move(reply));
+                script(scriptedReplyOf(request));
                 response.set_content("scripted\n", "text/plain");
               });
+}
+
+ScriptedReply scriptedReplyOf(const httplib::Request& request) {
+  ScriptedReply reply;
+  if (request.has_param("status")) reply.status = std::stoi(request.get_param_value("status"));
+  if (request.has_param("type")) reply.contentType = request.get_param_value("type");
+  reply.hang = request.has_param("hang");
+  reply.body = request.body;
+  return reply;
 }
 
 void SoapServiceArea::shutdown() {
@@ -113,7 +111,7 @@ void SoapServiceArea::answer(const httplib::Request& request, httplib::Response&
     const ScriptedReply reply = scripts_.front();
     scripts_.pop_front();
     if (reply.hang) {
-      released_.wait_for(lock, kLongestHang, [this] { return stopping_; });
+      released_.wait_for(lock, ScriptedReply::kLongestHang, [this] { return stopping_; });
       response.status = 503;
       return;
     }

@@ -8,6 +8,7 @@
 // as "text/xml".
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -20,6 +21,10 @@
 namespace cloud_sim {
 
 struct ScriptedReply {
+  // A hanging reply gives up after this long, so no test can wedge the
+  // server.
+  static constexpr auto kLongestHang = std::chrono::seconds(60);
+
   int status = 200;
   std::string contentType = "text/xml; charset=utf-8";
   std::string body;
@@ -45,6 +50,11 @@ struct ScriptedReply {
     return reply;
   }
 };
+
+// A script posted to a control route of the program run as a child: the
+// body is the reply, the query gives "status" and "type", and "hang" makes
+// it a silence.
+ScriptedReply scriptedReplyOf(const httplib::Request& request);
 
 // The SOAP form of one request, as the replies follow it.
 struct SoapForm {

@@ -13,6 +13,11 @@ CloudServicesSettings CloudServicesSettings::fromUserDefaults(const QSettings& u
   settings.consumer = OAuthConsumerSettings::fromUserDefaults(userDefaults);
   const QString address = userDefaults.value(QStringLiteral("com.velmora.servers/clientIpAddress")).toString();
   if (!address.isEmpty()) settings.clientIpAddress = address;
+  bool isNumber = false;
+  const double timeout =
+      userDefaults.value(QStringLiteral("com.velmora.servers/signInTimeoutSeconds")).toDouble(&isNumber);
+  // At most the ten minutes the request once waited (no infinity, no NaN).
+  if (isNumber && timeout > 0 && timeout <= 600) settings.signInTimeoutSeconds = timeout;
   const QString certificates = userDefaults.value(QStringLiteral("com.velmora.servers/trustedCertificates")).toString();
   if (!certificates.isEmpty()) {
     QFile file(certificates);
@@ -40,6 +45,7 @@ CloudServices::CloudServices(CloudServicesSettings settings, QString shortVersio
   // environment.
   urls_.setproductionURls();
   tokens_ = std::make_unique<VmAppManager>(urls_, settings_.consumer, transport_);
+  tokens_->setRequestTimeout(settings_.signInTimeoutSeconds);
   tokens_->getOAuth().setStoredAuthTokenSource([this] { return account_.authToken(); });
   appService_ = std::make_unique<VelmoraAppServiceClient>(tokens_->getOAuth(), urls_, settings_.clientIpAddress);
   SoapServiceSettings soap;

@@ -30,9 +30,14 @@ struct CloudServicesSettings {
   QString clientIpAddress = QLatin1String(QRNVelmoraAppServices::kDefaultClientIpAddress);
   // Certificate authorities trusted besides the system's (a test server's).
   QList<QSslCertificate> trustedCertificates;
+  // How long the sign-in waits for a sign of life of the sign-in service
+  // (its token answer, its login page) before it says the service did not
+  // answer in time.
+  double signInTimeoutSeconds = VmAppManager::kDefaultRequestTimeoutSeconds;
 
   // Everything from the user defaults; "com.velmora.servers/trustedCertificates"
-  // names a PEM file of extra authorities.
+  // names a PEM file of extra authorities, ".../signInTimeoutSeconds" a
+  // number of seconds above 0 and at most 600.
   static CloudServicesSettings fromUserDefaults(const QSettings& userDefaults);
 };
 
@@ -53,6 +58,7 @@ class CloudServices : public CloudClient, public CloudSite {
   StoredAccount& account() { return account_; }
   CookiesManager& cookies() { return cookies_; }
   const QList<QSslCertificate>& trustedCertificates() const { return settings_.trustedCertificates; }
+  double signInTimeoutSeconds() const { return settings_.signInTimeoutSeconds; }
   // The web site's host, as the texts name it.
   QString cloudSiteName() const override { return urls_.oauthHostLink; }
   QUrl firmwareUpgradeLink(int printerKind) const override {

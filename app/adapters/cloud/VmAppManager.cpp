@@ -87,7 +87,7 @@ void VmAppManager::requestUnauthorizedToken() {
   request.method = "GET";
   request.url = QUrl(oauthURL_);
   request.headers = {{"Authorization", oauThHeader_.toUtf8()}, {"Cache-Control", "no-cache"}};
-  request.timeoutSeconds = kRequestTimeoutSeconds;
+  request.timeoutSeconds = requestTimeoutSeconds_;
   QRNLogInfo(QStringLiteral("vmappmanager: request authorization \"%1\"").arg(header(QStringLiteral("<redacted>"))));
 
   responseData_.clear();
@@ -132,8 +132,8 @@ std::optional<SoapCredentials> VmAppManager::transportChallenge(const SoapAuthCh
   return std::nullopt;  // the OAuth service never asks for a password
 }
 
-void VmAppManager::tellFailure(const QString& failure) {
-  if (SignInWindow* w = window()) w->loadFailedWithError(failure);
+void VmAppManager::tellFailure(SignInFailure::Kind kind, const QString& text, int status) {
+  if (SignInWindow* w = window()) w->loadFailedWithError({QUrl(oauthURL_), kind, status, text});
 }
 
 void VmAppManager::transportResponse(const SoapHttpHead& head) {
@@ -146,7 +146,7 @@ void VmAppManager::transportResponse(const SoapHttpHead& head) {
   QRNLogError(QStringLiteral("vmappmanager: request token answered with status %1").arg(head.status));
   call_.reset();
   responseData_.clear();
-  tellFailure(translated(kInternalErrorText));
+  tellFailure(SignInFailure::Kind::ErrorStatus, translated(kInternalErrorText), head.status);
 }
 
 void VmAppManager::transportData(const QByteArray& bytes) {
@@ -157,7 +157,7 @@ void VmAppManager::transportData(const QByteArray& bytes) {
     QRNLogError(QStringLiteral("vmappmanager: request token answer longer than %1 bytes").arg(kMaxAnswerBytes));
     call_.reset();
     responseData_.clear();
-    tellFailure(translated(kInternalErrorText));
+    tellFailure(SignInFailure::Kind::NoToken, translated(kInternalErrorText));
     return;
   }
   responseData_.append(bytes);
@@ -172,7 +172,8 @@ void VmAppManager::transportFailed(const SoapError& error) {
     certificateRefused(QUrl(oauthURL_));
     return;
   }
-  tellFailure(error.description);
+  tellFailure(SoapErrors::isTimedOut(error) ? SignInFailure::Kind::NoAnswerInTime : SignInFailure::Kind::NotReached,
+              error.description);
 }
 
 void VmAppManager::transportFinished() {
@@ -199,6 +200,6 @@ void VmAppManager::transportFinished() {
   if (!userToken_.isEmpty() && !userTokenSecret_.isEmpty()) {
     w->load(responseData_);
   } else {
-    w->loadFailedWithError(translated(kFailedToVerifyText));
+    w->loadFailedWithError({QUrl(oauthURL_), SignInFailure::Kind::NoToken, 0, translated(kFailedToVerifyText)});
   }
 }

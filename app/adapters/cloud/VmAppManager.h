@@ -4,8 +4,9 @@
 // and builds the REST calls' Authorization header. There is no exchange for
 // an access token: once the web login succeeds, the request token and its
 // secret are the account's credentials. A server whose certificate is
-// refused is named to the window; other failures reach it as texts. Main
-// thread only.
+// refused is named to the window; so is one that answers an error status,
+// gives no sign of life in time, cannot be reached or sends no token.
+// Main thread only.
 #pragma once
 
 #include <QByteArray>
@@ -17,6 +18,7 @@
 
 #include "app/adapters/cloud/VmVelmoraOAuth.h"
 #include "app/ports/OAuthTokens.h"
+#include "app/ports/SignInWindow.h"
 #include "app/webservices/runtime/SoapTransport.h"
 
 class UrlTypes;
@@ -35,8 +37,9 @@ struct OAuthConsumerSettings {
 
 class VmAppManager : public OAuthTokenManager, private SoapTransportReceiver {
  public:
-  // The request-token GET gives up after this long.
-  static constexpr double kRequestTimeoutSeconds = 600.0;
+  // The request-token GET gives up after this long without a sign of life
+  // from the server: the user waits in front of an empty window meanwhile.
+  static constexpr double kDefaultRequestTimeoutSeconds = 30.0;
   // The longest request-token answer read; a longer one fails the sign-in.
   static constexpr qsizetype kMaxAnswerBytes = 8 * 1024;
   static constexpr const char* kInternalErrorText = "Internal error";
@@ -50,6 +53,9 @@ class VmAppManager : public OAuthTokenManager, private SoapTransportReceiver {
 
   VmVelmoraOAuth& getOAuth() { return oauth_; }
   QString getCurrentDevice() const { return QStringLiteral("OSX"); }
+
+  // For the requests that follow; above zero.
+  void setRequestTimeout(double seconds) { requestTimeoutSeconds_ = seconds; }
 
   void velmoraAction(const QString& action) override;
   void requestUnauthorizedToken();
@@ -77,7 +83,7 @@ class VmAppManager : public OAuthTokenManager, private SoapTransportReceiver {
   void transportFinished() override;
 
   SignInWindow* window() const { return windowLifetime_ ? window_ : nullptr; }
-  void tellFailure(const QString& failure);
+  void tellFailure(SignInFailure::Kind kind, const QString& text, int status = 0);
 
   const UrlTypes& urls_;
   VmVelmoraOAuth oauth_;
@@ -89,6 +95,7 @@ class VmAppManager : public OAuthTokenManager, private SoapTransportReceiver {
   QString oauthURL_;
   QString requestUnauthorizedTokenURL_;
   QString oauThHeader_;
+  double requestTimeoutSeconds_ = kDefaultRequestTimeoutSeconds;
   SignInWindow* window_ = nullptr;
   QPointer<QObject> windowLifetime_;
 };

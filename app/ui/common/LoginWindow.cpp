@@ -55,10 +55,32 @@ void LoginWindow::runModal(const QWidget* over) {
 
 void LoginWindow::certificateRefused(const QUrl& server) { showProblem(certificateRefusedText(server)); }
 
+void LoginWindow::loadFailedWithError(const SignInFailure& failure) { showProblem(failureText(failure)); }
+
+QString LoginWindow::serverName(const QUrl& server) {
+  const int port = server.port(server.scheme() == QLatin1String("https") ? 443 : 80);
+  return QStringLiteral("%1:%2").arg(server.host()).arg(port);
+}
+
 QString LoginWindow::certificateRefusedText(const QUrl& server) {
-  const QString host =
-      server.port() < 0 ? server.host() : QStringLiteral("%1:%2").arg(server.host()).arg(server.port());
-  return tr("The server's certificate is not trusted (%1), so you cannot sign in.").arg(host);
+  return tr("The server's certificate is not trusted (%1), so you cannot sign in.").arg(serverName(server));
+}
+
+QString LoginWindow::failureText(const SignInFailure& failure) {
+  const QString server = serverName(failure.server);
+  switch (failure.kind) {
+    case SignInFailure::Kind::ErrorStatus:
+      return tr("The sign-in service at %1 answered with an error (status %2), so you cannot sign in.")
+          .arg(server)
+          .arg(failure.status);
+    case SignInFailure::Kind::NoAnswerInTime:
+      return tr("The sign-in service at %1 did not answer in time, so you cannot sign in.").arg(server);
+    case SignInFailure::Kind::NoToken:
+      return tr("The sign-in service at %1 sent no sign-in token, so you cannot sign in.").arg(server);
+    case SignInFailure::Kind::NotReached:
+      break;
+  }
+  return tr("The sign-in service at %1 could not be reached (%2), so you cannot sign in.").arg(server, failure.text);
 }
 
 QString LoginWindow::problem() const { return problem_ && !problem_->isHidden() ? problemText_->text() : QString(); }

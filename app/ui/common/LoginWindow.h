@@ -4,9 +4,11 @@
 // the window it is asked from, within the screen's free area. It answers
 // the quit key itself, wherever the focus is in it and before any shortcut:
 // the main window's Quit has the same key, and a key that two shortcuts
-// take is dropped. A sign-in that cannot go on (a refused certificate) is
-// said over its content with a way to close it. This plain window shows no
-// page; the web login window derives from it.
+// take is dropped. A sign-in that cannot go on (a refused certificate, a
+// sign-in service that answers an error, cannot be reached or does not
+// answer in time) is said over its content, naming the server's host and
+// port, with a way to close it. This plain window shows no page; the web
+// login window derives from it.
 #pragma once
 
 #include <QEventLoop>
@@ -35,7 +37,7 @@ class LoginWindow : public QWidget, public SignInWindow {
 
   // The sign-in's side: the plain window has no page to load.
   void load(const QByteArray&) override {}
-  void loadFailedWithError(const QString&) override {}
+  void loadFailedWithError(const SignInFailure& failure) override;
   void certificateRefused(const QUrl& server) override;
   void startLoginIndicator() override { isLoggedIn_ = false; }
   // Asks the main window to close this one (see closeRequested).
@@ -67,10 +69,14 @@ class LoginWindow : public QWidget, public SignInWindow {
   // button that closes the window; hideProblem takes it away again.
   virtual void showProblem(const QString& text);
   virtual void hideProblem();
+  // A failure of the sign-in service as the window says it.
+  static QString failureText(const SignInFailure& failure);
 
  private:
   // The refusal as the window says it: the server's host and port.
   static QString certificateRefusedText(const QUrl& server);
+  // "host:port", the port the scheme's own when the address names none.
+  static QString serverName(const QUrl& server);
 
   QList<QKeySequence> quitKeys_;
   QPointer<QEventLoop> loop_;

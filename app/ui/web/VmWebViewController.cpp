@@ -3,9 +3,11 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QProgressBar>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEngineCertificateError>
 #include <QWebEngineHttpRequest>
+#include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -55,7 +57,13 @@ VmWebViewController::VmWebViewController(QWebEngineProfile& profile, LoginCookie
   view_->setPage(page_);
   layout->addWidget(progressSpinner_);
   layout->addWidget(view_, 1);
+  pageTimer_ = new QTimer(this);
+  pageTimer_->setSingleShot(true);
+  pageTimer_->setInterval(std::chrono::milliseconds(qRound64(settings_.pageTimeoutSeconds * 1000.0)));
+  connect(pageTimer_, &QTimer::timeout, this, &VmWebViewController::pageTimedOut);
   connect(page_, &QWebEnginePage::loadFinished, this, &VmWebViewController::pageFinished);
+  connect(page_, &QWebEnginePage::loadingChanged, this, &VmWebViewController::loadingChanged);
+  connect(page_, &QWebEnginePage::loadProgress, this, &VmWebViewController::loadProgressed);
   connect(page_, &QWebEnginePage::certificateError, this, &VmWebViewController::certificateError);
   connect(page_, &QWebEnginePage::newWindowRequested, this, &VmWebViewController::newWindowRequested);
 }
@@ -79,9 +87,10 @@ void VmWebViewController::load(const QByteArray& answer) {
   page_->load(request);
 }
 
-void VmWebViewController::loadFailedWithError(const QString& failure) {
-  // The window stays as it is; the user closes it.
-  QRNLogWarn(QStringLiteral("vmwebviewcontroller: no login page \"%1\"").arg(failure));
+void VmWebViewController::loadFailedWithError(const SignInFailure& failure) {
+  // The window says so until the user closes it.
+  QRNLogWarn(QStringLiteral("vmwebviewcontroller: no login page \"%1\"").arg(failure.text));
+  LoginWindow::loadFailedWithError(failure);
 }
 
 void VmWebViewController::endLoginIndicator(bool showAlert) {
@@ -100,6 +109,7 @@ void VmWebViewController::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  pageTimer_->stop();
   LoginWindow::closeEvent(event);
 }
 
@@ -110,6 +120,7 @@ bool VmWebViewController::pageStarts(const QUrl& url, bool mainFrame) {
   QRNLogInfo(QStringLiteral("korwebviewcontroller: webview loading \"%1\"").arg(loggableLink(url)));
   if (!LoginPageRules::isSignInSuccess(url, addresses_.webSite, mainFrame)) return true;
   stopLoad_ = true;
+  pageTimer_->stop();
   hideProgressSpinner();
   if (VmWebViewControllerDelegate* d = delegate()) {
     closeButtonEnabled_ = false;
@@ -133,6 +144,42 @@ void VmWebViewController::pageFinished(bool ok) {
   }
   stopLoad_ = false;
   webViewLoaded_ = true;
+}
+
+void VmWebViewController::loadingChanged(const QWebEngineLoadingInfo& info) {
+  const QUrl url = info.url();
+  const bool servicePage = LoginPageRules::isServicePage(url, addresses_.serviceSites);
+  if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
+    // Only the service's own pages are waited for: the sign-in needs them.
+    if (servicePage) {
+      pageWaitedFor_ = url;
+      pageTimer_->start();
+    } else {
+      pageTimer_->stop();
+    }
+    return;
+  }
+  pageTimer_->stop();
+  if (stopLoad_ || !servicePage || info.status() != QWebEngineLoadingInfo::LoadFailedStatus ||
+      info.errorDomain() != QWebEngineLoadingInfo::HttpStatusCodeDomain) {
+    return;
+  }
+  // The service answered its page with an error status: whatever the page
+  // holds, the sign-in cannot go on there.
+  QRNLogError(QStringLiteral("vmwebviewcontroller: \"%1\" answered with status %2")
+                  .arg(loggableLink(url))
+                  .arg(info.errorCode()));
+  showProblem(failureText({url, SignInFailure::Kind::ErrorStatus, info.errorCode(), info.errorString()}));
+}
+
+void VmWebViewController::loadProgressed() {
+  if (pageTimer_->isActive()) pageTimer_->start();
+}
+
+void VmWebViewController::pageTimedOut() {
+  QRNLogError(QStringLiteral("vmwebviewcontroller: \"%1\" did not answer in time").arg(loggableLink(pageWaitedFor_)));
+  page_->triggerAction(QWebEnginePage::Stop);
+  showProblem(failureText({pageWaitedFor_, SignInFailure::Kind::NoAnswerInTime, 0, QString()}));
 }
 
 void VmWebViewController::certificateError(const QWebEngineCertificateError& error) {
@@ -162,6 +209,8 @@ void VmWebViewController::newWindowRequested(QWebEngineNewWindowRequest& request
 }
 
 void VmWebViewController::showProblem(const QString& text) {
+  // Said once: no time-out follows.
+  pageTimer_->stop();
   hideProgressSpinner();
   view_->hide();
   LoginWindow::showProblem(text);

@@ -6,7 +6,9 @@
 // pages, opens links meant for new windows in the user's browser (http and
 // https only), trusts only the system's certificates and those configured
 // (a refused certificate of the page is said in place of the page), and
-// removes stale account cookies before each login page. Main thread only.
+// removes stale account cookies before each login page. A page of the
+// service that answers an error status, or gives no sign of life for the
+// time allowed, is said in place of the page too. Main thread only.
 #pragma once
 
 #include <QList>
@@ -19,7 +21,9 @@
 
 class LoginCookies;
 class QProgressBar;
+class QTimer;
 class QWebEngineCertificateError;
+class QWebEngineLoadingInfo;
 class QWebEngineNewWindowRequest;
 class QWebEngineProfile;
 class QWebEngineView;
@@ -37,6 +41,9 @@ struct WebViewSettings {
   std::function<LoginAddresses()> addresses;
   QList<QSslCertificate> trustedCertificates;  // besides the system's
   std::function<void(const QUrl&)> openInBrowser;
+  // How long a page of the service may load without a sign of life (its
+  // progress moving) before the window says it did not answer in time.
+  double pageTimeoutSeconds = 30.0;
 };
 
 class VmWebViewController : public LoginWindow {
@@ -49,7 +56,7 @@ class VmWebViewController : public LoginWindow {
   ~VmWebViewController() override;
 
   void load(const QByteArray& answer) override;
-  void loadFailedWithError(const QString& failure) override;
+  void loadFailedWithError(const SignInFailure& failure) override;
   void endLoginIndicator(bool showAlert) override;
 
   // Loads the address in the browser's main frame.
@@ -76,6 +83,10 @@ class VmWebViewController : public LoginWindow {
   // Whether the browser may go on loading the address.
   bool pageStarts(const QUrl& url, bool mainFrame);
   void pageFinished(bool ok);
+  // A main-frame load started, progressed or ended.
+  void loadingChanged(const QWebEngineLoadingInfo& info);
+  void loadProgressed();
+  void pageTimedOut();
   void certificateError(const QWebEngineCertificateError& error);
   void newWindowRequested(QWebEngineNewWindowRequest& request);
   void showProgressSpinner();
@@ -89,6 +100,9 @@ class VmWebViewController : public LoginWindow {
   LoginWebPage* page_ = nullptr;
   QWebEngineView* view_ = nullptr;
   QProgressBar* progressSpinner_ = nullptr;
+  // Runs while a page of the service loads; restarted at each sign of life.
+  QTimer* pageTimer_ = nullptr;
+  QUrl pageWaitedFor_;
   bool stopLoad_ = false;
   bool webViewLoaded_ = false;
   bool closeButtonEnabled_ = true;

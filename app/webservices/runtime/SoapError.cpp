@@ -8,4 +8,8 @@ bool isCertificateRefused(const SoapError& error) {
   return error.domain == kTransportDomain && error.code == QNetworkReply::SslHandshakeFailedError;
 }
 
+bool isTimedOut(const SoapError& error) {
+  return error.domain == kTransportDomain && error.code == QNetworkReply::TimeoutError;
+}
+
 }  // namespace SoapErrors

@@ -25,4 +25,6 @@ inline const QString kTransportDomain = QStringLiteral("QtNetwork");
 
 // The transport refused the server's certificate.
 bool isCertificateRefused(const SoapError& error);
+// The server gave no sign of life for the request's time-out.
+bool isTimedOut(const SoapError& error);
 }  // namespace SoapErrors

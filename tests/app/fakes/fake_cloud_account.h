@@ -132,7 +132,14 @@ class FakeLoginWindow : public SignInWindow {
  public:
   explicit FakeLoginWindow(CallLog& log) : log_(log) {}
   void load(const QByteArray& answer) override { log_.add(QStringLiteral("window load ") + QString::fromUtf8(answer)); }
-  void loadFailedWithError(const QString& failure) override { log_.add(QStringLiteral("window failed ") + failure); }
+  // "window failed <text>: <what> at <server>", the status after an error
+  // status.
+  void loadFailedWithError(const SignInFailure& failure) override {
+    static const char* const kinds[] = {"status", "no answer in time", "not reached", "no token"};
+    QString what = QLatin1String(kinds[static_cast<int>(failure.kind)]);
+    if (failure.kind == SignInFailure::Kind::ErrorStatus) what += QStringLiteral(" %1").arg(failure.status);
+    log_.add(QStringLiteral("window failed %1: %2 at %3").arg(failure.text, what, failure.server.toString()));
+  }
   void certificateRefused(const QUrl& server) override {
     log_.add(QStringLiteral("window refused the certificate of ") + server.toString());
   }

@@ -71,6 +71,8 @@ TEST_F(VmAppManagerTest, TheRequestTokenGetCarriesTheExactHeaderAndTheAnswerGoes
   EXPECT_TRUE(manager.getOAuth().OAuthToken.isEmpty());
 }
 
+// Each failure reaches the window with the service's address, what
+// happened there (the status, no token) and the failure text.
 TEST_F(VmAppManagerTest, AnswersWithoutAGoodTokenPairEndAtTheWindowAsFailures) {
   struct Case {
     const char* name;
@@ -80,25 +82,44 @@ TEST_F(VmAppManagerTest, AnswersWithoutAGoodTokenPairEndAtTheWindowAsFailures) {
   const Case cases[] = {
       // Not 200: whatever the body holds is dropped.
       {"500 with a token pair", ScriptedReply::of(500, "text/plain", "oauth_token=t&oauth_token_secret=s"),
-       "window failed Internal error"},
-      {"401", ScriptedReply::of(401, "text/plain", "oauth_problem=signature_invalid"), "window failed Internal error"},
+       "Internal error: status 500"},
+      {"401", ScriptedReply::of(401, "text/plain", "oauth_problem=signature_invalid"), "Internal error: status 401"},
+      {"404", ScriptedReply::of(404, "text/html", "<html><body>Not Found</body></html>"), "Internal error: status 404"},
       {"no secret", ScriptedReply::of(200, "text/plain", "oauth_token=t&oauth_callback_confirmed=true"),
-       "window failed Failed to verify credentials"},
+       "Failed to verify credentials: no token"},
       {"empty secret", ScriptedReply::of(200, "text/plain", "oauth_token=t&oauth_token_secret="),
-       "window failed Failed to verify credentials"},
+       "Failed to verify credentials: no token"},
       // Longer than any token answer: read no further, never a token.
       {"oversized",
        ScriptedReply::of(200, "text/plain",
                          "oauth_token=t&oauth_token_secret=s&" + std::string(VmAppManager::kMaxAnswerBytes, 'x')),
-       "window failed Internal error"},
+       "Internal error: no token"},
   };
   for (const Case& c : cases) {
     sim.oauth().script(c.reply);
     requestToken(manager);
     cloud_test::drainEvents();  // nothing more may follow
-    EXPECT_EQ(log.calls, QStringList{QLatin1String(c.failure)}) << c.name;
+    EXPECT_EQ(log.calls,
+              QStringList{QStringLiteral("window failed %1 at %2").arg(QLatin1String(c.failure), urls.vm_OAuthURL)})
+        << c.name;
     EXPECT_TRUE(manager.getToken().isEmpty()) << c.name;
   }
+}
+
+// A server that holds the request without an answer is given up after the
+// time-out set; one where nothing listens is not reached at all.
+TEST_F(VmAppManagerTest, AServerThatDoesNotAnswerInTimeOrCannotBeReachedIsNamedToTheWindow) {
+  manager.setRequestTimeout(0.2);
+  sim.oauth().script(ScriptedReply::hanging());
+  requestToken(manager);
+  EXPECT_EQ(log.calls, QStringList{QStringLiteral("window failed The request timed out.: no answer in time at ") +
+                                   urls.vm_OAuthURL});
+
+  urls.vm_OAuthURL = QStringLiteral("https://%1/1_0/velmora.ashx").arg(sim.webHost());
+  requestToken(manager);
+  ASSERT_EQ(log.calls.size(), 1);
+  EXPECT_TRUE(log.calls[0].endsWith(QStringLiteral(": not reached at ") + urls.vm_OAuthURL))
+      << log.calls[0].toStdString();
 }
 
 TEST_F(VmAppManagerTest, AnUntrustedServerIsNamedToTheWindow) {

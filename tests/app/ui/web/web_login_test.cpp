@@ -72,7 +72,9 @@ struct Trust {
 
 class WebLoginTest : public ::testing::Test {
  protected:
-  explicit WebLoginTest(Trust trust = {}) : trust_(trust) {}
+  // `waitSeconds`: how long the sign-in waits for the service's token
+  // answer and login page.
+  explicit WebLoginTest(Trust trust = {}, double waitSeconds = 30) : trust_(trust), waitSeconds_(waitSeconds) {}
 
   void SetUp() override {
     ASSERT_TRUE(sim.started());
@@ -108,14 +110,14 @@ class WebLoginTest : public ::testing::Test {
     ASSERT_TRUE(cloud_test::waitFor([&] { return !injected.isEmpty(); })) << "no login page";
   }
 
-  // What a refused certificate leaves: the window says so, naming the
-  // server's host, in place of the page; nobody is signed in and nothing
-  // else is said; the quit key works in the window and its button closes
-  // it.
-  void expectTheRefusalSaidWithAWayOut() {
+  // What a sign-in that cannot go on leaves: the window says what
+  // happened (`what`), naming the server's host and port, in place of the
+  // page; nobody is signed in and nothing else is said; the quit key works
+  // in the window and its button closes it.
+  void expectSaidWithAWayOut(const QString& what) {
     ASSERT_TRUE(cloud_test::waitFor([&] { return !window.problem().isEmpty(); })) << "nothing was said";
     const QString said = window.problem();
-    EXPECT_TRUE(said.contains(QStringLiteral("certificate is not trusted"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(what)) << said.toStdString();
     EXPECT_TRUE(said.contains(sim.host())) << said.toStdString();
     EXPECT_FALSE(window.webView()->isVisible());
     cloud_test::drainEvents();
@@ -156,10 +158,12 @@ class WebLoginTest : public ::testing::Test {
   CloudServicesSettings servicesSettings() const {
     CloudServicesSettings settings = sim.settings();
     if (!trust_.calls) settings.trustedCertificates.clear();
+    settings.signInTimeoutSeconds = waitSeconds_;
     return settings;
   }
 
   const Trust trust_;
+  const double waitSeconds_;
   cloud_test::CloudSim sim{trust_.secure};
   TempFolder folder;
   QSettings userDefaults{folder.file(QStringLiteral("defaults.ini")), QSettings::IniFormat};
@@ -182,7 +186,7 @@ class WebLoginTest : public ::testing::Test {
                                                    {QUrl(urls.vm_OAuthURL), QUrl(urls.oauthCallBackURLLink)}};
                                              },
                                              trust_.page ? sim.certificates() : QList<QSslCertificate>{},
-                                             [this](const QUrl& url) { opened.append(url); }}};
+                                             [this](const QUrl& url) { opened.append(url); }, waitSeconds_}};
   QStringList events;
   QList<QUrl> injected;
   Observer first{"first", events, cloud.account(), window};
@@ -323,13 +327,67 @@ class UntrustedPageTest : public WebLoginTest {
 
 TEST_F(UntrustedCallsTest, TheWindowSaysTheServersCertificateIsNotTrustedAndLetsTheUserOut) {
   startSignIn();
-  expectTheRefusalSaidWithAWayOut();
+  expectSaidWithAWayOut(QStringLiteral("certificate is not trusted"));
   EXPECT_TRUE(cloud.tokens().getToken().isEmpty());
 }
 
 TEST_F(UntrustedPageTest, TheWindowSaysTheServersCertificateIsNotTrustedAndLetsTheUserOut) {
   startSignIn();
-  expectTheRefusalSaidWithAWayOut();
+  expectSaidWithAWayOut(QStringLiteral("certificate is not trusted"));
+  EXPECT_TRUE(injected.isEmpty());
+}
+
+// A trusted server whose sign-in service fails: the token request or the
+// login page is answered with an error status, or gets no answer at all
+// (the server holds the request). The window says so instead of staying
+// empty. A silence is waited for a second here.
+class FailingServiceTest : public WebLoginTest {
+ protected:
+  FailingServiceTest() : WebLoginTest({true, true, true}) {}
+};
+
+class SilentServiceTest : public WebLoginTest {
+ protected:
+  SilentServiceTest() : WebLoginTest({true, true, true}, 1.0) {}
+
+  // The login page was asked for (not only the token).
+  bool pageRequested() {
+    for (const cloud_sim::RecordedRequest& request : sim.server().requests().all()) {
+      if (request.method == "GET" && !request.hasHeader("Authorization")) return true;
+    }
+    return false;
+  }
+};
+
+const QString kErrorStatus404 = QStringLiteral("answered with an error (status 404)");
+const QString kNoAnswer = QStringLiteral("did not answer in time");
+
+TEST_F(FailingServiceTest, ATokenRequestAnsweredWithAnErrorStatusIsSaid) {
+  sim.oauth().script(ScriptedReply::of(404, "text/html", "<html><body>Not Found</body></html>"));
+  startSignIn();
+  expectSaidWithAWayOut(kErrorStatus404);
+  EXPECT_TRUE(cloud.tokens().getToken().isEmpty());
+}
+
+TEST_F(FailingServiceTest, ALoginPageAnsweredWithAnErrorStatusIsSaid) {
+  sim.oauth().scriptPage(ScriptedReply::of(404, "text/html", "<html><body>Not Found</body></html>"));
+  startSignIn();
+  expectSaidWithAWayOut(kErrorStatus404);
+  EXPECT_TRUE(injected.isEmpty());
+}
+
+TEST_F(SilentServiceTest, ATokenRequestWithoutAnAnswerIsSaid) {
+  sim.oauth().script(ScriptedReply::hanging());
+  startSignIn();
+  expectSaidWithAWayOut(kNoAnswer);
+  EXPECT_FALSE(pageRequested());
+}
+
+TEST_F(SilentServiceTest, ALoginPageWithoutAnAnswerIsSaid) {
+  sim.oauth().scriptPage(ScriptedReply::hanging());
+  startSignIn();
+  expectSaidWithAWayOut(kNoAnswer);
+  EXPECT_TRUE(pageRequested());
   EXPECT_TRUE(injected.isEmpty());
 }
 
