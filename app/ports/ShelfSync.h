@@ -30,7 +30,8 @@ class ShelfSyncObserver {
   virtual void didFailDownloadOfModel(const std::shared_ptr<QRNModel>&) {}
   // No download or upload remains.
   virtual void didFinishSyncProcess() {}
-  // The network went away during the sync.
+  // The sync ended before its end: the network went away, or the server
+  // environment changed (the error's code tells which).
   virtual void didFailSyncProcessWithError(const AppError&) {}
   // The error's code is the service's rejection code.
   virtual void modelUploadFailed(const std::shared_ptr<QRNModel>&, const AppError&) {}
@@ -53,6 +54,10 @@ class ShelfSync {
   virtual void startSyncService() = 0;
   virtual void subscribeForSyncCallbacks(ShelfSyncObserver* observer) = 0;
   virtual void unsubscribeFromSyncCallbacks(ShelfSyncObserver* observer) = 0;
+  // The server environment changed (the user is signed out by then): every
+  // cloud transfer asked for before ends, and none goes to the new
+  // environment.
+  virtual void serverEnvironmentChanged() = 0;
   // Deletes the row's creation from the cloud (its author) or takes it off
   // the user's cloud shelf (anyone else); the local row stays. `done` runs
   // once on the main thread, unless `context` is gone by then.

@@ -1,5 +1,7 @@
 #include "app/adapters/cloud/CloudShelfTransfers.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
 #include <QThread>
 #include <QThreadPool>
 #include <QUrl>
@@ -40,11 +42,16 @@ class UploadCall : public CloudShelfCall, public VelmoraModelUploadResponseDeleg
   Done done_;
 };
 
-// Destroying the call silences the upload: the delegate it reports to is
-// this holder's member, kept only as long as the holder.
+// Destroying the call ends the upload and silences it: the delegate it
+// reports to is this holder's member, kept only as long as the holder.
 class UploadHandle : public CloudShelfCall {
  public:
   explicit UploadHandle(std::shared_ptr<UploadCall> call) : call_(std::move(call)) {}
+  ~UploadHandle() override {
+    if (call_->upload) call_->upload->cancel();
+  }
+  UploadHandle(const UploadHandle&) = delete;
+  UploadHandle& operator=(const UploadHandle&) = delete;
 
  private:
   std::shared_ptr<UploadCall> call_;
@@ -120,9 +127,14 @@ std::unique_ptr<CloudShelfCall> CloudShelfTransfers::downloadModel(
 std::unique_ptr<CloudShelfCall> CloudShelfTransfers::uploadModel(
     CloudUploadRequest request, std::function<void(const QString&, const AppError&)> done) {
   signWithStoredLogin();
-  // The upload signs for the platform service with a copy of its own.
+  // The upload signs for the platform service with a copy of its own, for
+  // the service of the environment in force now: the worker that signs and
+  // builds the message reads nothing of this thread's, and the message goes
+  // only to the server its login belongs to.
   auto signer = std::make_shared<VmVelmoraOAuth>(signer_);
+  signer->setStoredAuthTokenSource({});
   VelmoraModelUploadSettings settings;
+  settings.apiBase = VelmoraPlatformWS::apiBase();
   settings.clientIpAddress = settings_.clientIpAddress;
   if (!settings_.parentItemReference.isEmpty()) settings.parentItemReference = settings_.parentItemReference;
   settings.authorization = [signer](const QUrl& address) {
@@ -136,7 +148,15 @@ std::unique_ptr<CloudShelfCall> CloudShelfTransfers::uploadModel(
   call->upload = VelmoraModelUpload::create({request.modelName, request.modelPath, request.modelThumbnailPath}, call,
                                             std::move(settings));
   // Reading and encoding the files happens off the main thread.
-  const std::shared_ptr<VelmoraModelUpload> upload = call->upload;
-  QThreadPool::globalInstance()->start([upload] { upload->sendModel(); });
+  std::shared_ptr<VelmoraModelUpload> upload = call->upload;
+  QThreadPool::globalInstance()->start([upload = std::move(upload)]() mutable {
+    upload->sendModel();
+    // The upload, and the call it may have started meanwhile, end on the
+    // main thread, even when this is the last hold on them.
+    if (QCoreApplication* application = QCoreApplication::instance()) {
+      QMetaObject::invokeMethod(
+          application, [last = std::move(upload)] {}, Qt::QueuedConnection);
+    }
+  });
   return std::make_unique<UploadHandle>(std::move(call));
 }

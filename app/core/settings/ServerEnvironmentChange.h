@@ -11,7 +11,8 @@ class ServerEnvironmentChange {
   virtual ~ServerEnvironmentChange() = default;
   // Switches the server table to the environment of a key (not stored).
   virtual void editUrlsForType(const QString& key) = 0;
-  // The clean-up after a change of environment.
+  // The clean-up after a change of environment: the user is signed out,
+  // then every cloud transfer asked for before ends.
   virtual void deleteUserDataifLoggedIn() = 0;
   // The main window refreshes its tabs (0 staging, 1 pre-production, 2
   // production).

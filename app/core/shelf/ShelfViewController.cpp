@@ -13,6 +13,7 @@
 #include "app/core/shelf/ShelfPanels.h"
 #include "app/core/shelf/SoftwareUpdateTrigger.h"
 #include "app/core/shelf/VPStorageManager.h"
+#include "app/core/shelf/VPSyncService.h"
 #include "app/logging/QRNLogging.h"
 #include "app/ports/Alerts.h"
 #include "app/ports/StoreEntities.h"
@@ -668,7 +669,7 @@ void ShelfViewController::didFinishSyncProcess() {
   deferredSync();
 }
 
-void ShelfViewController::didFailSyncProcessWithError(const AppError&) {
+void ShelfViewController::didFailSyncProcessWithError(const AppError& error) {
   arrerroneousModels_.clear();
   modelsCurrentlySyncing_.clear();
   if (context_.storage) {
@@ -682,11 +683,16 @@ void ShelfViewController::didFailSyncProcessWithError(const AppError&) {
     }
     if (!never.isEmpty()) context_.storage->deleteSelectedModels(never);
   }
-  const QString informative = shelfTr(
-      "Syncing with Velmora has been interrupted due to a lost network connection. "
-      "Please attempt to re-sync later.");
-  QRNLogWarn(QStringLiteral("Showing error dialog on network down during model sync: %1").arg(informative));
-  showSyncFailure(informative);
+  // The user changed the server environment: nothing to warn of.
+  const bool environmentChanged =
+      error.domain == VPSyncService::kErrorDomain && error.code == VPSyncService::kServerEnvironmentChangedCode;
+  if (!environmentChanged) {
+    const QString informative = shelfTr(
+        "Syncing with Velmora has been interrupted due to a lost network connection. "
+        "Please attempt to re-sync later.");
+    QRNLogWarn(QStringLiteral("Showing error dialog on network down during model sync: %1").arg(informative));
+    showSyncFailure(informative);
+  }
   syncIndicatorShown_ = false;
   emit syncIndicatorChanged(false);
   reloadShelf();

@@ -150,6 +150,48 @@ void VPSyncService::forceStopSyncService() {
   ++generation_;
 }
 
+void VPSyncService::serverEnvironmentChanged() {
+  const bool wasSyncing = isSyncing_;
+  for (auto& [id, call] : listRequests_) releaseCallLater(std::move(call));
+  listRequests_.clear();
+  QList<std::shared_ptr<QRNModel>> notSent;
+  for (const auto& transfer : queuedDownloads_) transfer->ended = true;
+  queuedDownloads_.clear();
+  for (const auto& queue : uploadQueues_) {
+    for (const auto& transfer : queue->waiting) {
+      transfer->ended = true;
+      notSent.append(transfer->row);
+    }
+    queue->waiting.clear();
+    queue->running = false;
+  }
+  uploadQueues_.clear();
+  uploadQueue_.reset();
+  // Ending a call ends its request, even one on its way to the old server.
+  for (const auto& transfer : liveTransfers_) {
+    if (transfer->ended) continue;
+    transfer->ended = true;
+    if (transfer->upload) notSent.append(transfer->row);
+    releaseCallLater(std::move(transfer->call));
+  }
+  liveTransfers_.clear();
+  runningDownloads_ = 0;
+  downloadsRemaining_ = 0;
+  uploadsRemaining_ = 0;
+  arrModelsCurrenltyUploading_.clear();
+  isSyncing_ = false;
+  ++generation_;
+  // The models not sent are as they were: the next sync sends them.
+  for (const auto& row : notSent) {
+    row->isUploadInProgress = false;
+    if (context_.storage && context_.storage->containsModel(row)) context_.storage->saveModel(row);
+  }
+  if (!wasSyncing) return;
+  const AppError error{kErrorDomain, kServerEnvironmentChangedCode,
+                       QCoreApplication::translate("VPSyncService", kServerEnvironmentChangedText), QString()};
+  fanOut([&error](ShelfSyncObserver& o) { o.didFailSyncProcessWithError(error); });
+}
+
 void VPSyncService::didFailAccountCreationServiceWithError(const QString& text) {
   if (!isSyncing_) return;
   isSyncing_ = false;
@@ -410,6 +452,7 @@ void VPSyncService::reachabilityChanged(bool reachable) {
   // Lists still on their way end with the sync.
   for (auto& [id, call] : listRequests_) releaseCallLater(std::move(call));
   listRequests_.clear();
-  const AppError error{kErrorDomain, 1, QCoreApplication::translate("VPSyncService", kNoInternetText), QString()};
+  const AppError error{kErrorDomain, kNoInternetCode, QCoreApplication::translate("VPSyncService", kNoInternetText),
+                       QString()};
   fanOut([&error](ShelfSyncObserver& o) { o.didFailSyncProcessWithError(error); });
 }

@@ -6,7 +6,8 @@
 // list that starts a new count takes over the transfers still running, so
 // that no transfer is made twice and no sync ends before the transfers it
 // waits for. Losing the network during a sync ends it and cancels its
-// downloads. Main thread only.
+// downloads; a change of the server environment ends it and every transfer
+// under way, uploads too. Main thread only.
 #pragma once
 
 #include <QList>
@@ -30,6 +31,10 @@ class VPSyncService : public ShelfSync {
  public:
   static inline const QString kErrorDomain = QStringLiteral("com.dralvik.Velmora.VPSyncService");
   static constexpr const char* kNoInternetText = "No internet connection";
+  // The codes of the errors a sync ends with.
+  static constexpr int kNoInternetCode = 1;
+  static constexpr int kServerEnvironmentChangedCode = 2;
+  static constexpr const char* kServerEnvironmentChangedText = "The server environment changed";
 
   struct Context {
     VPStorageManager* storage = nullptr;
@@ -58,6 +63,12 @@ class VPSyncService : public ShelfSync {
   bool isSyncing() const override { return isSyncing_; }
   void startSyncService() override;
   void forceStopSyncService();
+  // Every transfer under way ends, queued or running, downloads and uploads,
+  // and so do the lists asked for: what was asked of the old environment's
+  // cloud reaches neither the shelf nor the new one. A model whose upload
+  // ended stays as it was, to be sent at a later sync; a running sync ends
+  // with the error kServerEnvironmentChangedCode.
+  void serverEnvironmentChanged() override;
   void subscribeForSyncCallbacks(ShelfSyncObserver* observer) override;
   void unsubscribeFromSyncCallbacks(ShelfSyncObserver* observer) override;
   void deleteCloudModel(const std::shared_ptr<QRNModel>& row, bool isAuthor, QObject* context,

@@ -4,6 +4,8 @@
 #include <QMetaObject>
 #include <QPointer>
 
+#include <utility>
+
 #include "app/core/shelf/VPStorageManager.h"
 #include "app/core/shell/ProgressIndicator.h"
 #include "app/ports/CloudModelDeletion.h"
@@ -49,6 +51,12 @@ void CloudModelDeletionQueue::subscribeForSyncCallbacks(ShelfSyncObserver* obser
 
 void CloudModelDeletionQueue::unsubscribeFromSyncCallbacks(ShelfSyncObserver* observer) {
   if (context_.sync) context_.sync->unsubscribeFromSyncCallbacks(observer);
+}
+
+void CloudModelDeletionQueue::serverEnvironmentChanged() {
+  if (context_.sync) context_.sync->serverEnvironmentChanged();
+  downloading_.clear();
+  for (const auto& request : std::exchange(queue_, {})) complete(request, false);
 }
 
 void CloudModelDeletionQueue::didStartDownloadOfModel(const std::shared_ptr<QRNModel>& row) {

@@ -4,7 +4,8 @@
 // for in one go (one turn of the event loop) are one group; a batch is
 // every deletion until none is left. A row that a sync is downloading, or
 // any row while nobody is signed in, is not sent: it fails by name, so
-// every request completes once and every batch ends with its report.
+// every request completes once and every batch ends with its report. A
+// change of the server environment fails the deletions not sent yet.
 // It is the shelf's ShelfSync: the sync itself is the one given, whose
 // reports it also follows to know which rows are being downloaded.
 // Main thread only.
@@ -46,6 +47,9 @@ class CloudModelDeletionQueue : public QObject, public ShelfSync, private ShelfS
   void startSyncService() override;
   void subscribeForSyncCallbacks(ShelfSyncObserver* observer) override;
   void unsubscribeFromSyncCallbacks(ShelfSyncObserver* observer) override;
+  // The sync ends its transfers; the deletions waiting their turn were asked
+  // of the old environment's cloud: they fail without a call.
+  void serverEnvironmentChanged() override;
   void deleteCloudModel(const std::shared_ptr<QRNModel>& row, bool isAuthor, QObject* context,
                         std::function<void(const CloudDeletionResult&)> done) override;
 

@@ -7,6 +7,7 @@
 #include "app/core/shell/ModelLoadFlow.h"
 #include "app/core/shell/Navigation.h"
 #include "app/ports/LinkOpener.h"
+#include "app/ports/ShelfSync.h"
 #include "app/ui/common/WindowFrame.h"
 #include "app/ui/printers/AddKorvoDialog.h"
 #include "app/ui/printers/AppSettingsView.h"
@@ -114,6 +115,9 @@ void WindowPageFactory::editUrlsForType(const QString& key) {
 
 void WindowPageFactory::deleteUserDataifLoggedIn() {
   if (services_.storage) services_.storage->deleteUserDataifLoggedIn();
+  // Signed out by now: what the transfers' end tells the shelf starts
+  // nothing with the old login.
+  if (services_.sync) services_.sync->serverEnvironmentChanged();
 }
 
 void WindowPageFactory::didSelectSegmentIndex(int segment) {

@@ -23,6 +23,12 @@ qint64 errorCodeOf(std::optional<double> number) {
   return static_cast<qint32>(std::trunc(std::fmin(std::fmax(*number, lowest), highest)));
 }
 
+// The settings with the API base in force filled in when none was given.
+VelmoraModelUploadSettings withApiBase(VelmoraModelUploadSettings settings) {
+  if (settings.apiBase.isEmpty()) settings.apiBase = VelmoraPlatformWS::apiBase();
+  return settings;
+}
+
 SoapError uploadError(qint64 code, const QString& description) {
   return SoapError{VelmoraModelUpload::kErrorDomain, code, description};
 }
@@ -56,7 +62,13 @@ std::optional<QString> base64Of(const QString& path) {
 VelmoraModelUpload::VelmoraModelUpload(VelmoraModelUploadModel model,
                                        std::weak_ptr<VelmoraModelUploadResponseDelegate> delegate,
                                        VelmoraModelUploadSettings settings)
-    : model_(std::move(model)), delegate_(std::move(delegate)), settings_(std::move(settings)) {}
+    : model_(std::move(model)),
+      delegate_(std::move(delegate)),
+      settings_(withApiBase(std::move(settings))) {}
+
+QUrl VelmoraModelUpload::serviceAddress() const {
+  return QUrl(settings_.apiBase.toString() + QLatin1String(kServicePath));
+}
 
 std::shared_ptr<VelmoraModelUpload> VelmoraModelUpload::create(
     VelmoraModelUploadModel model, std::weak_ptr<VelmoraModelUploadResponseDelegate> delegate,
@@ -109,9 +121,9 @@ std::shared_ptr<tns1_VelmoraCreationAddToApp> VelmoraModelUpload::buildMessage(
   request->setDownloadRequireLogin(SoapBoolean(false));
   request->setModelType(tns1_VelmoraModelType_None);
 
-  const QUrl address(VelmoraPlatformWS::apiBase().toString() + QLatin1String(kServicePath));
-  const QHash<QString, QString> signedSet =
-      settings_.authorization ? settings_.authorization(address) : QHash<QString, QString>();
+  const QHash<QString, QString> signedSet = settings_.authorization
+                                                ? settings_.authorization(serviceAddress())
+                                                : QHash<QString, QString>();
   const auto valueOf = [&signedSet](const char* key) -> std::optional<QString> {
     const auto found = signedSet.constFind(QLatin1String(key));
     return found == signedSet.constEnd() ? std::nullopt : std::optional<QString>(*found);
@@ -148,7 +160,8 @@ void VelmoraModelUpload::sendModel() {
   const std::weak_ptr<VelmoraModelUpload> weak = weak_from_this();
   auto next = [weak, modelReadable] {
     const auto self = weak.lock();
-    if (!self) return;  // nobody is waiting for this upload any more
+    // Nobody is waiting for this upload any more.
+    if (!self || self->cancelled_) return;
     if (modelReadable) {
       self->start();
     } else {
@@ -168,12 +181,24 @@ void VelmoraModelUpload::sendModel() {
 void VelmoraModelUpload::start() {
   binding_ = settings_.binding ? settings_.binding()
                                : VelmoraPlatformWS::BasicHttpBinding_VelmoraPlatformWSBinding();
+  // The message was signed for this address: it goes nowhere else.
+  binding_->setAddress(serviceAddress());
+  const QString identifier = SoapService::identifierOf(settings_.apiBase);
+  binding_->setApiIdentifierSource([identifier] { return identifier; });
   binding_->setDefaultTimeout(kTimeoutSeconds);
   const auto operation =
       SoapOperation::adopt(new BasicHttpBinding_VelmoraPlatformWSBinding_VelmoraCreationAddToApp(
           binding_, weak_from_this(), message_));
   operation->setRequestBody(body_);
+  operation_ = operation;
   binding_->performAsynchronousOperation(operation);
+}
+
+void VelmoraModelUpload::cancel() {
+  if (cancelled_) return;
+  cancelled_ = true;
+  reported_ = true;  // nobody is told
+  if (const auto operation = operation_.lock()) operation->cancel();
 }
 
 void VelmoraModelUpload::operationCompletedWithResponse(SoapOperation& operation,

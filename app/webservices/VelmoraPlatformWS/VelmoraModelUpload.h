@@ -6,7 +6,10 @@
 // files there); the call itself starts on the application's main thread,
 // which only posts the document, and its outcome is reported to the
 // delegate there exactly once. A model file that cannot be read to
-// its end fails the upload locally and nothing is sent.
+// its end fails the upload locally and nothing is sent. An upload is signed
+// for and sent to the service address it was made for, whatever server
+// environment is chosen later, so a login never leaves the environment it
+// belongs to; cancel() ends it.
 #pragma once
 
 #include <QHash>
@@ -43,7 +46,11 @@ struct VelmoraModelUploadSettings {
   // The address every SOAP authorization names.
   QString clientIpAddress = QString::fromLatin1(kDefaultClientIpAddress);
   // Where the binding comes from; unset: the platform entry's main binding.
+  // The upload points it at its own service address.
   std::function<std::shared_ptr<BasicHttpBinding_VelmoraPlatformWSBinding>()> binding;
+  // The platform service's API base the upload goes to; empty: the one in
+  // force when the upload is made (on the thread that makes it).
+  QUrl apiBase;
 };
 
 class VelmoraModelUpload;
@@ -74,6 +81,13 @@ class VelmoraModelUpload : public SoapResponseDelegate,
       VelmoraModelUploadSettings settings);
 
   const VelmoraModelUploadModel& model() const { return model_; }
+  // The platform service's address every request of this upload goes to.
+  QUrl serviceAddress() const;
+
+  // Ends the upload on the main thread: a call not started never starts,
+  // one under way is aborted, and nobody is told. A message still being
+  // built is built to its end and then dropped.
+  void cancel();
 
   // Builds the message here and starts the call on the main thread. Once
   // per upload; later calls do nothing.
@@ -118,6 +132,10 @@ class VelmoraModelUpload : public SoapResponseDelegate,
   std::shared_ptr<tns1_VelmoraCreationAddToApp> message_;
   QByteArray body_;
   std::shared_ptr<BasicHttpBinding_VelmoraPlatformWSBinding> binding_;
+  // The call under way (it holds itself until it completes); main thread.
+  std::weak_ptr<SoapOperation> operation_;
   bool sent_ = false;
+  // Main thread only, like the call.
   bool reported_ = false;
+  bool cancelled_ = false;
 };

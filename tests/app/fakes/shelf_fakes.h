@@ -56,6 +56,7 @@ class FakeShelfSync : public ShelfSync {
   void startSyncService() override { ++starts; }
   void subscribeForSyncCallbacks(ShelfSyncObserver* observer) override { observers.push_back(observer); }
   void unsubscribeFromSyncCallbacks(ShelfSyncObserver* observer) override { std::erase(observers, observer); }
+  void serverEnvironmentChanged() override { ++environmentChanges; }
   void deleteCloudModel(const std::shared_ptr<QRNModel>& row, bool isAuthor, QObject*,
                         std::function<void(const CloudDeletionResult&)> done) override {
     deletions.push_back({row, isAuthor, std::move(done)});
@@ -78,6 +79,7 @@ class FakeShelfSync : public ShelfSync {
   };
   bool syncing = false;
   int starts = 0;
+  int environmentChanges = 0;
   std::vector<ShelfSyncObserver*> observers;
   std::vector<Deletion> deletions;
 };

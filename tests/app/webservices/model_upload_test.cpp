@@ -262,6 +262,26 @@ TEST_F(ModelUploadTest, TheRequestDocumentIsWrittenOnTheSendingThreadAndPostedAs
   EXPECT_EQ(cloud_->server().requests().last().body.size(), static_cast<std::size_t>(body.size()));
 }
 
+// An upload is signed for and sent to the platform service of the moment
+// it is made: an entry pointed elsewhere afterwards (another server
+// environment chosen) changes neither.
+TEST_F(ModelUploadTest, AnUploadGoesToTheServiceItWasMadeFor) {
+  cloud_->platform().setCreationReference("creation-kept");
+  const auto upload = VelmoraModelUpload::create(model_, delegate_, settings());
+  SoapServiceSettings elsewhere = cloud_->settings();
+  const QUrl nobody(QString::fromStdString("https://" + cloud_->address() + ":1/"));
+  elsewhere.apiBase = [nobody] { return nobody; };
+  VelmoraPlatformWS::setSettings(elsewhere);
+  std::thread worker([upload] { upload->sendModel(); });
+  worker.join();
+  ASSERT_TRUE(ws_test::waitFor([&] { return !delegate_->outcomes.empty(); }));
+  EXPECT_EQ(delegate_->outcomes.back().reference, QStringLiteral("creation-kept"));
+  const QUrl service(cloud_->baseUrl().toString() + QStringLiteral("1_1/VelmoraPlatformWS.svc"));
+  EXPECT_EQ(signedFor_, QList<QUrl>{service});
+  EXPECT_EQ(upload->serviceAddress(), service);
+  EXPECT_EQ(cloud_->server().requests().size(), 1u);
+}
+
 TEST_F(ModelUploadTest, AnUploadReleasedBeforeItsCallStartsSendsNothing) {
   auto upload = VelmoraModelUpload::create(model_, delegate_, settings());
   upload->sendModel();
@@ -330,11 +350,7 @@ TEST_F(ModelUploadTest, TheFirstDecidingPartOfTheReplyGivesTheOutcome) {
 
   // A transport failure is passed on as the connection reports it.
   VelmoraModelUploadSettings refused = settings();
-  refused.binding = [this] {
-    binding_ = VelmoraPlatformWS::BasicHttpBinding_VelmoraPlatformWSBinding();
-    binding_->setAddress(QUrl(QString::fromStdString("https://" + cloud_->address() + ":1/1_1/VelmoraPlatformWS.svc")));
-    return binding_;
-  };
+  refused.apiBase = QUrl(QString::fromStdString("https://" + cloud_->address() + ":1/"));
   const RecordingUploadDelegate::Outcome outcome = upload(refused);
   ASSERT_TRUE(outcome.error);
   EXPECT_EQ(outcome.error->domain, SoapErrors::kTransportDomain);

@@ -8,6 +8,7 @@
 
 #include "app/core/shelf/ShelfFileImporter.h"
 #include "app/core/shelf/SoftwareUpdateTrigger.h"
+#include "app/core/shelf/VPSyncService.h"
 #include "app/core/shell/RightMenuData.h"
 #include "app/core/shell/ShelfSlideInMenu.h"
 #include "tests/app/core/shelf/shelf_store_fixture.h"
@@ -399,6 +400,30 @@ TEST(ShelfViewControllerTest, SyncReportsFollowTheTableOfTheShelf) {
   observer.didFailLoadModelWithError(QStringLiteral(" Service down. "));
   EXPECT_EQ(f.alerts.asked.back().informativeText,
             QStringLiteral("An error occurred syncing with Velmora. Service down. Please attempt to re-sync later."));
+}
+
+// A sync cut short by the network is warned of; one that the user's change
+// of the server environment ended is not. Either way the indicator goes.
+TEST(ShelfViewControllerTest, OnlyASyncCutShortByTheNetworkIsWarnedOf) {
+  const struct {
+    int code;
+    std::size_t alerts;
+  } cases[] = {{VPSyncService::kNoInternetCode, 1u}, {VPSyncService::kServerEnvironmentChangedCode, 0u}};
+  for (const auto& c : cases) {
+    ShelfFixture f;
+    f.store.storage->saveLoginForUsername(QStringLiteral("ann"), QStringLiteral("t"), QStringLiteral("s"));
+    f.shelf->resyncClicked();
+    ShelfSyncObserver& observer = *f.sync.observers[0];
+    observer.didStartSync();
+    observer.didFailSyncProcessWithError(AppError{VPSyncService::kErrorDomain, c.code, QStringLiteral("x"), {}});
+    EXPECT_FALSE(f.shelf->isSyncIndicatorShown()) << c.code;
+    ASSERT_EQ(f.alerts.asked.size(), c.alerts) << c.code;
+    if (c.alerts > 0) {
+      EXPECT_EQ(f.alerts.asked[0].informativeText,
+                QStringLiteral("Syncing with Velmora has been interrupted due to a lost network connection. "
+                               "Please attempt to re-sync later."));
+    }
+  }
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -273,6 +275,54 @@ TEST(VPSyncServiceTest, LosingTheNetworkEndsTheSyncAndCancelsItsDownloads) {
   EXPECT_TRUE(running[0]->cancelled && running[1]->cancelled);
   EXPECT_EQ(f.cloud.downloads().size(), 2u) << "queued downloads never start";
   EXPECT_EQ(f.sync->runningDownloads(), 0);
+}
+
+// A change of the server environment ends the sync once, with every call
+// it made (a list on its way, downloads, the running upload and the waiting
+// one); what such a call still answers tells nobody, and the user's models
+// wait, as they were, for the next sync.
+TEST(VPSyncServiceTest, AServerEnvironmentChangeEndsTheSyncAndEveryCallItMade) {
+  SyncFixture f(2);
+  const auto vase = f.localModel(QStringLiteral("Vase"));
+  const auto cup = f.localModel(QStringLiteral("Cup"));
+  f.start();
+  FakeCloudShelf::answerList(f.lastList(), account(3));
+  f.start();
+  ASSERT_EQ(f.cloud.downloads(true).size(), 2u);
+  ASSERT_EQ(f.cloud.of(CallKind::Upload, true).size(), 1u);
+  f.observer.events.clear();
+
+  f.sync->serverEnvironmentChanged();
+  const QStringList ended{QStringLiteral("lost com.dralvik.Velmora.VPSyncService 2 The server environment changed")};
+  EXPECT_EQ(f.observer.events, ended);
+  EXPECT_FALSE(f.sync->isSyncing());
+  const auto calls = f.cloud.calls;
+  ASSERT_TRUE(waitUntil([&] {
+    return std::all_of(calls.begin(), calls.end(), [](const auto& call) { return call->cancelled || call->answered; });
+  }));
+  for (const auto& row : {vase, cup}) {
+    EXPECT_FALSE(row->isUploadInProgress) << row->description().toStdString();
+    EXPECT_FALSE(row->modelReference.has_value());
+  }
+  FakeCloudShelf::answerUpload(f.cloud.of(CallKind::Upload).front(), QStringLiteral("late"));
+  FakeCloudShelf::answerDownload(f.cloud.downloads().front(), CloudDownloadOutcome::Failed);
+  FakeCloudShelf::answerList(f.lastList(), account(1));
+  f.sync->serverEnvironmentChanged();  // nothing runs: nobody is told
+  EXPECT_EQ(f.observer.events, ended);
+  EXPECT_FALSE(vase->modelReference.has_value() || cup->modelReference.has_value());
+  EXPECT_EQ(f.cloud.of(CallKind::Upload).size(), 1u);
+
+  // The next sync sends both.
+  f.start();
+  FakeCloudShelf::answerList(f.lastList(), account(3));
+  f.downloadAll();
+  for (int sent = 0; sent < 2; ++sent) {
+    const auto open = f.cloud.of(CallKind::Upload, true);
+    ASSERT_EQ(open.size(), 1u);
+    FakeCloudShelf::answerUpload(open.front(), QStringLiteral("new-%1").arg(sent));
+  }
+  EXPECT_EQ(f.observer.events.last(), QStringLiteral("finished"));
+  EXPECT_TRUE(vase->modelReference.has_value() && cup->modelReference.has_value());
 }
 
 TEST(VPSyncServiceTest, TwoSyncsBackToBackEndOnceAfterEveryTransferTheyWaitFor) {
