@@ -3,10 +3,11 @@
 // the 3DM reader program, picking, crease growth and STL export. The parts
 // are tori of 100k, 1M and 2M triangles written by the benchmark (2M
 // triangles are 100 MB, so the file-size limit is raised). And files read
-// by the reader program: an OBJ of 49 MB and 6 M triangles, and a 3DS of
+// by the reader programs: an OBJ of 49 MB and 6 M triangles, a 3DS of
 // 18 MB whose one triangle 600,000 keyframer nodes place (and one of the
 // most nodes the reader program lets the library read beside the triangle,
-// 65,534).
+// 65,534), and a 3DM of 500 KB whose 20-triangle block is placed 700 x 700
+// times.
 #include <assimp/cimport.h>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
@@ -377,6 +378,7 @@ double PeakMegabytes(int who) {
 // and of the largest reader run so far (run one at a time for the peaks).
 void LoadThroughReader(benchmark::State& state, const std::string& path) {
   SetModelReaderProgram(VELMORA_MODEL_READER_PATH);
+  SetModel3dmReaderProgram(VELMORA_3DM_READER);
   RaiseLimits();
   std::size_t meshes = 0;
   int status = 0;
@@ -432,6 +434,24 @@ void BM_LoadPlacedTriangle3ds(benchmark::State& state) {
   LoadThroughReader(state, PlacedTriangleFile(static_cast<std::size_t>(state.range(0))));
 }
 
+// The test files' 3DM file of a 20-triangle block placed 700 x 700 times
+// in 500 KB (tests/platform/QRNONUtilities/make_3dm_files.js), written on
+// first use.
+std::string PlacedBlocksFile() {
+  static const std::string file = [] {
+    const fs::path folder = Folder() / "3dm";
+    const std::string command = std::string("'") + VELMORA_NODE + "' '" + VELMORA_3DM_TEST_FILES +
+                                "' '" + VELMORA_3DM_LIBRARY + "' '" + folder.string() + "'";
+    if (std::system(command.c_str()) != 0) std::abort();
+    return (folder / "placed_blocks.3dm").string();
+  }();
+  return file;
+}
+
+void BM_LoadPlacedBlocks3dm(benchmark::State& state) {
+  LoadThroughReader(state, PlacedBlocksFile());
+}
+
 BENCHMARK(BM_PlainReaderImport)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PlainReaderImporter)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PlainReaderImportJoiningVertices)
@@ -457,6 +477,7 @@ BENCHMARK(BM_LoadPlacedTriangle3ds)
     ->Arg(600'000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+BENCHMARK(BM_LoadPlacedBlocks3dm)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -50,6 +50,8 @@ struct SettingsState {
   std::atomic<std::uint64_t> maxMeshes{QRNModelLoadLimits::kDefaultMaxMeshes};
   std::atomic<std::uint64_t> readerMillisecondsPerMiB{
       QRNModelLoadLimits::kDefaultReaderMillisecondsPerMiB};
+  std::atomic<std::uint64_t> reader3dmProcessorMilliseconds{
+      QRNModelLoadLimits::kDefault3dmReaderProcessorMilliseconds};
   std::mutex programLock;
   // Set by SetModelReaderProgram and SetModel3dmReaderProgram; until then
   // the defaults, looked up at each use.
@@ -57,6 +59,13 @@ struct SettingsState {
   std::optional<std::string> program3dm;
   std::optional<QRNModelReaderStartFailure> lastStartFailure;
 };
+
+// A reader program's time for a file of file_bytes beyond its floor, in
+// whole MiB rounded up.
+std::uint64_t PerMiB(const QRNModelLoadLimits& limits, std::uint64_t file_bytes) {
+  const std::uint64_t mebibytes = (file_bytes >> 20) + ((file_bytes & 0xFFFFF) != 0);
+  return mebibytes * limits.readerMillisecondsPerMiB;
+}
 
 SettingsState& State() {
   static SettingsState state;
@@ -67,9 +76,13 @@ SettingsState& State() {
 
 QRNModelLoadLimits GetModelLoadLimits() {
   SettingsState& state = State();
-  return {state.maxFileBytes.load(),       state.maxTriangles.load(),
-          state.readerMilliseconds.load(), state.readerMemoryBytes.load(),
-          state.maxMeshes.load(),          state.readerMillisecondsPerMiB.load()};
+  return {state.maxFileBytes.load(),
+          state.maxTriangles.load(),
+          state.readerMilliseconds.load(),
+          state.readerMemoryBytes.load(),
+          state.maxMeshes.load(),
+          state.readerMillisecondsPerMiB.load(),
+          state.reader3dmProcessorMilliseconds.load()};
 }
 
 void SetModelLoadLimits(const QRNModelLoadLimits& limits) {
@@ -80,12 +93,17 @@ void SetModelLoadLimits(const QRNModelLoadLimits& limits) {
   state.readerMemoryBytes = limits.readerMemoryBytes;
   state.maxMeshes = limits.maxMeshes;
   state.readerMillisecondsPerMiB = limits.readerMillisecondsPerMiB;
+  state.reader3dmProcessorMilliseconds = limits.reader3dmProcessorMilliseconds;
 }
 
 std::uint64_t ReaderMilliseconds(const QRNModelLoadLimits& limits, std::uint64_t file_bytes) {
-  // In whole MiB, rounded up.
-  const std::uint64_t mebibytes = (file_bytes >> 20) + ((file_bytes & 0xFFFFF) != 0);
-  return limits.readerMilliseconds + mebibytes * limits.readerMillisecondsPerMiB;
+  return limits.readerMilliseconds + PerMiB(limits, file_bytes);
+}
+
+std::uint64_t ReaderProcessorMilliseconds(const QRNModelLoadLimits& limits, QRNModelFormat format,
+                                          std::uint64_t file_bytes) {
+  if (format != QRNModelFormat::ThreeDM) return ReaderMilliseconds(limits, file_bytes);
+  return limits.reader3dmProcessorMilliseconds + PerMiB(limits, file_bytes);
 }
 
 std::string ModelReaderProgram() {

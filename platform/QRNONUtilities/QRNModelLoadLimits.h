@@ -9,8 +9,8 @@
 // more meshes than allowed keeps its first meshes as they are and has the
 // rest joined into its last one. OBJ and 3DS files are read by the reader
 // program, 3DM files by the 3DM reader program, each in a process of its
-// own, bounded in time (by the file's size) and memory
-// (QRNModelReaderProcess.h).
+// own, bounded in time (by the file's size; a 3DM reader's processor time
+// from a shorter floor) and memory (QRNModelReaderProcess.h).
 //
 // The environment variables VELMORA_MODEL_MAX_FILE_BYTES and
 // VELMORA_MODEL_MAX_TRIANGLES set the starting limits, VELMORA_MODEL_READER
@@ -23,6 +23,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+
+#include "platform/QRNONUtilities/QRNModelFormat.h"
 
 struct QRNModelLoadLimits {
   // The shelf's limit for one model file: 50 MiB.
@@ -42,6 +44,11 @@ struct QRNModelLoadLimits {
   // tables of their own (600,000 one-triangle meshes cost the model alone
   // 5 s and 900 MB); a file of more is held in this many.
   static constexpr std::uint64_t kDefaultMaxMeshes = 1'000;
+  // The 3DM reader program's processor time: the format's library spins
+  // without end on some damaged files (a chunk 2^62 bytes long within an
+  // object's data, where no walk of the chunks finds it), and reads a file
+  // in a fraction of this besides its own start (0.6 s).
+  static constexpr std::uint64_t kDefault3dmReaderProcessorMilliseconds = 3'000;
 
   std::uint64_t maxFileBytes = kDefaultMaxFileBytes;
   std::uint64_t maxTriangles = kDefaultMaxTriangles;
@@ -51,11 +58,18 @@ struct QRNModelLoadLimits {
   std::uint64_t readerMemoryBytes = kDefaultReaderMemoryBytes;  // address space
   std::uint64_t maxMeshes = kDefaultMaxMeshes;                  // per file; at least 1
   std::uint64_t readerMillisecondsPerMiB = kDefaultReaderMillisecondsPerMiB;
+  // Processor time of the 3DM reader program: this, and
+  // readerMillisecondsPerMiB more for each MiB (ReaderProcessorMilliseconds).
+  std::uint64_t reader3dmProcessorMilliseconds = kDefault3dmReaderProcessorMilliseconds;
 };
 
-// The reader program's time for a file of file_bytes: wall time, and CPU
-// time.
+// The reader program's wall time for a file of file_bytes.
 std::uint64_t ReaderMilliseconds(const QRNModelLoadLimits& limits, std::uint64_t file_bytes);
+// Its processor time: the wall time, but for a 3DM file (whose reader's
+// time on a loaded machine goes to its start, not to the library) from
+// reader3dmProcessorMilliseconds.
+std::uint64_t ReaderProcessorMilliseconds(const QRNModelLoadLimits& limits, QRNModelFormat format,
+                                          std::uint64_t file_bytes);
 
 QRNModelLoadLimits GetModelLoadLimits();
 void SetModelLoadLimits(const QRNModelLoadLimits& limits);

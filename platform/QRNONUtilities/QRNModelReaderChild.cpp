@@ -13,6 +13,7 @@
 
 #include "platform/Foundation/PositionalIo.h"
 #include "platform/QRNONUtilities/ModelLoadError.h"
+#include "tools/lifeline/peer_lifeline.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || \
@@ -86,6 +87,9 @@ void ModelReaderMain(int argc, char** argv, const QRNModelReaderFunction& read) 
   QRNModelReaderRequest request;
   if (argc < 1 || !ReadReaderRequest(argc - 1, argv + 1, request)) _exit(kRequestRefused);
   BoundSelf(request);
+  // Ends with the application (SIGTERM, at its default here), not with the
+  // bounds, once the application is gone.
+  peer_lifeline::stopWhenStarterEnds();
   std::vector<QRNRawMesh> meshes;
   int status = kModelLoadSuccess;
   try {

@@ -1,6 +1,7 @@
 // The reader program's side of reading a model file in a process of its
 // own (QRNModelReaderProtocol.h): it bounds itself before it reads a byte
-// (CPU time, address space, no core file), reads the file from its
+// (CPU time, address space, no core file), ends as soon as the application
+// does (its lifeline, QRNModelReaderProcess.cpp), reads the file from its
 // standard input, has it read and writes the reply.
 #pragma once
 

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <csignal>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "platform/QRNONUtilities/ModelLoadError.h"
 #include "platform/QRNONUtilities/QRNModelReaderProtocol.h"
 #include "platform/QRNONUtilities/QRNUniqueFd.h"
+#include "tools/lifeline/peer_lifeline.h"
 
 extern char** environ;
 
@@ -95,18 +97,42 @@ int NotStarted(const std::string& program, std::string reason) {
   return kModelLoadReaderNotStarted;
 }
 
-// Starts the program with input as its standard input and output as its
-// standard output: its process, or 0 with error set to why it could not be
-// started.
+// The program's descriptor of its lifeline (tools/lifeline/peer_lifeline.h):
+// the read end of a pipe whose write end only the loading thread holds, as
+// long as the program runs. However the application ends (killed among
+// others), the system closes the write end, the pipe reads as ended and the
+// program ends then, rather than read on until its own bounds end it; no
+// start can miss it, as a signal sent at the parent's death could be.
+constexpr int kLifelineDescriptor = STDERR_FILENO + 1;
+
+// The application's environment for the program, with the lifeline named
+// in it (in place of any the application was handed itself). entry holds
+// the text of that one.
+std::vector<char*> ProgramEnvironment(std::string& entry) {
+  const std::string name = std::string(peer_lifeline::kVariable) + "=";
+  entry = name + std::to_string(kLifelineDescriptor);
+  std::vector<char*> environment;
+  for (char** variable = environ; variable && *variable; ++variable)
+    if (std::string_view(*variable).substr(0, name.size()) != name)
+      environment.push_back(*variable);
+  environment.push_back(entry.data());
+  environment.push_back(nullptr);
+  return environment;
+}
+
+// Starts the program with input as its standard input, output as its
+// standard output and lifeline as its lifeline: its process, or 0 with
+// error set to why it could not be started.
 pid_t Start(const std::string& program, const std::vector<std::string>& arguments, int input,
-            int output, int& error) {
+            int output, int lifeline, int& error) {
   SpawnActions actions;
   posix_spawn_file_actions_adddup2(actions.get(), input, STDIN_FILENO);
   posix_spawn_file_actions_adddup2(actions.get(), output, STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(actions.get(), lifeline, kLifelineDescriptor);
 #if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
   // Nothing else of the application's reaches the reader, whether or not
   // whoever opened it asked for that.
-  posix_spawn_file_actions_addclosefrom_np(actions.get(), STDERR_FILENO + 1);
+  posix_spawn_file_actions_addclosefrom_np(actions.get(), kLifelineDescriptor + 1);
 #endif
   // The thread that loads may block signals, and the application may
   // ignore some: the program starts with none blocked and these at their
@@ -124,10 +150,13 @@ pid_t Start(const std::string& program, const std::vector<std::string>& argument
   std::vector<char*> argv{const_cast<char*>(program.c_str())};
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
+  std::string lifeline_entry;
+  std::vector<char*> environment = ProgramEnvironment(lifeline_entry);
   pid_t pid = 0;
   // The program's own failure to start (missing, not executable, not a
   // program) comes back here, as the error of its exec.
-  error = posix_spawn(&pid, program.c_str(), actions.get(), attributes.get(), argv.data(), environ);
+  error = posix_spawn(&pid, program.c_str(), actions.get(), attributes.get(), argv.data(),
+                      environment.data());
   return error == 0 ? pid : 0;
 }
 
@@ -176,32 +205,42 @@ int ReadInReaderProcess(QRNModelFormat format, int fd, std::uint64_t file_bytes,
   const std::string program =
       format == QRNModelFormat::ThreeDM ? Model3dmReaderProgram() : ModelReaderProgram();
   if (program.empty()) return NotStarted(program, "no reader program is known");
-  const std::uint64_t milliseconds = ReaderMilliseconds(limits, file_bytes);
-  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
+  const Clock::time_point deadline =
+      Clock::now() + std::chrono::milliseconds(ReaderMilliseconds(limits, file_bytes));
 
-  // The program's own descriptor of the file (stdin, stdout and stderr may
-  // be closed here, so this one may not land on them), and its output pipe.
-  QRNUniqueFd input(::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1));
+  // The program's own descriptor of the file, its output pipe and its
+  // lifeline, none of them on a descriptor the program gets another on
+  // (stdin, stdout and stderr may be closed here).
+  const auto above = [](int descriptor) {
+    return ::fcntl(descriptor, F_DUPFD_CLOEXEC, kLifelineDescriptor + 1);
+  };
+  QRNUniqueFd input(above(fd));
   int ends[2];
   if (input.get() < 0 || ::pipe2(ends, O_CLOEXEC) != 0) return kModelLoadReadError;
   QRNUniqueFd reply(ends[0]), reply_end(ends[1]);
-  QRNUniqueFd output(::fcntl(reply_end.get(), F_DUPFD_CLOEXEC, STDERR_FILENO + 1));
+  QRNUniqueFd output(above(reply_end.get()));
   reply_end.Close();
-  if (output.get() < 0) return kModelLoadReadError;
+  if (output.get() < 0 || ::pipe2(ends, O_CLOEXEC) != 0) return kModelLoadReadError;
+  QRNUniqueFd lifeline_end(ends[0]), lifeline(ends[1]);  // lifeline: held until the program ends
+  QRNUniqueFd lifeline_input(above(lifeline_end.get()));
+  lifeline_end.Close();
+  if (lifeline_input.get() < 0) return kModelLoadReadError;
 
   QRNModelReaderRequest request;
   request.format = std::string(ModelFormatExtension(format));
   request.fileBytes = file_bytes;
   request.maxTriangles = limits.maxTriangles;
-  request.milliseconds = milliseconds;
+  request.milliseconds = ReaderProcessorMilliseconds(limits, format, file_bytes);
   request.memoryBytes = limits.readerMemoryBytes;
   request.maxMeshes = std::max<std::uint64_t>(limits.maxMeshes, 1);
   int error = 0;
-  const pid_t pid = Start(program, WriteReaderRequest(request), input.get(), output.get(), error);
+  const pid_t pid = Start(program, WriteReaderRequest(request), input.get(), output.get(),
+                          lifeline_input.get(), error);
   if (pid <= 0) return NotStarted(program, std::generic_category().message(error));
   Child child(pid);
   input.Close();
   output.Close();  // the program's end only: its exit ends the output
+  lifeline_input.Close();
 
   std::vector<std::uint8_t> bytes;
   const std::uint64_t max_bytes = kReplyHeadroom + limits.maxTriangles * kReplyBytesPerTriangle;

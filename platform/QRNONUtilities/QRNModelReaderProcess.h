@@ -7,10 +7,13 @@
 // The program (ModelReaderProgram; for 3DM Model3dmReaderProgram, a Node.js
 // program over the format's own library) gets the file as its standard
 // input and the bounds with its request (QRNModelReaderProtocol.h); it sets
-// them on itself. Here it is bounded again: it is killed once its wall time
-// is over (ReaderMilliseconds: more for a larger file) or its reply grows
-// larger than the limits allow, and it is always reaped before this
-// returns. Its reply is outside input: counts are bounded by the bytes and
+// them on itself (processor time: ReaderProcessorMilliseconds). Here it is
+// bounded again: it is killed once its wall time is over
+// (ReaderMilliseconds: more for a larger file) or its reply grows larger
+// than the limits allow, and it is always reaped before this returns. It
+// holds a lifeline (tools/lifeline/peer_lifeline.h) whose write end only
+// this call holds: if the application ends meanwhile, however, the program
+// ends too. Its reply is outside input: counts are bounded by the bytes and
 // the limits, indexes and coordinates are checked when the meshes are
 // built (QRNMeshBuilder). Safe to call from any thread.
 //

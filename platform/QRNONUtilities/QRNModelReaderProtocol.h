@@ -34,7 +34,7 @@ struct QRNModelReaderRequest {
   std::string format;  // "obj" or "3ds"; "3dm" for velmora-3dm-reader
   std::uint64_t fileBytes = 0;
   std::uint64_t maxTriangles = 0;
-  std::uint64_t milliseconds = 0;  // wall time and CPU time
+  std::uint64_t milliseconds = 0;  // processor time
   std::uint64_t memoryBytes = 0;   // address space
   std::uint64_t maxMeshes = 1;     // in the reply; at least 1
 };

@@ -2,8 +2,9 @@
 // it (or tells what it was asked): the file's second word names what it
 // does ("v crash", "v hang", "v request", ...;
 // the "v" makes the file an OBJ, which the framework hands to its reader
-// program). It takes the real program's request and sets the real bounds
-// on itself (ModelReaderMain).
+// program). As the 3DM reader program, it tells what it was asked. It takes
+// the real program's request and sets the real bounds on itself
+// (ModelReaderMain).
 #include <unistd.h>
 
 #include <csignal>
@@ -17,6 +18,9 @@
 #include "platform/QRNONUtilities/QRNModelReaderChild.h"
 
 namespace {
+
+// Started as the 3DM reader program: it tells what it was asked.
+bool asked_as_3dm_reader = false;
 
 QRNRawMesh Triangle() {
   QRNRawMesh mesh;
@@ -40,7 +44,7 @@ int Misbehave(const QRNModelReaderRequest& request, std::span<const std::uint8_t
     return kModelLoadSuccess;
   }
   if (what == "refuse") return kModelLoadMalformed;
-  if (what == "request") {
+  if (what == "request" || asked_as_3dm_reader) {
     // The bounds it was given, as the name of its one mesh.
     meshes.push_back(Triangle());
     meshes.back().name =
@@ -96,4 +100,11 @@ int Misbehave(const QRNModelReaderRequest& request, std::span<const std::uint8_t
 
 }  // namespace
 
-int main(int argc, char** argv) { ModelReaderMain(argc, argv, Misbehave); }
+int main(int argc, char** argv) {
+  // The 3DM reader's request, taken as the other program's.
+  if (argc > 1 && std::string_view(argv[1]) == "3dm") {
+    asked_as_3dm_reader = true;
+    argv[1] = const_cast<char*>("obj");
+  }
+  ModelReaderMain(argc, argv, Misbehave);
+}

@@ -13,10 +13,26 @@
 //                      layout (no part of the model)
 //   nested_blocks.3dm  30 blocks, each placing the one below it twice, a line
 //                      at the bottom: a billion placements in a few kilobytes
+//   placed_blocks.3dm  a 20-triangle block placed 700 x 700 times (a row of
+//                      700 placements, placed 700 times): 9.8 million
+//                      triangles in 500 KB
+// and cube_mm.3dm damaged, each checksum still right (damage_3dm.js), so
+// that the library spins on it, the longer the longer the chunk (20 s of
+// processor time at 2^62 bytes, 30 s to 50 s at 2^63 - 1):
+//   damaged_table_length.3dm      the object table 2^63 - 1 bytes long
+//   damaged_record_chunk.3dm      the object record's attributes chunk with
+//                                 two bytes of its header zeroed (typecode
+//                                 0x8072, length 0, a checksum of its own),
+//                                 and so the object's id read as the next
+//                                 chunk, 2^63 - 1 bytes long
+//   damaged_mesh_length.3dm       a chunk within the mesh's own data (where
+//                                 no walk of the chunks finds it) 2^63 - 1
+//                                 bytes long
 'use strict';
 
 const fs = require('fs');
 const path = require('path');
+const damage = require('./damage_3dm.js');
 
 const [libraryFolder, out] = process.argv.slice(2);
 
@@ -40,6 +56,39 @@ function faceMesh(rh, f) {
   return mesh;
 }
 
+// A 20-triangle fan of the unit circle.
+function fanMesh(rh) {
+  const mesh = new rh.Mesh();
+  mesh.vertices().add(0, 0, 0);
+  for (let i = 0; i < 20; ++i) mesh.vertices().add(Math.cos(i * Math.PI / 10), Math.sin(i * Math.PI / 10), 0);
+  for (let i = 0; i < 20; ++i) mesh.faces().addTriFace(0, 1 + i, 1 + (i + 1) % 20);
+  return mesh;
+}
+
+function writeDamaged(bytes) {
+  const tree = new damage.ChunkTree(bytes);
+  const find = (typecode, inside) =>
+    tree.chunks.find((chunk) => chunk.typecode === typecode && (!inside || inside.children.includes(chunk)));
+  const table = find(0x10000013);
+  const record = find(0x20008070, table);
+  const attributes = find(0x02008072, record);
+  const meshData = find(0x0002fffc, find(0x00027ffa, record));
+  const nested = find(0x40008000, meshData);
+  if (!attributes || !nested) throw new Error('the cube file is not laid out as expected');
+  // The object's id (after the attributes' first byte) fixed, so that the
+  // zeroed header below leaves the library the same bytes to read as its
+  // next chunk in every build: one 2^63 - 1 bytes long.
+  const longest = (1n << 63n) - 1n;
+  const id = Uint8Array.of(0x11, 0x22, 0x33, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0x7f, 1, 2, 3, 4, 5);
+  const fixedId = damage.withBytes(bytes, attributes.body + 1, id, tree);
+  const damaged = {
+    'damaged_table_length.3dm': damage.withLength(bytes, table.at, longest),
+    'damaged_record_chunk.3dm': damage.withZeroedBytes(fixedId, attributes.at + 3, tree),
+    'damaged_mesh_length.3dm': damage.withLength(bytes, nested.at, longest),
+  };
+  for (const [name, file] of Object.entries(damaged)) fs.writeFileSync(path.join(out, name), file);
+}
+
 function write(name, model) {
   fs.writeFileSync(path.join(out, name), model.toByteArray());
 }
@@ -59,6 +108,7 @@ require(path.resolve(libraryFolder, 'rhino3dm.js'))().then((rh) => {
   write('cube_mm.3dm', millimetres);
   const bytes = millimetres.toByteArray();
   fs.writeFileSync(path.join(out, 'damaged.3dm'), bytes.subarray(0, bytes.length / 2));
+  writeDamaged(bytes);
 
   const inches = new rh.File3dm();
   inches.settings().modelUnitSystem = rh.UnitSystem.Inches;
@@ -105,4 +155,20 @@ require(path.resolve(libraryFolder, 'rhino3dm.js'))().then((rh) => {
       new rh.InstanceReference(nested.instanceDefinitions().get(30).id, rh.Transform.identity()),
       new rh.ObjectAttributes());
   write('nested_blocks.3dm', nested);
+
+  const placed = new rh.File3dm();
+  const blocks = placed.instanceDefinitions();
+  blocks.add('Tile', '', '', '', [0, 0, 0], [fanMesh(rh)], [new rh.ObjectAttributes()]);
+  const tile = blocks.get(0).id;
+  const row = [], rowAttributes = [];
+  for (let x = 0; x < 700; ++x) {
+    row.push(new rh.InstanceReference(tile, rh.Transform.translationXYZ(2 * x, 0, 0)));
+    rowAttributes.push(new rh.ObjectAttributes());
+  }
+  blocks.add('Row', '', '', '', [0, 0, 0], row, rowAttributes);
+  const rowBlock = blocks.get(1).id;
+  for (let y = 0; y < 700; ++y)
+    placed.objects().addInstanceObject(new rh.InstanceReference(rowBlock, rh.Transform.translationXYZ(0, 2 * y, 0)),
+                                       new rh.ObjectAttributes());
+  write('placed_blocks.3dm', placed);
 });

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -101,7 +102,7 @@ TEST_F(ThreeDmReader, BrepsExtrusionsAndPlacedBlocksGiveTheirMeshesOnePerObject)
   ExpectBox(bounded.meshes[1].mesh, {0, 0, 0}, {110, 10, 10});
 }
 
-TEST_F(ThreeDmReader, NoMeshADamagedFileNestedBlocksAndTheMemoryBoundAreRefusals) {
+TEST_F(ThreeDmReader, NoMeshADamagedFileBlocksAndTheMemoryBoundAreRefusals) {
   // Below what Node.js itself takes: the resident-size bound ends it.
   QRNModelLoadLimits small;
   small.readerMemoryBytes = 16 << 20;
@@ -114,6 +115,9 @@ TEST_F(ThreeDmReader, NoMeshADamagedFileNestedBlocksAndTheMemoryBoundAreRefusals
       {"damaged.3dm", {}, kModelLoadMalformed},
       // A billion placements of nothing: refused at once, not when its time is over.
       {"nested_blocks.3dm", {}, kModelLoadTooManyTriangles},
+      // 9.8 million triangles of a block of 20 in 500 KB, within the
+      // triangle limit: far more than the file holds.
+      {"placed_blocks.3dm", {}, kModelLoadTooManyTriangles},
       {"cube_mm.3dm", small, kModelLoadReadError},
   };
   for (const auto& c : cases) {
@@ -121,6 +125,31 @@ TEST_F(ThreeDmReader, NoMeshADamagedFileNestedBlocksAndTheMemoryBoundAreRefusals
     const QRNModelReadResult result = Read3dm(c.file, c.limits);
     EXPECT_EQ(result.status, c.status);
     EXPECT_TRUE(result.meshes.empty());
+    EXPECT_TRUE(NoReaderLeft());
+  }
+}
+
+// Damage on which the library spins for half a minute and more, past the
+// reader's time: a chunk whose length lies past the bytes left where
+// the library reads the chunks one after another is refused as damaged
+// before it reads; one within an object's own data is ended by the 3DM
+// reader's processor time, a few seconds.
+TEST_F(ThreeDmReader, DamagedFilesThatSpinTheLibraryEndWithinSeconds) {
+  const struct {
+    const char* file;
+    int status;
+  } cases[] = {
+      {"damaged_table_length.3dm", kModelLoadMalformed},
+      {"damaged_record_chunk.3dm", kModelLoadMalformed},
+      {"damaged_mesh_length.3dm", kModelLoadReadError},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const auto start = std::chrono::steady_clock::now();
+    const QRNModelReadResult result = Read3dm(c.file);
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_TRUE(result.meshes.empty());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
     EXPECT_TRUE(NoReaderLeft());
   }
 }

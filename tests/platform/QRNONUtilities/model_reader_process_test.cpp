@@ -97,10 +97,12 @@ class ModelReaderProcess : public ::testing::Test {
   void SetUp() override { SetModelReaderProgram(FAKE_MODEL_READER); }
   void TearDown() override {
     SetModelReaderProgram(real_);
+    SetModel3dmReaderProgram(real_3dm_);
     EXPECT_TRUE(NoChildLeft());
   }
 
   const std::string real_ = ModelReaderProgram();
+  const std::string real_3dm_ = Model3dmReaderProgram();
 };
 
 TEST_F(ModelReaderProcess, EveryMisbehaviourIsARefusal) {
@@ -168,18 +170,29 @@ TEST_F(ModelReaderProcess, AProgramThatCannotBeStartedIsNamedWithItsReason) {
   std::filesystem::remove_all(dir);
 }
 
-// The program's time grows with the file (a whole MiB more for each MiB
-// begun), and the mesh limit reaches it.
+// The program's processor time grows with the file (a whole MiB more for
+// each MiB begun), from a floor of seconds for the 3DM reader (its library
+// spins on some damaged files); and the mesh limit reaches it.
 TEST_F(ModelReaderProcess, TheProgramIsAskedForBoundsOfTheFile) {
+  SetModel3dmReaderProgram(FAKE_MODEL_READER);
   QRNModelLoadLimits limits;
   limits.maxMeshes = 12;
-  for (const auto& [bytes, asked] : {std::pair{std::size_t{3} << 20, "33000/12"},
-                                     std::pair{(std::size_t{3} << 20) + 1, "34000/12"}}) {
-    std::string file = "v request\n";
-    file.resize(bytes, ' ');
+  const struct {
+    std::string head;
+    std::size_t bytes;
+    const char* asked;
+  } cases[] = {
+      {"v request\n", std::size_t{3} << 20, "33000/12"},
+      {"v request\n", (std::size_t{3} << 20) + 1, "34000/12"},
+      {"3D Geometry File Format       80", std::size_t{3} << 20, "6000/12"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.asked);
+    std::string file = c.head;
+    file.resize(c.bytes, ' ');
     const QRNModelReadResult result = ReadBytes(file, limits);
     ASSERT_EQ(result.status, kModelLoadSuccess);
-    EXPECT_EQ(result.meshes.at(0).name, ON_wString(asked));
+    EXPECT_EQ(result.meshes.at(0).name, ON_wString(c.asked));
   }
 }
 

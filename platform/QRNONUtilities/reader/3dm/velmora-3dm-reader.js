@@ -16,6 +16,13 @@
 // nothing itself), one mesh per object, placed blocks among them, in
 // millimetres whatever unit the file states. A file with no such mesh is
 // refused as one that holds no mesh.
+//
+// Bounded besides the request's bounds: the file's chunks are walked where
+// the library walks them before it reads a byte (chunksInReach), blocks
+// nest no deeper than kMaxBlockDepth, and placed blocks repeat no more
+// triangles than the file holds kPlacedPerHeld times over, or
+// kPlacedTrianglesFloor. The process ends as soon as the application does
+// (watchBounds).
 'use strict';
 
 const fs = require('fs');
@@ -44,8 +51,18 @@ const kMaxNameBytes = 256;
 const kMaxBlockDepth = 32;
 // Objects and block members visited in all: blocks that place blocks
 // multiply without a byte more (30 blocks deep, each placing the one below
-// twice, would be a billion).
-const kMaxVisits = 1000000;
+// twice, would be a billion). Each costs the walk a few microseconds of
+// processor time, and the walk stays well within the 3DM reader's floor of
+// seconds (a million cost 4 s).
+const kMaxVisits = 200000;
+// The triangles of a file's placed blocks cost the application as much as
+// those of a file that holds them all (a 20-triangle block placed 700 x 700
+// times in 500 KB took 29 s and 1.1 GB there): a file places at most this
+// many times the triangles it holds (each mesh counted once, however often
+// it is placed), or this many whatever it holds (about a second and 60 MB
+// in the application).
+const kPlacedPerHeld = 64;
+const kPlacedTrianglesFloor = 1000000;
 // How often the bounds are looked at.
 const kWatchMilliseconds = 5;
 
@@ -79,6 +96,11 @@ const kMillimetresPerUnit = {
   Parsecs: 3.0856775814913673e19,
 };
 
+// The environment variable that names the descriptor of the lifeline: the
+// read end of a pipe whose write end only the application holds
+// (tools/lifeline/peer_lifeline.h).
+const kLifelineVariable = 'VELMORA_PEER_LIFELINE';
+
 // <format> <file bytes> <max triangles> <milliseconds> <memory bytes>
 // <max meshes>; null for anything else.
 function readRequest(args) {
@@ -95,19 +117,108 @@ function readRequest(args) {
 // on the main thread without a break. A WebAssembly runtime reserves far more
 // address space than it uses, so the resident size is bounded, not the
 // address space; the processor time as velmora-model-reader's. Past either,
-// the process ends at once (no reply: the application counts the file as
-// one that cannot be read).
+// or once the lifeline reads as ended (the application is gone, however it
+// ended), the process ends at once (no reply: the application counts the
+// file as one that cannot be read). The lifeline is opened anew without
+// blocking, so that a look at it never holds the watch up.
 function watchBounds(request) {
   const watch = `
+    const fs = require('fs');
     const { workerData: bound } = require('worker_threads');
+    let lifeline = null;
+    if (/^[0-9]+$/.test(bound.lifeline)) {
+      try {
+        lifeline = fs.openSync('/proc/self/fd/' + bound.lifeline, fs.constants.O_RDONLY | fs.constants.O_NONBLOCK);
+        if (!fs.fstatSync(lifeline).isFIFO()) lifeline = null;
+      } catch (error) {
+        lifeline = null;  // a descriptor that is no pipe is no lifeline
+      }
+    }
+    const byte = Buffer.alloc(1);
     setInterval(() => {
       const cpu = process.cpuUsage();
       if (process.memoryUsage.rss() > bound.memoryBytes ||
           (cpu.user + cpu.system) / 1000 > bound.milliseconds)
         process.kill(process.pid, 'SIGKILL');
+      if (lifeline === null) return;
+      try {
+        if (fs.readSync(lifeline, byte, 0, 1, null) === 0) process.kill(process.pid, 'SIGKILL');
+      } catch (error) {
+        if (error.code !== 'EAGAIN') lifeline = null;
+      }
     }, ${kWatchMilliseconds});`;
-  const bounds = { memoryBytes: request.memoryBytes, milliseconds: request.milliseconds };
+  const bounds = {
+    memoryBytes: request.memoryBytes,
+    milliseconds: request.milliseconds,
+    lifeline: process.env[kLifelineVariable] || '',
+  };
   new Worker(watch, { eval: true, workerData: bounds }).unref();
+}
+
+// Whether every chunk where the library reads one chunk after another lies
+// within the bytes left, before the library reads the file: the top level
+// to the end-of-file chunk, each table's records to the table's end, each
+// object record's chunks to the record's end and the chunks of each
+// object's class chunk (the one an object record holds, or the one another
+// record starts with) to the class's end. A 3DM file is a 32-byte header
+// ("3D Geometry File Format " and its version in 8 characters) and chunks:
+// a u32 typecode and a length (u32 before version 50, u64 from it),
+// little-endian; a typecode with its top bit set has no body (the length is
+// its value), one with bit 0x8000 ends its body with a CRC-32 of the body's
+// own bytes (the chunks' headers are in no checksum). The library takes a
+// length far past the end as true and spins on it, half a minute at
+// 2^63 bytes, and reads a checksummed chunk shorter than its checksum over
+// and over. Chunks within an object's own data lie where only its reader
+// knows: the processor-time bound ends what spins there. A header that
+// cannot be read leaves the file to the library.
+function chunksInReach(file) {
+  const kHeaderBytes = 32;
+  const kShort = 0x80000000;
+  const kChecksummed = 0x8000;
+  const kEndOfFile = 0x00007fff;
+  const kEndOfTable = 0xffffffff;
+  const kObjectRecord = 0x20008070;
+  const kObjectRecordEnd = 0x8200007f;
+  const kClass = 0x00027ffa;
+  const kClassEnd = 0x80027fff;
+  const version = Buffer.from(file.subarray(24, kHeaderBytes)).toString('latin1');
+  if (file.length < kHeaderBytes || !/^ *[0-9]+$/.test(version)) return true;
+  const lengthBytes = Number(version) >= 50 ? 8 : 4;
+  const view = new DataView(file.buffer, file.byteOffset, file.byteLength);
+  // The chunk at `at`, within `end`: { typecode, body, end, dataEnd }; null
+  // for one past `end` or shorter than its checksum; undefined where no
+  // header fits.
+  const chunkAt = (at, end) => {
+    if (end - at < 4 + lengthBytes) return undefined;
+    const typecode = view.getUint32(at, true);
+    const body = at + 4 + lengthBytes;
+    if (typecode >= kShort) return { typecode, body, end: body, dataEnd: body };
+    const length = lengthBytes === 8 ? view.getBigUint64(at + 4, true) : BigInt(view.getUint32(at + 4, true));
+    const checksummed = (typecode & kChecksummed) !== 0;
+    if (length > BigInt(end - body) || (checksummed && length < 4n)) return null;
+    const chunkEnd = body + Number(length);
+    return { typecode, body, end: chunkEnd, dataEnd: checksummed ? chunkEnd - 4 : chunkEnd };
+  };
+  // The chunks from `at` on, one after another, up to the one typed `last`
+  // or to `end`; within(chunk) looks into each.
+  const walk = (at, end, last, within) => {
+    for (;;) {
+      const chunk = chunkAt(at, end);
+      if (chunk === undefined) return true;
+      if (chunk === null || (within && !within(chunk))) return false;
+      if (chunk.typecode === last) return true;
+      at = chunk.end;
+    }
+  };
+  const objectClass = (chunk) => chunk.typecode !== kClass || walk(chunk.body, chunk.end, kClassEnd, null);
+  const record = (chunk) => {
+    if (chunk.typecode === kObjectRecord) return walk(chunk.body, chunk.dataEnd, kObjectRecordEnd, objectClass);
+    if (chunk.dataEnd - chunk.body < 4 || view.getUint32(chunk.body, true) !== kClass) return true;
+    const first = chunkAt(chunk.body, chunk.dataEnd);
+    return first !== null && (first === undefined || objectClass(first));
+  };
+  const table = (chunk) => chunk.typecode >>> 28 !== 1 || walk(chunk.body, chunk.end, kEndOfTable, record);
+  return walk(kHeaderBytes, file.length, kEndOfFile, table);
 }
 
 // The file, read from its start through the descriptor the application
@@ -181,15 +292,19 @@ function multiply(a, b) {
 }
 
 // Walks the model's objects into placed meshes, counting triangles against
-// the request's limit as it goes (nothing is copied yet); more to visit
-// than kMaxVisits counts as too many triangles too. Each object is asked
-// for its meshes or its block once, however often a block places it.
+// the bound as it goes (nothing is copied yet); more to visit than
+// kMaxVisits counts as too many triangles too. Each object is asked for its
+// meshes or its block once, however often a block places it, and what it
+// holds counts once (held). Every object and block is described before the
+// first placement, so that the bound is known from the start.
 class Placer {
   constructor(rh, model, maxTriangles) {
     this.rh = rh;
     this.model = model;
     this.maxTriangles = maxTriangles;
+    this.allowed = maxTriangles;
     this.triangles = 0;
+    this.held = 0;
     this.visits = 0;
     this.blocks = new Map();  // block id -> what its members place
   }
@@ -198,7 +313,19 @@ class Placer {
   describe(geometry) {
     if (isType(geometry, this.rh.ObjectType.InstanceReference))
       return { block: geometry.parentIdefId, xform: Float64Array.from(geometry.xform.toFloatArray(true)) };
-    return { meshes: meshesOf(this.rh, geometry) };
+    const meshes = meshesOf(this.rh, geometry);
+    for (const arrays of meshes) this.held += arrays.triangles.length / 3;
+    return { meshes };
+  }
+
+  // Describes the members of every block, once the objects are described:
+  // then no more triangles may be placed than the file holds
+  // kPlacedPerHeld times over (or kPlacedTrianglesFloor), nor than the
+  // request allows.
+  describeBlocks() {
+    const blocks = this.model.instanceDefinitions();
+    for (let i = 0; i < blocks.count; ++i) this.members(blocks.get(i).id);
+    this.allowed = Math.min(this.maxTriangles, Math.max(kPlacedTrianglesFloor, kPlacedPerHeld * this.held));
   }
 
   // The placed meshes of what `item` describes: out gets { arrays,
@@ -213,7 +340,7 @@ class Placer {
     }
     for (const arrays of item.meshes) {
       this.triangles += arrays.triangles.length / 3;
-      if (this.triangles > this.maxTriangles) throw new TooManyTriangles();
+      if (this.triangles > this.allowed) throw new TooManyTriangles();
       out.push({ arrays, transform });
     }
   }
@@ -287,11 +414,13 @@ function millimetresPerUnit(rh, model) {
 
 // The meshes of the file: [status, meshes].
 function readMeshes(rh, file, request) {
+  if (!chunksInReach(file)) return [kMalformed, []];
   const model = rh.File3dm.fromByteArray(file);
   if (!model) return [kMalformed, []];
   const scale = millimetresPerUnit(rh, model);
   const placer = new Placer(rh, model, request.maxTriangles);
   const objects = model.objects();
+  const described = [];
   const found = [];
   try {
     for (let i = 0; i < objects.count; ++i) {
@@ -303,9 +432,15 @@ function readMeshes(rh, file, request) {
       // are no part of the model.
       if (attributes.isInstanceDefinitionObject) continue;
       if (attributes.activeSpace.value === rh.ActiveSpace.PageSpace.value) continue;
+      described.push({ name: attributes.name || '', item: placer.describe(geometry) });
+      // The objects' own meshes are all in the reply.
+      if (placer.held > request.maxTriangles) throw new TooManyTriangles();
+    }
+    placer.describeBlocks();
+    for (const { name, item } of described) {
       const placed = [];
-      placer.place(placer.describe(geometry), null, 0, placed);
-      if (placed.length > 0) found.push({ name: attributes.name || '', placed });
+      placer.place(item, null, 0, placed);
+      if (placed.length > 0) found.push({ name, placed });
     }
   } catch (error) {
     if (error instanceof TooManyTriangles) return [kTooManyTriangles, []];
