@@ -13,7 +13,7 @@
 
 #include "platform/Foundation/PositionalIo.h"
 #include "platform/QRNONUtilities/ModelLoadError.h"
-#include "tools/lifeline/peer_lifeline.h"
+#include "platform/lifeline/peer_lifeline.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || \

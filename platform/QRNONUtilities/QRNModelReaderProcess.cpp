@@ -19,7 +19,7 @@
 #include "platform/QRNONUtilities/ModelLoadError.h"
 #include "platform/QRNONUtilities/QRNModelReaderProtocol.h"
 #include "platform/QRNONUtilities/QRNUniqueFd.h"
-#include "tools/lifeline/peer_lifeline.h"
+#include "platform/lifeline/peer_lifeline.h"
 
 extern char** environ;
 
@@ -97,7 +97,7 @@ int NotStarted(const std::string& program, std::string reason) {
   return kModelLoadReaderNotStarted;
 }
 
-// The program's descriptor of its lifeline (tools/lifeline/peer_lifeline.h):
+// The program's descriptor of its lifeline (platform/lifeline/peer_lifeline.h):
 // the read end of a pipe whose write end only the loading thread holds, as
 // long as the program runs. However the application ends (killed among
 // others), the system closes the write end, the pipe reads as ended and the

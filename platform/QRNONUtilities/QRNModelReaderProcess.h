@@ -11,7 +11,7 @@
 // bounded again: it is killed once its wall time is over
 // (ReaderMilliseconds: more for a larger file) or its reply grows larger
 // than the limits allow, and it is always reaped before this returns. It
-// holds a lifeline (tools/lifeline/peer_lifeline.h) whose write end only
+// holds a lifeline (platform/lifeline/peer_lifeline.h) whose write end only
 // this call holds: if the application ends meanwhile, however, the program
 // ends too. Its reply is outside input: counts are bounded by the bytes and
 // the limits, indexes and coordinates are checked when the meshes are

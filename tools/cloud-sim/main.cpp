@@ -8,7 +8,7 @@
 // temporary folder, prints "certificate PATH" and removes the folder when it
 // ends. It prints "ready" once it listens, and serves until it gets SIGTERM,
 // SIGINT (Ctrl+C) or SIGHUP, or until the test that started it is gone
-// (tools/lifeline); it never reads its standard input, so it runs in the
+// (platform/lifeline); it never reads its standard input, so it runs in the
 // background ("&") as well. On an address and port another program holds it
 // exits at once with status 1, saying "address in use". With --background
 // the command returns once the server serves; --log and --pid-file are
@@ -26,6 +26,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/lifeline/peer_lifeline.h"
 #include "tools/cloud-sim/app_service.h"
 #include "tools/cloud-sim/background_run.h"
 #include "tools/cloud-sim/cloud_server.h"
@@ -36,7 +37,6 @@
 #include "tools/cloud-sim/shelf_files_area.h"
 #include "tools/cloud-sim/tls_material.h"
 #include "tools/cloud-sim/web_pages.h"
-#include "tools/lifeline/peer_lifeline.h"
 
 namespace {
 

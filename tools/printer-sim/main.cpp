@@ -6,7 +6,7 @@
 //
 // Prints a line with "ready" once it listens, logs every file put to it with
 // its length and SHA-256, and runs until interrupted, until --seconds have
-// passed or until the test that started it is gone (tools/lifeline). On a
+// passed or until the test that started it is gone (platform/lifeline). On a
 // port another program holds it exits at once with status 1, saying
 // "address in use".
 #include "tools/printer-sim/printer_simulator.h"
@@ -18,7 +18,7 @@
 #include <ctime>
 #include <string>
 
-#include "tools/lifeline/peer_lifeline.h"
+#include "platform/lifeline/peer_lifeline.h"
 
 namespace {
 

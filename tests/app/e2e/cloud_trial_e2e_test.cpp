@@ -39,11 +39,11 @@
 #include <string>
 
 #include "app/ui/common/LoginWindow.h"
+#include "platform/lifeline/peer_lifeline.h"
 #include "tests/app/e2e/account_steps.h"
 #include "tests/app/e2e/program_profile.h"
 #include "tests/app/e2e/scripted_user.h"
 #include "tests/connectivity/Source/loopback_address.h"
-#include "tools/lifeline/peer_lifeline.h"
 
 namespace cloud_trial {
 

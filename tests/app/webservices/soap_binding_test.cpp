@@ -9,11 +9,11 @@
 #include <QTemporaryDir>
 
 #include "app/webservices/VelmoraAppWS/VelmoraAppWSBindings.h"
+#include "platform/lifeline/peer_lifeline.h"
 #include "tests/app/webservices/ws_test_support.h"
 #include "tests/connectivity/Source/loopback_address.h"
 #include "tools/cloud-sim/app_service.h"
 #include "tools/cloud-sim/tls_material.h"
-#include "tools/lifeline/peer_lifeline.h"
 
 namespace {
 

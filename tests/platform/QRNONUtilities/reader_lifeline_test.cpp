@@ -60,7 +60,8 @@ pid_t ChildOf(pid_t parent, Clock::time_point deadline) {
 // Whether the process behind the descriptor ended before the deadline.
 bool EndsBy(int process, Clock::time_point deadline) {
   for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     pollfd ended{process, POLLIN, 0};
     const int polled = ::poll(&ended, 1, static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
     if (polled > 0) return true;

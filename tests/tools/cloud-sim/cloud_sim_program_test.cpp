@@ -18,9 +18,9 @@
 
 #include <string>
 
+#include "platform/lifeline/peer_lifeline.h"
 #include "tests/connectivity/Source/loopback_address.h"
 #include "tools/cloud-sim/cloud_server.h"
-#include "tools/lifeline/peer_lifeline.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include "connectivity/Source/QRNControlMessageFramer.h"
 #include "connectivity/Source/QRNJsonUtility.h"
 
+#include "platform/lifeline/peer_lifeline.h"
 #include "tests/connectivity/Source/recording_events.h"
 #include "tests/connectivity/Source/simulator_fixture.h"
-#include "tools/lifeline/peer_lifeline.h"
 
 #include <gtest/gtest.h>
 

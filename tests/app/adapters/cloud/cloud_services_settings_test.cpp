@@ -19,7 +19,7 @@ TEST(CloudServicesSettingsTest, TheSignInTimeOutIsTakenOnlyWithinItsBounds) {
   const struct {
     const char* stored;  // nullptr: not set
     double expected;
-  } cases[] = {{nullptr, builtIn}, {"5", 5},       {"0.5", 0.5},     {"600", 600},     {"0", builtIn},
+  } cases[] = {{nullptr, builtIn}, {"5", 5},         {"0.5", 0.5},     {"600", 600},     {"0", builtIn},
                {"-3", builtIn},    {"601", builtIn}, {"inf", builtIn}, {"nan", builtIn}, {"soon", builtIn}};
   for (const auto& c : cases) {
     if (c.stored) {

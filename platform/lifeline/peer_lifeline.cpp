@@ -1,4 +1,4 @@
-#include "tools/lifeline/peer_lifeline.h"
+#include "platform/lifeline/peer_lifeline.h"
 
 #include <fcntl.h>
 #include <poll.h>
