@@ -69,9 +69,9 @@ struct Scenario {
   bool switchPrinters = false;
   // The printer goes off while the file is on its way, and comes back on.
   std::function<void()> stopPrinter;
+  std::function<void()> startPrinterAgain;
   // The held build goes on to its end.
   std::function<void()> releaseBuild;
-  std::function<void()> startPrinterAgain;
   QString supportFolder;
   std::vector<Answer> answers;
 
