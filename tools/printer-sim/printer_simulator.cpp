@@ -629,7 +629,9 @@ PrinterSimulator::PrinterSimulator(SimulatorOptions options)
                                                            : options_.hardwareId,
                                "1.4.2", options_.address, options_.controlPort, options_.dataPort,
                                options_.cartridgeColours},
-               options_.buildStepPercent) {}
+               options_.buildStepPercent) {
+  printer_.HoldBuildAt(options_.holdBuildAtPercent);
+}
 
 PrinterSimulator::~PrinterSimulator() { Stop(); }
 
@@ -678,6 +680,10 @@ void PrinterSimulator::AddFile(const std::string& name, std::string bytes) {
     printer_.StoreFile(name, std::move(bytes));
     observed.files = printer_.Files();
   });
+}
+
+void PrinterSimulator::ReleaseBuild() {
+  Record([&](Observed&) { printer_.HoldBuildAt(100); });
 }
 
 void PrinterSimulator::CloseControlConnections() {

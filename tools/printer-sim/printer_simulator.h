@@ -53,6 +53,10 @@ struct SimulatorOptions {
   // Close a control connection once it got this many answers (0: never).
   int closeAfterAnswers = 0;
   int buildStepPercent = 10;
+  // A build gets no further than this percentage until ReleaseBuild() (100:
+  // never held): a test that waits on a printing printer finds it printing
+  // however slowly the machine runs.
+  int holdBuildAtPercent = 100;
   // The colour codes of its two cartridges (red ABS and white PLA).
   std::array<int, 2> cartridgeColours{132, 86};
   // Data connections: refused (nothing listens on the port the answers
@@ -127,6 +131,8 @@ class PrinterSimulator {
   void AddFile(const std::string& name, std::string bytes);
   // Closes every control connection now.
   void CloseControlConnections();
+  // Lets a held build go on to its end.
+  void ReleaseBuild();
 
   Observed Snapshot() const;
   // Waits until `condition` holds for what arrived, or the timeout passes.

@@ -210,7 +210,7 @@ std::string SimulatedPrinter::StateAnswer(QRNMsgMethod method) const {
 
 void SimulatedPrinter::AdvanceBuild() {
   if (state_ == kStatePrinting) {
-    percent_ = std::min(100, percent_ + buildStepPercent_);
+    percent_ = std::min({100, percent_ + buildStepPercent_, std::max(percent_, holdBuildAt_)});
     if (percent_ == 100) state_ = kStateBuildEnded;
   }
 }

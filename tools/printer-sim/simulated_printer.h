@@ -76,6 +76,9 @@ class SimulatedPrinter {
 
   // The ports really opened, which the answers name.
   void SetPorts(std::uint16_t controlPort, std::uint16_t dataPort);
+  // A build gets no further than `percent` and keeps printing there, until
+  // the hold is moved (100: no hold).
+  void HoldBuildAt(int percent) { holdBuildAt_ = percent; }
   void StoreFile(const std::string& name, std::string bytes);
   const std::string* File(const std::string& name) const;
   const std::map<std::string, std::string>& Files() const { return files_; }
@@ -106,6 +109,7 @@ class SimulatedPrinter {
   int state_ = kStateReady;
   unsigned buildId_ = 0;
   int percent_ = 0;
+  int holdBuildAt_ = 100;
   std::string buildFile_;
   std::map<std::string, std::string> files_;
 };

@@ -70,6 +70,8 @@ struct Scenario {
   // The printer goes off while the file is on its way, and comes back on.
   std::function<void()> stopPrinter;
   std::function<void()> startPrinterAgain;
+  // The held build goes on to its end.
+  std::function<void()> releaseBuild;
   QString supportFolder;
   std::vector<Answer> answers;
 
@@ -357,6 +359,7 @@ class User : public scripted_user::User<Step> {
     scenario_.progressBottomColoured = rows(image.height() * 9 / 10, image.height(), red);
     scenario_.progressTopGrey = !rows(0, image.height() / 10, red);
     next(Step::WaitForBuildEnd);
+    scenario_.releaseBuild();
   }
 
   // The printer reports the build finished: the tab says so and the
@@ -592,9 +595,13 @@ class VelmoraPrintTest : public testing::Test {
     scenario_.supportFolder = home_.path() + QStringLiteral("/support");
   }
 
+  // A build goes on as the program asks how far it got, every few seconds:
+  // it is held half way, so that a user who waits for it printing finds it
+  // printing however slowly the machine runs.
   static printer_sim::SimulatorOptions printerOptions() {
     printer_sim::SimulatorOptions options;
     options.address = loopback_address::Unique();
+    options.holdBuildAtPercent = 50;
     return options;
   }
 
@@ -745,11 +752,14 @@ class BuildToTheEndTest : public VelmoraPrintTest {};
 
 TEST_F(BuildToTheEndTest, TheProgressPictureFillsAndTheFinishedBuildLeavesNoJob) {
   printer_sim::SimulatorOptions options = printerOptions();
-  // Each status question builds a fifth of it.
+  // Each status question builds a fifth of it; the build waits at 40 % until
+  // the user has seen its progress.
   options.buildStepPercent = 20;
+  options.holdBuildAtPercent = 40;
   startPrinter(options);
   ASSERT_NO_FATAL_FAILURE(printTheSampleCube());
   scenario_.watchToTheEnd = true;
+  scenario_.releaseBuild = [this] { simulator_->ReleaseBuild(); };
   scenario_.answers = {kPrintAnyway, kGlue, kExit};
 
   EXPECT_EQ(runProgram(), 0);

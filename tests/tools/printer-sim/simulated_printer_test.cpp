@@ -74,6 +74,29 @@ TEST(SimulatedPrinterTest, BuildsFollowTheStateMachine) {
   EXPECT_FALSE(printer.Answer("not json").has_value());
 }
 
+// A held build keeps printing at its hold, however often it is asked, and
+// goes on to its end once the hold is moved.
+TEST(SimulatedPrinterTest, AHeldBuildKeepsPrintingUntilReleased) {
+  SimulatedPrinter printer = Printer();
+  printer.StoreFile("part.korvo3", "G1 X0");
+  printer.HoldBuildAt(50);
+  ASSERT_TRUE(printer.Answer(BuildStart("part.korvo3")).has_value());
+  const auto percentAsked = [&printer] {
+    QRNBuildStatusInfo status;
+    QRNMsgErrorPayload error;
+    const auto reply = printer.Answer(Request(QRNMsgMethod::GET_BUILD_STATUS));
+    EXPECT_EQ(QRNJsonUtility::GetBuildStatus(reply->answer, status, error), 0);
+    return status.percentComplete;
+  };
+  for (int question = 0; question < 3; ++question) {
+    EXPECT_EQ(percentAsked(), 50);
+    EXPECT_EQ(printer.State(), printer_sim::kStatePrinting);
+  }
+  printer.HoldBuildAt(100);
+  EXPECT_EQ(percentAsked(), 100);
+  EXPECT_EQ(printer.State(), printer_sim::kStateBuildEnded);
+}
+
 // Each answer reads back through the library's own parser.
 TEST(SimulatedPrinterTest, AnswersReadBackThroughTheCodec) {
   SimulatedPrinter printer = Printer(QRNDeviceTypeId::VERDALO);

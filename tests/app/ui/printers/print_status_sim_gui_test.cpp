@@ -43,6 +43,9 @@ TEST(PrintStatusSimGuiTest, TheStatusPageFollowsABuildAndItsCancelStopsIt) {
   options.address = loopback_address::Unique();
   options.deviceName = "Bench <b>7</b>";
   options.buildStepPercent = 10;
+  // The build waits half way: the page is still polling and the printer
+  // still printing when the test looks, however slowly the machine runs.
+  options.holdBuildAtPercent = 50;
   printer_sim::PrinterSimulator simulator(options);
   std::string error;
   ASSERT_TRUE(simulator.Start(error)) << error;

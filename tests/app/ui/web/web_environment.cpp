@@ -1,6 +1,15 @@
 // Test support: one QApplication for the browser tests, with the shared
 // OpenGL contexts the browser needs, and one off-the-record profile for
 // the whole program.
+//
+// The browser tests draw offscreen, with no display, wherever they run: a
+// display named in the environment would make the offscreen platform open
+// it and make its OpenGL contexts there, loading the X server's OpenGL
+// driver. The driver is unloaded when the application ends, before the
+// leak check at exit, and what it keeps for the whole process then has no
+// owner left and no module to name: Mesa's software driver keeps a table
+// of the processor's caches on processors that report them, and the check
+// fails on those machines only.
 #include <QApplication>
 #include <QWebEngineProfile>
 
@@ -13,6 +22,8 @@ namespace {
 class WebEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
+    qunsetenv("DISPLAY");
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     argv_[0] = name_;
     application_ = std::make_unique<QApplication>(argc_, argv_);
