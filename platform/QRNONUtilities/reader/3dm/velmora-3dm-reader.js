@@ -98,7 +98,7 @@ const kMillimetresPerUnit = {
 
 // The environment variable that names the descriptor of the lifeline: the
 // read end of a pipe whose write end only the application holds
-// (tools/lifeline/peer_lifeline.h).
+// (platform/lifeline/peer_lifeline.h).
 const kLifelineVariable = 'VELMORA_PEER_LIFELINE';
 
 // <format> <file bytes> <max triangles> <milliseconds> <memory bytes>
