@@ -52,6 +52,8 @@ struct SettingsState {
       QRNModelLoadLimits::kDefaultReaderMillisecondsPerMiB};
   std::atomic<std::uint64_t> reader3dmProcessorMilliseconds{
       QRNModelLoadLimits::kDefault3dmReaderProcessorMilliseconds};
+  std::atomic<std::uint64_t> reader3dmProcessorMillisecondsPerMiB{
+      QRNModelLoadLimits::kDefault3dmReaderProcessorMillisecondsPerMiB};
   std::mutex programLock;
   // Set by SetModelReaderProgram and SetModel3dmReaderProgram; until then
   // the defaults, looked up at each use.
@@ -65,6 +67,13 @@ struct SettingsState {
 std::uint64_t PerMiB(const QRNModelLoadLimits& limits, std::uint64_t file_bytes) {
   const std::uint64_t mebibytes = (file_bytes >> 20) + ((file_bytes & 0xFFFFF) != 0);
   return mebibytes * limits.readerMillisecondsPerMiB;
+}
+
+// milliseconds_per_mib for each MiB of file_bytes, a part of one for a
+// part, rounded up to the millisecond.
+std::uint64_t InProportion(std::uint64_t milliseconds_per_mib, std::uint64_t file_bytes) {
+  const std::uint64_t part = ((file_bytes & 0xFFFFF) * milliseconds_per_mib + 0xFFFFF) >> 20;
+  return (file_bytes >> 20) * milliseconds_per_mib + part;
 }
 
 SettingsState& State() {
@@ -82,7 +91,8 @@ QRNModelLoadLimits GetModelLoadLimits() {
           state.readerMemoryBytes.load(),
           state.maxMeshes.load(),
           state.readerMillisecondsPerMiB.load(),
-          state.reader3dmProcessorMilliseconds.load()};
+          state.reader3dmProcessorMilliseconds.load(),
+          state.reader3dmProcessorMillisecondsPerMiB.load()};
 }
 
 void SetModelLoadLimits(const QRNModelLoadLimits& limits) {
@@ -94,6 +104,7 @@ void SetModelLoadLimits(const QRNModelLoadLimits& limits) {
   state.maxMeshes = limits.maxMeshes;
   state.readerMillisecondsPerMiB = limits.readerMillisecondsPerMiB;
   state.reader3dmProcessorMilliseconds = limits.reader3dmProcessorMilliseconds;
+  state.reader3dmProcessorMillisecondsPerMiB = limits.reader3dmProcessorMillisecondsPerMiB;
 }
 
 std::uint64_t ReaderMilliseconds(const QRNModelLoadLimits& limits, std::uint64_t file_bytes) {
@@ -103,7 +114,8 @@ std::uint64_t ReaderMilliseconds(const QRNModelLoadLimits& limits, std::uint64_t
 std::uint64_t ReaderProcessorMilliseconds(const QRNModelLoadLimits& limits, QRNModelFormat format,
                                           std::uint64_t file_bytes) {
   if (format != QRNModelFormat::ThreeDM) return ReaderMilliseconds(limits, file_bytes);
-  return limits.reader3dmProcessorMilliseconds + PerMiB(limits, file_bytes);
+  return limits.reader3dmProcessorMilliseconds +
+         InProportion(limits.reader3dmProcessorMillisecondsPerMiB, file_bytes);
 }
 
 std::string ModelReaderProgram() {

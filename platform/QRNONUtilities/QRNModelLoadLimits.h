@@ -10,7 +10,7 @@
 // rest joined into its last one. OBJ and 3DS files are read by the reader
 // program, 3DM files by the 3DM reader program, each in a process of its
 // own, bounded in time (by the file's size; a 3DM reader's processor time
-// from a shorter floor) and memory (QRNModelReaderProcess.h).
+// by what reading that much costs) and memory (QRNModelReaderProcess.h).
 //
 // The environment variables VELMORA_MODEL_MAX_FILE_BYTES and
 // VELMORA_MODEL_MAX_TRIANGLES set the starting limits, VELMORA_MODEL_READER
@@ -46,9 +46,15 @@ struct QRNModelLoadLimits {
   static constexpr std::uint64_t kDefaultMaxMeshes = 1'000;
   // The 3DM reader program's processor time: the format's library spins
   // without end on some damaged files (a chunk 2^62 bytes long within an
-  // object's data, where no walk of the chunks finds it), and reads a file
-  // in a fraction of this besides its own start (0.6 s).
+  // object's data, where no walk of the chunks finds it), so the bound
+  // follows what an undamaged read costs: its own start (0.6 s) and well
+  // under a quarter of a second per MiB (a 2 M-triangle mesh of 29 MiB in
+  // 2.2 s, 20,000 cube meshes in 15 MiB in 2.6 s, 3,000 Breps with a render
+  // mesh on each face in 48 MiB in 3.1 s; a 40 MB file in 6.6 s on a loaded
+  // machine). The program adds its own share for the triangles it writes
+  // out once the library is done with the file.
   static constexpr std::uint64_t kDefault3dmReaderProcessorMilliseconds = 3'000;
+  static constexpr std::uint64_t kDefault3dmReaderProcessorMillisecondsPerMiB = 250;
 
   std::uint64_t maxFileBytes = kDefaultMaxFileBytes;
   std::uint64_t maxTriangles = kDefaultMaxTriangles;
@@ -59,15 +65,18 @@ struct QRNModelLoadLimits {
   std::uint64_t maxMeshes = kDefaultMaxMeshes;                  // per file; at least 1
   std::uint64_t readerMillisecondsPerMiB = kDefaultReaderMillisecondsPerMiB;
   // Processor time of the 3DM reader program: this, and
-  // readerMillisecondsPerMiB more for each MiB (ReaderProcessorMilliseconds).
+  // reader3dmProcessorMillisecondsPerMiB more for each MiB, in proportion
+  // to the bytes (ReaderProcessorMilliseconds).
   std::uint64_t reader3dmProcessorMilliseconds = kDefault3dmReaderProcessorMilliseconds;
+  std::uint64_t reader3dmProcessorMillisecondsPerMiB = kDefault3dmReaderProcessorMillisecondsPerMiB;
 };
 
 // The reader program's wall time for a file of file_bytes.
 std::uint64_t ReaderMilliseconds(const QRNModelLoadLimits& limits, std::uint64_t file_bytes);
 // Its processor time: the wall time, but for a 3DM file (whose reader's
-// time on a loaded machine goes to its start, not to the library) from
-// reader3dmProcessorMilliseconds.
+// time on a loaded machine goes to its start, not to the library)
+// reader3dmProcessorMilliseconds and reader3dmProcessorMillisecondsPerMiB
+// for each MiB, a part of one for a part (rounded up to the millisecond).
 std::uint64_t ReaderProcessorMilliseconds(const QRNModelLoadLimits& limits, QRNModelFormat format,
                                           std::uint64_t file_bytes);
 

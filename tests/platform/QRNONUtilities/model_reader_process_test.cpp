@@ -170,13 +170,17 @@ TEST_F(ModelReaderProcess, AProgramThatCannotBeStartedIsNamedWithItsReason) {
   std::filesystem::remove_all(dir);
 }
 
-// The program's processor time grows with the file (a whole MiB more for
-// each MiB begun), from a floor of seconds for the 3DM reader (its library
-// spins on some damaged files); and the mesh limit reaches it.
+// The program's processor time grows with the file: a whole second more
+// for each MiB begun; for the 3DM reader, whose library spins on some
+// damaged files, 3 s and a quarter of a second per MiB, a part of it for a
+// part (a small file is no whole MiB), so that a damaged file ends a few
+// seconds past what reading it undamaged costs. And the mesh limit reaches
+// it.
 TEST_F(ModelReaderProcess, TheProgramIsAskedForBoundsOfTheFile) {
   SetModel3dmReaderProgram(FAKE_MODEL_READER);
   QRNModelLoadLimits limits;
   limits.maxMeshes = 12;
+  const std::string three_dm = "3D Geometry File Format       80";
   const struct {
     std::string head;
     std::size_t bytes;
@@ -184,7 +188,9 @@ TEST_F(ModelReaderProcess, TheProgramIsAskedForBoundsOfTheFile) {
   } cases[] = {
       {"v request\n", std::size_t{3} << 20, "33000/12"},
       {"v request\n", (std::size_t{3} << 20) + 1, "34000/12"},
-      {"3D Geometry File Format       80", std::size_t{3} << 20, "6000/12"},
+      {three_dm, 64 << 10, "3016/12"},
+      {three_dm, (std::size_t{3} << 20) + 1, "3751/12"},
+      {three_dm, std::size_t{8} << 20, "5000/12"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.asked);
