@@ -16,6 +16,9 @@
 //   placed_blocks.3dm  a 20-triangle block placed 700 x 700 times (a row of
 //                      700 placements, placed 700 times): 9.8 million
 //                      triangles in 500 KB
+//   placed_copies.3dm  a plate of copies: a 6,720-triangle torus as a block
+//                      placed 150 times, 15 to a row: 1,008,000 triangles
+//                      in 120 KB
 // and cube_mm.3dm damaged, each checksum still right (damage_3dm.js), so
 // that the library spins on it, the longer the longer the chunk (20 s of
 // processor time at 2^62 bytes, 30 s to 50 s at 2^63 - 1):
@@ -53,6 +56,22 @@ function faceMesh(rh, f) {
   const mesh = new rh.Mesh();
   for (const [x, y] of [[0, 0], [1, 0], [1, 1], [0, 1]]) mesh.vertices().add(x, y, f);
   mesh.faces().addQuadFace(0, 1, 2, 3);
+  return mesh;
+}
+
+// A torus of 2 * n * m triangles (major radius 40, minor 15), n quads
+// around and m across.
+function torusMesh(rh, n, m) {
+  const mesh = new rh.Mesh();
+  for (let i = 0; i < n; ++i)
+    for (let j = 0; j < m; ++j) {
+      const u = 2 * Math.PI * i / n, v = 2 * Math.PI * j / m;
+      mesh.vertices().add((40 + 15 * Math.cos(v)) * Math.cos(u), (40 + 15 * Math.cos(v)) * Math.sin(u),
+                          15 + 15 * Math.sin(v));
+    }
+  const at = (i, j) => (i % n) * m + (j % m);
+  for (let i = 0; i < n; ++i)
+    for (let j = 0; j < m; ++j) mesh.faces().addQuadFace(at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1));
   return mesh;
 }
 
@@ -171,4 +190,15 @@ require(path.resolve(libraryFolder, 'rhino3dm.js'))().then((rh) => {
     placed.objects().addInstanceObject(new rh.InstanceReference(rowBlock, rh.Transform.translationXYZ(0, 2 * y, 0)),
                                        new rh.ObjectAttributes());
   write('placed_blocks.3dm', placed);
+
+  const plate = new rh.File3dm();
+  plate.settings().modelUnitSystem = rh.UnitSystem.Millimeters;
+  plate.instanceDefinitions().add('Ring', '', '', '', [0, 0, 0], [torusMesh(rh, 56, 60)], [new rh.ObjectAttributes()]);
+  const ring = plate.instanceDefinitions().get(0).id;
+  for (let copy = 0; copy < 150; ++copy) {
+    const [x, y] = [110 * (copy % 15), 110 * Math.floor(copy / 15)];
+    plate.objects().addInstanceObject(new rh.InstanceReference(ring, rh.Transform.translationXYZ(x, y, 0)),
+                                      named(rh, `Ring ${copy + 1}`));
+  }
+  write('placed_copies.3dm', plate);
 });

@@ -2,10 +2,12 @@
 // Node.js) in a process of its own, and its reply is read here as the
 // application reads it. The files are written at build time by that same
 // library (make_3dm_files.js beside this file).
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
@@ -16,6 +18,7 @@
 #include "platform/QRNONUtilities/ModelLoadError.h"
 #include "platform/QRNONUtilities/QRNModelFileReader.h"
 #include "platform/QRNONUtilities/QRNModelReaderProcess.h"
+#include "platform/QRNONUtilities/QRNRawMesh.h"
 
 namespace {
 
@@ -102,6 +105,57 @@ TEST_F(ThreeDmReader, BrepsExtrusionsAndPlacedBlocksGiveTheirMeshesOnePerObject)
   ExpectBox(bounded.meshes[1].mesh, {0, 0, 0}, {110, 10, 10});
 }
 
+// Copies placed by blocks count as the same copies held as meshes would:
+// against the triangle limit, however few triangles the file holds itself
+// (here 6,720, placed 150 times). The reader's reply is enough to show it
+// (building a million triangles into our meshes adds seconds here).
+TEST_F(ThreeDmReader, APlateOfPlacedCopiesLoadsWithAllItsTriangles) {
+  constexpr std::size_t kCopies = 150;
+  constexpr std::size_t kRing = 6'720;
+  const auto read = [](const QRNModelLoadLimits& limits, std::vector<QRNRawMesh>& meshes) {
+    const std::string path = ThreeDmFile("placed_copies.3dm");
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      ADD_FAILURE() << path;
+      return -1;
+    }
+    const int status = ReadInReaderProcess(QRNModelFormat::ThreeDM, fd,
+                                           std::filesystem::file_size(path), limits, meshes);
+    ::close(fd);
+    return status;
+  };
+  std::vector<QRNRawMesh> meshes;
+  ASSERT_EQ(read({}, meshes), kModelLoadSuccess);
+  ASSERT_EQ(meshes.size(), kCopies);
+  for (std::size_t copy : {std::size_t{0}, std::size_t{16}, kCopies - 1}) {
+    SCOPED_TRACE(copy);
+    const QRNRawMesh& mesh = meshes[copy];
+    EXPECT_EQ(mesh.name, "Ring " + std::to_string(copy + 1));
+    EXPECT_EQ(mesh.TriangleCount(), kRing);
+    // Where the placement puts the ring: 110 mm apart, 15 to a row.
+    double low[3] = {1e9, 1e9, 1e9}, high[3] = {-1e9, -1e9, -1e9};
+    for (std::size_t at = 0; at < mesh.positions.size(); ++at) {
+      low[at % 3] = std::min<double>(low[at % 3], mesh.positions[at]);
+      high[at % 3] = std::max<double>(high[at % 3], mesh.positions[at]);
+    }
+    const double x = 110.0 * static_cast<double>(copy % 15);
+    const double y = 110.0 * static_cast<double>(copy / 15);
+    const double expected_low[3] = {x - 55, y - 55, 0}, expected_high[3] = {x + 55, y + 55, 30};
+    for (int axis = 0; axis < 3; ++axis) {
+      EXPECT_NEAR(low[axis], expected_low[axis], 1e-3) << axis;
+      EXPECT_NEAR(high[axis], expected_high[axis], 1e-3) << axis;
+    }
+  }
+
+  // One triangle fewer allowed than it places: refused, as a file that
+  // held them all would be.
+  QRNModelLoadLimits fewer;
+  fewer.maxTriangles = kCopies * kRing - 1;
+  meshes.clear();
+  EXPECT_EQ(read(fewer, meshes), kModelLoadTooManyTriangles);
+  EXPECT_TRUE(meshes.empty());
+}
+
 TEST_F(ThreeDmReader, NoMeshADamagedFileBlocksAndTheMemoryBoundAreRefusals) {
   // Below what Node.js itself takes: the resident-size bound ends it.
   QRNModelLoadLimits small;
@@ -113,10 +167,11 @@ TEST_F(ThreeDmReader, NoMeshADamagedFileBlocksAndTheMemoryBoundAreRefusals) {
   } cases[] = {
       {"brep_no_mesh.3dm", {}, kModelLoadNoMesh},
       {"damaged.3dm", {}, kModelLoadMalformed},
-      // A billion placements of nothing: refused at once, not when its time is over.
+      // A billion placements of nothing, and 490,000 placements of a block
+      // of 20 triangles in 500 KB (9.8 million, within the triangle
+      // limit): past the placements the reader visits, refused at once,
+      // not when its processor time is over (which would read as 0x201).
       {"nested_blocks.3dm", {}, kModelLoadTooManyTriangles},
-      // 9.8 million triangles of a block of 20 in 500 KB, within the
-      // triangle limit: far more than the file holds.
       {"placed_blocks.3dm", {}, kModelLoadTooManyTriangles},
       {"cube_mm.3dm", small, kModelLoadReadError},
   };

@@ -19,10 +19,12 @@
 //
 // Bounded besides the request's bounds: the file's chunks are walked where
 // the library walks them before it reads a byte (chunksInReach), blocks
-// nest no deeper than kMaxBlockDepth, and placed blocks repeat no more
-// triangles than the file holds kPlacedPerHeld times over, or
-// kPlacedTrianglesFloor. The process ends as soon as the application does
-// (watchBounds).
+// nest no deeper than kMaxBlockDepth, and no more than kMaxVisits objects
+// and placements are visited. The triangles that blocks place count
+// against the request's triangle bound as the triangles of any file do,
+// and the copying of them is given processor time of its own
+// (kMillisecondsPerMillionTriangles). The process ends as soon as the
+// application does (watchBounds).
 'use strict';
 
 const fs = require('fs');
@@ -53,16 +55,19 @@ const kMaxBlockDepth = 32;
 // multiply without a byte more (30 blocks deep, each placing the one below
 // twice, would be a billion). Each costs the walk a few microseconds of
 // processor time, and the walk stays well within the 3DM reader's floor of
-// seconds (a million cost 4 s).
+// seconds (a million cost 4 s). The placements themselves are bounded by
+// the triangles they place (a plate of 150 copies is 300 visits); a file of
+// many small placements is refused here (a 20-triangle block placed
+// 700 x 700 times in 500 KB, 9.8 M triangles, would take the application
+// 29 s and 1.1 GB).
 const kMaxVisits = 200000;
-// The triangles of a file's placed blocks cost the application as much as
-// those of a file that holds them all (a 20-triangle block placed 700 x 700
-// times in 500 KB took 29 s and 1.1 GB there): a file places at most this
-// many times the triangles it holds (each mesh counted once, however often
-// it is placed), or this many whatever it holds (about a second and 60 MB
-// in the application).
-const kPlacedPerHeld = 64;
-const kPlacedTrianglesFloor = 1000000;
+// The processor time this program's own work on the meshes takes beyond
+// the library's read, per million triangles they hold: copying the placed
+// meshes into the reply and writing it. A plate of 10 M triangles placed
+// by blocks from 370 KB takes 1.6 s to 2 s of it besides the 0.7 s of its
+// start and read. The processor bound grows by this once the library's part
+// is done (watchBounds), never while the library reads.
+const kMillisecondsPerMillionTriangles = 250;
 // How often the bounds are looked at.
 const kWatchMilliseconds = 5;
 
@@ -116,15 +121,19 @@ function readRequest(args) {
 // The process's bounds, watched from a thread of its own: the library runs
 // on the main thread without a break. A WebAssembly runtime reserves far more
 // address space than it uses, so the resident size is bounded, not the
-// address space; the processor time as velmora-model-reader's. Past either,
-// or once the lifeline reads as ended (the application is gone, however it
-// ended), the process ends at once (no reply: the application counts the
-// file as one that cannot be read). The lifeline is opened anew without
-// blocking, so that a look at it never holds the watch up.
+// address space; the processor time as velmora-model-reader's, and the
+// more that the function returned allows (allowTriangles: once the library
+// has read the file and the triangles to copy are counted, their share).
+// Past either, or once the lifeline reads as ended (the application is
+// gone, however it ended), the process ends at once (no reply: the
+// application counts the file as one that cannot be read). The lifeline is
+// opened anew without blocking, so that a look at it never holds the watch
+// up.
 function watchBounds(request) {
   const watch = `
     const fs = require('fs');
     const { workerData: bound } = require('worker_threads');
+    const more = new Int32Array(bound.more);
     let lifeline = null;
     if (/^[0-9]+$/.test(bound.lifeline)) {
       try {
@@ -138,7 +147,7 @@ function watchBounds(request) {
     setInterval(() => {
       const cpu = process.cpuUsage();
       if (process.memoryUsage.rss() > bound.memoryBytes ||
-          (cpu.user + cpu.system) / 1000 > bound.milliseconds)
+          (cpu.user + cpu.system) / 1000 > bound.milliseconds + Atomics.load(more, 0))
         process.kill(process.pid, 'SIGKILL');
       if (lifeline === null) return;
       try {
@@ -150,9 +159,15 @@ function watchBounds(request) {
   const bounds = {
     memoryBytes: request.memoryBytes,
     milliseconds: request.milliseconds,
+    more: new SharedArrayBuffer(4),
     lifeline: process.env[kLifelineVariable] || '',
   };
   new Worker(watch, { eval: true, workerData: bounds }).unref();
+  const more = new Int32Array(bounds.more);
+  return (triangles) => {
+    const milliseconds = Math.ceil(triangles / 1e6 * kMillisecondsPerMillionTriangles);
+    Atomics.store(more, 0, Math.min(milliseconds, 0x7fffffff));
+  };
 }
 
 // Whether every chunk where the library reads one chunk after another lies
@@ -291,18 +306,18 @@ function multiply(a, b) {
   return m;
 }
 
-// Walks the model's objects into placed meshes, counting triangles against
-// the bound as it goes (nothing is copied yet); more to visit than
-// kMaxVisits counts as too many triangles too. Each object is asked for its
-// meshes or its block once, however often a block places it, and what it
-// holds counts once (held). Every object and block is described before the
-// first placement, so that the bound is known from the start.
+// Walks the model's objects into placed meshes, counting the triangles
+// placed against the request's bound as it goes: the walk only notes where
+// each mesh goes, so a file of too many is refused before a placed mesh is
+// built (joined). More to visit than
+// kMaxVisits counts as too many triangles too. Each object is asked for
+// its meshes or its block once, however often a block places it; held
+// counts the triangles so described.
 class Placer {
   constructor(rh, model, maxTriangles) {
     this.rh = rh;
     this.model = model;
     this.maxTriangles = maxTriangles;
-    this.allowed = maxTriangles;
     this.triangles = 0;
     this.held = 0;
     this.visits = 0;
@@ -318,16 +333,6 @@ class Placer {
     return { meshes };
   }
 
-  // Describes the members of every block, once the objects are described:
-  // then no more triangles may be placed than the file holds
-  // kPlacedPerHeld times over (or kPlacedTrianglesFloor), nor than the
-  // request allows.
-  describeBlocks() {
-    const blocks = this.model.instanceDefinitions();
-    for (let i = 0; i < blocks.count; ++i) this.members(blocks.get(i).id);
-    this.allowed = Math.min(this.maxTriangles, Math.max(kPlacedTrianglesFloor, kPlacedPerHeld * this.held));
-  }
-
   // The placed meshes of what `item` describes: out gets { arrays,
   // transform or null } for each.
   place(item, transform, depth, out) {
@@ -340,7 +345,7 @@ class Placer {
     }
     for (const arrays of item.meshes) {
       this.triangles += arrays.triangles.length / 3;
-      if (this.triangles > this.allowed) throw new TooManyTriangles();
+      if (this.triangles > this.maxTriangles) throw new TooManyTriangles();
       out.push({ arrays, transform });
     }
   }
@@ -412,8 +417,9 @@ function millimetresPerUnit(rh, model) {
   return 1;
 }
 
-// The meshes of the file: [status, meshes].
-function readMeshes(rh, file, request) {
+// The meshes of the file: [status, meshes]. allowTriangles(count) is told
+// how many triangles are to be copied, before they are.
+function readMeshes(rh, file, request, allowTriangles) {
   if (!chunksInReach(file)) return [kMalformed, []];
   const model = rh.File3dm.fromByteArray(file);
   if (!model) return [kMalformed, []];
@@ -436,7 +442,6 @@ function readMeshes(rh, file, request) {
       // The objects' own meshes are all in the reply.
       if (placer.held > request.maxTriangles) throw new TooManyTriangles();
     }
-    placer.describeBlocks();
     for (const { name, item } of described) {
       const placed = [];
       placer.place(item, null, 0, placed);
@@ -447,6 +452,7 @@ function readMeshes(rh, file, request) {
     if (error instanceof Malformed) return [kMalformed, []];
     throw error;
   }
+  allowTriangles(placer.triangles);
   const solid = found.filter(({ placed }) => placed.some(({ arrays }) => arrays.triangles.length > 0));
   if (solid.length === 0) return [kNoMesh, []];
   // No more meshes than the request allows: the objects past the last one
@@ -526,7 +532,7 @@ function cannotRun(why) {
 async function main() {
   const request = readRequest(process.argv.slice(2));
   if (!request) process.exit(kRequestRefused);
-  watchBounds(request);
+  const allowTriangles = watchBounds(request);
 
   // The library beside this program, by its path: never one found elsewhere.
   const library = path.join(__dirname, 'rhino3dm', 'rhino3dm.js');
@@ -547,7 +553,7 @@ async function main() {
 
   let status, meshes = [];
   try {
-    [status, meshes] = readMeshes(rh, file, request);
+    [status, meshes] = readMeshes(rh, file, request, allowTriangles);
   } catch (error) {
     // The library aborted or trapped (out of memory among others), or no
     // room was left here: as a crash of velmora-model-reader. Anything else
