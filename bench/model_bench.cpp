@@ -6,8 +6,9 @@
 // by the reader programs: an OBJ of 49 MB and 6 M triangles, a 3DS of
 // 18 MB whose one triangle 600,000 keyframer nodes place (and one of the
 // most nodes the reader program lets the library read beside the triangle,
-// 65,534), and a 3DM of 500 KB whose 20-triangle block is placed 700 x 700
-// times.
+// 65,534), 3DM files of 500 KB whose 20-triangle block is placed 700 x 700
+// times and of 120 KB whose 6,720-triangle ring is placed 150 times, and the
+// 3DM tori damaged inside the mesh's data.
 #include <assimp/cimport.h>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
@@ -29,9 +30,11 @@
 #include <numbers>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/bench_meshes.h"
+#include "platform/QRNONUtilities/ModelLoadError.h"
 #include "platform/QRNONUtilities/QRNAtomicFile.h"
 #include "platform/QRNONUtilities/QRNMeshBuilder.h"
 #include "platform/QRNONUtilities/QRNModelFileWriter.h"
@@ -78,16 +81,19 @@ std::string StlFile(int s) {
 }
 
 // The 3DM file of size index s, written on first use by the 3DM reader's
-// own library.
-std::string ThreeDmFile(int s) {
-  static std::map<int, std::string> files;
-  if (auto it = files.find(s); it != files.end()) return it->second;
-  const std::string path = (Folder() / (std::string("torus_") + kSizes[s].label + ".3dm")).string();
+// own library; damaged: with a chunk in the mesh's data far past the end.
+std::string ThreeDmFile(int s, bool damaged = false) {
+  static std::map<std::pair<int, bool>, std::string> files;
+  if (auto it = files.find({s, damaged}); it != files.end()) return it->second;
+  const std::string path =
+      (Folder() / (std::string("torus_") + kSizes[s].label + (damaged ? "_damaged" : "") + ".3dm"))
+          .string();
   const std::string command = std::string("'") + VELMORA_NODE + "' '" + VELMORA_3DM_TORUS + "' '" +
                               VELMORA_3DM_LIBRARY + "' '" + path + "' " +
-                              std::to_string(kSizes[s].n) + " " + std::to_string(kSizes[s].m);
+                              std::to_string(kSizes[s].n) + " " + std::to_string(kSizes[s].m) +
+                              (damaged ? " damaged" : "");
   if (std::system(command.c_str()) != 0) std::abort();
-  return files[s] = path;
+  return files[{s, damaged}] = path;
 }
 
 void RaiseLimits() { SetModelLoadLimits({std::uint64_t{1} << 30, 20'000'000}); }
@@ -213,6 +219,56 @@ void BM_Load3dmAgainstStl(benchmark::State& state) {
   state.counters["3dm_ms"] = Median(from_3dm);
   state.counters["ratio"] = Median(ratio);
   state.SetLabel(kSizes[state.range(0)].label);
+}
+
+// The processor time of the reader programs ended so far, in milliseconds.
+double ChildProcessorMilliseconds() {
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  const auto ms = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
+  };
+  return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+// What a damaged 3DM file costs against the same file undamaged: the torus
+// with a chunk in its mesh's data 2^63 - 1 bytes long, on which the library
+// spins until the reader's processor bound (given here as bound_ms) ends
+// it, and the undamaged torus, loaded by turns; the medians of the reader's
+// processor time and of the whole load.
+void BM_Load3dmDamagedMesh(benchmark::State& state) {
+  RaiseLimits();
+  SetModel3dmReaderProgram(VELMORA_3DM_READER);
+  const int s = static_cast<int>(state.range(0));
+  const std::string undamaged = ThreeDmFile(s);
+  const std::string damaged = ThreeDmFile(s, true);
+  std::vector<double> undamaged_cpu, damaged_cpu, undamaged_wall, damaged_wall;
+  const auto load = [](const std::string& path, int expected, std::vector<double>& cpu,
+                       std::vector<double>& wall) {
+    malloc_trim(0);
+    const double cpu_before = ChildProcessorMilliseconds();
+    const auto start = std::chrono::steady_clock::now();
+    {
+      QRNOpenNURBSModelManager model(true);
+      if (model.LoadModel(path, 1.0, true, 1, true, true, false) != expected) std::abort();
+    }
+    wall.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count());
+    cpu.push_back(ChildProcessorMilliseconds() - cpu_before);
+  };
+  for (auto _ : state) {
+    load(undamaged, 0, undamaged_cpu, undamaged_wall);
+    load(damaged, kModelLoadReadError, damaged_cpu, damaged_wall);
+  }
+  state.counters["MiB"] = static_cast<double>(fs::file_size(damaged)) / (1 << 20);
+  state.counters["bound_ms"] = static_cast<double>(ReaderProcessorMilliseconds(
+      GetModelLoadLimits(), QRNModelFormat::ThreeDM, fs::file_size(damaged)));
+  state.counters["undamaged_cpu_ms"] = Median(undamaged_cpu);
+  state.counters["damaged_cpu_ms"] = Median(damaged_cpu);
+  state.counters["undamaged_ms"] = Median(undamaged_wall);
+  state.counters["damaged_ms"] = Median(damaged_wall);
+  state.SetLabel(kSizes[s].label);
 }
 
 // A loaded part with its picking tree built (the first pick builds it).
@@ -434,22 +490,28 @@ void BM_LoadPlacedTriangle3ds(benchmark::State& state) {
   LoadThroughReader(state, PlacedTriangleFile(static_cast<std::size_t>(state.range(0))));
 }
 
-// The test files' 3DM file of a 20-triangle block placed 700 x 700 times
-// in 500 KB (tests/platform/QRNONUtilities/make_3dm_files.js), written on
-// first use.
-std::string PlacedBlocksFile() {
-  static const std::string file = [] {
-    const fs::path folder = Folder() / "3dm";
+// A 3DM file of the tests (tests/platform/QRNONUtilities/make_3dm_files.js),
+// all of them written on first use: placed_blocks.3dm places a 20-triangle
+// block 700 x 700 times in 500 KB (refused: too many placements),
+// placed_copies.3dm a 6,720-triangle ring 150 times in 120 KB (1,008,000
+// triangles).
+std::string TestFile3dm(const std::string& name) {
+  static const fs::path folder = [] {
+    const fs::path written = Folder() / "3dm";
     const std::string command = std::string("'") + VELMORA_NODE + "' '" + VELMORA_3DM_TEST_FILES +
-                                "' '" + VELMORA_3DM_LIBRARY + "' '" + folder.string() + "'";
+                                "' '" + VELMORA_3DM_LIBRARY + "' '" + written.string() + "'";
     if (std::system(command.c_str()) != 0) std::abort();
-    return (folder / "placed_blocks.3dm").string();
+    return written;
   }();
-  return file;
+  return (folder / name).string();
 }
 
 void BM_LoadPlacedBlocks3dm(benchmark::State& state) {
-  LoadThroughReader(state, PlacedBlocksFile());
+  LoadThroughReader(state, TestFile3dm("placed_blocks.3dm"));
+}
+
+void BM_LoadPlacedCopies3dm(benchmark::State& state) {
+  LoadThroughReader(state, TestFile3dm("placed_copies.3dm"));
 }
 
 BENCHMARK(BM_PlainReaderImport)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -464,6 +526,7 @@ BENCHMARK(BM_LoadAgainstPlainImport)
     ->Iterations(9);
 BENCHMARK(BM_LoadModel)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Load3dmAgainstStl)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Load3dmDamagedMesh)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BuildPickingTree)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Pick)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond)->Iterations(5000);
 BENCHMARK(BM_FaceAdjacency)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -478,6 +541,7 @@ BENCHMARK(BM_LoadPlacedTriangle3ds)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 BENCHMARK(BM_LoadPlacedBlocks3dm)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoadPlacedCopies3dm)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
