@@ -4,6 +4,7 @@
 // library (make_3dm_files.js beside this file).
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,6 +28,17 @@ std::string ThreeDmFile(const std::string& name) {
 }
 
 bool NoReaderLeft() { return ::waitpid(-1, nullptr, WNOHANG) == -1 && errno == ECHILD; }
+
+// User and system time of the reader programs this test has waited for.
+std::chrono::milliseconds ChildProcessorTime() {
+  rusage usage{};
+  ::getrusage(RUSAGE_CHILDREN, &usage);
+  const auto ms = [](const timeval& t) {
+    return std::chrono::seconds(t.tv_sec) + std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                std::chrono::microseconds(t.tv_usec));
+  };
+  return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
 
 QRNModelReadResult Read3dm(const std::string& name, const QRNModelLoadLimits& limits = {}) {
   QRNModelReadOptions options;
@@ -198,13 +210,21 @@ TEST_F(ThreeDmReader, DamagedFilesThatSpinTheLibraryEndWithinSeconds) {
       {"damaged_record_chunk.3dm", kModelLoadMalformed},
       {"damaged_mesh_length.3dm", kModelLoadReadError},
   };
+  // The wall-time bound far away, so that only the processor bound can end
+  // a read the library spins in: what the reader used of the processor
+  // (its own, not the machine's clock, which a loaded machine stretches)
+  // stays within that bound and the second the kernel allows past it.
+  QRNModelLoadLimits limits;
+  limits.readerMilliseconds = 600'000;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
-    const auto start = std::chrono::steady_clock::now();
-    const QRNModelReadResult result = Read3dm(c.file);
+    const std::chrono::milliseconds before = ChildProcessorTime();
+    const QRNModelReadResult result = Read3dm(c.file, limits);
     EXPECT_EQ(result.status, c.status);
     EXPECT_TRUE(result.meshes.empty());
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    const std::chrono::milliseconds bound{ReaderProcessorMilliseconds(
+        limits, QRNModelFormat::ThreeDM, std::filesystem::file_size(ThreeDmFile(c.file)))};
+    EXPECT_LE(ChildProcessorTime() - before, bound + std::chrono::milliseconds(1'500));
     EXPECT_TRUE(NoReaderLeft());
   }
 }
