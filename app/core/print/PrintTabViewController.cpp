@@ -207,6 +207,10 @@ void PrintTabViewController::load3DPrintPreviewView(const QList<std::shared_ptr<
     printFile_ = logic_->globalListOfModels().constFirst();
   // A printer is current at once: with none on the network, the offline
   // printer, before any default printer is chosen.
+  loadPrintersAndWake();
+}
+
+void PrintTabViewController::loadPrintersAndWake() {
   loadPrinters();
   // A printer asleep when the face opens answers from the start. Once per
   // entry: showing the printer again (a report, the list following the
@@ -265,6 +269,8 @@ void PrintTabViewController::translationViewControl(int index) {
 
 void PrintTabViewController::showPrintTab() {
   if (screen_) screen_->showPrintTab();
+  // The models face comes back in front: it is entered as the tab is.
+  loadPrintersAndWake();
 }
 
 void PrintTabViewController::goToPrintStatusView() {

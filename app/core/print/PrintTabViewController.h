@@ -193,6 +193,9 @@ class PrintTabViewController : public QObject,
   void showPrinter(const PrinterModel& printer);
   void observeMachine();
   void showDefaultKorvoSelectionPopUp();
+  // The models face entered: the current printer chosen (the last one when
+  // none is) and shown, and a real one woken.
+  void loadPrintersAndWake();
 
   // PrintTabScreen: the offline printer and the shelf's list are the core's;
   // the rest goes to the attached screen.
