@@ -144,11 +144,15 @@ void PrintTabViewController::showCarouselItem(int index) {
   emit carouselItemShown(index);
 }
 
-void PrintTabViewController::changePrinterTo(int index) {
+void PrintTabViewController::changePrinterTo(int index) { switchPrinterTo(index, true); }
+
+void PrintTabViewController::followPrinterTo(int index) { switchPrinterTo(index, false); }
+
+void PrintTabViewController::switchPrinterTo(int index, bool wake) {
   if (!context_.printerList) return;
   PrinterListModel& printers = *context_.printerList;
   const std::shared_ptr<PrinterModel> printer = printers.at(index);
-  if (printer && context_.printers) PrinterPageFaces::wakePrinter(*context_.printers, *printer);
+  if (wake && printer && context_.printers) PrinterPageFaces::wakePrinter(*context_.printers, *printer);
   if (printer) showPrinter(*printer);
   printers.setCurrentPrinterIndex(index);
   emit changed();
