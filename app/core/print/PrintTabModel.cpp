@@ -485,11 +485,11 @@ void PrintTabModel::pleaseTakeControlTo(int mode) {
 void PrintTabModel::fixedView(int which) {
   printMode_ = 1;
   cleanUpObjectSelectionOnViewSwitch();
+  // The offline printer is back in the list before the tab chooses the
+  // printer it shows.
+  if (!korvoFileDisplayed_) screen_.addOfflinePrinterRetainingPrinterState();
   screen_.showPrintTab();
-  if (!korvoFileDisplayed_) {
-    screen_.addOfflinePrinterRetainingPrinterState();
-    didLoadView();
-  }
+  if (!korvoFileDisplayed_) didLoadView();
   if (!view_ || !openGLLoaded_) return;
   switch (which) {
     case PrewiewOverviewViewController::Front:

@@ -47,7 +47,9 @@ class PrintTabScreen {
   virtual ~PrintTabScreen() = default;
   // The main window.
   virtual void translationViewControl(int index) = 0;
-  // Tab 3 highlighted and selected, showing the tab's 3D area.
+  // Tab 3 highlighted and selected, showing the tab's 3D area (a view
+  // direction chosen, from the status face too): the printer it shows is
+  // chosen again and, a real one, woken.
   virtual void showPrintTab() = 0;
   virtual void goToPrintStatusView() = 0;
   virtual void addOfflinePrinterRetainingPrinterState() = 0;

@@ -144,11 +144,15 @@ void PrintTabViewController::showCarouselItem(int index) {
   emit carouselItemShown(index);
 }
 
-void PrintTabViewController::changePrinterTo(int index) {
+void PrintTabViewController::changePrinterTo(int index) { switchPrinterTo(index, true); }
+
+void PrintTabViewController::followPrinterTo(int index) { switchPrinterTo(index, false); }
+
+void PrintTabViewController::switchPrinterTo(int index, bool wake) {
   if (!context_.printerList) return;
   PrinterListModel& printers = *context_.printerList;
   const std::shared_ptr<PrinterModel> printer = printers.at(index);
-  if (printer && context_.printers) PrinterPageFaces::wakePrinter(*context_.printers, *printer);
+  if (wake && printer && context_.printers) PrinterPageFaces::wakePrinter(*context_.printers, *printer);
   if (printer) showPrinter(*printer);
   printers.setCurrentPrinterIndex(index);
   emit changed();
@@ -207,6 +211,10 @@ void PrintTabViewController::load3DPrintPreviewView(const QList<std::shared_ptr<
     printFile_ = logic_->globalListOfModels().constFirst();
   // A printer is current at once: with none on the network, the offline
   // printer, before any default printer is chosen.
+  loadPrintersAndWake();
+}
+
+void PrintTabViewController::loadPrintersAndWake() {
   loadPrinters();
   // A printer asleep when the face opens answers from the start. Once per
   // entry: showing the printer again (a report, the list following the
@@ -265,6 +273,8 @@ void PrintTabViewController::translationViewControl(int index) {
 
 void PrintTabViewController::showPrintTab() {
   if (screen_) screen_->showPrintTab();
+  // The models face comes back in front: it is entered as the tab is.
+  loadPrintersAndWake();
 }
 
 void PrintTabViewController::goToPrintStatusView() {

@@ -111,6 +111,9 @@ class PrintTabViewController : public QObject,
   // of the printer (the settings', the job's printer code), its firmware
   // check and the cartridges' tooltips follow at once.
   void changePrinterTo(int index) override;
+  // The list moved its row as printers came or went: the printer at the
+  // index is current and shown as above, and not woken (no one chose it).
+  void followPrinterTo(int index);
   // The localised-text keys of the cartridge views' tooltips (0 left, 1
   // right) as the last printer switch or colour pick left them.
   const char* cartridgeToolTip(int slot) const;
@@ -193,6 +196,11 @@ class PrintTabViewController : public QObject,
   void showPrinter(const PrinterModel& printer);
   void observeMachine();
   void showDefaultKorvoSelectionPopUp();
+  // The printer at the index current and shown; woken when asked.
+  void switchPrinterTo(int index, bool wake);
+  // The models face entered: the current printer chosen (the last one when
+  // none is) and shown, and a real one woken.
+  void loadPrintersAndWake();
 
   // PrintTabScreen: the offline printer and the shelf's list are the core's;
   // the rest goes to the attached screen.

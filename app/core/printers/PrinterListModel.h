@@ -65,6 +65,9 @@ class PrinterListModel : public QAbstractListModel {
   // A move away from the current printer is a choice, unless it comes
   // while rows are inserted or removed (views follow the list then).
   void setCurrentPrinterIndex(int index);
+  // Rows are being inserted, removed or reset: a view's row that moves now
+  // follows the list and is no choice.
+  bool rowsChanging() const { return rowsChanging_; }
   bool hasCurrentPrinter() const { return currentPrinterIndex_ >= 0 && currentPrinterIndex_ < count(); }
   std::shared_ptr<PrinterModel> currentPrinterModel() const;
   CurrentPrinterKind currentPrinter() const { return currentPrinter_; }

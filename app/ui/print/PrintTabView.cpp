@@ -251,9 +251,12 @@ void PrintTabView::buildPrinters(QWidget* panel) {
           [this](const QModelIndex& current) {
             if (!current.isValid()) return;
             // The list following the current printer only shows it again: a
-            // printer is switched to, and woken, when the user picks its row.
+            // printer is switched to, and woken, when the user picks its row;
+            // a row that moves as printers come and go is no pick.
             if (current.row() == parts_.printers.currentPrinterIndex()) {
               parts_.printTab.loadPrinters();
+            } else if (parts_.printers.rowsChanging()) {
+              parts_.printTab.followPrinterTo(current.row());
             } else {
               parts_.printTab.changePrinterTo(current.row());
             }

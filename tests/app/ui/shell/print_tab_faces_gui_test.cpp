@@ -1,25 +1,34 @@
 // The Print tab's two faces in the real main window, with the program's
 // status page, over two printers on the fake network: with no printer
 // current, entering either face makes the last printer current and shows
-// it, so the models face and the status face show the same printer; and
-// entering a face wakes the current printer once, and its reports do not.
+// it, so the models face and the status face show the same printer;
+// entering a face wakes the current printer once, and its reports do not;
+// and so does each way between the faces through the Preview popover.
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QListView>
 #include <QRegularExpression>
+#include <QStackedWidget>
 #include <QStringList>
 #include <QTest>
+#include <QToolButton>
 
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "app/core/base/VelmoraKeys.h"
+#include "app/core/print/PrewiewOverviewViewController.h"
 #include "app/core/print/PrintTabModel.h"
 #include "app/core/printers/PrinterListModel.h"
 #include "app/core/printers/PrinterModel.h"
+#include "app/core/shelf/ShelfModel.h"
+#include "app/ui/common/HoverControls.h"
+#include "app/ui/common/OptionView.h"
+#include "app/ui/print/PrewiewOverviewView.h"
 #include "app/ui/print/PrintTabCartridgePanel.h"
 #include "app/ui/print/PrintTabView.h"
 #include "app/ui/print/SlidingControl.h"
@@ -76,6 +85,22 @@ struct TwoPrinterWindow {
   void enterModelsFace() { QTest::mouseClick(window().tabButton(kPrintTab), Qt::LeftButton); }
   void enterStatusFace() { f.delegate->navigation().goToPrintStatusView(); }
   void leave() { QTest::mouseClick(window().tabButton(kShelfTab), Qt::LeftButton); }
+  // A choice of the toolbar's Preview popover, clicked as the user does.
+  void choose(int value) {
+    QTest::mouseClick(window().optionView()->previewButton(), Qt::LeftButton);
+    PrewiewOverviewView* popover = tab->previewPopover();
+    ASSERT_TRUE(popover && popover->isVisible());
+    QToolButton* button = popover->button(value);
+    ASSERT_TRUE(button && button->isEnabled()) << value;
+    QTest::mouseClick(button, Qt::LeftButton);
+  }
+  // The wake-ups and temperature requests sent, in order.
+  std::string wakes() const {
+    return f.fixture.printers.commands
+        .filter(QRegularExpression(QStringLiteral("^(wakeUpDevice|getExtruderTemperature) ")))
+        .join(QStringLiteral(", "))
+        .toStdString();
+  }
 
   WindowFixture f{false};
   WindowPageFactory programPages{{}};
@@ -126,11 +151,6 @@ TEST(PrintTabFacesGuiTest, EnteringAFaceWakesTheCurrentPrinterOnceAndItsReportsD
   ASSERT_NO_FATAL_FAILURE(w.open());
   PrinterListModel& printers = w.f.delegate->printers();
   FakePrinters& network = w.f.fixture.printers;
-  const auto wakes = [&network] {
-    return network.commands.filter(QRegularExpression(QStringLiteral("^(wakeUpDevice|getExtruderTemperature) ")))
-        .join(QStringLiteral(", "))
-        .toStdString();
-  };
   const std::string lab2Woken = "wakeUpDevice 2, getExtruderTemperature 2";
 
   struct Case {
@@ -151,7 +171,7 @@ TEST(PrintTabFacesGuiTest, EnteringAFaceWakesTheCurrentPrinterOnceAndItsReportsD
     printers.setCurrentPrinterIndex(c.current);
     network.commands.clear();
     c.status ? w.enterStatusFace() : w.enterModelsFace();
-    EXPECT_EQ(wakes(), lab2Woken);
+    EXPECT_EQ(w.wakes(), lab2Woken);
     // The printer's reports show the face again without a command, so
     // that its answers do not call for more.
     network.commands.clear();
@@ -159,7 +179,7 @@ TEST(PrintTabFacesGuiTest, EnteringAFaceWakesTheCurrentPrinterOnceAndItsReportsD
       network.raise(kPropertiesAnswer, FakePrinters::korvo3(2, state));
       w.f.fixture.scheduler.advance(std::chrono::milliseconds(0));
     }
-    EXPECT_EQ(wakes(), "");
+    EXPECT_EQ(w.wakes(), "");
   }
 
   // The offline printer current: entering either face sends it nothing.
@@ -177,7 +197,57 @@ TEST(PrintTabFacesGuiTest, EnteringAFaceWakesTheCurrentPrinterOnceAndItsReportsD
     network.commands.clear();
     status ? w.enterStatusFace() : w.enterModelsFace();
     EXPECT_TRUE(printers.currentPrinterModel() && printers.currentPrinterModel()->isOffline);
-    EXPECT_EQ(wakes(), "");
+    EXPECT_EQ(w.wakes(), "");
+  }
+}
+
+TEST(PrintTabFacesGuiTest, EachWayBetweenTheFacesThroughThePreviewPopoverWakesTheRealPrinterOnce) {
+  TwoPrinterWindow w;
+  ASSERT_NO_FATAL_FAILURE(w.open());
+  ASSERT_NE(w.statusPage, nullptr);
+  // No print file on the tab: the fixed views can be chosen too.
+  w.f.delegate->shelf().globalModelsList.clear();
+  w.f.delegate->printTab().unloadAllModels();
+  PrinterListModel& printers = w.f.delegate->printers();
+  FakePrinters& network = w.f.fixture.printers;
+  QStackedWidget* tabs = w.window().appTabView();
+  const std::string lab2Woken = "wakeUpDevice 2, getExtruderTemperature 2";
+
+  using Choice = PrewiewOverviewViewController;
+  const std::pair<const char*, int> ways[] = {
+      {"3D", Choice::ThreeD}, {"Front", Choice::Front}, {"Side", Choice::Side}, {"Top", Choice::Top}};
+  for (const auto& [name, way] : ways) {
+    SCOPED_TRACE(name);
+    w.leave();
+    w.enterModelsFace();
+    // The offline printer picked in the tab's list: the view turns and
+    // nothing is sent.
+    int offline = -1;
+    for (int row = 0; row < printers.count(); ++row) {
+      if (printers.at(row)->isOffline) offline = row;
+    }
+    ASSERT_GE(offline, 0);
+    w.tab->printerList()->setCurrentIndex(printers.index(offline));
+    ASSERT_TRUE(printers.currentPrinterModel()->isOffline);
+    network.commands.clear();
+    ASSERT_NO_FATAL_FAILURE(w.choose(way));
+    EXPECT_EQ(w.wakes(), "");
+
+    // The status face stands without the offline printer: it shows the
+    // real printer before it, woken once.
+    network.commands.clear();
+    ASSERT_NO_FATAL_FAILURE(w.choose(Choice::Preview));
+    ASSERT_EQ(tabs->currentWidget(), w.statusPage->view());
+    ASSERT_TRUE(printers.currentPrinterModel());
+    EXPECT_EQ(printers.currentPrinterModel()->printerName, QStringLiteral("Lab 2"));
+    EXPECT_EQ(w.wakes(), lab2Woken);
+
+    // Back to the models: the current printer woken once.
+    network.commands.clear();
+    ASSERT_NO_FATAL_FAILURE(w.choose(way));
+    ASSERT_EQ(tabs->currentWidget(), static_cast<QWidget*>(w.tab));
+    EXPECT_EQ(printers.currentPrinterModel()->printerName, QStringLiteral("Lab 2"));
+    EXPECT_EQ(w.wakes(), lab2Woken);
   }
 }
 
