@@ -56,6 +56,12 @@ void CloudModelDeletionQueue::unsubscribeFromSyncCallbacks(ShelfSyncObserver* ob
 void CloudModelDeletionQueue::serverEnvironmentChanged() {
   if (context_.sync) context_.sync->serverEnvironmentChanged();
   downloading_.clear();
+  // What is under way was made for the old environment: it ends here with
+  // its retries, so that no call of it goes to the new one.
+  if (const std::shared_ptr<Request> request = std::exchange(running_, nullptr)) {
+    if (context_.deletion) context_.deletion->cancelDeletions();
+    complete(request, false);
+  }
   for (const auto& request : std::exchange(queue_, {})) complete(request, false);
 }
 
@@ -128,11 +134,12 @@ void CloudModelDeletionQueue::runNext() {
     runNext();
     return;
   }
-  running_ = true;
+  running_ = request;
   QPointer<CloudModelDeletionQueue> self(this);
   context_.deletion->deleteCreation(request->reference, request->isAuthor, this, [self, request](bool success) {
-    if (!self) return;
-    self->running_ = false;
+    // A deletion ended already (the environment changed) is not answered.
+    if (!self || self->running_ != request) return;
+    self->running_.reset();
     self->complete(request, success);
     self->runNext();
   });

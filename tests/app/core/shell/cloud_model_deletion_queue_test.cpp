@@ -1,5 +1,6 @@
 // Cloud deletions as the main window runs them: one at a time, the overlay
-// paired, one report per batch; rows that cannot be sent fail by name.
+// paired, one report per batch; rows that cannot be sent fail by name; an
+// environment change ends them.
 #include "app/core/shell/CloudModelDeletionQueue.h"
 
 #include <gtest/gtest.h>
@@ -67,24 +68,25 @@ TEST(CloudModelDeletionQueueTest, ABatchRunsOneAtATimeAndReportsOnceAtTheEnd) {
   EXPECT_TRUE(f.queue->modelDeleteSuccess().isEmpty());
 }
 
-// The deletions waiting their turn were asked of the old environment's
-// cloud: after a change of the server environment they fail without a call;
-// the one under way ends as it ends, and the batch is reported once.
-TEST(CloudModelDeletionQueueTest, AServerEnvironmentChangeFailsTheDeletionsNotSentYet) {
+// Every deletion was asked of the old environment's cloud: after a change
+// of the server environment the one under way ends with its retries, those
+// waiting their turn fail without a call, and the batch is reported once.
+TEST(CloudModelDeletionQueueTest, AServerEnvironmentChangeEndsTheDeletionUnderWayAndThoseNotSentYet) {
   DeletionFixture f;
   f.remove({f.cloudRow(QStringLiteral("a")), f.cloudRow(QStringLiteral("b")), f.cloudRow(QStringLiteral("c"))});
   ASSERT_EQ(f.deletion.asked, QStringList{QStringLiteral("ref-a author")});
   f.queue->serverEnvironmentChanged();
   EXPECT_EQ(f.sync.environmentChanges, 1);
-  EXPECT_EQ(f.results, (QStringList{"ref-b no", "ref-c no"}));
-  EXPECT_TRUE(f.alerts.asked.empty());
-  f.deletion.answer(true);
-  EXPECT_EQ(f.deletion.asked.size(), 1);
-  EXPECT_EQ(f.results, (QStringList{"ref-b no", "ref-c no", "ref-a yes"}));
+  EXPECT_EQ(f.deletion.cancelled, 1);
+  EXPECT_EQ(f.results, (QStringList{"ref-a no", "ref-b no", "ref-c no"}));
   EXPECT_EQ(f.progress.count, 0);
   ASSERT_EQ(f.alerts.asked.size(), 1u);
-  EXPECT_EQ(f.alerts.asked[0].informativeText,
-            QStringLiteral("Successfully deleted following files:\na\n\nError deleting following files:\nb,\nc"));
+  EXPECT_EQ(f.alerts.asked[0].informativeText, QStringLiteral("Error deleting following files:\na,\nb,\nc"));
+  // What the ended deletion still answers is nobody's outcome.
+  f.deletion.answer(true);
+  EXPECT_EQ(f.deletion.asked.size(), 1);
+  EXPECT_EQ(f.results.size(), 3);
+  EXPECT_EQ(f.alerts.asked.size(), 1u);
 }
 
 TEST(CloudModelDeletionQueueTest, ASingleDeletionIsReportedWithItsOwnName) {
